@@ -429,21 +429,13 @@ bool application::start() {
 }
 
 void application::simple_start() {
-  {
-    std::lock_guard<std::mutex> lock(tick_mutex);
-    running = true;
-  }
+  running = true;
   stopped = false;
 }
 
 void application::stop_running() {
   if (!running) return;
-  {
-    // Under the lock so the control thread cannot miss the wake between its check and its wait.
-    std::lock_guard<std::mutex> lock(tick_mutex);
-    running = false;
-  }
-  tick_wake.notify_all();
+  running = false;
   ZR_LOG(info, core, "%s [%s]", std::string(81, '-'), "solving finished");
 }
 
@@ -477,8 +469,7 @@ void application::wait_for_destroy_completion() {
   user_and_system_info info;
   const size_t tid = static_cast<size_t>(info.get_cur_thread_id());
   ZR_LOG(info, core, " control thread : started [tid = %zu]", tid);
-  // No frequency sample here: it spins for tens of milliseconds, and a short run would wait for
-  // it at the join; the first tick takes it once the run has lasted a full tick.
+  info.get_cpu_freq_hz(cpu_freq);
   ++tick_count;
   while (running) tick();
   info.close_cpu_freq_info(cpu_freq);
@@ -487,13 +478,9 @@ void application::wait_for_destroy_completion() {
 }
 
 void application::tick() {
-  {
-    // Periodic work every 100 ms; a stop ends the wait at once so a run returns when its solvers do.
-    std::unique_lock<std::mutex> lock(tick_mutex);
-    if (tick_wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return !running.load(); })) return;
-  }
+  sleep_ms(100);
   if (root != nullptr) root->log_manager()->check_flush_log_file();
-  user_and_system_info().get_cpu_freq_hz(cpu_freq, &running);
+  user_and_system_info().get_cpu_freq_hz(cpu_freq);
   ++tick_count;
 }
 
@@ -536,7 +523,7 @@ void application::show_app_statistics() {
   user_and_system_info info;
   const double mib = static_cast<double>(info.get_app_ram_size(true)) / 1048576.0;
   ZR_LOG(info, core, "max proc memory : %.3f MB", mib);
-  if (cpu_freq && cpu_freq->last_sample_mks.load() >= 0) {
+  if (cpu_freq) {
     ZR_LOG(info, core, "   max CPU freq : %.3f GHz (min freq = %.3f GHz)", cpu_freq->max_hz.load() / 1e9,
            cpu_freq->min_hz.load() / 1e9);
   }
@@ -552,8 +539,7 @@ void application::save_app_statistics() {
   user_and_system_info info;
   unit.double_stats[stat::dst::mem_max_size] = static_cast<double>(info.get_app_ram_size(true)) / 1048576.0;
   unit.int_stats[stat::ist::cpu_cores] = info.get_cpu_cores();
-  const bool sampled = cpu_freq && cpu_freq->last_sample_mks.load() >= 0;
-  unit.double_stats[stat::dst::max_cpu_freq] = sampled ? cpu_freq->max_hz.load() / 1e9 : 1.0;
+  unit.double_stats[stat::dst::max_cpu_freq] = cpu_freq ? cpu_freq->max_hz.load() / 1e9 : 1.0;
 }
 
 uint32_t application::get_pid() const { return user_and_system_info().get_cur_process_id(); }

@@ -1,7 +1,6 @@
 #pragma once
 // The process-level object of a manager: service root, paths, input, start-up, run and stop.
 #include <atomic>
-#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -123,9 +122,6 @@ class application : public i_application {
   std::atomic<uint64_t> tick_count{0};
   std::shared_ptr<cpu_freq_info> cpu_freq;
   std::mutex mutex;
-  // The control thread waits on this between ticks; stop_running() wakes it at once.
-  std::mutex tick_mutex;
-  std::condition_variable tick_wake;
   std::string cnf_file;
   std::string lp_file;
   std::shared_ptr<sat::cnf_storage> input_cnf_storage;

@@ -39,11 +39,11 @@ bool Preprocessor::vSubsumed(zr::zr_vector<int>& a, zr::zr_vector<int>& b) {
 int Preprocessor::trySLESlow(int x, int y) {
   ProblemInstance& in = instance;
   const int sx = in.slabelPolarity(x) == 1 ? 2 * x : 2 * x + 1;
-  if (in.litClauses[sx].size() != 1) return 0;  // (none: no soft unit left to read)
+  if (in.litClauses[sx].size() > 1) return 0;
   zr::zr_vector<int> A = in.litClauses[sx ^ 1];
   const zr::zr_vector<uint64_t> Wx = in.clauses[in.litClauses[sx][0]].weights;
   const int sy = in.slabelPolarity(y) == 1 ? 2 * y : 2 * y + 1;
-  if (in.litClauses[sy].size() != 1) return 0;
+  if (in.litClauses[sy].size() > 1) return 0;
   zr::zr_vector<int> B = in.litClauses[sy ^ 1];
   const zr::zr_vector<uint64_t> Wy = in.clauses[in.litClauses[sy][0]].weights;
   const bool aInB = vSubsumed(A, B), bInA = vSubsumed(B, A);

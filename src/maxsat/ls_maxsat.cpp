@@ -185,10 +185,10 @@ void LsMaxsat::init(const zr::zr_vector<int>& start) {
   }
   for (int v = 1; v <= num_vars; ++v) {
     if (start.empty()) {
-      cur_value[v] = static_cast<int>(rng() & 1u);
+      cur_value[v] = static_cast<int>(draw(2));
     } else {
       const int s = static_cast<size_t>(v) < start.size() ? start[v] : 0;
-      cur_value[v] = (s == 0 || s == 1) ? s : static_cast<int>(rng() & 1u);
+      cur_value[v] = (s == 0 || s == 1) ? s : static_cast<int>(draw(2));
     }
     time_stamp[v] = 0;
   }
@@ -429,9 +429,9 @@ bool LsMaxsat::local_search(const zr::zr_vector<int>& start, double timeLimit) {
 }
 
 bool do_search(const mxpr::ProblemInstance& instance, const zr::zr_vector<bool>& start, zr::zr_vector<bool>& best,
-               double timeLimit, int objective, unsigned seed) {
+               double timeLimit, int objective) {
   const uint64_t t0 = zr::get_system_time();
-  LsMaxsat ls(seed);
+  LsMaxsat ls;
   zr::zr_vector<zr::zr_vector<litk>> clauses;
   zr::zr_vector<int> lengths;
   zr::zr_vector<uint64_t> weights;

@@ -2,9 +2,9 @@
 // ls_maxsat::LsMaxsat: stochastic local search for weighted partial MaxSAT with dynamic clause
 // weights. Keeps one complete assignment, flips a variable whose flip gains weight or, when
 // none gains, raises the weights of the falsified clauses and flips in a falsified clause.
-// Variables count from 1; each solver owns its random generator.
+// Variables count from 1; random decisions are draws of the C library's rand().
 #include <cstdint>
-#include <random>
+#include <cstdlib>
 
 #include "core/zr_vector.hpp"
 
@@ -21,7 +21,7 @@ struct litk {
 
 class LsMaxsat {
  public:
-  explicit LsMaxsat(unsigned seed = 1) : rng(seed) {}
+  LsMaxsat() = default;
   ~LsMaxsat() { free_memory(); }
 
   void build_instance(int numVars, int numClauses, uint64_t topWeight, zr::zr_vector<zr::zr_vector<litk>>& clauses,
@@ -66,14 +66,13 @@ class LsMaxsat {
   void push_good(int v);
   void remove_good(int v);
   bool better(int a, int b) const;
-  uint32_t draw(uint32_t n) { return static_cast<uint32_t>(rng() % n); }
+  static uint32_t draw(uint32_t n) { return static_cast<uint32_t>(std::rand()) % n; }
   // An event of probability p, from one draw.
-  bool chance(float p) { return p > static_cast<float>(rng() % 10000000u) * 0.0000001f; }
+  static bool chance(float p) { return p > static_cast<float>(std::rand() % 10000000) * 0.0000001f; }
   void unsat_push(int c);
   void unsat_pop(int c);
   bool is_hard(int c) const { return base_weight[c] == top_weight; }
 
-  std::mt19937 rng;
   int weighted = 0;
   int num_clauses = 0;
   int num_soft_clauses = 0;

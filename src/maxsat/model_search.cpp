@@ -246,7 +246,7 @@ uint64_t Preprocessor::findGoodModel(zr::zr_vector<bool>& model, int asearchIter
       if (log.requestTime(t) && improveTimeLimit > 0) {
         zr::zr_vector<bool> candidate;
         const double seconds = std::min(improveTimeLimit, log.allocatedTimeLeft(t));
-        if (ls_maxsat::do_search(instance, model, candidate, seconds, 0, 1u)) {
+        if (ls_maxsat::do_search(instance, model, candidate, seconds, 0)) {
           candidate.resize(instance.varCount, false);
           const uint64_t w = modelCostCheck(candidate);
           if (w < best) {
@@ -263,7 +263,7 @@ uint64_t Preprocessor::findGoodModel(zr::zr_vector<bool>& model, int asearchIter
   for (int k = 0; k < lsMaxsatTries && log.requestTime(t); ++k) {
     zr::zr_vector<bool> candidate;
     const double seconds = std::min(lsMaxsatTimeLimit, log.allocatedTimeLeft(t));
-    if (!ls_maxsat::do_search(instance, {}, candidate, seconds, 0, 2u + static_cast<unsigned>(k))) continue;
+    if (!ls_maxsat::do_search(instance, {}, candidate, seconds, 0)) continue;
     candidate.resize(instance.varCount, false);
     uint64_t cost = 0;
     for (const auto& [w, l] : labels)

@@ -257,36 +257,24 @@ uint64_t user_and_system_info::freq_spin_chain(uint64_t start, uint64_t n) {
   return v;
 }
 
-double user_and_system_info::freq_run_chain_hz(uint64_t n, const std::atomic<bool>* keep_going) {
+double user_and_system_info::freq_run_chain_hz(uint64_t n) {
   int64_t t0 = now_mks();
-  uint64_t v = static_cast<uint64_t>(t0) & 15;
-  // Chunks of 10^6 additions: the flag is read about every millisecond and the chain stays one
-  // dependent sequence.
-  constexpr uint64_t c_chunk = 100000;
-  for (uint64_t done = 0; done < n; done += c_chunk) {
-    if (keep_going != nullptr && !keep_going->load(std::memory_order_relaxed)) return 0.0;
-    v = freq_spin_chain(v, std::min(c_chunk, n - done));
-  }
-  sink = v;
+  sink = freq_spin_chain(static_cast<uint64_t>(t0) & 15, n);
   int64_t elapsed = now_mks() - t0;
   if (elapsed <= 0) return 1.0;
   return static_cast<double>(10 * n) / (static_cast<double>(elapsed) * 1e-6);
 }
 
-bool user_and_system_info::get_cpu_freq_hz(const std::shared_ptr<cpu_freq_info>& info,
-                                           const std::atomic<bool>* keep_going) const {
+bool user_and_system_info::get_cpu_freq_hz(const std::shared_ptr<cpu_freq_info>& info) const {
+  // The control thread stays on the second processor, so its samples are taken on one core;
+  // on a single-processor machine the pin fails and the sample runs unpinned.
   if (!info) return true;
-  // The sample runs unpinned and at most once per period, so the control thread never
-  // holds a solver's core for long.
-  int64_t now = now_mks();
-  int64_t last = info->last_sample_mks.load();
-  if (last >= 0 && now - last < c_freq_sample_period_mks) return true;
-  info->last_sample_mks = now;
-  double hz = freq_run_chain_hz(10000000, keep_going);
-  if (hz == 0.0) {
-    info->last_sample_mks = last;  // dropped: the next tick samples again
-    return true;
-  }
+  pin_to_cpu(1);
+  const int64_t first = now_mks();
+  const int64_t second = now_mks();
+  sink = freq_spin_chain(static_cast<uint64_t>(first) & 15, 10000000);
+  const int64_t elapsed = now_mks() - second;
+  const double hz = elapsed > 0 ? 100000000.0 / (static_cast<double>(elapsed) * 1e-6) : 1.0;
   if (hz < info->min_hz.load() || info->min_hz.load() == 1.0) info->min_hz = hz;
   if (hz > info->max_hz.load()) info->max_hz = hz;
   return true;

@@ -10,17 +10,12 @@ namespace zr {
 struct cpu_freq_info {
   std::atomic<double> min_hz{1.0};  // 1.0 means no sample yet
   std::atomic<double> max_hz{1.0};
-  std::atomic<int64_t> last_sample_mks{-1};  // monotonic time of the last spin sample
 };
 
 enum class unique_id_type : int32_t { machine_id = 0 };
 
 class user_and_system_info {
  public:
-  // Spin samples are at most this far apart in time, so the control tick leaves the cores
-  // to the solvers.
-  static constexpr int64_t c_freq_sample_period_mks = 10000000;
-
   uint32_t get_cur_process_id() const;
   uint32_t get_parent_process_id(uint32_t pid) const;
   uint64_t get_cur_thread_id() const;
@@ -47,13 +42,12 @@ class user_and_system_info {
   uint64_t get_app_ram_size(bool peak) const;
   // With `keep_going`, the spin stops as soon as it turns false and the sample is dropped, so a
   // stop never waits for a sample in flight.
-  bool get_cpu_freq_hz(const std::shared_ptr<cpu_freq_info>& info,
-                       const std::atomic<bool>* keep_going = nullptr) const;
+  bool get_cpu_freq_hz(const std::shared_ptr<cpu_freq_info>& info) const;
   void close_cpu_freq_info(const std::shared_ptr<cpu_freq_info>& info) const;
   static int64_t now_mks();
   static uint64_t freq_spin_chain(uint64_t start, uint64_t n);
   // 0 when `keep_going` turned false before the chain finished.
-  static double freq_run_chain_hz(uint64_t n, const std::atomic<bool>* keep_going = nullptr);
+  static double freq_run_chain_hz(uint64_t n);
   bool pin_to_cpu(uint32_t cpu) const;
   std::string exec(const std::string& command) const;
 

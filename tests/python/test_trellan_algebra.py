@@ -1,6 +1,7 @@
 """Expression algebra against numpy: every expression is evaluated at a random point and compared with
 the same formula computed by numpy on the variables' values."""
 import copy
+import math
 
 import numpy as np
 import pytest
@@ -159,7 +160,7 @@ def test_misuse_of_expressions_raises_and_leaves_operands(setup):
         (lambda: c + 1, FormulaError, "Operation ('add') with an expression having defined boundaries"),
         (lambda: z + c, FormulaError, "as the right operand"),
         (lambda: c * 2, FormulaError, "('mul')"),
-        (lambda: (x <= 5) + 1, FormulaError, "item [0] <> has defined boundaries"),
+        (lambda: (x == 1) + (x == 2), FormulaError, "item [0] <> has defined boundaries"),
         (lambda: (x <= 5).sum(), FormulaError, "('sum')"),
         (lambda: (y >= 0) @ np.ones(5), FormulaError, "('matmul')"),
         (lambda: x != 0, FormulaError, "Operator '!=' is not supported for LinearExpressionArray"),
@@ -188,6 +189,9 @@ def test_misuse_of_expressions_raises_and_leaves_operands(setup):
             call()
         assert text in str(info.value), str(info.value)
     assert str(c) == before
+    # a number moves the constants of constraint rows and keeps their bounds
+    shifted = [(row.get_constant(), row.get_right_bound(), row.sense) for row in ((x <= 5) + 1).to_list()]
+    assert shifted == [(1.0, 5.0, (x[0, 0] <= 5).sense)] * 12
     model.manager.set_witness_interpreter(model._witness)
 
 
@@ -284,4 +288,10 @@ def test_texts_copies_and_containers(setup):
     q = x[0, 0] * y[0]
     with pytest.raises(FormulaError, match="cannot also be compared with an expression"):
         (q <= 5) >= z  # the upper bound would be lost
+    assert q.get_ineq_type() == kve.ineq_type.less_equal and q.get_left_bound() == -math.inf
+    # the relation is set before the operand is read: a refused operand leaves it, the bounds stay
+    fresh = x[0, 1] * y[1]
+    with pytest.raises(TypeError, match="A float or integer bound"):
+        fresh >= "a"
+    assert fresh.get_ineq_type() == kve.ineq_type.greater_equal and fresh.is_bound_free()
     assert (2 <= (x[0, 0] * y[1]) <= 5).get_right_bound() == 5.0

@@ -246,14 +246,14 @@ def test_container_offsets_and_weight_limit():
     formula, weights = template_of("FormulaPB(x(i,0).to_pb() + 2 * (x(1,i).to_pb()), None, None)"
                                    ".to_maxsat(manager, True)")[0]
     c.add_soft_formula(formula, weights, {"i": range(3)}, 0, 0)
-    assert c._cur_init_shift_variable == 28 and c.hard_weight == 1 + 3 * 3  # all instances count
+    assert c._cur_init_shift_variable == 28 and c.hard_weight == 1 + 3  # once per formula, not per instance
     formula, _ = template_of("FormulaPB(x(0,0).to_pb() + 2 * (x(1,2).to_pb()), None, None)"
                              ".to_maxsat(manager, True)")[0]
     c.add_soft_formula(formula, [0, 4], {}, 0, 0)
-    assert c.hard_weight == 14 and c.num_clauses == 6 + 6 + 1
+    assert c.hard_weight == 8 and c.num_clauses == 6 + 6 + 1
     c.build_wcnf_formula("m")
     s = c.cnf_storage()
-    assert s.get_weight_limit() == 14 and s.get_clause_count() == 13 and s.get_variable_count() == 25
+    assert s.get_weight_limit() == 8 and s.get_clause_count() == 13 and s.get_variable_count() == 25
     assert FormulaContainer({"x": Variable("x", {"a": 1}, 1)}, 2).mapping == {"x[0]": 1}
 
 

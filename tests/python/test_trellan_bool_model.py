@@ -3,6 +3,7 @@ constraints, on the container path and through the formula encoder; commitments,
 refused texts; solving through the manager with CDST, picosat and clasp as outside judges."""
 import functools
 import itertools
+import math
 import operator
 import os
 import pathlib
@@ -161,6 +162,11 @@ SOFT = [
      lambda v: [(3, True, v.y(a, b) - v.x(b)) for a in range(2) for b in range(3)]),
     ("weight_zero_and_sum", lambda x, y, i, j: [(x[0] + x[1], 0, True, {}), (Sum(x[i], i=range(4)), 1, False, {})],
      lambda v: [(0, True, v.x(0) + v.x(1)), (1, False, sum(v.x(k) for k in range(4)))]),
+    # a sum without terms weighs nothing and writes no soft clause
+    ("empty_sum", lambda x, y, i, j: [(SumIt([]), 3, True, {})], lambda v: [(3, True, 0)]),
+    # a negative weight turns the direction: maximising -2 times the sum is minimising it twice
+    ("negative_weight", lambda x, y, i, j: [(x[0] + x[1], -2, False, {})],
+     lambda v: [(2, True, v.x(0) + v.x(1))]),
     ("pow_weights", lambda x, y, i, j: [(Sum(pow_expression(2, i) * y[1, i], i=range(3)), 1, True, {})],
      lambda v: [(1, True, sum(2 ** k * v.y(1, k) for k in range(3)))]),
 ]
@@ -195,8 +201,10 @@ def test_soft_constraints_match_python(mgr, enc, name, build, sums):
         if sat:
             assert cost(soft, {abs(u): u > 0 for u in units}) == c, v.d
     if not enc:
-        # the weight limit outweighs all soft weight of all instances together
-        assert storage.get_weight_limit() == 1 + sum(w for _, w in soft)
+        # the weight limit is 1 plus the weights of one instance of every soft formula
+        instances = [math.prod(len(r) for r in f.values()) for *_, f in build(x, y, i, j)]
+        assert max(instances) == 1 or len(instances) == 1
+        assert storage.get_weight_limit() == 1 + sum(w for _, w in soft) / max(instances)
 
 
 def test_auxiliary_blocks_are_disjoint(mgr):
@@ -373,7 +381,7 @@ BAD_INPUT = [
     ("contradiction", lambda m, x, i: m.add_constraint(x[0] & ~x[0]), FormulaError, "Contradiction was detected"),
     ("weight_float", lambda m, x, i: m.add_soft_constraint(x[0], 1.5), TypeError, "weight"),
     ("weight_bool", lambda m, x, i: m.add_soft_constraint(x[0], True), TypeError, "weight"),
-    ("weight_negative", lambda m, x, i: m.add_soft_constraint(x[0], -2), ValueError, "weight"),
+    ("weight_beyond_doubles", lambda m, x, i: m.add_soft_constraint(x[0], -2 ** 53), ValueError, "weight"),
     ("minimization_text", lambda m, x, i: m.add_soft_constraint(x[0], 1, "True"), TypeError, "minimization"),
     ("soft_not_sum", lambda m, x, i: m.add_soft_constraint(x[0] | x[1]), FormulaError, "soft constraints"),
     ("target_not_expression", lambda m, x, i: m.add_target(3), TypeError, "type 'Expression'"),

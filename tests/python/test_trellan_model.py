@@ -133,6 +133,11 @@ def test_solver_errors_name_the_family(manager, tmp_path):
         default.solve()
     # vavo never ran: the model's code is its family's, not the run's 30 from ulmo
     assert default.get_result_code() == 0 and default.get_solution_values() is None
+    # a refused parameter value keeps the run from starting: the error names it, not a disabled family
+    assert not model.set_params({"ulmo.time_limit": "abc"})
+    with pytest.raises(SolverError, match=r"status 101\): refused parameter values are pending: .*ulmo.time_limit"):
+        model.solve()
+    assert model.set_params({"ulmo.time_limit": "100"}) and model.solve() == 30
     # the first model's values survive the other model's run on the same manager
     assert model.get_objective_value() == 1.0 and sum(model.get_solution_values()) == 1.0
 
@@ -220,6 +225,38 @@ def test_objective_setters_replace_the_whole_objective(manager):
     assert [model.get_objective_coef(i) for i in range(3)] == [1.0, 0.0, 4.0]  # a refused objective changes none
 
 
+def test_objective_name_offset_direction_and_text(manager):
+    model = LinearModel(manager, "obj2", ULMO)
+    x, y = model.add_var("x"), model.add_var("y", lower_bound=-5)
+    assert model.get_objective_name() == "" and model.sense == "min"
+    model.add_target(x)
+    assert model.get_objective_name() == "target"
+    model.add_target(x + y, "cost")
+    model.add_target(y)
+    assert model.get_objective_name() == "cost"
+    model.add_target(y, None)
+    assert model.get_objective_name() == "None"
+    model.set_objective_offset(7)
+    model.add_target(x)
+    assert model.get_objective_offset() == 0.0  # the expression's constant is the offset
+    model.set_objective_offset(7)
+    model.add_objective_offset(2)
+    assert model.get_objective_offset() == 9.0
+    model.set_objective_offset(math.inf)
+    assert model.maximize() and model.sense == "max" and model.get_maximization()
+    assert model.set_objective(x, maximize=0) is not None and model.sense == "min"
+    model.set_maximization(True)
+    model.set_objective(x)
+    assert model.sense == "max" and model.minimize() and model.sense == "min"
+    ranged = 2 * x - y + 1
+    ranged.set_bounds(1, 4)
+    assert model.expr_to_string(ranged) == "1 <= 2*x[0] - y[0] + 1 <= 4"
+    assert model.expr_to_string(1.2345 * x, 2) == "1.2*x[0]" and model.expr_to_string(x - x) == "0"
+    assert model.expr_to_string(x * x - y * x) == "x[0]^2 - y[0]*x[0]"
+    with pytest.raises(BuildError, match=r"Unknown type of constraint: <class 'int'> \(expr_to_string\)"):
+        model.expr_to_string(3)
+
+
 def test_constraint_blocks_are_all_or_nothing(manager):
     model = LinearModel(manager, "rows", ULMO)
     x = model.create_variable("x", shape=(2, 2))
@@ -235,10 +272,123 @@ def test_constraint_blocks_are_all_or_nothing(manager):
         model.add_constraints([x[0, 0] >= 1, x[0, 1] >= 1, x[1, 1] >= 1], ["a", "b"])
     assert model.add_range_constraints(x, 0, [1, 2, 3, 4], "rng") == [2, 3, 4, 5]
     assert model.get_constraint_bounds(5) == (0.0, 4.0)
-    with pytest.raises(BuildError, match=r"Constraint \[5\] <rng\[3\]> is a range row"):
-        model.set_constraint_rhs(5, 1)
+    # a range row is a less_equal row with both borders: a right-hand side keeps the upper border only
+    assert model.get_constraint_type(5) == kve.ineq_type.less_equal
+    assert model.set_constraint_rhs(5, 1) and model.get_constraint_bounds(5) == (-math.inf, 1.0)
     assert model.set_constraint_rhs(0, 7) and model.get_constraint_bounds(0) == (-math.inf, 7.0)
     assert model.add_constraints([]) == []
+
+
+def test_a_raw_row_array_wider_than_the_model_is_refused_whole(manager):
+    # the array's own count is its first row's: a later, wider row would lose its last terms to the resize
+    model = LinearModel(manager, "wide", ULMO)
+    model.create_variable("x", shape=(5,))
+    rows = kve.linear_expression_array()
+    for count, column in ((2, 1), (7, 6)):
+        line = kve.linear_expression()
+        line.set_var_count(count)
+        line.set_var(column, 1.0)
+        line.set_borders(-math.inf, 1.0)
+        line.set_ineq_type(kve.ineq_type.less_equal)
+        rows.add_linear_expression(line)
+    with pytest.raises(BuildError, match=r"The array of constraints uses 7 variables, but the model has only 5"):
+        model.add_constraints(rows)
+    assert model.get_constraint_count() == 0 and model.get_nonzero_count() == 0
+
+
+def test_type_and_bound_setters_reach_exactly_their_columns(manager):
+    model = LinearModel(manager, "setters", ULMO)
+    st = model.storage
+    bounds = lambda cols: [(st.get_lower_var_bound(j), st.get_upper_var_bound(j)) for j in cols]
+    types = lambda cols: [st.get_var_type(j) for j in cols]
+    FL, INT, BIN, SEMI, SEMI_INT = (kve.var_type.floating, kve.var_type.integer, kve.var_type.binary,
+                                    kve.var_type.semi, kve.var_type.semi_int)
+    # per-item values: a 2x3 bound matrix in C order, item types where only the first differs
+    a = model.create_variable("a", shape=(2, 3), lb=np.arange(6.0).reshape(2, 3), ub=10,
+                              vtype=[INT, FL, FL, FL, FL, FL])
+    cols = a.get_indexes()
+    assert bounds(cols) == [(float(k), 10.0) for k in range(6)] and types(cols) == [INT] + [FL] * 5
+    assert a.get_type() == INT and a.lower_bound() == 0.0  # the block record keeps the first item
+    row = a[1]
+    assert row.set_lower_bound(7) and row.set_integer()
+    assert bounds(cols) == [(0.0, 10.0), (1.0, 10.0), (2.0, 10.0)] + [(7.0, 10.0)] * 3
+    assert row.get_lower_bounds() == [7.0] * 3 and a.lb == 0.0 and types(cols)[3:] == [INT] * 3
+    assert row.set_free() and bounds(cols[3:]) == [(-math.inf, math.inf)] * 3 and types(cols[3:]) == [INT] * 3
+    assert a.T[0].set_bounds(3, 3) and [st.get_lower_var_bound(j) for j in (cols[0], cols[3])] == [3.0, 3.0]
+    empty = a[0, 0:0]  # no column: nothing reaches the storage, not even a wrong type
+    assert empty.set_type("not a type") and empty.set_lower_bound(1) and empty.get_lower_bounds() == []
+    with pytest.raises(VariableError, match=r"Lower bound \(4.0\) > upper bound \(3.0\) for variable array <a>"):
+        a[0].set_bounds(4, 3)
+    assert a[0].set_binary() and bounds(cols[:3]) == [(3.0, 3.0), (1.0, 10.0), (2.0, 10.0)]
+    assert a[0].set_type(BIN) and bounds(cols[:3]) == [(0.0, 1.0)] * 3
+    # one variable: the setters by name leave the bounds, set_type(binary) resets them
+    v = model.add_var("v", upper_bound=5)
+    assert v.set_lower_bound(10) and (v.lb, v.ub) == (10.0, 5.0)
+    with pytest.raises(VariableError, match=r"Lower bound \(10.0\) > upper bound \(5.0\) for variable <v\[0\]>"):
+        v.set_bounds(10, 5)
+    assert v.fix(3) and (v.lb, v.ub) == (3.0, 3.0) and v.set_free() and (v.lb, v.ub) == (-math.inf, math.inf)
+    v.ub = 10
+    v.lb = 0
+    assert v.set_binary() and (v.lb, v.ub) == (0.0, 10.0) and v.set_type(BIN) and (v.lb, v.ub) == (0.0, 1.0)
+    kinds = []
+    for setter in (v.set_continuous, v.set_integer, v.set_binary, v.set_semi, v.set_semi_int):
+        assert setter()
+        kinds.append((v.type, v.is_integer(), v.is_continuous(), v.is_binary()))
+    assert kinds == [(FL, False, True, False), (INT, True, False, False), (BIN, True, False, True),
+                     (SEMI, False, True, False), (SEMI_INT, True, False, False)]
+    loose = Variable(st)
+    loose._wrap(v.get_var_block_index(), v.index)
+    assert loose.get_value() is None and loose.name == "v[0]"  # no model reference: a warning, no value
+    # by index: no order check, the binary type resets the bounds, a coefficient near zero is not stored
+    assert model.set_variable_bounds(0, 5, 2) and bounds([0]) == [(5.0, 2.0)]
+    assert model.set_variable_type(0, BIN) and bounds([0]) == [(0.0, 1.0)] and model.get_variable_type(0) == BIN
+    assert model.set_variable_type(1, INT) and bounds([1]) == [(0.0, 1.0)]  # binary before: bounds stay
+    assert model.set_lower_variable_bound(1, -2) and model.set_upper_variable_bound(1, 4)
+    assert (model.get_lower_variable_bound(1), model.get_upper_variable_bound(1)) == (-2.0, 4.0)
+    assert model.add_objective_item(2, 3.5) and not model.add_objective_item(2, 1e-17)
+    assert model.get_objective_coef(2) == 3.5
+    for call, error, text in [(lambda: model.get_objective_coef(0.0), TypeError, "get_objective_coef(), got <float>"),
+                              (lambda: model.set_constraint_rhs(-1, 3), IndexError, "set_constraint_rhs(), got -1"),
+                              (lambda: model.set_variable_bounds(0, math.nan, 1), ValueError,
+                               "Value for set_variable_bounds(lower) is NaN"),
+                              (lambda: model.set_variable_type(0, 1), TypeError, "")]:
+        with pytest.raises(error) as info:
+            call()
+        assert text in str(info.value)
+
+
+def test_array_views_follow_numpy_and_keep_the_block(manager):
+    model = LinearModel(manager, "views", ULMO)
+    model.add_var("first")
+    x = model.create_variable("x", shape=(2, 3))
+    ref = np.arange(1, 7).reshape(2, 3)  # the columns of x as numpy lays them out
+    views = [(x.T, ref.T), (x.reshape(3, 2), ref.reshape(3, 2)), (x.reshape((3, 2)), ref.reshape(3, 2)),
+             (x.reshape([-1, 2]), ref.reshape(3, 2)), (x.transpose(1, 0), ref.T), (x.flatten(), ref.ravel()),
+             (x[:, 1], ref[:, 1]), (x[[0, 0]], ref[[0, 0]]), (x[1][..., 0], ref[1][..., 0]), (x[0, 0:0], ref[0, 0:0])]
+    for view, expected in views:
+        assert view.shape == expected.shape and view.get_indexes() == expected.ravel().tolist()
+        assert view.get_block_shape() == (2, 3) and view.name == "x" and view.size == expected.size
+        assert len(view) == (expected.shape[0] if expected.ndim else 0) and bool(view)
+    scalar = x[1][..., 0]
+    assert isinstance(scalar, VariableArray) and list(scalar) == [] and [v.index for v in scalar.tolist()] == [4]
+    assert isinstance(x[-1, -1], Variable) and x[-1, -1].index == 6 and x[1, 2].name == "x[1,2]"
+    assert [type(item) for item in x] == [VariableArray, VariableArray]
+    assert [r.get_indexes() for r in x] == [[1, 2, 3], [4, 5, 6]]
+    assert [v.index for v in x.tolist()] == list(range(1, 7)) and x.get_names()[-1] == "x[1,2]"
+    assert x[1]._get_all_var_indexes() == list(range(1, 7))
+    with pytest.raises(ValueError):
+        x.reshape(4, 2)
+    with pytest.raises(IndexError):
+        x[2]
+    # an extent of 1 ends the block's recorded shape; the array keeps the shape it was made with
+    for shape, block_shape in [((5, 1), (5,)), ((1, 5), ()), ((3, 1, 2), (3,))]:
+        arr = model.create_variable(f"s{len(shape)}{shape[0]}", shape=shape)
+        assert arr.shape == shape and arr.get_block_shape() == block_shape
+    unbound = VariableArray(model.storage)
+    assert (unbound.shape, unbound.ndim, unbound.size, len(unbound), unbound.get_indexes()) == ((0,), 1, 0, 0, [])
+    assert unbound.tolist() == [] and bool(unbound)
+    with pytest.raises(TypeError):
+        unbound.name
 
 
 def test_lookups_and_reports(manager):

@@ -470,10 +470,13 @@ class _Plan:
         if len(t) > 2 and t[0] == t[-1] and t[0] in "'\"":
             m = _AUX_NAME.match(t[1:-1])
             if m is None:
+                log_w("Index is not pbct or bxpr")
                 _refuse(f"literal {t} is neither a model variable nor an auxiliary variable", text)
             kind, n = m.group(2), int(m.group(3))
             limit = self.P if kind == "pbct" else self.B
             if n >= limit:
+                if kind == "bxpr":
+                    log_w("Indefinite bxpr index")
                 _refuse(f"auxiliary {t} lies outside its block of {limit}", text)
             off = n if kind == "pbct" else self.P + n
             self.aux[(kind, n)] = off
@@ -614,20 +617,12 @@ def expand_record(a: DumpArgs, cnf_stor=None):
     if not plan.clauses:
         instances = static if static is not None else sum(1 for _ in iterate_instances(a.foralls, text))
     elif static is not None and (static * literals <= _GENERATE_FROM or static < _GENERATE_INSTANCES):
-        instances = 0
-        aux_items = sorted(plan.aux.items(), key=lambda kv: kv[1])
-        for combo in iterate_instances(a.foralls, text):
-            base = I + instances * S
-            for (lits, weight), clause in zip(plan.clauses, plan.evaluate(combo, base)):
-                clause.sort(key=abs)
-                if weight is None:
-                    hard.extend(clause)
-                    hard.append(0)
-                else:
-                    soft.append((clause, weight))
-            for (kind, n), off in aux_items:
-                mapping[f"_{kind}_aux[{a.num_formula},{instances},{n}]"] = base + off
-            instances += 1
+        # every instance evaluated, then numbered and written in one go
+        temp_cnf = [plan.evaluate(combo) for combo in iterate_instances(a.foralls, text)]
+        weights = None if a.weights is None else [w for _, w in plan.clauses]
+        Dumper._Dumper__print_all_formula(temp_cnf, weights, a.num_formula, I, plan.P, plan.B,
+                                          a.offset_shift_for_formula, mapping, target, sink=(hard, soft))
+        instances = len(temp_cnf)
     else:
         write = plan.generated(I)
         aux_items = sorted(plan.aux.items(), key=lambda kv: kv[1])
@@ -697,18 +692,24 @@ class Dumper(ABC):
                         continue
                     m = _AUX_NAME.match(var)
                     if m is None:
+                        log_w("Index is not pbct or bxpr")
                         _refuse(f"literal {var} is neither a model variable nor an auxiliary variable", var)
                     neg = -1 if m.group(1) else 1
-                    index = int(m.group(3))
+                    # a number outside the instance's block would be another instance's variable
                     if m.group(2) == "pbct":
-                        if index >= P:
+                        pb_index = int(m.group(3))
+                        if pb_index >= P:
                             _refuse(f"auxiliary {var} lies outside its block of {P}", var)
-                        num_var = base + index
+                        map_name = f"{Dumper.__PBCT_AUX}[{num_formula},{num_offset},{pb_index}]"
+                        num_var = base + pb_index
                     else:
-                        if index >= B:
+                        bx_index = int(m.group(3))
+                        if bx_index >= B:
+                            log_w("Indefinite bxpr index")
                             _refuse(f"auxiliary {var} lies outside its block of {B}", var)
-                        num_var = base + P + index
-                    mapping[f"_{m.group(2)}_aux[{num_formula},{num_offset},{index}]"] = num_var
+                        map_name = f"{Dumper.__BXPR_AUX}[{num_formula},{num_offset},{bx_index}]"
+                        num_var = base + P + bx_index
+                    mapping[map_name] = num_var
                     lits.append(neg * num_var)
                 lits.sort(key=abs)
                 if not lits:

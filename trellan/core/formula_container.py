@@ -50,9 +50,9 @@ class FormulaContainer:
 
     def add_soft_formula(self, template_constraint, weights: tp.Sequence[int], foralls: tp.Dict[str, tp.Sequence[int]],
                          shift_pb_variable: int, shift_bx_variable: int) -> None:
-        instances = self.__add(template_constraint, weights, foralls, shift_pb_variable, shift_bx_variable)
-        # hard clauses must outweigh every soft clause of every instance together
-        self.hard_weight += sum(weights) * instances
+        # once per formula: every soft clause of every instance stays below the hard weight
+        self.hard_weight += sum(weights)
+        self.__add(template_constraint, weights, foralls, shift_pb_variable, shift_bx_variable)
 
     def add_target_constraint(self, template_constraint, foralls: tp.Dict[str, tp.Sequence[int]],
                               shift_pb_variable: int, shift_bx_variable: int) -> None:

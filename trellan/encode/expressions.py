@@ -222,9 +222,8 @@ class IfThenElse(Expression):
         self._expr = f"bx.ite_s({_expr2bx(if_expr)}, {_expr2bx(then_expr)}, {_expr2bx(else_expr)})"
 
 
-def _sequence_text(expressions, cls_name: str, prefix: str, convert, logged: bool) -> str:
+def _sequence_text(expressions, message: str, prefix: str, convert, logged: bool) -> str:
     if not isinstance(expressions, tp.Sequence):
-        message = f"Use an iterable sequence as {cls_name} input argument"
         if logged:
             log_e(message)
         raise TypeError(message)
@@ -239,7 +238,7 @@ class SumIt(Expression):
 
     def __init__(self, expressions: tp.Sequence[Expression]) -> None:
         super().__init__(soft=True)
-        text = _sequence_text(expressions, "SumIt", "Sum(*[", _expr2pb, True)
+        text = _sequence_text(expressions, "Use an iterable sequence as SumIt input argument", "Sum(*[", _expr2pb, True)
         self.ability_use_for_target = True
         self._expr = text
 
@@ -248,21 +247,21 @@ class AndIt(Expression):
 
     def __init__(self, expressions: tp.Sequence[Expression]) -> None:
         super().__init__(soft=False)
-        self._expr = _sequence_text(expressions, "AndIt", "bx.and_s([", _expr2bx, False)
+        self._expr = _sequence_text(expressions, "Use an iterable sequence as AndIt input argument", "bx.and_s([", _expr2bx, False)
 
 
 class OrIt(Expression):
 
     def __init__(self, expressions: tp.Sequence[Expression]) -> None:
         super().__init__(soft=False)
-        self._expr = _sequence_text(expressions, "OrIt", "bx.or_s([", _expr2bx, False)
+        self._expr = _sequence_text(expressions, "Use an iterable sequence as OrIt input argument", "bx.or_s([", _expr2bx, False)
 
 
 class XorIt(Expression):
 
     def __init__(self, expressions: tp.Sequence[Expression]) -> None:
         super().__init__(soft=False)
-        self._expr = _sequence_text(expressions, "XorIt", "bx.xor_s([", _expr2bx, False)
+        self._expr = _sequence_text(expressions, "Use an iterable sequence as XorIt input argument", "bx.xor_s([", _expr2bx, False)
 
 
 One = Expression("bx.one()", True)

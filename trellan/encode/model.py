@@ -17,7 +17,6 @@ from ..core.dumper import safe_eval, check_foralls, foralls_text, valid_identifi
 from .._exceptions import VariableError, FormulaError, TargetError, BuildError
 from ..core.tl_logger import *
 
-_BXPR_INDEX = re.compile(r"_bxpr_aux_(\d+)\Z")
 
 
 def _error(message: str, error):
@@ -206,12 +205,7 @@ class Model:
             _error(f"Constraint does not evaluate to a Boolean formula: {text}", FormulaError)
         template = result.tseytin(self._manager.bx_context, self.__BXPR_AUX)
         shift_pb_variable = self._manager.cnt_pbvar
-        # the block must reach the highest Tseytin index even when simplifying dropped a lower one
-        shift_bx_variable = 0
-        for v in template.support():
-            m = _BXPR_INDEX.match(str(v))
-            if m is not None:
-                shift_bx_variable = max(shift_bx_variable, int(m.group(1)) + 1)
+        shift_bx_variable = sum(1 for v in template.support() if self.__BXPR_AUX in str(v))
         return template, shift_pb_variable, shift_bx_variable
 
     def __statement(self):
@@ -267,8 +261,9 @@ class Model:
             _error("Variable 'constraint' must contain only objects of type 'Expression'", TypeError)
         if isinstance(weight, bool) or not isinstance(weight, int):
             _error(f"Soft constraint weight must be an int, not {type(weight).__name__}", TypeError)
-        if weight < 0 or weight >= 2 ** 53:
-            _error(f"Soft constraint weight must lie in 0 .. 2**53 - 1: {weight}", ValueError)
+        if abs(weight) >= 2 ** 53:
+            # the storage keeps weights as doubles: a larger one would lose its last bits
+            _error(f"Soft constraint weight must lie in -(2**53 - 1) .. 2**53 - 1: {weight}", ValueError)
         if not isinstance(minimization, bool):
             _error(f"minimization must be a bool, not {type(minimization).__name__}", TypeError)
         if self._is_wcnf is False:
@@ -427,7 +422,7 @@ class Model:
                 self._formula_container.build_cnf_formula(self._model_name)
             storage = self._formula_container.cnf_storage()
         if storage is None:
-            _error(f"{kind} storage is empty", BuildError)
+            _error("WCNF storage is empty" if weighted else "CNF storage is empty", BuildError)
         if self._korv_manager is None:
             _error("Korv manager is not set or empty", BuildError)
         return storage

@@ -478,7 +478,7 @@ class LinearExpression:
 
     # ---- comparisons into constraints
     def _check_compare_rhs(self, rhs_expr, op_name: str):
-        # Returns the right-hand row, or None for a number; nothing but the row's model is changed here.
+        # Returns the right-hand row, grown with the left row to their common variable count, or None for a number.
         cls = rhs_expr.__class__
         if cls is float or cls is int:
             _num(rhs_expr, "'" + op_name + "'")
@@ -487,6 +487,7 @@ class LinearExpression:
         if rhs_row is not None:
             owner = joint_owner(self._owner, owner_of(rhs_expr), "'" + op_name + "'")
             check_border_free(rhs_row, op_name, "as the right operand")
+            align_var_count(self._expr, rhs_row)
             self._owner = owner
             return rhs_row
         check_number(rhs_expr, "'" + op_name + "'")
@@ -502,7 +503,6 @@ class LinearExpression:
         if rhs_row is None:
             bound = _num(rhs_expr, "'=='")
         else:
-            align_var_count(row, rhs_row)
             row.sub_expr(rhs_row)
             bound = 0.0
         row.set_ineq_type(kve.ineq_type.equality)
@@ -524,7 +524,6 @@ class LinearExpression:
             bound = _num(rhs_expr, "'>='")
         else:
             _keep_bound(row, ">=")
-            align_var_count(row, rhs_row)
             row.sub_expr(rhs_row)
             bound = 0.0
         row.set_ineq_type(kve.ineq_type.greater_equal)
@@ -543,7 +542,6 @@ class LinearExpression:
             bound = _num(rhs_expr, "'<='")
         else:
             _keep_bound(row, "<=")
-            align_var_count(row, rhs_row)
             row.sub_expr(rhs_row)
             bound = 0.0
         row.set_ineq_type(kve.ineq_type.less_equal)

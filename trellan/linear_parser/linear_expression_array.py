@@ -30,7 +30,8 @@ def _first_bounded(cpp_array) -> int:
 
 
 def _check_rows_free(cpp_array, op_name, side=""):
-    # Every path refuses constraint rows, also the whole-array korvel operations that would keep them.
+    # Sums of constraint rows lose their bounds under korvel's bound rule (an error line, then a
+    # bound-free row), so sums over arrays and of two arrays refuse them; numbers keep the bounds.
     if cpp_array.is_border_free():
         return
     i = _first_bounded(cpp_array)
@@ -152,7 +153,7 @@ class LinearExpressionArray:
         for d in dims:
             count *= d
         size = self.size
-        if count != size or any(d < 0 for d in dims):
+        if count != size:
             _fail(FormulaError, f"Shape {dims} does not match the item count ({size})")
         self._shape = dims
 
@@ -193,7 +194,14 @@ class LinearExpressionArray:
 
     def _cpp_lines(self) -> List:
         """copies of all korvel expressions of the array"""
-        return self._expr_array.get_linear_expression_vector()
+        arr = self._expr_array
+        lines = []
+        for i in range(int(arr.size())):
+            found, line = arr.get_linear_expression(i)
+            if not found:
+                _fail(IndexError, f"Linear expression [{i}] is not found in the array of {int(arr.size())} items")
+            lines.append(line)
+        return lines
 
     # ---- item-wise arithmetic
     def _broadcast(self, other, op_name: str):
@@ -247,9 +255,9 @@ class LinearExpressionArray:
                 # an item times a variable or an expression is quadratic: no row to collect
                 _fail(FormulaError, _MUL_REFUSED)
             out_lines.append(result.lin_expr)
-        out = LinearExpressionArray._wrap(self._build_array(out_lines), self._shape, owner)
-        out._from_variable = self._from_variable
-        return out
+        out_array = LinearExpressionArray._wrap(self._build_array(out_lines), self._shape, owner)
+        out_array._from_variable = self._from_variable
+        return out_array
 
     def _native_operand(self, other):
         other_arr = to_lin_expr_array(other)
@@ -468,19 +476,16 @@ class LinearExpressionArray:
     # ---- arithmetic
     def add_num(self, val: _CoefType) -> LinearExpressionArray:
         v = check_number(val, "add_num()")
-        _check_rows_free(self._expr_array, "add_num")
         self._expr_array.add_num(v)
         return self
 
     def sub_num(self, val: _CoefType) -> LinearExpressionArray:
         v = check_number(val, "sub_num()")
-        _check_rows_free(self._expr_array, "sub_num")
         self._expr_array.sub_num(v)
         return self
 
     def mul_num(self, val: _CoefType) -> LinearExpressionArray:
         v = check_number(val, "mul_num()")
-        _check_rows_free(self._expr_array, "mul_num")
         self._expr_array.mul_num(v)
         return self
 
@@ -493,9 +498,8 @@ class LinearExpressionArray:
     def _whole(self, other, op_name, ctx, num_op, arr_op):
         # one korvel call over the whole array: numbers and same-size expression arrays
         if is_number(other):
-            v = check_number(other, ctx)
-            _check_rows_free(self._expr_array, op_name)
-            return getattr(self._expr_array, num_op)(v)
+            # a number shifts every row, bounds included: nothing of a constraint row is lost
+            return getattr(self._expr_array, num_op)(check_number(other, ctx))
         other_arr = self._native_operand(other)
         if other_arr is None:
             return None
@@ -573,7 +577,6 @@ class LinearExpressionArray:
             return NotImplemented
         if is_number(other):
             v = check_number(other, "'*'")
-            _check_rows_free(self._expr_array, "mul")
             return LinearExpressionArray._wrap(self._expr_array.mul_num_new(v), self._shape, self._owner)
         if isinstance(other, (list, tuple, np.ndarray)):
             return self._apply(other, "__mul__")
@@ -595,7 +598,6 @@ class LinearExpressionArray:
         divisor = check_number(other, "'/'")
         if divisor == 0.0:
             _fail(ZeroDivisionError, "Coefficient for '/' is zero (division by zero)")
-        _check_rows_free(self._expr_array, "truediv")
         return LinearExpressionArray._wrap(self._expr_array.mul_num_new(1.0 / divisor), self._shape, self._owner)
 
     def __itruediv__(self, other) -> LinearExpressionArray:
@@ -607,11 +609,14 @@ class LinearExpressionArray:
         _check_rows_free(self._expr_array, "sum")
         lines = self._cpp_lines()
         var_count = self.get_var_count()
+
+        def sum_lines(positions):
+            return _accumulate(((lines[p], 1.0) for p in positions), var_count)
+
         if axis is None:
-            return LinearExpression(_accumulate(((line, 1.0) for line in lines), var_count), owner=self._owner)
+            return LinearExpression(sum_lines(range(len(lines))), owner=self._owner)
         groups, out_shape = group_by_axis(self._positions(), axis)
-        out_lines = [_accumulate(((lines[p], 1.0) for p in groups[:, k].tolist()), var_count)
-                     for k in range(groups.shape[1])]
+        out_lines = [sum_lines(groups[:, k].tolist()) for k in range(groups.shape[1])]
         if not out_shape:
             return LinearExpression(out_lines[0], owner=self._owner)
         return LinearExpressionArray._wrap(self._build_array(out_lines), out_shape, self._owner)

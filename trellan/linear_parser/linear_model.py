@@ -22,15 +22,6 @@ _NO_SOLUTION = "There is no solution to the problem. Run 'solve()' to find it"
 _NON_CONTINUOUS = (kve.var_type.integer, kve.var_type.binary, kve.var_type.semi, kve.var_type.semi_int)
 
 
-def _short(value):
-    # a log line holds 2042 bytes: long per-item lists are shown by their head and their length
-    if isinstance(value, np.ndarray):
-        value = value.ravel().tolist()
-    if isinstance(value, (list, tuple)) and len(value) > 8:
-        return "[" + ", ".join(str(v) for v in value[:4]) + f", ... ({len(value)} values)]"
-    return str(list(value)) if isinstance(value, tuple) else str(value)
-
-
 def _fail(exc_class, msg):
     log_e(msg)
     raise exc_class(msg)
@@ -150,8 +141,7 @@ class LinearModel:
         lower = lb if lb is not None else lower_bound
         upper = ub if ub is not None else upper_bound
         dims = [1] if shape is None else [int(d) for d in shape]
-        log_i(f"New variable: name = <{name}>, shape = {dims}, type = {_short(vt)}, "
-              f"bounds = [{_short(lower)}, {_short(upper)}]")
+        log_i(f"New variable: name = <{name}>, shape = {dims}, type = {vt}, bounds = [{lower}, {upper}]")
         if len(dims) == 1 and dims[0] == 1:
             t = to_value_list(vt, 1, "variable_type")[0]
             low = to_value_list(lower, 1, "lower_bound")[0]
@@ -513,14 +503,7 @@ class LinearModel:
     def set_constraint_rhs(self, row_index: int, rhs: _CoefType) -> bool:
         index = check_index(row_index, "set_constraint_rhs()")
         value = check_number(rhs, "set_constraint_rhs()")
-        storage = self._lp_storage
-        left = storage.get_row_left_border(index)
-        right = storage.get_row_right_border(index)
-        if left != -INFINITY and right != INFINITY and left != right:
-            # a right-hand side would keep one bound of the range and drop the other
-            _fail(BuildError, f"Constraint [{index}] <{storage.get_row_name(index)}> is a range row [{left}, {right}]: "
-                              f"use set_constraint_bounds() to change it")
-        return storage.set_row_rhs(index, value)
+        return self._lp_storage.set_row_rhs(index, value)
 
     def get_constraint_type(self, row_index: int) -> kve.ineq_type:
         return self._lp_storage.get_ineq_type(check_index(row_index, "get_constraint_type()"))
@@ -627,9 +610,6 @@ class LinearModel:
         the solution is a <kve.lp_solution> whose x size equals the model's column count, for example the
         result of an earlier get_vavo_solution(). It travels with the storage and is restored into the
         solver model's input slot when the model is loaded."""
-        if not isinstance(solution, kve.lp_solution):
-            _fail(TypeError, f"Type 'kve.lp_solution' is expected for set_input_solution(), got "
-                             f"<{type(solution).__name__}>")
         self._lp_storage.set_input_solution(solution)
         return True
 

@@ -261,7 +261,7 @@ class Variable:
         if cls is float or cls is int:
             # c * x directly as its one-term row: what scaling the variable's row gives
             value = float(other)
-            if value == value:
+            if -INFINITY < value < INFINITY:
                 storage = self._lp_storage
                 expr = kve.linear_expression()
                 expr.set_var_count(int(storage.get_col_count()))
@@ -327,9 +327,9 @@ class VariableArray:
         upp_list = _number_list(upper_bound, bound_count, f"<{name}> upper_bound", "create_variable(upper_bound)")
         per_item_types = isinstance(variable_type, (list, tuple, np.ndarray))
         type_list = to_value_list(variable_type, count, f"<{name}> variable_type") if per_item_types else None
-        for t in (type_list if per_item_types else (variable_type,)):
+        for t in (type_list[1:] if per_item_types else ()):
             if t.__class__ is not kve.var_type and not isinstance(t, kve.var_type):
-                # judged before the block exists, so a refused type adds no column
+                # the later items are written after the block exists: judged first, so a refused type adds no column
                 _fail(TypeError, f"A member of kve.var_type is expected for <{name}> variable_type, "
                                  f"got <{type(t).__name__}>")
         lows = np.asarray(low_list)
@@ -360,14 +360,10 @@ class VariableArray:
         return None
 
     def _wrap(self, var_block_index: int, subset) -> None:
-        # everything is read and converted first, so a refused argument leaves the array as it was
-        block = int(var_block_index)
-        shift = int(self._lp_storage.get_var_block_info(block).get_initial_shift())
-        indexes = np.asarray(subset, dtype=np.uint64)
-        self._var_block_index = block
-        self._bshift = shift
-        self._indexes_subset = indexes
-        self._item_count = int(indexes.size)
+        self._var_block_index = int(var_block_index)
+        self._bshift = int(self._get_var_block().get_initial_shift())
+        self._indexes_subset = np.asarray(subset, dtype=np.uint64)
+        self._item_count = int(self._indexes_subset.size)
 
     @property
     def _owner(self):

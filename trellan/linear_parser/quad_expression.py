@@ -421,7 +421,6 @@ class QuadExpression:
 
     # ---- comparisons
     def _apply_rhs(self, rhs_expr, op_name: str) -> Optional[float]:
-        # The operand is judged completely before the receiver changes.
         if is_number(rhs_expr):
             return check_number(rhs_expr, "'" + op_name + "'")
         other_expr = self._peek_operand(rhs_expr)
@@ -429,27 +428,25 @@ class QuadExpression:
             _fail(TypeError, "A float or integer bound (or an expression) is expected for '" + op_name + "'")
         owner = joint_owner(self._owner, owner_of(rhs_expr), "'" + op_name + "'")
         check_border_free(other_expr, op_name, "as the right operand")
-        if not self._quad_expr.is_border_free():
-            # moving an expression across would reset the bound that is already set
-            _fail(FormulaError, f"The expression <{self.get_name()}> already has a bound: it cannot also be "
-                                f"compared with an expression ('{op_name}'); compare with numbers or use set_bounds()")
+        self._quad_expr.sub_expr(self._operand_quad(rhs_expr, op_name))
         self._owner = owner
         return None
 
-    def _compare(self, other, op_name, iet):
-        bound = self._apply_rhs(other, op_name)
-        q = self._quad_expr
-        if bound is None:
-            q.sub_expr(self._operand_quad(other, op_name))
-            bound = 0.0
-        q.set_ineq_type(iet)
-        return bound
+    def _check_bound_kept(self, other, op_name: str) -> None:
+        # korvel's subtraction of an expression resets both borders of a bounded receiver: the bound
+        # already set would be lost, so the comparison is refused before anything changes
+        if is_number(other) or self._quad_expr.is_border_free() or self._peek_operand(other) is None:
+            return
+        _fail(FormulaError, f"The expression <{self.get_name()}> already has a bound: it cannot also be "
+                            f"compared with an expression ('{op_name}'); compare with numbers or use set_bounds()")
 
     def __eq__(self, other) -> QuadExpression:
         if is_expr_array(other):
             return NotImplemented
         check_border_free(self._quad_expr, "==")
-        bound = self._compare(other, "==", kve.ineq_type.equality)
+        self._quad_expr.set_ineq_type(kve.ineq_type.equality)
+        bound = self._apply_rhs(other, "==")
+        bound = 0.0 if bound is None else bound
         self._quad_expr.set_borders(bound, bound)
         return self
 
@@ -462,8 +459,10 @@ class QuadExpression:
         left = self._quad_expr.get_left_border()
         if left != -INFINITY:
             _fail(FormulaError, f"The expression <{self.get_name()}> already has a lower bound = {left}")
-        bound = self._compare(other, ">=", kve.ineq_type.greater_equal)
-        self._quad_expr.set_left_border(bound)
+        self._check_bound_kept(other, ">=")
+        self._quad_expr.set_ineq_type(kve.ineq_type.greater_equal)
+        bound = self._apply_rhs(other, ">=")
+        self._quad_expr.set_left_border(0.0 if bound is None else bound)
         return self
 
     def __le__(self, other) -> QuadExpression:
@@ -472,6 +471,8 @@ class QuadExpression:
         right = self._quad_expr.get_right_border()
         if right != INFINITY:
             _fail(FormulaError, f"The expression <{self.get_name()}> already has an upper bound = <{right}>")
-        bound = self._compare(other, "<=", kve.ineq_type.less_equal)
-        self._quad_expr.set_right_border(bound)
+        self._check_bound_kept(other, "<=")
+        self._quad_expr.set_ineq_type(kve.ineq_type.less_equal)
+        bound = self._apply_rhs(other, "<=")
+        self._quad_expr.set_right_border(0.0 if bound is None else bound)
         return self

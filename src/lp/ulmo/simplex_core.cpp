@@ -179,14 +179,26 @@ void simplex_engine::setup() {
   cost.assign(nt, 0.0);
   lo.assign(nt, 0.0);
   up.assign(nt, 0.0);
+  // A fixed column's part of a row is a constant: kept in the slack, it would be as large as the
+  // row's biggest term and hide the change of its other terms below that term's last digit
+  // (6000000002 x0 - 4 x3 = -18000000034 with x0 = -3 let -4 x3 miss -16 by 1e-7 unseen), so
+  // it moves the row's sides.
+  fixed_value.assign(n, 0.0);
+  std::vector<long double> held(m, 0.0L);
   for (int32_t j = 0; j < n; ++j) {
     cost[j] = prob.cost[j] * cs[j];
+    if (prob.col_lower[j] == prob.col_upper[j] && std::isfinite(prob.col_lower[j]) && prob.col_lower[j] != 0.0) {
+      fixed_value[j] = prob.col_lower[j];
+      for (int32_t e = prob.a.start[j]; e < prob.a.start[j + 1]; ++e)
+        held[prob.a.index[e]] += static_cast<long double>(prob.a.value[e]) * fixed_value[j];
+      continue;
+    }
     lo[j] = prob.col_lower[j] / cs[j];
     up[j] = prob.col_upper[j] / cs[j];
   }
   for (int32_t i = 0; i < m; ++i) {
-    lo[n + i] = -prob.row_upper[i] * rs[i];
-    up[n + i] = -prob.row_lower[i] * rs[i];
+    lo[n + i] = -static_cast<double>(prob.row_upper[i] - held[i]) * rs[i];
+    up[n + i] = -static_cast<double>(prob.row_lower[i] - held[i]) * rs[i];
   }
   lo_orig = lo;
   up_orig = up;
@@ -1595,18 +1607,26 @@ simplex_outcome simplex_engine::drive() {
         return out;
       } else {
         if (!fresh_state()) return simplex_outcome::failure;
-        // A dual still infeasible after the phase says that the model is infeasible or
-        // unbounded, or that round-off kept a dual feasible basis out of reach: the primal
-        // tells which, or solves the model.
-        const double left = max_dual_infeasibility(true);
-        if (left >= opt.dual_tolerance + 1e-6) {
-          ZR_LOG(warning, ulmo, "Infeasible after first phase.");
-          ZR_LOG(info, ulmo, "Dual phase one left dual infeasibilities (%g); finishing with the primal simplex.", left);
-          status = simplex_status::primal_feasible;
+        if (out == simplex_outcome::optimal) {
+          // A dual still infeasible after the phase says that the model is infeasible or
+          // unbounded, or that round-off kept a dual feasible basis out of reach: the primal
+          // tells which, or solves the model.
+          const double left = max_dual_infeasibility(true);
+          if (left >= opt.dual_tolerance + 1e-6) {
+            ZR_LOG(warning, ulmo, "Infeasible after first phase.");
+            ZR_LOG(info, ulmo, "Dual phase one left dual infeasibilities (%g); finishing with the primal simplex.", left);
+            status = simplex_status::primal_feasible;
+          }
+        } else {
+          status = out == simplex_outcome::unbounded  ? simplex_status::primal_unbounded
+                   : out == simplex_outcome::abnormal ? simplex_status::abnormal
+                                                      : simplex_status::dual_unbounded;
         }
       }
     }
     show_deviations();
+    if (status != simplex_status::primal_feasible && status != simplex_status::dual_feasible)
+      ZR_LOG(warning, ulmo, "Problem should be feasible after {phase 1}");
   }
   phase = 2;
   const int64_t limit = std::max<int64_t>(1, opt.reoptimization_limit);
@@ -1636,14 +1656,12 @@ simplex_outcome simplex_engine::drive() {
     cwork = cost;
     has_shifts = false;
     if (!lu.valid() || lu.update_count() != 0) {
-      // A failed refactorization goes on with the factors the run ended with; a run that left
-      // none has nothing to check its end with.
+      // A failed refactorization goes on with the factors the run ended with.
       lu_factor kept = lu;
       std::vector<int32_t> kept_head = head, kept_pos = pos;
       std::vector<double> kept_x = x;
       if (!refactor()) {
         ZR_LOG(warning, ulmo, "Post-phase-II basis refactorization failed; solution validity may be reduced.");
-        if (!kept.valid()) break;
         lu = std::move(kept);
         head = std::move(kept_head);
         pos = std::move(kept_pos);
@@ -1696,6 +1714,7 @@ simplex_outcome simplex_engine::drive() {
     case simplex_status::dual_feasible: return simplex_outcome::feasible;
     case simplex_status::primal_unbounded: return simplex_outcome::unbounded;
     case simplex_status::primal_infeasible:
+    case simplex_status::dual_infeasible:
     case simplex_status::dual_unbounded: return simplex_outcome::infeasible;
     default: return simplex_outcome::abnormal;
   }
@@ -1781,7 +1800,7 @@ double simplex_engine::shown_value(int kind) const {
     return s;
   }
   double obj = 0.0;
-  for (int32_t j = 0; j < n; ++j) obj += cost[j] * x[j];
+  for (int32_t j = 0; j < n; ++j) obj += cost[j] * x[j] + prob.cost[j] * fixed_value[j];
   return obj;
 }
 
@@ -1905,7 +1924,7 @@ simplex_result simplex_engine::finish(simplex_outcome out) {
   res.x.resize(n);
   double obj = 0.0;
   for (int32_t j = 0; j < n; ++j) {
-    res.x[j] = x[j] * cs[j];
+    res.x[j] = x[j] * cs[j] + fixed_value[j];
     obj += prob.cost[j] * res.x[j];
   }
   res.objective = obj;

@@ -161,12 +161,13 @@ class simplex_engine {
   int64_t get_best_entering_column();
   // Dual: basis position i prices its basic column's bound violation e beyond the primal
   // tolerance, e^2 / beta_i (e / beta_i with dual_price_linear), else 0.
-  double dual_price(int32_t i) const {
+  double dual_price(int32_t i) const { return dual_price(i, beta[i]); }
+  double dual_price(int32_t i, double weight) const {
     const int32_t j = head[i];
     const double e = std::max(lo[j] - x[j], x[j] - up[j]);
     const double tj = bound_tol.empty() ? opt.primal_tolerance : bound_tol[j];
     if (!(e > tj)) return 0.0;
-    return (opt.dual_price_linear ? e : e * e) / beta[i];
+    return (opt.dual_price_linear ? e : e * e) / weight;
   }
   bool dual_recompute_at(std::span<const int32_t> positions);
   void recompute_dual_prices();
@@ -247,6 +248,9 @@ class simplex_engine {
   std::vector<int32_t> ap_start, ap_index;
   std::vector<double> ap_value;
   std::vector<double> rs, cs, cost, cwork, lo, up, lo_orig, up_orig, x, d;
+  // The value of each fixed column, held out of the rows: the column works at 0 and its part of
+  // a row moves the row's sides instead of its slack.
+  std::vector<double> fixed_value;
   std::vector<int32_t> head, pos;
   lu_factor lu;
   std::vector<double> work_y, work_col, rho, tau, dse_tau;

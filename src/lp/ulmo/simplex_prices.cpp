@@ -113,8 +113,13 @@ bool simplex_engine::dual_recompute_at(std::span<const int32_t> positions) {
       return false;
     }
   }
+  // Each listed position reads its weight from a copy of the dual weights, as the edge norms
+  // hand them out.
   std::vector<double>& pr = dual_prices.prices;
-  for (const int32_t i : positions) pr[i] = dual_price(i);
+  for (const int32_t i : positions) {
+    const std::vector<double> w = beta;
+    pr[i] = dual_price(i, w[i]);
+  }
   return true;
 }
 

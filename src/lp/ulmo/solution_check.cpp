@@ -54,9 +54,12 @@ double primal_violation(const lp_problem& p, const scales& sc, const std::vector
     if (!std::isfinite(v)) return INFINITY;
     if (v < p.col_lower[j]) worst = std::max(worst, (p.col_lower[j] - static_cast<real>(v)) / sc.col(j, p.col_lower[j]));
     if (v > p.col_upper[j]) worst = std::max(worst, (v - static_cast<real>(p.col_upper[j])) / sc.col(j, p.col_upper[j]));
+    // A fixed column at its value is data, not a value of the point: its term is summed
+    // exactly and places the activity no less closely.
+    const bool fixed = p.col_lower[j] == p.col_upper[j] && v == p.col_lower[j];
     for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e) {
       sum[p.a.index[e]].add(p.a.value[e], v);
-      terms[p.a.index[e]] += std::fabs(static_cast<real>(p.a.value[e]) * v);
+      if (!fixed) terms[p.a.index[e]] += std::fabs(static_cast<real>(p.a.value[e]) * v);
     }
   }
   for (int32_t i = 0; i < p.rows; ++i) {

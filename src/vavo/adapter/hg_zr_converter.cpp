@@ -185,7 +185,11 @@ bool hg_zr_converter::read_hg_model_from_lp_model(const zr::lp::lp_model& model,
         h.value_.push_back(static_cast<int>(cell.row) == c ? 2 * cell.value : cell.value);
       }
     }
-    h.start_[n] = static_cast<int>(h.index_.size());
+    const size_t written = h.index_.size();
+    if (written != quad.get_cell_count())
+      ZR_LOG(warning, vavo, "HG-ZR converter: Quadratic cell count (%zd) != last index (%zd)", quad.get_cell_count(),
+             written);
+    h.start_[n] = static_cast<int>(written);
   }
   return true;
 }
@@ -229,17 +233,23 @@ bool hg_zr_converter::convert_to_lp_model(const vavo::HgModel& hg_model, zr::lp:
     ZR_LOG(warning, vavo, "Input Hg-model has Hessian dim (%zd) != vars (%zd)", static_cast<size_t>(h.dim_),
            static_cast<size_t>(n));
   } else if (h.dim_ != 0) {
+    storage->clear_objective_quad();
+    storage->init_objective_quad(n);
+    int accepted = 0;
     for (int c = 0; c < n; c++) {
       for (int k = h.start_[c]; k < h.start_[c + 1]; k++) {
         const int r = h.index_[k];
         const double v = h.value_[k];
         if (h.format_ == vavo::HessianFormat::kTriangular) {
-          storage->set_objective_quad_item(r, c, r == c ? v / 2 : v);
-        } else {
-          storage->set_objective_quad_item(r, c, storage->get_objective_quad_item(r, c) + v / 2);
+          if (storage->set_objective_quad_item(r, c, r == c ? v / 2 : v)) accepted++;
+        } else if (h.format_ == vavo::HessianFormat::kSquare) {
+          if (storage->set_objective_quad_item(r, c, storage->get_objective_quad_item(r, c) + v / 2)) accepted++;
         }
       }
     }
+    if (static_cast<size_t>(accepted) != storage->get_objective_quad_count())
+      ZR_LOG(warning, vavo, "HG-ZR converter: input Hg quadratic cells (%d) != LP storage non-zero cells (%d)",
+             accepted, static_cast<int>(storage->get_objective_quad_count()));
   }
   storage->validate_data();
   const auto holdable = holdable_storage(storage);

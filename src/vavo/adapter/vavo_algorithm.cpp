@@ -6,6 +6,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <new>
 
 #include "core/log.hpp"
 #include "framework/global_root.hpp"
@@ -64,10 +65,25 @@ std::string file_name_of(const std::string& path) {
 
 bool vavo_algorithm_impl::init_memory() {
   if (!zr::algorithm_general::init_memory()) return false;
-  lp_parser = std::make_shared<zr::ulmo::lp_parser_system>();
+  try {
+    lp_parser = std::make_shared<zr::ulmo::lp_parser_system>();
+  } catch (const std::bad_alloc&) {
+    ZR_LOG(error, vavo, "Memory allocation error for LP parser system!");
+    return false;
+  }
   lp_parser->set_log_module(zr::logs::module_type::vavo);
-  dizo_wrapper = std::make_shared<ppl::dizo_wrapper>();
-  lp_model = std::make_shared<zr::lp::lp_model>();
+  try {
+    dizo_wrapper = std::make_shared<ppl::dizo_wrapper>();
+  } catch (const std::bad_alloc&) {
+    ZR_LOG(error, vavo, "Memory allocation error for <%s>!", "DIZO wrapper");
+    return false;
+  }
+  try {
+    lp_model = std::make_shared<zr::lp::lp_model>();
+  } catch (const std::bad_alloc&) {
+    ZR_LOG(error, vavo, "Memory allocation error for <%s>!", "LP model");
+    return false;
+  }
   solve_model.reset();
   return true;
 }
@@ -538,7 +554,7 @@ bool vavo_algorithm_impl::solve() {
   zr::events::timer step;
   step.start();
   const bool presolved = solve_model->get_storage() && solve_model->get_storage()->get_file_name() == "dizo";
-  const bool mip = lp_storage && lp_storage->is_mip();
+  const bool mip = solve_model->get_storage() && solve_model->get_storage()->is_mip();
   pmip_use = false;
   std::string text = param_string(pid::pmip_use);
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

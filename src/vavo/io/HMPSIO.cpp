@@ -57,7 +57,7 @@ double fieldNumber(const std::string& line, size_t begin) {
 }
 
 // Reads the next data line; false for a section line (its first word noted) or the end of input.
-bool loadMpsLine(FILE* file, FixedLine& l) {
+bool load_mpsLine(FILE* file, FixedLine& l) {
   if (l.second_pair) {
     l.second_pair = false;
     l.is_second = true;
@@ -109,7 +109,7 @@ bool loadMpsLine(FILE* file, FixedLine& l) {
 
 // A NaN number in a data line is no model: the read fails.
 bool loadNumberLine(FILE* file, FixedLine& l, bool& nan_seen) {
-  if (!loadMpsLine(file, l)) return false;
+  if (!load_mpsLine(file, l)) return false;
   if (std::isnan(l.value)) {
     nan_seen = true;
     return false;
@@ -156,9 +156,9 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
     return FilereaderRetcode::kParserError;
   };
   // NAME is ignored; the model is named by the caller. A file without a single line is no model.
-  if (!loadMpsLine(file, l) && l.section == ' ') return FilereaderRetcode::kParserError;
+  if (!load_mpsLine(file, l) && l.section == ' ') return FilereaderRetcode::kParserError;
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read NAME    OK\n");
-  loadMpsLine(file, l);
+  load_mpsLine(file, l);
   if (l.section == 'O') {
     if (std::fgets(l.buffer, 128, file) == nullptr) return FilereaderRetcode::kParserError;
     std::string sense_line(l.buffer);
@@ -172,7 +172,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       return FilereaderRetcode::kParserError;
     }
     hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read OBJSENSE OK\n");
-    loadMpsLine(file, l);
+    load_mpsLine(file, l);
   }
 
   // ROWS
@@ -180,7 +180,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
   std::map<uint64_t, int> row_index;
   uint64_t objective_key = 0;
   bool has_objective = false;
-  while (loadMpsLine(file, l)) {
+  while (load_mpsLine(file, l)) {
     if (l.type == 'N' && (!has_objective || keep_n_rows == -1)) {
       if (!has_objective) {
         has_objective = true;

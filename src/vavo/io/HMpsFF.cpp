@@ -179,19 +179,19 @@ int HMpsFF::getColIdx(const std::string& name, bool create) {
 }
 
 bool HMpsFF::cannotParseSection(const HgLogOptions& log_options, Parsekey key) {
-  const char* name = nullptr;
+  const char* message = nullptr;
   switch (key) {
-    case Key::kDelayedrows: name = "DELAYEDROWS"; break;
-    case Key::kModelcuts: name = "MODELCUTS"; break;
-    case Key::kUsercuts: name = "USERCUTS"; break;
-    case Key::kIndicators: name = "INDICATORS"; break;
-    case Key::kGencons: name = "GENCONS"; break;
-    case Key::kPwlobj: name = "PWLOBJ"; break;
-    case Key::kPwlnam: name = "PWLNAM"; break;
-    case Key::kPwlcon: name = "PWLCON"; break;
+    case Key::kDelayedrows: message = "MPS file reader cannot parse DELAYEDROWS section\n"; break;
+    case Key::kModelcuts: message = "MPS file reader cannot parse MODELCUTS section\n"; break;
+    case Key::kUsercuts: message = "MPS file reader cannot parse USERCUTS section\n"; break;
+    case Key::kIndicators: message = "MPS file reader cannot parse INDICATORS section\n"; break;
+    case Key::kGencons: message = "MPS file reader cannot parse GENCONS section\n"; break;
+    case Key::kPwlobj: message = "MPS file reader cannot parse PWLOBJ section\n"; break;
+    case Key::kPwlnam: message = "MPS file reader cannot parse PWLNAM section\n"; break;
+    case Key::kPwlcon: message = "MPS file reader cannot parse PWLCON section\n"; break;
     default: return false;
   }
-  hgLogUser(log_options, HgLogType::kError, "MPS file reader cannot parse %s section\n", name);
+  hgLogUser(log_options, HgLogType::kError, "%s", message);
   return true;
 }
 
@@ -515,8 +515,7 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, TextLines& f
     bool is_nan = false;
     const double value = getValue(value_field, is_nan);
     if (is_nan) {
-      hgLogUser(log_options, HgLogType::kError, "Coefficient \"%s\" for row \"%s\" is not a finite number\n",
-                std::string(value_field).c_str(), std::string(row_field).c_str());
+      hgLogUser(log_options, HgLogType::kError, "Coefficient for column \"%s\" is NaN\n", std::string(row_field).c_str());
       return false;
     }
     if (value == 0) return true;
@@ -673,7 +672,7 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
       return false;
     }
     if (is_nan) {
-      hgLogUser(log_options, HgLogType::kError, "RHS for row \"%s\" is not a finite number\n", row_field.c_str());
+      hgLogUser(log_options, HgLogType::kError, "RHS for row \"%s\" is NaN\n", row_field.c_str());
       return false;
     }
     if (row == -1) {
@@ -783,7 +782,7 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, TextLines&
       return false;
     }
     if (is_nan) {
-      hgLogUser(log_options, HgLogType::kError, "Range for row \"%s\" is not a finite number\n", row_field.c_str());
+      hgLogUser(log_options, HgLogType::kError, "Range for row \"%s\" is NaN\n", row_field.c_str());
       return false;
     }
     const double r = std::fabs(value);
@@ -859,14 +858,22 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
     size_t start = 0, end = 0;
     const Key key = checkFirstWord(line, start, end, word);
     if (key != Key::kNone) {
-      const std::pair<const char*, int> counts[] = {{"MI", num_mi}, {"PL", num_pl}, {"BV", num_bv}, {"LI", num_li},
-                                                    {"UI", num_ui}, {"SI", num_si}, {"SC", num_sc}};
-      for (const auto& [name, count] : counts)
-        if (count)
-          hgLogUser(log_options, HgLogType::kInfo, "Number of %s entries in BOUNDS section is %d\n", name, count);
+      const std::pair<const char*, int> counts[] = {
+          {"Number of MI entries in BOUNDS section is %d\n", num_mi},
+          {"Number of PL entries in BOUNDS section is %d\n", num_pl},
+          {"Number of BV entries in BOUNDS section is %d\n", num_bv},
+          {"Number of LI entries in BOUNDS section is %d\n", num_li},
+          {"Number of UI entries in BOUNDS section is %d\n", num_ui},
+          {"Number of SI entries in BOUNDS section is %d\n", num_si},
+          {"Number of SC entries in BOUNDS section is %d\n", num_sc}};
+      for (const auto& [format, count] : counts)
+        if (count) hgLogUser(log_options, HgLogType::kInfo, format, count);
+      // A repeated bound applies in turn, so no value is ignored as a duplicate.
       if (fractional.count) {
         warning_flag = true;
-        hgLogUser(log_options, HgLogType::kWarning, "BOUNDS section: %d fractional integer bounds\n", fractional.count);
+        hgLogUser(log_options, HgLogType::kWarning,
+                  "BOUNDS section: ignored %d duplicate values and %d fractional integer bounds\n", 0,
+                  fractional.count);
       }
       hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read BOUNDS  OK\n");
       return key;
@@ -922,7 +929,7 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
     bool is_nan = false;
     const double value = getValue(value_field, is_nan);
     if (is_nan) {
-      hgLogUser(log_options, HgLogType::kError, "Bound for column \"%s\" is not a finite number\n", col_field.c_str());
+      hgLogUser(log_options, HgLogType::kError, "Bound for column \"%s\" is NaN\n", col_field.c_str());
       return Key::kFail;
     }
     const bool integer_type = word == "LI" || word == "UI" || word == "SI";

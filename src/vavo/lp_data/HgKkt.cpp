@@ -225,7 +225,23 @@ void getKktFailures(const HgOptions& options, bool is_qp, const HgLp& lp, const 
     double dual_objective;
     computeDualObjectiveValue(is_qp ? gradient.data() : nullptr, lp, solution, dual_objective);
     const double obj = info.objective_function_value;
-    info.primal_dual_objective_error = std::fabs(obj - dual_objective) / (1 + std::fabs(obj) + std::fabs(dual_objective));
+    // The difference of the objectives is taken as the sum of dual x (value - active bound) it
+    // equals: formed from both objectives, it is lost in the rounding of their terms when a dual
+    // is huge beside a fixed column or an equation of huge sides (a reduced cost of 1.2e17 on a
+    // column fixed at -3 moved the dual objective by 10), and the terms of a variable at its
+    // bound are exactly zero.
+    long double gap = 0;
+    for (int v = 0; v < nt; v++) {
+      const Var x = variable(lp, solution, v);
+      if (x.lower == -kHgInf && x.upper == kHgInf) {
+        gap += static_cast<long double>(x.dual) * x.value - x.dual;
+        continue;
+      }
+      const double active = x.value < (x.lower + x.upper) * 0.5 ? x.lower : x.upper;
+      gap += static_cast<long double>(x.dual) * (static_cast<long double>(x.value) - active);
+    }
+    info.primal_dual_objective_error =
+        static_cast<double>(std::fabs(gap)) / (1 + std::fabs(obj) + std::fabs(dual_objective));
   }
   if (options.log_dev_level > 0) {
     const HgLogOptions& lo = options.log_options;

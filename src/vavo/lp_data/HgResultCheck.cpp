@@ -106,7 +106,10 @@ HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_valu
   // P - L for the objective P of the point and the bound L that the duals prove: the minimum of
   // the Lagrangian over the boxes of the columns and rows. A dual of the wrong sign beside a finite
   // bound only lowers L; beside an infinite one it is a dual infeasibility, priced at the point.
-  real objective = sense * static_cast<real>(lp.offset_), bound = objective;
+  // P - L is summed as its terms d (value - bound) of the columns and y (activity - border) of the
+  // rows, which a column at its bound leaves exactly zero: formed as P and L apart, the terms d x of
+  // a fixed column with a huge reduced cost (1.2e17 at -3) cancel only to their rounding.
+  real objective = sense * static_cast<real>(lp.offset_), difference = 0.0L;
   real dual_worst = 0.0L;
   // A row dual moves the reduced costs of its columns by up to |y_i| times the row's largest
   // coefficient: that is the size of its infeasibility.
@@ -116,10 +119,9 @@ HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_valu
     if (std::fabs(d) <= kDigitsLost * scale) return;  // round-off of a zero reduced cost
     const double at = d > 0.0L ? l : u;
     if (std::isfinite(at)) {
-      bound += d * at;
+      difference += d * (value - at);
     } else {
       dual_worst = std::max(dual_worst, std::fabs(d) * allow / tol.dual);
-      bound += d * value;
       open.emplace_back(d, k);
     }
   };
@@ -143,7 +145,7 @@ HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_valu
   std::sort(open.begin(), open.end(), [](const auto& a, const auto& b) { return std::fabs(a.first) > std::fabs(b.first); });
   for (const auto& [d, k] : open) r.open_moves.emplace_back(k, d > 0.0L ? -1 : 1);
   r.dual_violation = static_cast<double>(dual_worst);
-  r.gap = static_cast<double>(std::fabs(objective - bound) / std::max<real>(1.0L, std::fabs(objective)));
+  r.gap = static_cast<double>(std::fabs(difference) / std::max<real>(1.0L, std::fabs(objective)));
   if (!(r.primal_violation <= 1.0))
     r.failed = "the point violates the model";
   else if (!(r.dual_violation <= 1.0))

@@ -121,71 +121,71 @@ class HPresolve {
   HgLp* model = nullptr;
   const HgOptions* options = nullptr;
   HgTimer* timer = nullptr;
-  HgMipSolver* mipSolver = nullptr;
+  HgMipSolver* mipsolver = nullptr;
   bool mipPresolve = false;  // integrality kept without the MIP solver's search data
   // The MIP solver's implication store and clique table, when a MIP solve connects them.
   HgPresolveMipLink* mipLink = nullptr;
   std::unique_ptr<HgPresolveMipLink> ownedMipLink;  // the link to the MIP solver this presolve runs for
-  double primalFeasTol = 1e-7;
-  std::string callerName;
+  double primalFeastol = 1e-7;
+  std::string solverName;
 
   std::vector<double> slotValue;
   std::vector<int> slotRow;
   std::vector<int> slotCol;
-  std::vector<int> colHead;
-  std::vector<int> colNext;
-  std::vector<int> colPrev;
-  std::vector<int> rowRoot;
-  std::vector<int> rowLeft;
-  std::vector<int> rowRight;
-  std::vector<int> rowSize;
-  std::vector<int> rowIntegerCount;
-  std::vector<int> rowImpliedIntCount;
-  std::vector<int> colSize;
-  std::vector<int> rowPositions;
-  std::vector<int> freeSlots;
+  std::vector<int> colFirstSlot;
+  std::vector<int> nextInCol;
+  std::vector<int> prevInCol;
+  std::vector<int> rowTreeRoot;
+  std::vector<int> leftInRow;
+  std::vector<int> rightInRow;
+  std::vector<int> rowsize;
+  std::vector<int> rowsizeInteger;
+  std::vector<int> rowsizeImplInt;
+  std::vector<int> colsize;
+  std::vector<int> storedRowSlots;
+  std::vector<int> freeSlotStack;
 
-  std::vector<double> derivedColMin;
-  std::vector<double> derivedColMax;
-  std::vector<int> derivedColMinRow;
-  std::vector<int> derivedColMaxRow;
-  std::vector<double> rowDualMin;
-  std::vector<double> rowDualMax;
-  std::vector<double> derivedRowDualMin;
-  std::vector<double> derivedRowDualMax;
-  std::vector<int> derivedRowDualMinCol;
-  std::vector<int> derivedRowDualMaxCol;
-  std::vector<std::set<int>> colsDerivedFromRow;
-  std::vector<std::set<int>> rowsDerivedFromCol;
+  std::vector<double> implColLower;
+  std::vector<double> implColUpper;
+  std::vector<int> colLowerSource;
+  std::vector<int> colUpperSource;
+  std::vector<double> rowDualLower;
+  std::vector<double> rowDualUpper;
+  std::vector<double> implRowDualLower;
+  std::vector<double> implRowDualUpper;
+  std::vector<int> rowDualLowerSource;
+  std::vector<int> rowDualUpperSource;
+  std::vector<std::set<int>> colsBoundedByRow;
+  std::vector<std::set<int>> rowDualsBoundedByCol;
   HgLinearSumBounds rowActivityBounds;
-  HgLinearSumBounds colDualSumBounds;
+  HgLinearSumBounds colDualActivityBounds;
 
-  std::vector<int> changedRows;
-  std::vector<uint8_t> rowChangedFlag;
-  std::vector<int> changedCols;
-  std::vector<uint8_t> colChangedFlag;
+  std::vector<int> changedRowIndices;
+  std::vector<uint8_t> changedRowFlag;
+  std::vector<int> changedColIndices;
+  std::vector<uint8_t> changedColFlag;
   std::vector<std::pair<int, int>> substitutionCandidates;
   std::unordered_map<int, HgHashTree<std::pair<int, int>, double>> liftingCandidates;
-  std::set<std::pair<int, int>> equationSet;
-  std::vector<std::set<std::pair<int, int>>::iterator> equationHandles;
-  bool shrinkAllowed = true;
+  std::set<std::pair<int, int>> equations;
+  std::vector<std::set<std::pair<int, int>>::iterator> eqiters;
+  bool shrinkProblemEnabled = true;
   size_t reductionLimit = std::numeric_limits<size_t>::max();
-  std::vector<int> singletonRowList;
-  std::vector<int> singletonColList;
-  std::vector<uint8_t> rowRemoved;
-  std::vector<uint8_t> colRemoved;
-  std::vector<uint8_t> rowExamined;
-  std::vector<uint16_t> probeCount;
+  std::vector<int> singletonRows;
+  std::vector<int> singletonColumns;
+  std::vector<uint8_t> rowDeleted;
+  std::vector<uint8_t> colDeleted;
+  std::vector<uint8_t> dualFixingTried;
+  std::vector<uint16_t> numProbes;
   int64_t probingBudget = 0;
-  int probingRemovedCols = 0;
-  int probesDone = 0;
-  int removedRowCount = 0;
-  int removedColCount = 0;
-  int savedColCount = 0;
-  int savedRowCount = 0;
-  bool probingAbortedEarly = false;
+  int probingColsRemoved = 0;
+  int probingCount = 0;
+  int numDeletedRows = 0;
+  int numDeletedCols = 0;
+  int oldNumCol = 0;
+  int oldNumRow = 0;
+  bool probingEarlyStop = false;
   int presolveStatus = static_cast<int>(HgPresolveStatus::kNotPresolved);
-  HPresolveAnalysis ruleAnalysis;
+  HPresolveAnalysis analysis;
 
   // ---- binding and driver ----
   bool okSetInput(HgLp& model_, const HgOptions& options_, int presolveReductionLimit, HgTimer* timer_);
@@ -193,7 +193,7 @@ class HPresolve {
   // A MIP presolve of the model alone: integer columns stay integer; the steps that need the MIP
   // solver's clique table, implications or domain are left out.
   bool okSetInputMip(HgLp& model_, const HgOptions& options_, int presolveReductionLimit, HgTimer* timer_);
-  bool isMip() const { return mipSolver != nullptr || mipPresolve; }
+  bool isMip() const { return mipsolver != nullptr || mipPresolve; }
   HgModelStatus run(HgPostsolveStack& postsolveStack);
   Result presolve(HgPostsolveStack& postsolveStack);
   Result presolveRuleTest(HgPostsolveStack& postsolveStack);
@@ -201,7 +201,7 @@ class HPresolve {
   void shrinkProblem(HgPostsolveStack& postsolveStack);
   void setReductionLimit(size_t limit) { reductionLimit = limit; }
   HgPresolveStatus getPresolveStatus() const { return static_cast<HgPresolveStatus>(presolveStatus); }
-  const HgPresolveLog& getPresolveLog() const { return ruleAnalysis.rule_log_; }
+  const HgPresolveLog& getPresolveLog() const { return analysis.rule_log_; }
 
   // ---- working matrix primitives ----
   void link(int pos);
@@ -216,21 +216,21 @@ class HPresolve {
   void removeFixedCol(int col, double fixval);
   void removeFixedCol(int col);
   HgMatrixSlice<HgTripletListSlice> getColumnVector(int col) const {
-    return HgMatrixSlice<HgTripletListSlice>(slotRow.data(), slotValue.data(), colNext.data(), colHead[col]);
+    return HgMatrixSlice<HgTripletListSlice>(slotRow.data(), slotValue.data(), nextInCol.data(), colFirstSlot[col]);
   }
   HgMatrixSlice<HgTripletTreeSlicePreOrder> getRowVector(int row) const {
-    return HgMatrixSlice<HgTripletTreeSlicePreOrder>(slotCol.data(), slotValue.data(), rowLeft.data(),
-                                                     rowRight.data(), rowRoot[row]);
+    return HgMatrixSlice<HgTripletTreeSlicePreOrder>(slotCol.data(), slotValue.data(), leftInRow.data(),
+                                                     rightInRow.data(), rowTreeRoot[row]);
   }
   HgMatrixSlice<HgTripletTreeSliceInOrder> getSortedRowVector(int row) const {
-    return HgMatrixSlice<HgTripletTreeSliceInOrder>(slotCol.data(), slotValue.data(), rowLeft.data(),
-                                                    rowRight.data(), rowRoot[row]);
+    return HgMatrixSlice<HgTripletTreeSliceInOrder>(slotCol.data(), slotValue.data(), leftInRow.data(),
+                                                    rightInRow.data(), rowTreeRoot[row]);
   }
-  void storeRow(int row) { getRowPositions(row, rowPositions); }
+  void storeRow(int row) { getRowPositions(row, storedRowSlots); }
   void getRowPositions(int row, std::vector<int>& out) const;
   HgMatrixSlice<HgTripletPositionSlice> getStoredRow() const {
-    return HgMatrixSlice<HgTripletPositionSlice>(slotCol.data(), slotValue.data(), rowPositions.data(),
-                                                 static_cast<int>(rowPositions.size()));
+    return HgMatrixSlice<HgTripletPositionSlice>(slotCol.data(), slotValue.data(), storedRowSlots.data(),
+                                                 static_cast<int>(storedRowSlots.size()));
   }
   double getMaxAbsColVal(int col) const;
   double getMaxAbsRowVal(int row) const;

@@ -16,41 +16,41 @@ double floorSafe(double x) { return std::fabs(x) < kRoundLimit ? std::floor(x) :
 
 bool HPresolve::isLowerImplied(int col) const {
   const double l = model->col_lower_[col];
-  return l == -kHgInf || derivedColMin[col] >= l - primalFeasTol;
+  return l == -kHgInf || implColLower[col] >= l - primalFeastol;
 }
 bool HPresolve::isUpperImplied(int col) const {
   const double u = model->col_upper_[col];
-  return u == kHgInf || derivedColMax[col] <= u + primalFeasTol;
+  return u == kHgInf || implColUpper[col] <= u + primalFeastol;
 }
 bool HPresolve::isImpliedFree(int col) const { return isLowerImplied(col) && isUpperImplied(col); }
 bool HPresolve::isLowerStrictlyImplied(int col, const double* tol) const {
   const double l = model->col_lower_[col];
-  const double t = tol ? *tol : primalFeasTol;
-  return l == -kHgInf || derivedColMin[col] > l + t;
+  const double t = tol ? *tol : primalFeastol;
+  return l == -kHgInf || implColLower[col] > l + t;
 }
 bool HPresolve::isUpperStrictlyImplied(int col, const double* tol) const {
   const double u = model->col_upper_[col];
-  const double t = tol ? *tol : primalFeasTol;
-  return u == kHgInf || derivedColMax[col] < u - t;
+  const double t = tol ? *tol : primalFeastol;
+  return u == kHgInf || implColUpper[col] < u - t;
 }
 bool HPresolve::isDualImpliedFree(int row) const {
   const double dtol = options->dual_feasibility_tolerance;
   const double L = model->row_lower_[row], U = model->row_upper_[row];
-  return L == U || (U != kHgInf && derivedRowDualMax[row] <= dtol) ||
-         (L != -kHgInf && derivedRowDualMin[row] >= -dtol);
+  return L == U || (U != kHgInf && implRowDualUpper[row] <= dtol) ||
+         (L != -kHgInf && implRowDualLower[row] >= -dtol);
 }
 bool HPresolve::isImpliedEquationAtLower(int row) const {
-  return derivedRowDualMin[row] > options->dual_feasibility_tolerance;
+  return implRowDualLower[row] > options->dual_feasibility_tolerance;
 }
 bool HPresolve::isImpliedEquationAtUpper(int row) const {
-  return derivedRowDualMax[row] < -options->dual_feasibility_tolerance;
+  return implRowDualUpper[row] < -options->dual_feasibility_tolerance;
 }
 bool HPresolve::isRanged(int row) const {
   return model->row_lower_[row] != -kHgInf && model->row_upper_[row] != kHgInf;
 }
 bool HPresolve::isRedundant(int row) const {
-  return rowActivityBounds.getSumLower(row) >= model->row_lower_[row] - primalFeasTol &&
-         rowActivityBounds.getSumUpper(row) <= model->row_upper_[row] + primalFeasTol;
+  return rowActivityBounds.getSumLower(row) >= model->row_lower_[row] - primalFeastol &&
+         rowActivityBounds.getSumUpper(row) <= model->row_upper_[row] + primalFeastol;
 }
 bool HPresolve::yieldsImpliedLowerBound(int row, double val) const {
   return (val < 0 && model->row_upper_[row] != kHgInf) || (val > 0 && model->row_lower_[row] != -kHgInf);
@@ -65,9 +65,9 @@ Result boundGap(const HPresolve& p, int col, bool* fixed) {
   const double l = p.model->col_lower_[col], u = p.model->col_upper_[col];
   const double gap = u - l;
   if (fixed) *fixed = false;
-  if (gap > p.primalFeasTol) return Result::kOk;
-  if (gap > p.options->small_matrix_value && p.getMaxAbsColVal(col) * gap > p.primalFeasTol) return Result::kOk;
-  if (gap < -p.primalFeasTol) return Result::kPrimalInfeasible;
+  if (gap > p.primalFeastol) return Result::kOk;
+  if (gap > p.options->small_matrix_value && p.getMaxAbsColVal(col) * gap > p.primalFeastol) return Result::kOk;
+  if (gap < -p.primalFeastol) return Result::kPrimalInfeasible;
   if (l == -kHgInf || l == kHgInf) return Result::kDualInfeasible;
   if (fixed) *fixed = true;
   return Result::kOk;
@@ -79,13 +79,13 @@ Result HPresolve::checkColBounds(int col, bool* fixed) { return boundGap(*this, 
 Result HPresolve::changeColLower(int col, double newLower) {
   const double old = model->col_lower_[col];
   if (model->integrality_[col] != HgVarType::kContinuous) {
-    newLower = ceilSafe(newLower - primalFeasTol);
+    newLower = ceilSafe(newLower - primalFeastol);
     if (newLower == old) return Result::kOk;
   }
   model->col_lower_[col] = newLower;
   const Result r = boundGap(*this, col, nullptr);
   if (r != Result::kOk) return r;
-  for (int e = colHead[col]; e != -1; e = colNext[e]) {
+  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
     rowActivityBounds.updatedVarLower(slotRow[e], col, slotValue[e], old);
     markChangedRow(slotRow[e]);
   }
@@ -95,13 +95,13 @@ Result HPresolve::changeColLower(int col, double newLower) {
 Result HPresolve::changeColUpper(int col, double newUpper) {
   const double old = model->col_upper_[col];
   if (model->integrality_[col] != HgVarType::kContinuous) {
-    newUpper = floorSafe(newUpper + primalFeasTol);
+    newUpper = floorSafe(newUpper + primalFeastol);
     if (newUpper == old) return Result::kOk;
   }
   model->col_upper_[col] = newUpper;
   const Result r = boundGap(*this, col, nullptr);
   if (r != Result::kOk) return r;
-  for (int e = colHead[col]; e != -1; e = colNext[e]) {
+  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
     rowActivityBounds.updatedVarUpper(slotRow[e], col, slotValue[e], old);
     markChangedRow(slotRow[e]);
   }
@@ -120,38 +120,38 @@ Result HPresolve::changeColBounds(int col, double newLower, double newUpper) {
 }
 
 void HPresolve::changeRowDualUpper(int row, double newUpper) {
-  const double old = rowDualMax[row];
-  rowDualMax[row] = newUpper;
+  const double old = rowDualUpper[row];
+  rowDualUpper[row] = newUpper;
   for (const auto& nz : getRowVector(row)) {
-    colDualSumBounds.updatedVarUpper(nz.index(), row, nz.value(), old);
+    colDualActivityBounds.updatedVarUpper(nz.index(), row, nz.value(), old);
     markChangedCol(nz.index());
   }
 }
 
 void HPresolve::changeRowDualLower(int row, double newLower) {
-  const double old = rowDualMin[row];
-  rowDualMin[row] = newLower;
+  const double old = rowDualLower[row];
+  rowDualLower[row] = newLower;
   for (const auto& nz : getRowVector(row)) {
-    colDualSumBounds.updatedVarLower(nz.index(), row, nz.value(), old);
+    colDualActivityBounds.updatedVarLower(nz.index(), row, nz.value(), old);
     markChangedCol(nz.index());
   }
 }
 
 void HPresolve::changeImplColLower(int col, double newLower, int originRow) {
-  const double old = derivedColMin[col];
-  const int oldSrc = derivedColMinRow[col];
+  const double old = implColLower[col];
+  const int oldSrc = colLowerSource[col];
   const double l = model->col_lower_[col], u = model->col_upper_[col];
-  if (old <= l + primalFeasTol && newLower > l + primalFeasTol) markChangedCol(col);
-  const bool newImpliedFree = (u == kHgInf || derivedColMax[col] <= u + primalFeasTol) && old < l - primalFeasTol &&
-                              newLower >= l - primalFeasTol;
+  if (old <= l + primalFeastol && newLower > l + primalFeastol) markChangedCol(col);
+  const bool newImpliedFree = (u == kHgInf || implColUpper[col] <= u + primalFeastol) && old < l - primalFeastol &&
+                              newLower >= l - primalFeastol;
   if (originRow != oldSrc) {
-    if (oldSrc != -1 && derivedColMaxRow[col] != oldSrc) colsDerivedFromRow[oldSrc].erase(col);
-    if (originRow != -1) colsDerivedFromRow[originRow].insert(col);
-    derivedColMinRow[col] = originRow;
+    if (oldSrc != -1 && colUpperSource[col] != oldSrc) colsBoundedByRow[oldSrc].erase(col);
+    if (originRow != -1) colsBoundedByRow[originRow].insert(col);
+    colLowerSource[col] = originRow;
   }
-  derivedColMin[col] = newLower;
+  implColLower[col] = newLower;
   if (!newImpliedFree && l >= std::max(newLower, old)) return;
-  for (int e = colHead[col]; e != -1; e = colNext[e]) {
+  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
     const int i = slotRow[e];
     rowActivityBounds.updatedImplVarLower(i, col, slotValue[e], old, oldSrc);
     if (newImpliedFree && isDualImpliedFree(i)) substitutionCandidates.emplace_back(i, col);
@@ -160,20 +160,20 @@ void HPresolve::changeImplColLower(int col, double newLower, int originRow) {
 }
 
 void HPresolve::changeImplColUpper(int col, double newUpper, int originRow) {
-  const double old = derivedColMax[col];
-  const int oldSrc = derivedColMaxRow[col];
+  const double old = implColUpper[col];
+  const int oldSrc = colUpperSource[col];
   const double l = model->col_lower_[col], u = model->col_upper_[col];
-  if (old >= u - primalFeasTol && newUpper < u - primalFeasTol) markChangedCol(col);
-  const bool newImpliedFree = (l == -kHgInf || derivedColMin[col] >= l - primalFeasTol) && old > u + primalFeasTol &&
-                              newUpper <= u + primalFeasTol;
+  if (old >= u - primalFeastol && newUpper < u - primalFeastol) markChangedCol(col);
+  const bool newImpliedFree = (l == -kHgInf || implColLower[col] >= l - primalFeastol) && old > u + primalFeastol &&
+                              newUpper <= u + primalFeastol;
   if (originRow != oldSrc) {
-    if (oldSrc != -1 && derivedColMinRow[col] != oldSrc) colsDerivedFromRow[oldSrc].erase(col);
-    if (originRow != -1) colsDerivedFromRow[originRow].insert(col);
-    derivedColMaxRow[col] = originRow;
+    if (oldSrc != -1 && colLowerSource[col] != oldSrc) colsBoundedByRow[oldSrc].erase(col);
+    if (originRow != -1) colsBoundedByRow[originRow].insert(col);
+    colUpperSource[col] = originRow;
   }
-  derivedColMax[col] = newUpper;
+  implColUpper[col] = newUpper;
   if (!newImpliedFree && u <= std::min(newUpper, old)) return;
-  for (int e = colHead[col]; e != -1; e = colNext[e]) {
+  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
     const int i = slotRow[e];
     rowActivityBounds.updatedImplVarUpper(i, col, slotValue[e], old, oldSrc);
     if (newImpliedFree && isDualImpliedFree(i)) substitutionCandidates.emplace_back(i, col);
@@ -183,21 +183,21 @@ void HPresolve::changeImplColUpper(int col, double newUpper, int originRow) {
 
 void HPresolve::changeImplRowDualLower(int row, double newLower, int originCol) {
   const double dtol = options->dual_feasibility_tolerance;
-  const double old = derivedRowDualMin[row];
-  const int oldSrc = derivedRowDualMinCol[row];
+  const double old = implRowDualLower[row];
+  const int oldSrc = rowDualLowerSource[row];
   if (old <= dtol && newLower > dtol) markChangedRow(row);
   const bool newDualImpliedFree =
-      !isDualImpliedFree(row) && old < rowDualMin[row] - dtol && newLower >= rowDualMin[row] - dtol;
+      !isDualImpliedFree(row) && old < rowDualLower[row] - dtol && newLower >= rowDualLower[row] - dtol;
   if (originCol != oldSrc) {
-    if (oldSrc != -1 && derivedRowDualMaxCol[row] != oldSrc) rowsDerivedFromCol[oldSrc].erase(row);
-    if (originCol != -1) rowsDerivedFromCol[originCol].insert(row);
-    derivedRowDualMinCol[row] = originCol;
+    if (oldSrc != -1 && rowDualUpperSource[row] != oldSrc) rowDualsBoundedByCol[oldSrc].erase(row);
+    if (originCol != -1) rowDualsBoundedByCol[originCol].insert(row);
+    rowDualLowerSource[row] = originCol;
   }
-  derivedRowDualMin[row] = newLower;
-  if (!newDualImpliedFree && rowDualMin[row] >= std::max(newLower, old)) return;
+  implRowDualLower[row] = newLower;
+  if (!newDualImpliedFree && rowDualLower[row] >= std::max(newLower, old)) return;
   for (const auto& nz : getRowVector(row)) {
     const int j = nz.index();
-    colDualSumBounds.updatedImplVarLower(j, row, nz.value(), old, oldSrc);
+    colDualActivityBounds.updatedImplVarLower(j, row, nz.value(), old, oldSrc);
     markChangedCol(j);
     if (newDualImpliedFree && isImpliedFree(j)) substitutionCandidates.emplace_back(row, j);
   }
@@ -205,63 +205,63 @@ void HPresolve::changeImplRowDualLower(int row, double newLower, int originCol) 
 
 void HPresolve::changeImplRowDualUpper(int row, double newUpper, int originCol) {
   const double dtol = options->dual_feasibility_tolerance;
-  const double old = derivedRowDualMax[row];
-  const int oldSrc = derivedRowDualMaxCol[row];
+  const double old = implRowDualUpper[row];
+  const int oldSrc = rowDualUpperSource[row];
   if (old >= -dtol && newUpper < -dtol) markChangedRow(row);
   const bool newDualImpliedFree =
-      !isDualImpliedFree(row) && old > rowDualMax[row] + dtol && newUpper <= rowDualMax[row] + dtol;
+      !isDualImpliedFree(row) && old > rowDualUpper[row] + dtol && newUpper <= rowDualUpper[row] + dtol;
   if (originCol != oldSrc) {
-    if (oldSrc != -1 && derivedRowDualMinCol[row] != oldSrc) rowsDerivedFromCol[oldSrc].erase(row);
-    if (originCol != -1) rowsDerivedFromCol[originCol].insert(row);
-    derivedRowDualMaxCol[row] = originCol;
+    if (oldSrc != -1 && rowDualLowerSource[row] != oldSrc) rowDualsBoundedByCol[oldSrc].erase(row);
+    if (originCol != -1) rowDualsBoundedByCol[originCol].insert(row);
+    rowDualUpperSource[row] = originCol;
   }
-  derivedRowDualMax[row] = newUpper;
-  if (!newDualImpliedFree && rowDualMax[row] <= std::min(newUpper, old)) return;
+  implRowDualUpper[row] = newUpper;
+  if (!newDualImpliedFree && rowDualUpper[row] <= std::min(newUpper, old)) return;
   for (const auto& nz : getRowVector(row)) {
     const int j = nz.index();
-    colDualSumBounds.updatedImplVarUpper(j, row, nz.value(), old, oldSrc);
+    colDualActivityBounds.updatedImplVarUpper(j, row, nz.value(), old, oldSrc);
     markChangedCol(j);
     if (newDualImpliedFree && isImpliedFree(j)) substitutionCandidates.emplace_back(row, j);
   }
 }
 
 void HPresolve::resetColImpliedBounds(int col, int row) {
-  if (colRemoved[col]) {
-    if (row != -1 && !rowRemoved[row]) colsDerivedFromRow[row].erase(col);
+  if (colDeleted[col]) {
+    if (row != -1 && !rowDeleted[row]) colsBoundedByRow[row].erase(col);
     return;
   }
-  if (derivedColMinRow[col] != -1 && (row == -1 || row == derivedColMinRow[col])) changeImplColLower(col, -kHgInf, -1);
-  if (derivedColMaxRow[col] != -1 && (row == -1 || row == derivedColMaxRow[col])) changeImplColUpper(col, kHgInf, -1);
+  if (colLowerSource[col] != -1 && (row == -1 || row == colLowerSource[col])) changeImplColLower(col, -kHgInf, -1);
+  if (colUpperSource[col] != -1 && (row == -1 || row == colUpperSource[col])) changeImplColUpper(col, kHgInf, -1);
 }
 
 void HPresolve::resetRowDualImpliedBounds(int row, int col) {
-  if (rowRemoved[row]) {
-    if (col != -1 && !colRemoved[col]) rowsDerivedFromCol[col].erase(row);
+  if (rowDeleted[row]) {
+    if (col != -1 && !colDeleted[col]) rowDualsBoundedByCol[col].erase(row);
     return;
   }
-  if (derivedRowDualMinCol[row] != -1 && (col == -1 || col == derivedRowDualMinCol[row]))
+  if (rowDualLowerSource[row] != -1 && (col == -1 || col == rowDualLowerSource[row]))
     changeImplRowDualLower(row, -kHgInf, -1);
-  if (derivedRowDualMaxCol[row] != -1 && (col == -1 || col == derivedRowDualMaxCol[row]))
+  if (rowDualUpperSource[row] != -1 && (col == -1 || col == rowDualUpperSource[row]))
     changeImplRowDualUpper(row, kHgInf, -1);
 }
 
 void HPresolve::resetColImpliedBoundsDerivedFromRow(int row) {
-  if (colsDerivedFromRow[row].empty()) return;
+  if (colsBoundedByRow[row].empty()) return;
   std::set<int> cols;
-  cols.swap(colsDerivedFromRow[row]);
+  cols.swap(colsBoundedByRow[row]);
   for (int col : cols) resetColImpliedBounds(col, row);
 }
 
 void HPresolve::resetRowDualImpliedBoundsDerivedFromCol(int col) {
-  if (rowsDerivedFromCol[col].empty()) return;
+  if (rowDualsBoundedByCol[col].empty()) return;
   std::set<int> rows;
-  rows.swap(rowsDerivedFromCol[col]);
+  rows.swap(rowDualsBoundedByCol[col]);
   for (int row : rows) resetRowDualImpliedBounds(row, col);
 }
 
 bool HPresolve::zeroRowActivityFeasible() const {
   for (int i = 0; i < model->num_row_; ++i)
-    if (model->row_lower_[i] > primalFeasTol || model->row_upper_[i] < -primalFeasTol) return false;
+    if (model->row_lower_[i] > primalFeastol || model->row_upper_[i] < -primalFeastol) return false;
   return true;
 }
 
@@ -273,8 +273,8 @@ void HPresolve::dualImpliedFreeGetRhsAndRowType(int row, double& rhs, RowType& r
   if (L == U) {
     rowType = RowType::kEquation;
     rhs = U;
-  } else if (U != kHgInf && derivedRowDualMax[row] <= options->dual_feasibility_tolerance &&
-             (L == -kHgInf || derivedRowDualMin[row] <= 0)) {
+  } else if (U != kHgInf && implRowDualUpper[row] <= options->dual_feasibility_tolerance &&
+             (L == -kHgInf || implRowDualLower[row] <= 0)) {
     rowType = RowType::kAtMost;
     rhs = U;
     if (relaxRowDualBounds) changeRowDualUpper(row, kHgInf);
@@ -290,11 +290,11 @@ void HPresolve::dualImpliedFreeGetRhsAndRowType(int row, double& rhs, RowType& r
 
 namespace {
 double effLower(const HPresolve& p, int i) {
-  return p.derivedRowDualMax[i] < -p.options->dual_feasibility_tolerance ? p.model->row_upper_[i]
+  return p.implRowDualUpper[i] < -p.options->dual_feasibility_tolerance ? p.model->row_upper_[i]
                                                                          : p.model->row_lower_[i];
 }
 double effUpper(const HPresolve& p, int i) {
-  return p.derivedRowDualMin[i] > p.options->dual_feasibility_tolerance ? p.model->row_lower_[i]
+  return p.implRowDualLower[i] > p.options->dual_feasibility_tolerance ? p.model->row_lower_[i]
                                                                         : p.model->row_upper_[i];
 }
 bool fractional(double x, double tol) { return std::fabs(x - std::round(x)) > tol; }
@@ -302,7 +302,7 @@ bool fractional(double x, double tol) { return std::fabs(x - std::round(x)) > to
 
 // The tolerance of a side divided by a coefficient larger than 1 shrinks with it: the row's miss
 // stays within the tolerance in the row's own units.
-double HPresolve::sideTol(double scale) const { return primalFeasTol * std::min(1.0, std::fabs(scale)); }
+double HPresolve::sideTol(double scale) const { return primalFeastol * std::min(1.0, std::fabs(scale)); }
 
 bool HPresolve::rowCoefficientsIntegral(int row, double scale) const {
   // A stored coefficient is no zero however small its scaled value: 3 / -4e9 lies within the
@@ -319,9 +319,9 @@ bool HPresolve::rowCoefficientsIntegral(int row, double scale) const {
 
 bool HPresolve::isImpliedInteger(int col) {
   bool ok = true;
-  for (int e = colHead[col]; e != -1; e = colNext[e]) {
+  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
     const int i = slotRow[e];
-    if (rowSize[i] < 2 || rowIntegerCount[i] + rowImpliedIntCount[i] < rowSize[i] - 1) {
+    if (rowsize[i] < 2 || rowsizeInteger[i] + rowsizeImplInt[i] < rowsize[i] - 1) {
       ok = false;
       continue;
     }
@@ -337,7 +337,7 @@ bool HPresolve::isImpliedInteger(int col) {
   const double smv = options->small_matrix_value;
   if (l != -kHgInf && fractional(l, smv)) return false;
   if (u != kHgInf && fractional(u, smv)) return false;
-  for (int e = colHead[col]; e != -1; e = colNext[e]) {
+  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
     const int i = slotRow[e];
     const double s = 1.0 / slotValue[e];
     if (model->row_upper_[i] != kHgInf && fractional(model->row_upper_[i] * s, sideTol(s))) return false;
@@ -349,9 +349,9 @@ bool HPresolve::isImpliedInteger(int col) {
 
 std::pair<bool, Result> HPresolve::isImpliedIntegral(int col) {
   bool ok = true;
-  for (int e = colHead[col]; e != -1; e = colNext[e]) {
+  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
     const int i = slotRow[e];
-    if (!(rowSize[i] > 1 && rowIntegerCount[i] >= rowSize[i])) {
+    if (!(rowsize[i] > 1 && rowsizeInteger[i] >= rowsize[i])) {
       ok = false;
       continue;
     }
@@ -365,9 +365,9 @@ std::pair<bool, Result> HPresolve::isImpliedIntegral(int col) {
       ok = false;
     }
   }
-  if (colHead[col] == -1) return {true, Result::kOk};
+  if (colFirstSlot[col] == -1) return {true, Result::kOk};
   if (!ok) return {false, Result::kOk};
-  for (int e = colHead[col]; e != -1; e = colNext[e]) {
+  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
     const int i = slotRow[e];
     const double a = slotValue[e];
     const double s = 1.0 / a;
@@ -391,14 +391,14 @@ std::pair<bool, Result> HPresolve::isImpliedIntegral(int col) {
 }
 
 std::pair<bool, Result> HPresolve::convertImpliedInteger(int col, int row, bool skipInputChecks) {
-  if (colRemoved[col]) return {false, Result::kOk};
+  if (colDeleted[col]) return {false, Result::kOk};
   if (!skipInputChecks && (model->integrality_[col] != HgVarType::kContinuous || !isImpliedInteger(col)))
     return {false, Result::kOk};
   model->integrality_[col] = HgVarType::kImplicitInteger;
   if (row == -1) {
-    for (int e = colHead[col]; e != -1; e = colNext[e]) ++rowImpliedIntCount[slotRow[e]];
+    for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) ++rowsizeImplInt[slotRow[e]];
   } else {
-    ++rowImpliedIntCount[row];
+    ++rowsizeImplInt[row];
   }
   const double l = model->col_lower_[col], u = model->col_upper_[col];
   Result r;
@@ -414,7 +414,7 @@ std::pair<bool, Result> HPresolve::convertImpliedInteger(int col, int row, bool 
 
 Result HPresolve::detectImpliedIntegers() {
   for (int col = 0; col < model->num_col_; ++col) {
-    if (colRemoved[col] || model->integrality_[col] != HgVarType::kContinuous) continue;
+    if (colDeleted[col] || model->integrality_[col] != HgVarType::kContinuous) continue;
     if (!isImpliedInteger(col)) continue;
     const auto res = convertImpliedInteger(col, -1, true);
     if (res.second != Result::kOk) return res.second;
@@ -424,10 +424,10 @@ Result HPresolve::detectImpliedIntegers() {
 
 Result HPresolve::scaleMIP(HgPostsolveStack& postsolveStack) {
   for (int i = 0; i < model->num_row_; ++i) {
-    if (rowRemoved[i] || rowSize[i] == 0 || rowSize[i] == rowIntegerCount[i] + rowImpliedIntCount[i]) continue;
+    if (rowDeleted[i] || rowsize[i] == 0 || rowsize[i] == rowsizeInteger[i] + rowsizeImplInt[i]) continue;
     storeRow(i);
     double m = 0.0;
-    for (int p : rowPositions)
+    for (int p : storedRowSlots)
       if (model->integrality_[slotCol[p]] == HgVarType::kContinuous) m = std::max(m, std::fabs(slotValue[p]));
     double s = std::exp2(std::round(-std::log2(m)));
     if (s == 1.0) continue;
@@ -435,7 +435,7 @@ Result HPresolve::scaleMIP(HgPostsolveStack& postsolveStack) {
     scaleStoredRow(i, s, false);
   }
   for (int j = 0; j < model->num_col_; ++j) {
-    if (colRemoved[j] || colSize[j] == 0 || model->integrality_[j] != HgVarType::kContinuous) continue;
+    if (colDeleted[j] || colsize[j] == 0 || model->integrality_[j] != HgVarType::kContinuous) continue;
     const double m = getMaxAbsColVal(j);
     const double s = std::exp2(std::round(-std::log2(m)));
     if (s == 1.0) continue;

@@ -17,9 +17,9 @@ HPresolve::Result HPresolve::colPresolve(HgPostsolveStack& postsolve_stack, int 
   const double lower = model->col_lower_[col];
   const double upper = model->col_upper_[col];
   const double width = upper - lower;
-  if (width <= primalFeasTol &&
-      (width <= options->small_matrix_value || getMaxAbsColVal(col) * width <= primalFeasTol)) {
-    if (width < -primalFeasTol) return Result::kPrimalInfeasible;
+  if (width <= primalFeastol &&
+      (width <= options->small_matrix_value || getMaxAbsColVal(col) * width <= primalFeastol)) {
+    if (width < -primalFeastol) return Result::kPrimalInfeasible;
     postsolve_stack.removedFixedCol(col, lower, model->col_cost_[col], getColumnVector(col));
     HPRESOLVE_LOG_START(logging_on, kRuleFixedCol);
     removeFixedCol(col, lower);
@@ -27,11 +27,11 @@ HPresolve::Result HPresolve::colPresolve(HgPostsolveStack& postsolve_stack, int 
     return checkLimits(postsolve_stack);
   }
 
-  if (colSize[col] == 0) return emptyCol(postsolve_stack, col);
-  if (colSize[col] == 1) return singletonCol(postsolve_stack, col);
+  if (colsize[col] == 0) return emptyCol(postsolve_stack, col);
+  if (colsize[col] == 1) return singletonCol(postsolve_stack, col);
 
   HPRESOLVE_RULE_CHECK(detectDominatedCol(postsolve_stack, col, true));
-  if (colRemoved[col]) return Result::kOk;
+  if (colDeleted[col]) return Result::kOk;
 
   if (isMip()) {
     auto dualImplication = [&](int row, int direction) {
@@ -41,7 +41,7 @@ HPresolve::Result HPresolve::colPresolve(HgPostsolveStack& postsolve_stack, int 
       if (pos == -1) return;
       const double a = slotValue[pos];
       if (model->integrality_[col] == HgVarType::kInteger) {
-        if (rowSize[row] != rowIntegerCount[row] || !rowCoefficientsIntegral(row, 1.0 / a)) return;
+        if (rowsize[row] != rowsizeInteger[row] || !rowCoefficientsIntegral(row, 1.0 / a)) return;
       }
       if (direction * a > 0)
         changeImplRowDualLower(row, 0.0, col);
@@ -49,12 +49,12 @@ HPresolve::Result HPresolve::colPresolve(HgPostsolveStack& postsolve_stack, int 
         changeImplRowDualUpper(row, 0.0, col);
     };
     const double l = model->col_lower_[col], u = model->col_upper_[col];
-    if ((isMinusInf(l) || derivedColMin[col] >= l - primalFeasTol) &&
-        colDualSumBounds.numInfSumUpperOrig[col] == 1 && derivedColMinRow[col] != -1)
-      dualImplication(derivedColMinRow[col], 1);
-    if ((isPlusInf(u) || derivedColMax[col] <= u + primalFeasTol) &&
-        colDualSumBounds.numInfSumLowerOrig[col] == 1 && derivedColMaxRow[col] != -1)
-      dualImplication(derivedColMaxRow[col], -1);
+    if ((isMinusInf(l) || implColLower[col] >= l - primalFeastol) &&
+        colDualActivityBounds.numInfSumUpperOrig[col] == 1 && colLowerSource[col] != -1)
+      dualImplication(colLowerSource[col], 1);
+    if ((isPlusInf(u) || implColUpper[col] <= u + primalFeastol) &&
+        colDualActivityBounds.numInfSumLowerOrig[col] == 1 && colUpperSource[col] != -1)
+      dualImplication(colUpperSource[col], -1);
 
     HPRESOLVE_RULE_CHECK(convertImpliedInteger(col, -1, false).second);
 
@@ -70,9 +70,9 @@ HPresolve::Result HPresolve::colPresolve(HgPostsolveStack& postsolve_stack, int 
   }
 
   HPRESOLVE_RULE_CHECK(dualFixing(postsolve_stack, col));
-  if (colRemoved[col]) return Result::kOk;
+  if (colDeleted[col]) return Result::kOk;
   HPRESOLVE_RULE_CHECK(singletonColStuffing(postsolve_stack, col));
-  if (colRemoved[col]) return Result::kOk;
+  if (colDeleted[col]) return Result::kOk;
   if (model->integrality_[col] == HgVarType::kInteger) return Result::kOk;
   updateRowDualImpliedBounds(col);
   return Result::kOk;
@@ -103,25 +103,25 @@ HPresolve::Result HPresolve::emptyCol(HgPostsolveStack& postsolve_stack, int col
 }
 
 HPresolve::Result HPresolve::singletonCol(HgPostsolveStack& postsolve_stack, int col) {
-  const int pos = colHead[col];
+  const int pos = colFirstSlot[col];
   const int row = slotRow[pos];
   const double a = slotValue[pos];
 
-  if (rowSize[row] == 1) {
+  if (rowsize[row] == 1) {
     HPRESOLVE_RULE_CHECK(singletonRow(postsolve_stack, row));
-    if (colRemoved[col]) return Result::kOk;
+    if (colDeleted[col]) return Result::kOk;
     return emptyCol(postsolve_stack, col);
   }
 
   HPRESOLVE_RULE_CHECK(detectDominatedCol(postsolve_stack, col, false));
-  if (colRemoved[col]) return Result::kOk;
+  if (colDeleted[col]) return Result::kOk;
 
   if (isMip()) HPRESOLVE_RULE_CHECK(convertImpliedInteger(col, row, false).second);
 
   HPRESOLVE_RULE_CHECK(dualFixing(postsolve_stack, col));
-  if (colRemoved[col]) return Result::kOk;
+  if (colDeleted[col]) return Result::kOk;
   HPRESOLVE_RULE_CHECK(singletonColStuffing(postsolve_stack, col));
-  if (colRemoved[col]) return Result::kOk;
+  if (colDeleted[col]) return Result::kOk;
 
   HPRESOLVE_RULE_CHECK(updateColImpliedBounds(row, col, a));
   if (model->integrality_[col] != HgVarType::kInteger) updateRowDualImpliedBounds(row, col, a);
@@ -134,7 +134,7 @@ HPresolve::Result HPresolve::singletonCol(HgPostsolveStack& postsolve_stack, int
     if (!implied.first) return Result::kOk;
   }
   HPRESOLVE_LOG_START(logging_on, kRuleFreeColSubstitution);
-  getRowPositions(row, rowPositions);
+  getRowPositions(row, storedRowSlots);
   substituteFreeCol(postsolve_stack, row, col, false);
   HPRESOLVE_LOG_STOP(logging_on, kRuleFreeColSubstitution);
   return checkLimits(postsolve_stack);
@@ -150,7 +150,7 @@ void HPresolve::computeLocks(int col, bool considerObjective,
       if (lockCallback(-1, false, true)) return;
     }
   }
-  for (int pos = colHead[col]; pos != -1; pos = colNext[pos]) {
+  for (int pos = colFirstSlot[col]; pos != -1; pos = nextInCol[pos]) {
     const double a = slotValue[pos];
     if (a == 0) continue;
     const int row = slotRow[pos];
@@ -212,7 +212,7 @@ HPresolve::Result HPresolve::transformColumn(HgPostsolveStack& postsolve_stack, 
   int exponent = 0;
   const bool exactScale = std::fabs(std::frexp(scale, &exponent)) == 0.5;
   if (!exactScale)
-    for (int pos = colHead[col]; pos != -1; pos = colNext[pos])
+    for (int pos = colFirstSlot[col]; pos != -1; pos = nextInCol[pos])
       rowActivityBounds.remove(slotRow[pos], col, slotValue[pos]);
 
   double& lower = model->col_lower_[col];
@@ -222,25 +222,25 @@ HPresolve::Result HPresolve::transformColumn(HgPostsolveStack& postsolve_stack, 
     upper -= constant;
     lower -= constant;
     if (exactScale)
-      for (int pos = colHead[col]; pos != -1; pos = colNext[pos]) {
+      for (int pos = colFirstSlot[col]; pos != -1; pos = nextInCol[pos]) {
         rowActivityBounds.updatedVarLower(slotRow[pos], col, slotValue[pos], oldLower);
         rowActivityBounds.updatedVarUpper(slotRow[pos], col, slotValue[pos], oldUpper);
       }
-    const double oldImplLower = derivedColMin[col], oldImplUpper = derivedColMax[col];
-    derivedColMin[col] -= constant;
-    derivedColMax[col] -= constant;
+    const double oldImplLower = implColLower[col], oldImplUpper = implColUpper[col];
+    implColLower[col] -= constant;
+    implColUpper[col] -= constant;
     if (exactScale)
-      for (int pos = colHead[col]; pos != -1; pos = colNext[pos]) {
+      for (int pos = colFirstSlot[col]; pos != -1; pos = nextInCol[pos]) {
         rowActivityBounds.updatedImplVarLower(slotRow[pos], col, slotValue[pos], oldImplLower,
-                                              derivedColMinRow[col]);
+                                              colLowerSource[col]);
         rowActivityBounds.updatedImplVarUpper(slotRow[pos], col, slotValue[pos], oldImplUpper,
-                                              derivedColMaxRow[col]);
+                                              colUpperSource[col]);
       }
   }
 
   // The column's dual activities scale with the column.
   {
-    auto& b = colDualSumBounds;
+    auto& b = colDualActivityBounds;
     b.sumLowerOrig[col] *= scale;
     b.sumUpperOrig[col] *= scale;
     b.sumLower[col] *= scale;
@@ -256,18 +256,18 @@ HPresolve::Result HPresolve::transformColumn(HgPostsolveStack& postsolve_stack, 
   const double recip = 1.0 / scale;
   lower *= recip;
   upper *= recip;
-  derivedColMin[col] *= recip;
-  derivedColMax[col] *= recip;
+  implColLower[col] *= recip;
+  implColUpper[col] *= recip;
   if (scale < 0) {
     std::swap(lower, upper);
-    std::swap(derivedColMin[col], derivedColMax[col]);
-    std::swap(derivedColMinRow[col], derivedColMaxRow[col]);
+    std::swap(implColLower[col], implColUpper[col]);
+    std::swap(colLowerSource[col], colUpperSource[col]);
   }
 
   model->offset_ += model->col_cost_[col] * constant;
   model->col_cost_[col] *= scale;
 
-  for (int pos = colHead[col]; pos != -1; pos = colNext[pos]) {
+  for (int pos = colFirstSlot[col]; pos != -1; pos = nextInCol[pos]) {
     const int row = slotRow[pos];
     const double t = slotValue[pos] * constant;
     if (!isMinusInf(model->row_lower_[row])) model->row_lower_[row] -= t;
@@ -275,13 +275,13 @@ HPresolve::Result HPresolve::transformColumn(HgPostsolveStack& postsolve_stack, 
     slotValue[pos] *= scale;
   }
   if (!exactScale)
-    for (int pos = colHead[col]; pos != -1; pos = colNext[pos])
+    for (int pos = colFirstSlot[col]; pos != -1; pos = nextInCol[pos])
       rowActivityBounds.add(slotRow[pos], col, slotValue[pos]);
 
   if (model->integrality_[col] != HgVarType::kContinuous) {
     // A unit of x' is |scale| units of x: x = 1e9 x' + 1 with x >= 3 needs x' >= 2e-9, which the
     // plain tolerance would round to 0 (x = 1).
-    const double tol = primalFeasTol / std::max(1.0, std::fabs(scale));
+    const double tol = primalFeastol / std::max(1.0, std::fabs(scale));
     const double l = model->col_lower_[col], u = model->col_upper_[col];
     HPRESOLVE_RULE_CHECK(changeColBounds(col, isMinusInf(l) ? l : ceilTol(l, tol), isPlusInf(u) ? u : floorTol(u, tol)));
   }
@@ -315,7 +315,7 @@ HPresolve::Result HPresolve::dualFixing(HgPostsolveStack& postsolve_stack, int c
       const double a = slotValue[p];
       const double y = a > 0 ? 1.0 : -1.0;
       auto othersOk = [&](double sign) {
-        for (int q = colHead[j]; q != -1; q = colNext[q]) {
+        for (int q = colFirstSlot[j]; q != -1; q = nextInCol[q]) {
           const int k = slotRow[q];
           if (k == row || isRedundant(k)) continue;
           const bool lf = !isMinusInf(model->row_lower_[k]), uf = !isPlusInf(model->row_upper_[k]);
@@ -363,21 +363,21 @@ HPresolve::Result HPresolve::dualFixing(HgPostsolveStack& postsolve_stack, int c
         }
         if (!caseA && !caseB) break;
       }
-      if (caseA && b + primalFeasTol >= double(sumA + sumD)) {
+      if (caseA && b + primalFeastol >= double(sumA + sumD)) {
         for (const auto& cand : candidates) {
-          if (cand.tag != -1 || colRemoved[cand.col]) continue;
+          if (cand.tag != -1 || colDeleted[cand.col]) continue;
           HPRESOLVE_RULE_CHECK(cand.a > 0 ? fixColToUpper(postsolve_stack, cand.col)
                                           : fixColToLower(postsolve_stack, cand.col));
         }
-      } else if (caseB && double(sumC + sumB) >= b - primalFeasTol) {
+      } else if (caseB && double(sumC + sumB) >= b - primalFeastol) {
         for (const auto& cand : candidates) {
-          if (cand.tag != 1 || colRemoved[cand.col]) continue;
+          if (cand.tag != 1 || colDeleted[cand.col]) continue;
           HPRESOLVE_RULE_CHECK(cand.a < 0 ? fixColToUpper(postsolve_stack, cand.col)
                                           : fixColToLower(postsolve_stack, cand.col));
         }
       }
     }
-    if (!rowRemoved[row]) rowExamined[row] = 1;
+    if (!rowDeleted[row]) dualFixingTried[row] = 1;
     return Result::kOk;
   };
 
@@ -409,7 +409,7 @@ HPresolve::Result HPresolve::dualFixing(HgPostsolveStack& postsolve_stack, int c
   bool checkDown = false, checkUp = false;
   int equationRow = -1;
   if (downSingle && model->row_lower_[downRow] == model->row_upper_[downRow]) {
-    if (!rowExamined[downRow]) {
+    if (!dualFixingTried[downRow]) {
       equationRow = downRow;
     } else {
       checkDown = true;
@@ -418,7 +418,7 @@ HPresolve::Result HPresolve::dualFixing(HgPostsolveStack& postsolve_stack, int c
   } else {
     checkDown = downSingle;
     if (upSingle) {
-      if (model->row_lower_[upRow] == model->row_upper_[upRow] && !rowExamined[upRow])
+      if (model->row_lower_[upRow] == model->row_upper_[upRow] && !dualFixingTried[upRow])
         equationRow = upRow;
       else
         checkUp = true;
@@ -427,15 +427,15 @@ HPresolve::Result HPresolve::dualFixing(HgPostsolveStack& postsolve_stack, int c
 
   if (equationRow != -1) {
     HPRESOLVE_RULE_CHECK(equationRule(equationRow));
-    if (colRemoved[col]) return Result::kOk;
+    if (colDeleted[col]) return Result::kOk;
   } else if (isMip() && !isMinusInf(lower) && !isPlusInf(upper)) {
     if (checkDown) {
       HPRESOLVE_RULE_CHECK(substituteByBinaryColumn(postsolve_stack, col, downRow, 1, upper, lower));
-      if (colRemoved[col]) return Result::kOk;
+      if (colDeleted[col]) return Result::kOk;
     }
     if (checkUp) {
       HPRESOLVE_RULE_CHECK(substituteByBinaryColumn(postsolve_stack, col, upRow, -1, lower, upper));
-      if (colRemoved[col]) return Result::kOk;
+      if (colDeleted[col]) return Result::kOk;
     }
   }
 
@@ -450,10 +450,10 @@ HPresolve::Result HPresolve::dualFixing(HgPostsolveStack& postsolve_stack, int c
   // rounding of the row to 3 x0 - x1 >= 1 then takes away with (3, 6).
   if (cost >= 0) {
     const double w = computeWorstCaseLowerBound(col, -1, kHgInf, 0);
-    if (isMinusInf(w) || (w < u - primalFeasTol && std::fabs(w) <= primalFeasTol / 1e-14)) {
+    if (isMinusInf(w) || (w < u - primalFeastol && std::fabs(w) <= primalFeastol / 1e-14)) {
       const double t = continuous ? w : ceilTol(w, roundingOf(std::fabs(w)));
       const double newUpper = std::max(l, t);
-      if (newUpper >= u - primalFeasTol) return Result::kOk;
+      if (newUpper >= u - primalFeastol) return Result::kOk;
       if (newUpper == l) return fixColToLower(postsolve_stack, col);
       if (!continuous) return changeColUpper(col, newUpper);
       return Result::kOk;
@@ -461,10 +461,10 @@ HPresolve::Result HPresolve::dualFixing(HgPostsolveStack& postsolve_stack, int c
     if (cost > 0) return Result::kOk;
   }
   const double w = computeWorstCaseUpperBound(col, -1, kHgInf, 0);
-  if (!(isPlusInf(w) || (w > l + primalFeasTol && std::fabs(w) <= primalFeasTol / 1e-14))) return Result::kOk;
+  if (!(isPlusInf(w) || (w > l + primalFeastol && std::fabs(w) <= primalFeastol / 1e-14))) return Result::kOk;
   const double t = continuous ? w : floorTol(w, roundingOf(std::fabs(w)));
   const double newLower = std::min(u, t);
-  if (newLower <= l + primalFeasTol) return Result::kOk;
+  if (newLower <= l + primalFeastol) return Result::kOk;
   if (newLower == u) return fixColToUpper(postsolve_stack, col);
   if (!continuous) return changeColLower(col, newLower);
   return Result::kOk;
@@ -472,23 +472,23 @@ HPresolve::Result HPresolve::dualFixing(HgPostsolveStack& postsolve_stack, int c
 
 HPresolve::Result HPresolve::substituteByBinaryColumn(HgPostsolveStack& postsolve_stack, int col, int row, int d,
                                                       double b, double e) {
-  getRowPositions(row, rowPositions);
+  getRowPositions(row, storedRowSlots);
   const double rowLower = model->row_lower_[row], rowUpper = model->row_upper_[row];
-  for (int p : rowPositions) {
+  for (int p : storedRowSlots) {
     const int z = slotCol[p];
     if (z == col || model->integrality_[z] != HgVarType::kInteger || model->col_lower_[z] != 0.0 ||
         model->col_upper_[z] != 1.0)
       continue;
     if (!isPlusInf(rowUpper) &&
-        rowActivityBounds.getResidualSumUpperOrig(row, z, slotValue[p]) > rowUpper + primalFeasTol)
+        rowActivityBounds.getResidualSumUpperOrig(row, z, slotValue[p]) > rowUpper + primalFeastol)
       continue;
     if (!isMinusInf(rowLower) &&
-        rowActivityBounds.getResidualSumLowerOrig(row, z, slotValue[p]) < rowLower - primalFeasTol)
+        rowActivityBounds.getResidualSumLowerOrig(row, z, slotValue[p]) < rowLower - primalFeastol)
       continue;
     if (d == 1) {
-      if (computeImpliedLowerBound(col, z, 1.0, 0) < model->col_upper_[col] - primalFeasTol) continue;
+      if (computeImpliedLowerBound(col, z, 1.0, 0) < model->col_upper_[col] - primalFeastol) continue;
     } else {
-      if (computeImpliedUpperBound(col, z, 1.0, 0) > model->col_lower_[col] + primalFeasTol) continue;
+      if (computeImpliedUpperBound(col, z, 1.0, 0) > model->col_lower_[col] + primalFeastol) continue;
     }
     postsolve_stack.recordDoubletonEquation(-1, z, col, e - b, 1.0, e, model->col_lower_[col], model->col_upper_[col],
                                             0.0, false, false, HgPostsolveStack::RowType::kEquality,
@@ -510,10 +510,10 @@ struct StuffCandidate {
 }  // namespace
 
 HPresolve::Result HPresolve::singletonColStuffing(HgPostsolveStack& postsolve_stack, int col) {
-  if (colRemoved[col] || colSize[col] != 1) return Result::kOk;
+  if (colDeleted[col] || colsize[col] != 1) return Result::kOk;
   if (model->col_lower_[col] == model->col_upper_[col]) return Result::kOk;
-  const int row = slotRow[colHead[col]];
-  if (rowSize[row] < 2) return Result::kOk;
+  const int row = slotRow[colFirstSlot[col]];
+  if (rowsize[row] < 2) return Result::kOk;
   if (!isMinusInf(model->row_lower_[row]) && !isPlusInf(model->row_upper_[row])) return Result::kOk;
 
   int numFixed = 0;
@@ -533,7 +533,7 @@ HPresolve::Result HPresolve::singletonColStuffing(HgPostsolveStack& postsolve_st
       const int j = slotCol[p];
       const double sa = s * slotValue[p];
       double lo = model->col_lower_[j], hi = model->col_upper_[j];
-      if (colSize[j] == 1 && lo != hi) {
+      if (colsize[j] == 1 && lo != hi) {
         const double c = model->col_cost_[j];
         const bool isInt = model->integrality_[j] == HgVarType::kInteger;
         int direction = 0;
@@ -596,7 +596,7 @@ HPresolve::Result HPresolve::singletonColStuffing(HgPostsolveStack& postsolve_st
       HgCDouble range = HgCDouble(u) - l;
       range *= std::fabs(cand.scaledCoef);
       const double I = double(range);
-      if (colRemoved[j]) continue;
+      if (colDeleted[j]) continue;
       // The side must be met exactly, not within the tolerance: a column fixed by a side that only
       // the tolerance meets (4 x0 - 4 x2 >= 4.000001 by x0 = -2, x2 = -3) leaves the other columns a
       // bound that integer rounding then finds empty.
@@ -617,7 +617,7 @@ HPresolve::Result HPresolve::singletonColStuffing(HgPostsolveStack& postsolve_st
   };
 
   HPRESOLVE_RULE_CHECK(stuffRowSide(model->row_upper_[row], 1));
-  if (!rowRemoved[row]) HPRESOLVE_RULE_CHECK(stuffRowSide(model->row_lower_[row], -1));
+  if (!rowDeleted[row]) HPRESOLVE_RULE_CHECK(stuffRowSide(model->row_lower_[row], -1));
   if (numFixed > 0)
     hgLogDev(options->log_options, HgLogType::kDetailed, "Singleton column stuffing fixed %d columns\n", numFixed);
   return Result::kOk;
@@ -629,13 +629,13 @@ HPresolve::Result HPresolve::detectDominatedCol(HgPostsolveStack& postsolve_stac
                                                 bool handleSingletonRows) {
   const double cost = model->col_cost_[col];
   const double dualTol = options->dual_feasibility_tolerance;
-  auto& db = colDualSumBounds;
+  auto& db = colDualActivityBounds;
   const double maxAct = db.getSumUpper(col);
   const double minAct = db.getSumLower(col);
   const double zLo = isPlusInf(maxAct) ? -kHgInf : double(HgCDouble(cost) - maxAct);
   const double zUp = isMinusInf(minAct) ? kHgInf : double(HgCDouble(cost) - minAct);
   double maxAbs = 0.0, minAbs = kHgInf;
-  for (int pos = colHead[col]; pos != -1; pos = colNext[pos]) {
+  for (int pos = colFirstSlot[col]; pos != -1; pos = nextInCol[pos]) {
     maxAbs = std::max(maxAbs, std::fabs(slotValue[pos]));
     minAbs = std::min(minAbs, std::fabs(slotValue[pos]));
   }
@@ -653,12 +653,12 @@ HPresolve::Result HPresolve::detectDominatedCol(HgPostsolveStack& postsolve_stac
     if (isMinusInf(model->col_lower_[col])) return Result::kDualInfeasible;
     HPRESOLVE_RULE_CHECK(fixAndFinish(true));
   }
-  if (colRemoved[col]) return Result::kOk;
+  if (colDeleted[col]) return Result::kOk;
   if (zUp < -dualTol) {
     if (isPlusInf(model->col_upper_[col])) return Result::kDualInfeasible;
     HPRESOLVE_RULE_CHECK(fixAndFinish(false));
   }
-  if (colRemoved[col]) return Result::kOk;
+  if (colDeleted[col]) return Result::kOk;
 
   auto checkWeakDomination = [&](double z, double bound, int d) -> Result {
     if (d * z < -dualTol) return Result::kOk;
@@ -673,7 +673,7 @@ HPresolve::Result HPresolve::detectDominatedCol(HgPostsolveStack& postsolve_stac
     postsolve_stack.recordForcingColumn(col, cost, otherBound, d < 0,
                                         model->integrality_[col] == HgVarType::kInteger, getColumnVector(col));
     markColDeleted(col);
-    int pos = colHead[col];
+    int pos = colFirstSlot[col];
     while (pos != -1) {
       const int r = slotRow[pos];
       const double a = slotValue[pos];
@@ -686,18 +686,18 @@ HPresolve::Result HPresolve::detectDominatedCol(HgPostsolveStack& postsolve_stac
           r, rhs, HgMatrixSlice<HgTripletPositionSlice>(slotCol.data(), slotValue.data(), others.data(),
                                                         static_cast<int>(others.size())));
       markRowDeleted(r);
-      getRowPositions(r, rowPositions);
-      for (int p : rowPositions)
+      getRowPositions(r, storedRowSlots);
+      for (int p : storedRowSlots)
         if (p != pos) unlink(p);
       unlink(pos);
-      pos = colHead[col];
+      pos = colFirstSlot[col];
     }
     HPRESOLVE_LOG_STOP(logging_on, kRuleForcingCol);
     return checkLimits(postsolve_stack);
   };
 
   HPRESOLVE_RULE_CHECK(checkWeakDomination(zLo, model->col_lower_[col], 1));
-  if (colRemoved[col]) return Result::kOk;
+  if (colDeleted[col]) return Result::kOk;
   return checkWeakDomination(zUp, model->col_upper_[col], -1);
 }
 

@@ -15,7 +15,7 @@ using namespace rules;
 
 HPresolve::Result HPresolve::dominatedColumns(HgPostsolveStack& postsolve_stack) {
   const double tau = options->small_matrix_value;
-  const double eps = primalFeasTol;
+  const double eps = primalFeastol;
   const int numCol = model->num_col_;
   const auto* c = HgHashHelpers::c;
 
@@ -25,7 +25,7 @@ HPresolve::Result HPresolve::dominatedColumns(HgPostsolveStack& postsolve_stack)
     const double a = slotValue[s];
     if (a == 0.0) continue;
     const int r = slotRow[s], j = slotCol[s];
-    if (rowRemoved[r] || colRemoved[j]) continue;
+    if (rowDeleted[r] || colDeleted[j]) continue;
     const uint64_t ru = static_cast<uint64_t>(static_cast<uint32_t>(r));
     const uint64_t h = (((ru + c[0]) * c[1]) >> 32) ^ ((ru + c[2]) * c[3]);
     const int bit = static_cast<int>(h >> 59);
@@ -93,7 +93,7 @@ HPresolve::Result HPresolve::dominatedColumns(HgPostsolveStack& postsolve_stack)
         HPRESOLVE_RULE_CHECK(changeColLower(p, lo));
       }
     }
-    if (colRemoved[p]) return Result::kOk;
+    if (colDeleted[p]) return Result::kOk;
     if (isFinite(m) && m < model->col_upper_[p] - eps) {
       if (!isCont(p)) m = floorTol(m, eps);
       if (m == model->col_lower_[p]) {
@@ -134,7 +134,7 @@ HPresolve::Result HPresolve::dominatedColumns(HgPostsolveStack& postsolve_stack)
     if (s == -1) std::swap(K0, K1);
     if ((K0 & ~J0) != 0 || (J1 & ~K1) != 0) return Result::kOk;
     if (dJ * model->col_cost_[j] > s * model->col_cost_[k] + tau) return Result::kOk;
-    for (int p = colHead[j]; p != -1; p = colNext[p]) {
+    for (int p = colFirstSlot[j]; p != -1; p = nextInCol[p]) {
       const int r = slotRow[p];
       const int q = findNonzero(r, k);
       double P = dJ * slotValue[p];
@@ -150,7 +150,7 @@ HPresolve::Result HPresolve::dominatedColumns(HgPostsolveStack& postsolve_stack)
         if (P > Kv + tau) return Result::kOk;
       }
     }
-    for (int p = colHead[k]; p != -1; p = colNext[p]) {
+    for (int p = colFirstSlot[k]; p != -1; p = nextInCol[p]) {
       const int r = slotRow[p];
       if (findNonzero(r, j) != -1) continue;
       double M = s * slotValue[p];
@@ -162,8 +162,8 @@ HPresolve::Result HPresolve::dominatedColumns(HgPostsolveStack& postsolve_stack)
         if (M < -tau) return Result::kOk;
       }
     }
-    const bool jFree = dJ == 1 ? (isPlusInf(model->col_upper_[j]) || model->col_upper_[j] + eps >= derivedColMax[j])
-                               : (isMinusInf(model->col_lower_[j]) || derivedColMin[j] >= model->col_lower_[j] - eps);
+    const bool jFree = dJ == 1 ? (isPlusInf(model->col_upper_[j]) || model->col_upper_[j] + eps >= implColUpper[j])
+                               : (isMinusInf(model->col_lower_[j]) || implColLower[j] >= model->col_lower_[j] - eps);
     // A common clique of the literals "j moves in dJ" and "k moves away from dK": at most one of
     // them holds, so k can stay at the bound it would leave.
     const bool commonClique = support && mipLink != nullptr && j != k && isBinary(j) && isBinary(k) &&
@@ -175,29 +175,29 @@ HPresolve::Result HPresolve::dominatedColumns(HgPostsolveStack& postsolve_stack)
     if (!sameType) return Result::kOk;
     if (isFinite(s * bK))
       HPRESOLVE_RULE_CHECK(tightenBoundsByDominance(j, dJ > 0, k, dK, bJ, bK));
-    if (colRemoved[j] || colRemoved[k] || isPlusInf(dJ * bJ)) return Result::kOk;
+    if (colDeleted[j] || colDeleted[k] || isPlusInf(dJ * bJ)) return Result::kOk;
     return tightenBoundsByDominance(k, s < 0, j, dK, bK, bJ);
   };
 
   std::vector<int> positions;
   for (int j = 0; j < numCol; ++j) {
-    if (colRemoved[j]) continue;
+    if (colDeleted[j]) continue;
     visited++;
     int rowPos = -1, rowNeg = -1;
     double aPos = 0.0, aNeg = 0.0;
-    for (int p = colHead[j]; p != -1; p = colNext[p]) {
+    for (int p = colFirstSlot[j]; p != -1; p = nextInCol[p]) {
       const int r = slotRow[p];
       const double sigma = isPlusInf(model->row_upper_[r]) ? -1.0 : 1.0;
       const double v = sigma * slotValue[p];
       if (v > 0) {
-        if (rowPos == -1 || rowSize[r] < rowSize[rowPos]) rowPos = r, aPos = slotValue[p];
+        if (rowPos == -1 || rowsize[r] < rowsize[rowPos]) rowPos = r, aPos = slotValue[p];
       } else if (v < 0) {
-        if (rowNeg == -1 || rowSize[r] < rowSize[rowNeg]) rowNeg = r, aNeg = slotValue[p];
+        if (rowNeg == -1 || rowsize[r] < rowsize[rowNeg]) rowNeg = r, aNeg = slotValue[p];
       }
     }
     const double lj = model->col_lower_[j], uj = model->col_upper_[j];
-    const bool lowImpl = isMinusInf(lj) || derivedColMin[j] >= lj - eps;
-    const bool upImpl = isPlusInf(uj) || derivedColMax[j] <= uj + eps;
+    const bool lowImpl = isMinusInf(lj) || implColLower[j] >= lj - eps;
+    const bool upImpl = isPlusInf(uj) || implColUpper[j] <= uj + eps;
     // Cliques come from the MIP solver's clique table, through the link a MIP solve connects.
     const bool cliqueNeg = mipLink != nullptr && isBinary(j) && mipLink->hasClique(j, 0);
     const bool cliquePos = mipLink != nullptr && isBinary(j) && mipLink->hasClique(j, 1);
@@ -206,9 +206,9 @@ HPresolve::Result HPresolve::dominatedColumns(HgPostsolveStack& postsolve_stack)
       getRowPositions(row, positions);
       const std::vector<int> rowCopy = positions;
       for (int p : rowCopy) {
-        if (colRemoved[j]) break;
+        if (colDeleted[j]) break;
         const int k = slotCol[p];
-        if (k == j || colRemoved[k] || slotRow[p] != row) continue;
+        if (k == j || colDeleted[k] || slotRow[p] != row) continue;
         bool sameType = true;
         if (isInt(j) != isInt(k) && (isCont(j) || isCont(k))) {
           if (!(implied || clique)) continue;
@@ -224,14 +224,14 @@ HPresolve::Result HPresolve::dominatedColumns(HgPostsolveStack& postsolve_stack)
           return flip * lhs <= flip * rhs + tau;
         };
         if (preTest(1)) HPRESOLVE_RULE_CHECK(checkColumnPairDomination(j, k, dJ, 1, implied, clique, sameType));
-        if (colRemoved[j] || colRemoved[k]) continue;
+        if (colDeleted[j] || colDeleted[k]) continue;
         if (preTest(-1)) HPRESOLVE_RULE_CHECK(checkColumnPairDomination(j, k, dJ, -1, implied, clique, sameType));
       }
       return Result::kOk;
     };
     if (rowNeg != -1 && (allowUnsupported || lowImpl || cliqueNeg))
       HPRESOLVE_RULE_CHECK(pass(rowNeg, aNeg, -1, lowImpl, cliqueNeg));
-    if (!colRemoved[j] && rowPos != -1 && (allowUnsupported || upImpl || cliquePos))
+    if (!colDeleted[j] && rowPos != -1 && (allowUnsupported || upImpl || cliquePos))
       HPRESOLVE_RULE_CHECK(pass(rowPos, aPos, 1, upImpl, cliquePos));
 
     if (allowUnsupported && pairsUnsupported > 300000) {

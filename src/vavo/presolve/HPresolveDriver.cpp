@@ -24,22 +24,22 @@ bool HPresolve::okSetInput(HgLp& model_, const HgOptions& options_, int presolve
   options = &options_;
   timer = timer_;
   const int numCol = model->num_col_, numRow = model->num_row_;
-  if (!okAssign(derivedColMinRow, numCol, -1) || !okAssign(derivedColMaxRow, numCol, -1) ||
-      !okAssign(derivedColMin, numCol, -kHgInf) || !okAssign(derivedColMax, numCol, kHgInf) ||
-      !okAssign(colsDerivedFromRow, numRow, std::set<int>()) ||
-      !okAssign(rowsDerivedFromCol, numCol, std::set<int>()) ||
-      !okAssign(rowDualMin, numRow, -kHgInf) || !okAssign(rowDualMax, numRow, kHgInf) ||
-      !okAssign(derivedRowDualMin, numRow, -kHgInf) || !okAssign(derivedRowDualMax, numRow, kHgInf) ||
-      !okAssign(derivedRowDualMaxCol, numRow, -1) || !okAssign(derivedRowDualMinCol, numRow, -1))
+  if (!okAssign(colLowerSource, numCol, -1) || !okAssign(colUpperSource, numCol, -1) ||
+      !okAssign(implColLower, numCol, -kHgInf) || !okAssign(implColUpper, numCol, kHgInf) ||
+      !okAssign(colsBoundedByRow, numRow, std::set<int>()) ||
+      !okAssign(rowDualsBoundedByCol, numCol, std::set<int>()) ||
+      !okAssign(rowDualLower, numRow, -kHgInf) || !okAssign(rowDualUpper, numRow, kHgInf) ||
+      !okAssign(implRowDualLower, numRow, -kHgInf) || !okAssign(implRowDualUpper, numRow, kHgInf) ||
+      !okAssign(rowDualUpperSource, numRow, -1) || !okAssign(rowDualLowerSource, numRow, -1))
     return false;
   for (int i = 0; i < numRow; ++i) {
-    if (model->row_lower_[i] == -kHgInf) rowDualMax[i] = 0.0;
-    if (model->row_upper_[i] == kHgInf) rowDualMin[i] = 0.0;
+    if (model->row_lower_[i] == -kHgInf) rowDualUpper[i] = 0.0;
+    if (model->row_upper_[i] == kHgInf) rowDualLower[i] = 0.0;
   }
   if (isMip()) {
-    primalFeasTol = options->mip_feasibility_tolerance;
+    primalFeastol = options->mip_feasibility_tolerance;
   } else {
-    primalFeasTol = options->primal_feasibility_tolerance;
+    primalFeastol = options->primal_feasibility_tolerance;
     if (!okAssign(model->integrality_, numCol, HgVarType::kContinuous)) return false;
   }
   const HgSparseMatrix& a = model->a_matrix_;
@@ -48,10 +48,10 @@ bool HPresolve::okSetInput(HgLp& model_, const HgOptions& options_, int presolve
   } else {
     if (!okFromCSC(a.value_, a.index_, a.start_)) return false;
   }
-  if (!okAssign(rowChangedFlag, numRow, uint8_t{1}) || !okAssign(rowRemoved, numRow, uint8_t{0}) ||
-      !okReserve(changedRows, numRow) || !okAssign(colChangedFlag, numCol, uint8_t{1}) ||
-      !okAssign(colRemoved, numCol, uint8_t{0}) || !okReserve(changedCols, numCol) ||
-      !okAssign(rowExamined, numRow, uint8_t{0}))
+  if (!okAssign(changedRowFlag, numRow, uint8_t{1}) || !okAssign(rowDeleted, numRow, uint8_t{0}) ||
+      !okReserve(changedRowIndices, numRow) || !okAssign(changedColFlag, numCol, uint8_t{1}) ||
+      !okAssign(colDeleted, numCol, uint8_t{0}) || !okReserve(changedColIndices, numCol) ||
+      !okAssign(dualFixingTried, numRow, uint8_t{0}))
     return false;
   try {
     liftingCandidates.reserve(numRow);
@@ -59,8 +59,8 @@ bool HPresolve::okSetInput(HgLp& model_, const HgOptions& options_, int presolve
     std::printf("HgMemoryAllocation::okReserve fails with %s\n", e.what());
     return false;
   }
-  removedRowCount = 0;
-  removedColCount = 0;
+  numDeletedRows = 0;
+  numDeletedCols = 0;
   for (int i = 0; i < numRow; ++i) {
     if (!isDualImpliedFree(i)) continue;
     for (const auto& nz : getRowVector(i))
@@ -80,45 +80,45 @@ bool HPresolve::okSetInput(HgLp& model_, const HgOptions& options_, int presolve
 bool HPresolve::okSetInputMip(HgLp& model_, const HgOptions& options_, int presolveReductionLimit,
                               HgTimer* timer_) {
   mipPresolve = true;
-  if (!okAssign(probeCount, static_cast<size_t>(model_.num_col_), uint16_t{0})) return false;
+  if (!okAssign(numProbes, static_cast<size_t>(model_.num_col_), uint16_t{0})) return false;
   probingBudget = 1000;
-  probingRemovedCols = 0;
-  probesDone = 0;
+  probingColsRemoved = 0;
+  probingCount = 0;
   if (model_.integrality_.size() != static_cast<size_t>(model_.num_col_))
     model_.integrality_.assign(model_.num_col_, HgVarType::kContinuous);
   return okSetInput(model_, options_, presolveReductionLimit, timer_);
 }
 
 bool HPresolve::okSetInput(HgMipSolver& mipsolver_, int presolveReductionLimit) {
-  mipSolver = &mipsolver_;
+  mipsolver = &mipsolver_;
   ownedMipLink = makeMipSolverLink(mipsolver_);
   mipLink = ownedMipLink.get();
-  HgMipSolverData& data = *mipSolver->mipData;
-  probingRemovedCols = 0;
-  probesDone = 0;
+  HgMipSolverData& data = *mipsolver->mipData;
+  probingColsRemoved = 0;
+  probingCount = 0;
   probingBudget = 1000;
-  if (!okAssign(probeCount, static_cast<size_t>(mipSolver->model->num_col_), uint16_t{0})) return false;
-  if (mipSolver->model == &data.presolvedModel) {
+  if (!okAssign(numProbes, static_cast<size_t>(mipsolver->model->num_col_), uint16_t{0})) return false;
+  if (mipsolver->model == &data.presolvedModel) {
     // A restart: the global domain's bounds are the model's bounds from now on.
     data.presolvedModel.col_lower_ = data.domain.colLower;
     data.presolvedModel.col_upper_ = data.domain.colUpper;
   } else {
-    data.presolvedModel = *mipSolver->model;
-    mipSolver->model = &data.presolvedModel;
+    data.presolvedModel = *mipsolver->model;
+    mipsolver->model = &data.presolvedModel;
   }
   HgLp& lp = data.presolvedModel;
   if (lp.integrality_.size() != static_cast<size_t>(lp.num_col_)) lp.integrality_.assign(lp.num_col_, HgVarType::kContinuous);
   // Integer columns take integral bounds before any rule or search sees them: the rules that step
   // a bound by one unit, and the search with presolve off, read the bounds as integral.
-  const double feastol = mipSolver->options.mip_feasibility_tolerance;
+  const double feastol = mipsolver->options.mip_feasibility_tolerance;
   for (int col = 0; col < lp.num_col_; ++col) {
     if (lp.integrality_[col] != HgVarType::kInteger && lp.integrality_[col] != HgVarType::kImplicitInteger) continue;
     if (lp.col_lower_[col] > -kHgInf) lp.col_lower_[col] = rules::ceilTol(lp.col_lower_[col], feastol);
     if (lp.col_upper_[col] < kHgInf) lp.col_upper_[col] = rules::floorTol(lp.col_upper_[col], feastol);
   }
   lp.a_matrix_.ensureColwise();
-  callerName = mipSolver->solverName;
-  return okSetInput(lp, mipSolver->options, presolveReductionLimit, &mipSolver->timer);
+  solverName = mipsolver->solverName;
+  return okSetInput(lp, mipsolver->options, presolveReductionLimit, &mipsolver->timer);
 }
 
 // ---------------------------------------------------------------------------
@@ -126,12 +126,12 @@ bool HPresolve::okSetInput(HgMipSolver& mipsolver_, int presolveReductionLimit) 
 
 Result HPresolve::initialRowAndColPresolve(HgPostsolveStack& postsolveStack) {
   for (int row = 0; row < model->num_row_; ++row) {
-    if (rowRemoved[row]) continue;
+    if (rowDeleted[row]) continue;
     HPRESOLVE_CHECKED_CALL(rowPresolve(postsolveStack, row));
-    if (!rowRemoved[row]) rowChangedFlag[row] = 0;
+    if (!rowDeleted[row]) changedRowFlag[row] = 0;
   }
   for (int col = 0; col < model->num_col_; ++col) {
-    if (colRemoved[col]) continue;
+    if (colDeleted[col]) continue;
     if (model->integrality_[col] != HgVarType::kContinuous) {
       const double l = model->col_lower_[col], u = model->col_upper_[col];
       if (l > u) {
@@ -143,53 +143,53 @@ Result HPresolve::initialRowAndColPresolve(HgPostsolveStack& postsolveStack) {
       }
     }
     HPRESOLVE_CHECKED_CALL(colPresolve(postsolveStack, col));
-    if (!colRemoved[col]) colChangedFlag[col] = 0;
+    if (!colDeleted[col]) changedColFlag[col] = 0;
   }
   return checkLimits(postsolveStack);
 }
 
 Result HPresolve::removeRowSingletons(HgPostsolveStack& postsolveStack) {
-  for (size_t k = 0; k < singletonRowList.size(); ++k) {
-    const int row = singletonRowList[k];
-    if (rowRemoved[row] || rowSize[row] > 1) continue;
+  for (size_t k = 0; k < singletonRows.size(); ++k) {
+    const int row = singletonRows[k];
+    if (rowDeleted[row] || rowsize[row] > 1) continue;
     HPRESOLVE_CHECKED_CALL(rowPresolve(postsolveStack, row));
   }
-  singletonRowList.clear();
+  singletonRows.clear();
   return Result::kOk;
 }
 
 Result HPresolve::presolveChangedRows(HgPostsolveStack& postsolveStack) {
   std::vector<int> taken;
-  taken.reserve(std::max(0, model->num_row_ - removedRowCount));
-  taken.swap(changedRows);
+  taken.reserve(std::max(0, model->num_row_ - numDeletedRows));
+  taken.swap(changedRowIndices);
   for (int row : taken) {
-    if (rowRemoved[row]) continue;
+    if (rowDeleted[row]) continue;
     HPRESOLVE_CHECKED_CALL(rowPresolve(postsolveStack, row));
-    rowChangedFlag[row] = rowRemoved[row];
+    changedRowFlag[row] = rowDeleted[row];
   }
   return Result::kOk;
 }
 
 Result HPresolve::presolveChangedCols(HgPostsolveStack& postsolveStack) {
   std::vector<int> taken;
-  taken.reserve(std::max(0, model->num_col_ - removedColCount));
-  taken.swap(changedCols);
+  taken.reserve(std::max(0, model->num_col_ - numDeletedCols));
+  taken.swap(changedColIndices);
   for (int col : taken) {
-    if (colRemoved[col]) continue;
+    if (colDeleted[col]) continue;
     HPRESOLVE_CHECKED_CALL(colPresolve(postsolveStack, col));
-    colChangedFlag[col] = colRemoved[col];
+    changedColFlag[col] = colDeleted[col];
   }
   return Result::kOk;
 }
 
 Result HPresolve::removeDoubletonEquations(HgPostsolveStack& postsolveStack) {
-  auto it = equationSet.begin();
-  while (it != equationSet.end()) {
+  auto it = equations.begin();
+  while (it != equations.end()) {
     const int row = it->second;
-    if (rowSize[row] > 2) return Result::kOk;
+    if (rowsize[row] > 2) return Result::kOk;
     HPRESOLVE_CHECKED_CALL(rowPresolve(postsolveStack, row));
-    if (rowRemoved[row])
-      it = equationSet.begin();
+    if (rowDeleted[row])
+      it = equations.begin();
     else
       ++it;
   }
@@ -197,14 +197,14 @@ Result HPresolve::removeDoubletonEquations(HgPostsolveStack& postsolveStack) {
 }
 
 Result HPresolve::presolveColSingletons(HgPostsolveStack& postsolveStack) {
-  for (size_t k = 0; k < singletonColList.size(); ++k) {
-    const int col = singletonColList[k];
-    if (colRemoved[col]) continue;
+  for (size_t k = 0; k < singletonColumns.size(); ++k) {
+    const int col = singletonColumns[k];
+    if (colDeleted[col]) continue;
     HPRESOLVE_CHECKED_CALL(colPresolve(postsolveStack, col));
   }
-  singletonColList.erase(std::remove_if(singletonColList.begin(), singletonColList.end(),
-                                        [&](int col) { return colRemoved[col] || colSize[col] > 1; }),
-                         singletonColList.end());
+  singletonColumns.erase(std::remove_if(singletonColumns.begin(), singletonColumns.end(),
+                                        [&](int col) { return colDeleted[col] || colsize[col] > 1; }),
+                         singletonColumns.end());
   return Result::kOk;
 }
 
@@ -230,16 +230,16 @@ Result HPresolve::presolve(HgPostsolveStack& postsolveStack) {
     model->sense_ = ObjSense::kMinimize;
   }
   const bool silent = silentLog();
-  ruleAnalysis.setup(model, options, removedRowCount, removedColCount, silent);
+  analysis.setup(model, options, numDeletedRows, numDeletedCols, silent);
   const HgLogOptions& log = options->log_options;
 
   auto logSize = [&]() {
-    const int liveRows = model->num_row_ - removedRowCount, liveCols = model->num_col_ - removedColCount;
-    const int nnz = static_cast<int>(slotValue.size() - freeSlots.size());
+    const int liveRows = model->num_row_ - numDeletedRows, liveCols = model->num_col_ - numDeletedCols;
+    const int nnz = static_cast<int>(slotValue.size() - freeSlotStack.size());
     hgLogUser(log, HgLogType::kInfo, "     Presolving : %d rows, %d cols, %d nonzeros\n", liveRows, liveCols, nnz);
   };
   auto compactIfDue = [&]() {
-    if (shrinkAllowed && (removedColCount >= model->num_col_ / 2 || removedRowCount >= model->num_row_ / 2)) {
+    if (shrinkProblemEnabled && (numDeletedCols >= model->num_col_ / 2 || numDeletedRows >= model->num_row_ / 2)) {
       shrinkProblem(postsolveStack);
       toCSC(model->a_matrix_.value_, model->a_matrix_.index_, model->a_matrix_.start_);
       model->a_matrix_.format_ = MatrixFormat::kColwise;
@@ -251,8 +251,8 @@ Result HPresolve::presolve(HgPostsolveStack& postsolveStack) {
   if (options->presolve == kHgFalseString) {
     hgLogUser(log, HgLogType::kInfo, "Presolve is switched off\n");
   } else {
-    if (mipSolver != nullptr) mipSolver->mipData->cliqueTable.setPresolveFlag(true);
-    if (!silent) hgLogUser(log, HgLogType::kInfo, "Presolvng model : started. Solver <%s>\n", callerName.c_str());
+    if (mipsolver != nullptr) mipsolver->mipData->cliqueTable.setPresolveFlag(true);
+    if (!silent) hgLogUser(log, HgLogType::kInfo, "Presolvng model : started. Solver <%s>\n", solverName.c_str());
     if (options->presolve_rule_test != 0) {
       HPRESOLVE_CHECKED_CALL(presolveRuleTest(postsolveStack));
     } else {
@@ -262,27 +262,27 @@ Result HPresolve::presolve(HgPostsolveStack& postsolveStack) {
       bool dependentEquationsDone = isMip();
       int parallelCalls = 0;
       int cliquesBeforeDomCol = -1;
-      bool tryProbing = mipSolver != nullptr;
+      bool tryProbing = mipsolver != nullptr;
       bool domColRepeated = false;
-      auto numCliques = [&]() { return mipSolver != nullptr ? mipSolver->mipData->cliqueTable.numCliques() : 0; };
+      auto numCliques = [&]() { return mipsolver != nullptr ? mipsolver->mipData->cliqueTable.numCliques() : 0; };
       for (;;) {
-        const int liveSum = (model->num_row_ - removedRowCount) + (model->num_col_ - removedColCount);
+        const int liveSum = (model->num_row_ - numDeletedRows) + (model->num_col_ - numDeletedCols);
         if (0.85 * lastPrinted > liveSum) {
           lastPrinted = liveSum;
           if (!silent) logSize();
         }
         HPRESOLVE_CHECKED_CALL(fastPresolveLoop(postsolveStack));
         storeCurrentProblemSize();
-        if (mipSolver != nullptr) {
+        if (mipsolver != nullptr) {
           int numSubstitutions = 0;
           HPRESOLVE_CHECKED_CALL(applyConflictGraphSubstitutions(postsolveStack, numSubstitutions));
         }
-        if (ruleAnalysis.allowed(kPresolveRuleAggregator)) HPRESOLVE_CHECKED_CALL(aggregator(postsolveStack));
+        if (analysis.allowed(kPresolveRuleAggregator)) HPRESOLVE_CHECKED_CALL(aggregator(postsolveStack));
         if (problemSizeReduction() > 0.05) continue;
-        if (trySparsify && ruleAnalysis.allowed(kPresolveRuleSparsify)) {
-          const double before = static_cast<double>(slotValue.size() - freeSlots.size());
+        if (trySparsify && analysis.allowed(kPresolveRuleSparsify)) {
+          const double before = static_cast<double>(slotValue.size() - freeSlotStack.size());
           HPRESOLVE_CHECKED_CALL(sparsify(postsolveStack));
-          const double after = static_cast<double>(slotValue.size() - freeSlots.size());
+          const double after = static_cast<double>(slotValue.size() - freeSlotStack.size());
           const double pct = before > 0 ? 100.0 * (1.0 - after / before) : 0.0;
           if (pct > 0) {
             hgLogDev(log, HgLogType::kInfo, "Sparsify removed %.1f%% of nonzeros\n", pct);
@@ -290,7 +290,7 @@ Result HPresolve::presolve(HgPostsolveStack& postsolveStack) {
           }
           trySparsify = false;
         }
-        if (ruleAnalysis.allowed(kPresolveRuleParallelRowsAndCols) && parallelCalls <= 4) {
+        if (analysis.allowed(kPresolveRuleParallelRowsAndCols) && parallelCalls <= 4) {
           compactIfDue();
           storeCurrentProblemSize();
           HPRESOLVE_CHECKED_CALL(detectParallelRowsAndCols(postsolveStack));
@@ -312,19 +312,19 @@ Result HPresolve::presolve(HgPostsolveStack& postsolveStack) {
           if (problemSizeReduction() > 0) HPRESOLVE_CHECKED_CALL(fastPresolveLoop(postsolveStack));
           if (problemSizeReduction() > 0.05) continue;
         }
-        if (mipSolver != nullptr && ruleAnalysis.allowed(kPresolveRuleEnumeration)) {
+        if (mipsolver != nullptr && analysis.allowed(kPresolveRuleEnumeration)) {
           storeCurrentProblemSize();
           HPRESOLVE_CHECKED_CALL(enumerateSolutions(postsolveStack));
           if (problemSizeReduction() > 0.05) continue;
         }
-        if (tryProbing && ruleAnalysis.allowed(kPresolveRuleProbing)) {
+        if (tryProbing && analysis.allowed(kPresolveRuleProbing)) {
           for (int col = 0; col < model->num_col_; ++col) {
-            if (colRemoved[col]) continue;
+            if (colDeleted[col]) continue;
             HPRESOLVE_CHECKED_CALL(convertImpliedInteger(col, -1, false).second);
           }
           storeCurrentProblemSize();
           HPRESOLVE_CHECKED_CALL(runProbing(postsolveStack));
-          tryProbing = probingBudget > probesDone && (problemSizeReduction() > 1.0 || probingAbortedEarly);
+          tryProbing = probingBudget > probingCount && (problemSizeReduction() > 1.0 || probingEarlyStop);
           trySparsify = true;
           if (tryProbing || problemSizeReduction() > 0.05) continue;
           HPRESOLVE_CHECKED_CALL(fastPresolveLoop(postsolveStack));
@@ -332,13 +332,13 @@ Result HPresolve::presolve(HgPostsolveStack& postsolveStack) {
         if (!dependentEquationsDone) {
           compactIfDue();
           storeCurrentProblemSize();
-          if (ruleAnalysis.allowed(kPresolveRuleDependentEquations)) {
+          if (analysis.allowed(kPresolveRuleDependentEquations)) {
             HPRESOLVE_CHECKED_CALL(removeDependentEquations(postsolveStack));
             dependentEquationsDone = true;
           }
           if (problemSizeReduction() > 0.05) continue;
         }
-        if (mipSolver != nullptr && numCliques() > cliquesBeforeDomCol && !domColRepeated) {
+        if (mipsolver != nullptr && numCliques() > cliquesBeforeDomCol && !domColRepeated) {
           storeCurrentProblemSize();
           HPRESOLVE_CHECKED_CALL(dominatedColumns(postsolveStack));
           if (problemSizeReduction() > 0) HPRESOLVE_CHECKED_CALL(fastPresolveLoop(postsolveStack));
@@ -354,12 +354,12 @@ Result HPresolve::presolve(HgPostsolveStack& postsolveStack) {
     }
   }
   if (isMip()) HPRESOLVE_CHECKED_CALL(scaleMIP(postsolveStack));
-  ruleAnalysis.analysePresolveRuleLog(true);
+  analysis.analysePresolveRuleLog(true);
   return Result::kOk;
 }
 
 HgModelStatus HPresolve::run(HgPostsolveStack& postsolveStack) {
-  shrinkAllowed = true;
+  shrinkProblemEnabled = true;
   presolveStatus = 8;
   const Result r = presolve(postsolveStack);
   auto report = [&]() {
@@ -379,15 +379,15 @@ HgModelStatus HPresolve::run(HgPostsolveStack& postsolveStack) {
   }
   report();
   shrinkProblem(postsolveStack);
-  if (mipSolver != nullptr) {
-    HgMipSolverData& data = *mipSolver->mipData;
+  if (mipsolver != nullptr) {
+    HgMipSolverData& data = *mipsolver->mipData;
     data.cliqueTable.setPresolveFlag(false);
-    data.cliqueTable.setMaxEntries(2000000 + 10 * static_cast<int64_t>(slotValue.size() - freeSlots.size()));
+    data.cliqueTable.setMaxEntries(2000000 + 10 * static_cast<int64_t>(slotValue.size() - freeSlotStack.size()));
     if (data.domain.cutPoolPropagators.empty()) data.domain.addCutpool(data.cutPool);
     if (data.domain.conflictPoolPropagators.empty()) data.domain.addConflictPool(data.conflictPool);
     if (data.restartCount != 0) {
       // Rows a restart appended from the LP's cuts go back to the cut pool.
-      const int origRows = mipSolver->origModel->num_row_;
+      const int origRows = mipsolver->origModel->num_row_;
       int moved = 0;
       std::vector<int> inds;
       std::vector<double> vals;
@@ -402,7 +402,7 @@ HgModelStatus HPresolve::run(HgPostsolveStack& postsolveStack) {
           if (model->integrality_[nz.index()] == HgVarType::kContinuous) integral = false;
         }
         integral = integral && rowCoefficientsIntegral(row, 1.0);
-        data.cutPool.addCut(*mipSolver, inds.data(), vals.data(), static_cast<int>(inds.size()),
+        data.cutPool.addCut(*mipsolver, inds.data(), vals.data(), static_cast<int>(inds.size()),
                             model->row_upper_[row], integral, true, false, false);
         markRowDeleted(row);
         std::vector<int> slots;
@@ -429,8 +429,8 @@ HgModelStatus HPresolve::run(HgPostsolveStack& postsolveStack) {
     if (!isMip() && options->use_implied_bounds_from_presolve) setRelaxedImpliedBounds();
     return HgModelStatus::kNotset;
   }
-  if (mipSolver != nullptr) {
-    HgMipSolverData& data = *mipSolver->mipData;
+  if (mipsolver != nullptr) {
+    HgMipSolverData& data = *mipsolver->mipData;
     if (model->offset_ > data.upperLimit) {
       presolveStatus = static_cast<int>(HgPresolveStatus::kInfeasible);
       return HgModelStatus::kInfeasible;
@@ -449,7 +449,7 @@ HgModelStatus HPresolve::run(HgPostsolveStack& postsolveStack) {
   // Stopped by the reduction limit with rows left over: the remaining rows have a zero activity,
   // so a violated one makes the model infeasible rather than solved.
   for (int i = 0; i < model->num_row_; ++i)
-    if (model->row_lower_[i] > primalFeasTol || model->row_upper_[i] < -primalFeasTol) {
+    if (model->row_lower_[i] > primalFeastol || model->row_upper_[i] < -primalFeastol) {
       presolveStatus = static_cast<int>(HgPresolveStatus::kInfeasible);
       return HgModelStatus::kInfeasible;
     }
@@ -466,7 +466,7 @@ void HPresolve::shrinkProblem(HgPostsolveStack& postsolveStack) {
   int nc = 0;
   const bool colNames = !model->col_names_.empty();
   for (int j = 0; j < oldNumColCount; ++j) {
-    if (colRemoved[j]) continue;
+    if (colDeleted[j]) continue;
     newColIndex[j] = nc;
     if (nc < j) {
       model->col_cost_[nc] = model->col_cost_[j];
@@ -474,15 +474,15 @@ void HPresolve::shrinkProblem(HgPostsolveStack& postsolveStack) {
       model->col_upper_[nc] = model->col_upper_[j];
       model->integrality_[nc] = model->integrality_[j];
       if (colNames) model->col_names_[nc] = std::move(model->col_names_[j]);
-      derivedColMin[nc] = derivedColMin[j];
-      derivedColMax[nc] = derivedColMax[j];
-      derivedColMinRow[nc] = derivedColMinRow[j];
-      derivedColMaxRow[nc] = derivedColMaxRow[j];
-      rowsDerivedFromCol[nc] = std::move(rowsDerivedFromCol[j]);
-      colHead[nc] = colHead[j];
-      colSize[nc] = colSize[j];
-      colChangedFlag[nc] = colChangedFlag[j];
-      if (!probeCount.empty()) probeCount[nc] = probeCount[j];
+      implColLower[nc] = implColLower[j];
+      implColUpper[nc] = implColUpper[j];
+      colLowerSource[nc] = colLowerSource[j];
+      colUpperSource[nc] = colUpperSource[j];
+      rowDualsBoundedByCol[nc] = std::move(rowDualsBoundedByCol[j]);
+      colFirstSlot[nc] = colFirstSlot[j];
+      colsize[nc] = colsize[j];
+      changedColFlag[nc] = changedColFlag[j];
+      if (!numProbes.empty()) numProbes[nc] = numProbes[j];
     }
     ++nc;
   }
@@ -492,92 +492,92 @@ void HPresolve::shrinkProblem(HgPostsolveStack& postsolveStack) {
   model->col_upper_.resize(nc);
   model->integrality_.resize(nc);
   if (colNames) model->col_names_.resize(nc);
-  derivedColMin.resize(nc);
-  derivedColMax.resize(nc);
-  derivedColMinRow.resize(nc);
-  derivedColMaxRow.resize(nc);
-  rowsDerivedFromCol.resize(nc);
-  colHead.resize(nc);
-  colSize.resize(nc);
-  colChangedFlag.resize(nc);
-  if (!probeCount.empty()) probeCount.resize(nc);
-  colRemoved.assign(nc, 0);
-  removedColCount = 0;
+  implColLower.resize(nc);
+  implColUpper.resize(nc);
+  colLowerSource.resize(nc);
+  colUpperSource.resize(nc);
+  rowDualsBoundedByCol.resize(nc);
+  colFirstSlot.resize(nc);
+  colsize.resize(nc);
+  changedColFlag.resize(nc);
+  if (!numProbes.empty()) numProbes.resize(nc);
+  colDeleted.assign(nc, 0);
+  numDeletedCols = 0;
 
   const int oldNumRowCount = model->num_row_;
   std::vector<int> newRowIndex(oldNumRowCount, -1);
   int nr = 0;
   const bool rowNames = !model->row_names_.empty();
   for (int i = 0; i < oldNumRowCount; ++i) {
-    if (rowRemoved[i]) continue;
+    if (rowDeleted[i]) continue;
     newRowIndex[i] = nr;
     if (nr < i) {
       model->row_lower_[nr] = model->row_lower_[i];
       model->row_upper_[nr] = model->row_upper_[i];
       if (rowNames) model->row_names_[nr] = std::move(model->row_names_[i]);
-      rowDualMin[nr] = rowDualMin[i];
-      rowDualMax[nr] = rowDualMax[i];
-      derivedRowDualMin[nr] = derivedRowDualMin[i];
-      derivedRowDualMax[nr] = derivedRowDualMax[i];
-      derivedRowDualMinCol[nr] = derivedRowDualMinCol[i];
-      derivedRowDualMaxCol[nr] = derivedRowDualMaxCol[i];
-      colsDerivedFromRow[nr] = std::move(colsDerivedFromRow[i]);
-      rowRoot[nr] = rowRoot[i];
-      rowSize[nr] = rowSize[i];
-      rowIntegerCount[nr] = rowIntegerCount[i];
-      rowImpliedIntCount[nr] = rowImpliedIntCount[i];
-      rowChangedFlag[nr] = rowChangedFlag[i];
-      rowExamined[nr] = rowExamined[i];
+      rowDualLower[nr] = rowDualLower[i];
+      rowDualUpper[nr] = rowDualUpper[i];
+      implRowDualLower[nr] = implRowDualLower[i];
+      implRowDualUpper[nr] = implRowDualUpper[i];
+      rowDualLowerSource[nr] = rowDualLowerSource[i];
+      rowDualUpperSource[nr] = rowDualUpperSource[i];
+      colsBoundedByRow[nr] = std::move(colsBoundedByRow[i]);
+      rowTreeRoot[nr] = rowTreeRoot[i];
+      rowsize[nr] = rowsize[i];
+      rowsizeInteger[nr] = rowsizeInteger[i];
+      rowsizeImplInt[nr] = rowsizeImplInt[i];
+      changedRowFlag[nr] = changedRowFlag[i];
+      dualFixingTried[nr] = dualFixingTried[i];
     }
     ++nr;
   }
 
   auto mapIndex = [](const std::vector<int>& map, int idx) { return idx == -1 ? -1 : map[idx]; };
   for (int j = 0; j < nc; ++j) {
-    derivedColMinRow[j] = mapIndex(newRowIndex, derivedColMinRow[j]);
-    derivedColMaxRow[j] = mapIndex(newRowIndex, derivedColMaxRow[j]);
+    colLowerSource[j] = mapIndex(newRowIndex, colLowerSource[j]);
+    colUpperSource[j] = mapIndex(newRowIndex, colUpperSource[j]);
     std::set<int> rows;
-    for (int i : rowsDerivedFromCol[j])
+    for (int i : rowDualsBoundedByCol[j])
       if (newRowIndex[i] != -1) rows.insert(newRowIndex[i]);
-    rowsDerivedFromCol[j].swap(rows);
+    rowDualsBoundedByCol[j].swap(rows);
   }
   for (int i = 0; i < nr; ++i) {
-    derivedRowDualMinCol[i] = mapIndex(newColIndex, derivedRowDualMinCol[i]);
-    derivedRowDualMaxCol[i] = mapIndex(newColIndex, derivedRowDualMaxCol[i]);
+    rowDualLowerSource[i] = mapIndex(newColIndex, rowDualLowerSource[i]);
+    rowDualUpperSource[i] = mapIndex(newColIndex, rowDualUpperSource[i]);
     std::set<int> cols;
-    for (int j : colsDerivedFromRow[i])
+    for (int j : colsBoundedByRow[i])
       if (newColIndex[j] != -1) cols.insert(newColIndex[j]);
-    colsDerivedFromRow[i].swap(cols);
+    colsBoundedByRow[i].swap(cols);
   }
 
   model->num_row_ = nr;
   model->row_lower_.resize(nr);
   model->row_upper_.resize(nr);
   if (rowNames) model->row_names_.resize(nr);
-  rowDualMin.resize(nr);
-  rowDualMax.resize(nr);
-  derivedRowDualMin.resize(nr);
-  derivedRowDualMax.resize(nr);
-  derivedRowDualMinCol.resize(nr);
-  derivedRowDualMaxCol.resize(nr);
-  colsDerivedFromRow.resize(nr);
-  rowRoot.resize(nr);
-  rowSize.resize(nr);
-  rowIntegerCount.resize(nr);
-  rowImpliedIntCount.resize(nr);
-  rowChangedFlag.resize(nr);
-  rowExamined.resize(nr);
-  rowRemoved.assign(nr, 0);
-  removedRowCount = 0;
+  rowDualLower.resize(nr);
+  rowDualUpper.resize(nr);
+  implRowDualLower.resize(nr);
+  implRowDualUpper.resize(nr);
+  rowDualLowerSource.resize(nr);
+  rowDualUpperSource.resize(nr);
+  colsBoundedByRow.resize(nr);
+  rowTreeRoot.resize(nr);
+  rowsize.resize(nr);
+  rowsizeInteger.resize(nr);
+  rowsizeImplInt.resize(nr);
+  changedRowFlag.resize(nr);
+  dualFixingTried.resize(nr);
+  rowDeleted.assign(nr, 0);
+  numDeletedRows = 0;
 
   postsolveStack.compressIndexMaps(newRowIndex, newColIndex);
   rowActivityBounds.shrink(newRowIndex, nr);
-  colDualSumBounds.shrink(newColIndex, nc);
+  colDualActivityBounds.shrink(newColIndex, nc);
   // The sums read the bound arrays through raw pointers; the arrays only shrank, so re-attach.
-  rowActivityBounds.setBoundArrays(model->col_lower_.data(), model->col_upper_.data(), derivedColMin.data(),
-                                   derivedColMax.data(), derivedColMinRow.data(), derivedColMaxRow.data());
-  colDualSumBounds.setBoundArrays(rowDualMin.data(), rowDualMax.data(), derivedRowDualMin.data(),
-                                  derivedRowDualMax.data(), derivedRowDualMinCol.data(), derivedRowDualMaxCol.data());
+  rowActivityBounds.setBoundArrays(model->col_lower_.data(), model->col_upper_.data(), implColLower.data(),
+                                   implColUpper.data(), colLowerSource.data(), colUpperSource.data());
+  colDualActivityBounds.setBoundArrays(rowDualLower.data(), rowDualUpper.data(), implRowDualLower.data(),
+                                  implRowDualUpper.data(), rowDualLowerSource.data(), rowDualUpperSource.data());
 
   const int numSlots = static_cast<int>(slotValue.size());
   for (int s = 0; s < numSlots; ++s) {
@@ -590,10 +590,10 @@ void HPresolve::shrinkProblem(HgPostsolveStack& postsolveStack) {
     for (int& x : list) x = map[x];
     list.erase(std::remove(list.begin(), list.end(), -1), list.end());
   };
-  remapList(singletonColList, newColIndex);
-  remapList(changedCols, newColIndex);
-  remapList(singletonRowList, newRowIndex);
-  remapList(changedRows, newRowIndex);
+  remapList(singletonColumns, newColIndex);
+  remapList(changedColIndices, newColIndex);
+  remapList(singletonRows, newRowIndex);
+  remapList(changedRowIndices, newRowIndex);
   for (auto& p : substitutionCandidates) {
     if (p.first == -1) continue;
     p.first = newRowIndex[p.first];
@@ -604,20 +604,20 @@ void HPresolve::shrinkProblem(HgPostsolveStack& postsolveStack) {
                      [](const std::pair<int, int>& p) { return p.first == -1 || p.second == -1; }),
       substitutionCandidates.end());
 
-  equationSet.clear();
-  equationHandles.assign(nr, equationSet.end());
+  equations.clear();
+  eqiters.assign(nr, equations.end());
   for (int i = 0; i < nr; ++i)
-    if (model->row_lower_[i] == model->row_upper_[i]) equationHandles[i] = equationSet.emplace(rowSize[i], i).first;
+    if (model->row_lower_[i] == model->row_upper_[i]) eqiters[i] = equations.emplace(rowsize[i], i).first;
 
   // The MIP solve state's structures indexed by column or row follow the compaction.
   if (mipLink != nullptr) mipLink->rebuild(nc, newColIndex, newRowIndex);
   // Stored cuts are written in the old column numbering: the MIP starts a new, empty cut pool.
-  if (mipSolver != nullptr)
-    mipSolver->mipData->cutPool =
-        HgCutPool(nc, mipSolver->options.mip_pool_age_limit, mipSolver->options.mip_pool_soft_limit);
+  if (mipsolver != nullptr)
+    mipsolver->mipData->cutPool =
+        HgCutPool(nc, mipsolver->options.mip_pool_age_limit, mipsolver->options.mip_pool_soft_limit);
 
   model->setMatrixDimensions();
-  ruleAnalysis.resetNumDeleted();
+  analysis.resetNumDeleted();
 }
 
 // ---------------------------------------------------------------------------
@@ -632,14 +632,14 @@ Result HPresolve::presolveRuleTestColStuffing(HgPostsolveStack& postsolveStack) 
   const HgLogOptions& log = options->log_options;
   hgLogUser(log, HgLogType::kInfo, "HPresolve::presolveRuleTestColStuffing\n");
   for (int col = 0; col < model->num_col_; ++col) {
-    if (colRemoved[col]) continue;
+    if (colDeleted[col]) continue;
     HPRESOLVE_CHECKED_CALL(singletonColStuffing(postsolveStack, col));
   }
   hgLogUser(log, HgLogType::kInfo,
-            "HPresolve::presolveRuleTestColStuffing: Stuffing removed %d rows and %d columns\n", removedRowCount,
-            removedColCount);
+            "HPresolve::presolveRuleTestColStuffing: Stuffing removed %d rows and %d columns\n", numDeletedRows,
+            numDeletedCols);
   // A model without rows has nothing left for the row presolve to look at.
-  if (model->num_row_ == 0 || rowRemoved[0]) return Result::kOk;
+  if (model->num_row_ == 0 || rowDeleted[0]) return Result::kOk;
   return rowPresolve(postsolveStack, 0);
 }
 

@@ -20,7 +20,7 @@ HPresolve::Result HPresolve::aggregator(HgPostsolveStack& postsolve_stack) {
   HPRESOLVE_LOG_START(logging_on, kRuleAggregator);
   auto keep = [&](const std::pair<int, int>& rc) {
     const int row = rc.first, col = rc.second;
-    return !rowRemoved[row] && !colRemoved[col] && isImpliedFree(col) && isDualImpliedFree(row);
+    return !rowDeleted[row] && !colDeleted[col] && isImpliedFree(col) && isDualImpliedFree(row);
   };
   substitutionCandidates.erase(
       std::remove_if(substitutionCandidates.begin(), substitutionCandidates.end(),
@@ -34,12 +34,12 @@ HPresolve::Result HPresolve::aggregator(HgPostsolveStack& postsolve_stack) {
   };
   std::sort(substitutionCandidates.begin(), substitutionCandidates.end(),
             [&](const std::pair<int, int>& x, const std::pair<int, int>& y) {
-              const int minx = std::min(rowSize[x.first], colSize[x.second]);
-              const int miny = std::min(rowSize[y.first], colSize[y.second]);
+              const int minx = std::min(rowsize[x.first], colsize[x.second]);
+              const int miny = std::min(rowsize[y.first], colsize[y.second]);
               const bool twox = minx == 2, twoy = miny == 2;
               if (twox != twoy) return twox;
-              const int64_t px = int64_t{rowSize[x.first]} * colSize[x.second];
-              const int64_t py = int64_t{rowSize[y.first]} * colSize[y.second];
+              const int64_t px = int64_t{rowsize[x.first]} * colsize[x.second];
+              const int64_t py = int64_t{rowsize[y.first]} * colsize[y.second];
               if (px != py) return px < py;
               if (minx != miny) return minx < miny;
               const uint64_t hx = pairHash(x.first, x.second), hy = pairHash(y.first, y.second);
@@ -55,7 +55,7 @@ HPresolve::Result HPresolve::aggregator(HgPostsolveStack& postsolve_stack) {
     if (marked.size() < substitutionCandidates.size()) marked.resize(substitutionCandidates.size(), 0);
     const int row = substitutionCandidates[i].first;
     const int col = substitutionCandidates[i].second;
-    if (rowRemoved[row] || colRemoved[col] || !isImpliedFree(col) || !isDualImpliedFree(row)) {
+    if (rowDeleted[row] || colDeleted[col] || !isImpliedFree(col) || !isDualImpliedFree(row)) {
       marked[i] = 1;
       continue;
     }
@@ -69,7 +69,7 @@ HPresolve::Result HPresolve::aggregator(HgPostsolveStack& postsolve_stack) {
       if (implied.second == Result::kPrimalInfeasible) return implied.second;
       if (!implied.first) continue;
     }
-    if (rowSize[row] == 2 || colSize[col] == 2) {
+    if (rowsize[row] == 2 || colsize[col] == 2) {
       storeRow(row);
       substituteFreeCol(postsolve_stack, row, col, true);
       marked[i] = 1;
@@ -79,7 +79,7 @@ HPresolve::Result HPresolve::aggregator(HgPostsolveStack& postsolve_stack) {
     }
     const double a = std::fabs(slotValue[pos]);
     bool rejected;
-    if (rowSize[row] < colSize[col]) {
+    if (rowsize[row] < colsize[col]) {
       rejected = a < pivotThreshold * getMaxAbsRowVal(row) && a < pivotThreshold * getMaxAbsColVal(col);
     } else {
       rejected = a < pivotThreshold * getMaxAbsColVal(col) && a < pivotThreshold * getMaxAbsRowVal(row);
@@ -89,12 +89,12 @@ HPresolve::Result HPresolve::aggregator(HgPostsolveStack& postsolve_stack) {
       continue;
     }
     storeRow(row);
-    int64_t fillin = 1 - int64_t{colSize[col]} - rowSize[row];
+    int64_t fillin = 1 - int64_t{colsize[col]} - rowsize[row];
     bool tooMuch = false;
-    for (int p = colHead[col]; p != -1 && !tooMuch; p = colNext[p]) {
+    for (int p = colFirstSlot[col]; p != -1 && !tooMuch; p = nextInCol[p]) {
       const int other = slotRow[p];
       if (other == row) continue;
-      for (int s : rowPositions) {
+      for (int s : storedRowSlots) {
         if (findNonzero(other, slotCol[s]) == -1) {
           if (++fillin > maxFillin) {
             tooMuch = true;
@@ -131,8 +131,8 @@ HPresolve::Result HPresolve::sparsify(HgPostsolveStack& postsolve_stack) {
   HPRESOLVE_RULE_CHECK(removeDoubletonEquations(postsolve_stack));
 
   std::vector<int> equationList;
-  for (const auto& eq : equationSet) equationList.push_back(eq.second);
-  const double eps = std::sqrt(primalFeasTol);
+  for (const auto& eq : equations) equationList.push_back(eq.second);
+  const double eps = std::sqrt(primalFeastol);
   const double smallVal = options->small_matrix_value;
   std::map<double, int> votes;
   std::vector<HgPostsolveStack::Nonzero> targets;
@@ -194,16 +194,16 @@ HPresolve::Result HPresolve::sparsify(HgPostsolveStack& postsolve_stack) {
   };
 
   for (int eqRow : equationList) {
-    if (rowRemoved[eqRow] || model->row_lower_[eqRow] != model->row_upper_[eqRow]) continue;
+    if (rowDeleted[eqRow] || model->row_lower_[eqRow] != model->row_upper_[eqRow]) continue;
     getRowPositions(eqRow, eqPositions);
     if (eqPositions.empty()) continue;
     int p = -1, q = -1;
     for (int s : eqPositions) {
       const int c = slotCol[s];
-      if (p == -1 || colSize[c] < colSize[p]) {
+      if (p == -1 || colsize[c] < colsize[p]) {
         q = p;
         p = c;
-      } else if (q == -1 || colSize[c] < colSize[q]) {
+      } else if (q == -1 || colsize[c] < colsize[q]) {
         q = c;
       }
     }
@@ -212,15 +212,15 @@ HPresolve::Result HPresolve::sparsify(HgPostsolveStack& postsolve_stack) {
     for (int s : eqPositions) {
       const int c = slotCol[s];
       if (c == p) continue;
-      if (q == -1 || colSize[c] < colSize[q]) q = c;
+      if (q == -1 || colsize[c] < colsize[q]) q = c;
     }
-    const bool eqHasInt = rowIntegerCount[eqRow] != 0;
+    const bool eqHasInt = rowsizeInteger[eqRow] != 0;
     targets.clear();
 
-    for (int pp = colHead[p]; pp != -1; pp = colNext[pp]) {
+    for (int pp = colFirstSlot[p]; pp != -1; pp = nextInCol[pp]) {
       const int r = slotRow[pp];
       if (r == eqRow) continue;
-      const int maxMiss = (!eqHasInt && rowIntegerCount[r] != 0) ? 0 : 1;
+      const int maxMiss = (!eqHasInt && rowsizeInteger[r] != 0) ? 0 : 1;
       votes.clear();
       int misses = 0;
       bool rejected = false;
@@ -247,10 +247,10 @@ HPresolve::Result HPresolve::sparsify(HgPostsolveStack& postsolve_stack) {
     }
 
     if (q != -1 && !isGeneralInt(p)) {
-      for (int qq = colHead[q]; qq != -1; qq = colNext[qq]) {
+      for (int qq = colFirstSlot[q]; qq != -1; qq = nextInCol[qq]) {
         const int r = slotRow[qq];
         if (r == eqRow) continue;
-        if (!eqHasInt && rowIntegerCount[r] != 0) continue;
+        if (!eqHasInt && rowsizeInteger[r] != 0) continue;
         if (findNonzero(r, p) != -1) continue;
         votes.clear();
         bool rejected = false;
@@ -275,13 +275,13 @@ HPresolve::Result HPresolve::sparsify(HgPostsolveStack& postsolve_stack) {
     // The equation's entries as they stand before any addition.
     std::vector<std::pair<int, double>> eqEntries;
     for (int s : eqPositions) eqEntries.emplace_back(slotCol[s], slotValue[s]);
-    rowPositions = eqPositions;
+    storedRowSlots = eqPositions;
     postsolve_stack.recordEqualityRowAdditions(eqRow, getStoredRow(), targets);
     const double v = model->row_lower_[eqRow];
     for (const auto& t : targets) {
       const int r = t.index;
       const double sigma = t.value;
-      if (rowRemoved[r]) continue;
+      if (rowDeleted[r]) continue;
       if (!isMinusInf(model->row_lower_[r])) model->row_lower_[r] += sigma * v;
       if (!isPlusInf(model->row_upper_[r])) model->row_upper_[r] += sigma * v;
       for (const auto& e : eqEntries) addToMatrix(r, e.first, sigma * e.second);
@@ -337,16 +337,16 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
   std::vector<std::pair<double, int>> rowMax(numRow, {0.0, 0}), colMax(numCol, {0.0, 0});
   std::vector<uint64_t> rowHash(numRow), colHash(numCol);
   std::unordered_map<int, int> numSingleton;
-  for (int r = 0; r < numRow; ++r) rowHash[r] = static_cast<uint64_t>(rowSize[r]);
-  for (int c = 0; c < numCol; ++c) colHash[c] = static_cast<uint64_t>(colSize[c]);
+  for (int r = 0; r < numRow; ++r) rowHash[r] = static_cast<uint64_t>(rowsize[r]);
+  for (int c = 0; c < numCol; ++c) colHash[c] = static_cast<uint64_t>(colsize[c]);
 
   const int numSlots = static_cast<int>(slotValue.size());
-  auto live = [&](int s) { return slotValue[s] != 0.0 && !rowRemoved[slotRow[s]] && !colRemoved[slotCol[s]]; };
+  auto live = [&](int s) { return slotValue[s] != 0.0 && !rowDeleted[slotRow[s]] && !colDeleted[slotCol[s]]; };
   for (int s = 0; s < numSlots; ++s) {
     if (!live(s)) continue;
     const int r = slotRow[s], c = slotCol[s];
     const double v = slotValue[s];
-    if (colSize[c] == 1) {
+    if (colsize[c] == 1) {
       colMax[c].first = v;
       rowHash[r] -= 1;
       numSingleton[r] += 1;
@@ -366,7 +366,7 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
     if (!live(s)) continue;
     const int r = slotRow[s], c = slotCol[s];
     const double v = slotValue[s];
-    if (colSize[c] == 1) {
+    if (colsize[c] == 1) {
       colHash[c] = static_cast<uint64_t>(r);
       continue;
     }
@@ -378,8 +378,8 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
     return it == numSingleton.end() ? 0 : it->second;
   };
   auto decSingleton = [&](int c) {
-    if (colSize[c] != 1) return;
-    const int r = slotRow[colHead[c]];
+    if (colsize[c] != 1) return;
+    const int r = slotRow[colFirstSlot[c]];
     auto it = numSingleton.find(r);
     if (it != numSingleton.end()) it->second--;
   };
@@ -396,8 +396,8 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
   };
 
   for (int i = 0; i < numCol; ++i) {
-    if (colRemoved[i]) continue;
-    if (colSize[i] == 0) {
+    if (colDeleted[i]) continue;
+    if (colsize[i] == 0) {
       HPRESOLVE_RULE_CHECK(colPresolve(postsolve_stack, i));
       continue;
     }
@@ -405,7 +405,7 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
     auto range = buckets.equal_range(colHash[i]);
     for (auto it = range.first; it != range.second; ++it) {
       const int j = it->second;
-      if (colRemoved[j] || colSize[j] != colSize[i]) continue;
+      if (colDeleted[j] || colsize[j] != colsize[i]) continue;
       int dup, kept;
       double scale;
       bool dupMayFix, keptMayFix;
@@ -457,13 +457,13 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
       if (action == 0) continue;
       if (action == 5) {
         bool allowed = !isInt(kept);
-        if (isInt(kept) && isInt(dup)) allowed = std::fabs(scale) <= uk - lk + 1 + primalFeasTol;
-        else if (isInt(kept)) allowed = std::fabs((ud - ld) * scale) >= 1 - primalFeasTol;
+        if (isInt(kept) && isInt(dup)) allowed = std::fabs(scale) <= uk - lk + 1 + primalFeastol;
+        else if (isInt(kept)) allowed = std::fabs((ud - ld) * scale) >= 1 - primalFeastol;
         if (!allowed) continue;
       }
       // Confirm entry by entry.
       bool parallel = true;
-      for (int p = colHead[kept]; p != -1 && parallel; p = colNext[p]) {
+      for (int p = colFirstSlot[kept]; p != -1 && parallel; p = nextInCol[p]) {
         const int q = findNonzero(slotRow[p], dup);
         if (q == -1 || std::fabs((HgCDouble(slotValue[q]) - HgCDouble(scale) * slotValue[p]).value()) > smallVal)
           parallel = false;
@@ -502,11 +502,11 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
         if (std::isnan(newUpper)) newUpper = kHgInf;
         HPRESOLVE_RULE_CHECK(changeColBounds(kept, newLower, newUpper));
         markColDeleted(dup);
-        int p = colHead[dup];
+        int p = colFirstSlot[dup];
         while (p != -1) {
-          const int next = colNext[p];
+          const int next = nextInCol[p];
           const int r = slotRow[p];
-          if (madeContinuous) rowIntegerCount[r]--;
+          if (madeContinuous) rowsizeInteger[r]--;
           unlink(p);
           reinsertEquation(r);
           p = next;
@@ -530,8 +530,8 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
   const bool keepBasisRows = !isMip() && options->lp_presolve_requires_basis_postsolve;
   std::vector<int> positions;
   for (int i = 0; i < numRow; ++i) {
-    if (rowRemoved[i]) continue;
-    if (rowSize[i] <= 1 || (rowSize[i] == 2 && model->row_lower_[i] == model->row_upper_[i])) {
+    if (rowDeleted[i]) continue;
+    if (rowsize[i] <= 1 || (rowsize[i] == 2 && model->row_lower_[i] == model->row_upper_[i])) {
       HPRESOLVE_RULE_CHECK(rowPresolve(postsolve_stack, i));
       continue;
     }
@@ -540,10 +540,10 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
     auto range = buckets.equal_range(rowHash[i]);
     for (auto it = range.first; it != range.second; ++it) {
       const int j = it->second;
-      if (rowRemoved[j]) continue;
+      if (rowDeleted[j]) continue;
       if (keepBasisRows && singletons(j) != 0) continue;
       const int si = singletons(i), sj = singletons(j);
-      if (rowSize[i] - si != rowSize[j] - sj) continue;
+      if (rowsize[i] - si != rowsize[j] - sj) continue;
       const bool eqI = model->row_lower_[i] == model->row_upper_[i];
       const bool eqJ = model->row_lower_[j] == model->row_upper_[j];
       if (si > 1 || sj > 1) {
@@ -559,7 +559,7 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
       const double entryTol = smallVal * std::min(1.0, std::fabs(r));
       bool parallel = true;
       for (int p : positions) {
-        if (colSize[slotCol[p]] == 1) continue;
+        if (colsize[slotCol[p]] == 1) continue;
         const int q = findNonzero(j, slotCol[p]);
         if (q == -1 || std::fabs(slotValue[q] - r * slotValue[p]) > entryTol) {
           parallel = false;
@@ -576,7 +576,7 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
               equalityRowAddition(postsolve_stack, j, i, -(rowMax[i].first / rowMax[j].first), getRowVector(j)));
           changed = i;
         } else {
-          rowPositions = positions;
+          storedRowSlots = positions;
           HPRESOLVE_RULE_CHECK(equalityRowAddition(postsolve_stack, i, j, -r, getStoredRow()));
           changed = j;
         }
@@ -588,8 +588,8 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
         bool upperTightened = false, lowerTightened = false;
         const double oldLowerJ = model->row_lower_[j];
         if (ui < model->row_upper_[j]) {
-          if (ui < oldLowerJ - primalFeasTol) return Result::kPrimalInfeasible;
-          if (ui > oldLowerJ + primalFeasTol) {
+          if (ui < oldLowerJ - primalFeastol) return Result::kPrimalInfeasible;
+          if (ui > oldLowerJ + primalFeastol) {
             model->row_upper_[j] = ui;
             upperTightened = true;
           } else if (model->row_upper_[j] > oldLowerJ) {
@@ -599,8 +599,8 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
         }
         const double upperJ = model->row_upper_[j];
         if (li > model->row_lower_[j]) {
-          if (li > upperJ + primalFeasTol) return Result::kPrimalInfeasible;
-          if (li < upperJ - primalFeasTol) {
+          if (li > upperJ + primalFeastol) return Result::kPrimalInfeasible;
+          if (li < upperJ - primalFeastol) {
             model->row_lower_[j] = li;
             lowerTightened = true;
           } else if (model->row_lower_[j] < upperJ) {
@@ -610,14 +610,14 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
         }
         // The kept row takes over the dual bound of the side it took from the removed row; the
         // removed row's own bounds stay as they are until its entries are unlinked.
-        if (upperTightened) changeRowDualLower(j, (r > 0 ? rowDualMin[i] : rowDualMax[i]) / r);
-        if (lowerTightened) changeRowDualUpper(j, (r > 0 ? rowDualMax[i] : rowDualMin[i]) / r);
+        if (upperTightened) changeRowDualLower(j, (r > 0 ? rowDualLower[i] : rowDualUpper[i]) / r);
+        if (lowerTightened) changeRowDualUpper(j, (r > 0 ? rowDualUpper[i] : rowDualLower[i]) / r);
         if (upperTightened || lowerTightened) markChangedRow(j);
         resetRowDualImpliedBounds(j);
         postsolve_stack.recordDuplicateRow(j, i, r, lowerTightened, upperTightened);
         markRowDeleted(i);
-        getRowPositions(i, rowPositions);
-        for (int p : rowPositions) unlink(p);
+        getRowPositions(i, storedRowSlots);
+        for (int p : storedRowSlots) unlink(p);
         changed = i;
       }
       if (changed == j) buckets.erase(it);

@@ -22,8 +22,8 @@ double boundFromSide(double side, double residual, double a) {
 
 bool HPresolve::checkUpdateColImpliedBounds(int row, double* effLower, double* effUpper) const {
   const double dualTol = options->dual_feasibility_tolerance;
-  const double L = derivedRowDualMax[row] < -dualTol ? model->row_upper_[row] : model->row_lower_[row];
-  const double U = derivedRowDualMin[row] > dualTol ? model->row_lower_[row] : model->row_upper_[row];
+  const double L = implRowDualUpper[row] < -dualTol ? model->row_upper_[row] : model->row_lower_[row];
+  const double U = implRowDualLower[row] > dualTol ? model->row_lower_[row] : model->row_upper_[row];
   if (effLower) *effLower = L;
   if (effUpper) *effUpper = U;
   return (!isMinusInf(L) && rowActivityBounds.numInfSumUpperOrig[row] <= 1) ||
@@ -33,20 +33,20 @@ bool HPresolve::checkUpdateColImpliedBounds(int row, double* effLower, double* e
 HPresolve::Result HPresolve::updateColImpliedBounds(int row, int col, double val) {
   double L, U;
   checkUpdateColImpliedBounds(row, &L, &U);
-  const double boundTol = 1000 * primalFeasTol;
+  const double boundTol = 1000 * primalFeastol;
 
   // Rows a restart appended from the cut pool map past the original model's rows and go back to the
   // pool after presolve: a bound cannot rest on them as its source, so it becomes an actual bound.
   auto isOriginalRow = [&]() {
-    if (mipSolver == nullptr) return true;
-    return mipSolver->mipData->postsolveStack.getOrigRowIndex(row) < mipSolver->origModel->num_row_;
+    if (mipsolver == nullptr) return true;
+    return mipsolver->mipData->postsolveStack.getOrigRowIndex(row) < mipsolver->origModel->num_row_;
   };
   auto apply = [&](double x, bool upperCandidate) -> Result {
-    if (1e-14 * std::fabs(x) > primalFeasTol) return Result::kOk;
+    if (1e-14 * std::fabs(x) > primalFeastol) return Result::kOk;
     if (!isMip()) {
       if (upperCandidate) {
-        if (x < derivedColMax[col] - boundTol) changeImplColUpper(col, x, row);
-      } else if (x > derivedColMin[col] + boundTol) {
+        if (x < implColUpper[col] - boundTol) changeImplColUpper(col, x, row);
+      } else if (x > implColLower[col] + boundTol) {
         changeImplColLower(col, x, row);
       }
       return Result::kOk;
@@ -58,17 +58,17 @@ HPresolve::Result HPresolve::updateColImpliedBounds(int row, int col, double val
     // and a row 1e10 x0 + ... that took the bound as -1.00000025 was 2500 off. The bound gives way
     // so far that a row with the column's largest coefficient misses by no more than the tolerance.
     auto recordUpper = [&]() {
-      if (!(x < derivedColMax[col] - boundTol)) return;
-      const double xi = x + std::max(0.0, primalFeasTol / std::fabs(val) - primalFeasTol / getMaxAbsColVal(col));
-      if (xi < derivedColMax[col] - boundTol) changeImplColUpper(col, xi, row);
+      if (!(x < implColUpper[col] - boundTol)) return;
+      const double xi = x + std::max(0.0, primalFeastol / std::fabs(val) - primalFeastol / getMaxAbsColVal(col));
+      if (xi < implColUpper[col] - boundTol) changeImplColUpper(col, xi, row);
     };
     auto recordLower = [&]() {
-      if (!(x > derivedColMin[col] + boundTol)) return;
-      const double xi = x - std::max(0.0, primalFeasTol / std::fabs(val) - primalFeasTol / getMaxAbsColVal(col));
-      if (xi > derivedColMin[col] + boundTol) changeImplColLower(col, xi, row);
+      if (!(x > implColLower[col] + boundTol)) return;
+      const double xi = x - std::max(0.0, primalFeastol / std::fabs(val) - primalFeastol / getMaxAbsColVal(col));
+      if (xi > implColLower[col] + boundTol) changeImplColLower(col, xi, row);
     };
     if (upperCandidate) {
-      if (integral && x < model->col_upper_[col] - primalFeasTol) {
+      if (integral && x < model->col_upper_[col] - primalFeastol) {
         if (original) recordUpper();
         return changeColUpper(col, x);
       }
@@ -78,7 +78,7 @@ HPresolve::Result HPresolve::updateColImpliedBounds(int row, int col, double val
       }
       return x < model->col_upper_[col] - boundTol ? changeColUpper(col, x) : Result::kOk;
     }
-    if (integral && x > model->col_lower_[col] + primalFeasTol) {
+    if (integral && x > model->col_lower_[col] + primalFeastol) {
       if (original) recordLower();
       return changeColLower(col, x);
     }
@@ -108,14 +108,14 @@ HPresolve::Result HPresolve::updateColImpliedBounds(int row) {
 }
 
 bool HPresolve::checkUpdateRowDualImpliedBounds(int col, double* dualLower, double* dualUpper) const {
-  const double t = colSize[col] == 1 ? -primalFeasTol : primalFeasTol;
+  const double t = colsize[col] == 1 ? -primalFeastol : primalFeastol;
   const double l = model->col_lower_[col], u = model->col_upper_[col], c = model->col_cost_[col];
-  const double dl = (isMinusInf(l) || derivedColMin[col] > l + t) ? c : -kHgInf;
-  const double du = (isPlusInf(u) || u - t > derivedColMax[col]) ? c : kHgInf;
+  const double dl = (isMinusInf(l) || implColLower[col] > l + t) ? c : -kHgInf;
+  const double du = (isPlusInf(u) || u - t > implColUpper[col]) ? c : kHgInf;
   if (dualLower) *dualLower = dl;
   if (dualUpper) *dualUpper = du;
-  return (!isMinusInf(dl) && colDualSumBounds.numInfSumUpperOrig[col] <= 1) ||
-         (!isPlusInf(du) && colDualSumBounds.numInfSumLowerOrig[col] <= 1);
+  return (!isMinusInf(dl) && colDualActivityBounds.numInfSumUpperOrig[col] <= 1) ||
+         (!isPlusInf(du) && colDualActivityBounds.numInfSumLowerOrig[col] <= 1);
 }
 
 void HPresolve::updateRowDualImpliedBounds(int row, int col, double val) {
@@ -126,24 +126,24 @@ void HPresolve::updateRowDualImpliedBounds(int row, int col, double val) {
   auto apply = [&](double y, bool upperCandidate) {
     if (1e-14 * std::fabs(y) > dualTol) return;
     if (upperCandidate) {
-      if (y < derivedRowDualMax[row] - dualBoundTol) changeImplRowDualUpper(row, y, col);
-    } else if (y > derivedRowDualMin[row] + dualBoundTol) {
+      if (y < implRowDualUpper[row] - dualBoundTol) changeImplRowDualUpper(row, y, col);
+    } else if (y > implRowDualLower[row] + dualBoundTol) {
       changeImplRowDualLower(row, y, col);
     }
   };
-  if (!isPlusInf(du) && colDualSumBounds.numInfSumLowerOrig[col] <= 1) {
-    const double r = colDualSumBounds.getResidualSumLowerOrig(col, row, val);
+  if (!isPlusInf(du) && colDualActivityBounds.numInfSumLowerOrig[col] <= 1) {
+    const double r = colDualActivityBounds.getResidualSumLowerOrig(col, row, val);
     if (isFinite(r)) apply(boundFromSide(du, r, val), val > 0);
   }
-  if (!isMinusInf(dl) && colDualSumBounds.numInfSumUpperOrig[col] <= 1) {
-    const double r = colDualSumBounds.getResidualSumUpperOrig(col, row, val);
+  if (!isMinusInf(dl) && colDualActivityBounds.numInfSumUpperOrig[col] <= 1) {
+    const double r = colDualActivityBounds.getResidualSumUpperOrig(col, row, val);
     if (isFinite(r)) apply(boundFromSide(dl, r, val), val < 0);
   }
 }
 
 void HPresolve::updateRowDualImpliedBounds(int col) {
   if (!checkUpdateRowDualImpliedBounds(col)) return;
-  for (int pos = colHead[col]; pos != -1; pos = colNext[pos])
+  for (int pos = colFirstSlot[col]; pos != -1; pos = nextInCol[pos])
     updateRowDualImpliedBounds(slotRow[pos], col, slotValue[pos]);
 }
 
@@ -166,12 +166,12 @@ void HPresolve::computeColBounds(int col, int otherCol, double otherColValue, in
   static thread_local std::vector<Entry> entries;
   entries.clear();
   if (otherCol < 0) {
-    for (int pos = colHead[col]; pos != -1; pos = colNext[pos])
+    for (int pos = colFirstSlot[col]; pos != -1; pos = nextInCol[pos])
       if (relevant(slotRow[pos], slotValue[pos])) entries.push_back({slotRow[pos], slotValue[pos], -kHgInf});
   } else {
-    const bool walkCol = colSize[col] < colSize[otherCol];
+    const bool walkCol = colsize[col] < colsize[otherCol];
     const int walk = walkCol ? col : otherCol, look = walkCol ? otherCol : col;
-    for (int pos = colHead[walk]; pos != -1; pos = colNext[pos]) {
+    for (int pos = colFirstSlot[walk]; pos != -1; pos = nextInCol[pos]) {
       const int row = slotRow[pos];
       const int other = findNonzero(row, look);
       if (other == -1) continue;
@@ -255,26 +255,26 @@ double HPresolve::computeWorstCaseUpperBound(int col, int otherCol, double other
 }
 
 void HPresolve::setRelaxedImpliedBounds() {
-  const double guard = primalFeasTol / 1e-14;
+  const double guard = primalFeastol / 1e-14;
   for (int col = 0; col < model->num_col_; ++col) {
     double& l = model->col_lower_[col];
     double& u = model->col_upper_[col];
-    if (l >= derivedColMin[col] && derivedColMax[col] >= u) continue;
-    if (std::fabs(derivedColMin[col]) <= guard && derivedColMinRow[col] >= 0 &&
-        derivedColMinRow[col] < model->num_row_) {
-      const int pos = findNonzero(derivedColMinRow[col], col);
-      double r = std::max(std::fabs(derivedColMin[col]), 1000.0) * primalFeasTol;
+    if (l >= implColLower[col] && implColUpper[col] >= u) continue;
+    if (std::fabs(implColLower[col]) <= guard && colLowerSource[col] >= 0 &&
+        colLowerSource[col] < model->num_row_) {
+      const int pos = findNonzero(colLowerSource[col], col);
+      double r = std::max(std::fabs(implColLower[col]), 1000.0) * primalFeastol;
       const double a = pos == -1 ? 1.0 : std::fabs(slotValue[pos]);
       if (a < 1) r /= a;
-      if (derivedColMin[col] - r > l + r) l = derivedColMin[col] - r;
+      if (implColLower[col] - r > l + r) l = implColLower[col] - r;
     }
-    if (std::fabs(derivedColMax[col]) <= guard && derivedColMaxRow[col] >= 0 &&
-        derivedColMaxRow[col] < model->num_row_) {
-      const int pos = findNonzero(derivedColMaxRow[col], col);
-      double r = std::max(std::fabs(derivedColMax[col]), 1000.0) * primalFeasTol;
+    if (std::fabs(implColUpper[col]) <= guard && colUpperSource[col] >= 0 &&
+        colUpperSource[col] < model->num_row_) {
+      const int pos = findNonzero(colUpperSource[col], col);
+      double r = std::max(std::fabs(implColUpper[col]), 1000.0) * primalFeastol;
       const double a = pos == -1 ? 1.0 : std::fabs(slotValue[pos]);
       if (a < 1) r /= a;
-      if (u - r > derivedColMax[col] + r) u = derivedColMax[col] + r;
+      if (u - r > implColUpper[col] + r) u = implColUpper[col] + r;
     }
   }
 }

@@ -66,14 +66,14 @@ HPresolve::Result HPresolve::substituteBinaryDeterminedEquation(HgPostsolveStack
                                                                 bool& removed) {
   removed = false;
   const double b = model->row_upper_[row];
-  const double small = options->small_matrix_value, eps = primalFeasTol;
+  const double small = options->small_matrix_value, eps = primalFeastol;
   if (rowActivityBounds.numInfSumUpper[row] != 0) return Result::kOk;
   const double minAct = rowActivityBounds.getSumLower(row), maxAct = rowActivityBounds.getSumUpper(row);
   if (!isFinite(minAct) || !isFinite(maxAct) || std::fabs(minAct + maxAct - 2 * b) > small) return Result::kOk;
-  getRowPositions(row, rowPositions);
+  getRowPositions(row, storedRowSlots);
   const double halfRange = std::fabs(maxAct - b);
   int keptPos = -1;
-  for (int pos : rowPositions) {
+  for (int pos : storedRowSlots) {
     const int j = slotCol[pos];
     if (std::fabs(std::fabs(slotValue[pos]) - halfRange) <= small && model->integrality_[j] == HgVarType::kInteger &&
         std::fabs(model->col_upper_[j] - model->col_lower_[j] - 1.0) <= eps) {
@@ -92,7 +92,7 @@ HPresolve::Result HPresolve::substituteBinaryDeterminedEquation(HgPostsolveStack
     double scale, offset, lower, upper;
   };
   std::vector<Determined> determined;
-  for (int pos : rowPositions) {
+  for (int pos : storedRowSlots) {
     if (pos == keptPos) continue;
     const int j = slotCol[pos];
     const double l = model->col_lower_[j], u = model->col_upper_[j];
@@ -131,13 +131,13 @@ HPresolve::Result HPresolve::substituteBinaryDeterminedEquation(HgPostsolveStack
 }
 
 HPresolve::Result HPresolve::scaleIntegralEquation(HgPostsolveStack& postsolveStack, int row) {
-  const double small = options->small_matrix_value, eps = primalFeasTol;
+  const double small = options->small_matrix_value, eps = primalFeastol;
   const double b = model->row_upper_[row];
-  getRowPositions(row, rowPositions);
+  getRowPositions(row, storedRowSlots);
   std::vector<double> values;
-  values.reserve(rowPositions.size() + 1);
+  values.reserve(storedRowSlots.size() + 1);
   int continuousPos = -1;
-  for (int pos : rowPositions) {
+  for (int pos : storedRowSlots) {
     if (model->integrality_[slotCol[pos]] == HgVarType::kContinuous)
       continuousPos = pos;
     else
@@ -154,7 +154,7 @@ HPresolve::Result HPresolve::scaleIntegralEquation(HgPostsolveStack& postsolveSt
     HPRESOLVE_RULE_CHECK(transformColumn(postsolveStack, c, t, 0.0));
     HPRESOLVE_RULE_CHECK(convertImpliedInteger(c, -1, true).second);
     if (s != 1.0) {
-      getRowPositions(row, rowPositions);
+      getRowPositions(row, storedRowSlots);
       scaleStoredRow(row, s, true);
     }
     return Result::kOk;
@@ -170,7 +170,7 @@ HPresolve::Result HPresolve::scaleIntegralEquation(HgPostsolveStack& postsolveSt
   int64_t g = 0;
   int exceptPos = -1;
   bool twice = false;
-  for (int pos : rowPositions) {
+  for (int pos : storedRowSlots) {
     const int64_t n = static_cast<int64_t>(std::llround(std::fabs(std::round(s * slotValue[pos]))));
     const int64_t next = gcd64(g, n);
     if (next == 1) {
@@ -205,12 +205,12 @@ HPresolve::Result HPresolve::scaleIntegralEquation(HgPostsolveStack& postsolveSt
       if (lo == hi) {
         const double v = lo * gd + r;
         HPRESOLVE_RULE_CHECK(changeColBounds(k, v, v));
-        if (!colRemoved[k]) {
+        if (!colDeleted[k]) {
           postsolveStack.recordFixedCol(k, v, model->col_cost_[k], HgBasisStatus::kNonbasic, getColumnVector(k));
           removeFixedCol(k);
         }
-        rowPositions.erase(std::remove(rowPositions.begin(), rowPositions.end(), exceptPos),
-                           rowPositions.end());
+        storedRowSlots.erase(std::remove(storedRowSlots.begin(), storedRowSlots.end(), exceptPos),
+                           storedRowSlots.end());
       } else {
         HPRESOLVE_RULE_CHECK(transformColumn(postsolveStack, k, gd, r));
       }
@@ -218,14 +218,14 @@ HPresolve::Result HPresolve::scaleIntegralEquation(HgPostsolveStack& postsolveSt
     s /= gd;
   }
   if (s != 1.0) {
-    getRowPositions(row, rowPositions);
+    getRowPositions(row, storedRowSlots);
     scaleStoredRow(row, s, true);
   }
   return Result::kOk;
 }
 
 bool HPresolve::roundScaledRow(int row, double scale, ScaledRow& out) {
-  const double eps = primalFeasTol, small = options->small_matrix_value;
+  const double eps = primalFeastol, small = options->small_matrix_value;
   // A coefficient's rounding is negligible only in the row's own units: scaled by 1e-11,
   // -99999999999 x0 rounds to -x0 with a step of 1e-11 that is 1 in the row (x0 + x1 <= 2 became
   // x0 + x1 <= 1). A step within the product's own rounding is none: 7e10 times an inexact 1/7e10
@@ -235,9 +235,9 @@ bool HPresolve::roundScaledRow(int row, double scale, ScaledRow& out) {
   HgCDouble scaledLower = isMinusInf(L) ? HgCDouble(-kHgInf) : HgCDouble(L) * scale;
   HgCDouble scaledUpper = isPlusInf(U) ? HgCDouble(kHgInf) : HgCDouble(U) * scale;
   out = ScaledRow();
-  out.rounded.resize(rowPositions.size());
-  for (size_t k = 0; k < rowPositions.size(); ++k) {
-    const int pos = rowPositions[k];
+  out.rounded.resize(storedRowSlots.size());
+  for (size_t k = 0; k < storedRowSlots.size(); ++k) {
+    const int pos = storedRowSlots[k];
     const int j = slotCol[pos];
     const HgCDouble scaled = HgCDouble(slotValue[pos]) * scale;
     const double d = std::floor(scaled.value() + 0.5);
@@ -286,8 +286,8 @@ void HPresolve::replaceRowByScaled(int row, const ScaledRow& scaled, double roun
   if (!isPlusInf(roundedUpper)) model->row_upper_[row] = (HgCDouble(roundedUpper) / divisor).value();
   // addToMatrix may free a slot: take the columns first.
   std::vector<std::pair<int, double>> changes;
-  for (size_t k = 0; k < rowPositions.size(); ++k) {
-    const int pos = rowPositions[k];
+  for (size_t k = 0; k < storedRowSlots.size(); ++k) {
+    const int pos = storedRowSlots[k];
     const double change = scaled.rounded[k] / divisor - slotValue[pos];
     if (!onlySignificant || std::fabs(change) > options->small_matrix_value) changes.push_back({slotCol[pos], change});
   }
@@ -297,11 +297,11 @@ void HPresolve::replaceRowByScaled(int row, const ScaledRow& scaled, double roun
 }
 
 HPresolve::Result HPresolve::roundIntegerInequality(int row) {
-  const double eps = primalFeasTol, small = options->small_matrix_value;
+  const double eps = primalFeastol, small = options->small_matrix_value;
   const double L = model->row_lower_[row], U = model->row_upper_[row];
   std::vector<double> values;
-  values.reserve(rowPositions.size());
-  for (int pos : rowPositions) values.push_back(slotValue[pos]);
+  values.reserve(storedRowSlots.size());
+  for (int pos : storedRowSlots) values.push_back(slotValue[pos]);
   const double down = isMinusInf(L) ? eps : small;
   const double up = isPlusInf(U) ? eps : small;
   const double s = HgIntegers::integralScale(values, down, up);
@@ -331,7 +331,7 @@ HPresolve::Result HPresolve::roundIntegerInequality(int row) {
 }
 
 HPresolve::Result HPresolve::strengthenByCandidateScales(int row) {
-  const double eps = primalFeasTol, small = options->small_matrix_value;
+  const double eps = primalFeastol, small = options->small_matrix_value;
   const double L = model->row_lower_[row], U = model->row_upper_[row];
   if (!isMinusInf(L) && !isPlusInf(U)) return Result::kOk;
   const double m = isPlusInf(U) ? 1.0 : -1.0;
@@ -339,7 +339,7 @@ HPresolve::Result HPresolve::strengthenByCandidateScales(int row) {
   if (isMinusInf(b) || isPlusInf(b)) return Result::kOk;
   HgCDouble rhs = b;
   double smallest = kHgInf, largest = 0;
-  for (int pos : rowPositions) {
+  for (int pos : storedRowSlots) {
     const int j = slotCol[pos];
     const double e = m * slotValue[pos];
     if (e > 0) {
@@ -352,7 +352,7 @@ HPresolve::Result HPresolve::strengthenByCandidateScales(int row) {
     smallest = std::min(smallest, std::fabs(e));
     largest = std::max(largest, std::fabs(e));
   }
-  if (rowPositions.empty()) return Result::kOk;
+  if (storedRowSlots.empty()) return Result::kOk;
   std::set<double> candidates = {1.0};
   if (largest / smallest <= 100000) {
     for (int k = 1; k <= 5; ++k) {
@@ -361,25 +361,25 @@ HPresolve::Result HPresolve::strengthenByCandidateScales(int row) {
       candidates.insert((2 * k - 1) / (2 * smallest));
     }
   }
-  std::vector<double> newCoef(rowPositions.size());
+  std::vector<double> newCoef(storedRowSlots.size());
   for (double s : candidates) {
     const double g = std::ceil((rhs * s - eps).value());
     if (!(g > eps)) continue;
     const double beta = (rhs / g).value();
     bool failed = false, strict = false;
-    for (size_t k = 0; k < rowPositions.size() && !failed; ++k) {
-      const double ae = std::fabs(slotValue[rowPositions[k]]);
+    for (size_t k = 0; k < storedRowSlots.size() && !failed; ++k) {
+      const double ae = std::fabs(slotValue[storedRowSlots[k]]);
       const double o = std::ceil((HgCDouble(ae) * s - 1e-14).value());
       if (ae < o * beta - small) failed = true;
       if (ae > o * beta + small) strict = true;
-      newCoef[k] = slotValue[rowPositions[k]] > 0 ? o : -o;
+      newCoef[k] = slotValue[storedRowSlots[k]] > 0 ? o : -o;
     }
     if (failed || !strict) continue;
     HgCDouble side = g;
-    for (size_t k = 0; k < rowPositions.size(); ++k) {
-      const int j = slotCol[rowPositions[k]];
+    for (size_t k = 0; k < storedRowSlots.size(); ++k) {
+      const int j = slotCol[storedRowSlots[k]];
       const double o = std::fabs(newCoef[k]);
-      if (m * slotValue[rowPositions[k]] > 0)
+      if (m * slotValue[storedRowSlots[k]] > 0)
         side += HgCDouble(o) * model->col_lower_[j];
       else
         side -= HgCDouble(o) * model->col_upper_[j];
@@ -389,8 +389,8 @@ HPresolve::Result HPresolve::strengthenByCandidateScales(int row) {
     else
       model->row_upper_[row] = -side.value();
     std::vector<std::pair<int, double>> changes;
-    for (size_t k = 0; k < rowPositions.size(); ++k) {
-      const int pos = rowPositions[k];
+    for (size_t k = 0; k < storedRowSlots.size(); ++k) {
+      const int pos = storedRowSlots[k];
       const double change = newCoef[k] - slotValue[pos];
       if (std::fabs(change) > small) changes.push_back({slotCol[pos], change});
     }

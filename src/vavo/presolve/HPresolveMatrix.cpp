@@ -2,6 +2,7 @@
 // edits, and the bookkeeping around them (queues, equations, conversion, fill-in and limits).
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "vavo/io/HgIO.hpp"
@@ -41,85 +42,85 @@ struct RowTreeAccess {
 void HPresolve::link(int pos) {
   const int r = slotRow[pos], c = slotCol[pos];
   const double a = slotValue[pos];
-  colNext[pos] = colHead[c];
-  colPrev[pos] = -1;
-  if (colHead[c] != -1) colPrev[colHead[c]] = pos;
-  colHead[c] = pos;
-  ++colSize[c];
+  nextInCol[pos] = colFirstSlot[c];
+  prevInCol[pos] = -1;
+  if (colFirstSlot[c] != -1) prevInCol[colFirstSlot[c]] = pos;
+  colFirstSlot[c] = pos;
+  ++colsize[c];
 
-  rowLeft[pos] = -1;
-  rowRight[pos] = -1;
-  if (rowRoot[r] != -1) {
-    RowTreeAccess tree{rowLeft, rowRight, slotCol};
-    const int t = tree.splay(c, rowRoot[r]);
+  leftInRow[pos] = -1;
+  rightInRow[pos] = -1;
+  if (rowTreeRoot[r] != -1) {
+    RowTreeAccess tree{leftInRow, rightInRow, slotCol};
+    const int t = tree.splay(c, rowTreeRoot[r]);
     if (c < slotCol[t]) {
-      rowLeft[pos] = rowLeft[t];
-      rowRight[pos] = t;
-      rowLeft[t] = -1;
+      leftInRow[pos] = leftInRow[t];
+      rightInRow[pos] = t;
+      leftInRow[t] = -1;
     } else {
-      rowRight[pos] = rowRight[t];
-      rowLeft[pos] = t;
-      rowRight[t] = -1;
+      rightInRow[pos] = rightInRow[t];
+      leftInRow[pos] = t;
+      rightInRow[t] = -1;
     }
   }
-  rowRoot[r] = pos;
+  rowTreeRoot[r] = pos;
 
   rowActivityBounds.add(r, c, a);
-  colDualSumBounds.add(c, r, a);
-  ++rowSize[r];
+  colDualActivityBounds.add(c, r, a);
+  ++rowsize[r];
   const HgVarType type = model->integrality_[c];
   if (type == HgVarType::kInteger)
-    ++rowIntegerCount[r];
+    ++rowsizeInteger[r];
   else if (type == HgVarType::kImplicitInteger)
-    ++rowImpliedIntCount[r];
+    ++rowsizeImplInt[r];
 }
 
 void HPresolve::unlink(int pos) {
   const int r = slotRow[pos], c = slotCol[pos];
   const double a = slotValue[pos];
-  const int next = colNext[pos], prev = colPrev[pos];
-  if (next != -1) colPrev[next] = prev;
+  const int next = nextInCol[pos], prev = prevInCol[pos];
+  if (next != -1) prevInCol[next] = prev;
   if (prev != -1)
-    colNext[prev] = next;
+    nextInCol[prev] = next;
   else
-    colHead[c] = next;
-  --colSize[c];
+    colFirstSlot[c] = next;
+  --colsize[c];
 
-  if (!colRemoved[c]) {
-    if (colSize[c] == 1)
-      singletonColList.push_back(c);
+  if (!colDeleted[c]) {
+    if (colsize[c] == 1)
+      singletonColumns.push_back(c);
     else
       markChangedCol(c);
-    colDualSumBounds.remove(c, r, a);
+    colDualActivityBounds.remove(c, r, a);
   }
 
   // Remove pos from the row tree; another slot of the same column may sit above it.
-  RowTreeAccess tree{rowLeft, rowRight, slotCol};
-  int* field = &rowRoot[r];
+  RowTreeAccess tree{leftInRow, rightInRow, slotCol};
+  int* field = &rowTreeRoot[r];
   *field = tree.splay(c, *field);
   while (*field != pos) {
-    int& rightChild = rowRight[*field];
+    int& rightChild = rightInRow[*field];
     rightChild = tree.splay(c, rightChild);
     field = &rightChild;
   }
-  if (rowLeft[pos] == -1) {
-    *field = rowRight[pos];
+  if (leftInRow[pos] == -1) {
+    *field = rightInRow[pos];
   } else {
-    const int top = tree.splay(c, rowLeft[pos]);
-    rowRight[top] = rowRight[pos];
+    const int top = tree.splay(c, leftInRow[pos]);
+    rightInRow[top] = rightInRow[pos];
     *field = top;
   }
 
-  --rowSize[r];
+  --rowsize[r];
   const HgVarType type = model->integrality_[c];
   if (type == HgVarType::kInteger)
-    --rowIntegerCount[r];
+    --rowsizeInteger[r];
   else if (type == HgVarType::kImplicitInteger)
-    --rowImpliedIntCount[r];
+    --rowsizeImplInt[r];
 
-  if (!rowRemoved[r]) {
-    if (rowSize[r] == 1)
-      singletonRowList.push_back(r);
+  if (!rowDeleted[r]) {
+    if (rowsize[r] == 1)
+      singletonRows.push_back(r);
     else
       markChangedRow(r);
     rowActivityBounds.remove(r, c, a);
@@ -133,14 +134,14 @@ void HPresolve::unlink(int pos) {
   }
 
   slotValue[pos] = 0;
-  freeSlots.push_back(pos);
+  freeSlotStack.push_back(pos);
 }
 
 int HPresolve::findNonzero(int row, int col) {
-  if (rowRoot[row] == -1) return -1;
-  RowTreeAccess tree{rowLeft, rowRight, slotCol};
-  rowRoot[row] = tree.splay(col, rowRoot[row]);
-  return slotCol[rowRoot[row]] == col ? rowRoot[row] : -1;
+  if (rowTreeRoot[row] == -1) return -1;
+  RowTreeAccess tree{leftInRow, rightInRow, slotCol};
+  rowTreeRoot[row] = tree.splay(col, rowTreeRoot[row]);
+  return slotCol[rowTreeRoot[row]] == col ? rowTreeRoot[row] : -1;
 }
 
 void HPresolve::addToMatrix(int row, int col, double val) {
@@ -160,30 +161,30 @@ void HPresolve::addToMatrix(int row, int col, double val) {
       if (it != liftingCandidates.end()) it->second.clear();
     }
     rowActivityBounds.remove(row, col, slotValue[pos]);
-    colDualSumBounds.remove(col, row, slotValue[pos]);
+    colDualActivityBounds.remove(col, row, slotValue[pos]);
     slotValue[pos] = v;
     rowActivityBounds.add(row, col, v);
-    colDualSumBounds.add(col, row, v);
+    colDualActivityBounds.add(col, row, v);
     return;
   }
   // An exact zero is no entry: storing it would leave a live slot that the write-back skips.
   if (val == 0.0) return;
-  if (freeSlots.empty()) {
+  if (freeSlotStack.empty()) {
     pos = static_cast<int>(slotValue.size());
     slotValue.push_back(val);
     slotRow.push_back(row);
     slotCol.push_back(col);
-    colNext.push_back(-1);
-    colPrev.push_back(-1);
-    rowLeft.push_back(-1);
-    rowRight.push_back(-1);
+    nextInCol.push_back(-1);
+    prevInCol.push_back(-1);
+    leftInRow.push_back(-1);
+    rightInRow.push_back(-1);
   } else {
-    pos = freeSlots.back();
-    freeSlots.pop_back();
+    pos = freeSlotStack.back();
+    freeSlotStack.pop_back();
     slotValue[pos] = val;
     slotRow[pos] = row;
     slotCol[pos] = col;
-    colPrev[pos] = -1;
+    prevInCol[pos] = -1;
   }
   link(pos);
   resetRowDualImpliedBoundsDerivedFromCol(col);
@@ -198,12 +199,12 @@ void HPresolve::substitute(int row, int col, double rhs) {
   const int pos = findNonzero(row, col);
   const double scale = -1.0 / slotValue[pos];
   markRowDeleted(row);
-  colChangedFlag[col] = 1;
-  colRemoved[col] = 1;
-  ++removedColCount;
+  changedColFlag[col] = 1;
+  colDeleted[col] = 1;
+  ++numDeletedCols;
 
-  for (int e = colHead[col]; e != -1;) {
-    const int next = colNext[e];
+  for (int e = colFirstSlot[col]; e != -1;) {
+    const int next = nextInCol[e];
     const int i = slotRow[e];
     if (i == row) {
       e = next;
@@ -214,11 +215,11 @@ void HPresolve::substitute(int row, int col, double rhs) {
     const double lower = model->row_lower_[i], upper = model->row_upper_[i];
     if (lower != -kHgInf) model->row_lower_[i] += rhs * f;
     if (upper != kHgInf) model->row_upper_[i] += rhs * f;
-    for (int p : rowPositions) {
+    for (int p : storedRowSlots) {
       if (slotCol[p] == col) continue;
       addToMatrix(i, slotCol[p], f * slotValue[p]);
     }
-    if (rowSize[i] == 0) {
+    if (rowsize[i] == 0) {
       if (lower != -kHgInf) model->row_lower_[i] = emptiedSide(lower, rhs * f);
       if (upper != kHgInf) model->row_upper_[i] = emptiedSide(upper, rhs * f);
     }
@@ -229,7 +230,7 @@ void HPresolve::substitute(int row, int col, double rhs) {
   if (model->col_cost_[col] != 0.0) {
     const HgCDouble f = HgCDouble(model->col_cost_[col]) * scale;
     model->offset_ = static_cast<double>(HgCDouble(model->offset_) - f * rhs);
-    for (int p : rowPositions) {
+    for (int p : storedRowSlots) {
       const int j = slotCol[p];
       if (j == col) continue;
       double cost = static_cast<double>(HgCDouble(model->col_cost_[j]) + f * slotValue[p]);
@@ -239,12 +240,12 @@ void HPresolve::substitute(int row, int col, double rhs) {
     model->col_cost_[col] = 0.0;
   }
 
-  for (int p : rowPositions) unlink(p);
+  for (int p : storedRowSlots) unlink(p);
 }
 
 void HPresolve::substitute(int substcol, int staycol, double constant, double scale) {
-  for (int e = colHead[substcol]; e != -1;) {
-    const int next = colNext[e];
+  for (int e = colFirstSlot[substcol]; e != -1;) {
+    const int next = nextInCol[e];
     const int i = slotRow[e];
     const double a = slotValue[e];
     unlink(e);
@@ -252,14 +253,14 @@ void HPresolve::substitute(int substcol, int staycol, double constant, double sc
     if (lower != -kHgInf) model->row_lower_[i] -= a * constant;
     if (upper != kHgInf) model->row_upper_[i] -= a * constant;
     addToMatrix(i, staycol, a * scale);
-    if (rowSize[i] == 0) {
+    if (rowsize[i] == 0) {
       if (lower != -kHgInf) model->row_lower_[i] = emptiedSide(lower, -a * constant);
       if (upper != kHgInf) model->row_upper_[i] = emptiedSide(upper, -a * constant);
     }
-    if (model->row_lower_[i] == model->row_upper_[i] && equationHandles[i] != equationSet.end() &&
-        equationHandles[i]->first != rowSize[i]) {
-      equationSet.erase(equationHandles[i]);
-      equationHandles[i] = equationSet.emplace(rowSize[i], i).first;
+    if (model->row_lower_[i] == model->row_upper_[i] && eqiters[i] != equations.end() &&
+        eqiters[i]->first != rowsize[i]) {
+      equations.erase(eqiters[i]);
+      eqiters[i] = equations.emplace(rowsize[i], i).first;
     }
     e = next;
   }
@@ -272,7 +273,7 @@ void HPresolve::substitute(int substcol, int staycol, double constant, double sc
 }
 
 void HPresolve::scaleRow(int row, double scale, bool integral) {
-  getRowPositions(row, rowPositions);
+  getRowPositions(row, storedRowSlots);
   scaleStoredRow(row, scale, integral);
 }
 
@@ -281,10 +282,10 @@ void HPresolve::scaleStoredRow(int row, double scale, bool integral) {
   double& upper = model->row_upper_[row];
   upper *= scale;
   lower *= scale;
-  rowDualMin[row] /= scale;
-  rowDualMax[row] /= scale;
-  derivedRowDualMin[row] /= scale;
-  derivedRowDualMax[row] /= scale;
+  rowDualLower[row] /= scale;
+  rowDualUpper[row] /= scale;
+  implRowDualLower[row] /= scale;
+  implRowDualUpper[row] /= scale;
   if (integral) {
     if (upper != kHgInf && upper != -kHgInf) upper = std::round(upper);
     if (lower != -kHgInf && lower != kHgInf) lower = std::round(lower);
@@ -296,7 +297,7 @@ void HPresolve::scaleStoredRow(int row, double scale, bool integral) {
   HgLinearSumBounds& rb = rowActivityBounds;
   rb.sumLower[row] = rb.sumUpper[row] = rb.sumLowerOrig[row] = rb.sumUpperOrig[row] = HgCDouble(0.0);
   rb.numInfSumLower[row] = rb.numInfSumUpper[row] = rb.numInfSumLowerOrig[row] = rb.numInfSumUpperOrig[row] = 0;
-  for (int p : rowPositions) {
+  for (int p : storedRowSlots) {
     double v = slotValue[p] * scale;
     if (integral) {
       const double r = std::round(v);
@@ -306,37 +307,37 @@ void HPresolve::scaleStoredRow(int row, double scale, bool integral) {
     rb.add(row, slotCol[p], v);
   }
   if (scale < 0) {
-    std::swap(rowDualMin[row], rowDualMax[row]);
-    std::swap(derivedRowDualMin[row], derivedRowDualMax[row]);
-    std::swap(derivedRowDualMinCol[row], derivedRowDualMaxCol[row]);
+    std::swap(rowDualLower[row], rowDualUpper[row]);
+    std::swap(implRowDualLower[row], implRowDualUpper[row]);
+    std::swap(rowDualLowerSource[row], rowDualUpperSource[row]);
     std::swap(lower, upper);
   }
   // Dropped only now, so their contributions leave sums already in the new scale and orientation.
-  for (int p : rowPositions)
+  for (int p : storedRowSlots)
     if (std::fabs(slotValue[p]) <= options->small_matrix_value) unlink(p);
 }
 
 void HPresolve::removeRow(int row) {
   markRowDeleted(row);
   storeRow(row);
-  for (int p : rowPositions) unlink(p);
+  for (int p : storedRowSlots) unlink(p);
 }
 
 void HPresolve::removeFixedCol(int col, double fixval) {
-  colChangedFlag[col] = 1;
-  colRemoved[col] = 1;
-  ++removedColCount;
-  for (int e = colHead[col]; e != -1;) {
-    const int next = colNext[e];
+  changedColFlag[col] = 1;
+  colDeleted[col] = 1;
+  ++numDeletedCols;
+  for (int e = colFirstSlot[col]; e != -1;) {
+    const int next = nextInCol[e];
     const int i = slotRow[e];
     const double a = slotValue[e];
     if (model->row_lower_[i] != -kHgInf) model->row_lower_[i] -= fixval * a;
     if (model->row_upper_[i] != kHgInf) model->row_upper_[i] -= fixval * a;
     unlink(e);
-    if (model->row_lower_[i] == model->row_upper_[i] && equationHandles[i] != equationSet.end() &&
-        equationHandles[i]->first != rowSize[i]) {
-      equationSet.erase(equationHandles[i]);
-      equationHandles[i] = equationSet.emplace(rowSize[i], i).first;
+    if (model->row_lower_[i] == model->row_upper_[i] && eqiters[i] != equations.end() &&
+        eqiters[i]->first != rowsize[i]) {
+      equations.erase(eqiters[i]);
+      eqiters[i] = equations.emplace(rowsize[i], i).first;
     }
     e = next;
   }
@@ -345,16 +346,16 @@ void HPresolve::removeFixedCol(int col, double fixval) {
 }
 
 void HPresolve::removeFixedCol(int col) {
-  const bool logging = ruleAnalysis.rule_logging_active_;
-  if (logging) ruleAnalysis.startPresolveRuleLog(kPresolveRuleFixedCol);
+  const bool logging = analysis.rule_logging_active_;
+  if (logging) analysis.startPresolveRuleLog(kPresolveRuleFixedCol);
   removeFixedCol(col, model->col_lower_[col]);
-  ruleAnalysis.rule_logging_active_ = logging;
-  if (logging) ruleAnalysis.stopPresolveRuleLog(kPresolveRuleFixedCol);
+  analysis.rule_logging_active_ = logging;
+  if (logging) analysis.stopPresolveRuleLog(kPresolveRuleFixedCol);
 }
 
 void HPresolve::getRowPositions(int row, std::vector<int>& out) const {
   out.clear();
-  int pos = rowRoot[row];
+  int pos = rowTreeRoot[row];
   if (pos == -1) return;
   int stackBuf[64];
   std::vector<int> heapStack;
@@ -378,18 +379,18 @@ void HPresolve::getRowPositions(int row, std::vector<int>& out) const {
   for (;;) {
     while (pos != -1) {
       push(pos);
-      pos = rowLeft[pos];
+      pos = leftInRow[pos];
     }
     pos = pop();
     if (pos == -1) break;
     out.push_back(pos);
-    pos = rowRight[pos];
+    pos = rightInRow[pos];
   }
 }
 
 double HPresolve::getMaxAbsColVal(int col) const {
   double m = 0.0;
-  for (int e = colHead[col]; e != -1; e = colNext[e]) m = std::max(m, std::fabs(slotValue[e]));
+  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) m = std::max(m, std::fabs(slotValue[e]));
   return m;
 }
 
@@ -403,49 +404,49 @@ double HPresolve::getMaxAbsRowVal(int row) const {
 // Bookkeeping
 
 void HPresolve::markRowDeleted(int row) {
-  if (model->row_lower_[row] == model->row_upper_[row] && equationHandles[row] != equationSet.end()) {
-    equationSet.erase(equationHandles[row]);
-    equationHandles[row] = equationSet.end();
+  if (model->row_lower_[row] == model->row_upper_[row] && eqiters[row] != equations.end()) {
+    equations.erase(eqiters[row]);
+    eqiters[row] = equations.end();
   }
-  rowChangedFlag[row] = 1;
-  rowRemoved[row] = 1;
-  ++removedRowCount;
+  changedRowFlag[row] = 1;
+  rowDeleted[row] = 1;
+  ++numDeletedRows;
 }
 
 void HPresolve::markColDeleted(int col) {
-  colChangedFlag[col] = 1;
-  colRemoved[col] = 1;
-  ++removedColCount;
+  changedColFlag[col] = 1;
+  colDeleted[col] = 1;
+  ++numDeletedCols;
 }
 
 void HPresolve::markChangedRow(int row) {
-  if (!rowChangedFlag[row]) {
-    changedRows.push_back(row);
-    rowChangedFlag[row] = 1;
+  if (!changedRowFlag[row]) {
+    changedRowIndices.push_back(row);
+    changedRowFlag[row] = 1;
   }
-  rowExamined[row] = 0;
+  dualFixingTried[row] = 0;
 }
 
 void HPresolve::markChangedCol(int col) {
-  if (!colChangedFlag[col]) {
-    changedCols.push_back(col);
-    colChangedFlag[col] = 1;
+  if (!changedColFlag[col]) {
+    changedColIndices.push_back(col);
+    changedColFlag[col] = 1;
   }
 }
 
 void HPresolve::reinsertEquation(int row) {
-  if (model->row_lower_[row] == model->row_upper_[row] && equationHandles[row] != equationSet.end() &&
-      equationHandles[row]->first != rowSize[row]) {
-    equationSet.erase(equationHandles[row]);
-    equationHandles[row] = equationSet.emplace(rowSize[row], row).first;
+  if (model->row_lower_[row] == model->row_upper_[row] && eqiters[row] != equations.end() &&
+      eqiters[row]->first != rowsize[row]) {
+    equations.erase(eqiters[row]);
+    eqiters[row] = equations.emplace(rowsize[row], row).first;
   }
 }
 
 void HPresolve::toCSC(std::vector<double>& Aval, std::vector<int>& Aindex, std::vector<int>& Astart) {
-  const int n = static_cast<int>(colSize.size());
+  const int n = static_cast<int>(colsize.size());
   Astart.resize(n + 1);
   Astart[0] = 0;
-  for (int j = 0; j < n; ++j) Astart[j + 1] = Astart[j] + colSize[j];
+  for (int j = 0; j < n; ++j) Astart[j + 1] = Astart[j] + colsize[j];
   const int nnz = Astart[n];
   Aval.resize(nnz);
   Aindex.resize(nnz);
@@ -453,18 +454,18 @@ void HPresolve::toCSC(std::vector<double>& Aval, std::vector<int>& Aindex, std::
   for (int s = 0; s < numSlots; ++s) {
     if (slotValue[s] == 0.0) continue;
     const int c = slotCol[s];
-    const int at = Astart[c + 1] - colSize[c];
-    --colSize[c];
+    const int at = Astart[c + 1] - colsize[c];
+    --colsize[c];
     Aval[at] = slotValue[s];
     Aindex[at] = slotRow[s];
   }
 }
 
 void HPresolve::toCSR(std::vector<double>& ARval, std::vector<int>& ARindex, std::vector<int>& ARstart) {
-  const int m = static_cast<int>(rowSize.size());
+  const int m = static_cast<int>(rowsize.size());
   ARstart.resize(m + 1);
   ARstart[0] = 0;
-  for (int i = 0; i < m; ++i) ARstart[i + 1] = ARstart[i] + rowSize[i];
+  for (int i = 0; i < m; ++i) ARstart[i + 1] = ARstart[i] + rowsize[i];
   const int nnz = ARstart[m];
   ARval.resize(nnz);
   ARindex.resize(nnz);
@@ -472,8 +473,8 @@ void HPresolve::toCSR(std::vector<double>& ARval, std::vector<int>& ARindex, std
   for (int s = 0; s < numSlots; ++s) {
     if (slotValue[s] == 0.0) continue;
     const int r = slotRow[s];
-    const int at = ARstart[r + 1] - rowSize[r];
-    --rowSize[r];
+    const int at = ARstart[r + 1] - rowsize[r];
+    --rowsize[r];
     ARval[at] = slotValue[s];
     ARindex[at] = slotCol[s];
   }
@@ -483,16 +484,19 @@ namespace {
 template <typename F>
 bool buildEquations(HPresolve& p, int numRow, const char* who, F&&) {
   try {
-    p.equationHandles.assign(numRow, p.equationSet.end());
+    p.eqiters.assign(numRow, p.equations.end());
   } catch (const std::exception& e) {
     char buf[512];
-    std::snprintf(buf, sizeof(buf), "HPresolve %s: equationHandles.assign fails with %s", who, e.what());
+    if (std::strcmp(who, "okFromCSR") == 0)
+      std::snprintf(buf, sizeof(buf), "HPresolve okFromCSR: eqiters.assign fails with %s", e.what());
+    else
+      std::snprintf(buf, sizeof(buf), "HPresolve okFromCSC: eqiters.assign fails with %s", e.what());
     inner_log_e(buf);
     return false;
   }
   for (int i = 0; i < numRow; ++i)
     if (p.model->row_lower_[i] == p.model->row_upper_[i])
-      p.equationHandles[i] = p.equationSet.emplace(p.rowSize[i], i).first;
+      p.eqiters[i] = p.equations.emplace(p.rowsize[i], i).first;
   return true;
 }
 }  // namespace
@@ -503,20 +507,20 @@ bool HPresolve::okFromCompressed(const std::vector<double>& value, const std::ve
   slotValue.clear();
   slotCol.clear();
   slotRow.clear();
-  freeSlots.clear();
+  freeSlotStack.clear();
   const int numCol = model->num_col_, numRow = model->num_row_;
-  if (!okAssign(colHead, numCol, -1) || !okAssign(rowRoot, numRow, -1) || !okAssign(colSize, numCol, 0) ||
-      !okAssign(rowSize, numRow, 0) || !okAssign(rowIntegerCount, numRow, 0) ||
-      !okAssign(rowImpliedIntCount, numRow, 0))
+  if (!okAssign(colFirstSlot, numCol, -1) || !okAssign(rowTreeRoot, numRow, -1) || !okAssign(colsize, numCol, 0) ||
+      !okAssign(rowsize, numRow, 0) || !okAssign(rowsizeInteger, numRow, 0) ||
+      !okAssign(rowsizeImplInt, numRow, 0))
     return false;
   rowActivityBounds.setNumSums(0);
-  rowActivityBounds.setBoundArrays(model->col_lower_.data(), model->col_upper_.data(), derivedColMin.data(),
-                                   derivedColMax.data(), derivedColMinRow.data(), derivedColMaxRow.data());
+  rowActivityBounds.setBoundArrays(model->col_lower_.data(), model->col_upper_.data(), implColLower.data(),
+                                   implColUpper.data(), colLowerSource.data(), colUpperSource.data());
   rowActivityBounds.setNumSums(numRow);
-  colDualSumBounds.setNumSums(0);
-  colDualSumBounds.setBoundArrays(rowDualMin.data(), rowDualMax.data(), derivedRowDualMin.data(),
-                                  derivedRowDualMax.data(), derivedRowDualMinCol.data(), derivedRowDualMaxCol.data());
-  colDualSumBounds.setNumSums(numCol);
+  colDualActivityBounds.setNumSums(0);
+  colDualActivityBounds.setBoundArrays(rowDualLower.data(), rowDualUpper.data(), implRowDualLower.data(),
+                                  implRowDualUpper.data(), rowDualLowerSource.data(), rowDualUpperSource.data());
+  colDualActivityBounds.setNumSums(numCol);
 
   const int numVec = colwise ? numCol : numRow;
   const int nnz = numVec > 0 ? start[numVec] : 0;
@@ -532,11 +536,11 @@ bool HPresolve::okFromCompressed(const std::vector<double>& value, const std::ve
       slotCol.push_back(colwise ? v : index[k]);
       slotRow.push_back(colwise ? index[k] : v);
     }
-  if (!okResize(colNext, nnz, -1) || !okResize(colPrev, nnz, -1) || !okResize(rowLeft, nnz, -1) ||
-      !okResize(rowRight, nnz, -1))
+  if (!okResize(nextInCol, nnz, -1) || !okResize(prevInCol, nnz, -1) || !okResize(leftInRow, nnz, -1) ||
+      !okResize(rightInRow, nnz, -1))
     return false;
   for (int pos = 0; pos < nnz; ++pos) link(pos);
-  if (!equationSet.empty()) return true;
+  if (!equations.empty()) return true;
   return buildEquations(*this, numRow, caller, 0);
 }
 
@@ -552,16 +556,16 @@ bool HPresolve::okFromCSR(const std::vector<double>& ARval, const std::vector<in
 
 int HPresolve::countFillin(int row) {
   int fillin = 0;
-  for (int p : rowPositions)
+  for (int p : storedRowSlots)
     if (findNonzero(row, slotCol[p]) == -1) ++fillin;
   return fillin;
 }
 
 bool HPresolve::checkFillin(std::unordered_map<int, int>& fillinCache, int row, int col) {
   const int maxfill = options->presolve_substitution_maxfillin;
-  if (colHead[col] == -1) return true;
-  int fillin = 1 - colSize[col] - rowSize[row];
-  for (int e = colHead[col]; e != -1; e = colNext[e]) {
+  if (colFirstSlot[col] == -1) return true;
+  int fillin = 1 - colsize[col] - rowsize[row];
+  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
     const int i = slotRow[e];
     if (i == row) continue;
     auto it = fillinCache.find(i);
@@ -569,7 +573,7 @@ bool HPresolve::checkFillin(std::unordered_map<int, int>& fillinCache, int row, 
     fillin += it->second - 1;
     if (fillin > maxfill) return false;
   }
-  for (int e = colHead[col]; e != -1; e = colNext[e]) {
+  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
     const int i = slotRow[e];
     if (i == row) continue;
     int& entry = fillinCache[i];
@@ -583,15 +587,15 @@ bool HPresolve::checkFillin(std::unordered_map<int, int>& fillinCache, int row, 
 }
 
 void HPresolve::storeCurrentProblemSize() {
-  savedColCount = model->num_col_ - removedColCount;
-  savedRowCount = model->num_row_ - removedRowCount;
+  oldNumCol = model->num_col_ - numDeletedCols;
+  oldNumRow = model->num_row_ - numDeletedRows;
 }
 
 double HPresolve::problemSizeReduction() const {
-  const int liveCols = model->num_col_ - removedColCount;
-  const int liveRows = model->num_row_ - removedRowCount;
-  const double colReduction = 100.0 * static_cast<double>(savedColCount - liveCols) / savedColCount;
-  const double rowReduction = 100.0 * static_cast<double>(savedRowCount - liveRows) / savedRowCount;
+  const int liveCols = model->num_col_ - numDeletedCols;
+  const int liveRows = model->num_row_ - numDeletedRows;
+  const double colReduction = 100.0 * static_cast<double>(oldNumCol - liveCols) / oldNumCol;
+  const double rowReduction = 100.0 * static_cast<double>(oldNumRow - liveRows) / oldNumRow;
   if (std::isnan(colReduction)) return rowReduction;
   if (std::isnan(rowReduction)) return rowReduction;
   return std::max(colReduction, rowReduction);
@@ -601,8 +605,8 @@ Result HPresolve::checkTimeLimit() {
   const double limit = options->time_limit;
   if (timer != nullptr && limit <= std::numeric_limits<double>::max() && limit <= timer->read(0))
     return Result::kStopped;
-  if (mipSolver != nullptr && mipSolver->callback.callbackActive(10) &&
-      mipSolver->callback.callbackAction(10, "HPresolve interrupt check"))
+  if (mipsolver != nullptr && mipsolver->callback.callbackActive(10) &&
+      mipsolver->callback.callbackAction(10, "HPresolve interrupt check"))
     return Result::kStopped;
   return Result::kOk;
 }
@@ -616,7 +620,7 @@ Result HPresolve::checkLimits(HgPostsolveStack& postsolveStack) {
   return n < reductionLimit ? Result::kOk : Result::kStopped;
 }
 
-bool HPresolve::silentLog() const { return mipSolver != nullptr && mipSolver->mipData->restartCount > 0; }
+bool HPresolve::silentLog() const { return mipsolver != nullptr && mipsolver->mipData->restartCount > 0; }
 int HPresolve::debugGetCheckCol() const { return -1; }
 int HPresolve::debugGetCheckRow() const { return -1; }
 

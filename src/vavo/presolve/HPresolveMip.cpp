@@ -88,28 +88,28 @@ std::unique_ptr<HgPresolveMipLink> makeMipSolverLink(HgMipSolver& mip) { return 
 // Probing
 
 std::pair<int64_t, int> HPresolve::computeProbingScore(int col) const {
-  const HgCliqueTable& table = mipSolver->mipData->cliqueTable;
+  const HgCliqueTable& table = mipsolver->mipData->cliqueTable;
   const int64_t p = table.getNumImplications(col, true), q = table.getNumImplications(col, false);
-  const int64_t score = std::min<int64_t>(p * q, 5000) / (static_cast<int64_t>(probeCount[col]) + 1);
+  const int64_t score = std::min<int64_t>(p * q, 5000) / (static_cast<int64_t>(numProbes[col]) + 1);
   return {score, static_cast<int>(std::min<int64_t>(p + q, 100))};
 }
 
 Result HPresolve::prepareProbing(HgPostsolveStack& postsolveStack, bool& firstCall) {
-  HgMipSolverData& data = *mipSolver->mipData;
+  HgMipSolverData& data = *mipsolver->mipData;
   shrinkProblem(postsolveStack);
   toCSC(model->a_matrix_.value_, model->a_matrix_.index_, model->a_matrix_.start_);
   model->a_matrix_.format_ = MatrixFormat::kColwise;
   model->setMatrixDimensions();
   okFromCSC(model->a_matrix_.value_, model->a_matrix_.index_, model->a_matrix_.start_);
-  const int64_t nnz = static_cast<int64_t>(slotValue.size() - freeSlots.size());
+  const int64_t nnz = static_cast<int64_t>(slotValue.size() - freeSlotStack.size());
   data.cliqueTable.setMaxEntries(10 * nnz + 2000000);
-  const double boundLimit = primalFeasTol / 1e-14;
+  const double boundLimit = primalFeastol / 1e-14;
   for (int col = 0; col < model->num_col_; ++col) {
-    if (colRemoved[col]) continue;
-    if (std::fabs(derivedColMin[col]) <= boundLimit && derivedColMin[col] > model->col_lower_[col])
-      HPRESOLVE_CHECKED_CALL(changeColLower(col, derivedColMin[col]));
-    if (std::fabs(derivedColMax[col]) <= boundLimit && derivedColMax[col] < model->col_upper_[col])
-      HPRESOLVE_CHECKED_CALL(changeColUpper(col, derivedColMax[col]));
+    if (colDeleted[col]) continue;
+    if (std::fabs(implColLower[col]) <= boundLimit && implColLower[col] > model->col_lower_[col])
+      HPRESOLVE_CHECKED_CALL(changeColLower(col, implColLower[col]));
+    if (std::fabs(implColUpper[col]) <= boundLimit && implColUpper[col] < model->col_upper_[col])
+      HPRESOLVE_CHECKED_CALL(changeColUpper(col, implColUpper[col]));
   }
   data.setupDomainPropagation();
   HgDomain& domain = data.domain;
@@ -118,12 +118,12 @@ Result HPresolve::prepareProbing(HgPostsolveStack& postsolveStack, bool& firstCa
   if (domain.infeasible) return Result::kPrimalInfeasible;
   if (firstCall) {
     data.cliqueExtractionDone = true;
-    data.cliqueTable.extractCliques(*mipSolver, true);
+    data.cliqueTable.extractCliques(*mipsolver, true);
     if (domain.infeasible) return Result::kPrimalInfeasible;
     if (data.upperLimit < kHgInf) {
       const double saved = data.upperLimit;
       data.upperLimit -= model->offset_;
-      data.cliqueTable.extractObjCliques(*mipSolver);
+      data.cliqueTable.extractObjCliques(*mipsolver);
       data.upperLimit = saved;
       if (domain.infeasible) return Result::kPrimalInfeasible;
     }
@@ -135,20 +135,20 @@ Result HPresolve::prepareProbing(HgPostsolveStack& postsolveStack, bool& firstCa
 }
 
 Result HPresolve::runProbing(HgPostsolveStack& postsolveStack) {
-  HgMipSolverData& data = *mipSolver->mipData;
+  HgMipSolverData& data = *mipsolver->mipData;
   HgImplications& implications = data.implications;
   HgCliqueTable& table = data.cliqueTable;
   const HgLogOptions& log = options->log_options;
   bool hookInstalled = false;
-  mipSolver->analysis.mipTimerStart(13);
+  mipsolver->analysis.mipTimerStart(13);
   // Every return stops the clock and leaves no lifting hook behind.
   auto finish = [&](Result r) {
     if (hookInstalled) implications.redundantRowHook = nullptr;
-    mipSolver->analysis.mipTimerStop(13);
+    mipsolver->analysis.mipTimerStop(13);
     return r;
   };
-  const int probesAtStart = probesDone;
-  probingAbortedEarly = false;
+  const int probesAtStart = probingCount;
+  probingEarlyStop = false;
   bool firstCall = false;
   Result r = prepareProbing(postsolveStack, firstCall);
   if (r != Result::kOk) return finish(r);
@@ -167,20 +167,20 @@ Result HPresolve::runProbing(HgPostsolveStack& postsolveStack) {
 
   size_t changedSeen = domain.boundChangedCols.size();
   for (int c : domain.boundChangedCols)
-    if (domain.isFixed(c)) ++probingRemovedCols;
-  const int fixedAtStart = probingRemovedCols;
+    if (domain.isFixed(c)) ++probingColsRemoved;
+  const int fixedAtStart = probingColsRemoved;
   const int cliquesAtStart = table.numCliques();
   const int64_t implicationsAtStart = implications.getNumImplications();
   int numDel = static_cast<int>(implications.probeSubstitutions.size() + table.getSubstitutions().size());
   int numFail = 0;
-  const int64_t nnz = static_cast<int64_t>(slotValue.size() - freeSlots.size());
-  int64_t splayBudget = table.queryCount + std::max<int64_t>(10 * nnz, mipSolver->submip ? 0 : 100000);
+  const int64_t nnz = static_cast<int64_t>(slotValue.size() - freeSlotStack.size());
+  int64_t splayBudget = table.queryCount + std::max<int64_t>(10 * nnz, mipsolver->submip ? 0 : 100000);
   const int liftingCap = std::max(100000, 10 * model->num_row_);
   int liftingCount = 0;
   if (options->mip_lifting_for_probing != -1) {
     int active = 0, continuous = 0;
     for (int col = 0; col < model->num_col_; ++col) {
-      if (colRemoved[col]) continue;
+      if (colDeleted[col]) continue;
       ++active;
       if (model->integrality_[col] == HgVarType::kContinuous) ++continuous;
     }
@@ -221,16 +221,16 @@ Result HPresolve::runProbing(HgPostsolveStack& postsolveStack) {
       reportedAt = reached;
     }
     const int total = model->num_col_ + model->num_row_;
-    const int probesThisCall = probesDone - probesAtStart;
+    const int probesThisCall = probingCount - probesAtStart;
     const int limit = probesThisCall < 2500 ? std::max(1000, total / 20) : std::min(1000, total / 20);
-    probingAbortedEarly = limit < numDel;
-    if (probingAbortedEarly) break;
+    probingEarlyStop = limit < numDel;
+    if (probingEarlyStop) break;
     if (table.isFull()) break;
     const int64_t cap = std::max<int64_t>(1000000, 2 * nnz);
     if (table.numCliques() - cliquesAtStart > cap || implications.getNumImplications() - implicationsAtStart > cap)
       break;
     if (table.queryCount > splayBudget) break;
-    if (probingBudget < probesDone) break;
+    if (probingBudget < probingCount) break;
 
     int numChanges = 0;
     const int cliquesBefore = table.numCliques();
@@ -238,23 +238,23 @@ Result HPresolve::runProbing(HgPostsolveStack& postsolveStack) {
     probingBudget += numChanges;
     const int newCliques = std::max(0, table.numCliques() - cliquesBefore);
     for (; changedSeen < domain.boundChangedCols.size(); ++changedSeen)
-      if (domain.isFixed(domain.boundChangedCols[changedSeen])) ++probingRemovedCols;
-    const int newNumDel = (probingRemovedCols - fixedAtStart) +
+      if (domain.isFixed(domain.boundChangedCols[changedSeen])) ++probingColsRemoved;
+    const int newNumDel = (probingColsRemoved - fixedAtStart) +
                           static_cast<int>(implications.probeSubstitutions.size() + table.getSubstitutions().size());
     if (newNumDel > numDel) {
       probingBudget += numDel;
-      if (!mipSolver->submip) splayBudget += 100 * (newNumDel + fixedAtStart) + 1000 * static_cast<int64_t>(newCliques);
+      if (!mipsolver->submip) splayBudget += 100 * (newNumDel + fixedAtStart) + 1000 * static_cast<int64_t>(newCliques);
       numDel = newNumDel;
       numFail = 0;
-    } else if (!mipSolver->submip && newCliques > 0) {
+    } else if (!mipsolver->submip && newCliques > 0) {
       splayBudget += 1000 * static_cast<int64_t>(newCliques);
       numFail = 0;
     } else {
       splayBudget -= static_cast<int64_t>(probesThisCall < 2500 ? 100 : 250) * numFail;
       ++numFail;
     }
-    ++probesDone;
-    ++probeCount[col];
+    ++probingCount;
+    ++numProbes[col];
     if (hookInstalled && liftingCount >= liftingCap) {
       implications.redundantRowHook = nullptr;
       hookInstalled = false;
@@ -265,11 +265,11 @@ Result HPresolve::runProbing(HgPostsolveStack& postsolveStack) {
   int numFixed = 0, numTightened = 0, numSubstituted = 0, numLifted = 0;
   r = finaliseProbing(postsolveStack, firstCall, numFixed, numTightened, numSubstituted, numLifted);
   if (r != Result::kOk) return finish(r);
-  probingRemovedCols += numSubstituted;
+  probingColsRemoved += numSubstituted;
   hgLogDev(log, HgLogType::kInfo, "%d probing evaluations: %d deleted rows, %d deleted columns, %d lifted nonzeros\n",
-           probesDone - probesAtStart, removedRowCount, removedColCount, numLifted);
+           probingCount - probesAtStart, numDeletedRows, numDeletedCols, numLifted);
   if (options->mip_lifting_for_probing != -1) {
-    if (removedRowCount == 0 && removedColCount == 0 && numLifted == 0) {
+    if (numDeletedRows == 0 && numDeletedCols == 0 && numLifted == 0) {
       r = liftingForProbing(postsolveStack);
       if (r != Result::kOk) return finish(r);
     }
@@ -280,26 +280,26 @@ Result HPresolve::runProbing(HgPostsolveStack& postsolveStack) {
 
 Result HPresolve::finaliseProbing(HgPostsolveStack& postsolveStack, bool cliquesExtracted, int& numFixed,
                                   int& numTightened, int& numSubstitutions, int& numLiftedNonzeros) {
-  HgMipSolverData& data = *mipSolver->mipData;
+  HgMipSolverData& data = *mipsolver->mipData;
   HgDomain& domain = data.domain;
   HgCliqueTable& table = data.cliqueTable;
   table.cleanupFixed(domain);
-  if (!cliquesExtracted) table.extractCliques(*mipSolver, false);
+  if (!cliquesExtracted) table.extractCliques(*mipsolver, false);
   table.runCliqueMerging(domain);
   // The domain holds only valid deductions: its infeasibility is the model's.
   if (domain.infeasible) return Result::kPrimalInfeasible;
 
   for (int row : table.removedCliqueOrigins) {
-    if (row < 0 || row >= model->num_row_ || rowRemoved[row]) continue;
+    if (row < 0 || row >= model->num_row_ || rowDeleted[row]) continue;
     markRowDeleted(row);
     storeRow(row);
-    for (int pos : rowPositions) unlink(pos);
+    for (int pos : storedRowSlots) unlink(pos);
   }
   table.removedCliqueOrigins.clear();
 
   numLiftedNonzeros += static_cast<int>(table.cliqueRowExtensions.size());
   for (const auto& [row, literal] : table.cliqueRowExtensions) {
-    if (row < 0 || row >= model->num_row_ || rowRemoved[row] || colRemoved[literal.column]) {
+    if (row < 0 || row >= model->num_row_ || rowDeleted[row] || colDeleted[literal.column]) {
       --numLiftedNonzeros;
       continue;
     }
@@ -314,24 +314,24 @@ Result HPresolve::finaliseProbing(HgPostsolveStack& postsolveStack, bool cliques
   table.cliqueRowExtensions.clear();
 
   for (int col = 0; col < model->num_col_; ++col) {
-    if (colRemoved[col]) continue;
+    if (colDeleted[col]) continue;
     const double dl = domain.colLower[col], du = domain.colUpper[col];
     const double l = model->col_lower_[col], u = model->col_upper_[col];
     if (l < dl) HPRESOLVE_CHECKED_CALL(changeColLower(col, dl));
     if (u > du) HPRESOLVE_CHECKED_CALL(changeColUpper(col, du));
-    if (colRemoved[col]) continue;
+    if (colDeleted[col]) continue;
     if (dl != du) {
       if (dl > l) ++numTightened;
       if (du < u) ++numTightened;
     } else {
       ++numFixed;
-      const bool logging = ruleAnalysis.rule_logging_active_;
-      if (logging) ruleAnalysis.startPresolveRuleLog(kPresolveRuleFixedCol);
+      const bool logging = analysis.rule_logging_active_;
+      if (logging) analysis.startPresolveRuleLog(kPresolveRuleFixedCol);
       postsolveStack.recordFixedCol(col, model->col_lower_[col], 0.0, HgBasisStatus::kNonbasic,
                                     getColumnVector(col));
       removeFixedCol(col, model->col_lower_[col]);
-      ruleAnalysis.rule_logging_active_ = logging;
-      if (logging) ruleAnalysis.stopPresolveRuleLog(kPresolveRuleFixedCol);
+      analysis.rule_logging_active_ = logging;
+      if (logging) analysis.stopPresolveRuleLog(kPresolveRuleFixedCol);
     }
     HPRESOLVE_CHECKED_CALL(checkLimits(postsolveStack));
   }
@@ -340,7 +340,7 @@ Result HPresolve::finaliseProbing(HgPostsolveStack& postsolveStack, bool cliques
 }
 
 Result HPresolve::applyConflictGraphSubstitutions(HgPostsolveStack& postsolveStack, int& numReductions) {
-  HgMipSolverData& data = *mipSolver->mipData;
+  HgMipSolverData& data = *mipsolver->mipData;
   HgImplications& implications = data.implications;
   HgCliqueTable& table = data.cliqueTable;
   auto apply = [&](int substCol, int keptCol, double scale, double offset) {
@@ -355,7 +355,7 @@ Result HPresolve::applyConflictGraphSubstitutions(HgPostsolveStack& postsolveSta
   };
   for (const HgSubstitution& s : implications.probeSubstitutions) {
     if (s.replacedColumn >= model->num_col_ || s.keptColumn >= model->num_col_) continue;
-    if (colRemoved[s.replacedColumn] || colRemoved[s.keptColumn]) continue;
+    if (colDeleted[s.replacedColumn] || colDeleted[s.keptColumn]) continue;
     HPRESOLVE_CHECKED_CALL(apply(s.replacedColumn, s.keptColumn, s.factor, s.shift));
   }
   implications.probeSubstitutions.clear();
@@ -365,7 +365,7 @@ Result HPresolve::applyConflictGraphSubstitutions(HgPostsolveStack& postsolveSta
   for (const HgCliqueTable::Substitution& s : substitutions) table.colSubstitutionRef[s.substitutedCol] = 0;
   for (const HgCliqueTable::Substitution& s : substitutions) {
     const int col = s.substitutedCol, kept = static_cast<int>(s.equalLiteral.column);
-    if (col >= model->num_col_ || kept >= model->num_col_ || colRemoved[col] || colRemoved[kept]) continue;
+    if (col >= model->num_col_ || kept >= model->num_col_ || colDeleted[col] || colDeleted[kept]) continue;
     const double scale = s.equalLiteral.value ? 1.0 : -1.0, offset = s.equalLiteral.value ? 0.0 : 1.0;
     HPRESOLVE_CHECKED_CALL(apply(col, kept, scale, offset));
   }
@@ -376,11 +376,11 @@ Result HPresolve::applyConflictGraphSubstitutions(HgPostsolveStack& postsolveSta
 // Lifting for probing
 
 Result HPresolve::liftingForProbing(HgPostsolveStack& postsolveStack) {
-  HgMipSolverData& data = *mipSolver->mipData;
+  HgMipSolverData& data = *mipsolver->mipData;
   const HgDomain& domain = data.domain;
-  const bool allowNewNonzeros = mipSolver->options.mip_lifting_for_probing > 0;
-  const int liveCols = model->num_col_ - removedColCount;
-  auto tooLong = [&](int row) { return rowSize[row] > 1000 || (liveCols >= 20020 && rowSize[row] > liveCols / 20); };
+  const bool allowNewNonzeros = mipsolver->options.mip_lifting_for_probing > 0;
+  const int liveCols = model->num_col_ - numDeletedCols;
+  auto tooLong = [&](int row) { return rowsize[row] > 1000 || (liveCols >= 20020 && rowsize[row] > liveCols / 20); };
   struct RowLifting {
     int newNonzeros;
     double score;
@@ -396,7 +396,7 @@ Result HPresolve::liftingForProbing(HgPostsolveStack& postsolveStack) {
   std::sort(rows.begin(), rows.end());
   auto literalKey = [](CliqueVar v) { return std::make_pair(static_cast<int>(v.column), static_cast<int>(v.value)); };
   for (int row : rows) {
-    if (row >= model->num_row_ || rowRemoved[row]) continue;
+    if (row >= model->num_row_ || rowDeleted[row]) continue;
     const HgHashTree<std::pair<int, int>, double>& tree = liftingCandidates[row];
     // A row reported under both probes of a column is not removed: its redundancy under a probe may
     // rest on bounds the row itself propagated (x <= M y is "redundant" once y = 0 forced x to 0).
@@ -406,7 +406,7 @@ Result HPresolve::liftingForProbing(HgPostsolveStack& postsolveStack) {
     tree.for_each([&](const std::pair<int, int>& key, double amount) {
       if (longRow) return;
       const int col = key.first;
-      if (col >= model->num_col_ || colRemoved[col] || domain.isFixed(col)) return;
+      if (col >= model->num_col_ || colDeleted[col] || domain.isFixed(col)) return;
       const int pos = findNonzero(row, col);
       if (pos != -1 || allowNewNonzeros) literalMap[key] = {amount, pos};
     });
@@ -426,7 +426,7 @@ Result HPresolve::liftingForProbing(HgPostsolveStack& postsolveStack) {
     if (literalMap.size() >= 2) {
       std::vector<CliqueVar> vars;
       for (const auto& entry : literalMap) vars.emplace_back(entry.first.first, entry.first.second);
-      for (const std::vector<CliqueVar>& clique : data.cliqueTable.computeMaximalCliques(vars, primalFeasTol)) {
+      for (const std::vector<CliqueVar>& clique : data.cliqueTable.computeMaximalCliques(vars, primalFeastol)) {
         HgCDouble sum(0.0);
         for (const CliqueVar v : clique) sum += change(literalMap[literalKey(v)]);
         if (static_cast<double>(sum) > score) {
@@ -453,7 +453,7 @@ Result HPresolve::liftingForProbing(HgPostsolveStack& postsolveStack) {
     if (ka != kb) return ka > kb;
     return a.row < b.row;
   });
-  const int64_t liveNonzeros = static_cast<int64_t>(slotValue.size() - freeSlots.size());
+  const int64_t liveNonzeros = static_cast<int64_t>(slotValue.size() - freeSlotStack.size());
   const int64_t budget = std::max<int64_t>(liveNonzeros / 100, 10 * static_cast<int64_t>(liftings.size()));
   int64_t added = 0;
   int modifiedRows = 0, newNonzeros = 0, changedNonzeros = 0;
@@ -486,10 +486,10 @@ Result HPresolve::liftingForProbing(HgPostsolveStack& postsolveStack) {
 // Solution enumeration
 
 Result HPresolve::enumerateSolutions(HgPostsolveStack& postsolveStack) {
-  HgMipSolverData& data = *mipSolver->mipData;
-  mipSolver->analysis.mipTimerStart(14);
+  HgMipSolverData& data = *mipsolver->mipData;
+  mipsolver->analysis.mipTimerStart(14);
   auto finish = [&](Result r) {
-    mipSolver->analysis.mipTimerStop(14);
+    mipsolver->analysis.mipTimerStop(14);
     return r;
   };
   bool firstCall = false;
@@ -538,7 +538,7 @@ Result HPresolve::enumerateSolutions(HgPostsolveStack& postsolveStack) {
     int64_t sum1 = 0, sum2 = 0;
     for (int c : set) {
       const int64_t p = table.getNumImplications(c, true), q = table.getNumImplications(c, false);
-      sum1 += std::min<int64_t>(p * q, 5000) / (static_cast<int64_t>(probeCount[c]) + 1);
+      sum1 += std::min<int64_t>(p * q, 5000) / (static_cast<int64_t>(numProbes[c]) + 1);
       sum2 += std::min<int64_t>(p + q, 100);
     }
     const double n = static_cast<double>(set.size());
@@ -685,7 +685,7 @@ Result HPresolve::enumerateSolutions(HgPostsolveStack& postsolveStack) {
     if (maxOnes == 1 || minOnes == n - 1) {
       std::vector<CliqueVar> clique;
       for (int c : set) clique.emplace_back(c, maxOnes == 1 ? 1 : 0);
-      table.addClique(*mipSolver, clique.data(), n, minOnes == maxOnes, HgCliqueTable::kNoRow);
+      table.addClique(*mipsolver, clique.data(), n, minOnes == maxOnes, HgCliqueTable::kNoRow);
       if (domain.infeasible) return finish(Result::kPrimalInfeasible);
     }
     for (size_t i = 0; i < tracked.size(); ++i) {
@@ -714,7 +714,7 @@ Result HPresolve::enumerateSolutions(HgPostsolveStack& postsolveStack) {
         }
         if (!same && !opposite) continue;
         CliqueVar pair[2] = {CliqueVar(set[a], 0), CliqueVar(set[b], same ? 1 : 0)};
-        table.addClique(*mipSolver, pair, 2, true, HgCliqueTable::kNoRow);
+        table.addClique(*mipsolver, pair, 2, true, HgCliqueTable::kNoRow);
         if (domain.infeasible) return finish(Result::kPrimalInfeasible);
       }
     }

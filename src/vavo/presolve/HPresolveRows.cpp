@@ -15,12 +15,12 @@ using namespace rules;
 
 HPresolve::Result HPresolve::removeRowIfRedundant(HgPostsolveStack& postsolve_stack, int row) {
   if (!isRedundant(row)) return Result::kOk;
-  const int rule = rowSize[row] == 0 ? kRuleEmptyRow : kRuleRedundantRow;
+  const int rule = rowsize[row] == 0 ? kRuleEmptyRow : kRuleRedundantRow;
   HPRESOLVE_LOG_START(logging_on, rule);
   postsolve_stack.recordRedundantRow(row);
   markRowDeleted(row);
-  getRowPositions(row, rowPositions);
-  for (int pos : rowPositions) unlink(pos);
+  getRowPositions(row, storedRowSlots);
+  for (int pos : storedRowSlots) unlink(pos);
   HPRESOLVE_LOG_STOP(logging_on, rule);
   return checkLimits(postsolve_stack);
 }
@@ -28,11 +28,12 @@ HPresolve::Result HPresolve::removeRowIfRedundant(HgPostsolveStack& postsolve_st
 // The row now holds as an equation: the singleton column that implied its dual bound drops the
 // bound that the row implies anyway.
 HPresolve::Result HPresolve::relaxSingletonColBound(int col) {
-  if (col < 0 || colSize[col] != 1) return Result::kOk;
-  // Only a bound that the rows imply can go: dropping any other would enlarge the feasible set.
+  if (col < 0 || colsize[col] != 1) return Result::kOk;
+  // The dual bound came from this column only with the bound implied to within the tolerance
+  // (a singleton's dual side needs no margin), so the bound it keeps at that level can go.
   if (model->col_cost_[col] > 0) {
-    if (derivedColMin[col] >= model->col_lower_[col] - primalFeasTol) return changeColLower(col, -kHgInf);
-  } else if (derivedColMax[col] <= model->col_upper_[col] + primalFeasTol) {
+    if (model->col_lower_[col] > implColLower[col] - primalFeastol) return changeColLower(col, -kHgInf);
+  } else if (model->col_upper_[col] < implColUpper[col] + primalFeastol) {
     return changeColUpper(col, kHgInf);
   }
   return Result::kOk;
@@ -41,16 +42,16 @@ HPresolve::Result HPresolve::relaxSingletonColBound(int col) {
 HPresolve::Result HPresolve::tightenIntegerCoefficients(HgPostsolveStack&, int row, double& rhs, int direction,
                                                         double slack) {
   HgCDouble b = rhs;
-  for (int pos : rowPositions) {
+  for (int pos : storedRowSlots) {
     const int j = slotCol[pos];
     if (model->integrality_[j] == HgVarType::kContinuous) continue;
     const double a = slotValue[pos];
-    if (direction * a > slack + primalFeasTol) {
+    if (direction * a > slack + primalFeastol) {
       const double delta = direction * slack - a;
       const double ub = rowActivityBounds.getImplVarUpper(row, j);
       addToMatrix(row, j, delta);
       b += delta * ub;
-    } else if (direction * a < -(slack + primalFeasTol)) {
+    } else if (direction * a < -(slack + primalFeastol)) {
       const double delta = -direction * slack - a;
       const double lb = rowActivityBounds.getImplVarLower(row, j);
       addToMatrix(row, j, delta);
@@ -64,26 +65,26 @@ HPresolve::Result HPresolve::tightenIntegerCoefficients(HgPostsolveStack&, int r
 HPresolve::Result HPresolve::checkForcingRow(HgPostsolveStack& postsolve_stack, int row, int direction, double rhs,
                                              double activity, double ratio, RowType rowType) {
   if (isMinusInf(direction * rhs) || isPlusInf(direction * activity)) return Result::kOk;
-  if (std::fabs((HgCDouble(rhs) - activity).value()) > primalFeasTol / ratio) return Result::kOk;
+  if (std::fabs((HgCDouble(rhs) - activity).value()) > primalFeastol / ratio) return Result::kOk;
   int count = 0;
-  for (int pos : rowPositions) {
+  for (int pos : storedRowSlots) {
     const int j = slotCol[pos];
     if (direction * slotValue[pos] > 0) {
-      if (derivedColMax[j] >= model->col_upper_[j]) count++;
-    } else if (model->col_lower_[j] >= derivedColMin[j]) {
+      if (implColUpper[j] >= model->col_upper_[j]) count++;
+    } else if (model->col_lower_[j] >= implColLower[j]) {
       count++;
     }
   }
-  if (count != rowSize[row]) return Result::kOk;
+  if (count != rowsize[row]) return Result::kOk;
 
   HPRESOLVE_LOG_START(logging_on, kRuleForcingRow);
   postsolve_stack.recordForcingRow(row, rhs, rowType, getStoredRow());
   markRowDeleted(row);
   // Fixing unlinks the row's slots: walk a copy.
-  const std::vector<int> positions = rowPositions;
+  const std::vector<int> positions = storedRowSlots;
   for (int pos : positions) {
     const int j = slotCol[pos];
-    if (colRemoved[j]) continue;
+    if (colDeleted[j]) continue;
     if (direction * slotValue[pos] > 0)
       HPRESOLVE_RULE_CHECK(fixColToUpper(postsolve_stack, j));
     else
@@ -96,19 +97,19 @@ HPresolve::Result HPresolve::checkForcingRow(HgPostsolveStack& postsolve_stack, 
 }
 
 HPresolve::Result HPresolve::rowPresolve(HgPostsolveStack& postsolve_stack, int row) {
-  const double eps = primalFeasTol;
+  const double eps = primalFeastol;
   const double dualTol = options->dual_feasibility_tolerance;
   double L = model->row_lower_[row], U = model->row_upper_[row];
 
   if (rowActivityBounds.getSumLower(row) > U + eps) return Result::kPrimalInfeasible;
   if (rowActivityBounds.getSumUpper(row) < L - eps) return Result::kPrimalInfeasible;
 
-  if (rowSize[row] == 1) return singletonRow(postsolve_stack, row);
+  if (rowsize[row] == 1) return singletonRow(postsolve_stack, row);
 
   HPRESOLVE_RULE_CHECK(removeRowIfRedundant(postsolve_stack, row));
-  if (rowRemoved[row]) return Result::kOk;
+  if (rowDeleted[row]) return Result::kOk;
 
-  if (rowIntegerCount[row] != 0 || rowImpliedIntCount[row] != 0) {
+  if (rowsizeInteger[row] != 0 || rowsizeImplInt[row] != 0) {
     std::vector<int> positions;
     for (auto it = getRowVector(row).begin(), end = getRowVector(row).end(); it != end; ++it)
       positions.push_back(it.position());
@@ -129,48 +130,48 @@ HPresolve::Result HPresolve::rowPresolve(HgPostsolveStack& postsolve_stack, int 
       }
     }
     HPRESOLVE_RULE_CHECK(removeRowIfRedundant(postsolve_stack, row));
-    if (rowRemoved[row]) return Result::kOk;
+    if (rowDeleted[row]) return Result::kOk;
   }
 
   // An inequality whose dual is implied nonzero is active at one side: it becomes an equation there.
   const double origL = model->row_lower_[row], origU = model->row_upper_[row];
   if (origL != origU) {
-    if (derivedRowDualMin[row] > dualTol) {
+    if (implRowDualLower[row] > dualTol) {
       model->row_upper_[row] = model->row_lower_[row];
       changeRowDualLower(row, -kHgInf);
-      if (!isMip()) HPRESOLVE_RULE_CHECK(relaxSingletonColBound(derivedRowDualMinCol[row]));
-    } else if (derivedRowDualMax[row] < -dualTol) {
+      if (!isMip()) HPRESOLVE_RULE_CHECK(relaxSingletonColBound(rowDualLowerSource[row]));
+    } else if (implRowDualUpper[row] < -dualTol) {
       model->row_lower_[row] = model->row_upper_[row];
       changeRowDualUpper(row, kHgInf);
-      if (!isMip()) HPRESOLVE_RULE_CHECK(relaxSingletonColBound(derivedRowDualMaxCol[row]));
+      if (!isMip()) HPRESOLVE_RULE_CHECK(relaxSingletonColBound(rowDualUpperSource[row]));
     }
   }
-  if (rowRemoved[row]) return Result::kOk;
+  if (rowDeleted[row]) return Result::kOk;
   L = model->row_lower_[row];
   U = model->row_upper_[row];
   const RowType rowType = origL == origU         ? RowType::kEquality
                           : !isPlusInf(origU) ? RowType::kLessEqual
                                               : RowType::kGreaterEqual;
 
-  if (rowSize[row] == 2 && L == U && HPRESOLVE_RULE_ALLOWED(kRuleDoubletonEquation))
+  if (rowsize[row] == 2 && L == U && HPRESOLVE_RULE_ALLOWED(kRuleDoubletonEquation))
     return doubletonEq(postsolve_stack, row, rowType);
 
-  if ((rowIntegerCount[row] != 0 || rowImpliedIntCount[row] != 0) && L == U) {
+  if ((rowsizeInteger[row] != 0 || rowsizeImplInt[row] != 0) && L == U) {
     bool removed = false;
     HPRESOLVE_RULE_CHECK(substituteBinaryDeterminedEquation(postsolve_stack, row, removed));
-    if (removed || rowRemoved[row]) return Result::kOk;
-    if (rowIntegerCount[row] + rowImpliedIntCount[row] >= rowSize[row] - 1)
+    if (removed || rowDeleted[row]) return Result::kOk;
+    if (rowsizeInteger[row] + rowsizeImplInt[row] >= rowsize[row] - 1)
       HPRESOLVE_RULE_CHECK(scaleIntegralEquation(postsolve_stack, row));
-    if (rowRemoved[row]) return Result::kOk;
+    if (rowDeleted[row]) return Result::kOk;
   }
 
-  if ((rowIntegerCount[row] != 0 || rowImpliedIntCount[row] != 0) && L != U) {
-    getRowPositions(row, rowPositions);
-    if (rowIntegerCount[row] + rowImpliedIntCount[row] == rowSize[row]) {
+  if ((rowsizeInteger[row] != 0 || rowsizeImplInt[row] != 0) && L != U) {
+    getRowPositions(row, storedRowSlots);
+    if (rowsizeInteger[row] + rowsizeImplInt[row] == rowsize[row]) {
       HPRESOLVE_RULE_CHECK(roundIntegerInequality(row));
       HPRESOLVE_RULE_CHECK(removeRowIfRedundant(postsolve_stack, row));
-      if (rowRemoved[row]) return Result::kOk;
-      getRowPositions(row, rowPositions);
+      if (rowDeleted[row]) return Result::kOk;
+      getRowPositions(row, storedRowSlots);
       L = model->row_lower_[row];
       U = model->row_upper_[row];
     }
@@ -179,7 +180,7 @@ HPresolve::Result HPresolve::rowPresolve(HgPostsolveStack& postsolve_stack, int 
     // -x0 + 5e10 x1 - 50000000003 x2 - 2 x3 >= -150000000002), and coefficients tightened by it carry
     // the fraction into every later step.
     const bool integralRow =
-        rowIntegerCount[row] + rowImpliedIntCount[row] == rowSize[row] && rowCoefficientsIntegral(row, 1.0);
+        rowsizeInteger[row] + rowsizeImplInt[row] == rowsize[row] && rowCoefficientsIntegral(row, 1.0);
     auto keepsIntegers = [&](double slack, double side) {
       return !integralRow || side != std::round(side) || std::fabs(slack - std::round(slack)) <= eps;
     };
@@ -193,7 +194,7 @@ HPresolve::Result HPresolve::rowPresolve(HgPostsolveStack& postsolve_stack, int 
     }
     const double minAct = rowActivityBounds.getSumLower(row);
     if (isPlusInf(model->row_upper_[row]) && isFinite(minAct)) {
-      getRowPositions(row, rowPositions);
+      getRowPositions(row, storedRowSlots);
       const double slack = (HgCDouble(model->row_lower_[row]) - minAct).value();
       double rhs = model->row_lower_[row];
       if (keepsIntegers(slack, rhs))
@@ -202,35 +203,35 @@ HPresolve::Result HPresolve::rowPresolve(HgPostsolveStack& postsolve_stack, int 
     }
   }
 
-  if (HPRESOLVE_RULE_ALLOWED(kRuleForcingRow) && rowSize[row] > 0) {
-    getRowPositions(row, rowPositions);
+  if (HPRESOLVE_RULE_ALLOWED(kRuleForcingRow) && rowsize[row] > 0) {
+    getRowPositions(row, storedRowSlots);
     double maxAbs = 0.0, minAbs = kHgInf;
-    for (int pos : rowPositions) {
+    for (int pos : storedRowSlots) {
       maxAbs = std::max(maxAbs, std::fabs(slotValue[pos]));
       minAbs = std::min(minAbs, std::fabs(slotValue[pos]));
     }
     const double ratio = cdiv(HgCDouble(maxAbs), minAbs).value();
     HPRESOLVE_RULE_CHECK(checkForcingRow(postsolve_stack, row, 1, model->row_lower_[row],
                                          rowActivityBounds.getSumUpperOrig(row), ratio, RowType::kGreaterEqual));
-    if (rowRemoved[row]) return Result::kOk;
+    if (rowDeleted[row]) return Result::kOk;
     HPRESOLVE_RULE_CHECK(checkForcingRow(postsolve_stack, row, -1, model->row_upper_[row],
                                          rowActivityBounds.getSumLowerOrig(row), ratio, RowType::kLessEqual));
-    if (rowRemoved[row]) return Result::kOk;
+    if (rowDeleted[row]) return Result::kOk;
   }
 
   HPRESOLVE_RULE_CHECK(updateColImpliedBounds(row));
-  if (rowRemoved[row]) return Result::kOk;
+  if (rowDeleted[row]) return Result::kOk;
   extractVarBounds(row);
   return checkLimits(postsolve_stack);
 }
 
 HPresolve::Result HPresolve::singletonRow(HgPostsolveStack& postsolve_stack, int row) {
-  const int pos = rowRoot[row];
+  const int pos = rowTreeRoot[row];
   const int col = slotCol[pos];
   const double a = slotValue[pos];
   const double L = model->row_lower_[row], U = model->row_upper_[row];
   const double l = model->col_lower_[col], u = model->col_upper_[col];
-  const double eps = primalFeasTol;
+  const double eps = primalFeastol;
 
   HPRESOLVE_LOG_START(logging_on, kRuleSingletonRow);
   markRowDeleted(row);
@@ -296,11 +297,11 @@ HPresolve::Result HPresolve::singletonRow(HgPostsolveStack& postsolve_stack, int
   postsolve_stack.recordSingletonRow(row, col, a, lowerTightened, upperTightened);
   if (lowerTightened) HPRESOLVE_RULE_CHECK(changeColLower(col, newLower));
   if (newLower != newUpper && upperTightened) HPRESOLVE_RULE_CHECK(changeColUpper(col, newUpper));
-  if (newLower == newUpper && !colRemoved[col]) {
+  if (newLower == newUpper && !colDeleted[col]) {
     postsolve_stack.removedFixedCol(col, newLower, model->col_cost_[col], getColumnVector(col));
     removeFixedCol(col, newLower);
   }
-  if (colRemoved[col] || colSize[col] != 0) {
+  if (colDeleted[col] || colsize[col] != 0) {
     HPRESOLVE_LOG_STOP(logging_on, kRuleSingletonRow);
     return checkLimits(postsolve_stack);
   }
@@ -310,12 +311,12 @@ HPresolve::Result HPresolve::singletonRow(HgPostsolveStack& postsolve_stack, int
 }
 
 HPresolve::Result HPresolve::doubletonEq(HgPostsolveStack& postsolve_stack, int row, RowType rowType) {
-  const int root = rowRoot[row];
-  const int second = rowRight[root] != -1 ? rowRight[root] : rowLeft[root];
+  const int root = rowTreeRoot[row];
+  const int second = rightInRow[root] != -1 ? rightInRow[root] : leftInRow[root];
   int substCol = slotCol[root], keptCol = slotCol[second];
   double b = slotValue[root], d = slotValue[second];
   const double smallVal = options->small_matrix_value;
-  const double eps = primalFeasTol;
+  const double eps = primalFeastol;
   auto swapRoles = [&]() {
     std::swap(substCol, keptCol);
     std::swap(b, d);
@@ -325,12 +326,12 @@ HPresolve::Result HPresolve::doubletonEq(HgPostsolveStack& postsolve_stack, int 
   HPRESOLVE_LOG_START(logging_on, kRuleDoubletonEquation);
   double rhs = model->row_upper_[row];
   if (!isInt(substCol) && !isInt(keptCol)) {
-    if (colSize[substCol] == 1) {
-    } else if (colSize[keptCol] == 1) {
+    if (colsize[substCol] == 1) {
+    } else if (colsize[keptCol] == 1) {
       swapRoles();
-    } else if (colSize[substCol] != colSize[keptCol] &&
+    } else if (colsize[substCol] != colsize[keptCol] &&
                std::max(std::fabs(b), std::fabs(d)) <= 2 * std::min(std::fabs(b), std::fabs(d))) {
-      if (colSize[substCol] >= colSize[keptCol]) swapRoles();
+      if (colsize[substCol] >= colsize[keptCol]) swapRoles();
     } else if (!(std::fabs(b) > std::fabs(d))) {
       swapRoles();
     }
@@ -341,7 +342,7 @@ HPresolve::Result HPresolve::doubletonEq(HgPostsolveStack& postsolve_stack, int 
     if (std::fabs(d) - smallVal > std::fabs(b)) {
     } else if (std::fabs(d) < std::fabs(b) - smallVal) {
       swapRoles();
-    } else if (colSize[substCol] >= colSize[keptCol]) {
+    } else if (colsize[substCol] >= colsize[keptCol]) {
       swapRoles();
     }
     const double q = std::round(d / b);
@@ -366,7 +367,7 @@ HPresolve::Result HPresolve::doubletonEq(HgPostsolveStack& postsolve_stack, int 
       return r;
     };
     const double multiple = std::fabs(d / b) * reach(keptCol) + std::fabs(rhs / b);
-    for (int p = colHead[substCol]; p != -1; p = colNext[p]) {
+    for (int p = colFirstSlot[substCol]; p != -1; p = nextInCol[p]) {
       const int k = slotRow[p];
       if (k == row) continue;
       const double added = roundingOf(std::fabs(slotValue[p]) * multiple);
@@ -407,8 +408,8 @@ HPresolve::Result HPresolve::doubletonEq(HgPostsolveStack& postsolve_stack, int 
                                           lowerTightened, upperTightened, rowType, getColumnVector(substCol));
   markColDeleted(substCol);
   markRowDeleted(row);
-  getRowPositions(row, rowPositions);
-  for (int pos : rowPositions) unlink(pos);
+  getRowPositions(row, storedRowSlots);
+  for (int pos : storedRowSlots) unlink(pos);
   substitute(substCol, keptCol, rhs / b, -d / b);
   HPRESOLVE_LOG_STOP(logging_on, kRuleDoubletonEquation);
   HPRESOLVE_RULE_CHECK(removeRowSingletons(postsolve_stack));
@@ -417,8 +418,8 @@ HPresolve::Result HPresolve::doubletonEq(HgPostsolveStack& postsolve_stack, int 
 
 HPresolve::Result HPresolve::removeSlacks(HgPostsolveStack& postsolve_stack) {
   for (int col = 0; col < model->num_col_; ++col) {
-    if (colRemoved[col] || colSize[col] != 1 || model->integrality_[col] == HgVarType::kInteger) continue;
-    const int pos = colHead[col];
+    if (colDeleted[col] || colsize[col] != 1 || model->integrality_[col] == HgVarType::kInteger) continue;
+    const int pos = colFirstSlot[col];
     const int row = slotRow[pos];
     const double a = slotValue[pos];
     if (model->row_lower_[row] != model->row_upper_[row]) continue;
@@ -445,9 +446,9 @@ HPresolve::Result HPresolve::removeSlacks(HgPostsolveStack& postsolve_stack) {
     markColDeleted(col);
     unlink(pos);
     // The row is no longer an equation.
-    if (equationHandles[row] != equationSet.end()) {
-      equationSet.erase(equationHandles[row]);
-      equationHandles[row] = equationSet.end();
+    if (eqiters[row] != equations.end()) {
+      equations.erase(eqiters[row]);
+      eqiters[row] = equations.end();
     }
   }
   return Result::kOk;
@@ -456,7 +457,7 @@ HPresolve::Result HPresolve::removeSlacks(HgPostsolveStack& postsolve_stack) {
 // Variable bounds x_j >= coef * y + constant and x_j <= coef * y + constant on the single binary
 // column y of a row, for the MIP solver's implication store.
 void HPresolve::extractVarBounds(int row) {
-  if (mipLink == nullptr || rowSize[row] <= 1 || rowIntegerCount[row] == 0) return;
+  if (mipLink == nullptr || rowsize[row] <= 1 || rowsizeInteger[row] == 0) return;
   const double L = model->row_lower_[row], U = model->row_upper_[row];
   bool lowerUsable = L > -kHgInf && rowActivityBounds.numInfSumUpper[row] <= 1;
   bool upperUsable = U < kHgInf && rowActivityBounds.numInfSumLower[row] <= 1;
@@ -512,11 +513,11 @@ HPresolve::Result HPresolve::strengthenInequalities(HgPostsolveStack& postsolve_
   std::vector<int> indices, positions, complementation, cover;
   std::vector<double> coefs;
   for (int row = 0; row < model->num_row_; ++row) {
-    if (rowRemoved[row] || rowSize[row] <= 1) continue;
+    if (rowDeleted[row] || rowsize[row] <= 1) continue;
     const double L = model->row_lower_[row], U = model->row_upper_[row];
     if (!isMinusInf(L) && !isPlusInf(U)) continue;
-    const int sizeLimit = std::max(1000, (model->num_col_ - removedColCount) / 20);
-    if (rowSize[row] > sizeLimit) continue;
+    const int sizeLimit = std::max(1000, (model->num_col_ - numDeletedCols) / 20);
+    if (rowsize[row] > sizeLimit) continue;
     int scale;
     HgCDouble maxviolation;
     if (!isMinusInf(L)) {
@@ -551,7 +552,7 @@ HPresolve::Result HPresolve::strengthenInequalities(HgPostsolveStack& postsolve_
         maxviolation += lj * w;
         w = -w;
       }
-      if (r <= primalFeasTol || w <= primalFeasTol) continue;
+      if (r <= primalFeastol || w <= primalFeastol) continue;
       if (model->integrality_[j] != HgVarType::kContinuous) {
         indices.push_back(static_cast<int>(reducedcost.size()));
         reducedcost.push_back(w);
@@ -562,14 +563,14 @@ HPresolve::Result HPresolve::strengthenInequalities(HgPostsolveStack& postsolve_
         continuouscontribution += r * w;
       }
     }
-    if ((row & 100) == 0 || 10 * rowSize[row] > sizeLimit) HPRESOLVE_RULE_CHECK(checkTimeLimit());
+    if ((row & 100) == 0 || 10 * rowsize[row] > sizeLimit) HPRESOLVE_RULE_CHECK(checkTimeLimit());
     if (skip) continue;
-    if (maxviolation.value() <= primalFeasTol) {
+    if (maxviolation.value() <= primalFeastol) {
       HPRESOLVE_RULE_CHECK(rowPresolve(postsolve_stack, row));
       continue;
     }
     const int numCandidates = static_cast<int>(reducedcost.size());
-    const double smallVal = std::max(primalFeasTol * maxviolation.value(), 100 * primalFeasTol);
+    const double smallVal = std::max(primalFeastol * maxviolation.value(), 100 * primalFeastol);
     while ((maxviolation - continuouscontribution).value() > smallVal && !indices.empty()) {
       std::sort(indices.begin(), indices.end(), [&](int i1, int i2) {
         return std::make_pair(reducedcost[i1], i1) > std::make_pair(reducedcost[i2], i2);
@@ -591,7 +592,7 @@ HPresolve::Result HPresolve::strengthenInequalities(HgPostsolveStack& postsolve_
       });
       const double alpha = reducedcost[alphapos];
       const double coverrhs =
-          std::max(std::ceil(cdiv(lambda, alpha).value() - primalFeasTol), 1.0);
+          std::max(std::ceil(cdiv(lambda, alpha).value() - primalFeastol), 1.0);
       HgCDouble slackupper = -coverrhs;
       double step = kHgInf;
       coefs.clear();
@@ -608,11 +609,11 @@ HPresolve::Result HPresolve::strengthenInequalities(HgPostsolveStack& postsolve_
       upper.push_back(slackupper.value());
       for (size_t k = 0; k < cover.size(); ++k) reducedcost[cover[k]] -= coefs[k] * step;
       indices.erase(std::remove_if(indices.begin(), indices.end(),
-                                   [&](int i) { return reducedcost[i] <= primalFeasTol; }),
+                                   [&](int i) { return reducedcost[i] <= primalFeastol; }),
                     indices.end());
       indices.push_back(slackind);
     }
-    const double threshold = maxviolation.value() + primalFeasTol;
+    const double threshold = maxviolation.value() + primalFeastol;
     indices.erase(std::remove_if(indices.begin(), indices.end(),
                                  [&](int i) { return i >= numCandidates || std::fabs(reducedcost[i]) <= threshold; }),
                   indices.end());
@@ -651,20 +652,20 @@ HPresolve::Result HPresolve::strengthenInequalities(HgPostsolveStack& postsolve_
 }
 
 HPresolve::Result HPresolve::removeDependentEquations(HgPostsolveStack& postsolve_stack) {
-  if (equationSet.empty()) return Result::kOk;
+  if (equations.empty()) return Result::kOk;
   HPRESOLVE_LOG_START(logging_on, kRuleDependentEquations);
 
   HgSparseMatrix matrix;
-  matrix.num_col_ = static_cast<int>(equationSet.size());
+  matrix.num_col_ = static_cast<int>(equations.size());
   matrix.num_row_ = model->num_col_ + 1;
   matrix.start_.reserve(matrix.num_col_ + 1);
   matrix.start_.assign(1, 0);
-  const size_t reserve = slotValue.size() + equationSet.size() - freeSlots.size();
+  const size_t reserve = slotValue.size() + equations.size() - freeSlotStack.size();
   matrix.index_.reserve(reserve);
   matrix.value_.reserve(reserve);
   std::vector<int> eqOfPosition;
-  eqOfPosition.reserve(equationSet.size());
-  for (const auto& eq : equationSet) {
+  eqOfPosition.reserve(equations.size());
+  for (const auto& eq : equations) {
     const int row = eq.second;
     eqOfPosition.push_back(row);
     for (auto nz : getRowVector(row)) {
@@ -677,7 +678,7 @@ HPresolve::Result HPresolve::removeDependentEquations(HgPostsolveStack& postsolv
     }
     matrix.start_.push_back(static_cast<int>(matrix.index_.size()));
   }
-  std::vector<int> basicIndex(equationSet.size());
+  std::vector<int> basicIndex(equations.size());
   for (size_t k = 0; k < basicIndex.size(); ++k) basicIndex[k] = static_cast<int>(k);
 
   ZErevor factor;
@@ -685,7 +686,7 @@ HPresolve::Result HPresolve::removeDependentEquations(HgPostsolveStack& postsolv
   const double timeLimit = std::min(1000.0, std::max(1.0, 0.01 * options->time_limit));
   factor.setTimeLimit(timeLimit);
   const bool silent = isMip() && silentLog();
-  const int numEquations = static_cast<int>(equationSet.size());
+  const int numEquations = static_cast<int>(equations.size());
   if (!silent)
     hgLogUser(options->log_options, HgLogType::kInfo,
               "Dependent equations search running on %d equations with time limit of %.2fs\n", numEquations,
@@ -717,12 +718,12 @@ HPresolve::Result HPresolve::removeDependentEquations(HgPostsolveStack& postsolv
       continue;
     }
     const int row = eqOfPosition[position];
-    if (rowRemoved[row]) continue;
-    removedNonzeros += rowSize[row];
+    if (rowDeleted[row]) continue;
+    removedNonzeros += rowsize[row];
     postsolve_stack.recordRedundantRow(row);
     markRowDeleted(row);
-    getRowPositions(row, rowPositions);
-    for (int pos : rowPositions) unlink(pos);
+    getRowPositions(row, storedRowSlots);
+    for (int pos : storedRowSlots) unlink(pos);
     removedRows++;
   }
   if (!silent)

@@ -17,14 +17,14 @@
 // Rule log around one reduction (inside HPresolve members): the flag read on entry, the log started
 // before the first change and closed, with the flag set back, after the last one.
 #define HPRESOLVE_LOG_START(flag, rule)       \
-  const bool flag = ruleAnalysis.rule_logging_active_;     \
-  if (flag) ruleAnalysis.startPresolveRuleLog(rule)
+  const bool flag = analysis.rule_logging_active_;     \
+  if (flag) analysis.startPresolveRuleLog(rule)
 #define HPRESOLVE_LOG_STOP(flag, rule)                  \
   do {                                                  \
-    ruleAnalysis.rule_logging_active_ = flag;                        \
-    if (flag) ruleAnalysis.stopPresolveRuleLog(rule);       \
+    analysis.rule_logging_active_ = flag;                        \
+    if (flag) analysis.stopPresolveRuleLog(rule);       \
   } while (0)
-#define HPRESOLVE_RULE_ALLOWED(rule) (ruleAnalysis.allowed(rule))
+#define HPRESOLVE_RULE_ALLOWED(rule) (analysis.allowed(rule))
 
 namespace vavo {
 namespace presolve {

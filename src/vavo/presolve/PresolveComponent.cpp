@@ -19,7 +19,7 @@ HgPresolveStatus PresolveComponent::run() {
   if (!presolver->okSetInput(data.reducedLp, *options, options->presolve_reduction_limit, timer)) {
     status = HgPresolveStatus::kOutOfMemory;
   } else {
-    presolver->callerName = modelName;
+    presolver->solverName = modelName;
     presolver->run(data.postsolveStack);
     data.presolveLog = presolver->getPresolveLog();
     status = presolver->getPresolveStatus();
@@ -60,7 +60,7 @@ LpPresolveResult presolveLp(const HgLp& lp, const HgOptions& options, HgTimer* t
     result.postsolveStack.initializeIndexMaps(lp.num_row_, lp.num_col_);
     return result;
   }
-  presolver.callerName = modelName;
+  presolver.solverName = modelName;
   result.modelStatus = presolver.run(result.postsolveStack);
   result.presolveStatus = presolver.getPresolveStatus();
   result.presolveLog = presolver.getPresolveLog();

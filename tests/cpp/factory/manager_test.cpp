@@ -168,7 +168,7 @@ TEST_F(manager_fixture, a_run_that_throws_answers_an_error) {
 }
 
 // The control thread keeps its periodic work while a family runs (it ticks and samples the CPU
-// frequency), and a stop in the middle of its wait ends the run's wait for it.
+// frequency at its start and on every tick).
 TEST_F(manager_fixture, control_thread_ticks_during_a_long_run) {
   g_plan[algorithm_type::cdst] = plan(true, 10);
   test_factory m;
@@ -176,12 +176,12 @@ TEST_F(manager_fixture, control_thread_ticks_during_a_long_run) {
   const uint64_t before = m.get_tick_count();
   // the run lasts until the control thread has ticked and sampled, however loaded the machine is
   g_plan[algorithm_type::cdst].busy_until = [&m, before] {
-    return m.get_tick_count() >= before + 2 && m.get_cpu_freq() && m.get_cpu_freq()->last_sample_mks.load() >= 0;
+    return m.get_tick_count() >= before + 2;
   };
   EXPECT_EQ(m.run(), 10);
   EXPECT_GE(m.get_tick_count(), before + 2);  // the start and at least one full tick
   ASSERT_TRUE(m.get_cpu_freq());
-  EXPECT_GE(m.get_cpu_freq()->last_sample_mks.load(), 0);
+  EXPECT_GT(m.get_cpu_freq()->max_hz.load(), 1e6);  // sampled
   g_plan[algorithm_type::cdst].busy_until = nullptr;
   EXPECT_EQ(m.run(), 10);  // a later run starts a fresh control thread
   EXPECT_EQ(g_plan[algorithm_type::cdst].runs, 2);

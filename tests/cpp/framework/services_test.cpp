@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -110,33 +111,28 @@ TEST(user_and_system_info, spec_values_and_process) {
   EXPECT_EQ(info.exec("exit 3"), "");
 }
 
-// The control tick samples the CPU frequency at most once per period.
-TEST(user_and_system_info, frequency_samples_are_throttled) {
-  zr::user_and_system_info info;
-  auto rec = std::make_shared<zr::cpu_freq_info>();
-  EXPECT_EQ(rec->min_hz.load(), 1.0);
-  info.get_cpu_freq_hz(rec);
-  const double first = rec->max_hz.load();
-  EXPECT_GT(first, 1e6);
-  EXPECT_EQ(rec->min_hz.load(), first);
-  const auto t0 = zr::user_and_system_info::now_mks();
-  for (int i = 0; i < 50; ++i) info.get_cpu_freq_hz(rec);
-  EXPECT_LT(zr::user_and_system_info::now_mks() - t0, 20000);  // no further spin inside the period
-}
-
-// A stop during a sample drops it: the record is left as it was and the next tick samples anew.
-TEST(user_and_system_info, stopped_frequency_sample_is_dropped) {
-  zr::user_and_system_info info;
-  auto rec = std::make_shared<zr::cpu_freq_info>();
-  std::atomic<bool> keep_going{false};
-  EXPECT_TRUE(info.get_cpu_freq_hz(rec, &keep_going));
-  EXPECT_EQ(rec->min_hz.load(), 1.0);
-  EXPECT_EQ(rec->max_hz.load(), 1.0);
-  EXPECT_EQ(zr::user_and_system_info::freq_run_chain_hz(1000, &keep_going), 0.0);
-  keep_going = true;
-  EXPECT_TRUE(info.get_cpu_freq_hz(rec, &keep_going));
-  EXPECT_GT(rec->max_hz.load(), 1e6);
-  EXPECT_EQ(rec->min_hz.load(), rec->max_hz.load());
+// The first sample replaces the "no sample" 1.0 whatever its value; later ones only widen the
+// range. Run on a thread of its own: the sample pins the thread that takes it.
+TEST(user_and_system_info, frequency_samples_widen_the_range) {
+  std::thread([] {
+    zr::user_and_system_info info;
+    auto rec = std::make_shared<zr::cpu_freq_info>();
+    EXPECT_TRUE(info.get_cpu_freq_hz(rec));
+    const double first = rec->max_hz.load();
+    EXPECT_GT(first, 1e6);
+    EXPECT_EQ(rec->min_hz.load(), first);
+    rec->min_hz = 1e15;  // a low sample lowers the minimum ...
+    rec->max_hz = 2.0;   // ... and a high one raises the maximum
+    EXPECT_TRUE(info.get_cpu_freq_hz(rec));
+    EXPECT_LT(rec->min_hz.load(), 1e15);
+    EXPECT_GT(rec->max_hz.load(), 1e6);
+    rec->min_hz = 1.0;
+    rec->max_hz = 1e15;  // a lower sample leaves a higher maximum alone
+    EXPECT_TRUE(info.get_cpu_freq_hz(rec));
+    EXPECT_GT(rec->min_hz.load(), 1e6);
+    EXPECT_EQ(rec->max_hz.load(), 1e15);
+    EXPECT_GT(zr::user_and_system_info::freq_run_chain_hz(1000000), 1e6);
+  }).join();
 }
 
 // The newest live root is the runtime's host and the log calls' sink; a destroyed root hands

@@ -359,7 +359,7 @@ TEST(MxprLocalSearch, RestartingSearchStopsOnItsTimeLimit) {
       {"satisfiable", {{1, 2}, {-1}, {-2, 3}}, true},
   };
   for (const row& r : rows) {
-    ls_maxsat::LsMaxsat ls(3);
+    ls_maxsat::LsMaxsat ls;
     zr_vector<zr_vector<ls_maxsat::litk>> clauses;
     V lengths;
     W weights;
@@ -403,7 +403,7 @@ TEST(MxprLocalSearch, FeasibleModelsWithTheirTrueCost) {
     inst.init1(clauses, weights, in.top);
     const int64_t opt = mxpr_test::optimum(in);
     zr_vector<bool> best{true};
-    const bool ok = ls_maxsat::do_search(inst, {}, best, 0.01, 0, 7 + i);
+    const bool ok = ls_maxsat::do_search(inst, {}, best, 0.01, 0);
     if (!ok) {
       EXPECT_EQ(best, zr_vector<bool>{true});  // unchanged
       continue;

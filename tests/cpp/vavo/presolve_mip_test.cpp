@@ -414,7 +414,7 @@ TEST(PresolveMip, BoundsFromAppendedCutRowsAreActualBounds) {
     ASSERT_TRUE(presolve.okSetInput(mip, -1));
     EXPECT_EQ(presolve.updateColImpliedBounds(1), HPresolve::Result::kOk);
     EXPECT_EQ(mip.mipData->presolvedModel.col_upper_[1], appended ? 4.0 : 10.0);
-    EXPECT_EQ(presolve.derivedColMax[1] <= 4.0, !appended);
+    EXPECT_EQ(presolve.implColUpper[1] <= 4.0, !appended);
   }
 }
 
@@ -490,7 +490,7 @@ TEST(PresolveMip, CliquesSupportPairwiseDominance) {
     ASSERT_TRUE(presolve.okSetInputMip(lp, options, -1, &timer));
     presolve.mipLink = cliques ? &link : nullptr;
     ASSERT_EQ(presolve.dominatedColumns(stack), HPresolve::Result::kOk);
-    EXPECT_EQ(presolve.colRemoved[1] != 0, cliques);
+    EXPECT_EQ(presolve.colDeleted[1] != 0, cliques);
   }
   EXPECT_GT(link.commonCliques, 0);
   // The whole presolve with the cliques keeps the optimum.
@@ -541,10 +541,10 @@ vavo_test::DenseLp oneRow(const std::vector<double>& row, double lo, double up, 
 TEST(PresolveMip, EquationDecidedByABinaryIsSubstituted) {
   RowPresolveRun run(oneRow({2, 1, 1}, 2, 2, {0, 0, 0}, {1, 1, 1}), {true, false, false});
   ASSERT_EQ(run.result, HPresolve::Result::kOk);
-  EXPECT_TRUE(run.presolve.rowRemoved[0]);
-  EXPECT_TRUE(run.presolve.colRemoved[1]);
-  EXPECT_TRUE(run.presolve.colRemoved[2]);
-  EXPECT_FALSE(run.presolve.colRemoved[0]);
+  EXPECT_TRUE(run.presolve.rowDeleted[0]);
+  EXPECT_TRUE(run.presolve.colDeleted[1]);
+  EXPECT_TRUE(run.presolve.colDeleted[2]);
+  EXPECT_FALSE(run.presolve.colDeleted[0]);
   int substitutions = 0;
   for (const auto& r : run.stack.reductions)
     if (r.first == HgPostsolveStack::ReductionType::kDoubletonEquation) ++substitutions;
@@ -560,7 +560,7 @@ TEST(PresolveMip, IntegralEquationsAreScaledWithAResidue) {
   {
     RowPresolveRun run(oneRow({2, 4, 3}, 7, 7, {0, 0, 0}, {10, 10, 10}), {true, true, true});
     ASSERT_EQ(run.result, HPresolve::Result::kOk);
-    ASSERT_FALSE(run.presolve.rowRemoved[0]);
+    ASSERT_FALSE(run.presolve.rowDeleted[0]);
     EXPECT_EQ(run.coefficient(0), 1.0);
     EXPECT_EQ(run.coefficient(1), 2.0);
     EXPECT_EQ(run.coefficient(2), 3.0);
@@ -573,8 +573,8 @@ TEST(PresolveMip, IntegralEquationsAreScaledWithAResidue) {
   {
     RowPresolveRun run(oneRow({2, 4, 3}, 7, 7, {0, 0, 1}, {10, 10, 2}), {true, true, true});
     ASSERT_EQ(run.result, HPresolve::Result::kOk);
-    EXPECT_TRUE(run.presolve.colRemoved[2]);
-    if (!run.presolve.rowRemoved[0]) {
+    EXPECT_TRUE(run.presolve.colDeleted[2]);
+    if (!run.presolve.rowDeleted[0]) {
       EXPECT_EQ(run.coefficient(0), 1.0);
       EXPECT_EQ(run.coefficient(1), 2.0);
       EXPECT_EQ(run.lp.row_upper_[0], 2.0);

@@ -396,7 +396,7 @@ TEST(VavoPresolve, AllColumnsRemovedUnderTheLimitChecksTheRows) {
       p.removeFixedCol(col, 0.0);
     }
     // With the limit reached the driver stops at its first check; without one it removes the row.
-    p.shrinkAllowed = true;
+    p.shrinkProblemEnabled = true;
     const HgModelStatus status = p.run(stack);
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(p.getPresolveStatus(), c.presolveStatus);
@@ -427,20 +427,29 @@ TEST(VavoPresolveMatrix, CancellingAnEntryFreesItsSlotForTheNextEntry) {
   HPresolve& p = f.p;
   const int pos = p.findNonzero(0, 1);
   ASSERT_NE(pos, -1);
-  EXPECT_EQ(p.rowRoot[0], pos);
+  EXPECT_EQ(p.rowTreeRoot[0], pos);
   p.addToMatrix(0, 1, -2.0 + 1e-12);  // within small_matrix_value of zero
   EXPECT_EQ(p.findNonzero(0, 1), -1);
-  EXPECT_EQ(p.rowSize[0], 1);
-  EXPECT_EQ(p.colSize[1], 1);
-  ASSERT_FALSE(p.freeSlots.empty());
-  EXPECT_EQ(p.freeSlots.back(), pos);
+  EXPECT_EQ(p.rowsize[0], 1);
+  EXPECT_EQ(p.colsize[1], 1);
+  ASSERT_FALSE(p.freeSlotStack.empty());
+  EXPECT_EQ(p.freeSlotStack.back(), pos);
   // Both dropped to one entry: listed as singletons.
-  EXPECT_NE(std::find(p.singletonRowList.begin(), p.singletonRowList.end(), 0), p.singletonRowList.end());
-  EXPECT_NE(std::find(p.singletonColList.begin(), p.singletonColList.end(), 1), p.singletonColList.end());
+  EXPECT_NE(std::find(p.singletonRows.begin(), p.singletonRows.end(), 0), p.singletonRows.end());
+  EXPECT_NE(std::find(p.singletonColumns.begin(), p.singletonColumns.end(), 1), p.singletonColumns.end());
   // A tiny value on a missing entry is stored, in the slot freed last.
   p.addToMatrix(2, 1, 1e-13);
   EXPECT_EQ(p.findNonzero(2, 1), pos);
-  EXPECT_EQ(p.rowSize[2], 3);
+  EXPECT_EQ(p.rowsize[2], 3);
+  // An exact zero on a missing entry makes none: the write-back takes a slot of value 0 for a freed
+  // one, so a live zero slot would leave a hole in the written column.
+  p.addToMatrix(0, 2, 0.0);
+  EXPECT_EQ(p.findNonzero(0, 2), -1);
+  std::vector<double> val;
+  std::vector<int> idx, start;
+  p.toCSC(val, idx, start);
+  EXPECT_EQ(start[3], 6);
+  for (double v : val) EXPECT_NE(v, 0.0);
 }
 
 TEST(VavoPresolveMatrix, RowsWalkInColumnOrderAndWriteBackAfterEdits) {
@@ -458,9 +467,9 @@ TEST(VavoPresolveMatrix, RowsWalkInColumnOrderAndWriteBackAfterEdits) {
   EXPECT_EQ(preOrderCount, 3);
   EXPECT_DOUBLE_EQ(sum, 14.0);
   // The equation moved up in size.
-  ASSERT_NE(p.equationHandles[1], p.equationSet.end());
+  ASSERT_NE(p.eqiters[1], p.equations.end());
   p.reinsertEquation(1);
-  EXPECT_EQ(p.equationHandles[1]->first, 3);
+  EXPECT_EQ(p.eqiters[1]->first, 3);
   std::vector<double> val;
   std::vector<int> idx, start;
   p.toCSC(val, idx, start);
@@ -470,21 +479,21 @@ TEST(VavoPresolveMatrix, RowsWalkInColumnOrderAndWriteBackAfterEdits) {
   for (int j = 0; j < 3; ++j)
     for (int k = start[j]; k < start[j + 1]; ++k) got[idx[k]][j] = val[k];
   EXPECT_EQ(got, expect);
-  EXPECT_EQ(std::count(p.colSize.begin(), p.colSize.end(), 0), 3);
+  EXPECT_EQ(std::count(p.colsize.begin(), p.colsize.end(), 0), 3);
 }
 
 TEST(VavoPresolveMatrix, NegativeRowScaleSwapsSidesDualBoundsAndActivities) {
   MatrixFixture f(threeByThree());
   HPresolve& p = f.p;
   // row 2: [5 0 6] in [0, inf): dual bounds [0, inf)
-  EXPECT_EQ(p.rowDualMin[2], 0.0);
-  EXPECT_EQ(p.rowDualMax[2], kInf);
+  EXPECT_EQ(p.rowDualLower[2], 0.0);
+  EXPECT_EQ(p.rowDualUpper[2], kInf);
   const double minAct = p.rowActivityBounds.getSumLowerOrig(2), maxAct = p.rowActivityBounds.getSumUpperOrig(2);
   p.scaleRow(2, -2.0);
   EXPECT_EQ(f.lp.row_lower_[2], -kInf);
   EXPECT_EQ(f.lp.row_upper_[2], -0.0);
-  EXPECT_EQ(p.rowDualMin[2], -kInf);
-  EXPECT_EQ(p.rowDualMax[2], 0.0);
+  EXPECT_EQ(p.rowDualLower[2], -kInf);
+  EXPECT_EQ(p.rowDualUpper[2], 0.0);
   EXPECT_DOUBLE_EQ(p.rowActivityBounds.getSumLowerOrig(2), -2.0 * maxAct);
   EXPECT_DOUBLE_EQ(p.rowActivityBounds.getSumUpperOrig(2), -2.0 * minAct);
   EXPECT_DOUBLE_EQ(p.slotValue[p.findNonzero(2, 0)], -10.0);
@@ -496,7 +505,7 @@ TEST(VavoPresolveMatrix, IntegerBoundsRoundAndCrossingBoundsAreInfeasible) {
   MatrixFixture f(d);
   HPresolve& p = f.p;
   f.lp.integrality_[0] = vavo::HgVarType::kInteger;
-  p.primalFeasTol = 1e-6;
+  p.primalFeastol = 1e-6;
   EXPECT_EQ(p.changeColLower(0, 2.0000001), HPresolve::Result::kOk);
   EXPECT_EQ(f.lp.col_lower_[0], 2.0);
   EXPECT_EQ(p.changeColBounds(1, 5.5, 6), HPresolve::Result::kOk);  // upper first: no crossing on the way
@@ -606,7 +615,7 @@ TEST(VavoPostsolve, EqualityRowAdditionKeepsTheDualCertificate) {
   p.storeRow(0);
   ASSERT_EQ(p.equalityRowAddition(stack, 0, 1, 1.0, p.getStoredRow()), HPresolve::Result::kOk);
   EXPECT_EQ(p.findNonzero(1, 0), -1);
-  EXPECT_EQ(p.rowSize[1], 2);
+  EXPECT_EQ(p.rowsize[1], 2);
   EXPECT_EQ(work.row_upper_[1], 3.0);
   p.shrinkProblem(stack);
   p.toCSC(work.a_matrix_.value_, work.a_matrix_.index_, work.a_matrix_.start_);

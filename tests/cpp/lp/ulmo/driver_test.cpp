@@ -87,8 +87,8 @@ TEST(UlmoDriver, ReoptimizationLimitEndsFeasible) {
 }
 
 // A dual phase one that cannot make the dual feasible says infeasible or unbounded, not which:
-// answering infeasible would be wrong for the feasible unbounded model, so the primal decides,
-// in the first settings tried.
+// answering infeasible would be wrong for the feasible unbounded model (and unproven for the
+// infeasible one), so the primal decides, in the first settings tried: no answer fails its check.
 TEST(UlmoDriver, DualPhaseOneLeftoverGoesToThePrimal) {
   zr::base_factory m;
   ASSERT_TRUE(m.init({{"c", "(no)"}, {"log_file_enable", "false"}, {"log_console_output_level", "info"}}));
@@ -111,6 +111,7 @@ TEST(UlmoDriver, DualPhaseOneLeftoverGoesToThePrimal) {
     const auto lines = cap.lines();
     cap.restore();
     EXPECT_TRUE(rt_test::contains(lines, "Infeasible after first phase."));
+    EXPECT_FALSE(rt_test::contains(lines, "failed its check"));
     EXPECT_EQ(r.outcome, c.expected);
     EXPECT_EQ(r.attempts, 1);
   }
