@@ -24,6 +24,7 @@
 #include "pb/pbconfig.hpp"
 #include "pb/pbconstraint.hpp"
 #include "runtime/i_log_manager.hpp"
+#include "runtime/qthread_pool.hpp"
 
 namespace zr::enc {
 
@@ -114,7 +115,8 @@ class builder {
   indexes_of_range data;
   uint64_t compiler_id = ~0ULL;  // for messages
   std::vector<std::shared_ptr<inequality_metric>>* ineqs = nullptr;  // at the deep_debug metrics level
-  std::string template_non_simply;                                   // with a metrics store
+  std::string template_non_simply;                                   // with keep_text
+  bool keep_text = false;  // the Boolean template's text, for the metrics and the result dump
 
  private:
   int32_t local_of_name(const std::string& name);
@@ -176,7 +178,7 @@ int32_t builder::new_aux(bool pb) {
   clause_template& t = data.tmpl;
   var_ref r;
   r.kind = pb ? var_ref::kind_t::pb : var_ref::kind_t::bx;
-  r.aux = pb ? data.pb_count++ : data.bx_count++;
+  r.aux = pb ? data.pb_vars++ : data.support_vars++;
   t.names.push_back(std::string(pb ? "pb_" : "bx_") + std::to_string(r.aux));
   t.vars.push_back(std::move(r));
   return static_cast<int32_t>(t.vars.size() - 1);
@@ -527,7 +529,7 @@ void builder::compile_root(const base_expression* root, type_expr type, uint64_t
       if (__builtin_add_overflow(slot, w.weight, &slot))
         failure("a weight does not fit 64 bits");
     }
-    data.terms.clear();
+    data.weighted_lits.clear();
     for (auto [v, w] : terms) {
       if (w == 0) continue;
       // Minimising w*x: a soft clause (~x) of weight w; a negative weight prefers x.
@@ -547,7 +549,7 @@ void builder::compile_root(const base_expression* root, type_expr type, uint64_t
     add_clause({element(*static_cast<const elem_array_expr*>(root)) + 1});
   } else {
     bxpr::bx_t f = boolean(root);
-    if (ineqs != nullptr) f->to_string(template_non_simply);
+    if (keep_text) f->to_string(template_non_simply);
     if (param.simplification) f = f->simplify();
     if (f->kind != bxpr::BaseExpr::Kind::ZERO && f->kind != bxpr::BaseExpr::Kind::ONE) {
       f = param.tseytin ? f->tseytin(ctx, "bx") : f->to_cnf();
@@ -884,6 +886,8 @@ bool compiler::generate_foralls() {
     }
     range_data d;
     d.name = r->name;
+    // A quoted key ('i') names the index i.
+    if (d.name.size() > 2 && d.name.front() == '\'' && d.name.back() == '\'') d.name = d.name.substr(1, d.name.size() - 2);
     for (const auto& f : foralls)
       if (f.name == d.name) {
         add_error("the Foralls index '" + d.name + "' is given twice");
@@ -918,13 +922,15 @@ bool compiler::generate_foralls() {
   return true;
 }
 
-bool compiler::compile_template(indexes_of_range& out, const std::vector<int64_t>* bound_values, std::string& error) const {
+bool compiler::compile_template(indexes_of_range& out, const std::vector<int64_t>* bound_values, std::string& error,
+                                std::string* text) const {
   static const var_dictionary empty;
   builder b(var_dict ? *var_dict : empty, foralls, bound_values, param);
   b.compiler_id = id;
   // Inequality records are made on the template path only, which runs on one thread.
   std::vector<std::shared_ptr<inequality_metric>> ineqs;
   if (metric && metrics_level >= 5 && bound_values == nullptr) b.ineqs = &ineqs;
+  b.keep_text = text != nullptr && ((metric && metrics_level >= 4) || !result_file.empty());
   try {
     b.compile_root(mission_->formula->expression.get(), type, weight);
   } catch (const compile_failure& f) {
@@ -943,6 +949,7 @@ bool compiler::compile_template(indexes_of_range& out, const std::vector<int64_t
       metric->template_text = template_text(out.tmpl);
     }
   }
+  if (text != nullptr) *text = std::move(b.template_non_simply);
   return true;
 }
 
@@ -964,33 +971,62 @@ std::string compiler::template_text(const clause_template& t) {
   return s;
 }
 
-bool compiler::compile() {
-  data.reset();
-  by_combination = false;
-  result.clear();
-  if (failed() || !check_formulas()) return false;
-  if (type == type_expr::soft && weight == 0) return true;  // nothing to pay for: no clause
+bool compiler::generate_template_formula() {
+  if (!check_formulas()) return false;
   std::string error;
-  try {
-    if (!compile_template(data, nullptr, error)) {
-      add_error(error);
-      return false;
-    }
-  } catch (const needs_binding&) {
-    // The structure depends on a Foralls index: compiled per combination in blocks.
-    by_combination = true;
-    return true;
+  if (!compile_template(data, nullptr, error, &formula_text)) {
+    add_error(error);
+    return false;
   }
   if (!check_element_ranges()) return false;
+  // The template's text: the Boolean formula as compiled and, after a Tseytin transform, its
+  // clauses; a comparison or an element is its clauses alone.
+  if (!result_file.empty()) {
+    const bool boolean = !formula_text.empty();
+    if (boolean) util::append_text_to_file(result_file, formula_text + "\n");
+    if (!boolean || param.tseytin) util::append_text_to_file(result_file, template_text(data.tmpl) + "\n");
+  }
+  std::string().swap(formula_text);
   // The variable texts serve only the clause texts of the deepest metrics level from here on.
   if (!(metric && metrics_level >= 5)) std::vector<std::string>().swap(data.tmpl.names);
-  if (!result_file.empty()) util::append_text_to_file(result_file, mission_->formula->to_text() + "\n");
   if (data.aux_per_iteration() != 0 && combinations > static_cast<uint64_t>(c_int_max) / data.aux_per_iteration()) {
     add_error("the constraint needs more auxiliary variables than 32-bit literals allow");
     return false;
   }
   calc_offset();
   return true;
+}
+
+bool compiler::compile() {
+  data.reset();
+  by_combination = false;
+  has_template = false;
+  generated = false;
+  result.clear();
+  if (failed() || !check_formulas()) return false;
+  if (some_foralls_is_empty()) return false;
+  if (type == type_expr::soft && weight == 0) return true;  // nothing to pay for: no clause
+  try {
+    if (!generate_template_formula()) return false;
+  } catch (const needs_binding&) {
+    // The structure depends on a Foralls index: compiled per combination in blocks.
+    by_combination = true;
+    return true;
+  }
+  // A template without clauses is the constant true: dropped, nothing to generate.
+  has_template = !data.tmpl.hard.empty() || !data.tmpl.soft.empty();
+  if (!has_template) return !result.empty();
+  return true;
+}
+
+uint64_t compiler::calc_offset(const std::string&) {
+  data.aux_total = combinations * data.aux_per_iteration();
+  return data.aux_total;
+}
+
+void compiler::replace_all(std::string& text, const std::string& from, const std::string& to) {
+  if (from.empty()) return;
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
 }
 
 namespace {
@@ -1033,22 +1069,98 @@ std::string combination_text(const std::vector<range_data>& f, const std::vector
 
 }  // namespace
 
-generated_block compiler::generate_block(uint64_t first, uint64_t count) const {
-  generated_block out;
-  std::vector<int64_t> values;
-  std::vector<size_t> pos;
-  decode(foralls, first, values);
-  positions_of(foralls, first, pos);
-  out.hard.reserve(data.tmpl.hard.size() * count);
-  generate_constraint_iteration gen(data, *var_dict, id);
-  gen.set_aux_names(param.aux_names);
-  gen.set_metrics_level(metric ? metrics_level : 0);
-  for (uint64_t d = first; d < first + count; ++d) {
-    gen.set_iteration(d, values);
-    if (!gen.generate(out)) return out;
-    if (!foralls.empty()) next_combination(foralls, pos, values);
+compiler::~compiler() = default;
+
+bool compiler::some_foralls_is_empty() const {
+  for (const auto& f : foralls)
+    if (!f.interval && f.values.empty()) return true;
+  return false;
+}
+
+void compiler::clear_data() {
+  generated = false;
+  current_counters.reset();
+  data.reset();
+  foralls.clear();
+  combinations = 0;
+  has_template = false;
+  by_combination = false;
+  result.clear();
+}
+
+bool compiler::generate_all_constraints() {
+  const uint64_t start = get_system_time();
+  if (!has_template || failed()) return false;
+  if (some_foralls_is_empty()) return true;
+  generate_constraints_by_foralls(foralls);
+  write_var_indexes();
+  if (metric) metric->time_generated_constraints += get_system_time() - start;
+  return !result.empty();
+}
+
+bool compiler::generate_constraints_by_foralls(const range_data_store& items) {
+  current_counters.reset();
+  if (!result.empty()) {
+    generated = true;
+    return false;
   }
-  return out;
+  // The work items, one per combination, the first item varying slowest; all exist before any runs.
+  std::vector<std::shared_ptr<generate_constraint_iteration>> work;
+  std::vector<int64_t> known(items.size(), 0);
+  uint64_t number = 0;
+  auto expand = [&](auto& self, size_t k) -> void {
+    if (k == items.size()) {
+      auto w = std::make_shared<generate_constraint_iteration>(data, *var_dict, id);
+      w->set_aux_names(param.aux_names);
+      w->set_metrics_level(metric ? metrics_level : 0);
+      w->set_iteration(number++, known);
+      work.push_back(std::move(w));
+      return;
+    }
+    const range_data& r = items[k];
+    if (r.name.empty()) return;
+    for (uint64_t v = 0; v < r.size(); ++v) {
+      known[k] = r.at(v);
+      self(self, k + 1);
+    }
+  };
+  expand(expand, 0);
+  const uint32_t t = std::max<uint32_t>(1, param.threads);
+  {
+    threads::qthread_pool pool;
+    if (t != 1) pool.init(t, "generate_constraint_worker_");
+    for (const auto& w : work) {
+      if (t == 1) {
+        w->generate();
+        continue;
+      }
+      pool.add_task("generate_constraint_task_" + std::to_string(w->get_number()), [w] { w->generate(); });
+    }
+    if (t != 1) {
+      pool.start();
+      pool.wait_all();
+    }
+  }
+  // Joined in work-list order: the rows do not depend on the threads or the order of finishing.
+  uint64_t lits = 0, softs = 0;
+  for (const auto& w : work) lits += w->get_result().hard.size(), softs += w->get_result().soft.size();
+  generated_block joined;
+  joined.hard.reserve(lits);
+  joined.soft.reserve(softs);
+  for (const auto& w : work) {
+    generated_block& b = w->get_result();
+    if (!b.error.empty() && joined.error.empty()) joined.error = b.error;
+    joined.hard.insert(joined.hard.end(), b.hard.begin(), b.hard.end());
+    joined.soft.insert(joined.soft.end(), b.soft.begin(), b.soft.end());
+    for (auto& n : b.aux_names) joined.aux_names.push_back(std::move(n));
+    if (metric)
+      for (const auto& m : b.metrics) metric->append_iteration_metric(m);
+    b = generated_block{};
+  }
+  if (!joined.error.empty()) add_error(joined.error);
+  if (!joined.hard.empty() || !joined.soft.empty() || !joined.aux_names.empty()) result.push_back(std::move(joined));
+  generated = true;
+  return true;
 }
 
 generated_block compiler::compile_block(uint64_t first, uint64_t count) const {
@@ -1101,7 +1213,7 @@ void compiler::place_blocks() {
   // Blocks compiled per combination number their auxiliaries from the business count;
   // each block moves up by the constraint's start and the blocks before it.
   const int64_t business = static_cast<int64_t>(business_count());
-  uint64_t shift = data.aux_offset;
+  uint64_t shift = data.offset_bx;
   for (auto& b : result) {
     if (shift + business + b.aux_used > static_cast<uint64_t>(c_int_max)) {
       add_error("variable numbers exceed the 32-bit literal range");
@@ -1138,12 +1250,9 @@ void compiler::write_var_indexes() const {
 
 uint64_t compiler::output_literals() const {
   if (failed()) return 0;
-  if (by_combination) {
-    uint64_t n = 0;
-    for (const auto& b : result) n += b.hard.size();
-    return n;
-  }
-  return combinations * data.tmpl.hard.size();
+  uint64_t n = 0;
+  for (const auto& b : result) n += b.hard.size();
+  return n;
 }
 
 bool compiler::check_element_ranges() {

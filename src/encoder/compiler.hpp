@@ -20,6 +20,16 @@ namespace zr::enc {
 
 enum class type_expr : uint8_t { hard = 0, soft = 1, target = 2 };
 
+// Six generation counters, reset before every generation; nothing fills them yet.
+struct generation_counters {
+  uint64_t values[6];
+  generation_counters() { reset(); }
+  void reset() {
+    values[0] = values[1] = 0;
+    for (int k = 2; k < 6; ++k) values[k] = ~0ULL;
+  }
+};
+
 struct expression_info {
   std::string expression;
   std::string foralls;
@@ -41,6 +51,7 @@ struct compiler_init_param {
 class compiler {
  public:
   explicit compiler(type_expr t) : type(t) {}
+  ~compiler();
 
   bool init(uint64_t identifier, const compiler_init_param& p);
   void set_expr_info(const expression_info& info) { expr_info = info; }
@@ -70,6 +81,8 @@ class compiler {
   bool generate_foralls();
   // Stage 4: the template, or the per-combination clauses.
   bool compile();
+  // The template of stage 4 (clauses over template variables), its dump and its offset.
+  bool generate_template_formula();
   bool per_combination() const { return by_combination; }
   uint64_t combination_count() const { return combinations; }
   // Stage 4 for a constraint compiled per combination: one block of combinations.
@@ -77,18 +90,34 @@ class compiler {
   void set_blocks(std::vector<generated_block>&& blocks);
   // Stage 5: auxiliary numbers. offset() is exact after stage 4.
   uint64_t offset() const { return data.aux_total; }
-  void set_offset_bx(uint64_t start) { data.aux_offset = start; }
-  void calc_offset() { data.aux_total = combinations * data.aux_per_iteration(); }
-  // Stage 6: one block of combinations of the template; or the shift of the blocks of stage 4.
-  generated_block generate_block(uint64_t first, uint64_t count) const;
+  void set_offset_bx(uint64_t start) { data.offset_bx = start; }
+  // Auxiliaries over all combinations; the text is not read.
+  uint64_t calc_offset(const std::string& text = std::string());
+  // Replaces every occurrence of `from`, left to right, without searching the replacements again.
+  static void replace_all(std::string& text, const std::string& from, const std::string& to);
+  // Stage 5 for a constraint compiled per combination: its blocks move up by its start.
   void place_blocks();
+  // Stage 6: one work item per index combination of the template, run on a local pool of
+  // `param.threads` workers and joined in combination order. True when rows exist afterwards.
+  bool generate_all_constraints();
+  bool generate_constraints_by_foralls(const range_data_store& items);
+  bool is_generated() const { return generated; }
+  const std::vector<generation_counters>& get_counters() const { return counters; }
+  // A template kept by stage 4, or rows already there.
+  bool are_templates_completed() const { return !result.empty() || has_template; }
+  // Some Foralls item is a list without values.
+  bool some_foralls_is_empty() const;
+  // Back to the state after the checks: no items' data, template or rows; the mission stays.
+  void clear_data();
+  // The node's class label, "NONE" for no node.
+  static std::string get_expr_str(const base_expression* node) { return node ? node->get_class_name() : "NONE"; }
   void write_var_indexes() const;
-  // Blocks compiled per combination in stage 4, taken over by the storage building.
+  // The rows: of the generation, or of the blocks compiled per combination in stage 4.
   std::vector<generated_block>& get_result_vec() { return result; }
   void clear_result() { std::vector<generated_block>().swap(result); }
   void release_template() { data.tmpl = clause_template{}; }
-  uint64_t template_literals() const { return data.tmpl.hard.size() + 2 * data.tmpl.vars.size(); }
   const indexes_of_range& get_data() const { return data; }
+  const indexes_of_range& get_data_compile() const { return data; }
   // The encoder's metrics store (empty: no metric is recorded) and this constraint's record in it.
   void set_metrics_store(const std::shared_ptr<metrics_store>& store) {
     metrics = store;
@@ -101,20 +130,21 @@ class compiler {
   const std::shared_ptr<constraint_metric>& get_metric() const { return metric; }
   // The parsed text is not needed once the template or the blocks exist.
   void release_mission() { mission_.reset(); }
-  // Hard literals (clause ends included) the constraint adds to the storage.
+  // Hard literals (clause ends included) the rows hold.
   uint64_t output_literals() const;
 
   bool failed() const { return !errors.empty(); }
   const std::vector<std::string>& get_errors() const { return errors; }
   void add_error(const std::string& text);
   uint64_t business_count() const { return var_dict ? var_dict->business_var_count() : 0; }
-  const std::vector<range_data>& get_foralls() const { return foralls; }
+  const range_data_store& get_foralls() const { return foralls; }
 
   // Parses a text into a mission without a dictionary (the encoder's run_print).
   static bool parse_text_only(const std::string& text);
 
  private:
-  bool compile_template(indexes_of_range& out, const std::vector<int64_t>* bound_values, std::string& error) const;
+  bool compile_template(indexes_of_range& out, const std::vector<int64_t>* bound_values, std::string& error,
+                        std::string* text = nullptr) const;
   bool check_element_ranges();
   static std::string template_text(const clause_template& t);
 
@@ -126,9 +156,14 @@ class compiler {
   compiler_init_param param;
   bool ast_checked = false;
   std::shared_ptr<mission> mission_;
-  std::vector<range_data> foralls;
+  range_data_store foralls;
   uint64_t combinations = 0;
   bool by_combination = false;
+  bool has_template = false;  // a template with clauses was kept by stage 4
+  std::string formula_text;   // the Boolean template's text, when a dump or the metrics want it
+  bool generated = false;
+  generation_counters current_counters;
+  std::vector<generation_counters> counters;
   indexes_of_range data;
   void resolve_metric() {
     metric = metrics && metrics->get_level() > 0 ? metrics->get_constraint_metric(constraint_metric_id) : nullptr;
@@ -148,7 +183,7 @@ class compiler {
 constexpr size_t c_max_parser_depth = 4000;
 // Most index combinations one constraint may have.
 constexpr uint64_t c_max_combinations = 50'000'000;
-// Combinations in one generation block.
+// Combinations in one block compiled per combination.
 constexpr uint64_t c_block_combinations = 2048;
 
 }  // namespace zr::enc

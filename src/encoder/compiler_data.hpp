@@ -39,18 +39,21 @@ struct clause_template {
   std::vector<std::pair<int32_t, int64_t>> soft;  // unit soft clauses
 };
 
+// A compiler's forall items, in the Foralls statement's order.
+using range_data_store = std::vector<range_data>;
+
 class indexes_of_range {
  public:
   void reset() { *this = indexes_of_range{}; }
-  uint64_t aux_per_iteration() const { return static_cast<uint64_t>(pb_count) + bx_count; }
+  uint64_t aux_per_iteration() const { return static_cast<uint64_t>(pb_vars) + support_vars; }
 
-  std::vector<PBL::WeightedLit> terms;
+  std::vector<PBL::WeightedLit> weighted_lits;
   bxpr::bx_t template_formula;  // built only for the metrics texts
-  std::vector<range_data> ranges;
-  uint32_t pb_count = 0;    // P: pb_0 .. pb_(P-1)
-  uint32_t bx_count = 0;    // B: bx_0 .. bx_(B-1)
-  uint64_t aux_offset = 0;  // A: auxiliaries of the constraints before this one
-  uint64_t aux_total = 0;   // iterations * (P + B)
+  range_data_store ranges;
+  uint32_t pb_vars = 0;       // P: pb_0 .. pb_(P-1)
+  uint32_t support_vars = 0;  // B: bx_0 .. bx_(B-1)
+  uint64_t offset_bx = 0;     // A: auxiliaries of the constraints before this one
+  uint64_t aux_total = 0;     // iterations * (P + B)
   std::map<int32_t, std::string> pb_var_names;
   clause_template tmpl;
 };

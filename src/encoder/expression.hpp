@@ -128,6 +128,10 @@ class math_expr : public base_expression {
   static math_ptr negate(math_ptr a);
 
   math_expr() : base_expression(bformula_type::mathem_expr) {}
+  // Operation names by number: none 0, plus 1, minus 2, multiply 3, div 4; empty otherwise.
+  static const char* get_str_op_math_expr(uint8_t operation_number);
+  // The number of this node's operation in that list (a negation is a minus).
+  uint8_t operation_number() const;
   std::string to_text() const override;
   void fill_tree(bst_ptree& tree) const override;
   void fill_short_tree(bst_ptree& tree) const override;

@@ -99,8 +99,7 @@ void math_expr::fill_tree(bst_ptree& tree) const {
     case op::name: tree.set_string("variable", var); return;
     default: break;
   }
-  static const char* const names[] = {"none", "none", "plus", "minus", "multiply", "div", "minus"};
-  tree.set_string("operation", names[static_cast<int>(operation)]);
+  tree.set_string("operation", get_str_op_math_expr(operation_number()));
   bst_ptree args;
   for (const auto* x : {a.get(), b.get()}) {
     if (x == nullptr) continue;
@@ -117,7 +116,6 @@ void math_expr::fill_short_tree(bst_ptree& tree) const {
     case op::name: tree.set_string("math_var", var); return;
     default: break;
   }
-  static const char* const names[] = {"", "", "math_plus", "math_minus", "math_multiply", "math_div", "math_minus"};
   bst_ptree args;
   for (const auto* x : {a.get(), b.get()}) {
     if (x == nullptr) continue;
@@ -125,7 +123,23 @@ void math_expr::fill_short_tree(bst_ptree& tree) const {
     x->fill_short_tree(n);
     args.push_back(n);
   }
-  tree.add_child(names[static_cast<int>(operation)], args);
+  tree.add_child(std::string("math_") + get_str_op_math_expr(operation_number()), args);
+}
+
+const char* math_expr::get_str_op_math_expr(uint8_t operation_number) {
+  static const char* const names[] = {"none", "plus", "minus", "multiply", "div"};
+  return operation_number < 5 ? names[operation_number] : "";
+}
+
+uint8_t math_expr::operation_number() const {
+  switch (operation) {
+    case op::plus: return 1;
+    case op::minus:
+    case op::negate: return 2;
+    case op::multiply: return 3;
+    case op::div: return 4;
+    default: return 0;
+  }
 }
 
 void const_expr::fill_tree(bst_ptree& tree) const {

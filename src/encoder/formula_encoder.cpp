@@ -16,6 +16,7 @@
 #include "framework/i_param_manager.hpp"
 #include "runtime/i_file.hpp"
 #include "runtime/i_file_system.hpp"
+#include "runtime/user_and_system_info.hpp"
 #include "runtime/i_log_manager.hpp"
 #include "runtime/i_thread_manager.hpp"
 
@@ -165,11 +166,6 @@ void formula_encoder_impl::reset() {
   compilers.clear();
   another_witness.clear();
   offsets.clear();
-}
-
-uint32_t formula_encoder_impl::capped(uint32_t threads) const {
-  const uint32_t cores = std::max(1u, std::thread::hardware_concurrency());
-  return std::max(1u, std::min(threads, cores));
 }
 
 template <class F>
@@ -332,94 +328,15 @@ void formula_encoder_impl::stage_offsets() {
 }
 
 void formula_encoder_impl::stage_constraints() {
-  // Generation writes straight into the new storage: blocks of combinations are generated
-  // a window at a time on the pool and appended in constraint and block order, and each
-  // template is released once its last block is in. The storage is the one large copy.
-  auto storage = std::make_shared<sat::wcnf_storage>();
-  storage->set_model_name(model_name);
-  uint64_t lits = 0;
-  for (const auto& c : compilers) lits += c->output_literals();
-  storage->reserve_lits(lits);
-  result = storage;
   if (compilers.empty()) return;
   stage_number = 6;
   const uint64_t start = get_system_time();
-  struct item {
-    size_t constraint;
-    uint64_t first, count;
-    bool last;
-  };
-  std::vector<item> items;
-  for (size_t i = 0; i < compilers.size(); ++i) {
+  const uint64_t done = run_stage(constraint_threads, "gen_constraint_thread_", compilers.size(), [&](size_t i) {
     compiler& c = *compilers[i];
-    if (c.failed()) continue;
-    if (c.per_combination()) {
-      items.push_back({i, 0, 0, true});  // its blocks exist since stage 4
-      continue;
-    }
-    for (uint64_t f = 0; f < c.combination_count(); f += c_block_combinations) {
-      const uint64_t n = std::min(c_block_combinations, c.combination_count() - f);
-      items.push_back({i, f, n, f + n == c.combination_count()});
-    }
-  }
-  auto append = [&](compiler& c, const generated_block& b) {
-    if (c.get_metric())
-      for (const auto& m : b.metrics) c.get_metric()->append_iteration_metric(m);
-    for (const auto& [name, number] : b.aux_names) dictionary->mapping->add_var(name, static_cast<uint64_t>(number));
-    for (int32_t l : b.hard) storage->add_int(l);
-    for (auto [l, w] : b.soft) {
-      sat::soft_clause sc;
-      sc.weight = static_cast<double>(w);
-      sc.lits.push_back(l);
-      storage->insert_soft_clause(sc);
-    }
-  };
-  const size_t window = std::max<size_t>(1, constraint_threads) * 8;
-  std::vector<generated_block> blocks;
-  std::vector<uint64_t> block_time;
-  uint64_t done = 0, released = 0;
-  for (size_t from = 0; from < items.size(); from += window) {
-    const size_t to = std::min(items.size(), from + window);
-    blocks.assign(to - from, generated_block{});
-    block_time.assign(to - from, 0);
-    done += run_stage(constraint_threads, "gen_constraint_thread_", to - from, [&](size_t k) {
-      const item& it = items[from + k];
-      if (it.count == 0) return;
-      const uint64_t t0 = get_system_time();
-      struct stamp {
-        uint64_t& slot;
-        uint64_t t0;
-        ~stamp() { slot = get_system_time() - t0; }
-      } timer{block_time[k], t0};
-      try {
-        blocks[k] = compilers[it.constraint]->generate_block(it.first, it.count);
-      } catch (const std::exception& e) {
-        blocks[k].error = std::string("exception: ") + e.what();
-      }
-    });
-    for (size_t k = from; k < to; ++k) {
-      compiler& c = *compilers[items[k].constraint];
-      if (!blocks[k - from].error.empty()) c.add_error(blocks[k - from].error);
-      if (c.get_metric()) c.get_metric()->time_generated_constraints += block_time[k - from];
-      if (c.per_combination()) {
-        for (const auto& b : c.get_result_vec()) append(c, b);
-        c.clear_result();
-      } else {
-        append(c, blocks[k - from]);
-        blocks[k - from] = generated_block{};
-      }
-      if (items[k].last) {
-        c.write_var_indexes();
-        released += c.template_literals();
-        c.release_template();
-      }
-    }
-    // Released templates go back to the system before the storage grows over them.
-    if (released > (4u << 20)) {
-      malloc_trim(0);
-      released = 0;
-    }
-  }
+    guarded(c, [&] { c.generate_all_constraints(); });
+    c.release_template();
+  });
+  malloc_trim(0);  // the templates are gone
   ZR_LOGF(info, encd, "generate_constraints", "[%d] Constraints generation completed (items = %d). {threads = %d (%zd)} Duration = %s",
           6, static_cast<int>(compilers.size()), constraint_threads, static_cast<size_t>(done),
           elapsed_text(get_system_time() - start).c_str());
@@ -433,11 +350,32 @@ void formula_encoder_impl::stage_build() {
       ZR_LOGF(warning, encd, "build_cnf_storage", "%s", "Invalid inverse map in var dictionary");
   }
   const uint64_t start = get_system_time();
+  auto fresh = std::make_shared<sat::wcnf_storage>();
+  fresh->set_model_name(model_name);
+  uint64_t lits = 0;
+  for (const auto& c : compilers) lits += c->output_literals();
+  fresh->reserve_lits(lits);
+  result = fresh;
   sat::wcnf_storage& storage = *result;
   const uint64_t business = dictionary->business_var_count();
   uint64_t aux_total = 0;
-  for (const auto& c : compilers)
-    if (!c->failed()) aux_total += c->offset();
+  for (const auto& c : compilers) {
+    if (c->failed()) continue;
+    aux_total += c->offset();
+    for (const generated_block& b : c->get_result_vec()) {
+      // Blocks compiled per combination still hold their iteration metrics.
+      if (c->get_metric())
+        for (const auto& m : b.metrics) c->get_metric()->append_iteration_metric(m);
+      for (const auto& [name, number] : b.aux_names) dictionary->mapping->add_var(name, static_cast<uint64_t>(number));
+      for (int32_t l : b.hard) storage.add_int(l);
+      for (auto [l, w] : b.soft) {
+        sat::soft_clause sc;
+        sc.weight = static_cast<double>(w);
+        sc.lits.push_back(l);
+        storage.insert_soft_clause(sc);
+      }
+    }
+  }
   for (int l : another_witness)
     if (l != 0 && static_cast<uint64_t>(std::abs(static_cast<int64_t>(l))) < business) {
       storage.add_int(l);
@@ -457,24 +395,20 @@ bool formula_encoder_impl::generate_cnf() {
           "--------------------------------------------------------------------------- [formula encoder starts]");
   ZR_LOGF(notice, encd, "generate_cnf", "%s", "formula encoder : CNF generation is starting.");
   if (auto_threads) {
-    const uint32_t c = std::max(1u, std::thread::hardware_concurrency()) / 2;
+    const uint32_t c = user_and_system_info().get_cpu_cores() / 2;
     const uint64_t n = compilers.size(), h = n / 2;
     uint64_t p = h;
     if (n > 3) {
       p = 1;
       while (p < h) p <<= 1;
     }
-    const uint32_t t = static_cast<uint32_t>(std::max<uint64_t>(c, p / 2));
+    // Bounded by the most threads a thread parameter takes: 10^5 constraints would ask for
+    // 32768 workers, more than the system creates (the pool then fails and the process falls).
+    const uint32_t t = static_cast<uint32_t>(std::min<uint64_t>(std::max<uint64_t>(c, p / 2), c_max_auto_threads));
     parse_threads = std::max(parse_threads, t);
     template_threads = std::max(template_threads, t);
     constraint_threads = std::max(constraint_threads, t / 2);
   }
-  // No stage runs more threads than the machine has cores.
-  parse_threads = capped(parse_threads);
-  check_threads = capped(check_threads);
-  forall_threads = capped(forall_threads);
-  template_threads = capped(template_threads);
-  constraint_threads = capped(constraint_threads);
   const uint64_t start = get_system_time();
   dictionary->mapping->build_inverse_map();
   failed_count = 0;

@@ -16,6 +16,9 @@
 
 namespace zr::enc {
 
+// The automatic thread rule asks for at most this many workers per stage (a thread parameter's maximum).
+constexpr uint32_t c_max_auto_threads = 64;
+
 class formula_encoder_impl {
  public:
   bool init_encoder(const std::string& name);
@@ -59,7 +62,6 @@ class formula_encoder_impl {
   void stage_offsets();
   void stage_constraints();
   void stage_build();
-  uint32_t capped(uint32_t threads) const;
 
   bool weighted_mode = false;
   bool show_expression = false;

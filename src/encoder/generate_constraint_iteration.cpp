@@ -244,9 +244,9 @@ bool generate_constraint_iteration::number_of(const var_ref& r, const int64_t* l
                                               std::string& error) const {
   if (r.kind != var_ref::kind_t::business) {
     const uint64_t per = data.aux_per_iteration();
-    uint64_t n = r.aux + (r.kind == var_ref::kind_t::bx ? data.pb_count : 0);
+    uint64_t n = r.aux + (r.kind == var_ref::kind_t::bx ? data.pb_vars : 0);
     uint64_t x = explicit_first;
-    const bool bad = has_explicit_first ? false : (__builtin_mul_overflow(per, d, &x) || __builtin_add_overflow(x, data.aux_offset, &x));
+    const bool bad = has_explicit_first ? false : (__builtin_mul_overflow(per, d, &x) || __builtin_add_overflow(x, data.offset_bx, &x));
     if (bad || __builtin_add_overflow(x, n, &x) || __builtin_add_overflow(x, dict.business_var_count(), &x) ||
         x > static_cast<uint64_t>(c_int_max)) {
       error = "variable numbers exceed the 32-bit literal range";

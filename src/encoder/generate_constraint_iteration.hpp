@@ -42,6 +42,14 @@ class generate_constraint_iteration {
   // Appends this iteration's clauses to `out`; false (and an error in `out`) when an
   // element is out of range or a number leaves the 32-bit literal range.
   bool generate(generated_block& out);
+  // The work item of one combination: its rows go to its own block, read by get_result.
+  bool generate() {
+    const bool ok = generate(rows);
+    std::vector<int64_t>().swap(global);
+    return ok;
+  }
+  generated_block& get_result() { return rows; }
+  uint64_t get_number() const { return iteration; }
 
   // One variable text to its signed global number (-1 on failure, with an error line):
   // "x(i+1,2)" with the loop values, "-x(1)" negated, "pb_3" / "pb(3)" / "bx_0".
@@ -69,6 +77,7 @@ class generate_constraint_iteration {
   uint8_t metrics_level = 0;
   uint64_t explicit_first = 0;
   bool has_explicit_first = false;
+  generated_block rows;
 };
 
 }  // namespace zr::enc

@@ -93,11 +93,6 @@ bool read_integer(P::IntegerContext* i, bool negative, int64_t& out, std::string
   return true;
 }
 
-std::string strip_quotes(const std::string& s) {
-  if (s.size() >= 2 && (s.front() == '\'' || s.front() == '"') && s.back() == s.front()) return s.substr(1, s.size() - 2);
-  return s;
-}
-
 bool only_dotted_conversions(const std::vector<P::TrailerContext*>& trailers, size_t from) {
   for (size_t k = from; k < trailers.size(); ++k) {
     P::TrailerContext* t = trailers[k];
@@ -223,23 +218,28 @@ expr_ptr expression_analyzer::parse_test(P::TestContext* t) {
 
 expr_ptr expression_analyzer::parse_comparison(P::ComparisonContext* c) {
   if (c->comparison().empty()) return parse_expr(c->expr());
-  if (c->comparison().size() != 2) return fail("malformed comparison: " + text_of(c));
-  P::ComparisonContext* left = c->comparison(0);
-  P::ComparisonContext* right = c->comparison(1);
-  if (!left->comparison().empty()) return fail("chained comparisons are not supported: " + text_of(c));
+  return inequality_formula_analyzer(target).parse(c);
+}
+
+expr_ptr inequality_formula_analyzer::parse(P::ComparisonContext* c) {
+  if (c == nullptr) return nullptr;
+  expression_analyzer analyzer(target);
   auto node = std::make_shared<inequality>();
   if (c->EQUALS()) node->relation = ineq_kind::equal;
   else if (c->GREATER_THAN()) node->relation = ineq_kind::great;
   else if (c->LESS_THAN()) node->relation = ineq_kind::less;
-  else if (c->LT_EQ()) node->relation = ineq_kind::leq;
-  else if (c->GT_EQ()) node->relation = ineq_kind::geq;
-  else return fail("unsupported comparison operator in: " + text_of(c));
-  expr_ptr lhs = parse_expr(left->expr());
+  else return analyzer.fail("unsupported comparison operator in: " + text_of(c));
+  if (c->comparison().size() != 2) return analyzer.fail("malformed comparison: " + text_of(c));
+  // a < b < c: the left operand is itself a comparison, without an expression of its own.
+  P::ExprContext* left = c->comparison(0)->expr();
+  if (left == nullptr) return analyzer.fail("chained comparisons are not supported: " + text_of(c));
+  expr_ptr lhs = analyzer.parse_expr(left);
   if (!lhs) return nullptr;
-  if (!right->comparison().empty()) return fail("malformed comparison: " + text_of(c));
-  node->bound = parse_math(right->expr());
-  if (!node->bound) return nullptr;
   node->children.push_back(lhs);
+  P::ExprContext* right = c->comparison(1)->expr();
+  if (right == nullptr) return analyzer.fail("malformed comparison: " + text_of(c));
+  node->bound = analyzer.parse_math(right);
+  if (!node->bound) return nullptr;
   return node;
 }
 
@@ -326,7 +326,7 @@ expr_ptr expression_analyzer::parse_primary(P::ExprContext* e) {
     // An array may be named bx: bx.f(...) is a Boolean function, bx[i] an element.
     if (name == "bx" && (!target->is_declared(name) || (!trailers.empty() && trailers[0]->DOT() != nullptr)))
       return parse_bx(e, trailers);
-    if (name == "FormulaPB") return parse_formula_pb(e, trailers);
+    if (name == "FormulaPB") return inequality_analyzer(target).parse_PB(e);
     if (target->is_declared(name)) return parse_element(name, trailers);
     if (name == "Sum") {
       if (trailers.size() != 1 || trailers[0]->DOT() != nullptr) return fail("Sum needs one argument list: " + text_of(e));
@@ -397,32 +397,9 @@ bool expression_analyzer::parse_comp_for(P::Comp_forContext* f, std::vector<rang
       fail("unsupported generator iterable: " + text_of(f));
       return false;
     }
-    P::ExprContext* e = it->comparison()->expr();
-    range_ptr r;
-    if (e->atom() != nullptr && e->atom()->name() != nullptr && e->atom()->name()->getText() == "range") {
-      r = parse_range_call(name, e);
-    } else if (e->atom() != nullptr && e->trailer().empty() && (e->atom()->OPEN_BRACKET() || e->atom()->OPEN_PAREN())) {
-      auto values = std::make_shared<range>();
-      values->name = cut_name(name);
-      values->type = range_type::values;
-      P::Testlist_compContext* list = e->atom()->testlist_comp();
-      if (list != nullptr) {
-        if (list->comp_for() != nullptr || !list->star_expr().empty()) {
-          fail("unsupported generator iterable: " + text_of(f));
-          return false;
-        }
-        for (P::TestContext* t : list->test()) {
-          math_ptr m = parse_math_test(t);
-          if (!m) return false;
-          values->values.push_back(m);
-        }
-      }
-      r = values;
-    } else {
-      fail("a generator iterates over range(...) or a list of integers: " + text_of(f));
-      return false;
-    }
+    std::shared_ptr<range> r = ranges_analyzer(target).parse_range_without_name(it->comparison()->expr());
     if (!r) return false;
+    r->name = cut_name(name);
     ranges.push_back(r);
     P::Comp_iterContext* next = f->comp_iter();
     if (next == nullptr) break;
@@ -435,63 +412,6 @@ bool expression_analyzer::parse_comp_for(P::Comp_forContext* f, std::vector<rang
     f = next->comp_for();
   }
   return true;
-}
-
-range_ptr expression_analyzer::parse_range_call(const std::string& name, P::ExprContext* e) {
-  const auto trailers = e->trailer();
-  if (trailers.size() != 1 || trailers[0]->arguments() == nullptr || trailers[0]->arguments()->OPEN_PAREN() == nullptr ||
-      trailers[0]->DOT() != nullptr) {
-    fail("malformed range: " + text_of(e));
-    return nullptr;
-  }
-  P::ArglistContext* list = trailers[0]->arguments()->arglist();
-  const auto args = list ? list->argument() : std::vector<P::ArgumentContext*>{};
-  if (args.empty() || args.size() > 2) {
-    fail(args.size() > 2 ? "range with a step is not supported: " + text_of(e) : "range needs a bound: " + text_of(e));
-    return nullptr;
-  }
-  auto r = std::make_shared<range>();
-  r->name = cut_name(name);
-  r->type = range_type::interval;
-  std::vector<math_ptr> bounds;
-  for (P::ArgumentContext* a : args) {
-    if (a->ASSIGN() != nullptr || a->STAR() != nullptr || a->POWER() != nullptr || a->comp_for() != nullptr) {
-      fail("malformed range: " + text_of(e));
-      return nullptr;
-    }
-    math_ptr m = parse_math_test(a->test(0));
-    if (!m) return nullptr;
-    bounds.push_back(m);
-  }
-  if (bounds.size() == 1) bounds.insert(bounds.begin(), math_expr::number(0));
-  r->values = bounds;
-  return r;
-}
-
-range_ptr expression_analyzer::parse_range_value(const std::string& name, P::TestContext* value) {
-  P::ExprContext* e = plain_expr(value);
-  if (e != nullptr && e->atom() != nullptr && e->atom()->name() != nullptr && e->atom()->name()->getText() == "range")
-    return parse_range_call(name, e);
-  if (e != nullptr && e->atom() != nullptr && e->trailer().empty() && (e->atom()->OPEN_BRACKET() || e->atom()->OPEN_PAREN())) {
-    auto r = std::make_shared<range>();
-    r->name = cut_name(name);
-    r->type = range_type::values;
-    P::Testlist_compContext* list = e->atom()->testlist_comp();
-    if (list != nullptr) {
-      if (list->comp_for() != nullptr || !list->star_expr().empty()) {
-        fail("unsupported range value: " + text_of(value));
-        return nullptr;
-      }
-      for (P::TestContext* t : list->test()) {
-        math_ptr m = parse_math_test(t);
-        if (!m) return nullptr;
-        r->values.push_back(m);
-      }
-    }
-    return r;
-  }
-  fail("a Foralls range is range(...) or a list of integers: " + text_of(value));
-  return nullptr;
 }
 
 expr_ptr expression_analyzer::parse_element(const std::string& name, const std::vector<P::TrailerContext*>& trailers) {
@@ -531,15 +451,20 @@ bool expression_analyzer::parse_call_args(P::ArglistContext* list, std::vector<e
       return false;
     }
     if (a->ASSIGN() != nullptr) {
-      P::ExprContext* key = plain_expr(a->test(0));
-      if (ranges == nullptr || key == nullptr || key->atom() == nullptr || !is_name_token(key->atom()->name()) ||
-          !key->trailer().empty()) {
+      if (ranges == nullptr) {
         fail("unsupported keyword argument: " + tree_text(a));
         return false;
       }
-      range_ptr r = parse_range_value(key->getText(), a->test(1));
-      if (!r) return false;
-      ranges->push_back(r);
+      // i=range(...): a range without values would leave the sum without terms, refused.
+      std::vector<std::shared_ptr<range>> got;
+      const size_t before = target->errors.size();
+      ranges_analyzer(target).parse_ranges_of_formula({a}, got);
+      if (target->errors.size() > before) return false;
+      if (got.empty() || !got[0] || got[0]->values.empty()) {
+        fail("a keyword range is written name=range(...): " + tree_text(a));
+        return false;
+      }
+      ranges->push_back(got[0]);
       continue;
     }
     expr_ptr x = a->comp_for() != nullptr ? parse_generator(a->test(0), a->comp_for()) : parse_test(a->test(0));
@@ -572,48 +497,52 @@ expr_ptr expression_analyzer::parse_bx(P::ExprContext* e, const std::vector<P::T
   return node;
 }
 
-ineq_kind expression_analyzer::parse_relation_word(P::ArgumentContext* a, bool& is_none) {
-  is_none = false;
-  P::ExprContext* e = a->test().size() == 1 && !a->ASSIGN() ? plain_expr(a->test(0)) : nullptr;
-  if (e == nullptr || e->atom() == nullptr) return ineq_kind::none;
-  if (e->atom()->NONE() != nullptr && e->trailer().empty()) {
-    is_none = true;
+bool inequality_analyzer::get_splited_point(std::pair<std::string, std::string>& point, P::ArgumentContext* a) {
+  P::ExprContext* e = utils_analyzeer::get_first_element<P::ExprContext>(a);
+  if (e == nullptr || e->atom() == nullptr || e->trailer().empty()) return false;
+  P::TrailerContext* last = e->trailer().back();
+  if (last->DOT() == nullptr || e->atom()->children.empty() || last->children.empty()) return false;
+  // The head and the tail as names; anything else (pb.LEQ(), (p).LEQ) has no name there.
+  point.first = e->atom()->name() != nullptr && e->atom()->children[0] == e->atom()->name() ? e->atom()->name()->getText() : "";
+  point.second = last->children.back() == last->name() ? last->name()->getText() : "";
+  return true;
+}
+
+ineq_kind inequality_analyzer::get_type_ineq(P::ArgumentContext* a) {
+  std::pair<std::string, std::string> point;
+  if (!get_splited_point(point, a) || point.first.empty() || point.second.empty() || point.first != "pb")
     return ineq_kind::none;
-  }
-  const auto trailers = e->trailer();
-  if (e->atom()->name() == nullptr || e->atom()->name()->getText() != "pb" || trailers.empty()) return ineq_kind::none;
-  P::TrailerContext* last = trailers.back();
-  for (P::TrailerContext* t : trailers)
-    if (t->DOT() == nullptr || t->arguments() != nullptr) return ineq_kind::none;
-  const std::string word = last->name()->getText();
-  if (word == "BOTH") return ineq_kind::equal;
-  if (word == "LEQ") return ineq_kind::leq;
-  if (word == "GEQ") return ineq_kind::geq;
+  if (point.second == "BOTH") return ineq_kind::equal;
+  if (point.second == "LEQ") return ineq_kind::leq;
+  if (point.second == "GEQ") return ineq_kind::geq;
   return ineq_kind::none;
 }
 
-expr_ptr expression_analyzer::parse_formula_pb(P::ExprContext* e, const std::vector<P::TrailerContext*>& trailers) {
+expr_ptr inequality_analyzer::parse_PB(antlr4::tree::ParseTree* n) {
+  P::ExprContext* e = utils_analyzeer::get_first_element<P::ExprContext>(n);
+  expression_analyzer analyzer(target);
+  if (e == nullptr) return nullptr;
+  const auto trailers = e->trailer();
   if (trailers.empty() || trailers[0]->DOT() != nullptr || trailers[0]->arguments() == nullptr ||
       trailers[0]->arguments()->arglist() == nullptr || trailers[0]->arguments()->arglist()->argument().size() != 3)
-    return fail("FormulaPB needs three arguments: " + text_of(e));
+    return analyzer.fail("FormulaPB needs three arguments: " + text_of(e));
   const auto args = trailers[0]->arguments()->arglist()->argument();
   for (P::ArgumentContext* a : args)
     if (a->test().size() != 1 || a->ASSIGN() || a->STAR() || a->POWER() || a->comp_for())
-      return fail("malformed FormulaPB argument: " + tree_text(a));
-  bool is_none = false;
-  const ineq_kind rel = parse_relation_word(args[1], is_none);
+      return analyzer.fail("malformed FormulaPB argument: " + tree_text(a));
   std::string call;
   P::TrailerContext* tail = trailers.size() > 1 ? trailers[1] : nullptr;
   if (trailers.size() > 2 || (tail != nullptr && (tail->DOT() == nullptr || tail->name() == nullptr)))
-    return fail("malformed FormulaPB call: " + text_of(e));
+    return analyzer.fail("malformed FormulaPB call: " + text_of(e));
   if (tail != nullptr) call = tail->name()->getText();
-  expr_ptr lhs = parse_test(args[0]->test(0));
+  expr_ptr lhs = analyzer.parse_test(args[0]->test(0));
   if (!lhs) return nullptr;
-  if (is_none) {
-    // The objective form: FormulaPB(e, None, None).to_maxsat(manager, minimize).
+  P::ExprContext* rel_expr = plain_expr(args[1]->test(0));
+  if (rel_expr != nullptr && rel_expr->atom() != nullptr && rel_expr->atom()->NONE() != nullptr && rel_expr->trailer().empty()) {
+    // The objective form of a target: FormulaPB(e, None, None).to_maxsat(manager, minimize).
     P::ExprContext* b = plain_expr(args[2]->test(0));
     if (b == nullptr || b->atom() == nullptr || b->atom()->NONE() == nullptr || call != "to_maxsat")
-      return fail("an objective is written FormulaPB(e, None, None).to_maxsat(manager, minimize): " + text_of(e));
+      return analyzer.fail("an objective is written FormulaPB(e, None, None).to_maxsat(manager, minimize): " + text_of(e));
     auto node = std::make_shared<objective_expr>();
     node->children.push_back(lhs);
     P::ArgumentsContext* targs = tail->arguments();
@@ -621,15 +550,17 @@ expr_ptr expression_analyzer::parse_formula_pb(P::ExprContext* e, const std::vec
     if (extra.size() >= 2) {
       const std::string flag = tree_text(extra[1]);
       if (flag == "False" || flag == "0") node->minimize = false;
-      else if (flag != "True" && flag != "1") return fail("the minimisation flag is True or False: " + flag);
+      else if (flag != "True" && flag != "1") return analyzer.fail("the minimisation flag is True or False: " + flag);
     }
     return node;
   }
-  if (rel == ineq_kind::none) return fail("the relation is pb.Comparator_type.LEQ, GEQ or BOTH: " + tree_text(args[1]));
-  if (tail != nullptr && call != "to_bx") return fail("unsupported FormulaPB call ." + call);
+  const ineq_kind rel = get_type_ineq(args[1]);
+  if (rel == ineq_kind::none)
+    return analyzer.fail("the relation is pb.Comparator_type.LEQ, GEQ or BOTH: " + tree_text(args[1]));
+  if (tail != nullptr && call != "to_bx") return analyzer.fail("unsupported FormulaPB call ." + call);
   auto node = std::make_shared<inequality>();
   node->relation = rel;
-  node->bound = parse_math_test(args[2]->test(0));
+  node->bound = analyzer.parse_math_test(args[2]->test(0));
   if (!node->bound) return nullptr;
   node->children.push_back(lhs);
   return node;
@@ -727,93 +658,472 @@ math_ptr expression_analyzer::parse_math(P::ExprContext* e) {
   return acc;
 }
 
+// ---- parse-tree searches ----
+
+namespace {
+P::ExprContext* expr_of(antlr4::tree::ParseTree* node) { return utils_analyzeer::get_first_element<P::ExprContext>(node); }
+}  // namespace
+
+P::ArgumentsContext* utils_analyzeer::get_argument_context(antlr4::tree::ParseTree* node) {
+  P::ExprContext* e = expr_of(node);
+  if (e == nullptr || e->atom() == nullptr || e->atom()->name() == nullptr || e->trailer().empty()) return nullptr;
+  return e->trailer(0)->arguments();
+}
+
+P::ExprContext* utils_analyzeer::get_expr_from_arg(antlr4::tree::ParseTree* node) {
+  auto* a = dynamic_cast<P::ArgumentContext*>(node);
+  if (a == nullptr || a->test().size() != 1 || a->test(0)->logical_test().empty()) return nullptr;
+  P::Logical_testContext* l = a->test(0)->logical_test(0);
+  if (l->children.empty() || l->children[0]->children.empty()) return nullptr;
+  auto* e = dynamic_cast<P::ExprContext*>(l->children[0]->children[0]);
+  return e != nullptr && e->children.size() == 1 ? e : nullptr;
+}
+
+P::ExprContext* utils_analyzeer::find_child_expr_once_child(antlr4::tree::ParseTree* node) {
+  auto* e = dynamic_cast<P::ExprContext*>(node);
+  if (e == nullptr || e->atom() == nullptr) return nullptr;
+  return get_first_element<P::ExprContext>(e->atom());
+}
+
+bformula_type check_type_formula::check_is_formula_type(antlr4::tree::ParseTree* node) const {
+  if (node == nullptr) return bformula_type::none;
+  for (antlr4::tree::ParseTree* child : node->children) {
+    auto* t = dynamic_cast<P::TestContext*>(child);
+    if (t == nullptr || t->children.empty()) continue;
+    auto* l = dynamic_cast<P::Logical_testContext*>(t->children[0]);
+    if (l == nullptr || l->children.empty()) continue;
+    auto* c = dynamic_cast<P::ComparisonContext*>(l->children[0]);
+    if (c == nullptr || c->children.empty()) continue;
+    if (dynamic_cast<P::ComparisonContext*>(c->children[0]) != nullptr) return bformula_type::inequality;
+    if (dynamic_cast<P::ExprContext*>(c->children[0]) != nullptr) return bformula_type::foralls_stmt;
+  }
+  return bformula_type::none;
+}
+
+namespace {
+// The name of the atom of a node's expression, or null.
+P::NameContext* atom_name(antlr4::tree::ParseTree* node) {
+  P::ExprContext* e = expr_of(node);
+  return e != nullptr && e->atom() != nullptr ? e->atom()->name() : nullptr;
+}
+
+// The bracketed list of an expression's atom, when the atom begins with [.
+P::Testlist_compContext* bracket_list(antlr4::tree::ParseTree* node) {
+  P::ExprContext* e = expr_of(node);
+  if (e == nullptr || e->atom() == nullptr || e->atom()->OPEN_BRACKET() == nullptr) return nullptr;
+  P::Testlist_compContext* l = e->atom()->testlist_comp();
+  return l != nullptr && !l->test().empty() ? l : nullptr;
+}
+
+// The operands integer arithmetic reads from the expression met along first children: an
+// operator application gives one per operand expression, an atom one for a name or a decimal
+// integer (parentheses read through), anything else none.
+size_t math_operands(antlr4::tree::ParseTree* node) {
+  while (node != nullptr && dynamic_cast<P::ExprContext*>(node) == nullptr)
+    node = node->children.empty() ? nullptr : node->children[0];
+  auto* e = static_cast<P::ExprContext*>(node);
+  while (e != nullptr) {
+    if (e->children.size() > 1) return e->atom() != nullptr ? 0 : e->expr().size();
+    P::AtomContext* a = e->atom();
+    if (a == nullptr || a->children.empty()) return 0;
+    if (dynamic_cast<P::NameContext*>(a->children[0]) != nullptr) return 1;
+    if (auto* n = dynamic_cast<P::NumberContext*>(a->children[0]))
+      return n->integer() != nullptr && n->integer()->DECIMAL_INTEGER() != nullptr ? 1 : 0;
+    if (a->OPEN_PAREN() == nullptr || a->testlist_comp() == nullptr || a->testlist_comp()->test().empty()) return 0;
+    P::TestContext* t = a->testlist_comp()->test(0);
+    P::ComparisonContext* c = t->logical_test().empty() ? nullptr : t->logical_test(0)->comparison();
+    e = c != nullptr ? c->expr() : nullptr;
+  }
+  return 0;
+}
+}  // namespace
+
+bformula_type check_type_formula::type_of_expr(antlr4::tree::ParseTree* node) const {
+  using T = bformula_type;
+  if (node == nullptr) return T::none;
+  if (check_argument_empty_atom(node)) return T::test_empty_atom;
+  if (check_is_variable(node)) return T::var_stmt;
+  if (check_is_const_in_arg(node)) return T::const_in_arg;
+  if (check_is_var_in_arg(node)) return T::var_in_arg;
+  if (check_is_formula_type(node) == T::inequality) return T::inequality;
+  if (check_is_bx_expr(node)) return T::bx_expression;
+  if (P::ArgumentsContext* args = utils_analyzeer::get_argument_context(node)) {
+    if (args->OPEN_PAREN() != nullptr) {
+      if (check_business_variable(node)) return T::element_array_with_parent;
+      return check_is_pb_inequality(node) ? T::pb_inequality : T::function;
+    }
+    if (args->OPEN_BRACKET() != nullptr) return T::element_array;
+  }
+  if (check_is_logic(node)) return T::logic;
+  if (check_next_expr(node)) return T::next_expr;
+  if (check_parent_expr(node)) return T::parent_expr;
+  if (check_is_extract(node)) return T::extract;
+  if (check_is_for_formula(node)) return T::for_formula;
+  if (check_is_for_args(node)) return T::for_args;
+  if (check_is_if(node)) return T::if_op;
+  if (check_range(node)) return T::range;
+  if (check_is_const(node)) return T::constant;
+  if (utils_analyzeer::find_child_expr_once_child(node) != nullptr) return T::next_child;
+  check_is_comma(node);
+  return T::none;
+}
+
+bool check_type_formula::check_argument_empty_atom(antlr4::tree::ParseTree* node) const {
+  auto* a = dynamic_cast<P::ArgumentContext*>(node);
+  if (a == nullptr || a->test().empty() || a->test(0)->logical_test().empty()) return false;
+  P::ComparisonContext* c = a->test(0)->logical_test(0)->comparison();
+  P::ExprContext* e = c != nullptr ? c->expr() : nullptr;
+  P::AtomContext* atom = e != nullptr ? e->atom() : nullptr;
+  // The tree text (atom [ ]): the two brackets alone.
+  return atom != nullptr && atom->children.size() == 2 && atom->OPEN_BRACKET() != nullptr && atom->CLOSE_BRACKET() != nullptr;
+}
+
+bool check_type_formula::check_is_variable(antlr4::tree::ParseTree* node) const {
+  if (dynamic_cast<P::NameContext*>(node) != nullptr) return true;
+  auto* e = dynamic_cast<P::ExprContext*>(node);
+  return e != nullptr && e->children.size() <= 1 && e->atom() != nullptr && e->atom()->name() != nullptr;
+}
+
+bool check_type_formula::check_is_const_in_arg(antlr4::tree::ParseTree* node) const {
+  P::ExprContext* e = utils_analyzeer::get_expr_from_arg(node);
+  return e != nullptr && e->atom() != nullptr && e->atom()->number() != nullptr && e->atom()->number()->integer() != nullptr;
+}
+
+bool check_type_formula::check_is_var_in_arg(antlr4::tree::ParseTree* node) const {
+  P::ExprContext* e = utils_analyzeer::get_expr_from_arg(node);
+  return e != nullptr && e->atom() != nullptr && e->atom()->name() != nullptr;
+}
+
+bool check_type_formula::check_is_bx_expr(antlr4::tree::ParseTree* node) const {
+  P::ExprContext* e = expr_of(node);
+  if (e == nullptr || e->children.size() != 2 || dynamic_cast<P::AtomContext*>(e->children[0]) == nullptr ||
+      dynamic_cast<P::TrailerContext*>(e->children[1]) == nullptr)
+    return false;
+  return e->atom()->name() != nullptr && e->atom()->name()->getText() == "bx";
+}
+
+bool check_type_formula::check_business_variable(antlr4::tree::ParseTree* node) const {
+  P::NameContext* n = atom_name(node);
+  if (n == nullptr || target == nullptr || !target->dictionary) return false;
+  const std::string name = cut_name(n->getText());
+  if (name.empty()) return false;
+  for (const var_specification& v : target->dictionary->specifications)
+    if (v.name == name) return true;
+  return false;
+}
+
+bool check_type_formula::check_is_pb_inequality(antlr4::tree::ParseTree* node) const {
+  P::NameContext* n = atom_name(node);
+  return n != nullptr && n->getText() == "FormulaPB";
+}
+
+bool check_type_formula::check_is_logic(antlr4::tree::ParseTree* node) const {
+  P::ExprContext* e = expr_of(node);
+  if (e == nullptr || e->operator_token == nullptr) return false;
+  switch (e->operator_token->getType()) {
+    case P::AND_OP: case P::OR_OP: case P::NOT_OP: case P::ADD: case P::MINUS: case P::STAR: case P::DIV:
+    case P::POWER: return true;
+    default: return false;
+  }
+}
+
+bool check_type_formula::check_next_expr(antlr4::tree::ParseTree* node) const {
+  auto* e = dynamic_cast<P::ExprContext*>(node);
+  return e != nullptr && e->children.size() == 1 && dynamic_cast<P::ExprContext*>(e->children[0]) != nullptr;
+}
+
+bool check_type_formula::check_parent_expr(antlr4::tree::ParseTree* node) const {
+  auto* e = dynamic_cast<P::ExprContext*>(node);
+  if (e == nullptr || e->atom() == nullptr || e->atom()->testlist_comp() == nullptr) return false;
+  P::Testlist_compContext* l = e->atom()->testlist_comp();
+  if (l->test().empty() || l->test(0)->logical_test().empty()) return false;
+  P::ComparisonContext* c = l->test(0)->logical_test(0)->comparison();
+  return c != nullptr && c->expr() != nullptr;
+}
+
+bool check_type_formula::check_is_extract(antlr4::tree::ParseTree* node) const {
+  P::Testlist_compContext* l = bracket_list(node);
+  return l != nullptr && l->comp_for() == nullptr;
+}
+
+bool check_type_formula::check_is_for_formula(antlr4::tree::ParseTree* node) const {
+  P::Testlist_compContext* l = bracket_list(node);
+  return l != nullptr && l->comp_for() != nullptr;
+}
+
+bool check_type_formula::check_is_for_args(antlr4::tree::ParseTree* node) const {
+  return dynamic_cast<P::Comp_forContext*>(node) != nullptr;
+}
+
+bool check_type_formula::check_is_if(antlr4::tree::ParseTree* node) const {
+  auto* c = utils_analyzeer::get_first_element<P::Comp_iterContext>(node);
+  return c != nullptr && c->IF() != nullptr;
+}
+
+bool check_type_formula::check_range(antlr4::tree::ParseTree* node) const {
+  auto* a = dynamic_cast<P::ArgumentContext*>(node);
+  if (a == nullptr || a->children.size() != 3) return false;
+  auto* n = utils_analyzeer::get_first_element<P::NameContext>(a->children[2]);
+  return n != nullptr && n->NAME() != nullptr && n->NAME()->getText() == "range";
+}
+
+bool check_type_formula::check_is_const(antlr4::tree::ParseTree* node) const { return math_operands(node) == 1; }
+
+bool check_type_formula::check_is_comma(antlr4::tree::ParseTree* node) const {
+  return dynamic_cast<antlr4::tree::TerminalNode*>(node) != nullptr;
+}
+
+// ---- Foralls ranges ----
+
+namespace {
+// The expression of a plain comparison under a test's first logical test.
+P::ExprContext* first_plain_expr(P::TestContext* t) {
+  if (t == nullptr || t->logical_test().empty()) return nullptr;
+  P::ComparisonContext* c = t->logical_test(0)->comparison();
+  return c != nullptr ? c->expr() : nullptr;
+}
+}  // namespace
+
+bool ranges_analyzer::parse_range(P::DictorsetmakerContext* d, std::vector<range_ptr>& ranges) {
+  if (d == nullptr) return true;
+  const auto tests = d->test();
+  for (size_t k = 0; k + 1 < tests.size(); k += 2) {
+    P::AtomContext* key = get_atom_name_from_test(tests[k]);
+    if (key == nullptr) continue;
+    std::shared_ptr<range> r = get_values_range_from_test(tests[k + 1]);
+    if (!r) {
+      r = std::make_shared<range>();
+      r->type = range_type::interval;
+    }
+    // Quotes of a key ('i') stay here; the Foralls items drop them.
+    r->name = cut_name(key->getText());
+    ranges.push_back(r);
+  }
+  return true;
+}
+
+std::shared_ptr<range> ranges_analyzer::get_values_range_from_test(P::TestContext* t) {
+  P::ExprContext* e = first_plain_expr(t);
+  if (e == nullptr) return nullptr;
+  if (!e->trailer().empty()) {
+    // A call, whatever its name: its first trailer gives the bounds; without fitting
+    // arguments the interval has no values.
+    auto r = std::make_shared<range>();
+    r->type = range_type::interval;
+    parse_range_child_trailer(e->trailer(0), r);
+    return r;
+  }
+  if (e->atom() != nullptr && e->atom()->testlist_comp() != nullptr) {
+    auto r = std::make_shared<range>();
+    r->type = range_type::values;
+    parse_vec_foralls(e->atom()->testlist_comp(), r);
+    return r;
+  }
+  return nullptr;
+}
+
+P::AtomContext* ranges_analyzer::get_atom_name_from_test(P::TestContext* t) {
+  P::ExprContext* e = first_plain_expr(t);
+  return e != nullptr ? e->atom() : nullptr;
+}
+
+bool ranges_analyzer::parse_range_var_array(P::TrailerContext* t, const std::shared_ptr<range>& r) {
+  if (t == nullptr || t->children.empty()) return false;
+  auto* args = dynamic_cast<P::ArgumentsContext*>(t->children[0]);
+  if (args == nullptr || args->OPEN_PAREN() == nullptr || args->arglist() == nullptr) return false;
+  P::ArglistContext* list = args->arglist();
+  const size_t n = list->children.size();
+  if (n != 1 && n != 3) return false;
+  // A bound is integer arithmetic; what it cannot read is an error of the mission.
+  expression_analyzer values(target);
+  std::vector<math_ptr> bounds;
+  for (P::ArgumentContext* a : list->argument()) {
+    math_ptr m = a->test().empty() ? nullptr : values.parse_math_test(a->test(0));
+    if (!m) return false;
+    bounds.push_back(m);
+  }
+  if (bounds.size() == 1) bounds.insert(bounds.begin(), math_expr::number(0));
+  r->values = bounds;
+  return true;
+}
+
+bool ranges_analyzer::parse_range_child_trailer(P::TrailerContext* t, const std::shared_ptr<range>& r) {
+  if (!r) return false;
+  return parse_range_var_array(t, r);
+}
+
+bool ranges_analyzer::parse_vec_foralls(P::Testlist_compContext* list, const std::shared_ptr<range>& r) {
+  if (list == nullptr) return false;
+  expression_analyzer values(target);
+  for (P::TestContext* t : list->test())
+    if (math_ptr m = values.parse_math_test(t)) r->values.push_back(m);
+  return true;
+}
+
+std::shared_ptr<range> ranges_analyzer::parse_range(antlr4::tree::ParseTree* node) {
+  if (node == nullptr || node->children.size() != 3) return nullptr;
+  auto first_child = [](antlr4::tree::ParseTree* n) { return n->children.empty() ? nullptr : n->children[0]; };
+  P::NameContext* name = nullptr;
+  for (antlr4::tree::ParseTree* n = node->children[0]; n != nullptr && name == nullptr; n = first_child(n))
+    name = dynamic_cast<P::NameContext*>(n);
+  if (name == nullptr || name->getText().empty()) return nullptr;
+  auto r = std::make_shared<range>();
+  r->type = range_type::interval;
+  r->name = cut_name(name->getText());
+  for (antlr4::tree::ParseTree* n = node->children[2]; n != nullptr; n = first_child(n)) {
+    auto* e = dynamic_cast<P::ExprContext*>(n);
+    if (e == nullptr || e->atom() == nullptr || e->atom()->children.empty()) continue;
+    auto* callee = dynamic_cast<P::NameContext*>(e->atom()->children[0]);
+    if (callee == nullptr || callee->getText() != "range") continue;
+    if (e->children.size() > 1) parse_range_child_trailer(dynamic_cast<P::TrailerContext*>(e->children[1]), r);
+    break;
+  }
+  return r;
+}
+
+bool ranges_analyzer::parse_ranges_of_formula(const std::vector<antlr4::tree::ParseTree*>& nodes,
+                                              std::vector<std::shared_ptr<range>>& ranges) {
+  for (antlr4::tree::ParseTree* n : nodes)
+    if (dynamic_cast<P::ArgumentContext*>(n) != nullptr) ranges.push_back(parse_range(n));
+  return !nodes.empty();
+}
+
+std::shared_ptr<range> ranges_analyzer::parse_range_without_name(P::ExprContext* e) {
+  if (e == nullptr) return nullptr;
+  expression_analyzer analyzer(target);
+  // An iterable without values would leave the generator without operands: refused.
+  auto refuse = [&](const std::string& why) -> std::shared_ptr<range> {
+    analyzer.fail(why + text_of(e));
+    return nullptr;
+  };
+  if (e->atom() != nullptr && e->atom()->name() != nullptr) {
+    if (e->atom()->name()->getText() != "range" || e->trailer().empty())
+      return refuse("a generator iterates over range(...) or a list of integers: ");
+    auto r = std::make_shared<range>();
+    r->type = range_type::interval;
+    P::TrailerContext* t = e->trailer(0);
+    if (e->trailer().size() != 1 || t->DOT() != nullptr) return refuse("malformed range: ");
+    const size_t before = target->errors.size();
+    if (!parse_range_child_trailer(t, r)) {
+      if (target->errors.size() > before) return nullptr;  // a bound that is no integer arithmetic
+      P::ArglistContext* list = t->arguments() != nullptr ? t->arguments()->arglist() : nullptr;
+      if (list != nullptr && list->argument().size() > 2) return refuse("range with a step is not supported: ");
+      return refuse(list == nullptr ? "range needs a bound: " : "malformed range: ");
+    }
+    return r;
+  }
+  if (e->atom() == nullptr || !e->trailer().empty() || (e->atom()->OPEN_BRACKET() == nullptr && e->atom()->OPEN_PAREN() == nullptr))
+    return refuse("a generator iterates over range(...) or a list of integers: ");
+  auto r = std::make_shared<range>();
+  r->type = range_type::values;
+  if (P::Testlist_compContext* list = e->atom()->testlist_comp()) {
+    if (list->comp_for() != nullptr || !list->star_expr().empty()) return refuse("unsupported generator iterable: ");
+    const size_t before = target->errors.size();
+    parse_vec_foralls(list, r);
+    if (target->errors.size() > before) return nullptr;
+  }
+  return r;
+}
+
 // ---- statements ----
+
+expr_ptr formula_analyzer::parse_formula(antlr4::tree::ParseTree* node) {
+  if (node == nullptr) return nullptr;
+  auto* list = dynamic_cast<P::TestlistContext*>(node);
+  if (list == nullptr) list = utils_analyzeer::get_first_element<P::TestlistContext>(node);
+  if (list == nullptr) return nullptr;
+  if (check_type_formula(target).check_is_formula_type(list) != bformula_type::foralls_stmt) return nullptr;
+  // The formula is the statement's first test (the one its head atom was found in).
+  auto* s = dynamic_cast<P::StmtContext*>(node);
+  P::Expr_stmtContext* es = s != nullptr && s->simple_stmt() != nullptr && !s->simple_stmt()->small_stmt().empty()
+                                ? dynamic_cast<P::Expr_stmtContext*>(s->simple_stmt()->small_stmt(0))
+                                : nullptr;
+  P::TestContext* t = nullptr;
+  if (es != nullptr && es->testlist_star_expr() != nullptr && !es->testlist_star_expr()->children.empty() &&
+      !es->testlist_star_expr()->children[0]->children.empty())
+    t = dynamic_cast<P::TestContext*>(es->testlist_star_expr()->children[0]->children[0]);
+  if (t == nullptr) t = list->test(0);
+  return expression_analyzer(target).parse_test(t);
+}
 
 P::Expr_stmtContext* stmt_analyzer::first_expr_stmt(P::StmtContext* s) {
   if (s == nullptr || s->simple_stmt() == nullptr || s->simple_stmt()->small_stmt().empty()) return nullptr;
   return dynamic_cast<P::Expr_stmtContext*>(s->simple_stmt()->small_stmt(0));
 }
 
-P::ExprContext* stmt_analyzer::head_expr(P::TestContext* t) {
-  P::ExprContext* e = plain_expr(t);
-  // ~ applied any number of times: its operand decides.
-  while (e != nullptr && e->atom() == nullptr && e->operator_token != nullptr &&
-         e->operator_token->getType() == P::NOT_OP && e->expr().size() == 1)
-    e = e->expr(0);
-  return e;
-}
-
-P::AtomContext* stmt_analyzer::get_atom_from_stmt(P::StmtContext* s, P::TestContext** test) {
+P::TestContext* stmt_analyzer::left_test(P::StmtContext* s) {
   P::Expr_stmtContext* es = first_expr_stmt(s);
   if (es == nullptr || es->testlist_star_expr() == nullptr) return nullptr;
   antlr4::tree::ParseTree* first = es->testlist_star_expr()->children.empty() ? nullptr : es->testlist_star_expr()->children[0];
   if (first == nullptr || first->children.empty()) return nullptr;
-  auto* t = dynamic_cast<P::TestContext*>(first->children[0]);
-  P::ExprContext* e = head_expr(t);
-  if (e == nullptr) return nullptr;
-  if (test != nullptr) *test = t;
-  return e->atom();
+  return dynamic_cast<P::TestContext*>(first->children[0]);
 }
 
-void stmt_analyzer::parse_foralls(P::Expr_stmtContext* es) {
+P::AtomContext* stmt_analyzer::get_atom_from_stmt(P::StmtContext* s) {
+  P::TestContext* t = left_test(s);
+  if (t == nullptr || t->logical_test().empty()) return nullptr;
+  P::ComparisonContext* c = t->logical_test(0)->comparison();
+  P::ExprContext* e = c != nullptr ? c->expr() : nullptr;
+  // One ~ in front: its operand decides.
+  if (e != nullptr && e->atom() == nullptr && e->operator_token != nullptr && e->operator_token->getType() == P::NOT_OP)
+    e = e->expr().empty() ? nullptr : e->expr(0);
+  return e != nullptr ? e->atom() : nullptr;
+}
+
+P::Assign_partContext* stmt_analyzer::get_assign_part_from_stmt(P::StmtContext* s) {
+  P::Expr_stmtContext* es = first_expr_stmt(s);
+  return es != nullptr && es->testlist_star_expr() != nullptr ? es->assign_part() : nullptr;
+}
+
+bool stmt_analyzer::check_is_foralls(P::StmtContext* s) {
+  if (get_assign_part_from_stmt(s) == nullptr) return false;
+  P::AtomContext* a = get_atom_from_stmt(s);
+  return a != nullptr && a->name() != nullptr && a->name()->getText() == "Foralls";
+}
+
+bool stmt_analyzer::check_is_comment(P::StmtContext* s) {
+  P::AtomContext* a = get_atom_from_stmt(s);
+  return a != nullptr && a->children.size() == 1 && dynamic_cast<antlr4::tree::TerminalNode*>(a->children[0]) != nullptr;
+}
+
+bool stmt_analyzer::check_is_expr(P::StmtContext* s) { return get_atom_from_stmt(s) != nullptr && !check_is_comment(s); }
+
+P::DictorsetmakerContext* stmt_analyzer::get_dictorsetmaker_from_assign_part(P::Assign_partContext* a) {
+  // Only the annotated form (Foralls: {...}) has a test of its own.
+  if (a == nullptr || a->test() == nullptr || a->test()->logical_test().empty()) return nullptr;
+  P::ComparisonContext* c = a->test()->logical_test(0)->comparison();
+  P::ExprContext* e = c != nullptr ? c->expr() : nullptr;
+  P::AtomContext* atom = e != nullptr ? e->atom() : nullptr;
+  return atom != nullptr ? atom->dictorsetmaker() : nullptr;
+}
+
+bool stmt_analyzer::parse_foralls(P::StmtContext* s, std::vector<range_ptr>& ranges) {
+  P::DictorsetmakerContext* d = get_dictorsetmaker_from_assign_part(get_assign_part_from_stmt(s));
+  if (d == nullptr) return false;
+  return ranges_analyzer(target).parse_range(d, ranges);
+}
+
+void stmt_analyzer::parse_main_expr(P::StmtContext* s) {
   auto stmt = std::make_shared<foralls_stmt>();
-  P::Assign_partContext* ap = es->assign_part();
-  // Ranges come only from the annotated form (Foralls: {...}); any other assignment to Foralls
-  // is a Foralls statement without ranges.
-  if (ap->COLON() == nullptr) {
-    target->foralls = stmt;
-    return;
-  }
-  P::ExprContext* e = plain_expr(ap->test());
-  expression_analyzer analyzer(target);
-  if (e == nullptr || e->atom() == nullptr || e->atom()->OPEN_BRACE() == nullptr || !e->trailer().empty()) {
-    target->add_error("Foralls needs a dictionary of ranges: " + tree_text(es));
-  } else if (P::DictorsetmakerContext* d = e->atom()->dictorsetmaker(); d != nullptr) {
-    if (d->comp_for() != nullptr || d->testlist_comp() != nullptr || !d->POWER().empty()) {
-      target->add_error("Foralls needs a dictionary of ranges: " + tree_text(es));
-    } else {
-      const auto tests = d->test();
-      for (size_t k = 0; k + 1 < tests.size(); k += 2) {
-        P::ExprContext* key = plain_expr(tests[k]);
-        std::string name;
-        if (key != nullptr && key->atom() != nullptr && key->trailer().empty()) {
-          if (is_name_token(key->atom()->name())) name = key->atom()->getText();
-          else if (key->atom()->STRING().size() == 1) name = strip_quotes(key->atom()->getText());
-        }
-        if (name.empty()) {
-          target->add_error("a Foralls key is an index name: " + tree_text(tests[k]));
-          continue;
-        }
-        if (range_ptr r = analyzer.parse_range_value(name, tests[k + 1])) stmt->ranges.push_back(r);
-      }
-    }
-  }
-  target->foralls = stmt;
+  stmt->expression = formula_analyzer(target).parse_formula(s);
+  target->formula = stmt;
 }
 
 void stmt_analyzer::parse_expr_ctx(P::StmtContext* s) {
-  P::TestContext* test = nullptr;
-  P::AtomContext* atom = get_atom_from_stmt(s, &test);
-  P::Expr_stmtContext* es = first_expr_stmt(s);
-  if (atom == nullptr) {
-    // x | y and x & y at the head: a main expression, whose compilation says that & and |
-    // are not supported, as it does for the bracketed form.
-    P::ExprContext* e = es != nullptr && es->assign_part() == nullptr ? head_expr(test) : nullptr;
-    const size_t type = e != nullptr && e->atom() == nullptr && e->operator_token ? e->operator_token->getType() : 0;
-    if (type != P::AND_OP && type != P::OR_OP) return;
+  if (s == nullptr) return;
+  if (check_is_foralls(s)) {
     auto stmt = std::make_shared<foralls_stmt>();
-    stmt->expression = expression_analyzer(target).parse_test(test);
-    target->formula = stmt;
+    if (P::DictorsetmakerContext* d = get_dictorsetmaker_from_assign_part(get_assign_part_from_stmt(s)))
+      ranges_analyzer(target).parse_range(d, stmt->ranges);
+    target->foralls = stmt;
     return;
   }
-  if (es->assign_part() != nullptr && atom->name() != nullptr && atom->name()->getText() == "Foralls") {
-    parse_foralls(es);
+  if (get_atom_from_stmt(s) == nullptr) return;
+  if (check_is_comment(s)) {
+    parse_comment();
     return;
   }
-  if (atom->children.size() == 1 && dynamic_cast<antlr4::tree::TerminalNode*>(atom->children[0]) != nullptr) return;
-  auto stmt = std::make_shared<foralls_stmt>();
-  stmt->expression = expression_analyzer(target).parse_test(test);
-  target->formula = stmt;
+  parse_main_expr(s);
 }
 
 void walk_statements(antlr4::tree::ParseTree* tree, main_formula_listener& listener) {

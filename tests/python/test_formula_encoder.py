@@ -34,7 +34,7 @@ def queens(enc, n):
         anti = [(i, d + n - 1 - i) for i in range(n) if 0 <= d + n - 1 - i < n]
         for group in (cells, anti):
             if len(group) > 1:
-                enc.add_constraint("(%s <= 1)" % " + ".join("q[%d, %d]" % c for c in group), "")
+                enc.add_constraint("(%s < 2)" % " + ".join("q[%d, %d]" % c for c in group), "")
 
 
 def failure_lines(folder):
@@ -195,7 +195,7 @@ out = {}
 out["negations"] = refused("~" * 20000 + "x[0]")
 out["parentheses"] = refused("(" * 100000 + "x[0]" + ")" * 100000)
 out["nested calls"] = refused("bx.and_s(" * 5000 + "x[0]" + ")" * 5000)
-out["or chain"] = refused(" | ".join(x[:10000]))
+out["or chain"] = refused("(" + " | ".join(x[:10000]) + ")")
 print(json.dumps(out), flush=True)
 
 # Flat chains of any length: exactly one x is true, at an odd index other than the last.

@@ -196,8 +196,8 @@ struct numbering {
     dict->add("dummy_var", {1}, error);  // 0
     dict->add("x", {5}, error);          // 1..5
     dict->add("y", {3, 4}, error);       // 6..17
-    data.pb_count = 2;
-    data.bx_count = 1;
+    data.pb_vars = 2;
+    data.support_vars = 1;
   }
   int64_t parse(const std::string& text, const std::unordered_map<std::string, int32_t>& loops = {}, uint64_t d = 0) {
     generate_constraint_iteration g(data, *dict, 3);
@@ -219,7 +219,7 @@ TEST(generate_constraint_iteration, variable_texts_to_numbers) {
       {"bx_0", 1, 23},       {"-bx(0)", 2, -26},      {"x(i*i)", 0, 5},
   };
   for (const auto& [text, d, want] : table) EXPECT_EQ(n.parse(text, loops, d), want) << text << " d=" << d;
-  n.data.aux_offset = 5;
+  n.data.offset_bx = 5;
   EXPECT_EQ(n.parse("pb_0", loops, 0), 18 + 5);
   EXPECT_EQ(n.parse("bx_0", loops, 0), 20 + 5);
 }
@@ -324,3 +324,61 @@ TEST(expression_dumps, short_and_full_forms) {
 }  // namespace
 
 }  // namespace encoder_compile_parts_test
+
+TEST(compiler, replace_all_left_to_right_without_rescanning) {
+  struct row {
+    std::string text, from, to, want;
+  };
+  for (const row& r : std::vector<row>{{"aaa", "aa", "b", "ba"},
+                                       {"aba", "a", "aa", "aabaa"},
+                                       {"x(i,j) | ~x(i,j)", "i", "3", "x(3,j) | ~x(3,j)"},
+                                       {"abc", "", "z", "abc"},
+                                       {"abc", "d", "z", "abc"}}) {
+    std::string text = r.text;
+    zr::enc::compiler::replace_all(text, r.from, r.to);
+    EXPECT_EQ(text, r.want) << r.text << " / " << r.from;
+  }
+}
+
+TEST(stmt_analyzer, statements_fill_the_mission_slots) {
+  // formula: "" no formula statement, "-" one without expression, else its text; foralls:
+  // "" no Foralls statement, else each range as name:value count.
+  struct row {
+    std::string text, formula, foralls;
+  };
+  encoder_env env;
+  auto dict = std::make_shared<zr::enc::var_dictionary>();
+  std::string error;
+  ASSERT_TRUE(dict->add("x", {3}, error));
+  for (const row& r : std::vector<row>{
+           {"Foralls: {i: range(3)}\nx[i]", "x[i]", "i:2"},
+           {"x[i]\nForalls: {i: range(3)}", "x[i]", "i:2"},
+           {"x[0]\nForalls = {i: range(3)}", "x[0]", "-"},
+           {"x[0]\nForalls: {'i': range(0, 10), k: [1, 2, 4], i + 1: range(3), j: 7, m: range(0, 9, 3)}", "x[0]",
+            "'i':2 k:3 j:0 m:0"},
+           {"x[0]\nForalls: {i: range(2)}\nForalls: {j: [1, 2]}", "x[0]", "j:2"},
+           {"Foralls", "Foralls", ""},
+           {"'only a comment'", "", ""},
+           {"'two' 'strings'", "-", ""},
+           {"~x[1]", "~x[1]", ""},
+           {"x[0]\nx[1]", "x[1]", ""},
+           {"x[2]; x[1]", "x[2]", ""},
+           {"(x[0] + x[1] == 1)", "(x[0] + x[1]) == 1", ""},
+           {"x[0] + x[1] == 1\nx[0] + x[1]\n-f(x)\n~~x[0]\npass\nimport y\ndel z", "", ""},
+           {"if y:\n    pass\nelse:\n    x[0]", "x[0]", ""},
+       }) {
+    SCOPED_TRACE(r.text);
+    zr::enc::compiler c(zr::enc::type_expr::hard);
+    c.save_var_dict(dict);
+    c.create_mission(r.text);
+    const auto& m = c.get_mission();
+    ASSERT_TRUE(m);
+    std::string formula = !m->formula ? "" : m->formula->expression ? m->formula->expression->to_text() : "-";
+    EXPECT_EQ(formula, r.formula);
+    std::string foralls = m->foralls ? (m->foralls->ranges.empty() ? "-" : "") : "";
+    if (m->foralls)
+      for (const auto& x : m->foralls->ranges)
+        foralls += (foralls.empty() ? "" : " ") + x->name + ":" + std::to_string(x->values.size());
+    EXPECT_EQ(foralls, r.foralls);
+  }
+}

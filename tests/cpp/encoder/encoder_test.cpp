@@ -82,13 +82,13 @@ TEST(encoder, nesting_beyond_the_limit_is_a_reported_failure) {
   // (text at the limit, the same shape one level deeper); x[...] is one level itself.
   const std::vector<std::pair<std::string, std::string>> table{
       {repeat("(", limit - 1) + "x[0]" + repeat(")", limit - 1), repeat("(", limit) + "x[0]" + repeat(")", limit)},
-      {repeat("~", limit - 1) + "x[0]", repeat("~", limit) + "x[0]"},
+      {"(" + repeat("~", limit - 2) + "x[0])", "(" + repeat("~", limit - 1) + "x[0])"},
       {repeat("bx.and_s(", limit - 1) + "x[0]" + repeat(")", limit - 1),
        repeat("bx.and_s(", limit) + "x[0]" + repeat(")", limit)},
       {repeat("~(", (limit - 1) / 2) + "x[0]" + repeat(")", (limit - 1) / 2),
        repeat("~(", limit / 2) + "x[0]" + repeat(")", limit / 2)},
-      {"(" + repeat("-", limit - 2) + "x[0] <= 1)", "(" + repeat("-", limit - 1) + "x[0] <= 1)"},
-      {"(x[0] " + repeat("** 1 ", limit - 1) + "<= 1)", "(x[0] " + repeat("** 1 ", limit) + "<= 1)"},
+      {"(" + repeat("-", limit - 2) + "x[0] < 2)", "(" + repeat("-", limit - 1) + "x[0] < 2)"},
+      {"(x[0] " + repeat("** 1 ", limit - 1) + "< 2)", "(x[0] " + repeat("** 1 ", limit) + "< 2)"},
       {"bx.or_s([x[0] " + repeat("for i in range(1) ", limit - 3) + "])",
        "bx.or_s([x[0] " + repeat("for i in range(1) ", limit - 2) + "])"},
   };
@@ -115,8 +115,8 @@ struct failing_case {
 
 TEST(encoder, faulty_constraints_are_reported) {
   const std::vector<failing_case> table{
-      {"(x[0] + x[1] <= y)", "", "unknown index name 'y'"},
-      {"(x[0] <= 99999999999)", "", "does not fit 32 bits"},
+      {"(x[0] + x[1] < y)", "", "unknown index name 'y'"},
+      {"(x[0] < 99999999999)", "", "does not fit 32 bits"},
       {"x[4 / 0]", "", "division by zero"},
       {"bx.or_s([x[i] for i in range(-1, 2)])", "", "negative range value"},
       {"x[i]", "Foralls: {i: [2, -1]}", "negative range value"},
@@ -124,8 +124,8 @@ TEST(encoder, faulty_constraints_are_reported) {
       {"x[3]", "", "element out of range: x[3]"},
       {"bx.or_s([x[i + 1], x[0]])", "Foralls: {i: range(3)}", "element out of range: x[3] at i=2"},
       {"x[0, 1]", "", "element out of range"},
-      {"(x[0] * x[1] <= 1)", "", "non-linear product"},
-      {"(x[0] / 2 <= 1)", "", "division of a variable"},
+      {"(x[0] * x[1] < 2)", "", "non-linear product"},
+      {"(x[0] / 2 < 2)", "", "division of a variable"},
       {"foo(x[0])", "", "unknown function 'foo'"},
       {"bx.or_s([z[0]])", "", "'z' is not a declared variable array"},
       {"bx.nand_s([x[0]])", "", "unknown Boolean function bx.nand_s"},
@@ -133,17 +133,30 @@ TEST(encoder, faulty_constraints_are_reported) {
       {"", "", "no constraint expression"},
       {"'only a comment'", "", "no constraint expression"},
       {"bx.or_s([x[0] & x[1]])", "", "& and |"},
-      {"x[0] | x[1]", "", "& and | are not supported"},
-      {"~x[0] & x[1] | x[2]", "", "& and | are not supported"},
-      {"~~(x[0] | x[1])", "", "& and | are not supported"},
+      {"(x[0] | x[1])", "", "& and | are not supported"},
+      // A statement is a constraint when its head (after one ~) is an atom.
+      {"x[0] | x[1]", "", "no constraint expression"},
+      {"~x[0] & x[1] | x[2]", "", "no constraint expression"},
+      {"~~x[0]", "", "no constraint expression"},
+      {"x[0] + x[1] == 1", "", "no constraint expression"},
+      {"Foralls: {i: range(2)}", "", "no constraint expression"},
       {"bx.or_s([x[0] % x[1]])", "", "unsupported operator '%'"},
       {"bx.or_s([x[0] and x[1]])", "", "'not', 'and' and 'or' are not supported"},
       {"bx.impl_s(x[0], x[1], x[2])", "", "bx.impl_s takes two operands"},
       {"bx.ite_s([x[0], x[1]])", "", "bx.ite_s takes three operands"},
       {"(x[0] < x[1] < 1)", "", "chained comparisons"},
       {"(x[0] != 1)", "", "unsupported comparison operator"},
+      // A comparison is ==, < or >; <= and >= are written with FormulaPB.
+      {"(x[0] + x[1] <= 1)", "", "unsupported comparison operator"},
+      {"bx.or_s([x[0], (x[1] >= 1)])", "", "unsupported comparison operator"},
       {"bx.or_s([x[i] for i in range(0, 3, 1)])", "", "range with a step"},
       {"bx.or_s([x[i] for i in range(3) if i > 0])", "", "generator filters"},
+      {"bx.or_s([x[i] for i in y])", "", "a generator iterates over range(...) or a list"},
+      {"bx.or_s([x[i] for i in range])", "", "a generator iterates over range(...) or a list"},
+      {"bx.or_s([x[i] for i in range()])", "", "range needs a bound"},
+      {"FormulaPB(Sum(x[i], i=[0, 1]), pb.Comparator_type.GEQ, 1)", "", "a keyword range is written name=range(...)"},
+      {"FormulaPB(Sum(x[i], i=range(0, 3, 1)), pb.Comparator_type.GEQ, 1)", "", "a keyword range is written"},
+      {"bx.or_s([x[i] for i in [0, x[1]]])", "", "x[1]"},
       {"FormulaPB(x[0], pb.LEQ)", "", "FormulaPB needs three arguments"},
       {"FormulaPB(x[0], pb.leq, 1)", "", "the relation is pb.Comparator_type"},
       {"FormulaPB(x[0] + x[1], None, None).to_maxsat(manager, True)", "", "can only be a target"},
@@ -194,7 +207,7 @@ void fill_mixed_model(zr::enc::formula_encoder& e) {
                      "Foralls: {i: range(12)}");
     e.add_constraint("bx.or_s([y[j] for j in range(i, i + 3)])", "Foralls: {i: range(" + std::to_string(k) + ", 37)}");
     e.add_constraint("bx.impl_s(x[i, j], bx.xor_s([y[i], y[j + 1]]))", "Foralls: {i: range(10), 'j': [1, 4, 9]}");
-    e.add_soft_constraint("(y[" + std::to_string(k) + "] + y[i] + x[i, 3] >= 2)", "Foralls: {i: [3, 5, 7]}", k + 1, true);
+    e.add_soft_constraint("(y[" + std::to_string(k) + "] + y[i] + x[i, 3] > 1)", "Foralls: {i: [3, 5, 7]}", k + 1, true);
   }
   e.add_target("FormulaPB(Sum(y[i] for i in range(40)) - 2 * x[1, 1], None, None).to_maxsat(manager, True)");
 }
@@ -283,7 +296,7 @@ TEST(encoder, a_false_constraint_stays_unsatisfiable) {
   auto e = env.encoder();
   e->create_variables("x", {2});
   e->add_constraint("bx.and_s([x[0], ~x[0]])", "");
-  e->add_constraint("(x[0] + x[1] >= 3)", "");
+  e->add_constraint("(x[0] + x[1] > 2)", "");
   ASSERT_TRUE(e->generate_cnf());
   const clause_set cs = clauses_of(*e->get_cnf_storage());
   for (uint32_t bits = 0; bits < 4; ++bits) EXPECT_FALSE(satisfiable_with(cs, 2, bits));
@@ -296,7 +309,7 @@ TEST(encoder, declared_arrays_named_like_auxiliaries) {
   e->create_variables("bx", {3});
   e->create_variables("pb", {3});
   e->add_constraint("bx.or_s([bx.and_s([bx[0], pb[1]]), bx.xor_s([bx[2], pb[0]])])", "");
-  e->add_constraint("(bx[1] + pb[2] + pb[0] <= 1)", "");
+  e->add_constraint("(bx[1] + pb[2] + pb[0] < 2)", "");
   ASSERT_TRUE(e->generate_cnf());
   const clause_set cs = clauses_of(*e->get_cnf_storage());
   for (uint32_t bits = 0; bits < 64; ++bits) {
@@ -376,7 +389,7 @@ TEST(encoder, auxiliary_names_enter_the_mapping) {
     e->create_variables("x", {4});
     e->add_constraint("bx.or_s([x[0], bx.and_s([x[1], x[2]])])", "");
     // A bound that depends on the index: compiled per combination.
-    e->add_constraint("(x[i] + x[1] + x[2] + x[3] <= i + 1)", foralls);
+    e->add_constraint("(x[i] + x[1] + x[2] + x[3] < i + 2)", foralls);
     ASSERT_TRUE(e->generate_cnf());
     const auto storage = e->get_cnf_storage();
     auto mapping = e->get_var_mapping();
@@ -409,7 +422,7 @@ TEST(encoder, loop_counter_warnings) {
       {"bx.or_s([bx.and_s([x[i] for i in range(2)]) for i in range(2)])", "", 0, 1,
        "range with counter <i> in expression <elem_array_expr>, already used in the expression <and_s>"},
       {"bx.and_s(bx.or_s([x[i] for i in range(2)]), bx.or_s([x[i] for i in range(2)]))", "", 0, 0, ""},
-      {"(Sum(x[0] for i in range(3)) <= 1)", "", 1, 0, ""},
+      {"(Sum(x[0] for i in range(3)) < 2)", "", 1, 0, ""},
       {"bx.or_s([x[i] for i in range(2)])", "Foralls: {i: range(2)}", 0, 0, ""},
   };
   for (const auto& r : table) {
@@ -448,7 +461,7 @@ TEST(encoder, empty_foralls_range_is_skipped_with_a_warning) {
 // the kind of an operand that no Boolean builder takes.
 TEST(encoder, failing_shapes_are_logged) {
   const std::vector<std::pair<const char*, const char*>> table{
-      {"(x[0] + x[k] <= 1)", "{ERROR}|[encd] m_cur_index_arr.find  get_name(k) is wrong"},
+      {"(x[0] + x[k] < 2)", "{ERROR}|[encd] m_cur_index_arr.find  get_name(k) is wrong"},
       {"bx.or_s([x[0], 1])", "{ERROR}|[encd] No default parser for bx expressions with num: 22"},
   };
   for (const auto& [expression, line] : table) {
@@ -481,4 +494,35 @@ TEST(encoder, offsets_progress_lines) {
     EXPECT_EQ(seen, lines) << out;
     EXPECT_EQ(count_of(out, "{INFOR}|[encd] 53 %\n"), 0);
   }
+}
+
+TEST(encoder, generation_rows_follow_the_combination_order) {
+  // One work item per combination, the first Foralls item slowest: (0,5) (0,7) (1,5) ... (2,7),
+  // joined in that order whatever the local pool's thread count. x[i, j] is variable 1 + 8 i + j.
+  for (const char* threads : {"1", "4"}) {
+    SCOPED_TRACE(threads);
+    encoder_env env(params{{"encd.generate_constraint_threads", threads}});
+    auto e = env.encoder();
+    e->create_variables("x", {3, 8});
+    e->add_constraint("x[i, j]", "Foralls: {i: range(0, 3), j: [5, 7]}");
+    e->add_constraint("bx.or_s([x[i, 0], ~x[i, 1]])", "Foralls: {i: range(2, 2)}");
+    ASSERT_TRUE(e->generate_cnf());
+    EXPECT_EQ(clauses_of(*e->get_cnf_storage()).hard,
+              (std::vector<std::vector<int>>{{6}, {8}, {14}, {16}, {22}, {24}}));
+  }
+}
+
+TEST(encoder, automatic_threads_for_many_constraints) {
+  // The automatic rule grows with the constraint count: unbounded, 10^5 constraints asked for
+  // 32768 workers, their creation failed and the process fell.
+  encoder_env env(params{{"encd.multithreading_auto", "true"}});
+  auto e = env.encoder();
+  e->create_variables("x", {3});
+  const int n = 100000;
+  for (int k = 0; k < n; ++k) e->add_constraint(k % 2 ? "x[1]" : "~x[2]", "");
+  ASSERT_TRUE(e->generate_cnf());
+  const clause_set cs = clauses_of(*e->get_cnf_storage());
+  ASSERT_EQ(cs.hard.size(), static_cast<size_t>(n));
+  EXPECT_EQ(cs.hard[0], std::vector<int>{-3});
+  EXPECT_EQ(cs.hard[1], std::vector<int>{2});
 }

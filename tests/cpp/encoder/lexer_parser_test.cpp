@@ -117,6 +117,121 @@ TEST(parser, tree_shapes_follow_precedence) {
   for (const auto& [text, expected] : table) EXPECT_EQ(tree_of(text), expected) << "text: " << text;
 }
 
+// A text parsed and kept alive: the nodes point into its parser's tree.
+struct parsed_text {
+  explicit parsed_text(const std::string& text) : input(text), lexer(&input), tokens(&lexer), parser(&tokens) {
+    lexer.removeErrorListeners();
+    parser.removeErrorListeners();
+    file = parser.file_input();
+  }
+  // The first node of class T in the tree.
+  template <class T>
+  T* first() {
+    return zr::enc::utils_analyzeer::get_first_element<T>(file);
+  }
+  antlr4::ANTLRInputStream input;
+  antlr_pp::TLexer2 lexer;
+  antlr4::CommonTokenStream tokens;
+  antlr_pp::TParser2 parser;
+  antlr_pp::TParser2::File_inputContext* file = nullptr;
+};
+
+TEST(utils_analyzeer, searches_in_the_parse_tree) {
+  using P = antlr_pp::TParser2;
+  using U = zr::enc::utils_analyzeer;
+  auto text = [](antlr4::tree::ParseTree* n) { return n ? n->getText() : std::string("null"); };
+  {
+    // Depth first, pre-order: the callee's name before its arguments.
+    parsed_text t("f(i=range(0, n))\n");
+    EXPECT_EQ(text(U::get_first_element<P::NameContext>(t.first<P::ArgumentContext>()->test(1))), "range");
+    parsed_text star("f(*[a, b])\n");
+    EXPECT_EQ(text(U::get_first_element<P::ExprContext>(star.first<P::ArgumentContext>())), "[a,b]");
+    EXPECT_EQ(U::get_first_element<P::Comp_forContext>(star.file), nullptr);
+  }
+  for (const auto& [expr, args] : std::vector<std::pair<std::string, std::string>>{
+           {"f(a)", "(a)"}, {"x[i]", "[i]"}, {"f.g(a)", "(a)"}, {"x.y[i]", "[i]"} /* one trailer .y[i] */, {"x", "null"}, {"(f)(a)", "null"}}) {
+    parsed_text t(expr + "\n");
+    EXPECT_EQ(text(U::get_argument_context(t.first<P::ExprContext>())), args) << expr;
+  }
+  for (const auto& [arg, single] : std::vector<std::pair<std::string, std::string>>{{"x", "x"},
+                                                                                   {"3", "3"},
+                                                                                   {"(a + b)", "(a+b)"},
+                                                                                   {"[a, b]", "[a,b]"},
+                                                                                   {"-5", "-5"},
+                                                                                   {"x[0]", "null"},
+                                                                                   {"a + b", "null"},
+                                                                                   {"not a", "null"},
+                                                                                   {"a < b", "null"},
+                                                                                   {"i=range(3)", "null"}}) {
+    parsed_text t("f(" + arg + ")\n");
+    EXPECT_EQ(text(U::get_expr_from_arg(t.first<P::ArgumentContext>())), single) << arg;
+  }
+  parsed_text nested("(a < b)\n");
+  EXPECT_EQ(text(U::find_child_expr_once_child(nested.first<P::ExprContext>())), "a");
+  EXPECT_EQ(U::find_child_expr_once_child(nested.first<P::ComparisonContext>()), nullptr);
+}
+
+TEST(check_type_formula, kinds_of_nodes) {
+  using P = antlr_pp::TParser2;
+  using T = zr::enc::bformula_type;
+  auto dict = std::make_shared<zr::enc::var_dictionary>();
+  std::string error;
+  ASSERT_TRUE(dict->add("x", {3, 3}, error));
+  ASSERT_TRUE(dict->add("FormulaPB", {2}, error));
+  zr::enc::mission m(0, dict);
+  const zr::enc::check_type_formula check(&m);
+  // The argument of f(...).
+  for (const auto& [arg, kind] : std::vector<std::pair<std::string, T>>{{"[]", T::test_empty_atom},
+                                                                        {"[ ]", T::test_empty_atom},
+                                                                        {"y", T::var_in_arg},
+                                                                        {"7", T::const_in_arg},
+                                                                        {"0x1F", T::const_in_arg},
+                                                                        {"-5", T::const_in_arg},
+                                                                        {"a < b", T::inequality},
+                                                                        {"a <= b", T::inequality},
+                                                                        {"-a", T::logic},
+                                                                        {"i=range(0, n)", T::range},
+                                                                        {"i=(range(3))", T::range},
+                                                                        {"i=foo(range(3))", T::constant},
+                                                                        {"[a, b]", T::extract},
+                                                                        {"[y for i in range(3)]", T::for_formula}}) {
+    parsed_text t("f(" + arg + ")\n");
+    EXPECT_EQ(check.type_of_expr(t.first<P::ArgumentContext>()), kind) << arg;
+  }
+  // The whole expression.
+  for (const auto& [expr, kind] : std::vector<std::pair<std::string, T>>{{"y", T::var_stmt},
+                                                                         {"bx.or_s(a, b)", T::bx_expression},
+                                                                         {"bx(a)", T::bx_expression},
+                                                                         {"Bx.or_s(a, b)", T::function},
+                                                                         {"FormulaPB(e, pb.LEQ, 3)", T::element_array_with_parent},
+                                                                         {"formulapb(e, pb.LEQ, 3)", T::function},
+                                                                         {"x(i, j)", T::element_array_with_parent},
+                                                                         {"f(i, j)", T::function},
+                                                                         {"x[i]", T::element_array},
+                                                                         {"y.z(i)", T::function},
+                                                                         {"a % b", T::none},
+                                                                         {"(a < b)", T::next_child}}) {
+    parsed_text t(expr + "\n");
+    EXPECT_EQ(check.type_of_expr(t.first<P::ExprContext>()), kind) << expr;
+  }
+  {
+    zr::enc::mission bare(0, nullptr);
+    parsed_text t("FormulaPB(e, pb.LEQ, 3)\n");
+    EXPECT_EQ(zr::enc::check_type_formula(&bare).type_of_expr(t.first<P::ExprContext>()), T::pb_inequality);
+    parsed_text op("[a, b] & c\n");
+    EXPECT_EQ(check.type_of_expr(op.first<P::ExprContext>()->expr(0)), T::parent_expr);
+    parsed_text gen("[y for i in range(3)]\n");
+    EXPECT_EQ(check.type_of_expr(gen.first<P::Comp_forContext>()), T::for_args);
+    parsed_text list("[y, 1]\n");
+    EXPECT_EQ(check.type_of_expr(list.first<P::AtomContext>()->testlist_comp()->test(0)), T::constant);
+    EXPECT_EQ(check.type_of_expr(list.first<P::NameContext>()), T::var_stmt);
+    EXPECT_EQ(check.type_of_expr(nullptr), T::none);
+    parsed_text cmp("a == b\n");
+    EXPECT_EQ(check.check_is_formula_type(cmp.first<P::TestlistContext>()), T::inequality);
+    EXPECT_EQ(check.check_is_formula_type(list.first<P::TestlistContext>()), T::foralls_stmt);
+  }
+}
+
 // The nesting of a text: open brackets and blocks, open unary operators and powers, and the
 // generator and keyword levels of a bracket level; flat chains add nothing.
 TEST(parser, nesting_of_texts) {
