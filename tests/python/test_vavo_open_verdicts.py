@@ -1,11 +1,11 @@
 """MIPs whose verdict the solvers once left open or got wrong, on every VAVO road: "infeasible or
 unbounded" from presolve (decided 20 or 22), equations of huge coefficients without an integer point
-(the parallel MIP called them optimal), an unbounded model the parallel MIP ended with an error, and
-vavo.objective_bound below the optimum (102, never 20) and on an infeasible model (20).
+(the parallel MIP called them optimal), an unbounded model the parallel MIP ended with an error, a
+row the boxes break beside an unbounded column (the search never ended), and vavo.objective_bound below the optimum (102, never 20) and on an infeasible model (20).
 
 The oracles hold their own copy of each model, checked against the file as the run read it: exact
-enumeration in rational arithmetic, a point with an unbounded improving ray, or a Farkas combination of
-the rows."""
+enumeration in rational arithmetic, a point with an unbounded improving ray, a Farkas combination of
+the rows, or a row's least activity over the boxes."""
 import itertools
 import math
 import os
@@ -52,9 +52,14 @@ MODELS = {
     "u1303": ([col(-1, 0), col(-1, 1), col(-3, -2), col(0, INF)], [0, 1, 0, -1],
               [([0, -2999999994, 2999999991, 0], -INF, -2999999988), ([700000000000, -700000000000, 6, 0], -9, -9),
                ([-1, 0, 0, 1], -100, INF)], False),
+    # the same ray beside a row that the boxes alone break by 1 (its implied bounds round onto
+    # integers within the tolerance): without presolve the search once split on z without end
+    "u5515": ([col(-2, 1), col(0, 1), col(0, INF)], [-3, 1, -1],
+              [([10000000000, -10000000002, 0], -INF, -30000000003), ([-1, 0, 1], -100, INF)], False),
 }
 FILES = {"A02a": "A02a.mps", "A02b": "A02b.mps", "A04": "A04.mps", "A05a": "A05a.mps", "A05b": "A05b.mps",
-         "f2_mip_unbounded": "f2_mip_unbounded.lp", "f2_mip_infeasible": "f2_mip_infeasible.lp", "u1303": "u1303.mps"}
+         "f2_mip_unbounded": "f2_mip_unbounded.lp", "f2_mip_infeasible": "f2_mip_infeasible.lp", "u1303": "u1303.mps",
+         "u5515": "u5515.mps"}
 
 
 def violation(row, x):
@@ -115,6 +120,13 @@ def farkas(name, multipliers):
     return True
 
 
+def least_activity(name, i):
+    """The row's least activity over the columns' boxes, exactly."""
+    cols, _, rows, _ = MODELS[name]
+    return sum(min(Fraction(a) * Fraction(lo), Fraction(a) * Fraction(up)) for a, (lo, up, _) in zip(rows[i][0], cols)
+               if a != 0)
+
+
 ORACLE = {}
 
 
@@ -131,6 +143,8 @@ def answer(name):
             # the equation's integer coefficients have the common divisor 2, which its side -9 lacks
             coefs, side, _ = MODELS[name][2][1]
             ORACLE[name] = 20 if side % math.gcd(*coefs) != 0 else None
+        elif name == "u5515":
+            ORACLE[name] = 20 if least_activity(name, 0) > MODELS[name][2][0][2] else None
         else:
             best, near = enumerate_points(name)
             ORACLE[name] = 20 if best is None and not near else best
@@ -153,8 +167,9 @@ def same_model(storage, name):
 
 
 def run(tmp_path, name, road, **extra):
-    m = make_manager(tmp_path, **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false",
-                                  "lp": os.path.join(DATA, "mip", "status", FILES[name])}, **ROADS[road], **extra)
+    # a search that never ends meets the time limit (102) rather than hanging the suite
+    m = make_manager(tmp_path, **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false", "vavo.time_limit": "60",
+                                  "lp": os.path.join(DATA, "mip", "status", FILES[name]), **ROADS[road], **extra})
     status = m.run()
     sol = m.get_lp_solution(VAVO)
     storage = m.get_lp_storage(VAVO)
@@ -167,7 +182,7 @@ def run(tmp_path, name, road, **extra):
 
 
 @pytest.mark.parametrize("road", list(ROADS))
-@pytest.mark.parametrize("name", ["A02a", "A02b", "A04", "f2_mip_unbounded", "f2_mip_infeasible", "u1303"])
+@pytest.mark.parametrize("name", ["A02a", "A02b", "A04", "f2_mip_unbounded", "f2_mip_infeasible", "u1303", "u5515"])
 def test_statuses_are_what_was_proved(name, road, tmp_path):
     expected = answer(name)
     status, point, storage = run(tmp_path, name, road)

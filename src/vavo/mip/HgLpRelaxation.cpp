@@ -440,6 +440,7 @@ HgLpRelaxation::Status HgLpRelaxation::run(bool resolveOnError) {
 
 HgLpRelaxation::Status HgLpRelaxation::resolveLp(HgDomain* domain) {
   fractionalColumns.clear();
+  objectiveLowered = false;
   HgMipSolverData& data = *ownerMip.mipData;
   const double feastol = data.feasibilityTolerance;
   const HgLp& model = *ownerMip.model;
@@ -561,11 +562,15 @@ HgLpRelaxation::Status HgLpRelaxation::resolveLp(HgDomain* domain) {
     HgCDouble obj(0.0);
     for (int j = 0; j < model.num_col_; ++j) obj += HgCDouble(model.col_cost_[j]) * x[j];
     objectiveValue = static_cast<double>(obj);
+    objectiveLowered = false;
     // A dual of -6e-9 on a row with a coefficient of 5e8 is within the dual tolerance, yet its row
     // can move by 1e9 and the objective by 6: only the bound those duals prove is one.
     if (HgLpRelaxation::dualFeasible(status)) {
       const double loss = dualInfeasibilityLoss();
-      if (loss > feastol) objectiveValue -= loss;
+      if (loss > feastol) {
+        objectiveValue -= loss;
+        objectiveLowered = true;
+      }
     }
     if (fractionalColumns.empty() && status != Status::kOptimumFound && status != Status::kPrimalFeasibleOnly) {
       std::vector<double> point = x;

@@ -103,6 +103,9 @@ class HgLpRelaxation {
   int numCols() const { return lpEngine.getNumCol(); }
   int getNumModelRows() const;
   double getObjective() const { return objectiveValue; }
+  // The objective is a bound below the point's own value: duals of wrong sign may take that much off,
+  // so an integral point of this LP proves nothing about the node.
+  bool objectiveBelowPoint() const { return objectiveLowered; }
   const std::vector<std::pair<int, double>>& getFractionalIntegers() const { return fractionalColumns; }
   Status getStatus() const { return lastStatus; }
   int64_t getNumLpIterations() const { return lpIterations; }
@@ -127,6 +130,7 @@ class HgLpRelaxation {
   double proofRhs = kHgInf;
   bool proofAvailable = false;
   double objectiveValue = -kHgInf;
+  bool objectiveLowered = false;
   std::shared_ptr<const HgBasis> savedBasis;
   bool basisSaved = false;
   int64_t lpIterations = 0;

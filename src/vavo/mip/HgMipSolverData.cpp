@@ -225,7 +225,11 @@ void HgMipSolverData::runSetup() {
   if (checkLimits()) return;
   domain.propagate();
   if (checkLimits()) return;
-  if (domain.infeasible) {
+  // Propagation checks a row only when its activity bound moves: a row that the bounds break from
+  // the start lets its implied bounds round onto integers within the tolerance
+  // (1e10 x0 - (1e10 + 2) x1 <= -3e10 - 3 with x0 in [-2, 1], x1 in [0, 1] fixed both, 1 past the
+  // side), and every node's LP then stays primal infeasible.
+  if (domain.infeasible || domain.rowBrokenByBounds() >= 0) {
     mipSolver.modelStatus = HgModelStatus::kInfeasible;
     updateLowerBound(kHgInf);
     prunedTreeWeight = HgCDouble(1.0);

@@ -54,7 +54,9 @@ Status HgMipSolverData::evaluateRootLp() {
         if (lpRelaxation.getFractionalIntegers().empty())
           accepted = addIncumbent(lpRelaxation.getSolution().col_value, lpRelaxation.getObjective(),
                                   kSolutionSourceEvaluateNode, true, false);
-        if (accepted) {
+        // An integral point closes the root only when the LP's bound is its value: duals of wrong
+        // sign on rows of 3e9 left the point of 24 with a bound of 29, and 29 was the optimum.
+        if (accepted && !lpRelaxation.objectiveBelowPoint()) {
           mip.modelStatus = HgModelStatus::kOptimal;
           updateLowerBound(upperBound);
           closeRootNode();

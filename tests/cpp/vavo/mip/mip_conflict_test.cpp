@@ -211,8 +211,9 @@ HgDomainChange randomBranching(std::mt19937& rng, const HgDomain& dom, const Den
 TEST(MipConflicts, StoredConflictsHoldForEveryFeasiblePoint) {
   std::mt19937 rng(11);
   int analyses = 0, checked = 0, proofs = 0, reconvergences = 0;
-  // Past the first 200 models: up to 12 binary columns, or three continuous columns.
-  for (int t = 0; t < 260; ++t) {
+  // Past the first 200 models: up to 12 binary columns, or three continuous columns. Setup refutes
+  // the models with a row their boxes break, so the proofs come from the larger second half.
+  for (int t = 0; t < 400; ++t) {
     SCOPED_TRACE("model " + std::to_string(t));
     Fixture f((t < 200       ? randomMip(rng, 7, t % 2 ? 2 : 0)
                : t % 2 == 0 ? randomMip(rng, 12, 0, 1)
