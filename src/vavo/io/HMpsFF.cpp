@@ -138,6 +138,15 @@ HMpsFF::Parsekey HMpsFF::checkFirstWord(std::string_view line, size_t& start, si
 // A value field holds a finite decimal number and nothing else (as the framework's reader takes
 // it): anything else flags the field as bad, whatever strtod would make of it.
 double HMpsFF::getValue(std::string_view text, bool& is_nan, int) const {
+  // A Fortran exponent (1.5D+03): the first D, or else the first d, reads as E.
+  size_t exponent_mark = text.find('D');
+  if (exponent_mark == std::string_view::npos) exponent_mark = text.find('d');
+  std::string fortran;
+  if (exponent_mark != std::string_view::npos) {
+    fortran.assign(text);
+    fortran[exponent_mark] = 'E';
+    text = fortran;
+  }
   double quick = 0;
   bool decimal = false;
   std::string_view unsigned_text = text;

@@ -400,7 +400,6 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
       // What the framework's reader refuses: words or non-finite numbers as values, names no section
       // defined, a second value for one place, a name given twice, an unknown sense.
       {"NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "abc") + "ENDATA\n", false},
-      {"NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "1D2") + "ENDATA\n", false},
       {"NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "1e400") + "ENDATA\n", false},
       {head + fixed_line("", "x", "c9", "1") + "ENDATA\n", false},
       {head + fixed_line("", "x", "c1", "2") + "ENDATA\n", false},
@@ -433,6 +432,18 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
     if (!cases[c].free_only) {
       EXPECT_EQ(read_model(path, model, false), FilereaderRetcode::kParserError);
     }
+  }
+  // A Fortran exponent: the free reader reads 1D2 and 1d2 as 100; the fixed reader's conversion would
+  // stop at the D and read 1, so it refuses the field.
+  for (const char* field : {"1D2", "1d2"}) {
+    SCOPED_TRACE(field);
+    const std::string path = write_text(
+        "fortran.mps", "NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", field) + "ENDATA\n");
+    HgModel model;
+    ASSERT_EQ(read_model(path, model, true), FilereaderRetcode::kOk);
+    ASSERT_EQ(model.lp_.a_matrix_.value_.size(), 1u);
+    EXPECT_EQ(model.lp_.a_matrix_.value_[0], 100.0);
+    EXPECT_EQ(read_model(path, model, false), FilereaderRetcode::kParserError);
   }
   HgModel model;
   // A Hessian entry naming an unknown column is an error in either layout, as for the framework's reader.
