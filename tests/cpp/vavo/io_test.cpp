@@ -483,6 +483,14 @@ TEST(VavoFiles, FreeMpsSectionsAndWarnings) {
   EXPECT_EQ(lp.col_upper_[1], 7);
   const canon c = make_canon(model);
   EXPECT_EQ(c.hessian, (std::map<std::pair<int, int>, double>{{{0, 0}, 2}, {{1, 0}, 1}, {{1, 1}, 4}}));
+  // The sense on the OBJSENSE line itself counts too: a maximisation read as a minimisation would
+  // answer with the other optimum.
+  HgModel one_line;
+  ASSERT_EQ(read_model(write_text("sense_line.mps", "NAME demo\nOBJSENSE MAXIMIZE\nROWS\n N obj\nCOLUMNS\n x obj 1\n"
+                                                   "BOUNDS\n UP bnd x 4\nENDATA\n"),
+                       one_line),
+            FilereaderRetcode::kOk);
+  EXPECT_EQ(one_line.lp_.sense_, vavo::ObjSense::kMaximize);
 }
 
 // ---------------------------------------------------------------------------------------------
