@@ -337,6 +337,7 @@ MALFORMED = [
     ("range_row.mps", MPS.replace("BOUNDS", "RANGES\n rng c9 2\nBOUNDS")),
     ("range_free.mps", MPS.replace("BOUNDS", "RANGES\n rng obj 2\nBOUNDS")),
     ("row_twice.mps", MPS.replace(" G c2", " G c2\n L c2")),
+    ("free_row_named_again.mps", MPS.replace(" G c2", " N spare\n G c2\n L spare").replace(" y c2 1", " y c2 1\n y spare 1")),
     ("value_twice.mps", MPS.replace(" x c2 1", " x c2 1\n x c2 5")),
     ("column_again.mps", MPS.replace(" y c2 1", " y c2 1\n x c1 5")),
     ("rhs_twice.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c2 1\n rhs c1 2")),

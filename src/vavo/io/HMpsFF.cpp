@@ -474,14 +474,20 @@ HMpsFF::Parsekey HMpsFF::parseRows(const HgLogOptions& log_options, TextLines& f
       continue;
     }
     if (is_objective) {
-      row_index_map.try_emplace(name, -1);
+      const auto [it, inserted] = row_index_map.try_emplace(name, -1);
       objective_name = name;
+      if (!inserted && !duplicate_row_seen) {
+        duplicate_row_seen = true;
+        duplicate_row_name = name;
+        duplicate_row_pair = {*it, row_count - 1};
+      }
       continue;
     }
     const auto [it, inserted] = row_index_map.try_emplace(name, row_count);
     row_count++;
     row_name_list.push_back(name);
-    if (!inserted && *it != -2 && !duplicate_row_seen) {
+    // A name a dropped free row took first is a duplicate too: its entries would go to the dropped row.
+    if (!inserted && !duplicate_row_seen) {
       duplicate_row_seen = true;
       duplicate_row_name = name;
       duplicate_row_pair = {*it, row_count - 1};

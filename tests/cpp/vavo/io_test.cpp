@@ -415,6 +415,8 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
       {head + "BOUNDS\n" + fixed_line("UP", "bnd", "x", "abc") + "ENDATA\n", false},
       {"NAME          T\nROWS\n N  obj\n L  c1\n G  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "1") + "ENDATA\n", false},
       {"NAME          T\nROWS\n N  obj\n L  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "1") + "ENDATA\n", false},
+      // The objective named like a constraint row before it: its entries would land in that row.
+      {"NAME T\nROWS\n L c1\n N c1\n G c2\nCOLUMNS\n x c1 1 c2 1\nRHS\n rhs c2 1\nENDATA\n", true},
       {"NAME          T\nOBJSENSE\n    SIDEWAYS\nROWS\n N  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "1") +
            "ENDATA\n",
        false},
