@@ -719,7 +719,7 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
       row_end = end;
     } else {
       if (is_end(line, end)) {
-        hgLogUser(log_options, HgLogType::kError, "No row given in RHS section line \"%s\"\n", std::string(line).c_str());
+        hgLogUser(log_options, HgLogType::kError, "No bound given for row \"%s\"\n", "");
         return Key::kFail;
       }
       if (!firstSet(log_options, "RHS", word, first_set, skipped_set)) continue;
@@ -828,7 +828,7 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, TextLines&
       row_end = end;
     } else {
       if (is_end(line, end)) {
-        hgLogUser(log_options, HgLogType::kError, "No row given in RANGES section line \"%s\"\n", std::string(line).c_str());
+        hgLogUser(log_options, HgLogType::kError, "No range given for row \"%s\"\n", "");
         return Key::kFail;
       }
       if (!firstSet(log_options, "RANGES", word, first_set, skipped_set)) continue;
