@@ -329,7 +329,6 @@ LP = "min\n obj: x + 2 y\nst\n c1: x + y <= 4\n c2: x + y >= 1\nbounds\n x <= 3\
 
 MALFORMED = [
     ("abc.mps", MPS.replace(" x c2 1", " x c2 abc")),
-    ("fortran.mps", MPS.replace(" x c2 1", " x c2 1D0")),
     ("huge.mps", MPS.replace(" x c2 1", " x c2 1e400")),
     ("unknown_row.mps", MPS.replace(" x c2 1", " x c9 1")),
     ("sideways.mps", MPS.replace("ROWS", "OBJSENSE\n SIDEWAYS\nROWS")),
@@ -338,6 +337,7 @@ MALFORMED = [
     ("range_row.mps", MPS.replace("BOUNDS", "RANGES\n rng c9 2\nBOUNDS")),
     ("range_free.mps", MPS.replace("BOUNDS", "RANGES\n rng obj 2\nBOUNDS")),
     ("row_twice.mps", MPS.replace(" G c2", " G c2\n L c2")),
+    ("free_row_named_again.mps", MPS.replace(" G c2", " N spare\n G c2\n L spare").replace(" y c2 1", " y c2 1\n y spare 1")),
     ("value_twice.mps", MPS.replace(" x c2 1", " x c2 1\n x c2 5")),
     ("column_again.mps", MPS.replace(" y c2 1", " y c2 1\n x c1 5")),
     ("rhs_twice.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c2 1\n rhs c1 2")),
@@ -365,6 +365,19 @@ def test_malformed_files_are_refused_by_either_reader(name, text, tmp_path):
     for reader in ("true", "false"):
         m = manager(tmp_path, lp=path, **{"vavo.use_zr_reader": reader})
         assert m.run() == 101, reader
+        m.stop()
+
+
+@pytest.mark.parametrize("mark", ["D", "d"])
+def test_fortran_exponents_read_by_vavos_free_reader(mark, tmp_path):
+    # 150 x + y >= 1 has its optimum at x = 1/150 (1.5 read up to the D would give 1/1.5); the
+    # framework's reader refuses the field.
+    path = write(tmp_path, "fortran.mps", MPS.replace(" x c2 1", " x c2 1.5%s2" % mark))
+    for reader, status in (("true", 101), ("false", 30)):
+        m = manager(tmp_path, lp=path, **{"vavo.use_zr_reader": reader})
+        assert m.run() == status, reader
+        if status == 30:
+            assert math.isclose(m.get_lp_solution(VAVO).get_objective_value(), 1 / 150)
         m.stop()
 
 

@@ -138,6 +138,15 @@ HMpsFF::Parsekey HMpsFF::checkFirstWord(std::string_view line, size_t& start, si
 // A value field holds a finite decimal number and nothing else (as the framework's reader takes
 // it): anything else flags the field as bad, whatever strtod would make of it.
 double HMpsFF::getValue(std::string_view text, bool& is_nan, int) const {
+  // A Fortran exponent (1.5D+03): the first D, or else the first d, reads as E.
+  size_t exponent_mark = text.find('D');
+  if (exponent_mark == std::string_view::npos) exponent_mark = text.find('d');
+  std::string fortran;
+  if (exponent_mark != std::string_view::npos) {
+    fortran.assign(text);
+    fortran[exponent_mark] = 'E';
+    text = fortran;
+  }
   double quick = 0;
   bool decimal = false;
   std::string_view unsigned_text = text;
@@ -465,14 +474,20 @@ HMpsFF::Parsekey HMpsFF::parseRows(const HgLogOptions& log_options, TextLines& f
       continue;
     }
     if (is_objective) {
-      row_index_map.try_emplace(name, -1);
+      const auto [it, inserted] = row_index_map.try_emplace(name, -1);
       objective_name = name;
+      if (!inserted && !duplicate_row_seen) {
+        duplicate_row_seen = true;
+        duplicate_row_name = name;
+        duplicate_row_pair = {*it, row_count - 1};
+      }
       continue;
     }
     const auto [it, inserted] = row_index_map.try_emplace(name, row_count);
     row_count++;
     row_name_list.push_back(name);
-    if (!inserted && *it != -2 && !duplicate_row_seen) {
+    // A name a dropped free row took first is a duplicate too: its entries would go to the dropped row.
+    if (!inserted && !duplicate_row_seen) {
       duplicate_row_seen = true;
       duplicate_row_name = name;
       duplicate_row_pair = {*it, row_count - 1};
@@ -704,7 +719,7 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
       row_end = end;
     } else {
       if (is_end(line, end)) {
-        hgLogUser(log_options, HgLogType::kError, "No row given in RHS section line \"%s\"\n", std::string(line).c_str());
+        hgLogUser(log_options, HgLogType::kError, "No bound given for row \"%s\"\n", "");
         return Key::kFail;
       }
       if (!firstSet(log_options, "RHS", word, first_set, skipped_set)) continue;
@@ -813,7 +828,7 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, TextLines&
       row_end = end;
     } else {
       if (is_end(line, end)) {
-        hgLogUser(log_options, HgLogType::kError, "No row given in RANGES section line \"%s\"\n", std::string(line).c_str());
+        hgLogUser(log_options, HgLogType::kError, "No range given for row \"%s\"\n", "");
         return Key::kFail;
       }
       if (!firstSet(log_options, "RANGES", word, first_set, skipped_set)) continue;

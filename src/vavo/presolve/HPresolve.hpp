@@ -407,13 +407,17 @@ namespace presolve {
 template <typename RowStorage>
 HPresolve::Result HPresolve::equalityRowAddition(HgPostsolveStack& postsolveStack, int eqRow, int targetRow,
                                                  double scale, const HgMatrixSlice<RowStorage>& eqRowVec) {
+  // Positions, not the slice: a new entry may move the slot arrays the slice points into.
+  std::vector<int> eqPositions;
+  getRowPositions(eqRow, eqPositions);
   postsolveStack.recordEqualityRowAddition(targetRow, eqRow, scale, eqRowVec);
-  for (const auto& nz : eqRowVec) {
-    const int pos = findNonzero(targetRow, nz.index());
+  for (int eqPos : eqPositions) {
+    const int col = slotCol[eqPos];
+    const int pos = findNonzero(targetRow, col);
     if (pos != -1)
       unlink(pos);
     else
-      addToMatrix(targetRow, nz.index(), scale * nz.value());
+      addToMatrix(targetRow, col, scale * slotValue[eqPos]);
   }
   const double rhs = model->row_upper_[eqRow];
   if (model->row_upper_[targetRow] != kHgInf)

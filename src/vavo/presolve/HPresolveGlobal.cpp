@@ -141,13 +141,14 @@ HPresolve::Result HPresolve::sparsify(HgPostsolveStack& postsolve_stack) {
   auto isGeneralInt = [&](int c) {
     return model->integrality_[c] == HgVarType::kInteger && model->col_upper_[c] - model->col_lower_[c] > 1.5;
   };
-  auto vote = [&](double sigma, double a) {
+  // b: the row's value in the equation's column of value a
+  auto vote = [&](double b, double a) {
+    const double sigma = -b / a;
     if (std::fabs(sigma) > 1000) return;
     const double delta = eps / std::fabs(a);
     auto it = votes.lower_bound(sigma - delta);
     if (it != votes.end() && it->first <= sigma + delta) {
       if (it->second == -1) return;
-      const double b = -sigma * a;
       if (std::fabs(it->first * a + b) <= smallVal)
         it->second++;
       else
@@ -239,7 +240,7 @@ HPresolve::Result HPresolve::sparsify(HgPostsolveStack& postsolve_stack) {
           }
           continue;
         }
-        vote(-slotValue[pos] / a, a);
+        vote(slotValue[pos], a);
       }
       if (rejected) continue;
       double scale = 0.0;
@@ -263,7 +264,7 @@ HPresolve::Result HPresolve::sparsify(HgPostsolveStack& postsolve_stack) {
             rejected = true;
             break;
           }
-          vote(-slotValue[pos] / a, a);
+          vote(slotValue[pos], a);
         }
         if (rejected) continue;
         double scale = 0.0;
@@ -310,13 +311,11 @@ uint64_t valueCode(double x) {
 uint64_t indexTerm(int index) {
   const uint64_t b = HgHashHelpers::c[index & 63] & HgHashHelpers::kM61;
   uint64_t n = static_cast<uint64_t>(index >> 6) + 1;
-  // b^n mod P by squaring from the top bit down.
   uint64_t p = b;
-  int top = 63;
-  while (top > 0 && !((n >> top) & 1)) --top;
-  for (int bit = top - 1; bit >= 0; --bit) {
+  while (n != 1) {
     p = HgHashHelpers::mulMod61(p, p);
-    if ((n >> bit) & 1) p = HgHashHelpers::mulMod61(p, b);
+    if (n & 1) p = HgHashHelpers::mulMod61(p, b);
+    n >>= 1;
   }
   return p;
 }

@@ -9,6 +9,7 @@
 #include <numeric>
 #include <tuple>
 
+#include "vavo/io/HgIO.hpp"
 #include "vavo/mip/HgMipSolver.hpp"
 #include "vavo/mip/HgRandom.hpp"
 #include "vavo/presolve/HPresolve.hpp"
@@ -214,9 +215,11 @@ Result HPresolve::runProbing(HgPostsolveStack& postsolveStack) {
     }
     if (!silent && !options->timeless_log && now > lastReport + 5.0 && reached > reportedAt) {
       const double rate = std::max((now - lastReport) / (reached - reportedAt), (now - startTime) / reached);
-      hgLogUser(log, HgLogType::kInfo, "   Considered %d / %d binaries; %d probed  (rate %d/ms => expected probing finish time %ds)\n",
-                candidateIndex, numCandidates, reached, static_cast<int>(rate * 1000),
-                static_cast<int>((numCandidates - reached) * rate + now));
+      const std::string rateText = " (rate " + hgTimeToString(rate * 1000) + "/ms";
+      const std::string finishText =
+          " => expected probing finish time " + hgTimeSecondToString((numCandidates - reached) * rate + now) + ")";
+      hgLogUser(log, HgLogType::kInfo, "   Considered %d / %d binaries; %d probed %s%s", candidateIndex,
+                numCandidates, reached, rateText.c_str(), finishText.c_str());
       lastReport = now;
       reportedAt = reached;
     }

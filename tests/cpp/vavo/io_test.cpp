@@ -400,7 +400,6 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
       // What the framework's reader refuses: words or non-finite numbers as values, names no section
       // defined, a second value for one place, a name given twice, an unknown sense.
       {"NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "abc") + "ENDATA\n", false},
-      {"NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "1D2") + "ENDATA\n", false},
       {"NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "1e400") + "ENDATA\n", false},
       {head + fixed_line("", "x", "c9", "1") + "ENDATA\n", false},
       {head + fixed_line("", "x", "c1", "2") + "ENDATA\n", false},
@@ -416,6 +415,8 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
       {head + "BOUNDS\n" + fixed_line("UP", "bnd", "x", "abc") + "ENDATA\n", false},
       {"NAME          T\nROWS\n N  obj\n L  c1\n G  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "1") + "ENDATA\n", false},
       {"NAME          T\nROWS\n N  obj\n L  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "1") + "ENDATA\n", false},
+      // The objective named like a constraint row before it: its entries would land in that row.
+      {"NAME T\nROWS\n L c1\n N c1\n G c2\nCOLUMNS\n x c1 1 c2 1\nRHS\n rhs c2 1\nENDATA\n", true},
       {"NAME          T\nOBJSENSE\n    SIDEWAYS\nROWS\n N  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "1") +
            "ENDATA\n",
        false},
@@ -433,6 +434,18 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
     if (!cases[c].free_only) {
       EXPECT_EQ(read_model(path, model, false), FilereaderRetcode::kParserError);
     }
+  }
+  // A Fortran exponent: the free reader reads 1D2 and 1d2 as 100; the fixed reader's conversion would
+  // stop at the D and read 1, so it refuses the field.
+  for (const char* field : {"1D2", "1d2"}) {
+    SCOPED_TRACE(field);
+    const std::string path = write_text(
+        "fortran.mps", "NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", field) + "ENDATA\n");
+    HgModel model;
+    ASSERT_EQ(read_model(path, model, true), FilereaderRetcode::kOk);
+    ASSERT_EQ(model.lp_.a_matrix_.value_.size(), 1u);
+    EXPECT_EQ(model.lp_.a_matrix_.value_[0], 100.0);
+    EXPECT_EQ(read_model(path, model, false), FilereaderRetcode::kParserError);
   }
   HgModel model;
   // A Hessian entry naming an unknown column is an error in either layout, as for the framework's reader.
@@ -472,6 +485,14 @@ TEST(VavoFiles, FreeMpsSectionsAndWarnings) {
   EXPECT_EQ(lp.col_upper_[1], 7);
   const canon c = make_canon(model);
   EXPECT_EQ(c.hessian, (std::map<std::pair<int, int>, double>{{{0, 0}, 2}, {{1, 0}, 1}, {{1, 1}, 4}}));
+  // The sense on the OBJSENSE line itself counts too: a maximisation read as a minimisation would
+  // answer with the other optimum.
+  HgModel one_line;
+  ASSERT_EQ(read_model(write_text("sense_line.mps", "NAME demo\nOBJSENSE MAXIMIZE\nROWS\n N obj\nCOLUMNS\n x obj 1\n"
+                                                   "BOUNDS\n UP bnd x 4\nENDATA\n"),
+                       one_line),
+            FilereaderRetcode::kOk);
+  EXPECT_EQ(one_line.lp_.sense_, vavo::ObjSense::kMaximize);
 }
 
 // ---------------------------------------------------------------------------------------------
