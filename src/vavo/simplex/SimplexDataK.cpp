@@ -762,6 +762,7 @@ int SimplexDataK::computeFactor() {
     w.assign(nc + nr, 0.0);
     for (int i = 0; i < nr; i++) w[basis_.basicIndex_[i]] = dual_edge_weight_[i];
   }
+  hgAssert(lpFactorRowCompatible(), "SimplexDataK::computeFactor: lpFactorRowCompatible");
   simplex_nla_.factor_.update_method = info_.update_method;
   analysis_.simplexTimerStart(InvertClock);
   const int deficiency = simplex_nla_.invert();
@@ -822,8 +823,7 @@ int SimplexDataK::computeFactor() {
   status_.has_invert = true;
   status_.has_fresh_invert = true;
   // A repaired basis is worth a costly accuracy check of its factor.
-  if (options_->debug_level > 0)
-    debugNlaCheckOwnInvert("SimplexDataK::computeFactor", deficiency > 0 ? 2 : -1);
+  debugNlaCheckOwnInvert("SimplexDataK::computeFactor - original", deficiency > 0 ? 2 : -1);
   return deficiency;
 }
 
