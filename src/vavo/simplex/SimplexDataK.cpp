@@ -616,20 +616,51 @@ void SimplexDataK::initialiseCost(SimplexAlgorithm algorithm, int solve_phase, b
   // Perturb the costs of the columns away from the bound they sit on, with a base that follows the
   // largest cost (damped when large, capped when few variables are boxed), so that ties in the dual
   // ratio test break.
-  double max_abs_cost = 0;
-  for (int j = 0; j < nc; j++)
-    if (std::fabs(info_.workCost_[j]) < kHgInf) max_abs_cost = std::max(max_abs_cost, std::fabs(info_.workCost_[j]));
-  if (max_abs_cost == 0) max_abs_cost = 1;
-  if (max_abs_cost > 100) max_abs_cost = std::sqrt(std::sqrt(max_abs_cost));
+  const bool report = options_->output_flag;
+  const HgLogOptions& log = options_->log_options;
+  double max_abs_cost = 0, min_abs_cost = kHgInf, sum_abs_cost = 0;
+  int num_nonzero_cost = 0;
+  for (int j = 0; j < nc; j++) {
+    const double abs_cost = std::fabs(info_.workCost_[j]);
+    if (abs_cost == 0) continue;
+    num_nonzero_cost++;
+    max_abs_cost = std::max(max_abs_cost, abs_cost);
+    min_abs_cost = std::min(min_abs_cost, abs_cost);
+    sum_abs_cost += abs_cost;
+  }
+  if (report) {
+    hgLogDev(log, HgLogType::kInfo, "Cost perturbation for %s\n", lp_.model_name_.c_str());
+    const int percent = nc > 0 ? (100 * num_nonzero_cost) / nc : 0;
+    if (num_nonzero_cost)
+      hgLogDev(log, HgLogType::kInfo, "   Initially have %d nonzero costs (%3d%%) with min = %g; average = %g; max = %g\n",
+               num_nonzero_cost, percent, min_abs_cost, sum_abs_cost / num_nonzero_cost, max_abs_cost);
+    else
+      hgLogDev(log, HgLogType::kInfo, "   Initially have %d nonzero costs (%3d%%) but perturb as if max cost was 1\n",
+               num_nonzero_cost, percent);
+  }
+  if (num_nonzero_cost == 0) max_abs_cost = 1;
+  if (max_abs_cost > 100) {
+    max_abs_cost = std::sqrt(std::sqrt(max_abs_cost));
+    if (report)
+      hgLogDev(log, HgLogType::kInfo, "   Large so set max_abs_cost = sqrt(sqrt(max_abs_cost)) = %g\n", max_abs_cost);
+  }
   int num_boxed = 0;
-  for (int j = 0; j < nc; j++)
-    if (lp_.col_upper_[j] - lp_.col_lower_[j] < 1e30) num_boxed++;
-  for (int i = 0; i < nr; i++)
-    if (lp_.row_upper_[i] - lp_.row_lower_[i] < 1e30) num_boxed++;
-  if (nc + nr > 0 && static_cast<double>(num_boxed) / (nc + nr) < 0.01) max_abs_cost = std::min(max_abs_cost, 1.0);
+  for (int v = 0; v < nc + nr; v++)
+    if (info_.workRange_[v] < 1e30) num_boxed++;
+  const double boxed_rate = nc + nr > 0 ? static_cast<double>(num_boxed) / (nc + nr) : 0;
+  if (boxed_rate < 0.01) {
+    max_abs_cost = std::min(max_abs_cost, 1.0);
+    if (report)
+      hgLogDev(log, HgLogType::kInfo, "   Small boxedRate (%g) so set max_abs_cost = min(max_abs_cost, 1.0) = %g\n",
+               boxed_rate, max_abs_cost);
+  }
   const double base = 5e-7 * multiplier * max_abs_cost;
   cost_perturbation_base_ = base;
   cost_perturbation_max_abs_cost_ = max_abs_cost;
+  if (report) {
+    hgLogDev(log, HgLogType::kInfo, "   Perturbation column base = %g\n", base);
+    hgLogDev(log, HgLogType::kInfo, "   Perturbation row    base = %g\n", 1e-12 * multiplier);
+  }
   for (int j = 0; j < nc; j++) {
     const double lower = lp_.col_lower_[j], upper = lp_.col_upper_[j];
     const double c = info_.workCost_[j];
@@ -734,7 +765,7 @@ void SimplexDataK::initialiseNonbasicValueAndMove() {
       value = lo;
       move = kNonbasicMoveZe;
     } else if (lo > -kHgInf && up < kHgInf) {
-      if (move == kNonbasicMoveZe) move = std::fabs(lo) <= std::fabs(up) ? kNonbasicMoveUp : kNonbasicMoveDn;
+      if (move != kNonbasicMoveDn) move = kNonbasicMoveUp;
       value = move == kNonbasicMoveUp ? lo : up;
     } else if (lo > -kHgInf) {
       move = kNonbasicMoveUp;
