@@ -734,7 +734,6 @@ void SimplexDataK::initialiseBound(SimplexAlgorithm algorithm, int solve_phase, 
     double& lo = info_.workLower_[v];
     double& up = info_.workUpper_[v];
     if (lo == -kHgInf && up == kHgInf) {
-      if (v >= nc) continue;  // free rows keep their logical basic
       lo = -1000;
       up = 1000;
     } else if (lo == -kHgInf) {
