@@ -883,9 +883,12 @@ void SimplexDataK::computePrimal() {
     if (x != 0) lp_.a_matrix_.collectAj(rhs, v, x);
   }
   rhs.tight();
-  simplex_nla_.ftran(rhs, info_.primal_col_density);
-  const double local_density = nr ? static_cast<double>(rhs.count) / nr : 0;
-  updateOperationResultDensity(local_density, info_.primal_col_density);
+  // All nonbasic values zero: the basic values are zero too, without a solve.
+  if (rhs.count > 0) {
+    simplex_nla_.ftran(rhs, info_.primal_col_density);
+    const double local_density = nr ? static_cast<double>(rhs.count) / nr : 0;
+    updateOperationResultDensity(local_density, info_.primal_col_density);
+  }
   for (int i = 0; i < nr; i++) {
     const int var = basis_.basicIndex_[i];
     info_.baseValue_[i] = -rhs.array[i];
@@ -997,8 +1000,9 @@ void SimplexDataK::computeSimplexDualInfeasible() {
     if (lo == -kHgInf && up == kHgInf) inf = std::fabs(d);
     else if (lo == up) inf = 0;
     else inf = -basis_.nonbasicMove_[v] * d;
-    if (inf > tol) {
-      info_.num_dual_infeasibilities++;
+    if (inf > 0) {
+      // Below the tolerance it is measured but not counted.
+      if (inf >= tol) info_.num_dual_infeasibilities++;
       info_.max_dual_infeasibility = std::max(info_.max_dual_infeasibility, inf);
       info_.sum_dual_infeasibilities += inf;
     }
