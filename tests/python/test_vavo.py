@@ -614,7 +614,11 @@ SEVEN, SEVEN_OPTIMUM = facilities(1e7, [6, 2, 5, 1, 4], [14, 18, 14, 10, 12, 6, 
     (SEVEN, {"vavo.output_flag": "true"}, 30, SEVEN_OPTIMUM),
     (KNAPSACK, {"vavo.objective_bound": str(KNAPSACK_OPTIMUM - 1)}, 102, None),
     (KNAPSACK, {"vavo.objective_bound": str(KNAPSACK_OPTIMUM + 1)}, 30, KNAPSACK_OPTIMUM),
-    ("minimize\n obj: x + y\nst\n c: x + y >= 2\nend\n", {"vavo.objective_bound": "1"}, 102, None),
+    # The dual simplex solves the LP itself (a clean-up solve after presolve chooses the primal simplex
+    # for its feasible start, which has no objective bound) and tests the bound at the rebuild after
+    # its one iteration.
+    ("minimize\n obj: x + y\nst\n c: x + y >= 2\nend\n",
+     {"vavo.objective_bound": "1", "vavo.presolve": "false", "vavo.simplex_update_limit": "1"}, 102, None),
 ], ids=["width-one", "width-one-presolve-off", "fractional-presolve-off", "big-m", "seven-facilities", "bound-below",
         "bound-above", "lp-bound-below"])
 def test_tolerance_reproducers_and_a_reached_objective_bound(text, params, status, optimum, tmp_path):

@@ -523,7 +523,7 @@ bool SimplexDataK::lpFactorRowCompatible(int expected_num_row) const {
   const bool compatible = factor_num_row == expected_num_row;
   if (!compatible)
     hgLogDev(options_->log_options, HgLogType::kError,
-             "SimplexDataK::lpFactorRowCompatible: LP(%6d, %6d) has factor_num_row = %d\n", lp_.num_col_,
+             "SimplexDataK::initialiseSimplexLpBasisAndFactor: LP(%6d, %6d) has factor_num_row = %d\n", lp_.num_col_,
              expected_num_row, factor_num_row);
   return compatible;
 }

@@ -16,6 +16,11 @@ void HEkkDual::initialiseInstanceParallel(SimplexDataK& simplex) {
   int pass_num_slice;
   if (simplex_strategy == kSimplexStrategyDualTasks) {
     pass_num_slice = num_concurrency - 2;
+    // One slice is made all the same, so the iteration has a row to price.
+    if (pass_num_slice < 1)
+      hgLogDev(simplex.options_->log_options, HgLogType::kWarning,
+               "SIP trying to use using %d slices due to concurrency (%d) being too small: results unpredictable",
+               pass_num_slice, num_concurrency);
   } else {
     multi_num = std::clamp(num_concurrency, 1, kHgThreadLimit);
     for (int i = 0; i < multi_num; i++) {

@@ -389,6 +389,10 @@ void PrimalSimplexK::rebuild() {
 void PrimalSimplexK::iterate() {
   SimplexDataK& ekk = ekk_instance_;
   analysis->simplexTimerStart(IterateClock);
+  if (ekk.debug_solve_report_) {
+    ekk.debug_iteration_report_ = ekk.iteration_count_ >= 15 && ekk.iteration_count_ <= 25;
+    if (ekk.debug_iteration_report_) std::printf("KDual::iterate Debug iteration %d\n", ekk.iteration_count_);
+  }
   if (debugPrimalSimplex("Before iteration") == HgDebugStatus::kLogicalError) {
     solve_phase = kSolvePhaseError;
     analysis->simplexTimerStop(IterateClock);

@@ -616,20 +616,51 @@ void SimplexDataK::initialiseCost(SimplexAlgorithm algorithm, int solve_phase, b
   // Perturb the costs of the columns away from the bound they sit on, with a base that follows the
   // largest cost (damped when large, capped when few variables are boxed), so that ties in the dual
   // ratio test break.
-  double max_abs_cost = 0;
-  for (int j = 0; j < nc; j++)
-    if (std::fabs(info_.workCost_[j]) < kHgInf) max_abs_cost = std::max(max_abs_cost, std::fabs(info_.workCost_[j]));
-  if (max_abs_cost == 0) max_abs_cost = 1;
-  if (max_abs_cost > 100) max_abs_cost = std::sqrt(std::sqrt(max_abs_cost));
+  const bool report = options_->output_flag;
+  const HgLogOptions& log = options_->log_options;
+  double max_abs_cost = 0, min_abs_cost = kHgInf, sum_abs_cost = 0;
+  int num_nonzero_cost = 0;
+  for (int j = 0; j < nc; j++) {
+    const double abs_cost = std::fabs(info_.workCost_[j]);
+    if (abs_cost == 0) continue;
+    num_nonzero_cost++;
+    max_abs_cost = std::max(max_abs_cost, abs_cost);
+    min_abs_cost = std::min(min_abs_cost, abs_cost);
+    sum_abs_cost += abs_cost;
+  }
+  if (report) {
+    hgLogDev(log, HgLogType::kInfo, "Cost perturbation for %s\n", lp_.model_name_.c_str());
+    const int percent = nc > 0 ? (100 * num_nonzero_cost) / nc : 0;
+    if (num_nonzero_cost)
+      hgLogDev(log, HgLogType::kInfo, "   Initially have %d nonzero costs (%3d%%) with min = %g; average = %g; max = %g\n",
+               num_nonzero_cost, percent, min_abs_cost, sum_abs_cost / num_nonzero_cost, max_abs_cost);
+    else
+      hgLogDev(log, HgLogType::kInfo, "   Initially have %d nonzero costs (%3d%%) but perturb as if max cost was 1\n",
+               num_nonzero_cost, percent);
+  }
+  if (num_nonzero_cost == 0) max_abs_cost = 1;
+  if (max_abs_cost > 100) {
+    max_abs_cost = std::sqrt(std::sqrt(max_abs_cost));
+    if (report)
+      hgLogDev(log, HgLogType::kInfo, "   Large so set max_abs_cost = sqrt(sqrt(max_abs_cost)) = %g\n", max_abs_cost);
+  }
   int num_boxed = 0;
-  for (int j = 0; j < nc; j++)
-    if (lp_.col_upper_[j] - lp_.col_lower_[j] < 1e30) num_boxed++;
-  for (int i = 0; i < nr; i++)
-    if (lp_.row_upper_[i] - lp_.row_lower_[i] < 1e30) num_boxed++;
-  if (nc + nr > 0 && static_cast<double>(num_boxed) / (nc + nr) < 0.01) max_abs_cost = std::min(max_abs_cost, 1.0);
+  for (int v = 0; v < nc + nr; v++)
+    if (info_.workRange_[v] < 1e30) num_boxed++;
+  const double boxed_rate = nc + nr > 0 ? static_cast<double>(num_boxed) / (nc + nr) : 0;
+  if (boxed_rate < 0.01) {
+    max_abs_cost = std::min(max_abs_cost, 1.0);
+    if (report)
+      hgLogDev(log, HgLogType::kInfo, "   Small boxedRate (%g) so set max_abs_cost = min(max_abs_cost, 1.0) = %g\n",
+               boxed_rate, max_abs_cost);
+  }
   const double base = 5e-7 * multiplier * max_abs_cost;
   cost_perturbation_base_ = base;
   cost_perturbation_max_abs_cost_ = max_abs_cost;
+  if (report) {
+    hgLogDev(log, HgLogType::kInfo, "   Perturbation column base = %g\n", base);
+    hgLogDev(log, HgLogType::kInfo, "   Perturbation row    base = %g\n", 1e-12 * multiplier);
+  }
   for (int j = 0; j < nc; j++) {
     const double lower = lp_.col_lower_[j], upper = lp_.col_upper_[j];
     const double c = info_.workCost_[j];
@@ -703,7 +734,6 @@ void SimplexDataK::initialiseBound(SimplexAlgorithm algorithm, int solve_phase, 
     double& lo = info_.workLower_[v];
     double& up = info_.workUpper_[v];
     if (lo == -kHgInf && up == kHgInf) {
-      if (v >= nc) continue;  // free rows keep their logical basic
       lo = -1000;
       up = 1000;
     } else if (lo == -kHgInf) {
@@ -734,7 +764,7 @@ void SimplexDataK::initialiseNonbasicValueAndMove() {
       value = lo;
       move = kNonbasicMoveZe;
     } else if (lo > -kHgInf && up < kHgInf) {
-      if (move == kNonbasicMoveZe) move = std::fabs(lo) <= std::fabs(up) ? kNonbasicMoveUp : kNonbasicMoveDn;
+      if (move != kNonbasicMoveDn) move = kNonbasicMoveUp;
       value = move == kNonbasicMoveUp ? lo : up;
     } else if (lo > -kHgInf) {
       move = kNonbasicMoveUp;
@@ -762,6 +792,7 @@ int SimplexDataK::computeFactor() {
     w.assign(nc + nr, 0.0);
     for (int i = 0; i < nr; i++) w[basis_.basicIndex_[i]] = dual_edge_weight_[i];
   }
+  hgAssert(lpFactorRowCompatible(), "SimplexDataK::computeFactor: lpFactorRowCompatible");
   simplex_nla_.factor_.update_method = info_.update_method;
   analysis_.simplexTimerStart(InvertClock);
   const int deficiency = simplex_nla_.invert();
@@ -822,8 +853,7 @@ int SimplexDataK::computeFactor() {
   status_.has_invert = true;
   status_.has_fresh_invert = true;
   // A repaired basis is worth a costly accuracy check of its factor.
-  if (options_->debug_level > 0)
-    debugNlaCheckOwnInvert("SimplexDataK::computeFactor", deficiency > 0 ? 2 : -1);
+  debugNlaCheckOwnInvert("SimplexDataK::computeFactor - original", deficiency > 0 ? 2 : -1);
   return deficiency;
 }
 
@@ -853,9 +883,12 @@ void SimplexDataK::computePrimal() {
     if (x != 0) lp_.a_matrix_.collectAj(rhs, v, x);
   }
   rhs.tight();
-  simplex_nla_.ftran(rhs, info_.primal_col_density);
-  const double local_density = nr ? static_cast<double>(rhs.count) / nr : 0;
-  updateOperationResultDensity(local_density, info_.primal_col_density);
+  // All nonbasic values zero: the basic values are zero too, without a solve.
+  if (rhs.count > 0) {
+    simplex_nla_.ftran(rhs, info_.primal_col_density);
+    const double local_density = nr ? static_cast<double>(rhs.count) / nr : 0;
+    updateOperationResultDensity(local_density, info_.primal_col_density);
+  }
   for (int i = 0; i < nr; i++) {
     const int var = basis_.basicIndex_[i];
     info_.baseValue_[i] = -rhs.array[i];
@@ -967,8 +1000,9 @@ void SimplexDataK::computeSimplexDualInfeasible() {
     if (lo == -kHgInf && up == kHgInf) inf = std::fabs(d);
     else if (lo == up) inf = 0;
     else inf = -basis_.nonbasicMove_[v] * d;
-    if (inf > tol) {
-      info_.num_dual_infeasibilities++;
+    if (inf > 0) {
+      // Below the tolerance it is measured but not counted.
+      if (inf >= tol) info_.num_dual_infeasibilities++;
       info_.max_dual_infeasibility = std::max(info_.max_dual_infeasibility, inf);
       info_.sum_dual_infeasibilities += inf;
     }
@@ -1288,18 +1322,19 @@ double SimplexDataK::runTime() const {
 
 bool SimplexDataK::bailout() {
   if (solve_bailout_) return true;
-  if (iteration_count_ >= options_->simplex_iteration_limit) {
-    model_status_ = HgModelStatus::kIterationLimit;
+  if (!hg_isInfinity(options_->time_limit) && runTime() > options_->time_limit) {
     solve_bailout_ = 1;
-  } else if (options_->time_limit < kHgInf && runTime() >= options_->time_limit) {
     model_status_ = HgModelStatus::kTimeLimit;
+  } else if (iteration_count_ >= options_->simplex_iteration_limit) {
     solve_bailout_ = 1;
+    model_status_ = HgModelStatus::kIterationLimit;
   } else if (callback_ != nullptr && callback_->callbackActive(kCallbackSimplexInterrupt)) {
     callback_->clearHgCallbackOutput();
     callback_->output.simplex_iteration_count = iteration_count_;
     if (callback_->callbackAction(kCallbackSimplexInterrupt, "Simplex interrupt")) {
-      model_status_ = HgModelStatus::kInterrupt;
+      hgLogDev(options_->log_options, HgLogType::kInfo, "External interrupt\n");
       solve_bailout_ = 1;
+      model_status_ = HgModelStatus::kInterrupt;
     }
   }
   return solve_bailout_ != 0;
@@ -1458,12 +1493,70 @@ HgStatus SimplexDataK::returnFromSolve(HgStatus return_status) {
   return_primal_solution_status_ = 0;
   return_dual_solution_status_ = 0;
   if (return_status == HgStatus::Error) return return_status;
-  auto solutionStatus = [](int num_infeasibilities) {
-    return num_infeasibilities < 0 ? 0 : (num_infeasibilities == 0 ? 2 : 1);
-  };
+  auto solutionStatus = [](int num_infeasibilities) { return num_infeasibilities == 0 ? 2 : 1; };
+  if (model_status_ != HgModelStatus::kOptimal) {
+    invalidatePrimalInfeasibilityRecord();
+    invalidateDualInfeasibilityRecord();
+    auto resetBounds = [this]() {
+      initialiseLpColBound();
+      initialiseLpRowBound();
+      info_.bounds_shifted = false;
+      info_.bounds_perturbed = false;
+    };
+    switch (model_status_) {
+      case HgModelStatus::kInfeasible:
+        if (exit_algorithm_ == SimplexAlgorithm::kPrimal) initialiseCost(SimplexAlgorithm::kDual, kSolvePhase2, false);
+        break;
+      case HgModelStatus::kUnboundedOrInfeasible:
+        // The primal simplex that tells infeasible from unbounded starts from the dual's last
+        // values: reset to the LP's bounds it lost unboundedness (a half-open LP read as bounded).
+        break;
+      case HgModelStatus::kUnbounded:
+        break;
+      case HgModelStatus::kUnknown:
+        // The clean-up solve of an open verdict goes on from the values the algorithm stopped at;
+        // reset ones sent the next dual solve of an IIS search into a cycle of phase changes.
+        break;
+      case HgModelStatus::kObjectiveBound:
+      case HgModelStatus::kObjectiveTarget:
+      case HgModelStatus::kTimeLimit:
+      case HgModelStatus::kIterationLimit:
+      case HgModelStatus::kInterrupt:
+        // A stopped solve hands back the values of its basis on the LP's own bounds and costs.
+        resetBounds();
+        initialiseNonbasicValueAndMove();
+        computePrimal();
+        initialiseCost(SimplexAlgorithm::kDual, kSolvePhase2, false);
+        break;
+      default:
+        hgLogDev(options_->log_options, HgLogType::kError, "%s simplex solver returns status %s\n",
+                 exit_algorithm_ == SimplexAlgorithm::kPrimal ? "primal" : "dual",
+                 utilModelStatusToString(model_status_).c_str());
+        return HgStatus::Error;
+    }
+    computeDual();
+    computeSimplexPrimalInfeasible();
+    computeSimplexDualInfeasible();
+  }
   return_primal_solution_status_ = solutionStatus(info_.num_primal_infeasibilities);
   return_dual_solution_status_ = solutionStatus(info_.num_dual_infeasibilities);
+  zeroBasicDuals();
+  computePrimalObjectiveValue();
+  // With scaled costs the report waits for the LP's own costs (solve).
+  if (options_->log_dev_level == 0 && cost_scale_ == 1) userInvertReport();
   return return_status;
+}
+
+void SimplexDataK::userInvertReport() {
+  if (!options_->output_flag) return;
+  HgSimplexAnalysis& a = analysis_;
+  a.simplex_iteration_count = iteration_count_;
+  a.objective_value = info_.primal_objective_value;
+  a.num_primal_infeasibilities = info_.num_primal_infeasibilities;
+  a.sum_primal_infeasibilities = info_.sum_primal_infeasibilities;
+  a.num_dual_infeasibilities = info_.num_dual_infeasibilities;
+  a.sum_dual_infeasibilities = info_.sum_dual_infeasibilities;
+  a.userInvertReport(true);
 }
 
 HgStatus SimplexDataK::returnFromEkkSolve(HgStatus return_status) {
@@ -1515,7 +1608,6 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
   model_status_ = HgModelStatus::kNotset;
   if (lp_.num_row_ <= 0) return HgStatus::Error;
   debugInitialise();
-  chooseSimplexStrategyThreads();
   initialiseAnalysis();
   analysis_.simplexTimerStart(SimplexTotalClock);
   initialiseControl();
@@ -1534,10 +1626,10 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
     if (cost_scale_ != 1) status_.solve_initialised = false;
   }
   last_cost_scale_ = cost_scale_;
-  const int strategy = info_.simplex_strategy;
   const int saved_update_method = info_.update_method;
   // The multiple-iteration dual updates the factor with a chain of Forrest-Tomlin changes.
-  if (strategy == kSimplexStrategyDualMulti) info_.update_method = kUpdateMethodFt;
+  const bool parallel_dual = options_->parallel == kHgTrueString && options_->simplex_strategy == kSimplexStrategyDual;
+  if (options_->simplex_strategy == kSimplexStrategyDualMulti || parallel_dual) info_.update_method = kUpdateMethodFt;
   initialiseForSolve();
   // The factor is built from lp_'s own matrix, scaled or not: the solves need no scale factors.
   simplex_nla_.lp_ = &lp_;
@@ -1548,17 +1640,51 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
   factor_from_earlier_solve_ = status_.has_invert && info_.update_count > 0;
   if (!status_.has_invert) computeFactor();
   if (debug_basis_report_) debugReportInitialBasis();
+  if (simplex_nla_.debugCheckData("Before SimplexDataK::solve()") != HgDebugStatus::kOk) {
+    hgLogUser(options_->log_options, HgLogType::kError, "Error in simplex NLA data\n");
+    info_.update_method = saved_update_method;
+    restoreCostScale();
+    return returnFromEkkSolve(HgStatus::Error);
+  }
+  auto computeStartValues = [this]() {
+    computePrimal();
+    computeDual();
+    computeSimplexPrimalInfeasible();
+    computeSimplexDualInfeasible();
+    computeDualObjectiveValue(kSolvePhase2);
+    computePrimalObjectiveValue();
+  };
+  // The start's infeasibilities let the strategy choice see whether the basis is primal feasible;
+  // both algorithms compute their own. A start that is already optimal still goes through the
+  // algorithm: a warm start's moves are settled by its first rebuild, and a later solve from moves
+  // no rebuild settled can cycle between the dual phases.
+  if (options_->simplex_strategy == kSimplexStrategyChoose) computeStartValues();
+  clearRayRecords();
+  chooseSimplexStrategyThreads();
+  const int strategy = info_.simplex_strategy;
+  if (strategy == kSimplexStrategyDualMulti && info_.update_method != kUpdateMethodFt) {
+    // The choice fell on the multiple-iteration dual only now: its factor is built afresh.
+    info_.update_method = kUpdateMethodFt;
+    clearNlaInvertStatus();
+    computeFactor();
+    computeStartValues();
+  }
   reportSimplexPhaseIterations(options_->log_options, iteration_count_, info_, true);
   HgStatus status;
+  const char* algorithm_name = strategy == kSimplexStrategyPrimal ? "primal" : "dual";
   if (strategy == kSimplexStrategyPrimal) {
+    hgLogUser(options_->log_options, HgLogType::kInfo, "Using %s\n", "primal simplex solver");
     PrimalSimplexK primal(*this);
-    status = primal.solve(force_phase2);
+    status = interpretCallStatus(options_->log_options, primal.solve(force_phase2), HgStatus::Ok,
+                                 "PrimalSimplexK::solve");
   } else {
-    if (strategy != kSimplexStrategyDual)
+    if (strategy == kSimplexStrategyDualTasks || strategy == kSimplexStrategyDualMulti)
       hgLogUser(options_->log_options, HgLogType::kInfo, "Using %s with concurrency of %d\n",
                 strategy == kSimplexStrategyDualTasks ? "parallel dual simplex solver - SIP"
                                                       : "parallel dual simplex solver - PAMI",
                 info_.num_concurrency);
+    else
+      hgLogUser(options_->log_options, HgLogType::kInfo, "Using %s\n", "dual simplex solver");
     {
       HEkkDual dual(*this);
       status = dual.solve(force_phase2);
@@ -1571,34 +1697,36 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
     }
   }
   info_.update_method = saved_update_method;
-  if (cost_scale_ != 1) {
-    // Back to the LP's own costs: the duals and costs of the working form grow by the scale.
-    unscaleSimplexCost(lp_, cost_scale_);
-    for (double& c : info_.workCost_) c *= cost_scale_;
-    for (double& d : info_.workDual_) d *= cost_scale_;
-    for (double& shift : info_.workShift_) shift *= cost_scale_;
-    info_.updated_dual_objective_value *= cost_scale_;
-    cost_scale_ = 1;
-  }
+  const bool cost_was_scaled = cost_scale_ != 1;
+  restoreCostScale();
   reportSimplexPhaseIterations(options_->log_options, iteration_count_, info_, false);
-  finishAnalysis();
-  if (status == HgStatus::Error) return returnFromEkkSolve(returnFromSolve(HgStatus::Error));
-  // Final measures with the LP's own costs and bounds.
-  computePrimalObjectiveValue();
-  computeDualObjectiveValue();
-  computeSimplexInfeasible();
-  if (options_->output_flag && options_->log_dev_level == 0) {
-    HgSimplexAnalysis& a = analysis_;
-    a.simplex_iteration_count = iteration_count_;
-    a.objective_value = info_.primal_objective_value;
-    a.num_primal_infeasibilities = info_.num_primal_infeasibilities;
-    a.sum_primal_infeasibilities = info_.sum_primal_infeasibilities;
-    a.num_dual_infeasibilities = info_.num_dual_infeasibilities;
-    a.sum_dual_infeasibilities = info_.sum_dual_infeasibilities;
-    a.userInvertReport(true);
+  if (status == HgStatus::Error) return returnFromEkkSolve(HgStatus::Error);
+  if (cost_was_scaled) {
+    // The algorithms' last measures were taken on scaled costs.
+    computePrimalObjectiveValue();
+    computeDualObjectiveValue();
+    computeSimplexInfeasible();
+    if (options_->log_dev_level == 0) userInvertReport();
   }
+  hgLogDev(options_->log_options, HgLogType::kInfo,
+           "%s simplex solver returns %d primal and %d dual infeasibilities: Status %s\n", algorithm_name,
+           info_.num_primal_infeasibilities, info_.num_dual_infeasibilities,
+           utilModelStatusToString(model_status_).c_str());
+  finishAnalysis();
   const HgStatus final_status = hgStatusFromHgModelStatus(model_status_) == HgStatus::Error ? HgStatus::Error : status;
-  return returnFromEkkSolve(returnFromSolve(final_status));
+  return returnFromEkkSolve(final_status);
+}
+
+void SimplexDataK::restoreCostScale() {
+  if (cost_scale_ == 1) return;
+  // Back to the LP's own costs: the duals and costs of the working form grow by the scale.
+  unscaleSimplexCost(lp_, cost_scale_);
+  for (double& c : info_.workCost_) c *= cost_scale_;
+  for (double& d : info_.workDual_) d *= cost_scale_;
+  for (double& shift : info_.workShift_) shift *= cost_scale_;
+  info_.updated_dual_objective_value *= cost_scale_;
+  info_.dual_objective_value *= cost_scale_;
+  cost_scale_ = 1;
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -1611,16 +1739,19 @@ HgSolution SimplexDataK::getSolution() {
   s.col_dual.resize(nc);
   s.row_value.resize(nr);
   s.row_dual.resize(nr);
-  std::vector<double> value(info_.workValue_);
-  for (int i = 0; i < nr; i++) value[basis_.basicIndex_[i]] = info_.baseValue_[i];
+  std::vector<double>& value = info_.workValue_;
+  for (int i = 0; i < nr; i++) {
+    value[basis_.basicIndex_[i]] = info_.baseValue_[i];
+    info_.workDual_[basis_.basicIndex_[i]] = 0;
+  }
   const double sense = static_cast<double>(static_cast<int>(lp_.sense_));
   for (int j = 0; j < nc; j++) {
     s.col_value[j] = value[j];
-    s.col_dual[j] = basis_.nonbasicFlag_[j] ? sense * info_.workDual_[j] : 0.0;
+    s.col_dual[j] = sense * info_.workDual_[j];
   }
   for (int i = 0; i < nr; i++) {
     s.row_value[i] = -value[nc + i];
-    s.row_dual[i] = basis_.nonbasicFlag_[nc + i] ? -sense * info_.workDual_[nc + i] : 0.0;
+    s.row_dual[i] = -sense * info_.workDual_[nc + i];
   }
   s.value_valid = true;
   s.dual_valid = true;
@@ -1629,6 +1760,7 @@ HgSolution SimplexDataK::getSolution() {
 
 HgBasis SimplexDataK::getHgBasis(HgLp& lp) const {
   const int nc = lp.num_col_, nr = lp.num_row_;
+  const double sense = static_cast<double>(static_cast<int>(lp_.sense_));
   HgBasis b;
   b.col_status.resize(nc);
   b.row_status.resize(nr);
@@ -1641,10 +1773,13 @@ HgBasis SimplexDataK::getHgBasis(HgLp& lp) const {
       const bool is_col = v < nc;
       const double lo = is_col ? lp.col_lower_[v] : lp.row_lower_[v - nc];
       const double up = is_col ? lp.col_upper_[v] : lp.row_upper_[v - nc];
-      if (lo == up) s = HgBasisStatus::kLower;
-      else if (lo == -kHgInf && up == kHgInf) s = HgBasisStatus::kZero;
-      else if (is_col) s = move == kNonbasicMoveUp ? HgBasisStatus::kLower : move == kNonbasicMoveDn ? HgBasisStatus::kUpper : (lo > -kHgInf ? HgBasisStatus::kLower : HgBasisStatus::kUpper);
-      else s = move == kNonbasicMoveUp ? HgBasisStatus::kUpper : move == kNonbasicMoveDn ? HgBasisStatus::kLower : (lo > -kHgInf ? HgBasisStatus::kLower : HgBasisStatus::kUpper);
+      // The logical is the negated row activity: its moves name the opposite bounds.
+      const HgBasisStatus at_up = is_col ? HgBasisStatus::kLower : HgBasisStatus::kUpper;
+      const HgBasisStatus at_dn = is_col ? HgBasisStatus::kUpper : HgBasisStatus::kLower;
+      if (move == kNonbasicMoveUp) s = at_up;
+      else if (move == kNonbasicMoveDn) s = at_dn;
+      else if (lo != up) s = HgBasisStatus::kZero;
+      else s = sense * info_.workDual_[v] >= 0 ? HgBasisStatus::kLower : HgBasisStatus::kUpper;
     }
     if (v < nc) b.col_status[v] = s; else b.row_status[v - nc] = s;
   }
@@ -1652,8 +1787,8 @@ HgBasis SimplexDataK::getHgBasis(HgLp& lp) const {
   b.alien = false;
   b.useful = true;
   b.was_alien = false;
-  b.debug_id = basis_.debug_id;
-  b.debug_update_count = basis_.debug_update_count;
+  b.debug_id = static_cast<int>(build_synthetic_tick_ + total_synthetic_tick_);
+  b.debug_update_count = info_.update_count;
   b.debug_origin_name = basis_.debug_origin_name;
   return b;
 }
@@ -1744,20 +1879,55 @@ void SimplexDataK::ftran(HVector& column, double expected_density) {
   simplex_nla_.applyBasisMatrixColScale(column);
 }
 
-void SimplexDataK::unscaleSimplex(const HgLp&) {}
+void SimplexDataK::unscaleSimplex(const HgLp& lp) {
+  if (!simplex_in_scaled_space_) return;
+  const int nc = lp.num_col_, nr = lp.num_row_;
+  const std::vector<double>& cs = lp.scale_.col;
+  const std::vector<double>& rs = lp.scale_.row;
+  simplex_in_scaled_space_ = false;
+  // An LP without scale factors has its work data in its own space already.
+  if (!lp.scale_.has_scaling || static_cast<int>(cs.size()) < nc || static_cast<int>(rs.size()) < nr) return;
+  HgSimplexInfo& info = info_;
+  auto scaleVariable = [&info](int v, double factor) {
+    // Duals move opposite to values.
+    info.workCost_[v] /= factor;
+    info.workDual_[v] /= factor;
+    info.workShift_[v] /= factor;
+    info.workLower_[v] *= factor;
+    info.workUpper_[v] *= factor;
+    info.workRange_[v] *= factor;
+    info.workValue_[v] *= factor;
+    info.workLowerShift_[v] *= factor;
+    info.workUpperShift_[v] *= factor;
+  };
+  for (int j = 0; j < nc; j++) scaleVariable(j, cs[j]);
+  for (int i = 0; i < nr; i++) scaleVariable(nc + i, 1 / rs[i]);
+  for (int i = 0; i < nr; i++) {
+    const int v = basis_.basicIndex_[i];
+    const double factor = v < nc ? cs[v] : 1 / rs[v - nc];
+    info.baseLower_[i] *= factor;
+    info.baseUpper_[i] *= factor;
+    info.baseValue_[i] *= factor;
+  }
+}
 
 HgStatus SimplexDataK::permute() { return HgStatus::Error; }
 HgStatus SimplexDataK::unpermute() { return status_.lp_permuted ? HgStatus::Error : HgStatus::Ok; }
 
 void SimplexDataK::chooseSimplexStrategyThreads() {
   int strategy = options_->simplex_strategy;
-  if (strategy == kSimplexStrategyChoose) strategy = kSimplexStrategyDual;
+  // A primal infeasible start suits the dual simplex; a record not yet computed (-1) does not.
+  if (strategy == kSimplexStrategyChoose)
+    strategy = info_.num_primal_infeasibilities > 0 ? kSimplexStrategyDual : kSimplexStrategyPrimal;
   info_.min_concurrency = 1;
   info_.max_concurrency = 1;
   const int min_opt = options_->simplex_min_concurrency;
   const int max_opt = options_->simplex_max_concurrency;
-  if (options_->parallel == kHgTrueString && strategy == kSimplexStrategyDual) strategy = kSimplexStrategyDualMulti;
-  int threads = 1;
+  int threads = HgTaskExecutor::getNumWorkers();
+  // Without an executor the calling thread is the only one.
+  if (threads == 0) threads = 1;
+  if (options_->parallel == kHgTrueString && strategy == kSimplexStrategyDual && threads >= 1)
+    strategy = kSimplexStrategyDualMulti;
   if (strategy == kSimplexStrategyDualTasks || strategy == kSimplexStrategyDualMulti) {
     // Parallel work needs the thread's scheduler; one made elsewhere is used as it is.
     threads = HgTaskExecutor::startGlobalScheduler(options_->threads);
@@ -1765,10 +1935,7 @@ void SimplexDataK::chooseSimplexStrategyThreads() {
     info_.max_concurrency = std::max(info_.min_concurrency, max_opt);
   }
   info_.num_concurrency = info_.max_concurrency;
-  // Fewer than three concurrent steps leave the task-parallel iteration no slice to price.
-  if (strategy == kSimplexStrategyDualTasks && info_.num_concurrency < 3) strategy = kSimplexStrategyDual;
   info_.simplex_strategy = strategy;
-  if (strategy != kSimplexStrategyDualTasks && strategy != kSimplexStrategyDualMulti) return;
   const HgLogOptions& log = options_->log_options;
   if (min_opt > info_.num_concurrency)
     hgLogUser(log, HgLogType::kWarning,
@@ -1787,11 +1954,11 @@ void SimplexDataK::chooseSimplexStrategyThreads() {
 
 std::string SimplexDataK::simplexStrategyToString(int strategy) {
   switch (strategy) {
-    case kSimplexStrategyChoose: return "choose";
-    case kSimplexStrategyDual: return "dual serial";
-    case kSimplexStrategyDualTasks: return "dual SIP";
-    case kSimplexStrategyDualMulti: return "dual PAMI";
-    case kSimplexStrategyPrimal: return "primal";
+    case kSimplexStrategyChoose: return "choose simplex solver";
+    case kSimplexStrategyDual: return "dual simplex solver";
+    case kSimplexStrategyDualTasks: return "parallel dual simplex solver - SIP";
+    case kSimplexStrategyDualMulti: return "parallel dual simplex solver - PAMI";
+    case kSimplexStrategyPrimal: return "primal simplex solver";
   }
   return "Unknown";
 }

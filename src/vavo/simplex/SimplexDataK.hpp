@@ -557,6 +557,8 @@ class SimplexDataK {
   // The analysis record's clocks and records around one solve.
   void initialiseAnalysis();
   void finishAnalysis();
+  void restoreCostScale();
+  void userInvertReport();
 
   // Borrowed.
   HgOptions* options_ = nullptr;

@@ -533,9 +533,21 @@ HgStatus vavo_solver::getDualRayInterface(bool& has_dual_ray, double* dual_ray_v
     for (int i = 0; i < num_row; i++) dual_ray_value[i] = ray[i];
     return true;
   };
+  // A ray known by its row only: the row of B^-1, times its sign.
+  auto compute = [&]() -> bool {
+    const HgRayRecord& record = simplex_engine_.dual_ray_record_;
+    if (!simplex_engine_.status_.has_invert || record.index < 0 || record.index >= num_row) return false;
+    hgLogUser(options_.log_options, HgLogType::kInfo, "Solving linear system to compute dual ray\n");
+    std::vector<double> rhs(num_row, 0.0);
+    rhs[record.index] = record.sign;
+    if (basisSolveInterface(rhs, dual_ray_value, nullptr, nullptr, true) != HgStatus::Ok) return false;
+    simplex_engine_.dual_ray_record_.value.assign(dual_ray_value, dual_ray_value + num_row);
+    simplex_engine_.dual_ray_record_.scaled = false;
+    return true;
+  };
   has_dual_ray = simplex_engine_.status_.has_dual_ray;
   if (dual_ray_value == nullptr) return HgStatus::Ok;
-  if (has_dual_ray && copy_known()) return HgStatus::Ok;
+  if (has_dual_ray && (copy_known() || compute())) return HgStatus::Ok;
   if (model_status_ == HgModelStatus::kOptimal) {
     hgLogUser(options_.log_options, HgLogType::kInfo, "Model status is optimal, so no dual ray is available\n");
     has_dual_ray = false;
@@ -557,7 +569,7 @@ HgStatus vavo_solver::getDualRayInterface(bool& has_dual_ray, double* dual_ray_v
   HgStatus status = HgStatus::Ok;
   if (!has_dual_ray) {
     hgLogUser(options_.log_options, HgLogType::kInfo, "No dual ray found\n");
-  } else if (copy_known()) {
+  } else if (copy_known() || compute()) {
     status = run_status;
   } else {
     hgLogUser(options_.log_options, HgLogType::kError, "No LP invertible representation to compute dual ray\n");
@@ -593,9 +605,36 @@ HgStatus vavo_solver::getPrimalRayInterface(bool& has_primal_ray, double* primal
     for (int j = 0; j < num_col; j++) primal_ray_value[j] = ray[j];
     return true;
   };
+  // A ray known by its entering variable only: the basic part is B^-1 times its column.
+  auto compute = [&]() -> bool {
+    const HgRayRecord& record = simplex_engine_.primal_ray_record_;
+    const int num_row = lp.num_row_, c = record.index, sign = record.sign;
+    const std::vector<int>& basic = simplex_engine_.basis_.basicIndex_;
+    if (!simplex_engine_.status_.has_invert || c < 0 || c >= num_col + num_row ||
+        static_cast<int>(basic.size()) != num_row)
+      return false;
+    hgLogUser(options_.log_options, HgLogType::kInfo, "Solving linear system to compute primal ray\n");
+    std::vector<double> rhs(num_row, 0.0);
+    if (c < num_col) {
+      HgSparseMatrix a = lp.a_matrix_;
+      a.ensureColwise();
+      for (int k = a.start_[c]; k < a.start_[c + 1]; k++) rhs[a.index_[k]] = sign * a.value_[k];
+    } else {
+      rhs[c - num_col] = sign;
+    }
+    std::vector<double> x(num_row, 0.0);
+    if (basisSolveInterface(rhs, x.data(), nullptr, nullptr, false) != HgStatus::Ok) return false;
+    for (int j = 0; j < num_col; j++) primal_ray_value[j] = 0;
+    for (int i = 0; i < num_row; i++)
+      if (basic[i] < num_col) primal_ray_value[basic[i]] = x[i];
+    if (c < num_col) primal_ray_value[c] = -sign;
+    simplex_engine_.primal_ray_record_.value.assign(primal_ray_value, primal_ray_value + num_col);
+    simplex_engine_.primal_ray_record_.scaled = false;
+    return true;
+  };
   has_primal_ray = simplex_engine_.status_.has_primal_ray;
   if (primal_ray_value == nullptr) return HgStatus::Ok;
-  if (has_primal_ray && copy_known()) return HgStatus::Ok;
+  if (has_primal_ray && (copy_known() || compute())) return HgStatus::Ok;
   if (model_status_ == HgModelStatus::kOptimal) {
     hgLogUser(options_.log_options, HgLogType::kInfo, "Model status is optimal, so no primal ray is available\n");
     has_primal_ray = false;
@@ -613,7 +652,7 @@ HgStatus vavo_solver::getPrimalRayInterface(bool& has_primal_ray, double* primal
   HgStatus status = HgStatus::Ok;
   if (!has_primal_ray) {
     hgLogUser(options_.log_options, HgLogType::kInfo, "No primal ray found\n");
-  } else if (copy_known()) {
+  } else if (copy_known() || compute()) {
     status = run_status;
   } else {
     // A recorded ray whose values cannot be had is not reported as a ray.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include "vavo/io/HgIO.hpp"
 
@@ -29,17 +30,17 @@ int HgTimer::clock_def(const char* name) {
   return id;
 }
 
-// Misuse of a clock is reported as a debug line; the operation proceeds.
+// Misuse of a clock is reported on standard output; the operation proceeds.
 double HgTimer::start(int id) {
   if (id != 9 && id != 10 && start_times[id] <= 0 && report_flag)
-    inner_log_d(hgFormatToString("Clock %d - %s - still running\n", id, names[id].c_str()).c_str());
+    std::printf("Clock %d - %s - still running\n", id, names[id].c_str());
   start_times[id] = -getWallTime();
   return start_times[id];
 }
 
 double HgTimer::stop(int id) {
   if (start_times[id] > 0 && report_flag)
-    inner_log_d(hgFormatToString("Clock %d - %s - not running\n", id, names[id].c_str()).c_str());
+    std::printf("Clock %d - %s - not running\n", id, names[id].c_str());
   const double t = getWallTime();
   total_times[id] += t + start_times[id];
   call_counts[id]++;

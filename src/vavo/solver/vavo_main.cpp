@@ -808,13 +808,27 @@ void vavo_solver::reportSolvedLpQpStats() {
 
 void vavo_solver::reportSubSolverCallTime() const {
   const HgLogOptions& lo = options_.log_options;
-  if (sub_solver_call_time_.names.empty()) return;
-  hgLogDev(lo, HgLogType::kInfo, "Sub-solver timing\nSolver                       Calls     Time\n");
+  const HgSubSolverCallTime& record = sub_solver_call_time_;
+  if (record.names.empty()) return;
+  const double mip_time = record.times[kSubSolverMip];
+  std::string header = "Sub-solver                  Calls        Time           Time/call";
+  if (mip_time > 0) header += "  MIP time";
+  hgLogUser(lo, HgLogType::kInfo, "%s\n", header.c_str());
+  double sum_time = 0;
   for (int k = 0; k < HgSubSolverCallTime::kNumKinds; k++) {
-    if (!sub_solver_call_time_.call_counts[k]) continue;
-    hgLogDev(lo, HgLogType::kInfo, "%-24s %9d %8.3f\n", sub_solver_call_time_.names[k].c_str(),
-             sub_solver_call_time_.call_counts[k], sub_solver_call_time_.times[k]);
+    const int calls = record.call_counts[k];
+    if (!calls) continue;
+    const double time = record.times[k];
+    std::string line = hgFormatToString("%-23s %9d %16.5e %14.5e", record.names[k].c_str(), calls, time, time / calls);
+    if (k != kSubSolverMip && mip_time > 0) {
+      line += hgFormatToString(" %5.1f %%", 100 * time / mip_time);
+      if (k != kSubSolverZipoAc && k != kSubSolverIpmAc) sum_time += time;
+    }
+    hgLogUser(lo, HgLogType::kInfo, "%s\n", line.c_str());
   }
+  if (mip_time > 0)
+    hgLogUser(lo, HgLogType::kInfo, "Total (excluding AC)                  %12.5e                %5.1f %%\n", sum_time,
+              100 * sum_time / mip_time);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -950,8 +964,12 @@ HgStatus vavo_solver::handleInfCost() {
       const bool at_upper = (minimise && cost <= -inf_cost) || (!minimise && cost >= inf_cost);
       const double bound = at_upper ? upper : lower;
       if (std::fabs(bound) > std::numeric_limits<double>::max()) {
-        hgLogUser(options_.log_options, HgLogType::kError, "Cannot %s with a cost on variable %d of %g and %s bound of %g\n",
-                  minimise ? "minimize" : "maximize", j, cost, at_upper ? "upper" : "lower", bound);
+        const char* message =
+            at_upper ? (minimise ? "Cannot minimize with a cost on variable %d of %g and upper bound of %g\n"
+                                 : "Cannot maximize with a cost on variable %d of %g and upper bound of %g\n")
+                     : (minimise ? "Cannot minimize with a cost on variable %d of %g and lower bound of %g\n"
+                                 : "Cannot maximize with a cost on variable %d of %g and lower bound of %g\n");
+        hgLogUser(options_.log_options, HgLogType::kError, message, j, cost, bound);
         return HgStatus::Error;
       }
       if (pass == 0) continue;

@@ -33,6 +33,10 @@ TEST(VavoCostPerturbation, ColumnsByBoundKindAndEveryLogical) {
   const int nt = 9;
   ekk.info_.workCost_.assign(nt, 0);
   ekk.info_.workShift_.assign(nt, 0);
+  // The boxed rate reads the working ranges, which a solve sets from the bounds first.
+  ekk.info_.workRange_.assign(nt, 0);
+  for (int j = 0; j < 6; j++) ekk.info_.workRange_[j] = lp.col_upper_[j] - lp.col_lower_[j];
+  for (int i = 0; i < 3; i++) ekk.info_.workRange_[6 + i] = lp.row_upper_[i] - lp.row_lower_[i];
   ekk.info_.randomValue_ = {0.1, 0.9, 0.5, 0.25, 0.75, 0.3, 0.05, 0.6, 0.95};
   // A solve copies the multiplier from the options into the engine's info.
   ekk.info_.dual_simplex_cost_perturbation_multiplier = options.dual_simplex_cost_perturbation_multiplier;

@@ -125,6 +125,36 @@ TEST(VavoEngineLifecycle, ClearInvalidateAndRecords) {
 // A verdict of infeasible or unbounded is tried on a factor built in the solve: with a factor kept
 // from an earlier solve the rebuild refactorizes for those reasons alone; the others follow the
 // solution-error rule (a tolerance of 0 never refactorizes for them).
+// Dual infeasibilities below the tolerance enter the maximum and the sum but not the count; the
+// strategy choice takes the primal simplex unless the start is known to be primal infeasible.
+TEST(VavoEngineLifecycle, DualInfeasibilityMeasuresAndStrategyChoice) {
+  vavo::HgOptions options;
+  options.output_flag = false;
+  SimplexDataK ekk;
+  ekk.setPointers(&options, nullptr, nullptr);
+  ekk.lp_.num_col_ = 3;
+  ekk.lp_.num_row_ = 0;
+  ekk.basis_.nonbasicFlag_ = {1, 1, 1};
+  ekk.basis_.nonbasicMove_ = {0, 1, -1};
+  // free with dual -1e-9 (below 1e-7), at lower with dual -2e-7, at upper with dual -1
+  ekk.info_.workDual_ = {-1e-9, -2e-7, -1};
+  ekk.info_.workLower_ = {-vavo::kHgInf, 0, 0};
+  ekk.info_.workUpper_ = {vavo::kHgInf, 1, 1};
+  ekk.computeSimplexDualInfeasible();
+  EXPECT_EQ(ekk.info_.num_dual_infeasibilities, 1);
+  EXPECT_DOUBLE_EQ(ekk.info_.max_dual_infeasibility, 2e-7);
+  EXPECT_DOUBLE_EQ(ekk.info_.sum_dual_infeasibilities, 1e-9 + 2e-7);
+
+  options.simplex_strategy = vavo::kSimplexStrategyChoose;
+  for (int infeasibilities : {-1, 0, 3}) {
+    ekk.info_.num_primal_infeasibilities = infeasibilities;
+    ekk.chooseSimplexStrategyThreads();
+    EXPECT_EQ(ekk.info_.simplex_strategy,
+              infeasibilities > 0 ? vavo::kSimplexStrategyDual : vavo::kSimplexStrategyPrimal)
+        << infeasibilities;
+  }
+}
+
 TEST(VavoEngineLifecycle, ProofsAreTriedOnAFactorBuiltInTheSolve) {
   SimplexDataK ekk;
   vavo::HgOptions options;

@@ -209,7 +209,7 @@ TEST(VavoTableau, InverseRowsOnScaledModelsAfterUpdatesAndCleanUps) {
       lp.integrality_.clear();
       vavo_solver s;
       quiet(s);
-      s.setOptionValue("presolve", "off");
+      s.setOptionValue("presolve", std::string("off"));
       s.setOptionValue("simplex_unscaled_solution_strategy", unscaled_strategy);
       ASSERT_EQ(s.passModel(lp), HgStatus::Ok);
       s.run();
@@ -304,6 +304,38 @@ TEST(VavoRays, DualAndPrimalRaysAreCertificates) {
     ASSERT_EQ(s.getPrimalRay(has, r.data()), HgStatus::Ok);
     ASSERT_TRUE(has);
     EXPECT_TRUE(lp_certificate::improving_ray(vavo_test::view(s.getLp()), r.data()));
+  }
+  {
+    // Rays known only by their row or entering variable are computed from the factor.
+    for (bool infeasible : {true, false}) {
+      SCOPED_TRACE(infeasible ? "dual ray" : "primal ray");
+      vavo_solver s;
+      quiet(s);
+      s.setOptionValue("presolve", std::string("off"));
+      vavo::HgLp lp = smallLp(infeasible);
+      s.passModel(lp);
+      s.run();
+      ASSERT_EQ(s.getModelStatus(), infeasible ? vavo::HgModelStatus::kInfeasible : vavo::HgModelStatus::kUnbounded);
+      bool has = false;
+      std::vector<double> v(infeasible ? lp.num_row_ : lp.num_col_, 0.0);
+      auto getRay = [&]() { return infeasible ? s.getDualRay(has, v.data()) : s.getPrimalRay(has, v.data()); };
+      ASSERT_EQ(getRay(), HgStatus::Ok);
+      vavo::HgRayRecord& record =
+          infeasible ? s.simplex_engine_.dual_ray_record_ : s.simplex_engine_.primal_ray_record_;
+      ASSERT_GE(record.index, 0);
+      record.value.clear();
+      v.assign(v.size(), 0.0);
+      has = false;
+      const int runs = s.timer_.call_counts[s.timer_.run_clock];
+      ASSERT_EQ(getRay(), HgStatus::Ok);
+      // No solve was run for it.
+      EXPECT_EQ(s.timer_.call_counts[s.timer_.run_clock], runs);
+      ASSERT_TRUE(has);
+      if (infeasible)
+        EXPECT_TRUE(lp_certificate::farkas(vavo_test::view(s.getLp()), v.data()));
+      else
+        EXPECT_TRUE(lp_certificate::improving_ray(vavo_test::view(s.getLp()), v.data()));
+    }
   }
   {
     // An optimal model has no rays and runs no solve to look for them.
