@@ -403,7 +403,7 @@ bool formula_encoder_impl::generate_cnf() {
       while (p < h) p <<= 1;
     }
     // Bounded by the most threads a thread parameter takes: 10^5 constraints would ask for
-    // 32768 workers, more than the system creates (the pool then fails and the process falls).
+    // 32768 workers, more than the system creates (the stage would then fail).
     const uint32_t t = static_cast<uint32_t>(std::min<uint64_t>(std::max<uint64_t>(c, p / 2), c_max_auto_threads));
     parse_threads = std::max(parse_threads, t);
     template_threads = std::max(template_threads, t);

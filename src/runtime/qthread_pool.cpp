@@ -52,12 +52,29 @@ bool qthread_pool::init(uint32_t n, const std::string& pool_name) {
 uint64_t qthread_pool::start() {
   uint8_t expected = 1;
   if (state.compare_exchange_strong(expected, 2)) {
-    std::lock_guard<std::mutex> guard(workers_lock);
-    for (auto& entry : workers) {
-      qthread& record = *entry.second;
-      if (record.work && !record.thread.joinable()) record.start();
+    std::exception_ptr refused;
+    uint64_t count = 0;
+    {
+      std::lock_guard<std::mutex> guard(workers_lock);
+      count = workers.size();
+      try {
+        for (auto& entry : workers) {
+          qthread& record = *entry.second;
+          if (record.work && !record.thread.joinable()) record.start();
+        }
+      } catch (...) {
+        refused = std::current_exception();
+      }
     }
-    return workers.size();
+    if (refused) {
+      // The workers that did start would go on running the queued tasks after the caller has
+      // seen the failure and dropped what the tasks use; with none started, wait_all would
+      // never return. So the pool is taken down (the started workers drain the queue) before
+      // the failure reaches the caller.
+      destroy();
+      std::rethrow_exception(refused);
+    }
+    return count;
   }
   if (expected == 2) return worker_count;
   ZR_LOG(warning, core, "qthread pool cannot start: current state is not <initialized> (state = %d).",

@@ -1,6 +1,7 @@
 // The encoder facade: numbering and mapping, reported errors, determinism over thread
 // counts, result building and the witness operations.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "encoder/main_analyzer.hpp"
 #include "encoder/metrics_store.hpp"
@@ -525,4 +526,27 @@ TEST(encoder, automatic_threads_for_many_constraints) {
   ASSERT_EQ(cs.hard.size(), static_cast<size_t>(n));
   EXPECT_EQ(cs.hard[0], std::vector<int>{-3});
   EXPECT_EQ(cs.hard[1], std::vector<int>{2});
+}
+
+TEST(encoder, refused_worker_threads_end_the_run_with_an_error) {
+  // 16 workers asked for, about four can be created: the stage's tasks must not outlive the
+  // stage, and the run reports the failure instead of falling or waiting forever.
+  const int status = in_child_with_few_thread_stacks(4, [] {
+    encoder_env env({{"encd.generate_ast_threads", "16"},
+                     {"encd.checking_ast_threads", "16"},
+                     {"encd.generate_forall_threads", "16"},
+                     {"encd.generate_template_threads", "16"},
+                     {"encd.generate_constraint_threads", "16"},
+                     {"log_console_enable", "true"}});
+    auto e = env.encoder();
+    e->create_variables("x", {3});
+    for (int k = 0; k < 2000; ++k) e->add_constraint(k % 2 ? "x[1]" : "bx.or_s([x[0], ~x[2]])", "");
+    log_capture cap;
+    const bool ok = e->generate_cnf();
+    const std::string out = cap.take();
+    if (ok) return 1;
+    return has(out, "{ERROR}|[encd] Exception: Resource temporarily unavailable") ? 0 : 2;
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the run reported success, 2: the failure was not logged";
 }

@@ -3,11 +3,13 @@
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
+#include <system_error>
 #include <string>
 #include <thread>
 
 #include "runtime/qthread_pool.hpp"
 #include "runtime/thread_manager.hpp"
+#include "framework/test_support.hpp"
 #include "runtime_test_util.hpp"
 
 namespace runtime_test_threads {
@@ -160,6 +162,37 @@ TEST_F(Threads, PoolDestroyRunsQueuedTasks) {
   EXPECT_EQ(ran, 200);
   zr::threads::qthread_pool empty;
   empty.wait_all();  // no workers: returns at once
+}
+
+TEST_F(Threads, PoolStartWhenWorkerThreadsAreRefused) {
+  // 16 workers asked for where about four (or none) can be created: start fails, and no queued
+  // task may run after that, nor may wait_all wait for tasks no worker takes.
+  for (int stacks : {4, 0}) {
+    SCOPED_TRACE(stacks);
+    const int status = in_child_with_few_thread_stacks(stacks, [] {
+      std::atomic<int> ran{0};
+      zr::threads::qthread_pool pool;
+      if (!pool.init(16, "")) return 2;
+      for (int i = 0; i < 200; ++i)
+        pool.add_task("q", [&ran] {
+          std::this_thread::sleep_for(std::chrono::microseconds(200));
+          ++ran;
+        });
+      try {
+        pool.start();
+        return 3;  // every worker was created: the limit did not bite
+      } catch (const std::system_error&) {
+      }
+      const int seen = ran;
+      pool.wait_all();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (ran != seen) return 4;  // tasks went on running after start had failed
+      if (pool.get_worker_count() != 0) return 5;
+      return 0;
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
 }
 
 TEST_F(Threads, PoolManyBatchesFromSeveralProducers) {
