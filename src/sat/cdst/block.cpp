@@ -72,11 +72,10 @@ bool InternalState::block() {
 }
 
 void InternalState::block_schedule(Blocker& b) {
-  b.skip_block.assign(size_t(max_var) + 1, 0);
   const uint32_t max_size = uint32_t(std::max(0, opts.block_max_clause_limit));
   for (Clause* c : clauses) {
     if (c->garbage || c->redundant || c->size <= max_size) continue;
-    for (int lit : *c) b.skip_block[size_t(vidx(lit))] |= skip_bit(lit);
+    for (int lit : *c) flags(lit).skip_block |= skip_bit(lit);
   }
   for (Clause* c : clauses) {
     if (c->garbage || c->redundant) continue;
@@ -91,7 +90,7 @@ void InternalState::block_schedule(Blocker& b) {
     Flags& f = flags(v);
     if (!f.active() || frozen[size_t(v)]) continue;
     for (int l : {-v, v}) {
-      if (b.skip_block[size_t(v)] & skip_bit(-l)) continue;
+      if (f.skip_block & skip_bit(-l)) continue;
       if (!(f.block & block_bit(l))) continue;
       f.block &= uint8_t(~block_bit(l));
       b.schedule.push_back(block_code(l));
@@ -285,7 +284,7 @@ void InternalState::block_reschedule_clause(Blocker& b, int, Clause* c) {
     const int nx = -x;
     const int v = vidx(x);
     if (!flags(v).active() || frozen[size_t(v)]) continue;
-    if (b.skip_block[size_t(v)] & skip_bit(x)) continue;
+    if (flags(v).skip_block & skip_bit(x)) continue;
     const uint32_t code = block_code(nx);
     if (b.schedule.contains(code)) b.schedule.update(code);
     else b.schedule.push_back(code);

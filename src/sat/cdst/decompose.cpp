@@ -211,9 +211,15 @@ bool InternalState::decompose_round() {
         std::copy(clause_buffer.begin(), clause_buffer.end(), c->literals);
         stats.collected_bytes += int64_t(shrink_clause(*c, uint32_t(k)));
         mark_candidate_literals(c->literals, uint32_t(k), !c->redundant);
-        if (k == 2) new_binary = true;
+        if (k == 2) {
+          new_binary = true;
+          for (int w = 0; w < 2 && !wtab.empty(); w++)
+            for (Watch& x : watches(c->literals[w]))
+              if (x.clause == c) x.blit = c->literals[1 - w];
+        }
       } else {
         Clause* d = new_clause_as(c);
+        if (!wtab.empty()) watch_clause(d);
         if (k == 2) new_binary = true;
         clauses[i] = d;
         clauses.back() = c;
@@ -227,9 +233,6 @@ bool InternalState::decompose_round() {
     if (!c->garbage) mark_garbage(*c);
 
   if (substituted) {
-    // the watch lists still hold replaced literals: rebuild them before propagating
-    clear_watches();
-    connect_watches();
     if (!unsat && propagated < trail.size() && !propagate()) {
       learn_empty_clause();
       conflict = nullptr;
@@ -244,6 +247,7 @@ bool InternalState::decompose_round() {
       external->push_binary_clause_on_extension_stack(v, -r);
     }
   }
+  flush_all_occs_and_watches();
   report('d');
   return unsat || (substituted && (new_unit || new_binary));
 }

@@ -142,7 +142,6 @@ struct Blocker {
   std::vector<Clause*> candidates;
   std::vector<Clause*> reschedule;
   heap<block_more> schedule;
-  std::vector<uint8_t> skip_block;  // per variable: bit 0 negative, bit 1 positive literal too long
   explicit Blocker(InternalState* s) : schedule(block_more(s)) {}
 };
 

@@ -197,9 +197,6 @@ bool InternalState::instantiate_candidate(int lit, Clause* c) {
   remove_watch(watches(c->literals[0]), c);
   remove_watch(watches(c->literals[1]), c);
   elim_strengthen_clause(c, lit);
-  // watch two unassigned literals so that propagation stays complete
-  for (uint32_t w = 0, k = 0; w < 2 && k < c->size; k++)
-    if (!val(c->literals[k])) std::swap(c->literals[w++], c->literals[k]);
   watch_clause(c);
   lrat_chain.clear();
   elim_stats.instantiated++;

@@ -126,6 +126,7 @@ struct Flags {
   uint8_t assumed : 2;  // bit 0 positive, bit 1 negative literal
   uint8_t failed : 2;
   uint8_t decomposed : 2;  // chain of the literal taken for the clause being rewritten
+  uint8_t skip_block : 2;  // bit 0 negative, bit 1 positive literal: in a clause too long to block
   uint8_t status;  // 0 unused, 1 active, 2 fixed, 3 eliminated, 4 substituted, 5 pure
   enum : uint8_t { UNUSED = 0, ACTIVE = 1, FIXED = 2, ELIMINATED = 3, SUBSTITUTED = 4, PURE = 5 };
   bool active() const { return status == ACTIVE; }
@@ -472,7 +473,7 @@ class InternalState {
   void protect_reasons();
   void unprotect_reasons();
   void garbage_collection();
-  void flush_all_watches();
+  void flush_all_occs_and_watches();
   void delete_garbage_clauses();
   void copy_non_garbage_clauses();
 

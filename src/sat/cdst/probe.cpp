@@ -298,9 +298,7 @@ int InternalState::probe_dominator(int a, int b) {
   while (a != b) {
     if (var(a).trail > var(b).trail) std::swap(a, b);
     if (!probe_parent(a)) return a;
-    int p = probe_parent(b);
-    if (!p) return b;
-    b = p;
+    b = probe_parent(b);
   }
   return a;
 }

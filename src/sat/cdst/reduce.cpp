@@ -177,7 +177,13 @@ void InternalState::garbage_collection() {
 }
 
 // Drops watches of dead clauses, redirects moved ones and re-establishes binary-first order.
-void InternalState::flush_all_watches() {
+void InternalState::flush_all_occs_and_watches() {
+  if (!otab.empty())
+    for (int idx = 1; idx <= max_var; idx++) {
+      flush_occs(idx);
+      flush_occs(-idx);
+    }
+  if (wtab.empty()) return;
   std::vector<Watch> longs;
   for (int idx = 1; idx <= max_var; idx++) {
     for (int lit : {idx, -idx}) {
@@ -202,7 +208,7 @@ void InternalState::flush_all_watches() {
 }
 
 void InternalState::delete_garbage_clauses() {
-  flush_all_watches();
+  flush_all_occs_and_watches();
   size_t j = 0;
   for (Clause* c : clauses) {
     if (c->garbage && !c->reason) delete_clause(c);
@@ -238,7 +244,7 @@ void InternalState::copy_non_garbage_clauses() {
     }
   }
   for (Clause* c : clauses) copy(c);
-  flush_all_watches();
+  flush_all_occs_and_watches();
   for (int lit : trail) {
     Var& v = var(lit);
     Clause* r = v.reason;

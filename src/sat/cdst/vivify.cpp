@@ -83,8 +83,6 @@ int64_t occurrence_weight(uint32_t size) { return size <= 12 ? int64_t(1) << (12
 
 void InternalState::vivify() {
   if (unsat || terminated_asynchronously(1) || !stats.current_irredundant) return;
-  // vivification decides on its own; a connected propagator would see levels it never heard of
-  if (protocol_active()) return;
   const SimplifierScope profiling(*this, profile_module::vivify, VIVIFY);
   sstats.vivify_phases++;
   int64_t budget = (stats.propagations_search - last_vivify_propagations) * int64_t(opts.vivify_rel_eff / 1000);

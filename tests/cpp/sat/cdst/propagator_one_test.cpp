@@ -338,6 +338,8 @@ TEST(CdstPropagatorOne, LoadsLinearExpressions) {
       {{row({{1, 1}, {2, 1}}, ineq_type::equality, 1, 1)}, true, {1}},
       {{row({{1, 1}}, ineq_type::less_equal, -inf, 1), row({{0, 1}}, ineq_type::less_equal, -inf, 1)}, false, {}},
       {{row({{1, 1}}, ineq_type::objective, -inf, inf)}, false, {}},
+      // x(2^32 + 1) <= 0 would wrap to x1 <= 0, a constraint on another variable
+      {{row({{(size_t(1) << 32) + 1, 1}}, ineq_type::less_equal, -inf, 0)}, false, {}},
   };
   for (size_t k = 0; k < cases.size(); k++) {
     zr::sat::propagator_data data;
