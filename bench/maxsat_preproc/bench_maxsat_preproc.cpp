@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
     for (double limit : {0.5, 1.0, 2.0}) {
       zr::zr_vector<bool> best;
       const auto t = clock_type::now();
-      const bool ok = ls_maxsat::do_search(inst, {}, best, limit, 0, 1);
+      const bool ok = ls_maxsat::do_search(inst, {}, best, limit, 0);
       std::printf("limit %.1f s: %.3f s, feasible model %s\n", limit, seconds_since(t), ok ? "found" : "not found");
     }
   }
