@@ -263,8 +263,7 @@ int ZErevor::buildTimed(HgTimerClock* clocks) {
   if (rank_deficiency) {
     refactor_info.clear();
   } else {
-    // The owner may keep the record; a build of the same basis then repeats the pivots.
-    refactor_info.use = true;
+    // The record is replayed only when its owner puts it back with use set.
     refactor_info.build_synthetic_tick = build_synthetic_tick;
   }
   invert_num_el = num_row + static_cast<int>(l_index.size()) + static_cast<int>(u_index.size());
@@ -343,8 +342,8 @@ void ZErevor::buildSimple() {
     b_start[i + 1] = static_cast<int>(b_index.size());
   }
   const int stored = static_cast<int>(b_index.size());
-  basis_matrix_num_el = stored + num_simple;
-  build_synthetic_tick += 80.0 * num_simple + 60.0 * stored;
+  basis_matrix_num_el = stored + (num_row - nwork);
+  build_synthetic_tick += 80.0 * (num_row - nwork) + 60.0 * stored;
 
   // Singleton passes over the stored columns, repeated while they find pivots.
   double scanned = 0, moved = 0;
@@ -555,6 +554,7 @@ bool ZErevor::markowitzSearch(int& pivot_row, int& pivot_col, double& search_tic
     }
     if (ended && count > num_basic) break;
     if (count <= num_basic) {
+      if (row_list_head[count] >= 0) search_tick += count;
       for (int r = row_list_head[count]; r >= 0; r = row_list_next[r]) {
         const int s = kr_start[r];
         for (int t = s; t < s + count; t++) {
@@ -578,7 +578,6 @@ bool ZErevor::markowitzSearch(int& pivot_row, int& pivot_col, double& search_tic
           break;
         }
         examined++;
-        search_tick += count;
       }
     }
     if (ended) break;
@@ -1315,9 +1314,9 @@ void ZErevor::ftranPF(HVector& rhs) const {
   for (int t = 0; t < n; t++) {
     const int p = pf_pivot_index[t];
     double v = rhs.array[p];
-    if (v == 0) continue;
+    if (std::fabs(v) <= kSolveZero) continue;
     v /= pf_pivot_value[t];
-    rhs.array[p] = std::fabs(v) < kHgTiny ? kHgZero : v;
+    rhs.array[p] = v;
     for (int e = pf_start[t]; e < pf_start[t + 1]; e++) addTo(rhs, pf_index[e], -pf_value[e] * v);
   }
 }
@@ -1327,11 +1326,9 @@ void ZErevor::btranPF(HVector& rhs) const {
     const int p = pf_pivot_index[t];
     double v = rhs.array[p];
     for (int e = pf_start[t]; e < pf_start[t + 1]; e++) v -= pf_value[e] * rhs.array[pf_index[e]];
+    if (rhs.array[p] == 0) rhs.index[rhs.count++] = p;
     v /= pf_pivot_value[t];
-    if (v != 0 || rhs.array[p] != 0) {
-      if (rhs.array[p] == 0) rhs.index[rhs.count++] = p;
-      rhs.array[p] = std::fabs(v) < kHgTiny ? kHgZero : v;
-    }
+    rhs.array[p] = std::fabs(v) < kHgTiny ? 1e-100 : v;
   }
 }
 
@@ -1384,11 +1381,15 @@ void ZErevor::btranAPF(HVector& rhs) const {
 
 void ZErevor::ftranCall(HVector& rhs, double expected_density, HgTimerClock* clocks) const {
   clockStart(clocks, kClockFtran);
-  if (rhs.count < 0) rhs.reIndex();
+  const bool indexed = rhs.count >= 0;
   if (update_method == kUpdateMethodApf) {
     clockStart(clocks, kClockFtranLowerApf);
-    if (rhs.pack_flag) rhs.pack();  // APF keeps the original column
+    // The etas append to the index list: an unindexed vector is indexed first.
+    if (rhs.count < 0) rhs.reIndex();
+    rhs.tight();
+    rhs.pack();  // APF keeps the original column
     ftranAPF(rhs);
+    rhs.tight();
     clockStop(clocks, kClockFtranLowerApf);
   }
   clockStart(clocks, kClockFtranLower);
@@ -1404,7 +1405,7 @@ void ZErevor::ftranCall(HVector& rhs, double expected_density, HgTimerClock* clo
     ftranMPF(rhs);
     clockStop(clocks, kClockFtranUpperMpf);
   }
-  if (rhs.pack_flag && (update_method == kUpdateMethodFt || update_method == kUpdateMethodMpf)) {
+  if (update_method == kUpdateMethodFt || update_method == kUpdateMethodMpf) {
     rhs.tight();
     rhs.pack();
   }
@@ -1414,36 +1415,41 @@ void ZErevor::ftranCall(HVector& rhs, double expected_density, HgTimerClock* clo
   if (update_method == kUpdateMethodPf) {
     clockStart(clocks, kClockFtranUpperPf);
     ftranPF(rhs);
+    rhs.tight();
+    rhs.pack();
     clockStop(clocks, kClockFtranUpperPf);
   }
-  rhs.tight();
-  if (rhs.pack_flag) rhs.pack();
+  if (indexed) rhs.reIndex();
   clockStop(clocks, kClockFtran);
 }
 
 void ZErevor::btranCall(HVector& rhs, double expected_density, HgTimerClock* clocks) const {
   clockStart(clocks, kClockBtran);
-  if (rhs.count < 0) rhs.reIndex();
+  const bool indexed = rhs.count >= 0;
   if (update_method == kUpdateMethodPf) {
     clockStart(clocks, kClockBtranUpperPf);
+    // The etas append to the index list: an unindexed vector is indexed first.
+    if (rhs.count < 0) rhs.reIndex();
     btranPF(rhs);
     clockStop(clocks, kClockBtranUpperPf);
   }
   clockStart(clocks, kClockBtranUpper);
   btranU(rhs, expected_density, clocks);
   clockStop(clocks, kClockBtranUpper);
-  if (rhs.pack_flag && (update_method == kUpdateMethodFt || update_method == kUpdateMethodMpf)) {
+  if (update_method == kUpdateMethodFt || update_method == kUpdateMethodMpf) {
     rhs.tight();
     rhs.pack();
   }
   if (update_method == kUpdateMethodMpf) {
     clockStart(clocks, kClockBtranUpperMpf);
     btranMPF(rhs);
+    rhs.tight();
     clockStop(clocks, kClockBtranUpperMpf);
   }
   if (update_method == kUpdateMethodFt) {
     clockStart(clocks, kClockBtranUpperFt);
     btranFtRowEtas(rhs);
+    rhs.tight();
     clockStop(clocks, kClockBtranUpperFt);
   }
   clockStart(clocks, kClockBtranLower);
@@ -1452,10 +1458,11 @@ void ZErevor::btranCall(HVector& rhs, double expected_density, HgTimerClock* clo
   if (update_method == kUpdateMethodApf) {
     clockStart(clocks, kClockBtranLowerApf);
     btranAPF(rhs);
+    rhs.tight();
+    rhs.pack();
     clockStop(clocks, kClockBtranLowerApf);
   }
-  rhs.tight();
-  if (rhs.pack_flag) rhs.pack();
+  if (indexed) rhs.reIndex();
   clockStop(clocks, kClockBtran);
 }
 

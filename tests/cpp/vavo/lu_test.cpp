@@ -312,6 +312,21 @@ TEST(VavoLu, UpdatesOfEveryMethodMatchAFreshFactor) {
       for (auto [var, v] : reference) EXPECT_NEAR(updated.at(var), v, 1e-8 * (1 + std::fabs(v))) << "variable " << var;
     }
     checkSolves(f, b, rng, 1e-8);
+    // A right-hand side without an index list (count -1) and a sparse expected result: the etas
+    // applied before the first triangular solve (APF in FTRAN, PF in BTRAN) must not extend a list
+    // that does not exist.
+    for (int t = 0; t < 3; t++) {
+      std::vector<double> rhs(m, 0.0);
+      rhs[(t * 37) % m] = 1.0;
+      HVector x = vectorOf(rhs);
+      x.count = -1;
+      f.ftranCall(x, 0.001);
+      EXPECT_LT(residual(times(b, x.array), rhs), 1e-8) << "FTRAN of an unindexed vector";
+      HVector y = vectorOf(rhs);
+      y.count = -1;
+      f.btranCall(y, 0.001);
+      EXPECT_LT(residual(timesT(b, y.array), rhs), 1e-8) << "BTRAN of an unindexed vector";
+    }
   }
 }
 
@@ -440,8 +455,11 @@ TEST(VavoLu, SnapshotAndReplayRestoreTheFactorExactly) {
   for (int i = 0; i < 150; i += 7) rhs[i] = 1.0 + i;
   HVector before = vectorOf(rhs);
   f.ftranCall(before, 1.0);
-  // Replay: the recorded pivot sequence gives the same factors bit for bit.
-  ASSERT_TRUE(f.refactor_info.use);
+  // Replay: the recorded pivot sequence, put back with use set as its owner does, gives the same
+  // factors bit for bit.
+  ASSERT_FALSE(f.refactor_info.use);
+  ASSERT_FALSE(f.refactor_info.pivot_row.empty());
+  f.refactor_info.use = true;
   ASSERT_EQ(f.build(), 0);
   const vavo::InvertibleRepresentation replayed = f.getInvert();
   EXPECT_EQ(replayed.l_index, snapshot.l_index);
@@ -815,7 +833,8 @@ TEST(VavoLu, RandomSmallBasesAgainstDenseRank) {
     EXPECT_EQ(vavo_test::dense_rank(vavo_test::dense_basis(a, b.basic), 1e-12), m);
     checkSolves(f, b, rng, 1e-9);
     if (deficiency == 0) {
-      ASSERT_TRUE(f.refactor_info.use);
+      ASSERT_FALSE(f.refactor_info.use);
+      f.refactor_info.use = true;
       ASSERT_EQ(f.build(), 0);
       checkSolves(f, b, rng, 1e-9);
     }
