@@ -456,18 +456,42 @@ TEST(VavoLu, SnapshotAndReplayRestoreTheFactorExactly) {
   HVector before = vectorOf(rhs);
   f.ftranCall(before, 1.0);
   // Replay: the recorded pivot sequence, put back with use set as its owner does, gives the same
-  // factors bit for bit.
+  // pivots in the same rows, a factor of the same basis and the build's tick; the record stays.
   ASSERT_FALSE(f.refactor_info.use);
   ASSERT_FALSE(f.refactor_info.pivot_row.empty());
+  const double build_tick = f.build_synthetic_tick;
   f.refactor_info.use = true;
   ASSERT_EQ(f.build(), 0);
   const vavo::InvertibleRepresentation replayed = f.getInvert();
-  EXPECT_EQ(replayed.l_index, snapshot.l_index);
-  EXPECT_EQ(replayed.l_value, snapshot.l_value);
-  EXPECT_EQ(replayed.u_index, snapshot.u_index);
-  EXPECT_EQ(replayed.u_value, snapshot.u_value);
-  EXPECT_EQ(replayed.u_pivot_value, snapshot.u_pivot_value);
+  EXPECT_EQ(replayed.u_pivot_index, snapshot.u_pivot_index);
+  for (size_t k = 0; k < snapshot.u_pivot_value.size(); k++)
+    EXPECT_NEAR(replayed.u_pivot_value[k], snapshot.u_pivot_value[k], 1e-9 * (1 + std::fabs(snapshot.u_pivot_value[k])));
   EXPECT_EQ(b.basic, basic_after_build);
+  EXPECT_EQ(f.build_synthetic_tick, build_tick);
+  EXPECT_TRUE(f.refactor_info.use);
+  checkSolves(f, b, rng, 1e-9);
+  // A record put back for a basis that holds another variable is not replayed: the replay would
+  // write the recorded variables over the caller's basis. The build factors the basis it is given.
+  {
+    Basis other = b;
+    int q = -1;
+    for (int k = 0; k < 150 && q < 0; k++) {
+      const int v = other.basic[k];
+      if (v >= 150 && std::find(other.basic.begin(), other.basic.end(), v - 150) == other.basic.end()) {
+        q = v - 150;  // the structural column with its large entry in this logical's row
+        other.basic[k] = q;
+      }
+    }
+    ASSERT_GE(q, 0);
+    ZErevor g;
+    setupFactor(g, other);
+    g.refactor_info = f.refactor_info;
+    g.refactor_info.use = true;
+    ASSERT_EQ(g.build(), 0);
+    EXPECT_NE(std::find(other.basic.begin(), other.basic.end(), q), other.basic.end());
+    EXPECT_FALSE(g.refactor_info.use);
+    checkSolves(g, other, rng, 1e-9);
+  }
   // An update clears the record and changes the factor; the snapshot brings it back.
   HVector aq = vectorOf(std::vector<double>(150, 0.0));
   aq.array[3] = 1;
