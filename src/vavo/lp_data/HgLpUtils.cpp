@@ -603,7 +603,6 @@ void reportPresolveReductions(const HgLogOptions& log_options, HgPresolveStatus 
 }
 
 bool isLessInfeasibleDSECandidate(const HgLogOptions& log_options, const HgLp& lp) {
-  if (lp.num_col_ <= 0) return false;
   constexpr int kMaxAllowedColumnCount = 24;
   constexpr int kMaxAverageColumnCount = 6;
   int max_count = 0;
@@ -615,7 +614,8 @@ bool isLessInfeasibleDSECandidate(const HgLogOptions& log_options, const HgLp& l
       if (!(std::fabs(a.value_[e]) == 1)) return false;
     max_count = std::max(max_count, count);
   }
-  const double average = static_cast<double>(a.start_[lp.num_col_]) / lp.num_col_;
+  // No columns: 0 / 0 is NaN, which is no candidate.
+  const double average = static_cast<double>(lpNumNz(lp)) / lp.num_col_;
   const bool candidate = average <= kMaxAverageColumnCount;
   hgLogDev(log_options, HgLogType::kInfo,
            "LP %s has all |entries|=1; max column count = %d (limit %d); average column count = %0.2g (limit %d): LP "

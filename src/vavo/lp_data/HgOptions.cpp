@@ -362,14 +362,14 @@ OptionStatus checkOptionValue(const HgLogOptions& log_options, OptionRecordDoubl
 
 bool optionOffChooseOnOk(const HgLogOptions& log_options, const std::string& name, const std::string& value) {
   if (value == kHgFalseString || value == kHgAutoString || value == kHgTrueString) return true;
-  hgLogUser(log_options, HgLogType::kWarning, "Value <%s> for %s option is not one of <%s>, <%s> or <%s>\n",
+  hgLogUser(log_options, HgLogType::kError, "Value <%s> for %s option is not one of <%s>, <%s> or <%s>\n",
             value.c_str(), name.c_str(), kHgFalseString.c_str(), kHgAutoString.c_str(), kHgTrueString.c_str());
   return false;
 }
 
 bool optionOffOnOk(const HgLogOptions& log_options, const std::string& name, const std::string& value) {
   if (value == kHgFalseString || value == kHgTrueString) return true;
-  hgLogUser(log_options, HgLogType::kWarning, "Value <%s> for %s option is not one of <%s> or <%s>\n", value.c_str(),
+  hgLogUser(log_options, HgLogType::kError, "Value <%s> for %s option is not one of <%s> or <%s>\n", value.c_str(),
             name.c_str(), kHgFalseString.c_str(), kHgTrueString.c_str());
   return false;
 }
@@ -574,10 +574,8 @@ OptionStatus setLocalOptionValue(const HgLogOptions& lo, const std::string& name
       } else if (w == "-inf") {
         d = -kHgInf;
       } else {
-        if (w.empty() || w.find_first_not_of("+-.0123456789e") != std::string::npos) return OptionStatus::kIllegalValue;
-        char* end = nullptr;
-        d = std::strtod(w.c_str(), &end);
-        if (end == w.c_str() || *end != '\0') return OptionStatus::kIllegalValue;
+        if (w.find_first_not_of("+-.0123456789e") != std::string::npos) return OptionStatus::kIllegalValue;
+        d = std::atof(w.c_str());
         const long long as_int = std::strtoll(w.c_str(), nullptr, 10);
         if (static_cast<double>(static_cast<int>(as_int)) == d)
           hgLogDev(lo, HgLogType::kInfo,

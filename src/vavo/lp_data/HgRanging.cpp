@@ -347,6 +347,7 @@ HgStatus getRangingData(HgRanging& ranging, const HgLp& lp, const HgBasis& basis
   ranging.row_bound_up = negated(rows_of(bound_dn));
   ranging.row_bound_down = negated(rows_of(bound_up));
   ranging.valid = true;
+  if (options.log_dev_level != 0) writeRangingFile(stdout, lp, z, basis, solution, ranging, kSolutionStylePretty);
   return HgStatus::Ok;
 }
 

@@ -45,10 +45,10 @@ HgDebugStatus debugHgSolution(const std::string& message, const HgOptions& optio
   if (debugOff(options)) return HgDebugStatus::kNotChecked;
   if (static_cast<int>(solution.col_value.size()) < lp.num_col_ ||
       static_cast<int>(solution.row_value.size()) < lp.num_row_) {
-    hgLogUser(options.log_options, HgLogType::kWarning,
-              "Solution cols (%zd) < LP cols (%d) or solution rows (%zd) < LP rows (%d); valid = %d\n",
-              solution.col_value.size(), lp.num_col_, solution.row_value.size(), lp.num_row_,
-              solution.value_valid ? 1 : 0);
+    inner_log_w(hgFormatToString("Solution cols (%zd) < LP cols (%d) or solution rows (%zd) < LP rows (%d); valid = %d",
+                                 solution.col_value.size(), lp.num_col_, solution.row_value.size(), lp.num_row_,
+                                 solution.value_valid ? 1 : 0)
+                    .c_str());
     return HgDebugStatus::kError;
   }
   HgInfo fresh;

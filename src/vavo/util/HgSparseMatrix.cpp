@@ -573,6 +573,20 @@ void HgSparseMatrix::debugReportRowPrice(int iRow, double multiplier, int to_iEl
   inner_log_d(hgFormatToString("%s", line.c_str()).c_str());
 }
 
+void HgSparseMatrix::debugReportRowPrice(int iRow, double multiplier, int to_iEl, HgSparseVectorSum& result) const {
+  if (start_[iRow] >= to_iEl || multiplier == 0) return;
+  inner_log_d(hgFormatToString("Row %d: value = %11.4g", iRow, multiplier).c_str());
+  std::string line;
+  for (int k = start_[iRow]; k < to_iEl; k++) {
+    const int c = index_[k];
+    result.add(c, multiplier * value_[k]);
+    char piece[250];
+    std::snprintf(piece, sizeof(piece), "[%4d %11.4g] ", c, result.getValue(c));
+    line += piece;
+  }
+  inner_log_d(hgFormatToString("%s", line.c_str()).c_str());
+}
+
 void HgSparseMatrix::productTransposeQuad(std::vector<double>& result_value, std::vector<int>& result_index,
                                           const HVector& x, int debug_report) const {
   if (debug_report >= -1) inner_log_d("HgSparseMatrix productTranspose:");
@@ -589,11 +603,13 @@ void HgSparseMatrix::productTransposeQuad(std::vector<double>& result_value, std
     }
     return;
   }
-  HgSparseVectorSum sum;
+  HgSparseVectorSum sum, report_sum;
   sum.setDimension(num_col_);
+  if (debug_report >= -1) report_sum.setDimension(num_col_);
   for (int r = 0; r < num_row_; r++) {
     const double multiplier = x.array[r];
     for (int k = start_[r]; k < start_[r + 1]; k++) sum.add(index_[k], multiplier * value_[k]);
+    if (debug_report == -1 || debug_report == r) debugReportRowPrice(r, multiplier, start_[r + 1], report_sum);
   }
   sum.cleanup();
   result_index = sum.nonzeroinds;

@@ -16,6 +16,8 @@ struct HgScale;
 struct HgLogOptions;
 struct HgIndexCollection;
 
+struct HgSparseVectorSum;
+
 class HgSparseMatrix {
  public:
   HgSparseMatrix() { clear(); }
@@ -128,6 +130,8 @@ class HgSparseMatrix {
                              int debug_report = -2) const;
   void debugReportRowPrice(int iRow, double multiplier, int to_iEl, const std::vector<double>& result) const;
   void debugReportRowPrice(int iRow, double multiplier, int to_iEl, const std::vector<HgCDouble>& result) const;
+  // Adds the row into the report's own sum, so that the values shown are the running ones.
+  void debugReportRowPrice(int iRow, double multiplier, int to_iEl, HgSparseVectorSum& result) const;
 
  private:
   int rowEnd(int r) const { return format_ == MatrixFormat::kRowwisePartitioned ? p_end_[r] : start_[r + 1]; }
@@ -142,7 +146,7 @@ struct HgSparseVectorSum {
     nonzeroinds.clear();
   }
   void add(int index, double value) {
-    if (values[index].hi != 0.0 || values[index].lo != 0.0) {
+    if (values[index].value() != 0.0) {
       values[index] += value;
     } else {
       values[index] = value;

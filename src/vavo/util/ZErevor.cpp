@@ -224,9 +224,9 @@ int ZErevor::buildTimed(HgTimerClock* clocks) {
   const bool replay = refactor_info.use;
   if (replay) {
     clockStart(clocks, kClockReinvert);
-    const bool ok = rebuild();
+    rank_deficiency = rebuild();
     clockStop(clocks, kClockReinvert);
-    if (ok) return 0;
+    if (rank_deficiency == 0) return 0;
   }
   refactor_info.clear();
   ClockScope invert(clocks, kClockInvert);
@@ -263,8 +263,7 @@ int ZErevor::buildTimed(HgTimerClock* clocks) {
   if (rank_deficiency) {
     refactor_info.clear();
   } else {
-    // The owner may keep the record; a build of the same basis then repeats the pivots.
-    refactor_info.use = true;
+    // The record is replayed only when its owner puts it back with use set.
     refactor_info.build_synthetic_tick = build_synthetic_tick;
   }
   invert_num_el = num_row + static_cast<int>(l_index.size()) + static_cast<int>(u_index.size());
@@ -343,8 +342,8 @@ void ZErevor::buildSimple() {
     b_start[i + 1] = static_cast<int>(b_index.size());
   }
   const int stored = static_cast<int>(b_index.size());
-  basis_matrix_num_el = stored + num_simple;
-  build_synthetic_tick += 80.0 * num_simple + 60.0 * stored;
+  basis_matrix_num_el = stored + (num_row - nwork);
+  build_synthetic_tick += 80.0 * (num_row - nwork) + 60.0 * stored;
 
   // Singleton passes over the stored columns, repeated while they find pivots.
   double scanned = 0, moved = 0;
@@ -555,6 +554,7 @@ bool ZErevor::markowitzSearch(int& pivot_row, int& pivot_col, double& search_tic
     }
     if (ended && count > num_basic) break;
     if (count <= num_basic) {
+      if (row_list_head[count] >= 0) search_tick += count;
       for (int r = row_list_head[count]; r >= 0; r = row_list_next[r]) {
         const int s = kr_start[r];
         for (int t = s; t < s + count; t++) {
@@ -578,7 +578,6 @@ bool ZErevor::markowitzSearch(int& pivot_row, int& pivot_col, double& search_tic
           break;
         }
         examined++;
-        search_tick += count;
       }
     }
     if (ended) break;
@@ -794,169 +793,139 @@ void ZErevor::eliminate(int r, int j, double p, double& pivot_tick, double& elim
   }
 }
 
-// Repeats the recorded pivots on the current matrix: the simple pivots directly from the matrix,
-// the kernel pivots by the kernel's own elimination, so that the factors come out as the recorded
-// build made them. False (nothing usable) when a recorded pivot no longer fits.
-bool ZErevor::rebuild() {
+// Repeats the recorded pivots: logical and singleton pivots straight from the matrix, the others by
+// solving each column against the part of L built so far. Returns 0, or the number of pivots left
+// unmade when a recorded pivot is no longer acceptable (the build then starts afresh).
+int ZErevor::rebuild() {
   const int n = static_cast<int>(refactor_info.pivot_row.size());
-  if (num_basic != num_row || n != num_row) return false;
-  const std::vector<int> rows = refactor_info.pivot_row, vars = refactor_info.pivot_var;
-  const std::vector<int8_t> types = refactor_info.pivot_type;
-  const double tick = refactor_info.build_synthetic_tick;
-  // Positions of the recorded variables in the current basis.
-  std::vector<int>& pos_of_var = rebuild_pos_work;
-  pos_of_var.assign(num_col + num_row, -1);
-  for (int k = 0; k < num_basic; k++) {
-    const int v = basic_index[k];
-    if (v < 0 || v >= num_col + num_row || pos_of_var[v] >= 0) return false;
-    pos_of_var[v] = k;
-  }
-  std::vector<int> positions(n);
+  if (n != num_row || num_basic != num_row) return std::max(1, num_row);
+  // The writes below put the recorded variables in their pivot rows; a basis that does not already
+  // hold them there is not the recorded one, and replaying it would change the caller's basis.
   for (int k = 0; k < n; k++) {
-    const int v = vars[k], r = rows[k];
-    if (v < 0 || v >= num_col + num_row || r < 0 || r >= num_row || pos_of_var[v] < 0) return false;
-    positions[k] = pos_of_var[v];
+    const int r = refactor_info.pivot_row[k];
+    if (r < 0 || r >= num_row || basic_index[r] != refactor_info.pivot_var[k]) return num_row - k;
   }
-  refactor_info.clear();
+  const std::vector<int>& rows = refactor_info.pivot_row;
+  const std::vector<int>& vars = refactor_info.pivot_var;
+  const std::vector<int8_t>& types = refactor_info.pivot_type;
   luClear();
-  permute.assign(num_row, -1);
-  b_var.assign(basic_index, basic_index + num_basic);
-  std::vector<char>& pivoted = rebuild_row_work;
-  pivoted.assign(num_row, 0);
-  auto fail = [&]() {
-    refactor_info.clear();
-    return false;
+  nwork = 0;
+  basis_matrix_num_el = 0;
+  std::vector<char>& has_pivot = rebuild_row_work;
+  has_pivot.assign(num_row, 0);
+  build_synthetic_tick = refactor_info.build_synthetic_tick;
+  // The entries of a basis column: a structural column of A or the unit column of a logical.
+  auto column = [&](int v, int& s, int& e) {
+    if (v < num_col) {
+      s = a_start[v];
+      e = a_start[v + 1];
+    } else {
+      s = 0;
+      e = 1;
+    }
+  };
+  auto entry = [&](int v, int q, int& row, double& value) {
+    row = v < num_col ? a_index[q] : v - num_col;
+    value = v < num_col ? a_value[q] : 1.0;
   };
   int k0 = 0;
-  for (; k0 < n && types[k0] != kPivotMarkowitz; k0++) {
-    const int r = rows[k0], v = vars[k0], i = positions[k0];
-    if (pivoted[r] || permute[i] >= 0) return fail();
-    double p = 0;
-    if (v >= num_col) {
-      if (v - num_col != r) return fail();
-      p = 1.0;
-    } else {
-      int at = -1;
-      for (int e = a_start[v]; e < a_start[v + 1]; e++)
-        if (a_index[e] == r && a_value[e] != 0) at = e;
-      if (at < 0) return fail();
-      p = a_value[at];
-      if (std::fabs(p) < pivot_tolerance) return fail();
-      const double inverse = 1.0 / p;
-      for (int e = a_start[v]; e < a_start[v + 1]; e++) {
-        if (e == at || a_value[e] == 0) continue;
-        const int r2 = a_index[e];
-        if (types[k0] == kPivotRowSingleton && !pivoted[r2]) {
-          l_index.push_back(r2);
-          l_value.push_back(a_value[e] * inverse);
-        } else {
-          if (!pivoted[r2]) return fail();  // a column singleton has nothing in rows to come
-          u_index.push_back(r2);
-          u_value.push_back(a_value[e]);
-        }
-      }
-    }
-    permute[i] = r;
-    pivoted[r] = 1;
-    closePivot(r, p);
-    recordPivot(r, v, types[k0]);
-  }
-  if (k0 < n) {
-    // The kernel: the remaining positions, with entries in rows already pivoted inactive.
-    const int g = num_row;
-    kr_count.assign(num_row, 0);
-    kr_count_before.assign(num_row, 0);
-    for (int k = k0; k < n; k++) {
-      const int v = vars[k];
-      if (v >= num_col) {
-        kr_count_before[v - num_col]++;
-      } else {
-        for (int e = a_start[v]; e < a_start[v + 1]; e++)
-          if (a_value[e] != 0) kr_count_before[a_index[e]]++;
-      }
-    }
-    kr_start.assign(num_row, 0);
-    kr_space.assign(num_row, 0);
-    int row_space = 0;
-    for (int r = 0; r < num_row; r++) {
-      if (pivoted[r]) continue;
-      kr_start[r] = row_space;
-      kr_space[r] = 2 * kr_count_before[r];
-      row_space += kr_space[r];
-    }
-    kr_index.resize(row_space);
-    kc_start.assign(g, 0);
-    kc_space.assign(g, 0);
-    kc_count_active.assign(g, 0);
-    kc_count_inactive.assign(g, 0);
-    kc_min_pivot.assign(g, 0.0);
-    kc_index.clear();
-    kc_value.clear();
-    int col_space = 0;
-    for (int k = k0; k < n; k++) {
-      const int i = positions[k], v = vars[k];
-      if (permute[i] >= 0) return fail();
-      const int s = v >= num_col ? 0 : a_start[v], e = v >= num_col ? 1 : a_start[v + 1];
-      kc_start[i] = col_space;
-      kc_space[i] = 2 * (e - s);
-      col_space += kc_space[i];
-      kc_index.resize(col_space);
-      kc_value.resize(col_space);
-      int active = 0, inactive = 0;
+  for (; k0 < num_row; k0++) {
+    const int r = rows[k0], v = vars[k0], t = types[k0];
+    if (t == kPivotRowSingleton || t == kPivotColSingleton) {
+      int s, e, at = -1;
+      column(v, s, e);
       for (int q = s; q < e; q++) {
-        const int r = v >= num_col ? v - num_col : a_index[q];
-        const double x = v >= num_col ? 1.0 : a_value[q];
-        if (x == 0) continue;
-        if (pivoted[r]) {
-          const int slot = kc_start[i] + kc_space[i] - 1 - inactive++;
-          kc_index[slot] = r;
-          kc_value[slot] = x;
+        int row;
+        double value;
+        entry(v, q, row, value);
+        if (row == r) at = q;
+      }
+      if (at < 0) return 1;  // the record does not fit the matrix
+      int row;
+      double pivot;
+      entry(v, at, row, pivot);
+      if (std::fabs(pivot) < pivot_tolerance) return 1;
+      const double inverse = 1.0 / pivot;
+      for (int q = s; q < e; q++) {
+        if (q == at) continue;
+        double x;
+        entry(v, q, row, x);
+        if (t == kPivotRowSingleton && !has_pivot[row]) {
+          l_index.push_back(row);
+          l_value.push_back(x * inverse);
         } else {
-          const int slot = kc_start[i] + active++;
-          kc_index[slot] = r;
-          kc_value[slot] = x;
-          kr_index[kr_start[r] + kr_count[r]++] = i;
+          u_index.push_back(row);
+          u_value.push_back(x);
         }
       }
-      kc_count_active[i] = active;
-      kc_count_inactive[i] = inactive;
+      l_start.push_back(static_cast<int>(l_index.size()));
+      u_pivot_index.push_back(r);
+      u_pivot_value.push_back(pivot);
+    } else if (t == kPivotLogical) {
+      basis_matrix_num_el += 1;
+      l_start.push_back(static_cast<int>(l_index.size()));
+      u_pivot_index.push_back(r);
+      u_pivot_value.push_back(1.0);
+    } else {
+      break;
     }
-    // The count lists are not searched on a replay, but the eliminations keep them.
-    col_list_head.assign(num_row + 1, -1);
-    col_list_next.assign(g, -1);
-    col_list_prev.assign(g, -1);
-    row_list_head.assign(num_basic + 1, -1);
-    row_list_next.assign(num_row, -1);
-    row_list_prev.assign(num_row, -1);
-    pivot_col_mark.assign(num_row, 0);
-    pivot_col_multiplier.assign(num_row, 0.0);
-    pivot_col_matched.assign(num_row, 0);
-    double pivot_tick = 0, elimination_tick = 0;
-    for (int k = k0; k < n; k++) {
-      const int r = rows[k], j = positions[k];
-      if (pivoted[r]) return fail();
-      const int cs = kc_start[j];
-      const int last = cs + kc_count_active[j] - 1;
-      int at = -1;
-      for (int q = cs; q <= last; q++)
-        if (kc_index[q] == r) at = q;
-      if (at < 0) return fail();
-      const double p = kc_value[at];
-      if (std::fabs(p) < pivot_tolerance) return fail();
-      kc_index[at] = kc_index[last];
-      kc_value[at] = kc_value[last];
-      kc_count_active[j]--;
-      rowRemoveCol(r, j);
-      pivoted[r] = 1;
-      eliminate(r, j, p, pivot_tick, elimination_tick);
+    u_start.push_back(static_cast<int>(u_index.size()));
+    basic_index[r] = v;
+    has_pivot[r] = 1;
+  }
+  if (k0 < num_row) {
+    l_start.resize(num_row + 1, l_start[k0]);
+    l_pivot_index.assign(rows.begin(), rows.begin() + num_row);
+    l_pivot_lookup.assign(num_row, -1);
+    for (int k = 0; k < num_row; k++) l_pivot_lookup[l_pivot_index[k]] = k;
+    const std::vector<char> first_phase = has_pivot;
+    HVector work;
+    work.setup(num_row);
+    double density = 0;
+    for (int k = k0; k < num_row; k++) {
+      const int r = rows[k], v = vars[k];
+      work.clear();
+      int s, e;
+      column(v, s, e);
+      for (int q = s; q < e; q++) {
+        int row;
+        double x;
+        entry(v, q, row, x);
+        if (first_phase[row]) {
+          u_index.push_back(row);
+          u_value.push_back(x);
+        } else {
+          if (work.array[row] == 0) work.index[work.count++] = row;
+          work.array[row] += x;
+        }
+      }
+      ftranL(work, density, nullptr);
+      density = 0.95 * density + 0.05 * (static_cast<double>(work.count) / num_row);
+      work.tight();
+      const double pivot = work.array[r];
+      if (std::fabs(pivot) < pivot_tolerance) return num_row - k;
+      const double inverse = 1.0 / pivot;
+      for (int q = 0; q < work.count; q++) {
+        const int row = work.index[q];
+        if (row == r) continue;
+        if (has_pivot[row]) {
+          u_index.push_back(row);
+          u_value.push_back(work.array[row]);
+        } else {
+          l_index.push_back(row);
+          l_value.push_back(work.array[row] * inverse);
+        }
+      }
+      l_start[k + 1] = static_cast<int>(l_index.size());
+      u_pivot_index.push_back(r);
+      u_pivot_value.push_back(pivot);
+      u_start.push_back(static_cast<int>(u_index.size()));
+      basic_index[r] = v;
+      has_pivot[r] = 1;
     }
   }
-  rank_deficiency = 0;
   buildFinish();
-  build_synthetic_tick = tick;
-  refactor_info.use = true;
-  refactor_info.build_synthetic_tick = tick;
-  return true;
+  return 0;
 }
 
 // Each position without a pivot is paired with a row without one: the real positions in increasing
@@ -1026,7 +995,8 @@ void ZErevor::buildMarkSingC() {
 void ZErevor::buildFinish() {
   const int npiv = static_cast<int>(u_pivot_index.size());
   // basic_index follows the pivot rows (fictitious ones too when the basis has more columns than rows).
-  if (num_basic >= num_row)
+  // A replay has written basic_index in pivot order itself.
+  if (num_basic >= num_row && !refactor_info.use)
     for (int k = 0; k < num_basic; k++)
       if (permute[k] >= 0) basic_index[permute[k]] = b_var[k];
   // U columns: u_start held one start per pivot and the end of the last.
@@ -1081,7 +1051,7 @@ void ZErevor::buildFinish() {
   u_merit_total = static_cast<int>(u_index.size());
   update_fill_limit = std::max(3 * invert_num_el, 10000);
   update_fill_total = 0;
-  build_synthetic_tick += 60.0 * (l_index.size() + u_index.size()) + 80.0 * num_row;
+  if (!refactor_info.use) build_synthetic_tick += 60.0 * (l_index.size() + u_index.size()) + 80.0 * num_row;
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -1315,9 +1285,9 @@ void ZErevor::ftranPF(HVector& rhs) const {
   for (int t = 0; t < n; t++) {
     const int p = pf_pivot_index[t];
     double v = rhs.array[p];
-    if (v == 0) continue;
+    if (std::fabs(v) <= kSolveZero) continue;
     v /= pf_pivot_value[t];
-    rhs.array[p] = std::fabs(v) < kHgTiny ? kHgZero : v;
+    rhs.array[p] = v;
     for (int e = pf_start[t]; e < pf_start[t + 1]; e++) addTo(rhs, pf_index[e], -pf_value[e] * v);
   }
 }
@@ -1327,11 +1297,9 @@ void ZErevor::btranPF(HVector& rhs) const {
     const int p = pf_pivot_index[t];
     double v = rhs.array[p];
     for (int e = pf_start[t]; e < pf_start[t + 1]; e++) v -= pf_value[e] * rhs.array[pf_index[e]];
+    if (rhs.array[p] == 0) rhs.index[rhs.count++] = p;
     v /= pf_pivot_value[t];
-    if (v != 0 || rhs.array[p] != 0) {
-      if (rhs.array[p] == 0) rhs.index[rhs.count++] = p;
-      rhs.array[p] = std::fabs(v) < kHgTiny ? kHgZero : v;
-    }
+    rhs.array[p] = std::fabs(v) < kHgTiny ? 1e-100 : v;
   }
 }
 
@@ -1384,11 +1352,14 @@ void ZErevor::btranAPF(HVector& rhs) const {
 
 void ZErevor::ftranCall(HVector& rhs, double expected_density, HgTimerClock* clocks) const {
   clockStart(clocks, kClockFtran);
-  if (rhs.count < 0) rhs.reIndex();
   if (update_method == kUpdateMethodApf) {
     clockStart(clocks, kClockFtranLowerApf);
-    if (rhs.pack_flag) rhs.pack();  // APF keeps the original column
+    // The etas append to the index list: an unindexed vector is indexed first.
+    if (rhs.count < 0) rhs.reIndex();
+    rhs.tight();
+    rhs.pack();  // APF keeps the original column
     ftranAPF(rhs);
+    rhs.tight();
     clockStop(clocks, kClockFtranLowerApf);
   }
   clockStart(clocks, kClockFtranLower);
@@ -1404,7 +1375,7 @@ void ZErevor::ftranCall(HVector& rhs, double expected_density, HgTimerClock* clo
     ftranMPF(rhs);
     clockStop(clocks, kClockFtranUpperMpf);
   }
-  if (rhs.pack_flag && (update_method == kUpdateMethodFt || update_method == kUpdateMethodMpf)) {
+  if (update_method == kUpdateMethodFt || update_method == kUpdateMethodMpf) {
     rhs.tight();
     rhs.pack();
   }
@@ -1414,36 +1385,41 @@ void ZErevor::ftranCall(HVector& rhs, double expected_density, HgTimerClock* clo
   if (update_method == kUpdateMethodPf) {
     clockStart(clocks, kClockFtranUpperPf);
     ftranPF(rhs);
+    rhs.tight();
+    rhs.pack();
     clockStop(clocks, kClockFtranUpperPf);
   }
-  rhs.tight();
-  if (rhs.pack_flag) rhs.pack();
+  // The index list stays in solve order: re-indexing a dense result in position order changes the
+  // QP's pivoting enough to end QE226 in a solve error.
   clockStop(clocks, kClockFtran);
 }
 
 void ZErevor::btranCall(HVector& rhs, double expected_density, HgTimerClock* clocks) const {
   clockStart(clocks, kClockBtran);
-  if (rhs.count < 0) rhs.reIndex();
   if (update_method == kUpdateMethodPf) {
     clockStart(clocks, kClockBtranUpperPf);
+    // The etas append to the index list: an unindexed vector is indexed first.
+    if (rhs.count < 0) rhs.reIndex();
     btranPF(rhs);
     clockStop(clocks, kClockBtranUpperPf);
   }
   clockStart(clocks, kClockBtranUpper);
   btranU(rhs, expected_density, clocks);
   clockStop(clocks, kClockBtranUpper);
-  if (rhs.pack_flag && (update_method == kUpdateMethodFt || update_method == kUpdateMethodMpf)) {
+  if (update_method == kUpdateMethodFt || update_method == kUpdateMethodMpf) {
     rhs.tight();
     rhs.pack();
   }
   if (update_method == kUpdateMethodMpf) {
     clockStart(clocks, kClockBtranUpperMpf);
     btranMPF(rhs);
+    rhs.tight();
     clockStop(clocks, kClockBtranUpperMpf);
   }
   if (update_method == kUpdateMethodFt) {
     clockStart(clocks, kClockBtranUpperFt);
     btranFtRowEtas(rhs);
+    rhs.tight();
     clockStop(clocks, kClockBtranUpperFt);
   }
   clockStart(clocks, kClockBtranLower);
@@ -1452,10 +1428,10 @@ void ZErevor::btranCall(HVector& rhs, double expected_density, HgTimerClock* clo
   if (update_method == kUpdateMethodApf) {
     clockStart(clocks, kClockBtranLowerApf);
     btranAPF(rhs);
+    rhs.tight();
+    rhs.pack();
     clockStop(clocks, kClockBtranLowerApf);
   }
-  rhs.tight();
-  if (rhs.pack_flag) rhs.pack();
   clockStop(clocks, kClockBtran);
 }
 

@@ -105,7 +105,7 @@ class ZErevor {
   // Takes kernel column j out of the kernel (a deferred singular pivot).
   void zeroCol(int j);
   // Replays refactor_info; false (the factors unusable) when a recorded pivot no longer fits.
-  bool rebuild();
+  int rebuild();
   // Pairs the positions without a pivot with rows without one (unit pivots on the real rows), then
   // puts the logicals of those rows into basic_index and records the thrown-out variables.
   void buildHandleRankDeficiency();

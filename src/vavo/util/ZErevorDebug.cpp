@@ -15,13 +15,11 @@ namespace {
 void logList(const HgLogOptions& log_options, const char* name, const int* values, int count) {
   hgLogDev(log_options, HgLogType::kWarning, "%s", name);
   for (int i = 0; i < count; i++) hgLogDev(log_options, HgLogType::kWarning, " %2d", values[i]);
-  hgLogDev(log_options, HgLogType::kWarning, "\n");
 }
 
 void logIndex(const HgLogOptions& log_options, int count) {
   hgLogDev(log_options, HgLogType::kWarning, "Index  ");
   for (int i = 0; i < count; i++) hgLogDev(log_options, HgLogType::kWarning, " %2d", i);
-  hgLogDev(log_options, HgLogType::kWarning, "\n");
 }
 
 // A vector is printed within its length only.
@@ -104,12 +102,10 @@ void ZErevor::debugReportRankDeficientASM() const {
   for (int k = 0; k < n; k++) hgLogDev(log_options, HgLogType::kWarning, " %11d", col_with_no_pivot[k]);
   hgLogDev(log_options, HgLogType::kWarning, "\n                        ");
   for (int k = 0; k < n; k++) hgLogDev(log_options, HgLogType::kWarning, "------------");
-  hgLogDev(log_options, HgLogType::kWarning, "\n");
   for (int i = 0; i < n; i++) {
     hgLogDev(log_options, HgLogType::kWarning, "%11d %11d|", i, row_with_no_pivot[i]);
     for (int k = 0; k < n; k++)
       hgLogDev(log_options, HgLogType::kWarning, " %11.4g", asm_value[static_cast<size_t>(i) * n + k]);
-    hgLogDev(log_options, HgLogType::kWarning, "\n");
   }
 }
 
@@ -132,7 +128,7 @@ void debugPivotValueAnalysis(int debug_level, const HgLogOptions& log_options, i
     max_pivot = std::max(max_pivot, v);
     sum_log += std::log(v);
   }
-  const double mean = n > 0 ? std::exp(sum_log / n) : 0;
+  const double mean = std::exp(sum_log / n);  // NaN without pivots
   if (debug_level == 1 && !(n > 0 && min_pivot < 1e-8)) return;
   hgLogDev(log_options, HgLogType::kError, "InvertPivotAnalysis: %d pivots: Min %g; Mean %g; Max %g\n", n, min_pivot,
            mean, max_pivot);

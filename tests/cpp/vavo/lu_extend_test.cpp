@@ -154,9 +154,11 @@ TEST(VavoLuExtend, AddedAndDeletedColumnsOnlyRenumber) {
   for (int i = 0; i < 20; i++) basic[i] = i;
   f.setup(30, 20, a.start_.data(), a.index_.data(), a.value_.data(), basic.data());
   ASSERT_EQ(f.build(), 0);
+  f.refactor_info.use = true;  // as an owner restoring the record would
   f.addCols(0);
   EXPECT_FALSE(f.a_matrix_valid);
   EXPECT_FALSE(f.refactor_info.use);
+  EXPECT_TRUE(f.refactor_info.pivot_row.empty());
   f.addCols(4);
   EXPECT_EQ(f.num_col, 34);
   f.deleteNonbasicCols(3);

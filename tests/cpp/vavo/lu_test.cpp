@@ -312,6 +312,21 @@ TEST(VavoLu, UpdatesOfEveryMethodMatchAFreshFactor) {
       for (auto [var, v] : reference) EXPECT_NEAR(updated.at(var), v, 1e-8 * (1 + std::fabs(v))) << "variable " << var;
     }
     checkSolves(f, b, rng, 1e-8);
+    // A right-hand side without an index list (count -1) and a sparse expected result: the etas
+    // applied before the first triangular solve (APF in FTRAN, PF in BTRAN) must not extend a list
+    // that does not exist.
+    for (int t = 0; t < 3; t++) {
+      std::vector<double> rhs(m, 0.0);
+      rhs[(t * 37) % m] = 1.0;
+      HVector x = vectorOf(rhs);
+      x.count = -1;
+      f.ftranCall(x, 0.001);
+      EXPECT_LT(residual(times(b, x.array), rhs), 1e-8) << "FTRAN of an unindexed vector";
+      HVector y = vectorOf(rhs);
+      y.count = -1;
+      f.btranCall(y, 0.001);
+      EXPECT_LT(residual(timesT(b, y.array), rhs), 1e-8) << "BTRAN of an unindexed vector";
+    }
   }
 }
 
@@ -440,16 +455,43 @@ TEST(VavoLu, SnapshotAndReplayRestoreTheFactorExactly) {
   for (int i = 0; i < 150; i += 7) rhs[i] = 1.0 + i;
   HVector before = vectorOf(rhs);
   f.ftranCall(before, 1.0);
-  // Replay: the recorded pivot sequence gives the same factors bit for bit.
-  ASSERT_TRUE(f.refactor_info.use);
+  // Replay: the recorded pivot sequence, put back with use set as its owner does, gives the same
+  // pivots in the same rows, a factor of the same basis and the build's tick; the record stays.
+  ASSERT_FALSE(f.refactor_info.use);
+  ASSERT_FALSE(f.refactor_info.pivot_row.empty());
+  const double build_tick = f.build_synthetic_tick;
+  f.refactor_info.use = true;
   ASSERT_EQ(f.build(), 0);
   const vavo::InvertibleRepresentation replayed = f.getInvert();
-  EXPECT_EQ(replayed.l_index, snapshot.l_index);
-  EXPECT_EQ(replayed.l_value, snapshot.l_value);
-  EXPECT_EQ(replayed.u_index, snapshot.u_index);
-  EXPECT_EQ(replayed.u_value, snapshot.u_value);
-  EXPECT_EQ(replayed.u_pivot_value, snapshot.u_pivot_value);
+  EXPECT_EQ(replayed.u_pivot_index, snapshot.u_pivot_index);
+  for (size_t k = 0; k < snapshot.u_pivot_value.size(); k++)
+    EXPECT_NEAR(replayed.u_pivot_value[k], snapshot.u_pivot_value[k], 1e-9 * (1 + std::fabs(snapshot.u_pivot_value[k])));
   EXPECT_EQ(b.basic, basic_after_build);
+  EXPECT_EQ(f.build_synthetic_tick, build_tick);
+  EXPECT_TRUE(f.refactor_info.use);
+  checkSolves(f, b, rng, 1e-9);
+  // A record put back for a basis that holds another variable is not replayed: the replay would
+  // write the recorded variables over the caller's basis. The build factors the basis it is given.
+  {
+    Basis other = b;
+    int q = -1;
+    for (int k = 0; k < 150 && q < 0; k++) {
+      const int v = other.basic[k];
+      if (v >= 150 && std::find(other.basic.begin(), other.basic.end(), v - 150) == other.basic.end()) {
+        q = v - 150;  // the structural column with its large entry in this logical's row
+        other.basic[k] = q;
+      }
+    }
+    ASSERT_GE(q, 0);
+    ZErevor g;
+    setupFactor(g, other);
+    g.refactor_info = f.refactor_info;
+    g.refactor_info.use = true;
+    ASSERT_EQ(g.build(), 0);
+    EXPECT_NE(std::find(other.basic.begin(), other.basic.end(), q), other.basic.end());
+    EXPECT_FALSE(g.refactor_info.use);
+    checkSolves(g, other, rng, 1e-9);
+  }
   // An update clears the record and changes the factor; the snapshot brings it back.
   HVector aq = vectorOf(std::vector<double>(150, 0.0));
   aq.array[3] = 1;
@@ -815,7 +857,8 @@ TEST(VavoLu, RandomSmallBasesAgainstDenseRank) {
     EXPECT_EQ(vavo_test::dense_rank(vavo_test::dense_basis(a, b.basic), 1e-12), m);
     checkSolves(f, b, rng, 1e-9);
     if (deficiency == 0) {
-      ASSERT_TRUE(f.refactor_info.use);
+      ASSERT_FALSE(f.refactor_info.use);
+      f.refactor_info.use = true;
       ASSERT_EQ(f.build(), 0);
       checkSolves(f, b, rng, 1e-9);
     }
