@@ -56,10 +56,14 @@ MODELS = {
     # integers within the tolerance): without presolve the search once split on z without end
     "u5515": ([col(-2, 1), col(0, 1), col(0, INF)], [-3, 1, -1],
               [([10000000000, -10000000002, 0], -INF, -30000000003), ([-1, 0, 1], -100, INF)], False),
+    # unbounded integer columns whose terms of 1e12 cancel: at x = y = 2252 the terms reach 2.25e15, whose
+    # last bits (0.5) once let the zero-objective probe's point pass a miss of 1 as met, and the run said 22
+    "gcd_ray": ([col(0, INF), col(0, INF), col(0, 0, False)], [-1, 0, 0],
+                [([1000000000000, -1000000000000, 1], 1, 1)], False),
 }
 FILES = {"A02a": "A02a.mps", "A02b": "A02b.mps", "A04": "A04.mps", "A05a": "A05a.mps", "A05b": "A05b.mps",
          "f2_mip_unbounded": "f2_mip_unbounded.lp", "f2_mip_infeasible": "f2_mip_infeasible.lp", "u1303": "u1303.mps",
-         "u5515": "u5515.mps"}
+         "u5515": "u5515.mps", "gcd_ray": "gcd_ray.lp"}
 
 
 def violation(row, x):
@@ -139,6 +143,9 @@ def answer(name):
             ORACLE[name] = 22 if unbounded_ray(name, (0, 0), (1, 0)) else None
         elif name == "f2_mip_infeasible":
             ORACLE[name] = 20 if farkas(name, (1, -1, 0)) else None
+        elif name == "gcd_ray":
+            # z is 0, and 1e12 (x - y) = 1 has no integer solution
+            ORACLE[name] = 20 if 1 % 1000000000000 != 0 else None
         elif name == "u1303":
             # the equation's integer coefficients have the common divisor 2, which its side -9 lacks
             coefs, side, _ = MODELS[name][2][1]
@@ -189,6 +196,16 @@ def test_statuses_are_what_was_proved(name, road, tmp_path):
     same_model(storage, name)
     assert status == expected, (name, road, status)
     assert point is None or expected == 22, (name, road)  # a point of an unbounded model meets it (checked)
+
+
+@pytest.mark.parametrize("road", list(ROADS))
+def test_an_unbounded_verdict_rests_on_a_point_whose_integer_terms_meet_the_rows(road, tmp_path):
+    # the proof that a point exists may not take a miss of exactly known integer terms for their rounding:
+    # infeasible, or undecided where the search cannot tell
+    assert answer("gcd_ray") == 20
+    status, point, storage = run(tmp_path, "gcd_ray", road)
+    same_model(storage, "gcd_ray")
+    assert status in (20, 0) and point is None, (road, status)
 
 
 @pytest.mark.parametrize("road", list(ROADS))

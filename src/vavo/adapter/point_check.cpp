@@ -18,7 +18,7 @@ std::string point_text(const char* what, size_t index, double value, double lowe
 }  // namespace
 
 bool point_meets_model(const zr::lp::lp_model& model, const zr::lp::lp_solution& point, double tol, bool integral,
-                       std::string& why) {
+                       std::string& why, bool exact_integers) {
   const size_t n = model.get_cols();
   const bool finite = point.get_objective_value() <= std::numeric_limits<double>::max();
   if (!point.is_valid() || point.get_x_size() != n || !finite) {
@@ -30,6 +30,7 @@ bool point_meets_model(const zr::lp::lp_model& model, const zr::lp::lp_solution&
   // An integer column's value is its integer: a fraction inside the tolerance that a row of huge
   // terms needs to be met does not meet it.
   std::vector<double> x(n);
+  std::vector<bool> exact(n, false);
   for (size_t j = 0; j < n; j++) {
     const double v = point.get_x(j), l = model.get_lower_limit(j), u = model.get_upper_limit(j);
     x[j] = v;
@@ -45,6 +46,7 @@ bool point_meets_model(const zr::lp::lp_model& model, const zr::lp::lp_solution&
         return false;
       }
       x[j] = std::round(v);
+      exact[j] = exact_integers;
     }
   }
   // Each product with its own rounding error (fma), summed with compensation: the activity in the
@@ -62,7 +64,7 @@ bool point_meets_model(const zr::lp::lp_model& model, const zr::lp::lp_solution&
       const double p = cell.value * x[j];
       add(cell.row, p);
       add(cell.row, std::fma(cell.value, x[j], -p));
-      largest[cell.row] = std::max(largest[cell.row], std::fabs(p));
+      if (!exact[j]) largest[cell.row] = std::max(largest[cell.row], std::fabs(p));
     }
   for (size_t i = 0; i < rows; i++) {
     const double a = sum[i] + carry[i], l = model.get_left_border(i), r = model.get_right_border(i);

@@ -10,7 +10,9 @@ namespace linhg {
 
 // Within tol times max(1, |border|); a row also within the rounding of its largest term, with integer
 // columns at their integers (integrality is checked only when integral is set). why names the first break.
+// With exact_integers the rounding counts only the terms of continuous columns: an integer column's term
+// at its integer is known exactly, so a miss there is a miss (proofs that a point exists need that).
 bool point_meets_model(const zr::lp::lp_model& model, const zr::lp::lp_solution& point, double tol, bool integral,
-                       std::string& why);
+                       std::string& why, bool exact_integers = false);
 
 }  // namespace linhg

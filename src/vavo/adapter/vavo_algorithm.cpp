@@ -680,7 +680,7 @@ int vavo_algorithm_impl::feasibility_of_solve_model() {
   // A point proves feasibility only when it meets the rows in the user's units.
   std::string why;
   if (point_meets_model(rows_only, probe.get_last_solution(), param_double(pid::mip_feasibility_tolerance, 1e-6),
-                        true, why))
+                        true, why, true))
     return 1;
   ZR_LOG(notice, vavo, "Model <%s>: the point of its zero-objective solve breaks it (%s): no proof of feasibility.",
          lp_file_name, why);
@@ -713,8 +713,8 @@ void vavo_algorithm_impl::settle_infeasible_or_unbounded() {
 void vavo_algorithm_impl::settle_unbounded_mip(const zr::lp::lp_solution* point) {
   if (point != nullptr) {
     std::string why;
-    if (point_meets_model(*solve_model, *point,
-                          param_double(pid::mip_feasibility_tolerance, 1e-6), true, why))
+    if (point_meets_model(*solve_model, *point, param_double(pid::mip_feasibility_tolerance, 1e-6), true, why,
+                          true))
       return;
   }
   const int feasible = feasibility_of_solve_model();
