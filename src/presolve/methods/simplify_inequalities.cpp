@@ -139,7 +139,9 @@ PresolveStatus SimplifyInequalities::perform_simplify_ineq_task(
   simplify(view.values, view.indices, view.length, act, f, colFlags, lhs[row], rhs[row], lowerBounds, upperBounds,
            colOrder, coeffDelete, g, change, num);
   if (!change) return PresolveStatus::UNCHANGED;
-  const double tol = num.feasibilityTolerance;
+  // The side gives way by the tolerance in the row's terms, that is tol / g in multiples of g (g > 1):
+  // 1e8 x0 - 1e8 x1 >= 3 is x0 - x1 >= 3e-8, that is >= 1, never >= 0.
+  const double tol = num.feasibilityTolerance / g;
   bool lhsChange = false;
   bool rhsChange = false;
   double L = lhs[row];

@@ -369,6 +369,28 @@ TEST(PresolveSingletonRows, BigCoefficientsKeepTheBoundsOfIntegralColumns) {
   EXPECT_FALSE(solve(models[1]).feasible);
 }
 
+// A side rounded to a multiple of the row's divisor gives way only by the tolerance in the row's terms:
+// 1e8 x0 - 1e8 x1 >= 3 is x0 - x1 >= 1 (optimum 3 at x0 = 0, x1 = -1), never x0 - x1 >= 0 (optimum 0).
+TEST(PresolveSimplifyInequalities, SideOfHugeMultiplesRoundsInTheRowsTerms) {
+  dizo_root root;
+  invariant_guard guard;
+  for (const bool left : {true, false}) {
+    dense_model d(1, 2);
+    if (left) d.row(0, {1e8, -1e8}, 3, kInf);
+    else d.row(0, {-1e8, 1e8}, -kInf, -3);
+    d.lb = {0, -1};
+    d.ub = {4, 3};
+    d.integral = {true, true};
+    d.c = {5, -3};
+    std::vector<std::unique_ptr<ppl::PresolveMethod>> methods;
+    methods.push_back(std::make_unique<ppl::SimplifyInequalities>());
+    const presolve_outcome out = run_presolve(d, std::move(methods));
+    EXPECT_GT(applied_by(out, "simplifyineq"), 0) << (left ? "left side" : "right side");
+    EXPECT_TRUE(postsolve_agrees(d, out)) << (left ? "left side" : "right side");
+    EXPECT_NEAR(solve(d).objective, 3, 1e-9);
+  }
+}
+
 // Structures every run meets: ranged and free rows, maximisation, huge bounds, with all methods.
 TEST(PresolveAllMethods, RangedFreeMaximisationAndHugeBounds) {
   dizo_root root;
