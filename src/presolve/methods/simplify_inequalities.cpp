@@ -103,13 +103,15 @@ void SimplifyInequalities::simplify(const double* values, const int* columns, in
       A -= a * upperBounds[c];
       B -= a * lowerBounds[c];
     }
+    // The remainder is taken from the multiple of g that the side rounds to (within the tolerance in
+    // the row's terms, tol / g in multiples of g), so that dropping the rest and rounding the side agree:
+    // with g = 1e10 a right side 3e10 - 5 is no multiple, its remainder is 1e10 - 5, not -5.
     bool drop;
     if (!rowFlags.test(RowFlag::RightSideInfinite)) {
-      const double rest = rhs - safe_floor(rhs / g + eps) * g;
+      const double rest = rhs - safe_floor(rhs / g + tol / g) * g;
       drop = rest >= B && scaled(rest - g, A) < -tol;
     } else {
-      double rest = lhs - safe_floor(lhs / g + eps) * g;
-      if (std::fabs(rest) <= eps) rest = g;
+      const double rest = lhs - safe_ceil(lhs / g - tol / g) * g + g;
       drop = A >= rest - g && scaled(rest, B) > tol;
     }
     if (drop) {
@@ -139,7 +141,9 @@ PresolveStatus SimplifyInequalities::perform_simplify_ineq_task(
   simplify(view.values, view.indices, view.length, act, f, colFlags, lhs[row], rhs[row], lowerBounds, upperBounds,
            colOrder, coeffDelete, g, change, num);
   if (!change) return PresolveStatus::UNCHANGED;
-  const double tol = num.feasibilityTolerance;
+  // The side gives way by the tolerance in the row's terms, that is tol / g in multiples of g (g > 1):
+  // 1e8 x0 - 1e8 x1 >= 3 is x0 - x1 >= 3e-8, that is >= 1, never >= 0.
+  const double tol = num.feasibilityTolerance / g;
   bool lhsChange = false;
   bool rhsChange = false;
   double L = lhs[row];

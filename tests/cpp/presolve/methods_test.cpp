@@ -369,6 +369,42 @@ TEST(PresolveSingletonRows, BigCoefficientsKeepTheBoundsOfIntegralColumns) {
   EXPECT_FALSE(solve(models[1]).feasible);
 }
 
+// A side rounded to a multiple of the row's divisor g, and the remainder that decides whether the rest
+// of the row may go, give way only by the tolerance in the row's terms: 1e8 x0 - 1e8 x1 >= 3 is
+// x0 - x1 >= 1, never >= 0; with g = 1e10 a side 5 off a multiple is no multiple (y in [-20, -6]).
+TEST(PresolveSimplifyInequalities, SidesOfHugeMultiplesRoundInTheRowsTerms) {
+  struct row_case {
+    std::vector<double> a;
+    double lhs, rhs;
+    std::vector<double> lb, ub, c;
+    double optimum;
+    bool fires;
+  };
+  const std::vector<row_case> cases = {
+      {{1e8, -1e8}, 3, kInf, {0, -1}, {4, 3}, {5, -3}, 3, true},
+      {{-1e8, 1e8}, -kInf, -3, {0, -1}, {4, 3}, {5, -3}, 3, true},
+      // the rest y can reach the remainder 1e10 - 5: it stays, and x = 3, y = -6 with it
+      {{1e10, 1}, -kInf, 3e10 - 5, {0, -20}, {5, -6}, {-10, -1}, -24, false},
+  };
+  dizo_root root;
+  invariant_guard guard;
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const row_case& rc = cases[k];
+    dense_model d(1, 2);
+    d.row(0, rc.a, rc.lhs, rc.rhs);
+    d.lb = rc.lb;
+    d.ub = rc.ub;
+    d.integral = {true, true};
+    d.c = rc.c;
+    std::vector<std::unique_ptr<ppl::PresolveMethod>> methods;
+    methods.push_back(std::make_unique<ppl::SimplifyInequalities>());
+    const presolve_outcome out = run_presolve(d, std::move(methods));
+    EXPECT_EQ(applied_by(out, "simplifyineq") > 0, rc.fires) << "case " << k;
+    EXPECT_TRUE(postsolve_agrees(d, out)) << "case " << k;
+    EXPECT_NEAR(solve(d).objective, rc.optimum, 1e-9) << "case " << k;
+  }
+}
+
 // Structures every run meets: ranged and free rows, maximisation, huge bounds, with all methods.
 TEST(PresolveAllMethods, RangedFreeMaximisationAndHugeBounds) {
   dizo_root root;

@@ -1,0 +1,21 @@
+NAME e10378
+OBJSENSE
+    MIN
+ROWS
+ N obj
+ G r0
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj 5
+ x0 r0 100000000
+ x1 obj -3
+ x1 r0 -100000000
+ M1 'MARKER' 'INTEND'
+RHS
+ rhs r0 3
+BOUNDS
+ LO bnd x0 0
+ UP bnd x0 4
+ LO bnd x1 -1
+ UP bnd x1 3
+ENDATA
