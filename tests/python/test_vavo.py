@@ -392,6 +392,11 @@ ALIKE = [
     ("second_rhs_vector.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c2 1\n other c2 3"), 1.0),
     ("indented_comment.mps", MPS.replace(" x c2 1", " x c2 1\n   * y c2 9"), 1.0),
     ("subnormal.mps", MPS.replace(" x c2 1", " x c2 1e-310"), 2.0),
+    # A vector named like a row, and rows named like numbers: "B 7 3 8 4" is vector B with rows 7 and 8
+    # (glpsol reads -7); taking B for a row would read rows B and 3 instead (-15).
+    ("vector_named_like_a_row.mps", "NAME t\nROWS\n N obj\n L B\n L 7\n L 3\n L 8\nCOLUMNS\n x1 obj -1 B 1\n"
+     " x2 obj -1 7 1\n x3 obj -1 3 1\n x4 obj -1 8 1\nRHS\n B 7 3 8 4\nBOUNDS\n UP b x1 100\n UP b x2 100\n"
+     " UP b x3 100\n UP b x4 100\nENDATA\n", -7.0),
 ]
 
 

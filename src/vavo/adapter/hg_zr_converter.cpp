@@ -1,5 +1,6 @@
 #include "vavo/adapter/hg_zr_converter.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -104,70 +105,35 @@ bool hg_zr_converter::read_hg_model_from_lp_model(const zr::lp::lp_model& model,
     lp.row_lower_[i] = model.get_left_border(i);
     lp.row_upper_[i] = model.get_right_border(i);
   }
-  // The matrix column by column in the order the model lists its cells (the file's order, which the
-  // simplex's tie-breaks were tuned on), a repeated position keeping the value listed last.
+  // The matrix from the model's column lists, sized by its cell count.
+  const auto& matrix = model.get_constraint_matrix();
+  const size_t cells = matrix.get_cell_count();
+  if (cells == 0) return false;
   vavo::HgSparseMatrix& a = lp.a_matrix_;
   a.format_ = vavo::MatrixFormat::kColwise;
   a.num_col_ = n;
   a.num_row_ = m;
   a.start_.assign(n + 1, 0);
-  a.index_.clear();
-  a.value_.clear();
-  if (storage) {
-    const auto& cells = storage->get_cells();
-    std::vector<int> count(n + 1, 0);
-    for (const auto& cell : cells)
-      if (cell.col < static_cast<size_t>(n) && cell.row < static_cast<size_t>(m)) count[cell.col + 1]++;
-    for (int j = 0; j < n; j++) count[j + 1] += count[j];
-    std::vector<int> rows(count[n]);
-    std::vector<double> values(count[n]);
-    std::vector<int> fill(count.begin(), count.end() - 1);
-    for (const auto& cell : cells)
-      if (cell.col < static_cast<size_t>(n) && cell.row < static_cast<size_t>(m)) {
-        const int p = fill[cell.col]++;
-        rows[p] = static_cast<int>(cell.row);
-        values[p] = cell.value;
+  a.index_.assign(cells, 0);
+  a.value_.assign(cells, 0.0);
+  size_t written = 0;
+  for (int j = 0; j < n; j++) {
+    a.start_[j] = static_cast<int>(std::min(written, cells));
+    if (static_cast<size_t>(j) >= matrix.columns.size()) continue;
+    for (const auto& cell : matrix.columns[j].cells) {
+      if (written < cells) {
+        a.index_[written] = static_cast<int>(cell.row);
+        a.value_[written] = cell.value;
       }
-    // latest[row] is the last position of the row in the current column
-    std::vector<int> latest(m, -1);
-    for (int j = 0; j < n; j++) {
-      a.start_[j] = static_cast<int>(a.index_.size());
-      for (int p = count[j]; p < count[j + 1]; p++) latest[rows[p]] = p;
-      for (int p = count[j]; p < count[j + 1]; p++) {
-        const int row = rows[p];
-        if (latest[row] != p) continue;  // listed again later in the column
-        latest[row] = -1;
-        if (values[p] == 0) continue;
-        a.index_.push_back(row);
-        a.value_.push_back(values[p]);
-      }
+      ++written;
     }
-    a.start_[n] = static_cast<int>(a.index_.size());
   }
-  // Rows the model added beyond its storage (an objective cut) have their cells in the model's matrix.
-  if (static_cast<size_t>(m) > storage_rows) {
-    const auto& matrix = model.get_constraint_matrix();
-    std::vector<int> index;
-    std::vector<double> value;
-    std::vector<int> start(n + 1, 0);
-    for (int j = 0; j < n; j++) {
-      start[j] = static_cast<int>(index.size());
-      for (int p = a.start_[j]; p < a.start_[j + 1]; p++) {
-        index.push_back(a.index_[p]);
-        value.push_back(a.value_[p]);
-      }
-      if (static_cast<size_t>(j) < matrix.columns.size())
-        for (const auto& cell : matrix.columns[j].cells)
-          if (cell.row >= storage_rows && cell.row < static_cast<size_t>(m) && cell.value != 0) {
-            index.push_back(static_cast<int>(cell.row));
-            value.push_back(cell.value);
-          }
-    }
-    start[n] = static_cast<int>(index.size());
-    a.start_ = std::move(start);
-    a.index_ = std::move(index);
-    a.value_ = std::move(value);
+  if (written != cells) {
+    ZR_LOG(warning, vavo, "HG-ZR converter: Cell count (%zd) != last index (%zd)", cells, written);
+    return false;
   }
+  a.start_[n] = static_cast<int>(written);
+  a.ensureColwise();
   // Quadratic objective: one coefficient per pair of columns, the diagonal doubled (1/2 x'Qx).
   const auto& quad = model.get_objective_quad();
   if (quad.get_cell_count() > 0) {

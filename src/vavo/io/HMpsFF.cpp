@@ -36,8 +36,8 @@ std::string_view wordView(std::string_view line, size_t start, size_t& end) {
 
 std::string wordAt(std::string_view line, size_t start, size_t& end) { return std::string(wordView(line, start, end)); }
 
-// In a RHS or RANGES line an odd number of words after the first means the first is a row (no vector
-// name), as the framework's reader counts them.
+// In a RHS line an odd number of words after the first means the first is a row (no vector name):
+// a vector may be named like a row.
 bool rowFirst(std::string_view line, size_t end) {
   int words = 0;
   for (size_t k = end; k < line.size();) {
@@ -821,19 +821,14 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, TextLines&
       hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read RANGES  OK\n");
       return key;
     }
-    size_t row_end = 0, value_end = 0;
-    std::string row_field;
-    if (rowFirst(line, end)) {
-      row_field = word;
-      row_end = end;
-    } else {
-      if (is_end(line, end)) {
-        hgLogUser(log_options, HgLogType::kError, "No range given for row \"%s\"\n", "");
-        return Key::kFail;
-      }
-      if (!firstSet(log_options, "RANGES", word, first_set, skipped_set)) continue;
-      row_field = wordAt(line, end, row_end);
+    // The first word is always the range vector's name.
+    if (is_end(line, end)) {
+      hgLogUser(log_options, HgLogType::kError, "No range given for row \"%s\"\n", "");
+      return Key::kFail;
     }
+    if (!firstSet(log_options, "RANGES", word, first_set, skipped_set)) continue;
+    size_t row_end = 0, value_end = 0;
+    const std::string row_field = wordAt(line, end, row_end);
     const std::string value_field = wordAt(line, row_end, value_end);
     if (!apply(row_field, value_field)) return Key::kFail;
     if (!is_end(line, value_end)) {

@@ -607,10 +607,25 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
             lowerTightened = true;
           }
         }
-        // The kept row takes over the dual bound of the side it took from the removed row; the
-        // removed row's own bounds stay as they are until its entries are unlinked.
-        if (upperTightened) changeRowDualLower(j, (r > 0 ? rowDualLower[i] : rowDualUpper[i]) / r);
-        if (lowerTightened) changeRowDualUpper(j, (r > 0 ? rowDualUpper[i] : rowDualLower[i]) / r);
+        // The rows exchange the dual bound of each side the kept row took from the removed one.
+        if (upperTightened) {
+          const double removedBound = r > 0 ? rowDualLower[i] : rowDualUpper[i];
+          const double keptBound = rowDualLower[j];
+          changeRowDualLower(j, removedBound / r);
+          if (r > 0)
+            changeRowDualLower(i, keptBound * r);
+          else
+            changeRowDualUpper(i, keptBound * r);
+        }
+        if (lowerTightened) {
+          const double removedBound = r > 0 ? rowDualUpper[i] : rowDualLower[i];
+          const double keptBound = rowDualUpper[j];
+          changeRowDualUpper(j, removedBound / r);
+          if (r > 0)
+            changeRowDualUpper(i, keptBound * r);
+          else
+            changeRowDualLower(i, keptBound * r);
+        }
         if (upperTightened || lowerTightened) markChangedRow(j);
         resetRowDualImpliedBounds(j);
         postsolve_stack.recordDuplicateRow(j, i, r, lowerTightened, upperTightened);

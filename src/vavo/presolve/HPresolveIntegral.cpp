@@ -106,10 +106,6 @@ HPresolve::Result HPresolve::substituteBinaryDeterminedEquation(HgPostsolveStack
     const double scale = sameSign ? lj - uj : uj - lj;
     const double base = sameSign ? uj : lj;
     const double offset = base - lk * scale;
-    // An integer column must stay integral under the substitution.
-    if (model->integrality_[j] != HgVarType::kContinuous &&
-        (std::fabs(scale - std::round(scale)) > eps || std::fabs(offset - std::round(offset)) > eps))
-      return Result::kOk;
     determined.push_back({j, false, scale, offset, lj, uj});
   }
   const HgMatrixSlice<HgTripletPositionSlice> noColumn(slotCol.data(), slotValue.data(), nullptr, 0);

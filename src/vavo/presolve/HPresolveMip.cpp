@@ -289,8 +289,6 @@ Result HPresolve::finaliseProbing(HgPostsolveStack& postsolveStack, bool cliques
   table.cleanupFixed(domain);
   if (!cliquesExtracted) table.extractCliques(*mipsolver, false);
   table.runCliqueMerging(domain);
-  // The domain holds only valid deductions: its infeasibility is the model's.
-  if (domain.infeasible) return Result::kPrimalInfeasible;
 
   for (int row : table.removedCliqueOrigins) {
     if (row < 0 || row >= model->num_row_ || rowDeleted[row]) continue;
