@@ -393,14 +393,17 @@ HgStatus vavo_solver::addColsInterface(int added_cols, const double* costs, cons
   appendColsToLpVectors(lp, added_cols, cost, col_lower, col_upper);
   lp.a_matrix_.addCols(local);
   if (lp.scale_.has_scaling) {
+    // The LP's matrix stays unscaled; the new columns get factors of their own from their scaled entries.
     lp.scale_.col.resize(lp.num_col_ + added_cols, 1.0);
     lp.scale_.num_col = lp.num_col_ + added_cols;
+    local.applyRowScale(lp.scale_);
+    local.considerColScaling(options_.allowed_matrix_scale_factor, &lp.scale_.col[lp.num_col_]);
   }
   if (basis_.useful) appendNonbasicColsToBasisInterface(added_cols);
   lp.num_col_ += added_cols;
   if (has_infinite_cost) lp.has_infinite_cost_ = true;
   invalidateModelStatusSolutionAndInfo();
-  simplex_engine_.addCols(lp, HgSparseMatrix());
+  simplex_engine_.addCols(lp, local);
   simplex_engine_.setPointers(&options_, &timer_, &callback_);
   if (model_.hessian_.dim_) completeHessian(lp.num_col_, model_.hessian_);
   return return_status;
@@ -445,11 +448,13 @@ HgStatus vavo_solver::addRowsInterface(int added_rows, const double* lower, cons
   if (lp.scale_.has_scaling) {
     lp.scale_.row.resize(lp.num_row_ + added_rows, 1.0);
     lp.scale_.num_row = lp.num_row_ + added_rows;
+    local.applyColScale(lp.scale_);
+    local.considerRowScaling(options_.allowed_matrix_scale_factor, &lp.scale_.row[lp.num_row_]);
   }
   if (basis_.useful) appendBasicRowsToBasisInterface(added_rows);
   lp.num_row_ += added_rows;
   invalidateModelStatusSolutionAndInfo();
-  simplex_engine_.addRows(lp, HgSparseMatrix());
+  simplex_engine_.addRows(lp, local);
   simplex_engine_.setPointers(&options_, &timer_, &callback_);
   return return_status;
 }
@@ -457,15 +462,52 @@ HgStatus vavo_solver::addRowsInterface(int added_rows, const double* lower, cons
 void vavo_solver::appendNonbasicColsToBasisInterface(int added_cols) {
   if (added_cols == 0 || !basis_.useful) return;
   const HgLp& lp = model_.lp_;
-  const int num_col = lp.num_col_;
-  basis_.col_status.resize(num_col + added_cols);
-  for (int j = num_col; j < num_col + added_cols; j++)
-    basis_.col_status[j] = nonbasicStatusForBounds(lp.col_lower_[j], lp.col_upper_[j]);
+  const int num_col = lp.num_col_, num_row = lp.num_row_;
+  const int new_num_col = num_col + added_cols, new_num_tot = new_num_col + num_row;
+  basis_.col_status.resize(new_num_col);
+  SimplexBasis& engine_basis = simplex_engine_.basis_;
+  const bool has_engine_basis = simplex_engine_.status_.has_basis;
+  if (has_engine_basis) {
+    // Row variables follow the columns, so they move up by the new column count.
+    engine_basis.nonbasicFlag_.resize(new_num_tot);
+    engine_basis.nonbasicMove_.resize(new_num_tot);
+    for (int i = num_row - 1; i >= 0; i--) {
+      if (i < static_cast<int>(engine_basis.basicIndex_.size()) && engine_basis.basicIndex_[i] >= num_col)
+        engine_basis.basicIndex_[i] += added_cols;
+      engine_basis.nonbasicFlag_[new_num_col + i] = engine_basis.nonbasicFlag_[num_col + i];
+      engine_basis.nonbasicMove_[new_num_col + i] = engine_basis.nonbasicMove_[num_col + i];
+    }
+  }
+  for (int j = num_col; j < new_num_col; j++) {
+    const HgBasisStatus status = nonbasicStatusForBounds(lp.col_lower_[j], lp.col_upper_[j]);
+    basis_.col_status[j] = status;
+    if (!has_engine_basis) continue;
+    int8_t move = 0;
+    if (lp.col_lower_[j] != lp.col_upper_[j]) {
+      if (status == HgBasisStatus::kLower) move = 1;
+      if (status == HgBasisStatus::kUpper) move = -1;
+    }
+    engine_basis.nonbasicFlag_[j] = kNonbasicFlagTrue;
+    engine_basis.nonbasicMove_[j] = move;
+  }
 }
 
 void vavo_solver::appendBasicRowsToBasisInterface(int added_rows) {
   if (added_rows == 0 || !basis_.useful) return;
-  basis_.row_status.resize(model_.lp_.num_row_ + added_rows, HgBasisStatus::kBasic);
+  const int num_col = model_.lp_.num_col_, num_row = model_.lp_.num_row_;
+  const int new_num_row = num_row + added_rows, new_num_tot = num_col + new_num_row;
+  basis_.row_status.resize(new_num_row, HgBasisStatus::kBasic);
+  if (!simplex_engine_.status_.has_basis) return;
+  SimplexBasis& engine_basis = simplex_engine_.basis_;
+  engine_basis.nonbasicFlag_.resize(new_num_tot);
+  engine_basis.nonbasicMove_.resize(new_num_tot);
+  engine_basis.basicIndex_.resize(new_num_row);
+  for (int i = num_row; i < new_num_row; i++) {
+    const int variable = num_col + i;
+    engine_basis.nonbasicFlag_[variable] = kNonbasicFlagFalse;
+    engine_basis.nonbasicMove_[variable] = 0;
+    engine_basis.basicIndex_[i] = variable;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------
