@@ -86,7 +86,7 @@ HgStatus vavo_solver::passModel(HgModel model) {
   lp.a_matrix_.ensureColwise();
   return_status = interpretCallStatus(lo, assessHessian(model_.hessian_, options_), return_status, "assessHessian");
   if (return_status == HgStatus::Error) return refuse();
-  clearZeroHessian();
+  dropEmptyHessian();
   if (model_.hessian_.dim_) completeHessian(lp.num_col_, model_.hessian_);
   return_status = interpretCallStatus(lo, clearSolver(), return_status, "clearSolver");
   return returnFromHg(return_status);
@@ -106,11 +106,11 @@ HgStatus vavo_solver::passModel(int num_col, int num_row, int matrix_nnz, int he
   const HgLogOptions& lo = options_.log_options;
   logHeader();
   if (!aFormatOk(matrix_nnz, matrix_format)) {
-    hgLogUser(lo, HgLogType::kError, "Model has illegal constraint matrix format\n");
+    hgLogUser(lo, HgLogType::kError, "Model has illegal constraint matrix format");
     return HgStatus::Error;
   }
   if (!qFormatOk(hessian_nnz, hessian_format)) {
-    hgLogUser(lo, HgLogType::kError, "Model has illegal Hessian matrix format\n");
+    hgLogUser(lo, HgLogType::kError, "Model has illegal Hessian matrix format");
     return HgStatus::Error;
   }
   // Missing arrays for nonempty dimensions are refused before anything is read through them.
@@ -157,7 +157,7 @@ HgStatus vavo_solver::passModel(int num_col, int num_row, int matrix_nnz, int he
   if (num_col > 0 && integrality) {
     for (int j = 0; j < num_col; j++) {
       if (static_cast<unsigned>(integrality[j]) > static_cast<unsigned>(HgVarType::kImplicitInteger)) {
-        hgLogUser(lo, HgLogType::kError, "Model has illegal integer value of %d (type %s) for integrality[%d]\n",
+        hgLogUser(lo, HgLogType::kError, "Model has illegal integer value of %d (type %s) for integrality[%d]",
                   integrality[j], hgVarTypeToString(integrality[j]).c_str(), j);
         return HgStatus::Error;
       }
@@ -191,7 +191,7 @@ HgStatus vavo_solver::passHessian(HgHessian hessian) {
   model_.hessian_ = std::move(hessian);
   HgStatus return_status = interpretCallStatus(lo, assessHessian(model_.hessian_, options_), HgStatus::Ok, "assessHessian");
   if (return_status == HgStatus::Error) return HgStatus::Error;
-  clearZeroHessian();
+  dropEmptyHessian();
   if (model_.hessian_.dim_) completeHessian(model_.lp_.num_col_, model_.hessian_);
   return_status = interpretCallStatus(lo, clearSolver(), return_status, "clearSolver");
   return returnFromHg(return_status);
@@ -202,7 +202,7 @@ HgStatus vavo_solver::passHessian(int dim, int num_nz, int format, const int* st
   const HgLogOptions& lo = options_.log_options;
   logHeader();
   if (!qFormatOk(num_nz, format)) {
-    hgLogUser(lo, HgLogType::kError, "Model has illegal Hessian matrix format\n");
+    hgLogUser(lo, HgLogType::kError, "Model has illegal Hessian matrix format");
     return HgStatus::Error;
   }
   if (dim != model_.lp_.num_col_ || num_nz < 0) return HgStatus::Error;
@@ -224,6 +224,16 @@ HgStatus vavo_solver::passHessian(int dim, int num_nz, int format, const int* st
   return passHessian(std::move(hessian));
 }
 
+// The model passes drop an empty Hessian inline, with their own wording of the message.
+void vavo_solver::dropEmptyHessian() {
+  HgHessian& h = model_.hessian_;
+  if (h.dim_ && h.numNz() == 0) {
+    hgLogUser(options_.log_options, HgLogType::kInfo, "Hessian has dimension %d but no nonzeros, so is ignored",
+              h.dim_);
+    h.clear();
+  }
+}
+
 HgStatus vavo_solver::clearZeroHessian() {
   HgHessian& h = model_.hessian_;
   if (h.dim_ && h.numNz() == 0) {
@@ -238,7 +248,7 @@ bool vavo_solver::aFormatOk(int num_nz, int format) {
   if (num_nz == 0) return true;
   if (format == static_cast<int>(MatrixFormat::kColwise) || format == static_cast<int>(MatrixFormat::kRowwise))
     return true;
-  hgLogUser(options_.log_options, HgLogType::kError, "Non-empty Constraint matrix has illegal format = %d\n", format);
+  hgLogUser(options_.log_options, HgLogType::kError, "Non-empty Constraint matrix has illegal format = %d", format);
   return false;
 }
 
@@ -250,7 +260,7 @@ bool vavo_solver::qFormatOk(int num_nz, int format) {
 
 HgStatus vavo_solver::passModelName(const std::string& name) {
   if (name.empty()) {
-    hgLogUser(options_.log_options, HgLogType::kError, "Cannot define empty model names\n");
+    hgLogUser(options_.log_options, HgLogType::kError, "Cannot define empty model names");
     return HgStatus::Error;
   }
   model_.lp_.model_name_ = name;
@@ -260,12 +270,12 @@ HgStatus vavo_solver::passModelName(const std::string& name) {
 HgStatus vavo_solver::passColName(int col, const std::string& name) {
   HgLp& lp = model_.lp_;
   if (col < 0 || col >= lp.num_col_) {
-    hgLogUser(options_.log_options, HgLogType::kError, "Index %d for column name %s is outside the range [0, num_col = %d)\n",
+    hgLogUser(options_.log_options, HgLogType::kError, "Index %d for column name %s is outside the range [0, num_col = %d)",
               col, name.c_str(), lp.num_col_);
     return HgStatus::Error;
   }
   if (name.empty()) {
-    hgLogUser(options_.log_options, HgLogType::kError, "Cannot define empty column names\n");
+    hgLogUser(options_.log_options, HgLogType::kError, "Cannot define empty column names");
     return HgStatus::Error;
   }
   lp.col_names_.resize(lp.num_col_);
@@ -277,12 +287,12 @@ HgStatus vavo_solver::passColName(int col, const std::string& name) {
 HgStatus vavo_solver::passRowName(int row, const std::string& name) {
   HgLp& lp = model_.lp_;
   if (row < 0 || row >= lp.num_row_) {
-    hgLogUser(options_.log_options, HgLogType::kError, "Index %d for row name %s is outside the range [0, num_row = %d)\n",
+    hgLogUser(options_.log_options, HgLogType::kError, "Index %d for row name %s is outside the range [0, num_row = %d)",
               row, name.c_str(), lp.num_row_);
     return HgStatus::Error;
   }
   if (name.empty()) {
-    hgLogUser(options_.log_options, HgLogType::kError, "Cannot define empty row names\n");
+    hgLogUser(options_.log_options, HgLogType::kError, "Cannot define empty row names");
     return HgStatus::Error;
   }
   lp.row_names_.resize(lp.num_row_);
@@ -383,14 +393,17 @@ HgStatus vavo_solver::addColsInterface(int added_cols, const double* costs, cons
   appendColsToLpVectors(lp, added_cols, cost, col_lower, col_upper);
   lp.a_matrix_.addCols(local);
   if (lp.scale_.has_scaling) {
+    // The LP's matrix stays unscaled; the new columns get factors of their own from their scaled entries.
     lp.scale_.col.resize(lp.num_col_ + added_cols, 1.0);
     lp.scale_.num_col = lp.num_col_ + added_cols;
+    local.applyRowScale(lp.scale_);
+    local.considerColScaling(options_.allowed_matrix_scale_factor, &lp.scale_.col[lp.num_col_]);
   }
   if (basis_.useful) appendNonbasicColsToBasisInterface(added_cols);
   lp.num_col_ += added_cols;
   if (has_infinite_cost) lp.has_infinite_cost_ = true;
   invalidateModelStatusSolutionAndInfo();
-  simplex_engine_.addCols(lp, HgSparseMatrix());
+  simplex_engine_.addCols(lp, local);
   simplex_engine_.setPointers(&options_, &timer_, &callback_);
   if (model_.hessian_.dim_) completeHessian(lp.num_col_, model_.hessian_);
   return return_status;
@@ -435,11 +448,13 @@ HgStatus vavo_solver::addRowsInterface(int added_rows, const double* lower, cons
   if (lp.scale_.has_scaling) {
     lp.scale_.row.resize(lp.num_row_ + added_rows, 1.0);
     lp.scale_.num_row = lp.num_row_ + added_rows;
+    local.applyColScale(lp.scale_);
+    local.considerRowScaling(options_.allowed_matrix_scale_factor, &lp.scale_.row[lp.num_row_]);
   }
   if (basis_.useful) appendBasicRowsToBasisInterface(added_rows);
   lp.num_row_ += added_rows;
   invalidateModelStatusSolutionAndInfo();
-  simplex_engine_.addRows(lp, HgSparseMatrix());
+  simplex_engine_.addRows(lp, local);
   simplex_engine_.setPointers(&options_, &timer_, &callback_);
   return return_status;
 }
@@ -447,15 +462,52 @@ HgStatus vavo_solver::addRowsInterface(int added_rows, const double* lower, cons
 void vavo_solver::appendNonbasicColsToBasisInterface(int added_cols) {
   if (added_cols == 0 || !basis_.useful) return;
   const HgLp& lp = model_.lp_;
-  const int num_col = lp.num_col_;
-  basis_.col_status.resize(num_col + added_cols);
-  for (int j = num_col; j < num_col + added_cols; j++)
-    basis_.col_status[j] = nonbasicStatusForBounds(lp.col_lower_[j], lp.col_upper_[j]);
+  const int num_col = lp.num_col_, num_row = lp.num_row_;
+  const int new_num_col = num_col + added_cols, new_num_tot = new_num_col + num_row;
+  basis_.col_status.resize(new_num_col);
+  SimplexBasis& engine_basis = simplex_engine_.basis_;
+  const bool has_engine_basis = simplex_engine_.status_.has_basis;
+  if (has_engine_basis) {
+    // Row variables follow the columns, so they move up by the new column count.
+    engine_basis.nonbasicFlag_.resize(new_num_tot);
+    engine_basis.nonbasicMove_.resize(new_num_tot);
+    for (int i = num_row - 1; i >= 0; i--) {
+      if (i < static_cast<int>(engine_basis.basicIndex_.size()) && engine_basis.basicIndex_[i] >= num_col)
+        engine_basis.basicIndex_[i] += added_cols;
+      engine_basis.nonbasicFlag_[new_num_col + i] = engine_basis.nonbasicFlag_[num_col + i];
+      engine_basis.nonbasicMove_[new_num_col + i] = engine_basis.nonbasicMove_[num_col + i];
+    }
+  }
+  for (int j = num_col; j < new_num_col; j++) {
+    const HgBasisStatus status = nonbasicStatusForBounds(lp.col_lower_[j], lp.col_upper_[j]);
+    basis_.col_status[j] = status;
+    if (!has_engine_basis) continue;
+    int8_t move = 0;
+    if (lp.col_lower_[j] != lp.col_upper_[j]) {
+      if (status == HgBasisStatus::kLower) move = 1;
+      if (status == HgBasisStatus::kUpper) move = -1;
+    }
+    engine_basis.nonbasicFlag_[j] = kNonbasicFlagTrue;
+    engine_basis.nonbasicMove_[j] = move;
+  }
 }
 
 void vavo_solver::appendBasicRowsToBasisInterface(int added_rows) {
   if (added_rows == 0 || !basis_.useful) return;
-  basis_.row_status.resize(model_.lp_.num_row_ + added_rows, HgBasisStatus::kBasic);
+  const int num_col = model_.lp_.num_col_, num_row = model_.lp_.num_row_;
+  const int new_num_row = num_row + added_rows, new_num_tot = num_col + new_num_row;
+  basis_.row_status.resize(new_num_row, HgBasisStatus::kBasic);
+  if (!simplex_engine_.status_.has_basis) return;
+  SimplexBasis& engine_basis = simplex_engine_.basis_;
+  engine_basis.nonbasicFlag_.resize(new_num_tot);
+  engine_basis.nonbasicMove_.resize(new_num_tot);
+  engine_basis.basicIndex_.resize(new_num_row);
+  for (int i = num_row; i < new_num_row; i++) {
+    const int variable = num_col + i;
+    engine_basis.nonbasicFlag_[variable] = kNonbasicFlagFalse;
+    engine_basis.nonbasicMove_[variable] = 0;
+    engine_basis.basicIndex_[i] = variable;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -984,8 +1036,6 @@ HgStatus vavo_solver::changeObjectiveSense(ObjSense sense) {
     lp.sense_ = sense;
     clearDerivedModelProperties();
     invalidateModelStatusSolutionAndInfo();
-    // The costs the engine works with change sign: a change of costs.
-    reportToEngine(simplex_engine_, kLpActionNewCosts, options_, timer_, callback_);
   }
   return returnFromHg(HgStatus::Ok);
 }
@@ -1059,6 +1109,14 @@ void flipNonbasicSide(HgBasisStatus& status) {
   else if (status == HgBasisStatus::kUpper)
     status = HgBasisStatus::kLower;
 }
+
+// A negative factor turns the variable's bounds round, so its engine move turns too.
+void flipEngineMove(SimplexDataK& engine, int variable) {
+  if (!engine.status_.solve_initialised || !engine.status_.has_basis) return;
+  if (variable >= static_cast<int>(engine.basis_.nonbasicMove_.size())) return;
+  int8_t& move = engine.basis_.nonbasicMove_[variable];
+  if (move == 1 || move == -1) move = -move;
+}
 }  // namespace
 
 HgStatus vavo_solver::scaleColInterface(int col, double scale_value) {
@@ -1068,7 +1126,10 @@ HgStatus vavo_solver::scaleColInterface(int col, double scale_value) {
   const HgStatus status = interpretCallStatus(options_.log_options, applyScalingToLpCol(lp, col, scale_value),
                                               HgStatus::Ok, "applyScalingToLpCol");
   if (status == HgStatus::Error) return status;
-  if (scale_value < 0 && basis_.valid) flipNonbasicSide(basis_.col_status[col]);
+  if (scale_value < 0) {
+    if (basis_.valid) flipNonbasicSide(basis_.col_status[col]);
+    flipEngineMove(simplex_engine_, col);
+  }
   invalidateModelStatusSolutionAndInfo();
   reportToEngine(simplex_engine_, kLpActionScaledCol, options_, timer_, callback_);
   return HgStatus::Ok;
@@ -1081,7 +1142,10 @@ HgStatus vavo_solver::scaleRowInterface(int row, double scale_value) {
   const HgStatus status = interpretCallStatus(options_.log_options, applyScalingToLpRow(lp, row, scale_value),
                                               HgStatus::Ok, "applyScalingToLpRow");
   if (status == HgStatus::Error) return status;
-  if (scale_value < 0 && basis_.valid) flipNonbasicSide(basis_.row_status[row]);
+  if (scale_value < 0) {
+    if (basis_.valid) flipNonbasicSide(basis_.row_status[row]);
+    flipEngineMove(simplex_engine_, lp.num_col_ + row);
+  }
   invalidateModelStatusSolutionAndInfo();
   reportToEngine(simplex_engine_, kLpActionScaledRow, options_, timer_, callback_);
   return HgStatus::Ok;

@@ -84,7 +84,7 @@ HgStatus vavo_solver::readBasis(const std::string& filename) {
                                         HgStatus::Ok, "readBasis");
   if (status != HgStatus::Ok) return status;
   if (!isBasisConsistent(model_.lp_, read_basis)) {
-    hgLogUser(options_.log_options, HgLogType::kError, "readBasis: invalid basis\n");
+    hgLogUser(options_.log_options, HgLogType::kError, "readBasis: invalid basis");
     return HgStatus::Error;
   }
   basis_ = read_basis;

@@ -63,7 +63,7 @@ HgStatus vavo_solver::writeOptions(const std::string& filename, bool report_only
                                         HgStatus::Ok, "openWriteFile");
   if (status == HgStatus::Error) return status;
   if (filename.empty()) file_type = HgFileType::kOther;
-  else hgLogUser(options_.log_options, HgLogType::kInfo, "Writing the option values to %s\n", filename.c_str());
+  else hgLogUser(options_.log_options, HgLogType::kInfo, "Writing the option values to %s", filename.c_str());
   status = interpretCallStatus(options_.log_options,
                                writeOptionsToFile(file, options_.log_options, options_.records,
                                                   report_only_deviations, file_type),
@@ -78,7 +78,7 @@ HgStatus vavo_solver::writeInfo(const std::string& filename) const {
                                         HgStatus::Ok, "openWriteFile");
   if (status == HgStatus::Error) return status;
   if (!filename.empty())
-    hgLogUser(options_.log_options, HgLogType::kInfo, "Writing the info values to %s\n", filename.c_str());
+    hgLogUser(options_.log_options, HgLogType::kInfo, "Writing the info values to %s", filename.c_str());
   status = interpretCallStatus(options_.log_options,
                                writeInfoToFile(file, info_.valid, info_.records, static_cast<int>(file_type)), status,
                                "writeInfoToFile");
@@ -95,7 +95,7 @@ HgStatus vavo_solver::writeBasis(const std::string& filename) {
                                status, "normaliseNames");
   if (!filename.empty()) {
     if (basis_.valid) {
-      hgLogUser(options_.log_options, HgLogType::kInfo, "Writing the basis to %s\n", filename.c_str());
+      hgLogUser(options_.log_options, HgLogType::kInfo, "Writing the basis to %s", filename.c_str());
     } else {
       hgLogUser(options_.log_options, HgLogType::kWarning, "No basis to write: generated null basis file %s\n",
                 filename.c_str());
@@ -120,7 +120,7 @@ HgStatus vavo_solver::writeSolution(const std::string& filename, int style) {
   status = interpretCallStatus(options_.log_options, normaliseNames(options_.log_options, model_.lp_, HgFileType::kMps),
                                status, "normaliseNames");
   if (!filename.empty())
-    hgLogUser(options_.log_options, HgLogType::kInfo, "Writing solution to file: <%s>\n", filename.c_str());
+    hgLogUser(options_.log_options, HgLogType::kInfo, "Writing solution to file: <%s>", filename.c_str());
   status = interpretCallStatus(
       options_.log_options,
       writeSolutionFile(file, options_, model_, basis_, solution_, info_, model_status_, style), status,
@@ -172,20 +172,20 @@ HgStatus vavo_solver::writeLocalModel(HgModel& model, const std::string& filenam
   lp.ensureColwise();
   if (!lpDimensionsOk("writeLocalModel", lp, options_.log_options)) return HgStatus::Error;
   if (lp.col_hash_.hasDuplicate(lp.col_names_)) {
-    hgLogUser(options_.log_options, HgLogType::kError, "Model has repeated column names\n");
+    hgLogUser(options_.log_options, HgLogType::kError, "Model has repeated column names");
     return returnFromHg(HgStatus::Error);
   }
   if (lp.row_hash_.hasDuplicate(lp.row_names_)) {
-    hgLogUser(options_.log_options, HgLogType::kError, "Model has repeated row names\n");
+    hgLogUser(options_.log_options, HgLogType::kError, "Model has repeated row names");
     return returnFromHg(HgStatus::Error);
   }
   if (!filename.empty()) {
     std::unique_ptr<Filereader> writer(Filereader::getFilereader(options_.log_options, filename));
     if (!writer) {
-      hgLogUser(options_.log_options, HgLogType::kError, "Model file <%s> not supported\n", filename.c_str());
+      hgLogUser(options_.log_options, HgLogType::kError, "Model file <%s> not supported", filename.c_str());
       return HgStatus::Error;
     }
-    hgLogUser(options_.log_options, HgLogType::kInfo, "Writing LP model to file <%s>\n", filename.c_str());
+    hgLogUser(options_.log_options, HgLogType::kInfo, "Writing LP model to file <%s>", filename.c_str());
     status = interpretCallStatus(options_.log_options, writer->writeModelToFile(options_, filename, model), status,
                                  "writeModelToFile");
     return returnFromHg(status);
@@ -198,7 +198,7 @@ HgStatus vavo_solver::readModel(const std::string& filename) {
   logHeader();
   std::unique_ptr<Filereader> reader(Filereader::getFilereader(options_.log_options, filename));
   if (!reader) {
-    hgLogUser(options_.log_options, HgLogType::kError, "Model file %s not supported\n", filename.c_str());
+    hgLogUser(options_.log_options, HgLogType::kError, "Model file %s not supported", filename.c_str());
     return HgStatus::Error;
   }
   HgModel model;

@@ -1128,7 +1128,7 @@ HgStatus vavo_solver::lpSolvePath(HgStatus return_status, bool undo_modification
     solution_.col_value = icrash_info_.x_values;
     const HgStatus crossover_status =
         callCrossover(options_, lp, basis_, solution_, model_status_, info_, callback_);
-    hgLogUser(lo, HgLogType::kInfo, "Crossover following iCrash has return status of %s, and problem status is %s\n",
+    hgLogUser(lo, HgLogType::kInfo, "Crossover following iCrash has return status of %s, and problem status is %s",
               hgStatusToString(crossover_status).c_str(), utilModelStatusToString(model_status_).c_str());
     if (crossover_status == HgStatus::Error) return finish(HgStatus::Error);
   }
@@ -1146,7 +1146,6 @@ HgStatus vavo_solver::lpSolvePath(HgStatus return_status, bool undo_modification
   const bool presolve_off = options_.presolve == kHgFalseString;
   const bool useful = basis_.useful;
   bool reduced_result_final = false;
-  bool original_solved = false;  // the reduced LP's solve failed and the original LP was solved instead
 
   if (basis_usable && (presolve_off || unconstrained || useful)) {
     std::string message;
@@ -1211,6 +1210,7 @@ HgStatus vavo_solver::lpSolvePath(HgStatus return_status, bool undo_modification
       case HgPresolveStatus::kReduced: {
         reduced_lp.aux_name_ = "Reduced LP";
         reduced_lp.setMatrixDimensions();
+        reduced_lp.a_matrix_.assessSmallValues(lo, options_.small_matrix_value);
         return_status = interpretCallStatus(lo, cleanBounds(options_, reduced_lp), return_status, "cleanBounds");
         if (return_status == HgStatus::Error) return finish(HgStatus::Error);
         simplex_engine_.clear();
@@ -1223,20 +1223,7 @@ HgStatus vavo_solver::lpSolvePath(HgStatus return_status, bool undo_modification
         if (simplex_engine_.status_.solve_initialised)
           final_pivot_threshold = simplex_engine_.info_.factor_pivot_threshold;
         return_status = interpretCallStatus(lo, call_status, return_status, "callSolveLp");
-        if (return_status == HgStatus::Error) {
-          // The reduced LP is built here, not given by the user: a failed solve of it is a numerical
-          // failure, so the original LP is solved instead and its answer stands.
-          hgLogUser(lo, HgLogType::kWarning, "Solving the presolved LP failed: solving the original LP\n");
-          simplex_engine_.clear();
-          simplex_engine_.setPointers(&options_, &timer_, &callback_);
-          setHgModelStatusAndClearSolutionAndBasis(HgModelStatus::kNotset);
-          simplex_engine_.lp_name_ = "Original LP";
-          return_status = interpretCallStatus(lo, timedSolveLp(lp, "Solving the original LP", incumbent_lp_time),
-                                              HgStatus::Ok, "callSolveLp");
-          if (return_status == HgStatus::Error) return finish(HgStatus::Error);
-          original_solved = true;
-          break;
-        }
+        if (return_status == HgStatus::Error) return finish(HgStatus::Error);
         // A reduced-LP result other than optimal or unknown is final: a reduced-space solution or basis
         // must never stand as that of the original LP.
         if (model_status_ != HgModelStatus::kOptimal && model_status_ != HgModelStatus::kUnknown) {
@@ -1275,12 +1262,12 @@ HgStatus vavo_solver::lpSolvePath(HgStatus return_status, bool undo_modification
     if (no_basis_solver) invalidateBasis();
     const bool reduced = model_presolve_status_ == HgPresolveStatus::kReduced;
     const bool run_postsolve =
-        !reduced_result_final && !original_solved &&
+        !reduced_result_final &&
         (model_presolve_status_ == HgPresolveStatus::kReducedToEmpty ||
          (reduced && (model_status_ == HgModelStatus::kOptimal || model_status_ == HgModelStatus::kUnknown)));
     if (run_postsolve) {
       if (reduced && model_status_ == HgModelStatus::kUnknown)
-        hgLogUser(lo, HgLogType::kWarning, "Running postsolve on non-optimal solution of reduced LP\n");
+        hgLogUser(lo, HgLogType::kWarning, "Running postsolve on non-optimal solution of reduced LP");
       presolve_.data.postsolvedSolution = solution_;
       presolve_.data.postsolvedBasis = basis_;
       if (reduced) callLpKktCheck(reduced_lp, "Before postsolve");
@@ -1296,7 +1283,7 @@ HgStatus vavo_solver::lpSolvePath(HgStatus return_status, bool undo_modification
         setHgModelStatusAndClearSolutionAndBasis(HgModelStatus::kPostsolveError);
         return finish(HgStatus::Error);
       }
-      hgLogUser(lo, HgLogType::kInfo, "Performed postsolve\n");
+      hgLogUser(lo, HgLogType::kInfo, "Performed postsolve");
       solution_ = recovered;
       solution_.value_valid = true;
       solution_.dual_valid = true;
@@ -1350,28 +1337,28 @@ HgStatus vavo_solver::lpSolvePath(HgStatus return_status, bool undo_modification
   }
   const double total_time = timer_.read(timer_.run_clock) - start_time;
   if (postsolve_iteration_count >= 0)
-    hgLogDev(lo, HgLogType::kInfo, "Postsolve  : %d\n", postsolve_iteration_count);
+    hgLogDev(lo, HgLogType::kInfo, "Postsolve  : %d", postsolve_iteration_count);
   else
     hgLogDev(lo, HgLogType::kInfo, "Postsolve  : \n");
-  if (total_time > 0) hgLogUser(lo, HgLogType::kInfo, "Time all              = %.3f sec\n", total_time);
-  if (presolve_time > 0) hgLogUser(lo, HgLogType::kInfo, "Time Presolve         = %.3f sec\n", presolve_time);
-  if (presolved_lp_time > 0) hgLogUser(lo, HgLogType::kInfo, "Time Presolve LP      = %.3f sec\n", presolved_lp_time);
-  if (incumbent_lp_time > 0) hgLogUser(lo, HgLogType::kInfo, "Time Original LP      = %.3f sec\n", incumbent_lp_time);
+  if (total_time > 0) hgLogUser(lo, HgLogType::kInfo, "Time all              = %.3f sec", total_time);
+  if (presolve_time > 0) hgLogUser(lo, HgLogType::kInfo, "Time Presolve         = %.3f sec", presolve_time);
+  if (presolved_lp_time > 0) hgLogUser(lo, HgLogType::kInfo, "Time Presolve LP      = %.3f sec", presolved_lp_time);
+  if (incumbent_lp_time > 0) hgLogUser(lo, HgLogType::kInfo, "Time Original LP      = %.3f sec", incumbent_lp_time);
   if (total_time > 0) {
-    hgLogDev(lo, HgLogType::kInfo, "For LP model          = <%s>\n", lp.model_name_.c_str());
+    hgLogDev(lo, HgLogType::kInfo, "For LP model          = <%s>", lp.model_name_.c_str());
     double sum = 0;
     auto line = [&](const char* format, double time) {
       if (time <= 0) return;
       sum += time;
       hgLogDev(lo, HgLogType::kInfo, format, time, static_cast<int>(100 * time / total_time));
     };
-    line("| Presolve time       = %.3f sec (%d%%)\n", presolve_time);
-    line("| Solve presolved LP  = %.3f sec (%d%%)\n", presolved_lp_time);
-    line("| Postsolve           = %.3f sec (%d%%)\n", postsolve_time);
-    line("| Solve original LP   = %.3f sec (%d%%)\n", incumbent_lp_time);
+    line("| Presolve time       = %.3f sec (%d%%)", presolve_time);
+    line("| Solve presolved LP  = %.3f sec (%d%%)", presolved_lp_time);
+    line("| Postsolve           = %.3f sec (%d%%)", postsolve_time);
+    line("| Solve original LP   = %.3f sec (%d%%)", incumbent_lp_time);
     const double relative = std::fabs(sum - total_time) / total_time;
     if (relative > 0.1)
-      hgLogDev(lo, HgLogType::kInfo, "Strange: Solve time = %g sec; Sum times = %g: relative difference = %g \n",
+      hgLogDev(lo, HgLogType::kInfo, "Strange: Solve time = %g sec; Sum times = %g: relative difference = %g ",
                total_time, sum, relative);
   }
   return finish(hgStatusFromHgModelStatus(model_status_));

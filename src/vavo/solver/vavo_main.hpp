@@ -163,6 +163,7 @@ class vavo_solver {
   HgStatus passHessian(HgHessian hessian);
   HgStatus passHessian(int dim, int num_nz, int format, const int* start, const int* index, const double* value);
   HgStatus clearZeroHessian();
+  void dropEmptyHessian();
   bool aFormatOk(int num_nz, int format);
   bool qFormatOk(int num_nz, int format);
   HgStatus passModelName(const std::string& name);

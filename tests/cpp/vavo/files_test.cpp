@@ -370,6 +370,18 @@ TEST(VavoFiles, WritersReportFailedWrites) {
   std::fclose(f);
 }
 
+// A small write sits in the stream's buffer until the close, so only the close shows a full device.
+TEST(VavoFiles, SolverWritersReportAFailedClose) {
+  if (!std::ifstream("/dev/full").good()) GTEST_SKIP() << "no /dev/full";
+  vavo::vavo_solver s;
+  s.setOptionValue("output_flag", false);
+  ASSERT_EQ(s.passModel(randomLp(7, 5, 3, false)), HgStatus::Ok);
+  ASSERT_EQ(s.run(), HgStatus::Ok);
+  EXPECT_EQ(s.writeSolution("/dev/full", 1), HgStatus::Error);
+  EXPECT_EQ(s.writeBasis("/dev/full"), HgStatus::Error);
+  EXPECT_EQ(s.writeOptions("/dev/full", true), HgStatus::Error);
+}
+
 TEST(VavoFiles, OptionsFileRoundTripsAndMarkdownListsOptions) {
   vavo::HgOptions options;
   options.output_flag = false;

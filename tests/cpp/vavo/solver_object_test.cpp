@@ -741,6 +741,7 @@ TEST(VavoSolverObject, RefusedEditsLeaveTheModel) {
       {"negative set size", [&] { return s.deleteRows(-2, dup); }},
       {"null costs", [&] { return s.changeColsCost(2, unordered, nullptr); }},
       {"row of changeCoeff out of range", [&] { return s.changeCoeff(5, 0, 1.0); }},
+      {"NaN coefficient", [&] { return s.changeCoeff(0, 0, std::nan("")); }},
       {"zero column scale", [&] { return s.scaleCol(0, 0.0); }},
       {"column entry in a missing row", [&] {
          const int start = 0, index = 9;
@@ -791,6 +792,13 @@ TEST(VavoSolverObject, ArrayModelPassChecksItsInput) {
   bad.a_matrix_.value_[0] = std::nan("");
   EXPECT_EQ(s.passModel(bad), HgStatus::Error);
   EXPECT_EQ(s.getNumCol(), 0);
+  // Nor does one whose cost vector is shorter than its columns: a run would read past its end.
+  vavo::HgLp short_costs = lp;
+  short_costs.col_cost_.pop_back();
+  EXPECT_EQ(s.passModel(short_costs), HgStatus::Error);
+  EXPECT_EQ(s.getNumCol(), 0);
+  EXPECT_NE(s.run(), HgStatus::Error);
+  EXPECT_EQ(s.getModelStatus(), vavo::HgModelStatus::kModelEmpty);
 }
 
 // ---------------------------------------------------------------------------------------------------
