@@ -342,13 +342,10 @@ void PrimalSimplexK::rebuild() {
   const bool basis_changed = !ekk.status_.has_fresh_rebuild || flips_since_rebuild > 0;
   num_fruitless_rebuild = basis_changed ? 0 : num_fruitless_rebuild + 1;
   if (ekk.rebuildRefactor(reason_for_rebuild)) {
-    // A singular basis goes back to the last nonsingular one or keeps the logicals the factor put
-    // in place of its dependent columns; either way the factor is usable.
-    if (!ekk.getNonsingularInverse() && !info.backtracking_) {
-      if (edge_weight_kind == 2)
-        computePrimalSteepestEdgeWeights();
-      else if (edge_weight_kind == 1)
-        initialiseDevexFramework();
+    if (!ekk.getNonsingularInverse()) {
+      solve_phase = kSolvePhaseError;
+      analysis->simplexTimerStop(PrimalRebuildClock);
+      return;
     }
     ekk.resetSyntheticClock();
   }
