@@ -116,15 +116,9 @@ HgStatus PrimalSimplexK::solve(bool pass_force_phase2) {
     return ekk.returnFromSolve(HgStatus::Error);
   info.backtrackingEdgeWeight_.resize(var_count);
   max_correction_reported = 0;
-  int num_phase_pass = 0;
   while (solve_phase != kSolvePhaseOptimal) {
     const int iteration_count0 = ekk.iteration_count_;
     ekk.status_.has_primal_objective = false;
-    if (++num_phase_pass > 100) {
-      // The phases keep handing over to each other: numerical trouble.
-      ekk.model_status_ = HgModelStatus::kUnknown;
-      return ekk.returnFromSolve(HgStatus::Warning);
-    }
     if (solve_phase == kSolvePhaseUnknown) {
       ekk.computeSimplexPrimalInfeasible();
       solve_phase = info.num_primal_infeasibilities > 0 ? kSolvePhase1 : kSolvePhase2;
@@ -224,11 +218,6 @@ void PrimalSimplexK::solvePhase1() {
       }
       break;
     }
-    if (num_fruitless_rebuild > 20) {
-      solve_phase = kSolvePhaseTabooBasis;
-      analysis->simplexTimerStop(SimplexPrimalPhase1Clock);
-      return;
-    }
   }
   analysis->simplexTimerStop(SimplexPrimalPhase1Clock);
   if (ekk.solve_bailout_ || solve_phase == kSolvePhaseError || solve_phase == kSolvePhaseUnknown) return;
@@ -286,11 +275,6 @@ void PrimalSimplexK::solvePhase2() {
       }
       break;
     }
-    if (num_fruitless_rebuild > 20) {
-      solve_phase = kSolvePhaseTabooBasis;
-      analysis->simplexTimerStop(SimplexPrimalPhase2Clock);
-      return;
-    }
   }
   analysis->simplexTimerStop(SimplexPrimalPhase2Clock);
   if (ekk.solve_bailout_ || solve_phase == kSolvePhaseError || solve_phase == kSolvePhaseUnknown) return;
@@ -339,8 +323,6 @@ void PrimalSimplexK::rebuild() {
   ekk.clearBadBasisChangeTabooFlag();
   const int reason_for_rebuild = rebuild_reason;
   rebuild_reason = kRebuildReasonNo;
-  const bool basis_changed = !ekk.status_.has_fresh_rebuild || flips_since_rebuild > 0;
-  num_fruitless_rebuild = basis_changed ? 0 : num_fruitless_rebuild + 1;
   if (ekk.rebuildRefactor(reason_for_rebuild)) {
     if (!ekk.getNonsingularInverse()) {
       solve_phase = kSolvePhaseError;
