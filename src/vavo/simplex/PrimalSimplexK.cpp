@@ -841,7 +841,6 @@ HgDebugStatus PrimalSimplexK::debugPrimalSteepestEdgeWeights(int alt_debug_level
   SimplexDataK& ekk = ekk_instance_;
   const int level = alt_debug_level >= 0 ? alt_debug_level : ekk.options_->debug_level;
   if (level < 2) return HgDebugStatus::kNotChecked;
-  if (ekk.options_->debug_level < 2 && alt_debug_level == 2) return HgDebugStatus::kNotChecked;
   double weight_norm = 0;
   for (int j = 0; j < var_count; j++) weight_norm += std::fabs(ekk.basis_.nonbasicFlag_[j] * primal_edge_weight[j]);
   if (weight_norm == 0) return HgDebugStatus::kOk;
