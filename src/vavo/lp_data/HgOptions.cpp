@@ -61,7 +61,7 @@ void HgOptions::initRecords() {
   records.push_back(new OptionRecordInt("user_objective_scale", "Exponent of power-of-two objective scaling for model", false, &user_objective_scale, -2147483647, 0, 2147483647));
   records.push_back(new OptionRecordInt("user_bound_scale", "Exponent of power-of-two bound scaling for model", false, &user_bound_scale, -2147483647, 0, 2147483647));
   records.push_back(new OptionRecordInt("debug_level", "Debug level", true, &debug_level, 0, 0, 3));
-  records.push_back(new OptionRecordInt("analysis_level", "Analysis level", true, &analysis_level, 0, 128, 511));
+  records.push_back(new OptionRecordInt("analysis_level", "Analysis level in VEravud", true, &analysis_level, 0, 128, 511));
   records.push_back(new OptionRecordInt(kSimplexStrategyString, "Strategy for simplex solver 0 => auto; 1 => Dual (serial); 2 => Dual (SIP); 3 => Dual (PAMI); 4 => Primal", false, &simplex_strategy, 0, 1, 4));
   records.push_back(new OptionRecordInt("simplex_scale_strategy", "Simplex scaling strategy: off / auto / equilibration (default) / forced equilibration / max value (0/1/2/3/4)", false, &simplex_scale_strategy, 0, 2, 4));
   records.push_back(new OptionRecordInt("simplex_crash_strategy", "Strategy for simplex crash: off / LTSSF / Bixby (0/1/2)", true, &simplex_crash_strategy, 0, 0, 9));

@@ -116,15 +116,9 @@ HgStatus PrimalSimplexK::solve(bool pass_force_phase2) {
     return ekk.returnFromSolve(HgStatus::Error);
   info.backtrackingEdgeWeight_.resize(var_count);
   max_correction_reported = 0;
-  int num_phase_pass = 0;
   while (solve_phase != kSolvePhaseOptimal) {
     const int iteration_count0 = ekk.iteration_count_;
     ekk.status_.has_primal_objective = false;
-    if (++num_phase_pass > 100) {
-      // The phases keep handing over to each other: numerical trouble.
-      ekk.model_status_ = HgModelStatus::kUnknown;
-      return ekk.returnFromSolve(HgStatus::Warning);
-    }
     if (solve_phase == kSolvePhaseUnknown) {
       ekk.computeSimplexPrimalInfeasible();
       solve_phase = info.num_primal_infeasibilities > 0 ? kSolvePhase1 : kSolvePhase2;
@@ -224,11 +218,6 @@ void PrimalSimplexK::solvePhase1() {
       }
       break;
     }
-    if (num_fruitless_rebuild > 20) {
-      solve_phase = kSolvePhaseTabooBasis;
-      analysis->simplexTimerStop(SimplexPrimalPhase1Clock);
-      return;
-    }
   }
   analysis->simplexTimerStop(SimplexPrimalPhase1Clock);
   if (ekk.solve_bailout_ || solve_phase == kSolvePhaseError || solve_phase == kSolvePhaseUnknown) return;
@@ -286,11 +275,6 @@ void PrimalSimplexK::solvePhase2() {
       }
       break;
     }
-    if (num_fruitless_rebuild > 20) {
-      solve_phase = kSolvePhaseTabooBasis;
-      analysis->simplexTimerStop(SimplexPrimalPhase2Clock);
-      return;
-    }
   }
   analysis->simplexTimerStop(SimplexPrimalPhase2Clock);
   if (ekk.solve_bailout_ || solve_phase == kSolvePhaseError || solve_phase == kSolvePhaseUnknown) return;
@@ -339,16 +323,11 @@ void PrimalSimplexK::rebuild() {
   ekk.clearBadBasisChangeTabooFlag();
   const int reason_for_rebuild = rebuild_reason;
   rebuild_reason = kRebuildReasonNo;
-  const bool basis_changed = !ekk.status_.has_fresh_rebuild || flips_since_rebuild > 0;
-  num_fruitless_rebuild = basis_changed ? 0 : num_fruitless_rebuild + 1;
   if (ekk.rebuildRefactor(reason_for_rebuild)) {
-    // A singular basis goes back to the last nonsingular one or keeps the logicals the factor put
-    // in place of its dependent columns; either way the factor is usable.
-    if (!ekk.getNonsingularInverse() && !info.backtracking_) {
-      if (edge_weight_kind == 2)
-        computePrimalSteepestEdgeWeights();
-      else if (edge_weight_kind == 1)
-        initialiseDevexFramework();
+    if (!ekk.getNonsingularInverse()) {
+      solve_phase = kSolvePhaseError;
+      analysis->simplexTimerStop(PrimalRebuildClock);
+      return;
     }
     ekk.resetSyntheticClock();
   }
@@ -862,7 +841,6 @@ HgDebugStatus PrimalSimplexK::debugPrimalSteepestEdgeWeights(int alt_debug_level
   SimplexDataK& ekk = ekk_instance_;
   const int level = alt_debug_level >= 0 ? alt_debug_level : ekk.options_->debug_level;
   if (level < 2) return HgDebugStatus::kNotChecked;
-  if (ekk.options_->debug_level < 2 && alt_debug_level == 2) return HgDebugStatus::kNotChecked;
   double weight_norm = 0;
   for (int j = 0; j < var_count; j++) weight_norm += std::fabs(ekk.basis_.nonbasicFlag_[j] * primal_edge_weight[j]);
   if (weight_norm == 0) return HgDebugStatus::kOk;

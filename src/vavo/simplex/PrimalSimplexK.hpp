@@ -135,8 +135,6 @@ class PrimalSimplexK {
   double max_changed_measure_value = 0;
   int max_changed_measure_column = -1;
   double max_hyper_chuzc_non_candidate_measure = -1;
-  // Rebuilds in a row without a basis change or flip: numerical stalling.
-  int num_fruitless_rebuild = 0;
 };
 
 }  // namespace vavo

@@ -2210,7 +2210,7 @@ HgStatus SimplexDataK::undualize() {
   if (static_cast<int>(basis_.basicIndex_.size()) != m) {
     inner_log_d(hgFormatToString("SimplexDataK::undualize: Have %d basic variables, not %d\n",
                                  static_cast<int>(basis_.basicIndex_.size()), m).c_str());
-    // Not a basis of the primal: start from the logical one.
+    // Not a basis of the primal (kept, it gives a wrong optimum): start from the logical one.
     status_.has_basis = false;
   } else {
     status_.has_basis = true;

@@ -214,6 +214,40 @@ TEST(VavoEngineLifecycle, BacktrackingFactorizesTheRestoredBasis) {
   lp.moveBackLpAndUnapplyScaling(ekk.lp_);
 }
 
+// A dual basis in which a boxed variable's dual logical and its extra dual column are both basic
+// maps to one primal basic variable too many; the primal solve must still end at the optimum.
+TEST(VavoEngineLifecycle, UndualizeWithTooManyBasicVariablesSolvesThePrimal) {
+  vavo_test::DenseLp d;
+  d.a = {{1, 1}};
+  d.rowLower = {1};
+  d.rowUpper = {5};  // ranged row: one extra dual column
+  d.colLower = {0, 0};
+  d.colUpper = {4, vavo::kHgInf};  // x0 boxed: one extra dual column
+  d.cost = {1, 2};
+  vavo::HgLp lp = d.toLp();
+  vavo_test::lp_run run;
+  vavo::HgLpSolverObject so(lp, run.basis, run.solution, run.info, run.ekk, run.callback, run.options, run.timer,
+                            run.call_time);
+  SimplexDataK& ekk = run.ekk;
+  ekk.moveLp(so);
+  ASSERT_EQ(ekk.dualize(), HgStatus::Ok);
+  ASSERT_EQ(ekk.lp_.num_col_, 3);  // row 0, extra of x0, extra of row 0
+  ASSERT_EQ(ekk.lp_.num_row_, 2);
+  // Dual variables 0..2 are columns, 3 and 4 the logicals of dual rows 0 and 1: logical 3 (of x0)
+  // and x0's extra column 1 basic.
+  ekk.basis_.nonbasicFlag_ = {1, 0, 1, 0, 1};
+  ekk.basis_.nonbasicMove_ = {0, 0, 0, 0, 0};
+  ekk.basis_.basicIndex_ = {1, 3};
+  ekk.status_.has_basis = true;
+  ASSERT_EQ(ekk.undualize(), HgStatus::Ok);
+  EXPECT_FALSE(ekk.status_.lp_dualized);
+  EXPECT_EQ(ekk.model_status_, HgModelStatus::kOptimal);
+  // x0 = 1, x1 = 0: the cheaper column covers the row's lower bound.
+  EXPECT_NEAR(ekk.info_.primal_objective_value, 1, 1e-9);
+  EXPECT_EQ(static_cast<int>(ekk.basis_.basicIndex_.size()), 1);
+  lp.moveBackLpAndUnapplyScaling(ekk.lp_);
+}
+
 bool loadLp(const std::string& rel, vavo::HgLp& lp) {
   auto storage = vavo_test::load_shared(rel);
   return storage && vavo_test::to_hglp(*storage, lp);
