@@ -23,14 +23,14 @@ bool integral_type(var_type t) { return t == var_type::integer || t == var_type:
 
 }  // namespace
 
-void exact_activity::add(double a, double x) {
+void exact_activity::add(double a, double x, bool integer_value) {
   const double p = a * x;
   const double e = std::fma(a, x, -p);
   const double s = hi + p;
   const double b = s - hi;
   lo += (hi - (s - b)) + (p - b) + e;
   hi = s;
-  largest = std::max(largest, std::fabs(p));
+  if (!(integer_value && e == 0.0 && a == std::nearbyint(a))) largest = std::max(largest, std::fabs(p));
 }
 
 double term_rounding(double largest) {
@@ -106,7 +106,7 @@ point_check check_point(const lp_model& model, const zr::math::vec_t<double>& x,
   const auto& matrix = model.get_constraint_matrix();
   for (size_t j = 0; j < n && j < matrix.columns.size(); ++j)
     for (const auto& cell : matrix.columns[j].cells)
-      if (cell.row < m) rows[cell.row].add(cell.value, at[j]);
+      if (cell.row < m) rows[cell.row].add(cell.value, at[j], integral_type(model.get_var_type(j)) && !relaxed);
   for (size_t i = 0; i < m; ++i) {
     const double a = rows[i].value(), l = model.get_left_border(i), u = model.get_right_border(i);
     note(side_excess(a, l, u, tolerance, term_rounding(rows[i].largest_term())),

@@ -14,10 +14,12 @@ namespace zr::lp {
 class lp_model;
 
 // A sum of products a * x summed without loss (each product split into its rounded value and its
-// exact error, the sum compensated), with the largest |a * x| of its terms.
+// exact error, the sum compensated), with the largest |a * x| of the terms whose value a point in
+// double can only approach. An integer column at its integer with an integral coefficient and a
+// product exact in double (`integer_value`) is known to the last bit: its term leaves no rounding.
 class exact_activity {
  public:
-  void add(double a, double x);
+  void add(double a, double x, bool integer_value = false);
   double value() const { return hi + lo; }
   double largest_term() const { return largest; }
 

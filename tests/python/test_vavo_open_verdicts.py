@@ -60,10 +60,15 @@ MODELS = {
     # last bits (0.5) once let the zero-objective probe's point pass a miss of 1 as met, and the run said 22
     "gcd_ray": ([col(0, INF), col(0, INF), col(0, 0, False)], [-1, 0, 0],
                 [([1000000000000, -1000000000000, 1], 1, 1)], False),
+    # the same row with no objective: the search's point x = y = 2252 once passed the final checks as an
+    # optimum (30), its miss of 1 taken for the last bits of the terms
+    "gcd_rows": ([col(0, INF), col(0, INF), col(0, 0, False)], [0, 0, 0],
+                 [([1000000000000, -1000000000000, 1], 1, 1)], False),
 }
 FILES = {"A02a": "A02a.mps", "A02b": "A02b.mps", "A04": "A04.mps", "A05a": "A05a.mps", "A05b": "A05b.mps",
          "f2_mip_unbounded": "f2_mip_unbounded.lp", "f2_mip_infeasible": "f2_mip_infeasible.lp", "u1303": "u1303.mps",
-         "u5515": "u5515.mps", "gcd_ray": "gcd_ray.lp"}
+         "u5515": "u5515.mps", "gcd_ray": "gcd_ray.lp",
+         "gcd_rows": "gcd_rows.lp"}
 
 
 def violation(row, x):
@@ -143,7 +148,7 @@ def answer(name):
             ORACLE[name] = 22 if unbounded_ray(name, (0, 0), (1, 0)) else None
         elif name == "f2_mip_infeasible":
             ORACLE[name] = 20 if farkas(name, (1, -1, 0)) else None
-        elif name == "gcd_ray":
+        elif name in ("gcd_ray", "gcd_rows"):
             # z is 0, and 1e12 (x - y) = 1 has no integer solution
             ORACLE[name] = 20 if 1 % 1000000000000 != 0 else None
         elif name == "u1303":
@@ -206,6 +211,16 @@ def test_an_unbounded_verdict_rests_on_a_point_whose_integer_terms_meet_the_rows
     status, point, storage = run(tmp_path, "gcd_ray", road)
     same_model(storage, "gcd_ray")
     assert status in (20, 0) and point is None, (road, status)
+
+
+@pytest.mark.parametrize("road", list(ROADS))
+def test_an_optimum_rests_on_a_point_whose_integer_terms_meet_the_rows(road, tmp_path):
+    # the final checks may not take a miss of exactly known integer terms for their rounding either:
+    # infeasible, or a limit without a point where the search alone cannot prove it
+    assert answer("gcd_rows") == 20
+    status, point, storage = run(tmp_path, "gcd_rows", road, **{"vavo.time_limit": "5"})
+    same_model(storage, "gcd_rows")
+    assert status in (20, 102) and point is None, (road, status)
 
 
 @pytest.mark.parametrize("road", list(ROADS))

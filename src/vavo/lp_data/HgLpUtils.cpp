@@ -230,6 +230,27 @@ std::vector<double> rowRoundingAllowances(const HgLp& lp, const std::vector<doub
   return allowance;
 }
 
+void exactRowActivities(const HgLp& lp, const std::vector<double>& col_value, std::vector<double>& activity,
+                        std::vector<double>& rounding) {
+  const HgSparseMatrix& a = lp.a_matrix_;
+  std::vector<zr::lp::exact_activity> sum(lp.num_row_);
+  const bool integrality = static_cast<int>(lp.integrality_.size()) >= lp.num_col_;
+  const int outer = a.isColwise() ? lp.num_col_ : lp.num_row_;
+  for (int o = 0; o < outer; o++)
+    for (int k = a.start_[o]; k < a.start_[o + 1]; k++) {
+      const int row = a.isColwise() ? a.index_[k] : o, col = a.isColwise() ? o : a.index_[k];
+      const double x = col_value[col];
+      const bool at_integer = integrality && lp.integrality_[col] == HgVarType::kInteger && x == std::round(x);
+      sum[row].add(a.value_[k], x, at_integer);
+    }
+  activity.resize(lp.num_row_);
+  rounding.resize(lp.num_row_);
+  for (int i = 0; i < lp.num_row_; i++) {
+    activity[i] = sum[i].value();
+    rounding[i] = zr::lp::term_rounding(sum[i].largest_term());
+  }
+}
+
 HgStatus calculateColDualsQuad(const HgLp& lp, HgSolution& solution) {
   if (static_cast<int>(solution.row_dual.size()) != lp.num_row_ || !lp.a_matrix_.isColwise()) return HgStatus::Error;
   const HgSparseMatrix& a = lp.a_matrix_;

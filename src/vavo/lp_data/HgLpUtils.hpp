@@ -33,6 +33,11 @@ HgStatus calculateRowValuesQuad(const HgLp& lp, HgSolution& solution, int report
 // term at the point (an equation whose terms reach 1e12 has activities 1.2e-4 apart in double
 // precision), and no more: terms of 1e15 that cancel to 0.1 do not meet a side of 0.5.
 std::vector<double> rowRoundingAllowances(const HgLp& lp, const std::vector<double>& col_value);
+// Per row, the activity at the point with each product's exact error, and what rounding the point leaves
+// in it. Integer columns at their integers with integral coefficients and exact products leave none:
+// 1e12 x - 1e12 y at x = y = 2252 is 0 to the last bit, so it misses a side of 1 by 1.
+void exactRowActivities(const HgLp& lp, const std::vector<double>& col_value, std::vector<double>& activity,
+                        std::vector<double>& rounding);
 HgStatus calculateColDualsQuad(const HgLp& lp, HgSolution& solution);
 
 // Names and texts.

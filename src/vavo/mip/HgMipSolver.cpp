@@ -9,6 +9,7 @@
 #include "core/base_time.hpp"
 #include "core/ssb.hpp"
 #include "vavo/io/HgIO.hpp"
+#include "model/point_check.hpp"
 #include "vavo/lp_data/HgLpUtils.hpp"
 #include "vavo/mip/HgSearch.hpp"
 #include "vavo/mip/HgSeparation.hpp"
@@ -553,7 +554,21 @@ bool HgMipSolver::solutionFeasible(const HgLp* lp, const std::vector<double>& co
     else if (x > lp->col_upper_[j] + tol)
       boundViol = std::max(boundViol, x - lp->col_upper_[j]);
   }
-  if (lp->num_row_ > 0) {
+  if (lp->num_row_ > 0 && integrality) {
+    // Each row summed without loss at the point with its integers rounded, allowed only the rounding
+    // its terms can have: integer terms at exact products have none (1e12 x - 1e12 y = 1 is missed by
+    // 1 at x = y = 2252, however large the terms).
+    std::vector<double> activity, rounding;
+    exactRowActivities(*lp, rounded.empty() ? colValue : rounded, activity, rounding);
+    for (int i = 0; i < lp->num_row_; ++i) {
+      const double under = lp->row_lower_[i] - activity[i], over = activity[i] - lp->row_upper_[i];
+      const double p = std::max(under, over);
+      if (p <= tol) continue;
+      // A side of 1.5e10 a few 1e-6 off an integer is itself known only to its last bits.
+      const double side = std::fabs(under >= over ? lp->row_lower_[i] : lp->row_upper_[i]);
+      if (p > tol + std::max(rounding[i], zr::lp::term_rounding(side))) rowViol = std::max(rowViol, p);
+    }
+  } else if (lp->num_row_ > 0) {
     std::vector<double> computed;
     const std::vector<double>* rows = rounded.empty() ? rowValue : nullptr;
     if (rows == nullptr) {
