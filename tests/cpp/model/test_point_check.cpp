@@ -51,10 +51,10 @@ zr::math::vec_t<double> at(std::initializer_list<double> x) {
 }  // namespace
 
 TEST(point_check, a_row_of_cancelling_terms_allows_its_rounding_and_no_more) {
-  // 1e15 x - 1e15 y + z = 0.5: at x = y = 1 the terms cancel exactly, and a unit in the last place of
-  // 1e15 is 0.125: a point off by 0.2 is within two of them, one off by 0.3 is not (a tolerance times
-  // the terms would allow 2e8).
-  const auto m = model({{0, 1000}, {0, 1000}, {0, 1}}, {var_type::integer, var_type::integer, var_type::floating},
+  // 1e15 x - 1e15 y + z = 0.5 over continuous x, y: at x = y = 1 the terms cancel exactly, and a unit
+  // in the last place of 1e15 is 0.125: a point off by 0.2 is within two of them, one off by 0.3 is not
+  // (a tolerance times the terms would allow 2e8).
+  const auto m = model({{0, 1000}, {0, 1000}, {0, 1}}, {var_type::floating, var_type::floating, var_type::floating},
                        {{{{0, 1e15}, {1, -1e15}, {2, 1}}, 0.5, 0.5}});
   EXPECT_TRUE(check_point(*m, at({1, 1, 0.5}), 1e-7, 1e-6).ok);
   EXPECT_TRUE(check_point(*m, at({1, 1, 0.7}), 1e-7, 1e-6).ok);
@@ -64,6 +64,11 @@ TEST(point_check, a_row_of_cancelling_terms_allows_its_rounding_and_no_more) {
   EXPECT_NE(off.culprit.find("row 0 <r0>"), std::string::npos) << off.culprit;
   // Small terms leave no rounding: 0.2 past the side is 0.2 past it.
   EXPECT_FALSE(check_point(*m, at({0, 0, 0.7}), 1e-7, 1e-6).ok);
+  // Integer columns at integers with an integral coefficient give exact products: no rounding either.
+  const auto mi = model({{0, 1000}, {0, 1000}, {0, 1}}, {var_type::integer, var_type::integer, var_type::floating},
+                        {{{{0, 1e15}, {1, -1e15}, {2, 1}}, 0.5, 0.5}});
+  EXPECT_TRUE(check_point(*mi, at({1, 1, 0.5}), 1e-7, 1e-6).ok);
+  EXPECT_FALSE(check_point(*mi, at({1, 1, 0.7}), 1e-7, 1e-6).ok);
 }
 
 TEST(point_check, sides_allow_the_tolerance_times_their_size) {
