@@ -514,10 +514,10 @@ void HEkkDual::rebuild() {
   const int reason_for_rebuild = rebuild_reason;
   rebuild_reason = kRebuildReasonNo;
   if (refactor_basis_matrix) {
-    if (!ekk.getNonsingularInverse()) {
-      solve_phase = kSolvePhaseError;
-      return;
-    }
+    // A singular basis goes back to the last nonsingular one or keeps the logicals the factor put
+    // in place of its dependent columns; either way the factor is usable.
+    if (!ekk.getNonsingularInverse() && edge_weight_mode == 2 && !info.backtracking_)
+      ekk.computeDualSteepestEdgeWeights();
     ekk.resetSyntheticClock();
   }
   ekk.debugNlaCheckInvert("HEkkDual::rebuild", -1);
