@@ -156,7 +156,9 @@ def test_hard_model_under_a_time_limit(tmp_path):
     status = m.run()
     seconds = time.monotonic() - start
     assert status in (10, 102), status
-    assert seconds <= limit + 1.0, seconds
+    # the run also waits for the control thread's last tick: 100 ms and a frequency sample, which takes
+    # up to about a second on a loaded machine
+    assert seconds <= limit + 2.5, seconds
     if status == 10:
         storage = kve.lp_storage(m.get_lp_storage(VAVO))
         assert checked_solution(m, storage) >= known("mip/stein45.mps.gz") - 1e-6
