@@ -119,7 +119,7 @@ CASES = [("L1-vavo-cancelling-row.lp", VAVO, s, 30, Fraction(-23, 3))
 CASES += [("L1-vavo-cancelling-row.lp", ULMO, {}, 30, Fraction(-23, 3))]
 # L2: x0 = -3 and x2 = 4 fixed leave -4 x3 = -16 in 6000000002 x0 - 3 x2 - 4 x3 = -18000000034, so x3 = 4, and
 # -5 x1 + 100000009 x3 = 400000036 then gives x1 = 0: the maximum of 5 x0 - 4 x1 - 7 x2 + x3 is -39. Breaking
-# -4 x3 = -16 by 1e-7 (below the last digit of the fixed part 1.8e10) moves x1 to -0.5 and the objective to -37.
+# -4 x3 = -16 by 1e-7 (below the last digit of the fixed columns' share, 1.8e10) moves x1 to -0.5 and the objective to -37.
 CASES += [("L2-ulmo-cancelling-row.lp", family, s, 30, Fraction(-39))
           for family, s in ((VAVO, {}), (VAVO, {"vavo.solver": "ipm"}), (ULMO, {}))]
 CASES += [(f, VAVO, s, 20, f) for f in ("A12a.mps", "A12b.mps")

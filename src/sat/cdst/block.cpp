@@ -37,13 +37,7 @@ void InternalState::mark_pure(int lit) {
 bool InternalState::block() {
   if (!opts.block_use || unsat || !stats.current_irredundant || terminated_asynchronously(1)) return false;
   if (propagated < trail.size()) {
-    init_watches();
-    connect_watches(false);
-    if (!propagate()) {
-      learn_empty_clause();
-      conflict = nullptr;
-    }
-    reset_watches();
+    propagate_on_temporary_watches();
     if (unsat) return false;
   }
   const SimplifierScope profiling(*this, profile_module::block, BLOCK);

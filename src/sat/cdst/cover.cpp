@@ -19,13 +19,7 @@ bool InternalState::cover() {
     const SimplifierScope profiling(*this, profile_module::cover, COVER);
     elim_stats.cover_phases++;
     if (propagated < trail.size()) {
-      init_watches();
-      connect_watches(false);
-      if (!propagate()) {
-        learn_empty_clause();
-        conflict = nullptr;
-      }
-      reset_watches();
+      propagate_on_temporary_watches();
     }
     removed = cover_round();
   }

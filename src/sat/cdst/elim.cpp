@@ -52,6 +52,16 @@ void InternalState::reset_watches() {
   for (Watches& ws : wtab) Watches().swap(ws);
 }
 
+void InternalState::propagate_on_temporary_watches() {
+  init_watches();
+  connect_watches(false);
+  if (!propagate()) {
+    learn_empty_clause();
+    conflict = nullptr;
+  }
+  reset_watches();
+}
+
 // Garbage collection while occurrence lists exist: clauses do not move, and the lists are
 // cleaned of the deleted clauses first.
 void InternalState::elim_collect_garbage() {

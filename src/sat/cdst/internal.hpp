@@ -805,6 +805,8 @@ class InternalState {
   std::vector<Clause*> inst_reasons;  // reasons of instantiation propagation (LRAT only)
 
   void reset_watches();
+  // Propagates root units left by the occurrence-list phases on watches made for it and released after.
+  void propagate_on_temporary_watches();
   void elim_collect_garbage();
   void mark_pure(int lit);
   Clause* new_resolved_irredundant_clause();
