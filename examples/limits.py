@@ -1,9 +1,9 @@
 """Bounding a run: MSAT stopped by its time limit, before and after it found a model, and what Ctrl-C
 does while run() works. Twelve pigeons, eleven holes, at most one pigeon per hole: no resolution proof
 of that is short, so one second stops every search."""
-import signal
+import os
+import subprocess
 import tempfile
-import threading
 import time
 
 import plivex.korvel as kve
@@ -45,8 +45,9 @@ print("stopped before a model:", status, "values", list(m.get_witness_data(kve.a
 
 # 3. Ctrl-C (here: SIGINT sent 0.2 s into the run) does not stop run(): it goes on until its limit,
 #    and Python raises KeyboardInterrupt as run() returns, in place of the status. The family's
-#    results stay readable until stop().
-threading.Timer(0.2, signal.raise_signal, (signal.SIGINT,)).start()
+#    results stay readable until stop(). The signal comes from another process, as a terminal's
+#    would: a Python thread could not send it while run() holds the interpreter lock.
+sender = subprocess.Popen(["sh", "-c", "sleep 0.2; kill -INT %d" % os.getpid()])
 start = time.monotonic()
 try:
     m.run()
@@ -54,4 +55,5 @@ try:
 except KeyboardInterrupt:
     print("interrupt: KeyboardInterrupt after %.1f s, status kept %d"
           % (time.monotonic() - start, m.get_result_status(kve.algorithm_type.msat)))
+sender.wait()
 m.stop()
