@@ -1,6 +1,6 @@
-"""Random LP campaign: VAVO's LP methods ipm, pdlp and davivu, each with presolve on and off, through the
-manager on small LPs with and without an optimum; oracle: `glpsol --exact` (rational simplex) on the
-same file, run as a black box.
+"""Random LP campaign: VAVO's LP methods simplex, ipm, pdlp and davivu, each with presolve on and off, and
+the simplex ULMO, through the manager on small LPs with and without an optimum; oracle: `glpsol --exact`
+(rational simplex) on the same file, run as a black box.
 
 Families (free MPS files with every row kind: =, <=, >=, two-sided through RANGES; columns free,
 boxed, fixed and one-sided):
@@ -11,9 +11,17 @@ boxed, fixed and one-sided):
 - unbounded: a feasible model whose rows and bounds keep a direction d with c'd < 0 open;
 - both: an infeasible model that also has such a direction (infeasible for the oracle);
 - scaled: one of the above with rows and columns scaled by powers of ten (1e-3 to 1e3);
-- large: one of the first four with 10 to 40 columns and 5 to 30 sparser rows.
+- large: one of the first four with 10 to 40 columns and 5 to 30 sparser rows;
+- cancelling: the continuous relaxation of a model of tests/python/test_vavo_cancelling.py (rows whose
+  terms of 1e8 to 1e12 cancel to a small net, sides a few 1e-6 off the grid, columns in boxes).
 
-A run is wrong when it ends 20, 22 or 30 against another verdict of the oracle, or 30 at a point that
+A cancelling model is judged as the MIP campaign judges them: a 30 is right when its point misses no row
+by more than 1e-6 max(1, |side|) + 1e-12 times the row's largest term (bounds by 1e-6 max(1, |bound|))
+and its objective lies between the exact optimum and the optimum of the model whose rows and bounds are
+widened by that allowance (both from the oracle); a 20 is right when the model has no point (as
+tests/python/exact_mip.py judges them).
+
+Any other run is wrong when it ends 20, 22 or 30 against another verdict of the oracle, or 30 at a point that
 breaks a row or bound by more than 1e-6 (relative to the row's largest term, in exact arithmetic) or
 whose objective misses the exact optimum by more than 1e-5 (relative). No limit is set: a run that
 takes longer than PLIVEX_BENCH_HANG seconds (default 60) of wall time is a hang, killed and counted.
@@ -21,7 +29,7 @@ Runs that end 0 or 102 are counted apart (undecided), and so are runs that end 1
 reports that it broke down).
 
 Usage: PYTHONPATH=build/release/pkg .venv/bin/python -P bench/vavo/lp_campaign.py [models] [seed]
-(models per family, default 35: 6 x 35 x 6 = 1260 runs). PLIVEX_JOBS worker processes (default 4).
+(models per family, default 35: 7 x 35 x 9 = 2205 runs). PLIVEX_JOBS worker processes (default 4).
 ... lp_campaign.py show <family> <model seed> [folder] writes that model as an MPS file."""
 import json
 import math
@@ -36,11 +44,13 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from mip_campaign import check_point  # noqa: E402  (python -P leaves this folder off the path)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "python"))
+from mip_campaign import check_point, exact  # noqa: E402  (python -P leaves this folder off the path)
+from test_vavo_cancelling import random_model as cancelling_rows  # noqa: E402
 
 INF = float("inf")
 HANG = float(os.environ.get("PLIVEX_BENCH_HANG", "60"))
-METHODS = [(s, p) for s in ("ipm", "pdlp", "davivu") for p in ("true", "false")]
+METHODS = [(s, p) for s in ("simplex", "ipm", "pdlp", "davivu") for p in ("true", "false")] + [("ulmo", "-")]
 
 
 class Lp:
@@ -289,6 +299,71 @@ def bounded_model(rng, work, large=False):
     return p
 
 
+def cancelling_model(rng, work):
+    n, lower, upper, rows, cost, sense = cancelling_rows(rng)
+    p = Lp(n)
+    p.cost = [float(c) for c in cost]
+    p.lower, p.upper = [float(v) for v in lower], [float(v) for v in upper]
+    p.maximise = sense == "MAX"
+    for coef, kind, side in rows:
+        a = [float(coef.get(j, 0)) for j in range(n)]
+        v = float(side)
+        p.rows.append([a, v if kind in "GE" else -INF, v if kind in "LE" else INF])
+    p.cancelling = True
+    return p
+
+
+def allowance(p, i):
+    """A row's allowance: 1e-6 max(1, |side|) + 1e-12 times its largest term over the boxes."""
+    a, lo, up = p.rows[i]
+    side = max(abs(v) for v in (lo, up) if abs(v) < INF)
+    term = max(abs(c) * max(abs(p.lower[j]), abs(p.upper[j])) for j, c in enumerate(a))
+    return 1e-6 * max(1.0, side) + 1e-12 * term
+
+
+def widened(p):
+    q = Lp(len(p.cost))
+    q.cost, q.maximise = list(p.cost), p.maximise
+    q.lower = [v - 1e-6 * max(1.0, abs(v)) for v in p.lower]
+    q.upper = [v + 1e-6 * max(1.0, abs(v)) for v in p.upper]
+    for i, (a, lo, up) in enumerate(p.rows):
+        e = allowance(p, i)
+        q.rows.append([list(a), lo - e, up + e])
+    return q
+
+
+def cancelling_judge(p, exact_verdict, wide, status, x):
+    """wide: the oracle's (verdict, optimum) on the widened model."""
+    if status in (0, 102):
+        return "undecided", "status %d" % status
+    if status == 101:
+        return "failed", "status 101"
+    if status == 20:
+        return ("right", "") if exact_verdict[0] == "inf" else ("wrong", "20 on a model with a point")
+    if status != 30:
+        return "wrong", "status %d" % status
+    if wide[0] != "opt" or x is None or len(x) != len(p.cost):
+        return "wrong", "30 without a point within the allowance"
+    for j, v in enumerate(x):
+        if not math.isfinite(v) or v < p.lower[j] - 1e-6 * max(1.0, abs(p.lower[j])) or \
+                v > p.upper[j] + 1e-6 * max(1.0, abs(p.upper[j])):
+            return "wrong", "x%d = %r out of its bounds" % (j, v)
+    for i, (a, lo, up) in enumerate(p.rows):
+        act = sum(exact(c) * exact(x[j]) for j, c in enumerate(a) if c != 0)
+        term = max([0.0] + [abs(c * x[j]) for j, c in enumerate(a)])
+        e = exact(1e-6 * max(1.0, max(abs(v) for v in (lo, up) if abs(v) < INF)) + 1e-12 * term)
+        if (lo > -INF and act < exact(lo) - e) or (up < INF and act > exact(up) + e):
+            return "wrong", "point breaks row %d by more than its allowance" % i
+    obj = sum(c * v for c, v in zip(p.cost, x))
+    best, worst = wide[1], exact_verdict[1]
+    slack = 1e-9 * max(1.0, abs(best))
+    if p.maximise:
+        ok = obj <= best + slack and (worst is None or obj >= worst - 1e-5 * max(1.0, abs(worst)))
+    else:
+        ok = obj >= best - slack and (worst is None or obj <= worst + 1e-5 * max(1.0, abs(worst)))
+    return ("right", "") if ok else ("wrong", "objective %.9g outside [%r, %r]" % (obj, worst, best))
+
+
 FAMILIES = {
     "feasible": bounded_model,
     "infeasible": infeasible_model,
@@ -299,6 +374,7 @@ FAMILIES = {
                                            lambda: infeasible_model(rng, work, True),
                                            lambda: ray_model(rng, False, True),
                                            lambda: ray_model(rng, True, True)))(),
+    "cancelling": cancelling_model,
 }
 
 
@@ -307,12 +383,15 @@ def solve(path, solver, presolve):
     import plivex.korvel as kve
 
     m = kve.manager()
-    params = {"c": "(no)", "log_console_enable": "false", "vavo.algorithm_enable": "true", "lp": path,
-              "log_file_folder": os.path.dirname(path), "vavo.output_flag": "false", "vavo.solver": solver,
-              "vavo.presolve": presolve}
+    params = {"c": "(no)", "log_console_enable": "false", "lp": path, "log_file_folder": os.path.dirname(path)}
+    if solver == "ulmo":
+        params["ulmo.algorithm_enable"] = "true"
+    else:
+        params.update({"vavo.algorithm_enable": "true", "vavo.output_flag": "false", "vavo.solver": solver,
+                       "vavo.presolve": presolve})
     assert m.init(params)
     status = int(m.run())
-    sol = m.get_lp_solution(kve.algorithm_type.vavo)
+    sol = m.get_lp_solution(kve.algorithm_type.ulmo if solver == "ulmo" else kve.algorithm_type.vavo)
     x = [sol.get_x(j) for j in range(sol.get_x_size())] if sol is not None and sol.is_valid() else None
     m.stop()
     print(json.dumps([status, x]))
@@ -345,6 +424,8 @@ def one(task):
     try:
         p = FAMILIES[family](random.Random(seed), work)
         verdict, optimum = oracle(p, work)
+        cancel = getattr(p, "cancelling", False)
+        wide = oracle(widened(p), work) if cancel else None
         path = os.path.join(work, "m.mps")
         write_mps(p, path)
         results = []
@@ -354,7 +435,10 @@ def one(task):
                 out = subprocess.run([sys.executable, "-P", __file__, "solve", path, solver, presolve],
                                      capture_output=True, text=True, timeout=HANG).stdout
                 status, x = json.loads(out.strip().splitlines()[-1])
-                outcome, note = judge(p, verdict, optimum, status, x)
+                if cancel:
+                    outcome, note = cancelling_judge(p, (verdict, optimum), wide, status, x)
+                else:
+                    outcome, note = judge(p, verdict, optimum, status, x)
                 note += " (%.2f s)" % (time.time() - t0)
             except subprocess.TimeoutExpired:
                 outcome, note = "hang", "no end within %g s" % HANG
