@@ -726,7 +726,7 @@ bool uses_name(const base_expression* n, const std::string& name) {
       for (const auto& m : static_cast<const elem_array_expr*>(n)->indexes)
         if (math_uses(m.get(), name)) return true;
       return false;
-    case bformula_type::constant: return math_uses(static_cast<const const_expr*>(n)->value.get(), name);
+    case bformula_type::var_stmt: return math_uses(&static_cast<const var_stmt*>(n)->as_math(), name);
     case bformula_type::inequality:
       if (math_uses(static_cast<const inequality*>(n)->bound.get(), name)) return true;
       break;

@@ -204,8 +204,8 @@ bool pb_compiler::compile_pb_expr(std::vector<PBL::WeightedLit>& out, const base
     case bformula_type::element_array:
       out.emplace_back(number_of(element_name(*static_cast<const elem_array_expr*>(e), scope, loops)), 1);
       return true;
-    case bformula_type::constant:
-      out.emplace_back(-1, eval_constant(*static_cast<const const_expr*>(e)->value, scope, loops));
+    case bformula_type::var_stmt:
+      out.emplace_back(-1, eval_constant(static_cast<const var_stmt*>(e)->as_math(), scope, loops));
       return true;
     case bformula_type::extract:
       for (const auto& ch : e->children) terms_of(ch.get(), out);

@@ -463,7 +463,7 @@ TEST(encoder, empty_foralls_range_is_skipped_with_a_warning) {
 TEST(encoder, failing_shapes_are_logged) {
   const std::vector<std::pair<const char*, const char*>> table{
       {"(x[0] + x[k] < 2)", "{ERROR}|[encd] m_cur_index_arr.find  get_name(k) is wrong"},
-      {"bx.or_s([x[0], 1])", "{ERROR}|[encd] No default parser for bx expressions with num: 22"},
+      {"bx.or_s([x[0], 1])", "{ERROR}|[encd] No default parser for bx expressions with num: 9"},
   };
   for (const auto& [expression, line] : table) {
     SCOPED_TRACE(expression);
