@@ -429,7 +429,7 @@ bxpr::bx_t builder::compile_elem_array_under_foralls(const base_expression* e, b
   const elem_array_expr* a = e->cast_elem_array_expr();
   if (a == nullptr) return nullptr;
   const bxpr::bx_t v = bxvar(element(*a));
-  return negated ? ~v : v;
+  return negated ? bxpr::operator~(v) : v;
 }
 
 bxpr::bx_t builder::compile_element_array(const base_expression* e) {
