@@ -128,7 +128,8 @@ class builder {
 
   bool compile_formula(const base_expression* stmt);
   void parse_expression(const base_expression* root);
-  bxpr::bx_t compile_inequality(const inequality& q, polarity pol);
+  // `root`: the inequality is the whole constraint, its clauses are the template's rows at once.
+  bxpr::bx_t compile_inequality(const inequality& q, polarity pol, bool root = false);
   bxpr::bx_t compile_element_array(const base_expression* e);
   bxpr::bx_t compile_elem_array_under_foralls(const base_expression* e, bool negated);
   bxpr::bx_t compile_logic(const base_expression* e, polarity pol);
@@ -161,7 +162,8 @@ class builder {
   int32_t local_of_pb(int32_t number);
   // The AND of the clauses, each the OR of its literals' variables.
   bxpr::bx_t clauses_to_bx(const std::vector<std::vector<int32_t>>& clauses);
-  bxpr::bx_t bxvar(int32_t id);
+  const bxpr::bx_t& bxvar(int32_t id);
+  const bxpr::bx_t& bxvar_neg(int32_t id);
   int32_t local_of(const bxpr::bx_t& lit);
   void to_clauses(const bxpr::bx_t& f);
 
@@ -176,8 +178,8 @@ class builder {
   std::map<int32_t, std::string> remain_vars;  // PB number -> element name
   std::vector<int32_t> pb_local;               // PB number -> template variable + 1, 0 before its first use
   bxpr::Context ctx;
-  std::vector<bxpr::bx_t> local_bx;
-  std::unordered_map<uint32_t, int32_t> local_of_bx;
+  std::vector<bxpr::bx_t> local_bx, local_bx_neg;  // template variable -> its literal and complement
+  std::vector<int32_t> local_of_bx;                 // context variable (id / 2) -> template variable, -1 for none
   uint64_t expansions = 0;
   std::vector<std::vector<int32_t>> scratch_rows;  // template rows of guarded comparisons
 };
@@ -362,14 +364,14 @@ bxpr::bx_t builder::clauses_to_bx(const std::vector<std::vector<int32_t>>& claus
     lits.clear();
     for (int32_t l : cl) {
       const int32_t v = local_of_pb(std::abs(l)) - 1;
-      lits.push_back(l < 0 ? ~bxvar(v) : bxvar(v));
+      lits.push_back(l < 0 ? bxvar_neg(v) : bxvar(v));
     }
     parts.push_back(bxpr::or_(lits));
   }
   return bxpr::and_(parts);
 }
 
-bxpr::bx_t builder::compile_inequality(const inequality& q, polarity pol) {
+bxpr::bx_t builder::compile_inequality(const inequality& q, polarity pol, bool root) {
   std::vector<PBL::WeightedLit> lits;
   PBL::Comparator cmp = PBL::Comparator::BOTH;
   int64_t rhs = 0;
@@ -378,6 +380,16 @@ bxpr::bx_t builder::compile_inequality(const inequality& q, polarity pol) {
   std::vector<std::vector<int32_t>> holds;
   if (pol != negative) {
     pb_from_expr(q, lits, cmp, rhs, holds);
+    if (pol == positive && root) {
+      // Its Boolean form would be the AND of these clauses, read back into the same rows.
+      std::vector<int32_t> row;
+      for (const auto& cl : holds) {
+        row.clear();
+        for (int32_t l : cl) row.push_back(l < 0 ? -local_of_pb(-l) : local_of_pb(l));
+        add_clause(row);
+      }
+      return nullptr;
+    }
     if (pol == positive) return clauses_to_bx(holds);
   }
   // The negation as clauses that may stand positively: not (S <= k) is S >= k + 1, not (S = k) is
@@ -416,13 +428,21 @@ bxpr::bx_t builder::compile_inequality(const inequality& q, polarity pol) {
   return bxvar(r - 1);
 }
 
-bxpr::bx_t builder::bxvar(int32_t id) {
-  if (static_cast<size_t>(id) >= local_bx.size()) local_bx.resize(id + 1);
+const bxpr::bx_t& builder::bxvar(int32_t id) {
+  if (static_cast<size_t>(id) >= local_bx.size()) local_bx.resize(id + 1), local_bx_neg.resize(id + 1);
   if (!local_bx[id]) {
     local_bx[id] = ctx.get_var(data.tmpl.names[id]);
-    local_of_bx[std::static_pointer_cast<const bxpr::Literal>(local_bx[id])->get_id() >> 1] = id;
+    const uint32_t v = static_cast<const bxpr::Literal*>(local_bx[id].get())->get_id() >> 1;
+    if (v >= local_of_bx.size()) local_of_bx.resize(v + 1, -1);
+    local_of_bx[v] = id;
   }
   return local_bx[id];
+}
+
+const bxpr::bx_t& builder::bxvar_neg(int32_t id) {
+  bxvar(id);
+  if (!local_bx_neg[id]) local_bx_neg[id] = bxpr::operator~(local_bx[id]);
+  return local_bx_neg[id];
 }
 
 bxpr::bx_t builder::compile_elem_array_under_foralls(const base_expression* e, bool negated) {
@@ -556,7 +576,9 @@ bxpr::bx_t builder::compile_bx_expr(const base_expression* e) { return get_bx_fr
 
 void builder::parse_expression(const base_expression* root) {
   switch (root->get_kind()) {
-    case bformula_type::inequality: data.template_formula = compile_inequality(*root->cast_inequality(), positive); break;
+    case bformula_type::inequality:
+      data.template_formula = compile_inequality(*root->cast_inequality(), positive, true);
+      break;
     case bformula_type::bx_expression: data.template_formula = compile_bx_expr(root); break;
     case bformula_type::foralls_stmt: compile_formula(root); break;
     case bformula_type::logic: data.template_formula = compile_logic(root, positive); break;
@@ -574,10 +596,11 @@ bool builder::compile_formula(const base_expression* stmt) {
 }
 
 int32_t builder::local_of(const bxpr::bx_t& lit) {
-  const uint32_t id = std::static_pointer_cast<const bxpr::Literal>(lit)->get_id();
-  auto [it, fresh] = local_of_bx.emplace(id >> 1, 0);
-  if (fresh) it->second = new_aux(false);  // a Tseytin variable
-  return (id & 1) ? it->second + 1 : -(it->second + 1);
+  const uint32_t id = static_cast<const bxpr::Literal*>(lit.get())->get_id();
+  const uint32_t v = id >> 1;
+  if (v >= local_of_bx.size()) local_of_bx.resize(v + 1, -1);
+  if (local_of_bx[v] < 0) local_of_bx[v] = new_aux(false);  // a Tseytin variable
+  return (id & 1) ? local_of_bx[v] + 1 : -(local_of_bx[v] + 1);
 }
 
 void builder::to_clauses(const bxpr::bx_t& f) {
@@ -591,7 +614,7 @@ void builder::to_clauses(const bxpr::bx_t& f) {
       return true;
     }
     if (c->kind != K::OR) failure("internal: the formula is not in conjunctive form");
-    for (const auto& a : std::static_pointer_cast<const bxpr::Operator>(c)->args) {
+    for (const auto& a : static_cast<const bxpr::Operator*>(c.get())->args) {
       if (a->kind == K::ONE) return false;
       if (a->kind == K::ZERO) continue;
       if (a->kind != K::VAR && a->kind != K::COMP) failure("internal: the formula is not in conjunctive form");
@@ -601,7 +624,7 @@ void builder::to_clauses(const bxpr::bx_t& f) {
   };
   std::vector<int32_t> lits;
   if (f->kind == K::AND) {
-    for (const auto& c : std::static_pointer_cast<const bxpr::Operator>(f)->args)
+    for (const auto& c : static_cast<const bxpr::Operator*>(f.get())->args)
       if (clause_of(c, lits)) add_clause(lits);
   } else if (clause_of(f, lits)) {
     add_clause(lits);
@@ -653,7 +676,7 @@ void builder::generate_template(const base_expression* stmt, type_expr type, uin
       if (!f) failure("the formula has no conjunctive form");
     }
   }
-  to_clauses(f);
+  if (f) to_clauses(f);
   data.template_formula = f;
   if (type == type_expr::soft && t.hard.size() > hard_start) {
     if (weight > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) failure("the weight does not fit 63 bits");

@@ -205,12 +205,15 @@ class var_stmt : public base_expression {
   // The decimal value; empty for the largest 32-bit integer.
   std::string get_int_as_str() const { return value == 2147483647 ? std::string() : std::to_string(value); }
   // The arithmetic form the PB and index compilers read: the name or the number.
-  const math_expr& as_math() const { return *math; }
+  const math_expr& as_math() const {
+    static const math_ptr zero = math_expr::number(0);
+    return math ? *math : *zero;
+  }
   std::string name;  // empty for a constant
   int64_t value = 0;
 
  private:
-  math_ptr math = math_expr::number(0);
+  math_ptr math;  // set with the name or the value
 };
 
 // One index loop: an interval range(begin, end) or a list of values.

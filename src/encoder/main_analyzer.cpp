@@ -215,9 +215,12 @@ expr_ptr expression_analyzer::parse_expr_formula(antlr4::tree::ParseTree* node) 
   }
   if (auto* c = dynamic_cast<P::ComparisonContext*>(node)) return parse_comparison(c);
   if (auto* a = dynamic_cast<P::ArgumentContext*>(node)) {
-    check_type_formula check(target);
-    if (check.check_is_const_in_arg(a)) return parse_const(utils_analyzeer::get_expr_from_arg(a));
-    if (check.check_is_var_in_arg(a)) return parse_var_in_arg(a);
+    // Only an argument that is one atom can be a constant or a name.
+    if (P::ExprContext* e = utils_analyzeer::get_expr_from_arg(a)) {
+      check_type_formula check(target);
+      if (check.check_is_const_in_arg(a)) return parse_const(e);
+      if (check.check_is_var_in_arg(a)) return parse_var_in_arg(a);
+    }
     return parse_expr_formula(a->test(0));
   }
   auto* t = dynamic_cast<P::TestContext*>(node);
@@ -339,11 +342,11 @@ expr_ptr expression_analyzer::parse_primary(P::ExprContext* e) {
     if (name == "FormulaPB") return inequality_analyzer(target).parse_PB(e);
     if (target->is_declared(name)) {
       if (!trailers.empty() && trailers[0]->arguments() != nullptr && trailers[0]->arguments()->OPEN_PAREN() != nullptr)
-        return parse_elem_of_array_with_paren(e);
-      return parse_elem_of_array(e);
+        return parse_elem_of_array_with_paren(e, name);
+      return parse_elem_of_array(e, name);
     }
-    if (name == "Sum") return parse_function_range_formula(e);
-    if (trailers.empty()) return parse_variable(e);
+    if (name == "Sum") return parse_function_range_formula(e, name);
+    if (trailers.empty()) return parse_variable(name);
     if (trailers[0]->arguments() != nullptr && trailers[0]->arguments()->OPEN_BRACKET() != nullptr)
       return fail("'" + name + "' is not a declared variable array");
     return fail("unknown function '" + name + "' in: " + text_of(e));
@@ -363,9 +366,11 @@ expr_ptr expression_analyzer::parse_primary(P::ExprContext* e) {
   return parse_extract(e);
 }
 
-expr_ptr expression_analyzer::parse_variable(P::ExprContext* e) {
+expr_ptr expression_analyzer::parse_variable(P::ExprContext* e) { return parse_variable(e->atom()->name()->getText()); }
+
+expr_ptr expression_analyzer::parse_variable(const std::string& name) {
   auto node = std::make_shared<var_stmt>();
-  node->set_name(e->atom()->name()->getText());
+  node->set_name(name);
   return node;
 }
 
@@ -376,7 +381,7 @@ expr_ptr expression_analyzer::parse_var_in_arg(P::ArgumentContext* a) {
   if (n == nullptr || !is_name_token(n) || !e->trailer().empty()) return parse_expr_formula(a->test(0));
   const std::string name = n->getText();
   if (name == "bx" || name == "FormulaPB" || name == "Sum" || target->is_declared(name)) return parse_primary(e);
-  return parse_variable(e);
+  return parse_variable(name);
 }
 
 expr_ptr expression_analyzer::parse_const(P::ExprContext* e) {
@@ -460,8 +465,7 @@ expr_ptr expression_analyzer::parse_for_args(P::Comp_forContext* f) {
   return node;
 }
 
-std::shared_ptr<elem_array_expr> expression_analyzer::element_of(P::ExprContext* e) {
-  const std::string name = e->atom()->name()->getText();
+std::shared_ptr<elem_array_expr> expression_analyzer::element_of(P::ExprContext* e, const std::string& name) {
   const auto trailers = e->trailer();
   if (trailers.empty() || trailers[0]->DOT() != nullptr || trailers[0]->arguments() == nullptr) {
     fail("the variable array '" + name + "' needs an index");
@@ -477,7 +481,11 @@ std::shared_ptr<elem_array_expr> expression_analyzer::element_of(P::ExprContext*
 }
 
 expr_ptr expression_analyzer::parse_elem_of_array(P::ExprContext* e) {
-  std::shared_ptr<elem_array_expr> node = element_of(e);
+  return parse_elem_of_array(e, e->atom()->name()->getText());
+}
+
+expr_ptr expression_analyzer::parse_elem_of_array(P::ExprContext* e, const std::string& name) {
+  std::shared_ptr<elem_array_expr> node = element_of(e, name);
   if (!node) return nullptr;
   P::ArgumentsContext* args = e->trailer(0)->arguments();
   for (P::SubscriptContext* s : args->subscriptlist()->subscript()) {
@@ -492,7 +500,11 @@ expr_ptr expression_analyzer::parse_elem_of_array(P::ExprContext* e) {
 }
 
 expr_ptr expression_analyzer::parse_elem_of_array_with_paren(P::ExprContext* e) {
-  std::shared_ptr<elem_array_expr> node = element_of(e);
+  return parse_elem_of_array_with_paren(e, e->atom()->name()->getText());
+}
+
+expr_ptr expression_analyzer::parse_elem_of_array_with_paren(P::ExprContext* e, const std::string& name) {
+  std::shared_ptr<elem_array_expr> node = element_of(e, name);
   if (!node) return nullptr;
   P::ArgumentsContext* args = e->trailer(0)->arguments();
   if (args->arglist() != nullptr) {
@@ -639,8 +651,11 @@ expr_ptr inequality_analyzer::parse_PB(antlr4::tree::ParseTree* n) {
 }
 
 expr_ptr expression_analyzer::parse_function_range_formula(P::ExprContext* e) {
+  return parse_function_range_formula(e, e->atom()->name()->getText());
+}
+
+expr_ptr expression_analyzer::parse_function_range_formula(P::ExprContext* e, const std::string& name) {
   const auto trailers = e->trailer();
-  const std::string name = e->atom()->name()->getText();
   if (trailers.size() != 1 || trailers[0]->DOT() != nullptr) return fail("Sum needs one argument list: " + text_of(e));
   P::TrailerContext* call = trailers[0];
   auto node = std::make_shared<operation_expr>();

@@ -65,8 +65,13 @@ class expression_analyzer {
  private:
   expr_ptr parse_comparison(P::ComparisonContext* c);
   expr_ptr parse_primary(P::ExprContext* e);
+  // The builders with the atom's name already read (a text of the tree is built each time).
+  expr_ptr parse_variable(const std::string& name);
+  expr_ptr parse_elem_of_array(P::ExprContext* e, const std::string& name);
+  expr_ptr parse_elem_of_array_with_paren(P::ExprContext* e, const std::string& name);
+  expr_ptr parse_function_range_formula(P::ExprContext* e, const std::string& name);
   // What x[...] and x(...) share: the array's checks; null when they fail.
-  std::shared_ptr<elem_array_expr> element_of(P::ExprContext* e);
+  std::shared_ptr<elem_array_expr> element_of(P::ExprContext* e, const std::string& name);
   bool parse_call_args(P::ArglistContext* list, std::vector<expr_ptr>& args, std::vector<range_ptr>* ranges);
   mission* target;
 };
