@@ -366,8 +366,6 @@ expr_ptr expression_analyzer::parse_primary(P::ExprContext* e) {
   return parse_extract(e);
 }
 
-expr_ptr expression_analyzer::parse_variable(P::ExprContext* e) { return parse_variable(e->atom()->name()->getText()); }
-
 expr_ptr expression_analyzer::parse_variable(const std::string& name) {
   auto node = std::make_shared<var_stmt>();
   node->set_name(name);
@@ -480,10 +478,6 @@ std::shared_ptr<elem_array_expr> expression_analyzer::element_of(P::ExprContext*
   return node;
 }
 
-expr_ptr expression_analyzer::parse_elem_of_array(P::ExprContext* e) {
-  return parse_elem_of_array(e, e->atom()->name()->getText());
-}
-
 expr_ptr expression_analyzer::parse_elem_of_array(P::ExprContext* e, const std::string& name) {
   std::shared_ptr<elem_array_expr> node = element_of(e, name);
   if (!node) return nullptr;
@@ -497,10 +491,6 @@ expr_ptr expression_analyzer::parse_elem_of_array(P::ExprContext* e, const std::
   }
   if (node->indexes.empty()) return fail("the variable array '" + node->array + "' needs an index");
   return node;
-}
-
-expr_ptr expression_analyzer::parse_elem_of_array_with_paren(P::ExprContext* e) {
-  return parse_elem_of_array_with_paren(e, e->atom()->name()->getText());
 }
 
 expr_ptr expression_analyzer::parse_elem_of_array_with_paren(P::ExprContext* e, const std::string& name) {
@@ -648,10 +638,6 @@ expr_ptr inequality_analyzer::parse_PB(antlr4::tree::ParseTree* n) {
   if (!node->bound) return nullptr;
   node->children.push_back(lhs);
   return node;
-}
-
-expr_ptr expression_analyzer::parse_function_range_formula(P::ExprContext* e) {
-  return parse_function_range_formula(e, e->atom()->name()->getText());
 }
 
 expr_ptr expression_analyzer::parse_function_range_formula(P::ExprContext* e, const std::string& name) {

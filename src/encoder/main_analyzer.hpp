@@ -39,17 +39,18 @@ class expression_analyzer {
   // Records the error in the mission; the empty result.
   expr_ptr fail(const std::string& text);
 
+  // The builders of a named atom take the name as read (a text of the tree is built each time).
   // A bare name x: a var_stmt named x.
-  expr_ptr parse_variable(P::ExprContext* e);
+  expr_ptr parse_variable(const std::string& name);
   // A call argument that is a bare name.
   expr_ptr parse_var_in_arg(P::ArgumentContext* a);
   // An integer literal: a var_stmt with its value.
   expr_ptr parse_const(P::ExprContext* e);
   // x[a, b] and x(a, b) of a declared array x.
-  expr_ptr parse_elem_of_array(P::ExprContext* e);
-  expr_ptr parse_elem_of_array_with_paren(P::ExprContext* e);
+  expr_ptr parse_elem_of_array(P::ExprContext* e, const std::string& name);
+  expr_ptr parse_elem_of_array_with_paren(P::ExprContext* e, const std::string& name);
   // Sum(...) with its operands and keyword ranges.
-  expr_ptr parse_function_range_formula(P::ExprContext* e);
+  expr_ptr parse_function_range_formula(P::ExprContext* e, const std::string& name);
   expr_ptr parse_bx_expr(P::ExprContext* e);
   // An operator application; a chain of one precedence level is built balanced.
   expr_ptr parse_logic(P::ExprContext* e);
@@ -65,11 +66,6 @@ class expression_analyzer {
  private:
   expr_ptr parse_comparison(P::ComparisonContext* c);
   expr_ptr parse_primary(P::ExprContext* e);
-  // The builders with the atom's name already read (a text of the tree is built each time).
-  expr_ptr parse_variable(const std::string& name);
-  expr_ptr parse_elem_of_array(P::ExprContext* e, const std::string& name);
-  expr_ptr parse_elem_of_array_with_paren(P::ExprContext* e, const std::string& name);
-  expr_ptr parse_function_range_formula(P::ExprContext* e, const std::string& name);
   // What x[...] and x(...) share: the array's checks; null when they fail.
   std::shared_ptr<elem_array_expr> element_of(P::ExprContext* e, const std::string& name);
   bool parse_call_args(P::ArglistContext* list, std::vector<expr_ptr>& args, std::vector<range_ptr>* ranges);
