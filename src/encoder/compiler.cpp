@@ -97,10 +97,11 @@ bool valid_utf8(const std::string& s) {
 
 // ---- the template builder ----
 
-// Compiles one constraint expression into a template over named variables: elements are
-// named by the PB and ranged-constant compilers' element names (Foralls indexes symbolic
-// unless their values are given), auxiliaries pb_n (PB encodings) and bx_n (Boolean
-// encodings, relaxation and unsatisfiable markers).
+// The compile step of one constraint: the expression becomes the template formula, a Boolean
+// expression over named variables (elements named by their index texts, the Foralls indexes
+// symbolic unless their values are given; pb_n the PB encodings' auxiliaries), which is then
+// read into the clause template that generation instantiates per Foralls iteration (bx_n: the
+// Tseytin variables, relaxation and unsatisfiable markers met on the way).
 class builder {
  public:
   builder(const var_dictionary& d, const std::vector<range_data>& f, const std::vector<int64_t>* bound,
@@ -111,7 +112,8 @@ class builder {
       for (size_t s = 0; s < f.size(); ++s) values[f[s].name] = static_cast<int32_t>((*bound)[s]);
   }
 
-  void compile_root(const base_expression* root, type_expr type, uint64_t weight);
+  // The template of the constraint's formula statement.
+  void generate_template(const base_expression* stmt, type_expr type, uint64_t weight);
   indexes_of_range data;
   uint64_t compiler_id = ~0ULL;  // for messages
   std::vector<std::shared_ptr<inequality_metric>>* ineqs = nullptr;  // at the deep_debug metrics level
@@ -119,26 +121,49 @@ class builder {
   bool keep_text = false;  // the Boolean template's text, for the metrics and the result dump
 
  private:
-  int32_t local_of_name(const std::string& name);
-  int32_t element(const elem_array_expr& e) { return local_of_name(pb_compiler::element_name(e, values, loops)); }
-  int32_t new_aux(bool pb);
-  void add_clause(const std::vector<int32_t>& lits);
-  template <class F>
-  void expand(const std::vector<range_ptr>& ranges, size_t k, const F& body);
-  std::vector<PBL::WeightedLit> terms_of(const base_expression* side, const inequality* q);
   // Where a comparison stands in its constraint: its clauses hold auxiliaries, which only a positive
   // occurrence may leave free (under a negation they no longer say what the comparison says).
   enum polarity : int { positive = 1, negative = 2, both = 3 };
   static polarity flipped(polarity p) { return p == positive ? negative : p == negative ? positive : both; }
-  void pb_clauses(const inequality& q, std::vector<std::vector<int32_t>>& out);
+
+  bool compile_formula(const base_expression* stmt);
+  void parse_expression(const base_expression* root);
+  // `root`: the inequality is the whole constraint, its clauses are the template's rows at once.
+  bxpr::bx_t compile_inequality(const inequality& q, polarity pol, bool root = false);
+  bxpr::bx_t compile_element_array(const base_expression* e);
+  bxpr::bx_t compile_elem_array_under_foralls(const base_expression* e, bool negated);
+  bxpr::bx_t compile_logic(const base_expression* e, polarity pol);
+  bxpr::bx_t compile_bx_expr(const base_expression* e);
+  bxpr::bx_t get_bx_from_expr(const base_expression* e, polarity pol);
+  bxpr::bx_t compile_bx_under_foralls(const base_expression* e, polarity pol);
+  bxpr::bx_t compile_bx_under_range(const bx_expr& b, polarity pol);
+  bxpr::bx_t build_bx(const bx_expr& b, const std::vector<bxpr::bx_t>& xs);
+  void compile_bft_func(const operation_expr& op, std::vector<bxpr::bx_t>& out, polarity pol);
+  bxpr::bx_t compile_func(const base_expression* e);
+  void collect_operand(const base_expression* n, std::vector<bxpr::bx_t>& out, polarity pol);
+  void compile_target(const base_expression* root);
+
+  // The values of a generator's ranges under the known indexes (a range's bounds may name the
+  // indexes of the loops around it).
+  void generate_ranges(const std::vector<range_ptr>& ranges, std::vector<range_data>& out) const;
+  template <class F>
+  void expand_ranges(const std::vector<range_ptr>& ranges, size_t k, const F& body);
+
+  int32_t local_of_name(const std::string& name);
+  int32_t element(const elem_array_expr& e) { return local_of_name(pb_compiler::element_name(e, values, loops)); }
+  int32_t new_aux(bool pb);
+  void add_clause(const std::vector<int32_t>& lits);
+  std::vector<PBL::WeightedLit> terms_of(const base_expression* side, const inequality* q);
   void pb_normalize(const inequality& q, std::vector<PBL::WeightedLit>& lits, PBL::Comparator& cmp, int64_t& rhs);
-  void pb_encode(const inequality& q, const std::vector<PBL::WeightedLit>& lits, PBL::Comparator cmp, int64_t rhs,
-                 std::vector<std::vector<int32_t>>& out);
-  bxpr::bx_t clauses_formula(const std::vector<std::vector<int32_t>>& clauses);
-  bxpr::bx_t comparison(const inequality& q, polarity pol);
-  bxpr::bx_t bxvar(int32_t id);
-  bxpr::bx_t boolean(const base_expression* n, polarity pol = positive);
-  void flatten(const base_expression* n, std::vector<bxpr::bx_t>& out, polarity pol = positive);
+  // One PB constraint into clauses over the PB numbers of `aux`; an empty left side is decided here.
+  void pb_from_expr(const inequality& q, const std::vector<PBL::WeightedLit>& lits, PBL::Comparator cmp, int64_t rhs,
+                    std::vector<std::vector<int32_t>>& clauses);
+  // A PB number as a template variable: an element keeps its name, any other number is a new pb_n.
+  int32_t local_of_pb(int32_t number);
+  // The AND of the clauses, each the OR of its literals' variables.
+  bxpr::bx_t clauses_to_bx(const std::vector<std::vector<int32_t>>& clauses);
+  const bxpr::bx_t& bxvar(int32_t id);
+  const bxpr::bx_t& bxvar_neg(int32_t id);
   int32_t local_of(const bxpr::bx_t& lit);
   void to_clauses(const bxpr::bx_t& f);
 
@@ -147,15 +172,16 @@ class builder {
   const std::vector<range_data>* loops;  // Foralls indexes left symbolic, or null
   std::vector<std::string> loop_names;
   const compiler_init_param& param;
-  index_values values;  // generator indexes and given Foralls values
+  index_values values;  // the known-index table: generator indexes and given Foralls values
   std::unordered_map<std::string, int32_t> local_by_name;
   AuxVarManager aux{1};                       // numbers of the PB compilations of this constraint
   std::map<int32_t, std::string> remain_vars;  // PB number -> element name
   std::vector<int32_t> pb_local;               // PB number -> template variable + 1, 0 before its first use
   bxpr::Context ctx;
-  std::vector<bxpr::bx_t> local_bx;
-  std::unordered_map<uint32_t, int32_t> local_of_bx;
+  std::vector<bxpr::bx_t> local_bx, local_bx_neg;  // template variable -> its literal and complement
+  std::vector<int32_t> local_of_bx;                 // context variable (id / 2) -> template variable, -1 for none
   uint64_t expansions = 0;
+  std::vector<std::vector<int32_t>> scratch_rows;  // template rows of guarded comparisons
 };
 
 int32_t builder::local_of_name(const std::string& name) {
@@ -196,40 +222,47 @@ void builder::add_clause(const std::vector<int32_t>& lits) {
   t.hard.push_back(0);
 }
 
+void builder::generate_ranges(const std::vector<range_ptr>& ranges, std::vector<range_data>& out) const {
+  for (const range_ptr& p : ranges) {
+    if (!p) continue;
+    const range& r = *p;
+    range_data d;
+    d.name = r.name;
+    if (r.type == range_type::interval) {
+      if (r.values.size() != 2) failure("malformed range " + r.to_text());
+      d.interval = true;
+      d.begin = eval_constant(*r.values[0], values, loops);
+      d.end = eval_constant(*r.values[1], values, loops);
+      if (d.begin < 0 || d.end < 0) failure("negative range value in " + r.to_text());
+    } else {
+      for (const auto& v : r.values) {
+        d.values.push_back(eval_constant(*v, values, loops));
+        if (d.values.back() < 0) failure("negative range value in " + r.to_text());
+      }
+    }
+    out.push_back(std::move(d));
+  }
+}
+
 template <class F>
-void builder::expand(const std::vector<range_ptr>& ranges, size_t k, const F& body) {
+void builder::expand_ranges(const std::vector<range_ptr>& ranges, size_t k, const F& body) {
   if (k == ranges.size()) {
     if (++expansions > c_max_expansions) failure("a generator expands to too many terms");
     body();
     return;
   }
-  const range& r = *ranges[k];
-  std::vector<int64_t> list;
-  int64_t begin = 0, end = 0;
-  if (r.type == range_type::interval) {
-    if (r.values.size() != 2) failure("malformed range " + r.to_text());
-    begin = eval_constant(*r.values[0], values, loops);
-    end = eval_constant(*r.values[1], values, loops);
-    if (begin < 0 || end < 0) failure("negative range value in " + r.to_text());
-  } else {
-    for (const auto& v : r.values) {
-      list.push_back(eval_constant(*v, values, loops));
-      if (list.back() < 0) failure("negative range value in " + r.to_text());
-    }
-  }
-  auto saved = values.find(r.name);
+  std::vector<range_data> level;
+  generate_ranges({ranges[k]}, level);
+  const range_data& d = level.at(0);
+  auto saved = values.find(d.name);
   const bool had = saved != values.end();
   const int32_t old = had ? saved->second : 0;
-  auto step = [&](int64_t v) {
-    values[r.name] = static_cast<int32_t>(v);
-    expand(ranges, k + 1, body);
-  };
-  if (r.type == range_type::interval)
-    for (int64_t v = begin; v < end; ++v) step(v);
-  else
-    for (int64_t v : list) step(v);
-  if (had) values[r.name] = old;
-  else values.erase(r.name);
+  for (uint64_t n = 0; n < d.size(); ++n) {
+    values[d.name] = static_cast<int32_t>(d.at(n));
+    expand_ranges(ranges, k + 1, body);
+  }
+  if (had) values[d.name] = old;
+  else values.erase(d.name);
 }
 
 std::vector<PBL::WeightedLit> builder::terms_of(const base_expression* side, const inequality* q) {
@@ -245,14 +278,6 @@ std::vector<PBL::WeightedLit> builder::terms_of(const base_expression* side, con
   pb_compiler::compile_result r = pc.take_result();
   remain_vars = std::move(r.remain_vars);
   return std::move(r.terms);
-}
-
-void builder::pb_clauses(const inequality& q, std::vector<std::vector<int32_t>>& out) {
-  std::vector<PBL::WeightedLit> lits;
-  PBL::Comparator cmp = PBL::Comparator::BOTH;
-  int64_t rhs = 0;
-  pb_normalize(q, lits, cmp, rhs);
-  pb_encode(q, lits, cmp, rhs, out);
 }
 
 void builder::pb_normalize(const inequality& q, std::vector<PBL::WeightedLit>& lits, PBL::Comparator& cmp,
@@ -275,6 +300,7 @@ void builder::pb_normalize(const inequality& q, std::vector<PBL::WeightedLit>& l
   }
   std::erase_if(lits, [](const PBL::WeightedLit& w) { return w.weight == 0; });
   cmp = PBL::Comparator::BOTH;
+  // A strict comparison moves its bound by one: over integers a > k is a >= k + 1.
   switch (q.relation) {
     case ineq_kind::equal: cmp = PBL::Comparator::BOTH; break;
     case ineq_kind::leq: cmp = PBL::Comparator::LEQ; break;
@@ -295,16 +321,15 @@ void builder::pb_normalize(const inequality& q, std::vector<PBL::WeightedLit>& l
   }
 }
 
-void builder::pb_encode(const inequality& q, const std::vector<PBL::WeightedLit>& lits, PBL::Comparator cmp,
-                        int64_t rhs, std::vector<std::vector<int32_t>>& out) {
-  out.clear();
+void builder::pb_from_expr(const inequality& q, const std::vector<PBL::WeightedLit>& lits, PBL::Comparator cmp,
+                           int64_t rhs, std::vector<std::vector<int32_t>>& clauses) {
+  clauses.clear();
   if (lits.empty()) {
     const bool holds = cmp == PBL::Comparator::BOTH ? rhs == 0 : cmp == PBL::Comparator::LEQ ? 0 <= rhs : 0 >= rhs;
-    if (!holds) out.emplace_back();
+    if (!holds) clauses.emplace_back();
     return;
   }
   const int before = aux.getBiggestReturnedAuxVar();
-  std::vector<std::vector<int32_t>> clauses;
   try {
     pb_compiler::pb_from_expr(aux, lits, cmp, rhs, clauses);
   } catch (const std::exception& e) {
@@ -319,42 +344,53 @@ void builder::pb_encode(const inequality& q, const std::vector<PBL::WeightedLit>
     m->added_pb = aux.getBiggestReturnedAuxVar() - before;
     ineqs->push_back(std::move(m));
   }
-  for (const auto& cl : clauses) {
-    std::vector<int32_t> row;
-    row.reserve(cl.size());
-    for (int32_t l : cl) {
-      const auto a = static_cast<size_t>(std::abs(l));
-      if (a >= pb_local.size()) pb_local.resize(a + 1, 0);
-      if (pb_local[a] == 0) {
-        // An element keeps its template variable; any other number is a new "pb" auxiliary.
-        auto named = remain_vars.find(static_cast<int32_t>(a));
-        pb_local[a] = 1 + (named != remain_vars.end() ? local_of_name(named->second) : new_aux(true));
-      }
-      row.push_back(l < 0 ? -pb_local[a] : pb_local[a]);
-    }
-    out.push_back(std::move(row));
-  }
 }
 
-bxpr::bx_t builder::clauses_formula(const std::vector<std::vector<int32_t>>& clauses) {
+int32_t builder::local_of_pb(int32_t number) {
+  const auto a = static_cast<size_t>(number);
+  if (a >= pb_local.size()) pb_local.resize(a + 1, 0);
+  if (pb_local[a] == 0) {
+    auto named = remain_vars.find(number);
+    pb_local[a] = 1 + (named != remain_vars.end() ? local_of_name(named->second) : new_aux(true));
+  }
+  return pb_local[a];
+}
+
+bxpr::bx_t builder::clauses_to_bx(const std::vector<std::vector<int32_t>>& clauses) {
   std::vector<bxpr::bx_t> parts;
+  parts.reserve(clauses.size());
+  std::vector<bxpr::bx_t> lits;
   for (const auto& cl : clauses) {
-    std::vector<bxpr::bx_t> lits;
-    for (int32_t l : cl) lits.push_back(l < 0 ? bxpr::not_(bxvar(-l - 1)) : bxvar(l - 1));
-    parts.push_back(lits.empty() ? bxpr::zero() : lits.size() == 1 ? lits[0] : bxpr::or_(lits));
+    lits.clear();
+    for (int32_t l : cl) {
+      const int32_t v = local_of_pb(std::abs(l)) - 1;
+      lits.push_back(l < 0 ? bxvar_neg(v) : bxvar(v));
+    }
+    parts.push_back(bxpr::or_(lits));
   }
-  return parts.empty() ? bxpr::one() : parts.size() == 1 ? parts[0] : bxpr::and_(parts);
+  return bxpr::and_(parts);
 }
 
-bxpr::bx_t builder::comparison(const inequality& q, polarity pol) {
+bxpr::bx_t builder::compile_inequality(const inequality& q, polarity pol, bool root) {
   std::vector<PBL::WeightedLit> lits;
   PBL::Comparator cmp = PBL::Comparator::BOTH;
   int64_t rhs = 0;
   pb_normalize(q, lits, cmp, rhs);
+  data.weighted_lits = lits;
   std::vector<std::vector<int32_t>> holds;
   if (pol != negative) {
-    pb_encode(q, lits, cmp, rhs, holds);
-    if (pol == positive) return clauses_formula(holds);
+    pb_from_expr(q, lits, cmp, rhs, holds);
+    if (pol == positive && root) {
+      // Its Boolean form would be the AND of these clauses, read back into the same rows.
+      std::vector<int32_t> row;
+      for (const auto& cl : holds) {
+        row.clear();
+        for (int32_t l : cl) row.push_back(l < 0 ? -local_of_pb(-l) : local_of_pb(l));
+        add_clause(row);
+      }
+      return nullptr;
+    }
+    if (pol == positive) return clauses_to_bx(holds);
   }
   // The negation as clauses that may stand positively: not (S <= k) is S >= k + 1, not (S = k) is
   // S <= k - 1 or S >= k + 1.
@@ -362,24 +398,24 @@ bxpr::bx_t builder::comparison(const inequality& q, polarity pol) {
   auto encoded = [&](PBL::Comparator c, int64_t delta) {
     int64_t k = 0;
     if (__builtin_add_overflow(rhs, delta, &k)) failure("the bound does not fit 64 bits");
-    pb_encode(q, lits, c, k, complement.emplace_back());
+    pb_from_expr(q, lits, c, k, complement.emplace_back());
   };
   if (cmp != PBL::Comparator::GEQ) encoded(PBL::Comparator::GEQ, 1);
   if (cmp != PBL::Comparator::LEQ) encoded(PBL::Comparator::LEQ, -1);
   if (pol == negative) {
-    if (complement.size() == 1) return bxpr::not_(clauses_formula(complement[0]));
-    return bxpr::not_(bxpr::or_s({clauses_formula(complement[0]), clauses_formula(complement[1])}));
+    if (complement.size() == 1) return ~clauses_to_bx(complement[0]);
+    return ~bxpr::or_s({clauses_to_bx(complement[0]), clauses_to_bx(complement[1])});
   }
   // Both ways (^, ==, an implication, the condition of if-then-else): r <-> comparison, written as
   // clauses of the constraint itself, in which the auxiliaries stand positively.
-  const int32_t r = new_aux(true) + 1;
   auto guarded = [&](int32_t guard, const std::vector<std::vector<int32_t>>& clauses) {
     for (const auto& cl : clauses) {
       std::vector<int32_t> row{guard};
-      row.insert(row.end(), cl.begin(), cl.end());
+      for (int32_t l : cl) row.push_back(l < 0 ? -local_of_pb(-l) : local_of_pb(l));
       add_clause(row);
     }
   };
+  const int32_t r = new_aux(true) + 1;
   guarded(-r, holds);
   if (complement.size() == 1) {
     guarded(r, complement[0]);
@@ -392,97 +428,179 @@ bxpr::bx_t builder::comparison(const inequality& q, polarity pol) {
   return bxvar(r - 1);
 }
 
-bxpr::bx_t builder::bxvar(int32_t id) {
-  if (static_cast<size_t>(id) >= local_bx.size()) local_bx.resize(id + 1);
+const bxpr::bx_t& builder::bxvar(int32_t id) {
+  if (static_cast<size_t>(id) >= local_bx.size()) local_bx.resize(id + 1), local_bx_neg.resize(id + 1);
   if (!local_bx[id]) {
     local_bx[id] = ctx.get_var(data.tmpl.names[id]);
-    local_of_bx[std::static_pointer_cast<const bxpr::Literal>(local_bx[id])->get_id() >> 1] = id;
+    const uint32_t v = static_cast<const bxpr::Literal*>(local_bx[id].get())->get_id() >> 1;
+    if (v >= local_of_bx.size()) local_of_bx.resize(v + 1, -1);
+    local_of_bx[v] = id;
   }
   return local_bx[id];
 }
 
-void builder::flatten(const base_expression* n, std::vector<bxpr::bx_t>& out, polarity pol) {
-  if (n->get_kind() == bformula_type::extract) {
-    for (const auto& ch : n->children) flatten(ch.get(), out, pol);
-    return;
-  }
-  if (n->get_kind() == bformula_type::function && static_cast<const operation_expr*>(n)->operation == expr_op_type::ranged) {
-    const auto* op = static_cast<const operation_expr*>(n);
-    expand(op->ranges, 0, [&] {
-      for (const auto& ch : op->children) flatten(ch.get(), out, pol);
-    });
-    return;
-  }
-  out.push_back(boolean(n, pol));
+const bxpr::bx_t& builder::bxvar_neg(int32_t id) {
+  bxvar(id);
+  if (!local_bx_neg[id]) local_bx_neg[id] = bxpr::operator~(local_bx[id]);
+  return local_bx_neg[id];
 }
 
-bxpr::bx_t builder::boolean(const base_expression* n, polarity pol) {
+bxpr::bx_t builder::compile_elem_array_under_foralls(const base_expression* e, bool negated) {
+  const elem_array_expr* a = e->cast_elem_array_expr();
+  if (a == nullptr) return nullptr;
+  const bxpr::bx_t v = bxvar(element(*a));
+  return negated ? bxpr::operator~(v) : v;
+}
+
+bxpr::bx_t builder::compile_element_array(const base_expression* e) {
+  try {
+    return bxpr::or_({compile_elem_array_under_foralls(e, false)});
+  } catch (const compile_failure&) {
+    const std::string text = e->to_text();
+    ZR_LOGF(error, encd, "compile_element_array", "Compiling element array: invalid index for var: %s", text.c_str());
+    throw;
+  }
+}
+
+void builder::collect_operand(const base_expression* n, std::vector<bxpr::bx_t>& out, polarity pol) {
+  // Lists and generators among the operands give their elements, at any depth.
+  if (n->get_kind() == bformula_type::extract) {
+    for (const auto& ch : n->children) collect_operand(ch.get(), out, pol);
+    return;
+  }
+  if (const operation_expr* op = n->cast_operation_expr(); op != nullptr && op->operation == expr_op_type::ranged) {
+    compile_bft_func(*op, out, pol);
+    return;
+  }
+  out.push_back(get_bx_from_expr(n, pol));
+}
+
+void builder::compile_bft_func(const operation_expr& op, std::vector<bxpr::bx_t>& out, polarity pol) {
+  expand_ranges(op.ranges, 0, [&] {
+    for (const auto& ch : op.children) collect_operand(ch.get(), out, pol);
+  });
+}
+
+bxpr::bx_t builder::compile_logic(const base_expression* e, polarity pol) {
+  const auto* l = e->cast_logic_expr();
+  if (l->operation == logic_op::neg && l->children.size() == 1) {
+    const base_expression* x = l->children[0].get();
+    if (x->get_kind() == bformula_type::element_array) return compile_elem_array_under_foralls(x, true);
+    return ~get_bx_from_expr(x, flipped(pol));
+  }
+  if (l->operation == logic_op::and_ || l->operation == logic_op::or_)
+    failure("& and | are not supported, use bx.and_s / bx.or_s: " + e->to_text());
+  failure("not a Boolean formula: " + e->to_text());
+}
+
+bxpr::bx_t builder::build_bx(const bx_expr& b, const std::vector<bxpr::bx_t>& xs) {
+  switch (b.operation) {
+    case bxpr_op_type::or_s: return xs.empty() ? bxpr::zero() : bxpr::or_s(xs);
+    case bxpr_op_type::and_s: return xs.empty() ? bxpr::one() : bxpr::and_s(xs);
+    case bxpr_op_type::xor_s: return xs.empty() ? bxpr::zero() : bxpr::xor_s(xs);
+    case bxpr_op_type::eq_s: return xs.size() < 2 ? bxpr::one() : bxpr::eq_s(xs);
+    case bxpr_op_type::impl_s:
+      if (xs.size() != 2) failure("bx.impl_s takes two operands: " + b.to_text());
+      return bxpr::impl_s(xs[0], xs[1]);
+    case bxpr_op_type::ite_s:
+      if (xs.size() != 3) failure("bx.ite_s takes three operands: " + b.to_text());
+      return bxpr::ite_s(xs[0], xs[1], xs[2]);
+    case bxpr_op_type::one: return bxpr::one();
+    case bxpr_op_type::zero: return bxpr::zero();
+    case bxpr_op_type::none: break;
+    default:
+      ZR_LOGF(error, encd, "compile_bx_under_foralls", "unknown type operation (%d) range generate!",
+              static_cast<int>(b.operation));
+      break;
+  }
+  failure("not a Boolean formula: " + b.to_text());
+}
+
+bxpr::bx_t builder::compile_bx_under_foralls(const base_expression* e, polarity pol) {
+  const bx_expr* b = e->cast_bx_expr();
+  if (b == nullptr) {
+    ZR_LOGF(warning, encd, "compile_bx_under_foralls", "Warning unknown check compile bx under_foralls() %s", "");
+    failure("not a Boolean function: " + e->to_text());
+  }
+  if (b->operation == bxpr_op_type::one) return bxpr::one();
+  if (b->operation == bxpr_op_type::zero) return bxpr::zero();
+  if (b->children.size() >= 2) return compile_bx_under_range(*b, pol);
+  // And and or keep the polarity; the others put their operands both ways (an implication's
+  // operands are taken so too: a list or a generator may give it any count).
+  const bool monotone = b->operation == bxpr_op_type::or_s || b->operation == bxpr_op_type::and_s;
+  std::vector<bxpr::bx_t> xs;
+  for (const auto& ch : b->children) collect_operand(ch.get(), xs, monotone ? pol : both);
+  return build_bx(*b, xs);
+}
+
+bxpr::bx_t builder::compile_bx_under_range(const bx_expr& b, polarity pol) {
+  const bool monotone = b.operation == bxpr_op_type::or_s || b.operation == bxpr_op_type::and_s;
+  std::vector<bxpr::bx_t> xs;
+  for (const auto& ch : b.children) collect_operand(ch.get(), xs, monotone ? pol : both);
+  return build_bx(b, xs);
+}
+
+bxpr::bx_t builder::compile_func(const base_expression* e) {
+  // Sum(... for ...) standing alone: all the elements it names.
+  const auto* op = e->cast_operation_expr();
+  if (op->operation == expr_op_type::sum && !op->children.empty() && op->children[0]->cast_operation_expr() != nullptr &&
+      op->children[0]->cast_operation_expr()->operation == expr_op_type::ranged) {
+    // Constant ranges over an element: the ranged-constant compiler names them.
+    ranged_const_compiler rc(ctx, loops, &values);
+    if (rc.compile(op) && rc.result()) {
+      for (const auto& name : rc.names()) bxvar(local_of_name(name));
+      return rc.names().empty() ? bxpr::one() : rc.result();
+    }
+    std::vector<bxpr::bx_t> xs;
+    collect_operand(op->children[0].get(), xs, positive);
+    return xs.empty() ? bxpr::one() : bxpr::and_s(xs);
+  }
+  failure("not a Boolean formula: " + e->to_text());
+}
+
+bxpr::bx_t builder::get_bx_from_expr(const base_expression* n, polarity pol) {
   switch (n->get_kind()) {
-    case bformula_type::element_array: return bxvar(element(*static_cast<const elem_array_expr*>(n)));
-    case bformula_type::logic: {
-      const auto* l = static_cast<const logic_expr*>(n);
-      if (l->operation == logic_op::neg && l->children.size() == 1)
-        return bxpr::not_(boolean(l->children[0].get(), flipped(pol)));
-      if (l->operation == logic_op::and_ || l->operation == logic_op::or_)
-        failure("& and | are not supported, use bx.and_s / bx.or_s: " + n->to_text());
-      break;
-    }
-    case bformula_type::inequality: return comparison(*static_cast<const inequality*>(n), pol);
-    case bformula_type::bx_expression: {
-      const auto* b = static_cast<const bx_expr*>(n);
-      if (b->operation == bxpr_op_type::one) return bxpr::one();
-      if (b->operation == bxpr_op_type::zero) return bxpr::zero();
-      std::vector<bxpr::bx_t> xs;
-      // And and or keep the polarity; the others put their operands both ways (an implication's
-      // operands are taken so too: flattening may change their count).
-      const bool monotone = b->operation == bxpr_op_type::or_s || b->operation == bxpr_op_type::and_s;
-      for (const auto& ch : b->children) flatten(ch.get(), xs, monotone ? pol : both);
-      switch (b->operation) {
-        case bxpr_op_type::or_s: return xs.empty() ? bxpr::zero() : bxpr::or_s(xs);
-        case bxpr_op_type::and_s: return xs.empty() ? bxpr::one() : bxpr::and_s(xs);
-        case bxpr_op_type::xor_s: return xs.empty() ? bxpr::zero() : bxpr::xor_s(xs);
-        case bxpr_op_type::eq_s: return xs.size() < 2 ? bxpr::one() : bxpr::eq_s(xs);
-        case bxpr_op_type::impl_s:
-          if (xs.size() != 2) failure("bx.impl_s takes two operands: " + n->to_text());
-          return bxpr::impl_s(xs[0], xs[1]);
-        case bxpr_op_type::ite_s:
-          if (xs.size() != 3) failure("bx.ite_s takes three operands: " + n->to_text());
-          return bxpr::ite_s(xs[0], xs[1], xs[2]);
-        default: break;
-      }
-      break;
-    }
-    case bformula_type::function: {
-      // Sum(... for ...) standing alone: all the elements it names.
-      const auto* op = static_cast<const operation_expr*>(n);
-      if (op->operation == expr_op_type::sum && !op->children.empty() &&
-          op->children[0]->get_kind() == bformula_type::function &&
-          static_cast<const operation_expr*>(op->children[0].get())->operation == expr_op_type::ranged) {
-        // Constant ranges over an element: the ranged-constant compiler names them.
-        ranged_const_compiler rc(ctx, loops, &values);
-        if (rc.compile(op) && rc.result()) {
-          for (const auto& name : rc.names()) bxvar(local_of_name(name));
-          return rc.names().empty() ? bxpr::one() : rc.result();
-        }
-        std::vector<bxpr::bx_t> xs;
-        flatten(op->children[0].get(), xs);
-        return xs.empty() ? bxpr::one() : bxpr::and_s(xs);
-      }
-      break;
-    }
+    case bformula_type::inequality: return compile_inequality(*n->cast_inequality(), pol);
+    case bformula_type::bx_expression: return compile_bx_under_foralls(n, pol);
+    case bformula_type::logic: return compile_logic(n, pol);
+    case bformula_type::function: return compile_func(n);
+    case bformula_type::element_array: return compile_elem_array_under_foralls(n, false);
     default:
       ZR_LOGF(error, encd, "get_bx_from_expr", "No default parser for bx expressions with num: %d",
               static_cast<int>(n->get_kind()));
-      break;
+      failure("not a Boolean formula: " + n->to_text());
   }
-  failure("not a Boolean formula: " + n->to_text());
+}
+
+bxpr::bx_t builder::compile_bx_expr(const base_expression* e) { return get_bx_from_expr(e, positive); }
+
+void builder::parse_expression(const base_expression* root) {
+  switch (root->get_kind()) {
+    case bformula_type::inequality:
+      data.template_formula = compile_inequality(*root->cast_inequality(), positive, true);
+      break;
+    case bformula_type::bx_expression: data.template_formula = compile_bx_expr(root); break;
+    case bformula_type::foralls_stmt: compile_formula(root); break;
+    case bformula_type::logic: data.template_formula = compile_logic(root, positive); break;
+    case bformula_type::function: data.template_formula = compile_func(root); break;
+    case bformula_type::element_array: data.template_formula = compile_element_array(root); break;
+    default: data.template_formula = get_bx_from_expr(root, positive); break;
+  }
+}
+
+bool builder::compile_formula(const base_expression* stmt) {
+  const foralls_stmt* s = stmt != nullptr ? stmt->cast_foralls_stmt() : nullptr;
+  if (s == nullptr || !s->expression) return false;
+  parse_expression(s->expression.get());
+  return true;
 }
 
 int32_t builder::local_of(const bxpr::bx_t& lit) {
-  const uint32_t id = std::static_pointer_cast<const bxpr::Literal>(lit)->get_id();
-  auto [it, fresh] = local_of_bx.emplace(id >> 1, 0);
-  if (fresh) it->second = new_aux(false);  // a Tseytin variable
-  return (id & 1) ? it->second + 1 : -(it->second + 1);
+  const uint32_t id = static_cast<const bxpr::Literal*>(lit.get())->get_id();
+  const uint32_t v = id >> 1;
+  if (v >= local_of_bx.size()) local_of_bx.resize(v + 1, -1);
+  if (local_of_bx[v] < 0) local_of_bx[v] = new_aux(false);  // a Tseytin variable
+  return (id & 1) ? local_of_bx[v] + 1 : -(local_of_bx[v] + 1);
 }
 
 void builder::to_clauses(const bxpr::bx_t& f) {
@@ -496,7 +614,7 @@ void builder::to_clauses(const bxpr::bx_t& f) {
       return true;
     }
     if (c->kind != K::OR) failure("internal: the formula is not in conjunctive form");
-    for (const auto& a : std::static_pointer_cast<const bxpr::Operator>(c)->args) {
+    for (const auto& a : static_cast<const bxpr::Operator*>(c.get())->args) {
       if (a->kind == K::ONE) return false;
       if (a->kind == K::ZERO) continue;
       if (a->kind != K::VAR && a->kind != K::COMP) failure("internal: the formula is not in conjunctive form");
@@ -506,57 +624,60 @@ void builder::to_clauses(const bxpr::bx_t& f) {
   };
   std::vector<int32_t> lits;
   if (f->kind == K::AND) {
-    for (const auto& c : std::static_pointer_cast<const bxpr::Operator>(f)->args)
+    for (const auto& c : static_cast<const bxpr::Operator*>(f.get())->args)
       if (clause_of(c, lits)) add_clause(lits);
   } else if (clause_of(f, lits)) {
     add_clause(lits);
   }
 }
 
-void builder::compile_root(const base_expression* root, type_expr type, uint64_t weight) {
+void builder::compile_target(const base_expression* root) {
   clause_template& t = data.tmpl;
+  const base_expression* sum = root;
+  bool minimize = true;
+  if (root->get_kind() == bformula_type::pb_inequality) {
+    minimize = static_cast<const objective_expr*>(root)->minimize;
+    sum = root->children[0].get();
+  }
+  std::map<int32_t, int64_t> terms;
+  for (const auto& w : terms_of(sum, nullptr)) {
+    if (w.lit == -1) continue;  // a constant does not change the optimum
+    int64_t& slot = terms[local_of_name(remain_vars.at(w.lit))];
+    if (__builtin_add_overflow(slot, w.weight, &slot)) failure("a weight does not fit 64 bits");
+  }
+  data.weighted_lits.clear();
+  for (auto [v, w] : terms) {
+    if (w == 0) continue;
+    // Minimising w*x: a soft clause (~x) of weight w; a negative weight prefers x.
+    const bool want_false = minimize == (w > 0);
+    if (w == std::numeric_limits<int64_t>::min()) failure("a weight does not fit 64 bits");
+    t.soft.emplace_back(want_false ? -(v + 1) : v + 1, w > 0 ? w : -w);
+  }
+}
+
+void builder::generate_template(const base_expression* stmt, type_expr type, uint64_t weight) {
+  clause_template& t = data.tmpl;
+  const base_expression* root = stmt->cast_foralls_stmt()->expression.get();
   if (type == type_expr::target) {
-    const base_expression* sum = root;
-    bool minimize = true;
-    if (root->get_kind() == bformula_type::pb_inequality) {
-      minimize = static_cast<const objective_expr*>(root)->minimize;
-      sum = root->children[0].get();
-    }
-    std::map<int32_t, int64_t> terms;
-    for (const auto& w : terms_of(sum, nullptr)) {
-      if (w.lit == -1) continue;  // a constant does not change the optimum
-      int64_t& slot = terms[local_of_name(remain_vars.at(w.lit))];
-      if (__builtin_add_overflow(slot, w.weight, &slot))
-        failure("a weight does not fit 64 bits");
-    }
-    data.weighted_lits.clear();
-    for (auto [v, w] : terms) {
-      if (w == 0) continue;
-      // Minimising w*x: a soft clause (~x) of weight w; a negative weight prefers x.
-      const bool want_false = minimize == (w > 0);
-      if (w == std::numeric_limits<int64_t>::min()) failure("a weight does not fit 64 bits");
-      t.soft.emplace_back(want_false ? -(v + 1) : v + 1, w > 0 ? w : -w);
-    }
+    compile_target(root);
     return;
   }
   if (root->get_kind() == bformula_type::pb_inequality) failure("an objective (to_maxsat) can only be a target");
   const size_t hard_start = t.hard.size();
-  std::vector<std::vector<int32_t>> clauses;
-  if (root->get_kind() == bformula_type::inequality) {
-    pb_clauses(*static_cast<const inequality*>(root), clauses);
-    for (const auto& cl : clauses) add_clause(cl);
-  } else if (root->get_kind() == bformula_type::element_array) {
-    add_clause({element(*static_cast<const elem_array_expr*>(root)) + 1});
-  } else {
-    bxpr::bx_t f = boolean(root);
+  compile_formula(stmt);
+  bxpr::bx_t f = data.template_formula;
+  // A comparison or an element is its clauses already: no simplification, no Tseytin transform.
+  const bool clauses = root->get_kind() == bformula_type::inequality || root->get_kind() == bformula_type::element_array;
+  if (!clauses) {
     if (keep_text) f->to_string(template_non_simply);
     if (param.simplification) f = f->simplify();
     if (f->kind != bxpr::BaseExpr::Kind::ZERO && f->kind != bxpr::BaseExpr::Kind::ONE) {
       f = param.tseytin ? f->tseytin(ctx, "bx") : f->to_cnf();
       if (!f) failure("the formula has no conjunctive form");
     }
-    to_clauses(f);
   }
+  if (f) to_clauses(f);
+  data.template_formula = f;
   if (type == type_expr::soft && t.hard.size() > hard_start) {
     if (weight > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) failure("the weight does not fit 63 bits");
     // One relaxation literal per constraint: hard clauses C | r and one soft clause ~r.
@@ -726,7 +847,7 @@ bool uses_name(const base_expression* n, const std::string& name) {
       for (const auto& m : static_cast<const elem_array_expr*>(n)->indexes)
         if (math_uses(m.get(), name)) return true;
       return false;
-    case bformula_type::constant: return math_uses(static_cast<const const_expr*>(n)->value.get(), name);
+    case bformula_type::var_stmt: return math_uses(&static_cast<const var_stmt*>(n)->as_math(), name);
     case bformula_type::inequality:
       if (math_uses(static_cast<const inequality*>(n)->bound.get(), name)) return true;
       break;
@@ -932,7 +1053,7 @@ bool compiler::compile_template(indexes_of_range& out, const std::vector<int64_t
   if (metric && metrics_level >= 5 && bound_values == nullptr) b.ineqs = &ineqs;
   b.keep_text = text != nullptr && ((metric && metrics_level >= 4) || !result_file.empty());
   try {
-    b.compile_root(mission_->formula->expression.get(), type, weight);
+    b.generate_template(mission_->formula.get(), type, weight);
   } catch (const compile_failure& f) {
     error = f.text;
     return false;
@@ -941,6 +1062,10 @@ bool compiler::compile_template(indexes_of_range& out, const std::vector<int64_t
     return false;
   }
   out = std::move(b.data);
+  // Generation reads the template's clause form; the formula and the last inequality's terms
+  // are not kept past the template stage.
+  out.template_formula.reset();
+  std::vector<PBL::WeightedLit>().swap(out.weighted_lits);
   out.ranges = foralls;
   if (metric && bound_values == nullptr) {
     for (auto& q : ineqs) metric->ineqs.push_back(std::move(q));

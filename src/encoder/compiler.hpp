@@ -1,8 +1,9 @@
 #pragma once
 // The compiler of one constraint text: parse (mission), check, Foralls items, template and
-// generation. The template is compiled once with the Foralls indexes left symbolic; its
-// variables are declared elements (indexes affine in the Foralls indexes) or auxiliaries,
-// numbered per index combination. A constraint whose structure depends on a Foralls index
+// generation. The template is compiled once with the Foralls indexes left symbolic: a Boolean
+// formula over named variables (inequalities through the PB encoder as their clauses), read
+// into clauses whose variables are declared elements (indexes affine in the Foralls indexes)
+// or auxiliaries, numbered per index combination. A constraint whose structure depends on a Foralls index
 // (a generator range, a bound or a coefficient) is compiled once per combination instead.
 #include <cstdint>
 #include <map>

@@ -48,7 +48,7 @@ class indexes_of_range {
   uint64_t aux_per_iteration() const { return static_cast<uint64_t>(pb_vars) + support_vars; }
 
   std::vector<PBL::WeightedLit> weighted_lits;
-  bxpr::bx_t template_formula;  // built only for the metrics texts
+  bxpr::bx_t template_formula;  // the template stage's Boolean template; tmpl is its clause form
   range_data_store ranges;
   uint32_t pb_vars = 0;       // P: pb_0 .. pb_(P-1)
   uint32_t support_vars = 0;  // B: bx_0 .. bx_(B-1)

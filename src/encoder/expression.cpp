@@ -146,6 +146,23 @@ void operation_expr::set_func_name(const std::string& n) {
   operation = n == "Sum" ? expr_op_type::sum : n == "AndIt" ? expr_op_type::and_it : expr_op_type::op_no_set;
 }
 
+bool operation_expr::convert_to_ranges(const std::vector<expr_ptr>& list) {
+  for (const auto& e : list)
+    if (e && e->get_kind() == bformula_type::range)
+      if (const range* r = e->cast_range()) ranges.push_back(range_ptr(e, r));
+  return !ranges.empty();
+}
+
+const math_expr* base_expression::cast_math_var() const {
+  const math_expr* m = cast_math_expr();
+  return m != nullptr && m->operation == math_expr::op::name ? m : nullptr;
+}
+
+const math_expr* base_expression::cast_math_number() const {
+  const math_expr* m = cast_math_expr();
+  return m != nullptr && m->operation == math_expr::op::number ? m : nullptr;
+}
+
 std::string operation_expr::to_text() const {
   std::string s;
   if (operation == expr_op_type::ranged) {

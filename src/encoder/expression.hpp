@@ -55,8 +55,10 @@ enum class bformula_type : uint32_t {
 };
 const char* type_name(bformula_type t);
 
-enum class ineq_kind : uint8_t { none = 0, equal = 1, great = 2, less = 3, leq = 4, geq = 5, not_equal = 6 };
-enum class logic_op : uint8_t { none = 0, neg = 1, and_ = 2, or_ = 3, minus = 4, plus = 5, multi = 6, div = 7, power = 8 };
+enum class ineq_op_type : uint8_t { none = 0, equal = 1, great = 2, less = 3, leq = 4, geq = 5, not_equal = 6 };
+enum class logic_op_type : uint8_t { none = 0, neg = 1, and_ = 2, or_ = 3, minus = 4, plus = 5, multi = 6, div = 7, power = 8 };
+using ineq_kind = ineq_op_type;
+using logic_op = logic_op_type;
 enum class expr_op_type : uint8_t { none = 0, ranged = 1, sum = 2, and_ = 3, or_ = 4, and_it = 5, op_no_set = 6 };
 enum class bxpr_op_type : uint8_t { none = 0, impl_s = 1, or_s = 2, xor_s = 3, and_s = 4, eq_s = 5, ite_s = 6, one = 7, zero = 8 };
 enum class range_type : uint8_t { none = 0, interval = 1, values = 2 };
@@ -82,6 +84,7 @@ class operation_expr;
 class bx_expr;
 class inequality;
 class foralls_stmt;
+class var_stmt;
 using expr_ptr = std::shared_ptr<const base_expression>;
 using math_ptr = std::shared_ptr<const math_expr>;
 using range_ptr = std::shared_ptr<const range>;
@@ -100,6 +103,15 @@ class base_expression {
   std::string to_string() const;
   const char* type_to_string() const { return type_name(kind); }
   bformula_type get_kind() const { return kind; }
+  void set_formula_type(bformula_type k) { kind = k; }
+  void add_expression(expr_ptr e) { children.push_back(std::move(e)); }
+  void set_expressions(const std::vector<expr_ptr>& list) { children = list; }
+  void set_expressions(std::vector<expr_ptr>&& list) { children = std::move(list); }
+  // Index below the child count.
+  expr_ptr get_expression(size_t i) const { return children[i]; }
+  // The call chained behind this node with a dot, f(a).g: at most one, a later one replaces it.
+  void set_another_call(expr_ptr call) { another_call = std::move(call); }
+  expr_ptr get_another_call() const { return another_call; }
   // Typed views: the node as that class, or null for a node of any other class.
   virtual const range* cast_range() const { return nullptr; }
   virtual const elem_array_expr* cast_elem_array_expr() const { return nullptr; }
@@ -107,13 +119,18 @@ class base_expression {
   virtual const operation_expr* cast_operation_expr() const { return nullptr; }
   virtual const bx_expr* cast_bx_expr() const { return nullptr; }
   virtual const inequality* cast_inequality() const { return nullptr; }
+  virtual const var_stmt* cast_var_stmt() const { return nullptr; }
   virtual const foralls_stmt* cast_foralls_stmt() const { return nullptr; }
+  // The name and integer nodes of the arithmetic are math_expr nodes here.
+  const math_expr* cast_math_var() const;
+  const math_expr* cast_math_number() const;
   virtual const math_expr* cast_math_expr() const { return nullptr; }
 
   std::vector<expr_ptr> children;
 
  private:
   bformula_type kind;
+  expr_ptr another_call;
 };
 
 // Integer arithmetic over literals and index names: range bounds, bounds of inequalities,
@@ -167,14 +184,36 @@ class logic_expr : public base_expression {
   logic_op operation = logic_op::none;
 };
 
-// An integer constant inside an arithmetic (pseudo-Boolean) expression.
-class const_expr : public base_expression {
+// A name or an integer constant where an expression stands: an argument, a term of a sum.
+class var_stmt : public base_expression {
  public:
-  explicit const_expr(math_ptr v) : base_expression(bformula_type::constant), value(std::move(v)) {}
-  std::string to_text() const override { return value->to_text(); }
+  const var_stmt* cast_var_stmt() const override { return this; }
+  var_stmt() : base_expression(bformula_type::var_stmt) {}
+  std::string to_text() const override { return name.empty() ? std::to_string(value) : name; }
+  std::string get_class_name() const override { return "var_stmt"; }
   void fill_tree(bst_ptree& tree) const override;
   void fill_short_tree(bst_ptree& tree) const override;
-  math_ptr value;
+  void set_int(int64_t v) {
+    value = v;
+    math = math_expr::number(v);
+  }
+  void set_name(const std::string& n) {
+    name = cut_name(n);
+    math = math_expr::name(name);
+  }
+  int64_t get_int() const { return value; }
+  // The decimal value; empty for the largest 32-bit integer.
+  std::string get_int_as_str() const { return value == 2147483647 ? std::string() : std::to_string(value); }
+  // The arithmetic form the PB and index compilers read: the name or the number.
+  const math_expr& as_math() const {
+    static const math_ptr zero = math_expr::number(0);
+    return math ? *math : *zero;
+  }
+  std::string name;  // empty for a constant
+  int64_t value = 0;
+
+ private:
+  math_ptr math;  // set with the name or the value
 };
 
 // One index loop: an interval range(begin, end) or a list of values.
@@ -202,6 +241,8 @@ class operation_expr : public base_expression {
   void fill_short_tree(bst_ptree& tree) const override;
   std::string get_class_name() const override;
   void set_func_name(const std::string& n);
+  // Appends the entries that are ranges to the range list; true when the list is not empty.
+  bool convert_to_ranges(const std::vector<expr_ptr>& list);
   std::string func_name;
   expr_op_type operation = expr_op_type::none;
   std::vector<range_ptr> ranges;

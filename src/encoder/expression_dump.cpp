@@ -33,6 +33,11 @@ void short_array(const List& xs, bst_ptree& out) {
 
 // The base dump of a node: its children's full dumps.
 void base_dump(const base_expression& e, bst_ptree& tree) {
+  if (const expr_ptr call = e.get_another_call()) {
+    bst_ptree c;
+    call->fill_tree(c);
+    tree.add_child("another_call", c);
+  }
   if (e.children.empty()) return;
   bst_ptree list;
   full_array(e.children, list);
@@ -142,16 +147,12 @@ uint8_t math_expr::operation_number() const {
   }
 }
 
-void const_expr::fill_tree(bst_ptree& tree) const {
-  tree.set_string("type", type_to_string());
-  bst_ptree v;
-  if (value) value->fill_tree(v);
-  tree.add_child("value", v);
+void var_stmt::fill_tree(bst_ptree& tree) const {
+  tree.set_string("name", name);
+  tree.set_int64("value", value);
 }
 
-void const_expr::fill_short_tree(bst_ptree& tree) const {
-  if (value) value->fill_short_tree(tree);
-}
+void var_stmt::fill_short_tree(bst_ptree& tree) const { tree.set_int64("value", value); }
 
 void range::fill_tree(bst_ptree& tree) const {
   tree.set_string("type", "for");

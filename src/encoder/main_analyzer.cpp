@@ -206,8 +206,25 @@ expr_ptr expression_analyzer::fail(const std::string& text) {
   return nullptr;
 }
 
-expr_ptr expression_analyzer::parse_test(P::TestContext* t) {
-  if (t == nullptr) return fail("missing expression");
+expr_ptr expression_analyzer::parse_expr_formula(antlr4::tree::ParseTree* node) {
+  if (node == nullptr) return fail("missing expression");
+  if (auto* e = dynamic_cast<P::ExprContext*>(node)) {
+    if (e->atom() == nullptr) return parse_logic(e);
+    if (e->AWAIT() != nullptr) return fail("await is not supported: " + text_of(e));
+    return parse_primary(e);
+  }
+  if (auto* c = dynamic_cast<P::ComparisonContext*>(node)) return parse_comparison(c);
+  if (auto* a = dynamic_cast<P::ArgumentContext*>(node)) {
+    // Only an argument that is one atom can be a constant or a name.
+    if (P::ExprContext* e = utils_analyzeer::get_expr_from_arg(a)) {
+      check_type_formula check(target);
+      if (check.check_is_const_in_arg(a)) return parse_const(e);
+      if (check.check_is_var_in_arg(a)) return parse_var_in_arg(a);
+    }
+    return parse_expr_formula(a->test(0));
+  }
+  auto* t = dynamic_cast<P::TestContext*>(node);
+  if (t == nullptr) return fail("unsupported expression: " + text_of(node));
   if (t->LAMBDA() != nullptr) return fail("lambda is not supported: " + text_of(t));
   if (t->IF() != nullptr) return fail("conditional expressions are not supported (use bx.ite_s): " + text_of(t));
   P::Logical_testContext* l = t->logical_test(0);
@@ -217,7 +234,7 @@ expr_ptr expression_analyzer::parse_test(P::TestContext* t) {
 }
 
 expr_ptr expression_analyzer::parse_comparison(P::ComparisonContext* c) {
-  if (c->comparison().empty()) return parse_expr(c->expr());
+  if (c->comparison().empty()) return parse_expr_formula(c->expr());
   return inequality_formula_analyzer(target).parse(c);
 }
 
@@ -233,7 +250,7 @@ expr_ptr inequality_formula_analyzer::parse(P::ComparisonContext* c) {
   // a < b < c: the left operand is itself a comparison, without an expression of its own.
   P::ExprContext* left = c->comparison(0)->expr();
   if (left == nullptr) return analyzer.fail("chained comparisons are not supported: " + text_of(c));
-  expr_ptr lhs = analyzer.parse_expr(left);
+  expr_ptr lhs = analyzer.parse_expr_formula(left);
   if (!lhs) return nullptr;
   node->children.push_back(lhs);
   P::ExprContext* right = c->comparison(1)->expr();
@@ -243,12 +260,8 @@ expr_ptr inequality_formula_analyzer::parse(P::ComparisonContext* c) {
   return node;
 }
 
-expr_ptr expression_analyzer::parse_expr(P::ExprContext* e) {
+expr_ptr expression_analyzer::parse_logic(P::ExprContext* e) {
   if (e == nullptr) return fail("missing expression");
-  if (e->atom() != nullptr) {
-    if (e->AWAIT() != nullptr) return fail("await is not supported: " + text_of(e));
-    return parse_primary(e);
-  }
   const auto operands = e->expr();
   const size_t type = e->operator_token ? e->operator_token->getType() : 0;
   auto join = [](logic_op op, std::vector<expr_ptr> xs) -> expr_ptr {
@@ -266,7 +279,7 @@ expr_ptr expression_analyzer::parse_expr(P::ExprContext* e) {
     else return fail("unsupported operator in: " + text_of(e));
     std::vector<expr_ptr> xs;
     for (P::ExprContext* o : operands) {
-      expr_ptr x = parse_expr(o);
+      expr_ptr x = parse_expr_formula(o);
       if (!x) return nullptr;
       xs.push_back(x);
     }
@@ -282,7 +295,7 @@ expr_ptr expression_analyzer::parse_expr(P::ExprContext* e) {
     if (it.type != 0 && it.type != P::ADD && it.type != P::MINUS && it.type != P::STAR && it.type != P::DIV &&
         it.type != P::AND_OP && it.type != P::OR_OP)
       return fail("unsupported operator '" + it.op->getText() + "' in: " + text_of(e));
-    expr_ptr x = parse_expr(it.operand);
+    expr_ptr x = parse_expr_formula(it.operand);
     if (!x) return nullptr;
     xs.push_back(x);
   }
@@ -325,120 +338,175 @@ expr_ptr expression_analyzer::parse_primary(P::ExprContext* e) {
     if (!is_name_token(a->name())) return fail("'" + name + "' cannot be used in a constraint");
     // An array may be named bx: bx.f(...) is a Boolean function, bx[i] an element.
     if (name == "bx" && (!target->is_declared(name) || (!trailers.empty() && trailers[0]->DOT() != nullptr)))
-      return parse_bx(e, trailers);
+      return parse_bx_expr(e);
     if (name == "FormulaPB") return inequality_analyzer(target).parse_PB(e);
-    if (target->is_declared(name)) return parse_element(name, trailers);
-    if (name == "Sum") {
-      if (trailers.size() != 1 || trailers[0]->DOT() != nullptr) return fail("Sum needs one argument list: " + text_of(e));
-      return parse_sum(name, trailers[0]);
+    if (target->is_declared(name)) {
+      if (!trailers.empty() && trailers[0]->arguments() != nullptr && trailers[0]->arguments()->OPEN_PAREN() != nullptr)
+        return parse_elem_of_array_with_paren(e, name);
+      return parse_elem_of_array(e, name);
     }
-    if (trailers.empty()) return std::make_shared<const_expr>(math_expr::name(name));
+    if (name == "Sum") return parse_function_range_formula(e, name);
+    if (trailers.empty()) return parse_variable(name);
     if (trailers[0]->arguments() != nullptr && trailers[0]->arguments()->OPEN_BRACKET() != nullptr)
       return fail("'" + name + "' is not a declared variable array");
     return fail("unknown function '" + name + "' in: " + text_of(e));
   }
   if (!trailers.empty()) return fail("unsupported expression: " + text_of(e));
-  if (a->number() != nullptr) {
-    math_ptr m = parse_math(e);
-    return m ? std::make_shared<const_expr>(m) : nullptr;
-  }
-  if (a->OPEN_PAREN() != nullptr || a->OPEN_BRACKET() != nullptr) return parse_atom_list(a);
-  return fail("unsupported expression: " + text_of(e));
-}
-
-expr_ptr expression_analyzer::parse_atom_list(P::AtomContext* a) {
+  if (a->number() != nullptr) return parse_const(e);
+  if (a->OPEN_PAREN() == nullptr && a->OPEN_BRACKET() == nullptr) return fail("unsupported expression: " + text_of(e));
   P::Testlist_compContext* list = a->testlist_comp();
-  const bool paren = a->OPEN_PAREN() != nullptr;
-  if (list == nullptr) {
-    if (paren) return fail("empty parentheses are not an expression");
-    return std::make_shared<extract_array>();
-  }
-  if (list->comp_for() != nullptr && list->test().size() != 1) {
+  if (list != nullptr && list->comp_for() != nullptr && list->test().size() != 1) {
     const size_t tests = list->test().size();
     zr::log_line(zr::logs::level_type::error, zr::logs::module_type::encd, 0, "parse_for_expression", __LINE__,
                  [&]() -> const char* { return zr::ssb("Unknown operation! (%zd)", tests).c_str(); });
   }
-  if (!list->star_expr().empty()) return fail("starred list items are not supported: " + text_of(a));
-  if (list->comp_for() != nullptr) return parse_generator(list->test(0), list->comp_for());
-  if (paren) {
-    if (list->test().size() != 1 || !list->COMMA().empty()) return fail("tuples are not supported: " + text_of(a));
-    return parse_test(list->test(0));
-  }
+  if (list != nullptr && !list->star_expr().empty()) return fail("starred list items are not supported: " + text_of(a));
+  if (list != nullptr && list->comp_for() != nullptr) return parse_for_expression(list->test(0), list->comp_for());
+  if (a->OPEN_PAREN() != nullptr) return parse_parent_expr(e);
+  return parse_extract(e);
+}
+
+expr_ptr expression_analyzer::parse_variable(const std::string& name) {
+  auto node = std::make_shared<var_stmt>();
+  node->set_name(name);
+  return node;
+}
+
+expr_ptr expression_analyzer::parse_var_in_arg(P::ArgumentContext* a) {
+  P::ExprContext* e = utils_analyzeer::get_expr_from_arg(a);
+  P::NameContext* n = e != nullptr && e->atom() != nullptr ? e->atom()->name() : nullptr;
+  // Only a plain name is a variable; the names the analysis gives a meaning report through it.
+  if (n == nullptr || !is_name_token(n) || !e->trailer().empty()) return parse_expr_formula(a->test(0));
+  const std::string name = n->getText();
+  if (name == "bx" || name == "FormulaPB" || name == "Sum" || target->is_declared(name)) return parse_primary(e);
+  return parse_variable(name);
+}
+
+expr_ptr expression_analyzer::parse_const(P::ExprContext* e) {
+  math_ptr m = parse_math(e);
+  if (!m) return nullptr;
+  auto node = std::make_shared<var_stmt>();
+  node->set_int(m->value);
+  return node;
+}
+
+expr_ptr expression_analyzer::parse_parent_expr(P::ExprContext* e) {
+  P::Testlist_compContext* list = e->atom()->testlist_comp();
+  if (list == nullptr) return fail("empty parentheses are not an expression");
+  if (list->test().size() != 1 || !list->COMMA().empty()) return fail("tuples are not supported: " + text_of(e->atom()));
+  return parse_expr_formula(list->test(0));
+}
+
+expr_ptr expression_analyzer::parse_extract(P::ExprContext* e) {
   auto node = std::make_shared<extract_array>();
-  for (P::TestContext* t : list->test()) {
-    expr_ptr x = parse_test(t);
-    if (!x) return nullptr;
-    node->children.push_back(x);
+  if (P::Testlist_compContext* list = e->atom()->testlist_comp()) {
+    for (P::TestContext* t : list->test()) {
+      expr_ptr x = parse_expr_formula(t);
+      if (!x) return nullptr;
+      node->children.push_back(x);
+    }
   }
   return node;
 }
 
-expr_ptr expression_analyzer::parse_generator(P::TestContext* body, P::Comp_forContext* f) {
+namespace {
+// The range list of a generator clause.
+class range_list : public base_expression {
+ public:
+  range_list() : base_expression(bformula_type::range) {}
+  std::string to_text() const override {
+    std::string s;
+    for (const auto& r : children) s += (s.empty() ? "for " : " for ") + r->to_text();
+    return s;
+  }
+};
+}  // namespace
+
+expr_ptr expression_analyzer::parse_for_expression(P::TestContext* body, P::Comp_forContext* f) {
   auto node = std::make_shared<operation_expr>();
   node->operation = expr_op_type::ranged;
-  if (!parse_comp_for(f, node->ranges)) return nullptr;
-  expr_ptr x = parse_test(body);
+  expr_ptr loops = parse_for_args(f);
+  if (!loops) return nullptr;
+  node->convert_to_ranges(loops->children);
+  expr_ptr x = parse_expr_formula(body);
   if (!x) return nullptr;
   node->children.push_back(x);
   return node;
 }
 
-bool expression_analyzer::parse_comp_for(P::Comp_forContext* f, std::vector<range_ptr>& ranges) {
+expr_ptr expression_analyzer::parse_for_args(P::Comp_forContext* f) {
+  auto node = std::make_shared<range_list>();
   for (; f != nullptr;) {
     P::ExprlistContext* vars = f->exprlist();
     if (vars == nullptr || vars->expr().size() != 1 || !vars->COMMA().empty() || vars->expr(0)->atom() == nullptr ||
         !is_name_token(vars->expr(0)->atom()->name()) || !vars->expr(0)->trailer().empty()) {
-      fail("a generator needs one loop name: " + text_of(f));
-      return false;
+      return fail("a generator needs one loop name: " + text_of(f));
     }
     const std::string name = vars->expr(0)->getText();
     P::Logical_testContext* it = f->logical_test();
     if (it == nullptr || it->comparison() == nullptr || !it->comparison()->comparison().empty()) {
-      fail("unsupported generator iterable: " + text_of(f));
-      return false;
+      return fail("unsupported generator iterable: " + text_of(f));
     }
     std::shared_ptr<range> r = ranges_analyzer(target).parse_range_without_name(it->comparison()->expr());
-    if (!r) return false;
+    if (!r) return nullptr;
     r->name = cut_name(name);
-    ranges.push_back(r);
+    node->children.push_back(r);
     P::Comp_iterContext* next = f->comp_iter();
     if (next == nullptr) break;
     if (next->IF() != nullptr) {
       zr::log_line(zr::logs::level_type::error, zr::logs::module_type::encd, 0, "parse_for_args", __LINE__,
                    []() -> const char* { return "unknown situation!"; });
-      fail("generator filters (if) are not supported: " + text_of(f));
-      return false;
+      return fail("generator filters (if) are not supported: " + text_of(f));
     }
     f = next->comp_for();
   }
-  return true;
+  return node;
 }
 
-expr_ptr expression_analyzer::parse_element(const std::string& name, const std::vector<P::TrailerContext*>& trailers) {
-  if (trailers.empty() || trailers[0]->DOT() != nullptr || trailers[0]->arguments() == nullptr)
-    return fail("the variable array '" + name + "' needs an index");
-  if (!only_dotted_conversions(trailers, 1)) return fail("unsupported use of the variable array '" + name + "'");
+std::shared_ptr<elem_array_expr> expression_analyzer::element_of(P::ExprContext* e, const std::string& name) {
+  const auto trailers = e->trailer();
+  if (trailers.empty() || trailers[0]->DOT() != nullptr || trailers[0]->arguments() == nullptr) {
+    fail("the variable array '" + name + "' needs an index");
+    return nullptr;
+  }
+  if (!only_dotted_conversions(trailers, 1)) {
+    fail("unsupported use of the variable array '" + name + "'");
+    return nullptr;
+  }
   auto node = std::make_shared<elem_array_expr>();
   node->array = name;
-  P::ArgumentsContext* args = trailers[0]->arguments();
-  if (args->OPEN_BRACKET() != nullptr) {
-    for (P::SubscriptContext* s : args->subscriptlist()->subscript()) {
-      if (s->COLON() != nullptr || s->ELLIPSIS() != nullptr || s->test().size() != 1)
-        return fail("slices are not supported: " + name + tree_text(args));
-      math_ptr m = parse_math_test(s->test(0));
-      if (!m) return nullptr;
-      node->indexes.push_back(m);
-    }
-  } else if (args->arglist() != nullptr) {
+  return node;
+}
+
+expr_ptr expression_analyzer::parse_elem_of_array(P::ExprContext* e, const std::string& name) {
+  std::shared_ptr<elem_array_expr> node = element_of(e, name);
+  if (!node) return nullptr;
+  P::ArgumentsContext* args = e->trailer(0)->arguments();
+  for (P::SubscriptContext* s : args->subscriptlist()->subscript()) {
+    if (s->COLON() != nullptr || s->ELLIPSIS() != nullptr || s->test().size() != 1)
+      return fail("slices are not supported: " + node->array + tree_text(args));
+    math_ptr m = parse_math_test(s->test(0));
+    if (!m) return nullptr;
+    node->indexes.push_back(m);
+  }
+  if (node->indexes.empty()) return fail("the variable array '" + node->array + "' needs an index");
+  return node;
+}
+
+expr_ptr expression_analyzer::parse_elem_of_array_with_paren(P::ExprContext* e, const std::string& name) {
+  std::shared_ptr<elem_array_expr> node = element_of(e, name);
+  if (!node) return nullptr;
+  P::ArgumentsContext* args = e->trailer(0)->arguments();
+  if (args->arglist() != nullptr) {
     for (P::ArgumentContext* a : args->arglist()->argument()) {
       if (a->test().size() != 1 || a->STAR() || a->POWER() || a->comp_for())
-        return fail("malformed index of '" + name + "': " + tree_text(args));
+        return fail("malformed index of '" + node->array + "': " + tree_text(args));
       math_ptr m = parse_math_test(a->test(0));
       if (!m) return nullptr;
       node->indexes.push_back(m);
     }
   }
-  if (node->indexes.empty()) return fail("the variable array '" + name + "' needs an index");
+  if (node->indexes.empty()) return fail("the variable array '" + node->array + "' needs an index");
   return node;
 }
 
@@ -467,14 +535,15 @@ bool expression_analyzer::parse_call_args(P::ArglistContext* list, std::vector<e
       ranges->push_back(got[0]);
       continue;
     }
-    expr_ptr x = a->comp_for() != nullptr ? parse_generator(a->test(0), a->comp_for()) : parse_test(a->test(0));
+    expr_ptr x = a->comp_for() != nullptr ? parse_for_expression(a->test(0), a->comp_for()) : parse_expr_formula(a);
     if (!x) return false;
     args.push_back(x);
   }
   return true;
 }
 
-expr_ptr expression_analyzer::parse_bx(P::ExprContext* e, const std::vector<P::TrailerContext*>& trailers) {
+expr_ptr expression_analyzer::parse_bx_expr(P::ExprContext* e) {
+  const auto trailers = e->trailer();
   if (trailers.size() != 1 || trailers[0]->DOT() == nullptr || trailers[0]->name() == nullptr)
     return fail("a Boolean function is written bx.name(...): " + text_of(e));
   std::string op = trailers[0]->name()->getText();
@@ -535,7 +604,7 @@ expr_ptr inequality_analyzer::parse_PB(antlr4::tree::ParseTree* n) {
   if (trailers.size() > 2 || (tail != nullptr && (tail->DOT() == nullptr || tail->name() == nullptr)))
     return analyzer.fail("malformed FormulaPB call: " + text_of(e));
   if (tail != nullptr) call = tail->name()->getText();
-  expr_ptr lhs = analyzer.parse_test(args[0]->test(0));
+  expr_ptr lhs = analyzer.parse_expr_formula(args[0]->test(0));
   if (!lhs) return nullptr;
   P::ExprContext* rel_expr = plain_expr(args[1]->test(0));
   if (rel_expr != nullptr && rel_expr->atom() != nullptr && rel_expr->atom()->NONE() != nullptr && rel_expr->trailer().empty()) {
@@ -560,13 +629,21 @@ expr_ptr inequality_analyzer::parse_PB(antlr4::tree::ParseTree* n) {
   if (tail != nullptr && call != "to_bx") return analyzer.fail("unsupported FormulaPB call ." + call);
   auto node = std::make_shared<inequality>();
   node->relation = rel;
+  if (tail != nullptr) {
+    auto further = std::make_shared<operation_expr>();
+    further->set_func_name(call);
+    node->set_another_call(further);
+  }
   node->bound = analyzer.parse_math_test(args[2]->test(0));
   if (!node->bound) return nullptr;
   node->children.push_back(lhs);
   return node;
 }
 
-expr_ptr expression_analyzer::parse_sum(const std::string& name, P::TrailerContext* call) {
+expr_ptr expression_analyzer::parse_function_range_formula(P::ExprContext* e, const std::string& name) {
+  const auto trailers = e->trailer();
+  if (trailers.size() != 1 || trailers[0]->DOT() != nullptr) return fail("Sum needs one argument list: " + text_of(e));
+  P::TrailerContext* call = trailers[0];
   auto node = std::make_shared<operation_expr>();
   node->set_func_name(name);
   if (call->arguments() == nullptr || call->arguments()->OPEN_PAREN() == nullptr) return fail("malformed Sum");
@@ -1043,7 +1120,7 @@ expr_ptr formula_analyzer::parse_formula(antlr4::tree::ParseTree* node) {
       !es->testlist_star_expr()->children[0]->children.empty())
     t = dynamic_cast<P::TestContext*>(es->testlist_star_expr()->children[0]->children[0]);
   if (t == nullptr) t = list->test(0);
-  return expression_analyzer(target).parse_test(t);
+  return expression_analyzer(target).parse_expr_formula(t);
 }
 
 P::Expr_stmtContext* stmt_analyzer::first_expr_stmt(P::StmtContext* s) {

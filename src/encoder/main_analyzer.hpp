@@ -25,27 +25,50 @@ size_t text_nesting(const std::vector<antlr4::Token*>& tokens);
 // The text of a parse subtree, without recursion; a text longer than `limit` is cut with "...".
 std::string tree_text(antlr4::tree::ParseTree* t, size_t limit = 400);
 
+// The builders of the expression tree, one per shape of text. The entry classifies a node by
+// its shape and runs the builder of that shape; a shape no builder reads is an error of the
+// mission that names the text, and the empty result.
 class expression_analyzer {
  public:
   explicit expression_analyzer(mission* m) : target(m) {}
 
-  expr_ptr parse_test(P::TestContext* t);
-  expr_ptr parse_expr(P::ExprContext* e);
+  // A test, a comparison, an expression or a call argument.
+  expr_ptr parse_expr_formula(antlr4::tree::ParseTree* node);
   math_ptr parse_math_test(P::TestContext* t);
   math_ptr parse_math(P::ExprContext* e);
-  bool parse_comp_for(P::Comp_forContext* f, std::vector<range_ptr>& ranges);
   // Records the error in the mission; the empty result.
   expr_ptr fail(const std::string& text);
 
+  // The builders of a named atom take the name as read (a text of the tree is built each time).
+  // A bare name x: a var_stmt named x.
+  expr_ptr parse_variable(const std::string& name);
+  // A call argument that is a bare name.
+  expr_ptr parse_var_in_arg(P::ArgumentContext* a);
+  // An integer literal: a var_stmt with its value.
+  expr_ptr parse_const(P::ExprContext* e);
+  // x[a, b] and x(a, b) of a declared array x.
+  expr_ptr parse_elem_of_array(P::ExprContext* e, const std::string& name);
+  expr_ptr parse_elem_of_array_with_paren(P::ExprContext* e, const std::string& name);
+  // Sum(...) with its operands and keyword ranges.
+  expr_ptr parse_function_range_formula(P::ExprContext* e, const std::string& name);
+  expr_ptr parse_bx_expr(P::ExprContext* e);
+  // An operator application; a chain of one precedence level is built balanced.
+  expr_ptr parse_logic(P::ExprContext* e);
+  // [a, b, c]
+  expr_ptr parse_extract(P::ExprContext* e);
+  // [e for v in ...]: a ranged operation whose ranges are the clause's.
+  expr_ptr parse_for_expression(P::TestContext* body, P::Comp_forContext* f);
+  // for v in ... [for w in ...]: a node whose children are the ranges, outermost first.
+  expr_ptr parse_for_args(P::Comp_forContext* f);
+  // (a): the node of a.
+  expr_ptr parse_parent_expr(P::ExprContext* e);
+
  private:
-  expr_ptr parse_primary(P::ExprContext* e);
   expr_ptr parse_comparison(P::ComparisonContext* c);
-  expr_ptr parse_bx(P::ExprContext* e, const std::vector<P::TrailerContext*>& trailers);
-  expr_ptr parse_sum(const std::string& name, P::TrailerContext* call);
-  expr_ptr parse_element(const std::string& name, const std::vector<P::TrailerContext*>& trailers);
-  expr_ptr parse_atom_list(P::AtomContext* a);
+  expr_ptr parse_primary(P::ExprContext* e);
+  // What x[...] and x(...) share: the array's checks; null when they fail.
+  std::shared_ptr<elem_array_expr> element_of(P::ExprContext* e, const std::string& name);
   bool parse_call_args(P::ArglistContext* list, std::vector<expr_ptr>& args, std::vector<range_ptr>* ranges);
-  expr_ptr parse_generator(P::TestContext* body, P::Comp_forContext* f);
   mission* target;
 };
 

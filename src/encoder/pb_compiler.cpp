@@ -148,7 +148,7 @@ int32_t pb_compiler::number_of(const std::string& name) {
   return n;
 }
 
-void pb_compiler::expand(const std::vector<range_ptr>& ranges, size_t k, const base_expression* body,
+void pb_compiler::recursive_ranges_vars(const std::vector<range_ptr>& ranges, size_t k, const base_expression* body,
                          std::vector<PBL::WeightedLit>& out) {
   if (k == ranges.size()) {
     if (++expansions > c_max_expansions) failure("a generator expands to too many terms");
@@ -176,7 +176,7 @@ void pb_compiler::expand(const std::vector<range_ptr>& ranges, size_t k, const b
   const int32_t old = had ? saved->second : 0;
   auto step = [&](int64_t v) {
     m_cur_index_arr[r.name] = static_cast<int32_t>(v);
-    expand(ranges, k + 1, body, out);
+    recursive_ranges_vars(ranges, k + 1, body, out);
   };
   if (r.type == range_type::interval)
     for (int64_t v = begin; v < end; ++v) step(v);
@@ -185,6 +185,10 @@ void pb_compiler::expand(const std::vector<range_ptr>& ranges, size_t k, const b
   // An enclosing loop of the same name gets its value back.
   if (had) m_cur_index_arr[r.name] = old;
   else m_cur_index_arr.erase(r.name);
+}
+
+void pb_compiler::compile_ranged_pb(const operation_expr* op, std::vector<PBL::WeightedLit>& out) {
+  recursive_ranges_vars(op->ranges, 0, op, out);
 }
 
 void pb_compiler::terms_of(const base_expression* e, std::vector<PBL::WeightedLit>& out) {
@@ -204,8 +208,8 @@ bool pb_compiler::compile_pb_expr(std::vector<PBL::WeightedLit>& out, const base
     case bformula_type::element_array:
       out.emplace_back(number_of(element_name(*static_cast<const elem_array_expr*>(e), scope, loops)), 1);
       return true;
-    case bformula_type::constant:
-      out.emplace_back(-1, eval_constant(*static_cast<const const_expr*>(e)->value, scope, loops));
+    case bformula_type::var_stmt:
+      out.emplace_back(-1, eval_constant(static_cast<const var_stmt*>(e)->as_math(), scope, loops));
       return true;
     case bformula_type::extract:
       for (const auto& ch : e->children) terms_of(ch.get(), out);
@@ -214,7 +218,8 @@ bool pb_compiler::compile_pb_expr(std::vector<PBL::WeightedLit>& out, const base
       const auto* op = static_cast<const operation_expr*>(e);
       if (op->operation != expr_op_type::sum && op->operation != expr_op_type::ranged)
         failure("unsupported function in a sum: " + e->to_text());
-      expand(op->ranges, 0, op, out);
+      if (op->operation == expr_op_type::ranged) compile_ranged_pb(op, out);
+      else recursive_ranges_vars(op->ranges, 0, op, out);
       return true;
     }
     case bformula_type::logic: {

@@ -51,8 +51,11 @@ class pb_compiler {
                                   const std::vector<range_data>* loops);
 
  private:
-  void expand(const std::vector<range_ptr>& ranges, size_t k, const base_expression* body,
-              std::vector<PBL::WeightedLit>& out);
+  // The terms of a generator [e for v in ...]: its body under every combination of its ranges.
+  void compile_ranged_pb(const operation_expr* op, std::vector<PBL::WeightedLit>& out);
+  // Nested loops over the ranges from the k-th on, the first outermost; the body's operands at the end.
+  void recursive_ranges_vars(const std::vector<range_ptr>& ranges, size_t k, const base_expression* body,
+                             std::vector<PBL::WeightedLit>& out);
   void terms_of(const base_expression* e, std::vector<PBL::WeightedLit>& out);
   int32_t number_of(const std::string& name);
 

@@ -266,6 +266,55 @@ std::string dump(const base_expression& e, bool full) {
   return compact;
 }
 
+// The node a builder makes, as kind(children) with var_stmt names or values, element arrays,
+// ranges of a ranged operation and a chained call after "->".
+std::string shape(const base_expression* n) {
+  if (n == nullptr) return "null";
+  std::string s = std::to_string(static_cast<int>(n->get_kind()));
+  if (const var_stmt* v = n->cast_var_stmt()) s += ":" + (v->name.empty() ? std::to_string(v->get_int()) : v->name);
+  if (const elem_array_expr* e = n->cast_elem_array_expr()) s += ":" + e->array + std::to_string(e->indexes.size());
+  if (const operation_expr* o = n->cast_operation_expr()) {
+    s += ":" + o->get_class_name();
+    for (const auto& r : o->ranges) s += "/" + r->name;
+  }
+  if (!n->children.empty()) {
+    s += "(";
+    for (size_t k = 0; k < n->children.size(); ++k) s += (k ? "," : "") + shape(n->get_expression(k).get());
+    s += ")";
+  }
+  if (const expr_ptr call = n->get_another_call()) s += "->" + shape(call.get());
+  return s;
+}
+
+// Each builder on the analysis path: names and constants are var_stmt (9), x[...] and x(...)
+// elements (13), a generator a ranged operation (11) whose ranges come from its for clauses,
+// FormulaPB(...).to_bx an inequality (5) with its chained call.
+TEST(expression_analyzer, builders_make_their_nodes) {
+  const std::vector<std::pair<const char*, const char*>> table{
+      {"bx.or_s([x[0], k, 3])", "7(23(13:x1,9:k,9:3))"},
+      {"bx.and_s(x(1), y(0, k), (x[2]))", "7(13:x1,13:y2,13:x1)"},
+      {"bx.or_s([x[i] for i in range(0, 3) for j in [1, 2]])", "7(11:ranged/i/j(13:x1))"},
+      {"FormulaPB(x[0] + 3, pb.Comparator_type.LEQ, 1).to_bx(manager)", "5(10(13:x1,9:3))->11:op_no_set"},
+      {"FormulaPB(Sum(x[i], i=range(3)), pb.GEQ, 1)", "5(11:sum/i(13:x1))"},
+      {"~x[1]", "10(13:x1)"},
+  };
+  for (const auto& [text, want] : table) {
+    parsed p(text);
+    EXPECT_EQ(shape(p.root().get()), want) << text;
+  }
+  operation_expr op;
+  auto r = std::make_shared<range>();
+  r->name = "i";
+  EXPECT_FALSE(op.convert_to_ranges({nullptr, std::make_shared<var_stmt>()}));
+  EXPECT_TRUE(op.convert_to_ranges({nullptr, r, std::make_shared<var_stmt>(), r}));
+  EXPECT_EQ(op.ranges.size(), 2u);
+  var_stmt v;
+  v.set_int(5);
+  EXPECT_EQ(v.get_int_as_str(), "5");
+  v.set_int(2147483647);
+  EXPECT_EQ(v.get_int_as_str(), "");
+}
+
 TEST(expression_dumps, short_and_full_forms) {
   {
     parsed p("bx.or_s([x[1], ~x[i]])");

@@ -459,11 +459,12 @@ TEST(encoder, empty_foralls_range_is_skipped_with_a_warning) {
 }
 
 // What a failing constraint names in the log: an index name without a value where a sum is read,
-// the kind of an operand that no Boolean builder takes.
+// the kind of an operand that no Boolean builder takes, an element constraint whose name is no element.
 TEST(encoder, failing_shapes_are_logged) {
   const std::vector<std::pair<const char*, const char*>> table{
       {"(x[0] + x[k] < 2)", "{ERROR}|[encd] m_cur_index_arr.find  get_name(k) is wrong"},
-      {"bx.or_s([x[0], 1])", "{ERROR}|[encd] No default parser for bx expressions with num: 22"},
+      {"bx.or_s([x[0], 1])", "{ERROR}|[encd] No default parser for bx expressions with num: 9"},
+      {"x[1 / 0]", "{ERROR}|[encd] Compiling element array: invalid index for var: x[(1/0)]"},
   };
   for (const auto& [expression, line] : table) {
     SCOPED_TRACE(expression);
