@@ -18,8 +18,8 @@ boxed, fixed and one-sided):
 A cancelling model is judged as the MIP campaign judges them: a 30 is right when its point misses no row
 by more than 1e-6 max(1, |side|) + 1e-12 times the row's largest term (bounds by 1e-6 max(1, |bound|))
 and its objective lies between the exact optimum and the optimum of the model whose rows and bounds are
-widened by that allowance (both from the oracle); a 20 is right when the model has no point (as
-tests/python/exact_mip.py judges them).
+widened by that allowance; a 20 is right when the model has no point (as tests/python/exact_mip.py
+judges them). Their oracle is the best vertex in rational arithmetic, not the peer.
 
 Any other run is wrong when it ends 20, 22 or 30 against another verdict of the oracle, or 30 at a point that
 breaks a row or bound by more than 1e-6 (relative to the row's largest term, in exact arithmetic) or
@@ -31,6 +31,8 @@ reports that it broke down).
 Usage: PYTHONPATH=build/release/pkg .venv/bin/python -P bench/vavo/lp_campaign.py [models] [seed]
 (models per family, default 35: 7 x 35 x 9 = 2205 runs). PLIVEX_JOBS worker processes (default 4).
 ... lp_campaign.py show <family> <model seed> [folder] writes that model as an MPS file."""
+import fractions
+import itertools
 import json
 import math
 import multiprocessing.pool
@@ -47,6 +49,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "python"))
 from mip_campaign import check_point, exact  # noqa: E402  (python -P leaves this folder off the path)
 from test_vavo_cancelling import random_model as cancelling_rows  # noqa: E402
+from exact_mip import _solve as solve_square  # noqa: E402
 
 INF = float("inf")
 HANG = float(os.environ.get("PLIVEX_BENCH_HANG", "60"))
@@ -313,6 +316,35 @@ def cancelling_model(rng, work):
     return p
 
 
+def exact_lp(p, widen=False):
+    """('opt', objective) or ('inf', None) of a small boxed LP in rational arithmetic: the best vertex,
+    every vertex being the solution of n of its rows and bounds taken as equations (the peer's exact
+    simplex called a model with no point optimal)."""
+    n = len(p.cost)
+    q = widened(p) if widen else p
+    cons = []  # (coefficients, lower, upper) in exact arithmetic
+    for j in range(n):
+        e = [fractions.Fraction(0)] * n
+        e[j] = fractions.Fraction(1)
+        cons.append((e, exact(q.lower[j]), exact(q.upper[j])))
+    for a, lo, up in q.rows:
+        cons.append(([exact(c) for c in a], exact(lo) if lo > -INF else None, exact(up) if up < INF else None))
+    sides = [(i, v) for i, (_, lo, up) in enumerate(cons) for v in {lo, up} if v is not None]
+    best = None
+    for pick in itertools.combinations(sides, n):
+        if len({i for i, _ in pick}) < n:
+            continue
+        x = solve_square([cons[i][0] for i, _ in pick], [v for _, v in pick])
+        if x is None:
+            continue
+        if all((lo is None or sum(c * v for c, v in zip(a, x)) >= lo) and
+               (up is None or sum(c * v for c, v in zip(a, x)) <= up) for a, lo, up in cons):
+            o = sum(exact(c) * v for c, v in zip(q.cost, x))
+            if best is None or (o > best if p.maximise else o < best):
+                best = o
+    return ("inf", None) if best is None else ("opt", float(best))
+
+
 def allowance(p, i):
     """A row's allowance: 1e-6 max(1, |side|) + 1e-12 times its largest term over the boxes."""
     a, lo, up = p.rows[i]
@@ -423,9 +455,9 @@ def one(task):
     work = tempfile.mkdtemp(prefix="lpc")
     try:
         p = FAMILIES[family](random.Random(seed), work)
-        verdict, optimum = oracle(p, work)
         cancel = getattr(p, "cancelling", False)
-        wide = oracle(widened(p), work) if cancel else None
+        verdict, optimum = exact_lp(p) if cancel else oracle(p, work)
+        wide = exact_lp(p, True) if cancel else None
         path = os.path.join(work, "m.mps")
         write_mps(p, path)
         results = []
@@ -454,7 +486,7 @@ def show(family, seed, folder):
     p = FAMILIES[family](random.Random(seed), work)
     path = os.path.join(folder, "%s_%d.mps" % (family, seed))
     write_mps(p, path)
-    print(path, oracle(p, work))
+    print(path, exact_lp(p) if getattr(p, "cancelling", False) else oracle(p, work))
     shutil.rmtree(work, ignore_errors=True)
 
 
