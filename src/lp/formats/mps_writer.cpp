@@ -189,10 +189,14 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
   if (!ranges.empty()) {
     file_data += "RANGES\n";
     for (const auto& [i, v] : ranges) {
+      const std::string text = math::value_to_exact_string(v).c_str();
+      // Two finite borders far apart: their difference overflows.
+      if (v > c_max_finite || v < -c_max_finite)
+        ZR_FORMAT_LOG(warning, "Error in row (name <%s>): range value = %s", names.rows[i], text);
       file_data += "    rng       ";
       pad_append(file_data, names.rows[i], 16);
       file_data += "    ";
-      file_data += math::value_to_exact_string(v).c_str();
+      file_data += text;
       file_data += '\n';
     }
   }
