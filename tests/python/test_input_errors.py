@@ -527,6 +527,14 @@ def test_reader_lines_name_the_fault_at_their_level(tmp_path, name, text, status
     assert line and "{" + label + "}" in line, (message, log[-3000:])
 
 
+def test_variable_first_named_in_a_type_section_is_a_column_of_its_own(tmp_path):
+    # integral, with bounds given later that hold no integer: the model is infeasible
+    text = LP.replace("end", "general\n z\nbounds\n 0.2 <= z <= 0.8\nend")
+    status, log, _ = run(tmp_path, "vavo", lp=write(tmp_path, "type_first.lp", text), **{"vavo.use_zr_reader": "true"})
+    assert status == 20, log[-3000:]
+    assert "Variable <z> of CPLX_LP file first appears in section <generals>: it is a column of its own." in log
+
+
 def test_file_errors_carry_the_tag_of_the_family_that_reads(tmp_path):
     """The LP file readers' lines name the family that ran: VAVO's read says [vavo], ULMO's [ulmo]."""
     bad_lp = write(tmp_path, "bad.lp", "Minimize\n obj: x + y\nSubject To\n c1: x + y >= 2\n c2: x ++ * y <= 5\nEnd\n")
