@@ -65,32 +65,43 @@ CNF_CASES = [
     ("a second 0 in a row is dropped", "p cnf 2 1\n1 2 0 0\n", 10),
     ("a dropped 0 counts against the header", "p cnf 2 2\n1 2 0 0\n", 101),
     ("old trailer after the clauses", "p cnf 2 1\n1 2 0\n%\n0\n", 10),
-    ("no clauses at all", "p cnf 0 0\n", 10),
-    ("variables but no clauses", "p cnf 3 0\n", 10),
-    ("only the empty clause", "p cnf 0 1\n0\n", 20),
+    # without variables or clauses GLCS and KSAT refuse the storage as empty; CDST answers it
+    ("no clauses at all", "p cnf 0 0\n", {"cdst": 10, "glcs": 101, "ksat": 101}),
+    ("variables but no clauses", "p cnf 3 0\n", {"cdst": 10, "glcs": 101, "ksat": 101}),
+    ("only the empty clause", "p cnf 0 1\n0\n", {"cdst": 20, "glcs": 101, "ksat": 101}),
 ]
+
+EMPTY_STORAGE = {"glcs": "{WARNG} |[glcs] Input CNF storage is empty: ",
+                 "ksat": "{ERROR} |[ksat] Parsing information is empty: number of variables or clauses is zero. (vars = "}
 
 
 @pytest.mark.parametrize("family", ["cdst", "glcs", "ksat"])
 @pytest.mark.parametrize("name,text,expected", CNF_CASES, ids=[c[0] for c in CNF_CASES])
 def test_dimacs_header_and_empty_clauses(tmp_path, family, name, text, expected):
     status, log, _ = run(tmp_path, family, cnf=write(tmp_path, "f.cnf", text))
+    empty = isinstance(expected, dict)
+    expected = expected[family] if empty else expected
     assert status == expected, log[-3000:]
     if expected == 101:
-        assert "{ERROR}" in log
+        assert (EMPTY_STORAGE[family] if empty else "{ERROR}") in log, log[-3000:]
     else:
         assert "{ERROR}" not in log
 
 
 @pytest.mark.parametrize("family", ["cdst", "glcs"])
 def test_empty_clause_from_python_makes_the_formula_unsatisfiable(tmp_path, family):
+    # the storages declare their counts, as a file's header does
     s = kve.cnf_storage()
     s.add_clause([])
     s.add_clause([1])
+    s.set_variable_count(1)
+    s.set_clause_count(2)
     assert run(tmp_path, family, storage=s)[0] == 20
     s = kve.cnf_storage()
     s.add_clause([1, 2])
     s.add_clause([-1])
+    s.set_variable_count(2)
+    s.set_clause_count(2)
     assert run(tmp_path, family, storage=s)[0] == 10
 
 
