@@ -102,6 +102,7 @@ bool cnf_parser::parse_separated_integers(std::string_view line, size_t pos) {
   const size_t n = line.size();
   cnf_storage& st = *storage;
   size_t p = pos;
+  bool prev_zero = false;
   while (true) {
     while (p < n && (t[p] == ' ' || t[p] == '\t')) ++p;
     if (p >= n || t[p] == '#') return true;
@@ -123,9 +124,15 @@ bool cnf_parser::parse_separated_integers(std::string_view line, size_t pos) {
       return false;
     }
     const int lit = neg ? -static_cast<int>(v) : static_cast<int>(v);
+    if (lit == 0 && prev_zero) {
+      pos_in_line = pos;
+      ZR_LOG(warning, core, "Empty clause (two zeros in row: 0 0). __ Info: %s", position_info(line).c_str());
+      continue;
+    }
     // A 0 with no literal before it is the empty clause: the formula is unsatisfiable.
     st.add_int(lit);
     clause_open_ = lit != 0;
+    prev_zero = lit == 0;
   }
 }
 
@@ -215,7 +222,7 @@ bool cnf_parser::parse_cnf_data() {
   enum class header_state { none, cnf, wcnf, headerless } header = header_state::none;
   std::shared_ptr<wcnf_storage> wst;
   zr::zr_vector<int> soft_lits;
-  uint64_t zero_weight = 0;  // clauses of weight 0, read and dropped
+  uint64_t unreadable_weights = 0;  // weighted lines skipped for a weight that is no number or negative
 
   const std::string& text = cnf_data;
   const char* const base = text.data();
@@ -375,12 +382,12 @@ bool cnf_parser::parse_cnf_data() {
     size_t wp = p;
     const bool got = parse_double(weight, line, wp, bad);
     pos_in_line = wp;
-    // A weight of 0 is read as written: the storage drops such a clause, it costs nothing.
-    if (!got || bad || !(weight >= 0)) {
-      err_desc = "weight is not a positive number";
-      ZR_LOG(error, core, "WCNF format parsing error: weight is not a positive number! __ Info: %s",
+    if (!got || bad || !(weight > 0)) {
+      ZR_LOG(warning, core, "Parsing WCNF warning: weight(%f) is incorrect! __ Info: %s", weight,
              position_info(line).c_str());
-      return stop();
+      // A header's clause count tells that the line is missing; without a header nothing would.
+      if (weight != 0 || bad || !got) ++unreadable_weights;
+      continue;
     }
     soft_lits.clear();
     if (!parse_separated_integers_soft(soft_lits, line, wp)) {
@@ -388,9 +395,7 @@ bool cnf_parser::parse_cnf_data() {
       ZR_LOG(error, core, "WCNF format parsing error: %s. __ Info: %s", err_desc.c_str(), position_info(line).c_str());
       return stop();
     }
-    if (weight == 0) {
-      ++zero_weight;  // a clause of the file all the same: it costs nothing
-    } else if (weight < wst->get_weight_limit()) {
+    if (weight < wst->get_weight_limit()) {
       soft_clause c;
       c.weight = weight;
       c.lits = soft_lits;
@@ -405,7 +410,7 @@ bool cnf_parser::parse_cnf_data() {
   cnf_storage& st = *storage;
   if (header == header_state::headerless && st.get_variable_count() == 0 && st.get_clause_count() == 0) {
     st.set_variable_count(st.get_received_variable_max_value());
-    st.set_clause_count(st.get_received_clause_count() + zero_weight);
+    st.set_clause_count(st.get_received_clause_count());
   }
   const uint64_t elapsed = model_detail::system_time_us() - start_time;
   bool result = true;
@@ -422,10 +427,16 @@ bool cnf_parser::parse_cnf_data() {
                    .c_str();
     ZR_LOG(error, core, "DIMACS format parsing error: %s", err_desc.c_str());
     result = false;
-  } else if (st.get_clause_count() != st.get_received_clause_count() + zero_weight) {
+  } else if (st.get_clause_count() != st.get_received_clause_count()) {
     err_desc = zr::ssb("wrong number of clauses: clauses from header(%llu) != received clause count(%llu).",
                        static_cast<unsigned long long>(st.get_clause_count()),
-                       static_cast<unsigned long long>(st.get_received_clause_count() + zero_weight))
+                       static_cast<unsigned long long>(st.get_received_clause_count()))
+                   .c_str();
+    ZR_LOG(error, core, "DIMACS format parsing error: %s", err_desc.c_str());
+    result = false;
+  } else if (header == header_state::headerless && unreadable_weights != 0) {
+    err_desc = zr::ssb("%llu weighted lines without a readable weight were skipped.",
+                       static_cast<unsigned long long>(unreadable_weights))
                    .c_str();
     ZR_LOG(error, core, "DIMACS format parsing error: %s", err_desc.c_str());
     result = false;

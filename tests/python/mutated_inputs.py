@@ -60,8 +60,8 @@ def seeds():
         ("new wcnf", "wcnf", "c new format\nh 1 2 0\nh -1 3 0\n5 -2 0\n3 -3 4 0\n2 -4 0\n", ("msat",)),
         ("opb", "opb", "* #variable= 4 #constraint= 3\nmin: +2 x1 +3 x2 +1 x3 +4 x4 ;\n+1 x1 +1 x2 >= 1 ;\n"
          "+1 x3 +1 x4 >= 1 ;\n+1 x1 +1 x3 <= 1 ;\n", ("msat",)),
-        # weights at, above and one below the top, and a weight of 0
-        ("wcnf top", "wcnf", "p wcnf 3 6 10\n10 1 2 0\n12 -1 3 0\n9 -2 0\n9 -3 0\n1 2 3 0\n0 1 0\n", sat + ("msat",)),
+        # weights at, above and one below the top (a weight of 0 is no weight: the reader refuses it)
+        ("wcnf top", "wcnf", "p wcnf 3 5 10\n10 1 2 0\n12 -1 3 0\n9 -2 0\n9 -3 0\n1 2 3 0\n", sat + ("msat",)),
         ("wcnf empty clauses", "wcnf", "c empty soft clause\nh 1 2 0\n5 0\n3 -1 0\n2 -2 0\n", ("msat",)),
         ("wcnf fractional", "wcnf", "p wcnf 3 4 10.5\n10.5 1 2 0\n1.5 -1 0\n2.25 -2 3 0\n0.5 -3 0\n", ("msat",)),
         ("opb no constraints", "opb", "* #variable= 2 #constraint= 0\nmin: +2 x1 -3 x2 ;\n", ("msat",)),

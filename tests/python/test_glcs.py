@@ -7,7 +7,7 @@ import os
 import pytest
 
 import plivex.korvel as kve
-from cnf_check import check_model, model_values
+from cnf_check import check_model
 
 
 def run_glcs(tmp_path, storage=None, cnf=None, **params):
@@ -84,11 +84,10 @@ def test_bad_inputs_give_error_status(tmp_path):
     assert "Failed to parse input CNF file" in log
 
 
-def test_formula_without_clauses_is_satisfiable(tmp_path):
-    # Any assignment is a model: the witness must still give each declared variable one value.
+def test_storage_without_clauses_is_refused_as_empty(tmp_path):
     for n in (1, 4, 37):
         s = kve.cnf_storage()
         s.set_variable_count(n)
-        status, values, _ = run_glcs(tmp_path / str(n), storage=s)
-        assert status == 10
-        model_values(n, values)
+        status, _, log = run_glcs(tmp_path / str(n), storage=s)
+        assert status == 101
+        assert "Failed to parse input CNF file <" in log

@@ -62,34 +62,46 @@ CNF_CASES = [
     ("clause count beyond 32 bits", "p cnf 1 4294967297\n1 0\n", 101),
     ("an LP file", "maximize\n obj: x\nsubject to\n c: x <= 1\nend\n", 101),
     ("a lone 0 is the empty clause", "p cnf 1 2\n1 0\n0\n", 20),
-    ("two zeros end a clause and add the empty one", "p cnf 2 2\n1 2 0 0\n", 20),
+    ("a second 0 in a row is dropped", "p cnf 2 1\n1 2 0 0\n", 10),
+    ("a dropped 0 counts against the header", "p cnf 2 2\n1 2 0 0\n", 101),
     ("old trailer after the clauses", "p cnf 2 1\n1 2 0\n%\n0\n", 10),
-    ("no clauses at all", "p cnf 0 0\n", 10),
-    ("variables but no clauses", "p cnf 3 0\n", 10),
-    ("only the empty clause", "p cnf 0 1\n0\n", 20),
+    # without variables or clauses GLCS and KSAT refuse the storage as empty; CDST answers it
+    ("no clauses at all", "p cnf 0 0\n", {"cdst": 10, "glcs": 101, "ksat": 101}),
+    ("variables but no clauses", "p cnf 3 0\n", {"cdst": 10, "glcs": 101, "ksat": 101}),
+    ("only the empty clause", "p cnf 0 1\n0\n", {"cdst": 20, "glcs": 101, "ksat": 101}),
 ]
+
+EMPTY_STORAGE = {"glcs": "{WARNG} |[glcs] Input CNF storage is empty: ",
+                 "ksat": "{ERROR} |[ksat] Parsing information is empty: number of variables or clauses is zero. (vars = "}
 
 
 @pytest.mark.parametrize("family", ["cdst", "glcs", "ksat"])
 @pytest.mark.parametrize("name,text,expected", CNF_CASES, ids=[c[0] for c in CNF_CASES])
 def test_dimacs_header_and_empty_clauses(tmp_path, family, name, text, expected):
     status, log, _ = run(tmp_path, family, cnf=write(tmp_path, "f.cnf", text))
+    empty = isinstance(expected, dict)
+    expected = expected[family] if empty else expected
     assert status == expected, log[-3000:]
     if expected == 101:
-        assert "{ERROR}" in log
+        assert (EMPTY_STORAGE[family] if empty else "{ERROR}") in log, log[-3000:]
     else:
         assert "{ERROR}" not in log
 
 
 @pytest.mark.parametrize("family", ["cdst", "glcs"])
 def test_empty_clause_from_python_makes_the_formula_unsatisfiable(tmp_path, family):
+    # the storages declare their counts, as a file's header does
     s = kve.cnf_storage()
     s.add_clause([])
     s.add_clause([1])
+    s.set_variable_count(1)
+    s.set_clause_count(2)
     assert run(tmp_path, family, storage=s)[0] == 20
     s = kve.cnf_storage()
     s.add_clause([1, 2])
     s.add_clause([-1])
+    s.set_variable_count(2)
+    s.set_clause_count(2)
     assert run(tmp_path, family, storage=s)[0] == 10
 
 
@@ -524,6 +536,14 @@ def test_reader_lines_name_the_fault_at_their_level(tmp_path, name, text, status
     assert got == status, log[-3000:]
     line = line_with(log, message)
     assert line and "{" + label + "}" in line, (message, log[-3000:])
+
+
+def test_variable_first_named_in_a_type_section_is_a_column_of_its_own(tmp_path):
+    # integral, with bounds given later that hold no integer: the model is infeasible
+    text = LP.replace("end", "general\n z\nbounds\n 0.2 <= z <= 0.8\nend")
+    status, log, _ = run(tmp_path, "vavo", lp=write(tmp_path, "type_first.lp", text), **{"vavo.use_zr_reader": "true"})
+    assert status == 20, log[-3000:]
+    assert "Variable <z> of CPLX_LP file first appears in section <generals>: it is a column of its own." in log
 
 
 def test_file_errors_carry_the_tag_of_the_family_that_reads(tmp_path):

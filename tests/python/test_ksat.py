@@ -61,8 +61,8 @@ def test_storages_from_python_and_repeated_runs(mgr):
     cases = [
         ([[1, -2], [2, 3], [-1, -3]], 5, 10),
         ([[1], [-1]], 1, 20),
-        ([], 4, 10),
-        ([[]], 0, 20),
+        ([], 4, 101),  # no clauses: refused as empty
+        ([[]], 0, 101),  # no variables: refused as empty
         ([[1, 2], [-1, 2], [1, -2], [-1, -2]], 2, 20),
         ([[3, -7], [7]], 7, 10),
     ]
@@ -72,6 +72,8 @@ def test_storages_from_python_and_repeated_runs(mgr):
         w = mgr.get_witness_data(kve.algorithm_type.ksat)
         if expected == 10:
             check_model(variables, clauses, w.get_witness())
+        elif expected == 101:
+            assert w is None
         else:  # the record of an unsatisfiable run: its status, no assignment
             assert w.get_res_status() == kve.result_status.unsat and list(w.get_witness()) == []
 

@@ -187,7 +187,7 @@ def test_formulas_without_literals(tmp_path, text, expected):
 
 
 # Storages filled from Python carry no header counts: each instance is answered as the same clauses
-# in a file are, by every algorithm.
+# in a file are, by every algorithm (a file refuses a weight of 0, a storage drops the clause).
 WITHOUT_POSITIVE_SOFT = [
     ([[1, 2], [-1]], []),  # hard clauses only: optimum 0 at -1, 2
     ([[1, 2], [-1], [-2]], []),  # unsatisfiable
@@ -216,6 +216,10 @@ def test_storage_without_positive_soft_clauses_answers_as_its_file(tmp_path, cas
                 ("storage", max([abs(l) for c in hard for l in c], default=0),
                  run_msat(tmp_path / f"s{algorithm}", storage=s, **{"msat.msat_algorithm_type": algorithm}))):
             status, optimum, values, log = run
+            if road == "file" and any(w == 0 for _, w in soft):
+                # a weight of 0 in a file is no weight: the line is skipped, and the header's count refuses the file
+                assert status == 101 and "Parsing WCNF warning: weight(0.000000) is incorrect!" in log, (algorithm, log[-2000:])
+                continue
             assert status == (20 if best is None else 30), (road, algorithm, [l for l in log.splitlines() if "ERR" in l])
             if best is not None:
                 assert optimum == 0 and model_cost(size, hard, [], values) == 0, (road, algorithm)

@@ -120,6 +120,33 @@ def test_a_missing_korvel_fails_the_import(tmp_path):
     assert run.returncode != 0 and "korvel" in run.stderr
 
 
+MODEL_DOCS = [
+    ("__init__", "Initializes an instance of model.\n        :param kmanager: korvel manager is singleton\n        "),
+    ("create_variables", "Provides variables for writing expressions.\n        :param name: name for variable.\n"
+                         "        :param dims: dimensions of a variable with index names.\n"
+                         "        :return: variable for writing expression.\n        "),
+    ("get_indexes", "Provides indexes for writing expressions.\n        :param indexes: sequence of index names.\n"
+                    "        :return: sequence of indexes or single index.\n        "),
+    ("add_constraint", "Adds hard constraint to the model.\n        :param constraint: valid expression for constraint.\n"
+                       "        :param foralls: indexes by which the substitution of expressions of the type 'for all' "
+                       "occurs.\n        "),
+    ("add_soft_constraint", "Adds soft constraint to the model.\n        :param constraint: valid expression for "
+                            "constraint.\n        :param weight: weight for soft constraint.\n        :param "
+                            "minimization: flag for the task type.\n        :param foralls: indexes by which the "
+                            "substitution of expressions of the type 'for all' occurs.\n        "),
+    ("add_target", "Adds target to the model.\n        :param target: valid expression for target.\n        "),
+    ("build_cnf", "Creation CNF\n        _model_name - name\n        :param border: current boundary for target\n"
+                  "        :param minimization: flag for the task type.\n        "),
+]
+
+
+def test_model_docstrings_keep_their_indentation():
+    # Python 3.13 strips the common indentation of docstrings
+    assert trellan.Model.__doc__ == "Main class of pseudo-boolean model\n    "
+    for name, doc in MODEL_DOCS:
+        assert getattr(trellan.Model, name).__doc__ == doc, name
+
+
 def test_exception_classes():
     classes = [exc.VariableError, exc.TargetError, exc.FormulaError, exc.BuildError, exc.SolverError]
     docs = ["The variable cannot be created", "Target entry error", "", "", ""]

@@ -512,3 +512,11 @@ class Model:
         storage = self._korv_manager.get_input_cnf_storage()
         if storage is not None:
             storage.insert_prefatory_value(literal)
+
+
+# Python 3.13 strips the common indentation of docstrings; these keep the text they are written with.
+for _method in (Model.__init__, Model.create_variables, Model.get_indexes, Model.add_constraint,
+                Model.add_soft_constraint, Model.add_target, Model.build_cnf):
+    if not _method.__doc__.endswith("\n        "):
+        _method.__doc__ = _method.__doc__.replace("\n", "\n        ")
+del _method

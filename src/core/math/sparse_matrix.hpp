@@ -323,8 +323,35 @@ class sparse_matrix_t {
   bool check_cell_counters() const {
     const size_t by_rows = calc_cell_count_by_rows();
     const size_t by_columns = calc_cell_count_by_columns();
-    return cell_count == initial_cell_count && cell_count == by_rows && cell_count == by_columns &&
-           by_rows == by_columns;
+    // The reason is composed for a debugger's eye only; callers go by the result.
+    char reason[2042];
+    bool same = true;
+    if (cell_count != initial_cell_count) {
+      same = false;
+      std::snprintf(reason, sizeof reason,
+                    "Values of cell counts are different: cell count (%zd) != initial cell count (%zd)\n",
+                    cell_count, initial_cell_count);
+    }
+    if (cell_count != by_rows) {
+      same = false;
+      std::snprintf(reason, sizeof reason,
+                    "Values of cell counts are different: cell count (%zd) != row cell count (%zd)\n", cell_count,
+                    by_rows);
+    }
+    if (cell_count != by_columns) {
+      same = false;
+      std::snprintf(reason, sizeof reason,
+                    "Values of cell counts are different: cell count (%zd) != column cell count (%zd)\n", cell_count,
+                    by_columns);
+    }
+    if (by_rows != by_columns) {
+      same = false;
+      std::snprintf(reason, sizeof reason,
+                    "Values of cell counts are different: row cell count (%zd) != column cell count (%zd)\n", by_rows,
+                    by_columns);
+    }
+    (void)reason;
+    return same;
   }
 
   const char* to_string() const {

@@ -93,7 +93,7 @@ constexpr keyword_entry c_keywords[] = {
 }  // namespace
 
 ibm_lp_parser::ibm_lp_parser() {
-  tag = "CPLX_LP";
+  format_tag = "CPLX_LP";
   comment_char = '\\';
   row_cells.reserve(16);
 }
@@ -164,14 +164,14 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
   std::string_view line;
   bool objective_seen = false;
   while (next_content_line(offset, line)) {
-    const size_t p = pos_in_line;
+    const size_t p = line_pos;
     if (line[p] == comment_char) continue;
     size_t cut = line.find(comment_char, p);
     if (cut != std::string_view::npos) line = line.substr(0, cut);
-    if (pos_in_line >= line.size()) continue;
-    const size_t colon = line.find(':', pos_in_line);
+    if (line_pos >= line.size()) continue;
+    const size_t colon = line.find(':', line_pos);
 
-    if (pos_in_line == 0) {
+    if (line_pos == 0) {
       size_t we = 1;
       while (we < line.size() && line[we] != ':' && !is_blank(line[we])) ++we;
       size_t q = first_nonblank(line, we);
@@ -184,7 +184,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
           if (kw->section == lp_data_section::objective) {
             // A second objective would be merged into the first: the file says nothing clear.
             if (objective_seen) {
-              ZR_FORMAT_LOG(error, "%s file has a second objective section <%s>. \t__ Info: %s", tag, word,
+              ZR_FORMAT_LOG(error, "%s file has a second objective section <%s>. \t__ Info: %s", format_tag, word,
                      position_text());
               read_failed = true;
             }
@@ -193,10 +193,10 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
             if (we < line.size()) {
               size_t r = first_nonblank(line, we + 1);
               if (r != std::string_view::npos) {
-                pos_in_line = r;
+                line_pos = r;
                 std::string model(line.substr(r));
                 storage->set_model_name(model);
-                if (show_file_load_info) ZR_FORMAT_LOG(info, "Model name from %s file = <%s>", tag, model);
+                if (show_load_info) ZR_FORMAT_LOG(info, "Model name from %s file = <%s>", format_tag, model);
               }
             }
             set_new_data_section(word, lp_data_section::objective);
@@ -206,7 +206,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
             size_t stop = file_data.find("ound", offset + 1);
             if (stop == std::string::npos) stop = file_data.size();
             size_t count = 0;
-            for (const char* p = file_data.data() + line_start, *const e = file_data.data() + std::max(stop, line_start);
+            for (const char* p = file_data.data() + line_offset, *const e = file_data.data() + std::max(stop, line_offset);
                  (p = static_cast<const char*>(std::memchr(p, '=', static_cast<size_t>(e - p)))) != nullptr; ++p)
               ++count;
             row_index_map.reserve(std::max<size_t>(8, count));
@@ -221,16 +221,16 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
     // Data line.
     std::string_view word;
     if (colon != std::string_view::npos) {
-      size_t pos = pos_in_line;
+      size_t pos = line_pos;
       get_word(word, line, pos);
-      pos_in_line = pos;
-      size_t q = first_nonblank(line, pos_in_line);
-      if (q != std::string_view::npos && line[q] == ':') pos_in_line = q + 1;
+      line_pos = pos;
+      size_t q = first_nonblank(line, line_pos);
+      if (q != std::string_view::npos && line[q] == ':') line_pos = q + 1;
     }
     switch (current_section) {
       case lp_data_section::none:
         read_failed = true;
-        ZR_FORMAT_LOG(error, "%s file has a line before any section. \t__ Info: %s", tag, position_text());
+        ZR_FORMAT_LOG(error, "%s file has a line before any section. \t__ Info: %s", format_tag, position_text());
         break;
       case lp_data_section::sos:
         break;
@@ -239,18 +239,18 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
         break;
       case lp_data_section::objective: {
         {
-          const size_t sign = line.find_first_of("<=>", pos_in_line + 1);
+          const size_t sign = line.find_first_of("<=>", line_pos + 1);
           if (sign != std::string_view::npos)
             ZR_FORMAT_LOG(warning, "Equal or inequality sign found in pos <%zd>. \t__ Info: %s", sign, position_text());
         }
         if (!word.empty()) {
           std::string name(strip_final_colon(word));
           storage->set_objective_name(name);
-          if (show_file_load_info)
-            ZR_FORMAT_LOG(info, "   %s file : Objective function name = <%s> in line %d", tag, name,
+          if (show_load_info)
+            ZR_FORMAT_LOG(info, "   %s file : Objective function name = <%s> in line %d", format_tag, name,
                    static_cast<int>(line_number));
         }
-        size_t b = first_nonblank(line, pos_in_line);
+        size_t b = first_nonblank(line, line_pos);
         if (b != std::string_view::npos) {
           pending_text.append(line.substr(b));
           pending_text.push_back(' ');
@@ -267,9 +267,9 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
         } else if (pending_text.empty() && !pending_row_named) {
           pending_row_name = zr::ssb("r_%zd", storage->get_row_count()).c_str();
         }
-        size_t b = first_nonblank(line, pos_in_line);
+        size_t b = first_nonblank(line, line_pos);
         if (b == std::string_view::npos) break;
-        pos_in_line = b;
+        line_pos = b;
         pending_row_named = false;
         pending_text.append(line.substr(b));
         pending_text.push_back(' ');
@@ -277,21 +277,21 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
         break;
       }
       case lp_data_section::bounds: {
-        size_t b = first_nonblank(line, pos_in_line);
+        size_t b = first_nonblank(line, line_pos);
         if (b == std::string_view::npos) break;
-        pos_in_line = b;
+        line_pos = b;
         if (colon != std::string_view::npos || !parse_bound(line.substr(b))) {
           error_text = "Bound parsing error";
           read_failed = true;
           if (colon != std::string_view::npos)
-            ZR_FORMAT_LOG(error, "Bound of %s file has a ':'. \t__ Info: %s", tag, position_text());
+            ZR_FORMAT_LOG(error, "Bound of %s file has a ':'. \t__ Info: %s", format_tag, position_text());
         }
         break;
       }
       default: {
-        size_t b = first_nonblank(line, pos_in_line);
+        size_t b = first_nonblank(line, line_pos);
         if (b == std::string_view::npos) break;
-        pos_in_line = b;
+        line_pos = b;
         if (!parse_var_type(current_section, line.substr(b))) read_failed = true;
         break;
       }
@@ -301,34 +301,34 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
   // A file that stops inside a section still has its collected objective or row closed.
   if (!ended) set_new_data_section("(end of file)", lp_data_section::none);
 
-  line_start = std::min(offset, file_data.size());
+  line_offset = std::min(offset, file_data.size());
   const int64_t t1 = now_microseconds();
   storage->update_objective_size(storage->get_col_count());
   storage->validate_data();
   bool result = true;
   if (!storage->check_column_infos()) {
     result = false;
-    ZR_FORMAT_LOG(warning, "%s format: invalid column infos (column names are empty)", tag);
+    ZR_FORMAT_LOG(warning, "%s format: invalid column infos (column names are empty)", format_tag);
   }
   check_for_empty_rows();
   const size_t data_size = file_data.size();
   std::string().swap(file_data);
   current_line = {};
-  ZR_FORMAT_LOG(notice, " %s parser : {%s} parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag,
+  ZR_FORMAT_LOG(notice, " %s parser : {%s} parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", format_tag,
          ended ? "OK" : "no <END>", storage->get_cell_count(), data_size, elapsed_text(t1 - t0));
   return result && !read_failed && !storage->is_empty();
 }
 
 void ibm_lp_parser::set_new_data_section(std::string_view keyword, lp_data_section section) {
-  if (show_file_load_info) {
+  if (show_load_info) {
     std::string k(keyword);
-    ZR_FORMAT_LOG(info, "   %s file : tag <%s>[code=%d] in line %d", tag, k, static_cast<int>(section),
+    ZR_FORMAT_LOG(info, "   %s file : tag <%s>[code=%d] in line %d", format_tag, k, static_cast<int>(section),
            static_cast<int>(line_number));
   }
   if (section == lp_data_section::sos) {
     // Dropping the constraints would answer another problem.
     read_failed = true;
-    ZR_FORMAT_LOG(error, "%s section <%s> is not supported: SOS constraints cannot be read. \t__ Info: %s", tag, "sos",
+    ZR_FORMAT_LOG(error, "%s section <%s> is not supported: SOS constraints cannot be read. \t__ Info: %s", format_tag, "sos",
            position_text());
   }
   if (pending_text.empty()) {
@@ -339,7 +339,7 @@ void ibm_lp_parser::set_new_data_section(std::string_view keyword, lp_data_secti
   if (current_section == lp_data_section::objective) {
     const std::string text = pending_text;
     if (!finish_objective(text)) {
-      ZR_FORMAT_LOG(error, "Error parsing objective function in %s file. \t__ Info: %s", tag, position_text());
+      ZR_FORMAT_LOG(error, "Error parsing objective function in %s file. \t__ Info: %s", format_tag, position_text());
       error_text = "Objective function parsing error";
       read_failed = true;
     }
@@ -491,7 +491,7 @@ bool ibm_lp_parser::read_tokens(std::string_view text, std::vector<lp_token_ref>
   std::string_view bad;
   if (!tokenize(text, out, bad)) {
     std::string b = printable_text(bad);
-    ZR_FORMAT_LOG(error, "%s file: <%s> is neither a number, a name nor an operator. \t__ Info: %s", tag, b,
+    ZR_FORMAT_LOG(error, "%s file: <%s> is neither a number, a name nor an operator. \t__ Info: %s", format_tag, b,
            position_text());
     return false;
   }
@@ -507,7 +507,7 @@ bool ibm_lp_parser::read_linear(const std::vector<lp_token_ref>& t, size_t b, si
   size_t i = b;
   auto fail = [&](const char* what) {
     std::string near = i < e ? std::string(t[i].text) : std::string("(end)");
-    ZR_FORMAT_LOG(error, "%s file: %s at <%s>. \t__ Info: %s", tag, what, printable_text(near), position_text());
+    ZR_FORMAT_LOG(error, "%s file: %s at <%s>. \t__ Info: %s", format_tag, what, printable_text(near), position_text());
     return false;
   };
   while (i < e) {
@@ -544,12 +544,12 @@ bool ibm_lp_parser::read_linear(const std::vector<lp_token_ref>& t, size_t b, si
           ZR_FORMAT_LOG(warning,
                         "Objective item has squared variable <%s> outside [ ] brackets in %s file. Power is ignored. "
                         "\t__ Info: %s",
-                        v, tag, position_text());
+                        v, format_tag, position_text());
         else
           ZR_FORMAT_LOG(warning,
                         "Item of row <%s> has squared variable <%s> in %s file. Quadratic constraints are not supported, "
                         "power is ignored. \t__ Info: %s",
-                        std::string(expression_row), v, tag, position_text());
+                        std::string(expression_row), v, format_tag, position_text());
         return false;
       }
       size_t second = i;
@@ -560,12 +560,12 @@ bool ibm_lp_parser::read_linear(const std::vector<lp_token_ref>& t, size_t b, si
           ZR_FORMAT_LOG(warning,
                         "Objective item has more than one variable: <%s> and <%s> outside [ ] brackets in %s file. Only "
                         "<%s> is used. \t__ Info: %s",
-                        v, w, tag, v, position_text());
+                        v, w, format_tag, v, position_text());
         else
           ZR_FORMAT_LOG(warning,
                         "Item of row <%s> has more than one variable: <%s> and <%s> in %s file. Only <%s> is used. \t__ "
                         "Info: %s",
-                        std::string(expression_row), v, w, tag, v, position_text());
+                        std::string(expression_row), v, w, format_tag, v, position_text());
         return false;
       }
       if (i < e && t[i].kind == uint8_t(tok_kind::number))
@@ -611,7 +611,7 @@ bool ibm_lp_parser::add_row_terms(uint64_t row, const std::vector<linear_term>& 
       std::string r(row_name), v(term.name);
       ZR_FORMAT_LOG(warning,
              "Variable <%s> is duplicated in row <%s> of %s file: coefficients are summed (%s + %s). \t__ Info: %s", v,
-             r, tag, math::value_to_exact_string(it->value), math::value_to_exact_string(coef), position_text());
+             r, format_tag, math::value_to_exact_string(it->value), math::value_to_exact_string(coef), position_text());
       it->value += coef;
     } else {
       row_cells.insert(it, zr::math::sparse_cell_t<double>(static_cast<size_t>(col), coef));
@@ -638,7 +638,7 @@ void ibm_lp_parser::flush_row_cells(uint64_t row) {
 bool ibm_lp_parser::close_named_empty_row() {
   if (!pending_row_named) return true;
   pending_row_named = false;
-  ZR_FORMAT_LOG(error, "Row <%s> of %s file has a name and no constraint. \t__ Info: %s", pending_row_name, tag,
+  ZR_FORMAT_LOG(error, "Row <%s> of %s file has a name and no constraint. \t__ Info: %s", pending_row_name, format_tag,
          position_text());
   pending_row_name.clear();
   return false;
@@ -723,19 +723,19 @@ bool ibm_lp_parser::finish_row_text() {
              t[i].kind != uint8_t(tok_kind::plus) && t[i].kind != uint8_t(tok_kind::minus) &&
              t[i].kind != uint8_t(tok_kind::times) && t[i].kind != uint8_t(tok_kind::caret)) {
       std::string w(t[i].text);
-      ZR_FORMAT_LOG(error, "Row <%s> of %s file: <%s> has no place in a linear constraint. \t__ Info: %s", name, tag, w,
+      ZR_FORMAT_LOG(error, "Row <%s> of %s file: <%s> has no place in a linear constraint. \t__ Info: %s", name, format_tag, w,
              position_text());
       return false;
     }
   }
   if (senses.empty() || senses.size() > 2) {
     ZR_FORMAT_LOG(error, "Row <%s> of %s file needs one sense (<=, >=, =) or two for a range; it has %zd. \t__ Info: %s",
-           name, tag, senses.size(), position_text());
+           name, format_tag, senses.size(), position_text());
     return false;
   }
   if (const uint64_t* idx = find_name(row_index_map, name)) {
     ZR_FORMAT_LOG(warning, "Equation (row) name <%s> (index = %zd) is duplicated in %s file! \t__ Info: %s", name, *idx,
-           tag, position_text());
+           format_tag, position_text());
     return false;
   }
   if (!name_fits(name)) return false;
@@ -761,7 +761,7 @@ bool ibm_lp_parser::finish_row_text() {
     if ((left.infinite_constant && !left.terms.empty()) || (right.infinite_constant && !right.terms.empty()) ||
         (left.infinite_constant && right.infinite_constant)) {
       ZR_FORMAT_LOG(error, "Row <%s> of %s file: an infinite value must stand alone on its side. \t__ Info: %s", name,
-             tag, position_text());
+             format_tag, position_text());
       return false;
     }
     type = t[senses[0]].sense;
@@ -788,14 +788,14 @@ bool ibm_lp_parser::finish_row_text() {
     else lo = rhs;
     if ((type == ineq_type::equality && std::isinf(rhs)) || lo == c_inf || up == -c_inf) {
       ZR_FORMAT_LOG(error, "Row <%s> of %s file can never hold (its bound is infinite the wrong way). \t__ Info: %s",
-             name, tag, position_text());
+             name, format_tag, position_text());
       return false;
     }
   } else {
     const ineq_type s1 = t[senses[0]].sense, s2 = t[senses[1]].sense;
     if (s1 != s2 || s1 == ineq_type::equality) {
       ZR_FORMAT_LOG(error, "Row <%s> of %s file: a range needs two senses of one direction (<= <= or >= >=). \t__ Info: %s",
-             name, tag, position_text());
+             name, format_tag, position_text());
       return false;
     }
     if (!read_linear(t, 0, senses[0], left) || !read_linear(t, senses[0] + 1, senses[1], middle) ||
@@ -804,7 +804,7 @@ bool ibm_lp_parser::finish_row_text() {
     if (!left.terms.empty() || !right.terms.empty() || middle.infinite_constant || senses[0] == 0 ||
         senses[1] + 1 == t.size()) {
       ZR_FORMAT_LOG(error, "Row <%s> of %s file: a range has constants outside and the variables between. \t__ Info: %s",
-             name, tag, position_text());
+             name, format_tag, position_text());
       return false;
     }
     terms.assign(middle.terms.begin(), middle.terms.end());
@@ -813,7 +813,7 @@ bool ibm_lp_parser::finish_row_text() {
     up = s1 == ineq_type::less_equal ? b : a;
     if (lo == c_inf || up == -c_inf) {
       ZR_FORMAT_LOG(error, "Row <%s> of %s file can never hold (its bound is infinite the wrong way). \t__ Info: %s",
-             name, tag, position_text());
+             name, format_tag, position_text());
       return false;
     }
     type = std::isinf(lo) || !std::isinf(up) ? ineq_type::less_equal : ineq_type::greater_equal;
@@ -839,7 +839,7 @@ bool ibm_lp_parser::finish_objective(const std::string& text) {
         (k == uint8_t(tok_kind::open) && open != t.size()) || (k == uint8_t(tok_kind::close) && open == t.size()) ||
         (k == uint8_t(tok_kind::close) && close != t.size())) {
       std::string w(t[i].text);
-      ZR_FORMAT_LOG(error, "Objective of %s file: <%s> has no place here. \t__ Info: %s", tag, w, position_text());
+      ZR_FORMAT_LOG(error, "Objective of %s file: <%s> has no place here. \t__ Info: %s", format_tag, w, position_text());
       return false;
     }
     if (k == uint8_t(tok_kind::open)) open = i;
@@ -860,7 +860,7 @@ bool ibm_lp_parser::finish_objective(const std::string& text) {
       if (t[s].kind == uint8_t(tok_kind::minus)) block_sign = -block_sign;
     }
     if (s == open && open != 0) {
-      ZR_FORMAT_LOG(error, "Objective of %s file: '[' must follow a sign. \t__ Info: %s", tag, position_text());
+      ZR_FORMAT_LOG(error, "Objective of %s file: '[' must follow a sign. \t__ Info: %s", format_tag, position_text());
       return false;
     }
     lin.assign(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(s));
@@ -869,7 +869,7 @@ bool ibm_lp_parser::finish_objective(const std::string& text) {
       const double v = t[after + 1].value;
       if (!std::isfinite(v) || near_zero(v)) {
         ZR_FORMAT_LOG(error, "Objective of %s file: the factor of [ ] is not a finite non-zero number. \t__ Info: %s",
-               tag, position_text());
+               format_tag, position_text());
         return false;
       }
       factor = t[after].kind == uint8_t(tok_kind::slash) ? 1 / v : v;
@@ -882,7 +882,7 @@ bool ibm_lp_parser::finish_objective(const std::string& text) {
   linear_part part;
   if (!read_linear(lin, 0, lin.size(), part)) return false;
   if (part.infinite_constant) {
-    ZR_FORMAT_LOG(error, "Objective of %s file has an infinite constant. \t__ Info: %s", tag, position_text());
+    ZR_FORMAT_LOG(error, "Objective of %s file has an infinite constant. \t__ Info: %s", format_tag, position_text());
     return false;
   }
   storage->add_objective_offset(part.constant);
@@ -918,7 +918,7 @@ bool ibm_lp_parser::read_quadratic(const std::vector<lp_token_ref>& t, size_t b,
   bool first = true;
   auto fail = [&](const char* what) {
     std::string near = i < e ? std::string(t[i].text) : std::string("]");
-    ZR_FORMAT_LOG(error, "Quadratic objective of %s file: %s at <%s>. \t__ Info: %s", tag, what, printable_text(near),
+    ZR_FORMAT_LOG(error, "Quadratic objective of %s file: %s at <%s>. \t__ Info: %s", format_tag, what, printable_text(near),
            position_text());
     return false;
   };
@@ -954,12 +954,12 @@ bool ibm_lp_parser::read_quadratic(const std::vector<lp_token_ref>& t, size_t b,
         ZR_FORMAT_LOG(warning,
                       "Too many variables in one item {%s} of %s file: <%s>^2 and {%s} (pos: %zd) are ignored. \t__ "
                       "Info: %s",
-                      term, tag, first, rest, at, position_text());
+                      term, format_tag, first, rest, at, position_text());
       else
         ZR_FORMAT_LOG(warning,
                       "Too many variables in one item {%s} of %s file: <%s>, <%s> and {%s} (pos: %zd) are ignored. "
                       "\t__ Info: %s",
-                      term, tag, first, second, rest, at, position_text());
+                      term, format_tag, first, second, rest, at, position_text());
       return true;
     };
     if (i < e && t[i].kind == uint8_t(tok_kind::caret)) {
@@ -982,7 +982,7 @@ bool ibm_lp_parser::read_quadratic(const std::vector<lp_token_ref>& t, size_t b,
       ZR_FORMAT_LOG(warning,
                     "Quad item with variable <%s> inside [ ] brackets has no second variable in %s file. Item is "
                     "skipped. \t__ Info: %s",
-                    v, tag, position_text());
+                    v, format_tag, position_text());
       return false;
     }
     if (!std::isfinite(coef)) return fail("a coefficient is not finite");
@@ -1005,7 +1005,7 @@ bool ibm_lp_parser::bound_column(std::string_view name, uint64_t& col) {
   col = get_new_var(name, existed);
   if (!existed) {
     std::string n(name);
-    ZR_FORMAT_LOG(notice, "Variable <%s> of %s file first appears in section <%s>: it is a column of its own.", n, tag,
+    ZR_FORMAT_LOG(notice, "Variable <%s> of %s file first appears in section <%s>: it is a column of its own.", n, format_tag,
            get_section_name(current_section));
   }
   return true;
@@ -1016,7 +1016,7 @@ bool ibm_lp_parser::parse_bound(std::string_view line) {
   std::vector<lp_token_ref> t;
   if (!read_tokens(line, t) || refuse_joined_senses(t)) return false;
   auto fail = [&](const char* what) {
-    ZR_FORMAT_LOG(error, "Bound of %s file: %s. \t__ Info: %s", tag, what, position_text());
+    ZR_FORMAT_LOG(error, "Bound of %s file: %s. \t__ Info: %s", format_tag, what, position_text());
     return false;
   };
   if (t.size() == 2 && t[0].kind == uint8_t(tok_kind::name) && t[1].kind == uint8_t(tok_kind::name) &&
@@ -1100,7 +1100,7 @@ bool ibm_lp_parser::parse_var_type(lp_data_section section, std::string_view lin
     if (w.kind != uint8_t(tok_kind::name)) {
       std::string s(w.text);
       ZR_FORMAT_LOG(error, "Section <%s> of %s file lists variables only: <%s>. \t__ Info: %s",
-             get_section_name(section), tag, s, position_text());
+             get_section_name(section), format_tag, s, position_text());
       return false;
     }
     uint64_t col = 0;
@@ -1122,7 +1122,7 @@ void ibm_lp_parser::check_var_name(std::string_view name) {
   if (bad == std::string_view::npos) return;
   std::string n(name);
   ZR_FORMAT_LOG(warning, "Variable name <%s> has invalid character [%c] (pos: %d) for %s format. Name is used as is. \t__ Info: %s",
-         n, name[bad], static_cast<int>(bad), tag, position_text());
+         n, name[bad], static_cast<int>(bad), format_tag, position_text());
 }
 
 }  // namespace zr::ulmo

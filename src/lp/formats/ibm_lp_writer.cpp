@@ -56,7 +56,7 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
     ZR_FORMAT_LOG(warning,
            "%s file <%s>: %zd column and %zd row names are written under new names (empty, repeated or not valid in "
            "the format)",
-           tag, target, names.renamed_cols, names.renamed_rows);
+           format_tag, target, names.renamed_cols, names.renamed_rows);
 
   file_data.clear();
   file_data.reserve(32 * (cols + s.get_cell_count()) + 256);
@@ -222,7 +222,7 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
   file_data += "end \n";
 
   if (!services::write_str_to_file(target, file_data)) return false;
-  ZR_FORMAT_LOG(info, "%s data [size = %zd] successfully saved to file <%s>. Saving duration = %s", tag,
+  ZR_FORMAT_LOG(info, "%s data [size = %zd] successfully saved to file <%s>. Saving duration = %s", format_tag,
          file_data.size(), target, elapsed_text(now_microseconds() - t0));
   return true;
 }

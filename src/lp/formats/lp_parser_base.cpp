@@ -19,32 +19,32 @@ namespace zr::ulmo {
 lp_parser_base::~lp_parser_base() = default;
 
 void lp_parser_base::reset_position() {
-  parse_ok = false;
-  line_start = 0;
-  pos_in_line = 0;
+  parse_status = false;
+  line_offset = 0;
+  line_pos = 0;
   line_number = 0;
   current_line = {};
   error_text.clear();
-  parse_ok = true;
+  parse_status = true;
 }
 
 const char* lp_parser_base::position_text() const {
   std::string line = printable_text(current_line.substr(0, 1500));
   return zr::ssb("{Line number <%zd>; pos in line <%zd>; file global pos <%zd>; line data \"%s\"; err desc <%s> }",
-                 line_number, pos_in_line, line_start + pos_in_line, line, error_text)
+                 line_number, line_pos, line_offset + line_pos, line, error_text)
       .c_str();
 }
 
 bool lp_parser_base::name_too_long(std::string_view name) const {
   std::string head(name.substr(0, 40));
   ZR_FORMAT_LOG(error, "Name <%s...> of %s file is %zd characters long; names are limited to %zd characters. \t__ Info: %s",
-         head, tag, name.size(), c_name_limit, position_text());
+         head, format_tag, name.size(), c_name_limit, position_text());
   return false;
 }
 
 bool lp_parser_base::next_content_line(size_t& offset, std::string_view& line) {
   while (offset < file_data.size()) {
-    line_start = offset;
+    line_offset = offset;
     uint64_t breaks = 0;
     offset = next_line(offset, line, breaks);
     line_number += breaks;
@@ -52,7 +52,7 @@ bool lp_parser_base::next_content_line(size_t& offset, std::string_view& line) {
     current_line = line;
     const size_t p = skip_blanks(line, 0);
     if (p >= line.size()) continue;
-    pos_in_line = p;
+    line_pos = p;
     return true;
   }
   return false;
@@ -164,8 +164,8 @@ bool lp_parser_base::parse_double(double& value, std::string_view line, size_t& 
   error_text = "Double parsing error in '";
   error_text.append(t);
   error_text += "' ";
-  pos_in_line = b;
-  parse_ok = false;
+  line_pos = b;
+  parse_status = false;
   return false;
 }
 
@@ -174,7 +174,7 @@ bool lp_parser_base::parse_integer(int64_t& value, std::string_view line, size_t
   err = false;
   size_t b, e;
   if (!find_token(line, pos, comment_char, b, e)) return false;
-  pos_in_line = e;
+  line_pos = e;
   pos = e;
   int64_t v = 0, partial = 0;
   if (scan_int_back(line.substr(b, e - b), v, partial)) {
@@ -184,8 +184,8 @@ bool lp_parser_base::parse_integer(int64_t& value, std::string_view line, size_t
   value = partial;
   err = true;
   error_text = "Integer parsing error";
-  pos_in_line = b;
-  parse_ok = false;
+  line_pos = b;
+  parse_status = false;
   return false;
 }
 
@@ -195,7 +195,7 @@ bool lp_parser_base::load_data(const std::string& file_name) {
     return false;
   }
   verbose_mode = services::linear_parser_verbose_mode();
-  show_file_load_info = services::show_file_load_info();
+  show_load_info = services::show_file_load_info();
   try {
     storage = std::make_shared<zr::lp::lp_storage>();
   } catch (const std::bad_alloc&) {
@@ -234,7 +234,7 @@ bool lp_parser_base::load_data(const std::string& file_name) {
   std::fclose(f);
   if (got != file_data.size()) {
     ZR_FORMAT_LOG(warning, "Unable to read all data from file: <%s>", file_name);
-    parse_ok = false;
+    parse_status = false;
     error_text = "Unable to read all data from file";
     file_data.clear();
     return false;
@@ -257,7 +257,7 @@ bool lp_parser_base::final_check() const {
     return false;
   }
   ZR_FORMAT_LOG(info, "After reading, checking and cleaning Matrix storage: %s", storage->to_string());
-  ZR_FORMAT_LOG(info, "Number of bytes that were read from file <%s> = %zd", storage->get_file_name(), line_start);
+  ZR_FORMAT_LOG(info, "Number of bytes that were read from file <%s> = %zd", storage->get_file_name(), line_offset);
   return true;
 }
 

@@ -47,14 +47,14 @@ class lp_parser_base {
 
   std::shared_ptr<zr::lp::lp_storage> storage;
 
-  std::string tag = "_";
+  std::string format_tag = "_";
   std::string file_data;
   char comment_char = '#';
   bool verbose_mode = false;
-  bool show_file_load_info = false;
-  bool parse_ok = false;
-  uint64_t line_start = 0;
-  uint64_t pos_in_line = 0;
+  bool show_load_info = false;
+  bool parse_status = false;
+  uint64_t line_offset = 0;
+  uint64_t line_pos = 0;
   uint64_t line_number = 0;
   std::string_view current_line;  // view into file_data (or the collected objective text)
   bool line_feeds_only = false;   // file_data as loaded ends its lines by LF alone (no CR, no NUL)

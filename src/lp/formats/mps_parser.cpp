@@ -41,7 +41,7 @@ std::string_view crop_braces(std::string_view w) {
 }  // namespace
 
 mps_parser::mps_parser() {
-  tag = "MPS";
+  format_tag = "MPS";
   comment_char = '*';
 }
 
@@ -165,7 +165,7 @@ bool mps_parser::use_data_set(data_set_filter& filter, std::string_view name, co
     ZR_FORMAT_LOG(warning,
            "%s file has more than one <%s> vector. Only the first vector <%s> is used, vector <%s> is skipped. "
            "\t__ Info: %s",
-           tag, section_name, filter.first_name, filter.skipped_name, position_text());
+           format_tag, section_name, filter.first_name, filter.skipped_name, position_text());
   }
   return false;
 }
@@ -182,20 +182,20 @@ bool mps_parser::add_row(std::string_view name, zr::lp::ineq_type type) {
     read_error();
     std::string n(name);
     ZR_FORMAT_LOG(warning, "Equation (row) name <%s> (index = %zd) is duplicated in %s file! \t__ Info: %s", n, *idx,
-           tag, position_text());
+           format_tag, position_text());
     return false;
   }
   if (is_ignored_row(name)) {
     read_error();
     std::string n(name);
     ZR_FORMAT_LOG(warning, "Equation (row) name <%s> is duplicated in set of <ignored row names> in %s file! \t__ Info: %s",
-                  n, tag, position_text());
+                  n, format_tag, position_text());
     return false;
   }
   if (type != zr::lp::ineq_type::objective && name == objective_name) {
     read_error();
     std::string n(name);
-    ZR_FORMAT_LOG(warning, "Equation (row) name <%s> is duplicated in %s file! \t__ Info: %s", n, tag, position_text());
+    ZR_FORMAT_LOG(warning, "Equation (row) name <%s> is duplicated in %s file! \t__ Info: %s", n, format_tag, position_text());
     return false;
   }
   if (type == zr::lp::ineq_type::objective) {
@@ -230,7 +230,7 @@ uint64_t mps_parser::get_new_var(std::string_view name, bool integer_mode, bool&
       ZR_FORMAT_LOG(warning,
              "Column <%s> (index = %zd) of %s file is repeated: records of one column must not be split by other "
              "columns. \t__ Info: %s",
-             n, index, tag, position_text());
+             n, index, format_tag, position_text());
     }
   } else {
     existed = false;
@@ -247,7 +247,7 @@ uint64_t mps_parser::get_new_var(std::string_view name, bool integer_mode, bool&
     std::string n(name);
     ZR_FORMAT_LOG(warning,
            "Column <%s> of %s file has records outside and inside the <%s> pair: column is integer. \t__ Info: %s", n,
-           tag, "MARKER", position_text());
+           format_tag, "MARKER", position_text());
   }
   storage->set_var_as_integer(index);
   return index;
@@ -261,7 +261,7 @@ bool mps_parser::add_new_cell(std::string_view row_name, std::string_view column
   if (!std::isfinite(value)) {
     read_error();
     std::string r(row_name), c(column_name);
-    ZR_FORMAT_LOG(error, "Coefficient (%s, %s) of %s file is not finite. \t__ Info: %s", r, c, tag, position_text());
+    ZR_FORMAT_LOG(error, "Coefficient (%s, %s) of %s file is not finite. \t__ Info: %s", r, c, format_tag, position_text());
     return false;
   }
   const bool objective = !objective_name.empty() && row_name == objective_name;
@@ -270,7 +270,7 @@ bool mps_parser::add_new_cell(std::string_view row_name, std::string_view column
     if (is_ignored_row(row_name)) return false;
     read_error();
     std::string r(row_name);
-    ZR_FORMAT_LOG(error, "There is no row (equation) with this name <%s> in %s file! \t__ Info: %s", r, tag,
+    ZR_FORMAT_LOG(error, "There is no row (equation) with this name <%s> in %s file! \t__ Info: %s", r, format_tag,
                   position_text());
     return false;
   }
@@ -280,7 +280,7 @@ bool mps_parser::add_new_cell(std::string_view row_name, std::string_view column
   if (row_last_column[slot] == col || (!resumed_rows.empty() && resumed_rows.count(slot) != 0)) {
     read_error();
     std::string r(row_name), c(column_name);
-    ZR_FORMAT_LOG(error, "Column <%s> has more than one value for row <%s> in %s file! \t__ Info: %s", c, r, tag,
+    ZR_FORMAT_LOG(error, "Column <%s> has more than one value for row <%s> in %s file! \t__ Info: %s", c, r, format_tag,
            position_text());
     return false;
   }
@@ -292,7 +292,7 @@ bool mps_parser::add_new_cell(std::string_view row_name, std::string_view column
       ZR_FORMAT_LOG(warning,
                     "Value of cell with {row name <%s>; column name <%s> } in %s file is zero! (Total zero cells = %zd) "
                     "\t__ Info: %s",
-                    r, c, tag, zero_value_count, position_text());
+                    r, c, format_tag, zero_value_count, position_text());
     }
     return false;
   }
@@ -312,7 +312,7 @@ void mps_parser::set_row_rhs_value(uint64_t row, double value) {
     ZR_FORMAT_LOG(warning,
            "Row <%s> (index = %zd) has more than one %s record in %s file. Value <%s> is replaced by <%s>. \t__ Info: "
            "%s",
-           ri.get_name(), row, "RHS", tag, math::value_to_exact_string(cur), math::value_to_exact_string(value), position_text());
+           ri.get_name(), row, "RHS", format_tag, math::value_to_exact_string(cur), math::value_to_exact_string(value), position_text());
   }
   storage->set_row_rhs(row, value);
   auto it = row_ranges.find(row);
@@ -327,12 +327,12 @@ void mps_parser::set_objective_offset_from_rhs(std::string_view row_name, double
     ZR_FORMAT_LOG(warning,
            "%s file has more than one <%s> record for the objective row <%s>. Constant <%s> is replaced by <%s>. \t__ "
            "Info: %s",
-           tag, "RHS", r, math::value_to_exact_string(storage->get_objective_offset()), math::value_to_exact_string(offset), position_text());
+           format_tag, "RHS", r, math::value_to_exact_string(storage->get_objective_offset()), math::value_to_exact_string(offset), position_text());
   }
   storage->set_objective_offset(offset);
   objective_offset_set = true;
-  if (show_file_load_info)
-    ZR_FORMAT_LOG(info, "  %4s file tag : <%s>; objective offset = <%s>", tag, "RHS", math::value_to_exact_string(offset));
+  if (show_load_info)
+    ZR_FORMAT_LOG(info, "  %4s file tag : <%s>; objective offset = <%s>", format_tag, "RHS", math::value_to_exact_string(offset));
 }
 
 void mps_parser::apply_row_range(uint64_t row, double value) {
@@ -342,7 +342,7 @@ void mps_parser::apply_row_range(uint64_t row, double value) {
     ZR_FORMAT_LOG(warning,
            "Row <%s> (index = %zd) has a duplicated %s record in %s file. First value <%s> is used, value <%s> is "
            "skipped. \t__ Info: %s",
-           storage->get_row_info(row).get_name(), row, "RANGES", tag, math::value_to_exact_string(it->second), math::value_to_exact_string(value),
+           storage->get_row_info(row).get_name(), row, "RANGES", format_tag, math::value_to_exact_string(it->second), math::value_to_exact_string(value),
            position_text());
     return;
   }
@@ -355,14 +355,14 @@ bool mps_parser::add_bound_info(std::string_view type_word, std::string_view col
   if (idx == nullptr) {
     std::string c(column_name);
     ZR_FORMAT_LOG(error, "Column <%s> of section <%s> is not declared in section <%s> of %s file! \t__ Info: %s", c,
-           "BOUNDS", "COLUMNS", tag, position_text());
+           "BOUNDS", "COLUMNS", format_tag, position_text());
     return false;
   }
   uint64_t col = *idx;
   mps_bound_type t = get_mps_bound_type(type_word);
   if (t == mps_bound_type::unknown) {
     std::string w(type_word), c(column_name);
-    ZR_FORMAT_LOG(warning, "Unknown bound type <%s> for variable <%s> in %s file! \t__ Info: %s", w, c, tag,
+    ZR_FORMAT_LOG(warning, "Unknown bound type <%s> for variable <%s> in %s file! \t__ Info: %s", w, c, format_tag,
            position_text());
     return false;
   }
@@ -370,13 +370,13 @@ bool mps_parser::add_bound_info(std::string_view type_word, std::string_view col
                  t == mps_bound_type::BV);
   if (!given && needs) {
     std::string w(type_word), c(column_name);
-    ZR_FORMAT_LOG(warning, "Bound type <%s> for variable <%s> requires a value in %s file! \t__ Info: %s", w, c, tag,
+    ZR_FORMAT_LOG(warning, "Bound type <%s> for variable <%s> requires a value in %s file! \t__ Info: %s", w, c, format_tag,
            position_text());
     return false;
   }
   if (given && needs && std::isnan(value)) {
     std::string c(column_name);
-    ZR_FORMAT_LOG(error, "Bound of variable <%s> is not a number in %s file! \t__ Info: %s", c, tag, position_text());
+    ZR_FORMAT_LOG(error, "Bound of variable <%s> is not a number in %s file! \t__ Info: %s", c, format_tag, position_text());
     return false;
   }
   if (value >= 1e20) value = c_inf;
@@ -405,7 +405,7 @@ bool mps_parser::add_bound_info(std::string_view type_word, std::string_view col
         ZR_FORMAT_LOG(warning,
                "Negative upper bound <%s> of variable <%s> has no lower bound in %s file: lower bound is set to -inf. "
                "\t__ Info: %s",
-               math::value_to_exact_string(value), c, tag, position_text());
+               math::value_to_exact_string(value), c, format_tag, position_text());
       }
       break;
     case mps_bound_type::FX: ci.set_var_bound(value, value); break;
@@ -428,12 +428,12 @@ bool mps_parser::add_quad_obj(const expr_unit& unit) {
   if (i == nullptr || j == nullptr) {
     ZR_FORMAT_LOG(warning,
            "Variable <%s> of section <%s> is not declared in section <%s> of %s file: record is skipped. \t__ Info: %s",
-           i == nullptr ? unit.name1 : unit.name2, "QUADOBJ", "COLUMNS", tag, position_text());
+           i == nullptr ? unit.name1 : unit.name2, "QUADOBJ", "COLUMNS", format_tag, position_text());
     return false;
   }
   if (!std::isfinite(unit.value)) {
     ZR_FORMAT_LOG(error, "Quadratic objective coefficient of <%s> and <%s> is not finite in %s file! \t__ Info: %s",
-           unit.name1, unit.name2, tag, position_text());
+           unit.name1, unit.name2, format_tag, position_text());
     return false;
   }
   if (near_zero(unit.value)) {
@@ -442,7 +442,7 @@ bool mps_parser::add_quad_obj(const expr_unit& unit) {
       ZR_FORMAT_LOG(warning,
                     "Coefficient of quadric function {var1 name <%s>; var2 name <%s> } in %s file is zero! (Total zero "
                     "cells = %zd) \t__ Info: %s",
-                    unit.name1, unit.name2, tag, zero_value_count, position_text());
+                    unit.name1, unit.name2, format_tag, zero_value_count, position_text());
     return false;
   }
   if (quad_matrix_full && *i != *j) full_quad_entries.push_back({*i, *j, unit.value});
@@ -459,9 +459,9 @@ void mps_parser::apply_default_integer_bounds() {
       ++count;
     }
   }
-  if (show_file_load_info && count != 0)
+  if (show_load_info && count != 0)
     ZR_FORMAT_LOG(info, "%3s file parser : integer columns without a <BOUNDS> record = %zd : bounds [0, 1] are used",
-           tag, count);
+           format_tag, count);
 }
 
 void mps_parser::check_var_bounds() const {
@@ -470,12 +470,12 @@ void mps_parser::check_var_bounds() const {
     const auto& c = storage->get_col_info(j);
     if (!(c.get_upper_var_bound() >= c.get_lower_var_bound())) {
       if (++count <= 10)
-        ZR_FORMAT_LOG(warning, "%s format: variable <%s> has an empty box [%s, %s]", tag, c.get_name(),
+        ZR_FORMAT_LOG(warning, "%s format: variable <%s> has an empty box [%s, %s]", format_tag, c.get_name(),
                math::value_to_exact_string(c.get_lower_var_bound()), math::value_to_exact_string(c.get_upper_var_bound()));
     }
   }
   if (count > 10)
-    ZR_FORMAT_LOG(warning, "%s format: variables with an empty box = %zd (only the first %zd are shown)", tag, count,
+    ZR_FORMAT_LOG(warning, "%s format: variables with an empty box = %zd (only the first %zd are shown)", format_tag, count,
            size_t{10});
 }
 
@@ -523,7 +523,7 @@ void mps_parser::apply_marker(std::string_view second, std::string_view third, b
     integer_mode = true;
     if (verbose_mode) {
       ++int_markers;
-      ZR_FORMAT_LOG(info, "%s file: marker '%s' in line %d   (Total <INT-start> markers = %zd)", tag, "INTORG",
+      ZR_FORMAT_LOG(info, "%s file: marker '%s' in line %d   (Total <INT-start> markers = %zd)", format_tag, "INTORG",
              static_cast<int>(line_number), int_markers);
     }
   } else if (w == "INTEND") {
@@ -536,7 +536,7 @@ void mps_parser::read_header_line(std::string_view line, bool& as_record) {
   size_t we = 0;
   while (we < line.size() && !is_blank(line[we])) ++we;
   const std::string key = upper_word(line.substr(0, we));
-  if (show_file_load_info) ZR_FORMAT_LOG(info, "  %4s file tag : <%s> in line %d", tag, key, static_cast<int>(line_number));
+  if (show_load_info) ZR_FORMAT_LOG(info, "  %4s file tag : <%s> in line %d", format_tag, key, static_cast<int>(line_number));
   if (key == "NAME") {
     size_t b = 4;
     while (b < line.size() && is_blank(line[b])) ++b;
@@ -545,12 +545,12 @@ void mps_parser::read_header_line(std::string_view line, bool& as_record) {
     if (e > b) {
       std::string name(line.substr(b, e - b));
       storage->set_model_name(name);
-      if (show_file_load_info) ZR_FORMAT_LOG(info, "  %4s file tag : <%s>; value = <%s>", tag, "NAME", name);
+      if (show_load_info) ZR_FORMAT_LOG(info, "  %4s file tag : <%s>; value = <%s>", format_tag, "NAME", name);
     }
   } else if (key == "OBJNAME" || key == "OBJSENSE") {
     section = key == "OBJNAME" ? mps_data_section::objname : mps_data_section::objsense;
     if (we < line.size()) {
-      pos_in_line = we;
+      line_pos = we;
       as_record = true;
     }
   } else if (key == "ROWS") {
@@ -564,7 +564,7 @@ void mps_parser::read_header_line(std::string_view line, bool& as_record) {
       ZR_FORMAT_LOG(warning,
              "Section <%s> is placed after section <%s> in %s file, but it must be before it. Applied ranges are "
              "restored. \t__ Info: %s",
-             "RHS", "RANGES", tag, position_text());
+             "RHS", "RANGES", format_tag, position_text());
     section = mps_data_section::rhs;
   } else if (key == "RANGES") {
     section = mps_data_section::ranges;
@@ -574,19 +574,19 @@ void mps_parser::read_header_line(std::string_view line, bool& as_record) {
   } else if (key == "QUADOBJ" || key == "QMATRIX") {
     section = mps_data_section::quadobj;
     quad_matrix_full = key == "QMATRIX";
-    if (show_file_load_info)
+    if (show_load_info)
       ZR_FORMAT_LOG(info, "     LP storage : section <%s> - quadratic coefficients of objective function", key);
   } else if (key == "SOS") {
     // Dropping the constraints would answer another problem.
     section = mps_data_section::sos;
     read_error();
-    ZR_FORMAT_LOG(warning, "%s section <%s> is not supported - SOS constraints are ignored! \t__ Info: %s", tag, "SOS",
+    ZR_FORMAT_LOG(warning, "%s section <%s> is not supported - SOS constraints are ignored! \t__ Info: %s", format_tag, "SOS",
            position_text());
   } else if (key == "ENDATA") {
     section = mps_data_section::endata;
   } else {
-    ZR_FORMAT_LOG(warning, "Unknown tag <%s> in %s file. \t__ Info: %s", key, tag, position_text());
-    pos_in_line = 0;
+    ZR_FORMAT_LOG(warning, "Unknown tag <%s> in %s file. \t__ Info: %s", key, format_tag, position_text());
+    line_pos = 0;
     as_record = true;
   }
 }
@@ -595,11 +595,11 @@ void mps_parser::read_objsense_record(std::string_view word) {
   std::string w(word);
   if (iequals(word, "MAX") || iequals(word, "MAXIMIZE") || iequals(word, "MIN") || iequals(word, "MINIMIZE")) {
     storage->set_maximization(iequals(word, "MAX") || iequals(word, "MAXIMIZE"));
-    if (show_file_load_info) ZR_FORMAT_LOG(info, "  %4s file tag : <%s>; value = <%s>", tag, "OBJSENSE", w);
+    if (show_load_info) ZR_FORMAT_LOG(info, "  %4s file tag : <%s>; value = <%s>", format_tag, "OBJSENSE", w);
     return;
   }
   read_error();
-  ZR_FORMAT_LOG(warning, "Unknown %s value <%s> in %s file! \t__ Info: %s", "OBJSENSE", w, tag, position_text());
+  ZR_FORMAT_LOG(warning, "Unknown %s value <%s> in %s file! \t__ Info: %s", "OBJSENSE", w, format_tag, position_text());
 }
 
 void mps_parser::read_rows_record(std::string_view word, std::string_view line, size_t& cur) {
@@ -624,11 +624,11 @@ void mps_parser::read_rows_record(std::string_view word, std::string_view line, 
     // A free row without a name bounds nothing and is left out; a constraint without one fails the read.
     if (t == ineq_type::objective) {
       if (!objective_name_given)
-        ZR_FORMAT_LOG(warning, "Objective function name <%s> is empty in %s file! \t__ Info: %s", n, tag, position_text());
+        ZR_FORMAT_LOG(warning, "Objective function name <%s> is empty in %s file! \t__ Info: %s", n, format_tag, position_text());
       return;
     }
     read_error();
-    ZR_FORMAT_LOG(warning, "Equation name <%s> is wrong or empty in %s file! \t__ Info: %s", n, tag, position_text());
+    ZR_FORMAT_LOG(warning, "Equation name <%s> is wrong or empty in %s file! \t__ Info: %s", n, format_tag, position_text());
     return;
   }
   if (t != ineq_type::objective) {
@@ -644,19 +644,19 @@ void mps_parser::read_rows_record(std::string_view word, std::string_view line, 
     if (!objective_name_given)
       ZR_FORMAT_LOG(warning,
                     "Objective function already has name in %s file. First name <%s>; second name <%s>. \t__ Info: %s",
-                    tag, objective_name, n, position_text());
+                    format_tag, objective_name, n, position_text());
     add_row(name, ineq_type::objective);
   } else if (!objective_name_given) {
     read_error();
     std::string n(name);
-    ZR_FORMAT_LOG(warning, "Equation (row) name <%s> is duplicated in %s file! \t__ Info: %s", n, tag, position_text());
+    ZR_FORMAT_LOG(warning, "Equation (row) name <%s> is duplicated in %s file! \t__ Info: %s", n, format_tag, position_text());
   }
 }
 
 void mps_parser::read_columns_record(std::string_view column, std::string_view line, size_t& cur) {
   if (column.empty()) {  // a blank name field of a fixed-layout line
     read_error();
-    ZR_FORMAT_LOG(error, "Variable name (column) for %s is empty in %s file! \t__ Info: %s", "COLUMNS", tag,
+    ZR_FORMAT_LOG(error, "Variable name (column) for %s is empty in %s file! \t__ Info: %s", "COLUMNS", format_tag,
            position_text());
     return;
   }
@@ -664,7 +664,7 @@ void mps_parser::read_columns_record(std::string_view column, std::string_view l
   if (!get_word(row, line, cur)) {
     read_error();
     std::string r(row), c(column);
-    ZR_FORMAT_LOG(warning, "Equation name <%s> (row) for new variable <%s> is empty in %s file! \t__ Info: %s", r, c, tag,
+    ZR_FORMAT_LOG(warning, "Equation name <%s> (row) for new variable <%s> is empty in %s file! \t__ Info: %s", r, c, format_tag,
                   position_text());
     return;
   }
@@ -680,7 +680,7 @@ void mps_parser::read_columns_record(std::string_view column, std::string_view l
     bool err = false;
     if (!parse_double(v, line, cur, err)) {
       read_error();
-      ZR_FORMAT_LOG(warning, "%s format parsing error: incorrect double value (%.3f) in <%s>. \t__ Info: %s", tag, v,
+      ZR_FORMAT_LOG(warning, "%s format parsing error: incorrect double value (%.3f) in <%s>. \t__ Info: %s", format_tag, v,
                     "COLUMNS", position_text());
       return;
     }
@@ -689,10 +689,10 @@ void mps_parser::read_columns_record(std::string_view column, std::string_view l
     } else if (v != 0) {
       std::string r(row), c(column);
       if (pair == 0)
-        ZR_FORMAT_LOG(warning, "Unable to add variable  (%s, %s) = <%.3f> in %s file! \t__ Info: %s", r, c, v, tag,
+        ZR_FORMAT_LOG(warning, "Unable to add variable  (%s, %s) = <%.3f> in %s file! \t__ Info: %s", r, c, v, format_tag,
                       position_text());
       else
-        ZR_FORMAT_LOG(warning, "Unable to add second var(%s, %s) = <%.3f> in %s file! \t__ Info: %s", r, c, v, tag,
+        ZR_FORMAT_LOG(warning, "Unable to add second var(%s, %s) = <%.3f> in %s file! \t__ Info: %s", r, c, v, format_tag,
                       position_text());
     }
   }
@@ -701,7 +701,7 @@ void mps_parser::read_columns_record(std::string_view column, std::string_view l
     read_error();
     std::string e(extra);
     ZR_FORMAT_LOG(error, "Unexpected text <%s> after the last value of a <%s> record in %s file. \t__ Info: %s", e,
-           "COLUMNS", tag, position_text());
+           "COLUMNS", format_tag, position_text());
   }
 }
 
@@ -727,7 +727,7 @@ void mps_parser::read_rhs_ranges_record(std::string_view set_name, std::string_v
     if (!get_word(row, line, cur) || row.empty()) {
       read_error();
       std::string r(row);
-      ZR_FORMAT_LOG(warning, "Equation name <%s> (row) for %s is empty in %s file! \t__ Info: %s", r, sec, tag,
+      ZR_FORMAT_LOG(warning, "Equation name <%s> (row) for %s is empty in %s file! \t__ Info: %s", r, sec, format_tag,
                     position_text());
       return;
     }
@@ -739,13 +739,13 @@ void mps_parser::read_rhs_ranges_record(std::string_view set_name, std::string_v
     bool err = false;
     if (!parse_double(v, line, cur, err)) {
       read_error();
-      ZR_FORMAT_LOG(warning, "%s format parsing error: incorrect double value (%.3f) in <%s>. \t__ Info: %s", tag, v, sec,
+      ZR_FORMAT_LOG(warning, "%s format parsing error: incorrect double value (%.3f) in <%s>. \t__ Info: %s", format_tag, v, sec,
                     position_text());
       return;
     }
     if (std::isnan(v) || (!is_rhs && !std::isfinite(v))) {
       read_error();
-      ZR_FORMAT_LOG(error, "%s format: value of <%s> is not a finite number. \t__ Info: %s", tag, sec, position_text());
+      ZR_FORMAT_LOG(error, "%s format: value of <%s> is not a finite number. \t__ Info: %s", format_tag, sec, position_text());
       return;
     }
     std::string_view rn = cut_name(row);
@@ -756,16 +756,16 @@ void mps_parser::read_rhs_ranges_record(std::string_view set_name, std::string_v
       std::string r(rn);
       if (is_rhs)
         ZR_FORMAT_LOG(warning, "RHS <%f> of ignored row <%s> was not added. Invalid value in %s file! \t__ Info: %s", v,
-                      r, tag, position_text());
+                      r, format_tag, position_text());
       else
         ZR_FORMAT_LOG(warning, "Range <%f> of ignored row <%s> was not added. Invalid value in %s file! \t__ Info: %s",
-                      v, r, tag, position_text());
+                      v, r, format_tag, position_text());
     } else if (is_rhs && !objective_name.empty() && rn == objective_name) {
       set_objective_offset_from_rhs(rn, v);
     } else {
       read_error();
       std::string r(rn);
-      ZR_FORMAT_LOG(warning, "Equation name <%s> (row) for %s is invalid in %s file! \t__ Info: %s", r, sec, tag,
+      ZR_FORMAT_LOG(warning, "Equation name <%s> (row) for %s is invalid in %s file! \t__ Info: %s", r, sec, format_tag,
                     position_text());
       return;
     }
@@ -784,7 +784,7 @@ void mps_parser::read_bounds_record(std::string_view type_word, std::string_view
     get_word(word1, line, c2);
     get_word(word2, line, c2);
     std::string w(type_word), c(has_set ? word2 : word1);
-    ZR_FORMAT_LOG(warning, "Unknown bound type <%s> for variable <%s> in %s file! \t__ Info: %s", w, c, tag,
+    ZR_FORMAT_LOG(warning, "Unknown bound type <%s> for variable <%s> in %s file! \t__ Info: %s", w, c, format_tag,
                   position_text());
     return;
   }
@@ -798,7 +798,7 @@ void mps_parser::read_bounds_record(std::string_view type_word, std::string_view
     read_error();
     std::string c(column);
     ZR_FORMAT_LOG(warning, "Variable name <%s> (column) for %s is empty or invalid in %s file! \t__ Info: %s", c, "BOUNDS",
-                  tag, position_text());
+                  format_tag, position_text());
     return;
   }
   if (!set_name.empty() && !use_data_set(bounds_filter, set_name, "BOUNDS")) return;
@@ -807,14 +807,14 @@ void mps_parser::read_bounds_record(std::string_view type_word, std::string_view
   const bool given = parse_double(v, line, cur, err);
   if (err) {
     read_error();
-    ZR_FORMAT_LOG(error, "%s format parsing error: incorrect value in <%s>. \t__ Info: %s", tag, "BOUNDS",
+    ZR_FORMAT_LOG(error, "%s format parsing error: incorrect value in <%s>. \t__ Info: %s", format_tag, "BOUNDS",
            position_text());
     return;
   }
   if (!add_bound_info(type_word, column, v, given)) {
     read_error();
     std::string c(column);
-    ZR_FORMAT_LOG(warning, "Unable to add bound <%s> with value = <%.3f> in %s file! \t__ Info: %s", c, v, tag,
+    ZR_FORMAT_LOG(warning, "Unable to add bound <%s> with value = <%.3f> in %s file! \t__ Info: %s", c, v, format_tag,
                   position_text());
   }
 }
@@ -827,7 +827,7 @@ void mps_parser::read_quadobj_record(std::string_view word, std::string_view lin
     ZR_FORMAT_LOG(warning,
                   "Variable <%s> for quadratic coefficients of objective function from <%s> section is empty or invalid "
                   "in %s file! \t__ Info: %s",
-                  n, "QUADOBJ", tag, position_text());
+                  n, "QUADOBJ", format_tag, position_text());
     return;
   }
   expr_unit unit;
@@ -836,13 +836,13 @@ void mps_parser::read_quadobj_record(std::string_view word, std::string_view lin
   bool err = false;
   if (!parse_double(unit.value, line, cur, err)) {
     read_error();
-    ZR_FORMAT_LOG(warning, "%s format parsing error: incorrect double value (%.3f) in <%s>. \t__ Info: %s", tag,
+    ZR_FORMAT_LOG(warning, "%s format parsing error: incorrect double value (%.3f) in <%s>. \t__ Info: %s", format_tag,
                   unit.value, "QUADOBJ", position_text());
     return;
   }
   if (!add_quad_obj(unit)) {
     ZR_FORMAT_LOG(warning, "Unable to add variable <%s> or <%s> with value = <%.3f> in %s file! \t__ Info: %s",
-                  unit.name1, unit.name2, unit.value, tag, position_text());
+                  unit.name1, unit.name2, unit.value, format_tag, position_text());
     if (!near_zero(unit.value)) read_error();
   }
 }
@@ -857,7 +857,7 @@ bool mps_parser::parse_loaded_data() {
 
   std::string_view line;
   while (next_content_line(offset, line)) {
-    const size_t p = pos_in_line;
+    const size_t p = line_pos;
     if ((line[p] == '/' && p + 1 < line.size() && line[p + 1] == '/') || line[p] == comment_char) continue;
     if (section == mps_data_section::endata) break;  // what follows ENDATA is not model data
     if (p == 0) {
@@ -866,7 +866,7 @@ bool mps_parser::parse_loaded_data() {
       if (!as_record) continue;
     }
     // Data line (or the rest of a header line read as a record).
-    size_t cur = pos_in_line;
+    size_t cur = line_pos;
     // Fixed layout: data records start at the type field (ROWS, BOUNDS) or at the first name field.
     fixed_line = fixed_columns && p > 0;
     if (fixed_line)
@@ -880,7 +880,7 @@ bool mps_parser::parse_loaded_data() {
     switch (section) {
       case mps_data_section::none:
         read_error();
-        ZR_FORMAT_LOG(error, "%s file has a record before any section. \t__ Info: %s", tag, position_text());
+        ZR_FORMAT_LOG(error, "%s file has a record before any section. \t__ Info: %s", format_tag, position_text());
         break;
       case mps_data_section::sos:
       case mps_data_section::endata:
@@ -889,8 +889,8 @@ bool mps_parser::parse_loaded_data() {
         objective_name.assign(word);
         storage->set_objective_name(objective_name);
         objective_name_given = true;
-        if (show_file_load_info)
-          ZR_FORMAT_LOG(info, "  %4s file tag : <%s>; value = <%s>", tag, "OBJNAME", objective_name);
+        if (show_load_info)
+          ZR_FORMAT_LOG(info, "  %4s file tag : <%s>; value = <%s>", format_tag, "OBJNAME", objective_name);
         break;
       case mps_data_section::objsense: read_objsense_record(word); break;
       case mps_data_section::rows: read_rows_record(word, line, cur); break;
@@ -901,7 +901,7 @@ bool mps_parser::parse_loaded_data() {
       case mps_data_section::quadobj: read_quadobj_record(word, line, cur); break;
     }
   }
-  line_start = offset;
+  line_offset = offset;
   fixed_line = false;
   return finish_reading(t0);
 }
@@ -920,19 +920,19 @@ bool mps_parser::finish_reading(int64_t t0) {
     const auto& second = storage->get_col_info(e.second).get_name();
     ZR_LOG(error, ulmo,
            "%s file: <%s> is not symmetric: it gives %s for columns <%s> and <%s> but %s for <%s> and <%s>.",
-           tag, "QMATRIX", math::value_to_exact_string(asymmetry.value), first, second,
+           format_tag, "QMATRIX", math::value_to_exact_string(asymmetry.value), first, second,
            math::value_to_exact_string(asymmetry.mirror), second, first);
   }
   if (section != mps_data_section::endata) {
     // A file cut short reads as another, smaller problem.
     read_error();
-    ZR_FORMAT_LOG(error, "%s file ends without <%s>: it is incomplete.", tag, "ENDATA");
+    ZR_FORMAT_LOG(error, "%s file ends without <%s>: it is incomplete.", format_tag, "ENDATA");
   }
   if (verbose_mode && zero_value_count != 0)
     ZR_FORMAT_LOG(warning, "  After reading : total zero cells = %zd  (total non-zero cells = %zd)", zero_value_count,
            cells_read);
-  if (show_file_load_info && int_markers != 0)
-    ZR_FORMAT_LOG(info, "%3s file parser : total <INT-start> markers = %zd", tag, int_markers);
+  if (show_load_info && int_markers != 0)
+    ZR_FORMAT_LOG(info, "%3s file parser : total <INT-start> markers = %zd", format_tag, int_markers);
   const size_t objs = storage->calc_non_zero_objective_cell_count();
   const size_t expected = storage->get_cell_count() + objs;
   if (!failed && cells_read != expected) {
@@ -942,11 +942,11 @@ bool mps_parser::finish_reading(int64_t t0) {
                          static_cast<int>(cells_read), expected, storage->get_cell_count(), objs,
                          static_cast<int>(cells_read - expected))
                      .c_str();
-    ZR_FORMAT_LOG(warning, "%s format parsing warning: %s", tag, error_text);
+    ZR_FORMAT_LOG(warning, "%s format parsing warning: %s", format_tag, error_text);
   }
   if (storage->get_col_count() > 0 && !storage->check_column_infos()) {
     read_error();
-    ZR_FORMAT_LOG(warning, "%s format: invalid column infos (column names are empty)", tag);
+    ZR_FORMAT_LOG(warning, "%s format: invalid column infos (column names are empty)", format_tag);
   }
   apply_default_integer_bounds();
   check_var_bounds();
@@ -954,7 +954,7 @@ bool mps_parser::finish_reading(int64_t t0) {
   const size_t data_size = file_data.size();
   std::string().swap(file_data);
   current_line = {};
-  ZR_FORMAT_LOG(notice, "   %3s parser : {%s} parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag,
+  ZR_FORMAT_LOG(notice, "   %3s parser : {%s} parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", format_tag,
          section == mps_data_section::endata ? "OK" : "no <END>", storage->get_cell_count(), data_size,
          elapsed_text(t1 - t0));
   return !failed && !storage->is_empty();

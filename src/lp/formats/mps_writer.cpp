@@ -76,7 +76,7 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
     ZR_FORMAT_LOG(warning,
            "%s file <%s>: %zd column and %zd row names are written under new names (empty, repeated or not valid in "
            "the format)",
-           tag, target, names.renamed_cols, names.renamed_rows);
+           format_tag, target, names.renamed_cols, names.renamed_rows);
   const std::string& obj_name = names.objective;
 
   file_data.reserve(64 * (rows + cols + s.get_cell_count()) + 256);
@@ -180,7 +180,7 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
     double v = types[i] == ineq_type::less_equal ? u : l;
     if (v > c_max_finite || v < -c_max_finite) {
       ZR_FORMAT_LOG(warning, "Right hand side of row (index <%zd>, name <%s>, type <%s>) is infinite: it is not saved to %s file",
-             i, names.rows[i], type_letter(types[i]), tag);
+             i, names.rows[i], type_letter(types[i]), format_tag);
     } else if (v != 0.0) {
       rhs_line(names.rows[i], v);
     }
@@ -189,10 +189,14 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
   if (!ranges.empty()) {
     file_data += "RANGES\n";
     for (const auto& [i, v] : ranges) {
+      const std::string text = math::value_to_exact_string(v).c_str();
+      // Two finite borders far apart: their difference overflows.
+      if (v > c_max_finite || v < -c_max_finite)
+        ZR_FORMAT_LOG(warning, "Error in row (name <%s>): range value = %s", names.rows[i], text);
       file_data += "    rng       ";
       pad_append(file_data, names.rows[i], 16);
       file_data += "    ";
-      file_data += math::value_to_exact_string(v).c_str();
+      file_data += text;
       file_data += '\n';
     }
   }
@@ -215,7 +219,7 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
     } else if (t == var_type::semi || t == var_type::semi_int) {
       if (u == inf)
         ZR_FORMAT_LOG(warning, "Semi-variable <%s> has no upper bound: it cannot be saved to %s file correctly",
-               names.cols[j], tag);
+               names.cols[j], format_tag);
       bound_line(file_data, t == var_type::semi ? "SC" : "SI", name, math::value_to_exact_string(u).c_str());
       bound_line(file_data, "LO", name, math::value_to_exact_string(l).c_str());
     } else if (l == -inf && u == inf) {
@@ -259,7 +263,7 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
   file_data += "ENDATA\n";
 
   if (!services::write_str_to_file(target, file_data)) return false;
-  ZR_FORMAT_LOG(info, "%s data [size = %zd] successfully saved to file <%s>. Saving duration = %s", tag,
+  ZR_FORMAT_LOG(info, "%s data [size = %zd] successfully saved to file <%s>. Saving duration = %s", format_tag,
          file_data.size(), target, elapsed_text(now_microseconds() - t0));
   return true;
 }

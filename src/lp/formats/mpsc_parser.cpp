@@ -66,7 +66,7 @@ std::string decimal_text(const std::string& d, int e, bool negative) {
 }  // namespace
 
 mpsc_parser::mpsc_parser() {
-  tag = "MPSC";
+  format_tag = "MPSC";
   comment_char = ':';
   std::memset(decode_table, c_no_value, sizeof decode_table);
   const char* a = alphabet();
@@ -77,14 +77,14 @@ mpsc_parser::mpsc_parser() {
 mpsc_parser::~mpsc_parser() = default;
 
 bool mpsc_parser::save_data_to_file(const std::string& file_name) {
-  ZR_FORMAT_LOG(error, "Unable to save data to %s file : %s", tag, file_name);
+  ZR_FORMAT_LOG(error, "Unable to save data to %s file : %s", format_tag, file_name);
   return false;
 }
 
 void mpsc_parser::scream(const std::string& message) {
   read_error();
   ZR_FORMAT_LOG(error, "%s %s", message, position_text());
-  parse_ok = false;
+  parse_status = false;
 }
 
 char mpsc_parser::line_check_char(std::string_view line) const {
@@ -102,14 +102,14 @@ void mpsc_parser::record_check_char(std::string_view line) {
 
 std::string_view mpsc_parser::read_line() {
   while (read_offset < file_data.size()) {
-    line_start = read_offset;
+    line_offset = read_offset;
     std::string_view line;
     uint64_t breaks = 0;
     read_offset = next_line(read_offset, line, breaks);
     line_number += breaks;
     if (line.size() < 2 || line[0] == ':') continue;
     current_line = line;
-    pos_in_line = 0;
+    line_pos = 0;
     record_check_char(line);
     if (check_count >= c_check_every + 1 && !check_line())
       ZR_FORMAT_LOG(warning, "Checking line (%d) failed", static_cast<int>(line_number));
@@ -123,7 +123,7 @@ bool mpsc_parser::check_line() {
   bool ok = true;
   if (read_offset < file_data.size()) {
     std::string expected = check_chars.substr(0, check_count);
-    line_start = read_offset;
+    line_offset = read_offset;
     std::string_view line;
     uint64_t breaks = 0;
     read_offset = next_line(read_offset, line, breaks);
@@ -317,12 +317,12 @@ void mpsc_parser::parse_rows() {
       case 'N': case 'n':
         if (name.empty()) {
           read_error();
-          ZR_FORMAT_LOG(warning, "Objective function name <%s> is empty in %s file! \t__ Info: %s", name, tag,
+          ZR_FORMAT_LOG(warning, "Objective function name <%s> is empty in %s file! \t__ Info: %s", name, format_tag,
                  position_text());
         } else if (!objective_name.empty()) {
           // Another N row is a free row: it bounds nothing, so leaving it out changes no answer.
           ZR_FORMAT_LOG(warning, "Objective function name <%s> is duplicated in %s file! \t__ Info: %s", objective_name,
-                        tag, position_text());
+                        format_tag, position_text());
           add_row(name, zr::lp::ineq_type::objective);
         } else {
           objective_name = name;
@@ -419,20 +419,20 @@ void mpsc_parser::parse_column(const char* word, uint32_t count, mps_data_sectio
         // A cell without its column or row cannot be placed: the read fails.
         if (x_name.empty()) {
           read_error();
-          ZR_FORMAT_LOG(warning, "Var name <%s> (column) for new variable is empty in %s file! \t__ Info: %s", x_name, tag,
+          ZR_FORMAT_LOG(warning, "Var name <%s> (column) for new variable is empty in %s file! \t__ Info: %s", x_name, format_tag,
                         position_text());
           break;
         }
         if (y_name.empty()) {
           read_error();
           ZR_FORMAT_LOG(warning, "Equation name <%s> (row) for new variable <%s> is empty in %s file! \t__ Info: %s",
-                        y_name, x_name, tag, position_text());
+                        y_name, x_name, format_tag, position_text());
           break;
         }
         // add_new_cell logs and marks the read failed where it must
         if (!add_new_cell(y_name, x_name, value, false) && value != 0)
           ZR_FORMAT_LOG(warning, "Unable to add variable  (%s, %s) = <%.3f> in %s file! \t__ Info: %s", y_name, x_name,
-                        value, tag, position_text());
+                        value, format_tag, position_text());
         break;
       case mps_data_section::rhs:
       case mps_data_section::ranges: {
@@ -440,12 +440,12 @@ void mpsc_parser::parse_column(const char* word, uint32_t count, mps_data_sectio
         if (x_name.empty())
           ZR_FORMAT_LOG(warning, rhs ? "RHS name <%s> is empty in %s file! \t__ Info: %s"
                                      : "RANGE name <%s> is empty in %s file! \t__ Info: %s",
-                        x_name, tag, position_text());
+                        x_name, format_tag, position_text());
         if (y_name.empty()) {
           read_error();
           ZR_FORMAT_LOG(warning, rhs ? "Equation name <%s> (row) for RHS <%s> is empty in %s file! \t__ Info: %s"
                                      : "Equation name <%s> (row) for RANGE <%s> is empty in %s file! \t__ Info: %s",
-                        y_name, x_name, tag, position_text());
+                        y_name, x_name, format_tag, position_text());
         } else if (const uint64_t* r = find_name(row_index_map, cut_name(y_name))) {
           if (rhs) storage->set_row_rhs(*r, value);
           else storage->set_row_range(*r, value);
@@ -454,7 +454,7 @@ void mpsc_parser::parse_column(const char* word, uint32_t count, mps_data_sectio
         } else if (!is_ignored_row(cut_name(y_name))) {
           read_error();
           ZR_FORMAT_LOG(warning, "Equation name <%s> (row) for %s is invalid in %s file! \t__ Info: %s", y_name,
-                 rhs ? "RHS" : "RANGES", tag, position_text());
+                 rhs ? "RHS" : "RANGES", format_tag, position_text());
         }
         break;
       }
@@ -462,15 +462,15 @@ void mpsc_parser::parse_column(const char* word, uint32_t count, mps_data_sectio
         if (x_name.empty()) {
           read_error();
           ZR_FORMAT_LOG(warning, "Bound group <%s> for %s is empty or invalid in %s file! \t__ Info: %s", x_name,
-                        "BOUNDS", tag, position_text());
+                        "BOUNDS", format_tag, position_text());
         } else if (y_name.empty()) {
           read_error();
           ZR_FORMAT_LOG(warning, "Variable name <%s> (column) for %s is empty or invalid in %s file! \t__ Info: %s", y_name,
-                 "BOUNDS", tag, position_text());
+                 "BOUNDS", format_tag, position_text());
         } else if (!add_bound_info(bound_word(code), y_name, value, true)) {
           read_error();
           ZR_FORMAT_LOG(warning, "Unable to add bound <%s> with value = <%.3f> in %s file! \t__ Info: %s", y_name, value,
-                        tag, position_text());
+                        format_tag, position_text());
         }
         break;
       default:
@@ -483,7 +483,7 @@ void mpsc_parser::parse_column(const char* word, uint32_t count, mps_data_sectio
 bool mpsc_parser::save_result_mps_file() const {
   if (!save_mps_output) return false;
   if (mps_output.empty()) {
-    ZR_FORMAT_LOG(warning, "%s result_data (from %s file) is empty!", "MPS", tag);
+    ZR_FORMAT_LOG(warning, "%s result_data (from %s file) is empty!", "MPS", format_tag);
     return false;
   }
   std::string name;
@@ -493,7 +493,7 @@ bool mpsc_parser::save_result_mps_file() const {
     return false;
   }
   ZR_FORMAT_LOG(info, "%s data [size = %zd] from %s file <%s> successfully saved to file <%s>", "MPS",
-         mps_output.size(), tag, storage->get_file_name(), name);
+         mps_output.size(), format_tag, storage->get_file_name(), name);
   return true;
 }
 
@@ -521,7 +521,7 @@ bool mpsc_parser::parse_file_data(const std::string& file_name) {
       while (!rest.empty() && (is_blank(rest.back()) || rest.back() == '\r' || rest.back() == '\n')) rest.remove_suffix(1);
       if (!rest.empty()) {
         storage->set_model_name(std::string(rest));
-        if (show_file_load_info) ZR_FORMAT_LOG(info, "<%s> from %s file = <%s>", "NAME", tag, storage->get_model_name());
+        if (show_load_info) ZR_FORMAT_LOG(info, "<%s> from %s file = <%s>", "NAME", format_tag, storage->get_model_name());
       }
       out(std::string(name_line) + "\n");
     }
@@ -586,7 +586,7 @@ bool mpsc_parser::parse_file_data(const std::string& file_name) {
   parse_column("BOUNDS", s2[1], mps_data_section::bounds);
   if (check_count >= 2) check_line();
   out("ENDATA\n");
-  if (show_file_load_info) ZR_FORMAT_LOG(info, "Finding <ENDATA> in line: %d", static_cast<int>(line_number));
+  if (show_load_info) ZR_FORMAT_LOG(info, "Finding <ENDATA> in line: %d", static_cast<int>(line_number));
   check_count = 1;
   std::string_view after = read_line();
   if (!after.empty()) {
@@ -596,14 +596,14 @@ bool mpsc_parser::parse_file_data(const std::string& file_name) {
   storage->update_objective_size(storage->get_col_count());
   bool result = true;
   if (!storage->check_column_infos()) {
-    ZR_FORMAT_LOG(error, "%s format: invalid column infos (column names are empty)", tag);
+    ZR_FORMAT_LOG(error, "%s format: invalid column infos (column names are empty)", format_tag);
     result = false;
   }
   if (failed) result = false;
   const size_t data_size = file_data.size();
   std::string().swap(file_data);
   current_line = {};
-  ZR_FORMAT_LOG(notice, "%s parser: <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag,
+  ZR_FORMAT_LOG(notice, "%s parser: <%zd> cells (data size = %zd bytes). Parsing duration = %s", format_tag,
          static_cast<size_t>(s1[3]), data_size, elapsed_text(now_microseconds() - t0));
   ZR_FORMAT_LOG(info, "     LP storage : %s", storage->to_string_ex());
   save_result_mps_file();

@@ -10,14 +10,14 @@
 namespace zr::ulmo {
 
 mtx_parser::mtx_parser() {
-  tag = "MTX";
+  format_tag = "MTX";
   comment_char = '%';
 }
 
 mtx_parser::~mtx_parser() = default;
 
 bool mtx_parser::save_data_to_file(const std::string& file_name) {
-  ZR_FORMAT_LOG(error, "Unable to save data to %s file : %s", tag, file_name);
+  ZR_FORMAT_LOG(error, "Unable to save data to %s file : %s", format_tag, file_name);
   return false;
 }
 
@@ -25,7 +25,7 @@ bool mtx_parser::parse_file_data(const std::string& file_name) {
   const int64_t t0 = now_microseconds();
   if (!load_data(file_name)) return false;
   reset_position();
-  parse_ok = false;
+  parse_status = false;
   bool size_read = false;
   int64_t R = 0, C = 0, N = 0;
   bool bad_size = false;
@@ -40,7 +40,7 @@ bool mtx_parser::parse_file_data(const std::string& file_name) {
   size_t offset = 0;
   std::string_view line;
   while (!bad_size && next_content_line(offset, line)) {
-    std::string_view l = line.substr(pos_in_line);
+    std::string_view l = line.substr(line_pos);
     if (l.size() >= 2 && l[0] == '/' && l[1] == '/') continue;
     if (l[0] == '%') {
       if (l.size() >= 6 && l.substr(2, 4) == "name") {
@@ -48,11 +48,11 @@ bool mtx_parser::parse_file_data(const std::string& file_name) {
         if (!rest.empty() && rest[0] == ':') rest.remove_prefix(1);
         if (!rest.empty() && rest[0] == ' ') rest.remove_prefix(1);
         std::string r(rest);
-        ZR_FORMAT_LOG(info, "Field <name> from %s file: <%s>", tag, r);
+        ZR_FORMAT_LOG(info, "Field <name> from %s file: <%s>", format_tag, r);
       }
       continue;
     }
-    size_t pos = pos_in_line;
+    size_t pos = line_pos;
     bool err = false;
     if (!size_read) {
       const char* texts[] = {"%s format parsing error: incorrect number of rows (%zd). \t__ Info: %s",
@@ -65,7 +65,7 @@ bool mtx_parser::parse_file_data(const std::string& file_name) {
         const int64_t limit = k == 2 ? entry_limit : dim_limit;
         if (!ok || v < 1 || v > limit || (k == 1 && R + v > dim_limit)) {
           if (ok && v > limit) error_text = "declared size exceeds what the file can hold";
-          ZR_FORMAT_LOG(error, texts[k], tag, static_cast<size_t>(ok ? v : (err ? v : 0)), position_text());
+          ZR_FORMAT_LOG(error, texts[k], format_tag, static_cast<size_t>(ok ? v : (err ? v : 0)), position_text());
           bad_size = true;
           break;
         }
@@ -86,26 +86,26 @@ bool mtx_parser::parse_file_data(const std::string& file_name) {
     int64_t i = 0, j = 0;
     if (!parse_integer(i, line, pos, err) || i < 1) {
       bad_entry = true;
-      ZR_FORMAT_LOG(warning, "%s format parsing error: incorrect row index (%zd). \t__ Info: %s", tag,
+      ZR_FORMAT_LOG(warning, "%s format parsing error: incorrect row index (%zd). \t__ Info: %s", format_tag,
              static_cast<size_t>(i - 1), position_text());
-      parse_ok = true;
+      parse_status = true;
       continue;
     }
     if (!parse_integer(j, line, pos, err) || j < 1) {
       bad_entry = true;
-      ZR_FORMAT_LOG(warning, "%s format parsing error: incorrect column index (%zd). \t__ Info: %s", tag,
+      ZR_FORMAT_LOG(warning, "%s format parsing error: incorrect column index (%zd). \t__ Info: %s", format_tag,
              static_cast<size_t>(j - 1), position_text());
-      parse_ok = true;
+      parse_status = true;
       continue;
     }
     double v = 1.0;
-    size_t vpos = pos_in_line;
+    size_t vpos = line_pos;
     if (!parse_double(v, line, vpos, err)) {
       if (err) {
         // A value token that is not a number is reported like a bad index.
         bad_entry = true;
-        ZR_FORMAT_LOG(warning, "%s format parsing error: incorrect value. \t__ Info: %s", tag, position_text());
-        parse_ok = true;
+        ZR_FORMAT_LOG(warning, "%s format parsing error: incorrect value. \t__ Info: %s", format_tag, position_text());
+        parse_status = true;
         continue;
       }
       v = 1.0;
@@ -115,7 +115,7 @@ bool mtx_parser::parse_file_data(const std::string& file_name) {
       ZR_FORMAT_LOG(warning,
              "%s format parsing error: incorrect row or column indexes [%d, %d]. Matrix resolution = {%zd, %zd} \t__ "
              "Info: %s",
-             tag, static_cast<int>(i - 1), static_cast<int>(j - 1), static_cast<size_t>(R), static_cast<size_t>(C),
+             format_tag, static_cast<int>(i - 1), static_cast<int>(j - 1), static_cast<size_t>(R), static_cast<size_t>(C),
              position_text());
       continue;
     }
@@ -131,17 +131,17 @@ bool mtx_parser::parse_file_data(const std::string& file_name) {
                          "mat(%zd) + objs(%zd) } _ Difference = %d.",
                          static_cast<int>(N), M + O, M, O, static_cast<int>(N - static_cast<int64_t>(M + O)))
                      .c_str();
-    ZR_FORMAT_LOG(warning, "%s format parsing warning: %s", tag, error_text);
+    ZR_FORMAT_LOG(warning, "%s format parsing warning: %s", format_tag, error_text);
     result = false;
   }
   if (!storage->check_column_infos()) {
-    ZR_FORMAT_LOG(warning, "%s format: invalid column infos (column names are empty)", tag);
+    ZR_FORMAT_LOG(warning, "%s format: invalid column infos (column names are empty)", format_tag);
     result = false;
   }
   const size_t data_size = file_data.size();
   std::string().swap(file_data);
   current_line = {};
-  ZR_FORMAT_LOG(notice, "%s parser: parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag, M,
+  ZR_FORMAT_LOG(notice, "%s parser: parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", format_tag, M,
          data_size, elapsed_text(t1 - t0));
   return result && !bad_entry && size_read && !storage->is_empty();
 }

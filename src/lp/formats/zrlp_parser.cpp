@@ -103,7 +103,7 @@ char get_tag_symbol(tag_type t) {
 }
 
 zrlp_parser::zrlp_parser() {
-  tag = "ZRLP";
+  format_tag = "ZRLP";
   comment_char = '#';
 }
 
@@ -145,8 +145,8 @@ bool zrlp_parser::read_number(std::string_view f, double& value) {
   error_text = "Number parsing error in '";
   error_text.append(f);
   error_text += "' ";
-  ZR_FORMAT_LOG(error, "%s format parsing error: incorrect number. \t__ Info: %s", tag, position_text());
-  parse_ok = false;
+  ZR_FORMAT_LOG(error, "%s format parsing error: incorrect number. \t__ Info: %s", format_tag, position_text());
+  parse_status = false;
   return false;
 }
 
@@ -176,10 +176,10 @@ bool zrlp_parser::parse_param(const std::string& key, const std::string& value) 
   const int64_t size_limit = static_cast<int64_t>(file_data.size());
   if (k == "name") {
     storage->set_model_name(value);
-    ZR_FORMAT_LOG(info, "Model %s from %s file = %s", "name", tag, value);
+    ZR_FORMAT_LOG(info, "Model %s from %s file = %s", "name", format_tag, value);
   } else if (k == "objective_name") {
     storage->set_objective_name(value);
-    ZR_FORMAT_LOG(info, "<%s> from %s file = %s", "objective_name", tag, value);
+    ZR_FORMAT_LOG(info, "<%s> from %s file = %s", "objective_name", format_tag, value);
   } else if (k == "rows") {
     if (n < 1 || n > size_limit) return false;
     storage->resize_row_infos_memory(static_cast<size_t>(n));
@@ -230,16 +230,16 @@ bool zrlp_parser::parse_file_data(const std::string& file_name) {
   uint64_t items = 0;
   size_t offset = 0;
   while (offset < file_data.size()) {
-    line_start = offset;
+    line_offset = offset;
     std::string_view line;
     uint64_t breaks = 0;
     offset = next_line(offset, line, breaks);
     line_number += breaks;
     process_line(line, items);
   }
-  line_start = offset;
+  line_offset = offset;
   const int64_t t1 = now_microseconds();
-  bool result = parse_ok;
+  bool result = parse_status;
   const size_t objs = storage->calc_non_zero_objective_cell_count();
   const size_t expected = storage->get_cell_count() + objs;
   if (items != expected) {
@@ -248,18 +248,18 @@ bool zrlp_parser::parse_file_data(const std::string& file_name) {
                          static_cast<int>(items), expected, storage->get_cell_count(), objs,
                          static_cast<int>(items - expected))
                      .c_str();
-    ZR_FORMAT_LOG(warning, "%s format parsing warning: %s", tag, error_text);
+    ZR_FORMAT_LOG(warning, "%s format parsing warning: %s", format_tag, error_text);
     result = false;
   }
   if (!storage->check_column_infos()) {
-    ZR_FORMAT_LOG(warning, "%s format: invalid column infos (column names are empty)", tag);
+    ZR_FORMAT_LOG(warning, "%s format: invalid column infos (column names are empty)", format_tag);
     result = false;
   }
   if (!check_counters()) result = false;
   const size_t data_size = file_data.size();
   std::string().swap(file_data);
   current_line = {};
-  ZR_FORMAT_LOG(notice, "%s parser: parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", tag,
+  ZR_FORMAT_LOG(notice, "%s parser: parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", format_tag,
          storage->get_cell_count(), data_size, elapsed_text(t1 - t0));
   return result && !storage->is_empty();
 }
@@ -269,26 +269,26 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
   current_line = line;
   size_t p = skip_blanks(line, 0);
   if (p >= line.size()) return;
-  pos_in_line = p;
+  line_pos = p;
   if ((line[p] == '/' && p + 1 < line.size() && line[p + 1] == '/') || line[p] == comment_char) return;
   size_t cut = line.find(comment_char, p + 1);
   if (cut != std::string_view::npos) line = line.substr(0, cut);
   const char tag_char = line[p];
   const tag_type kind = get_tag(tag_char);
   if (kind == tag_type::unknown) {
-    ZR_FORMAT_LOG(warning, "Unknown tag <%c> in %s file. \t__ Info: %s", tag_char, tag, position_text());
-    parse_ok = false;
+    ZR_FORMAT_LOG(warning, "Unknown tag <%c> in %s file. \t__ Info: %s", tag_char, format_tag, position_text());
+    parse_status = false;
     return;
   }
   if (kind == tag_type::param) {
-    pos_in_line = std::min(p + 2, line.size());
+    line_pos = std::min(p + 2, line.size());
     std::string key, value;
-    size_t pos = pos_in_line;
+    size_t pos = line_pos;
     while (get_key_and_value(key, value, line, pos)) {
-      pos_in_line = pos;
+      line_pos = pos;
       if (!parse_param(key, value)) {
-        parse_ok = false;
-        ZR_FORMAT_LOG(warning, "Unable to set %s input parameter at parsing: key <%s>, value <%s> \t__ Info: %s", tag,
+        parse_status = false;
+        ZR_FORMAT_LOG(warning, "Unable to set %s input parameter at parsing: key <%s>, value <%s> \t__ Info: %s", format_tag,
                key, value, position_text());
       }
     }
@@ -298,7 +298,7 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
   size_t ib = skip_blanks(line, std::min(p + 2, line.size()));
   if (ib >= line.size()) return;
   size_t ie = word_end(line, ib);
-  pos_in_line = ie;
+  line_pos = ie;
   int64_t index = 0;
   if (ie <= ib || !index_rule(line.substr(ib, ie - ib), index) || index < 0) return;
   const auto idx = static_cast<uint64_t>(index);
@@ -308,13 +308,13 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
       size_t fb = skip_blanks(line, ie);
       if (fb >= line.size()) return;
       size_t fe = word_end(line, fb);
-      pos_in_line = fe;
+      line_pos = fe;
       double v = 0;
       if (!read_number(line.substr(fb, fe - fb), v) || v == 0.0) return;
       if (!storage->add_objective_item(idx, v)) {
         ZR_FORMAT_LOG(warning, "Unable to set objective item: index = %zd, coef = %f __ Info: %s", idx, v,
                position_text());
-        parse_ok = false;
+        parse_status = false;
         return;
       }
       ++items;
@@ -348,15 +348,15 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
       size_t close = line.find(']', re);
       std::string_view name = close == std::string_view::npos ? std::string_view() : read_name(line, close + 1);
       if (name.empty()) {
-        parse_ok = false;
+        parse_status = false;
         ZR_FORMAT_LOG(warning, "Unable to get name: index = %zd __ Info: %s", idx, position_text());
       }
-      if (!name_fits(name)) parse_ok = false;
+      if (!name_fits(name)) parse_status = false;
       name = cut_name(name);
       if (idx >= storage->get_row_count()) {
         std::string n(name);
         ZR_FORMAT_LOG(warning, "Unable to set row info: index = %zd, name <%s> __ Info: %s", idx, n, position_text());
-        parse_ok = false;
+        parse_status = false;
         return;
       }
       zr::lp::row_info& r = storage->row_info_ref(idx);
@@ -370,7 +370,7 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
     case tag_type::column: {
       if (idx >= storage->get_col_count()) {
         ZR_FORMAT_LOG(warning, "Invalid index column = %zd __ Info: %s", idx, position_text());
-        parse_ok = false;
+        parse_status = false;
         return;
       }
       size_t gb = skip_blanks(line, ie);
@@ -409,10 +409,10 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
         name = read_name(line, gb);
       }
       if (name.empty()) {
-        parse_ok = false;
+        parse_status = false;
         ZR_FORMAT_LOG(warning, "Unable to get column(variable) name: index = %zd __ Info: %s", idx, position_text());
       }
-      if (!name_fits(name)) parse_ok = false;
+      if (!name_fits(name)) parse_status = false;
       name = cut_name(name);
       zr::lp::name_string ns;
       ns.setn(name.data(), static_cast<uint32_t>(name.size()));
@@ -423,13 +423,13 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
       size_t cb = skip_blanks(line, ie);
       if (cb >= line.size()) return;
       size_t ce = word_end(line, cb);
-      pos_in_line = ce;
+      line_pos = ce;
       int64_t col = 0;
       if (ce <= cb || !index_rule(line.substr(cb, ce - cb), col) || col < 0) return;
       size_t vb = skip_blanks(line, ce);
       if (vb >= line.size()) return;
       size_t ve = word_end(line, vb);
-      pos_in_line = ve;
+      line_pos = ve;
       double v = 0;
       if (!read_number(line.substr(vb, ve - vb), v) || v == 0.0) return;
       if (!storage->add_cell(idx, static_cast<uint64_t>(col), v)) {
@@ -472,7 +472,7 @@ bool zrlp_parser::check_counters() const {
 zr::static_string_t<194> zrlp_parser::build_bound_str(size_t column) const {
   zr::static_string_t<194> out;
   if (!storage || storage->is_empty()) {
-    ZR_FORMAT_LOG(error, "LP storage for <%s> file is empty!", tag);
+    ZR_FORMAT_LOG(error, "LP storage for <%s> file is empty!", format_tag);
     return out;
   }
   if (column >= storage->get_col_count()) return out;
@@ -567,7 +567,7 @@ bool zrlp_parser::save_data_to_file(const std::string& file_name) {
   if (!services::write_str_to_file(target, file_data)) return false;
   const size_t size = file_data.size();
   std::string().swap(file_data);
-  ZR_FORMAT_LOG(info, "%s data [size = %zd] successfully saved to file <%s>. Saving duration = %s", tag, size, target,
+  ZR_FORMAT_LOG(info, "%s data [size = %zd] successfully saved to file <%s>. Saving duration = %s", format_tag, size, target,
          elapsed_text(now_microseconds() - t0));
   return true;
 }

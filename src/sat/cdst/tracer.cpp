@@ -117,20 +117,13 @@ void Tracer::put_clause_line(const raw_clause& c, char kind) {
   else put_chars_raw_clause(c, kind);
 }
 
-// Whole lines are collected and handed to the file in blocks: one call per line dominated
-// the cost of tracing.
+// A line is built completely, then handed to the file in one write.
 void Tracer::write_line() {
-  if (line.size() >= c_write_block) write_pending();
-}
-
-void Tracer::write_pending() {
   if (!line.empty() && file) file->write_buf(line.data(), line.size());
   line.clear();
 }
 
-Tracer::~Tracer() {
-  if (is_open()) write_pending();
-}
+Tracer::~Tracer() = default;
 
 // ------------------------------------------------------------------------------------------
 // Formats
@@ -319,7 +312,6 @@ void Tracer::veripb_finalize_proof(uint32_t id) {
 }
 
 bool Tracer::flush() {
-  if (is_open()) write_pending();
   if (flushed) return true;
   if (missing("flush", "Tracer file not found (flush). File: <%s>")) return false;
   file->flush();
@@ -330,7 +322,6 @@ bool Tracer::flush() {
 bool Tracer::close() {
   if (!flushed) flush();
   if (missing("close", "Tracer file not found (close). File: <%s>")) return false;
-  write_pending();
   file->close();
   closed = true;
   return true;

@@ -55,8 +55,6 @@ class Tracer : public Observer {
   void put_binary_raw_clause(const raw_clause& c, char kind);
   void put_chars_raw_clause(const raw_clause& c, char kind);
   void write_line();
-  void write_pending();
-  static constexpr size_t c_write_block = 1 << 16;
 
   void drat_add_clause(const raw_clause& c);
   void drat_delete_clause(const raw_clause& c);

@@ -23,9 +23,6 @@ constexpr uint64_t c_max_variable = (uint64_t(1) << 30) - 1;
 // the declared count only while it stays this close to the largest variable used.
 constexpr uint64_t c_declared_var_slack = uint64_t(1) << 20;
 
-// A storage that never received anything: no declared variables and no literals.
-bool blank_storage(const zr::sat::cnf_storage& s) { return s.get_variable_count() == 0 && s.get_input_lits().empty(); }
-
 }  // namespace
 
 // ------------------------------------------------------------------------------------------
@@ -104,6 +101,10 @@ bool glcs_algorithm_impl::parse_input() {
 bool glcs_algorithm_impl::add_clauses_to_solver(std::shared_ptr<zr::sat::cnf_storage>& storage) {
   if (!storage) {
     ZR_LOGF(error, glcs, "add_clauses_to_solver", "CNF storage is missing!");
+    return false;
+  }
+  if (storage->is_empty()) {
+    ZR_LOGF(warning, glcs, "add_clauses_to_solver", "Input CNF storage is empty: %s", storage->to_string());
     return false;
   }
   if (!solver) {
@@ -188,7 +189,7 @@ int glcs_algorithm_impl::run() {
   }
   std::shared_ptr<zr::sat::cnf_storage> storage = cnf_storage;
   if (storage) {
-    if (blank_storage(*storage)) {
+    if (storage->is_empty()) {
       ZR_LOGF(error, glcs, "app_main", "Failed to parse input CNF file <%s>. (%d)", cnf_file_name.c_str(), 101);
       return stop_with_error();
     }

@@ -233,6 +233,12 @@ bool ksat_solver::init_input() {
   if (!parser || !parser->storage) return false;
   print_section("input");
   std::shared_ptr<zr::sat::cnf_storage> storage = parser->storage;
+  if (storage->is_empty()) {
+    ZR_LOGF(error, ksat, "init_input",
+            "Parsing information is empty: number of variables or clauses is zero. (vars = %d, clauses = %d)",
+            static_cast<int>(storage->get_variable_count()), static_cast<int>(storage->get_clause_count()));
+    return false;
+  }
   const auto& lits = storage->get_input_lits();
   const uint64_t start_us = zr::get_system_time();
   // a header far above the variables used does not size the tables

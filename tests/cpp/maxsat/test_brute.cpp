@@ -8,6 +8,8 @@
 // hard clauses and fractional weights.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -187,21 +189,24 @@ TEST_P(MaxsatBrute, FindsTheOptimum) {
 INSTANTIATE_TEST_SUITE_P(EveryConfiguration, MaxsatBrute, ::testing::Range(size_t{0}, configs().size()));
 
 // The instance as WCNF text with every weight divided by 10^decimals. The old format puts the
-// top one above the heaviest soft weight and writes hard clauses at or above it.
+// top one above the heaviest soft weight and writes hard clauses at or above it. A file holds no
+// weight of 0 (its reader refuses one); such a clause costs nothing and is left out.
 std::string to_wcnf_text(const instance& in, std::mt19937& rng, int decimals, bool old_format) {
   auto text = [&](uint64_t w) { return zr::wit::witness_data::decimal_text(static_cast<int64_t>(w), decimals); };
   uint64_t heaviest = 0;
   for (uint64_t w : in.weights) heaviest = std::max(heaviest, w);
   const uint64_t top = heaviest + 1;
+  const size_t weighted = static_cast<size_t>(std::count_if(in.weights.begin(), in.weights.end(), [](uint64_t w) { return w != 0; }));
   std::string out;
   if (old_format)
-    out = "p wcnf " + std::to_string(in.vars) + " " + std::to_string(in.hard.size() + in.soft.size()) + " " + text(top) + "\n";
+    out = "p wcnf " + std::to_string(in.vars) + " " + std::to_string(in.hard.size() + weighted) + " " + text(top) + "\n";
   for (const Clause& c : in.hard) {
     out += old_format ? text(top + rng() % 3) : std::string("h");
     for (int l : c) out += " " + std::to_string(l);
     out += " 0\n";
   }
   for (size_t i = 0; i < in.soft.size(); ++i) {
+    if (in.weights[i] == 0) continue;
     out += text(in.weights[i]);
     for (int l : in.soft[i]) out += " " + std::to_string(l);
     out += " 0\n";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/test_files.hpp"
+#include "core/log.hpp"
 #include "core/var_mapping.hpp"
 #include "model/cnf_parser.hpp"
 
@@ -235,6 +236,24 @@ struct reader_case {
   const char* err;                       // expected err_desc prefix ("" = any)
   std::vector<std::vector<int>> clauses;  // hard clauses expected (checked when ok or non-empty)
   size_t soft = 0;
+  const char* warning = "";               // a warning line expected to begin so ("" = not checked)
+};
+
+// Warning lines logged while the object lives.
+struct warnings : zr::logs::log_sink {
+  std::vector<std::string> lines;
+  zr::logs::log_sink* saved = zr::logs::installed_log_sink();
+  warnings() { zr::logs::install_log_sink(this); }
+  ~warnings() { zr::logs::install_log_sink(saved); }
+  void print_log(zr::logs::level_type level, zr::logs::module_type, int32_t, const char*, int32_t,
+                 const std::function<const char*()>& message) override {
+    if (level == zr::logs::level_type::warning) lines.push_back(message());
+  }
+  bool has(const char* prefix) const {
+    for (const std::string& l : lines)
+      if (l.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
 };
 
 TEST(dimacs, reader_table) {
@@ -247,9 +266,9 @@ TEST(dimacs, reader_table) {
       {"split clause", "cnf", "p cnf 3 1\n1 2\n-3 0\n", true, "", {{1, 2, -3}}},
       {"continued by lone 5", "cnf", "p cnf 5 1\n1 2\n5\n0\n", true, "", {{1, 2, 5}}},
       {"satlib trailer", "cnf", "p cnf 2 1\n1 2 0\n%\n0\n\n", true, "", {{1, 2}}},
-      {"double zero ends a clause and adds the empty one", "cnf", "p cnf 1 2\n1 0 0\n", true, "", {{1}, {}}},
+      {"second zero in a row is dropped", "cnf", "p cnf 1 1\n1 0 0\n", true, "", {{1}}, 0, "Empty clause (two zeros"},
       {"lone zero line is the empty clause", "cnf", "p cnf 1 2\n1 0\n0\n", true, "", {{1}, {}}},
-      {"empty clause counts against the header", "cnf", "p cnf 1 1\n1 0 0\n", false, "wrong number of clauses", {}},
+      {"dropped zero counts against the header", "cnf", "p cnf 1 2\n1 0 0\n", false, "wrong number of clauses", {{1}}, 0, "Empty clause (two zeros"},
       {"short garbage line", "cnf", "p cnf 1 1\nx\n1 0\n", false, "Integer parsing error", {}},
       {"header not at line start", "cnf", "xp cnf 1 1\n1 0\n", false, "", {}},
       {"dnf header", "cnf", "p dnf 1 2\n1 0\n-1 0\n", false, "", {}},
@@ -273,16 +292,17 @@ TEST(dimacs, reader_table) {
       {"unterminated last clause", "cnf", "p cnf 2 1\n1 0\n2\n", false, "", {{1}}},
       {"wcnf default top", "wcnf", "p wcnf 3 2\nh 1 2 0\n5 -1 3 0\n", true, "", {{1, 2}}, 1},
       {"wcnf top weight", "wcnf", "p wcnf 3 3 10\n10 1 0\n9 2 0\nh 3 0\n", true, "", {{1}, {3}}, 1},
-      {"wcnf comma weight", "wcnf", "p wcnf 2 2\n2,5 1 0\nh 2 0\n", false, "weight is not a positive number", {}},
-      {"wcnf negative weight", "wcnf", "p wcnf 2 2\n-1 1 0\nh 2 0\n", false, "weight is not a positive number", {}},
-      {"wcnf zero weight costs nothing and is dropped", "wcnf", "0 1 0\nh 2 0\n", true, "", {{2}}, 0},
+      {"wcnf comma weight", "wcnf", "p wcnf 2 2\n2,5 1 0\nh 2 0\n", false, "wrong number of clauses", {{2}}, 0, "Parsing WCNF warning: weight(0.000000)"},
+      {"wcnf negative weight", "wcnf", "p wcnf 2 2\n-1 1 0\nh 2 0\n", false, "wrong number of clauses", {{2}}, 0, "Parsing WCNF warning: weight(-1.000000)"},
+      {"headerless wcnf with a comma weight", "wcnf", "2,5 1 0\nh -1 0\n", false, "1 weighted lines without", {{-1}}, 0, "Parsing WCNF warning"},
+      {"headerless wcnf zero weight costs nothing and is dropped", "wcnf", "0 1 0\nh 2 0\n", true, "", {{2}}, 0, "Parsing WCNF warning"},
       {"wcnf fraction weight", "wcnf", "p wcnf 2 2\n1.5 1 0\nh 2 0\n", true, "", {{2}}, 1},
-      {"wcnf weight without digit before the point", "wcnf", "p wcnf 2 2\n.5 1 0\nh 2 0\n", false, "weight", {}},
+      {"wcnf weight without digit before the point", "wcnf", "p wcnf 2 2\n.5 1 0\nh 2 0\n", false, "wrong number of clauses", {{2}}, 0, "Parsing WCNF warning"},
       {"wcnf empty hard clause", "wcnf", "p wcnf 2 2 10\n10 0\n3 1 0\n", true, "", {{}}, 1},
       {"wcnf bad literal", "wcnf", "p wcnf 2 2\n3 1 x 0\nh 2 0\n", false, "Integer parsing error", {}},
       {"headerless wcnf", "wcnf", "3 1 2 0\nh -1 0\n", true, "", {{-1}}, 1},
       {"wcnf empty soft clause is kept", "wcnf", "p wcnf 1 2\n5 0\nh 1 0\n", true, "", {{1}}, 1},
-      {"wcnf zero weight counts against the header", "wcnf", "p wcnf 2 2\n0 1 0\nh 2 0\n", true, "", {{2}}, 0},
+      {"wcnf zero weight counts against the header", "wcnf", "p wcnf 2 2\n0 1 0\nh 2 0\n", false, "wrong number of clauses", {{2}}, 0, "Parsing WCNF warning"},
       {"wcnf nan top", "wcnf", "p wcnf 1 2 nan\n3 1 0\n4 -1 0\n", false, "top weight", {}},
       {"wcnf zero top", "wcnf", "p wcnf 1 2 0\n3 1 0\n4 -1 0\n", false, "top weight", {}},
       {"wcnf negative top", "wcnf", "p wcnf 1 2 -4\n3 1 0\n4 -1 0\n", false, "top weight", {}},
@@ -297,7 +317,11 @@ TEST(dimacs, reader_table) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    warnings logged;
     parse_result r = parse_text(c.text, c.ext);
+    if (*c.warning) {
+      EXPECT_TRUE(logged.has(c.warning));
+    }
     EXPECT_EQ(r.ok, c.ok) << r.err;
     if (*c.err) {
       EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;

@@ -3,6 +3,7 @@
 // bad-input paths and the option table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -183,7 +184,7 @@ TEST(glcs_frontend, storage_inputs) {
   const row rows[] = {
       {"satisfiable", {1, -2, 0, 2, 3, 0, -1, -3, 0}, 3, 10, 3},
       {"unsatisfiable", {1, 2, 0, -1, 0, -2, 0}, 2, 20, 0},
-      {"no clauses: all false", {}, 5, 10, 5},
+      {"no clauses: refused as empty", {}, 5, 101, 0},
       {"declared above the used variables", {1, 0}, 7, 10, 7},
       {"literal beyond the declared count creates its variable", {1, 0, -4, 0}, 2, 10, 4},
       {"open last clause becomes a clause", {1, 0, -1}, 1, 20, 0},
@@ -195,7 +196,9 @@ TEST(glcs_frontend, storage_inputs) {
   for (const row& r : rows) {
     auto s = std::make_shared<zr::sat::cnf_storage>();
     for (int l : r.lits) s->add_int(l);
+    // the counts a file's header declares
     s->set_variable_count(r.declared);
+    s->set_clause_count(static_cast<uint64_t>(std::count(r.lits.begin(), r.lits.end(), 0)));
     s->set_model_name("inline");
     s->set_cleaning_clauses(false);
     const run_result got = run_storage(s);
@@ -214,8 +217,6 @@ TEST(glcs_frontend, storage_inputs) {
         }
       }
       expect_model(*got.witness, cls);
-      if (r.lits.empty())
-        for (int v : got.witness->get_witness()) EXPECT_LT(v, 0) << r.name;
     }
   }
 }

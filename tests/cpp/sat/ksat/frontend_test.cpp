@@ -119,9 +119,10 @@ TEST(KsatFrontend, StorageResultsWitnessAndEmptyInputs) {
     int expected;
   };
   const std::vector<storage_case> cases = {
-      {"no clauses", {}, 3, false, 10},
-      {"no clauses and no variables", {}, 0, false, 10},
-      {"empty clause without variables", {{}}, 0, false, 20},
+      // a storage without variables or clauses is refused as empty
+      {"no clauses", {}, 3, false, 101},
+      {"no clauses and no variables", {}, 0, false, 101},
+      {"empty clause without variables", {{}}, 0, false, 101},
       {"empty clause after others", {{1, 2}, {}}, 2, false, 20},
       {"unit contradiction", {{1}, {-1}}, 1, false, 20},
       {"open last clause", {{1, 2}}, 2, true, 101},

@@ -109,11 +109,12 @@ TEST(KsatReader, BadFilesThroughBothReadersEndIn101) {
       "p cnf 2 1\n3 0\n",                    // above the header maximum
       "1 2 0\n",                             // clauses without a header
       "p cnf -1 1\n1 0\n",                   // negative header
+      "p cnf 5 0\n",                         // no clauses: nothing to solve
+      "p cnf 0 1\n0\n",                      // no variables
   };
   const std::vector<std::pair<std::string, int>> good = {
       {"p cnf 2 2\n1 2 0\n-1 0\n", 10},
       {"p cnf 1 2\n1 0\n-1 0\n", 20},
-      {"p cnf 5 0\n", 10},
   };
   int serial = 0;
   for (const char* univ : {"true", "false"}) {
@@ -133,10 +134,7 @@ TEST(KsatReader, BadFilesThroughBothReadersEndIn101) {
       EXPECT_EQ(m.run(), 101) << "reader univ=" << univ << " text " << text;
       EXPECT_FALSE(m.get_witness_data(zr::algorithm_type::ksat));
     }
-    auto texts_good = good;
-    // the universal reader skips a line holding a lone 0
-    if (std::string(univ) == "false") texts_good.push_back({"p cnf 0 1\n0\n", 20});
-    for (const auto& [text, expected] : texts_good) {
+    for (const auto& [text, expected] : good) {
       const std::string path =
           test_files::write_file(test_files::temp_dir("ksat_reader") / ("good" + std::to_string(++serial) + ".cnf"), text);
       m.set_params({{"input_cnf_file", path}});
