@@ -121,7 +121,8 @@ CASES += [("L1-vavo-cancelling-row.lp", ULMO, {}, 30, Fraction(-23, 3))]
 # -5 x1 + 100000009 x3 = 400000036 then gives x1 = 0: the maximum of 5 x0 - 4 x1 - 7 x2 + x3 is -39. Breaking
 # -4 x3 = -16 by 1e-7 (below the last digit of the fixed columns' share, 1.8e10) moves x1 to -0.5 and the objective to -37.
 CASES += [("L2-ulmo-cancelling-row.lp", family, s, 30, Fraction(-39))
-          for family, s in ((VAVO, {}), (VAVO, {"vavo.solver": "ipm"}), (ULMO, {}))]
+          for family, s in ((VAVO, {}), (VAVO, {"vavo.presolve": "false"}), (VAVO, {"vavo.solver": "ipm"}),
+                            (ULMO, {}))]
 CASES += [(f, VAVO, s, 20, f) for f in ("A12a.mps", "A12b.mps")
           for s in ({}, {"vavo.presolve": "false"}, {"vavo.dizo_use": "true", "vavo.presolve": "false"})]
 CASES += [("A08a.mps", family, s, 22, ([Fraction(9, 4), 0], [3, -4]))

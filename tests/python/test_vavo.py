@@ -134,6 +134,31 @@ def test_python_storage_statuses(cost, status, objective, tmp_path):
     m.stop()
 
 
+@pytest.mark.parametrize("cost", [(2.0, 1.0), None])
+@pytest.mark.parametrize("kind", [kve.ineq_type.unknown, kve.ineq_type.objective])
+def test_a_storage_row_without_a_constraint_type_is_refused_by_name(kind, cost, tmp_path):
+    # x + y >= 2 and a row x - y of borders [0, 1] that was never typed: no constraint, so no model to
+    # solve (without costs it was once solved as the range 0 <= x - y <= 1)
+    s = kve.lp_storage()
+    x, y = s.add_var("x"), s.add_var("y")
+    r1 = s.add_row_info(kve.ineq_type.greater_equal, "r1")
+    r2 = s.add_row_info(kind, "r2")
+    assert s.set_row_rhs(r1, 2.0) and s.set_row_borders(r2, 0.0, 1.0)
+    assert s.add_cell(r1, x, 1.0) and s.add_cell(r1, y, 1.0) and s.add_cell(r2, x, 1.0) and s.add_cell(r2, y, -1.0)
+    if cost is not None:
+        s.update_objective_size(2)
+        assert s.add_objective_item(x, cost[0]) and s.add_objective_item(y, cost[1])
+    m = manager(tmp_path)
+    m.set_input_lp_storage(s)
+    assert m.run() == 101
+    sol = m.get_lp_solution(VAVO)
+    assert sol is None or not sol.is_valid()
+    m.stop()
+    logs = "".join(open(os.path.join(tmp_path, f), errors="replace").read() for f in os.listdir(tmp_path)
+                   if f.endswith(".log"))
+    assert "Row 1 <r2> of LP storage" in logs
+
+
 def test_storage_with_columns_only_is_solved_and_without_columns_refused(tmp_path):
     # No rows and no cells: the bounds alone decide (minimise -x with x <= 3 gives -3).
     s = kve.lp_storage()

@@ -64,11 +64,14 @@ MODELS = {
     # optimum (30), its miss of 1 taken for the last bits of the terms
     "gcd_rows": ([col(0, INF), col(0, INF), col(0, 0, False)], [0, 0, 0],
                  [([1000000000000, -1000000000000, 1], 1, 1)], False),
+    # the same row with fixed columns whose parts make its side a multiple of the gcd: an optimum, never 20
+    "gcd_fixed": ([col(0, 3), col(0, 3), col(1, 1), col(1, 1)], [1, 1, 0, 0],
+                  [([1000000000000, -1000000000000, 1000000000000, 1], 1, 1)], True),
 }
 FILES = {"A02a": "A02a.mps", "A02b": "A02b.mps", "A04": "A04.mps", "A05a": "A05a.mps", "A05b": "A05b.mps",
          "f2_mip_unbounded": "f2_mip_unbounded.lp", "f2_mip_infeasible": "f2_mip_infeasible.lp", "u1303": "u1303.mps",
          "u5515": "u5515.mps", "gcd_ray": "gcd_ray.lp",
-         "gcd_rows": "gcd_rows.lp"}
+         "gcd_rows": "gcd_rows.lp", "gcd_fixed": "gcd_fixed.lp"}
 
 
 def violation(row, x):
@@ -194,33 +197,39 @@ def run(tmp_path, name, road, **extra):
 
 
 @pytest.mark.parametrize("road", list(ROADS))
-@pytest.mark.parametrize("name", ["A02a", "A02b", "A04", "f2_mip_unbounded", "f2_mip_infeasible", "u1303", "u5515"])
+@pytest.mark.parametrize("name", ["A02a", "A02b", "A04", "f2_mip_unbounded", "f2_mip_infeasible", "u1303", "u5515",
+                                  "gcd_fixed"])
 def test_statuses_are_what_was_proved(name, road, tmp_path):
     expected = answer(name)
     status, point, storage = run(tmp_path, name, road)
     same_model(storage, name)
-    assert status == expected, (name, road, status)
-    assert point is None or expected == 22, (name, road)  # a point of an unbounded model meets it (checked)
+    if expected in (20, 22):
+        assert status == expected, (name, road, status)
+        assert point is None or expected == 22, (name, road)  # a point of an unbounded model meets it (checked)
+    else:  # an exact optimum; the point met the rows (checked)
+        assert status == 30, (name, road, status)
+        assert sum(c * Fraction(v) for c, v in zip(MODELS[name][1], point)) == expected, (name, road, point)
 
 
 @pytest.mark.parametrize("road", list(ROADS))
 def test_an_unbounded_verdict_rests_on_a_point_whose_integer_terms_meet_the_rows(road, tmp_path):
     # the proof that a point exists may not take a miss of exactly known integer terms for their rounding:
-    # infeasible, or undecided where the search cannot tell
+    # infeasible (without presolve, by the gcd of the integer coefficients, as below)
     assert answer("gcd_ray") == 20
     status, point, storage = run(tmp_path, "gcd_ray", road)
     same_model(storage, "gcd_ray")
-    assert status in (20, 0) and point is None, (road, status)
+    assert status == 20 and point is None, (road, status)
 
 
 @pytest.mark.parametrize("road", list(ROADS))
 def test_an_optimum_rests_on_a_point_whose_integer_terms_meet_the_rows(road, tmp_path):
-    # the final checks may not take a miss of exactly known integer terms for their rounding either:
-    # infeasible, or a limit without a point where the search alone cannot prove it
+    # the final checks may not take a miss of exactly known integer terms for their rounding either; the
+    # unbounded integers leave the search without a leaf that refutes them, and without presolve the
+    # gcd of the equation's integer coefficients (1e12, no divisor of its side 1) is what proves it
     assert answer("gcd_rows") == 20
     status, point, storage = run(tmp_path, "gcd_rows", road, **{"vavo.time_limit": "5"})
     same_model(storage, "gcd_rows")
-    assert status in (20, 102) and point is None, (road, status)
+    assert status == 20 and point is None, (road, status)
 
 
 @pytest.mark.parametrize("road", list(ROADS))

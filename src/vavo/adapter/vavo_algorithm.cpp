@@ -123,6 +123,23 @@ int vavo_algorithm_impl::app_main() {
   // A storage from Python is the input when it has columns; rows, cells and costs may be missing.
   if (lp_storage && lp_storage->get_col_count() > 0) {
     lp_file_name = lp_storage->get_model_name();
+    // A row that was never typed (or an objective row) is no constraint: refused by name, also when the
+    // storage without costs or cells is loaded from a copy without the model check.
+    for (size_t i = 0; i < lp_storage->get_row_count(); i++) {
+      const zr::lp::row_info& row = lp_storage->get_row_info(i);
+      const zr::lp::ineq_type type = row.get_ineq_type();
+      if (type == zr::lp::ineq_type::equality || type == zr::lp::ineq_type::less_equal ||
+          type == zr::lp::ineq_type::greater_equal)
+        continue;
+      ZR_LOG(error, vavo,
+             "Row %zd <%s> of LP storage <%s> has the inequality type %s (%d) with borders [%g, %g]: a row to solve is "
+             "equality, less_equal or greater_equal.",
+             i, row.get_name().c_str(), lp_file_name.c_str(),
+             type == zr::lp::ineq_type::objective ? "objective" : "unknown", static_cast<int>(type),
+             row.get_left_border(), row.get_right_border());
+      ZR_LOG(error, vavo, "LP model is empty for solving.");
+      return fail();
+    }
     const auto holdable = holdable_storage(lp_storage);
     if (!holdable || !lp_model->init_from_storage(holdable, holdable == lp_storage) || lp_model->get_cols() == 0) {
       ZR_LOG(error, vavo, "LP model is empty for solving.");

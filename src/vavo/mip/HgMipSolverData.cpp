@@ -20,6 +20,47 @@ namespace {
 
 constexpr double kMaxFinite = std::numeric_limits<double>::max();
 
+// An equation whose unfixed columns are integers of integer coefficients meets its side only at
+// multiples of their gcd: the first one whose side, less the fixed columns' exact parts, lies farther
+// from every multiple than the tolerance allows (1e12 x - 1e12 y + z = 1 with z fixed at 0), or -1.
+// Integers throughout: the search alone never refutes it when the columns are unbounded.
+int equationWithoutIntegerPoint(const HgLp& model, const HgDomain& domain, const std::vector<int>& rowStart,
+                                const std::vector<int>& rowIndex, const std::vector<double>& rowValue, double tol) {
+  if (model.integrality_.empty()) return -1;
+  constexpr double kExact = 4611686018427387904.0;  // 2^62
+  auto exactInteger = [&](double v) { return std::fabs(v) < kExact && v == std::trunc(v); };
+  for (int i = 0; i < model.num_row_; ++i) {
+    const double side = model.row_upper_[i];
+    if (model.row_lower_[i] != side || !exactInteger(side)) continue;
+    __int128 rest = static_cast<int64_t>(side);
+    int64_t g = 0;
+    bool integral = true;
+    for (int k = rowStart[i]; k < rowStart[i + 1] && integral; ++k) {
+      const int j = rowIndex[k];
+      const double a = rowValue[k], l = domain.colLower[j];
+      integral = exactInteger(a);
+      if (!integral) break;
+      if (l == domain.colUpper[j]) {
+        integral = exactInteger(l);
+        if (integral) rest -= static_cast<__int128>(static_cast<int64_t>(a)) * static_cast<int64_t>(l);
+        continue;
+      }
+      integral = model.integrality_[j] == HgVarType::kInteger;
+      for (int64_t n = static_cast<int64_t>(std::fabs(a)); n != 0;) {
+        const int64_t t = g % n;
+        g = n;
+        n = t;
+      }
+    }
+    if (!integral || g == 0) continue;
+    __int128 r = rest % g;
+    if (r < 0) r += g;
+    const double miss = static_cast<double>(std::min<__int128>(r, g - r));
+    if (miss > tol * std::max(1.0, std::fabs(side))) return i;
+  }
+  return -1;
+}
+
 }  // namespace
 
 HgMipSolverData::HgMipSolverData(HgMipSolver& mipsolver)
@@ -229,7 +270,13 @@ void HgMipSolverData::runSetup() {
   // the start lets its implied bounds round onto integers within the tolerance
   // (1e10 x0 - (1e10 + 2) x1 <= -3e10 - 3 with x0 in [-2, 1], x1 in [0, 1] fixed both, 1 past the
   // side), and every node's LP then stays primal infeasible.
-  if (domain.infeasible || domain.rowBrokenByBounds() >= 0) {
+  const int noIntegerPoint =
+      domain.infeasible ? -1 : equationWithoutIntegerPoint(model, domain, rowStart, rowIndex, rowValue, feasibilityTolerance);
+  if (noIntegerPoint >= 0)
+    hgLogUser(options.log_options, HgLogType::kInfo,
+              "Row %d has no integer point: its side is no multiple of the gcd of its integer coefficients\n",
+              noIntegerPoint);
+  if (domain.infeasible || noIntegerPoint >= 0 || domain.rowBrokenByBounds() >= 0) {
     mipSolver.modelStatus = HgModelStatus::kInfeasible;
     updateLowerBound(kHgInf);
     prunedTreeWeight = HgCDouble(1.0);

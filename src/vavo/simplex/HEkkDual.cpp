@@ -9,6 +9,7 @@
 #include "vavo/lp_data/HgLpUtils.hpp"
 #include "vavo/simplex/PrimalSimplexK.hpp"
 #include "vavo/simplex/SimplexDataK.hpp"
+#include "vavo/util/HgUtils.hpp"
 
 namespace vavo {
 
@@ -737,7 +738,14 @@ void HEkkDual::chooseColumn(HVector* row_ep_) {
   analysis->simplexTimerStart(Chuzc1Clock);
   dualRow.chooseMakepack(&row_ap, 0);
   dualRow.chooseMakepack(row_ep_, num_col);
-  const double value_scale = ekk.getValueScale(dualRow.packedCount, dualRow.packedValue);
+  // A pivot is judged tiny against the entries of the variables that could enter: one that cannot
+  // move (a fixed column, an equation's slack) only has its dual updated (6000000002 for a column fixed
+  // at -3 made the only candidate of a row, 5e-8, tiny and the row without a pivot).
+  double movable_max = 0;
+  for (int k = 0; k < dualRow.packedCount; k++)
+    if (ekk.basis_.nonbasicMove_[dualRow.packedIndex[k]])
+      movable_max = std::max(movable_max, std::fabs(dualRow.packedValue[k]));
+  const double value_scale = nearestPowerOfTwoScale(movable_max);
   analysis->simplexTimerStop(Chuzc1Clock);
   const double growth_tolerance = ekk.options_->dual_simplex_pivot_growth_tolerance;
   for (int attempt = 0;; attempt++) {

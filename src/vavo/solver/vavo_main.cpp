@@ -45,6 +45,60 @@ int rowViolationsWithinRounding(const HgLp& lp, const HgSolution& solution, doub
   return count;
 }
 
+// The parts of fixed columns moved into the rows' sides for a solve, and back. They are data: kept in a
+// row, a huge part (6000000002 x0 with x0 = -3 beside -18000000034) hides in its rounding a break of
+// the rest of the row (-4 x3 = -16 broken by 1e-7 made the vertex of objective -37 of a model whose
+// only point has -39 look feasible to the simplex).
+struct FixedColumnShift {
+  std::vector<int> cols;
+  std::vector<double> values, row_lower, row_upper, offset;
+  std::vector<long double> parts;  // per row: the fixed columns' share of its activity
+
+  bool apply(HgLp& lp) {
+    if (!lp.a_matrix_.isColwise()) return false;
+    const HgSparseMatrix& a = lp.a_matrix_;
+    for (int j = 0; j < lp.num_col_; j++) {
+      const double v = lp.col_lower_[j];
+      if (v != lp.col_upper_[j] || v == 0 || !std::isfinite(v) || a.start_[j] == a.start_[j + 1]) continue;
+      cols.push_back(j);
+      values.push_back(v);
+    }
+    if (cols.empty()) return false;
+    row_lower = lp.row_lower_;
+    row_upper = lp.row_upper_;
+    offset.assign(1, lp.offset_);
+    parts.assign(lp.num_row_, 0.0L);
+    long double cost = 0;
+    for (size_t k = 0; k < cols.size(); k++) {
+      const int j = cols[k];
+      for (int p = a.start_[j]; p < a.start_[j + 1]; p++)
+        parts[a.index_[p]] += static_cast<long double>(a.value_[p]) * values[k];
+      cost += static_cast<long double>(lp.col_cost_[j]) * values[k];
+      lp.col_lower_[j] = lp.col_upper_[j] = 0;
+    }
+    lp.offset_ = static_cast<double>(lp.offset_ + cost);
+    for (int i = 0; i < lp.num_row_; i++) {
+      if (parts[i] == 0) continue;
+      if (std::isfinite(lp.row_lower_[i])) lp.row_lower_[i] = static_cast<double>(lp.row_lower_[i] - parts[i]);
+      if (std::isfinite(lp.row_upper_[i])) lp.row_upper_[i] = static_cast<double>(lp.row_upper_[i] - parts[i]);
+    }
+    return true;
+  }
+
+  void undo(HgLp& lp, HgSolution& solution) const {
+    for (size_t k = 0; k < cols.size(); k++) lp.col_lower_[cols[k]] = lp.col_upper_[cols[k]] = values[k];
+    lp.row_lower_ = row_lower;
+    lp.row_upper_ = row_upper;
+    lp.offset_ = offset[0];
+    if (!solution.value_valid) return;
+    if (static_cast<int>(solution.col_value.size()) == lp.num_col_)
+      for (size_t k = 0; k < cols.size(); k++) solution.col_value[cols[k]] = values[k];
+    if (static_cast<int>(solution.row_value.size()) == lp.num_row_)
+      for (int i = 0; i < lp.num_row_; i++)
+        if (parts[i] != 0) solution.row_value[i] = static_cast<double>(solution.row_value[i] + parts[i]);
+  }
+};
+
 }  // namespace
 
 void HgLinearObjective::clear() {
@@ -1159,7 +1213,18 @@ HgStatus vavo_solver::lpSolvePath(HgStatus return_status, bool undo_modification
       message = "Solving LP with useful basis";
     simplex_engine_.lp_name_ = message;
     if (useful) refineBasis(lp, solution_, basis_);
+    // Without presolve, the simplex sees the fixed columns' parts of the rows in their sides, as a
+    // presolve would; a solve from a useful basis (the MIP's node LPs) keeps the LP as it stands.
+    FixedColumnShift shift;
+    const bool shifted = presolve_off && !unconstrained && !useful && shift.apply(lp);
     const HgStatus call_status = timedSolveLp(lp, message, incumbent_lp_time);
+    if (shifted) {
+      shift.undo(lp, solution_);
+      // The engine's values and objectives were those of the shifted LP; its basis, factor and rays stay.
+      simplex_engine_.status_.has_fresh_rebuild = false;
+      simplex_engine_.status_.has_dual_objective = false;
+      simplex_engine_.status_.has_primal_objective = false;
+    }
     return_status = interpretCallStatus(lo, call_status, return_status, "callSolveLp");
     if (return_status == HgStatus::Error) return finish(HgStatus::Error);
   } else {
