@@ -12,11 +12,6 @@
 
 namespace vavo {
 
-namespace {
-// Phase switches and fruitless rebuilds beyond which a solve is numerically stuck.
-constexpr int kMaxPhaseSwitch = 100;
-}  // namespace
-
 HEkkDual::HEkkDual(SimplexDataK& simplex) : ekk_instance_(simplex), dualRow(simplex), dualRHS(simplex) {
   initialiseInstance();
   if (simplex.info_.simplex_strategy != kSimplexStrategyDual) initialiseInstanceParallel(simplex);
@@ -202,11 +197,6 @@ HgStatus HEkkDual::solve(bool pass_force_phase2) {
   while (solve_phase != kSolvePhaseOptimal) {
     const int iteration_count0 = ekk.iteration_count_;
     ekk.status_.has_dual_objective = false;
-    if (++num_phase_switch > kMaxPhaseSwitch) {
-      // The phases keep handing over to each other: numerical trouble.
-      ekk.model_status_ = HgModelStatus::kUnknown;
-      return ekk.returnFromSolve(HgStatus::Warning);
-    }
     if (solve_phase == kSolvePhaseUnknown) {
       ekk.initialiseBound(SimplexAlgorithm::kDual, kSolvePhaseUnknown, false);
       ekk.initialiseNonbasicValueAndMove();
@@ -305,10 +295,8 @@ void HEkkDual::solvePhase1() {
   // them a free move in the ratio test and then clear the move of their box (no entering column).
   dualRow.createFreelist();
   if (!info.backtracking_basis_valid) ekk.putBacktrackingBasis();
-  int fruitless_rebuilds = 0;
   for (;;) {
     analysis->simplexTimerStart(DualRebuildClock);
-    const int iteration_count_before = ekk.iteration_count_;
     rebuild();
     analysis->simplexTimerStop(DualRebuildClock);
     if (solve_phase == kSolvePhaseError) {
@@ -343,13 +331,6 @@ void HEkkDual::solvePhase1() {
         return;
       }
       break;
-    }
-    // Rebuilds without a basis change in between: the data cannot improve further.
-    fruitless_rebuilds = ekk.iteration_count_ == iteration_count_before ? fruitless_rebuilds + 1 : 0;
-    if (fruitless_rebuilds > 20) {
-      ekk.model_status_ = HgModelStatus::kUnknown;
-      solve_phase = kSolvePhaseTabooBasis;
-      return;
     }
   }
   if (ekk.solve_bailout_) return;
@@ -420,10 +401,8 @@ void HEkkDual::solvePhase2() {
   hgLogDev(options.log_options, HgLogType::kDetailed, "dual-phase-2-start\n");
   dualRow.createFreelist();
   if (!info.backtracking_basis_valid) ekk.putBacktrackingBasis();
-  int fruitless_rebuilds = 0;
   for (;;) {
     analysis->simplexTimerStart(DualRebuildClock);
-    const int iteration_count_before = ekk.iteration_count_;
     rebuild();
     analysis->simplexTimerStop(DualRebuildClock);
     if (solve_phase == kSolvePhaseError) {
@@ -463,12 +442,6 @@ void HEkkDual::solvePhase2() {
       }
       break;
     }
-    fruitless_rebuilds = ekk.iteration_count_ == iteration_count_before ? fruitless_rebuilds + 1 : 0;
-    if (fruitless_rebuilds > 20) {
-      ekk.model_status_ = HgModelStatus::kUnknown;
-      solve_phase = kSolvePhaseTabooBasis;
-      return;
-    }
   }
   if (ekk.solve_bailout_) return;
   if (dual_infeasibility_count > 0) {
@@ -497,11 +470,6 @@ void HEkkDual::solvePhase2() {
     ekk.model_status_ = HgModelStatus::kSolveError;
   } else {
     hgLogDev(options.log_options, HgLogType::kInfo, "problem-primal-infeasible\n");
-    if (solve_phase == kSolvePhase2) {
-      // No proof of infeasibility on this row yet: treat it as unusable and go on.
-      ekk.model_status_ = HgModelStatus::kUnknown;
-      solve_phase = kSolvePhaseTabooBasis;
-    }
   }
   if (debugDualSimplex("End of solvePhase2") == HgDebugStatus::kLogicalError) solve_phase = kSolvePhaseError;
 }
@@ -857,9 +825,7 @@ void HEkkDual::updateVerify() {
   SimplexDataK& ekk = ekk_instance_;
   if (rebuild_reason) return;
   double measure = -1;
-  // A column pivot of (nearly) zero cannot be pivoted on, however fresh the factor.
-  const bool trouble = std::fabs(alpha_col) < 1e-11 ||
-                       ekk.reinvertOnNumericalTrouble("HEkkDual::updateVerify", measure, alpha_col, alpha_row, 1e-7);
+  const bool trouble = ekk.reinvertOnNumericalTrouble("HEkkDual::updateVerify", measure, alpha_col, alpha_row, 1e-7);
   numerical_trouble = measure;
   if (trouble) rebuild_reason = kRebuildReasonPossiblySingularBasis;
 }
