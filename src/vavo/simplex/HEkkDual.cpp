@@ -291,9 +291,6 @@ void HEkkDual::solvePhase1() {
   hgLogDev(options.log_options, HgLogType::kDetailed, "dual-phase-1-start\n");
   ekk.initialiseBound(SimplexAlgorithm::kDual, solve_phase, false);
   ekk.initialiseNonbasicValueAndMove();
-  // Phase 1 boxes the free columns: a list of free columns left by an earlier phase 2 would give
-  // them a free move in the ratio test and then clear the move of their box (no entering column).
-  dualRow.createFreelist();
   if (!info.backtracking_basis_valid) ekk.putBacktrackingBasis();
   for (;;) {
     analysis->simplexTimerStart(DualRebuildClock);
@@ -482,10 +479,10 @@ void HEkkDual::rebuild() {
   const int reason_for_rebuild = rebuild_reason;
   rebuild_reason = kRebuildReasonNo;
   if (refactor_basis_matrix) {
-    // A singular basis goes back to the last nonsingular one or keeps the logicals the factor put
-    // in place of its dependent columns; either way the factor is usable.
-    if (!ekk.getNonsingularInverse() && edge_weight_mode == 2 && !info.backtracking_)
-      ekk.computeDualSteepestEdgeWeights();
+    if (!ekk.getNonsingularInverse()) {
+      solve_phase = kSolvePhaseError;
+      return;
+    }
     ekk.resetSyntheticClock();
   }
   ekk.debugNlaCheckInvert("HEkkDual::rebuild", -1);
