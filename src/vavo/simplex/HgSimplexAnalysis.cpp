@@ -871,6 +871,7 @@ void HgSimplexAnalysis::summaryReport() {
     }
     t += row + "\n";
   }
+  t += "\n";
   simplexReportLines(t);
   num_iteration_trace_record = saved_num;
 }
