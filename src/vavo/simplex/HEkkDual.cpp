@@ -661,7 +661,18 @@ void HEkkDual::chooseRow() {
       // The masked rows stay zero until the next rebuild recomputes the array.
       return;
     }
-    ekk.unitBtran(row_out, row_ep);
+    // BTRAN of the unit vector of row_out; its density is fed in once the row is chosen.
+    analysis->simplexTimerStart(BtranClock);
+    row_ep.clear();
+    row_ep.count = 1;
+    row_ep.index[0] = row_out;
+    row_ep.array[row_out] = 1;
+    row_ep.pack_flag = true;
+    const bool record = analysis->analyse_simplex_summary_data;
+    if (record) analysis->operationRecordBefore(kSimplexOperationTypeBtranEp, row_ep, ekk.info_.row_ep_density);
+    simplex_nla->btran(row_ep, ekk.info_.row_ep_density);
+    if (record) analysis->operationRecordAfter(kSimplexOperationTypeBtranEp, row_ep);
+    analysis->simplexTimerStop(BtranClock);
     if (edge_weight_mode != 2) break;
     const double updated_edge_weight = ekk.dual_edge_weight_[row_out];
     computed_edge_weight = ekk.simplex_in_scaled_space_ ? row_ep.norm2()
@@ -674,7 +685,7 @@ void HEkkDual::chooseRow() {
   const double value = baseValue[row_out], lower = baseLower[row_out], upper = baseUpper[row_out];
   delta_primal = value < lower ? value - lower : value - upper;
   move_out = delta_primal < 0 ? -1 : 1;
-  // unitBtran has fed the density of row_ep into row_ep_density.
+  ekk.updateOperationResultDensity(row_ep.count * inv_num_row, ekk.info_.row_ep_density);
 }
 
 bool HEkkDual::acceptDualSteepestEdgeWeight(double updated_edge_weight) {
