@@ -386,19 +386,15 @@ double SimplexDataK::factorSolveError() {
 double SimplexDataK::computeBasisCondition(const HgLp& lp, bool exact, bool report) const {
   const int nr = lp.num_row_, nc = lp.num_col_;
   if (nr <= 0 || !status_.has_invert) return 1;
-  // Solves with the basis matrix of lp's units: the layer's scale factors around the factor's solves.
+  // Solves with the basis matrix of lp's units: the layer applies its scale factors around the factor.
   const HSimplexNla& nla = simplex_nla_;
   auto ftranB = [&](HVector& v, double density) {
-    nla.applyBasisMatrixRowScale(v);
     nla.ftran(v, density);
     if (v.count < 0) v.reIndex();
-    nla.applyBasisMatrixColScale(v);
   };
   auto btranB = [&](HVector& v, double density) {
-    nla.applyBasisMatrixColScale(v);
     nla.btran(v, density);
     if (v.count < 0) v.reIndex();
-    nla.applyBasisMatrixRowScale(v);
   };
   HVector bs_cond_x, bs_cond_y, bs_cond_z, bs_cond_w;
   bs_cond_x.setup(nr);

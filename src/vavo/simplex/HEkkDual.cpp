@@ -13,11 +13,6 @@
 
 namespace vavo {
 
-namespace {
-// Phase switches and fruitless rebuilds beyond which a solve is numerically stuck.
-constexpr int kMaxPhaseSwitch = 100;
-}  // namespace
-
 HEkkDual::HEkkDual(SimplexDataK& simplex) : ekk_instance_(simplex), dualRow(simplex), dualRHS(simplex) {
   initialiseInstance();
   if (simplex.info_.simplex_strategy != kSimplexStrategyDual) initialiseInstanceParallel(simplex);
@@ -203,11 +198,6 @@ HgStatus HEkkDual::solve(bool pass_force_phase2) {
   while (solve_phase != kSolvePhaseOptimal) {
     const int iteration_count0 = ekk.iteration_count_;
     ekk.status_.has_dual_objective = false;
-    if (++num_phase_switch > kMaxPhaseSwitch) {
-      // The phases keep handing over to each other: numerical trouble.
-      ekk.model_status_ = HgModelStatus::kUnknown;
-      return ekk.returnFromSolve(HgStatus::Warning);
-    }
     if (solve_phase == kSolvePhaseUnknown) {
       ekk.initialiseBound(SimplexAlgorithm::kDual, kSolvePhaseUnknown, false);
       ekk.initialiseNonbasicValueAndMove();
@@ -302,14 +292,9 @@ void HEkkDual::solvePhase1() {
   hgLogDev(options.log_options, HgLogType::kDetailed, "dual-phase-1-start\n");
   ekk.initialiseBound(SimplexAlgorithm::kDual, solve_phase, false);
   ekk.initialiseNonbasicValueAndMove();
-  // Phase 1 boxes the free columns: a list of free columns left by an earlier phase 2 would give
-  // them a free move in the ratio test and then clear the move of their box (no entering column).
-  dualRow.createFreelist();
   if (!info.backtracking_basis_valid) ekk.putBacktrackingBasis();
-  int fruitless_rebuilds = 0;
   for (;;) {
     analysis->simplexTimerStart(DualRebuildClock);
-    const int iteration_count_before = ekk.iteration_count_;
     rebuild();
     analysis->simplexTimerStop(DualRebuildClock);
     if (solve_phase == kSolvePhaseError) {
@@ -344,13 +329,6 @@ void HEkkDual::solvePhase1() {
         return;
       }
       break;
-    }
-    // Rebuilds without a basis change in between: the data cannot improve further.
-    fruitless_rebuilds = ekk.iteration_count_ == iteration_count_before ? fruitless_rebuilds + 1 : 0;
-    if (fruitless_rebuilds > 20) {
-      ekk.model_status_ = HgModelStatus::kUnknown;
-      solve_phase = kSolvePhaseTabooBasis;
-      return;
     }
   }
   if (ekk.solve_bailout_) return;
@@ -421,10 +399,8 @@ void HEkkDual::solvePhase2() {
   hgLogDev(options.log_options, HgLogType::kDetailed, "dual-phase-2-start\n");
   dualRow.createFreelist();
   if (!info.backtracking_basis_valid) ekk.putBacktrackingBasis();
-  int fruitless_rebuilds = 0;
   for (;;) {
     analysis->simplexTimerStart(DualRebuildClock);
-    const int iteration_count_before = ekk.iteration_count_;
     rebuild();
     analysis->simplexTimerStop(DualRebuildClock);
     if (solve_phase == kSolvePhaseError) {
@@ -464,12 +440,6 @@ void HEkkDual::solvePhase2() {
       }
       break;
     }
-    fruitless_rebuilds = ekk.iteration_count_ == iteration_count_before ? fruitless_rebuilds + 1 : 0;
-    if (fruitless_rebuilds > 20) {
-      ekk.model_status_ = HgModelStatus::kUnknown;
-      solve_phase = kSolvePhaseTabooBasis;
-      return;
-    }
   }
   if (ekk.solve_bailout_) return;
   if (dual_infeasibility_count > 0) {
@@ -498,11 +468,6 @@ void HEkkDual::solvePhase2() {
     ekk.model_status_ = HgModelStatus::kSolveError;
   } else {
     hgLogDev(options.log_options, HgLogType::kInfo, "problem-primal-infeasible\n");
-    if (solve_phase == kSolvePhase2) {
-      // No proof of infeasibility on this row yet: treat it as unusable and go on.
-      ekk.model_status_ = HgModelStatus::kUnknown;
-      solve_phase = kSolvePhaseTabooBasis;
-    }
   }
   if (debugDualSimplex("End of solvePhase2") == HgDebugStatus::kLogicalError) solve_phase = kSolvePhaseError;
 }
@@ -515,10 +480,10 @@ void HEkkDual::rebuild() {
   const int reason_for_rebuild = rebuild_reason;
   rebuild_reason = kRebuildReasonNo;
   if (refactor_basis_matrix) {
-    // A singular basis goes back to the last nonsingular one or keeps the logicals the factor put
-    // in place of its dependent columns; either way the factor is usable.
-    if (!ekk.getNonsingularInverse() && edge_weight_mode == 2 && !info.backtracking_)
-      ekk.computeDualSteepestEdgeWeights();
+    if (!ekk.getNonsingularInverse()) {
+      solve_phase = kSolvePhaseError;
+      return;
+    }
     ekk.resetSyntheticClock();
   }
   ekk.debugNlaCheckInvert("HEkkDual::rebuild", -1);
@@ -697,7 +662,18 @@ void HEkkDual::chooseRow() {
       // The masked rows stay zero until the next rebuild recomputes the array.
       return;
     }
-    ekk.unitBtran(row_out, row_ep);
+    // BTRAN of the unit vector of row_out; its density is fed in once the row is chosen.
+    analysis->simplexTimerStart(BtranClock);
+    row_ep.clear();
+    row_ep.count = 1;
+    row_ep.index[0] = row_out;
+    row_ep.array[row_out] = 1;
+    row_ep.pack_flag = true;
+    const bool record = analysis->analyse_simplex_summary_data;
+    if (record) analysis->operationRecordBefore(kSimplexOperationTypeBtranEp, row_ep, ekk.info_.row_ep_density);
+    simplex_nla->btran(row_ep, ekk.info_.row_ep_density);
+    if (record) analysis->operationRecordAfter(kSimplexOperationTypeBtranEp, row_ep);
+    analysis->simplexTimerStop(BtranClock);
     if (edge_weight_mode != 2) break;
     const double updated_edge_weight = ekk.dual_edge_weight_[row_out];
     computed_edge_weight = ekk.simplex_in_scaled_space_ ? row_ep.norm2()
@@ -710,7 +686,7 @@ void HEkkDual::chooseRow() {
   const double value = baseValue[row_out], lower = baseLower[row_out], upper = baseUpper[row_out];
   delta_primal = value < lower ? value - lower : value - upper;
   move_out = delta_primal < 0 ? -1 : 1;
-  // unitBtran has fed the density of row_ep into row_ep_density.
+  ekk.updateOperationResultDensity(row_ep.count * inv_num_row, ekk.info_.row_ep_density);
 }
 
 bool HEkkDual::acceptDualSteepestEdgeWeight(double updated_edge_weight) {
@@ -865,9 +841,7 @@ void HEkkDual::updateVerify() {
   SimplexDataK& ekk = ekk_instance_;
   if (rebuild_reason) return;
   double measure = -1;
-  // A column pivot of (nearly) zero cannot be pivoted on, however fresh the factor.
-  const bool trouble = std::fabs(alpha_col) < 1e-11 ||
-                       ekk.reinvertOnNumericalTrouble("HEkkDual::updateVerify", measure, alpha_col, alpha_row, 1e-7);
+  const bool trouble = ekk.reinvertOnNumericalTrouble("HEkkDual::updateVerify", measure, alpha_col, alpha_row, 1e-7);
   numerical_trouble = measure;
   if (trouble) rebuild_reason = kRebuildReasonPossiblySingularBasis;
 }

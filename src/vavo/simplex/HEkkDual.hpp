@@ -197,9 +197,6 @@ class HEkkDual {
   int multi_chooseAgain = 1;
   MChoice multi_choice[kHgThreadLimit];
   MFinish multi_finish[kHgThreadLimit];
-
-  // Guards against numerical cycling between phases and rebuilds (never reached on sound data).
-  int num_phase_switch = 0;
 };
 
 }  // namespace vavo

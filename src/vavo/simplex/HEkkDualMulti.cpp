@@ -357,9 +357,7 @@ void HEkkDual::majorUpdate() {
     MFinish& finish = multi_finish[iFn];
     const double alpha_from_col = finish.col_aq->array[finish.row_out];
     const double alpha_from_row = finish.alpha_row;
-    // A column pivot of (nearly) zero cannot be pivoted on, however fresh the factor.
-    if (std::fabs(alpha_from_col) < 1e-11 ||
-        ekk.reinvertOnNumericalTrouble("HEkkDual::majorUpdate", numerical_trouble, alpha_from_col, alpha_from_row,
+    if (ekk.reinvertOnNumericalTrouble("HEkkDual::majorUpdate", numerical_trouble, alpha_from_col, alpha_from_row,
                                        1e-7)) {
       rebuild_reason = kRebuildReasonPossiblySingularBasis;
       majorRollback();

@@ -46,18 +46,13 @@ void HEkkDualRow::clear() {
 }
 
 void HEkkDualRow::chooseMakepack(const HVector* row, int offset) {
-  // Basic variables have no move and could never be candidates: they are left out of the pack.
-  const int8_t* flag = ekk_instance_.basis_.nonbasicFlag_.data();
   const int count = row->count;
   const int* index = row->index.data();
   const double* array = row->array.data();
   for (int k = 0; k < count; k++) {
     const int i = index[k];
-    const int var = i + offset;
-    const double value = array[i];
-    if (!flag[var] || value == 0) continue;
-    packedIndex[packedCount] = var;
-    packedValue[packedCount++] = value;
+    packedIndex[packedCount] = i + offset;
+    packedValue[packedCount++] = array[i];
   }
 }
 

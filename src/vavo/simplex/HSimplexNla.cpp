@@ -10,27 +10,42 @@
 
 namespace vavo {
 
-void HSimplexNla::setup(const HgLp* lp, int* basic_index, const HgOptions* options, const HgSparseMatrix* a,
+void HSimplexNla::setup(const HgLp* lp, int* basic_index, const HgOptions* options, HgTimer* timer,
+                        HgSimplexAnalysis* analysis, const HgSparseMatrix* a, double pivot_threshold,
                         int update_method) {
   setLpAndScalePointers(lp);
   num_row_ = lp->num_row_;
   num_col_ = lp->num_col_;
   basic_index_ = basic_index;
   options_ = options;
+  timer_ = timer;
+  analysis_ = analysis;
   report_ = false;
   factor_.setup(a->num_col_, a->num_row_, a->start_.data(), a->index_.data(), a->value_.data(), basic_index,
-                options->factor_pivot_threshold, options->factor_pivot_tolerance, options->debug_level,
-                &options->log_options, true, update_method);
+                pivot_threshold, options->factor_pivot_tolerance, options->debug_level, &options->log_options, true,
+                update_method);
+}
+
+void HSimplexNla::setPointers(const HgLp* for_lp, const HgSparseMatrix* factor_a_matrix, int* basic_index,
+                              const HgOptions* options, HgTimer* timer, HgSimplexAnalysis* analysis) {
+  setLpAndScalePointers(for_lp);
+  if (factor_a_matrix) factor_.setupMatrix(factor_a_matrix);
+  if (basic_index) basic_index_ = basic_index;
+  if (options) options_ = options;
+  if (timer) timer_ = timer;
+  if (analysis) analysis_ = analysis;
 }
 
 void HSimplexNla::clear() {
-  // The factor and the saved iterate stay: only the borrowed pointers go.
+  // The factor, the product-form record and the saved iterate stay: only the borrowed pointers go.
   lp_ = nullptr;
   scale_ = nullptr;
   basic_index_ = nullptr;
   options_ = nullptr;
+  timer_ = nullptr;
   analysis_ = nullptr;
   report_ = false;
+  build_synthetic_tick_ = 0;
 }
 
 void HSimplexNla::setLpAndScalePointers(const HgLp* for_lp) {
@@ -43,7 +58,19 @@ void HSimplexNla::setBasicIndexPointers(int* basic_index) {
   factor_.basic_index = basic_index;
 }
 
-int HSimplexNla::invert() { return factor_.build(factorClocks()); }
+void HSimplexNla::addCols(const HgLp* updated_lp) { setLpAndScalePointers(updated_lp); }
+
+void HSimplexNla::addRows(const HgLp* updated_lp, int* basic_index, const HgSparseMatrix* new_rows) {
+  setLpAndScalePointers(updated_lp);
+  setBasicIndexPointers(basic_index);
+  factor_.addRows(new_rows);
+}
+
+int HSimplexNla::invert() {
+  const int rank_deficiency = factor_.build(factorClocks());
+  build_synthetic_tick_ = factor_.build_synthetic_tick;
+  return rank_deficiency;
+}
 
 void HSimplexNla::update(HVector* aq, HVector* ep, int* row_out, int* hint) {
   reportPackValue("  pack: aq Bf ", aq, false);
@@ -290,18 +317,22 @@ HgDebugStatus HSimplexNla::debugReportInvertSolutionError(const std::string& nam
                                                           double residual_error, bool force) const {
   const HgLogOptions& log_options = options_->log_options;
   HgDebugStatus status = HgDebugStatus::kOk;
-  auto grade = [&](double error, const char* what, bool sets_status) {
+  auto grade = [&](double error, bool sets_status) {
     if (error == 0) return;
     const char* word = error > 1e-4 ? "Excessive" : error > 1e-8 ? "Large" : "Small";
     HgLogType type = error > 1e-4 ? HgLogType::kError : error > 1e-8 ? HgLogType::kWarning : HgLogType::kInfo;
     if (force) type = HgLogType::kInfo;
-    hgLogDev(log_options, type, "CheckINVERT:   %-9s (%9.4g) norm for %s%s %s error\n", word, error, name.c_str(),
-             transposed ? " transposed" : "", what);
+    if (sets_status)
+      hgLogDev(log_options, type, "CheckINVERT:   %-9s (%9.4g) norm for %s%s residual error\n", word, error,
+               name.c_str(), transposed ? "transposed " : "");
+    else
+      hgLogDev(log_options, type, "CheckINVERT:   %-9s (%9.4g) norm for %s%s solve error\n", word, error,
+               name.c_str(), transposed ? "transposed " : "");
     if (sets_status)
       status = error > 1e-4 ? HgDebugStatus::kError : error > 1e-8 ? HgDebugStatus::kWarning : HgDebugStatus::kOk;
   };
-  grade(solve_error, "solve", false);
-  grade(residual_error, "residual", true);
+  grade(solve_error, false);
+  grade(residual_error, true);
   return status;
 }
 
@@ -342,17 +373,10 @@ HgDebugStatus HSimplexNla::debugCheckInvert(const std::string& message, int alt_
         v.array[i] = b[i];
         v.index[v.count++] = i;
       }
-    if (!transposed) {
-      applyBasisMatrixRowScale(v);
+    if (!transposed)
       ftran(v, density);
-      if (v.count < 0) v.reIndex();
-      applyBasisMatrixColScale(v);
-    } else {
-      applyBasisMatrixColScale(v);
+    else
       btran(v, density);
-      if (v.count < 0) v.reIndex();
-      applyBasisMatrixRowScale(v);
-    }
     x.assign(v.array.begin(), v.array.begin() + nr);
   };
   HgRandom random(1);

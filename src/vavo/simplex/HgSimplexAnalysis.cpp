@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <mutex>
 
@@ -45,15 +46,8 @@ double maxFinite() { return std::numeric_limits<double>::max(); }
 
 }  // namespace
 
-void simplexReportLines(const std::string& text) {
-  size_t from = 0;
-  while (from < text.size()) {
-    size_t to = text.find('\n', from);
-    if (to == std::string::npos) to = text.size();
-    if (to > from) inner_log_d(text.substr(from, to - from).c_str());
-    from = to + 1;
-  }
-}
+// Developer reports are printed on standard output, not logged.
+void simplexReportLines(const std::string& text) { std::fputs(text.c_str(), stdout); }
 
 int intLog10(double value) {
   if (value <= 0) return 99;
@@ -877,6 +871,7 @@ void HgSimplexAnalysis::summaryReport() {
     }
     t += row + "\n";
   }
+  t += "\n";
   simplexReportLines(t);
   num_iteration_trace_record = saved_num;
 }

@@ -511,13 +511,13 @@ void SimplexDataK::initialiseForSolve() {
   if (status_.has_invert && simplex_nla_.factor_.update_method != info_.update_method && info_.update_count > 0)
     clearNlaInvertStatus();
   if (!status_.has_nla) {
-    simplex_nla_.setup(&lp_, basis_.basicIndex_.data(), options_, &lp_.a_matrix_, info_.update_method);
+    simplex_nla_.setup(&lp_, basis_.basicIndex_.data(), options_, timer_, &analysis_, &lp_.a_matrix_,
+                       info_.factor_pivot_threshold, info_.update_method);
     status_.has_nla = true;
     clearNlaInvertStatus();
   } else {
-    simplex_nla_.setLpAndScalePointers(&lp_);
-    simplex_nla_.options_ = options_;
-    simplex_nla_.factor_.setupMatrix(&lp_.a_matrix_);
+    simplex_nla_.setPointers(&lp_, &lp_.a_matrix_, nullptr, options_, timer_, &analysis_);
+    // The basis storage may have moved since the factor was set up.
     simplex_nla_.setBasicIndexPointers(basis_.basicIndex_.data());
     simplex_nla_.factor_.update_method = info_.update_method;
   }
@@ -533,7 +533,7 @@ void SimplexDataK::initialiseForSolve() {
   info_.update_limit = std::min(info_.update_limit, std::max(1, options_->simplex_update_limit));
   update_limit_option_ = info_.update_limit;
   info_.factor_pivot_threshold = options_->factor_pivot_threshold;
-  simplex_nla_.factor_.setPivotThreshold(info_.factor_pivot_threshold);
+  simplex_nla_.setPivotThreshold(info_.factor_pivot_threshold);
   info_.backtracking_basis_valid = false;
   info_.backtracking_ = false;
   info_.price_strategy = options_->simplex_price_strategy;
@@ -802,7 +802,7 @@ int SimplexDataK::computeFactor() {
   visited_bases_.insert(basis_.hash);
   simplex_stats_.num_invert++;
   factor_from_earlier_solve_ = false;
-  build_synthetic_tick_ = static_cast<int64_t>(simplex_nla_.factor_.build_synthetic_tick);
+  build_synthetic_tick_ = static_cast<int64_t>(simplex_nla_.build_synthetic_tick_);
   factor_record_.refactor_info = simplex_nla_.factor_.refactor_info;
   factor_record_.nonbasicMove = basis_.nonbasicMove_;
   factor_record_.valid = true;
@@ -1364,7 +1364,7 @@ bool SimplexDataK::reinvertOnNumericalTrouble(const std::string& method_name, do
       hgLogUser(options_->log_options, HgLogType::kWarning, "   Increasing Markowitz threshold to %g\n",
                 new_threshold);
       info_.factor_pivot_threshold = new_threshold;
-      simplex_nla_.factor_.setPivotThreshold(new_threshold);
+      simplex_nla_.setPivotThreshold(new_threshold);
     }
   }
   return trouble;
@@ -1873,11 +1873,7 @@ bool SimplexDataK::proofOfPrimalInfeasibility() {
   return gap > 1e-9 * std::max(1.0, std::fabs(rhs.value()));
 }
 
-void SimplexDataK::ftran(HVector& column, double expected_density) {
-  simplex_nla_.applyBasisMatrixRowScale(column);
-  simplex_nla_.ftran(column, expected_density);
-  simplex_nla_.applyBasisMatrixColScale(column);
-}
+void SimplexDataK::ftran(HVector& column, double expected_density) { simplex_nla_.ftran(column, expected_density); }
 
 void SimplexDataK::unscaleSimplex(const HgLp& lp) {
   if (!simplex_in_scaled_space_) return;

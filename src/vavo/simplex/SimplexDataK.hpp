@@ -288,26 +288,44 @@ struct SimplexIterate {
 // when the LP pointed at is held unscaled, and the scale helpers convert between the spaces.
 class HSimplexNla {
  public:
-  void setup(const HgLp* lp, int* basic_index, const HgOptions* options, const HgSparseMatrix* factor_a_matrix,
+  void setup(const HgLp* lp, int* basic_index, const HgOptions* options, HgTimer* timer,
+             HgSimplexAnalysis* analysis, const HgSparseMatrix* factor_a_matrix, double pivot_threshold,
              int update_method);
+  // Null arguments (all but the LP) leave their pointer as it is; the factor's basic index stays.
+  void setPointers(const HgLp* for_lp, const HgSparseMatrix* factor_a_matrix, int* basic_index,
+                   const HgOptions* options, HgTimer* timer, HgSimplexAnalysis* analysis);
   void clear();
   void setLpAndScalePointers(const HgLp* for_lp);
   void setBasicIndexPointers(int* basic_index);
+  // Columns added to the LP: the factor is untouched.
+  void addCols(const HgLp* updated_lp);
+  void addRows(const HgLp* updated_lp, int* basic_index, const HgSparseMatrix* new_rows);
   int invert();
+  bool setPivotThreshold(double new_pivot_threshold) { return factor_.setPivotThreshold(new_pivot_threshold); }
   // The calling thread's factorization clocks, when the analysis times the factor.
   HgTimerClock* factorClocks() const {
     return analysis_ != nullptr ? analysis_->getThreadFactorTimerClockPointer() : nullptr;
   }
+  // Solves in the space of the LP pointed at: B^-1 = S B^-1^ R and B^-T = R B^-T^ S, the scale
+  // steps skipped when scale_ is null.
   void ftran(HVector& rhs, double expected_density) const {
+    if (scale_) applyBasisMatrixRowScale(rhs);
     factor_.ftranCall(rhs, expected_density, factorClocks());
+    if (scale_) applyBasisMatrixColScale(rhs);
   }
   void btran(HVector& rhs, double expected_density) const {
+    if (scale_) applyBasisMatrixColScale(rhs);
     factor_.btranCall(rhs, expected_density, factorClocks());
+    if (scale_) applyBasisMatrixRowScale(rhs);
   }
   void update(HVector* aq, HVector* ep, int* row_out, int* hint);
   // Solves with the factor alone: B^-1 and B^-T of the scaled basis.
-  void ftranInScaledSpace(HVector& rhs, double expected_density) const { ftran(rhs, expected_density); }
-  void btranInScaledSpace(HVector& rhs, double expected_density) const { btran(rhs, expected_density); }
+  void ftranInScaledSpace(HVector& rhs, double expected_density) const {
+    factor_.ftranCall(rhs, expected_density, factorClocks());
+  }
+  void btranInScaledSpace(HVector& rhs, double expected_density) const {
+    factor_.btranCall(rhs, expected_density, factorClocks());
+  }
   void applyBasisMatrixColScale(HVector& rhs) const;
   void applyBasisMatrixRowScale(HVector& rhs) const;
   void unapplyBasisMatrixRowScale(HVector& rhs) const;
@@ -342,7 +360,10 @@ class HSimplexNla {
   HgSimplexAnalysis* analysis_ = nullptr;
   int* basic_index_ = nullptr;
   const HgOptions* options_ = nullptr;
+  HgTimer* timer_ = nullptr;
   bool report_ = false;
+  // The factor's synthetic tick count of its last build.
+  double build_synthetic_tick_ = 0;
   SimplexIterate saved_iterate_;
   ZErevor factor_;
 };
@@ -520,7 +541,7 @@ class SimplexDataK {
                                      double Kai, const double* dual_steepest_edge_array);
   void updateDualDevexWeights(const HVector* column, double new_pivotal_edge_weight);
   void resetSyntheticClock() {
-    build_synthetic_tick_ = static_cast<int64_t>(simplex_nla_.factor_.build_synthetic_tick);
+    build_synthetic_tick_ = static_cast<int64_t>(simplex_nla_.build_synthetic_tick_);
     total_synthetic_tick_ = 0;
   }
   int addBadBasisChange(int row_out, int variable_out, int variable_in, BadBasisChangeReason reason, bool taboo);

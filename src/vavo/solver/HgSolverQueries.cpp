@@ -311,9 +311,9 @@ HgStatus vavo_solver::basisSolveInterface(const std::vector<double>& rhs, double
     work.index[work.count++] = i;
   }
   if (transpose)
-    simplex_engine_.simplex_nla_.btran(work, 1.0);
+    simplex_engine_.simplex_nla_.btranInScaledSpace(work, 1.0);
   else
-    simplex_engine_.simplex_nla_.ftran(work, 1.0);
+    simplex_engine_.simplex_nla_.ftranInScaledSpace(work, 1.0);
   std::vector<double> result(num_row);
   for (int i = 0; i < num_row; i++) {
     double v = work.array[i];
@@ -373,7 +373,7 @@ HgStatus vavo_solver::getBasisInverseRowSparse(int row, HVector& row_ep) {
   row_ep.array[row] = v;
   row_ep.index[0] = row;
   row_ep.count = 1;
-  simplex_engine_.simplex_nla_.btran(row_ep, 1.0);
+  simplex_engine_.simplex_nla_.btranInScaledSpace(row_ep, 1.0);
   if (scale) {
     if (row_ep.count >= 0) {
       for (int k = 0; k < row_ep.count; k++) row_ep.array[row_ep.index[k]] *= scale->row[row_ep.index[k]];

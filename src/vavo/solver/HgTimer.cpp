@@ -54,11 +54,8 @@ double HgTimer::read(int id) const {
 }
 
 bool HgTimer::reportOnTolerance(const char* stamp, const std::vector<int>& ids, double ideal, double tolerance) {
-  // Developer reports go to the log at debug level, one message per line.
-  auto line = [](std::string text) {
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    inner_log_d(text.c_str());
-  };
+  // A developer report: printed on standard output.
+  auto line = [](const std::string& text) { std::fputs(text.c_str(), stdout); };
   const double total = read(run_clock);
   if (!report_flag || ids.empty()) return false;
   int64_t sum_calls = 0;

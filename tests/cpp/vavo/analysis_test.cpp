@@ -30,7 +30,8 @@ class VavoAnalysis : public testing::Test {
   std::unique_ptr<zr::global_root> root;
 };
 
-// Lines of the captured log whose message (after the log prefix) starts with `start`.
+// Lines of the captured output whose message starts with `start`: a log line after its prefix, a
+// developer report line (printed without one) as it stands.
 std::vector<std::string> messages(const std::string& log, const std::string& start) {
   std::vector<std::string> out;
   std::istringstream in(log);
@@ -38,8 +39,7 @@ std::vector<std::string> messages(const std::string& log, const std::string& sta
   const std::string tag = "[vavo] ";
   while (std::getline(in, line)) {
     const size_t at = line.find(tag);
-    if (at == std::string::npos) continue;
-    const std::string text = line.substr(at + tag.size());
+    const std::string text = at == std::string::npos ? line : line.substr(at + tag.size());
     if (text.compare(0, start.size(), start) == 0) out.push_back(text);
   }
   return out;
@@ -267,6 +267,8 @@ TEST_F(VavoAnalysis, ClockReportTolerance) {
     EXPECT_EQ(timer.reportOnTolerance("Stamp", c.ids, 2.0, c.tolerance), c.reported) << c.tolerance;
     const std::string log = cap.take();
     EXPECT_EQ(has(log, "Stamp-time  beta"), c.beta_line) << log;
+    // A developer report is printed as it stands, not as a log message.
+    EXPECT_FALSE(has(log, "] Stamp-time")) << log;
     if (c.reported) {
       EXPECT_TRUE(has(log, "Stamp-time  Operation                       :    Time     ( Total;  Ideal;  Local)")) << log;
       EXPECT_TRUE(has(log, "Stamp-time  SUM                             :  1.0000e+00")) << log;
