@@ -1112,8 +1112,6 @@ bool compiler::generate_template_formula() {
     if (!boolean || param.tseytin) util::append_text_to_file(result_file, template_text(data.tmpl) + "\n");
   }
   std::string().swap(formula_text);
-  // The variable texts serve only the clause texts of the deepest metrics level from here on.
-  if (!(metric && metrics_level >= 5)) std::vector<std::string>().swap(data.tmpl.names);
   if (data.aux_per_iteration() != 0 && combinations > static_cast<uint64_t>(c_int_max) / data.aux_per_iteration()) {
     add_error("the constraint needs more auxiliary variables than 32-bit literals allow");
     return false;
@@ -1229,23 +1227,33 @@ bool compiler::generate_constraints_by_foralls(const range_data_store& items) {
     generated = true;
     return false;
   }
+  // The template parts, each literal named by its text.
+  bxpr::Context context;
+  std::vector<bxpr::bx_t> parts;
+  std::vector<std::pair<bxpr::bx_t, int64_t>> soft;
+  template_parts_of(data.tmpl, context, data.template_formula, parts, soft);
+  if (parts.empty() && soft.empty()) return false;
   // The work items, one per combination, the first item varying slowest; all exist before any runs.
   std::vector<std::shared_ptr<generate_constraint_iteration>> work;
-  std::vector<int64_t> known(items.size(), 0);
-  uint64_t number = 0;
+  index_values known;
+  int32_t number = 0;
   auto expand = [&](auto& self, size_t k) -> void {
     if (k == items.size()) {
-      auto w = std::make_shared<generate_constraint_iteration>(data, *var_dict, id);
+      auto w = std::make_shared<generate_constraint_iteration>(data, context);
       w->set_aux_names(param.aux_names);
       w->set_metrics_level(metric ? metrics_level : 0);
-      w->set_iteration(number++, known);
+      w->set_known_indexes(known);
+      w->set_number(number++);
+      w->set_ranges(items);
+      w->set_template_parts(parts, soft);
+      w->set_mission(mission_.get());
       work.push_back(std::move(w));
       return;
     }
     const range_data& r = items[k];
     if (r.name.empty()) return;
     for (uint64_t v = 0; v < r.size(); ++v) {
-      known[k] = r.at(v);
+      known[r.name] = static_cast<int32_t>(r.at(v));
       self(self, k + 1);
     }
   };
@@ -1284,8 +1292,35 @@ bool compiler::generate_constraints_by_foralls(const range_data_store& items) {
   }
   if (!joined.error.empty()) add_error(joined.error);
   if (!joined.hard.empty() || !joined.soft.empty() || !joined.aux_names.empty()) result.push_back(std::move(joined));
+  data.template_formula.reset();
   generated = true;
   return true;
+}
+
+void compiler::template_parts_of(const clause_template& t, bxpr::Context& context, bxpr::bx_t& formula,
+                                 std::vector<bxpr::bx_t>& parts, std::vector<std::pair<bxpr::bx_t, int64_t>>& soft) {
+  std::vector<bxpr::bx_t> vars(t.names.size());
+  auto literal = [&](int32_t l) -> bxpr::bx_t {
+    bxpr::bx_t& v = vars[std::abs(l) - 1];
+    if (!v) v = context.get_var(t.names[std::abs(l) - 1]);
+    return l < 0 ? ~v : v;
+  };
+  std::vector<bxpr::bx_t> clauses, lits;
+  for (int32_t l : t.hard) {
+    if (l != 0) {
+      lits.push_back(literal(l));
+      continue;
+    }
+    clauses.push_back(bxpr::or_(lits));
+    lits.clear();
+  }
+  formula = bxpr::and_(clauses);
+  parts.clear();
+  const auto* op = dynamic_cast<const bxpr::Operator*>(formula.get());
+  if (op != nullptr && formula->kind != bxpr::BaseExpr::Kind::OR) parts = op->args;
+  else parts.push_back(formula);
+  soft.clear();
+  for (auto [l, w] : t.soft) soft.emplace_back(literal(l), w);
 }
 
 generated_block compiler::compile_block(uint64_t first, uint64_t count) const {
@@ -1309,12 +1344,23 @@ generated_block compiler::compile_block(uint64_t first, uint64_t count) const {
       return out;
     }
     // Auxiliaries numbered from the block's own count; place_blocks moves them up.
-    generate_constraint_iteration gen(t, *var_dict, id);
+    bxpr::Context context;
+    std::vector<bxpr::bx_t> parts;
+    std::vector<std::pair<bxpr::bx_t, int64_t>> soft;
+    bxpr::bx_t formula;
+    template_parts_of(t.tmpl, context, formula, parts, soft);
+    generate_constraint_iteration gen(t, context);
     gen.set_aux_names(param.aux_names);
     gen.set_metrics_level(metric ? metrics_level : 0);
-    gen.set_iteration(d, values);
+    index_values known;
+    for (size_t s = 0; s < foralls.size(); ++s) known[foralls[s].name] = static_cast<int32_t>(values[s]);
+    gen.set_known_indexes(known);
+    gen.set_number(static_cast<int32_t>(d));
+    gen.set_ranges(foralls);
+    gen.set_template_parts(parts, soft);
+    gen.set_mission(mission_.get());
     gen.set_aux_first(out.aux_used);
-    if (!gen.generate(out)) return out;
+    if (!gen.generate(out) || !out.error.empty()) return out;
     out.aux_used += t.aux_per_iteration();
     if (business_count() + out.aux_used > static_cast<uint64_t>(c_int_max)) {
       out.error = "variable numbers exceed the 32-bit literal range";
@@ -1398,7 +1444,6 @@ bool compiler::check_element_ranges() {
     const var_specification& spec = var_dict->specifications[v.array];
     for (size_t k = 0; k < v.index.size(); ++k) {
       const affine& a = v.index[k];
-      if (a.terms.empty()) continue;
       int64_t least = a.c, most = a.c;
       for (auto [slot, c] : a.terms) {
         least += c > 0 ? c * lo[slot] : c * hi[slot];

@@ -124,6 +124,10 @@ TEST(encoder, faulty_constraints_are_reported) {
       {"x[0 - 1]", "", "element out of range: x[-1]"},
       {"x[3]", "", "element out of range: x[3]"},
       {"bx.or_s([x[i + 1], x[0]])", "Foralls: {i: range(3)}", "element out of range: x[3] at i=2"},
+      // Compiled per combination: the element that does not exist is found when its text is read
+      // back; the clause without it would be a constraint not written.
+      {"bx.or_s([x[i * j], x[0]])", "Foralls: {i: range(3), j: range(3)}",
+       "Generating constraint iteration (IS_VAR): invalid index for var: x(4) at i=2, j=2"},
       {"x[0, 1]", "", "element out of range"},
       {"(x[0] * x[1] < 2)", "", "non-linear product"},
       {"(x[0] / 2 < 2)", "", "division of a variable"},
@@ -258,8 +262,8 @@ TEST(encoder, result_building_and_witness_fixing) {
   ASSERT_TRUE(e->generate_cnf());
   auto storage = e->get_cnf_storage();
   const clause_set cs = clauses_of(*storage);
-  // Literals of a hard clause are sorted by variable; witness entries of declared variables become units.
-  EXPECT_EQ(cs.hard, (std::vector<std::vector<int>>{{-1, 2, 4}, {1}, {-2}}));
+  // Literals of a hard clause keep the template's order; witness entries of declared variables become units.
+  EXPECT_EQ(cs.hard, (std::vector<std::vector<int>>{{4, -1, 2}, {1}, {-2}}));
   EXPECT_EQ(storage->get_model_name(), "test");
   EXPECT_EQ(storage->get_variable_count(), 6u);
   // The constraints were dropped: a second run builds an empty storage.
