@@ -8,6 +8,7 @@
 #include "core/ssb.hpp"
 #include "encoder/mission.hpp"
 #include <stdexcept>
+#include <string_view>
 
 namespace zr::enc {
 
@@ -19,11 +20,11 @@ constexpr int64_t c_int_max = std::numeric_limits<int32_t>::max();
 // precedence, unary signs and parentheses; the result is affine in the loop slots.
 class index_reader {
  public:
-  index_reader(const std::string& t, const std::vector<std::string>& l, const int64_t* v) : text(t), loops(l), values(v) {}
+  index_reader(std::string_view t, const std::vector<std::string>& l, const int64_t* v) : text(t), loops(l), values(v) {}
 
   bool read(affine& out, std::string& err) {
     if (!sum(out) || (skip(), pos != text.size())) {
-      err = error.empty() ? "cannot read the index '" + text + "'" : error;
+      err = error.empty() ? "cannot read the index '" + std::string(text) + "'" : error;
       return false;
     }
     return true;
@@ -37,7 +38,7 @@ class index_reader {
     if (error.empty()) error = e;
     return false;
   }
-  bool fits(int64_t v) { return v >= -c_int_max - 1 && v <= c_int_max ? true : fail("an index value does not fit 32 bits in '" + text + "'"); }
+  bool fits(int64_t v) { return v >= -c_int_max - 1 && v <= c_int_max ? true : fail("an index value does not fit 32 bits in '" + std::string(text) + "'"); }
   bool add(affine& a, const affine& b, int64_t sign) {
     a.c += sign * b.c;
     if (!fits(a.c)) return false;
@@ -72,7 +73,7 @@ class index_reader {
       affine b;
       if (!unary(b)) return false;
       if (op == '*') {
-        if (!out.terms.empty() && !b.terms.empty()) return fail("a product of loop indexes in '" + text + "'");
+        if (!out.terms.empty() && !b.terms.empty()) return fail("a product of loop indexes in '" + std::string(text) + "'");
         const affine& var = out.terms.empty() ? b : out;
         const int64_t k = out.terms.empty() ? out.c : b.c;
         affine r;
@@ -85,8 +86,8 @@ class index_reader {
           }
         out = std::move(r);
       } else {
-        if (!b.terms.empty() || !out.terms.empty()) return fail("a division of loop indexes in '" + text + "'");
-        if (b.c == 0) return fail("division by zero in '" + text + "'");
+        if (!b.terms.empty() || !out.terms.empty()) return fail("a division of loop indexes in '" + std::string(text) + "'");
+        if (b.c == 0) return fail("division by zero in '" + std::string(text) + "'");
         out.c /= b.c;
         if (!fits(out.c)) return false;
       }
@@ -109,12 +110,12 @@ class index_reader {
   bool primary(affine& out) {
     skip();
     out = affine{};
-    if (pos >= text.size()) return fail("an index ends early in '" + text + "'");
+    if (pos >= text.size()) return fail("an index ends early in '" + std::string(text) + "'");
     if (text[pos] == '(') {
       ++pos;
       if (!sum(out)) return false;
       skip();
-      if (pos >= text.size() || text[pos] != ')') return fail("an unclosed parenthesis in '" + text + "'");
+      if (pos >= text.size() || text[pos] != ')') return fail("an unclosed parenthesis in '" + std::string(text) + "'");
       ++pos;
       return true;
     }
@@ -122,25 +123,25 @@ class index_reader {
       int64_t v = 0;
       while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
         v = v * 10 + (text[pos++] - '0');
-        if (v > c_int_max + 1) return fail("an index value does not fit 32 bits in '" + text + "'");
+        if (v > c_int_max + 1) return fail("an index value does not fit 32 bits in '" + std::string(text) + "'");
       }
       out.c = v;
       return true;
     }
     const size_t start = pos;
     while (pos < text.size() && (std::isalnum(static_cast<unsigned char>(text[pos])) || text[pos] == '_')) ++pos;
-    if (pos == start) return fail("cannot read the index '" + text + "'");
-    const std::string name = text.substr(start, pos - start);
+    if (pos == start) return fail("cannot read the index '" + std::string(text) + "'");
+    const std::string_view name = text.substr(start, pos - start);
     for (size_t s = 0; s < loops.size(); ++s)
       if (loops[s] == name) {
         if (values != nullptr) out.c = values[s];
         else out.terms.emplace_back(static_cast<uint32_t>(s), 1);
         return true;
       }
-    return fail("unknown index name '" + name + "'");
+    return fail("unknown index name '" + std::string(name) + "'");
   }
 
-  const std::string& text;
+  std::string_view text;
   const std::vector<std::string>& loops;
   const int64_t* values;  // known loop values, or null for symbolic loops
   size_t pos = 0;
@@ -391,12 +392,14 @@ int64_t generate_constraint_iteration::parse_var(const std::string& text, int32_
     return -1;
   }
   const auto business = static_cast<int32_t>(dict->business_var_count());
-  const std::string prefix = text.substr(from, split - from);
-  const std::string rest = text.substr(split + 1);
+  const std::string_view whole(text);
+  const std::string_view prefix = whole.substr(from, split - from);
+  const std::string_view rest = whole.substr(split + 1);
+  name_buffer.assign(prefix.substr(0, c_name_capacity));
   // pb_n and bx_n are auxiliaries; pb(n) and bx(n) too, unless an array of that name exists.
-  if ((prefix == "pb" || prefix == "bx") && (!paren || dict->find(prefix) == nullptr)) {
+  if ((prefix == "pb" || prefix == "bx") && (!paren || dict->find(name_buffer) == nullptr)) {
     const bool pb = prefix == "pb";
-    const auto n = static_cast<int32_t>(std::strtol(rest.c_str(), nullptr, 10));
+    const auto n = static_cast<int32_t>(std::strtol(text.c_str() + split + 1, nullptr, 10));
     const auto per = static_cast<int32_t>(data.aux_per_iteration());
     // 32-bit arithmetic that wraps, as the numbering is defined.
     uint32_t number = has_explicit_first ? static_cast<uint32_t>(explicit_first)
@@ -414,23 +417,30 @@ int64_t generate_constraint_iteration::parse_var(const std::string& text, int32_
   }
   // A declared element: the name, then its indexes (read with the usual precedence) over the loop values.
   if (rest.empty()) throw std::out_of_range("variable text ends at its split character: " + text);
-  const std::string list = rest.substr(0, rest.size() - 1);
-  index_pack indexes;
+  const std::string_view list = rest.substr(0, rest.size() - 1);
+  indexes_buffer.clear();
   if (!list.empty()) {
-    std::vector<std::string> items;
-    items.reserve(128);
-    split_by_char(items, list, ',');
-    for (const auto& item : items) {
+    if (pieces.capacity() < 128) pieces.reserve(128);
+    pieces.clear();
+    // The pieces between runs of commas, as split_by_char cuts them.
+    for (size_t start = 0; start < list.size();) {
+      size_t end = list.find(',', start + 1);
+      if (end == std::string_view::npos) end = list.size();
+      pieces.push_back(list.substr(start, end - start));
+      start = end;
+      while (start < list.size() && list[start] == ',') ++start;
+    }
+    for (const std::string_view item : pieces) {
       affine a;
       std::string error;
       if (!index_reader(item, loop_names, loop_values.data()).read(a, error) || a.c < INT32_MIN || a.c > INT32_MAX) {
         ZR_LOGF(error, encd, "parse_var", "Invalid var index (%zd)", static_cast<ptrdiff_t>(-1));
         return -1;
       }
-      indexes.push_back(static_cast<int32_t>(a.c));
+      indexes_buffer.push_back(static_cast<int32_t>(a.c));
     }
   }
-  const uint64_t number = get_global_index(cut_name(prefix), indexes);
+  const uint64_t number = get_global_index(name_buffer, indexes_buffer);
   if (number == ~0ULL) {
     ZR_LOGF(error, encd, "parse_var", "Invalid var index (%zd)", static_cast<ptrdiff_t>(-1));
     return -1;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -103,6 +104,10 @@ class generate_constraint_iteration {
   std::shared_ptr<constraint_iteration_metric> metric;
   generated_block* out_block = nullptr;
   std::vector<int64_t> named_aux;
+  // Of one parse_var, kept for their room: the name, the index pieces and their values.
+  std::string name_buffer;
+  std::vector<std::string_view> pieces;
+  index_pack indexes_buffer;
 };
 
 }  // namespace zr::enc
