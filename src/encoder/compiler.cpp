@@ -463,22 +463,29 @@ bxpr::bx_t builder::compile_element_array(const base_expression* e) {
 }
 
 void builder::collect_operand(const base_expression* n, std::vector<bxpr::bx_t>& out, polarity pol) {
-  // Lists and generators among the operands give their elements, at any depth.
-  if (n->get_kind() == bformula_type::extract) {
-    for (const auto& ch : n->children) collect_operand(ch.get(), out, pol);
+  // The one operand of a Boolean function: a generator gives its bodies, a list its elements;
+  // each of them is compiled as an operand of its own.
+  if (const operation_expr* op = n->cast_operation_expr(); op != nullptr && op->operation == expr_op_type::ranged) {
+    if (op->ranges.empty()) {
+      for (const auto& ch : op->children)
+        if (ch) out.push_back(get_bx_from_expr(ch.get(), pol));
+      return;
+    }
+    compile_bft_func(*op, out, pol);
     return;
   }
-  if (const operation_expr* op = n->cast_operation_expr(); op != nullptr && op->operation == expr_op_type::ranged) {
-    compile_bft_func(*op, out, pol);
+  if (n->get_kind() == bformula_type::extract && !n->children.empty()) {
+    for (const auto& ch : n->children)
+      if (ch) out.push_back(get_bx_from_expr(ch.get(), pol));
     return;
   }
   out.push_back(get_bx_from_expr(n, pol));
 }
 
 void builder::compile_bft_func(const operation_expr& op, std::vector<bxpr::bx_t>& out, polarity pol) {
-  expand_ranges(op.ranges, 0, [&] {
-    for (const auto& ch : op.children) collect_operand(ch.get(), out, pol);
-  });
+  // The generator's body at every combination of its ranges.
+  if (op.children.size() != 1 || !op.children[0]) failure("a generator has one body: " + op.to_text());
+  expand_ranges(op.ranges, 0, [&] { out.push_back(get_bx_from_expr(op.children[0].get(), pol)); });
 }
 
 bxpr::bx_t builder::compile_logic(const base_expression* e, polarity pol) {
@@ -534,9 +541,10 @@ bxpr::bx_t builder::compile_bx_under_foralls(const base_expression* e, polarity 
 }
 
 bxpr::bx_t builder::compile_bx_under_range(const bx_expr& b, polarity pol) {
+  // Two or more operands: each is compiled as it stands.
   const bool monotone = b.operation == bxpr_op_type::or_s || b.operation == bxpr_op_type::and_s;
   std::vector<bxpr::bx_t> xs;
-  for (const auto& ch : b.children) collect_operand(ch.get(), xs, monotone ? pol : both);
+  for (const auto& ch : b.children) xs.push_back(get_bx_from_expr(ch.get(), monotone ? pol : both));
   return build_bx(b, xs);
 }
 

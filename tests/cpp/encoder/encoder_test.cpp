@@ -130,6 +130,9 @@ TEST(encoder, faulty_constraints_are_reported) {
        "Generating constraint iteration (IS_VAR): invalid index for var: x(4) at i=2, j=2"},
       {"x[0, 1]", "", "element out of range"},
       {"(x[0] * x[1] < 2)", "", "non-linear product"},
+      // Only the one operand of a Boolean function gives its list's elements.
+      {"bx.or_s([x[0], x[1]], x[2])", "", "not a Boolean formula: [x[0], x[1]]"},
+      {"bx.or_s([[x[0], x[1]], x[2]])", "", "not a Boolean formula: [x[0], x[1]]"},
       {"(x[0] / 2 < 2)", "", "division of a variable"},
       {"foo(x[0])", "", "unknown function 'foo'"},
       {"bx.or_s([z[0]])", "", "'z' is not a declared variable array"},
