@@ -468,17 +468,23 @@ TEST(encoder, empty_foralls_range_is_skipped_with_a_warning) {
 // What a failing constraint names in the log: an index name without a value where a sum is read,
 // the kind of an operand that no Boolean builder takes, an element constraint whose name is no element.
 TEST(encoder, failing_shapes_are_logged) {
-  const std::vector<std::pair<const char*, const char*>> table{
-      {"(x[0] + x[k] < 2)", "{ERROR}|[encd] m_cur_index_arr.find  get_name(k) is wrong"},
-      {"bx.or_s([x[0], 1])", "{ERROR}|[encd] No default parser for bx expressions with num: 9"},
-      {"x[1 / 0]", "{ERROR}|[encd] Compiling element array: invalid index for var: x[(1/0)]"},
+  const std::vector<std::tuple<const char*, const char*, const char*>> table{
+      {"(x[0] + x[k] < 2)", "", "{ERROR}|[encd] m_cur_index_arr.find  get_name(k) is wrong"},
+      {"bx.or_s([x[0], 1])", "", "{ERROR}|[encd] No default parser for bx expressions with num: 9"},
+      {"x[1 / 0]", "", "{ERROR}|[encd] Compiling element array: invalid index for var: x[(1/0)]"},
+      // A root that no compile function takes fails the constraint (it would give no clause).
+      {"[x[0], x[1]]", "", "{ERROR}|[encd] No default parser for bx expressions with num: 23"},
+      {"bx.or_s([x[i * j], x[0]])", "Foralls: {i: range(3), j: range(3)}",
+       "{ERROR}|[encd] Generating constraint iteration (IS_VAR): invalid index for var: x(4)"},
+      {"~x[i * j]", "Foralls: {i: range(3), j: range(3)}",
+       "{ERROR}|[encd] Generating constraint iteration (IS_COMP arg): invalid index for var: x(4)"},
   };
-  for (const auto& [expression, line] : table) {
+  for (const auto& [expression, foralls, line] : table) {
     SCOPED_TRACE(expression);
     encoder_env env(params{{"log_console_enable", "true"}});
     auto e = env.encoder();
     e->create_variables("x", {3});
-    e->add_constraint(expression, "");
+    e->add_constraint(expression, foralls);
     log_capture cap;
     EXPECT_FALSE(e->generate_cnf());
     const std::string out = cap.take();
