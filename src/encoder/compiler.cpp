@@ -585,7 +585,8 @@ bxpr::bx_t builder::compile_bx_expr(const base_expression* e) { return get_bx_fr
 void builder::parse_expression(const base_expression* root) {
   switch (root->get_kind()) {
     case bformula_type::inequality:
-      data.template_formula = compile_inequality(*root->cast_inequality(), positive, true);
+      // Its clauses are the template's rows at once, unless the template is to be simplified.
+      data.template_formula = compile_inequality(*root->cast_inequality(), positive, !param.simplification);
       break;
     case bformula_type::bx_expression: data.template_formula = compile_bx_expr(root); break;
     case bformula_type::foralls_stmt: compile_formula(root); break;
@@ -674,8 +675,9 @@ void builder::generate_template(const base_expression* stmt, type_expr type, uin
   const size_t hard_start = t.hard.size();
   compile_formula(stmt);
   bxpr::bx_t f = data.template_formula;
-  // A comparison or an element is its clauses already: no simplification, no Tseytin transform.
+  // A comparison or an element is its clauses already: no Tseytin transform.
   const bool clauses = root->get_kind() == bformula_type::inequality || root->get_kind() == bformula_type::element_array;
+  if (clauses && f && param.simplification) f = f->simplify();
   if (!clauses) {
     if (keep_text) f->to_string(template_non_simply);
     if (param.simplification) f = f->simplify();
