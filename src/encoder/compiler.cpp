@@ -858,14 +858,8 @@ bool uses_name(const base_expression* n, const std::string& name) {
         if (math_uses(m.get(), name)) return true;
       return false;
     case bformula_type::var_stmt: return math_uses(&static_cast<const var_stmt*>(n)->as_math(), name);
-    case bformula_type::inequality:
-      if (math_uses(static_cast<const inequality*>(n)->bound.get(), name)) return true;
-      break;
-    case bformula_type::function:
-      for (const auto& r : static_cast<const operation_expr*>(n)->ranges)
-        for (const auto& v : r->values)
-          if (math_uses(v.get(), name)) return true;
-      break;
+    // A comparison's bound and the bounds of nested ranges are no operands: a counter named only
+    // there is not used.
     default: break;
   }
   for (const auto& c : n->children)

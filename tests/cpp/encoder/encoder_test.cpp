@@ -432,6 +432,8 @@ TEST(encoder, loop_counter_warnings) {
       {"bx.and_s(bx.or_s([x[i] for i in range(2)]), bx.or_s([x[i] for i in range(2)]))", "", 0, 0, ""},
       {"(Sum(x[0] for i in range(3)) < 2)", "", 1, 0, ""},
       {"bx.or_s([x[i] for i in range(2)])", "Foralls: {i: range(2)}", 0, 0, ""},
+      // Named only in the bound of a nested range: not used.
+      {"bx.or_s([bx.or_s([x[j] for j in range(i)]) for i in range(3)])", "", 1, 0, ""},
   };
   for (const auto& r : table) {
     SCOPED_TRACE(r.expression);
