@@ -8,6 +8,7 @@
 
 #include "TLexer2.h"
 #include "TParser2.h"
+#include "tree/IterativeParseTreeWalker.h"
 #include "bxpr/bxp.hpp"
 #include "core/base_time.hpp"
 #include "core/log.hpp"
@@ -796,10 +797,13 @@ bool compiler::create_mission(const std::string& text) {
     mission_->add_error(too_deep);
     return false;
   }
-  main_formula_listener listener(mission_.get());
-  walk_statements(tree, listener);
-  if (metric && metrics_level >= 4) {
-    metric->lexical_ast = tree->toStringTree(parser.get());
+  auto listener = std::make_shared<main_formula_listener>(mission_.get());
+  // The iterative walk: a long sum's tree is as deep as the sum is long.
+  antlr4::tree::IterativeParseTreeWalker iterative;
+  const antlr4::tree::ParseTreeWalker& walker = iterative;
+  walker.walk(listener.get(), tree);
+  if (metric) {
+    metric->lexical_ast = tree->toStringTree(parser.get(), true);
     if (mission_->formula) {
       metric->logical_ast = mission_->formula->to_string();
       bst_ptree tree_short;

@@ -108,6 +108,19 @@ TEST(encoder, nesting_beyond_the_limit_is_a_reported_failure) {
   }
 }
 
+TEST(encoder, a_long_flat_sum_is_read_without_deep_recursion) {
+  // The parse tree of a flat sum is as deep as the sum is long.
+  encoder_env env;
+  auto e = env.encoder();
+  const int n = 200000;
+  e->create_variables("x", {n});
+  std::string sum = "(x[0]";
+  for (int k = 1; k < n; ++k) sum += " + x[" + std::to_string(k) + "]";
+  e->add_constraint(sum + " > 0)", "");
+  ASSERT_TRUE(e->generate_cnf()) << (e->get_failures().empty() ? "" : e->get_failures()[0]);
+  EXPECT_GT(e->get_cnf_storage()->get_received_clause_count(), 0u);
+}
+
 struct failing_case {
   const char* expression;
   const char* foralls;
@@ -535,7 +548,7 @@ TEST(encoder, automatic_threads_for_many_constraints) {
   encoder_env env(params{{"encd.multithreading_auto", "true"}});
   auto e = env.encoder();
   e->create_variables("x", {3});
-  const int n = 100000;
+  const int n = 200000;
   for (int k = 0; k < n; ++k) e->add_constraint(k % 2 ? "x[1]" : "~x[2]", "");
   ASSERT_TRUE(e->generate_cnf());
   const clause_set cs = clauses_of(*e->get_cnf_storage());
