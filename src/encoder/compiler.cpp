@@ -8,7 +8,7 @@
 
 #include "TLexer2.h"
 #include "TParser2.h"
-#include "tree/IterativeParseTreeWalker.h"
+#include <tree/IterativeParseTreeWalker.h>
 #include "bxpr/bxp.hpp"
 #include "core/base_time.hpp"
 #include "core/log.hpp"
