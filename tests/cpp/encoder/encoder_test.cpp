@@ -133,6 +133,11 @@ TEST(encoder, faulty_constraints_are_reported) {
       {"(x[0] < 99999999999)", "", "does not fit 32 bits"},
       {"x[4 / 0]", "", "division by zero"},
       {"bx.or_s([x[i] for i in range(-1, 2)])", "", "negative range value"},
+      // A generator's list is read as integer arithmetic: -1 is minus one, not the digits 1, a
+      // literal beyond 32 bits is not 0, and an item that is no integer is not skipped.
+      {"bx.or_s([x[i] for i in [-1, 2]])", "", "negative range value"},
+      {"bx.or_s([x[i] for i in [99999999999, 1]])", "", "does not fit 32 bits"},
+      {"bx.or_s([x[i] for i in [1, 2.5]])", "", "not an integer expression: 2.5"},
       {"x[i]", "Foralls: {i: [2, -1]}", "negative range value"},
       {"x[0 - 1]", "", "element out of range: x[-1]"},
       {"x[3]", "", "element out of range: x[3]"},
