@@ -1,4 +1,3 @@
-#include <algorithm>
 // Formula encoder figures: 10^4 constraint texts (Foralls templates and single sums of 10-30
 // terms) into about 10^6 clauses on 1 and 4 threads, with the peak memory against the
 // storage; and a model from texts to a CDST witness, with the share of the encoding.
@@ -134,18 +133,6 @@ run_figures encode(int constraints, int threads) {
   uint64_t h = 1469598103934665603ULL;
   for (int l : s->get_input_lits()) h = (h ^ static_cast<uint32_t>(l)) * 1099511628211ULL;
   r.hash = h;
-  {
-    std::vector<int> c;
-    uint64_t h2 = 1469598103934665603ULL;
-    for (int l : s->get_input_lits()) {
-      if (l != 0) { c.push_back(l); continue; }
-      std::sort(c.begin(), c.end(), [](int a, int b) { return std::abs(a) < std::abs(b); });
-      for (int x : c) h2 = (h2 ^ static_cast<uint32_t>(x)) * 1099511628211ULL;
-      h2 = (h2 ^ 0u) * 1099511628211ULL;
-      c.clear();
-    }
-    std::printf("sorted-clause hash %016llx\n", static_cast<unsigned long long>(h2));
-  }
   if (!ok) std::printf("generate_cnf reported failures: %zu\n", static_cast<size_t>(e->get_failed_count()));
   return r;
 }
@@ -161,9 +148,8 @@ int main(int argc, char** argv) {
   const int threads_e2e = argc > 5 ? std::atoi(argv[5]) : 1;
   if (only > 0) {
     run_figures r = encode(constraints, only);
-    std::printf("encode %d constraints on %d threads: %.3f s, %llu clauses, peak memory +%.1f MiB (%.2fx storage), hash %016llx\n",
-                constraints, only, r.seconds, static_cast<unsigned long long>(r.clauses), r.peak, r.peak / r.storage_mib,
-                static_cast<unsigned long long>(r.hash));
+    std::printf("encode %d constraints on %d threads: %.3f s, %llu clauses, peak memory +%.1f MiB (%.2fx storage)\n",
+                constraints, only, r.seconds, static_cast<unsigned long long>(r.clauses), r.peak, r.peak / r.storage_mib);
     return 0;
   }
   run_figures one = encode(constraints, 1);
