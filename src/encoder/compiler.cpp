@@ -8,6 +8,7 @@
 
 #include "TLexer2.h"
 #include "TParser2.h"
+#include <tree/IterativeParseTreeWalker.h>
 #include "bxpr/bxp.hpp"
 #include "core/base_time.hpp"
 #include "core/log.hpp"
@@ -463,22 +464,29 @@ bxpr::bx_t builder::compile_element_array(const base_expression* e) {
 }
 
 void builder::collect_operand(const base_expression* n, std::vector<bxpr::bx_t>& out, polarity pol) {
-  // Lists and generators among the operands give their elements, at any depth.
-  if (n->get_kind() == bformula_type::extract) {
-    for (const auto& ch : n->children) collect_operand(ch.get(), out, pol);
+  // The one operand of a Boolean function: a generator gives its bodies, a list its elements;
+  // each of them is compiled as an operand of its own.
+  if (const operation_expr* op = n->cast_operation_expr(); op != nullptr && op->operation == expr_op_type::ranged) {
+    if (op->ranges.empty()) {
+      for (const auto& ch : op->children)
+        if (ch) out.push_back(get_bx_from_expr(ch.get(), pol));
+      return;
+    }
+    compile_bft_func(*op, out, pol);
     return;
   }
-  if (const operation_expr* op = n->cast_operation_expr(); op != nullptr && op->operation == expr_op_type::ranged) {
-    compile_bft_func(*op, out, pol);
+  if (n->get_kind() == bformula_type::extract && !n->children.empty()) {
+    for (const auto& ch : n->children)
+      if (ch) out.push_back(get_bx_from_expr(ch.get(), pol));
     return;
   }
   out.push_back(get_bx_from_expr(n, pol));
 }
 
 void builder::compile_bft_func(const operation_expr& op, std::vector<bxpr::bx_t>& out, polarity pol) {
-  expand_ranges(op.ranges, 0, [&] {
-    for (const auto& ch : op.children) collect_operand(ch.get(), out, pol);
-  });
+  // The generator's body at every combination of its ranges.
+  if (op.children.size() != 1 || !op.children[0]) failure("a generator has one body: " + op.to_text());
+  expand_ranges(op.ranges, 0, [&] { out.push_back(get_bx_from_expr(op.children[0].get(), pol)); });
 }
 
 bxpr::bx_t builder::compile_logic(const base_expression* e, polarity pol) {
@@ -534,9 +542,10 @@ bxpr::bx_t builder::compile_bx_under_foralls(const base_expression* e, polarity 
 }
 
 bxpr::bx_t builder::compile_bx_under_range(const bx_expr& b, polarity pol) {
+  // Two or more operands: each is compiled as it stands.
   const bool monotone = b.operation == bxpr_op_type::or_s || b.operation == bxpr_op_type::and_s;
   std::vector<bxpr::bx_t> xs;
-  for (const auto& ch : b.children) collect_operand(ch.get(), xs, monotone ? pol : both);
+  for (const auto& ch : b.children) xs.push_back(get_bx_from_expr(ch.get(), monotone ? pol : both));
   return build_bx(b, xs);
 }
 
@@ -577,7 +586,8 @@ bxpr::bx_t builder::compile_bx_expr(const base_expression* e) { return get_bx_fr
 void builder::parse_expression(const base_expression* root) {
   switch (root->get_kind()) {
     case bformula_type::inequality:
-      data.template_formula = compile_inequality(*root->cast_inequality(), positive, true);
+      // Its clauses are the template's rows at once, unless the template is to be simplified.
+      data.template_formula = compile_inequality(*root->cast_inequality(), positive, !param.simplification);
       break;
     case bformula_type::bx_expression: data.template_formula = compile_bx_expr(root); break;
     case bformula_type::foralls_stmt: compile_formula(root); break;
@@ -666,8 +676,9 @@ void builder::generate_template(const base_expression* stmt, type_expr type, uin
   const size_t hard_start = t.hard.size();
   compile_formula(stmt);
   bxpr::bx_t f = data.template_formula;
-  // A comparison or an element is its clauses already: no simplification, no Tseytin transform.
+  // A comparison or an element is its clauses already: no Tseytin transform.
   const bool clauses = root->get_kind() == bformula_type::inequality || root->get_kind() == bformula_type::element_array;
+  if (clauses && f && param.simplification) f = f->simplify();
   if (!clauses) {
     if (keep_text) f->to_string(template_non_simply);
     if (param.simplification) f = f->simplify();
@@ -786,10 +797,13 @@ bool compiler::create_mission(const std::string& text) {
     mission_->add_error(too_deep);
     return false;
   }
-  main_formula_listener listener(mission_.get());
-  walk_statements(tree, listener);
-  if (metric && metrics_level >= 4) {
-    metric->lexical_ast = tree->toStringTree(parser.get());
+  auto listener = std::make_shared<main_formula_listener>(mission_.get());
+  // The iterative walk: a long sum's tree is as deep as the sum is long.
+  antlr4::tree::IterativeParseTreeWalker iterative;
+  const antlr4::tree::ParseTreeWalker& walker = iterative;
+  walker.walk(listener.get(), tree);
+  if (metric) {
+    metric->lexical_ast = tree->toStringTree(parser.get(), true);
     if (mission_->formula) {
       metric->logical_ast = mission_->formula->to_string();
       bst_ptree tree_short;
@@ -848,14 +862,8 @@ bool uses_name(const base_expression* n, const std::string& name) {
         if (math_uses(m.get(), name)) return true;
       return false;
     case bformula_type::var_stmt: return math_uses(&static_cast<const var_stmt*>(n)->as_math(), name);
-    case bformula_type::inequality:
-      if (math_uses(static_cast<const inequality*>(n)->bound.get(), name)) return true;
-      break;
-    case bformula_type::function:
-      for (const auto& r : static_cast<const operation_expr*>(n)->ranges)
-        for (const auto& v : r->values)
-          if (math_uses(v.get(), name)) return true;
-      break;
+    // A comparison's bound and the bounds of nested ranges are no operands: a counter named only
+    // there is not used.
     default: break;
   }
   for (const auto& c : n->children)
@@ -1112,8 +1120,6 @@ bool compiler::generate_template_formula() {
     if (!boolean || param.tseytin) util::append_text_to_file(result_file, template_text(data.tmpl) + "\n");
   }
   std::string().swap(formula_text);
-  // The variable texts serve only the clause texts of the deepest metrics level from here on.
-  if (!(metric && metrics_level >= 5)) std::vector<std::string>().swap(data.tmpl.names);
   if (data.aux_per_iteration() != 0 && combinations > static_cast<uint64_t>(c_int_max) / data.aux_per_iteration()) {
     add_error("the constraint needs more auxiliary variables than 32-bit literals allow");
     return false;
@@ -1229,23 +1235,33 @@ bool compiler::generate_constraints_by_foralls(const range_data_store& items) {
     generated = true;
     return false;
   }
+  // The template parts, each literal named by its text.
+  bxpr::Context context;
+  std::vector<bxpr::bx_t> parts;
+  std::vector<std::pair<bxpr::bx_t, int64_t>> soft;
+  template_parts_of(data.tmpl, context, data.template_formula, parts, soft);
+  if (parts.empty() && soft.empty()) return false;
   // The work items, one per combination, the first item varying slowest; all exist before any runs.
   std::vector<std::shared_ptr<generate_constraint_iteration>> work;
-  std::vector<int64_t> known(items.size(), 0);
-  uint64_t number = 0;
+  index_values known;
+  int32_t number = 0;
   auto expand = [&](auto& self, size_t k) -> void {
     if (k == items.size()) {
-      auto w = std::make_shared<generate_constraint_iteration>(data, *var_dict, id);
+      auto w = std::make_shared<generate_constraint_iteration>(data, context);
       w->set_aux_names(param.aux_names);
       w->set_metrics_level(metric ? metrics_level : 0);
-      w->set_iteration(number++, known);
+      w->set_known_indexes(known);
+      w->set_number(number++);
+      w->set_ranges(items);
+      w->set_template_parts(parts, soft);
+      w->set_mission(mission_.get());
       work.push_back(std::move(w));
       return;
     }
     const range_data& r = items[k];
     if (r.name.empty()) return;
     for (uint64_t v = 0; v < r.size(); ++v) {
-      known[k] = r.at(v);
+      known[r.name] = static_cast<int32_t>(r.at(v));
       self(self, k + 1);
     }
   };
@@ -1284,8 +1300,35 @@ bool compiler::generate_constraints_by_foralls(const range_data_store& items) {
   }
   if (!joined.error.empty()) add_error(joined.error);
   if (!joined.hard.empty() || !joined.soft.empty() || !joined.aux_names.empty()) result.push_back(std::move(joined));
+  data.template_formula.reset();
   generated = true;
   return true;
+}
+
+void compiler::template_parts_of(const clause_template& t, bxpr::Context& context, bxpr::bx_t& formula,
+                                 std::vector<bxpr::bx_t>& parts, std::vector<std::pair<bxpr::bx_t, int64_t>>& soft) {
+  std::vector<bxpr::bx_t> vars(t.names.size());
+  auto literal = [&](int32_t l) -> bxpr::bx_t {
+    bxpr::bx_t& v = vars[std::abs(l) - 1];
+    if (!v) v = context.get_var(t.names[std::abs(l) - 1]);
+    return l < 0 ? ~v : v;
+  };
+  std::vector<bxpr::bx_t> clauses, lits;
+  for (int32_t l : t.hard) {
+    if (l != 0) {
+      lits.push_back(literal(l));
+      continue;
+    }
+    clauses.push_back(bxpr::or_(lits));
+    lits.clear();
+  }
+  formula = bxpr::and_(clauses);
+  parts.clear();
+  const auto* op = dynamic_cast<const bxpr::Operator*>(formula.get());
+  if (op != nullptr && formula->kind != bxpr::BaseExpr::Kind::OR) parts = op->args;
+  else parts.push_back(formula);
+  soft.clear();
+  for (auto [l, w] : t.soft) soft.emplace_back(literal(l), w);
 }
 
 generated_block compiler::compile_block(uint64_t first, uint64_t count) const {
@@ -1309,12 +1352,23 @@ generated_block compiler::compile_block(uint64_t first, uint64_t count) const {
       return out;
     }
     // Auxiliaries numbered from the block's own count; place_blocks moves them up.
-    generate_constraint_iteration gen(t, *var_dict, id);
+    bxpr::Context context;
+    std::vector<bxpr::bx_t> parts;
+    std::vector<std::pair<bxpr::bx_t, int64_t>> soft;
+    bxpr::bx_t formula;
+    template_parts_of(t.tmpl, context, formula, parts, soft);
+    generate_constraint_iteration gen(t, context);
     gen.set_aux_names(param.aux_names);
     gen.set_metrics_level(metric ? metrics_level : 0);
-    gen.set_iteration(d, values);
+    index_values known;
+    for (size_t s = 0; s < foralls.size(); ++s) known[foralls[s].name] = static_cast<int32_t>(values[s]);
+    gen.set_known_indexes(known);
+    gen.set_number(static_cast<int32_t>(d));
+    gen.set_ranges(foralls);
+    gen.set_template_parts(parts, soft);
+    gen.set_mission(mission_.get());
     gen.set_aux_first(out.aux_used);
-    if (!gen.generate(out)) return out;
+    if (!gen.generate(out) || !out.error.empty()) return out;
     out.aux_used += t.aux_per_iteration();
     if (business_count() + out.aux_used > static_cast<uint64_t>(c_int_max)) {
       out.error = "variable numbers exceed the 32-bit literal range";
@@ -1398,7 +1452,6 @@ bool compiler::check_element_ranges() {
     const var_specification& spec = var_dict->specifications[v.array];
     for (size_t k = 0; k < v.index.size(); ++k) {
       const affine& a = v.index[k];
-      if (a.terms.empty()) continue;
       int64_t least = a.c, most = a.c;
       for (auto [slot, c] : a.terms) {
         least += c > 0 ? c * lo[slot] : c * hi[slot];

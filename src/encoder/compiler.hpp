@@ -129,8 +129,11 @@ class compiler {
     resolve_metric();
   }
   const std::shared_ptr<constraint_metric>& get_metric() const { return metric; }
-  // The parsed text is not needed once the template or the blocks exist.
-  void release_mission() { mission_.reset(); }
+  // The parsed statements are not needed once the template or the blocks exist; the mission
+  // itself (number, dictionary) stays for generation.
+  void release_mission() {
+    if (mission_) mission_->formula.reset(), mission_->foralls.reset();
+  }
   // Hard literals (clause ends included) the rows hold.
   uint64_t output_literals() const;
 
@@ -148,6 +151,10 @@ class compiler {
                         std::string* text = nullptr) const;
   bool check_element_ranges();
   static std::string template_text(const clause_template& t);
+  // The template formula read from the clause form (an AND of its clauses over variables of
+  // `context` named by their texts) and its parts: the operands of an AND, else the formula.
+  static void template_parts_of(const clause_template& t, bxpr::Context& context, bxpr::bx_t& formula,
+                                std::vector<bxpr::bx_t>& parts, std::vector<std::pair<bxpr::bx_t, int64_t>>& soft);
 
   uint64_t id = ~0ULL;
   expression_info expr_info;

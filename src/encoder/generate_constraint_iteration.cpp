@@ -6,6 +6,9 @@
 
 #include "core/log.hpp"
 #include "core/ssb.hpp"
+#include "encoder/mission.hpp"
+#include <stdexcept>
+#include <string_view>
 
 namespace zr::enc {
 
@@ -17,11 +20,11 @@ constexpr int64_t c_int_max = std::numeric_limits<int32_t>::max();
 // precedence, unary signs and parentheses; the result is affine in the loop slots.
 class index_reader {
  public:
-  index_reader(const std::string& t, const std::vector<std::string>& l, const int64_t* v) : text(t), loops(l), values(v) {}
+  index_reader(std::string_view t, const std::vector<std::string>& l, const int64_t* v) : text(t), loops(l), values(v) {}
 
   bool read(affine& out, std::string& err) {
     if (!sum(out) || (skip(), pos != text.size())) {
-      err = error.empty() ? "cannot read the index '" + text + "'" : error;
+      err = error.empty() ? "cannot read the index '" + std::string(text) + "'" : error;
       return false;
     }
     return true;
@@ -35,7 +38,7 @@ class index_reader {
     if (error.empty()) error = e;
     return false;
   }
-  bool fits(int64_t v) { return v >= -c_int_max - 1 && v <= c_int_max ? true : fail("an index value does not fit 32 bits in '" + text + "'"); }
+  bool fits(int64_t v) { return v >= -c_int_max - 1 && v <= c_int_max ? true : fail("an index value does not fit 32 bits in '" + std::string(text) + "'"); }
   bool add(affine& a, const affine& b, int64_t sign) {
     a.c += sign * b.c;
     if (!fits(a.c)) return false;
@@ -70,7 +73,7 @@ class index_reader {
       affine b;
       if (!unary(b)) return false;
       if (op == '*') {
-        if (!out.terms.empty() && !b.terms.empty()) return fail("a product of loop indexes in '" + text + "'");
+        if (!out.terms.empty() && !b.terms.empty()) return fail("a product of loop indexes in '" + std::string(text) + "'");
         const affine& var = out.terms.empty() ? b : out;
         const int64_t k = out.terms.empty() ? out.c : b.c;
         affine r;
@@ -83,8 +86,8 @@ class index_reader {
           }
         out = std::move(r);
       } else {
-        if (!b.terms.empty() || !out.terms.empty()) return fail("a division of loop indexes in '" + text + "'");
-        if (b.c == 0) return fail("division by zero in '" + text + "'");
+        if (!b.terms.empty() || !out.terms.empty()) return fail("a division of loop indexes in '" + std::string(text) + "'");
+        if (b.c == 0) return fail("division by zero in '" + std::string(text) + "'");
         out.c /= b.c;
         if (!fits(out.c)) return false;
       }
@@ -107,12 +110,12 @@ class index_reader {
   bool primary(affine& out) {
     skip();
     out = affine{};
-    if (pos >= text.size()) return fail("an index ends early in '" + text + "'");
+    if (pos >= text.size()) return fail("an index ends early in '" + std::string(text) + "'");
     if (text[pos] == '(') {
       ++pos;
       if (!sum(out)) return false;
       skip();
-      if (pos >= text.size() || text[pos] != ')') return fail("an unclosed parenthesis in '" + text + "'");
+      if (pos >= text.size() || text[pos] != ')') return fail("an unclosed parenthesis in '" + std::string(text) + "'");
       ++pos;
       return true;
     }
@@ -120,25 +123,25 @@ class index_reader {
       int64_t v = 0;
       while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
         v = v * 10 + (text[pos++] - '0');
-        if (v > c_int_max + 1) return fail("an index value does not fit 32 bits in '" + text + "'");
+        if (v > c_int_max + 1) return fail("an index value does not fit 32 bits in '" + std::string(text) + "'");
       }
       out.c = v;
       return true;
     }
     const size_t start = pos;
     while (pos < text.size() && (std::isalnum(static_cast<unsigned char>(text[pos])) || text[pos] == '_')) ++pos;
-    if (pos == start) return fail("cannot read the index '" + text + "'");
-    const std::string name = text.substr(start, pos - start);
+    if (pos == start) return fail("cannot read the index '" + std::string(text) + "'");
+    const std::string_view name = text.substr(start, pos - start);
     for (size_t s = 0; s < loops.size(); ++s)
       if (loops[s] == name) {
         if (values != nullptr) out.c = values[s];
         else out.terms.emplace_back(static_cast<uint32_t>(s), 1);
         return true;
       }
-    return fail("unknown index name '" + name + "'");
+    return fail("unknown index name '" + std::string(name) + "'");
   }
 
-  const std::string& text;
+  std::string_view text;
   const std::vector<std::string>& loops;
   const int64_t* values;  // known loop values, or null for symbolic loops
   size_t pos = 0;
@@ -231,158 +234,245 @@ bool generate_constraint_iteration::parse_ref(const std::string& text, const var
   return true;
 }
 
-generate_constraint_iteration::generate_constraint_iteration(const indexes_of_range& d, const var_dictionary& dy,
-                                                             uint64_t id)
-    : data(d), dict(dy), constraint_id(id) {}
+generate_constraint_iteration::generate_constraint_iteration(const indexes_of_range& d, const bxpr::Context& c)
+    : data(d), context(c) {}
 
-void generate_constraint_iteration::set_iteration(uint64_t number, const std::vector<int64_t>& v) {
-  iteration = number;
-  values = v;
-}
-
-bool generate_constraint_iteration::number_of(const var_ref& r, const int64_t* loop, uint64_t d, int64_t& number,
-                                              std::string& error) const {
-  if (r.kind != var_ref::kind_t::business) {
-    const uint64_t per = data.aux_per_iteration();
-    uint64_t n = r.aux + (r.kind == var_ref::kind_t::bx ? data.pb_vars : 0);
-    uint64_t x = explicit_first;
-    const bool bad = has_explicit_first ? false : (__builtin_mul_overflow(per, d, &x) || __builtin_add_overflow(x, data.offset_bx, &x));
-    if (bad || __builtin_add_overflow(x, n, &x) || __builtin_add_overflow(x, dict.business_var_count(), &x) ||
-        x > static_cast<uint64_t>(c_int_max)) {
-      error = "variable numbers exceed the 32-bit literal range";
-      return false;
-    }
-    number = static_cast<int64_t>(x);
-    return true;
-  }
-  const var_specification& spec = dict.specifications[r.array];
-  int64_t idx[var_specification::max_dims];
-  for (size_t k = 0; k < r.index.size(); ++k) {
-    int64_t x = r.index[k].c;
-    for (auto [s, c] : r.index[k].terms) x += c * loop[s];
-    idx[k] = x;
-  }
-  uint64_t serial;
-  if (!spec.serial_of(idx, r.index.size(), serial)) {
-    error = "element out of range: " + element_text(spec, std::vector<int64_t>(idx, idx + r.index.size()));
-    return false;
-  }
-  number = static_cast<int64_t>(spec.first_index + serial);
-  if (number > c_int_max) {
-    error = "variable numbers exceed the 32-bit literal range";
-    return false;
-  }
-  return true;
+const var_dictionary* generate_constraint_iteration::dictionary() const {
+  return mission_ != nullptr ? mission_->dictionary.get() : nullptr;
 }
 
 bool generate_constraint_iteration::generate(generated_block& out) {
-  const clause_template& t = data.tmpl;
-  global.resize(t.vars.size());
-  std::shared_ptr<constraint_iteration_metric> metric;
+  using K = bxpr::BaseExpr::Kind;
+  if (mission_ == nullptr) {
+    ZR_LOGF(error, encd, "generate", "%s", "Generate: mission is null!");
+    return false;
+  }
+  out_block = &out;
+  loop_names.clear();
+  loop_values.clear();
+  for (const auto& [name, value] : known_indexes) {
+    loop_names.push_back(name);
+    loop_values.push_back(value);
+  }
+  named_aux.clear();
+  metric.reset();
   if (metrics_level > 0) {
     metric = std::make_shared<constraint_iteration_metric>();
-    metric->id = static_cast<int32_t>(iteration);
-    if (metrics_level >= 5)
-      for (size_t s = 0; s < data.ranges.size() && s < values.size(); ++s)
-        metric->known_indexes[data.ranges[s].name] = static_cast<int32_t>(values[s]);
+    metric->id = iteration;
+    if (metrics_level >= 5) metric->known_indexes = known_indexes;
   }
-  for (size_t v = 0; v < t.vars.size(); ++v) {
-    std::string error;
-    if (!number_of(t.vars[v], values.data(), iteration, global[v], error)) {
-      if (out.error.empty()) {
-        out.error = error;
-        if (!data.ranges.empty()) {
-          out.error += " at ";
-          for (size_t s = 0; s < data.ranges.size(); ++s)
-            out.error += (s ? ", " : "") + data.ranges[s].name + "=" + std::to_string(values[s]);
+  const bool deep = metrics_level >= 5;
+  // A literal that does not read is left out and reported once more; the block keeps the first
+  // such text as the constraint's error (the clause without it is not the constraint written).
+  auto invalid = [&](const char* format, const std::string& text) {
+    ZR_LOGF(error, encd, "generate", format, text.c_str());
+    if (out.error.empty()) {
+      out.error = ssb(format, text.c_str()).c_str();
+      if (!ranges.empty()) {
+        out.error += " at ";
+        for (size_t s = 0; s < ranges.size(); ++s) {
+          auto it = known_indexes.find(ranges[s].name);
+          out.error += (s ? ", " : "") + ranges[s].name + "=" + (it != known_indexes.end() ? std::to_string(it->second) : "?");
         }
       }
-      return false;
     }
-  }
-  if (aux_names)
-    for (size_t v = 0; v < t.vars.size(); ++v)
-      if (t.vars[v].kind != var_ref::kind_t::business)
-        out.aux_names.emplace_back(ssb("%s[%zd,%zd,%zd]", t.vars[v].kind == var_ref::kind_t::pb ? "_pbct_aux" : "_bxpr_aux",
-                                       static_cast<size_t>(constraint_id), static_cast<size_t>(iteration),
-                                       static_cast<size_t>(t.vars[v].aux))
-                                       .c_str(),
-                                   global[v]);
-  size_t clause_start = out.hard.size();
-  std::string text;
-  for (int32_t l : t.hard) {
-    if (l == 0) {
-      // Literals of a clause in variable order: the output does not depend on template order.
-      std::sort(out.hard.begin() + static_cast<std::ptrdiff_t>(clause_start), out.hard.end(),
-                [](int32_t a, int32_t b) { return std::abs(a) < std::abs(b); });
-      if (metric) {
-        metric->clause_metrics.append_len_clause(static_cast<int32_t>(out.hard.size() - clause_start), 1);
-        if (metrics_level >= 5) metric->clauses.push_back(std::move(text)), text.clear();
+  };
+  std::string text, clause_text;
+  auto add_literal_text = [&](int64_t number, const bxpr::bx_t& operand) {
+    if (!deep) return;
+    clause_text += ssb("%d(", static_cast<int>(number)).c_str();
+    text.clear();
+    operand->to_string(text);
+    clause_text += text + ") ";
+  };
+  // A literal: false when it did not read.
+  auto literal = [&](const bxpr::bx_t& operand, const char* var_message, const char* comp_message, int32_t& lit) {
+    text.clear();
+    if (operand->kind == K::COMP) {
+      (~operand)->to_string(text);
+      const int64_t n = parse_var(text, iteration, false);
+      if (n == -1) return invalid(comp_message, text), false;
+      lit = static_cast<int32_t>(-n);
+    } else {
+      operand->to_string(text);
+      const int64_t n = parse_var(text, iteration, true);
+      if (n == -1) return invalid(var_message, text), false;
+      lit = static_cast<int32_t>(n);
+    }
+    add_literal_text(lit, operand);
+    return true;
+  };
+  for (const auto& part : template_parts) {
+    if (deep) clause_text.clear(), clause_text.reserve(128);
+    int32_t lit = 0;
+    switch (part->kind) {
+      case K::OR: {
+        const auto* op = dynamic_cast<const bxpr::Operator*>(part.get());
+        if (op == nullptr) break;
+        for (const auto& a : op->args) {
+          if (a->kind != K::VAR && a->kind != K::COMP) continue;
+          if (literal(a, "Generating constraint iteration (IS_VAR): invalid index for var: %s",
+                      "Generating constraint iteration (IS_COMP): invalid index for var: %s", lit))
+            out.hard.push_back(lit);
+        }
+        out.hard.push_back(0);
+        if (metric) {
+          metric->clause_metrics.append_len_clause(static_cast<int32_t>(op->args.size()), 1);
+          if (deep) metric->clauses.push_back(clause_text);
+        }
+        break;
       }
-      out.hard.push_back(0);
-      clause_start = out.hard.size();
-      continue;
-    }
-    const auto g = static_cast<int32_t>(global[std::abs(l) - 1]);
-    out.hard.push_back(l < 0 ? -g : g);
-    if (metric) {
-      const var_ref& r = t.vars[std::abs(l) - 1];
-      const int kind = static_cast<int>(r.kind);  // business, pb, bx
-      const int slot = kind == 0 ? 0 : kind == 1 ? 4 : 2;
-      metric->var_metrics.counters[slot + (l < 0 ? 1 : 0)] += 1;
-      if (metrics_level >= 5)
-        text += std::to_string(l < 0 ? -g : g) + "(" + (l < 0 ? "~" : "") + t.names[std::abs(l) - 1] + ") ";
+      case K::VAR:
+      case K::COMP:
+        if (literal(part, "Generating constraint iteration (IS_VAR arg): invalid index for var: %s",
+                    "Generating constraint iteration (IS_COMP arg): invalid index for var: %s", lit)) {
+          out.hard.push_back(lit);
+          out.hard.push_back(0);
+          if (metric) {
+            metric->clause_metrics.append_len_clause(1, 1);
+            if (deep) metric->clauses.push_back(clause_text);
+          }
+        }
+        break;
+      case K::ZERO:
+        if (metric) out.metrics.push_back(std::move(metric));
+        return false;
+      default:
+        break;
     }
   }
-  for (auto [l, w] : t.soft) {
-    const auto g = static_cast<int32_t>(global[std::abs(l) - 1]);
-    out.soft.emplace_back(l < 0 ? -g : g, w);
-    if (metric) metric->clause_metrics.append_len_clause(1, 1);
+  // Soft unit clauses (a target's terms, a soft constraint's relaxation) read the same way.
+  for (const auto& [part, weight] : soft_parts) {
+    if (deep) clause_text.clear();
+    int32_t lit = 0;
+    if ((part->kind == K::VAR || part->kind == K::COMP) &&
+        literal(part, "Generating constraint iteration (IS_VAR arg): invalid index for var: %s",
+                "Generating constraint iteration (IS_COMP arg): invalid index for var: %s", lit)) {
+      out.soft.emplace_back(lit, weight);
+      if (metric) {
+        metric->clause_metrics.append_len_clause(1, 1);
+        if (deep) metric->clauses.push_back(clause_text);
+      }
+    }
   }
   if (metric) out.metrics.push_back(std::move(metric));
   return true;
 }
 
-int64_t generate_constraint_iteration::parse_var(const std::string& text,
-                                                 const std::unordered_map<std::string, int32_t>& loop_values,
-                                                 uint64_t d, bool) {
-  std::string body = text;
-  int64_t sign = 1;
-  if (!body.empty() && body[0] == '-') {
-    body.erase(0, 1);
-    sign = -1;
+int64_t generate_constraint_iteration::parse_var(const std::string& text, const index_values& values, zr_vector<int>&,
+                                                 uint64_t, int32_t d, bool positive, bxpr::bx_t& expression) {
+  expression.reset();
+  loop_names.clear();
+  loop_values.clear();
+  for (const auto& [name, value] : values) {
+    loop_names.push_back(name);
+    loop_values.push_back(value);
   }
-  std::vector<std::string> loops;
-  std::vector<int64_t> vals;
-  for (const auto& [name, value] : loop_values) {
-    loops.push_back(name);
-    vals.push_back(value);
-  }
-  var_ref r;
-  std::string error;
-  int64_t number = -1;
-  if (!parse_ref(body, dict, loops, r, error, vals.data()) || !number_of(r, vals.data(), d, number, error)) {
-    ZR_LOGF(error, encd, "parse_var", "%s", error.c_str());
+  return parse_var(text, d, positive);
+}
+
+int64_t generate_constraint_iteration::parse_var(const std::string& text, int32_t d, bool positive) {
+  if (text.empty()) {
+    ZR_LOGF(error, encd, "parse_var", "Unknown variable string: <%s>", text.c_str());
     return -1;
   }
-  return sign * number;
+  int64_t sign = 1;
+  size_t from = 0;
+  if (text[0] == '-') sign = -1, from = 1;
+  size_t split = text.find('(', from);
+  const bool paren = split != std::string::npos;
+  if (!paren) split = text.find('_', from);
+  if (split == std::string::npos) {
+    ZR_LOGF(error, encd, "parse_var", "Unknown format variable (%zd)", static_cast<ptrdiff_t>(-1));
+    return -1;
+  }
+  const var_dictionary* dict = dictionary();
+  if (dict == nullptr) {
+    ZR_LOGF(error, encd, "parse_var", "%s", "Parse variable: mission is null!");
+    return -1;
+  }
+  const auto business = static_cast<int32_t>(dict->business_var_count());
+  const std::string_view whole(text);
+  const std::string_view prefix = whole.substr(from, split - from);
+  const std::string_view rest = whole.substr(split + 1);
+  name_buffer.assign(prefix.substr(0, c_name_capacity));
+  // pb_n and bx_n are auxiliaries; pb(n) and bx(n) too, unless an array of that name exists.
+  if ((prefix == "pb" || prefix == "bx") && (!paren || dict->find(name_buffer) == nullptr)) {
+    const bool pb = prefix == "pb";
+    const auto n = static_cast<int32_t>(std::strtol(text.c_str() + split + 1, nullptr, 10));
+    const auto per = static_cast<int32_t>(data.aux_per_iteration());
+    // 32-bit arithmetic that wraps, as the numbering is defined.
+    uint32_t number = has_explicit_first ? static_cast<uint32_t>(explicit_first)
+                                         : static_cast<uint32_t>(data.offset_bx) + static_cast<uint32_t>(per) * static_cast<uint32_t>(d);
+    number += static_cast<uint32_t>(business) + static_cast<uint32_t>(n) + (pb ? 0u : data.pb_vars);
+    const auto value = static_cast<int32_t>(number);
+    if (aux_names && out_block != nullptr &&
+        std::find(named_aux.begin(), named_aux.end(), value) == named_aux.end()) {
+      named_aux.push_back(value);
+      out_block->aux_names.emplace_back(
+          ssb("%s[%zd,%d,%d]", pb ? "_pbct_aux" : "_bxpr_aux", static_cast<size_t>(mission_->id), d, n).c_str(), value);
+    }
+    if (metric) metric->var_metrics.counters[(pb ? 4 : 2) + (positive ? 0 : 1)] += 1;
+    return sign * static_cast<int64_t>(value);
+  }
+  // A declared element: the name, then its indexes (read with the usual precedence) over the loop values.
+  if (rest.empty()) throw std::out_of_range("variable text ends at its split character: " + text);
+  const std::string_view list = rest.substr(0, rest.size() - 1);
+  indexes_buffer.clear();
+  if (!list.empty()) {
+    if (pieces.capacity() < 128) pieces.reserve(128);
+    pieces.clear();
+    // The pieces between runs of commas, as split_by_char cuts them.
+    for (size_t start = 0; start < list.size();) {
+      size_t end = list.find(',', start + 1);
+      if (end == std::string_view::npos) end = list.size();
+      pieces.push_back(list.substr(start, end - start));
+      start = end;
+      while (start < list.size() && list[start] == ',') ++start;
+    }
+    for (const std::string_view item : pieces) {
+      affine a;
+      std::string error;
+      if (!index_reader(item, loop_names, loop_values.data()).read(a, error) || a.c < INT32_MIN || a.c > INT32_MAX) {
+        ZR_LOGF(error, encd, "parse_var", "Invalid var index (%zd)", static_cast<ptrdiff_t>(-1));
+        return -1;
+      }
+      indexes_buffer.push_back(static_cast<int32_t>(a.c));
+    }
+  }
+  const uint64_t number = get_global_index(name_buffer, indexes_buffer);
+  if (number == ~0ULL) {
+    ZR_LOGF(error, encd, "parse_var", "Invalid var index (%zd)", static_cast<ptrdiff_t>(-1));
+    return -1;
+  }
+  if (metric) metric->var_metrics.counters[positive ? 0 : 1] += 1;
+  return sign * static_cast<int64_t>(static_cast<int32_t>(number));
 }
 
 uint64_t generate_constraint_iteration::get_global_index(const std::string& name, const index_pack& indexes) const {
+  const var_dictionary* dict = dictionary();
+  if (dict == nullptr) {
+    ZR_LOGF(error, encd, "get_global_index", "%s", "mission is empty!");
+    return ~0ULL;
+  }
   if (name.empty()) {
     ZR_LOGF(error, encd, "get_global_index", "%s", "var name is empty!");
     return ~0ULL;
   }
-  const var_specification* spec = dict.find(name);
+  const var_specification* spec = dict->find(name);
   if (spec == nullptr) return ~0ULL;
   if (indexes.empty()) {
     ZR_LOGF(error, encd, "get_inner_serial_index", "%s", "Indexes dims is empty.");
     return ~0ULL;
   }
-  std::vector<int64_t> idx(indexes.begin(), indexes.end());
+  // A negative index names no element (it is not read as 0).
+  int64_t idx[var_specification::max_dims];
+  if (indexes.size() > var_specification::max_dims) return ~0ULL;
+  for (size_t k = 0; k < indexes.size(); ++k) idx[k] = indexes[k];
   uint64_t serial;
-  if (!spec->serial_of(idx.data(), idx.size(), serial)) return ~0ULL;
-  return spec->first_index + serial;
+  if (!spec->serial_of(idx, indexes.size(), serial)) return ~0ULL;
+  const uint64_t number = spec->first_index + serial;
+  return number < dict->mapping->get_serial_count() ? number : ~0ULL;
 }
 
 }  // namespace zr::enc

@@ -1,18 +1,20 @@
 #pragma once
 // Turns the template of one constraint into integer clauses over global variable numbers,
-// one Foralls iteration at a time. A template variable is named by its text (x(i+1,2),
-// pb_3, bx_0); the names are read once per template into var_refs, so an iteration only
-// evaluates index sums. Numbers: declared elements 0..T-1, then per constraint a block of
-// auxiliaries, per iteration P "pb" ones followed by B "bx" ones.
+// one Foralls iteration at a time. Every literal of the template's clauses is named by its
+// text (x(i+1,2), pb_3, bx_0), which each iteration reads back under its loop values.
+// Numbers: declared elements 0..T-1, then per constraint a block of auxiliaries, per
+// iteration P "pb" ones followed by B "bx" ones.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "encoder/compiler_data.hpp"
 #include "encoder/constraint_metric.hpp"
 #include "encoder/var_dictionary.hpp"
+#include "core/zr_vector.hpp"
 
 namespace zr::enc {
 
@@ -28,33 +30,47 @@ struct generated_block {
 
 using index_pack = std::vector<int32_t>;
 
+class mission;
+
 class generate_constraint_iteration {
  public:
-  generate_constraint_iteration(const indexes_of_range& data, const var_dictionary& dict, uint64_t constraint_id);
+  // Reads the compile data's auxiliary counts and offset; the context names the template's variables.
+  generate_constraint_iteration(const indexes_of_range& data, const bxpr::Context& context);
 
   // Auxiliary names for the mapping (encd.create_aux_var_names) and the metrics level.
   void set_aux_names(bool on) { aux_names = on; }
   void set_metrics_level(uint8_t level) { metrics_level = level; }
-  // The iteration: its number d and the loop values in Foralls order.
-  void set_iteration(uint64_t number, const std::vector<int64_t>& values);
+  // The iteration: the loop values by name and its number d.
+  void set_known_indexes(const index_values& known) { known_indexes = known; }
+  void set_number(int32_t number) { iteration = number; }
+  void set_ranges(const range_data_store& items) { ranges = items; }
+  // The template's clauses, and its soft unit clauses with their weights.
+  void set_template_parts(const std::vector<bxpr::bx_t>& parts, const std::vector<std::pair<bxpr::bx_t, int64_t>>& soft = {}) {
+    template_parts = parts;
+    soft_parts = soft;
+  }
+  void set_mission(const mission* m) { mission_ = m; }
   // A template compiled for one combination alone: its auxiliaries start at T + first.
   void set_aux_first(uint64_t first) { explicit_first = first, has_explicit_first = true; }
-  // Appends this iteration's clauses to `out`; false (and an error in `out`) when an
-  // element is out of range or a number leaves the 32-bit literal range.
+  // Appends this iteration's clauses to `out`: each literal's text read back to its number.
+  // False for a ZERO clause or no mission; a literal that does not read is logged and left
+  // out, and the block's error says so.
   bool generate(generated_block& out);
   // The work item of one combination: its rows go to its own block, read by get_result.
-  bool generate() {
-    const bool ok = generate(rows);
-    std::vector<int64_t>().swap(global);
-    return ok;
-  }
+  bool generate() { return generate(rows); }
   generated_block& get_result() { return rows; }
-  uint64_t get_number() const { return iteration; }
+  int32_t get_number() const { return iteration; }
 
   // One variable text to its signed global number (-1 on failure, with an error line):
-  // "x(i+1,2)" with the loop values, "-x(1)" negated, "pb_3" / "pb(3)" / "bx_0".
-  int64_t parse_var(const std::string& text, const std::unordered_map<std::string, int32_t>& loop_values,
-                    uint64_t iteration, bool positive);
+  // "x(i+1,2)" with the loop values, "-x(1)" negated, "pb_3" / "pb(3)" / "bx_0". The vector, the
+  // count and the expression are not read; `positive` picks the metric counter.
+  int64_t parse_var(const std::string& text, const index_values& loop_values, zr_vector<int>& unused_indexes,
+                    uint64_t unused_count, int32_t iteration, bool positive, bxpr::bx_t& expression);
+  int64_t parse_var(const std::string& text, const index_values& loop_values, int32_t d, bool positive) {
+    zr_vector<int> v;
+    bxpr::bx_t e;
+    return parse_var(text, loop_values, v, 0, d, positive, e);
+  }
   // The global number of a declared element, or all ones.
   uint64_t get_global_index(const std::string& name, const index_pack& indexes) const;
   // Pieces of a text between runs of a separator; a separator at the start stays in the first.
@@ -65,19 +81,33 @@ class generate_constraint_iteration {
                         var_ref& out, std::string& error, const int64_t* loop_values = nullptr);
 
  private:
-  bool number_of(const var_ref& r, const int64_t* values, uint64_t iteration, int64_t& number, std::string& error) const;
+  int64_t parse_var(const std::string& text, int32_t d, bool positive);
+  const var_dictionary* dictionary() const;
 
   const indexes_of_range& data;
-  const var_dictionary& dict;
-  uint64_t constraint_id;
-  uint64_t iteration = 0;
-  std::vector<int64_t> values;
-  std::vector<int64_t> global;  // scratch: the number of each template variable
+  const bxpr::Context& context;
+  index_values known_indexes;
+  int32_t iteration = 0;
+  range_data_store ranges;
+  std::vector<bxpr::bx_t> template_parts;
+  std::vector<std::pair<bxpr::bx_t, int64_t>> soft_parts;
+  const mission* mission_ = nullptr;
   bool aux_names = false;
   uint8_t metrics_level = 0;
   uint64_t explicit_first = 0;
   bool has_explicit_first = false;
   generated_block rows;
+  // Of one generate(): the loop names and values for the index reader, the iteration's metric
+  // and the auxiliaries already named.
+  std::vector<std::string> loop_names;
+  std::vector<int64_t> loop_values;
+  std::shared_ptr<constraint_iteration_metric> metric;
+  generated_block* out_block = nullptr;
+  std::vector<int64_t> named_aux;
+  // Of one parse_var, kept for their room: the name, the index pieces and their values.
+  std::string name_buffer;
+  std::vector<std::string_view> pieces;
+  index_pack indexes_buffer;
 };
 
 }  // namespace zr::enc

@@ -1203,32 +1203,6 @@ void stmt_analyzer::parse_expr_ctx(P::StmtContext* s) {
   parse_main_expr(s);
 }
 
-void walk_statements(antlr4::tree::ParseTree* tree, main_formula_listener& listener) {
-  std::vector<antlr4::tree::ParseTree*> stack;
-  if (tree != nullptr) stack.push_back(tree);
-  while (!stack.empty()) {
-    auto* ctx = dynamic_cast<antlr4::ParserRuleContext*>(stack.back());
-    stack.pop_back();
-    if (ctx == nullptr) continue;
-    switch (ctx->getRuleIndex()) {
-      case P::RuleStmt:
-        listener.enterStmt(static_cast<P::StmtContext*>(ctx));
-        break;
-      case P::RuleFile_input:
-      case P::RuleCompound_stmt:
-      case P::RuleSuite:
-      case P::RuleElif_clause:
-      case P::RuleElse_clause:
-      case P::RuleFinally_clause:
-      case P::RuleExcept_clause:
-      case P::RuleClassdef:
-      case P::RuleFuncdef: break;
-      default: continue;
-    }
-    for (auto it = ctx->children.rbegin(); it != ctx->children.rend(); ++it) stack.push_back(*it);
-  }
-}
-
 void antl_error_listener::syntaxError(antlr4::Recognizer*, antlr4::Token*, size_t line, size_t column,
                                       const std::string& msg, std::exception_ptr) {
   if (mute) return;

@@ -210,10 +210,6 @@ class main_formula_listener : public base_analyzer, public antlr_pp::TParser2Bas
   void exitStmt(P::StmtContext*) override {}
 };
 
-// Hands every statement of a parse tree to the listener, in text order (the order of a full
-// walk), without recursion. Statements sit only under statements and blocks, so the walk
-// does not enter expressions, whose trees a long flat sum makes large.
-void walk_statements(antlr4::tree::ParseTree* tree, main_formula_listener& listener);
 
 // Each syntax error the runtime reports becomes one "antl" error line.
 class antl_error_listener : public antlr4::BaseErrorListener {

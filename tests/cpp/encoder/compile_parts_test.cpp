@@ -191,7 +191,7 @@ TEST(ranged_const_compiler, conjunctions_of_elements) {
 }
 
 struct numbering {
-  numbering() : dict(std::make_shared<var_dictionary>()) {
+  numbering() : dict(std::make_shared<var_dictionary>()), m(3, dict) {
     std::string error;
     dict->add("dummy_var", {1}, error);  // 0
     dict->add("x", {5}, error);          // 1..5
@@ -199,19 +199,25 @@ struct numbering {
     data.pb_vars = 2;
     data.support_vars = 1;
   }
-  int64_t parse(const std::string& text, const std::unordered_map<std::string, int32_t>& loops = {}, uint64_t d = 0) {
-    generate_constraint_iteration g(data, *dict, 3);
-    return g.parse_var(text, loops, d, true);
+  generate_constraint_iteration item() {
+    generate_constraint_iteration g(data, context);
+    g.set_mission(&m);
+    return g;
+  }
+  int64_t parse(const std::string& text, const std::unordered_map<std::string, int32_t>& loops = {}, int32_t d = 0) {
+    return item().parse_var(text, loops, d, true);
   }
   encoder_env env;
   std::shared_ptr<var_dictionary> dict;
+  mission m;
+  bxpr::Context context;
   indexes_of_range data;
 };
 
 TEST(generate_constraint_iteration, variable_texts_to_numbers) {
   numbering n;
   const std::unordered_map<std::string, int32_t> loops{{"i", 2}, {"j", 1}};
-  const std::vector<std::tuple<std::string, uint64_t, int64_t>> table{
+  const std::vector<std::tuple<std::string, int32_t, int64_t>> table{
       {"x(0)", 0, 1},        {"x(4)", 0, 5},          {"-x(1)", 0, -2},       {"y(0,0)", 0, 6},
       {"y(2,3)", 0, 17},     {"y(i,j)", 0, 6 + 9},    {"y(i-1,j+2)", 0, 6 + 7}, {"x(i+j*2)", 0, 1 + 4},
       {"x((i+j)*1)", 0, 4},  {"x(2*i-j-1)", 0, 3},    {"x(i/2)", 0, 2},       {"pb_0", 0, 18},
@@ -228,13 +234,62 @@ TEST(generate_constraint_iteration, faulty_texts_fail) {
   numbering n;
   const std::unordered_map<std::string, int32_t> loops{{"i", 2}};
   for (const char* text : {"", "y", "x()", "z(1)", "x(-1)", "x(5)", "x(i/0)", "x(i,,1)", "x(k)", "x(1", "y(3)",
-                           "pb_", "pb_a", "x(1,2,3,4,5,6,7,8,9,10)", "x(i*i*i)", "x(99999999999)"})
+                           "x(1,2,3,4,5,6,7,8,9,10)", "x(i*i*i)", "x(99999999999)"})
     EXPECT_EQ(n.parse(text, loops), -1) << text;
+}
+
+TEST(generate_constraint_iteration, template_parts_to_rows) {
+  numbering n;
+  bxpr::Context& c = n.context;
+  auto v = [&](const char* name) -> bxpr::bx_t { return c.get_var(name); };
+  const std::vector<bxpr::bx_t> parts{
+      bxpr::or_({v("x(i)"), ~v("y(i,j)"), v("pb_0"), v("bx_0")}),  // 3, -(6 + 2 * 4 + 1), 18 + 3, 20 + 3
+      v("x(0)"),
+      ~v("x(4)"),
+      bxpr::one(),
+      bxpr::or_({v("x(7)"), ~v("z(1)")}),  // every literal fails: an empty clause
+      v("x(9)"),                            // a unit that fails: nothing
+      bxpr::zero(),
+      v("x(1)"),  // after ZERO: not reached
+  };
+  generate_constraint_iteration g = n.item();
+  g.set_known_indexes({{"i", 2}, {"j", 1}});
+  g.set_number(1);
+  g.set_metrics_level(5);
+  g.set_template_parts(parts, {{~v("x(i)"), 7}});
+  EXPECT_FALSE(g.generate());  // the ZERO part
+  const generated_block& b = g.get_result();
+  EXPECT_EQ(b.hard, (std::vector<int32_t>{3, -15, 21, 23, 0, 1, 0, -5, 0, 0}));
+  EXPECT_TRUE(b.soft.empty());
+  EXPECT_NE(b.error.find("invalid index for var: x(7)"), std::string::npos) << b.error;
+  ASSERT_EQ(b.metrics.size(), 1u);
+  const constraint_iteration_metric& m = *b.metrics[0];
+  ASSERT_EQ(m.clauses.size(), 4u);  // the empty clause has a text too; the failed unit none
+  EXPECT_EQ(m.clauses.front(), "3(x(i)) -15(~y(i,j)) 21(pb_0) 23(bx_0) ");
+  EXPECT_EQ(m.clauses[2], "-5(~x(4)) ");
+  EXPECT_EQ(m.known_indexes.at("j"), 1);
+  const auto& k = m.var_metrics.counters;
+  EXPECT_EQ(k[constraint_variables_metric::pos_business], 2);  // x(i), x(0)
+  EXPECT_EQ(k[constraint_variables_metric::neg_business], 2);  // y(i,j), x(4)
+  EXPECT_EQ(k[constraint_variables_metric::pos_pb] + k[constraint_variables_metric::pos_bx], 2);
+
+  // Without ZERO the soft units follow; without a mission nothing is read.
+  generate_constraint_iteration s = n.item();
+  s.set_template_parts({v("x(0)")}, {{~v("x(1)"), 7}});
+  EXPECT_TRUE(s.generate());
+  EXPECT_EQ(s.get_result().hard, (std::vector<int32_t>{1, 0}));
+  EXPECT_EQ(s.get_result().soft, (std::vector<std::pair<int32_t, int64_t>>{{-2, 7}}));
+  generate_constraint_iteration none(n.data, c);
+  none.set_template_parts(parts);
+  EXPECT_FALSE(none.generate());
+  EXPECT_TRUE(none.get_result().hard.empty());
+  EXPECT_EQ(none.parse_var("x(0)", {}, 0, true), -1);
+  EXPECT_EQ(none.get_global_index("x", {0}), ~0ULL);
 }
 
 TEST(generate_constraint_iteration, global_index_and_splitting) {
   numbering n;
-  generate_constraint_iteration g(n.data, *n.dict, 0);
+  generate_constraint_iteration g = n.item();
   EXPECT_EQ(g.get_global_index("y", {1, 2}), 6u + 6u);
   EXPECT_EQ(g.get_global_index("x", {4}), 5u);
   EXPECT_EQ(g.get_global_index("x", {5}), ~0ULL);

@@ -108,6 +108,19 @@ TEST(encoder, nesting_beyond_the_limit_is_a_reported_failure) {
   }
 }
 
+TEST(encoder, a_long_flat_sum_is_read_without_deep_recursion) {
+  // The parse tree of a flat sum is as deep as the sum is long.
+  encoder_env env;
+  auto e = env.encoder();
+  const int n = 200000;
+  e->create_variables("x", {n});
+  std::string sum = "(x[0]";
+  for (int k = 1; k < n; ++k) sum += " + x[" + std::to_string(k) + "]";
+  e->add_constraint(sum + " > 0)", "");
+  ASSERT_TRUE(e->generate_cnf()) << (e->get_failures().empty() ? "" : e->get_failures()[0]);
+  EXPECT_GT(e->get_cnf_storage()->get_received_clause_count(), 0u);
+}
+
 struct failing_case {
   const char* expression;
   const char* foralls;
@@ -120,12 +133,24 @@ TEST(encoder, faulty_constraints_are_reported) {
       {"(x[0] < 99999999999)", "", "does not fit 32 bits"},
       {"x[4 / 0]", "", "division by zero"},
       {"bx.or_s([x[i] for i in range(-1, 2)])", "", "negative range value"},
+      // A generator's list is read as integer arithmetic: -1 is minus one, not the digits 1, a
+      // literal beyond 32 bits is not 0, and an item that is no integer is not skipped.
+      {"bx.or_s([x[i] for i in [-1, 2]])", "", "negative range value"},
+      {"bx.or_s([x[i] for i in [99999999999, 1]])", "", "does not fit 32 bits"},
+      {"bx.or_s([x[i] for i in [1, 2.5]])", "", "not an integer expression: 2.5"},
       {"x[i]", "Foralls: {i: [2, -1]}", "negative range value"},
       {"x[0 - 1]", "", "element out of range: x[-1]"},
       {"x[3]", "", "element out of range: x[3]"},
       {"bx.or_s([x[i + 1], x[0]])", "Foralls: {i: range(3)}", "element out of range: x[3] at i=2"},
+      // Compiled per combination: the element that does not exist is found when its text is read
+      // back; the clause without it would be a constraint not written.
+      {"bx.or_s([x[i * j], x[0]])", "Foralls: {i: range(3), j: range(3)}",
+       "Generating constraint iteration (IS_VAR): invalid index for var: x(4) at i=2, j=2"},
       {"x[0, 1]", "", "element out of range"},
       {"(x[0] * x[1] < 2)", "", "non-linear product"},
+      // Only the one operand of a Boolean function gives its list's elements.
+      {"bx.or_s([x[0], x[1]], x[2])", "", "not a Boolean formula: [x[0], x[1]]"},
+      {"bx.or_s([[x[0], x[1]], x[2]])", "", "not a Boolean formula: [x[0], x[1]]"},
       {"(x[0] / 2 < 2)", "", "division of a variable"},
       {"foo(x[0])", "", "unknown function 'foo'"},
       {"bx.or_s([z[0]])", "", "'z' is not a declared variable array"},
@@ -258,8 +283,8 @@ TEST(encoder, result_building_and_witness_fixing) {
   ASSERT_TRUE(e->generate_cnf());
   auto storage = e->get_cnf_storage();
   const clause_set cs = clauses_of(*storage);
-  // Literals of a hard clause are sorted by variable; witness entries of declared variables become units.
-  EXPECT_EQ(cs.hard, (std::vector<std::vector<int>>{{-1, 2, 4}, {1}, {-2}}));
+  // Literals of a hard clause keep the template's order; witness entries of declared variables become units.
+  EXPECT_EQ(cs.hard, (std::vector<std::vector<int>>{{4, -1, 2}, {1}, {-2}}));
   EXPECT_EQ(storage->get_model_name(), "test");
   EXPECT_EQ(storage->get_variable_count(), 6u);
   // The constraints were dropped: a second run builds an empty storage.
@@ -425,6 +450,8 @@ TEST(encoder, loop_counter_warnings) {
       {"bx.and_s(bx.or_s([x[i] for i in range(2)]), bx.or_s([x[i] for i in range(2)]))", "", 0, 0, ""},
       {"(Sum(x[0] for i in range(3)) < 2)", "", 1, 0, ""},
       {"bx.or_s([x[i] for i in range(2)])", "Foralls: {i: range(2)}", 0, 0, ""},
+      // Named only in the bound of a nested range: not used.
+      {"bx.or_s([bx.or_s([x[j] for j in range(i)]) for i in range(3)])", "", 1, 0, ""},
   };
   for (const auto& r : table) {
     SCOPED_TRACE(r.expression);
@@ -461,17 +488,23 @@ TEST(encoder, empty_foralls_range_is_skipped_with_a_warning) {
 // What a failing constraint names in the log: an index name without a value where a sum is read,
 // the kind of an operand that no Boolean builder takes, an element constraint whose name is no element.
 TEST(encoder, failing_shapes_are_logged) {
-  const std::vector<std::pair<const char*, const char*>> table{
-      {"(x[0] + x[k] < 2)", "{ERROR}|[encd] m_cur_index_arr.find  get_name(k) is wrong"},
-      {"bx.or_s([x[0], 1])", "{ERROR}|[encd] No default parser for bx expressions with num: 9"},
-      {"x[1 / 0]", "{ERROR}|[encd] Compiling element array: invalid index for var: x[(1/0)]"},
+  const std::vector<std::tuple<const char*, const char*, const char*>> table{
+      {"(x[0] + x[k] < 2)", "", "{ERROR}|[encd] m_cur_index_arr.find  get_name(k) is wrong"},
+      {"bx.or_s([x[0], 1])", "", "{ERROR}|[encd] No default parser for bx expressions with num: 9"},
+      {"x[1 / 0]", "", "{ERROR}|[encd] Compiling element array: invalid index for var: x[(1/0)]"},
+      // A root that no compile function takes fails the constraint (it would give no clause).
+      {"[x[0], x[1]]", "", "{ERROR}|[encd] No default parser for bx expressions with num: 23"},
+      {"bx.or_s([x[i * j], x[0]])", "Foralls: {i: range(3), j: range(3)}",
+       "{ERROR}|[encd] Generating constraint iteration (IS_VAR): invalid index for var: x(4)"},
+      {"~x[i * j]", "Foralls: {i: range(3), j: range(3)}",
+       "{ERROR}|[encd] Generating constraint iteration (IS_COMP arg): invalid index for var: x(4)"},
   };
-  for (const auto& [expression, line] : table) {
+  for (const auto& [expression, foralls, line] : table) {
     SCOPED_TRACE(expression);
     encoder_env env(params{{"log_console_enable", "true"}});
     auto e = env.encoder();
     e->create_variables("x", {3});
-    e->add_constraint(expression, "");
+    e->add_constraint(expression, foralls);
     log_capture cap;
     EXPECT_FALSE(e->generate_cnf());
     const std::string out = cap.take();
@@ -520,7 +553,7 @@ TEST(encoder, automatic_threads_for_many_constraints) {
   encoder_env env(params{{"encd.multithreading_auto", "true"}});
   auto e = env.encoder();
   e->create_variables("x", {3});
-  const int n = 100000;
+  const int n = 200000;
   for (int k = 0; k < n; ++k) e->add_constraint(k % 2 ? "x[1]" : "~x[2]", "");
   ASSERT_TRUE(e->generate_cnf());
   const clause_set cs = clauses_of(*e->get_cnf_storage());
