@@ -373,7 +373,8 @@ HgStatus vavo_solver::getBasisInverseRowSparse(int row, HVector& row_ep) {
   row_ep.array[row] = v;
   row_ep.index[0] = row;
   row_ep.count = 1;
-  simplex_engine_.simplex_nla_.btran(row_ep, 1.0);
+  row_ep.pack_flag = true;
+  simplex_engine_.simplex_nla_.btran(row_ep, simplex_engine_.info_.row_ep_density);
   if (scale) {
     if (row_ep.count >= 0) {
       for (int k = 0; k < row_ep.count; k++) row_ep.array[row_ep.index[k]] *= scale->row[row_ep.index[k]];

@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "vavo/io/HgIO.hpp"
 #include "vavo/lp_data/HgOptions.hpp"
@@ -253,7 +254,12 @@ void HgSplitDeque::runStolenTask(HgTask* task) {
   HgSplitDeque* waiter = reinterpret_cast<HgSplitDeque*>(old & ~(HgTask::kFinished | HgTask::kCancelled));
   if (waiter && waiter != this) waiter->stealer.wakeSignal.release();
   owner.activeTask = prev;
-  if (prev && prev->isCancelled()) throw HgTask::Interrupt();
+  if (prev && prev->isCancelled()) {
+    char line[64];
+    std::snprintf(line, sizeof line, "Root task is cancelled: workers = %d", owner.workerCount);
+    inner_log_d(line);
+    throw HgTask::Interrupt();
+  }
 }
 
 void HgSplitDeque::waitForTaskToFinish(HgTask* t, HgSplitDeque* stealer_deque) {
@@ -282,7 +288,7 @@ void HgSplitDeque::waitForStolenTask(HgTask* t, HgSplitDeque* stealer_deque, boo
     return;
   }
   const auto start = Clock::now();
-  int tries = std::max(1, 16 * (owner.workerCount - 1));
+  int tries = 16 * (owner.workerCount - 1);
   while (true) {
     for (int i = 0; i < tries; i++) {
       if (t->isFinished()) {
@@ -386,9 +392,9 @@ void HgTaskExecutor::stop(bool join) {
 
 void HgTaskExecutor::ExecutorHandle::dispose() {
   if (!executor) return;
-  // The creator's thread is ending (or resetting): its idle workers end at once, so joining them
-  // here leaves no thread running past the executor.
-  if (creator) executor->stop(true);
+  // The creator's thread is ending (or resetting): the workers end when they next wait for work and
+  // each holds a reference until then.
+  if (creator) executor->stop(false);
   HgTaskExecutor* e = executor;
   executor = nullptr;
   creator = false;
