@@ -548,7 +548,7 @@ HgStatus vavo_solver::getDualRayInterface(bool& has_dual_ray, double* dual_ray_v
   };
   has_dual_ray = simplex_engine_.status_.has_dual_ray;
   if (dual_ray_value == nullptr) return HgStatus::Ok;
-  if (has_dual_ray && (copy_known() || compute())) return HgStatus::Ok;
+  if (has_dual_ray && simplex_engine_.status_.has_invert && (copy_known() || compute())) return HgStatus::Ok;
   if (model_status_ == HgModelStatus::kOptimal) {
     hgLogUser(options_.log_options, HgLogType::kInfo, "Model status is optimal, so no dual ray is available\n");
     has_dual_ray = false;
@@ -635,7 +635,7 @@ HgStatus vavo_solver::getPrimalRayInterface(bool& has_primal_ray, double* primal
   };
   has_primal_ray = simplex_engine_.status_.has_primal_ray;
   if (primal_ray_value == nullptr) return HgStatus::Ok;
-  if (has_primal_ray && (copy_known() || compute())) return HgStatus::Ok;
+  if (has_primal_ray && simplex_engine_.status_.has_invert && (copy_known() || compute())) return HgStatus::Ok;
   if (model_status_ == HgModelStatus::kOptimal) {
     hgLogUser(options_.log_options, HgLogType::kInfo, "Model status is optimal, so no primal ray is available\n");
     has_primal_ray = false;

@@ -25,11 +25,6 @@ void dropInheritedExecutor() {
 }
 std::once_flag fork_handler_once;
 
-// On a machine with more runnable threads than cores a pure pause loop can hold the core that the
-// awaited thread needs: longer spin rounds give it up once.
-inline void spinYield(int round) {
-  if (round >= 640) std::this_thread::yield();
-}
 }  // namespace
 
 thread_local HgTaskExecutor::ExecutorHandle HgTaskExecutor::globalExecutorHandle;
@@ -39,9 +34,8 @@ HgSplitDeque* HgTask::getStealerIfUnfinished(bool* cancelled) {
   uintptr_t s = state.load(std::memory_order_acquire);
   if (s & kFinished) return nullptr;
   // The thief has moved the tail past the task but not yet written its address.
-  for (int spins = 0; (s & ~kCancelled) == 0; spins++) {
+  while ((s & ~kCancelled) == 0) {
     linhg::cpuPause();
-    if ((spins & 255) == 255) std::this_thread::yield();
     s = state.load(std::memory_order_acquire);
   }
   if (s & kFinished) return nullptr;
@@ -60,7 +54,6 @@ void HgBinarySemaphore::acquire() {
     }
     spin *= 2;
     if (Clock::now() - start >= kSyncSpinTime) break;
-    spinYield(spin);
   }
   std::unique_lock<std::mutex> lock(mutex);
   acquire(lock);
@@ -238,7 +231,6 @@ void HgSplitDeque::runStolenTask(HgTask* task) {
             while (!t->isFinished()) {
               for (int i = 0; i < spin && !t->isFinished(); i++) linhg::cpuPause();
               spin *= 2;
-              spinYield(spin);
               if (!t->isFinished() && Clock::now() - start >= kSyncSpinTime) {
                 waitForTaskToFinish(t, s);
                 break;
@@ -295,12 +287,7 @@ void HgSplitDeque::waitForStolenTask(HgTask* t, HgSplitDeque* stealer_deque, boo
         popStolen();
         return;
       }
-      HgTask* x = randomSteal();
-      if (x) {
-        runStolenTask(x);
-      } else {
-        linhg::cpuPause();
-      }
+      if (HgTask* x = randomSteal()) runStolenTask(x);
     }
     if (Clock::now() - start >= kSyncSpinTime) {
       if (!t->isFinished()) waitForTaskToFinish(t, stealer_deque);
@@ -308,7 +295,6 @@ void HgSplitDeque::waitForStolenTask(HgTask* t, HgSplitDeque* stealer_deque, boo
       return;
     }
     tries *= 2;
-    spinYield(tries);
   }
 }
 
