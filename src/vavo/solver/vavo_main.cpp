@@ -1684,9 +1684,6 @@ HgStatus vavo_solver::callSolveMip() {
   model_status_ = solver.modelStatus;
   sub_solver_call_time_.add(solver.subSolverCallTime, false);
   const double tol = options_.mip_feasibility_tolerance;
-  // The held point is the solution only when it passes the checks, as the MIP's cleanup decides.
-  const bool clean = solver.solutionObjective <= std::numeric_limits<double>::max() && solver.boundViolation <= tol &&
-                     solver.integralityViolation <= tol && solver.rowViolation <= tol;
   if (semi) {
     // The reformulation's binaries follow the model's columns: the point is the model's own.
     solver.solution.resize(incumbent_lp.num_col_);
@@ -1694,11 +1691,9 @@ HgStatus vavo_solver::callSolveMip() {
   }
   if (solver.solutionObjective <= std::numeric_limits<double>::max()) {
     saved_objective_and_solution_ = solver.savedSolutions;
-    if (clean) {
-      solution_.col_value = solver.solution;
-      incumbent_lp.a_matrix_.productQuad(solution_.row_value, solution_.col_value);
-      solution_.value_valid = true;
-    }
+    solution_.col_value = solver.solution;
+    incumbent_lp.a_matrix_.productQuad(solution_.row_value, solution_.col_value);
+    solution_.value_valid = true;
   }
   if (solution_.value_valid && activeModifiedUpperBounds(options_, incumbent_lp, solution_.col_value)) {
     solution_.value_valid = false;
@@ -1721,7 +1716,7 @@ HgStatus vavo_solver::callSolveMip() {
   if (model_status_ == HgModelStatus::kOptimal) return_status = checkOptimality("MIP");
   if (solver.solutionObjective <= std::numeric_limits<double>::max()) {
     const double m = std::max(solver.boundViolation, solver.rowViolation);
-    if (clean && std::fabs(m - info_.max_primal_infeasibility) > 1e-12)
+    if (std::fabs(m - info_.max_primal_infeasibility) > 1e-12)
       hgLogDev(lo, HgLogType::kWarning,
                "Inconsistent max bound violation: MIP solver (%.4g); LP (%.4g); Difference of %.4g\n", m,
                info_.max_primal_infeasibility, std::fabs(m - info_.max_primal_infeasibility));
