@@ -846,7 +846,6 @@ HgDebugStatus PrimalSimplexK::debugPrimalSteepestEdgeWeights(int alt_debug_level
   if (level < 2) return HgDebugStatus::kNotChecked;
   double weight_norm = 0;
   for (int j = 0; j < var_count; j++) weight_norm += std::fabs(ekk.basis_.nonbasicFlag_[j] * primal_edge_weight[j]);
-  if (weight_norm == 0) return HgDebugStatus::kOk;
   const int num_check = std::max(1, std::min(10, var_count / 10));
   double weight_error = 0;
   HVector local_col_aq;

@@ -529,6 +529,7 @@ bool HgIis::lpOk(const HgOptions& options) {
   test.passOptions(options);
   test.setOptionValue("output_flag", false);
   test.passModel(model.lp_);
+  test.writeModel("");
   if (test.run() != HgStatus::Ok || test.getModelStatus() != HgModelStatus::kInfeasible) {
     hgLogUser(options.log_options, HgLogType::kWarning, "HgIis: Failed to prove infeasibility for IIS LP\n");
     return false;
@@ -544,6 +545,7 @@ bool HgIis::lpOk(const HgOptions& options) {
       test.changeColBounds(k, lower ? -kHgInf : l, lower ? u : kHgInf);
     else
       test.changeRowBounds(k, lower ? -kHgInf : l, lower ? u : kHgInf);
+    if (options.log_dev_level > 0) test.writeModel("");
     test.run();
     const HgModelStatus st = test.getModelStatus();
     if (is_col)
@@ -723,7 +725,7 @@ HgStatus vavo_solver::getIisInterface() {
     case HgModelStatus::kInfeasible: {
       HgStatus status = HgStatus::Ok;
       if (options_.iis_strategy & 2) status = elasticityFilter(-1.0, -1.0, 1.0, nullptr, nullptr, nullptr, true);
-      if ((options_.iis_strategy & 4) && iis_.status != kIisModelStatusTimeLimit && status != HgStatus::Error) {
+      if ((options_.iis_strategy & 4) && iis_.status != kIisModelStatusTimeLimit) {
         if (!iis_.valid) {
           iis_.valid = true;
           iis_.status = kIisModelStatusReducible;
@@ -944,18 +946,20 @@ HgStatus vavo_solver::elasticityFilter(double lower_penalty, double upper_penalt
   const double t = options_.primal_feasibility_tolerance;
   std::unordered_set<int> fixed_rows;
   int pass = 0;
-  const int max_pass = static_cast<int>(ecol_col.size() + erow_col.size()) + 1;
   for (;;) {
-    // Each pass fixes at least one elastic variable; more passes than variables means a fix failed.
-    if (++pass > max_pass) return failed();
+    pass++;
     int num_fixed = 0;
     for (size_t k = 0; k < ecol_col.size(); k++) {
       const int col = n0 + static_cast<int>(k);
-      if (solution_.col_value[col] > t && changeColBounds(col, 0, 0) != HgStatus::Error) num_fixed++;
+      if (solution_.col_value[col] > t) {
+        changeColBounds(col, 0, 0);
+        num_fixed++;
+      }
     }
     for (size_t k = 0; k < erow_col.size(); k++) {
       const int col = row_offset + static_cast<int>(k);
-      if (solution_.col_value[col] > t && changeColBounds(col, 0, 0) != HgStatus::Error) {
+      if (solution_.col_value[col] > t) {
+        changeColBounds(col, 0, 0);
         num_fixed++;
         fixed_rows.insert(erow_col[k]);
       }

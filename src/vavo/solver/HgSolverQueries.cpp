@@ -373,7 +373,8 @@ HgStatus vavo_solver::getBasisInverseRowSparse(int row, HVector& row_ep) {
   row_ep.array[row] = v;
   row_ep.index[0] = row;
   row_ep.count = 1;
-  simplex_engine_.simplex_nla_.btranInScaledSpace(row_ep, 1.0);
+  row_ep.pack_flag = true;
+  simplex_engine_.simplex_nla_.btranInScaledSpace(row_ep, simplex_engine_.info_.row_ep_density);
   if (scale) {
     if (row_ep.count >= 0) {
       for (int k = 0; k < row_ep.count; k++) row_ep.array[row_ep.index[k]] *= scale->row[row_ep.index[k]];
@@ -547,7 +548,7 @@ HgStatus vavo_solver::getDualRayInterface(bool& has_dual_ray, double* dual_ray_v
   };
   has_dual_ray = simplex_engine_.status_.has_dual_ray;
   if (dual_ray_value == nullptr) return HgStatus::Ok;
-  if (has_dual_ray && (copy_known() || compute())) return HgStatus::Ok;
+  if (has_dual_ray && simplex_engine_.status_.has_invert && (copy_known() || compute())) return HgStatus::Ok;
   if (model_status_ == HgModelStatus::kOptimal) {
     hgLogUser(options_.log_options, HgLogType::kInfo, "Model status is optimal, so no dual ray is available\n");
     has_dual_ray = false;
@@ -634,7 +635,7 @@ HgStatus vavo_solver::getPrimalRayInterface(bool& has_primal_ray, double* primal
   };
   has_primal_ray = simplex_engine_.status_.has_primal_ray;
   if (primal_ray_value == nullptr) return HgStatus::Ok;
-  if (has_primal_ray && (copy_known() || compute())) return HgStatus::Ok;
+  if (has_primal_ray && simplex_engine_.status_.has_invert && (copy_known() || compute())) return HgStatus::Ok;
   if (model_status_ == HgModelStatus::kOptimal) {
     hgLogUser(options_.log_options, HgLogType::kInfo, "Model status is optimal, so no primal ray is available\n");
     has_primal_ray = false;

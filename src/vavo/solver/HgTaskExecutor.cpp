@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "vavo/io/HgIO.hpp"
 #include "vavo/lp_data/HgOptions.hpp"
@@ -24,11 +25,6 @@ void dropInheritedExecutor() {
 }
 std::once_flag fork_handler_once;
 
-// On a machine with more runnable threads than cores a pure pause loop can hold the core that the
-// awaited thread needs: longer spin rounds give it up once.
-inline void spinYield(int round) {
-  if (round >= 640) std::this_thread::yield();
-}
 }  // namespace
 
 thread_local HgTaskExecutor::ExecutorHandle HgTaskExecutor::globalExecutorHandle;
@@ -38,9 +34,8 @@ HgSplitDeque* HgTask::getStealerIfUnfinished(bool* cancelled) {
   uintptr_t s = state.load(std::memory_order_acquire);
   if (s & kFinished) return nullptr;
   // The thief has moved the tail past the task but not yet written its address.
-  for (int spins = 0; (s & ~kCancelled) == 0; spins++) {
+  while ((s & ~kCancelled) == 0) {
     linhg::cpuPause();
-    if ((spins & 255) == 255) std::this_thread::yield();
     s = state.load(std::memory_order_acquire);
   }
   if (s & kFinished) return nullptr;
@@ -59,7 +54,6 @@ void HgBinarySemaphore::acquire() {
     }
     spin *= 2;
     if (Clock::now() - start >= kSyncSpinTime) break;
-    spinYield(spin);
   }
   std::unique_lock<std::mutex> lock(mutex);
   acquire(lock);
@@ -237,7 +231,6 @@ void HgSplitDeque::runStolenTask(HgTask* task) {
             while (!t->isFinished()) {
               for (int i = 0; i < spin && !t->isFinished(); i++) linhg::cpuPause();
               spin *= 2;
-              spinYield(spin);
               if (!t->isFinished() && Clock::now() - start >= kSyncSpinTime) {
                 waitForTaskToFinish(t, s);
                 break;
@@ -253,7 +246,12 @@ void HgSplitDeque::runStolenTask(HgTask* task) {
   HgSplitDeque* waiter = reinterpret_cast<HgSplitDeque*>(old & ~(HgTask::kFinished | HgTask::kCancelled));
   if (waiter && waiter != this) waiter->stealer.wakeSignal.release();
   owner.activeTask = prev;
-  if (prev && prev->isCancelled()) throw HgTask::Interrupt();
+  if (prev && prev->isCancelled()) {
+    char line[64];
+    std::snprintf(line, sizeof line, "Root task is cancelled: workers = %d", owner.workerCount);
+    inner_log_d(line);
+    throw HgTask::Interrupt();
+  }
 }
 
 void HgSplitDeque::waitForTaskToFinish(HgTask* t, HgSplitDeque* stealer_deque) {
@@ -282,19 +280,14 @@ void HgSplitDeque::waitForStolenTask(HgTask* t, HgSplitDeque* stealer_deque, boo
     return;
   }
   const auto start = Clock::now();
-  int tries = std::max(1, 16 * (owner.workerCount - 1));
+  int tries = 16 * (owner.workerCount - 1);
   while (true) {
     for (int i = 0; i < tries; i++) {
       if (t->isFinished()) {
         popStolen();
         return;
       }
-      HgTask* x = randomSteal();
-      if (x) {
-        runStolenTask(x);
-      } else {
-        linhg::cpuPause();
-      }
+      if (HgTask* x = randomSteal()) runStolenTask(x);
     }
     if (Clock::now() - start >= kSyncSpinTime) {
       if (!t->isFinished()) waitForTaskToFinish(t, stealer_deque);
@@ -302,7 +295,6 @@ void HgSplitDeque::waitForStolenTask(HgTask* t, HgSplitDeque* stealer_deque, boo
       return;
     }
     tries *= 2;
-    spinYield(tries);
   }
 }
 
@@ -386,9 +378,9 @@ void HgTaskExecutor::stop(bool join) {
 
 void HgTaskExecutor::ExecutorHandle::dispose() {
   if (!executor) return;
-  // The creator's thread is ending (or resetting): its idle workers end at once, so joining them
-  // here leaves no thread running past the executor.
-  if (creator) executor->stop(true);
+  // The creator's thread is ending (or resetting): the workers end when they next wait for work and
+  // each holds a reference until then.
+  if (creator) executor->stop(false);
   HgTaskExecutor* e = executor;
   executor = nullptr;
   creator = false;

@@ -247,21 +247,26 @@ HgStatus vavo_solver::run() {
   }
   if (userUnscale(user_scale_data) == HgStatus::Error) return HgStatus::Error;
   status = checkRunResult(status);
-  // The file steps keep the worst of their statuses, so a good later write never masks a failed one.
-  HgStatus file_status = status;
+  // Each file step's status replaces the one before, but a failure is not hidden by a later step
+  // that succeeds.
+  bool file_failed = status == HgStatus::Error;
+  auto file_step = [&](HgStatus step_status) {
+    status = step_status;
+    if (step_status == HgStatus::Error) file_failed = true;
+  };
   if (!options_.write_iis_model_file.empty()) {
     HgStatus iis_status = getIisInterface();
     if (iis_status != HgStatus::Error) iis_status = writeLocalModel(iis_.model, options_.write_iis_model_file);
-    file_status = worseStatus(file_status, iis_status);
+    file_step(iis_status);
   }
   if (!options_.write_solution_file.empty())
-    file_status = worseStatus(file_status, writeSolution(options_.write_solution_file, options_.write_solution_style));
-  if (!options_.write_basis_file.empty())
-    file_status = worseStatus(file_status, writeBasis(options_.write_basis_file));
+    file_step(writeSolution(options_.write_solution_file, options_.write_solution_style));
+  if (!options_.write_basis_file.empty()) file_step(writeBasis(options_.write_basis_file));
+  if (file_failed) status = HgStatus::Error;
   hgLogUser(options_.log_options, HgLogType::kInfo,
             "VAVO is completed ----------------------------------------------------------------------- %s\n",
             solver_name_.c_str());
-  return file_status;
+  return status;
 }
 
 HgStatus vavo_solver::checkRunResult(HgStatus status) {
@@ -809,7 +814,7 @@ HgStatus vavo_solver::returnFromHg(HgStatus return_status) {
     hgLogDev(log_options, HgLogType::kError, "LP Dimension error in returnFromHg()\n");
     status = HgStatus::Error;
   }
-  if (simplex_engine_.status_.has_invert && simplex_engine_.lp_.num_row_ != lp.num_row_) {
+  if (simplex_engine_.status_.has_invert && simplex_engine_.simplex_nla_.factor_.num_row != lp.num_row_) {
     hgLogDev(log_options, HgLogType::kWarning,
              "vavo_solver::returnFromHg(): LP and ZErevor have inconsistent numbers of rows\n");
     simplex_engine_.clear();
@@ -1289,9 +1294,9 @@ HgStatus vavo_solver::lpSolvePath(HgStatus return_status, bool undo_modification
           final_pivot_threshold = simplex_engine_.info_.factor_pivot_threshold;
         return_status = interpretCallStatus(lo, call_status, return_status, "callSolveLp");
         if (return_status == HgStatus::Error) return finish(HgStatus::Error);
-        // A reduced-LP result other than optimal or unknown is final: a reduced-space solution or basis
-        // must never stand as that of the original LP.
-        if (model_status_ != HgModelStatus::kOptimal && model_status_ != HgModelStatus::kUnknown) {
+        if (model_status_ == HgModelStatus::kInfeasible || model_status_ == HgModelStatus::kUnboundedOrInfeasible ||
+            model_status_ == HgModelStatus::kUnbounded || model_status_ == HgModelStatus::kTimeLimit ||
+            model_status_ == HgModelStatus::kIterationLimit || model_status_ == HgModelStatus::kInterrupt) {
           simplex_engine_.clear();
           simplex_engine_.setPointers(&options_, &timer_, &callback_);
           setHgModelStatusAndClearSolutionAndBasis(model_status_);
@@ -1744,9 +1749,6 @@ HgStatus vavo_solver::callSolveMip() {
   model_status_ = solver.modelStatus;
   sub_solver_call_time_.add(solver.subSolverCallTime, false);
   const double tol = options_.mip_feasibility_tolerance;
-  // The held point is the solution only when it passes the checks, as the MIP's cleanup decides.
-  const bool clean = solver.solutionObjective <= std::numeric_limits<double>::max() && solver.boundViolation <= tol &&
-                     solver.integralityViolation <= tol && solver.rowViolation <= tol;
   if (semi) {
     // The reformulation's binaries follow the model's columns: the point is the model's own.
     solver.solution.resize(incumbent_lp.num_col_);
@@ -1754,11 +1756,9 @@ HgStatus vavo_solver::callSolveMip() {
   }
   if (solver.solutionObjective <= std::numeric_limits<double>::max()) {
     saved_objective_and_solution_ = solver.savedSolutions;
-    if (clean) {
-      solution_.col_value = solver.solution;
-      incumbent_lp.a_matrix_.productQuad(solution_.row_value, solution_.col_value);
-      solution_.value_valid = true;
-    }
+    solution_.col_value = solver.solution;
+    incumbent_lp.a_matrix_.productQuad(solution_.row_value, solution_.col_value);
+    solution_.value_valid = true;
   }
   if (solution_.value_valid && activeModifiedUpperBounds(options_, incumbent_lp, solution_.col_value)) {
     solution_.value_valid = false;
@@ -1781,7 +1781,7 @@ HgStatus vavo_solver::callSolveMip() {
   if (model_status_ == HgModelStatus::kOptimal) return_status = checkOptimality("MIP");
   if (solver.solutionObjective <= std::numeric_limits<double>::max()) {
     const double m = std::max(solver.boundViolation, solver.rowViolation);
-    if (clean && std::fabs(m - info_.max_primal_infeasibility) > 1e-12)
+    if (std::fabs(m - info_.max_primal_infeasibility) > 1e-12)
       hgLogDev(lo, HgLogType::kWarning,
                "Inconsistent max bound violation: MIP solver (%.4g); LP (%.4g); Difference of %.4g\n", m,
                info_.max_primal_infeasibility, std::fabs(m - info_.max_primal_infeasibility));
@@ -1901,18 +1901,18 @@ HgStatus vavo_solver::putIterate() {
     hgLogUser(options_.log_options, HgLogType::kError, "putIterate: no simplex iterate to put\n");
     return HgStatus::Error;
   }
-  iterate_basis_ = simplex_engine_.getHgBasis(model_.lp_);
-  iterate_saved_ = iterate_basis_.valid;
+  simplex_engine_.putIterate();
   return returnFromHg(HgStatus::Ok);
 }
 
 HgStatus vavo_solver::getIterate() {
-  if (!iterate_saved_) {
+  if (!simplex_engine_.simplex_nla_.saved_iterate_.valid) {
     hgLogUser(options_.log_options, HgLogType::kError, "getIterate: no simplex iterate to get\n");
     return HgStatus::Error;
   }
-  basis_ = iterate_basis_;
-  invalidateEkk();
+  const HgStatus status = simplex_engine_.getIterate();
+  if (status != HgStatus::Ok) return status;
+  basis_ = simplex_engine_.getHgBasis(model_.lp_);
   invalidateModelStatusSolutionAndInfo();
   return returnFromHg(HgStatus::Ok);
 }

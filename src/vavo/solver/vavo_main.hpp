@@ -462,9 +462,6 @@ class vavo_solver {
   PresolveComponent presolve_;
   // What the last presolve removed and how long presolve and postsolve took.
   HgPresolveInfo presolve_info_;
-  // The simplex iterate kept by putIterate for getIterate.
-  HgBasis iterate_basis_;
-  bool iterate_saved_ = false;
 };
 
 }  // namespace vavo

@@ -382,6 +382,30 @@ TEST(VavoFiles, SolverWritersReportAFailedClose) {
   EXPECT_EQ(s.writeOptions("/dev/full", true), HgStatus::Error);
 }
 
+// A run's file steps: a failed one is not hidden by a later one that succeeds.
+TEST(VavoFiles, RunReportsAFailedFileStepBeforeASuccessfulOne) {
+  const auto dir = vavo_test::temp_dir();
+  const std::string missing = (dir / "no_such_dir" / "iis.lp").string();
+  const std::string solution = (dir / "solution.txt").string();
+  for (bool iis_fails : {false, true}) {
+    SCOPED_TRACE(iis_fails ? "IIS model to a missing folder" : "IIS model to a good path");
+    vavo::vavo_solver s;
+    s.setOptionValue("output_flag", false);
+    ASSERT_EQ(s.passModel(randomLp(7, 5, 3, false)), HgStatus::Ok);
+    s.setOptionValue("write_iis_model_file", iis_fails ? missing : (dir / "iis.lp").string());
+    s.setOptionValue("write_solution_file", solution);
+    std::remove(solution.c_str());
+    // (a model without names gets a warning when its names are made up for the solution file)
+    const HgStatus status = s.run();
+    if (iis_fails)
+      EXPECT_EQ(status, HgStatus::Error);
+    else
+      EXPECT_NE(status, HgStatus::Error);
+    EXPECT_EQ(s.getModelStatus(), vavo::HgModelStatus::kOptimal);
+    EXPECT_TRUE(std::ifstream(solution).good());  // the later step still ran
+  }
+}
+
 TEST(VavoFiles, OptionsFileRoundTripsAndMarkdownListsOptions) {
   vavo::HgOptions options;
   options.output_flag = false;

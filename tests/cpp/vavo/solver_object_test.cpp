@@ -715,6 +715,22 @@ TEST(VavoSolverObject, UserScalingKeepsTheAnswer) {
     EXPECT_EQ(s.getLp().col_upper_[0], 1e14);
     EXPECT_FALSE(s.getSolution().value_valid);
   }
+  {  // a solve that fails leaves the model unscaled too
+    DenseLp d = randomLp(3, 4, 9);
+    d.a[0][0] = 2;
+    const vavo::HgLp lp = d.toLp();
+    vavo_solver s;
+    quiet(s);
+    ASSERT_EQ(s.passModel(lp), HgStatus::Ok);
+    ASSERT_EQ(s.setOptionValue("user_bound_scale", 3), HgStatus::Ok);
+    ASSERT_EQ(s.setOptionValue("user_objective_scale", -1), HgStatus::Ok);
+    ASSERT_EQ(s.setOptionValue("large_matrix_value", 1.5), HgStatus::Ok);  // the entry 2 is refused
+    EXPECT_EQ(s.run(), HgStatus::Error);
+    EXPECT_EQ(s.getLp().col_lower_, lp.col_lower_);
+    EXPECT_EQ(s.getLp().col_upper_, lp.col_upper_);
+    EXPECT_EQ(s.getLp().row_upper_, lp.row_upper_);
+    EXPECT_EQ(s.getLp().col_cost_, lp.col_cost_);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------

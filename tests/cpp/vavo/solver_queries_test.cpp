@@ -239,6 +239,51 @@ TEST(VavoTableau, InverseRowsOnScaledModelsAfterUpdatesAndCleanUps) {
   }
 }
 
+// The MIP's branching probes: the saved iterate comes back with its own factorization, so the basis
+// queries answer for the saved basis right away, and the model's optimum is reached from it again.
+TEST(VavoTableau, SavedIterateComesBackWithItsFactorization) {
+  vavo_solver s;
+  quiet(s);
+  EXPECT_EQ(s.getIterate(), HgStatus::Error);  // nothing saved yet
+  EXPECT_EQ(s.putIterate(), HgStatus::Error);  // nothing to save
+  const vavo::HgLp lp = netlibLp("lp/adlittle.mps.gz");
+  double expected = 0;
+  ASSERT_TRUE(vavo_test::known_answer("lp/adlittle.mps.gz", expected));
+  s.setOptionValue("presolve", std::string("off"));
+  ASSERT_EQ(s.passModel(lp), HgStatus::Ok);
+  ASSERT_EQ(s.run(), HgStatus::Ok);
+  ASSERT_EQ(s.getModelStatus(), vavo::HgModelStatus::kOptimal);
+  const int m = lp.num_row_;
+  std::vector<int> saved(m), now(m);
+  ASSERT_EQ(s.getBasicVariables(saved.data()), HgStatus::Ok);
+  ASSERT_EQ(s.putIterate(), HgStatus::Ok);
+  // Squeeze a basic column strictly inside its bounds: the next optimum has another basis.
+  const std::vector<double> x = s.getSolution().col_value;
+  int pick = -1;
+  for (int k = 0; k < m && pick < 0; k++) {
+    const int j = saved[k];
+    if (j >= 0 && x[j] > lp.col_lower_[j] + 1e-3) pick = j;
+  }
+  ASSERT_GE(pick, 0);
+  ASSERT_EQ(s.changeColBounds(pick, lp.col_lower_[pick], 0.5 * (lp.col_lower_[pick] + x[pick])), HgStatus::Ok);
+  ASSERT_NE(s.run(), HgStatus::Error);
+  ASSERT_EQ(s.getBasicVariables(now.data()), HgStatus::Ok);
+  ASSERT_NE(now, saved);
+  ASSERT_EQ(s.getIterate(), HgStatus::Ok);
+  EXPECT_TRUE(s.hasInvert());
+  EXPECT_TRUE(s.getBasis().valid);
+  EXPECT_EQ(s.getModelStatus(), vavo::HgModelStatus::kNotset);
+  ASSERT_EQ(s.getBasicVariables(now.data()), HgStatus::Ok);
+  EXPECT_EQ(now, saved);
+  double worst = 0;
+  EXPECT_TRUE(inverseRowsAreExact(s, worst)) << "worst miss " << worst;
+  ASSERT_EQ(s.changeColBounds(pick, lp.col_lower_[pick], lp.col_upper_[pick]), HgStatus::Ok);
+  ASSERT_EQ(s.run(), HgStatus::Ok);
+  ASSERT_EQ(s.getModelStatus(), vavo::HgModelStatus::kOptimal);
+  EXPECT_NEAR(s.getInfo().objective_function_value, expected, 1e-6 * std::fabs(expected));
+  EXPECT_EQ(s.getInfo().simplex_iteration_count, 0);  // the saved basis is optimal as it stands
+}
+
 TEST(VavoTableau, NoFactorizationMeansError) {
   vavo_solver s;
   quiet(s);
