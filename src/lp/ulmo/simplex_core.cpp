@@ -1041,6 +1041,9 @@ simplex_outcome simplex_engine::primal() {
     const double row_pivot = primal_update_weights(st, q, step.leave, alpha);
     x[out_col] = step.bound;
     update_basis(step.leave, q, alpha, row_pivot);
+    // Phase one prices the basic columns only: the leaving column's cost falls to zero.
+    if (st.phase_one && pos[out_col] >= 0)
+      ZR_LOG(error, ulmo, "Variable (%zd) should be non-basic!", static_cast<size_t>(out_col));
     // The weights' update repriced the pivot row's columns.
     primal_recompute_at(q);
     primal_recompute_at(out_col);
