@@ -678,7 +678,9 @@ bool simplex_engine::init_primal_weights(primal_state& st, pricing_rule rule) {
     return false;
   }
   std::fill(weight.begin(), weight.end(), 1.0);
-  primal_norm_listeners.notify();
+  // Steepest-edge weights are thrown away when they lost their precision: the prices go stale.
+  // A devex reset and the other rules' weights leave the prices to their next repricing.
+  if (rule == pricing_rule::steepest_edge) primal_norm_listeners.notify();
   st.devex_updates = 0;
   if (rule == pricing_rule::dantzig || (rule == pricing_rule::devex && opt.devex_from_column_norms)) {
     for (int32_t j = 0; j < n; ++j) {
