@@ -437,11 +437,13 @@ bool simplex_engine::fresh_state() {
 
 // Pivot row alpha_j = rho^T a_j over the non-basic columns that can move; row-wise when rho
 // is sparse, column-wise otherwise.
-bool simplex_engine::compute_pivot_row(const std::vector<double>& r) {
-  if (static_cast<int32_t>(r.size()) != m) {
-    ZR_LOG(error, ulmo, "Compute update row: input row-vector size(%zd) != rows(%zd)", r.size(), static_cast<size_t>(m));
-    return false;
-  }
+bool simplex_engine::pivot_row_input_ok(const std::vector<double>& r) const {
+  if (static_cast<int32_t>(r.size()) == m) return true;
+  ZR_LOG(error, ulmo, "Compute update row: input row-vector size(%zd) != rows(%zd)", r.size(), static_cast<size_t>(m));
+  return false;
+}
+
+void simplex_engine::compute_pivot_row(const std::vector<double>& r) {
   // Row-wise costs the lengths of the rows rho touches (scattered), column-wise about every
   // entry of the matrix: the cheaper one is taken.
   int64_t row_work = 0;
@@ -489,7 +491,7 @@ bool simplex_engine::compute_pivot_row(const std::vector<double>& r) {
         else val[j] = 0.0;
       }
       row_nz.resize(k);
-      return true;
+      return;
     }
     for (int32_t i = 0; i < m; ++i) {
       const double ri = r[i];
@@ -552,7 +554,6 @@ bool simplex_engine::compute_pivot_row(const std::vector<double>& r) {
     }
     row_nz.resize(k);
   }
-  return true;
 }
 
 bool simplex_engine::time_reached(simplex_outcome& out) const {
@@ -781,6 +782,7 @@ double simplex_engine::primal_update_weights(primal_state& st, int32_t q, int32_
   std::fill(rho.begin(), rho.end(), 0.0);
   rho[leave] = 1.0;
   lu.btran(rho);
+  if (!pivot_row_input_ok(rho)) return 0.0;
   compute_pivot_row(rho);
   const double row_pivot = row_val[q];
   const double wq = weight[q];
@@ -1427,10 +1429,11 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
       }
       beta[r] = std::max(exact, beta_floor);
     }
-    if (!compute_pivot_row(rho)) {
+    if (!pivot_row_input_ok(rho)) {
       ZR_LOG(warning, ulmo, "Unable to get update_row");
       continue;
     }
+    compute_pivot_row(rho);
     excluded.clear();
     // Reduced costs computed afresh take the pivot filter and no small-pivot test; on a basis
     // without updates an unsafe column pivot is excluded and the choice made again.

@@ -88,8 +88,9 @@ class simplex_engine {
   void refine_basic_values();
   void compute_reduced_costs(const std::vector<double>& c);
   bool fresh_state();
-  // False (nothing computed) for a row vector without m entries.
-  bool compute_pivot_row(const std::vector<double>& rho);
+  void compute_pivot_row(const std::vector<double>& rho);
+  // The pivot row needs a row vector of m entries.
+  bool pivot_row_input_ok(const std::vector<double>& rho) const;
   void load_column(int32_t j, std::vector<double>& v) const {
     std::fill(v.begin(), v.end(), 0.0);
     for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) v[a.index[e]] = a.value[e];
