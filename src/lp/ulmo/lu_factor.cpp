@@ -317,13 +317,20 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
     u_start.push_back(static_cast<int32_t>(u_index.size()));
   }
   drop_negligible_entries();
-  // Every solve divides by these.
-  for (int32_t k = 0; k < m; ++k)
+  // Every solve divides by these. The Forrest-Tomlin V starts from them, and an update that
+  // would leave it a negligible pivot is refused: its solves never meet one.
+  for (int32_t k = 0; k < m; ++k) {
     if (pivot[k] == 0.0) {
       ZR_LOG(error, ulmo, "Zero diagonal element in U at row = %zd", static_cast<size_t>(k));
       clear();
       return false;
     }
+    if (rule == lu_update::forrest_tomlin && std::fabs(pivot[k]) <= negligible) {
+      ZR_LOG(error, ulmo, "fts_basis: zero pivot at V-row [%zd] (singular basis).", static_cast<size_t>(prow[k]));
+      clear();
+      return false;
+    }
+  }
   work.assign(m, 0.0);
   work2.assign(m, 0.0);
   build_transposes();
@@ -581,10 +588,6 @@ void lu_factor::ftran(std::vector<double>& b) const {
         x[p] = bi * diag[i];
         continue;
       }
-      if (std::fabs(diag[i]) <= negligible) {
-        ZR_LOG(error, ulmo, "fts_basis: zero pivot at V-row [%zd] (singular basis).", static_cast<size_t>(i));
-        break;
-      }
       const double xp = bi / diag[i];
       x[p] = xp;
       if (xp == 0.0) continue;
@@ -681,10 +684,6 @@ void lu_factor::btran(std::vector<double>& c) const {
       if (ci == 0.0) {
         z[i] = ci * diag[i];
         continue;
-      }
-      if (std::fabs(diag[i]) <= negligible) {
-        ZR_LOG(error, ulmo, "fts_basis: zero pivot at V-row [%zd] (singular basis).", static_cast<size_t>(i));
-        break;
       }
       const double zi = ci / diag[i];
       z[i] = zi;
