@@ -204,8 +204,9 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
           for (const entry& e : cols[k]) {
             const double v = std::fabs(e.value);
             if (v < rel_threshold * mx) continue;
-            // Active columns hold active rows only, each counting the cell.
-            if (!row_active[e.row] || rcount[e.row] < 1) {
+            // Active columns hold active rows only, each counting the cell (a pivoted row
+            // counts none).
+            if (rcount[e.row] < 1) {
               ZR_LOG(error, ulmo, "Wrong row degree for cell <%zd>", static_cast<size_t>(e.row));
               clear();
               return false;
@@ -238,8 +239,11 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
       clear();
       return false;
     }
-    if (!check_elimination_step(step, static_cast<int32_t>(row_active.size()), static_cast<int32_t>(col_active.size()),
-                                pv)) {
+    // The usual case tested here; the step's check names what failed.
+    const bool step_ok = step < m && static_cast<int32_t>(row_active.size()) == m &&
+                         static_cast<int32_t>(col_active.size()) == m && std::fabs(pv) > negligible;
+    if (!step_ok && !check_elimination_step(step, static_cast<int32_t>(row_active.size()),
+                                            static_cast<int32_t>(col_active.size()), pv)) {
       ZR_LOG(warning, ulmo, "Failed to update matrix: cur_obs_col = %zd, pivot[%zd, %zd] = %f", static_cast<size_t>(step),
              static_cast<size_t>(p), static_cast<size_t>(q), pv);
       clear();
@@ -256,6 +260,7 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
     l_start.push_back(static_cast<int32_t>(l_index.size()));
     col_active[q] = 0;
     row_active[p] = 0;
+    rcount[p] = 0;
     cb.remove(q);
     cols[q].clear();
     // Pivot row: take its entries out of the active columns.
