@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <utility>
@@ -69,12 +70,42 @@ class count_buckets {
 
 }  // namespace
 
+// The elimination step's own checks: the step inside the matrix, the row and column states of
+// the matrix's size, and a pivot that is not negligible.
+bool lu_factor::check_elimination_step(int32_t step, int32_t row_states, int32_t col_states, double pv) const {
+  if (step >= m) {
+    ZR_LOG(error, ulmo, "Update matrix: current observed column and row = cur_obs_col(%zd) >= rows(%zd) or >= cols(%zd)",
+           static_cast<size_t>(step), static_cast<size_t>(m), static_cast<size_t>(m));
+    return false;
+  }
+  if (row_states != m || col_states != m) {
+    ZR_LOG(error, ulmo,
+           "Update matrix: row permutation size(%zd) != rows(%zd) or column permutation size(%zd) != cols(%zd)",
+           static_cast<size_t>(row_states), static_cast<size_t>(m), static_cast<size_t>(col_states),
+           static_cast<size_t>(m));
+    return false;
+  }
+  if (!(std::fabs(pv) > negligible)) {
+    ZR_LOG(error, ulmo, "Update LU matrix: zero pivot value");
+    return false;
+  }
+  return true;
+}
+
 bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis) {
   clear();
   singular_positions.clear();
   singular_rows.clear();
   m = a.rows;
-  if (static_cast<int32_t>(basis.size()) != m) return false;
+  if (a.cols <= 0 || static_cast<int32_t>(a.start.size()) != a.cols + 1) {
+    ZR_LOG(error, ulmo, "LU decomposition: dual model is empty.");
+    return false;
+  }
+  if (static_cast<int32_t>(basis.size()) != m) {
+    ZR_LOG(error, ulmo, "Basis for LU decomposition should be square matrix: rows(%zd) != cols(%zd)", static_cast<size_t>(m),
+           basis.size());
+    return false;
+  }
   using entry = active_entry;
   // The lists keep their storage from one factorization to the next.
   if (static_cast<int32_t>(active_cols.size()) < m) {
@@ -173,6 +204,13 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
           for (const entry& e : cols[k]) {
             const double v = std::fabs(e.value);
             if (v < rel_threshold * mx) continue;
+            // Active columns hold active rows only, each counting the cell (a pivoted row
+            // counts none).
+            if (rcount[e.row] < 1) {
+              ZR_LOG(error, ulmo, "Wrong row degree for cell <%zd>", static_cast<size_t>(e.row));
+              clear();
+              return false;
+            }
             const int64_t merit = static_cast<int64_t>(rcount[e.row] - 1) * (c - 1);
             if (merit < best || (merit == best && v > std::fabs(pv))) { best = merit; q = k; p = e.row; pv = e.value; }
           }
@@ -196,6 +234,18 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
              "skip events = %zd; dependent orig cols = [%s]",
              static_cast<size_t>(step), static_cast<size_t>(m), pivot_tolerance, dependent,
              static_cast<size_t>(skip_events), listed);
+      // A warning, as the line above: the caller repairs the basis and the solve goes on.
+      ZR_LOG(warning, ulmo, "LU decomposition failed: the basis matrix may be singular.");
+      clear();
+      return false;
+    }
+    // The usual case tested here; the step's check names what failed.
+    const bool step_ok = step < m && static_cast<int32_t>(row_active.size()) == m &&
+                         static_cast<int32_t>(col_active.size()) == m && std::fabs(pv) > negligible;
+    if (!step_ok && !check_elimination_step(step, static_cast<int32_t>(row_active.size()),
+                                            static_cast<int32_t>(col_active.size()), pv)) {
+      ZR_LOG(warning, ulmo, "Failed to update matrix: cur_obs_col = %zd, pivot[%zd, %zd] = %f", static_cast<size_t>(step),
+             static_cast<size_t>(p), static_cast<size_t>(q), pv);
       clear();
       return false;
     }
@@ -210,6 +260,7 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
     l_start.push_back(static_cast<int32_t>(l_index.size()));
     col_active[q] = 0;
     row_active[p] = 0;
+    rcount[p] = 0;
     cb.remove(q);
     cols[q].clear();
     // Pivot row: take its entries out of the active columns.
@@ -271,6 +322,20 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
     u_start.push_back(static_cast<int32_t>(u_index.size()));
   }
   drop_negligible_entries();
+  // Every solve divides by these. The Forrest-Tomlin V starts from them, and an update that
+  // would leave it a negligible pivot is refused: its solves never meet one.
+  for (int32_t k = 0; k < m; ++k) {
+    if (pivot[k] == 0.0) {
+      ZR_LOG(error, ulmo, "Zero diagonal element in U at row = %zd", static_cast<size_t>(k));
+      clear();
+      return false;
+    }
+    if (rule == lu_update::forrest_tomlin && std::fabs(pivot[k]) <= negligible) {
+      ZR_LOG(error, ulmo, "fts_basis: zero pivot at V-row [%zd] (singular basis).", static_cast<size_t>(prow[k]));
+      clear();
+      return false;
+    }
+  }
   work.assign(m, 0.0);
   work2.assign(m, 0.0);
   build_transposes();
@@ -664,6 +729,11 @@ void lu_factor::btran(std::vector<double>& c) const {
 }
 
 bool lu_factor::update(int32_t r, const std::vector<double>& d, const csc_matrix& a, int32_t q) {
+  if (static_cast<uint8_t>(rule) > static_cast<uint8_t>(lu_update::middle_product_form)) {
+    ZR_LOG(error, ulmo, "Unknown update type (%d)", static_cast<int>(rule));
+    clear();
+    return false;
+  }
   bool done = ok && r >= 0 && r < m && q >= 0 && q < a.cols &&
               (ft    ? update_forrest_tomlin(r, d, a, q)
                : mpf ? update_middle_product_form(r, a, q)
@@ -703,6 +773,60 @@ bool lu_factor::update_product_form(int32_t r, const std::vector<double>& d) {
   }
   eta_start.push_back(static_cast<int32_t>(base + k));
   return true;
+}
+
+bool lu_factor::add_eta_factor(int32_t r, int32_t h0) {
+  const int32_t limit = std::max(1, eta_capacity);
+  if (static_cast<int32_t>(h_pos.size()) >= limit) {
+    ZR_LOG(warning, ulmo,
+           "fts_basis: cannot add eta factor, capacity reached (nfs = %zd, nfs_limit = %zd); refactorization required.",
+           h_pos.size(), static_cast<size_t>(limit));
+    h_index.resize(h0);
+    h_value.resize(h0);
+    return false;
+  }
+  h_pos.push_back(r);
+  h_start.push_back(static_cast<int32_t>(h_index.size()));
+  return true;
+}
+
+void lu_factor::print_state(const char* tag) const {
+  if (!ft) return;
+  ZR_LOG(info, ulmo, "fts_basis state [%s]: rows = %zd; nfs = %zd", tag, static_cast<size_t>(m), h_pos.size());
+  std::string text;
+  for (int32_t t = 0; t < m; ++t) text += " " + std::to_string(seq[t]) + ",";
+  ZR_LOG(info, ulmo, "  pp_inv (U-row -> V-row):%s", text);
+  text.clear();
+  for (int32_t t = 0; t < m; ++t) text += " " + std::to_string(col_of[seq[t]]) + ",";
+  ZR_LOG(info, ulmo, "  qq_ind (U-col -> V-col):%s", text);
+  text.clear();
+  char num[200];
+  for (int32_t i = 0; i < m; ++i) {
+    std::snprintf(num, sizeof num, " %.6f,", diag[i]);
+    text += num;
+  }
+  ZR_LOG(info, ulmo, "  vr_piv (by V-row):%s", text);
+  std::vector<double> dense(static_cast<size_t>(m));
+  for (int32_t t = 0; t < m; ++t) {
+    const int32_t i = seq[t];
+    std::fill(dense.begin(), dense.end(), 0.0);
+    for (const cell& c : urow[i]) dense[rank[row_of[c.idx]]] = c.value;
+    dense[t] = diag[i];
+    text.clear();
+    for (double v : dense) {
+      std::snprintf(num, sizeof num, " %.6f,", v);
+      text += num;
+    }
+    ZR_LOG(info, ulmo, "  U-row %zd (V-row %zd):%s", static_cast<size_t>(t), static_cast<size_t>(i), text);
+  }
+  for (size_t e = 0; e < h_pos.size(); ++e) {
+    text.clear();
+    for (int32_t t = h_start[e]; t < h_start[e + 1]; ++t) {
+      std::snprintf(num, sizeof num, " (V-row[%zd] = %f)", static_cast<size_t>(h_index[t]), h_value[t]);
+      text += num;
+    }
+    ZR_LOG(info, ulmo, "  H[%zd] pivot V-row %zd:%s", e, static_cast<size_t>(h_pos[e]), text);
+  }
 }
 
 namespace {
@@ -780,10 +904,10 @@ bool lu_factor::update_forrest_tomlin(int32_t p, const std::vector<double>&, con
         wrow[e.idx] -= mult * e.value;
       }
     }
-    if (static_cast<int32_t>(h_index.size()) > h0) {
-      h_pos.push_back(r);
-      h_start.push_back(static_cast<int32_t>(h_index.size()));
-    }
+    // A full eta file asks for a refactorization without a word (the period comes first).
+    if (static_cast<int32_t>(h_index.size()) > h0 &&
+        (static_cast<int32_t>(h_pos.size()) >= std::max(1, eta_capacity) || !add_eta_factor(r, h0)))
+      return false;
     newdiag = wrow[p];
     for (int32_t c : wmark) {
       const double v = wrow[c];

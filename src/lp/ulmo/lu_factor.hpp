@@ -61,8 +61,18 @@ class lu_factor {
   int64_t zero_count_limit = 1000;
   // Takes effect at the next factorize.
   lu_update rule = lu_update::product_form;
+  // Row etas the Forrest-Tomlin form holds between two factorizations (the refactorization
+  // period; at least 1).
+  int32_t eta_capacity = 100;
+  // The Forrest-Tomlin form at info level (tag names the occasion): its permutations, its
+  // V-rows and its row etas.
+  void print_state(const char* tag) const;
 
  private:
+  bool check_elimination_step(int32_t step, int32_t row_states, int32_t col_states, double pv) const;
+  // Stores the row eta of row r from the multipliers from h_index[h0] on; false when the form
+  // holds eta_capacity of them already.
+  bool add_eta_factor(int32_t r, int32_t h0);
   void build_dynamic_u();
   void drop_negligible_entries();
   bool update_product_form(int32_t r, const std::vector<double>& d);

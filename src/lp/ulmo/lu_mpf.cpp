@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/log.hpp"
 #include "lp/ulmo/lu_factor.hpp"
 
 namespace zr::ulmo {
@@ -30,6 +31,10 @@ void lu_factor::rank_one_ftran(std::vector<double>& b) const {
   const size_t count = r1_sigma.size();
   for (size_t t = 0; t < count; ++t) {
     double s = 0.0;
+    if (std::fabs(r1_sigma[t]) <= 0x1p-51) {
+      ZR_LOGF(error, ulmo, "ftran", "Rank-one elementary matrix is singular!");
+      return;
+    }
     for (int32_t e = r1_vstart[t]; e < r1_vstart[t + 1]; ++e) s += r1_vvalue[e] * b[r1_vindex[e]];
     if (s == 0.0) continue;
     const double f = s / r1_sigma[t];
@@ -41,6 +46,10 @@ void lu_factor::rank_one_ftran(std::vector<double>& b) const {
 void lu_factor::rank_one_btran(std::vector<double>& z) const {
   for (size_t t = r1_sigma.size(); t-- > 0;) {
     double s = 0.0;
+    if (std::fabs(r1_sigma[t]) <= 0x1p-51) {
+      ZR_LOGF(error, ulmo, "btran", "Rank-one elementary matrix is singular!");
+      return;
+    }
     for (int32_t e = r1_ustart[t]; e < r1_ustart[t + 1]; ++e) s += r1_uvalue[e] * z[r1_uindex[e]];
     if (s == 0.0) continue;
     const double f = s / r1_sigma[t];

@@ -123,7 +123,7 @@ void simplex_engine::apply_scaling() {
   }
 }
 
-void simplex_engine::setup() {
+bool simplex_engine::setup() {
   m = prob.rows;
   n = prob.cols;
   nt = n + m;
@@ -216,6 +216,12 @@ void simplex_engine::setup() {
   weight.assign(nt, 1.0);
   beta.assign(m, 1.0);
   initialize_prices();
+  for (int32_t j = 0; j < nt; ++j)
+    if (!(lo[j] <= up[j])) {
+      ZR_LOG(error, ulmo, "Variable lower bounds should (%f) be smaller than variable upper bounds (%f)!", lo[j], up[j]);
+      return false;
+    }
+  return true;
 }
 
 // All-slack basis; every structural column at the bound nearest to zero.
@@ -250,11 +256,16 @@ void simplex_engine::initial_basis() {
   lu.relative_threshold = opt.lu_pivot_threshold;
   lu.markowitz_columns = opt.markowitz_columns;
   lu.zero_count_limit = opt.zero_count_limit;
+  lu.eta_capacity = std::max(1, opt.refactor_period);
 }
 
 // |B|_inf times the bound of |B^-1|_inf from the factors: the condition-number bound of the
 // basis (1 for the all-slack basis), +infinity without factors.
 double simplex_engine::compute_upper_bound_condition_number() const {
+  if (lu.update_count() != 0) {
+    ZR_LOG(error, ulmo, "Basis should be refactorized! (updates = %zd)", static_cast<size_t>(lu.update_count()));
+    return std::numeric_limits<double>::infinity();
+  }
   if (m == 0) return 0.0;
   std::vector<double> row_sum(m, 0.0);
   for (int32_t r = 0; r < m; ++r) {
@@ -267,6 +278,10 @@ double simplex_engine::compute_upper_bound_condition_number() const {
 
 bool simplex_engine::refactor(bool* repaired) {
   if (repaired != nullptr) *repaired = false;
+  if (nt == 0 || static_cast<int32_t>(a.start.size()) != nt + 1 || cost.size() != static_cast<size_t>(nt)) {
+    ZR_LOG(error, ulmo, "LP model not initialized");
+    return false;
+  }
   size_t repaired_count = 0;
   // A basis that fails to factorize is repaired once; the repaired basis must factorize.
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -348,6 +363,11 @@ bool simplex_engine::refactor(bool* repaired) {
 }
 
 void simplex_engine::compute_basic_values() {
+  // The values of a basis with updates would mix the old factors with the new basis.
+  if (lu.update_count() != 0) {
+    ZR_LOG(error, ulmo, "Basis should be refactorized!");
+    return;
+  }
   std::vector<double>& rhs = work_col;
   std::fill(rhs.begin(), rhs.end(), 0.0);
   for (int32_t j = 0; j < nt; ++j) {
@@ -417,6 +437,12 @@ bool simplex_engine::fresh_state() {
 
 // Pivot row alpha_j = rho^T a_j over the non-basic columns that can move; row-wise when rho
 // is sparse, column-wise otherwise.
+bool simplex_engine::pivot_row_input_ok(const std::vector<double>& r) const {
+  if (static_cast<int32_t>(r.size()) == m) return true;
+  ZR_LOG(error, ulmo, "Compute update row: input row-vector size(%zd) != rows(%zd)", r.size(), static_cast<size_t>(m));
+  return false;
+}
+
 void simplex_engine::compute_pivot_row(const std::vector<double>& r) {
   // Row-wise costs the lengths of the rows rho touches (scattered), column-wise about every
   // entry of the matrix: the cheaper one is taken.
@@ -646,9 +672,16 @@ void simplex_engine::remove_bound_perturbation() {
 // Steepest edge: gamma_j = 1 + |B^-1 a_j|^2 (cheap for the all-slack basis). Dantzig: the
 // squared column norms |a_j|^2 (1 for a slack; an empty column counts 1). Devex: its reference
 // weights start from the squared column norms, or from 1.
-void simplex_engine::init_primal_weights(primal_state& st, pricing_rule rule) {
+bool simplex_engine::init_primal_weights(primal_state& st, pricing_rule rule) {
+  // Steepest-edge weights solve with the factors: those of a basis with updates would not do.
+  if (rule == pricing_rule::steepest_edge && lu.update_count() != 0) {
+    ZR_LOG(error, ulmo, "Basis should be refactorized!");
+    return false;
+  }
   std::fill(weight.begin(), weight.end(), 1.0);
-  primal_norm_listeners.notify();
+  // Steepest-edge weights are thrown away when they lost their precision: the prices go stale.
+  // A devex reset and the other rules' weights leave the prices to their next repricing.
+  if (rule == pricing_rule::steepest_edge) primal_norm_listeners.notify();
   st.devex_updates = 0;
   if (rule == pricing_rule::dantzig || (rule == pricing_rule::devex && opt.devex_from_column_norms)) {
     for (int32_t j = 0; j < n; ++j) {
@@ -656,9 +689,9 @@ void simplex_engine::init_primal_weights(primal_state& st, pricing_rule rule) {
       for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) s += a.value[e] * a.value[e];
       if (s > 0.0) weight[j] = s;
     }
-    return;
+    return true;
   }
-  if (rule != pricing_rule::steepest_edge) return;
+  if (rule != pricing_rule::steepest_edge) return true;
   bool slack_basis = true;
   for (int32_t r = 0; r < m && slack_basis; ++r) slack_basis = head[r] == n + r;
   for (int32_t j = 0; j < nt; ++j) {
@@ -673,6 +706,7 @@ void simplex_engine::init_primal_weights(primal_state& st, pricing_rule rule) {
     }
     weight[j] = s;
   }
+  return true;
 }
 
 // Refactorizes when the update count reaches the period or the factors are gone; the basic
@@ -715,9 +749,15 @@ bool simplex_engine::primal_phase_costs(primal_state& st) {
   phase = st.phase_one ? 1 : 2;
   const pricing_rule want = st.phase_one ? opt.feasibility_pricing : opt.pricing;
   if (!st.weights_ready || want != st.rule) {
+    // Steepest-edge weights are computed on fresh factors: refactorize first.
+    if (want == pricing_rule::steepest_edge && lu.update_count() != 0) {
+      st.refactor_request = true;
+      st.reason = "norm";
+      if (!primal_refactor(st)) return false;
+      return primal_phase_costs(st);
+    }
     st.rule = want;
-    init_primal_weights(st, st.rule);
-    st.weights_ready = true;
+    st.weights_ready = init_primal_weights(st, st.rule);
   }
   return true;
 }
@@ -730,15 +770,20 @@ bool simplex_engine::primal_phase_costs(primal_state& st) {
 // Returns the row's entry of q (0 when no row was computed).
 double simplex_engine::primal_update_weights(primal_state& st, int32_t q, int32_t leave,
                                              const std::vector<double>& alpha) {
-  const bool devex = st.rule == pricing_rule::devex;
-  const bool steepest = st.rule == pricing_rule::steepest_edge;
-  if (!devex && !steepest && !st.d_valid) return 0.0;
   const int32_t out_col = head[leave];
+  const double ar = alpha[leave];
+  // The reduced costs and the weights are updated only for a real exchange.
+  const bool exchange_ok = basis_exchange_ok(q, out_col);
+  const bool update_d = st.d_valid && exchange_ok && reduced_cost_pivot_ok(q, out_col, ar);
+  bool devex = st.rule == pricing_rule::devex;
+  bool steepest = st.rule == pricing_rule::steepest_edge;
+  if ((devex || steepest) && !edge_norm_pivot_ok(q, out_col, leave, steepest ? ar : 1.0)) devex = steepest = false;
+  if (!devex && !steepest && !update_d) return 0.0;
   std::fill(rho.begin(), rho.end(), 0.0);
   rho[leave] = 1.0;
   lu.btran(rho);
+  if (!pivot_row_input_ok(rho)) return 0.0;
   compute_pivot_row(rho);
-  const double ar = alpha[leave];
   const double row_pivot = row_val[q];
   const double wq = weight[q];
   const double step = d[q] / ar;
@@ -768,7 +813,7 @@ double simplex_engine::primal_update_weights(primal_state& st, int32_t q, int32_
   for (int32_t j : row_nz) {
     if (j == q) continue;
     const double arj = row_val[j];
-    if (st.d_valid) d[j] -= step * arj;
+    if (update_d) d[j] -= step * arj;
     if (devex_update) {
       const double w = arj * devex_s * arj * devex_s;
       if (w > weight[j]) weight[j] = w;
@@ -779,11 +824,49 @@ double simplex_engine::primal_update_weights(primal_state& st, int32_t q, int32_
     }
     if (reprice) pr[j] = failed ? 0.0 : candidate_price(j, k, failed);
   }
-  d[out_col] = -step;
-  d[q] = 0.0;
+  if (update_d || !st.d_valid) {
+    d[out_col] = -step;
+    d[q] = 0.0;
+  }
   if (devex_update) weight[out_col] = devex_s;
   else if (steepest) weight[out_col] = std::max(g, 1.0);
   return row_pivot;
+}
+
+bool simplex_engine::basis_exchange_ok(int32_t q, int32_t p) const {
+  if (pos[q] >= 0) {
+    ZR_LOG(error, ulmo, "Entering column should not be in basis! (entering_col = %zd)", static_cast<size_t>(q));
+    return false;
+  }
+  if (pos[p] < 0) {
+    ZR_LOG(error, ulmo, "Leaving column should be in basis! (leaving_col = %zd)", static_cast<size_t>(p));
+    return false;
+  }
+  return true;
+}
+
+bool simplex_engine::reduced_cost_pivot_ok(int32_t q, int32_t p, double alpha) const {
+  if (q == p) {
+    ZR_LOG(error, ulmo, "Entering column (%d) must be different from leaving column!", static_cast<int>(q));
+    return false;
+  }
+  if (std::fabs(alpha) < 1e-14) {
+    ZR_LOG(error, ulmo, "Pivot (%g) mmustn't be zero!", alpha);
+    return false;
+  }
+  return true;
+}
+
+bool simplex_engine::edge_norm_pivot_ok(int32_t q, int32_t p, int32_t r, double alpha) const {
+  if (p == q) {
+    ZR_LOG(error, ulmo, "Leaving and entering columns (%zd) don't have to match", static_cast<size_t>(q));
+    return false;
+  }
+  if (std::fabs(alpha) <= 0x1p-51) {
+    ZR_LOG(error, ulmo, "Pivot cannot be zero! Leaving row = %zd", static_cast<size_t>(r));
+    return false;
+  }
+  return true;
 }
 
 // Basis change at position r; a row pivot (0: none computed) that disagrees with the column
@@ -942,7 +1025,9 @@ simplex_outcome simplex_engine::primal() {
       out = simplex_outcome::abnormal;
       break;
     }
-    if (step.theta != 0.0) {
+    if (!std::isfinite(step.theta)) {
+      ZR_LOG(error, ulmo, "Primal step should be finite!");
+    } else if (step.theta != 0.0) {
       for (int32_t r = 0; r < m; ++r)
         if (alpha[r] != 0.0) x[head[r]] -= dir * step.theta * alpha[r];
       x[q] += dir * step.theta;
@@ -960,6 +1045,9 @@ simplex_outcome simplex_engine::primal() {
     const double row_pivot = primal_update_weights(st, q, step.leave, alpha);
     x[out_col] = step.bound;
     update_basis(step.leave, q, alpha, row_pivot);
+    // Phase one prices the basic columns only: the leaving column's cost falls to zero.
+    if (st.phase_one && pos[out_col] >= 0)
+      ZR_LOG(error, ulmo, "Variable (%zd) should be non-basic!", static_cast<size_t>(out_col));
     // The weights' update repriced the pivot row's columns.
     primal_recompute_at(q);
     primal_recompute_at(out_col);
@@ -1341,6 +1429,10 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
       }
       beta[r] = std::max(exact, beta_floor);
     }
+    if (!pivot_row_input_ok(rho)) {
+      ZR_LOG(warning, ulmo, "Unable to get update_row");
+      continue;
+    }
     compute_pivot_row(rho);
     excluded.clear();
     // Reduced costs computed afresh take the pivot filter and no small-pivot test; on a basis
@@ -1414,6 +1506,7 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
                static_cast<long long>(iter), min_pivot);
         return simplex_outcome::failure;
       }
+      if (lu.update_count() != 0) ZR_LOG(error, ulmo, "Basis should be refactorized!");
       // The dual ray along this row is unbounded: no primal point meets the row's bound. A
       // violation at round-off size is no proof; the primal then decides.
       if (phase_one || std::fabs(delta) <= 1e-7 * (1.0 + std::fabs(target))) return simplex_outcome::failure;
@@ -1425,21 +1518,31 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
     const double aq = s * row_val[q];
     shift_if_needed(aq > 0.0, q);
     const double theta_d = -d[q] / a_col;
-    if (std::fabs(d[q]) < 1e-14) {
+    if (!basis_exchange_ok(q, p) || !reduced_cost_pivot_ok(q, p, a_col)) {
+      // The reduced costs stay as they were.
+    } else if (std::fabs(d[q]) < 1e-14) {
       // The entering reduced cost has vanished: all are computed afresh instead.
       ++dstat.degenerate;
       request = true;
       reason = "reduced_costs";
+      d[q] = 0.0;
     } else {
       for (int32_t j : row_nz) d[j] += theta_d * row_val[j];
       d[p] = theta_d;
+      d[q] = 0.0;
     }
-    d[q] = 0.0;
     d_precise = false;
     // Bound flips of the boxed columns passed by the step whose reduced cost now asks for the
     // other bound beyond the tolerance.
     const double dtol = opt.dual_tolerance;
     bool flipped = false;
+    // A flip sets a non-basic value from its other bound; the entering column is left alone.
+    for (int32_t j : flips)
+      if (j != q && pos[j] >= 0) {
+        ZR_LOG(error, ulmo, "This operation can be performed only for non-basic variables! (status = %d)", 0);
+        flips.clear();
+        break;
+      }
     if (!flips.empty()) std::fill(tau.begin(), tau.end(), 0.0);
     for (int32_t j : flips) {
       if (j == q) continue;
@@ -1470,7 +1573,9 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
     const std::span<const int32_t> dcol_support(dcol_nz.data(), dcol_cnt);
     // Primal step: the leaving column lands on its violated bound.
     const double theta = (x[p] - target) / a_col;
-    if (theta != 0.0) {
+    if (!std::isfinite(theta)) {
+      ZR_LOG(error, ulmo, "Primal step should be finite!");
+    } else if (theta != 0.0) {
       for (int32_t i : dcol_support) x[head[i]] -= theta * dcol[i];
       x[q] += theta;
     }
@@ -1533,6 +1638,11 @@ simplex_outcome simplex_engine::dual_phase_one() {
   // A non-basic column goes to the bound its reduced cost asks for beyond the tolerance, and
   // otherwise stays at the bound it is at: 0, or for a free column the upper end of its box.
   const double tol = opt.dual_tolerance;
+  if (phase_one_bounds) {
+    ZR_LOG(error, ulmo, "Task was previously transformed for phase one!");
+    return simplex_outcome::failure;
+  }
+  phase_one_bounds = true;
   for (int32_t j = 0; j < nt; ++j) {
     const bool fl = std::isfinite(lo_orig[j]), fu = std::isfinite(up_orig[j]);
     if (fl && fu) { lo[j] = 0.0; up[j] = 0.0; }
@@ -1546,6 +1656,11 @@ simplex_outcome simplex_engine::dual_phase_one() {
   }
   const simplex_outcome out = dual(true);
   log_bar();
+  if (!phase_one_bounds) {
+    ZR_LOG(error, ulmo, "Task was not previously transformed for phase one!");
+    return simplex_outcome::failure;
+  }
+  phase_one_bounds = false;
   lo = lo_orig;
   up = up_orig;
   for (int32_t j = 0; j < nt; ++j) {
@@ -1876,7 +1991,16 @@ void simplex_engine::log_bar() const {
 }
 
 simplex_result simplex_engine::run() {
-  setup();
+  if (prob.rows == 0 || prob.cols == 0 || prob.a.value.empty()) {
+    ZR_LOG(error, ulmo, "Unable to initialization Dual model");
+    ZR_LOG(error, ulmo, "Initial dual model is empty!");
+    res.outcome = simplex_outcome::failure;
+    return res;
+  }
+  if (!setup()) {
+    res.outcome = simplex_outcome::failure;
+    return res;
+  }
   initial_basis();
   if (!refactor()) {
     // A warning: the next attempt may still answer, and an error would withdraw its answer.
@@ -2013,6 +2137,25 @@ simplex_result solve_without_cells(const lp_problem& p) {
 
 
 simplex_result solve_lp(const lp_problem& problem, const simplex_options& options) {
+  // Every vector of the problem sized by its rows and columns, the matrix's cells inside them.
+  const size_t rows = static_cast<size_t>(std::max(problem.rows, 0)), cols = static_cast<size_t>(std::max(problem.cols, 0));
+  const csc_matrix& pa = problem.a;
+  bool sizes_ok = problem.rows >= 0 && problem.cols >= 0 && pa.rows == problem.rows && pa.cols == problem.cols &&
+                  pa.start.size() == cols + 1 && problem.cost.size() == cols && problem.col_lower.size() == cols &&
+                  problem.col_upper.size() == cols && problem.row_lower.size() == rows &&
+                  problem.row_upper.size() == rows;
+  if (sizes_ok) {
+    sizes_ok = pa.start.front() == 0 && pa.index.size() == pa.value.size() &&
+               static_cast<size_t>(pa.start.back()) == pa.index.size() && std::is_sorted(pa.start.begin(), pa.start.end()) &&
+               std::all_of(pa.index.begin(), pa.index.end(), [&](int32_t i) { return i >= 0 && i < problem.rows; });
+  }
+  if (!sizes_ok) {
+    size_t objs = 0;
+    for (double c : problem.cost) objs += c != 0.0;
+    ZR_LOG(error, ulmo, "Initial dual model has invalid sizes! LP model: %s",
+           ssb("[rows=%zd; cols=%zd]; cells=%zd; non-zero objs=%zd", rows, cols, pa.value.size(), objs));
+    return simplex_result{};
+  }
   // Tolerances outside their ranges would silently break the tests they steer.
   const struct { const char* name; double value, lo, hi; } tol[] = {
       {"primal feasibility tolerance", options.primal_tolerance, 1e-20, 1.0},

@@ -76,7 +76,8 @@ class simplex_engine {
  private:
   simplex_result finish(simplex_outcome out);
   // Set-up: the scaled working problem, then the starting basis (one call each).
-  void setup();
+  // False for a column whose working bounds cross.
+  bool setup();
   void apply_scaling();
   void initial_basis();
 
@@ -88,6 +89,8 @@ class simplex_engine {
   void compute_reduced_costs(const std::vector<double>& c);
   bool fresh_state();
   void compute_pivot_row(const std::vector<double>& rho);
+  // The pivot row needs a row vector of m entries.
+  bool pivot_row_input_ok(const std::vector<double>& rho) const;
   void load_column(int32_t j, std::vector<double>& v) const {
     std::fill(v.begin(), v.end(), 0.0);
     for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) v[a.index[e]] = a.value[e];
@@ -170,6 +173,9 @@ class simplex_engine {
     return (opt.dual_price_linear ? e : e * e) / weight;
   }
   bool dual_recompute_at(std::span<const int32_t> positions);
+  // The basic columns of the listed positions are distinct (their positions point back).
+  bool basic_columns_unique(std::span<const int32_t> positions) const;
+  std::vector<int32_t> all_positions;  // 0 ... m-1
   void recompute_dual_prices();
   int64_t get_best_leaving_row();
   // Wires the prices to the sources they depend on and marks them stale (at set-up).
@@ -197,11 +203,19 @@ class simplex_engine {
   }
   void primal_perturb();
   void remove_bound_perturbation();
-  void init_primal_weights(primal_state& st, pricing_rule rule);
+  // False (weights left as they were) for steepest edge on a basis with updates.
+  bool init_primal_weights(primal_state& st, pricing_rule rule);
   simplex_outcome primal();
   // Basis change of entering q at position r (alpha its ftran column); the row and column
   // pivots are compared first and a disagreement refactorizes instead of updating.
   void update_basis(int32_t r, int32_t q, const std::vector<double>& alpha, double row_pivot);
+  // Before the exchange of leaving p and entering q: q non-basic and p basic, else the reduced
+  // costs keep their values. Their update also needs p != q and the column pivot alpha = B^-1
+  // a_q at p's position clear of zero; the weights' update p != q and, for steepest edge, a
+  // pivot above 2^-51 (alpha 1 skips that test). Each failed test is logged.
+  bool basis_exchange_ok(int32_t q, int32_t p) const;
+  bool reduced_cost_pivot_ok(int32_t q, int32_t p, double alpha) const;
+  bool edge_norm_pivot_ok(int32_t q, int32_t p, int32_t r, double alpha) const;
   double compute_upper_bound_condition_number() const;
   void adapt_dual_tolerance(const std::vector<double>& c);
   void perturb_by_bound_type();
@@ -315,6 +329,7 @@ class simplex_engine {
   static constexpr int max_method_repairs = 10;
   int method_repairs = 0;
   bool in_dual = false;  // the dual simplex is running (its log lines say so)
+  bool phase_one_bounds = false;  // lo and up hold the dual phase one's boxes
   uint64_t rng = 0;  // ratio-test tie breaks (xorshift), seeded from the options
   uint64_t next_random() {
     rng ^= rng << 13;

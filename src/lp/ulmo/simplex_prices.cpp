@@ -41,6 +41,12 @@ int64_t choose_best_price(base_price& p, std::vector<int32_t>& ties) {
 namespace engine_internal {
 
 void simplex_engine::initialize_prices() {
+  // The reduced costs and the primal weights are bound to the working model first.
+  if (cost.size() != static_cast<size_t>(nt) || nt == 0) {
+    ZR_LOG(error, ulmo, "Dual model is empty.");
+    ZR_LOG(error, ulmo, "Primal edge norms: work model is empty");
+    return;
+  }
   primal_prices.use_random_tie_break = opt.random_ties;
   primal_prices.prices.assign(static_cast<size_t>(nt), 0.0);
   primal_prices.seed(opt.random_seed);
@@ -53,6 +59,8 @@ void simplex_engine::initialize_prices() {
   dual_prices.use_random_tie_break = opt.random_ties;
   dual_prices.seed(opt.random_seed);
   dual_prices.prices.resize(static_cast<size_t>(m), 0.0);
+  all_positions.resize(static_cast<size_t>(m));
+  for (int32_t i = 0; i < m; ++i) all_positions[i] = i;
   dual_norm_listeners.add([this] { dual_prices.recompute(); });
   dual_prices.stale = true;
 }
@@ -113,6 +121,8 @@ bool simplex_engine::dual_recompute_at(std::span<const int32_t> positions) {
       return false;
     }
   }
+  // Distinct positions hold distinct basic columns, unless the basis list is broken.
+  if (!basic_columns_unique(positions)) return false;
   // Each listed position reads its weight from a copy of the dual weights, as the edge norms
   // hand them out.
   std::vector<double>& pr = dual_prices.prices;
@@ -123,7 +133,18 @@ bool simplex_engine::dual_recompute_at(std::span<const int32_t> positions) {
   return true;
 }
 
+bool simplex_engine::basic_columns_unique(std::span<const int32_t> positions) const {
+  for (const int32_t i : positions)
+    if (pos[head[i]] != i) {
+      ZR_LOG(error, ulmo, "All rows should be unique!");
+      return false;
+    }
+  return true;
+}
+
 void simplex_engine::recompute_dual_prices() {
+  // Every position: the whole basis list.
+  if (!basic_columns_unique(std::span<const int32_t>(all_positions))) return;
   std::vector<double>& pr = dual_prices.prices;
   for (int32_t i = 0; i < m; ++i) pr[i] = dual_price(i);
   dual_prices.stale = false;

@@ -324,6 +324,30 @@ TEST(UlmoOptions, EveryPricingAndUpdateRuleReachesTheOptimum) {
   }
 }
 
+// Phase one by devex or Dantzig, phase two by steepest edge: the steepest-edge weights are
+// computed at the switch, which comes with updates on the factors. They are computed on fresh
+// factors, without the error of weights asked for on an updated basis.
+TEST_F(UlmoOptionEffects, SteepestEdgeAfterAnotherRuleInPhaseOne) {
+  for (const char* rel : {"lp/adlittle.mps.gz", "lp/sc205.mps.gz", "lp/share2b.mps.gz", "lp/e226.mps.gz"}) {
+    const auto sp = problem_of(rel);
+    double expected = 0.0;
+    ASSERT_TRUE(ulmo_test::known_answer(rel, expected));
+    for (pricing_rule first : {pricing_rule::devex, pricing_rule::dantzig}) {
+      SCOPED_TRACE(testing::Message() << rel << " phase one rule " << int(first));
+      simplex_options o;
+      o.dual = false;
+      o.feasibility_pricing = first;
+      o.pricing = pricing_rule::steepest_edge;
+      rt_test::stdout_capture cap;
+      const simplex_result r = zr::ulmo::solve_lp(sp.problem, o);
+      ASSERT_EQ(r.outcome, simplex_outcome::optimal);
+      EXPECT_NEAR(zr::ulmo::storage_objective(sp, r), expected, 1e-6 * std::max(1.0, std::fabs(expected)));
+      EXPECT_TRUE(ulmo_test::certificate_ok(sp.problem, r));
+      EXPECT_FALSE(rt_test::contains(cap.lines(), "Basis should be refactorized!"));
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace lp_ulmo_option_effects_test

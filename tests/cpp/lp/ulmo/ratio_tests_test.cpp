@@ -1,10 +1,12 @@
 // The primal ratio tests of the simplex: the Harris two-pass test of phase two (pivot filter,
 // degenerate steps, no blocking row) and the breakpoint walk of phase one.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "../../runtime/runtime_test_util.hpp"
 #include "engine_probe.hpp"
+#include "lp/ulmo/storage_problem.hpp"
 #include "ulmo_test_util.hpp"
 
 namespace lp_ulmo_ratio_tests_test {
@@ -99,6 +101,30 @@ TEST_F(UlmoRatioTests, PhaseOneWalk) {
     EXPECT_NEAR(st.theta, c.theta, 1e-7) << c.what;
     EXPECT_EQ(st.bound, c.bound) << c.what;
   }
+}
+
+// share2b by the primal with Dantzig pricing, unscaled and unperturbed, refactorized at every
+// pivot: a walk that counted one crossing of a row passing through its box stepped past the
+// least sum of infeasibilities, and phase one went round without end.
+TEST_F(UlmoRatioTests, PhaseOneWalkEndsOnShare2b) {
+  auto storage = ulmo_test::load_shared("lp/share2b.mps.gz");
+  ASSERT_TRUE(storage);
+  zr::ulmo::storage_problem sp;
+  std::string err;
+  ASSERT_TRUE(zr::ulmo::build_problem(*storage, sp, err)) << err;
+  double expected = 0.0;
+  ASSERT_TRUE(ulmo_test::known_answer("lp/share2b.mps.gz", expected));
+  zr::ulmo::simplex_options o;
+  o.dual = false;
+  o.pricing = o.feasibility_pricing = zr::ulmo::pricing_rule::dantzig;
+  o.scaling = false;
+  o.perturbation = false;
+  o.refactor_period = 1;
+  o.iteration_limit = 20000;  // the model needs about a hundred
+  const auto r = zr::ulmo::solve_lp(sp.problem, o);
+  ASSERT_EQ(r.outcome, zr::ulmo::simplex_outcome::optimal);
+  EXPECT_NEAR(zr::ulmo::storage_objective(sp, r), expected, 1e-6 * std::fabs(expected));
+  EXPECT_TRUE(ulmo_test::certificate_ok(sp.problem, r));
 }
 
 }  // namespace

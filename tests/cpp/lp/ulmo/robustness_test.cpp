@@ -2,6 +2,7 @@
 #include <chrono>
 #include <limits>
 
+#include "../../runtime/runtime_test_util.hpp"
 #include "factory/base_factory.hpp"
 #include "lp/ulmo/simplex_core.hpp"
 #include "lp/ulmo/singular_dump.hpp"
@@ -84,6 +85,51 @@ TEST(SimplexRobustness, SingularBasisRepairsAreBounded) {
         EXPECT_NEAR(res.objective, 0.0, 1e-9);
         EXPECT_TRUE(ulmo_test::certificate_ok(p, res));
       }
+}
+
+class SimplexInput : public rt_test::root_fixture {};
+
+// A problem whose vectors do not fit its sizes, or whose bounds cross, is refused with a line
+// that says so (a short cost vector was read past its end).
+TEST_F(SimplexInput, InconsistentProblemIsRefused) {
+  lp_problem good;
+  good.rows = 1;
+  good.cols = 2;
+  good.a.rows = 1;
+  good.a.cols = 2;
+  good.a.start = {0, 1, 2};
+  good.a.index = {0, 0};
+  good.a.value = {1.0, 2.0};
+  good.cost = {1.0, 1.0};
+  good.col_lower = {0.0, 0.0};
+  good.col_upper = {4.0, 4.0};
+  good.row_lower = {1.0};
+  good.row_upper = {3.0};
+  const char* sizes = "Initial dual model has invalid sizes! LP model: [rows=1; cols=2]; cells=2";
+  const char* crossed = "Variable lower bounds should (";
+  const struct {
+    const char* what;
+    void (*spoil)(lp_problem&);
+    const char* message;
+  } cases[] = {
+      {"short cost vector", [](lp_problem& p) { p.cost.pop_back(); }, sizes},
+      {"long column bounds", [](lp_problem& p) { p.col_upper.push_back(1.0); }, sizes},
+      {"missing row border", [](lp_problem& p) { p.row_lower.clear(); }, sizes},
+      {"cell outside the rows", [](lp_problem& p) { p.a.index[1] = 1; }, sizes},
+      {"column starts past the cells", [](lp_problem& p) { p.a.start[2] = 3; }, sizes},
+      {"crossed column bounds", [](lp_problem& p) { p.col_lower[1] = 5.0; }, crossed},
+      {"crossed row borders", [](lp_problem& p) { p.row_lower[0] = 4.0; }, crossed},
+  };
+  log().set_console_output_level(zr::logs::level_type::error);
+  for (const auto& c : cases) {
+    lp_problem p = good;
+    c.spoil(p);
+    rt_test::stdout_capture cap;
+    const auto r = solve_lp(p, simplex_options{});
+    EXPECT_EQ(r.outcome, simplex_outcome::failure) << c.what;
+    EXPECT_TRUE(rt_test::contains(cap.lines(), c.message)) << c.what;
+  }
+  EXPECT_EQ(solve_lp(good, simplex_options{}).outcome, simplex_outcome::optimal);
 }
 
 std::vector<std::string> dumps_in(const std::filesystem::path& dir) {
