@@ -173,18 +173,18 @@ void Model::PrintCoefficientRange(const Control& control) const {
       }
     });
     if (amin == INFINITY) amin = 0;
-    control.hLog(std::string(label) + "[" + FixedText(amin) + ", " + FixedText(amax) + "] ");
+    control.hLog(std::string(label) + FixedText(amin) + ", " + FixedText(amax) + "] ");
   };
-  range("Matrix range: ", [&](auto f) {
+  range("Matrix range: [", [&](auto f) {
     for (Int p = 0; p < user_matrix_.entries(); p++) f(user_matrix_.value(p));
   });
-  range("RHS range: ", [&](auto f) {
+  range("RHS range: [", [&](auto f) {
     for (double v : user_rhs_) f(v);
   });
-  range("Objective range: ", [&](auto f) {
+  range("Objective range: [", [&](auto f) {
     for (double v : user_obj_) f(v);
   });
-  range("Bounds range: ", [&](auto f) {
+  range("Bounds range: [", [&](auto f) {
     for (Int j = 0; j < num_var_; j++) {
       if (IsFinite(user_lb_[j])) f(user_lb_[j]);
       if (IsFinite(user_ub_[j])) f(user_ub_[j]);

@@ -83,9 +83,9 @@ HgStatus writeOptionsToFile(FILE* file, const HgLogOptions& log_options, const s
 HgStatus reportOptions(FILE* file, const HgLogOptions& log_options, const std::vector<OptionRecord*>& records,
                        bool report_only_deviations, HgFileType file_type);
 
-// Ranging of an optimal basis, computed on the unscaled LP from its basis and solution.
-HgStatus getRangingData(HgRanging& ranging, const HgLp& lp, const HgBasis& basis, const HgSolution& solution,
-                        HgModelStatus model_status, double objective_function_value, const HgOptions& options);
+// Ranging of the optimal basis the solver object's simplex engine holds; the engine's arrays are left
+// in unscaled units.
+HgStatus getRangingData(HgRanging& ranging, HgLpSolverObject& solver_object);
 HgStatus writeRangingFile(FILE* file, const HgLp& lp, double objective, const HgBasis& basis,
                           const HgSolution& solution, const HgRanging& ranging, int style);
 

@@ -1,12 +1,12 @@
 // Ranging of an optimal basis: how far each cost and each bound can move before the basis changes,
-// the objective there and the variables that would enter and leave. Computed on the unscaled LP with
-// a fresh factorization of the basis matrix, in the engine's view: columns, then one logical per row
-// carrying minus the row activity with bounds [-row_upper, -row_lower], costs in minimisation form.
+// the objective there and the variables that would enter and leave. Read from the simplex engine that
+// found the basis, in its unscaled units and its view: columns, then one logical per row carrying
+// minus the row activity with bounds [-row_upper, -row_lower], costs in minimisation form.
 #include <cmath>
 #include <string>
 
 #include "vavo/lp_data/HgFiles.hpp"
-#include "vavo/util/ZErevor.hpp"
+#include "vavo/simplex/SimplexDataK.hpp"
 
 namespace vavo {
 
@@ -26,105 +26,52 @@ void sizeRecord(HgRangingRecord& r, int n) {
 
 }  // namespace
 
-HgStatus getRangingData(HgRanging& ranging, const HgLp& lp, const HgBasis& basis, const HgSolution& solution,
-                        HgModelStatus model_status, double z, const HgOptions& options) {
-  const HgLogOptions& log_options = options.log_options;
+HgStatus getRangingData(HgRanging& ranging, HgLpSolverObject& solver_object) {
+  const HgLogOptions& log_options = solver_object.options_.log_options;
+  SimplexDataK& ekk = solver_object.simplex_data_;
   ranging.clear();
-  if (model_status != HgModelStatus::kOptimal || !solution.value_valid) {
+  if (solver_object.model_status_ != HgModelStatus::kOptimal) {
     hgLogUser(log_options, HgLogType::kError, "Cannot get ranging without an optimal solution\n");
     return HgStatus::Error;
   }
+  // The engine drops its solve set-up flag when a solve returns; what ranging needs of it is the
+  // basis it ended with and that basis's factorization.
+  if (!ekk.status_.has_basis || !ekk.status_.has_invert) {
+    hgLogUser(log_options, HgLogType::kError, "Cannot get ranging without a valid Simplex instance\n");
+    return HgStatus::Error;
+  }
+  const HgLp& lp = solver_object.lp_;
+  ekk.unscaleSimplex(lp);
   const int n = lp.num_col_, m = lp.num_row_, N = n + m;
-  if (!basis.valid || !isBasisConsistent(lp, basis) || static_cast<int>(solution.col_value.size()) != n ||
-      static_cast<int>(solution.row_value.size()) != m) {
-    hgLogUser(log_options, HgLogType::kError, "Cannot get ranging without a valid Simplex instance\n");
-    return HgStatus::Error;
-  }
+  const double z = solver_object.info_.objective_function_value;
   const double s = lp.sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
-  HgSparseMatrix a = lp.a_matrix_;
-  a.ensureColwise();
-
-  // The engine's view of the LP and the basis.
-  std::vector<double> work_cost(N, 0.0), work_lower(N), work_upper(N), work_value(N), work_dual(N, 0.0);
-  std::vector<int8_t> nonbasic_flag(N, 1), nonbasic_move(N, 0);
-  std::vector<int> basic_index;
-  basic_index.reserve(m);
-  for (int v = 0; v < N; v++) {
-    const bool col = v < n;
-    const int i = v - n;
-    work_cost[v] = col ? s * lp.col_cost_[v] : 0.0;
-    work_lower[v] = col ? lp.col_lower_[v] : -lp.row_upper_[i];
-    work_upper[v] = col ? lp.col_upper_[v] : -lp.row_lower_[i];
-    const double value = col ? solution.col_value[v] : -solution.row_value[i];
-    const HgBasisStatus st = col ? basis.col_status[v] : basis.row_status[i];
-    work_value[v] = value;
-    if (st == HgBasisStatus::kBasic) {
-      nonbasic_flag[v] = 0;
-      basic_index.push_back(v);
-      continue;
-    }
-    const double lo = work_lower[v], up = work_upper[v];
-    // A row at its lower activity puts its logical at the logical's upper bound.
-    const bool at_lower = col ? st == HgBasisStatus::kLower : st == HgBasisStatus::kUpper;
-    const bool at_upper = col ? st == HgBasisStatus::kUpper : st == HgBasisStatus::kLower;
-    if (lo == up) {
-      work_value[v] = lo;
-      nonbasic_move[v] = 0;
-    } else if (at_lower && lo > -kHgInf) {
-      work_value[v] = lo;
-      nonbasic_move[v] = 1;
-    } else if (at_upper && up < kHgInf) {
-      work_value[v] = up;
-      nonbasic_move[v] = -1;
-    } else if (lo > -kHgInf) {
-      work_value[v] = lo;
-      nonbasic_move[v] = 1;
-    } else if (up < kHgInf) {
-      work_value[v] = up;
-      nonbasic_move[v] = -1;
-    } else {
-      work_value[v] = 0;
-      nonbasic_move[v] = 0;
-    }
-  }
-  if (static_cast<int>(basic_index.size()) != m) {
-    hgLogUser(log_options, HgLogType::kError, "Cannot get ranging without a valid Simplex instance\n");
-    return HgStatus::Error;
-  }
-  ZErevor factor;
-  if (m > 0) {
-    factor.setup(a, basic_index, kDefaultPivotThreshold, kDefaultPivotTolerance, 0, &log_options);
-    if (factor.build() != 0) {
-      hgLogUser(log_options, HgLogType::kError, "Cannot get ranging without a valid Simplex instance\n");
-      return HgStatus::Error;
-    }
-  }
-  // Duals from the basis: B^T y = c_B, d_j = c_j - a_j^T y (a logical's column is the unit vector).
-  {
-    std::vector<double> y(m, 0.0);
-    for (int r = 0; r < m; r++) y[r] = work_cost[basic_index[r]];
-    if (m > 0) factor.btranCall(y);
-    for (int j = 0; j < n; j++) {
-      if (!nonbasic_flag[j]) continue;
-      double d = work_cost[j];
-      for (int k = a.start_[j]; k < a.start_[j + 1]; k++) d -= a.value_[k] * y[a.index_[k]];
-      work_dual[j] = d;
-    }
-    for (int i = 0; i < m; i++)
-      if (nonbasic_flag[n + i]) work_dual[n + i] = -y[i];
+  const std::vector<double>& work_cost = ekk.info_.workCost_;
+  const std::vector<double>& work_dual = ekk.info_.workDual_;
+  const std::vector<double>& work_lower = ekk.info_.workLower_;
+  const std::vector<double>& work_upper = ekk.info_.workUpper_;
+  const std::vector<double>& work_value = ekk.info_.workValue_;
+  const std::vector<int>& basic_index = ekk.basis_.basicIndex_;
+  const std::vector<int8_t>& nonbasic_flag = ekk.basis_.nonbasicFlag_;
+  const std::vector<int8_t>& nonbasic_move = ekk.basis_.nonbasicMove_;
+  // collectAj reads the matrix column-wise.
+  const HgSparseMatrix* a = &lp.a_matrix_;
+  HgSparseMatrix colwise;
+  if (!a->isColwise()) {
+    colwise = *a;
+    colwise.ensureColwise();
+    a = &colwise;
   }
 
   // Basic values and room.
   std::vector<double> base_value(m), room_up(m), room_dn(m);
   for (int r = 0; r < m; r++) {
-    const int k = basic_index[r];
-    const double v = std::min(work_upper[k], std::max(work_lower[k], work_value[k]));
+    const double v = std::min(ekk.info_.baseUpper_[r], std::max(ekk.info_.baseLower_[r], ekk.info_.baseValue_[r]));
     base_value[r] = v;
-    room_up[r] = work_upper[k] - v;
-    room_dn[r] = work_lower[k] - v;
+    room_up[r] = ekk.info_.baseUpper_[r] - v;
+    room_dn[r] = ekk.info_.baseLower_[r] - v;
   }
   // Cleaned duals and cost thresholds.
-  std::vector<double> dual(work_dual), thr_up(N, 0.0), thr_dn(N, 0.0);
+  std::vector<double> dual(work_dual.begin(), work_dual.begin() + N), thr_up(N, 0.0), thr_dn(N, 0.0);
   for (int j = 0; j < N; j++) {
     if (!nonbasic_flag[j]) continue;
     if (work_lower[j] != work_upper[j]) {
@@ -141,20 +88,31 @@ HgStatus getRangingData(HgRanging& ranging, const HgLp& lp, const HgBasis& basis
   std::vector<int> row_up(N, -1), row_dn(N, -1), dir_up(N, 0), dir_dn(N, 0), out_up(N, -1), out_dn(N, -1);
   std::vector<double> cand_up(m, kHgInf), cand_dn(m, -kHgInf), cand_alpha_up(m, 0), cand_alpha_dn(m, 0);
   std::vector<int> in_up(m, -1), in_dn(m, -1);
-  std::vector<double> column(m);
+  std::vector<int> kept_row;
+  std::vector<double> kept_alpha;
+  kept_row.reserve(m);
+  kept_alpha.reserve(m);
+  HVector column;
+  column.setup(m);
   for (int j = 0; j < N; j++) {
     if (!nonbasic_flag[j] || m == 0) continue;
-    std::fill(column.begin(), column.end(), 0.0);
-    if (j < n) {
-      for (int k = a.start_[j]; k < a.start_[j + 1]; k++) column[a.index_[k]] = a.value_[k];
-    } else {
-      column[j - n] = 1.0;
-    }
-    factor.ftranCall(column);
-    const double t_plus = -thr_up[j], t_minus = -thr_dn[j];
-    for (int r = 0; r < m; r++) {
-      const double alpha = column[r];
+    column.clear();
+    a->collectAj(column, j, 1.0);
+    ekk.ftran(column, ekk.info_.col_aq_density);
+    if (column.count < 0) column.reIndex();
+    kept_row.clear();
+    kept_alpha.clear();
+    for (int k = 0; k < column.count; k++) {
+      const int r = column.index[k];
+      const double alpha = column.array[r];
       if (std::fabs(alpha) <= 1e-9) continue;
+      kept_row.push_back(r);
+      kept_alpha.push_back(alpha);
+    }
+    const double t_plus = -thr_up[j], t_minus = -thr_dn[j];
+    for (size_t k = 0; k < kept_row.size(); k++) {
+      const int r = kept_row[k];
+      const double alpha = kept_alpha[k];
       const double ratio_up = alpha < 0 ? -room_up[r] / alpha : -room_dn[r] / alpha;
       const double ratio_dn = alpha > 0 ? -room_up[r] / alpha : -room_dn[r] / alpha;
       if (ratio_up < step_up[j]) {
@@ -291,6 +249,7 @@ HgStatus getRangingData(HgRanging& ranging, const HgLp& lp, const HgBasis& basis
         const double delta = (work_upper[q] - work_lower[q]) * nonbasic_move[q];
         set(record, k, v - alpha * delta, z + delta * s * work_dual[q], q, q);
       } else if (leaving == -1 || q_row == -1) {
+        // A free q takes its down data, yet its leaving variable may come from its up row alone.
         set(record, k, own_bound, z, -1, -1);
       } else {
         const double g = q_dir == 1 ? room_up[q_row] : room_dn[q_row];
@@ -347,7 +306,8 @@ HgStatus getRangingData(HgRanging& ranging, const HgLp& lp, const HgBasis& basis
   ranging.row_bound_up = negated(rows_of(bound_dn));
   ranging.row_bound_down = negated(rows_of(bound_up));
   ranging.valid = true;
-  if (options.log_dev_level != 0) writeRangingFile(stdout, lp, z, basis, solution, ranging, kSolutionStylePretty);
+  if (solver_object.options_.log_dev_level != 0)
+    writeRangingFile(stdout, lp, z, solver_object.basis_, solver_object.solution_, ranging, kSolutionStylePretty);
   return HgStatus::Ok;
 }
 

@@ -500,20 +500,20 @@ double zpdh_hasub(double* out, const double* upper, double threshold, int n) {
 
 namespace {
 // Device kinds: 0 the processor, 1 and 2 the graphics cards this build has no code for.
-bool onCpu(const ZPDH_WORK* w, const char* product) {
+bool onCpu(const ZPDH_WORK* w, const char* unknown_device) {
   const int device = w->problem->data->device;
   if (device == 0) return true;
   if (device == 1 || device == 2)
     logc_e("GPU not supported in CPU build");
   else
-    logc_e(std::string("Error: Unknown device type in ") + product);
+    logc_e(unknown_device);
   return false;
 }
 }  // namespace
 
 // Columns whose value is 0 are skipped: a first-order iterate keeps many columns at a zero bound.
 int AxCPU(const ZPDH_WORK* w, double* ax, const double* x) {
-  if (!onCpu(w, "Ax")) return 1;
+  if (!onCpu(w, "Error: Unknown device type in Ax")) return 1;
   std::fill(ax, ax + w->problem->data->csc->nRows, 0.0);
   const int n = w->problem->data->csc->nCols;
   for (int j = 0; j < n; ++j)
@@ -522,7 +522,7 @@ int AxCPU(const ZPDH_WORK* w, double* ax, const double* x) {
 }
 
 int ATyCPU(const ZPDH_WORK* w, double* aty, const double* y) {
-  if (!onCpu(w, "ATy")) return 1;
+  if (!onCpu(w, "Error: Unknown device type in ATy")) return 1;
   std::fill(aty, aty + w->problem->data->csr->nCols, 0.0);
   const int m = w->problem->data->csr->nRows;
   for (int i = 0; i < m; ++i)
@@ -746,23 +746,19 @@ int writeJson(const char* path, const ZPDH_WORK* w) {
   s += zpdh_format("\"dSolvingTime\":%f,", t.dSolvingTime);
   s += zpdh_format("\"dPresolveTime\":%f,", t.dPresolveTime);
   s += zpdh_format("\"dScalingTime\":%f,", t.dScalingTime);
-  const struct {
-    const char* key;
-    double value;
-  } reals[] = {{"dPrimalObj", r.dPrimalObj},
-               {"dDualObj", r.dDualObj},
-               {"dPrimalFeas", r.dPrimalFeas},
-               {"dDualFeas", r.dDualFeas},
-               {"dPrimalObjAverage", r.dPrimalObjAverage},
-               {"dDualObjAverage", r.dDualObjAverage},
-               {"dPrimalFeasAverage", r.dPrimalFeasAverage},
-               {"dDualFeasAverage", r.dDualFeasAverage},
-               {"dDualityGap", r.dDualityGap},
-               {"dDualityGapAverage", r.dDualityGapAverage},
-               {"dRelPrimalFeas", (avg ? r.dPrimalFeasAverage : r.dPrimalFeas) / (1.0 + rhsNorm)},
-               {"dRelDualFeas", (avg ? r.dDualFeasAverage : r.dDualFeas) / (1.0 + costNorm)},
-               {"dRelDualityGap", avg ? r.dRelDualityGapAverage : r.dRelDualityGap}};
-  for (const auto& m : reals) s += zpdh_format("\"%s\":%.14f,", m.key, m.value);
+  s += zpdh_format("\"dPrimalObj\":%.14f,", r.dPrimalObj);
+  s += zpdh_format("\"dDualObj\":%.14f,", r.dDualObj);
+  s += zpdh_format("\"dPrimalFeas\":%.14f,", r.dPrimalFeas);
+  s += zpdh_format("\"dDualFeas\":%.14f,", r.dDualFeas);
+  s += zpdh_format("\"dPrimalObjAverage\":%.14f,", r.dPrimalObjAverage);
+  s += zpdh_format("\"dDualObjAverage\":%.14f,", r.dDualObjAverage);
+  s += zpdh_format("\"dPrimalFeasAverage\":%.14f,", r.dPrimalFeasAverage);
+  s += zpdh_format("\"dDualFeasAverage\":%.14f,", r.dDualFeasAverage);
+  s += zpdh_format("\"dDualityGap\":%.14f,", r.dDualityGap);
+  s += zpdh_format("\"dDualityGapAverage\":%.14f,", r.dDualityGapAverage);
+  s += zpdh_format("\"dRelPrimalFeas\":%.14f,", (avg ? r.dPrimalFeasAverage : r.dPrimalFeas) / (1.0 + rhsNorm));
+  s += zpdh_format("\"dRelDualFeas\":%.14f,", (avg ? r.dDualFeasAverage : r.dDualFeas) / (1.0 + costNorm));
+  s += zpdh_format("\"dRelDualityGap\":%.14f,", avg ? r.dRelDualityGapAverage : r.dRelDualityGap);
   s += zpdh_format("\"terminationCode\":\"%s\",", codeName(r.terminationCode));
   s += zpdh_format("\"terminationIterate\":\"%s\",", iterateName(r.terminationIterate));
   s += zpdh_format("\"primalCode\":\"%s\",", codeName(r.primalCode));
@@ -780,13 +776,13 @@ int writeSol(const char* path, int nCols, int nRows, const double* col_value, co
   s += zpdh_format("\"nCols\": %d", nCols) + ",\n";
   s += zpdh_format("\"nRows\": %d", nRows) + ",\n";
   const struct {
-    const char* key;
+    const char* open;
     const double* v;
     int n;
-  } arrays[] = {{"col_value", col_value, nCols}, {"col_dual", col_dual, nCols},
-                {"row_value", row_value, nRows}, {"row_dual", row_dual, nRows}};
+  } arrays[] = {{"\"col_value\": [", col_value, nCols}, {"\"col_dual\": [", col_dual, nCols},
+                {"\"row_value\": [", row_value, nRows}, {"\"row_dual\": [", row_dual, nRows}};
   for (int a = 0; a < 4; ++a) {
-    s += zpdh_format("\"%s\": [", arrays[a].key);
+    s += arrays[a].open;
     if (arrays[a].v)
       for (int i = 0; i < arrays[a].n; ++i) s += zpdh_format(i + 1 < arrays[a].n ? "%.14f," : "%.14f", arrays[a].v[i]);
     s += "]";

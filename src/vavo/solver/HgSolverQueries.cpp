@@ -230,8 +230,10 @@ void vavo_solver::zeroIterationCounts() {
 }
 
 HgStatus vavo_solver::getRangingInterface() {
-  return getRangingData(ranging_, model_.lp_, basis_, solution_, model_status_, info_.objective_function_value,
-                        options_);
+  HgLpSolverObject solver_object(model_.lp_, basis_, solution_, info_, simplex_engine_, callback_, options_, timer_,
+                                 sub_solver_call_time_);
+  solver_object.model_status_ = model_status_;
+  return getRangingData(ranging_, solver_object);
 }
 
 HgStatus vavo_solver::getRanging(HgRanging& ranging) {

@@ -1048,9 +1048,16 @@ void ZErevor::buildFinish() {
   pf_pivot_index.clear();
   pf_pivot_value.clear();
   invert_num_el = num_row + static_cast<int>(l_index.size()) + static_cast<int>(u_index.size());
-  u_merit_total = static_cast<int>(u_index.size());
-  update_fill_limit = std::max(3 * invert_num_el, 10000);
-  update_fill_total = 0;
+  // The fill counter starts from U itself; the etas of PF and MPF grow from nothing, so their limit
+  // is a multiple of U alone.
+  const int u_count = static_cast<int>(u_index.size());
+  update_fill_total = u_count;
+  if (update_method == kUpdateMethodPf)
+    update_fill_limit = num_row + 4 * u_count;
+  else if (update_method == kUpdateMethodMpf)
+    update_fill_limit = num_row + 3 * u_count;
+  else
+    update_fill_limit = static_cast<int>(1.5 * (static_cast<double>(l_index.size()) + u_count)) + num_row;
   if (!refactor_info.use) build_synthetic_tick += 60.0 * (l_index.size() + u_index.size()) + 80.0 * num_row;
 }
 

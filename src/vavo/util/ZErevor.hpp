@@ -262,7 +262,6 @@ class ZErevor {
   std::vector<double> pf_value;
   std::vector<int> pf_pivot_index;
   std::vector<double> pf_pivot_value;
-  int u_merit_total = 0;
   int update_fill_limit = 0;
   int update_fill_total = 0;
 

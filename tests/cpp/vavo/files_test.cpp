@@ -447,26 +447,46 @@ TEST(VavoFiles, OptionsFileRoundTripsAndMarkdownListsOptions) {
 
 // Ranging: within a reported range the basis stays optimal (the objective is linear in the moved
 // cost or value); just beyond it the re-solved objective leaves that line.
+// The ranging of a solve: the solver object of that solve, engine included, as the solver builds it.
+HgStatus rangingOf(vavo::HgLp& lp, vavo_test::lp_run& r, vavo::HgRanging& ranging) {
+  vavo::HgLpSolverObject so(lp, r.basis, r.solution, r.info, r.ekk, r.callback, r.options, r.timer, r.call_time);
+  so.model_status_ = r.model_status;
+  return vavo::getRangingData(ranging, so);
+}
+
 void checkRanging(unsigned seed, bool maximize) {
   const vavo::HgLp lp = randomLp(seed, 7, 5, maximize);
-  solved base;
-  solve(lp, base);
-  ASSERT_TRUE(base.optimal);
-  const auto& r = base.run;
+  vavo::HgLp solved_lp = lp;
+  vavo_test::lp_run r;
+  r.solve(solved_lp);
+  ASSERT_EQ(r.model_status, vavo::HgModelStatus::kOptimal);
   vavo::HgRanging ranging;
-  ASSERT_EQ(vavo::getRangingData(ranging, lp, r.basis, r.solution, r.model_status, base.objective, r.options),
-            HgStatus::Ok);
+  ASSERT_EQ(rangingOf(solved_lp, r, ranging), HgStatus::Ok);
   ASSERT_TRUE(ranging.valid);
   ASSERT_EQ(ranging.col_cost_up.value.size(), size_t(lp.num_col_ + lp.num_row_));
-  const double z = base.objective, better = maximize ? 1.0 : -1.0;
+  const double z = r.info.objective_function_value, better = maximize ? 1.0 : -1.0;
   const double tol = 1e-7 * (1 + std::fabs(z));
-  int checked_inside = 0, checked_outside = 0;
+  // The engine solved the scaled LP: ranging reads it in the LP's own units.
+  EXPECT_TRUE(solved_lp.scale_.has_scaling);
+  int checked_inside = 0, checked_outside = 0, checked_infinite = 0;
   for (int j = 0; j < lp.num_col_; j++) {
     const double c = lp.col_cost_[j], x = r.solution.col_value[j];
     for (int side = 0; side < 2; side++) {
       const auto& rec = side ? ranging.col_cost_up : ranging.col_cost_down;
       const double limit = rec.value[j];
-      if (!std::isfinite(limit) || std::fabs(limit - c) < 1e-6) continue;
+      if (!std::isfinite(limit)) {
+        // No basis change however far the cost moves that way.
+        ASSERT_EQ(limit, side ? kHgInf : -kHgInf);
+        EXPECT_EQ(rec.in_var[j], -1);
+        bool optimal;
+        vavo::HgLp moved = lp;
+        moved.col_cost_[j] = c + (side ? 50.0 : -50.0);
+        EXPECT_NEAR(resolveObjective(moved, optimal), z + (moved.col_cost_[j] - c) * x, tol) << "cost far " << j;
+        EXPECT_TRUE(optimal);
+        checked_infinite++;
+        continue;
+      }
+      if (std::fabs(limit - c) < 1e-6) continue;
       EXPECT_NEAR(rec.objective[j], z + (limit - c) * x, tol);
       bool optimal;
       vavo::HgLp moved = lp;
@@ -518,6 +538,14 @@ void checkRanging(unsigned seed, bool maximize) {
   }
   EXPECT_GT(checked_inside, 10);
   EXPECT_GT(checked_outside, 3);
+  EXPECT_GT(checked_infinite, 0);
+  // Only the column entries of the cost records are computed.
+  for (int i = lp.num_col_; i < lp.num_col_ + lp.num_row_; i++)
+    for (const auto* rec : {&ranging.col_cost_up, &ranging.col_cost_down}) {
+      EXPECT_EQ(rec->value[i], 0.0);
+      EXPECT_EQ(rec->in_var[i], 0);
+      EXPECT_EQ(rec->out_var[i], 0);
+    }
 }
 
 TEST(VavoRanging, AgreesWithResolvesInsideAndOutside) {
@@ -525,19 +553,57 @@ TEST(VavoRanging, AgreesWithResolvesInsideAndOutside) {
   for (unsigned seed : {4u, 5u}) checkRanging(seed, true);
 }
 
+// x1 >= 1 and x2 = x3 with x2 free, nonbasic at zero with a zero dual, and x3 <= 5 basic: x2 meets x3
+// moving up and nothing moving down, so x3's downward range has no blocking row. Fixing x3 at any
+// value below 0 keeps the objective (x2 follows it), so the range runs to x3's own lower bound.
+TEST(VavoRanging, FreeNonbasicWithOneBlockingSide) {
+  vavo_test::DenseLp d;
+  d.a = {{1, 0, 0}, {0, 1, -1}};
+  d.rowLower = {1, 0};
+  d.rowUpper = {kHgInf, 0};
+  d.colLower = {0, -kHgInf, -kHgInf};
+  d.colUpper = {10, kHgInf, 5};
+  d.cost = {1, 0, 0};
+  vavo::HgLp lp = d.toLp();
+  vavo_test::lp_run r;
+  r.basis.col_status = {HgBasisStatus::kBasic, HgBasisStatus::kZero, HgBasisStatus::kBasic};
+  r.basis.row_status = {HgBasisStatus::kLower, HgBasisStatus::kLower};
+  r.basis.valid = true;
+  r.solve(lp);
+  ASSERT_EQ(r.model_status, vavo::HgModelStatus::kOptimal);
+  ASSERT_EQ(r.basis.col_status[1], HgBasisStatus::kZero);
+  ASSERT_EQ(r.basis.col_status[2], HgBasisStatus::kBasic);
+  vavo::HgRanging ranging;
+  ASSERT_EQ(rangingOf(lp, r, ranging), HgStatus::Ok);
+  const double z = r.info.objective_function_value;
+  EXPECT_EQ(z, 1.0);
+  EXPECT_EQ(ranging.col_bound_down.value[2], -kHgInf);
+  EXPECT_EQ(ranging.col_bound_down.objective[2], z);
+  EXPECT_EQ(ranging.col_bound_down.in_var[2], -1);
+  EXPECT_EQ(ranging.col_bound_down.out_var[2], -1);
+  for (double v : {-1.0, -100.0}) {
+    vavo::HgLp moved = d.toLp();
+    moved.col_lower_[2] = moved.col_upper_[2] = v;
+    bool optimal;
+    EXPECT_EQ(resolveObjective(moved, optimal), z) << v;
+    EXPECT_TRUE(optimal);
+  }
+}
+
 TEST(VavoRanging, RefusesWithoutOptimalBasisAndWritesNoneWhenInvalid) {
-  const vavo::HgLp lp = randomLp(1, 4, 2, false);
-  solved base;
-  solve(lp, base);
+  vavo::HgLp lp = randomLp(1, 4, 2, false);
+  vavo_test::lp_run r;
+  r.solve(lp);
   vavo::HgRanging ranging;
   ranging.valid = true;
-  auto& r = base.run;
-  EXPECT_EQ(vavo::getRangingData(ranging, lp, r.basis, r.solution, vavo::HgModelStatus::kInfeasible, 0, r.options),
-            HgStatus::Error);
+  const vavo::HgModelStatus optimal = r.model_status;
+  r.model_status = vavo::HgModelStatus::kInfeasible;
+  EXPECT_EQ(rangingOf(lp, r, ranging), HgStatus::Error);
   EXPECT_FALSE(ranging.valid);
-  vavo::HgBasis wrong = r.basis;
-  wrong.row_status.pop_back();
-  EXPECT_EQ(vavo::getRangingData(ranging, lp, wrong, r.solution, r.model_status, 0, r.options), HgStatus::Error);
+  // An engine that no longer holds the basis has nothing to range.
+  r.model_status = optimal;
+  r.ekk.invalidate();
+  EXPECT_EQ(rangingOf(lp, r, ranging), HgStatus::Error);
   const auto dir = vavo_test::temp_dir();
   const std::string path = (dir / "rng.txt").string();
   FILE* f = std::fopen(path.c_str(), "w");

@@ -804,6 +804,26 @@ TEST(VavoLu, BuildStagesFollowTheirRules) {
     EXPECT_EQ(f.var_with_no_pivot[0], 0);
   }
   {
+    // The fill counter starts at the entries of U; the limit depends on the update method.
+    vavo::HgSparseMatrix a = fromRows({{1, 2, 3}, {4, 5, 6}, {7, 8, 10}});
+    struct Case {
+      int method, limit;
+    };
+    // A dense 3 x 3 basis: 3 entries in L and 3 in U besides the pivots.
+    for (const Case& c : {Case{vavo::kUpdateMethodFt, 12}, Case{vavo::kUpdateMethodPf, 15},
+                          Case{vavo::kUpdateMethodMpf, 12}, Case{vavo::kUpdateMethodApf, 12}}) {
+      std::vector<int> basic = {0, 1, 2};
+      ZErevor f;
+      f.setup(a.num_col_, a.num_row_, a.start_.data(), a.index_.data(), a.value_.data(), basic.data(), 0.1, 1e-10, 0,
+              nullptr, true, c.method);
+      ASSERT_EQ(f.build(), 0);
+      ASSERT_EQ(f.l_index.size(), 3u);
+      ASSERT_EQ(f.u_index.size(), 3u);
+      EXPECT_EQ(f.update_fill_total, 3) << c.method;
+      EXPECT_EQ(f.update_fill_limit, c.limit) << c.method;
+    }
+  }
+  {
     // A time limit of zero stops a non-empty kernel at its first iteration.
     vavo::HgSparseMatrix a = fromRows({{1, 2, 3}, {4, 5, 6}, {7, 8, 10}});
     std::vector<int> basic = {0, 1, 2};

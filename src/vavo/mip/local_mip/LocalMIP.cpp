@@ -77,17 +77,19 @@ void local_mip::InitState() {
   for (size_t t = 0; t < obj.termNum; ++t) lo.lhs += obj.coeffSet[t] * localVarUtil.varSet[obj.varIdxSet[t]].nowValue;
 }
 
-bool local_mip::StopTest(const char* tag) {
+bool local_mip::StopTest(bool afterLift) {
+  // LM_1: a test after a lift move; LM_2: one before a tight move.
   const double now = SearchTime();
   if (now - lastImproveTime > settings->relative_cutoff || now > settings->absolute_cutoff) {
-    inner_log_d(zr::ssb("%s: Timeout", tag).c_str());
+    inner_log_d(afterLift ? "LM_1: Timeout" : "LM_2: Timeout");
     speedStats.print();
     return true;
   }
   if (speedStats.get_stat_size() >= speedStats.windowSize &&
       !(speedStats.get_avg_speed() > speedStats.get_speed_lower_bound())) {
-    inner_log_d(zr::ssb("%s: speed is too slow, speed = %f < %f. Stopping LM.", tag, speedStats.get_avg_speed(),
-                        speedStats.get_speed_lower_bound())
+    inner_log_d(zr::ssb(afterLift ? "LM_1: speed is too slow, speed = %f < %f. Stopping LM."
+                                  : "LM_2: speed is too slow, speed = %f < %f. Stopping LM.",
+                        speedStats.get_avg_speed(), speedStats.get_speed_lower_bound())
                     .c_str());
     speedStats.print();
     return true;
@@ -120,10 +122,10 @@ bool local_mip::LocalSearch(size_t seed, double objectiveTarget) {
         break;
       }
       ++curStep;
-      if (StopTest("LM_1")) break;
+      if (StopTest(true)) break;
       if (lifted) continue;
     }
-    if (StopTest("LM_2")) break;
+    if (StopTest(false)) break;
     if (UnsatTightMove()) {
       ++curStep;
       continue;

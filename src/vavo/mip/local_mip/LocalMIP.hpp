@@ -105,7 +105,7 @@ class local_mip {
   size_t SelectCandidate(size_t n, int64_t startScore, std::vector<bool>* scoreTable, std::vector<size_t>* visited,
                          int64_t& bestScore);
   void LiftRange(size_t objPos);
-  bool StopTest(const char* tag);
+  bool StopTest(bool afterLift);
 
   std::vector<size_t> visitedBinaries;  // scratch of one unsat tight move
 };

@@ -165,7 +165,8 @@ std::vector<mip_test::DenseMip> witnesses() {
   using mip_test::Family;
   std::vector<mip_test::DenseMip> out;
   for (auto [family, seed, size] :
-       {std::tuple{Family::kChoiceKnapsack, 3, 60}, std::tuple{Family::kColouring, 2, 30}}) {
+       {std::tuple{Family::kChoiceKnapsack, 3, 60}, std::tuple{Family::kColouring, 2, 30},
+        std::tuple{Family::kChoiceKnapsack, 4, 60}}) {
     std::mt19937 rng(seed);
     out.push_back(mip_test::generate(family, rng, size));
   }
