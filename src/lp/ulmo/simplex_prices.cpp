@@ -123,13 +123,9 @@ bool simplex_engine::dual_recompute_at(std::span<const int32_t> positions) {
   }
   // Distinct positions hold distinct basic columns, unless the basis list is broken.
   if (!basic_columns_unique(positions)) return false;
-  // Each listed position reads its weight from a copy of the dual weights, as the edge norms
-  // hand them out.
+  // The engine holds the dual weights itself: each listed position reads its own, no copy.
   std::vector<double>& pr = dual_prices.prices;
-  for (const int32_t i : positions) {
-    const std::vector<double> w = beta;
-    pr[i] = dual_price(i, w[i]);
-  }
+  for (const int32_t i : positions) pr[i] = dual_price(i, beta[i]);
   return true;
 }
 
