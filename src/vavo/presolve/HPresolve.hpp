@@ -292,6 +292,8 @@ class HPresolve {
   bool rowCoefficientsIntegral(int row, double scale) const;
   double sideTol(double scale) const;
   bool isImpliedInteger(int col);
+  // Every column of the row is integer, and the row solved for the one of coefficient a is integral.
+  bool rowMakesIntegral(int row, double a) const;
   std::pair<bool, Result> isImpliedIntegral(int col);
   Result detectImpliedIntegers();
   std::pair<bool, Result> convertImpliedInteger(int col, int row = -1, bool skipInputChecks = false);

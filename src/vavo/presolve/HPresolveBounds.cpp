@@ -317,6 +317,14 @@ bool HPresolve::rowCoefficientsIntegral(int row, double scale) const {
   return true;
 }
 
+bool HPresolve::rowMakesIntegral(int row, double a) const {
+  if (rowsizeInteger[row] < rowsize[row]) return false;
+  const double s = 1.0 / a;
+  if (model->row_upper_[row] != kHgInf && fractional(model->row_upper_[row] * s, sideTol(s))) return false;
+  if (model->row_lower_[row] != -kHgInf && fractional(model->row_lower_[row] * s, sideTol(s))) return false;
+  return rowCoefficientsIntegral(row, s);
+}
+
 bool HPresolve::isImpliedInteger(int col) {
   bool ok = true;
   for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {

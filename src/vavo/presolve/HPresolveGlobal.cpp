@@ -68,6 +68,11 @@ HPresolve::Result HPresolve::aggregator(HgPostsolveStack& postsolve_stack) {
       const auto implied = isImpliedIntegral(col);
       if (implied.second == Result::kPrimalInfeasible) return implied.second;
       if (!implied.first) continue;
+      // Postsolve computes the column from this row: another equation may imply its integrality,
+      // but this row must do so too, or a reduced point within the tolerances comes back fractional.
+      // In 99999999999 x0 + x1 + 1e11 x3 = 100000000003 beside x0 + x1 + ... = b, the reduced point
+      // gave x0 = 1.00000000001, and rounding it broke the row by 1.
+      if (!rowMakesIntegral(row, slotValue[pos])) continue;
     }
     if (rowsize[row] == 2 || colsize[col] == 2) {
       storeRow(row);
