@@ -213,10 +213,13 @@ bool msat_algorithm_impl::create_maxsat_formula() {
   weight_decimals = 0;
   const bool from_storage = cnf_storage != nullptr;
   if (from_storage) {
-    // No emptiness test here: the storage's own reads the header counts, which a storage filled
-    // from Python does not have, so hard clauses alone (or with soft clauses of weight 0, which the
-    // storage drops) were refused while the same clauses in a file are answered. A storage without
-    // clauses is the empty formula, answered like a file that declares no clauses.
+    // The storage's own emptiness test reads the header counts, which a storage filled from
+    // Python does not have: hard clauses alone would be refused while the same clauses in a file
+    // are answered. So only a storage without any clause is empty here.
+    if (cnf_storage->is_empty() && cnf_storage->get_input_lits().empty()) {
+      ZR_LOG(error, msat, "CNF storage is empty.");
+      return false;
+    }
     cnf_file_name = cnf_storage->get_model_name();
     cnf_parser->storage = cnf_storage;
   } else if (cnf_file_name.empty()) {

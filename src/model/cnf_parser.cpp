@@ -454,8 +454,8 @@ bool cnf_parser::parse_cnf_data() {
          wcnf_mode ? "WCNF" : "CNF", static_cast<size_t>(st.get_received_clause_count()), size,
          zr::elapsed_text(elapsed).c_str());
   if (result) finished = true;
-  // a well-formed file without clauses is an empty formula, which each family answers
-  return result;
+  // no variables or no clauses: nothing to solve; the caller reports the refusal
+  return result && !st.is_empty();
 }
 
 bool cnf_parser::load_cnf_data() {

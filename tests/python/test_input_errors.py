@@ -65,27 +65,57 @@ CNF_CASES = [
     ("a second 0 in a row is dropped", "p cnf 2 1\n1 2 0 0\n", 10),
     ("a dropped 0 counts against the header", "p cnf 2 2\n1 2 0 0\n", 101),
     ("old trailer after the clauses", "p cnf 2 1\n1 2 0\n%\n0\n", 10),
-    # without variables or clauses GLCS and KSAT refuse the storage as empty; CDST answers it
-    ("no clauses at all", "p cnf 0 0\n", {"cdst": 10, "glcs": 101, "ksat": 101}),
-    ("variables but no clauses", "p cnf 3 0\n", {"cdst": 10, "glcs": 101, "ksat": 101}),
-    ("only the empty clause", "p cnf 0 1\n0\n", {"cdst": 20, "glcs": 101, "ksat": 101}),
 ]
-
-EMPTY_STORAGE = {"glcs": "{WARNG} |[glcs] Input CNF storage is empty: ",
-                 "ksat": "{ERROR} |[ksat] Parsing information is empty: number of variables or clauses is zero. (vars = "}
 
 
 @pytest.mark.parametrize("family", ["cdst", "glcs", "ksat"])
 @pytest.mark.parametrize("name,text,expected", CNF_CASES, ids=[c[0] for c in CNF_CASES])
 def test_dimacs_header_and_empty_clauses(tmp_path, family, name, text, expected):
     status, log, _ = run(tmp_path, family, cnf=write(tmp_path, "f.cnf", text))
-    empty = isinstance(expected, dict)
-    expected = expected[family] if empty else expected
     assert status == expected, log[-3000:]
-    if expected == 101:
-        assert (EMPTY_STORAGE[family] if empty else "{ERROR}") in log, log[-3000:]
+    assert ("{ERROR}" in log) == (expected == 101), log[-3000:]
+
+
+# Inputs without variables or clauses: the reader refuses such a file and each family then names
+# the file it could not read; a storage handed over from Python without any clause is refused by
+# the front end. No family answers them.
+READ_FAILED = {"cdst": "{ERROR} |[cdst] Reading DIMACS file failed: <",
+               "glcs": "{ERROR} |[glcs] Parsing DIMACS file failed: <",
+               "ksat": "{ERROR} |[ksat] Parsing DIMACS file failed: <",
+               "msat": "{ERROR} |[msat] Parsing WCNF storage failed. File: <"}
+STORAGE_REFUSED = {"cdst": "{ERROR} |[cdst] Failed to parse input CNF file <",
+                   "glcs": "{ERROR} |[glcs] Failed to parse input CNF file <",
+                   "ksat": "{ERROR} |[ksat] Parsing information is empty: number of variables or clauses is zero.",
+                   "msat": "{ERROR} |[msat] CNF storage is empty."}
+SAT_FAMILIES = ("cdst", "glcs", "ksat", "msat")
+EMPTY_INPUTS = [
+    ("no clauses at all", "f.cnf", "p cnf 0 0\n", SAT_FAMILIES),
+    ("variables but no clauses", "f.cnf", "p cnf 3 0\n", SAT_FAMILIES),
+    ("only the empty clause", "f.cnf", "p cnf 0 1\n0\n", SAT_FAMILIES),
+    ("weighted header only", "f.wcnf", "p wcnf 0 0 5\n", ("msat",)),
+    ("headerless empty hard clause", "f.wcnf", "h 0\n", ("msat",)),
+    ("hard line without literals", "f.wcnf", "p wcnf 1 1 5\n5 0\n", ("msat",)),
+    ("storage without clauses", None, None, SAT_FAMILIES),
+    ("storage with counts but no clauses", None, (3, 0), SAT_FAMILIES),
+]
+
+
+@pytest.mark.parametrize("name,file,text,family",
+                         [(n, f, t, fam) for n, f, t, fams in EMPTY_INPUTS for fam in fams],
+                         ids=[f"{n}-{fam}" for n, _, _, fams in EMPTY_INPUTS for fam in fams])
+def test_empty_inputs_are_refused_by_every_family(tmp_path, name, file, text, family):
+    if file is None:
+        s = kve.wcnf_storage() if family == "msat" else kve.cnf_storage()
+        if text is not None:
+            s.set_variable_count(text[0])
+            s.set_clause_count(text[1])
+        status, log, _ = run(tmp_path, family, storage=s)
+        expected = STORAGE_REFUSED[family]
     else:
-        assert "{ERROR}" not in log
+        status, log, _ = run(tmp_path, family, cnf=write(tmp_path, file, text))
+        expected = READ_FAILED[family]
+    assert status == 101, log[-3000:]
+    assert expected in log, log[-3000:]
 
 
 @pytest.mark.parametrize("family", ["cdst", "glcs"])

@@ -172,8 +172,8 @@ def test_result_files_go_to_the_log_folder(tmp_path, monkeypatch):
     assert not list(log_dir.glob("*.tmp"))
 
 
-@pytest.mark.parametrize("text,expected", [("h 0\n", (20, None)), ("p wcnf 1 1 5\n5 0\n", (20, None)),
-                                           ("p wcnf 0 0 5\n", (30, 0)), ("p wcnf 1 1 5\n3 0\n", (30, 3))])
+# formulas that the reader refuses as empty are in test_input_errors.py's table of empty inputs
+@pytest.mark.parametrize("text,expected", [("p wcnf 1 1 5\n3 0\n", (30, 3))])
 def test_formulas_without_literals(tmp_path, text, expected):
     path = tmp_path / "e.wcnf"
     path.write_text(text)
@@ -187,7 +187,8 @@ def test_formulas_without_literals(tmp_path, text, expected):
 
 
 # Storages filled from Python carry no header counts: each instance is answered as the same clauses
-# in a file are, by every algorithm (a file refuses a weight of 0, a storage drops the clause).
+# in a file are, by every algorithm (a file refuses a weight of 0, a storage drops the clause), and
+# one without any clause is refused on both roads.
 WITHOUT_POSITIVE_SOFT = [
     ([[1, 2], [-1]], []),  # hard clauses only: optimum 0 at -1, 2
     ([[1, 2], [-1], [-2]], []),  # unsatisfiable
@@ -219,6 +220,11 @@ def test_storage_without_positive_soft_clauses_answers_as_its_file(tmp_path, cas
             if road == "file" and any(w == 0 for _, w in soft):
                 # a weight of 0 in a file is no weight: the line is skipped, and the header's count refuses the file
                 assert status == 101 and "Parsing WCNF warning: weight(0.000000) is incorrect!" in log, (algorithm, log[-2000:])
+                continue
+            if not hard and not any(w for _, w in soft):
+                # nothing left to solve: the reader refuses the file and the front end the storage
+                refusal = "Parsing WCNF storage failed. File: <" if road == "file" else "{ERROR} |[msat] CNF storage is empty."
+                assert status == 101 and refusal in log, (road, algorithm, log[-2000:])
                 continue
             assert status == (20 if best is None else 30), (road, algorithm, [l for l in log.splitlines() if "ERR" in l])
             if best is not None:

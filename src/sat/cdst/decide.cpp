@@ -246,9 +246,9 @@ void InternalState::switch_mode() {
   stable = !stable;
   if (stable) stats.stabphases++;
   int64_t f = opts.stabilize_factor / 100;
-  int64_t next = f * inc_stabilize;
-  inc_stabilize = std::min<int64_t>(opts.stabilize_max_int, next);
-  lim_stabilize = stats.conflicts + inc_stabilize;
+  int64_t next = f * inc.inc_stabilize;
+  inc.inc_stabilize = std::min<int64_t>(opts.stabilize_max_int, next);
+  lim_stabilize = stats.conflicts + inc.inc_stabilize;
   if (lim_stabilize <= stats.conflicts) lim_stabilize = stats.conflicts + 1;
   swap_averages();
   report(stable ? '[' : '{');

@@ -244,6 +244,12 @@ struct Instantiator;
 struct Blocker;
 struct Coveror;
 
+// The current flush and stabilize intervals, and the limits the front end asked for.
+struct Inc {
+  int64_t inc_flush = 0, inc_stabilize = 0, inc_conflicts = -1, inc_decisions = -1;
+  int64_t inc_preprocessing = 0, inc_localsearch = 0;
+};
+
 class InternalState {
  public:
   explicit InternalState(const Options& options = Options());
@@ -457,7 +463,7 @@ class InternalState {
   void rescale_variable_scores();
 
   // --- reduction and collection -------------------------------------------------------------
-  int64_t lim_reduce = 0, lim_flush = 0, inc_flush = 0, last_reduce_conflicts = -1;
+  int64_t lim_reduce = 0, lim_flush = 0, last_reduce_conflicts = -1;
   int64_t last_collect_fixed = 0;
   uint32_t lim_kept_size = 0, lim_kept_glue = 0;
   bool reasons_protected = false;
@@ -531,10 +537,9 @@ class InternalState {
   std::atomic<bool> terminate_requested{false};
   double search_time_limit = 86400.0;
   int64_t lim_conflicts = -1, lim_decisions = -1;
-  int64_t inc_conflicts = -1, inc_decisions = -1;
-  int64_t inc_preprocessing = 0, inc_localsearch = 0;
+  Inc inc;
   int64_t lim_preprocessing = 0, lim_localsearch = 0;
-  int64_t lim_restart = 0, lim_stabilize = 0, inc_stabilize = 0, lim_rephase = 0;
+  int64_t lim_restart = 0, lim_stabilize = 0, lim_rephase = 0;
   int lim_terminate = 0;
   bool limits_initialized = false;
   int64_t solve_calls = 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/log.hpp"
-#include "core/ssb.hpp"
 #include "sat/cdst/checker_hash.hpp"
 #include "sat/cdst/internal.hpp"
 
@@ -169,17 +168,13 @@ bool LratChecker::add_derived_clause(const raw_clause& c, const chain_t& chain) 
   return true;
 }
 
-// Reports every stored literal that the received clause lacks; true when one was missing.
-bool LratChecker::report_missing_literals(const LratCheckerClause* c, const char* function, const char* message) {
+// One line, naming the received clause, for each stored literal that the received clause lacks.
+void LratChecker::report_missing_literals(const raw_clause& received, const LratCheckerClause* c,
+                                          const char* function, const char* message) {
   for (int lit : imported_clause) marks[lit_index(lit)] = 1;
-  bool missing = false;
   for (int lit : c->literals)
-    if (!marks[lit_index(lit)]) {
-      missing = true;
-      ZR_LOGF(error, cdst, function, message, zr::ssb("%d", lit).c_str());
-    }
+    if (!marks[lit_index(lit)]) ZR_LOGF(error, cdst, function, message, received.to_string());
   for (int lit : imported_clause) marks[lit_index(lit)] = 0;
-  return missing;
 }
 
 bool LratChecker::delete_clause(const raw_clause& c) {
@@ -194,7 +189,7 @@ bool LratChecker::delete_clause(const raw_clause& c) {
       uint64_t v = uint64_t(lit < 0 ? -int64_t(lit) : lit);
       if (v >= size_vars) enlarge_vars(v);
     }
-    report_missing_literals(d, "delete_clause", "deleted clause not in proof: %s");
+    report_missing_literals(c, d, "delete_clause", "deleted clause not in proof: %s");
     num_clauses--;
     num_garbage++;
     *p = d->next;
@@ -226,7 +221,7 @@ bool LratChecker::finalize_clause(const raw_clause& c) {
   import_clause(c);
   LratCheckerClause** p = find(last_id);
   if (!p) ZR_LOGF(error, cdst, "finalize_clause", "Deleted clause not in proof: %s", c.to_string());
-  else report_missing_literals(*p, "finalize_clause", "Deleted clause not in proof: %s");
+  else report_missing_literals(c, *p, "finalize_clause", "Deleted clause not in proof: %s");
   imported_clause.clear();
   return true;
 }

@@ -62,7 +62,8 @@ class LratChecker : public Observer {
   LratCheckerClause** find(uint32_t id);
   void collect_garbage_clauses();
   void delete_clause1(LratCheckerClause* c);
-  bool report_missing_literals(const LratCheckerClause* c, const char* function, const char* message);
+  void report_missing_literals(const raw_clause& received, const LratCheckerClause* c, const char* function,
+                               const char* message);
 };
 
 }  // namespace cdst

@@ -50,8 +50,8 @@ void InternalState::reduce() {
   }
   lim_reduce = stats.conflicts + delta;
   if (flush) {
-    inc_flush *= opts.flush_factor;
-    lim_flush = stats.conflicts + inc_flush;
+    inc.inc_flush *= opts.flush_factor;
+    lim_flush = stats.conflicts + inc.inc_flush;
   }
   last_reduce_conflicts = stats.conflicts;
   report(flush ? 'f' : '-', 1);

@@ -19,13 +19,13 @@ namespace cdst {
 // ------------------------------------------------------------------------------------------
 // Limits
 
-void InternalState::init_preprocessing_limits() { lim_preprocessing = std::max<int64_t>(0, inc_preprocessing); }
+void InternalState::init_preprocessing_limits() { lim_preprocessing = std::max<int64_t>(0, inc.inc_preprocessing); }
 
 void InternalState::init_search_limits() {
   if (!limits_initialized) {
     lim_reduce = stats.conflicts + opts.reduce_interval;
     last_reduce_conflicts = -1;
-    lim_flush = inc_flush = opts.flush_init;
+    lim_flush = inc.inc_flush = opts.flush_init;
   }
   lim_rephase = stats.conflicts + opts.rephase_interval;
   lim_restart = stats.conflicts + opts.restart_interval;
@@ -37,8 +37,8 @@ void InternalState::init_search_limits() {
     swap_averages();
   }
   rephase_count_focused = rephase_count_stable = 0;
-  inc_stabilize = opts.stabilize_interval;
-  lim_stabilize = stats.conflicts + inc_stabilize;
+  inc.inc_stabilize = opts.stabilize_interval;
+  lim_stabilize = stats.conflicts + inc.inc_stabilize;
   if (opts.reluctant_period >= 1 && opts.stabilize) {
     reluctant_u = reluctant_v = 1;
     reluctant_period = opts.reluctant_period;
@@ -50,17 +50,17 @@ void InternalState::init_search_limits() {
     reluctant_period = 0;
     reluctant_trigger = false;
   }
-  lim_conflicts = inc_conflicts < 0 ? -1 : stats.conflicts + inc_conflicts;
-  lim_decisions = inc_decisions < 0 ? -1 : stats.decisions + inc_decisions;
+  lim_conflicts = inc.inc_conflicts < 0 ? -1 : stats.conflicts + inc.inc_conflicts;
+  lim_decisions = inc.inc_decisions < 0 ? -1 : stats.decisions + inc.inc_decisions;
   limits_initialized = true;
-  lim_localsearch = std::max<int64_t>(0, inc_localsearch);
+  lim_localsearch = std::max<int64_t>(0, inc.inc_localsearch);
 }
 
 void InternalState::reset_limits() {
-  inc_conflicts = -1;
-  inc_decisions = -1;
-  inc_preprocessing = 0;
-  inc_localsearch = 0;
+  inc.inc_conflicts = -1;
+  inc.inc_decisions = -1;
+  inc.inc_preprocessing = 0;
+  inc.inc_localsearch = 0;
 }
 
 bool InternalState::is_valid_limit(const char* name) {
@@ -71,13 +71,13 @@ bool InternalState::is_valid_limit(const char* name) {
 }
 
 void InternalState::limit_terminate(int value) { lim_terminate = value > 0 ? value : 0; }
-void InternalState::limit_conflicts(int value) { inc_conflicts = value < 0 ? -1 : value; }
-void InternalState::limit_decisions(int value) { inc_decisions = value < 0 ? -1 : value; }
+void InternalState::limit_conflicts(int value) { inc.inc_conflicts = value < 0 ? -1 : value; }
+void InternalState::limit_decisions(int value) { inc.inc_decisions = value < 0 ? -1 : value; }
 void InternalState::limit_preprocessing(int value) {
-  if (value >= 0) inc_preprocessing = value;
+  if (value >= 0) inc.inc_preprocessing = value;
 }
 void InternalState::limit_local_search(int value) {
-  if (value >= 0) inc_localsearch = value;
+  if (value >= 0) inc.inc_localsearch = value;
 }
 
 bool InternalState::limit(const char* name, int value) {

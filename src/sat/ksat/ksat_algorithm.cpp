@@ -449,9 +449,7 @@ bool ksat_algorithm_impl::parse_input() {
   load_compressed(*cnf_parser);
   bool ok;
   if (get_bool(univ_cnf_parser_use)) {
-    // the universal reader also refuses a well-formed file without clauses or variables;
-    // for a SAT solver that is a satisfiable (or, with an empty clause, unsatisfiable) input
-    ok = cnf_parser->parse_cnf_data() || (cnf_parser->finished && cnf_parser->storage);
+    ok = cnf_parser->parse_cnf_data();
   } else {
     ok = parse_dimacs();
   }

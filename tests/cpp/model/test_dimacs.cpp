@@ -248,7 +248,9 @@ struct warnings : zr::logs::log_sink {
   void print_log(zr::logs::level_type level, zr::logs::module_type, int32_t, const char*, int32_t,
                  const std::function<const char*()>& message) override {
     if (level == zr::logs::level_type::warning) lines.push_back(message());
+    if (level == zr::logs::level_type::error) errors.push_back(message());
   }
+  std::vector<std::string> errors;
   bool has(const char* prefix) const {
     for (const std::string& l : lines)
       if (l.rfind(prefix, 0) == 0) return true;
@@ -286,8 +288,9 @@ TEST(dimacs, reader_table) {
       {"header negative count", "cnf", "p cnf 3 -1\n1 0\n", false, "Integer parsing error", {}},
       {"header missing clause count", "cnf", "p cnf 3\n1 0\n", false, "", {}},
       {"only comments", "cnf", "c nothing\nc here\n", false, "", {}},
-      {"empty problem", "cnf", "p cnf 0 0\n", true, "", {}},
-      {"only an empty clause", "cnf", "p cnf 0 1\n0\n", true, "", {{}}},
+      {"empty problem", "cnf", "p cnf 0 0\n", false, "", {}},
+      {"only an empty clause", "cnf", "p cnf 0 1\n0\n", false, "", {{}}},
+      {"variables but no clauses", "cnf", "p cnf 3 0\n", false, "", {}},
       {"comments and hash token", "cnf", "c a\n# b\n// c\np cnf 2 1\nc d\n1 2 # tail 7\n0\n", true, "", {{1, 2}}},
       {"unterminated last clause", "cnf", "p cnf 2 1\n1 0\n2\n", false, "", {{1}}},
       {"wcnf default top", "wcnf", "p wcnf 3 2\nh 1 2 0\n5 -1 3 0\n", true, "", {{1, 2}}, 1},
@@ -333,6 +336,28 @@ TEST(dimacs, reader_table) {
       EXPECT_EQ(w->get_soft_clause_count(), c.soft);
     }
   }
+}
+
+// A complete read that leaves no variables or no clauses refuses the storage without a line
+// of its own: the front end that called the reader names the file.
+TEST(dimacs, empty_storage_is_refused_silently) {
+  for (const char* text : {"p cnf 0 0\n", "p cnf 3 0\n", "p cnf 0 1\n0\n"}) {
+    SCOPED_TRACE(text);
+    warnings logged;
+    parse_result r = parse_text(text, "cnf");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(logged.lines.empty() && logged.errors.empty());
+  }
+  for (const char* text : {"p wcnf 0 0 5\n", "h 0\n", "p wcnf 1 1 5\n5 0\n"}) {
+    SCOPED_TRACE(text);
+    warnings logged;
+    parse_result r = parse_text(text, "wcnf");
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(logged.errors.empty());
+  }
+  // one soft clause is not empty
+  EXPECT_TRUE(parse_text("p wcnf 1 1 5\n3 1 0\n", "wcnf").ok);
 }
 
 TEST(dimacs, reader_details) {

@@ -101,17 +101,19 @@ TEST(cdst_frontend_algorithm, storage_input_sat_unsat_empty_and_witness_reset) {
   EXPECT_EQ(r.witness->get_res_status(), zr::result_status::unsat);  // the record holds the run's status
   EXPECT_TRUE(r.witness->get_witness().empty());
 
-  // no clauses: satisfiable; one empty clause: unsatisfiable; an open last clause: error
+  // an empty storage (no clauses, or a lone empty clause without variables) and an open last
+  // clause are refused, with no answer left behind
   auto none = std::make_shared<zr::sat::cnf_storage>();
   none->set_variable_count(3);
   r = run_once(m, none);
-  EXPECT_EQ(r.status, 10);
-  EXPECT_EQ(r.witness->get_res_status(), zr::result_status::sat);
+  EXPECT_EQ(r.status, 101);
+  EXPECT_TRUE(!r.witness || r.witness->get_res_status() == zr::result_status::unknown);
   auto empty_clause = std::make_shared<zr::sat::cnf_storage>();
   empty_clause->set_variable_count(3);
+  empty_clause->set_clause_count(1);
   empty_clause->add_int(0);
   r = run_once(m, empty_clause);
-  EXPECT_EQ(r.status, 20);
+  EXPECT_EQ(r.status, 101);
   auto open_clause = std::make_shared<zr::sat::cnf_storage>();
   open_clause->add_int(1);
   r = run_once(m, make_storage(sat, 5));
@@ -141,15 +143,15 @@ TEST(cdst_frontend_algorithm, storage_input_sat_unsat_empty_and_witness_reset) {
   }
 }
 
-TEST(cdst_frontend_algorithm, formula_without_clauses_is_satisfiable) {
+// The universal reader refuses a file without clauses: no answer and the file named.
+TEST(cdst_frontend_algorithm, formula_without_clauses_is_refused) {
   cdst_only_factory m;
   ASSERT_TRUE(m.init(base_params()));
   const std::string path = write_file("noclauses.cnf", "p cnf 3 0\n");
   m.set_params({{"input_cnf_file", path}});
-  EXPECT_EQ(m.run(), 10);
+  EXPECT_EQ(m.run(), 101);
   auto w = m.get_witness_data(algorithm_type::cdst);
-  ASSERT_TRUE(w);
-  EXPECT_EQ(w->get_res_status(), zr::result_status::sat);
+  EXPECT_TRUE(!w || w->get_res_status() != zr::result_status::sat);
   std::remove(path.c_str());
 }
 

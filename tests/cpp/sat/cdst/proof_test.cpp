@@ -565,6 +565,49 @@ TEST_F(CdstProof, LratCheckerJudgesChains) {
   }
 }
 
+// The LRAT checker's store: deletions compared with the stored literals, finalization counted,
+// and a clause without chain stored only outside LRAT mode.
+TEST_F(CdstProof, LratCheckerDeletesAndFinalizes) {
+  for (bool lrat : {false, true}) {
+    SCOPED_TRACE(lrat);
+    cdst::Options o;
+    o.lrat_use = lrat;
+    cdst::InternalState state(o);
+    std::vector<std::string> lines;
+    {
+      rt_test::stdout_capture cap;
+      cdst::LratChecker ch(state);
+      ch.add_original_clause({1, {1, 2}});
+      ch.add_original_clause({2, {1, -1}});  // a tautology, stored as received
+      ch.add_original_clause({3, {-2, 3, -2}});
+      ch.add_derived_clause(cdst::raw_clause{4, {1, 3}});
+      EXPECT_EQ(ch.num_clauses, lrat ? 3u : 4u);
+      ch.delete_clause({3, {3, 4, -2}});  // a superset in another order: silent
+      ch.delete_clause({2, {}});          // by id alone: both stored literals reported
+      ch.delete_clause({2, {1, -1}});     // gone already
+      EXPECT_EQ(ch.num_clauses, lrat ? 1u : 2u);
+      ch.finalize_clause({1, {2, 1}});
+      ch.finalize_check();  // one short outside LRAT mode
+      EXPECT_EQ(ch.num_finalized, lrat ? 0u : 1u);
+      if (!lrat) ch.finalize_clause({4, {1}});  // 3 missing from the received literals
+      ch.finalize_check();
+      EXPECT_EQ(ch.num_finalized, 0u);  // each run ends with a successful check or none counted
+      lines = cap.lines();
+    }
+    const size_t unproven = rt_test::count_containing(lines, "Tried to add unproven derived clause: ");
+    EXPECT_EQ(unproven, lrat ? 1u : 0u);
+    EXPECT_EQ(rt_test::count_containing(lines, "deleted clause not in proof: "), 2u);
+    // the deletion of a missing id, and outside LRAT mode the finalization that lacks a literal
+    EXPECT_EQ(rt_test::count_containing(lines, "Deleted clause not in proof: "), lrat ? 1u : 2u);
+    EXPECT_EQ(rt_test::count_containing(lines, "Finalize check failed: classess count = "), 1u);
+    // the lines name the received clause
+    for (const std::string& l : lines)
+      if (l.find("deleted clause not in proof") != std::string::npos)
+        EXPECT_NE(l.find(cdst::raw_clause{2, {}}.to_string()), std::string::npos) << l;
+    EXPECT_EQ(rt_test::count_containing(lines, "{ERROR}"), 5u);
+  }
+}
+
 }  // namespace
 
 namespace {
