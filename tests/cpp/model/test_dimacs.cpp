@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/log_capture.hpp"
 #include "common/test_files.hpp"
 #include "core/log.hpp"
 #include "core/var_mapping.hpp"
@@ -239,24 +240,7 @@ struct reader_case {
   const char* warning = "";               // a warning line expected to begin so ("" = not checked)
 };
 
-// Warning lines logged while the object lives.
-struct warnings : zr::logs::log_sink {
-  std::vector<std::string> lines;
-  zr::logs::log_sink* saved = zr::logs::installed_log_sink();
-  warnings() { zr::logs::install_log_sink(this); }
-  ~warnings() { zr::logs::install_log_sink(saved); }
-  void print_log(zr::logs::level_type level, zr::logs::module_type, int32_t, const char*, int32_t,
-                 const std::function<const char*()>& message) override {
-    if (level == zr::logs::level_type::warning) lines.push_back(message());
-    if (level == zr::logs::level_type::error) errors.push_back(message());
-  }
-  std::vector<std::string> errors;
-  bool has(const char* prefix) const {
-    for (const std::string& l : lines)
-      if (l.rfind(prefix, 0) == 0) return true;
-    return false;
-  }
-};
+using test_log::warnings;
 
 TEST(dimacs, reader_table) {
   const std::vector<reader_case> cases = {

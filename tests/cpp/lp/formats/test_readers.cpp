@@ -5,6 +5,7 @@
 #include <limits>
 #include <random>
 
+#include "common/log_capture.hpp"
 #include "core/log.hpp"
 #include "formats_test_util.hpp"
 #include "lp/formats/mps_parser.hpp"
@@ -112,16 +113,7 @@ TEST(Zrlp, WorkedExampleIsWrittenByteForByteAndReadsBack) {
 
 // Two finite borders far apart have a range beyond the largest double: the writer says so.
 TEST(MpsWriter, RangeBeyondTheLargestDoubleIsReported) {
-  struct warnings : zr::logs::log_sink {
-    std::vector<std::string> lines;
-    zr::logs::log_sink* saved = zr::logs::installed_log_sink();
-    warnings() { zr::logs::install_log_sink(this); }
-    ~warnings() { zr::logs::install_log_sink(saved); }
-    void print_log(zr::logs::level_type level, zr::logs::module_type, int32_t, const char*, int32_t,
-                   const std::function<const char*()>& message) override {
-      if (level == zr::logs::level_type::warning) lines.push_back(message());
-    }
-  };
+
   auto s = std::make_shared<zr::lp::lp_storage>();
   size_t x = s->add_var("x");
   s->update_objective_size(1);
@@ -130,7 +122,7 @@ TEST(MpsWriter, RangeBeyondTheLargestDoubleIsReported) {
   s->add_cell(s->add_row("near", ineq_type::less_equal, -1, 1), x, 1);
   lp_parser_system sys;
   ASSERT_TRUE(sys.init());
-  warnings logged;
+  test_log::warnings logged;
   ASSERT_TRUE(sys.save_to_file(s, (fmt_test::temp_dir() / "wide.mps").string(), parser_type::unknown));
   size_t found = 0;
   for (const std::string& l : logged.lines) found += l == "Error in row (name <wide>): range value = +inf";
