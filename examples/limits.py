@@ -2,6 +2,7 @@
 does while run() works. Twelve pigeons, eleven holes, at most one pigeon per hole: no resolution proof
 of that is short, so one second stops every search."""
 import os
+import signal
 import subprocess
 import tempfile
 import time
@@ -47,6 +48,7 @@ print("stopped before a model:", status, "values", list(m.get_witness_data(kve.a
 #    and Python raises KeyboardInterrupt as run() returns, in place of the status. The family's
 #    results stay readable until stop(). The signal comes from another process, as a terminal's
 #    would: a Python thread could not send it while run() holds the interpreter lock.
+signal.signal(signal.SIGINT, signal.default_int_handler)  # a program started in the background ignores it
 sender = subprocess.Popen(["sh", "-c", "sleep 0.2; kill -INT %d" % os.getpid()])
 start = time.monotonic()
 try:
