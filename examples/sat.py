@@ -13,6 +13,8 @@ m.init({**settings, "cdst.algorithm_enable": "true"})
 cnf = kve.cnf_storage()
 for clause in ([1, 2], [-1, 2], [-2, 3]):
     cnf.add_clause(clause)
+cnf.set_variable_count(3)                          # the header counts: without them the storage
+cnf.set_clause_count(3)                            # counts as empty and the run ends 101
 m.set_input_cnf_storage(cnf)
 status = m.run()                                   # 10 satisfiable, 20 unsatisfiable
 model = list(m.get_witness_data(kve.algorithm_type.cdst).get_witness())

@@ -292,6 +292,10 @@ void HEkkDual::solvePhase1() {
   hgLogDev(options.log_options, HgLogType::kDetailed, "dual-phase-1-start\n");
   ekk.initialiseBound(SimplexAlgorithm::kDual, solve_phase, false);
   ekk.initialiseNonbasicValueAndMove();
+  // Phase 1 boxes the free columns: a list of free columns left by an earlier phase 2 would give
+  // them a free move in the ratio test and then clear the move of their box (no entering column;
+  // the one-row LP of free columns in tests/python/test_answer_points.py ended 101).
+  dualRow.createFreelist();
   if (!info.backtracking_basis_valid) ekk.putBacktrackingBasis();
   for (;;) {
     analysis->simplexTimerStart(DualRebuildClock);
