@@ -237,6 +237,87 @@ TEST_F(CdstProof, InternalCheckersStaySilentOnSoundProofs) {
   }
 }
 
+// Elimination with instantiation and gates on small formulas: every step of
+// the LRAT file passes the independent checker (an unsatisfiable one ends with the empty clause).
+TEST_F(CdstProof, EliminationStepsCarrySoundChains) {
+  const Format f = c_formats[3];  // lrat_text: chains from the solver itself
+  set_format(f);
+  std::mt19937 gen(2026);
+  int64_t instantiated = 0, gates = 0;
+  for (int round = 0; round < 150; round++) {
+    SCOPED_TRACE(round);
+    const int n = 5 + int(gen() % 9);
+    Cnf cnf = cnf_oracle::random_cnf(gen, n, int(double(n) * (2.5 + double(gen() % 200) / 100.0)), 1 + int(gen() % 2), 4);
+    for (int g = 0; g < 2; g++) {  // an AND and an XOR definition over fresh variables
+      const int p = ++cnf.num_vars, a = 1 + int(gen() % unsigned(n)), b = a % n + 1;
+      if (g == 0) cnf.clauses.insert(cnf.clauses.end(), {{-p, a, b}, {p, -a}, {p, -b}});
+      else cnf.clauses.insert(cnf.clauses.end(), {{p, a, b}, {p, -a, -b}, {-p, a, -b}, {-p, -a, b}});
+      cnf.clauses.push_back({gen() % 2 ? p : -p, 1 + int(gen() % unsigned(n)), -(1 + int(gen() % unsigned(n)))});
+    }
+    const bool expected = cnf_oracle::brute_force_sat(cnf.num_vars, cnf.clauses);
+    cdst::Options o = options(f, false);
+    o.probe_use = o.subsume = o.vivify = o.decompose_use = o.ternary_mode = o.trans_reduct_mode = false;
+    o.instantiate = true;
+    o.instant_occur_limit = 3;
+    o.elim_bound_min = o.elim_bound_max = -1;
+    const std::string file = path("elim" + std::to_string(round) + ".lrat");
+    {
+      cdst::cd_solver s(o);
+      ASSERT_TRUE(s.init());
+      ASSERT_TRUE(s.trace_proof(file));
+      s.get_internal()->reserve_ids(uint32_t(cnf.clauses.size()));
+      for (const auto& c : cnf.clauses) s.add_clause(c);
+      s.limit("preprocessing", 3);
+      ASSERT_EQ(s.solve(), expected ? 10 : 20);
+      ASSERT_TRUE(s.close_proof_trace());
+      const auto& e = s.get_internal()->elim_stats;
+      instantiated += e.instantiated;
+      gates += e.gates_found;
+    }
+    std::string proof, why;
+    ASSERT_TRUE(test_files::read_text(file, proof));
+    const bool refuted = proof_check::check_lrat(cnf.clauses, proof, f.binary, &why);
+    EXPECT_EQ(refuted, !expected) << why;
+    if (expected) EXPECT_EQ(why, "no empty clause");
+  }
+  EXPECT_GT(instantiated, 0);
+  EXPECT_GT(gates, 0);
+}
+
+// Instantiation whose conflict goes through the instantiated literal: (1 2 3) loses 1, since
+// 1 true, 2 and 3 false give 7 and -7. Variable 1 has too many resolvents to be eliminated;
+// the others are frozen. The chain of (2 3) must derive 1 from the clause itself.
+TEST_F(CdstProof, InstantiationChainUsesTheShortenedClause) {
+  const std::vector<std::vector<int>> cnf = {{1, 2, 3}, {1, 2, 4}, {-1, 2, 7}, {-1, 3, -7}, {-1, 5, 6}};
+  for (const Format& f : {c_formats[3], c_formats[5]}) {  // chains from the solver, from the builder
+    SCOPED_TRACE(f.name);
+    set_format(f);
+    cdst::Options o = options(f, false);
+    o.probe_use = o.subsume = o.vivify = o.decompose_use = o.ternary_mode = o.trans_reduct_mode = false;
+    o.instantiate = true;
+    o.instant_occur_limit = 2;
+    o.lucky = false;
+    o.elim_bound_min = o.elim_bound_max = -1;
+    const std::string file = path(std::string("inst_") + f.name + ".lrat");
+    {
+      cdst::cd_solver s(o);
+      ASSERT_TRUE(s.init());
+      ASSERT_TRUE(s.trace_proof(file));
+      s.get_internal()->reserve_ids(uint32_t(cnf.size()));
+      for (const auto& c : cnf) s.add_clause(c);
+      for (int v : {2, 3, 4, 5, 6, 7}) s.freeze(v);
+      s.limit("preprocessing", 1);
+      ASSERT_EQ(s.solve(), 10);
+      ASSERT_TRUE(s.close_proof_trace());
+      EXPECT_EQ(s.get_internal()->elim_stats.instantiated, 1);
+    }
+    std::string proof, why;
+    ASSERT_TRUE(test_files::read_text(file, proof));
+    EXPECT_FALSE(proof_check::check_lrat(cnf, proof, f.binary, &why));
+    EXPECT_EQ(why, "no empty clause") << proof;
+  }
+}
+
 // Incremental use: assumptions that fail (their clause goes into the proof), clauses added
 // between solves, and a final refutation; the proof covers every clause ever added.
 TEST_F(CdstProof, IncrementalRunsKeepOneSoundProof) {
