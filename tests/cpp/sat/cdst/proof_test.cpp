@@ -17,6 +17,7 @@
 #include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/checker.hpp"
 #include "sat/cdst/internal.hpp"
+#include "sat/cdst/lrat_builder.hpp"
 #include "sat/cdst/lrat_checker.hpp"
 #include "sat/cdst/tracer.hpp"
 
@@ -610,6 +611,70 @@ TEST_F(CdstProof, RupCheckerReportsAndCollects) {
 }
 
 // The LRAT checker's two tests on hand-made chains.
+// The chain builder on hand-made steps; every chain it returns is replayed by the independent
+// checker's database, which holds the same clauses.
+TEST_F(CdstProof, LratBuilderChainsAndDeletions) {
+  cdst::Options o;
+  o.lrat_use = o.lrat_external_use = true;
+  cdst::InternalState state(o);
+  cdst::LratBuilder b(state);
+  proof_check::Database db;
+  rt_test::stdout_capture cap;
+  auto add = [&](uint32_t id, std::vector<int> lits) {
+    b.add_original_clause({id, lits});
+    db.add(id, lits);
+  };
+  auto derive = [&](uint32_t id, std::vector<int> lits, cdst::chain_t& chain) {
+    const bool ok = b.add_clause_get_proof({id, lits}, chain);
+    if (ok) {
+      EXPECT_TRUE(db.hints_ok(lits, std::vector<uint64_t>(chain.begin(), chain.end()))) << id;
+      db.add(id, lits);
+    }
+    return ok;
+  };
+  // 1: (1)  2: (-1 2)  3: (-2 3 4)  4: (-3 5)  5: (-4 5): 1 and 2 hold at the root
+  add(1, {1});
+  EXPECT_EQ(b.clauses.size(), 2u);
+  add(2, {-1, 2});
+  add(3, {-2, 3, 4});
+  EXPECT_EQ(b.clauses.size(), 4u);
+  add(4, {-3, 5});
+  add(5, {-4, 5});
+  EXPECT_EQ(b.clauses.size(), 8u);
+  cdst::chain_t chain;
+  ASSERT_TRUE(derive(6, {2, 7}, chain));  // a root-true literal: its justification only
+  EXPECT_EQ(chain, (cdst::chain_t{1, 2}));
+  ASSERT_TRUE(derive(7, {5}, chain));  // by propagation, ending with the falsified clause
+  EXPECT_EQ(chain.back(), 3u);
+  EXPECT_FALSE(derive(8, {-1, -2}, chain));  // false at the root, no conflict
+  EXPECT_TRUE(chain.empty());
+  EXPECT_TRUE(rt_test::contains(cap.lines(), "Failed to build chain for clause: "));
+  ASSERT_TRUE(derive(9, {3, -3}, chain));  // tautology: empty chain, never watched
+  EXPECT_TRUE(chain.empty());
+  EXPECT_TRUE(rt_test::contains(cap.lines(), "LRAT BUILDER clause not added to watchers: "));
+  // deleting the reason of 2 undoes it; (2 8) then has no chain
+  b.delete_clause({2, {-1, 2}});
+  db.remove(2);
+  EXPECT_FALSE(derive(10, {2, 8}, chain));
+  const size_t missing = rt_test::count_containing(cap.lines(), "Deleted clause not in proof: ");
+  b.delete_clause({2, {}});
+  b.delete_clause({8, {}});  // its chain failed, so it was never stored
+  EXPECT_EQ(rt_test::count_containing(cap.lines(), "Deleted clause not in proof: "), missing + 2);
+  // (-5) makes the database inconsistent: every clause gets one cached chain ending with the
+  // clause that was falsified; deleting that clause drops the cache
+  add(11, {-5});
+  ASSERT_TRUE(b.inconsistent);
+  const uint32_t falsified = b.inconsistent_clause->id;
+  ASSERT_TRUE(derive(12, {9}, chain));
+  EXPECT_EQ(chain.back(), falsified);
+  cdst::chain_t again;
+  ASSERT_TRUE(derive(13, {-9}, again));
+  EXPECT_EQ(again, chain);
+  b.delete_clause({falsified, {}});
+  db.remove(falsified);
+  EXPECT_TRUE(b.inconsistent_chain.empty());
+}
+
 TEST_F(CdstProof, LratCheckerJudgesChains) {
   cdst::Options o;
   o.lrat_use = true;
