@@ -37,6 +37,7 @@ void InternalState::collect_instantiation_candidates(Instantiator& inst) {
 
 // Two-watched-literal propagation without reasons, levels or trail positions.
 bool InternalState::inst_propagate() {
+  const ProfileScope profiling(*this, profile_module::propagate);
   const size_t start = propagated;
   const bool lrat = internal_lrat();
   bool ok = true;
@@ -163,17 +164,17 @@ bool InternalState::instantiate_candidate(int lit, Clause* c) {
   while (trail.size() > before) {
     const int l = trail.back();
     if (lrat) {
+      // The trial assignments sit below the propagated literals and have no reason; they
+      // keep their marks, so that 'c' itself joins the chain when 'lit' was used.
       Flags& f = flags(l);
-      if (f.seen) {
-        if (!inst_reasons.empty()) {
-          Clause* r = inst_reasons.back();
-          lrat_chain.push_back(r->id);
-          for (int x : *r) {
-            Flags& g = flags(x);
-            if (g.seen) continue;
-            g.seen = true;
-            analyzed.push_back(x);
-          }
+      if (f.seen && !inst_reasons.empty()) {
+        Clause* r = inst_reasons.back();
+        lrat_chain.push_back(r->id);
+        for (int x : *r) {
+          Flags& g = flags(x);
+          if (g.seen) continue;
+          g.seen = true;
+          analyzed.push_back(x);
         }
         f.seen = false;
       }

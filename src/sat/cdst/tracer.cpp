@@ -63,8 +63,9 @@ bool Tracer::init(const std::string& name) {
 
 bool Tracer::is_open() const { return file && !closed; }
 
+// After close() the handle stays: writes reach the closed file, which refuses them itself.
 bool Tracer::missing(const char* function, const char* message) {
-  if (is_open()) return false;
+  if (file) return false;
   ZR_LOGF(warning, cdst, function, message, file_name.c_str());
   return true;
 }
@@ -287,7 +288,6 @@ bool Tracer::finalize_clause(const raw_clause& c) {
   if (veripb || !frat) return true;
   frat_finalize_clause(c);
   write_line();
-  flushed = false;
   return true;
 }
 
@@ -297,18 +297,16 @@ void Tracer::set_first_id(uint32_t id) {
   if (!veripb) return;
   veripb_begin_proof(id);
   write_line();
-  flushed = false;
 }
 
 void Tracer::veripb_finalize_proof(uint32_t id) {
-  if (!is_open() || !veripb) return;
+  if (!file || !veripb) return;
   put_text("output NONE\n");
   // Only a derived empty clause concludes unsatisfiability.
   if (id) put_text(zr::ssb("conclusion UNSAT : %zd \n", size_t(id)).c_str());
   else put_text("conclusion NONE\n");
   put_text("end pseudo-Boolean proof\n");
   write_line();
-  flushed = false;
 }
 
 bool Tracer::flush() {

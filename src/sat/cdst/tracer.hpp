@@ -40,7 +40,7 @@ class Tracer : public Observer {
   bool frat = false;
   bool veripb = false;
   bool flushed = true;
-  bool closed = false;
+  bool closed = false;  // for the front end; the handle itself stays
   uint32_t last_id = 0;
   std::vector<uint32_t> pending_deletions;
 

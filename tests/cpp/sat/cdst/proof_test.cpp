@@ -17,6 +17,7 @@
 #include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/checker.hpp"
 #include "sat/cdst/internal.hpp"
+#include "sat/cdst/lrat_builder.hpp"
 #include "sat/cdst/lrat_checker.hpp"
 #include "sat/cdst/tracer.hpp"
 
@@ -234,6 +235,87 @@ TEST_F(CdstProof, InternalCheckersStaySilentOnSoundProofs) {
       }
       EXPECT_EQ(checker_failures(cap.lines()), 0u) << cap.text();
     }
+  }
+}
+
+// Elimination with instantiation and gates on small formulas: every step of
+// the LRAT file passes the independent checker (an unsatisfiable one ends with the empty clause).
+TEST_F(CdstProof, EliminationStepsCarrySoundChains) {
+  const Format f = c_formats[3];  // lrat_text: chains from the solver itself
+  set_format(f);
+  std::mt19937 gen(2026);
+  int64_t instantiated = 0, gates = 0;
+  for (int round = 0; round < 150; round++) {
+    SCOPED_TRACE(round);
+    const int n = 5 + int(gen() % 9);
+    Cnf cnf = cnf_oracle::random_cnf(gen, n, int(double(n) * (2.5 + double(gen() % 200) / 100.0)), 1 + int(gen() % 2), 4);
+    for (int g = 0; g < 2; g++) {  // an AND and an XOR definition over fresh variables
+      const int p = ++cnf.num_vars, a = 1 + int(gen() % unsigned(n)), b = a % n + 1;
+      if (g == 0) cnf.clauses.insert(cnf.clauses.end(), {{-p, a, b}, {p, -a}, {p, -b}});
+      else cnf.clauses.insert(cnf.clauses.end(), {{p, a, b}, {p, -a, -b}, {-p, a, -b}, {-p, -a, b}});
+      cnf.clauses.push_back({gen() % 2 ? p : -p, 1 + int(gen() % unsigned(n)), -(1 + int(gen() % unsigned(n)))});
+    }
+    const bool expected = cnf_oracle::brute_force_sat(cnf.num_vars, cnf.clauses);
+    cdst::Options o = options(f, false);
+    o.probe_use = o.subsume = o.vivify = o.decompose_use = o.ternary_mode = o.trans_reduct_mode = false;
+    o.instantiate = true;
+    o.instant_occur_limit = 3;
+    o.elim_bound_min = o.elim_bound_max = -1;
+    const std::string file = path("elim" + std::to_string(round) + ".lrat");
+    {
+      cdst::cd_solver s(o);
+      ASSERT_TRUE(s.init());
+      ASSERT_TRUE(s.trace_proof(file));
+      s.get_internal()->reserve_ids(uint32_t(cnf.clauses.size()));
+      for (const auto& c : cnf.clauses) s.add_clause(c);
+      s.limit("preprocessing", 3);
+      ASSERT_EQ(s.solve(), expected ? 10 : 20);
+      ASSERT_TRUE(s.close_proof_trace());
+      const auto& e = s.get_internal()->elim_stats;
+      instantiated += e.instantiated;
+      gates += e.gates_found;
+    }
+    std::string proof, why;
+    ASSERT_TRUE(test_files::read_text(file, proof));
+    const bool refuted = proof_check::check_lrat(cnf.clauses, proof, f.binary, &why);
+    EXPECT_EQ(refuted, !expected) << why;
+    if (expected) EXPECT_EQ(why, "no empty clause");
+  }
+  EXPECT_GT(instantiated, 0);
+  EXPECT_GT(gates, 0);
+}
+
+// Instantiation whose conflict goes through the instantiated literal: (1 2 3) loses 1, since
+// 1 true, 2 and 3 false give 7 and -7. Variable 1 has too many resolvents to be eliminated;
+// the others are frozen. The chain of (2 3) must derive 1 from the clause itself.
+TEST_F(CdstProof, InstantiationChainUsesTheShortenedClause) {
+  const std::vector<std::vector<int>> cnf = {{1, 2, 3}, {1, 2, 4}, {-1, 2, 7}, {-1, 3, -7}, {-1, 5, 6}};
+  for (const Format& f : {c_formats[3], c_formats[5]}) {  // chains from the solver, from the builder
+    SCOPED_TRACE(f.name);
+    set_format(f);
+    cdst::Options o = options(f, false);
+    o.probe_use = o.subsume = o.vivify = o.decompose_use = o.ternary_mode = o.trans_reduct_mode = false;
+    o.instantiate = true;
+    o.instant_occur_limit = 2;
+    o.lucky = false;
+    o.elim_bound_min = o.elim_bound_max = -1;
+    const std::string file = path(std::string("inst_") + f.name + ".lrat");
+    {
+      cdst::cd_solver s(o);
+      ASSERT_TRUE(s.init());
+      ASSERT_TRUE(s.trace_proof(file));
+      s.get_internal()->reserve_ids(uint32_t(cnf.size()));
+      for (const auto& c : cnf) s.add_clause(c);
+      for (int v : {2, 3, 4, 5, 6, 7}) s.freeze(v);
+      s.limit("preprocessing", 1);
+      ASSERT_EQ(s.solve(), 10);
+      ASSERT_TRUE(s.close_proof_trace());
+      EXPECT_EQ(s.get_internal()->elim_stats.instantiated, 1);
+    }
+    std::string proof, why;
+    ASSERT_TRUE(test_files::read_text(file, proof));
+    EXPECT_FALSE(proof_check::check_lrat(cnf, proof, f.binary, &why));
+    EXPECT_EQ(why, "no empty clause") << proof;
   }
 }
 
@@ -529,6 +611,70 @@ TEST_F(CdstProof, RupCheckerReportsAndCollects) {
 }
 
 // The LRAT checker's two tests on hand-made chains.
+// The chain builder on hand-made steps; every chain it returns is replayed by the independent
+// checker's database, which holds the same clauses.
+TEST_F(CdstProof, LratBuilderChainsAndDeletions) {
+  cdst::Options o;
+  o.lrat_use = o.lrat_external_use = true;
+  cdst::InternalState state(o);
+  cdst::LratBuilder b(state);
+  proof_check::Database db;
+  rt_test::stdout_capture cap;
+  auto add = [&](uint32_t id, std::vector<int> lits) {
+    b.add_original_clause({id, lits});
+    db.add(id, lits);
+  };
+  auto derive = [&](uint32_t id, std::vector<int> lits, cdst::chain_t& chain) {
+    const bool ok = b.add_clause_get_proof({id, lits}, chain);
+    if (ok) {
+      EXPECT_TRUE(db.hints_ok(lits, std::vector<uint64_t>(chain.begin(), chain.end()))) << id;
+      db.add(id, lits);
+    }
+    return ok;
+  };
+  // 1: (1)  2: (-1 2)  3: (-2 3 4)  4: (-3 5)  5: (-4 5): 1 and 2 hold at the root
+  add(1, {1});
+  EXPECT_EQ(b.clauses.size(), 2u);
+  add(2, {-1, 2});
+  add(3, {-2, 3, 4});
+  EXPECT_EQ(b.clauses.size(), 4u);
+  add(4, {-3, 5});
+  add(5, {-4, 5});
+  EXPECT_EQ(b.clauses.size(), 8u);
+  cdst::chain_t chain;
+  ASSERT_TRUE(derive(6, {2, 7}, chain));  // a root-true literal: its justification only
+  EXPECT_EQ(chain, (cdst::chain_t{1, 2}));
+  ASSERT_TRUE(derive(7, {5}, chain));  // by propagation, ending with the falsified clause
+  EXPECT_EQ(chain.back(), 3u);
+  EXPECT_FALSE(derive(8, {-1, -2}, chain));  // false at the root, no conflict
+  EXPECT_TRUE(chain.empty());
+  EXPECT_TRUE(rt_test::contains(cap.lines(), "Failed to build chain for clause: "));
+  ASSERT_TRUE(derive(9, {3, -3}, chain));  // tautology: empty chain, never watched
+  EXPECT_TRUE(chain.empty());
+  EXPECT_TRUE(rt_test::contains(cap.lines(), "LRAT BUILDER clause not added to watchers: "));
+  // deleting the reason of 2 undoes it; (2 8) then has no chain
+  b.delete_clause({2, {-1, 2}});
+  db.remove(2);
+  EXPECT_FALSE(derive(10, {2, 8}, chain));
+  const size_t missing = rt_test::count_containing(cap.lines(), "Deleted clause not in proof: ");
+  b.delete_clause({2, {}});
+  b.delete_clause({8, {}});  // its chain failed, so it was never stored
+  EXPECT_EQ(rt_test::count_containing(cap.lines(), "Deleted clause not in proof: "), missing + 2);
+  // (-5) makes the database inconsistent: every clause gets one cached chain ending with the
+  // clause that was falsified; deleting that clause drops the cache
+  add(11, {-5});
+  ASSERT_TRUE(b.inconsistent);
+  const uint32_t falsified = b.inconsistent_clause->id;
+  ASSERT_TRUE(derive(12, {9}, chain));
+  EXPECT_EQ(chain.back(), falsified);
+  cdst::chain_t again;
+  ASSERT_TRUE(derive(13, {-9}, again));
+  EXPECT_EQ(again, chain);
+  b.delete_clause({falsified, {}});
+  db.remove(falsified);
+  EXPECT_TRUE(b.inconsistent_chain.empty());
+}
+
 TEST_F(CdstProof, LratCheckerJudgesChains) {
   cdst::Options o;
   o.lrat_use = true;
