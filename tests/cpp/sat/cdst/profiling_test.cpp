@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -150,6 +151,38 @@ TEST_F(cdst_profiling, off_times_nothing_and_still_keeps_the_mode_word) {
   EXPECT_EQ(bare.mode_word, uint32_t(cdst::SIMPLIFY | cdst::TERNARY));
   bare.stop_simplifier(profile_module::ternary, cdst::TERNARY);
   EXPECT_EQ(bare.mode_word, 0u);
+}
+
+// Vivification's own propagation is timed as propagation, and it drops the watches of clauses
+// already marked garbage instead of only stepping over them.
+TEST_F(cdst_profiling, vivification_propagates_inside_the_propagation_module) {
+  profiling(true, 4);
+  rt_test::stdout_capture cap;
+  cdst::cd_solver s;
+  load(s, cnf_oracle::Cnf{4, {{1, 2}, {1, 3}, {-3, 4}, {-2, -4, 1}}});
+  cdst::InternalState& in = *s.get_internal();
+  ASSERT_EQ(in.level(), 0);
+  cdst::Clause* gone = nullptr;  // the binary clause with 1 and 2
+  for (cdst::Clause* c : in.clauses)
+    if (c->size == 2 && std::abs(c->literals[0]) + std::abs(c->literals[1]) == 3) gone = c;
+  ASSERT_NE(gone, nullptr);
+  const int one = std::abs(gone->literals[0]) == 1 ? gone->literals[0] : gone->literals[1];
+  in.mark_garbage(*gone);
+  auto watched = [&] {
+    for (const cdst::Watch& w : in.watches(one))
+      if (w.clause == gone) return true;
+    return false;
+  };
+  ASSERT_TRUE(watched());
+  const double before = s.profile.get_value(profile_module::propagate);
+  in.vivify_assume(-one);
+  ASSERT_TRUE(in.vivify_propagate());
+  EXPECT_GT(s.profile.get_value(profile_module::propagate), before);
+  EXPECT_FALSE(s.profile.modules.at(profile_module::propagate).active);
+  EXPECT_FALSE(watched());
+  EXPECT_GE(in.trail.size(), 3u);  // the decision, the third and the fourth variable
+  in.backtrack(0);
+  EXPECT_FALSE(rt_test::contains(cap.lines(), "Such profiling"));
 }
 
 // A real search at the highest level: every search-core module pairs its start and stop, also
