@@ -171,7 +171,7 @@ void InternalState::vivify_round(bool redundant, int64_t budget) {
   clear_watches();
   connect_watches(false);
   if (!unsat) {
-    propagated = 0;
+    propagated = propagated2 = 0;
     if (!propagate()) {
       learn_empty_clause();
       conflict = nullptr;

@@ -154,33 +154,38 @@ TEST_F(cdst_profiling, off_times_nothing_and_still_keeps_the_mode_word) {
 }
 
 // Vivification's own propagation is timed as propagation, and it drops the watches of clauses
-// already marked garbage instead of only stepping over them.
+// already marked garbage instead of only stepping over them. The implication chain is long
+// enough to last well beyond the timer's microsecond.
 TEST_F(cdst_profiling, vivification_propagates_inside_the_propagation_module) {
   profiling(true, 4);
+  constexpr int n = 50000;
+  cnf_oracle::Cnf cnf{n + 1, {}};
+  for (int v = 1; v < n; v++) cnf.clauses.push_back({-v, v + 1});
+  cnf.clauses.push_back({-1, n + 1});
   rt_test::stdout_capture cap;
   cdst::cd_solver s;
-  load(s, cnf_oracle::Cnf{4, {{1, 2}, {1, 3}, {-3, 4}, {-2, -4, 1}}});
+  load(s, cnf);
   cdst::InternalState& in = *s.get_internal();
   ASSERT_EQ(in.level(), 0);
-  cdst::Clause* gone = nullptr;  // the binary clause with 1 and 2
+  cdst::Clause* gone = nullptr;  // the binary clause of the first and the last variable
   for (cdst::Clause* c : in.clauses)
-    if (c->size == 2 && std::abs(c->literals[0]) + std::abs(c->literals[1]) == 3) gone = c;
+    if (std::abs(c->literals[0]) + std::abs(c->literals[1]) == n + 2) gone = c;
   ASSERT_NE(gone, nullptr);
-  const int one = std::abs(gone->literals[0]) == 1 ? gone->literals[0] : gone->literals[1];
+  const int first = std::abs(gone->literals[0]) == 1 ? gone->literals[0] : gone->literals[1];
   in.mark_garbage(*gone);
   auto watched = [&] {
-    for (const cdst::Watch& w : in.watches(one))
+    for (const cdst::Watch& w : in.watches(first))
       if (w.clause == gone) return true;
     return false;
   };
   ASSERT_TRUE(watched());
   const double before = s.profile.get_value(profile_module::propagate);
-  in.vivify_assume(-one);
+  in.vivify_assume(-first);
   ASSERT_TRUE(in.vivify_propagate());
   EXPECT_GT(s.profile.get_value(profile_module::propagate), before);
   EXPECT_FALSE(s.profile.modules.at(profile_module::propagate).active);
   EXPECT_FALSE(watched());
-  EXPECT_GE(in.trail.size(), 3u);  // the decision, the third and the fourth variable
+  EXPECT_EQ(in.trail.size(), size_t(n));  // the chain, without the garbage clause's literal
   in.backtrack(0);
   EXPECT_FALSE(rt_test::contains(cap.lines(), "Such profiling"));
 }
