@@ -171,7 +171,7 @@ void InternalState::vivify_round(bool redundant, int64_t budget) {
   clear_watches();
   connect_watches(false);
   if (!unsat) {
-    propagated = 0;
+    propagated = propagated2 = 0;
     if (!propagate()) {
       learn_empty_clause();
       conflict = nullptr;
@@ -213,22 +213,33 @@ void InternalState::vivify_assume(int lit) {
 }
 
 bool InternalState::vivify_propagate() {
+  const ProfileScope profiling(*this, profile_module::propagate);
   const size_t before = propagated;
   size_t binary_propagated = propagated;
   while (!conflict) {
     if (binary_propagated < trail.size()) {
       const int lit = -trail[binary_propagated++];
-      for (const Watch& w : watches(lit)) {
+      Watches& ws = watches(lit);
+      size_t i = 0, j = 0;
+      const size_t n = ws.size();
+      while (i < n) {
+        const Watch w = ws[j++] = ws[i++];
         if (w.size != 2) continue;
         const signed char b = vals[w.blit];
         if (b > 0) continue;
-        if (w.clause->garbage || w.clause == ignore) continue;
+        if (w.clause->garbage) {
+          j--;
+          continue;
+        }
+        if (w.clause == ignore) continue;
         if (b < 0) {
           conflict = w.clause;
           break;
         }
         vivify_assign(w.blit, w.clause);
       }
+      while (i < n) ws[j++] = ws[i++];
+      ws.resize(j);
       continue;
     }
     if (propagated >= trail.size()) break;

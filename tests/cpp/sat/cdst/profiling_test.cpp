@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -150,6 +151,43 @@ TEST_F(cdst_profiling, off_times_nothing_and_still_keeps_the_mode_word) {
   EXPECT_EQ(bare.mode_word, uint32_t(cdst::SIMPLIFY | cdst::TERNARY));
   bare.stop_simplifier(profile_module::ternary, cdst::TERNARY);
   EXPECT_EQ(bare.mode_word, 0u);
+}
+
+// Vivification's own propagation is timed as propagation, and it drops the watches of clauses
+// already marked garbage instead of only stepping over them. The implication chain is long
+// enough to last well beyond the timer's microsecond.
+TEST_F(cdst_profiling, vivification_propagates_inside_the_propagation_module) {
+  profiling(true, 4);
+  constexpr int n = 50000;
+  cnf_oracle::Cnf cnf{n + 1, {}};
+  for (int v = 1; v < n; v++) cnf.clauses.push_back({-v, v + 1});
+  cnf.clauses.push_back({-1, n + 1});
+  rt_test::stdout_capture cap;
+  cdst::cd_solver s;
+  load(s, cnf);
+  cdst::InternalState& in = *s.get_internal();
+  ASSERT_EQ(in.level(), 0);
+  cdst::Clause* gone = nullptr;  // the binary clause of the first and the last variable
+  for (cdst::Clause* c : in.clauses)
+    if (std::abs(c->literals[0]) + std::abs(c->literals[1]) == n + 2) gone = c;
+  ASSERT_NE(gone, nullptr);
+  const int first = std::abs(gone->literals[0]) == 1 ? gone->literals[0] : gone->literals[1];
+  in.mark_garbage(*gone);
+  auto watched = [&] {
+    for (const cdst::Watch& w : in.watches(first))
+      if (w.clause == gone) return true;
+    return false;
+  };
+  ASSERT_TRUE(watched());
+  const double before = s.profile.get_value(profile_module::propagate);
+  in.vivify_assume(-first);
+  ASSERT_TRUE(in.vivify_propagate());
+  EXPECT_GT(s.profile.get_value(profile_module::propagate), before);
+  EXPECT_FALSE(s.profile.modules.at(profile_module::propagate).active);
+  EXPECT_FALSE(watched());
+  EXPECT_EQ(in.trail.size(), size_t(n));  // the chain, without the garbage clause's literal
+  in.backtrack(0);
+  EXPECT_FALSE(rt_test::contains(cap.lines(), "Such profiling"));
 }
 
 // A real search at the highest level: every search-core module pairs its start and stop, also
