@@ -209,10 +209,11 @@ expr_ptr expression_analyzer::fail(const std::string& text) {
 expr_ptr expression_analyzer::parse_expr_formula(antlr4::tree::ParseTree* node) {
   if (node == nullptr) return fail("missing expression");
   if (auto* e = dynamic_cast<P::ExprContext*>(node)) {
-    if (e->atom() == nullptr) return parse_logic(e);
     if (e->AWAIT() != nullptr) return fail("await is not supported: " + text_of(e));
-    return parse_primary(e);
+    return build(check_type_formula(target).type_of_expr(e), e);
   }
+  // Tests, comparisons and arguments are read by class: their kind comes from the first
+  // expression below them, which would drop a comparison, a `not` or an `if` around it.
   if (auto* c = dynamic_cast<P::ComparisonContext*>(node)) return parse_comparison(c);
   if (auto* a = dynamic_cast<P::ArgumentContext*>(node)) {
     // Only an argument that is one atom can be a constant or a name.
@@ -231,6 +232,67 @@ expr_ptr expression_analyzer::parse_expr_formula(antlr4::tree::ParseTree* node) 
   if (l == nullptr || l->comparison() == nullptr)
     return fail("'not', 'and' and 'or' are not supported (use ~, bx.and_s, bx.or_s): " + text_of(t));
   return parse_comparison(l->comparison());
+}
+
+expr_ptr expression_analyzer::build(bformula_type kind, P::ExprContext* e) {
+  using T = bformula_type;
+  switch (kind) {
+    case T::constant: return parse_const(e);
+    case T::logic: return parse_logic(e);
+    case T::next_expr: return parse_next_expr(e);
+    // [a, b] is a list wherever it stands; as the kind of its first element it would lose the rest.
+    case T::parent_expr: return e->atom()->OPEN_PAREN() != nullptr ? parse_parent_expr(e) : parse_primary(e);
+    case T::extract:
+    case T::for_formula: return parse_primary(e);
+    case T::var_stmt:
+    case T::bx_expression:
+    case T::element_array:
+    case T::element_array_with_parent:
+    case T::function:
+    case T::pb_inequality: return parse_named(kind, e);
+    // (a < b): the comparison, not its left side.
+    case T::next_child: return parse_primary(e);
+    default:
+      // An operator no builder reads, or an atom of no kind: an error that names it.
+      return e->atom() == nullptr ? parse_logic(e) : parse_primary(e);
+  }
+}
+
+expr_ptr expression_analyzer::parse_named(bformula_type kind, P::ExprContext* e) {
+  using T = bformula_type;
+  P::NameContext* n = e->atom()->name();
+  if (n == nullptr || !is_name_token(n)) return parse_primary(e);
+  const std::string name = n->getText();
+  const auto trailers = e->trailer();
+  const bool declared = target->is_declared(name);
+  switch (kind) {
+    case T::var_stmt:
+      if (declared || name == "bx" || name == "FormulaPB" || name == "Sum") break;
+      return parse_variable(name);
+    case T::bx_expression:
+      // bx[i] of an array named bx is an element.
+      if (declared && trailers[0]->DOT() == nullptr) break;
+      return parse_bx_expr(e);
+    case T::element_array:
+      // An undeclared x[i] is an error that names x.
+      if (!declared || name == "bx" || name == "FormulaPB") break;
+      return parse_elem_of_array(e, name);
+    case T::element_array_with_parent:
+      if (name == "FormulaPB") break;
+      return parse_elem_of_array_with_paren(e, name);
+    case T::pb_inequality: return inequality_analyzer(target).parse_PB(e);
+    case T::function:
+      // Only Sum is a function; another name is an error that names it.
+      if (name != "Sum") break;
+      return parse_function_range_formula(e, name);
+    default: break;
+  }
+  return parse_primary(e);
+}
+
+expr_ptr expression_analyzer::parse_next_expr(P::ExprContext* e) {
+  const auto operands = e->expr();
+  return operands.empty() ? nullptr : parse_expr_formula(operands[0]);
 }
 
 expr_ptr expression_analyzer::parse_comparison(P::ComparisonContext* c) {
