@@ -261,30 +261,19 @@ expr_ptr expression_analyzer::build(bformula_type kind, P::ExprContext* e) {
 expr_ptr expression_analyzer::parse_named(bformula_type kind, P::ExprContext* e) {
   using T = bformula_type;
   P::NameContext* n = e->atom()->name();
+  // True and False are names without a name token: an error that names them.
   if (n == nullptr || !is_name_token(n)) return parse_primary(e);
   const std::string name = n->getText();
-  const auto trailers = e->trailer();
-  const bool declared = target->is_declared(name);
   switch (kind) {
-    case T::var_stmt:
-      if (declared || name == "bx" || name == "FormulaPB" || name == "Sum") break;
-      return parse_variable(name);
+    case T::var_stmt: return parse_variable(name);
     case T::bx_expression:
       // bx[i] of an array named bx is an element.
-      if (declared && trailers[0]->DOT() == nullptr) break;
+      if (target->is_declared(name) && e->trailer(0)->DOT() == nullptr) break;
       return parse_bx_expr(e);
-    case T::element_array:
-      // An undeclared x[i] is an error that names x.
-      if (!declared || name == "bx" || name == "FormulaPB") break;
-      return parse_elem_of_array(e, name);
-    case T::element_array_with_parent:
-      if (name == "FormulaPB") break;
-      return parse_elem_of_array_with_paren(e, name);
+    case T::element_array: return parse_elem_of_array(e, name);
+    case T::element_array_with_parent: return parse_elem_of_array_with_paren(e, name);
     case T::pb_inequality: return inequality_analyzer(target).parse_PB(e);
-    case T::function:
-      // Only Sum is a function; another name is an error that names it.
-      if (name != "Sum") break;
-      return parse_function_range_formula(e, name);
+    case T::function: return parse_function_range_formula(e, name);
     default: break;
   }
   return parse_primary(e);
@@ -704,11 +693,11 @@ expr_ptr inequality_analyzer::parse_PB(antlr4::tree::ParseTree* n) {
 
 expr_ptr expression_analyzer::parse_function_range_formula(P::ExprContext* e, const std::string& name) {
   const auto trailers = e->trailer();
-  if (trailers.size() != 1 || trailers[0]->DOT() != nullptr) return fail("Sum needs one argument list: " + text_of(e));
+  if (trailers.size() != 1 || trailers[0]->DOT() != nullptr) return fail(name + " needs one argument list: " + text_of(e));
   P::TrailerContext* call = trailers[0];
   auto node = std::make_shared<operation_expr>();
   node->set_func_name(name);
-  if (call->arguments() == nullptr || call->arguments()->OPEN_PAREN() == nullptr) return fail("malformed Sum");
+  if (call->arguments() == nullptr || call->arguments()->OPEN_PAREN() == nullptr) return fail("malformed " + name);
   if (!parse_call_args(call->arguments()->arglist(), node->children, &node->ranges)) return nullptr;
   return node;
 }
