@@ -253,7 +253,8 @@ expr_ptr expression_analyzer::build(bformula_type kind, P::ExprContext* e) {
     // (a < b): the comparison, not its left side.
     case T::next_child: return parse_primary(e);
     default:
-      // An operator no builder reads, or an atom of no kind: an error that names it.
+      // An operator no builder reads (%, //, ^) is an error that names it; an atom of no kind
+      // (-1, a hex literal) is read by its shape.
       return e->atom() == nullptr ? parse_logic(e) : parse_primary(e);
   }
 }
