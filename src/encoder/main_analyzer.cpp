@@ -209,10 +209,11 @@ expr_ptr expression_analyzer::fail(const std::string& text) {
 expr_ptr expression_analyzer::parse_expr_formula(antlr4::tree::ParseTree* node) {
   if (node == nullptr) return fail("missing expression");
   if (auto* e = dynamic_cast<P::ExprContext*>(node)) {
-    if (e->atom() == nullptr) return parse_logic(e);
     if (e->AWAIT() != nullptr) return fail("await is not supported: " + text_of(e));
-    return parse_primary(e);
+    return build(check_type_formula(target).type_of_expr(e), e);
   }
+  // Tests, comparisons and arguments are read by class: their kind comes from the first
+  // expression below them, which would drop a comparison, a `not` or an `if` around it.
   if (auto* c = dynamic_cast<P::ComparisonContext*>(node)) return parse_comparison(c);
   if (auto* a = dynamic_cast<P::ArgumentContext*>(node)) {
     // Only an argument that is one atom can be a constant or a name.
@@ -231,6 +232,57 @@ expr_ptr expression_analyzer::parse_expr_formula(antlr4::tree::ParseTree* node) 
   if (l == nullptr || l->comparison() == nullptr)
     return fail("'not', 'and' and 'or' are not supported (use ~, bx.and_s, bx.or_s): " + text_of(t));
   return parse_comparison(l->comparison());
+}
+
+expr_ptr expression_analyzer::build(bformula_type kind, P::ExprContext* e) {
+  using T = bformula_type;
+  switch (kind) {
+    case T::constant: return parse_const(e);
+    case T::logic: return parse_logic(e);
+    case T::next_expr: return parse_next_expr(e);
+    // [a, b] is a list wherever it stands; as the kind of its first element it would lose the rest.
+    case T::parent_expr: return e->atom()->OPEN_PAREN() != nullptr ? parse_parent_expr(e) : parse_primary(e);
+    case T::extract:
+    case T::for_formula: return parse_primary(e);
+    case T::var_stmt:
+    case T::bx_expression:
+    case T::element_array:
+    case T::element_array_with_parent:
+    case T::function:
+    case T::pb_inequality: return parse_named(kind, e);
+    // (a < b): the comparison, not its left side.
+    case T::next_child: return parse_primary(e);
+    default:
+      // An operator no builder reads (%, //, ^) is an error that names it; an atom of no kind
+      // (-1, a hex literal) is read by its shape.
+      return e->atom() == nullptr ? parse_logic(e) : parse_primary(e);
+  }
+}
+
+expr_ptr expression_analyzer::parse_named(bformula_type kind, P::ExprContext* e) {
+  using T = bformula_type;
+  P::NameContext* n = e->atom()->name();
+  // True and False are names without a name token: an error that names them.
+  if (n == nullptr || !is_name_token(n)) return parse_primary(e);
+  const std::string name = n->getText();
+  switch (kind) {
+    case T::var_stmt: return parse_variable(name);
+    case T::bx_expression:
+      // bx[i] of an array named bx is an element.
+      if (target->is_declared(name) && e->trailer(0)->DOT() == nullptr) break;
+      return parse_bx_expr(e);
+    case T::element_array: return parse_elem_of_array(e, name);
+    case T::element_array_with_parent: return parse_elem_of_array_with_paren(e, name);
+    case T::pb_inequality: return inequality_analyzer(target).parse_PB(e);
+    case T::function: return parse_function_range_formula(e, name);
+    default: break;
+  }
+  return parse_primary(e);
+}
+
+expr_ptr expression_analyzer::parse_next_expr(P::ExprContext* e) {
+  const auto operands = e->expr();
+  return operands.empty() ? nullptr : parse_expr_formula(operands[0]);
 }
 
 expr_ptr expression_analyzer::parse_comparison(P::ComparisonContext* c) {
@@ -642,11 +694,11 @@ expr_ptr inequality_analyzer::parse_PB(antlr4::tree::ParseTree* n) {
 
 expr_ptr expression_analyzer::parse_function_range_formula(P::ExprContext* e, const std::string& name) {
   const auto trailers = e->trailer();
-  if (trailers.size() != 1 || trailers[0]->DOT() != nullptr) return fail("Sum needs one argument list: " + text_of(e));
+  if (trailers.size() != 1 || trailers[0]->DOT() != nullptr) return fail(name + " needs one argument list: " + text_of(e));
   P::TrailerContext* call = trailers[0];
   auto node = std::make_shared<operation_expr>();
   node->set_func_name(name);
-  if (call->arguments() == nullptr || call->arguments()->OPEN_PAREN() == nullptr) return fail("malformed Sum");
+  if (call->arguments() == nullptr || call->arguments()->OPEN_PAREN() == nullptr) return fail("malformed " + name);
   if (!parse_call_args(call->arguments()->arglist(), node->children, &node->ranges)) return nullptr;
   return node;
 }

@@ -25,9 +25,9 @@ size_t text_nesting(const std::vector<antlr4::Token*>& tokens);
 // The text of a parse subtree, without recursion; a text longer than `limit` is cut with "...".
 std::string tree_text(antlr4::tree::ParseTree* t, size_t limit = 400);
 
-// The builders of the expression tree, one per shape of text. The entry classifies a node by
-// its shape and runs the builder of that shape; a shape no builder reads is an error of the
-// mission that names the text, and the empty result.
+// The builders of the expression tree, one per kind of node. The entry classifies an expression
+// node (check_type_formula::type_of_expr) and runs the builder of that kind; a shape no builder
+// reads is an error of the mission that names the text, and the empty result.
 class expression_analyzer {
  public:
   explicit expression_analyzer(mission* m) : target(m) {}
@@ -62,8 +62,14 @@ class expression_analyzer {
   expr_ptr parse_for_args(P::Comp_forContext* f);
   // (a): the node of a.
   expr_ptr parse_parent_expr(P::ExprContext* e);
+  // An expression node whose only child is an expression: the node of its first operand.
+  expr_ptr parse_next_expr(P::ExprContext* e);
 
  private:
+  // The builder of an expression node's kind.
+  expr_ptr build(bformula_type kind, P::ExprContext* e);
+  // The builder of a named atom's kind, when the name allows it; otherwise the reading by name.
+  expr_ptr parse_named(bformula_type kind, P::ExprContext* e);
   expr_ptr parse_comparison(P::ComparisonContext* c);
   expr_ptr parse_primary(P::ExprContext* e);
   // What x[...] and x(...) share: the array's checks; null when they fail.

@@ -352,6 +352,12 @@ TEST(expression_analyzer, builders_make_their_nodes) {
       {"FormulaPB(x[0] + 3, pb.Comparator_type.LEQ, 1).to_bx(manager)", "5(10(13:x1,9:3))->11:op_no_set"},
       {"FormulaPB(Sum(x[i], i=range(3)), pb.GEQ, 1)", "5(11:sum/i(13:x1))"},
       {"~x[1]", "10(13:x1)"},
+      // Read by class before the kind is asked: the kind of a test or a parenthesised comparison
+      // is that of its left side, which would drop the comparison.
+      {"bx.or_s([x[0] + x[1] > 1, x[2]])", "7(23(5(10(13:x1,13:x1)),13:x1))"},
+      {"bx.or_s((x[0] + x[1] > 1), x[2])", "7(5(10(13:x1,13:x1)),13:x1)"},
+      // A list nested in a list is still a list, not its first element.
+      {"bx.or_s([[x[0], x[1]], x[2]])", "7(23(23(13:x1,13:x1),13:x1))"},
   };
   for (const auto& [text, want] : table) {
     parsed p(text);
