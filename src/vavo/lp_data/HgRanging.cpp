@@ -34,9 +34,7 @@ HgStatus getRangingData(HgRanging& ranging, HgLpSolverObject& solver_object) {
     hgLogUser(log_options, HgLogType::kError, "Cannot get ranging without an optimal solution\n");
     return HgStatus::Error;
   }
-  // The engine drops its solve set-up flag when a solve returns; what ranging needs of it is the
-  // basis it ended with and that basis's factorization.
-  if (!ekk.status_.has_basis || !ekk.status_.has_invert) {
+  if (!ekk.status_.solve_initialised) {
     hgLogUser(log_options, HgLogType::kError, "Cannot get ranging without a valid Simplex instance\n");
     return HgStatus::Error;
   }

@@ -142,8 +142,6 @@ HgStatus HEkkDual::solve(bool pass_force_phase2) {
   force_phase2 = pass_force_phase2 || options.dual_feasibility_tolerance > info.max_dual_infeasibility * info.max_dual_infeasibility;
   bool near_optimal = false;
   if (info.num_dual_infeasibilities == 0 || force_phase2) {
-    ekk.computePrimal();
-    ekk.computeSimplexPrimalInfeasible();
     near_optimal = info.num_primal_infeasibilities < 1000 && info.max_primal_infeasibility < 1e-3;
     if (near_optimal) {
       hgLogDev(options.log_options, HgLogType::kDetailed,
@@ -506,8 +504,7 @@ void HEkkDual::rebuild() {
   dualRHS.createInfeasList(info.col_aq_density);
   analysis->simplexTimerStop(CollectPrIfsClock);
   ekk.computeDualObjectiveValue(solve_phase);
-  // The updated value is kept in the minimising sense of the working costs.
-  info.updated_dual_objective_value = static_cast<int>(ekk.lp_.sense_) * info.dual_objective_value;
+  info.updated_dual_objective_value = info.dual_objective_value;
   reportRebuild(reason_for_rebuild);
   ekk.resetSyntheticClock();
   ekk.invalidatePrimalInfeasibilityRecord();
@@ -529,8 +526,10 @@ void HEkkDual::assessPossiblyDualUnbounded() {
   rebuild_reason = kRebuildReasonNo;
 }
 
-// The multipliers are those the column choice recorded from the pivotal row of B^-1.
-bool HEkkDual::proofOfPrimalInfeasibility() { return ekk_instance_.proofOfPrimalInfeasibility(); }
+// The multipliers are the pivotal row of B^-1 that found no entering variable.
+bool HEkkDual::proofOfPrimalInfeasibility() {
+  return ekk_instance_.proofOfPrimalInfeasibility(row_ep, move_out, row_out);
+}
 
 // The row's multipliers stay in the record for the ray queries.
 void HEkkDual::saveDualRay() {
@@ -552,6 +551,8 @@ void HEkkDual::recordDualRay(const HVector& ep) {
   }
   ray.scaled = ekk.lp_.is_scaled_;
   ekk.status_.has_dual_ray = true;
+  // The multiple-iteration variant chose the row in a vector of its own: the proof reads row_ep.
+  if (&ep != &row_ep) row_ep.copy(&ep);
 }
 
 // The engine's report runs under the clock "REPORT_REBUILD".
@@ -1089,7 +1090,7 @@ void HEkkDual::cleanup() {
   ekk.computeSimplexDualInfeasible();
   dual_infeasibility_count = info.num_dual_infeasibilities;
   ekk.computeDualObjectiveValue(solve_phase);
-  info.updated_dual_objective_value = static_cast<int>(ekk.lp_.sense_) * info.dual_objective_value;
+  info.updated_dual_objective_value = info.dual_objective_value;
   ekk.computeSimplexPrimalInfeasible();
   if (solve_phase == kSolvePhase1) ekk.computeSimplexLpDualInfeasible();
   reportRebuild(kRebuildReasonCleanup);

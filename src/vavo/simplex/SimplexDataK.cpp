@@ -859,7 +859,8 @@ int SimplexDataK::computeFactor() {
 
 int SimplexDataK::initialiseSimplexLpBasisAndFactor(bool only_from_known_basis) {
   if (!status_.has_basis) setBasis();
-  if (!status_.solve_initialised) initialiseForSolve();
+  // The set-up for a solve points the linear-algebra layer at the LP where it is held now.
+  initialiseForSolve();
   if (status_.has_invert) return 0;
   const int deficiency = computeFactor();
   if (deficiency && only_from_known_basis) {
@@ -1028,9 +1029,8 @@ void SimplexDataK::computePrimalObjectiveValue() {
   status_.has_primal_objective = true;
 }
 
-// The dual objective in the LP's own sense; the updated one of the dual simplex is kept in the
-// minimising sense of the working costs. Phase 1 leaves the offset out, so that a phase-1 optimum of
-// exactly zero shows.
+// The dual objective in the minimising sense of the working costs, the sense of its updates in the
+// dual simplex. Phase 1 leaves the offset out, so that a phase-1 optimum of exactly zero shows.
 void SimplexDataK::computeDualObjectiveValue(int phase) {
   SimplexClockScope clock_scope(analysis_, ComputeDuObjClock);
   const int nt = lp_.num_col_ + lp_.num_row_;
@@ -1038,8 +1038,8 @@ void SimplexDataK::computeDualObjectiveValue(int phase) {
   for (int v = 0; v < nt; v++)
     if (basis_.nonbasicFlag_[v]) obj += HgCDouble(info_.workValue_[v]) * info_.workDual_[v];
   const double sense = static_cast<double>(static_cast<int>(lp_.sense_));
-  const double offset = phase == kSolvePhase1 ? 0.0 : lp_.offset_;
-  info_.dual_objective_value = sense * obj.value() * cost_scale_ + offset;
+  const double offset = phase == kSolvePhase1 ? 0.0 : sense * lp_.offset_;
+  info_.dual_objective_value = obj.value() * cost_scale_ + offset;
   status_.has_dual_objective = true;
 }
 
@@ -1465,7 +1465,10 @@ void SimplexDataK::computeInfeasibilitiesForReporting(SimplexAlgorithm algorithm
   a.sum_primal_infeasibilities = info_.sum_primal_infeasibilities;
   a.num_dual_infeasibilities = info_.num_dual_infeasibilities;
   a.sum_dual_infeasibilities = info_.sum_dual_infeasibilities;
-  a.objective_value = algorithm == SimplexAlgorithm::kDual ? info_.dual_objective_value : info_.primal_objective_value;
+  // The log shows the phase-2 objective in the LP's own sense.
+  const double dual_sense = solve_phase == kSolvePhase2 ? static_cast<double>(static_cast<int>(lp_.sense_)) : 1.0;
+  a.objective_value =
+      algorithm == SimplexAlgorithm::kDual ? dual_sense * info_.dual_objective_value : info_.primal_objective_value;
   if (algorithm == SimplexAlgorithm::kPrimal) {
     computePrimalObjectiveValue();
     a.objective_value = info_.primal_objective_value;
@@ -1560,7 +1563,6 @@ void SimplexDataK::userInvertReport() {
 }
 
 HgStatus SimplexDataK::returnFromEkkSolve(HgStatus return_status) {
-  status_.solve_initialised = false;
   analysis_.simplexTimerStop(SimplexTotalClock);
   if (debug_solve_report_) debugReporting(1, 2);
   if (time_report_) timeReporting(1);
@@ -1623,7 +1625,6 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
   // The costs are scaled only when a scale factor is allowed: they go back before the solve returns.
   if (options_->allowed_cost_scale_factor > 0 && cost_scale_ == 1) {
     scaleSimplexCost(*options_, lp_, cost_scale_);
-    if (cost_scale_ != 1) status_.solve_initialised = false;
   }
   last_cost_scale_ = cost_scale_;
   const int saved_update_method = info_.update_method;
@@ -1654,11 +1655,11 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
     computeDualObjectiveValue(kSolvePhase2);
     computePrimalObjectiveValue();
   };
-  // The start's infeasibilities let the strategy choice see whether the basis is primal feasible;
-  // both algorithms compute their own. A start that is already optimal still goes through the
-  // algorithm: a warm start's moves are settled by its first rebuild, and a later solve from moves
-  // no rebuild settled can cycle between the dual phases.
-  if (options_->simplex_strategy == kSimplexStrategyChoose) computeStartValues();
+  // The start's values and infeasibilities: the strategy choice and the dual's near-optimality test
+  // read them. A start that is already optimal still goes through the algorithm: a warm start's
+  // moves are settled by its first rebuild, and a later solve from moves no rebuild settled can
+  // cycle between the dual phases.
+  computeStartValues();
   clearRayRecords();
   chooseSimplexStrategyThreads();
   const int strategy = info_.simplex_strategy;
@@ -1871,6 +1872,106 @@ bool SimplexDataK::proofOfPrimalInfeasibility() {
   }
   const double gap = lhs.value() - rhs.value();
   return gap > 1e-9 * std::max(1.0, std::fabs(rhs.value()));
+}
+
+// With y = move_out row_ep, every x meeting the row bounds has y.Ax at least the implied
+// right-hand side of the rows; the column box caps y.Ax at the implied upper bound. A gap between the
+// two proves that no such x lies in the box.
+bool SimplexDataK::proofOfPrimalInfeasibility(HVector& row_ep, int move_out, int /*row_out*/) {
+  const HgOptions& options = *options_;
+  const HgLogOptions& log_options = options.log_options;
+  const double small_value = options.small_matrix_value;
+  const bool report = debug_iteration_report_;
+  const int nr = lp_.num_row_;
+  const int count = row_ep.count;
+  const bool dense = count < 0 || count > nr;
+  const int to_entry = dense ? nr : count;
+  // Each kind of zeroing is reported at most 25 times, and only for growing magnitudes.
+  int num_zeroed[3] = {0, 0, 0};
+  double max_zeroed[3] = {0, 0, 0};
+  auto reportZeroed = [&](int kind, int r, double v) {
+    static const char* format[3] = {"Zeroed row_ep.array[%6d] = %11.4g due to being small in contribution\n",
+                                    "Zeroed row_ep.array[%6d] = %11.4g due to infinite lower bound\n",
+                                    "Zeroed row_ep.array[%6d] = %11.4g due to infinite upper bound\n"};
+    if (!report || num_zeroed[kind] >= 25 || std::fabs(v) <= max_zeroed[kind]) return;
+    num_zeroed[kind]++;
+    max_zeroed[kind] = std::fabs(v);
+    hgLogDev(log_options, HgLogType::kInfo, format[kind], r, v);
+  };
+  HgCDouble implied_rhs = 0.0;
+  for (int k = 0; k < to_entry; k++) {
+    const int r = dense ? k : row_ep.index[k];
+    const double v = row_ep.array[r];
+    if (v == 0) continue;
+    if (std::fabs(getMaxAbsRowValue(r) * v) <= small_value) {
+      reportZeroed(0, r, v);
+      row_ep.array[r] = 0;
+      continue;
+    }
+    const double y = move_out * v;
+    row_ep.array[r] = y;
+    if (y > 0 && lp_.row_lower_[r] == -kHgInf) {
+      reportZeroed(1, r, y);
+      row_ep.array[r] = 0;
+    } else if (y < 0 && lp_.row_upper_[r] == kHgInf) {
+      reportZeroed(2, r, y);
+      row_ep.array[r] = 0;
+    } else {
+      implied_rhs += HgCDouble(y > 0 ? lp_.row_lower_[r] : lp_.row_upper_[r]) * y;
+    }
+  }
+  if (report) simplex_nla_.reportArray("Row e_p", 0, &row_ep, true);
+  proof_value_.clear();
+  proof_index_.clear();
+  if (status_.has_ar_matrix)
+    ar_matrix_.productTransposeQuad(proof_value_, proof_index_, row_ep, -2);
+  else
+    lp_.a_matrix_.productTransposeQuad(proof_value_, proof_index_, row_ep, -2);
+  const int proof_num_nz = static_cast<int>(proof_index_.size());
+  if (report) {
+    simplex_nla_.reportVector("Proof", proof_num_nz, proof_value_, proof_index_, true);
+    hgLogDev(log_options, HgLogType::kInfo,
+             "SimplexDataK::proofOfPrimalInfeasibility row_ep.count = %d; proof_num_nz = %d; row_ep_scale = %g\n",
+             row_ep.count, proof_num_nz, 0.0);
+    int num_basic = 0;
+    double max_basic = 0;
+    for (int k = 0; k < proof_num_nz && num_basic < 25; k++) {
+      const int col = proof_index_[k];
+      const double a = proof_value_[k];
+      if (basis_.nonbasicFlag_[col] || std::fabs(a) <= max_basic) continue;
+      num_basic++;
+      max_basic = std::fabs(a);
+      hgLogDev(log_options, HgLogType::kInfo, "Proof entry %6d (Column %6d) is basic with value %11.4g\n", k, col, a);
+    }
+  }
+  HgCDouble implied_upper = 0.0;
+  HgCDouble infinite_weight = 0.0;
+  for (int k = 0; k < proof_num_nz; k++) {
+    const int col = proof_index_[k];
+    const double a = proof_value_[k];
+    if (a > 0 && lp_.col_upper_[col] < kHgInf) {
+      implied_upper += HgCDouble(a) * lp_.col_upper_[col];
+    } else if (a <= 0 && lp_.col_lower_[col] > -kHgInf) {
+      implied_upper += HgCDouble(a) * lp_.col_lower_[col];
+    } else {
+      infinite_weight += std::fabs(a);
+      if (infinite_weight.value() > small_value) break;
+    }
+  }
+  const bool infinite_upper = infinite_weight.value() > small_value;
+  const HgCDouble gap = implied_rhs - implied_upper;
+  const bool proof = !infinite_upper && gap.value() > options.primal_feasibility_tolerance;
+  if (report) {
+    // One line: the verdict, the gap when the bound is finite, and the outcome.
+    char verdict[256];
+    int length = std::snprintf(verdict, sizeof(verdict), "SimplexDataK::proofOfPrimalInfeasibility has %sfinite implied upper bound",
+                               infinite_upper ? "in" : "");
+    if (!infinite_upper)
+      length += std::snprintf(verdict + length, sizeof(verdict) - length, " and gap = %g", gap.value());
+    std::snprintf(verdict + length, sizeof(verdict) - length, " so proof is %s\n", proof ? "true" : "false");
+    hgLogDev(log_options, HgLogType::kInfo, "%s", verdict);
+  }
+  return proof;
 }
 
 void SimplexDataK::ftran(HVector& column, double expected_density) { simplex_nla_.ftran(column, expected_density); }

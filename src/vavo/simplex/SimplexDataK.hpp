@@ -426,6 +426,7 @@ class SimplexDataK {
   HgSolution getSolution();
   HgBasis getHgBasis(HgLp& lp) const;
   bool proofOfPrimalInfeasibility();
+  bool proofOfPrimalInfeasibility(HVector& row_ep, int move_out, int row_out);
   void ftran(HVector& column, double expected_density);
   void unscaleSimplex(const HgLp& lp);
   static std::string simplexStrategyToString(int strategy);

@@ -69,6 +69,69 @@ TEST_P(VavoDualUnbounded, ProvesInfeasibilityWithARay) {
 
 INSTANTIATE_TEST_SUITE_P(Small, VavoDualUnbounded, ::testing::ValuesIn(cases()));
 
+// The engine's proof from a row of multipliers: y = move row_ep, each entry judged against the row
+// bound it needs, then the column box bounds y^T A x. Rows: x0 + x1 >= 2, x0 + x1 <= 1, x3 in [0, 3]
+// (x3 free); x0, x1 >= 0, x2 in [0, 3] appears nowhere.
+TEST(VavoDualUnbounded, TheRowProofJudgesEachMultiplierByItsBounds) {
+  const double inf = kHgInf;
+  vavo_test::DenseLp d;
+  d.a = {{1, 1, 0, 0}, {1, 1, 0, 0}, {0, 0, 0, 1}};
+  d.rowLower = {2, -inf, 0};
+  d.rowUpper = {inf, 1, 3};
+  d.colLower = {0, 0, 0, -inf};
+  d.colUpper = {inf, inf, 3, inf};
+  d.cost = {1, 1, 1, 0};
+  struct Row {
+    const char* name;
+    std::vector<double> row_ep;
+    int move;
+    std::vector<double> kept;  // y after the clean-up
+    bool proof;
+  };
+  const std::vector<Row> table = {
+      {"the two conflicting rows", {1, -1, 0}, 1, {1, -1, 0}, true},
+      {"the move turns the multipliers", {-1, 1, 0}, -1, {1, -1, 0}, true},
+      {"wrong signs meet infinite row bounds", {-1, 1, 0}, 1, {0, 0, 0}, false},
+      {"one row alone leaves x0 and x1 unbounded above", {1, 0, 0}, 1, {1, 0, 0}, false},
+      {"a multiplier too small to contribute", {1, -1, 1e-13}, 1, {1, -1, 0}, true},
+      {"a gap below the primal feasibility tolerance", {5e-8, -5e-8, 0}, 1, {5e-8, -5e-8, 0}, false},
+      {"a gap above it", {2e-7, -2e-7, 0}, 1, {2e-7, -2e-7, 0}, true},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.name);
+    vavo::HgLp lp = d.toLp();
+    vavo_test::lp_run run;
+    vavo::HgLpSolverObject so(lp, run.basis, run.solution, run.info, run.ekk, run.callback, run.options, run.timer,
+                              run.call_time);
+    vavo::SimplexDataK& ekk = run.ekk;
+    ekk.moveLp(so);
+    ASSERT_EQ(ekk.initialiseSimplexLpBasisAndFactor(), 0);
+    vavo::HVector row_ep;
+    row_ep.setup(3);
+    row_ep.clear();
+    for (int i = 0; i < 3; i++)
+      if (row.row_ep[i] != 0) {
+        row_ep.array[i] = row.row_ep[i];
+        row_ep.index[row_ep.count++] = i;
+      }
+    EXPECT_EQ(ekk.proofOfPrimalInfeasibility(row_ep, row.move, 0), row.proof);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(row_ep.array[i], row.kept[i]) << "row " << i;
+    // The proof row is y^T A of the kept multipliers.
+    std::vector<double> proof(4, 0.0);
+    for (size_t k = 0; k < ekk.proof_index_.size(); k++) proof[ekk.proof_index_[k]] = ekk.proof_value_[k];
+    for (int j = 0; j < 4; j++) {
+      double a = 0;
+      for (int i = 0; i < 3; i++) a += row.kept[i] * d.a[i][j];
+      EXPECT_NEAR(proof[j], a, 1e-15) << "column " << j;
+    }
+    // A proof holds up as a Farkas certificate (which takes -y).
+    std::vector<double> ray(3);
+    for (int i = 0; i < 3; i++) ray[i] = -row.kept[i];
+    if (row.proof) EXPECT_TRUE(lp_certificate::farkas(vavo_test::view(ekk.lp_), ray.data()));
+    lp.moveBackLpAndUnapplyScaling(ekk.lp_);
+  }
+}
+
 }  // namespace
 
 }  // namespace vavo_dual_unbounded_test
