@@ -67,4 +67,17 @@ const static_string_t<static_string_store::slot_capacity>& ssb(const char* forma
   return sss.store(buffer);
 }
 
+// The same text in a string of the caller's own, without a ring slot: for threads that format many
+// texts at once (another thread may reuse a slot while this one still reads it).
+template <class... Ts>
+std::string ssb_text(const char* format, const Ts&... values) {
+  char buffer[static_string_store::buffer_size];
+  if constexpr (sizeof...(Ts) == 0) {
+    detail::ssb_format(buffer, sizeof buffer, format, "");
+  } else {
+    detail::ssb_format(buffer, sizeof buffer, format, detail::ssb_arg_t<Ts>::get(values)...);
+  }
+  return buffer;
+}
+
 }  // namespace zr

@@ -267,7 +267,7 @@ bool generate_constraint_iteration::generate(generated_block& out) {
   auto invalid = [&](const char* format, const std::string& text) {
     ZR_LOGF(error, encd, "generate", format, text.c_str());
     if (out.error.empty()) {
-      out.error = ssb(format, text.c_str()).c_str();
+      out.error = zr::ssb_text(format, text.c_str());
       if (!ranges.empty()) {
         out.error += " at ";
         for (size_t s = 0; s < ranges.size(); ++s) {
@@ -280,7 +280,7 @@ bool generate_constraint_iteration::generate(generated_block& out) {
   std::string text, clause_text;
   auto add_literal_text = [&](int64_t number, const bxpr::bx_t& operand) {
     if (!deep) return;
-    clause_text += ssb("%d(", static_cast<int>(number)).c_str();
+    clause_text += std::to_string(number) + "(";
     text.clear();
     operand->to_string(text);
     clause_text += text + ") ";
@@ -410,7 +410,7 @@ int64_t generate_constraint_iteration::parse_var(const std::string& text, int32_
         std::find(named_aux.begin(), named_aux.end(), value) == named_aux.end()) {
       named_aux.push_back(value);
       out_block->aux_names.emplace_back(
-          ssb("%s[%zd,%d,%d]", pb ? "_pbct_aux" : "_bxpr_aux", static_cast<size_t>(mission_->id), d, n).c_str(), value);
+          zr::ssb_text("%s[%zd,%d,%d]", pb ? "_pbct_aux" : "_bxpr_aux", static_cast<size_t>(mission_->id), d, n), value);
     }
     if (metric) metric->var_metrics.counters[(pb ? 4 : 2) + (positive ? 0 : 1)] += 1;
     return sign * static_cast<int64_t>(value);
