@@ -150,16 +150,19 @@ bool InternalState::instantiate_candidate(int lit, Clause* c) {
   }
   const bool ok = inst_propagate();
   const bool lrat = !ok && internal_lrat();
-  if (lrat) {
-    Clause* confl = inst_reasons.back();
-    inst_reasons.pop_back();
-    lrat_chain.push_back(confl->id);
-    for (int x : *confl) {
-      Flags& f = flags(x);
-      if (f.seen) continue;
-      f.seen = true;
+  // A clause joins the chain; its literals not yet marked are marked for the clean-up.
+  auto chain_clause = [&](Clause* c) {
+    lrat_chain.push_back(c->id);
+    for (int x : *c) {
+      Flags& g = flags(x);
+      if (g.seen) continue;
+      g.seen = true;
       analyzed.push_back(x);
     }
+  };
+  if (lrat) {
+    chain_clause(inst_reasons.back());
+    inst_reasons.pop_back();
   }
   while (trail.size() > before) {
     const int l = trail.back();
@@ -168,14 +171,7 @@ bool InternalState::instantiate_candidate(int lit, Clause* c) {
       // keep their marks, so that 'c' itself joins the chain when 'lit' was used.
       Flags& f = flags(l);
       if (f.seen && !inst_reasons.empty()) {
-        Clause* r = inst_reasons.back();
-        lrat_chain.push_back(r->id);
-        for (int x : *r) {
-          Flags& g = flags(x);
-          if (g.seen) continue;
-          g.seen = true;
-          analyzed.push_back(x);
-        }
+        chain_clause(inst_reasons.back());
         f.seen = false;
       }
       if (!inst_reasons.empty()) inst_reasons.pop_back();
