@@ -531,27 +531,17 @@ bool HEkkDual::proofOfPrimalInfeasibility() {
   return ekk_instance_.proofOfPrimalInfeasibility(row_ep, move_out, row_out);
 }
 
-// The row's multipliers stay in the record for the ray queries.
+// The ray is known by its row and the leaving move; the ray queries compute its values.
 void HEkkDual::saveDualRay() {
   SimplexDataK& ekk = ekk_instance_;
+  ekk.dual_ray_record_.clear();
   ekk.dual_ray_record_.index = row_out;
+  ekk.dual_ray_record_.sign = move_out;
   ekk.status_.has_dual_ray = true;
 }
 
-void HEkkDual::recordDualRay(const HVector& ep) {
-  SimplexDataK& ekk = ekk_instance_;
-  HgRayRecord& ray = ekk.dual_ray_record_;
-  ray.index = row_out;
-  ray.sign = -move_out;
-  ray.value.assign(num_row, 0.0);
-  if (ep.count < 0) {
-    for (int i = 0; i < num_row; i++) ray.value[i] = ray.sign * ep.array[i];
-  } else {
-    for (int k = 0; k < ep.count; k++) ray.value[ep.index[k]] = ray.sign * ep.array[ep.index[k]];
-  }
-  ray.scaled = ekk.lp_.is_scaled_;
-  ekk.status_.has_dual_ray = true;
-  // The multiple-iteration variant chose the row in a vector of its own: the proof reads row_ep.
+// The multiple-iteration variant chose the row in a vector of its own: the proof reads row_ep.
+void HEkkDual::keepRowForProof(const HVector& ep) {
   if (&ep != &row_ep) row_ep.copy(&ep);
 }
 
@@ -736,7 +726,7 @@ void HEkkDual::chooseColumn(HVector* row_ep_) {
     variable_in = -1;
     dualRow.pivotVariable = -1;
     if (dualRow.dualStep <= 0 || dualRow.workCount == 0) {
-      recordDualRay(*row_ep_);
+      keepRowForProof(*row_ep_);
       rebuild_reason = kRebuildReasonPossiblyDualUnbounded;
       dualRow.deleteFreemove();
       return;
@@ -765,7 +755,7 @@ void HEkkDual::chooseColumn(HVector* row_ep_) {
     dualRow.pivotVariable = -1;
     if (dualRow.packedCount == 0) {
       // Nothing left to pivot on: handled as a row without candidates.
-      recordDualRay(*row_ep_);
+      keepRowForProof(*row_ep_);
       rebuild_reason = kRebuildReasonPossiblyDualUnbounded;
       dualRow.deleteFreemove();
       return;

@@ -56,7 +56,7 @@ class HEkkDual {
   void assessPossiblyDualUnbounded();
   bool proofOfPrimalInfeasibility();
   void saveDualRay();
-  void recordDualRay(const HVector& ep);
+  void keepRowForProof(const HVector& ep);
   void reportRebuild(int reason_for_rebuild);
   void iterationAnalysisData();
   void iterationAnalysis();

@@ -131,7 +131,7 @@ void HEkkDual::chooseColumnSlice(HVector* row_ep_) {
   analysis->simplexTimerStop(PriceChuzc1Clock);
   variable_in = -1;
   if (dualRow.dualStep <= 0 || dualRow.workCount == 0) {
-    recordDualRay(*row_ep_);
+    keepRowForProof(*row_ep_);
     rebuild_reason = kRebuildReasonPossiblyDualUnbounded;
     dualRow.deleteFreemove();
     return;

@@ -149,7 +149,7 @@ HgStatus PrimalSimplexK::solve(bool pass_force_phase2) {
       return ekk.returnFromSolve(HgStatus::Error);
     }
     if (solve_phase == kSolvePhaseExit) {
-      if (ekk.model_status_ == HgModelStatus::kInfeasible) savePhase1DualRay();
+      if (ekk.model_status_ == HgModelStatus::kInfeasible) ekk.phase1_dual_ = info.workDual_;
       break;
     }
     if (solve_phase == kSolvePhaseOptimalCleanup) {
@@ -230,14 +230,7 @@ void PrimalSimplexK::solvePhase1() {
     if (!info.bounds_shifted && !info.bounds_perturbed) {
       // Infeasible only with a proof: an infeasibility left by round-off on huge values (the
       // phase-1 duals then separate nothing) leaves the verdict open.
-      savePhase1DualRay();
-      if (ekk.proofOfPrimalInfeasibility()) {
-        ekk.model_status_ = HgModelStatus::kInfeasible;
-      } else {
-        ekk.dual_ray_record_.clear();
-        ekk.status_.has_dual_ray = false;
-        ekk.model_status_ = HgModelStatus::kUnknown;
-      }
+      ekk.model_status_ = phase1DualsProveInfeasibility() ? HgModelStatus::kInfeasible : HgModelStatus::kUnknown;
       solve_phase = kSolvePhaseExit;
     } else {
       cleanup();
@@ -526,21 +519,22 @@ void PrimalSimplexK::savePrimalRay() {
   ekk.status_.has_primal_ray = true;
 }
 
-// At a phase-1 optimum the row duals y of the infeasibility costs prove infeasibility: the record
-// keeps -y for the ray queries.
-void PrimalSimplexK::savePhase1DualRay() {
+// At a phase-1 optimum the row duals y of the infeasibility costs are the multipliers of the
+// engine's proof.
+bool PrimalSimplexK::phase1DualsProveInfeasibility() {
   SimplexDataK& ekk = ekk_instance_;
   const HgSimplexInfo& info = ekk.info_;
-  HgRayRecord& ray = ekk.dual_ray_record_;
-  ray.index = 0;
-  ray.sign = 1;
-  ray.value.assign(row_count, 0.0);
+  HVector row_ep;
+  row_ep.setup(row_count);
+  row_ep.clear();
   for (int i = 0; i < row_count; i++) {
     const int v = col_count + i;
-    ray.value[i] = -(info.workCost_[v] + info.workShift_[v] - info.workDual_[v]);
+    const double y = info.workCost_[v] + info.workShift_[v] - info.workDual_[v];
+    if (y == 0) continue;
+    row_ep.array[i] = y;
+    row_ep.index[row_ep.count++] = i;
   }
-  ray.scaled = ekk.lp_.is_scaled_;
-  ekk.status_.has_dual_ray = true;
+  return ekk.proofOfPrimalInfeasibility(row_ep, 1, -1);
 }
 
 void PrimalSimplexK::iterationAnalysisData() {

@@ -46,7 +46,7 @@ class PrimalSimplexK {
   void update();
   void cleanup();
   void savePrimalRay();
-  void savePhase1DualRay();
+  bool phase1DualsProveInfeasibility();
   void iterationAnalysisData();
   void iterationAnalysis();
   void reportRebuild(int reason_for_rebuild);

@@ -368,17 +368,14 @@ void SimplexDataK::moveLp(HgLpSolverObject& so) {
   simplex_in_scaled_space_ = lp_.is_scaled_;
   setPointers(&so.options_, &so.timer_, &so.callback_);
   initialiseEkk();
-  // The factor and the row-wise copy belong to the matrix they were built from: the LP held scaled
-  // when it was held unscaled then, or with other scale factors, needs new ones. Held as before
-  // (a re-solve after new bounds or costs), the matrix is the same and both stay. The edge weights
-  // stay in any case, as estimates.
+  status_.has_ar_matrix = false;
+  // The factor belongs to the matrix it was built from: the LP held scaled when it was held unscaled
+  // then, or with other scale factors, needs a new one. Held as before (a re-solve after new bounds
+  // or costs), the matrix is the same and it stays. The edge weights stay in any case, as estimates.
   const bool same_matrix =
       factor_lp_scaled_ == lp_.is_scaled_ &&
       (!lp_.is_scaled_ || (factor_col_scale_ == lp_.scale_.col && factor_row_scale_ == lp_.scale_.row));
-  if (!same_matrix) {
-    clearNlaInvertStatus();
-    status_.has_ar_matrix = false;
-  }
+  if (!same_matrix) clearNlaInvertStatus();
 }
 
 // The factor holds the basis of the LP as the engine held it at the build: of the scaled LP, whose
@@ -1795,7 +1792,7 @@ HgBasis SimplexDataK::getHgBasis(HgLp& lp) const {
 }
 
 bool SimplexDataK::getDualRay(std::vector<double>& row_ray) const {
-  if (!status_.has_dual_ray) return false;
+  if (dual_ray_record_.index == -1 || dual_ray_record_.value.empty()) return false;
   row_ray = dual_ray_record_.value;
   const HgLp* target = simplex_nla_.lp_ ? simplex_nla_.lp_ : &lp_;
   const HgScale* scale =
@@ -1816,62 +1813,14 @@ bool SimplexDataK::getPrimalRay(std::vector<double>& col_ray) const {
   return true;
 }
 
-// The dual ray y proves infeasibility when min over the column box of (A^T y).x exceeds max over
-// the row box of y.r (so no x has Ax within the row bounds).
+// The ray's row of B^-1, with its move, is the multiplier vector of the general proof.
 bool SimplexDataK::proofOfPrimalInfeasibility() {
-  if (!status_.has_dual_ray) return false;
-  const HgLp& lp = simplex_nla_.lp_ ? *simplex_nla_.lp_ : lp_;
-  const HgScale* scale =
-      dual_ray_record_.scaled && !lp.is_scaled_ && lp.scale_.has_scaling ? &lp.scale_ : nullptr;
-  std::vector<double> y(dual_ray_record_.value);
-  if (static_cast<int>(y.size()) != lp.num_row_) return false;
-  if (scale)
-    for (int i = 0; i < lp.num_row_; i++) y[i] *= scale->row[i];
-  std::vector<double> aty;
-  lp.a_matrix_.productTransposeQuad(aty, y);
-  proof_index_.clear();
-  proof_value_.clear();
-  for (int j = 0; j < lp.num_col_; j++)
-    if (aty[j] != 0) {
-      proof_index_.push_back(j);
-      proof_value_.push_back(aty[j]);
-    }
-  HgCDouble lhs = 0.0, rhs = 0.0;
-  double magnitude = 0;
-  // Roundoff on an unbounded column must not spoil the proof: a sum is taken as zero when it is
-  // below 1e-12 times the magnitude of its terms (and at least 1e-12), the accuracy it was made with.
-  const HgSparseMatrix& a_matrix = lp.a_matrix_;
-  const bool colwise = a_matrix.isColwise();
-  for (int j = 0; j < lp.num_col_; j++) {
-    double a = aty[j];
-    double size = 1.0;
-    if (colwise && a != 0) {
-      double terms = 0;
-      for (int e = a_matrix.start_[j]; e < a_matrix.start_[j + 1]; e++)
-        terms += std::fabs(a_matrix.value_[e] * y[a_matrix.index_[e]]);
-      size = std::max(1.0, terms);
-    }
-    if (std::fabs(a) < 1e-12 * size) a = 0;
-    if (a > 0) {
-      if (lp.col_lower_[j] == -kHgInf) return false;
-      lhs += HgCDouble(a) * lp.col_lower_[j];
-    } else if (a < 0) {
-      if (lp.col_upper_[j] == kHgInf) return false;
-      lhs += HgCDouble(a) * lp.col_upper_[j];
-    }
-    magnitude = std::max(magnitude, std::fabs(a));
-  }
-  for (int i = 0; i < lp.num_row_; i++) {
-    if (y[i] > 0) {
-      if (lp.row_upper_[i] == kHgInf) return false;
-      rhs += HgCDouble(y[i]) * lp.row_upper_[i];
-    } else if (y[i] < 0) {
-      if (lp.row_lower_[i] == -kHgInf) return false;
-      rhs += HgCDouble(y[i]) * lp.row_lower_[i];
-    }
-  }
-  const double gap = lhs.value() - rhs.value();
-  return gap > 1e-9 * std::max(1.0, std::fabs(rhs.value()));
+  const int row_out = dual_ray_record_.index;
+  const int move_out = dual_ray_record_.sign;
+  HVector row_ep;
+  row_ep.setup(lp_.num_row_);
+  unitBtran(row_out, row_ep);
+  return proofOfPrimalInfeasibility(row_ep, move_out, row_out);
 }
 
 // With y = move_out row_ep, every x meeting the row bounds has y.Ax at least the implied

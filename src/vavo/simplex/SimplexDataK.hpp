@@ -650,6 +650,7 @@ class SimplexDataK {
   HgModelStatus model_status_ = HgModelStatus::kNotset;
   HgRayRecord dual_ray_record_;
   HgRayRecord primal_ray_record_;
+  std::vector<double> phase1_dual_;  // the work duals of a primal solve that ended Infeasible
   HgRandom random_;
   HgHashTable<unsigned long, void> visited_bases_;
   std::vector<HgSimplexBadBasisChangeRecord> bad_basis_change_;

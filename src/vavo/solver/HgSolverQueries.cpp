@@ -24,17 +24,6 @@ HgStatus setError(const HgLogOptions& log_options, const char* method, int code,
   return HgStatus::Error;
 }
 
-// Scale factors of the basis matrix the engine factorized, when it holds the scaled one: those the
-// linear-algebra layer, pointed at lp, applies around its solves.
-const HgScale* engineScale(SimplexDataK& engine, const HgLp& lp) {
-  engine.setNlaPointersForLpAndScale(lp);
-  const HgScale* scale = engine.simplex_nla_.scale_;
-  return scale != nullptr && static_cast<int>(scale->row.size()) == lp.num_row_ &&
-                 static_cast<int>(scale->col.size()) == lp.num_col_
-             ? scale
-             : nullptr;
-}
-
 }  // namespace
 
 // ---- Model data.
@@ -291,46 +280,46 @@ HgStatus vavo_solver::getBasicVariablesInterface(int* basic_variables) {
 
 HgStatus vavo_solver::basisSolveInterface(const std::vector<double>& rhs, double* solution_vector,
                                           int* solution_num_nz, int* solution_indices, bool transpose) {
-  const HgLp& lp = model_.lp_;
-  const int num_row = lp.num_row_, num_col = lp.num_col_;
+  const int num_row = model_.lp_.num_row_;
   if (num_row == 0) return HgStatus::Ok;
-  // The factor may hold the scaled basis R B D (D: column scales of basic columns, inverse row scales
-  // of basic logicals): B^-1 = D (RBD)^-1 R and B^-T = R (RBD)^-T D.
-  const HgScale* scale = engineScale(simplex_engine_, lp);
-  const std::vector<int>& basic = simplex_engine_.basis_.basicIndex_;
-  auto d = [&](int position) {
-    const int var = basic[position];
-    return var < num_col ? scale->col[var] : 1.0 / scale->row[var - num_col];
-  };
+  // The layer solves in the units of the model's LP, whatever scale the factor was built with.
+  simplex_engine_.setNlaPointersForLpAndScale(model_.lp_);
   HVector work;
   work.setup(num_row);
   work.clear();
   for (int i = 0; i < num_row; i++) {
     if (rhs[i] == 0) continue;
-    double v = rhs[i];
-    if (scale) v *= transpose ? d(i) : scale->row[i];
-    work.array[i] = v;
+    work.array[i] = rhs[i];
     work.index[work.count++] = i;
   }
   if (transpose)
-    simplex_engine_.simplex_nla_.btranInScaledSpace(work, 1.0);
+    simplex_engine_.simplex_nla_.btran(work, 1.0);
   else
-    simplex_engine_.simplex_nla_.ftranInScaledSpace(work, 1.0);
-  std::vector<double> result(num_row);
-  for (int i = 0; i < num_row; i++) {
-    double v = work.array[i];
-    if (scale) v *= transpose ? scale->row[i] : d(i);
-    result[i] = v;
-  }
+    simplex_engine_.simplex_nla_.ftran(work, 1.0);
+  const int count = work.count;
+  const bool dense = count < 0 || count > num_row;
   if (solution_indices == nullptr) {
-    for (int i = 0; i < num_row; i++) solution_vector[i] = result[i];
-  } else {
-    int count = 0;
+    if (dense) {
+      for (int i = 0; i < num_row; i++) solution_vector[i] = work.array[i];
+    } else {
+      for (int i = 0; i < num_row; i++) solution_vector[i] = 0;
+      for (int k = 0; k < count; k++) solution_vector[work.index[k]] = work.array[work.index[k]];
+    }
+  } else if (dense) {
+    int num_nz = 0;
     for (int i = 0; i < num_row; i++) {
       solution_vector[i] = 0;
-      if (result[i] == 0) continue;
-      solution_vector[i] = result[i];
-      solution_indices[count++] = i;
+      if (work.array[i] == 0) continue;
+      solution_vector[i] = work.array[i];
+      solution_indices[num_nz++] = i;
+    }
+    if (solution_num_nz) *solution_num_nz = num_nz;
+  } else {
+    for (int i = 0; i < num_row; i++) solution_vector[i] = 0;
+    for (int k = 0; k < count; k++) {
+      const int row = work.index[k];
+      solution_vector[row] = work.array[row];
+      solution_indices[k] = row;
     }
     if (solution_num_nz) *solution_num_nz = count;
   }
@@ -357,34 +346,22 @@ HgStatus vavo_solver::getBasisInverseRow(int row, double* row_vector, int* row_n
 // The unit vector of the row solved in place in row_ep (B^-T e_row, with the scaling of
 // basisSolveInterface): separators ask for many rows in a row, so nothing is allocated once row_ep
 // has the size.
-HgStatus vavo_solver::getBasisInverseRowSparse(int row, HVector& row_ep) {
-  const HgLp& lp = model_.lp_;
-  const int num_row = lp.num_row_, num_col = lp.num_col_;
-  if (row_ep.size != num_row) {
-    row_ep.setup(num_row);
-  } else {
-    row_ep.clear();
-  }
-  if (num_row == 0) return HgStatus::Ok;
-  const HgScale* scale = engineScale(simplex_engine_, lp);
-  double v = 1.0;
-  if (scale) {
-    const int var = simplex_engine_.basis_.basicIndex_[row];
-    v = var < num_col ? scale->col[var] : 1.0 / scale->row[var - num_col];
-  }
-  row_ep.array[row] = v;
+// A single entry BTRAN-ed in the LP's units: row `row` of B^-1 times `value`.
+void vavo_solver::unitBtranOfLp(int row, double value, HVector& row_ep) {
+  const int num_row = model_.lp_.num_row_;
+  simplex_engine_.setNlaPointersForLpAndScale(model_.lp_);
+  if (row_ep.size != num_row) row_ep.setup(num_row);
+  row_ep.clear();
+  if (num_row == 0) return;
+  row_ep.array[row] = value;
   row_ep.index[0] = row;
   row_ep.count = 1;
   row_ep.pack_flag = true;
-  simplex_engine_.simplex_nla_.btranInScaledSpace(row_ep, simplex_engine_.info_.row_ep_density);
-  if (scale) {
-    if (row_ep.count >= 0) {
-      for (int k = 0; k < row_ep.count; k++) row_ep.array[row_ep.index[k]] *= scale->row[row_ep.index[k]];
-    } else {
-      for (int i = 0; i < num_row; i++) row_ep.array[i] *= scale->row[i];
-    }
-  }
-  row_ep.tight();
+  simplex_engine_.simplex_nla_.btran(row_ep, simplex_engine_.info_.row_ep_density);
+}
+
+HgStatus vavo_solver::getBasisInverseRowSparse(int row, HVector& row_ep) {
+  unitBtranOfLp(row, 1.0, row_ep);
   return HgStatus::Ok;
 }
 
@@ -500,17 +477,9 @@ HgStatus vavo_solver::getKappa(double& kappa, bool exact, bool report) const {
 }
 
 HgStatus vavo_solver::getDualRaySparse(bool& has_dual_ray, HVector& row_ep) {
-  has_dual_ray = simplex_engine_.status_.has_dual_ray;
-  if (!has_dual_ray) return HgStatus::Ok;
-  std::vector<double> ray;
-  if (!simplex_engine_.getDualRay(ray) || static_cast<int>(ray.size()) != model_.lp_.num_row_) {
-    has_dual_ray = false;
-    return HgStatus::Ok;
-  }
-  row_ep.setup(model_.lp_.num_row_);
-  for (int i = 0; i < model_.lp_.num_row_; i++) row_ep.array[i] = ray[i];
-  row_ep.count = -1;
-  row_ep.tight();
+  const HgRayRecord& record = simplex_engine_.dual_ray_record_;
+  has_dual_ray = record.index != -1;
+  if (has_dual_ray) unitBtranOfLp(record.index, record.sign, row_ep);
   return HgStatus::Ok;
 }
 
@@ -524,7 +493,7 @@ HgStatus vavo_solver::getPrimalRay(bool& has_primal_ray, double* primal_ray_valu
   return getPrimalRayInterface(has_primal_ray, primal_ray_value);
 }
 
-// The engine keeps its rays as vectors in the units of the LP it was handed; they are copied out.
+// A ray value computed once is kept in the engine and copied out after.
 HgStatus vavo_solver::getDualRayInterface(bool& has_dual_ray, double* dual_ray_value) {
   HgLp& lp = model_.lp_;
   const int num_row = lp.num_row_;
@@ -548,7 +517,7 @@ HgStatus vavo_solver::getDualRayInterface(bool& has_dual_ray, double* dual_ray_v
     simplex_engine_.dual_ray_record_.scaled = false;
     return true;
   };
-  has_dual_ray = simplex_engine_.status_.has_dual_ray;
+  has_dual_ray = simplex_engine_.dual_ray_record_.index != -1;
   if (dual_ray_value == nullptr) return HgStatus::Ok;
   if (has_dual_ray && simplex_engine_.status_.has_invert && (copy_known() || compute())) return HgStatus::Ok;
   if (model_status_ == HgModelStatus::kOptimal) {
@@ -568,7 +537,7 @@ HgStatus vavo_solver::getDualRayInterface(bool& has_dual_ray, double* dual_ray_v
   options_.presolve = "false";
   options_.solve_relaxation = true;
   const HgStatus run_status = run();
-  has_dual_ray = simplex_engine_.status_.has_dual_ray;
+  has_dual_ray = simplex_engine_.dual_ray_record_.index != -1;
   HgStatus status = HgStatus::Ok;
   if (!has_dual_ray) {
     hgLogUser(options_.log_options, HgLogType::kInfo, "No dual ray found\n");

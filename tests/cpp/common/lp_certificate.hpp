@@ -114,35 +114,37 @@ inline ::testing::AssertionResult optimal(const lp_view& p, const double* x, con
   return ::testing::AssertionSuccess();
 }
 
+// y proves infeasibility when every x within the row bounds has y.Ax at least y.r (r: the row's lower
+// bound where y > 0, its upper bound where y < 0) while the column box caps y.Ax below that.
 inline ::testing::AssertionResult farkas(const lp_view& p, const double* y) {
-  long double lhs = 0.0L, rhs = 0.0L, scale = 0.0L;
+  long double cap = 0.0L, floor = 0.0L, scale = 0.0L;
   for (int j = 0; j < p.cols; ++j) {
     long double a = 0.0L;
     for (int e = p.start[j]; e < p.start[j + 1]; ++e) a += static_cast<long double>(p.value[e]) * y[p.index[e]];
     if (std::fabs(a) < 1e-11L) continue;
     if (a > 0) {
-      if (!std::isfinite(p.col_lower[j])) return ::testing::AssertionFailure() << "ray meets free lower bound of column " << j;
-      lhs += a * p.col_lower[j];
-    } else {
       if (!std::isfinite(p.col_upper[j])) return ::testing::AssertionFailure() << "ray meets free upper bound of column " << j;
-      lhs += a * p.col_upper[j];
+      cap += a * p.col_upper[j];
+    } else {
+      if (!std::isfinite(p.col_lower[j])) return ::testing::AssertionFailure() << "ray meets free lower bound of column " << j;
+      cap += a * p.col_lower[j];
     }
     scale = std::max(scale, std::fabs(a));
   }
   for (int i = 0; i < p.rows; ++i) {
     if (y[i] > 0) {
-      if (!std::isfinite(p.row_upper[i])) return ::testing::AssertionFailure() << "ray meets free upper bound of row " << i;
-      rhs += static_cast<long double>(y[i]) * p.row_upper[i];
-    } else if (y[i] < 0) {
       if (!std::isfinite(p.row_lower[i])) return ::testing::AssertionFailure() << "ray meets free lower bound of row " << i;
-      rhs += static_cast<long double>(y[i]) * p.row_lower[i];
+      floor += static_cast<long double>(y[i]) * p.row_lower[i];
+    } else if (y[i] < 0) {
+      if (!std::isfinite(p.row_upper[i])) return ::testing::AssertionFailure() << "ray meets free upper bound of row " << i;
+      floor += static_cast<long double>(y[i]) * p.row_upper[i];
     }
     scale = std::max(scale, std::fabs(static_cast<long double>(y[i])));
   }
   if (scale == 0.0L) return ::testing::AssertionFailure() << "zero ray";
-  if (!(lhs - rhs > 1e-9L * scale))
-    return ::testing::AssertionFailure() << "not a proof: min (A^T y).x = " << static_cast<double>(lhs)
-                                         << " <= max y.r = " << static_cast<double>(rhs);
+  if (!(floor - cap > 1e-9L * scale))
+    return ::testing::AssertionFailure() << "not a proof: max (A^T y).x = " << static_cast<double>(cap)
+                                         << " >= min y.r = " << static_cast<double>(floor);
   return ::testing::AssertionSuccess();
 }
 

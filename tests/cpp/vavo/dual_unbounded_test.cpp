@@ -62,7 +62,7 @@ TEST_P(VavoDualUnbounded, ProvesInfeasibilityWithARay) {
     ASSERT_EQ(run.model_status, vavo::HgModelStatus::kInfeasible);
     EXPECT_EQ(run.ekk.info_.dual_phase1_iteration_count, 0);
     std::vector<double> ray;
-    ASSERT_TRUE(run.ekk.getDualRay(ray));
+    ASSERT_TRUE(vavo_test::dual_ray(run.ekk, lp, ray));
     EXPECT_TRUE(lp_certificate::farkas(vavo_test::view(lp), ray.data()));
   }
 }
@@ -124,10 +124,8 @@ TEST(VavoDualUnbounded, TheRowProofJudgesEachMultiplierByItsBounds) {
       for (int i = 0; i < 3; i++) a += row.kept[i] * d.a[i][j];
       EXPECT_NEAR(proof[j], a, 1e-15) << "column " << j;
     }
-    // A proof holds up as a Farkas certificate (which takes -y).
-    std::vector<double> ray(3);
-    for (int i = 0; i < 3; i++) ray[i] = -row.kept[i];
-    if (row.proof) EXPECT_TRUE(lp_certificate::farkas(vavo_test::view(ekk.lp_), ray.data()));
+    // A proof holds up as a Farkas certificate.
+    if (row.proof) EXPECT_TRUE(lp_certificate::farkas(vavo_test::view(ekk.lp_), row.kept.data()));
     lp.moveBackLpAndUnapplyScaling(ekk.lp_);
   }
 }

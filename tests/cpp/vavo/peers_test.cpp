@@ -212,7 +212,7 @@ TEST(VavoPeers, VerdictsAndObjectivesAgreeWithClpAndGlpsol) {
     verdicts[static_cast<int>(mine)]++;
     const auto view = vavo_test::view(lp);
     std::vector<double> ray;
-    if (mine == Verdict::kInfeasible && vr.ekk.getDualRay(ray)) EXPECT_TRUE(lp_certificate::farkas(view, ray.data()));
+    if (mine == Verdict::kInfeasible && vavo_test::dual_ray(vr.ekk, lp, ray)) EXPECT_TRUE(lp_certificate::farkas(view, ray.data()));
     if (mine == Verdict::kUnbounded) {
       ASSERT_TRUE(vr.ekk.getPrimalRay(ray));
       EXPECT_TRUE(lp_certificate::improving_ray(view, ray.data()));

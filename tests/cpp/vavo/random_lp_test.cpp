@@ -193,7 +193,10 @@ void checkOne(const vavo::HgLp& original, int strategy, int seed, bool dualize =
       ASSERT_EQ(run.model_status, vavo::HgModelStatus::kInfeasible);
       std::vector<double> ray;
       if (lp.a_matrix_.numNz() == 0 && lp.num_row_ > 0) break;  // closed-form road: no ray to give
-      ASSERT_TRUE(run.ekk.getDualRay(ray));
+      // A verdict of the primal's phase 1 (run alone or as a clean-up) leaves its duals, not a ray;
+      // the ray query solves for one.
+      if (run.ekk.exit_algorithm_ == vavo::SimplexAlgorithm::kPrimal && run.ekk.dual_ray_record_.index == -1) break;
+      ASSERT_TRUE(vavo_test::dual_ray(run.ekk, lp, ray));
       EXPECT_TRUE(lp_certificate::farkas(v, ray.data()));
       break;
     }
