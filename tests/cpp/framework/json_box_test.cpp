@@ -44,7 +44,7 @@ TEST(json_box, build_and_dump_keeps_member_order) {
 TEST(json_box, typed_getters_table) {
   zr::json_box box(R"({"n5": 5, "f5": 5.0, "s5": " 5 ", "s12abc": "12abc", "empty": "", "pm": "+-5",
     "big": "2147483648", "u": 4294967297, "neg": -1, "sneg": "-1", "yes": " YES ", "off": "Off", "two": "2",
-    "one": 1, "inf": "1e999", "nul": null, "arr": [1, 2, 3], "strs": ["a", "b"], "mixed": [1, "x"]})");
+    "one": 1, "inf": "1e999", "nul": null, "arr": [1, 2, 3], "strs": ["a", "b"], "cast": [true, false, 2.7]})");
   ASSERT_TRUE(box.is_valid());
   double d = -1;
   EXPECT_FALSE(box.get_double("n5", d, false));
@@ -97,9 +97,10 @@ TEST(json_box, typed_getters_table) {
   EXPECT_TRUE(box.get_str_array("strs", strs, false));
   EXPECT_EQ(strs, (std::vector<std::string>{"a", "b"}));
   EXPECT_FALSE(box.get_int_array("n5", ints, false));
-  EXPECT_FALSE(box.get_int_array("mixed", ints, false));  // bad elements: a warning, no exception
-  EXPECT_FALSE(box.get_str_array("mixed", strs, false));
+  EXPECT_FALSE(box.get_str_array("s5", strs, false));
   EXPECT_EQ(ints, (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(box.get_int_array("cast", ints, false));  // booleans give 0 or 1, floats are cut
+  EXPECT_EQ(ints, (std::vector<int>{1, 0, 2}));
 }
 
 TEST(json_box, parse_failures_and_arrays) {
@@ -154,6 +155,11 @@ TEST(json_box, library_type_errors_pass_through) {
        "cannot use operator[] with a string argument with string"},
       {"push_back on an object", "{\"a\": 1}", [](zr::json_box& b) { zr::json_box c; b.push_back(c); },
        "cannot use push_back() with object"},
+      {"int array holding a string", "{\"a\": [1, \"x\"]}",
+       [](zr::json_box& b) { std::vector<int> v; b.get_int_array("a", v, false); }, "type must be number, but is string"},
+      {"string array holding a number", "{\"a\": [\"x\", 1]}",
+       [](zr::json_box& b) { std::vector<std::string> v; b.get_str_array("a", v, false); },
+       "type must be string, but is number"},
   };
   for (const row& r : rows) {
     zr::json_box box(r.text);
@@ -165,15 +171,6 @@ TEST(json_box, library_type_errors_pass_through) {
       EXPECT_NE(std::string(e.what()).find(r.error), std::string::npos) << r.name << ": " << e.what();
     }
   }
-  // Arrays come from parameter files: an element of the wrong kind is bad input, answered with
-  // the getter's kind message and false instead of the library's exception.
-  zr::json_box box("{\"n\": [\"x\"], \"s\": [1]}");
-  std::vector<int> numbers{7};
-  std::vector<std::string> texts{"kept"};
-  EXPECT_NO_THROW(EXPECT_FALSE(box.get_int_array("n", numbers, false)));
-  EXPECT_NO_THROW(EXPECT_FALSE(box.get_str_array("s", texts, false)));
-  EXPECT_EQ(numbers, std::vector<int>{7});
-  EXPECT_EQ(texts, std::vector<std::string>{"kept"});
 }
 
 }  // namespace framework_json_box_test

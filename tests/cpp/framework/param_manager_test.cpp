@@ -67,6 +67,7 @@ TEST_F(param_fixture, lookups_and_registration_conflicts) {
   EXPECT_EQ(pm->get_inverse_param("un-known"), 0u);
   EXPECT_EQ(pm->get_int64(903), 0);
   EXPECT_FALSE(pm->get_bool(12345));
+  EXPECT_EQ(pm->get_param_name(12346), "");
   std::map<zr::store::param, param_desc> t;
   t[901] = param_desc("t.other", "1", "", "", value_type::int_t, "", false);
   t[908] = param_desc("t.count", "7", "0", "100", value_type::int_t, "", false);
@@ -78,6 +79,8 @@ TEST_F(param_fixture, lookups_and_registration_conflicts) {
   EXPECT_TRUE(has(out, "This parameter <t.flag>(903) is missing in map of <integer>."));
   EXPECT_TRUE(has(out, "Unregistered parameter: <12345>"));
   EXPECT_TRUE(has(out, "This parameter <un-known>(12345) is missing in map of <boolean>."));
+  EXPECT_TRUE(has(out, "Unregistered parameter: <12346>"));
+  EXPECT_TRUE(has(out, "Unable to get name for unknown parameter: <12346>"));
   EXPECT_TRUE(has(out, "Such key(901) already exists in map. Value<t.other> will not be added."));
   EXPECT_TRUE(has(out, "Such key(t.count) already exists in inverse map. Value<908> will not be added."));
   EXPECT_EQ(pm->get_inverse_param("t.count"), 901u);
@@ -292,7 +295,7 @@ TEST_F(param_fixture, configuration_file_grammar) {
 
 // Written files read back to the same values, doubles included.
 TEST_F(param_fixture, configuration_file_round_trip) {
-  pm->set_double(906, 0.1 + 0.2);
+  pm->set_double(906, 1e-9);  // six decimals would write 0.000000
   pm->set_double(904, 1.0 / 3.0);
   pm->set_string(905, "two words # here");
   pm->set_bool(903, true);
@@ -300,16 +303,17 @@ TEST_F(param_fixture, configuration_file_round_trip) {
   std::string text;
   EXPECT_TRUE(pm->save_values_in_config_str(text, {15}, false, true));
   EXPECT_EQ(text, "log_file_folder = \"logs\"\t# Relative path to log folder\n");
-  text.clear();
+  text = "# configuration parameters\n";
   pm->save_values_in_config_str(text, {903}, false, false);
-  EXPECT_EQ(text, "t.flag = true\n");
+  EXPECT_EQ(text, "# configuration parameters\nt.flag = true\n");
 
   log_capture cap;
   EXPECT_FALSE(pm->save_config_file("none.cfg", false, {}, false));
   ASSERT_TRUE(pm->save_config_file("round.cfg", true, {}, true));
   std::string out = cap.take();
   EXPECT_TRUE(has(out, "Value map for Config string is empty. Filtered parameter count = <0>"));
-  EXPECT_TRUE(has(out, "have been successfully written to config file: <round.cfg>"));
+  // every registered parameter but the placeholder: 26 core rows and 8 test rows
+  EXPECT_TRUE(has(out, "Parameter values (count = 34) have been successfully written to config file: <round.cfg>"));
 
   zr::global_root other(nullptr);
   other.init();
@@ -323,7 +327,7 @@ TEST_F(param_fixture, configuration_file_round_trip) {
   t[906] = param_desc("t.ratio", "0.5", "0", "1", value_type::double_t, "ratio", false);
   pm2->merge_map(t);
   EXPECT_TRUE(pm2->init_config("round.cfg"));
-  EXPECT_EQ(pm2->get_double(906), 0.1 + 0.2);
+  EXPECT_EQ(pm2->get_double(906), 1e-9);
   EXPECT_EQ(pm2->get_double(904), 1.0 / 3.0);
   EXPECT_EQ(pm2->get_string(905), "two words # here");
   EXPECT_TRUE(pm2->get_bool(903));
@@ -354,6 +358,10 @@ TEST_F(param_fixture, listing_marks_and_counts) {
   zr::static_string_t<2042> line;
   m->print_one_value(zr::core_ids::log_file_folder, pm->get_param_desc(zr::core_ids::log_file_folder), line, true);
   EXPECT_STREQ(line.chars, "[  15] log_file_folder                  = logs               \t# Relative path to log folder");
+  param_desc long_desc("t.long", "1", "0", "9", value_type::int_t, std::string(3000, 'd'), false);
+  m->print_one_value(901, long_desc, line, true);
+  EXPECT_EQ(std::string(line.chars).size(), 2042u);
+  EXPECT_EQ(std::string(line.chars).substr(0, 41), "[ 901] t.long                           =");
 }
 
 }  // namespace framework_param_manager_test
