@@ -330,8 +330,7 @@ void user_and_system_info::set_py_version(const std::string& text) { s_py_versio
 const std::string& user_and_system_info::get_py_version() { return s_py_version; }
 
 void user_and_system_info::show_version() const {
-  std::string name = host::app_name();
-  if (name.empty()) name = "app";
+  const std::string name = host::app_name();
   date_and_time bt = get_build_time(__DATE__, __TIME__);
   std::printf("%s version: %s / build time: %04d-%02d-%02d, %02d:%02d\n", name.c_str(), c_zr_version, bt.year,
               bt.month, bt.day, bt.hour, bt.minute);

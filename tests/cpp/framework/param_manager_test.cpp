@@ -228,6 +228,11 @@ TEST_F(param_fixture, key_value_map_versus_json) {
   EXPECT_EQ(pm->set_values_from_json("{\"t.flag\": "), 0);
   EXPECT_EQ(pm->set_values_from_json(R"({"t.ratio": "0.25", "t.count": 5.5})"), 1);
   EXPECT_EQ(pm->get_double(906), 0.25);
+  // JSON writes a read-only parameter; the key/value map is refused
+  EXPECT_EQ(pm->set_values_from_json(R"({"t.fixed": 4})"), 1);
+  EXPECT_EQ(pm->get_int64(910), 4);
+  EXPECT_EQ(pm->set_values_from_str_map({{"t.fixed", "5"}}), 0u);
+  EXPECT_EQ(pm->get_int64(910), 4);
   std::string out = cap.take();
   EXPECT_EQ(count_of(out, "Unregistered parameter: nope"), 1);
   EXPECT_FALSE(has(out, "Unregistered parameter: unknown"));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -124,6 +125,10 @@ TEST(user_and_system_info, spec_values_and_process) {
   ASSERT_GE(desc.size(), kernel.size());
   EXPECT_EQ(desc.substr(desc.size() - kernel.size()), kernel);
   EXPECT_EQ(node, u.nodename);
+  log_capture cap;
+  info.show_version();  // a root without application: the name is empty
+  EXPECT_TRUE(std::regex_match(cap.take(), std::regex(" version: 0\\.3\\.1\\.2975 / build time: "
+                                                      "20[0-9]{2}-[01][0-9]-[0-3][0-9], [0-2][0-9]:[0-5][0-9]\n")));
   EXPECT_GT(info.get_app_ram_size(true), 0u);
   EXPECT_GT(info.get_app_ram_size(false), 0u);
   // The whole output, across the pieces it is read in; a failing command gives what it printed.
