@@ -4,8 +4,10 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "core/log.hpp"
 #include "framework/json_box.hpp"
 
 namespace framework_json_box_test {
@@ -138,6 +140,87 @@ TEST(json_box, parse_failures_and_arrays) {
   out = "previous";
   EXPECT_TRUE(utf.get_dump(out));  // the dump fails, the old text stays
   EXPECT_EQ(out, "previous");
+}
+
+// Every failure is one line of its own level and text, named after the operation that wrote it.
+TEST(json_box, messages_levels_and_functions) {
+  struct recording_sink final : zr::logs::log_sink {
+    void print_log(zr::logs::level_type level, zr::logs::module_type module, int32_t, const char* function, int32_t,
+                   const std::function<const char*()>& message) override {
+      if (module == zr::logs::module_type::core) records.emplace_back(level, function, message());
+    }
+    std::vector<std::tuple<zr::logs::level_type, std::string, std::string>> records;
+  } sink;
+  using lv = zr::logs::level_type;
+  zr::json_box box(R"({"n": 5, "f": 5.5, "s": "x1", "nul": null, "b": true, "a": [1]})");
+  ASSERT_TRUE(box.is_valid());
+  std::string text;
+  int32_t i = 0;
+  uint32_t u = 0;
+  int64_t l = 0;
+  double d = 0;
+  bool b = false;
+  std::vector<int> ints;
+  std::vector<std::string> strs;
+  struct row {
+    std::function<bool()> call;
+    lv level;
+    const char* function;
+    std::string message;
+  };
+  const std::vector<row> rows = {
+      {[&] { return box.get_string("missing", text, false); }, lv::warning, "check", "Json: key <missing> not found!"},
+      {[&] { return box.get_string("nul", text, false); }, lv::warning, "check", "Json: key <nul> is null!"},
+      {[&] { return box.get_string("n", text, false); }, lv::warning, "get_string", "Json: type of key <n> is not string!"},
+      {[&] { return box.get_int("s", i, false); }, lv::warning, "get_int", "Json: in key <s> value <x1> is not integer!"},
+      {[&] { return box.get_int("f", i, false); }, lv::warning, "get_int", "Json: type of key <f> is not integer!"},
+      {[&] { return box.get_uint("s", u, false); }, lv::warning, "get_uint",
+       "Json: in key <s> value <x1> is not (un-signed) integer!"},
+      {[&] { return box.get_uint("b", u, false); }, lv::warning, "get_uint", "Json: type of key <b> is not integer!"},
+      {[&] { return box.get_int64("s", l, false); }, lv::warning, "get_int64",
+       "Json: in key <s> value <x1> is not (un-signed) 64-bit-integer !"},
+      {[&] { return box.get_int64("f", l, false); }, lv::warning, "get_int64", "Json: type of key <f> is not big integer!"},
+      {[&] { return box.get_double("s", d, false); }, lv::warning, "get_double", "Json: in key <s> value <x1> is not double!"},
+      {[&] { return box.get_double("n", d, false); }, lv::warning, "get_double", "Json: type of key <n> is not double!"},
+      {[&] { return box.get_bool("s", b, false); }, lv::warning, "get_bool", "Json: in key <s> value <x1> is not boolean!"},
+      {[&] { return box.get_bool("n", b, false); }, lv::warning, "get_bool", "Json: type of key <n> is not boolean!"},
+      {[&] { return box.get_int_array("n", ints, false); }, lv::warning, "get_int_array",
+       "Json: type of key <n> is not int array!"},
+      {[&] { return box.get_str_array("n", strs, false); }, lv::warning, "get_str_array",
+       "Json: type of key <n> is not string array!"},
+      {[&] { return box.parse("{} x"); }, lv::error, "parse", "JSON format error! Message: {} x"},
+      {[&] { return box.get_dump(text); }, lv::error, "get_dump", "Json system is invalid!"},
+      {[&] { return box.set_bool("k", true); }, lv::error, "set_bool", "Json system is invalid!"},
+      {[&] { return box.check("k", true); }, lv::error, "check", "Json system is invalid!"},  // not silenced
+      {[&] {
+         zr::json_box bad_utf;
+         bad_utf.set_string("s", std::string("\xff", 1));
+         std::string out;
+         return bad_utf.get_dump(out);
+       },
+       lv::error, "get_dump", "Json dump error: "},
+  };
+  zr::logs::log_sink* saved = zr::logs::installed_log_sink();
+  zr::logs::install_log_sink(&sink);
+  for (const row& r : rows) {
+    sink.records.clear();
+    const bool ok = r.call();
+    EXPECT_FALSE(ok) << r.message;
+    ASSERT_EQ(sink.records.size(), 1u) << r.message;
+    const auto& [level, function, message] = sink.records[0];
+    EXPECT_EQ(level, r.level) << r.message;
+    EXPECT_EQ(function, r.function) << r.message;
+    EXPECT_EQ(message.substr(0, r.message.size()), r.message);
+  }
+  // the quiet flag silences the two key warnings only
+  zr::json_box quiet(R"({"nul": null, "n": 5})");
+  sink.records.clear();
+  EXPECT_FALSE(quiet.get_int("nul", i, true));
+  EXPECT_FALSE(quiet.get_int("missing", i, true));
+  EXPECT_TRUE(sink.records.empty());
+  EXPECT_FALSE(quiet.get_double("n", d, true));
+  EXPECT_EQ(sink.records.size(), 1u);
+  zr::logs::install_log_sink(saved);
 }
 
 // Kinds the box does not check: the library's own type error reaches the caller unchanged.
