@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <filesystem>
+#include <functional>
 #include <limits>
+#include <tuple>
 
 #include "framework/core_param.hpp"
 #include "framework/global_root.hpp"
@@ -188,6 +191,95 @@ TEST_F(param_fixture, outside_values_are_checked_against_words_and_ranges) {
   EXPECT_EQ(pm->get_double(922), 100.0);
   EXPECT_TRUE(pm->set_string(920, "anything"));
   EXPECT_TRUE(pm->take_refused_names(nullptr).empty());
+}
+
+// Each message of the registry with its level and the operation named in its line.
+TEST_F(param_fixture, messages_levels_and_functions) {
+  struct recording_sink final : zr::logs::log_sink {
+    void print_log(zr::logs::level_type level, zr::logs::module_type module, int32_t verbose, const char* function,
+                   int32_t, const std::function<const char*()>& message) override {
+      if (module == zr::logs::module_type::core && verbose == 0) records.emplace_back(level, function, message());
+    }
+    std::vector<std::tuple<zr::logs::level_type, std::string, std::string>> records;
+  } sink;
+  using lv = zr::logs::level_type;
+  auto* m = static_cast<zr::store::param_manager*>(pm);
+  std::filesystem::create_directories("blocked.cfg");  // a folder where the file would go
+  { std::ofstream f("empty.cfg"); }
+  std::map<zr::store::param, param_desc> odd;
+  odd[911] = param_desc("t.odd", "1", "", "", static_cast<value_type>(7), "no such type", false);
+  struct row {
+    std::function<void()> call;
+    lv level;
+    const char* function;
+    std::string message;
+  };
+  const std::vector<row> rows = {
+      {[&] { pm->get_param_desc(0); }, lv::warning, "get_param_desc", "Unknown parameter: <0>"},
+      {[&] { pm->get_param_desc(12345); }, lv::warning, "get_param_desc", "Unregistered parameter: <12345>"},
+      {[&] { pm->get_param_name(12345); }, lv::warning, "get_param_name",
+       "Unable to get name for unknown parameter: <12345>"},
+      {[&] { pm->get_inverse_param("nope"); }, lv::warning, "get_inverse_param", "Unregistered parameter: nope"},
+      {[&] { pm->get_int64(903); }, lv::warning, "check_param", "This parameter <t.flag>(903) is missing in map of <integer>."},
+      {[&] { pm->get_string(901); }, lv::warning, "check_param", "This parameter <t.count>(901) is missing in map of <string>."},
+      {[&] { pm->get_double(901); }, lv::warning, "check_param", "This parameter <t.count>(901) is missing in map of <double>."},
+      {[&] { pm->get_bool(901); }, lv::warning, "check_param", "This parameter <t.count>(901) is missing in map of <boolean>."},
+      {[&] { pm->set_bool(901, true); }, lv::warning, "check_setting_param",
+       "This setting parameter <t.count>(901) is missing in map of <boolean>."},
+      {[&] { pm->set_int64(910, 1); }, lv::warning, "check_setting_param", "Parameter <t.fixed>(910) has <read_only> mode."},
+      {[&] { m->set_value_from_string(910, "1"); }, lv::warning, "set_value_from_string",
+       "Parameter <t.fixed>(910) has read_only mode."},
+      {[&] { pm->set_string(905, "abc"); }, lv::warning, "set_string_internal",
+       "Setting <string> parameter <t.word>: value <abc> is less than minimum <c>. Value will not be set."},
+      {[&] { pm->set_int64(901, 0); }, lv::warning, "set_int64_internal",
+       "Setting <int> parameter <t.count>: value <0> is less than minimum <1>. Value will be equal to minimum."},
+      {[&] { pm->set_int64(901, 20000); }, lv::warning, "set_int64_internal",
+       "Setting <int> parameter <t.count>: value <20000> is greater than maximum <10000>. Value will be equal to maximum."},
+      {[&] { pm->set_double(906, -1); }, lv::warning, "set_double_internal",
+       "Setting <double> parameter <t.ratio>: value <-1.000000> is less than minimum <0.000000>. Value will be equal to "
+       "minimum."},
+      {[&] { pm->set_double(906, 2); }, lv::warning, "set_double_internal",
+       "Setting <double> parameter <t.ratio>: value <2.000000> is greater than maximum <1.000000>. Value will be equal "
+       "to maximum."},
+      {[&] { pm->merge_map({{901, param_desc("t.other", "1", "", "", value_type::int_t, "", false)}}); }, lv::warning,
+       "merge_map", "Such key(901) already exists in map. Value<t.other> will not be added."},
+      {[&] { pm->merge_map({{908, param_desc("t.count", "1", "", "", value_type::int_t, "", false)}}); }, lv::warning,
+       "set_inverse_value_for", "Such key(t.count) already exists in inverse map. Value<908> will not be added."},
+      {[&] { pm->merge_map(odd); }, lv::warning, "set_default_value_for",
+       "Unable to set default value for unregistered parameter: id: <911>, name: <t.odd>"},
+      {[&] {
+         std::string out;
+         pm->save_values_in_config_str(out, {911}, false, false);
+       },
+       lv::warning, "save_values_in_config_str", "Unable to get value for unregistered parameter <t.odd>(911)"},
+      {[&] { pm->set_values_from_json("{"); }, lv::error, "set_values_from_json",
+       "JSON format parsing error: json box error in <set values from json>. (Message size = 1)"},
+      {[&] { pm->save_config_file("none.cfg", false, {}, false); }, lv::warning, "save_config_file",
+       "Value map for Config string is empty. Filtered parameter count = <0>"},
+      {[&] { pm->save_config_file("blocked.cfg", false, {901}, false); }, lv::warning, "save_config_file",
+       "Cannot open for writing config file: <blocked.cfg>"},
+      {[&] { pm->save_config_file("one.cfg", false, {901, 903}, false); }, lv::info, "save_config_file",
+       "Parameter values (count = 2) have been successfully written to config file: <one.cfg>"},
+      {[&] { pm->init_config("empty.cfg"); }, lv::warning, "parse_config_file",
+       "Unable to open and read CFG file: <empty.cfg>"},
+      {[&] { pm->print_value(901); }, lv::info, "print_value", "[ 901] t.count"},
+      {[&] { pm->print_values(false); }, lv::info, "print_values", "Parameter values (count = "},
+      {[&] { pm->print_values(false); }, lv::info, "print_statistics", "Statistics of Parameter Manager values (amount)"},
+  };
+  zr::logs::log_sink* saved = zr::logs::installed_log_sink();
+  zr::logs::install_log_sink(&sink);
+  for (const row& r : rows) {
+    sink.records.clear();
+    r.call();
+    bool found = false;
+    for (const auto& [level, function, message] : sink.records)
+      found = found || (level == r.level && function == r.function && message.rfind(r.message, 0) == 0);
+    EXPECT_TRUE(found) << r.function << ": " << r.message;
+  }
+  zr::logs::install_log_sink(saved);
+  std::filesystem::remove_all("blocked.cfg");
+  std::remove("empty.cfg");
+  std::remove("one.cfg");
 }
 
 TEST_F(param_fixture, defaults_reset_and_clone) {
