@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <tuple>
+#include <unordered_map>
 
 #include "framework/core_param.hpp"
 #include "framework/global_root.hpp"
@@ -282,6 +283,49 @@ TEST_F(param_fixture, messages_levels_and_functions) {
   std::remove("one.cfg");
 }
 
+// The store alone: typed maps, the core range copied without asking the filter.
+TEST_F(param_fixture, value_store_reads_and_copies) {
+  zr::store::param_store a;
+  EXPECT_TRUE(a.is_empty());
+  log_capture cap;
+  EXPECT_EQ(a.get_string(7), "");
+  EXPECT_FALSE(a.get_bool(7));
+  EXPECT_EQ(a.get_int64(7), 0);
+  EXPECT_EQ(a.get_double(7), 0.0);
+  a.bool_values[7] = true;
+  EXPECT_TRUE(a.is_value_exist(7, value_type::bool_t));
+  EXPECT_FALSE(a.is_value_exist(7, value_type::int_t));
+  EXPECT_FALSE(a.is_value_exist(7, static_cast<value_type>(4)));
+  EXPECT_EQ(a.get_int64(7), 0);
+  const std::string out = cap.take();
+  EXPECT_TRUE(has(out, "String value with name <log_thread_id>(7) does not exist!"));
+  EXPECT_EQ(count_of(out, "Integer value with name <log_thread_id>(7) does not exist!"), 2);
+
+  a.int_values[28] = 1;
+  a.int_values[29] = 2;
+  a.double_values[500] = 0.5;
+  std::vector<zr::store::param> asked;
+  zr::store::param_store b;
+  b.int_values[28] = 9;
+  b.string_values[3] = "kept";
+  EXPECT_TRUE(b.copy_data_from(a, [&](zr::store::param id) {
+    asked.push_back(id);
+    return false;
+  }));
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<zr::store::param>{29, 500}));
+  EXPECT_EQ(b.int_values, (std::unordered_map<zr::store::param, int64_t>{{28, 1}}));
+  EXPECT_TRUE(b.bool_values.at(7));
+  EXPECT_EQ(b.string_values.at(3), "kept");
+  EXPECT_TRUE(b.double_values.empty());
+
+  zr::store::param_store high;
+  high.int_values[29] = 2;
+  EXPECT_FALSE(b.copy_data_from(high, [](zr::store::param) { return false; }));
+  EXPECT_TRUE(b.copy_data_from(high, [](zr::store::param) { return true; }));
+  EXPECT_EQ(b.int_values.at(29), 2);
+}
+
 TEST_F(param_fixture, defaults_reset_and_clone) {
   pm->set_int64(901, 5);
   pm->set_string(zr::core_ids::log_file_folder, "elsewhere");
@@ -289,7 +333,18 @@ TEST_F(param_fixture, defaults_reset_and_clone) {
   EXPECT_EQ(pm->get_int64(901), 64);
   EXPECT_EQ(pm->get_string(zr::core_ids::log_file_folder), "logs");
   EXPECT_TRUE(std::isinf(pm->get_double(904)));
+  pm->set_values_from_json(R"({"t.fixed": 4})");
+  {
+    log_capture cap;
+    pm->reset_all_to_default();  // read-only ones too, and nothing about the placeholder
+    EXPECT_EQ(cap.take(), "");
+  }
+  EXPECT_EQ(pm->get_int64(910), 1);
   auto clone = pm->clone_store([](zr::store::param) { return false; });
+  // exactly the core values and the placeholder's text
+  EXPECT_EQ(clone->string_values.size(), 10u);
+  EXPECT_EQ(clone->bool_values.size(), 17u);
+  EXPECT_TRUE(clone->int_values.empty() && clone->double_values.empty());
   EXPECT_TRUE(clone->is_value_exist(zr::core_ids::log_file_folder, value_type::string_t));
   EXPECT_TRUE(clone->is_value_exist(0, value_type::string_t));
   EXPECT_FALSE(clone->is_value_exist(901, value_type::int_t));
