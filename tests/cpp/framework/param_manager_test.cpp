@@ -411,7 +411,8 @@ TEST_F(param_fixture, configuration_file_grammar) {
       << "scipx = 1\n"
       << "t.ratio = 0.25\n"
       << "t.ratio = 0.75\n"
-      << "unknown.name = 3\n";
+      << "unknown.name = 3\n"
+      << "=odd = 4\n";
     f.write("t.flag = on\n\0\0t.count = 3\n", 27);
   }
   auto* m = static_cast<zr::store::param_manager*>(pm);
@@ -435,6 +436,7 @@ TEST_F(param_fixture, configuration_file_grammar) {
   EXPECT_EQ(last.at("t.ratio"), "0.75");
   EXPECT_TRUE(has(out, "Unregistered parameter: scipx"));
   EXPECT_TRUE(has(out, "Unregistered parameter: unknown.name"));
+  EXPECT_TRUE(has(out, "Unregistered parameter: =odd"));
 
   EXPECT_FALSE(pm->init_config("does_not_exist.cfg"));
   { std::ofstream f("empty.cfg"); }
