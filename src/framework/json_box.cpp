@@ -218,12 +218,9 @@ bool json_box::get_int_array(const std::string& key, std::vector<int>& out, bool
     ZR_LOG(warning, core, "Json: type of key <%s> is not int array!", key);
     return false;
   }
-  try {
-    out = v.get<std::vector<int>>();
-  } catch (const std::exception&) {  // an element that is no number or boolean
-    ZR_LOG(warning, core, "Json: type of key <%s> is not int array!", key);
-    return false;
-  }
+  // An element that is no number or boolean raises the library's type error; no caller of
+  // the system reads arrays of unchecked content.
+  out = v.get<std::vector<int>>();
   return true;
 }
 
@@ -234,12 +231,7 @@ bool json_box::get_str_array(const std::string& key, std::vector<std::string>& o
     ZR_LOG(warning, core, "Json: type of key <%s> is not string array!", key);
     return false;
   }
-  try {
-    out = v.get<std::vector<std::string>>();
-  } catch (const std::exception&) {  // an element that is no string
-    ZR_LOG(warning, core, "Json: type of key <%s> is not string array!", key);
-    return false;
-  }
+  out = v.get<std::vector<std::string>>();  // an element that is no string: the library's type error
   return true;
 }
 

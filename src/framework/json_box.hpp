@@ -43,8 +43,6 @@ class json_box {
   bool push_back(const json_box& element);
   bool get_key_list(std::vector<std::string>& keys) const;
 
-  void* get_document() const { return document; }
-
  private:
   void* document = nullptr;  // nlohmann::ordered_json, owned
   std::string json_text;

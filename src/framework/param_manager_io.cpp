@@ -80,7 +80,7 @@ bool param_manager::parse_config_file() {
     if (l[0] == '#' || l[0] == '[' || (l[0] == '/' && l[1] == '/')) continue;
     size_t eq = l.find('=');
     if (eq == std::string::npos) continue;
-    size_t name_end = l.find_first_of(" \t=");
+    size_t name_end = l.find_first_of(" \t=", 1);  // the name's first character is never an end
     std::string name = l.substr(0, name_end);
     size_t v = eq + 1;
     while (v < l.size() && (l[v] == ' ' || l[v] == '\t')) ++v;

@@ -63,14 +63,9 @@ uint64_t user_and_system_info::get_cur_thread_id2() const { return static_cast<u
 bool user_and_system_info::get_process_name(uint32_t pid, std::string& out) const {
   out.clear();
   if (pid == 0 || pid == 4294967295U) return false;
-  char buf[PATH_MAX + 1] = {};
-  ssize_t n = readlink("/proc/self/exe", buf, PATH_MAX);
-  if (n > 0) {
-    buf[n] = 0;
-    char resolved[PATH_MAX + 1] = {};
-    if (realpath(buf, resolved) != nullptr) out = resolved;
-    else out = buf;
-  }
+  // The name the program was invoked with, resolved; the pid does not choose the process.
+  char resolved[PATH_MAX + 1] = {};
+  if (program_invocation_name != nullptr && realpath(program_invocation_name, resolved) != nullptr) out = resolved;
   return !out.empty();
 }
 
@@ -169,11 +164,22 @@ bool user_and_system_info::get_os_version_desc(std::string& description, std::st
   const std::string path = "/etc/lsb-release";
   fs::i_file_system* fsys = file_system();
   if (fsys == nullptr || !fsys->access_to_file_or_dir(path, fs::access_mode::read)) return !description.empty();
-  std::string content;
-  if (!read_whole(__func__, path, content, "Cannot open Linux version file: <%s>", "Linux version file is empty: <%s>"))
+  std::shared_ptr<fs::i_file> file = fsys->open_read_file(path);
+  if (!file || !file->is_open()) {
+    ZR_LOG(warning, core, "Cannot open Linux version file: <%s>", path);
     return false;
-  std::string value = get_spec_value(content, "DISTRIB_DESCRIPTION");
-  if (!value.empty()) description = value + " - " + description;
+  }
+  const uint64_t size = file->get_file_size();
+  if (size == 0) {
+    ZR_LOG(warning, core, "Linux version file is empty: <%s>", path);
+    return false;
+  }
+  // A short read keeps the kernel text alone.
+  std::string content(size, '\0');
+  if (file->read_buf(content.data(), size) == size) {
+    std::string value = get_spec_value(content, "DISTRIB_DESCRIPTION");
+    if (!value.empty()) description = value + " - " + description;
+  }
   return !description.empty();
 }
 
@@ -324,8 +330,7 @@ void user_and_system_info::set_py_version(const std::string& text) { s_py_versio
 const std::string& user_and_system_info::get_py_version() { return s_py_version; }
 
 void user_and_system_info::show_version() const {
-  std::string name = host::app_name();
-  if (name.empty()) name = "app";
+  const std::string name = host::app_name();
   date_and_time bt = get_build_time(__DATE__, __TIME__);
   std::printf("%s version: %s / build time: %04d-%02d-%02d, %02d:%02d\n", name.c_str(), c_zr_version, bt.year,
               bt.month, bt.day, bt.hour, bt.minute);

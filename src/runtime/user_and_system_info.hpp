@@ -40,13 +40,10 @@ class user_and_system_info {
   uint32_t get_cpu_cores() const;
   uint64_t get_ram_total_size() const;
   uint64_t get_app_ram_size(bool peak) const;
-  // With `keep_going`, the spin stops as soon as it turns false and the sample is dropped, so a
-  // stop never waits for a sample in flight.
   bool get_cpu_freq_hz(const std::shared_ptr<cpu_freq_info>& info) const;
   void close_cpu_freq_info(const std::shared_ptr<cpu_freq_info>& info) const;
   static int64_t now_mks();
   static uint64_t freq_spin_chain(uint64_t start, uint64_t n);
-  // 0 when `keep_going` turned false before the chain finished.
   static double freq_run_chain_hz(uint64_t n);
   bool pin_to_cpu(uint32_t cpu) const;
   std::string exec(const std::string& command) const;

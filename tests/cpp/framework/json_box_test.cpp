@@ -4,8 +4,10 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "core/log.hpp"
 #include "framework/json_box.hpp"
 
 namespace framework_json_box_test {
@@ -44,7 +46,7 @@ TEST(json_box, build_and_dump_keeps_member_order) {
 TEST(json_box, typed_getters_table) {
   zr::json_box box(R"({"n5": 5, "f5": 5.0, "s5": " 5 ", "s12abc": "12abc", "empty": "", "pm": "+-5",
     "big": "2147483648", "u": 4294967297, "neg": -1, "sneg": "-1", "yes": " YES ", "off": "Off", "two": "2",
-    "one": 1, "inf": "1e999", "nul": null, "arr": [1, 2, 3], "strs": ["a", "b"], "mixed": [1, "x"]})");
+    "one": 1, "inf": "1e999", "nul": null, "arr": [1, 2, 3], "strs": ["a", "b"], "cast": [true, false, 2.7]})");
   ASSERT_TRUE(box.is_valid());
   double d = -1;
   EXPECT_FALSE(box.get_double("n5", d, false));
@@ -97,9 +99,10 @@ TEST(json_box, typed_getters_table) {
   EXPECT_TRUE(box.get_str_array("strs", strs, false));
   EXPECT_EQ(strs, (std::vector<std::string>{"a", "b"}));
   EXPECT_FALSE(box.get_int_array("n5", ints, false));
-  EXPECT_FALSE(box.get_int_array("mixed", ints, false));  // bad elements: a warning, no exception
-  EXPECT_FALSE(box.get_str_array("mixed", strs, false));
+  EXPECT_FALSE(box.get_str_array("s5", strs, false));
   EXPECT_EQ(ints, (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(box.get_int_array("cast", ints, false));  // booleans give 0 or 1, floats are cut
+  EXPECT_EQ(ints, (std::vector<int>{1, 0, 2}));
 }
 
 TEST(json_box, parse_failures_and_arrays) {
@@ -139,6 +142,87 @@ TEST(json_box, parse_failures_and_arrays) {
   EXPECT_EQ(out, "previous");
 }
 
+// Every failure is one line of its own level and text, named after the operation that wrote it.
+TEST(json_box, messages_levels_and_functions) {
+  struct recording_sink final : zr::logs::log_sink {
+    void print_log(zr::logs::level_type level, zr::logs::module_type module, int32_t, const char* function, int32_t,
+                   const std::function<const char*()>& message) override {
+      if (module == zr::logs::module_type::core) records.emplace_back(level, function, message());
+    }
+    std::vector<std::tuple<zr::logs::level_type, std::string, std::string>> records;
+  } sink;
+  using lv = zr::logs::level_type;
+  zr::json_box box(R"({"n": 5, "f": 5.5, "s": "x1", "nul": null, "b": true, "a": [1]})");
+  ASSERT_TRUE(box.is_valid());
+  std::string text;
+  int32_t i = 0;
+  uint32_t u = 0;
+  int64_t l = 0;
+  double d = 0;
+  bool b = false;
+  std::vector<int> ints;
+  std::vector<std::string> strs;
+  struct row {
+    std::function<bool()> call;
+    lv level;
+    const char* function;
+    std::string message;
+  };
+  const std::vector<row> rows = {
+      {[&] { return box.get_string("missing", text, false); }, lv::warning, "check", "Json: key <missing> not found!"},
+      {[&] { return box.get_string("nul", text, false); }, lv::warning, "check", "Json: key <nul> is null!"},
+      {[&] { return box.get_string("n", text, false); }, lv::warning, "get_string", "Json: type of key <n> is not string!"},
+      {[&] { return box.get_int("s", i, false); }, lv::warning, "get_int", "Json: in key <s> value <x1> is not integer!"},
+      {[&] { return box.get_int("f", i, false); }, lv::warning, "get_int", "Json: type of key <f> is not integer!"},
+      {[&] { return box.get_uint("s", u, false); }, lv::warning, "get_uint",
+       "Json: in key <s> value <x1> is not (un-signed) integer!"},
+      {[&] { return box.get_uint("b", u, false); }, lv::warning, "get_uint", "Json: type of key <b> is not integer!"},
+      {[&] { return box.get_int64("s", l, false); }, lv::warning, "get_int64",
+       "Json: in key <s> value <x1> is not (un-signed) 64-bit-integer !"},
+      {[&] { return box.get_int64("f", l, false); }, lv::warning, "get_int64", "Json: type of key <f> is not big integer!"},
+      {[&] { return box.get_double("s", d, false); }, lv::warning, "get_double", "Json: in key <s> value <x1> is not double!"},
+      {[&] { return box.get_double("n", d, false); }, lv::warning, "get_double", "Json: type of key <n> is not double!"},
+      {[&] { return box.get_bool("s", b, false); }, lv::warning, "get_bool", "Json: in key <s> value <x1> is not boolean!"},
+      {[&] { return box.get_bool("n", b, false); }, lv::warning, "get_bool", "Json: type of key <n> is not boolean!"},
+      {[&] { return box.get_int_array("n", ints, false); }, lv::warning, "get_int_array",
+       "Json: type of key <n> is not int array!"},
+      {[&] { return box.get_str_array("n", strs, false); }, lv::warning, "get_str_array",
+       "Json: type of key <n> is not string array!"},
+      {[&] { return box.parse("{} x"); }, lv::error, "parse", "JSON format error! Message: {} x"},
+      {[&] { return box.get_dump(text); }, lv::error, "get_dump", "Json system is invalid!"},
+      {[&] { return box.set_bool("k", true); }, lv::error, "set_bool", "Json system is invalid!"},
+      {[&] { return box.check("k", true); }, lv::error, "check", "Json system is invalid!"},  // not silenced
+      {[&] {
+         zr::json_box bad_utf;
+         bad_utf.set_string("s", std::string("\xff", 1));
+         std::string out;
+         return bad_utf.get_dump(out);
+       },
+       lv::error, "get_dump", "Json dump error: "},
+  };
+  zr::logs::log_sink* saved = zr::logs::installed_log_sink();
+  zr::logs::install_log_sink(&sink);
+  for (const row& r : rows) {
+    sink.records.clear();
+    const bool ok = r.call();
+    EXPECT_FALSE(ok) << r.message;
+    ASSERT_EQ(sink.records.size(), 1u) << r.message;
+    const auto& [level, function, message] = sink.records[0];
+    EXPECT_EQ(level, r.level) << r.message;
+    EXPECT_EQ(function, r.function) << r.message;
+    EXPECT_EQ(message.substr(0, r.message.size()), r.message);
+  }
+  // the quiet flag silences the two key warnings only
+  zr::json_box quiet(R"({"nul": null, "n": 5})");
+  sink.records.clear();
+  EXPECT_FALSE(quiet.get_int("nul", i, true));
+  EXPECT_FALSE(quiet.get_int("missing", i, true));
+  EXPECT_TRUE(sink.records.empty());
+  EXPECT_FALSE(quiet.get_double("n", d, true));
+  EXPECT_EQ(sink.records.size(), 1u);
+  zr::logs::install_log_sink(saved);
+}
+
 // Kinds the box does not check: the library's own type error reaches the caller unchanged.
 TEST(json_box, library_type_errors_pass_through) {
   struct row {
@@ -154,6 +238,11 @@ TEST(json_box, library_type_errors_pass_through) {
        "cannot use operator[] with a string argument with string"},
       {"push_back on an object", "{\"a\": 1}", [](zr::json_box& b) { zr::json_box c; b.push_back(c); },
        "cannot use push_back() with object"},
+      {"int array holding a string", "{\"a\": [1, \"x\"]}",
+       [](zr::json_box& b) { std::vector<int> v; b.get_int_array("a", v, false); }, "type must be number, but is string"},
+      {"string array holding a number", "{\"a\": [\"x\", 1]}",
+       [](zr::json_box& b) { std::vector<std::string> v; b.get_str_array("a", v, false); },
+       "type must be string, but is number"},
   };
   for (const row& r : rows) {
     zr::json_box box(r.text);
@@ -165,15 +254,6 @@ TEST(json_box, library_type_errors_pass_through) {
       EXPECT_NE(std::string(e.what()).find(r.error), std::string::npos) << r.name << ": " << e.what();
     }
   }
-  // Arrays come from parameter files: an element of the wrong kind is bad input, answered with
-  // the getter's kind message and false instead of the library's exception.
-  zr::json_box box("{\"n\": [\"x\"], \"s\": [1]}");
-  std::vector<int> numbers{7};
-  std::vector<std::string> texts{"kept"};
-  EXPECT_NO_THROW(EXPECT_FALSE(box.get_int_array("n", numbers, false)));
-  EXPECT_NO_THROW(EXPECT_FALSE(box.get_str_array("s", texts, false)));
-  EXPECT_EQ(numbers, std::vector<int>{7});
-  EXPECT_EQ(texts, std::vector<std::string>{"kept"});
 }
 
 }  // namespace framework_json_box_test

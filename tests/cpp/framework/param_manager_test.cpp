@@ -4,7 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <filesystem>
+#include <functional>
 #include <limits>
+#include <tuple>
+#include <unordered_map>
 
 #include "framework/core_param.hpp"
 #include "framework/global_root.hpp"
@@ -67,6 +71,7 @@ TEST_F(param_fixture, lookups_and_registration_conflicts) {
   EXPECT_EQ(pm->get_inverse_param("un-known"), 0u);
   EXPECT_EQ(pm->get_int64(903), 0);
   EXPECT_FALSE(pm->get_bool(12345));
+  EXPECT_EQ(pm->get_param_name(12346), "");
   std::map<zr::store::param, param_desc> t;
   t[901] = param_desc("t.other", "1", "", "", value_type::int_t, "", false);
   t[908] = param_desc("t.count", "7", "0", "100", value_type::int_t, "", false);
@@ -78,6 +83,8 @@ TEST_F(param_fixture, lookups_and_registration_conflicts) {
   EXPECT_TRUE(has(out, "This parameter <t.flag>(903) is missing in map of <integer>."));
   EXPECT_TRUE(has(out, "Unregistered parameter: <12345>"));
   EXPECT_TRUE(has(out, "This parameter <un-known>(12345) is missing in map of <boolean>."));
+  EXPECT_TRUE(has(out, "Unregistered parameter: <12346>"));
+  EXPECT_TRUE(has(out, "Unable to get name for unknown parameter: <12346>"));
   EXPECT_TRUE(has(out, "Such key(901) already exists in map. Value<t.other> will not be added."));
   EXPECT_TRUE(has(out, "Such key(t.count) already exists in inverse map. Value<908> will not be added."));
   EXPECT_EQ(pm->get_inverse_param("t.count"), 901u);
@@ -187,6 +194,138 @@ TEST_F(param_fixture, outside_values_are_checked_against_words_and_ranges) {
   EXPECT_TRUE(pm->take_refused_names(nullptr).empty());
 }
 
+// Each message of the registry with its level and the operation named in its line.
+TEST_F(param_fixture, messages_levels_and_functions) {
+  struct recording_sink final : zr::logs::log_sink {
+    void print_log(zr::logs::level_type level, zr::logs::module_type module, int32_t verbose, const char* function,
+                   int32_t, const std::function<const char*()>& message) override {
+      if (module == zr::logs::module_type::core && verbose == 0) records.emplace_back(level, function, message());
+    }
+    std::vector<std::tuple<zr::logs::level_type, std::string, std::string>> records;
+  } sink;
+  using lv = zr::logs::level_type;
+  auto* m = static_cast<zr::store::param_manager*>(pm);
+  std::filesystem::create_directories("blocked.cfg");  // a folder where the file would go
+  { std::ofstream f("empty.cfg"); }
+  std::map<zr::store::param, param_desc> odd;
+  odd[911] = param_desc("t.odd", "1", "", "", static_cast<value_type>(7), "no such type", false);
+  struct row {
+    std::function<void()> call;
+    lv level;
+    const char* function;
+    std::string message;
+  };
+  const std::vector<row> rows = {
+      {[&] { pm->get_param_desc(0); }, lv::warning, "get_param_desc", "Unknown parameter: <0>"},
+      {[&] { pm->get_param_desc(12345); }, lv::warning, "get_param_desc", "Unregistered parameter: <12345>"},
+      {[&] { pm->get_param_name(12345); }, lv::warning, "get_param_name",
+       "Unable to get name for unknown parameter: <12345>"},
+      {[&] { pm->get_inverse_param("nope"); }, lv::warning, "get_inverse_param", "Unregistered parameter: nope"},
+      {[&] { pm->get_int64(903); }, lv::warning, "check_param", "This parameter <t.flag>(903) is missing in map of <integer>."},
+      {[&] { pm->get_string(901); }, lv::warning, "check_param", "This parameter <t.count>(901) is missing in map of <string>."},
+      {[&] { pm->get_double(901); }, lv::warning, "check_param", "This parameter <t.count>(901) is missing in map of <double>."},
+      {[&] { pm->get_bool(901); }, lv::warning, "check_param", "This parameter <t.count>(901) is missing in map of <boolean>."},
+      {[&] { pm->set_bool(901, true); }, lv::warning, "check_setting_param",
+       "This setting parameter <t.count>(901) is missing in map of <boolean>."},
+      {[&] { pm->set_int64(910, 1); }, lv::warning, "check_setting_param", "Parameter <t.fixed>(910) has <read_only> mode."},
+      {[&] { m->set_value_from_string(910, "1"); }, lv::warning, "set_value_from_string",
+       "Parameter <t.fixed>(910) has read_only mode."},
+      {[&] { pm->set_string(905, "abc"); }, lv::warning, "set_string_internal",
+       "Setting <string> parameter <t.word>: value <abc> is less than minimum <c>. Value will not be set."},
+      {[&] { pm->set_int64(901, 0); }, lv::warning, "set_int64_internal",
+       "Setting <int> parameter <t.count>: value <0> is less than minimum <1>. Value will be equal to minimum."},
+      {[&] { pm->set_int64(901, 20000); }, lv::warning, "set_int64_internal",
+       "Setting <int> parameter <t.count>: value <20000> is greater than maximum <10000>. Value will be equal to maximum."},
+      {[&] { pm->set_double(906, -1); }, lv::warning, "set_double_internal",
+       "Setting <double> parameter <t.ratio>: value <-1.000000> is less than minimum <0.000000>. Value will be equal to "
+       "minimum."},
+      {[&] { pm->set_double(906, 2); }, lv::warning, "set_double_internal",
+       "Setting <double> parameter <t.ratio>: value <2.000000> is greater than maximum <1.000000>. Value will be equal "
+       "to maximum."},
+      {[&] { pm->merge_map({{901, param_desc("t.other", "1", "", "", value_type::int_t, "", false)}}); }, lv::warning,
+       "merge_map", "Such key(901) already exists in map. Value<t.other> will not be added."},
+      {[&] { pm->merge_map({{908, param_desc("t.count", "1", "", "", value_type::int_t, "", false)}}); }, lv::warning,
+       "set_inverse_value_for", "Such key(t.count) already exists in inverse map. Value<908> will not be added."},
+      {[&] { pm->merge_map(odd); }, lv::warning, "set_default_value_for",
+       "Unable to set default value for unregistered parameter: id: <911>, name: <t.odd>"},
+      {[&] {
+         std::string out;
+         pm->save_values_in_config_str(out, {911}, false, false);
+       },
+       lv::warning, "save_values_in_config_str", "Unable to get value for unregistered parameter <t.odd>(911)"},
+      {[&] { pm->set_values_from_json("{"); }, lv::error, "set_values_from_json",
+       "JSON format parsing error: json box error in <set values from json>. (Message size = 1)"},
+      {[&] { pm->save_config_file("none.cfg", false, {}, false); }, lv::warning, "save_config_file",
+       "Value map for Config string is empty. Filtered parameter count = <0>"},
+      {[&] { pm->save_config_file("blocked.cfg", false, {901}, false); }, lv::warning, "save_config_file",
+       "Cannot open for writing config file: <blocked.cfg>"},
+      {[&] { pm->save_config_file("one.cfg", false, {901, 903}, false); }, lv::info, "save_config_file",
+       "Parameter values (count = 2) have been successfully written to config file: <one.cfg>"},
+      {[&] { pm->init_config("empty.cfg"); }, lv::warning, "parse_config_file",
+       "Unable to open and read CFG file: <empty.cfg>"},
+      {[&] { pm->print_value(901); }, lv::info, "print_value", "[ 901] t.count"},
+      {[&] { pm->print_values(false); }, lv::info, "print_values", "Parameter values (count = "},
+      {[&] { pm->print_values(false); }, lv::info, "print_statistics", "Statistics of Parameter Manager values (amount)"},
+  };
+  zr::logs::log_sink* saved = zr::logs::installed_log_sink();
+  zr::logs::install_log_sink(&sink);
+  for (const row& r : rows) {
+    sink.records.clear();
+    r.call();
+    bool found = false;
+    for (const auto& [level, function, message] : sink.records)
+      found = found || (level == r.level && function == r.function && message.rfind(r.message, 0) == 0);
+    EXPECT_TRUE(found) << r.function << ": " << r.message;
+  }
+  zr::logs::install_log_sink(saved);
+  std::filesystem::remove_all("blocked.cfg");
+  std::remove("empty.cfg");
+  std::remove("one.cfg");
+}
+
+// The store alone: typed maps, the core range copied without asking the filter.
+TEST_F(param_fixture, value_store_reads_and_copies) {
+  zr::store::param_store a;
+  EXPECT_TRUE(a.is_empty());
+  log_capture cap;
+  EXPECT_EQ(a.get_string(7), "");
+  EXPECT_FALSE(a.get_bool(7));
+  EXPECT_EQ(a.get_int64(7), 0);
+  EXPECT_EQ(a.get_double(7), 0.0);
+  a.bool_values[7] = true;
+  EXPECT_TRUE(a.is_value_exist(7, value_type::bool_t));
+  EXPECT_FALSE(a.is_value_exist(7, value_type::int_t));
+  EXPECT_FALSE(a.is_value_exist(7, static_cast<value_type>(4)));
+  EXPECT_EQ(a.get_int64(7), 0);
+  const std::string out = cap.take();
+  EXPECT_TRUE(has(out, "String value with name <log_thread_id>(7) does not exist!"));
+  EXPECT_EQ(count_of(out, "Integer value with name <log_thread_id>(7) does not exist!"), 2);
+
+  a.int_values[28] = 1;
+  a.int_values[29] = 2;
+  a.double_values[500] = 0.5;
+  std::vector<zr::store::param> asked;
+  zr::store::param_store b;
+  b.int_values[28] = 9;
+  b.string_values[3] = "kept";
+  EXPECT_TRUE(b.copy_data_from(a, [&](zr::store::param id) {
+    asked.push_back(id);
+    return false;
+  }));
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<zr::store::param>{29, 500}));
+  EXPECT_EQ(b.int_values, (std::unordered_map<zr::store::param, int64_t>{{28, 1}}));
+  EXPECT_TRUE(b.bool_values.at(7));
+  EXPECT_EQ(b.string_values.at(3), "kept");
+  EXPECT_TRUE(b.double_values.empty());
+
+  zr::store::param_store high;
+  high.int_values[29] = 2;
+  EXPECT_FALSE(b.copy_data_from(high, [](zr::store::param) { return false; }));
+  EXPECT_TRUE(b.copy_data_from(high, [](zr::store::param) { return true; }));
+  EXPECT_EQ(b.int_values.at(29), 2);
+}
+
 TEST_F(param_fixture, defaults_reset_and_clone) {
   pm->set_int64(901, 5);
   pm->set_string(zr::core_ids::log_file_folder, "elsewhere");
@@ -194,7 +333,18 @@ TEST_F(param_fixture, defaults_reset_and_clone) {
   EXPECT_EQ(pm->get_int64(901), 64);
   EXPECT_EQ(pm->get_string(zr::core_ids::log_file_folder), "logs");
   EXPECT_TRUE(std::isinf(pm->get_double(904)));
+  pm->set_values_from_json(R"({"t.fixed": 4})");
+  {
+    log_capture cap;
+    pm->reset_all_to_default();  // read-only ones too, and nothing about the placeholder
+    EXPECT_EQ(cap.take(), "");
+  }
+  EXPECT_EQ(pm->get_int64(910), 1);
   auto clone = pm->clone_store([](zr::store::param) { return false; });
+  // exactly the core values and the placeholder's text
+  EXPECT_EQ(clone->string_values.size(), 10u);
+  EXPECT_EQ(clone->bool_values.size(), 17u);
+  EXPECT_TRUE(clone->int_values.empty() && clone->double_values.empty());
   EXPECT_TRUE(clone->is_value_exist(zr::core_ids::log_file_folder, value_type::string_t));
   EXPECT_TRUE(clone->is_value_exist(0, value_type::string_t));
   EXPECT_FALSE(clone->is_value_exist(901, value_type::int_t));
@@ -225,6 +375,11 @@ TEST_F(param_fixture, key_value_map_versus_json) {
   EXPECT_EQ(pm->set_values_from_json("{\"t.flag\": "), 0);
   EXPECT_EQ(pm->set_values_from_json(R"({"t.ratio": "0.25", "t.count": 5.5})"), 1);
   EXPECT_EQ(pm->get_double(906), 0.25);
+  // JSON writes a read-only parameter; the key/value map is refused
+  EXPECT_EQ(pm->set_values_from_json(R"({"t.fixed": 4})"), 1);
+  EXPECT_EQ(pm->get_int64(910), 4);
+  EXPECT_EQ(pm->set_values_from_str_map({{"t.fixed", "5"}}), 0u);
+  EXPECT_EQ(pm->get_int64(910), 4);
   std::string out = cap.take();
   EXPECT_EQ(count_of(out, "Unregistered parameter: nope"), 1);
   EXPECT_FALSE(has(out, "Unregistered parameter: unknown"));
@@ -256,7 +411,8 @@ TEST_F(param_fixture, configuration_file_grammar) {
       << "scipx = 1\n"
       << "t.ratio = 0.25\n"
       << "t.ratio = 0.75\n"
-      << "unknown.name = 3\n";
+      << "unknown.name = 3\n"
+      << "=odd = 4\n";
     f.write("t.flag = on\n\0\0t.count = 3\n", 27);
   }
   auto* m = static_cast<zr::store::param_manager*>(pm);
@@ -280,6 +436,7 @@ TEST_F(param_fixture, configuration_file_grammar) {
   EXPECT_EQ(last.at("t.ratio"), "0.75");
   EXPECT_TRUE(has(out, "Unregistered parameter: scipx"));
   EXPECT_TRUE(has(out, "Unregistered parameter: unknown.name"));
+  EXPECT_TRUE(has(out, "Unregistered parameter: =odd"));
 
   EXPECT_FALSE(pm->init_config("does_not_exist.cfg"));
   { std::ofstream f("empty.cfg"); }
@@ -292,7 +449,7 @@ TEST_F(param_fixture, configuration_file_grammar) {
 
 // Written files read back to the same values, doubles included.
 TEST_F(param_fixture, configuration_file_round_trip) {
-  pm->set_double(906, 0.1 + 0.2);
+  pm->set_double(906, 1e-9);  // six decimals would write 0.000000
   pm->set_double(904, 1.0 / 3.0);
   pm->set_string(905, "two words # here");
   pm->set_bool(903, true);
@@ -300,16 +457,17 @@ TEST_F(param_fixture, configuration_file_round_trip) {
   std::string text;
   EXPECT_TRUE(pm->save_values_in_config_str(text, {15}, false, true));
   EXPECT_EQ(text, "log_file_folder = \"logs\"\t# Relative path to log folder\n");
-  text.clear();
+  text = "# configuration parameters\n";
   pm->save_values_in_config_str(text, {903}, false, false);
-  EXPECT_EQ(text, "t.flag = true\n");
+  EXPECT_EQ(text, "# configuration parameters\nt.flag = true\n");
 
   log_capture cap;
   EXPECT_FALSE(pm->save_config_file("none.cfg", false, {}, false));
   ASSERT_TRUE(pm->save_config_file("round.cfg", true, {}, true));
   std::string out = cap.take();
   EXPECT_TRUE(has(out, "Value map for Config string is empty. Filtered parameter count = <0>"));
-  EXPECT_TRUE(has(out, "have been successfully written to config file: <round.cfg>"));
+  // every registered parameter but the placeholder: 26 core rows and 8 test rows
+  EXPECT_TRUE(has(out, "Parameter values (count = 34) have been successfully written to config file: <round.cfg>"));
 
   zr::global_root other(nullptr);
   other.init();
@@ -323,7 +481,7 @@ TEST_F(param_fixture, configuration_file_round_trip) {
   t[906] = param_desc("t.ratio", "0.5", "0", "1", value_type::double_t, "ratio", false);
   pm2->merge_map(t);
   EXPECT_TRUE(pm2->init_config("round.cfg"));
-  EXPECT_EQ(pm2->get_double(906), 0.1 + 0.2);
+  EXPECT_EQ(pm2->get_double(906), 1e-9);
   EXPECT_EQ(pm2->get_double(904), 1.0 / 3.0);
   EXPECT_EQ(pm2->get_string(905), "two words # here");
   EXPECT_TRUE(pm2->get_bool(903));
@@ -354,6 +512,10 @@ TEST_F(param_fixture, listing_marks_and_counts) {
   zr::static_string_t<2042> line;
   m->print_one_value(zr::core_ids::log_file_folder, pm->get_param_desc(zr::core_ids::log_file_folder), line, true);
   EXPECT_STREQ(line.chars, "[  15] log_file_folder                  = logs               \t# Relative path to log folder");
+  param_desc long_desc("t.long", "1", "0", "9", value_type::int_t, std::string(3000, 'd'), false);
+  m->print_one_value(901, long_desc, line, true);
+  EXPECT_EQ(std::string(line.chars).size(), 2042u);
+  EXPECT_EQ(std::string(line.chars).substr(0, 41), "[ 901] t.long                           =");
 }
 
 }  // namespace framework_param_manager_test

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -103,6 +105,30 @@ TEST(user_and_system_info, spec_values_and_process) {
   EXPECT_EQ(zr::user_and_system_info::freq_spin_chain(3, 100), 1003u);
   std::string id;
   EXPECT_FALSE(info.get_unique_id(static_cast<zr::unique_id_type>(1), id));
+  EXPECT_TRUE(id.empty());
+  // The machine identity is the leading hexadecimal run of the file; the description ends with
+  // the kernel's own identification. Both files are read through a root's file system.
+  zr::global_root root(nullptr);
+  root.init();
+  std::ifstream mid("/etc/machine-id");
+  std::string line;
+  if (std::getline(mid, line)) {
+    EXPECT_TRUE(info.get_unique_id(zr::unique_id_type::machine_id, id));
+    EXPECT_EQ(id, line.substr(0, line.find_first_not_of("0123456789abcdefABCDEF")));
+  }
+  struct utsname u {};
+  ASSERT_EQ(uname(&u), 0);
+  const std::string kernel = std::string(u.sysname) + ", " + u.machine + ", release: " + u.release +
+                             ", version: " + u.version;
+  std::string desc, domain, node;
+  EXPECT_TRUE(info.get_os_version_desc(desc, domain, node));
+  ASSERT_GE(desc.size(), kernel.size());
+  EXPECT_EQ(desc.substr(desc.size() - kernel.size()), kernel);
+  EXPECT_EQ(node, u.nodename);
+  log_capture cap;
+  info.show_version();  // a root without application: the name is empty
+  EXPECT_TRUE(std::regex_match(cap.take(), std::regex(" version: 0\\.3\\.1\\.2975 / build time: "
+                                                      "20[0-9]{2}-[01][0-9]-[0-3][0-9], [0-2][0-9]:[0-5][0-9]\n")));
   EXPECT_GT(info.get_app_ram_size(true), 0u);
   EXPECT_GT(info.get_app_ram_size(false), 0u);
   // The whole output, across the pieces it is read in; a failing command gives what it printed.
