@@ -165,8 +165,20 @@ struct Inner : glu::Solver {
   using glu::Solver::pickBranchLit;
   using glu::Solver::propagate;
   using glu::Solver::uncheckedEnqueue;
+  using glu::Solver::analyze;
+  using glu::Solver::attachClause;
+  using glu::Solver::varBumpActivity;
+  using glu::Solver::varActivity;
+  using glu::Solver::varBump;
+  using glu::Solver::learntClauses;
   uint64_t head() const { return propagationHead; }
   glu::CRef reasonOf(int v) const { return reason(v); }
+  glu::Clause clause(glu::CRef r) { return cl(r); }
+  void add(std::initializer_list<glu::Lit> ls) {
+    addBuffer.clear();
+    for (glu::Lit l : ls) addBuffer.push(l);
+    addClause_(addBuffer);
+  }
 };
 
 TEST(Glu, FreshSolverRecordsAndInnerSteps) {
@@ -212,6 +224,87 @@ TEST(Glu, FreshSolverRecordsAndInnerSteps) {
   EXPECT_EQ(t.pickBranchLit(), glu::lit_Undef);  // every decision variable assigned
   t.cancelUntil(0);
   EXPECT_EQ(t.pickBranchLit(), glu::mkLit(0));
+}
+
+// A learnt reason met in analysis gets its LBD recomputed: stored 5 over three levels now
+// becomes 3 and loses its deletable bit (5 <= 30); stored 4 stays (3 + 1 is not below 4).
+TEST(Glu, AnalysisUpdatesTheLbdOfALearntReason) {
+  using glu::mkLit;
+  for (const uint32_t stored : {5u, 4u}) {
+    Inner s;
+    for (int v = 0; v < 6; ++v) s.newVar(true, true);
+    s.add({mkLit(4, true), mkLit(5, true)});             // x4 -> ~x5
+    s.add({mkLit(2, true), mkLit(4, true), mkLit(5)});  // x2 & x4 -> x5: the conflict
+    const glu::Lit learnt[] = {mkLit(4), mkLit(0, true), mkLit(1, true), mkLit(2, true)};
+    const glu::CRef cr = s.allocClause(learnt, 4, true);  // x0 & x1 & x2 -> x4
+    s.clause(cr).lbd(stored);
+    s.learntClauses.push(cr);
+    s.attachClause(cr);
+    for (int v = 0; v < 3; ++v) {  // x0, x1, x2 decided on levels 1, 2, 3
+      s.newDecisionLevel();
+      s.uncheckedEnqueue(mkLit(v), glu::CRef_Undef);
+      const glu::CRef confl = s.propagate();
+      if (v < 2) {
+        ASSERT_EQ(confl, glu::CRef_Undef);
+        continue;
+      }
+      ASSERT_NE(confl, glu::CRef_Undef);
+      ASSERT_EQ(s.reasonOf(4), cr);  // the learnt clause implied x4
+      glu::vec<glu::Lit> out, selectors;
+      int bt = -1;
+      uint32_t lbd = 0, core = 0;
+      s.analyze(confl, out, selectors, bt, lbd, core);
+      EXPECT_EQ(out.size(), 3u);
+      EXPECT_EQ(out[0], mkLit(2, true));  // the decision x2 is the first unique implication point
+      EXPECT_EQ(bt, 2);
+    }
+    EXPECT_EQ(s.clause(cr).lbd(), stored == 5 ? 3u : 4u);
+    EXPECT_EQ(s.clause(cr).deletable(), stored != 5);
+  }
+}
+
+// Activities past 1e100 are all scaled by 1e-100 with the bump; the decision order stays.
+TEST(Glu, ActivityRescalingKeepsTheOrder) {
+  Inner s;
+  for (int v = 0; v < 4; ++v) s.newVar(true, true);
+  s.varBumpActivity(2);  // 1
+  s.varBumpActivity(1);
+  s.varBumpActivity(1);  // 2
+  s.varBump = 1e100;
+  s.varBumpActivity(3);  // 1e100: at the limit, not past it
+  s.varBumpActivity(3);  // 2e100: rescaled
+  EXPECT_DOUBLE_EQ(s.varBump, 1.0);
+  EXPECT_DOUBLE_EQ(s.varActivity[3], 2.0);
+  EXPECT_DOUBLE_EQ(s.varActivity[1], 2e-100);
+  EXPECT_DOUBLE_EQ(s.varActivity[2], 1e-100);
+  std::vector<int> order;
+  for (glu::Lit p = s.pickBranchLit(); p != glu::lit_Undef; p = s.pickBranchLit()) {
+    order.push_back(glu::var(p));
+    s.newDecisionLevel();
+    s.uncheckedEnqueue(p, glu::CRef_Undef);
+  }
+  EXPECT_EQ(order, (std::vector<int>{3, 1, 2, 0}));
+}
+
+// Simplification removes a satisfied two-literal clause that is the reason of its second
+// literal: the reason is cleared, and the collection that follows leaves nothing wasted.
+TEST(Glu, RemovingASatisfiedReasonClearsItAndCollects) {
+  using glu::mkLit;
+  struct Watched : CountingSolver {
+    glu::CRef reasonOf(int v) const { return reason(v); }
+  } s;
+  load(s, 2, {{mkLit(0), mkLit(1)}, {mkLit(0, true)}});  // x0 | x1, then ~x0 implies x1
+  EXPECT_EQ(s.value(1), glu::l_True);
+  EXPECT_NE(s.reasonOf(1), glu::CRef_Undef);
+  EXPECT_EQ(s.nClauses(), 1u);
+  EXPECT_TRUE(s.simplify());
+  EXPECT_EQ(s.nClauses(), 0u);
+  EXPECT_EQ(s.reasonOf(1), glu::CRef_Undef);
+  EXPECT_EQ(s.collections, 1);
+  EXPECT_EQ(s.arenaWasted(), 0u);
+  EXPECT_EQ(s.arenaSize(), 0u);
+  EXPECT_EQ(s.solve_(true, false), glu::l_True);
+  EXPECT_EQ(s.model[1], glu::l_True);
 }
 
 // Watches reductions: none before 2000 conflicts; what they must keep survives, deletable again.
