@@ -222,7 +222,7 @@ class sparse_matrix_t {
       }
       cells.resize(out);
     }
-    cell_count = removed > cell_count ? 0 : cell_count - removed;
+    cell_count -= removed;
     zero_count = 0;
     return true;
   }

@@ -228,8 +228,7 @@ void sparse_matrix_t<T, E>::set_column_block_with_mesh(size_t column, const zr_v
       ++j;
     }
   }
-  const size_t grown = cell_count + cells.size();
-  cell_count = grown >= old_cells.size() ? grown - old_cells.size() : 0;
+  cell_count = cell_count + cells.size() - old_cells.size();
   old_cells.assign(cells.begin(), cells.end());
 }
 

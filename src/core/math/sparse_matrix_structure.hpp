@@ -13,7 +13,7 @@ bool sparse_matrix_t<T, E>::clear_row(size_t r) {
   for (const mesh_item& item : rows[r].items) {
     std::vector<cell_type>& cells = columns[item.column].cells;
     cells.erase(cells.begin() + item.position);
-    if (cell_count > 0) --cell_count;
+    --cell_count;
     shift_positions(item.column, item.position, cells.size(), -1);
   }
   rows[r].items.clear();
@@ -27,7 +27,7 @@ bool sparse_matrix_t<T, E>::clear_column(size_t c) {
     return false;
   }
   std::vector<cell_type>& cells = columns[c].cells;
-  cell_count = cells.size() > cell_count ? 0 : cell_count - cells.size();
+  cell_count -= cells.size();
   for (const cell_type& cell : cells) erase_item(rows[cell.row].items, c);
   cells.clear();
   return true;

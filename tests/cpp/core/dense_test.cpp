@@ -263,6 +263,15 @@ TEST(mdn_shape, inner_size_one_gets_proper_strides) {
   EXPECT_EQ(s.get_shape_info(), (zr::zr_vector<int>{3}));
 }
 
+TEST(mdn_shape, stride_that_wraps_to_zero_gives_no_indexes) {
+  // 65536 * 65536 wraps to a 32-bit stride of 0 for the first dimension: dividing by it
+  // would stop the process, so such a position has no indexes.
+  zr::math::mdn_shape s(2, 65536, 65536);
+  ASSERT_EQ(s.get_strides()[0], 0u);
+  EXPECT_STREQ(s.get_indexes_str(0, ","), "");
+  EXPECT_TRUE(s.get_indexes_info(5).empty());
+}
+
 TEST(mdn_array, items_and_arithmetic) {
   zr::math::mdn_array_t<double> a(zr::math::mdn_shape(2, 3));
   EXPECT_EQ(a.get_by_pos(6), 0.0);
