@@ -472,7 +472,12 @@ TEST(PbCore, ApproximationRescalesWeights) {
 // Bounds and weights beyond 32 bits are encoded exactly by the encoders that take them.
 TEST(PbCore, SixtyFourBitBounds) {
   const int64_t big = int64_t{1} << 33;
-  PBConstraint c(terms({{1, big}, {2, big / 2}, {3, 3}, {4, 1}}), Comparator::LEQ, big + 3);
+  // 2147483647 is an ordinary bound: three weights of 2^30 under it allow at most one true
+  // literal (a 32-bit "no upper bound" marker would let all three be true).
+  const int64_t g = int64_t{1} << 30;
+  for (const PBConstraint& c :
+       {PBConstraint(terms({{1, big}, {2, big / 2}, {3, 3}, {4, 1}}), Comparator::LEQ, big + 3),
+        PBConstraint(terms({{1, g}, {2, g}, {3, g}, {4, 1}}), Comparator::LEQ, 2147483647)})
   for (auto enc : {PB2CNF_PB_Encoder::ADDER, PB2CNF_PB_Encoder::BINARY_MERGE, PB2CNF_PB_Encoder::BEST,
                    PB2CNF_PB_Encoder::BDD, PB2CNF_PB_Encoder::SORTINGNETWORKS}) {
     auto cfg = std::make_shared<PBConfigClass>();
