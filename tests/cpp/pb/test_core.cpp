@@ -497,3 +497,77 @@ TEST(PbCore, SixtyFourBitBounds) {
 }
 
 }  // namespace pb_test_core
+
+namespace pb_test_core {
+
+// Builder rules and polarity clausification beyond the worked sequences.
+TEST(PbCore, FormulaRulesAndClausification) {
+  auto cfg = std::make_shared<PBConfigClass>();
+  VectorClauseDatabase db(cfg);
+  auto x = FormulaClass::literal(1), y = FormulaClass::literal(2), z = FormulaClass::literal(3);
+  // XOR of two un-negated operands: the smaller one and the complement of the larger.
+  auto e = XOR(x, y);
+  ASSERT_EQ(e->flags, FormulaClass::EQUIV);
+  EXPECT_EQ(e->operands[0]->data, x->data);
+  EXPECT_EQ(e->operands[1]->data, y->data ^ 1u);
+  // ITE with the then-operand smaller: condition complemented, branches exchanged.
+  auto ite = ITE(z, x, y);
+  ASSERT_EQ(ite->flags, FormulaClass::ITE_);
+  EXPECT_EQ(ite->operands[0]->data, z->data ^ 1u);
+  EXPECT_EQ(ite->operands[1]->data, y->data);
+  EXPECT_EQ(ite->operands[2]->data, x->data);
+  // The vector AND always consults the cache.
+  std::vector<Formula> v1{x, y, z}, v2{z, x, y};
+  EXPECT_EQ(FormulaClass::newAND(v1), FormulaClass::newAND(v2));
+  // A full-adder sum never keeps a negated operand.
+  auto s = FAs(~x, y, z);
+  EXPECT_TRUE(s->data & 1u);
+  for (const auto& op : s->operands) EXPECT_FALSE(op->data & 1u);
+
+  AuxVarManager aux(10);
+  EXPECT_EQ(db.polarityClausify(FormulaClass::literal(-5), aux), -5);
+  EXPECT_TRUE(db.getClauses().empty());
+  db.addFormula(x, aux);
+  EXPECT_EQ(db.getClauses(), (Clauses{{1}}));
+  std::string text;
+  VectorClauseDatabase fresh(cfg);
+  fresh.ClauseDatabase::to_string(text);
+  EXPECT_EQ(text, "0");
+  text.clear();
+  db.ClauseDatabase::to_string(text);  // the outer clause of the last assertion
+  EXPECT_EQ(text, "1 0");
+  // Under a conditional every clause ends with its negation.
+  db.clearDatabase();
+  db.addConditional(7);
+  db.addFormula(FormulaClass::newAND(x, y), aux);
+  EXPECT_EQ(db.getClauses(), (Clauses{{-10, 1, -7}, {-10, 2, -7}, {10, -7}}));
+  db.popConditionals(1);
+  // A node shared under one root is encoded once per polarity; two assertions encode it twice.
+  db.clearDatabase();
+  auto a = FormulaClass::newAND(x, y);
+  AuxVarManager aux2(20);
+  db.addFormula(FormulaClass::newEquiv(a, a), aux2);
+  EXPECT_EQ(aux2.getBiggestReturnedAuxVar(), 22);  // the root, a and ~a
+  db.clearDatabase();
+  db.addFormula(a, aux2);
+  db.addFormula(a, aux2);
+  EXPECT_EQ(db.getClauses(), (Clauses{{-23, 1}, {-23, 2}, {23}, {-24, 1}, {-24, 2}, {24}}));
+  // Nested complements of three-operand ANDs: the outer long clause starts with its own
+  // variable and lists every complemented operand.
+  db.clearDatabase();
+  auto w = FormulaClass::literal(4), u = FormulaClass::literal(5);
+  std::vector<Formula> inner_ops{x, y, z};
+  auto inner = FormulaClass::newAND(inner_ops);
+  std::vector<Formula> outer_ops{~inner, w, u};
+  auto outer = FormulaClass::newAND(outer_ops);
+  AuxVarManager aux3(30);
+  db.addFormula(~outer, aux3);
+  std::vector<int32_t> want{30};
+  for (const auto& op : outer->operands) want.push_back(op->flags == FormulaClass::LIT ? -static_cast<int32_t>(op->data >> 2) : 31);
+  bool found = false;
+  for (const auto& c : db.getClauses()) found = found || c == want;
+  EXPECT_TRUE(found) << ::testing::PrintToString(db.getClauses());
+  EXPECT_EQ(db.getClauses().back(), (std::vector<int32_t>{-30}));
+}
+
+}  // namespace pb_test_core
