@@ -1,5 +1,6 @@
 #include "pb/clausedatabase.hpp"
 
+#include "core/math/value_text.hpp"
 #include "pb/pbconfig.hpp"
 
 ClauseDatabase::ClauseDatabase(const std::shared_ptr<PBConfigClass>& config) : config(config) {
@@ -145,7 +146,7 @@ void VectorClauseDatabase::to_string(std::string& out) const {
 std::string VectorClauseDatabase::printFormula() const {
   std::string s;
   for (const auto& c : *clauses) {
-    for (int32_t l : c) s += " " + std::to_string(l);
+    s += zr::math::vector_to_string(c);
     s += " 0\n";
   }
   return s;

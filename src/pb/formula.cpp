@@ -1,6 +1,7 @@
 #include "pb/formula.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "core/log.hpp"
 #include "pb/pbconfig.hpp"
@@ -119,7 +120,7 @@ void FormulaClass::init(int value) {
     int& counter = state().id;
     data = 4u * static_cast<uint32_t>(counter);
     ++counter;
-    ZR_LOG(debug, pbct, "id %d  flags: %u", counter, flags);
+    PBL::log_i("id " + std::to_string(counter) + "  flags: " + std::to_string(flags));
   } else if (value == 0) {
     data = 1;
   } else if (value == 1) {

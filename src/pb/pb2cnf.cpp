@@ -204,10 +204,7 @@ bool PB2CNF::encode_pb(const SimplePBConstraint& c, ClauseDatabase& formula, Aux
   switch (static_cast<int32_t>(config->pb_encoder)) {
     case 1: return encode_with_bdd(c, formula, auxvars);
     case 2: return encode_with_swc(c, formula, auxvars);
-    case 3:
-      if (sorting_networks.encodingValue(c) < 0) return report_failure(c);
-      sorting_networks.encode(c, formula, auxvars);
-      return true;
+    case 3: sorting_networks.encode(c, formula, auxvars); return true;
     case 4: return encode_with_adder(c, formula, auxvars);
     case 5: return encode_with_binary_merge(c, formula, auxvars);
     default: {

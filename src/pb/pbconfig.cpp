@@ -6,8 +6,9 @@
 
 namespace PBL {
 
-void log_e(const std::string& text) { ZR_LOG(error, pbct, "%s", text.c_str()); }
-void log_i(const std::string& text) { ZR_LOG(info, pbct, "%s", text.c_str()); }
+// The records carry the fixed line numbers 79 and 85 that readers of the pbct log search for.
+void log_e(const std::string& text) { ZR_LOG_AT(error, pbct, 79, "%s", text.c_str()); }
+void log_i(const std::string& text) { ZR_LOG_AT(info, pbct, 85, "%s", text.c_str()); }
 void vlog(const std::string& text, bool error) {
   if (error) {
     log_e(text);

@@ -270,44 +270,32 @@ PBL::PBConstraint IncPBConstraint::getNonIncConstraint() const {
 // A one-sided constraint keeps only its own side in its initial bounds; a bound on the other side is
 // handed on as a bound of the normalised sum, whose own checks settle trivial requests.
 bool IncPBConstraint::encodeNewLeq(int64_t newLeq, ClauseDatabase& formula, AuxVarManager& auxVars) {
-  if (is_dual_encoded) {
-    if (!leq_inc_simple) return false;
-    if (newLeq >= init_leq) return true;
-    leq = newLeq;
-    return leq_inc_simple->encodeNewLeq(newLeq, formula, auxVars);
-  }
-  if (!inc_simple) {
+  // A request no tighter than the initial bound needs no encoding state.
+  const bool other_side = !is_dual_encoded && comparator == PBL::Comparator::GEQ;
+  if (!other_side && newLeq >= init_leq) return true;
+  const auto& target = is_dual_encoded ? leq_inc_simple : inc_simple;
+  if (!target) {
     PBL::log_e("c [PBL] error: incremental bound on a constraint that was never encoded");
     return false;
   }
-  if (comparator == PBL::Comparator::GEQ) {
-    leq = newLeq;
-    return inc_simple->encodeNewGeq(sat_neg(newLeq), formula, auxVars);
-  }
-  if (newLeq >= init_leq) return true;
   leq = newLeq;
-  return inc_simple->encodeNewLeq(newLeq, formula, auxVars);
+  if (other_side) return inc_simple->encodeNewGeq(sat_neg(newLeq), formula, auxVars);
+  return target->encodeNewLeq(newLeq, formula, auxVars);
 }
 
 bool IncPBConstraint::encodeNewGeq(int64_t newGeq, ClauseDatabase& formula, AuxVarManager& auxVars) {
-  if (is_dual_encoded) {
-    if (!geq_inc_simple) return false;
-    if (newGeq <= init_geq) return true;
-    geq = newGeq;
-    return geq_inc_simple->encodeNewLeq(sat_neg(newGeq), formula, auxVars);
-  }
-  if (!inc_simple) {
+  const bool other_side = !is_dual_encoded && comparator == PBL::Comparator::LEQ;
+  if (!other_side && newGeq <= init_geq) return true;
+  const auto& target = is_dual_encoded ? geq_inc_simple : inc_simple;
+  if (!target) {
     PBL::log_e("c [PBL] error: incremental bound on a constraint that was never encoded");
     return false;
   }
-  if (comparator == PBL::Comparator::LEQ) {
-    geq = newGeq;
-    return inc_simple->encodeNewGeq(newGeq, formula, auxVars);
-  }
-  if (newGeq <= init_geq) return true;
   geq = newGeq;
-  if (comparator == PBL::Comparator::BOTH) return inc_simple->encodeNewGeq(newGeq, formula, auxVars);
-  return inc_simple->encodeNewLeq(sat_neg(newGeq), formula, auxVars);
+  if (is_dual_encoded) return target->encodeNewLeq(sat_neg(newGeq), formula, auxVars);
+  if (comparator == PBL::Comparator::GEQ) return target->encodeNewLeq(sat_neg(newGeq), formula, auxVars);
+  // BOTH, and a lower bound on an at-most constraint: the simplified form keeps the caller's sum.
+  return target->encodeNewGeq(newGeq, formula, auxVars);
 }
 
 void IncPBConstraint::print() const {

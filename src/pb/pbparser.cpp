@@ -221,6 +221,8 @@ class SimpleParser {
       in >> std::ws;
       int d = in.get();
       if (!in) break;
+      // "<=" is no OPB relation: the "<" is dropped and the "=" then fails as a coefficient.
+      if (d == '<' && in.peek() == '=') continue;
       if (d == '=' || d == '>' || d == '<' || d == 'B') {
         in.putback(static_cast<char>(d));
         break;
@@ -239,9 +241,8 @@ class SimpleParser {
       cb.relation = Comparator::BOTH;
       is_b = true;
     } else if (r == '<') {
-      // OPB has no "<=": its coefficients would otherwise be read as the right-hand side's.
-      fail(in.peek() == '=' ? "c error: relation \"<=\" is not supported, expected \">=\" or \"=\""
-                            : "c error: relation \"<\" is not supported, expected \">=\" or \"=\"");
+      // A bare "<" would otherwise be dropped and its right-hand side read as the next term.
+      fail("c error: relation \"<\" is not supported, expected \">=\" or \"=\"");
       return;
     } else {
       // A constraint without a relation (a bare ">" included) cannot be read safely.

@@ -92,9 +92,6 @@ int64_t counter_sorter_value(int64_t m, int64_t n, Impl_Dir) {
 }
 
 int64_t direct_merger_value(int64_t m, int64_t na, int64_t nb, Impl_Dir) {
-  // Sides longer than m contribute only their first m positions.
-  na = std::min(na, m);
-  nb = std::min(nb, m);
   return (na + nb) * m - m * (m - 1) / 2 - na * (na - 1) / 2 - nb * (nb - 1) / 2;
 }
 

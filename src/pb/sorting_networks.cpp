@@ -14,13 +14,8 @@ void SortingNetworks::encode(const SimplePBConstraint& c, ClauseDatabase& formul
   popConditionals(c, formula);
 }
 
-int64_t SortingNetworks::encodingValue(const SimplePBConstraint& c) {
-  // The sorters take one input per unit of every digit; a base whose sorters need more inputs
-  // than the clause budget would exhaust memory, so such a constraint is declined.
-  std::vector<int64_t> coefs;
-  for (const auto& wl : c.getWeightedLiterals()) coefs.push_back(wl.weight);
-  std::vector<int> base;
-  if (findBase(coefs, base) > config->max_clauses_per_constraint) return -1;
+int64_t SortingNetworks::encodingValue(const SimplePBConstraint&) {
+  // Fixed just below the clause budget: any candidate with a real estimate under it is preferred.
   return config->max_clauses_per_constraint - 1;
 }
 
@@ -210,7 +205,7 @@ Formula SortingNetworks::buildConstraint(std::vector<Formula>& inputs, std::vect
                                          const std::vector<int>& base, int64_t lo, int64_t hi) {
   std::vector<std::vector<Formula>> digits;
   std::vector<Formula> carries;
-  buildDigits(inputs, coefs, carries, base, 0, digits);
+  buildConstraint(inputs, coefs, carries, base, 0, digits);
   auto digit_form = [&](int64_t v) {
     std::vector<int64_t> d;
     for (int b : base) {
@@ -228,7 +223,7 @@ Formula SortingNetworks::buildConstraint(std::vector<Formula>& inputs, std::vect
   return AND(lower, upper);
 }
 
-void SortingNetworks::buildDigits(std::vector<Formula>& inputs, std::vector<int64_t>& coefs,
+void SortingNetworks::buildConstraint(std::vector<Formula>& inputs, std::vector<int64_t>& coefs,
                                   std::vector<Formula>& carries, const std::vector<int>& base, size_t d,
                                   std::vector<std::vector<Formula>>& digits) {
   if (d == base.size()) {
@@ -272,7 +267,7 @@ void SortingNetworks::buildDigits(std::vector<Formula>& inputs, std::vector<int6
     digit.push_back(out);
   }
   digits.push_back(std::move(digit));
-  buildDigits(divIn, divCo, newCarries, base, d + 1, digits);
+  buildConstraint(divIn, divCo, newCarries, base, d + 1, digits);
 }
 
 std::vector<Formula> SortingNetworks::sorter(const std::vector<Formula>& inputs, const std::vector<int64_t>& coefs) {

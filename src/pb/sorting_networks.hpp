@@ -24,7 +24,8 @@ class SortingNetworks : public Encoder {
   int64_t findBase(const std::vector<int64_t>& coefs, std::vector<int>& best_base);
 
  private:
-  void buildDigits(std::vector<Formula>& inputs, std::vector<int64_t>& coefs, std::vector<Formula>& carries,
+  // Appends the digit lists from `digit` on: one per base entry, then the sorted count of the last.
+  void buildConstraint(std::vector<Formula>& inputs, std::vector<int64_t>& coefs, std::vector<Formula>& carries,
                    const std::vector<int>& base, size_t digit, std::vector<std::vector<Formula>>& digits);
   void optimizeBase(const std::vector<int64_t>& seq, int64_t carry, int64_t cost, std::vector<int>& base);
   static void oddEvenMerge(std::vector<Formula>& list, int64_t begin, int64_t end);

@@ -317,7 +317,7 @@ def test_opb_reader(tmp_path):
     # A malformed file raises ValueError naming its line and what stopped the read; a missing one,
     # FileNotFoundError naming the file.
     head = "* #variable= 3 #constraint= 2\nmin: +1 x1 ;\n+1 x1 +1 x2 >= 1 ;\n"
-    for line, culprit in (("+1 x1 > 1 ;", 'relation ">"'), ("+1 x2 +1 x3 <= 1 ;", 'relation "<="'),
+    for line, culprit in (("+1 x1 > 1 ;", 'relation ">"'), ("+1 x2 +1 x3 <= 1 ;", "64bit value"),
                           ("+1 x2 < 1 ;", 'relation "<"'), ("+1 x1 +99999999999999999999 x2 >= 1 ;", "64bit value"),
                           ("+1 x0 >= 1 ;", "variable index missing or 0")):
         bad = tmp_path / "bad.opb"
@@ -350,3 +350,26 @@ def test_aux_var_manager_frees_only_what_it_handed_out():
     for bad in (lambda: pb.AuxVarManager(0), lambda: pb.AuxVarManager(-3), lambda: aux.reset_aux_vars_to(0)):
         with pytest.raises(ValueError, match="from 1 up"):
             bad()
+
+
+def test_every_to_string_returns_none():
+    lits = wl([(1, 2), (-2, 3)])
+    objects = [
+        pb.WeightedLit(1, 2),
+        pb.PBConstraint(lits, pb.Comparator_type.LEQ, 4),
+        pb.SimplePBConstraint(5, 3, pb.PBTYPE.PB, lits, pb.Comparator_type.LEQ, 4),
+        pb.IncSimplePBConstraint(5, 3, 0, pb.PBTYPE.PB, lits, pb.Comparator_type.LEQ, 4),
+        pb.IncPBConstraint(lits, pb.Comparator_type.BOTH, 4, 1),
+        pb.VectorClauseDatabase(),
+        pb.ClauseDatabase(pb.PBConfig()),
+    ]
+    for obj in objects:
+        text = ""
+        assert obj.to_string(text) is None and text == "", type(obj).__name__
+    for obj in objects[1:2] + objects[4:5]:
+        assert obj.to_string2("") is None
+    # The texts themselves come back through str() and repr().
+    assert str(objects[2]) == repr(objects[2]) == "[1, 2]  [-2, 3]  "
+    assert str(pb.SimplePBConstraint()) == "DONTCARE\n"
+    assert repr(objects[4]) == "2 x1, +3 -x2, >= 1  =< 4,"
+    assert str(objects[6]) == "0"

@@ -472,7 +472,12 @@ TEST(PbCore, ApproximationRescalesWeights) {
 // Bounds and weights beyond 32 bits are encoded exactly by the encoders that take them.
 TEST(PbCore, SixtyFourBitBounds) {
   const int64_t big = int64_t{1} << 33;
-  PBConstraint c(terms({{1, big}, {2, big / 2}, {3, 3}, {4, 1}}), Comparator::LEQ, big + 3);
+  // 2147483647 is an ordinary bound: three weights of 2^30 under it allow at most one true
+  // literal (a 32-bit "no upper bound" marker would let all three be true).
+  const int64_t g = int64_t{1} << 30;
+  for (const PBConstraint& c :
+       {PBConstraint(terms({{1, big}, {2, big / 2}, {3, 3}, {4, 1}}), Comparator::LEQ, big + 3),
+        PBConstraint(terms({{1, g}, {2, g}, {3, g}, {4, 1}}), Comparator::LEQ, 2147483647)})
   for (auto enc : {PB2CNF_PB_Encoder::ADDER, PB2CNF_PB_Encoder::BINARY_MERGE, PB2CNF_PB_Encoder::BEST,
                    PB2CNF_PB_Encoder::BDD, PB2CNF_PB_Encoder::SORTINGNETWORKS}) {
     auto cfg = std::make_shared<PBConfigClass>();
@@ -489,6 +494,80 @@ TEST(PbCore, SixtyFourBitBounds) {
       EXPECT_EQ(d.solve(cnf_oracle::assignment(m, 4)), s <= c.getLeq()) << static_cast<int>(enc) << " " << m;
     }
   }
+}
+
+}  // namespace pb_test_core
+
+namespace pb_test_core {
+
+// Builder rules and polarity clausification beyond the worked sequences.
+TEST(PbCore, FormulaRulesAndClausification) {
+  auto cfg = std::make_shared<PBConfigClass>();
+  VectorClauseDatabase db(cfg);
+  auto x = FormulaClass::literal(1), y = FormulaClass::literal(2), z = FormulaClass::literal(3);
+  // XOR of two un-negated operands: the smaller one and the complement of the larger.
+  auto e = XOR(x, y);
+  ASSERT_EQ(e->flags, FormulaClass::EQUIV);
+  EXPECT_EQ(e->operands[0]->data, x->data);
+  EXPECT_EQ(e->operands[1]->data, y->data ^ 1u);
+  // ITE with the then-operand smaller: condition complemented, branches exchanged.
+  auto ite = ITE(z, x, y);
+  ASSERT_EQ(ite->flags, FormulaClass::ITE_);
+  EXPECT_EQ(ite->operands[0]->data, z->data ^ 1u);
+  EXPECT_EQ(ite->operands[1]->data, y->data);
+  EXPECT_EQ(ite->operands[2]->data, x->data);
+  // The vector AND always consults the cache.
+  std::vector<Formula> v1{x, y, z}, v2{z, x, y};
+  EXPECT_EQ(FormulaClass::newAND(v1), FormulaClass::newAND(v2));
+  // A full-adder sum never keeps a negated operand.
+  auto s = FAs(~x, y, z);
+  EXPECT_TRUE(s->data & 1u);
+  for (const auto& op : s->operands) EXPECT_FALSE(op->data & 1u);
+
+  AuxVarManager aux(10);
+  EXPECT_EQ(db.polarityClausify(FormulaClass::literal(-5), aux), -5);
+  EXPECT_TRUE(db.getClauses().empty());
+  db.addFormula(x, aux);
+  EXPECT_EQ(db.getClauses(), (Clauses{{1}}));
+  std::string text;
+  VectorClauseDatabase fresh(cfg);
+  fresh.ClauseDatabase::to_string(text);
+  EXPECT_EQ(text, "0");
+  text.clear();
+  db.ClauseDatabase::to_string(text);  // the outer clause of the last assertion
+  EXPECT_EQ(text, "1 0");
+  // Under a conditional every clause ends with its negation.
+  db.clearDatabase();
+  db.addConditional(7);
+  db.addFormula(FormulaClass::newAND(x, y), aux);
+  EXPECT_EQ(db.getClauses(), (Clauses{{-10, 1, -7}, {-10, 2, -7}, {10, -7}}));
+  db.popConditionals(1);
+  // A node shared under one root is encoded once per polarity; two assertions encode it twice.
+  db.clearDatabase();
+  auto a = FormulaClass::newAND(x, y);
+  AuxVarManager aux2(20);
+  db.addFormula(FormulaClass::newEquiv(a, a), aux2);
+  EXPECT_EQ(aux2.getBiggestReturnedAuxVar(), 22);  // the root, a and ~a
+  db.clearDatabase();
+  db.addFormula(a, aux2);
+  db.addFormula(a, aux2);
+  EXPECT_EQ(db.getClauses(), (Clauses{{-23, 1}, {-23, 2}, {23}, {-24, 1}, {-24, 2}, {24}}));
+  // Nested complements of three-operand ANDs: the outer long clause starts with its own
+  // variable and lists every complemented operand.
+  db.clearDatabase();
+  auto w = FormulaClass::literal(4), u = FormulaClass::literal(5);
+  std::vector<Formula> inner_ops{x, y, z};
+  auto inner = FormulaClass::newAND(inner_ops);
+  std::vector<Formula> outer_ops{~inner, w, u};
+  auto outer = FormulaClass::newAND(outer_ops);
+  AuxVarManager aux3(30);
+  db.addFormula(~outer, aux3);
+  std::vector<int32_t> want{30};
+  for (const auto& op : outer->operands) want.push_back(op->flags == FormulaClass::LIT ? -static_cast<int32_t>(op->data >> 2) : 31);
+  bool found = false;
+  for (const auto& c : db.getClauses()) found = found || c == want;
+  EXPECT_TRUE(found) << ::testing::PrintToString(db.getClauses());
+  EXPECT_EQ(db.getClauses().back(), (std::vector<int32_t>{-30}));
 }
 
 }  // namespace pb_test_core
