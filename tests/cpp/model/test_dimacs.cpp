@@ -246,17 +246,21 @@ TEST(dimacs, reader_table) {
   const std::vector<reader_case> cases = {
       {"plain", "cnf", "p cnf 3 2\n1 -2 0\n2 3 0\n", true, "", {{1, -2}, {2, 3}}},
       {"crlf", "cnf", "c x\r\np cnf 3 2\r\n1 -2 0\r\n2 3 0\r\n", true, "", {{1, -2}, {2, 3}}},
-      {"more vars declared", "cnf", "p cnf 4 2\n1 -2 0\n2 3 0\n", true, "", {{1, -2}, {2, 3}}},
+      {"more vars declared", "cnf", "p cnf 4 2\n1 -2 0\n2 3 0\n", false, "wrong number of variables", {{1, -2}, {2, 3}}, 0,
+       "DIMACS format parsing warning: wrong number of variables: vars from header(4) != received variable count(3)."},
       {"fewer vars declared", "cnf", "p cnf 2 2\n1 -2 0\n2 3 0\n", false, "wrong number of variables", {{1, -2}, {2, 3}}},
-      {"clause count mismatch", "cnf", "p cnf 3 3\n1 -2 0\n2 3 0\n", false, "wrong number of clauses", {{1, -2}, {2, 3}}},
+      {"clause count mismatch", "cnf", "p cnf 3 3\n1 -2 0\n2 3 0\n", false, "wrong number of clauses", {{1, -2}, {2, 3}}, 0,
+       "DIMACS format parsing warning: wrong number of clauses: clauses from header(3) != received clause count(2)."},
       {"split clause", "cnf", "p cnf 3 1\n1 2\n-3 0\n", true, "", {{1, 2, -3}}},
       {"continued by lone 5", "cnf", "p cnf 5 1\n1 2\n5\n0\n", true, "", {{1, 2, 5}}},
+      // Short lines are read: skipping "-1" would turn (-1 2), (-2) into (2), (-2), which is unsatisfiable.
+      {"short first line of a clause", "cnf", "p cnf 2 2\n-1\n2 0\n-2 0\n", true, "", {{-1, 2}, {-2}}},
       {"satlib trailer", "cnf", "p cnf 2 1\n1 2 0\n%\n0\n\n", true, "", {{1, 2}}},
       {"second zero in a row is dropped", "cnf", "p cnf 1 1\n1 0 0\n", true, "", {{1}}, 0, "Empty clause (two zeros"},
       {"lone zero line is the empty clause", "cnf", "p cnf 1 2\n1 0\n0\n", true, "", {{1}, {}}},
       {"dropped zero counts against the header", "cnf", "p cnf 1 2\n1 0 0\n", false, "wrong number of clauses", {{1}}, 0, "Empty clause (two zeros"},
       {"short garbage line", "cnf", "p cnf 1 1\nx\n1 0\n", false, "Integer parsing error", {}},
-      {"header not at line start", "cnf", "xp cnf 1 1\n1 0\n", false, "", {}},
+      {"text before the header word", "cnf", "xp cnf 1 1\n1 0\n", true, "", {{1}}},
       {"dnf header", "cnf", "p dnf 1 2\n1 0\n-1 0\n", false, "", {}},
       {"empty then clause", "cnf", "p cnf 1 2\n0 1 0\n", true, "", {{}, {1}}},
       {"bad token 1-2", "cnf", "p cnf 3 1\n1-2 0\n", false, "Integer parsing error", {}},
@@ -269,7 +273,7 @@ TEST(dimacs, reader_table) {
       {"missing header", "cnf", "1 2 0\n", false, "", {}},
       {"header without counts", "cnf", "p cnf\n1 0\n", false, "", {}},
       {"header bad var count", "cnf", "p cnf x 1\n1 0\n", false, "Integer parsing error", {}},
-      {"header negative count", "cnf", "p cnf 3 -1\n1 0\n", false, "Integer parsing error", {}},
+      {"header negative count", "cnf", "p cnf 1 -1\n1 0\n", false, "wrong number of clauses: clauses from header(-1)", {{1}}},
       {"header missing clause count", "cnf", "p cnf 3\n1 0\n", false, "", {}},
       {"only comments", "cnf", "c nothing\nc here\n", false, "", {}},
       {"empty problem", "cnf", "p cnf 0 0\n", false, "", {}},
@@ -285,7 +289,7 @@ TEST(dimacs, reader_table) {
       {"headerless wcnf zero weight costs nothing and is dropped", "wcnf", "0 1 0\nh 2 0\n", true, "", {{2}}, 0, "Parsing WCNF warning"},
       {"wcnf fraction weight", "wcnf", "p wcnf 2 2\n1.5 1 0\nh 2 0\n", true, "", {{2}}, 1},
       {"wcnf weight without digit before the point", "wcnf", "p wcnf 2 2\n.5 1 0\nh 2 0\n", false, "wrong number of clauses", {{2}}, 0, "Parsing WCNF warning"},
-      {"wcnf empty hard clause", "wcnf", "p wcnf 2 2 10\n10 0\n3 1 0\n", true, "", {{}}, 1},
+      {"wcnf empty hard clause", "wcnf", "p wcnf 1 2 10\n10 0\n3 1 0\n", true, "", {{}}, 1},
       {"wcnf bad literal", "wcnf", "p wcnf 2 2\n3 1 x 0\nh 2 0\n", false, "Integer parsing error", {}},
       {"headerless wcnf", "wcnf", "3 1 2 0\nh -1 0\n", true, "", {{-1}}, 1},
       {"wcnf empty soft clause is kept", "wcnf", "p wcnf 1 2\n5 0\nh 1 0\n", true, "", {{1}}, 1},
@@ -298,7 +302,7 @@ TEST(dimacs, reader_table) {
       {"wcnf h line without 0", "wcnf", "h 1\n3 -1 0\n", false, "clause is not terminated", {}},
       {"wcnf weighted line without 0", "wcnf", "p wcnf 1 1\n5 1\n", false, "clause is not terminated", {}},
       {"wcnf lone weight", "wcnf", "5 1 0\n5\n", false, "clause is not terminated", {}, 1},
-      {"wcnf two clauses on a weighted line", "wcnf", "p wcnf 2 1\n5 1 0 2 0\n", false, "a weighted line holds one", {}},
+      {"wcnf zeros inside a weighted line are dropped", "wcnf", "p wcnf 2 1\n5 1 0 2 0\n", true, "", {}, 1},
       {"headerless cnf", "cnf", "3 1 2 0\n", false, "", {}},
       {"prefatory", "cnf", "c pf 3 -4 4 0\np cnf 4 1\n3 4 0\n", true, "", {{3, 4}}},
   };
@@ -325,13 +329,21 @@ TEST(dimacs, reader_table) {
 // A complete read that leaves no variables or no clauses refuses the storage without a line
 // of its own: the front end that called the reader names the file.
 TEST(dimacs, empty_storage_is_refused_silently) {
-  for (const char* text : {"p cnf 0 0\n", "p cnf 3 0\n", "p cnf 0 1\n0\n"}) {
+  for (const char* text : {"p cnf 0 0\n", "p cnf 0 1\n0\n"}) {
     SCOPED_TRACE(text);
     warnings logged;
     parse_result r = parse_text(text, "cnf");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(logged.lines.empty() && logged.errors.empty());
+  }
+  {
+    // Variables announced but none used: the count check speaks first, and only as a warning.
+    warnings logged;
+    parse_result r = parse_text("p cnf 3 0\n", "cnf");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.err.rfind("wrong number of variables", 0), 0u);
+    EXPECT_TRUE(logged.errors.empty());
   }
   for (const char* text : {"p wcnf 0 0 5\n", "h 0\n", "p wcnf 1 1 5\n5 0\n"}) {
     SCOPED_TRACE(text);
