@@ -305,7 +305,8 @@ bool cnf_parser::parse_cnf_data() {
             return stop();
           }
           pos_in_line = e;
-          if (!parse_int_token(line.substr(s, e - s), counts[k])) {
+          // A negative count would pass the variable check above as a huge count.
+          if (!parse_int_token(line.substr(s, e - s), counts[k]) || counts[k] < 0) {
             set_int_error(s);
             ZR_LOG(error, core, what[k], word, position_info(line).c_str());
             return stop();
@@ -333,7 +334,7 @@ bool cnf_parser::parse_cnf_data() {
           }
         }
         // Room for 4 literals per announced clause, but never more than the text can hold.
-        const uint64_t want = counts[1] > 0 ? 4 * static_cast<uint64_t>(counts[1]) : 0;
+        const uint64_t want = 4 * static_cast<uint64_t>(counts[1]);
         storage->reserve_lits(std::min<uint64_t>(want, n / 2 + 16));
         continue;
       }
@@ -403,7 +404,9 @@ bool cnf_parser::parse_cnf_data() {
   const uint64_t elapsed = model_detail::system_time_us() - start_time;
   bool result = true;
   // Header counts are shown as the 64-bit numbers they are (never cut to 32 bits).
-  if (st.get_variable_count() != st.get_received_variable_max_value()) {
+  if (st.get_variable_count() < st.get_received_variable_max_value()) {
+    // A header may announce more variables than the clauses use (every DIMACS peer reads such a
+    // file), never fewer.
     err_desc = zr::ssb("wrong number of variables: vars from header(%lld) != received variable count(%lld).",
                        static_cast<long long>(st.get_variable_count()),
                        static_cast<long long>(st.get_received_variable_max_value()))

@@ -246,9 +246,10 @@ TEST(dimacs, reader_table) {
   const std::vector<reader_case> cases = {
       {"plain", "cnf", "p cnf 3 2\n1 -2 0\n2 3 0\n", true, "", {{1, -2}, {2, 3}}},
       {"crlf", "cnf", "c x\r\np cnf 3 2\r\n1 -2 0\r\n2 3 0\r\n", true, "", {{1, -2}, {2, 3}}},
-      {"more vars declared", "cnf", "p cnf 4 2\n1 -2 0\n2 3 0\n", false, "wrong number of variables", {{1, -2}, {2, 3}}, 0,
-       "DIMACS format parsing warning: wrong number of variables: vars from header(4) != received variable count(3)."},
-      {"fewer vars declared", "cnf", "p cnf 2 2\n1 -2 0\n2 3 0\n", false, "wrong number of variables", {{1, -2}, {2, 3}}},
+      // A header may announce more variables than are used, as every DIMACS peer reads it.
+      {"more vars declared", "cnf", "p cnf 4 2\n1 -2 0\n2 3 0\n", true, "", {{1, -2}, {2, 3}}},
+      {"fewer vars declared", "cnf", "p cnf 2 2\n1 -2 0\n2 3 0\n", false, "wrong number of variables", {{1, -2}, {2, 3}}, 0,
+       "DIMACS format parsing warning: wrong number of variables: vars from header(2) != received variable count(3)."},
       {"clause count mismatch", "cnf", "p cnf 3 3\n1 -2 0\n2 3 0\n", false, "wrong number of clauses", {{1, -2}, {2, 3}}, 0,
        "DIMACS format parsing warning: wrong number of clauses: clauses from header(3) != received clause count(2)."},
       {"split clause", "cnf", "p cnf 3 1\n1 2\n-3 0\n", true, "", {{1, 2, -3}}},
@@ -273,7 +274,8 @@ TEST(dimacs, reader_table) {
       {"missing header", "cnf", "1 2 0\n", false, "", {}},
       {"header without counts", "cnf", "p cnf\n1 0\n", false, "", {}},
       {"header bad var count", "cnf", "p cnf x 1\n1 0\n", false, "Integer parsing error", {}},
-      {"header negative count", "cnf", "p cnf 1 -1\n1 0\n", false, "wrong number of clauses: clauses from header(-1)", {{1}}},
+      // With more variables allowed, -1 would pass as 2^64 - 1 variables.
+      {"header negative count", "cnf", "p cnf -1 1\n1 0\n", false, "Integer parsing error", {}},
       {"header missing clause count", "cnf", "p cnf 3\n1 0\n", false, "", {}},
       {"only comments", "cnf", "c nothing\nc here\n", false, "", {}},
       {"empty problem", "cnf", "p cnf 0 0\n", false, "", {}},
@@ -289,7 +291,7 @@ TEST(dimacs, reader_table) {
       {"headerless wcnf zero weight costs nothing and is dropped", "wcnf", "0 1 0\nh 2 0\n", true, "", {{2}}, 0, "Parsing WCNF warning"},
       {"wcnf fraction weight", "wcnf", "p wcnf 2 2\n1.5 1 0\nh 2 0\n", true, "", {{2}}, 1},
       {"wcnf weight without digit before the point", "wcnf", "p wcnf 2 2\n.5 1 0\nh 2 0\n", false, "wrong number of clauses", {{2}}, 0, "Parsing WCNF warning"},
-      {"wcnf empty hard clause", "wcnf", "p wcnf 1 2 10\n10 0\n3 1 0\n", true, "", {{}}, 1},
+      {"wcnf empty hard clause", "wcnf", "p wcnf 2 2 10\n10 0\n3 1 0\n", true, "", {{}}, 1},
       {"wcnf bad literal", "wcnf", "p wcnf 2 2\n3 1 x 0\nh 2 0\n", false, "Integer parsing error", {}},
       {"headerless wcnf", "wcnf", "3 1 2 0\nh -1 0\n", true, "", {{-1}}, 1},
       {"wcnf empty soft clause is kept", "wcnf", "p wcnf 1 2\n5 0\nh 1 0\n", true, "", {{1}}, 1},
@@ -329,21 +331,13 @@ TEST(dimacs, reader_table) {
 // A complete read that leaves no variables or no clauses refuses the storage without a line
 // of its own: the front end that called the reader names the file.
 TEST(dimacs, empty_storage_is_refused_silently) {
-  for (const char* text : {"p cnf 0 0\n", "p cnf 0 1\n0\n"}) {
+  for (const char* text : {"p cnf 0 0\n", "p cnf 3 0\n", "p cnf 0 1\n0\n"}) {
     SCOPED_TRACE(text);
     warnings logged;
     parse_result r = parse_text(text, "cnf");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(logged.lines.empty() && logged.errors.empty());
-  }
-  {
-    // Variables announced but none used: the count check speaks first, and only as a warning.
-    warnings logged;
-    parse_result r = parse_text("p cnf 3 0\n", "cnf");
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.err.rfind("wrong number of variables", 0), 0u);
-    EXPECT_TRUE(logged.errors.empty());
   }
   for (const char* text : {"p wcnf 0 0 5\n", "h 0\n", "p wcnf 1 1 5\n5 0\n"}) {
     SCOPED_TRACE(text);
