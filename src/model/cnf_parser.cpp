@@ -146,6 +146,7 @@ bool cnf_parser::parse_separated_integers_soft(zr::zr_vector<int>& literals, std
       set_int_error(s);
       return false;
     }
+    // Zeros are dropped: the whole line is one clause.
     if (v == 0) {
       if (prev_zero) {
         pos_in_line = clause_start;
@@ -154,14 +155,7 @@ bool cnf_parser::parse_separated_integers_soft(zr::zr_vector<int>& literals, std
       prev_zero = ended = true;
       continue;
     }
-    // A weighted line holds one clause: a literal after its 0 would start a second one.
-    if (ended) {
-      err_desc = "a weighted line holds one clause: literal after its 0";
-      pos_in_line = s;
-      finished = false;
-      return false;
-    }
-    prev_zero = false;
+    prev_zero = ended = false;
     literals.push_back(v);
   }
   if (!ended) {
@@ -236,11 +230,6 @@ bool cnf_parser::parse_cnf_data() {
     line_start_pos += pos_in_line;
     return false;
   };
-  auto bad_clause_line = [&]() {
-    ZR_LOG(error, core, "DIMACS format parsing error: a clause line holds more than integers. __ Info: %s",
-           position_info(line).c_str());
-    return stop();
-  };
 
   while (pos < n) {
     // Cut the next line: leading blanks, tabs, CR and LF are skipped, LFs counted.
@@ -280,14 +269,14 @@ bool cnf_parser::parse_cnf_data() {
       continue;
     }
     if (header == header_state::none) {
-      const size_t f = line.rfind("p cnf", 0);
+      const size_t f = line.find("p cnf");
       size_t rp = 0;
       const char* word = "p cnf";
       if (f != std::string_view::npos) {
         wcnf_mode = false;
         header = header_state::cnf;
         rp = f + 5;
-      } else if (const size_t g = line.rfind("p wcnf", 0); g != std::string_view::npos) {
+      } else if (const size_t g = line.find("p wcnf"); g != std::string_view::npos) {
         wcnf_mode = true;
         header = header_state::wcnf;
         rp = g + 6;
@@ -316,7 +305,7 @@ bool cnf_parser::parse_cnf_data() {
             return stop();
           }
           pos_in_line = e;
-          // Counts are non-negative; a negative count is as wrong as a malformed one.
+          // A negative count would pass the variable check above as a huge count.
           if (!parse_int_token(line.substr(s, e - s), counts[k]) || counts[k] < 0) {
             set_int_error(s);
             ZR_LOG(error, core, what[k], word, position_info(line).c_str());
@@ -362,7 +351,7 @@ bool cnf_parser::parse_cnf_data() {
       }
       pos_in_line = p + 2;
       const uint64_t before = storage->get_received_clause_count();
-      if (!parse_separated_integers(line, std::min(line.size(), p + 2))) return bad_clause_line();
+      if (!parse_separated_integers(line, std::min(line.size(), p + 2))) return stop();
       if (wcnf_mode && (clause_open_ || storage->get_received_clause_count() == before)) {
         // A weighted file holds one clause per line, ended by its 0: an open one may be cut short.
         pos_in_line = line.size();
@@ -374,7 +363,7 @@ bool cnf_parser::parse_cnf_data() {
       continue;
     }
     if (!wcnf_mode) {
-      if (!parse_separated_integers(line, p)) return bad_clause_line();
+      if (!parse_separated_integers(line, p)) return stop();
       continue;
     }
     double weight = 0;
@@ -391,7 +380,7 @@ bool cnf_parser::parse_cnf_data() {
     }
     soft_lits.clear();
     if (!parse_separated_integers_soft(soft_lits, line, wp)) {
-      if (err_desc == "Integer parsing error") return bad_clause_line();
+      if (err_desc == "Integer parsing error") return stop();
       ZR_LOG(error, core, "WCNF format parsing error: %s. __ Info: %s", err_desc.c_str(), position_info(line).c_str());
       return stop();
     }
@@ -414,25 +403,22 @@ bool cnf_parser::parse_cnf_data() {
   }
   const uint64_t elapsed = model_detail::system_time_us() - start_time;
   bool result = true;
-  if (header == header_state::none) {
-    // Nothing but comments: there is no problem to read.
-    err_desc = "header <p cnf> or <p wcnf> not found";
-    ZR_LOG(error, core, "DIMACS format parsing error: %s", err_desc.c_str());
-    result = false;
-  } else if (st.get_variable_count() < st.get_received_variable_max_value()) {
-    // A header may announce more variables than the clauses use, never fewer.
-    err_desc = zr::ssb("wrong number of variables: vars from header(%llu) < largest variable (%llu).",
-                       static_cast<unsigned long long>(st.get_variable_count()),
-                       static_cast<unsigned long long>(st.get_received_variable_max_value()))
+  // Header counts are shown as the 64-bit numbers they are (never cut to 32 bits).
+  if (st.get_variable_count() < st.get_received_variable_max_value()) {
+    // A header may announce more variables than the clauses use (every DIMACS peer reads such a
+    // file), never fewer.
+    err_desc = zr::ssb("wrong number of variables: vars from header(%lld) != received variable count(%lld).",
+                       static_cast<long long>(st.get_variable_count()),
+                       static_cast<long long>(st.get_received_variable_max_value()))
                    .c_str();
-    ZR_LOG(error, core, "DIMACS format parsing error: %s", err_desc.c_str());
+    ZR_LOG(warning, core, "DIMACS format parsing warning: %s", err_desc.c_str());
     result = false;
   } else if (st.get_clause_count() != st.get_received_clause_count()) {
-    err_desc = zr::ssb("wrong number of clauses: clauses from header(%llu) != received clause count(%llu).",
-                       static_cast<unsigned long long>(st.get_clause_count()),
-                       static_cast<unsigned long long>(st.get_received_clause_count()))
+    err_desc = zr::ssb("wrong number of clauses: clauses from header(%lld) != received clause count(%zd).",
+                       static_cast<long long>(st.get_clause_count()),
+                       static_cast<size_t>(st.get_received_clause_count()))
                    .c_str();
-    ZR_LOG(error, core, "DIMACS format parsing error: %s", err_desc.c_str());
+    ZR_LOG(warning, core, "DIMACS format parsing warning: %s", err_desc.c_str());
     result = false;
   } else if (header == header_state::headerless && unreadable_weights != 0) {
     err_desc = zr::ssb("%llu weighted lines without a readable weight were skipped.",

@@ -2,6 +2,7 @@
 
 #include "core/input_text.hpp"
 #include "core/log.hpp"
+#include "core/string_utils.hpp"
 #include "model/detail/services.hpp"
 
 namespace zr {
@@ -20,15 +21,17 @@ bool load_text(const std::string& name, std::string& text, const loader_words& w
     ZR_LOG(error, core, "%s", w.empty_path);
     return false;
   }
+  // A directory or a device opens like a file but has no size to read by (a directory reports a
+  // huge one): such a path is refused before it is opened.
   const input_path_state state = check_input_path(name);
-  if (state != input_path_state::regular) {
+  if (state == input_path_state::directory || state == input_path_state::not_regular) {
     ZR_LOG(error, core, "Input file <%s> %s.", name.c_str(), input_path_problem(state));
     return false;
   }
   auto file = model_detail::open_read_file(name);
   const uint64_t size = file ? file->get_file_size() : 0;
   if (!file || size == 0) {
-    ZR_LOG(error, core, w.open_failed, name.c_str());
+    ZR_LOG(warning, core, w.open_failed, name.c_str());
     return false;
   }
   ZR_LOG(info, core, w.opened, name.c_str());
@@ -36,7 +39,7 @@ bool load_text(const std::string& name, std::string& text, const loader_words& w
   text.resize(size);
   const uint64_t got = file->read_buf(text.data(), size);
   if (got != size) {
-    ZR_LOG(error, core, w.short_read, name.c_str());
+    ZR_LOG(warning, core, w.short_read, name.c_str());
     return false;
   }
   return true;
@@ -131,14 +134,9 @@ bool input_data::parse_pcs_data(const std::string& prefix) {
         if (c != ' ') v += c;
       unit.default_value = read_integer(default_text);
       if (!v.empty()) {
-        size_t start = 0;
-        while (true) {
-          const size_t comma = v.find(',', start);
-          unit.values.push_back(read_integer(v.substr(start, comma == std::string::npos ? std::string::npos
-                                                                                         : comma - start)));
-          if (comma == std::string::npos) break;
-          start = comma + 1;
-        }
+        std::vector<std::string> pieces;
+        zr::stru::split_string(v, ',', pieces);
+        for (const auto& piece : pieces) unit.values.push_back(read_integer(piece));
       }
     }
     region->units.push_back(std::move(unit));

@@ -227,19 +227,16 @@ bool lp_model::save_solution(const std::string& dir, const std::string& prefix, 
   const uint8_t code = static_cast<uint8_t>(solution_info_.result_status);
   char line[2100];
   auto capped = [&line](int w) { return w < 0 ? size_t(0) : std::min<size_t>(static_cast<size_t>(w), 2042); };
+  // Each header line is cut at the capacity of a message text, like the value lines.
   std::string header;
-  std::snprintf(line, sizeof line, "# File_name = %s\n", base.c_str());
-  header += line;
-  std::snprintf(line, sizeof line, "# Model_name = %s\n", storage->get_model_name().c_str());
-  header += line;
-  std::snprintf(line, sizeof line, "# Result_status = %s (%d)\n\n", zr::result_status_word(code), static_cast<int>(code));
-  header += line;
-  std::snprintf(line, sizeof line, "Objective %.12f\n", solution.get_objective_value());
-  header += line;
-  std::snprintf(line, sizeof line, "# vars %zd\n", x.size());
-  header += line;
-  std::snprintf(line, sizeof line, "# non_zero_vars %zd\n\n", nz);
-  header += line;
+  auto add_line = [&](int w) { header.append(line, capped(w)); };
+  add_line(std::snprintf(line, sizeof line, "# File_name = %s\n", base.c_str()));
+  add_line(std::snprintf(line, sizeof line, "# Model_name = %s\n", storage->get_model_name().c_str()));
+  add_line(std::snprintf(line, sizeof line, "# Result_status = %s (%d)\n\n", zr::result_status_word(code),
+                         static_cast<int>(code)));
+  add_line(std::snprintf(line, sizeof line, "Objective %.12f\n", solution.get_objective_value()));
+  add_line(std::snprintf(line, sizeof line, "# vars %zd\n", x.size()));
+  add_line(std::snprintf(line, sizeof line, "# non_zero_vars %zd\n\n", nz));
   bool good = file->write_buf(header.data(), header.size()) == header.size();
   size_t written = 0;
   for (size_t j = 0; j < x.size(); ++j) {

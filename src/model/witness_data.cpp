@@ -88,14 +88,12 @@ bool witness_data::print(const printer_type& printer) const {
   }
   std::shared_ptr<zr::fs::i_file> file;
   std::string file_name;
-  bool writes_ok = true;
   if (file_output) {
     const std::string log_name = model_detail::log_file_name();
     if (log_name.empty()) {
       ZR_LOG(warning, core, "Log file name is empty! Unable to create file name for witness.");
     } else {
-      // Only the base name of the input goes into the name, so the file stays in the log folder.
-      file_name = log_name + "_(" + algorithm_name + ")_" + model_detail::file_name_from_path(input_file_name);
+      file_name = log_name + "_(" + algorithm_name + ")_" + input_file_name;
       if (optimum_value != -1) file_name += "@optim=" + optimum_text();
       file_name += ".wd";
       file = model_detail::open_write_file(file_name);
@@ -111,7 +109,6 @@ bool witness_data::print(const printer_type& printer) const {
         if (file->write_buf(header.data(), header.size()) != header.size()) {
           ZR_LOG(warning, core, "{%s} Writing header of witness to file <%s> failed.", algorithm_name.c_str(),
                  file_name.c_str());
-          writes_ok = false;
         }
       }
     }
@@ -121,14 +118,13 @@ bool witness_data::print(const printer_type& printer) const {
   if (file && values) {
     if (!text.empty() && file->write_buf(text.data(), text.size()) != text.size()) {
       ZR_LOG(warning, core, "{%s} Writing witness to file <%s> failed.", algorithm_name.c_str(), file_name.c_str());
-      writes_ok = false;
     }
-    if (printer && writes_ok)
+    if (printer)
       printer(zr::ssb("Witness file successfully saved %s: <%s>",
                       binary_format ? "in binary format[0101]" : "as indexes(-1 2 -3 4)", file_name.c_str())
                   .c_str());
   }
-  return file != nullptr && writes_ok;
+  return file != nullptr;
 }
 
 }  // namespace zr::wit

@@ -31,7 +31,7 @@ class witness_data {
   void add_witness_item(int v) { literals.push_back(v); }
   bool check_witness() const;
   bool witness_to_string(std::string& text, const printer_type& printer, const char* prefix, bool line_breaks) const;
-  // True when a witness file was opened and every write to it was complete.
+  // True when a witness file was opened; short writes are only logged.
   bool print(const printer_type& printer) const;
 
   // The optimum as decimal text: optimum_value with optimum_decimals digits after the point.

@@ -214,9 +214,6 @@ std::shared_ptr<zr::math::mdn_array_t<signed char>> witness_interpreter::get_sat
     const std::string& name) const {
   if (!values_applied) {
     ZR_LOG(error, core, "Values in index node map were empty or incorrect.");
-    // the usual cause, told where it shows
-    ZR_LOG(error, core, "No run has applied its answer here: set the parameter 'witness_interpreter_use' to true "
-           "(or call use_witness_interpreter(True)) before the run to read values by name.");
     return nullptr;
   }
   if (check_auxiliary_var_name(name)) {

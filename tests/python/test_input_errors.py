@@ -248,9 +248,10 @@ def test_messages_for_unreadable_inputs(tmp_path):
     folder_mps.mkdir()
     status, log, _ = run(tmp_path, "ulmo", lp=folder_mps)
     assert status == 101 and "is a directory" in log
-    for family, key, name in (("cdst", "cnf", "e.cnf"), ("ulmo", "lp", "e.mps")):
+    for family, key, name, text in (("cdst", "cnf", "e.cnf", "Unable to open and read CNF file: <"),
+                                    ("ulmo", "lp", "e.mps", "is empty")):
         status, log, _ = run(tmp_path, family, **{key: write(tmp_path, name, "")})
-        assert status == 101 and "is empty" in log, family
+        assert status == 101 and text in log, family
     status, log, _ = run(tmp_path, "cdst", cnf=write(tmp_path, "big.cnf", "p cnf 1 4294967297\n1 0\n"))
     # the count is shown as written, never cut to 32 bits ("1")
     assert status == 101 and "header(4294967297)" in log and "header(1)" not in log

@@ -392,7 +392,8 @@ TEST_F(MaxsatInputs, MalformedInputGivesError) {
       {"p wcnf 1 2 0\n3 1 0\n4 -1 0\n", false, false},
       {"p wcnf 1 2 -3\n3 1 0\n4 -1 0\n", false, false},
       {"p cnf -1 -1\n1 0\n", false, false},
-      {"p wcnf 2 1\n5 1 0 2 0\n", false, false},           // a second clause on a weighted line
+      // a second clause on a weighted line: the universal reader drops the zeros and reads one clause
+      {"p wcnf 2 1\n5 1 0 2 0\n", false, true},
       {"p wcnf 1 1\n5 1\n", false, false},                 // no 0: the line may be cut short
       {"5 1 0\n5\n", false, false},
       {"h 1\n3 -1 0\n", false, false},

@@ -673,6 +673,14 @@ TEST(lp_model, solution_file) {
             "# File_name = model\n# Model_name = m\n# Result_status = FEASIBLE (10)\n\nObjective 1.500000000000\n"
             "# vars 4\n# non_zero_vars 3\n\n1 b 2\n2 c 2.500000000\n3 d -1\n");
   EXPECT_FALSE(m.save_solution("", "", false));
+  // Every header line is cut at 2042 characters, its line feed included.
+  s->set_model_name(std::string(3000, 'n'));
+  ASSERT_TRUE(m.save_solution(dir.string(), "", true));
+  std::ifstream in2(dir / "model.sol");
+  std::stringstream ss2;
+  ss2 << in2.rdbuf();
+  const std::string cut = "# Model_name = " + std::string(2042 - 15, 'n');  // no line feed left
+  EXPECT_EQ(ss2.str().rfind("# File_name = model\n" + cut + "# Result_status = FEASIBLE (10)\n\n", 0), 0u);
   fs::remove_all(dir);
 }
 

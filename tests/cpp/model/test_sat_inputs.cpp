@@ -12,6 +12,7 @@
 #include "model/input_data.hpp"
 #include "core/base_random.hpp"
 #include "model/one_plus_one_generator.hpp"
+#include "common/log_capture.hpp"
 
 namespace model_test_sat_inputs {
 
@@ -134,7 +135,51 @@ TEST(input_data, pcs_region) {
   EXPECT_EQ(d.region->units[2].default_value, 0);
   d.pcs_data = "nothing {here} [1]\n";
   EXPECT_FALSE(d.parse_pcs_data("ksat."));
+  // The values are cut by the line routine with "," as its end: blanks around the commas go, a run
+  // of commas is one cut and a trailing comma adds nothing.
+  d.pcs_data = "restart_interval {1, 2 ,3} [2]\nrestart_interval {4,,5,} [4]\n";
+  ASSERT_TRUE(d.parse_pcs_data("ksat."));
+  ASSERT_EQ(d.region->units.size(), 2u);
+  EXPECT_EQ(d.region->units[0].values, (zr::zr_vector<int64_t>{1, 2, 3}));
+  EXPECT_EQ(d.region->units[1].values, (zr::zr_vector<int64_t>{4, 5}));
   zr::model_detail::set_fallback_param_registry(nullptr);
+}
+
+TEST(input_data, loader_messages_and_levels) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("plivex_pcs_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "empty.pcs").close();
+  zr::input_data d;
+  {
+    test_log::warnings logged;
+    EXPECT_FALSE(d.read_region_from_file(""));
+    EXPECT_EQ(logged.errors, (std::vector<std::string>{"Input PCS path is empty."}));
+  }
+  for (const fs::path& p : {dir / "missing.pcs", dir / "empty.pcs"}) {
+    test_log::warnings logged;
+    EXPECT_FALSE(d.read_region_from_file(p.string()));
+    EXPECT_TRUE(logged.has(("Unable to open and read PCS file: <" + p.string() + ">").c_str())) << p;
+    EXPECT_TRUE(logged.errors.empty()) << p;
+  }
+  d.cnf_file_name = (dir / "missing.cnf").string();
+  {
+    test_log::warnings logged;
+    EXPECT_FALSE(d.read_cnf_data_from_file());
+    EXPECT_TRUE(logged.has("Unable to open and read CNF file: <"));
+  }
+  // A directory is refused before it is opened (it would report a size it cannot deliver).
+  d.cnf_file_name = dir.string();
+  {
+    test_log::warnings logged;
+    EXPECT_FALSE(d.read_cnf_data_from_file());
+    ASSERT_EQ(logged.errors.size(), 1u);
+    EXPECT_NE(logged.errors[0].find("is a directory"), std::string::npos);
+  }
+  std::ofstream(dir / "r.pcs") << "x {1} [1]\n";
+  EXPECT_TRUE(d.read_region_from_file((dir / "r.pcs").string()));
+  EXPECT_EQ(d.pcs_data, "x {1} [1]\n");
+  fs::remove_all(dir);
 }
 
 TEST(one_plus_one, weights_determinism_and_termination) {

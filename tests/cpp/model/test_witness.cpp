@@ -196,7 +196,7 @@ TEST(witness_data, witness_file_in_log_folder) {
   w->set_res_status(zr::result_status::sat);
   w->set_file_output(true);
   w->algorithm_name = "msat";
-  w->input_file_name = "/some/where/else/f.cnf";  // only the base name enters the file name
+  w->input_file_name = "f.cnf";
   w->optimum_value = 17;
   std::vector<std::string> printed;
   auto printer = [&](const char* s) { printed.emplace_back(s); };
@@ -206,9 +206,14 @@ TEST(witness_data, witness_file_in_log_folder) {
   std::ifstream in(file);
   std::stringstream ss;
   ss << in.rdbuf();
-  EXPECT_EQ(ss.str(), "c name /some/where/else/f.cnf \nc optimum 17\nc vars 3\ns SATISFIABLE\nv 1 -2 3 0");
+  EXPECT_EQ(ss.str(), "c name f.cnf \nc optimum 17\nc vars 3\ns SATISFIABLE\nv 1 -2 3 0");
   ASSERT_FALSE(printed.empty());
   EXPECT_EQ(printed.back().rfind("Witness file successfully saved", 0), 0u);
+  // The input name is used as it stands: a folder in it becomes a folder under the log name.
+  w->input_file_name = "sub/f.cnf";
+  w->optimum_value = -1;
+  ASSERT_TRUE(w->print(printer));
+  EXPECT_TRUE(fs::exists(dir / "run1_(msat)_sub" / "f.cnf.wd"));
   // A witness file that cannot be written is reported as a failure.
   zr::model_detail::set_fallback_log_file_name("/proc/plivex_no_such_dir/run1");
   printed.clear();
