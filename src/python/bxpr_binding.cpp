@@ -2,6 +2,8 @@
 #include <pybind11/operators.h>
 #include <pybind11/stl.h>
 
+#include <unordered_set>
+
 #include "bxpr/array.hpp"
 #include "bxpr/bxp.hpp"
 #include "bxpr/deep.hpp"
@@ -12,8 +14,113 @@
 namespace py = pybind11;
 using namespace bxpr;
 
+// Literals point to their Context without owning it, and from Python a Context may be
+// dropped while expressions over its variables live on. So every Python object that holds
+// nodes (an expression, an Array, an iterator) keeps the Python objects of the Contexts
+// its literals come from alive: it holds them as patients of its own, added once, when the
+// object is made (or, for Array.__setitem__, when it takes a new node). Nodes never change,
+// so the Contexts an expression object keeps are complete for its whole graph, and a walk
+// over a new result stops at every node that already has a Python object.
+namespace bxpr_pins {
+
+inline PyObject* context_type() {
+  static PyObject* t = py::detail::get_type_handle(typeid(Context), true).ptr();
+  return t;
+}
+
+// The Python object of a node, if one is alive; a Python subclass of BaseExpr registers
+// under BaseExpr.
+inline py::handle object_of(const BaseExpr* node) {
+  const py::detail::type_info* ti = py::detail::get_type_info(typeid(*node));
+  if (ti == nullptr) ti = py::detail::get_type_info(typeid(BaseExpr));
+  return ti ? py::detail::get_object_handle(node, ti) : py::handle();
+}
+
+class Pins {
+ public:
+  // The Contexts of every literal in the graph below node.
+  void node(const BaseExpr* root, bool root_has_object = true) {
+    std::vector<const BaseExpr*> todo{root};
+    while (!todo.empty()) {
+      const BaseExpr* n = todo.back();
+      todo.pop_back();
+      if (n == nullptr || n->kind < BaseExpr::COMP || !seen.insert(n).second) continue;  // a constant has no Context
+      if (const Literal* lit = lit_ptr(n)) {
+        context(lit->ctx);
+        continue;
+      }
+      if (n != root || root_has_object) {
+        if (py::handle obj = object_of(n)) {
+          of(obj);
+          continue;
+        }
+      }
+      if (const auto* op = kind_is_op(n->kind) ? dynamic_cast<const Operator*>(n) : nullptr)
+        for (const bx_t& a : op->get_args()) todo.push_back(a.get());
+    }
+  }
+  void node(const bx_t& x) { node(x.get()); }
+  template <class T>
+  void nodes(const std::vector<T>& xs) {
+    for (const T& x : xs) node(x.get());
+  }
+  void context(const Context* c) {
+    if (c == nullptr || c == last) return;
+    last = c;
+    auto ti = py::detail::get_type_info(typeid(Context));
+    if (py::handle h = ti ? py::detail::get_object_handle(c, ti) : py::handle()) add(h);
+  }
+  // The Contexts an object already keeps.
+  void of(py::handle obj) {
+    std::vector<PyObject*> held;
+    py::detail::with_internals([&](py::detail::internals& in) {
+      auto it = in.patients.find(obj.ptr());
+      if (it != in.patients.end()) held = it->second;
+    });
+    for (PyObject* p : held)
+      if (PyObject_TypeCheck(p, reinterpret_cast<PyTypeObject*>(context_type()))) add(p);
+  }
+  // Lets obj keep the Contexts found, each once.
+  void give(py::handle obj) const {
+    if (!obj || ctxs.empty() || !py::detail::get_type_info(Py_TYPE(obj.ptr()))) return;
+    std::vector<PyObject*> held;
+    py::detail::with_internals([&](py::detail::internals& in) {
+      auto it = in.patients.find(obj.ptr());
+      if (it != in.patients.end()) held = it->second;
+    });
+    for (const py::object& c : ctxs)
+      if (std::find(held.begin(), held.end(), c.ptr()) == held.end()) py::detail::add_patient(obj.ptr(), c.ptr());
+  }
+
+ private:
+  void add(py::handle h) {
+    for (const py::object& c : ctxs)
+      if (c.is(h)) return;
+    ctxs.push_back(py::reinterpret_borrow<py::object>(h));  // held: making objects may run the collector
+  }
+  std::vector<py::object> ctxs;
+  std::unordered_set<const BaseExpr*> seen;
+  const Context* last = nullptr;
+};
+
+// The Contexts of a constructor's arguments.
+inline void take(Pins& p, const bx_t& x) { p.node(x); }
+inline void take(Pins& p, const std::vector<bx_t>& xs) { p.nodes(xs); }
+inline void take(Pins& p, const std::vector<var_t>& xs) { p.nodes(xs); }
+template <class T>
+void take(Pins&, const T&) {}
+
+// The copy of an iterator that next() returns holds the same nodes as the iterator it was
+// made from, so it keeps the same Contexts.
+template <class It>
+struct iter_copy {
+  It it;
+  py::handle from;
+};
+
+}  // namespace bxpr_pins
+
 // Handles are shared pointers to const nodes; Python holds them as non-const.
-// A literal handed to Python keeps its Context's Python object alive.
 namespace pybind11::detail {
 template <class T>
 struct const_node_caster {
@@ -31,18 +138,11 @@ struct const_node_caster {
   static handle cast(const std::shared_ptr<const T>& src, return_value_policy policy, handle parent) {
     if (!src) return none().release();
     const auto* node = static_cast<const BaseExpr*>(src.get());
-    const bool literal = kind_is_lit(node->kind) && dynamic_cast<const Literal*>(node) != nullptr;
-    bool fresh = true;
-    if (literal) {
-      auto ti = get_type_info(typeid(*node));
-      if (ti && get_object_handle(node, ti)) fresh = false;
-    }
+    bxpr_pins::Pins pins;
+    const bool fresh = node->kind >= BaseExpr::COMP && !bxpr_pins::object_of(node);
+    if (fresh) pins.node(node, false);
     handle out = inner::cast(std::const_pointer_cast<NC>(src), policy, parent);
-    if (literal && fresh && out) {
-      Context* ctx = static_cast<const Literal*>(node)->ctx;
-      auto cti = get_type_info(typeid(Context));
-      if (handle ctxh = cti ? get_object_handle(ctx, cti) : handle()) keep_alive_impl(out, ctxh);
-    }
+    if (fresh) pins.give(out);
     return out;
   }
 };
@@ -51,6 +151,34 @@ template <> struct type_caster<std::shared_ptr<const Variable>> : const_node_cas
 template <> struct type_caster<std::shared_ptr<const Literal>> : const_node_caster<Literal> {};
 template <> struct type_caster<std::shared_ptr<const Constant>> : const_node_caster<Constant> {};
 template <> struct type_caster<std::shared_ptr<const Operator>> : const_node_caster<Operator> {};
+
+// An Array handed to Python keeps the Contexts of its elements.
+template <>
+class type_caster<std::unique_ptr<Array>> : public move_only_holder_caster<Array, std::unique_ptr<Array>> {
+  using base = move_only_holder_caster<Array, std::unique_ptr<Array>>;
+
+ public:
+  using base::cast;
+  static handle cast(std::unique_ptr<Array>&& src, return_value_policy policy, handle parent) {
+    bxpr_pins::Pins pins;
+    if (src) pins.nodes(src->get_items());
+    handle out = base::cast(std::move(src), policy, parent);
+    pins.give(out);
+    return out;
+  }
+};
+
+template <class It>
+struct type_caster<bxpr_pins::iter_copy<It>> {
+  static constexpr auto name = make_caster<It>::name;
+  static handle cast(bxpr_pins::iter_copy<It>&& src, return_value_policy, handle parent) {
+    bxpr_pins::Pins pins;
+    if (src.from) pins.of(src.from);
+    handle out = make_caster<It>::cast(std::move(src.it), return_value_policy::move, parent);
+    pins.give(out);
+    return out;
+  }
+};
 }  // namespace pybind11::detail
 
 namespace {
@@ -134,6 +262,34 @@ class PyBaseExpr : public BaseExpr, public py::trampoline_self_life_support {
 template <class T, class Base>
 using node_class = py::class_<T, Base, py::smart_holder>;
 
+// A constructor bound as py::init(make) binds it, whose new object also keeps the Contexts
+// of the expressions it is made from: bound as .def("__init__", pinned<Args...>(make), kInit, ...).
+template <class T>
+struct made_class {
+  using type = py::class_<T>;
+};
+template <class T>
+struct made_class<std::shared_ptr<T>> {
+  using type = py::class_<T, py::smart_holder>;
+};
+const py::detail::is_new_style_constructor kInit{};
+
+template <class... Args, class Make>
+auto pinned(Make make) {
+  return [make](py::detail::value_and_holder& v_h, Args... args) {
+    bxpr_pins::Pins pins;
+    (bxpr_pins::take(pins, args), ...);
+    pins.give(py::handle(reinterpret_cast<PyObject*>(v_h.inst)));
+    auto made = make(args...);
+    py::detail::initimpl::construct<typename made_class<decltype(made)>::type>(v_h, std::move(made), false);
+  };
+}
+
+template <class It>
+bxpr_pins::iter_copy<It> copy_of(const It& it) {
+  return {It(it), py::detail::get_object_handle(&it, py::detail::get_type_info(typeid(It)))};
+}
+
 // The point, term, node and cofactor iterators refuse a step past their end (IndexError);
 // sat_iter stays at its end, as its C++ step does.
 template <class It>
@@ -146,15 +302,23 @@ void iterator_basics(py::class_<It>& c, const char* name, bool refuse_past_end =
     c.def("next", [name](It& it) {
       if (it.done()) throw py::index_error(std::string(name) + ": advanced past its end");
       it.next();
-      return It(it);
+      return copy_of(it);
     },
           "Advances the iterator and returns a copy of it; IndexError past its end.");
   else
     c.def("next", [](It& it) {
       it.next();
-      return It(it);
+      return copy_of(it);
     },
           "Advances the iterator and returns a copy of it; at its end it stays there.");
+}
+
+// A node stored into an Array brings the Contexts it needs to the Array's Python object.
+void array_set_item(Array& a, int32_t i, const bx_t& x) {
+  bxpr_pins::Pins pins;
+  pins.node(x);
+  pins.give(py::detail::get_object_handle(&a, py::detail::get_type_info(typeid(Array))));
+  a.set_item(i, x);
 }
 
 // Literals point into their Context; a literal without one has no name and no complement.
@@ -246,7 +410,7 @@ void pybind_submodule_bxpr(py::module_& m) {
       .value("ITE", BaseExpr::ITE);
 
   py::class_<Context>(m, "Context",
-                     "The registry of named variables; its literals point into it, so it must outlive them.")
+                     "The registry of named variables; expressions over its variables keep it alive.")
       .def(py::init<>(), "An empty registry of variables.")
       .def("get_var", &Context::get_var, py::arg("name"), "The Variable of that name, created on first use.")
       .def("remove_var", &Context::remove_var,
@@ -362,7 +526,10 @@ void pybind_submodule_bxpr(py::module_& m) {
 
   using vargs = std::vector<bx_t>;
   def_virtual(node_class<Operator, BaseExpr>(m, "Operator", "An inner node: an operator of its Kind over argument expressions.")
-      .def(py::init([](BaseExpr::Kind k, bool s, const vargs& a) { return std::make_shared<Operator>(k, s, a); }),
+      .def("__init__",
+           pinned<BaseExpr::Kind, bool, const vargs&>(
+               [](BaseExpr::Kind k, bool s, const vargs& a) { return std::make_shared<Operator>(k, s, a); }),
+           kInit,
            py::arg("kind"), py::arg("simple"), py::arg("args"), "An operator node of the given Kind over the "
            "argument expressions (simple: already simplified).")
       .def("get_simple", &Operator::get_simple, "True when the node is marked simplified.")
@@ -371,76 +538,111 @@ void pybind_submodule_bxpr(py::module_& m) {
       {"depth", "size", "is_cnf", "is_dnf", "simplify", "tseytin", "compose", "restrict"});
   def_virtual(node_class<NegativeOperator, Operator>(m, "NegativeOperator",
                                          "An operator that is the negation of another (NOR, NAND, XNOR, Unequal, ...).")
-      .def(py::init([](BaseExpr::Kind k, bool s, const vargs& a) { return std::make_shared<NegativeOperator>(k, s, a); }),
+      .def("__init__",
+           pinned<BaseExpr::Kind, bool, const vargs&>(
+               [](BaseExpr::Kind k, bool s, const vargs& a) { return std::make_shared<NegativeOperator>(k, s, a); }),
+           kInit,
            py::arg("kind"), py::arg("simple"), py::arg("args"), "A negated operator node of the given Kind over the "
            "arguments."),
       {"to_binop", "to_latop"});
   def_virtual(node_class<LatticeOperator, Operator>(m, "LatticeOperator", "An OR or AND node.")
-      .def(py::init([](BaseExpr::Kind k, bool s, const vargs& a) { return std::make_shared<LatticeOperator>(k, s, a); }),
+      .def("__init__",
+           pinned<BaseExpr::Kind, bool, const vargs&>(
+               [](BaseExpr::Kind k, bool s, const vargs& a) { return std::make_shared<LatticeOperator>(k, s, a); }),
+           kInit,
            py::arg("kind"), py::arg("simple"), py::arg("args"), "An OR or AND node of the given Kind over the "
            "arguments."),
       {"to_latop"});
   def_virtual(node_class<Nor, NegativeOperator>(m, "Nor", "NOR of its arguments.")
-      .def(py::init([](bool s, const vargs& a) { return std::make_shared<Nor>(s, a); }),
+      .def("__init__",
+           pinned<bool, const vargs&>([](bool s, const vargs& a) { return std::make_shared<Nor>(s, a); }),
+           kInit,
            py::arg("simple"), py::arg("args"), "A NOR node over the arguments."),
       {"to_cnf", "to_dnf", "to_posop"});
   def_virtual(node_class<Nand, NegativeOperator>(m, "Nand", "NAND of its arguments.")
-      .def(py::init([](bool s, const vargs& a) { return std::make_shared<Nand>(s, a); }),
+      .def("__init__",
+           pinned<bool, const vargs&>([](bool s, const vargs& a) { return std::make_shared<Nand>(s, a); }),
+           kInit,
            py::arg("simple"), py::arg("args"), "A NAND node over the arguments."),
       {"to_cnf", "to_dnf", "to_posop"});
   def_virtual(node_class<Xnor, NegativeOperator>(m, "Xnor", "XNOR of its arguments.")
-      .def(py::init([](bool s, const vargs& a) { return std::make_shared<Xnor>(s, a); }),
+      .def("__init__",
+           pinned<bool, const vargs&>([](bool s, const vargs& a) { return std::make_shared<Xnor>(s, a); }),
+           kInit,
            py::arg("simple"), py::arg("args"), "An XNOR node over the arguments."),
       {"to_cnf", "to_dnf", "to_posop"});
   def_virtual(node_class<Or, LatticeOperator>(m, "Or", "OR of its arguments.")
-      .def(py::init([](bool s, const vargs& a) { return std::make_shared<Or>(s, a); }),
+      .def("__init__",
+           pinned<bool, const vargs&>([](bool s, const vargs& a) { return std::make_shared<Or>(s, a); }),
+           kInit,
            py::arg("simple"), py::arg("args"), "An OR node over the arguments.")
       .def_static("identity", &Or::identity, "The identity of OR: zero().")
       .def_static("dominator", &Or::dominator, "The dominator of OR: one()."),
       {"is_cnf", "is_dnf", "to_binop", "to_cnf", "to_dnf", "to_posop"});
   def_virtual(node_class<And, LatticeOperator>(m, "And", "AND of its arguments.")
-      .def(py::init([](bool s, const vargs& a) { return std::make_shared<And>(s, a); }),
+      .def("__init__",
+           pinned<bool, const vargs&>([](bool s, const vargs& a) { return std::make_shared<And>(s, a); }),
+           kInit,
            py::arg("simple"), py::arg("args"), "An AND node over the arguments.")
       .def_static("identity", &And::identity, "The identity of AND: one().")
       .def_static("dominator", &And::dominator, "The dominator of AND: zero()."),
       {"is_cnf", "is_dnf", "to_binop", "to_cnf", "to_dnf", "to_posop"});
   def_virtual(node_class<Xor, Operator>(m, "Xor", "XOR of its arguments.")
-      .def(py::init([](bool s, const vargs& a) { return std::make_shared<Xor>(s, a); }),
+      .def("__init__",
+           pinned<bool, const vargs&>([](bool s, const vargs& a) { return std::make_shared<Xor>(s, a); }),
+           kInit,
            py::arg("simple"), py::arg("args"), "An XOR node over the arguments.")
       .def_static("identity", &Xor::identity, "The identity of XOR: zero()."),
       {"to_binop", "to_cnf", "to_dnf", "to_latop", "to_posop"});
   def_virtual(node_class<Unequal, NegativeOperator>(m, "Unequal", "True when not all arguments are equal.")
-      .def(py::init([](bool s, const vargs& a) { return std::make_shared<Unequal>(s, a); }),
+      .def("__init__",
+           pinned<bool, const vargs&>([](bool s, const vargs& a) { return std::make_shared<Unequal>(s, a); }),
+           kInit,
            py::arg("simple"), py::arg("args"), "A not-all-equal node over the arguments."),
       {"to_cnf", "to_dnf", "to_posop"});
   def_virtual(node_class<Equal, Operator>(m, "Equal", "True when all arguments are equal.")
-      .def(py::init([](bool s, const vargs& a) { return std::make_shared<Equal>(s, a); }),
+      .def("__init__",
+           pinned<bool, const vargs&>([](bool s, const vargs& a) { return std::make_shared<Equal>(s, a); }),
+           kInit,
            py::arg("simple"), py::arg("args"), "An all-equal node over the arguments."),
       {"to_binop", "to_cnf", "to_dnf", "to_latop", "to_posop"});
   def_virtual(node_class<NotImplies, NegativeOperator>(m, "NotImplies", "NOT (p => q).")
-      .def(py::init([](bool s, const bx_t& p, const bx_t& q) { return std::make_shared<NotImplies>(s, p, q); }),
+      .def("__init__",
+           pinned<bool, const bx_t&, const bx_t&>(
+               [](bool s, const bx_t& p, const bx_t& q) { return std::make_shared<NotImplies>(s, p, q); }),
+           kInit,
            py::arg("simple"), py::arg("p"), py::arg("q"), "The node NOT (p => q)."),
       {"to_cnf", "to_dnf", "to_posop"});
   def_virtual(node_class<Implies, Operator>(m, "Implies", "p => q.")
-      .def(py::init([](bool s, const bx_t& p, const bx_t& q) { return std::make_shared<Implies>(s, p, q); }),
+      .def("__init__",
+           pinned<bool, const bx_t&, const bx_t&>(
+               [](bool s, const bx_t& p, const bx_t& q) { return std::make_shared<Implies>(s, p, q); }),
+           kInit,
            py::arg("simple"), py::arg("p"), py::arg("q"), "The node p => q."),
       {"to_binop", "to_cnf", "to_dnf", "to_latop", "to_posop"});
   def_virtual(node_class<NotIfThenElse, NegativeOperator>(m, "NotIfThenElse", "NOT (s ? d1 : d0).")
-      .def(py::init([](bool s, const bx_t& c, const bx_t& d1, const bx_t& d0) {
-        return std::make_shared<NotIfThenElse>(s, c, d1, d0);
-      }),
+      .def("__init__",
+           pinned<bool, const bx_t&, const bx_t&, const bx_t&>(
+               [](bool s, const bx_t& c, const bx_t& d1, const bx_t& d0) {
+                 return std::make_shared<NotIfThenElse>(s, c, d1, d0);
+               }),
+           kInit,
            py::arg("simple"), py::arg("s"), py::arg("d1"), py::arg("d0"), "The node NOT (s ? d1 : d0)."),
       {"to_cnf", "to_dnf", "to_posop"});
   def_virtual(node_class<IfThenElse, Operator>(m, "IfThenElse", "s ? d1 : d0.")
-      .def(py::init([](bool s, const bx_t& c, const bx_t& d1, const bx_t& d0) {
-        return std::make_shared<IfThenElse>(s, c, d1, d0);
-      }),
+      .def("__init__",
+           pinned<bool, const bx_t&, const bx_t&, const bx_t&>(
+               [](bool s, const bx_t& c, const bx_t& d1, const bx_t& d0) {
+                 return std::make_shared<IfThenElse>(s, c, d1, d0);
+               }),
+           kInit,
            py::arg("simple"), py::arg("s"), py::arg("d1"), py::arg("d0"), "The node s ? d1 : d0."),
       {"to_binop", "to_cnf", "to_dnf", "to_latop", "to_posop"});
 
   py::class_<Array>(m, "Array", "A sequence of expressions, combined element by element.")
       .def(py::init<>(), "An empty array.")
-      .def(py::init<const std::vector<bx_t>&>(), py::arg("items"), "An array of the expressions of a sequence.")
+      .def("__init__", pinned<const std::vector<bx_t>&>([](const std::vector<bx_t>& v) { return Array(v); }), kInit,
+           py::arg("items"), "An array of the expressions of a sequence.")
       .def(py::init([](const init_list_arg&) { return Array(); }),
            py::arg("items"), "The initializer-list form; no Python value converts to it (TypeError).")
       .def("__getitem__", [](const Array& a, int32_t i) { return a.get_item(i); },
@@ -449,10 +651,10 @@ void pybind_submodule_bxpr(py::module_& m) {
       .def("get_item", [](const Array& a, int32_t i) { return a.get_item(i); },
            py::arg("i"), "The expression at index i (negative counts from the end, an index outside the array "
            "gives the first); IndexError for an empty array.")
-      .def("__setitem__", &Array::set_item,
+      .def("__setitem__", array_set_item,
            py::arg("i"), py::arg("x"), "Replaces the expression at index i (negative counts from the end, an index "
            "outside the array replaces the first); IndexError for an empty array.")
-      .def("set_item", &Array::set_item,
+      .def("set_item", array_set_item,
            py::arg("i"), py::arg("x"), "Replaces the expression at index i (negative counts from the end, an index "
            "outside the array replaces the first); IndexError for an empty array.")
       .def("__iter__", [](const Array& a) { return py::make_iterator(a.begin(), a.end()); }, py::keep_alive<0, 1>(),
@@ -515,7 +717,9 @@ void pybind_submodule_bxpr(py::module_& m) {
 
   py::class_<dfs_iter> dfs(m, "dfs_iter", "Walks the nodes of an expression depth-first.");
   dfs.def(py::init<>(), "The end iterator.")
-      .def(py::init<const bx_t&>(), py::arg("expr"), "Walks the nodes of an expression depth-first.")
+      .def("__init__",
+           pinned<const bx_t&>([](const bx_t& e) { return dfs_iter(e); }),
+           kInit, py::arg("expr"), "Walks the nodes of an expression depth-first.")
       .def(
           "get_value",
           [](const dfs_iter& it) -> bx_t {
@@ -526,7 +730,8 @@ void pybind_submodule_bxpr(py::module_& m) {
   iterator_basics(dfs, "dfs_iter");
   py::class_<sat_iter> sat(m, "sat_iter", "Walks the satisfying points of an expression.");
   sat.def(py::init<>(), "The end iterator.")
-      .def(py::init<const bx_t&>(), py::arg("expr"), "Walks the satisfying points of an expression.")
+      .def("__init__", pinned<const bx_t&>([](const bx_t& e) { return sat_iter(e); }), kInit, py::arg("expr"),
+           "Walks the satisfying points of an expression.")
       .def("get_value", &sat_iter::get_value, "The current point, a dict Variable -> constant.");
   iterator_basics(sat, "sat_iter", false);
   py::class_<space_iter> space(m, "space_iter", "Walks the 2^n points of n Boolean values.");
@@ -537,24 +742,30 @@ void pybind_submodule_bxpr(py::module_& m) {
   iterator_basics(space, "space_iter");
   py::class_<points_iter> points(m, "points_iter", "Walks every point of a set of variables.");
   points.def(py::init<>(), "The end iterator.")
-      .def(py::init<const std::vector<var_t>&>(), py::arg("vars"), "Walks every point of a sequence of Variable.")
+      .def("__init__", pinned<const std::vector<var_t>&>([](const std::vector<var_t>& v) { return points_iter(v); }),
+           kInit, py::arg("vars"), "Walks every point of a sequence of Variable.")
       .def("get_value", &points_iter::get_value, "The current point, a dict Variable -> constant.");
   iterator_basics(points, "points_iter");
   py::class_<terms_iter> terms(m, "terms_iter", "Walks every term (product of literals) over a set of variables.");
   terms.def(py::init<>(), "The end iterator.")
-      .def(py::init<const std::vector<var_t>&>(), py::arg("vars"),
-           "Walks every term (product of literals) over a sequence of Variable.")
-      .def(py::init<const std::vector<bx_t>&>(), py::arg("lits"), "Walks every term over a sequence of literals.")
+      .def("__init__", pinned<const std::vector<var_t>&>([](const std::vector<var_t>& v) { return terms_iter(v); }),
+           kInit, py::arg("vars"), "Walks every term (product of literals) over a sequence of Variable.")
+      .def("__init__", pinned<const std::vector<bx_t>&>([](const std::vector<bx_t>& v) { return terms_iter(v); }),
+           kInit, py::arg("lits"), "Walks every term over a sequence of literals.")
       .def("get_value", &terms_iter::get_value, "The current term as a list of literals.");
   iterator_basics(terms, "terms_iter");
   py::class_<domain_iter> domain(m, "domain_iter", "Walks every point of an expression's support.");
   domain.def(py::init<>(), "The end iterator.")
-      .def(py::init<const bx_t&>(), py::arg("expr"), "Walks every point of an expression's support.")
+      .def("__init__", pinned<const bx_t&>([](const bx_t& e) { return domain_iter(e); }), kInit, py::arg("expr"),
+           "Walks every point of an expression's support.")
       .def("get_value", &domain_iter::get_value, "The current point, a dict Variable -> constant.");
   iterator_basics(domain, "domain_iter");
   py::class_<cf_iter> cf(m, "cf_iter", "Walks the cofactors of an expression over a set of variables.");
   cf.def(py::init<>(), "The end iterator.")
-      .def(py::init<const bx_t&, const std::vector<var_t>&>(), py::arg("expr"), py::arg("vars"),
+      .def("__init__",
+           pinned<const bx_t&, const std::vector<var_t>&>(
+               [](const bx_t& e, const std::vector<var_t>& v) { return cf_iter(e, v); }),
+           kInit, py::arg("expr"), py::arg("vars"),
            "Walks the cofactors of an expression over a sequence of Variable.")
       .def("get_value", &cf_iter::get_value, "The current cofactor.");
   iterator_basics(cf, "cf_iter");
