@@ -464,6 +464,7 @@ void cd_solver::dump_cnf() { (void)internal->dump(); }
 int cd_solver::call_external_solve_and_check_results(bool preprocess_only) {
   transition_to_unknown_state();
   state = SOLVING;
+  internal->live_params = param_manager();
   int res;
   const double start = zr::get_system_time_sec();
   try {

@@ -73,10 +73,6 @@ struct Mapper {
 
 bool InternalState::compacting() {
   if (level() || !opts.compact_use) return false;
-  if (!compact_limits_initialized) {
-    lim_compact = stats.conflicts + opts.compact_int;
-    compact_limits_initialized = true;
-  }
   if (stats.conflicts < lim_compact) return false;
   int64_t inactive = int64_t(max_var) - stats.active;
   if (inactive <= 0) return false;

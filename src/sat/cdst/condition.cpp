@@ -29,10 +29,6 @@ struct less_conditioned {
 bool InternalState::conditioning() {
   if (!opts.condition_use || !external) return false;
   if (!preprocessing && !opts.inprocessing) return false;
-  if (!condition_limit_set) {
-    condition_limit_set = true;
-    lim_condition = stats.conflicts + opts.condition_interval;
-  }
   if (lim_condition > stats.conflicts) return false;
   if (!level() || double(level()) <= averages.jump.value) return false;
   if (!stats.current_irredundant || !stats.active) return false;

@@ -21,6 +21,9 @@
 namespace zr::events {
 class timer;
 }
+namespace zr::store {
+class i_param_manager;
+}
 
 namespace cdst {
 
@@ -257,7 +260,12 @@ class InternalState {
   InternalState(const InternalState&) = delete;
   InternalState& operator=(const InternalState&) = delete;
 
-  Options opts;  // copied at construction; the live-read options are read from here too
+  Options opts;  // copied at construction
+  // The manager holding the cdst.* options (looked up at each solve, null without one): the options
+  // of gate search and backward subsumption are read from it at each use, from opts without it.
+  const zr::store::i_param_manager* live_params = nullptr;
+  bool live_bool(int id, bool copy) const;
+  int live_int(int id, int copy) const;
   Stats stats;
 
   // --- variables ---------------------------------------------------------------------------
@@ -584,7 +592,6 @@ class InternalState {
 
   // --- compaction ---------------------------------------------------------------------------
   int64_t lim_compact = 0;
-  bool compact_limits_initialized = false;
   bool compacting();
   void compact();
 
@@ -682,7 +689,6 @@ class InternalState {
   Clause* probe_reason = nullptr;     // reason of the next probe assignment
   size_t propagated2 = 0;             // binary-watch position of probe propagation
   int64_t lim_probe = 0, last_probe_propagations = 0, last_probe_reductions = 0;
-  bool probe_limits_initialized = false;
   std::vector<std::pair<uint64_t, std::vector<uint32_t>>> probehbr_chains;
   int64_t last_ternary_marked = -1;
   int64_t last_transred_propagations = 0;
@@ -749,7 +755,7 @@ class InternalState {
   };
   SubsumeStats sstats;
   int64_t lim_subsume = 0, lim_condition = 0;
-  bool subsume_limit_set = false, condition_limit_set = false;
+
   int64_t last_vivify_propagations = 0;
   Clause* ignore = nullptr;  // the clause vivification must not propagate with
 
@@ -806,7 +812,6 @@ class InternalState {
   int64_t last_elim_fixed = -1;
   int64_t last_elim_subsume_phases = -1;
   int64_t last_elim_marked = -1;
-  bool elim_limits_initialized = false;
   std::vector<Clause*> inst_reasons;  // reasons of instantiation propagation (LRAT only)
 
   void reset_watches();

@@ -11,10 +11,6 @@ namespace cdst {
 bool InternalState::probing() {
   if (!opts.probe_use) return false;
   if (!preprocessing && !opts.inprocessing) return false;
-  if (!probe_limits_initialized) {
-    lim_probe = stats.conflicts + opts.probe_interval;
-    probe_limits_initialized = true;
-  }
   if (probe_stats.probings && stats.reductions == last_probe_reductions) return false;
   return stats.conflicts >= lim_probe;
 }
@@ -40,7 +36,6 @@ void InternalState::probe(bool update_limits) {
   if (stats.active != active_before) probe_stats.probe_successes++;
   lim_probe = stats.conflicts + int64_t(opts.probe_interval) * (probe_stats.probings + 1);
   last_probe_reductions = stats.reductions;
-  probe_limits_initialized = true;
 }
 
 bool InternalState::probe_round() {

@@ -19,7 +19,19 @@ namespace cdst {
 // ------------------------------------------------------------------------------------------
 // Limits
 
-void InternalState::init_preprocessing_limits() { lim_preprocessing = std::max<int64_t>(0, inc.inc_preprocessing); }
+void InternalState::init_preprocessing_limits() {
+  if (!limits_initialized) {
+    lim_subsume = stats.conflicts + scale1(double(opts.subsume_interval));
+    last_elim_fixed = last_elim_subsume_phases = last_elim_marked = -1;
+    lim_elim = stats.conflicts + scale1(double(opts.elim_interval));
+    lim_compact = stats.conflicts + opts.compact_int;
+    last_ternary_marked = -1;
+    lim_probe = stats.conflicts + opts.probe_interval;
+    lim_condition = stats.conflicts + opts.condition_interval;
+  }
+  lim_elim_bound = opts.elim_bound_min;
+  lim_preprocessing = std::max<int64_t>(0, inc.inc_preprocessing);
+}
 
 void InternalState::init_search_limits() {
   if (!limits_initialized) {
@@ -187,13 +199,6 @@ int InternalState::restore_clauses() {
 }
 
 int InternalState::preprocess() {
-  // the elimination bound restarts from its minimum at every solve
-  lim_elim_bound = opts.elim_bound_min;
-  if (!elim_limits_initialized) {
-    lim_elim = stats.conflicts + scale1(double(opts.elim_interval));
-    last_elim_fixed = last_elim_subsume_phases = last_elim_marked = -1;
-    elim_limits_initialized = true;
-  }
   for (int64_t round = 1; round <= lim_preprocessing; round++)
     if (!preprocess_round(int(round))) break;
   return unsat ? 20 : 0;

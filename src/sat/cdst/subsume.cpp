@@ -40,10 +40,6 @@ void InternalState::do_update_limits(bool update) {
 bool InternalState::subsuming() {
   if (!opts.subsume && !opts.vivify) return false;
   if (!preprocessing && !opts.inprocessing) return false;
-  if (!subsume_limit_set) {
-    subsume_limit_set = true;
-    lim_subsume = stats.conflicts + scale1(double(opts.subsume_interval));
-  }
   if (opts.reducing && last_reduce_conflicts != stats.conflicts) return false;
   return lim_subsume <= stats.conflicts;
 }

@@ -208,7 +208,6 @@ TEST(CdstCompact, LimitOfThousandPerMilleNeedsEveryVariableInactive) {
   in->backtrack(0);
   in->stats.conflicts = 10;
   in->lim_compact = 0;
-  in->compact_limits_initialized = true;
   EXPECT_FALSE(in->compacting());
   o.compact_limit = 999;
   cdst::cd_solver t(o);
@@ -219,7 +218,6 @@ TEST(CdstCompact, LimitOfThousandPerMilleNeedsEveryVariableInactive) {
   t.get_internal()->backtrack(0);
   t.get_internal()->stats.conflicts = 10;
   t.get_internal()->lim_compact = 0;
-  t.get_internal()->compact_limits_initialized = true;
   EXPECT_TRUE(t.get_internal()->compacting());
 }
 

@@ -6,8 +6,10 @@
 
 #include <random>
 
+#include "../../runtime/runtime_test_util.hpp"
 #include "common/cnf_oracle.hpp"
 #include "sat/cdst/cd_solver.hpp"
+#include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/internal.hpp"
 
@@ -481,6 +483,33 @@ TEST(CdstElim, CompanionsOffByDefault) {
   EXPECT_FALSE(in->eliminating());  // not due before its conflict interval
   EXPECT_EQ(s.solve(), 10);
   EXPECT_EQ(in->elim_stats.phases, 0);
+}
+
+// The gate switches and backward subsumption follow the manager at each use: values written to it
+// after the solver took its copy of the options decide, and the answers stay right either way.
+class CdstElimLiveOptions : public rt_test::root_fixture {};
+
+TEST_F(CdstElimLiveOptions, GateAndBackwardSwitchesAreReadFromTheManager) {
+  cdst::cdst_param::init_map(params());
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    std::mt19937 gen(2026);
+    Counts counts;
+    for (int round = 0; round < 120; round++) {
+      Cnf cnf = random_formula(gen, 5 + int(gen() % 9));
+      params().set_bool(cdst::opt::elim_substitut, !on);
+      params().set_bool(cdst::opt::elim_backward, !on);
+      cdst::Options opts = cdst::cdst_param::make_options(params());
+      kTechniques[0].apply(opts);
+      params().set_bool(cdst::opt::elim_substitut, on);
+      params().set_bool(cdst::opt::elim_backward, on);
+      check_formula(cnf, opts, counts, "live");
+      if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(counts.eliminated, 0);
+    EXPECT_EQ(counts.gates > 0, on);
+    EXPECT_EQ(counts.backward > 0, on);
+  }
 }
 
 }  // namespace

@@ -109,7 +109,8 @@ TEST(CdstProbe, DueOnlyAfterConflictsAndReductions) {
   Loaded l({{1, 2}});
   cdst::InternalState& in = l.in();
   in.opts.probe_interval = 10;
-  EXPECT_FALSE(in.probing());  // first look sets the schedule
+  in.init_preprocessing_limits();  // the schedule of a first solve
+  EXPECT_FALSE(in.probing());
   in.stats.conflicts = 10;
   EXPECT_TRUE(in.probing());
   in.probe(true);

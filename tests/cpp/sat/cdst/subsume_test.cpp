@@ -145,7 +145,6 @@ TEST(CdstSubsume, FlagsAndLimits) {
   cdst::InternalState* in = s.get_internal();
   // with reductions on the phase waits for the conflict count of the last reduction
   in->lim_subsume = 0;
-  in->subsume_limit_set = true;
   in->last_reduce_conflicts = in->stats.conflicts - 1;
   EXPECT_FALSE(in->subsuming());
   in->last_reduce_conflicts = in->stats.conflicts;
