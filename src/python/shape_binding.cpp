@@ -31,15 +31,6 @@ shape_t to_nine(const nine& v) {
   return s;
 }
 
-// A shape's extents: one to nine of them, the slots after the last given holding 1.
-shape_t to_extents(const nine& v) {
-  if (v.empty() || v.size() > 9) throw py::type_error("a list of one to nine extents is required");
-  shape_t s;
-  s.fill(1);
-  for (size_t k = 0; k < v.size(); ++k) s[k] = v[k];
-  return s;
-}
-
 nine from_nine(const shape_t& s) { return nine(s.begin(), s.end()); }
 
 // Slots of a short list replace the default when positive; a list longer than nine is ignored.
@@ -65,8 +56,8 @@ uint64_t get_pos(const mdn_shape& shape, const std::vector<int64_t>& indexes) {
 void bind_shapes(py::module_& m) {
   py::class_<mdn_shape, std::shared_ptr<mdn_shape>>(
       m, "mdn_shape", "An index space of one to nine dimensions, laid out row-major; it never changes once built.")
-      .def(py::init([](const nine& extents) { return std::make_shared<mdn_shape>(to_extents(extents)); }),
-           py::arg("extents"), "A shape from one to nine extents; the slots after the last given hold 1.")
+      .def(py::init([](const nine& extents) { return std::make_shared<mdn_shape>(to_nine(extents)); }),
+           py::arg("extents"), "A shape from nine extents (create_ushape() makes them from a short list).")
       .def(py::init([](uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e, uint32_t f) {
              return std::make_shared<mdn_shape>(a, b, c, d, e, f);
            }),
