@@ -37,11 +37,10 @@ def test_lp_model_from_storage():
     assert md.get_cell_value(0, 99) == 0.0
     assert md.get_inequality_type(1) == kve.ineq_type.greater_equal
     assert md.get_var_type(1) == kve.var_type.floating
-    # an index beyond the rows or columns is an IndexError, as with the storage's own getters
+    # beyond the storage's rows or columns, or without a storage: unknown and floating
     for model, index in ((md, 7), (md, 2**31 - 1), (kve.lp_model(), 0)):
-        for getter in (model.get_inequality_type, model.get_var_type):
-            with pytest.raises(IndexError):
-                getter(index)
+        assert model.get_inequality_type(index) == kve.ineq_type.unknown
+        assert model.get_var_type(index) == kve.var_type.floating
     assert (md.get_upper_limit(0), md.get_right_border(0), md.get_left_border(1)) == (10.0, 4.0, -1.0)
     assert md.check_inequality_counters() and md.calc_less_inequality_count() == 1
     out = kve.vec_double()
@@ -191,11 +190,14 @@ def test_shapes():
     assert s.check_dim(1, 3) and not s.check_dim(1, 4)
     assert kve.mdn_shape(5).get_shape_info_str() == "[5]" and len(kve.mdn_shape(5).get_strides_info()) == 0
     assert kve.mdn_shape([2, 3, 1, 1, 1, 1, 1, 1, 1]).is_equal(kve.mdn_shape(2, 3))
-    # a shorter list gives the leading extents, the other slots hold 1
-    for extents in ([2, 3], [7], [2, 3, 4, 5, 6, 7, 8, 9]):
-        shape = kve.mdn_shape(extents)
-        assert shape.get_ushape() == extents + [1] * (9 - len(extents))
-        assert shape.get_item_count() == math.prod(extents)
+    # the list constructor takes exactly nine extents; create_ushape makes them from a short list
+    for extents in ([2, 3], [7], [2, 3, 4, 5, 6, 7, 8, 9], [1] * 10):
+        with pytest.raises(TypeError):
+            kve.mdn_shape(extents)
+        if len(extents) <= 9:
+            shape = kve.mdn_shape(kve.create_ushape(extents))
+            assert shape.get_ushape() == extents + [1] * (9 - len(extents))
+            assert shape.get_item_count() == math.prod(extents)
     assert kve.create_ushape([2, 0, 5], 1) == [2, 1, 5, 1, 1, 1, 1, 1, 1]
     assert kve.create_ushape([], 7) == [7] * 9 and kve.create_ushape(list(range(1, 11))) == [1] * 9
     assert list(kve.create_uinfo([2, 3, 1, 4, 1, 1, 1, 1, 1])) == [2, 3]
@@ -267,8 +269,10 @@ def test_lp_storage_from_expressions_and_names():
     assert s.set_row_info_by_index(1, kve.ineq_type.equality, "e1") and s.get_ineq_type(1) == kve.ineq_type.equality
     assert not s.set_row_info_by_index(9, kve.ineq_type.equality, "e9")
     assert s.set_col_name_by_index(1, "z") and s.get_var_name(1) == "z" and not s.set_col_name_by_index(2, "w")
-    for call in (lambda: s.get_row_name(3), lambda: s.get_var_name(2), lambda: s.set_var_as_binary(2),
-                 lambda: s.get_lower_var_bound(5), lambda: s.var_block_info(0)):
+    assert (s.get_row_name(3), s.get_var_name(2), s.get_lower_var_bound(5)) == ("", "invalid_column_name", 0.0)
+    assert not s.set_var_as_binary(2) and s.get_upper_var_bound(5) == kve.infin
+    # the accessors without a range check refuse an index beyond the count
+    for call in (lambda: s.col_info(2), lambda: s.var_block_info(0)):
         with pytest.raises(IndexError):
             call()
     assert s.create_variable_block("b", [2, 3], kve.var_type.binary, 0.0, 1.0) == 0
