@@ -382,3 +382,37 @@ def test_lp_model_save_solution_by_keyword(tmp_path):
     written = tmp_path / "p_small.sol"
     lines = written.read_text().splitlines()
     assert "# vars 2" in lines and "# non_zero_vars 1" in lines
+
+
+def test_shape_with_an_inner_extent_of_one_gives_every_item_its_own_position():
+    # Counting only the extents above 1 for the strides would give (3, 1, 4) the strides 1, 1, 0:
+    # all four items of a row would share one position. Every index tuple needs its own.
+    import itertools
+
+    s = kve.mdn_shape(3, 1, 4)
+    assert s.get_item_count() == 12
+    positions = {s.get_pos([i, j, k]) for i, j, k in itertools.product(range(3), range(1), range(4))}
+    assert positions == set(range(12))
+    block = kve.variable_block_info("x", s)
+    assert len({block.get_var_index_by_uinfo([i, 0, k]) for i in range(3) for k in range(4)}) == 12
+
+
+def test_names_are_cut_to_250_characters_and_found_by_the_long_text():
+    s = kve.lp_storage()
+    long = "n" * 300
+    assert s.get_var_name(s.add_var(long)) == long[:250]
+    assert s.get_row_name(s.add_row_info(kve.ineq_type.less_equal, long)) == long[:250]
+    assert s.create_variable_block(long, [2], kve.var_type.floating, 0.0, kve.infin) == 0
+    assert s.exist_block_name(long) and s.get_var_block_by_name(long).get_name() == long[:250]
+    assert s.set_col_name_by_index(0, "m" * 300) and s.get_var_name(0) == "m" * 250
+
+
+def test_weighted_storage_reached_through_its_base_class():
+    w = kve.wcnf_storage()
+    w.add_hard_clause([1])
+    w.add_soft_clause([-1], 2.0)
+    assert kve.cnf_storage.get_received_clause_count(w) == 2
+    assert not kve.cnf_storage.is_empty(w) or w.get_variable_count() == 0
+    kve.cnf_storage.reset_data(w)  # the override runs: the soft part goes too
+    assert w.get_soft_clause_count() == 0 and w.get_input_lit_count() == 0
+    assert w.get_max_weight() == 0.0 and not w.get_fractional_mode()
