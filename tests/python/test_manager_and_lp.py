@@ -120,6 +120,12 @@ def test_manager_life_cycle(tmp_path):
     assert m.init({**params, "show_parameters": "true"}) is True
     m.save_config_file(str(tmp_path / "p.cfg"))
     assert "show_parameters = false" in (tmp_path / "p.cfg").read_text().replace('"', "")
+    # any mapping of str to str is taken, not only a dict; other value types are refused
+    import types
+
+    assert m.set_params(types.MappingProxyType({"show_parameters_help": "false"}))
+    with pytest.raises(TypeError):
+        m.set_params({"show_parameters_help": 0})
     kve.log("a line from python")
     s = build_storage()
     m.set_input_lp_storage(s)
