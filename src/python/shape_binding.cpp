@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ shape_t to_nine(const nine& v) {
   for (size_t k = 0; k < 9; ++k) s[k] = v[k];
   return s;
 }
+
+// None as the separator joins the entries without one.
+const char* sep_of(const std::optional<std::string>& sep) { return sep ? sep->c_str() : nullptr; }
 
 nine from_nine(const shape_t& s) { return nine(s.begin(), s.end()); }
 
@@ -64,10 +68,10 @@ void bind_shapes(py::module_& m) {
            py::arg("a"), py::arg("b") = 1, py::arg("c") = 1, py::arg("d") = 1, py::arg("e") = 1, py::arg("f") = 1,
            "A shape from up to six extents.")
       .def(
-          "__str__", [](const mdn_shape& s, const std::string& sep) { return std::string(s.get_shape_info_str(sep.c_str())); },
+          "__str__", [](const mdn_shape& s, const std::optional<std::string>& sep) { return std::string(s.get_shape_info_str(sep_of(sep))); },
           py::arg("sep") = ", ", "The extents of the dimensions in use, joined by sep inside square brackets.")
       .def(
-          "__repr__", [](const mdn_shape& s, const std::string& sep) { return std::string(s.get_shape_info_str(sep.c_str())); },
+          "__repr__", [](const mdn_shape& s, const std::optional<std::string>& sep) { return std::string(s.get_shape_info_str(sep_of(sep))); },
           py::arg("sep") = ", ", "The extents of the dimensions in use, joined by sep inside square brackets.")
       .def("is_equal", &mdn_shape::is_equal, py::arg("other"),
            "True when both shapes have the same dimension, item count and nine extents.")
@@ -87,8 +91,8 @@ void bind_shapes(py::module_& m) {
            "The index tuple of a position, one entry per dimension in use; empty when the position is outside.")
       .def(
           "get_indexes_str",
-          [](const mdn_shape& s, unsigned long pos, const std::string& sep) {
-            return std::string(s.get_indexes_str(pos, sep.c_str()));
+          [](const mdn_shape& s, unsigned long pos, const std::optional<std::string>& sep) {
+            return std::string(s.get_indexes_str(pos, sep_of(sep)));
           },
           py::arg("in_pos"), py::arg("sep") = ",",
           "The index tuple of a position as text ('[2,1]'); '' when the position is outside.")
@@ -101,11 +105,11 @@ void bind_shapes(py::module_& m) {
       .def("get_strides_info", &mdn_shape::get_strides_info,
            "The leading strides greater than 1 (so without the last stride, 1).")
       .def(
-          "get_shape_info_str", [](const mdn_shape& s, const std::string& sep) { return std::string(s.get_shape_info_str(sep.c_str())); },
+          "get_shape_info_str", [](const mdn_shape& s, const std::optional<std::string>& sep) { return std::string(s.get_shape_info_str(sep_of(sep))); },
           py::arg("sep") = ", ", "The extents of the dimensions in use as text ('[3, 4]').")
       .def(
           "get_strides_info_str",
-          [](const mdn_shape& s, const std::string& sep) { return std::string(s.get_strides_info_str(sep.c_str())); },
+          [](const mdn_shape& s, const std::optional<std::string>& sep) { return std::string(s.get_strides_info_str(sep_of(sep))); },
           py::arg("sep") = ", ", "The strides of the dimensions in use as text.");
 
   m.def(

@@ -181,6 +181,8 @@ def test_shapes():
     assert s.get_ushape() == [3, 4, 1, 1, 1, 1, 1, 1, 1]
     assert s.get_strides() == [4, 1, 0, 0, 0, 0, 0, 0, 0]
     assert str(s) == "[3, 4]" and list(s.get_shape_info()) == [3, 4] and list(s.get_strides_info()) == [4]
+    # None as the separator joins without one
+    assert s.get_shape_info_str(None) == "[34]" and s.get_indexes_str(9, None) == "[21]" and s.__str__(None) == "[34]"
     cases = [([2, 1], 9), ([2], 8), ([-5, 1], 1), ([3, 0], kve.no_index), (list(range(10)), 0), ([2**40], kve.no_index)]
     for idx, pos in cases:
         assert s.get_pos(idx) == pos, idx
