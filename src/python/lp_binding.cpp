@@ -34,14 +34,15 @@ name_string to_name(const std::string& s) { return zr::lp::make_name(s.c_str());
 
 std::string value_text(double v) { return std::string(zr::math::value_to_string(v, "%g").c_str()); }
 
-// Index arguments out of range raise IndexError instead of reaching the native side.
+// The accessors that read an element without a range check (col_info, var_block_info, the solution
+// values) raise IndexError for an index out of range instead of reading past the storage.
 void check_index(size_t i, size_t n, const char* what) {
   if (i >= n) throw py::index_error(std::string(what) + " index " + std::to_string(i) + " out of range (count " +
                                     std::to_string(n) + ")");
 }
 
 // What an index argument of the storage counts; each kind names itself in the IndexError.
-enum class index_of { row, column, block, cell };
+enum class index_of { row, column, block };
 
 // Checks an index of the storage; returns it.
 size_t checked(const lp_storage& s, index_of kind, size_t i) {
@@ -49,7 +50,6 @@ size_t checked(const lp_storage& s, index_of kind, size_t i) {
     case index_of::row: check_index(i, s.get_row_count(), "row"); break;
     case index_of::column: check_index(i, s.get_col_count(), "column"); break;
     case index_of::block: check_index(i, s.get_var_block_info_count(), "variable block"); break;
-    case index_of::cell: check_index(i, s.get_cell_count(), "cell"); break;
   }
   return i;
 }
