@@ -102,10 +102,21 @@ void bind_lp_model(py::module_& m) {
       .def("is_empty", &lp_model::is_empty, "True when the model holds no data.")
       // As the storage's own getters: an index beyond the storage's rows or columns (or a model
       // without storage) is an IndexError, not a type that no row or column has.
-      .def("get_inequality_type", &lp_model::get_inequality_type, py::arg("index"),
-           "The ineq_type of a storage row; unknown beyond the storage's rows or without a storage.")
-      .def("get_var_type", &lp_model::get_var_type, py::arg("index"),
-           "The var_type of a storage column; floating beyond the storage's columns or without a storage.")
+      // An unknown or floating type for a row or column that does not exist would pass for an answer.
+      .def("get_inequality_type",
+           [](const lp_model& md, size_t i) {
+             const auto& s = md.get_storage();
+             check(i, s ? s->get_row_count() : 0, "row");
+             return md.get_inequality_type(i);
+           },
+           py::arg("index"), "The ineq_type of a storage row; IndexError beyond the storage's rows.")
+      .def("get_var_type",
+           [](const lp_model& md, size_t i) {
+             const auto& s = md.get_storage();
+             check(i, s ? s->get_col_count() : 0, "column");
+             return md.get_var_type(i);
+           },
+           py::arg("index"), "The var_type of a storage column; IndexError beyond the storage's columns.")
       .def("get_var_scope_type",
            [](const lp_model& md, size_t i) {
              check_col(md, i);

@@ -35,8 +35,13 @@ zr::zr_vector<int> from_list(const std::vector<int>& v) {
 }
 
 // An empty list is the empty clause: it is kept (the formula turns unsatisfiable) rather than dropped.
-// A 0 inside the list ends a clause there, as in a DIMACS stream.
+// A 0 inside the list is refused: ending the clause there would drop the literals after it, or turn
+// them into a clause of their own, and the formula would change without a word.
 void add_clause(cnf_storage& s, const std::vector<int>& lits) {
+  for (size_t k = 0; k < lits.size(); ++k)
+    if (lits[k] == 0)
+      throw py::value_error("add_clause: literal " + std::to_string(k) +
+                            " of the list is 0; 0 ends a clause and cannot stand inside one");
   for (int l : lits) s.add_int(l);
   s.add_int(0);
 }
@@ -110,13 +115,19 @@ void bind_sat(py::module_& m) {
            "The length of the clause stream, terminating 0s included.")
       .def(
           "get_input_lit",
-          [](const cnf_storage& s, uint64_t i) { return i < s.get_input_lit_count() ? s.get_input_lit(i) : 0; },
-          py::arg("index"), "The clause-stream element at index; 0 beyond the end.")
+          // 0 beyond the end would read as the end of a clause that is not there.
+          [](const cnf_storage& s, uint64_t i) {
+            if (i >= s.get_input_lit_count())
+              throw py::index_error("literal index " + std::to_string(i) + " out of range (count " +
+                                    std::to_string(s.get_input_lit_count()) + ")");
+            return s.get_input_lit(i);
+          },
+          py::arg("index"), "The clause-stream element at index; IndexError beyond the end.")
       .def("add_int", &cnf_storage::add_int, py::arg("value"),
            "Appends one integer of a DIMACS stream: a literal, or 0 to end the clause.")
       .def("add_clause", &add_clause, py::arg("literals"),
-           "Appends one clause (literals without the terminating 0; [] is the empty clause); a 0 inside the list "
-           "ends a clause there.")
+           "Appends one clause (literals without the terminating 0; [] is the empty clause); ValueError for a 0 "
+           "inside it.")
       .def(
           "merge", [](cnf_storage& s, const std::shared_ptr<cnf_storage>& other) { return s.merge_ptr(other); },
           py::arg("other"), "Appends the hard clauses of another storage; False for None.")
@@ -203,8 +214,14 @@ void bind_sat(py::module_& m) {
            "Drops the soft clauses; the weight statistics stay.")
       .def(
           "get_soft_clause",
-          [](const wcnf_storage& s, uint64_t i) { return i < s.get_soft_clause_count() ? s.get_soft_clause(i) : soft_clause(); },
-          py::arg("index"), "A copy of the soft clause at index; beyond the end a clause of weight 0.0 without literals.")
+          // An empty clause of weight 0 beyond the end would pass for a stored soft clause.
+          [](const wcnf_storage& s, uint64_t i) {
+            if (i >= s.get_soft_clause_count())
+              throw py::index_error("soft clause index " + std::to_string(i) + " out of range (count " +
+                                    std::to_string(s.get_soft_clause_count()) + ")");
+            return s.get_soft_clause(i);
+          },
+          py::arg("index"), "A copy of the soft clause at index; IndexError beyond the end.")
       .def("get_soft_clause_count", &wcnf_storage::get_soft_clause_count, "The number of soft clauses.")
       .def("get_hard_clause_count", &wcnf_storage::get_hard_clause_count, "The number of hard clauses.")
       .def("get_all_clause_count", &wcnf_storage::get_all_clause_count, "Hard plus soft clauses.")
@@ -239,8 +256,8 @@ void bind_sat(py::module_& m) {
           "Appends a soft clause (its weight is paid when no literal holds; [] is always paid); weight 0 is "
           "ignored, a negative, infinite or too large one raises ValueError.")
       .def("add_hard_clause", &add_clause, py::arg("literals"),
-           "Appends one hard clause (literals without the terminating 0; [] is the empty clause); a 0 inside the "
-           "list ends a clause there.")
+           "Appends one hard clause (literals without the terminating 0; [] is the empty clause); ValueError for a "
+           "0 inside it.")
       // A weighted source brings its soft clauses along; the base class's merge sees only hard ones.
       .def(
           "merge", [](wcnf_storage& s, const std::shared_ptr<wcnf_storage>& other) { return s.merge_ptr(other); },

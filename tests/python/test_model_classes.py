@@ -37,10 +37,12 @@ def test_lp_model_from_storage():
     assert md.get_cell_value(0, 99) == 0.0
     assert md.get_inequality_type(1) == kve.ineq_type.greater_equal
     assert md.get_var_type(1) == kve.var_type.floating
-    # beyond the storage's rows or columns, or without a storage: unknown and floating
-    for model, index in ((md, 7), (md, 2**31 - 1), (kve.lp_model(), 0)):
-        assert model.get_inequality_type(index) == kve.ineq_type.unknown
-        assert model.get_var_type(index) == kve.var_type.floating
+    # an index beyond the rows or columns is an IndexError, as with the storage's own getters: unknown
+    # or floating would pass for the type of a row or column that exists
+    for model, index, count in ((md, 7, 2), (md, 2**31 - 1, 2), (kve.lp_model(), 0, 0)):
+        for getter, what in ((model.get_inequality_type, "row"), (model.get_var_type, "column")):
+            with pytest.raises(IndexError, match=f"{what} index {index} out of range \\(count {count}\\)"):
+                getter(index)
     assert (md.get_upper_limit(0), md.get_right_border(0), md.get_left_border(1)) == (10.0, 4.0, -1.0)
     assert md.check_inequality_counters() and md.calc_less_inequality_count() == 1
     out = kve.vec_double()
@@ -271,10 +273,9 @@ def test_lp_storage_from_expressions_and_names():
     assert s.set_row_info_by_index(1, kve.ineq_type.equality, "e1") and s.get_ineq_type(1) == kve.ineq_type.equality
     assert not s.set_row_info_by_index(9, kve.ineq_type.equality, "e9")
     assert s.set_col_name_by_index(1, "z") and s.get_var_name(1) == "z" and not s.set_col_name_by_index(2, "w")
-    assert (s.get_row_name(3), s.get_var_name(2), s.get_lower_var_bound(5)) == ("", "invalid_column_name", 0.0)
-    assert not s.set_var_as_binary(2) and s.get_upper_var_bound(5) == kve.infin
-    # the accessors without a range check refuse an index beyond the count
-    for call in (lambda: s.col_info(2), lambda: s.var_block_info(0)):
+    for call in (lambda: s.get_row_name(3), lambda: s.get_var_name(2), lambda: s.set_var_as_binary(2),
+                 lambda: s.get_lower_var_bound(5), lambda: s.get_upper_var_bound(5), lambda: s.col_info(2),
+                 lambda: s.var_block_info(0)):
         with pytest.raises(IndexError):
             call()
     assert s.create_variable_block("b", [2, 3], kve.var_type.binary, 0.0, 1.0) == 0
@@ -399,11 +400,16 @@ def test_shape_with_an_inner_extent_of_one_gives_every_item_its_own_position():
     assert len({block.get_var_index_by_uinfo([i, 0, k]) for i in range(3) for k in range(4)}) == 12
 
 
-def test_names_are_cut_to_250_characters_and_found_by_the_long_text():
+def test_long_names_refused_for_columns_and_rows_cut_elsewhere():
     s = kve.lp_storage()
     long = "n" * 300
-    assert s.get_var_name(s.add_var(long)) == long[:250]
-    assert s.get_row_name(s.add_row_info(kve.ineq_type.less_equal, long)) == long[:250]
+    # a column or row added by name refuses the long name (cut, two names could become one)
+    with pytest.raises(ValueError, match="name of 300 bytes"):
+        s.add_var(long)
+    with pytest.raises(ValueError, match="name of 300 bytes"):
+        s.add_row_info(kve.ineq_type.less_equal, long)
+    assert (s.get_col_count(), s.get_row_count()) == (0, 0)
+    # blocks and renames keep the first 250 characters and are found by the long text
     assert s.create_variable_block(long, [2], kve.var_type.floating, 0.0, kve.infin) == 0
     assert s.exist_block_name(long) and s.get_var_block_by_name(long).get_name() == long[:250]
     assert s.set_col_name_by_index(0, "m" * 300) and s.get_var_name(0) == "m" * 250
