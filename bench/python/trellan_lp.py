@@ -180,7 +180,8 @@ def model_data(storage):
     n, m = storage.get_col_count(), storage.get_row_count()
     matrix = np.zeros((m, n))
     for k in range(storage.get_cell_count()):
-        r, c, v = storage.get_cell(k)
+        cell = storage.get_cell(k)
+        r, c, v = cell.row, cell.col, cell.value
         matrix[r, c] += v
     return {
         "n": n, "matrix": matrix,

@@ -9,7 +9,6 @@ namespace plivex {
 // encoder.
 void pybind_submodule_zr(pybind11::module_& m) {
   bind_enums(m);
-  bind_sat_enums(m);
   bind_shapes(m);
   bind_containers(m);
   bind_lp_infos(m);

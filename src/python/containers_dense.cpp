@@ -141,8 +141,10 @@ void declare_vec(py::module_& m, const std::string& suffix) {
              check_index(i, v.size(), "vector");
              v.set(i, x);
            },
-           py::arg("index"), py::arg("value"), "Replaces the item at the index; IndexError beyond the length.")
-      .def("__add__", &V::add_new, py::arg("other"), "A new vector of the item-wise sums (over the shorter length).")
+           py::arg("index"), py::arg("value"), "Replaces the item at the index; IndexError beyond the length.");
+  bind_index_iterator<V>(
+      c, [](const V& v) { return v.size(); }, [](const V& v, size_t i) { return v.get(i); });
+  c.def("__add__", &V::add_new, py::arg("other"), "A new vector of the item-wise sums (over the shorter length).")
       .def("__sub__", &V::sub_new,
            py::arg("other"), "A new vector of the item-wise differences (over the shorter length).")
       .def("__mul__", &V::mul_by_item_new,
@@ -325,8 +327,6 @@ void declare_vec(py::module_& m, const std::string& suffix) {
            },
            "(found, smallest item, largest item); found is False when empty.")
       .def("get_ndarray", &get_ndarray_vec<T>, "A numpy array copy of the items.");
-  bind_index_iterator<V>(
-      c, [](const V& v) { return v.size(); }, [](const V& v, size_t i) { return v.get(i); });
 }
 
 // rows × cols must not overflow and must fit the storage.

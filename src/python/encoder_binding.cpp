@@ -78,10 +78,12 @@ void pybind_submodule_zr_encoder(py::module_& m) {
            "Reads a constraint text file and compiles it as one run; True when that succeeds.")
       .def("reset", &formula_encoder::reset,
            "Empties the output storage and the recorded constraints for a further generation.")
-      .def("save_metrics_json", &formula_encoder::save_metrics_json, py::arg("file_name"),
-           "Writes the collected metrics as JSON; False when none are collected or the file cannot be written.")
-      .def("save_metrics_csv", &formula_encoder::save_metrics_csv, py::arg("file_name"),
-           "Writes the collected metrics as CSV; False when none are collected or the file cannot be written.")
+      .def(
+          "save_metrics_json", [](formula_encoder& e, const std::string& f) { e.save_metrics_json(f); },
+          py::arg("file_name"), "Writes the collected metrics as JSON, when metrics are collected.")
+      .def(
+          "save_metrics_csv", [](formula_encoder& e, const std::string& f) { e.save_metrics_csv(f); },
+          py::arg("file_name"), "Writes the collected metrics as CSV, when metrics are collected.")
       .def("get_var_mapping", &formula_encoder::get_var_mapping,
            "The mapping from variable names to numbers (shared), or None before init_encoder().");
 }

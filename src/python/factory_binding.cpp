@@ -70,6 +70,9 @@ void bind_enums(py::module_& m) {
       .value("console_only", level_type::console_only)
       .value("file_only", level_type::file_only);
 
+  // input_sat_format stands third among the enums.
+  bind_sat_enums(m);
+
   using zr::algorithm_type;
   py::enum_<algorithm_type>(m, "algorithm_type", "An algorithm family of the manager.")
       .value("cdst", algorithm_type::cdst)
@@ -117,13 +120,13 @@ void bind_manager(py::module_& m) {
       .def(
           "init",
           [](py_manager& f, const str_map& params) {
-            if (f.is_initialised())
-              throw std::runtime_error("manager.init: the manager is already initialised; stop() it first");
+            // A ready manager stays as it is: a second init changes nothing and answers True.
+            if (f.is_initialised()) return true;
             return f.init(params);
           },
           py::arg("params"),
           "Starts a session with the given parameters (name -> text value, e.g. {'vavo.algorithm_enable': "
-          "'true', 'c': '(no)'}). False when a value is refused (the log names it, get_refused_params() gives name "
+          "'true', 'c': '(no)'}); on a manager that is ready already it changes nothing and answers True. False when a value is refused (the log names it, get_refused_params() gives name "
           "-> reason): the session starts all the same, and run() answers 101 until set_params() gives a valid value.")
       .def(
           "set_params", [](py_manager& f, const str_map& params) { return f.set_params(params); }, py::arg("params"),
@@ -144,10 +147,7 @@ void bind_manager(py::module_& m) {
           "answers 101 without running.")
       .def(
           "save_config_file",
-          [](py_manager& f, const std::string& name, bool help) {
-            require_init(f, "save_config_file");
-            return f.save_config_file(name, help);
-          },
+          [](py_manager& f, const std::string& name, bool help) { return f.save_config_file(name, help); },
           py::arg("config_file_name"), py::arg("show_param_help") = false,
           "Writes every parameter with its current value to a configuration file (with show_param_help, with its "
           "description): the list of all parameter names.")
@@ -183,6 +183,16 @@ void bind_manager(py::module_& m) {
           "A copy of the given family's LP solution of the last run (column values, objective, validity flag), or "
           "None. Values are meaningful when is_valid() is true, also at a limit status (102).")
       .def(
+          "run",
+          [](py_manager& f) {
+            require_init(f, "run");
+            return f.run();
+          },
+          "Runs every enabled family on the input and returns the winning status: 0 unknown (no answer), 10 "
+          "satisfiable / feasible, 20 unsatisfiable / infeasible, 21 unsatisfiable under assumptions, 22 unbounded, "
+          "30 optimum, 101 error, 102 limit reached (time, nodes, ...; a solution found so far is kept), 103 "
+          "aborted.")
+      .def(
           "get_witness_data", [](const py_manager& f, algorithm_type t) { return f.get_witness_data(t); },
           py::arg("algorithm_type"),
           "The given family's witness of the last run (status, optimum value, literals of a SAT model), or None.")
@@ -216,16 +226,6 @@ void bind_manager(py::module_& m) {
             return f.create_formula_encoder(name);
           },
           py::arg("name"), "A new formula encoder that compiles constraint texts into CNF or weighted CNF.")
-      .def(
-          "run",
-          [](py_manager& f) {
-            require_init(f, "run");
-            return f.run();
-          },
-          "Runs every enabled family on the input and returns the winning status: 0 unknown (no answer), 10 "
-          "satisfiable / feasible, 20 unsatisfiable / infeasible, 21 unsatisfiable under assumptions, 22 unbounded, "
-          "30 optimum, 101 error, 102 limit reached (time, nodes, ...; a solution found so far is kept), 103 "
-          "aborted.")
       .def(
           "use_witness_interpreter",
           [](py_manager& f, bool on) {

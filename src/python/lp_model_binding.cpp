@@ -102,6 +102,7 @@ void bind_lp_model(py::module_& m) {
       .def("is_empty", &lp_model::is_empty, "True when the model holds no data.")
       // As the storage's own getters: an index beyond the storage's rows or columns (or a model
       // without storage) is an IndexError, not a type that no row or column has.
+      // An unknown or floating type for a row or column that does not exist would pass for an answer.
       .def("get_inequality_type",
            [](const lp_model& md, size_t i) {
              const auto& s = md.get_storage();

@@ -1,9 +1,11 @@
-// Module entry of korvel.
+// Module entry of korvel. PYBIND11_MODULE makes the exported entry PyInit_korvel, which refuses an
+// interpreter other than the one the module was compiled for ("Python version mismatch: ..."),
+// and the module body pybind11_exec_korvel, which runs the registration once per interpreter.
 #include <pybind11/pybind11.h>
 
-#include <cstring>
 #include <string>
 
+#include "core/ssb.hpp"
 #include "core/version.hpp"
 #include "python/bindings.hpp"
 
@@ -11,29 +13,18 @@ namespace py = pybind11;
 
 namespace {
 
-// "3.13" for the interpreter this module was compiled against.
-constexpr const char* built_python_version = PYBIND11_TOSTRING(PY_MAJOR_VERSION) "." PYBIND11_TOSTRING(PY_MINOR_VERSION);
+constexpr const char* module_name = "korvel";
 
-bool running_python_matches() {
-  const char* running = Py_GetVersion();
-  size_t n = std::strlen(built_python_version);
-  // "3.13" must be followed by a non-digit so that 3.1 never matches 3.13.
-  return std::strncmp(running, built_python_version, n) == 0 && (running[n] < '0' || running[n] > '9');
-}
+std::string submodule_doc(const char* sub) { return zr::ssb("submodule <%s.%s>", module_name, sub).c_str(); }
 
 }  // namespace
 
 PYBIND11_MODULE(korvel, m) {
-  if (!running_python_matches()) {
-    throw py::import_error(std::string("Python version mismatch: module was compiled for Python ") +
-                           built_python_version +
-                           ", but the interpreter version is incompatible: " + Py_GetVersion() + ".");
-  }
-  m.doc() = "module <korvel> - SAT & LP solvers and encoders.";
+  m.doc() = zr::ssb("module <%s> - SAT & LP solvers and encoders.", module_name).c_str();
   plivex::pybind_submodule_zr(m);
-  py::module_ bx = m.def_submodule("bxpr", "submodule <korvel.bxpr>");
+  py::module_ bx = m.def_submodule("bxpr", submodule_doc("bxpr").c_str());
   plivex::pybind_submodule_bxpr(bx);
-  py::module_ pb = m.def_submodule("pbct", "submodule <korvel.pbct>");
+  py::module_ pb = m.def_submodule("pbct", submodule_doc("pbct").c_str());
   plivex::pybind_submodule_pbct(pb);
   plivex::guard_enums(m);
   m.attr("__version__") = zr::c_zr_version;

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/ssb.hpp"
 #include "core/var_mapping.hpp"
 #include "model/cnf_storage.hpp"
 #include "model/propagator_data.hpp"
@@ -33,10 +34,14 @@ zr::zr_vector<int> from_list(const std::vector<int>& v) {
   return out;
 }
 
-// An empty list is the empty clause (the formula turns unsatisfiable); a 0 would end the clause early.
+// An empty list is the empty clause: it is kept (the formula turns unsatisfiable) rather than dropped.
+// A 0 inside the list is refused: ending the clause there would drop the literals after it, or turn
+// them into a clause of their own, and the formula would change without a word.
 void add_clause(cnf_storage& s, const std::vector<int>& lits) {
-  for (int l : lits)
-    if (l == 0) throw py::value_error("add_clause: 0 ends a clause and cannot stand inside one");
+  for (size_t k = 0; k < lits.size(); ++k)
+    if (lits[k] == 0)
+      throw py::value_error("add_clause: literal " + std::to_string(k) +
+                            " of the list is 0; 0 ends a clause and cannot stand inside one");
   for (int l : lits) s.add_int(l);
   s.add_int(0);
 }
@@ -110,8 +115,11 @@ void bind_sat(py::module_& m) {
            "The length of the clause stream, terminating 0s included.")
       .def(
           "get_input_lit",
+          // 0 beyond the end would read as the end of a clause that is not there.
           [](const cnf_storage& s, uint64_t i) {
-            if (i >= s.get_input_lit_count()) throw py::index_error("literal index out of range");
+            if (i >= s.get_input_lit_count())
+              throw py::index_error("literal index " + std::to_string(i) + " out of range (count " +
+                                    std::to_string(s.get_input_lit_count()) + ")");
             return s.get_input_lit(i);
           },
           py::arg("index"), "The clause-stream element at index; IndexError beyond the end.")
@@ -160,19 +168,18 @@ void bind_sat(py::module_& m) {
       .def(
           "check_counters",
           [](const cnf_storage& s) {
-            char text[194];
-            if (s.get_variable_count() != s.get_received_variable_max_value()) {
-              std::snprintf(text, sizeof text,
-                            "wrong number of variables: vars from header(%d) != received variable count(%d).",
-                            static_cast<int>(s.get_variable_count()), static_cast<int>(s.get_received_variable_max_value()));
-              return std::make_tuple(false, std::string(text));
-            }
-            if (s.get_clause_count() != s.get_received_clause_count()) {
-              std::snprintf(text, sizeof text,
-                            "wrong number of clauses: clauses from header(%d) != received clause count(%zd).",
-                            static_cast<int>(s.get_clause_count()), static_cast<size_t>(s.get_received_clause_count()));
-              return std::make_tuple(false, std::string(text));
-            }
+            if (s.get_variable_count() != s.get_received_variable_max_value())
+              return std::make_tuple(
+                  false, std::string(zr::ssb("wrong number of variables: vars from header(%d) != received variable count(%d).",
+                                             static_cast<int>(s.get_variable_count()),
+                                             static_cast<int>(s.get_received_variable_max_value()))
+                                         .c_str()));
+            if (s.get_clause_count() != s.get_received_clause_count())
+              return std::make_tuple(
+                  false, std::string(zr::ssb("wrong number of clauses: clauses from header(%d) != received clause count(%zd).",
+                                             static_cast<int>(s.get_clause_count()),
+                                             static_cast<size_t>(s.get_received_clause_count()))
+                                         .c_str()));
             return std::make_tuple(true, std::string());
           },
           "(True, '') when the header counts match what was appended, else (False, the mismatch).")
@@ -187,27 +194,37 @@ void bind_sat(py::module_& m) {
       .def(py::init<>(), "An empty weighted storage.")
       .def(py::init([](const cnf_storage& source) { return std::make_shared<wcnf_storage>(source); }),
            py::arg("source"), "A weighted storage with a copy of the source's hard clauses and counters.")
+      // The overrides reach a wcnf_storage also through cnf_storage; they are registered here as well.
+      .def("is_empty", &wcnf_storage::is_empty,
+           "True unless the header counts are set and clauses were appended; not empty while it holds soft clauses.")
+      .def("reset_data", &wcnf_storage::reset_data,
+           "Empties the clauses, counters, warm-start values, soft clauses and weight statistics; the name stays.")
       .def("get_min_weight", &wcnf_storage::get_min_weight, "The smallest soft weight.")
       .def("get_max_weight", &wcnf_storage::get_max_weight, "The largest soft weight.")
       .def("get_weight_limit", &wcnf_storage::get_weight_limit, "The top weight that the MaxSAT front end reads.")
       .def("set_weight_limit", &wcnf_storage::set_weight_limit, py::arg("limit"), "Sets the top weight.")
       .def("get_fractional_mode", &wcnf_storage::get_fractional_mode, "True when some soft weight has a fraction.")
-      .def("get_weight_scale_level", &wcnf_storage::get_weight_scale_level,
-           "The level check_weights_scale() scales fractional weights with.")
       .def("set_weight_scale_level", &wcnf_storage::set_weight_scale_level, py::arg("level"),
            "Sets the level check_weights_scale() scales fractional weights with.")
+      .def("get_weight_scale_level", &wcnf_storage::get_weight_scale_level,
+           "The level check_weights_scale() scales fractional weights with.")
+      .def("clear_clauses", &wcnf_storage::clear_clauses,
+           "Empties the clause stream and the soft clauses and frees their memory; the counters stay.")
       .def("clear_soft_clauses", &wcnf_storage::clear_soft_clauses,
            "Drops the soft clauses; the weight statistics stay.")
-      .def("get_soft_clause_count", &wcnf_storage::get_soft_clause_count, "The number of soft clauses.")
-      .def("get_hard_clause_count", &wcnf_storage::get_hard_clause_count, "The number of hard clauses.")
-      .def("get_all_clause_count", &wcnf_storage::get_all_clause_count, "Hard plus soft clauses.")
       .def(
           "get_soft_clause",
+          // An empty clause of weight 0 beyond the end would pass for a stored soft clause.
           [](const wcnf_storage& s, uint64_t i) {
-            if (i >= s.get_soft_clause_count()) throw py::index_error("soft clause index out of range");
+            if (i >= s.get_soft_clause_count())
+              throw py::index_error("soft clause index " + std::to_string(i) + " out of range (count " +
+                                    std::to_string(s.get_soft_clause_count()) + ")");
             return s.get_soft_clause(i);
           },
           py::arg("index"), "A copy of the soft clause at index; IndexError beyond the end.")
+      .def("get_soft_clause_count", &wcnf_storage::get_soft_clause_count, "The number of soft clauses.")
+      .def("get_hard_clause_count", &wcnf_storage::get_hard_clause_count, "The number of hard clauses.")
+      .def("get_all_clause_count", &wcnf_storage::get_all_clause_count, "Hard plus soft clauses.")
       .def(
           "get_soft_clauses",
           [](const wcnf_storage& s) {
@@ -219,14 +236,8 @@ void bind_sat(py::module_& m) {
           "Copies of the soft clauses, in order.")
       .def("insert_soft_clause", &wcnf_storage::insert_soft_clause, py::arg("clause"),
            "Appends a soft_clause; False (nothing appended) when its weight is not a positive number below 2^64.")
-      // A weighted source brings its soft clauses along; the base class's merge sees only hard ones.
-      .def(
-          "merge", [](wcnf_storage& s, const std::shared_ptr<wcnf_storage>& other) { return s.merge_ptr(other); },
-          py::arg("other"),
-          "Appends the hard and soft clauses of another wcnf_storage (a plain cnf_storage raises TypeError); False "
-          "for None.")
-      .def("add_hard_clause", &add_clause, py::arg("literals"),
-           "Appends one hard clause (literals without the terminating 0); ValueError for a 0 inside it.")
+      .def("get_received_clause_count", &wcnf_storage::get_received_clause_count,
+           "The number of clauses appended so far, hard plus soft.")
       .def(
           "add_soft_clause",
           // An empty list is a soft clause no assignment satisfies: its weight is always paid.
@@ -244,6 +255,18 @@ void bind_sat(py::module_& m) {
           py::arg("literals"), py::arg("weight"),
           "Appends a soft clause (its weight is paid when no literal holds; [] is always paid); weight 0 is "
           "ignored, a negative, infinite or too large one raises ValueError.")
+      .def("add_hard_clause", &add_clause, py::arg("literals"),
+           "Appends one hard clause (literals without the terminating 0; [] is the empty clause); ValueError for a "
+           "0 inside it.")
+      // A weighted source brings its soft clauses along; the base class's merge sees only hard ones.
+      .def(
+          "merge", [](wcnf_storage& s, const std::shared_ptr<wcnf_storage>& other) { return s.merge_ptr(other); },
+          py::arg("other"),
+          "Appends the hard and soft clauses of another wcnf_storage (a plain cnf_storage raises TypeError); False "
+          "for None.")
+      .def(
+          "to_string", [](const wcnf_storage& s) { return std::string(s.to_string()); },
+          "A one-line summary of the counters, the soft-clause count and the weight statistics.")
       .def("check_weights_scale", &wcnf_storage::check_weights_scale,
            "With fractional weights, scales them by a power of ten to integers; False when they cannot be scaled.");
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,14 +32,8 @@ shape_t to_nine(const nine& v) {
   return s;
 }
 
-// A shape's extents: one to nine of them, the slots after the last given holding 1.
-shape_t to_extents(const nine& v) {
-  if (v.empty() || v.size() > 9) throw py::type_error("a list of one to nine extents is required");
-  shape_t s;
-  s.fill(1);
-  for (size_t k = 0; k < v.size(); ++k) s[k] = v[k];
-  return s;
-}
+// None as the separator joins the entries without one.
+const char* sep_of(const std::optional<std::string>& sep) { return sep ? sep->c_str() : nullptr; }
 
 nine from_nine(const shape_t& s) { return nine(s.begin(), s.end()); }
 
@@ -65,18 +60,18 @@ uint64_t get_pos(const mdn_shape& shape, const std::vector<int64_t>& indexes) {
 void bind_shapes(py::module_& m) {
   py::class_<mdn_shape, std::shared_ptr<mdn_shape>>(
       m, "mdn_shape", "An index space of one to nine dimensions, laid out row-major; it never changes once built.")
-      .def(py::init([](const nine& extents) { return std::make_shared<mdn_shape>(to_extents(extents)); }),
-           py::arg("extents"), "A shape from one to nine extents; the slots after the last given hold 1.")
+      .def(py::init([](const nine& extents) { return std::make_shared<mdn_shape>(to_nine(extents)); }),
+           py::arg("extents"), "A shape from nine extents (create_ushape() makes them from a short list).")
       .def(py::init([](uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e, uint32_t f) {
              return std::make_shared<mdn_shape>(a, b, c, d, e, f);
            }),
            py::arg("a"), py::arg("b") = 1, py::arg("c") = 1, py::arg("d") = 1, py::arg("e") = 1, py::arg("f") = 1,
            "A shape from up to six extents.")
       .def(
-          "__str__", [](const mdn_shape& s, const std::string& sep) { return std::string(s.get_shape_info_str(sep.c_str())); },
+          "__str__", [](const mdn_shape& s, const std::optional<std::string>& sep) { return std::string(s.get_shape_info_str(sep_of(sep))); },
           py::arg("sep") = ", ", "The extents of the dimensions in use, joined by sep inside square brackets.")
       .def(
-          "__repr__", [](const mdn_shape& s, const std::string& sep) { return std::string(s.get_shape_info_str(sep.c_str())); },
+          "__repr__", [](const mdn_shape& s, const std::optional<std::string>& sep) { return std::string(s.get_shape_info_str(sep_of(sep))); },
           py::arg("sep") = ", ", "The extents of the dimensions in use, joined by sep inside square brackets.")
       .def("is_equal", &mdn_shape::is_equal, py::arg("other"),
            "True when both shapes have the same dimension, item count and nine extents.")
@@ -96,8 +91,8 @@ void bind_shapes(py::module_& m) {
            "The index tuple of a position, one entry per dimension in use; empty when the position is outside.")
       .def(
           "get_indexes_str",
-          [](const mdn_shape& s, unsigned long pos, const std::string& sep) {
-            return std::string(s.get_indexes_str(pos, sep.c_str()));
+          [](const mdn_shape& s, unsigned long pos, const std::optional<std::string>& sep) {
+            return std::string(s.get_indexes_str(pos, sep_of(sep)));
           },
           py::arg("in_pos"), py::arg("sep") = ",",
           "The index tuple of a position as text ('[2,1]'); '' when the position is outside.")
@@ -110,11 +105,11 @@ void bind_shapes(py::module_& m) {
       .def("get_strides_info", &mdn_shape::get_strides_info,
            "The leading strides greater than 1 (so without the last stride, 1).")
       .def(
-          "get_shape_info_str", [](const mdn_shape& s, const std::string& sep) { return std::string(s.get_shape_info_str(sep.c_str())); },
+          "get_shape_info_str", [](const mdn_shape& s, const std::optional<std::string>& sep) { return std::string(s.get_shape_info_str(sep_of(sep))); },
           py::arg("sep") = ", ", "The extents of the dimensions in use as text ('[3, 4]').")
       .def(
           "get_strides_info_str",
-          [](const mdn_shape& s, const std::string& sep) { return std::string(s.get_strides_info_str(sep.c_str())); },
+          [](const mdn_shape& s, const std::optional<std::string>& sep) { return std::string(s.get_strides_info_str(sep_of(sep))); },
           py::arg("sep") = ", ", "The strides of the dimensions in use as text.");
 
   m.def(

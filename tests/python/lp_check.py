@@ -32,7 +32,8 @@ def check_point(storage, values, objective, tol=1e-6, integral=True):
     activity = [Fraction(0)] * storage.get_row_count()
     largest = [0.0] * storage.get_row_count()
     for k in range(storage.get_cell_count()):
-        r, c, v = storage.get_cell(k)
+        cell = storage.get_cell(k)
+        r, c, v = cell.row, cell.col, cell.value
         activity[r] += Fraction(v) * Fraction(at[c])
         largest[r] = max(largest[r], abs(v * at[c]))
     for i in range(storage.get_row_count()):

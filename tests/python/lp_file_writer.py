@@ -29,7 +29,8 @@ def rows(storage):
 def row_cells(storage):
     per_row = [dict() for _ in range(storage.get_row_count())]
     for k in range(storage.get_cell_count()):
-        r, c, v = storage.get_cell(k)
+        cell = storage.get_cell(k)
+        r, c, v = cell.row, cell.col, cell.value
         per_row[r][c] = per_row[r].get(c, 0.0) + v
     return per_row
 

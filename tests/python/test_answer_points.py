@@ -45,7 +45,8 @@ def exact_rows(storage):
     rows = [({}, side(storage.get_row_left_border(i)), side(storage.get_row_right_border(i)))
             for i in range(storage.get_row_count())]
     for k in range(storage.get_cell_count()):
-        r, c, v = storage.get_cell(k)
+        cell = storage.get_cell(k)
+        r, c, v = cell.row, cell.col, cell.value
         rows[r][0][c] = Fraction(v)
     return rows
 

@@ -140,8 +140,7 @@ def test_metrics_files_with_a_level(tmp_path):
         enc.add_constraint("FormulaPB(x[0] + 2 * x[1], pb.Comparator_type.GEQ, 2)", "")
         assert enc.generate_cnf()
         json_path, csv_path = tmp_path / (level + ".json"), tmp_path / (level + ".csv")
-        assert enc.save_metrics_json(str(json_path)) is written
-        assert enc.save_metrics_csv(str(csv_path)) is written
+        assert enc.save_metrics_json(str(json_path)) is None and enc.save_metrics_csv(str(csv_path)) is None
         m.stop()
         if not written:
             assert not json_path.exists() and not csv_path.exists()

@@ -135,6 +135,25 @@ def test_empty_clause_from_python_makes_the_formula_unsatisfiable(tmp_path, fami
     assert run(tmp_path, family, storage=s)[0] == 10
 
 
+def test_zero_inside_a_clause_list_is_refused(tmp_path):
+    # [-1] and [1, 0, 2] meant as the clause (1 or 2): satisfiable by x2. Ending the list at its 0, as a
+    # DIMACS stream does, would give the clauses [-1], [1], [2] instead: unsatisfiable.
+    for storage, add in ((kve.cnf_storage(), "add_clause"), (kve.wcnf_storage(), "add_hard_clause")):
+        getattr(storage, add)([-1])
+        with pytest.raises(ValueError, match="literal 1 of the list is 0"):
+            getattr(storage, add)([1, 0, 2])
+        assert storage.get_input_lits() == [-1, 0] and storage.get_received_clause_count() == 1
+    meant, split = kve.cnf_storage(), kve.cnf_storage()
+    for clause in ([-1], [1, 2]):
+        meant.add_clause(clause)
+    for lit in (-1, 0, 1, 0, 2, 0):
+        split.add_int(lit)
+    for s, clauses, expected in ((meant, 2, 10), (split, 3, 20)):
+        s.set_variable_count(2)
+        s.set_clause_count(clauses)
+        assert run(tmp_path, "cdst", storage=s)[0] == expected
+
+
 def test_manager_reused_after_stop_starts_clean(tmp_path):
     sat = write(tmp_path, "sat.cnf", "p cnf 2 2\n1 2 0\n-1 0\n")
     unsat = write(tmp_path, "unsat.cnf", "p cnf 1 2\n1 0\n-1 0\n")
@@ -142,8 +161,9 @@ def test_manager_reused_after_stop_starts_clean(tmp_path):
     base = {"c": "(no)", "log_file_folder": str(tmp_path / "log"), "log_console_enable": "false"}
     assert m.init({**base, "cnf": str(sat), "cdst.algorithm_enable": "true"})
     assert m.run() == 10
-    with pytest.raises(RuntimeError, match="already initialised"):
-        m.init({**base, "cnf": str(unsat), "cdst.algorithm_enable": "true"})
+    # a second init of the ready manager changes nothing: the first file still runs
+    assert m.init({**base, "cnf": str(unsat), "cdst.algorithm_enable": "true"})
+    assert m.run() == 10
     m.stop()
     # The new file and the new parameters hold; nothing of the first session is left.
     assert m.init({**base, "cnf": str(unsat), "glcs.algorithm_enable": "true"})
@@ -232,9 +252,18 @@ def test_nan_coefficient_and_long_names_are_refused(tmp_path):
                                             f" c2: {a} <= 5\nend\n")
     status, log, _ = run(tmp_path, "ulmo", lp=long_names)
     assert status == 101 and "Variable name is too long (301 > 250 limit): " + a in log
+    # From Python too a column or row added by name refuses a name over 250 characters: cut, the two
+    # 251-character names below, differing only in their last character, would become one column
+    # (and one row), and the model would silently change.
+    a, b = "v" * 250 + "1", "v" * 250 + "2"
+    assert a != b and a[:250] == b[:250]
     s = kve.lp_storage()
-    with pytest.raises(ValueError):
-        s.add_var(a)
+    for add in (s.add_var, lambda n: s.add_row_info(kve.ineq_type.less_equal, n)):
+        for name in (a, b):
+            with pytest.raises(ValueError, match="name of 251 bytes: names are limited to 250 bytes"):
+                add(name)
+    assert (s.get_col_count(), s.get_row_count()) == (0, 0)
+    assert s.add_var("v" * 250) == 0 and s.get_var_name(0) == "v" * 250
 
 
 def test_messages_for_unreadable_inputs(tmp_path):

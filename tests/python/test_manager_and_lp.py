@@ -1,5 +1,6 @@
 import math
 import os
+import re
 
 import pytest
 
@@ -85,15 +86,12 @@ def test_lp_storage_edits_and_errors():
     assert s.get_row_info(0).get_right_border() == 4.0
     assert s.get_row_info(0).get_left_border() == -kve.infin
     assert s.get_col_info(1).get_var_type() == kve.var_type.integer
-    assert s.get_cell(1) == (0, 1, 2.0)
+    cell = s.get_cell(1)
+    assert (cell.row, cell.col, cell.value) == (0, 1, 2.0)
     assert list(s.get_objective()) == [3.0, 0.0]
     copy = kve.lp_storage(s)
     copy.set_model_name("copy")
     assert s.get_model_name() == ""
-    for call in (lambda: s.get_row_info(1), lambda: s.get_col_info(5), lambda: s.add_cell(0, 2, 1.0),
-                 lambda: s.get_cell(2), lambda: s.set_row_rhs(3, 1.0), lambda: s.get_objective_coef(2)):
-        with pytest.raises(IndexError):
-            call()
     with pytest.raises(TypeError):
         s.get_row_info(-1)
     with pytest.raises(TypeError):
@@ -106,14 +104,99 @@ def test_lp_storage_edits_and_errors():
         sol.get_x(2)
 
 
+# Every indexed accessor of lp_storage with an index one past the end (1 row, 2 columns, 2 cells, no
+# block): the IndexError names the index and the count, and the storage is left as it was.
+OUT_OF_RANGE = [
+    ("get_row_info", (1,), "row index 1 out of range (count 1)"),
+    ("get_row_name", (1,), "row index 1 out of range (count 1)"),
+    ("get_ineq_type", (1,), "row index 1 out of range (count 1)"),
+    ("get_row_left_border", (1,), "row index 1 out of range (count 1)"),
+    ("get_row_right_border", (1,), "row index 1 out of range (count 1)"),
+    ("get_row_range", (1,), "row index 1 out of range (count 1)"),
+    ("is_row_border_fixed", (1,), "row index 1 out of range (count 1)"),
+    ("set_row_left_border", (1, 0.0), "row index 1 out of range (count 1)"),
+    ("set_row_right_border", (1, 9.0), "row index 1 out of range (count 1)"),
+    ("set_row_rhs", (3, 1.0), "row index 3 out of range (count 1)"),
+    ("set_row_borders", (1, 0.0, 1.0), "row index 1 out of range (count 1)"),
+    ("set_row_range", (1, 2.0), "row index 1 out of range (count 1)"),
+    ("get_col_info", (5,), "column index 5 out of range (count 2)"),
+    ("col_info", (2,), "column index 2 out of range (count 2)"),
+    ("get_var_name", (2,), "column index 2 out of range (count 2)"),
+    ("get_var_type", (2,), "column index 2 out of range (count 2)"),
+    ("get_lower_var_bound", (2,), "column index 2 out of range (count 2)"),
+    ("get_upper_var_bound", (2,), "column index 2 out of range (count 2)"),
+    ("get_objective_coef", (2,), "column index 2 out of range (count 2)"),
+    ("add_objective_item", (2, 1.0), "column index 2 out of range (count 2)"),
+    ("set_var_bound_info", (2, 0.0, 1.0), "column index 2 out of range (count 2)"),
+    ("set_lower_var_bound", (2, 1.0), "column index 2 out of range (count 2)"),
+    ("set_upper_var_bound", (2, 1.0), "column index 2 out of range (count 2)"),
+    ("set_var_as_free", (2,), "column index 2 out of range (count 2)"),
+    ("set_var_as_positive", (2,), "column index 2 out of range (count 2)"),
+    ("set_var_as_negative", (2,), "column index 2 out of range (count 2)"),
+    ("set_var_as_fixed", (2, 1.0), "column index 2 out of range (count 2)"),
+    ("set_spec_var_type", (2, kve.var_type.integer), "column index 2 out of range (count 2)"),
+    ("set_var_as_double", (2,), "column index 2 out of range (count 2)"),
+    ("set_var_as_binary", (2,), "column index 2 out of range (count 2)"),
+    ("set_var_as_integer", (2,), "column index 2 out of range (count 2)"),
+    ("set_var_as_semi", (2,), "column index 2 out of range (count 2)"),
+    ("set_var_as_semi_int", (2,), "column index 2 out of range (count 2)"),
+    ("add_cell", (0, 2, 1.0), "column index 2 out of range (count 2)"),
+    ("add_cell", (1, 0, 1.0), "row index 1 out of range (count 1)"),
+    ("get_objective_quad_item", (0, 2), "column index 2 out of range (count 2)"),
+    ("set_objective_quad_item", (2, 0, 1.0), "column index 2 out of range (count 2)"),
+    ("get_cell", (2,), "cell index 2 out of range (count 2)"),
+    ("get_var_block_info", (0,), "variable block index 0 out of range (count 0)"),
+    ("var_block_info", (0,), "variable block index 0 out of range (count 0)"),
+]
+
+
+@pytest.mark.parametrize("name,args,message", OUT_OF_RANGE, ids=[f"{c[0]}{c[1]}" for c in OUT_OF_RANGE])
+def test_lp_storage_index_out_of_range_raises(name, args, message):
+    s = build_storage()
+    before = s.to_string_ex(), [r.to_string() for r in s.get_row_infos()], [c.to_string() for c in s.get_col_infos()]
+    with pytest.raises(IndexError, match=re.escape(message)):
+        getattr(s, name)(*args)
+    assert (s.to_string_ex(), [r.to_string() for r in s.get_row_infos()],
+            [c.to_string() for c in s.get_col_infos()]) == before
+
+
+def test_lp_storage_default_record_would_pass_for_a_real_one():
+    # What the storage itself answers beyond its end is the record of a row or column that exists:
+    # a row named '' of type unknown without borders, a default column, a zero coefficient. Handed to
+    # Python, an index past the end would read as a real, empty row or column.
+    s = kve.lp_storage()
+    r = s.add_row_info(kve.ineq_type.unknown, "")
+    s.resize_col_infos_memory(1)
+    s.update_objective_size(1)
+    real_row, real_col = s.get_row_info(r), s.get_col_info(0)
+    assert (real_row.get_name(), real_row.get_ineq_type(), real_row.get_left_border(),
+            real_row.get_right_border()) == ("", kve.ineq_type.unknown, -kve.infin, kve.infin)
+    assert real_col.to_string() == kve.column_info().to_string() and s.get_objective_coef(0) == 0.0
+    for call in (lambda: s.get_row_info(1), lambda: s.get_col_info(1), lambda: s.get_objective_coef(1)):
+        with pytest.raises(IndexError, match="index 1 out of range \\(count 1\\)"):
+            call()
+    # a write past the end is no silent False: the caller learns the bound was not set
+    with pytest.raises(IndexError):
+        s.set_upper_var_bound(1, 5.0)
+    assert s.get_upper_var_bound(0) == kve.infin
+
+
 def test_manager_life_cycle(tmp_path):
     m = kve.manager()
     with pytest.raises(RuntimeError):
         m.run()
     params = {"log_file_folder": str(tmp_path), "c": "(no)"}
     assert m.init(params)
-    with pytest.raises(RuntimeError, match="already initialised"):
-        m.init(params)  # a second init would silently keep the first session's state
+    # a second init of the ready manager changes nothing and answers True
+    assert m.init({**params, "show_parameters": "true"}) is True
+    m.save_config_file(str(tmp_path / "p.cfg"))
+    assert "show_parameters = false" in (tmp_path / "p.cfg").read_text().replace('"', "")
+    # any mapping of str to str is taken, not only a dict; other value types are refused
+    import types
+
+    assert m.set_params(types.MappingProxyType({"show_parameters_help": "false"}))
+    with pytest.raises(TypeError):
+        m.set_params({"show_parameters_help": 0})
     kve.log("a line from python")
     s = build_storage()
     m.set_input_lp_storage(s)
@@ -135,11 +218,12 @@ def test_sat_storages():
     c.add_clause([2, 3])
     assert c.get_input_lits() == [1, -2, 0, 0, 2, 3, 0]
     assert c.get_received_clause_count() == 3
-    with pytest.raises(ValueError):
+    with pytest.raises(ValueError, match="literal 1 of the list is 0"):
         c.add_clause([1, 0, -1])  # a 0 inside a clause would split it
-    assert c.get_received_clause_count() == 3
+    assert c.get_input_lits() == [1, -2, 0, 0, 2, 3, 0] and c.get_received_clause_count() == 3
     assert c.get_received_variable_max_value() == 3
-    with pytest.raises(IndexError):
+    # past the end is no 0: that would read as the end of a clause the stream does not hold
+    with pytest.raises(IndexError, match=re.escape("literal index 7 out of range (count 7)")):
         c.get_input_lit(7)
     with pytest.raises(TypeError):
         c.add_clause(["x"])
@@ -157,7 +241,8 @@ def test_sat_storages():
     w.add_soft_clause([2], 0.0)
     assert w.get_soft_clause_count() == 1
     assert w.get_soft_clause(0).lits == [1] and w.get_soft_clause(0).weight == 2.5
-    with pytest.raises(IndexError):
+    # past the end is no empty clause of weight 0: that would pass for a stored soft clause
+    with pytest.raises(IndexError, match=re.escape("soft clause index 1 out of range (count 1)")):
         w.get_soft_clause(1)
     assert isinstance(w, kve.cnf_storage)
     assert kve.input_sat_format.wcnf != kve.input_sat_format.cnf

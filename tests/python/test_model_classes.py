@@ -37,10 +37,11 @@ def test_lp_model_from_storage():
     assert md.get_cell_value(0, 99) == 0.0
     assert md.get_inequality_type(1) == kve.ineq_type.greater_equal
     assert md.get_var_type(1) == kve.var_type.floating
-    # an index beyond the rows or columns is an IndexError, as with the storage's own getters
-    for model, index in ((md, 7), (md, 2**31 - 1), (kve.lp_model(), 0)):
-        for getter in (model.get_inequality_type, model.get_var_type):
-            with pytest.raises(IndexError):
+    # an index beyond the rows or columns is an IndexError, as with the storage's own getters: unknown
+    # or floating would pass for the type of a row or column that exists
+    for model, index, count in ((md, 7, 2), (md, 2**31 - 1, 2), (kve.lp_model(), 0, 0)):
+        for getter, what in ((model.get_inequality_type, "row"), (model.get_var_type, "column")):
+            with pytest.raises(IndexError, match=f"{what} index {index} out of range \\(count {count}\\)"):
                 getter(index)
     assert (md.get_upper_limit(0), md.get_right_border(0), md.get_left_border(1)) == (10.0, 4.0, -1.0)
     assert md.check_inequality_counters() and md.calc_less_inequality_count() == 1
@@ -182,6 +183,8 @@ def test_shapes():
     assert s.get_ushape() == [3, 4, 1, 1, 1, 1, 1, 1, 1]
     assert s.get_strides() == [4, 1, 0, 0, 0, 0, 0, 0, 0]
     assert str(s) == "[3, 4]" and list(s.get_shape_info()) == [3, 4] and list(s.get_strides_info()) == [4]
+    # None as the separator joins without one
+    assert s.get_shape_info_str(None) == "[34]" and s.get_indexes_str(9, None) == "[21]" and s.__str__(None) == "[34]"
     cases = [([2, 1], 9), ([2], 8), ([-5, 1], 1), ([3, 0], kve.no_index), (list(range(10)), 0), ([2**40], kve.no_index)]
     for idx, pos in cases:
         assert s.get_pos(idx) == pos, idx
@@ -191,11 +194,14 @@ def test_shapes():
     assert s.check_dim(1, 3) and not s.check_dim(1, 4)
     assert kve.mdn_shape(5).get_shape_info_str() == "[5]" and len(kve.mdn_shape(5).get_strides_info()) == 0
     assert kve.mdn_shape([2, 3, 1, 1, 1, 1, 1, 1, 1]).is_equal(kve.mdn_shape(2, 3))
-    # a shorter list gives the leading extents, the other slots hold 1
-    for extents in ([2, 3], [7], [2, 3, 4, 5, 6, 7, 8, 9]):
-        shape = kve.mdn_shape(extents)
-        assert shape.get_ushape() == extents + [1] * (9 - len(extents))
-        assert shape.get_item_count() == math.prod(extents)
+    # the list constructor takes exactly nine extents; create_ushape makes them from a short list
+    for extents in ([2, 3], [7], [2, 3, 4, 5, 6, 7, 8, 9], [1] * 10):
+        with pytest.raises(TypeError):
+            kve.mdn_shape(extents)
+        if len(extents) <= 9:
+            shape = kve.mdn_shape(kve.create_ushape(extents))
+            assert shape.get_ushape() == extents + [1] * (9 - len(extents))
+            assert shape.get_item_count() == math.prod(extents)
     assert kve.create_ushape([2, 0, 5], 1) == [2, 1, 5, 1, 1, 1, 1, 1, 1]
     assert kve.create_ushape([], 7) == [7] * 9 and kve.create_ushape(list(range(1, 11))) == [1] * 9
     assert list(kve.create_uinfo([2, 3, 1, 4, 1, 1, 1, 1, 1])) == [2, 3]
@@ -268,7 +274,8 @@ def test_lp_storage_from_expressions_and_names():
     assert not s.set_row_info_by_index(9, kve.ineq_type.equality, "e9")
     assert s.set_col_name_by_index(1, "z") and s.get_var_name(1) == "z" and not s.set_col_name_by_index(2, "w")
     for call in (lambda: s.get_row_name(3), lambda: s.get_var_name(2), lambda: s.set_var_as_binary(2),
-                 lambda: s.get_lower_var_bound(5), lambda: s.var_block_info(0)):
+                 lambda: s.get_lower_var_bound(5), lambda: s.get_upper_var_bound(5), lambda: s.col_info(2),
+                 lambda: s.var_block_info(0)):
         with pytest.raises(IndexError):
             call()
     assert s.create_variable_block("b", [2, 3], kve.var_type.binary, 0.0, 1.0) == 0
@@ -378,3 +385,42 @@ def test_lp_model_save_solution_by_keyword(tmp_path):
     written = tmp_path / "p_small.sol"
     lines = written.read_text().splitlines()
     assert "# vars 2" in lines and "# non_zero_vars 1" in lines
+
+
+def test_shape_with_an_inner_extent_of_one_gives_every_item_its_own_position():
+    # Counting only the extents above 1 for the strides would give (3, 1, 4) the strides 1, 1, 0:
+    # all four items of a row would share one position. Every index tuple needs its own.
+    import itertools
+
+    s = kve.mdn_shape(3, 1, 4)
+    assert s.get_item_count() == 12
+    positions = {s.get_pos([i, j, k]) for i, j, k in itertools.product(range(3), range(1), range(4))}
+    assert positions == set(range(12))
+    block = kve.variable_block_info("x", s)
+    assert len({block.get_var_index_by_uinfo([i, 0, k]) for i in range(3) for k in range(4)}) == 12
+
+
+def test_long_names_refused_for_columns_and_rows_cut_elsewhere():
+    s = kve.lp_storage()
+    long = "n" * 300
+    # a column or row added by name refuses the long name (cut, two names could become one)
+    with pytest.raises(ValueError, match="name of 300 bytes"):
+        s.add_var(long)
+    with pytest.raises(ValueError, match="name of 300 bytes"):
+        s.add_row_info(kve.ineq_type.less_equal, long)
+    assert (s.get_col_count(), s.get_row_count()) == (0, 0)
+    # blocks and renames keep the first 250 characters and are found by the long text
+    assert s.create_variable_block(long, [2], kve.var_type.floating, 0.0, kve.infin) == 0
+    assert s.exist_block_name(long) and s.get_var_block_by_name(long).get_name() == long[:250]
+    assert s.set_col_name_by_index(0, "m" * 300) and s.get_var_name(0) == "m" * 250
+
+
+def test_weighted_storage_reached_through_its_base_class():
+    w = kve.wcnf_storage()
+    w.add_hard_clause([1])
+    w.add_soft_clause([-1], 2.0)
+    assert kve.cnf_storage.get_received_clause_count(w) == 2
+    assert not kve.cnf_storage.is_empty(w) or w.get_variable_count() == 0
+    kve.cnf_storage.reset_data(w)  # the override runs: the soft part goes too
+    assert w.get_soft_clause_count() == 0 and w.get_input_lit_count() == 0
+    assert w.get_max_weight() == 0.0 and not w.get_fractional_mode()

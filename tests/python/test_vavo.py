@@ -297,7 +297,8 @@ def model_data(storage):
     n, m = storage.get_col_count(), storage.get_row_count()
     cells = {}
     for k in range(storage.get_cell_count()):
-        r, c, v = storage.get_cell(k)
+        cell = storage.get_cell(k)
+        r, c, v = cell.row, cell.col, cell.value
         cells[(r, c)] = cells.get((r, c), 0.0) + v
     return (storage.get_maximization(), [storage.get_objective_coef(j) for j in range(n)],
             [(storage.get_lower_var_bound(j), storage.get_upper_var_bound(j)) for j in range(n)],

@@ -50,7 +50,8 @@ class Lp:
         self.rup = np.array([s.get_row_right_border(i) for i in range(self.m)])
         self.cols = [dict() for _ in range(self.n)]
         for k in range(s.get_cell_count()):
-            r, c, v = s.get_cell(k)
+            cell = s.get_cell(k)
+            r, c, v = cell.row, cell.col, cell.value
             self.cols[c][r] = v  # a repeated cell keeps the value listed last
         self.rows, self.cidx, self.vals = [], [], []
         for j, col in enumerate(self.cols):

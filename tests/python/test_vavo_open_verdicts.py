@@ -175,7 +175,7 @@ def same_model(storage, name):
         assert (storage.get_lower_var_bound(j), storage.get_upper_var_bound(j)) == (lo, up), (name, j)
         assert (storage.get_var_type(j) in lp_check.INTEGRAL) == integer, (name, j)
         assert storage.get_objective_coef(j) == cost[j], (name, j)
-    cells = {(r, c): v for r, c, v in (storage.get_cell(k) for k in range(storage.get_cell_count()))}
+    cells = {(cell.row, cell.col): cell.value for cell in storage.get_cells()}
     for i, (coefs, left, right) in enumerate(rows):
         assert (storage.get_row_left_border(i), storage.get_row_right_border(i)) == (float(left), float(right))
         assert all(cells.get((i, j), 0.0) == a for j, a in enumerate(coefs)), (name, i)

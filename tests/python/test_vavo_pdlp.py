@@ -35,7 +35,8 @@ def primal_residual(storage, x):
     m = storage.get_row_count()
     act = [0.0] * m
     for k in range(storage.get_cell_count()):
-        r, c, v = storage.get_cell(k)
+        cell = storage.get_cell(k)
+        r, c, v = cell.row, cell.col, cell.value
         act[r] += v * x[c]
     viol = rhs = 0.0
     for i in range(m):
@@ -55,7 +56,8 @@ def largest_violation(storage, x):
     """The largest violation of a row (activity from x) or a bound."""
     act = [0.0] * storage.get_row_count()
     for k in range(storage.get_cell_count()):
-        r, c, v = storage.get_cell(k)
+        cell = storage.get_cell(k)
+        r, c, v = cell.row, cell.col, cell.value
         act[r] += v * x[c]
     worst = 0.0
     for i, a in enumerate(act):

@@ -16,7 +16,8 @@ def storage_snapshot(storage):
     """Everything a model holds, in plain Python values, for equality checks."""
     cells = {}
     for k in range(storage.get_cell_count()):
-        r, c, v = storage.get_cell(k)
+        cell = storage.get_cell(k)
+        r, c, v = cell.row, cell.col, cell.value
         cells[(r, c)] = cells.get((r, c), 0.0) + v
     return {
         "columns": [(storage.get_var_name(j), storage.get_var_type(j), storage.get_lower_var_bound(j),
@@ -50,7 +51,8 @@ def rebuild_with_arrays(manager, source, name, algorithm_type=kve.algorithm_type
                               ub=[source.get_upper_var_bound(j) for j in range(n)])
     matrix = np.zeros((m, n))
     for k in range(source.get_cell_count()):
-        r, c, v = source.get_cell(k)
+        cell = source.get_cell(k)
+        r, c, v = cell.row, cell.col, cell.value
         matrix[r, c] += v
     rows = matrix @ x
     lo = np.array([source.get_row_left_border(i) for i in range(m)])
