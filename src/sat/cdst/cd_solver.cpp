@@ -237,7 +237,7 @@ void cd_solver::reload_options() {
   if (!pm) return;
   const double limit_before = opts.search_time_limit;
   opts = cdst_param::make_options(*pm);
-  internal->opts = opts;
+  internal->set_options(opts);
   if (opts.search_time_limit != limit_before) internal->search_time_limit = opts.search_time_limit;
 }
 
@@ -280,6 +280,7 @@ bool cd_solver::set(const char* option_name, int value) {
   // Without a parameter manager the facade's own copies are all there is.
   if (!option_set(opts, option_name, value)) return false;
   option_set(internal->opts, option_name, value);
+  internal->cache_options();
   if (!std::strcmp(n, "search_time_limit")) internal->search_time_limit = opts.search_time_limit;
   if (!std::strcmp(n, "check_internal")) external->check_internal = check_internal = value != 0;
   return true;
@@ -309,7 +310,7 @@ bool cd_solver::configure(const char* config_name) {
       reload_options();
     } else {
       opts = Options();
-      internal->opts = opts;
+      internal->set_options(opts);
     }
     return true;
   }
@@ -330,6 +331,7 @@ void cd_solver::disable_preprocessing() {
     o->block_use = o->compact_use = o->cover_use = o->decompose_use = o->deduplicate_use = o->elim_use =
         o->instantiate = o->probe_use = o->subsume = o->ternary_mode = o->trans_reduct_mode = o->vivify = false;
   }
+  internal->cache_options();
 }
 
 void cd_solver::set_check_internal(bool on) {
@@ -796,7 +798,7 @@ int cd_solver::read_solution(const std::string& path) {
   input->solution_file_name = path;
   {
     Parser parser(input, &profile);
-    if (!parser.parse_solution(external->max_var, external->solution_vector)) return 101;
+    if (!parser.parse_solution(*external)) return 101;
   }
   // without the recorded clauses nothing would be checked and any solution would pass
   if (!external->check_internal) {

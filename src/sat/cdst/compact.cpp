@@ -72,7 +72,7 @@ struct Mapper {
 }  // namespace
 
 bool InternalState::compacting() {
-  if (level() || !opts.compact_use) return false;
+  if (level() || !opt_compact) return false;
   if (!compact_limits_initialized) {
     lim_compact = stats.conflicts + opts.compact_int;
     compact_limits_initialized = true;

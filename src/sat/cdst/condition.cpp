@@ -27,8 +27,8 @@ struct less_conditioned {
 }  // namespace
 
 bool InternalState::conditioning() {
-  if (!opts.condition_use || !external) return false;
-  if (!preprocessing && !opts.inprocessing) return false;
+  if (!opt_condition || !external) return false;
+  if (!preprocessing && !opt_inprocessing) return false;
   if (!condition_limit_set) {
     condition_limit_set = true;
     lim_condition = stats.conflicts + opts.condition_interval;

@@ -260,6 +260,91 @@ class InternalState {
   Options opts;  // copied at construction; the live-read options are read from here too
   Stats stats;
 
+  // The options the search core reads on every step, copied once from opts (cache_options);
+  // all others are read from opts where they are used.
+  bool opt_log_sort = false;
+  bool opt_log1 = false;
+  bool opt_quiet_mode = false;
+  int opt_verbose_level = 0;
+  bool opt_report = false;
+  bool opt_walk = false;
+  bool opt_flush = false;
+  bool opt_restart = false;
+  bool opt_restart_reuse_trail = false;
+  bool opt_rephasing = false;
+  bool opt_force_phase = false;
+  bool opt_phase = false;
+  bool opt_probe = false;
+  bool opt_elim = false;
+  bool opt_condition = false;
+  bool opt_compact = false;
+  bool opt_bump = false;
+  bool opt_chrono = false;
+  bool opt_minimize = false;
+  bool opt_reducing = false;
+  bool opt_subsume = false;
+  bool opt_inprocessing = false;
+  bool opt_vivify = false;
+  bool opt_score = false;
+  bool opt_shrink_reap = false;
+  bool opt_bump_reason = false;
+  bool opt_otfs = false;
+  bool opt_block = false;
+  bool opt_eager_subsume = false;
+  bool opt_chrono_always = false;
+  bool opt_chrono_reuse_trail = false;
+  bool opt_stabilize = false;
+  bool opt_stabilize_only = false;
+  bool opt_elim_limited = false;
+  bool opt_instantiate = false;
+  bool opt_report_all = false;
+  bool opt_vivify_instant = false;
+  bool opt_lrat = false;
+  bool opt_lrat_external = false;
+  bool opt_check_proof_lrat = false;
+  bool opt_probe_hbr = false;
+  int opt_target_mode = 0;
+  int opt_walk_min_eff = 0;
+  int opt_walk_max_eff = 0;
+  int opt_walk_rel_eff = 0;
+  int opt_shrink_count = 0;
+  int opt_bump_reason_depth = 0;
+  int opt_reduce_tier1_glue = 0;
+  int opt_reduce_tier2_glue = 0;
+  int64_t opt_radix_sort_limit = 0;
+  int opt_score_factor = 0;
+  int opt_chrono_level_limit = 0;
+  int opt_minimize_depth = 0;
+  int opt_block_min_clause_limit = 0;
+  int opt_block_max_clause_limit = 0;
+  int opt_stabilize_factor = 0;
+  int opt_stabilize_interval = 0;
+  int opt_stabilize_max_int = 0;
+  int opt_subsume_interval = 0;
+  int opt_eager_subsume_limit = 0;
+  int opt_block_occur_limit = 0;
+  int opt_elim_prod = 0;
+  int opt_elim_sum = 0;
+  int opt_elim_clause_limit = 0;
+  int opt_elim_occur_limit = 0;
+  int opt_elim_min_eff = 0;
+  int opt_elim_max_eff = 0;
+  int opt_elim_rel_eff = 0;
+  int opt_elim_bound_min = 0;
+  int opt_elim_bound_max = 0;
+  int opt_elim_rounds = 0;
+  int opt_elim_interval = 0;
+  int opt_vivify_min_eff = 0;
+  int opt_vivify_max_eff = 0;
+  int opt_vivify_rel_eff = 0;
+  int opt_vivify_redundant_eff = 0;
+  void cache_options();
+  // Replaces the options and refreshes the cached copies.
+  void set_options(const Options& o) {
+    opts = o;
+    cache_options();
+  }
+
   // --- variables ---------------------------------------------------------------------------
   int max_var = 0;
   int var_capacity = 0;
@@ -593,7 +678,7 @@ class InternalState {
   bool report_started = false;
   bool report_solve_time = false;
   bool reporting() const {
-    return opts.report && (opts.log1 || (!opts.quiet_mode && opts.verbose_level > 0));
+    return opt_report && (opt_log1 || (!opt_quiet_mode && opt_verbose_level > 0));
   }
   void report(char type, int verbose = 0) {
     if (reporting()) report_line(type, verbose);
@@ -616,13 +701,13 @@ class InternalState {
   // unit clauses (id, external literal) of fixed variables removed by compaction
   std::vector<std::pair<uint32_t, int>> proof_dropped_units;
   std::vector<uint32_t> proof_external_unit_ids;  // the same, by external literal (2e, 2e+1)
-  std::vector<int> proof_original;  // the caller's literals of the original clause being added
+  std::vector<int> pending_clause;  // the caller's literals of the original clause being added
   uint32_t external_unit_id(int elit) const {
     size_t i = 2 * size_t(elit < 0 ? -elit : elit) + (elit < 0);
     return i < proof_external_unit_ids.size() ? proof_external_unit_ids[i] : 0;
   }
-  // Internal LRAT chains (opts.lrat_use without opts.lrat_external_use); built only for a proof.
-  bool internal_lrat() const { return proof && opts.lrat_use && !opts.lrat_external_use; }
+  // Internal LRAT chains (opt_lrat without opt_lrat_external); built only for a proof.
+  bool internal_lrat() const { return proof && opt_lrat && !opt_lrat_external; }
   // Reports a new clause as derived, with lrat_chain under internal chains.
   std::vector<signed char> lrat_marks;  // per variable, clear between chain builds
   std::vector<int> lrat_touched;

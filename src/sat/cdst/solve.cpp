@@ -30,16 +30,16 @@ void InternalState::init_search_limits() {
   lim_rephase = stats.conflicts + opts.rephase_interval;
   lim_restart = stats.conflicts + opts.restart_interval;
   if (!limits_initialized) {
-    stable = opts.stabilize && opts.stabilize_only;
+    stable = opt_stabilize && opt_stabilize_only;
     init_averages();
-  } else if (stable && (!opts.stabilize_only || !opts.stabilize)) {
+  } else if (stable && (!opt_stabilize_only || !opt_stabilize)) {
     stable = false;
     swap_averages();
   }
   rephase_count_focused = rephase_count_stable = 0;
-  inc.inc_stabilize = opts.stabilize_interval;
+  inc.inc_stabilize = opt_stabilize_interval;
   lim_stabilize = stats.conflicts + inc.inc_stabilize;
-  if (opts.reluctant_period >= 1 && opts.stabilize) {
+  if (opts.reluctant_period >= 1 && opt_stabilize) {
     reluctant_u = reluctant_v = 1;
     reluctant_period = opts.reluctant_period;
     reluctant_wait = uint64_t(reluctant_period);
@@ -188,9 +188,9 @@ int InternalState::restore_clauses() {
 
 int InternalState::preprocess() {
   // the elimination bound restarts from its minimum at every solve
-  lim_elim_bound = opts.elim_bound_min;
+  lim_elim_bound = opt_elim_bound_min;
   if (!elim_limits_initialized) {
-    lim_elim = stats.conflicts + scale1(double(opts.elim_interval));
+    lim_elim = stats.conflicts + scale1(double(opt_elim_interval));
     last_elim_fixed = last_elim_subsume_phases = last_elim_marked = -1;
     elim_limits_initialized = true;
   }
@@ -205,9 +205,9 @@ bool InternalState::preprocess_round(int /*round*/) {
   const ProfileScope profiling(*this, profile_module::preprocess);
   preprocessing = true;
   const int64_t active_before = stats.active, bound_before = lim_elim_bound;
-  if (opts.probe_use) probe(false);
-  if (opts.elim_use) elim(false);
-  if (opts.condition_use) condition(false);
+  if (opt_probe) probe(false);
+  if (opt_elim) elim(false);
+  if (opt_condition) condition(false);
   preprocessing = false;
   report('P');
   return !unsat && (stats.active < active_before || lim_elim_bound > bound_before);
@@ -235,7 +235,7 @@ const char* status_name(int status) {
 // One round of local search before the search; round i spends i^2 times the minimum effort.
 int InternalState::local_search_round(int round) {
   if (unsat || !max_var) return 0;
-  const int64_t base = std::max<int64_t>(opts.walk_min_eff, 0);
+  const int64_t base = std::max<int64_t>(opt_walk_min_eff, 0);
   const int64_t square = int64_t(round) * int64_t(round);
   const int64_t effort = base != 0 && square > INT64_MAX / base ? INT64_MAX : square * base;
   start_profiling(profile_module::walk);
@@ -250,7 +250,7 @@ int InternalState::local_search_round(int round) {
 }
 
 int InternalState::local_search() {
-  if (unsat || !max_var || !opts.walk_use || !constraint.empty()) return 0;
+  if (unsat || !max_var || !opt_walk || !constraint.empty()) return 0;
   int res = 0;
   for (int64_t round = 1; !res && round <= lim_localsearch && !unsat && max_var; round++)
     res = local_search_round(int(std::min<int64_t>(round, INT_MAX)));

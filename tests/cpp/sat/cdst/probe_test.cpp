@@ -118,7 +118,7 @@ TEST(CdstProbe, DueOnlyAfterConflictsAndReductions) {
   EXPECT_FALSE(in.probing());  // no reduction since the last phase
   in.stats.reductions++;
   EXPECT_TRUE(in.probing());
-  in.opts.probe_use = false;
+  in.opt_probe = false;
   EXPECT_FALSE(in.probing());
 }
 
