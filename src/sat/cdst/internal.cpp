@@ -161,14 +161,18 @@ void InternalState::enlarge(int new_max) {
   marks.resize(n, 0);
   glue_stamps.resize(n + 1, 0);
   i2e.resize(n, 0);
+  enlarge_vals(n);
+  init_watches_ex(2 * n);
+  var_capacity = int(cap);
+}
+
+void InternalState::enlarge_vals(size_t n) {
   std::vector<signed char> nv(2 * n, 0);
   signed char* mid = nv.data() + n;
   for (int l = -max_var; l <= max_var; l++)
     if (vals) mid[l] = vals[l];
   vals_storage.swap(nv);
   vals = mid;
-  wtab.resize(2 * n);
-  var_capacity = int(cap);
 }
 
 void InternalState::mark_active(int lit) {

@@ -379,6 +379,8 @@ class InternalState {
 
   void init_vars(int new_max);
   void enlarge(int new_max);
+  // Reallocates the values table for n variables, keeping the values of -max_var..max_var.
+  void enlarge_vals(size_t n);
   void reset_vals() {}
   void mark_fixed(int lit);
   void mark_active(int lit);
@@ -427,6 +429,7 @@ class InternalState {
 
   int level() const { return int(control.size()) - 1; }
   void init_watches();
+  void init_watches_ex(size_t n);  // n watch lists, new ones empty, surplus ones released
   void connect_watches(bool irredundant_only = false);
   void sort_watches();
   void clear_watches();

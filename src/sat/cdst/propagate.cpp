@@ -6,7 +6,8 @@
 
 namespace cdst {
 
-void InternalState::init_watches() { wtab.resize(2 * size_t(var_capacity)); }
+void InternalState::init_watches() { init_watches_ex(2 * size_t(var_capacity)); }
+void InternalState::init_watches_ex(size_t n) { wtab.resize(n); }
 
 void InternalState::clear_watches() {
   for (int v = 1; v <= max_var; v++) {
