@@ -31,6 +31,7 @@ void InternalState::mark_pure(int lit) {
   f.status = Flags::PURE;
   stats.active--;
   stats.inactive++;
+  stats.pure_total++;
   stats.pure++;
 }
 

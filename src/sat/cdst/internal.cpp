@@ -199,6 +199,7 @@ void InternalState::mark_eliminated(int lit) {
   flags(lit).status = Flags::ELIMINATED;
   stats.active--;
   stats.inactive++;
+  stats.eliminated_total++;
   stats.eliminated++;
 }
 

@@ -14,13 +14,10 @@
 #include <memory>
 #include <string>
 
+#include "runtime/timer.hpp"
 #include "sat/cdst/interfaces.hpp"
 #include "sat/cdst/options.hpp"
 #include "sat/cdst/profile.hpp"
-
-namespace zr::events {
-class timer;
-}
 
 namespace cdst {
 
@@ -189,6 +186,8 @@ struct Stats {
   int64_t vars_created = 0, unused = 0, active = 0, inactive = 0;
   int64_t fixed_total = 0, fixed_now = 0, eliminated = 0, substituted = 0, pure = 0;
   int64_t reactivated = 0;
+  // ever counts of the inactive states; the ones above are current counts, which compaction zeroes
+  int64_t eliminated_total = 0, substituted_total = 0, pure_total = 0;
   int64_t lucky_tried = 0, lucky_succeeded = 0;
   int64_t lucky_constant_false = 0, lucky_constant_true = 0, lucky_forward_false = 0, lucky_forward_true = 0;
   int64_t lucky_backward_false = 0, lucky_backward_true = 0, lucky_positive_horn = 0, lucky_negative_horn = 0;
@@ -632,7 +631,8 @@ class InternalState {
   bool limits_initialized = false;
   int64_t solve_calls = 0;
   int64_t sections = 0;
-  std::chrono::steady_clock::time_point search_start;
+  // Restarted by every solve; stopped only by a time-out, so the spent time stays readable.
+  zr::events::timer search_timer;
   bool preprocessing = false, localsearching = false, lookingahead = false;
   int error_status = 0;  // 101 when a propagator rejected a model without a clause
 

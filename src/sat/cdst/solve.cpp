@@ -124,11 +124,11 @@ bool InternalState::terminated_asynchronously(unsigned factor) {
     ZR_LOG(warning, cdst, "decremented internal forced termination limit to <%d>", lim_terminate);
   }
   // reading the clock is cheap relative to a conflict, but not per propagation
-  double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - search_start).count();
-  if (elapsed > double(factor) * search_time_limit) {
-    ZR_LOG(warning, cdst, "%s search aborted after <local search> timeout: %s (limit = %.1f sec)", "CDST",
-           zr::events::timer::get_flex(uint64_t(elapsed * 1e6)), search_time_limit);
+  if (double(search_timer.elapsed()) / 1e6 > double(factor) * search_time_limit) {
+    search_timer.stop();
     terminate_requested.store(true, std::memory_order_relaxed);
+    ZR_LOG(warning, cdst, "%s search aborted after <local search> timeout: %s (limit = %.1f sec)", "CDST",
+           zr::events::timer::get_flex(search_timer.elapsed()), search_time_limit);
     return true;
   }
   // A stopped timer left behind by an earlier run limits nothing.
@@ -315,7 +315,7 @@ int InternalState::solve(bool preprocess_only) {
   if (preprocess_only)
     ZR_LOG(info, cdst, "internal solving in preprocessing only mode: vars = %d,  clauses = %zd", max_var, n);
   solve_calls++;
-  search_start = std::chrono::steady_clock::now();
+  search_timer.start();
   global_timer.reset();
   if (zr::global_root* root = zr::global_root::s_instance)
     if (zr::events::i_dispatcher* d = root->dispatcher()) global_timer = d->find_timer("global_timer");
