@@ -642,7 +642,7 @@ bool cd_solver::connect_external_propagator(std::shared_ptr<ExternalPropagator> 
   external->propagator = p;
   internal->propagator = p.get();
   internal->external_propagation = true;
-  internal->models_only = p->checks_models_only;
+  internal->notify_suppressed = p->checks_models_only;
   internal->notified = 0;
   return true;
 }
@@ -653,7 +653,7 @@ bool cd_solver::disconnect_external_propagator() {
   external->propagator.reset();
   internal->propagator = nullptr;
   internal->external_propagation = false;
-  internal->models_only = true;
+  internal->notify_suppressed = true;
   return true;
 }
 

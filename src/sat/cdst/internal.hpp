@@ -969,7 +969,7 @@ class InternalState {
   External* external = nullptr;
   ExternalPropagator* propagator = nullptr;  // owned by the external layer
   bool external_propagation = false;
-  bool models_only = true;
+  bool notify_suppressed = true;
   size_t notified = 0;
 
   bool observed(int ilit) const {
@@ -984,7 +984,7 @@ class InternalState {
   std::string dump();
   bool is_decision(int ilit);
   int externalize(int ilit) const { return ilit < 0 ? -i2e[-ilit] : i2e[ilit]; }
-  bool protocol_active() const { return external_propagation && propagator && !models_only; }
+  bool protocol_active() const { return external_propagation && propagator && !notify_suppressed; }
   void notify_assignments();
   void notify_decision();
   void notify_backtrack(int new_level);
