@@ -246,7 +246,7 @@ void InternalState::compact() {
   max_var = m.new_max_var;
   var_capacity = int(m.new_vsize);
   stats.unused = stats.pure = stats.eliminated = stats.substituted = 0;
-  stats.fixed_now = stats.inactive = m.first_fixed ? 1 : 0;
+  stats.fixed = stats.inactive = m.first_fixed ? 1 : 0;
 
   connect_watches();
 

@@ -191,7 +191,7 @@ void InternalState::mark_fixed(int lit) {
   stats.active--;
   stats.inactive++;
   stats.fixed_total++;
-  stats.fixed_now++;
+  stats.fixed++;
   if (protocol_active() && observed(lit)) propagator->notify_assignment(externalize(lit), true);
 }
 

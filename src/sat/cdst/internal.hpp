@@ -184,7 +184,7 @@ struct Stats {
   int64_t added_clauses = 0, added_redundant = 0, added_irredundant = 0;
   int64_t irredundant_literals = 0, garbage_bytes = 0, garbage_clauses = 0, garbage_literals = 0;
   int64_t vars_created = 0, unused = 0, active = 0, inactive = 0;
-  int64_t fixed_total = 0, fixed_now = 0, eliminated = 0, substituted = 0, pure = 0;
+  int64_t fixed_total = 0, fixed = 0, eliminated = 0, substituted = 0, pure = 0;
   int64_t reactivated = 0;
   // ever counts of the inactive states; the ones above are current counts, which compaction zeroes
   int64_t eliminated_total = 0, substituted_total = 0, pure_total = 0;
