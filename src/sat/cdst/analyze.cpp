@@ -167,17 +167,17 @@ int InternalState::find_conflict_level(int& forced) {
 
 int InternalState::determine_actual_backtrack_level(int jump) {
   int current = level();
-  if (!opts.chrono_use && !external_propagation) return jump;
-  if (opts.chrono_always) {
+  if (!opt_chrono && !external_propagation) return jump;
+  if (opt_chrono_always) {
     stats.chrono++;
     return current - 1;
   }
   if (jump >= current - 1 || size_t(jump) < assumptions.size()) return jump;
-  if (current - jump > opts.chrono_level_limit) {
+  if (current - jump > opt_chrono_level_limit) {
     stats.chrono++;
     return current - 1;
   }
-  if (!opts.chrono_reuse_trail) return jump;
+  if (!opt_chrono_reuse_trail) return jump;
   int best = 0;
   size_t start = size_t(control[size_t(jump) + 1].trail);
   for (size_t i = start; i < trail.size(); i++) {
@@ -186,7 +186,7 @@ int InternalState::determine_actual_backtrack_level(int jump) {
       best = v;
       continue;
     }
-    if (stable && opts.score) {
+    if (stable && opt_score) {
       if (scores[v] > scores[best] || (scores[v] == scores[best] && v < best)) best = v;
     } else if (bump_stamps[v] > bump_stamps[best]) {
       best = v;
@@ -225,7 +225,7 @@ int InternalState::analyze_reason(int uip, Clause* reason, int& open, int& resol
   if (c.redundant && !c.keep && !c.hyper) {
     int g = recompute_glue(c);
     if (unsigned(g) < c.glue) promote_clause(c, unsigned(g));
-    else if (was_used && c.glue <= unsigned(opts.reduce_tier2_glue)) c.used = 2;
+    else if (was_used && c.glue <= unsigned(opt_reduce_tier2_glue)) c.used = 2;
   }
   int j = 1;
   for (int lit : c) {
@@ -309,7 +309,7 @@ void InternalState::analyze() {
   const ProfileScope profiling(*this, profile_module::analyze);
   averages.trail_fast.update(double(trail.size()));
   averages.trail_slow.update(double(trail.size()));
-  bool look = opts.chrono_use;
+  bool look = opt_chrono;
   if (external_propagation) {
     if (protocol_active()) explain_external_propagations();
     look = true;
@@ -344,7 +344,7 @@ void InternalState::analyze() {
       if (!processed) {
         conflict_size = j - 1;
         processed = 1;
-      } else if (opts.otfs_use && j > std::max(2, resolvent_size) && !reason->garbage &&
+      } else if (opt_otfs && j > std::max(2, resolvent_size) && !reason->garbage &&
                  (reason->literals[0] == uip || reason->literals[1] == uip)) {
         if (proof) {
           otfs_old.id = reason->id;
@@ -432,9 +432,9 @@ void InternalState::analyze() {
   stats.learned_literals += int64_t(clause_buffer.size());
   stats.learned_clauses++;
   if (clause_buffer.size() > 1) {
-    if (opts.shrink_count > 0) shrink_and_minimize_clause();
-    else if (opts.minimize) minimize_clause();
-    if (opts.bump_use) bump_variables();
+    if (opt_shrink_count > 0) shrink_and_minimize_clause();
+    else if (opt_minimize) minimize_clause();
+    if (opt_bump) bump_variables();
     if (external && external->learner) external->export_learned_large_clause(clause_buffer);
   } else if (external && external->learner) {
     external->export_learned_unit_clause(-uip);
@@ -480,7 +480,7 @@ void InternalState::analyze() {
   clause_buffer.clear();
   lrat_chain.clear();
   conflict = nullptr;
-  if (driving && opts.eager_subsume) eagerly_subsume_recently_learned_clauses(*driving);
+  if (driving && opt_eager_subsume) eagerly_subsume_recently_learned_clauses(*driving);
 }
 
 Clause* InternalState::new_driving_clause(unsigned glue, int& jump) {
@@ -498,16 +498,16 @@ Clause* InternalState::new_driving_clause(unsigned glue, int& jump) {
     const Var& v = vtab[vidx(lit)];
     return ~((uint64_t(uint32_t(v.level)) << 32) | uint32_t(v.trail));
   };
-  rsort2(opts.radix_sort_limit, clause_buffer, sort_scratch, rank);
+  rsort2(opt_radix_sort_limit, clause_buffer, sort_scratch, rank);
   jump = level_of(clause_buffer[1]);
   Clause* c = new_learned_redundant_clause(int(glue));
-  c->used = glue > unsigned(opts.reduce_tier2_glue) ? 1 : 2;
+  c->used = glue > unsigned(opt_reduce_tier2_glue) ? 1 : 2;
   return c;
 }
 
 void InternalState::eagerly_subsume_recently_learned_clauses(Clause& c) {
   for (int lit : c) marks[vidx(lit)] = static_cast<signed char>(sign(lit));
-  int64_t lim = opts.eager_subsume_limit + 1;
+  int64_t lim = opt_eager_subsume_limit + 1;
   for (size_t i = clauses.size(); i-- > 0 && lim-- > 0;) {
     stats.eager_tried++;
     Clause* d = clauses[i];
@@ -540,7 +540,7 @@ bool InternalState::minimize_literal(int lit, int depth) {
     return false;
   const Level& l = control[size_t(v.level)];
   if ((!depth && l.seen_count < 2) || v.trail <= l.seen_trail) return false;
-  if (depth > opts.minimize_depth) return false;
+  if (depth > opt_minimize_depth) return false;
   bool res = true;
   for (int other : *v.reason) {
     if (other == lit) continue;
@@ -558,7 +558,7 @@ bool InternalState::minimize_literal(int lit, int depth) {
 void InternalState::minimize_clause() {
   const ProfileScope profiling(*this, profile_module::minimize);
   auto rank = [this](int lit) { return uint64_t(uint32_t(vtab[vidx(lit)].trail)); };
-  rsort2(opts.radix_sort_limit, clause_buffer, sort_scratch, rank);
+  rsort2(opt_radix_sort_limit, clause_buffer, sort_scratch, rank);
   size_t j = 0;
   for (size_t i = 0; i < clause_buffer.size(); i++) {
     int lit = clause_buffer[i];
@@ -616,13 +616,13 @@ int InternalState::shrink_literal(int lit, int level, int max_trail) {
   if (f.shrinkable) return 0;
   if (v.level < level) {
     if (f.removable) return 0;
-    if (opts.shrink_count < 3) return -1;
+    if (opt_shrink_count < 3) return -1;
     return minimize_literal(-lit, 1) ? 0 : -1;
   }
   f.shrinkable = true;
   f.poison = false;
   shrinkable.push_back(lit);
-  if (opts.shrink_reap) shrink_reap.push(unsigned(max_trail - v.trail));
+  if (opt_shrink_reap) shrink_reap.push(unsigned(max_trail - v.trail));
   return 1;
 }
 
@@ -648,13 +648,13 @@ unsigned InternalState::shrunken_block_uip(int block_uip, int level, size_t lo, 
 unsigned InternalState::shrink_block(size_t lo, size_t hi, int level, unsigned open,
                                      unsigned& minimized_count, int uip, int max_trail) {
   unsigned res = 0;
-  bool failed = opts.shrink_count <= 0;
+  bool failed = opt_shrink_count <= 0;
   if (!failed) {
     for (size_t p = lo; p <= hi; p++) shrink_literal(clause_buffer[p], level, max_trail);
     int scan = max_trail + 1;
     for (;;) {
       int e;
-      if (opts.shrink_reap) {
+      if (opt_shrink_reap) {
         unsigned d = shrink_reap.pop();
         e = trail[size_t(max_trail - int(d))];
       } else {
@@ -676,7 +676,7 @@ unsigned InternalState::shrink_block(size_t lo, size_t hi, int level, unsigned o
         break;
       }
       if (r == decision_reason || r == external_reason ||
-          (opts.shrink_count < 3 && r->size != 2)) {
+          (opt_shrink_count < 3 && r->size != 2)) {
         failed = true;
         break;
       }
@@ -691,10 +691,10 @@ unsigned InternalState::shrink_block(size_t lo, size_t hi, int level, unsigned o
           kf.shrinkable = true;
           kf.poison = false;
           shrinkable.push_back(k);
-          if (opts.shrink_reap) shrink_reap.push(unsigned(max_trail - kv.trail));
+          if (opt_shrink_reap) shrink_reap.push(unsigned(max_trail - kv.trail));
           added++;
         } else if (!kf.removable &&
-                   (opts.shrink_count < 3 || !minimize_literal(-k, 1))) {
+                   (opt_shrink_count < 3 || !minimize_literal(-k, 1))) {
           failed = true;
           break;
         }
@@ -707,7 +707,7 @@ unsigned InternalState::shrink_block(size_t lo, size_t hi, int level, unsigned o
     reset_shrinkable();
     for (size_t p = hi + 1; p-- > lo;) {
       int lit = clause_buffer[p];
-      if (opts.minimize && minimize_literal(-lit, 0)) {
+      if (opt_minimize && minimize_literal(-lit, 0)) {
         clause_buffer[p] = uip;
         minimized_count++;
       } else {
@@ -716,7 +716,7 @@ unsigned InternalState::shrink_block(size_t lo, size_t hi, int level, unsigned o
     }
     res = 0;
   }
-  if (opts.shrink_reap) shrink_reap.clear();
+  if (opt_shrink_reap) shrink_reap.clear();
   shrinkable.clear();
   return res;
 }
@@ -749,7 +749,7 @@ void InternalState::shrink_and_minimize_clause() {
     const Var& v = vtab[vidx(lit)];
     return ~((uint64_t(uint32_t(v.level)) << 32) | uint32_t(v.trail));
   };
-  rsort2(opts.radix_sort_limit, clause_buffer, sort_scratch, rank);
+  rsort2(opt_radix_sort_limit, clause_buffer, sort_scratch, rank);
   const int uip = clause_buffer[0];
   unsigned shrunken_count = 0, minimized_count = 0;
   for (size_t end = clause_buffer.size() - 1; end >= 1;) {
@@ -814,7 +814,7 @@ void InternalState::bump_variable_score(int lit) {
 }
 
 void InternalState::bump_variable_score_inc() {
-  double f = 1000.0 / opts.score_factor;
+  double f = 1000.0 / opt_score_factor;
   double s = score_inc * f;
   if (s > 1e150) {
     rescale_variable_scores();
@@ -825,8 +825,8 @@ void InternalState::bump_variable_score_inc() {
 
 void InternalState::bump_variables() {
   const ProfileScope profiling(*this, profile_module::bump);
-  if (opts.bump_reason) {
-    int depth = opts.bump_reason_depth + (stable ? 1 : 0);
+  if (opt_bump_reason) {
+    int depth = opt_bump_reason_depth + (stable ? 1 : 0);
     for (int lit : clause_buffer) {
       const Var& v = var(lit);
       if (!v.level || !v.reason || v.reason == decision_reason || v.reason == external_reason)
@@ -834,9 +834,9 @@ void InternalState::bump_variables() {
       bump_also_reason_literals(-lit, depth);
     }
   }
-  if (!stable || !opts.score) {
+  if (!stable || !opt_score) {
     auto rank = [this](int lit) { return uint64_t(bump_stamps[vidx(lit)]); };
-    rsort2(opts.radix_sort_limit, analyzed, sort_scratch, rank);
+    rsort2(opt_radix_sort_limit, analyzed, sort_scratch, rank);
     for (int lit : analyzed) bump_queue(lit);
   } else {
     for (int lit : analyzed) bump_variable_score(lit);

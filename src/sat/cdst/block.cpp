@@ -31,11 +31,12 @@ void InternalState::mark_pure(int lit) {
   f.status = Flags::PURE;
   stats.active--;
   stats.inactive++;
+  stats.pure_total++;
   stats.pure++;
 }
 
 bool InternalState::block() {
-  if (!opts.block_use || unsat || !stats.current_irredundant || terminated_asynchronously(1)) return false;
+  if (!opt_block || unsat || !stats.current_irredundant || terminated_asynchronously(1)) return false;
   if (propagated < trail.size()) {
     propagate_on_temporary_watches();
     if (unsat) return false;
@@ -66,7 +67,7 @@ bool InternalState::block() {
 }
 
 void InternalState::block_schedule(Blocker& b) {
-  const uint32_t max_size = uint32_t(std::max(0, opts.block_max_clause_limit));
+  const uint32_t max_size = uint32_t(std::max(0, opt_block_max_clause_limit));
   for (Clause* c : clauses) {
     if (c->garbage || c->redundant || c->size <= max_size) continue;
     for (int lit : *c) flags(lit).skip_block |= skip_bit(lit);
@@ -95,7 +96,7 @@ void InternalState::block_schedule(Blocker& b) {
 void InternalState::block_literal(Blocker& b, int l) {
   Flags& f = flags(l);
   if (!f.active() || frozen[size_t(vidx(l))]) return;
-  if (noccs(-l) > opts.block_occur_limit) return;
+  if (noccs(-l) > opt_block_occur_limit) return;
   elim_stats.block_literals_tried++;
   if (!noccs(-l)) block_pure_literal(b, l);
   else if (noccs(l) > 0) {
@@ -138,10 +139,10 @@ void InternalState::block_literal_with_one_negative_occ(Blocker& b, int l) {
     return;
   }
   ns.assign(1, d);
-  if (d->size > uint32_t(std::max(0, opts.block_max_clause_limit))) return;
+  if (d->size > uint32_t(std::max(0, opt_block_max_clause_limit))) return;
   for (int lit : *d) marks[size_t(vidx(lit))] = static_cast<signed char>(sign(lit));
-  const uint32_t lo = uint32_t(std::max(0, opts.block_min_clause_limit));
-  const uint32_t hi = uint32_t(std::max(0, opts.block_max_clause_limit));
+  const uint32_t lo = uint32_t(std::max(0, opt_block_min_clause_limit));
+  const uint32_t hi = uint32_t(std::max(0, opt_block_max_clause_limit));
   std::vector<Clause*>& ps = occs(l);
   size_t j = 0;
   int64_t removed = 0;
@@ -183,7 +184,7 @@ void InternalState::block_literal_with_at_least_two_negative_occs(Blocker& b, in
   }
   ns.resize(j);
   if (!j) std::vector<Clause*>().swap(ns);
-  if (max_size > uint32_t(std::max(0, opts.block_max_clause_limit))) return;
+  if (max_size > uint32_t(std::max(0, opt_block_max_clause_limit))) return;
   const size_t k = block_candidates(b, l);
   if (!k || (k > 1 && block_impossible(b, l))) return;
   int64_t removed = 0;
@@ -203,8 +204,8 @@ size_t InternalState::block_candidates(Blocker& b, int l) {
   std::vector<Clause*>& ns = occs(-l);
   for (Clause* d : ns)
     for (int lit : *d) marks[size_t(vidx(lit))] |= polarity_bit(lit);
-  const uint32_t lo = uint32_t(std::max(0, opts.block_min_clause_limit));
-  const uint32_t hi = uint32_t(std::max(0, opts.block_max_clause_limit));
+  const uint32_t lo = uint32_t(std::max(0, opt_block_min_clause_limit));
+  const uint32_t hi = uint32_t(std::max(0, opt_block_max_clause_limit));
   std::vector<Clause*>& ps = occs(l);
   size_t j = 0;
   for (size_t i = 0; i < ps.size(); i++) {

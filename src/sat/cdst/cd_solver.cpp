@@ -237,7 +237,7 @@ void cd_solver::reload_options() {
   if (!pm) return;
   const double limit_before = opts.search_time_limit;
   opts = cdst_param::make_options(*pm);
-  internal->opts = opts;
+  internal->set_options(opts);
   if (opts.search_time_limit != limit_before) internal->search_time_limit = opts.search_time_limit;
 }
 
@@ -280,6 +280,7 @@ bool cd_solver::set(const char* option_name, int value) {
   // Without a parameter manager the facade's own copies are all there is.
   if (!option_set(opts, option_name, value)) return false;
   option_set(internal->opts, option_name, value);
+  internal->cache_options();
   if (!std::strcmp(n, "search_time_limit")) internal->search_time_limit = opts.search_time_limit;
   if (!std::strcmp(n, "check_internal")) external->check_internal = check_internal = value != 0;
   return true;
@@ -309,7 +310,7 @@ bool cd_solver::configure(const char* config_name) {
       reload_options();
     } else {
       opts = Options();
-      internal->opts = opts;
+      internal->set_options(opts);
     }
     return true;
   }
@@ -330,6 +331,7 @@ void cd_solver::disable_preprocessing() {
     o->block_use = o->compact_use = o->cover_use = o->decompose_use = o->deduplicate_use = o->elim_use =
         o->instantiate = o->probe_use = o->subsume = o->ternary_mode = o->trans_reduct_mode = o->vivify = false;
   }
+  internal->cache_options();
 }
 
 void cd_solver::set_check_internal(bool on) {
@@ -641,7 +643,7 @@ bool cd_solver::connect_external_propagator(std::shared_ptr<ExternalPropagator> 
   external->propagator = p;
   internal->propagator = p.get();
   internal->external_propagation = true;
-  internal->models_only = p->checks_models_only;
+  internal->notify_suppressed = p->checks_models_only;
   internal->notified = 0;
   return true;
 }
@@ -652,7 +654,7 @@ bool cd_solver::disconnect_external_propagator() {
   external->propagator.reset();
   internal->propagator = nullptr;
   internal->external_propagation = false;
-  internal->models_only = true;
+  internal->notify_suppressed = true;
   return true;
 }
 
@@ -797,7 +799,7 @@ int cd_solver::read_solution(const std::string& path) {
   input->solution_file_name = path;
   {
     Parser parser(input, &profile);
-    if (!parser.parse_solution(external->max_var, external->solution_vector)) return 101;
+    if (!parser.parse_solution(*external)) return 101;
   }
   // without the recorded clauses nothing would be checked and any solution would pass
   if (!external->check_internal) {

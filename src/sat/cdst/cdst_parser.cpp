@@ -10,6 +10,7 @@
 #include "model/cnf_parser.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/cdst_util.hpp"
+#include "sat/cdst/external.hpp"
 #include "sat/cdst/profile.hpp"
 
 namespace cdst {
@@ -349,10 +350,9 @@ bool Parser::parse_dimacs() {
   return ok;
 }
 
-bool Parser::parse_solution_non_profiled(int max_var, std::vector<signed char>& values) {
+bool Parser::parse_solution_non_profiled(External& ext) {
   value_count = 0;
-  if (max_var < 0) max_var = 0;
-  values.assign(static_cast<size_t>(max_var) + 1, 0);
+  ext.create_solution_vector(uint64_t(ext.max_var < 0 ? 0 : ext.max_var) + 1);
   int ch;
   for (;;) {
     ch = next();
@@ -402,14 +402,10 @@ bool Parser::parse_solution_non_profiled(int max_var, std::vector<signed char>& 
       if (ch == 'c') return fail("unexpected comment");
       if (lit == 0) return true;
       const int var = lit < 0 ? -lit : lit;
-      if (var <= max_var) {
-        if (values[static_cast<size_t>(var)] != 0)
-          return fail(zr::ssb("variable <%d> occurs twice", var).c_str());
-        values[static_cast<size_t>(var)] = lit > 0 ? 1 : -1;
-      } else {
-        ZR_LOGF(error, cdst, "set_solution_value", "Unable to set solution_value in index <%zd> (more size = <%zd>)",
-                ssize_t(var), ssize_t(values.size()));
-      }
+      // a value beyond the vector is refused by the setter, which logs it, and dropped
+      if (size_t(var) < ext.solution_vector.size() && ext.get_solution_value(uint64_t(var)) != 0)
+        return fail(zr::ssb("variable <%d> occurs twice", var).c_str());
+      ext.set_solution_value(uint64_t(var), lit > 0 ? 1 : -1);
       ++value_count;
       after_lit = true;
       blanks = ch == ' ' || ch == '\t';
@@ -419,10 +415,11 @@ bool Parser::parse_solution_non_profiled(int max_var, std::vector<signed char>& 
   }
 }
 
-bool Parser::parse_solution(int max_var, std::vector<signed char>& values) {
+bool Parser::parse_solution(External& ext) {
+  const int max_var = ext.max_var;
   if (!init_slt()) return false;
   if (profile) profile->start_profiling_module(profile_module::parse);
-  const bool ok = parse_solution_non_profiled(max_var, values);
+  const bool ok = parse_solution_non_profiled(ext);
   if (!ok) {
     ZR_LOGF(error, cdst, "parse_solution", "Parsing solution error in file: <%s> __ Info: %s",
             reader->solution_file_name.c_str(), position_text().c_str());

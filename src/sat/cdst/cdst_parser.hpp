@@ -13,6 +13,7 @@ namespace zr::sat { class cnf_parser; }
 namespace cdst {
 
 class cd_solver;
+class External;
 class profile_system;
 
 class Parser {
@@ -33,10 +34,10 @@ class Parser {
   bool parse_dimacs();
   bool parse_dimacs_non_profiled(unsigned& vars, unsigned& clauses);
 
-  // Reads the reader's solution file into 'values' (index = variable, +1 true, -1 false,
-  // 0 none), sized max_var + 1. Values for variables above max_var are refused and dropped.
-  bool parse_solution(int max_var, std::vector<signed char>& values);
-  bool parse_solution_non_profiled(int max_var, std::vector<signed char>& values);
+  // Reads the reader's solution file into the external layer's solution vector (index =
+  // variable, +1 true, -1 false, 0 none), sized max_var + 1. Values for variables above max_var are refused and dropped.
+  bool parse_solution(External& ext);
+  bool parse_solution_non_profiled(External& ext);
   size_t get_value_count() const { return value_count; }
 
   // "{Line number <..>; pos in line <..>; file global pos <..>; line data ".."; err desc <..> }"

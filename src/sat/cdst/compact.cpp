@@ -72,7 +72,7 @@ struct Mapper {
 }  // namespace
 
 bool InternalState::compacting() {
-  if (level() || !opts.compact_use) return false;
+  if (level() || !opt_compact) return false;
   if (stats.conflicts < lim_compact) return false;
   int64_t inactive = int64_t(max_var) - stats.active;
   if (inactive <= 0) return false;
@@ -242,7 +242,7 @@ void InternalState::compact() {
   max_var = m.new_max_var;
   var_capacity = int(m.new_vsize);
   stats.unused = stats.pure = stats.eliminated = stats.substituted = 0;
-  stats.fixed_now = stats.inactive = m.first_fixed ? 1 : 0;
+  stats.fixed = stats.inactive = m.first_fixed ? 1 : 0;
 
   connect_watches();
 

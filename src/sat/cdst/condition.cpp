@@ -27,8 +27,8 @@ struct less_conditioned {
 }  // namespace
 
 bool InternalState::conditioning() {
-  if (!opts.condition_use || !external) return false;
-  if (!preprocessing && !opts.inprocessing) return false;
+  if (!opt_condition || !external) return false;
+  if (!preprocessing && !opt_inprocessing) return false;
   if (lim_condition > stats.conflicts) return false;
   if (!level() || double(level()) <= averages.jump.value) return false;
   if (!stats.current_irredundant || !stats.active) return false;

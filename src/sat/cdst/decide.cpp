@@ -130,16 +130,16 @@ int InternalState::next_decision_variable_with_best_score() {
 }
 
 int InternalState::next_decision_variable() {
-  if (stable && opts.score) return next_decision_variable_with_best_score();
+  if (stable && opt_score) return next_decision_variable_with_best_score();
   return next_decision_variable_on_queue();
 }
 
 int InternalState::decide_phase(int v, bool target) {
-  const signed char initial = opts.phase_use ? 1 : -1;
+  const signed char initial = opt_phase ? 1 : -1;
   signed char phase = 0;
   if (force_saved_phase) phase = phases_saved[v];
   if (!phase) phase = phases_forced[v];
-  if (!phase && opts.force_phase) phase = initial;
+  if (!phase && opt_force_phase) phase = initial;
   if (!phase && target) phase = phases_target[v];
   if (!phase) phase = phases_saved[v];
   if (!phase) phase = initial;
@@ -150,8 +150,8 @@ int InternalState::likely_phase(int v) {
   signed char phase = 0;
   if (force_saved_phase) phase = phases_saved[v];
   if (!phase) phase = phases_forced[v];
-  if (!phase && !opts.force_phase) phase = phases_saved[v];
-  if (!phase) phase = opts.phase_use ? 1 : -1;
+  if (!phase && !opt_force_phase) phase = phases_saved[v];
+  if (!phase) phase = opt_phase ? 1 : -1;
   return phase * v;
 }
 
@@ -214,7 +214,7 @@ int InternalState::decide() {
   if (!lit) {
     int v = next_decision_variable();
     if (!v) v = next_decision_variable_on_queue();
-    bool target = opts.target_mode == 2 || (opts.target_mode == 1 && stable);
+    bool target = opt_target_mode == 2 || (opt_target_mode == 1 && stable);
     lit = decide_phase(v, target);
   }
   search_assume_decision(lit);
@@ -245,9 +245,9 @@ void InternalState::switch_mode() {
   stop_profiling(stable ? profile_module::stable : profile_module::unstable);
   stable = !stable;
   if (stable) stats.stabphases++;
-  int64_t f = opts.stabilize_factor / 100;
+  int64_t f = opt_stabilize_factor / 100;
   int64_t next = f * inc.inc_stabilize;
-  inc.inc_stabilize = std::min<int64_t>(opts.stabilize_max_int, next);
+  inc.inc_stabilize = std::min<int64_t>(opt_stabilize_max_int, next);
   lim_stabilize = stats.conflicts + inc.inc_stabilize;
   if (lim_stabilize <= stats.conflicts) lim_stabilize = stats.conflicts + 1;
   swap_averages();
@@ -256,11 +256,11 @@ void InternalState::switch_mode() {
 }
 
 bool InternalState::restarting() {
-  if (!opts.restart) return false;
+  if (!opt_restart) return false;
   if (size_t(level()) < assumptions.size() + 2) return false;
-  if (opts.stabilize) {
+  if (opt_stabilize) {
     if (stable) {
-      if (opts.stabilize_only || stats.conflicts < lim_stabilize) {
+      if (opt_stabilize_only || stats.conflicts < lim_stabilize) {
         bool t = reluctant_trigger;
         reluctant_trigger = false;
         return t;
@@ -285,11 +285,11 @@ int InternalState::reuse_trail() {
   if (size_t(level()) > assumptions.size() && control[assumptions.size() + 1].decision == 0 &&
       !constraint.empty())
     trivial++;
-  if (!opts.restart_reuse_trail) return trivial;
+  if (!opt_restart_reuse_trail) return trivial;
   int next = next_decision_variable();
   int res = trivial;
   if (next) {
-    if (stable && opts.score) {
+    if (stable && opt_score) {
       while (res < level()) {
         int d = vidx(control[size_t(res) + 1].decision);
         if (!d) break;
@@ -326,19 +326,19 @@ void InternalState::restart() {
 // Rephasing
 
 bool InternalState::rephasing() {
-  return opts.rephasing && !opts.force_phase && stats.conflicts > lim_rephase;
+  return opt_rephasing && !opt_force_phase && stats.conflicts > lim_rephase;
 }
 
 char InternalState::rephase_original() {
   stats.rephased_original++;
-  const signed char initial = opts.phase_use ? 1 : -1;
+  const signed char initial = opt_phase ? 1 : -1;
   for (int v = 1; v <= max_var; v++) phases_saved[v] = initial;
   return 'O';
 }
 
 char InternalState::rephase_inverted() {
   stats.rephased_inverted++;
-  const signed char inverted = opts.phase_use ? -1 : 1;
+  const signed char inverted = opt_phase ? -1 : 1;
   for (int v = 1; v <= max_var; v++) phases_saved[v] = inverted;
   return 'I';
 }
@@ -382,8 +382,8 @@ void InternalState::rephase() {
   target_assigned = 0;
   int64_t c = stable ? rephase_count_stable++ : rephase_count_focused++;
   char kind;
-  const bool walking = opts.walk_use;
-  if (!opts.stabilize || opts.stabilize_only) {
+  const bool walking = opt_walk;
+  if (!opt_stabilize || opt_stabilize_only) {
     kind = walking ? "IBWFBW#BWOBW"[c % 12] : "IBFB#BOB"[c % 8];
   } else if (stable) {
     if (c < 2) kind = c == 0 ? 'O' : 'I';

@@ -22,6 +22,7 @@ void InternalState::mark_substituted(int lit) {
   f.status = Flags::SUBSTITUTED;
   stats.active--;
   stats.inactive++;
+  stats.substituted_total++;
   stats.substituted++;
 }
 

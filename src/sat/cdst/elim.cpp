@@ -18,7 +18,7 @@ static int64_t elim_score(InternalState* s, uint32_t v) {
   const int64_t p = s->noccs(int(v)), n = s->noccs(-int(v));
   if (!p) return -n;
   if (!n) return -p;
-  return int64_t(s->opts.elim_prod) * p * n + int64_t(s->opts.elim_sum) * (p + n);
+  return int64_t(s->opt_elim_prod) * p * n + int64_t(s->opt_elim_sum) * (p + n);
 }
 
 bool elim_more::operator()(uint32_t a, uint32_t b) const {
@@ -119,8 +119,8 @@ size_t InternalState::flush_occs(int lit) {
 // Phase
 
 bool InternalState::eliminating() {
-  if (!opts.elim_use || !external) return false;
-  if (!preprocessing && !opts.inprocessing) return false;
+  if (!opt_elim || !external) return false;
+  if (!preprocessing && !opt_inprocessing) return false;
   if (stats.conflicts <= lim_elim) return false;
   if (last_elim_fixed < stats.fixed_total) return true;
   return last_elim_marked < stats.mark_elim;
@@ -142,7 +142,7 @@ void InternalState::elim(bool update_limits) {
   while (!unsat && !terminated_asynchronously(1)) {
     bool completed = false;
     elim_round(completed);
-    if (!completed || round >= opts.elim_rounds) break;
+    if (!completed || round >= opt_elim_rounds) break;
     if (subsume_round() || block() || cover()) {
       round++;
       continue;
@@ -159,18 +159,18 @@ void InternalState::elim(bool update_limits) {
   }
   if (complete) increase_elimination_bound();
   if (update_limits) {
-    int64_t delta = (elim_stats.phases + 1) * int64_t(opts.elim_interval);
+    int64_t delta = (elim_stats.phases + 1) * int64_t(opt_elim_interval);
     lim_elim = stats.conflicts + scale1(double(delta));
     last_elim_fixed = stats.fixed_total;
   }
 }
 
 void InternalState::increase_elimination_bound() {
-  if (lim_elim_bound >= opts.elim_bound_max) return;
+  if (lim_elim_bound >= opt_elim_bound_max) return;
   if (lim_elim_bound < 0) lim_elim_bound = 0;
   else if (!lim_elim_bound) lim_elim_bound = 1;
   else lim_elim_bound *= 2;
-  if (lim_elim_bound > opts.elim_bound_max) lim_elim_bound = opts.elim_bound_max;
+  if (lim_elim_bound > opt_elim_bound_max) lim_elim_bound = opt_elim_bound_max;
   for (int v = 1; v <= max_var; v++) {
     Flags& f = flags(v);
     if (!f.active() || f.elim) continue;
@@ -192,10 +192,10 @@ void InternalState::elim_round(bool& completed) {
     last_elim_marked = stats.mark_elim;
 
     int64_t limit = INT64_MAX;
-    if (opts.elim_limited) {
-      int64_t e = int64_t(opts.elim_rel_eff / 1000) * stats.propagations_search;
-      e = std::max<int64_t>(e, opts.elim_min_eff);
-      e = std::min<int64_t>(e, opts.elim_max_eff);
+    if (opt_elim_limited) {
+      int64_t e = int64_t(opt_elim_rel_eff / 1000) * stats.propagations_search;
+      e = std::max<int64_t>(e, opt_elim_min_eff);
+      e = std::min<int64_t>(e, opt_elim_max_eff);
       e = std::max<int64_t>(e, 2 * stats.active);
       limit = elim_stats.resolutions + e;
     }
@@ -260,7 +260,7 @@ void InternalState::elim_round(bool& completed) {
     completed = eliminator.schedule.empty();
     eliminator.schedule.erase();
 
-    if (!unsat && !terminated_asynchronously(1) && opts.instantiate)
+    if (!unsat && !terminated_asynchronously(1) && opt_instantiate)
       collect_instantiation_candidates(instantiator);
 
     reset_occs();
@@ -283,7 +283,7 @@ void InternalState::try_to_eliminate_variable(Eliminator& e, int pivot) {
     pivot = -pivot;
     std::swap(pos, neg);
   }
-  if (pos && size_t(std::max(0, opts.elim_occur_limit)) < neg) return;
+  if (pos && size_t(std::max(0, opt_elim_occur_limit)) < neg) return;
 
   std::stable_sort(occs(pivot).begin(), occs(pivot).end(), clause_smaller_size());
   std::stable_sort(occs(-pivot).begin(), occs(-pivot).end(), clause_smaller_size());
@@ -347,7 +347,7 @@ bool InternalState::elim_resolvents_are_bounded(Eliminator& e, int pivot) {
       resolvents++;
       size_t size = clause_buffer.size();
       clause_buffer.clear();
-      if (size > size_t(std::max(0, opts.elim_clause_limit))) return false;
+      if (size > size_t(std::max(0, opt_elim_clause_limit))) return false;
       if (resolvents > bound) return false;
     }
   }

@@ -108,6 +108,16 @@ int External::internalize(int elit) {
   return ilit;
 }
 
+bool External::set_solution_value(uint64_t i, signed char value) {
+  if (i >= solution_vector.size()) {
+    ZR_LOGF(error, cdst, "set_solution_value", "Unable to set solution_value in index <%zd> (more size = <%zd>)",
+            ssize_t(i), ssize_t(solution_vector.size()));
+    return false;
+  }
+  solution_vector[size_t(i)] = value;
+  return true;
+}
+
 bool External::add(int elit) {
   if (check_internal && (internal->opts.check_witness || internal->opts.check_failed))
     original_literals.push_back(elit);
@@ -118,7 +128,7 @@ bool External::add(int elit) {
       input_error = true;
       return false;
     }
-    if (internal->proof) internal->proof_original.push_back(elit);
+    if (internal->proof) internal->pending_clause.push_back(elit);
     internal->add_original_lit(ilit);
   } else {
     internal->add_original_lit(0);
@@ -361,7 +371,7 @@ bool External::check_failing() {
   return false;
 }
 
-bool External::log_sorted() const { return internal->opts.log_sort; }
+bool External::log_sorted() const { return internal->opt_log_sort; }
 
 bool External::solution_satisfies(const int* ilits, size_t size) const {
   for (size_t k = 0; k < size; k++) {
@@ -680,7 +690,7 @@ void External::restore_clause(const int* first, const int* last) {
   for (const int* p = first; p != last; ++p) {
     int ilit = internalize(*p);
     if (!ilit) continue;
-    if (internal->proof) internal->proof_original.push_back(*p);
+    if (internal->proof) internal->pending_clause.push_back(*p);
     internal->add_original_lit(ilit);
   }
   internal->add_original_lit(0);

@@ -90,6 +90,10 @@ class External {
   bool check_failing();               // the failed assumptions and constraint form a core
   // Checks against a held expected solution (internal literals in); each logs a violation.
   bool holds_solution() const { return !solution_vector.empty(); }
+  // The expected solution: one signed byte per variable index, 0 for no value.
+  void create_solution_vector(uint64_t n) { solution_vector.resize(size_t(n), 0); }
+  signed char get_solution_value(uint64_t i) const { return solution_vector[size_t(i)]; }
+  bool set_solution_value(uint64_t i, signed char value);
   bool check_solution_on_learned_clause(const int* ilits, size_t size) const;
   bool check_solution_on_shrunken_clause(const Clause& c) const;
   bool check_solution_on_learned_unit_clause(int ilit) const;

@@ -176,7 +176,7 @@ bool InternalState::handle_external_clause(Clause* c) {
     signed char v0 = val(l0), v1 = val(l1);
     if (v0 < 0 && v1 < 0) {
       bool bt = false;
-      if (!opts.chrono_use && level() != level_of(l0)) {
+      if (!opt_chrono && level() != level_of(l0)) {
         backtrack(level_of(l0));
         bt = true;
       }
@@ -184,7 +184,7 @@ bool InternalState::handle_external_clause(Clause* c) {
       return bt;
     }
     if (!v0 && v1 < 0) {
-      if (!opts.chrono_use && level() != level_of(l1)) backtrack(level_of(l1));
+      if (!opt_chrono && level() != level_of(l1)) backtrack(level_of(l1));
       search_assign_driving(l0, c);
       return true;
     }

@@ -29,9 +29,89 @@ InternalState::InternalState(const Options& options)
       external_reason(&s_external_reason_clause),
       score_heap(scores) {
   control.push_back(Level{0, 0, 0, INT_MAX});
+  cache_options();
   search_time_limit = opts.search_time_limit;
   i2e.push_back(0);
   stats.start_time = zr::get_system_time_sec();
+}
+
+void InternalState::cache_options() {
+  opt_log_sort = opts.log_sort;
+  opt_log1 = opts.log1;
+  opt_quiet_mode = opts.quiet_mode;
+  opt_verbose_level = opts.verbose_level;
+  opt_report = opts.report;
+  opt_walk = opts.walk_use;
+  opt_flush = opts.flush_use;
+  opt_restart = opts.restart;
+  opt_restart_reuse_trail = opts.restart_reuse_trail;
+  opt_rephasing = opts.rephasing;
+  opt_force_phase = opts.force_phase;
+  opt_phase = opts.phase_use;
+  opt_probe = opts.probe_use;
+  opt_elim = opts.elim_use;
+  opt_condition = opts.condition_use;
+  opt_compact = opts.compact_use;
+  opt_bump = opts.bump_use;
+  opt_chrono = opts.chrono_use;
+  opt_minimize = opts.minimize;
+  opt_reducing = opts.reducing;
+  opt_subsume = opts.subsume;
+  opt_inprocessing = opts.inprocessing;
+  opt_vivify = opts.vivify;
+  opt_score = opts.score;
+  opt_shrink_reap = opts.shrink_reap;
+  opt_bump_reason = opts.bump_reason;
+  opt_otfs = opts.otfs_use;
+  opt_block = opts.block_use;
+  opt_eager_subsume = opts.eager_subsume;
+  opt_chrono_always = opts.chrono_always;
+  opt_chrono_reuse_trail = opts.chrono_reuse_trail;
+  opt_stabilize = opts.stabilize;
+  opt_stabilize_only = opts.stabilize_only;
+  opt_elim_limited = opts.elim_limited;
+  opt_instantiate = opts.instantiate;
+  opt_report_all = opts.report_all;
+  opt_vivify_instant = opts.vivify_instant;
+  opt_lrat = opts.lrat_use;
+  opt_lrat_external = opts.lrat_external_use;
+  opt_check_proof_lrat = opts.check_proof_lrat;
+  opt_probe_hbr = opts.probe_hbr;
+  opt_target_mode = opts.target_mode;
+  opt_walk_min_eff = opts.walk_min_eff;
+  opt_walk_max_eff = opts.walk_max_eff;
+  opt_walk_rel_eff = opts.walk_rel_eff;
+  opt_shrink_count = opts.shrink_count;
+  opt_bump_reason_depth = opts.bump_reason_depth;
+  opt_reduce_tier1_glue = opts.reduce_tier1_glue;
+  opt_reduce_tier2_glue = opts.reduce_tier2_glue;
+  opt_radix_sort_limit = opts.radix_sort_limit;
+  opt_score_factor = opts.score_factor;
+  opt_chrono_level_limit = opts.chrono_level_limit;
+  opt_minimize_depth = opts.minimize_depth;
+  opt_block_min_clause_limit = opts.block_min_clause_limit;
+  opt_block_max_clause_limit = opts.block_max_clause_limit;
+  opt_stabilize_factor = opts.stabilize_factor;
+  opt_stabilize_interval = opts.stabilize_interval;
+  opt_stabilize_max_int = opts.stabilize_max_int;
+  opt_subsume_interval = opts.subsume_interval;
+  opt_eager_subsume_limit = opts.eager_subsume_limit;
+  opt_block_occur_limit = opts.block_occur_limit;
+  opt_elim_prod = opts.elim_prod;
+  opt_elim_sum = opts.elim_sum;
+  opt_elim_clause_limit = opts.elim_clause_limit;
+  opt_elim_occur_limit = opts.elim_occur_limit;
+  opt_elim_min_eff = opts.elim_min_eff;
+  opt_elim_max_eff = opts.elim_max_eff;
+  opt_elim_rel_eff = opts.elim_rel_eff;
+  opt_elim_bound_min = opts.elim_bound_min;
+  opt_elim_bound_max = opts.elim_bound_max;
+  opt_elim_rounds = opts.elim_rounds;
+  opt_elim_interval = opts.elim_interval;
+  opt_vivify_min_eff = opts.vivify_min_eff;
+  opt_vivify_max_eff = opts.vivify_max_eff;
+  opt_vivify_rel_eff = opts.vivify_rel_eff;
+  opt_vivify_redundant_eff = opts.vivify_redundant_eff;
 }
 
 InternalState::~InternalState() {
@@ -72,7 +152,7 @@ void InternalState::enlarge(int new_max) {
   ftab.resize(n, fresh);
   frozen.resize(n, 0);
   observed_counts.resize(n, 0);
-  phases_saved.resize(n, opts.phase_use ? 1 : -1);
+  phases_saved.resize(n, opt_phase ? 1 : -1);
   phases_forced.resize(n, 0);
   phases_target.resize(n, 0);
   phases_best.resize(n, 0);
@@ -81,14 +161,18 @@ void InternalState::enlarge(int new_max) {
   marks.resize(n, 0);
   glue_stamps.resize(n + 1, 0);
   i2e.resize(n, 0);
+  enlarge_vals(n);
+  init_watches_ex(2 * n);
+  var_capacity = int(cap);
+}
+
+void InternalState::enlarge_vals(size_t n) {
   std::vector<signed char> nv(2 * n, 0);
   signed char* mid = nv.data() + n;
   for (int l = -max_var; l <= max_var; l++)
     if (vals) mid[l] = vals[l];
   vals_storage.swap(nv);
   vals = mid;
-  wtab.resize(2 * n);
-  var_capacity = int(cap);
 }
 
 void InternalState::mark_active(int lit) {
@@ -107,7 +191,7 @@ void InternalState::mark_fixed(int lit) {
   stats.active--;
   stats.inactive++;
   stats.fixed_total++;
-  stats.fixed_now++;
+  stats.fixed++;
   if (protocol_active() && observed(lit)) propagator->notify_assignment(externalize(lit), true);
 }
 
@@ -115,6 +199,7 @@ void InternalState::mark_eliminated(int lit) {
   flags(lit).status = Flags::ELIMINATED;
   stats.active--;
   stats.inactive++;
+  stats.eliminated_total++;
   stats.eliminated++;
 }
 
@@ -327,7 +412,7 @@ void Arena::swap() {
 Clause* InternalState::new_clause(bool redundant, unsigned glue) {
   uint32_t n = uint32_t(clause_buffer.size());
   if (glue > n) glue = n;
-  bool keep = !redundant || glue <= unsigned(opts.reduce_tier1_glue);
+  bool keep = !redundant || glue <= unsigned(opt_reduce_tier1_glue);
   size_t bytes = Clause::bytes(n);
   auto* c = static_cast<Clause*>(std::malloc(bytes));
   if (!c) throw std::bad_alloc();
@@ -408,8 +493,8 @@ void InternalState::add_original_lit(int lit) {
   if (proof) {
     raw_clause original;
     original.id = id;
-    if (proof_original.size() == original_buffer.size()) {
-      original.literals = proof_original;
+    if (pending_clause.size() == original_buffer.size()) {
+      original.literals = pending_clause;
       proof->add_external_original_clause(original);
     } else {
       original.literals = original_buffer;
@@ -417,19 +502,19 @@ void InternalState::add_original_lit(int lit) {
     }
   }
   add_new_original_clause(id);
-  proof_original.clear();
+  pending_clause.clear();
   original_buffer.clear();
 }
 
 void InternalState::add_new_original_clause(uint32_t id) {
   if (level()) backtrack(0);
   // the caller's literals when known: compaction may have merged fixed variables
-  const bool external_form = proof && proof_original.size() == original_buffer.size();
+  const bool external_form = proof && pending_clause.size() == original_buffer.size();
   auto delete_original = [&]() {
     raw_clause original;
     original.id = id;
     if (external_form) {
-      original.literals = proof_original;
+      original.literals = pending_clause;
       proof->delete_external_original_clause(original);
     } else {
       original.literals = original_buffer;
@@ -453,7 +538,7 @@ void InternalState::add_new_original_clause(uint32_t id) {
     if (m == sign(lit)) {
       // merged fixed variables: each original literal needs its own unit clause
       if (chains && external_form && fixed(lit) < 0)
-        if (uint32_t unit = external_unit_id(-proof_original[pos]))
+        if (uint32_t unit = external_unit_id(-pending_clause[pos]))
           if (std::find(lrat_chain.begin(), lrat_chain.end(), unit) == lrat_chain.end()) lrat_chain.push_back(unit);
       continue;
     }
@@ -466,7 +551,7 @@ void InternalState::add_new_original_clause(uint32_t id) {
     if (!t) {
       clause_buffer.push_back(lit);
     } else if (chains) {
-      uint32_t unit = external_form ? external_unit_id(-proof_original[pos]) : 0;
+      uint32_t unit = external_form ? external_unit_id(-pending_clause[pos]) : 0;
       lrat_chain.push_back(unit ? unit : unit_ids[vlit(-lit)]);
     }
   }
@@ -526,8 +611,8 @@ void InternalState::assign_original_unit(uint32_t id, int lit) {
 
 void InternalState::promote_clause(Clause& c, unsigned new_glue) {
   if (c.keep || c.hyper || new_glue >= c.glue) return;
-  if (new_glue <= unsigned(opts.reduce_tier1_glue)) c.keep = true;
-  else if (new_glue <= unsigned(opts.reduce_tier2_glue) && unsigned(opts.reduce_tier2_glue) < c.glue)
+  if (new_glue <= unsigned(opt_reduce_tier1_glue)) c.keep = true;
+  else if (new_glue <= unsigned(opt_reduce_tier2_glue) && unsigned(opt_reduce_tier2_glue) < c.glue)
     c.used = 2;
   stats.promotions++;
   c.glue = new_glue;

@@ -14,13 +14,11 @@
 #include <memory>
 #include <string>
 
+#include "runtime/timer.hpp"
 #include "sat/cdst/interfaces.hpp"
 #include "sat/cdst/options.hpp"
 #include "sat/cdst/profile.hpp"
 
-namespace zr::events {
-class timer;
-}
 namespace zr::store {
 class i_param_manager;
 }
@@ -190,8 +188,10 @@ struct Stats {
   int64_t added_clauses = 0, added_redundant = 0, added_irredundant = 0;
   int64_t irredundant_literals = 0, garbage_bytes = 0, garbage_clauses = 0, garbage_literals = 0;
   int64_t vars_created = 0, unused = 0, active = 0, inactive = 0;
-  int64_t fixed_total = 0, fixed_now = 0, eliminated = 0, substituted = 0, pure = 0;
+  int64_t fixed_total = 0, fixed = 0, eliminated = 0, substituted = 0, pure = 0;
   int64_t reactivated = 0;
+  // ever counts of the inactive states; the ones above are current counts, which compaction zeroes
+  int64_t eliminated_total = 0, substituted_total = 0, pure_total = 0;
   int64_t lucky_tried = 0, lucky_succeeded = 0;
   int64_t lucky_constant_false = 0, lucky_constant_true = 0, lucky_forward_false = 0, lucky_forward_true = 0;
   int64_t lucky_backward_false = 0, lucky_backward_true = 0, lucky_positive_horn = 0, lucky_negative_horn = 0;
@@ -268,6 +268,91 @@ class InternalState {
   int live_int(int id, int copy) const;
   Stats stats;
 
+  // The options the search core reads on every step, copied once from opts (cache_options);
+  // all others are read from opts where they are used.
+  bool opt_log_sort = false;
+  bool opt_log1 = false;
+  bool opt_quiet_mode = false;
+  int opt_verbose_level = 0;
+  bool opt_report = false;
+  bool opt_walk = false;
+  bool opt_flush = false;
+  bool opt_restart = false;
+  bool opt_restart_reuse_trail = false;
+  bool opt_rephasing = false;
+  bool opt_force_phase = false;
+  bool opt_phase = false;
+  bool opt_probe = false;
+  bool opt_elim = false;
+  bool opt_condition = false;
+  bool opt_compact = false;
+  bool opt_bump = false;
+  bool opt_chrono = false;
+  bool opt_minimize = false;
+  bool opt_reducing = false;
+  bool opt_subsume = false;
+  bool opt_inprocessing = false;
+  bool opt_vivify = false;
+  bool opt_score = false;
+  bool opt_shrink_reap = false;
+  bool opt_bump_reason = false;
+  bool opt_otfs = false;
+  bool opt_block = false;
+  bool opt_eager_subsume = false;
+  bool opt_chrono_always = false;
+  bool opt_chrono_reuse_trail = false;
+  bool opt_stabilize = false;
+  bool opt_stabilize_only = false;
+  bool opt_elim_limited = false;
+  bool opt_instantiate = false;
+  bool opt_report_all = false;
+  bool opt_vivify_instant = false;
+  bool opt_lrat = false;
+  bool opt_lrat_external = false;
+  bool opt_check_proof_lrat = false;
+  bool opt_probe_hbr = false;
+  int opt_target_mode = 0;
+  int opt_walk_min_eff = 0;
+  int opt_walk_max_eff = 0;
+  int opt_walk_rel_eff = 0;
+  int opt_shrink_count = 0;
+  int opt_bump_reason_depth = 0;
+  int opt_reduce_tier1_glue = 0;
+  int opt_reduce_tier2_glue = 0;
+  int64_t opt_radix_sort_limit = 0;
+  int opt_score_factor = 0;
+  int opt_chrono_level_limit = 0;
+  int opt_minimize_depth = 0;
+  int opt_block_min_clause_limit = 0;
+  int opt_block_max_clause_limit = 0;
+  int opt_stabilize_factor = 0;
+  int opt_stabilize_interval = 0;
+  int opt_stabilize_max_int = 0;
+  int opt_subsume_interval = 0;
+  int opt_eager_subsume_limit = 0;
+  int opt_block_occur_limit = 0;
+  int opt_elim_prod = 0;
+  int opt_elim_sum = 0;
+  int opt_elim_clause_limit = 0;
+  int opt_elim_occur_limit = 0;
+  int opt_elim_min_eff = 0;
+  int opt_elim_max_eff = 0;
+  int opt_elim_rel_eff = 0;
+  int opt_elim_bound_min = 0;
+  int opt_elim_bound_max = 0;
+  int opt_elim_rounds = 0;
+  int opt_elim_interval = 0;
+  int opt_vivify_min_eff = 0;
+  int opt_vivify_max_eff = 0;
+  int opt_vivify_rel_eff = 0;
+  int opt_vivify_redundant_eff = 0;
+  void cache_options();
+  // Replaces the options and refreshes the cached copies.
+  void set_options(const Options& o) {
+    opts = o;
+    cache_options();
+  }
+
   // --- variables ---------------------------------------------------------------------------
   int max_var = 0;
   int var_capacity = 0;
@@ -302,6 +387,8 @@ class InternalState {
 
   void init_vars(int new_max);
   void enlarge(int new_max);
+  // Reallocates the values table for n variables, keeping the values of -max_var..max_var.
+  void enlarge_vals(size_t n);
   void reset_vals() {}
   void mark_fixed(int lit);
   void mark_active(int lit);
@@ -350,6 +437,7 @@ class InternalState {
 
   int level() const { return int(control.size()) - 1; }
   void init_watches();
+  void init_watches_ex(size_t n);  // n watch lists, new ones empty, surplus ones released
   void connect_watches(bool irredundant_only = false);
   void sort_watches();
   void clear_watches();
@@ -552,7 +640,8 @@ class InternalState {
   bool limits_initialized = false;
   int64_t solve_calls = 0;
   int64_t sections = 0;
-  std::chrono::steady_clock::time_point search_start;
+  // Restarted by every solve; stopped only by a time-out, so the spent time stays readable.
+  zr::events::timer search_timer;
   bool preprocessing = false, localsearching = false, lookingahead = false;
   int error_status = 0;  // 101 when a propagator rejected a model without a clause
 
@@ -600,7 +689,7 @@ class InternalState {
   bool report_started = false;
   bool report_solve_time = false;
   bool reporting() const {
-    return opts.report && (opts.log1 || (!opts.quiet_mode && opts.verbose_level > 0));
+    return opt_report && (opt_log1 || (!opt_quiet_mode && opt_verbose_level > 0));
   }
   void report(char type, int verbose = 0) {
     if (reporting()) report_line(type, verbose);
@@ -623,13 +712,13 @@ class InternalState {
   // unit clauses (id, external literal) of fixed variables removed by compaction
   std::vector<std::pair<uint32_t, int>> proof_dropped_units;
   std::vector<uint32_t> proof_external_unit_ids;  // the same, by external literal (2e, 2e+1)
-  std::vector<int> proof_original;  // the caller's literals of the original clause being added
+  std::vector<int> pending_clause;  // the caller's literals of the original clause being added
   uint32_t external_unit_id(int elit) const {
     size_t i = 2 * size_t(elit < 0 ? -elit : elit) + (elit < 0);
     return i < proof_external_unit_ids.size() ? proof_external_unit_ids[i] : 0;
   }
-  // Internal LRAT chains (opts.lrat_use without opts.lrat_external_use); built only for a proof.
-  bool internal_lrat() const { return proof && opts.lrat_use && !opts.lrat_external_use; }
+  // Internal LRAT chains (opt_lrat without opt_lrat_external); built only for a proof.
+  bool internal_lrat() const { return proof && opt_lrat && !opt_lrat_external; }
   // Reports a new clause as derived, with lrat_chain under internal chains.
   std::vector<signed char> lrat_marks;  // per variable, clear between chain builds
   std::vector<int> lrat_touched;
@@ -886,7 +975,7 @@ class InternalState {
   External* external = nullptr;
   ExternalPropagator* propagator = nullptr;  // owned by the external layer
   bool external_propagation = false;
-  bool models_only = true;
+  bool notify_suppressed = true;
   size_t notified = 0;
 
   bool observed(int ilit) const {
@@ -901,7 +990,7 @@ class InternalState {
   std::string dump();
   bool is_decision(int ilit);
   int externalize(int ilit) const { return ilit < 0 ? -i2e[-ilit] : i2e[ilit]; }
-  bool protocol_active() const { return external_propagation && propagator && !models_only; }
+  bool protocol_active() const { return external_propagation && propagator && !notify_suppressed; }
   void notify_assignments();
   void notify_decision();
   void notify_backtrack(int new_level);

@@ -10,8 +10,8 @@ namespace cdst {
 
 LratChecker::LratChecker(InternalState& state) : internal_state(state) {
   checker_hash::draw_nonces(nonces);
-  opt_lrat = state.opts.lrat_use;
-  opt_lrat_external = state.opts.lrat_external_use;
+  opt_lrat = state.opt_lrat;
+  opt_lrat_external = state.opt_lrat_external;
 }
 
 LratChecker::~LratChecker() {

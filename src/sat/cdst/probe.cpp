@@ -9,8 +9,8 @@
 namespace cdst {
 
 bool InternalState::probing() {
-  if (!opts.probe_use) return false;
-  if (!preprocessing && !opts.inprocessing) return false;
+  if (!opt_probe) return false;
+  if (!preprocessing && !opt_inprocessing) return false;
   if (probe_stats.probings && stats.reductions == last_probe_reductions) return false;
   return stats.conflicts >= lim_probe;
 }
@@ -313,7 +313,7 @@ int InternalState::hyper_binary_resolve(Clause* c) {
   }
   probe_reason = c;
   if (!non_root) return dom;  // effectively binary already
-  if (opts.probe_hbr) {
+  if (opt_probe_hbr) {
     clause_buffer.clear();
     clause_buffer.push_back(-dom);
     clause_buffer.push_back(implied);
@@ -431,17 +431,17 @@ static uint64_t probehbr_key(int dom, int lit) {
 
 // Stored only while a probe runs, so a short list searched linearly is enough.
 void InternalState::init_probehbr_lrat() {
-  if (opts.probe_hbr || !internal_lrat()) return;
+  if (opt_probe_hbr || !internal_lrat()) return;
   probehbr_chains.clear();
 }
 
 void InternalState::clean_probehbr_lrat() {
-  if (opts.probe_hbr || !internal_lrat()) return;
+  if (opt_probe_hbr || !internal_lrat()) return;
   probehbr_chains.clear();
 }
 
 void InternalState::set_probehbr_lrat(int dom, int lit) {
-  if (opts.probe_hbr || !internal_lrat()) return;
+  if (opt_probe_hbr || !internal_lrat()) return;
   uint64_t key = probehbr_key(dom, lit);
   for (auto& e : probehbr_chains)
     if (e.first == key) {
@@ -454,7 +454,7 @@ void InternalState::set_probehbr_lrat(int dom, int lit) {
 }
 
 void InternalState::get_probehbr_lrat(int dom, int lit) {
-  if (opts.probe_hbr || !internal_lrat()) return;
+  if (opt_probe_hbr || !internal_lrat()) return;
   uint64_t key = probehbr_key(dom, lit);
   lrat_chain.clear();
   for (const auto& e : probehbr_chains)

@@ -15,7 +15,7 @@
 namespace cdst {
 
 Proof::Proof(InternalState& state)
-    : internal(&state), lrat(state.opts.lrat_use), lrat_external(state.opts.lrat_external_use) {}
+    : internal(&state), lrat(state.opt_lrat), lrat_external(state.opt_lrat_external) {}
 
 void Proof::connect_checker(std::shared_ptr<Checker>& c) {
   checker = c;
@@ -265,11 +265,11 @@ void Proof::set_first_id(uint32_t id) {
 void InternalState::new_proof_on_demand() {
   if (proof) return;
   proof = std::make_shared<Proof>(*this);
-  if (opts.lrat_external_use) build_full_lrat();
+  if (opt_lrat_external) build_full_lrat();
 }
 
 void InternalState::build_full_lrat() {
-  if (!opts.lrat_external_use || !proof) return;
+  if (!opt_lrat_external || !proof) return;
   lrat_builder = std::make_shared<LratBuilder>(*this);
   proof->connect_lrat_builder(lrat_builder);
 }
@@ -277,7 +277,7 @@ void InternalState::build_full_lrat() {
 bool InternalState::trace(const std::string& file) {
   new_proof_on_demand();
   if (!proof) return false;
-  tracer = std::make_shared<Tracer>(opts.lrat_use);
+  tracer = std::make_shared<Tracer>(opt_lrat);
   // connected even when the file did not open: every report then warns about it
   const bool res = tracer->init(file);
   proof->connect_tracer(tracer);
@@ -287,7 +287,7 @@ bool InternalState::trace(const std::string& file) {
 void InternalState::check() {
   new_proof_on_demand();
   if (!proof) return;
-  if (opts.check_proof_lrat) {
+  if (opt_check_proof_lrat) {
     lrat_checker = std::make_shared<LratChecker>(*this);
     proof->connect_lrat_checker(lrat_checker);
   }
@@ -385,7 +385,7 @@ void InternalState::build_chain_for_units(int lit, Clause* reason, bool forced) 
   if (!internal_lrat()) return;
   if (!forced) {
     int lit_level = level();
-    if (opts.chrono_use) {
+    if (opt_chrono) {
       lit_level = 0;
       for (int other : *reason)
         if (other != lit) lit_level = std::max(lit_level, level_of(other));

@@ -6,7 +6,8 @@
 
 namespace cdst {
 
-void InternalState::init_watches() { wtab.resize(2 * size_t(var_capacity)); }
+void InternalState::init_watches() { init_watches_ex(2 * size_t(var_capacity)); }
+void InternalState::init_watches_ex(size_t n) { wtab.resize(n); }
 
 void InternalState::clear_watches() {
   for (int v = 1; v <= max_var; v++) {
@@ -65,7 +66,7 @@ void InternalState::search_assign(int lit, Clause* reason) {
   }
   int lit_level;
   if (!reason) lit_level = 0;
-  else if (reason == decision_reason || reason == external_reason || !opts.chrono_use)
+  else if (reason == decision_reason || reason == external_reason || !opt_chrono)
     lit_level = level();
   else {
     lit_level = 0;
@@ -138,7 +139,7 @@ void InternalState::search_assign_external(int lit) {
 // The level of a literal implied while 'lit' is false: with chronological backtracking an
 // implied literal may sit below the current level.
 inline int InternalState::implied_level(int lit) const {
-  return opts.chrono_use ? vtab[vidx(lit)].level : level();
+  return opt_chrono ? vtab[vidx(lit)].level : level();
 }
 
 bool InternalState::propagate() {
@@ -249,7 +250,7 @@ bool InternalState::propagate() {
 // is the false literal in the second place. The scan stops at the current level.
 int InternalState::long_implied_level(const Clause* c, int lit) const {
   int l = implied_level(lit);
-  if (!opts.chrono_use) return l;
+  if (!opt_chrono) return l;
   const int current = level();
   for (const int *p = c->literals + 2, *stop = c->literals + c->size; p != stop && l != current; p++) {
     const int pl = vtab[vidx(*p)].level;

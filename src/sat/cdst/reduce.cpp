@@ -7,10 +7,10 @@
 namespace cdst {
 
 bool InternalState::reducing() {
-  return opts.reducing && stats.current_redundant > 0 && stats.conflicts >= lim_reduce;
+  return opt_reducing && stats.current_redundant > 0 && stats.conflicts >= lim_reduce;
 }
 
-bool InternalState::flushing() { return opts.flush_use && stats.conflicts >= lim_flush; }
+bool InternalState::flushing() { return opt_flush && stats.conflicts >= lim_flush; }
 
 bool InternalState::propagate_out_of_order_units() {
   if (!level()) return true;

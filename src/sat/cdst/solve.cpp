@@ -21,15 +21,15 @@ namespace cdst {
 
 void InternalState::init_preprocessing_limits() {
   if (!limits_initialized) {
-    lim_subsume = stats.conflicts + scale1(double(opts.subsume_interval));
+    lim_subsume = stats.conflicts + scale1(double(opt_subsume_interval));
     last_elim_fixed = last_elim_subsume_phases = last_elim_marked = -1;
-    lim_elim = stats.conflicts + scale1(double(opts.elim_interval));
+    lim_elim = stats.conflicts + scale1(double(opt_elim_interval));
     lim_compact = stats.conflicts + opts.compact_int;
     last_ternary_marked = -1;
     lim_probe = stats.conflicts + opts.probe_interval;
     lim_condition = stats.conflicts + opts.condition_interval;
   }
-  lim_elim_bound = opts.elim_bound_min;
+  lim_elim_bound = opt_elim_bound_min;
   lim_preprocessing = std::max<int64_t>(0, inc.inc_preprocessing);
 }
 
@@ -42,16 +42,16 @@ void InternalState::init_search_limits() {
   lim_rephase = stats.conflicts + opts.rephase_interval;
   lim_restart = stats.conflicts + opts.restart_interval;
   if (!limits_initialized) {
-    stable = opts.stabilize && opts.stabilize_only;
+    stable = opt_stabilize && opt_stabilize_only;
     init_averages();
-  } else if (stable && (!opts.stabilize_only || !opts.stabilize)) {
+  } else if (stable && (!opt_stabilize_only || !opt_stabilize)) {
     stable = false;
     swap_averages();
   }
   rephase_count_focused = rephase_count_stable = 0;
-  inc.inc_stabilize = opts.stabilize_interval;
+  inc.inc_stabilize = opt_stabilize_interval;
   lim_stabilize = stats.conflicts + inc.inc_stabilize;
-  if (opts.reluctant_period >= 1 && opts.stabilize) {
+  if (opts.reluctant_period >= 1 && opt_stabilize) {
     reluctant_u = reluctant_v = 1;
     reluctant_period = opts.reluctant_period;
     reluctant_wait = uint64_t(reluctant_period);
@@ -136,11 +136,11 @@ bool InternalState::terminated_asynchronously(unsigned factor) {
     ZR_LOG(warning, cdst, "decremented internal forced termination limit to <%d>", lim_terminate);
   }
   // reading the clock is cheap relative to a conflict, but not per propagation
-  double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - search_start).count();
-  if (elapsed > double(factor) * search_time_limit) {
-    ZR_LOG(warning, cdst, "%s search aborted after <local search> timeout: %s (limit = %.1f sec)", "CDST",
-           zr::events::timer::get_flex(uint64_t(elapsed * 1e6)), search_time_limit);
+  if (double(search_timer.elapsed()) / 1e6 > double(factor) * search_time_limit) {
+    search_timer.stop();
     terminate_requested.store(true, std::memory_order_relaxed);
+    ZR_LOG(warning, cdst, "%s search aborted after <local search> timeout: %s (limit = %.1f sec)", "CDST",
+           zr::events::timer::get_flex(search_timer.elapsed()), search_time_limit);
     return true;
   }
   // A stopped timer left behind by an earlier run limits nothing.
@@ -210,9 +210,9 @@ bool InternalState::preprocess_round(int /*round*/) {
   const ProfileScope profiling(*this, profile_module::preprocess);
   preprocessing = true;
   const int64_t active_before = stats.active, bound_before = lim_elim_bound;
-  if (opts.probe_use) probe(false);
-  if (opts.elim_use) elim(false);
-  if (opts.condition_use) condition(false);
+  if (opt_probe) probe(false);
+  if (opt_elim) elim(false);
+  if (opt_condition) condition(false);
   preprocessing = false;
   report('P');
   return !unsat && (stats.active < active_before || lim_elim_bound > bound_before);
@@ -240,7 +240,7 @@ const char* status_name(int status) {
 // One round of local search before the search; round i spends i^2 times the minimum effort.
 int InternalState::local_search_round(int round) {
   if (unsat || !max_var) return 0;
-  const int64_t base = std::max<int64_t>(opts.walk_min_eff, 0);
+  const int64_t base = std::max<int64_t>(opt_walk_min_eff, 0);
   const int64_t square = int64_t(round) * int64_t(round);
   const int64_t effort = base != 0 && square > INT64_MAX / base ? INT64_MAX : square * base;
   start_profiling(profile_module::walk);
@@ -255,7 +255,7 @@ int InternalState::local_search_round(int round) {
 }
 
 int InternalState::local_search() {
-  if (unsat || !max_var || !opts.walk_use || !constraint.empty()) return 0;
+  if (unsat || !max_var || !opt_walk || !constraint.empty()) return 0;
   int res = 0;
   for (int64_t round = 1; !res && round <= lim_localsearch && !unsat && max_var; round++)
     res = local_search_round(int(std::min<int64_t>(round, INT_MAX)));
@@ -320,7 +320,7 @@ int InternalState::solve(bool preprocess_only) {
   if (preprocess_only)
     ZR_LOG(info, cdst, "internal solving in preprocessing only mode: vars = %d,  clauses = %zd", max_var, n);
   solve_calls++;
-  search_start = std::chrono::steady_clock::now();
+  search_timer.start();
   global_timer.reset();
   if (zr::global_root* root = zr::global_root::s_instance)
     if (zr::events::i_dispatcher* d = root->dispatcher()) global_timer = d->find_timer("global_timer");

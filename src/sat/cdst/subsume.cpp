@@ -33,14 +33,14 @@ struct subsume_less_noccs {
 
 void InternalState::do_update_limits(bool update) {
   if (!update) return;
-  double x = double(sstats.subsume_phases + 1) * double(opts.subsume_interval);
+  double x = double(sstats.subsume_phases + 1) * double(opt_subsume_interval);
   lim_subsume = stats.conflicts + scale1(x);
 }
 
 bool InternalState::subsuming() {
-  if (!opts.subsume && !opts.vivify) return false;
-  if (!preprocessing && !opts.inprocessing) return false;
-  if (opts.reducing && last_reduce_conflicts != stats.conflicts) return false;
+  if (!opt_subsume && !opt_vivify) return false;
+  if (!preprocessing && !opt_inprocessing) return false;
+  if (opt_reducing && last_reduce_conflicts != stats.conflicts) return false;
   return lim_subsume <= stats.conflicts;
 }
 
@@ -61,7 +61,7 @@ void InternalState::subsume(bool update_limits) {
     conflict = nullptr;
     return;
   }
-  if (opts.subsume) {
+  if (opt_subsume) {
     reset_watches();
     subsume_round();
     init_watches();
@@ -71,13 +71,13 @@ void InternalState::subsume(bool update_limits) {
       conflict = nullptr;
     }
   }
-  if (opts.vivify && !unsat) vivify();
+  if (opt_vivify && !unsat) vivify();
   if (opts.trans_reduct_mode && !unsat) transred();
   do_update_limits(update_limits);
 }
 
 bool InternalState::subsume_round() {
-  if (!opts.subsume || unsat || terminated_asynchronously(1)) return false;
+  if (!opt_subsume || unsat || terminated_asynchronously(1)) return false;
   if (!stats.current_redundant && !stats.current_irredundant) return false;
   const SimplifierScope profiling(*this, profile_module::subsume, SUBSUME);
   sstats.subsume_rounds++;
@@ -324,7 +324,7 @@ void InternalState::strengthen_clause(Clause& c, int lit) {
   const uint32_t old_glue = c.glue;
   const uint8_t old_used = c.used;
   shrink_clause(c, c.size - 1);
-  if (c.glue == old_glue) c.used = (old_used && c.glue <= unsigned(opts.reduce_tier2_glue)) ? 2 : 1;
+  if (c.glue == old_glue) c.used = (old_used && c.glue <= unsigned(opt_reduce_tier2_glue)) ? 2 : 1;
 }
 
 }  // namespace cdst

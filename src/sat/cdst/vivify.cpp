@@ -85,11 +85,11 @@ void InternalState::vivify() {
   if (unsat || terminated_asynchronously(1) || !stats.current_irredundant) return;
   const SimplifierScope profiling(*this, profile_module::vivify, VIVIFY);
   sstats.vivify_phases++;
-  int64_t budget = (stats.propagations_search - last_vivify_propagations) * int64_t(opts.vivify_rel_eff / 1000);
-  budget = std::max<int64_t>(budget, opts.vivify_min_eff);
-  budget = std::min<int64_t>(budget, opts.vivify_max_eff);
+  int64_t budget = (stats.propagations_search - last_vivify_propagations) * int64_t(opt_vivify_rel_eff / 1000);
+  budget = std::max<int64_t>(budget, opt_vivify_min_eff);
+  budget = std::min<int64_t>(budget, opt_vivify_max_eff);
   vivify_round(false, budget);
-  vivify_round(true, budget * int64_t(opts.vivify_redundant_eff / 1000));
+  vivify_round(true, budget * int64_t(opt_vivify_redundant_eff / 1000));
   last_vivify_propagations = stats.propagations_search;
 }
 
@@ -498,7 +498,7 @@ void InternalState::vivify_clause(Vivifier& v, Clause* c) {
 
   if (!subsumed) {
     int drop = 0;
-    if (opts.vivify_instant && !v.sorted.empty() && v.sorted.back() != implied_false && level()) {
+    if (opt_vivify_instant && !v.sorted.empty() && v.sorted.back() != implied_false && level()) {
       const int t = v.sorted.back();
       backtrack(level() - 1);
       sstats.vivify_decisions++;

@@ -242,9 +242,9 @@ int InternalState::walk_round(int64_t limit, bool outer) {
 }
 
 void InternalState::walk() {
-  int64_t limit = (opts.walk_rel_eff / 1000) * stats.propagations_search;
-  if (limit < opts.walk_min_eff) limit = opts.walk_min_eff;
-  if (limit > opts.walk_max_eff) limit = opts.walk_max_eff;
+  int64_t limit = (opt_walk_rel_eff / 1000) * stats.propagations_search;
+  if (limit < opt_walk_min_eff) limit = opt_walk_min_eff;
+  if (limit > opt_walk_max_eff) limit = opt_walk_max_eff;
   // Inside the search the walk's time moves from the mode's module to "walk".
   const profile_module mode_module = stable ? profile_module::stable : profile_module::unstable;
   if (!preprocessing) {

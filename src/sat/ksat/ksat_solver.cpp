@@ -465,7 +465,7 @@ bool ksat_solver::apply_params() {
   }
   set_search_time_limit(opts.time_limit_s);
   input_lits_counter = static_cast<int>(opt(ksat_param::input_lits_counter));
-  search_tick_counter = static_cast<int>(opt(glob_search_tick_counter));
+  search_report_period = static_cast<int>(opt(glob_search_tick_counter));
   return true;
 }
 

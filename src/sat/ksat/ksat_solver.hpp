@@ -675,7 +675,7 @@ class ksat_solver {
   int log_level = 0;
   int verbose_level = 0;
   int input_lits_counter = 0;
-  int search_tick_counter = 0;  // ksat.glob_search_tick_counter: passes between two pass lines (0: none)
+  int search_report_period = 0;  // ksat.glob_search_tick_counter: passes between two pass lines (0: none)
   double search_time_limit = 0;
   unsigned tier1_limit = 0;  // ksat.tier1, the tier-one glue limit
   uint32_t start_time = 0;
@@ -819,7 +819,7 @@ class ksat_solver {
   std::vector<unsigned> sort_stack;
   averages_data averages[2];
   reluctant_t reluctant;
-  std::vector<unsigned> sweep_carry_over;
+  std::vector<unsigned> sweep_remaining;
 
   // Owned parts.
   zr::random_generator random;

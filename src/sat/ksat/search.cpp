@@ -168,7 +168,7 @@ int ksat_solver::doveru_search() {
       break;
     }
     ++pass_count;
-    if (search_tick_counter != 0 && pass_count % static_cast<uint64_t>(search_tick_counter) == 0)
+    if (search_report_period != 0 && pass_count % static_cast<uint64_t>(search_report_period) == 0)
       ZR_LOGF(notice, ksat, "doveru_search", "global search ticks = %zu (%.1f mln)", static_cast<size_t>(pass_count),
               static_cast<double>(pass_count) / 1e6);
     clause* conflict = doveru_search_propagate();

@@ -183,7 +183,7 @@ TEST(CdstCompact, ShrinksTablesAndKeepsOneRepresentative) {
   if (in->level()) in->backtrack(0);
   in->compact();
   EXPECT_LE(in->max_var, 14 + 1);
-  EXPECT_EQ(in->stats.fixed_now, 1);
+  EXPECT_EQ(in->stats.fixed, 1);
   EXPECT_EQ(in->trail.size(), 1u);
   for (int v = 1; v <= n; v++) EXPECT_EQ(s.fixed(v), v % 3 ? 1 : -1);
   ASSERT_EQ(s.solve(), 10);

@@ -155,6 +155,39 @@ void check_formula(const Cnf& cnf, const cdst::Options& opts, Counts& counts, co
   counts.add(*s.get_internal());
 }
 
+// Status transitions move the current and the ever counts; reactivation takes back only the
+// current count of the state it leaves.
+TEST(CdstElim, StatusTransitionCounters) {
+  cdst::InternalState in;
+  in.init_vars(4);
+  for (int v = 1; v <= 4; v++) in.mark_active(v);
+  in.mark_eliminated(1);
+  in.mark_substituted(2);
+  in.mark_pure(-3);
+  EXPECT_EQ(in.stats.active, 1);
+  EXPECT_EQ(in.stats.inactive, 3);
+  struct Row {
+    int64_t now, ever;
+  };
+  const Row before[] = {{in.stats.eliminated, in.stats.eliminated_total},
+                        {in.stats.substituted, in.stats.substituted_total},
+                        {in.stats.pure, in.stats.pure_total}};
+  for (const Row& r : before) {
+    EXPECT_EQ(r.now, 1);
+    EXPECT_EQ(r.ever, 1);
+  }
+  for (int v = 1; v <= 3; v++) in.reactivate(v);
+  const Row after[] = {{in.stats.eliminated, in.stats.eliminated_total},
+                       {in.stats.substituted, in.stats.substituted_total},
+                       {in.stats.pure, in.stats.pure_total}};
+  for (const Row& r : after) {
+    EXPECT_EQ(r.now, 0);
+    EXPECT_EQ(r.ever, 1);
+  }
+  EXPECT_EQ(in.stats.reactivated, 3);
+  EXPECT_EQ(in.stats.active, 4);
+}
+
 TEST(CdstElim, RandomFormulasEveryTechniqueAgainstBruteForce) {
   std::mt19937 gen(2026);
   for (const Technique& t : kTechniques) {

@@ -34,6 +34,49 @@ class cdst_only_factory : public zr::base_factory {
 const std::map<std::string, std::string> k_quiet = {{"c", "(no)"}, {"log_file_enable", "false"},
                                                      {"log_console_enable", "false"}};
 
+// The options the search core reads on every step are copied once at construction: a later
+// write to the option record alone does not reach them, cache_options() does.
+TEST(cdst_frontend_options, cached_options_are_copied_at_construction) {
+  cdst::Options o;
+  o.walk_use = !o.walk_use;
+  o.elim_use = !o.elim_use;
+  o.chrono_use = !o.chrono_use;
+  o.otfs_use = !o.otfs_use;
+  o.phase_use = !o.phase_use;
+  o.verbose_level = 3;
+  o.radix_sort_limit = 77;
+  o.elim_bound_max = 9;
+  o.reduce_tier2_glue = 5;
+  o.vivify_redundant_eff = 123;
+  o.walk_rel_eff = 17;
+  o.target_mode = 2;
+  cdst::InternalState in(o);
+  struct Row {
+    int64_t cached, option;
+  };
+  const Row rows[] = {{in.opt_walk, o.walk_use},
+                      {in.opt_elim, o.elim_use},
+                      {in.opt_chrono, o.chrono_use},
+                      {in.opt_otfs, o.otfs_use},
+                      {in.opt_phase, o.phase_use},
+                      {in.opt_verbose_level, o.verbose_level},
+                      {in.opt_radix_sort_limit, o.radix_sort_limit},
+                      {in.opt_elim_bound_max, o.elim_bound_max},
+                      {in.opt_reduce_tier2_glue, o.reduce_tier2_glue},
+                      {in.opt_vivify_redundant_eff, o.vivify_redundant_eff},
+                      {in.opt_walk_rel_eff, o.walk_rel_eff},
+                      {in.opt_target_mode, o.target_mode}};
+  for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) EXPECT_EQ(rows[i].cached, rows[i].option) << i;
+  const bool walk = in.opt_walk;
+  in.opts.walk_use = !walk;
+  EXPECT_EQ(in.opt_walk, walk);
+  in.cache_options();
+  EXPECT_EQ(in.opt_walk, !walk);
+  // the saved phases of new variables follow the cached phase option
+  in.init_vars(2);
+  EXPECT_EQ(in.phases_saved[1], o.phase_use ? 1 : -1);
+}
+
 TEST(cdst_frontend_options, table_is_dense_typed_and_bounded) {
   ASSERT_EQ(cdst::cdst_param::table_size(), 186u);
   std::set<std::string> names;
@@ -162,6 +205,11 @@ TEST(cdst_frontend_options, facade_options_and_configurations_through_the_manage
     ASSERT_TRUE(cdst::option_get(s.get_internal()->opts, n, v)) << n;
     EXPECT_EQ(v, 0) << n;
   }
+  // the search core's cached copies follow the configuration too
+  for (bool b : {s.get_internal()->opt_elim, s.get_internal()->opt_probe, s.get_internal()->opt_vivify,
+                 s.get_internal()->opt_block, s.get_internal()->opt_subsume, s.get_internal()->opt_instantiate,
+                 s.get_internal()->opt_compact})
+    EXPECT_FALSE(b);
   EXPECT_TRUE(pm->get_bool(cdst::opt::chrono_use));  // not a preprocessing switch
 
   // "default" puts back every family's options and the core ones
@@ -175,6 +223,7 @@ TEST(cdst_frontend_options, facade_options_and_configurations_through_the_manage
   EXPECT_TRUE(pm->get_bool(cdst::opt::vivify));
   EXPECT_EQ(pm->get_int(cdst::opt::restart_interval), 2);
   EXPECT_TRUE(s.get_internal()->opts.vivify);
+  EXPECT_TRUE(s.get_internal()->opt_vivify);
   EXPECT_EQ(s.get_internal()->opts.restart_interval, 2);
   m.set_params(k_quiet);
 

@@ -8,6 +8,8 @@
 #include "model/cnf_parser.hpp"
 #include "model/cnf_storage.hpp"
 #include "sat/cdst/cdst_parser.hpp"
+#include "sat/cdst/external.hpp"
+#include "sat/cdst/internal.hpp"
 
 namespace sat_cdst_frontend_parser_test {
 
@@ -105,9 +107,26 @@ solution_result read_solution_text(const std::string& text, int max_var) {
   reader->solution_data = text;
   solution_result r;
   cdst::Parser p(reader);
-  r.ok = p.parse_solution(max_var, r.values);
+  cdst::External ext(std::make_shared<cdst::InternalState>());
+  if (max_var > 0) ext.init(max_var);
+  r.ok = p.parse_solution(ext);
+  r.values = ext.solution_vector;
   r.error = reader->err_desc;
   return r;
+}
+
+// The solution vector's setter refuses an index at or past its end and stores nothing.
+TEST(cdst_frontend_parser, solution_vector_bounds) {
+  cdst::External ext(std::make_shared<cdst::InternalState>());
+  ext.create_solution_vector(3);
+  EXPECT_TRUE(ext.set_solution_value(2, -1));
+  EXPECT_EQ(ext.get_solution_value(2), -1);
+  EXPECT_FALSE(ext.set_solution_value(3, 1));
+  EXPECT_EQ(ext.solution_vector, (std::vector<signed char>{0, 0, -1}));
+  ext.create_solution_vector(5);  // growth keeps the values, new entries 0
+  EXPECT_EQ(ext.solution_vector, (std::vector<signed char>{0, 0, -1, 0, 0}));
+  ext.create_solution_vector(0);
+  EXPECT_TRUE(ext.solution_vector.empty());
 }
 
 TEST(cdst_frontend_parser, solution_grammar) {

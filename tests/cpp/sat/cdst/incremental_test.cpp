@@ -303,6 +303,11 @@ TEST(CdstIncremental, TimeLimit) {
   watchdog guard(s, std::chrono::seconds(30));  // only against a hang
   EXPECT_EQ(s.solve(), 102);
   EXPECT_FALSE(guard.stop()) << "the limit did not stop the search; the hang guard did";
+  // the time-out stopped the search timer, which keeps the spent time of the solve
+  const zr::events::timer& t = s.get_internal()->search_timer;
+  EXPECT_FALSE(t.is_running());
+  EXPECT_GT(t.elapsed(), 200000u);
+  EXPECT_EQ(t.get_accumulated(), t.elapsed());
 }
 
 }  // namespace

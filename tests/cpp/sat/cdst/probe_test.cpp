@@ -38,7 +38,7 @@ struct Loaded {
   explicit Loaded(const Clauses& clauses, const cdst::Options& o = cdst::Options()) : s(o) {
     s.init();
     for (const auto& c : clauses) s.add_clause(c);
-    in().search_start = std::chrono::steady_clock::now();  // techniques called outside a solve
+    in().search_timer.start();  // techniques called outside a solve
   }
   cdst::InternalState& in() { return *s.get_internal(); }
   int ilit(int elit) { return s.get_external()->internal_literal(elit); }
@@ -119,7 +119,7 @@ TEST(CdstProbe, DueOnlyAfterConflictsAndReductions) {
   EXPECT_FALSE(in.probing());  // no reduction since the last phase
   in.stats.reductions++;
   EXPECT_TRUE(in.probing());
-  in.opts.probe_use = false;
+  in.opt_probe = false;
   EXPECT_FALSE(in.probing());
 }
 

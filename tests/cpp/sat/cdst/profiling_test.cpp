@@ -49,7 +49,7 @@ cnf_oracle::Cnf workload() {
 void load(cdst::cd_solver& s, const cnf_oracle::Cnf& cnf) {
   ASSERT_TRUE(s.init());
   for (const auto& c : cnf.clauses) s.add_clause(c);
-  s.get_internal()->search_start = std::chrono::steady_clock::now();  // phases run outside a solve
+  s.get_internal()->search_timer.start();  // phases run outside a solve
 }
 
 void run_phases(cdst::InternalState& in) {

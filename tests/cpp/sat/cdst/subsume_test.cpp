@@ -51,7 +51,7 @@ void add_all(cdst::cd_solver& s, int n, const Clauses& clauses) {
   for (int v = 1; v <= n; v++) s.freeze(v), s.melt(v);  // fixes the variable order
   for (const auto& c : clauses) s.add_clause(c);
   // phases called directly, outside a solve, measure their time from here
-  s.get_internal()->search_start = std::chrono::steady_clock::now();
+  s.get_internal()->search_timer.start();
 }
 
 // Repairs an assignment with the extension stack read as documented: entries from the last to
