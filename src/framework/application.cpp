@@ -421,6 +421,7 @@ bool application::start() {
   begin_two(true);
   std::lock_guard<std::mutex> guard(mutex);
   simple_start();
+  ZR_LOG(notice, core, "      copyright : %s", c_copyright);
   ZR_LOG(info, core, "         action : Initialization of all managers was successful.");
   root->log_manager()->flush_log_file();
   store::i_param_manager* pm = root->param_manager();
