@@ -223,16 +223,10 @@ bool application::init_from_parameters(const std::map<std::string, std::string>&
     ZR_LOG(info, core, "Configuration file <%s> was read%s", config_file,
            implicit_config_read ? " because none was named (\"c\": \"(no)\" reads none)." : ".");
   // A refused value (from the file or the map) fails the initialisation: the run would otherwise
-  // use another value than the one asked for. The reasons, and the warnings about unknown names of
-  // the map, were logged before the log file was open, so they are repeated into it, and only into it.
+  // use another value than the one asked for. Its reason was logged when it was refused; lines
+  // logged before the log file was named reach the file with its first flush.
   if (pm == nullptr) return true;
   init_refused_names = pm->take_refused_names(&init_refused_reasons);
-  logs::i_log_manager* lm = root->log_manager();
-  lm->enable_console_output(false);
-  for (const auto& [name, value] : rest)
-    if (!pm->is_registered(name)) ZR_LOG(warning, core, "Unregistered parameter: %s", name);
-  for (const auto& r : init_refused_reasons) ZR_LOG(error, core, "%s", r);
-  lm->enable_console_output(pm->get_bool(core_ids::log_console_enable));
   if (init_refused_names.empty()) return true;
   std::string names;
   for (const auto& n : init_refused_names) names += (names.empty() ? "" : ", ") + n;

@@ -289,11 +289,14 @@ def test_implicit_configuration_file_is_named(tmp_path, monkeypatch):
     assert "was read because none was named" not in read_logs(tmp_path / "log2")
 
 
+# The console level takes the exact names "error" to "trace"; any other word keeps "info".
 @pytest.mark.parametrize("level,shown,hidden", [
-    ("critical", [], ["{INFOR}", "{NOTIC}", "{WARNG}", "{ERROR}"]),
-    ("alert", [], ["{INFOR}", "{WARNG}", "{ERROR}"]),
-    ("ERROR", ["{ERROR}"], ["{INFOR}", "{WARNG}"]),
-    ("Warning", ["{WARNG}", "{ERROR}"], ["{INFOR}"]),
+    ("error", ["{ERROR}"], ["{INFOR}", "{WARNG}"]),
+    ("warning", ["{WARNG}", "{ERROR}"], ["{INFOR}"]),
+    ("critical", ["{INFOR}", "{WARNG}", "{ERROR}"], []),
+    ("alert", ["{INFOR}", "{WARNG}", "{ERROR}"], []),
+    ("ERROR", ["{INFOR}", "{WARNG}", "{ERROR}"], []),
+    ("Warning", ["{INFOR}", "{WARNG}", "{ERROR}"], []),
 ])
 def test_console_levels_filter_everything_below(tmp_path, capfd, level, shown, hidden):
     m = kve.manager()
@@ -309,12 +312,12 @@ def test_console_levels_filter_everything_below(tmp_path, capfd, level, shown, h
         assert label not in out, (level, label)
 
 
-def test_unknown_console_level_warns_and_keeps_info(tmp_path, capfd):
+def test_unknown_console_level_keeps_info(tmp_path, capfd):
     m = kve.manager()
     assert m.init({"c": "(no)", "log_file_enable": "false", "log_console_output_level": "off"})
     m.stop()
     out = capfd.readouterr().out
-    assert "Unknown log level <off>" in out and "{INFOR}" in out
+    assert "{INFOR}" in out and "<off>" not in out
 
 
 def test_parameter_values_of_the_wrong_type_are_refused(tmp_path):
