@@ -130,11 +130,7 @@ bool application::main_init() {
     if (stru::get_directory_from_path(name, part)) app_full_dir = part;
     if (stru::get_file_name_from_path(name, part)) app_exec_name = part;
   }
-  try {
-    current_dir = root->file_system()->get_current_dir();
-  } catch (const std::exception& e) {
-    ZR_LOG(warning, core, "Unable to read the current directory: %s", e.what());
-  }
+  current_dir = root->file_system()->get_current_dir();  // a failing query raises to the caller
   init_core_param_map();
   cpu_freq = std::make_shared<cpu_freq_info>();
   return root_ok;

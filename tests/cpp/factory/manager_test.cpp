@@ -202,6 +202,9 @@ TEST_F(manager_fixture, run_lines_and_witness_paths) {
   EXPECT_TRUE(has(out, " control thread : started [tid = "));
   EXPECT_TRUE(has(out, " control thread : finished successfully [tid = "));
   EXPECT_TRUE(has(out, "         action : Initialization of all managers was successful."));
+  const size_t copyright = out.find("{NOTIC}|[core]       copyright : ");
+  ASSERT_NE(copyright, std::string::npos);
+  EXPECT_LT(copyright, out.find("Initialization of all managers was successful."));
   EXPECT_FALSE(has(out, "Witness interpreter"));
   EXPECT_GE(m.get_tick_count(), 1u);
 
