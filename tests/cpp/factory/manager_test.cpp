@@ -50,6 +50,7 @@ struct family_plan {
   bool cnf_storage = false;  // a CNF storage was handed over for the last run
   bool lp_storage = false;
   bool throws = false;  // the run throws after it has set its status
+  bool logs_error = false;  // the run logs an error line and still sets its status
 };
 std::map<algorithm_type, family_plan> g_plan;
 
@@ -79,6 +80,7 @@ class test_impl final : public zr::algorithm_general {
     plan.lp_storage = lp_storage != nullptr;
     status = static_cast<zr::result_status>(plan.status);
     if (static_cast<int>(type) >= static_cast<int>(algorithm_type::ulmo)) lp_model = std::make_shared<zr::lp::lp_model>();
+    if (plan.logs_error) ZR_LOG(error, core, "planted error line");
     if (plan.throws) throw std::runtime_error("planted failure");
     return 0;
   }
@@ -136,6 +138,19 @@ TEST_F(manager_fixture, winner_table) {
     EXPECT_EQ(m.run(), r.expected);
     for (const auto& [type, s] : r.statuses) EXPECT_EQ(g_plan[type].runs, 1);
   }
+}
+
+// The status a family's run sets is its answer, whatever lines the run logged.
+TEST_F(manager_fixture, status_stands_when_the_run_logged_an_error) {
+  g_plan[algorithm_type::cdst] = plan(true, 10);
+  g_plan[algorithm_type::cdst].logs_error = true;
+  test_factory m;
+  ASSERT_TRUE(m.init(quiet_init));
+  log_capture cap;
+  EXPECT_EQ(m.run(), 10);
+  const std::string out = cap.take();
+  EXPECT_TRUE(has(out, "planted error line"));
+  EXPECT_TRUE(has(out, "cdst result cod : 10 (FEASIBLE)"));
 }
 
 // A family that does not run in this run never wins with its status from an earlier run.
