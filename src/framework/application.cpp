@@ -105,7 +105,6 @@ void application::renew_after_stop() {
   uuid_str.clear();
   incoming_ims_queue_name.clear();
   banner_shown = false;
-  implicit_config_read = false;
   initialized = false;
   params_applied = false;
   running = false;
@@ -142,13 +141,10 @@ void application::init_core_param_map() {
 }
 
 bool application::init_config() {
-  const bool implicit = config_file.empty();
-  if (implicit) config_file = get_app_name() + ".cfg";
+  if (config_file.empty()) config_file = get_app_name() + ".cfg";
   if (config_file == "(no)") return false;
   if (root == nullptr) return false;
-  const bool read = root->param_manager()->init_config(config_file);
-  implicit_config_read = implicit && read;
-  return read;
+  return root->param_manager()->init_config(config_file);
 }
 
 void application::init_log_file() {
@@ -209,15 +205,11 @@ bool application::init_from_parameters(const std::map<std::string, std::string>&
     root->log_manager()->enable_console_output(pm->get_bool(core_ids::log_console_enable));
   };
   settle_console();
-  const bool config_read = init_config();
+  init_config();  // a missing or unreadable file does not stop initialisation
   settle_console();
   if (!rest.empty() && pm != nullptr) pm->set_values_from_str_map(rest);
   init_log_file();
   begin_one();
-  // Say which configuration file set parameters, above all one read without being named.
-  if (config_read)
-    ZR_LOG(info, core, "Configuration file <%s> was read%s", config_file,
-           implicit_config_read ? " because none was named (\"c\": \"(no)\" reads none)." : ".");
   // A refused value (from the file or the map) fails the initialisation: the run would otherwise
   // use another value than the one asked for. Its reason was logged when it was refused; lines
   // logged before the log file was named reach the file with its first flush.
