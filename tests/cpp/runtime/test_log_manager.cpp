@@ -102,6 +102,23 @@ TEST_F(LogManager, TimeBaseMovedPastTheStartShowsNoElapsedTime) {
   EXPECT_EQ(console[0], "(00:00:00.000){INFOR}|[core] late");
 }
 
+// An elapsed time of 26 hours is shown in the days form.
+TEST_F(LogManager, ElapsedTimeOfMoreThanADayShowsTheDayCount) {
+  const int64_t saved = zr::s_start_time_mks;
+  zr::logs::log_manager manager;
+  zr::s_start_time_mks -= int64_t{26} * 3600 * 1000000;  // the clock reads 26 hours later
+  std::vector<std::string> console;
+  {
+    rt_test::stdout_capture capture;
+    manager.print_log(level_type::info, module_type::core, 0, "fn", 1, [] { return "a day on"; });
+    console = capture.lines();
+  }
+  zr::s_start_time_mks = saved;
+  ASSERT_EQ(console.size(), 1u);
+  EXPECT_TRUE(std::regex_match(console[0], std::regex(R"(\(1d\.02:00:00\.\d{3}\)\{INFOR\}\|\[core\] a day on)")))
+      << console[0];
+}
+
 TEST_F(LogManager, FunctionColumnKeepsLastEightyAndTextIsCut) {
   set_format(true, false, false, false);
   const std::string base = dir / "long";
