@@ -60,9 +60,32 @@ bool algorithm_base::init() {
   return implementation->init();
 }
 
+namespace {
+uint64_t error_line_count() {
+  global_root* root = global_root::s_instance;
+  logs::i_log_manager* lm = root != nullptr ? root->log_manager() : nullptr;
+  return lm != nullptr ? lm->get_error_line_count() : 0;
+}
+
+bool is_answer(result_status s) {
+  return s == result_status::sat || s == result_status::unsat || s == result_status::unsat_core ||
+         s == result_status::unbounded || s == result_status::optimum;
+}
+}  // namespace
+
 int algorithm_base::app_main() {
   if (!implementation) return -1;
+  const uint64_t errors_before = error_line_count();
   int result = implementation->app_main();
+  // A run that logged an error (a misread input above all) gives no answer, whatever it found.
+  if (error_line_count() != errors_before && is_answer(implementation->status)) {
+    ZR_LOG(error, core, "%s logged errors during its run: its answer (%d) is withdrawn", implementation->name,
+           static_cast<int>(implementation->status));
+    implementation->status = result_status::error;
+    implementation->witness_data.reset();
+    implementation->lp_model.reset();
+    result = static_cast<int>(result_status::error);
+  }
   implementation->show_finish_info();
   return result;
 }

@@ -140,17 +140,21 @@ TEST_F(manager_fixture, winner_table) {
   }
 }
 
-// The status a family's run sets is its answer, whatever lines the run logged.
-TEST_F(manager_fixture, status_stands_when_the_run_logged_an_error) {
-  g_plan[algorithm_type::cdst] = plan(true, 10);
-  g_plan[algorithm_type::cdst].logs_error = true;
-  test_factory m;
-  ASSERT_TRUE(m.init(quiet_init));
-  log_capture cap;
-  EXPECT_EQ(m.run(), 10);
-  const std::string out = cap.take();
-  EXPECT_TRUE(has(out, "planted error line"));
-  EXPECT_TRUE(has(out, "cdst result cod : 10 (FEASIBLE)"));
+// A run that logged an error (bad input above all) gives no answer, whatever status it set.
+TEST_F(manager_fixture, answer_of_a_run_that_logged_an_error_is_withdrawn) {
+  struct row { int status; int expected; };
+  for (const row& r : {row{10, 101}, row{30, 101}, row{102, 102}, row{0, 0}}) {
+    g_plan.clear();
+    g_plan[algorithm_type::cdst] = plan(true, r.status);
+    g_plan[algorithm_type::cdst].logs_error = true;
+    test_factory m;
+    ASSERT_TRUE(m.init(quiet_init));
+    log_capture cap;
+    EXPECT_EQ(m.run(), r.expected) << r.status;
+    const std::string out = cap.take();
+    EXPECT_TRUE(has(out, "planted error line"));
+    EXPECT_EQ(has(out, "its answer (" + std::to_string(r.status) + ") is withdrawn"), r.expected == 101) << r.status;
+  }
 }
 
 // A family that does not run in this run never wins with its status from an earlier run.
