@@ -10,4 +10,7 @@ namespace zr {
 // Shown in banners and version lines and as the Python module's __version__.
 inline constexpr const char* c_zr_version = PLIVEX_VERSION;
 
+// The notice of the start line of every run.
+inline constexpr const char* c_copyright = "(c) the plivex developers";
+
 }  // namespace zr

@@ -179,15 +179,8 @@ void settle_unsat_witness(algorithm_base& front, algorithm_type type) {
 
 uint8_t algorithm_manager::run_all_solvers() {
   // Statuses and results of an earlier run never take part in this run's winner.
-  bool any_enabled = false;
-  for (auto& [type, front] : algorithms) {
-    if (!front) continue;
-    front->reset_results();
-    any_enabled = any_enabled || front->is_enabled();
-  }
-  if (!any_enabled)
-    ZR_LOG(warning, fctr,
-           "No algorithm family is enabled: nothing runs (enable one, e.g. \"cdst.algorithm_enable\": \"true\").");
+  for (auto& [type, front] : algorithms)
+    if (front) front->reset_results();
   control_thread_run();
   for (auto& [type, front] : algorithms) {
     if (!front) continue;

@@ -105,7 +105,6 @@ void application::renew_after_stop() {
   uuid_str.clear();
   incoming_ims_queue_name.clear();
   banner_shown = false;
-  implicit_config_read = false;
   initialized = false;
   params_applied = false;
   running = false;
@@ -130,11 +129,7 @@ bool application::main_init() {
     if (stru::get_directory_from_path(name, part)) app_full_dir = part;
     if (stru::get_file_name_from_path(name, part)) app_exec_name = part;
   }
-  try {
-    current_dir = root->file_system()->get_current_dir();
-  } catch (const std::exception& e) {
-    ZR_LOG(warning, core, "Unable to read the current directory: %s", e.what());
-  }
+  current_dir = root->file_system()->get_current_dir();  // a failing query raises to the caller
   init_core_param_map();
   cpu_freq = std::make_shared<cpu_freq_info>();
   return root_ok;
@@ -146,13 +141,10 @@ void application::init_core_param_map() {
 }
 
 bool application::init_config() {
-  const bool implicit = config_file.empty();
-  if (implicit) config_file = get_app_name() + ".cfg";
+  if (config_file.empty()) config_file = get_app_name() + ".cfg";
   if (config_file == "(no)") return false;
   if (root == nullptr) return false;
-  const bool read = root->param_manager()->init_config(config_file);
-  implicit_config_read = implicit && read;
-  return read;
+  return root->param_manager()->init_config(config_file);
 }
 
 void application::init_log_file() {
@@ -213,26 +205,16 @@ bool application::init_from_parameters(const std::map<std::string, std::string>&
     root->log_manager()->enable_console_output(pm->get_bool(core_ids::log_console_enable));
   };
   settle_console();
-  const bool config_read = init_config();
+  init_config();  // a missing or unreadable file does not stop initialisation
   settle_console();
   if (!rest.empty() && pm != nullptr) pm->set_values_from_str_map(rest);
   init_log_file();
   begin_one();
-  // Say which configuration file set parameters, above all one read without being named.
-  if (config_read)
-    ZR_LOG(info, core, "Configuration file <%s> was read%s", config_file,
-           implicit_config_read ? " because none was named (\"c\": \"(no)\" reads none)." : ".");
   // A refused value (from the file or the map) fails the initialisation: the run would otherwise
-  // use another value than the one asked for. The reasons, and the warnings about unknown names of
-  // the map, were logged before the log file was open, so they are repeated into it, and only into it.
+  // use another value than the one asked for. Its reason was logged when it was refused; lines
+  // logged before the log file was named reach the file with its first flush.
   if (pm == nullptr) return true;
   init_refused_names = pm->take_refused_names(&init_refused_reasons);
-  logs::i_log_manager* lm = root->log_manager();
-  lm->enable_console_output(false);
-  for (const auto& [name, value] : rest)
-    if (!pm->is_registered(name)) ZR_LOG(warning, core, "Unregistered parameter: %s", name);
-  for (const auto& r : init_refused_reasons) ZR_LOG(error, core, "%s", r);
-  lm->enable_console_output(pm->get_bool(core_ids::log_console_enable));
   if (init_refused_names.empty()) return true;
   std::string names;
   for (const auto& n : init_refused_names) names += (names.empty() ? "" : ", ") + n;
@@ -421,6 +403,7 @@ bool application::start() {
   begin_two(true);
   std::lock_guard<std::mutex> guard(mutex);
   simple_start();
+  ZR_LOG(notice, core, "      copyright : %s", c_copyright);
   ZR_LOG(info, core, "         action : Initialization of all managers was successful.");
   root->log_manager()->flush_log_file();
   store::i_param_manager* pm = root->param_manager();

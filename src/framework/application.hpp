@@ -108,7 +108,6 @@ class application : public i_application {
   std::string control_thread_name = "application_control_thread";
   global_root* root = nullptr;
   std::atomic<bool> banner_shown{false};
-  bool implicit_config_read = false;  // the default configuration file was read without being named
   std::atomic<bool> initialized{false};
   std::atomic<bool> params_applied{false};
   // The values init_from_parameters refused and the reasons logged, for the manager to keep pending.

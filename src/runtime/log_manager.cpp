@@ -93,22 +93,14 @@ void log_manager::refresh_line_format() {
 }
 
 bool log_manager::read_level_param(uint32_t id, level_type lowest, level_type& out) {
+  // The word must be one of the level names exactly; only error (or warning) to trace are taken.
   const std::string text = host::param_string(id, "info");
-  std::string word;
-  for (char c : text) word.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
-  // alert .. trace are output levels; the routing words and "unknown" are not.
-  for (uint32_t v = static_cast<uint32_t>(level_type::alert); v <= static_cast<uint32_t>(level_type::trace); ++v) {
-    if (word != c_level_type_name[v]) continue;
-    if (v < static_cast<uint32_t>(lowest)) return false;
+  for (uint32_t v = 0; v <= static_cast<uint32_t>(level_type::empty); ++v) {
+    if (text != c_level_type_name[v]) continue;
+    if (v < static_cast<uint32_t>(lowest) || v > static_cast<uint32_t>(level_type::trace)) return false;
     out = static_cast<level_type>(v);
     return true;
   }
-  std::string shown;
-  for (char c : text) shown.push_back(static_cast<unsigned char>(c) < 32 || c == 127 ? '?' : c);
-  ZR_LOG(warning, core,
-         "Unknown log level <%s>: the level stays <%s> (levels: alert, critical, error, warning, notice, info, debug, "
-         "trace)",
-         shown, c_level_type_name[static_cast<uint32_t>(out)]);
   return false;
 }
 
@@ -178,39 +170,9 @@ void log_manager::print_log(level_type level, module_type module, int32_t verbos
     else
       format_text(buffer, sizeof buffer, "{%s}%*s%s|[%s] %s", label, width, function_column, thread_text, tag,
                   text);
-    size_t waiting = 0;
     {
       std::lock_guard<std::mutex> guard(buffer_mutex);
-      // Without a log file nothing is kept; the buffer never grows past its bound.
-      if (has_log_file.load()) {
-        if (file_items.size() >= c_max_buffered_items) {
-          ++dropped_lines;
-        } else {
-          log_item& item = file_items.emplace_back();
-          item.text.set(buffer);
-          item.function.set(function);
-          item.level = level;
-          item.module = module;
-          item.line = line;
-          item.local_time = local;
-          item.elapsed_time = elapsed;
-        }
-        waiting = file_items.size();
-      }
-    }
-    // A burst that outruns the periodic flush is written by the logging thread itself.
-    if (waiting >= c_soft_buffer_items && !t_in_flush) flush_if_free();
-  }
-
-  if (is_init && !t_in_syslog_path && syslog_output && level != level_type::file_only && syslog_level >= level) {
-    std::lock_guard<std::mutex> guard(syslog_mutex);
-    t_in_syslog_path = true;
-    syslog_busy = true;
-    format_text(buffer, sizeof buffer, "[%s](%s){%s}|[%s] %s", local_text, elapsed_text, label, tag, text);
-    if (syslog_items.size() >= c_max_buffered_items) {
-      ++dropped_lines;
-    } else {
-      log_item& item = syslog_items.emplace_back();
+      log_item& item = file_items.emplace_back();
       item.text.set(buffer);
       item.function.set(function);
       item.level = level;
@@ -219,6 +181,21 @@ void log_manager::print_log(level_type level, module_type module, int32_t verbos
       item.local_time = local;
       item.elapsed_time = elapsed;
     }
+  }
+
+  if (is_init && !t_in_syslog_path && syslog_output && level != level_type::file_only && syslog_level >= level) {
+    std::lock_guard<std::mutex> guard(syslog_mutex);
+    t_in_syslog_path = true;
+    syslog_busy = true;
+    format_text(buffer, sizeof buffer, "[%s](%s){%s}|[%s] %s", local_text, elapsed_text, label, tag, text);
+    log_item& item = syslog_items.emplace_back();
+    item.text.set(buffer);
+    item.function.set(function);
+    item.level = level;
+    item.module = module;
+    item.line = line;
+    item.local_time = local;
+    item.elapsed_time = elapsed;
     flush_syslog_locked();
     syslog_busy = false;
     t_in_syslog_path = false;
@@ -249,14 +226,13 @@ size_t log_manager::get_file_buffer_size() {
 bool log_manager::set_log_file(const std::string& base_name) {
   refresh_line_format();
   level_type level = console_level;
-  if (read_level_param(core_ids::log_console_output_level, level_type::alert, level)) console_level = level;
+  if (read_level_param(core_ids::log_console_output_level, level_type::error, level)) console_level = level;
   flush_log_file();
   {
     std::lock_guard<std::mutex> guard(name_mutex);
     log_file_name.clear();
     stdout_file_name.clear();
     stderr_file_name.clear();
-    has_log_file = false;
   }
   if (base_name.empty()) return false;
   std::string directory;
@@ -283,11 +259,10 @@ bool log_manager::set_log_file(const std::string& base_name) {
     return false;
   }
   level = file_level;
-  if (read_level_param(core_ids::log_file_output_level, level_type::alert, level)) file_level = level;
+  if (read_level_param(core_ids::log_file_output_level, level_type::error, level)) file_level = level;
   {
     std::lock_guard<std::mutex> guard(buffer_mutex);
     if (file_items.capacity() < c_buffer_reserve) file_items.reserve(c_buffer_reserve);
-    has_log_file = true;
   }
   return true;
 }
@@ -306,13 +281,6 @@ bool log_manager::check_flush_log_file() {
     last_flush_time = now;
   }
   return due;
-}
-
-bool log_manager::flush_if_free() {
-  // The caller may hold name_mutex further up (a line logged while names change): never wait for it.
-  std::unique_lock<std::mutex> names(name_mutex, std::try_to_lock);
-  if (!names.owns_lock()) return false;
-  return flush_locked();
 }
 
 bool log_manager::flush_log_file() {
@@ -349,13 +317,10 @@ bool log_manager::flush_locked() {
   std::shared_ptr<fs::i_file> log_file = files->open_log_file(full_name);
   if (!log_file) {
     file_output = false;
-    size_t lost = 0;
     {
       std::lock_guard<std::mutex> guard(buffer_mutex);
-      lost = file_items.size();
       file_items.clear();
     }
-    dropped_lines += lost;
     ZR_LOG(console_only, core, "Error writing to log file: <%s>", full_name);
     return false;
   }
@@ -373,7 +338,6 @@ bool log_manager::flush_locked() {
     out.append(item.text.c_str(), item.text.size());
     out.push_back('\n');
   }
-  const uint64_t records = flush_items.size();
   flush_items.clear();
 
   bool written = true;
@@ -389,7 +353,6 @@ bool log_manager::flush_locked() {
   if (!log_file->close()) written = false;
   log_file.reset();
   module_files.clear();
-  if (!written) dropped_lines += records;  // not counted as written
   refresh_line_format();
   return written;
 }
@@ -464,7 +427,6 @@ void log_manager::destroy() {
     log_file_name.clear();
     stdout_file_name.clear();
     stderr_file_name.clear();
-    has_log_file = false;
     file_items.clear();
   }
   // The dumped streams go back to where they pointed before, so the host process keeps them.

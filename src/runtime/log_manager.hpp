@@ -31,8 +31,6 @@ class log_manager : public i_log_manager {
   static constexpr size_t c_buffer_reserve = 50;         // records set aside by set_log_file
   static constexpr size_t c_flush_line_count = 25;       // more waiting lines make a flush due
   static constexpr uint64_t c_flush_period_us = 60000000;
-  static constexpr size_t c_soft_buffer_items = 4096;  // a logging thread flushes itself from here
-  static constexpr size_t c_max_buffered_items = 8192;  // hard bound of the file buffer
   static constexpr int c_function_width = 80;
 
   log_manager();
@@ -88,9 +86,8 @@ class log_manager : public i_log_manager {
 
   // Line-format switches; set_log_file and each flush refresh them from the core parameters.
   void set_line_format(bool func_name, bool thread_id, bool time, bool global_time);
-  // Lines waiting in the file buffer, and lines dropped because the buffer was full.
+  // Lines waiting in the file buffer.
   size_t get_file_buffer_size();
-  uint64_t get_dropped_line_count() const { return dropped_lines; }
 
  private:
   bool gate(level_type level, module_type module, int32_t verbose) const {
@@ -111,7 +108,6 @@ class log_manager : public i_log_manager {
   void restore_std_streams();
   bool flush_syslog_locked();  // caller holds syslog_mutex
   bool flush_locked();         // caller holds name_mutex
-  bool flush_if_free();
 
   std::atomic<bool> is_init{false};
   std::atomic<bool> show_func_name{false};
@@ -140,13 +136,11 @@ class log_manager : public i_log_manager {
   zr_vector<log_item> syslog_items;
   zr_vector<log_item> flush_items;  // records taken out by a flush (under name_mutex)
   std::atomic<uint64_t> error_lines{0};
-  std::atomic<bool> has_log_file{false};  // lines are buffered only while a log file is set
   uint64_t start_time = 0;
   std::atomic<uint64_t> last_flush_time{0};
   std::shared_ptr<syslog_sender> syslog;
   std::atomic<bool> syslog_busy{false};
   int32_t process_id = -1;
-  std::atomic<uint64_t> dropped_lines{0};
   // Copies of the standard streams taken before the first redirection; restored on destroy.
   int saved_stdout = -1;
   int saved_stderr = -1;

@@ -231,7 +231,6 @@ bool network_manager::get_my_ip(std::vector<std::string>& list, bool flag) {
 // ---- ICMP echo ----
 
 bool network_manager::ping(const std::string& host, bool silent, uint64_t count, uint64_t interval_ms) {
-  if (count > 65535) count = 65535;  // sequence numbers are 16-bit
   socket_info target(host, 0, socket_desc().default_icmp());
   socket_info reply(std::string(), 0, socket_desc().default_icmp());
   if (!open_socket(target)) return false;

@@ -34,11 +34,7 @@ qthread::~qthread() {
 }
 
 void qthread::join_if_joinable() {
-  if (!thread.joinable()) return;
-  if (thread.get_id() == std::this_thread::get_id())
-    thread.detach();  // a thread cannot wait for itself
-  else
-    thread.join();
+  if (thread.joinable()) thread.join();
 }
 
 bool qthread::start() {

@@ -305,25 +305,33 @@ def test_input_bytes_are_echoed_escaped(tmp_path):
     assert status == 30 and "\x1b" not in log and "\\x1B[2J" in log
 
 
-def test_implicit_configuration_file_is_named(tmp_path, monkeypatch):
+def saved_value(m, path, name):
+    m.save_config_file(str(path), False)
+    return [line.split("=", 1)[1].strip() for line in open(path) if line.split("=", 1)[0].strip() == name]
+
+
+def test_implicit_configuration_file_is_read(tmp_path, monkeypatch):
+    """Without "c" the manager reads korvel.cfg of the working directory; "(no)" reads no file."""
     monkeypatch.chdir(tmp_path)
     (tmp_path / "korvel.cfg").write_text("cdst.seed = 7\n")
     m = kve.manager()
     assert m.init({"log_file_folder": str(tmp_path / "log"), "log_console_enable": "false"})
+    assert saved_value(m, tmp_path / "all1.cfg", "cdst.seed") == ["7"]
     m.stop()
-    log = read_logs(tmp_path / "log")
-    assert "{INFOR}" in line_with(log, "Configuration file <korvel.cfg> was read because none was named")
     m = kve.manager()
     assert m.init({"c": "(no)", "log_file_folder": str(tmp_path / "log2"), "log_console_enable": "false"})
+    assert saved_value(m, tmp_path / "all2.cfg", "cdst.seed") != ["7"]
     m.stop()
-    assert "was read because none was named" not in read_logs(tmp_path / "log2")
 
 
+# The console level takes the exact names "error" to "trace"; any other word keeps "info".
 @pytest.mark.parametrize("level,shown,hidden", [
-    ("critical", [], ["{INFOR}", "{NOTIC}", "{WARNG}", "{ERROR}"]),
-    ("alert", [], ["{INFOR}", "{WARNG}", "{ERROR}"]),
-    ("ERROR", ["{ERROR}"], ["{INFOR}", "{WARNG}"]),
-    ("Warning", ["{WARNG}", "{ERROR}"], ["{INFOR}"]),
+    ("error", ["{ERROR}"], ["{INFOR}", "{WARNG}"]),
+    ("warning", ["{WARNG}", "{ERROR}"], ["{INFOR}"]),
+    ("critical", ["{INFOR}", "{WARNG}", "{ERROR}"], []),
+    ("alert", ["{INFOR}", "{WARNG}", "{ERROR}"], []),
+    ("ERROR", ["{INFOR}", "{WARNG}", "{ERROR}"], []),
+    ("Warning", ["{INFOR}", "{WARNG}", "{ERROR}"], []),
 ])
 def test_console_levels_filter_everything_below(tmp_path, capfd, level, shown, hidden):
     m = kve.manager()
@@ -339,12 +347,12 @@ def test_console_levels_filter_everything_below(tmp_path, capfd, level, shown, h
         assert label not in out, (level, label)
 
 
-def test_unknown_console_level_warns_and_keeps_info(tmp_path, capfd):
+def test_unknown_console_level_keeps_info(tmp_path, capfd):
     m = kve.manager()
     assert m.init({"c": "(no)", "log_file_enable": "false", "log_console_output_level": "off"})
     m.stop()
     out = capfd.readouterr().out
-    assert "Unknown log level <off>" in out and "{INFOR}" in out
+    assert "{INFOR}" in out and "<off>" not in out
 
 
 def test_parameter_values_of_the_wrong_type_are_refused(tmp_path):
@@ -470,17 +478,17 @@ def test_refused_value_in_the_configuration_file_fails_init(tmp_path):
     m.stop()
     cfg = write(tmp_path, "good.cfg", "cdst.seed = 3\nvavo.presolve = false\n")
     assert m.init({"c": str(cfg), "log_file_folder": str(tmp_path / "log2"), "log_console_enable": "false"})
+    assert saved_value(m, tmp_path / "all.cfg", "cdst.seed") == ["3"]
     m.stop()
     assert "value <off> is not one of <false, auto, true>" in read_logs(tmp_path / "log")
-    assert "{INFOR}" in line_with(read_logs(tmp_path / "log2"), f"Configuration file <{cfg}> was read.")
 
 
-def test_run_without_an_enabled_family_says_so(tmp_path):
+def test_run_without_an_enabled_family_decides_nothing(tmp_path):
     m = kve.manager()
     assert m.init({"c": "(no)", "log_file_folder": str(tmp_path / "log"), "log_console_enable": "false"})
     assert m.run() == 0
     m.stop()
-    assert "No algorithm family is enabled" in read_logs(tmp_path / "log")
+    assert "result cod" not in read_logs(tmp_path / "log")  # no family ran
 
 
 def test_crash_note_is_no_warning(tmp_path):

@@ -50,6 +50,7 @@ struct family_plan {
   bool cnf_storage = false;  // a CNF storage was handed over for the last run
   bool lp_storage = false;
   bool throws = false;  // the run throws after it has set its status
+  bool logs_error = false;  // the run logs an error line and still sets its status
 };
 std::map<algorithm_type, family_plan> g_plan;
 
@@ -79,6 +80,7 @@ class test_impl final : public zr::algorithm_general {
     plan.lp_storage = lp_storage != nullptr;
     status = static_cast<zr::result_status>(plan.status);
     if (static_cast<int>(type) >= static_cast<int>(algorithm_type::ulmo)) lp_model = std::make_shared<zr::lp::lp_model>();
+    if (plan.logs_error) ZR_LOG(error, core, "planted error line");
     if (plan.throws) throw std::runtime_error("planted failure");
     return 0;
   }
@@ -135,6 +137,23 @@ TEST_F(manager_fixture, winner_table) {
     ASSERT_TRUE(m.init(quiet_init));
     EXPECT_EQ(m.run(), r.expected);
     for (const auto& [type, s] : r.statuses) EXPECT_EQ(g_plan[type].runs, 1);
+  }
+}
+
+// A run that logged an error (bad input above all) gives no answer, whatever status it set.
+TEST_F(manager_fixture, answer_of_a_run_that_logged_an_error_is_withdrawn) {
+  struct row { int status; int expected; };
+  for (const row& r : {row{10, 101}, row{30, 101}, row{102, 102}, row{0, 0}}) {
+    g_plan.clear();
+    g_plan[algorithm_type::cdst] = plan(true, r.status);
+    g_plan[algorithm_type::cdst].logs_error = true;
+    test_factory m;
+    ASSERT_TRUE(m.init(quiet_init));
+    log_capture cap;
+    EXPECT_EQ(m.run(), r.expected) << r.status;
+    const std::string out = cap.take();
+    EXPECT_TRUE(has(out, "planted error line"));
+    EXPECT_EQ(has(out, "its answer (" + std::to_string(r.status) + ") is withdrawn"), r.expected == 101) << r.status;
   }
 }
 
@@ -202,6 +221,9 @@ TEST_F(manager_fixture, run_lines_and_witness_paths) {
   EXPECT_TRUE(has(out, " control thread : started [tid = "));
   EXPECT_TRUE(has(out, " control thread : finished successfully [tid = "));
   EXPECT_TRUE(has(out, "         action : Initialization of all managers was successful."));
+  const size_t copyright = out.find("{NOTIC}|[core]       copyright : ");
+  ASSERT_NE(copyright, std::string::npos);
+  EXPECT_LT(copyright, out.find("Initialization of all managers was successful."));
   EXPECT_FALSE(has(out, "Witness interpreter"));
   EXPECT_GE(m.get_tick_count(), 1u);
 

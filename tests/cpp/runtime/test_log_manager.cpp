@@ -102,6 +102,23 @@ TEST_F(LogManager, TimeBaseMovedPastTheStartShowsNoElapsedTime) {
   EXPECT_EQ(console[0], "(00:00:00.000){INFOR}|[core] late");
 }
 
+// An elapsed time of 26 hours is shown in the days form.
+TEST_F(LogManager, ElapsedTimeOfMoreThanADayShowsTheDayCount) {
+  const int64_t saved = zr::s_start_time_mks;
+  zr::logs::log_manager manager;
+  zr::s_start_time_mks -= int64_t{26} * 3600 * 1000000;  // the clock reads 26 hours later
+  std::vector<std::string> console;
+  {
+    rt_test::stdout_capture capture;
+    manager.print_log(level_type::info, module_type::core, 0, "fn", 1, [] { return "a day on"; });
+    console = capture.lines();
+  }
+  zr::s_start_time_mks = saved;
+  ASSERT_EQ(console.size(), 1u);
+  EXPECT_TRUE(std::regex_match(console[0], std::regex(R"(\(1d\.02:00:00\.\d{3}\)\{INFOR\}\|\[core\] a day on)")))
+      << console[0];
+}
+
 TEST_F(LogManager, FunctionColumnKeepsLastEightyAndTextIsCut) {
   set_format(true, false, false, false);
   const std::string base = dir / "long";
@@ -194,22 +211,29 @@ TEST_F(LogManager, FlushIsDueAfterTwentySixLines) {
   EXPECT_EQ(rt_test::lines_of(rt_test::read_file(base + ".log")).size(), 26u);
 }
 
-TEST_F(LogManager, NothingIsBufferedWithoutLogFileAndBufferIsBounded) {
+TEST_F(LogManager, LinesBeforeTheLogFileReachItAtTheFirstFlush) {
   auto& manager = dynamic_cast<zr::logs::log_manager&>(log());
   log().enable_console_output(false);
-  for (int i = 0; i < 10; ++i) print(level_type::info, module_type::core, "x");
-  EXPECT_EQ(manager.get_file_buffer_size(), 0u);
+  for (int i = 0; i < 10; ++i) print(level_type::info, module_type::core, ("early " + std::to_string(i)).c_str());
+  EXPECT_EQ(manager.get_file_buffer_size(), 10u);  // kept until a log file is named
   EXPECT_FALSE(log().flush_log_file());
+  EXPECT_FALSE(log().set_log_file(""));  // an empty base keeps them buffered too
+  EXPECT_EQ(manager.get_file_buffer_size(), 10u);
 
-  const std::string base = dir / "bound";
+  const std::string base = dir / "early";
   ASSERT_TRUE(log().set_log_file(base));
-  for (size_t i = 0; i < zr::logs::log_manager::c_soft_buffer_items + 10; ++i)
-    print(level_type::info, module_type::core, "y");
-  // The logging thread wrote the burst itself once the buffer reached its bound.
-  EXPECT_LT(manager.get_file_buffer_size(), zr::logs::log_manager::c_soft_buffer_items);
-  log().flush_log_file();
-  EXPECT_EQ(rt_test::lines_of(rt_test::read_file(base + ".log")).size(),
-            zr::logs::log_manager::c_soft_buffer_items + 10);
+  print(level_type::info, module_type::core, "after the name");
+  EXPECT_TRUE(log().flush_log_file());
+  EXPECT_EQ(manager.get_file_buffer_size(), 0u);
+  auto lines = rt_test::lines_of(rt_test::read_file(base + ".log"));
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_NE(lines[0].find("early 0"), std::string::npos);
+  EXPECT_NE(lines[10].find("after the name"), std::string::npos);
+
+  // With the file output off nothing is appended.
+  log().enable_file_output(false);
+  print(level_type::info, module_type::core, "not kept");
+  EXPECT_EQ(manager.get_file_buffer_size(), 0u);
 }
 
 TEST_F(LogManager, LogFileNamesAndSecondBase) {
@@ -248,18 +272,6 @@ TEST_F(LogManager, FailedOpenDropsLinesAndSwitchesFileOutputOff) {
   EXPECT_EQ(rt_test::count_containing(console, "Error writing to log file: <" + base + ".log>"), 1u);
 }
 
-TEST_F(LogManager, FailedWriteIsReportedAndNotCountedAsWritten) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  const std::string base = dir / "full";
-  ASSERT_TRUE(log().set_log_file(base));
-  std::filesystem::create_symlink("/dev/full", base + ".log");
-  rt_test::stdout_capture capture;
-  print(level_type::info, module_type::core, "no room");
-  EXPECT_FALSE(log().flush_log_file());
-  EXPECT_TRUE(contains(capture.lines(), "Error writing to log file"));
-  EXPECT_GE(dynamic_cast<zr::logs::log_manager&>(log()).get_dropped_line_count(), 1u);
-}
-
 TEST_F(LogManager, StdoutDumpIsRestoredByDestroy) {
   log().enable_stdout_file(true);  // no log file yet: nothing happens
   EXPECT_TRUE(log().get_stdout_file_name().empty());
@@ -289,12 +301,14 @@ TEST_F(LogManager, LevelParametersAreReadBySetLogFile) {
     const char* text;
     level_type console_expected;
   };
-  // Every output level is taken, in any case; an unknown word leaves the level as it was.
+  // Only the exact names "error" to "trace" are taken; any other word leaves the level as it was.
   const row rows[] = {{"error", level_type::error},       {"trace", level_type::trace},
-                      {"warning", level_type::warning},   {"alert", level_type::alert},
-                      {"CRITICAL", level_type::critical}, {"Notice", level_type::notice},
-                      {"bogus", level_type::info},        {"off", level_type::info},
-                      {"console_only", level_type::info}, {"unknown", level_type::info}};
+                      {"warning", level_type::warning},   {"notice", level_type::notice},
+                      {"debug", level_type::debug},       {"alert", level_type::info},
+                      {"critical", level_type::info},     {"CRITICAL", level_type::info},
+                      {"Notice", level_type::info},       {" debug", level_type::info},
+                      {"bogus", level_type::info},        {"console_only", level_type::info},
+                      {"empty", level_type::info},        {"unknown", level_type::info}};
   for (const row& r : rows) {
     log().set_console_output_level(level_type::info);
     params().set_string(zr::core_ids::log_console_output_level, r.text);

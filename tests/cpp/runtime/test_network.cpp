@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <thread>
 
 #include <chrono>
 #include <cstring>
@@ -55,6 +59,21 @@ class udp_listener {
   int fd = -1;
   uint16_t port = 0;
 };
+
+// Runs `body` in a forked child that is killed after five seconds; the child's exit status
+// is the body's result, so a hang or a fatal signal shows as a signal here.
+template <class F>
+int in_child(F body) {
+  std::fflush(stdout);
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::alarm(5);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
 
 class Network : public rt_test::root_fixture {
  protected:
@@ -173,10 +192,64 @@ TEST_F(Network, SocketOperations) {
   auto waited = std::chrono::steady_clock::now() - begin;
   EXPECT_GE(waited, std::chrono::milliseconds(190));
   EXPECT_TRUE(net().close_socket(quiet));
+  EXPECT_EQ(net().wait_socket(-1, 10, true, false), -1);  // no socket: a failed wait
 
   root->network_manager()->clear();
   socket_info after("127.0.0.1", 514, socket_desc().default_udp());
   EXPECT_FALSE(net().open_socket(after));
+}
+
+// A send on a TCP socket whose peer has gone fails with an error line; it must not end the
+// process with a broken-pipe signal.
+TEST_F(Network, SendToAClosedTcpPeerFailsWithoutEndingTheProcess) {
+  int listen_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listen_fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(listen_fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ASSERT_EQ(::listen(listen_fd, 1), 0);
+  const uint16_t port = ntohs(address.sin_port);
+  const int status = in_child([&] {
+    rt_test::stdout_capture capture;
+    socket_info tcp("127.0.0.1", port, socket_desc().default_tcp());
+    if (!net().open_socket(tcp)) return 2;
+    int peer = ::accept(listen_fd, nullptr, nullptr);
+    ::close(peer);
+    bool sent = true;
+    for (int i = 0; i < 20 && sent; ++i) {
+      sent = net().send_data(tcp, std::string("data after the peer left"));
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    net().close_socket(tcp);
+    if (sent) return 3;
+    return rt_test::contains(capture.lines(), "Network sending failed with error:") ? 0 : 4;
+  });
+  ::close(listen_fd);
+  ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A line the socket layer logs while close_network holds the syslog path (here: sending the
+// records still waiting fails) goes to console and file only; it must not wait for that path.
+TEST_F(Network, ErrorLineWhileClosingTheSyslogPathDoesNotWaitForIt) {
+  udp_listener listener;
+  ASSERT_TRUE(log().set_syslog_server("127.0.0.1", listener.port));
+  log().enable_syslog_output(true);
+  log().close_network();  // sender closed: the next lines wait in the syslog buffer
+  print(level_type::warning, "waits for the sender");
+  ASSERT_TRUE(log().set_syslog_server("127.0.0.1", listener.port));
+  zr::net::socket_info status;
+  ASSERT_TRUE(log().get_syslog_availability(&status));
+  const int child = in_child([&] {
+    rt_test::stdout_capture capture;
+    ::close(status.socket);  // the waiting record's send fails inside close_network
+    log().close_network();
+    return rt_test::contains(capture.lines(), "Network sending failed with error:") ? 0 : 4;
+  });
+  ASSERT_TRUE(WIFEXITED(child)) << "child ended by signal " << (WIFSIGNALED(child) ? WTERMSIG(child) : 0);
+  EXPECT_EQ(WEXITSTATUS(child), 0);
 }
 
 TEST(SocketTypes, TextsAndAddresses) {

@@ -90,6 +90,30 @@ TEST_F(Threads, FailingBodyIsLoggedAndProcessGoesOn) {
   EXPECT_TRUE(contains(capture.lines(), "Thread <boom>: work function failed: bad work"));
 }
 
+// A caller that gives up waiting leaves the thread running; the thread still writes its record
+// and runs its work function after that, so both must live on (a sanitizer run sees a freed one).
+TEST_F(Threads, AbandonedThreadKeepsItsRecordAndTheNameIsFreeAgain) {
+  rt_test::stdout_capture capture;
+  std::atomic<bool> release{false};
+  std::atomic<int> finished{0};
+  auto* record = threads().create_thread("slow", true, [&] {
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ++finished;
+  });
+  ASSERT_NE(record, nullptr);
+  while (!record->running) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(threads().abandon_thread("slow"));
+  EXPECT_FALSE(threads().abandon_thread("slow"));
+  EXPECT_EQ(threads().get_thread_by_name("slow", true), nullptr);
+  std::atomic<int> again{0};
+  ASSERT_NE(threads().create_thread("slow", true, [&] { ++again; }), nullptr);
+  EXPECT_TRUE(threads().waiting_thread_end("slow", false));
+  EXPECT_EQ(again, 1);
+  release = true;
+  while (record->running) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(finished, 1);
+}
+
 TEST_F(Threads, DestroyJoinsWhatIsLeft) {
   rt_test::stdout_capture capture;
   std::atomic<int> ran{0};
