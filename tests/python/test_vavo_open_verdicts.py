@@ -1,7 +1,9 @@
 """MIPs whose verdict the solvers once left open or got wrong, on every VAVO road: "infeasible or
 unbounded" from presolve (decided 20 or 22), equations of huge coefficients without an integer point
 (the parallel MIP called them optimal), an unbounded model the parallel MIP ended with an error, a
-row the boxes break beside an unbounded column (the search never ended), and vavo.objective_bound below the optimum (102, never 20) and on an infeasible model (20).
+row the boxes break beside an unbounded column (the search never ended), a lone point below the
+simplex's round-off (called infeasible without presolve), and vavo.objective_bound below the optimum (102,
+never 20) and on an infeasible model (20).
 
 The oracles hold their own copy of each model, checked against the file as the run read it: exact
 enumeration in rational arithmetic, a point with an unbounded improving ray, a Farkas combination of
@@ -67,11 +69,20 @@ MODELS = {
     # the same row with fixed columns whose parts make its side a multiple of the gcd: an optimum, never 20
     "gcd_fixed": ([col(0, 3), col(0, 3), col(1, 1), col(1, 1)], [1, 1, 0, 0],
                   [([1000000000000, -1000000000000, 1000000000000, 1], 1, 1)], True),
+    # the equation gives x0 = x1 + 3, and the two rows then ask 1.5 <= -2 x1 <= 2.5: x = (2, -1) alone.
+    # Rounded to integral sides, the rows leave the root LP that one point, below the simplex's
+    # round-off; without presolve its "Infeasible" (a ray that separates nothing) once closed the root
+    "c80486": ([col(-1, 3), col(-2, -1)], [0, 0],
+               [([50000000000, -50000000002], Fraction(300000000003, 2), INF),
+                ([100000000000, -100000000002], -INF, Fraction(600000000005, 2)),
+                ([3000000000, -3000000000], 9000000000, 9000000000)], False),
 }
-FILES = {"A02a": "A02a.mps", "A02b": "A02b.mps", "A04": "A04.mps", "A05a": "A05a.mps", "A05b": "A05b.mps",
-         "f2_mip_unbounded": "f2_mip_unbounded.lp", "f2_mip_infeasible": "f2_mip_infeasible.lp", "u1303": "u1303.mps",
-         "u5515": "u5515.mps", "gcd_ray": "gcd_ray.lp",
-         "gcd_rows": "gcd_rows.lp", "gcd_fixed": "gcd_fixed.lp"}
+# under tests/data/mip
+FILES = {"A02a": "status/A02a.mps", "A02b": "status/A02b.mps", "A04": "status/A04.mps", "A05a": "status/A05a.mps",
+         "A05b": "status/A05b.mps", "f2_mip_unbounded": "status/f2_mip_unbounded.lp",
+         "f2_mip_infeasible": "status/f2_mip_infeasible.lp", "u1303": "status/u1303.mps", "u5515": "status/u5515.mps",
+         "gcd_ray": "status/gcd_ray.lp", "gcd_rows": "status/gcd_rows.lp", "gcd_fixed": "status/gcd_fixed.lp",
+         "c80486": "cancelling/c80486.mps"}
 
 
 def violation(row, x):
@@ -184,7 +195,7 @@ def same_model(storage, name):
 def run(tmp_path, name, road, **extra):
     # a search that never ends meets the time limit (102) rather than hanging the suite
     m = make_manager(tmp_path, **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false", "vavo.time_limit": "60",
-                                  "lp": os.path.join(DATA, "mip", "status", FILES[name]), **ROADS[road], **extra})
+                                  "lp": os.path.join(DATA, "mip", FILES[name]), **ROADS[road], **extra})
     status = m.run()
     sol = m.get_lp_solution(VAVO)
     storage = m.get_lp_storage(VAVO)
@@ -198,7 +209,7 @@ def run(tmp_path, name, road, **extra):
 
 @pytest.mark.parametrize("road", list(ROADS))
 @pytest.mark.parametrize("name", ["A02a", "A02b", "A04", "f2_mip_unbounded", "f2_mip_infeasible", "u1303", "u5515",
-                                  "gcd_fixed"])
+                                  "gcd_fixed", "c80486"])
 def test_statuses_are_what_was_proved(name, road, tmp_path):
     expected = answer(name)
     status, point, storage = run(tmp_path, name, road)
@@ -255,7 +266,12 @@ def test_infeasible_or_unbounded_stays_open_when_asked(tmp_path):
 def test_the_answer_table_agrees_with_the_oracles():
     import csv
     with open(os.path.join(DATA, "answers.csv")) as f:
-        table = {row["file"]: row["answer"] for row in csv.DictReader(f) if row["kind"] == "mip-status"}
+        table = {row["file"]: (row["kind"], row["answer"]) for row in csv.DictReader(f)
+                 if row["kind"] in ("mip-status", "mip-exact")}
     for name, file in FILES.items():
         expected = answer(name)
-        assert table["mip/status/" + file] == (str(expected) if expected in (20, 22) else f"30 {expected}"), name
+        kind, recorded = table["mip/" + file]
+        if kind == "mip-exact":  # the exact optimum, or "infeasible"
+            assert recorded == ("infeasible" if expected == 20 else str(expected)), name
+        else:
+            assert recorded == (str(expected) if expected in (20, 22) else f"30 {expected}"), name
