@@ -883,7 +883,7 @@ bool HgDomain::propagate() {
   size_t bufferSize = std::max<size_t>(1, 2 * data.rowIndex.size());
   for (const CutpoolPropagation& p : cutPoolPropagators)
     bufferSize = std::max(bufferSize, static_cast<size_t>(p.cutPool->cutMatrix.numEntrySlots()));
-  std::unique_ptr<HgDomainChange[]> buffer(new HgDomainChange[bufferSize]);
+  std::unique_ptr<HgDomainChange[]> propagationBuffer(new HgDomainChange[bufferSize]);
   std::vector<int> batch;
   std::vector<int> conflictBatch;
   while (pending()) {
@@ -915,7 +915,7 @@ bool HgDomain::propagate() {
           if (rowMinInfCount[i] <= 1)
             batchChangeCounts[b].first =
                 propagateRowUpper(data.rowIndex.data() + start, data.rowValue.data() + start, len, upper,
-                                  rowMinActivity[i], rowMinInfCount[i], buffer.get() + 2 * start);
+                                  rowMinActivity[i], rowMinInfCount[i], propagationBuffer.get() + 2 * start);
         }
         if (lower > -kHgInf &&
             (rowMinInfCount[i] > 0 || static_cast<double>(rowMinActivity[i]) < lower - ft)) {
@@ -924,13 +924,13 @@ bool HgDomain::propagate() {
           if (rowMaxInfCount[i] <= 1)
             batchChangeCounts[b].second = propagateRowLower(
                 data.rowIndex.data() + start, data.rowValue.data() + start, len, lower, rowMaxActivity[i],
-                rowMaxInfCount[i], buffer.get() + 2 * start + batchChangeCounts[b].first);
+                rowMaxInfCount[i], propagationBuffer.get() + 2 * start + batchChangeCounts[b].first);
         }
         if (evaluated) recomputeCapacityThreshold(i);
       }
       for (size_t b = 0; b < batch.size() && !infeasible; ++b) {
         const int i = batch[b];
-        const HgDomainChange* changes = buffer.get() + 2 * data.rowStart[i];
+        const HgDomainChange* changes = propagationBuffer.get() + 2 * data.rowStart[i];
         for (int c = 0; c < batchChangeCounts[b].first; ++c) {
           if (infeasible) break;
           changeBound(changes[c], Reason::modelRowUpper(i));
@@ -941,13 +941,13 @@ bool HgDomain::propagate() {
         }
       }
     }
-    for (CutpoolPropagation& p : cutPoolPropagators) propagateCutBatch(p, buffer.get(), batch);
+    for (CutpoolPropagation& p : cutPoolPropagators) propagateCutBatch(p, propagationBuffer.get(), batch);
   }
   return true;
 }
 
 // One batch of a cut pool's queue: every queued cut is evaluated before any change is applied.
-void HgDomain::propagateCutBatch(CutpoolPropagation& p, HgDomainChange* buffer, std::vector<int>& batch) {
+void HgDomain::propagateCutBatch(CutpoolPropagation& p, HgDomainChange* propagationBuffer, std::vector<int>& batch) {
   if (p.cutQueue.empty()) return;
   batch.clear();
   batch.swap(p.cutQueue);
@@ -964,7 +964,7 @@ void HgDomain::propagateCutBatch(CutpoolPropagation& p, HgDomainChange* buffer, 
     if (p.cutInfCount[cut] <= 1)
       batchChangeCounts[b].first =
           propagateRowUpper(m.entryColumn.data() + start, m.entryValue.data() + start, m.rowEnd(cut) - start,
-                            pool.cutRhs[cut], p.cutActivity[cut], p.cutInfCount[cut], buffer + start);
+                            pool.cutRhs[cut], p.cutActivity[cut], p.cutInfCount[cut], propagationBuffer + start);
     p.recomputeCapacityThreshold(cut);
   }
   for (size_t b = 0; b < batch.size() && !infeasible; ++b) {
@@ -972,7 +972,7 @@ void HgDomain::propagateCutBatch(CutpoolPropagation& p, HgDomainChange* buffer, 
     const int n = batchChangeCounts[b].first;
     if (n == 0) continue;
     if (pool.cutAge[cut] > 0) pool.resetAge(cut);
-    const HgDomainChange* changes = buffer + m.rowStart(cut);
+    const HgDomainChange* changes = propagationBuffer + m.rowStart(cut);
     for (int c = 0; c < n; ++c) {
       if (infeasible) break;
       changeBound(changes[c], Reason::cut(p.poolNumber, cut));
