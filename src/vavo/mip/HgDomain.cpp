@@ -18,26 +18,14 @@ namespace {
 
 constexpr double kMaxDouble = std::numeric_limits<double>::max();
 
-// Change of an activity when a bound of the lower side moves (infinite value -infinity).
-inline HgCDouble deltaLowerSide(double a, double oldBound, double newBound, int& ninf) {
-  if (oldBound == -kHgInf) {
+// Change of an activity when a bound moves; infinity is the infinite value of that bound's side
+// (-infinity for lower bounds, +infinity for upper bounds) and ninf the count of infinite terms.
+inline HgCDouble computeDelta(double a, double oldBound, double newBound, double infinity, int& ninf) {
+  if (oldBound == infinity) {
     --ninf;
     return HgCDouble(a) * newBound;
   }
-  if (newBound == -kHgInf) {
-    ++ninf;
-    return HgCDouble(-a) * oldBound;
-  }
-  return (HgCDouble(newBound) - oldBound) * a;
-}
-
-// The same for a bound of the upper side (infinite value +infinity).
-inline HgCDouble deltaUpperSide(double a, double oldBound, double newBound, int& ninf) {
-  if (oldBound == kHgInf) {
-    --ninf;
-    return HgCDouble(a) * newBound;
-  }
-  if (newBound == kHgInf) {
+  if (newBound == infinity) {
     ++ninf;
     return HgCDouble(-a) * oldBound;
   }
@@ -664,14 +652,14 @@ void HgDomain::undoActivityChanges(int col, double oldBound, double newBound, in
     const double a = A.value_[k];
     if (lowerChange) {
       if (a > 0)
-        rowMinActivity[row] += deltaLowerSide(a, newBound, oldBound, rowMinInfCount[row]);
+        rowMinActivity[row] += computeDelta(a, newBound, oldBound, -kHgInf, rowMinInfCount[row]);
       else
-        rowMaxActivity[row] += deltaLowerSide(a, newBound, oldBound, rowMaxInfCount[row]);
+        rowMaxActivity[row] += computeDelta(a, newBound, oldBound, -kHgInf, rowMaxInfCount[row]);
     } else {
       if (a > 0)
-        rowMaxActivity[row] += deltaUpperSide(a, newBound, oldBound, rowMaxInfCount[row]);
+        rowMaxActivity[row] += computeDelta(a, newBound, oldBound, kHgInf, rowMaxInfCount[row]);
       else
-        rowMinActivity[row] += deltaUpperSide(a, newBound, oldBound, rowMinInfCount[row]);
+        rowMinActivity[row] += computeDelta(a, newBound, oldBound, kHgInf, rowMinInfCount[row]);
     }
   }
 }
@@ -689,7 +677,7 @@ void HgDomain::updateActivityLbChange(int col, double oldBound, double newBound)
     const int row = A.index_[k];
     const double a = A.value_[k];
     if (a > 0) {
-      const HgCDouble delta = deltaLowerSide(a, oldBound, newBound, rowMinInfCount[row]);
+      const HgCDouble delta = computeDelta(a, oldBound, newBound, -kHgInf, rowMinInfCount[row]);
       rowMinActivity[row] += delta;
       if (trackRedundantRows && model.row_lower_[row] > -kHgInf && model.row_upper_[row] == kHgInf)
         updateRedundantRows(row);
@@ -707,7 +695,7 @@ void HgDomain::updateActivityLbChange(int col, double oldBound, double newBound)
       }
       if (rowMinInfCount[row] <= 1 && !rowQueuedMark[row] && model.row_upper_[row] < kHgInf) markPropagate(row);
     } else {
-      const HgCDouble delta = deltaLowerSide(a, oldBound, newBound, rowMaxInfCount[row]);
+      const HgCDouble delta = computeDelta(a, oldBound, newBound, -kHgInf, rowMaxInfCount[row]);
       rowMaxActivity[row] += delta;
       if (trackRedundantRows && model.row_lower_[row] == -kHgInf && model.row_upper_[row] < kHgInf)
         updateRedundantRows(row);
@@ -753,7 +741,7 @@ void HgDomain::updateActivityUbChange(int col, double oldBound, double newBound)
     const int row = A.index_[k];
     const double a = A.value_[k];
     if (a > 0) {
-      const HgCDouble delta = deltaUpperSide(a, oldBound, newBound, rowMaxInfCount[row]);
+      const HgCDouble delta = computeDelta(a, oldBound, newBound, kHgInf, rowMaxInfCount[row]);
       rowMaxActivity[row] += delta;
       if (trackRedundantRows && model.row_lower_[row] == -kHgInf && model.row_upper_[row] < kHgInf)
         updateRedundantRows(row);
@@ -771,7 +759,7 @@ void HgDomain::updateActivityUbChange(int col, double oldBound, double newBound)
       }
       if (rowMaxInfCount[row] <= 1 && !rowQueuedMark[row] && model.row_lower_[row] > -kHgInf) markPropagate(row);
     } else {
-      const HgCDouble delta = deltaUpperSide(a, oldBound, newBound, rowMinInfCount[row]);
+      const HgCDouble delta = computeDelta(a, oldBound, newBound, kHgInf, rowMinInfCount[row]);
       rowMinActivity[row] += delta;
       if (trackRedundantRows && model.row_lower_[row] > -kHgInf && model.row_upper_[row] == kHgInf)
         updateRedundantRows(row);
