@@ -18,26 +18,14 @@ namespace {
 
 constexpr double kMaxDouble = std::numeric_limits<double>::max();
 
-// Change of an activity when a bound of the lower side moves (infinite value -infinity).
-inline HgCDouble deltaLowerSide(double a, double oldBound, double newBound, int& ninf) {
-  if (oldBound == -kHgInf) {
+// Change of an activity when a bound moves; infinity is the infinite value of that bound's side
+// (-infinity for lower bounds, +infinity for upper bounds) and ninf the count of infinite terms.
+inline HgCDouble computeDelta(double a, double oldBound, double newBound, double infinity, int& ninf) {
+  if (oldBound == infinity) {
     --ninf;
     return HgCDouble(a) * newBound;
   }
-  if (newBound == -kHgInf) {
-    ++ninf;
-    return HgCDouble(-a) * oldBound;
-  }
-  return (HgCDouble(newBound) - oldBound) * a;
-}
-
-// The same for a bound of the upper side (infinite value +infinity).
-inline HgCDouble deltaUpperSide(double a, double oldBound, double newBound, int& ninf) {
-  if (oldBound == kHgInf) {
-    --ninf;
-    return HgCDouble(a) * newBound;
-  }
-  if (newBound == kHgInf) {
+  if (newBound == infinity) {
     ++ninf;
     return HgCDouble(-a) * oldBound;
   }
@@ -664,14 +652,14 @@ void HgDomain::undoActivityChanges(int col, double oldBound, double newBound, in
     const double a = A.value_[k];
     if (lowerChange) {
       if (a > 0)
-        rowMinActivity[row] += deltaLowerSide(a, newBound, oldBound, rowMinInfCount[row]);
+        rowMinActivity[row] += computeDelta(a, newBound, oldBound, -kHgInf, rowMinInfCount[row]);
       else
-        rowMaxActivity[row] += deltaLowerSide(a, newBound, oldBound, rowMaxInfCount[row]);
+        rowMaxActivity[row] += computeDelta(a, newBound, oldBound, -kHgInf, rowMaxInfCount[row]);
     } else {
       if (a > 0)
-        rowMaxActivity[row] += deltaUpperSide(a, newBound, oldBound, rowMaxInfCount[row]);
+        rowMaxActivity[row] += computeDelta(a, newBound, oldBound, kHgInf, rowMaxInfCount[row]);
       else
-        rowMinActivity[row] += deltaUpperSide(a, newBound, oldBound, rowMinInfCount[row]);
+        rowMinActivity[row] += computeDelta(a, newBound, oldBound, kHgInf, rowMinInfCount[row]);
     }
   }
 }
@@ -689,7 +677,7 @@ void HgDomain::updateActivityLbChange(int col, double oldBound, double newBound)
     const int row = A.index_[k];
     const double a = A.value_[k];
     if (a > 0) {
-      const HgCDouble delta = deltaLowerSide(a, oldBound, newBound, rowMinInfCount[row]);
+      const HgCDouble delta = computeDelta(a, oldBound, newBound, -kHgInf, rowMinInfCount[row]);
       rowMinActivity[row] += delta;
       if (trackRedundantRows && model.row_lower_[row] > -kHgInf && model.row_upper_[row] == kHgInf)
         updateRedundantRows(row);
@@ -707,7 +695,7 @@ void HgDomain::updateActivityLbChange(int col, double oldBound, double newBound)
       }
       if (rowMinInfCount[row] <= 1 && !rowQueuedMark[row] && model.row_upper_[row] < kHgInf) markPropagate(row);
     } else {
-      const HgCDouble delta = deltaLowerSide(a, oldBound, newBound, rowMaxInfCount[row]);
+      const HgCDouble delta = computeDelta(a, oldBound, newBound, -kHgInf, rowMaxInfCount[row]);
       rowMaxActivity[row] += delta;
       if (trackRedundantRows && model.row_lower_[row] == -kHgInf && model.row_upper_[row] < kHgInf)
         updateRedundantRows(row);
@@ -753,7 +741,7 @@ void HgDomain::updateActivityUbChange(int col, double oldBound, double newBound)
     const int row = A.index_[k];
     const double a = A.value_[k];
     if (a > 0) {
-      const HgCDouble delta = deltaUpperSide(a, oldBound, newBound, rowMaxInfCount[row]);
+      const HgCDouble delta = computeDelta(a, oldBound, newBound, kHgInf, rowMaxInfCount[row]);
       rowMaxActivity[row] += delta;
       if (trackRedundantRows && model.row_lower_[row] == -kHgInf && model.row_upper_[row] < kHgInf)
         updateRedundantRows(row);
@@ -771,7 +759,7 @@ void HgDomain::updateActivityUbChange(int col, double oldBound, double newBound)
       }
       if (rowMaxInfCount[row] <= 1 && !rowQueuedMark[row] && model.row_lower_[row] > -kHgInf) markPropagate(row);
     } else {
-      const HgCDouble delta = deltaUpperSide(a, oldBound, newBound, rowMinInfCount[row]);
+      const HgCDouble delta = computeDelta(a, oldBound, newBound, kHgInf, rowMinInfCount[row]);
       rowMinActivity[row] += delta;
       if (trackRedundantRows && model.row_lower_[row] > -kHgInf && model.row_upper_[row] == kHgInf)
         updateRedundantRows(row);
@@ -883,7 +871,7 @@ bool HgDomain::propagate() {
   size_t bufferSize = std::max<size_t>(1, 2 * data.rowIndex.size());
   for (const CutpoolPropagation& p : cutPoolPropagators)
     bufferSize = std::max(bufferSize, static_cast<size_t>(p.cutPool->cutMatrix.numEntrySlots()));
-  std::unique_ptr<HgDomainChange[]> buffer(new HgDomainChange[bufferSize]);
+  std::unique_ptr<HgDomainChange[]> propagationBuffer(new HgDomainChange[bufferSize]);
   std::vector<int> batch;
   std::vector<int> conflictBatch;
   while (pending()) {
@@ -915,7 +903,7 @@ bool HgDomain::propagate() {
           if (rowMinInfCount[i] <= 1)
             batchChangeCounts[b].first =
                 propagateRowUpper(data.rowIndex.data() + start, data.rowValue.data() + start, len, upper,
-                                  rowMinActivity[i], rowMinInfCount[i], buffer.get() + 2 * start);
+                                  rowMinActivity[i], rowMinInfCount[i], propagationBuffer.get() + 2 * start);
         }
         if (lower > -kHgInf &&
             (rowMinInfCount[i] > 0 || static_cast<double>(rowMinActivity[i]) < lower - ft)) {
@@ -924,13 +912,13 @@ bool HgDomain::propagate() {
           if (rowMaxInfCount[i] <= 1)
             batchChangeCounts[b].second = propagateRowLower(
                 data.rowIndex.data() + start, data.rowValue.data() + start, len, lower, rowMaxActivity[i],
-                rowMaxInfCount[i], buffer.get() + 2 * start + batchChangeCounts[b].first);
+                rowMaxInfCount[i], propagationBuffer.get() + 2 * start + batchChangeCounts[b].first);
         }
         if (evaluated) recomputeCapacityThreshold(i);
       }
       for (size_t b = 0; b < batch.size() && !infeasible; ++b) {
         const int i = batch[b];
-        const HgDomainChange* changes = buffer.get() + 2 * data.rowStart[i];
+        const HgDomainChange* changes = propagationBuffer.get() + 2 * data.rowStart[i];
         for (int c = 0; c < batchChangeCounts[b].first; ++c) {
           if (infeasible) break;
           changeBound(changes[c], Reason::modelRowUpper(i));
@@ -941,13 +929,13 @@ bool HgDomain::propagate() {
         }
       }
     }
-    for (CutpoolPropagation& p : cutPoolPropagators) propagateCutBatch(p, buffer.get(), batch);
+    for (CutpoolPropagation& p : cutPoolPropagators) propagateCutBatch(p, propagationBuffer.get(), batch);
   }
   return true;
 }
 
 // One batch of a cut pool's queue: every queued cut is evaluated before any change is applied.
-void HgDomain::propagateCutBatch(CutpoolPropagation& p, HgDomainChange* buffer, std::vector<int>& batch) {
+void HgDomain::propagateCutBatch(CutpoolPropagation& p, HgDomainChange* propagationBuffer, std::vector<int>& batch) {
   if (p.cutQueue.empty()) return;
   batch.clear();
   batch.swap(p.cutQueue);
@@ -964,7 +952,7 @@ void HgDomain::propagateCutBatch(CutpoolPropagation& p, HgDomainChange* buffer, 
     if (p.cutInfCount[cut] <= 1)
       batchChangeCounts[b].first =
           propagateRowUpper(m.entryColumn.data() + start, m.entryValue.data() + start, m.rowEnd(cut) - start,
-                            pool.cutRhs[cut], p.cutActivity[cut], p.cutInfCount[cut], buffer + start);
+                            pool.cutRhs[cut], p.cutActivity[cut], p.cutInfCount[cut], propagationBuffer + start);
     p.recomputeCapacityThreshold(cut);
   }
   for (size_t b = 0; b < batch.size() && !infeasible; ++b) {
@@ -972,7 +960,7 @@ void HgDomain::propagateCutBatch(CutpoolPropagation& p, HgDomainChange* buffer, 
     const int n = batchChangeCounts[b].first;
     if (n == 0) continue;
     if (pool.cutAge[cut] > 0) pool.resetAge(cut);
-    const HgDomainChange* changes = buffer + m.rowStart(cut);
+    const HgDomainChange* changes = propagationBuffer + m.rowStart(cut);
     for (int c = 0; c < n; ++c) {
       if (infeasible) break;
       changeBound(changes[c], Reason::cut(p.poolNumber, cut));

@@ -402,7 +402,7 @@ class HgDomain {
   bool isIntegerCol(int col) const;
   void undoActivityChanges(int col, double oldBound, double newBound, int lastEntry, bool lowerChange);
   void undoBackTo(int downTo, bool stopAtBranching, bool& foundBranching, int& branchPos);
-  void propagateCutBatch(CutpoolPropagation& p, HgDomainChange* buffer, std::vector<int>& batch);
+  void propagateCutBatch(CutpoolPropagation& p, HgDomainChange* propagationBuffer, std::vector<int>& batch);
 };
 
 }  // namespace vavo

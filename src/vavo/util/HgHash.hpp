@@ -71,6 +71,16 @@ struct HgHashHelpers {
   }
 };
 
+// Hash and equality of whole int vectors, for sets of integer assignments.
+struct HgVectorHasher {
+  size_t operator()(const std::vector<int32_t>& v) const {
+    return static_cast<size_t>(HgHashHelpers::vector_hash(v.data(), v.size()));
+  }
+};
+struct HgVectorEqual {
+  bool operator()(const std::vector<int32_t>& a, const std::vector<int32_t>& b) const { return a == b; }
+};
+
 template <typename K, typename V = void>
 class HgHashTable;
 

@@ -7,7 +7,10 @@
 #include <fstream>
 #include <limits>
 #include <random>
+#include <set>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "common/test_files.hpp"
 #include "vavo/io/HgIO.hpp"
@@ -336,6 +339,28 @@ TEST(VavoHash, SetsAndKeys) {
   EXPECT_TRUE(fresh.add(5));
   EXPECT_TRUE(fresh.in(5));
   EXPECT_EQ(fresh.count(), 1);
+}
+
+// The integer-vector set of the feasibility pump: every vector of length 0 to 3 over {-1, 0, 1}
+// once, a second insertion refused; the count is checked against an ordered set.
+TEST(VavoHash, IntegerVectorSetKeepsEachVectorOnce) {
+  std::unordered_set<std::vector<int32_t>, vavo::HgVectorHasher, vavo::HgVectorEqual> visited;
+  std::set<std::vector<int32_t>> oracle;
+  std::vector<std::vector<int32_t>> all = {{}};
+  for (size_t len = 1; len <= 3; len++)
+    for (int code = 0; code < static_cast<int>(std::pow(3, len)); code++) {
+      std::vector<int32_t> v;
+      for (int c = code, k = 0; k < static_cast<int>(len); k++, c /= 3) v.push_back(c % 3 - 1);
+      all.push_back(v);
+    }
+  for (const auto& v : all) EXPECT_EQ(visited.insert(v).second, oracle.insert(v).second);
+  EXPECT_EQ(visited.size(), oracle.size());
+  EXPECT_EQ(visited.size(), 40u);
+  for (const auto& v : all) EXPECT_FALSE(visited.insert(v).second);
+  EXPECT_EQ(vavo::HgVectorHasher()(all.back()), vavo::HgHashHelpers::vector_hash(all.back().data(), all.back().size()));
+  EXPECT_FALSE(vavo::HgVectorEqual()({1, 0}, {1}));
+  EXPECT_FALSE(vavo::HgVectorEqual()({1, 0}, {0, 1}));
+  EXPECT_TRUE(vavo::HgVectorEqual()({1, 0}, {1, 0}));
 }
 
 TEST(VavoRecords, IndexSetChecksItselfQuietlyAndPrintsSlotsAndMembers) {

@@ -7,6 +7,7 @@
 
 #include "vavo/mip/HgMipSolver.hpp"
 #include "vavo/mip/heuristics/HgPrimalHeuristics.hpp"
+#include "vavo/util/HgHash.hpp"
 
 namespace vavo {
 
@@ -20,20 +21,6 @@ int32_t keyEntry(double v) {
   if (!(v < 2147483647.0)) return std::numeric_limits<int32_t>::max();
   return static_cast<int32_t>(v);
 }
-
-struct KeyHash {
-  size_t operator()(const std::vector<int32_t>& key) const {
-    uint64_t h = 0;
-    size_t k = 0;
-    for (size_t i = 0; i < key.size(); i += 2) {
-      const uint64_t lo = static_cast<uint32_t>(key[i]);
-      const uint64_t hi = i + 1 < key.size() ? static_cast<uint32_t>(key[i + 1]) : 0;
-      const int slot = static_cast<int>(k++ % 32);
-      h = h * 0x9e3779b97f4a7c15ULL + (lo + HgHashHelpers::c[2 * slot]) * (hi + HgHashHelpers::c[2 * slot + 1]);
-    }
-    return static_cast<size_t>(h * 0x9e3779b97f4a7c15ULL);
-  }
-};
 
 }  // namespace
 
@@ -50,7 +37,7 @@ void HgPrimalHeuristics::feasibilityPump() {
   engine.setOptionValue("primal_simplex_bound_perturbation_multiplier", 0.0);
   const double avg = data.averageRootLpIterations;
   engine.setOptionValue("simplex_iteration_limit", static_cast<int>(std::min(5 * avg, 2147483647.0)));
-  std::unordered_set<std::vector<int32_t>, KeyHash> visited;
+  std::unordered_set<std::vector<int32_t>, HgVectorHasher, HgVectorEqual> visited;
   std::vector<int> mask(model.num_col_, 1);
   std::vector<double> cost(model.num_col_, 0.0);
   const std::vector<int>& intCols = data.integerCols;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "../../framework/test_support.hpp"
@@ -151,6 +152,28 @@ TEST(MipRunSetup, ReportLevelSetsTheDisplayFrequency) {
     vavo::HgMipSolver mip(callback, options, lp, start);
     mip.runMipPresolve(-1);
     EXPECT_EQ(mip.mipData->displayFrequency, frequency) << "level " << level;
+  }
+}
+
+// The stop records of concurrent instances: one Not_set entry per instance; a negative count is the
+// vector's own length error.
+TEST(MipRunSetup, TerminatorRecordHasOneNotSetEntryPerInstance) {
+  const vavo::HgLp lp = knapsack(5, 12);
+  vavo::HgCallback callback;
+  vavo::HgOptions options;
+  options.output_flag = false;
+  vavo::HgSolution start;
+  vavo::HgMipSolver mip(callback, options, lp, start);
+  for (int n : {0, 1, 3}) {
+    const auto record = mip.initialiseTerminatorRecord(n);
+    ASSERT_EQ(record.size(), static_cast<size_t>(n));
+    for (auto status : record) EXPECT_EQ(status, vavo::HgModelStatus::kNotset);
+  }
+  try {
+    (void)mip.initialiseTerminatorRecord(-1);
+    ADD_FAILURE() << "a negative count gave a record";
+  } catch (const std::length_error& e) {
+    EXPECT_STREQ(e.what(), "cannot create std::vector larger than max_size()");
   }
 }
 
