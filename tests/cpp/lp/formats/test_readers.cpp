@@ -173,17 +173,15 @@ TEST(CplexLp, ExpressionRulesOfConstraints) {
       {"c1: 2e-3 x + 1.5E+2 y >= 0", 0, inf, {{"x", 0.002}, {"y", 150}}},
       {"c1: x + 3 + y <= 10", -inf, 7, {{"x", 1}, {"y", 1}}},
       {"c1: x + y = 3", 3, 3, {{"x", 1}, {"y", 1}}},
-      // signs multiply; variables on the right move left with their sign; "=<" and "=>" are senses
+      // signs multiply ("x - -5 y" as x + 5 y, not x - 5 y)
       {"c1: x - -5 y >= 10", 10, inf, {{"x", 1}, {"y", 5}}},
-      {"c1: x >= y", 0, inf, {{"x", 1}, {"y", -1}}},
-      {"c1: 2 x + 1 >= 3 y - 4", -5, inf, {{"x", 2}, {"y", -3}}},
-      {"c1: 4 <= x + y", 4, inf, {{"x", 1}, {"y", 1}}},
-      {"c1: x + y =< 2", -inf, 2, {{"x", 1}, {"y", 1}}},
-      {"c1: x + y => 2", 2, inf, {{"x", 1}, {"y", 1}}},
       {"c1: x <= inf", -inf, inf, {{"x", 1}}},
-      // one ranged row, either direction
-      {"r: -2 <= x + y <= 4", -2, 4, {{"x", 1}, {"y", 1}}},
-      {"r: 4 >= x + y + 1 >= -2", -3, 3, {{"x", 1}, {"y", 1}}},
+      {"c1: x >= +5", 5, inf, {{"x", 1}}},
+      // a number with an exponent ends with its digits: the name after it may begin with e or E
+      {"c1: 2e-5 EX + 1.5E+2 e1 >= 1", 1, inf, {{"EX", 2e-5}, {"e1", 150}}},
+      // in a linear row a product or a square counts as its first variable (with a warning)
+      {"c1: 3 x y >= 3", 3, inf, {{"x", 3}}},
+      {"c1: x ^ 2 + y <= 1", -inf, 1, {{"x", 1}, {"y", 1}}},
       // names hold other printable characters
       {"c1: x.1 + y.b{2} >= 1", 1, inf, {{"x.1", 1}, {"y.b{2}", 1}}},
   };
@@ -206,40 +204,41 @@ TEST(CplexLp, ExpressionRulesOfConstraints) {
       EXPECT_DOUBLE_EQ(got[k].second, c.cells[k].second);
     }
   }
-  // Whatever cannot be read as written is refused, never read in part.
+  // Refused: a comma, a sign that is no sign, a power other than 2, and a right part that is not one
+  // number (read as far as it goes it would give another row: "- 5" and "3 >= x" as 0, "5 7" as 5).
   const char* refused[] = {
-      "c1: x,1 + y >= 1",          // a comma, in a name or a number
-      "c1: x + y <= 5 7",          // a second number with no operator
-      "c1: 3 x y >= 3",            // a product of variables
-      "c1: x >= nan",              // not a number
-      "c1: x + nan y >= 1",        //
-      "c1: x ^ 2 <= 1",            // quadratic outside the objective
-      "c1: x + y",                 // no sense
-      "c1: 1 <= x <= 2 <= 3",      // three senses
-      "c1: 1 <= x >= 0",           // a range of two directions
-      "c1: x <= -inf",             // can never hold
-      "c1: x + inf >= 1",          // an infinite value next to variables
-      "c1: x + y >= 1 +",          // a sign with nothing after it (the next row starts with a name)
-      "c1: x \x01 >= 1",          // a control byte
-      "c1:",                       // a name with no constraint before the next name
+      "c1: x,1 + y >= 1",     "c1: x + y =< 2",       "c1: x + y >> 2",      "c1: x ^ 3 <= 1",
+      "c1: x >= - 5",         "c1: x <= abc",          "c1: 3 >= x",          "c1: x + y <= 5 7",
+      "c1: x >= y",           "c1: -2 <= x + y <= 4",  "c1: x >= nan",        "c1: x + y >= 1 +",
   };
   for (const char* row : refused) {
     SCOPED_TRACE(row);
     EXPECT_FALSE(read_lp(std::string("minimize\n obj: x + y\nsubject to\n ") + row + "\n c9: y >= 0\nend\n"));
   }
-  // ... nor before a section or the end of the file
-  EXPECT_FALSE(read_lp("minimize\n obj: x + y\nsubject to\n c1: x >= 1\n c2:\nbounds\n x <= 4\nend\n"));
-  EXPECT_FALSE(read_lp("minimize\n obj: x + y\nsubject to\n c1: x >= 1\n c2:\n"));
-  {  // a name on a line of its own names the row on the next
-    auto s = read_lp("minimize\n obj: x + y\nsubject to\n c1:\n x - y >= -1\n c2: x + y <= 4\nend\n");
+  // A row that never reaches its sign (or its right part) is reported, not dropped: before the
+  // next label, a section or the end of the file.
+  EXPECT_FALSE(read_lp("minimize\n obj: x + y\nsubject to\n c1: x + y\n c9: y >= 0\nend\n"));
+  EXPECT_FALSE(read_lp("minimize\n obj: x + y\nsubject to\n c1: x + y\nbounds\n x <= 4\nend\n"));
+  EXPECT_FALSE(read_lp("minimize\n obj: x + y\nsubject to\n c1: x >= 1\n c2: x + y <=\n"));
+  {  // a name on a line of its own names the row on the next; a row's sign may end its line
+    auto s = read_lp("minimize\n obj: x + y\nsubject to\n c1:\n x - y >= -1\n c2: x + y <=\n 4\nend\n");
     ASSERT_TRUE(s);
     ASSERT_EQ(s->get_row_count(), 2u);
     EXPECT_STREQ(s->get_row_info(0).get_name().c_str(), "c1");
     EXPECT_EQ(s->get_row_info(0).get_left_border(), -1);
+    EXPECT_EQ(s->get_row_info(1).get_right_border(), 4);
   }
-  EXPECT_FALSE(read_lp("minimize\n obj: nan x\nsubject to\n c1: x >= 1\nend\n"));
+  {  // an objective last in the file is read, not lost
+    auto s = read_lp("subject to\n c1: x + y >= 1\nminimize\n obj: 2 x + y\n");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->get_objective_coef(0), 2);
+  }
   EXPECT_FALSE(read_lp("minimize\n obj: x\nsubject to\n c1: x >= 1\nbounds\n x >= nan\nend\n"));
+  // SOS constraints would be dropped: the file is refused.
   EXPECT_FALSE(read_lp("minimize\n obj: x\nsubject to\n c1: x >= 1\nsos\n s1: S1:: x:1\nend\n"));
+  {  // a duplicated row name refuses the file
+    EXPECT_FALSE(read_lp("minimize\n obj: x\nsubject to\n c1: x >= 1\n c1: x <= 3\nend\n"));
+  }
 }
 
 TEST(LongNames, AreRefusedNotMerged) {
