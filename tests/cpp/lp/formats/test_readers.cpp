@@ -241,6 +241,127 @@ TEST(CplexLp, ExpressionRulesOfConstraints) {
   }
 }
 
+TEST(CplexLp, ObjectiveGroupsSectionsAndBounds) {
+  struct quad_case {
+    const char* objective;
+    double xx, xy, x;
+  } quads[] = {
+      {"obj: x + [ x ^ 2 + 4 x * y ] / 2", 0.5, 2, 1},
+      {"obj: x + [ x ^ 2 + 4 x * y ] * 2", 2, 8, 1},
+      {"obj: x + [ x ^ 2 + 2 x * y ] / 2", 0.5, 1, 1},
+      // the sign before the group is the group's, and leaves the next term alone
+      {"obj: - [ x ^ 2 ] / 2 + x", -0.5, 0, 1},
+  };
+  for (const auto& q : quads) {
+    SCOPED_TRACE(q.objective);
+    auto s = read_lp(std::string("minimize\n ") + q.objective + "\nsubject to\n c1: x + y >= 1\nend\n");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->get_objective_quad_item(0, 0), q.xx);
+    EXPECT_EQ(s->get_objective_quad_item(0, 1), q.xy);
+    EXPECT_EQ(s->get_objective_coef(0), q.x);
+  }
+  // A single name or a power other than 2 in the group makes the objective, and the file, fail.
+  EXPECT_FALSE(read_lp("minimize\n obj: y + [ x ]\nsubject to\n c1: x + y >= 1\nend\n"));
+  EXPECT_FALSE(read_lp("minimize\n obj: y + [ x ^ 3 ]\nsubject to\n c1: x + y >= 1\nend\n"));
+  {  // repeated objective terms add up; the keyword forms set the sense; a later labelled line restarts
+    auto s = read_lp("Max\n obj: 3 x - 3 x + 2 y + y\nsubject to\n c1: x + y <= 1\nend\n");
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->get_maximization());
+    EXPECT_EQ(s->get_objective_coef(0), 0);
+    EXPECT_EQ(s->get_objective_coef(1), 3);
+    auto m = read_lp("maximum\n obj: x\nsubject to\n c1: x <= 1\nend\n");
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(m->get_maximization());
+  }
+  {  // sections in any order give the same model; bound forms; a labelled type line types its rest
+    auto s = read_lp(
+        "bounds\n x = 3\n -1 <= y <= 1e25\n z free\n"
+        "subject to\n c1: x + y + z >= 1\n"
+        "minimize\n obj: x + y + z\n"
+        "generals\n x: y\n");
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->get_col_count(), 3u);
+    EXPECT_EQ(s->get_lower_var_bound(0), 3);
+    EXPECT_EQ(s->get_upper_var_bound(0), 3);
+    EXPECT_EQ(s->get_lower_var_bound(1), -1);
+    EXPECT_EQ(s->get_upper_var_bound(1), inf);
+    EXPECT_EQ(s->get_lower_var_bound(2), -inf);
+    EXPECT_EQ(s->get_col_info(0).get_var_type(), var_type::floating);
+    EXPECT_EQ(s->get_col_info(1).get_var_type(), var_type::integer);
+  }
+  for (const char* bad : {" 3 = x", " x free ", " x <=", " x << 3", " 1 <= x <= y"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(read_lp(std::string("minimize\n obj: x + y\nsubject to\n c1: x + y >= 1\nbounds\n") + bad +
+                         "\nend\n"));
+  }
+  {  // an objective without constraints gets the free row
+    auto s = read_lp("minimize\n obj: x\nend\n");
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->get_row_count(), 1u);
+    EXPECT_STREQ(s->get_row_info(0).get_name().c_str(), "dummy_row");
+  }
+  EXPECT_FALSE(read_lp("minimize\n obj: 3\nsubject to\nend\n"));
+}
+
+TEST(CplexLp, WriterLines) {
+  lp_parser_system sys;
+  ASSERT_TRUE(sys.init());
+  auto write = [&](const std::shared_ptr<zr::lp::lp_storage>& s, const std::string& name) {
+    const std::string path = (fmt_test::temp_dir() / name).string();
+    EXPECT_TRUE(sys.save_to_file(s, path, parser_type::unknown));
+    std::string text;
+    EXPECT_TRUE(test_files::read_text(path, text));
+    return text;
+  };
+  {
+    auto s = std::make_shared<zr::lp::lp_storage>();
+    s->set_model_name("afiro");
+    size_t x0 = s->add_var("x0"), x1 = s->add_var("x1");
+    s->update_objective_size(2);
+    s->add_objective_item(x0, 3);
+    s->add_objective_item(x1, -1);
+    size_t r = s->add_row("c0", ineq_type::greater_equal, 1, inf);
+    s->add_cell(r, x0, 1);
+    s->add_cell(r, x1, 1);
+    EXPECT_EQ(write(s, "afiro.lp"),
+              "\\ name afiro \nminimize \n   obj: 3 x0 - x1 \nsubject to \n   c0:  x0 + x1  >= 1 \nend \n");
+  }
+  {  // types, bounds, the quadratic group, the objective constant and a free row
+    auto s = std::make_shared<zr::lp::lp_storage>();
+    s->set_model_name("m");
+    size_t x = s->add_var("x"), y = s->add_var("y"), b = s->add_var("b");
+    s->update_objective_size(3);
+    s->add_objective_item(x, 1);
+    s->add_objective_item(b, 2);
+    s->set_objective_quad_item(x, x, 0.5);
+    s->set_objective_quad_item(x, y, 2);
+    s->set_objective_offset(5);
+    s->set_var_as_integer(x);
+    s->set_var_as_binary(b);
+    s->set_var_bound_info(y, -inf, inf);
+    size_t f = s->add_row("f", ineq_type::objective, -inf, inf);
+    size_t c = s->add_row("c", ineq_type::less_equal, -inf, 4);
+    s->add_cell(f, y, 1);
+    s->add_cell(c, x, 1);
+    s->add_cell(c, y, -2.5);
+    const std::string text = write(s, "types.lp");
+    EXPECT_NE(text.find("   obj:  x + 2 b + 5 + [  x * x + 4 x * y ] / 2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("   f:  y  >= -inf \n   c:  x -2.5 y  <= 4 \n"), std::string::npos) << text;
+    EXPECT_NE(text.find("bounds \n   0 <= x <= +inf \n   -inf <= y <= +inf \nbinaries"), std::string::npos) << text;
+    EXPECT_NE(text.find("binaries \n   b \ngenerals \n   x \nend \n"), std::string::npos) << text;
+    lp_parser_system back_sys;
+    ASSERT_TRUE(back_sys.init());
+    auto back = back_sys.load_file_data((fmt_test::temp_dir() / "types.lp").string());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->get_objective_offset(), 5);
+    ASSERT_EQ(back->get_row_count(), 2u);
+    EXPECT_STREQ(back->get_row_info(1).get_name().c_str(), "c");
+    // columns follow their first appearance: x and b in the linear part, then y in the group
+    EXPECT_STREQ(back->get_col_info(2).get_name().c_str(), "y");
+    EXPECT_EQ(back->get_objective_quad_item(0, 2), 2);
+  }
+}
+
 TEST(LongNames, AreRefusedNotMerged) {
   // Two names that agree in their first 250 characters must never become one column or row.
   const std::string a = std::string(300, 'a') + "1", b = std::string(300, 'a') + "2";
