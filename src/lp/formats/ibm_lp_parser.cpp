@@ -105,6 +105,7 @@ size_t find_sign(std::string_view line, size_t pos) {
 }  // namespace
 
 ibm_lp_parser::ibm_lp_parser() {
+  current_line = &zr::s_dummy_line<ibm_lp_parser>;
   format_tag = "CPLX_LP";
   comment_char = '\\';
   row_cells.reserve(16);
@@ -312,7 +313,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
   check_for_empty_rows();
   const size_t data_size = file_data.size();
   std::string().swap(file_data);
-  current_line = {};
+  current_line->clear();
   ZR_FORMAT_LOG(notice, " %s parser : {%s} parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s",
                 format_tag, ended ? "OK" : "no <END>", storage->get_cell_count(), data_size, elapsed_text(t1 - t0));
   return result && parse_status && !storage->is_empty();
@@ -435,7 +436,7 @@ void ibm_lp_parser::flush_row_cells(uint64_t row) {
 bool ibm_lp_parser::parse_full_expression(std::string& text, const std::string& name, bool is_objective) {
   if (is_objective) {
     objective_text = text;
-    current_line = objective_text;
+    current_line->assign(objective_text);
     if (line_number > 0) --line_number;
   }
   double factor = 1;

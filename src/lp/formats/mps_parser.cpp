@@ -41,6 +41,7 @@ std::string_view crop_braces(std::string_view w) {
 }  // namespace
 
 mps_parser::mps_parser() {
+  current_line = &zr::s_dummy_line<mps_parser>;
   format_tag = "MPS";
   comment_char = '*';
 }
@@ -953,7 +954,7 @@ bool mps_parser::finish_reading(int64_t t0) {
   check_for_empty_rows();
   const size_t data_size = file_data.size();
   std::string().swap(file_data);
-  current_line = {};
+  current_line->clear();
   ZR_FORMAT_LOG(notice, "   %3s parser : {%s} parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", format_tag,
          section == mps_data_section::endata ? "OK" : "no <END>", storage->get_cell_count(), data_size,
          elapsed_text(t1 - t0));

@@ -66,6 +66,7 @@ std::string decimal_text(const std::string& d, int e, bool negative) {
 }  // namespace
 
 mpsc_parser::mpsc_parser() {
+  current_line = &zr::s_dummy_line<mpsc_parser>;
   format_tag = "MPSC";
   comment_char = ':';
   std::memset(decode_table, c_no_value, sizeof decode_table);
@@ -108,12 +109,12 @@ std::string_view mpsc_parser::read_line() {
     read_offset = next_line(read_offset, line, breaks);
     line_number += breaks;
     if (line.size() < 2 || line[0] == ':') continue;
-    current_line = line;
+    current_line->assign(line);
     line_pos = 0;
     record_check_char(line);
     if (check_count >= c_check_every + 1 && !check_line())
       ZR_FORMAT_LOG(warning, "Checking line (%d) failed", static_cast<int>(line_number));
-    current_line = line;
+    current_line->assign(line);
     return line;
   }
   return {};
@@ -128,7 +129,7 @@ bool mpsc_parser::check_line() {
     uint64_t breaks = 0;
     read_offset = next_line(read_offset, line, breaks);
     line_number += breaks;
-    current_line = line;
+    current_line->assign(line);
     if (line != expected) {
       check_chars = expected;
       bad_check(line);
@@ -145,7 +146,7 @@ void mpsc_parser::bad_check(std::string_view line) {
   std::string got(line);
   read_error();  // a damaged line would be read as another model
   ZR_FORMAT_LOG(error, "MPCS Check sum error: expected <%s>,   but got <%s>", check_chars, got);
-  current_line = line;
+  current_line->assign(line);
   if (!line.empty() && line[0] == ' ') {
     size_t n = std::min(line.size(), check_chars.size());
     for (size_t i = 1; i + 1 < n + 1 && i < n; ++i)
@@ -602,7 +603,7 @@ bool mpsc_parser::parse_file_data(const std::string& file_name) {
   if (failed) result = false;
   const size_t data_size = file_data.size();
   std::string().swap(file_data);
-  current_line = {};
+  current_line->clear();
   ZR_FORMAT_LOG(notice, "%s parser: <%zd> cells (data size = %zd bytes). Parsing duration = %s", format_tag,
          static_cast<size_t>(s1[3]), data_size, elapsed_text(now_microseconds() - t0));
   ZR_FORMAT_LOG(info, "     LP storage : %s", storage->to_string_ex());
