@@ -288,7 +288,10 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
     while (get_key_and_value(key, value, line, pos)) {
       line_pos = pos;
       if (!parse_param(key, value)) {
-        parse_status = false;
+        // objectives=0 (a model without objective terms, as the writer declares it) leaves the
+        // counter at 0, which the counter check then compares; any other refused pair would leave
+        // the model other than written.
+        if (!(lower(key) == "objectives" && parse_count(value) == 0)) parse_status = false;
         ZR_FORMAT_LOG(warning, "Unable to set %s input parameter at parsing: key <%s>, value <%s> \t__ Info: %s", format_tag,
                key, value, position_text());
       }

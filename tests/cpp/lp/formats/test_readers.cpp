@@ -362,6 +362,24 @@ TEST(CplexLp, WriterLines) {
   }
 }
 
+TEST(Zrlp, ModelWithoutObjectiveTermsReadsBack) {
+  // The writer declares objectives=0; the reader refuses that pair (a count below 1) and reads on.
+  auto s = std::make_shared<zr::lp::lp_storage>();
+  s->set_model_name("zero");
+  size_t x = s->add_var("x");
+  s->update_objective_size(1);
+  size_t r = s->add_row("r", ineq_type::greater_equal, 1, inf);
+  s->add_cell(r, x, 2);
+  lp_parser_system sys;
+  ASSERT_TRUE(sys.init());
+  const std::string path = (fmt_test::temp_dir() / "zero.zrlp").string();
+  ASSERT_TRUE(sys.save_to_file(s, path, parser_type::unknown));
+  auto back = sys.load_file_data(path);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->get_cell_count(), 1u);
+  EXPECT_EQ(back->get_row_info(0).get_left_border(), 1);
+}
+
 TEST(LongNames, AreRefusedNotMerged) {
   // Two names that agree in their first 250 characters must never become one column or row.
   const std::string a = std::string(300, 'a') + "1", b = std::string(300, 'a') + "2";
