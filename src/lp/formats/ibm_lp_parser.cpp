@@ -494,6 +494,7 @@ bool ibm_lp_parser::parse_full_expression(std::string& text, const std::string& 
     } else {
       ZR_FORMAT_LOG(warning, "Quadratic coefficients in constraint <%s> is not supported. Expression: \"%s\"", name,
                     quad_text);
+      result = false;  // the row without its group would be another one
     }
   }
   return result;
@@ -636,6 +637,7 @@ bool ibm_lp_parser::parsing_expression(const std::string& text, const item_handl
           ZR_FORMAT_LOG(warning,
                         "Too many variables in one item {%s} of %s file: <%s>^2 and {%s} (pos: %zd) are ignored. \t__ Info: %s",
                         tt, format_tag, item.first_var, rest, x, position_text());
+          result = false;  // the rest of the term left out would give another model
           break;
         }
       }
@@ -661,6 +663,7 @@ bool ibm_lp_parser::parsing_expression(const std::string& text, const item_handl
             ZR_FORMAT_LOG(warning,
                           "Too many variables in one item {%s} of %s file: <%s>, <%s> and {%s} (pos: %zd) are ignored. \t__ Info: %s",
                           tt, format_tag, item.first_var, item.second_var, rest, x, position_text());
+            result = false;  // the rest of the term left out would give another model
             break;
           }
         }
@@ -699,6 +702,8 @@ bool ibm_lp_parser::add_new_objective_item(const expr_unit& item) {
                     "Objective item has more than one variable: <%s> and <%s> outside [ ] brackets in %s file. Only <%s> is "
                     "used. \t__ Info: %s",
                     item.first_var, item.second_var, format_tag, item.first_var, position_text());
+    // Read as its first variable alone, the objective would be another one.
+    return false;
   }
   bool existed = false;
   const uint64_t col = get_new_var(item.first_var, existed);
@@ -763,6 +768,8 @@ bool ibm_lp_parser::add_new_cell(const std::string& row_name, const expr_unit& i
       ZR_FORMAT_LOG(warning,
                     "Item of row <%s> has more than one variable: <%s> and <%s> in %s file. Only <%s> is used. \t__ Info: %s",
                     row_name, item.first_var, item.second_var, format_tag, item.first_var, position_text());
+    // Read as its first variable alone, the row would be another one.
+    return false;
   }
   bool existed = false;
   const uint64_t col = get_new_var(item.first_var, existed);

@@ -179,9 +179,6 @@ TEST(CplexLp, ExpressionRulesOfConstraints) {
       {"c1: x >= +5", 5, inf, {{"x", 1}}},
       // a number with an exponent ends with its digits: the name after it may begin with e or E
       {"c1: 2e-5 EX + 1.5E+2 e1 >= 1", 1, inf, {{"EX", 2e-5}, {"e1", 150}}},
-      // in a linear row a product or a square counts as its first variable (with a warning)
-      {"c1: 3 x y >= 3", 3, inf, {{"x", 3}}},
-      {"c1: x ^ 2 + y <= 1", -inf, 1, {{"x", 1}, {"y", 1}}},
       // names hold other printable characters
       {"c1: x.1 + y.b{2} >= 1", 1, inf, {{"x.1", 1}, {"y.b{2}", 1}}},
   };
@@ -210,6 +207,8 @@ TEST(CplexLp, ExpressionRulesOfConstraints) {
       "c1: x,1 + y >= 1",     "c1: x + y =< 2",       "c1: x + y >> 2",      "c1: x ^ 3 <= 1",
       "c1: x >= - 5",         "c1: x <= abc",          "c1: 3 >= x",          "c1: x + y <= 5 7",
       "c1: x >= y",           "c1: -2 <= x + y <= 4",  "c1: x >= nan",        "c1: x + y >= 1 +",
+      // a product or a square in a linear row, read as its first variable, would be another row
+      "c1: 3 x y >= 3",       "c1: x ^ 2 + y <= 1",    "c1: x + [ x ^ 2 ] >= 1",
   };
   for (const char* row : refused) {
     SCOPED_TRACE(row);
