@@ -207,7 +207,7 @@ LP_CASES = [
     ("c1: x - -5 y >= 10\n c2: y <= 1\n c3: x <= 0", 20, None),
     # a right part that is not one number, a sign that is no sign
     ("c1: x >= y\n c2: y >= 3", 101, None),
-    ("r: 1 <= x + y <= 4\n c: y <= -3", 101, None),
+    ("r: 1 <= x + y <= 4\n c: y <= -3", 30, 4.0),  # the ranged form
     ("c1: x => 2\n c2: x =< 5", 101, None),
     ("c1: x >= nan", 101, None),
     ("c1: x + y >= 1 2", 101, None),

@@ -174,6 +174,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
 
   size_t offset = 0;
   std::string_view line;
+  bool objective_seen = false;
   while (next_content_line(offset, line)) {
     if (line[line_pos] == comment_char) continue;
     const size_t cut = line.find(comment_char, line_pos);
@@ -192,6 +193,13 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
           if (word == k.word) kw = &k;
         if (kw != nullptr) {
           if (kw->section == lp_data_section::objective) {
+            // A second objective would be merged into the first under the last sense: another model.
+            if (objective_seen) {
+              parse_status = false;
+              ZR_FORMAT_LOG(error, "%s file has a second objective section <%s>. \t__ Info: %s", format_tag, word,
+                            position_text());
+            }
+            objective_seen = true;
             storage->set_maximization(!(word == "min" || word == "minimize" || word == "minimum"));
             if (we < line.size()) {
               const size_t r = first_nonblank(line, we + 1);
@@ -238,6 +246,11 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
     }
     switch (current_section) {
       case lp_data_section::none:
+        // Text before the objective keyword would be lost (with it the objective of a file that
+        // forgot its keyword).
+        parse_status = false;
+        ZR_FORMAT_LOG(error, "%s file has a line before any section. \t__ Info: %s", format_tag, position_text());
+        break;
       case lp_data_section::sos:
         break;
       case lp_data_section::end:
@@ -395,7 +408,29 @@ bool ibm_lp_parser::complete_row(std::string_view line, size_t pos, ineq_type si
     ZR_FORMAT_LOG(warning, "Line has no right part. \t__ Info: %s", position_text());
     return false;
   }
-  const std::string_view rhs_text = trim(line.substr(pos, 250));
+  std::string_view rhs_text = trim(line.substr(pos, 250));
+  // The ranged form "a <= expression <= b" (or "a >= expression >= b"), as the writer gives a row
+  // with two finite borders: the left part is one number and the right part is the expression,
+  // a second sign of the same direction and the other number.
+  double range_left = 0;
+  bool ranged = false;
+  {
+    const size_t second = find_sign(rhs_text, 0);
+    size_t used_left = 0;
+    const std::string_view left = trim(pending_text);
+    const double a = prefix_value(left, &used_left);
+    if (second != c_npos && sign != ineq_type::equality && !left.empty() && used_left == left.size() &&
+        !std::isnan(a)) {
+      size_t run_end = 0;
+      const std::string sign2(sign_run(rhs_text, second, run_end));
+      if (get_inequality_sign_type(sign2) == sign) {
+        ranged = true;
+        range_left = a;
+        pending_text.assign(rhs_text.substr(0, second));
+        rhs_text = trim(rhs_text.substr(run_end));
+      }
+    }
+  }
   size_t used = 0;
   const double value = prefix_value(rhs_text, &used);
   // The right part is one number: text the conversion does not take ("- 5", "3 >= x", "5 7")
@@ -414,7 +449,13 @@ bool ibm_lp_parser::complete_row(std::string_view line, size_t pos, ineq_type si
     return false;
   }
   const uint64_t index = detail::append_row(*storage, pending_row_name, sign);
-  storage->set_row_rhs(index, value);
+  if (!ranged) {
+    storage->set_row_rhs(index, value);
+  } else if (sign == ineq_type::less_equal) {
+    storage->set_row_borders(index, range_left, value);
+  } else {
+    storage->set_row_borders(index, value, range_left);
+  }
   row_index_map.try_emplace(pending_row_name, index);
   const std::string name = pending_row_name;
   const bool result = parse_full_expression(pending_text, name, false);
@@ -548,7 +589,19 @@ bool ibm_lp_parser::parsing_expression(const std::string& text, const item_handl
     } else {
       while (k < term.size() && numeric(term[k])) ++k;
     }
+    auto finite = [&](double value) {
+      if (std::isfinite(value)) return true;
+      // An overflowing number ("1e400") would be an infinite coefficient: no model.
+      const std::string tt(term);
+      ZR_FORMAT_LOG(error, "Coefficient <%s> of %s file is not a finite number. \t__ Info: %s", tt, format_tag,
+                    position_text());
+      return false;
+    };
     auto constant = [&](double value) {
+      if (!finite(value)) {
+        result = false;
+        return;
+      }
       expr_unit item;
       item.coef = sign * value;
       item.second_var = c_constant_marker;
@@ -579,6 +632,7 @@ bool ibm_lp_parser::parsing_expression(const std::string& text, const item_handl
         coef = sign * prefix_value(trim(term.substr(0, std::min<size_t>(e, 42))));
       }
     }
+    if (!finite(coef)) return false;
     // Variable part.
     size_t name_end = k + 1;
     while (name_end < term.size() && !is_blank(term[name_end]) && term[name_end] != '^' && term[name_end] != '*')
@@ -847,7 +901,7 @@ bool ibm_lp_parser::parse_bound(std::string_view line, size_t& pos) {
   const std::string_view second = line.substr(s2, e2 - s2);
   const bool ok = set_bound(type1, first, second);
   const size_t sign2_pos = s2 < line.size() ? find_sign(line, s2 + 1) : c_npos;
-  if (sign2_pos == c_npos) return ok;
+  if (sign2_pos == c_npos) return ok && nothing_after(line, e2);
   size_t after2 = 0;
   const std::string sign2(sign_run(line, sign2_pos, after2));
   if (after2 >= line.size()) {
@@ -864,7 +918,16 @@ bool ibm_lp_parser::parse_bound(std::string_view line, size_t& pos) {
   size_t e3 = s3;
   while (e3 < line.size() && !is_blank(line[e3])) ++e3;
   const bool ok2 = set_bound(type2, second, line.substr(s3, e3 - s3));
-  return ok && ok2;
+  return ok && ok2 && nothing_after(line, e3);
+}
+
+bool ibm_lp_parser::nothing_after(std::string_view line, size_t pos) {
+  const size_t rest = first_nonblank(line, pos);
+  if (rest == c_npos) return true;
+  // Text after the bound would be dropped (a bound cannot go on in the next line).
+  const std::string t(line.substr(rest));
+  ZR_FORMAT_LOG(error, "Bound of %s file has text after its value: <%s>. \t__ Info: %s", format_tag, t, position_text());
+  return false;
 }
 
 bool ibm_lp_parser::set_bound(ineq_type sign, std::string_view left, std::string_view right) {

@@ -57,6 +57,8 @@ class ibm_lp_parser : public lp_parser_base {
   uint64_t get_new_var(std::string_view name, bool& existed);
   void check_var_name(std::string_view name);
   bool parse_bound(std::string_view line, size_t& pos);
+  // True when only blanks follow `pos`; otherwise logs the rest as an error.
+  bool nothing_after(std::string_view line, size_t pos);
   bool set_bound(zr::lp::ineq_type sign, std::string_view left, std::string_view right);
   bool add_bound_info(zr::lp::ineq_type kind, std::string_view name, double value);
   static bool string_to_value(std::string_view text, double& value);

@@ -139,6 +139,14 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
     file_data += "   ";
     file_data += names.rows[i];
     file_data += ": ";
+    // A row with two different finite borders is written "lower <= terms <= upper": one border
+    // alone would give the file another model.
+    const double left = r.get_left_border(), right = r.get_right_border();
+    const bool ranged = left >= -c_max_finite && right <= c_max_finite && left != right;
+    if (ranged) {
+      file_data += value_text(left);
+      file_data += " <= ";
+    }
     buf.clear();
     bool rfirst = true;
     for (size_t q = start[i]; q < start[i + 1]; ++q) {
@@ -149,7 +157,7 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
     }
     file_data += buf;
     buf.clear();
-    const ineq_type t = written_type(r);
+    const ineq_type t = ranged ? ineq_type::less_equal : written_type(r);
     const double rhs = t == ineq_type::greater_equal ? r.get_left_border() : r.get_right_border();
     file_data += ' ';
     file_data += get_inequality_str(t);

@@ -179,6 +179,9 @@ TEST(CplexLp, ExpressionRulesOfConstraints) {
       {"c1: x >= +5", 5, inf, {{"x", 1}}},
       // a number with an exponent ends with its digits: the name after it may begin with e or E
       {"c1: 2e-5 EX + 1.5E+2 e1 >= 1", 1, inf, {{"EX", 2e-5}, {"e1", 150}}},
+      // the ranged form, either direction, as the writer gives a row with two finite borders
+      {"r: -2 <= x + y <= 4", -2, 4, {{"x", 1}, {"y", 1}}},
+      {"r: 4 >= x + y + 1 >= -2", -3, 3, {{"x", 1}, {"y", 1}}},
       // names hold other printable characters
       {"c1: x.1 + y.b{2} >= 1", 1, inf, {{"x.1", 1}, {"y.b{2}", 1}}},
   };
@@ -206,9 +209,10 @@ TEST(CplexLp, ExpressionRulesOfConstraints) {
   const char* refused[] = {
       "c1: x,1 + y >= 1",     "c1: x + y =< 2",       "c1: x + y >> 2",      "c1: x ^ 3 <= 1",
       "c1: x >= - 5",         "c1: x <= abc",          "c1: 3 >= x",          "c1: x + y <= 5 7",
-      "c1: x >= y",           "c1: -2 <= x + y <= 4",  "c1: x >= nan",        "c1: x + y >= 1 +",
+      "c1: x >= y",           "c1: 1 <= x >= 0",       "c1: x >= nan",        "c1: x + y >= 1 +",
       // a product or a square in a linear row, read as its first variable, would be another row
       "c1: 3 x y >= 3",       "c1: x ^ 2 + y <= 1",    "c1: x + [ x ^ 2 ] >= 1",
+      "c1: 1 <= x <= 2 <= 3", "c1: 1e400 x >= 1",
   };
   for (const char* row : refused) {
     SCOPED_TRACE(row);
@@ -288,7 +292,7 @@ TEST(CplexLp, ObjectiveGroupsSectionsAndBounds) {
     EXPECT_EQ(s->get_col_info(0).get_var_type(), var_type::floating);
     EXPECT_EQ(s->get_col_info(1).get_var_type(), var_type::integer);
   }
-  for (const char* bad : {" 3 = x", " x free ", " x <=", " x << 3", " 1 <= x <= y"}) {
+  for (const char* bad : {" 3 = x", " x free ", " x <=", " x << 3", " 1 <= x <= y", " x <= 3 -", " 0 <= x <= 3 4"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(read_lp(std::string("minimize\n obj: x + y\nsubject to\n c1: x + y >= 1\nbounds\n") + bad +
                          "\nend\n"));
@@ -300,6 +304,9 @@ TEST(CplexLp, ObjectiveGroupsSectionsAndBounds) {
     EXPECT_STREQ(s->get_row_info(0).get_name().c_str(), "dummy_row");
   }
   EXPECT_FALSE(read_lp("minimize\n obj: 3\nsubject to\nend\n"));
+  // Text before the objective keyword, and a second objective, would change the objective.
+  EXPECT_FALSE(read_lp("obj: x + y\nsubject to\n c1: x + y >= 1\nend\n"));
+  EXPECT_FALSE(read_lp("minimize\n obj: x + y\nmaximize\n o2: x\nsubject to\n c1: x + y >= 1\nend\n"));
 }
 
 TEST(CplexLp, WriterLines) {

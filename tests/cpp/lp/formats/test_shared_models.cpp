@@ -72,8 +72,8 @@ TEST(SharedModels, EveryModelReadsAndRoundTripsThroughEachWriter) {
     }
 
     // CPLEX LP: a name the format cannot hold is written under a new one (matched here through the
-    // written names); columns follow their first appearance, a column without coefficients is not
-    // in the file, and a row with two finite borders keeps the one its sign names.
+    // written names); columns follow their first appearance and a column without coefficients is not
+    // in the file.
     auto named = std::make_shared<zr::lp::lp_storage>(*s);
     const auto written = zr::ulmo::detail::writable_names(*s, zr::ulmo::detail::name_format::lp);
     for (size_t j = 0; j < named->get_col_count(); ++j)
@@ -83,7 +83,6 @@ TEST(SharedModels, EveryModelReadsAndRoundTripsThroughEachWriter) {
     compare_options lp;
     lp.row_types = false;
     lp.column_order = false;
-    lp.ranged_rows = false;
     lp.empty_columns = false;
     SCOPED_TRACE("lp");
     auto lpm = round_trip(s, stem, "lp");
