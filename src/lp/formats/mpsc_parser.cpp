@@ -597,7 +597,7 @@ bool mpsc_parser::parse_file_data(const std::string& file_name) {
   storage->update_objective_size(storage->get_col_count());
   bool result = true;
   if (!storage->check_column_infos()) {
-    ZR_FORMAT_LOG(error, "%s format: invalid column infos (column names are empty)", format_tag);
+    ZR_FORMAT_LOG(warning, "%s format: invalid column infos (column names are empty)", format_tag);
     result = false;
   }
   if (failed) result = false;
