@@ -647,11 +647,8 @@ void mps_parser::read_rows_record(std::string_view word, std::string_view line, 
                     "Objective function already has name in %s file. First name <%s>; second name <%s>. \t__ Info: %s",
                     format_tag, objective_name, n, position_text());
     add_row(name, ineq_type::objective);
-  } else if (!objective_name_given) {
-    read_error();
-    std::string n(name);
-    ZR_FORMAT_LOG(warning, "Equation (row) name <%s> is duplicated in %s file! \t__ Info: %s", n, format_tag, position_text());
   }
+  // The objective row named again changes nothing.
 }
 
 void mps_parser::read_columns_record(std::string_view column, std::string_view line, size_t& cur) {

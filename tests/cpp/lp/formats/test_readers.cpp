@@ -600,6 +600,14 @@ TEST(Mps, RecordRules) {
   EXPECT_EQ(s->get_cell_count(), 5u);  // the value on the free row "other" is dropped
 }
 
+TEST(Mps, ObjectiveRowNamedTwiceReads) {
+  auto s = fmt_test::load(fmt_test::write_temp(
+      "twice.mps", "NAME t\nROWS\n N obj\n N obj\n L c1\nCOLUMNS\n x obj -1 c1 1\nRHS\n rhs c1 4\nENDATA\n"));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->get_row_count(), 1u);
+  EXPECT_EQ(s->get_objective_coef(0), -1);
+}
+
 // The line-end forms the readers take (LF, CRLF, CR alone, a NUL as a break) read as the same model:
 // the LF-only scan and the general one split lines alike.
 TEST(LineEnds, EveryFormReadsAsTheSameModel) {
