@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "core/base_time.hpp"
@@ -532,7 +533,19 @@ void mps_parser::apply_marker(std::string_view second, std::string_view third, b
   }
 }
 
-void mps_parser::read_header_line(std::string_view line, bool& as_record) {
+size_t mps_parser::line_feeds_until(const char* word, size_t from, size_t& distance) const {
+  size_t stop = from < file_data.size() ? file_data.find(word, from) : std::string::npos;
+  if (stop == std::string::npos) stop = file_data.size();
+  from = std::min(from, stop);
+  distance = stop - from;
+  size_t n = 0;
+  for (const char* p = file_data.data() + from, *const e = file_data.data() + stop;
+       (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(e - p)))) != nullptr; ++p)
+    ++n;
+  return n;
+}
+
+void mps_parser::read_header_line(std::string_view line, bool& as_record, size_t next_offset) {
   as_record = false;
   size_t we = 0;
   while (we < line.size() && !is_blank(line[we])) ++we;
@@ -556,10 +569,20 @@ void mps_parser::read_header_line(std::string_view line, bool& as_record) {
     }
   } else if (key == "ROWS") {
     section = mps_data_section::rows;
-    row_index_map.reserve(std::min<size_t>(size_hint, 1u << 16));
+    // Pre-sizing from the line feeds up to the next section word (an estimate: the word may stand in a name).
+    size_t distance = 0;
+    const size_t n = line_feeds_until("COLUMNS", next_offset, distance);
+    row_index_map.reserve(std::min(n, size_hint));
+    if (show_load_info)
+      ZR_FORMAT_LOG(info, "     LP storage : reserve memory for row infos; rows = %zd (%zd)", n, distance / 16);
   } else if (key == "COLUMNS") {
     section = mps_data_section::columns;
-    column_index_map.reserve(std::min<size_t>(size_hint, 1u << 16));
+    size_t distance = 0;
+    const size_t n = line_feeds_until("RHS", next_offset, distance);
+    const size_t v = n / 8;
+    column_index_map.reserve(std::min(v, size_hint));
+    if (show_load_info)
+      ZR_FORMAT_LOG(info, "     LP storage : reserve memory for cells; cells = %zd (%zd); vars = %zd", n, distance / 50, v);
   } else if (key == "RHS") {
     if (ranges_seen)
       ZR_FORMAT_LOG(warning,
@@ -860,7 +883,7 @@ bool mps_parser::parse_loaded_data() {
     if (section == mps_data_section::endata) break;  // what follows ENDATA is not model data
     if (p == 0) {
       bool as_record = false;
-      read_header_line(line, as_record);
+      read_header_line(line, as_record, offset);
       if (!as_record) continue;
     }
     // Data line (or the rest of a header line read as a record).

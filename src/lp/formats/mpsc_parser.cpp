@@ -386,17 +386,21 @@ void mpsc_parser::parse_column(const char* word, uint32_t count, mps_data_sectio
       idx = expand_index(f);
     }
     if (eof) return;
-    if (idx == c_bad_index) continue;
+    if (idx == c_bad_index && section != mps_data_section::bounds) continue;
     std::string y_name;
     int code = 0;
     if (section == mps_data_section::bounds) {
-      code = static_cast<int>(idx);
+      code = static_cast<int32_t>(idx);  // the error result reads as -1
       if (code > 6) {
         scream("Bad bound type index [" + std::to_string(code) + "]");
         return;
       }
       if (f.empty() && !next()) return;
       uint32_t col = expand_index(f);
+      if (code < 1) {
+        scream("Bad bound type index after decrement [" + std::to_string(code - 1) + "]");
+        return;
+      }
       if (col == c_bad_index) continue;
       y_name = name_of(static_cast<uint64_t>(col) + row_count);
     } else {
