@@ -206,6 +206,14 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
               if (r != c_npos) {
                 line_pos = r;
                 const std::string model(line.substr(r));
+                if (model.find(':') != std::string::npos) {
+                  // "Maximize obj: x + y": taken as the model name, the objective would be lost.
+                  parse_status = false;
+                  ZR_FORMAT_LOG(error,
+                                "%s file: the objective keyword line holds the labelled text <%s>; the keyword must "
+                                "stand alone on its line. \t__ Info: %s",
+                                format_tag, model, position_text());
+                }
                 storage->set_model_name(model);
                 if (show_load_info) ZR_FORMAT_LOG(info, "Model name from %s file = <%s>", format_tag, model);
               }

@@ -304,6 +304,12 @@ TEST(CplexLp, ObjectiveGroupsSectionsAndBounds) {
     EXPECT_STREQ(s->get_row_info(0).get_name().c_str(), "dummy_row");
   }
   EXPECT_FALSE(read_lp("minimize\n obj: 3\nsubject to\nend\n"));
+  {  // the rest of an objective keyword line is the model name; a labelled objective there would be lost
+    auto s = read_lp("maximize  my model\n obj: x\nsubject to\n c1: x <= 4\nend\n");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->get_model_name(), "my model");
+    EXPECT_FALSE(read_lp("maximize obj: x\nsubject to\n c1: x <= 4\nend\n"));
+  }
   // Text before the objective keyword, and a second objective, would change the objective.
   EXPECT_FALSE(read_lp("obj: x + y\nsubject to\n c1: x + y >= 1\nend\n"));
   EXPECT_FALSE(read_lp("minimize\n obj: x + y\nmaximize\n o2: x\nsubject to\n c1: x + y >= 1\nend\n"));
