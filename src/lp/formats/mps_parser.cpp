@@ -695,6 +695,7 @@ void mps_parser::read_columns_record(std::string_view column, std::string_view l
     apply_marker(row, third, integer_mode, int_markers);
     return;
   }
+  bool bad_value = false;
   for (int pair = 0; pair < 2; ++pair) {
     if (pair == 1 && !get_word(row, line, cur)) return;
     double v = 0;
@@ -703,7 +704,11 @@ void mps_parser::read_columns_record(std::string_view column, std::string_view l
       read_error();
       ZR_FORMAT_LOG(warning, "%s format parsing error: incorrect double value (%.3f) in <%s>. \t__ Info: %s", format_tag, v,
                     "COLUMNS", position_text());
-      return;
+      // The next pair starts at the bad token (it is read as the second row name).
+      if (fixed_line) return;
+      if (err) cur = line_pos;
+      bad_value = true;
+      continue;
     }
     if (add_new_cell(row, column, v, integer_mode)) {
       ++cells_read;
@@ -718,7 +723,7 @@ void mps_parser::read_columns_record(std::string_view column, std::string_view l
     }
   }
   std::string_view extra;
-  if (get_word(extra, line, cur)) {
+  if (!bad_value && get_word(extra, line, cur)) {
     read_error();
     std::string e(extra);
     ZR_FORMAT_LOG(error, "Unexpected text <%s> after the last value of a <%s> record in %s file. \t__ Info: %s", e,
@@ -762,7 +767,11 @@ void mps_parser::read_rhs_ranges_record(std::string_view set_name, std::string_v
       read_error();
       ZR_FORMAT_LOG(warning, "%s format parsing error: incorrect double value (%.3f) in <%s>. \t__ Info: %s", format_tag, v, sec,
                     position_text());
-      return;
+      // The first RHS value is read through a copy of the cursor, which then stands past the token;
+      // everywhere else the next pair starts at the bad token.
+      if (fixed_line) return;
+      if (err && !(is_rhs && pair == 0)) cur = line_pos;
+      continue;
     }
     if (std::isnan(v) || (!is_rhs && !std::isfinite(v))) {
       read_error();

@@ -614,6 +614,39 @@ TEST(Mps, ObjectiveRowNamedTwiceReads) {
   EXPECT_EQ(s->get_objective_coef(0), -1);
 }
 
+// A value that is no number: the next pair starts at the bad token (read as the second row name),
+// except after the first RHS value, whose cursor is then past the token.
+TEST(Mps, BadValuesMoveTheCursorAsTheRecordRulesSay) {
+  struct case_t {
+    const char* record_section;
+    const char* record;
+    size_t parse_errors;
+    double r2_right;  // right border of R2 afterwards
+  } cases[] = {
+      {"COLUMNS", " X1 R1 abc R2 5", 2, 0},
+      {"RHS", " RHS R1 abc R2 5", 1, 5},
+      {"RANGES", " RNG R1 abc R2 5", 2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    std::string text = "NAME t\nROWS\n N obj\n L R1\n L R2\nCOLUMNS\n";
+    if (std::string(c.record_section) == "COLUMNS") text += std::string(c.record) + "\n";
+    text += " Y obj 1 R1 1\n Y R2 1\nRHS\n";
+    if (std::string(c.record_section) == "RHS") text += std::string(c.record) + "\n";
+    if (std::string(c.record_section) == "RANGES") text += "RANGES\n" + std::string(c.record) + "\n";
+    text += "ENDATA\n";
+    probe_parser p;
+    test_log::warnings logged;
+    EXPECT_FALSE(p.parse_file_data(fmt_test::write_temp("cursor.mps", text)));
+    size_t errors = 0;
+    for (const std::string& l : logged.lines) errors += l.rfind("MPS format parsing error: incorrect double value", 0) == 0;
+    EXPECT_EQ(errors, c.parse_errors);
+    ASSERT_TRUE(p.storage);
+    EXPECT_EQ(p.storage->get_col_count(), 1u);  // X1 is not created
+    EXPECT_EQ(p.storage->get_row_info(1).get_right_border(), c.r2_right);
+  }
+}
+
 // The line-end forms the readers take (LF, CRLF, CR alone, a NUL as a break) read as the same model:
 // the LF-only scan and the general one split lines alike.
 TEST(LineEnds, EveryFormReadsAsTheSameModel) {
