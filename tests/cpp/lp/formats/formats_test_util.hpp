@@ -133,9 +133,10 @@ inline void expect_same_model(const zr::lp::lp_storage& a, const zr::lp::lp_stor
   }
   EXPECT_EQ(a.get_objective_quad_count(), b.get_objective_quad_count());
   for (size_t i = 0; i < a.get_col_count(); ++i)
-    for (size_t j = 0; j <= i && a.is_objective_quadratic(); ++j)
-      if (colmap[i] != SIZE_MAX && colmap[j] != SIZE_MAX)
+    for (size_t j = 0; j <= i && a.is_objective_quadratic(); ++j) {
+      if (colmap[i] == SIZE_MAX || colmap[j] == SIZE_MAX) continue;
       EXPECT_TRUE(same_value(a.get_objective_quad_item(i, j), b.get_objective_quad_item(colmap[i], colmap[j]), o.rel));
+    }
 }
 
 }  // namespace fmt_test
