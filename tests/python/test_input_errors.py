@@ -223,14 +223,15 @@ def test_second_n_row_is_a_free_row_with_a_warning(tmp_path):
 
 LP_CASES = [
     # (rows, status, objective of "minimize obj: x")
-    ("c1: x - -5 y >= 10\n c2: y <= 1", 30, 5.0),
-    ("c1: x >= y\n c2: y >= 3", 30, 3.0),
-    ("c1: x => 2\n c2: x =< 5", 30, 2.0),
-    ("r: 1 <= x + y <= 4\n c: y <= -3", 30, 4.0),
+    ("c1: x - -5 y >= 10\n c2: y <= 1", 30, 5.0),  # signs multiply
     ("c1: x - -5 y >= 10\n c2: y <= 1\n c3: x <= 0", 20, None),
-    ("c1: 3 x y >= 3", 101, None),
+    # a right part that is not one number, a sign that is no sign
+    ("c1: x >= y\n c2: y >= 3", 101, None),
+    ("r: 1 <= x + y <= 4\n c: y <= -3", 30, 4.0),  # the ranged form
+    ("c1: x => 2\n c2: x =< 5", 101, None),
     ("c1: x >= nan", 101, None),
     ("c1: x + y >= 1 2", 101, None),
+    ("c1: 3 x y >= 3", 101, None),  # a product read as its first variable would be another row
 ]
 
 
@@ -245,8 +246,10 @@ def test_cplex_lp_rows(tmp_path, rows, expected, objective):
 
 
 def test_nan_coefficient_and_long_names_are_refused(tmp_path):
+    # "nan x" is a product of two variables, which a linear objective cannot hold
     bad = write(tmp_path, "nan.lp", "minimize\n obj: nan x\nsubject to\n c1: x >= 1\nend\n")
-    assert run(tmp_path, "ulmo", lp=bad)[0] == 101
+    status, log, _ = run(tmp_path, "ulmo", lp=bad)
+    assert status == 101 and "Objective item has more than one variable: <nan> and <x>" in log
     a, b = "v" * 300 + "1", "v" * 300 + "2"
     long_names = write(tmp_path, "long.lp", f"minimize\n obj: {a} + {b}\nsubject to\n c1: {a} - {b} >= 1\n"
                                             f" c2: {a} <= 5\nend\n")
@@ -546,16 +549,16 @@ READER_LINES = [
     ("tag.zrlp", ZRLP + "q 0 0\n", 101, "WARNG", "Unknown tag <q> in ZRLP file. \t__ Info: {Line number <6>;"),
     ("row.zrlp", ZRLP + 'r 5 [-inf L 1] "s"\n', 101, "WARNG", "Unable to set row info: index = 5, name <s> __ Info: "),
     ("no_rhs.lp", "minimize\n obj: x\nsubject to\n c1: x >=\n c2: x <= 3\nend\n", 101, "WARNG",
-     "Line has no right part. \t__ Info: "),
+     "Row <c1> has no right part before tag <c2>. \t__ Info: "),
     ("no_rhs_tag.lp", "minimize\n obj: x\nsubject to\n c1: x >=\nbounds\n x <= 4\nend\n", 101, "WARNG",
      "Row <c1> has no right part before tag <bounds>. \t__ Info: "),
     ("sign.lp", LP.replace("x >= 1", "x >> 1"), 101, "WARNG", "Incorrect sign (>>) in equation. \t__ Info: "),
     ("comma.lp", LP.replace("obj: x", "obj: x,y z"), 101, "ERROR",
      "Commas ',' are not allowed in variable names and numbers. (pos = 1)"),
     ("power.lp", LP.replace("obj: x", "obj: x + [ x ^ 3 ]"), 101, "ERROR",
-     "Power of variable (3) is not equal to 2. String \"x ^ 3\" (pos: 4) \t__ Info: "),
+     "Power of variable (3) is not equal to 2. String \"x ^ 3 \" (pos: 4) \t__ Info: "),
     ("power_word.lp", LP.replace("obj: x", "obj: x + [ x ^ y ]"), 101, "ERROR",
-     "Power of variable after symbol '^' (pos: 2) is not a number. String \"x ^\" \t__ Info: "),
+     "Power of variable after symbol '^' (pos: 2) is not a number. String \"x ^ y \" \t__ Info: "),
     ("quad_group.lp", LP.replace("obj: x", "obj: x + [ x ^ 3 ]"), 101, "ERROR",
      "Error parsing quadratic expression: \" x ^ 3 \". Row name <obj>"),
     ("objective.lp", LP.replace("obj: x", "obj: x + [ x ^ 3 ]"), 101, "ERROR",
@@ -575,9 +578,9 @@ READER_LINES = [
      "Quad item with variable <x> inside [ ] brackets has no second variable in CPLX_LP file. Item is skipped. "
      "\t__ Info: "),
     ("quad_three.lp", LP.replace("obj: x", "obj: x + [ x * y z ]"), 101, "WARNG",
-     "Too many variables in one item {x * y z} of CPLX_LP file: <x>, <y> and {z} (pos: 6) are ignored. \t__ Info: "),
+     "Too many variables in one item {x * y z } of CPLX_LP file: <x>, <y> and {z } (pos: 6) are ignored. \t__ Info: "),
     ("quad_square_more.lp", LP.replace("obj: x", "obj: x + [ x ^ 2 y ]"), 101, "WARNG",
-     "Too many variables in one item {x ^ 2 y} of CPLX_LP file: <x>^2 and {y} (pos: 6) are ignored. \t__ Info: "),
+     "Too many variables in one item {x ^ 2 y } of CPLX_LP file: <x>^2 and {y } (pos: 6) are ignored. \t__ Info: "),
     ("obj_sign.lp", LP.replace("obj: x", "obj: x >= 2"), 101, "WARNG", "Equal or inequality sign found in pos <8>. \t__ Info: "),
     # a variable named only in bounds is a column of its own: its empty box makes the model infeasible
     ("unused_bound.lp", LP.replace("end", "bounds\n 5 <= z <= 3\nend"), 20, "NOTIC",
@@ -588,7 +591,7 @@ READER_LINES = [
     ("long_second.lp", LP.replace("obj: x", "obj: x + [ x * " + "n" * 251 + " ]"), 101, "WARNG",
      "Second variable name is too long (251 > 250): nnn"),
     ("row_group.lp", LP.replace("x >= 1", "x + [ x ^ 2 ] >= 1"), 101, "WARNG",
-     "Quadratic coefficients in constraint <c1> is not supported. Expression: \"[ x ^ 2 ]"),
+     "Quadratic coefficients in constraint <c1> is not supported. Expression: \" x ^ 2 \""),
     ("bound.lp", "minimize\n obj: x\nsubject to\n c1: x >= 1\nbounds\n x <=\nend\n", 101, "WARNG",
      "Line <bounds> has no right part. \t__ Info: "),
     ("bound2.lp", "minimize\n obj: x\nsubject to\n c1: x >= 1\nbounds\n 0 <= x <=\nend\n", 101, "WARNG",
@@ -619,7 +622,7 @@ def test_file_errors_carry_the_tag_of_the_family_that_reads(tmp_path):
     bad_lp = write(tmp_path, "bad.lp", "Minimize\n obj: x + y\nSubject To\n c1: x + y >= 2\n c2: x ++ * y <= 5\nEnd\n")
     bad_mps = write(tmp_path, "bad.mps", "NAME bad\nROWS\n N obj\n G c1\nCOLUMNS\n x obj 1 c1 1\n y obj abc\n"
                                          "RHS\n rhs c1 1\nENDATA\n")
-    for path, culprit in ((bad_lp, "CPLX_LP file: a number or a variable is expected"),
+    for path, culprit in ((bad_lp, "Item of row <c2> has more than one variable: <*> and <y>"),
                           (bad_mps, "MPS format parsing error")):
         for family, other in (("vavo", "ulmo"), ("ulmo", "vavo")):
             status, log, _ = run(tmp_path, family, lp=path)

@@ -1,7 +1,6 @@
 #include "lp/formats/ibm_lp_parser.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -11,10 +10,9 @@
 #include "core/base_time.hpp"
 #include "core/input_text.hpp"
 #include "core/log.hpp"
-#include "lp/formats/format_log.hpp"
-#include "core/math/decimal_text.hpp"
 #include "core/math/value_text.hpp"
 #include "lp/formats/detail/storage_ops.hpp"
+#include "lp/formats/format_log.hpp"
 
 namespace zr::ulmo {
 
@@ -22,37 +20,15 @@ namespace {
 
 using zr::lp::ineq_type;
 constexpr double c_inf = std::numeric_limits<double>::infinity();
-constexpr std::string_view c_constant_marker = "_obj_c0";
+constexpr const char* c_constant_marker = "_obj_c0";
+constexpr size_t c_npos = std::string_view::npos;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_sign_char(char c) { return c == '<' || c == '=' || c == '>'; }
 
-// A row's text is complete once a sense has a right side that does not end in an operator (a right
-// side may go on in the next line after "+", "-", "*" or a sense).
-bool row_complete(std::string_view text) {
-  size_t last = text.size();
-  while (last > 0 && !is_sign_char(text[last - 1])) --last;
-  if (last == 0) return false;
-  --last;  // the last sense character
-  size_t e = text.size();
-  while (e > last + 1 && (text[e - 1] == ' ' || text[e - 1] == '\t' || text[e - 1] == '\r')) --e;
-  if (e <= last + 1) return false;
-  const char c = text[e - 1];
-  return c != '+' && c != '-' && c != '*' && c != '^' && c != '/';
-}
-
-// First position at or after `pos` whose character passes `pred` (npos when none); a plain
-// loop, since find_first_of calls memchr once per character for short sets.
-template <class P>
-size_t find_if_from(std::string_view s, size_t pos, P pred) {
-  for (; pos < s.size(); ++pos)
-    if (pred(s[pos])) return pos;
-  return std::string_view::npos;
-}
-
 size_t first_nonblank(std::string_view s, size_t pos) {
   while (pos < s.size() && is_blank(s[pos])) ++pos;
-  return pos < s.size() ? pos : std::string_view::npos;
+  return pos < s.size() ? pos : c_npos;
 }
 
 std::string lower(std::string_view s) {
@@ -66,6 +42,28 @@ std::string_view strip_final_colon(std::string_view w) {
   if (!w.empty() && w.back() == ':') w.remove_suffix(1);
   return w;
 }
+
+// Text without leading and trailing blanks, line feeds and carriage returns.
+std::string_view trim(std::string_view s) {
+  auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!s.empty() && ws(s.front())) s.remove_prefix(1);
+  while (!s.empty() && ws(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// strtod of the text: the longest valid prefix, 0 when no number starts it.
+double prefix_value(std::string_view text, size_t* used = nullptr, bool* range_error = nullptr) {
+  std::string t(text);
+  errno = 0;
+  char* end = nullptr;
+  const double v = std::strtod(t.c_str(), &end);
+  if (used != nullptr) *used = static_cast<size_t>(end - t.c_str());
+  if (range_error != nullptr) *range_error = errno == ERANGE;
+  return v;
+}
+
+// A name keeps its first 250 characters.
+std::string_view name_part(std::string_view s) { return cut_name(s); }
 
 struct keyword_entry {
   const char* word;
@@ -90,9 +88,24 @@ constexpr keyword_entry c_keywords[] = {
     {"end", lp_data_section::end},
 };
 
+// The sign text of a run of '<', '=' and '>' starting at `at`: its first two characters.
+// `run_end` gets the first character after the run.
+std::string_view sign_run(std::string_view line, size_t at, size_t& run_end) {
+  run_end = at;
+  while (run_end < line.size() && is_sign_char(line[run_end])) ++run_end;
+  return line.substr(at, at + 1 < run_end ? 2 : 1);
+}
+
+size_t find_sign(std::string_view line, size_t pos) {
+  for (; pos < line.size(); ++pos)
+    if (is_sign_char(line[pos])) return pos;
+  return c_npos;
+}
+
 }  // namespace
 
 ibm_lp_parser::ibm_lp_parser() {
+  current_line = &zr::s_dummy_line<ibm_lp_parser>;
   format_tag = "CPLX_LP";
   comment_char = '\\';
   row_cells.reserve(16);
@@ -135,7 +148,7 @@ const char* ibm_lp_parser::get_inequality_str(ineq_type t) {
 
 bool ibm_lp_parser::get_word(std::string_view& word, std::string_view line, size_t& pos) const {
   size_t b = first_nonblank(line, pos);
-  if (b == std::string_view::npos) {
+  if (b == c_npos) {
     pos = line.size();
     word = {};
     return false;
@@ -151,50 +164,56 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
   const int64_t t0 = now_microseconds();
   if (!load_data(file_name)) return false;
   reset_position();
-  read_failed = false;
   row_index_map.clear();
   column_index_map.clear();
   row_cells.clear();
   pending_text.clear();
   pending_row_name.clear();
-  pending_row_named = false;
+  pending_row_sign = ineq_type::unknown;
   current_section = lp_data_section::none;
 
   size_t offset = 0;
   std::string_view line;
   bool objective_seen = false;
   while (next_content_line(offset, line)) {
-    const size_t p = line_pos;
-    if (line[p] == comment_char) continue;
-    size_t cut = line.find(comment_char, p);
-    if (cut != std::string_view::npos) line = line.substr(0, cut);
+    if (line[line_pos] == comment_char) continue;
+    const size_t cut = line.find(comment_char, line_pos);
+    if (cut != c_npos) line = line.substr(0, cut);
     if (line_pos >= line.size()) continue;
     const size_t colon = line.find(':', line_pos);
 
     if (line_pos == 0) {
       size_t we = 1;
       while (we < line.size() && line[we] != ':' && !is_blank(line[we])) ++we;
-      size_t q = first_nonblank(line, we);
-      if (!(q != std::string_view::npos && line[q] == ':')) {
-        std::string word = lower(line.substr(0, we));
+      const size_t q = first_nonblank(line, we);
+      if (!(q != c_npos && line[q] == ':')) {
+        const std::string word = lower(line.substr(0, we));
         const keyword_entry* kw = nullptr;
         for (const auto& k : c_keywords)
           if (word == k.word) kw = &k;
         if (kw != nullptr) {
           if (kw->section == lp_data_section::objective) {
-            // A second objective would be merged into the first: the file says nothing clear.
+            // A second objective would be merged into the first under the last sense: another model.
             if (objective_seen) {
+              parse_status = false;
               ZR_FORMAT_LOG(error, "%s file has a second objective section <%s>. \t__ Info: %s", format_tag, word,
-                     position_text());
-              read_failed = true;
+                            position_text());
             }
             objective_seen = true;
             storage->set_maximization(!(word == "min" || word == "minimize" || word == "minimum"));
             if (we < line.size()) {
-              size_t r = first_nonblank(line, we + 1);
-              if (r != std::string_view::npos) {
+              const size_t r = first_nonblank(line, we + 1);
+              if (r != c_npos) {
                 line_pos = r;
-                std::string model(line.substr(r));
+                const std::string model(line.substr(r));
+                if (model.find(':') != std::string::npos) {
+                  // "Maximize obj: x + y": taken as the model name, the objective would be lost.
+                  parse_status = false;
+                  ZR_FORMAT_LOG(error,
+                                "%s file: the objective keyword line holds the labelled text <%s>; the keyword must "
+                                "stand alone on its line. \t__ Info: %s",
+                                format_tag, model, position_text());
+                }
                 storage->set_model_name(model);
                 if (show_load_info) ZR_FORMAT_LOG(info, "Model name from %s file = <%s>", format_tag, model);
               }
@@ -202,13 +221,12 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
             set_new_data_section(word, lp_data_section::objective);
           } else if (kw->section == lp_data_section::subject_to) {
             set_new_data_section(word, lp_data_section::subject_to);
-            // Row estimate: '=' signs up to the bounds keyword, bounded by the file itself.
+            // Row estimate: the '=' characters up to the bounds keyword.
             size_t stop = file_data.find("ound", offset + 1);
             if (stop == std::string::npos) stop = file_data.size();
             size_t count = 0;
-            for (const char* p = file_data.data() + line_offset, *const e = file_data.data() + std::max(stop, line_offset);
-                 (p = static_cast<const char*>(std::memchr(p, '=', static_cast<size_t>(e - p)))) != nullptr; ++p)
-              ++count;
+            for (size_t k = line_offset; k < stop; ++k)
+              if (file_data[k] == '=') ++count;
             row_index_map.reserve(std::max<size_t>(8, count));
           } else {
             set_new_data_section(word, kw->section);
@@ -220,85 +238,88 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
 
     // Data line.
     std::string_view word;
-    if (colon != std::string_view::npos) {
+    if (colon != c_npos) {
       size_t pos = line_pos;
       get_word(word, line, pos);
       line_pos = pos;
-      size_t q = first_nonblank(line, line_pos);
-      if (q != std::string_view::npos && line[q] == ':') line_pos = q + 1;
+      const size_t q = first_nonblank(line, line_pos);
+      if (q != c_npos && line[q] == ':') line_pos = q + 1;
+      if (current_section == lp_data_section::subject_to &&
+          (!pending_text.empty() || pending_row_sign != ineq_type::unknown)) {
+        // A new label while a row still waits for its sign or right part: continuing that row
+        // under the old name would read another model.
+        close_open_row(strip_final_colon(word));
+      }
+      pending_text.clear();
     }
     switch (current_section) {
       case lp_data_section::none:
-        read_failed = true;
+        // Text before the objective keyword would be lost (with it the objective of a file that
+        // forgot its keyword).
+        parse_status = false;
         ZR_FORMAT_LOG(error, "%s file has a line before any section. \t__ Info: %s", format_tag, position_text());
         break;
       case lp_data_section::sos:
         break;
       case lp_data_section::end:
-        offset = file_data.size() + 1;  // stop reading
+        offset = file_data.size();  // stop reading
         break;
       case lp_data_section::objective: {
-        {
-          const size_t sign = line.find_first_of("<=>", line_pos + 1);
-          if (sign != std::string_view::npos)
-            ZR_FORMAT_LOG(warning, "Equal or inequality sign found in pos <%zd>. \t__ Info: %s", sign, position_text());
-        }
         if (!word.empty()) {
-          std::string name(strip_final_colon(word));
+          const std::string name(name_part(strip_final_colon(word)));
           storage->set_objective_name(name);
           if (show_load_info)
             ZR_FORMAT_LOG(info, "   %s file : Objective function name = <%s> in line %d", format_tag, name,
-                   static_cast<int>(line_number));
+                          static_cast<int>(line_number));
         }
-        size_t b = first_nonblank(line, line_pos);
-        if (b != std::string_view::npos) {
-          pending_text.append(line.substr(b));
-          pending_text.push_back(' ');
-        }
+        const size_t sign = find_sign(line, line_pos + 1);
+        if (sign != c_npos)
+          ZR_FORMAT_LOG(warning, "Equal or inequality sign found in pos <%zd>. \t__ Info: %s", sign, position_text());
+        const size_t b = first_nonblank(line, line_pos);
+        if (b != c_npos) pending_text.append(line.substr(b));
         break;
       }
       case lp_data_section::subject_to: {
-        if (colon != std::string_view::npos) {
-          // A new name starts a new row; one still open has lost its right side.
-          if (!pending_text.empty() && !finish_row()) read_failed = true;
-          if (!close_named_empty_row()) read_failed = true;
-          pending_row_name.assign(strip_final_colon(word));
-          pending_row_named = true;
-        } else if (pending_text.empty() && !pending_row_named) {
-          pending_row_name = zr::ssb("r_%zd", storage->get_row_count()).c_str();
+        if (pending_text.empty() && pending_row_name.empty()) {
+          if (word.empty())
+            pending_row_name = zr::ssb("r_%zd", storage->get_row_count()).c_str();
+          else
+            pending_row_name.assign(name_part(strip_final_colon(word)));
         }
-        size_t b = first_nonblank(line, line_pos);
-        if (b == std::string_view::npos) break;
+        const size_t b = first_nonblank(line, line_pos);
+        if (b == c_npos) break;
         line_pos = b;
-        pending_row_named = false;
-        pending_text.append(line.substr(b));
-        pending_text.push_back(' ');
-        if (row_complete(pending_text) && !finish_row()) read_failed = true;
+        size_t pos = line_pos;
+        if (!parse_row(line, pos)) {
+          error_text = "Constraint (row) parsing error";
+          parse_status = false;
+        }
         break;
       }
       case lp_data_section::bounds: {
-        size_t b = first_nonblank(line, line_pos);
-        if (b == std::string_view::npos) break;
+        const size_t b = first_nonblank(line, line_pos);
+        if (b == c_npos) break;
         line_pos = b;
-        if (colon != std::string_view::npos || !parse_bound(line.substr(b))) {
+        size_t pos = line_pos;
+        if (!parse_bound(line, pos)) {
           error_text = "Bound parsing error";
-          read_failed = true;
-          if (colon != std::string_view::npos)
-            ZR_FORMAT_LOG(error, "Bound of %s file has a ':'. \t__ Info: %s", format_tag, position_text());
+          parse_status = false;
         }
         break;
       }
       default: {
-        size_t b = first_nonblank(line, line_pos);
-        if (b == std::string_view::npos) break;
+        const size_t b = first_nonblank(line, line_pos);
+        if (b == c_npos) break;
         line_pos = b;
-        if (!parse_var_type(current_section, line.substr(b))) read_failed = true;
+        size_t pos = line_pos;
+        parse_var_type(current_section, line, pos);
         break;
       }
     }
   }
   const bool ended = current_section == lp_data_section::end;
-  // A file that stops inside a section still has its collected objective or row closed.
+  // A file that stops inside its objective or a row still has them read: dropping them would
+  // answer another model.
   if (!ended) set_new_data_section("(end of file)", lp_data_section::none);
 
   line_offset = std::min(offset, file_data.size());
@@ -313,798 +334,699 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
   check_for_empty_rows();
   const size_t data_size = file_data.size();
   std::string().swap(file_data);
-  current_line = {};
-  ZR_FORMAT_LOG(notice, " %s parser : {%s} parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", format_tag,
-         ended ? "OK" : "no <END>", storage->get_cell_count(), data_size, elapsed_text(t1 - t0));
-  return result && !read_failed && !storage->is_empty();
+  current_line->clear();
+  ZR_FORMAT_LOG(notice, " %s parser : {%s} parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s",
+                format_tag, ended ? "OK" : "no <END>", storage->get_cell_count(), data_size, elapsed_text(t1 - t0));
+  return result && parse_status && !storage->is_empty();
 }
 
 void ibm_lp_parser::set_new_data_section(std::string_view keyword, lp_data_section section) {
-  if (show_load_info) {
-    std::string k(keyword);
-    ZR_FORMAT_LOG(info, "   %s file : tag <%s>[code=%d] in line %d", format_tag, k, static_cast<int>(section),
-           static_cast<int>(line_number));
-  }
+  const std::string key(keyword);
+  if (show_load_info)
+    ZR_FORMAT_LOG(info, "   %s file : tag <%s>[code=%d] in line %d", format_tag, key, static_cast<int>(section),
+                  static_cast<int>(line_number));
   if (section == lp_data_section::sos) {
-    // Dropping the constraints would answer another problem.
-    read_failed = true;
-    ZR_FORMAT_LOG(error, "%s section <%s> is not supported: SOS constraints cannot be read. \t__ Info: %s", format_tag, "sos",
-           position_text());
+    // Its constraints would be dropped: the model read would be another one.
+    parse_status = false;
+    ZR_FORMAT_LOG(error, "%s section <%s> is not supported: SOS constraints cannot be read. \t__ Info: %s", format_tag,
+                  "sos", position_text());
   }
   if (pending_text.empty()) {
-    if (current_section == lp_data_section::subject_to && !close_named_empty_row()) read_failed = true;
     current_section = section;
     return;
   }
   if (current_section == lp_data_section::objective) {
-    const std::string text = pending_text;
-    if (!finish_objective(text)) {
+    size_t estimate = 32, signs = 0;
+    for (char c : pending_text)
+      if (c == '+' || c == '-') ++signs;
+    estimate = std::max(estimate, signs);
+    column_index_map.reserve(estimate);
+    if (!parse_full_expression(pending_text, std::string(name_part(storage->get_objective_name())), true)) {
       ZR_FORMAT_LOG(error, "Error parsing objective function in %s file. \t__ Info: %s", format_tag, position_text());
       error_text = "Objective function parsing error";
-      read_failed = true;
+      parse_status = false;
     }
   } else if (current_section == lp_data_section::subject_to) {
-    closing_tag = keyword;
-    if (!finish_row()) read_failed = true;
-    closing_tag = {};
+    close_open_row(key);
   }
   pending_text.clear();
   current_section = section;
 }
 
-// ---- tokens of expressions, rows and bounds ----------------------------------------------------
-
-namespace {
-
-enum class tok_kind : uint8_t { number, name, plus, minus, times, caret, slash, open, close, sense, colon, bad };
-
-struct lp_token {
-  tok_kind kind;
-  std::string_view text;
-  double value = 0;                 // number: its value (names "inf"/"infinity" read as numbers)
-  ineq_type sense = ineq_type::unknown;
-};
-
-constexpr bool is_operator_char(char c) {
-  switch (c) {
-    case '+': case '-': case '*': case '^': case '[': case ']': case ':': case '<': case '>': case '=': return true;
-    default: return false;
+void ibm_lp_parser::close_open_row(std::string_view tag) {
+  const std::string key(tag);
+  if (pending_row_sign != ineq_type::unknown) {
+    ZR_FORMAT_LOG(warning, "Row <%s> has no right part before tag <%s>. \t__ Info: %s", pending_row_name, key,
+                  position_text());
+  } else {
+    // A row without a sign would be dropped: the model read would be another one.
+    ZR_FORMAT_LOG(error, "Row <%s> has no sign (<=, >=, =) before tag <%s>. \t__ Info: %s", pending_row_name, key,
+                  position_text());
   }
+  pending_row_sign = ineq_type::unknown;
+  pending_row_name.clear();
+  pending_text.clear();
+  parse_status = false;
 }
-// Name characters: anything printable but blanks and the operators; "/" only inside a name. A table,
-// since the name scan asks once per character.
-struct name_chars {
-  bool is[256] = {};
-  constexpr name_chars() {
-    for (int u = 33; u < 256; ++u) is[u] = u != 127 && !is_operator_char(static_cast<char>(u));
-  }
-};
-constexpr name_chars c_name_chars;
-bool is_name_char(char c) { return c_name_chars.is[static_cast<unsigned char>(c)]; }
 
-bool iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+bool ibm_lp_parser::parse_row(std::string_view line, size_t& pos) {
+  if (pending_row_sign != ineq_type::unknown) return complete_row(line, pos, pending_row_sign);
+  const size_t sign_pos = find_sign(line, pos);
+  if (sign_pos == c_npos) {
+    pending_text.append(line.substr(pos));
+    return true;
+  }
+  pending_text.append(line.substr(pos, sign_pos - pos));
+  size_t run_end = 0;
+  const std::string sign(sign_run(line, sign_pos, run_end));
+  const ineq_type type = get_inequality_sign_type(sign);
+  if (type == ineq_type::unknown) {
+    ZR_FORMAT_LOG(warning, "Incorrect sign (%s) in equation. \t__ Info: %s", sign, position_text());
+    return false;
+  }
+  const size_t rhs_pos = first_nonblank(line, run_end);
+  if (rhs_pos != c_npos) return complete_row(line, rhs_pos, type);
+  pending_row_sign = type;
   return true;
 }
 
-// Splits `text` into tokens; false with `bad` set at the first byte that starts none. The reader's
-// own token record (its kind as a byte) is filled directly.
-template <class Token>
-bool tokenize(std::string_view text, std::vector<Token>& out, std::string_view& bad) {
-  out.clear();
-  size_t i = 0;
-  const size_t n = text.size();
-  while (i < n) {
-    const char c = text[i];
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-      ++i;
+bool ibm_lp_parser::complete_row(std::string_view line, size_t pos, ineq_type sign) {
+  pending_row_sign = ineq_type::unknown;
+  if (pos >= line.size()) {
+    ZR_FORMAT_LOG(warning, "Line has no right part. \t__ Info: %s", position_text());
+    return false;
+  }
+  std::string_view rhs_text = trim(line.substr(pos, 250));
+  // The ranged form "a <= expression <= b" (or "a >= expression >= b"), as the writer gives a row
+  // with two finite borders: the left part is one number and the right part is the expression,
+  // a second sign of the same direction and the other number.
+  double range_left = 0;
+  bool ranged = false;
+  {
+    const size_t second = find_sign(rhs_text, 0);
+    size_t used_left = 0;
+    const std::string_view left = trim(pending_text);
+    const double a = prefix_value(left, &used_left);
+    if (second != c_npos && sign != ineq_type::equality && !left.empty() && used_left == left.size() &&
+        !std::isnan(a)) {
+      size_t run_end = 0;
+      const std::string sign2(sign_run(rhs_text, second, run_end));
+      if (get_inequality_sign_type(sign2) == sign) {
+        ranged = true;
+        range_left = a;
+        pending_text.assign(rhs_text.substr(0, second));
+        rhs_text = trim(rhs_text.substr(run_end));
+      }
+    }
+  }
+  size_t used = 0;
+  const double value = prefix_value(rhs_text, &used);
+  // The right part is one number: text the conversion does not take ("- 5", "3 >= x", "5 7")
+  // would be read as another row.
+  if (used == 0 || used != rhs_text.size() || std::isnan(value)) {
+    const std::string t(rhs_text);
+    ZR_FORMAT_LOG(error, "Right part <%s> of row <%s> is not one number in %s file. \t__ Info: %s", t,
+                  pending_row_name, format_tag, position_text());
+    pending_text.clear();
+    pending_row_name.clear();
+    return false;
+  }
+  if (const uint64_t* idx = find_name(row_index_map, pending_row_name)) {
+    ZR_FORMAT_LOG(warning, "Equation (row) name <%s> (index = %zd) is duplicated in %s file! \t__ Info: %s",
+                  pending_row_name, *idx, format_tag, position_text());
+    return false;
+  }
+  const uint64_t index = detail::append_row(*storage, pending_row_name, sign);
+  if (!ranged) {
+    storage->set_row_rhs(index, value);
+  } else if (sign == ineq_type::less_equal) {
+    storage->set_row_borders(index, range_left, value);
+  } else {
+    storage->set_row_borders(index, value, range_left);
+  }
+  row_index_map.try_emplace(pending_row_name, index);
+  const std::string name = pending_row_name;
+  const bool result = parse_full_expression(pending_text, name, false);
+  flush_row_cells(index);
+  pending_text.clear();
+  pending_row_name.clear();
+  return result;
+}
+
+void ibm_lp_parser::flush_row_cells(uint64_t row) {
+  for (const auto& c : row_cells) {
+    if (row >= storage->get_row_count()) break;
+    if (c.idx >= storage->get_col_count() || near_zero(c.value)) continue;
+    storage->add_cell(row, c.idx, c.value);
+  }
+  row_cells.clear();
+}
+
+bool ibm_lp_parser::parse_full_expression(std::string& text, const std::string& name, bool is_objective) {
+  if (is_objective) {
+    objective_text = text;
+    current_line->assign(objective_text);
+    if (line_number > 0) --line_number;
+  }
+  double factor = 1;
+  std::string quad_text;
+  const size_t open = text.find('[');
+  if (open != std::string::npos) {
+    const size_t close = text.find(']', open + 1);
+    if (close == std::string::npos) {
+      ZR_FORMAT_LOG(warning, "Symbol ']' after symbol '[' (pos = %zd) not found!", open);
+    } else {
+      if (close - open > 3) quad_text = text.substr(open + 1, close - open - 1);
+      const size_t slash = text.find('/', close + 1);
+      const size_t star = text.find('*', close + 1);
+      auto run_after = [&](size_t at) {
+        size_t e = at + 1;
+        while (e < text.size() && (is_digit(text[e]) || text[e] == '.' || text[e] == ' ')) ++e;
+        return e;
+      };
+      size_t run_end = close;
+      if (slash != std::string::npos) {
+        run_end = run_after(slash);
+        const double v = prefix_value(trim(std::string_view(text).substr(slash + 1, std::min<size_t>(42, run_end - slash - 1))));
+        if (!near_zero(v)) factor = 1 / v;
+      } else if (star != std::string::npos) {
+        run_end = run_after(star);
+        factor = prefix_value(trim(std::string_view(text).substr(star + 1, std::min<size_t>(42, run_end - star - 1))));
+      }
+      if (run_end < text.size() && text[run_end] == ']') ++run_end;
+      // The sign before the group is the group's: left behind, it would turn the next term.
+      size_t from = open;
+      size_t b = open;
+      while (b > 0 && is_blank(text[b - 1])) --b;
+      if (b > 0 && (text[b - 1] == '+' || text[b - 1] == '-')) {
+        if (text[b - 1] == '-') factor = -factor;
+        from = b - 1;
+      }
+      text.erase(from, run_end - from);
+    }
+  }
+  bool result;
+  if (is_objective) {
+    result = parsing_expression(text, [this](const expr_unit& item) { return add_new_objective_item(item); });
+  } else {
+    result = parsing_expression(text, [this, &name](const expr_unit& item) { return add_new_cell(name, item); });
+  }
+  if (!quad_text.empty()) {
+    if (is_objective) {
+      const bool ok = parsing_expression(quad_text, [this, factor](const expr_unit& item) {
+        expr_unit scaled = item;
+        scaled.coef *= factor;
+        return add_new_quad_objective_item(scaled);
+      });
+      if (!ok) ZR_FORMAT_LOG(error, "Error parsing quadratic expression: \"%s\". Row name <%s>", quad_text, name);
+      result = result && ok;
+    } else {
+      ZR_FORMAT_LOG(warning, "Quadratic coefficients in constraint <%s> is not supported. Expression: \"%s\"", name,
+                    quad_text);
+      result = false;  // the row without its group would be another one
+    }
+  }
+  return result;
+}
+
+bool ibm_lp_parser::parsing_expression(const std::string& text, const item_handler& handler) {
+  const size_t comma = text.find(',');
+  if (comma != std::string::npos) {
+    ZR_FORMAT_LOG(error, "Commas ',' are not allowed in variable names and numbers. (pos = %zd)", comma);
+    return false;
+  }
+  const std::string_view t(text);
+  const size_t n = t.size();
+  bool result = true;
+  size_t cursor = 0;
+  while (cursor < n) {
+    size_t start = first_nonblank(t, cursor);
+    if (start == c_npos) break;
+    // Signs multiply: "x - -5 y" is x + 5 y.
+    double sign = 1;
+    while (start != c_npos && (t[start] == '+' || t[start] == '-')) {
+      if (t[start] == '-') sign = -sign;
+      start = first_nonblank(t, start + 1);
+    }
+    if (start == c_npos) break;  // a sign at the very end
+    const size_t begin = start;
+    size_t end = begin;
+    while (end < n && t[end] != '+' && t[end] != '-') ++end;
+    bool has_exponent = false;
+    if (end > 1 && end + 1 < n && (t[end - 1] == 'e' || t[end - 1] == 'E') && is_digit(t[end + 1]) &&
+        (is_digit(t[end - 2]) || t[end - 2] == '.')) {
+      has_exponent = true;
+      end = end + 1;
+      while (end < n && t[end] != '+' && t[end] != '-') ++end;
+    }
+    const std::string_view term = t.substr(begin, end - begin);
+    cursor = end;
+
+    auto numeric = [&](char c) {
+      if (is_digit(c) || c == '.' || c == ',' || is_blank(c)) return true;
+      return has_exponent && (c == 'e' || c == 'E' || c == '-' || c == '+');
+    };
+    size_t k = 0;
+    if (has_exponent) {
+      // The number ends with its exponent's digits: a name after it may begin with e or E
+      // ("2e-5 EHRP81" is 2e-5 times EHRP81, not times HRP81).
+      size_t used = 0;
+      prefix_value(term, &used);
+      k = used;
+      while (k < term.size() && (is_blank(term[k]) || term[k] == ',')) ++k;
+    } else {
+      while (k < term.size() && numeric(term[k])) ++k;
+    }
+    auto finite = [&](double value) {
+      if (std::isfinite(value)) return true;
+      // An overflowing number ("1e400") would be an infinite coefficient: no model.
+      const std::string tt(term);
+      ZR_FORMAT_LOG(error, "Coefficient <%s> of %s file is not a finite number. \t__ Info: %s", tt, format_tag,
+                    position_text());
+      return false;
+    };
+    auto constant = [&](double value) {
+      if (!finite(value)) {
+        result = false;
+        return;
+      }
+      expr_unit item;
+      item.coef = sign * value;
+      item.second_var = c_constant_marker;
+      result = handler(item) && result;
+    };
+    if (k == term.size()) {
+      constant(prefix_value(trim(term)));
       continue;
     }
-    lp_token t{tok_kind::bad, text.substr(i, 1)};
-    if (c == '<' || c == '>' || c == '=') {
-      size_t e = i + 1;
-      if (e < n && (text[e] == '=' || (c == '=' && (text[e] == '<' || text[e] == '>')))) ++e;
-      std::string_view s = text.substr(i, e - i);
-      t.kind = tok_kind::sense;
-      t.text = s;
-      t.sense = s == "=" || s == "==" ? ineq_type::equality
-                : (s[0] == '<' || s == "=<") ? ineq_type::less_equal
-                                               : ineq_type::greater_equal;
-      out.push_back({static_cast<uint8_t>(t.kind), t.text, t.value, t.sense});
-      i = e;
-      continue;
+    double coef = sign;
+    if (k > 0) {
+      if ((term[k] == 'e' || term[k] == 'E') && (is_digit(term[k - 1]) || term[k - 1] == '.')) {
+        double value = prefix_value(term.substr(0, std::min<size_t>(k, 42)));
+        ++k;
+        while (k < term.size() && is_blank(term[k])) ++k;
+        const size_t d0 = k;
+        while (k < term.size() && is_digit(term[k])) ++k;
+        if (k > d0) value *= std::pow(10.0, prefix_value(term.substr(d0, std::min<size_t>(k - d0, 42))));
+        while (k < term.size() && is_blank(term[k])) ++k;
+        if (k >= term.size()) {
+          constant(value);
+          continue;
+        }
+        coef = sign * value;
+      } else {
+        size_t e = 0;
+        while (e < term.size() && !is_blank(term[e])) ++e;
+        coef = sign * prefix_value(trim(term.substr(0, std::min<size_t>(e, 42))));
+      }
     }
-    switch (c) {
-      case '+': t.kind = tok_kind::plus; break;
-      case '-': t.kind = tok_kind::minus; break;
-      case '*': t.kind = tok_kind::times; break;
-      case '^': t.kind = tok_kind::caret; break;
-      case '/': t.kind = tok_kind::slash; break;
-      case '[': t.kind = tok_kind::open; break;
-      case ']': t.kind = tok_kind::close; break;
-      case ':': t.kind = tok_kind::colon; break;
-      default: break;
+    if (!finite(coef)) return false;
+    // Variable part.
+    size_t name_end = k + 1;
+    while (name_end < term.size() && !is_blank(term[name_end]) && term[name_end] != '^' && term[name_end] != '*')
+      ++name_end;
+    int power = 1;
+    const size_t caret = term.find('^', k + 1);
+    if (caret != c_npos) {
+      const size_t p = first_nonblank(term, caret + 1);
+      if (p == c_npos || !is_digit(term[p])) {
+        const std::string tt(term);
+        ZR_FORMAT_LOG(error, "Power of variable after symbol '^' (pos: %zd) is not a number. String \"%s\" \t__ Info: %s",
+                      caret, tt, position_text());
+        return false;
+      }
+      size_t pe = p;
+      while (pe < term.size() && !is_blank(term[pe])) ++pe;
+      const std::string_view ptext = trim(term.substr(p, std::min<size_t>(pe - p, 42)));
+      size_t q = 0;
+      bool negative = false;
+      if (q < ptext.size() && (ptext[q] == '+' || ptext[q] == '-')) negative = ptext[q++] == '-';
+      int64_t v = 0;
+      size_t digits = 0;
+      bool overflow = false;
+      while (q < ptext.size() && is_digit(ptext[q])) {
+        v = v * 10 + (ptext[q++] - '0');
+        ++digits;
+        if (v > std::numeric_limits<int32_t>::max()) overflow = true;
+      }
+      const int value = digits == 0 || overflow ? 0 : static_cast<int>(negative ? -v : v);
+      if (value != 2) {
+        const std::string tt(term);
+        ZR_FORMAT_LOG(error, "Power of variable (%d) is not equal to 2. String \"%s\" (pos: %zd) \t__ Info: %s", value,
+                      tt, p, position_text());
+        return false;
+      }
+      power = 2;
     }
-    if (t.kind != tok_kind::bad) {
-      out.push_back({static_cast<uint8_t>(t.kind), t.text, t.value, t.sense});
-      ++i;
-      continue;
+    expr_unit item;
+    item.coef = coef;
+    const std::string_view first = term.substr(k, name_end - k);
+    if (first.size() > c_name_limit) {
+      // Cut alike, two long names would become one column: the name is refused.
+      const std::string rest(term.substr(k));
+      ZR_FORMAT_LOG(warning, "Variable name is too long (%d > %d limit): %s", static_cast<int>(first.size()),
+                    static_cast<int>(c_name_limit), rest);
+      return name_fits(first);
     }
-    if (is_digit(c) || (c == '.' && i + 1 < n && is_digit(text[i + 1]))) {
-      size_t e = i;
-      while (e < n && is_digit(text[e])) ++e;
-      if (e < n && text[e] == '.') ++e;
-      while (e < n && is_digit(text[e])) ++e;
-      size_t digits_end = e;
-      if (e < n && (text[e] == 'e' || text[e] == 'E')) {
-        size_t x = e + 1;
-        if (x < n && (text[x] == '+' || text[x] == '-')) ++x;
-        if (x < n && is_digit(text[x])) {
-          while (x < n && is_digit(text[x])) ++x;
-          e = digits_end = x;
-        } else if (x == e + 1) {
-          e = x;  // "2ex": an exponent mark without digits is dropped, as "2 x"
+    item.first_var.assign(first);
+    check_var_name(item.first_var);
+    if (power == 2) {
+      item.second_var = item.first_var;
+      for (size_t x = name_end; x < term.size(); ++x) {
+        const char c = term[x];
+        if (!(is_digit(c) || c == '*' || c == '^' || is_blank(c))) {
+          const std::string tt(term), rest(term.substr(x));
+          ZR_FORMAT_LOG(warning,
+                        "Too many variables in one item {%s} of %s file: <%s>^2 and {%s} (pos: %zd) are ignored. \t__ Info: %s",
+                        tt, format_tag, item.first_var, rest, x, position_text());
+          result = false;  // the rest of the term left out would give another model
+          break;
         }
       }
-      double v = 0;
-      bool decimal = false;
-      if (!math::read_decimal_quick(text.substr(i, digits_end - i), v, decimal)) {
-        auto r = std::from_chars(text.data() + i, text.data() + digits_end, v, std::chars_format::general);
-        if (r.ec == std::errc::result_out_of_range)
-          v = std::strtod(std::string(text.substr(i, digits_end - i)).c_str(), nullptr);
+    } else if (name_end < term.size()) {
+      size_t s = name_end + 1;
+      while (s < term.size() && (term[s] == '*' || term[s] == '^' || is_blank(term[s]))) ++s;
+      if (s < term.size()) {
+        size_t se = s;
+        while (se < term.size() && term[se] != '*' && term[se] != '^' && !is_blank(term[se])) ++se;
+        const std::string_view second = term.substr(s, se - s);
+        if (second.size() > c_name_limit) {
+          const std::string rest(term.substr(s));
+          ZR_FORMAT_LOG(warning, "Second variable name is too long (%d > %d): %s", static_cast<int>(second.size()),
+                        static_cast<int>(c_name_limit), rest);
+          return name_fits(second);
+        }
+        item.second_var.assign(second);
+        check_var_name(item.second_var);
+        for (size_t x = se; x < term.size(); ++x) {
+          const char c = term[x];
+          if (!(c == '*' || is_blank(c))) {
+            const std::string tt(term), rest(term.substr(x));
+            ZR_FORMAT_LOG(warning,
+                          "Too many variables in one item {%s} of %s file: <%s>, <%s> and {%s} (pos: %zd) are ignored. \t__ Info: %s",
+                          tt, format_tag, item.first_var, item.second_var, rest, x, position_text());
+            result = false;  // the rest of the term left out would give another model
+            break;
+          }
+        }
       }
-      t.kind = tok_kind::number;
-      t.text = text.substr(i, e - i);
-      t.value = v;
-      out.push_back({static_cast<uint8_t>(t.kind), t.text, t.value, t.sense});
-      i = e;
-      continue;
     }
-    if (is_name_char(c) && c != '.' && c != '/') {
-      size_t e = i + 1;
-      while (e < n && is_name_char(text[e])) ++e;
-      t.text = text.substr(i, e - i);
-      if (iequal(t.text, "inf") || iequal(t.text, "infinity")) {
-        t.kind = tok_kind::number;
-        t.value = c_inf;
-      } else if (iequal(t.text, "nan")) {
-        bad = t.text;  // never a number, and too easily taken for one to be a name
-        return false;
-      } else {
-        t.kind = tok_kind::name;
-      }
-      out.push_back({static_cast<uint8_t>(t.kind), t.text, t.value, t.sense});
-      i = e;
-      continue;
-    }
-    bad = text.substr(i, 1);
-    return false;
+    result = handler(item) && result;
   }
-  return true;
+  return result;
 }
 
-}  // namespace
-
-bool ibm_lp_parser::read_tokens(std::string_view text, std::vector<lp_token_ref>& out) {
-  std::string_view bad;
-  if (!tokenize(text, out, bad)) {
-    std::string b = printable_text(bad);
-    ZR_FORMAT_LOG(error, "%s file: <%s> is neither a number, a name nor an operator. \t__ Info: %s", format_tag, b,
-           position_text());
-    return false;
+void ibm_lp_parser::check_var_name(std::string_view name) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (std::strchr("^*[]<>=:/+-", c) != nullptr && c != 0) {
+      const std::string n(name);
+      ZR_FORMAT_LOG(warning,
+                    "Variable name <%s> has invalid character [%c] (pos: %d) for %s format. Name is used as is. \t__ Info: %s",
+                    n, c, static_cast<int>(i), format_tag, position_text());
+      return;
+    }
   }
-  return true;
 }
 
-// Linear terms of tokens [b, e): "[sign...] [number] [*] [name]", each after the first led by a sign.
-bool ibm_lp_parser::read_linear(const std::vector<lp_token_ref>& t, size_t b, size_t e, linear_part& out) {
-  out.terms.clear();
-  out.constant = 0;
-  out.infinite_constant = false;
-  bool first = true;
-  size_t i = b;
-  auto fail = [&](const char* what) {
-    std::string near = i < e ? std::string(t[i].text) : std::string("(end)");
-    ZR_FORMAT_LOG(error, "%s file: %s at <%s>. \t__ Info: %s", format_tag, what, printable_text(near), position_text());
+bool ibm_lp_parser::add_new_objective_item(const expr_unit& item) {
+  if (item.first_var.empty()) {
+    storage->add_objective_offset(item.coef);
+    return true;
+  }
+  if (!item.second_var.empty()) {
+    if (item.second_var == item.first_var)
+      ZR_FORMAT_LOG(warning,
+                    "Objective item has squared variable <%s> outside [ ] brackets in %s file. Power is ignored. \t__ Info: %s",
+                    item.first_var, format_tag, position_text());
+    else
+      ZR_FORMAT_LOG(warning,
+                    "Objective item has more than one variable: <%s> and <%s> outside [ ] brackets in %s file. Only <%s> is "
+                    "used. \t__ Info: %s",
+                    item.first_var, item.second_var, format_tag, item.first_var, position_text());
+    // Read as its first variable alone, the objective would be another one.
     return false;
-  };
-  while (i < e) {
-    double sign = 1;
-    size_t signs = 0;
-    while (i < e && (t[i].kind == uint8_t(tok_kind::plus) || t[i].kind == uint8_t(tok_kind::minus))) {
-      if (t[i].kind == uint8_t(tok_kind::minus)) sign = -sign;
-      ++signs;
-      ++i;
-    }
-    if (!first && signs == 0) return fail("a term must be joined by '+' or '-'");
-    if (i >= e) return fail("an expression ends with a sign");
-    first = false;
-    double coef = sign;
-    bool has_number = false;
-    if (t[i].kind == uint8_t(tok_kind::number)) {
-      coef = sign * t[i].value;
-      has_number = true;
-      ++i;
-      if (i < e && t[i].kind == uint8_t(tok_kind::times)) {
-        ++i;
-        if (i >= e || t[i].kind != uint8_t(tok_kind::name)) return fail("a variable must follow '*'");
+  }
+  bool existed = false;
+  const uint64_t col = get_new_var(item.first_var, existed);
+  double coef = item.coef;
+  if (existed && col < storage->get_objective_count() && col < storage->get_col_count()) {
+    const double prev = storage->get_objective_coef(col);
+    if (!near_zero(prev)) {
+      ZR_FORMAT_LOG(warning, "Variable <%s> is duplicated in objective function! Prev coef = %f __ Info: %s",
+                    item.first_var, prev, position_text());
+      coef += prev;
+      if (near_zero(coef)) {
+        detail::set_objective_coef(*storage, col, 0.0);
+        return true;
       }
     }
-    if (i < e && t[i].kind == uint8_t(tok_kind::name)) {
-      const std::string_view name = t[i].text;
-      ++i;
-      // A square or a product outside the objective's [ ] is refused: reading its first variable
-      // alone would give another model.
-      if (i < e && t[i].kind == uint8_t(tok_kind::caret)) {
-        if (!power_two(t, i, e)) return false;
-        std::string v(name);
-        if (expression_row.empty())
-          ZR_FORMAT_LOG(warning,
-                        "Objective item has squared variable <%s> outside [ ] brackets in %s file. Power is ignored. "
-                        "\t__ Info: %s",
-                        v, format_tag, position_text());
-        else
-          ZR_FORMAT_LOG(warning,
-                        "Item of row <%s> has squared variable <%s> in %s file. Quadratic constraints are not supported, "
-                        "power is ignored. \t__ Info: %s",
-                        std::string(expression_row), v, format_tag, position_text());
-        return false;
-      }
-      size_t second = i;
-      if (second < e && t[second].kind == uint8_t(tok_kind::times)) ++second;
-      if (second < e && t[second].kind == uint8_t(tok_kind::name) && (second > i || t[i].kind == uint8_t(tok_kind::name))) {
-        std::string v(name), w(t[second].text);
-        if (expression_row.empty())
-          ZR_FORMAT_LOG(warning,
-                        "Objective item has more than one variable: <%s> and <%s> outside [ ] brackets in %s file. Only "
-                        "<%s> is used. \t__ Info: %s",
-                        v, w, format_tag, v, position_text());
-        else
-          ZR_FORMAT_LOG(warning,
-                        "Item of row <%s> has more than one variable: <%s> and <%s> in %s file. Only <%s> is used. \t__ "
-                        "Info: %s",
-                        std::string(expression_row), v, w, format_tag, v, position_text());
-        return false;
-      }
-      if (i < e && t[i].kind == uint8_t(tok_kind::number))
-        return fail("two operands without an operator between them (a product of variables is not linear)");
-      if (i < e && t[i].kind == uint8_t(tok_kind::times))
-        return fail("a variable must follow '*'");
-      if (!std::isfinite(coef)) return fail("a coefficient is not finite");
-      if (!var_name_fits(name, false)) return false;
-      out.terms.push_back({coef, name});
-      continue;
-    }
-    if (!has_number) return fail("a number or a variable is expected");
-    if (std::isinf(coef)) out.infinite_constant = true;
-    out.constant += coef;
+  }
+  if (near_zero(coef)) return true;
+  if (col >= storage->get_col_count()) return false;
+  storage->update_objective_size(col + 1);
+  return storage->add_objective_item(col, coef);
+}
+
+bool ibm_lp_parser::add_new_quad_objective_item(const expr_unit& item) {
+  if (near_zero(item.coef)) return true;
+  if (item.first_var.empty()) {
+    storage->add_objective_offset(item.coef);
+    return true;
+  }
+  if (!item.second_var.empty()) {
+    bool existed = false;
+    const uint64_t i = get_new_var(item.first_var, existed);
+    const uint64_t j = item.second_var == item.first_var ? i : get_new_var(item.second_var, existed);
+    return storage->set_objective_quad_item(i, j, item.coef);
+  }
+  ZR_FORMAT_LOG(warning,
+                "Quad item with variable <%s> inside [ ] brackets has no second variable in %s file. Item is skipped. \t__ "
+                "Info: %s",
+                item.first_var, format_tag, position_text());
+  return false;
+}
+
+bool ibm_lp_parser::add_new_cell(const std::string& row_name, const expr_unit& item) {
+  const uint64_t* idx = find_name(row_index_map, row_name);
+  if (idx == nullptr) {
+    ZR_FORMAT_LOG(error, "There is no row (equation) with this name <%s> in %s file! \t__ Info: %s", row_name,
+                  format_tag, position_text());
+    return false;
+  }
+  const uint64_t row = *idx;
+  if (item.first_var.empty()) {
+    const auto& r = storage->get_row_info(row);
+    storage->set_row_borders(row, r.get_left_border() - item.coef, r.get_right_border() - item.coef);
+    return true;
+  }
+  if (!item.second_var.empty()) {
+    if (item.second_var == item.first_var)
+      ZR_FORMAT_LOG(warning,
+                    "Item of row <%s> has squared variable <%s> in %s file. Quadratic constraints are not supported, power "
+                    "is ignored. \t__ Info: %s",
+                    row_name, item.first_var, format_tag, position_text());
+    else
+      ZR_FORMAT_LOG(warning,
+                    "Item of row <%s> has more than one variable: <%s> and <%s> in %s file. Only <%s> is used. \t__ Info: %s",
+                    row_name, item.first_var, item.second_var, format_tag, item.first_var, position_text());
+    // Read as its first variable alone, the row would be another one.
+    return false;
+  }
+  bool existed = false;
+  const uint64_t col = get_new_var(item.first_var, existed);
+  double coef = item.coef;
+  if (near_zero(coef)) return true;
+  auto it = std::lower_bound(row_cells.begin(), row_cells.end(), col,
+                             [](const zr::math::sparse_cell_t<double>& c, uint64_t v) { return c.idx < v; });
+  const bool present = it != row_cells.end() && it->idx == col;
+  if (present) {
+    ZR_FORMAT_LOG(warning,
+                  "Variable <%s> is duplicated in row <%s> of %s file: coefficients are summed (%s + %s). \t__ Info: %s",
+                  item.first_var, row_name, format_tag, math::value_to_string(it->value, "%g"), math::value_to_string(coef, "%g"),
+                  position_text());
+    coef += it->value;
+  }
+  if (near_zero(coef)) {
+    if (present) row_cells.erase(it);
+    return true;
+  }
+  if (present) {
+    it->value = coef;
+  } else {
+    row_cells.insert(it, zr::math::sparse_cell_t<double>(static_cast<size_t>(col), coef));
   }
   return true;
 }
 
 uint64_t ibm_lp_parser::get_new_var(std::string_view name, bool& existed) {
+  name = name_part(name);
   if (const uint64_t* idx = find_name(column_index_map, name)) {
     existed = true;
     return *idx;
   }
-  check_var_name(name);
   name_t n;
   n.setn(name.data(), static_cast<uint32_t>(name.size()));
-  uint64_t index = storage->add_var(n);
+  const uint64_t index = storage->add_var(n);
   column_index_map.try_emplace(name, index);
   existed = false;
   return index;
 }
 
-bool ibm_lp_parser::add_row_terms(uint64_t row, const std::vector<linear_term>& terms, double factor,
-                                  std::string_view row_name) {
-  for (const auto& term : terms) {
-    bool existed = false;
-    const uint64_t col = get_new_var(term.name, existed);
-    const double coef = factor * term.coef;
-    auto it = std::lower_bound(row_cells.begin(), row_cells.end(), col,
-                               [](const zr::math::sparse_cell_t<double>& c, uint64_t v) { return c.idx < v; });
-    const bool present = it != row_cells.end() && it->idx == col;
-    if (present) {
-      std::string r(row_name), v(term.name);
-      ZR_FORMAT_LOG(warning,
-             "Variable <%s> is duplicated in row <%s> of %s file: coefficients are summed (%s + %s). \t__ Info: %s", v,
-             r, format_tag, math::value_to_exact_string(it->value), math::value_to_exact_string(coef), position_text());
-      it->value += coef;
-    } else {
-      row_cells.insert(it, zr::math::sparse_cell_t<double>(static_cast<size_t>(col), coef));
-    }
-  }
-  flush_row_cells(row);
-  return true;
-}
-
-void ibm_lp_parser::flush_row_cells(uint64_t row) {
-  if (row < storage->get_row_count()) {
-    for (const auto& c : row_cells) {
-      if (c.idx >= storage->get_col_count() || near_zero(c.value)) continue;
-      storage->add_cell(row, c.idx, c.value);
-    }
-  }
-  row_cells.clear();
-}
-
-// A row: "left sense right" (variables on either side, the right side's move left with their sign),
-// or the ranged form "constant sense expression sense constant" with two senses of one direction.
-// A row name followed by no constraint at all (the next name, a section or the end of the file) is
-// refused rather than dropped.
-bool ibm_lp_parser::close_named_empty_row() {
-  if (!pending_row_named) return true;
-  pending_row_named = false;
-  ZR_FORMAT_LOG(error, "Row <%s> of %s file has a name and no constraint. \t__ Info: %s", pending_row_name, format_tag,
-         position_text());
-  pending_row_name.clear();
-  return false;
-}
-
-bool ibm_lp_parser::finish_row() {
-  if (finish_row_text()) return true;
-  error_text = "Constraint (row) parsing error";
-  return false;
-}
-
-bool ibm_lp_parser::power_two(const std::vector<lp_token_ref>& t, size_t caret, size_t e) {
-  const char* begin = t[caret - 1].text.data();
-  const bool has_number = caret + 1 < e && t[caret + 1].kind == uint8_t(tok_kind::number);
-  const std::string_view last = has_number ? t[caret + 1].text : t[caret].text;
-  const std::string term(begin, static_cast<size_t>(last.data() + last.size() - begin));
-  const size_t at = static_cast<size_t>(t[caret].text.data() - begin);
-  if (!has_number) {
-    ZR_FORMAT_LOG(error, "Power of variable after symbol '^' (pos: %zd) is not a number. String \"%s\" \t__ Info: %s", at,
-                  term, position_text());
-    return false;
-  }
-  const double v = t[caret + 1].value;
-  if (v == 2) return true;
-  const int power = std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 2147483648.0 ? static_cast<int>(v) : 0;
-  ZR_FORMAT_LOG(error, "Power of variable (%d) is not equal to 2. String \"%s\" (pos: %zd) \t__ Info: %s", power, term,
-                static_cast<size_t>(t[caret + 1].text.data() - begin), position_text());
-  return false;
-}
-
-bool ibm_lp_parser::var_name_fits(std::string_view name, bool second) {
-  if (name.size() <= c_name_limit) return true;
-  const std::string n(name);
-  if (second)
-    ZR_FORMAT_LOG(warning, "Second variable name is too long (%d > %d): %s", static_cast<int>(name.size()),
-                  static_cast<int>(c_name_limit), n);
-  else
-    ZR_FORMAT_LOG(warning, "Variable name is too long (%d > %d limit): %s", static_cast<int>(name.size()),
-                  static_cast<int>(c_name_limit), n);
-  return false;
-}
-
-bool ibm_lp_parser::refuse_commas(std::string_view text) {
-  const size_t comma = text.find(',');
-  if (comma == std::string_view::npos) return false;
-  ZR_FORMAT_LOG(error, "Commas ',' are not allowed in variable names and numbers. (pos = %zd)", comma);
-  return true;
-}
-
-bool ibm_lp_parser::refuse_joined_senses(const std::vector<lp_token_ref>& t) {
-  for (size_t i = 0; i + 1 < t.size(); ++i) {
-    if (t[i].kind != uint8_t(tok_kind::sense) || t[i + 1].kind != uint8_t(tok_kind::sense)) continue;
-    if (t[i + 1].text.data() != t[i].text.data() + t[i].text.size()) continue;
-    std::string sign(t[i].text.substr(0, 1));
-    sign += t[i + 1].text[0];
-    ZR_FORMAT_LOG(warning, "Incorrect sign (%s) in equation. \t__ Info: %s", sign, position_text());
-    return true;
-  }
-  return false;
-}
-
-bool ibm_lp_parser::finish_row_text() {
-  // The row's text moves to a scratch string so that both keep their capacity from row to row.
-  row_text.swap(pending_text);
-  pending_text.clear();
-  const std::string_view text = row_text;
-  const std::string name = std::move(pending_row_name);
-  pending_row_name.clear();
-  std::vector<lp_token_ref>& t = row_tokens;
-  if (refuse_commas(text) || !read_tokens(text, t) || refuse_joined_senses(t)) return false;
-  expression_row = name;
-  std::vector<size_t> senses;
-  for (size_t i = 0; i < t.size(); ++i) {
-    if (t[i].kind == uint8_t(tok_kind::sense)) senses.push_back(i);
-    else if (t[i].kind == uint8_t(tok_kind::open)) {
-      // The quadratic group of a constraint would be dropped: the row would be another one.
-      std::string rest(text.substr(static_cast<size_t>(t[i].text.data() - text.data())));
-      ZR_FORMAT_LOG(warning, "Quadratic coefficients in constraint <%s> is not supported. Expression: \"%s\"", name,
-                    rest);
-      return false;
-    } else if (t[i].kind != uint8_t(tok_kind::number) && t[i].kind != uint8_t(tok_kind::name) &&
-             t[i].kind != uint8_t(tok_kind::plus) && t[i].kind != uint8_t(tok_kind::minus) &&
-             t[i].kind != uint8_t(tok_kind::times) && t[i].kind != uint8_t(tok_kind::caret)) {
-      std::string w(t[i].text);
-      ZR_FORMAT_LOG(error, "Row <%s> of %s file: <%s> has no place in a linear constraint. \t__ Info: %s", name, format_tag, w,
-             position_text());
-      return false;
-    }
-  }
-  if (senses.empty() || senses.size() > 2) {
-    ZR_FORMAT_LOG(error, "Row <%s> of %s file needs one sense (<=, >=, =) or two for a range; it has %zd. \t__ Info: %s",
-           name, format_tag, senses.size(), position_text());
-    return false;
-  }
-  if (const uint64_t* idx = find_name(row_index_map, name)) {
-    ZR_FORMAT_LOG(warning, "Equation (row) name <%s> (index = %zd) is duplicated in %s file! \t__ Info: %s", name, *idx,
-           format_tag, position_text());
-    return false;
-  }
-  if (!name_fits(name)) return false;
-  linear_part& left = row_left;
-  linear_part& middle = row_middle;
-  linear_part& right = row_right;
-  double lo = -c_inf, up = c_inf;
-  ineq_type type;
-  std::vector<linear_term>& terms = row_terms;
-  terms.clear();
-  if (senses.size() == 1) {
-    // An empty left side is a row without coefficients (as written for one); an empty right side is a cut row.
-    if (senses[0] + 1 == t.size()) {
-      if (closing_tag.empty()) {
-        ZR_FORMAT_LOG(warning, "Line has no right part. \t__ Info: %s", position_text());
-      } else {
-        std::string k(closing_tag);
-        ZR_FORMAT_LOG(warning, "Row <%s> has no right part before tag <%s>. \t__ Info: %s", name, k, position_text());
-      }
-      return false;
-    }
-    if (!read_linear(t, 0, senses[0], left) || !read_linear(t, senses[0] + 1, t.size(), right)) return false;
-    if ((left.infinite_constant && !left.terms.empty()) || (right.infinite_constant && !right.terms.empty()) ||
-        (left.infinite_constant && right.infinite_constant)) {
-      ZR_FORMAT_LOG(error, "Row <%s> of %s file: an infinite value must stand alone on its side. \t__ Info: %s", name,
-             format_tag, position_text());
-      return false;
-    }
-    type = t[senses[0]].sense;
-    if (left.terms.empty() && !right.terms.empty()) {
-      // "4 <= x + y" reads as "x + y >= 4".
-      std::swap(left, right);
-      if (type != ineq_type::equality)
-        type = type == ineq_type::less_equal ? ineq_type::greater_equal : ineq_type::less_equal;
-    }
-    // left - right (sense) 0, constants to the right.
-    terms.assign(left.terms.begin(), left.terms.end());
-    for (const auto& r : right.terms) terms.push_back({-r.coef, r.name});
-    double rhs = right.constant - left.constant;
-    if (left.infinite_constant) {
-      // "inf >= x" reads as "x <= inf": the sense turns with the sides.
-      rhs = -left.constant;
-      for (auto& x : terms) x.coef = -x.coef;
-      type = type == ineq_type::less_equal ? ineq_type::greater_equal
-             : type == ineq_type::greater_equal ? ineq_type::less_equal
-                                                 : type;
-    }
-    if (type == ineq_type::equality) lo = up = rhs;
-    else if (type == ineq_type::less_equal) up = rhs;
-    else lo = rhs;
-    if ((type == ineq_type::equality && std::isinf(rhs)) || lo == c_inf || up == -c_inf) {
-      ZR_FORMAT_LOG(error, "Row <%s> of %s file can never hold (its bound is infinite the wrong way). \t__ Info: %s",
-             name, format_tag, position_text());
-      return false;
-    }
-  } else {
-    const ineq_type s1 = t[senses[0]].sense, s2 = t[senses[1]].sense;
-    if (s1 != s2 || s1 == ineq_type::equality) {
-      ZR_FORMAT_LOG(error, "Row <%s> of %s file: a range needs two senses of one direction (<= <= or >= >=). \t__ Info: %s",
-             name, format_tag, position_text());
-      return false;
-    }
-    if (!read_linear(t, 0, senses[0], left) || !read_linear(t, senses[0] + 1, senses[1], middle) ||
-        !read_linear(t, senses[1] + 1, t.size(), right))
-      return false;
-    if (!left.terms.empty() || !right.terms.empty() || middle.infinite_constant || senses[0] == 0 ||
-        senses[1] + 1 == t.size()) {
-      ZR_FORMAT_LOG(error, "Row <%s> of %s file: a range has constants outside and the variables between. \t__ Info: %s",
-             name, format_tag, position_text());
-      return false;
-    }
-    terms.assign(middle.terms.begin(), middle.terms.end());
-    const double a = left.constant - middle.constant, b = right.constant - middle.constant;
-    lo = s1 == ineq_type::less_equal ? a : b;
-    up = s1 == ineq_type::less_equal ? b : a;
-    if (lo == c_inf || up == -c_inf) {
-      ZR_FORMAT_LOG(error, "Row <%s> of %s file can never hold (its bound is infinite the wrong way). \t__ Info: %s",
-             name, format_tag, position_text());
-      return false;
-    }
-    type = std::isinf(lo) || !std::isinf(up) ? ineq_type::less_equal : ineq_type::greater_equal;
-  }
-  const uint64_t index = detail::append_row(*storage, name, type);
-  storage->set_row_borders(index, lo, up);
-  row_index_map.try_emplace(name, index);
-  return add_row_terms(index, terms, 1.0, name);
-}
-
-// The objective: linear terms and constants, and at most one "[ quadratic terms ]" with "/ number" or
-// "* number" after it (a sign before "[" applies to the whole block).
-bool ibm_lp_parser::finish_objective(const std::string& text) {
-  objective_text_ = text;
-  current_line = objective_text_;
-  expression_row = {};
-  std::vector<lp_token_ref> t;
-  if (refuse_commas(objective_text_) || !read_tokens(objective_text_, t)) return false;
-  size_t open = t.size(), close = t.size();
-  for (size_t i = 0; i < t.size(); ++i) {
-    const uint8_t k = t[i].kind;
-    if (k == uint8_t(tok_kind::sense) || k == uint8_t(tok_kind::colon) ||
-        (k == uint8_t(tok_kind::open) && open != t.size()) || (k == uint8_t(tok_kind::close) && open == t.size()) ||
-        (k == uint8_t(tok_kind::close) && close != t.size())) {
-      std::string w(t[i].text);
-      ZR_FORMAT_LOG(error, "Objective of %s file: <%s> has no place here. \t__ Info: %s", format_tag, w, position_text());
-      return false;
-    }
-    if (k == uint8_t(tok_kind::open)) open = i;
-    if (k == uint8_t(tok_kind::close)) close = i;
-  }
-  if (open != t.size() && close == t.size()) {
-    ZR_FORMAT_LOG(warning, "Symbol ']' after symbol '[' (pos = %zd) not found!",
-                  static_cast<size_t>(t[open].text.data() - objective_text_.data()));
-    return false;
-  }
-  std::vector<lp_token_ref> lin;
-  double block_sign = 1, factor = 1;
-  size_t after = close + 1;
-  if (open != t.size()) {
-    size_t s = open;
-    while (s > 0 && (t[s - 1].kind == uint8_t(tok_kind::plus) || t[s - 1].kind == uint8_t(tok_kind::minus))) {
-      --s;
-      if (t[s].kind == uint8_t(tok_kind::minus)) block_sign = -block_sign;
-    }
-    if (s == open && open != 0) {
-      ZR_FORMAT_LOG(error, "Objective of %s file: '[' must follow a sign. \t__ Info: %s", format_tag, position_text());
-      return false;
-    }
-    lin.assign(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(s));
-    if (after + 1 < t.size() && (t[after].kind == uint8_t(tok_kind::slash) || t[after].kind == uint8_t(tok_kind::times)) &&
-        t[after + 1].kind == uint8_t(tok_kind::number)) {
-      const double v = t[after + 1].value;
-      if (!std::isfinite(v) || near_zero(v)) {
-        ZR_FORMAT_LOG(error, "Objective of %s file: the factor of [ ] is not a finite non-zero number. \t__ Info: %s",
-               format_tag, position_text());
-        return false;
-      }
-      factor = t[after].kind == uint8_t(tok_kind::slash) ? 1 / v : v;
-      after += 2;
-    }
-    lin.insert(lin.end(), t.begin() + static_cast<std::ptrdiff_t>(std::min(after, t.size())), t.end());
-  } else {
-    lin = t;
-  }
-  linear_part part;
-  if (!read_linear(lin, 0, lin.size(), part)) return false;
-  if (part.infinite_constant) {
-    ZR_FORMAT_LOG(error, "Objective of %s file has an infinite constant. \t__ Info: %s", format_tag, position_text());
-    return false;
-  }
-  storage->add_objective_offset(part.constant);
-  for (const auto& term : part.terms) {
-    bool existed = false;
-    const uint64_t col = get_new_var(term.name, existed);
-    double coef = term.coef;
-    if (existed && col < storage->get_objective_count()) {
-      const double prev = storage->get_objective_coef(col);
-      if (!near_zero(prev)) {
-        std::string v(term.name);
-        ZR_FORMAT_LOG(warning, "Variable <%s> is duplicated in objective function! Prev coef = %f __ Info: %s", v, prev,
-               position_text());
-        coef += prev;
-        detail::set_objective_coef(*storage, col, 0.0);
-      }
-    }
-    if (near_zero(coef)) continue;
-    storage->update_objective_size(col + 1);
-    storage->add_objective_item(col, coef);
-  }
-  if (open == t.size()) return true;
-  if (read_quadratic(t, open + 1, close, block_sign * factor)) return true;
-  const size_t b = static_cast<size_t>(t[open].text.data() - objective_text_.data()) + 1;
-  const size_t e = static_cast<size_t>(t[close].text.data() - objective_text_.data());
-  const std::string quad = objective_text_.substr(b, e - b);
-  ZR_FORMAT_LOG(error, "Error parsing quadratic expression: \"%s\". Row name <%s>", quad, storage->get_objective_name());
-  return false;
-}
-
-bool ibm_lp_parser::read_quadratic(const std::vector<lp_token_ref>& t, size_t b, size_t e, double factor) {
-  size_t i = b;
-  bool first = true;
-  auto fail = [&](const char* what) {
-    std::string near = i < e ? std::string(t[i].text) : std::string("]");
-    ZR_FORMAT_LOG(error, "Quadratic objective of %s file: %s at <%s>. \t__ Info: %s", format_tag, what, printable_text(near),
-           position_text());
-    return false;
-  };
-  while (i < e) {
-    double sign = 1;
-    size_t signs = 0;
-    while (i < e && (t[i].kind == uint8_t(tok_kind::plus) || t[i].kind == uint8_t(tok_kind::minus))) {
-      if (t[i].kind == uint8_t(tok_kind::minus)) sign = -sign;
-      ++signs;
-      ++i;
-    }
-    if (!first && signs == 0) return fail("a term must be joined by '+' or '-'");
-    first = false;
-    double coef = sign;
-    if (i < e && t[i].kind == uint8_t(tok_kind::number)) {
-      coef = sign * t[i].value;
-      ++i;
-    }
-    if (i >= e || t[i].kind != uint8_t(tok_kind::name)) return fail("a term needs \"x ^ 2\" or \"x * y\"");
-    const std::string_view a = t[i++].text;
-    std::string_view bname;
-    const char* term_begin = a.data();
-    // The rest of a term after its two factors; reading the term without it would give another objective.
-    auto too_many = [&](bool squared) {
-      if (i >= e || t[i].kind == uint8_t(tok_kind::plus) || t[i].kind == uint8_t(tok_kind::minus)) return false;
-      size_t k = i;
-      while (k < e && t[k].kind != uint8_t(tok_kind::plus) && t[k].kind != uint8_t(tok_kind::minus)) ++k;
-      const std::string_view last = t[k - 1].text;
-      const std::string term(term_begin, static_cast<size_t>(last.data() + last.size() - term_begin));
-      const size_t at = static_cast<size_t>(t[i].text.data() - term_begin);
-      const std::string rest = term.substr(at), first(a), second(bname);
-      if (squared)
-        ZR_FORMAT_LOG(warning,
-                      "Too many variables in one item {%s} of %s file: <%s>^2 and {%s} (pos: %zd) are ignored. \t__ "
-                      "Info: %s",
-                      term, format_tag, first, rest, at, position_text());
-      else
-        ZR_FORMAT_LOG(warning,
-                      "Too many variables in one item {%s} of %s file: <%s>, <%s> and {%s} (pos: %zd) are ignored. "
-                      "\t__ Info: %s",
-                      term, format_tag, first, second, rest, at, position_text());
-      return true;
-    };
-    if (i < e && t[i].kind == uint8_t(tok_kind::caret)) {
-      if (!power_two(t, i, e)) return false;
-      bname = a;
-      i += 2;
-      if (too_many(true)) return false;
-    } else if (i < e && t[i].kind == uint8_t(tok_kind::times)) {
-      if (i + 1 >= e || t[i + 1].kind != uint8_t(tok_kind::name)) return fail("a variable must follow '*'");
-      bname = t[i + 1].text;
-      i += 2;
-      if (too_many(false)) return false;
-    } else if (i < e && t[i].kind == uint8_t(tok_kind::name)) {
-      bname = t[i].text;  // "x y" is the product, as "x * y"
-      ++i;
-      if (too_many(false)) return false;
-    } else {
-      // A single variable in the group: skipping it would give another objective.
-      std::string v(a);
-      ZR_FORMAT_LOG(warning,
-                    "Quad item with variable <%s> inside [ ] brackets has no second variable in %s file. Item is "
-                    "skipped. \t__ Info: %s",
-                    v, format_tag, position_text());
-      return false;
-    }
-    if (!std::isfinite(coef)) return fail("a coefficient is not finite");
-    if (!var_name_fits(a, false) || !var_name_fits(bname, true)) return false;
-    const double value = coef * factor;
-    if (near_zero(value)) continue;
-    bool existed = false;
-    const uint64_t ci = get_new_var(a, existed);
-    const uint64_t cj = bname == a ? ci : get_new_var(bname, existed);
-    storage->set_objective_quad_item(ci, cj, value);
-  }
-  return true;
-}
-
 // ---- bounds and types -----------------------------------------------------------------------------------
 
-bool ibm_lp_parser::bound_column(std::string_view name, uint64_t& col) {
-  if (!name_fits(name)) return false;
+bool ibm_lp_parser::parse_bound(std::string_view line, size_t& pos) {
+  const size_t p = first_nonblank(line, pos);
+  if (p == c_npos) return false;
+  pos = p;
+  size_t tok_end = pos + 1;
+  while (tok_end < line.size() && !is_blank(line[tok_end])) ++tok_end;
+  const size_t sign_pos = find_sign(line, pos + 1);
+  if (sign_pos == c_npos) {
+    const std::string_view name = line.substr(pos, tok_end - pos);
+    pos = tok_end;
+    const size_t r = first_nonblank(line, std::min(tok_end + 1, line.size()));
+    if (r == c_npos) return false;
+    if (lower(line.substr(r, 250)) != "free") return false;
+    return add_bound_info(ineq_type::unknown, name, c_inf);
+  }
+  const std::string_view first = line.substr(pos, std::min(tok_end, sign_pos) - pos);
+  size_t after = 0;
+  const std::string sign1(sign_run(line, sign_pos, after));
+  if (after >= line.size()) {
+    ZR_FORMAT_LOG(warning, "Line <bounds> has no right part. \t__ Info: %s", position_text());
+    return false;
+  }
+  const ineq_type type1 = get_inequality_sign_type(sign1);
+  if (type1 == ineq_type::unknown) {
+    ZR_FORMAT_LOG(warning, "Incorrect sign (%s) in equation. \t__ Info: %s", sign1, position_text());
+    return false;
+  }
+  size_t s2 = first_nonblank(line, after);
+  if (s2 == c_npos) s2 = line.size();
+  size_t e2 = s2;
+  while (e2 < line.size() && !is_blank(line[e2]) && !is_sign_char(line[e2])) ++e2;
+  const std::string_view second = line.substr(s2, e2 - s2);
+  const bool ok = set_bound(type1, first, second);
+  const size_t sign2_pos = s2 < line.size() ? find_sign(line, s2 + 1) : c_npos;
+  if (sign2_pos == c_npos) return ok && nothing_after(line, e2);
+  size_t after2 = 0;
+  const std::string sign2(sign_run(line, sign2_pos, after2));
+  if (after2 >= line.size()) {
+    ZR_FORMAT_LOG(warning, "Line <bounds> has no second right part. \t__ Info: %s", position_text());
+    return false;
+  }
+  const ineq_type type2 = get_inequality_sign_type(sign2);
+  if (type2 == ineq_type::unknown) {
+    ZR_FORMAT_LOG(warning, "Incorrect sign (%s) in equation. \t__ Info: %s", sign2, position_text());
+    return false;
+  }
+  size_t s3 = first_nonblank(line, after2);
+  if (s3 == c_npos) s3 = line.size();
+  size_t e3 = s3;
+  while (e3 < line.size() && !is_blank(line[e3])) ++e3;
+  const bool ok2 = set_bound(type2, second, line.substr(s3, e3 - s3));
+  return ok && ok2 && nothing_after(line, e3);
+}
+
+bool ibm_lp_parser::nothing_after(std::string_view line, size_t pos) {
+  const size_t rest = first_nonblank(line, pos);
+  if (rest == c_npos) return true;
+  // Text after the bound would be dropped (a bound cannot go on in the next line).
+  const std::string t(line.substr(rest));
+  ZR_FORMAT_LOG(error, "Bound of %s file has text after its value: <%s>. \t__ Info: %s", format_tag, t, position_text());
+  return false;
+}
+
+bool ibm_lp_parser::set_bound(ineq_type sign, std::string_view left, std::string_view right) {
+  double lv = 0, rv = 0;
+  const bool left_number = string_to_value(left, lv);
+  const bool right_number = string_to_value(right, rv);
+  switch (sign) {
+    case ineq_type::equality:
+      if (!left_number && right_number) return add_bound_info(ineq_type::equality, left, rv);
+      return false;
+    case ineq_type::less_equal:
+      if (!left_number && right_number) return add_bound_info(ineq_type::less_equal, left, rv);
+      if (left_number && !right_number) return add_bound_info(ineq_type::greater_equal, right, lv);
+      return false;
+    case ineq_type::greater_equal:
+      if (!left_number && right_number) return add_bound_info(ineq_type::greater_equal, left, rv);
+      if (left_number && !right_number) return add_bound_info(ineq_type::less_equal, right, lv);
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool ibm_lp_parser::section_column(std::string_view name, uint64_t& col) {
+  if (name.empty() || !name_fits(name)) return false;
   bool existed = false;
   col = get_new_var(name, existed);
   if (!existed) {
-    std::string n(name);
-    ZR_FORMAT_LOG(notice, "Variable <%s> of %s file first appears in section <%s>: it is a column of its own.", n, format_tag,
-           get_section_name(current_section));
+    const std::string n(name);
+    ZR_FORMAT_LOG(notice, "Variable <%s> of %s file first appears in section <%s>: it is a column of its own.", n,
+                  format_tag, get_section_name(current_section));
   }
   return true;
 }
 
-// "x free", "x sense v", "v sense x", "v1 sense x sense v2" (v: a signed number or +-inf).
-bool ibm_lp_parser::parse_bound(std::string_view line) {
-  std::vector<lp_token_ref> t;
-  if (!read_tokens(line, t) || refuse_joined_senses(t)) return false;
-  auto fail = [&](const char* what) {
-    ZR_FORMAT_LOG(error, "Bound of %s file: %s. \t__ Info: %s", format_tag, what, position_text());
-    return false;
-  };
-  if (t.size() == 2 && t[0].kind == uint8_t(tok_kind::name) && t[1].kind == uint8_t(tok_kind::name) &&
-      iequal(t[1].text, "free")) {
-    uint64_t col = 0;
-    if (!bound_column(t[0].text, col)) return false;
-    storage->set_var_bound_info(col, -c_inf, c_inf);
-    return true;
+bool ibm_lp_parser::add_bound_info(ineq_type kind, std::string_view name, double value) {
+  // A name that neither the objective nor a row holds is a column of its own: skipping its
+  // bound would leave it at [0, +inf), another model.
+  uint64_t col = 0;
+  if (!section_column(name, col)) return false;
+  if (value >= 1e20) value = c_inf;
+  if (value <= -1e20) value = -c_inf;
+  if (col >= storage->get_col_count()) return true;
+  switch (kind) {
+    case ineq_type::greater_equal: storage->set_lower_var_bound(col, value); break;
+    case ineq_type::less_equal: storage->set_upper_var_bound(col, value); break;
+    case ineq_type::equality: storage->set_var_bound_info(col, value, value); break;
+    case ineq_type::unknown: storage->set_var_bound_info(col, -c_inf, c_inf); break;
+    default: return false;
   }
-  // Parts between senses: each a name or a signed number.
-  struct part {
-    bool is_name = false;
-    std::string_view name;
-    double value = 0;
-  };
-  std::vector<part> parts;
-  std::vector<ineq_type> senses;
-  size_t i = 0;
-  while (i < t.size()) {
-    part p;
-    double sign = 1;
-    size_t signs = 0;
-    while (i < t.size() && (t[i].kind == uint8_t(tok_kind::plus) || t[i].kind == uint8_t(tok_kind::minus))) {
-      if (t[i].kind == uint8_t(tok_kind::minus)) sign = -sign;
-      ++signs;
-      ++i;
-    }
-    if (i >= t.size()) return fail("a value is missing");
-    if (t[i].kind == uint8_t(tok_kind::number)) {
-      p.value = sign * t[i].value;
-      if (p.value >= 1e20) p.value = c_inf;
-      if (p.value <= -1e20) p.value = -c_inf;
-    } else if (t[i].kind == uint8_t(tok_kind::name) && signs == 0) {
-      p.is_name = true;
-      p.name = t[i].text;
-    } else {
-      return fail("a number or a variable is expected");
-    }
-    parts.push_back(p);
-    ++i;
-    if (i >= t.size()) break;
-    if (t[i].kind != uint8_t(tok_kind::sense)) return fail("a sense (<=, >=, =) is expected");
-    senses.push_back(t[i].sense);
-    ++i;
-    if (i >= t.size()) {
-      if (senses.size() == 1) ZR_FORMAT_LOG(warning, "Line <bounds> has no right part. \t__ Info: %s", position_text());
-      else ZR_FORMAT_LOG(warning, "Line <bounds> has no second right part. \t__ Info: %s", position_text());
-      return false;
-    }
-  }
-  auto apply = [&](ineq_type sense, bool name_left, const part& var, double v) {
-    // Turn "v sense x" into "x sense' v".
-    if (!name_left && sense != ineq_type::equality)
-      sense = sense == ineq_type::less_equal ? ineq_type::greater_equal : ineq_type::less_equal;
-    uint64_t col = 0;
-    if (!bound_column(var.name, col)) return false;
-    if ((sense == ineq_type::less_equal && v == -c_inf) || (sense == ineq_type::greater_equal && v == c_inf) ||
-        (sense == ineq_type::equality && std::isinf(v)))
-      return fail("the bound can never hold");
-    if (sense == ineq_type::less_equal) storage->set_upper_var_bound(col, v);
-    else if (sense == ineq_type::greater_equal) storage->set_lower_var_bound(col, v);
-    else storage->set_var_bound_info(col, v, v);
-    return true;
-  };
-  if (parts.size() == 2 && parts[0].is_name != parts[1].is_name &&
-      (parts[0].is_name || senses[0] != ineq_type::equality)) {
-    return parts[0].is_name ? apply(senses[0], true, parts[0], parts[1].value)
-                            : apply(senses[0], false, parts[1], parts[0].value);
-  }
-  if (parts.size() == 3 && !parts[0].is_name && parts[1].is_name && !parts[2].is_name && senses[0] == senses[1] &&
-      senses[0] != ineq_type::equality) {
-    return apply(senses[0], false, parts[1], parts[0].value) && apply(senses[1], true, parts[1], parts[2].value);
-  }
-  return fail("a bound is \"x <= v\", \"v <= x\", \"v1 <= x <= v2\" or \"x free\"");
+  return true;
 }
 
-bool ibm_lp_parser::parse_var_type(lp_data_section section, std::string_view line) {
-  std::vector<lp_token_ref> t;
-  if (!read_tokens(line, t)) return false;
-  for (const auto& w : t) {
-    if (w.kind != uint8_t(tok_kind::name)) {
-      std::string s(w.text);
-      ZR_FORMAT_LOG(error, "Section <%s> of %s file lists variables only: <%s>. \t__ Info: %s",
-             get_section_name(section), format_tag, s, position_text());
+bool ibm_lp_parser::string_to_value(std::string_view text, double& value) {
+  const std::string t = lower(text.substr(0, 250));
+  if (t == "inf" || t == "+inf" || t == "infinity" || t == "+infinity") {
+    value = c_inf;
+    return true;
+  }
+  if (t == "-inf" || t == "-infinity") {
+    value = -c_inf;
+    return true;
+  }
+  for (char c : text.substr(0, 250)) {
+    if (static_cast<unsigned char>(c) >= 'A' && c != 'e' && c != 'E') {
+      value = 0;
       return false;
     }
+  }
+  const std::string_view s = trim(text.substr(0, 250));
+  size_t used = 0;
+  bool range_error = false;
+  value = prefix_value(s, &used, &range_error);
+  return used > 0 && used == s.size() && !range_error;
+}
+
+void ibm_lp_parser::parse_var_type(lp_data_section section, std::string_view line, size_t& pos) {
+  size_t p = first_nonblank(line, pos);
+  while (p != c_npos && p < line.size()) {
+    size_t e = p + 1;
+    while (e < line.size() && line[e] != ':' && !is_blank(line[e])) ++e;
+    const std::string_view word = line.substr(p, e - p);
+    pos = e;
+    p = first_nonblank(line, e);
     uint64_t col = 0;
-    if (!bound_column(w.text, col)) return false;
+    if (!section_column(word, col)) {
+      error_text = "Variable type parsing error";
+      parse_status = false;
+      continue;
+    }
+    if (col >= storage->get_col_count()) continue;
     switch (section) {
       case lp_data_section::integers:
       case lp_data_section::generals: storage->set_var_as_integer(col); break;
@@ -1114,15 +1036,6 @@ bool ibm_lp_parser::parse_var_type(lp_data_section section, std::string_view lin
       default: break;
     }
   }
-  return true;
-}
-
-void ibm_lp_parser::check_var_name(std::string_view name) {
-  size_t bad = find_if_from(name, 0, [](char c) { return c == '/'; });
-  if (bad == std::string_view::npos) return;
-  std::string n(name);
-  ZR_FORMAT_LOG(warning, "Variable name <%s> has invalid character [%c] (pos: %d) for %s format. Name is used as is. \t__ Info: %s",
-         n, name[bad], static_cast<int>(bad), format_tag, position_text());
 }
 
 }  // namespace zr::ulmo

@@ -23,13 +23,13 @@ void lp_parser_base::reset_position() {
   line_offset = 0;
   line_pos = 0;
   line_number = 0;
-  current_line = {};
+  current_line->clear();
   error_text.clear();
   parse_status = true;
 }
 
 const char* lp_parser_base::position_text() const {
-  std::string line = printable_text(current_line.substr(0, 1500));
+  std::string line = printable_text(std::string_view(*current_line).substr(0, 1500));
   return zr::ssb("{Line number <%zd>; pos in line <%zd>; file global pos <%zd>; line data \"%s\"; err desc <%s> }",
                  line_number, line_pos, line_offset + line_pos, line, error_text)
       .c_str();
@@ -49,7 +49,7 @@ bool lp_parser_base::next_content_line(size_t& offset, std::string_view& line) {
     offset = next_line(offset, line, breaks);
     line_number += breaks;
     if (line.empty()) continue;
-    current_line = line;
+    current_line->assign(line);
     const size_t p = skip_blanks(line, 0);
     if (p >= line.size()) continue;
     line_pos = p;

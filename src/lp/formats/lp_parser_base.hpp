@@ -12,6 +12,13 @@
 #include "lp/formats/name_map.hpp"
 #include "model/lp_storage.hpp"
 
+namespace zr {
+// The text that holds the current line of every parser of one kind (all objects of the kind share
+// it, so two readers of one kind do not parse at the same time).
+template <class Kind>
+inline std::string s_dummy_line;
+}  // namespace zr
+
 namespace zr::ulmo {
 
 using name_t = zr::static_string_t<250>;
@@ -56,7 +63,7 @@ class lp_parser_base {
   uint64_t line_offset = 0;
   uint64_t line_pos = 0;
   uint64_t line_number = 0;
-  std::string_view current_line;  // view into file_data (or the collected objective text)
+  std::string* current_line = &zr::s_dummy_line<lp_parser_base>;  // never null; set by each kind's constructor
   bool line_feeds_only = false;   // file_data as loaded ends its lines by LF alone (no CR, no NUL)
   std::string error_text;
 

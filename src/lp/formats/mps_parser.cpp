@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "core/base_time.hpp"
@@ -41,6 +42,7 @@ std::string_view crop_braces(std::string_view w) {
 }  // namespace
 
 mps_parser::mps_parser() {
+  current_line = &zr::s_dummy_line<mps_parser>;
   format_tag = "MPS";
   comment_char = '*';
 }
@@ -531,7 +533,19 @@ void mps_parser::apply_marker(std::string_view second, std::string_view third, b
   }
 }
 
-void mps_parser::read_header_line(std::string_view line, bool& as_record) {
+size_t mps_parser::line_feeds_until(const char* word, size_t from, size_t& distance) const {
+  size_t stop = from < file_data.size() ? file_data.find(word, from) : std::string::npos;
+  if (stop == std::string::npos) stop = file_data.size();
+  from = std::min(from, stop);
+  distance = stop - from;
+  size_t n = 0;
+  for (const char* p = file_data.data() + from, *const e = file_data.data() + stop;
+       (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(e - p)))) != nullptr; ++p)
+    ++n;
+  return n;
+}
+
+void mps_parser::read_header_line(std::string_view line, bool& as_record, size_t next_offset) {
   as_record = false;
   size_t we = 0;
   while (we < line.size() && !is_blank(line[we])) ++we;
@@ -555,10 +569,20 @@ void mps_parser::read_header_line(std::string_view line, bool& as_record) {
     }
   } else if (key == "ROWS") {
     section = mps_data_section::rows;
-    row_index_map.reserve(std::min<size_t>(size_hint, 1u << 16));
+    // Pre-sizing from the line feeds up to the next section word (an estimate: the word may stand in a name).
+    size_t distance = 0;
+    const size_t n = line_feeds_until("COLUMNS", next_offset, distance);
+    row_index_map.reserve(std::min(n, size_hint));
+    if (show_load_info)
+      ZR_FORMAT_LOG(info, "     LP storage : reserve memory for row infos; rows = %zd (%zd)", n, distance / 16);
   } else if (key == "COLUMNS") {
     section = mps_data_section::columns;
-    column_index_map.reserve(std::min<size_t>(size_hint, 1u << 16));
+    size_t distance = 0;
+    const size_t n = line_feeds_until("RHS", next_offset, distance);
+    const size_t v = n / 8;
+    column_index_map.reserve(std::min(v, size_hint));
+    if (show_load_info)
+      ZR_FORMAT_LOG(info, "     LP storage : reserve memory for cells; cells = %zd (%zd); vars = %zd", n, distance / 50, v);
   } else if (key == "RHS") {
     if (ranges_seen)
       ZR_FORMAT_LOG(warning,
@@ -646,11 +670,8 @@ void mps_parser::read_rows_record(std::string_view word, std::string_view line, 
                     "Objective function already has name in %s file. First name <%s>; second name <%s>. \t__ Info: %s",
                     format_tag, objective_name, n, position_text());
     add_row(name, ineq_type::objective);
-  } else if (!objective_name_given) {
-    read_error();
-    std::string n(name);
-    ZR_FORMAT_LOG(warning, "Equation (row) name <%s> is duplicated in %s file! \t__ Info: %s", n, format_tag, position_text());
   }
+  // The objective row named again changes nothing.
 }
 
 void mps_parser::read_columns_record(std::string_view column, std::string_view line, size_t& cur) {
@@ -674,6 +695,7 @@ void mps_parser::read_columns_record(std::string_view column, std::string_view l
     apply_marker(row, third, integer_mode, int_markers);
     return;
   }
+  bool bad_value = false;
   for (int pair = 0; pair < 2; ++pair) {
     if (pair == 1 && !get_word(row, line, cur)) return;
     double v = 0;
@@ -682,7 +704,11 @@ void mps_parser::read_columns_record(std::string_view column, std::string_view l
       read_error();
       ZR_FORMAT_LOG(warning, "%s format parsing error: incorrect double value (%.3f) in <%s>. \t__ Info: %s", format_tag, v,
                     "COLUMNS", position_text());
-      return;
+      // The next pair starts at the bad token (it is read as the second row name).
+      if (fixed_line) return;
+      if (err) cur = line_pos;
+      bad_value = true;
+      continue;
     }
     if (add_new_cell(row, column, v, integer_mode)) {
       ++cells_read;
@@ -697,7 +723,7 @@ void mps_parser::read_columns_record(std::string_view column, std::string_view l
     }
   }
   std::string_view extra;
-  if (get_word(extra, line, cur)) {
+  if (!bad_value && get_word(extra, line, cur)) {
     read_error();
     std::string e(extra);
     ZR_FORMAT_LOG(error, "Unexpected text <%s> after the last value of a <%s> record in %s file. \t__ Info: %s", e,
@@ -741,7 +767,11 @@ void mps_parser::read_rhs_ranges_record(std::string_view set_name, std::string_v
       read_error();
       ZR_FORMAT_LOG(warning, "%s format parsing error: incorrect double value (%.3f) in <%s>. \t__ Info: %s", format_tag, v, sec,
                     position_text());
-      return;
+      // The first RHS value is read through a copy of the cursor, which then stands past the token;
+      // everywhere else the next pair starts at the bad token.
+      if (fixed_line) return;
+      if (err && !(is_rhs && pair == 0)) cur = line_pos;
+      continue;
     }
     if (std::isnan(v) || (!is_rhs && !std::isfinite(v))) {
       read_error();
@@ -862,7 +892,7 @@ bool mps_parser::parse_loaded_data() {
     if (section == mps_data_section::endata) break;  // what follows ENDATA is not model data
     if (p == 0) {
       bool as_record = false;
-      read_header_line(line, as_record);
+      read_header_line(line, as_record, offset);
       if (!as_record) continue;
     }
     // Data line (or the rest of a header line read as a record).
@@ -953,7 +983,7 @@ bool mps_parser::finish_reading(int64_t t0) {
   check_for_empty_rows();
   const size_t data_size = file_data.size();
   std::string().swap(file_data);
-  current_line = {};
+  current_line->clear();
   ZR_FORMAT_LOG(notice, "   %3s parser : {%s} parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", format_tag,
          section == mps_data_section::endata ? "OK" : "no <END>", storage->get_cell_count(), data_size,
          elapsed_text(t1 - t0));

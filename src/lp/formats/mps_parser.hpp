@@ -81,7 +81,10 @@ class mps_parser : public lp_parser_base {
   void check_var_bounds() const;
   bool is_ignored_row(std::string_view name) const;
   // One reader per section; `cur` is the read position after the record's first word.
-  void read_header_line(std::string_view line, bool& as_record);
+  // `next_offset`: where the line after the header begins.
+  void read_header_line(std::string_view line, bool& as_record, size_t next_offset);
+  // Line feeds from `from` to the first occurrence of `word` (or the end); `distance` gets the bytes.
+  size_t line_feeds_until(const char* word, size_t from, size_t& distance) const;
   void read_objsense_record(std::string_view word);
   void read_rows_record(std::string_view word, std::string_view line, size_t& cur);
   void read_columns_record(std::string_view column, std::string_view line, size_t& cur);

@@ -66,6 +66,7 @@ std::string decimal_text(const std::string& d, int e, bool negative) {
 }  // namespace
 
 mpsc_parser::mpsc_parser() {
+  current_line = &zr::s_dummy_line<mpsc_parser>;
   format_tag = "MPSC";
   comment_char = ':';
   std::memset(decode_table, c_no_value, sizeof decode_table);
@@ -108,12 +109,12 @@ std::string_view mpsc_parser::read_line() {
     read_offset = next_line(read_offset, line, breaks);
     line_number += breaks;
     if (line.size() < 2 || line[0] == ':') continue;
-    current_line = line;
+    current_line->assign(line);
     line_pos = 0;
     record_check_char(line);
     if (check_count >= c_check_every + 1 && !check_line())
       ZR_FORMAT_LOG(warning, "Checking line (%d) failed", static_cast<int>(line_number));
-    current_line = line;
+    current_line->assign(line);
     return line;
   }
   return {};
@@ -128,7 +129,7 @@ bool mpsc_parser::check_line() {
     uint64_t breaks = 0;
     read_offset = next_line(read_offset, line, breaks);
     line_number += breaks;
-    current_line = line;
+    current_line->assign(line);
     if (line != expected) {
       check_chars = expected;
       bad_check(line);
@@ -145,7 +146,7 @@ void mpsc_parser::bad_check(std::string_view line) {
   std::string got(line);
   read_error();  // a damaged line would be read as another model
   ZR_FORMAT_LOG(error, "MPCS Check sum error: expected <%s>,   but got <%s>", check_chars, got);
-  current_line = line;
+  current_line->assign(line);
   if (!line.empty() && line[0] == ' ') {
     size_t n = std::min(line.size(), check_chars.size());
     for (size_t i = 1; i + 1 < n + 1 && i < n; ++i)
@@ -385,17 +386,21 @@ void mpsc_parser::parse_column(const char* word, uint32_t count, mps_data_sectio
       idx = expand_index(f);
     }
     if (eof) return;
-    if (idx == c_bad_index) continue;
+    if (idx == c_bad_index && section != mps_data_section::bounds) continue;
     std::string y_name;
     int code = 0;
     if (section == mps_data_section::bounds) {
-      code = static_cast<int>(idx);
+      code = static_cast<int32_t>(idx);  // the error result reads as -1
       if (code > 6) {
         scream("Bad bound type index [" + std::to_string(code) + "]");
         return;
       }
       if (f.empty() && !next()) return;
       uint32_t col = expand_index(f);
+      if (code < 1) {
+        scream("Bad bound type index after decrement [" + std::to_string(code - 1) + "]");
+        return;
+      }
       if (col == c_bad_index) continue;
       y_name = name_of(static_cast<uint64_t>(col) + row_count);
     } else {
@@ -596,13 +601,13 @@ bool mpsc_parser::parse_file_data(const std::string& file_name) {
   storage->update_objective_size(storage->get_col_count());
   bool result = true;
   if (!storage->check_column_infos()) {
-    ZR_FORMAT_LOG(error, "%s format: invalid column infos (column names are empty)", format_tag);
+    ZR_FORMAT_LOG(warning, "%s format: invalid column infos (column names are empty)", format_tag);
     result = false;
   }
   if (failed) result = false;
   const size_t data_size = file_data.size();
   std::string().swap(file_data);
-  current_line = {};
+  current_line->clear();
   ZR_FORMAT_LOG(notice, "%s parser: <%zd> cells (data size = %zd bytes). Parsing duration = %s", format_tag,
          static_cast<size_t>(s1[3]), data_size, elapsed_text(now_microseconds() - t0));
   ZR_FORMAT_LOG(info, "     LP storage : %s", storage->to_string_ex());

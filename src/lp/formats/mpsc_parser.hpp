@@ -1,6 +1,7 @@
 #pragma once
 // Reader of compressed MPS files (extension "mpsc"): names written once and referred to by
 // index, numbers in a base-92 code or from a number table, check lines every 71 data lines.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,9 +35,15 @@ class mpsc_parser : public mps_parser {
   void parse_rows();
   void parse_column(const char* section_word, uint32_t count, mps_data_section section);
   bool save_result_mps_file() const;
+  // Appends one line of the plain MPS text through line_buffer: a line longer than the buffer is
+  // cut, keeping its line end.
   void out(const std::string& text) {
-    if (save_mps_output) mps_output += text;
+    if (!save_mps_output) return;
+    line_buffer.setn(text.data(), static_cast<uint32_t>(std::min<size_t>(text.size(), c_line_buffer_size)));
+    if (text.size() > c_line_buffer_size && !text.empty() && text.back() == '\n') line_buffer.chars[c_line_buffer_size - 1] = '\n';
+    mps_output.append(line_buffer.c_str(), line_buffer.size());
   }
+  static constexpr size_t c_line_buffer_size = 2042;
 
   std::string check_chars;
   uint8_t decode_table[256];
@@ -50,6 +57,7 @@ class mpsc_parser : public mps_parser {
   uint32_t column_count = 0;
   uint32_t column_counter = 0;
   bool save_mps_output = false;
+  zr::static_string_t<2042> line_buffer;
   std::string mps_output;
   size_t read_offset = 0;
   std::string line_copy;  // the data line being decoded

@@ -10,6 +10,7 @@
 namespace zr::ulmo {
 
 mtx_parser::mtx_parser() {
+  current_line = &zr::s_dummy_line<mtx_parser>;
   format_tag = "MTX";
   comment_char = '%';
 }
@@ -140,7 +141,7 @@ bool mtx_parser::parse_file_data(const std::string& file_name) {
   }
   const size_t data_size = file_data.size();
   std::string().swap(file_data);
-  current_line = {};
+  current_line->clear();
   ZR_FORMAT_LOG(notice, "%s parser: parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", format_tag, M,
          data_size, elapsed_text(t1 - t0));
   return result && !bad_entry && size_read && !storage->is_empty();

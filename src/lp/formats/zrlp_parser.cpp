@@ -103,6 +103,7 @@ char get_tag_symbol(tag_type t) {
 }
 
 zrlp_parser::zrlp_parser() {
+  current_line = &zr::s_dummy_line<zrlp_parser>;
   format_tag = "ZRLP";
   comment_char = '#';
 }
@@ -258,7 +259,7 @@ bool zrlp_parser::parse_file_data(const std::string& file_name) {
   if (!check_counters()) result = false;
   const size_t data_size = file_data.size();
   std::string().swap(file_data);
-  current_line = {};
+  current_line->clear();
   ZR_FORMAT_LOG(notice, "%s parser: parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", format_tag,
          storage->get_cell_count(), data_size, elapsed_text(t1 - t0));
   return result && !storage->is_empty();
@@ -266,7 +267,7 @@ bool zrlp_parser::parse_file_data(const std::string& file_name) {
 
 void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
   if (line.empty()) return;
-  current_line = line;
+  current_line->assign(line);
   size_t p = skip_blanks(line, 0);
   if (p >= line.size()) return;
   line_pos = p;
@@ -287,7 +288,10 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
     while (get_key_and_value(key, value, line, pos)) {
       line_pos = pos;
       if (!parse_param(key, value)) {
-        parse_status = false;
+        // objectives=0 (a model without objective terms, as the writer declares it) leaves the
+        // counter at 0, which the counter check then compares; any other refused pair would leave
+        // the model other than written.
+        if (!(lower(key) == "objectives" && parse_count(value) == 0)) parse_status = false;
         ZR_FORMAT_LOG(warning, "Unable to set %s input parameter at parsing: key <%s>, value <%s> \t__ Info: %s", format_tag,
                key, value, position_text());
       }

@@ -52,12 +52,22 @@ struct compare_options {
   bool ranged_rows = true;        // compare both borders of rows with two finite borders
   bool column_order = true;       // the same column at the same index
   bool by_index = false;          // rows and columns matched by index (names may differ)
+  bool empty_columns = true;      // columns without any coefficient are in both models
 };
 
 // Compares two models through their names (rows, columns, cells, objective, quadratic part).
 inline void expect_same_model(const zr::lp::lp_storage& a, const zr::lp::lp_storage& b, const compare_options& o) {
   ASSERT_EQ(a.get_row_count(), b.get_row_count());
-  ASSERT_EQ(a.get_col_count(), b.get_col_count());
+  if (o.empty_columns) {
+    ASSERT_EQ(a.get_col_count(), b.get_col_count());
+  }
+  std::vector<bool> used(a.get_col_count(), false);
+  for (size_t k = 0; k < a.get_cell_count(); ++k) used[a.get_cell(k).col] = true;
+  for (size_t j = 0; j < a.get_col_count(); ++j) {
+    if (a.get_objective_coef(j) != 0) used[j] = true;
+    for (size_t i = 0; i < a.get_col_count() && a.is_objective_quadratic(); ++i)
+      if (a.get_objective_quad_item(i, j) != 0) used[j] = true;
+  }
   EXPECT_EQ(a.get_maximization(), b.get_maximization());
   EXPECT_TRUE(same_value(a.get_objective_offset(), b.get_objective_offset(), o.rel));
   std::map<std::string, size_t> bcols, brows;
@@ -70,6 +80,10 @@ inline void expect_same_model(const zr::lp::lp_storage& a, const zr::lp::lp_stor
       colmap[j] = j;
     } else {
       auto it = bcols.find(ca.get_name().c_str());
+      if (!o.empty_columns && !used[j] && it == bcols.end()) {
+        colmap[j] = SIZE_MAX;
+        continue;
+      }
       ASSERT_NE(it, bcols.end()) << "column " << ca.get_name().c_str();
       colmap[j] = it->second;
     }
@@ -114,13 +128,15 @@ inline void expect_same_model(const zr::lp::lp_storage& a, const zr::lp::lp_stor
   ASSERT_EQ(ca.size(), cb.size());
   for (const auto& [pos, v] : ca) {
     auto it = cb.find(pos);
-    ASSERT_NE(it, cb.end());
+    ASSERT_NE(it, cb.end()) << pos.first << "," << pos.second << ": " << v;
     EXPECT_TRUE(same_value(v, it->second, o.rel)) << pos.first << "," << pos.second << ": " << v << " vs " << it->second;
   }
   EXPECT_EQ(a.get_objective_quad_count(), b.get_objective_quad_count());
   for (size_t i = 0; i < a.get_col_count(); ++i)
-    for (size_t j = 0; j <= i && a.is_objective_quadratic(); ++j)
+    for (size_t j = 0; j <= i && a.is_objective_quadratic(); ++j) {
+      if (colmap[i] == SIZE_MAX || colmap[j] == SIZE_MAX) continue;
       EXPECT_TRUE(same_value(a.get_objective_quad_item(i, j), b.get_objective_quad_item(colmap[i], colmap[j]), o.rel));
+    }
 }
 
 }  // namespace fmt_test

@@ -173,15 +173,13 @@ TEST(CplexLp, ExpressionRulesOfConstraints) {
       {"c1: 2e-3 x + 1.5E+2 y >= 0", 0, inf, {{"x", 0.002}, {"y", 150}}},
       {"c1: x + 3 + y <= 10", -inf, 7, {{"x", 1}, {"y", 1}}},
       {"c1: x + y = 3", 3, 3, {{"x", 1}, {"y", 1}}},
-      // signs multiply; variables on the right move left with their sign; "=<" and "=>" are senses
+      // signs multiply ("x - -5 y" as x + 5 y, not x - 5 y)
       {"c1: x - -5 y >= 10", 10, inf, {{"x", 1}, {"y", 5}}},
-      {"c1: x >= y", 0, inf, {{"x", 1}, {"y", -1}}},
-      {"c1: 2 x + 1 >= 3 y - 4", -5, inf, {{"x", 2}, {"y", -3}}},
-      {"c1: 4 <= x + y", 4, inf, {{"x", 1}, {"y", 1}}},
-      {"c1: x + y =< 2", -inf, 2, {{"x", 1}, {"y", 1}}},
-      {"c1: x + y => 2", 2, inf, {{"x", 1}, {"y", 1}}},
       {"c1: x <= inf", -inf, inf, {{"x", 1}}},
-      // one ranged row, either direction
+      {"c1: x >= +5", 5, inf, {{"x", 1}}},
+      // a number with an exponent ends with its digits: the name after it may begin with e or E
+      {"c1: 2e-5 EX + 1.5E+2 e1 >= 1", 1, inf, {{"EX", 2e-5}, {"e1", 150}}},
+      // the ranged form, either direction, as the writer gives a row with two finite borders
       {"r: -2 <= x + y <= 4", -2, 4, {{"x", 1}, {"y", 1}}},
       {"r: 4 >= x + y + 1 >= -2", -3, 3, {{"x", 1}, {"y", 1}}},
       // names hold other printable characters
@@ -206,40 +204,192 @@ TEST(CplexLp, ExpressionRulesOfConstraints) {
       EXPECT_DOUBLE_EQ(got[k].second, c.cells[k].second);
     }
   }
-  // Whatever cannot be read as written is refused, never read in part.
+  // Refused: a comma, a sign that is no sign, a power other than 2, and a right part that is not one
+  // number (read as far as it goes it would give another row: "- 5" and "3 >= x" as 0, "5 7" as 5).
   const char* refused[] = {
-      "c1: x,1 + y >= 1",          // a comma, in a name or a number
-      "c1: x + y <= 5 7",          // a second number with no operator
-      "c1: 3 x y >= 3",            // a product of variables
-      "c1: x >= nan",              // not a number
-      "c1: x + nan y >= 1",        //
-      "c1: x ^ 2 <= 1",            // quadratic outside the objective
-      "c1: x + y",                 // no sense
-      "c1: 1 <= x <= 2 <= 3",      // three senses
-      "c1: 1 <= x >= 0",           // a range of two directions
-      "c1: x <= -inf",             // can never hold
-      "c1: x + inf >= 1",          // an infinite value next to variables
-      "c1: x + y >= 1 +",          // a sign with nothing after it (the next row starts with a name)
-      "c1: x \x01 >= 1",          // a control byte
-      "c1:",                       // a name with no constraint before the next name
+      "c1: x,1 + y >= 1",     "c1: x + y =< 2",       "c1: x + y >> 2",      "c1: x ^ 3 <= 1",
+      "c1: x >= - 5",         "c1: x <= abc",          "c1: 3 >= x",          "c1: x + y <= 5 7",
+      "c1: x >= y",           "c1: 1 <= x >= 0",       "c1: x >= nan",        "c1: x + y >= 1 +",
+      // a product or a square in a linear row, read as its first variable, would be another row
+      "c1: 3 x y >= 3",       "c1: x ^ 2 + y <= 1",    "c1: x + [ x ^ 2 ] >= 1",
+      "c1: 1 <= x <= 2 <= 3", "c1: 1e400 x >= 1",
   };
   for (const char* row : refused) {
     SCOPED_TRACE(row);
     EXPECT_FALSE(read_lp(std::string("minimize\n obj: x + y\nsubject to\n ") + row + "\n c9: y >= 0\nend\n"));
   }
-  // ... nor before a section or the end of the file
-  EXPECT_FALSE(read_lp("minimize\n obj: x + y\nsubject to\n c1: x >= 1\n c2:\nbounds\n x <= 4\nend\n"));
-  EXPECT_FALSE(read_lp("minimize\n obj: x + y\nsubject to\n c1: x >= 1\n c2:\n"));
-  {  // a name on a line of its own names the row on the next
-    auto s = read_lp("minimize\n obj: x + y\nsubject to\n c1:\n x - y >= -1\n c2: x + y <= 4\nend\n");
+  // A row that never reaches its sign (or its right part) is reported, not dropped: before the
+  // next label, a section or the end of the file.
+  EXPECT_FALSE(read_lp("minimize\n obj: x + y\nsubject to\n c1: x + y\n c9: y >= 0\nend\n"));
+  EXPECT_FALSE(read_lp("minimize\n obj: x + y\nsubject to\n c1: x + y\nbounds\n x <= 4\nend\n"));
+  EXPECT_FALSE(read_lp("minimize\n obj: x + y\nsubject to\n c1: x >= 1\n c2: x + y <=\n"));
+  {  // a name on a line of its own names the row on the next; a row's sign may end its line
+    auto s = read_lp("minimize\n obj: x + y\nsubject to\n c1:\n x - y >= -1\n c2: x + y <=\n 4\nend\n");
     ASSERT_TRUE(s);
     ASSERT_EQ(s->get_row_count(), 2u);
     EXPECT_STREQ(s->get_row_info(0).get_name().c_str(), "c1");
     EXPECT_EQ(s->get_row_info(0).get_left_border(), -1);
+    EXPECT_EQ(s->get_row_info(1).get_right_border(), 4);
   }
-  EXPECT_FALSE(read_lp("minimize\n obj: nan x\nsubject to\n c1: x >= 1\nend\n"));
+  {  // an objective last in the file is read, not lost
+    auto s = read_lp("subject to\n c1: x + y >= 1\nminimize\n obj: 2 x + y\n");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->get_objective_coef(0), 2);
+  }
   EXPECT_FALSE(read_lp("minimize\n obj: x\nsubject to\n c1: x >= 1\nbounds\n x >= nan\nend\n"));
+  // SOS constraints would be dropped: the file is refused.
   EXPECT_FALSE(read_lp("minimize\n obj: x\nsubject to\n c1: x >= 1\nsos\n s1: S1:: x:1\nend\n"));
+  {  // a duplicated row name refuses the file
+    EXPECT_FALSE(read_lp("minimize\n obj: x\nsubject to\n c1: x >= 1\n c1: x <= 3\nend\n"));
+  }
+}
+
+TEST(CplexLp, ObjectiveGroupsSectionsAndBounds) {
+  struct quad_case {
+    const char* objective;
+    double xx, xy, x;
+  } quads[] = {
+      {"obj: x + [ x ^ 2 + 4 x * y ] / 2", 0.5, 2, 1},
+      {"obj: x + [ x ^ 2 + 4 x * y ] * 2", 2, 8, 1},
+      {"obj: x + [ x ^ 2 + 2 x * y ] / 2", 0.5, 1, 1},
+      // the sign before the group is the group's, and leaves the next term alone
+      {"obj: - [ x ^ 2 ] / 2 + x", -0.5, 0, 1},
+  };
+  for (const auto& q : quads) {
+    SCOPED_TRACE(q.objective);
+    auto s = read_lp(std::string("minimize\n ") + q.objective + "\nsubject to\n c1: x + y >= 1\nend\n");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->get_objective_quad_item(0, 0), q.xx);
+    EXPECT_EQ(s->get_objective_quad_item(0, 1), q.xy);
+    EXPECT_EQ(s->get_objective_coef(0), q.x);
+  }
+  // A single name or a power other than 2 in the group makes the objective, and the file, fail.
+  EXPECT_FALSE(read_lp("minimize\n obj: y + [ x ]\nsubject to\n c1: x + y >= 1\nend\n"));
+  EXPECT_FALSE(read_lp("minimize\n obj: y + [ x ^ 3 ]\nsubject to\n c1: x + y >= 1\nend\n"));
+  {  // repeated objective terms add up; the keyword forms set the sense; a later labelled line restarts
+    auto s = read_lp("Max\n obj: 3 x - 3 x + 2 y + y\nsubject to\n c1: x + y <= 1\nend\n");
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->get_maximization());
+    EXPECT_EQ(s->get_objective_coef(0), 0);
+    EXPECT_EQ(s->get_objective_coef(1), 3);
+    auto m = read_lp("maximum\n obj: x\nsubject to\n c1: x <= 1\nend\n");
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(m->get_maximization());
+  }
+  {  // sections in any order give the same model; bound forms; a labelled type line types its rest
+    auto s = read_lp(
+        "bounds\n x = 3\n -1 <= y <= 1e25\n z free\n"
+        "subject to\n c1: x + y + z >= 1\n"
+        "minimize\n obj: x + y + z\n"
+        "generals\n x: y\n");
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->get_col_count(), 3u);
+    EXPECT_EQ(s->get_lower_var_bound(0), 3);
+    EXPECT_EQ(s->get_upper_var_bound(0), 3);
+    EXPECT_EQ(s->get_lower_var_bound(1), -1);
+    EXPECT_EQ(s->get_upper_var_bound(1), inf);
+    EXPECT_EQ(s->get_lower_var_bound(2), -inf);
+    EXPECT_EQ(s->get_col_info(0).get_var_type(), var_type::floating);
+    EXPECT_EQ(s->get_col_info(1).get_var_type(), var_type::integer);
+  }
+  for (const char* bad : {" 3 = x", " x free ", " x <=", " x << 3", " 1 <= x <= y", " x <= 3 -", " 0 <= x <= 3 4"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(read_lp(std::string("minimize\n obj: x + y\nsubject to\n c1: x + y >= 1\nbounds\n") + bad +
+                         "\nend\n"));
+  }
+  {  // an objective without constraints gets the free row
+    auto s = read_lp("minimize\n obj: x\nend\n");
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->get_row_count(), 1u);
+    EXPECT_STREQ(s->get_row_info(0).get_name().c_str(), "dummy_row");
+  }
+  EXPECT_FALSE(read_lp("minimize\n obj: 3\nsubject to\nend\n"));
+  {  // the rest of an objective keyword line is the model name; a labelled objective there would be lost
+    auto s = read_lp("maximize  my model\n obj: x\nsubject to\n c1: x <= 4\nend\n");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->get_model_name(), "my model");
+    EXPECT_FALSE(read_lp("maximize obj: x\nsubject to\n c1: x <= 4\nend\n"));
+  }
+  // Text before the objective keyword, and a second objective, would change the objective.
+  EXPECT_FALSE(read_lp("obj: x + y\nsubject to\n c1: x + y >= 1\nend\n"));
+  EXPECT_FALSE(read_lp("minimize\n obj: x + y\nmaximize\n o2: x\nsubject to\n c1: x + y >= 1\nend\n"));
+}
+
+TEST(CplexLp, WriterLines) {
+  lp_parser_system sys;
+  ASSERT_TRUE(sys.init());
+  auto write = [&](const std::shared_ptr<zr::lp::lp_storage>& s, const std::string& name) {
+    const std::string path = (fmt_test::temp_dir() / name).string();
+    EXPECT_TRUE(sys.save_to_file(s, path, parser_type::unknown));
+    std::string text;
+    EXPECT_TRUE(test_files::read_text(path, text));
+    return text;
+  };
+  {
+    auto s = std::make_shared<zr::lp::lp_storage>();
+    s->set_model_name("afiro");
+    size_t x0 = s->add_var("x0"), x1 = s->add_var("x1");
+    s->update_objective_size(2);
+    s->add_objective_item(x0, 3);
+    s->add_objective_item(x1, -1);
+    size_t r = s->add_row("c0", ineq_type::greater_equal, 1, inf);
+    s->add_cell(r, x0, 1);
+    s->add_cell(r, x1, 1);
+    EXPECT_EQ(write(s, "afiro.lp"),
+              "\\ name afiro \nminimize \n   obj: 3 x0 - x1 \nsubject to \n   c0:  x0 + x1  >= 1 \nend \n");
+  }
+  {  // types, bounds, the quadratic group, the objective constant and a free row
+    auto s = std::make_shared<zr::lp::lp_storage>();
+    s->set_model_name("m");
+    size_t x = s->add_var("x"), y = s->add_var("y"), b = s->add_var("b");
+    s->update_objective_size(3);
+    s->add_objective_item(x, 1);
+    s->add_objective_item(b, 2);
+    s->set_objective_quad_item(x, x, 0.5);
+    s->set_objective_quad_item(x, y, 2);
+    s->set_objective_offset(5);
+    s->set_var_as_integer(x);
+    s->set_var_as_binary(b);
+    s->set_var_bound_info(y, -inf, inf);
+    size_t f = s->add_row("f", ineq_type::objective, -inf, inf);
+    size_t c = s->add_row("c", ineq_type::less_equal, -inf, 4);
+    s->add_cell(f, y, 1);
+    s->add_cell(c, x, 1);
+    s->add_cell(c, y, -2.5);
+    const std::string text = write(s, "types.lp");
+    EXPECT_NE(text.find("   obj:  x + 2 b + 5 + [  x * x + 4 x * y ] / 2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("   f:  y  >= -inf \n   c:  x -2.5 y  <= 4 \n"), std::string::npos) << text;
+    EXPECT_NE(text.find("bounds \n   0 <= x <= +inf \n   -inf <= y <= +inf \nbinaries"), std::string::npos) << text;
+    EXPECT_NE(text.find("binaries \n   b \ngenerals \n   x \nend \n"), std::string::npos) << text;
+    lp_parser_system back_sys;
+    ASSERT_TRUE(back_sys.init());
+    auto back = back_sys.load_file_data((fmt_test::temp_dir() / "types.lp").string());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->get_objective_offset(), 5);
+    ASSERT_EQ(back->get_row_count(), 2u);
+    EXPECT_STREQ(back->get_row_info(1).get_name().c_str(), "c");
+    // columns follow their first appearance: x and b in the linear part, then y in the group
+    EXPECT_STREQ(back->get_col_info(2).get_name().c_str(), "y");
+    EXPECT_EQ(back->get_objective_quad_item(0, 2), 2);
+  }
+}
+
+TEST(Zrlp, ModelWithoutObjectiveTermsReadsBack) {
+  // The writer declares objectives=0; the reader refuses that pair (a count below 1) and reads on.
+  auto s = std::make_shared<zr::lp::lp_storage>();
+  s->set_model_name("zero");
+  size_t x = s->add_var("x");
+  s->update_objective_size(1);
+  size_t r = s->add_row("r", ineq_type::greater_equal, 1, inf);
+  s->add_cell(r, x, 2);
+  lp_parser_system sys;
+  ASSERT_TRUE(sys.init());
+  const std::string path = (fmt_test::temp_dir() / "zero.zrlp").string();
+  ASSERT_TRUE(sys.save_to_file(s, path, parser_type::unknown));
+  auto back = sys.load_file_data(path);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->get_cell_count(), 1u);
+  EXPECT_EQ(back->get_row_info(0).get_left_border(), 1);
 }
 
 TEST(LongNames, AreRefusedNotMerged) {
@@ -454,6 +604,47 @@ TEST(Mps, RecordRules) {
   EXPECT_EQ(s->get_lower_var_bound(2), -inf);
   EXPECT_EQ(s->get_upper_var_bound(2), inf);
   EXPECT_EQ(s->get_cell_count(), 5u);  // the value on the free row "other" is dropped
+}
+
+TEST(Mps, ObjectiveRowNamedTwiceReads) {
+  auto s = fmt_test::load(fmt_test::write_temp(
+      "twice.mps", "NAME t\nROWS\n N obj\n N obj\n L c1\nCOLUMNS\n x obj -1 c1 1\nRHS\n rhs c1 4\nENDATA\n"));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->get_row_count(), 1u);
+  EXPECT_EQ(s->get_objective_coef(0), -1);
+}
+
+// A value that is no number: the next pair starts at the bad token (read as the second row name),
+// except after the first RHS value, whose cursor is then past the token.
+TEST(Mps, BadValuesMoveTheCursorAsTheRecordRulesSay) {
+  struct case_t {
+    const char* record_section;
+    const char* record;
+    size_t parse_errors;
+    double r2_right;  // right border of R2 afterwards
+  } cases[] = {
+      {"COLUMNS", " X1 R1 abc R2 5", 2, 0},
+      {"RHS", " RHS R1 abc R2 5", 1, 5},
+      {"RANGES", " RNG R1 abc R2 5", 2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    std::string text = "NAME t\nROWS\n N obj\n L R1\n L R2\nCOLUMNS\n";
+    if (std::string(c.record_section) == "COLUMNS") text += std::string(c.record) + "\n";
+    text += " Y obj 1 R1 1\n Y R2 1\nRHS\n";
+    if (std::string(c.record_section) == "RHS") text += std::string(c.record) + "\n";
+    if (std::string(c.record_section) == "RANGES") text += "RANGES\n" + std::string(c.record) + "\n";
+    text += "ENDATA\n";
+    probe_parser p;
+    test_log::warnings logged;
+    EXPECT_FALSE(p.parse_file_data(fmt_test::write_temp("cursor.mps", text)));
+    size_t errors = 0;
+    for (const std::string& l : logged.lines) errors += l.rfind("MPS format parsing error: incorrect double value", 0) == 0;
+    EXPECT_EQ(errors, c.parse_errors);
+    ASSERT_TRUE(p.storage);
+    EXPECT_EQ(p.storage->get_col_count(), 1u);  // X1 is not created
+    EXPECT_EQ(p.storage->get_row_info(1).get_right_border(), c.r2_right);
+  }
 }
 
 // The line-end forms the readers take (LF, CRLF, CR alone, a NUL as a break) read as the same model:

@@ -71,20 +71,23 @@ TEST(SharedModels, EveryModelReadsAndRoundTripsThroughEachWriter) {
       fmt_test::expect_same_model(*s, *zr, exact);
     }
 
-    // CPLEX LP: a name the format cannot hold is written under a new one, so such a model is matched
-    // by position; ranged rows keep both borders.
-    bool lp_names = true;
-    for (size_t j = 0; j < s->get_col_count() && lp_names; ++j)
-      lp_names = zr::ulmo::detail::name_fits(s->get_col_info(j).get_name().c_str(), zr::ulmo::detail::name_format::lp, false);
-    for (size_t i = 0; i < s->get_row_count() && lp_names; ++i)
-      lp_names = zr::ulmo::detail::name_fits(s->get_row_info(i).get_name().c_str(), zr::ulmo::detail::name_format::lp, true);
+    // CPLEX LP: a name the format cannot hold is written under a new one (matched here through the
+    // written names); columns follow their first appearance and a column without coefficients is not
+    // in the file.
+    auto named = std::make_shared<zr::lp::lp_storage>(*s);
+    const auto written = zr::ulmo::detail::writable_names(*s, zr::ulmo::detail::name_format::lp);
+    for (size_t j = 0; j < named->get_col_count(); ++j)
+      named->col_info(j).set_name(zr::lp::name_string(written.cols[j].c_str()));
+    for (size_t i = 0; i < named->get_row_count(); ++i)
+      named->row_info_ref(i).set_name(zr::lp::name_string(written.rows[i].c_str()));
     compare_options lp;
     lp.row_types = false;
-    lp.by_index = !lp_names;
+    lp.column_order = false;
+    lp.empty_columns = false;
     SCOPED_TRACE("lp");
     auto lpm = round_trip(s, stem, "lp");
     ASSERT_TRUE(lpm);
-    fmt_test::expect_same_model(*s, *lpm, lp);
+    fmt_test::expect_same_model(*named, *lpm, lp);
   }
 }
 
