@@ -141,6 +141,17 @@ void log_manager::print_log(level_type level, module_type module, int32_t verbos
   const bool individual = (individual_modules.load() & static_cast<uint32_t>(module_bit(module))) != 0;
 
   char buffer[c_text_buffer];
+  // The formatted line and its record, appended to a list of records waiting for their output.
+  auto keep = [&](auto& items) {
+    log_item& item = items.emplace_back();
+    item.text.set(buffer);
+    item.function.set(function);
+    item.level = level;
+    item.module = module;
+    item.line = line;
+    item.local_time = local;
+    item.elapsed_time = elapsed;
+  };
   if (console_output && (level == level_type::console_only || console_level >= level) && !individual) {
     std::lock_guard<std::mutex> guard(buffer_mutex);
     if (stdout_file_name.empty()) {
@@ -172,14 +183,7 @@ void log_manager::print_log(level_type level, module_type module, int32_t verbos
                   text);
     {
       std::lock_guard<std::mutex> guard(buffer_mutex);
-      log_item& item = file_items.emplace_back();
-      item.text.set(buffer);
-      item.function.set(function);
-      item.level = level;
-      item.module = module;
-      item.line = line;
-      item.local_time = local;
-      item.elapsed_time = elapsed;
+      keep(file_items);
     }
   }
 
@@ -188,14 +192,7 @@ void log_manager::print_log(level_type level, module_type module, int32_t verbos
     t_in_syslog_path = true;
     syslog_busy = true;
     format_text(buffer, sizeof buffer, "[%s](%s){%s}|[%s] %s", local_text, elapsed_text, label, tag, text);
-    log_item& item = syslog_items.emplace_back();
-    item.text.set(buffer);
-    item.function.set(function);
-    item.level = level;
-    item.module = module;
-    item.line = line;
-    item.local_time = local;
-    item.elapsed_time = elapsed;
+    keep(syslog_items);
     flush_syslog_locked();
     syslog_busy = false;
     t_in_syslog_path = false;
