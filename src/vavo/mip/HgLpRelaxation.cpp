@@ -8,7 +8,6 @@
 #include <unordered_map>
 
 #include "vavo/io/HgIO.hpp"
-#include "vavo/lp_data/HgResultCheck.hpp"
 #include "vavo/mip/HgIntegers.hpp"
 #include "vavo/mip/HgMipSolver.hpp"
 
@@ -396,16 +395,6 @@ HgLpRelaxation::Status HgLpRelaxation::run(bool resolveOnError) {
         return s;
       }
       countSolve();
-      // The verdict stands only when the engine's dual ray separates the bounds: on rows of huge
-      // cancelling terms rounded to integral sides (5e10 x0 - 50000000002 x1 >= 150000000002,
-      // 1e11 x0 - 100000000002 x1 <= 300000000002, 3e9 (x0 - x1) = 9e9) the one point x = (2, -1)
-      // lies below the simplex's round-off, and the root was closed as infeasible.
-      if (!infeasibilityProven()) {
-        proofAvailable = false;
-        hgLogDev(mipOptions.log_options, HgLogType::kVerbose,
-                 "LP relaxation: the infeasibility is not proven by the dual ray\n");
-        return Status::kError;
-      }
       storeDualInfProof();
       return Status::kLpInfeasible;
     }
@@ -728,16 +717,6 @@ void HgLpRelaxation::storeBasis() {
 
 // ---------------------------------------------------------------------------------------------------
 // Dual proofs
-
-bool HgLpRelaxation::infeasibilityProven() {
-  // Without a basis or a ray there is nothing to check the verdict by.
-  if (lpEngine.getInfo().basis_validity == 0) return true;
-  const HgLp& lp = lpEngine.getLp();
-  std::vector<double> ray(lp.num_row_, 0.0);
-  bool hasRay = false;
-  if (lpEngine.getDualRay(hasRay, ray.data()) == HgStatus::Error || !hasRay) return true;
-  return checkLpInfeasibility(lp, ray, lpEngine.getOptions().primal_feasibility_tolerance).ok;
-}
 
 void HgLpRelaxation::storeDualInfProof() {
   proofAvailable = false;

@@ -85,8 +85,6 @@ class HgLpRelaxation {
   void setIterationLimit(int limit) { lpEngine.setOptionValue("simplex_iteration_limit", limit); }
 
   // ---- dual proofs and measures ----
-  // Whether the engine's dual ray separates the bounds of its Infeasible LP (true when it has none).
-  bool infeasibilityProven();
   void storeDualInfProof();
   void storeDualUBProof();
   bool computeDualProof(const HgDomain& globaldomain, double upperBound, std::vector<int>& inds,

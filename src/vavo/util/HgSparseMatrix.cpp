@@ -608,7 +608,9 @@ void HgSparseMatrix::productTransposeQuad(std::vector<double>& result_value, std
   if (debug_report >= -1) report_sum.setDimension(num_col_);
   for (int r = 0; r < num_row_; r++) {
     const double multiplier = x.array[r];
-    for (int k = start_[r]; k < start_[r + 1]; k++) sum.add(index_[k], multiplier * value_[k]);
+    // Each product is taken exactly, as the column-wise form takes it: a rounded product of a
+    // huge entry would leave its rounding in a sum that should cancel.
+    for (int k = start_[r]; k < start_[r + 1]; k++) sum.add(index_[k], HgCDouble(multiplier) * value_[k]);
     if (debug_report == -1 || debug_report == r) debugReportRowPrice(r, multiplier, start_[r + 1], report_sum);
   }
   sum.cleanup();

@@ -155,6 +155,16 @@ struct HgSparseVectorSum {
     // The smallest normal double keeps a cancelled position marked as used.
     if (values[index].value() == 0.0) values[index] = HgCDouble(2.2250738585072014e-308);
   }
+  // A compensated term (an exact product, say) added as the pair it is.
+  void add(int index, const HgCDouble& value) {
+    if (values[index].value() != 0.0) {
+      values[index] += value;
+    } else {
+      values[index] = value;
+      nonzeroinds.push_back(index);
+    }
+    if (values[index].value() == 0.0) values[index] = HgCDouble(2.2250738585072014e-308);
+  }
   double getValue(int index) const { return values[index].value(); }
   void clear() {
     for (int i : nonzeroinds) values[i] = HgCDouble(0.0);
