@@ -76,13 +76,20 @@ MODELS = {
                [([50000000000, -50000000002], Fraction(300000000003, 2), INF),
                 ([100000000000, -100000000002], -INF, Fraction(600000000005, 2)),
                 ([3000000000, -3000000000], 9000000000, 9000000000)], False),
+    # z - x0 >= -100 lets z grow without end beside an equation of 3e9 whose one point x = (-1, -1)
+    # lies below the simplex's round-off: without presolve the root LP's open verdict ("Unknown") once
+    # came with duals of the phase-1 costs, read as dual feasible; they fixed x0 = 0 and closed the
+    # root at the point of 5 (30)
+    "c81320": ([col(-1, 0), col(-2, 1), col(0, INF)], [-5, 0, -1],
+               [([1, -1, 0], -INF, 0), ([3000000000, -3000000002, 0], 2, 2), ([6, -6, 0], -0.000002, INF),
+                ([-1, 0, 1], -100, INF)], False),
 }
 # under tests/data/mip
 FILES = {"A02a": "status/A02a.mps", "A02b": "status/A02b.mps", "A04": "status/A04.mps", "A05a": "status/A05a.mps",
          "A05b": "status/A05b.mps", "f2_mip_unbounded": "status/f2_mip_unbounded.lp",
          "f2_mip_infeasible": "status/f2_mip_infeasible.lp", "u1303": "status/u1303.mps", "u5515": "status/u5515.mps",
          "gcd_ray": "status/gcd_ray.lp", "gcd_rows": "status/gcd_rows.lp", "gcd_fixed": "status/gcd_fixed.lp",
-         "c80486": "cancelling/c80486.mps"}
+         "c80486": "cancelling/c80486.mps", "c81320": "cancelling/c81320.mps"}
 
 
 def violation(row, x):
@@ -160,6 +167,8 @@ def answer(name):
             ORACLE[name] = 22 if unbounded_ray(name, (0, 0), (1, 0)) else None
         elif name == "f2_mip_unbounded":
             ORACLE[name] = 22 if unbounded_ray(name, (0, 0), (1, 0)) else None
+        elif name == "c81320":
+            ORACLE[name] = 22 if unbounded_ray(name, (-1, -1, 0), (0, 0, 1)) else None
         elif name == "f2_mip_infeasible":
             ORACLE[name] = 20 if farkas(name, (1, -1, 0)) else None
         elif name in ("gcd_ray", "gcd_rows"):
@@ -209,7 +218,7 @@ def run(tmp_path, name, road, **extra):
 
 @pytest.mark.parametrize("road", list(ROADS))
 @pytest.mark.parametrize("name", ["A02a", "A02b", "A04", "f2_mip_unbounded", "f2_mip_infeasible", "u1303", "u5515",
-                                  "gcd_fixed", "c80486"])
+                                  "gcd_fixed", "c80486", "c81320"])
 def test_statuses_are_what_was_proved(name, road, tmp_path):
     expected = answer(name)
     status, point, storage = run(tmp_path, name, road)

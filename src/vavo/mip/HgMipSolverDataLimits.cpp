@@ -156,6 +156,8 @@ bool HgMipSolverData::checkLimits(int64_t nodeOffset) const {
     mip.terminationStatus = s;
     if (s != HgModelStatus::kNotset) return true;
   }
+  // An unbounded node ends the search.
+  if (mip.modelStatus == HgModelStatus::kUnbounded) return true;
   auto reached = [&](const char* text, HgModelStatus status) {
     if (mip.modelStatus == HgModelStatus::kNotset) {
       hgLogDev(options.log_options, HgLogType::kInfo, "%s", text);

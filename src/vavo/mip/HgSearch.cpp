@@ -229,6 +229,14 @@ HgSearch::NodeOutcome HgSearch::evaluateNode() {
       result = infeasibleDomain();
       break;
     }
+    // A node's LP lies inside the root's, so its improving ray is one of the root LP: with a point
+    // held the MIP is unbounded, as at the root. Left open, the search split z >= 0 of
+    // z - x0 >= -100 for ever once the root LP's verdict stayed open on rows of 3e9.
+    if (s == Status::kLpUnbounded && !heuristicMode && !mipSolver.submip &&
+        mipSolver.solutionObjective <= std::numeric_limits<double>::max()) {
+      if (mipSolver.modelStatus == HgModelStatus::kNotset) mipSolver.modelStatus = HgModelStatus::kUnbounded;
+      return kOpen;
+    }
     if (s == Status::kLpInfeasible) {
       addInfeasibleConflict();
       result = lp.getLpSolver().getModelStatus() == HgModelStatus::kObjectiveBound ? kCutOff : kInfeasibleLp;

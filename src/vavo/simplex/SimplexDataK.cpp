@@ -1513,16 +1513,15 @@ HgStatus SimplexDataK::returnFromSolve(HgStatus return_status) {
         break;
       case HgModelStatus::kUnbounded:
         break;
-      case HgModelStatus::kUnknown:
-        // The clean-up solve of an open verdict goes on from the values the algorithm stopped at;
-        // reset ones sent the next dual solve of an IIS search into a cycle of phase changes.
-        break;
       case HgModelStatus::kObjectiveBound:
       case HgModelStatus::kObjectiveTarget:
       case HgModelStatus::kTimeLimit:
       case HgModelStatus::kIterationLimit:
+      case HgModelStatus::kUnknown:
       case HgModelStatus::kInterrupt:
-        // A stopped solve hands back the values of its basis on the LP's own bounds and costs.
+        // A stopped solve, or one whose verdict stays open, hands back the values and duals of its
+        // basis on the LP's own bounds and costs: duals of phase-1 costs claimed a dual
+        // feasibility the LP's costs lack (a MIP root then fixed columns by them).
         resetBounds();
         initialiseNonbasicValueAndMove();
         computePrimal();
