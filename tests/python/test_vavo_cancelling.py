@@ -39,7 +39,9 @@ def solve(path, road, tmp_path):
     return status, obj, x
 
 
-MODELS = sorted(f for f in os.listdir(FOLDER) if f.endswith(".mps"))
+# The reproducers with an exact optimum by enumeration (an unbounded one, whose answer is a status, is
+# checked in test_vavo_open_verdicts.py).
+MODELS = sorted(f for f in os.listdir(FOLDER) if f.endswith(".mps") and "mip/cancelling/" + f in recorded())
 
 
 @pytest.mark.parametrize("name", MODELS)
