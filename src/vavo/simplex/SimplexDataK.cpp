@@ -1790,6 +1790,19 @@ HgBasis SimplexDataK::getHgBasis(HgLp& lp) const {
   return b;
 }
 
+void SimplexDataK::lpUnitBtran(const HgLp& lp, int row, double value, HVector& row_ep) {
+  const int num_row = lp.num_row_;
+  setNlaPointersForLpAndScale(lp);
+  if (row_ep.size != num_row) row_ep.setup(num_row);
+  row_ep.clear();
+  if (num_row == 0) return;
+  row_ep.array[row] = value;
+  row_ep.index[0] = row;
+  row_ep.count = 1;
+  row_ep.pack_flag = true;
+  simplex_nla_.btran(row_ep, info_.row_ep_density);
+}
+
 bool SimplexDataK::getDualRay(std::vector<double>& row_ray) const {
   if (dual_ray_record_.index == -1 || dual_ray_record_.value.empty()) return false;
   row_ray = dual_ray_record_.value;

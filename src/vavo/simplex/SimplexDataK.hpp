@@ -426,6 +426,8 @@ class SimplexDataK {
   HgSolution getSolution();
   HgBasis getHgBasis(HgLp& lp) const;
   bool proofOfPrimalInfeasibility();
+  // Row `row` of B^-1 times `value`, in the units of lp (the model the factor's basis belongs to).
+  void lpUnitBtran(const HgLp& lp, int row, double value, HVector& row_ep);
   bool proofOfPrimalInfeasibility(HVector& row_ep, int move_out, int row_out);
   void ftran(HVector& column, double expected_density);
   void unscaleSimplex(const HgLp& lp);

@@ -346,22 +346,8 @@ HgStatus vavo_solver::getBasisInverseRow(int row, double* row_vector, int* row_n
 // The unit vector of the row solved in place in row_ep (B^-T e_row, with the scaling of
 // basisSolveInterface): separators ask for many rows in a row, so nothing is allocated once row_ep
 // has the size.
-// A single entry BTRAN-ed in the LP's units: row `row` of B^-1 times `value`.
-void vavo_solver::unitBtranOfLp(int row, double value, HVector& row_ep) {
-  const int num_row = model_.lp_.num_row_;
-  simplex_engine_.setNlaPointersForLpAndScale(model_.lp_);
-  if (row_ep.size != num_row) row_ep.setup(num_row);
-  row_ep.clear();
-  if (num_row == 0) return;
-  row_ep.array[row] = value;
-  row_ep.index[0] = row;
-  row_ep.count = 1;
-  row_ep.pack_flag = true;
-  simplex_engine_.simplex_nla_.btran(row_ep, simplex_engine_.info_.row_ep_density);
-}
-
 HgStatus vavo_solver::getBasisInverseRowSparse(int row, HVector& row_ep) {
-  unitBtranOfLp(row, 1.0, row_ep);
+  simplex_engine_.lpUnitBtran(model_.lp_, row, 1.0, row_ep);
   return HgStatus::Ok;
 }
 
@@ -479,7 +465,7 @@ HgStatus vavo_solver::getKappa(double& kappa, bool exact, bool report) const {
 HgStatus vavo_solver::getDualRaySparse(bool& has_dual_ray, HVector& row_ep) {
   const HgRayRecord& record = simplex_engine_.dual_ray_record_;
   has_dual_ray = record.index != -1;
-  if (has_dual_ray) unitBtranOfLp(record.index, record.sign, row_ep);
+  if (has_dual_ray) simplex_engine_.lpUnitBtran(model_.lp_, record.index, record.sign, row_ep);
   return HgStatus::Ok;
 }
 

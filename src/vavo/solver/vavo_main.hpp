@@ -310,7 +310,6 @@ class vavo_solver {
                          const double* pass_basis_inverse_row_vector = nullptr);
   HgStatus getReducedColumn(int col, double* col_vector, int* col_num_nz = nullptr, int* col_indices = nullptr);
   HgStatus getDualRaySparse(bool& has_dual_ray, HVector& row_ep_buffer);
-  void unitBtranOfLp(int row, double value, HVector& row_ep);
   HgStatus getKappa(double& kappa, bool exact = false, bool report = false) const;
   HgStatus getDualRay(bool& has_dual_ray, double* dual_ray_value = nullptr);
   HgStatus getDualRayInterface(bool& has_dual_ray, double* dual_ray_value);

@@ -145,16 +145,7 @@ struct HgSparseVectorSum {
     values.assign(dimension, HgCDouble(0.0));
     nonzeroinds.clear();
   }
-  void add(int index, double value) {
-    if (values[index].value() != 0.0) {
-      values[index] += value;
-    } else {
-      values[index] = value;
-      nonzeroinds.push_back(index);
-    }
-    // The smallest normal double keeps a cancelled position marked as used.
-    if (values[index].value() == 0.0) values[index] = HgCDouble(2.2250738585072014e-308);
-  }
+  void add(int index, double value) { add(index, HgCDouble(value)); }
   // A compensated term (an exact product, say) added as the pair it is.
   void add(int index, const HgCDouble& value) {
     if (values[index].value() != 0.0) {
@@ -163,6 +154,7 @@ struct HgSparseVectorSum {
       values[index] = value;
       nonzeroinds.push_back(index);
     }
+    // The smallest normal double keeps a cancelled position marked as used.
     if (values[index].value() == 0.0) values[index] = HgCDouble(2.2250738585072014e-308);
   }
   double getValue(int index) const { return values[index].value(); }

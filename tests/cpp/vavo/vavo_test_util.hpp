@@ -250,14 +250,8 @@ inline lp_certificate::lp_view view(const vavo::HgLp& lp) {
 inline bool dual_ray(vavo::SimplexDataK& ekk, const vavo::HgLp& lp, std::vector<double>& ray) {
   const vavo::HgRayRecord& record = ekk.dual_ray_record_;
   if (record.index < 0 || record.index >= lp.num_row_) return false;
-  ekk.setNlaPointersForLpAndScale(lp);
   vavo::HVector row_ep;
-  row_ep.setup(lp.num_row_);
-  row_ep.clear();
-  row_ep.array[record.index] = record.sign;
-  row_ep.index[0] = record.index;
-  row_ep.count = 1;
-  ekk.simplex_nla_.btran(row_ep, 1.0);
+  ekk.lpUnitBtran(lp, record.index, record.sign, row_ep);
   ray.assign(row_ep.array.begin(), row_ep.array.begin() + lp.num_row_);
   return true;
 }
