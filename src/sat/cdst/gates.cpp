@@ -68,14 +68,12 @@ int InternalState::second_literal_in_binary_clause_lrat(Clause* c, int first) {
   return second;
 }
 
-// Unassigned literals of 'c' when none is true; false for garbage or satisfied clauses.
+// The unassigned literals of 'c'; false for a garbage clause.
 bool InternalState::get_clause(const Clause& c, std::vector<int>& lits) {
   lits.clear();
   if (c.garbage) return false;
   for (int lit : c) {
-    signed char t = val(lit);
-    if (t > 0) return false;
-    if (!t) lits.push_back(lit);
+    if (!val(lit)) lits.push_back(lit);
   }
   return true;
 }
@@ -84,9 +82,7 @@ bool InternalState::is_clause(const Clause& c, const std::vector<int>& lits) {
   if (c.garbage || c.size < lits.size()) return false;
   size_t found = 0;
   for (int lit : c) {
-    signed char t = val(lit);
-    if (t > 0) return false;
-    if (t < 0) continue;
+    if (val(lit)) continue;
     if (std::find(lits.begin(), lits.end(), lit) == lits.end()) return false;
     found++;
   }
@@ -118,9 +114,7 @@ bool InternalState::get_ternary_clause(Clause* c, int& a, int& b, int& d) {
   int found = 0;
   a = b = d = 0;
   for (int lit : *c) {
-    signed char t = val(lit);
-    if (t > 0) return false;
-    if (t < 0) continue;
+    if (val(lit)) continue;
     if (++found > 3) return false;
     (found == 1 ? a : found == 2 ? b : d) = lit;
   }
@@ -131,9 +125,7 @@ bool InternalState::match_ternary_clause(Clause* c, int a, int b, int d) {
   if (c->garbage) return false;
   int found = 0;
   for (int lit : *c) {
-    signed char t = val(lit);
-    if (t > 0) return false;
-    if (t < 0) continue;
+    if (val(lit)) continue;
     if (lit != a && lit != b && lit != d) return false;
     found++;
   }
