@@ -69,7 +69,9 @@ figures() {  # version core
   run "$b/bench/bxpr/bench_bxpr" | awk '/^build / { gsub(/,/, ""); print "bxpr_s build", $2; print "bxpr_s simplify", $5;
       print "bxpr_s tseytin", $8 } /^3-SAT/ { sub(/:/, "", $3); print "bxpr_s 3sat" $3, $(NF - 1) }'
   # LP readers
-  if [ -x "$b/bench/lp_formats/bench_lp_read_speed" ]; then
+  if [ -x "$b/bench/formats/bench_lp_read_speed" ]; then
+    run "$b/bench/formats/bench_lp_read_speed" "$DATA"
+  elif [ -x "$b/bench/lp_formats/bench_lp_read_speed" ]; then
     run "$b/bench/lp_formats/bench_lp_read_speed" "$DATA"
   else
     run "$b/tests/cpp/lp/formats/test_lp_formats" --gtest_also_run_disabled_tests --gtest_filter='*ReadSpeed*'

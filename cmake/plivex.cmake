@@ -118,7 +118,7 @@ endfunction()
 function(plivex_area name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  # A subfolder with a CMakeLists.txt of its own is an area of its own (lp/ulmo/pmip in lp/ulmo).
+  # A subfolder with a CMakeLists.txt of its own is an area of its own, not part of this one.
   file(GLOB_RECURSE nested LIST_DIRECTORIES false ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(sub IN LISTS nested)
     get_filename_component(sub_dir ${sub} DIRECTORY)

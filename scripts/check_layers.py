@@ -17,8 +17,8 @@ LAYERS = {
     "runtime": ["core"],
     "framework": ["runtime"],
     "model": ["framework"],
-    "lp/formats": ["model"],
-    "lp/ulmo": ["lp/formats"],
+    "formats": ["model"],
+    "ulmo": ["formats"],
     "pb": ["model"],
     "bxpr": ["model"],
     "encoder": ["pb", "bxpr"],
@@ -26,12 +26,12 @@ LAYERS = {
     "sat/ksat": ["model"],
     "sat/glcs": ["model"],
     "maxsat": ["sat/glcs", "sat/cdst"],
-    "vavo": ["lp/formats", "presolve"],
+    "vavo": ["formats", "presolve"],
     "presolve": ["model"],
-    "scip": ["lp/formats"],
+    "scip": ["formats"],
     # the parallel MIP drives VAVO's framework wrapper; the factory hands it to VAVO's adapter
-    "lp/ulmo/pmip": ["vavo"],
-    "factory": ["encoder", "lp/ulmo", "lp/ulmo/pmip", "sat/cdst", "sat/ksat", "sat/glcs", "maxsat", "vavo", "presolve", "scip"],
+    "pmip": ["vavo"],
+    "factory": ["encoder", "ulmo", "pmip", "sat/cdst", "sat/ksat", "sat/glcs", "maxsat", "vavo", "presolve", "scip"],
     "python": ["factory"],
 }
 

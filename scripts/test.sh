@@ -15,7 +15,7 @@ THREAD_TESTS=(tests/cpp/encoder/encoder_test.cpp tests/cpp/encoder/lexer_parser_
   tests/cpp/sat/ksat/frontend_test.cpp tests/cpp/vavo/executor_test.cpp tests/cpp/vavo/parallel_dual_test.cpp
   tests/cpp/vavo/mip/mip_settings_test.cpp tests/cpp/vavo/mip/mip_clique_test.cpp
   tests/cpp/vavo/mip/local_mip_test.cpp tests/cpp/vavo/mip/mip_symmetry_test.cpp
-  tests/cpp/lp/ulmo/pmip/pmip_run_test.cpp tests/cpp/lp/ulmo/pmip/pmip_parts_test.cpp)
+  tests/cpp/pmip/pmip_run_test.cpp tests/cpp/pmip/pmip_parts_test.cpp)
 
 echo "== build (RelWithDebInfo)"
 configure_build "$BUILD" -DPLIVEX_UNITY_ALONE="$(IFS=';'; echo "${THREAD_TESTS[*]}")"
@@ -61,7 +61,7 @@ if [ "${PLIVEX_SANITIZE:-0}" = 1 ] && [ "${PLIVEX_SKIP_TSAN:-0}" != 1 ]; then
   cmake --build "$TSAN" -j "$JOBS"
   # The parallel MIP over its scripted solver and through VAVO, beside the others: its workers
   # sleep through the scripted delays (half a minute, little CPU).
-  TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/lp/ulmo/pmip/test_lp_ulmo_pmip" --gtest_brief=1 &
+  TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/pmip/test_pmip" --gtest_brief=1 &
   pmip=$!
   trap 'kill "$pmip" 2>/dev/null || true' EXIT
   TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/encoder/test_encoder" --gtest_brief=1 \

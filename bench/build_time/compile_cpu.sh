@@ -4,7 +4,7 @@
 # builds the targets (default: everything) without ccache, printing the CPU seconds of the build
 # (user + system of all compiler processes) and the summed ninja step times per source folder.
 # Run it pinned like the test command, e.g.
-#   PLIVEX_JOBS=3 taskset -c 0-5 bench/build_time/compile_cpu.sh build/cpu_rel release $(echo plivex_{core,runtime,framework,model,lp_formats,lp_ulmo,encoder,pb,bxpr,sat_cdst,sat_ksat,sat_glcs,maxsat,vavo,factory})
+#   PLIVEX_JOBS=3 taskset -c 0-5 bench/build_time/compile_cpu.sh build/cpu_rel release $(echo plivex_{core,runtime,framework,model,formats,ulmo,encoder,pb,bxpr,sat_cdst,sat_ksat,sat_glcs,maxsat,vavo,factory})
 set -euo pipefail
 dir="$1"; kind="$2"; shift 2
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"

@@ -12,7 +12,7 @@ SRC=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 REF=${2:-HEAD}
 WORK=${3:-$(mktemp -d /tmp/plivex-build-time.XXXXXX)}
 CORES=${MEASURE_CORES:-0,1}
-TOUCH=${MEASURE_TOUCH:-src/lp/ulmo/simplex_core.cpp}   # the one-file change of the warm run
+TOUCH=${MEASURE_TOUCH:-src/ulmo/simplex_core.cpp}   # the one-file change of the warm run
 COLD=${MEASURE_COLD:-1}
 
 mkdir -p "$WORK"

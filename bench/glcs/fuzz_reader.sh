@@ -10,8 +10,8 @@ OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT
 cd "$ROOT/$BUILD"
 FLAGS="-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I$ROOT/src"
-LIBS="src/framework/libplivex_framework.a src/sat/cdst/libplivex_sat_cdst.a src/lp/ulmo/libplivex_lp_ulmo.a
-      src/lp/formats/libplivex_lp_formats.a src/encoder/libplivex_encoder.a src/model/libplivex_model.a
+LIBS="src/framework/libplivex_framework.a src/sat/cdst/libplivex_sat_cdst.a src/ulmo/libplivex_ulmo.a
+      src/formats/libplivex_formats.a src/encoder/libplivex_encoder.a src/model/libplivex_model.a
       src/runtime/libplivex_runtime.a src/core/libplivex_core.a"
 clang++ $FLAGS "$ROOT/bench/glcs/fuzz_reader.cpp" "$ROOT"/src/sat/glcs/*.cpp \
   -Wl,--start-group $LIBS -Wl,--end-group -ltbb -lantlr4-runtime -lz -ldl -lpthread -o "$OUT/fuzz_reader"

@@ -10,7 +10,7 @@
 
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
-#include "lp/formats/lp_parser_system.hpp"
+#include "formats/lp_parser_system.hpp"
 #include "model/lp_model.hpp"
 #include "presolve/dizo_param.hpp"
 #include "presolve/dizo_wrapper.hpp"

@@ -20,8 +20,8 @@
 
 #include "core/log.hpp"
 #include "factory/base_factory.hpp"
-#include "lp/ulmo/ulmo_algorithm.hpp"
-#include "lp/ulmo/ulmo_test_util.hpp"
+#include "ulmo/ulmo_algorithm.hpp"
+#include "ulmo/ulmo_test_util.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "factory/base_factory.hpp"
-#include "lp/ulmo/ulmo_algorithm.hpp"
+#include "ulmo/ulmo_algorithm.hpp"
 #include "lp_oracle.hpp"
 
 int main(int argc, char** argv) {

@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "lp/formats/lp_parser_system.hpp"
-#include "lp/ulmo/storage_problem.hpp"
+#include "formats/lp_parser_system.hpp"
+#include "ulmo/storage_problem.hpp"
 #include "model/lp_storage.hpp"
 #include "vavo/lp_data/HgSolution.hpp"
 #include "vavo/presolve/PresolveComponent.hpp"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/test_files.hpp"
-#include "lp/formats/lp_parser_system.hpp"
+#include "formats/lp_parser_system.hpp"
 #include "vavo/io/Filereader.hpp"
 #include "vavo/lp_data/HgLpUtils.hpp"
 

@@ -12,7 +12,7 @@
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
 #include "framework/result_status.hpp"
-#include "lp/ulmo/pmip/pm_controller.hpp"
+#include "pmip/pm_controller.hpp"
 #include "runtime/i_log_manager.hpp"
 #include "vavo/adapter/vavo_param.hpp"
 #include "vavo/adapter/vavo_wrapper.hpp"

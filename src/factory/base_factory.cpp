@@ -1,8 +1,8 @@
 #include "factory/base_factory.hpp"
 
 #include "factory/stand_in_algorithms.hpp"
-#include "lp/ulmo/pmip/pm_controller.hpp"
-#include "lp/ulmo/ulmo_algorithm.hpp"
+#include "pmip/pm_controller.hpp"
+#include "ulmo/ulmo_algorithm.hpp"
 #include "maxsat/msat_algorithm.hpp"
 #include "presolve/dizo_algorithm.hpp"
 #include "scip/scip_algorithm.hpp"

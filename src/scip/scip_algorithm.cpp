@@ -15,7 +15,7 @@
 #include "framework/i_application.hpp"
 #include "framework/i_param_manager.hpp"
 #include "framework/profiler.hpp"
-#include "lp/formats/lp_parser_system.hpp"
+#include "formats/lp_parser_system.hpp"
 #include "model/lp_storage.hpp"
 #include "runtime/timer.hpp"
 #include "scip/scip_param.hpp"

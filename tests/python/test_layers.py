@@ -36,8 +36,8 @@ BASE = {
     "src/sat/cdst/CMakeLists.txt": "plivex_area(sat_cdst)\n",
     "src/sat/cdst/solver.cpp": '#include "sat/cdst/solver.hpp"\n',
     "src/sat/cdst/solver.hpp": "#pragma once\n#include <vector>\n",
-    "src/lp/ulmo/CMakeLists.txt": "plivex_area(lp_ulmo)\n",
-    "src/lp/ulmo/simplex.hpp": "#pragma once\n",
+    "src/ulmo/CMakeLists.txt": "plivex_area(ulmo)\n",
+    "src/ulmo/simplex.hpp": "#pragma once\n",
 }
 
 CASES = [
@@ -48,8 +48,8 @@ CASES = [
      ['src/core/math.hpp:2: core includes framework ("framework/log_user.hpp")']),
     ({"src/runtime/timer.cpp": '\n\n#include "core/ssb.hpp"\n  #  include "framework/log_user.hpp"\n'},
      ['src/runtime/timer.cpp:4: runtime includes framework ("framework/log_user.hpp")']),
-    ({"src/sat/cdst/lp.cpp": '#include "lp/ulmo/simplex.hpp"\n'},
-     ['src/sat/cdst/lp.cpp:1: sat/cdst includes lp/ulmo ("lp/ulmo/simplex.hpp")']),
+    ({"src/sat/cdst/lp.cpp": '#include "ulmo/simplex.hpp"\n'},
+     ['src/sat/cdst/lp.cpp:1: sat/cdst includes ulmo ("ulmo/simplex.hpp")']),
     ({"src/pb/up.cpp": '#include "../encoder/encode.hpp"\n'},
      ['src/pb/up.cpp:1: pb includes encoder ("encoder/encode.hpp")']),
     ({"src/pb/lost.cpp": '#include "nowhere/thing.hpp"\n'},

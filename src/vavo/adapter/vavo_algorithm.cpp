@@ -13,7 +13,7 @@
 #include "framework/i_param_manager.hpp"
 #include "framework/profiler.hpp"
 #include "runtime/i_log_manager.hpp"
-#include "lp/formats/lp_parser_system.hpp"
+#include "formats/lp_parser_system.hpp"
 #include "runtime/timer.hpp"
 #include "runtime/user_and_system_info.hpp"
 #include "model/point_check.hpp"

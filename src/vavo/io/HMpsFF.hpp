@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/name_index.hpp"
-#include "lp/formats/quad_matrix_check.hpp"
+#include "formats/quad_matrix_check.hpp"
 #include "vavo/io/HgIO.hpp"
 #include "vavo/io/TextLines.hpp"
 #include "vavo/lp_data/HgConst.hpp"

@@ -17,7 +17,7 @@
 #include "framework/i_param_manager.hpp"
 #include "framework/param_manager.hpp"
 #include "framework/test_support.hpp"
-#include "lp/ulmo/ulmo_param.hpp"
+#include "ulmo/ulmo_param.hpp"
 #include "vavo/adapter/vavo_param.hpp"
 #include "vavo/lp_data/HgOptions.hpp"
 #include "maxsat/msat_param.hpp"

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "common/test_files.hpp"
-#include "lp/formats/lp_parser_system.hpp"
+#include "formats/lp_parser_system.hpp"
 #include "model/lp_model.hpp"
 #include "presolve/dizo_wrapper.hpp"
 #include "root_fixture.hpp"

@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "lp/formats/lp_parser_base.hpp"
+#include "formats/lp_parser_base.hpp"
 #include "vavo/io/Filereader.hpp"
 #include "vavo/io/FilereaderLp.hpp"
 #include "vavo/io/HMPSIO.hpp"

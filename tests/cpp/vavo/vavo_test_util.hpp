@@ -15,7 +15,7 @@
 
 #include "common/lp_certificate.hpp"
 #include "common/test_files.hpp"
-#include "lp/formats/lp_parser_system.hpp"
+#include "formats/lp_parser_system.hpp"
 #include "model/lp_storage.hpp"
 #include "vavo/lp_data/HgSolution.hpp"
 #include "vavo/simplex/SimplexDataK.hpp"

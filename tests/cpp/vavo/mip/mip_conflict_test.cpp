@@ -6,7 +6,7 @@
 #include <memory>
 #include <random>
 
-#include "lp/ulmo/simplex_core.hpp"
+#include "ulmo/simplex_core.hpp"
 #include "vavo/mip/HgConflictPool.hpp"
 #include "vavo/mip/HgMipSolver.hpp"
 #include "vavo/mip/mip_test_util.hpp"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "lp/ulmo/simplex_core.hpp"
+#include "ulmo/simplex_core.hpp"
 #include "vavo/mip/mip_test_util.hpp"
 
 namespace mip_test {

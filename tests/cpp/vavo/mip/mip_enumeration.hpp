@@ -4,7 +4,7 @@
 // the verdict that there is none.
 #include <cmath>
 
-#include "lp/ulmo/simplex_core.hpp"
+#include "ulmo/simplex_core.hpp"
 #include "vavo/mip/mip_test_util.hpp"
 
 namespace mip_test {

@@ -23,7 +23,7 @@
 #include <optional>
 #include <vector>
 
-#include "lp/ulmo/simplex_core.hpp"
+#include "ulmo/simplex_core.hpp"
 #include "vavo/lp_data/HgLp.hpp"
 
 namespace mip_validity {

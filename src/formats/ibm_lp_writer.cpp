@@ -1,0 +1,222 @@
+#include <cmath>
+#include <vector>
+
+#include "core/base_time.hpp"
+#include "core/log.hpp"
+#include "formats/format_log.hpp"
+#include "core/math/value_text.hpp"
+#include "formats/detail/file_names.hpp"
+#include "formats/detail/storage_ops.hpp"
+#include "formats/ibm_lp_parser.hpp"
+
+namespace zr::ulmo {
+
+namespace {
+
+using zr::lp::ineq_type;
+using zr::lp::var_type;
+
+constexpr size_t c_line_limit = 591;
+
+// Numbers are written so that they read back as the same doubles (six digits would give the
+// file another model).
+std::string value_text(double v) { return math::value_to_exact_string(v).c_str(); }
+
+// Coefficient of a term: 1 and -1 without digits, "+ " before positive non-first values.
+std::string coef_text(double v, bool first) {
+  if (near_zero(v - 1)) return first ? "" : "+";
+  if (near_zero(v + 1)) return "-";
+  std::string t = value_text(v);
+  if (!first && !(v < 0)) return "+ " + t;
+  return t;
+}
+
+// The sign of a row: its own for equality, less_equal and greater_equal. A row of another type
+// takes the sign its borders give, since a row written without one would run into the next row
+// when read (that row would lose its name and its terms).
+ineq_type written_type(const zr::lp::row_info& r) {
+  const ineq_type t = r.get_ineq_type();
+  if (t == ineq_type::equality || t == ineq_type::less_equal || t == ineq_type::greater_equal) return t;
+  const double l = r.get_left_border(), u = r.get_right_border();
+  const bool lf = l >= -c_max_finite, uf = u <= c_max_finite;
+  if (lf && uf && l == u) return ineq_type::equality;
+  if (!lf && uf) return ineq_type::less_equal;
+  return ineq_type::greater_equal;  // a free row is written as ">= -inf"
+}
+
+}  // namespace
+
+bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
+  const int64_t t0 = now_microseconds();
+  std::string target = file_name;
+  if (!basic_saving_to_file(target, "lp")) return false;
+  zr::lp::lp_storage& s = *storage;
+  s.set_file_name(target);
+  const size_t rows = s.get_row_count(), cols = s.get_col_count();
+  // Names that are empty, repeated or not readable as one name of the format are written under
+  // new ones: as they are, their terms would be lost or joined to other columns.
+  const detail::file_names names = detail::writable_names(s, detail::name_format::lp);
+  if (names.renamed_cols + names.renamed_rows != 0)
+    ZR_FORMAT_LOG(warning,
+                  "%s file <%s>: %zd column and %zd row names are written under new names (empty, repeated or not "
+                  "valid in the format)",
+                  format_tag, target, names.renamed_cols, names.renamed_rows);
+  auto col_name = [&](uint64_t j) -> const std::string& {
+    static const std::string invalid = "invalid_column_name";
+    return j < cols ? names.cols[j] : invalid;
+  };
+
+  file_data.clear();
+  file_data += comment_char;
+  file_data += " name ";
+  file_data += s.get_model_name().c_str();
+  file_data += " \n";
+  file_data += s.get_maximization() ? c_sense_max2 : c_sense_min2;
+  file_data += " \n";
+
+  std::string buf;
+  buf.reserve(1600);
+  auto add_piece = [&](const std::string& piece, const char* cont) {
+    buf += piece;
+    if (buf.size() >= c_line_limit) {
+      file_data += buf;
+      file_data += cont;
+      buf.clear();
+    }
+  };
+
+  file_data += "   ";
+  file_data += names.objective;
+  file_data += ": ";
+  bool first = true;
+  const auto& objective = s.get_objective();
+  for (size_t j = 0; j < objective.size(); ++j) {
+    const double c = objective.get(j);
+    if (near_zero(c)) continue;
+    add_piece(coef_text(c, first) + " " + col_name(j) + " ", "\n   ");
+    first = false;
+  }
+  // The constant too: left out, the file would read back with another objective value.
+  if (!near_zero(s.get_objective_offset())) {
+    const double c0 = s.get_objective_offset();
+    std::string piece = value_text(c0);
+    if (!first && !(c0 < 0)) piece = "+ " + piece;
+    add_piece(piece + " ", "\n   ");
+  }
+  if (s.is_objective_quadratic()) {
+    buf += "+ [ ";
+    bool qfirst = true;
+    detail::for_each_quad(s, [&](uint64_t row, uint64_t col, double v) {
+      if (near_zero(v)) return;
+      buf += coef_text(2 * v, qfirst) + " " + col_name(col) + " * " + col_name(row) + " ";
+      qfirst = false;
+    });
+    buf += "] / 2";
+  }
+  file_data += buf;
+  buf.clear();
+  file_data += "\nsubject to \n";
+
+  // The cells of each row in their stored order, found through one index instead of a pass over
+  // all cells per row (rows x cells steps would stall on large models).
+  std::vector<size_t> start(rows + 1, 0);
+  const size_t ncells = s.get_cell_count();
+  for (size_t k = 0; k < ncells; ++k) {
+    const auto& c = s.get_cell(k);
+    if (c.row < rows) ++start[c.row + 1];
+  }
+  for (size_t i = 0; i < rows; ++i) start[i + 1] += start[i];
+  std::vector<size_t> order(start.back());
+  {
+    std::vector<size_t> fill(start.begin(), start.end() - 1);
+    for (size_t k = 0; k < ncells; ++k) {
+      const auto& c = s.get_cell(k);
+      if (c.row < rows) order[fill[c.row]++] = k;
+    }
+  }
+  for (size_t i = 0; i < rows; ++i) {
+    const auto& r = s.get_row_info(i);
+    file_data += "   ";
+    file_data += names.rows[i];
+    file_data += ": ";
+    // A row with two different finite borders is written "lower <= terms <= upper": one border
+    // alone would give the file another model.
+    const double left = r.get_left_border(), right = r.get_right_border();
+    const bool ranged = left >= -c_max_finite && right <= c_max_finite && left != right;
+    if (ranged) {
+      file_data += value_text(left);
+      file_data += " <= ";
+    }
+    buf.clear();
+    bool rfirst = true;
+    for (size_t q = start[i]; q < start[i + 1]; ++q) {
+      const auto& c = s.get_cell(order[q]);
+      if (near_zero(c.value) || c.col >= cols) continue;
+      add_piece(coef_text(c.value, rfirst) + " " + names.cols[c.col] + " ", "\n     ");
+      rfirst = false;
+    }
+    file_data += buf;
+    buf.clear();
+    const ineq_type t = ranged ? ineq_type::less_equal : written_type(r);
+    const double rhs = t == ineq_type::greater_equal ? r.get_left_border() : r.get_right_border();
+    file_data += ' ';
+    file_data += get_inequality_str(t);
+    file_data += ' ';
+    file_data += value_text(rhs);
+    file_data += " \n";
+  }
+
+  size_t bound_count = 0;
+  for (size_t j = 0; j < cols; ++j) {
+    const auto& c = s.get_col_info(j);
+    if (!near_zero(c.get_lower_var_bound()) || c.get_upper_var_bound() != INFINITY) ++bound_count;
+  }
+  if (bound_count != 0) {
+    file_data += "bounds \n";
+    for (size_t j = 0; j < cols; ++j) {
+      const auto& c = s.get_col_info(j);
+      if (c.get_var_type() == var_type::binary) continue;
+      file_data += "   ";
+      file_data += value_text(c.get_lower_var_bound());
+      file_data += " <= ";
+      file_data += names.cols[j];
+      file_data += " <= ";
+      file_data += value_text(c.get_upper_var_bound());
+      file_data += " \n";
+    }
+  }
+
+  static const struct {
+    var_type type;
+    const char* word;
+  } sections[] = {{var_type::binary, "binaries"},
+                  {var_type::integer, "generals"},
+                  {var_type::semi, "semi-continuous"},
+                  {var_type::semi_int, "semi-integer"}};
+  for (const auto& sec : sections) {
+    bool any = false;
+    for (size_t j = 0; j < cols; ++j) {
+      const auto& c = s.get_col_info(j);
+      if (c.get_var_type() != sec.type) continue;
+      if (!any) {
+        file_data += sec.word;
+        file_data += " \n   ";
+        any = true;
+      }
+      add_piece(names.cols[j] + " ", "\n   ");
+    }
+    if (any) {
+      file_data += buf;
+      buf.clear();
+      file_data += '\n';
+    }
+  }
+  file_data += "end \n";
+
+  if (!services::write_str_to_file(target, file_data)) return false;
+  ZR_FORMAT_LOG(info, "%s data [size = %zd] successfully saved to file <%s>. Saving duration = %s", format_tag,
+                file_data.size(), target, elapsed_text(now_microseconds() - t0));
+  return true;
+}
+
+}  // namespace zr::ulmo

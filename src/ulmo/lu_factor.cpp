@@ -1,0 +1,929 @@
+#include "ulmo/lu_factor.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "core/log.hpp"
+
+namespace zr::ulmo {
+
+namespace {
+
+// Entries at most this large are not stored by the Forrest-Tomlin update.
+constexpr double drop_tol = 1e-14;
+// Entries of the factors at most this large count as zero cells.
+constexpr double negligible = 0x1p-51;
+
+}  // namespace
+
+void lu_factor::clear() {
+  ok = false;
+  ft = false;
+  updates = 0;
+  h_pos.clear(); h_start.assign(1, 0); h_index.clear(); h_value.clear();
+  prow.clear(); pcol.clear(); pivot.clear(); l_steps.clear(); lt_rows.clear();
+  l_start.assign(1, 0); l_index.clear(); l_value.clear();
+  u_start.assign(1, 0); u_index.clear(); u_value.clear();
+  // The eta entries end at eta_start.back(); their arrays keep their size (and storage).
+  eta_pos.clear(); eta_start.assign(1, 0); eta_diag.clear();
+  clear_rank_one();
+}
+
+namespace {
+
+// Doubly linked lists of the columns by their active count, for the pivot search.
+class count_buckets {
+ public:
+  void init(int32_t size) {
+    head.assign(size + 1, -1);
+    next.assign(size, -1);
+    prev.assign(size, -1);
+    at.assign(size, -1);
+  }
+  void insert(int32_t k, int32_t c) {
+    at[k] = c;
+    prev[k] = -1;
+    next[k] = head[c];
+    if (head[c] >= 0) prev[head[c]] = k;
+    head[c] = k;
+  }
+  void remove(int32_t k) {
+    const int32_t c = at[k];
+    if (c < 0) return;
+    if (prev[k] >= 0) next[prev[k]] = next[k]; else head[c] = next[k];
+    if (next[k] >= 0) prev[next[k]] = prev[k];
+    at[k] = -1;
+  }
+  void move(int32_t k, int32_t c) {
+    if (at[k] == c) return;
+    remove(k);
+    insert(k, c);
+  }
+  std::vector<int32_t> head, next, prev, at;
+};
+
+}  // namespace
+
+// The elimination step's own checks: the step inside the matrix, the row and column states of
+// the matrix's size, and a pivot that is not negligible.
+bool lu_factor::check_elimination_step(int32_t step, int32_t row_states, int32_t col_states, double pv) const {
+  if (step >= m) {
+    ZR_LOG(error, ulmo, "Update matrix: current observed column and row = cur_obs_col(%zd) >= rows(%zd) or >= cols(%zd)",
+           static_cast<size_t>(step), static_cast<size_t>(m), static_cast<size_t>(m));
+    return false;
+  }
+  if (row_states != m || col_states != m) {
+    ZR_LOG(error, ulmo,
+           "Update matrix: row permutation size(%zd) != rows(%zd) or column permutation size(%zd) != cols(%zd)",
+           static_cast<size_t>(row_states), static_cast<size_t>(m), static_cast<size_t>(col_states),
+           static_cast<size_t>(m));
+    return false;
+  }
+  if (!(std::fabs(pv) > negligible)) {
+    ZR_LOG(error, ulmo, "Update LU matrix: zero pivot value");
+    return false;
+  }
+  return true;
+}
+
+bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis) {
+  clear();
+  singular_positions.clear();
+  singular_rows.clear();
+  m = a.rows;
+  if (a.cols <= 0 || static_cast<int32_t>(a.start.size()) != a.cols + 1) {
+    ZR_LOG(error, ulmo, "LU decomposition: dual model is empty.");
+    return false;
+  }
+  if (static_cast<int32_t>(basis.size()) != m) {
+    ZR_LOG(error, ulmo, "Basis for LU decomposition should be square matrix: rows(%zd) != cols(%zd)", static_cast<size_t>(m),
+           basis.size());
+    return false;
+  }
+  using entry = active_entry;
+  // The lists keep their storage from one factorization to the next.
+  if (static_cast<int32_t>(active_cols.size()) < m) {
+    active_cols.resize(m);
+    active_rows.resize(m);
+  }
+  for (int32_t k = 0; k < m; ++k) {
+    active_cols[k].clear();
+    active_rows[k].clear();
+  }
+  std::vector<std::vector<entry>>& cols = active_cols;
+  // Per row its columns; entries of columns pivoted since stay behind (filtered by col_active).
+  std::vector<std::vector<int32_t>>& rows = active_rows;
+  std::vector<int32_t> where(m, -1), rcount(m), seen(m + 1, 0);
+  int32_t stamp = 0;
+  for (int32_t k = 0; k < m; ++k) {
+    const int32_t j = basis[k];
+    if (j < 0 || j >= a.cols) return false;
+    // Repeated rows of a column are summed: the counts below need one entry per row.
+    auto& ck = cols[k];
+    for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) {
+      const int32_t i = a.index[e];
+      if (i < 0 || i >= m) return false;
+      if (where[i] >= 0) {
+        ck[where[i]].value += a.value[e];
+      } else {
+        where[i] = static_cast<int32_t>(ck.size());
+        ck.push_back({i, a.value[e]});
+      }
+    }
+    size_t keep = 0;
+    for (const entry& e : ck) {
+      where[e.row] = -1;
+      if (e.value != 0.0) ck[keep++] = e;
+    }
+    ck.resize(keep);
+    for (const entry& e : ck) rows[e.row].push_back(k);
+  }
+  std::vector<char> row_active(m, 1), col_active(m, 1);
+  count_buckets cb;
+  cb.init(m);
+  for (int32_t k = 0; k < m; ++k) cb.insert(k, static_cast<int32_t>(cols[k].size()));
+  // Rows whose count fell to one; entries that gained fill since or were pivoted are skipped.
+  std::vector<int32_t> row_singletons;
+  for (int32_t i = 0; i < m; ++i) {
+    rcount[i] = static_cast<int32_t>(rows[i].size());
+    if (rcount[i] == 1) row_singletons.push_back(i);
+  }
+  int64_t skip_events = 0;
+  auto col_max = [&](int32_t k) {
+    double mx = 0.0;
+    for (const entry& e : cols[k]) mx = std::max(mx, std::fabs(e.value));
+    return mx;
+  };
+  const double rel_threshold = relative_threshold;
+  std::vector<std::pair<int32_t, double>> mult, pivot_row;
+  std::vector<double> mult_value;
+  prow.reserve(m); pcol.reserve(m); pivot.reserve(m);
+  for (int32_t step = 0; step < m; ++step) {
+    int32_t p = -1, q = -1;
+    double pv = 0.0;
+    // Column singletons: pivots without fill.
+    for (int32_t k = cb.head[1]; k >= 0 && q < 0; k = cb.next[k]) {
+      const entry& e = cols[k][0];
+      if (std::fabs(e.value) > pivot_tolerance) { q = k; p = e.row; pv = e.value; }
+    }
+    // Row singletons: no update of the other columns.
+    while (q < 0 && !row_singletons.empty()) {
+      const int32_t i = row_singletons.back();
+      row_singletons.pop_back();
+      if (!row_active[i] || rcount[i] != 1) continue;
+      for (int32_t j : rows[i]) {
+        if (!col_active[j]) continue;
+        for (const entry& e : cols[j])
+          if (e.row == i) {
+            if (std::fabs(e.value) > pivot_tolerance) { q = j; p = i; pv = e.value; }
+            break;
+          }
+        break;
+      }
+    }
+    // Markowitz search over the sparsest few columns: least (r - 1)(c - 1), then larger |v|.
+    if (q < 0) {
+      int64_t best = INT64_MAX;
+      int32_t examined = 0;
+      const int32_t limit = std::max<int32_t>(1, markowitz_columns);
+      for (int32_t c = 2; c <= m && examined < limit; ++c) {
+        if (best <= static_cast<int64_t>(c - 1) * (c - 1)) break;
+        for (int32_t k = cb.head[c]; k >= 0 && examined < limit; k = cb.next[k]) {
+          const double mx = col_max(k);
+          if (mx <= pivot_tolerance) {
+            ++skip_events;
+            continue;
+          }
+          ++examined;
+          for (const entry& e : cols[k]) {
+            const double v = std::fabs(e.value);
+            if (v < rel_threshold * mx) continue;
+            // Active columns hold active rows only, each counting the cell (a pivoted row
+            // counts none).
+            if (rcount[e.row] < 1) {
+              ZR_LOG(error, ulmo, "Wrong row degree for cell <%zd>", static_cast<size_t>(e.row));
+              clear();
+              return false;
+            }
+            const int64_t merit = static_cast<int64_t>(rcount[e.row] - 1) * (c - 1);
+            if (merit < best || (merit == best && v > std::fabs(pv))) { best = merit; q = k; p = e.row; pv = e.value; }
+          }
+        }
+      }
+    }
+    if (p < 0) {
+      for (int32_t k = 0; k < m; ++k) if (col_active[k]) singular_positions.push_back(k);
+      for (int32_t i = 0; i < m; ++i) if (row_active[i]) singular_rows.push_back(i);
+      // The positions left whose active entries are all below the threshold.
+      std::string listed;
+      size_t dependent = 0;
+      for (int32_t k : singular_positions) {
+        if (col_max(k) > pivot_tolerance) continue;
+        if (dependent < 32) listed += (dependent ? ", " : "") + std::to_string(k);
+        else if (dependent == 32) listed += ", ...";
+        ++dependent;
+      }
+      ZR_LOG(warning, ulmo,
+             "Basis matrix is singular! No valid pivot at step %zd of %zd (threshold = %g); rank deficit >= %zd; "
+             "skip events = %zd; dependent orig cols = [%s]",
+             static_cast<size_t>(step), static_cast<size_t>(m), pivot_tolerance, dependent,
+             static_cast<size_t>(skip_events), listed);
+      // A warning, as the line above: the caller repairs the basis and the solve goes on.
+      ZR_LOG(warning, ulmo, "LU decomposition failed: the basis matrix may be singular.");
+      clear();
+      return false;
+    }
+    // The usual case tested here; the step's check names what failed.
+    const bool step_ok = step < m && static_cast<int32_t>(row_active.size()) == m &&
+                         static_cast<int32_t>(col_active.size()) == m && std::fabs(pv) > negligible;
+    if (!step_ok && !check_elimination_step(step, static_cast<int32_t>(row_active.size()),
+                                            static_cast<int32_t>(col_active.size()), pv)) {
+      ZR_LOG(warning, ulmo, "Failed to update matrix: cur_obs_col = %zd, pivot[%zd, %zd] = %f", static_cast<size_t>(step),
+             static_cast<size_t>(p), static_cast<size_t>(q), pv);
+      clear();
+      return false;
+    }
+    prow.push_back(p); pcol.push_back(q); pivot.push_back(pv);
+    mult.clear();
+    for (const entry& e : cols[q]) {
+      if (e.row == p) continue;
+      mult.push_back({e.row, e.value / pv});
+      if (--rcount[e.row] == 1) row_singletons.push_back(e.row);
+    }
+    for (const auto& [i, l] : mult) { l_index.push_back(i); l_value.push_back(l); }
+    l_start.push_back(static_cast<int32_t>(l_index.size()));
+    col_active[q] = 0;
+    row_active[p] = 0;
+    rcount[p] = 0;
+    cb.remove(q);
+    cols[q].clear();
+    // Pivot row: take its entries out of the active columns.
+    pivot_row.clear();
+    for (int32_t j : rows[p]) {
+      if (!col_active[j]) continue;
+      auto& cj = cols[j];
+      for (size_t t = 0; t < cj.size(); ++t) {
+        if (cj[t].row == p) {
+          pivot_row.push_back({j, cj[t].value});
+          cj[t] = cj.back();
+          cj.pop_back();
+          break;
+        }
+      }
+    }
+    rows[p].clear();
+    // Rows of the multipliers are marked once per step, so each updated column is read once.
+    for (size_t t = 0; t < mult.size(); ++t) where[mult[t].first] = static_cast<int32_t>(t);
+    // The multipliers by slot and one slot more, which the entries of the other rows use: the
+    // update below then takes no branch per entry (their values are kept as they are).
+    const int32_t other = static_cast<int32_t>(mult.size());
+    mult_value.resize(mult.size() + 1);
+    for (size_t t = 0; t < mult.size(); ++t) mult_value[t] = mult[t].second;
+    mult_value[mult.size()] = 0.0;
+    const int32_t* slot_of = where.data();
+    const double* mv = mult_value.data();
+    int32_t* seen_at = seen.data();
+    for (const auto& [j, u_ref] : pivot_row) {
+      // A local copy: the stores into the column could alias the pivot row's entry.
+      const double u = u_ref;
+      u_index.push_back(j);
+      u_value.push_back(u);
+      auto& cj = cols[j];
+      if (!mult.empty()) {
+        ++stamp;
+        // The entries of the other rows keep their bits by a mask, not a branch: which rows
+        // the multipliers hit follows no pattern the predictor could learn.
+        for (entry& e : cj) {
+          const int32_t t = slot_of[e.row];
+          const int32_t slot = t < 0 ? other : t;
+          const uint64_t keep = 0 - static_cast<uint64_t>(t < 0);
+          const uint64_t old_bits = std::bit_cast<uint64_t>(e.value);
+          const uint64_t new_bits = std::bit_cast<uint64_t>(e.value - mv[slot] * u);
+          e.value = std::bit_cast<double>((old_bits & keep) | (new_bits & ~keep));
+          seen_at[slot] = stamp;
+        }
+        for (size_t t = 0; t < mult.size(); ++t) {
+          if (seen[t] == stamp) continue;
+          const int32_t i = mult[t].first;
+          cj.push_back({i, -mult[t].second * u});
+          rows[i].push_back(j);
+          ++rcount[i];
+        }
+      }
+      cb.move(j, static_cast<int32_t>(cj.size()));
+    }
+    for (const auto& [i, l] : mult) where[i] = -1;
+    u_start.push_back(static_cast<int32_t>(u_index.size()));
+  }
+  drop_negligible_entries();
+  // Every solve divides by these. The Forrest-Tomlin V starts from them, and an update that
+  // would leave it a negligible pivot is refused: its solves never meet one.
+  for (int32_t k = 0; k < m; ++k) {
+    if (pivot[k] == 0.0) {
+      ZR_LOG(error, ulmo, "Zero diagonal element in U at row = %zd", static_cast<size_t>(k));
+      clear();
+      return false;
+    }
+    if (rule == lu_update::forrest_tomlin && std::fabs(pivot[k]) <= negligible) {
+      ZR_LOG(error, ulmo, "fts_basis: zero pivot at V-row [%zd] (singular basis).", static_cast<size_t>(prow[k]));
+      clear();
+      return false;
+    }
+  }
+  work.assign(m, 0.0);
+  work2.assign(m, 0.0);
+  build_transposes();
+  if (rule == lu_update::forrest_tomlin) build_dynamic_u();
+  mpf = rule == lu_update::middle_product_form;
+  ok = true;
+  return true;
+}
+
+namespace {
+
+// Removes the entries of one factor at most 'negligible' in magnitude, step by step.
+void compact_factor(std::vector<int32_t>& start, std::vector<int32_t>& index, std::vector<double>& value) {
+  int32_t out = 0;
+  const size_t steps = start.size() - 1;
+  int32_t from = start[0];
+  for (size_t k = 0; k < steps; ++k) {
+    const int32_t to = start[k + 1];
+    for (int32_t e = from; e < to; ++e) {
+      if (std::fabs(value[e]) <= negligible) continue;
+      index[out] = index[e];
+      value[out] = value[e];
+      ++out;
+    }
+    from = to;
+    start[k + 1] = out;
+  }
+  index.resize(out);
+  value.resize(out);
+}
+
+}  // namespace
+
+void lu_factor::drop_negligible_entries() {
+  int64_t zeros = 0;
+  for (double v : l_value) zeros += std::fabs(v) <= negligible;
+  for (double v : u_value) zeros += std::fabs(v) <= negligible;
+  if (zeros == 0 || zeros < zero_count_limit) return;
+  compact_factor(l_start, l_index, l_value);
+  compact_factor(u_start, u_index, u_value);
+}
+
+double lu_factor::compute_upper_bound_inverse_infinity_norm() const {
+  const int32_t n = static_cast<int32_t>(prow.size());
+  if (!ok || n == 0) return std::numeric_limits<double>::infinity();
+  std::vector<int32_t> step_of_row(m, 0), step_of_pos(m, 0);
+  for (int32_t k = 0; k < n; ++k) {
+    step_of_row[prow[k]] = k;
+    step_of_pos[pcol[k]] = k;
+  }
+  // |L| x = 1: the multipliers of step k act on the later steps of their rows.
+  std::vector<double> x(n, 1.0), y(n, 1.0);
+  for (int32_t k = 0; k < n; ++k)
+    for (int32_t e = l_start[k]; e < l_start[k + 1]; ++e) x[step_of_row[l_index[e]]] -= std::fabs(l_value[e]) * x[k];
+  // |U| y = 1, backwards: row k of U holds the later steps' positions.
+  for (int32_t k = n - 1; k >= 0; --k) {
+    const double d = std::fabs(pivot[k]);
+    if (d == 0.0) {
+      ZR_LOG(warning, ulmo, "Zero diagonal element in |U| at row = %zd", static_cast<size_t>(k));
+      return std::numeric_limits<double>::infinity();
+    }
+    double s = 1.0;
+    for (int32_t e = u_start[k]; e < u_start[k + 1]; ++e) s -= std::fabs(u_value[e]) * y[step_of_pos[u_index[e]]];
+    y[k] = s / d;
+  }
+  double xm = 0.0, ym = 0.0;
+  for (double v : x) xm = std::max(xm, std::fabs(v));
+  for (double v : y) ym = std::max(ym, std::fabs(v));
+  return xm * ym;
+}
+
+bool lu_factor::forrest_tomlin_self_check(bool full, double& ftran_error, double& btran_error) {
+  ftran_error = btran_error = 0.0;
+  if (!ok || !ft) return false;
+  const int32_t stride = full ? 1 : m / 16 + 1;
+  std::vector<double> a(m), b(m);
+  const auto relative = [](const std::vector<double>& u, const std::vector<double>& v) {
+    double diff = 0.0, mag = 0.0;
+    for (size_t i = 0; i < u.size(); ++i) {
+      diff = std::max(diff, std::fabs(u[i] - v[i]));
+      mag = std::max(mag, std::fabs(v[i]));
+    }
+    return diff / (mag + 1.0);
+  };
+  for (int32_t j = 0; j < m; j += stride) {
+    for (int pass = 0; pass < 2; ++pass) {
+      std::fill(a.begin(), a.end(), 0.0);
+      a[j] = 1.0;
+      b = a;
+      if (pass == 0) ftran(a); else btran(a);
+      ft = false;  // the plain LU solves of the same factorization
+      if (pass == 0) ftran(b); else btran(b);
+      ft = true;
+      double& err = pass == 0 ? ftran_error : btran_error;
+      err = std::max(err, relative(a, b));
+    }
+  }
+  return true;
+}
+
+// Counting sort of the entries of L and U by the other index.
+void lu_factor::build_transposes() {
+  const int32_t n = static_cast<int32_t>(prow.size());
+  ut_start.assign(m + 1, 0);
+  lt_start.assign(m + 1, 0);
+  for (int32_t c : u_index) ++ut_start[c + 1];
+  for (int32_t i : l_index) ++lt_start[i + 1];
+  for (int32_t i = 0; i < m; ++i) {
+    ut_start[i + 1] += ut_start[i];
+    lt_start[i + 1] += lt_start[i];
+  }
+  ut_row.resize(u_index.size());
+  ut_value.resize(u_index.size());
+  lt_row.resize(l_index.size());
+  lt_value.resize(l_index.size());
+  // Most pivots (singleton columns, slacks) have no multipliers: the solves visit the others only.
+  l_steps.clear();
+  lt_rows.clear();
+  for (int32_t k = 0; k < n; ++k)
+    if (l_start[k + 1] > l_start[k]) l_steps.push_back(k);
+  for (int32_t k = n - 1; k >= 0; --k)
+    if (lt_start[prow[k] + 1] > lt_start[prow[k]]) lt_rows.push_back(prow[k]);
+  std::vector<int32_t> ufill(ut_start.begin(), ut_start.end() - 1), lfill(lt_start.begin(), lt_start.end() - 1);
+  for (int32_t k = 0; k < n; ++k) {
+    for (int32_t e = u_start[k]; e < u_start[k + 1]; ++e) {
+      const int32_t t = ufill[u_index[e]]++;
+      ut_row[t] = prow[k];
+      ut_value[t] = u_value[e];
+    }
+    for (int32_t e = l_start[k]; e < l_start[k + 1]; ++e) {
+      const int32_t t = lfill[l_index[e]]++;
+      lt_row[t] = prow[k];
+      lt_value[t] = l_value[e];
+    }
+  }
+  // U by basis positions once more, each padded to whole groups of four with zero cells in the
+  // position's own pivot row (read before the position's cells are applied, never after), so
+  // the loop over a short column is predictable and the padding changes nothing.
+  utp_start.assign(m + 1, 0);
+  utp_row.clear();
+  utp_value.clear();
+  {
+    std::vector<int32_t> row_of_pos(m, 0);
+    for (int32_t k = 0; k < n; ++k) row_of_pos[pcol[k]] = prow[k];
+    for (int32_t p = 0; p < m; ++p) {
+      for (int32_t e = ut_start[p]; e < ut_start[p + 1]; ++e) {
+        utp_row.push_back(ut_row[e]);
+        utp_value.push_back(ut_value[e]);
+      }
+      while (utp_row.size() % 4 != 0) {
+        utp_row.push_back(row_of_pos[p]);
+        utp_value.push_back(0.0);
+      }
+      utp_start[p + 1] = static_cast<int32_t>(utp_row.size());
+    }
+  }
+}
+
+void lu_factor::build_dynamic_u() {
+  urow.resize(m);
+  ucol.resize(m);
+  for (int32_t i = 0; i < m; ++i) { urow[i].clear(); ucol[i].clear(); }
+  diag.assign(m, 0.0);
+  col_of.assign(m, 0); row_of.assign(m, 0); seq.assign(m, 0); rank.assign(m, 0);
+  for (int32_t k = 0; k < m; ++k) {
+    const int32_t i = prow[k], p = pcol[k];
+    diag[i] = pivot[k];
+    col_of[i] = p;
+    row_of[p] = i;
+    seq[k] = i;
+    rank[i] = k;
+    for (int32_t e = u_start[k]; e < u_start[k + 1]; ++e) {
+      urow[i].push_back({u_index[e], u_value[e]});
+      ucol[u_index[e]].push_back({i, u_value[e]});
+    }
+  }
+  spike.assign(m, 0.0);
+  wrow.assign(m, 0.0);
+  marked.assign(m, 0);
+  wmark.clear();
+  ft = true;
+}
+
+namespace {
+
+// x / pivot; a zero skips the division (times the pivot it is the same signed zero). The single
+// solves branch on the zero themselves: a select here would divide every time.
+inline double divide(double x, double pivot) { return x == 0.0 ? x * pivot : x / pivot; }
+
+// v[index[e]] -= value[e] * s over the entries [e0, e1).
+inline void axpy(double* v, const int32_t* index, const double* value, int32_t e0, int32_t e1, double s) {
+  for (int32_t e = e0; e < e1; ++e) v[index[e]] -= value[e] * s;
+}
+
+// The same over a column padded to whole groups of four.
+inline void axpy4(double* v, const int32_t* index, const double* value, int32_t e0, int32_t e1, double s) {
+  for (int32_t e = e0; e < e1; e += 4) {
+    v[index[e]] -= value[e] * s;
+    v[index[e + 1]] -= value[e + 1] * s;
+    v[index[e + 2]] -= value[e + 2] * s;
+    v[index[e + 3]] -= value[e + 3] * s;
+  }
+}
+
+// v -= value * s and w -= value * t over the same entries, in one pass where both act.
+inline void axpy_pair(double* v, double* w, const int32_t* index, const double* value, int32_t e0, int32_t e1,
+                      double s, double t) {
+  if (s != 0.0 && t != 0.0) {
+    for (int32_t e = e0; e < e1; ++e) {
+      v[index[e]] -= value[e] * s;
+      w[index[e]] -= value[e] * t;
+    }
+  } else if (s != 0.0) {
+    axpy(v, index, value, e0, e1, s);
+  } else if (t != 0.0) {
+    axpy(w, index, value, e0, e1, t);
+  }
+}
+
+}  // namespace
+
+void lu_factor::lower_solve(std::vector<double>& b) const {
+  for (const int32_t k : l_steps) {
+    const double bp = b[prow[k]];
+    if (bp != 0.0) axpy(b.data(), l_index.data(), l_value.data(), l_start[k], l_start[k + 1], bp);
+  }
+}
+
+// Row i's value is final once the later pivots are done; it then reaches the pivot rows of
+// the earlier columns that hold a multiplier in row i (zeros skipped).
+void lu_factor::lower_transposed_solve(std::vector<double>& z) const {
+  for (const int32_t i : lt_rows) {
+    const double zi = z[i];
+    if (zi == 0.0) continue;
+    for (int32_t e = lt_start[i]; e < lt_start[i + 1]; ++e) z[lt_row[e]] -= lt_value[e] * zi;
+  }
+}
+
+void lu_factor::ftran(std::vector<double>& b) const {
+  lower_solve(b);
+  if (mpf) rank_one_ftran(b);
+  std::vector<double>& x = work;
+  if (ft) {
+    for (size_t e = 0; e < h_pos.size(); ++e) {
+      double s = b[h_pos[e]];
+      for (int32_t t = h_start[e]; t < h_start[e + 1]; ++t) s -= h_value[t] * b[h_index[t]];
+      b[h_pos[e]] = s;
+    }
+    // Column-oriented back substitution skips the positions whose value is zero.
+    for (int32_t t = m - 1; t >= 0; --t) {
+      const int32_t i = seq[t];
+      const int32_t p = col_of[i];
+      const double bi = b[i];
+      if (bi == 0.0) {
+        x[p] = bi * diag[i];
+        continue;
+      }
+      const double xp = bi / diag[i];
+      x[p] = xp;
+      if (xp == 0.0) continue;
+      for (const cell& c : ucol[p]) b[c.idx] -= c.value * xp;
+    }
+    b.swap(work);
+    return;
+  }
+  // Column-oriented back substitution: a zero value passes nothing on.
+  const int32_t n = static_cast<int32_t>(prow.size());
+  const int32_t* ur = utp_row.data();
+  const double* uv = utp_value.data();
+  for (int32_t k = n - 1; k >= 0; --k) {
+    const int32_t p = pcol[k];
+    // A zero skips the division: times the pivot it is the same signed zero.
+    const double bk = b[prow[k]];
+    if (bk == 0.0) {
+      x[p] = bk * pivot[k];
+      continue;
+    }
+    const double xp = bk / pivot[k];
+    x[p] = xp;
+    if (xp != 0.0) axpy4(b.data(), ur, uv, utp_start[p], utp_start[p + 1], xp);
+  }
+  for (size_t t = 0; t < eta_pos.size(); ++t) {
+    const int32_t r = eta_pos[t];
+    if (x[r] == 0.0) {
+      x[r] *= eta_diag[t];
+      continue;
+    }
+    const double xr = x[r] / eta_diag[t];
+    x[r] = xr;
+    if (xr != 0.0) axpy(x.data(), eta_index.data(), eta_value.data(), eta_start[t], eta_start[t + 1], xr);
+  }
+  b.swap(work);
+}
+
+// Every vector sees the operations of ftran in the same order; where both are non-zero one loop
+// over a factor's entries updates both.
+void lu_factor::ftran2(std::vector<double>& b, std::vector<double>& c) const {
+  if (ft || mpf) {
+    ftran(b);
+    ftran(c);
+    return;
+  }
+  for (const int32_t k : l_steps)
+    axpy_pair(b.data(), c.data(), l_index.data(), l_value.data(), l_start[k], l_start[k + 1], b[prow[k]],
+              c[prow[k]]);
+  std::vector<double>& x = work;
+  std::vector<double>& y = work2;
+  const int32_t n = static_cast<int32_t>(prow.size());
+  const int32_t* ur = utp_row.data();
+  const double* uv = utp_value.data();
+  for (int32_t k = n - 1; k >= 0; --k) {
+    const int32_t p = pcol[k], i = prow[k];
+    const double xp = divide(b[i], pivot[k]), yp = divide(c[i], pivot[k]);
+    x[p] = xp;
+    y[p] = yp;
+    const int32_t e0 = utp_start[p], e1 = utp_start[p + 1];
+    if (xp != 0.0 && yp != 0.0) {
+      for (int32_t e = e0; e < e1; e += 4) {
+        b[ur[e]] -= uv[e] * xp;
+        c[ur[e]] -= uv[e] * yp;
+        b[ur[e + 1]] -= uv[e + 1] * xp;
+        c[ur[e + 1]] -= uv[e + 1] * yp;
+        b[ur[e + 2]] -= uv[e + 2] * xp;
+        c[ur[e + 2]] -= uv[e + 2] * yp;
+        b[ur[e + 3]] -= uv[e + 3] * xp;
+        c[ur[e + 3]] -= uv[e + 3] * yp;
+      }
+    } else if (xp != 0.0) {
+      axpy4(b.data(), ur, uv, e0, e1, xp);
+    } else if (yp != 0.0) {
+      axpy4(c.data(), ur, uv, e0, e1, yp);
+    }
+  }
+  for (size_t t = 0; t < eta_pos.size(); ++t) {
+    const int32_t r = eta_pos[t];
+    const double xr = divide(x[r], eta_diag[t]), yr = divide(y[r], eta_diag[t]);
+    x[r] = xr;
+    y[r] = yr;
+    axpy_pair(x.data(), y.data(), eta_index.data(), eta_value.data(), eta_start[t], eta_start[t + 1], xr, yr);
+  }
+  b.swap(work);
+  c.swap(work2);
+}
+
+void lu_factor::btran(std::vector<double>& c) const {
+  if (ft) {
+    std::vector<double>& z = work;
+    for (int32_t t = 0; t < m; ++t) {
+      const int32_t i = seq[t];
+      const double ci = c[col_of[i]];
+      if (ci == 0.0) {
+        z[i] = ci * diag[i];
+        continue;
+      }
+      const double zi = ci / diag[i];
+      z[i] = zi;
+      if (zi == 0.0) continue;
+      for (const cell& e : urow[i]) c[e.idx] -= e.value * zi;
+    }
+    for (size_t e = h_pos.size(); e-- > 0;) {
+      const double zr = z[h_pos[e]];
+      if (zr == 0.0) continue;
+      for (int32_t t = h_start[e]; t < h_start[e + 1]; ++t) z[h_index[t]] -= h_value[t] * zr;
+    }
+    lower_transposed_solve(z);
+    c.swap(work);
+    return;
+  }
+  for (size_t t = eta_pos.size(); t-- > 0;) {
+    const int32_t r = eta_pos[t];
+    double s = c[r];
+    for (int32_t e = eta_start[t]; e < eta_start[t + 1]; ++e) s -= eta_value[e] * c[eta_index[e]];
+    c[r] = s / eta_diag[t];
+  }
+  const int32_t n = static_cast<int32_t>(prow.size());
+  std::vector<double>& z = work;
+  for (int32_t k = 0; k < n; ++k) {
+    const double ck = c[pcol[k]];
+    if (ck == 0.0) {
+      z[prow[k]] = ck * pivot[k];
+      continue;
+    }
+    const double zk = ck / pivot[k];
+    z[prow[k]] = zk;
+    if (zk == 0.0) continue;
+    for (int32_t e = u_start[k]; e < u_start[k + 1]; ++e) c[u_index[e]] -= u_value[e] * zk;
+  }
+  if (mpf) rank_one_btran(z);
+  lower_transposed_solve(z);
+  c.swap(work);
+}
+
+bool lu_factor::update(int32_t r, const std::vector<double>& d, const csc_matrix& a, int32_t q) {
+  if (static_cast<uint8_t>(rule) > static_cast<uint8_t>(lu_update::middle_product_form)) {
+    ZR_LOG(error, ulmo, "Unknown update type (%d)", static_cast<int>(rule));
+    clear();
+    return false;
+  }
+  bool done = ok && r >= 0 && r < m && q >= 0 && q < a.cols &&
+              (ft    ? update_forrest_tomlin(r, d, a, q)
+               : mpf ? update_middle_product_form(r, a, q)
+                     : update_product_form(r, d));
+  if (done && ft) {
+    // The updated factors must map the entering column to the unit vector of its position.
+    std::vector<double>& v = work2;
+    v.assign(static_cast<size_t>(m), 0.0);
+    for (int32_t e = a.start[q]; e < a.start[q + 1]; ++e) v[a.index[e]] = a.value[e];
+    ftran(v);
+    v[r] -= 1.0;
+    for (int32_t i = 0; i < m && done; ++i) done = std::fabs(v[i]) <= 1e-9;
+  }
+  // A refused or failed update leaves factors that do not describe the basis any more.
+  if (!done) clear();
+  else ++updates;
+  return done;
+}
+
+bool lu_factor::update_product_form(int32_t r, const std::vector<double>& d) {
+  if (std::fabs(d[r]) < 1e-11) return false;
+  eta_pos.push_back(r);
+  eta_diag.push_back(d[r]);
+  // Every entry is written and the kept ones advance the end: no branch on the magnitudes.
+  const size_t base = static_cast<size_t>(eta_start.back());
+  if (eta_index.size() < base + static_cast<size_t>(m)) {
+    eta_index.resize(base + static_cast<size_t>(m));
+    eta_value.resize(base + static_cast<size_t>(m));
+  }
+  int32_t* idx = eta_index.data() + base;
+  double* val = eta_value.data() + base;
+  size_t k = 0;
+  for (int32_t i = 0; i < m; ++i) {
+    idx[k] = i;
+    val[k] = d[i];
+    k += static_cast<size_t>((i != r) & (std::fabs(d[i]) > 1e-13));
+  }
+  eta_start.push_back(static_cast<int32_t>(base + k));
+  return true;
+}
+
+bool lu_factor::add_eta_factor(int32_t r, int32_t h0) {
+  const int32_t limit = std::max(1, eta_capacity);
+  if (static_cast<int32_t>(h_pos.size()) >= limit) {
+    ZR_LOG(warning, ulmo,
+           "fts_basis: cannot add eta factor, capacity reached (nfs = %zd, nfs_limit = %zd); refactorization required.",
+           h_pos.size(), static_cast<size_t>(limit));
+    h_index.resize(h0);
+    h_value.resize(h0);
+    return false;
+  }
+  h_pos.push_back(r);
+  h_start.push_back(static_cast<int32_t>(h_index.size()));
+  return true;
+}
+
+void lu_factor::print_state(const char* tag) const {
+  if (!ft) return;
+  ZR_LOG(info, ulmo, "fts_basis state [%s]: rows = %zd; nfs = %zd", tag, static_cast<size_t>(m), h_pos.size());
+  std::string text;
+  for (int32_t t = 0; t < m; ++t) text += " " + std::to_string(seq[t]) + ",";
+  ZR_LOG(info, ulmo, "  pp_inv (U-row -> V-row):%s", text);
+  text.clear();
+  for (int32_t t = 0; t < m; ++t) text += " " + std::to_string(col_of[seq[t]]) + ",";
+  ZR_LOG(info, ulmo, "  qq_ind (U-col -> V-col):%s", text);
+  text.clear();
+  char num[200];
+  for (int32_t i = 0; i < m; ++i) {
+    std::snprintf(num, sizeof num, " %.6f,", diag[i]);
+    text += num;
+  }
+  ZR_LOG(info, ulmo, "  vr_piv (by V-row):%s", text);
+  std::vector<double> dense(static_cast<size_t>(m));
+  for (int32_t t = 0; t < m; ++t) {
+    const int32_t i = seq[t];
+    std::fill(dense.begin(), dense.end(), 0.0);
+    for (const cell& c : urow[i]) dense[rank[row_of[c.idx]]] = c.value;
+    dense[t] = diag[i];
+    text.clear();
+    for (double v : dense) {
+      std::snprintf(num, sizeof num, " %.6f,", v);
+      text += num;
+    }
+    ZR_LOG(info, ulmo, "  U-row %zd (V-row %zd):%s", static_cast<size_t>(t), static_cast<size_t>(i), text);
+  }
+  for (size_t e = 0; e < h_pos.size(); ++e) {
+    text.clear();
+    for (int32_t t = h_start[e]; t < h_start[e + 1]; ++t) {
+      std::snprintf(num, sizeof num, " (V-row[%zd] = %f)", static_cast<size_t>(h_index[t]), h_value[t]);
+      text += num;
+    }
+    ZR_LOG(info, ulmo, "  H[%zd] pivot V-row %zd:%s", e, static_cast<size_t>(h_pos[e]), text);
+  }
+}
+
+namespace {
+
+template <class Cell>
+void erase_index(std::vector<Cell>& v, int32_t idx) {
+  for (size_t t = 0; t < v.size(); ++t) {
+    if (v[t].idx == idx) {
+      v[t] = v.back();
+      v.pop_back();
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+bool lu_factor::update_forrest_tomlin(int32_t p, const std::vector<double>&, const csc_matrix& a, int32_t q) {
+  // Spike: the entering column through L and the row etas.
+  std::fill(spike.begin(), spike.end(), 0.0);
+  for (int32_t e = a.start[q]; e < a.start[q + 1]; ++e) spike[a.index[e]] = a.value[e];
+  lower_solve(spike);
+  for (size_t e = 0; e < h_pos.size(); ++e) {
+    double s = spike[h_pos[e]];
+    for (int32_t t = h_start[e]; t < h_start[e + 1]; ++t) s -= h_value[t] * spike[h_index[t]];
+    spike[h_pos[e]] = s;
+  }
+  const int32_t r = row_of[p];
+  const int32_t k = rank[r];
+  // Replace column p of U by the spike.
+  for (const cell& c : ucol[p]) erase_index(urow[c.idx], p);
+  ucol[p].clear();
+  int32_t last = k;
+  for (int32_t i = 0; i < m; ++i) {
+    const double v = spike[i];
+    if (i == r || std::fabs(v) <= drop_tol) continue;
+    ucol[p].push_back({i, v});
+    urow[i].push_back({p, v});
+    last = std::max(last, rank[i]);
+  }
+  double newdiag = spike[r];
+  if (last > k) {
+    // Row r moves to the end of the bump; the rows in between move up by one.
+    for (int32_t t = k; t < last; ++t) {
+      seq[t] = seq[t + 1];
+      rank[seq[t]] = t;
+    }
+    seq[last] = r;
+    rank[r] = last;
+    // Dense copy of row r, taken out of U.
+    for (const cell& c : urow[r]) {
+      wrow[c.idx] = c.value;
+      marked[c.idx] = 1;
+      wmark.push_back(c.idx);
+      erase_index(ucol[c.idx], r);
+    }
+    urow[r].clear();
+    wrow[p] = newdiag;
+    if (!marked[p]) { marked[p] = 1; wmark.push_back(p); }
+    // Eliminate its entries in the positions now ahead of it; the multipliers form a row eta.
+    const int32_t h0 = static_cast<int32_t>(h_index.size());
+    for (int32_t t = k; t < last; ++t) {
+      const int32_t i = seq[t];
+      const int32_t c = col_of[i];
+      const double x = wrow[c];
+      if (x == 0.0) continue;
+      wrow[c] = 0.0;
+      if (std::fabs(x) <= drop_tol) continue;
+      if (std::fabs(diag[i]) <= negligible) return false;
+      const double mult = x / diag[i];
+      h_index.push_back(i);
+      h_value.push_back(mult);
+      for (const cell& e : urow[i]) {
+        if (!marked[e.idx]) { marked[e.idx] = 1; wmark.push_back(e.idx); }
+        wrow[e.idx] -= mult * e.value;
+      }
+    }
+    // A full eta file asks for a refactorization without a word (the period comes first).
+    if (static_cast<int32_t>(h_index.size()) > h0 &&
+        (static_cast<int32_t>(h_pos.size()) >= std::max(1, eta_capacity) || !add_eta_factor(r, h0)))
+      return false;
+    newdiag = wrow[p];
+    for (int32_t c : wmark) {
+      const double v = wrow[c];
+      wrow[c] = 0.0;
+      marked[c] = 0;
+      if (c == p || std::fabs(v) <= drop_tol) continue;
+      if (rank[row_of[c]] <= last) continue;  // eliminated (round-off residue)
+      urow[r].push_back({c, v});
+      ucol[c].push_back({r, v});
+    }
+    wmark.clear();
+  }
+  diag[r] = newdiag;
+  // Without a usable pivot the new column leaves U singular; an inaccurate update is caught by
+  // the check of update().
+  return std::fabs(newdiag) > negligible;
+}
+
+}  // namespace zr::ulmo

@@ -1,0 +1,276 @@
+#include "ulmo/solution_check.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/point_check.hpp"
+
+namespace zr::ulmo {
+namespace {
+
+using real = long double;
+
+// Entries of A^T y below this share of their terms are round-off of a cancelling sum.
+constexpr real cancel_share = 1e-12L;
+// Reduced costs below this share of |c_j| + sum |a_ij y_i| are round-off.
+constexpr real round_off = 1e-11L;
+
+// A bound or border b allows tol * max(unit, |b|): tolerances hold both in the problem as
+// given and in the equilibrated problem (rows times rs, values over cs), where a scaled solver
+// applies them, so that neither a tiny nor a huge row or column escapes. The unit of column
+// j is min(1, cs_j, its range), that of row i min(1, 1/rs_i).
+struct scales {
+  std::vector<double> rs, cs, col_unit;
+  scales(const lp_problem& p) {
+    geometric_scaling(p, rs, cs);
+    col_unit.resize(p.cols);
+    for (int32_t j = 0; j < p.cols; ++j) {
+      const double range = p.col_upper[j] - p.col_lower[j];
+      col_unit[j] = std::min(1.0, cs[j]);
+      if (range > 0.0 && range < col_unit[j]) col_unit[j] = range;
+    }
+  }
+  real col(int32_t j, double b) const { return std::max<real>(col_unit[j], std::fabs(static_cast<real>(b))); }
+  real row(int32_t i, double b) const {
+    return std::max<real>(std::min(1.0L, 1.0L / rs[i]), std::fabs(static_cast<real>(b)));
+  }
+};
+
+// A row's activity is known only to this share of the sum of |a_ij x_j|: values in double
+// cannot place a sum of huge terms any closer.
+constexpr real digits_lost = 1e-12L;
+
+// Largest violation of the bounds and borders over its allowance. A row allows, beyond the
+// tolerance, the rounding of its own terms (a few units in the last place of the largest): its
+// activity is summed without loss. act receives A x and terms the sums of |a_ij x_j|.
+double primal_violation(const lp_problem& p, const scales& sc, const std::vector<double>& x, double tol,
+                        std::vector<real>& act, std::vector<real>& terms) {
+  act.assign(p.rows, 0.0L);
+  terms.assign(p.rows, 0.0L);
+  std::vector<zr::lp::exact_activity> sum(p.rows);
+  real worst = 0.0L;
+  for (int32_t j = 0; j < p.cols; ++j) {
+    const double v = x[j];
+    if (!std::isfinite(v)) return INFINITY;
+    if (v < p.col_lower[j]) worst = std::max(worst, (p.col_lower[j] - static_cast<real>(v)) / sc.col(j, p.col_lower[j]));
+    if (v > p.col_upper[j]) worst = std::max(worst, (v - static_cast<real>(p.col_upper[j])) / sc.col(j, p.col_upper[j]));
+    // A fixed column at its value is data, not a value of the point: its term is summed
+    // exactly and places the activity no less closely.
+    const bool fixed = p.col_lower[j] == p.col_upper[j] && v == p.col_lower[j];
+    for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e) {
+      sum[p.a.index[e]].add(p.a.value[e], v);
+      if (!fixed) terms[p.a.index[e]] += std::fabs(static_cast<real>(p.a.value[e]) * v);
+    }
+  }
+  for (int32_t i = 0; i < p.rows; ++i) {
+    act[i] = sum[i].value();
+    const real off = std::max<real>(p.row_lower[i] - act[i], act[i] - p.row_upper[i]);
+    if (!(off > 0.0L)) continue;
+    const double border = act[i] < p.row_lower[i] ? p.row_lower[i] : p.row_upper[i];
+    worst = std::max(worst, off / (sc.row(i, border) + zr::lp::term_rounding(sum[i].largest_term()) / tol));
+  }
+  return static_cast<double>(worst);
+}
+
+// g = A^T y with, per column, the sum of |a_ij y_i| (the scale of its round-off).
+void transposed_product(const lp_problem& p, const std::vector<double>& y, std::vector<real>& g,
+                        std::vector<real>& scale) {
+  g.assign(p.cols, 0.0L);
+  scale.assign(p.cols, 0.0L);
+  for (int32_t j = 0; j < p.cols; ++j) {
+    real s = 0.0L, t = 0.0L;
+    for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e) {
+      const real term = static_cast<real>(p.a.value[e]) * y[p.a.index[e]];
+      s += term;
+      t += std::fabs(term);
+    }
+    g[j] = s;
+    scale[j] = t;
+  }
+}
+
+bool all_finite(const std::vector<double>& v) {
+  return std::all_of(v.begin(), v.end(), [](double e) { return std::isfinite(e); });
+}
+
+}  // namespace
+
+answer_check check_optimal(const lp_problem& p, const std::vector<double>& x, const std::vector<double>& y,
+                           double tol) {
+  answer_check r;
+  if (static_cast<int32_t>(x.size()) != p.cols || static_cast<int32_t>(y.size()) != p.rows) {
+    r.failed = "no solution or duals";
+    return r;
+  }
+  if (!all_finite(y)) {
+    r.failed = "duals not finite";
+    return r;
+  }
+  const scales sc(p);
+  std::vector<real> act, terms, ay, ays;
+  r.primal_violation = primal_violation(p, sc, x, tol, act, terms);
+  // A row dual of the wrong sign (beside an infinite border) bounds nothing: it is dropped,
+  // however small, and the reduced costs are taken from the duals that remain. (A huge cell
+  // can turn a tiny wrong-signed dual into a large reduced cost.)
+  std::vector<double> yv = y;
+  for (int32_t i = 0; i < p.rows; ++i)
+    if ((yv[i] > 0.0 && !std::isfinite(p.row_lower[i])) || (yv[i] < 0.0 && !std::isfinite(p.row_upper[i]))) yv[i] = 0.0;
+  transposed_product(p, yv, ay, ays);
+  // Largest cost, equilibrated and as given: the units of the reduced costs.
+  real cmax = 1.0L, cmax_plain = 1.0L;
+  for (int32_t j = 0; j < p.cols; ++j) {
+    cmax = std::max<real>(cmax, std::fabs(p.cost[j] * static_cast<real>(sc.cs[j])));
+    cmax_plain = std::max<real>(cmax_plain, std::fabs(static_cast<real>(p.cost[j])));
+  }
+  // P - L(y) for the primal objective P and the Lagrangian bound L of the duals, as the sum
+  // of its non-negative terms d_j (x_j - bound_j) and y_i (a_i x - border_i).
+  real dual_worst = 0.0L, gap = 0.0L, objective = 0.0L;
+  for (int32_t j = 0; j < p.cols; ++j) {
+    const real xj = x[j];
+    objective += static_cast<real>(p.cost[j]) * xj;
+    const real d = static_cast<real>(p.cost[j]) - ay[j];
+    // A reduced cost at the round-off level of its terms is zero (a basic column's is).
+    if (std::fabs(d) <= round_off * (std::fabs(static_cast<real>(p.cost[j])) + ays[j])) continue;
+    const double bound = d > 0.0L ? p.col_lower[j] : p.col_upper[j];
+    if (std::isfinite(bound)) {
+      gap += std::fabs(d) * std::fabs(xj - bound);
+    } else {
+      // A reduced cost whose bound is infinite: a dual infeasibility, allowed up to the
+      // tolerance in the equilibrated problem.
+      const real unit = std::max(std::min(cmax / sc.cs[j], cmax_plain), std::fabs(static_cast<real>(p.cost[j])));
+      dual_worst = std::max(dual_worst, std::fabs(d) / unit);
+      gap += std::fabs(d) * std::fabs(xj);
+    }
+  }
+  // A point in double places a row's activity no closer than a unit in the last place of its
+  // terms: through a huge row dual that alone may move the objective beyond the tolerance, and the
+  // optimum is then not known to it.
+  real uncertain = 0.0L;
+  for (int32_t i = 0; i < p.rows; ++i) {
+    if (yv[i] == 0.0) continue;
+    const real off = std::fabs(act[i] - (yv[i] > 0.0 ? p.row_lower[i] : p.row_upper[i])) - digits_lost * terms[i];
+    if (off > 0.0L) gap += std::fabs(static_cast<real>(yv[i])) * off;
+    uncertain += std::fabs(static_cast<real>(yv[i])) * terms[i] * 0x1p-52L;
+  }
+  r.dual_violation = static_cast<double>(dual_worst);
+  r.gap = static_cast<double>(gap / std::max<real>(1.0L, std::fabs(objective)));
+  const real precision = uncertain / std::max<real>(1.0L, std::fabs(objective));
+  if (!(r.primal_violation <= tol)) r.failed = "primal infeasible";
+  else if (!(r.dual_violation <= tol)) r.failed = "dual infeasible";
+  else if (!(r.gap <= tol)) r.failed = "complementarity gap";
+  else if (!(precision <= tol)) r.failed = "objective beyond the precision of the point";
+  else r.ok = true;
+  return r;
+}
+
+answer_check check_infeasible(const lp_problem& p, const std::vector<double>& y, double tol) {
+  answer_check r;
+  if (static_cast<int32_t>(y.size()) != p.rows) {
+    r.failed = "no certificate";
+    return r;
+  }
+  if (!all_finite(y)) {
+    r.failed = "certificate not finite";
+    return r;
+  }
+  const scales sc(p);
+  // F = sum_j g_j x_j - sum_i y_i r_i with g = A^T y is zero wherever r = A x; the proof is
+  // that its minimum over the boxes of x and r stays above zero by more than a point within
+  // the tolerances could move it (the allowances times the coefficients). The certificate
+  // counts with either sign. A multiplier whose border on the side needed is infinite (round-
+  // off, mostly) would make the minimum unbounded: it is dropped, as in check_optimal.
+  std::vector<double> yv(p.rows);
+  std::vector<real> g, gs;
+  real best = 0.0L;
+  for (const double sign : {1.0, -1.0}) {
+    for (int32_t i = 0; i < p.rows; ++i) {
+      yv[i] = sign * y[i];
+      if ((yv[i] > 0.0 && !std::isfinite(p.row_upper[i])) || (yv[i] < 0.0 && !std::isfinite(p.row_lower[i]))) yv[i] = 0.0;
+    }
+    transposed_product(p, yv, g, gs);
+    real lo = 0.0L, slack = 0.0L;
+    bool finite = true;
+    auto add = [&](real coef, double lower, double upper, real allow_lower, real allow_upper) {
+      if (coef == 0.0L) return;
+      const double at_min = coef > 0.0L ? lower : upper;
+      if (!std::isfinite(at_min)) {
+        finite = false;
+        return;
+      }
+      lo += coef * at_min;
+      slack += std::fabs(coef) * (coef > 0.0L ? allow_lower : allow_upper);
+    };
+    for (int32_t j = 0; j < p.cols && finite; ++j) {
+      if (std::fabs(g[j]) <= cancel_share * gs[j]) continue;
+      add(g[j], p.col_lower[j], p.col_upper[j], sc.col(j, p.col_lower[j]), sc.col(j, p.col_upper[j]));
+    }
+    for (int32_t i = 0; i < p.rows && finite; ++i)
+      add(-static_cast<real>(yv[i]), p.row_lower[i], p.row_upper[i], sc.row(i, p.row_lower[i]), sc.row(i, p.row_upper[i]));
+    if (finite && lo > 0.0L) best = std::max(best, lo / std::max(slack * tol, 1e-300L));
+  }
+  r.separation = static_cast<double>(best);
+  r.ok = r.separation > 1.0;
+  if (!r.ok) r.failed = "certificate does not separate";
+  return r;
+}
+
+answer_check check_unbounded(const lp_problem& p, const std::vector<double>& x, const std::vector<double>& ray,
+                             double tol) {
+  answer_check r;
+  if (static_cast<int32_t>(x.size()) != p.cols || static_cast<int32_t>(ray.size()) != p.cols) {
+    r.failed = "no point or ray";
+    return r;
+  }
+  if (!all_finite(ray)) {
+    r.failed = "ray not finite";
+    return r;
+  }
+  const scales sc(p);
+  std::vector<real> act, terms;
+  r.primal_violation = primal_violation(p, sc, x, tol, act, terms);
+  if (!(r.primal_violation <= tol)) {
+    r.failed = "point infeasible";
+    return r;
+  }
+  // The ray in equilibrated terms, largest entry 1; entries below round-off count as zero.
+  std::vector<real> v(p.cols);
+  real vmax = 0.0L;
+  for (int32_t j = 0; j < p.cols; ++j) {
+    v[j] = ray[j] / static_cast<real>(sc.cs[j]);
+    vmax = std::max(vmax, std::fabs(v[j]));
+  }
+  if (vmax == 0.0L) {
+    r.failed = "ray is zero";
+    return r;
+  }
+  // A ray entry towards a finite bound blocks the ray however small it is (a bounded model with a
+  // huge optimum has such almost-rays): the entry goes, and the rest must still be a ray. Entries
+  // and row leaks are judged at the round-off of a refined ray.
+  constexpr real zero = 1e-9L, leak = 1e-14L;
+  std::vector<real> av(p.rows, 0.0L), avs(p.rows, 0.0L);
+  real cv = 0.0L, cvs = 0.0L;
+  for (int32_t j = 0; j < p.cols; ++j) {
+    const real vj = v[j] / vmax;
+    if ((vj > 0.0L && std::isfinite(p.col_upper[j])) || (vj < 0.0L && std::isfinite(p.col_lower[j]))) continue;
+    const real cj = p.cost[j] * static_cast<real>(sc.cs[j]);
+    cv += cj * vj;
+    cvs += std::fabs(cj * vj);
+    for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e) {
+      const real term = p.a.value[e] * static_cast<real>(sc.rs[p.a.index[e]]) * sc.cs[j] * vj;
+      av[p.a.index[e]] += term;
+      avs[p.a.index[e]] += std::fabs(term);
+    }
+  }
+  for (int32_t i = 0; i < p.rows; ++i) {
+    const real lim = leak * std::max<real>(1.0L, avs[i]);
+    if ((av[i] > lim && std::isfinite(p.row_upper[i])) || (av[i] < -lim && std::isfinite(p.row_lower[i]))) {
+      r.failed = "ray leaves a border";
+      return r;
+    }
+  }
+  r.ok = cv < -zero * std::max<real>(1.0L, cvs);
+  if (!r.ok) r.failed = "ray does not descend";
+  return r;
+}
+
+}  // namespace zr::ulmo

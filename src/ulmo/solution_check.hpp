@@ -1,0 +1,33 @@
+#pragma once
+// Checks of a simplex answer against the LP exactly as given (unscaled, minimising), summed
+// in long double. An answer is accepted only with its certificate:
+// - optimal: the point within the bounds and borders, the row duals y with reduced costs
+//   d = c - A^T y of the right signs, and a small complementarity gap
+//   sum |d_j| |x_j - bound_j| + sum |y_i| |a_i x - border_i|, which bounds the distance of the
+//   objective from its optimum;
+// - infeasible: row multipliers y for which sum_j (A^T y)_j x_j - sum_i y_i r_i, zero on every
+//   point with r = A x, stays away from zero over the boxes of x and r (Farkas);
+// - unbounded: a feasible point and a ray v with c^T v < 0 that no bound or border stops.
+// All measures are relative: a bound or border b allows tol * max(1, |b|).
+#include <vector>
+
+#include "ulmo/simplex_core.hpp"
+
+namespace zr::ulmo {
+
+struct answer_check {
+  bool ok = false;
+  double primal_violation = 0.0;  // largest bound or border violation (relative)
+  double dual_violation = 0.0;    // largest wrong-signed reduced cost or row dual (relative)
+  double gap = 0.0;               // complementarity gap over max(1, |c^T x|)
+  double separation = 0.0;        // Farkas: distance from zero over its allowance (> 1 proves)
+  const char* failed = "";        // what did not hold
+};
+
+answer_check check_optimal(const lp_problem& p, const std::vector<double>& x, const std::vector<double>& y,
+                           double tol);
+answer_check check_infeasible(const lp_problem& p, const std::vector<double>& y, double tol);
+answer_check check_unbounded(const lp_problem& p, const std::vector<double>& x, const std::vector<double>& ray,
+                             double tol);
+
+}  // namespace zr::ulmo

@@ -1,0 +1,158 @@
+// The simplex driver: the check after every phase-two run and its re-optimizations, the end at
+// the reoptimization limit, a dual phase one that leaves the dual infeasible, the margin of the
+// dual's entering reduced cost, and where a symmetric box starts.
+#include <limits>
+
+#include "runtime/runtime_test_util.hpp"
+#include "factory/base_factory.hpp"
+#include "ulmo/ulmo_algorithm.hpp"
+#include "ulmo_test_util.hpp"
+
+namespace ulmo_driver_test {
+
+namespace {
+
+using zr::ulmo::lp_problem;
+using zr::ulmo::simplex_options;
+using zr::ulmo::simplex_outcome;
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+// One row over two columns.
+lp_problem one_row(double a0, double a1, std::vector<double> cost, std::vector<double> clo, std::vector<double> cup,
+                   double rlo, double rup) {
+  lp_problem p;
+  p.rows = 1;
+  p.cols = 2;
+  p.a = {1, 2, {0, 1, 2}, {0, 0}, {a0, a1}};
+  p.cost = std::move(cost);
+  p.col_lower = std::move(clo);
+  p.col_upper = std::move(cup);
+  p.row_lower = {rlo};
+  p.row_upper = {rup};
+  return p;
+}
+
+// min -x - y with x - y = 1, -x + y = 1, x, y >= 0: the rows add up to 0 = 2, and the dual
+// (y1 - y2 <= -1, -y1 + y2 <= -1) adds up to 0 <= -2.
+lp_problem neither_feasible() {
+  lp_problem p;
+  p.rows = 2;
+  p.cols = 2;
+  p.a = {2, 2, {0, 2, 4}, {0, 1, 0, 1}, {1, -1, -1, 1}};
+  p.cost = {-1, -1};
+  p.col_lower = {0, 0};
+  p.col_upper = {inf, inf};
+  p.row_lower = p.row_upper = {1, 1};
+  return p;
+}
+
+// scsd1 through the family's solver with the parameters given: with the dual's cost
+// perturbation its first optimum fails the check once the perturbation is gone, so with one
+// reoptimization allowed the run ends feasible (10); with the default limit it re-optimizes
+// with the primal and ends at the known optimum.
+TEST(UlmoDriver, ReoptimizationLimitEndsFeasible) {
+  double expected = 0.0;
+  // The cost perturbation of the dual turns the order of the two columns round: its optimum is
+  // dual infeasible once the perturbation is removed.
+  ASSERT_TRUE(ulmo_test::known_answer("lp/ties/perturbed_tie.lp", expected));
+  for (const char* limit : {"1", "64"}) {
+    SCOPED_TRACE(limit);
+    zr::base_factory m;
+    ASSERT_TRUE(m.init({{"c", "(no)"},
+                        {"log_file_enable", "false"},
+                        {"log_console_output_level", "info"},
+                        {"ulmo.perturb_costs_in_dual", "true"},
+                        {"ulmo.reoptimization_limit", limit}}));
+    zr::ulmo::simplex_solver s;
+    ASSERT_TRUE(s.init());
+    auto storage = ulmo_test::load_shared("lp/ties/perturbed_tie.lp");
+    ASSERT_TRUE(storage);
+    ASSERT_TRUE(s.load_from_storage(storage));
+    rt_test::stdout_capture cap;
+    const zr::result_status st = s.solve();
+    const auto lines = cap.lines();
+    cap.restore();
+    EXPECT_TRUE(rt_test::contains(lines, "Re-optimizing with primal simplex ..."));
+    EXPECT_TRUE(rt_test::contains(lines, "Current status            = optimal (1)"));
+    if (std::string(limit) == "1") {
+      EXPECT_EQ(st, zr::result_status::sat);
+      EXPECT_EQ(s.result.outcome, simplex_outcome::feasible);
+    } else {
+      EXPECT_EQ(st, zr::result_status::optimum);
+      EXPECT_NEAR(zr::ulmo::storage_objective(s.problem, s.result), expected, 1e-6 * std::fabs(expected));
+      EXPECT_TRUE(ulmo_test::certificate_ok(s.problem.problem, s.result));
+    }
+  }
+}
+
+// A dual phase one that cannot make the dual feasible says infeasible or unbounded, not which:
+// answering infeasible would be wrong for the feasible unbounded model (and unproven for the
+// infeasible one), so the primal decides, in the first settings tried: no answer fails its check.
+TEST(UlmoDriver, DualPhaseOneLeftoverGoesToThePrimal) {
+  zr::base_factory m;
+  ASSERT_TRUE(m.init({{"c", "(no)"}, {"log_file_enable", "false"}, {"log_console_output_level", "info"}}));
+  const struct {
+    const char* name;
+    lp_problem p;
+    simplex_outcome expected;
+  } cases[] = {
+      // min -x - y with x - y <= 1, x, y >= 0: (0, 0) is feasible, (t, t) descends without end.
+      {"unbounded", one_row(1, -1, {-1, -1}, {0, 0}, {inf, inf}, -inf, 1), simplex_outcome::unbounded},
+      {"infeasible", neither_feasible(), simplex_outcome::infeasible},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    simplex_options o;
+    o.dual = true;
+    o.scaling = false;
+    rt_test::stdout_capture cap;
+    const auto r = zr::ulmo::solve_lp(c.p, o);
+    const auto lines = cap.lines();
+    cap.restore();
+    EXPECT_TRUE(rt_test::contains(lines, "Infeasible after first phase."));
+    EXPECT_FALSE(rt_test::contains(lines, "failed its check"));
+    EXPECT_EQ(r.outcome, c.expected);
+    EXPECT_EQ(r.attempts, 1);
+  }
+}
+
+TEST(UlmoDriver, EnteringReducedCostShiftedToTheMargin) {
+  // margin 0.01 x 1e-8
+  double d = 0.0, cost = 3.0;
+  EXPECT_TRUE(zr::ulmo::shift_if_needed(true, 1e-10, d, cost));
+  EXPECT_EQ(d, -1e-10);
+  EXPECT_DOUBLE_EQ(cost, 3.0 - 1e-10);
+  d = -1.0;
+  cost = 3.0;
+  EXPECT_FALSE(zr::ulmo::shift_if_needed(true, 1e-10, d, cost));
+  EXPECT_EQ(d, -1.0);
+  EXPECT_EQ(cost, 3.0);
+  // the other side: a wrong-signed reduced cost goes to +margin
+  d = -2e-9;
+  cost = 1.0;
+  EXPECT_TRUE(zr::ulmo::shift_if_needed(false, 1e-10, d, cost));
+  EXPECT_EQ(d, 1e-10);
+  EXPECT_DOUBLE_EQ(cost, 1.0 + 2e-9 + 1e-10);
+  d = 5.0;
+  EXPECT_FALSE(zr::ulmo::shift_if_needed(false, 1e-10, d, cost));
+}
+
+// min y with x + y <= 100, y >= 0 and x without a cost: x never enters, so it ends where the
+// primal starts it, at the bound of smaller magnitude, the upper one of a symmetric box.
+TEST(UlmoDriver, SymmetricBoxStartsAtItsUpperBound) {
+  for (double lower : {-5.0, -4.0}) {
+    SCOPED_TRACE(lower);
+    simplex_options o;
+    o.dual = false;
+    o.scaling = false;
+    const auto r = zr::ulmo::solve_lp(one_row(1, 1, {0, 1}, {lower, 0}, {5, inf}, -inf, 100), o);
+    ASSERT_EQ(r.outcome, simplex_outcome::optimal);
+    EXPECT_EQ(r.x[0], lower == -5.0 ? 5.0 : -4.0);
+    EXPECT_EQ(r.objective, 0.0);
+  }
+}
+
+}  // namespace
+
+}  // namespace ulmo_driver_test

@@ -1,0 +1,222 @@
+// Curtis-Reid scaling, the triangular crash basis, failed updates, and the solve over every
+// update rule, scaling and initial basis.
+#include <random>
+
+#include "ulmo/crash.hpp"
+#include "ulmo/scaling_cr.hpp"
+#include "ulmo_test_util.hpp"
+
+namespace ulmo_factor_scaling_test {
+
+namespace {
+
+using zr::ulmo::csc_matrix;
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+csc_matrix dense_csc(const std::vector<std::vector<double>>& d, int32_t cols) {
+  csc_matrix a;
+  a.rows = static_cast<int32_t>(d.size());
+  a.cols = cols;
+  a.start.assign(1, 0);
+  for (int32_t j = 0; j < cols; ++j) {
+    for (int32_t i = 0; i < a.rows; ++i)
+      if (d[i][j] != 0.0) { a.index.push_back(i); a.value.push_back(d[i][j]); }
+    a.start.push_back(static_cast<int32_t>(a.index.size()));
+  }
+  return a;
+}
+
+TEST(CurtisReid, SmallMatricesGiveTheirKnownFactors) {
+  std::vector<double> r, c;
+  ASSERT_TRUE(zr::ulmo::curtis_reid_scale(dense_csc({{8.0}}, 1), 1e-10, 100, r, c));
+  EXPECT_NEAR(r[0], std::sqrt(8.0), 1e-12);
+  EXPECT_NEAR(c[0], std::sqrt(8.0), 1e-12);
+  // Full pattern: rows scale by their geometric means; negative values count as magnitudes.
+  ASSERT_TRUE(zr::ulmo::curtis_reid_scale(dense_csc({{1.0, -4.0}, {2.0, 8.0}}, 2), 1e-10, 100, r, c));
+  EXPECT_NEAR(r[0], 1.0, 1e-12);
+  EXPECT_NEAR(r[1], 2.0, 1e-12);
+  EXPECT_NEAR(c[0], 2.0, 1e-12);
+  EXPECT_NEAR(c[1], 2.0, 1e-12);
+  // Pass limit 0: row geometric means, unit columns, then balanced.
+  ASSERT_TRUE(zr::ulmo::curtis_reid_scale(dense_csc({{1.0, 0.0}, {4.0, 16.0}}, 2), 1e-10, 0, r, c));
+  EXPECT_NEAR(r[1] / r[0], 8.0, 1e-12);
+  EXPECT_NEAR(c[0], c[1], 1e-12);
+  // Nothing to scale: refused, outputs untouched.
+  csc_matrix empty;
+  empty.cols = 2;
+  empty.start = {0, 0, 0};
+  r = {5.0};
+  EXPECT_FALSE(zr::ulmo::curtis_reid_scale(empty, 1e-10, 100, r, c));
+  EXPECT_EQ(r.size(), 1u);
+}
+
+TEST(CurtisReid, FactorsSolveTheLogLeastSquaresProblem) {
+  // Oracle: at the optimum the residuals ln|a_ij| - ln R_i - ln C_j sum to zero over every
+  // row and every column (the normal equations).
+  std::mt19937 rng(11);
+  const int32_t m = 30, n = 45;
+  std::vector<std::vector<double>> d(m, std::vector<double>(n, 0.0));
+  std::uniform_real_distribution<double> expo(-6.0, 6.0);
+  for (int32_t i = 0; i < m; ++i) {
+    d[i][i] = std::exp(expo(rng));  // a connected pattern
+    d[i][i + 1] = -std::exp(expo(rng));
+    for (int t = 0; t < 3; ++t) d[i][std::uniform_int_distribution<int32_t>(0, n - 1)(rng)] = std::exp(expo(rng));
+  }
+  const csc_matrix a = dense_csc(d, n);
+  std::vector<double> r, c;
+  ASSERT_TRUE(zr::ulmo::curtis_reid_scale(a, 1e-14, 1000, r, c));
+  std::vector<double> row_res(m, 0.0), col_res(n, 0.0);
+  double spread_before = 0.0, spread_after = 0.0;
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) {
+      const int32_t i = a.index[e];
+      const double res = std::log(std::fabs(a.value[e])) - std::log(r[i]) - std::log(c[j]);
+      row_res[i] += res;
+      col_res[j] += res;
+      spread_before += std::pow(std::log(std::fabs(a.value[e])), 2);
+      spread_after += res * res;
+    }
+  for (double v : row_res) EXPECT_NEAR(v, 0.0, 1e-6);
+  for (double v : col_res) EXPECT_NEAR(v, 0.0, 1e-6);
+  EXPECT_LT(spread_after, spread_before);
+  EXPECT_NEAR(*std::max_element(r.begin(), r.end()), *std::max_element(c.begin(), c.end()), 1e-9 * c[0]);
+}
+
+struct crash_case {
+  const char* name;
+  std::vector<std::vector<double>> rows;
+  std::vector<double> cost, lo, up;  // structural columns
+  std::vector<bool> equality;
+  bool zero_cost_only;
+  std::vector<int32_t> expected_head;  // -1: the row's own slack
+};
+
+TEST(TriangularCrash, CoversEqualityRowsByTheBestCandidates) {
+  const crash_case cases[] = {
+      // 2 x1 + x2 = 4, x1 free, x2 boxed: the free column wins.
+      {"free before boxed", {{2, 1}}, {0, 0}, {-inf, 0}, {inf, 1}, {true}, false, {0}},
+      // Same category and count: the smaller penalty (lower bound) wins.
+      {"penalty", {{1, 1}}, {0, 0}, {3, 1}, {inf, inf}, {true}, false, {1}},
+      // Equal in everything: the smaller column number.
+      {"column number", {{1, 1}}, {0, 0}, {0, 0}, {inf, inf}, {true}, false, {0}},
+      // x1's entry in the equality row is tiny against its other entry: x2 covers it.
+      {"small pivot", {{1e-5, 1}, {1, 0}}, {0, 0}, {-inf, 0}, {inf, inf}, {true, false}, false, {1, -1}},
+      // Only a column with a cost meets the row: with zero-cost candidates the slack stays.
+      {"zero cost only", {{1, 0}}, {1, 0}, {0, 0}, {inf, inf}, {true}, true, {-1}},
+      // No equality row: all-slack.
+      {"no equality", {{1, 1}}, {0, 0}, {0, 0}, {inf, inf}, {false}, false, {-1}},
+      // Two equality rows sharing x1: x2 covers row 1 (singleton), then x1 row 0.
+      {"triangular order", {{1, 0}, {1, 1}}, {0, 0}, {0, 0}, {5, 5}, {true, true}, false, {0, 1}},
+  };
+  for (const crash_case& cc : cases) {
+    SCOPED_TRACE(cc.name);
+    const int32_t m = static_cast<int32_t>(cc.rows.size());
+    const int32_t n = static_cast<int32_t>(cc.cost.size());
+    std::vector<std::vector<double>> full = cc.rows;
+    for (int32_t i = 0; i < m; ++i)
+      for (int32_t k = 0; k < m; ++k) full[i].push_back(i == k ? 1.0 : 0.0);
+    const csc_matrix a = dense_csc(full, n + m);
+    std::vector<double> cost = cc.cost, lo = cc.lo, up = cc.up;
+    for (int32_t i = 0; i < m; ++i) {
+      cost.push_back(0.0);
+      lo.push_back(cc.equality[i] ? -4.0 : -inf);
+      up.push_back(cc.equality[i] ? -4.0 : 0.0);
+    }
+    std::vector<int32_t> head(m), pos(n + m, -1);
+    std::vector<double> x(n + m, 0.0);
+    for (int32_t i = 0; i < m; ++i) { head[i] = n + i; pos[n + i] = i; }
+    zr::ulmo::triangular_crash(a, n, cost, lo, up, cc.zero_cost_only, head, pos, x);
+    for (int32_t i = 0; i < m; ++i) {
+      EXPECT_EQ(head[i], cc.expected_head[i] < 0 ? n + i : cc.expected_head[i]) << "row " << i;
+      EXPECT_EQ(pos[head[i]], i);
+      if (head[i] != n + i) {
+        EXPECT_EQ(pos[n + i], -1);
+        EXPECT_EQ(x[n + i], lo[n + i]);  // the slack left at its fixed value
+      }
+    }
+    zr::ulmo::lu_factor lu;
+    EXPECT_TRUE(lu.factorize(a, head));
+  }
+}
+
+TEST(LuFactor, FailedFactorizationsAndUpdatesLeaveNoUsableFactors) {
+  for (auto rule : {zr::ulmo::lu_update::product_form, zr::ulmo::lu_update::forrest_tomlin,
+                    zr::ulmo::lu_update::middle_product_form}) {
+    SCOPED_TRACE(int(rule));
+    // Columns: (1,0), (0,1), (1,1), (2,2).
+    const csc_matrix a = dense_csc({{1, 0, 1, 2}, {0, 1, 1, 2}}, 4);
+    zr::ulmo::lu_factor lu;
+    lu.rule = rule;
+    EXPECT_FALSE(lu.factorize(a, {2, 3}));  // singular
+    EXPECT_FALSE(lu.valid());
+    ASSERT_TRUE(lu.factorize(a, {0, 1}));  // the next factorization really runs
+    std::vector<double> d = {1.0, 1.0};    // ftran of column 2
+    ASSERT_TRUE(lu.update(0, d, a, 2));
+    EXPECT_EQ(lu.update_count(), 1);
+    // Column 3 is parallel to the basic column 2: the update must be refused.
+    std::vector<double> d3 = {2.0, 2.0};
+    lu.ftran(d3);
+    EXPECT_NEAR(d3[1], 0.0, 1e-15);
+    EXPECT_FALSE(lu.update(1, d3, a, 3));
+    EXPECT_FALSE(lu.valid());
+    EXPECT_EQ(lu.update_count(), 0);
+    ASSERT_TRUE(lu.factorize(a, {2, 1}));
+    std::vector<double> b = {3.0, 5.0};  // B = [(1,1) (0,1)]: x = (3, 2)
+    lu.ftran(b);
+    EXPECT_NEAR(b[0], 3.0, 1e-14);
+    EXPECT_NEAR(b[1], 2.0, 1e-14);
+  }
+}
+
+TEST(LuFactor, RepeatedRowEntriesOfAColumnAreSummed) {
+  // Column 0 holds row 0 twice (1 + 2); the basis is [(3,1) (0,2)].
+  csc_matrix a;
+  a.rows = 2;
+  a.cols = 2;
+  a.start = {0, 3, 4};
+  a.index = {0, 1, 0, 1};
+  a.value = {1.0, 1.0, 2.0, 2.0};
+  zr::ulmo::lu_factor lu;
+  ASSERT_TRUE(lu.factorize(a, {0, 1}));
+  std::vector<double> b = {6.0, 4.0};  // x = (2, 1)
+  lu.ftran(b);
+  EXPECT_NEAR(b[0], 2.0, 1e-14);
+  EXPECT_NEAR(b[1], 1.0, 1e-14);
+}
+
+TEST(Simplex, EveryUpdateRuleScalingAndInitialBasisGivesOneOptimum) {
+  using zr::ulmo::lu_update;
+  using zr::ulmo::scaling_method;
+  for (const char* f : {"lp/sc50b.mps.gz", "lp/share2b.mps.gz", "lp/cplex-lp/blend.lp", "lp/adlittle.mps.gz",
+                        "lp/israel.mps.gz", "lp/recipe.mps.gz", "lp/agg.mps.gz"}) {
+    auto storage = ulmo_test::load_shared(f);
+    ASSERT_TRUE(storage) << f;
+    zr::ulmo::storage_problem sp;
+    std::string err;
+    ASSERT_TRUE(zr::ulmo::build_problem(*storage, sp, err)) << err;
+    double expected = 0.0;
+    ASSERT_TRUE(ulmo_test::known_answer(f, expected));
+    for (auto rule : {lu_update::product_form, lu_update::forrest_tomlin, lu_update::middle_product_form})
+      for (int scaling = 0; scaling < 3; ++scaling)
+        for (bool crash : {false, true})
+          for (int32_t period : {5, 64}) {
+            zr::ulmo::simplex_options o;
+            o.update_rule = rule;
+            o.scaling = scaling > 0;
+            o.scale_method = scaling == 2 ? scaling_method::curtis_reid : scaling_method::geometric;
+            o.crash = crash;
+            o.refactor_period = period;
+            const auto r = zr::ulmo::solve_lp(sp.problem, o);
+            SCOPED_TRACE(testing::Message() << f << " rule " << int(rule) << " scaling " << scaling << " crash "
+                                            << crash << " period " << period);
+            ASSERT_EQ(r.outcome, zr::ulmo::simplex_outcome::optimal);
+            EXPECT_NEAR(zr::ulmo::storage_objective(sp, r), expected, 1e-6 * std::max(1.0, std::fabs(expected)));
+            EXPECT_TRUE(ulmo_test::certificate_ok(sp.problem, r));
+          }
+  }
+}
+
+}  // namespace
+
+}  // namespace ulmo_factor_scaling_test

@@ -1,0 +1,132 @@
+// The primal ratio tests of the simplex: the Harris two-pass test of phase two (pivot filter,
+// degenerate steps, no blocking row) and the breakpoint walk of phase one.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "runtime/runtime_test_util.hpp"
+#include "engine_probe.hpp"
+#include "ulmo/storage_problem.hpp"
+#include "ulmo_test_util.hpp"
+
+namespace ulmo_ratio_tests_test {
+
+namespace {
+
+using zr::ulmo::engine_internal::probe_problem;
+using zr::ulmo::engine_internal::simplex_engine_probe;
+
+class UlmoRatioTests : public rt_test::root_fixture {};
+
+// x_B moves by -dir * theta * alpha; the basic slacks have bounds [-10, inf) unless a case
+// sets an upper one.
+TEST_F(UlmoRatioTests, PhaseTwoHarrisTest) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    double value, upper, alpha, room;
+    int32_t leave;
+    double theta;
+  } cases[] = {
+      // at its bound: the degenerate step becomes the ministep 0.01 * 1e-8 / 0.5
+      {"degenerate blocking row", -10.0, inf, 0.5, 10.0, 0, 2e-10},
+      {"blocks before the room", -9.0, inf, 0.5, 10.0, 0, 2.0},
+      {"room first", 0.0, inf, 0.5, 10.0, -1, 10.0},
+      {"nothing blocks an infinite room", 0.0, inf, -0.5, inf, -1, inf},
+      // below the smallest acceptable pivot on fresh factors: round-off, it does not block
+      {"pivot below the minimum on a fresh basis", -10.0 + 1e-6, inf, 5e-7, 10.0, -1, 10.0},
+  };
+  for (const auto& c : cases) {
+    const auto p = probe_problem(1, 1);
+    zr::ulmo::simplex_options o;
+    o.primal_tolerance = 1e-8;
+    o.min_acceptable_pivot = 1e-6;
+    simplex_engine_probe e(p, o);
+    const int32_t s = e.head()[0];
+    e.x()[s] = c.value;
+    e.up()[s] = c.upper;
+    const auto st = e.primal_ratio_test({c.alpha}, 1.0, c.room);
+    EXPECT_EQ(st.leave, c.leave) << c.what;
+    if (std::isinf(c.theta)) EXPECT_TRUE(std::isinf(st.theta)) << c.what;
+    else EXPECT_NEAR(st.theta, c.theta, 1e-12 * std::max(1.0, c.theta)) << c.what;
+    EXPECT_FALSE(st.refactor) << c.what;
+  }
+}
+
+TEST_F(UlmoRatioTests, EnteringColumnWithoutRoomIsReported) {
+  log().set_console_output_level(zr::logs::level_type::info);
+  const auto p = probe_problem(1, 1);
+  simplex_engine_probe e(p, zr::ulmo::simplex_options{});
+  for (int phase : {1, 2}) {
+    rt_test::stdout_capture cap;
+    if (phase == 1) e.primal_phase_one_ratio_test({0.5}, 1.0, 0.0, -1.0);
+    else e.primal_ratio_test({0.5}, 1.0, 0.0);
+    EXPECT_TRUE(rt_test::contains(cap.lines(), "Ratio for entering variable (0.000000) should be more than zero!"))
+        << phase;
+  }
+}
+
+// Phase one: each crossing lowers the slope |dq| by |alpha|; the walk leaves on the largest
+// |alpha| among the crossings it passed.
+TEST_F(UlmoRatioTests, PhaseOneWalk) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    std::vector<double> value, upper, alpha;
+    double dq;
+    int32_t leave;
+    double theta, bound;
+  } cases[] = {
+      // crossings |alpha| 0.3, 0.5, 0.4 at ratios 1, 2, 3: the slope 1 ends at the third
+      {"largest pivot passed", {-9.7, -9.0, -8.8}, {inf, inf, inf}, {0.3, 0.5, 0.4}, -1.0, 1, 2.0, -10.0},
+      // row 0 rises from below [-10, -9] into its box and out of it again: both crossings
+      // raise the slope, and the slope 1.8 is spent before row 1 (|alpha| 2 at ratio 2.5)
+      {"a row crossing its box counts twice", {-11.0, 0.0}, {-9.0, 5.0}, {-1.0, -2.0}, -1.8, 0, 1.0, -10.0},
+      // falling from above [-10, -9]: it leaves where it comes into its box
+      {"a row above its box", {-8.0}, {-9.0}, {1.0}, -5.0, 0, 1.0, -9.0},
+  };
+  for (const auto& c : cases) {
+    const auto p = probe_problem(static_cast<int32_t>(c.value.size()), 1);
+    zr::ulmo::simplex_options o;
+    o.primal_tolerance = 1e-8;
+    simplex_engine_probe e(p, o);
+    for (size_t r = 0; r < c.value.size(); ++r) {
+      const int32_t s = e.head()[r];
+      e.lo()[s] = -10.0;
+      e.x()[s] = c.value[r];
+      e.up()[s] = c.upper[r];
+    }
+    const auto st = e.primal_phase_one_ratio_test(c.alpha, 1.0, 10.0, c.dq);
+    EXPECT_EQ(st.leave, c.leave) << c.what;
+    EXPECT_NEAR(st.theta, c.theta, 1e-7) << c.what;
+    EXPECT_EQ(st.bound, c.bound) << c.what;
+  }
+}
+
+// share2b by the primal with Dantzig pricing, unscaled and unperturbed, refactorized at every
+// pivot: a walk that counted one crossing of a row passing through its box stepped past the
+// least sum of infeasibilities, and phase one went round without end.
+TEST_F(UlmoRatioTests, PhaseOneWalkEndsOnShare2b) {
+  auto storage = ulmo_test::load_shared("lp/share2b.mps.gz");
+  ASSERT_TRUE(storage);
+  zr::ulmo::storage_problem sp;
+  std::string err;
+  ASSERT_TRUE(zr::ulmo::build_problem(*storage, sp, err)) << err;
+  double expected = 0.0;
+  ASSERT_TRUE(ulmo_test::known_answer("lp/share2b.mps.gz", expected));
+  zr::ulmo::simplex_options o;
+  o.dual = false;
+  o.pricing = o.feasibility_pricing = zr::ulmo::pricing_rule::dantzig;
+  o.scaling = false;
+  o.perturbation = false;
+  o.refactor_period = 1;
+  o.iteration_limit = 20000;  // the model needs about a hundred
+  const auto r = zr::ulmo::solve_lp(sp.problem, o);
+  ASSERT_EQ(r.outcome, zr::ulmo::simplex_outcome::optimal);
+  EXPECT_NEAR(zr::ulmo::storage_objective(sp, r), expected, 1e-6 * std::fabs(expected));
+  EXPECT_TRUE(ulmo_test::certificate_ok(sp.problem, r));
+}
+
+}  // namespace
+
+}  // namespace ulmo_ratio_tests_test

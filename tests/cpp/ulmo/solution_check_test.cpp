@@ -1,0 +1,117 @@
+// The check every simplex answer passes before it is reported: certificates that hold are
+// accepted, answers that are off are refused.
+#include "ulmo/solution_check.hpp"
+#include "ulmo_test_util.hpp"
+
+namespace ulmo_solution_check_test {
+
+namespace {
+
+using zr::ulmo::lp_problem;
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+lp_problem dense(const std::vector<std::vector<double>>& rows, std::vector<double> cost, std::vector<double> clo,
+                 std::vector<double> cup, std::vector<double> rlo, std::vector<double> rup) {
+  lp_problem p;
+  p.rows = static_cast<int32_t>(rows.size());
+  p.cols = static_cast<int32_t>(cost.size());
+  p.a.rows = p.rows;
+  p.a.cols = p.cols;
+  p.a.start.assign(1, 0);
+  for (int32_t j = 0; j < p.cols; ++j) {
+    for (int32_t i = 0; i < p.rows; ++i)
+      if (rows[i][j] != 0.0) {
+        p.a.index.push_back(i);
+        p.a.value.push_back(rows[i][j]);
+      }
+    p.a.start.push_back(static_cast<int32_t>(p.a.index.size()));
+  }
+  p.cost = std::move(cost);
+  p.col_lower = std::move(clo);
+  p.col_upper = std::move(cup);
+  p.row_lower = std::move(rlo);
+  p.row_upper = std::move(rup);
+  return p;
+}
+
+TEST(SolutionCheck, OptimaNeedFeasiblePointsAndSoundDuals) {
+  // min -x - y, x + y <= 2, 0 <= x <= 1.5, y >= 0: optimum -2 (x = 1.5, y = 0.5), dual -1.
+  const lp_problem p = dense({{1, 1}}, {-1, -1}, {0, 0}, {1.5, inf}, {-inf}, {2});
+  // A row scaled by 2^-30 (with its border): a violation of 1e-7 there is 10% of the row.
+  const double s = std::ldexp(1.0, -30);
+  const lp_problem tiny_row = dense({{s, s}}, {-1, -1}, {0, 0}, {1.5, inf}, {-inf}, {2 * s});
+  // min -x - 5y, x <= 2, 4294967297 y >= 0, y <= 1, x, y >= 0 (optimum -7): at (2, 0) a dual
+  // of -1.2e-9 on the >= row (wrong sign, tiny) cancels the reduced cost -5 of y.
+  const lp_problem huge_cell =
+      dense({{1, 0}, {0, 4294967297.0}, {0, 1}}, {-1, -5}, {0, 0}, {inf, inf}, {-inf, 0, -inf}, {2, inf, 1});
+  // min 1e8 x - 1e8 y, x - y = 1e-8, x, y in [0, 1e8]: the objective is 1 at every point, but
+  // beside 1e8 a double moves by 1.5e-8, so (1e8, 1e8 - 1.5e-8) meets the row within any tolerance
+  // and shows 1.49, which its dual of 1e8 cannot tell from 1.
+  const lp_problem cancelling = dense({{1, -1}}, {1e8, -1e8}, {0, 0}, {1e8, 1e8}, {1e-8}, {1e-8});
+  const struct { const char* name; const lp_problem& p; std::vector<double> x, y; bool ok; const char* failed; } cases[] = {
+      {"optimum", p, {1.5, 0.5}, {-1}, true, ""},
+      {"feasible, not optimal", p, {1.0, 0.5}, {-1}, false, "complementarity gap"},
+      {"outside a bound", p, {2.0, 0.0}, {-1}, false, "primal infeasible"},
+      {"dual of the wrong sign", p, {1.5, 0.5}, {1}, false, "dual infeasible"},
+      {"tiny row, exact", tiny_row, {1.5, 0.5}, {-1 / s}, true, ""},
+      {"tiny row, 1e-5 over", tiny_row, {1.5, 0.5 + 1e-5}, {-1 / s}, false, "primal infeasible"},
+      {"huge cell, tiny wrong-signed dual", huge_cell, {2.0, 0.0}, {-1, -5 / 4294967297.0, 0}, false, "dual infeasible"},
+      {"objective beyond the point's precision", cancelling, {1e8, std::nextafter(1e8, 0.0)}, {1e8}, false,
+       "objective beyond the precision of the point"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = zr::ulmo::check_optimal(c.p, c.x, c.y, 1e-6);
+    EXPECT_EQ(r.ok, c.ok);
+    EXPECT_STREQ(r.failed, c.failed);
+  }
+}
+
+TEST(SolutionCheck, InfeasibilityNeedsASeparatingCertificate) {
+  // x + y >= 3 with x, y in [0, 1]: y = 1 proves it (x + y <= 2 < 3).
+  const lp_problem p = dense({{1, 1}}, {0, 0}, {0, 0}, {1, 1}, {3}, {inf});
+  // x + y >= 2 + 1e-12: infeasible only below any tolerance.
+  const lp_problem barely = dense({{1, 1}}, {0, 0}, {0, 0}, {1, 1}, {2 + 1e-12}, {inf});
+  // A free column in the combination: nothing is proven.
+  const lp_problem free_col = dense({{1, 1}}, {0, 0}, {0, -inf}, {1, inf}, {3}, {inf});
+  const struct { const char* name; const lp_problem& p; std::vector<double> y; bool ok; } cases[] = {
+      {"certificate", p, {1}, true},
+      {"scaled certificate", p, {-1e6}, true},
+      {"zero", p, {0}, false},
+      {"below tolerance", barely, {1}, false},
+      {"free column", free_col, {1}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(zr::ulmo::check_infeasible(c.p, c.y, 1e-9).ok, c.ok);
+  }
+}
+
+TEST(SolutionCheck, UnboundednessNeedsAFeasiblePointAndADescendingRay) {
+  // min -x with x - y <= 1, x, y >= 0: along (1, 1) the objective falls without end.
+  const lp_problem p = dense({{1, -1}}, {-1, 0}, {0, 0}, {inf, inf}, {-inf}, {1});
+  const struct { const char* name; std::vector<double> x, ray; bool ok; const char* failed; } cases[] = {
+      {"ray", {1, 0}, {1, 1}, true, ""},
+      {"leaves the border", {1, 0}, {1, 0}, false, "ray leaves a border"},
+      {"does not descend", {1, 0}, {0, 1}, false, "ray does not descend"},
+      {"leaves a bound", {1, 0}, {-1, 0}, false, "ray does not descend"},
+      {"infeasible point", {3, 0}, {1, 1}, false, "point infeasible"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = zr::ulmo::check_unbounded(p, c.x, c.ray, 1e-6);
+    EXPECT_EQ(r.ok, c.ok);
+    EXPECT_STREQ(r.failed, c.failed);
+  }
+  // min -x with x - 1e12 z <= 1, z in [0, 1]: x <= 1 + 1e12, a bounded model. (1, 1e-12) keeps the
+  // row but moves z towards its upper bound: it is blocked there, however small that entry.
+  const lp_problem q = dense({{1, -1e12}}, {-1, 0}, {0, 0}, {inf, 1}, {-inf}, {1});
+  const auto r = zr::ulmo::check_unbounded(q, {1, 0}, {1, 1e-12}, 1e-6);
+  EXPECT_FALSE(r.ok);
+  EXPECT_STREQ(r.failed, "ray leaves a border");
+}
+
+}  // namespace
+
+}  // namespace ulmo_solution_check_test
