@@ -1,0 +1,233 @@
+// The MIP and QP calls of the solver object, the completion of a partial discrete assignment,
+// crossover from a user's solution and the saved iterate.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "vavo/icrash/ICrashX.hpp"
+#include "vavo/lp_data/HgFiles.hpp"
+#include "vavo/lp_data/HgLpEdit.hpp"
+#include "vavo/mip/HgMipSolver.hpp"
+#include "vavo/solver/vavo_main.hpp"
+
+namespace vavo {
+
+namespace {
+
+// Rows whose violation passes the tolerance but not the tolerance plus what rounding the point and its
+// activity can leave.
+int rowViolationsWithinRounding(const HgLp& lp, const HgSolution& solution, double tol) {
+  const std::vector<double> allowance = rowRoundingAllowances(lp, solution.col_value);
+  int count = 0;
+  for (int i = 0; i < lp.num_row_; i++) {
+    const double r = solution.row_value[i];
+    const double p = std::max({0.0, lp.row_lower_[i] - r, r - lp.row_upper_[i]});
+    if (p > tol && p <= tol + allowance[i]) count++;
+  }
+  return count;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// MIP and QP: the MIP goes to the MIP solver, the QP to the QP solver.
+
+HgStatus vavo_solver::callSolveMip() {
+  const HgLogOptions& lo = options_.log_options;
+  std::vector<double> kept_col_value, kept_row_value;
+  const bool kept = solution_.value_valid;
+  if (kept) {
+    kept_col_value = std::move(solution_.col_value);
+    kept_row_value = std::move(solution_.row_value);
+  }
+  invalidateSolverData();
+  if (kept) {
+    solution_.col_value = std::move(kept_col_value);
+    solution_.row_value = std::move(kept_row_value);
+    solution_.value_valid = true;
+  }
+  const int saved_log_dev_level = options_.log_dev_level;
+  HgLp& incumbent_lp = model_.lp_;
+  HgLp reformulated;
+  const bool semi = incumbent_lp.hasSemiVariables();
+  if (semi) reformulated = withoutSemiVariables(incumbent_lp, solution_, options_.primal_feasibility_tolerance);
+  const HgLp& lp = semi ? reformulated : incumbent_lp;
+  HgMipSolver solver(callback_, options_, lp, solution_, false, 0);
+  solver.solverName = solver_name_;
+  solver.run();
+  options_.log_dev_level = saved_log_dev_level;
+  HgStatus return_status = hgStatusFromHgModelStatus(solver.modelStatus);
+  model_status_ = solver.modelStatus;
+  sub_solver_call_time_.add(solver.subSolverCallTime, false);
+  const double tol = options_.mip_feasibility_tolerance;
+  if (semi) {
+    // The reformulation's binaries follow the model's columns: the point is the model's own.
+    solver.solution.resize(incumbent_lp.num_col_);
+    for (HgObjectiveSolution& saved : solver.savedSolutions) saved.col_value.resize(incumbent_lp.num_col_);
+  }
+  if (solver.solutionObjective <= std::numeric_limits<double>::max()) {
+    saved_objective_and_solution_ = solver.savedSolutions;
+    solution_.col_value = solver.solution;
+    incumbent_lp.a_matrix_.productQuad(solution_.row_value, solution_.col_value);
+    solution_.value_valid = true;
+  }
+  if (solution_.value_valid && activeModifiedUpperBounds(options_, incumbent_lp, solution_.col_value)) {
+    solution_.value_valid = false;
+    model_status_ = HgModelStatus::kSolveError;
+    return_status = HgStatus::Error;
+  }
+  info_.objective_function_value = solver.solutionObjective;
+  const double saved_primal_tolerance = options_.primal_feasibility_tolerance;
+  options_.primal_feasibility_tolerance = tol;
+  getKktFailures(options_, model_, solution_, basis_, info_);
+  if (solution_.value_valid && info_.num_primal_infeasibilities > 0)
+    info_.num_primal_infeasibilities -= rowViolationsWithinRounding(incumbent_lp, solution_, tol);
+  info_.valid = true;
+  info_.mip_node_count = solver.nodeCount;
+  info_.mip_dual_bound = solver.dualBound;
+  info_.mip_gap = solver.gap;
+  info_.primal_dual_integral = solver.primalDualIntegral;
+  info_.simplex_iteration_count =
+      solver.totalLpIterations <= std::numeric_limits<int>::max() ? static_cast<int>(solver.totalLpIterations) : -1;
+  if (model_status_ == HgModelStatus::kOptimal) return_status = checkOptimality("MIP");
+  if (solver.solutionObjective <= std::numeric_limits<double>::max()) {
+    const double m = std::max(solver.boundViolation, solver.rowViolation);
+    if (std::fabs(m - info_.max_primal_infeasibility) > 1e-12)
+      hgLogDev(lo, HgLogType::kWarning,
+               "Inconsistent max bound violation: MIP solver (%.4g); LP (%.4g); Difference of %.4g\n", m,
+               info_.max_primal_infeasibility, std::fabs(m - info_.max_primal_infeasibility));
+    info_.max_integrality_violation = solver.integralityViolation;
+    if (solver.integralityViolation > tol) info_.primal_solution_status = kSolutionStatusInfeasible;
+  }
+  options_.primal_feasibility_tolerance = saved_primal_tolerance;
+  return return_status;
+}
+
+HgStatus vavo_solver::completeSolutionFromDiscreteAssignment() {
+  const HgLogOptions& lo = options_.log_options;
+  HgLp& lp = model_.lp_;
+  if (!solution_.hasUndefined()) {
+    bool valid = false, integral = false, feasible = false;
+    assessLpPrimalSolution("", options_, lp, solution_, valid, integral, feasible);
+    if (feasible) return HgStatus::Ok;
+  }
+  const std::vector<double> saved_lower = lp.col_lower_, saved_upper = lp.col_upper_;
+  const std::vector<HgVarType> saved_integrality = lp.integrality_;
+  int num_fixed = 0, num_unfixed = 0;
+  bool all_discrete = true;
+  for (int j = 0; j < lp.num_col_; j++) {
+    const double v = j < static_cast<int>(solution_.col_value.size()) ? solution_.col_value[j] : kHgInf;
+    if (j < static_cast<int>(solution_.col_value.size())) solution_.col_value[j] = lp.col_lower_[j];
+    const HgVarType type = lp.integrality_.empty() ? HgVarType::kContinuous : lp.integrality_[j];
+    if (type == HgVarType::kContinuous) {
+      all_discrete = false;
+      continue;
+    }
+    if (v == kHgInf) {
+      num_unfixed++;
+      continue;
+    }
+    double col_infeasibility = 0, integer_infeasibility = 0;
+    assessColPrimalSolution(options_, v, lp.col_lower_[j], lp.col_upper_[j], type, col_infeasibility,
+                            integer_infeasibility);
+    if (integer_infeasibility <= options_.mip_feasibility_tolerance) {
+      lp.col_lower_[j] = v;
+      lp.col_upper_[j] = v;
+      lp.integrality_[j] = HgVarType::kContinuous;
+      num_fixed++;
+    } else {
+      num_unfixed++;
+    }
+  }
+  const int num_discrete = num_fixed + num_unfixed;
+  HgStatus status = HgStatus::Ok;
+  bool solve = true;
+  if (num_unfixed > 0) {
+    if (10 * num_fixed < num_discrete)
+      hgLogUser(lo, HgLogType::kWarning,
+                "User-supplied values fix only %d / %d discrete variables, so attempt to complete a feasible solution "
+                "may be expensive\n",
+                num_fixed, num_discrete);
+    else
+      hgLogUser(lo, HgLogType::kInfo,
+                "Attempting to find feasible solution by solving MIP for user-supplied values of %d / %d discrete "
+                "variables\n",
+                num_fixed, num_discrete);
+  } else if (all_discrete) {
+    hgLogUser(lo, HgLogType::kInfo, "User-supplied values of discrete variables cannot yield feasible solution\n");
+    solution_.clear();
+    solve = false;
+  } else {
+    lp.integrality_.clear();
+    hgLogUser(lo, HgLogType::kInfo,
+              "Attempting to find feasible solution by solving LP for user-supplied values of discrete variables\n");
+  }
+  if (solve) {
+    solution_.clear();
+    const int saved_max_nodes = options_.mip_max_nodes;
+    options_.mip_max_nodes = options_.mip_max_start_nodes;
+    basis_.clear();
+    const HgSubSolverCallTime saved_call_time = sub_solver_call_time_;
+    const double saved_mip_time = sub_solver_call_time_.times[kSubSolverMip];
+    status = optimizeModel();
+    if (lp.isMip()) {
+      const double growth = sub_solver_call_time_.times[kSubSolverMip] - saved_mip_time;
+      sub_solver_call_time_ = saved_call_time;
+      sub_solver_call_time_.call_counts[kSubSolverSubMip]++;
+      sub_solver_call_time_.times[kSubSolverSubMip] += growth;
+    }
+    options_.mip_max_nodes = saved_max_nodes;
+  }
+  lp.col_lower_ = saved_lower;
+  lp.col_upper_ = saved_upper;
+  lp.integrality_ = saved_integrality;
+  if (status == HgStatus::Error) {
+    hgLogUser(lo, HgLogType::kError, "vavo_solver::optimizeModel() error trying to find feasible solution\n");
+    return HgStatus::Error;
+  }
+  return HgStatus::Ok;
+}
+
+HgStatus vavo_solver::crossover(const HgSolution& user_solution) {
+  const HgLogOptions& lo = options_.log_options;
+  if (model_.lp_.isMip()) {
+    hgLogUser(lo, HgLogType::kError, "Cannot apply crossover to solve MIP\n");
+    return returnFromHg(HgStatus::Error);
+  }
+  if (model_.hessian_.dim_ != 0) {
+    hgLogUser(lo, HgLogType::kError, "Cannot apply crossover to solve QP\n");
+    return returnFromHg(HgStatus::Error);
+  }
+  clearSolver();
+  solution_ = user_solution;
+  const HgStatus status = callCrossover(options_, model_.lp_, basis_, solution_, model_status_, info_, callback_);
+  if (status == HgStatus::Error) return status;
+  info_.objective_function_value = model_.lp_.objectiveValue(solution_.col_value);
+  getLpKktFailures(options_, model_.lp_, solution_, basis_, info_);
+  return returnFromHg(status);
+}
+
+HgStatus vavo_solver::putIterate() {
+  if (!simplex_engine_.status_.has_invert) {
+    hgLogUser(options_.log_options, HgLogType::kError, "putIterate: no simplex iterate to put\n");
+    return HgStatus::Error;
+  }
+  simplex_engine_.putIterate();
+  return returnFromHg(HgStatus::Ok);
+}
+
+HgStatus vavo_solver::getIterate() {
+  if (!simplex_engine_.simplex_nla_.saved_iterate_.valid) {
+    hgLogUser(options_.log_options, HgLogType::kError, "getIterate: no simplex iterate to get\n");
+    return HgStatus::Error;
+  }
+  const HgStatus status = simplex_engine_.getIterate();
+  if (status != HgStatus::Ok) return status;
+  basis_ = simplex_engine_.getHgBasis(model_.lp_);
+  invalidateModelStatusSolutionAndInfo();
+  return returnFromHg(HgStatus::Ok);
+}
+
+}  // namespace vavo

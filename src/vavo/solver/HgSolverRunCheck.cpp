@@ -1,0 +1,380 @@
+// The check of a run's answer against the model as given: the point and duals of an optimum, the
+// ray or certificate of an unbounded or infeasible verdict, the first-order measures, and the
+// refinements of a ray and of the row duals the checks rest on.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vavo/lp_data/HgResultCheck.hpp"
+#include "vavo/pdlp/pdlp_check.hpp"
+#include "vavo/solver/vavo_main.hpp"
+
+namespace vavo {
+
+// ---------------------------------------------------------------------------------------------------
+// Run checks.
+
+HgStatus vavo_solver::checkRunResult(HgStatus status) {
+  if (checking_result_ || status == HgStatus::Error) return status;
+  const HgLp& lp = model_.lp_;
+  // The checks know linear objectives over continuous columns; semi-variables, quadratic and
+  // several objectives keep the solver's own verdict.
+  bool semi = false;
+  for (const HgVarType type : lp.integrality_)
+    semi = semi || type == HgVarType::kSemiContinuous || type == HgVarType::kSemiInteger;
+  if (!multi_linear_objective_.empty() || model_.hessian_.dim_ != 0 || lp.has_infinite_cost_ || semi ||
+      (lp.isMip() && !options_.solve_relaxation))
+    return status;
+  if (usePdlp(options_.solver)) return checkFirstOrderRunResult(status);
+  // An undecided end is tried again like an answer that fails its check.
+  auto undecided = [this]() {
+    return model_status_ == HgModelStatus::kUnknown || model_status_ == HgModelStatus::kUnboundedOrInfeasible;
+  };
+  std::string failure = "no answer";
+  if (!undecided() && runResultPasses(failure)) return status;
+  const HgLogOptions& lo = options_.log_options;
+  // Solved again from scratch, in turn: as asked and with the largest value of each row and column
+  // scaled to one, both at the least dual tolerance (an absolute tolerance hides a dual infeasibility
+  // that a huge coefficient makes costly, which the check measures in equilibrated units); then
+  // without presolve: with the scaling asked for, without scaling (where a row of huge coefficients
+  // turns a tiny dual into a large change of the costs, so with a tighter dual tolerance), scaled to
+  // the largest values (which suits a few huge coefficients), and both by the primal simplex. The
+  // first answer that passes stands.
+  struct Attempt {
+    int scale, strategy;
+    bool tight_dual, presolve;
+    const char* text;
+  };
+  const Attempt attempts[] = {
+      {options_.simplex_scale_strategy, kSimplexStrategyChoose, true, true, "solving again at the least dual tolerance"},
+      {4, kSimplexStrategyChoose, true, true,
+       "solving again at the least dual tolerance with each row and column scaled to its largest value"},
+      {options_.simplex_scale_strategy, kSimplexStrategyChoose, false, false, "solving again without presolve"},
+      {0, kSimplexStrategyChoose, true, false, "solving again without presolve or scaling"},
+      {4, kSimplexStrategyChoose, false, false,
+       "solving again without presolve, with each row and column scaled to its largest value"},
+      {4, kSimplexStrategyPrimal, false, false, "solving again by the primal simplex, scaled to the largest values"},
+      {0, kSimplexStrategyPrimal, false, false, "solving again by the primal simplex without scaling"},
+  };
+  const int saved_scale = options_.simplex_scale_strategy;
+  const int saved_strategy = options_.simplex_strategy;
+  const std::string saved_presolve = options_.presolve;
+  const bool saved_warm_start = options_.use_warm_start;
+  const double saved_dual_tolerance = options_.dual_feasibility_tolerance;
+  HgStatus again = status;
+  bool passed = false;
+  checking_result_ = true;
+  for (const Attempt& attempt : attempts) {
+    hgLogUser(lo, HgLogType::kWarning, "The answer \"%s\" fails its check on the model as given (%s): %s\n",
+              utilModelStatusToString(model_status_).c_str(), failure.c_str(), attempt.text);
+    options_.simplex_scale_strategy = attempt.scale;
+    options_.simplex_strategy = attempt.strategy;
+    if (!attempt.presolve) options_.presolve = kHgFalseString;
+    options_.use_warm_start = false;
+    if (attempt.tight_dual) options_.dual_feasibility_tolerance = std::min(saved_dual_tolerance, 1e-10);
+    again = optimizeModel();
+    options_.simplex_scale_strategy = saved_scale;
+    options_.simplex_strategy = saved_strategy;
+    options_.presolve = saved_presolve;
+    options_.use_warm_start = saved_warm_start;
+    options_.dual_feasibility_tolerance = saved_dual_tolerance;
+    // A solve that fails on the way is one more answer that does not pass: the next way may still
+    // give one that does.
+    failure = again == HgStatus::Error ? "the solve failed" : "no answer";
+    passed = again != HgStatus::Error && !undecided() && runResultPasses(failure);
+    if (passed) break;
+  }
+  checking_result_ = false;
+  if (passed) return again;
+  hgLogUser(lo, HgLogType::kWarning,
+            "The answer \"%s\" of the solves again fails its check too (%s): the model status is left unknown\n",
+            utilModelStatusToString(model_status_).c_str(), failure.c_str());
+  setHgModelStatusAndClearSolutionAndBasis(HgModelStatus::kUnknown);
+  return HgStatus::Warning;
+}
+
+// A first-order optimum is checked by the relative measures it stops at, on the model as given;
+// one that fails is solved again without presolve, and its status is left unknown if it fails again.
+// Limits and certificates keep the solver's verdict.
+HgStatus vavo_solver::checkFirstOrderRunResult(HgStatus status) {
+  std::string failure;
+  auto passes = [&]() {
+    return model_status_ != HgModelStatus::kOptimal ||
+           pdlpAnswerMeetsTolerance(model_.lp_, solution_, options_, failure);
+  };
+  if (passes()) return status;
+  const HgLogOptions& lo = options_.log_options;
+  if (options_.presolve != kHgFalseString) {
+    hgLogUser(lo, HgLogType::kWarning, "The answer \"Optimal\" fails its check on the model as given (%s): %s\n",
+              failure.c_str(), "solving again without presolve");
+    const std::string saved_presolve = options_.presolve;
+    options_.presolve = kHgFalseString;
+    checking_result_ = true;
+    const HgStatus again = optimizeModel();
+    checking_result_ = false;
+    options_.presolve = saved_presolve;
+    if (again == HgStatus::Error || passes()) return again;
+  }
+  hgLogUser(lo, HgLogType::kWarning,
+            "The answer \"Optimal\" fails its check on the model as given (%s): the model status is left unknown\n",
+            failure.c_str());
+  setHgModelStatusAndClearSolutionAndBasis(HgModelStatus::kUnknown);
+  return HgStatus::Warning;
+}
+
+bool vavo_solver::runResultPasses(std::string& failure) {
+  const HgLp& lp = model_.lp_;
+  const HgModelStatus claimed = model_status_;
+  HgResultTolerances tolerances;
+  tolerances.primal = options_.primal_feasibility_tolerance;
+  tolerances.dual = options_.dual_feasibility_tolerance;
+  tolerances.gap = options_.optimality_tolerance;
+  auto verdict = [&](const HgResultCheck& c) {
+    if (c.ok) return true;
+    failure = hgFormatToString("%s: primal %.3g, dual %.3g, gap %.3g, separation %.3g", c.failed.c_str(),
+                               c.primal_violation, c.dual_violation, c.gap, c.separation);
+    return false;
+  };
+  // The solves that find a ray are not checked in turn, and leave the records of the run as they
+  // were (a basis the run did not have would otherwise stand as the run's). They run the simplex,
+  // the one solver that keeps a ray: an interior-point verdict is certified by it.
+  auto ray_solve = [&](auto&& get) {
+    const bool saved = checking_result_;
+    const HgSolution saved_solution = solution_;
+    const HgBasis saved_basis = basis_;
+    const HgInfo saved_info = info_;
+    const HgPresolveStatus saved_presolve_status = model_presolve_status_;
+    const std::string saved_solver = options_.solver;
+    const bool saved_centring = options_.run_centring;
+    checking_result_ = true;
+    options_.solver = kSimplexString;
+    options_.run_centring = false;
+    get();
+    options_.solver = saved_solver;
+    options_.run_centring = saved_centring;
+    checking_result_ = saved;
+    solution_ = saved_solution;
+    basis_ = saved_basis;
+    info_ = saved_info;
+    model_presolve_status_ = saved_presolve_status;
+    if (!basis_.valid) {
+      simplex_engine_.clear();
+      simplex_engine_.setPointers(&options_, &timer_, &callback_);
+    }
+  };
+  switch (model_status_) {
+    case HgModelStatus::kOptimal:
+      if (!solution_.value_valid || !solution_.dual_valid) {
+        failure = "no point or no duals";
+        return false;
+      }
+      {
+        const std::vector<double> low = refinedRowDualLow();
+        const HgResultCheck optimum =
+            checkLpOptimum(lp, solution_.col_value, solution_.row_dual, tolerances, low.empty() ? nullptr : &low);
+        return verdict(optimum) && edgesKeepOptimum(optimum.open_moves, tolerances.gap, failure);
+      }
+    case HgModelStatus::kInfeasible: {
+      if (hasContradictoryBounds(lp, tolerances.primal)) return true;
+      std::vector<double> ray(lp.num_row_, 0.0);
+      bool has = false;
+      if (lp.a_matrix_.numNz() > 0) {
+        ray_solve([&] { getDualRay(has, ray.data()); });
+      } else {
+        // Without cells every row's activity is zero: a row whose borders exclude zero proves it.
+        for (int i = 0; i < lp.num_row_ && !has; i++)
+          if (lp.row_lower_[i] > 0 || lp.row_upper_[i] < 0) {
+            ray[i] = lp.row_lower_[i] > 0 ? -1.0 : 1.0;
+            has = true;
+          }
+      }
+      model_status_ = claimed;
+      if (!has) {
+        failure = "no certificate of infeasibility";
+        return false;
+      }
+      return verdict(checkLpInfeasibility(lp, ray, tolerances.primal));
+    }
+    case HgModelStatus::kUnbounded: {
+      std::vector<double> ray(lp.num_col_, 0.0);
+      bool has = false;
+      if (lp.a_matrix_.numNz() > 0) {
+        ray_solve([&] {
+          getPrimalRay(has, ray.data());
+          if (has) refinePrimalRay(ray);
+        });
+      } else {
+        // Without cells a column whose cost favours an infinite bound is the ray.
+        const double sense = lp.sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
+        for (int j = 0; j < lp.num_col_ && !has; j++) {
+          const double c = sense * lp.col_cost_[j];
+          if ((c < 0 && lp.col_upper_[j] == kHgInf) || (c > 0 && lp.col_lower_[j] == -kHgInf)) {
+            ray[j] = c < 0 ? 1.0 : -1.0;
+            has = true;
+          }
+        }
+      }
+      if (model_status_ != claimed) {
+        failure = "the solve for a ray ends " + utilModelStatusToString(model_status_);
+        model_status_ = claimed;
+        return false;
+      }
+      if (!has) {
+        failure = "no ray";
+        return false;
+      }
+      if (!verdict(checkLpRay(lp, ray))) return false;
+      if (solution_.value_valid && checkLpPoint(lp, solution_.col_value, tolerances.primal).ok) return true;
+      // The point the simplex stopped at may be off the model where the ray left it: a point of
+      // the model with no objective proves it feasible instead.
+      const std::vector<double> cost = lp.col_cost_;
+      const std::vector<double> zeros(lp.num_col_, 0.0);
+      bool feasible = false;
+      std::vector<double> point;
+      ray_solve([&] {
+        changeColsCost(0, lp.num_col_ - 1, zeros.data());
+        optimizeModel();
+        feasible = model_status_ == HgModelStatus::kOptimal && solution_.value_valid;
+        point = solution_.col_value;
+        changeColsCost(0, lp.num_col_ - 1, cost.data());
+      });
+      model_status_ = claimed;
+      if (!feasible) {
+        failure = "no feasible point";
+        return false;
+      }
+      return verdict(checkLpPoint(lp, point, tolerances.primal));
+    }
+    default:
+      return true;
+  }
+}
+
+// The ray of the basis it was found at, refined against its residual in long double: the rows the
+// basis keeps (nonbasic, other than the one the ray moves) must not change along it. Out of a solve
+// in double an entry that is zero in exact terms comes out at the round-off of that solve; refined,
+// at the round-off of the residual, so that the check can tell an entry that blocks the ray from one
+// that should be zero.
+void vavo_solver::refinePrimalRay(std::vector<double>& ray) {
+  const HgLp& lp = model_.lp_;
+  const int num_col = lp.num_col_, num_row = lp.num_row_;
+  if (!basis_.valid || !hasInvert() || simplex_engine_.lp_.num_row_ != num_row ||
+      static_cast<int>(basis_.row_status.size()) != num_row || static_cast<int>(ray.size()) != num_col)
+    return;
+  std::vector<int> basic(num_row);
+  if (getBasicVariablesInterface(basic.data()) != HgStatus::Ok) return;
+  const int moving_row = simplex_engine_.primal_ray_record_.index - num_col;
+  HgSparseMatrix copy;
+  const HgSparseMatrix* a = &lp.a_matrix_;
+  if (!a->isColwise()) {
+    copy = lp.a_matrix_;
+    copy.ensureColwise();
+    a = &copy;
+  }
+  std::vector<long double> sum(num_row);
+  std::vector<double> residual(num_row), correction(num_row);
+  for (int pass = 0; pass < 3; pass++) {
+    std::fill(sum.begin(), sum.end(), 0.0L);
+    for (int j = 0; j < num_col; j++)
+      for (int e = a->start_[j]; e < a->start_[j + 1]; e++)
+        sum[a->index_[e]] += static_cast<long double>(a->value_[e]) * ray[j];
+    bool zero = true;
+    for (int i = 0; i < num_row; i++) {
+      const bool kept = basis_.row_status[i] != HgBasisStatus::kBasic && i != moving_row;
+      residual[i] = kept ? static_cast<double>(sum[i]) : 0.0;
+      zero = zero && residual[i] == 0.0;
+    }
+    if (zero || getBasisSolve(residual.data(), correction.data()) != HgStatus::Ok) return;
+    for (int p = 0; p < num_row; p++)
+      if (basic[p] >= 0) ray[basic[p]] -= correction[p];
+  }
+}
+
+// Duals in double are known no closer than their last place, which beside a side of 1e10 moves the bound
+// they prove by 1e-6 (an exact optimum of 7.67 fails an optimality tolerance of 1e-7 so). Refined in long
+// double against the basis they belong to, they prove their bound to its own precision instead.
+std::vector<double> vavo_solver::refinedRowDualLow() {
+  const HgLp& lp = model_.lp_;
+  const int num_col = lp.num_col_, num_row = lp.num_row_;
+  std::vector<double> low;
+  if (num_row == 0 || !basis_.valid || !hasInvert() || simplex_engine_.lp_.num_row_ != num_row ||
+      static_cast<int>(solution_.row_dual.size()) != num_row)
+    return low;
+  std::vector<int> basic(num_row);
+  if (getBasicVariablesInterface(basic.data()) != HgStatus::Ok) return low;
+  HgSparseMatrix copy;
+  const HgSparseMatrix* a = &lp.a_matrix_;
+  if (!a->isColwise()) {
+    copy = lp.a_matrix_;
+    copy.ensureColwise();
+    a = &copy;
+  }
+  low.assign(num_row, 0.0);
+  std::vector<double> residual(num_row), correction(num_row);
+  for (int pass = 0; pass < 2; pass++) {
+    bool zero = true;
+    for (int p = 0; p < num_row; p++) {
+      const int k = basic[p];
+      long double r;
+      if (k >= 0) {
+        r = lp.col_cost_[k];
+        for (int e = a->start_[k]; e < a->start_[k + 1]; e++)
+          r -= static_cast<long double>(a->value_[e]) *
+               (static_cast<long double>(solution_.row_dual[a->index_[e]]) + low[a->index_[e]]);
+      } else {
+        const int i = -1 - k;
+        r = -(static_cast<long double>(solution_.row_dual[i]) + low[i]);
+      }
+      residual[p] = static_cast<double>(r);
+      zero = zero && residual[p] == 0.0;
+    }
+    if (zero || getBasisTransposeSolve(residual.data(), correction.data(), nullptr, nullptr) != HgStatus::Ok) break;
+    for (int i = 0; i < num_row; i++) low[i] += correction[i];
+  }
+  return low;
+}
+
+// The optimum check prices a reduced cost of the wrong sign beside an infinite bound at the point:
+// below the dual tolerance it passes, though the move it favours may go on for long enough to gain
+// much (a tiny row dual through a huge coefficient). Each such nonbasic column or row of the basis is
+// followed along its edge on the model to the first bound it meets; an edge that gains more than the
+// optimality tolerance, or never ends, shows that the point is no optimum.
+bool vavo_solver::edgesKeepOptimum(const std::vector<std::pair<int, int>>& open_moves, double gap_tolerance,
+                                   std::string& failure) {
+  const HgLp& lp = model_.lp_;
+  const int num_col = lp.num_col_, num_row = lp.num_row_;
+  if (open_moves.empty() || !basis_.valid || !hasInvert() || simplex_engine_.lp_.num_row_ != num_row ||
+      static_cast<int>(basis_.col_status.size()) != num_col || static_cast<int>(basis_.row_status.size()) != num_row)
+    return true;
+  std::vector<int> basic(num_row);
+  if (getBasicVariablesInterface(basic.data()) != HgStatus::Ok) return true;
+  long double objective = lp.offset_;
+  for (int j = 0; j < num_col; j++) objective += static_cast<long double>(lp.col_cost_[j]) * solution_.col_value[j];
+  const double allowed = gap_tolerance * std::max(1.0, static_cast<double>(std::fabs(objective)));
+  std::vector<bool> fixed_row(num_row);
+  for (int i = 0; i < num_row; i++) fixed_row[i] = basis_.row_status[i] != HgBasisStatus::kBasic;
+  std::vector<double> solved(num_row), direction(num_col);
+  for (const auto& [k, sign] : open_moves) {
+    const bool is_col = k < num_col;
+    if ((is_col ? basis_.col_status[k] : basis_.row_status[k - num_col]) == HgBasisStatus::kBasic) continue;
+    const HgStatus status = is_col ? getReducedColumn(k, solved.data()) : getBasisInverseCol(k - num_col, solved.data());
+    if (status != HgStatus::Ok) return true;
+    std::fill(direction.begin(), direction.end(), 0.0);
+    for (int p = 0; p < num_row; p++)
+      if (basic[p] >= 0) direction[basic[p]] = is_col ? -sign * solved[p] : solved[p];
+    if (is_col) direction[k] = sign;
+    const double fall =
+        lpFallAlong(lp, solution_.col_value, direction, fixed_row, is_col ? -1 : k - num_col, sign, allowed);
+    if (fall > allowed) {
+      failure = hgFormatToString(
+          "the %s %d of the basis, whose reduced cost the tolerance hides, improves the objective by %g along its edge",
+          is_col ? "column" : "row", is_col ? k : k - num_col, fall);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace vavo
