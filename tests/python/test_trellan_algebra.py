@@ -2,6 +2,7 @@
 the same formula computed by numpy on the variables' values."""
 import copy
 import math
+import time
 
 import numpy as np
 import pytest
@@ -60,6 +61,26 @@ def test_operator_chains(setup):
     e /= 2
     assert val(e, p) == pytest.approx(1.5 * (xv[1, 1] - 2 * yv[3]))
     assert val(sum(y), p) == pytest.approx(yv.sum())
+
+
+@pytest.mark.parametrize("first, second, sizes_after", [(5, 3, (5, 5)), (3, 5, (3, 5)), (4, 4, (4, 4))])
+def test_quicksum_sizes_an_item_narrower_than_the_sum_so_far(first, second, sizes_after):
+    a = LinearExpression.from_terms([0], [1.0], var_count=first)
+    b = LinearExpression.from_terms([1], [2.0], var_count=second)
+    total = quicksum([a, b])
+    assert total.get_var_count() == max(first, second) and (total.get_var(0), total.get_var(1)) == (1.0, 2.0)
+    assert (a.get_var_count(), b.get_var_count()) == sizes_after
+
+
+def test_quicksum_of_many_items_takes_time_linear_in_their_number():
+    # one growing accumulator would merge its whole length at every item: 10^5 items take about 16 s so
+    n = 100_000
+    order = np.random.default_rng(3).permutation(n).tolist()
+    rows = [LinearExpression.from_terms([j], [1.5], var_count=n) for j in order]
+    start = time.process_time()
+    total = quicksum(rows)
+    assert time.process_time() - start < 4.0
+    assert total.size() == n and total.get_var(order[0]) == 1.5
 
 
 def test_array_reductions_products_and_indexing(setup):
