@@ -181,6 +181,28 @@ def test_lp_storage_default_record_would_pass_for_a_real_one():
     assert s.get_upper_var_bound(0) == kve.infin
 
 
+PARAM_TYPES = [
+    ({"vavo.time_limit": 5}, "the value of parameter <vavo.time_limit> is a text (str), got <int> 5; write it "
+                             "as a text, such as '5'"),
+    ({"vavo.presolve": True}, "the value of parameter <vavo.presolve> is a text (str), got <bool> True; write it "
+                              "as a text, such as 'true'"),
+    ({"c": "(no)", "vavo.mip_rel_gap": 0.5}, "<vavo.mip_rel_gap> is a text (str), got <float> 0.5"),
+    ({7: "x"}, "a parameter name is a text (str), got <int> 7"),
+    (["vavo.time_limit", "5"], "a mapping of parameter names to text values is expected, got <list>"),
+]
+
+
+@pytest.mark.parametrize("params, message", PARAM_TYPES, ids=[str(p) for p, _ in PARAM_TYPES])
+def test_a_parameter_of_another_type_is_refused_by_name(tmp_path, params, message):
+    m = kve.manager()
+    with pytest.raises(TypeError, match=r"^manager\.init: .*" + re.escape(message)):
+        m.init(params)
+    assert m.init({"log_file_folder": str(tmp_path), "c": "(no)"})  # nothing of the refused call was taken
+    with pytest.raises(TypeError, match=r"^manager\.set_params: .*" + re.escape(message)):
+        m.set_params(params)
+    m.stop()
+
+
 def test_manager_life_cycle(tmp_path):
     m = kve.manager()
     with pytest.raises(RuntimeError):

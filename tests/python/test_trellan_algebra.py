@@ -112,6 +112,38 @@ def test_array_reductions_products_and_indexing(setup):
     assert np.allclose(values_of(x.reshape(2, 6).sum(axis=1), p), xv.reshape(2, 6).sum(axis=1))
 
 
+NUMPY_SUMS = [
+    # (numpy's spelling, the same sum of the values)
+    (lambda x, c: np.sum(x), lambda xv, c: xv.sum()),
+    (lambda x, c: np.sum(x, axis=0), lambda xv, c: xv.sum(axis=0)),
+    (lambda x, c: np.sum(x, axis=(1,)), lambda xv, c: xv.sum(axis=1)),
+    (lambda x, c: np.sum(c * x), lambda xv, c: (c * xv).sum()),
+    (lambda x, c: np.sum(c * x, axis=-1), lambda xv, c: (c * xv).sum(axis=-1)),
+    (lambda x, c: np.sum(x.T, axis=0), lambda xv, c: xv.T.sum(axis=0)),
+]
+
+
+@pytest.mark.parametrize("spelling, oracle", NUMPY_SUMS)
+def test_numpy_sum_of_arrays_of_variables_and_expressions(setup, spelling, oracle):
+    model, x, y, z, p, rng = setup
+    c = rng.normal(size=(3, 4))
+    got, expected = spelling(x, c), oracle(vals(p, x), c)
+    if np.ndim(expected) == 0:
+        assert isinstance(got, LinearExpression) and val(got, p) == pytest.approx(expected)
+    else:
+        assert got.shape == expected.shape and values_of(got, p) == pytest.approx(expected)
+
+
+@pytest.mark.parametrize("extra", [{"keepdims": True}, {"out": np.zeros(4)}, {"dtype": float}, {"initial": 1.0},
+                                   {"where": np.ones((3, 4), bool)}])
+def test_numpy_sum_arguments_other_than_their_defaults_are_refused(setup, extra):
+    model, x, y, z, p, rng = setup
+    name = next(iter(extra))
+    for operand in (x, 2 * x):
+        with pytest.raises(TypeError, match=f"Array.sum\\(\\) takes no {name}="):
+            np.sum(operand, axis=0, **extra)
+
+
 def test_broadcasting(setup):
     model, x, y, z, p, rng = setup
     xv, yv, zv = vals(p, x), vals(p, y), p[z.index]
@@ -184,6 +216,7 @@ def test_misuse_of_expressions_raises_and_leaves_operands(setup):
         (lambda: (x == 1) + (x == 2), FormulaError, "item [0] <> has defined boundaries"),
         (lambda: (x <= 5).sum(), FormulaError, "('sum')"),
         (lambda: (y >= 0) @ np.ones(5), FormulaError, "('matmul')"),
+        (lambda: (x <= 5).dot(np.ones(12)), FormulaError, "('dot')"),
         (lambda: x != 0, FormulaError, "Operator '!=' is not supported for LinearExpressionArray"),
         (lambda: z != 0, FormulaError, "Operator '!=' is not supported for LinearExpression"),
         (lambda: c <= z, FormulaError, "already has an upper bound = <5.0>"),
@@ -210,6 +243,8 @@ def test_misuse_of_expressions_raises_and_leaves_operands(setup):
             call()
         assert text in str(info.value), str(info.value)
     assert str(c) == before
+    # a product of two arrays ignores the rows' bounds
+    assert (x <= 5).dot(x).get_value(p) == pytest.approx(x.dot(x).get_value(p))
     # a number moves the constants of constraint rows and keeps their bounds
     shifted = [(row.get_constant(), row.get_right_bound(), row.sense) for row in ((x <= 5) + 1).to_list()]
     assert shifted == [(1.0, 5.0, (x[0, 0] <= 5).sense)] * 12

@@ -318,6 +318,18 @@ def _shape_text(shape) -> str:
     return str(tuple(int(d) for d in shape))
 
 
+def _check_sum_args(ctx, dtype, out, keepdims, others) -> None:
+    """numpy's sum functions hand their own arguments on (np.sum(x) calls x.sum(axis=None, dtype=None,
+        out=None)): a sum of expressions is a new expression, so only their defaults mean anything"""
+    for name, value, default in (("dtype", dtype, None), ("out", out, None), ("keepdims", keepdims, False)):
+        if value is not default:
+            _reject(TypeError, f"{ctx} takes no {name}={value!r}: a sum of expressions is a new expression, "
+                               f"summed over axis only ({name} is taken at its default {default!r} only)")
+    for name, value in others.items():
+        _reject(TypeError, f"{ctx} takes no {name}={value!r}: a sum of expressions is a new expression, "
+                           f"summed over axis only")
+
+
 def group_by_axis(index_array, axis):
     """group the items of a multi-dimensional index array along <axis>.
         returns (groups[axis_size, out_count], out_shape) - one column per resulting item"""
