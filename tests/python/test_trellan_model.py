@@ -682,3 +682,29 @@ def test_models_without_rows_or_linear_terms_are_not_empty(tmp_path, case, build
     assert again.run() == 30
     assert again.get_lp_solution(VAVO).get_objective_value() == pytest.approx(optimum, abs=1e-6)
     again.stop()
+
+
+def test_indexes_beyond_the_model_get_the_storage_answers(manager):
+    model = LinearModel(manager, "beyond", ULMO)
+    x = model.create_variable("x", shape=(3,))
+    model.add_constraint(x.sum() <= 3)
+    model.add_constraint(x[0] >= 0)
+    answers = [
+        (model.get_lower_variable_bound(7), 0.0), (model.get_upper_variable_bound(7), math.inf),
+        (model.get_variable_type(7), kve.var_type.floating), (model.get_objective_coef(7), 0.0),
+        (model.set_variable_bounds(7, 0, 1), False), (model.set_variable_type(7, kve.var_type.integer), False),
+        (model.get_constraint_name(5), ""), (model.get_constraint_bounds(5), (-math.inf, math.inf)),
+        (model.get_constraint_type(5), kve.ineq_type.unknown), (model.set_constraint_rhs(5, 1), False),
+        (model.get_variable_name(3), "invalid_column_name"),
+    ]
+    for got, expected in answers:
+        assert got == expected
+    # a block index past the blocks: the placeholder block, whose name the array reports
+    ghost = VariableArray(model.storage, model)
+    ghost._wrap(99, np.arange(2))
+    assert ghost.get_name() == "invalid_column_name" and ghost.shape == (2,)
+    # a variable whose column is gone: the storage's values for a missing column, setters False
+    v = model.create_variable("v", lb=2)
+    model.storage.reset_data()
+    assert (v.lb, v.ub, v.get_type(), v.set_lower_bound(1), v.fix(2)) == (0.0, math.inf, kve.var_type.floating,
+                                                                           False, False)
