@@ -36,6 +36,36 @@ void require_init(const py_manager& m, const char* what) {
   if (!m.is_initialised()) throw std::runtime_error(std::string("manager.") + what + ": the manager is not initialised");
 }
 
+using str_map = std::map<std::string, std::string>;
+
+std::string type_name(const py::handle& h) { return py::str(py::type::handle_of(h).attr("__name__")); }
+
+// Parameters come as any mapping of names to texts; a key or a value of another type is refused with
+// its name, where the generic argument error would only print the whole mapping.
+str_map params_of(const py::object& params, const char* what) {
+  if (!py::hasattr(params, "items"))
+    throw py::type_error(std::string("manager.") + what + ": a mapping of parameter names to text values is "
+                         "expected, got <" + type_name(params) + ">");
+  str_map out;
+  for (const py::handle item : params.attr("items")()) {
+    const auto pair = py::reinterpret_borrow<py::tuple>(item);
+    const py::handle key = pair[0], value = pair[1];
+    if (!py::isinstance<py::str>(key))
+      throw py::type_error(std::string("manager.") + what + ": a parameter name is a text (str), got <" +
+                           type_name(key) + "> " + std::string(py::repr(key)));
+    const std::string name = key.cast<std::string>();
+    if (!py::isinstance<py::str>(value)) {
+      const std::string text = py::isinstance<py::bool_>(value) ? (value.cast<bool>() ? "true" : "false")
+                                                                  : std::string(py::str(value));
+      throw py::type_error(std::string("manager.") + what + ": the value of parameter <" + name +
+                           "> is a text (str), got <" + type_name(value) + "> " + std::string(py::repr(value)) +
+                           "; write it as a text, such as '" + text + "'");
+    }
+    out[name] = value.cast<std::string>();
+  }
+  return out;
+}
+
 }  // namespace
 
 void bind_enums(py::module_& m) {
@@ -110,7 +140,6 @@ void bind_enums(py::module_& m) {
 
 void bind_manager(py::module_& m) {
   using zr::algorithm_type;
-  using str_map = std::map<std::string, std::string>;
   py::class_<py_manager>(m, "manager",
                          "The entry point of korvel: give it parameters (init), an input (a file or a storage), "
                          "run it and read back the result of each algorithm family. Every family switched on by "
@@ -119,17 +148,19 @@ void bind_manager(py::module_& m) {
       .def(py::init<>(), "A new manager; init() starts its session. One live manager per process.")
       .def(
           "init",
-          [](py_manager& f, const str_map& params) {
+          [](py_manager& f, const py::object& params) {
+            const str_map values = params_of(params, "init");
             // A ready manager stays as it is: a second init changes nothing and answers True.
             if (f.is_initialised()) return true;
-            return f.init(params);
+            return f.init(values);
           },
           py::arg("params"),
           "Starts a session with the given parameters (name -> text value, e.g. {'vavo.algorithm_enable': "
           "'true', 'c': '(no)'}); on a manager that is ready already it changes nothing and answers True. False when a value is refused (the log names it, get_refused_params() gives name "
           "-> reason): the session starts all the same, and run() answers 101 until set_params() gives a valid value.")
       .def(
-          "set_params", [](py_manager& f, const str_map& params) { return f.set_params(params); }, py::arg("params"),
+          "set_params", [](py_manager& f, const py::object& params) { return f.set_params(params_of(params, "set_params")); },
+          py::arg("params"),
           "Changes parameters of an initialised manager (name -> text value). The keys 'lp' and 'cnf' name the "
           "input files as at init() (see set_lp_file()). Unknown names are skipped with a warning. False when a "
           "value is refused: the parameter keeps its value and run() answers 101 until it is set to a valid one "

@@ -42,60 +42,13 @@ name_string checked_name(const std::string& s) {
 
 std::string value_text(double v) { return std::string(zr::math::value_to_string(v, "%g").c_str()); }
 
-// An index out of range raises IndexError naming the index and the count: the storage's own default
-// record (or False for a write) would reach Python as a made-up answer or a failure no caller sees.
+// The accessors that read an element without a range check of their own (the solution values,
+// col_info, var_block_info) raise IndexError naming the index and the count instead of reading past
+// the storage; the other indexed members answer with the storage's default record or False.
 void check_index(size_t i, size_t n, const char* what) {
   if (i >= n) throw py::index_error(std::string(what) + " index " + std::to_string(i) + " out of range (count " +
                                     std::to_string(n) + ")");
 }
-
-// What an index argument of the storage counts; each kind names itself in the IndexError.
-enum class index_of { row, column, block, cell };
-
-// Checks an index of the storage; returns it.
-size_t checked(const lp_storage& s, index_of kind, size_t i) {
-  switch (kind) {
-    case index_of::row: check_index(i, s.get_row_count(), "row"); break;
-    case index_of::column: check_index(i, s.get_col_count(), "column"); break;
-    case index_of::block: check_index(i, s.get_var_block_info_count(), "variable block"); break;
-    case index_of::cell: check_index(i, s.get_cell_count(), "cell"); break;
-  }
-  return i;
-}
-
-// A member whose first argument is an index of kind K, bound so that the index is checked first;
-// the result goes to Python by value.
-template <index_of K, class R, class... A>
-auto on(R (lp_storage::*f)(size_t, A...)) {
-  return [f](lp_storage& s, size_t i, A... a) -> std::remove_cvref_t<R> { return (s.*f)(checked(s, K, i), a...); };
-}
-template <index_of K, class R, class... A>
-auto on(R (lp_storage::*f)(size_t, A...) const) {
-  return [f](const lp_storage& s, size_t i, A... a) -> std::remove_cvref_t<R> {
-    return (s.*f)(checked(s, K, i), a...);
-  };
-}
-// The same for two leading indices, checked in order.
-template <index_of K1, index_of K2, class R, class... A>
-auto on(R (lp_storage::*f)(size_t, size_t, A...)) {
-  return [f](lp_storage& s, size_t i, size_t j, A... a) -> R {
-    checked(s, K1, i);
-    checked(s, K2, j);
-    return (s.*f)(i, j, a...);
-  };
-}
-template <index_of K1, index_of K2, class R, class... A>
-auto on(R (lp_storage::*f)(size_t, size_t, A...) const) {
-  return [f](const lp_storage& s, size_t i, size_t j, A... a) -> R {
-    checked(s, K1, i);
-    checked(s, K2, j);
-    return (s.*f)(i, j, a...);
-  };
-}
-
-constexpr index_of row = index_of::row;
-constexpr index_of col = index_of::column;
-constexpr index_of block = index_of::block;
 
 }  // namespace
 
@@ -333,22 +286,22 @@ void bind_lp_storage(py::module_& m) {
              return out;
            },
            "Copies of all rows, in index order.")
-      .def("get_row_info", on<row>(&lp_storage::get_row_info),
-           py::arg("index"), "A copy of the row_info; IndexError for an index beyond the rows.")
+      .def("get_row_info", &lp_storage::get_row_info,
+           py::arg("index"), "A copy of the row_info; a default row (no name, type unknown, borders -inf and inf) for an index beyond the rows.")
       .def("get_row_count", &lp_storage::get_row_count, "The number of rows.")
       .def("get_row_name",
-           [](const lp_storage& s, size_t i) { return std::string(s.get_row_info(checked(s, row, i)).get_name().c_str()); },
-           py::arg("index"), "The name of a row; IndexError for an index beyond the rows.")
-      .def("get_ineq_type", on<row>(&lp_storage::get_ineq_type),
-           py::arg("index"), "The ineq_type of a row; IndexError for an index beyond the rows.")
-      .def("set_row_left_border", on<row>(&lp_storage::set_row_left_border),
-           py::arg("index"), py::arg("value"), "Sets the left border of a row; IndexError for an index beyond the rows.")
-      .def("set_row_right_border", on<row>(&lp_storage::set_row_right_border),
-           py::arg("index"), py::arg("value"), "Sets the right border of a row; IndexError for an index beyond the rows.")
-      .def("get_row_left_border", on<row>(&lp_storage::get_row_left_border),
-           py::arg("index"), "The left border of a row; IndexError for an index beyond the rows.")
-      .def("get_row_right_border", on<row>(&lp_storage::get_row_right_border),
-           py::arg("index"), "The right border of a row; IndexError for an index beyond the rows.")
+           [](const lp_storage& s, size_t i) { return std::string(s.get_row_info(i).get_name().c_str()); },
+           py::arg("index"), "The name of a row; '' for an index beyond the rows.")
+      .def("get_ineq_type", &lp_storage::get_ineq_type,
+           py::arg("index"), "The ineq_type of a row; unknown for an index beyond the rows.")
+      .def("set_row_left_border", &lp_storage::set_row_left_border,
+           py::arg("index"), py::arg("value"), "Sets the left border of a row; False for an index beyond the rows.")
+      .def("set_row_right_border", &lp_storage::set_row_right_border,
+           py::arg("index"), py::arg("value"), "Sets the right border of a row; False for an index beyond the rows.")
+      .def("get_row_left_border", &lp_storage::get_row_left_border,
+           py::arg("index"), "The left border of a row; -inf for an index beyond the rows.")
+      .def("get_row_right_border", &lp_storage::get_row_right_border,
+           py::arg("index"), "The right border of a row; inf for an index beyond the rows.")
       .def("add_row_info",
            [](lp_storage& s, ineq_type t, const std::string& name) {
              return s.add_row(checked_name(name), t, -std::numeric_limits<double>::infinity(),
@@ -389,20 +342,20 @@ void bind_lp_storage(py::module_& m) {
            },
            py::arg("index"), py::arg("type"), py::arg("name"), "Renames and retypes a row; False when it does not "
            "exist.")
-      .def("set_row_rhs", on<row>(&lp_storage::set_row_rhs),
-           py::arg("index"), py::arg("value"), "Sets the borders of a row from a right-hand side by its type; IndexError for an index beyond the rows.")
-      .def("set_row_borders", on<row>(&lp_storage::set_row_borders),
-           py::arg("index"), py::arg("left"), py::arg("right"), "Sets both borders of a row; IndexError for an index beyond the rows.")
-      .def("set_row_range", on<row>(&lp_storage::set_row_range),
-           py::arg("index"), py::arg("range"), "Applies an MPS-style range to a row; IndexError for an index beyond the rows.")
+      .def("set_row_rhs", &lp_storage::set_row_rhs,
+           py::arg("index"), py::arg("value"), "Sets the borders of a row from a right-hand side by its type; False for an index beyond the rows.")
+      .def("set_row_borders", &lp_storage::set_row_borders,
+           py::arg("index"), py::arg("left"), py::arg("right"), "Sets both borders of a row; False for an index beyond the rows.")
+      .def("set_row_range", &lp_storage::set_row_range,
+           py::arg("index"), py::arg("range"), "Applies an MPS-style range to a row; False for an index beyond the rows.")
       .def("calc_non_zero_inf_left_border_count", &lp_storage::calc_non_zero_inf_left_border_count,
            "The number of rows whose left border is neither 0 nor -inf.")
       .def("calc_non_zero_inf_right_border_count", &lp_storage::calc_non_zero_inf_right_border_count,
            "The number of rows whose right border is neither 0 nor inf.")
-      .def("get_row_range", on<row>(&lp_storage::get_row_range),
-           py::arg("index"), "The right minus the left border of a row; IndexError for an index beyond the rows.")
-      .def("is_row_border_fixed", on<row>(&lp_storage::is_row_border_fixed),
-           py::arg("index"), "True when a row is an equality with equal borders; IndexError for an index beyond the rows.")
+      .def("get_row_range", &lp_storage::get_row_range,
+           py::arg("index"), "The right minus the left border of a row; 0 for an index beyond the rows.")
+      .def("is_row_border_fixed", &lp_storage::is_row_border_fixed,
+           py::arg("index"), "True when a row is an equality with equal borders; False for an index beyond the rows.")
       .def("resize_col_infos_memory",
            [](lp_storage& s, size_t n) {
              // Cutting columns that cells, objective entries or blocks still use would leave
@@ -432,21 +385,22 @@ void bind_lp_storage(py::module_& m) {
              return out;
            },
            "Copies of all columns, in index order.")
-      .def("get_col_info", on<col>(&lp_storage::get_col_info),
-           py::arg("index"), "A copy of the column_info; IndexError for an index beyond the columns.")
+      .def("get_col_info", &lp_storage::get_col_info,
+           py::arg("index"), "A copy of the column_info; the default column ('invalid_column_name', bounds 0 and inf, floating, no block) for an index beyond the columns.")
       .def("col_info",
-           [](lp_storage& s, size_t i) { return column_info(s.col_info(checked(s, col, i))); },
+           [](lp_storage& s, size_t i) { check_index(i, s.get_col_count(), "column");
+             return column_info(s.col_info(i)); },
            py::arg("index"), "A copy of the column_info; IndexError for an index beyond the columns.")
       .def("get_col_count", &lp_storage::get_col_count, "The number of columns.")
       .def("get_var_name",
-           [](const lp_storage& s, size_t i) { return std::string(s.get_col_info(checked(s, col, i)).get_name().c_str()); },
-           py::arg("index"), "The name of a column; IndexError for an index beyond the columns.")
-      .def("get_var_type", on<col>(&lp_storage::get_var_type),
-           py::arg("index"), "The var_type of a column; IndexError for an index beyond the columns.")
-      .def("get_lower_var_bound", on<col>(&lp_storage::get_lower_var_bound),
-           py::arg("index"), "The lower bound of a column; IndexError for an index beyond the columns.")
-      .def("get_upper_var_bound", on<col>(&lp_storage::get_upper_var_bound),
-           py::arg("index"), "The upper bound of a column; IndexError for an index beyond the columns.")
+           [](const lp_storage& s, size_t i) { return std::string(s.get_col_info(i).get_name().c_str()); },
+           py::arg("index"), "The name of a column; 'invalid_column_name' for an index beyond the columns.")
+      .def("get_var_type", &lp_storage::get_var_type,
+           py::arg("index"), "The var_type of a column; floating for an index beyond the columns.")
+      .def("get_lower_var_bound", &lp_storage::get_lower_var_bound,
+           py::arg("index"), "The lower bound of a column; 0 for an index beyond the columns.")
+      .def("get_upper_var_bound", &lp_storage::get_upper_var_bound,
+           py::arg("index"), "The upper bound of a column; inf for an index beyond the columns.")
       .def("calc_vars_by_type_count", &lp_storage::calc_vars_by_type_count,
            py::arg("type"), "The number of columns of that var_type.")
       .def("is_mip", &lp_storage::is_mip, "True when some column is integer or binary.")
@@ -495,10 +449,11 @@ void bind_lp_storage(py::module_& m) {
              return out;
            },
            "Copies of all variable blocks, in index order.")
-      .def("get_var_block_info", on<block>(&lp_storage::get_var_block_info),
-           py::arg("index"), "A copy of the variable_block_info; IndexError for an index beyond the blocks.")
+      .def("get_var_block_info", &lp_storage::get_var_block_info,
+           py::arg("index"), "A copy of the variable_block_info; the default block for an index beyond the blocks.")
       .def("var_block_info",
-           [](const lp_storage& s, size_t i) { return variable_block_info(s.get_var_block_info(checked(s, block, i))); },
+           [](const lp_storage& s, size_t i) { check_index(i, s.get_var_block_info_count(), "variable block");
+             return variable_block_info(s.get_var_block_info(i)); },
            py::arg("index"), "A copy of the variable_block_info; IndexError for an index beyond the blocks.")
       .def("get_var_block_info_count", &lp_storage::get_var_block_info_count, "The number of variable blocks.")
       .def("get_new_row_name",
@@ -524,27 +479,27 @@ void bind_lp_storage(py::module_& m) {
            "Copies of all matrix cells (mat_cell_double), in the order they were added.")
       .def("get_cell",
            [](const lp_storage& s, size_t i) {
-             return lp_storage::cell_type(s.get_cell(checked(s, index_of::cell, i)));
+             return lp_storage::cell_type(s.get_cell(i));
            },
-           py::arg("index"), "A copy of a matrix cell (mat_cell_double); IndexError beyond the cells.")
+           py::arg("index"), "A copy of a matrix cell (mat_cell_double); a cell with row and column no_index and value 0 beyond the cells.")
       .def("get_cell_count", &lp_storage::get_cell_count, "The number of matrix cells.")
       .def("get_common_cell_count", &lp_storage::get_common_cell_count, "The row count times the column count.")
       .def("add_mat_cell", &lp_storage::add_mat_cell,
            py::arg("cell"), "Appends a matrix cell from a mat_cell_double when its row and column exist and it is "
            "not 0.")
-      .def("add_cell", on<row, col>(&lp_storage::add_cell),
-           py::arg("row"), py::arg("column"), py::arg("value"), "Appends a matrix cell; IndexError for a row or column that does not exist, False for a zero value.")
+      .def("add_cell", &lp_storage::add_cell,
+           py::arg("row"), py::arg("column"), py::arg("value"), "Appends a matrix cell; False for a row or column that does not exist or a zero value.")
       .def("get_objective", [](const lp_storage& s) { return zr::math::vec_t<double>(s.get_objective()); },
            "A copy of the linear objective as a vec_double.")
-      .def("get_objective_coef", on<col>(&lp_storage::get_objective_coef),
-           py::arg("index"), "The objective coefficient of a column; IndexError for an index beyond the columns.")
+      .def("get_objective_coef", &lp_storage::get_objective_coef,
+           py::arg("index"), "The objective coefficient of a column; 0 for an index beyond the columns.")
       .def("get_objective_count", &lp_storage::get_objective_count, "The length of the objective vector.")
       .def("update_objective_size", &lp_storage::update_objective_size,
            py::arg("size"), "Pads the objective vector with zeros up to size (never shortens).")
       .def("calc_non_zero_objective_cell_count", &lp_storage::calc_non_zero_objective_cell_count,
            "The number of non-zero objective coefficients.")
-      .def("add_objective_item", on<col>(&lp_storage::add_objective_item),
-           py::arg("index"), py::arg("value"), "Sets one objective coefficient; IndexError for an index beyond the columns, False for a zero value.")
+      .def("add_objective_item", &lp_storage::add_objective_item,
+           py::arg("index"), py::arg("value"), "Sets one objective coefficient; False for an index beyond the columns or a zero value.")
       .def("add_objective_from_expression", &lp_storage::add_objective_from_expression,
            py::arg("expr"), py::arg("name"), "Sets the linear objective (coefficients, offset, name) from a "
            "linear_expression.")
@@ -559,10 +514,10 @@ void bind_lp_storage(py::module_& m) {
            "The number of quadratic objective coefficients.")
       .def("is_objective_quadratic", &lp_storage::is_objective_quadratic,
            "True when the objective has a quadratic coefficient.")
-      .def("get_objective_quad_item", on<col, col>(&lp_storage::get_objective_quad_item),
-           py::arg("i"), py::arg("j"), "The quadratic objective coefficient of the column pair, 0 when absent; IndexError for an index beyond the columns.")
-      .def("set_objective_quad_item", on<col, col>(&lp_storage::set_objective_quad_item),
-           py::arg("i"), py::arg("j"), py::arg("value"), "Stores the quadratic objective coefficient of the column pair; IndexError for an index beyond the columns, False for a zero value.")
+      .def("get_objective_quad_item", &lp_storage::get_objective_quad_item,
+           py::arg("i"), py::arg("j"), "The quadratic objective coefficient of the column pair, 0 when absent; 0 for an index beyond the columns.")
+      .def("set_objective_quad_item", &lp_storage::set_objective_quad_item,
+           py::arg("i"), py::arg("j"), py::arg("value"), "Stores the quadratic objective coefficient of the column pair; False for an index beyond the columns or a zero value.")
       .def("clear_objective_quad", &lp_storage::clear_objective_quad, "Removes every quadratic objective coefficient.")
       .def("clear_objective_linear", &lp_storage::clear_objective_linear,
            "Removes every linear objective coefficient.")
@@ -577,32 +532,32 @@ void bind_lp_storage(py::module_& m) {
       .def("set_objective_scale_factor", &lp_storage::set_objective_scale_factor,
            py::arg("value"), "Sets the objective scale factor.")
       .def("reset_data", &lp_storage::reset_data, "Empties the whole model.")
-      .def("set_var_bound_info", on<col>(&lp_storage::set_var_bound_info),
-           py::arg("index"), py::arg("lower"), py::arg("upper"), "Sets both bounds of a column; IndexError for an index beyond the columns.")
-      .def("set_lower_var_bound", on<col>(&lp_storage::set_lower_var_bound),
-           py::arg("index"), py::arg("value"), "Sets the lower bound of a column; IndexError for an index beyond the columns.")
-      .def("set_upper_var_bound", on<col>(&lp_storage::set_upper_var_bound),
-           py::arg("index"), py::arg("value"), "Sets the upper bound of a column; IndexError for an index beyond the columns.")
-      .def("set_var_as_free", on<col>(&lp_storage::set_var_as_free),
-           py::arg("index"), "Bounds -inf and inf; IndexError for an index beyond the columns.")
-      .def("set_var_as_positive", on<col>(&lp_storage::set_var_as_positive),
-           py::arg("index"), "Bounds 0 and inf; IndexError for an index beyond the columns.")
-      .def("set_var_as_negative", on<col>(&lp_storage::set_var_as_negative),
-           py::arg("index"), "Bounds -inf and 0; IndexError for an index beyond the columns.")
-      .def("set_var_as_fixed", on<col>(&lp_storage::set_var_as_fixed),
-           py::arg("index"), py::arg("value"), "Both bounds the value; IndexError for an index beyond the columns.")
-      .def("set_spec_var_type", on<col>(&lp_storage::set_spec_var_type),
-           py::arg("index"), py::arg("type"), "Sets the var_type of a column (binary also sets the bounds 0 and 1); IndexError for an index beyond the columns.")
-      .def("set_var_as_double", on<col>(&lp_storage::set_var_as_double),
-           py::arg("index"), "Type floating (bounds stay); IndexError for an index beyond the columns.")
-      .def("set_var_as_binary", on<col>(&lp_storage::set_var_as_binary),
-           py::arg("index"), "Type binary (bounds stay); IndexError for an index beyond the columns.")
-      .def("set_var_as_integer", on<col>(&lp_storage::set_var_as_integer),
-           py::arg("index"), "Type integer (bounds stay); IndexError for an index beyond the columns.")
-      .def("set_var_as_semi", on<col>(&lp_storage::set_var_as_semi),
-           py::arg("index"), "Type semi (bounds stay); IndexError for an index beyond the columns.")
-      .def("set_var_as_semi_int", on<col>(&lp_storage::set_var_as_semi_int),
-           py::arg("index"), "Type semi_int (bounds stay); IndexError for an index beyond the columns.")
+      .def("set_var_bound_info", &lp_storage::set_var_bound_info,
+           py::arg("index"), py::arg("lower"), py::arg("upper"), "Sets both bounds of a column; False for an index beyond the columns.")
+      .def("set_lower_var_bound", &lp_storage::set_lower_var_bound,
+           py::arg("index"), py::arg("value"), "Sets the lower bound of a column; False for an index beyond the columns.")
+      .def("set_upper_var_bound", &lp_storage::set_upper_var_bound,
+           py::arg("index"), py::arg("value"), "Sets the upper bound of a column; False for an index beyond the columns.")
+      .def("set_var_as_free", &lp_storage::set_var_as_free,
+           py::arg("index"), "Bounds -inf and inf; False for an index beyond the columns.")
+      .def("set_var_as_positive", &lp_storage::set_var_as_positive,
+           py::arg("index"), "Bounds 0 and inf; False for an index beyond the columns.")
+      .def("set_var_as_negative", &lp_storage::set_var_as_negative,
+           py::arg("index"), "Bounds -inf and 0; False for an index beyond the columns.")
+      .def("set_var_as_fixed", &lp_storage::set_var_as_fixed,
+           py::arg("index"), py::arg("value"), "Both bounds the value; False for an index beyond the columns.")
+      .def("set_spec_var_type", &lp_storage::set_spec_var_type,
+           py::arg("index"), py::arg("type"), "Sets the var_type of a column (binary also sets the bounds 0 and 1); False for an index beyond the columns.")
+      .def("set_var_as_double", &lp_storage::set_var_as_double,
+           py::arg("index"), "Type floating (bounds stay); False for an index beyond the columns.")
+      .def("set_var_as_binary", &lp_storage::set_var_as_binary,
+           py::arg("index"), "Type binary (bounds stay); False for an index beyond the columns.")
+      .def("set_var_as_integer", &lp_storage::set_var_as_integer,
+           py::arg("index"), "Type integer (bounds stay); False for an index beyond the columns.")
+      .def("set_var_as_semi", &lp_storage::set_var_as_semi,
+           py::arg("index"), "Type semi (bounds stay); False for an index beyond the columns.")
+      .def("set_var_as_semi_int", &lp_storage::set_var_as_semi_int,
+           py::arg("index"), "Type semi_int (bounds stay); False for an index beyond the columns.")
       .def("get_variable_min", &lp_storage::get_variable_min, "The smallest coefficient value recorded.")
       .def("get_variable_max", &lp_storage::get_variable_max, "The largest coefficient value recorded.")
       .def("set_variable_min", &lp_storage::set_variable_min,

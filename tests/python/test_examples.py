@@ -182,3 +182,35 @@ def test_limits():
     seconds, kept = field(text, "interrupt", r"KeyboardInterrupt after (\S+) s, status kept (\d+)")
     # the signal came 0.2 s in; the run went on to its one-second limit
     assert float(seconds) >= 0.9 and kept == "102"
+
+
+def test_pitfalls():
+    text = run_example("pitfalls.py")
+    # x0 and not x1: the one model of the formula
+    assert field(text, "interpreter off", r"(\d+) (\S+)") == ("10", "None")
+    assert field(text, "interpreter on", r"(\d+) (\[.*\])") == ("10", "[1, 0]")
+    # the first-order method: unbounded is told by its ray; infeasible only by presolve
+    assert ast.literal_eval(field(text, "pdlp unbounded", r"(\{.*\})")[0]) == {"true": 22, "false": 22}
+    assert ast.literal_eval(field(text, "pdlp infeasible", r"(\{.*\})")[0]) == {"true": 20, "false": 0}
+    # min x0 + x1 and min x0^2 + x1^2 over x0 + 2 x1 >= 3, 0 <= x <= 4: 1.5 at (0, 1.5) and 1.8 at (0.6, 1.2)
+    lp = ast.literal_eval(field(text, "solver words lp", r"(\{.*\})")[0])
+    qp = ast.literal_eval(field(text, "solver words qp", r"(\{.*\})")[0])
+    assert lp == {w: (30, 1.5) for w in ("auto", "simplex", "ipm", "ipm2", "pdlp", "davivu", "qpasm")}
+    assert qp == {**{w: (30, 1.8) for w in ("auto", "simplex", "ipm2", "pdlp", "davivu", "qpasm")}, "ipm": (101, None)}
+    assert "not one of <auto, simplex, ipm, ipm2, pdlp, qpasm, davivu>" in field(text, "refused vavo.solver", "(False .*)")[0]
+    assert "not one of <false, auto, true>" in field(text, "refused vavo.presolve", "(False .*)")[0]
+    assert field(text, "soft clause", "(.*)") == ("FormulaError 'Input constraint cannot be converted to a soft constraints'",)
+    assert field(text, "hard after soft", "(.*)") == ("TargetError ' - Soft constraint has already been defined.'",)
+    assert field(text, "add after build", "(.*)") == ("TargetError 'Target has already been defined '",)
+    assert field(text, "maxsat without a model", r"(\S+) (\S+)") == ("20", "-1")
+    # x >= -5 and x <= -1 with no lower bound of its own: the minimum is -5; a lower bound of 0 would leave no point
+    assert field(text, "negative upper bound", r"(\d+) (\S+) bounds (\[.*\])") == ("30", "-5.0", "[-inf, -1.0]")
+    assert field(text, "no header counts", r"(\d+)") == ("101",) and field(text, "header counts", r"(\d+)") == ("10",)
+    # the diet LP of the first session runs again; CDST was never enabled
+    assert field(text, "second init", r"(\d+) (\w+) (\d+) cdst (\d+)") == ("30", "True", "30", "0")
+    assert field(text, "params before init", r"(\w+) vavo.time_limit (\S+)") == ("True", "inf")
+    assert field(text, "scip without library", r"(\d+) (\d+)") == ("0", "0")
+    assert field(text, "no family", r"(\d+) (\d+) (\S+)") == ("0", "0", "None")
+    assert field(text, "no family warning", r"(\w+)") == ("True",)
+    # one CPU-frequency sample at least: 0.06 s on an idle processor, about twice that on a busy one
+    assert float(field(text, "one run", r"(\S+) s")[0]) >= 0.03

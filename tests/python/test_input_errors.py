@@ -453,7 +453,6 @@ def test_refused_setting_is_pending_until_set_to_a_valid_value(tmp_path):
 
 def test_unknown_names_are_warned_once_and_refusals_named_at_the_run(tmp_path):
     from trellan import LinearModel
-    from trellan._exceptions import SolverError
     m = kve.manager()
     assert m.init({"c": "(no)", "log_file_folder": str(tmp_path / "log"), "log_console_enable": "false",
                    "vavo.algorithm_enable": "true"})
@@ -464,13 +463,13 @@ def test_unknown_names_are_warned_once_and_refusals_named_at_the_run(tmp_path):
     x = model.add_var("x")
     model.add_constraint(x >= 1)
     model.minimize(x)
-    with pytest.raises(SolverError, match=r"status 101.*<vavo.time_limit>: value <five> is not a valid <double>"):
-        model.solve()
+    assert model.solve() == 101 and x.value is None  # the run did not start; the log names the value
     assert model.set_params({"vavo.time_limit": "5"}) and model.solve() == 30 and x.value == 1.0
     m.stop()
     log = read_logs(tmp_path / "log")
     assert log.count("Unregistered parameter: vavo.time_limt") == 1
     assert "Unregistered parameter: vavo.mip_gap_rel" not in log
+    assert "Refused parameter values are pending: <vavo.time_limit>" in log
 
 
 def test_refused_value_in_the_configuration_file_fails_init(tmp_path):

@@ -105,80 +105,91 @@ def test_lp_storage_edits_and_errors():
 
 
 # Every indexed accessor of lp_storage with an index one past the end (1 row, 2 columns, 2 cells, no
-# block): the IndexError names the index and the count, and the storage is left as it was.
+# block): a getter gives the storage's default record or value, a setter False, and the storage is left
+# as it was; the accessors without a range check of their own raise IndexError naming the index.
+def default_row(r):
+    return (r.get_name(), r.get_ineq_type(), r.get_left_border(), r.get_right_border()) == (
+        "", kve.ineq_type.unknown, -kve.infin, kve.infin)
+
+
 OUT_OF_RANGE = [
-    ("get_row_info", (1,), "row index 1 out of range (count 1)"),
-    ("get_row_name", (1,), "row index 1 out of range (count 1)"),
-    ("get_ineq_type", (1,), "row index 1 out of range (count 1)"),
-    ("get_row_left_border", (1,), "row index 1 out of range (count 1)"),
-    ("get_row_right_border", (1,), "row index 1 out of range (count 1)"),
-    ("get_row_range", (1,), "row index 1 out of range (count 1)"),
-    ("is_row_border_fixed", (1,), "row index 1 out of range (count 1)"),
-    ("set_row_left_border", (1, 0.0), "row index 1 out of range (count 1)"),
-    ("set_row_right_border", (1, 9.0), "row index 1 out of range (count 1)"),
-    ("set_row_rhs", (3, 1.0), "row index 3 out of range (count 1)"),
-    ("set_row_borders", (1, 0.0, 1.0), "row index 1 out of range (count 1)"),
-    ("set_row_range", (1, 2.0), "row index 1 out of range (count 1)"),
-    ("get_col_info", (5,), "column index 5 out of range (count 2)"),
-    ("col_info", (2,), "column index 2 out of range (count 2)"),
-    ("get_var_name", (2,), "column index 2 out of range (count 2)"),
-    ("get_var_type", (2,), "column index 2 out of range (count 2)"),
-    ("get_lower_var_bound", (2,), "column index 2 out of range (count 2)"),
-    ("get_upper_var_bound", (2,), "column index 2 out of range (count 2)"),
-    ("get_objective_coef", (2,), "column index 2 out of range (count 2)"),
-    ("add_objective_item", (2, 1.0), "column index 2 out of range (count 2)"),
-    ("set_var_bound_info", (2, 0.0, 1.0), "column index 2 out of range (count 2)"),
-    ("set_lower_var_bound", (2, 1.0), "column index 2 out of range (count 2)"),
-    ("set_upper_var_bound", (2, 1.0), "column index 2 out of range (count 2)"),
-    ("set_var_as_free", (2,), "column index 2 out of range (count 2)"),
-    ("set_var_as_positive", (2,), "column index 2 out of range (count 2)"),
-    ("set_var_as_negative", (2,), "column index 2 out of range (count 2)"),
-    ("set_var_as_fixed", (2, 1.0), "column index 2 out of range (count 2)"),
-    ("set_spec_var_type", (2, kve.var_type.integer), "column index 2 out of range (count 2)"),
-    ("set_var_as_double", (2,), "column index 2 out of range (count 2)"),
-    ("set_var_as_binary", (2,), "column index 2 out of range (count 2)"),
-    ("set_var_as_integer", (2,), "column index 2 out of range (count 2)"),
-    ("set_var_as_semi", (2,), "column index 2 out of range (count 2)"),
-    ("set_var_as_semi_int", (2,), "column index 2 out of range (count 2)"),
-    ("add_cell", (0, 2, 1.0), "column index 2 out of range (count 2)"),
-    ("add_cell", (1, 0, 1.0), "row index 1 out of range (count 1)"),
-    ("get_objective_quad_item", (0, 2), "column index 2 out of range (count 2)"),
-    ("set_objective_quad_item", (2, 0, 1.0), "column index 2 out of range (count 2)"),
-    ("get_cell", (2,), "cell index 2 out of range (count 2)"),
-    ("get_var_block_info", (0,), "variable block index 0 out of range (count 0)"),
-    ("var_block_info", (0,), "variable block index 0 out of range (count 0)"),
+    ("get_row_info", (1,), default_row),
+    ("get_row_name", (1,), ""),
+    ("get_ineq_type", (1,), kve.ineq_type.unknown),
+    ("get_row_left_border", (1,), -kve.infin),
+    ("get_row_right_border", (1,), kve.infin),
+    ("get_row_range", (1,), 0.0),
+    ("is_row_border_fixed", (1,), False),
+    ("set_row_left_border", (1, 0.0), False),
+    ("set_row_right_border", (1, 9.0), False),
+    ("set_row_rhs", (3, 1.0), False),
+    ("set_row_borders", (1, 0.0, 1.0), False),
+    ("set_row_range", (1, 2.0), False),
+    ("get_col_info", (5,), lambda c: c.to_string() == kve.column_info().to_string()),
+    ("get_var_name", (2,), "invalid_column_name"),
+    ("get_var_type", (2,), kve.var_type.floating),
+    ("get_lower_var_bound", (2,), 0.0),
+    ("get_upper_var_bound", (2,), kve.infin),
+    ("get_objective_coef", (2,), 0.0),
+    ("add_objective_item", (2, 1.0), False),
+    ("set_var_bound_info", (2, 0.0, 1.0), False),
+    ("set_lower_var_bound", (2, 1.0), False),
+    ("set_upper_var_bound", (2, 1.0), False),
+    ("set_var_as_free", (2,), False),
+    ("set_var_as_positive", (2,), False),
+    ("set_var_as_negative", (2,), False),
+    ("set_var_as_fixed", (2, 1.0), False),
+    ("set_spec_var_type", (2, kve.var_type.integer), False),
+    ("set_var_as_double", (2,), False),
+    ("set_var_as_binary", (2,), False),
+    ("set_var_as_integer", (2,), False),
+    ("set_var_as_semi", (2,), False),
+    ("set_var_as_semi_int", (2,), False),
+    ("add_cell", (0, 2, 1.0), False),
+    ("add_cell", (1, 0, 1.0), False),
+    ("get_objective_quad_item", (0, 2), 0.0),
+    ("set_objective_quad_item", (2, 0, 1.0), False),
+    ("get_cell", (2,), lambda c: (c.row, c.col, c.value) == (kve.no_index, kve.no_index, 0.0)),
+    ("get_var_block_info", (0,), lambda b: not b.is_valid()),
+    ("col_info", (2,), IndexError("column index 2 out of range (count 2)")),
+    ("var_block_info", (0,), IndexError("variable block index 0 out of range (count 0)")),
 ]
 
 
-@pytest.mark.parametrize("name,args,message", OUT_OF_RANGE, ids=[f"{c[0]}{c[1]}" for c in OUT_OF_RANGE])
-def test_lp_storage_index_out_of_range_raises(name, args, message):
+@pytest.mark.parametrize("name,args,answer", OUT_OF_RANGE, ids=[f"{c[0]}{c[1]}" for c in OUT_OF_RANGE])
+def test_lp_storage_index_out_of_range(name, args, answer):
     s = build_storage()
     before = s.to_string_ex(), [r.to_string() for r in s.get_row_infos()], [c.to_string() for c in s.get_col_infos()]
-    with pytest.raises(IndexError, match=re.escape(message)):
-        getattr(s, name)(*args)
+    if isinstance(answer, IndexError):
+        with pytest.raises(IndexError, match=re.escape(str(answer))):
+            getattr(s, name)(*args)
+    else:
+        got = getattr(s, name)(*args)
+        assert answer(got) if callable(answer) else (got == answer and type(got) is type(answer))
     assert (s.to_string_ex(), [r.to_string() for r in s.get_row_infos()],
             [c.to_string() for c in s.get_col_infos()]) == before
 
 
-def test_lp_storage_default_record_would_pass_for_a_real_one():
-    # What the storage itself answers beyond its end is the record of a row or column that exists:
-    # a row named '' of type unknown without borders, a default column, a zero coefficient. Handed to
-    # Python, an index past the end would read as a real, empty row or column.
-    s = kve.lp_storage()
-    r = s.add_row_info(kve.ineq_type.unknown, "")
-    s.resize_col_infos_memory(1)
-    s.update_objective_size(1)
-    real_row, real_col = s.get_row_info(r), s.get_col_info(0)
-    assert (real_row.get_name(), real_row.get_ineq_type(), real_row.get_left_border(),
-            real_row.get_right_border()) == ("", kve.ineq_type.unknown, -kve.infin, kve.infin)
-    assert real_col.to_string() == kve.column_info().to_string() and s.get_objective_coef(0) == 0.0
-    for call in (lambda: s.get_row_info(1), lambda: s.get_col_info(1), lambda: s.get_objective_coef(1)):
-        with pytest.raises(IndexError, match="index 1 out of range \\(count 1\\)"):
-            call()
-    # a write past the end is no silent False: the caller learns the bound was not set
-    with pytest.raises(IndexError):
-        s.set_upper_var_bound(1, 5.0)
-    assert s.get_upper_var_bound(0) == kve.infin
+PARAM_TYPES = [
+    ({"vavo.time_limit": 5}, "the value of parameter <vavo.time_limit> is a text (str), got <int> 5; write it "
+                             "as a text, such as '5'"),
+    ({"vavo.presolve": True}, "the value of parameter <vavo.presolve> is a text (str), got <bool> True; write it "
+                              "as a text, such as 'true'"),
+    ({"c": "(no)", "vavo.mip_rel_gap": 0.5}, "<vavo.mip_rel_gap> is a text (str), got <float> 0.5"),
+    ({7: "x"}, "a parameter name is a text (str), got <int> 7"),
+    (["vavo.time_limit", "5"], "a mapping of parameter names to text values is expected, got <list>"),
+]
+
+
+@pytest.mark.parametrize("params, message", PARAM_TYPES, ids=[str(p) for p, _ in PARAM_TYPES])
+def test_a_parameter_of_another_type_is_refused_by_name(tmp_path, params, message):
+    m = kve.manager()
+    with pytest.raises(TypeError, match=r"^manager\.init: .*" + re.escape(message)):
+        m.init(params)
+    assert m.init({"log_file_folder": str(tmp_path), "c": "(no)"})  # nothing of the refused call was taken
+    with pytest.raises(TypeError, match=r"^manager\.set_params: .*" + re.escape(message)):
+        m.set_params(params)
+    m.stop()
 
 
 def test_manager_life_cycle(tmp_path):

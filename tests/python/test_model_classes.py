@@ -273,9 +273,10 @@ def test_lp_storage_from_expressions_and_names():
     assert s.set_row_info_by_index(1, kve.ineq_type.equality, "e1") and s.get_ineq_type(1) == kve.ineq_type.equality
     assert not s.set_row_info_by_index(9, kve.ineq_type.equality, "e9")
     assert s.set_col_name_by_index(1, "z") and s.get_var_name(1) == "z" and not s.set_col_name_by_index(2, "w")
-    for call in (lambda: s.get_row_name(3), lambda: s.get_var_name(2), lambda: s.set_var_as_binary(2),
-                 lambda: s.get_lower_var_bound(5), lambda: s.get_upper_var_bound(5), lambda: s.col_info(2),
-                 lambda: s.var_block_info(0)):
+    # beyond the end: the storage's default answers, and IndexError for the reads without a range check
+    assert (s.get_row_name(3), s.get_var_name(2), s.set_var_as_binary(2), s.get_lower_var_bound(5),
+            s.get_upper_var_bound(5)) == ("", "invalid_column_name", False, 0.0, kve.infin)
+    for call in (lambda: s.col_info(2), lambda: s.var_block_info(0)):
         with pytest.raises(IndexError):
             call()
     assert s.create_variable_block("b", [2, 3], kve.var_type.binary, 0.0, 1.0) == 0

@@ -2,6 +2,7 @@
 the same formula computed by numpy on the variables' values."""
 import copy
 import math
+import time
 
 import numpy as np
 import pytest
@@ -62,6 +63,26 @@ def test_operator_chains(setup):
     assert val(sum(y), p) == pytest.approx(yv.sum())
 
 
+@pytest.mark.parametrize("first, second, sizes_after", [(5, 3, (5, 5)), (3, 5, (3, 5)), (4, 4, (4, 4))])
+def test_quicksum_sizes_an_item_narrower_than_the_sum_so_far(first, second, sizes_after):
+    a = LinearExpression.from_terms([0], [1.0], var_count=first)
+    b = LinearExpression.from_terms([1], [2.0], var_count=second)
+    total = quicksum([a, b])
+    assert total.get_var_count() == max(first, second) and (total.get_var(0), total.get_var(1)) == (1.0, 2.0)
+    assert (a.get_var_count(), b.get_var_count()) == sizes_after
+
+
+def test_quicksum_of_many_items_takes_time_linear_in_their_number():
+    # one growing accumulator would merge its whole length at every item: 10^5 items take about 16 s so
+    n = 100_000
+    order = np.random.default_rng(3).permutation(n).tolist()
+    rows = [LinearExpression.from_terms([j], [1.5], var_count=n) for j in order]
+    start = time.process_time()
+    total = quicksum(rows)
+    assert time.process_time() - start < 4.0
+    assert total.size() == n and total.get_var(order[0]) == 1.5
+
+
 def test_array_reductions_products_and_indexing(setup):
     model, x, y, z, p, rng = setup
     xv, yv = vals(p, x), vals(p, y)
@@ -89,6 +110,38 @@ def test_array_reductions_products_and_indexing(setup):
                            (rep @ np.array([1, 2, 3]), 3 * yv[1] + 3 * yv[4])]:
         assert val(expr, p) == pytest.approx(expected)
     assert np.allclose(values_of(x.reshape(2, 6).sum(axis=1), p), xv.reshape(2, 6).sum(axis=1))
+
+
+NUMPY_SUMS = [
+    # (numpy's spelling, the same sum of the values)
+    (lambda x, c: np.sum(x), lambda xv, c: xv.sum()),
+    (lambda x, c: np.sum(x, axis=0), lambda xv, c: xv.sum(axis=0)),
+    (lambda x, c: np.sum(x, axis=(1,)), lambda xv, c: xv.sum(axis=1)),
+    (lambda x, c: np.sum(c * x), lambda xv, c: (c * xv).sum()),
+    (lambda x, c: np.sum(c * x, axis=-1), lambda xv, c: (c * xv).sum(axis=-1)),
+    (lambda x, c: np.sum(x.T, axis=0), lambda xv, c: xv.T.sum(axis=0)),
+]
+
+
+@pytest.mark.parametrize("spelling, oracle", NUMPY_SUMS)
+def test_numpy_sum_of_arrays_of_variables_and_expressions(setup, spelling, oracle):
+    model, x, y, z, p, rng = setup
+    c = rng.normal(size=(3, 4))
+    got, expected = spelling(x, c), oracle(vals(p, x), c)
+    if np.ndim(expected) == 0:
+        assert isinstance(got, LinearExpression) and val(got, p) == pytest.approx(expected)
+    else:
+        assert got.shape == expected.shape and values_of(got, p) == pytest.approx(expected)
+
+
+@pytest.mark.parametrize("extra", [{"keepdims": True}, {"out": np.zeros(4)}, {"dtype": float}, {"initial": 1.0},
+                                   {"where": np.ones((3, 4), bool)}])
+def test_numpy_sum_arguments_other_than_their_defaults_are_refused(setup, extra):
+    model, x, y, z, p, rng = setup
+    name = next(iter(extra))
+    for operand in (x, 2 * x):
+        with pytest.raises(TypeError, match=f"Array.sum\\(\\) takes no {name}="):
+            np.sum(operand, axis=0, **extra)
 
 
 def test_broadcasting(setup):
@@ -163,6 +216,7 @@ def test_misuse_of_expressions_raises_and_leaves_operands(setup):
         (lambda: (x == 1) + (x == 2), FormulaError, "item [0] <> has defined boundaries"),
         (lambda: (x <= 5).sum(), FormulaError, "('sum')"),
         (lambda: (y >= 0) @ np.ones(5), FormulaError, "('matmul')"),
+        (lambda: (x <= 5).dot(np.ones(12)), FormulaError, "('dot')"),
         (lambda: x != 0, FormulaError, "Operator '!=' is not supported for LinearExpressionArray"),
         (lambda: z != 0, FormulaError, "Operator '!=' is not supported for LinearExpression"),
         (lambda: c <= z, FormulaError, "already has an upper bound = <5.0>"),
@@ -189,6 +243,8 @@ def test_misuse_of_expressions_raises_and_leaves_operands(setup):
             call()
         assert text in str(info.value), str(info.value)
     assert str(c) == before
+    # a product of two arrays ignores the rows' bounds
+    assert (x <= 5).dot(x).get_value(p) == pytest.approx(x.dot(x).get_value(p))
     # a number moves the constants of constraint rows and keeps their bounds
     shifted = [(row.get_constant(), row.get_right_bound(), row.sense) for row in ((x <= 5) + 1).to_list()]
     assert shifted == [(1.0, 5.0, (x[0, 0] <= 5).sense)] * 12

@@ -169,6 +169,13 @@ SOFT = [
      lambda v: [(2, True, v.x(0) + v.x(1))]),
     ("pow_weights", lambda x, y, i, j: [(Sum(pow_expression(2, i) * y[1, i], i=range(3)), 1, True, {})],
      lambda v: [(1, True, sum(2 ** k * v.y(1, k) for k in range(3)))]),
+    # a variable named twice is one term: its coefficients add up, and cancel to nothing
+    ("repeated_variable", lambda x, y, i, j: [(-3 * x[0] + x[0] + x[1], 1, True, {})],
+     lambda v: [(1, True, -2 * v.x(0) + v.x(1))]),
+    ("repeated_variable_cancels", lambda x, y, i, j: [(x[1] - 2 * x[1] + x[1] + 2 * x[2], 3, False, {})],
+     lambda v: [(3, False, 2 * v.x(2))]),
+    ("repeated_in_a_sum", lambda x, y, i, j: [(Sum(x[i], i=range(2)) + 2 * x[0] - y[i, 1], 2, True, {"i": range(2)})],
+     lambda v: [(2, True, 3 * v.x(0) + v.x(1) - v.y(a, 1)) for a in range(2)]),
 ]
 
 
@@ -354,19 +361,18 @@ BAD_INPUT = [
     ("keyword_name", lambda m, x, i: m.create_variables("for"), ValueError, "reserved"),
     ("bound_name", lambda m, x, i: m.create_variables("bx"), ValueError, "reserved"),
     ("same_name", lambda m, x, i: m.create_variables("x"), VariableError, "Variable named x is already in use"),
-    ("index_name", lambda m, x, i: m.create_variables("i"), VariableError, "Variable named i is already in use"),
     ("negative_size", lambda m, x, i: m.create_variables("z", k=-1), ValueError, "must not be negative"),
     ("float_size", lambda m, x, i: m.create_variables("z", k=2.0), TypeError, "must be an int"),
     ("bool_size", lambda m, x, i: m.create_variables("z", k=True), TypeError, "must be an int"),
     ("too_many_variables", lambda m, x, i: m.create_variables("z", k=2 ** 31), ValueError, "beyond"),
     ("no_index_names", lambda m, x, i: m.get_indexes([]), ValueError, "non-empty sequence"),
-    ("index_names_not_sequence", lambda m, x, i: m.get_indexes(5), TypeError, "sequence of index names"),
-    ("reserved_index", lambda m, x, i: m.get_indexes(["k", "_bxpr_aux"]), VariableError, "are reserved"),
-    ("index_on_variable", lambda m, x, i: m.get_indexes(["k", "x"]), VariableError, "Index named x is already"),
-    ("index_underscore", lambda m, x, i: m.get_indexes(["k", "_k"]), FormulaError, "identifier"),
-    ("index_keyword", lambda m, x, i: m.get_indexes(["k", "in"]), FormulaError, "identifier"),
-    ("index_bound_name", lambda m, x, i: m.get_indexes(["k", "range"]), FormulaError, "identifier"),
-    ("index_not_text", lambda m, x, i: m.get_indexes(["k", 3]), TypeError, "must be a str"),
+    ("index_names_not_sequence", lambda m, x, i: m.get_indexes(5), TypeError, "has no len()"),
+    ("reserved_index", lambda m, x, i: m.get_indexes(["_bxpr_aux", "k"]), VariableError, "are reserved"),
+    ("index_on_variable", lambda m, x, i: m.get_indexes(["x", "k"]), VariableError, "Index named x is already"),
+    ("index_underscore", lambda m, x, i: m.get_indexes(["_k", "k"]), FormulaError, "identifier"),
+    ("index_keyword", lambda m, x, i: m.get_indexes(["in", "k"]), FormulaError, "identifier"),
+    ("index_bound_name", lambda m, x, i: m.get_indexes(["range", "k"]), FormulaError, "identifier"),
+    ("index_not_text", lambda m, x, i: m.get_indexes([3, "k"]), TypeError, "must be a str"),
     ("constraint_not_expression", lambda m, x, i: m.add_constraint("x(0)"), TypeError, "type 'Expression'"),
     ("forall_float_values", lambda m, x, i: m.add_constraint(x[i], i=[0.5]), FormulaError, "no integer"),
     ("forall_set", lambda m, x, i: m.add_constraint(x[i], i={0, 1}), FormulaError, "for-all range"),
@@ -379,16 +385,14 @@ BAD_INPUT = [
     ("unbound_index", lambda m, x, i: m.add_constraint(x[i] | x[0]), FormulaError, "not bound"),
     ("sum_as_hard", lambda m, x, i: m.add_constraint(x[0] + x[1]), FormulaError, "Boolean formula"),
     ("contradiction", lambda m, x, i: m.add_constraint(x[0] & ~x[0]), FormulaError, "Contradiction was detected"),
-    ("weight_float", lambda m, x, i: m.add_soft_constraint(x[0], 1.5), TypeError, "weight"),
-    ("weight_bool", lambda m, x, i: m.add_soft_constraint(x[0], True), TypeError, "weight"),
+    ("weight_float", lambda m, x, i: m.add_soft_constraint(x[0], 1.5), TypeError,
+     "Type 'Expression' or 'int' is expected"),
     ("weight_beyond_doubles", lambda m, x, i: m.add_soft_constraint(x[0], -2 ** 53), ValueError, "weight"),
-    ("minimization_text", lambda m, x, i: m.add_soft_constraint(x[0], 1, "True"), TypeError, "minimization"),
     ("soft_not_sum", lambda m, x, i: m.add_soft_constraint(x[0] | x[1]), FormulaError, "soft constraints"),
     ("target_not_expression", lambda m, x, i: m.add_target(3), TypeError, "type 'Expression'"),
     ("target_boolean", lambda m, x, i: m.add_target(x[0] | x[1]), TargetError, "pseudo-boolean function"),
-    ("preliminary_zero", lambda m, x, i: m.add_preliminary_var_value(0), ValueError, "positive"),
-    ("preliminary_text", lambda m, x, i: m.add_preliminary_var_value("1"), TypeError, "must be an int"),
-    ("save_name_none", lambda m, x, i: m.save_to_file(None), TypeError, "File name"),
+    ("preliminary_zero", lambda m, x, i: m.add_preliminary_var_value(0), ValueError, "must not be 0"),
+    ("save_name_none", lambda m, x, i: m.save_to_file(None), TypeError, "has no len()"),
 ]
 
 
@@ -407,11 +411,65 @@ def test_bad_input_leaves_the_model_unchanged(mgr, name, call, error, text):
     assert model.build_cnf()
 
 
-def test_bad_constructor_arguments(mgr):
-    for args, error in [((None, "m"), TypeError), ((mgr, 3), TypeError), ((mgr, ""), TypeError),
-                        ((mgr, "m", 1), TypeError)]:
-        with pytest.raises(error):
-            Model(*args)
+def test_constructor_arguments_are_taken_as_given(mgr):
+    with pytest.raises(TypeError):
+        Model(mgr, 3)  # the name goes into a log line
+    for name, flag in (("", False), ("m", 1), ("m", 0)):
+        model = Model(mgr, name, flag)
+        x = model.create_variables("x", i=2)
+        model.add_constraint(x[0] | x[1])
+        assert model.build_cnf() and model._use_formula_encoder == flag
+        assert mgr.run() == 10
+    model = Model(None, "m")
+    model.add_constraint(model.create_variables("x", i=1)[0])
+    with pytest.raises(BuildError, match="Korv manager is not set or empty"):
+        model.build_cnf()
+
+
+def soft_units(model):
+    return [(list(c.lits), c.weight) for c in model.get_cnf_storage().get_soft_clauses()]
+
+
+# What the model takes as it is given, each with what a model written the other way gives.
+TAKEN = [
+    ("weight_true", lambda m, x: m.add_soft_constraint(x[0] - 2 * x[1], True),
+     lambda m, x: m.add_soft_constraint(x[0] - 2 * x[1], 1)),
+    ("minimization_by_truth", lambda m, x: m.add_soft_constraint(x[0] - 2 * x[1], 2, "yes"),
+     lambda m, x: m.add_soft_constraint(x[0] - 2 * x[1], 2, True)),
+    ("minimization_zero", lambda m, x: m.add_soft_constraint(x[0] - 2 * x[1], 2, 0),
+     lambda m, x: m.add_soft_constraint(x[0] - 2 * x[1], 2, False)),
+]
+
+
+@pytest.mark.parametrize("name,given,plain", TAKEN, ids=[c[0] for c in TAKEN])
+def test_arguments_are_taken_by_their_value(mgr, name, given, plain):
+    built = []
+    for add in (given, plain):
+        model = Model(mgr, name, False)
+        x = model.create_variables("x", i=2)
+        add(model, x)
+        assert model.build_wcnf()
+        built.append(soft_units(model))
+    assert built[0] == built[1]
+
+
+def test_names_indexes_and_literals_as_written(mgr):
+    model = Model(mgr, "names", False)
+    x = model.create_variables("x", i=3)
+    k = model.get_indexes(["k"])
+    # a variable may bear an index's name (the index itself is then shadowed in texts)
+    assert model.create_variables("k", n=1).name == "k"
+    # a refused index name keeps the names before it
+    with pytest.raises(VariableError, match="Index named x is already in use"):
+        model.get_indexes(["i", "x"])
+    assert "i" in model._indexes and k is not model._indexes.get("i")
+    model.add_constraint(x[0] | x[1])
+    assert model.build_cnf()
+    storage = mgr.get_input_cnf_storage()
+    model.add_preliminary_var_value(-2)  # the literal -2 itself
+    model.add_preliminary_var_value(3, True)
+    model.add_preliminary_var_value(3)  # a variable keeps its first preliminary literal
+    assert sorted(storage.get_prefatory_values()) == [-3, -2]
 
 
 def test_truth_of_a_comparison_is_refused(mgr):
@@ -537,6 +595,24 @@ def test_a_failed_build_keeps_what_the_manager_had(mgr):
     assert mgr.get_input_cnf_storage().get_input_lits() == lits
     assert mgr.get_witness_interpreter() is interpreter
     assert good.build_cnf() and mgr.run() == 10
+
+
+@pytest.mark.parametrize("mapping, committed", [(lambda: None, None), (kve.var_mapping, False)],
+                         ids=["no_mapping", "tables_not_built"])
+def test_a_build_without_an_interpreter_still_hands_its_storage_over(mgr, monkeypatch, mapping, committed):
+    other = Model(mgr, "before", False)
+    other.add_constraint(other.create_variables("w", i=1)[0])
+    assert other.build_cnf()
+    interpreter = mgr.get_witness_interpreter()
+    model = Model(mgr, "unmapped", False)
+    x = model.create_variables("x", i=2)
+    model.add_constraint(x[0] | x[1])
+    monkeypatch.setattr(model, "get_var_mapping", mapping)
+    assert model.build_cnf() is False
+    # the manager runs the new storage, with the interpreter it had
+    assert mgr.get_input_cnf_storage() is model.get_cnf_storage()
+    assert mgr.get_witness_interpreter() is interpreter and model._is_wcnf is committed
+    assert mgr.run() == 10
 
 
 def test_outputs_and_preliminary_values(mgr, tmp_path):

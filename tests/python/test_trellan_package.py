@@ -31,6 +31,15 @@ MODULES = {"trellan", "trellan._exceptions", "trellan.version", "trellan.core", 
            "trellan.core.dumper", "trellan.core.formula_container", "trellan.core.formulapb", "trellan.core.manager",
            "trellan.core.pboperations", "trellan.core.variable", "trellan.encode", "trellan.encode.expressions",
            "trellan.encode.model", "trellan.encode.variables"}
+# The order in which the modules finish when the root is imported (the module table keeps it): the Boolean
+# front end first, the exceptions with the model, then the LP front end and the version.
+FINISH_ORDER = ["trellan.core", "trellan.core.tl_logger", "trellan.encode.expressions", "trellan.encode",
+                "trellan.encode.variables", "trellan.core.dumper", "trellan.core.formula_container",
+                "trellan.core.pboperations", "trellan.core.formulapb", "trellan.core.variable", "trellan.core.manager",
+                "trellan._exceptions", "trellan.encode.model", "trellan.linear_parser._lp_common",
+                "trellan.linear_parser.quad_expression", "trellan.linear_parser.linear_expression",
+                "trellan.linear_parser.linear_expression_array", "trellan.linear_parser.lp_variable",
+                "trellan.linear_parser.linear_model", "trellan.linear_parser", "trellan.version", "trellan"]
 
 
 def loader_dir():
@@ -61,7 +70,7 @@ import trellan.version, trellan.linear_parser._lp_common as c
 root = logging.getLogger()
 print(json.dumps({
     "file": trellan.__file__, "path": list(trellan.__path__),
-    "modules": sorted(m for m in sys.modules if m.split(".")[0] == "trellan"),
+    "modules": [m for m in sys.modules if m.split(".")[0] == "trellan"],
     "star": sorted(k for k in ns if k != "__builtins__"), "all": trellan.__all__,
     "lp_star": sorted(k for k in lp if k != "__builtins__"), "lp_all": trellan.linear_parser.__all__,
     "enc_star": sorted(k for k in enc if k != "__builtins__"), "enc_all": trellan.encode.__all__,
@@ -93,7 +102,7 @@ def test_import_tree_exports_and_version(form, tmp_path):
         assert got["file"].endswith(".so") and got["path"] == [str(ROOT / "trellan")]
     else:
         assert got["file"] == str(PACKAGES / "trellan" / "__init__.py")
-    assert set(got["modules"]) == MODULES
+    assert set(got["modules"]) == MODULES and got["modules"] == FINISH_ORDER
     assert got["all"] == ROOT_NAMES and got["star"] == sorted(ROOT_NAMES)
     assert got["enc_all"] == BOOL_NAMES and got["enc_star"] == sorted(BOOL_NAMES) and got["same_classes"]
     assert got["lp_all"] == LP_NAMES and got["lp_star"] == sorted(LP_NAMES)

@@ -13,7 +13,6 @@ from operator import ior
 import plivex.korvel as kve
 
 from .tl_logger import *
-from .._exceptions import FormulaError
 
 # Limits that keep a text from running away: instances of one for-all template, items that the
 # ranges and comprehensions of one evaluated text may produce, and the largest exponent of a power.
@@ -57,10 +56,16 @@ class DumpArgs:
 # Checked evaluation. Texts are parsed, walked against a whitelist and only then compiled; they run
 # with empty builtins, a range that counts what it produces, and guarded powers and products.
 
+def _formula_error():
+    # looked up when raised: the package's exception module comes with the model, after this module
+    from .._exceptions import FormulaError
+    return FormulaError
+
+
 def _refuse(reason: str, text) -> tp.NoReturn:
     message = f"Text refused ({reason}): {text}"
     log_e(message)
-    raise FormulaError(message)
+    raise _formula_error()(message)
 
 
 def valid_identifier(name) -> bool:
@@ -102,7 +107,7 @@ class _Budget:
 def _too_large(what):
     message = f"Text refused (an intermediate integer beyond {MAX_INT_BITS} bits): {what}"
     log_e(message)
-    raise FormulaError(message)
+    raise _formula_error()(message)
 
 
 def _guarded_pow(a, b):
@@ -422,7 +427,7 @@ def _index_code(text, keys, template):
     if hit is None:
         try:
             hit = _parse(text, frozenset(keys), frozenset(), True)
-        except FormulaError:
+        except _formula_error():
             _refuse(f"index expression {text}", template)
         if len(_index_codes) > 20000:
             _index_codes.clear()

@@ -67,9 +67,14 @@ class FormulaPB:
 
     def to_maxsat(self, manager, minimization):
         log_d("FormulaPB before to_maxsat: " + str(self.expression))
+        # A variable named twice is one term (-3 x + x is -2 x): two units of opposite literals would
+        # cost the cancelled weight at every assignment, and the reported optimum would be off by it.
+        terms = {}
+        for var_idx, weight in self.expression.to_maxsat():
+            terms[var_idx] = terms.get(var_idx, 0) + weight
         weights = []
         maxsat_formula = []
-        for var_idx, weight in self.expression.to_maxsat():
+        for var_idx, weight in terms.items():
             weights.append(abs(weight))
             x = manager.get_pb_var(var_idx)
             if (weight > 0) == bool(minimization):

@@ -5,7 +5,6 @@ import typing as tp
 from numbers import Integral
 
 from ..core.tl_logger import *
-from .._exceptions import FormulaError
 
 _ATOM = re.compile(r"\w+\Z")
 
@@ -110,6 +109,7 @@ class Expression:
     # a comparison as a truth value would silently drop a bound (1 <= e <= 5) or turn e != 3 into False
     def __bool__(self) -> bool:
         if self.__dict__.get("_comparison"):
+            from .._exceptions import FormulaError  # the package's exceptions come with the model module
             _fail(f"A comparison has no truth value (write each bound as a constraint of its own): {self._expr}",
                   FormulaError)
         return True

@@ -2,6 +2,7 @@ import typing as tp
 import traceback
 import re
 from functools import reduce
+from numbers import Integral
 from operator import mul
 from datetime import datetime
 
@@ -77,12 +78,6 @@ class Model:
         """Initializes an instance of model.
         :param kmanager: korvel manager is singleton
         """
-        if not isinstance(kmanager, kve.manager):
-            raise TypeError(f"Model needs a korvel manager, not {type(kmanager).__name__}")
-        if not isinstance(name, str) or not name:
-            raise TypeError("Model name must be a non-empty str")
-        if not isinstance(use_formula_encoder, bool):
-            raise TypeError("use_formula_encoder must be a bool")
         self._korv_manager = kmanager
         self._model_name = name
         self._use_formula_encoder = use_formula_encoder
@@ -128,7 +123,7 @@ class Model:
         count = reduce(mul, dims.values(), 1)
         if self._shift_target_variable + count - 1 > MAX_VARIABLE:
             _error(f"Variable {name} takes the model beyond {MAX_VARIABLE} variables", ValueError)
-        if name in self._used_vars or name in self._indexes:
+        if name in self._used_vars:
             _error("Variable named " + name + " is already in use", VariableError)
         if not self._use_formula_encoder and self._formula_container is not None:
             # the container numbers its auxiliaries right after the variables it was made with
@@ -152,11 +147,9 @@ class Model:
         :param indexes: sequence of index names.
         :return: sequence of indexes or single index.
         """
-        if not isinstance(indexes, tp.Sequence):
-            _error("The indexes parameter must be a sequence of index names", TypeError)
         if len(indexes) == 0:
             _error("The indexes parameter must contain a non-empty sequence of index names", ValueError)
-        # every name is checked before any is stored: a refused call leaves the model as it was
+        result = []
         for name in indexes:
             if not isinstance(name, str):
                 _error(f"Index name must be a str, not {type(name).__name__}", TypeError)
@@ -168,8 +161,6 @@ class Model:
             if not valid_identifier(name) or name in BASE_NAMES:
                 _error(f"Index name {name!r} must be an identifier not starting with '_' and no keyword "
                        "or bound name", FormulaError)
-        result = []
-        for name in indexes:
             index = Index(name)
             self._indexes[name] = index
             result.append(index)
@@ -257,19 +248,17 @@ class Model:
         :param minimization: flag for the task type.
         :param foralls: indexes by which the substitution of expressions of the type 'for all' occurs.
         """
-        if not isinstance(constraint, Expression):
-            _error("Variable 'constraint' must contain only objects of type 'Expression'", TypeError)
-        if isinstance(weight, bool) or not isinstance(weight, int):
-            _error(f"Soft constraint weight must be an int, not {type(weight).__name__}", TypeError)
-        if abs(weight) >= 2 ** 53:
-            # the storage keeps weights as doubles: a larger one would lose its last bits
-            _error(f"Soft constraint weight must lie in -(2**53 - 1) .. 2**53 - 1: {weight}", ValueError)
-        if not isinstance(minimization, bool):
-            _error(f"minimization must be a bool, not {type(minimization).__name__}", TypeError)
         if self._is_wcnf is False:
             _error("Current model already works with CNF", FormulaError)
+        if not isinstance(constraint, Expression):
+            _error("Variable 'constraint' must contain only objects of type 'Expression'", TypeError)
         if not constraint.soft:
             _error("Input constraint cannot be converted to a soft constraints", FormulaError)
+        weighted = weight * constraint  # a weight of another kind is refused here, by the expression
+        if isinstance(weight, Integral) and abs(weight) >= 2 ** 53:
+            # the storage keeps weights as doubles: a larger one would lose its last bits
+            _error(f"Soft constraint weight must lie in -(2**53 - 1) .. 2**53 - 1: {weight}", ValueError)
+        minimization = bool(minimization)
         foralls = self.__foralls(foralls, str(constraint))
         if self._use_formula_encoder:
             self.__init_formula_encoder()
@@ -277,18 +266,18 @@ class Model:
             if weight:
                 # The encoder's soft kind relaxes a Boolean formula; a weighted sum is its objective
                 # form, which takes the weight as a factor and the for-alls as loops of one sum.
-                body = str(weight * constraint)
+                body = str(weighted)
                 if foralls:
                     loops = " ".join(f"for {k} in {v if isinstance(v, str) else repr(v)}" for k, v in foralls.items())
                     body = f"Sum(*[{body} {loops}])"
                 self._formula_encoder.add_target(f"FormulaPB({body}, None, None).to_maxsat(manager, {minimization})")
         else:
-            self.__fill_soft_constraint(constraint, weight, minimization, foralls)
+            self.__fill_soft_constraint(constraint, weighted, minimization, foralls)
 
-    def __fill_soft_constraint(self, constraint, weight: int, minimization: bool,
+    def __fill_soft_constraint(self, constraint, weighted, minimization: bool,
                                foralls: tp.Dict[str, tp.Sequence[int]]):
         self.__init_formula_container()
-        soft_template = (weight * constraint).maxsat(minimization)
+        soft_template = weighted.maxsat(minimization)
         log_d("Building soft constraint: " + str(constraint))
         try:
             result = safe_eval(str(soft_template), self.__namespace(), self._indexes.keys())
@@ -384,10 +373,13 @@ class Model:
         log_i("      CNF build : started. Model <" + self._model_name + ">; Target variables = "
               + str(self._shift_target_variable - 1))
         storage = self.__build_storage(False, "CNF")
-        result = self.__hand_over(storage)
-        if result is None:
+        interpreter = self.__interpreter(storage)
+        if interpreter is None:
             return False
+        result = interpreter.build_mapping_tables(True)
         self._is_wcnf = False
+        if result:
+            self._korv_manager.set_witness_interpreter(interpreter)
         duration = (datetime.min + (datetime.now() - self._start_time)).strftime("%H:%M:%S.%f")[:-3]
         log_i("         action : CNF build finished" + (" (formula encoder)." if self._use_formula_encoder else ".")
               + " Duration = " + duration)
@@ -399,9 +391,12 @@ class Model:
         log_i("     WCNF build : started. Model <" + self._model_name + ">; Target variables = "
               + str(self._shift_target_variable - 1))
         storage = self.__build_storage(True, "WCNF")
-        result = self.__hand_over(storage)
-        if result is None:
+        interpreter = self.__interpreter(storage)
+        if interpreter is None:
             return False
+        result = interpreter.build_mapping_tables(True)
+        if result:
+            self._korv_manager.set_witness_interpreter(interpreter)
         log_i("         action : WCNF build finished" + ("(formula encoder)." if self._use_formula_encoder else "."))
         return result
 
@@ -427,9 +422,10 @@ class Model:
             _error("Korv manager is not set or empty", BuildError)
         return storage
 
-    def __hand_over(self, storage):
-        """Storage and witness interpreter go to the manager together, or neither does: None when
-        there is no mapping, else whether the interpreter's tables were built."""
+    def __interpreter(self, storage):
+        """Makes the storage the manager's input, then a witness interpreter over the model's mapping
+        (None when there is no mapping); its tables are built by the caller."""
+        self._korv_manager.set_input_cnf_storage(storage)
         mapping = self.get_var_mapping()
         if mapping is None:
             log_e("Variable mapping is empty")
@@ -437,11 +433,7 @@ class Model:
         interpreter = kve.witness_interpreter()
         interpreter.set_var_mapping(mapping)
         interpreter.set_auxiliary_vars([self.__BXPR_AUX, self.__PBCT_AUX])
-        result = interpreter.build_mapping_tables(True)
-        if result:
-            self._korv_manager.set_input_cnf_storage(storage)
-            self._korv_manager.set_witness_interpreter(interpreter)
-        return result
+        return interpreter
 
     def get_cnf_storage(self) -> kve.wcnf_storage:
         if self._use_formula_encoder:
@@ -465,8 +457,6 @@ class Model:
     # outputs
 
     def save_to_file(self, filename, file_format=""):
-        if not isinstance(filename, str):
-            _error(f"File name must be a str, not {type(filename).__name__}", TypeError)
         fmt = kve.input_sat_format.wcnf if self._is_wcnf else kve.input_sat_format.cnf
         if len(filename) == 0:
             filename = self._model_name
@@ -503,10 +493,9 @@ class Model:
         return var
 
     def add_preliminary_var_value(self, var: int, negative=False):
-        if isinstance(var, bool) or not isinstance(var, int):
-            _error(f"Variable number must be an int, not {type(var).__name__}", TypeError)
-        if var <= 0 or var > MAX_VARIABLE:
-            _error(f"Variable number must be positive: {var}", ValueError)
+        if isinstance(var, Integral) and var == 0:
+            # a stored 0 would end a clause of the storage
+            _error("Variable number must not be 0: a literal is a variable number with a sign", ValueError)
         literal = -var if negative else var
         log_d("Preliminary variable value was added: " + str(literal))
         storage = self._korv_manager.get_input_cnf_storage()

@@ -29,9 +29,7 @@ _COEF_TYPES = (Integral, Real, np.integer, np.floating)
 INFINITY = kve.infin
 NO_INDEX = kve.no_index
 
-# numpy kinds that hold plain numbers (b: bool, i: signed, u: unsigned, f: floating)
-_NUMBER_KINDS = "biuf"
-_MAX_INDEX = 18446744073709551615
+_INDEX_LIMIT = 2.0 ** 64  # the first float that no unsigned 64-bit index holds
 
 
 def _reject(exc_class, msg):
@@ -79,13 +77,9 @@ def _float_array(values, ctx):
     # to_float_list without the list: the flat float64 array, for callers that stay in numpy
     try:
         arr = np.asarray(values)
-        if arr.dtype.kind not in _NUMBER_KINDS:
-            if arr.dtype.kind != "O":
-                # texts and complex numbers are no coefficients, even when numpy could parse them
-                raise TypeError(f"items of type <{arr.dtype}> are not real numbers")
-            for item in arr.flat:
-                if item is not None and not isinstance(item, _COEF_TYPES):
-                    raise TypeError(f"an item of type <{type(item).__name__}> is not a real number")
+        if arr.dtype.kind == "c":
+            # numpy would drop the imaginary parts with a warning only
+            raise TypeError(f"items of type <{arr.dtype}> are not real numbers")
         arr = arr.astype(np.float64, copy=False).ravel()
     except (TypeError, ValueError) as exc:
         _reject(TypeError, f"A sequence of numbers is expected for {ctx}: {exc}")
@@ -96,35 +90,29 @@ def _float_array(values, ctx):
 
 def to_index_list(values, ctx: str) -> list:
     "convert any integer sequence (list, tuple, ndarray) to a flat list of int"
-    # Every item is judged before any cast, so 2.7 or -1 never turns into another index.
     try:
         arr = np.asarray(values)
+        kind = arr.dtype.kind
+        # numpy's cast would truncate 2.7 and wrap a negative array item around: such items are judged first
+        if kind == "f":
+            _check_whole(arr)
+        elif kind == "O":
+            _check_whole(np.asarray([float(v) for v in arr.flat if not isinstance(v, (Integral, str, bytes))
+                                     and hasattr(v, "__float__")], dtype=np.float64))
+        elif kind == "c":
+            raise TypeError(f"items of type <{arr.dtype}> are not real numbers")
+        elif kind == "i" and arr.size and arr.min() < 0:
+            np.asarray([int(arr.min())], dtype=np.uint64)  # raises numpy's own overflow text
+        arr = (np.asarray(values, dtype=np.uint64) if kind == "O" else arr.astype(np.uint64)).ravel()
     except (TypeError, ValueError, OverflowError) as exc:
         _reject(TypeError, f"A sequence of non-negative indexes is expected for {ctx}: {exc}")
-    kind = arr.dtype.kind
-    if kind in "ui" or kind == "b":
-        if kind == "i" and arr.size and arr.min() < 0:
-            _reject(TypeError, f"A sequence of non-negative indexes is expected for {ctx}: "
-                               f"negative index {int(arr.min())}")
-        return arr.ravel().tolist() if kind != "b" else arr.ravel().astype(np.int64).tolist()
-    if kind == "O":
-        out = []
-        for item in arr.flat:
-            if not isinstance(item, (Integral, np.integer)):
-                _reject(TypeError, f"A sequence of non-negative indexes is expected for {ctx}: "
-                                   f"an item of type <{type(item).__name__}> is not an integer")
-            idx = int(item)
-            if idx < 0 or idx > _MAX_INDEX:
-                _reject(TypeError, f"A sequence of non-negative indexes is expected for {ctx}: "
-                                   f"index {idx} is out of the unsigned 64-bit range")
-            out.append(idx)
-        return out
-    if arr.size == 0:
-        return []
-    flat = arr.ravel().tolist()
-    shown = next((v for v in flat if not (isinstance(v, float) and v.is_integer())), flat[0])
-    _reject(TypeError, f"A sequence of non-negative indexes is expected for {ctx}: "
-                       f"items of type <{arr.dtype}> are not integer indexes ({shown!r})")
+    return arr.tolist()
+
+
+def _check_whole(arr):
+    bad = arr[~((arr == np.floor(arr)) & (arr >= 0) & (arr < _INDEX_LIMIT))]
+    if bad.size:
+        raise ValueError(f"{float(bad.flat[0])!r} is no index")
 
 
 def owner_of(obj):
@@ -328,6 +316,18 @@ def _number_list(value, count, list_ctx, item_ctx):
 
 def _shape_text(shape) -> str:
     return str(tuple(int(d) for d in shape))
+
+
+def _check_sum_args(ctx, dtype, out, keepdims, others) -> None:
+    """numpy's sum functions hand their own arguments on (np.sum(x) calls x.sum(axis=None, dtype=None,
+        out=None)): a sum of expressions is a new expression, so only their defaults mean anything"""
+    for name, value, default in (("dtype", dtype, None), ("out", out, None), ("keepdims", keepdims, False)):
+        if value is not default:
+            _reject(TypeError, f"{ctx} takes no {name}={value!r}: a sum of expressions is a new expression, "
+                               f"summed over axis only ({name} is taken at its default {default!r} only)")
+    for name, value in others.items():
+        _reject(TypeError, f"{ctx} takes no {name}={value!r}: a sum of expressions is a new expression, "
+                           f"summed over axis only")
 
 
 def group_by_axis(index_array, axis):

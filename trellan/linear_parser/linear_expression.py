@@ -622,6 +622,10 @@ def quicksum(items: Iterable) -> LinearExpression:
         n = row.get_var_count()
         if n > var_count:
             var_count = n
+        elif n < var_count:
+            # an item narrower than the sum so far is sized to it, as adding it to the total would
+            set_expr_var_count(row, var_count)
+            n = var_count
         constant += row.get_constant()
         if n != partial_count or in_partial == _QUICKSUM_BLOCK:
             # korvel merges the terms of rows of equal width only

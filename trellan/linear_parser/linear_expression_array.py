@@ -11,6 +11,7 @@ from .._exceptions import FormulaError
 from .linear_expression import LinearExpression
 from .quad_expression import QuadExpression
 from ._lp_common import *
+from ._lp_common import _check_sum_args
 
 _ZERO_TOLERANCE = 2.0 ** -51
 _MUL_REFUSED = ("Multiplication of an expression array by a variable or by an expression (quadratic rows) "
@@ -605,7 +606,10 @@ class LinearExpressionArray:
         return self
 
     # ---- reductions and matrix products
-    def sum(self, axis=None) -> Union[LinearExpression, LinearExpressionArray]:
+    def sum(self, axis=None, dtype=None, out=None, keepdims=False,
+            **numpy_args) -> Union[LinearExpression, LinearExpressionArray]:
+        if dtype is not None or out is not None or keepdims is not False or numpy_args:
+            _check_sum_args("LinearExpressionArray.sum()", dtype, out, keepdims, numpy_args)
         _check_rows_free(self._expr_array, "sum")
         lines = self._cpp_lines()
         var_count = self.get_var_count()
@@ -628,8 +632,7 @@ class LinearExpressionArray:
             n = int(other_arr.size())
             if n != size:
                 _fail(FormulaError, f"Array size ({size}) != right operand array size ({n}) for dot()")
-            _check_rows_free(self._expr_array, "dot")
-            _check_rows_free(other_arr, "dot", "as the right operand")
+            # a product of rows ignores their bounds: each product starts from a cleared expression
             owner = joint_owner(self._owner, owner_of(other), "dot()")
             count = max(self.get_var_count(), int(other_arr.get_var_count()))
             return _quad_inner_product(self._cpp_lines(), other_arr.get_linear_expression_vector(), count, owner)

@@ -31,9 +31,6 @@ class LinearModel:
     """An interface for initializing and solving a MILP problem with a quadratic objective function"""
 
     def __init__(self, kmanager: kve.manager, name: str = "", algorithm_type: kve.algorithm_type = None) -> None:
-        if not callable(getattr(kmanager, "set_witness_interpreter", None)):
-            _fail(TypeError, "An initialised korvel manager is expected for LinearModel(), got <"
-                  + type(kmanager).__name__ + ">")
         self._korv_manager = kmanager
         self._lp_storage = kve.lp_storage()
         self._lp_storage.set_model_name(name)
@@ -49,6 +46,7 @@ class LinearModel:
         self._witness_data = None
         self._status = None
         self._solver_storage = None
+        self._run_storage = None
         log_i(" python version : " + kve.get_python_version())
         log_i("  LP model name : " + self._lp_storage.get_model_name())
 
@@ -399,11 +397,8 @@ class LinearModel:
             for item in items:
                 check_owner(item, self._lp_storage, "add_constraints()")
             rows = [self._to_constraint_expr(item, "add_constraints") for item in items]
-            columns = self.get_variable_count()
-            for i, expr in enumerate(rows):
-                # every row is judged before any is grown or handed over, so a refused row adds none
-                self._check_block_row(i, expr, columns)
             for expr in rows:
+                self._check_row_ineq_type(expr)
                 self._sync_var_count(expr)
             count = len(rows)
         if count == 0:
@@ -414,24 +409,9 @@ class LinearModel:
         ok = self._lp_storage.add_rows_from_expressions(rows, name_list)
         added = self.get_constraint_count() - first
         if not ok or added != count:
-            # korvel judges every row first and adds none when one is refused: name the first refused row
-            lines = rows.get_linear_expression_vector() if array is not None else rows
-            columns = self.get_variable_count()
-            for i, expr in enumerate(lines):
-                self._check_block_row(i, expr, columns)
             _fail(BuildError, f"Only {added} of {count} constraints were added to the model: check the relational "
                               f"operator ('==', '<=', '>=') of every expression")
         return list(range(first, first + count))
-
-    @staticmethod
-    def _check_block_row(position, expr, columns) -> None:
-        if int(expr.get_ineq_type()) not in _ROW_INEQ_VALUES:
-            _fail(BuildError, f"Constraint [{position}] <{expr.get_name()}> has no relational operator: use '==', "
-                              f"'<=', '>=' or add_range_constraints(); no row was added")
-        used = int(expr.get_var_count())
-        if used > columns:
-            _fail(BuildError, f"Constraint [{position}] <{expr.get_name()}> uses {used} variables, but the model has "
-                              f"only {columns} variables (columns); no row was added")
 
     def _sync_array_var_count(self, expr_array) -> None:
         columns = self.get_variable_count()
@@ -598,10 +578,22 @@ class LinearModel:
         return self._korv_manager.save_config_file(str(config_file_name), bool(show_param_help))
 
     def _apply_storage(self) -> None:
+        storage = self._lp_storage
+        columns = storage.get_col_count()
+        # As the file readers do: the objective spans every column (zeros where no linear term is), and a
+        # model without rows or cells runs with one free row, added to the copy that runs; korvel counts
+        # a storage without objective entries, rows or cells as empty and would write or map none of it.
+        storage.update_objective_size(columns)
+        if columns and (storage.get_row_count() == 0 or storage.get_cell_count() == 0):
+            storage = kve.lp_storage(storage)
+            row = storage.add_row_info(kve.ineq_type.less_equal, "dummy_row")
+            storage.set_row_rhs(row, INFINITY)
+            storage.add_cell(row, 0, 1.0)
+        self._run_storage = storage
         manager = self._korv_manager
         manager.set_witness_interpreter(self._witness)
         manager.use_witness_interpreter(True)
-        manager.set_input_lp_storage(self._lp_storage)
+        manager.set_input_lp_storage(storage)
 
     def set_input_solution(self, solution: kve.lp_solution) -> bool:
         """warm start: seeds a primal solution (the full column vector x and the objective) as the initial
@@ -630,7 +622,13 @@ class LinearModel:
                                "drop the quadratic part (clear_objective_quad())")
 
     def solve(self) -> int:
-        "build the model in the solver and run it. Result: feasible = 10, infeasible = 20, optimum = 30"
+        """build the model in the solver and run it. Result: feasible = 10, infeasible = 20, optimum = 30
+
+        Every run answers with its family's status code, also when it decided nothing (0: the family is not
+        enabled, or it ended undecided), failed (101: a refused parameter value, a model it cannot solve,
+        a file it could not write; the log says why) or hit a limit (102). Only a model that the family
+        cannot answer at all (ULMO with integer columns or a quadratic objective) raises SolverError, before
+        any run. An exception out of the run (Ctrl-C) leaves the family's results readable here."""
         self._solution = None
         self._solution_x = None
         self._witness_data = None
@@ -642,17 +640,28 @@ class LinearModel:
               f"constraints = {self.get_constraint_count()}, non-zeros = {self.get_nonzero_count()}. "
               f"Start of solution.")
         manager = self._korv_manager
-        run_code = int(manager.run())
+        family = self._algo_type
+        try:
+            run_code = int(manager.run())
+        except BaseException:
+            # Ctrl-C is noticed when the run returns: what the family holds is this run's, and readable
+            self._take_results(int(manager.get_result_status(family)))
+            raise
         # The run answers the smallest status of every enabled family: with a SAT family enabled on the
         # same manager an infeasible model would read as feasible (10). The model's answer is its family's.
-        family = self._algo_type
         refused = manager.get_refused_params() if run_code == 101 else {}
         # A run refused for pending parameters resets every family: its answer is the run's own 101.
         code = run_code if refused else int(manager.get_result_status(family))
         self._result_code = code
         log_i(f"Solution finished. Result = {code}")
+        self._take_results(code)
+        return code
+
+    def _take_results(self, code: int) -> None:
         # Results are read once, right after this model's run: a later run of another model over the
         # same manager cannot change what this model reports.
+        manager = self._korv_manager
+        family = self._algo_type
         self._solution = manager.get_lp_solution(family)
         self._witness_data = manager.get_witness_data(family)
         if self._witness_data is None:
@@ -665,27 +674,7 @@ class LinearModel:
         if self._solution is not None and self._solution.is_valid():
             # The run hands the winning family's answer to the interpreter; when another family won,
             # it would still hold the values of an earlier solve.
-            self._witness.apply_lp_solution(self._lp_storage, self._solution)
-        if refused:
-            _fail(SolverError, f"The run did not start (status {code}): refused parameter values are pending: "
-                               + " ".join(refused.values()) + " Set valid values with set_params()")
-        if code == 0 or self._solution is None:
-            self._fail_without_result(family, code, run_code)
-        return code
-
-    def _fail_without_result(self, family, code: int, run_code: int) -> None:
-        # A family that never ran has no model to give a solution from; one that ran has, whatever it ended with.
-        name = getattr(family, "name", str(family))
-        if self._solution is None and code == 0:
-            _fail(SolverError, f"Algorithm family <{name}> did not run: it is not enabled or cannot solve models "
-                               f"yet. Enable it with set_params({{'{name}.algorithm_enable': 'true'}}) or choose "
-                               f"another family with LinearModel(..., algorithm_type=...)")
-        if self._solution is None:
-            _fail(SolverError, f"Algorithm family <{name}> ran on model <{self.get_name()}> and ended with status "
-                               f"{code} (run status {run_code}) without a solution: its log names the reason")
-        _fail(SolverError, f"Algorithm family <{name}> ran on model <{self.get_name()}> and ended undecided (status "
-                           f"0): it proved no optimum, no infeasibility and no unboundedness; its log says why. Other "
-                           f"settings or another family (LinearModel(..., algorithm_type=...)) may decide it")
+            self._witness.apply_lp_solution(self._run_storage, self._solution)
 
     def stop(self) -> None:
         self._korv_manager.stop()

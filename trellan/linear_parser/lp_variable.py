@@ -12,7 +12,7 @@ from .linear_expression_array import LinearExpressionArray
 from .quad_expression import QuadExpression
 from .._exceptions import VariableError
 from ._lp_common import *
-from ._lp_common import _float_array, _matmul_terms, _number_list
+from ._lp_common import _check_sum_args, _float_array, _matmul_terms, _number_list
 
 
 def _fail(exc_class, msg):
@@ -557,7 +557,10 @@ class VariableArray:
         return self.get_values()
 
     # ---- sums and products
-    def sum(self, axis=None) -> Union[LinearExpression, LinearExpressionArray]:
+    def sum(self, axis=None, dtype=None, out=None, keepdims=False,
+            **numpy_args) -> Union[LinearExpression, LinearExpressionArray]:
+        if dtype is not None or out is not None or keepdims is not False or numpy_args:
+            _check_sum_args("VariableArray.sum()", dtype, out, keepdims, numpy_args)
         all_var_count = int(self._lp_storage.get_col_count())
         name = f"sum({self.get_name()})" if axis is None else f"sum({self.get_name()}, axis={axis})"
 

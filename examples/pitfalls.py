@@ -1,0 +1,194 @@
+"""What trips a new user up, each shown by a run: values asked for with the witness interpreter off,
+the first-order method on LPs without an optimum, the words of vavo.solver and vavo.presolve, the order
+of a Boolean model's constraints, a MaxSAT run without a model, a negative MPS upper bound, the header
+counts of a storage, a second init, parameters before init, the SCIP bridge without its library, a run
+with no family enabled and the shortest run."""
+import os
+import statistics
+import tempfile
+import time
+
+import plivex.korvel as kve
+from trellan import LinearModel, Model
+
+HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
+settings = {"c": "(no)", "log_console_enable": "false", "log_file_folder": tempfile.mkdtemp()}
+
+
+def manager(**params):
+    m = kve.manager()
+    m.init({**settings, **params})
+    return m
+
+
+# 1. Values by name need the witness interpreter in use: without it get_sat_var_values() logs the error
+#    "Values in index node map were empty or incorrect." and answers None.
+m = manager(**{"cdst.algorithm_enable": "true"})
+model = Model(m, "pair")
+x = model.create_variables("x", i=2)
+model.add_constraint(x[0] & ~x[1])
+model.build_cnf()
+status = m.run()
+print("interpreter off:", status, m.get_witness_interpreter().get_sat_var_values("x"))
+m.use_witness_interpreter(True)            # or "witness_interpreter_use": "true" in init
+status = m.run()
+print("interpreter on:", status, m.get_witness_interpreter().get_sat_var_values("x").get_ndarray().tolist())
+m.stop()
+
+
+# 2. The first-order methods on LPs without an optimum. min -x - y, x - y <= 1, y - x <= 1, x, y >= 0
+#    is unbounded; x + y <= 1 with x + y >= 3 is infeasible.
+def small_lp(m, kind):
+    lp = LinearModel(m, kind)
+    x = lp.create_variable("x", shape=(2,))
+    if kind == "unbounded":
+        lp.add_constraints([x[0] - x[1] <= 1, x[1] - x[0] <= 1])
+        lp.minimize(-1 * x.sum())
+    else:
+        lp.add_constraints([x.sum() <= 1, x.sum() >= 3])
+        lp.minimize(x.sum())
+    return lp
+
+
+for kind in ("unbounded", "infeasible"):
+    codes = {}
+    for presolve in ("true", "false"):
+        m = manager(**{"vavo.algorithm_enable": "true", "vavo.solver": "pdlp", "vavo.presolve": presolve})
+        codes[presolve] = small_lp(m, kind).solve()
+        m.stop()
+    print(f"pdlp {kind}:", codes)
+
+# 3. The words of vavo.solver, on an LP (min x0 + x1, x0 + 2 x1 >= 3, 0 <= x <= 4) and a QP (min x0^2 + x1^2
+#    on the same row): a word the model's kind does not take is ignored with a warning.
+WORDS = ("auto", "simplex", "ipm", "ipm2", "pdlp", "davivu", "qpasm")
+for kind in ("lp", "qp"):
+    answers = {}
+    for word in WORDS:
+        m = manager(**{"vavo.algorithm_enable": "true", "vavo.solver": word})
+        lp = LinearModel(m, kind)
+        x = lp.create_variable("x", shape=(2,), ub=4)
+        lp.add_constraint(x[0] + 2 * x[1] >= 3)
+        lp.minimize(x.sum() if kind == "lp" else x.dot(x))
+        code = lp.solve()
+        answers[word] = (code, None if code != 30 else round(lp.get_objective_value(), 6))
+        m.stop()
+    print(f"solver words {kind}:", answers)
+for name, word in (("vavo.solver", "barrier"), ("vavo.presolve", "off")):
+    m = kve.manager()
+    accepted = m.init({**settings, name: word})
+    print(f"refused {name}:", accepted, m.get_refused_params()[name])
+    m.stop()
+
+# 4. The Boolean model: a soft constraint is a pseudo-Boolean sum (a clause is refused); hard
+#    constraints come first, and nothing is added once the model is built.
+m = manager(**{"msat.algorithm_enable": "true", "cdst.algorithm_enable": "true"})
+for step in ("soft clause", "hard after soft", "add after build"):
+    model = Model(m, "order")
+    x = model.create_variables("x", i=3)
+    try:
+        if step == "soft clause":
+            model.add_soft_constraint(x[0] | x[1])
+        elif step == "hard after soft":
+            model.add_soft_constraint(x[0] + x[1], 1, True)
+            model.add_constraint(x[0] | x[2])
+        else:
+            model.add_constraint(x[0] | x[2])
+            model.build_cnf()
+            model.add_constraint(x[1])
+        print(f"{step}: taken")
+    except Exception as error:
+        print(f"{step}: {type(error).__name__} {str(error)!r}")
+m.stop()
+
+# 5. A MaxSAT run whose hard clauses cannot all hold: 20, and the optimum value stays -1 (no model).
+m = manager(**{"msat.algorithm_enable": "true"})
+s = kve.wcnf_storage()
+s.add_hard_clause([1])
+s.add_hard_clause([-1])
+s.add_soft_clause([2], 3)
+s.set_variable_count(2)
+s.set_clause_count(3)
+m.set_input_cnf_storage(s)
+status = m.run()
+print("maxsat without a model:", status, m.get_witness_data(kve.algorithm_type.msat).get_optimum_value())
+m.stop()
+
+# 6. In MPS a negative upper bound (UP) on a column without a lower bound makes the lower bound minus
+#    infinity (with a warning), not 0: min x, x >= -5, x <= -1 answers -5.
+mps = os.path.join(tempfile.mkdtemp(), "negative_up.mps")
+with open(mps, "w") as f:
+    f.write("NAME negup\nROWS\n N cost\n G low\nCOLUMNS\n    x cost 1 low 1\nRHS\n    rhs low -5\n"
+            "BOUNDS\n UP bnd x -1\nENDATA\n")
+m = manager(**{"vavo.algorithm_enable": "true", "lp": mps})
+status = m.run()
+read = m.get_lp_storage(kve.algorithm_type.vavo)
+print("negative upper bound:", status, m.get_lp_solution(kve.algorithm_type.vavo).get_objective_value(),
+      "bounds", [read.get_lower_var_bound(0), read.get_upper_var_bound(0)])
+m.stop()
+
+# 7. A storage filled from Python needs both header counts: without them it counts as empty (101).
+for counted in (False, True):
+    m = manager(**{"cdst.algorithm_enable": "true"})
+    s = kve.cnf_storage()
+    s.add_clause([1, 2])
+    s.add_clause([-1, 2])
+    if counted:
+        s.set_variable_count(2)
+        s.set_clause_count(2)
+    m.set_input_cnf_storage(s)
+    print("header counts:" if counted else "no header counts:", m.run())
+    m.stop()
+
+# 8. A second init without stop() changes nothing (the first session's parameters stay), and
+#    set_params before init knows no name yet: each one is "Unregistered", the value is lost.
+m = manager(**{"vavo.algorithm_enable": "true", "lp": os.path.join(HERE, "diet.lp")})
+first = m.run()
+again = m.init({**settings, "cdst.algorithm_enable": "true", "cnf": os.path.join(HERE, "queens4.cnf")})
+print("second init:", first, again, m.run(), "cdst", m.get_result_status(kve.algorithm_type.cdst))
+m.stop()
+m = kve.manager()
+early = m.set_params({"vavo.time_limit": "5"})
+m.init(settings)
+config = os.path.join(tempfile.mkdtemp(), "all.cfg")
+m.save_config_file(config)
+with open(config) as f:
+    limit = next(line.split("=")[1].split()[0] for line in f if line.startswith("vavo.time_limit "))
+print("params before init:", early, "vavo.time_limit", limit)
+m.stop()
+
+# 9. The SCIP family without its library answers 0 (it did not run), not 101.
+m = manager(**{"scip.algorithm_enable": "true", "scip.lib_scip_path": "/nowhere/libscip.so",
+               "lp": os.path.join(HERE, "diet.lp")})
+print("scip without library:", m.run(), m.get_result_status(kve.algorithm_type.scip))
+m.stop()
+
+# 10. No family enabled: the run answers 0; a LinearModel (which uses the witness interpreter) too,
+#     and the log gets the warning "Witness data of algorithm <cdst>(0) is empty.".
+m = manager()
+lp = LinearModel(m, "nobody")
+y = lp.add_var("y")
+lp.add_constraint(y >= 1)
+lp.minimize(y)
+print("no family:", m.run(), lp.solve(), y.value)
+m.stop()
+logged = []
+for folder, _, files in os.walk(settings["log_file_folder"]):
+    for name in files:
+        with open(os.path.join(folder, name), errors="replace") as f:
+            logged += [line for line in f if "Witness data of algorithm <cdst>(0) is empty." in line]
+print("no family warning:", len(logged) > 0)
+
+# 11. The shortest run lasts a control tick: the control thread's first CPU-frequency sample.
+m = manager(**{"cdst.algorithm_enable": "true"})
+s = kve.cnf_storage()
+s.add_clause([1])
+s.set_variable_count(1)
+s.set_clause_count(1)
+m.set_input_cnf_storage(s)
+times = []
+for _ in range(5):
+    start = time.monotonic()
+    m.run()
+    times.append(time.monotonic() - start)
+print("one run: %.3f s" % statistics.median(times))
+m.stop()
