@@ -241,8 +241,11 @@ TEST(glcs_frontend, bad_inputs_end_with_error_status) {
     EXPECT_EQ(run_file(test_files::write_file(dir / "junk.cnf", "p cnf 3 1\n1 zz 0\n"), own).status, 101);
     EXPECT_EQ(run_file(test_files::write_file(dir / "few.cnf", "p cnf 1 1\n1 2 0\n"), own).status, 101);
   }
-  // the own reader's grammar: more variables than used, and indented continuation lines
-  EXPECT_EQ(run_file(test_files::write_file(dir / "more.cnf", "p cnf 9 2\n1 2\n   -3 0\n-1 0\n"), true).status, 10);
+  // the own reader's grammar: the header's variable count is the largest variable used, and a
+  // continuation line starts with its number
+  EXPECT_EQ(run_file(test_files::write_file(dir / "more.cnf", "p cnf 9 2\n1 2\n-3 0\n-1 0\n"), true).status, 101);
+  EXPECT_EQ(run_file(test_files::write_file(dir / "indent.cnf", "p cnf 3 2\n1 2\n   -3 0\n-1 0\n"), true).status, 101);
+  EXPECT_EQ(run_file(test_files::write_file(dir / "exact.cnf", "p cnf 3 2\n1 2\n-3 0\n-1 0\n"), true).status, 10);
   EXPECT_EQ(run_file(test_files::write_file(dir / "big.cnf", "p cnf 3 1\n1 4294967297 0\n"), true).status, 101);
   EXPECT_EQ(run_storage(std::make_shared<zr::sat::cnf_storage>()).status, 101);
   glcs_only_factory m;
