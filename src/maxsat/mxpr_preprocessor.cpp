@@ -242,7 +242,7 @@ bool Preprocessor::doUP2() {
     }
     if (!unit) continue;
     if (fixUnit(l) != 0) {
-      ZR_LOG(error, mxpr, "tryUP != 0   (lit = %d)", l);
+      ZR_LOG_AT(error, mxpr, 662, "tryUP != 0   (lit = %d)", l);
       return false;
     }
   }

@@ -12,6 +12,7 @@
 #include "maxsat/ls_maxsat_interface.hpp"
 #include "maxsat/mxpr_preprocessor.hpp"
 #include "maxsat/preprocessor_interface.hpp"
+#include "../runtime/runtime_test_util.hpp"
 #include "mxpr_oracle.hpp"
 
 namespace maxsat_test_mxpr_units {
@@ -140,7 +141,16 @@ TEST(MxprLog, TimePlanAndRequests) {
   share.removeClause(3);
   share.removeVariable(1);
   share.removeLabel(2);
-  EXPECT_EQ(share.techniqueStats[mxpr::Log::UP].to_string(), "3 1 0 2");
+  EXPECT_STREQ(share.techniqueStats[mxpr::Log::UP].to_string(), "3 1 0 2");
+
+  // The time left of a technique is its own rest plus the spare time, whatever the run has left.
+  mxpr::Log spare;
+  spare.timePlan(0.02, "vs");
+  spare.neverAgain('v');
+  spare.startTimer();
+  while (spare.runTime() < 0.015) {
+  }
+  EXPECT_NEAR(spare.allocatedTimeLeft(mxpr::Log::SE), 0.02, 1e-9);
 }
 
 TEST(MxprTrace, ReplayKinds) {
@@ -184,9 +194,50 @@ TEST(MxprTrace, ReplayKinds) {
   std::string text;
   mxpr::Trace plain;
   plain.printSolution(text, {1, -2, 3}, 0, 3, 3, 1);
-  EXPECT_EQ(text, "v 1 -2 3 \ns SATISFIABLE\no 0\n");
-  plain.printSolution(text, {1, -2, 3}, 4, 3, 3, 4, true);
+  EXPECT_EQ(text, "v 1 -2 3 \ns OPTIMUM FOUND\no 0\n");
+  plain.printSolution(text, {1, -2, 3}, 4, 3, 3, 4);
   EXPECT_EQ(text, "v 1 0 1 \ns OPTIMUM FOUND\no 4\n");
+  plain.printSolution(text, {1, -2, 3}, 0, 3, 0, 1);
+  EXPECT_EQ(text, "v \ns OPTIMUM FOUND\no 0\n");
+}
+
+class MxprRecords : public rt_test::root_fixture {};
+
+// Records that log readers search for carry their fixed source lines.
+TEST_F(MxprRecords, CarryTheirFixedLines) {
+  const auto lines = rt_test::file_log_lines(params(), log(), [] {
+    for (const char* s : {"x", "uPu"}) {
+      mxpr::Preprocessor q;
+      q.init1({{1}, {1}, {-1, 2}}, {10, 10, 10}, 10);
+      q.preprocess(s, 1e9, false, false, true, false);
+    }
+    mxpr::PreprocessorInterface pi;
+    pi.init1({{1, 2}}, {10}, 10);
+    std::string text;
+    pi.printInstance(text, 9);
+    ls_maxsat::LsMaxsat ls;
+    ls.num_vars = 2;
+    ls.best_value = {0, 1, 0};
+    ls.feasible_found = 1;
+    ls.print_best_solution();
+  });
+  struct row {
+    const char* text;
+    const char* where;
+  };
+  for (const row& r : {row{"Preprocessor: variables   =", "preprocess(1394)"},
+                       row{"Preprocessor: techniques  =", "preprocess(1395)"},
+                       row{"Preprocessor: time limit  =", "preprocess(1396)"},
+                       row{"Invalid techniques: x", "preprocess(1413)"},
+                       row{"Removed duplicate clauses =", "preprocess(1425)"},
+                       row{"Wrong technique type = <P>", "doPreprocess(1290)"},
+                       row{"Invalid output format = 9", "printInstance(700)"},
+                       row{"v  1 -2", "print_best_solution(1224)"}}) {
+    bool found = false;
+    for (const std::string& l : lines)
+      if (l.find(r.text) != std::string::npos) found = found || l.find(r.where) != std::string::npos;
+    EXPECT_TRUE(found) << r.text;
+  }
 }
 
 TEST(MxprEngine, TechniqueStrings) {

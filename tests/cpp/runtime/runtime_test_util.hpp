@@ -116,6 +116,19 @@ class root_fixture : public ::testing::Test {
   std::unique_ptr<zr::global_root> root;
 };
 
+// The log file's lines, with each record's "function(line)" column, of what `work` logs.
+template <class Work>
+std::vector<std::string> file_log_lines(zr::store::i_param_manager& params, zr::logs::i_log_manager& log,
+                                        Work&& work) {
+  params.set_bool(zr::core_ids::log_func_name, true);
+  scratch_dir dir;
+  const std::string base = dir / "records";
+  if (!log.set_log_file(base)) return {};
+  work();
+  log.flush_log_file();
+  return lines_of(read_file(base + ".log"));
+}
+
 inline bool contains(const std::vector<std::string>& lines, const std::string& part) {
   for (const auto& l : lines)
     if (l.find(part) != std::string::npos) return true;

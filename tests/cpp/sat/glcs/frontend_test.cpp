@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../../runtime/runtime_test_util.hpp"
 #include "common/test_files.hpp"
 #include "factory/base_factory.hpp"
 #include "framework/i_param_manager.hpp"
@@ -251,6 +252,47 @@ TEST(glcs_frontend, bad_inputs_end_with_error_status) {
   glcs_only_factory m;
   ASSERT_TRUE(m.init(base_params()));
   EXPECT_EQ(m.run(), 101);  // neither storage nor file
+}
+
+class glcs_records : public rt_test::root_fixture {};
+
+// Records that log readers search for carry their fixed source lines.
+TEST_F(glcs_records, carry_their_fixed_lines) {
+  glcs::glcs_algorithm front;  // registers the option table
+  const auto dir = test_files::temp_dir("glcs_frontend_lines");
+  const std::string bad = test_files::write_file(dir / "bad.cnf", "p cnx 3 1\n1 0\n");
+  const auto lines = rt_test::file_log_lines(params(), log(), [&] {
+    for (int k = 0; k < 3; ++k) {
+      glcs::glcs_algorithm_impl impl;
+      impl.init_memory();
+      impl.init();
+      if (k == 1) impl.cnf_storage = make_storage({{1, 2}}, 2);
+      if (k == 2) {  // the own reader; without an application the test makes the parser
+        params().set_bool(glcs::opt::univ_cnf_parser_use, false);
+        impl.cnf_parser = std::make_shared<zr::sat::cnf_parser>();
+        impl.solver->set_dimacs_parser(impl.cnf_parser);
+        impl.cnf_file_name = bad;
+      }
+      impl.app_main();
+    }
+  });
+  struct row {
+    const char* text;
+    const char* where;
+  };
+  for (const row& r : {row{"CNF file name is empty", "parse_input(107)"},
+                       row{"CNF storage is empty. (101)", "app_main(236)"},
+                       row{"[SECTION = parsing]", "parse_input(112)"},
+                       row{"Parsing is finished.", "parse_input(132)"},
+                       row{"Parsing DIMACS file failed: <", "parse_input(137)"},
+                       row{"Failed to parse input CNF file <", "app_main(242)"},
+                       row{"[SECTION = result]", "app_main(254)"},
+                       row{"solving total time =", "app_main(255)"}}) {
+    bool found = false;
+    for (const std::string& l : lines)
+      if (l.find(r.text) != std::string::npos) found = found || l.find(r.where) != std::string::npos;
+    EXPECT_TRUE(found) << r.text;
+  }
 }
 
 TEST(glcs_frontend, option_table) {
