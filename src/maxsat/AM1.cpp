@@ -95,7 +95,7 @@ int Preprocessor::doAM1(bool allowOverlap, bool stratify, bool maxWeightGroups) 
   TechniqueScope scope(*this, kAM1);
   if (!scope.more()) return 0;
   stats["doAM1"] += 1;
-  if (!prepareSatSolver()) return 0;
+  prepareSatSolver();
   int result = 0;
   for (int o = 0; o < instance.objectiveCount; ++o) {
     zr::zr_vector<int> labels;

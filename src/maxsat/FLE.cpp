@@ -400,7 +400,7 @@ int Preprocessor::doFLE(bool rle, bool eqs, bool redEqs, bool forcedValues, bool
     }
   }
   const int mask = requestedMask == fleRedMask ? requestedMask : fleRedMask & requestedMask;
-  if (!prepareSatSolver()) return 0;
+  prepareSatSolver();
   for (const char* k : {"FLE_FLE_success", "FLE_success_accidental", "FLE_RLE_success", "FLE_Eqs", "FLE_RedEqs",
                         "FLE_ForcedValues", "FLE_RedForcedValues", "FLE_binRED_UP", "FLE_binRED_FPR",
                         "FLE_binRED_extFPR", "FLE_RED"})

@@ -445,7 +445,7 @@ int Preprocessor::tryUPLitRED(int a) {
 int Preprocessor::doUPLitRED() {
   TechniqueScope scope(*this, kULRED);
   if (!scope.more() || !labelledFormOnly(instance)) return 0;
-  if (!prepareSatSolver()) return 0;
+  prepareSatSolver();
   // the most frequent variables first
   zr::zr_vector<std::pair<int, int>> order;
   for (int v = 0; v < instance.varCount; ++v)
@@ -463,7 +463,7 @@ int Preprocessor::doLabelRED() {
   TechniqueScope scope(*this, kLRED);
   // The charges below are weights of objective 0 only.
   if (instance.objectiveCount > 1 || !labelledFormOnly(instance)) return 0;
-  if (!prepareSatSolver()) return 0;
+  prepareSatSolver();
   int count = 0;
   for (int l = 0; l < 2 * instance.varCount; ++l) {
     if (!scope.more()) {
@@ -496,7 +496,7 @@ int Preprocessor::tryREDOnClause(uint64_t index) {
 
 int Preprocessor::doClauseRED() {
   TechniqueScope scope(*this, kCRED);
-  if (!satSolver && !prepareSatSolver()) return 0;
+  if (!satSolver) prepareSatSolver();
   int count = 0;
   for (size_t c = 0; c < instance.clauses.size(); ++c) {
     if (!scope.more()) break;

@@ -87,7 +87,7 @@ int Preprocessor::doTMS() {
   if (!scope.more()) return 0;
   stats["doTMS"] += 1;
   stats["TMS_interrupted"] += 0;
-  if (!prepareSatSolver()) return 0;
+  prepareSatSolver();
   zr::zr_vector<int> cand;
   for (int v = 0; v < instance.varCount; ++v) {
     if (instance.labelMask[v] == 0 || instance.isVarRemoved(v)) continue;
@@ -109,7 +109,7 @@ int Preprocessor::doTMS() {
 int Preprocessor::doBBTMS(int maxVars) {
   TechniqueScope scope(*this, kBBTMS);
   if (!scope.more()) return 0;
-  if (!prepareSatSolver()) return 0;
+  prepareSatSolver();
   stats["doBBTMS"] += 1;
   stats["TMS_Vars_removed"] += 0;
   zr::zr_vector<std::pair<int, int>> order;

@@ -259,6 +259,35 @@ TEST(MxprTechniques, RandomStringsKeepTheOptimum) {
 }
 
 // AMS-Lex against brute-force subset search, on both sides of the renumbering switch.
+// The optimum of the engine's live instance (plus the removed weight), kNone when infeasible.
+uint64_t engineOptimum(const mxpr::Preprocessor& p) {
+  uint64_t best = kNone;
+  std::vector<bool> val(static_cast<size_t>(p.instance.varCount));
+  for (uint32_t m = 0; m < (1u << p.instance.varCount); ++m) {
+    for (size_t v = 0; v < val.size(); ++v) val[v] = (m >> v) & 1;
+    best = std::min(best, engineCost(p, val));
+  }
+  return best;
+}
+
+// Two equal label units after labelling (here a second one added to the labelled instance) merge
+// their weights into the unit the label reads, which stays first in its literal's list (pouring
+// into the later unit and removing the first moves the hard clause to the front, and the label
+// reads its empty weights); fixing the label's literal, as for a unit equal to a hard clause,
+// would claim the soft clause for free: with x1 forced true the optimum is 7, and fixing x1
+// false empties the hard unit.
+TEST(MxprTechniques, EqualLabelUnitsMergeWithoutFixingTheLabel) {
+  mxpr::Preprocessor p;
+  p.init1({{1, 2}, {1}, {-1}}, {kTop, kTop, 3}, kTop);
+  ASSERT_TRUE(p.preprocess("", 1e9, false, false, true, false));
+  ASSERT_TRUE(p.instance.isLitLabel(1));
+  p.instance.addClause({1}, {4});
+  p.instance.addClause({1, 2}, {});  // listed after both units
+  EXPECT_EQ(p.removeDuplicateClauses(), 1);
+  EXPECT_EQ(engineOptimum(p), 7u);
+  EXPECT_EQ(p.instance.labelWeight(0, 0), 7u);
+}
+
 TEST(MxprTechniques, AmsLexFindsExactlyTheClausesWithASubset) {
   std::mt19937 rng(5);
   for (int round = 0; round < 40; ++round) {

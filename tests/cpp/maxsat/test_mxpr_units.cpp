@@ -211,6 +211,11 @@ TEST_F(MxprRecords, CarryTheirFixedLines) {
       q.init1({{1}, {1}, {-1, 2}}, {10, 10, 10}, 10);
       q.preprocess(s, 1e9, false, false, true, false);
     }
+    // a limit beyond the int range shows as the largest whole number of seconds the line takes
+    // (the bare conversion is undefined there)
+    mxpr::Preprocessor far;
+    far.init1({{1, 2}}, {10}, 10);
+    far.preprocess("u", 1e12, false, false, true, false);
     mxpr::PreprocessorInterface pi;
     pi.init1({{1, 2}}, {10}, 10);
     std::string text;
@@ -228,6 +233,7 @@ TEST_F(MxprRecords, CarryTheirFixedLines) {
   for (const row& r : {row{"Preprocessor: variables   =", "preprocess(1394)"},
                        row{"Preprocessor: techniques  =", "preprocess(1395)"},
                        row{"Preprocessor: time limit  =", "preprocess(1396)"},
+                       row{"Preprocessor: time limit  = 2000000000 (sec)", "preprocess(1396)"},
                        row{"Invalid techniques: x", "preprocess(1413)"},
                        row{"Removed duplicate clauses =", "preprocess(1425)"},
                        row{"Wrong technique type = <P>", "doPreprocess(1290)"},
@@ -309,7 +315,6 @@ TEST(MxprEngine, LoadingRefusesWhatCannotBeSummed) {
   const row rows[] = {
       {"literal 0", {{1, 0, 2}}, {1}, 10},
       {"variable beyond 2^30 - 1", {{1 << 30}}, {1}, 10},
-      {"variable far beyond the literal count", {{1, 3000000}}, {1}, 10},
       {"soft weight 2^63 - 1", {{1}}, {big}, UINT64_MAX},
       {"soft weight sum wraps", {{1}, {2}}, {big / 2 + 1, big / 2 + 1}, UINT64_MAX},
   };
@@ -324,6 +329,15 @@ TEST(MxprEngine, LoadingRefusesWhatCannotBeSummed) {
   mxpr::PreprocessorInterface ok;
   ok.init3({{1}}, {W(16, 1)}, 100);
   EXPECT_TRUE(ok.preprocess("u", 0, 10));
+  // a variable far beyond the literal count is an instance like any other
+  mxpr::PreprocessorInterface sparse;
+  sparse.init1({{1, 1100000}, {-1}}, {10, 1}, 10);
+  EXPECT_TRUE(sparse.preprocess("u", 0, 10));
+  zr_vector<zr_vector<int>> clauses;
+  W weights;
+  V labels;
+  sparse.getInstance(clauses, weights, labels, false, false);
+  EXPECT_FALSE(clauses.empty());
 }
 
 TEST(MxprInterface, NumberingIncrementalAndOutput) {
