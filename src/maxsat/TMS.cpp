@@ -52,7 +52,7 @@ int Preprocessor::tryTMS(zr::zr_vector<int>& cand) {
       assumptions.push_back(s ^ 1);
       selectors.push_back(s);
     }
-    const unsigned answer = satQuery(*this, assumptions, t);
+    const unsigned answer = satSolver->solve_limited(assumptions, log.allocatedTimeLeft(t));
     if (answer == 10) {
       satModel(*this, model);
       modelCostCheck(model);
@@ -66,9 +66,13 @@ int Preprocessor::tryTMS(zr::zr_vector<int>& cand) {
         int fixed = 0;
         for (int l : cand) {
           const int v = l >> 1;
-          if (instance.isVarRemoved(v)) continue;
-          if (instance.labelMask[v] == 0) stats["TMS_Vars_removed"] += 1;
-          fixLiteral(*this, l ^ 1);
+          if (instance.labelMask[v] != 0) {
+            log.removeLabel(1);
+          } else {
+            log.removeVariable(1);
+            stats["TMS_Vars_removed"] += 1;
+          }
+          setVariable(v, (l & 1) != 0);
           ++fixed;
         }
         return fixed;

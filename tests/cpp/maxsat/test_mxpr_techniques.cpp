@@ -602,9 +602,11 @@ TEST(MxprTechniques, AtMostOneGroupsFollowTheirSwitches) {
   Labelled l(three);
   l.p.doAM1(true, false, true);
   EXPECT_EQ(l.p.stats["AM1G_extra"], 2.0);
-  // A label that propagation refutes is fixed false: its weight is paid.
+  // A label that propagation refutes is fixed false: its weight is paid (its soft clause is
+  // left empty until the run's end takes its weight out).
   Labelled f(fixture(3, {{H, {-1, 3}}, {H, {-1, -3}}, {4, {1}}, {2, {2}}}));
   f.p.doAM1(true, false, false);
+  f.p.removeEmptyClauses();
   EXPECT_EQ(f.removed(), 4u);
   EXPECT_TRUE(f.p.instance.isVarRemoved(0));
   // Each worked case keeps the optimum through every AM1 letter.
