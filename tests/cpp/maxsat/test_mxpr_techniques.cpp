@@ -347,6 +347,21 @@ Input fixture(int vars, const std::vector<std::pair<uint64_t, std::vector<int>>>
 
 // Small instances built so that one technique must act; the brute-force check runs on each,
 // and the technique has to have changed the instance (fewer live clauses or removed weight).
+// Letter U before the labels are made finds equivalent literals whose variables hold soft clauses
+// of two literals; those variables stay as they are: substituting them away loses the optimum 2.
+TEST(MxprTechniques, EquivalencesBeforeLabelsLeaveLongSoftClausesAlone) {
+  const uint64_t H = kTop;
+  const Input in = fixture(4, {{H, {1, 2, -3, -1}}, {H, {4, -1, -3, 2}}, {H, {2, -1}}, {H, {-4, -1, 4}},
+                               {H, {3, -4}}, {H, {-3, 4}}, {H, {3, -2, 4}}, {1, {1}}, {50, {-1}}, {1, {2}},
+                               {74, {1, 4, 3}}, {50, {-2, -4}}, {28, {3, -2}}});
+  ASSERT_EQ(bruteInput(in), 2u);
+  for (const char* s : {"U#[u]", "U#u"}) {
+    std::string failure;
+    checkString(in, s, false, false, false, failure);
+    EXPECT_TRUE(failure.empty()) << s << ": " << failure;
+  }
+}
+
 TEST(MxprTechniques, FixturesWhereTheTechniqueActs) {
   const uint64_t H = kTop;
   struct Case {
