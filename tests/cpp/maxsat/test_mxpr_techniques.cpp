@@ -633,6 +633,23 @@ TEST(MxprTechniques, AtMostOneGroupsFollowTheirSwitches) {
     }
 }
 
+// Heaviest-weight groups turn every lighter member into a flipped label of the group weight's
+// difference and add one label of the group weight: with weights 1, 1 and 2^63 - 10 the soft
+// weights would sum to about 3 * 2^63, which no 64-bit total holds (loading refuses sums from
+// 2^63 - 1 on). Such a group is left as it is.
+TEST(MxprTechniques, HeavyAtMostOneGroupsKeepTheWeightsSummable) {
+  const uint64_t big = (uint64_t{1} << 63) - 10;
+  mxpr::Preprocessor p;
+  p.init1({{-1, -2}, {-1, -3}, {-2, -3}, {1}, {2}, {3}}, {UINT64_MAX, UINT64_MAX, UINT64_MAX, 1, 1, big},
+          UINT64_MAX);
+  ASSERT_TRUE(p.preprocess("", 1e9, false, false, true, false));
+  p.doAM1(true, false, true);
+  unsigned __int128 total = p.trace.removedWeight.empty() ? 0 : p.trace.removedWeight[0];
+  for (size_t c = 0; c < p.instance.clauses.size(); ++c)
+    if (!p.instance.clauseRemoved[c] && !p.instance.clauses[c].isHard()) total += p.instance.clauses[c].weight(0);
+  EXPECT_LT(total, static_cast<unsigned __int128>(mxpr::c_hard_weight));
+}
+
 TEST(MxprTechniques, ModelSearchGroupCounts) {
   const std::vector<std::tuple<int, double, int>> table = {
       {0, 0.5, 1}, {2, 0.5, 1}, {3, 0.5, 1}, {4, 0.5, 2}, {10, 0.5, 3}, {100, 0.5, 10},
