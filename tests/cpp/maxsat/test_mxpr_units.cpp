@@ -226,24 +226,15 @@ TEST_F(MxprRecords, CarryTheirFixedLines) {
     ls.feasible_found = 1;
     ls.print_best_solution();
   });
-  struct row {
-    const char* text;
-    const char* where;
-  };
-  for (const row& r : {row{"Preprocessor: variables   =", "preprocess(1394)"},
-                       row{"Preprocessor: techniques  =", "preprocess(1395)"},
-                       row{"Preprocessor: time limit  =", "preprocess(1396)"},
-                       row{"Preprocessor: time limit  = 2000000000 (sec)", "preprocess(1396)"},
-                       row{"Invalid techniques: x", "preprocess(1413)"},
-                       row{"Removed duplicate clauses =", "preprocess(1425)"},
-                       row{"Wrong technique type = <P>", "doPreprocess(1290)"},
-                       row{"Invalid output format = 9", "printInstance(700)"},
-                       row{"v  1 -2", "print_best_solution(1224)"}}) {
-    bool found = false;
-    for (const std::string& l : lines)
-      if (l.find(r.text) != std::string::npos) found = found || l.find(r.where) != std::string::npos;
-    EXPECT_TRUE(found) << r.text;
-  }
+  EXPECT_EQ(rt_test::missing_records(lines, {{"Preprocessor: variables   =", "preprocess(1394)"},
+                                             {"Preprocessor: techniques  =", "preprocess(1395)"},
+                                             {"Preprocessor: time limit  = 2000000000 (sec)", "preprocess(1396)"},
+                                             {"Invalid techniques: x", "preprocess(1413)"},
+                                             {"Removed duplicate clauses =", "preprocess(1425)"},
+                                             {"Wrong technique type = <P>", "doPreprocess(1290)"},
+                                             {"Invalid output format = 9", "printInstance(700)"},
+                                             {"v  1 -2", "print_best_solution(1224)"}}),
+            std::vector<std::string>{});
 }
 
 TEST(MxprEngine, TechniqueStrings) {

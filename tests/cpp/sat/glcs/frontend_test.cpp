@@ -276,23 +276,15 @@ TEST_F(glcs_records, carry_their_fixed_lines) {
       impl.app_main();
     }
   });
-  struct row {
-    const char* text;
-    const char* where;
-  };
-  for (const row& r : {row{"CNF file name is empty", "parse_input(107)"},
-                       row{"CNF storage is empty. (101)", "app_main(236)"},
-                       row{"[SECTION = parsing]", "parse_input(112)"},
-                       row{"Parsing is finished.", "parse_input(132)"},
-                       row{"Parsing DIMACS file failed: <", "parse_input(137)"},
-                       row{"Failed to parse input CNF file <", "app_main(242)"},
-                       row{"[SECTION = result]", "app_main(254)"},
-                       row{"solving total time =", "app_main(255)"}}) {
-    bool found = false;
-    for (const std::string& l : lines)
-      if (l.find(r.text) != std::string::npos) found = found || l.find(r.where) != std::string::npos;
-    EXPECT_TRUE(found) << r.text;
-  }
+  EXPECT_EQ(rt_test::missing_records(lines, {{"CNF file name is empty", "parse_input(107)"},
+                                             {"CNF storage is empty. (101)", "app_main(236)"},
+                                             {"[SECTION = parsing]", "parse_input(112)"},
+                                             {"Parsing is finished.", "parse_input(132)"},
+                                             {"Parsing DIMACS file failed: <", "parse_input(137)"},
+                                             {"Failed to parse input CNF file <", "app_main(242)"},
+                                             {"[SECTION = result]", "app_main(254)"},
+                                             {"solving total time =", "app_main(255)"}}),
+            std::vector<std::string>{});
 }
 
 TEST(glcs_frontend, option_table) {
