@@ -80,11 +80,11 @@ int applyGroup(Preprocessor& p, zr::zr_vector<int>& group, int o, bool allowOver
   std::sort(hard.begin(), hard.end());
   const int v = p.instance.addVar();
   hard.push_back(2 * v);
+  p.instance.addClause(hard, {});
   zr::zr_vector<uint64_t> weights(o + 1, 0);
   weights[o] = M;
   p.instance.addClause({2 * v + 1}, weights);
   p.instance.mkLabel(v, o, 2);
-  p.instance.addClause(hard, {});
   p.log.removeClause(-2);
   return result;
 }
@@ -95,7 +95,7 @@ int Preprocessor::doAM1(bool allowOverlap, bool stratify, bool maxWeightGroups) 
   TechniqueScope scope(*this, kAM1);
   if (!scope.more()) return 0;
   stats["doAM1"] += 1;
-  if (!prepareSatSolver()) return 0;
+  prepareSatSolver();
   int result = 0;
   for (int o = 0; o < instance.objectiveCount; ++o) {
     zr::zr_vector<int> labels;
@@ -117,14 +117,9 @@ int Preprocessor::tryAM1(zr::zr_vector<int>& labels, int o, bool allowOverlap, b
     stats["AM1G_extra"] += 0;
   }
   int result = 0;
-  // The soft unit clause of a label literal of objective o, or -1 when it is not one (any more).
-  auto labelClause = [&](int l) {
-    if (!instance.isLitLabel(l, o)) return -1;
-    const int c = labelClauseOf(instance, l);
-    return c >= 0 && instance.clauses[c].weight(o) > 0 ? c : -1;
-  };
+  // The weight of a label literal: its soft unit clause stands first in its occurrence list.
   auto weightOf = [&](int l) {
-    const int c = labelClause(l);
+    const int c = labelClauseOf(instance, l);
     return c < 0 ? uint64_t{0} : instance.clauses[c].weight(o);
   };
   std::unordered_map<int, std::set<int>> conflicts;
@@ -134,28 +129,22 @@ int Preprocessor::tryAM1(zr::zr_vector<int>& labels, int o, bool allowOverlap, b
   uint64_t maxWeight = 0;
   zr::zr_vector<int> implied;
   for (int p : labels) {
-    if (satSolver->get_solver()->is_aborted() || log.runOver()) break;
-    if (labelClause(p) < 0) continue;
     maxWeight = std::max(maxWeight, weightOf(p));
     zr::zr_vector<int> as{p};
     if (satSolver->propagate(as, implied, 2) == 0) {
       satSolver->addClause1(p ^ 1);
-      if (!instance.isVarRemoved(p >> 1)) result += fixLiteral(*this, p ^ 1);
-      for (int q : conflictsOf(p)) conflicts[q].erase(p);
+      result += setVariable(p >> 1, (p & 1) != 0);
       conflicts.erase(p);
+      log.removeLabel(1);
       continue;
     }
     for (int x : implied) {
       if (x > p || instance.isVarRemoved(x >> 1)) continue;
       const int q = x ^ 1;
-      if (q == p || labelClause(q) < 0) continue;
+      if (!instance.isLitLabel(q, o)) continue;
       conflictsOf(p).insert(q);
       conflictsOf(q).insert(p);
     }
-  }
-  if (satSolver->get_solver()->is_aborted()) {
-    log.removeClause(result);
-    return result;
   }
 
   // Phase 2: threshold stages; with stratify the heavy labels are grouped first.

@@ -71,6 +71,7 @@ void AMSLEX::renumberByFrequency(zr::zr_vector<vecP>& segs) {
       buf[i] = denseNumber[l];
     }
   }
+  distinctLits = distinct;
   order.resize(distinct);
   for (int i = 0; i < distinct; ++i) order[i] = i;
   std::sort(order.begin(), order.end(), [&](int a, int b) {
@@ -84,8 +85,10 @@ void AMSLEX::renumberByFrequency(zr::zr_vector<vecP>& segs) {
   }
 }
 
-bool AMSLEX::CSO1(const zr::zr_vector<vecP>& segs, int low, int high, const vecP& q, uint32_t qi, uint32_t d) const {
+bool AMSLEX::CSO1(const zr::zr_vector<vecP>& segs, int low, int high, const vecP& q, uint32_t qi, uint32_t d,
+                  const zr::zr_vector<int>& start) const {
   const uint32_t ql = len(q);
+  auto from = [&](int t) { return static_cast<size_t>(t) < start.size() ? start[t] : high + 1; };
   while (qi < ql) {
     if (low > high) return false;
     int x = lit(segs[low], d);
@@ -94,7 +97,9 @@ bool AMSLEX::CSO1(const zr::zr_vector<vecP>& segs, int low, int high, const vecP
     int qv = buf[q.start + qi];
     if (qv == x) {
       int h;
-      if (high - low > kLinearScan) {
+      if (d == 0) {
+        h = std::min(high, from(x + 1) - 1);
+      } else if (high - low > kLinearScan) {
         int lo = low, hi = high;  // last position with literal x at depth d
         while (lo < hi) {
           int mid = lo + (hi - lo + 1) / 2;
@@ -109,11 +114,13 @@ bool AMSLEX::CSO1(const zr::zr_vector<vecP>& segs, int low, int high, const vecP
         while (h + 1 <= high && lit(segs[h + 1], d) == x) ++h;
       }
       if (len(segs[low]) == d + 1 && ql > d + 1) return true;
-      if (CSO1(segs, low, h, q, qi + 1, d + 1)) return true;
+      if (CSO1(segs, low, h, q, qi + 1, d + 1, start)) return true;
       low = h + 1;
       ++qi;
     } else {
-      if (high - low > kLinearScan) {
+      if (d == 0) {
+        low = std::max(low, from(qv));
+      } else if (high - low > kLinearScan) {
         int lo = low, hi = high + 1;  // first position with literal >= qv
         while (lo < hi) {
           int mid = lo + (hi - lo) / 2;
@@ -138,6 +145,11 @@ zr::zr_vector<int> AMSLEX::markedIds(zr::zr_vector<vecP>& segs) {
   std::sort(segs.begin(), segs.end(), [&](const vecP& a, const vecP& b) {
     return std::lexicographical_compare(buf + a.start, buf + a.end, buf + b.start, buf + b.end);
   });
+  // Start table over the first literals (an empty segment, first in the order, has none).
+  zr::zr_vector<int> start(static_cast<size_t>(distinctLits) + 1, n);
+  for (int j = n - 1; j >= 0; --j)
+    if (len(segs[j]) > 0) start[lit(segs[j], 0)] = j;
+  for (int t = distinctLits - 1; t >= 0; --t) start[t] = std::min(start[t], start[t + 1]);
   zr::zr_vector<char> mark(n, 0);
   int anchor = 0;
   for (int j = 1; j < n; ++j) {
@@ -150,7 +162,7 @@ zr::zr_vector<int> AMSLEX::markedIds(zr::zr_vector<vecP>& segs) {
   }
   for (int k = 0; k + 1 < n; ++k) {
     if (mark[k] || len(segs[k]) == 0) continue;
-    if (CSO1(segs, k + 1, n - 1, segs[k], 0, 0)) mark[k] = 1;
+    if (CSO1(segs, k + 1, n - 1, segs[k], 0, 0, start)) mark[k] = 1;
   }
   for (int k = 0; k < n; ++k)
     if (mark[k]) out.push_back(segs[k].id);

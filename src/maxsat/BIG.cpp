@@ -27,13 +27,12 @@ struct ReachGraph {
 
 }  // namespace
 
-// A fresh seed per shuffle, drawn from a stream that the system's random device starts once per
-// preprocessor (reading the device on every node visit cost seconds on large pieces), or from the
-// test seed when one is set.
+// A fresh seed per shuffle from the system's random device, or, when a test sets a seed, from a
+// stream that seed starts.
 uint32_t Preprocessor::bigDrawSeed() {
   if (bigReachSeed == 0) {
-    std::random_device dev;
-    bigReachSeed = dev() | 1u;
+    thread_local std::random_device dev;
+    return dev();
   }
   uint64_t z = (bigReachDraws += 0x9e3779b97f4a7c15ull) + bigReachSeed;
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
@@ -170,8 +169,8 @@ int reachStage(Preprocessor& p, const ReachGraph& g) {
   std::sort(fixes.begin(), fixes.end());
   fixes.erase(std::unique(fixes.begin(), fixes.end()), fixes.end());
   for (int l : fixes) {
-    if (in.isVarRemoved(l >> 1)) continue;
-    fixLiteral(p, l);
+    p.log.removeVariable(1);
+    p.log.removeClause(p.setVariable(l >> 1, (l & 1) == 0));
     ++count;
   }
   for (int x : g.lits) p.bigNodeIndex[x] = -1;

@@ -119,8 +119,9 @@ bool Preprocessor::testBinaryRedundancy(int d, int e, const zr::zr_vector<int>& 
       if (satSolver->propagate(as, impliedByNotE, 0) == 0) {
         // ~e fails: e holds in every solution.
         stats["FLE_success_accidental"] += 1;
+        log.removeVariable(1);
         satSolver->addClause1(e);
-        fixLiteral(*this, e);
+        log.removeClause(setVariable(e >> 1, (e & 1) == 0));
         return false;
       }
       std::sort(impliedByNotE.begin(), impliedByNotE.end());
@@ -158,12 +159,67 @@ bool Preprocessor::tryFLE(int lit, zr::zr_vector<int>& implied, bool rle) {
   return true;
 }
 
+// Replaces `from` by `to` in every clause, `to` being equivalent to `from` in every model of the
+// hard clauses. The label clause of `from` moves its weight onto `to`: against a label clause
+// of ~to the smaller weight is paid for good (one of the two fails in every model).
+void Preprocessor::replaceLit(int from, int to) {
+  ProblemInstance& in = instance;
+  auto toFront = [&](int lit, int c) {
+    zr::zr_vector<int>& list = in.litClauses[lit];
+    auto it = std::find(list.begin(), list.end(), c);
+    if (it != list.end()) std::rotate(list.begin(), it, it + 1);
+  };
+  const zr::zr_vector<int> occ = in.litClauses[from];
+  for (int c : occ) {
+    if (in.clauses[c].isHard()) {
+      const auto& lits = in.clauses[c].lits;
+      if (hasLit(lits, to ^ 1)) in.removeClause(c);
+      else if (hasLit(lits, to)) in.removeLiteralFromClause(from, c, true);
+      else in.replaceLiteralInClause(from, to, c, true);
+      continue;
+    }
+    const int tv = to >> 1;
+    if (in.labelMask[tv] != 0) {
+      if (in.isLitLabel(to ^ 1)) {
+        const int D = in.litClauses[to ^ 1][0];
+        trace.removeWeight(in.substractWeights(c, D));
+        if (in.clauses[D].isWeightless()) {
+          if (in.isLitLabel(to) || in.clauses[c].isWeightless()) {
+            in.removeClause(D);
+          } else {
+            in.replaceLiteralInClause(to ^ 1, to, D, true);
+            toFront(to, D);
+            in.updateLabelMask(tv);
+          }
+        }
+      }
+      if (!in.clauses[c].isWeightless()) {
+        if (in.isLitLabel(to)) {
+          in.pourAllWeight(c, in.litClauses[to][0]);
+        } else {
+          const int u = in.addClause({to}, {0});
+          toFront(to, u);
+          in.pourAllWeight(c, u);
+        }
+      }
+      in.updateLabelMask(tv);
+      in.removeClause(c);
+    } else {
+      in.replaceLiteralInClause(from, to, c, true);
+      toFront(to, c);
+      in.updateLabelMask(tv);
+    }
+    in.labelMask[from >> 1] = 0;
+  }
+}
+
 namespace {
 
-// A variable whose literals may be substituted: its soft clauses, if any, are its label clauses
-// (soft units standing first in their literal's occurrence list).
+// A variable whose soft clauses, if any, are label clauses (soft units standing first in their
+// literal's occurrence list). Before the labels are made (letter U in the first part of the
+// technique string) a soft clause may hold several literals: moving such a clause onto the
+// representative's list and reading label masks from it loses the optimum.
 bool substitutable(const ProblemInstance& in, int v) {
-  if (in.isVarRemoved(v)) return false;
   for (int side = 0; side < 2; ++side) {
     const zr::zr_vector<int>& occ = in.litClauses[2 * v + side];
     for (size_t k = 0; k < occ.size(); ++k) {
@@ -173,66 +229,12 @@ bool substitutable(const ProblemInstance& in, int v) {
   }
   return true;
 }
-
 }  // namespace
-
-// Replaces `from` by `to` in every clause, `to` being equivalent to `from` in every model of the
-// hard clauses. The label clause of `from` moves its weight onto `to`: against a label clause
-// of ~to the smaller weight is paid for good (one of the two fails in every model).
-void Preprocessor::replaceLit(int from, int to) {
-  const zr::zr_vector<int> occ = instance.litClauses[from];
-  bool soft = false;
-  for (int c : occ) {
-    if (instance.clauseRemoved[c]) continue;
-    if (!instance.clauses[c].isHard()) {
-      soft = true;
-      const int opposite = labelClauseOf(instance, to ^ 1);
-      if (opposite >= 0) {
-        trace.removeWeight(instance.substractWeights(c, opposite));
-        if (instance.clauses[opposite].isWeightless()) instance.removeClause(opposite);
-      }
-      if (instance.clauses[c].isWeightless()) {
-        instance.removeClause(c);
-        continue;
-      }
-      const int own = labelClauseOf(instance, to);
-      if (own >= 0) {
-        instance.pourAllWeight(c, own);
-        instance.removeClause(c);
-      } else {
-        instance.replaceLiteralInClause(from, to, c, true);
-        zr::zr_vector<int>& list = instance.litClauses[to];
-        auto it = std::find(list.begin(), list.end(), c);
-        std::rotate(list.begin(), it, it + 1);  // a label clause stands first
-      }
-      continue;
-    }
-    const auto& lits = instance.clauses[c].lits;
-    if (hasLit(lits, to ^ 1)) {
-      instance.removeClause(c);
-      log.removeClause(1);
-    } else if (hasLit(lits, to)) {
-      instance.removeLiteralFromClause(from, c, true);
-    } else {
-      instance.replaceLiteralInClause(from, to, c, true);
-    }
-  }
-  // Before the labels are made (the first part of the technique string) there are no masks.
-  if (soft && (instance.labelMask[from >> 1] != 0 || instance.labelMask[to >> 1] != 0)) {
-    instance.updateLabelMask(to >> 1);
-    instance.labelMask[from >> 1] = 0;
-  }
-}
 
 int Preprocessor::handleEqLits(zr::zr_vector<int>& literals) {
   zr::zr_vector<int> list;
-  for (int l : literals) {
-    int v = l >> 1;
-    if (!substitutable(instance, v)) continue;
-    bool dup = false;
-    for (int m : list) dup |= (m >> 1) == v;
-    if (!dup) list.push_back(l);
-  }
+  for (int l : literals)
+    if (substitutable(instance, l >> 1)) list.push_back(l);
   if (list.size() < 2) return 0;
   size_t best = 0;
   for (size_t k = 1; k < list.size(); ++k)
@@ -305,7 +307,6 @@ bool Preprocessor::tryFLE(int x, bool rle, bool eqs, bool redEqs, bool forcedVal
           testBinaryRedundancy(p, X ^ 1, byN, eqList, mask)) {
         satSolver->addClause2(p, X ^ 1);
         instance.addClause({std::min(p, X ^ 1), std::max(p, X ^ 1)}, {});
-        log.removeClause(-1);
         insertSorted(byN, X ^ 1);
         handled.insert(X >> 1);
         eqList.push_back(X);
@@ -338,8 +339,11 @@ bool Preprocessor::tryFLE(int x, bool rle, bool eqs, bool redEqs, bool forcedVal
   }
   log.removeClause(removed);
   bool result = removed != 0;
-  if (eqList.size() > 1 && handleEqLits(eqList) > 0) result = true;
-  if (mask > 15 && !instance.isVarRemoved(x) && instance.labelMask[x] == 0) {
+  if (eqList.size() > 1) {
+    handleEqLits(eqList);
+    result = true;
+  }
+  if (mask > 15 && !instance.isVarRemoved(x)) {
     const int high = mask >> 4;
     auto addBinaries = [&](int lit, const std::set<int>& cands, zr::zr_vector<int>& impliedOther) {
       for (int w : cands) {
@@ -350,7 +354,6 @@ bool Preprocessor::tryFLE(int x, bool rle, bool eqs, bool redEqs, bool forcedVal
           if (!testBinaryRedundancy(lit, e, impliedOther, eqList, high)) continue;
           satSolver->addClause2(lit, e);
           instance.addClause({std::min(lit, e), std::max(lit, e)}, {});
-          log.removeClause(-1);
           insertSorted(impliedOther, e);
           stats["FLE_RED"] += 1;
           result = true;
@@ -399,8 +402,8 @@ int Preprocessor::doFLE(bool rle, bool eqs, bool redEqs, bool forcedValues, bool
       if (fleRedMask == before) break;
     }
   }
-  const int mask = requestedMask == fleRedMask ? requestedMask : fleRedMask & requestedMask;
-  if (!prepareSatSolver()) return 0;
+  const int mask = fleRedMask;
+  prepareSatSolver();
   for (const char* k : {"FLE_FLE_success", "FLE_success_accidental", "FLE_RLE_success", "FLE_Eqs", "FLE_RedEqs",
                         "FLE_ForcedValues", "FLE_RedForcedValues", "FLE_binRED_UP", "FLE_binRED_FPR",
                         "FLE_binRED_extFPR", "FLE_RED"})

@@ -39,7 +39,7 @@ bool Preprocessor::tryFLP(const zr::zr_vector<int>& relaxationLiterals, int clau
 int Preprocessor::doFLP() {
   TechniqueScope scope(*this, kFLP);
   if (!scope.more()) return 0;
-  if (!prepareSatSolver()) return 0;
+  prepareSatSolver();
   int count = 0;
   const size_t n = instance.clauses.size();
   zr::zr_vector<int> relax;

@@ -11,30 +11,26 @@ using namespace tech;
 
 int Preprocessor::tryHARD() {
   zr::zr_vector<std::pair<uint64_t, int>> labels;
-  for (int l = 0; l < 2 * instance.varCount; ++l) {
-    if (instance.isVarRemoved(l >> 1) || !instance.isLitLabel(l)) continue;
-    // The literal's own soft clause gives its weight (a variable may carry both polarities).
-    const int c = labelClauseOf(instance, l);
-    labels.push_back({c >= 0 ? instance.clauses[c].weight(0) : instance.labelWeight(l >> 1, 0), l});
-  }
+  for (int l = 0; l < 2 * instance.varCount; ++l)
+    if (!instance.isVarRemoved(l >> 1) && instance.isLitLabel(l)) labels.push_back({instance.labelWeight(l >> 1, 0), l});
   std::sort(labels.begin(), labels.end());
   zr::zr_vector<bool> model;
   // No model: the bound has all bits set and no weight exceeds it.
   const uint64_t bound = findGoodModel(model, opt.HARD_asearchIterLimit, opt.HARD_improveTimeLimit,
                                        opt.HARD_lsMaxsatTries, opt.HARD_lsMaxsatTimeLimit);
-  int removed = 0;
+  int removed = 0, hardened = 0;
   for (size_t k = labels.size(); k-- > 0 && labels[k].first > bound;) {
     const int l = labels[k].second;
-    if (instance.isVarRemoved(l >> 1)) continue;
-    removed += fixLiteral(*this, l);  // counts the removed label and clauses in the log
+    removed += setVariable(l >> 1, (l & 1) == 0);
+    ++hardened;
   }
+  log.removeLabel(hardened);
   return removed;
 }
 
 int Preprocessor::doHARD() {
   TechniqueScope scope(*this, kHARD);
-  // The bound is a cost of objective 0 only; with more objectives it proves nothing.
-  if (instance.objectiveCount != 1 || !scope.more()) return 0;
+  if (!scope.more()) return 0;
   stats["doHARD"] += 1;
   return scope.more() ? tryHARD() : 0;
 }

@@ -64,16 +64,10 @@ int Preprocessor::tryLS(int l) {
   int n = 0;
   for (const auto& [c, x] : extensions) {
     trace.LS(m, x, instance.clauses[c].lits);
-    if (hasLit(instance.clauses[c].lits, l)) {
-      // With m it would be a tautology: the clause goes, and the trace still repairs it.
-      instance.removeClause(c);
-      log.removeClause(1);
-    } else {
-      instance.addLiteralToClause(m, c, true);
-      log.removeLiteral(-1);
-    }
+    instance.addLiteralToClause(m, c, true);
     ++n;
   }
+  log.removeLiteral(-n);
   return n;
 }
 

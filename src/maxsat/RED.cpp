@@ -19,12 +19,6 @@ using namespace tech;
 
 namespace {
 
-bool labelledFormOnly(const ProblemInstance& in) {
-  for (size_t c = 0; c < in.clauses.size(); ++c)
-    if (!in.clauseRemoved[c] && !in.clauses[c].isHard() && in.clauses[c].lits.size() != 1) return false;
-  return true;
-}
-
 // One group of the clauses holding ~d: the entries (weight, literal) common to all of them.
 struct RedPart {
   zr::zr_vector<std::pair<uint64_t, int>> entries;
@@ -168,10 +162,6 @@ int tryREDOnLit(Preprocessor& p, int d) {
           if (--budget <= 0) return 0;
           charged += wj;
           if (xj >= 0) paid.push_back(xj);
-          if (charged > W) {
-            failed = true;
-            break;
-          }
           continue;
         }
         const size_t before = Cj.size();
@@ -330,14 +320,8 @@ bool checkFilteredPositiveReduct(Preprocessor& p, const zr::zr_vector<int>& C, c
   unsigned r = 20;
   if (!emptyReduct) {
     s.addClause(C);
-    // A non-positive budget would mean none at all: the least grant is a hundredth of a second.
-    double limit = p.satTimeLimit;
-    if (p.log.isTimeLimit()) limit = std::min(limit, p.log.allocatedTimeLeft(p.log.currentTechnique));
-    limit = std::max(0.01, limit);
-    s.set_time_limit(limit);
     zr::zr_vector<int> none;
-    r = s.solve_limited(none, limit);
-    if (s.get_solver()->is_aborted()) r = 102;
+    r = s.solve_limited(none, p.log.allocatedTimeLeft(p.log.currentTechnique));
   }
   const double size = static_cast<double>(C.size());
   p.stats["check_filtered_positive_reduct_size"] += size;
@@ -388,15 +372,7 @@ int trimReductClause(Preprocessor& p, zr::zr_vector<int>& C) {
       // a holds in every model of the hard clauses.
       C.clear();
       p.satSolver->addClause1(a);
-      ProblemInstance& in = p.instance;
-      zr::zr_vector<int> dead;  // soft units a makes false pay their weight now
-      for (int c : in.litClauses[a ^ 1])
-        if (!in.clauses[c].isHard() && in.clauses[c].lits.size() == 1) dead.push_back(c);
-      for (int c : dead) {
-        p.trace.removeWeight(in.clauses[c].weights);
-        in.removeClause(c);
-      }
-      return p.setVariable(a >> 1, (a & 1) == 0) + static_cast<int>(dead.size());
+      return p.setVariable(a >> 1, (a & 1) == 0);
     }
     for (int q : implied) {
       const int b = q ^ 1;
@@ -444,8 +420,8 @@ int Preprocessor::tryUPLitRED(int a) {
 
 int Preprocessor::doUPLitRED() {
   TechniqueScope scope(*this, kULRED);
-  if (!scope.more() || !labelledFormOnly(instance)) return 0;
-  if (!prepareSatSolver()) return 0;
+  if (!scope.more()) return 0;
+  prepareSatSolver();
   // the most frequent variables first
   zr::zr_vector<std::pair<int, int>> order;
   for (int v = 0; v < instance.varCount; ++v)
@@ -461,9 +437,7 @@ int Preprocessor::doUPLitRED() {
 
 int Preprocessor::doLabelRED() {
   TechniqueScope scope(*this, kLRED);
-  // The charges below are weights of objective 0 only.
-  if (instance.objectiveCount > 1 || !labelledFormOnly(instance)) return 0;
-  if (!prepareSatSolver()) return 0;
+  prepareSatSolver();
   int count = 0;
   for (int l = 0; l < 2 * instance.varCount; ++l) {
     if (!scope.more()) {
@@ -496,7 +470,7 @@ int Preprocessor::tryREDOnClause(uint64_t index) {
 
 int Preprocessor::doClauseRED() {
   TechniqueScope scope(*this, kCRED);
-  if (!satSolver && !prepareSatSolver()) return 0;
+  if (!satSolver) prepareSatSolver();
   int count = 0;
   for (size_t c = 0; c < instance.clauses.size(); ++c) {
     if (!scope.more()) break;
@@ -508,8 +482,8 @@ int Preprocessor::doClauseRED() {
 
 int Preprocessor::doModelCuttingRED() {
   TechniqueScope scope(*this, kMRED);
-  // The model search rebuilds the internal solver first thing, so no rebuild here.
-  if (!scope.more() || !labelledFormOnly(instance)) return 0;
+  if (!scope.more()) return 0;
+  prepareSatSolver();
   return tryModelCuttingRED();
 }
 

@@ -52,7 +52,7 @@ int Preprocessor::tryTMS(zr::zr_vector<int>& cand) {
       assumptions.push_back(s ^ 1);
       selectors.push_back(s);
     }
-    const unsigned answer = satQuery(*this, assumptions, t);
+    const unsigned answer = satSolver->solve_limited(assumptions, log.allocatedTimeLeft(t));
     if (answer == 10) {
       satModel(*this, model);
       modelCostCheck(model);
@@ -66,9 +66,13 @@ int Preprocessor::tryTMS(zr::zr_vector<int>& cand) {
         int fixed = 0;
         for (int l : cand) {
           const int v = l >> 1;
-          if (instance.isVarRemoved(v)) continue;
-          if (instance.labelMask[v] == 0) stats["TMS_Vars_removed"] += 1;
-          fixLiteral(*this, l ^ 1);
+          if (instance.labelMask[v] != 0) {
+            log.removeLabel(1);
+          } else {
+            log.removeVariable(1);
+            stats["TMS_Vars_removed"] += 1;
+          }
+          setVariable(v, (l & 1) != 0);
           ++fixed;
         }
         return fixed;
@@ -87,7 +91,7 @@ int Preprocessor::doTMS() {
   if (!scope.more()) return 0;
   stats["doTMS"] += 1;
   stats["TMS_interrupted"] += 0;
-  if (!prepareSatSolver()) return 0;
+  prepareSatSolver();
   zr::zr_vector<int> cand;
   for (int v = 0; v < instance.varCount; ++v) {
     if (instance.labelMask[v] == 0 || instance.isVarRemoved(v)) continue;
@@ -109,7 +113,7 @@ int Preprocessor::doTMS() {
 int Preprocessor::doBBTMS(int maxVars) {
   TechniqueScope scope(*this, kBBTMS);
   if (!scope.more()) return 0;
-  if (!prepareSatSolver()) return 0;
+  prepareSatSolver();
   stats["doBBTMS"] += 1;
   stats["TMS_Vars_removed"] += 0;
   zr::zr_vector<std::pair<int, int>> order;

@@ -333,7 +333,7 @@ void LsMaxsat::print_best_solution() const {
     if (best_value[v] == 0) line += '-';
     line += std::to_string(v);
   }
-  ZR_LOGF(info, mxpr, "print_best_solution", "v %s", line.c_str());
+  ZR_LOGLN(::zr::logs::level_type::info, mxpr, "print_best_solution", 1224, "v %s", line.c_str());
 }
 
 void LsMaxsat::increase_weights() {

@@ -19,7 +19,8 @@ namespace {
 
 constexpr uint64_t kNoModel = UINT64_MAX;
 
-// Undecided answers of one block in the bisection before it counts as unsatisfiable.
+// Without a time limit, undecided answers of one block in the bisection before it counts as
+// unsatisfiable (under a limit the time test ends the retries).
 constexpr int kUndecidedRetries = 3;
 
 double secondsSince(uint64_t start) { return static_cast<double>(zr::get_system_time() - start) / 1e6; }
@@ -50,19 +51,7 @@ uint64_t Preprocessor::modelCostCheck(zr::zr_vector<bool>& model) {
 
 unsigned Preprocessor::modelSearchSolve(zr::zr_vector<int>& assumptions, double seconds) {
   stats["asearch_sat_solver_calls"] += 1;
-  if (!satSolver || satSolver->get_solver()->is_aborted()) return 0;
-  unsigned r;
-  if (log.isTimeLimit()) {
-    // No call outlasts the run: the grant is cut to what the run has left.
-    double limit = std::min({seconds, satTimeLimit, log.timeLimit - log.runTime()});
-    limit = std::max(0.01, limit);
-    satSolver->set_time_limit(limit);
-    r = satSolver->solve_limited(assumptions, limit);
-  } else {
-    r = satSolver->solve(assumptions);
-  }
-  if (satSolver->get_solver()->is_aborted()) return 0;
-  return r == 10 || r == 20 ? r : 0;
+  return satSolver->solve_limited(assumptions, seconds);
 }
 
 void Preprocessor::modelSearchFollowUp(uint64_t& best, zr::zr_vector<bool>& model) {
@@ -104,10 +93,8 @@ void Preprocessor::findGoodModelSub(const zr::zr_vector<std::pair<uint64_t, int>
         assumeFrom(P[mid]);
         const unsigned r = modelSearchSolve(X, seconds);
         X.resize(base);
-        if (r == 0) {
-          // A solver stopped by its clock answers nothing more; otherwise a few retries.
-          if (!satSolver || satSolver->get_solver()->is_aborted()) return;
-          if (++undecided < kUndecidedRetries) continue;
+        if (r != 10 && r != 20) {
+          if (log.isTimeLimit() || ++undecided < kUndecidedRetries) continue;
         }
         undecided = 0;
         if (r == 10) {
@@ -174,7 +161,8 @@ void Preprocessor::findGoodModelSub(const zr::zr_vector<std::pair<uint64_t, int>
           ++i;
         }
       }
-      if (X.size() == before) return;  // the hard clauses alone are unsatisfiable
+      // The hard clauses alone are unsatisfiable: another solve would give the same empty core.
+      if (X.size() == before) return;
       if (!timeTest(-reserve)) return;
       r = modelSearchSolve(X, seconds);
     }
@@ -225,9 +213,7 @@ uint64_t Preprocessor::findGoodModel(zr::zr_vector<bool>& model, int asearchIter
   zr::zr_vector<std::pair<uint64_t, int>> labels;
   for (int l = 0; l < 2 * instance.varCount; ++l) {
     if (instance.isVarRemoved(l >> 1) || !instance.isLitLabel(l, 0)) continue;
-    // The literal's own soft clause gives its weight (a variable may carry both polarities).
-    const int c = labelClauseOf(instance, l);
-    labels.push_back({c >= 0 ? instance.clauses[c].weight(0) : instance.labelWeight(l >> 1, 0), l});
+    labels.push_back({instance.labelWeight(l >> 1, 0), l});
   }
   std::sort(labels.begin(), labels.end());
   enum Source { kNone, kAsearch, kImprove, kLsMaxsat } source = kNone;

@@ -43,7 +43,10 @@ class AMSLEX {
   // Marks (by sorted position) the segments with a subset elsewhere in the list; the segments
   // must already be sorted and renumbered as wished.
   zr::zr_vector<int> markedIds(zr::zr_vector<vecP>& segs);
-  bool CSO1(const zr::zr_vector<vecP>& segs, int low, int high, const vecP& q, uint32_t qi, uint32_t d) const;
+  // At depth 0 the ranges come from the start table: start[t] is the first sorted position whose
+  // first literal is at least t.
+  bool CSO1(const zr::zr_vector<vecP>& segs, int low, int high, const vecP& q, uint32_t qi, uint32_t d,
+            const zr::zr_vector<int>& start) const;
   bool CSO2(const zr::zr_vector<int>& sorted, int low, int high, const zr::zr_vector<int>& q, uint32_t qi,
             uint32_t d) const;
   int lit(const vecP& s, uint32_t d) const { return buf[s.start + d]; }
@@ -54,6 +57,7 @@ class AMSLEX {
   zr::zr_vector<int> litStamp;
   zr::zr_vector<int> denseNumber;
   zr::zr_vector<int> litCount;
+  int distinctLits = 0;  // of the last renumbering
   int generation = 0;
   int* buf = nullptr;
   uint32_t capacity = 0;

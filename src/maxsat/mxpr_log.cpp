@@ -4,16 +4,15 @@
 #include "maxsat/mxpr_log.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <set>
 
+#include "core/ssb.hpp"
+
 namespace mxpr {
 
-std::string LogT::to_string() const {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%d %d %d %d", removedClauses, removedVariables, removedLiterals, removedLabels);
-  return buf;
+const char* LogT::to_string() const {
+  return zr::ssb("%d %d %d %d", removedClauses, removedVariables, removedLiterals, removedLabels).c_str();
 }
 
 Log::Log() : techniqueStats(c_slots), techniqueTimers(c_slots) {}
@@ -126,10 +125,8 @@ void Log::newRequest(Technique t) {
 
 double Log::allocatedTimeLeft(Technique t) const {
   if (timeLimit > 5e8) return 1e9;
-  // Never more than the run has left: spare time can exceed it.
-  const double run = timeLimit - runTime();
-  if (static_cast<size_t>(t) >= allocatedTime.size()) return std::min(spareTime, run);
-  return std::min(allocatedTime[t] - getTime(t) + spareTime, run);
+  if (static_cast<size_t>(t) >= allocatedTime.size()) return spareTime - getTime(t);  // not planned yet
+  return allocatedTime[t] - getTime(t) + spareTime;
 }
 
 void Log::neverAgain(char c) {

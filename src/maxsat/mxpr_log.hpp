@@ -15,8 +15,9 @@ class LogT {
   int removedVariables = 0;
   int removedLiterals = 0;
   int removedLabels = 0;
-  // "clauses variables literals labels"; an owned string, safe on any thread.
-  std::string to_string() const;
+  // "clauses variables literals labels", in a slot of the message ring: valid until 250 further
+  // messages are built.
+  const char* to_string() const;
 };
 
 class Log {

@@ -17,10 +17,7 @@ Preprocessor::~Preprocessor() = default;
 
 bool Preprocessor::validInput(const zr::zr_vector<zr::zr_vector<int>>& clauses,
                               const zr::zr_vector<zr::zr_vector<uint64_t>>& softWeights) {
-  constexpr int64_t max_var = (int64_t{1} << 30) - 1;
-  int64_t literals = 0;
-  for (const auto& c : clauses) literals += static_cast<int64_t>(c.size());
-  const int64_t var_bound = std::min(max_var, literals + (int64_t{1} << 20));
+  constexpr int64_t var_bound = (int64_t{1} << 30) - 1;
   for (size_t i = 0; i < clauses.size(); ++i)
     for (int x : clauses[i]) {
       if (x == 0) {
@@ -124,26 +121,14 @@ void Preprocessor::pre_init() {
   stats["original_variables"] = loadedVars;
 }
 
-bool Preprocessor::prepareSatSolver() {
+void Preprocessor::prepareSatSolver() {
   satSolver.reset();
   satSolver = std::make_shared<glcs::solver_wrapper>("Preprocessor");
   satSolver->init();
   satSolver->reserve_vars(static_cast<size_t>(loadedVars));
-  // No internal SAT call outlasts the run's remaining time.
-  const bool timed = log.isTimeLimit() && log.runTimer.is_running();
-  double limit = satTimeLimit;
-  if (timed) limit = std::min(limit, std::max(0.01, log.timeLimit - log.runTime()));
-  satSolver->set_time_limit(limit);
-  // Loading a million clauses takes a good part of a second: the clock is read every few
-  // thousand clauses, and a solver left incomplete is dropped, as it would prove too much.
-  for (size_t c = 0; c < instance.clauses.size(); ++c) {
-    if (timed && (c & 4095) == 4095 && log.runOver()) {
-      satSolver.reset();
-      return false;
-    }
+  satSolver->set_time_limit(satTimeLimit);
+  for (size_t c = 0; c < instance.clauses.size(); ++c)
     if (!instance.clauseRemoved[c] && instance.clauses[c].isHard()) satSolver->addClause(instance.clauses[c].lits);
-  }
-  return true;
 }
 
 int Preprocessor::setVariable(int v, bool value) {
@@ -242,7 +227,7 @@ bool Preprocessor::doUP2() {
     }
     if (!unit) continue;
     if (fixUnit(l) != 0) {
-      ZR_LOG(error, mxpr, "tryUP != 0   (lit = %d)", l);
+      ZR_LOG_AT(error, mxpr, 662, "tryUP != 0   (lit = %d)", l);
       return false;
     }
   }

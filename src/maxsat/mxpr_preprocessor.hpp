@@ -111,14 +111,13 @@ class Preprocessor {
              uint64_t top);
   void pre_init();
   // Refuses (error line, false) what cannot be loaded safely: a literal 0, a variable beyond
-  // 2^30 - 1 or far beyond the literal count, over 16 objectives, soft weights or per-objective
-  // soft-weight sums at or above 2^63 - 1.
+  // 2^30 - 1, over 16 objectives, soft weights or per-objective soft-weight sums at or above
+  // 2^63 - 1.
   static bool validInput(const zr::zr_vector<zr::zr_vector<int>>& clauses,
                          const zr::zr_vector<zr::zr_vector<uint64_t>>& softWeights);
   void set_time_limit(double seconds) { satTimeLimit = seconds; }
-  // Loads the hard clauses into a new internal solver; false (and no solver) when the time ran
-  // out first.
-  bool prepareSatSolver();
+  // A new internal solver holding the live hard clauses.
+  void prepareSatSolver();
 
   // ---- basic reductions ----
   int setVariable(int v, bool value);

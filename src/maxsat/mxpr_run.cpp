@@ -77,7 +77,7 @@ int Preprocessor::doPreprocess(const std::string& s, int l, int r, bool verify, 
       case 'R': sum = doFLE(true, true, true, true, true, opt.FLE_redTechniques); break;
       case 'U': sum = doFLE(false, true, false, true, false, 0); break;
       default:
-        ZR_LOG(error, mxpr, "Wrong technique type = <%c>", c);
+        ZR_LOG_AT(error, mxpr, 1290, "Wrong technique type = <%c>", c);
         return -1;
     }
     if (!ok) return -1;
@@ -122,9 +122,9 @@ bool Preprocessor::preprocess(const std::string& techniques, double timeLimit, b
                               bool labelMatching) {
   opt.BVEgate = BVEgate;
   const uint64_t start = zr::get_system_time();
-  ZR_LOG(info, mxpr, "Preprocessor: variables   = %d, clauses = %d", loadedVars, loadedClauses);
-  ZR_LOG(info, mxpr, "Preprocessor: techniques  = %s", techniques.c_str());
-  ZR_LOG(info, mxpr, "Preprocessor: time limit  = %d (sec)", static_cast<int>(std::clamp(timeLimit, -2e9, 2e9)));
+  ZR_LOG_AT(info, mxpr, 1394, "Preprocessor: variables   = %d, clauses = %d", loadedVars, loadedClauses);
+  ZR_LOG_AT(info, mxpr, 1395, "Preprocessor: techniques  = %s", techniques.c_str());
+  ZR_LOG_AT(info, mxpr, 1396, "Preprocessor: time limit  = %d (sec)", static_cast<int>(std::clamp(timeLimit, -2e9, 2e9)));
   if (loadFailed) {
     ZR_LOG(error, mxpr, "Preprocessor: the loaded instance was refused");
     return false;
@@ -133,7 +133,7 @@ bool Preprocessor::preprocess(const std::string& techniques, double timeLimit, b
   const std::string pre = hash == std::string::npos ? std::string() : techniques.substr(0, hash);
   const std::string main = hash == std::string::npos ? techniques : techniques.substr(hash + 1);
   if (!validTechniques(main) || !validPreTechniques(pre)) {
-    ZR_LOG(error, mxpr, "Invalid techniques: %s", main.c_str());
+    ZR_LOG_AT(error, mxpr, 1413, "Invalid techniques: %s", main.c_str());
     return false;
   }
   auto elapsed = [start]() { return static_cast<double>(zr::get_system_time() - start) / 1e6; };
@@ -143,7 +143,7 @@ bool Preprocessor::preprocess(const std::string& techniques, double timeLimit, b
     removeEmptyClauses();
   }
   const int d = removeDuplicateClauses();
-  ZR_LOG(info, mxpr, "Removed duplicate clauses = %d", d);
+  ZR_LOG_AT(info, mxpr, 1425, "Removed duplicate clauses = %d", d);
   bool planned = false;
   if (first) {
     if (!pre.empty()) {

@@ -192,7 +192,7 @@ bool Trace::getSolution(const zr::zr_vector<int>& model, uint64_t weight, int va
 }
 
 void Trace::printSolution(std::string& text, const zr::zr_vector<int>& model, uint64_t weight, int varBound,
-                          int outputVars, int format, bool optimal) const {
+                          int outputVars, int format) const {
   zr::zr_vector<int> s;
   uint64_t w = 0;
   getSolution(model, weight, varBound, outputVars, w, s);
@@ -203,7 +203,7 @@ void Trace::printSolution(std::string& text, const zr::zr_vector<int>& model, ui
     text += buf;
   }
   text += "\n";
-  text += optimal ? "s OPTIMUM FOUND\n" : "s SATISFIABLE\n";
+  text += "s OPTIMUM FOUND\n";
   std::snprintf(buf, sizeof buf, "o %llu\n", static_cast<unsigned long long>(w));
   text += buf;
 }

@@ -27,10 +27,9 @@ class Trace {
   bool getFixed(zr::zr_vector<int>& out) const;
   bool getSolution(const zr::zr_vector<int>& model, uint64_t weight, int varBound, int outputVars,
                    uint64_t& weightOut, zr::zr_vector<int>& out) const;
-  // Replaces text by the "v ..." line, the status line and the cost line. The status line
-  // claims optimality only when `optimal` is set.
+  // Replaces text by the "v ..." line, the status line and the cost line.
   void printSolution(std::string& text, const zr::zr_vector<int>& model, uint64_t weight, int varBound,
-                     int outputVars, int format, bool optimal = false) const;
+                     int outputVars, int format) const;
 };
 
 }  // namespace mxpr

@@ -283,7 +283,7 @@ bool PreprocessorInterface::printInstance(std::string& text, int format) {
   zr::zr_vector<int> labels;
   getInstance(clauses, weights, labels, true, false);
   if (format != 1 && format != 3 && format != 4 && format != 5) {
-    ZR_LOG(error, mxpr, "Invalid output format = %d", format);
+    ZR_LOG_AT(error, mxpr, 700, "Invalid output format = %d", format);
     return false;
   }
   if (clauses.empty()) {
@@ -365,10 +365,10 @@ void PreprocessorInterface::printMap(std::string& text) const {
 }
 
 void PreprocessorInterface::printSolution(const zr::zr_vector<int>& model, std::string& text, uint64_t weight,
-                                          int format, bool optimal) const {
+                                          int format) const {
   zr::zr_vector<int> local;
   localModel(model, true, local);
-  preprocessor.trace.printSolution(text, local, weight, maxVar, inputVars, format, optimal);
+  preprocessor.trace.printSolution(text, local, weight, maxVar, inputVars, format);
 }
 
 }  // namespace mxpr

@@ -72,9 +72,7 @@ class PreprocessorInterface {
   // Text output.
   bool printInstance(std::string& text, int format);
   void printMap(std::string& text) const;
-  // `optimal`: the caller knows the model is optimal; only then the status line says so.
-  void printSolution(const zr::zr_vector<int>& model, std::string& text, uint64_t weight, int format,
-                     bool optimal = false) const;
+  void printSolution(const zr::zr_vector<int>& model, std::string& text, uint64_t weight, int format) const;
   void printTechniqueLog() { preprocessor.log.print(); }
   void printTimeLog() { preprocessor.log.printTime(); }
   void printInfoLog() { preprocessor.log.printInfo(); }

@@ -66,25 +66,15 @@ inline bool allHard(const ProblemInstance& in, const zr::zr_vector<int>& list) {
   return true;
 }
 
-// Makes lit true. Soft unit clauses of its complement can no longer be satisfied: their weight
-// becomes removed weight before the variable is fixed, so no empty soft clause is left behind.
-// Counts one removed label or variable and the clauses removed; returns the clauses removed.
+// Makes lit true; counts one removed label or variable and the clauses removed; returns the
+// clauses removed.
 inline int fixLiteral(Preprocessor& p, int lit) {
-  ProblemInstance& in = p.instance;
-  int v = lit >> 1;
-  bool label = in.labelMask[v] != 0;
-  zr::zr_vector<int> dead;
-  for (int c : in.litClauses[lit ^ 1])
-    if (!in.clauses[c].isHard() && in.clauses[c].lits.size() == 1) dead.push_back(c);
-  for (int c : dead) {
-    p.trace.removeWeight(in.clauses[c].weights);
-    in.removeClause(c);
-  }
-  int r = p.setVariable(v, (lit & 1) == 0) + static_cast<int>(dead.size());
-  if (label)
+  const int v = lit >> 1;
+  if (p.instance.labelMask[v] != 0)
     p.log.removeLabel(1);
   else
     p.log.removeVariable(1);
+  const int r = p.setVariable(v, (lit & 1) == 0);
   p.log.removeClause(r);
   return r;
 }
@@ -112,30 +102,6 @@ inline int occCount(const ProblemInstance& in, int v) {
 }
 
 inline int printedLit(int l) { return (l & 1) ? -((l >> 1) + 1) : (l >> 1) + 1; }
-
-// Asks the internal SAT solver under assumptions: 10 or 20, or 0 for no answer. Undecided answers
-// within budget are retried a few times; a solver stopped by its time limit answers nothing more
-// (its later 20s prove nothing).
-inline unsigned satQuery(Preprocessor& p, zr::zr_vector<int>& assumptions, int t) {
-  if (!p.satSolver) return 0;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    unsigned r;
-    if (p.log.isTimeLimit()) {
-      double left = p.log.allocatedTimeLeft(tv(t));
-      if (left <= 0) return 0;
-      // The budget below is an estimate from past speed; the solver's own clock bounds the call.
-      const double limit = std::min(left, p.satTimeLimit);
-      p.satSolver->set_time_limit(limit);
-      r = p.satSolver->solve_limited(assumptions, limit);
-    } else {
-      r = p.satSolver->solve(assumptions);
-    }
-    if (p.satSolver->get_solver()->is_aborted()) return 0;
-    if (r == 10 || r == 20) return r;
-    if (r == 101 || r == 102) return 0;
-  }
-  return 0;
-}
 
 inline void satModel(Preprocessor& p, zr::zr_vector<bool>& model) {
   p.satSolver->getModel(model);

@@ -35,13 +35,9 @@ bool read_text(StringBuffer& in, zr::sat::cnf_storage& storage) {
       if (in.failed()) return false;
       const int clauses = in.parseInt();
       if (in.failed()) return false;
-      if (vars < 0 || clauses < 0) {
-        ZR_LOGF(error, glcs, "parse_dimacs", "Parsing DIMACS header: negative count in <p cnf %d %d> (line %zd)", vars,
-                clauses, static_cast<size_t>(in.line()));
-        return false;
-      }
-      storage.set_variable_count(static_cast<uint64_t>(vars));
-      storage.set_clause_count(static_cast<uint64_t>(clauses));
+      // A negative count is kept as read; it can match no received count.
+      storage.set_variable_count(static_cast<uint64_t>(static_cast<int64_t>(vars)));
+      storage.set_clause_count(static_cast<uint64_t>(static_cast<int64_t>(clauses)));
       ZR_LOGF(info, glcs, "parse_dimacs", "Parsed header <p cnf %d %u> : variables = %d, clauses = %d ", vars,
               static_cast<unsigned>(clauses), vars, clauses);
     } else if (c == 'c') {
@@ -77,10 +73,11 @@ bool gs_solver::parse_dimacs() {
   storage->reset_data();
   if (!read_text(in, *storage)) return false;
   parser->finished = true;
-  // A header may declare more variables than the clauses use, never fewer.
+  // The variable count must equal the largest variable used, as the clause count must equal
+  // the clauses read.
   const uint64_t header_vars = storage->get_variable_count();
   const uint64_t used_vars = storage->get_received_variable_max_value();
-  if (header_vars < used_vars) {
+  if (header_vars != used_vars) {
     parser->err_desc = zr::ssb("wrong number of variables: vars from header(%d) != received variable count(%d).",
                                static_cast<int>(header_vars), static_cast<int>(used_vars))
                            .c_str();

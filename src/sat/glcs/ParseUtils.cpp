@@ -55,18 +55,17 @@ int StringBuffer::parseInt() {
   auto fail = [&]() {
     p.line_start_pos = pos;
     const int c = pos < n ? static_cast<unsigned char>(data[pos]) : end_char;
-    ZR_LOGF(error, glcs, "parseInt", "Parse error (parseInt)! {1..9} Unexpected char: %c (line %zd)",
-            static_cast<char>(c), static_cast<size_t>(p.line_number));
+    ZR_LOGF(error, glcs, "parseInt", "Parse error (parseInt)! {1..9} Unexpected char: %c", static_cast<char>(c));
     error = true;
     return 0;
   };
-  // blanks and line breaks in any order: a clause may continue on an indented line
-  for (;;) {
-    while (pos < n && is_blank(static_cast<unsigned char>(data[pos]))) ++pos;
-    if (pos >= n) return fail();
-    if (!is_line_break(static_cast<unsigned char>(data[pos]))) break;
+  if (pos >= n) return fail();
+  while (pos < n && is_blank(static_cast<unsigned char>(data[pos]))) ++pos;
+  if (pos >= n) return fail();
+  // Blanks after a line break are not skipped: the number must start the next line.
+  while (is_line_break(static_cast<unsigned char>(data[pos]))) {
     ++p.line_number;
-    ++pos;
+    if (++pos >= n) return fail();
   }
   bool negative = false;
   if (data[pos] == '-') {
@@ -93,11 +92,11 @@ int StringBuffer::parseInt() {
 }
 
 double StringBuffer::parseDouble() {
-  for (;;) {
-    skip_blanks();
-    if (at_end()) return 0.0;
-    if (!is_line_break(current())) break;
+  skip_blanks();
+  if (at_end()) return 0.0;
+  while (is_line_break(current())) {
     consume_line_break();
+    if (at_end()) return 0.0;
   }
   if (current() == end_char) return 0.0;
   bool negative = false;
@@ -108,16 +107,16 @@ double StringBuffer::parseDouble() {
     advance();
   }
   if (at_end() || current() < '1' || current() > '9') {
-    ZR_LOGF(error, glcs, "parseDouble", "Parse error (parseDouble)! {1..9} Unexpected char: <%c> (line %zd)",
-            static_cast<char>(current()), static_cast<size_t>(line()));
+    ZR_LOGF(error, glcs, "parseDouble", "Parse error (parseDouble)! {1..9} Unexpected char: <%c>",
+            static_cast<char>(current()));
     error = true;
     return 0.0;
   }
   double mantissa = current() - '0';
   advance();
   if (at_end() || current() != '.') {
-    ZR_LOGF(error, glcs, "parseDouble", "Parse error (parseDouble)! {.} Unexpected char: <%c> (line %zd)",
-            static_cast<char>(current()), static_cast<size_t>(line()));
+    ZR_LOGF(error, glcs, "parseDouble", "Parse error (parseDouble)! {.} Unexpected char: <%c>",
+            static_cast<char>(current()));
     error = true;
     return 0.0;
   }
@@ -129,8 +128,8 @@ double StringBuffer::parseDouble() {
     advance();
   }
   if (at_end() || current() != 'e') {
-    ZR_LOGF(error, glcs, "parseDouble", "Parse error (parseDouble)! {e} Unexpected char: %c (line %zd)",
-            static_cast<char>(current()), static_cast<size_t>(line()));
+    ZR_LOGF(error, glcs, "parseDouble", "Parse error (parseDouble)! {e} Unexpected char: %c",
+            static_cast<char>(current()));
     error = true;
     return 0.0;
   }

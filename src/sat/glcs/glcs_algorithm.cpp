@@ -48,7 +48,7 @@ glcs_algorithm_impl::~glcs_algorithm_impl() { solver.reset(); }
 
 bool glcs_algorithm_impl::init_memory() {
   if (!zr::algorithm_general::init_memory()) return false;
-  if (solver) ZR_LOGF(notice, glcs, "init_memory", "Previous <gs_solver> will be destroyed.");
+  if (solver) ZR_LOGLN(::zr::logs::level_type::notice, glcs, "init_memory", 38, "Previous <gs_solver> will be destroyed.");
   solver.reset();
   try {
     solver = std::make_shared<gs_solver>(name + "_algorithm");
@@ -56,7 +56,7 @@ bool glcs_algorithm_impl::init_memory() {
     solver.reset();
   }
   if (!solver) {
-    ZR_LOGF(error, glcs, "init_memory", "Memory allocation error for gs_solver!");
+    ZR_LOGLN(::zr::logs::level_type::error, glcs, "init_memory", 46, "Memory allocation error for gs_solver!");
     return false;
   }
   solver->set_dimacs_parser(cnf_parser);
@@ -65,7 +65,7 @@ bool glcs_algorithm_impl::init_memory() {
 
 bool glcs_algorithm_impl::init() {
   if (!solver) {
-    ZR_LOGF(error, glcs, "init", "gs_solver is not initialized");
+    ZR_LOGLN(::zr::logs::level_type::error, glcs, "init", 60, "gs_solver is not initialized");
     return false;
   }
   const bool ok = solver->init();
@@ -80,27 +80,27 @@ void glcs_algorithm_impl::destroy() {
 
 bool glcs_algorithm_impl::parse_input() {
   if (!cnf_parser || cnf_file_name.empty()) {
-    ZR_LOGF(error, glcs, "parse_input", "CNF file name is empty");
+    ZR_LOGLN(::zr::logs::level_type::error, glcs, "parse_input", 107, "CNF file name is empty");
     return false;
   }
   cnf_parser->cnf_file_name = cnf_file_name;
-  ZR_LOGF(notice, glcs, "parse_input",
-          "----- ------------------------------ [SECTION = parsing] -------------------------------------------");
+  ZR_LOGLN(::zr::logs::level_type::notice, glcs, "parse_input", 112,
+           "----- ------------------------------ [SECTION = parsing] -------------------------------------------");
   const uint64_t start = zr::get_system_time();
   const bool parsed = get_bool(opt::univ_cnf_parser_use) ? cnf_parser->parse_cnf_data() : solver->parse_dimacs();
   const std::string took = zr::elapsed_text(zr::get_system_time() - start).c_str();
-  ZR_LOGF(info, glcs, "parse_input", "Parsing is finished. Parsing duration = %s", took.c_str());
+  ZR_LOGLN(::zr::logs::level_type::info, glcs, "parse_input", 132, "Parsing is finished. Parsing duration = %s", took.c_str());
   if (parsed) {
     cnf_parser->check_input_data_format(zr::sat::input_sat_format::cnf, name);
     return cnf_parser->final_check();
   }
-  ZR_LOGF(error, glcs, "parse_input", "Parsing DIMACS file failed: <%s>", cnf_file_name.c_str());
+  ZR_LOGLN(::zr::logs::level_type::error, glcs, "parse_input", 137, "Parsing DIMACS file failed: <%s>", cnf_file_name.c_str());
   return false;
 }
 
 bool glcs_algorithm_impl::add_clauses_to_solver(std::shared_ptr<zr::sat::cnf_storage>& storage) {
   if (!storage) {
-    ZR_LOGF(error, glcs, "add_clauses_to_solver", "CNF storage is missing!");
+    ZR_LOGLN(::zr::logs::level_type::error, glcs, "add_clauses_to_solver", 152, "CNF storage is missing!");
     return false;
   }
   if (storage->is_empty()) {
@@ -108,7 +108,7 @@ bool glcs_algorithm_impl::add_clauses_to_solver(std::shared_ptr<zr::sat::cnf_sto
     return false;
   }
   if (!solver) {
-    ZR_LOGF(error, glcs, "add_clauses_to_solver", "gs_solver is missing!");
+    ZR_LOGLN(::zr::logs::level_type::error, glcs, "add_clauses_to_solver", 164, "gs_solver is missing!");
     return false;
   }
   const zr::zr_vector<int>& lits = storage->get_input_lits();
@@ -150,7 +150,7 @@ bool glcs_algorithm_impl::add_clauses_to_solver(std::shared_ptr<zr::sat::cnf_sto
     }
     if (clause.empty()) {
       // an empty clause in the input makes the formula unsatisfiable, as it does for every peer
-      ZR_LOGF(warning, glcs, "add_clauses_to_solver", "Input CNF storage contents two zeros!");
+      ZR_LOGLN(::zr::logs::level_type::warning, glcs, "add_clauses_to_solver", 194, "Input CNF storage contents two zeros!");
     }
     solver->addClause_g(clause);
     clause.clear();
@@ -184,7 +184,7 @@ int glcs_algorithm_impl::app_main() {
 
 int glcs_algorithm_impl::run() {
   if (!solver) {
-    ZR_LOGF(error, glcs, "app_main", "gs_solver is missing!");
+    ZR_LOGLN(::zr::logs::level_type::error, glcs, "app_main", 211, "gs_solver is missing!");
     return stop_with_error();
   }
   std::shared_ptr<zr::sat::cnf_storage> storage = cnf_storage;
@@ -199,11 +199,11 @@ int glcs_algorithm_impl::run() {
     const bool parsed = parse_input();
     storage = cnf_parser ? cnf_parser->storage : nullptr;
     if (!storage) {
-      ZR_LOGF(error, glcs, "app_main", "CNF storage is empty. (%d)", 101);
+      ZR_LOGLN(::zr::logs::level_type::error, glcs, "app_main", 236, "CNF storage is empty. (%d)", 101);
       return stop_with_error();
     }
     if (!parsed) {
-      ZR_LOGF(error, glcs, "app_main", "Failed to parse input CNF file <%s>. (%d)", cnf_file_name.c_str(), 101);
+      ZR_LOGLN(::zr::logs::level_type::error, glcs, "app_main", 242, "Failed to parse input CNF file <%s>. (%d)", cnf_file_name.c_str(), 101);
       return stop_with_error();
     }
   }
@@ -212,9 +212,9 @@ int glcs_algorithm_impl::run() {
   solver->assumptions.clear();
   const unsigned result = solver->solve_(true, false);
   status = static_cast<zr::result_status>(result);
-  ZR_LOGF(notice, glcs, "app_main",
-          "----- ------------------------------ [SECTION = result] --------------------------------------------");
-  ZR_LOGF(info, glcs, "app_main", "%s solving total time = %.3f (sec)", name.c_str(), solver->last_solve_time);
+  ZR_LOGLN(::zr::logs::level_type::notice, glcs, "app_main", 254,
+           "----- ------------------------------ [SECTION = result] --------------------------------------------");
+  ZR_LOGLN(::zr::logs::level_type::info, glcs, "app_main", 255, "%s solving total time = %.3f (sec)", name.c_str(), solver->last_solve_time);
   witness_data = solver->witness;
   solver->printStats();
   if (result == 10) solver->print_model(zr::result_status::sat);

@@ -17,13 +17,23 @@ namespace glcs {
 // Arena
 
 template <>
+void RegionAllocator<uint32_t>::resize_block(uint32_t words) {
+  void* mem = std::realloc(memory, std::max<size_t>(words, 1) * sizeof(uint32_t));
+  if (mem == nullptr) {
+    ZR_LOGF(error, glcs, "xrealloc_mem", "OutOfMemoryException - xrealloc_mem: mem is null");
+    throw OutOfMemoryException();
+  }
+  memory = static_cast<uint32_t*>(mem);
+  cap = words;
+}
+
+template <>
 void RegionAllocator<uint32_t>::capacity(uint32_t n) {
   if (cap >= n) return;
   const uint32_t c0 = cap;
   uint32_t c = cap;
   while (c < n) {
-    const uint32_t step = ((c >> 1) + (c >> 3) + 2) & ~1u;
-    const uint32_t next = c + step;
+    const uint32_t next = c + (((c >> 1) + (c >> 3) + 2) & ~1u);
     if (next <= c0 || next < c) {
       ZR_LOGF(error, glcs, "capacity", "OutOfMemoryException - Capacity: new capacity (%d) < prev capacity (%d)",
               static_cast<int>(next), static_cast<int>(c0));
@@ -31,74 +41,35 @@ void RegionAllocator<uint32_t>::capacity(uint32_t n) {
     }
     c = next;
   }
-  void* mem = std::realloc(memory, static_cast<size_t>(c) * sizeof(uint32_t));
-  if (mem == nullptr) {
-    ZR_LOGF(error, glcs, "xrealloc_mem", "OutOfMemoryException - xrealloc_mem: mem is null");
-    throw OutOfMemoryException();
-  }
-  memory = static_cast<uint32_t*>(mem);
-  cap = c;
-  held = c;
+  resize_block(c);
 }
 
-// The capacity is set; memory comes with the first words used.
+// A new solver's arena holds exactly its initial capacity; growth steps start from there.
 template <>
 void RegionAllocator<uint32_t>::initial_capacity(uint32_t n) {
-  if (cap != 0 || n == 0) {
-    capacity(n);
-    return;
-  }
-  cap = n;
-}
-
-template <>
-void RegionAllocator<uint32_t>::hold(uint32_t n) {
-  // Doubling from 4 KiB: many solvers live for a few small calls (the MaxSAT preprocessor makes
-  // one per check), and a block of the whole capacity for each was most of their cost.
-  constexpr uint32_t first_words = 1024;
-  uint32_t h = std::max(first_words, held);
-  while (h < n && h <= cap / 2) h *= 2;
-  h = std::min(std::max(h, n), cap);
-  void* mem = std::realloc(memory, static_cast<size_t>(h) * sizeof(uint32_t));
-  if (mem == nullptr) {
-    ZR_LOGF(error, glcs, "xrealloc_mem", "OutOfMemoryException - xrealloc_mem: mem is null");
-    throw OutOfMemoryException();
-  }
-  memory = static_cast<uint32_t*>(mem);
-  held = h;
+  if (cap == 0) resize_block(n);
+  else capacity(n);
 }
 
 template <>
 uint32_t RegionAllocator<uint32_t>::alloc(int n) {
-  const uint32_t un = static_cast<uint32_t>(n);
   const uint32_t prev = sz;
-  const uint32_t next = prev + un;
+  const uint32_t next = prev + static_cast<uint32_t>(n);
+  if (next > cap) capacity(next);
   if (next < prev) {
     ZR_LOGF(error, glcs, "alloc", "OutOfMemoryException - Handle overflow: new size (%d) < prev size (%d)",
             static_cast<int>(next), static_cast<int>(prev));
     throw OutOfMemoryException();
   }
-  if (next > cap) capacity(next);
-  else if (next > held) hold(next);
   sz = next;
   return prev;
 }
 
 template <>
 void RegionAllocator<uint32_t>::copy_from(const RegionAllocator& other) {
-  // The words beyond the other block's memory were never written: its memory is the content.
-  if (other.held > held || memory == nullptr) {
-    const uint32_t h = std::max<uint32_t>(std::max(other.held, held), 1);
-    void* mem = std::realloc(memory, static_cast<size_t>(h) * sizeof(uint32_t));
-    if (mem == nullptr) {
-      ZR_LOGF(error, glcs, "xrealloc_mem", "OutOfMemoryException - xrealloc_mem: mem is null");
-      throw OutOfMemoryException();
-    }
-    memory = static_cast<uint32_t*>(mem);
-    held = h;
-  }
-  if (other.held != 0) std::memcpy(memory, other.memory, static_cast<size_t>(other.held) * sizeof(uint32_t));
-  cap = std::max<uint32_t>(other.cap, cap);
+  resize_block(other.cap);
+  // Words from the other block's size on were never written: copying them would copy nothing.
+  if (other.sz != 0) std::memcpy(memory, other.memory, static_cast<size_t>(other.sz) * sizeof(uint32_t));
   sz = other.sz;
   wasted_ = other.wasted_;
 }
@@ -254,11 +225,6 @@ gs_solver::gs_solver(const gs_solver& o)
   binary_watches.copy_from(o.binary_watches);
   unary_watches.copy_from(o.unary_watches);
   decision_heap.copy_from(o.decision_heap);
-  // A copy made above level 0 would carry half a search; it starts from level 0.
-  if (!o.level_starts.empty()) {
-    level_starts = o.level_starts;
-    cancelUntil(0);
-  }
   rng.seed(c_construction_seed);
 }
 
@@ -287,9 +253,8 @@ bool gs_solver::init() {
   lcm_update_lbd = get_bool(opt::lcm_update_lbd);
   size_lbd_queue = static_cast<double>(get_int(opt::size_lbd_queue));
   size_trail_queue = static_cast<double>(get_int(opt::size_trail_queue));
-  // the option table bounds both at 10; a smaller size would make the averages meaningless
-  lbd_queue.initSize(std::max(1, static_cast<int>(size_lbd_queue)));
-  trail_queue.initSize(std::max(1, static_cast<int>(size_trail_queue)));
+  lbd_queue.initSize(static_cast<int>(size_lbd_queue));
+  trail_queue.initSize(static_cast<int>(size_trail_queue));
   first_reduce_db = get_int(opt::first_reduce_db);
   lbd_frozen_clause = get_int(opt::lbd_frozen_clause);
   velkoran_limit = get_int(opt::velkoran_limit);
@@ -404,7 +369,10 @@ void gs_solver::reserve_vars(size_t n) {
 }
 
 void gs_solver::setPolarity(int v, bool s) {
-  if (v < 0 || v >= nVars()) return;
+  if (v < 0 || v >= nVars()) {
+    ZR_LOGF(error, glcs, "setPolarity", "Variable %d is not a variable of the solver (%d variables).", v, nVars());
+    return;
+  }
   saved_phase[static_cast<size_t>(v)] = s;
   user_fixed_phase[static_cast<size_t>(v)] = true;
 }

@@ -642,12 +642,12 @@ bool gs_solver::search_time_hit() {
   if (global) {
     const std::string spent = zr::events::timer::get_flex(global_timer->elapsed());
     const std::string limit = zr::events::timer::get_flex(global_timer->get_limit());
-    ZR_LOGF(warning, glcs, "search", "%s search aborted after <%s> timeout: %s {limit = %s}", "GLCS", "global",
+    ZR_LOGLN(::zr::logs::level_type::warning, glcs, "search", 2055, "%s search aborted after <%s> timeout: %s {limit = %s}", "GLCS", "global",
             spent.c_str(), limit.c_str());
   } else {
     const std::string spent = zr::events::timer::get_flex(search_limit_timer.elapsed());
     const std::string limit = zr::events::timer::get_flex(search_limit_timer.get_limit());
-    ZR_LOGF(warning, glcs, "search", "%s search aborted after <%s> timeout: %s {limit = %s}", "GLCS", "local search",
+    ZR_LOGLN(::zr::logs::level_type::warning, glcs, "search", 2055, "%s search aborted after <%s> timeout: %s {limit = %s}", "GLCS", "local search",
             spent.c_str(), limit.c_str());
   }
   return true;
@@ -689,7 +689,7 @@ unsigned gs_solver::search(int nof_conflicts) {
       if (conflicts % 5000 == 0 && var_decay < max_var_decay) var_decay += 0.01;
       if (conflicts % (10 * static_cast<uint64_t>(verb_every_conflicts)) == 0) {
         const double mb = static_cast<double>(zr::user_and_system_info().get_app_ram_size(true)) / 1048576.0;
-        ZR_LOGF(info, glcs, "search", "     %s search: current number of conflicts = %zd   [mem %.0f MB]", "GLCS",
+        ZR_LOGLN(::zr::logs::level_type::info, glcs, "search", 2097, "     %s search: current number of conflicts = %zd   [mem %.0f MB]", "GLCS",
                 static_cast<size_t>(conflicts), mb);
       }
       if (decisionLevel() == 0) return 20;
@@ -796,11 +796,6 @@ unsigned gs_solver::solve_(bool, bool) {
   global_timer = disp != nullptr ? disp->find_timer("global_timer") : nullptr;
   model.clear();
   conflict_list.clear();
-  if (build_error) {
-    ZR_LOGF(error, glcs, "solve_", "%s solver <%s> refuses to solve: building its formula failed.", "GLCS",
-            sat_name.c_str());
-    return 101;
-  }
   for (Lit p : assumptions)
     if (p < 0 || var(p) >= nVars()) {
       ZR_LOGF(error, glcs, "solve_", "Assumption %d names no variable of the solver (%d variables).", p, nVars());
@@ -843,12 +838,12 @@ unsigned gs_solver::solve_(bool, bool) {
       if (global) {
         const std::string spent = zr::events::timer::get_flex(global_timer->elapsed());
         const std::string limit = zr::events::timer::get_flex(global_timer->get_limit());
-        ZR_LOGF(warning, glcs, "solve_", "%s solution aborted after <%s> timeout: %s {limit = %s}", "GLCS", "global",
+        ZR_LOGLN(::zr::logs::level_type::warning, glcs, "solve_", 2458, "%s solution aborted after <%s> timeout: %s {limit = %s}", "GLCS", "global",
                 spent.c_str(), limit.c_str());
       } else {
         const std::string spent = zr::events::timer::get_flex(solve_limit_timer.elapsed());
         const std::string limit = zr::events::timer::get_flex(solve_limit_timer.get_limit());
-        ZR_LOGF(warning, glcs, "solve_", "%s solution aborted after <%s> timeout: %s {limit = %s}", "GLCS", "local",
+        ZR_LOGLN(::zr::logs::level_type::warning, glcs, "solve_", 2458, "%s solution aborted after <%s> timeout: %s {limit = %s}", "GLCS", "local",
                 spent.c_str(), limit.c_str());
       }
       last_solve_time = static_cast<double>(solve_limit_timer.elapsed()) / 1000000.0;

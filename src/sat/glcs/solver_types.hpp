@@ -37,9 +37,8 @@ class OutOfMemoryException : public std::bad_alloc {
   const char* what() const noexcept override { return "glcs clause arena out of memory"; }
 };
 
-// Growable block of 32-bit words addressed by index; its capacity grows by about 5/8. Memory is
-// taken as the words are used (doubling, never beyond the capacity): a solver made for a small
-// formula does not hold or touch its whole initial capacity.
+// Growable block of 32-bit words addressed by index; the block is resized to its whole capacity,
+// which grows by about 5/8 at a time.
 template <class T>
 class RegionAllocator {
  public:
@@ -52,7 +51,7 @@ class RegionAllocator {
   uint32_t wasted() const { return wasted_; }
   uint32_t get_capacity() const { return cap; }
   void capacity(uint32_t n);  // grows to at least n words (throws OutOfMemoryException)
-  void initial_capacity(uint32_t n);  // an empty arena takes exactly n words
+  void initial_capacity(uint32_t n);  // an empty arena's block of exactly n words
   uint32_t alloc(int n);      // n words at the end; index of the first
   void free_words(int n) { wasted_ += static_cast<uint32_t>(n); }
   T& operator[](uint32_t r) { return memory[r]; }
@@ -60,26 +59,24 @@ class RegionAllocator {
   T* base() { return memory; }
   const T* base() const { return memory; }
 
-  // The other block's content, capacity, size and waste become this one's (whole capacity).
+  // The other block's content, capacity, size and waste become this one's.
   void copy_from(const RegionAllocator& other);
   void move_to(RegionAllocator& to) {
     std::free(to.memory);
     to.memory = memory;
     to.sz = sz;
     to.cap = cap;
-    to.held = held;
     to.wasted_ = wasted_;
     memory = nullptr;
-    sz = cap = held = wasted_ = 0;
+    sz = cap = wasted_ = 0;
   }
 
  private:
-  void hold(uint32_t n);  // memory for at least n words (n <= cap)
+  void resize_block(uint32_t words);  // the block becomes `words` words; the capacity follows
 
   T* memory = nullptr;
   uint32_t sz = 0;
   uint32_t cap = 0;
-  uint32_t held = 0;  // words of memory behind `memory`, at most `cap`
   uint32_t wasted_ = 0;
 };
 
@@ -87,11 +84,11 @@ class RegionAllocator {
 template <>
 void RegionAllocator<uint32_t>::capacity(uint32_t n);
 template <>
+void RegionAllocator<uint32_t>::resize_block(uint32_t words);
+template <>
 void RegionAllocator<uint32_t>::initial_capacity(uint32_t n);
 template <>
 uint32_t RegionAllocator<uint32_t>::alloc(int n);
-template <>
-void RegionAllocator<uint32_t>::hold(uint32_t n);
 template <>
 void RegionAllocator<uint32_t>::copy_from(const RegionAllocator& other);
 

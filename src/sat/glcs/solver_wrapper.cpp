@@ -59,42 +59,44 @@ void solver_wrapper::reserve_vars(std::size_t n) {
   if (solver) solver->reserve_vars(n);
 }
 
-bool solver_wrapper::ensure_var(int code) {
-  if (code < 0) {
-    ZR_LOGF(error, glcs, "solver_wrapper", "Negative literal code %d given to solver <%s>.", code,
-            gs->get_sat_name().c_str());
-    return false;
-  }
+// A negative code names no variable: it makes none and goes on to the solver, whose own checks
+// refuse it.
+void solver_wrapper::ensure_var(int code) {
   const int v = code >> 1;
   while (max_var < v) {
     solver->newVar(true, true);
     ++max_var;
   }
-  return true;
 }
 
 void solver_wrapper::addClause1(int a) {
-  if (ensure_var(a)) solver->addClause1(a);
+  ensure_var(a);
+  solver->addClause1(a);
 }
 
 void solver_wrapper::addClause2(int a, int b) {
-  if (ensure_var(a) && ensure_var(b)) solver->addClause2(a, b);
+  ensure_var(a);
+  ensure_var(b);
+  solver->addClause2(a, b);
 }
 
 void solver_wrapper::addClause3(int a, int b, int c) {
-  if (ensure_var(a) && ensure_var(b) && ensure_var(c)) solver->addClause3(a, b, c);
+  ensure_var(a);
+  ensure_var(b);
+  ensure_var(c);
+  solver->addClause3(a, b, c);
 }
 
 void solver_wrapper::addClause(const zr::zr_vector<int>& lits) {
-  for (int x : lits)
-    if (!ensure_var(x)) return;
+  for (int x : lits) ensure_var(x);
   switch (lits.size()) {
     case 1: addClause1(lits[0]); return;
     case 2: addClause2(lits[0], lits[1]); return;
     case 3: addClause3(lits[0], lits[1], lits[2]); return;
     default: {
       zr::zr_vector<Lit> ps;
-      if (intsToLits(lits, ps)) solver->addClause_g(ps);
+      intsToLits(lits, ps);
+      solver->addClause_g(ps);
     }
   }
 }
@@ -108,12 +110,12 @@ void solver_wrapper::addClauses(const zr::zr_vector<zr::zr_vector<int>>& clauses
   for (const auto& c : clauses) addClause(c);
 }
 
-bool solver_wrapper::intsToLits(const zr::zr_vector<int>& in, zr::zr_vector<Lit>& out) {
-  for (int x : in)
-    if (!ensure_var(x)) return false;
+void solver_wrapper::intsToLits(const zr::zr_vector<int>& in, zr::zr_vector<Lit>& out) {
   out.reserve(out.size() + in.size());
-  for (int x : in) out.push_back(static_cast<Lit>(x));
-  return true;
+  for (int x : in) {
+    ensure_var(x);
+    out.push_back(static_cast<Lit>(x));
+  }
 }
 
 void solver_wrapper::litsToInts(const zr::zr_vector<Lit>& in, zr::zr_vector<int>& out) {
@@ -133,10 +135,7 @@ void solver_wrapper::getCore(zr::zr_vector<int>& out) const { litsToInts(solver-
 int solver_wrapper::propagate(zr::zr_vector<int>& assumptions, zr::zr_vector<int>& implied, int phase_saving) {
   zr::zr_vector<Lit> lits;
   zr::zr_vector<Lit> implied_lits;
-  if (!intsToLits(assumptions, lits)) {
-    implied.clear();
-    return 1;
-  }
+  intsToLits(assumptions, lits);
   const bool r = gs->prop_check(lits, implied_lits, phase_saving);
   litsToInts(implied_lits, implied);
   return r ? 1 : 0;
@@ -144,7 +143,7 @@ int solver_wrapper::propagate(zr::zr_vector<int>& assumptions, zr::zr_vector<int
 
 int solver_wrapper::testUPConflict(zr::zr_vector<int>& lits, int phase_saving) {
   zr::zr_vector<Lit> ps;
-  if (!intsToLits(lits, ps)) return 1;
+  intsToLits(lits, ps);
   return gs->prop_confl_check(ps, phase_saving) ? 1 : 0;
 }
 
@@ -167,13 +166,13 @@ unsigned solver_wrapper::solve() { return run(nullptr, false); }
 
 unsigned solver_wrapper::solve(zr::zr_vector<int>& assumptions) {
   lits_tmp.clear();
-  if (!intsToLits(assumptions, lits_tmp)) return 101;
+  intsToLits(assumptions, lits_tmp);
   return run(&lits_tmp, false);
 }
 
 unsigned solver_wrapper::solve_limited(zr::zr_vector<int>& assumptions, long extra_propagations, long extra_conflicts) {
   lits_tmp.clear();
-  if (!intsToLits(assumptions, lits_tmp)) return 101;
+  intsToLits(assumptions, lits_tmp);
   gs->conflict_budget = budget(gs->conflicts, extra_conflicts);
   gs->propagation_budget = budget(gs->propagations, extra_propagations);
   return run(&lits_tmp, true);

@@ -31,7 +31,7 @@ class solver_wrapper {
   bool set_time_limit(double seconds);
   void reserve_vars(std::size_t n);
 
-  // Clauses; a negative code is refused with an error line (the clause is dropped).
+  // Clauses; the solver refuses a clause with a negative code.
   void addClause1(int a);
   void addClause2(int a, int b);
   void addClause3(int a, int b, int c);
@@ -40,8 +40,7 @@ class solver_wrapper {
                   std::vector<zr::zr_vector<int>>::const_iterator last);
   void addClauses(const zr::zr_vector<zr::zr_vector<int>>& clauses);
 
-  // False (nothing appended) when a code is negative.
-  bool intsToLits(const zr::zr_vector<int>& in, zr::zr_vector<Lit>& out);
+  void intsToLits(const zr::zr_vector<int>& in, zr::zr_vector<Lit>& out);
   static void litsToInts(const zr::zr_vector<Lit>& in, zr::zr_vector<int>& out);
   static void lboolsToBools(const zr::zr_vector<lbool>& in, zr::zr_vector<bool>& out);
 
@@ -64,7 +63,7 @@ class solver_wrapper {
   int get_max_var() const { return max_var; }
 
  private:
-  bool ensure_var(int code);
+  void ensure_var(int code);
   unsigned run(const zr::zr_vector<Lit>* assumptions, bool limited);
 
   std::shared_ptr<i_solver> solver;

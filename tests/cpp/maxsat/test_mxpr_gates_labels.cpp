@@ -308,6 +308,7 @@ TEST(MxprLabelRed, WorkedLabels) {
     int var;
     bool gone;
     int maxChecks;
+    int minPartitions = 1;
   };
   const std::vector<Case> cases = {
       // (~1 | 2 | 3) with 2 free of cost: (2 | 3) takes its place and label 1 goes.
@@ -318,9 +319,13 @@ TEST(MxprLabelRed, WorkedLabels) {
       {"one other literal cannot be paid", make(3, {{5, {1}}, {H, {-1, 2}}, {H, {-2, 3}}, {1, {-3}}}), 0, false, 20},
       {"relaxation literal nowhere", make(2, {{5, {1}}, {H, {2, -2}}, {1, {2}}}), 0, false, 20},
       // Fixing either new label here would leave (1 | 2)(~1 | 2) against ~2: the hard clauses
-      // force ~2, and the optimum pays 70 and 75.
+      // force ~2, and the optimum pays 70 and 75. (Each check would also pass if the clauses
+      // holding the label literal 2 were left out of the reduct because 2 is in the part.)
       {"labels the hard clauses do not let go",
        make(2, {{H, {-2, 1}}, {H, {-1, -2}}, {78, {2, 1}}, {75, {2, -1}}, {70, {2}}}), 0, false, 20},
+      // Zero parts would leave the clauses of ~1 no part to join (the search runs off its
+      // partition): at least one part is made. ~2 forces ~1, which pays 5.
+      {"at least one part", make(2, {{5, {1}}, {H, {-1, 2}}, {H, {-2}}}), 0, false, 20, 0},
   };
   for (const Case& k : cases) {
     mxpr::Preprocessor p;
@@ -332,6 +337,7 @@ TEST(MxprLabelRed, WorkedLabels) {
     }
     p.init1(clauses, weights, k.in.top);
     p.opt.LRED_maxUNSATReductChecksPerLabel = k.maxChecks;
+    p.opt.LRED_minPartitions = k.minPartitions;
     ASSERT_TRUE(p.preprocess("#d", 1e9, false, false, true, false));
     EXPECT_EQ(p.instance.isVarRemoved(k.var), k.gone) << k.what;
     std::mt19937 g(4);

@@ -195,6 +195,14 @@ TEST(MxprModelSearch, BlockSearchesOnAWorkedCase) {
   // The cost counts soft clauses only: all false breaks (1 4) and costs 1 + 1 + 5.
   zr::zr_vector<bool> allFalse(p.instance.varCount, false);
   EXPECT_EQ(p.modelCostCheck(allFalse), 7u);
+
+  // Unsatisfiable hard clauses give the core phase an empty core: relaxing nothing, it would
+  // solve the same assumptions again for ever (no time limit ends it); it ends without a model.
+  mxpr::Preprocessor u;
+  labelled(u, winstance{2, kTop, {{{1}, kTop}, {{-1}, kTop}, {{2}, 3}}});
+  zr::zr_vector<bool> none;
+  EXPECT_EQ(u.findGoodModel(none, -1, 0.0, 0, 0.0), kNone);
+  EXPECT_TRUE(none.empty());
 }
 
 // A (weight 10) excludes each of B1..B11 (weight 1): the optimum gives A up. The blocks are

@@ -197,6 +197,15 @@ TEST(MxprLs, SwitchedOffSetGrowsClauseByClause) {
   std::mt19937 g(1);
   mxpr_test::check_counts counts;
   mxpr_test::check_run(in, "#t", false, false, g, counts);
+
+  // A collected clause that holds the label literal takes m all the same: (x | ~b) is blocked on
+  // x outside (~x | b | y) and becomes a tautology, which every model satisfies.
+  const winstance tauto{3, kTop, {{{-2, 1, 3}, H}, {{2, -1}, H}, {{-1}, 4}, {{-3}, 2}}};
+  mxpr::Preprocessor q;
+  labelled(q, tauto);
+  EXPECT_EQ(q.tryLS(lit(-1)), 1);
+  EXPECT_GE(findClause(q, lits({2, -1, 1})), 0);
+  mxpr_test::check_run(tauto, "#t", false, false, g, counts);
 }
 
 // Live clauses of the store over the first `vars` variables and the fresh ones: for every

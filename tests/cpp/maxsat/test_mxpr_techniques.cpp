@@ -259,6 +259,35 @@ TEST(MxprTechniques, RandomStringsKeepTheOptimum) {
 }
 
 // AMS-Lex against brute-force subset search, on both sides of the renumbering switch.
+// The optimum of the engine's live instance (plus the removed weight), kNone when infeasible.
+uint64_t engineOptimum(const mxpr::Preprocessor& p) {
+  uint64_t best = kNone;
+  std::vector<bool> val(static_cast<size_t>(p.instance.varCount));
+  for (uint32_t m = 0; m < (1u << p.instance.varCount); ++m) {
+    for (size_t v = 0; v < val.size(); ++v) val[v] = (m >> v) & 1;
+    best = std::min(best, engineCost(p, val));
+  }
+  return best;
+}
+
+// Two equal label units after labelling (here a second one added to the labelled instance) merge
+// their weights into the unit the label reads, which stays first in its literal's list (pouring
+// into the later unit and removing the first moves the hard clause to the front, and the label
+// reads its empty weights); fixing the label's literal, as for a unit equal to a hard clause,
+// would claim the soft clause for free: with x1 forced true the optimum is 7, and fixing x1
+// false empties the hard unit.
+TEST(MxprTechniques, EqualLabelUnitsMergeWithoutFixingTheLabel) {
+  mxpr::Preprocessor p;
+  p.init1({{1, 2}, {1}, {-1}}, {kTop, kTop, 3}, kTop);
+  ASSERT_TRUE(p.preprocess("", 1e9, false, false, true, false));
+  ASSERT_TRUE(p.instance.isLitLabel(1));
+  p.instance.addClause({1}, {4});
+  p.instance.addClause({1, 2}, {});  // listed after both units
+  EXPECT_EQ(p.removeDuplicateClauses(), 1);
+  EXPECT_EQ(engineOptimum(p), 7u);
+  EXPECT_EQ(p.instance.labelWeight(0, 0), 7u);
+}
+
 TEST(MxprTechniques, AmsLexFindsExactlyTheClausesWithASubset) {
   std::mt19937 rng(5);
   for (int round = 0; round < 40; ++round) {
@@ -318,6 +347,21 @@ Input fixture(int vars, const std::vector<std::pair<uint64_t, std::vector<int>>>
 
 // Small instances built so that one technique must act; the brute-force check runs on each,
 // and the technique has to have changed the instance (fewer live clauses or removed weight).
+// Letter U before the labels are made finds equivalent literals whose variables hold soft clauses
+// of two literals; those variables stay as they are: substituting them away loses the optimum 2.
+TEST(MxprTechniques, EquivalencesBeforeLabelsLeaveLongSoftClausesAlone) {
+  const uint64_t H = kTop;
+  const Input in = fixture(4, {{H, {1, 2, -3, -1}}, {H, {4, -1, -3, 2}}, {H, {2, -1}}, {H, {-4, -1, 4}},
+                               {H, {3, -4}}, {H, {-3, 4}}, {H, {3, -2, 4}}, {1, {1}}, {50, {-1}}, {1, {2}},
+                               {74, {1, 4, 3}}, {50, {-2, -4}}, {28, {3, -2}}});
+  ASSERT_EQ(bruteInput(in), 2u);
+  for (const char* s : {"U#[u]", "U#u"}) {
+    std::string failure;
+    checkString(in, s, false, false, false, failure);
+    EXPECT_TRUE(failure.empty()) << s << ": " << failure;
+  }
+}
+
 TEST(MxprTechniques, FixturesWhereTheTechniqueActs) {
   const uint64_t H = kTop;
   struct Case {
@@ -573,9 +617,11 @@ TEST(MxprTechniques, AtMostOneGroupsFollowTheirSwitches) {
   Labelled l(three);
   l.p.doAM1(true, false, true);
   EXPECT_EQ(l.p.stats["AM1G_extra"], 2.0);
-  // A label that propagation refutes is fixed false: its weight is paid.
+  // A label that propagation refutes is fixed false: its weight is paid (its soft clause is
+  // left empty until the run's end takes its weight out).
   Labelled f(fixture(3, {{H, {-1, 3}}, {H, {-1, -3}}, {4, {1}}, {2, {2}}}));
   f.p.doAM1(true, false, false);
+  f.p.removeEmptyClauses();
   EXPECT_EQ(f.removed(), 4u);
   EXPECT_TRUE(f.p.instance.isVarRemoved(0));
   // Each worked case keeps the optimum through every AM1 letter.
@@ -585,6 +631,23 @@ TEST(MxprTechniques, AtMostOneGroupsFollowTheirSwitches) {
       checkString(in, s, false, false, false, failure);
       EXPECT_TRUE(failure.empty()) << s << ": " << failure << "\n" << describe(in);
     }
+}
+
+// Heaviest-weight groups turn every lighter member into a flipped label of the group weight's
+// difference and add one label of the group weight: with weights 1, 1 and 2^63 - 10 the soft
+// weights would sum to about 3 * 2^63, which no 64-bit total holds (loading refuses sums from
+// 2^63 - 1 on). Such a group is left as it is.
+TEST(MxprTechniques, HeavyAtMostOneGroupsKeepTheWeightsSummable) {
+  const uint64_t big = (uint64_t{1} << 63) - 10;
+  mxpr::Preprocessor p;
+  p.init1({{-1, -2}, {-1, -3}, {-2, -3}, {1}, {2}, {3}}, {UINT64_MAX, UINT64_MAX, UINT64_MAX, 1, 1, big},
+          UINT64_MAX);
+  ASSERT_TRUE(p.preprocess("", 1e9, false, false, true, false));
+  p.doAM1(true, false, true);
+  unsigned __int128 total = p.trace.removedWeight.empty() ? 0 : p.trace.removedWeight[0];
+  for (size_t c = 0; c < p.instance.clauses.size(); ++c)
+    if (!p.instance.clauseRemoved[c] && !p.instance.clauses[c].isHard()) total += p.instance.clauses[c].weight(0);
+  EXPECT_LT(total, static_cast<unsigned __int128>(mxpr::c_hard_weight));
 }
 
 TEST(MxprTechniques, ModelSearchGroupCounts) {

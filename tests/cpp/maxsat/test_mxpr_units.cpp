@@ -12,6 +12,7 @@
 #include "maxsat/ls_maxsat_interface.hpp"
 #include "maxsat/mxpr_preprocessor.hpp"
 #include "maxsat/preprocessor_interface.hpp"
+#include "../runtime/runtime_test_util.hpp"
 #include "mxpr_oracle.hpp"
 
 namespace maxsat_test_mxpr_units {
@@ -140,7 +141,16 @@ TEST(MxprLog, TimePlanAndRequests) {
   share.removeClause(3);
   share.removeVariable(1);
   share.removeLabel(2);
-  EXPECT_EQ(share.techniqueStats[mxpr::Log::UP].to_string(), "3 1 0 2");
+  EXPECT_STREQ(share.techniqueStats[mxpr::Log::UP].to_string(), "3 1 0 2");
+
+  // The time left of a technique is its own rest plus the spare time, whatever the run has left.
+  mxpr::Log spare;
+  spare.timePlan(0.02, "vs");
+  spare.neverAgain('v');
+  spare.startTimer();
+  while (spare.runTime() < 0.015) {
+  }
+  EXPECT_NEAR(spare.allocatedTimeLeft(mxpr::Log::SE), 0.02, 1e-9);
 }
 
 TEST(MxprTrace, ReplayKinds) {
@@ -184,9 +194,47 @@ TEST(MxprTrace, ReplayKinds) {
   std::string text;
   mxpr::Trace plain;
   plain.printSolution(text, {1, -2, 3}, 0, 3, 3, 1);
-  EXPECT_EQ(text, "v 1 -2 3 \ns SATISFIABLE\no 0\n");
-  plain.printSolution(text, {1, -2, 3}, 4, 3, 3, 4, true);
+  EXPECT_EQ(text, "v 1 -2 3 \ns OPTIMUM FOUND\no 0\n");
+  plain.printSolution(text, {1, -2, 3}, 4, 3, 3, 4);
   EXPECT_EQ(text, "v 1 0 1 \ns OPTIMUM FOUND\no 4\n");
+  plain.printSolution(text, {1, -2, 3}, 0, 3, 0, 1);
+  EXPECT_EQ(text, "v \ns OPTIMUM FOUND\no 0\n");
+}
+
+class MxprRecords : public rt_test::root_fixture {};
+
+// Records that log readers search for carry their fixed source lines.
+TEST_F(MxprRecords, CarryTheirFixedLines) {
+  const auto lines = rt_test::file_log_lines(params(), log(), [] {
+    for (const char* s : {"x", "uPu"}) {
+      mxpr::Preprocessor q;
+      q.init1({{1}, {1}, {-1, 2}}, {10, 10, 10}, 10);
+      q.preprocess(s, 1e9, false, false, true, false);
+    }
+    // a limit beyond the int range shows as the largest whole number of seconds the line takes
+    // (the bare conversion is undefined there)
+    mxpr::Preprocessor far;
+    far.init1({{1, 2}}, {10}, 10);
+    far.preprocess("u", 1e12, false, false, true, false);
+    mxpr::PreprocessorInterface pi;
+    pi.init1({{1, 2}}, {10}, 10);
+    std::string text;
+    pi.printInstance(text, 9);
+    ls_maxsat::LsMaxsat ls;
+    ls.num_vars = 2;
+    ls.best_value = {0, 1, 0};
+    ls.feasible_found = 1;
+    ls.print_best_solution();
+  });
+  EXPECT_EQ(rt_test::missing_records(lines, {{"Preprocessor: variables   =", "preprocess(1394)"},
+                                             {"Preprocessor: techniques  =", "preprocess(1395)"},
+                                             {"Preprocessor: time limit  = 2000000000 (sec)", "preprocess(1396)"},
+                                             {"Invalid techniques: x", "preprocess(1413)"},
+                                             {"Removed duplicate clauses =", "preprocess(1425)"},
+                                             {"Wrong technique type = <P>", "doPreprocess(1290)"},
+                                             {"Invalid output format = 9", "printInstance(700)"},
+                                             {"v  1 -2", "print_best_solution(1224)"}}),
+            std::vector<std::string>{});
 }
 
 TEST(MxprEngine, TechniqueStrings) {
@@ -258,7 +306,6 @@ TEST(MxprEngine, LoadingRefusesWhatCannotBeSummed) {
   const row rows[] = {
       {"literal 0", {{1, 0, 2}}, {1}, 10},
       {"variable beyond 2^30 - 1", {{1 << 30}}, {1}, 10},
-      {"variable far beyond the literal count", {{1, 3000000}}, {1}, 10},
       {"soft weight 2^63 - 1", {{1}}, {big}, UINT64_MAX},
       {"soft weight sum wraps", {{1}, {2}}, {big / 2 + 1, big / 2 + 1}, UINT64_MAX},
   };
@@ -273,6 +320,15 @@ TEST(MxprEngine, LoadingRefusesWhatCannotBeSummed) {
   mxpr::PreprocessorInterface ok;
   ok.init3({{1}}, {W(16, 1)}, 100);
   EXPECT_TRUE(ok.preprocess("u", 0, 10));
+  // a variable far beyond the literal count is an instance like any other
+  mxpr::PreprocessorInterface sparse;
+  sparse.init1({{1, 1100000}, {-1}}, {10, 1}, 10);
+  EXPECT_TRUE(sparse.preprocess("u", 0, 10));
+  zr_vector<zr_vector<int>> clauses;
+  W weights;
+  V labels;
+  sparse.getInstance(clauses, weights, labels, false, false);
+  EXPECT_FALSE(clauses.empty());
 }
 
 TEST(MxprInterface, NumberingIncrementalAndOutput) {

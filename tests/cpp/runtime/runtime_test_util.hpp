@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/core_param.hpp"
@@ -115,6 +116,32 @@ class root_fixture : public ::testing::Test {
 
   std::unique_ptr<zr::global_root> root;
 };
+
+// The log file's lines, with each record's "function(line)" column, of what `work` logs.
+template <class Work>
+std::vector<std::string> file_log_lines(zr::store::i_param_manager& params, zr::logs::i_log_manager& log,
+                                        Work&& work) {
+  params.set_bool(zr::core_ids::log_func_name, true);
+  scratch_dir dir;
+  const std::string base = dir / "records";
+  if (!log.set_log_file(base)) return {};
+  work();
+  log.flush_log_file();
+  return lines_of(read_file(base + ".log"));
+}
+
+// The (text, "function(line)") pairs that no log line carries together; empty when all are there.
+inline std::vector<std::string> missing_records(const std::vector<std::string>& lines,
+                                                const std::vector<std::pair<std::string, std::string>>& records) {
+  std::vector<std::string> missing;
+  for (const auto& [text, where] : records) {
+    bool found = false;
+    for (const std::string& l : lines)
+      found = found || (l.find(text) != std::string::npos && l.find(where) != std::string::npos);
+    if (!found) missing.push_back(text + " at " + where);
+  }
+  return missing;
+}
 
 inline bool contains(const std::vector<std::string>& lines, const std::string& part) {
   for (const auto& l : lines)

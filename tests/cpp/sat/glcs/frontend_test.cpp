@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../../runtime/runtime_test_util.hpp"
 #include "common/test_files.hpp"
 #include "factory/base_factory.hpp"
 #include "framework/i_param_manager.hpp"
@@ -241,13 +242,49 @@ TEST(glcs_frontend, bad_inputs_end_with_error_status) {
     EXPECT_EQ(run_file(test_files::write_file(dir / "junk.cnf", "p cnf 3 1\n1 zz 0\n"), own).status, 101);
     EXPECT_EQ(run_file(test_files::write_file(dir / "few.cnf", "p cnf 1 1\n1 2 0\n"), own).status, 101);
   }
-  // the own reader's grammar: more variables than used, and indented continuation lines
-  EXPECT_EQ(run_file(test_files::write_file(dir / "more.cnf", "p cnf 9 2\n1 2\n   -3 0\n-1 0\n"), true).status, 10);
+  // the own reader's grammar: the header's variable count is the largest variable used, and a
+  // continuation line starts with its number
+  EXPECT_EQ(run_file(test_files::write_file(dir / "more.cnf", "p cnf 9 2\n1 2\n-3 0\n-1 0\n"), true).status, 101);
+  EXPECT_EQ(run_file(test_files::write_file(dir / "indent.cnf", "p cnf 3 2\n1 2\n   -3 0\n-1 0\n"), true).status, 101);
+  EXPECT_EQ(run_file(test_files::write_file(dir / "exact.cnf", "p cnf 3 2\n1 2\n-3 0\n-1 0\n"), true).status, 10);
   EXPECT_EQ(run_file(test_files::write_file(dir / "big.cnf", "p cnf 3 1\n1 4294967297 0\n"), true).status, 101);
   EXPECT_EQ(run_storage(std::make_shared<zr::sat::cnf_storage>()).status, 101);
   glcs_only_factory m;
   ASSERT_TRUE(m.init(base_params()));
   EXPECT_EQ(m.run(), 101);  // neither storage nor file
+}
+
+class glcs_records : public rt_test::root_fixture {};
+
+// Records that log readers search for carry their fixed source lines.
+TEST_F(glcs_records, carry_their_fixed_lines) {
+  glcs::glcs_algorithm front;  // registers the option table
+  const auto dir = test_files::temp_dir("glcs_frontend_lines");
+  const std::string bad = test_files::write_file(dir / "bad.cnf", "p cnx 3 1\n1 0\n");
+  const auto lines = rt_test::file_log_lines(params(), log(), [&] {
+    for (int k = 0; k < 3; ++k) {
+      glcs::glcs_algorithm_impl impl;
+      impl.init_memory();
+      impl.init();
+      if (k == 1) impl.cnf_storage = make_storage({{1, 2}}, 2);
+      if (k == 2) {  // the own reader; without an application the test makes the parser
+        params().set_bool(glcs::opt::univ_cnf_parser_use, false);
+        impl.cnf_parser = std::make_shared<zr::sat::cnf_parser>();
+        impl.solver->set_dimacs_parser(impl.cnf_parser);
+        impl.cnf_file_name = bad;
+      }
+      impl.app_main();
+    }
+  });
+  EXPECT_EQ(rt_test::missing_records(lines, {{"CNF file name is empty", "parse_input(107)"},
+                                             {"CNF storage is empty. (101)", "app_main(236)"},
+                                             {"[SECTION = parsing]", "parse_input(112)"},
+                                             {"Parsing is finished.", "parse_input(132)"},
+                                             {"Parsing DIMACS file failed: <", "parse_input(137)"},
+                                             {"Failed to parse input CNF file <", "app_main(242)"},
+                                             {"[SECTION = result]", "app_main(254)"},
+                                             {"solving total time =", "app_main(255)"}}),
+            std::vector<std::string>{});
 }
 
 TEST(glcs_frontend, option_table) {

@@ -128,7 +128,7 @@ TEST(glcs_wrapper, variables_are_created_on_demand) {
   EXPECT_EQ(w.get_solver()->nVars(), 4);
   w.addClause(zr::zr_vector<int>{0, 2, 4, 11});
   EXPECT_EQ(w.get_solver()->nVars(), 6);
-  w.addClause1(-4);  // refused with an error line
+  w.addClause1(-4);  // names no variable: the solver refuses it
   EXPECT_EQ(w.get_solver()->nVars(), 6);
   zr::zr_vector<bool> bools;
   solver_wrapper::lboolsToBools({l_True, l_False, l_Undef}, bools);

@@ -56,7 +56,11 @@ TEST_F(glcs_limits, local_limit_stops_the_solve) {
   load(s, php.num_vars, php.clauses);
   s.set_search_time_limit(0.02);
   EXPECT_EQ(s.get_search_time_limit(), 0.02);
-  EXPECT_EQ(s.solve_(true, false), 102u);
+  const auto lines = rt_test::file_log_lines(params(), log(), [&] { EXPECT_EQ(s.solve_(true, false), 102u); });
+  // the record, from the search or between its restarts, carries its fixed line
+  EXPECT_EQ(rt_test::count_containing(lines, "search(2055)|[glcs] GLCS search aborted after <local search>") +
+                rt_test::count_containing(lines, "solve_(2458)|[glcs] GLCS solution aborted after <local>"),
+            1u);
   expect_stopped(s);
 }
 

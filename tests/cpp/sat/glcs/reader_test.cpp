@@ -55,7 +55,7 @@ TEST_F(glcs_reader, grammar_table) {
   const std::vector<int> two = {1, -3, 0, 2, 3, -1, 0};
   const row rows[] = {
       {"plain", "p cnf 3 2\n1 -3 0\n2 3 -1 0\n", true, two},
-      {"header above the used variables", "p cnf 4 2\n1 -3 0\n2 3 -1 0\n", true, two},
+      {"header above the used variables", "p cnf 4 2\n1 -3 0\n2 3 -1 0\n", false, {}},
       {"header below the used variables", "p cnf 2 2\n1 -3 0\n2 3 -1 0\n", false, {}},
       {"clause count differs", "p cnf 3 3\n1 -3 0\n2 3 -1 0\n", false, {}},
       {"comments only", "c one\nc two\n", true, {}},
@@ -64,7 +64,8 @@ TEST_F(glcs_reader, grammar_table) {
       {"weighted header", "p wcnf 3 1\n1 0\n", false, {}},
       {"CRLF", "c x\r\np cnf 3 2\r\n1 -3 0\r\n2 3 -1 0\r\n", true, two},
       {"clause over two lines", "p cnf 3 2\n1 -3\n0 2 3\n-1 0\n", true, two},
-      {"indented continuation", "p cnf 3 2\n1 -3\n   0\n\t2 3 -1 0\n", true, two},
+      {"indented continuation", "p cnf 3 2\n1 -3\n   0\n2 3 -1 0\n", false, {}},
+      {"indented clause", "p cnf 3 2\n1 -3 0\n\t2 3 -1 0\n", true, two},
       {"tabs and vertical tabs", "p cnf\t3 2\n1\v-3 0\t2 3 -1 0", true, two},
       {"signs", "p cnf 3 2\n+1 -3 +0 2 +3 -1 0\n", true, two},
       {"comment between clauses", "p cnf 3 2\n1 -3 0\nc mid\n2 3 -1 0\n", true, two},
@@ -78,7 +79,7 @@ TEST_F(glcs_reader, grammar_table) {
       {"stray line after clauses", "p cnf 3 1\n1 2 0\nzz\n", false, {}},
       {"last clause not closed", "p cnf 3 1\n1 2", false, {}},
       {"a lone sign", "p cnf 3 1\n1 - 0\n", false, {}},
-      {"0xFF ends the input", "p cnf 3 1\n1 2 0\n\xff garbage", true, {1, 2, 0}},
+      {"0xFF ends the input", "p cnf 2 1\n1 2 0\n\xff garbage", true, {1, 2, 0}},
       {"empty file", "", false, {}},
   };
   for (const row& r : rows) {
@@ -116,7 +117,8 @@ TEST_F(glcs_reader, number_readers) {
   };
   for (const int_row& r : std::vector<int_row>{{"+12", 12, true},
                                                 {"-0", 0, true},
-                                                {"  \n\n -7 ", -7, true},
+                                                {"  \n\n-7 ", -7, true},
+                                                {"\n -7", 0, false},
                                                 {"abc", 0, false},
                                                 {"", 0, false},
                                                 {"-", 0, false},

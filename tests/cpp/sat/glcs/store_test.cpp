@@ -6,7 +6,9 @@
 #include <random>
 #include <set>
 
+#include "../../runtime/runtime_test_util.hpp"
 #include "glcs_util.hpp"
+#include "sat/glcs/solver_wrapper.hpp"
 
 namespace sat_glcs_store_test {
 
@@ -338,18 +340,25 @@ TEST(glcs_state, clone_is_independent_and_keeps_settings) {
   EXPECT_EQ(bc->solve_(true, false), 20u);
 }
 
-TEST(glcs_state, build_error_answers_error) {
+// The flag only records that a caller's encoding failed; the caller answers for it.
+TEST(glcs_state, build_error_is_stored_only) {
   gs_solver s("t");
   s.init();
   load(s, 2, {{1, 2}});
   s.set_build_error(true);
-  EXPECT_EQ(s.solve_(true, false), 101u);
-  EXPECT_EQ(s.solve_(true, false), 101u);
-  s.set_build_error(false);
   EXPECT_EQ(s.solve_(true, false), 10u);
+  load(s, 2, {{-1}, {-2}});
+  EXPECT_EQ(s.solve_(true, false), 20u);
 }
 
-TEST(glcs_state, bad_literals_are_refused) {
+class glcs_bad_input : public rt_test::root_fixture {};
+
+// A literal or variable naming no variable, negative codes through the wrapper included, would
+// index the per-variable tables out of range: the solver refuses it with an error line naming
+// it and stays as it was.
+TEST_F(glcs_bad_input, literals_naming_no_variable_are_refused) {
+  rt_test::stdout_capture cap;
+  log().set_console_output_level(zr::logs::level_type::error);
   gs_solver s("t");
   s.init();
   load(s, 2, {{1, 2}});
@@ -363,6 +372,30 @@ TEST(glcs_state, bad_literals_are_refused) {
   EXPECT_TRUE(implied.empty());
   as.clear();
   EXPECT_EQ(s.solveLimited(as, true, false), 10u);
+  s.setPolarity(2, true);
+  s.setPolarity(-1, true);
+  EXPECT_EQ(s.solve_(true, false), 10u);
+
+  glcs::solver_wrapper w("w");
+  ASSERT_TRUE(w.init());
+  w.addClause2(0, 2);
+  w.addClause1(-1);
+  w.addClause(zr::zr_vector<int>{-1, 0, 2, 4});
+  EXPECT_EQ(w.get_solver()->nVars(), 3);
+  EXPECT_TRUE(w.get_solver()->okay());
+  zr::zr_vector<int> neg_code{-1}, got;
+  EXPECT_EQ(w.propagate(neg_code, got, 0), 1);
+  EXPECT_TRUE(got.empty());
+  EXPECT_EQ(w.testUPConflict(neg_code, 0), 1);
+  EXPECT_EQ(w.solve(neg_code), 101u);
+  EXPECT_EQ(w.solve(), 10u);
+  const auto lines = cap.lines();
+  EXPECT_EQ(rt_test::count_containing(lines, "Literal 8 names no variable of the solver (2 variables)."), 1u);
+  EXPECT_EQ(rt_test::count_containing(lines, "Literal -1 names no variable of the solver (2 variables)."), 1u);
+  EXPECT_EQ(rt_test::count_containing(lines, "Literal -1 names no variable of the solver (3 variables)."), 3u);
+  EXPECT_EQ(rt_test::count_containing(lines, "Assumption -1 names no variable"), 1u);
+  EXPECT_EQ(rt_test::count_containing(lines, "Variable 2 is not a variable of the solver (2 variables)."), 1u);
+  EXPECT_EQ(rt_test::count_containing(lines, "Variable -1 is not a variable of the solver (2 variables)."), 1u);
 }
 
 }  // namespace
