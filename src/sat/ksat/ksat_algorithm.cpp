@@ -207,13 +207,6 @@ int ksat_algorithm_impl::app_main() {
   witness_data.reset();
   try {
     if (!cnf_parser) return finish(c_status_error);
-    // A proof asked for must be written or refused aloud: nothing names a proof file for the
-    // instances, so the switch alone would end in an answer without its proof.
-    if (get_bool(proof_use) && start_params.proof_path.empty()) {
-      ZR_LOGF(error, ksat, "app_main",
-              "ksat.proof_use is set, but no proof file is named: KSAT cannot write the proof. (%d)", c_status_error);
-      return finish(c_status_error);
-    }
     // 4. the input
     if (cnf_storage) {
       cnf_file_name = cnf_storage->get_model_name();
