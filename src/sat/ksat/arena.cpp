@@ -25,7 +25,7 @@ unsigned ksat_solver::doveru_allocate_clause(unsigned size) {
     size_t new_capacity = capacity;
     while (new_capacity - used < needed) {
       if (new_capacity >= c_max_arena_words) {
-        ZR_LOGF(critical, ksat, "doveru_allocate_clause",
+        KSAT_LOG_AT(critical, "doveru_allocate_clause", 52,
                 "maximum arena capacity sof 2^%u %zu-byte-words %s exhausted  (consider a configuration without "
                 "'--compact')",
                 31u, sizeof(uint32_t), byte_size_text(c_max_arena_words * sizeof(uint32_t)).c_str());
@@ -86,18 +86,18 @@ bool ksat_solver::doveru_clause_in_arena(const clause* c) const {
 
 clause* ksat_solver::checked_dereference_clause(unsigned ref) {
   if (ref == INVALID_REF) {
-    ZR_LOGF(error, ksat, "doveru_dereference_clause", "Invalid reference in dereference clause: ref = <%d>",
+    KSAT_LOG_AT(error, "doveru_dereference_clause", 304, "Invalid reference in dereference clause: ref = <%d>",
             static_cast<int>(ref));
     return nullptr;
   }
   if (static_cast<size_t>(ref) + c_clause_header_words > arena.size()) {
-    ZR_LOGF(error, ksat, "doveru_unchecked_dereference_clause", "Clause reference (%d) >= arena size [%zu]. (returned null)",
+    KSAT_LOG_AT(error, "doveru_unchecked_dereference_clause", 284, "Clause reference (%d) >= arena size [%zu]. (returned null)",
             static_cast<int>(ref), arena.size());
     return nullptr;
   }
   clause* c = ref_clause(ref);
   if (!doveru_clause_in_arena(c)) {
-    ZR_LOGF(error, ksat, "doveru_dereference_clause", "Error: clause is not in arena: ref = <%d> (returned null)",
+    KSAT_LOG_AT(error, "doveru_dereference_clause", 311, "Error: clause is not in arena: ref = <%d> (returned null)",
             static_cast<int>(ref));
     return nullptr;
   }

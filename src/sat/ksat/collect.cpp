@@ -67,7 +67,7 @@ void ksat_solver::update_last_irredundant(const clause* end, clause* c) {
 
 void ksat_solver::update_large_reason(unsigned forced, clause* c) {
   if (forced == INVALID_LIT) {
-    ZR_LOGF(error, ksat, "update_large_reason", "update_large_reason: forced == INVALID_LIT(%d) ", -1);
+    KSAT_LOG_AT(error, "update_large_reason", 149, "update_large_reason: forced == INVALID_LIT(%d) ", -1);
     return;
   }
   assigned_t& a = assigned[IDX(forced)];
@@ -155,7 +155,7 @@ unsigned ksat_solver::sparse_sweep_garbage_clauses(bool compact, unsigned start)
     for (unsigned i = 0; i < size; i++) {
       const unsigned lit = c->lits[i];
       if (lit >= 2 * vars) {
-        ZR_LOGF(error, ksat, "sparse_sweep_garbage_clauses",
+        KSAT_LOG_AT(error, "sparse_sweep_garbage_clauses", 414,
                 "Error in sparse_sweep_garbage_clauses: src lit[idx=%d] = `%d`  >  count of lits = `%d` _ {src_index = %zd}",
                 static_cast<int>(i), static_cast<int>(lit), static_cast<int>(2 * vars), src_index);
         break;
@@ -177,10 +177,10 @@ unsigned ksat_solver::sparse_sweep_garbage_clauses(bool compact, unsigned start)
       if (!redundant && last_irredundant_dst == src) last_irredundant_dst = reset_last;
       if (had_reason) {
         if (other == INVALID_LIT)
-          ZR_LOGF(warning, ksat, "sparse_sweep_garbage_clauses", "sparse_sweep_garbage_clauses: other == INVALID_LIT(%d)",
+          KSAT_LOG_AT(warning, "sparse_sweep_garbage_clauses", 529, "sparse_sweep_garbage_clauses: other == INVALID_LIT(%d)",
                   -1);
         if (forced == INVALID_LIT)
-          ZR_LOGF(warning, ksat, "sparse_sweep_garbage_clauses", "sparse_sweep_garbage_clauses: forced == INVALID_LIT(%d)",
+          KSAT_LOG_AT(warning, "sparse_sweep_garbage_clauses", 534, "sparse_sweep_garbage_clauses: forced == INVALID_LIT(%d)",
                   -1);
         if (other != INVALID_LIT && forced != INVALID_LIT) {
           assigned_t& r = assigned[IDX(forced)];
@@ -242,7 +242,7 @@ unsigned ksat_solver::sparse_sweep_garbage_clauses(bool compact, unsigned start)
                               ? first_redundant_dst
                               : INVALID_REF;
   if (dst > end) {
-    ZR_LOGF(error, ksat, "sparse_sweep_garbage_clauses", "Error in m_arena.set_end(): new size = %zd, end pos = %zd",
+    KSAT_LOG_AT(error, "sparse_sweep_garbage_clauses", 682, "Error in m_arena.set_end(): new size = %zd, end pos = %zd",
             dst, end);
   } else {
     arena.resize(dst);
@@ -300,7 +300,7 @@ void ksat_solver::rewatch_clauses(unsigned start) {
     clause* c = ref_clause(static_cast<unsigned>(ref));
     const size_t next = next_clause_ref(ref);
     if (c->size == 0) {
-      ZR_LOGF(warning, ksat, "rewatch_clauses", "rewatch_clauses: clause size = 0; (%d)", 0);
+      KSAT_LOG_AT(warning, "rewatch_clauses", 726, "rewatch_clauses: clause size = 0; (%d)", 0);
       return;
     }
     if (doveru_sort_literals(c->size, c->lits)) {
@@ -366,7 +366,7 @@ void ksat_solver::dense_sweep_garbage_clauses() {
   }
   if (metrics) statistics.add(st::allocated_collected, bytes);
   if (dst > end) {
-    ZR_LOGF(error, ksat, "dense_sweep_garbage_clauses", "Error in m_arena.set_end(): new size = %zd, end pos = %zd",
+    KSAT_LOG_AT(error, "dense_sweep_garbage_clauses", 867, "Error in m_arena.set_end(): new size = %zd, end pos = %zd",
             dst, end);
   } else {
     arena.resize(dst);

@@ -6,6 +6,7 @@
 #include "core/ssb.hpp"
 #include "core/static_string.hpp"
 #include "sat/ksat/ksat_solver.hpp"
+#include "sat/ksat/ksat_util.hpp"
 
 namespace kis {
 
@@ -89,7 +90,7 @@ const char* ksat_solver::clause_to_log_string(const clause* c, const char* text)
 
 const clause* ksat_solver::doveru_unchecked_dereference_clause_const(unsigned ref) const {
   if (static_cast<size_t>(ref) + c_clause_header_words > arena.size()) {
-    ZR_LOGF(error, ksat, "doveru_unchecked_dereference_clause_const",
+    KSAT_LOG_AT(error, "doveru_unchecked_dereference_clause_const", 294,
             "Clause const reference (%d) >= arena size [%zu]. (returned null)", static_cast<int>(ref), arena.size());
     return nullptr;
   }
@@ -98,13 +99,13 @@ const clause* ksat_solver::doveru_unchecked_dereference_clause_const(unsigned re
 
 const clause* ksat_solver::doveru_dereference_clause(unsigned ref) const {
   if (ref == INVALID_REF) {
-    ZR_LOGF(error, ksat, "doveru_dereference_clause", "Invalid reference in dereference clause - const ref = <%d>",
+    KSAT_LOG_AT(error, "doveru_dereference_clause", 322, "Invalid reference in dereference clause - const ref = <%d>",
             static_cast<int>(ref));
     return nullptr;
   }
   const clause* c = doveru_unchecked_dereference_clause_const(ref);
   if (c != nullptr && !doveru_clause_in_arena(c)) {
-    ZR_LOGF(error, ksat, "doveru_dereference_clause",
+    KSAT_LOG_AT(error, "doveru_dereference_clause", 329,
             "Error: clause is not in arena - const ref = <%d> (returned null)", static_cast<int>(ref));
     return nullptr;
   }

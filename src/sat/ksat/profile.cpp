@@ -8,6 +8,7 @@
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
 #include "sat/ksat/ksat_param.hpp"
+#include "sat/ksat/ksat_util.hpp"
 
 namespace kis {
 
@@ -48,7 +49,7 @@ void profile_system::set_level(int level) {
 bool profile_system::start_profiling_data(kis_profile_module m) {
   profile_data& p = modules[m];
   if (p.active) {
-    ZR_LOGF(warning, ksat, "start_profiling_data", "Such profiling <%s>(%d) is already started (active).", p.name,
+    KSAT_LOG_AT(warning, "start_profiling_data", 81, "Such profiling <%s>(%d) is already started (active).", p.name,
             static_cast<int>(m));
     return false;
   }
@@ -60,7 +61,7 @@ bool profile_system::start_profiling_data(kis_profile_module m) {
 bool profile_system::stop_profiling_data(kis_profile_module m) {
   profile_data& p = modules[m];
   if (!p.active) {
-    ZR_LOGF(warning, ksat, "stop_profiling_data", "Such profiling <%s>(%d) has not been started (not active).", p.name,
+    KSAT_LOG_AT(warning, "stop_profiling_data", 100, "Such profiling <%s>(%d) has not been started (not active).", p.name,
             static_cast<int>(m));
     return false;
   }

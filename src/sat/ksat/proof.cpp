@@ -10,6 +10,7 @@
 #include "runtime/i_file_system.hpp"
 #include "runtime/stdio_file.hpp"
 #include "sat/ksat/ksat_solver.hpp"
+#include "sat/ksat/ksat_util.hpp"
 
 namespace kis {
 
@@ -29,7 +30,7 @@ bool proof_t::init(const std::string& file_path, bool as_binary) {
     if (!file_path.empty() && plain->open(file_path, zr::fs::file_mode::write)) file = plain;
   }
   if (!file) {
-    ZR_LOGF(error, ksat, "init", "Failed to open proof file <%s> for writing", file_path.c_str());
+    KSAT_LOG_AT(error, "init", 19, "Failed to open proof file <%s> for writing", file_path.c_str());
     return false;
   }
   path = file_path;

@@ -2,47 +2,48 @@
 // reason marking.
 #include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
+#include "sat/ksat/ksat_util.hpp"
 
 namespace kis {
 
 clause* ksat_solver::conflict_ptr() { return reinterpret_cast<clause*>(conflict_words); }
 
 void ksat_solver::report_watch_block_size(unsigned lit, const watch_block& block) const {
-  ZR_LOGF(warning, ksat, "propagate_literal_full", "Invalid size [%zd] in watch_block <%d>. (capacity = %zd)",
+  KSAT_LOG_AT(warning, "propagate_literal_full", 165, "Invalid size [%zd] in watch_block <%d>. (capacity = %zd)",
           static_cast<size_t>(block.size), static_cast<int>(lit), static_cast<size_t>(block.capacity));
 }
 
 void ksat_solver::report_invalid_tail(size_t p, size_t q) const {
-  ZR_LOGF(warning, ksat, "propagate_literal_full", "<tail> has invalid value: p = %zd, q = %zd", p, q);
+  KSAT_LOG_AT(warning, "propagate_literal_full", 222, "<tail> has invalid value: p = %zd, q = %zd", p, q);
 }
 
 void ksat_solver::report_reference_beyond_arena(unsigned ref) const {
-  ZR_LOGF(error, ksat, "doveru_unchecked_dereference_clause", "Clause reference (%d) >= arena size [%zu]. (returned null)",
+  KSAT_LOG_AT(error, "doveru_unchecked_dereference_clause", 284, "Clause reference (%d) >= arena size [%zu]. (returned null)",
           static_cast<int>(ref), arena.size());
 }
 
 void ksat_solver::report_clause_not_in_arena(unsigned ref) const {
-  ZR_LOGF(error, ksat, "doveru_dereference_clause", "Error: clause is not in arena: ref = <%d> (returned null)",
+  KSAT_LOG_AT(error, "doveru_dereference_clause", 311, "Error: clause is not in arena: ref = <%d> (returned null)",
           static_cast<int>(ref));
 }
 
 void ksat_solver::report_delayed_triple(unsigned lit, watch_unit blocking) const {
   if (is_binary(blocking))
-    ZR_LOGF(warning, ksat, "doveru_watch_large_delayed", "Error in watch large (triple) delayed: watch lit (%d) binary flag",
+    KSAT_LOG_AT(warning, "doveru_watch_large_delayed", 39, "Error in watch large (triple) delayed: watch lit (%d) binary flag",
             static_cast<int>(blocking));
   else
-    ZR_LOGF(warning, ksat, "doveru_watch_large_delayed",
+    KSAT_LOG_AT(warning, "doveru_watch_large_delayed", 45,
             "Error in watch large (triple) delayed: lit(%d) >= literal count (%d)", static_cast<int>(lit),
             static_cast<int>(2 * vars));
 }
 
 void ksat_solver::report_level_other(unsigned other) const {
-  ZR_LOGF(error, ksat, "doveru_assignment_level", "assignment level: other (%d) > lit count (%d)", static_cast<int>(other),
+  KSAT_LOG_AT(error, "doveru_assignment_level", 87, "assignment level: other (%d) > lit count (%d)", static_cast<int>(other),
           static_cast<int>(2 * vars));
 }
 
 void ksat_solver::report_level_value(unsigned other) const {
-  ZR_LOGF(error, ksat, "doveru_assignment_level", "assignment level: values[other] >= 0. (other = %d, value = %d)",
+  KSAT_LOG_AT(error, "doveru_assignment_level", 93, "assignment level: values[other] >= 0. (other = %d, value = %d)",
           static_cast<int>(other), static_cast<int>(values[other]));
 }
 
@@ -225,7 +226,7 @@ template clause* ksat_solver::propagate_literal<propagation_type::beyond_conflic
 
 clause* ksat_solver::propagate_literal_full(const clause* ignore, unsigned lit, propagation_type type) {
   if (NOT(lit) >= 2 * vars) {
-    ZR_LOGF(error, ksat, "is_valid_index", "Invalid literal <%d>. Literal count = <%d>", static_cast<int>(NOT(lit)),
+    KSAT_LOG_AT(error, "is_valid_index", 888, "Invalid literal <%d>. Literal count = <%d>", static_cast<int>(NOT(lit)),
             static_cast<int>(2 * vars));
     return nullptr;
   }
@@ -261,10 +262,10 @@ void ksat_solver::doveru_watch_large_delayed() {
   if (i == whole && n != whole) {
     // a triple cut off after its literal or after its blocking literal
     if (n - whole == 1)
-      ZR_LOGF(warning, ksat, "doveru_watch_large_delayed", "Error in watch large (triple) delayed, lit = <%d>",
+      KSAT_LOG_AT(warning, "doveru_watch_large_delayed", 25, "Error in watch large (triple) delayed, lit = <%d>",
               static_cast<int>(delayed[whole]));
     else
-      ZR_LOGF(warning, ksat, "doveru_watch_large_delayed", "Error in watch large (triple) delayed, watch lit = <%d>",
+      KSAT_LOG_AT(warning, "doveru_watch_large_delayed", 33, "Error in watch large (triple) delayed, watch lit = <%d>",
               static_cast<int>(delayed[whole + 1]));
   }
   delayed.clear();

@@ -103,7 +103,7 @@ void ksat_solver::iterate() {
 bool ksat_solver::check_terminate(int terminate_mode) {
   if (!terminate_request.load(std::memory_order_relaxed) && !terminate.load(std::memory_order_relaxed)) return false;
   // a stop is a normal end of the run, not an error
-  ZR_LOGF(info, ksat, "check_terminate", "Terminated triggered (bit = %d)", terminate_mode);
+  KSAT_LOG_AT(info, "check_terminate", 534, "Terminated triggered (bit = %d)", terminate_mode);
   return true;
 }
 
@@ -138,7 +138,7 @@ void ksat_solver::stop_search(int result) {
   limited.conflicts = false;
   limited.decisions = false;
   if (terminate_request.exchange(false))
-    ZR_LOGF(warning, ksat, "stop_search", "Termination forced externally");
+    KSAT_LOG_AT(warning, "stop_search", 89, "Termination forced externally");
   if (!quiet) {
     if (stable) {
       doveru_report(false, ']', "stable_stop");
@@ -169,7 +169,7 @@ int ksat_solver::doveru_search() {
     }
     ++pass_count;
     if (search_report_period != 0 && pass_count % static_cast<uint64_t>(search_report_period) == 0)
-      ZR_LOGF(notice, ksat, "doveru_search", "global search ticks = %zu (%.1f mln)", static_cast<size_t>(pass_count),
+      KSAT_LOG_AT(notice, "doveru_search", 178, "global search ticks = %zu (%.1f mln)", static_cast<size_t>(pass_count),
               static_cast<double>(pass_count) / 1e6);
     clause* conflict = doveru_search_propagate();
     if (conflict) {

@@ -7,6 +7,7 @@
 #include "core/log.hpp"
 #include "runtime/user_and_system_info.hpp"
 #include "sat/ksat/ksat_solver.hpp"
+#include "sat/ksat/ksat_util.hpp"
 
 namespace kis {
 namespace {
@@ -221,7 +222,7 @@ void statistic_store::init_statistics() {
 bool statistic_store::set_show_type_flag(stat_type type, bool on) {
   const size_t i = static_cast<size_t>(type);
   if (i >= show_types.size()) {
-    ZR_LOGF(warning, ksat, "set_show_type_flag", "Such type <%s>(%d) does not exist for displaying statistics.",
+    KSAT_LOG_AT(warning, "set_show_type_flag", 269, "Such type <%s>(%d) does not exist for displaying statistics.",
             stat_type_name(type), static_cast<int>(i));
     return false;
   }
@@ -240,17 +241,17 @@ void statistic_store::overflow_warning(stat_id id, uint64_t n, bool up) const {
   const uint64_t v = values[static_cast<size_t>(id)];
   if (up) {
     if (n == 1)
-      ZR_LOGF(warning, ksat, "inc", "Overflow max statistic value = <%zd>: name = <%s>(%d)", static_cast<size_t>(v), name,
+      KSAT_LOG_AT(warning, "inc", 314, "Overflow max statistic value = <%zd>: name = <%s>(%d)", static_cast<size_t>(v), name,
               static_cast<int>(id));
     else
-      ZR_LOGF(warning, ksat, "add", "Overflow max statistic value = <%zd>: name = <%s>(%d); added value = <%zd>",
+      KSAT_LOG_AT(warning, "add", 352, "Overflow max statistic value = <%zd>: name = <%s>(%d); added value = <%zd>",
               static_cast<size_t>(v), name, static_cast<int>(id), static_cast<size_t>(n));
   } else {
     if (n == 1)
-      ZR_LOGF(warning, ksat, "dec", "Overflow min statistic value = <%zd>: name = <%s>(%d)", static_cast<size_t>(v), name,
+      KSAT_LOG_AT(warning, "dec", 333, "Overflow min statistic value = <%zd>: name = <%s>(%d)", static_cast<size_t>(v), name,
               static_cast<int>(id));
     else
-      ZR_LOGF(warning, ksat, "sub", "Overflow min statistic value = <%zd>: name = <%s>(%d); decreasing value = <%zd>",
+      KSAT_LOG_AT(warning, "sub", 371, "Overflow min statistic value = <%zd>: name = <%s>(%d); decreasing value = <%zd>",
               static_cast<size_t>(v), name, static_cast<int>(id), static_cast<size_t>(n));
   }
 }
@@ -287,7 +288,7 @@ static void print_line(const char* name, uint64_t count, double derived, const c
     if (units && *units) std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "%12.0f %-2s", derived, units);
     else std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "%15.2f", derived);
   }
-  ZR_LOGF(info, ksat, "print_stat_param", "%s %15s [%s]", text, label ? label : "", stat_type_name(type));
+  KSAT_LOG_AT(info, "print_stat_param", 448, "%s %15s [%s]", text, label ? label : "", stat_type_name(type));
 }
 
 void statistic_store::print_stat_param(const stat_desc& d) const {

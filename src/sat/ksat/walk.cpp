@@ -299,7 +299,7 @@ unsigned ksat_solver::pick_literal(walker& w) {
       }
     }
   } else {
-    ZR_LOGF(warning, ksat, "pick_literal", "pick_literal: picked_lit == INVALID_LIT(%d)", -1);
+    KSAT_LOG_AT(warning, "pick_literal", 673, "pick_literal: picked_lit == INVALID_LIT(%d)", -1);
   }
   w.candidate_scores.clear();
   return picked;
@@ -411,7 +411,7 @@ void ksat_solver::save_final_minimum(walker& w) {
 
 void ksat_solver::release_walker(walker& w) {
   if (w.saved_values.empty())
-    ZR_LOGF(error, ksat, "release_walker", "Error: walker saved value is empty.");
+    KSAT_LOG_AT(error, "release_walker", 553, "Error: walker saved value is empty.");
   // the root assignment comes back; every variable the walk assigned is unassigned again
   values = w.saved_values;
   w.destroy();

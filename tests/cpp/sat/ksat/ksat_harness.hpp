@@ -19,18 +19,33 @@ namespace ksat_test {
 // Every log line while the object lives, as "level function: text".
 struct Lines : zr::logs::log_sink {
   std::vector<std::string> lines;
+  std::vector<int32_t> line_numbers;  // the source line each record carries
   zr::logs::log_sink* saved = zr::logs::installed_log_sink();
   Lines() { zr::logs::install_log_sink(this); }
   ~Lines() { zr::logs::install_log_sink(saved); }
-  void print_log(zr::logs::level_type level, zr::logs::module_type, int32_t, const char* function, int32_t,
+  void print_log(zr::logs::level_type level, zr::logs::module_type, int32_t, const char* function, int32_t line,
                  const std::function<const char*()>& message) override {
     lines.push_back(std::to_string(static_cast<int>(level)) + " " + function + ": " + message());
+    line_numbers.push_back(line);
   }
   // Lines at the levels critical and error.
   size_t errors() const {
     size_t n = 0;
     for (const std::string& l : lines) n += l.rfind("3 ", 0) == 0 || l.rfind("2 ", 0) == 0;
     return n;
+  }
+  void clear() {
+    lines.clear();
+    line_numbers.clear();
+  }
+  // "function(line)" of the first record whose line holds 'text'; empty when none does.
+  std::string place_of(const std::string& text) const {
+    for (size_t i = 0; i < lines.size(); i++)
+      if (lines[i].find(text) != std::string::npos) {
+        const size_t from = lines[i].find(' ') + 1;
+        return lines[i].substr(from, lines[i].find(':', from) - from) + "(" + std::to_string(line_numbers[i]) + ")";
+      }
+    return "";
   }
   bool has(const std::string& text) const {
     for (const std::string& l : lines)

@@ -114,6 +114,36 @@ TEST(KsatLogging, WatchesAndFailedReferences) {
   EXPECT_EQ(lines.lines, expected);
 }
 
+// Records whose place log readers search for carry their fixed function name and source line.
+TEST(KsatLogging, RecordsCarryTheirFixedPlaces) {
+  auto s = fixture();
+  Lines lines;
+  s->doveru_reserve(0xFFFFFFFFu);
+  s->get_ksat_value(0);
+  s->log_level = 1;
+  s->doveru_print_statistics();
+  s->print_section("result");
+  static_cast<const kis::ksat_solver&>(*s).doveru_dereference_clause(kis::INVALID_REF);
+  s->watch_store_get(s->vectors.size());
+  s->ksat_phase("probe", kis::st::conflicts, "text");
+  s->doveru_add(INT32_MIN);
+  struct row {
+    const char* text;
+    const char* place;
+  };
+  const row rows[] = {
+      {"Negative maximum variable argument = <-1>", "doveru_reserve(253)"},
+      {"Invalid literal <0> (zeror or INT_MIN)", "doveru_require_valid_external_internal(61)"},
+      {"Number of variables = 7 (size = ", "doveru_print_statistics(317)"},
+      {"[section = result]", "print_section(33)"},
+      {"Invalid reference in dereference clause - const ref = <-1>", "doveru_dereference_clause(322)"},
+      {"of stack_data into watch_store. (stack_data size = ", "get(56)"},
+      {"phase [     probe_", "ksat_phase(50)"},
+      {"Invalid literal <-2147483648> (zeror or INT_MIN)", "doveru_require_valid_external_internal(61)"},
+  };
+  for (const row& r : rows) EXPECT_EQ(lines.place_of(r.text), r.place) << r.text;
+}
+
 TEST(KsatLogging, Extensions) {
   auto s = fixture();
   s->extension_stack = {extension_t::make(5, true), extension_t::make(3, false), extension_t::make(-2, false),
@@ -124,7 +154,7 @@ TEST(KsatLogging, Extensions) {
   EXPECT_STREQ(s->extensions_to_log_string(0, nullptr, "msg"), "");
   ASSERT_EQ(lines.lines.size(), 1u);
   EXPECT_EQ(lines.lines[0], "4 extensions_to_log_string: {2} msg: <extensions> is empty.");
-  lines.lines.clear();
+  lines.clear();
   s->dump_extend();
   EXPECT_EQ(lines.lines, (std::vector<std::string>{"7 dump_extend: extend[0] 5 : 3 -2", "7 dump_extend: extend[3] -7"}));
 }
@@ -173,7 +203,7 @@ TEST(KsatDump, Sections) {
       "7 dump_map:      map[12] -> 8 -> 12",
   };
   EXPECT_EQ(lines.lines, expected);
-  lines.lines.clear();
+  lines.clear();
   s->dump_vectors();
   ASSERT_EQ(lines.lines.size(), 1u);
   const std::string& v = lines.lines[0];
