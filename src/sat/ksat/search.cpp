@@ -101,9 +101,8 @@ void ksat_solver::iterate() {
 }
 
 bool ksat_solver::check_terminate(int terminate_mode) {
-  if (!terminate_request.load(std::memory_order_relaxed) && !terminate.load(std::memory_order_relaxed)) return false;
-  // a stop is a normal end of the run, not an error
-  KSAT_LOG_AT(info, "check_terminate", 534, "Terminated triggered (bit = %d)", terminate_mode);
+  if (!terminate_request.load(std::memory_order_relaxed)) return false;
+  KSAT_LOG_AT(error, "check_terminate", 534, "Terminated triggered (bit = %d)", terminate_mode);
   return true;
 }
 
