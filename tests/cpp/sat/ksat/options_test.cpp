@@ -90,12 +90,14 @@ TEST(KsatOptions, ConfigurationModesWriteOnlyTheInstanceCopy) {
       {"none", 1, 1, 1, true}, {"basic", 0, 1, 1, false}, {"bogus", 1, 1, 1, true},
   };
   for (const row& r : rows) {
-    // Words outside the mode list are refused by name; written by the code they reach the
-    // instance, which warns and runs with mode none.
-    const bool known = std::string(r.text) != " sat" && std::string(r.text) != "bogus";
-    EXPECT_EQ(m.set_params({{"ksat.configuration", r.text}}), known) << r.text;
-    if (!known) m.registry().set_string(kis::configuration, r.text);
+    // The registry keeps any text; the instance warns about one that names no mode and runs
+    // with mode none.
+    EXPECT_TRUE(m.set_params({{"ksat.configuration", r.text}})) << r.text;
+    ksat_test::Lines log;
     auto copy = instance_copy(kis::configuration_mode::none);
+    const bool known = std::string(r.text) != " sat" && std::string(r.text) != "bogus";
+    EXPECT_EQ(log.has(std::string("4 parse_configuration_mode: Unknown configuration mode <") + r.text + ">"), !known)
+        << r.text;
     EXPECT_EQ(copy->get_int64(kis::stable_mode), r.stable) << r.text;
     EXPECT_EQ(copy->get_int64(kis::target_mode), r.target) << r.text;
     EXPECT_EQ(copy->get_int64(kis::restart_interval), r.restart_interval) << r.text;
