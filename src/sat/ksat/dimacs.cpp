@@ -267,9 +267,10 @@ bool dimacs_reader::read() {
     // neither a comment, nor an empty line, nor the header
     return fail("expected comment or header <p cnf> before the clauses", ch);
   }
-  if (!clauses()) return false;
+  // the report of a failed read names the offset reached, also after the missing-clause warning
+  const bool ok = clauses();
   p.line_start_pos = pos;
-  return true;
+  return ok;
 }
 
 }  // namespace
