@@ -238,7 +238,7 @@ bool statistic_store::is_shown(stat_type type) const {
 void statistic_store::overflow_warning(stat_id id, uint64_t n, bool up) const {
   const stat_desc* d = find(id);
   const char* name = d ? d->name : "";
-  const uint64_t v = values[static_cast<size_t>(id)];
+  const uint64_t v = get(id);
   if (up) {
     if (n == 1)
       KSAT_LOG_AT(warning, "inc", 314, "Overflow max statistic value = <%zd>: name = <%s>(%d)", static_cast<size_t>(v), name,
@@ -257,8 +257,8 @@ void statistic_store::overflow_warning(stat_id id, uint64_t n, bool up) const {
 }
 
 double statistic_store::derive(const stat_desc& d) const {
-  const double count = static_cast<double>(values[d.id]);
-  auto ref_value = [this, &d]() { return static_cast<double>(values[d.base_id]); };
+  const double count = static_cast<double>(get(static_cast<stat_id>(d.id)));
+  auto ref_value = [this, &d]() { return static_cast<double>(get(static_cast<stat_id>(d.base_id))); };
   const double vars = solver ? static_cast<double>(solver->import.size()) : 0.0;
   switch (d.derive) {
     case derive_kind::ram_percent: {
@@ -292,7 +292,7 @@ static void print_line(const char* name, uint64_t count, double derived, const c
 }
 
 void statistic_store::print_stat_param(const stat_desc& d) const {
-  print_line(d.name, values[d.id], derive(d), d.unit, d.base_text, d.type);
+  print_line(d.name, get(static_cast<stat_id>(d.id)), derive(d), d.unit, d.base_text, d.type);
 }
 
 void statistic_store::print_stat_param(const char* name, uint64_t value, uint64_t ref_value, const char* units,
@@ -305,6 +305,7 @@ void statistic_store::print_statistics(bool all) const {
   if (!solver || solver->quiet) return;
   const bool has_options = solver->opts.present;
   const int64_t log_level = has_options ? solver->opts.get(ksat_param::log_level) : 0;
+  solver->log_level = static_cast<int>(log_level);
   const int64_t threshold = log_level > 0 ? 3 : (has_options ? solver->opts.get(ksat_param::verbose_level) : 0);
   for (size_t i = 0; i < c_rows; i++) {
     const stat_desc& d = s_table[i];

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "common/test_files.hpp"
 #include "factory/base_factory.hpp"
@@ -12,6 +14,7 @@
 #include "framework/param_store.hpp"
 #include "sat/ksat/ksat_algorithm.hpp"
 #include "sat/ksat/ksat_harness.hpp"
+#include "sat/ksat/profile.hpp"
 
 namespace sat_ksat_options_test {
 
@@ -156,6 +159,36 @@ TEST(KsatOptions, StatisticStoreChecksAndShowFlags) {
   EXPECT_EQ(kis::statistic_store::table_size(), 152u);
   EXPECT_EQ(kis::statistic_store::find(static_cast<kis::stat_id>(66)), nullptr);
   EXPECT_STREQ(kis::statistic_store::find(kis::st::walk_steps)->name, "walk_steps");
+  // the listing reads the instance's log level and records it
+  auto solver = ksat_test::load(cnf_oracle::pigeonhole(2), {{kis::log_level, 2}});
+  solver->log_level = 0;
+  solver->statistics.print_statistics(true);
+  EXPECT_EQ(solver->log_level, 2);
+  // an id without a statistic is refused by the store's lookup
+  for (uint32_t id : {66u, 153u, 4000u}) {
+    EXPECT_THROW(store.inc(static_cast<kis::stat_id>(id)), std::out_of_range) << id;
+    EXPECT_THROW(store.get(static_cast<kis::stat_id>(id)), std::out_of_range) << id;
+  }
+}
+
+// A module outside the table is refused by the guard; stopping it directly adds it unnamed and
+// warns that it was not started.
+TEST(KsatOptions, ProfilerModulesOutsideTheTable) {
+  kis::profile_system p;
+  p.set_level(4);
+  const auto outside = static_cast<kis::kis_profile_module>(40);
+  EXPECT_THROW(p.start(outside), std::out_of_range);
+  ksat_test::Lines log;
+  EXPECT_FALSE(p.stop_profiling_data(outside));
+  EXPECT_EQ(log.lines, (std::vector<std::string>{
+                           "4 stop_profiling_data: Such profiling <>(40) has not been started (not active)."}));
+  EXPECT_TRUE(p.start_profiling_data(outside));
+  EXPECT_TRUE(p.stop_module(outside));  // level 0 is within every profile level
+  EXPECT_NO_THROW(p.start(outside));
+  // the table's modules: a second start warns and keeps the first
+  EXPECT_TRUE(p.start_profiling_data(kis::pm_search));
+  EXPECT_FALSE(p.start_profiling_data(kis::pm_search));
+  EXPECT_TRUE(log.has("4 start_profiling_data: Such profiling <search>(22) is already started (active)."));
 }
 
 TEST(KsatOptions, DratLineEncodings) {
