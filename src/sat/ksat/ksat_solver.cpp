@@ -207,9 +207,6 @@ bool ksat_solver::run_application() {
     print_section("result");
     if (r == 10 && checking && !doveru_check_satisfying_assignment()) r = 101;
   }
-  if (r == 20 && proof_writer && proof_writer->failed()) {
-    ZR_LOGF(error, ksat, "run_application", "The proof of solver (id = %d) is incomplete", static_cast<int>(instance_id));
-  }
   KSAT_LOG_AT(info, "run_application", 196, "Solver (id = %d) exit code = %d (%s)", static_cast<int>(instance_id), r,
           status_to_string(static_cast<zr::result_status>(r)));
   doveru_print_statistics();
