@@ -186,8 +186,6 @@ unsigned ksat_solver::sparse_sweep_garbage_clauses(bool compact, unsigned start)
           assigned_t& r = assigned[IDX(forced)];
           r.reason = other;
           r.set(binary_bit);
-          if (redundant) r.set(redundant_bit);
-          else r.clear(redundant_bit);
         }
       }
     } else {

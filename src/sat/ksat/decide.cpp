@@ -71,11 +71,7 @@ unsigned ksat_solver::doveru_assignment_level(unsigned lit, const clause* c) con
       break;
     }
     const unsigned l = assigned[IDX(other)].level;
-    if (l > lvl) {
-      lvl = l;
-      // no literal lies above the current level
-      if (lvl == level) break;
-    }
+    if (l > lvl) lvl = l;
   }
   return lvl;
 }

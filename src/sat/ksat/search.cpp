@@ -291,7 +291,6 @@ void ksat_solver::switch_to_focused_mode() {
   profiling.start(pm_focused);
   doveru_report(false, '{', "focused_start");
   doveru_reset_search_of_queue();
-  doveru_update_focused_restart_limit();
 }
 
 void ksat_solver::doveru_switch_search_mode() {
@@ -374,9 +373,8 @@ char ksat_solver::reset_phases() {
   if (!quiet && phase_lines_on())
     ksat_phase("rephase", st::rephased,
                zr::ssb("%s phases in %s search mode", rephase_type_as_string(kind), stable ? "stable" : "focused").c_str());
-  // the target phases start again from the saved ones (entries beyond vars stay 0)
+  // the target phases start again from the saved ones
   target_phases.assign(saved_phases.begin(), saved_phases.begin() + std::min<size_t>(vars, saved_phases.size()));
-  target_phases.resize(saved_phases.size(), 0);
   update_conflict_limit(rephase_interval, st::rephased, nlogpow3, false, limits.rephase, "rephase");
   doveru_reset_target_assigned();
   if (kind == 'B') doveru_reset_best_assigned();
@@ -385,7 +383,6 @@ char ksat_solver::reset_phases() {
 
 void ksat_solver::doveru_rephase() {
   doveru_backtrack_propagate_and_flush_trail();
-  if (inconsistent) return;
   profile_scope scope(profiling, pm_rephase);
   statistics.inc(st::rephased);
   const char kind = reset_phases();

@@ -344,8 +344,6 @@ void ksat_solver::remove_representative_equivalences(const std::vector<unsigned>
     doveru_delete_binary_from_proof(NOT(lit), r);
     doveru_remove_checker_binary(lit, NOT(r));
     doveru_delete_binary_from_proof(lit, NOT(r));
-    // a substituted variable is never assigned: its binary clauses were moved to its representative
-    if (!(flags[idx] & active_flag) || values[lit]) continue;
     statistics.inc(st::substituted);
     doveru_mark_eliminated_variable(idx);
     const int8_t rv = values[r];
