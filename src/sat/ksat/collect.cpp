@@ -87,8 +87,11 @@ unsigned ksat_solver::sparse_sweep_garbage_clauses(bool compact, unsigned start)
   unsigned last_irredundant_dst = start && last_irredundant != INVALID_REF ? last_irredundant : INVALID_REF;
   const unsigned reset_last = start ? start : INVALID_REF;
   size_t src_index = 0;
-  const bool to_checker = checking;
-  const bool to_proof = proving();
+  // The proof hears of shortened and removed clauses only in debug mode with the proof switch on;
+  // the checker hears of them whenever it checks: else it keeps the long clause and later finds
+  // no clause to remove when the solver deletes the short one.
+  const bool to_checker = debug_mode && checking;
+  const bool to_proof = debug_mode && proof && proving();
   const bool bookkeeping = to_checker || to_proof;
   std::vector<unsigned> added_lits, removed_lits;
   size_t garbage = 0, satisfied_count = 0, flushed = 0;

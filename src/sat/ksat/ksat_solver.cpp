@@ -492,8 +492,10 @@ bool ksat_solver::doveru_add(int elit) {
     KSAT_LOG_AT(error, "doveru_add", 195, "Incremental solving not supported for lit <%d>! (stat_id::searches)", elit);
     return false;
   }
-  const bool proving_now = proving();
-  // the checker only runs in debug mode; originals are kept for it, for the proof and for logging
+  // The proof and the log hear of the input clauses only in debug mode with the proof switch on.
+  // The checker hears of them whenever it checks (it runs only in debug mode), proof or not: it
+  // checks every learned clause against them and the model against the originals it keeps.
+  const bool proving_now = debug_mode && proof && proving();
   const bool check_originals = debug_mode && checking;
   const bool keep_clause = check_originals || proving_now || (debug_mode && proof && log_level > 0);
   if (elit) {
@@ -544,7 +546,7 @@ bool ksat_solver::doveru_add(int elit) {
       doveru_original_unit(clause_stack[0]);
       if (level != 0) {
         KSAT_LOG_AT(error, "doveru_add", 356, "Coverage goal <level = %d> reached. Lit=<%d>", static_cast<int>(level), elit);
-        ok = false;
+        return false;
       } else {
         doveru_search_propagate();
       }

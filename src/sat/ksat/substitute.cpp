@@ -170,7 +170,9 @@ bool ksat_solver::add_representative_equivalences(const std::vector<unsigned>& r
     const unsigned lit = LIT(idx);
     const unsigned r = repr[lit];
     if (r == lit) continue;
-    // the equivalence justifies the rewritten clauses in the proof and the checker
+    // The equivalence justifies the rewritten clauses in the proof and the checker, also outside
+    // debug mode: the binary clauses that made it are deleted as tautologies below, and the
+    // rewritten clauses would then follow from nothing the proof holds.
     doveru_check_and_add_binary(NOT(lit), r);
     doveru_add_binary_to_proof(NOT(lit), r);
     doveru_check_and_add_binary(lit, NOT(r));
