@@ -254,7 +254,7 @@ int ksat_algorithm_impl::app_main() {
     }
     const int result = static_cast<int>(waiting_for_result());
     status = static_cast<zr::result_status>(result);
-    KSAT_LOG_AT(info, "app_main", 258, "Number of variables = %d", static_cast<int>(witness_vars));
+    KSAT_LOG_AT(info, "app_main", 258, "Number of variables = %d", static_cast<int>(storage->get_variable_count()));
     // every instance has ended: the clauses may go now
     storage->check_cleaning_clauses();
     return result;
@@ -297,7 +297,6 @@ zr::result_status ksat_algorithm_impl::waiting_for_result() {
     // no decision from any instance, whatever ended them (time limits included)
     if (ended == solvers.size()) {
       result = c_status_error;
-      ZR_LOGF(error, ksat, "waiting_for_result", "Every instance ended without an answer. (%d)", c_status_error);
       break;
     }
   }
