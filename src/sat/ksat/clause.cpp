@@ -97,7 +97,7 @@ void ksat_solver::doveru_connect_clause(clause* c) {
   const unsigned limit = 2 * vars;
   for (unsigned lit : *c) {
     if (lit >= limit) break;
-    doveru_push_vectors(watches[lit], ref);
+    doveru_push_vectors(watches[lit], value_unit(ref));
   }
 }
 

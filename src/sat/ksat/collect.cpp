@@ -31,7 +31,7 @@ void ksat_solver::flush_watched_clauses_by_literal(unsigned lit, bool compact, u
     }
     if (p == end) break;
     const watch_unit ref = *p++;
-    if (ref >= start || fixed != 0) continue;
+    if (watch_ref(ref) >= start || fixed != 0) continue;
     *q++ = u;
     *q++ = ref;
   }

@@ -69,7 +69,7 @@ bool ksat_solver::doveru_find_definition(unsigned lit) {
         const unsigned other = watch_lit(u);
         k.kmini_clause_with_id_and_exception(id, 1, &other, INVALID_LIT);
       } else {
-        const clause* c = ref_clause(u);
+        const clause* c = ref_clause(watch_ref(u));
         k.kmini_clause_with_id_and_exception(id, c->size, c->lits, own);
       }
     }

@@ -93,7 +93,7 @@ bool ksat_solver::forward_literal(unsigned lit, bool binaries, unsigned& removed
       continue;
     }
     ++steps;
-    clause* d = ref_clause(u);
+    clause* d = ref_clause(watch_ref(u));
     if (d->garbage()) continue;
     ++checks;
     unsigned candidate = INVALID_LIT;
@@ -253,7 +253,7 @@ void ksat_solver::connect_subsuming(uint64_t limit, const clause& c) {
       best_size = size;
     }
   }
-  if (best != INVALID_LIT && best_size <= limit) doveru_push_vectors(watches[best], clause_ref(&c));
+  if (best != INVALID_LIT && best_size <= limit) doveru_push_vectors(watches[best], value_unit(clause_ref(&c)));
 }
 
 bool ksat_solver::forward_subsume_all_clauses() {

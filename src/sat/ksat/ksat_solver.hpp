@@ -328,7 +328,7 @@ class ksat_solver {
   // push_vectors_elsewhere.
   void doveru_push_vectors(watch_block& block, watch_unit unit) {
     const uint64_t end = block.begin + block.size;
-    if (block.begin != 0 && block.size != 0 && unit != FREE_UNIT && end < vectors.size() && vectors[end] == FREE_UNIT) {
+    if (block.begin != 0 && block.size != 0 && !is_free_unit(unit) && end < vectors.size() && is_free_unit(vectors[end])) {
       if (block.capacity <= block.size) ++block.capacity;
       ++block.size;
       vectors[end] = unit;
@@ -352,8 +352,8 @@ class ksat_solver {
   bool check_all_vectors() const;
   void doveru_push_blocking_watch(watch_block& block, unsigned blocking, unsigned ref) {
     if (!watching) return report_blocking_without_watching(blocking, ref);
-    doveru_push_vectors(block, blocking);
-    doveru_push_vectors(block, ref);
+    doveru_push_vectors(block, value_unit(blocking));
+    doveru_push_vectors(block, value_unit(ref));
   }
   [[gnu::cold, gnu::noinline]] void report_blocking_without_watching(unsigned blocking, unsigned ref);
   bool doveru_remove_blocking_watch(watch_block& block, unsigned ref);
@@ -813,6 +813,7 @@ class ksat_solver {
   std::shared_ptr<kmini> mini;
   bool large_watches_after_binaries = false;
   std::vector<unsigned> delayed_units;
+  std::vector<watch_unit> delayed_watches;  // watches a sweep substitution appends at its end
   std::vector<unsigned> lemma_buffer;  // length-prefixed lemmas of a definition unit
   std::vector<unsigned> lit_stack;
   std::vector<unsigned> vivify_analyzed;  // analysed literals of the clause being vivified

@@ -114,24 +114,47 @@ static_assert(sizeof(clause) == 4 * c_clause_header_words);
 inline constexpr size_t clause_words(size_t size) { return c_clause_header_words + size; }
 
 // --------------------------------------------------------------------------------------------
-// Watch units: one 32-bit word.
-//   binary watch        bit 31 set, bit 30 redundant, bits 0-29 the other literal
-//   large watch         two units: the blocking literal (bit 31 clear), then the clause ref
-//   occurrence (dense)  one unit: the clause ref (bit 31 clear)
-// A free unit of the store holds FREE_UNIT.
+// Watch units: a 32-bit value and a flag byte of which the low four bits mean something:
+//   bit 0 binary, bit 1 redundant, bit 2 carried along and never set or tested here, bit 3 valid.
+//   binary watch        {other literal, binary + valid (+ redundant for a learned clause)}
+//   large watch         two units: {blocking literal, valid}, then {clause ref, valid}
+//   occurrence (dense)  one unit: {clause ref, valid}
+// A free unit of the store is {0xFFFFFFFF, 0}; every unit in use has valid set.
 
-using watch_unit = uint32_t;
-inline constexpr watch_unit W_BINARY = 1u << 31;
-inline constexpr watch_unit W_REDUNDANT = 1u << 30;
-inline constexpr watch_unit W_LIT_MASK = (1u << 30) - 1;
-inline constexpr watch_unit FREE_UNIT = 0xFFFFFFFFu;
+inline constexpr uint8_t W_BINARY = 1u << 0;
+inline constexpr uint8_t W_REDUNDANT = 1u << 1;
+inline constexpr uint8_t W_CARRIED = 1u << 2;
+inline constexpr uint8_t W_VALID = 1u << 3;
+inline constexpr uint8_t W_FLAG_MASK = 0x0F;
 
+#pragma pack(push, 2)
+struct watch_unit {
+  uint32_t value;
+  uint8_t flags;
+
+  // Equal in the value and the four meaningful flag bits.
+  friend constexpr bool operator==(const watch_unit& a, const watch_unit& b) {
+    return a.value == b.value && ((a.flags ^ b.flags) & W_FLAG_MASK) == 0;
+  }
+  friend constexpr bool operator!=(const watch_unit& a, const watch_unit& b) { return !(a == b); }
+};
+#pragma pack(pop)
+static_assert(sizeof(watch_unit) == 6);
+
+inline constexpr watch_unit FREE_UNIT{0xFFFFFFFFu, 0};
+
+// A unit in use holding a literal or a clause reference (no binary flag).
+inline constexpr watch_unit value_unit(uint32_t value) { return watch_unit{value, W_VALID}; }
 inline constexpr watch_unit binary_watch(unsigned other, bool redundant) {
-  return W_BINARY | (redundant ? W_REDUNDANT : 0u) | other;
+  return watch_unit{other, static_cast<uint8_t>(W_BINARY | W_VALID | (redundant ? W_REDUNDANT : 0u))};
 }
-inline constexpr bool is_binary(watch_unit u) { return u & W_BINARY; }
-inline constexpr bool is_redundant(watch_unit u) { return u & W_REDUNDANT; }
-inline constexpr unsigned watch_lit(watch_unit u) { return u & W_LIT_MASK; }
+inline constexpr bool is_binary(watch_unit u) { return u.flags & W_BINARY; }
+inline constexpr bool is_redundant(watch_unit u) { return u.flags & W_REDUNDANT; }
+inline constexpr bool is_free_unit(watch_unit u) { return u.value == 0xFFFFFFFFu || !(u.flags & W_VALID); }
+inline constexpr unsigned watch_lit(watch_unit u) { return u.value; }
+inline constexpr unsigned watch_ref(watch_unit u) { return u.value; }
+// The unit with another value, its flags carried over.
+inline constexpr watch_unit with_value(watch_unit u, uint32_t value) { return watch_unit{value, u.flags}; }
 
 // One literal's list: 'size' units from 'begin' in the shared store; begin 0 means no place.
 struct watch_block {

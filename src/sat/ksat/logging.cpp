@@ -184,7 +184,7 @@ const char* ksat_solver::watch_to_log_string(unsigned lit, const watch_unit* wat
   if (is_binary(watch[0])) {
     const std::string a = lit_to_string(lit), b = lit_to_string(watch_lit(watch[0]));
     body.append(zr::ssb("binary clause { %s, %s }", a, b).c_str());
-  } else if (const clause* c = doveru_dereference_clause(watch[1])) {
+  } else if (const clause* c = doveru_dereference_clause(watch_ref(watch[1]))) {
     // A large watch is two units: the blocking literal, then the reference.
     body.append(clause_to_string(*c).c_str());
     lits_to_string(body, c->size, c->lits, nullptr);

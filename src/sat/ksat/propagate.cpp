@@ -30,7 +30,7 @@ void ksat_solver::report_clause_not_in_arena(unsigned ref) const {
 void ksat_solver::report_delayed_triple(unsigned lit, watch_unit blocking) const {
   if (is_binary(blocking))
     KSAT_LOG_AT(warning, "doveru_watch_large_delayed", 39, "Error in watch large (triple) delayed: watch lit (%d) binary flag",
-            static_cast<int>(blocking));
+            static_cast<int>(blocking.value));
   else
     KSAT_LOG_AT(warning, "doveru_watch_large_delayed", 45,
             "Error in watch large (triple) delayed: lit(%d) >= literal count (%d)", static_cast<int>(lit),
@@ -73,9 +73,9 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
   clause* res = nullptr;
   while (p != end) {
     const watch_unit head = *q++ = *p++;
-    if (head & W_BINARY) {
-      if (head == FREE_UNIT) continue;  // an empty unit stays where it is
-      const unsigned other = head & W_LIT_MASK;
+    if (head.flags & W_BINARY) {
+      if (!(head.flags & W_VALID)) continue;  // an empty unit stays where it is
+      const unsigned other = head.value;
       const int8_t v = vals[other];
       if (v > 0) continue;
       if (v < 0) {
@@ -83,7 +83,7 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
         c->size = 2;
         c->lits[0] = not_lit;
         c->lits[1] = other;
-        c->put(redundant_flag, head & W_REDUNDANT);
+        c->put(redundant_flag, head.flags & W_REDUNDANT);
         res = c;
         if constexpr (type == propagation_type::beyond_conflicts) continue;
         else break;
@@ -97,19 +97,21 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
       a.trail = static_cast<unsigned>(trail.size());
       a.reason = not_lit;
       a.bits = static_cast<uint16_t>((a.bits & ~c_assign_clear_mask) | binary_bit |
-                                     ((head & W_REDUNDANT) ? redundant_bit : 0));
+                                     ((head.flags & W_REDUNDANT) ? redundant_bit : 0));
       trail.push_back(other);
       if (!probing) saved_phases[IDX(other)] = NEGATED(other) ? -1 : 1;
       if (lit_level == 0) unit_bookkeeping(other, true);
       ++ticks;
       continue;
     }
-    const unsigned blocking = head;
-    const unsigned ref = *q++ = *p++;
+    if (is_free_unit(head)) continue;
+    const unsigned blocking = head.value;
+    const watch_unit ref_unit = *q++ = *p++;
+    const unsigned ref = ref_unit.value;
     // one comparison on the common path: an empty reference unit, a reference beyond the arena
     // and (in debug mode, where the limit is 0) the arena check take the slow branch
     if (static_cast<size_t>(ref) + c_clause_header_words > checked_words) {
-      if (ref == FREE_UNIT) {
+      if (is_free_unit(ref_unit)) {
         report_invalid_tail(static_cast<size_t>(p - begin), static_cast<size_t>(q - begin));
         continue;
       }
@@ -138,7 +140,7 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
     const unsigned other = lits[0] ^ lits[1] ^ not_lit;
     const int8_t u = vals[other];
     if (u > 0) {
-      q[-2] = other;
+      q[-2] = value_unit(other);
       continue;
     }
     const unsigned csize = c->size;
@@ -165,9 +167,9 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
       lits[0] = other;
       lits[1] = replacement;
       *r = not_lit;
-      delayed.push_back(replacement);
-      delayed.push_back(other);
-      delayed.push_back(ref);
+      delayed.push_back(value_unit(replacement));
+      delayed.push_back(value_unit(other));
+      delayed.push_back(ref_unit);
       ++ticks;
       continue;
     }
@@ -243,10 +245,10 @@ void ksat_solver::doveru_watch_large_delayed() {
   const size_t n = delayed.size();
   const size_t whole = n - n % 3;
   const unsigned lits = 2 * vars;
-  const unsigned* const d = delayed.data();
+  const watch_unit* const d = delayed.data();
   size_t i = 0;
   for (; i < whole; i += 3) {
-    const unsigned l = d[i];
+    const unsigned l = d[i].value;
     const watch_unit b = d[i + 1];
     if (is_binary(b) || l >= lits) {
       report_delayed_triple(l, b);
@@ -256,17 +258,17 @@ void ksat_solver::doveru_watch_large_delayed() {
       doveru_push_vectors(watches[l], b);
       doveru_push_vectors(watches[l], d[i + 2]);
     } else {
-      report_blocking_without_watching(b, d[i + 2]);
+      report_blocking_without_watching(b.value, d[i + 2].value);
     }
   }
   if (i == whole && n != whole) {
     // a triple cut off after its literal or after its blocking literal
     if (n - whole == 1)
       KSAT_LOG_AT(warning, "doveru_watch_large_delayed", 25, "Error in watch large (triple) delayed, lit = <%d>",
-              static_cast<int>(delayed[whole]));
+              static_cast<int>(delayed[whole].value));
     else
       KSAT_LOG_AT(warning, "doveru_watch_large_delayed", 33, "Error in watch large (triple) delayed, watch lit = <%d>",
-              static_cast<int>(delayed[whole + 1]));
+              static_cast<int>(delayed[whole + 1].value));
   }
   delayed.clear();
 }

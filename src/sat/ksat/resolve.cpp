@@ -26,7 +26,7 @@ unsigned ksat_solver::occurrences_literal(unsigned lit) {
       *q++ = u;
       continue;
     }
-    const clause* c = ref_clause(u);
+    const clause* c = ref_clause(watch_ref(u));
     if (c->garbage()) continue;
     if (c->size > clause_limit) {
       too_long = true;
@@ -42,7 +42,7 @@ unsigned ksat_solver::occurrences_literal(unsigned lit) {
 }
 
 const clause* ksat_solver::watch_to_clause(uint32_t* tmp, unsigned lit, watch_unit unit) {
-  if (!is_binary(unit)) return ref_clause(unit);
+  if (!is_binary(unit)) return ref_clause(watch_ref(unit));
   clause* c = reinterpret_cast<clause*>(tmp);
   c->glue = 0;
   c->flags = is_redundant(unit) ? redundant_flag : 0;
@@ -118,7 +118,7 @@ bool ksat_solver::generate_resolvents(unsigned pivot, const std::vector<watch_un
         break;
       }
     if (satisfied) {
-      if (!is_binary(cu)) doveru_mark_clause_as_garbage(ref_clause(cu));
+      if (!is_binary(cu)) doveru_mark_clause_as_garbage(ref_clause(watch_ref(cu)));
       continue;
     }
     for (unsigned lit : *c)
@@ -135,7 +135,7 @@ bool ksat_solver::generate_resolvents(unsigned pivot, const std::vector<watch_un
         const int8_t v = values[lit];
         if (v < 0) continue;
         if (v > 0) {
-          if (!is_binary(du)) doveru_mark_clause_as_garbage(ref_clause(du));
+          if (!is_binary(du)) doveru_mark_clause_as_garbage(ref_clause(watch_ref(du)));
           skip = true;
           break;
         }

@@ -77,8 +77,8 @@ clause* ksat_solver::large_on_the_fly_strengthen(clause* c, unsigned lit) {
     const watch_unit u = *p++;
     if (is_binary(u)) continue;
     if (p == end) break;
-    if (*p == ref) {
-      p[-1] = lits[1];
+    if (watch_ref(*p) == ref) {
+      p[-1] = value_unit(lits[1]);
       break;
     }
     ++p;
@@ -102,8 +102,8 @@ void ksat_solver::doveru_on_the_fly_subsume(clause* s, clause* d) {
     const unsigned a = s->lits[0], b = s->lits[1];
     watch_block& ba = watches[a];
     watch_block& bb = watches[b];
-    if (ba.size) vectors[ba.begin + ba.size - 1] &= ~W_REDUNDANT;
-    if (bb.size) vectors[bb.begin + bb.size - 1] &= ~W_REDUNDANT;
+    if (ba.size) vectors[ba.begin + ba.size - 1].flags &= static_cast<uint8_t>(~W_REDUNDANT);
+    if (bb.size) vectors[bb.begin + bb.size - 1].flags &= static_cast<uint8_t>(~W_REDUNDANT);
     s->clear(redundant_flag);
   } else {
     s->clear(redundant_flag);

@@ -215,7 +215,7 @@ void ksat_solver::substitute_binaries(const std::vector<unsigned>& repr) {
         }
         continue;
       }
-      const watch_unit rewritten = (u & ~W_LIT_MASK) | ro;
+      const watch_unit rewritten = with_value(u, ro);
       if (lit == r && other == ro) {
         *q++ = u;
         continue;

@@ -11,11 +11,8 @@
 namespace kis {
 
 const char* watch_unit_to_string(watch_unit u) {
-  const bool binary = is_binary(u);
-  const bool free_unit = u == FREE_UNIT;
-  const int value = binary && !free_unit ? static_cast<int>(watch_lit(u)) : static_cast<int>(u);
-  return zr::ssb("%d (%s%s%s%s)", value, binary && !free_unit ? "b" : "-", binary && !free_unit && is_redundant(u) ? "r" : "-",
-                 "-", free_unit ? "^" : "v")
+  return zr::ssb("%d (%s%s%s%s)", static_cast<int>(u.value), (u.flags & W_BINARY) ? "b" : "-",
+                 (u.flags & W_REDUNDANT) ? "r" : "-", (u.flags & W_CARRIED) ? "p" : "-", (u.flags & W_VALID) ? "v" : "^")
       .c_str();
 }
 
@@ -82,7 +79,7 @@ void ksat_solver::watch_store_set(uint64_t index, watch_unit unit) {
             static_cast<size_t>(index), vectors.size());
     return;
   }
-  vectors[index] = unit;
+  vectors[index] = watch_unit{unit.value, static_cast<uint8_t>(unit.flags & W_FLAG_MASK)};
 }
 
 bool ksat_solver::doveru_enlarge_vector(watch_block& b) {
@@ -128,7 +125,7 @@ void ksat_solver::push_vectors_full_stack(watch_block& b, watch_unit unit) {
   if (b.size < b.capacity) {
     b.inc_size();
     const uint64_t at = b.begin + b.size - 1;
-    if (vectors[at] != FREE_UNIT) {
+    if (!is_free_unit(vectors[at])) {
       KSAT_LOG_AT(error, "push_vectors_full_stack", 48, "Unit <%s> != <invalid_value> after enlarging vector. Watch block: %s",
               watch_unit_to_string(vectors[at]), watch_block_to_string(b));
       return;
@@ -141,7 +138,7 @@ void ksat_solver::push_vectors_full_stack(watch_block& b, watch_unit unit) {
 }
 
 void ksat_solver::push_vectors_elsewhere(watch_block& b, watch_unit unit) {
-  if (unit == FREE_UNIT) {
+  if (is_free_unit(unit)) {
     KSAT_LOG_AT(error, "doveru_push_vectors", 61, "Invalid element for push_vectors(). Watch block: %s",
             watch_block_to_string(b));
     return;
@@ -150,7 +147,7 @@ void ksat_solver::push_vectors_elsewhere(watch_block& b, watch_unit unit) {
     const uint64_t end = b.begin + b.size;
     if (end < vectors.size()) {
       // the unit behind the block, when it is free
-      if (vectors[end] != FREE_UNIT) return push_vectors_full_stack(b, unit);
+      if (!is_free_unit(vectors[end])) return push_vectors_full_stack(b, unit);
       if (b.capacity <= b.size) ++b.capacity;
       ++b.size;
       vectors[end] = unit;
@@ -214,7 +211,7 @@ void ksat_solver::doveru_defrag_vectors(size_t count) {
   profile_scope scope(profiling, pm_defrag);
   statistics.inc(st::defragmentations);
   const size_t old_size = vectors.size();
-  const size_t free_units = static_cast<size_t>(std::count(vectors.begin(), vectors.end(), FREE_UNIT));
+  const size_t free_units = static_cast<size_t>(std::count_if(vectors.begin(), vectors.end(), is_free_unit));
   KSAT_LOG_AT(notice, "doveru_defrag_vectors", 108,
           "defragmenting watch_store stack_data: size [%zu], capacity {%zu}, usable(free elements) <%zu>(%zd)", old_size,
           vectors.capacity(), static_cast<size_t>(usable), free_units);
@@ -263,7 +260,7 @@ void ksat_solver::doveru_defrag_vectors(size_t count) {
 
 bool ksat_solver::doveru_check_vector(const watch_block& b) const {
   for (uint32_t i = 0; i < b.size; i++) {
-    if (vectors[b.begin + i] == FREE_UNIT) {
+    if (is_free_unit(vectors[b.begin + i])) {
       KSAT_LOG_AT(warning, "doveru_check_vector", 260, "Failed to validate watch_block. Invalid index = <%zd>",
               static_cast<size_t>(b.begin + i));
       return false;
@@ -276,7 +273,7 @@ bool ksat_solver::check_all_vectors() const {
   for (const watch_block& b : watches)
     if (!doveru_check_vector(b)) return false;
   size_t free_units = 0;
-  for (size_t i = 1; i < vectors.size(); i++) free_units += vectors[i] == FREE_UNIT;
+  for (size_t i = 1; i < vectors.size(); i++) free_units += is_free_unit(vectors[i]);
   if (free_units != usable) {
     KSAT_LOG_AT(warning, "doveru_check_vectors", 299,
             "Failed to validate watch_store stack_data: size [%zu], capacity {%zu}, watch_store.usable <%zd> != real "

@@ -32,7 +32,7 @@ bool ksat_solver::doveru_remove_blocking_watch(watch_block& block, unsigned ref)
     }
     if (p == end) break;
     const watch_unit r = *p++;
-    if (r == ref) {
+    if (watch_ref(r) == ref) {
       if (found) {
         if (debug_mode) {
           KSAT_LOG_AT(warning, "doveru_remove_blocking_watch", 58,
@@ -138,7 +138,7 @@ void ksat_solver::doveru_connect_irredundant_large_clauses() {
         }
       if (satisfied) doveru_mark_clause_as_garbage(c);
       else
-        for (unsigned lit : *c) doveru_push_vectors(watches[lit], static_cast<unsigned>(ref));
+        for (unsigned lit : *c) doveru_push_vectors(watches[lit], value_unit(static_cast<unsigned>(ref)));
     }
     ref = next;
   }

@@ -57,7 +57,10 @@ TEST(KsatCore, WatchStoreBlocksGrowMoveShrinkAndPack) {
     EXPECT_TRUE(log.has("This unit <7 (b--v)> not found."));
     EXPECT_FALSE(s->doveru_resize_vector(a, 6));
     s->doveru_push_vectors(b, kis::FREE_UNIT);
+    s->doveru_push_vectors(b, kis::watch_unit{6, kis::W_BINARY});  // not valid: free as well
     EXPECT_EQ(b.size, 1u);
+    EXPECT_EQ(log.lines.size(), 4u);
+    EXPECT_TRUE(log.has("Invalid element for push_vectors(). Watch block: { begin index = <5>"));
     b.dec_size();
     b.dec_size();
     EXPECT_TRUE(log.has("Unable to decrease size because watch_block is empty."));
@@ -66,8 +69,17 @@ TEST(KsatCore, WatchStoreBlocksGrowMoveShrinkAndPack) {
   EXPECT_TRUE(s->doveru_remove_from_vector(a, kis::binary_watch(3, false)));
   EXPECT_EQ(a.size, 4u);
   EXPECT_EQ(s->vectors[10], kis::binary_watch(4, false));
-  // packing: blocks in their order from index 1, capacities equal to sizes, nothing free
+  EXPECT_STREQ(kis::watch_unit_to_string(kis::FREE_UNIT), "-1 (---^)");
+  EXPECT_STREQ(kis::watch_unit_to_string(kis::value_unit(9)), "9 (---v)");
+  // packing: blocks in their order from index 1, capacities equal to sizes, nothing free; the
+  // units given back are counted in bytes of 6-byte units
+  const size_t before = s->vectors.size();
+  s->log_level = 1;
+  Lines log;
   s->doveru_defrag_vectors(s->watches.size());
+  const size_t freed = before - s->vectors.size();
+  EXPECT_TRUE(log.has("phase [    defrag_1] : freed <" + std::to_string(freed) + "> usable entries")) << freed;
+  EXPECT_TRUE(log.has("thus " + std::to_string(6 * freed) + " bytes")) << freed;
   EXPECT_EQ(s->usable, 0u);
   EXPECT_EQ(b.begin, 1u);
   EXPECT_EQ(a.begin, 2u);

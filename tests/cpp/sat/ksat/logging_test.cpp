@@ -97,7 +97,7 @@ TEST(KsatLogging, WatchesAndFailedReferences) {
   const kis::watch_unit binary = kis::binary_watch(6, true);
   EXPECT_STREQ(s->watch_to_log_string(1, &binary, "msg"), "{2} msg: binary clause { 1(-1)=-1@1, 6(4)=1@1 }");
   Lines lines;
-  const kis::watch_unit broken[] = {2, kis::INVALID_REF};
+  const kis::watch_unit broken[] = {kis::value_unit(2), kis::value_unit(kis::INVALID_REF)};
   EXPECT_STREQ(s->watch_to_log_string(0, broken, "msg"), "{2} msg: (clause=empty)");
   EXPECT_STREQ(s->ref_to_log_string(kis::INVALID_REF, "msg"), "");
   EXPECT_STREQ(s->ref_to_log_string(4000, "msg"), "");
