@@ -151,6 +151,7 @@ unsigned ksat_solver::sparse_sweep_garbage_clauses(bool compact, unsigned start)
     unsigned a = INVALID_LIT, b = INVALID_LIT;
     clause* d = ref_clause(static_cast<unsigned>(dst));
     // header first (read fields are saved in locals), then the literals slide down
+    d->reserved = 0;
     d->glue = glue;
     d->flags = cflags;
     d->used = used;
@@ -219,7 +220,7 @@ unsigned ksat_solver::sparse_sweep_garbage_clauses(bool compact, unsigned start)
   const clause* end_clause = ref_clause(static_cast<unsigned>(dst));
   update_first_reducible(end_clause, first_reducible_dst == INVALID_REF ? nullptr : ref_clause(first_reducible_dst));
   update_last_irredundant(end_clause, last_irredundant_dst == INVALID_REF ? nullptr : ref_clause(last_irredundant_dst));
-  const size_t bytes = (end - dst) * sizeof(uint32_t);
+  const size_t bytes = (end - dst) * sizeof(dsize_t);
   if (!quiet && phase_lines_on()) {
     if (flushed)
       ksat_phase("collect", st::garbage_collections,
@@ -256,12 +257,12 @@ void ksat_solver::move_redundant_clauses_to_end(unsigned start) {
   statistics.inc(st::moved);
   if (!doveru_dereference_clause(start)) return;
   const size_t end = arena.size();
-  const size_t bytes = (end - start) * sizeof(uint32_t);
+  const size_t bytes = (end - start) * sizeof(dsize_t);
   if (!quiet && phase_lines_on())
     ksat_phase("move", st::moved,
                zr::ssb("moving redundant clauses of %s to the end", byte_size_text(bytes).c_str()).c_str());
   doveru_mark_reason_clauses(start);
-  std::vector<uint32_t> buffer;
+  std::vector<dsize_t> buffer;
   buffer.reserve(end - start);
   unsigned running_last_irredundant = last_irredundant;
   size_t dst = start;
@@ -271,7 +272,7 @@ void ksat_solver::move_redundant_clauses_to_end(unsigned start) {
     if (c->redundant()) {
       buffer.insert(buffer.end(), arena.begin() + static_cast<long>(src), arena.begin() + static_cast<long>(src + words));
     } else {
-      if (dst != src) std::memmove(arena.data() + dst, arena.data() + src, words * sizeof(uint32_t));
+      if (dst != src) std::memmove(arena.data() + dst, arena.data() + src, words * sizeof(dsize_t));
       clause* d = ref_clause(static_cast<unsigned>(dst));
       if (d->reason()) get_forced_and_update_large_reason(d);
       running_last_irredundant = static_cast<unsigned>(dst);
@@ -280,7 +281,7 @@ void ksat_solver::move_redundant_clauses_to_end(unsigned start) {
     src += words;
   }
   unsigned reducible = INVALID_REF;
-  std::memcpy(arena.data() + dst, buffer.data(), buffer.size() * sizeof(uint32_t));
+  std::memcpy(arena.data() + dst, buffer.data(), buffer.size() * sizeof(dsize_t));
   for (size_t ref = dst; ref < end;) {
     clause* c = ref_clause(static_cast<unsigned>(ref));
     if (c->reason()) get_forced_and_update_large_reason(c);
@@ -345,7 +346,7 @@ void ksat_solver::dense_sweep_garbage_clauses() {
     }
     const size_t next = next_clause_ref(src);
     const size_t words = clause_words(c->size);
-    if (dst != src) std::memmove(arena.data() + dst, arena.data() + src, words * sizeof(uint32_t));
+    if (dst != src) std::memmove(arena.data() + dst, arena.data() + src, words * sizeof(dsize_t));
     clause* d = ref_clause(static_cast<unsigned>(dst));
     d->clear(garbage_flag);
     d->clear(shrunken_flag);
@@ -360,7 +361,7 @@ void ksat_solver::dense_sweep_garbage_clauses() {
   const clause* end_clause = ref_clause(static_cast<unsigned>(dst));
   update_first_reducible(end_clause, reducible == INVALID_REF ? nullptr : ref_clause(reducible));
   update_last_irredundant(end_clause, last_irr == INVALID_REF ? nullptr : ref_clause(last_irr));
-  const size_t bytes = (end - dst) * sizeof(uint32_t);
+  const size_t bytes = (end - dst) * sizeof(dsize_t);
   if (!quiet && phase_lines_on()) {
     ksat_phase("collect", st::garbage_collections, zr::ssb("flushed <%zu> large garbage clauses", garbage).c_str());
     ksat_phase("collect", st::garbage_collections, zr::ssb("collected %s in total", byte_size_text(bytes).c_str()).c_str());

@@ -212,7 +212,7 @@ bool ksat_solver::forward_subsumed_clause(clause* c, bool& strengthened, std::ve
     unsigned n = 0;
     for (unsigned lit : *c)
       if (lit != removed && values[lit] >= 0 && n < 2) pq[n++] = lit;
-    statistics.add(st::arena_garbage, clause_footprint(c) * sizeof(uint32_t));
+    statistics.add(st::arena_garbage, clause_footprint(c) * sizeof(dsize_t));
     c->set(garbage_flag);
     mark_added_literal(pq[0]);
     mark_added_literal(pq[1]);
@@ -231,8 +231,7 @@ bool ksat_solver::forward_subsumed_clause(clause* c, bool& strengthened, std::ve
     c->lits[j++] = lit;
     mark_added_literal(lit);
   }
-  for (unsigned i = j; i < old_size; i++) c->lits[i] = INVALID_LIT;
-  c->set(shrunken_flag);
+  mark_shrunken(c, old_size);
   c->set(subsume_flag);
   c->size = j;
   c->searched = 2;

@@ -99,7 +99,7 @@ void ksat_solver::destroy() {
   wait_for_result();
   scores.reset();
   doveru_release_phases();
-  std::vector<uint32_t>().swap(arena);
+  std::vector<dsize_t>().swap(arena);
   std::vector<watch_unit>().swap(vectors);
   std::vector<watch_block>().swap(watches);
   std::vector<unsigned>().swap(trail);

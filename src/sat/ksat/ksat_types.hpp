@@ -66,10 +66,15 @@ struct assigned_t {
 static_assert(sizeof(assigned_t) == 16);
 
 // --------------------------------------------------------------------------------------------
-// Large clauses (three or more literals) live in one arena of 32-bit words; a clause is
-// addressed by the word index of its header. Literals freed by shrinking a clause in place are
-// overwritten with INVALID_LIT, so the next clause starts at the first word behind them that is
-// not INVALID_LIT (a header's first word, the glue, never is).
+// Large clauses (three or more literals) live in one arena of 16-byte words; a clause is
+// addressed by the index of its first word. A clause shortened in place keeps its words: its
+// first shortening writes INVALID_LIT into the slot of its old last literal, and the clause
+// reaches up to and including the first INVALID_LIT behind its live literals.
+
+struct alignas(16) dsize_t {
+  uint32_t w[4];
+};
+static_assert(sizeof(dsize_t) == 16);
 
 enum clause_flag : uint8_t {
   garbage_flag = 1u << 0,
@@ -83,6 +88,7 @@ enum clause_flag : uint8_t {
 };
 
 struct clause {
+  unsigned reserved;  // 0 when the clause is made; nothing reads it
   unsigned glue;
   uint8_t flags;
   uint8_t used;      // 0..2, survival counter of learned clauses
@@ -108,10 +114,14 @@ struct clause {
   const unsigned* end() const { return lits + size; }
 };
 
-inline constexpr size_t c_clause_header_words = 4;
-static_assert(sizeof(clause) == 4 * c_clause_header_words);
+static_assert(sizeof(clause) == 20 && alignof(clause) == 4);
 
-inline constexpr size_t clause_words(size_t size) { return c_clause_header_words + size; }
+// Words of a clause of 'size' literal slots: the 18 bytes of its fields (the two spare bytes
+// fill no word of their own) and 4 bytes per slot, rounded up to whole words.
+inline constexpr size_t clause_words(size_t size) { return (18 + 4 * size + 15) / 16; }
+// The words a clause header reaches into; a reference closer to the arena's end names no clause.
+inline constexpr size_t c_clause_header_words = 2;
+static_assert(16 * clause_words(3) >= sizeof(clause) + 3 * sizeof(unsigned));
 
 // --------------------------------------------------------------------------------------------
 // Watch units: a 32-bit value and a flag byte of which the low four bits mean something:

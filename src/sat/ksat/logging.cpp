@@ -67,7 +67,7 @@ std::string ksat_solver::clause_to_string(const clause& c) const {
   if (c.reason()) s.append(" reason");
   if (c.garbage()) s.append(" garbage");
   s.append(" clause");
-  const uint32_t* p = reinterpret_cast<const uint32_t*>(&c);
+  const dsize_t* p = reinterpret_cast<const dsize_t*>(&c);
   if (!arena.empty() && p >= arena.data() && p < arena.data() + arena.size())
     s.append(zr::ssb("[index=%d]", static_cast<int>(p - arena.data())).c_str());
   return s.c_str();

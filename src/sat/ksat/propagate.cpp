@@ -65,7 +65,7 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
   watch_unit* q = begin;
   int8_t* const vals = values.data();
   assigned_t* const asg = assigned.data();
-  uint32_t* const words = arena.data();
+  dsize_t* const words = arena.data();
   const size_t arena_words = arena.size();
   const size_t checked_words = debug_mode ? 0 : arena_words;
   const unsigned lits_count = 2 * vars;

@@ -53,11 +53,10 @@ clause* ksat_solver::large_on_the_fly_strengthen(clause* c, unsigned lit) {
     if (!c->redundant()) mark_added_literal(other);
   }
   const unsigned new_size = j;
-  for (unsigned i = new_size; i < old_size; i++) lits[i] = INVALID_LIT;
+  mark_shrunken(c, old_size);
   c->size = new_size;
   c->searched = 2;
   if (c->redundant() && c->glue >= new_size) doveru_promote_clause(c, new_size - 1);
-  c->set(shrunken_flag);
   unsigned best = 1;
   unsigned best_level = assigned[IDX(lits[1])].level;
   for (unsigned i = 2; i < new_size; i++) {

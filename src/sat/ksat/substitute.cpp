@@ -314,10 +314,9 @@ void ksat_solver::substitute_clauses(const std::vector<unsigned>& repr) {
         const unsigned old_size = c->size;
         for (size_t i = 0; i < size; i++) c->lits[i] = clause_stack[i];
         if (size < old_size) {
-          for (unsigned i = static_cast<unsigned>(size); i < old_size; i++) c->lits[i] = INVALID_LIT;
           c->size = static_cast<unsigned>(size);
           c->searched = 2;
-          c->set(shrunken_flag);
+          mark_shrunken(c, old_size);
         }
       }
     }

@@ -92,6 +92,53 @@ TEST(KsatCore, WatchStoreBlocksGrowMoveShrinkAndPack) {
   EXPECT_EQ(b.begin, 6u);
 }
 
+// The arena in 16-byte words: clause sizes in words, growth by doubling from 2 words, shrinking
+// to the smallest power of two, and the extent of a clause shortened in place.
+TEST(KsatCore, ArenaWordsGrowAndShrink) {
+  auto s = ksat_test::load(formula(12, {}), c_plain);
+  s->log_level = 1;
+  Lines log;
+  EXPECT_EQ(s->doveru_allocate_clause(3), 0u);
+  EXPECT_EQ(s->arena.capacity(), 2u);
+  EXPECT_TRUE(log.has("phase [     arena_1] : enlarged arena from <0> to <2> 16-byte-words = 32 bytes {moved}"));
+  EXPECT_EQ(s->statistics.get(kis::st::arena_enlarged), 1u);
+  const struct {
+    unsigned size, words;
+  } sizes[] = {{4, 3}, {7, 3}, {8, 4}, {11, 4}, {12, 5}};
+  for (const auto& r : sizes) {
+    const size_t before = s->arena.size();
+    s->doveru_allocate_clause(r.size);
+    EXPECT_EQ(s->arena.size() - before, r.words) << r.size;
+  }
+  // a 12-literal clause at the end, shortened in place to 3: it keeps its 5 words
+  const unsigned ref = static_cast<unsigned>(s->arena.size() - 5);
+  kis::clause* c = s->ref_clause(ref);
+  c->size = 12;
+  for (unsigned i = 0; i < 12; i++) c->lits[i] = i;
+  s->mark_shrunken(c, 12);
+  c->size = 3;
+  EXPECT_EQ(c->lits[11], kis::INVALID_LIT);
+  EXPECT_EQ(s->clause_footprint(c), 5u);
+  s->mark_shrunken(c, 3);  // a second shortening keeps the first marker
+  EXPECT_EQ(c->lits[2], 2u);
+  EXPECT_EQ(s->clause_footprint(c), 5u);
+  // shrinking: a quarter filled or less goes to the smallest power of two
+  const struct {
+    size_t capacity, used, after;
+  } shrinks[] = {{1024, 256, 256}, {1024, 257, 1024}, {1024, 0, 1}};
+  for (const auto& r : shrinks) {
+    std::vector<kis::dsize_t> fresh;
+    fresh.reserve(r.capacity);
+    fresh.resize(r.used);
+    s->arena.swap(fresh);
+    log.clear();
+    s->doveru_shrink_arena();
+    EXPECT_EQ(s->arena.capacity(), r.after) << r.used;
+    EXPECT_EQ(log.has("not shrinking since more than 25% filled"), r.after == r.capacity) << r.used;
+    EXPECT_TRUE(log.has("capacity of <1024> 16-byte-words = 16384 bytes (16 KB)")) << r.used;
+  }
+}
+
 TEST(KsatCore, CheckerKeepsEqualClausesApartAndFollowsItsRoot) {
   auto s = ksat_test::load(formula(3, {{1, 2, 3}}), {{kis::tumble_use, 0}, {kis::debug_mode_use, 1}, {kis::check_level, 2}});
   ASSERT_TRUE(s->checker_on());

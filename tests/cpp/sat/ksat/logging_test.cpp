@@ -44,16 +44,17 @@ TEST(KsatLogging, LiteralsAndClauses) {
   EXPECT_STREQ(s->lit_to_string(3), "3");
   s->renumbering = false;
   EXPECT_STREQ(s->ref_to_log_string(0, "msg"), "{2} msg: irr <size=3> clause[index=0]: 0(1)=1@1, 2(2)=-1@2, 4(3)=-1@0");
-  EXPECT_STREQ(s->ref_to_log_string(14, "msg"),
-               "{2} msg: irr <size=4> clause[index=14]: 0(1)=1@1, 10(6), 2(2)=-1@2, 12(8)");
-  kis::clause* c = s->ref_clause(7);
+  // clauses take whole 16-byte words: 2 for three literals, 3 for four
+  EXPECT_STREQ(s->ref_to_log_string(4, "msg"),
+               "{2} msg: irr <size=4> clause[index=4]: 0(1)=1@1, 10(6), 2(2)=-1@2, 12(8)");
+  kis::clause* c = s->ref_clause(2);
   c->set(kis::redundant_flag);
   c->set(kis::reason_flag);
   c->glue = 2;
   std::vector<unsigned> counts(16, 0);
   counts[8] = 4;
   EXPECT_STREQ(s->counted_clause_to_log_string(c, counts.data(), "msg"),
-               "{2} msg: redundant glue <2> <size=3> reason clause[index=7] 4 * 8(5)=-1@2, 0 * 3(-2)=1@2, 0 * 7(-4)=-1@1");
+               "{2} msg: redundant glue <2> <size=3> reason clause[index=2] 4 * 8(5)=-1@2, 0 * 3(-2)=1@2, 0 * 7(-4)=-1@1");
   EXPECT_STREQ(s->binary_to_log_string(1, 6, "msg"), "{2} msg: binary clause { 1(-1)=-1@1, 6(4)=1@1 }");
   EXPECT_STREQ(s->unary_to_log_string(5, "msg"), "{2} msg: unary clause {5(-3)=1@0 }");
   // The conflict record of a falsified binary clause, and its copy, print as such.
@@ -88,7 +89,7 @@ TEST(KsatLogging, LiteralsAndClauses) {
 
 TEST(KsatLogging, WatchesAndFailedReferences) {
   auto s = fixture();
-  // The watches of x1: the large clauses 0 and 14 (blocking literal, reference), then none binary.
+  // The watches of x1: the large clauses 0 and 4 (blocking literal, reference), then none binary.
   const kis::watch_block& b = s->watches[0];
   ASSERT_GE(b.size, 2u);
   const kis::watch_unit* w = s->vectors.data() + b.begin;
@@ -176,7 +177,7 @@ TEST(KsatDump, Sections) {
       "7 dump_trail:      trail[1] 6(4)@1=1 binary clause { 6(4)@1=1 1(-1)@1=-1 }",
       "7 dump_trail: frame[2] has <3> assignments. block[2] = trail[2..4]",
       "7 dump_trail:      trail[2] 9(-5)@2=1 DECISION. ",
-      "7 dump_trail:      trail[3] 3(-2)@2=1 irr <size=3> clause[index=7] 8(5)@2=-1 3(-2)@2=1 7(-4)@1=-1",
+      "7 dump_trail:      trail[3] 3(-2)@2=1 irr <size=3> clause[index=2] 8(5)@2=-1 3(-2)@2=1 7(-4)@1=-1",
       "7 dump_trail:      trail[4] 5(-3)@0=1 out-of-order UNIT. ",
       "7 dump_values:      val[0] = 1 ",
       "7 dump_values:      val[2] = -1 ",
