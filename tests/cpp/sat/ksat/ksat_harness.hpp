@@ -78,6 +78,7 @@ struct solved {
 
 struct run_setup {
   kis::configuration_mode mode = kis::configuration_mode::none;
+  zr::zr_vector<zr::result_unit> user_settings;  // the settings of the user mode
   std::string proof_path;  // empty: no proof
   bool binary_proof = false;
 };
@@ -89,6 +90,7 @@ inline std::unique_ptr<kis::ksat_solver> load(const cnf_oracle::Cnf& cnf, const 
   if (!setup.proof_path.empty()) all.push_back({kis::proof_use, 1});
   s->set_option_store(option_store(all));
   s->config_mode = setup.mode;
+  s->user_settings = setup.user_settings;
   kis::start_param p;
   p.proof_path = setup.proof_path;
   p.proof_mode = setup.binary_proof ? 0 : -1;

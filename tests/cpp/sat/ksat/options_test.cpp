@@ -133,6 +133,17 @@ TEST(KsatOptions, UserSettingsAreTypedAndClamped) {
   EXPECT_EQ(copy->get_int64(kis::ema_fast), 1000000);
   EXPECT_EQ(copy->get_int64(kis::restart_margin), 20);
   EXPECT_FALSE(copy->get_bool(kis::chrono_use));
+  // A reduction fraction of 200 % written as it stands throws away more clauses than there are
+  // candidates and leaves the search answering pigeonhole(5) with a "model" or an error; within
+  // its bounds the refutation stands.
+  ksat_test::run_setup setup;
+  setup.mode = kis::configuration_mode::user;
+  setup.user_settings.push_back({kis::reduce_fraction, 200});
+  setup.user_settings.push_back({kis::reduce_init_interval, 2});
+  setup.user_settings.push_back({kis::reduce_interval, 2});
+  const ksat_test::solved r = ksat_test::solve(cnf_oracle::pigeonhole(5), {}, setup);
+  EXPECT_EQ(r.status, 20);
+  EXPECT_EQ(r.solver->get_option_copy()->get_int64(kis::reduce_fraction), 100);
 }
 
 TEST(KsatOptions, StatisticStoreChecksAndShowFlags) {
