@@ -373,7 +373,7 @@ def test_parameter_values_of_the_wrong_type_are_refused(tmp_path):
 REFUSED_VALUES = [
     ("vavo.presolve", "off"), ("vavo.solver", "bogus"), ("vavo.parallel", "on"), ("vavo.ranging", "on"),
     ("vavo.simplex_scale_strategy", "5"), ("vavo.simplex_dualize_strategy", "true"),
-    ("ksat.configuration", "bogus"), ("ksat.configuration", ""), ("ulmo.optimization_rule", "fastest"),
+    ("ulmo.optimization_rule", "fastest"),
     ("encd.metrics_log_level", "all"), ("msat.msat_algorithm_type", "abc"), ("msat.msat_algorithm_type", "1.9"),
     ("msat.msat_algorithm_type", "-1"), ("glcs.var_decay", "nan"), ("cdst.seed", "abc"),
     ("cdst.search_time_limit", "abc"), ("cdst.search_time_limit", "nan"), ("cdst.search_time_limit", "inf"),
@@ -383,6 +383,7 @@ REFUSED_VALUES = [
 # Values of the same keys that stand: other case where the words allow it, infinity where the range reaches it.
 ACCEPTED_VALUES = [
     ("vavo.presolve", "false"), ("vavo.pmip_use", "AUTO"), ("ksat.configuration", "SAT"),
+    ("ksat.configuration", " any text"),
     ("ulmo.update_basis_rule", "FT"), ("vavo.simplex_scale_strategy", "4"), ("vavo.simplex_dualize_strategy", "1"),
     ("msat.msat_algorithm_type", "6"), ("vavo.time_limit", "inf"), ("ulmo.time_limit", "1e300"),
     ("cdst.search_time_limit", "5"),

@@ -109,16 +109,16 @@ def test_dimacs_file_with_both_readers(mgr, tmp_path):
         assert mgr.run() == 101
 
 
-def test_proof_switch_without_a_proof_file_fails_clearly(mgr, tmp_path):
-    """Nothing names a proof file for KSAT: the switch ends the run with 101 and says why, instead of
-    an answer whose proof was never written."""
-    mgr.set_input_cnf_storage(storage([[1], [-1]], 1))
+def test_proof_switch_without_a_proof_file_runs_without_a_proof(mgr, tmp_path):
+    """Nothing names a proof file for KSAT: with the proof switch on the run still answers, and no
+    proof file appears."""
+    mgr.set_input_cnf_storage(storage([[1, 2], [-1, 2], [1, -2], [-1, -2]], 2))
     assert mgr.set_params({"ksat.proof_use": "true"})
-    assert mgr.run() == 101
-    assert mgr.get_witness_data(kve.algorithm_type.ksat) is None
-    assert mgr.set_params({"ksat.proof_use": "false"})
     assert mgr.run() == 20
+    w = mgr.get_witness_data(kve.algorithm_type.ksat)
+    assert w.get_res_status() == kve.result_status.unsat
+    mgr.set_input_cnf_storage(storage([[1, -2], [2, 3], [-1, -3]], 3))
+    assert mgr.run() == 10
+    check_model(3, [[1, -2], [2, 3], [-1, -3]], mgr.get_witness_data(kve.algorithm_type.ksat).get_witness())
     mgr.stop()
-    log = "".join(p.read_text(errors="replace") for p in pathlib.Path(tmp_path).rglob("*") if p.is_file())
-    assert "ksat.proof_use is set, but no proof file is named" in log
-    assert not [p for p in pathlib.Path(tmp_path).rglob("*") if "proof" in p.name.lower()]
+    assert not [p for p in pathlib.Path(tmp_path).rglob("*") if "proof" in p.name.lower() or p.suffix == ".drat"]

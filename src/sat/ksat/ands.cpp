@@ -41,7 +41,7 @@ bool ksat_solver::doveru_find_and_gate(unsigned lit, unsigned side) {
     for (uint32_t i = 0; i < block.size; i++) {
       const watch_unit u = vectors[block.begin + i];
       if (is_binary(u)) continue;
-      clause* c = ref_clause(u);
+      clause* c = ref_clause(watch_ref(u));
       if (c->garbage()) continue;
       bool satisfied = false, candidate = true;
       for (unsigned other : *c) {
@@ -70,7 +70,7 @@ bool ksat_solver::doveru_find_and_gate(unsigned lit, unsigned side) {
     doveru_unmark_binaries(lit);
     return false;
   }
-  for (unsigned other : *ref_clause(base))
+  for (unsigned other : *ref_clause(watch_ref(base)))
     if (other != not_lit && !values[other]) marks[NOT(other)] = 0;
   const watch_block& block = watches[lit];
   for (uint32_t i = 0; i < block.size; i++) {

@@ -5,19 +5,21 @@
 
 namespace kis {
 
-// 2^31 words of 4 bytes.
+// 2^31 words of 16 bytes.
 static constexpr size_t c_max_arena_words = size_t(1) << 31;
+static constexpr int c_word_bytes = static_cast<int>(sizeof(dsize_t));
 
-void ksat_solver::report_resized(const char* text, const uint32_t* old_start, size_t old_capacity) {
+void ksat_solver::report_resized(const char* text, const dsize_t* old_start, size_t old_capacity) {
   if (quiet || !phase_lines_on()) return;
   ksat_phase("arena", st::arena_resized,
-             zr::ssb("%s from <%zu> to <%zu> %d-byte-words = %s {%s}", text, old_capacity, arena.capacity(),
-                     static_cast<int>(sizeof(uint32_t)), byte_size_text(arena.capacity() * sizeof(uint32_t)).c_str(),
+             zr::ssb("%s from <%zu> to <%zu> %d-byte-words = %s {%s}", text, old_capacity, arena.capacity(), c_word_bytes,
+                     byte_size_text(arena.capacity() * sizeof(dsize_t)).c_str(),
                      old_start == arena.data() ? "in place" : "moved")
                  .c_str());
 }
 
 unsigned ksat_solver::doveru_allocate_clause(unsigned size) {
+  allocation_failed = false;
   const size_t needed = clause_words(size);
   const size_t used = arena.size();
   const size_t capacity = arena.capacity();
@@ -25,22 +27,23 @@ unsigned ksat_solver::doveru_allocate_clause(unsigned size) {
     size_t new_capacity = capacity;
     while (new_capacity - used < needed) {
       if (new_capacity >= c_max_arena_words) {
-        ZR_LOGF(critical, ksat, "doveru_allocate_clause",
-                "maximum arena capacity sof 2^%u %zu-byte-words %s exhausted  (consider a configuration without "
-                "'--compact')",
-                31u, sizeof(uint32_t), byte_size_text(c_max_arena_words * sizeof(uint32_t)).c_str());
+        KSAT_LOG_AT(critical, "doveru_allocate_clause", 52,
+                    "maximum arena capacity sof 2^%u %zu-byte-words %s exhausted  (consider a configuration without "
+                    "'--compact')",
+                    31u, sizeof(dsize_t), byte_size_text(c_max_arena_words * sizeof(dsize_t)).c_str());
         terminate.exchange(true);
-        return INVALID_REF;
+        allocation_failed = true;
+        return 0;
       }
       new_capacity = new_capacity ? 2 * new_capacity : 2;
     }
-    const uint32_t* old_start = arena.data();
+    const dsize_t* old_start = arena.data();
     arena.reserve(new_capacity);
     statistics.inc(st::arena_resized);
     statistics.inc(st::arena_enlarged);
     report_resized("enlarged arena", old_start, capacity);
   }
-  arena.resize(used + needed, 0u);
+  arena.resize(used + needed, dsize_t{});
   return static_cast<unsigned>(used);
 }
 
@@ -49,12 +52,12 @@ void ksat_solver::doveru_shrink_arena() {
   const size_t capacity = arena.capacity();
   if (!quiet && phase_lines_on()) {
     ksat_phase("arena", st::arena_resized,
-               zr::ssb("capacity of <%zu> %d-byte-words = %s", capacity, static_cast<int>(sizeof(uint32_t)),
-                       byte_size_text(capacity * sizeof(uint32_t)).c_str())
+               zr::ssb("capacity of <%zu> %d-byte-words = %s", capacity, c_word_bytes,
+                       byte_size_text(capacity * sizeof(dsize_t)).c_str())
                    .c_str());
     ksat_phase("arena", st::arena_resized,
-               zr::ssb("filled %.0f%% with <%zu> %d-byte-words = %zu (bytes)", percent(used, capacity), used,
-                       static_cast<int>(sizeof(uint32_t)), used * sizeof(uint32_t))
+               zr::ssb("filled %.0f%% with <%zu> %d-byte-words = %zu (bytes)", percent(used, capacity), used, c_word_bytes,
+                       used * sizeof(dsize_t))
                    .c_str());
   }
   if (used > capacity / 4) {
@@ -64,10 +67,10 @@ void ksat_solver::doveru_shrink_arena() {
   }
   statistics.inc(st::arena_resized);
   statistics.inc(st::arena_shrunken);
-  const uint32_t* old_start = arena.data();
+  const dsize_t* old_start = arena.data();
   size_t target = 1;
   while (target < used) target *= 2;
-  std::vector<uint32_t> fresh;
+  std::vector<dsize_t> fresh;
   fresh.reserve(target);
   fresh.assign(arena.begin(), arena.end());
   arena.swap(fresh);
@@ -76,28 +79,30 @@ void ksat_solver::doveru_shrink_arena() {
 
 bool ksat_solver::doveru_clause_in_arena(const clause* c) const {
   if (!debug_mode) return true;
-  const uint32_t* p = reinterpret_cast<const uint32_t*>(c);
-  if (reinterpret_cast<uintptr_t>(p) % alignof(uint32_t) != 0) return false;
-  if (p < arena.data()) return false;
-  const size_t ref = static_cast<size_t>(p - arena.data());
-  if (ref + c_clause_header_words > arena.size()) return false;
-  return ref + clause_words(c->size) <= arena.size();
+  if (reinterpret_cast<uintptr_t>(c) % 8 != 0) return false;
+  const char* p = reinterpret_cast<const char*>(c);
+  const char* begin = reinterpret_cast<const char*>(arena.data());
+  if (p < begin) return false;
+  const size_t bytes = static_cast<size_t>(p - begin);
+  const size_t used = arena.size() * sizeof(dsize_t);
+  if (bytes + sizeof(clause) > used) return false;
+  return bytes + 16 * clause_words(c->size) <= used;
 }
 
 clause* ksat_solver::checked_dereference_clause(unsigned ref) {
   if (ref == INVALID_REF) {
-    ZR_LOGF(error, ksat, "doveru_dereference_clause", "Invalid reference in dereference clause: ref = <%d>",
+    KSAT_LOG_AT(error, "doveru_dereference_clause", 304, "Invalid reference in dereference clause: ref = <%d>",
             static_cast<int>(ref));
     return nullptr;
   }
   if (static_cast<size_t>(ref) + c_clause_header_words > arena.size()) {
-    ZR_LOGF(error, ksat, "doveru_unchecked_dereference_clause", "Clause reference (%d) >= arena size [%zu]. (returned null)",
+    KSAT_LOG_AT(error, "doveru_unchecked_dereference_clause", 284, "Clause reference (%d) >= arena size [%zu]. (returned null)",
             static_cast<int>(ref), arena.size());
     return nullptr;
   }
   clause* c = ref_clause(ref);
   if (!doveru_clause_in_arena(c)) {
-    ZR_LOGF(error, ksat, "doveru_dereference_clause", "Error: clause is not in arena: ref = <%d> (returned null)",
+    KSAT_LOG_AT(error, "doveru_dereference_clause", 311, "Error: clause is not in arena: ref = <%d> (returned null)",
             static_cast<int>(ref));
     return nullptr;
   }
@@ -111,12 +116,20 @@ size_t ksat_solver::clause_footprint(const clause* c) const {
 
 size_t ksat_solver::next_clause_ref(size_t ref) const {
   const clause* c = ref_clause(static_cast<unsigned>(ref));
-  size_t next = ref + clause_words(c->size);
+  size_t slots = c->size;
   if (c->shrunken()) {
-    const size_t end = arena.size();
-    while (next < end && arena[next] == INVALID_LIT) ++next;
+    // up to and including the end marker behind the live literals
+    const size_t room = 4 * (arena.size() - ref) - sizeof(clause) / 4;
+    while (slots < room && c->lits[slots] != INVALID_LIT) ++slots;
+    ++slots;
   }
-  return next;
+  return ref + clause_words(slots);
+}
+
+void ksat_solver::mark_shrunken(clause* c, unsigned old_size) {
+  if (c->shrunken()) return;
+  c->lits[old_size - 1] = INVALID_LIT;
+  c->set(shrunken_flag);
 }
 
 }  // namespace kis

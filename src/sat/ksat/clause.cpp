@@ -27,8 +27,9 @@ unsigned ksat_solver::new_binary_clause(bool original, bool redundant, unsigned 
 unsigned ksat_solver::new_large_clause(bool original, bool redundant, unsigned glue, unsigned size,
                                        const unsigned* lits) {
   const unsigned ref = doveru_allocate_clause(size);
-  if (ref == INVALID_REF) return INVALID_REF;
+  if (allocation_failed) return INVALID_REF;
   clause* c = ref_clause(ref);
+  c->reserved = 0;
   c->glue = glue;
   c->flags = 0;
   const bool keep = glue <= tier1_limit;
@@ -97,7 +98,7 @@ void ksat_solver::doveru_connect_clause(clause* c) {
   const unsigned limit = 2 * vars;
   for (unsigned lit : *c) {
     if (lit >= limit) break;
-    doveru_push_vectors(watches[lit], ref);
+    doveru_push_vectors(watches[lit], value_unit(ref));
   }
 }
 
@@ -107,13 +108,13 @@ void ksat_solver::doveru_mark_clause_as_garbage(clause* c) {
   doveru_delete_clause_from_proof(*c);
   statistics.dec(c->redundant() ? st::clauses_redundant : st::clauses_irredundant);
   c->set(garbage_flag);
-  statistics.add(st::arena_garbage, clause_footprint(c) * sizeof(uint32_t));
+  statistics.add(st::arena_garbage, clause_footprint(c) * sizeof(dsize_t));
 }
 
 size_t ksat_solver::doveru_delete_clause(clause* c) {
   const size_t ref = clause_ref(c);
   const size_t next = next_clause_ref(ref);
-  statistics.sub(st::arena_garbage, (next - ref) * sizeof(uint32_t));
+  statistics.sub(st::arena_garbage, (next - ref) * sizeof(dsize_t));
   statistics.inc(st::clauses_deleted);
   return next;
 }

@@ -31,7 +31,7 @@ void ksat_solver::flush_watched_clauses_by_literal(unsigned lit, bool compact, u
     }
     if (p == end) break;
     const watch_unit ref = *p++;
-    if (ref >= start || fixed != 0) continue;
+    if (watch_ref(ref) >= start || fixed != 0) continue;
     *q++ = u;
     *q++ = ref;
   }
@@ -67,7 +67,7 @@ void ksat_solver::update_last_irredundant(const clause* end, clause* c) {
 
 void ksat_solver::update_large_reason(unsigned forced, clause* c) {
   if (forced == INVALID_LIT) {
-    ZR_LOGF(error, ksat, "update_large_reason", "update_large_reason: forced == INVALID_LIT(%d) ", -1);
+    KSAT_LOG_AT(error, "update_large_reason", 149, "update_large_reason: forced == INVALID_LIT(%d) ", -1);
     return;
   }
   assigned_t& a = assigned[IDX(forced)];
@@ -87,8 +87,11 @@ unsigned ksat_solver::sparse_sweep_garbage_clauses(bool compact, unsigned start)
   unsigned last_irredundant_dst = start && last_irredundant != INVALID_REF ? last_irredundant : INVALID_REF;
   const unsigned reset_last = start ? start : INVALID_REF;
   size_t src_index = 0;
-  const bool to_checker = checking;
-  const bool to_proof = proving();
+  // The proof hears of shortened and removed clauses only in debug mode with the proof switch on;
+  // the checker hears of them whenever it checks: else it keeps the long clause and later finds
+  // no clause to remove when the solver deletes the short one.
+  const bool to_checker = debug_mode && checking;
+  const bool to_proof = debug_mode && proof && proving();
   const bool bookkeeping = to_checker || to_proof;
   std::vector<unsigned> added_lits, removed_lits;
   size_t garbage = 0, satisfied_count = 0, flushed = 0;
@@ -148,6 +151,7 @@ unsigned ksat_solver::sparse_sweep_garbage_clauses(bool compact, unsigned start)
     unsigned a = INVALID_LIT, b = INVALID_LIT;
     clause* d = ref_clause(static_cast<unsigned>(dst));
     // header first (read fields are saved in locals), then the literals slide down
+    d->reserved = 0;
     d->glue = glue;
     d->flags = cflags;
     d->used = used;
@@ -155,7 +159,7 @@ unsigned ksat_solver::sparse_sweep_garbage_clauses(bool compact, unsigned start)
     for (unsigned i = 0; i < size; i++) {
       const unsigned lit = c->lits[i];
       if (lit >= 2 * vars) {
-        ZR_LOGF(error, ksat, "sparse_sweep_garbage_clauses",
+        KSAT_LOG_AT(error, "sparse_sweep_garbage_clauses", 414,
                 "Error in sparse_sweep_garbage_clauses: src lit[idx=%d] = `%d`  >  count of lits = `%d` _ {src_index = %zd}",
                 static_cast<int>(i), static_cast<int>(lit), static_cast<int>(2 * vars), src_index);
         break;
@@ -177,17 +181,15 @@ unsigned ksat_solver::sparse_sweep_garbage_clauses(bool compact, unsigned start)
       if (!redundant && last_irredundant_dst == src) last_irredundant_dst = reset_last;
       if (had_reason) {
         if (other == INVALID_LIT)
-          ZR_LOGF(warning, ksat, "sparse_sweep_garbage_clauses", "sparse_sweep_garbage_clauses: other == INVALID_LIT(%d)",
+          KSAT_LOG_AT(warning, "sparse_sweep_garbage_clauses", 529, "sparse_sweep_garbage_clauses: other == INVALID_LIT(%d)",
                   -1);
         if (forced == INVALID_LIT)
-          ZR_LOGF(warning, ksat, "sparse_sweep_garbage_clauses", "sparse_sweep_garbage_clauses: forced == INVALID_LIT(%d)",
+          KSAT_LOG_AT(warning, "sparse_sweep_garbage_clauses", 534, "sparse_sweep_garbage_clauses: forced == INVALID_LIT(%d)",
                   -1);
         if (other != INVALID_LIT && forced != INVALID_LIT) {
           assigned_t& r = assigned[IDX(forced)];
           r.reason = other;
           r.set(binary_bit);
-          if (redundant) r.set(redundant_bit);
-          else r.clear(redundant_bit);
         }
       }
     } else {
@@ -218,7 +220,7 @@ unsigned ksat_solver::sparse_sweep_garbage_clauses(bool compact, unsigned start)
   const clause* end_clause = ref_clause(static_cast<unsigned>(dst));
   update_first_reducible(end_clause, first_reducible_dst == INVALID_REF ? nullptr : ref_clause(first_reducible_dst));
   update_last_irredundant(end_clause, last_irredundant_dst == INVALID_REF ? nullptr : ref_clause(last_irredundant_dst));
-  const size_t bytes = (end - dst) * sizeof(uint32_t);
+  const size_t bytes = (end - dst) * sizeof(dsize_t);
   if (!quiet && phase_lines_on()) {
     if (flushed)
       ksat_phase("collect", st::garbage_collections,
@@ -242,7 +244,7 @@ unsigned ksat_solver::sparse_sweep_garbage_clauses(bool compact, unsigned start)
                               ? first_redundant_dst
                               : INVALID_REF;
   if (dst > end) {
-    ZR_LOGF(error, ksat, "sparse_sweep_garbage_clauses", "Error in m_arena.set_end(): new size = %zd, end pos = %zd",
+    KSAT_LOG_AT(error, "sparse_sweep_garbage_clauses", 682, "Error in m_arena.set_end(): new size = %zd, end pos = %zd",
             dst, end);
   } else {
     arena.resize(dst);
@@ -255,12 +257,12 @@ void ksat_solver::move_redundant_clauses_to_end(unsigned start) {
   statistics.inc(st::moved);
   if (!doveru_dereference_clause(start)) return;
   const size_t end = arena.size();
-  const size_t bytes = (end - start) * sizeof(uint32_t);
+  const size_t bytes = (end - start) * sizeof(dsize_t);
   if (!quiet && phase_lines_on())
     ksat_phase("move", st::moved,
                zr::ssb("moving redundant clauses of %s to the end", byte_size_text(bytes).c_str()).c_str());
   doveru_mark_reason_clauses(start);
-  std::vector<uint32_t> buffer;
+  std::vector<dsize_t> buffer;
   buffer.reserve(end - start);
   unsigned running_last_irredundant = last_irredundant;
   size_t dst = start;
@@ -270,7 +272,7 @@ void ksat_solver::move_redundant_clauses_to_end(unsigned start) {
     if (c->redundant()) {
       buffer.insert(buffer.end(), arena.begin() + static_cast<long>(src), arena.begin() + static_cast<long>(src + words));
     } else {
-      if (dst != src) std::memmove(arena.data() + dst, arena.data() + src, words * sizeof(uint32_t));
+      if (dst != src) std::memmove(arena.data() + dst, arena.data() + src, words * sizeof(dsize_t));
       clause* d = ref_clause(static_cast<unsigned>(dst));
       if (d->reason()) get_forced_and_update_large_reason(d);
       running_last_irredundant = static_cast<unsigned>(dst);
@@ -279,7 +281,7 @@ void ksat_solver::move_redundant_clauses_to_end(unsigned start) {
     src += words;
   }
   unsigned reducible = INVALID_REF;
-  std::memcpy(arena.data() + dst, buffer.data(), buffer.size() * sizeof(uint32_t));
+  std::memcpy(arena.data() + dst, buffer.data(), buffer.size() * sizeof(dsize_t));
   for (size_t ref = dst; ref < end;) {
     clause* c = ref_clause(static_cast<unsigned>(ref));
     if (c->reason()) get_forced_and_update_large_reason(c);
@@ -300,7 +302,7 @@ void ksat_solver::rewatch_clauses(unsigned start) {
     clause* c = ref_clause(static_cast<unsigned>(ref));
     const size_t next = next_clause_ref(ref);
     if (c->size == 0) {
-      ZR_LOGF(warning, ksat, "rewatch_clauses", "rewatch_clauses: clause size = 0; (%d)", 0);
+      KSAT_LOG_AT(warning, "rewatch_clauses", 726, "rewatch_clauses: clause size = 0; (%d)", 0);
       return;
     }
     if (doveru_sort_literals(c->size, c->lits)) {
@@ -344,7 +346,7 @@ void ksat_solver::dense_sweep_garbage_clauses() {
     }
     const size_t next = next_clause_ref(src);
     const size_t words = clause_words(c->size);
-    if (dst != src) std::memmove(arena.data() + dst, arena.data() + src, words * sizeof(uint32_t));
+    if (dst != src) std::memmove(arena.data() + dst, arena.data() + src, words * sizeof(dsize_t));
     clause* d = ref_clause(static_cast<unsigned>(dst));
     d->clear(garbage_flag);
     d->clear(shrunken_flag);
@@ -359,14 +361,14 @@ void ksat_solver::dense_sweep_garbage_clauses() {
   const clause* end_clause = ref_clause(static_cast<unsigned>(dst));
   update_first_reducible(end_clause, reducible == INVALID_REF ? nullptr : ref_clause(reducible));
   update_last_irredundant(end_clause, last_irr == INVALID_REF ? nullptr : ref_clause(last_irr));
-  const size_t bytes = (end - dst) * sizeof(uint32_t);
+  const size_t bytes = (end - dst) * sizeof(dsize_t);
   if (!quiet && phase_lines_on()) {
     ksat_phase("collect", st::garbage_collections, zr::ssb("flushed <%zu> large garbage clauses", garbage).c_str());
     ksat_phase("collect", st::garbage_collections, zr::ssb("collected %s in total", byte_size_text(bytes).c_str()).c_str());
   }
   if (metrics) statistics.add(st::allocated_collected, bytes);
   if (dst > end) {
-    ZR_LOGF(error, ksat, "dense_sweep_garbage_clauses", "Error in m_arena.set_end(): new size = %zd, end pos = %zd",
+    KSAT_LOG_AT(error, "dense_sweep_garbage_clauses", 867, "Error in m_arena.set_end(): new size = %zd, end pos = %zd",
             dst, end);
   } else {
     arena.resize(dst);

@@ -1,6 +1,7 @@
 // Assignment, decisions and backtracking.
 #include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
+#include "sat/ksat/ksat_util.hpp"
 
 namespace kis {
 
@@ -70,11 +71,7 @@ unsigned ksat_solver::doveru_assignment_level(unsigned lit, const clause* c) con
       break;
     }
     const unsigned l = assigned[IDX(other)].level;
-    if (l > lvl) {
-      lvl = l;
-      // no literal lies above the current level
-      if (lvl == level) break;
-    }
+    if (l > lvl) lvl = l;
   }
   return lvl;
 }
@@ -103,19 +100,19 @@ unsigned ksat_solver::largest_score_unassigned_variable() {
 
 unsigned ksat_solver::last_enqueued_unassigned_variable() {
   if (unassigned == 0) {
-    ZR_LOGF(error, ksat, "last_enqueued_unassigned_variable", "Unassigned literal count = 0. (last_enqueued_unassigned_variable)");
+    KSAT_LOG_AT(error, "last_enqueued_unassigned_variable", 13, "Unassigned literal count = 0. (last_enqueued_unassigned_variable)");
     return 0;
   }
   int idx = queue.search.idx;
   if (idx < 0 || static_cast<unsigned>(idx) >= vars) {
-    ZR_LOGF(error, ksat, "is_valid_index", "Invalid literal <%d>. Literal count = <%d>", idx,
+    KSAT_LOG_AT(error, "is_valid_index", 888, "Invalid literal <%d>. Literal count = <%d>", idx,
             static_cast<int>(2 * vars));
     return 0;
   }
   if (!values[LIT(static_cast<unsigned>(idx))]) return static_cast<unsigned>(idx);
   while (idx >= 0 && values[LIT(static_cast<unsigned>(idx))]) idx = links[static_cast<unsigned>(idx)].prev;
   if (idx < 0) {
-    ZR_LOGF(error, ksat, "last_enqueued_unassigned_variable", "Invalid index <%d>. (last_enqueued_unassigned_variable)",
+    KSAT_LOG_AT(error, "last_enqueued_unassigned_variable", 32, "Invalid index <%d>. (last_enqueued_unassigned_variable)",
             -1);
     return 0;
   }
@@ -181,13 +178,13 @@ void ksat_solver::doveru_internal_assume(unsigned lit) {
 // Backtracking.
 
 bool ksat_solver::report_invalid_literal(unsigned lit) const {
-  ZR_LOGF(error, ksat, "is_valid_index", "Invalid literal <%d>. Literal count = <%d>", static_cast<int>(lit),
+  KSAT_LOG_AT(error, "is_valid_index", 888, "Invalid literal <%d>. Literal count = <%d>", static_cast<int>(lit),
           static_cast<int>(2 * vars));
   return false;
 }
 
 bool ksat_solver::report_unassigned_count(unsigned lit) const {
-  ZR_LOGF(error, ksat, "backtrack_unassign", "Unassigned literal count (%d) >= Var count (%d). Literal <%d>",
+  KSAT_LOG_AT(error, "backtrack_unassign", 30, "Unassigned literal count (%d) >= Var count (%d). Literal <%d>",
           static_cast<int>(unassigned), static_cast<int>(vars), static_cast<int>(lit));
   return false;
 }

@@ -4,6 +4,7 @@
 #include "sat/ksat/definition.hpp"
 #include "sat/ksat/kmini.hpp"
 #include "sat/ksat/ksat_solver.hpp"
+#include "sat/ksat/ksat_util.hpp"
 
 namespace kis {
 
@@ -21,7 +22,7 @@ void definition_extractor::traverse_definition_core(unsigned id) {
   }
   const watch_block& b = blocks[side];
   if (offset >= b.size) {
-    ZR_LOGF(error, ksat, "get_index", "Invalid offset <%zd> - it is larger than watch_block size <%zd>.",
+    KSAT_LOG_AT(error, "get_index", 135, "Invalid offset <%zd> - it is larger than watch_block size <%zd>.",
             static_cast<size_t>(offset), static_cast<size_t>(b.size));
     return;
   }
@@ -68,7 +69,7 @@ bool ksat_solver::doveru_find_definition(unsigned lit) {
         const unsigned other = watch_lit(u);
         k.kmini_clause_with_id_and_exception(id, 1, &other, INVALID_LIT);
       } else {
-        const clause* c = ref_clause(u);
+        const clause* c = ref_clause(watch_ref(u));
         k.kmini_clause_with_id_and_exception(id, c->size, c->lits, own);
       }
     }

@@ -6,6 +6,7 @@
 #include "model/cnf_parser.hpp"
 #include "model/cnf_storage.hpp"
 #include "sat/ksat/ksat_algorithm.hpp"
+#include "sat/ksat/ksat_util.hpp"
 
 namespace kis {
 
@@ -38,8 +39,7 @@ class dimacs_reader {
   // The texts that name the current line.
   const char* at_line(const char* format) { return zr::ssb(format, static_cast<int>(p.line_number)).c_str(); }
   void warn(int line, const char* text_format) {
-    ZR_LOGF(warning, ksat, "parse_dimacs_inner", text_format, static_cast<int>(p.line_number));
-    (void)line;
+    KSAT_LOG_AT(warning, "parse_dimacs_inner", line, text_format, static_cast<int>(p.line_number));
   }
   bool skip_comment_line(int& ch, bool in_header, const char* eof_error);
   bool header();
@@ -138,7 +138,7 @@ bool dimacs_reader::header() {
   }
   p.storage->set_variable_count(max_var);
   p.storage->set_clause_count(header_clauses);
-  ZR_LOGF(info, ksat, "parse_dimacs_inner", "Parsed header <p cnf %d %zu> : variables = %d, clauses = %d ",
+  KSAT_LOG_AT(info, "parse_dimacs_inner", 1127, "Parsed header <p cnf %d %zu> : variables = %d, clauses = %d ",
           static_cast<int>(max_var), static_cast<size_t>(header_clauses), static_cast<int>(p.storage->get_variable_count()),
           static_cast<int>(p.storage->get_clause_count()));
   return true;
@@ -167,7 +167,7 @@ bool dimacs_reader::clauses() {
       if (ch == c_eof) return fail("unexpected end-of-file after '-'");
       if (ch == '\n') return fail("unexpected new-line after <->", ch);
       if (ch < '0' || ch > '9') return fail(at_line("expected digit after '-' ! Line: %d"), ch);
-      if (ch == '0') warn(__LINE__, "expected non-zero digit after '-' ! Line: %d");
+      if (ch == '0') warn(1210, "expected non-zero digit after '-' ! Line: %d");
       sign = -1;
     } else if (ch < '0' || ch > '9') {
       return fail(zr::ssb("expected digit or '-' ! Char<%c>. Line: %d", ch, static_cast<int>(p.line_number)).c_str(), ch);
@@ -217,14 +217,14 @@ bool dimacs_reader::clauses() {
     }
     if (ch == c_eof) break;
   }
-  if (last_pushed != 0) warn(__LINE__, "trailing zero missing. Line: %d");
+  if (last_pushed != 0) warn(1325, "trailing zero missing. Line: %d");
   if (relaxed) return true;
   if (clauses_ended >= header_clauses) return true;
   if (header_clauses - clauses_ended == 1)
-    ZR_LOGF(warning, ksat, "parse_dimacs_inner", "one clause missing %s. Line: %d", "(try '--relaxed' parsing)",
+    KSAT_LOG_AT(warning, "parse_dimacs_inner", 1332, "one clause missing %s. Line: %d", "(try '--relaxed' parsing)",
             static_cast<int>(p.line_number));
   else
-    ZR_LOGF(warning, ksat, "parse_dimacs_inner", "more than one clause missing %s. Line: %d",
+    KSAT_LOG_AT(warning, "parse_dimacs_inner", 1334, "more than one clause missing %s. Line: %d",
             "(try '--relaxed' parsing)", static_cast<int>(p.line_number));
   return false;
 }
@@ -267,9 +267,10 @@ bool dimacs_reader::read() {
     // neither a comment, nor an empty line, nor the header
     return fail("expected comment or header <p cnf> before the clauses", ch);
   }
-  if (!clauses()) return false;
+  // the report of a failed read names the offset reached, also after the missing-clause warning
+  const bool ok = clauses();
   p.line_start_pos = pos;
-  return true;
+  return ok;
 }
 
 }  // namespace
@@ -306,10 +307,10 @@ bool ksat_algorithm_impl::parse_dimacs() {
                     .c_str();
     if (!message.empty()) {
       p.err_desc = message;
-      ZR_LOGF(warning, ksat, "parse_dimacs", "DIMACS format parsing warning: %s", message.c_str());
+      KSAT_LOG_AT(warning, "parse_dimacs", 690, "DIMACS format parsing warning: %s", message.c_str());
     }
   } else {
-    ZR_LOGF(error, ksat, "parse_dimacs", "Parsing error in file: <%s> __ Info: %s", p.cnf_file_name.c_str(),
+    KSAT_LOG_AT(error, "parse_dimacs", 695, "Parsing error in file: <%s> __ Info: %s", p.cnf_file_name.c_str(),
             zr::ssb("{Line number <%zd>; pos in line <%zd>; file global pos <%zd>; line data \"%s\"; err desc <%s> }",
                     p.line_number, p.pos_in_line, p.line_start_pos + p.pos_in_line, p.line_data.c_str(),
                     p.err_desc.c_str())

@@ -187,7 +187,7 @@ void ksat_solver::weaken_clauses(unsigned pivot) {
         doveru_eliminate_binary(lit, other);
         continue;
       }
-      clause* c = ref_clause(u);
+      clause* c = ref_clause(watch_ref(u));
       if (c->garbage()) continue;
       if (save) {
         bool satisfied = false;
@@ -224,7 +224,7 @@ void ksat_solver::doveru_flush_units_while_connected() {
         *q++ = u;
         continue;
       }
-      clause* c = ref_clause(u);
+      clause* c = ref_clause(watch_ref(u));
       if (!c->garbage()) doveru_mark_clause_as_garbage(c);
     }
     doveru_resize_vector(block, static_cast<uint64_t>(q - block_begin(block)));

@@ -1,6 +1,7 @@
 // Model extension over eliminated variables and the model read-out by external literal.
 #include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
+#include "sat/ksat/ksat_util.hpp"
 
 namespace kis {
 
@@ -59,7 +60,7 @@ void ksat_solver::doveru_extend() {
 
 int ksat_solver::get_ksat_value(int elit) {
   if (elit == 0 || elit == INT32_MIN) {
-    ZR_LOGF(error, ksat, "doveru_require_valid_external_internal", "Invalid literal <%d> (zeror or INT_MIN)", elit);
+    KSAT_LOG_AT(error, "doveru_require_valid_external_internal", 61, "Invalid literal <%d> (zeror or INT_MIN)", elit);
     return 0;
   }
   const size_t v = static_cast<size_t>(elit < 0 ? -static_cast<int64_t>(elit) : elit);

@@ -1,6 +1,7 @@
 // Variable flags, activation and deactivation; table resizing.
 #include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
+#include "sat/ksat/ksat_util.hpp"
 
 namespace kis {
 
@@ -136,7 +137,7 @@ bool ksat_solver::doveru_increase_size(unsigned n) {
   doveru_increase_phases(n);
   var_capacity = n;
   if (metrics)
-    ZR_LOGF(info, ksat, "doveru_increase_size", "%s after increasing size from <%u> to <%u>", "0 bytes", old, n);
+    KSAT_LOG_AT(info, "doveru_increase_size", 65, "%s after increasing size from <%u> to <%u>", "0 bytes", old, n);
   return true;
 }
 

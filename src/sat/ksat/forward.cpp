@@ -93,7 +93,7 @@ bool ksat_solver::forward_literal(unsigned lit, bool binaries, unsigned& removed
       continue;
     }
     ++steps;
-    clause* d = ref_clause(u);
+    clause* d = ref_clause(watch_ref(u));
     if (d->garbage()) continue;
     ++checks;
     unsigned candidate = INVALID_LIT;
@@ -212,7 +212,7 @@ bool ksat_solver::forward_subsumed_clause(clause* c, bool& strengthened, std::ve
     unsigned n = 0;
     for (unsigned lit : *c)
       if (lit != removed && values[lit] >= 0 && n < 2) pq[n++] = lit;
-    statistics.add(st::arena_garbage, clause_footprint(c) * sizeof(uint32_t));
+    statistics.add(st::arena_garbage, clause_footprint(c) * sizeof(dsize_t));
     c->set(garbage_flag);
     mark_added_literal(pq[0]);
     mark_added_literal(pq[1]);
@@ -231,8 +231,7 @@ bool ksat_solver::forward_subsumed_clause(clause* c, bool& strengthened, std::ve
     c->lits[j++] = lit;
     mark_added_literal(lit);
   }
-  for (unsigned i = j; i < old_size; i++) c->lits[i] = INVALID_LIT;
-  c->set(shrunken_flag);
+  mark_shrunken(c, old_size);
   c->set(subsume_flag);
   c->size = j;
   c->searched = 2;
@@ -253,7 +252,7 @@ void ksat_solver::connect_subsuming(uint64_t limit, const clause& c) {
       best_size = size;
     }
   }
-  if (best != INVALID_LIT && best_size <= limit) doveru_push_vectors(watches[best], clause_ref(&c));
+  if (best != INVALID_LIT && best_size <= limit) doveru_push_vectors(watches[best], value_unit(clause_ref(&c)));
 }
 
 bool ksat_solver::forward_subsume_all_clauses() {

@@ -136,7 +136,7 @@ void heap_t::check_heap() const {
   for (size_t i = 0; i < stack.size(); i++) {
     const unsigned v = stack[i];
     if (v >= vars || pos[v] == INVALID_IDX) {
-      ZR_LOGF(error, ksat, "check_heap", "child pos (%d) >= max vars (%d)", static_cast<int>(2 * i + 1), -1);
+      KSAT_LOG_AT(error, "check_heap", 63, "child pos (%d) >= max vars (%d)", static_cast<int>(2 * i + 1), -1);
       return;
     }
   }

@@ -51,7 +51,7 @@ bool ksat_solver::match_ternary_watch(watch_unit unit, unsigned a, unsigned b, u
     resolve_gate_clauses = true;
     return true;
   }
-  return match_ternary_ref(unit, a, b, c);
+  return match_ternary_ref(watch_ref(unit), a, b, c);
 }
 
 bool ksat_solver::find_ternary_clause(uint64_t& steps, unsigned a, unsigned b, unsigned c, uint64_t& position) {
@@ -87,13 +87,13 @@ bool ksat_solver::doveru_find_if_then_else_gate(unsigned lit, unsigned side) {
     const watch_unit ui = vectors[block.begin + i];
     if (is_binary(ui)) continue;
     unsigned x = 0, b = 0, c = 0;
-    if (!get_ternary_clause(ui, x, b, c)) continue;
+    if (!get_ternary_clause(watch_ref(ui), x, b, c)) continue;
     lit_to_front(lit, x, b, c);
     for (uint32_t j = i + 1; j < n && steps < limit; j++) {
       const watch_unit uj = vectors[block.begin + j];
-      if (is_binary(uj) || ref_clause(uj)->garbage()) continue;
+      if (is_binary(uj) || ref_clause(watch_ref(uj))->garbage()) continue;
       unsigned w = 0, y = 0, z = 0;
-      if (!get_ternary_clause(uj, w, y, z)) continue;
+      if (!get_ternary_clause(watch_ref(uj), w, y, z)) continue;
       lit_to_front(lit, w, y, z);
       if (IDX(z) == IDX(b)) std::swap(y, z);
       if (y != NOT(b) || IDX(z) == IDX(c)) continue;

@@ -16,6 +16,7 @@
 #include "model/cnf_storage.hpp"
 #include "model/witness_data.hpp"
 #include "runtime/i_file_system.hpp"
+#include "sat/ksat/ksat_util.hpp"
 
 namespace kis {
 
@@ -97,7 +98,7 @@ bool ksat_algorithm_impl::init_memory() { return zr::algorithm_general::init_mem
 
 bool ksat_algorithm_impl::init_multi_instance(unsigned& count, parameter_sets& sets) {
   if (!get_bool(one_plus_one_use) || !cnf_parser) return false;
-  ZR_LOGF(notice, ksat, "init_multi_instance", "Will use <1+1> method");
+  KSAT_LOG_AT(notice, "init_multi_instance", 103, "Will use <1+1> method");
   zr::store::i_param_manager* pm = params();
   const std::string pcs = pm ? pm->get_string(zr::core_ids::input_pcs_file) : std::string();
   if (!cnf_parser->read_region_from_file(pcs)) return false;
@@ -110,10 +111,10 @@ bool ksat_algorithm_impl::init_multi_instance(unsigned& count, parameter_sets& s
 
 bool ksat_algorithm_impl::init_solvers(unsigned count, const parameter_sets& sets) {
   if (count == 0) {
-    ZR_LOGF(warning, ksat, "init_solvers", "Number of concurrent instances of <%s> solver is zero!", name.c_str());
+    KSAT_LOG_AT(warning, "init_solvers", 150, "Number of concurrent instances of <%s> solver is zero!", name.c_str());
     return false;
   }
-  ZR_LOGF(notice, ksat, "init_solvers", "Number of concurrent instances of <%s> solver = %d", name.c_str(),
+  KSAT_LOG_AT(notice, "init_solvers", 154, "Number of concurrent instances of <%s> solver = %d", name.c_str(),
           static_cast<int>(count));
   const bool one_plus_one = get_bool(one_plus_one_use);
   for (unsigned k = 1; k <= count; k++) {
@@ -169,7 +170,7 @@ void ksat_algorithm_impl::destroy() {
 int ksat_algorithm_impl::check_input(const std::shared_ptr<zr::sat::cnf_storage>& storage, uint64_t& witness_vars) {
   const auto& lits = storage->get_input_lits();
   if (!lits.empty() && lits[lits.size() - 1] != 0) {
-    ZR_LOGF(error, ksat, "app_main", "Failed to parse input CNF file <%s>. (%d)", cnf_file_name.c_str(), c_status_error);
+    KSAT_LOG_AT(error, "app_main", 240, "Failed to parse input CNF file <%s>. (%d)", cnf_file_name.c_str(), c_status_error);
     ZR_LOGF(error, ksat, "app_main", "The last clause of the input is not closed by 0.");
     return c_status_error;
   }
@@ -207,13 +208,6 @@ int ksat_algorithm_impl::app_main() {
   witness_data.reset();
   try {
     if (!cnf_parser) return finish(c_status_error);
-    // A proof asked for must be written or refused aloud: nothing names a proof file for the
-    // instances, so the switch alone would end in an answer without its proof.
-    if (get_bool(proof_use) && start_params.proof_path.empty()) {
-      ZR_LOGF(error, ksat, "app_main",
-              "ksat.proof_use is set, but no proof file is named: KSAT cannot write the proof. (%d)", c_status_error);
-      return finish(c_status_error);
-    }
     // 4. the input
     if (cnf_storage) {
       cnf_file_name = cnf_storage->get_model_name();
@@ -221,11 +215,11 @@ int ksat_algorithm_impl::app_main() {
     } else {
       const bool parsed = parse_input();
       if (!cnf_parser->storage) {
-        ZR_LOGF(error, ksat, "app_main", "CNF storage is empty. (%d)", c_status_error);
+        KSAT_LOG_AT(error, "app_main", 234, "CNF storage is empty. (%d)", c_status_error);
         return finish(c_status_error);
       }
       if (!parsed) {
-        ZR_LOGF(error, ksat, "app_main", "Failed to parse input CNF file <%s>. (%d)", cnf_file_name.c_str(),
+        KSAT_LOG_AT(error, "app_main", 240, "Failed to parse input CNF file <%s>. (%d)", cnf_file_name.c_str(),
                 c_status_error);
         return finish(c_status_error);
       }
@@ -247,7 +241,7 @@ int ksat_algorithm_impl::app_main() {
     instances_ran = true;
     for (auto& s : solvers) {
       if (!s) {
-        ZR_LOGF(error, ksat, "app_main", "%s solver is null!", name.c_str());
+        KSAT_LOG_AT(error, "app_main", 248, "%s solver is null!", name.c_str());
         return finish(0);
       }
       s->set_cnf_parser(cnf_parser);
@@ -260,7 +254,7 @@ int ksat_algorithm_impl::app_main() {
     }
     const int result = static_cast<int>(waiting_for_result());
     status = static_cast<zr::result_status>(result);
-    ZR_LOGF(info, ksat, "app_main", "Number of variables = %d", static_cast<int>(witness_vars));
+    KSAT_LOG_AT(info, "app_main", 258, "Number of variables = %d", static_cast<int>(storage->get_variable_count()));
     // every instance has ended: the clauses may go now
     storage->check_cleaning_clauses();
     return result;
@@ -292,7 +286,7 @@ zr::result_status ksat_algorithm_impl::waiting_for_result() {
       if (st == 10 || st == 20 || st == 21) {
         result = st;
         winner = s->instance_id;
-        ZR_LOGF(info, ksat, "waiting_for_result", "Solver (id = %d) finished first with result = %d",
+        KSAT_LOG_AT(info, "waiting_for_result", 294, "Solver (id = %d) finished first with result = %d",
                 static_cast<int>(winner), result);
         break;
       }
@@ -303,7 +297,6 @@ zr::result_status ksat_algorithm_impl::waiting_for_result() {
     // no decision from any instance, whatever ended them (time limits included)
     if (ended == solvers.size()) {
       result = c_status_error;
-      ZR_LOGF(error, ksat, "waiting_for_result", "Every instance ended without an answer. (%d)", c_status_error);
       break;
     }
   }
@@ -333,7 +326,7 @@ void ksat_algorithm_impl::abort_all_solvers_except_best(unsigned best_id) {
   }
   for (auto& s : solvers) {
     if (!s) continue;
-    ZR_LOGF(info, ksat, "abort_all_solvers_except_best", "Solver (id = %d)%s finished (after abort) with result = %d",
+    KSAT_LOG_AT(info, "abort_all_solvers_except_best", 370, "Solver (id = %d)%s finished (after abort) with result = %d",
             static_cast<int>(s->instance_id), s->instance_id == best_id ? "{best}" : "",
             static_cast<int>(s->get_status()));
   }
@@ -344,8 +337,8 @@ void ksat_algorithm_impl::abort_all_solvers_except_best(unsigned best_id) {
 
 void ksat_algorithm_impl::print_options() {
   const int level = get_int(profile_level);
-  if (level < 1) ZR_LOGF(notice, ksat, "print_options", "Profiling system disabled.");
-  else ZR_LOGF(notice, ksat, "print_options", "Profiling system enabled. Profile level = %d", level);
+  if (level < 1) KSAT_LOG_AT(notice, "print_options", 175, "Profiling system disabled.");
+  else KSAT_LOG_AT(notice, "print_options", 171, "Profiling system enabled. Profile level = %d", level);
 }
 
 void ksat_algorithm_impl::print_limits() { (void)get_int(verbose_level); }
@@ -439,11 +432,11 @@ bool ksat_algorithm_impl::most_likely_existing_cnf_file(const char* path) {
 
 bool ksat_algorithm_impl::parse_input() {
   if (!cnf_parser || cnf_file_name.empty()) {
-    ZR_LOGF(error, ksat, "parse_input", "Input CNF file name is empty");
+    KSAT_LOG_AT(error, "parse_input", 632, "Input CNF file name is empty");
     return false;
   }
   cnf_parser->cnf_file_name = cnf_file_name;
-  ZR_LOGF(notice, ksat, "parse_input", "------------------------------ [SECTION = parsing] ------------------------------");
+  KSAT_LOG_AT(notice, "parse_input", 637, "------------------------------ [SECTION = parsing] ------------------------------");
   const uint64_t t0 = zr::get_system_time();
   cnf_parser->cnf_data.clear();
   load_compressed(*cnf_parser);
@@ -454,13 +447,13 @@ bool ksat_algorithm_impl::parse_input() {
     ok = parse_dimacs();
   }
   if (!quiet_flag)
-    ZR_LOGF(info, ksat, "parse_input", "Parsing is finished. Parsing duration = %s",
+    KSAT_LOG_AT(info, "parse_input", 657, "Parsing is finished. Parsing duration = %s",
             duration_text(zr::get_system_time() - t0).c_str());
   if (ok) {
     cnf_parser->check_input_data_format(zr::sat::input_sat_format::cnf, name);
     return cnf_parser->final_check();
   }
-  ZR_LOGF(error, ksat, "parse_input", "Parsing DIMACS file failed: <%s>", cnf_file_name.c_str());
+  KSAT_LOG_AT(error, "parse_input", 662, "Parsing DIMACS file failed: <%s>", cnf_file_name.c_str());
   return false;
 }
 

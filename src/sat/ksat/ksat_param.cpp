@@ -142,8 +142,6 @@ std::map<zr::store::param, zr::store::param_desc> table_map() {
   std::map<zr::store::param, zr::store::param_desc> map;
   for (const ksat_param_entry& e : s_table)
     map[e.id] = zr::store::param_desc(e.name, e.default_value, e.min_value, e.max_value, e.type, e.description, false);
-  // The configuration modes, in any case; another text would run with mode none after a warning.
-  map[configuration].with_choices({"none", "default", "basic", "plain", "sat", "unsat", "user"}, true);
   return map;
 }
 

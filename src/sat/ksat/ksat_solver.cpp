@@ -17,6 +17,7 @@
 #include "runtime/i_log_manager.hpp"
 #include "runtime/i_thread_manager.hpp"
 #include "runtime/user_and_system_info.hpp"
+#include "sat/ksat/ksat_util.hpp"
 
 namespace kis {
 
@@ -62,7 +63,7 @@ const char* configuration_mode_name(configuration_mode mode) {
 configuration_mode parse_configuration_mode(const std::string& text) {
   static const char* const valid = "<default>, <basic>, <plain>, <sat>, <unsat>";
   if (text.empty()) {
-    ZR_LOGF(warning, ksat, "parse_configuration_mode", "Empty configuration mode! Valid values: { %s }", valid);
+    KSAT_LOG_AT(warning, "parse_configuration_mode", 52, "Empty configuration mode! Valid values: { %s }", valid);
     return configuration_mode::none;
   }
   std::string lower = text;
@@ -71,7 +72,7 @@ configuration_mode parse_configuration_mode(const std::string& text) {
   static const char* const names[] = {"none", "default", "basic", "plain", "sat", "unsat", "user"};
   for (unsigned i = 0; i < 7; i++)
     if (lower == names[i]) return static_cast<configuration_mode>(i);
-  ZR_LOGF(warning, ksat, "parse_configuration_mode", "Unknown configuration mode <%s>. Valid values: { %s }", text.c_str(),
+  KSAT_LOG_AT(warning, "parse_configuration_mode", 88, "Unknown configuration mode <%s>. Valid values: { %s }", text.c_str(),
           valid);
   return configuration_mode::none;
 }
@@ -98,7 +99,7 @@ void ksat_solver::destroy() {
   wait_for_result();
   scores.reset();
   doveru_release_phases();
-  std::vector<uint32_t>().swap(arena);
+  std::vector<dsize_t>().swap(arena);
   std::vector<watch_unit>().swap(vectors);
   std::vector<watch_block>().swap(watches);
   std::vector<unsigned>().swap(trail);
@@ -130,7 +131,7 @@ bool ksat_solver::application_start() {
   if (tm && !key.empty()) {
     record = tm->create_thread(key, true, [this]() {
       const size_t tid = static_cast<size_t>(zr::user_and_system_info().get_cur_thread_id());
-      ZR_LOGF(notice, ksat, "operator()", "Solving thread is started. [tid = %zu] \t[solver id = %d]", tid,
+      KSAT_LOG_AT(notice, "operator()", 155, "Solving thread is started. [tid = %zu] \t[solver id = %d]", tid,
               static_cast<int>(instance_id));
       // With other instances beside it, a failing instance only leaves the run to them: that is
       // no error of the run, and the wait logs one when no instance decides.
@@ -153,11 +154,11 @@ bool ksat_solver::application_start() {
       }
       const zr::result_status s = get_status();
       if (ok)
-        ZR_LOGF(notice, ksat, "operator()",
+        KSAT_LOG_AT(notice, "operator()", 166,
                 "Solving thread is finished successfully. [tid = %zu] \t[solver id = %d]. Result = %d (%s)", tid,
                 static_cast<int>(instance_id), static_cast<int>(s), status_to_string(s));
       else
-        ZR_LOGL(failure_level(), ksat, "operator()", "Solving failed. [tid = %zu] \t[solver id = %d]", tid,
+        ZR_LOGLN(failure_level(), ksat, "operator()", 160, "Solving failed. [tid = %zu] \t[solver id = %d]", tid,
                 static_cast<int>(instance_id));
       if (zr::global_root* r = zr::global_root::s_instance)
         if (r->log_manager()) r->log_manager()->flush_log_file();
@@ -165,7 +166,7 @@ bool ksat_solver::application_start() {
     });
   }
   if (!record || !record->thread.joinable()) {
-    ZR_LOGF(warning, ksat, "application_start", "Unable to create thread <%s>", key.c_str());
+    KSAT_LOG_AT(warning, "application_start", 174, "Unable to create thread <%s>", key.c_str());
     if (record) tm->waiting_thread_end(key, true);
     finish_run(zr::result_status::error);
     mark_finished();
@@ -206,10 +207,7 @@ bool ksat_solver::run_application() {
     print_section("result");
     if (r == 10 && checking && !doveru_check_satisfying_assignment()) r = 101;
   }
-  if (r == 20 && proof_writer && proof_writer->failed()) {
-    ZR_LOGF(error, ksat, "run_application", "The proof of solver (id = %d) is incomplete", static_cast<int>(instance_id));
-  }
-  ZR_LOGF(info, ksat, "run_application", "Solver (id = %d) exit code = %d (%s)", static_cast<int>(instance_id), r,
+  KSAT_LOG_AT(info, "run_application", 196, "Solver (id = %d) exit code = %d (%s)", static_cast<int>(instance_id), r,
           status_to_string(static_cast<zr::result_status>(r)));
   doveru_print_statistics();
   doveru_print_resources();
@@ -234,7 +232,7 @@ bool ksat_solver::init_input() {
   print_section("input");
   std::shared_ptr<zr::sat::cnf_storage> storage = parser->storage;
   if (storage->is_empty()) {
-    ZR_LOGF(error, ksat, "init_input",
+    KSAT_LOG_AT(error, "init_input", 38,
             "Parsing information is empty: number of variables or clauses is zero. (vars = %d, clauses = %d)",
             static_cast<int>(storage->get_variable_count()), static_cast<int>(storage->get_clause_count()));
     return false;
@@ -247,7 +245,7 @@ bool ksat_solver::init_input() {
   const uint64_t wanted = declared > used + c_declared_var_slack ? used : std::max(declared, used);
   const uint64_t reserve = std::min<uint64_t>(wanted, c_max_vars - 1);
   if (!doveru_reserve(static_cast<unsigned>(reserve))) {
-    ZR_LOGF(error, ksat, "init_input", "Parsing error: unable to reserve variables! Invalid variable count = <%d>",
+    KSAT_LOG_AT(error, "init_input", 48, "Parsing error: unable to reserve variables! Invalid variable count = <%d>",
             static_cast<int>(reserve));
     return false;
   }
@@ -258,15 +256,15 @@ bool ksat_solver::init_input() {
   if (vectors.capacity() < n) vectors.reserve(n);
   for (size_t i = 0; i < n; i++) {
     if (!doveru_add(lits[i])) {
-      ZR_LOGF(error, ksat, "init_input", "Unable to add lit <%d> to store: error in doveru_add.", lits[i]);
+      KSAT_LOG_AT(error, "init_input", 68, "Unable to add lit <%d> to store: error in doveru_add.", lits[i]);
       return false;
     }
     if (input_lits_counter > 0 && i != 0 && i % static_cast<size_t>(input_lits_counter) == 0)
-      ZR_LOGF(notice, ksat, "init_input", "processed input lit variables: %zu of %zu = %.2f %%", i, n, 100.0 * i / n);
+      KSAT_LOG_AT(notice, "init_input", 76, "processed input lit variables: %zu of %zu = %.2f %%", i, n, 100.0 * i / n);
   }
   if (!inconsistent) doveru_defrag_vectors(2 * static_cast<size_t>(vars));
   if (!quiet)
-    ZR_LOGF(info, ksat, "init_input", "Completed clauses data input after %.3f (seconds)",
+    KSAT_LOG_AT(info, "init_input", 89, "Completed clauses data input after %.3f (seconds)",
             static_cast<double>(zr::get_system_time() - start_us) / 1e6);
   return true;
 }
@@ -275,13 +273,13 @@ int ksat_solver::doveru_solve() {
   print_section("solving");
   start_time = static_cast<uint32_t>(zr::get_system_time() / 1000000);
   if (!clause_stack.empty()) {
-    ZR_LOGF(error, ksat, "doveru_solve",
+    KSAT_LOG_AT(error, "doveru_solve", 514,
             "Incomplete clause (terminating zero not added). Clause stack is not empty (size = %d)",
             static_cast<int>(clause_stack.size()));
     return 101;
   }
   if (statistics.get(st::searches)) {
-    ZR_LOGF(error, ksat, "doveru_solve", "Incremental solving not supported!");
+    KSAT_LOG_AT(error, "doveru_solve", 521, "Incremental solving not supported!");
     return 101;
   }
   return doveru_search();
@@ -291,7 +289,7 @@ bool ksat_solver::search_tick() {
   if (search_time_limit <= 0) return true;
   const double now = static_cast<double>(zr::get_system_time()) / 1e6;
   if (now - start_time <= search_time_limit) return true;
-  ZR_LOGF(warning, ksat, "search_tick", "Running time of algorithm has exceeded limited time (after %.1f seconds).",
+  KSAT_LOG_AT(warning, "search_tick", 564, "Running time of algorithm has exceeded limited time (after %.1f seconds).",
           search_time_limit);
   if (zr::global_root* r = zr::global_root::s_instance)
     if (r->log_manager()) r->log_manager()->flush_log_file();
@@ -302,7 +300,7 @@ bool ksat_solver::search_tick() {
 
 void ksat_solver::print_section(const char* name) const {
   const std::string title = std::string("[section = ") + name + "]";
-  ZR_LOGF(notice, ksat, "print_section", "------------------------------ %-22s ------------------------------ [id = %d]",
+  KSAT_LOG_AT(notice, "print_section", 33, "------------------------------ %-22s ------------------------------ [id = %d]",
           title.c_str(), static_cast<int>(instance_id));
 }
 
@@ -396,7 +394,7 @@ bool ksat_solver::set_params_from_configuration() {
     m = parse_configuration_mode(option_copy->get_string(configuration));
     config_mode = m;
   }
-  ZR_LOGF(info, ksat, "set_params_from_configuration", "Setting parameters from configuration mode(%d) = <%s>\t [id = %d]",
+  KSAT_LOG_AT(info, "set_params_from_configuration", 420, "Setting parameters from configuration mode(%d) = <%s>\t [id = %d]",
           static_cast<int>(m), configuration_mode_name(m), static_cast<int>(instance_id));
   zr::store::param_store& s = *option_copy;
   switch (m) {
@@ -458,9 +456,9 @@ bool ksat_solver::apply_params() {
   verbose_level = static_cast<int>(opt(ksat_param::verbose_level));
   if (quiet) {
     if (opt_flag(statistics_use))
-      ZR_LOGF(warning, ksat, "apply_params", "Cannot use <quiet_mode_use = true> and <statistics_use = true> at the same time!");
+      KSAT_LOG_AT(warning, "apply_params", 113, "Cannot use <quiet_mode_use = true> and <statistics_use = true> at the same time!");
     if (log_level > 0)
-      ZR_LOGF(warning, ksat, "apply_params",
+      KSAT_LOG_AT(warning, "apply_params", 118,
               "Cannot use `quiet_mode_use = true` and `verbose_level > 0` at the same time!");
   }
   set_search_time_limit(opts.time_limit_s);
@@ -482,7 +480,7 @@ void ksat_solver::ksat_phase(const char* name, stat_id counter, const char* text
   if (quiet || !(log_level > 0 || verbose_level > 0)) return;
   uint64_t c = statistics.get(counter);
   if (c == ~uint64_t(0)) c = 0;
-  ZR_LOGF(info, ksat, "ksat_phase", "phase [%10s_%zd] : %s [id = %d]", name, static_cast<size_t>(c), text,
+  KSAT_LOG_AT(info, "ksat_phase", 50, "phase [%10s_%zd] : %s [id = %d]", name, static_cast<size_t>(c), text,
           static_cast<int>(instance_id));
 }
 
@@ -491,16 +489,18 @@ void ksat_solver::ksat_phase(const char* name, stat_id counter, const char* text
 
 bool ksat_solver::doveru_add(int elit) {
   if (statistics.get(st::searches)) {
-    ZR_LOGF(error, ksat, "doveru_add", "Incremental solving not supported for lit <%d>! (stat_id::searches)", elit);
+    KSAT_LOG_AT(error, "doveru_add", 195, "Incremental solving not supported for lit <%d>! (stat_id::searches)", elit);
     return false;
   }
-  const bool proving_now = proving();
-  // the checker only runs in debug mode; originals are kept for it, for the proof and for logging
+  // The proof and the log hear of the input clauses only in debug mode with the proof switch on.
+  // The checker hears of them whenever it checks (it runs only in debug mode), proof or not: it
+  // checks every learned clause against them and the model against the originals it keeps.
+  const bool proving_now = debug_mode && proof && proving();
   const bool check_originals = debug_mode && checking;
   const bool keep_clause = check_originals || proving_now || (debug_mode && proof && log_level > 0);
   if (elit) {
     if (elit == INT32_MIN) {
-      ZR_LOGF(error, ksat, "doveru_require_valid_external_internal", "Invalid literal <%d> (zeror or INT_MIN)", elit);
+      KSAT_LOG_AT(error, "doveru_require_valid_external_internal", 61, "Invalid literal <%d> (zeror or INT_MIN)", elit);
       return false;
     }
     const unsigned eidx = static_cast<unsigned>(elit < 0 ? -elit : elit);
@@ -545,8 +545,8 @@ bool ksat_solver::doveru_add(int elit) {
     } else if (n == 1) {
       doveru_original_unit(clause_stack[0]);
       if (level != 0) {
-        ZR_LOGF(error, ksat, "doveru_add", "Coverage goal <level = %d> reached. Lit=<%d>", static_cast<int>(level), elit);
-        ok = false;
+        KSAT_LOG_AT(error, "doveru_add", 356, "Coverage goal <level = %d> reached. Lit=<%d>", static_cast<int>(level), elit);
+        return false;
       } else {
         doveru_search_propagate();
       }
@@ -599,7 +599,7 @@ bool ksat_solver::doveru_add(int elit) {
 
 bool ksat_solver::doveru_reserve(unsigned max_var) {
   if (max_var == 0xFFFFFFFFu) {
-    ZR_LOGF(error, ksat, "doveru_reserve", "Negative maximum variable argument = <%d>", static_cast<int>(max_var));
+    KSAT_LOG_AT(error, "doveru_reserve", 253, "Negative maximum variable argument = <%d>", static_cast<int>(max_var));
     return false;
   }
   return doveru_increase_size(max_var);
@@ -622,7 +622,7 @@ void ksat_solver::doveru_print_statistics() {
     print_section("profiling");
     profiling.print_profiles();
   }
-  ZR_LOGF(notice, ksat, "doveru_print_statistics", "Number of variables = %d (size = %d)", static_cast<int>(vars),
+  KSAT_LOG_AT(notice, "doveru_print_statistics", 317, "Number of variables = %d (size = %d)", static_cast<int>(vars),
           static_cast<int>(var_capacity));
   if (opt_flag(statistics_use)) {
     print_section("statistics");
@@ -634,7 +634,7 @@ void ksat_solver::doveru_print_statistics() {
 
 bool ksat_solver::print_witness(zr::result_status s, int variable_count) {
   if (!witness) {
-    ZR_LOGF(error, ksat, "print_witness", "Ksat witness data was not created [id = %d]", static_cast<int>(instance_id));
+    KSAT_LOG_AT(error, "print_witness", 16, "Ksat witness data was not created [id = %d]", static_cast<int>(instance_id));
     return false;
   }
   zr::wit::witness_data& w = *witness;
@@ -656,7 +656,7 @@ bool ksat_solver::print_witness(zr::result_status s, int variable_count) {
   }
   if (!w.get_log_output() && !w.get_file_output()) return false;
   if (variable_count == 0) return false;
-  return w.print([](const char* text) { ZR_LOGF(info, ksat, "operator()", "%s", text); });
+  return w.print([](const char* text) { KSAT_LOG_AT(info, "operator()", 62, "%s", text); });
 }
 
 double ksat_solver::get_total_time() {

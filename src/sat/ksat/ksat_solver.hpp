@@ -288,13 +288,16 @@ class ksat_solver {
   uint64_t set_effort_limit(ksat_param effort_option, stat_id counter, uint64_t extra);
 
   // Arena and clauses.
+  // The first word of 'size' new zero words; 0 with allocation_failed set when the arena is
+  // exhausted.
   unsigned doveru_allocate_clause(unsigned size);
-  void report_resized(const char* text, const uint32_t* old_start, size_t old_capacity);
+  bool allocation_failed = false;
+  void report_resized(const char* text, const dsize_t* old_start, size_t old_capacity);
   void doveru_shrink_arena();
   clause* ref_clause(unsigned ref) { return reinterpret_cast<clause*>(arena.data() + ref); }
   const clause* ref_clause(unsigned ref) const { return reinterpret_cast<const clause*>(arena.data() + ref); }
   unsigned clause_ref(const clause* c) const {
-    return static_cast<unsigned>(reinterpret_cast<const uint32_t*>(c) - arena.data());
+    return static_cast<unsigned>(reinterpret_cast<const dsize_t*>(c) - arena.data());
   }
   // The checks of a reference: the fast path inline, every failure in the checked form.
   clause* doveru_dereference_clause(unsigned ref) {
@@ -307,6 +310,8 @@ class ksat_solver {
   // Word index of the clause after c (steps over a shrunken tail).
   size_t next_clause_ref(size_t ref) const;
   size_t clause_footprint(const clause* c) const;
+  // A clause about to be shortened in place from old_size literals.
+  void mark_shrunken(clause* c, unsigned old_size);
   unsigned doveru_new_original_clause();
   unsigned doveru_new_irredundant_clause();
   unsigned doveru_new_redundant_clause(unsigned glue);
@@ -328,7 +333,7 @@ class ksat_solver {
   // push_vectors_elsewhere.
   void doveru_push_vectors(watch_block& block, watch_unit unit) {
     const uint64_t end = block.begin + block.size;
-    if (block.begin != 0 && block.size != 0 && unit != FREE_UNIT && end < vectors.size() && vectors[end] == FREE_UNIT) {
+    if (block.begin != 0 && block.size != 0 && !is_free_unit(unit) && end < vectors.size() && is_free_unit(vectors[end])) {
       if (block.capacity <= block.size) ++block.capacity;
       ++block.size;
       vectors[end] = unit;
@@ -352,8 +357,8 @@ class ksat_solver {
   bool check_all_vectors() const;
   void doveru_push_blocking_watch(watch_block& block, unsigned blocking, unsigned ref) {
     if (!watching) return report_blocking_without_watching(blocking, ref);
-    doveru_push_vectors(block, blocking);
-    doveru_push_vectors(block, ref);
+    doveru_push_vectors(block, value_unit(blocking));
+    doveru_push_vectors(block, value_unit(ref));
   }
   [[gnu::cold, gnu::noinline]] void report_blocking_without_watching(unsigned blocking, unsigned ref);
   bool doveru_remove_blocking_watch(watch_block& block, unsigned ref);
@@ -559,7 +564,7 @@ class ksat_solver {
   bool doveru_generate_resolvents(unsigned idx, unsigned& pivot);
   bool generate_resolvents(unsigned pivot, const std::vector<watch_unit>& first,
                            const std::vector<watch_unit>& second, uint64_t& count, uint64_t limit);
-  const clause* watch_to_clause(uint32_t* tmp, unsigned lit, watch_unit unit);
+  const clause* watch_to_clause(dsize_t* tmp, unsigned lit, watch_unit unit);
   void connect_resolvents();
 
   // Gates of the elimination.
@@ -718,7 +723,7 @@ class ksat_solver {
   std::vector<frame> frames;
 
   // Clauses.
-  std::vector<uint32_t> arena;
+  std::vector<dsize_t> arena;
   unsigned first_reducible = INVALID_REF;
   unsigned last_irredundant = INVALID_REF;
   std::vector<watch_unit> vectors;  // the shared watch store; unit 0 is a sentinel
@@ -727,7 +732,7 @@ class ksat_solver {
   std::vector<watch_unit> delayed;
   std::vector<unsigned> clause_stack;  // literals of the clause being created ('clause')
   clause* conflict_ptr();
-  uint32_t conflict_words[c_clause_header_words + 2] = {};
+  dsize_t conflict_words[2] = {};  // a clause record of two literals
 
   // Flags of the search.
   bool inconsistent = false;
@@ -813,6 +818,7 @@ class ksat_solver {
   std::shared_ptr<kmini> mini;
   bool large_watches_after_binaries = false;
   std::vector<unsigned> delayed_units;
+  std::vector<watch_unit> delayed_watches;  // watches a sweep substitution appends at its end
   std::vector<unsigned> lemma_buffer;  // length-prefixed lemmas of a definition unit
   std::vector<unsigned> lit_stack;
   std::vector<unsigned> vivify_analyzed;  // analysed literals of the clause being vivified

@@ -66,10 +66,15 @@ struct assigned_t {
 static_assert(sizeof(assigned_t) == 16);
 
 // --------------------------------------------------------------------------------------------
-// Large clauses (three or more literals) live in one arena of 32-bit words; a clause is
-// addressed by the word index of its header. Literals freed by shrinking a clause in place are
-// overwritten with INVALID_LIT, so the next clause starts at the first word behind them that is
-// not INVALID_LIT (a header's first word, the glue, never is).
+// Large clauses (three or more literals) live in one arena of 16-byte words; a clause is
+// addressed by the index of its first word. A clause shortened in place keeps its words: its
+// first shortening writes INVALID_LIT into the slot of its old last literal, and the clause
+// reaches up to and including the first INVALID_LIT behind its live literals.
+
+struct alignas(16) dsize_t {
+  uint32_t w[4];
+};
+static_assert(sizeof(dsize_t) == 16);
 
 enum clause_flag : uint8_t {
   garbage_flag = 1u << 0,
@@ -83,6 +88,7 @@ enum clause_flag : uint8_t {
 };
 
 struct clause {
+  unsigned reserved;  // 0 when the clause is made; nothing reads it
   unsigned glue;
   uint8_t flags;
   uint8_t used;      // 0..2, survival counter of learned clauses
@@ -108,30 +114,57 @@ struct clause {
   const unsigned* end() const { return lits + size; }
 };
 
-inline constexpr size_t c_clause_header_words = 4;
-static_assert(sizeof(clause) == 4 * c_clause_header_words);
+static_assert(sizeof(clause) == 20 && alignof(clause) == 4);
 
-inline constexpr size_t clause_words(size_t size) { return c_clause_header_words + size; }
+// Words of a clause of 'size' literal slots: the 18 bytes of its fields (the two spare bytes
+// fill no word of their own) and 4 bytes per slot, rounded up to whole words.
+inline constexpr size_t clause_words(size_t size) { return (18 + 4 * size + 15) / 16; }
+// The words a clause header reaches into; a reference closer to the arena's end names no clause.
+inline constexpr size_t c_clause_header_words = 2;
+static_assert(16 * clause_words(3) >= sizeof(clause) + 3 * sizeof(unsigned));
 
 // --------------------------------------------------------------------------------------------
-// Watch units: one 32-bit word.
-//   binary watch        bit 31 set, bit 30 redundant, bits 0-29 the other literal
-//   large watch         two units: the blocking literal (bit 31 clear), then the clause ref
-//   occurrence (dense)  one unit: the clause ref (bit 31 clear)
-// A free unit of the store holds FREE_UNIT.
+// Watch units: a 32-bit value and a flag byte of which the low four bits mean something:
+//   bit 0 binary, bit 1 redundant, bit 2 carried along and never set or tested here, bit 3 valid.
+//   binary watch        {other literal, binary + valid (+ redundant for a learned clause)}
+//   large watch         two units: {blocking literal, valid}, then {clause ref, valid}
+//   occurrence (dense)  one unit: {clause ref, valid}
+// A free unit of the store is {0xFFFFFFFF, 0}; every unit in use has valid set.
 
-using watch_unit = uint32_t;
-inline constexpr watch_unit W_BINARY = 1u << 31;
-inline constexpr watch_unit W_REDUNDANT = 1u << 30;
-inline constexpr watch_unit W_LIT_MASK = (1u << 30) - 1;
-inline constexpr watch_unit FREE_UNIT = 0xFFFFFFFFu;
+inline constexpr uint8_t W_BINARY = 1u << 0;
+inline constexpr uint8_t W_REDUNDANT = 1u << 1;
+inline constexpr uint8_t W_CARRIED = 1u << 2;
+inline constexpr uint8_t W_VALID = 1u << 3;
+inline constexpr uint8_t W_FLAG_MASK = 0x0F;
 
+#pragma pack(push, 2)
+struct watch_unit {
+  uint32_t value;
+  uint8_t flags;
+
+  // Equal in the value and the four meaningful flag bits.
+  friend constexpr bool operator==(const watch_unit& a, const watch_unit& b) {
+    return a.value == b.value && ((a.flags ^ b.flags) & W_FLAG_MASK) == 0;
+  }
+  friend constexpr bool operator!=(const watch_unit& a, const watch_unit& b) { return !(a == b); }
+};
+#pragma pack(pop)
+static_assert(sizeof(watch_unit) == 6);
+
+inline constexpr watch_unit FREE_UNIT{0xFFFFFFFFu, 0};
+
+// A unit in use holding a literal or a clause reference (no binary flag).
+inline constexpr watch_unit value_unit(uint32_t value) { return watch_unit{value, W_VALID}; }
 inline constexpr watch_unit binary_watch(unsigned other, bool redundant) {
-  return W_BINARY | (redundant ? W_REDUNDANT : 0u) | other;
+  return watch_unit{other, static_cast<uint8_t>(W_BINARY | W_VALID | (redundant ? W_REDUNDANT : 0u))};
 }
-inline constexpr bool is_binary(watch_unit u) { return u & W_BINARY; }
-inline constexpr bool is_redundant(watch_unit u) { return u & W_REDUNDANT; }
-inline constexpr unsigned watch_lit(watch_unit u) { return u & W_LIT_MASK; }
+inline constexpr bool is_binary(watch_unit u) { return u.flags & W_BINARY; }
+inline constexpr bool is_redundant(watch_unit u) { return u.flags & W_REDUNDANT; }
+inline constexpr bool is_free_unit(watch_unit u) { return u.value == 0xFFFFFFFFu || !(u.flags & W_VALID); }
+inline constexpr unsigned watch_lit(watch_unit u) { return u.value; }
+inline constexpr unsigned watch_ref(watch_unit u) { return u.value; }
+// The unit with another value, its flags carried over.
+inline constexpr watch_unit with_value(watch_unit u, uint32_t value) { return watch_unit{value, u.flags}; }
 
 // One literal's list: 'size' units from 'begin' in the shared store; begin 0 means no place.
 struct watch_block {

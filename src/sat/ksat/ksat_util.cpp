@@ -26,7 +26,7 @@ std::string byte_size_text(uint64_t b) {
 void* doveru_malloc_bytes(uint64_t bytes) {
   if (bytes == 0) return nullptr;
   void* p = std::malloc(static_cast<size_t>(bytes));
-  if (!p) ZR_LOGF(critical, ksat, "doveru_malloc", "out-of-memory allocating %zu bytes", static_cast<size_t>(bytes));
+  if (!p) KSAT_LOG_AT(critical, "doveru_malloc", 46, "out-of-memory allocating %zu bytes", static_cast<size_t>(bytes));
   return p;
 }
 

@@ -5,6 +5,13 @@
 #include <new>
 #include <string>
 
+#include "core/log.hpp"
+
+// A KSAT log line whose record carries a fixed function name and source line: log readers search
+// the records for them.
+#define KSAT_LOG_AT(lvl, fn, line_number, ...) \
+  ZR_LOGLN(::zr::logs::level_type::lvl, ksat, fn, line_number, __VA_ARGS__)
+
 namespace kis {
 
 // "%zu bytes", followed by the rounded KB, MB, GB or TB figure from 1024 bytes on.

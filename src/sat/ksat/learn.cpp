@@ -234,9 +234,11 @@ void ksat_solver::doveru_init_averages(averages_data& a) {
   if (a.initialized) return;
   const int slow = opts.present ? static_cast<int>(opt(ema_slow)) : 0;
   const int fast = opts.present ? static_cast<int>(opt(ema_fast)) : 0;
-  doveru_init_smooth(a.smooth[level_avg], slow, "level");
-  doveru_init_smooth(a.smooth[size_avg], slow, "size");
-  doveru_init_smooth(a.smooth[trail_avg], slow, "trail");
+  if (!quiet) {
+    doveru_init_smooth(a.smooth[level_avg], slow, "level");
+    doveru_init_smooth(a.smooth[size_avg], slow, "size");
+    doveru_init_smooth(a.smooth[trail_avg], slow, "trail");
+  }
   doveru_init_smooth(a.smooth[fast_glue], fast, "fast_glue");
   doveru_init_smooth(a.smooth[slow_glue], slow, "slow_glue");
   doveru_init_smooth(a.smooth[decision_rate], slow, "decision_rate");

@@ -6,6 +6,7 @@
 #include "core/ssb.hpp"
 #include "core/static_string.hpp"
 #include "sat/ksat/ksat_solver.hpp"
+#include "sat/ksat/ksat_util.hpp"
 
 namespace kis {
 
@@ -66,7 +67,7 @@ std::string ksat_solver::clause_to_string(const clause& c) const {
   if (c.reason()) s.append(" reason");
   if (c.garbage()) s.append(" garbage");
   s.append(" clause");
-  const uint32_t* p = reinterpret_cast<const uint32_t*>(&c);
+  const dsize_t* p = reinterpret_cast<const dsize_t*>(&c);
   if (!arena.empty() && p >= arena.data() && p < arena.data() + arena.size())
     s.append(zr::ssb("[index=%d]", static_cast<int>(p - arena.data())).c_str());
   return s.c_str();
@@ -89,7 +90,7 @@ const char* ksat_solver::clause_to_log_string(const clause* c, const char* text)
 
 const clause* ksat_solver::doveru_unchecked_dereference_clause_const(unsigned ref) const {
   if (static_cast<size_t>(ref) + c_clause_header_words > arena.size()) {
-    ZR_LOGF(error, ksat, "doveru_unchecked_dereference_clause_const",
+    KSAT_LOG_AT(error, "doveru_unchecked_dereference_clause_const", 294,
             "Clause const reference (%d) >= arena size [%zu]. (returned null)", static_cast<int>(ref), arena.size());
     return nullptr;
   }
@@ -98,13 +99,13 @@ const clause* ksat_solver::doveru_unchecked_dereference_clause_const(unsigned re
 
 const clause* ksat_solver::doveru_dereference_clause(unsigned ref) const {
   if (ref == INVALID_REF) {
-    ZR_LOGF(error, ksat, "doveru_dereference_clause", "Invalid reference in dereference clause - const ref = <%d>",
+    KSAT_LOG_AT(error, "doveru_dereference_clause", 322, "Invalid reference in dereference clause - const ref = <%d>",
             static_cast<int>(ref));
     return nullptr;
   }
   const clause* c = doveru_unchecked_dereference_clause_const(ref);
   if (c != nullptr && !doveru_clause_in_arena(c)) {
-    ZR_LOGF(error, ksat, "doveru_dereference_clause",
+    KSAT_LOG_AT(error, "doveru_dereference_clause", 329,
             "Error: clause is not in arena - const ref = <%d> (returned null)", static_cast<int>(ref));
     return nullptr;
   }
@@ -183,7 +184,7 @@ const char* ksat_solver::watch_to_log_string(unsigned lit, const watch_unit* wat
   if (is_binary(watch[0])) {
     const std::string a = lit_to_string(lit), b = lit_to_string(watch_lit(watch[0]));
     body.append(zr::ssb("binary clause { %s, %s }", a, b).c_str());
-  } else if (const clause* c = doveru_dereference_clause(watch[1])) {
+  } else if (const clause* c = doveru_dereference_clause(watch_ref(watch[1]))) {
     // A large watch is two units: the blocking literal, then the reference.
     body.append(clause_to_string(*c).c_str());
     lits_to_string(body, c->size, c->lits, nullptr);

@@ -8,6 +8,7 @@
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
 #include "sat/ksat/ksat_param.hpp"
+#include "sat/ksat/ksat_util.hpp"
 
 namespace kis {
 
@@ -46,9 +47,9 @@ void profile_system::set_level(int level) {
 }
 
 bool profile_system::start_profiling_data(kis_profile_module m) {
-  profile_data& p = modules[m];
+  profile_data& p = entry(m);
   if (p.active) {
-    ZR_LOGF(warning, ksat, "start_profiling_data", "Such profiling <%s>(%d) is already started (active).", p.name,
+    KSAT_LOG_AT(warning, "start_profiling_data", 81, "Such profiling <%s>(%d) is already started (active).", p.name,
             static_cast<int>(m));
     return false;
   }
@@ -58,9 +59,9 @@ bool profile_system::start_profiling_data(kis_profile_module m) {
 }
 
 bool profile_system::stop_profiling_data(kis_profile_module m) {
-  profile_data& p = modules[m];
+  profile_data& p = entry(m);
   if (!p.active) {
-    ZR_LOGF(warning, ksat, "stop_profiling_data", "Such profiling <%s>(%d) has not been started (not active).", p.name,
+    KSAT_LOG_AT(warning, "stop_profiling_data", 100, "Such profiling <%s>(%d) has not been started (not active).", p.name,
             static_cast<int>(m));
     return false;
   }
@@ -71,7 +72,7 @@ bool profile_system::stop_profiling_data(kis_profile_module m) {
 
 bool profile_system::stop_module(kis_profile_module m) {
   if (!enabled) return false;
-  if (modules[m].level <= profile_level) return stop_profiling_data(m);
+  if (entry(m).level <= profile_level) return stop_profiling_data(m);
   return false;
 }
 
@@ -87,6 +88,7 @@ void profile_system::update_profiles() {
   if (!enabled) return;
   const double now = zr::get_system_time_sec();
   for (profile_data& p : modules) update_profile(p, now);
+  for (auto& [m, p] : others) update_profile(p, now);
 }
 
 void profile_system::print_profiles() {
@@ -98,6 +100,8 @@ void profile_system::print_profiles() {
     if (i == pm_total || p.level > profile_level) continue;
     if (p.time != 0 || i == pm_search || i == pm_simplify) listed.push_back(&p);
   }
+  for (const auto& [m, p] : others)
+    if (p.level <= profile_level && p.time != 0) listed.push_back(&p);
   std::stable_sort(listed.begin(), listed.end(),
                    [](const profile_data* a, const profile_data* b) { return a->time < b->time; });
   const double total = modules[pm_total].time;

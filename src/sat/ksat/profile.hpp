@@ -3,6 +3,8 @@
 // and the module's level is within ksat.profile_level (read from the parameter manager).
 #include <array>
 #include <cstdint>
+#include <map>
+#include <stdexcept>
 
 namespace kis {
 
@@ -71,20 +73,31 @@ class profile_system {
   double stop_simplifier_and_resume_search(kis_profile_module s, bool stable);
 
   // The guarded forms used around the solver's phases: one flag test when profiling is off.
-  bool admits(kis_profile_module m) const { return enabled && modules[m].level <= profile_level; }
+  bool admits(kis_profile_module m) const { return enabled && guard_entry(m).level <= profile_level; }
   void start(kis_profile_module m) {
-    if (enabled && modules[m].level <= profile_level) start_profiling_data(m);
+    if (enabled && guard_entry(m).level <= profile_level) start_profiling_data(m);
   }
   void stop(kis_profile_module m) {
-    if (enabled && modules[m].level <= profile_level) stop_profiling_data(m);
+    if (enabled && guard_entry(m).level <= profile_level) stop_profiling_data(m);
   }
-  const profile_data& get(kis_profile_module m) const { return modules[m]; }
+  const profile_data& get(kis_profile_module m) const { return guard_entry(m); }
 
   bool enabled = false;
   int profile_level = 0;
 
  private:
+  // The guard knows only the table's modules.
+  const profile_data& guard_entry(kis_profile_module m) const {
+    if (m < c_profile_modules) return modules[m];
+    const auto it = others.find(m);
+    if (it == others.end()) throw std::out_of_range("_Map_base::at");
+    return it->second;
+  }
+  // A module outside the table joins it unnamed, at level 0.
+  profile_data& entry(kis_profile_module m) { return m < c_profile_modules ? modules[m] : others[m]; }
+
   std::array<profile_data, c_profile_modules> modules;
+  std::map<unsigned, profile_data> others;
 };
 
 // Starts a module for the length of a scope.

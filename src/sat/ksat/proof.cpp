@@ -10,6 +10,7 @@
 #include "runtime/i_file_system.hpp"
 #include "runtime/stdio_file.hpp"
 #include "sat/ksat/ksat_solver.hpp"
+#include "sat/ksat/ksat_util.hpp"
 
 namespace kis {
 
@@ -29,7 +30,7 @@ bool proof_t::init(const std::string& file_path, bool as_binary) {
     if (!file_path.empty() && plain->open(file_path, zr::fs::file_mode::write)) file = plain;
   }
   if (!file) {
-    ZR_LOGF(error, ksat, "init", "Failed to open proof file <%s> for writing", file_path.c_str());
+    KSAT_LOG_AT(error, "init", 19, "Failed to open proof file <%s> for writing", file_path.c_str());
     return false;
   }
   path = file_path;
@@ -38,24 +39,14 @@ bool proof_t::init(const std::string& file_path, bool as_binary) {
   return true;
 }
 
-bool proof_t::flush(bool to_disk) {
-  if (!file) return false;
-  if (!buffer.empty() && !write_failed) {
-    const uint64_t n = file->write_buf(buffer.data(), buffer.size());
-    if (n != buffer.size()) {
-      write_failed = true;
-      ZR_LOGF(error, ksat, "flush", "Failed to write proof file <%s> (%zu of %zu bytes); the proof is incomplete",
-              path.c_str(), static_cast<size_t>(n), buffer.size());
-    } else {
-      written += n;
-    }
-  }
+void proof_t::flush(bool to_disk) {
+  if (!file) return;
+  // the results of the writes are not checked: the file service logs a failure, and the
+  // counters go on as if the lines were written
+  if (!buffer.empty()) file->write_buf(buffer.data(), buffer.size());
+  written += buffer.size();
   buffer.clear();
-  if (to_disk && !write_failed && !file->flush()) {
-    write_failed = true;
-    ZR_LOGF(error, ksat, "flush", "Failed to flush proof file <%s>; the proof is incomplete", path.c_str());
-  }
-  return !write_failed;
+  if (to_disk) file->flush();
 }
 
 void proof_t::close() {

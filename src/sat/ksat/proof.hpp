@@ -1,6 +1,6 @@
 #pragma once
 // DRAT proof writer of one KSAT instance (text or binary). Lines are assembled from external
-// literals and written through a buffer; the first failed write is reported once.
+// literals and written through a buffer; the file service reports a failed write itself.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,11 +23,10 @@ class proof_t {
   bool is_open() const { return file != nullptr; }
   // One whole line of bytes; lines reach the file through a buffer.
   void write(const char* bytes, size_t n);
-  // Writes what is buffered; false after a failed write.
-  bool flush(bool to_disk);
+  // Writes what is buffered (and flushes the file when asked).
+  void flush(bool to_disk);
   void close();
   uint64_t file_size() const;
-  bool failed() const { return write_failed; }
 
   uint64_t added = 0;
   uint64_t deleted = 0;
@@ -43,7 +42,6 @@ class proof_t {
   std::string path;
   std::string buffer;
   uint64_t written = 0;
-  bool write_failed = false;
 };
 
 }  // namespace kis

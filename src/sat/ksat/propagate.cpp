@@ -2,47 +2,48 @@
 // reason marking.
 #include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
+#include "sat/ksat/ksat_util.hpp"
 
 namespace kis {
 
 clause* ksat_solver::conflict_ptr() { return reinterpret_cast<clause*>(conflict_words); }
 
 void ksat_solver::report_watch_block_size(unsigned lit, const watch_block& block) const {
-  ZR_LOGF(warning, ksat, "propagate_literal_full", "Invalid size [%zd] in watch_block <%d>. (capacity = %zd)",
+  KSAT_LOG_AT(warning, "propagate_literal_full", 165, "Invalid size [%zd] in watch_block <%d>. (capacity = %zd)",
           static_cast<size_t>(block.size), static_cast<int>(lit), static_cast<size_t>(block.capacity));
 }
 
 void ksat_solver::report_invalid_tail(size_t p, size_t q) const {
-  ZR_LOGF(warning, ksat, "propagate_literal_full", "<tail> has invalid value: p = %zd, q = %zd", p, q);
+  KSAT_LOG_AT(warning, "propagate_literal_full", 222, "<tail> has invalid value: p = %zd, q = %zd", p, q);
 }
 
 void ksat_solver::report_reference_beyond_arena(unsigned ref) const {
-  ZR_LOGF(error, ksat, "doveru_unchecked_dereference_clause", "Clause reference (%d) >= arena size [%zu]. (returned null)",
+  KSAT_LOG_AT(error, "doveru_unchecked_dereference_clause", 284, "Clause reference (%d) >= arena size [%zu]. (returned null)",
           static_cast<int>(ref), arena.size());
 }
 
 void ksat_solver::report_clause_not_in_arena(unsigned ref) const {
-  ZR_LOGF(error, ksat, "doveru_dereference_clause", "Error: clause is not in arena: ref = <%d> (returned null)",
+  KSAT_LOG_AT(error, "doveru_dereference_clause", 311, "Error: clause is not in arena: ref = <%d> (returned null)",
           static_cast<int>(ref));
 }
 
 void ksat_solver::report_delayed_triple(unsigned lit, watch_unit blocking) const {
   if (is_binary(blocking))
-    ZR_LOGF(warning, ksat, "doveru_watch_large_delayed", "Error in watch large (triple) delayed: watch lit (%d) binary flag",
-            static_cast<int>(blocking));
+    KSAT_LOG_AT(warning, "doveru_watch_large_delayed", 39, "Error in watch large (triple) delayed: watch lit (%d) binary flag",
+            static_cast<int>(blocking.value));
   else
-    ZR_LOGF(warning, ksat, "doveru_watch_large_delayed",
+    KSAT_LOG_AT(warning, "doveru_watch_large_delayed", 45,
             "Error in watch large (triple) delayed: lit(%d) >= literal count (%d)", static_cast<int>(lit),
             static_cast<int>(2 * vars));
 }
 
 void ksat_solver::report_level_other(unsigned other) const {
-  ZR_LOGF(error, ksat, "doveru_assignment_level", "assignment level: other (%d) > lit count (%d)", static_cast<int>(other),
+  KSAT_LOG_AT(error, "doveru_assignment_level", 87, "assignment level: other (%d) > lit count (%d)", static_cast<int>(other),
           static_cast<int>(2 * vars));
 }
 
 void ksat_solver::report_level_value(unsigned other) const {
-  ZR_LOGF(error, ksat, "doveru_assignment_level", "assignment level: values[other] >= 0. (other = %d, value = %d)",
+  KSAT_LOG_AT(error, "doveru_assignment_level", 93, "assignment level: values[other] >= 0. (other = %d, value = %d)",
           static_cast<int>(other), static_cast<int>(values[other]));
 }
 
@@ -64,7 +65,7 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
   watch_unit* q = begin;
   int8_t* const vals = values.data();
   assigned_t* const asg = assigned.data();
-  uint32_t* const words = arena.data();
+  dsize_t* const words = arena.data();
   const size_t arena_words = arena.size();
   const size_t checked_words = debug_mode ? 0 : arena_words;
   const unsigned lits_count = 2 * vars;
@@ -72,9 +73,9 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
   clause* res = nullptr;
   while (p != end) {
     const watch_unit head = *q++ = *p++;
-    if (head & W_BINARY) {
-      if (head == FREE_UNIT) continue;  // an empty unit stays where it is
-      const unsigned other = head & W_LIT_MASK;
+    if (head.flags & W_BINARY) {
+      if (!(head.flags & W_VALID)) continue;  // an empty unit stays where it is
+      const unsigned other = head.value;
       const int8_t v = vals[other];
       if (v > 0) continue;
       if (v < 0) {
@@ -82,7 +83,7 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
         c->size = 2;
         c->lits[0] = not_lit;
         c->lits[1] = other;
-        c->put(redundant_flag, head & W_REDUNDANT);
+        c->put(redundant_flag, head.flags & W_REDUNDANT);
         res = c;
         if constexpr (type == propagation_type::beyond_conflicts) continue;
         else break;
@@ -96,19 +97,21 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
       a.trail = static_cast<unsigned>(trail.size());
       a.reason = not_lit;
       a.bits = static_cast<uint16_t>((a.bits & ~c_assign_clear_mask) | binary_bit |
-                                     ((head & W_REDUNDANT) ? redundant_bit : 0));
+                                     ((head.flags & W_REDUNDANT) ? redundant_bit : 0));
       trail.push_back(other);
       if (!probing) saved_phases[IDX(other)] = NEGATED(other) ? -1 : 1;
       if (lit_level == 0) unit_bookkeeping(other, true);
       ++ticks;
       continue;
     }
-    const unsigned blocking = head;
-    const unsigned ref = *q++ = *p++;
+    if (is_free_unit(head)) continue;
+    const unsigned blocking = head.value;
+    const watch_unit ref_unit = *q++ = *p++;
+    const unsigned ref = ref_unit.value;
     // one comparison on the common path: an empty reference unit, a reference beyond the arena
     // and (in debug mode, where the limit is 0) the arena check take the slow branch
     if (static_cast<size_t>(ref) + c_clause_header_words > checked_words) {
-      if (ref == FREE_UNIT) {
+      if (is_free_unit(ref_unit)) {
         report_invalid_tail(static_cast<size_t>(p - begin), static_cast<size_t>(q - begin));
         continue;
       }
@@ -137,7 +140,7 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
     const unsigned other = lits[0] ^ lits[1] ^ not_lit;
     const int8_t u = vals[other];
     if (u > 0) {
-      q[-2] = other;
+      q[-2] = value_unit(other);
       continue;
     }
     const unsigned csize = c->size;
@@ -164,9 +167,9 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
       lits[0] = other;
       lits[1] = replacement;
       *r = not_lit;
-      delayed.push_back(replacement);
-      delayed.push_back(other);
-      delayed.push_back(ref);
+      delayed.push_back(value_unit(replacement));
+      delayed.push_back(value_unit(other));
+      delayed.push_back(ref_unit);
       ++ticks;
       continue;
     }
@@ -225,7 +228,7 @@ template clause* ksat_solver::propagate_literal<propagation_type::beyond_conflic
 
 clause* ksat_solver::propagate_literal_full(const clause* ignore, unsigned lit, propagation_type type) {
   if (NOT(lit) >= 2 * vars) {
-    ZR_LOGF(error, ksat, "is_valid_index", "Invalid literal <%d>. Literal count = <%d>", static_cast<int>(NOT(lit)),
+    KSAT_LOG_AT(error, "is_valid_index", 888, "Invalid literal <%d>. Literal count = <%d>", static_cast<int>(NOT(lit)),
             static_cast<int>(2 * vars));
     return nullptr;
   }
@@ -242,10 +245,10 @@ void ksat_solver::doveru_watch_large_delayed() {
   const size_t n = delayed.size();
   const size_t whole = n - n % 3;
   const unsigned lits = 2 * vars;
-  const unsigned* const d = delayed.data();
+  const watch_unit* const d = delayed.data();
   size_t i = 0;
   for (; i < whole; i += 3) {
-    const unsigned l = d[i];
+    const unsigned l = d[i].value;
     const watch_unit b = d[i + 1];
     if (is_binary(b) || l >= lits) {
       report_delayed_triple(l, b);
@@ -255,17 +258,17 @@ void ksat_solver::doveru_watch_large_delayed() {
       doveru_push_vectors(watches[l], b);
       doveru_push_vectors(watches[l], d[i + 2]);
     } else {
-      report_blocking_without_watching(b, d[i + 2]);
+      report_blocking_without_watching(b.value, d[i + 2].value);
     }
   }
   if (i == whole && n != whole) {
     // a triple cut off after its literal or after its blocking literal
     if (n - whole == 1)
-      ZR_LOGF(warning, ksat, "doveru_watch_large_delayed", "Error in watch large (triple) delayed, lit = <%d>",
-              static_cast<int>(delayed[whole]));
+      KSAT_LOG_AT(warning, "doveru_watch_large_delayed", 25, "Error in watch large (triple) delayed, lit = <%d>",
+              static_cast<int>(delayed[whole].value));
     else
-      ZR_LOGF(warning, ksat, "doveru_watch_large_delayed", "Error in watch large (triple) delayed, watch lit = <%d>",
-              static_cast<int>(delayed[whole + 1]));
+      KSAT_LOG_AT(warning, "doveru_watch_large_delayed", 33, "Error in watch large (triple) delayed, watch lit = <%d>",
+              static_cast<int>(delayed[whole + 1].value));
   }
   delayed.clear();
 }

@@ -21,7 +21,7 @@ bool ksat_solver::non_watching_propagate_literal(unsigned lit) {
       continue;
     }
     ++ticks;
-    clause* c = ref_clause(u);
+    clause* c = ref_clause(watch_ref(u));
     if (c->garbage()) continue;
     unsigned open = INVALID_LIT;
     bool satisfied = false, two_open = false;
@@ -45,7 +45,7 @@ bool ksat_solver::non_watching_propagate_literal(unsigned lit) {
     }
     if (two_open) continue;
     if (open == INVALID_LIT) return false;
-    assign(open, 0, u, 0);
+    assign(open, 0, watch_ref(u), 0);
     unit_bookkeeping(open, true);
   }
   statistics.add(st::ticks, ticks);

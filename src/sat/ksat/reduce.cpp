@@ -94,7 +94,7 @@ int ksat_solver::doveru_reduce() {
       const size_t words = arena.size() - start_ref;
       ksat_phase("reduce", st::reductions, zr::ssb("reducing clauses after offset <%d> in arena", start_ref).c_str());
       ksat_phase("reduce", st::reductions,
-                 zr::ssb("reducing %zu double-word %s = %.0f%%", words, byte_size_text(words * sizeof(uint32_t)).c_str(),
+                 zr::ssb("reducing %zu double-word %s = %.0f%%", words, byte_size_text(words * sizeof(dsize_t)).c_str(),
                          percent(words, arena.size()))
                      .c_str());
     }

@@ -26,7 +26,7 @@ unsigned ksat_solver::occurrences_literal(unsigned lit) {
       *q++ = u;
       continue;
     }
-    const clause* c = ref_clause(u);
+    const clause* c = ref_clause(watch_ref(u));
     if (c->garbage()) continue;
     if (c->size > clause_limit) {
       too_long = true;
@@ -41,9 +41,10 @@ unsigned ksat_solver::occurrences_literal(unsigned lit) {
   return too_long ? INVALID_LIT : count;
 }
 
-const clause* ksat_solver::watch_to_clause(uint32_t* tmp, unsigned lit, watch_unit unit) {
-  if (!is_binary(unit)) return ref_clause(unit);
+const clause* ksat_solver::watch_to_clause(dsize_t* tmp, unsigned lit, watch_unit unit) {
+  if (!is_binary(unit)) return ref_clause(watch_ref(unit));
   clause* c = reinterpret_cast<clause*>(tmp);
+  c->reserved = 0;
   c->glue = 0;
   c->flags = is_redundant(unit) ? redundant_flag : 0;
   c->used = 0;
@@ -102,8 +103,8 @@ bool ksat_solver::generate_resolvents(unsigned pivot, const std::vector<watch_un
                                       const std::vector<watch_unit>& second, uint64_t& count, uint64_t limit) {
   const uint64_t clause_limit = static_cast<uint64_t>(opt(eliminate_clause_limit));
   const unsigned not_pivot = NOT(pivot);
-  uint32_t tmp_c[c_clause_header_words + 2];
-  uint32_t tmp_d[c_clause_header_words + 2];
+  dsize_t tmp_c[2];  // records of two literals
+  dsize_t tmp_d[2];
   auto unmark = [this, pivot](const clause* c) {
     for (unsigned lit : *c)
       if (lit != pivot) marks[lit] = 0;
@@ -118,7 +119,7 @@ bool ksat_solver::generate_resolvents(unsigned pivot, const std::vector<watch_un
         break;
       }
     if (satisfied) {
-      if (!is_binary(cu)) doveru_mark_clause_as_garbage(ref_clause(cu));
+      if (!is_binary(cu)) doveru_mark_clause_as_garbage(ref_clause(watch_ref(cu)));
       continue;
     }
     for (unsigned lit : *c)
@@ -135,7 +136,7 @@ bool ksat_solver::generate_resolvents(unsigned pivot, const std::vector<watch_un
         const int8_t v = values[lit];
         if (v < 0) continue;
         if (v > 0) {
-          if (!is_binary(du)) doveru_mark_clause_as_garbage(ref_clause(du));
+          if (!is_binary(du)) doveru_mark_clause_as_garbage(ref_clause(watch_ref(du)));
           skip = true;
           break;
         }

@@ -101,9 +101,8 @@ void ksat_solver::iterate() {
 }
 
 bool ksat_solver::check_terminate(int terminate_mode) {
-  if (!terminate_request.load(std::memory_order_relaxed) && !terminate.load(std::memory_order_relaxed)) return false;
-  // a stop is a normal end of the run, not an error
-  ZR_LOGF(info, ksat, "check_terminate", "Terminated triggered (bit = %d)", terminate_mode);
+  if (!terminate_request.load(std::memory_order_relaxed)) return false;
+  KSAT_LOG_AT(error, "check_terminate", 534, "Terminated triggered (bit = %d)", terminate_mode);
   return true;
 }
 
@@ -138,7 +137,7 @@ void ksat_solver::stop_search(int result) {
   limited.conflicts = false;
   limited.decisions = false;
   if (terminate_request.exchange(false))
-    ZR_LOGF(warning, ksat, "stop_search", "Termination forced externally");
+    KSAT_LOG_AT(warning, "stop_search", 89, "Termination forced externally");
   if (!quiet) {
     if (stable) {
       doveru_report(false, ']', "stable_stop");
@@ -169,7 +168,7 @@ int ksat_solver::doveru_search() {
     }
     ++pass_count;
     if (search_report_period != 0 && pass_count % static_cast<uint64_t>(search_report_period) == 0)
-      ZR_LOGF(notice, ksat, "doveru_search", "global search ticks = %zu (%.1f mln)", static_cast<size_t>(pass_count),
+      KSAT_LOG_AT(notice, "doveru_search", 178, "global search ticks = %zu (%.1f mln)", static_cast<size_t>(pass_count),
               static_cast<double>(pass_count) / 1e6);
     clause* conflict = doveru_search_propagate();
     if (conflict) {
@@ -292,7 +291,6 @@ void ksat_solver::switch_to_focused_mode() {
   profiling.start(pm_focused);
   doveru_report(false, '{', "focused_start");
   doveru_reset_search_of_queue();
-  doveru_update_focused_restart_limit();
 }
 
 void ksat_solver::doveru_switch_search_mode() {
@@ -375,9 +373,8 @@ char ksat_solver::reset_phases() {
   if (!quiet && phase_lines_on())
     ksat_phase("rephase", st::rephased,
                zr::ssb("%s phases in %s search mode", rephase_type_as_string(kind), stable ? "stable" : "focused").c_str());
-  // the target phases start again from the saved ones (entries beyond vars stay 0)
+  // the target phases start again from the saved ones
   target_phases.assign(saved_phases.begin(), saved_phases.begin() + std::min<size_t>(vars, saved_phases.size()));
-  target_phases.resize(saved_phases.size(), 0);
   update_conflict_limit(rephase_interval, st::rephased, nlogpow3, false, limits.rephase, "rephase");
   doveru_reset_target_assigned();
   if (kind == 'B') doveru_reset_best_assigned();
@@ -386,7 +383,6 @@ char ksat_solver::reset_phases() {
 
 void ksat_solver::doveru_rephase() {
   doveru_backtrack_propagate_and_flush_trail();
-  if (inconsistent) return;
   profile_scope scope(profiling, pm_rephase);
   statistics.inc(st::rephased);
   const char kind = reset_phases();

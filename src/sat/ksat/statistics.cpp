@@ -7,6 +7,7 @@
 #include "core/log.hpp"
 #include "runtime/user_and_system_info.hpp"
 #include "sat/ksat/ksat_solver.hpp"
+#include "sat/ksat/ksat_util.hpp"
 
 namespace kis {
 namespace {
@@ -221,7 +222,7 @@ void statistic_store::init_statistics() {
 bool statistic_store::set_show_type_flag(stat_type type, bool on) {
   const size_t i = static_cast<size_t>(type);
   if (i >= show_types.size()) {
-    ZR_LOGF(warning, ksat, "set_show_type_flag", "Such type <%s>(%d) does not exist for displaying statistics.",
+    KSAT_LOG_AT(warning, "set_show_type_flag", 269, "Such type <%s>(%d) does not exist for displaying statistics.",
             stat_type_name(type), static_cast<int>(i));
     return false;
   }
@@ -237,27 +238,27 @@ bool statistic_store::is_shown(stat_type type) const {
 void statistic_store::overflow_warning(stat_id id, uint64_t n, bool up) const {
   const stat_desc* d = find(id);
   const char* name = d ? d->name : "";
-  const uint64_t v = values[static_cast<size_t>(id)];
+  const uint64_t v = get(id);
   if (up) {
     if (n == 1)
-      ZR_LOGF(warning, ksat, "inc", "Overflow max statistic value = <%zd>: name = <%s>(%d)", static_cast<size_t>(v), name,
+      KSAT_LOG_AT(warning, "inc", 314, "Overflow max statistic value = <%zd>: name = <%s>(%d)", static_cast<size_t>(v), name,
               static_cast<int>(id));
     else
-      ZR_LOGF(warning, ksat, "add", "Overflow max statistic value = <%zd>: name = <%s>(%d); added value = <%zd>",
+      KSAT_LOG_AT(warning, "add", 352, "Overflow max statistic value = <%zd>: name = <%s>(%d); added value = <%zd>",
               static_cast<size_t>(v), name, static_cast<int>(id), static_cast<size_t>(n));
   } else {
     if (n == 1)
-      ZR_LOGF(warning, ksat, "dec", "Overflow min statistic value = <%zd>: name = <%s>(%d)", static_cast<size_t>(v), name,
+      KSAT_LOG_AT(warning, "dec", 333, "Overflow min statistic value = <%zd>: name = <%s>(%d)", static_cast<size_t>(v), name,
               static_cast<int>(id));
     else
-      ZR_LOGF(warning, ksat, "sub", "Overflow min statistic value = <%zd>: name = <%s>(%d); decreasing value = <%zd>",
+      KSAT_LOG_AT(warning, "sub", 371, "Overflow min statistic value = <%zd>: name = <%s>(%d); decreasing value = <%zd>",
               static_cast<size_t>(v), name, static_cast<int>(id), static_cast<size_t>(n));
   }
 }
 
 double statistic_store::derive(const stat_desc& d) const {
-  const double count = static_cast<double>(values[d.id]);
-  auto ref_value = [this, &d]() { return static_cast<double>(values[d.base_id]); };
+  const double count = static_cast<double>(get(static_cast<stat_id>(d.id)));
+  auto ref_value = [this, &d]() { return static_cast<double>(get(static_cast<stat_id>(d.base_id))); };
   const double vars = solver ? static_cast<double>(solver->import.size()) : 0.0;
   switch (d.derive) {
     case derive_kind::ram_percent: {
@@ -287,11 +288,11 @@ static void print_line(const char* name, uint64_t count, double derived, const c
     if (units && *units) std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "%12.0f %-2s", derived, units);
     else std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "%15.2f", derived);
   }
-  ZR_LOGF(info, ksat, "print_stat_param", "%s %15s [%s]", text, label ? label : "", stat_type_name(type));
+  KSAT_LOG_AT(info, "print_stat_param", 448, "%s %15s [%s]", text, label ? label : "", stat_type_name(type));
 }
 
 void statistic_store::print_stat_param(const stat_desc& d) const {
-  print_line(d.name, values[d.id], derive(d), d.unit, d.base_text, d.type);
+  print_line(d.name, get(static_cast<stat_id>(d.id)), derive(d), d.unit, d.base_text, d.type);
 }
 
 void statistic_store::print_stat_param(const char* name, uint64_t value, uint64_t ref_value, const char* units,
@@ -304,6 +305,7 @@ void statistic_store::print_statistics(bool all) const {
   if (!solver || solver->quiet) return;
   const bool has_options = solver->opts.present;
   const int64_t log_level = has_options ? solver->opts.get(ksat_param::log_level) : 0;
+  solver->log_level = static_cast<int>(log_level);
   const int64_t threshold = log_level > 0 ? 3 : (has_options ? solver->opts.get(ksat_param::verbose_level) : 0);
   for (size_t i = 0; i < c_rows; i++) {
     const stat_desc& d = s_table[i];

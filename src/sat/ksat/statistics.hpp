@@ -3,6 +3,7 @@
 // counts on hot paths), and the table that names, types and prints them.
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace kis {
@@ -169,6 +170,7 @@ enum class stat_id : uint32_t {
 using st = stat_id;
 
 inline constexpr size_t c_stat_slots = 153;
+inline constexpr size_t c_unused_id = 66;
 
 enum class derive_kind : uint8_t {
   ram_percent,
@@ -197,7 +199,7 @@ const char* stat_type_name(stat_type type);
 
 class statistic_store {
  public:
-  explicit statistic_store(const ksat_solver* owner) : solver(owner) {}
+  explicit statistic_store(ksat_solver* owner) : solver(owner) {}
 
   // All counts to 0 and every type hidden.
   void init_statistics();
@@ -205,27 +207,27 @@ class statistic_store {
   bool is_shown(stat_type type) const;
 
   void inc(stat_id id) {
-    uint64_t& v = values[static_cast<size_t>(id)];
+    uint64_t& v = slot(id);
     if (checks && v + 1 > c_max_value) return overflow_warning(id, 1, true);
     ++v;
   }
   void add(stat_id id, uint64_t n) {
-    uint64_t& v = values[static_cast<size_t>(id)];
+    uint64_t& v = slot(id);
     if (checks && v + n > c_max_value) return overflow_warning(id, n, true);
     v += n;
   }
   void dec(stat_id id) {
-    uint64_t& v = values[static_cast<size_t>(id)];
+    uint64_t& v = slot(id);
     if (checks && v == 0) return overflow_warning(id, 1, false);
     --v;
   }
   void sub(stat_id id, uint64_t n) {
-    uint64_t& v = values[static_cast<size_t>(id)];
+    uint64_t& v = slot(id);
     if (checks && v < n) return overflow_warning(id, n, false);
     v -= n;
   }
-  uint64_t get(stat_id id) const { return values[static_cast<size_t>(id)]; }
-  void set(stat_id id, uint64_t v) { values[static_cast<size_t>(id)] = v; }
+  uint64_t get(stat_id id) const { return const_cast<statistic_store*>(this)->slot(id); }
+  void set(stat_id id, uint64_t v) { slot(id) = v; }
 
   // Prints every shown statistic as one info line (all: ignore the verbosity levels).
   void print_statistics(bool all) const;
@@ -247,7 +249,15 @@ class statistic_store {
  private:
   void overflow_warning(stat_id id, uint64_t n, bool up) const;
 
-  const ksat_solver* solver;
+  // The count of a statistic; an id without a statistic is a programming error.
+  uint64_t& slot(stat_id id) {
+    const size_t i = static_cast<size_t>(id);
+    if (i >= c_stat_slots || i == c_unused_id) [[unlikely]]
+      throw std::out_of_range("_Map_base::at");
+    return values[i];
+  }
+
+  ksat_solver* solver;
   std::array<uint64_t, c_stat_slots> values{};
   std::array<bool, 3> show_types{};  // one show flag per type
 };

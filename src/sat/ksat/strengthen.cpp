@@ -53,11 +53,10 @@ clause* ksat_solver::large_on_the_fly_strengthen(clause* c, unsigned lit) {
     if (!c->redundant()) mark_added_literal(other);
   }
   const unsigned new_size = j;
-  for (unsigned i = new_size; i < old_size; i++) lits[i] = INVALID_LIT;
+  mark_shrunken(c, old_size);
   c->size = new_size;
   c->searched = 2;
   if (c->redundant() && c->glue >= new_size) doveru_promote_clause(c, new_size - 1);
-  c->set(shrunken_flag);
   unsigned best = 1;
   unsigned best_level = assigned[IDX(lits[1])].level;
   for (unsigned i = 2; i < new_size; i++) {
@@ -77,8 +76,8 @@ clause* ksat_solver::large_on_the_fly_strengthen(clause* c, unsigned lit) {
     const watch_unit u = *p++;
     if (is_binary(u)) continue;
     if (p == end) break;
-    if (*p == ref) {
-      p[-1] = lits[1];
+    if (watch_ref(*p) == ref) {
+      p[-1] = value_unit(lits[1]);
       break;
     }
     ++p;
@@ -102,8 +101,8 @@ void ksat_solver::doveru_on_the_fly_subsume(clause* s, clause* d) {
     const unsigned a = s->lits[0], b = s->lits[1];
     watch_block& ba = watches[a];
     watch_block& bb = watches[b];
-    if (ba.size) vectors[ba.begin + ba.size - 1] &= ~W_REDUNDANT;
-    if (bb.size) vectors[bb.begin + bb.size - 1] &= ~W_REDUNDANT;
+    if (ba.size) vectors[ba.begin + ba.size - 1].flags &= static_cast<uint8_t>(~W_REDUNDANT);
+    if (bb.size) vectors[bb.begin + bb.size - 1].flags &= static_cast<uint8_t>(~W_REDUNDANT);
     s->clear(redundant_flag);
   } else {
     s->clear(redundant_flag);

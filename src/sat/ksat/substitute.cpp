@@ -170,7 +170,9 @@ bool ksat_solver::add_representative_equivalences(const std::vector<unsigned>& r
     const unsigned lit = LIT(idx);
     const unsigned r = repr[lit];
     if (r == lit) continue;
-    // the equivalence justifies the rewritten clauses in the proof and the checker
+    // The equivalence justifies the rewritten clauses in the proof and the checker, also outside
+    // debug mode: the binary clauses that made it are deleted as tautologies below, and the
+    // rewritten clauses would then follow from nothing the proof holds.
     doveru_check_and_add_binary(NOT(lit), r);
     doveru_add_binary_to_proof(NOT(lit), r);
     doveru_check_and_add_binary(lit, NOT(r));
@@ -213,7 +215,7 @@ void ksat_solver::substitute_binaries(const std::vector<unsigned>& repr) {
         }
         continue;
       }
-      const watch_unit rewritten = (u & ~W_LIT_MASK) | ro;
+      const watch_unit rewritten = with_value(u, ro);
       if (lit == r && other == ro) {
         *q++ = u;
         continue;
@@ -312,10 +314,9 @@ void ksat_solver::substitute_clauses(const std::vector<unsigned>& repr) {
         const unsigned old_size = c->size;
         for (size_t i = 0; i < size; i++) c->lits[i] = clause_stack[i];
         if (size < old_size) {
-          for (unsigned i = static_cast<unsigned>(size); i < old_size; i++) c->lits[i] = INVALID_LIT;
           c->size = static_cast<unsigned>(size);
           c->searched = 2;
-          c->set(shrunken_flag);
+          mark_shrunken(c, old_size);
         }
       }
     }
@@ -344,8 +345,6 @@ void ksat_solver::remove_representative_equivalences(const std::vector<unsigned>
     doveru_delete_binary_from_proof(NOT(lit), r);
     doveru_remove_checker_binary(lit, NOT(r));
     doveru_delete_binary_from_proof(lit, NOT(r));
-    // a substituted variable is never assigned: its binary clauses were moved to its representative
-    if (!(flags[idx] & active_flag) || values[lit]) continue;
     statistics.inc(st::substituted);
     doveru_mark_eliminated_variable(idx);
     const int8_t rv = values[r];

@@ -340,7 +340,7 @@ void sweeper_t::build_environment() {
       for (uint32_t k = 0; k < block.size; k++) {
         const watch_unit u = solver->vectors[block.begin + k];
         if (is_binary(u)) sweep_binary(depth, lit, watch_lit(u));
-        else sweep_reference(depth, u);
+        else sweep_reference(depth, watch_ref(u));
         if (env_vars.size() >= var_limit) {
           closed = true;
           break;
@@ -724,7 +724,7 @@ bool sweeper_t::sweep_variable(unsigned idx) {
 void sweeper_t::substitute_connected_clauses(unsigned lit, unsigned repr) {
   ksat_solver& s = *solver;
   if (s.inconsistent || s.values[lit] || s.values[repr]) return;
-  std::vector<watch_unit>& delayed = s.delayed_units;
+  std::vector<watch_unit>& delayed = s.delayed_watches;
   std::vector<unsigned>& stack = s.lit_stack;
   delayed.clear();
   watch_block& block = s.watches[lit];
@@ -768,7 +768,7 @@ void sweeper_t::substitute_connected_clauses(unsigned lit, unsigned repr) {
       s.doveru_substitute_large_watch(s.watches[other], binary_watch(lit, red), binary_watch(repr, red));
       continue;
     }
-    clause* c = s.ref_clause(u);
+    clause* c = s.ref_clause(watch_ref(u));
     if (c->garbage()) {
       ++j;
       continue;
@@ -828,7 +828,7 @@ void sweeper_t::substitute_connected_clauses(unsigned lit, unsigned repr) {
       const bool red = c->redundant();
       s.doveru_substitute_large_watch(s.watches[other], u, binary_watch(repr, red));
       delayed.push_back(binary_watch(other, red));
-      s.statistics.add(st::arena_garbage, s.clause_footprint(c) * sizeof(uint32_t));
+      s.statistics.add(st::arena_garbage, s.clause_footprint(c) * sizeof(dsize_t));
       c->set(garbage_flag);
       stack.clear();
       continue;
@@ -836,11 +836,10 @@ void sweeper_t::substitute_connected_clauses(unsigned lit, unsigned repr) {
     const unsigned old_size = c->size;
     for (size_t p = 0; p < size; p++) c->lits[p] = stack[p];
     if (size < old_size) {
-      for (unsigned p = static_cast<unsigned>(size); p < old_size; p++) c->lits[p] = INVALID_LIT;
       c->size = static_cast<unsigned>(size);
       c->searched = 2;
       if (c->redundant() && c->glue >= size) s.doveru_promote_clause(c, static_cast<unsigned>(size) - 1);
-      c->set(shrunken_flag);
+      s.mark_shrunken(c, old_size);
     }
     if (!had_repr) delayed.push_back(u);
     stack.clear();

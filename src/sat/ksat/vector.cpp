@@ -11,11 +11,8 @@
 namespace kis {
 
 const char* watch_unit_to_string(watch_unit u) {
-  const bool binary = is_binary(u);
-  const bool free_unit = u == FREE_UNIT;
-  const int value = binary && !free_unit ? static_cast<int>(watch_lit(u)) : static_cast<int>(u);
-  return zr::ssb("%d (%s%s%s%s)", value, binary && !free_unit ? "b" : "-", binary && !free_unit && is_redundant(u) ? "r" : "-",
-                 "-", free_unit ? "^" : "v")
+  return zr::ssb("%d (%s%s%s%s)", static_cast<int>(u.value), (u.flags & W_BINARY) ? "b" : "-",
+                 (u.flags & W_REDUNDANT) ? "r" : "-", (u.flags & W_CARRIED) ? "p" : "-", (u.flags & W_VALID) ? "v" : "^")
       .c_str();
 }
 
@@ -33,7 +30,7 @@ void watch_block::inc_size() {
     ++size;
     return;
   }
-  ZR_LOGF(warning, ksat, "inc_size", "Unable to increase size because size[%zd] >= capacity(%zd).",
+  KSAT_LOG_AT(warning, "inc_size", 163, "Unable to increase size because size[%zd] >= capacity(%zd).",
           static_cast<size_t>(size), static_cast<size_t>(capacity));
 }
 
@@ -42,12 +39,12 @@ void watch_block::dec_size() {
     --size;
     return;
   }
-  ZR_LOGF(warning, ksat, "dec_size", "Unable to decrease size because watch_block is empty.");
+  KSAT_LOG_AT(warning, "dec_size", 174, "Unable to decrease size because watch_block is empty.");
 }
 
 uint64_t watch_block::get_last_index() const {
   if (size == 0) {
-    ZR_LOGF(warning, ksat, "get_last_index", "Unable to get last index because watch_block is empty.");
+    KSAT_LOG_AT(warning, "get_last_index", 145, "Unable to get last index because watch_block is empty.");
     return begin;
   }
   return begin + size - 1;
@@ -55,7 +52,7 @@ uint64_t watch_block::get_last_index() const {
 
 uint64_t watch_block::get_index(uint64_t offset) const {
   if (offset >= size) {
-    ZR_LOGF(error, ksat, "get_index", "Invalid offset <%zd> - it is larger than watch_block size <%zd>.",
+    KSAT_LOG_AT(error, "get_index", 135, "Invalid offset <%zd> - it is larger than watch_block size <%zd>.",
             static_cast<size_t>(offset), static_cast<size_t>(size));
     return 0;
   }
@@ -67,7 +64,7 @@ uint64_t watch_block::get_index(uint64_t offset) const {
 
 watch_unit ksat_solver::watch_store_get(uint64_t index) const {
   if (index >= vectors.size()) {
-    ZR_LOGF(error, ksat, "get",
+    KSAT_LOG_AT(error, "get", 56,
             "Invalid index <%zd> of stack_data into watch_store. (stack_data size = %zd). Return default unit.",
             static_cast<size_t>(index), vectors.size());
     return vectors.empty() ? FREE_UNIT : vectors[0];
@@ -77,12 +74,12 @@ watch_unit ksat_solver::watch_store_get(uint64_t index) const {
 
 void ksat_solver::watch_store_set(uint64_t index, watch_unit unit) {
   if (index >= vectors.size()) {
-    ZR_LOGF(error, ksat, "set",
+    KSAT_LOG_AT(error, "set", 77,
             "Invalid index <%zd> of stack_data into watch_store for setting value. (stack_data size = %zd).",
             static_cast<size_t>(index), vectors.size());
     return;
   }
-  vectors[index] = unit;
+  vectors[index] = watch_unit{unit.value, static_cast<uint8_t>(unit.flags & W_FLAG_MASK)};
 }
 
 bool ksat_solver::doveru_enlarge_vector(watch_block& b) {
@@ -92,7 +89,7 @@ bool ksat_solver::doveru_enlarge_vector(watch_block& b) {
   size_t c = vectors.capacity();
   if (c - n < d) {
     if (c * sizeof(watch_unit) > (uint64_t(1) << 63) - 2) {
-      ZR_LOGF(warning, ksat, "doveru_enlarge_vector", "Maximum watch_stack size of 2^64-1 entries <%zd> exhausted", c);
+      KSAT_LOG_AT(warning, "doveru_enlarge_vector", 37, "Maximum watch_stack size of 2^64-1 entries <%zd> exhausted", c);
       throw std::length_error("watch store exhausted");
     }
     const size_t old_capacity = c;
@@ -128,8 +125,8 @@ void ksat_solver::push_vectors_full_stack(watch_block& b, watch_unit unit) {
   if (b.size < b.capacity) {
     b.inc_size();
     const uint64_t at = b.begin + b.size - 1;
-    if (vectors[at] != FREE_UNIT) {
-      ZR_LOGF(error, ksat, "push_vectors_full_stack", "Unit <%s> != <invalid_value> after enlarging vector. Watch block: %s",
+    if (!is_free_unit(vectors[at])) {
+      KSAT_LOG_AT(error, "push_vectors_full_stack", 48, "Unit <%s> != <invalid_value> after enlarging vector. Watch block: %s",
               watch_unit_to_string(vectors[at]), watch_block_to_string(b));
       return;
     }
@@ -141,8 +138,8 @@ void ksat_solver::push_vectors_full_stack(watch_block& b, watch_unit unit) {
 }
 
 void ksat_solver::push_vectors_elsewhere(watch_block& b, watch_unit unit) {
-  if (unit == FREE_UNIT) {
-    ZR_LOGF(error, ksat, "doveru_push_vectors", "Invalid element for push_vectors(). Watch block: %s",
+  if (is_free_unit(unit)) {
+    KSAT_LOG_AT(error, "doveru_push_vectors", 61, "Invalid element for push_vectors(). Watch block: %s",
             watch_block_to_string(b));
     return;
   }
@@ -150,7 +147,7 @@ void ksat_solver::push_vectors_elsewhere(watch_block& b, watch_unit unit) {
     const uint64_t end = b.begin + b.size;
     if (end < vectors.size()) {
       // the unit behind the block, when it is free
-      if (vectors[end] != FREE_UNIT) return push_vectors_full_stack(b, unit);
+      if (!is_free_unit(vectors[end])) return push_vectors_full_stack(b, unit);
       if (b.capacity <= b.size) ++b.capacity;
       ++b.size;
       vectors[end] = unit;
@@ -185,7 +182,7 @@ bool ksat_solver::doveru_remove_from_vector(watch_block& b, watch_unit unit) {
   watch_unit* end = block_end(b);
   while (p != end && *p != unit) ++p;
   if (p == end) {
-    ZR_LOGF(warning, ksat, "doveru_remove_from_vector", "This unit <%s> not found.", watch_unit_to_string(unit));
+    KSAT_LOG_AT(warning, "doveru_remove_from_vector", 190, "This unit <%s> not found.", watch_unit_to_string(unit));
     return false;
   }
   for (watch_unit* q = p + 1; q != end; ++q) q[-1] = *q;
@@ -198,7 +195,7 @@ bool ksat_solver::doveru_remove_from_vector(watch_block& b, watch_unit unit) {
 bool ksat_solver::doveru_resize_vector(watch_block& b, uint64_t new_size) {
   if (new_size == b.size) return true;
   if (new_size > b.size) {
-    ZR_LOGF(error, ksat, "doveru_resize_vector", "Error: block new size [%zd] > old size [%zd]",
+    KSAT_LOG_AT(error, "doveru_resize_vector", 225, "Error: block new size [%zd] > old size [%zd]",
             static_cast<size_t>(new_size), static_cast<size_t>(b.size));
     return false;
   }
@@ -214,8 +211,8 @@ void ksat_solver::doveru_defrag_vectors(size_t count) {
   profile_scope scope(profiling, pm_defrag);
   statistics.inc(st::defragmentations);
   const size_t old_size = vectors.size();
-  const size_t free_units = static_cast<size_t>(std::count(vectors.begin(), vectors.end(), FREE_UNIT));
-  ZR_LOGF(notice, ksat, "doveru_defrag_vectors",
+  const size_t free_units = static_cast<size_t>(std::count_if(vectors.begin(), vectors.end(), is_free_unit));
+  KSAT_LOG_AT(notice, "doveru_defrag_vectors", 108,
           "defragmenting watch_store stack_data: size [%zu], capacity {%zu}, usable(free elements) <%zu>(%zd)", old_size,
           vectors.capacity(), static_cast<size_t>(usable), free_units);
   count = std::min(count, watches.size());
@@ -253,7 +250,7 @@ void ksat_solver::doveru_defrag_vectors(size_t count) {
                        byte_size_text(freed * sizeof(watch_unit)).c_str())
                    .c_str());
   if (freed != usable)
-    ZR_LOGF(warning, ksat, "doveru_defrag_vectors", "Defragmentation error: freed <%zd> != watch_store usable <%zd>",
+    KSAT_LOG_AT(warning, "doveru_defrag_vectors", 167, "Defragmentation error: freed <%zd> != watch_store usable <%zd>",
             freed, static_cast<size_t>(usable));
   vectors.resize(p);
   vectors.shrink_to_fit();
@@ -263,8 +260,8 @@ void ksat_solver::doveru_defrag_vectors(size_t count) {
 
 bool ksat_solver::doveru_check_vector(const watch_block& b) const {
   for (uint32_t i = 0; i < b.size; i++) {
-    if (vectors[b.begin + i] == FREE_UNIT) {
-      ZR_LOGF(warning, ksat, "doveru_check_vector", "Failed to validate watch_block. Invalid index = <%zd>",
+    if (is_free_unit(vectors[b.begin + i])) {
+      KSAT_LOG_AT(warning, "doveru_check_vector", 260, "Failed to validate watch_block. Invalid index = <%zd>",
               static_cast<size_t>(b.begin + i));
       return false;
     }
@@ -276,9 +273,9 @@ bool ksat_solver::check_all_vectors() const {
   for (const watch_block& b : watches)
     if (!doveru_check_vector(b)) return false;
   size_t free_units = 0;
-  for (size_t i = 1; i < vectors.size(); i++) free_units += vectors[i] == FREE_UNIT;
+  for (size_t i = 1; i < vectors.size(); i++) free_units += is_free_unit(vectors[i]);
   if (free_units != usable) {
-    ZR_LOGF(warning, ksat, "doveru_check_vectors",
+    KSAT_LOG_AT(warning, "doveru_check_vectors", 299,
             "Failed to validate watch_store stack_data: size [%zu], capacity {%zu}, watch_store.usable <%zd> != real "
             "usable(free elements) <%zu>",
             vectors.size(), vectors.capacity(), static_cast<size_t>(usable), free_units);

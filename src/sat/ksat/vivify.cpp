@@ -133,11 +133,10 @@ bool ksat_solver::simplify_vivification_candidate(clause* c) {
   unsigned j = 0;
   for (unsigned i = 0; i < old_size; i++)
     if (values[c->lits[i]] >= 0) c->lits[j++] = c->lits[i];
-  for (unsigned i = k; i < old_size; i++) c->lits[i] = INVALID_LIT;
+  mark_shrunken(c, old_size);
   c->size = k;
   c->searched = 2;
   if (k <= c->glue) doveru_promote_clause(c, k - 1);
-  c->set(shrunken_flag);
   clause_stack.clear();
   return false;
 }
@@ -291,8 +290,7 @@ bool ksat_solver::vivify_learn(clause* c, unsigned m) {
     const assigned_t& a = assigned[IDX(lit)];
     if (a.analyzed() && a.reason == DECISION_REASON) c->lits[k++] = lit;
   }
-  for (unsigned i = k; i < old_size; i++) c->lits[i] = INVALID_LIT;
-  c->set(shrunken_flag);
+  mark_shrunken(c, old_size);
   c->size = k;
   if (k <= c->glue) doveru_promote_clause(c, k - 1);
   c->searched = 2;

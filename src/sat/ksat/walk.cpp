@@ -121,8 +121,8 @@ unsigned ksat_solver::connect_binary_counters(walker& w) {
     const unsigned a = binaries[j].lits[0], b = binaries[j].lits[1];
     if (!values[a] || !values[b]) continue;
     w.clause_refs[i] = tagged(static_cast<unsigned>(j), true);
-    doveru_push_vectors(watches[a], i);
-    doveru_push_vectors(watches[b], i);
+    doveru_push_vectors(watches[a], value_unit(i));
+    doveru_push_vectors(watches[b], value_unit(i));
     const unsigned count = (values[a] > 0) + (values[b] > 0);
     w.counters[i].count = count;
     if (!count) {
@@ -160,7 +160,7 @@ void ksat_solver::connect_large_counters(walker& w, unsigned first) {
         unsigned trues = 0, watched = 0;
         for (unsigned lit : *c) {
           if (!values[lit]) continue;
-          doveru_push_vectors(watches[lit], i);
+          doveru_push_vectors(watches[lit], value_unit(i));
           ++watched;
           trues += values[lit] > 0;
         }
@@ -258,7 +258,7 @@ unsigned ksat_solver::break_value(const walker& w, unsigned lit) {
   const watch_block& b = watches[NOT(lit)];
   const watch_unit* p = vectors.data() + b.begin;
   unsigned breaks = 0;
-  for (uint32_t m = 0; m < b.size; m++) breaks += w.counters[p[m]].count == 1;
+  for (uint32_t m = 0; m < b.size; m++) breaks += w.counters[p[m].value].count == 1;
   statistics.add(st::walk_steps, 1 + b.size);
   return breaks;
 }
@@ -299,7 +299,7 @@ unsigned ksat_solver::pick_literal(walker& w) {
       }
     }
   } else {
-    ZR_LOGF(warning, ksat, "pick_literal", "pick_literal: picked_lit == INVALID_LIT(%d)", -1);
+    KSAT_LOG_AT(warning, "pick_literal", 673, "pick_literal: picked_lit == INVALID_LIT(%d)", -1);
   }
   w.candidate_scores.clear();
   return picked;
@@ -311,9 +311,9 @@ void ksat_solver::make_clauses(walker& w, unsigned lit) {
   const watch_unit* p = vectors.data() + b.begin;
   for (uint32_t m = 0; m < b.size; m++) {
     ++ticks;
-    counter_t& c = w.counters[p[m]];
+    counter_t& c = w.counters[p[m].value];
     if (c.count++ == 0) {
-      if (pop_unsat(w, w.counters, p[m], c.position)) ++ticks;
+      if (pop_unsat(w, w.counters, p[m].value, c.position)) ++ticks;
     }
   }
   statistics.add(st::walk_steps, ticks);
@@ -325,8 +325,8 @@ void ksat_solver::break_clauses(walker& w, unsigned lit) {
   const watch_unit* p = vectors.data() + b.begin;
   for (uint32_t m = 0; m < b.size; m++) {
     ++ticks;
-    counter_t& c = w.counters[p[m]];
-    if (--c.count == 0) push_unsat(w, w.counters, p[m]);
+    counter_t& c = w.counters[p[m].value];
+    if (--c.count == 0) push_unsat(w, w.counters, p[m].value);
   }
   statistics.add(st::walk_steps, ticks);
 }
@@ -411,7 +411,7 @@ void ksat_solver::save_final_minimum(walker& w) {
 
 void ksat_solver::release_walker(walker& w) {
   if (w.saved_values.empty())
-    ZR_LOGF(error, ksat, "release_walker", "Error: walker saved value is empty.");
+    KSAT_LOG_AT(error, "release_walker", 553, "Error: walker saved value is empty.");
   // the root assignment comes back; every variable the walk assigned is unassigned again
   values = w.saved_values;
   w.destroy();

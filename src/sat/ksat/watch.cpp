@@ -1,17 +1,18 @@
 // Watch lists: large watches and occurrence entries, flushing, (re)watching and weakening.
 #include "core/log.hpp"
 #include "sat/ksat/ksat_solver.hpp"
+#include "sat/ksat/ksat_util.hpp"
 
 namespace kis {
 
 void ksat_solver::report_blocking_without_watching(unsigned blocking, unsigned ref) {
-  ZR_LOGF(warning, ksat, "doveru_push_blocking_watch",
+  KSAT_LOG_AT(warning, "doveru_push_blocking_watch", 172,
           "watching is disable in doveru_push_blocking_watch(): blocking <%d>, ref <%u>", static_cast<int>(blocking), ref);
 }
 
 bool ksat_solver::doveru_remove_blocking_watch(watch_block& block, unsigned ref) {
   if (!watching) {
-    ZR_LOGF(warning, ksat, "doveru_remove_blocking_watch", "watching is disabled in remove_blocking_watch(): ref <%u>",
+    KSAT_LOG_AT(warning, "doveru_remove_blocking_watch", 15, "watching is disabled in remove_blocking_watch(): ref <%u>",
             ref);
     return false;
   }
@@ -31,10 +32,10 @@ bool ksat_solver::doveru_remove_blocking_watch(watch_block& block, unsigned ref)
     }
     if (p == end) break;
     const watch_unit r = *p++;
-    if (r == ref) {
+    if (watch_ref(r) == ref) {
       if (found) {
         if (debug_mode) {
-          ZR_LOGF(warning, ksat, "doveru_remove_blocking_watch",
+          KSAT_LOG_AT(warning, "doveru_remove_blocking_watch", 58,
                   "Watch unit already found ahead of time - in remove_blocking_watch(): ref <%u>", ref);
           return false;
         }
@@ -51,7 +52,7 @@ bool ksat_solver::doveru_remove_blocking_watch(watch_block& block, unsigned ref)
   }
   if (!found) {
     if (debug_mode)
-      ZR_LOGF(warning, ksat, "doveru_remove_blocking_watch",
+      KSAT_LOG_AT(warning, "doveru_remove_blocking_watch", 68,
               "Watch unit not found - in remove_blocking_watch(): ref <%u>, find counter <%u>", ref, scanned);
     return false;
   }
@@ -65,7 +66,7 @@ bool ksat_solver::doveru_remove_blocking_watch(watch_block& block, unsigned ref)
 
 bool ksat_solver::doveru_substitute_large_watch(watch_block& block, watch_unit src, watch_unit dst) {
   if (watching) {
-    ZR_LOGF(warning, ksat, "doveru_substitute_large_watch",
+    KSAT_LOG_AT(warning, "doveru_substitute_large_watch", 95,
             "Watching is enabled in substitute_large_watch(): watch unit src = { %s }, watch unit dst = { %s }",
             watch_unit_to_string(src), watch_unit_to_string(dst));
     return false;
@@ -76,7 +77,7 @@ bool ksat_solver::doveru_substitute_large_watch(watch_block& block, watch_unit s
       return true;
     }
   }
-  ZR_LOGF(warning, ksat, "doveru_substitute_large_watch",
+  KSAT_LOG_AT(warning, "doveru_substitute_large_watch", 119,
           "Watch unit not found - in substitute_large_watch(): watch unit src = { %s }, watch unit dst = { %s }",
           watch_unit_to_string(src), watch_unit_to_string(dst));
   return false;
@@ -88,7 +89,7 @@ static void keep_binaries(ksat_solver& s, bool pairs) {
   for (size_t l = 0; l < 2 * static_cast<size_t>(s.vars); l++) {
     watch_block& b = s.watches[l];
     if (pairs && b.size > b.capacity) {
-      ZR_LOGF(warning, ksat, "doveru_flush_large_watches", "Invalid size [%zd] in watch_block <%d>. (capacity = %zd)",
+      KSAT_LOG_AT(warning, "doveru_flush_large_watches", 141, "Invalid size [%zd] in watch_block <%d>. (capacity = %zd)",
               static_cast<size_t>(b.size), static_cast<int>(l), static_cast<size_t>(b.capacity));
       b.size = b.capacity;
     }
@@ -137,7 +138,7 @@ void ksat_solver::doveru_connect_irredundant_large_clauses() {
         }
       if (satisfied) doveru_mark_clause_as_garbage(c);
       else
-        for (unsigned lit : *c) doveru_push_vectors(watches[lit], static_cast<unsigned>(ref));
+        for (unsigned lit : *c) doveru_push_vectors(watches[lit], value_unit(static_cast<unsigned>(ref)));
     }
     ref = next;
   }

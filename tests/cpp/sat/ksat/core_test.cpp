@@ -57,7 +57,10 @@ TEST(KsatCore, WatchStoreBlocksGrowMoveShrinkAndPack) {
     EXPECT_TRUE(log.has("This unit <7 (b--v)> not found."));
     EXPECT_FALSE(s->doveru_resize_vector(a, 6));
     s->doveru_push_vectors(b, kis::FREE_UNIT);
+    s->doveru_push_vectors(b, kis::watch_unit{6, kis::W_BINARY});  // not valid: free as well
     EXPECT_EQ(b.size, 1u);
+    EXPECT_EQ(log.lines.size(), 4u);
+    EXPECT_TRUE(log.has("Invalid element for push_vectors(). Watch block: { begin index = <5>"));
     b.dec_size();
     b.dec_size();
     EXPECT_TRUE(log.has("Unable to decrease size because watch_block is empty."));
@@ -66,8 +69,17 @@ TEST(KsatCore, WatchStoreBlocksGrowMoveShrinkAndPack) {
   EXPECT_TRUE(s->doveru_remove_from_vector(a, kis::binary_watch(3, false)));
   EXPECT_EQ(a.size, 4u);
   EXPECT_EQ(s->vectors[10], kis::binary_watch(4, false));
-  // packing: blocks in their order from index 1, capacities equal to sizes, nothing free
+  EXPECT_STREQ(kis::watch_unit_to_string(kis::FREE_UNIT), "-1 (---^)");
+  EXPECT_STREQ(kis::watch_unit_to_string(kis::value_unit(9)), "9 (---v)");
+  // packing: blocks in their order from index 1, capacities equal to sizes, nothing free; the
+  // units given back are counted in bytes of 6-byte units
+  const size_t before = s->vectors.size();
+  s->log_level = 1;
+  Lines log;
   s->doveru_defrag_vectors(s->watches.size());
+  const size_t freed = before - s->vectors.size();
+  EXPECT_TRUE(log.has("phase [    defrag_1] : freed <" + std::to_string(freed) + "> usable entries")) << freed;
+  EXPECT_TRUE(log.has("thus " + std::to_string(6 * freed) + " bytes")) << freed;
   EXPECT_EQ(s->usable, 0u);
   EXPECT_EQ(b.begin, 1u);
   EXPECT_EQ(a.begin, 2u);
@@ -78,6 +90,53 @@ TEST(KsatCore, WatchStoreBlocksGrowMoveShrinkAndPack) {
   EXPECT_TRUE(s->doveru_resize_vector(b, 0));
   s->doveru_push_vectors(b, kis::binary_watch(5, false));
   EXPECT_EQ(b.begin, 6u);
+}
+
+// The arena in 16-byte words: clause sizes in words, growth by doubling from 2 words, shrinking
+// to the smallest power of two, and the extent of a clause shortened in place.
+TEST(KsatCore, ArenaWordsGrowAndShrink) {
+  auto s = ksat_test::load(formula(12, {}), c_plain);
+  s->log_level = 1;
+  Lines log;
+  EXPECT_EQ(s->doveru_allocate_clause(3), 0u);
+  EXPECT_EQ(s->arena.capacity(), 2u);
+  EXPECT_TRUE(log.has("phase [     arena_1] : enlarged arena from <0> to <2> 16-byte-words = 32 bytes {moved}"));
+  EXPECT_EQ(s->statistics.get(kis::st::arena_enlarged), 1u);
+  const struct {
+    unsigned size, words;
+  } sizes[] = {{4, 3}, {7, 3}, {8, 4}, {11, 4}, {12, 5}};
+  for (const auto& r : sizes) {
+    const size_t before = s->arena.size();
+    s->doveru_allocate_clause(r.size);
+    EXPECT_EQ(s->arena.size() - before, r.words) << r.size;
+  }
+  // a 12-literal clause at the end, shortened in place to 3: it keeps its 5 words
+  const unsigned ref = static_cast<unsigned>(s->arena.size() - 5);
+  kis::clause* c = s->ref_clause(ref);
+  c->size = 12;
+  for (unsigned i = 0; i < 12; i++) c->lits[i] = i;
+  s->mark_shrunken(c, 12);
+  c->size = 3;
+  EXPECT_EQ(c->lits[11], kis::INVALID_LIT);
+  EXPECT_EQ(s->clause_footprint(c), 5u);
+  s->mark_shrunken(c, 3);  // a second shortening keeps the first marker
+  EXPECT_EQ(c->lits[2], 2u);
+  EXPECT_EQ(s->clause_footprint(c), 5u);
+  // shrinking: a quarter filled or less goes to the smallest power of two
+  const struct {
+    size_t capacity, used, after;
+  } shrinks[] = {{1024, 256, 256}, {1024, 257, 1024}, {1024, 0, 1}};
+  for (const auto& r : shrinks) {
+    std::vector<kis::dsize_t> fresh;
+    fresh.reserve(r.capacity);
+    fresh.resize(r.used);
+    s->arena.swap(fresh);
+    log.clear();
+    s->doveru_shrink_arena();
+    EXPECT_EQ(s->arena.capacity(), r.after) << r.used;
+    EXPECT_EQ(log.has("not shrinking since more than 25% filled"), r.after == r.capacity) << r.used;
+    EXPECT_TRUE(log.has("capacity of <1024> 16-byte-words = 16384 bytes (16 KB)")) << r.used;
+  }
 }
 
 TEST(KsatCore, CheckerKeepsEqualClausesApartAndFollowsItsRoot) {

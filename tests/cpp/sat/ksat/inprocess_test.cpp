@@ -357,13 +357,14 @@ std::vector<unsigned> core_ids(kis::ksat_solver& owner, kis::kmini& k, size_t cl
   block.begin = owner.vectors.size();
   block.size = static_cast<uint32_t>(clauses);
   block.capacity = block.size;
-  for (size_t i = 0; i < clauses; i++) owner.vectors.push_back(static_cast<kis::watch_unit>(i));
+  for (size_t i = 0; i < clauses; i++) owner.vectors.push_back(kis::value_unit(static_cast<uint32_t>(i)));
   owner.watches[1] = {};
   owner.gates[0].clear();
   owner.gates[1].clear();
   kis::definition_extractor extractor(0, &owner);
   k.kmini_traverse_core_ids(extractor);
-  std::vector<unsigned> ids(owner.gates[0].begin(), owner.gates[0].end());
+  std::vector<unsigned> ids;
+  for (const kis::watch_unit& u : owner.gates[0]) ids.push_back(u.value);
   owner.gates[0].clear();
   return ids;
 }

@@ -19,18 +19,33 @@ namespace ksat_test {
 // Every log line while the object lives, as "level function: text".
 struct Lines : zr::logs::log_sink {
   std::vector<std::string> lines;
+  std::vector<int32_t> line_numbers;  // the source line each record carries
   zr::logs::log_sink* saved = zr::logs::installed_log_sink();
   Lines() { zr::logs::install_log_sink(this); }
   ~Lines() { zr::logs::install_log_sink(saved); }
-  void print_log(zr::logs::level_type level, zr::logs::module_type, int32_t, const char* function, int32_t,
+  void print_log(zr::logs::level_type level, zr::logs::module_type, int32_t, const char* function, int32_t line,
                  const std::function<const char*()>& message) override {
     lines.push_back(std::to_string(static_cast<int>(level)) + " " + function + ": " + message());
+    line_numbers.push_back(line);
   }
   // Lines at the levels critical and error.
   size_t errors() const {
     size_t n = 0;
     for (const std::string& l : lines) n += l.rfind("3 ", 0) == 0 || l.rfind("2 ", 0) == 0;
     return n;
+  }
+  void clear() {
+    lines.clear();
+    line_numbers.clear();
+  }
+  // "function(line)" of the first record whose line holds 'text'; empty when none does.
+  std::string place_of(const std::string& text) const {
+    for (size_t i = 0; i < lines.size(); i++)
+      if (lines[i].find(text) != std::string::npos) {
+        const size_t from = lines[i].find(' ') + 1;
+        return lines[i].substr(from, lines[i].find(':', from) - from) + "(" + std::to_string(line_numbers[i]) + ")";
+      }
+    return "";
   }
   bool has(const std::string& text) const {
     for (const std::string& l : lines)
@@ -63,6 +78,7 @@ struct solved {
 
 struct run_setup {
   kis::configuration_mode mode = kis::configuration_mode::none;
+  zr::zr_vector<zr::result_unit> user_settings;  // the settings of the user mode
   std::string proof_path;  // empty: no proof
   bool binary_proof = false;
 };
@@ -74,6 +90,7 @@ inline std::unique_ptr<kis::ksat_solver> load(const cnf_oracle::Cnf& cnf, const 
   if (!setup.proof_path.empty()) all.push_back({kis::proof_use, 1});
   s->set_option_store(option_store(all));
   s->config_mode = setup.mode;
+  s->user_settings = setup.user_settings;
   kis::start_param p;
   p.proof_path = setup.proof_path;
   p.proof_mode = setup.binary_proof ? 0 : -1;

@@ -44,16 +44,17 @@ TEST(KsatLogging, LiteralsAndClauses) {
   EXPECT_STREQ(s->lit_to_string(3), "3");
   s->renumbering = false;
   EXPECT_STREQ(s->ref_to_log_string(0, "msg"), "{2} msg: irr <size=3> clause[index=0]: 0(1)=1@1, 2(2)=-1@2, 4(3)=-1@0");
-  EXPECT_STREQ(s->ref_to_log_string(14, "msg"),
-               "{2} msg: irr <size=4> clause[index=14]: 0(1)=1@1, 10(6), 2(2)=-1@2, 12(8)");
-  kis::clause* c = s->ref_clause(7);
+  // clauses take whole 16-byte words: 2 for three literals, 3 for four
+  EXPECT_STREQ(s->ref_to_log_string(4, "msg"),
+               "{2} msg: irr <size=4> clause[index=4]: 0(1)=1@1, 10(6), 2(2)=-1@2, 12(8)");
+  kis::clause* c = s->ref_clause(2);
   c->set(kis::redundant_flag);
   c->set(kis::reason_flag);
   c->glue = 2;
   std::vector<unsigned> counts(16, 0);
   counts[8] = 4;
   EXPECT_STREQ(s->counted_clause_to_log_string(c, counts.data(), "msg"),
-               "{2} msg: redundant glue <2> <size=3> reason clause[index=7] 4 * 8(5)=-1@2, 0 * 3(-2)=1@2, 0 * 7(-4)=-1@1");
+               "{2} msg: redundant glue <2> <size=3> reason clause[index=2] 4 * 8(5)=-1@2, 0 * 3(-2)=1@2, 0 * 7(-4)=-1@1");
   EXPECT_STREQ(s->binary_to_log_string(1, 6, "msg"), "{2} msg: binary clause { 1(-1)=-1@1, 6(4)=1@1 }");
   EXPECT_STREQ(s->unary_to_log_string(5, "msg"), "{2} msg: unary clause {5(-3)=1@0 }");
   // The conflict record of a falsified binary clause, and its copy, print as such.
@@ -88,7 +89,7 @@ TEST(KsatLogging, LiteralsAndClauses) {
 
 TEST(KsatLogging, WatchesAndFailedReferences) {
   auto s = fixture();
-  // The watches of x1: the large clauses 0 and 14 (blocking literal, reference), then none binary.
+  // The watches of x1: the large clauses 0 and 4 (blocking literal, reference), then none binary.
   const kis::watch_block& b = s->watches[0];
   ASSERT_GE(b.size, 2u);
   const kis::watch_unit* w = s->vectors.data() + b.begin;
@@ -97,7 +98,7 @@ TEST(KsatLogging, WatchesAndFailedReferences) {
   const kis::watch_unit binary = kis::binary_watch(6, true);
   EXPECT_STREQ(s->watch_to_log_string(1, &binary, "msg"), "{2} msg: binary clause { 1(-1)=-1@1, 6(4)=1@1 }");
   Lines lines;
-  const kis::watch_unit broken[] = {2, kis::INVALID_REF};
+  const kis::watch_unit broken[] = {kis::value_unit(2), kis::value_unit(kis::INVALID_REF)};
   EXPECT_STREQ(s->watch_to_log_string(0, broken, "msg"), "{2} msg: (clause=empty)");
   EXPECT_STREQ(s->ref_to_log_string(kis::INVALID_REF, "msg"), "");
   EXPECT_STREQ(s->ref_to_log_string(4000, "msg"), "");
@@ -114,6 +115,36 @@ TEST(KsatLogging, WatchesAndFailedReferences) {
   EXPECT_EQ(lines.lines, expected);
 }
 
+// Records whose place log readers search for carry their fixed function name and source line.
+TEST(KsatLogging, RecordsCarryTheirFixedPlaces) {
+  auto s = fixture();
+  Lines lines;
+  s->doveru_reserve(0xFFFFFFFFu);
+  s->get_ksat_value(0);
+  s->log_level = 1;
+  s->doveru_print_statistics();
+  s->print_section("result");
+  static_cast<const kis::ksat_solver&>(*s).doveru_dereference_clause(kis::INVALID_REF);
+  s->watch_store_get(s->vectors.size());
+  s->ksat_phase("probe", kis::st::conflicts, "text");
+  s->doveru_add(INT32_MIN);
+  struct row {
+    const char* text;
+    const char* place;
+  };
+  const row rows[] = {
+      {"Negative maximum variable argument = <-1>", "doveru_reserve(253)"},
+      {"Invalid literal <0> (zeror or INT_MIN)", "doveru_require_valid_external_internal(61)"},
+      {"Number of variables = 7 (size = ", "doveru_print_statistics(317)"},
+      {"[section = result]", "print_section(33)"},
+      {"Invalid reference in dereference clause - const ref = <-1>", "doveru_dereference_clause(322)"},
+      {"of stack_data into watch_store. (stack_data size = ", "get(56)"},
+      {"phase [     probe_", "ksat_phase(50)"},
+      {"Invalid literal <-2147483648> (zeror or INT_MIN)", "doveru_require_valid_external_internal(61)"},
+  };
+  for (const row& r : rows) EXPECT_EQ(lines.place_of(r.text), r.place) << r.text;
+}
+
 TEST(KsatLogging, Extensions) {
   auto s = fixture();
   s->extension_stack = {extension_t::make(5, true), extension_t::make(3, false), extension_t::make(-2, false),
@@ -124,7 +155,7 @@ TEST(KsatLogging, Extensions) {
   EXPECT_STREQ(s->extensions_to_log_string(0, nullptr, "msg"), "");
   ASSERT_EQ(lines.lines.size(), 1u);
   EXPECT_EQ(lines.lines[0], "4 extensions_to_log_string: {2} msg: <extensions> is empty.");
-  lines.lines.clear();
+  lines.clear();
   s->dump_extend();
   EXPECT_EQ(lines.lines, (std::vector<std::string>{"7 dump_extend: extend[0] 5 : 3 -2", "7 dump_extend: extend[3] -7"}));
 }
@@ -146,7 +177,7 @@ TEST(KsatDump, Sections) {
       "7 dump_trail:      trail[1] 6(4)@1=1 binary clause { 6(4)@1=1 1(-1)@1=-1 }",
       "7 dump_trail: frame[2] has <3> assignments. block[2] = trail[2..4]",
       "7 dump_trail:      trail[2] 9(-5)@2=1 DECISION. ",
-      "7 dump_trail:      trail[3] 3(-2)@2=1 irr <size=3> clause[index=7] 8(5)@2=-1 3(-2)@2=1 7(-4)@1=-1",
+      "7 dump_trail:      trail[3] 3(-2)@2=1 irr <size=3> clause[index=2] 8(5)@2=-1 3(-2)@2=1 7(-4)@1=-1",
       "7 dump_trail:      trail[4] 5(-3)@0=1 out-of-order UNIT. ",
       "7 dump_values:      val[0] = 1 ",
       "7 dump_values:      val[2] = -1 ",
@@ -173,7 +204,7 @@ TEST(KsatDump, Sections) {
       "7 dump_map:      map[12] -> 8 -> 12",
   };
   EXPECT_EQ(lines.lines, expected);
-  lines.lines.clear();
+  lines.clear();
   s->dump_vectors();
   ASSERT_EQ(lines.lines.size(), 1u);
   const std::string& v = lines.lines[0];

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "common/test_files.hpp"
 #include "factory/base_factory.hpp"
@@ -12,6 +14,7 @@
 #include "framework/param_store.hpp"
 #include "sat/ksat/ksat_algorithm.hpp"
 #include "sat/ksat/ksat_harness.hpp"
+#include "sat/ksat/profile.hpp"
 
 namespace sat_ksat_options_test {
 
@@ -90,12 +93,14 @@ TEST(KsatOptions, ConfigurationModesWriteOnlyTheInstanceCopy) {
       {"none", 1, 1, 1, true}, {"basic", 0, 1, 1, false}, {"bogus", 1, 1, 1, true},
   };
   for (const row& r : rows) {
-    // Words outside the mode list are refused by name; written by the code they reach the
-    // instance, which warns and runs with mode none.
-    const bool known = std::string(r.text) != " sat" && std::string(r.text) != "bogus";
-    EXPECT_EQ(m.set_params({{"ksat.configuration", r.text}}), known) << r.text;
-    if (!known) m.registry().set_string(kis::configuration, r.text);
+    // The registry keeps any text; the instance warns about one that names no mode and runs
+    // with mode none.
+    EXPECT_TRUE(m.set_params({{"ksat.configuration", r.text}})) << r.text;
+    ksat_test::Lines log;
     auto copy = instance_copy(kis::configuration_mode::none);
+    const bool known = std::string(r.text) != " sat" && std::string(r.text) != "bogus";
+    EXPECT_EQ(log.has(std::string("4 parse_configuration_mode: Unknown configuration mode <") + r.text + ">"), !known)
+        << r.text;
     EXPECT_EQ(copy->get_int64(kis::stable_mode), r.stable) << r.text;
     EXPECT_EQ(copy->get_int64(kis::target_mode), r.target) << r.text;
     EXPECT_EQ(copy->get_int64(kis::restart_interval), r.restart_interval) << r.text;
@@ -128,6 +133,17 @@ TEST(KsatOptions, UserSettingsAreTypedAndClamped) {
   EXPECT_EQ(copy->get_int64(kis::ema_fast), 1000000);
   EXPECT_EQ(copy->get_int64(kis::restart_margin), 20);
   EXPECT_FALSE(copy->get_bool(kis::chrono_use));
+  // A reduction fraction of 200 % written as it stands throws away more clauses than there are
+  // candidates and leaves the search answering pigeonhole(5) with a "model" or an error; within
+  // its bounds the refutation stands.
+  ksat_test::run_setup setup;
+  setup.mode = kis::configuration_mode::user;
+  setup.user_settings.push_back({kis::reduce_fraction, 200});
+  setup.user_settings.push_back({kis::reduce_init_interval, 2});
+  setup.user_settings.push_back({kis::reduce_interval, 2});
+  const ksat_test::solved r = ksat_test::solve(cnf_oracle::pigeonhole(5), {}, setup);
+  EXPECT_EQ(r.status, 20);
+  EXPECT_EQ(r.solver->get_option_copy()->get_int64(kis::reduce_fraction), 100);
 }
 
 TEST(KsatOptions, StatisticStoreChecksAndShowFlags) {
@@ -154,6 +170,36 @@ TEST(KsatOptions, StatisticStoreChecksAndShowFlags) {
   EXPECT_EQ(kis::statistic_store::table_size(), 152u);
   EXPECT_EQ(kis::statistic_store::find(static_cast<kis::stat_id>(66)), nullptr);
   EXPECT_STREQ(kis::statistic_store::find(kis::st::walk_steps)->name, "walk_steps");
+  // the listing reads the instance's log level and records it
+  auto solver = ksat_test::load(cnf_oracle::pigeonhole(2), {{kis::log_level, 2}});
+  solver->log_level = 0;
+  solver->statistics.print_statistics(true);
+  EXPECT_EQ(solver->log_level, 2);
+  // an id without a statistic is refused by the store's lookup
+  for (uint32_t id : {66u, 153u, 4000u}) {
+    EXPECT_THROW(store.inc(static_cast<kis::stat_id>(id)), std::out_of_range) << id;
+    EXPECT_THROW(store.get(static_cast<kis::stat_id>(id)), std::out_of_range) << id;
+  }
+}
+
+// A module outside the table is refused by the guard; stopping it directly adds it unnamed and
+// warns that it was not started.
+TEST(KsatOptions, ProfilerModulesOutsideTheTable) {
+  kis::profile_system p;
+  p.set_level(4);
+  const auto outside = static_cast<kis::kis_profile_module>(40);
+  EXPECT_THROW(p.start(outside), std::out_of_range);
+  ksat_test::Lines log;
+  EXPECT_FALSE(p.stop_profiling_data(outside));
+  EXPECT_EQ(log.lines, (std::vector<std::string>{
+                           "4 stop_profiling_data: Such profiling <>(40) has not been started (not active)."}));
+  EXPECT_TRUE(p.start_profiling_data(outside));
+  EXPECT_TRUE(p.stop_module(outside));  // level 0 is within every profile level
+  EXPECT_NO_THROW(p.start(outside));
+  // the table's modules: a second start warns and keeps the first
+  EXPECT_TRUE(p.start_profiling_data(kis::pm_search));
+  EXPECT_FALSE(p.start_profiling_data(kis::pm_search));
+  EXPECT_TRUE(log.has("4 start_profiling_data: Such profiling <search>(22) is already started (active)."));
 }
 
 TEST(KsatOptions, DratLineEncodings) {

@@ -11,6 +11,7 @@
 #include "model/cnf_parser.hpp"
 #include "model/cnf_storage.hpp"
 #include "sat/ksat/ksat_algorithm.hpp"
+#include "sat/ksat/ksat_harness.hpp"
 
 namespace sat_ksat_reader_test {
 
@@ -84,6 +85,18 @@ TEST(KsatReader, GrammarHeaderAndDefects) {
     read_result got = read_text(text, r.strictness);
     EXPECT_EQ(got.ok, r.ok) << r.text << " -> " << got.error;
     EXPECT_EQ(got.error.rfind(r.error, 0), 0u) << r.text << " -> " << got.error;
+  }
+  // the error report gives the line and the byte offset the reader reached
+  const std::pair<const char*, const char*> reports[] = {
+      {"p cnf 2 3\n1 0\n2 0\n", "{Line number <4>; pos in line <0>; file global pos <18>; line data \"\"; err desc <> }"},
+      {"p cnf 2 1\n1 2x 0\n",
+       "{Line number <2>; pos in line <0>; file global pos <14>; line data \"\"; err desc <expected white space after "
+       "literal. Line: 2> }"},
+  };
+  for (const auto& [text, report] : reports) {
+    ksat_test::Lines log;
+    read_text(text);
+    EXPECT_TRUE(log.has(std::string("3 parse_dimacs: Parsing error in file: <inline.cnf> __ Info: ") + report)) << text;
   }
   read_result good = read_text("p cnf 3 2\n1 -2 0\n2 3 0\n");
   EXPECT_EQ(good.lits, (std::vector<int>{1, -2, 0, 2, 3, 0}));

@@ -114,6 +114,30 @@ TEST(KsatSearch, InternalCheckerFindsNoFault) {
   }
 }
 
+// An outside stop request ends the search at its next quiet pass with the error line of the
+// check and the closing warning, and is cleared; the portfolio's stop flag ends it with 103 at the
+// head of the pass and writes neither line.
+TEST(KsatSearch, StopRequestsAndTheirLines) {
+  const cnf_oracle::Cnf php = cnf_oracle::pigeonhole(6);
+  struct row {
+    bool request;
+    bool stop;
+    int status;
+  };
+  for (const row& r : {row{true, false, 0}, row{false, true, 103}, row{true, true, 103}}) {
+    auto s = ksat_test::load(php, {});
+    s->terminate_request.store(r.request);
+    s->terminate.store(r.stop);
+    ksat_test::Lines log;
+    EXPECT_EQ(s->doveru_solve(), r.status);
+    EXPECT_EQ(log.place_of("Terminated triggered (bit = 7)"), r.request && !r.stop ? "check_terminate(534)" : "");
+    EXPECT_EQ(log.has("3 check_terminate: Terminated triggered (bit = 7)"), r.request && !r.stop);
+    EXPECT_EQ(log.has("4 stop_search: Termination forced externally"), r.request);
+    EXPECT_FALSE(s->terminate_request.load());
+    EXPECT_EQ(s->statistics.get(kis::st::decisions), 0u);
+  }
+}
+
 // The pass line comes at every multiple of the option's period, counted from the first pass of
 // the search; period 0 writes none.
 TEST(KsatSearch, PassLinesFollowTheirPeriod) {
