@@ -1,6 +1,7 @@
 #pragma once
-// The simplex engine behind solve_lp: its state and its steps. The pricing and the ratio tests
-// are in files of their own beside it and work on the same state.
+// The simplex engine behind solve_lp: its state and its steps. The steps are in the simplex_*.cpp
+// files beside it (set-up, basis, primal, dual, pricing, ratio tests, drive, report), which work on
+// the same state; simplex_checks.hpp holds the checks both iteration loops make at every pass.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
