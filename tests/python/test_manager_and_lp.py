@@ -8,9 +8,15 @@ import plivex.korvel as kve
 
 
 def test_versions_and_constants():
+    import platform
+
+    import pybind11
+
     assert kve.get_zr_version() == kve.__version__
-    assert kve.get_python_version().startswith("3.13")
-    assert kve.get_pybind_version().startswith("3.")
+    # the versions this build was made with (the tests run on the interpreter and pybind11 of the
+    # build), not fixed texts that another build would contradict
+    assert kve.get_python_version() == platform.python_version()
+    assert kve.get_pybind_version() == pybind11.__version__
     assert kve.infin == math.inf
     assert kve.no_index == 2**64 - 1
 
@@ -220,6 +226,24 @@ def test_manager_life_cycle(tmp_path):
     assert s.get_col_count() == 2  # fetched objects survive stop
     assert m.init(params)  # init after stop runs again
     m.stop()
+
+
+def test_two_managers_built_before_either_init_keep_their_own_services(tmp_path):
+    # Each manager's work goes through its own services, however recently the other was built: its
+    # families' tables, its parameters and its log.
+    (tmp_path / "s.cnf").write_text("p cnf 2 2\n1 2 0\n-1 0\n")
+    m1, m2 = kve.manager(), kve.manager()
+    for name, m, extra in (("a", m1, {"cnf": str(tmp_path / "s.cnf"), "cdst.algorithm_enable": "true"}),
+                           ("b", m2, {})):
+        (tmp_path / name).mkdir()
+        assert m.init({"c": "(no)", "log_file_folder": str(tmp_path / name), "log_console_enable": "false", **extra})
+    assert m1.run() == 10
+    assert list(m1.get_witness_data(kve.algorithm_type.cdst).get_witness()) == [-1, 2]  # the one model
+    assert m2.run() == 0
+    m1.stop()
+    m2.stop()
+    logs = {name: "".join(p.read_text() for p in (tmp_path / name).glob("*.log")) for name in "ab"}
+    assert "[cdst]" in logs["a"] and "[cdst]" not in logs["b"]
 
 
 def test_sat_storages():
