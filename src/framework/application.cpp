@@ -188,18 +188,7 @@ bool application::init_from_parameters(const std::map<std::string, std::string>&
   if (pm != nullptr) pm->take_refused_names(nullptr);
   init_refused_names.clear();
   init_refused_reasons.clear();
-  // The lines of the values applied below (a refusal above all) follow the console setting asked
-  // for: the map's, which overrides the file's, else the file's.
-  std::map<std::string, std::string> console;
-  if (auto it = rest.find("log_console_enable"); it != rest.end()) console.insert(*it);
-  auto settle_console = [&] {
-    if (pm == nullptr) return;
-    if (!console.empty()) pm->set_values_from_str_map(console);
-    root->log_manager()->enable_console_output(pm->get_bool(core_ids::log_console_enable));
-  };
-  settle_console();
   init_config();  // a missing or unreadable file does not stop initialisation
-  settle_console();
   if (!rest.empty() && pm != nullptr) pm->set_values_from_str_map(rest);
   init_log_file();
   begin_one();

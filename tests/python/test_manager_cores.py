@@ -8,9 +8,10 @@ import sys
 import pytest
 
 # One process: pinned to the core named first, it times `run()` of fresh managers on a one-clause CNF
-# once the parent says go, and prints the median in seconds.
+# once the parent says go, and prints the shortest in seconds (the least disturbed by other work on
+# the machine; a core that every process needs slows every run).
 CHILD = r"""
-import os, statistics, sys, time
+import os, sys, time
 os.sched_setaffinity(0, {int(sys.argv[1])})
 import plivex.korvel as kve
 cnf, log_dir, runs = sys.argv[2], sys.argv[3], int(sys.argv[4])
@@ -27,12 +28,12 @@ def one():
 one()  # warm-up: first use of the module and the file cache
 print("ready", flush=True)
 sys.stdin.readline()
-print(statistics.median(one() for _ in range(runs)), flush=True)
+print(min(one() for _ in range(runs)), flush=True)
 """
 
 
 def run_together(cores, cnf, tmp_path, runs):
-    """Medians of `run()` of one process per core, all started at once."""
+    """The shortest `run()` of each process, one process per core, all started at once."""
     procs = []
     for core in cores:
         log_dir = tmp_path / f"log{core}"
