@@ -136,17 +136,19 @@ def test_empty_clause_from_python_makes_the_formula_unsatisfiable(tmp_path, fami
 
 
 def test_zero_inside_a_clause_list_is_refused(tmp_path):
-    # [-1] and [1, 0, 2] meant as the clause (1 or 2): satisfiable by x2. Ending the list at its 0, as a
-    # DIMACS stream does, would give the clauses [-1], [1], [2] instead: unsatisfiable.
+    # [-1] and [1, 2, 0], the clause (1 or 2) with a DIMACS-style closing 0: satisfiable by x2. Ending the
+    # list at its 0 and closing it once more would append an empty clause: unsatisfiable. [1, 0, 2] would
+    # likewise become the clauses [1] and [2].
     for storage, add in ((kve.cnf_storage(), "add_clause"), (kve.wcnf_storage(), "add_hard_clause")):
         getattr(storage, add)([-1])
-        with pytest.raises(ValueError, match="literal 1 of the list is 0"):
-            getattr(storage, add)([1, 0, 2])
+        for lits, at in (([1, 2, 0], 2), ([1, 0, 2], 1)):
+            with pytest.raises(ValueError, match=f"literal {at} of the list is 0"):
+                getattr(storage, add)(lits)
         assert storage.get_input_lits() == [-1, 0] and storage.get_received_clause_count() == 1
     meant, split = kve.cnf_storage(), kve.cnf_storage()
     for clause in ([-1], [1, 2]):
         meant.add_clause(clause)
-    for lit in (-1, 0, 1, 0, 2, 0):
+    for lit in (-1, 0, 1, 2, 0, 0):
         split.add_int(lit)
     for s, clauses, expected in ((meant, 2, 10), (split, 3, 20)):
         s.set_variable_count(2)

@@ -257,9 +257,7 @@ def test_sat_storages():
         c.add_clause([1, 0, -1])  # a 0 inside a clause would split it
     assert c.get_input_lits() == [1, -2, 0, 0, 2, 3, 0] and c.get_received_clause_count() == 3
     assert c.get_received_variable_max_value() == 3
-    # past the end is no 0: that would read as the end of a clause the stream does not hold
-    with pytest.raises(IndexError, match=re.escape("literal index 7 out of range (count 7)")):
-        c.get_input_lit(7)
+    assert c.get_input_lit(6) == 0 and c.get_input_lit(7) == 0 and c.get_input_lit(2**64 - 1) == 0  # past the end: 0
     with pytest.raises(TypeError):
         c.add_clause(["x"])
     # a weighted storage merges only another weighted one; a plain one merges either (hard clauses)
@@ -274,10 +272,13 @@ def test_sat_storages():
     w = kve.wcnf_storage(c)
     w.add_soft_clause([1], 2.5)
     w.add_soft_clause([2], 0.0)
+    w.insert_soft_clause(kve.soft_clause([3], 0.0))
     assert w.get_soft_clause_count() == 1
     assert w.get_soft_clause(0).lits == [1] and w.get_soft_clause(0).weight == 2.5
-    # past the end is no empty clause of weight 0: that would pass for a stored soft clause
-    with pytest.raises(IndexError, match=re.escape("soft clause index 1 out of range (count 1)")):
-        w.get_soft_clause(1)
+    # past the end: an empty clause of weight 0, which no stored soft clause has
+    assert w.get_soft_clause(1).lits == [] and w.get_soft_clause(1).weight == 0.0
+    # a weight beyond any finite cost is taken as given (a clause the answer keeps whenever it can)
+    assert w.insert_soft_clause(kve.soft_clause([-3], float("inf"))) is None
+    assert w.get_soft_clause_count() == 2 and w.get_max_weight() == float("inf")
     assert isinstance(w, kve.cnf_storage)
     assert kve.input_sat_format.wcnf != kve.input_sat_format.cnf

@@ -244,11 +244,16 @@ def test_file_units_empty_clauses_and_decision_problems(tmp_path):
     s.set_variable_count(1)
     s.set_clause_count(3)
     assert run_msat(tmp_path / "s", storage=s)[:2] == (30, 8)
-    for bad in (-1.0, float("nan"), float("inf")):
-        with pytest.raises(ValueError):
-            s.add_soft_clause([1], bad)
-    with pytest.raises(ValueError):
-        s.add_soft_clause([1, 0], 1.0)
+    # Refused: taken as given, [1] at -4 with [-1] at 1 (over one variable) answered an optimum of 0 for
+    # x1 false, whose clauses cost -4; a NaN weight got an optimum too; a 0 among the literals, [1, 0]
+    # at 1 with [-1] at 2, answered 2 for x1 true, where x1 false costs at most 1 whatever the 0 means.
+    for add in ("add_soft_clause", "insert_soft_clause"):
+        call = (lambda lits, w: s.add_soft_clause(lits, w)) if add == "add_soft_clause" else \
+            (lambda lits, w: s.insert_soft_clause(kve.soft_clause(lits, w)))
+        for lits, bad in (([1], -4.0), ([1], float("nan")), ([1, 0], 1.0)):
+            with pytest.raises(ValueError, match=add):
+                call(lits, bad)
+    assert s.get_soft_clause_count() == 2
     # an OPB file without an objective asks for a solution only
     opb = tmp_path / "d.opb"
     opb.write_text("* decision\n+1 x1 +1 x2 >= 1 ;\n")
