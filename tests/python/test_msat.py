@@ -237,6 +237,12 @@ def test_file_units_empty_clauses_and_decision_problems(tmp_path):
     path.write_text("h 1 2 0\n1.5 -1 0\n2 -2 0\n0.25 0\n")
     status, optimum, values, _ = run_msat(tmp_path / "f", path=path)
     assert (status, optimum) == (30, 1.75) and model_cost(2, [[1, 2]], [([-1], 1.5), ([-2], 2), ([], 0.25)], values) == 1.75
+    # The universal reader hands the weights over as written: scaled by the storage's rule, 1.5 and 2.5
+    # next to 10^7 would both be raised to 1 and the choice between them lost.
+    path.write_text("p wcnf 2 3\n1.5 1 0\n2.5 -1 0\n10000000 2 0\n")
+    softs = [([1], 1.5), ([-1], 2.5), ([2], 10000000)]
+    status, optimum, values, _ = run_msat(tmp_path / "u", path=path, **{"msat.univ_wcnf_parser_use": "true"})
+    assert (status, optimum) == (30, 1.5) and model_cost(2, [], softs, values) == 1.5
     s = kve.wcnf_storage()
     s.add_hard_clause([1])
     s.add_soft_clause([], 5.0)
