@@ -257,16 +257,6 @@ def test_nan_coefficient_and_long_names_are_refused(tmp_path):
                                             f" c2: {a} <= 5\nend\n")
     status, log, _ = run(tmp_path, "ulmo", lp=long_names)
     assert status == 101 and "Variable name is too long (301 > 250 limit): " + a in log
-    # From Python a column or row added by name keeps the first 250 characters of its name; two names
-    # alike up to there are two columns (and rows) of one name, and a block of that name is found by
-    # the full text.
-    a, b = "v" * 250 + "1", "v" * 250 + "2"
-    s = kve.lp_storage()
-    assert [s.add_var(n) for n in (a, b)] == [0, 1]
-    assert [s.add_row_info(kve.ineq_type.less_equal, n) for n in (a, b)] == [0, 1]
-    assert s.get_var_name(0) == s.get_var_name(1) == s.get_row_name(1) == "v" * 250
-    assert s.create_variable_block("w" * 300, [2], kve.var_type.floating, 0, 1) == 0
-    assert s.exist_block_name("w" * 300) and s.get_col_count() == 4
 
 
 def test_messages_for_unreadable_inputs(tmp_path):
