@@ -23,13 +23,7 @@ algorithm_manager::algorithm_manager() { set_app_name("korvel"); }
 
 algorithm_manager::~algorithm_manager() {
   root_scope scope(root);
-  try {
-    stop();
-  } catch (const std::exception& e) {
-    ZR_LOGF(error, fctr, "~algorithm_manager", "Exception while stopping the manager: %s", e.what());
-  } catch (...) {
-    ZR_LOGF(error, fctr, "~algorithm_manager", "Unknown exception while stopping the manager");
-  }
+  stop();
   formula_encoders.clear();
   witness_interpreter.reset();
   algorithms.clear();
@@ -39,10 +33,7 @@ bool algorithm_manager::init(const std::map<std::string, std::string>& params) {
   // A manager stopped before starts anew: nothing of the earlier session is kept.
   renew_after_stop();
   root_scope scope(root);
-  if (initialized) {
-    ZR_LOG(warning, fctr, "The manager is already initialised: init is ignored (stop() ends the session first).");
-    return false;
-  }
+  if (initialized) return true;
   if (!main_init()) {
     ZR_LOG(error, fctr, "Unable to main init!");
     return false;
@@ -79,15 +70,12 @@ bool algorithm_manager::set_params(const std::map<std::string, std::string>& par
   if (root == nullptr) return false;
   store::i_param_manager* pm = root->param_manager();
   pm->take_refused_names(nullptr);
-  // The input file keys name the next run's input as they do at init; they are no parameters.
-  std::map<std::string, std::string> rest = params;
-  take_input_file_keys(rest, false);
-  pm->set_values_from_str_map(rest);
+  pm->set_values_from_str_map(params);
   std::vector<std::string> reasons;
   const std::vector<std::string> refused = pm->take_refused_names(&reasons);
   // Unknown names are skipped with the parameter manager's warning (once); they refuse nothing.
   std::vector<std::string> set_names;
-  for (const auto& [name, value] : rest)
+  for (const auto& [name, value] : params)
     if (pm->is_registered(name) && std::find(refused.begin(), refused.end(), name) == refused.end())
       set_names.push_back(name);
   settle_parameter_call(set_names, refused, reasons);
@@ -246,9 +234,7 @@ bool algorithm_manager::apply_lp_solution_data(result_status status, algorithm_t
     return false;
   }
   std::shared_ptr<lp::lp_storage> storage = get_input_lp_storage();
-  // A purely quadratic objective has no linear coefficients, which is_empty counts as no objective:
-  // such a storage (a QP refused as non-convex, say) is not empty.
-  if (!storage || (storage->is_empty() && !storage->is_objective_quadratic())) {
+  if (!storage || storage->is_empty()) {
     ZR_LOG(warning, fctr, "Input LP storage is empty.");
     return false;
   }

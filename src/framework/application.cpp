@@ -40,14 +40,7 @@ application::application() {
 
 application::~application() {
   root_scope scope(root);
-  // Shutdown never lets an exception leave the destructor: it would end the host process.
-  try {
-    if (!stopped && root != nullptr) stop_sequence(false);
-  } catch (const std::exception& e) {
-    ZR_LOG(error, core, "Exception while stopping the application: %s", e.what());
-  } catch (...) {
-    ZR_LOG(error, core, "Unknown exception while stopping the application");
-  }
+  if (!stopped && root != nullptr) stop_sequence(false);
   if (console_activated) user_and_system_info().deactivate_console();
   delete root;
   root = nullptr;
@@ -169,12 +162,12 @@ void application::fill_params(const std::map<std::string, std::string>& values) 
   root->param_manager()->set_values_from_str_map(values);
 }
 
-void application::take_input_file_keys(std::map<std::string, std::string>& values, bool only_unnamed) {
-  if (auto it = values.find("cnf"); it != values.end() && (!only_unnamed || cnf_file.empty())) {
+void application::take_input_file_keys(std::map<std::string, std::string>& values) {
+  if (auto it = values.find("cnf"); it != values.end() && cnf_file.empty()) {
     set_cnf_file(it->second);
     values.erase(it);
   }
-  if (auto it = values.find("lp"); it != values.end() && (!only_unnamed || lp_file.empty())) {
+  if (auto it = values.find("lp"); it != values.end() && lp_file.empty()) {
     set_lp_file(it->second);
     values.erase(it);
   }
@@ -190,23 +183,12 @@ bool application::init_from_parameters(const std::map<std::string, std::string>&
     set_config_file(it->second);
     rest.erase(it);
   }
-  take_input_file_keys(rest, true);
+  take_input_file_keys(rest);
   store::i_param_manager* pm = root != nullptr ? root->param_manager() : nullptr;
   if (pm != nullptr) pm->take_refused_names(nullptr);
   init_refused_names.clear();
   init_refused_reasons.clear();
-  // The lines of the values applied below (a refusal above all) follow the console setting asked
-  // for: the map's, which overrides the file's, else the file's.
-  std::map<std::string, std::string> console;
-  if (auto it = rest.find("log_console_enable"); it != rest.end()) console.insert(*it);
-  auto settle_console = [&] {
-    if (pm == nullptr) return;
-    if (!console.empty()) pm->set_values_from_str_map(console);
-    root->log_manager()->enable_console_output(pm->get_bool(core_ids::log_console_enable));
-  };
-  settle_console();
   init_config();  // a missing or unreadable file does not stop initialisation
-  settle_console();
   if (!rest.empty() && pm != nullptr) pm->set_values_from_str_map(rest);
   init_log_file();
   begin_one();

@@ -66,7 +66,7 @@ class application : public i_application {
   void input_file_named(bool cnf, const std::string& name);
   // Takes the "cnf" and "lp" keys out of a parameter map and names those input files (with
   // only_unnamed, as at init, only while no file of that kind is named).
-  void take_input_file_keys(std::map<std::string, std::string>& values, bool only_unnamed);
+  void take_input_file_keys(std::map<std::string, std::string>& values);
   // After stop: a new service root and no input, file names or state of the earlier session.
   void renew_after_stop();
   void init_log_file();

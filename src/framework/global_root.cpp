@@ -1,8 +1,6 @@
 #include "framework/global_root.hpp"
 
 #include <algorithm>
-#include <cstdio>
-#include <exception>
 #include <mutex>
 #include <vector>
 
@@ -61,13 +59,7 @@ global_root::~global_root() {
   if (!impl) return;
   global_root* saved = s_instance;
   make_current(this);  // the shutdown's own lines go to this root's log manager
-  try {
-    finish();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "service root shutdown failed: %s\n", e.what());
-  } catch (...) {
-    std::fprintf(stderr, "service root shutdown failed\n");
-  }
+  finish();
   {
     std::lock_guard<std::mutex> guard(live_mutex());
     auto& roots = live_roots();

@@ -85,7 +85,7 @@ bool parse_number_token(std::string_view tok, double& out) {
 
 std::string cnf_parser::position_info(std::string_view line) const {
   return zr::ssb("{Line number <%zd>; pos in line <%zd>; file global pos <%zd>; line data \"%s\"; err desc <%s> }",
-                 line_number, pos_in_line, line_start_pos + pos_in_line, printable_text(line.substr(0, 1500)).c_str(),
+                 line_number, pos_in_line, line_start_pos + pos_in_line, printable_text(line).c_str(),
                  err_desc.c_str())
       .c_str();
 }
@@ -138,7 +138,8 @@ bool cnf_parser::parse_separated_integers(std::string_view line, size_t pos) {
 
 bool cnf_parser::parse_separated_integers_soft(zr::zr_vector<int>& literals, std::string_view line, size_t pos) {
   const size_t clause_start = pos;
-  bool prev_zero = false, ended = false;
+  bool prev_zero = false;
+  soft_zero_seen_ = false;
   size_t s = 0, e = 0;
   while (next_token(line, pos, s, e)) {
     int v = 0;
@@ -152,18 +153,11 @@ bool cnf_parser::parse_separated_integers_soft(zr::zr_vector<int>& literals, std
         pos_in_line = clause_start;
         ZR_LOG(warning, core, "Empty soft clause (two zeros in row: 0 0). __ Info: %s", position_info(line).c_str());
       }
-      prev_zero = ended = true;
+      prev_zero = soft_zero_seen_ = true;
       continue;
     }
-    prev_zero = ended = false;
+    prev_zero = false;
     literals.push_back(v);
-  }
-  if (!ended) {
-    // Without its 0 the line may be cut short: "5" alone would read as an empty clause.
-    err_desc = "clause is not terminated by 0";
-    pos_in_line = line.size();
-    finished = false;
-    return false;
   }
   return true;
 }
@@ -243,9 +237,9 @@ bool cnf_parser::parse_cnf_data() {
       } else break;
     }
     const size_t ls = pos;
-    while (pos < n && base[pos] != '\r' && base[pos] != '\n' && base[pos] != '\0') ++pos;
+    while (pos < n && base[pos] != '\r' && base[pos] != '\n') ++pos;
     line = std::string_view(base + ls, pos - ls);
-    while (pos < n && (base[pos] == '\r' || base[pos] == '\n' || base[pos] == '\0')) {
+    while (pos < n && (base[pos] == '\r' || base[pos] == '\n')) {
       if (base[pos] == '\n') ++line_number;
       ++pos;
     }
@@ -305,7 +299,7 @@ bool cnf_parser::parse_cnf_data() {
             return stop();
           }
           pos_in_line = e;
-          // A negative count would pass the variable check above as a huge count.
+          // A negative count would pass the variable check below as a huge count.
           if (!parse_int_token(line.substr(s, e - s), counts[k]) || counts[k] < 0) {
             set_int_error(s);
             ZR_LOG(error, core, what[k], word, position_info(line).c_str());
@@ -320,20 +314,11 @@ bool cnf_parser::parse_cnf_data() {
           size_t tp = rp;
           const bool got = parse_double(top, line, tp, bad);
           pos_in_line = tp;
-          // No top: every weighted clause is soft. A top that is given must be a positive number,
-          // or which clauses are hard is unknown.
-          if (!got) {
-            wst->set_weight_limit(c_no_weight);
-          } else if (bad || !(top > 0)) {
-            err_desc = "top weight is not a positive number";
-            ZR_LOG(error, core, "DIMACS format parsing error: after header <p wcnf> the top weight is not a positive number! __ Info: %s",
-                   position_info(line).c_str());
-            return stop();
-          } else {
-            wst->set_weight_limit(top);
-          }
+          // A missing, invalid or non-positive top: no weight reaches it, every weighted clause is soft.
+          wst->set_weight_limit(got && !bad && top > 0 ? top : c_no_weight);
         }
-        // Room for 4 literals per announced clause, but never more than the text can hold.
+        // Room for 4 literals per announced clause, but never more than the text can hold: a header
+        // may announce any count, and memory for it would end the process before a clause is read.
         const uint64_t want = 4 * static_cast<uint64_t>(counts[1]);
         storage->reserve_lits(std::min<uint64_t>(want, n / 2 + 16));
         continue;
@@ -379,11 +364,10 @@ bool cnf_parser::parse_cnf_data() {
       continue;
     }
     soft_lits.clear();
-    if (!parse_separated_integers_soft(soft_lits, line, wp)) {
-      if (err_desc == "Integer parsing error") return stop();
-      ZR_LOG(error, core, "WCNF format parsing error: %s. __ Info: %s", err_desc.c_str(), position_info(line).c_str());
-      return stop();
-    }
+    if (!parse_separated_integers_soft(soft_lits, line, wp)) return stop();
+    // A weight with neither literals nor a 0 adds nothing; "w 0" is the empty clause, whose weight
+    // is always paid.
+    if (soft_lits.empty() && !soft_zero_seen_) continue;
     if (weight < wst->get_weight_limit()) {
       soft_clause c;
       c.weight = weight;
@@ -405,8 +389,8 @@ bool cnf_parser::parse_cnf_data() {
   bool result = true;
   // Header counts are shown as the 64-bit numbers they are (never cut to 32 bits).
   if (st.get_variable_count() < st.get_received_variable_max_value()) {
-    // A header may announce more variables than the clauses use (every DIMACS peer reads such a
-    // file), never fewer.
+    // A header may announce more variables than the clauses use, never fewer: the storages of the
+    // encoders count variables that no clause holds, and their files must read back.
     err_desc = zr::ssb("wrong number of variables: vars from header(%lld) != received variable count(%lld).",
                        static_cast<long long>(st.get_variable_count()),
                        static_cast<long long>(st.get_received_variable_max_value()))

@@ -47,6 +47,7 @@ class cnf_parser : public zr::input_data {
   void set_int_error(size_t token_start);
   // Clause literals end with a 0; a clause left open continues on the next line.
   bool clause_open_ = false;
+  bool soft_zero_seen_ = false;  // the last weighted line held a 0
 };
 
 }  // namespace zr::sat

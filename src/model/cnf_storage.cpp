@@ -142,9 +142,10 @@ const soft_clause& wcnf_storage::get_soft_clause(uint64_t index) const {
 }
 
 bool wcnf_storage::insert_soft_clause(const soft_clause& c) {
-  // Weights of 0 or less, NaN and the "no weight" marker (or anything at or above it) carry no
-  // meaning as a soft weight: the clause is refused.
-  if (!(c.weight > 0.0) || !(c.weight < c_no_weight)) return false;
+  if (c.weight == 0.0) return false;  // costs nothing
+  // A negative or NaN weight is no cost the MaxSAT solvers can take: they would answer an optimum
+  // that the model's own clauses contradict. The clause is refused.
+  if (!(c.weight > 0.0)) return false;
   soft_clauses.push_back(c);
   for (int l : c.lits) {
     const uint64_t a = l < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(l)) : static_cast<uint64_t>(l);

@@ -149,10 +149,7 @@ void bind_manager(py::module_& m) {
       .def(
           "init",
           [](py_manager& f, const py::object& params) {
-            const str_map values = params_of(params, "init");
-            // A ready manager stays as it is: a second init changes nothing and answers True.
-            if (f.is_initialised()) return true;
-            return f.init(values);
+            return f.init(params_of(params, "init"));
           },
           py::arg("params"),
           "Starts a session with the given parameters (name -> text value, e.g. {'vavo.algorithm_enable': "
@@ -161,8 +158,9 @@ void bind_manager(py::module_& m) {
       .def(
           "set_params", [](py_manager& f, const py::object& params) { return f.set_params(params_of(params, "set_params")); },
           py::arg("params"),
-          "Changes parameters of an initialised manager (name -> text value). The keys 'lp' and 'cnf' name the "
-          "input files as at init() (see set_lp_file()). Unknown names are skipped with a warning. False when a "
+          "Changes parameters of an initialised manager (name -> text value); the input files are the parameters "
+          "'input_cnf_file' and 'input_lp_file' here (see set_lp_file()). Unknown names are skipped with a warning. "
+          "False when a "
           "value is refused: the parameter keeps its value and run() answers 101 until it is set to a valid one "
           "(get_refused_params() tells which).")
       .def(

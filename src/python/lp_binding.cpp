@@ -32,14 +32,6 @@ using zr::lp::variable_block_info;
 
 name_string to_name(const std::string& s) { return zr::lp::make_name(s.c_str()); }
 
-// Columns and rows added by name refuse a name longer than a name_string holds: cut, two names that
-// differ only after the 250th character would become one column or row and the model would change.
-name_string checked_name(const std::string& s) {
-  if (s.size() > 250)
-    throw py::value_error("name of " + std::to_string(s.size()) + " bytes: names are limited to 250 bytes");
-  return zr::lp::make_name(s.c_str());
-}
-
 std::string value_text(double v) { return std::string(zr::math::value_to_string(v, "%g").c_str()); }
 
 // The accessors that read an element without a range check of their own (the solution values,
@@ -304,11 +296,11 @@ void bind_lp_storage(py::module_& m) {
            py::arg("index"), "The right border of a row; inf for an index beyond the rows.")
       .def("add_row_info",
            [](lp_storage& s, ineq_type t, const std::string& name) {
-             return s.add_row(checked_name(name), t, -std::numeric_limits<double>::infinity(),
+             return s.add_row(to_name(name), t, -std::numeric_limits<double>::infinity(),
                               std::numeric_limits<double>::infinity());
            },
-           py::arg("type"), py::arg("name"), "Appends a row without borders; returns its index. ValueError for a "
-           "name over 250 bytes.")
+           py::arg("type"), py::arg("name"), "Appends a row without borders (its name cut to 250 bytes); returns "
+           "its index.")
       .def("add_row_from_expression",
            [](lp_storage& s, const zr::lp::linear_expression& e, const std::string& name) {
              return static_cast<uint64_t>(s.add_row_from_expression(e, to_name(name)));
@@ -404,9 +396,8 @@ void bind_lp_storage(py::module_& m) {
       .def("calc_vars_by_type_count", &lp_storage::calc_vars_by_type_count,
            py::arg("type"), "The number of columns of that var_type.")
       .def("is_mip", &lp_storage::is_mip, "True when some column is integer or binary.")
-      .def("add_var", [](lp_storage& s, const std::string& name) { return s.add_var(checked_name(name)); },
-           py::arg("name"), "Appends a column of bounds 0 and inf; returns its index. ValueError for a name over "
-           "250 bytes.")
+      .def("add_var", [](lp_storage& s, const std::string& name) { return s.add_var(to_name(name)); },
+           py::arg("name"), "Appends a column of bounds 0 and inf (its name cut to 250 bytes); returns its index.")
       .def("set_col_name_by_index",
            [](lp_storage& s, size_t i, const std::string& name) {
              if (i >= s.get_col_count()) return false;

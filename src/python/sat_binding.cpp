@@ -3,6 +3,7 @@
 #include <pybind11/stl.h>
 
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -34,9 +35,27 @@ zr::zr_vector<int> from_list(const std::vector<int>& v) {
   return out;
 }
 
+// The soft clause that add_soft_clause and insert_soft_clause take; None for one that costs nothing.
+// A 0 inside the literals or a negative or NaN weight raises: the solvers would answer an optimum
+// that no reading of the clause allows.
+std::optional<soft_clause> checked_soft_clause(const char* what, const std::vector<int>& lits, double weight) {
+  for (size_t k = 0; k < lits.size(); ++k)
+    if (lits[k] == 0)
+      throw py::value_error(std::string(what) + ": literal " + std::to_string(k) +
+                            " of the list is 0; a soft clause holds literals only");
+  if (weight == 0.0) return std::nullopt;
+  if (!(weight > 0.0))
+    throw py::value_error(std::string(what) + ": the weight " + py::str(py::float_(weight)).cast<std::string>() +
+                          " is not a positive number");
+  soft_clause c;
+  c.weight = weight;
+  c.lits = from_list(lits);
+  return c;
+}
+
 // An empty list is the empty clause: it is kept (the formula turns unsatisfiable) rather than dropped.
-// A 0 inside the list is refused: ending the clause there would drop the literals after it, or turn
-// them into a clause of their own, and the formula would change without a word.
+// A 0 inside the list is refused: ending the clause there would turn a DIMACS-style closing 0 into
+// an empty clause, and a satisfiable formula would be answered unsatisfiable.
 void add_clause(cnf_storage& s, const std::vector<int>& lits) {
   for (size_t k = 0; k < lits.size(); ++k)
     if (lits[k] == 0)
@@ -114,15 +133,8 @@ void bind_sat(py::module_& m) {
       .def("get_input_lit_count", &cnf_storage::get_input_lit_count,
            "The length of the clause stream, terminating 0s included.")
       .def(
-          "get_input_lit",
-          // 0 beyond the end would read as the end of a clause that is not there.
-          [](const cnf_storage& s, uint64_t i) {
-            if (i >= s.get_input_lit_count())
-              throw py::index_error("literal index " + std::to_string(i) + " out of range (count " +
-                                    std::to_string(s.get_input_lit_count()) + ")");
-            return s.get_input_lit(i);
-          },
-          py::arg("index"), "The clause-stream element at index; IndexError beyond the end.")
+          "get_input_lit", [](const cnf_storage& s, uint64_t i) { return s.get_input_lit(i); }, py::arg("index"),
+          "The clause-stream element at index; 0 beyond the end.")
       .def("add_int", &cnf_storage::add_int, py::arg("value"),
            "Appends one integer of a DIMACS stream: a literal, or 0 to end the clause.")
       .def("add_clause", &add_clause, py::arg("literals"),
@@ -212,16 +224,9 @@ void bind_sat(py::module_& m) {
            "Empties the clause stream and the soft clauses and frees their memory; the counters stay.")
       .def("clear_soft_clauses", &wcnf_storage::clear_soft_clauses,
            "Drops the soft clauses; the weight statistics stay.")
-      .def(
-          "get_soft_clause",
-          // An empty clause of weight 0 beyond the end would pass for a stored soft clause.
-          [](const wcnf_storage& s, uint64_t i) {
-            if (i >= s.get_soft_clause_count())
-              throw py::index_error("soft clause index " + std::to_string(i) + " out of range (count " +
-                                    std::to_string(s.get_soft_clause_count()) + ")");
-            return s.get_soft_clause(i);
-          },
-          py::arg("index"), "A copy of the soft clause at index; IndexError beyond the end.")
+      .def("get_soft_clause", &wcnf_storage::get_soft_clause, py::arg("index"),
+           "A copy of the soft clause at index; beyond the end an empty one of weight 0 (no stored clause has "
+           "weight 0).")
       .def("get_soft_clause_count", &wcnf_storage::get_soft_clause_count, "The number of soft clauses.")
       .def("get_hard_clause_count", &wcnf_storage::get_hard_clause_count, "The number of hard clauses.")
       .def("get_all_clause_count", &wcnf_storage::get_all_clause_count, "Hard plus soft clauses.")
@@ -234,27 +239,27 @@ void bind_sat(py::module_& m) {
             return out;
           },
           "Copies of the soft clauses, in order.")
-      .def("insert_soft_clause", &wcnf_storage::insert_soft_clause, py::arg("clause"),
-           "Appends a soft_clause; False (nothing appended) when its weight is not a positive number below 2^64.")
+      .def(
+          "insert_soft_clause",
+          [](wcnf_storage& s, const soft_clause& c) {
+            if (auto checked = checked_soft_clause("insert_soft_clause", std::vector<int>(c.lits.begin(), c.lits.end()),
+                                                   c.weight))
+              s.insert_soft_clause(*checked);
+          },
+          py::arg("clause"),
+          "Appends a copy of a soft_clause as add_soft_clause() does: weight 0 is ignored, a negative or NaN "
+          "weight or a 0 among the literals raises ValueError.")
       .def("get_received_clause_count", &wcnf_storage::get_received_clause_count,
            "The number of clauses appended so far, hard plus soft.")
       .def(
           "add_soft_clause",
           // An empty list is a soft clause no assignment satisfies: its weight is always paid.
           [](wcnf_storage& s, const std::vector<int>& lits, double weight) {
-            for (int l : lits)
-              if (l == 0) throw py::value_error("add_soft_clause: 0 ends a clause and cannot stand inside one");
-            if (weight == 0.0) return;  // costs nothing
-            if (!(weight > 0.0) || !(weight < zr::sat::c_no_weight))
-              throw py::value_error("add_soft_clause: the weight must be a positive finite number below 2^64");
-            soft_clause c;
-            c.weight = weight;
-            c.lits = from_list(lits);
-            s.insert_soft_clause(c);
+            if (auto checked = checked_soft_clause("add_soft_clause", lits, weight)) s.insert_soft_clause(*checked);
           },
           py::arg("literals"), py::arg("weight"),
           "Appends a soft clause (its weight is paid when no literal holds; [] is always paid); weight 0 is "
-          "ignored, a negative, infinite or too large one raises ValueError.")
+          "ignored, a negative or NaN weight or a 0 among the literals raises ValueError.")
       .def("add_hard_clause", &add_clause, py::arg("literals"),
            "Appends one hard clause (literals without the terminating 0; [] is the empty clause); ValueError for a "
            "0 inside it.")

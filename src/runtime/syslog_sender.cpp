@@ -1,6 +1,5 @@
 #include "runtime/syslog_sender.hpp"
 
-#include <algorithm>
 #include <cstring>
 
 #include "core/log.hpp"
@@ -17,9 +16,10 @@ bool syslog_sender::init(const std::string& host, int port) {
   }
   if (port <= 0) port = 514;
   net::socket_info description;
-  description.init(host, static_cast<uint16_t>(std::min(port, 65535)), net::socket_desc().default_udp());
+  description.init(host, static_cast<uint16_t>(port), net::socket_desc().default_udp());
   net::i_network_manager* network = host::network_manager();
   if (opened) network->close_socket(*this);
+  // the old socket is gone: a failed open below must not leave the sender marked open
   opened = false;
   process_id = static_cast<int32_t>(user_and_system_info().get_cur_process_id());
   app_name = host::app_name();

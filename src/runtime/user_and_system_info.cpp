@@ -272,10 +272,10 @@ double user_and_system_info::freq_run_chain_hz(uint64_t n) {
 }
 
 bool user_and_system_info::get_cpu_freq_hz(const std::shared_ptr<cpu_freq_info>& info) const {
-  // The control thread stays on the second processor, so its samples are taken on one core;
-  // on a single-processor machine the pin fails and the sample runs unpinned.
+  // Sampled where the calling thread runs: pinning it to a fixed processor would put the control
+  // threads of every process on that one core, outside the CPUs a process was given, and each
+  // sample would slow every other process's runs.
   if (!info) return true;
-  pin_to_cpu(1);
   const int64_t first = now_mks();
   const int64_t second = now_mks();
   sink = freq_spin_chain(static_cast<uint64_t>(first) & 15, 10000000);

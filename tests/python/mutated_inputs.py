@@ -3,6 +3,7 @@ format. The property: a run never gives an answer (10, 20, 21, 22, 30) while its
 line. Shared by test_mutated_inputs.py (a few per format) and bench/python/mutated_inputs.py (thousands)."""
 import glob
 import gzip
+import json
 import os
 import random
 import shutil
@@ -319,8 +320,8 @@ def reuse_sequences(folder, family, second_texts):
         failures.append((family, "missing file", 0, answer_of(m, family, status), "101 and nothing found"))
     m.stop()
 
-    # Storages replace each other; the input named last runs: a file (by name, by the "lp"/"cnf" key
-    # or by parameter) named after a storage replaces it, a storage set after a file replaces the file,
+    # Storages replace each other; the input named last runs: a file (by name, or by parameter in a
+    # map or a JSON text) named after a storage replaces it, a storage set after a file replaces the file,
     # and removing that storage leaves the file.
     m = kve.manager()
     assert m.init(_reuse_params(log_dir, family))
@@ -328,7 +329,7 @@ def reuse_sequences(folder, family, second_texts):
         getattr(m, set_storage)(_storage(kind, items[k]))
         check(m, "storages", step, _fresh(folder, family, storage=_storage(kind, items[k]), clauses=clauses[k]),
               clauses[k])
-    for step, (k, name) in enumerate([(0, lambda p: getattr(m, set_file)(p)), (1, lambda p: m.set_params({key: p})),
+    for step, (k, name) in enumerate([(0, lambda p: getattr(m, set_file)(p)), (1, lambda p: m.set_params_from_json(json.dumps({param: p}))),
                                       (2, lambda p: m.set_params({param: p}))], start=3):
         getattr(m, set_storage)(_storage(kind, items[(k + 1) % 3]))
         name(files[k])

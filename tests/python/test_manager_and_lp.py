@@ -8,9 +8,15 @@ import plivex.korvel as kve
 
 
 def test_versions_and_constants():
+    import platform
+
+    import pybind11
+
     assert kve.get_zr_version() == kve.__version__
-    assert kve.get_python_version().startswith("3.13")
-    assert kve.get_pybind_version().startswith("3.")
+    # the versions this build was made with (the tests run on the interpreter and pybind11 of the
+    # build), not fixed texts that another build would contradict
+    assert kve.get_python_version() == platform.python_version()
+    assert kve.get_pybind_version() == pybind11.__version__
     assert kve.infin == math.inf
     assert kve.no_index == 2**64 - 1
 
@@ -222,6 +228,24 @@ def test_manager_life_cycle(tmp_path):
     m.stop()
 
 
+def test_two_managers_built_before_either_init_keep_their_own_services(tmp_path):
+    # Each manager's work goes through its own services, however recently the other was built: its
+    # families' tables, its parameters and its log.
+    (tmp_path / "s.cnf").write_text("p cnf 2 2\n1 2 0\n-1 0\n")
+    m1, m2 = kve.manager(), kve.manager()
+    for name, m, extra in (("a", m1, {"cnf": str(tmp_path / "s.cnf"), "cdst.algorithm_enable": "true"}),
+                           ("b", m2, {})):
+        (tmp_path / name).mkdir()
+        assert m.init({"c": "(no)", "log_file_folder": str(tmp_path / name), "log_console_enable": "false", **extra})
+    assert m1.run() == 10
+    assert list(m1.get_witness_data(kve.algorithm_type.cdst).get_witness()) == [-1, 2]  # the one model
+    assert m2.run() == 0
+    m1.stop()
+    m2.stop()
+    logs = {name: "".join(p.read_text() for p in (tmp_path / name).glob("*.log")) for name in "ab"}
+    assert "[cdst]" in logs["a"] and "[cdst]" not in logs["b"]
+
+
 def test_sat_storages():
     c = kve.cnf_storage()
     c.add_clause([1, -2])
@@ -233,9 +257,7 @@ def test_sat_storages():
         c.add_clause([1, 0, -1])  # a 0 inside a clause would split it
     assert c.get_input_lits() == [1, -2, 0, 0, 2, 3, 0] and c.get_received_clause_count() == 3
     assert c.get_received_variable_max_value() == 3
-    # past the end is no 0: that would read as the end of a clause the stream does not hold
-    with pytest.raises(IndexError, match=re.escape("literal index 7 out of range (count 7)")):
-        c.get_input_lit(7)
+    assert c.get_input_lit(6) == 0 and c.get_input_lit(7) == 0 and c.get_input_lit(2**64 - 1) == 0  # past the end: 0
     with pytest.raises(TypeError):
         c.add_clause(["x"])
     # a weighted storage merges only another weighted one; a plain one merges either (hard clauses)
@@ -250,10 +272,13 @@ def test_sat_storages():
     w = kve.wcnf_storage(c)
     w.add_soft_clause([1], 2.5)
     w.add_soft_clause([2], 0.0)
+    w.insert_soft_clause(kve.soft_clause([3], 0.0))
     assert w.get_soft_clause_count() == 1
     assert w.get_soft_clause(0).lits == [1] and w.get_soft_clause(0).weight == 2.5
-    # past the end is no empty clause of weight 0: that would pass for a stored soft clause
-    with pytest.raises(IndexError, match=re.escape("soft clause index 1 out of range (count 1)")):
-        w.get_soft_clause(1)
+    # past the end: an empty clause of weight 0, which no stored soft clause has
+    assert w.get_soft_clause(1).lits == [] and w.get_soft_clause(1).weight == 0.0
+    # a weight beyond any finite cost is taken as given (a clause the answer keeps whenever it can)
+    assert w.insert_soft_clause(kve.soft_clause([-3], float("inf"))) is None
+    assert w.get_soft_clause_count() == 2 and w.get_max_weight() == float("inf")
     assert isinstance(w, kve.cnf_storage)
     assert kve.input_sat_format.wcnf != kve.input_sat_format.cnf

@@ -401,15 +401,15 @@ def test_shape_with_an_inner_extent_of_one_gives_every_item_its_own_position():
     assert len({block.get_var_index_by_uinfo([i, 0, k]) for i in range(3) for k in range(4)}) == 12
 
 
-def test_long_names_refused_for_columns_and_rows_cut_elsewhere():
+def test_long_names_keep_their_first_250_characters():
     s = kve.lp_storage()
     long = "n" * 300
-    # a column or row added by name refuses the long name (cut, two names could become one)
-    with pytest.raises(ValueError, match="name of 300 bytes"):
-        s.add_var(long)
-    with pytest.raises(ValueError, match="name of 300 bytes"):
-        s.add_row_info(kve.ineq_type.less_equal, long)
-    assert (s.get_col_count(), s.get_row_count()) == (0, 0)
+    # two names alike up to the 250th character are two columns (and rows) of one name
+    a, b = long[:250] + "1", long[:250] + "2"
+    assert [s.add_var(n) for n in (a, b)] == [0, 1]
+    assert [s.add_row_info(kve.ineq_type.less_equal, n) for n in (a, b)] == [0, 1]
+    assert s.get_var_name(0) == s.get_var_name(1) == s.get_row_name(1) == long[:250]
+    s = kve.lp_storage()
     # blocks and renames keep the first 250 characters and are found by the long text
     assert s.create_variable_block(long, [2], kve.var_type.floating, 0.0, kve.infin) == 0
     assert s.exist_block_name(long) and s.get_var_block_by_name(long).get_name() == long[:250]

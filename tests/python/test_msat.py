@@ -237,6 +237,12 @@ def test_file_units_empty_clauses_and_decision_problems(tmp_path):
     path.write_text("h 1 2 0\n1.5 -1 0\n2 -2 0\n0.25 0\n")
     status, optimum, values, _ = run_msat(tmp_path / "f", path=path)
     assert (status, optimum) == (30, 1.75) and model_cost(2, [[1, 2]], [([-1], 1.5), ([-2], 2), ([], 0.25)], values) == 1.75
+    # The universal reader hands the weights over as written: scaled by the storage's rule, 1.5 and 2.5
+    # next to 10^7 would both be raised to 1 and the choice between them lost.
+    path.write_text("p wcnf 2 3\n1.5 1 0\n2.5 -1 0\n10000000 2 0\n")
+    softs = [([1], 1.5), ([-1], 2.5), ([2], 10000000)]
+    status, optimum, values, _ = run_msat(tmp_path / "u", path=path, **{"msat.univ_wcnf_parser_use": "true"})
+    assert (status, optimum) == (30, 1.5) and model_cost(2, [], softs, values) == 1.5
     s = kve.wcnf_storage()
     s.add_hard_clause([1])
     s.add_soft_clause([], 5.0)
@@ -244,11 +250,16 @@ def test_file_units_empty_clauses_and_decision_problems(tmp_path):
     s.set_variable_count(1)
     s.set_clause_count(3)
     assert run_msat(tmp_path / "s", storage=s)[:2] == (30, 8)
-    for bad in (-1.0, float("nan"), float("inf")):
-        with pytest.raises(ValueError):
-            s.add_soft_clause([1], bad)
-    with pytest.raises(ValueError):
-        s.add_soft_clause([1, 0], 1.0)
+    # Refused: taken as given, [1] at -4 with [-1] at 1 (over one variable) answered an optimum of 0 for
+    # x1 false, whose clauses cost -4; a NaN weight got an optimum too; a 0 among the literals, [1, 0]
+    # at 1 with [-1] at 2, answered 2 for x1 true, where x1 false costs at most 1 whatever the 0 means.
+    for add in ("add_soft_clause", "insert_soft_clause"):
+        call = (lambda lits, w: s.add_soft_clause(lits, w)) if add == "add_soft_clause" else \
+            (lambda lits, w: s.insert_soft_clause(kve.soft_clause(lits, w)))
+        for lits, bad in (([1], -4.0), ([1], float("nan")), ([1, 0], 1.0)):
+            with pytest.raises(ValueError, match=add):
+                call(lits, bad)
+    assert s.get_soft_clause_count() == 2
     # an OPB file without an objective asks for a solution only
     opb = tmp_path / "d.opb"
     opb.write_text("* decision\n+1 x1 +1 x2 >= 1 ;\n")

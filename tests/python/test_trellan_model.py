@@ -534,7 +534,7 @@ def test_a_mip_that_presolve_cannot_call_infeasible_or_unbounded_is_decided(tmp_
         m.stop()
 
 
-@pytest.mark.parametrize("name_it", ["set_lp_file", "lp key", "input_lp_file"])
+@pytest.mark.parametrize("name_it", ["set_lp_file", "input_lp_file"])
 def test_a_file_named_after_a_model_is_the_model_that_runs(tmp_path, name_it):
     # A13: after a LinearModel ran on the manager, the file named next (min x + y, x + y >= 2.5 over
     # integers: 3 by enumeration) once ran the LinearModel's storage again (3.5, one column).
@@ -550,7 +550,7 @@ def test_a_file_named_after_a_model_is_the_model_that_runs(tmp_path, name_it):
         if name_it == "set_lp_file":
             m.set_lp_file(str(path))
         else:
-            assert model.set_params({"lp" if name_it == "lp key" else "input_lp_file": str(path)})
+            assert model.set_params({"input_lp_file": str(path)})
         assert m.run() == 30
         assert m.get_lp_storage(VAVO).get_col_count() == 2
         assert m.get_lp_solution(VAVO).get_objective_value() == optimum

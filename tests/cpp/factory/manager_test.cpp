@@ -249,7 +249,7 @@ TEST_F(manager_fixture, init_stop_and_reinit) {
   test_factory m;
   ASSERT_TRUE(m.init(quiet_init));
   auto first = m.get_algorithms().at(algorithm_type::cdst);
-  EXPECT_FALSE(m.init(quiet_init));  // refused: it would keep the first session's state
+  EXPECT_TRUE(m.init(quiet_init));  // a ready manager: nothing changes
   EXPECT_EQ(m.get_algorithms().at(algorithm_type::cdst), first);
   auto enc = m.create_formula_encoder("e1");
   ASSERT_TRUE(enc);
@@ -464,8 +464,9 @@ TEST_F(manager_fixture, uninitialised_manager_runs_nothing_and_dies_cleanly) {
   EXPECT_EQ(zr::global_root::s_instance, nullptr);
 }
 
-// Each run hands every family the inputs as they stand: the input named last (a file by name, by the
-// "cnf"/"lp" keys or by the input file parameters, or a storage), and nothing of an earlier run.
+// Each run hands every family the inputs as they stand: the input named last (a file by name or by
+// the input file parameters, or a storage), and nothing of an earlier run. The "cnf"/"lp" keys name
+// files at init only: to set_params they are unknown names.
 TEST_F(manager_fixture, each_run_reads_the_current_inputs) {
   g_plan[algorithm_type::ksat] = plan(true, 0);
   test_factory m;
@@ -496,10 +497,10 @@ TEST_F(manager_fixture, each_run_reads_the_current_inputs) {
       {[&] { EXPECT_TRUE(m.set_params({{"input_lp_file", "y.mps"}})); }, "d.cnf", false, "y.mps", false,
        "The LP file <y.mps>"},
       {[&] { m.set_input_lp_storage(lp); }, "d.cnf", false, "", true, ""},
-      {[&] { EXPECT_TRUE(m.set_params({{"lp", "w.mps"}})); }, "d.cnf", false, "w.mps", false, "The LP file <w.mps>"},
+      {[&] { m.set_lp_file("w.mps"); }, "d.cnf", false, "w.mps", false, "The LP file <w.mps>"},
       {[&] { m.set_input_cnf_storage(cnf); }, "", true, "w.mps", false, ""},
-      {[&] { EXPECT_TRUE(m.set_params({{"cnf", "e.cnf"}, {"log_time", "no"}})); }, "e.cnf", false, "w.mps", false,
-       "The CNF file <e.cnf>"},
+      {[&] { EXPECT_TRUE(m.set_params_from_json(R"({"input_cnf_file": "e.cnf", "log_time": "no"})")); }, "e.cnf",
+       false, "w.mps", false, "The CNF file <e.cnf>"},
       {[&] { m.set_input_lp_storage(lp); }, "e.cnf", false, "", true, ""},
       {[&] { m.set_input_lp_storage(nullptr); }, "e.cnf", false, "w.mps", false, ""},
   };
@@ -520,6 +521,11 @@ TEST_F(manager_fixture, each_run_reads_the_current_inputs) {
     }
     EXPECT_FALSE(has(out, "Unregistered parameter")) << k << out;
   }
+  log_capture cap;
+  EXPECT_TRUE(m.set_params({{"cnf", "z.cnf"}}));
+  EXPECT_TRUE(has(cap.take(), "Unregistered parameter: cnf"));
+  m.run();
+  EXPECT_EQ(seen.cnf_file, "e.cnf");
 }
 
 // A refused value makes init answer false and, like a refusal by set_params, keeps every run at 101

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/utsname.h>
 
 #include <cstdio>
@@ -138,12 +139,16 @@ TEST(user_and_system_info, spec_values_and_process) {
 }
 
 // The first sample replaces the "no sample" 1.0 whatever its value; later ones only widen the
-// range. Run on a thread of its own: the sample pins the thread that takes it.
+// range. A sample leaves the thread on the CPUs it was given.
 TEST(user_and_system_info, frequency_samples_widen_the_range) {
   std::thread([] {
     zr::user_and_system_info info;
     auto rec = std::make_shared<zr::cpu_freq_info>();
+    cpu_set_t before, after;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
     EXPECT_TRUE(info.get_cpu_freq_hz(rec));
+    ASSERT_EQ(sched_getaffinity(0, sizeof after, &after), 0);
+    EXPECT_TRUE(CPU_EQUAL(&before, &after));
     const double first = rec->max_hz.load();
     EXPECT_GT(first, 1e6);
     EXPECT_EQ(rec->min_hz.load(), first);

@@ -388,14 +388,16 @@ TEST_F(MaxsatInputs, MalformedInputGivesError) {
       {"p wcnf 2 1 10\n5 1 ?", false, true},
       {"hh 1 0\n3 -1 0\n", false, false},                 // h glued to more text
       {"h1 0\n3 -1 0\n", false, false},
-      {"p wcnf 1 2 nan\n3 1 0\n4 -1 0\n", false, false},  // which clauses are hard is unknown
-      {"p wcnf 1 2 0\n3 1 0\n4 -1 0\n", false, false},
-      {"p wcnf 1 2 -3\n3 1 0\n4 -1 0\n", false, false},
+      // which clauses are hard is unknown (the universal reader takes every clause as soft)
+      {"p wcnf 1 2 nan\n3 1 0\n4 -1 0\n", false, true},
+      {"p wcnf 1 2 0\n3 1 0\n4 -1 0\n", false, true},
+      {"p wcnf 1 2 -3\n3 1 0\n4 -1 0\n", false, true},
       {"p cnf -1 -1\n1 0\n", false, false},
       // a second clause on a weighted line: the universal reader drops the zeros and reads one clause
       {"p wcnf 2 1\n5 1 0 2 0\n", false, true},
-      {"p wcnf 1 1\n5 1\n", false, false},                 // no 0: the line may be cut short
-      {"5 1 0\n5\n", false, false},
+      // no 0: the line may be cut short (the universal reader takes the line as the clause)
+      {"p wcnf 1 1\n5 1\n", false, true},
+      {"5 1 0\n5\n", false, true},
       {"h 1\n3 -1 0\n", false, false},
       {"min: +1 x1 x2 ;\n", true, false},            // product
       {"min: +1 x1 ;\n+1 x1 +x2 >= 1 ;\n", true, false},  // missing coefficient

@@ -199,6 +199,22 @@ TEST(dimacs, weighted_storage_in_cnf_form_writes_only_hard_clauses) {
   EXPECT_EQ(clauses_of(*r.storage), (std::vector<std::vector<int>>{{1, 2}}));
 }
 
+// The encoders count variables that no clause holds (a declared variable left unconstrained): the
+// file written from such a storage reads back, its header announcing more variables than are used.
+TEST(dimacs, writer_output_reads_back) {
+  cnf_storage s;
+  for (int l : {1, -2, 0}) s.add_int(l);
+  s.set_variable_count(3);
+  s.set_clause_count(1);
+  const std::string out = (temp_dir() / "unused").string();
+  ASSERT_TRUE(s.save_to_file(out, input_sat_format::cnf, nullptr));
+  EXPECT_EQ(read_text(out + ".cnf"), "c name cnf\np cnf 3 1\n1 -2 0\n");
+  parse_result r = parse_file(out + ".cnf");
+  EXPECT_TRUE(r.ok) << r.err;
+  EXPECT_EQ(clauses_of(*r.storage), (std::vector<std::vector<int>>{{1, -2}}));
+  EXPECT_EQ(r.storage->get_variable_count(), 3u);
+}
+
 TEST(dimacs, writer_exact_lines_names_and_count_check) {
   cnf_storage s;
   for (int l : {1, -2, 0, 2, 0}) s.add_int(l);
@@ -232,7 +248,7 @@ TEST(dimacs, writer_exact_lines_names_and_count_check) {
 struct reader_case {
   const char* name;
   const char* ext;
-  const char* text;
+  std::string text;
   bool ok;
   const char* err;                       // expected err_desc prefix ("" = any)
   std::vector<std::vector<int>> clauses;  // hard clauses expected (checked when ok or non-empty)
@@ -246,7 +262,7 @@ TEST(dimacs, reader_table) {
   const std::vector<reader_case> cases = {
       {"plain", "cnf", "p cnf 3 2\n1 -2 0\n2 3 0\n", true, "", {{1, -2}, {2, 3}}},
       {"crlf", "cnf", "c x\r\np cnf 3 2\r\n1 -2 0\r\n2 3 0\r\n", true, "", {{1, -2}, {2, 3}}},
-      // A header may announce more variables than are used, as every DIMACS peer reads it.
+      // A header may announce more variables than are used (see writer_output_reads_back).
       {"more vars declared", "cnf", "p cnf 4 2\n1 -2 0\n2 3 0\n", true, "", {{1, -2}, {2, 3}}},
       {"fewer vars declared", "cnf", "p cnf 2 2\n1 -2 0\n2 3 0\n", false, "wrong number of variables", {{1, -2}, {2, 3}}, 0,
        "DIMACS format parsing warning: wrong number of variables: vars from header(2) != received variable count(3)."},
@@ -276,6 +292,9 @@ TEST(dimacs, reader_table) {
       {"header bad var count", "cnf", "p cnf x 1\n1 0\n", false, "Integer parsing error", {}},
       // With more variables allowed, -1 would pass as 2^64 - 1 variables.
       {"header negative count", "cnf", "p cnf -1 1\n1 0\n", false, "Integer parsing error", {}},
+      // Room is made for the clauses announced only as far as the text can hold them.
+      {"huge clause count", "cnf", "p cnf 1 999999999999\n1 0\n", false, "wrong number of clauses", {{1}}},
+      {"nul inside a line", "cnf", std::string("p cnf 2 1\n1\0 2 0\n", 17), false, "Integer parsing error", {}},
       {"header missing clause count", "cnf", "p cnf 3\n1 0\n", false, "", {}},
       {"only comments", "cnf", "c nothing\nc here\n", false, "", {}},
       {"empty problem", "cnf", "p cnf 0 0\n", false, "", {}},
@@ -291,19 +310,21 @@ TEST(dimacs, reader_table) {
       {"headerless wcnf zero weight costs nothing and is dropped", "wcnf", "0 1 0\nh 2 0\n", true, "", {{2}}, 0, "Parsing WCNF warning"},
       {"wcnf fraction weight", "wcnf", "p wcnf 2 2\n1.5 1 0\nh 2 0\n", true, "", {{2}}, 1},
       {"wcnf weight without digit before the point", "wcnf", "p wcnf 2 2\n.5 1 0\nh 2 0\n", false, "wrong number of clauses", {{2}}, 0, "Parsing WCNF warning"},
-      {"wcnf empty hard clause", "wcnf", "p wcnf 2 2 10\n10 0\n3 1 0\n", true, "", {{}}, 1},
+      {"wcnf empty hard clause", "wcnf", "p wcnf 1 2 10\n10 0\n3 1 0\n", true, "", {{}}, 1},
       {"wcnf bad literal", "wcnf", "p wcnf 2 2\n3 1 x 0\nh 2 0\n", false, "Integer parsing error", {}},
       {"headerless wcnf", "wcnf", "3 1 2 0\nh -1 0\n", true, "", {{-1}}, 1},
       {"wcnf empty soft clause is kept", "wcnf", "p wcnf 1 2\n5 0\nh 1 0\n", true, "", {{1}}, 1},
       {"wcnf zero weight counts against the header", "wcnf", "p wcnf 2 2\n0 1 0\nh 2 0\n", false, "wrong number of clauses", {{2}}, 0, "Parsing WCNF warning"},
-      {"wcnf nan top", "wcnf", "p wcnf 1 2 nan\n3 1 0\n4 -1 0\n", false, "top weight", {}},
-      {"wcnf zero top", "wcnf", "p wcnf 1 2 0\n3 1 0\n4 -1 0\n", false, "top weight", {}},
-      {"wcnf negative top", "wcnf", "p wcnf 1 2 -4\n3 1 0\n4 -1 0\n", false, "top weight", {}},
+      // A top that is no positive number: no weight reaches it, every weighted clause is soft.
+      {"wcnf nan top", "wcnf", "p wcnf 1 2 nan\n3 1 0\n4 -1 0\n", true, "", {}, 2},
+      {"wcnf zero top", "wcnf", "p wcnf 1 2 0\n3 1 0\n4 -1 0\n", true, "", {}, 2},
+      {"wcnf negative top", "wcnf", "p wcnf 1 2 -4\n3 1 0\n4 -1 0\n", true, "", {}, 2},
       {"wcnf h glued to h", "wcnf", "hh 1 0\n3 -1 0\n", false, "h must be followed", {}},
       {"wcnf h glued to a literal", "wcnf", "h1 0\n3 -1 0\n", false, "h must be followed", {}},
       {"wcnf h line without 0", "wcnf", "h 1\n3 -1 0\n", false, "clause is not terminated", {}},
-      {"wcnf weighted line without 0", "wcnf", "p wcnf 1 1\n5 1\n", false, "clause is not terminated", {}},
-      {"wcnf lone weight", "wcnf", "5 1 0\n5\n", false, "clause is not terminated", {}, 1},
+      // A weighted line is one clause, with or without its 0; a weight alone adds nothing.
+      {"wcnf weighted line without 0", "wcnf", "p wcnf 1 1\n5 1\n", true, "", {}, 1},
+      {"wcnf lone weight", "wcnf", "5 1 0\n5\n", true, "", {}, 1},
       {"wcnf zeros inside a weighted line are dropped", "wcnf", "p wcnf 2 1\n5 1 0 2 0\n", true, "", {}, 1},
       {"headerless cnf", "cnf", "3 1 2 0\n", false, "", {}},
       {"prefatory", "cnf", "c pf 3 -4 4 0\np cnf 4 1\n3 4 0\n", true, "", {{3, 4}}},
@@ -339,7 +360,7 @@ TEST(dimacs, empty_storage_is_refused_silently) {
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(logged.lines.empty() && logged.errors.empty());
   }
-  for (const char* text : {"p wcnf 0 0 5\n", "h 0\n", "p wcnf 1 1 5\n5 0\n"}) {
+  for (const char* text : {"p wcnf 0 0 5\n", "h 0\n", "p wcnf 0 1 5\n5 0\n"}) {
     SCOPED_TRACE(text);
     warnings logged;
     parse_result r = parse_text(text, "wcnf");
@@ -348,6 +369,31 @@ TEST(dimacs, empty_storage_is_refused_silently) {
   }
   // one soft clause is not empty
   EXPECT_TRUE(parse_text("p wcnf 1 1 5\n3 1 0\n", "wcnf").ok);
+}
+
+// Input echoed into a message, the head of the file as a line read, shows the bytes a terminal would
+// act on (here the escape sequence that sets a terminal's title, a carriage return that would hide
+// what precedes it) as \xNN.
+TEST(dimacs, echoed_input_cannot_drive_a_terminal) {
+  struct every_line : zr::logs::log_sink {
+    std::vector<std::string> lines;
+    zr::logs::log_sink* saved = zr::logs::installed_log_sink();
+    every_line() { zr::logs::install_log_sink(this); }
+    ~every_line() { zr::logs::install_log_sink(saved); }
+    void print_log(zr::logs::level_type, zr::logs::module_type, int32_t, const char*, int32_t,
+                   const std::function<const char*()>& message) override {
+      lines.push_back(message());
+    }
+  } logged;
+  parse_text("c x\r\np cnf 1 1\n1 0 0 # \x1b]0;title\x07 tail\n");
+  auto line_with = [&](const char* text) {
+    for (const std::string& l : logged.lines)
+      if (l.find(text) != std::string::npos) return l;
+    return std::string();
+  };
+  EXPECT_NE(line_with("Begin data:\nc x\\x0D\np cnf 1 1\n1 0 0 # \\x1B]0;title\\x07 tail\n"), "");
+  EXPECT_NE(line_with("line data \"1 0 0 # \\x1B]0;title\\x07 tail\""), "");
+  for (const std::string& l : logged.lines) EXPECT_EQ(l.find_first_of("\x1b\r"), std::string::npos) << l;
 }
 
 TEST(dimacs, reader_details) {

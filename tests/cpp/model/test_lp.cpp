@@ -185,8 +185,9 @@ TEST(lp_storage, expressions_are_checked_before_changing_the_storage) {
   s.create_variable_block(name_string("x"), dims({2}), var_type::floating, 0, 10);
   for (int i = 0; i < 4; ++i) s.add_row(name_string("r"), ineq_type::less_equal, -inf, 1);
   const size_t cells = s.get_cell_count();
-  // Wrong variable count: refused, nothing appended.
-  EXPECT_EQ(s.add_row_from_expression(expr(3, {{0, 1}}, ineq_type::less_equal, -inf, 1), name_string("")),
+  // Wrong variable count: refused, nothing appended. A row left behind without its cells would read
+  // 0 >= 10 here, which no point satisfies: the refused call would have made the model infeasible.
+  EXPECT_EQ(s.add_row_from_expression(expr(3, {{0, 1}}, ineq_type::greater_equal, 10, inf), name_string("")),
             c_unknown_var_block);
   EXPECT_EQ(s.get_row_count(), 4u);
   EXPECT_EQ(s.add_row_from_expression(expr(2, {{0, 1}}, ineq_type::unknown, -inf, 1), name_string("")),

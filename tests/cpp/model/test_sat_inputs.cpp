@@ -35,10 +35,13 @@ TEST(cnf_storage, counts_emptiness_prefatory_and_refused_weights) {
 
   wcnf_storage w;
   EXPECT_TRUE(w.is_empty());
-  for (double bad : {0.0, -1.0, c_no_weight, 1e30, static_cast<double>(NAN)})
-    EXPECT_FALSE(w.insert_soft_clause({bad, {1}})) << bad;
+  // Weight 0 costs nothing; a negative or NaN one is no cost a solver can take.
+  for (double bad : {0.0, -1.0, static_cast<double>(NAN)}) EXPECT_FALSE(w.insert_soft_clause({bad, {1}})) << bad;
   EXPECT_EQ(w.get_soft_clause_count(), 0u);
   EXPECT_EQ(w.get_min_weight(), c_no_weight);
+  wcnf_storage large;  // any positive weight is taken, however large
+  for (double big : {1e30, c_no_weight, static_cast<double>(INFINITY)}) EXPECT_TRUE(large.insert_soft_clause({big, {1}}));
+  EXPECT_EQ(large.get_max_weight(), static_cast<double>(INFINITY));
   EXPECT_TRUE(w.insert_soft_clause({2.0, {-7}}));
   EXPECT_FALSE(w.is_empty());  // soft clauses only
   EXPECT_EQ(w.get_received_variable_max_value(), 7u);

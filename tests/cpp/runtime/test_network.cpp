@@ -124,6 +124,33 @@ TEST_F(Network, SyslogDatagramsCarryPriorityTagAndWholeText) {
   EXPECT_FALSE(log().get_syslog_availability(nullptr));
 }
 
+// Lines of several threads at once all reach the server: only a line logged from inside the syslog
+// path itself stays out of it, not one of another thread that finds the path busy.
+TEST_F(Network, SyslogTakesTheLinesOfEveryThread) {
+  udp_listener listener;
+  rt_test::stdout_capture capture;
+  ASSERT_TRUE(log().set_syslog_server("127.0.0.1", listener.port));
+  log().enable_syslog_output(true);
+  constexpr int threads = 4, lines = 200;
+  std::vector<std::string> got;
+  std::thread reader([&] {
+    for (int quiet = 0; quiet < 3 && got.size() < threads * lines;) {
+      auto more = listener.receive_all();
+      quiet = more.empty() ? quiet + 1 : 0;
+      got.insert(got.end(), more.begin(), more.end());
+    }
+  });
+  std::vector<std::thread> writers;
+  for (int t = 0; t < threads; ++t)
+    writers.emplace_back([&] {
+      for (int i = 0; i < lines; ++i) print(level_type::info, "line from a writer");
+    });
+  for (auto& w : writers) w.join();
+  reader.join();
+  EXPECT_EQ(got.size(), static_cast<size_t>(threads * lines));
+  log().close_network();
+}
+
 TEST_F(Network, SyslogLevelParameterAndServerErrors) {
   rt_test::stdout_capture capture;
   params().set_string(zr::core_ids::log_syslog_output_level, "error");
@@ -138,6 +165,13 @@ TEST_F(Network, SyslogLevelParameterAndServerErrors) {
 
   EXPECT_FALSE(log().set_syslog_server("", 514));
   EXPECT_TRUE(rt_test::contains(capture.lines(), "Syslog sender cannot be initialized: host empty."));
+  // A server that cannot be opened after an open one: the old socket is closed and the sender
+  // says it is closed, so the output is not switched on for it.
+  ASSERT_TRUE(log().get_syslog_availability(nullptr));
+  EXPECT_FALSE(log().set_syslog_server("::1", 514));  // no IPv4 address
+  EXPECT_TRUE(rt_test::contains(capture.lines(), "Syslog sender cannot open socket."));
+  EXPECT_FALSE(log().get_syslog_availability(&status));
+  EXPECT_EQ(status.socket, -1);
 }
 
 TEST_F(Network, SocketOperations) {
@@ -201,6 +235,27 @@ TEST_F(Network, SocketOperations) {
 
 // A send on a TCP socket whose peer has gone fails with an error line; it must not end the
 // process with a broken-pipe signal.
+// Reads go on only for an IPv4 header that says more fragments follow: a UDP payload whose byte 6
+// happens to hold that bit is one whole datagram, not the start of a longer one.
+TEST_F(Network, ReceiveTakesOneDatagramThatIsNoFragment) {
+  udp_listener listener;
+  socket_info to("127.0.0.1", listener.port, socket_desc().default_udp());
+  ASSERT_TRUE(net().open_socket(to));
+  std::string first(40, 'a');
+  first[6] = static_cast<char>(0x20);
+  ASSERT_TRUE(net().send_data(to, first));
+  ASSERT_TRUE(net().send_data(to, std::string("next")));
+  socket_info from("127.0.0.1", listener.port, socket_desc().default_udp());
+  from.socket = listener.fd;
+  std::vector<uint8_t> out;
+  ASSERT_TRUE(net().receive_data(from, out, [](int) { return true; }));
+  EXPECT_EQ(std::string(out.begin(), out.end()), first);
+  ASSERT_TRUE(net().receive_data(from, out, [](int) { return true; }));
+  EXPECT_EQ(std::string(out.begin(), out.end()), "next");
+  from.socket = -1;  // the listener closes its own socket
+  EXPECT_TRUE(net().close_socket(to));
+}
+
 TEST_F(Network, SendToAClosedTcpPeerFailsWithoutEndingTheProcess) {
   int listen_fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
