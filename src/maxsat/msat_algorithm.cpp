@@ -316,7 +316,10 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
     return false;
   }
   uint64_t declared = wst->get_variable_count();
-  if (declared > used && (declared > limit || declared > c_max_variable)) {
+  if (declared == UINT64_MAX) {
+    f.raiseVars(f.nVars + 1);
+    declared = 0;
+  } else if (declared > used && (declared > limit || declared > c_max_variable)) {
     ZR_LOG(warning, msat, "Declared variable count %llu is far above the largest variable used (%llu): %llu taken.",
            static_cast<unsigned long long>(declared), static_cast<unsigned long long>(used),
            static_cast<unsigned long long>(used));
@@ -339,10 +342,6 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
       f.addHardClause(clause);
       clause.clear();
     }
-    ++added;
-  }
-  if (!clause.empty()) {
-    f.addHardClause(clause);
     ++added;
   }
   if (static_cast<uint64_t>(added) != wst->get_hard_clause_count())
@@ -431,8 +430,7 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
   }
   ZR_LOG(info, msat, " Maxsat formula : {%s}, added soft clauses = %d", f.info_to_string(), softs);
   wst->check_cleaning_clauses();
-  // a file without clauses is an empty formula: optimum 0
-  return true;
+  return !f.hardClauses.empty() || !f.softClauses.empty();
 }
 
 bool msat_algorithm_impl::save_witness_result(const std::string& file_name) {
