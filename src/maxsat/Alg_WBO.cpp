@@ -305,6 +305,9 @@ void WBO::symmetryBreaking() {
   std::vector<zr::zr_vector<Lit>> A(n), B(n);
   std::vector<int> L;
   bool stop = false;
+  // Every entry re-examines all cores gathered so far: a pass can take far longer than the
+  // run may, so it ends with the run's time (the clauses are only a help to the search).
+  uint32_t examined = 0;
   for (int32_t s : indexSymmetry) {
     if (stop) break;
     const zr::zr_vector<int>& S = softCores[static_cast<size_t>(s)];
@@ -325,6 +328,10 @@ void WBO::symmetryBreaking() {
       const auto& b = B[static_cast<size_t>(c)];
       for (size_t k = 0; k < a.size() && !stop; ++k)
         for (size_t l = k + 1; l < b.size(); ++l) {
+          if ((++examined & 1023u) == 0 && run_time_left() <= 0) {
+            stop = true;
+            break;
+          }
           const int u = var(a[k]), v = var(b[l]);
           const std::pair<int32_t, int32_t> key{std::min(u, v), std::max(u, v)};
           if (symmetryPairs.count(key) != 0) continue;

@@ -231,6 +231,35 @@ def test_storage_without_positive_soft_clauses_answers_as_its_file(tmp_path, cas
                 assert optimum == 0 and model_cost(size, hard, [], values) == 0, (road, algorithm)
 
 
+# Small formulas on both kinds of SAT units, by every algorithm. A solver that logs one of its
+# error lines and goes on keeps its answer: CBLIN on GLCS units looks for the model of a unit it
+# has just rebuilt and not yet asked, logs that the model is empty, and still has the optimum.
+SMALL_ON_BOTH_UNITS = [
+    (3, [], [([-2, 3], 1)]),
+    (1, [], [([1], 1)]),
+    (1, [], [([1], 1), ([-1], 1)]),
+    (3, [[-2, 3]], [([-1, -2, -3], 1), ([3, -1, 2], 1), ([1], 1), ([-1], 1), ([-2, 3], 1)]),
+    (3, [[1]], [([-2, 3], 1)]),
+]
+
+
+@pytest.mark.parametrize("case", range(len(SMALL_ON_BOTH_UNITS)))
+def test_small_formulas_on_both_units(tmp_path, case):
+    n, hard, soft = SMALL_ON_BOTH_UNITS[case]
+    best = brute_force(n, hard, soft)
+    for algorithm in "0123456":
+        for c_solver in ("true", "false"):
+            s = kve.wcnf_storage()
+            for c in hard:
+                s.add_hard_clause(c)
+            for c, w in soft:
+                s.add_soft_clause(c, float(w))
+            status, optimum, values, log = run_msat(tmp_path / f"{algorithm}{c_solver}", storage=s, **{
+                "msat.msat_algorithm_type": algorithm, "msat.use_c_solver": c_solver})
+            assert (status, optimum) == (30, best), (algorithm, c_solver, [l for l in log.splitlines() if "ERR" in l])
+            assert model_cost(n, hard, soft, values) == best, (algorithm, c_solver)
+
+
 def test_file_units_empty_clauses_and_decision_problems(tmp_path):
     # fractional weights answer in the file's units; an empty soft clause is always paid
     path = tmp_path / "f.wcnf"

@@ -493,6 +493,9 @@ TEST_F(MaxsatInputs, WcnfAnswersOfEveryAlgorithm) {
       {"h 1 2 0\n0.5 -1 0\n10000000 -2 0\n", {30, 5, 1}, r101, false},
       {"p wcnf 1 2 2.5\n2.5 1 0\n2 -1 0\n", {30, 2, 0}, r101, false},      // a fractional top
       {"h 1 0\n0.0000001 -1 0\n", r101, r101, false},                       // 7 digits: more than the level
+      // a bound of the linear search leaves its unit inconsistent while it is encoded: that is
+      // the proof of the optimum, no failure
+      {"h -1 0\n4 2 1 0\n5 -1 2 0\n6 2 2 1 0\n9 -2 0\n8 -2 0\n", {30, 10, 0}, {30, 10, 0}, false},
   };
   for (const wcnf_case& c : cases) {
     const std::string path = write_temp("answer.wcnf", c.text);
