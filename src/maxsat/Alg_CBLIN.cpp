@@ -161,14 +161,19 @@ uint8_t CBLIN::search() {
          "----- ------------------------------ [SECTION = unsat search] --------------------------------------");
   uint8_t r = base_unsat_search(unit);
   std::shared_ptr<cblin_formula> f = formula_of(unit);
+  bool searched = false;
+  // An initial call cut by the run's limit (0) leaves no model and no time: a search after it
+  // could only claim a solution it has not got.
   if (r == 20 || r == 101 || r == 102 || r == 0) {
     ZR_LOG(warning, msat, "No solutions for instance: hard clauses solving = <%s> (solver = %s)", status_name(r),
            c_solver_unit_name(unit));
   } else if (r == 30) {
     ZR_LOG(info, msat, "Solved (optimum found) by preprocessing (solver = %s)", c_solver_unit_name(unit));
-    if (f->ubCost <= f->hardWeight) printBound(f->ubCost);
+    f->ubCost = removedWeight;
+    if (removedWeight <= f->hardWeight) printBound(removedWeight);
   } else {
     r = big_search(unit);
+    searched = true;
   }
   stop_global_timer();
   searchStatus = r;
@@ -180,8 +185,11 @@ uint8_t CBLIN::search() {
   lbCost = f->lbCost;
   // a run that found a model and then stopped answers with that model
   if (r != 10 && r != 20 && r != 30 && !f->bestModel.empty()) r = 10;
+  const uint64_t cost = searched ? computeCostOfModel(f->bestModel, *f) : f->ubCost;
   if ((r == 10 || r == 30) && preprocessActive) reconstruct_original_model();
   else f->bestModel.resize(f->nInitialVars, l_True);
+  if (ubCost != cost)
+    ZR_LOG(warning, msat, "Finished UB1 (%s)  !=  UB2 (%s)", zr::sat::weight_to_str(ubCost), zr::sat::weight_to_str(cost));
   return r;
 }
 
@@ -195,7 +203,7 @@ uint8_t CBLIN::base_unsat_search(int unit) {
   reserve_sat_variables(f->nVars, f->hardClauses.size(), unit);
   set_solution_based_phase_saving(false, unit);
   const uint8_t r = unsatSearch(unit);
-  if (r != 10) return r;
+  if (r == 20 || r == 0) return r;
   if (f->softClauses.empty()) return 30;
   if (maxsatFormula) maxsatFormula->bestModel = get_solver_model(unit);
   print_model(r, true);

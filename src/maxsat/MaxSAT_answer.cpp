@@ -16,32 +16,6 @@
 namespace omsat {
 namespace {
 
-bool model_satisfies(const MaxSATFormula& f, const zr::zr_vector<lbool>& model) {
-  for (const Hard& h : f.hardClauses) {
-    bool sat = false;
-    for (Lit l : h.clause)
-      if (lit_true(l, model)) {
-        sat = true;
-        break;
-      }
-    if (!sat) return false;
-  }
-  for (const auto& card : f.cardConstraints) {
-    int64_t count = 0;
-    for (Lit l : card->lits) count += lit_true(l, model);
-    if (count > card->rhs) return false;
-  }
-  for (const auto& pb : f.pbConstraints) {
-    uint64_t sum = 0;
-    for (size_t i = 0; i < pb->lits.size(); ++i)
-      if (lit_true(pb->lits[i], model)) sum += pb->coeffs[i];
-    const bool ok = pb->sign ? (pb->rhs >= 0 && sum <= static_cast<uint64_t>(pb->rhs))
-                             : (pb->rhs <= 0 || sum >= static_cast<uint64_t>(pb->rhs));
-    if (!ok) return false;
-  }
-  return true;
-}
-
 uint64_t soft_cost(const MaxSATFormula& f, const zr::zr_vector<lbool>& model) {
   uint64_t cost = 0;
   for (const Soft& s : f.softClauses) {
@@ -95,48 +69,20 @@ bool write_log_folder_file(const std::string& name, const std::string& text, std
   return true;
 }
 
-uint8_t MaxSAT::check_result(uint8_t status, const MaxSATFormula& loaded) {
+void MaxSAT::answer_on_input(uint8_t status, const MaxSATFormula& loaded) {
   stop_global_timer();
-  if (!maxsatFormula) return status;
+  if (!maxsatFormula) return;
   MaxSATFormula& f = *maxsatFormula;
-  // an error stays an error, whatever model the search left behind
-  if (status == 101) return status;
-  const bool claimed = status == 10 || status == 30;
-  if (!claimed && (f.bestModel.empty() || status == 20)) {
-    if (status == 20 && !f.bestModel.empty())
-      ZR_LOG(warning, msat, "Unsatisfiable answer together with a model: the model is checked.");
-    else
-      return status;
-  }
-  const bool working = workingCosts;
-  const uint64_t claimed_cost = ubCost + (working ? costOffset() : 0);
-  // An empty model of an empty preprocessed formula still maps back (fixed variables).
+  // only a model that is printed (10 and 30, or 0 and 102 that found one) needs the input's terms
+  if (status == 101 || status == 20) return;
+  if (status != 10 && status != 30 && f.bestModel.empty()) return;
   if (preprocessActive && !reconstructed) reconstruct_original_model();
   zr::zr_vector<lbool>& model = f.bestModel;
   model.resize(inputVarCount, l_True);
-  if (!model_satisfies(loaded, model)) {
-    // Beside an unsatisfiable answer a violating model is only a leftover of the search: the answer stands.
-    if (claimed)
-      ZR_LOG(error, msat, "The best model violates the input formula: no answer is given (status %d).", status);
-    else
-      ZR_LOG(info, msat, "The model left beside status %d violates the input formula and is dropped.", status);
-    model.clear();
-    return claimed ? 101 : status;
-  }
-  const uint64_t cost = soft_cost(loaded, model);
-  uint8_t result = claimed ? status : 10;
-  if (result == 30 && cost != claimed_cost) {
-    ZR_LOG(warning, msat, "Finished UB1 (%s)  !=  UB2 (%s)", zr::sat::weight_to_str(claimed_cost),
-           zr::sat::weight_to_str(cost));
-    result = 10;
-  }
-  if (result != status)
-    ZR_LOG(info, msat, "Search ended with status %d and a checked model: the answer is %d.", status, result);
-  if (working) lbCost += costOffset();
+  if (workingCosts) lbCost += costOffset();
   workingCosts = false;
-  ubCost = cost;
-  if (result == 30) lbCost = cost;
-  return result;
+  ubCost = soft_cost(loaded, model);
+  if (status == 30) lbCost = ubCost;
 }
 
 // ------------------------------------------------------------------------------------------

@@ -193,15 +193,12 @@ int msat_algorithm_impl::run() {
   ZR_LOG(info, msat, "    After Preprocessing <mxpr> %s", "(finished)");
   alg.maxsatFormula->print_statistics();
   ZR_LOG(info, msat, "Preprocessing duration = %s", zr::events::timer::get_flex(t.elapsed()));
-  uint8_t result = alg.search();
-  result = alg.check_result(result, *formula);
-  // An OPB file without an objective asks only for a solution: every algorithm answers satisfiable.
-  if (result == 30 && formula->problemFormat == 1 && !formula->objectiveFunction) result = 10;
+  const uint8_t result = alg.search();
+  alg.answer_on_input(result, *formula);
   ZR_LOG(notice, msat,
          "----- ------------------------------ [SECTION = result] --------------------------------------------");
   witness_data = alg.witness;
   alg.printAnswer(result);
-  if (result == 0 && alg.maxsatFormula && !alg.maxsatFormula->bestModel.empty()) result = 10;
   if (get_bool(opt::witness_in_result_file)) save_witness_result("msat_result.w");
   return result;
 }

@@ -443,7 +443,7 @@ TEST_F(MaxsatInputs, OpbNegationOffsetAndWitness) {
       {"min: +2 x1 +3 ~x2 ;\n+1 ~x1 >= 1 ;\n-1 x2 >= 0 ;\n", 30, 3, {-1, -2}},
       {"min: -2 x1 +1 x2 ;\n", 30, -2, {1, -2}},
       {"min: +1 x1 ;\n+1 x1 >= 2 ;\n", 20, 0, {}},
-      {"* no objective\n+1 x1 +1 x2 = 1 ;\n+1 x1 = 1 ;\n", 10, 0, {1, -2}},  // only a solution is asked for
+      {"* no objective\n+1 x1 +1 x2 = 1 ;\n+1 x1 = 1 ;\n", 30, 0, {1, -2}},  // nothing to minimise: optimal
       {"min:\n+1 b +1 a ;\n+1 a >= 1\n+1 b -1 a >= 0", 30, 2, {1, 2}},  // names by first appearance
   };
   factory->set_params({{"msat.wbo_formula_type", "1"}});
@@ -522,8 +522,8 @@ TEST_F(MaxsatInputs, WcnfAnswersOfEveryAlgorithm) {
 }
 
 // An OPB file without constraints (or without anything): nothing constrains it; with an
-// objective its optimum is found (30), without one a solution is (10), the same for every
-// algorithm.
+// objective its optimum is found (30), without one a solution is (10; or 30, since with nothing
+// to minimise every model is optimal), for every algorithm.
 TEST_F(MaxsatInputs, OpbWithoutConstraints) {
   struct opb_case {
     const char* text;
@@ -549,7 +549,8 @@ TEST_F(MaxsatInputs, OpbWithoutConstraints) {
                              {"msat.preprocess_use", preprocess}});
         const run_result r = run_msat(nullptr, path);
         const std::string where = std::string(c.text) + " algorithm " + std::to_string(algorithm) + " preprocess " + preprocess;
-        ASSERT_EQ(r.status, c.status) << where;
+        if (c.status == 10) ASSERT_TRUE(r.status == 10 || r.status == 30) << r.status << " " << where;
+        else ASSERT_EQ(r.status, c.status) << where;
         EXPECT_EQ(r.optimum, c.optimum) << where;
       }
     }

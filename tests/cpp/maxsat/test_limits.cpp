@@ -140,6 +140,22 @@ TEST_F(MaxsatLimits, RunsEndWithTheGlobalLimit) {
   ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"}}));
 }
 
+// Preprocessing a large formula spends the whole limit before CBLIN's first SAT call: the run
+// ends without a model and claims none.
+TEST_F(MaxsatLimits, LimitSpentBeforeTheFirstCallClaimsNothing) {
+  const instance in = random_limited(2, 60000, 120000, 60000, true);
+  ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "1.0"}, {"msat.msat_algorithm_type", "1"},
+                                   {"msat.preprocess_use", "true"}}));
+  const run_result r = run_msat(to_storage(in));
+  EXPECT_NE(r.status, 20);
+  EXPECT_NE(r.status, 101);
+  if (r.status == 10 || r.status == 30) {
+    ASSERT_EQ(r.values.size(), static_cast<size_t>(in.vars));
+    EXPECT_EQ(witness_cost(in, r.values), r.optimum);
+  }
+  ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.preprocess_use", "false"}}));
+}
+
 // After a CBLIN run spent its global limit, CDST and GLCS units and a WBO run on the same
 // manager still answer.
 TEST_F(MaxsatLimits, SpentTimerStopsNoLaterUnit) {
