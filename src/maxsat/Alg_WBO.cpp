@@ -28,8 +28,11 @@ uint8_t WBO::search() {
   use_working_costs();
   if (maxsatFormula->maxWeight == 1) weightStrategy = 0;
   if (symmetry) initSymmetry();
-  if (maxsatFormula->problemType != 0 && weightStrategy != 0) return weightSearch();
-  return normalSearch();
+  const uint8_t result =
+      maxsatFormula->problemType != 0 && weightStrategy != 0 ? weightSearch() : normalSearch();
+  // unsatSearch has printed its 20
+  if (result != 101 && !(result == 20 && satCalls == 0)) printAnswer(result);
+  return result;
 }
 
 uint8_t WBO::unsatSearch() {
@@ -37,6 +40,7 @@ uint8_t WBO::unsatSearch() {
   const uint8_t r = search_glcs_sat_solver(glcsSolver, assumptions);
   if (r == 20) {
     ++unsatCalls;
+    printAnswer(20);
     return 20;
   }
   if (r == 10) {
@@ -181,13 +185,10 @@ uint8_t WBO::normalSearch() {
     if (r == 10) {
       const zr::zr_vector<lbool> model = glcsSolver->get_model();
       ++satCalls;
-      const uint64_t cost = computeCostModel(model, UINT64_MAX);
-      if (cost <= ubCost) {
-        ubCost = cost;
-        maxsatFormula->bestModel = model;
-      }
+      ubCost = computeCostModel(model, UINT64_MAX);
       printBound(lbCost);
-      return ubCost == lbCost ? 30 : 10;
+      maxsatFormula->bestModel = model;
+      return 30;
     }
     // a time-out or an error ends the search (never retried without a bound)
     return stop_answer(r);
@@ -254,13 +255,11 @@ uint8_t WBO::weightSearch() {
     const zr::zr_vector<lbool> model = glcsSolver->get_model();
     ++satCalls;
     if (nActiveSofts == f.softClauses.size()) {
-      const uint64_t cost = computeCostModel(model, UINT64_MAX);
-      if (cost <= ubCost) {
-        ubCost = cost;
-        f.bestModel = model;
-      }
+      if (lbCost >= ubCost) return 30;
+      ubCost = lbCost;
+      f.bestModel = model;
       printBound(lbCost);
-      return ubCost == lbCost ? 30 : 10;
+      return 30;
     }
     updateCurrentWeight(weightStrategy);
     const uint64_t w = computeCostModel(model, UINT64_MAX);
