@@ -6,6 +6,8 @@
 #include <chrono>
 #include <random>
 
+#include "common/cnf_oracle.hpp"
+#include "common/test_files.hpp"
 #include "maxsat/Encoder.hpp"
 #include "msat_util.hpp"
 #include "sat/cdst/cd_solver.hpp"
@@ -140,20 +142,42 @@ TEST_F(MaxsatLimits, RunsEndWithTheGlobalLimit) {
   ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"}}));
 }
 
-// Preprocessing a large formula spends the whole limit before CBLIN's first SAT call: the run
-// ends without a model and claims none.
-TEST_F(MaxsatLimits, LimitSpentBeforeTheFirstCallClaimsNothing) {
-  const instance in = random_limited(2, 60000, 120000, 60000, true);
-  ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "1.0"}, {"msat.msat_algorithm_type", "1"},
-                                   {"msat.preprocess_use", "true"}}));
-  const run_result r = run_msat(to_storage(in));
-  EXPECT_NE(r.status, 20);
-  EXPECT_NE(r.status, 101);
-  if (r.status == 10 || r.status == 30) {
-    ASSERT_EQ(r.values.size(), static_cast<size_t>(in.vars));
-    EXPECT_EQ(witness_cost(in, r.values), r.optimum);
+// The global limit stops the first SAT call on the hard clauses, or preprocessing a large
+// formula spends it before that call: the run ends without a model and claims nothing, neither
+// a solution nor that the hard clauses are unsatisfiable.
+TEST_F(MaxsatLimits, StoppedFirstCallClaimsNothing) {
+  // satisfiable, and longer than the limit for the GLCS unit of OLL_ITER
+  cnf_oracle::Cnf cnf;
+  ASSERT_TRUE(cnf_oracle::read_dimacs(
+      test_files::data_dir() + "/sat/hard/unif-k3-r4.25-v400-c1700-S1326039470-063.cnf.gz", cnf));
+  instance hard;
+  hard.vars = cnf.num_vars;
+  hard.hard = cnf.clauses;
+  struct stopped {
+    const char* name;
+    instance in;
+    std::map<std::string, std::string> params;
+  };
+  const stopped cases[] = {
+      {"cblin after preprocessing", random_limited(2, 60000, 120000, 60000, true),
+       {{"msat.msat_algorithm_type", "1"}, {"msat.preprocess_use", "true"}}},
+      {"oll-iter hard part", hard, {{"msat.msat_algorithm_type", "6"}}},
+  };
+  for (const stopped& c : cases) {
+    std::map<std::string, std::string> params = {{"msat.global_time_limit", "1.0"}, {"msat.preprocess_use", "false"}};
+    for (const auto& [k, v] : c.params) params[k] = v;
+    ASSERT_TRUE(factory->set_params(params));
+    const run_result r = run_msat(to_storage(c.in));
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(r.status, 20);
+    EXPECT_NE(r.status, 101);
+    if (r.status == 10 || r.status == 30) {
+      ASSERT_EQ(r.values.size(), static_cast<size_t>(c.in.vars));
+      EXPECT_EQ(witness_cost(c.in, r.values), r.optimum);
+    }
   }
-  ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.preprocess_use", "false"}}));
+  ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.preprocess_use", "false"},
+                                   {"msat.msat_algorithm_type", "1"}}));
 }
 
 // After a CBLIN run spent its global limit, CDST and GLCS units and a WBO run on the same
