@@ -97,7 +97,7 @@ uint8_t LinearSU::normalSearch() {
     const uint64_t c = computeCostModel(model, UINT64_MAX);
     f.bestModel = model;
     savePhase();
-    if (!decision) printBound(c);
+    if (!decision) printBound(c + static_cast<uint64_t>(objectiveOffset));
     if (c == 0) {
       ubCost = 0;
       return decision ? 10 : 30;
@@ -174,7 +174,7 @@ uint8_t LinearSU::bmoSearch() {
     if (last) {
       f.bestModel = model;
       savePhase();
-      printBound(lbCost + c);
+      printBound(static_cast<uint64_t>(objectiveOffset) + lbCost + c);
       ubCost = lbCost + c;
       if (c == 0) return 30;
     } else if (c == 0) {

@@ -118,7 +118,7 @@ uint8_t OLL::unweighted() {
       ++satCalls;
       const uint64_t c = computeCostModel(model, UINT64_MAX);
       f.bestModel = model;
-      if (!decision) printBound(c);
+      if (!decision) printBound(c + static_cast<uint64_t>(objectiveOffset));
       ubCost = c;
       if (satCalls == 1) {
         if (c == 0) return decision ? 10 : 30;
@@ -216,7 +216,7 @@ uint8_t OLL::weighted() {
       const uint64_t c = computeCostModel(model, UINT64_MAX);
       if (c < ubCost || satCalls == 1) {
         f.bestModel = model;
-        if (!decision) printBound(c);
+        if (!decision) printBound(c + static_cast<uint64_t>(objectiveOffset));
         ubCost = c;
       }
       if (satCalls == 1) {

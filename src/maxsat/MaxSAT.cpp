@@ -334,13 +334,12 @@ uint64_t MaxSAT::computeCostObjective(const zr::zr_vector<lbool>& model) const {
 
 void MaxSAT::printBound(uint64_t bound) const {
   if (!maxsatFormula) return;
-  if (maxsatFormula->problemFormat != 0) {
-    ZR_LOG(info, msat, "bound = %zd", static_cast<int64_t>(bound) + objectiveOffset);
-  } else if (weightDecimals > 0) {
+  if (maxsatFormula->problemFormat == 0 && bound > maxsatFormula->hardWeight) return;
+  // fractional weights are solved scaled: the bound is shown in the input's units
+  if (weightDecimals > 0)
     ZR_LOG(info, msat, "bound = %s", zr::wit::witness_data::decimal_text(static_cast<int64_t>(bound), weightDecimals));
-  } else if (bound <= maxsatFormula->hardWeight) {
+  else
     ZR_LOG(info, msat, "bound = %s", zr::sat::weight_to_str(bound));
-  }
 }
 
 }  // namespace omsat
