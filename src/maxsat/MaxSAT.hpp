@@ -30,10 +30,6 @@ namespace mxpr { class PreprocessorInterface; }
 
 namespace omsat {
 
-// Writes `text` to the log folder under the base name of `name`, through a temporary file that
-// is then renamed over the target; false (logged) on failure.
-bool write_log_folder_file(const std::string& name, const std::string& text, std::string* path = nullptr);
-
 class MaxSAT {
  public:
   MaxSAT() = default;

@@ -32,43 +32,6 @@ uint64_t soft_cost(const MaxSATFormula& f, const zr::zr_vector<lbool>& model) {
 
 }  // namespace
 
-namespace {
-
-// The file `name` stands for in the log folder: only its base name counts, so a file name never
-// reaches outside the folder. Empty (logged) when the name has no base name.
-std::string log_folder_path(zr::global_root* root, const std::string& name) {
-  std::string folder = "logs";
-  if (zr::store::i_param_manager* pm = root->param_manager())
-    if (pm->is_value_exist(zr::core_ids::log_file_folder, zr::store::value_type::string_t) &&
-        !pm->get_string(zr::core_ids::log_file_folder).empty())
-      folder = pm->get_string(zr::core_ids::log_file_folder);
-  const size_t cut = name.find_last_of("/\\");
-  const std::string base = cut == std::string::npos ? name : name.substr(cut + 1);
-  if (base.empty() || base == "." || base == "..") {
-    ZR_LOG(warning, msat, "File name <%s> has no base name.", name);
-    return std::string();
-  }
-  return folder + "/" + base;
-}
-
-}  // namespace
-
-bool write_log_folder_file(const std::string& name, const std::string& text, std::string* path_out) {
-  zr::global_root* root = zr::global_root::s_instance;
-  zr::fs::i_file_system* fs = root != nullptr ? root->file_system() : nullptr;
-  if (fs == nullptr) return false;
-  const std::string path = log_folder_path(root, name);
-  if (path.empty()) return false;
-  const std::string tmp = path + ".tmp";
-  if (path_out != nullptr) *path_out = path;
-  if (!fs->write_str_to_file(tmp, text)) return false;
-  if (!fs->rename_item(tmp, path)) {
-    ZR_LOG(error, msat, "Unable to rename <%s> to <%s>.", tmp, path);
-    return false;
-  }
-  return true;
-}
-
 void MaxSAT::answer_on_input(uint8_t status, const MaxSATFormula& loaded) {
   stop_global_timer();
   if (!maxsatFormula) return;
@@ -190,7 +153,8 @@ void MaxSAT::printSoftClause(const Soft& soft, std::string& text) const {
 void MaxSAT::printUnsatisfiedSoftClauses() {
   const std::string path = get_string(opt::print_unsat_soft_file);
   if (path.empty() || !get_bool(opt::print_soft) || !maxsatFormula) return;
-  // The soft clauses of the loaded formula: the working formula's are relaxation literals.
+  // The soft clauses of the loaded formula over its variables: the working formula's are unit
+  // clauses of relaxation variables beyond them.
   const MaxSATFormula& softs = inputSoftFormula ? *inputSoftFormula : *maxsatFormula;
   const zr::zr_vector<lbool>& model = maxsatFormula->bestModel;
   std::string text;
@@ -202,21 +166,19 @@ void MaxSAT::printUnsatisfiedSoftClauses() {
     printSoftClause(s, text);
     ++count;
   }
-  const std::string header = zr::ssb("p cnf %zd %zd\n", static_cast<int64_t>(inputVarCount),
-                                     static_cast<int64_t>(count)).c_str();
   zr::global_root* root = zr::global_root::s_instance;
   zr::fs::i_file_system* fs = root != nullptr ? root->file_system() : nullptr;
-  const std::string target = fs != nullptr ? log_folder_path(root, path) : std::string();
-  std::shared_ptr<zr::fs::i_file> file = target.empty() ? nullptr : fs->open_write_file(target);
+  std::shared_ptr<zr::fs::i_file> file = fs != nullptr ? fs->open_write_file(path) : nullptr;
   if (!file || !file->is_open()) {
     ZR_LOG(warning, msat, "Cannot open for writing config file: <%s>", path);
     return;
   }
+  const std::string header = zr::ssb("p cnf %zd %zd\n", static_cast<int64_t>(inputVarCount),
+                                     static_cast<int64_t>(count)).c_str();
   if (file->write_buf(header.data(), header.size()) < header.size())
-    ZR_LOG(error, msat, "Cannot write header in file: <%s>", target);
+    ZR_LOG(error, msat, "Cannot write header in file: <%s>", path);
   if (!text.empty() && file->write_buf(text.data(), text.size()) < text.size())
-    ZR_LOG(error, msat, "Cannot write UnsatisfiedSoftClauses in config file: <%s>", target);
-  ZR_LOG(info, msat, "Unsatisfied soft clauses (%zd) written to <%s>", static_cast<int64_t>(count), target);
+    ZR_LOG(error, msat, "Cannot write UnsatisfiedSoftClauses in config file: <%s>", path);
 }
 
 void MaxSAT::print_AMO_configuration(int encoding) const {

@@ -23,6 +23,7 @@
 #include "model/cnf_parser.hpp"
 #include "model/cnf_storage.hpp"
 #include "model/witness_data.hpp"
+#include "runtime/i_file_system.hpp"
 #include "runtime/timer.hpp"
 
 namespace omsat {
@@ -435,6 +436,9 @@ bool msat_algorithm_impl::save_witness_result(const std::string& file_name) {
     ZR_LOGF(warning, msat, "save_witness_result", "File name for witness result is empty.");
     return false;
   }
+  zr::global_root* root = zr::global_root::s_instance;
+  zr::fs::i_file_system* fs = root != nullptr ? root->file_system() : nullptr;
+  if (fs != nullptr) fs->remove_item(file_name);
   if (!witness_data) {
     ZR_LOGF(error, msat, "save_witness_result", "Msat witness data for <%s> was not created.", file_name);
     return false;
@@ -445,11 +449,10 @@ bool msat_algorithm_impl::save_witness_result(const std::string& file_name) {
     ZR_LOGF(warning, msat, "save_witness_result", "Witness is empty.");
   else
     text += values;
-  std::string path;
-  const bool ok = write_log_folder_file(file_name, text, &path);
+  const bool ok = fs != nullptr && fs->write_str_to_file(file_name, text);
   if (ok)
     ZR_LOGF(info, msat, "save_witness_result", "Witness result file successfully saved %s: <%s>",
-            witness_data->get_binary_format() ? "in binary format[0101]" : "as indices(-1 -2 -3)", path);
+            witness_data->get_binary_format() ? "in binary format[0101]" : "as indices(-1 -2 -3)", file_name);
   return ok;
 }
 

@@ -1,6 +1,5 @@
 """The MSAT family from Python: WCNF files (both formats, both readers), a wcnf_storage and OPB
-files; optimum and model against brute force; bad input ends with status 101; result files
-land in the log folder."""
+files; optimum and model against brute force; bad input ends with status 101; the result files."""
 import csv
 import glob
 import itertools
@@ -155,21 +154,20 @@ def test_bad_input_gives_error(tmp_path):
     assert status != 30 and "Invalid algorithm type (7)" in log
 
 
-def test_result_files_go_to_the_log_folder(tmp_path, monkeypatch):
+def test_result_files(tmp_path, monkeypatch):
+    # the result file and the file of falsified soft clauses go where their names say; the latter
+    # lists the input's soft clauses (not the relaxed units the search works on) over its variables
     monkeypatch.chdir(tmp_path)
+    (tmp_path / "msat_result.w").write_text("stale")
     path = tmp_path / "i.wcnf"
-    path.write_text("h 1 2 0\n3 -1 0\n4 -2 0\n")
+    path.write_text("p wcnf 3 3 10\n10 -1 0\n10 -2 0\n3 1 2 0\n")
     status, optimum, _, _ = run_msat(tmp_path, path=path, **{
         "msat.witness_in_result_file": "true", "msat.print_soft": "true",
-        "msat.print_unsat_soft_file": "../../escape.cnf"})
+        "msat.print_unsat_soft_file": "out/unsat.cnf"})
     assert (status, optimum) == (30, 3)
-    log_dir = tmp_path / "log"
-    assert (log_dir / "msat_result.w").is_file()
-    assert (log_dir / "msat_result.w").read_text().split() == ["s", "OPTIMUM_FOUND", "v", "10"]
-    unsat = (log_dir / "escape.cnf").read_text().split("\n")
-    assert unsat[0] == "p cnf 2 1" and unsat[1].split() == ["3", "-1", "0"]
-    assert not (tmp_path / "escape.cnf").exists() and not (tmp_path.parent / "escape.cnf").exists()
-    assert not list(log_dir.glob("*.tmp"))
+    assert (tmp_path / "msat_result.w").read_text().split() == ["s", "OPTIMUM_FOUND", "v", "000"]
+    unsat = (tmp_path / "out" / "unsat.cnf").read_text().split("\n")
+    assert unsat[0] == "p cnf 3 1" and unsat[1].split() == ["3", "1", "2", "0"]
 
 
 # formulas that the reader refuses as empty are in test_input_errors.py's table of empty inputs
