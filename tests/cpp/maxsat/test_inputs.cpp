@@ -408,6 +408,11 @@ TEST_F(MaxsatInputs, MalformedInputGivesError) {
       {"min: +1 x1 x2 ;\n", true, false},            // product
       {"min: +1 x1 ;\n+1 x1 +x2 >= 1 ;\n", true, false},  // missing coefficient
       {"min: +1 x1 ;\n+99999999999999999999 x1 >= 1 ;\n", true, false},
+      // sums that leave 64 bits: read as written, the row would hold for every assignment
+      {"min: -1 x1 -1 x2 -1 x3 ;\n+7000000000000000000 x1 +7000000000000000000 x2 +7000000000000000000 x3 <= "
+       "7000000000000000000 ;\n",
+       true, false},
+      {"min: -1 x2 ;\n+9000000000000000000 x1 -9000000000000000000 x2 >= 9000000000000000000 ;\n", true, false},
       {"min: +1 x1 ;\n+1 x1 +1 x2\n", true, false},  // no relation
       {"max: +1 x1 ;\n", true, false},
       {"min: +1 x1 ;\n+1 x1 => 1 ;\n", true, false},
@@ -445,6 +450,8 @@ TEST_F(MaxsatInputs, OpbNegationOffsetAndWitness) {
       {"min: +1 x1 ;\n+1 x1 >= 2 ;\n", 20, 0, {}},
       {"* no objective\n+1 x1 +1 x2 = 1 ;\n+1 x1 = 1 ;\n", 30, 0, {1, -2}},  // nothing to minimise: optimal
       {"min:\n+1 b +1 a ;\n+1 a >= 1\n+1 b -1 a >= 0", 30, 2, {1, 2}},  // names by first appearance
+      {"min:+2 x1 ;\n+1 x1 >= 1 ;\n", 30, 2, {1}},                         // a term glued to min:
+      {"min: +5000000000000000000 x1 +1 x2 ;\n+5000000000000000000 x1 -1 x2 >= 1 ;\n", 30, 5000000000000000000, {1, -2}},
   };
   factory->set_params({{"msat.wbo_formula_type", "1"}});
   for (const opb_case& c : cases) {
