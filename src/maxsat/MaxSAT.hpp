@@ -168,7 +168,7 @@ class MaxSAT {
   // `f`); false when an encoding fails.
   static bool clausify_constraints(MaxSATFormula& f);
   // Unit soft clauses of one literal summed, complementary ones cancelled (their common weight
-  // goes to fixedCost and lbCost), longer soft clauses relaxed by a fresh literal.
+  // goes to fixedCost and lbCost), every other soft clause relaxed by a fresh literal.
   void merge_unit_softs(MaxSATFormula& f);
   bool stop_global_timer();
 };

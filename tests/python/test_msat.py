@@ -171,14 +171,18 @@ def test_result_files(tmp_path, monkeypatch):
 
 
 # formulas that the reader refuses as empty are in test_input_errors.py's table of empty inputs
-@pytest.mark.parametrize("text,expected", [("p wcnf 1 1 5\n3 0\n", (30, 3))])
-def test_formulas_without_literals(tmp_path, text, expected):
+# (MSU3 and PartMSU3 may refuse a weighted one)
+@pytest.mark.parametrize("text,expected,weighted", [("p wcnf 1 1 5\n3 0\n", (30, 3), True),
+                                                    ("p wcnf 1 1 5\n1 0\n", (30, 1), False)])
+def test_formulas_without_literals(tmp_path, text, expected, weighted):
     path = tmp_path / "e.wcnf"
     path.write_text(text)
     for algorithm in "0123456":
         for preprocess in ("false", "true"):
             status, optimum, _, log = run_msat(tmp_path / f"r{algorithm}{preprocess}", path=path, **{
                 "msat.msat_algorithm_type": algorithm, "msat.preprocess_use": preprocess})
+            if weighted and algorithm in "34" and status == 101 and "does not support weighted" in log:
+                continue
             assert status == expected[0], (algorithm, preprocess, log[-2000:])
             if expected[1] is not None:
                 assert optimum == expected[1]
