@@ -162,9 +162,7 @@ uint8_t CBLIN::search() {
   uint8_t r = base_unsat_search(unit);
   std::shared_ptr<cblin_formula> f = formula_of(unit);
   bool searched = false;
-  // An initial call cut by the run's limit (0) leaves no model and no time: a search after it
-  // could only claim a solution it has not got.
-  if (r == 20 || r == 101 || r == 102 || r == 0) {
+  if (r == 20 || r == 101 || r == 102) {
     ZR_LOG(warning, msat, "No solutions for instance: hard clauses solving = <%s> (solver = %s)", status_name(r),
            c_solver_unit_name(unit));
   } else if (r == 30) {
@@ -203,7 +201,9 @@ uint8_t CBLIN::base_unsat_search(int unit) {
   reserve_sat_variables(f->nVars, f->hardClauses.size(), unit);
   set_solution_based_phase_saving(false, unit);
   const uint8_t r = unsatSearch(unit);
-  if (r == 20 || r == 0) return r;
+  // only a model of the hard clauses settles a formula without soft clauses: an error or a
+  // time-out of this call leaves it open
+  if (r != 10) return r;
   if (f->softClauses.empty()) return 30;
   if (maxsatFormula) maxsatFormula->bestModel = get_solver_model(unit);
   print_model(r, true);

@@ -38,7 +38,7 @@ uint8_t CBLIN::weightDisjointCores(const std::shared_ptr<cblin_formula>& f) {
       set_solver_time_budget(unit, true, remaining);
       phaseBudgetActive = true;
     } else {
-      set_solver_time_budget(unit, false, unitSearchLimit > 0 ? unitSearchLimit : globalTimeLimit);
+      set_solver_time_budget(unit, false, unit_limit(unit));
     }
     f->calc_assumptions();
     const uint8_t r = search_sat_solver(unit, f->assumptions);
@@ -112,8 +112,7 @@ uint8_t CBLIN::weightSearch(int unit) {
       else
         ZR_LOG(warning, msat, "UB (%s)  !=  LB (%s)", zr::sat::weight_to_str(f->ubCost), zr::sat::weight_to_str(f->lbCost));
       return getModelAfterCG(f);
-    } else {
-      // an error, a time-out or an undecided call ends the search (with the model found so far)
+    } else if (r == 101 || r == 102) {
       return r;
     }
     if (timerStopped) return 10;
@@ -125,13 +124,17 @@ uint8_t CBLIN::weightSearch(int unit) {
     f->updateCurrentWeight(preprocessActive);
   }
   // a model with every live soft clause assumed: its cost is the lower bound
-  if (improved || f->ubCost == f->lbCost) return f->ubCost == f->lbCost ? 30 : 10;
+  if (improved) return 30;
   const zr::zr_vector<lbool> model = get_solver_model(unit);
+  if (f->ubCost == f->lbCost) return 30;
   const uint64_t cost = computeCostOfModel(model, *f);
   ZR_LOG(notice, msat, "Wrong optimum: current soft count(%d) == real soft count(%d), but UB (%s)  !=  LB (%s)  __ %s",
          f->nAssumptions, static_cast<int>(f->live_soft_count()), zr::sat::weight_to_str(f->ubCost),
          zr::sat::weight_to_str(f->lbCost), zr::sat::weight_to_str(cost));
-  return f->ubCost == f->lbCost ? 30 : 10;
+  if (f->lbCost >= f->ubCost) return 30;
+  f->bestModel = model;
+  if (f->lbCost <= f->hardWeight) printBound(f->lbCost);
+  return 30;
 }
 
 uint8_t CBLIN::coreGuidedLinearSearch(int unit) {
@@ -163,10 +166,6 @@ uint8_t CBLIN::coreGuidedLinearSearch(int unit) {
              status_name(result), zr::sat::weight_to_str(f->ubCost));
       break;
     }
-    if (r != 10) {
-      result = r;
-      break;
-    }
     ++f->nSatisfiable;
     checkModel(unit, true);
     if (timerStopped) {
@@ -179,7 +178,7 @@ uint8_t CBLIN::coreGuidedLinearSearch(int unit) {
     }
     if (f->all_softs_assumed()) {
       checkModel(unit, false);
-      result = f->ubCost == f->lbCost ? 30 : 10;
+      result = 30;
       break;
     }
     f->hardenClauses(harden);
@@ -265,7 +264,7 @@ uint8_t CBLIN::linearSearch(int unit) {
     if (!incVarResolution) linearAssumptions.clear();
     const uint8_t r = search_sat_solver(unit, linearAssumptions);
     if (r == 101) return 101;
-    if (r == 102 || r == 0) {
+    if (r == 102) {
       ZR_LOG(info, msat,
              "Linear search returned <timeout>: optimum not found, but after <unsatSearch() = SAT>. <SAT>(10) will be "
              "returned");

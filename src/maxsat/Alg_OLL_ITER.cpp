@@ -82,9 +82,8 @@ uint8_t OLL_ITER::setup() {
   stratumWeight = hardenThreshold = maxsatFormula->maxWeight == 0 ? 1 : maxsatFormula->maxWeight;
   logPrint("Init hard w = " + weight_word(maxsatFormula->maxWeight));
   const uint8_t r = searchSATSolverE(glcsSolver);
-  // A first call that stopped (the run's limit, an error) has proved nothing about the hard
+  // A first call that stopped (a time limit, an error) has proved nothing about the hard
   // clauses: it is no unsatisfiable answer.
-  if (r == 0) return 102;
   if (r != 10) return r;
   ++satCalls;
   checkModel(glcsSolver->get_model());

@@ -186,9 +186,10 @@ namespace {
 // The unit's own limit, cut to what is left of the run's; restored after the call.
 template <class S, class F>
 uint8_t within_run_limit(S& solver, double left, F&& solve) {
+  // the run's own limit is reached: the call answers as a unit whose limit ran out
   if (left <= 0) {
     ZR_LOG(info, msat, "The global time limit is reached: no further SAT call.");
-    return 0;
+    return 102;
   }
   const double own = solver.get_search_time_limit();
   solver.set_search_time_limit(own > 0 && own < left ? own : left);

@@ -146,7 +146,7 @@ TEST_F(MaxsatLimits, RunsEndWithTheGlobalLimit) {
 // formula spends it before that call: the run ends without a model and claims nothing, neither
 // a solution nor that the hard clauses are unsatisfiable.
 TEST_F(MaxsatLimits, StoppedFirstCallClaimsNothing) {
-  // satisfiable, and longer than the limit for the GLCS unit of OLL_ITER
+  // satisfiable, and longer than the limit for the unit of OLL_ITER or CBLIN
   cnf_oracle::Cnf cnf;
   ASSERT_TRUE(cnf_oracle::read_dimacs(
       test_files::data_dir() + "/sat/hard/unif-k3-r4.25-v400-c1700-S1326039470-063.cnf.gz", cnf));
@@ -162,9 +162,11 @@ TEST_F(MaxsatLimits, StoppedFirstCallClaimsNothing) {
       {"cblin after preprocessing", random_limited(2, 60000, 120000, 60000, true),
        {{"msat.msat_algorithm_type", "1"}, {"msat.preprocess_use", "true"}}},
       {"oll-iter hard part", hard, {{"msat.msat_algorithm_type", "6"}}},
+      {"cblin hard part", hard, {{"msat.msat_algorithm_type", "1"}, {"msat.use_c_solver", "false"}}},
   };
   for (const stopped& c : cases) {
-    std::map<std::string, std::string> params = {{"msat.global_time_limit", "1.0"}, {"msat.preprocess_use", "false"}};
+    std::map<std::string, std::string> params = {
+        {"msat.global_time_limit", "1.0"}, {"msat.preprocess_use", "false"}, {"msat.use_c_solver", "true"}};
     for (const auto& [k, v] : c.params) params[k] = v;
     ASSERT_TRUE(factory->set_params(params));
     const run_result r = run_msat(to_storage(c.in));
@@ -177,7 +179,7 @@ TEST_F(MaxsatLimits, StoppedFirstCallClaimsNothing) {
     }
   }
   ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.preprocess_use", "false"},
-                                   {"msat.msat_algorithm_type", "1"}}));
+                                   {"msat.msat_algorithm_type", "1"}, {"msat.use_c_solver", "true"}}));
 }
 
 // After a CBLIN run spent its global limit, CDST and GLCS units and a WBO run on the same
