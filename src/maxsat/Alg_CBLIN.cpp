@@ -87,11 +87,6 @@ double CBLIN::unit_limit(int unit) const {
   return globalTimeLimit;
 }
 
-void CBLIN::clear_phase_budget(int unit) {
-  phaseBudgetActive = false;
-  set_solver_time_budget(unit, false, unitSearchLimit > 0 ? unitSearchLimit : unit_limit(unit));
-}
-
 bool CBLIN::setup_timers(int unit) {
   if (!globalTimer) {
     ZR_LOG(error, msat, "Global timer is missing.");
@@ -261,7 +256,6 @@ uint8_t CBLIN::big_search(int unit) {
     ZR_LOG(error, msat, "Failed to setup timers.");
     return 101;
   }
-  clear_phase_budget(unit);
   uint8_t r;
   if (searchStrategy == 1) r = coreGuidedLinearSearch(unit);
   else if (searchStrategy == 2) r = linearSearch(unit);

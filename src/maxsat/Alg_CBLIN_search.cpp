@@ -150,7 +150,6 @@ uint8_t CBLIN::coreGuidedLinearSearch(int unit) {
     const uint8_t r = weightDisjointCores(f);
     phaseBudgetActive = false;
     if (r == 0) {
-      clear_phase_budget(unit);
       if (f->addedHardClauses < f->hardClauses.size()) updateSolver(f, unit);
       result = linearSearch(unit);
       break;
@@ -235,25 +234,16 @@ uint8_t CBLIN::linearSearch(int unit) {
   f->inLinearPhase = true;
   linearAssumptions.clear();
   if (f->bestModel.empty()) ZR_LOG(error, msat, "best model size = 0");
-  clear_phase_budget(unit);
   savePhase(unit);
   set_solution_based_phase_saving(true, unit);
-  if (reinitSolver) {
-    resetSolver(f);
-    savePhase(unit);
-  }
+  if (reinitSolver) resetSolver(f);
   f->initializeDivisionFactor(varResolution, preprocessActive);
   if (set_pb_encodings(f) == 101) return 101;
   linearReconstruct = true;
   bool minimiseNext = true;
   auto refine = [&]() -> bool {
     linearReconstruct = true;
-    if (!incVarResolution) {
-      resetSolver(f);
-      // a fresh unit has no phases: without the best model's, proving that the new bound holds
-      // it is a search from scratch
-      savePhase(unit);
-    }
+    if (!incVarResolution) resetSolver(f);
     f->updateDivisionFactorLinear();
     if (set_pb_encodings(f) == 101) return false;
     minimiseNext = true;
@@ -378,12 +368,7 @@ bool CBLIN::setCardVars(bool usePreprocessBound, const std::shared_ptr<cblin_for
     f->assumptions.clear();
     return true;
   }
-  if (r == 20) {
-    // the new bound is below every completion of the best model's other values: it still
-    // holds every better model
-    f->assumptions.clear();
-    return true;
-  }
+
   ZR_LOG(warning, msat, "Search result <%s>(%d) in card vars setting: cardAssumps = %zd  (solver = %s)",
          status_name(r), r, static_cast<int64_t>(a.size()), c_solver_unit_name(unit));
   return false;
@@ -413,7 +398,7 @@ void CBLIN::extendBestModel(const std::shared_ptr<cblin_formula>& f) {
   zr::zr_vector<Lit> a;
   for (size_t v = 0; v < f->softFlags.size(); ++v) {
     const Lit p = mkLit(static_cast<int>(v));
-    a.push_back(lit_true(p, f->bestModel) ? p : neg(p));
+    a.push_back(lit_true(p, f->bestModel) ? neg(p) : p);
   }
   set_solution_based_phase_saving(false, unit);
   const uint8_t r = search_sat_solver(unit, a);
