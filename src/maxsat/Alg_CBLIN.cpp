@@ -396,6 +396,22 @@ bool CBLIN::merge_soft_clauses_prefatory(int unit, std::set<int, zr::abs_less>& 
   return !s.empty();
 }
 
+bool CBLIN::test_pb_enc() {
+  std::shared_ptr<cblin_formula> f = formula_of(unit_glcs);
+  if (!f) return false;
+  std::shared_ptr<glcs::i_solver> unit = new_glcs_solver();
+  new_sat_variables(unit, f->nVars);
+  Encoder e(0, 2, 0, 1);
+  e.init_solvers(unit, nullptr);
+  if (!e.encodePB(objFunction, coeffs, pbBound)) return false;
+  bool sat = search_glcs_sat_solver(unit, {}) == 10;
+  for (const Hard& h : f->hardClauses) {
+    unit->addClause(h.clause);
+    sat &= search_glcs_sat_solver(unit, {}) == 10;
+  }
+  return sat;
+}
+
 double CBLIN::timeSinceStart() const { return zr::get_system_time_sec() - searchStartTime; }
 
 double CBLIN::timeSincePrepro() const { return zr::get_system_time_sec() - preproStartTime; }
