@@ -578,6 +578,24 @@ TEST_F(MaxsatInputs, StorageWeightsOutsideTheExactRangeAreRefused) {
   EXPECT_EQ(r.optimum, 1);
 }
 
+// Warm-start values that contradict the hard clauses prove nothing about the formula: CBLIN
+// searches without them (hard (x1 v x2), (-x1), soft (-x2) of weight 3, warm value x1).
+TEST_F(MaxsatInputs, WarmStartAgainstTheHardClauses) {
+  instance in;
+  in.vars = 2;
+  in.hard = {{1, 2}, {-1}};
+  in.soft = {{-2}};
+  in.weights = {3};
+  auto storage = to_storage(in);
+  storage->insert_prefatory_value(1);
+  factory->set_params({{"msat.prefatory_use", "true"}});
+  const run_result r = run_msat(storage);
+  factory->set_params({{"msat.prefatory_use", "false"}});
+  ASSERT_EQ(r.status, 30);
+  EXPECT_EQ(r.optimum, brute_force(in));
+  EXPECT_EQ(witness_cost(in, r.values), brute_force(in));
+}
+
 TEST_F(MaxsatInputs, UnknownAlgorithmTypeFailsInit) {
   for (const char* t : {"7"}) {
     factory->set_params({{"msat.msat_algorithm_type", t}});
