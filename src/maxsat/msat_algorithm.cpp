@@ -171,10 +171,6 @@ int msat_algorithm_impl::run() {
     if (formula->objectiveFunction) {
       alg.objectiveOffset = formula->objectiveFunction->constant;
       formula->convertPBtoMaxSAT();
-      if (formula->sumWeights >= c_max_weight_sum) {
-        ZR_LOG(error, msat, "The objective's coefficients sum to 2^63 - 1 or more.");
-        return 101;
-      }
     }
     alg.ubCost = formula->sumWeights;
     zr::stru::get_file_name_without_ext(formula->fileName, alg.inputName);

@@ -262,6 +262,23 @@ def test_small_formulas_on_both_units(tmp_path, case):
             assert model_cost(n, hard, soft, values) == best, (algorithm, c_solver)
 
 
+def test_cdst_units_leave_the_managers_options(tmp_path):
+    # MSAT's CDST units check nothing internally, without turning the manager's own option off
+    m = kve.manager()
+    assert m.init({"c": "(no)", "log_file_folder": str(tmp_path / "log"), "log_console_enable": "false",
+                   "msat.algorithm_enable": "true", "cdst.check_internal": "true"})
+    s = kve.wcnf_storage()
+    s.add_hard_clause([1, 2])
+    s.add_soft_clause([-1], 1.0)
+    s.add_soft_clause([-2], 1.0)
+    m.set_input_cnf_storage(s)
+    assert m.run() == 30
+    cfg = tmp_path / "c.cfg"
+    assert m.save_config_file(str(cfg), False)
+    m.stop()
+    assert "cdst.check_internal = true" in cfg.read_text().splitlines()
+
+
 def test_file_units_empty_clauses_and_decision_problems(tmp_path):
     # fractional weights answer in the file's units; an empty soft clause is always paid
     path = tmp_path / "f.wcnf"
