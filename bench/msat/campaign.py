@@ -40,11 +40,11 @@ def wcnf_cost(hard, soft, value):
     return sum(w for c, w in soft if not clause_true(value, c))
 
 
-def brute_wcnf(n, hard, soft):
+def brute_force(n, cost):
+    """The least cost(value) over every assignment of variables 1..n; None when every cost is None."""
     best = None
     for bits in itertools.product([False, True], repeat=n):
-        value = dict(zip(range(1, n + 1), bits))
-        c = wcnf_cost(hard, soft, value)
+        c = cost(dict(zip(range(1, n + 1), bits)))
         if c is not None and (best is None or c < best):
             best = c
     return best
@@ -56,16 +56,6 @@ def opb_value(objective, constraints, value):
         if not {">=": s >= rhs, "<=": s <= rhs, "=": s == rhs}[op]:
             return None
     return sum(c for c, v in objective if value[v])
-
-
-def brute_opb(n, objective, constraints):
-    best = None
-    for bits in itertools.product([False, True], repeat=n):
-        value = dict(zip(range(1, n + 1), bits))
-        c = opb_value(objective, constraints, value)
-        if c is not None and (best is None or c < best):
-            best = c
-    return best
 
 
 def searched_unweighted(soft):
@@ -291,13 +281,13 @@ def make_jobs(count, seed):
             n, objective, constraints, text = random_opb(rng)
             params["msat.wbo_formula_type"] = "1"
             jobs.append({"kind": "opb", "n": n, "objective": objective, "constraints": constraints,
-                         "optimum": brute_opb(n, objective, constraints), "text": text, "ext": "opb",
+                         "optimum": brute_force(n, lambda v: opb_value(objective, constraints, v)), "text": text, "ext": "opb",
                          "params": params, "unweighted": False})
             continue
         n, hard, soft = random_wcnf(rng)
         if rng.random() < 0.2:
             params["msat.global_time_limit"] = str(rng.choice([1, 3, 30]))
-        job = {"kind": "wcnf", "n": n, "hard": hard, "soft": soft, "optimum": brute_wcnf(n, hard, soft),
+        job = {"kind": "wcnf", "n": n, "hard": hard, "soft": soft, "optimum": brute_force(n, lambda v: wcnf_cost(hard, soft, v)),
                "params": params, "unweighted": searched_unweighted(soft)}
         if road < 0.6:
             job["storage"] = (hard, soft)
