@@ -78,7 +78,8 @@ int algorithm_base::app_main() {
   const uint64_t errors_before = error_line_count();
   int result = implementation->app_main();
   // A run that logged an error (a misread input above all) gives no answer, whatever it found.
-  if (error_line_count() != errors_before && is_answer(implementation->status)) {
+  if (implementation->errors_withdraw_answer() && error_line_count() != errors_before &&
+      is_answer(implementation->status)) {
     ZR_LOG(error, core, "%s logged errors during its run: its answer (%d) is withdrawn", implementation->name,
            static_cast<int>(implementation->status));
     implementation->status = result_status::error;

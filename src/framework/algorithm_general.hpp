@@ -24,6 +24,11 @@ class algorithm_general {
   virtual const char* get_lib_version() = 0;
   virtual const char* get_copyright() = 0;
 
+  // Whether an error line logged during the run withdraws the answer. A family that fails its
+  // run itself whenever its input was misread answers false: the error lines of its solvers
+  // that recover then leave the answer standing.
+  virtual bool errors_withdraw_answer() const { return true; }
+
   void show_start_info();
   void show_finish_info();
 

@@ -87,11 +87,6 @@ double CBLIN::unit_limit(int unit) const {
   return globalTimeLimit;
 }
 
-void CBLIN::clear_phase_budget(int unit) {
-  phaseBudgetActive = false;
-  set_solver_time_budget(unit, false, unitSearchLimit > 0 ? unitSearchLimit : unit_limit(unit));
-}
-
 bool CBLIN::setup_timers(int unit) {
   if (!globalTimer) {
     ZR_LOG(error, msat, "Global timer is missing.");
@@ -161,14 +156,17 @@ uint8_t CBLIN::search() {
          "----- ------------------------------ [SECTION = unsat search] --------------------------------------");
   uint8_t r = base_unsat_search(unit);
   std::shared_ptr<cblin_formula> f = formula_of(unit);
-  if (r == 20 || r == 101 || r == 102 || r == 0) {
+  bool searched = false;
+  if (r == 20 || r == 101 || r == 102) {
     ZR_LOG(warning, msat, "No solutions for instance: hard clauses solving = <%s> (solver = %s)", status_name(r),
            c_solver_unit_name(unit));
   } else if (r == 30) {
     ZR_LOG(info, msat, "Solved (optimum found) by preprocessing (solver = %s)", c_solver_unit_name(unit));
-    if (f->ubCost <= f->hardWeight) printBound(f->ubCost);
+    f->ubCost = removedWeight;
+    if (removedWeight <= f->hardWeight) printBound(removedWeight);
   } else {
     r = big_search(unit);
+    searched = true;
   }
   stop_global_timer();
   searchStatus = r;
@@ -180,8 +178,11 @@ uint8_t CBLIN::search() {
   lbCost = f->lbCost;
   // a run that found a model and then stopped answers with that model
   if (r != 10 && r != 20 && r != 30 && !f->bestModel.empty()) r = 10;
+  const uint64_t cost = searched ? computeCostOfModel(f->bestModel, *f) : f->ubCost;
   if ((r == 10 || r == 30) && preprocessActive) reconstruct_original_model();
   else f->bestModel.resize(f->nInitialVars, l_True);
+  if (ubCost != cost)
+    ZR_LOG(warning, msat, "Finished UB1 (%s)  !=  UB2 (%s)", zr::sat::weight_to_str(ubCost), zr::sat::weight_to_str(cost));
   return r;
 }
 
@@ -195,6 +196,8 @@ uint8_t CBLIN::base_unsat_search(int unit) {
   reserve_sat_variables(f->nVars, f->hardClauses.size(), unit);
   set_solution_based_phase_saving(false, unit);
   const uint8_t r = unsatSearch(unit);
+  // only a model of the hard clauses settles a formula without soft clauses: an error or a
+  // time-out of this call leaves it open
   if (r != 10) return r;
   if (f->softClauses.empty()) return 30;
   if (maxsatFormula) maxsatFormula->bestModel = get_solver_model(unit);
@@ -253,7 +256,6 @@ uint8_t CBLIN::big_search(int unit) {
     ZR_LOG(error, msat, "Failed to setup timers.");
     return 101;
   }
-  clear_phase_budget(unit);
   uint8_t r;
   if (searchStrategy == 1) r = coreGuidedLinearSearch(unit);
   else if (searchStrategy == 2) r = linearSearch(unit);
@@ -392,6 +394,22 @@ bool CBLIN::merge_soft_clauses_prefatory(int unit, std::set<int, zr::abs_less>& 
   for (int v : f->prefatoryValues)
     if (v != 0) replace_prefatory_value(s, v);
   return !s.empty();
+}
+
+bool CBLIN::test_pb_enc() {
+  std::shared_ptr<cblin_formula> f = formula_of(unit_glcs);
+  if (!f) return false;
+  std::shared_ptr<glcs::i_solver> unit = new_glcs_solver();
+  new_sat_variables(unit, f->nVars);
+  Encoder e(0, 2, 0, 1);
+  e.init_solvers(unit, nullptr);
+  if (!e.encodePB(objFunction, coeffs, pbBound)) return false;
+  bool sat = search_glcs_sat_solver(unit, {}) == 10;
+  for (const Hard& h : f->hardClauses) {
+    unit->addClause(h.clause);
+    sat &= search_glcs_sat_solver(unit, {}) == 10;
+  }
+  return sat;
 }
 
 double CBLIN::timeSinceStart() const { return zr::get_system_time_sec() - searchStartTime; }

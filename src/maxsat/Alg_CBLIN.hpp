@@ -70,6 +70,10 @@ class CBLIN : public MaxSAT {
   void print_bound(uint64_t bound, const cblin_formula& f) const {
     if (bound <= f.hardWeight) printBound(bound);
   }
+  // Self-test of the linear phase's last constraint (objFunction, coeffs, pbBound): encoded alone
+  // on a fresh GLCS unit, then solved again after each hard clause of the unit-0 formula is
+  // added; true when every call found a model.
+  bool test_pb_enc();
 
   std::shared_ptr<cblin_formula> formula_of(int unit) const {
     return unit >= 0 && static_cast<size_t>(unit) < unitFormulas.size() ? unitFormulas[static_cast<size_t>(unit)]
@@ -95,12 +99,11 @@ class CBLIN : public MaxSAT {
   bool linearReconstruct = false;
   bool preprocessMinimize = false;
   int32_t minimizeStrategy = 0;
-  double unitSearchLimit = 0;  // the unit's own per-call limit, restored after a phase budget
+  double unitSearchLimit = 0;  // the unit's per-call limit as the timers last set it
   bool timerStopped = false;   // update_time_limit stopped the global timer: the strategy ends
 
  private:
   double unit_limit(int unit) const;
-  void clear_phase_budget(int unit);
 };
 
 }  // namespace omsat

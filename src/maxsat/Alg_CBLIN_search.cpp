@@ -38,7 +38,7 @@ uint8_t CBLIN::weightDisjointCores(const std::shared_ptr<cblin_formula>& f) {
       set_solver_time_budget(unit, true, remaining);
       phaseBudgetActive = true;
     } else {
-      set_solver_time_budget(unit, false, unitSearchLimit > 0 ? unitSearchLimit : globalTimeLimit);
+      set_solver_time_budget(unit, false, unit_limit(unit));
     }
     f->calc_assumptions();
     const uint8_t r = search_sat_solver(unit, f->assumptions);
@@ -112,8 +112,7 @@ uint8_t CBLIN::weightSearch(int unit) {
       else
         ZR_LOG(warning, msat, "UB (%s)  !=  LB (%s)", zr::sat::weight_to_str(f->ubCost), zr::sat::weight_to_str(f->lbCost));
       return getModelAfterCG(f);
-    } else {
-      // an error, a time-out or an undecided call ends the search (with the model found so far)
+    } else if (r == 101 || r == 102) {
       return r;
     }
     if (timerStopped) return 10;
@@ -125,13 +124,17 @@ uint8_t CBLIN::weightSearch(int unit) {
     f->updateCurrentWeight(preprocessActive);
   }
   // a model with every live soft clause assumed: its cost is the lower bound
-  if (improved || f->ubCost == f->lbCost) return f->ubCost == f->lbCost ? 30 : 10;
+  if (improved) return 30;
   const zr::zr_vector<lbool> model = get_solver_model(unit);
+  if (f->ubCost == f->lbCost) return 30;
   const uint64_t cost = computeCostOfModel(model, *f);
   ZR_LOG(notice, msat, "Wrong optimum: current soft count(%d) == real soft count(%d), but UB (%s)  !=  LB (%s)  __ %s",
          f->nAssumptions, static_cast<int>(f->live_soft_count()), zr::sat::weight_to_str(f->ubCost),
          zr::sat::weight_to_str(f->lbCost), zr::sat::weight_to_str(cost));
-  return f->ubCost == f->lbCost ? 30 : 10;
+  if (f->lbCost >= f->ubCost) return 30;
+  f->bestModel = model;
+  if (f->lbCost <= f->hardWeight) printBound(f->lbCost);
+  return 30;
 }
 
 uint8_t CBLIN::coreGuidedLinearSearch(int unit) {
@@ -147,7 +150,6 @@ uint8_t CBLIN::coreGuidedLinearSearch(int unit) {
     const uint8_t r = weightDisjointCores(f);
     phaseBudgetActive = false;
     if (r == 0) {
-      clear_phase_budget(unit);
       if (f->addedHardClauses < f->hardClauses.size()) updateSolver(f, unit);
       result = linearSearch(unit);
       break;
@@ -163,10 +165,6 @@ uint8_t CBLIN::coreGuidedLinearSearch(int unit) {
              status_name(result), zr::sat::weight_to_str(f->ubCost));
       break;
     }
-    if (r != 10) {
-      result = r;
-      break;
-    }
     ++f->nSatisfiable;
     checkModel(unit, true);
     if (timerStopped) {
@@ -179,7 +177,7 @@ uint8_t CBLIN::coreGuidedLinearSearch(int unit) {
     }
     if (f->all_softs_assumed()) {
       checkModel(unit, false);
-      result = f->ubCost == f->lbCost ? 30 : 10;
+      result = 30;
       break;
     }
     f->hardenClauses(harden);
@@ -236,25 +234,16 @@ uint8_t CBLIN::linearSearch(int unit) {
   f->inLinearPhase = true;
   linearAssumptions.clear();
   if (f->bestModel.empty()) ZR_LOG(error, msat, "best model size = 0");
-  clear_phase_budget(unit);
   savePhase(unit);
   set_solution_based_phase_saving(true, unit);
-  if (reinitSolver) {
-    resetSolver(f);
-    savePhase(unit);
-  }
+  if (reinitSolver) resetSolver(f);
   f->initializeDivisionFactor(varResolution, preprocessActive);
   if (set_pb_encodings(f) == 101) return 101;
   linearReconstruct = true;
   bool minimiseNext = true;
   auto refine = [&]() -> bool {
     linearReconstruct = true;
-    if (!incVarResolution) {
-      resetSolver(f);
-      // a fresh unit has no phases: without the best model's, proving that the new bound holds
-      // it is a search from scratch
-      savePhase(unit);
-    }
+    if (!incVarResolution) resetSolver(f);
     f->updateDivisionFactorLinear();
     if (set_pb_encodings(f) == 101) return false;
     minimiseNext = true;
@@ -265,7 +254,7 @@ uint8_t CBLIN::linearSearch(int unit) {
     if (!incVarResolution) linearAssumptions.clear();
     const uint8_t r = search_sat_solver(unit, linearAssumptions);
     if (r == 101) return 101;
-    if (r == 102 || r == 0) {
+    if (r == 102) {
       ZR_LOG(info, msat,
              "Linear search returned <timeout>: optimum not found, but after <unsatSearch() = SAT>. <SAT>(10) will be "
              "returned");
@@ -379,12 +368,7 @@ bool CBLIN::setCardVars(bool usePreprocessBound, const std::shared_ptr<cblin_for
     f->assumptions.clear();
     return true;
   }
-  if (r == 20) {
-    // the new bound is below every completion of the best model's other values: it still
-    // holds every better model
-    f->assumptions.clear();
-    return true;
-  }
+
   ZR_LOG(warning, msat, "Search result <%s>(%d) in card vars setting: cardAssumps = %zd  (solver = %s)",
          status_name(r), r, static_cast<int64_t>(a.size()), c_solver_unit_name(unit));
   return false;
@@ -414,7 +398,7 @@ void CBLIN::extendBestModel(const std::shared_ptr<cblin_formula>& f) {
   zr::zr_vector<Lit> a;
   for (size_t v = 0; v < f->softFlags.size(); ++v) {
     const Lit p = mkLit(static_cast<int>(v));
-    a.push_back(lit_true(p, f->bestModel) ? p : neg(p));
+    a.push_back(lit_true(p, f->bestModel) ? neg(p) : p);
   }
   set_solution_based_phase_saving(false, unit);
   const uint8_t r = search_sat_solver(unit, a);

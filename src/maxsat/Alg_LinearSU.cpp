@@ -29,8 +29,9 @@ uint8_t LinearSU::search() {
   use_working_costs();
   if (maxsatFormula->problemType == 1) isBmo = isBMO(true);
   printConfiguration1(isBmo, maxsatFormula->problemType);
-  if (maxsatFormula->problemType == 1 && bmoEnabled && isBmo) return bmoSearch();
-  return normalSearch();
+  const uint8_t result = maxsatFormula->problemType == 1 && bmoEnabled && isBmo ? bmoSearch() : normalSearch();
+  if (result != 101) printAnswer(result);
+  return result;
 }
 
 void LinearSU::initRelaxation() {
@@ -60,8 +61,7 @@ bool LinearSU::rebuildSolver(uint64_t minWeight) {
     clause.insert(clause.end(), s.relaxationVars.begin(), s.relaxationVars.end());
     glcsSolver->addClause(clause);
   }
-  // the bounds of the search go to the unit just built, from a fresh encoding state
-  encoder->reset_data();
+  // the bounds of the search go to the unit just built
   encoder->init_solvers(glcsSolver, cdstSolver);
   encoder->set_unit_type(unit_glcs);
   return true;
@@ -97,7 +97,7 @@ uint8_t LinearSU::normalSearch() {
     const uint64_t c = computeCostModel(model, UINT64_MAX);
     f.bestModel = model;
     savePhase();
-    if (!decision) printBound(c);
+    if (!decision) printBound(c + static_cast<uint64_t>(objectiveOffset));
     if (c == 0) {
       ubCost = 0;
       return decision ? 10 : 30;
@@ -131,13 +131,11 @@ bool LinearSU::rebuildBMO(const zr::zr_vector<zr::zr_vector<Lit>>& levels, const
       coeffs.push_back(s.weight);
     }
   for (size_t j = 0; j < levels.size(); ++j) {
-    encoder->reset_data();
     if (!encoder->encodeCardinality(levels[j], bounds[j])) {
       glcsSolver->set_build_error(true);
       return false;
     }
   }
-  encoder->reset_data();
   return true;
 }
 
@@ -149,6 +147,7 @@ uint8_t LinearSU::bmoSearch() {
   zr::zr_vector<zr::zr_vector<Lit>> levels;
   zr::zr_vector<int32_t> bounds;
   if (!rebuildBMO(levels, bounds, bmoWeights[0])) return 101;
+  ubCost = 0;
   uint64_t levelCost = 0;
   auto finish_level = [&](uint64_t bound) -> bool {
     levels.push_back(objFunction);
@@ -172,15 +171,11 @@ uint8_t LinearSU::bmoSearch() {
     ++satCalls;
     const zr::zr_vector<lbool> model = glcsSolver->get_model();
     const uint64_t c = computeCostModel(model, w);
-    // every model is kept when it is the cheapest so far, so that a stop still has one
-    const uint64_t full = computeCostModel(model, UINT64_MAX);
-    if (f.bestModel.empty() || full < ubCost) {
-      f.bestModel = model;
-      ubCost = full;
-    }
     if (last) {
+      f.bestModel = model;
       savePhase();
-      printBound(lbCost + c);
+      printBound(static_cast<uint64_t>(objectiveOffset) + lbCost + c);
+      ubCost = lbCost + c;
       if (c == 0) return 30;
     } else if (c == 0) {
       if (!finish_level(0)) return 101;

@@ -19,7 +19,9 @@ uint8_t MSU3::search() {
     return 101;
   }
   printConfiguration();
-  return MSU3_iterative();
+  const uint8_t result = MSU3_iterative();
+  if (result != 101) printAnswer(result);
+  return result;
 }
 
 void MSU3::initRelaxation() {
@@ -78,7 +80,7 @@ uint8_t MSU3::MSU3_iterative() {
         for (Lit l : objFunction) assumptions.push_back(neg(l));
         continue;
       }
-      return c == lbCost ? 30 : 10;
+      return 30;
     }
     if (r != 20) {
       // a time-out or an error ends the search with what was found
@@ -118,7 +120,7 @@ uint8_t MSU3::MSU3_iterative() {
       const zr::zr_vector<Lit> none;
       ok = enc.incUpdateCardinality(none, current, k, encodingAssumptions);
     }
-    if (!ok) return f.bestModel.empty() ? 101 : 10;
+    if (!ok) return 101;
     if (enc.hasCardEncoding()) assumptions.insert(assumptions.end(), encodingAssumptions.begin(), encodingAssumptions.end());
   }
 }

@@ -14,9 +14,9 @@ bool OLL::init() {
 }
 
 uint8_t OLL::stop_answer(uint8_t r) const {
-  // a time-out or an error proves nothing: the model found so far is the answer
+  // a time-out or an error of the unit proves nothing: the model found so far is the answer
   if (maxsatFormula && !maxsatFormula->bestModel.empty()) return 10;
-  return r == 20 ? 101 : r;
+  return r;
 }
 
 uint8_t OLL::search() {
@@ -28,7 +28,9 @@ uint8_t OLL::search() {
     return 0;
   }
   printConfiguration();
-  return maxsatFormula->problemType == 1 ? weighted() : unweighted();
+  const uint8_t result = maxsatFormula->problemType == 1 ? weighted() : unweighted();
+  if (result != 101) printAnswer(result);
+  return result;
 }
 
 void OLL::initRelaxation() {
@@ -116,14 +118,14 @@ uint8_t OLL::unweighted() {
       ++satCalls;
       const uint64_t c = computeCostModel(model, UINT64_MAX);
       f.bestModel = model;
-      if (!decision) printBound(c);
+      if (!decision) printBound(c + static_cast<uint64_t>(objectiveOffset));
       ubCost = c;
       if (satCalls == 1) {
         if (c == 0) return decision ? 10 : 30;
         for (const Soft& s : f.softClauses) assumptions.push_back(neg(s.assumptionVar));
         continue;
       }
-      return c == lbCost ? 30 : 10;
+      return 30;
     }
     if (r != 20) return stop_answer(r);
     ++lbCost;
@@ -131,7 +133,6 @@ uint8_t OLL::unweighted() {
     if (satCalls == 0) return 20;
     if (lbCost == ubCost) return 30;
     const zr::zr_vector<Lit> core = glcsSolver->get_conflict_list();
-    if (core.empty()) return stop_answer(20);
     coreSizeSum += core.size();
     softRelax.clear();
     cardRelax.clear();
@@ -147,7 +148,7 @@ uint8_t OLL::unweighted() {
         raise_bound(p, 1);
       }
     }
-    if (!new_soft_card(softRelax, cardRelax, 1)) return stop_answer(101);
+    if (!new_soft_card(softRelax, cardRelax, 1)) return 101;
     assumptions.clear();
     for (size_t i = 0; i < f.softClauses.size(); ++i)
       if (!activeSoft[i]) assumptions.push_back(neg(f.softClauses[i].assumptionVar));
@@ -187,11 +188,9 @@ uint64_t OLL::findNextWeightDiversity(uint64_t weight, const std::set<Lit>& card
       }
     }
     if ((!distinct.empty() && static_cast<float>(count) / static_cast<float>(distinct.size()) > 1.25f) ||
-        count == everything || candidate <= 1)
+        count == everything)
       return candidate;
     if (satCalls == 1) findNext = true;
-    // without a model the candidate would never change: step down regardless
-    if (satCalls == 0) findNext = true;
   }
 }
 
@@ -217,7 +216,7 @@ uint8_t OLL::weighted() {
       const uint64_t c = computeCostModel(model, UINT64_MAX);
       if (c < ubCost || satCalls == 1) {
         f.bestModel = model;
-        if (!decision) printBound(c);
+        if (!decision) printBound(c + static_cast<uint64_t>(objectiveOffset));
         ubCost = c;
       }
       if (satCalls == 1) {
@@ -230,8 +229,7 @@ uint8_t OLL::weighted() {
       uint64_t below = 0;
       for (size_t i = 0; i < f.softClauses.size(); ++i) below += f.softClauses[i].weight < minWeight;
       for (Lit l : cardinalityAssumptions) below += boundMapping[l].weight < minWeight;
-      if (ubCost == lbCost) return 30;
-      if (below == 0) return 10;
+      if (below == 0) return 30;
       minWeight = findNextWeightDiversity(minWeight, cardinalityAssumptions);
       rebuild_assumptions();
       continue;
@@ -245,10 +243,9 @@ uint8_t OLL::weighted() {
       auto b = boundMapping.find(p);
       if (b != boundMapping.end()) m = std::min(m, b->second.weight);
     }
+    lbCost += m;
     ++unsatCalls;
     if (satCalls == 0) return 20;
-    if (core.empty() || m == UINT64_MAX || m == 0) return stop_answer(20);
-    lbCost += m;
     if (lbCost == ubCost) return 30;
     coreSizeSum += core.size();
     softRelax.clear();
@@ -288,7 +285,7 @@ uint8_t OLL::weighted() {
           auto e = std::make_shared<Encoder>(3, 1, 0, 0);
           e->init_solvers(glcsSolver, cdstSolver);
           const zr::zr_vector<Lit> inputs = softCardinality[static_cast<size_t>(entry.encoder)]->lits();
-          if (!e->buildCardinality(inputs, static_cast<int64_t>(entry.bound))) return stop_answer(101);
+          if (!e->buildCardinality(inputs, static_cast<int64_t>(entry.bound))) return 101;
           softCardinality.push_back(e);
           const int32_t j = static_cast<int32_t>(softCardinality.size() - 1);
           if (entry.bound < e->outputs().size()) {
@@ -301,7 +298,7 @@ uint8_t OLL::weighted() {
         }
       }
     }
-    if (!new_soft_card(softRelax, cardRelax, m)) return stop_answer(101);
+    if (!new_soft_card(softRelax, cardRelax, m)) return 101;
     rebuild_assumptions();
   }
 }

@@ -35,12 +35,16 @@ uint8_t OLL_ITER::search() {
   if (r == 101 || r == 20 || r == 102) return r;
   if (r == 30) {
     logPrint("Solved by preprocessing");
+    ubCost = removedWeight;
     printBound(ubCost);
     if (preprocessActive) reconstruct_original_model();
+    printAnswer(30);
     return 30;
   }
   const uint8_t w = weighted();
+  if (w == 101) return 101;
   if ((w == 10 || w == 30) && preprocessActive) reconstruct_original_model();
+  printAnswer(w);
   return w;
 }
 
@@ -78,7 +82,9 @@ uint8_t OLL_ITER::setup() {
   stratumWeight = hardenThreshold = maxsatFormula->maxWeight == 0 ? 1 : maxsatFormula->maxWeight;
   logPrint("Init hard w = " + weight_word(maxsatFormula->maxWeight));
   const uint8_t r = searchSATSolverE(glcsSolver);
-  if (r != 10) return r == 20 ? 20 : r;
+  // A first call that stopped (a time limit, an error) has proved nothing about the hard
+  // clauses: it is no unsatisfiable answer.
+  if (r != 10) return r;
   ++satCalls;
   checkModel(glcsSolver->get_model());
   return maxsatFormula->softClauses.empty() ? 30 : 0;
@@ -218,7 +224,7 @@ uint8_t OLL_ITER::weighted() {
       if (left_out == 0) {
         logPrint("WEIRDNESS IS GOING ON");
         logPrint("Cur W: " + std::to_string(stratumWeight));
-        return stop(101);
+        return 101;
       }
       logPrint("Updating weight: " + std::to_string(stratumWeight));
       stratumWeight = findNextWeightDiversity(stratumWeight);
@@ -245,7 +251,7 @@ uint8_t OLL_ITER::weighted() {
     ++delayedCoreCount;
   }
   logPrint("LB > UB ERROR");
-  return stop(101);
+  return 101;
 }
 
 // ------------------------------------------------------------------------------------------

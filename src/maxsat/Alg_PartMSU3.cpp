@@ -19,7 +19,7 @@ bool PartMSU3::init() {
 uint8_t PartMSU3::stop_answer(uint8_t r) const {
   // a time-out or an error proves nothing: the model found so far is the answer
   if (maxsatFormula && !maxsatFormula->bestModel.empty()) return 10;
-  return r == 20 ? 101 : r;
+  return r;
 }
 
 uint8_t PartMSU3::search() {
@@ -40,11 +40,18 @@ uint8_t PartMSU3::search() {
     ZR_LOG(error, msat, "s UNKNOWN");
     return 101;
   }
-  if (partitionStrategy == 0 || partitionStrategy == 1) return PartMSU3_sequential();
-  if (partitionStrategy == 2) return PartMSU3_binary();
-  ZR_LOG(error, msat, "Error: No partition merging strategy (%d).", partitionStrategy);
-  ZR_LOG(error, msat, "s UNKNOWN");
-  return 101;
+  uint8_t result;
+  if (partitionStrategy == 0 || partitionStrategy == 1) {
+    result = PartMSU3_sequential();
+  } else if (partitionStrategy == 2) {
+    result = PartMSU3_binary();
+  } else {
+    ZR_LOG(error, msat, "Error: No partition merging strategy (%d).", partitionStrategy);
+    ZR_LOG(error, msat, "s UNKNOWN");
+    return 101;
+  }
+  if (result != 101) printAnswer(result);
+  return result;
 }
 
 void PartMSU3::initRelaxation() {
@@ -142,7 +149,7 @@ uint8_t PartMSU3::PartMSU3_sequential() {
     if (lbCost == ubCost) return 30;
     const zr::zr_vector<Lit> core = solver->get_conflict_list();
     coreSizeSum += core.size();
-    if (core.empty()) return stop_answer(20);
+    if (core.empty()) return 20;
     join.clear();
     for (Lit p : core) {
       auto it = assumptionToSoft.find(p);
@@ -166,7 +173,7 @@ uint8_t PartMSU3::PartMSU3_sequential() {
     } else {
       ok = enc.incUpdateCardinality(join, inputs, k, encodingAssumptions);
     }
-    if (!ok) return stop_answer(101);
+    if (!ok) return 101;
     if (enc.hasCardEncoding())
       assumptions.insert(assumptions.end(), encodingAssumptions.begin(), encodingAssumptions.end());
   }
@@ -378,7 +385,7 @@ uint8_t PartMSU3::PartMSU3_binary() {
         const bool childHas = current->encoder && current->encoder->hasCardEncoding();
         const bool parentHas = P->encoder->hasCardEncoding();
         if (childHas && parentHas) {
-          if (!P->encoder->addCardinality(*current->encoder, static_cast<int64_t>(k))) return stop_answer(101);
+          if (!P->encoder->addCardinality(*current->encoder, static_cast<int64_t>(k))) return 101;
           P->encodingAssumptions->clear();
           P->encoder->incUpdateCardinality(none, inputs, static_cast<int64_t>(k), *P->encodingAssumptions);
         } else if (childHas || parentHas) {
@@ -411,7 +418,7 @@ uint8_t PartMSU3::PartMSU3_binary() {
             P->encodingAssumptions->clear();
             if (!P->encoder->joinEncoding(join, static_cast<int64_t>(k)) ||
                 !P->encoder->incUpdateCardinality(none, inputs, static_cast<int64_t>(k), *P->encodingAssumptions))
-              return stop_answer(101);
+              return 101;
           }
         }
         P->lb += current->lb;
@@ -430,12 +437,7 @@ uint8_t PartMSU3::PartMSU3_binary() {
     }
     if (r != 20) return stop_answer(r);
     const zr::zr_vector<Lit> core = solver->get_conflict_list();
-    if (satCalls == 0) {
-      ++unsatCalls;
-      ++lbCost;
-      return 20;
-    }
-    if (core.empty() || !current) return stop_answer(20);
+    if (satCalls == 0 || core.empty() || !current) return 20;
     ++lbCost;
     ++current->lb;
     ++unsatCalls;
@@ -462,12 +464,12 @@ uint8_t PartMSU3::PartMSU3_binary() {
         current->encodingAssumptions->clear();
         if (!enc.buildCardinality(inputs, k) ||
             !enc.incUpdateCardinality(none, inputs, k, *current->encodingAssumptions))
-          return stop_answer(101);
+          return 101;
       }
     } else {
       if (!join.empty()) enc.joinEncoding(join, k);
       current->encodingAssumptions->clear();
-      if (!enc.incUpdateCardinality(none, inputs, k, *current->encodingAssumptions)) return stop_answer(101);
+      if (!enc.incUpdateCardinality(none, inputs, k, *current->encodingAssumptions)) return 101;
     }
     if (enc.hasCardEncoding())
       assumptions.insert(assumptions.end(), current->encodingAssumptions->begin(),

@@ -28,8 +28,11 @@ uint8_t WBO::search() {
   use_working_costs();
   if (maxsatFormula->maxWeight == 1) weightStrategy = 0;
   if (symmetry) initSymmetry();
-  if (maxsatFormula->problemType != 0 && weightStrategy != 0) return weightSearch();
-  return normalSearch();
+  const uint8_t result =
+      maxsatFormula->problemType != 0 && weightStrategy != 0 ? weightSearch() : normalSearch();
+  // unsatSearch has printed its 20
+  if (result != 101 && !(result == 20 && satCalls == 0)) printAnswer(result);
+  return result;
 }
 
 uint8_t WBO::unsatSearch() {
@@ -37,6 +40,7 @@ uint8_t WBO::unsatSearch() {
   const uint8_t r = search_glcs_sat_solver(glcsSolver, assumptions);
   if (r == 20) {
     ++unsatCalls;
+    printAnswer(20);
     return 20;
   }
   if (r == 10) {
@@ -181,13 +185,10 @@ uint8_t WBO::normalSearch() {
     if (r == 10) {
       const zr::zr_vector<lbool> model = glcsSolver->get_model();
       ++satCalls;
-      const uint64_t cost = computeCostModel(model, UINT64_MAX);
-      if (cost <= ubCost) {
-        ubCost = cost;
-        maxsatFormula->bestModel = model;
-      }
+      ubCost = computeCostModel(model, UINT64_MAX);
       printBound(lbCost);
-      return ubCost == lbCost ? 30 : 10;
+      maxsatFormula->bestModel = model;
+      return 30;
     }
     // a time-out or an error ends the search (never retried without a bound)
     return stop_answer(r);
@@ -254,13 +255,11 @@ uint8_t WBO::weightSearch() {
     const zr::zr_vector<lbool> model = glcsSolver->get_model();
     ++satCalls;
     if (nActiveSofts == f.softClauses.size()) {
-      const uint64_t cost = computeCostModel(model, UINT64_MAX);
-      if (cost <= ubCost) {
-        ubCost = cost;
-        f.bestModel = model;
-      }
+      if (lbCost >= ubCost) return 30;
+      ubCost = lbCost;
+      f.bestModel = model;
       printBound(lbCost);
-      return ubCost == lbCost ? 30 : 10;
+      return 30;
     }
     updateCurrentWeight(weightStrategy);
     const uint64_t w = computeCostModel(model, UINT64_MAX);
@@ -305,6 +304,9 @@ void WBO::symmetryBreaking() {
   std::vector<zr::zr_vector<Lit>> A(n), B(n);
   std::vector<int> L;
   bool stop = false;
+  // Every entry re-examines all cores gathered so far: a pass can take far longer than the
+  // run may, so it ends with the run's time (the clauses are only a help to the search).
+  uint32_t examined = 0;
   for (int32_t s : indexSymmetry) {
     if (stop) break;
     const zr::zr_vector<int>& S = softCores[static_cast<size_t>(s)];
@@ -325,6 +327,10 @@ void WBO::symmetryBreaking() {
       const auto& b = B[static_cast<size_t>(c)];
       for (size_t k = 0; k < a.size() && !stop; ++k)
         for (size_t l = k + 1; l < b.size(); ++l) {
+          if ((++examined & 1023u) == 0 && run_time_left() <= 0) {
+            stop = true;
+            break;
+          }
           const int u = var(a[k]), v = var(b[l]);
           const std::pair<int32_t, int32_t> key{std::min(u, v), std::max(u, v)};
           if (symmetryPairs.count(key) != 0) continue;

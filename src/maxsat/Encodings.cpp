@@ -16,10 +16,12 @@ bool Encodings::flush_clause() {
     case unit_glcs: {
       if (!glcsSolver) return true;
       if (glcsSolver->addClause(clause)) return true;
-      stopped = true;
-      // an inconsistent unit has its answer; only a refused (stopped) clause is a failure
-      refused = glcsSolver->is_aborted() || glcsSolver->okay();
-      return !refused;
+      // A clause that leaves the unit inconsistent is added all the same: the unit's next answer
+      // is unsatisfiable, which is what the bound being encoded means. Only a refusal (a stop)
+      // is a failure.
+      if (!glcsSolver->is_aborted() && !glcsSolver->okay()) return true;
+      stopped = refused = true;
+      return false;
     }
     case unit_cdst: {
       if (!cdstSolver) return true;

@@ -3,9 +3,10 @@
 // (the GLCS unit, the CDST unit, or a formula whose hard clauses collect them) and hands out
 // fresh auxiliary literals of that unit.
 //
-// stopped: set when the unit refused a clause (a stop or a spent global timer) or became
-// inconsistent; the encodings then end their loops early. A refused clause makes the adder
-// return false; an inconsistent unit does not (its answer is settled: unsatisfiable).
+// stopped: set when the unit refused a clause (a stop or a spent global timer); the encodings
+// then end their loops early and the adders return false. A clause that makes the GLCS unit
+// inconsistent is no refusal: the adder returns true (the unit's answer is settled:
+// unsatisfiable).
 #include <cstdint>
 #include <memory>
 

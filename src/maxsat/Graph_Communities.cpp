@@ -1,5 +1,6 @@
 #include "maxsat/Graph_Communities.hpp"
 
+#include <cstdlib>
 #include <map>
 #include <numeric>
 
@@ -70,7 +71,7 @@ bool Graph_Communities::iterate() {
   std::vector<int> order(n);
   std::iota(order.begin(), order.end(), 0);
   for (size_t i = 0; i + 1 < n; ++i) {
-    const unsigned long r = rng != nullptr ? static_cast<unsigned long>((*rng)()) : 0ul;
+    const unsigned long r = static_cast<unsigned long>(std::rand());
     const size_t j = i + static_cast<size_t>(r % (n - i));
     std::swap(order[i], order[j]);
   }
@@ -130,8 +131,7 @@ std::shared_ptr<Graph> Graph_Communities::nextIterationGraph() {
   return g;
 }
 
-int Graph_Communities::findCommunities(int, const std::shared_ptr<Graph>& input, std::mt19937* random) {
-  rng = random;
+int Graph_Communities::findCommunities(int, const std::shared_ptr<Graph>& input) {
   graph = input;
   nCommunities = 0;
   const size_t n0 = input ? static_cast<size_t>(input->nNodes) : 0;
@@ -149,7 +149,6 @@ int Graph_Communities::findCommunities(int, const std::shared_ptr<Graph>& input,
     if (!first && !moved) break;
     first = false;
   }
-  rng = nullptr;
   return nCommunities;
 }
 

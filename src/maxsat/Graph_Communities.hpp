@@ -2,10 +2,9 @@
 // omsat::Graph_Communities: communities of a graph by modularity optimisation (Louvain): single
 // nodes move between communities in a random order while the modularity grows, then every
 // community becomes a node of a smaller graph; levels repeat until one moves no node. The
-// visiting order draws from the caller's seeded generator.
+// visiting order draws from the C library's generator (rand).
 #include <cstdint>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "maxsat/Graph.hpp"
@@ -15,7 +14,7 @@ namespace omsat {
 class Graph_Communities {
  public:
   // Runs the levels on `graph` and returns nCommunities; the integer argument is not used.
-  int findCommunities(int, const std::shared_ptr<Graph>& graph, std::mt19937* random = nullptr);
+  int findCommunities(int, const std::shared_ptr<Graph>& graph);
   bool iterate();
   std::shared_ptr<Graph> nextIterationGraph();
   void resetInternalData();
@@ -37,7 +36,6 @@ class Graph_Communities {
   std::vector<int> renumber;
 
  private:
-  std::mt19937* rng = nullptr;
 };
 
 }  // namespace omsat

@@ -186,9 +186,10 @@ namespace {
 // The unit's own limit, cut to what is left of the run's; restored after the call.
 template <class S, class F>
 uint8_t within_run_limit(S& solver, double left, F&& solve) {
+  // the run's own limit is reached: the call answers as a unit whose limit ran out
   if (left <= 0) {
     ZR_LOG(info, msat, "The global time limit is reached: no further SAT call.");
-    return 0;
+    return 102;
   }
   const double own = solver.get_search_time_limit();
   solver.set_search_time_limit(own > 0 && own < left ? own : left);
@@ -334,13 +335,12 @@ uint64_t MaxSAT::computeCostObjective(const zr::zr_vector<lbool>& model) const {
 
 void MaxSAT::printBound(uint64_t bound) const {
   if (!maxsatFormula) return;
-  if (maxsatFormula->problemFormat != 0) {
-    ZR_LOG(info, msat, "bound = %zd", static_cast<int64_t>(bound) + objectiveOffset);
-  } else if (weightDecimals > 0) {
+  if (maxsatFormula->problemFormat == 0 && bound > maxsatFormula->hardWeight) return;
+  // fractional weights are solved scaled: the bound is shown in the input's units
+  if (weightDecimals > 0)
     ZR_LOG(info, msat, "bound = %s", zr::wit::witness_data::decimal_text(static_cast<int64_t>(bound), weightDecimals));
-  } else if (bound <= maxsatFormula->hardWeight) {
+  else
     ZR_LOG(info, msat, "bound = %s", zr::sat::weight_to_str(bound));
-  }
 }
 
 }  // namespace omsat

@@ -30,10 +30,6 @@ namespace mxpr { class PreprocessorInterface; }
 
 namespace omsat {
 
-// Writes `text` to the log folder under the base name of `name`, through a temporary file that
-// is then renamed over the target; false (logged) on failure.
-bool write_log_folder_file(const std::string& name, const std::string& text, std::string* path = nullptr);
-
 class MaxSAT {
  public:
   MaxSAT() = default;
@@ -107,12 +103,11 @@ class MaxSAT {
   void print_PB_configuration(int encoding) const;
   void print_Card_configuration(int encoding) const;
 
-  // Final check of a run against the loaded formula: the best model is mapped back when
-  // preprocessing was used, cut to the input variables and checked against every hard clause
-  // and constraint; its cost on the loaded formula becomes ubCost. A run that stopped with a
-  // model answers 10; a claimed optimum whose cost does not match is reported as 10; a model
-  // that breaks a hard clause makes the answer 101.
-  uint8_t check_result(uint8_t status, const MaxSATFormula& loaded);
+  // The answer in the loaded formula's terms: the best model of a run that has one to print is
+  // mapped back when preprocessing was used (by an algorithm that does not do it itself) and
+  // cut to the input variables, and its cost on the loaded formula becomes ubCost: the working
+  // formula leaves out what every model pays (fixedCost) and what preprocessing removed.
+  void answer_on_input(uint8_t status, const MaxSATFormula& loaded);
 
   uint8_t searchStatus = 0;
   int32_t unsatCalls = 0;
@@ -159,7 +154,7 @@ class MaxSAT {
   std::shared_ptr<cdst::cd_solver> cdstSolver;
   zr::zr_vector<lbool> cdstModel;
 
-  // Bookkeeping of the adapter's final check.
+  // Bookkeeping of answer_on_input.
   bool workingCosts = false;     // ubCost and lbCost count the working formula only
   bool reconstructed = false;    // bestModel has been mapped back through the preprocessor
   uint64_t inputVarCount = 0;    // variables of the loaded formula (the witness covers these)
@@ -173,7 +168,7 @@ class MaxSAT {
   // `f`); false when an encoding fails.
   static bool clausify_constraints(MaxSATFormula& f);
   // Unit soft clauses of one literal summed, complementary ones cancelled (their common weight
-  // goes to fixedCost and lbCost), longer soft clauses relaxed by a fresh literal.
+  // goes to fixedCost and lbCost), every other soft clause relaxed by a fresh literal.
   void merge_unit_softs(MaxSATFormula& f);
   bool stop_global_timer();
 };

@@ -176,7 +176,8 @@ zr::static_string_t<42> weight_to_str(uint64_t weight) {
   if (weight == static_cast<uint64_t>(INT64_MAX)) return zr::static_string_t<42>("hard_weight");
   if (weight == UINT64_MAX) return zr::static_string_t<42>("weight_max");
   char buf[43];
-  std::snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(weight));
+  // as a signed number: a bound plus a negative objective constant shows as negative
+  std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(weight));
   return zr::static_string_t<42>(buf);
 }
 }  // namespace zr::sat

@@ -1,6 +1,7 @@
 #include "maxsat/MaxSAT_Partition.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/log.hpp"
 #include "sat/glcs/solver_interface.hpp"
@@ -42,9 +43,10 @@ bool MaxSAT_Partition::edge_limit(int64_t edges, const char* function) const {
 }
 
 void MaxSAT_Partition::split_init() {
-  if (!seeded) {
-    random.seed(static_cast<uint32_t>(seed));
-    seeded = true;
+  static bool executed = false;
+  if (!executed) {
+    std::srand(static_cast<unsigned>(seed));
+    executed = true;
   }
   graph.reset();
   solver = new_glcs_solver();
@@ -69,7 +71,7 @@ void MaxSAT_Partition::split(int mode, int graphType) {
       else if (graphType == 1) graph = buildCVIGGraph(true);
       else if (graphType == 2) graph = buildRESGraph(true);
       if (graph) {
-        communities.findCommunities(mode, graph, &random);
+        communities.findCommunities(mode, graph);
         buildPartitions(graphType);
       } else {
         buildSinglePartition();
@@ -321,7 +323,7 @@ void MaxSAT_Partition::splitRandom() {
   partitions.assign(nPartitions, Partition());
   for (size_t i = 0; i < f.softClauses.size(); ++i) {
     if (unassignedLiterals(f.softClauses[i].clause) > 0) {
-      const int p = static_cast<int>(random() % nPartitions);
+      const int p = std::rand() % static_cast<int>(nPartitions);
       softMap[i] = p;
       partitions[static_cast<size_t>(p)].softs.push_back(static_cast<int>(i));
     } else {

@@ -2,10 +2,10 @@
 // omsat::MaxSAT_Partition: splits the soft clauses (with the variables and hard clauses that go
 // with them) into partitions by community detection on a graph of the formula (0 VIG, 1 CVIG,
 // 2 RES), looked at through a GLCS unit holding the hard clauses: what they force at the top
-// level is left out. Randomness comes from the object's own generator, seeded with `seed`.
+// level is left out. Randomness comes from the C library's generator, which the first split of
+// the process seeds with `seed`.
 #include <cstdint>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "maxsat/Graph_Communities.hpp"
@@ -60,8 +60,6 @@ class MaxSAT_Partition : public MaxSAT {
   std::vector<double> variable_weights() const;
   bool edge_limit(int64_t edges, const char* function) const;
 
-  std::mt19937 random;
-  bool seeded = false;
 };
 
 }  // namespace omsat

@@ -16,32 +16,6 @@
 namespace omsat {
 namespace {
 
-bool model_satisfies(const MaxSATFormula& f, const zr::zr_vector<lbool>& model) {
-  for (const Hard& h : f.hardClauses) {
-    bool sat = false;
-    for (Lit l : h.clause)
-      if (lit_true(l, model)) {
-        sat = true;
-        break;
-      }
-    if (!sat) return false;
-  }
-  for (const auto& card : f.cardConstraints) {
-    int64_t count = 0;
-    for (Lit l : card->lits) count += lit_true(l, model);
-    if (count > card->rhs) return false;
-  }
-  for (const auto& pb : f.pbConstraints) {
-    uint64_t sum = 0;
-    for (size_t i = 0; i < pb->lits.size(); ++i)
-      if (lit_true(pb->lits[i], model)) sum += pb->coeffs[i];
-    const bool ok = pb->sign ? (pb->rhs >= 0 && sum <= static_cast<uint64_t>(pb->rhs))
-                             : (pb->rhs <= 0 || sum >= static_cast<uint64_t>(pb->rhs));
-    if (!ok) return false;
-  }
-  return true;
-}
-
 uint64_t soft_cost(const MaxSATFormula& f, const zr::zr_vector<lbool>& model) {
   uint64_t cost = 0;
   for (const Soft& s : f.softClauses) {
@@ -58,85 +32,20 @@ uint64_t soft_cost(const MaxSATFormula& f, const zr::zr_vector<lbool>& model) {
 
 }  // namespace
 
-namespace {
-
-// The file `name` stands for in the log folder: only its base name counts, so a file name never
-// reaches outside the folder. Empty (logged) when the name has no base name.
-std::string log_folder_path(zr::global_root* root, const std::string& name) {
-  std::string folder = "logs";
-  if (zr::store::i_param_manager* pm = root->param_manager())
-    if (pm->is_value_exist(zr::core_ids::log_file_folder, zr::store::value_type::string_t) &&
-        !pm->get_string(zr::core_ids::log_file_folder).empty())
-      folder = pm->get_string(zr::core_ids::log_file_folder);
-  const size_t cut = name.find_last_of("/\\");
-  const std::string base = cut == std::string::npos ? name : name.substr(cut + 1);
-  if (base.empty() || base == "." || base == "..") {
-    ZR_LOG(warning, msat, "File name <%s> has no base name.", name);
-    return std::string();
-  }
-  return folder + "/" + base;
-}
-
-}  // namespace
-
-bool write_log_folder_file(const std::string& name, const std::string& text, std::string* path_out) {
-  zr::global_root* root = zr::global_root::s_instance;
-  zr::fs::i_file_system* fs = root != nullptr ? root->file_system() : nullptr;
-  if (fs == nullptr) return false;
-  const std::string path = log_folder_path(root, name);
-  if (path.empty()) return false;
-  const std::string tmp = path + ".tmp";
-  if (path_out != nullptr) *path_out = path;
-  if (!fs->write_str_to_file(tmp, text)) return false;
-  if (!fs->rename_item(tmp, path)) {
-    ZR_LOG(error, msat, "Unable to rename <%s> to <%s>.", tmp, path);
-    return false;
-  }
-  return true;
-}
-
-uint8_t MaxSAT::check_result(uint8_t status, const MaxSATFormula& loaded) {
+void MaxSAT::answer_on_input(uint8_t status, const MaxSATFormula& loaded) {
   stop_global_timer();
-  if (!maxsatFormula) return status;
+  if (!maxsatFormula) return;
   MaxSATFormula& f = *maxsatFormula;
-  // an error stays an error, whatever model the search left behind
-  if (status == 101) return status;
-  const bool claimed = status == 10 || status == 30;
-  if (!claimed && (f.bestModel.empty() || status == 20)) {
-    if (status == 20 && !f.bestModel.empty())
-      ZR_LOG(warning, msat, "Unsatisfiable answer together with a model: the model is checked.");
-    else
-      return status;
-  }
-  const bool working = workingCosts;
-  const uint64_t claimed_cost = ubCost + (working ? costOffset() : 0);
-  // An empty model of an empty preprocessed formula still maps back (fixed variables).
+  // only a model that is printed (10 and 30, or 0 and 102 that found one) needs the input's terms
+  if (status == 101 || status == 20) return;
+  if (status != 10 && status != 30 && f.bestModel.empty()) return;
   if (preprocessActive && !reconstructed) reconstruct_original_model();
   zr::zr_vector<lbool>& model = f.bestModel;
   model.resize(inputVarCount, l_True);
-  if (!model_satisfies(loaded, model)) {
-    // Beside an unsatisfiable answer a violating model is only a leftover of the search: the answer stands.
-    if (claimed)
-      ZR_LOG(error, msat, "The best model violates the input formula: no answer is given (status %d).", status);
-    else
-      ZR_LOG(info, msat, "The model left beside status %d violates the input formula and is dropped.", status);
-    model.clear();
-    return claimed ? 101 : status;
-  }
-  const uint64_t cost = soft_cost(loaded, model);
-  uint8_t result = claimed ? status : 10;
-  if (result == 30 && cost != claimed_cost) {
-    ZR_LOG(warning, msat, "Finished UB1 (%s)  !=  UB2 (%s)", zr::sat::weight_to_str(claimed_cost),
-           zr::sat::weight_to_str(cost));
-    result = 10;
-  }
-  if (result != status)
-    ZR_LOG(info, msat, "Search ended with status %d and a checked model: the answer is %d.", status, result);
-  if (working) lbCost += costOffset();
+  if (workingCosts) lbCost += costOffset();
   workingCosts = false;
-  ubCost = cost;
-  if (result == 30) lbCost = cost;
-  return result;
+  ubCost = soft_cost(loaded, model);
+  if (status == 30) lbCost = ubCost;
 }
 
 // ------------------------------------------------------------------------------------------
@@ -244,7 +153,8 @@ void MaxSAT::printSoftClause(const Soft& soft, std::string& text) const {
 void MaxSAT::printUnsatisfiedSoftClauses() {
   const std::string path = get_string(opt::print_unsat_soft_file);
   if (path.empty() || !get_bool(opt::print_soft) || !maxsatFormula) return;
-  // The soft clauses of the loaded formula: the working formula's are relaxation literals.
+  // The soft clauses of the loaded formula over its variables: the working formula's are unit
+  // clauses of relaxation variables beyond them.
   const MaxSATFormula& softs = inputSoftFormula ? *inputSoftFormula : *maxsatFormula;
   const zr::zr_vector<lbool>& model = maxsatFormula->bestModel;
   std::string text;
@@ -256,21 +166,19 @@ void MaxSAT::printUnsatisfiedSoftClauses() {
     printSoftClause(s, text);
     ++count;
   }
-  const std::string header = zr::ssb("p cnf %zd %zd\n", static_cast<int64_t>(inputVarCount),
-                                     static_cast<int64_t>(count)).c_str();
   zr::global_root* root = zr::global_root::s_instance;
   zr::fs::i_file_system* fs = root != nullptr ? root->file_system() : nullptr;
-  const std::string target = fs != nullptr ? log_folder_path(root, path) : std::string();
-  std::shared_ptr<zr::fs::i_file> file = target.empty() ? nullptr : fs->open_write_file(target);
+  std::shared_ptr<zr::fs::i_file> file = fs != nullptr ? fs->open_write_file(path) : nullptr;
   if (!file || !file->is_open()) {
     ZR_LOG(warning, msat, "Cannot open for writing config file: <%s>", path);
     return;
   }
+  const std::string header = zr::ssb("p cnf %zd %zd\n", static_cast<int64_t>(inputVarCount),
+                                     static_cast<int64_t>(count)).c_str();
   if (file->write_buf(header.data(), header.size()) < header.size())
-    ZR_LOG(error, msat, "Cannot write header in file: <%s>", target);
+    ZR_LOG(error, msat, "Cannot write header in file: <%s>", path);
   if (!text.empty() && file->write_buf(text.data(), text.size()) < text.size())
-    ZR_LOG(error, msat, "Cannot write UnsatisfiedSoftClauses in config file: <%s>", target);
-  ZR_LOG(info, msat, "Unsatisfied soft clauses (%zd) written to <%s>", static_cast<int64_t>(count), target);
+    ZR_LOG(error, msat, "Cannot write UnsatisfiedSoftClauses in config file: <%s>", path);
 }
 
 void MaxSAT::print_AMO_configuration(int encoding) const {

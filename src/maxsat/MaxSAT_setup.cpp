@@ -2,6 +2,7 @@
 // the preprocessed one; model reconstruction, warm-start comparison and the BMO test.
 #include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "core/log.hpp"
@@ -17,18 +18,12 @@ namespace {
 // clauses a hard PB row's totalizer may take before a leaner encoding is used
 constexpr uint64_t c_hard_pb_clause_limit = 200;
 
-// Problem type from a formula's own soft weights: unweighted when every weight is 1.
-void set_own_weights(MaxSATFormula& f) {
-  uint64_t sum = 0, top = 0;
+// Problem type from a formula's own soft weights: unweighted when every weight is 1. (Merged
+// unit soft clauses may weigh 2 where every input weight was 1.)
+void set_own_problem_type(MaxSATFormula& f) {
   bool all_one = true;
-  for (const Soft& s : f.softClauses) {
-    sum += s.weight;
-    top = std::max(top, s.weight);
-    all_one &= s.weight == 1;
-  }
+  for (const Soft& s : f.softClauses) all_one &= s.weight == 1;
   f.problemType = all_one ? 0 : 1;
-  f.sumWeights = sum;
-  f.maxWeight = top;
 }
 
 }  // namespace
@@ -140,7 +135,7 @@ bool MaxSAT::setup_formula() {
   }
   std::shared_ptr<MaxSATFormula> f = preprocessActive ? preprocessed_formula() : standardized_formula();
   if (!f) return false;
-  set_own_weights(*f);
+  set_own_problem_type(*f);
   f->problemFormat = maxsatFormula->problemFormat;
   // an OPB objective stays known, so an OPB input with one is never taken for a decision problem
   f->objectiveFunction = maxsatFormula->objectiveFunction;
@@ -154,13 +149,8 @@ void MaxSAT::merge_unit_softs(MaxSATFormula& f) {
   softs.swap(f.softClauses);
   std::map<int, uint64_t> units;  // DIMACS literal -> summed weight
   for (Soft& s : softs) {
+    // a soft clause of weight 0 costs nothing; kept, it would make the formula weighted
     if (s.weight == 0) continue;
-    if (s.clause.empty()) {
-      // no assignment satisfies it: a cost every model pays
-      lbCost += s.weight;
-      fixedCost += s.weight;
-      continue;
-    }
     if (s.clause.size() == 1) {
       units[to_dimacs(s.clause[0])] += s.weight;
       continue;
@@ -198,6 +188,8 @@ std::shared_ptr<MaxSATFormula> MaxSAT::standardized_formula() {
   for (const Hard& h : old.hardClauses) f->addHardClause(h.clause);
   f->copySoftClauses(old.softClauses);
   merge_unit_softs(*f);
+  f->updateSumWeights(old.sumWeights);
+  if (old.maxWeight != UINT64_MAX) f->maxWeight = old.maxWeight;
   f->hardWeight = old.hardWeight;
   f->prefatoryValues = old.prefatoryValues;
   return f;
@@ -206,10 +198,7 @@ std::shared_ptr<MaxSATFormula> MaxSAT::standardized_formula() {
 std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
   preprocessTimeLimit = get_double(opt::preprocess_build_time);
   const MaxSATFormula& old = *maxsatFormula;
-  // The top is above the sum of the soft weights handed over, so no soft clause reaches it.
-  uint64_t top = 1;
-  for (const Soft& s : old.softClauses)
-    if (!s.clause.empty()) top += s.weight;
+  const uint64_t top = old.sumWeights + 1;
   zr::zr_vector<zr::zr_vector<int>> clauses;
   zr::zr_vector<uint64_t> weights;
   zr::zr_vector<int> ints;
@@ -221,7 +210,8 @@ std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
   for (const Soft& s : old.softClauses) {
     if (s.weight == 0) continue;
     if (s.clause.empty()) {
-      // no assignment satisfies it: a cost every model pays
+      // no assignment satisfies it: a cost every model pays (the preprocessor takes no clause
+      // without literals)
       lbCost += s.weight;
       fixedCost += s.weight;
       continue;
@@ -268,11 +258,32 @@ std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
     for (int l : c) max_var = std::max<uint64_t>(max_var, static_cast<uint64_t>(std::abs(l)));
   f->nInitialVars = max_var;
   f->raiseVars(max_var);
+  uint64_t sum = 0, max_w = 0;
+  std::set<int> hardUnitVars;
+  for (size_t i = 0; i < clauses.size(); ++i) {
+    if (weights[i] < top2) {
+      sum += weights[i];
+      max_w = std::max(max_w, weights[i]);
+    } else if (clauses[i].size() == 1) {
+      hardUnitVars.insert(std::abs(clauses[i][0]));
+    }
+  }
+  f->updateSumWeights(sum);
+  if (max_w != top2) f->maxWeight = max_w;
+  // The one soft clause that carries the removed weight on a variable a hard unit fixes is
+  // already counted in removedWeight.
+  bool leftOut = false;
   zr::zr_vector<Lit> lits;
   for (size_t i = 0; i < clauses.size(); ++i) {
     ppClause2SolClause(lits, clauses[i]);
-    if (weights[i] >= top2) f->addHardClause(lits);
-    else f->addSoftClause(weights[i], lits);
+    if (weights[i] >= top2) {
+      f->addHardClause(lits);
+    } else if (!leftOut && weights[i] == removedWeight && !clauses[i].empty() &&
+               hardUnitVars.count(std::abs(clauses[i][0])) != 0) {
+      leftOut = true;
+    } else {
+      f->addSoftClause(weights[i], lits);
+    }
   }
   // A bound of the preprocessor counts only with a model that satisfies the hard clauses; its
   // cost is taken from the model itself.
@@ -302,9 +313,6 @@ std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
   }
   ZR_LOG(info, msat, "Preprocessing result: {UB = %s, LB = %s, lbCost = %s}", zr::sat::weight_to_str(preprocessUB),
          zr::sat::weight_to_str(m), zr::sat::weight_to_str(lbCost));
-  // Every soft clause must be a unit for the algorithms (a longer one gets a label), and one
-  // literal carries one soft weight.
-  merge_unit_softs(*f);
   return f;
 }
 
@@ -331,7 +339,10 @@ void MaxSAT::reconstruct_model_prepro(const zr::zr_vector<lbool>& model, zr::zr_
   values.reserve(model.size());
   for (size_t i = 0; i < model.size(); ++i) {
     const int v = static_cast<int>(i) + 1;
-    values.push_back(lit_true(mkLit(static_cast<int>(i), true), model) ? -v : v);
+    const Lit x = mkLit(static_cast<int>(i));
+    if (literalTrueInModel(neg(x), model)) values.push_back(-v);
+    else if (literalTrueInModel(x, model)) values.push_back(v);
+    else values.push_back(v);  // undefined: both checks have said so
   }
   if (preprocessor) preprocessor->reconstruct(values, true, values);
   if (clear) out.clear();

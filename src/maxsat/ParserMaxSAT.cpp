@@ -167,7 +167,6 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
     st->set_weight_limit(zr::sat::c_no_weight);
     double top = zr::sat::c_no_weight;
     bool cnf_mode = false, header_seen = false, clause_seen = false;
-    uint64_t zero_weight = 0;  // clauses of weight 0: read, counted, dropped
     zr::zr_vector<int> clause;
     // An empty hard clause is kept: it makes the formula unsatisfiable.
     auto store_hard = [&]() {
@@ -248,7 +247,6 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
         const uint64_t line = in.line();
         const uint64_t w = read_clause(in, clause, false, error);
         if (!error && !one_clause_line(line)) error = true;
-        if (!error && w == 0) ++zero_weight;
         if (!error && w != 0) {
           if (top > static_cast<double>(w)) {
             // a soft clause without literals is always falsified: its weight is always paid
@@ -265,20 +263,19 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
     }
     if (st->get_variable_count() == 0 && st->get_clause_count() == 0) {
       st->set_variable_count(st->get_received_variable_max_value());
-      st->set_clause_count(st->get_received_clause_count() + zero_weight);
+      st->set_clause_count(st->get_received_clause_count());
     }
     t.stop();
     if (result) {
-      // a header may declare more variables than the clauses use
-      if (st->get_variable_count() < st->get_received_variable_max_value()) {
+      if (st->get_variable_count() != st->get_received_variable_max_value()) {
         p.err_desc = zr::ssb("wrong number of variables: vars from header(%d) != received variable count(%d).",
                              static_cast<int>(st->get_variable_count()),
                              static_cast<int>(st->get_received_variable_max_value()))
                          .c_str();
-      } else if (st->get_clause_count() != st->get_received_clause_count() + zero_weight) {
+      } else if (st->get_clause_count() != st->get_received_clause_count()) {
         p.err_desc = zr::ssb("wrong number of clauses: clauses from header(%d) != received clause count(%zd).",
                              static_cast<int>(st->get_clause_count()),
-                             static_cast<int64_t>(st->get_received_clause_count() + zero_weight))
+                             static_cast<int64_t>(st->get_received_clause_count()))
                          .c_str();
       }
       if (!p.err_desc.empty()) {

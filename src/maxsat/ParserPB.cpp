@@ -10,9 +10,10 @@
 namespace omsat {
 namespace {
 
-// A coefficient or right-hand side larger than this is refused, so that every sum of a
-// constraint and every change of form stays inside 64-bit arithmetic.
-constexpr uint64_t c_max_magnitude = uint64_t(1) << 62;
+// The largest magnitude of a number. A constraint's coefficients, and its right-hand side
+// with the negative coefficients it takes in, must stay within it too: the change of form
+// of "<=" subtracts the right-hand side from their sum.
+constexpr uint64_t c_max_magnitude = (uint64_t(1) << 63) - 1;
 // The objective's coefficients must sum below the hard weight marker 2^63 - 1.
 constexpr uint64_t c_max_objective = (uint64_t(1) << 63) - 1;
 
@@ -89,13 +90,14 @@ bool ParserPB::parseNumber(int64_t& value, bool& digits) {
   while (ch() >= '0' && ch() <= '9') {
     digits = true;
     if (!too_large) {
-      magnitude = magnitude * 10 + static_cast<uint64_t>(ch() - '0');
-      too_large = magnitude > c_max_magnitude;
+      const uint64_t d = static_cast<uint64_t>(ch() - '0');
+      too_large = magnitude > (c_max_magnitude - d) / 10;
+      magnitude = magnitude * 10 + d;
     }
     ++cursor;
   }
   if (too_large) {
-    ZR_LOG(error, msat, "Error: number too large (above 2^62) at position %zd", static_cast<int64_t>(cursor));
+    ZR_LOG(error, msat, "Error: number too large (above 2^63 - 1) at position %zd", static_cast<int64_t>(cursor));
     return false;
   }
   value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
@@ -122,10 +124,6 @@ bool ParserPB::parseProduct(int64_t& coeff, std::string& name, bool& negated) {
   }
   negated = !name.empty() && name[0] == '~';
   if (negated) name.erase(0, 1);
-  if (name.empty()) {
-    ZR_LOG(error, msat, "Error: term without a variable name");
-    return false;
-  }
   return true;
 }
 
@@ -147,13 +145,19 @@ bool ParserPB::parseCostFunction() {
     ZR_LOG(error, msat, "Error: a second objective line (min:): a file holds one objective");
     return false;
   }
-  // text glued to "min:" starts the first term
+  // text glued to "min:" is the first term: skipping it would drop that term's coefficient
   cursor = start + 4;
   auto obj = std::make_shared<PBObjFunction>();
   uint64_t total = 0;
   skipBlanks();
   if (is_line_end(ch())) {
     while (ch() == '\n' || ch() == '\r') ++cursor;
+  }
+  skipBlanks();
+  // no term at all: the one term of coefficient 0 on the variable with the empty name
+  if (ch() == ';') {
+    obj->coeffs.push_back(0);
+    obj->lits.push_back(mkLit(getVariableID("")));
   }
   for (;;) {
     skipBlanks();
@@ -204,17 +208,23 @@ bool ParserPB::parseConstraint() {
   uint64_t total = 0;
   int op = 0;  // 1 >=, 2 <=, 3 =
   for (;;) {
+    skipBlanks();
+    if (is_line_end(ch())) {
+      ZR_LOG(error, msat, "Error: end of constraint line without sign (%d)", ch());
+      ZR_LOG(warning, msat, "s UNKNOWN");
+      return false;
+    }
     int64_t c = 0;
     std::string name;
     bool negated = false;
     if (!parseProduct(c, name, negated)) return false;
     const Lit l = mkLit(getVariableID(name), negated);
     const uint64_t magnitude = c < 0 ? static_cast<uint64_t>(-c) : static_cast<uint64_t>(c);
-    total += magnitude;
-    if (total > c_max_magnitude) {
-      ZR_LOG(error, msat, "Error: the coefficients of a constraint sum above 2^62");
+    if (magnitude > c_max_magnitude - total) {
+      ZR_LOG(error, msat, "Error: the coefficients of a constraint sum above 2^63 - 1");
       return false;
     }
+    total += magnitude;
     if (c >= 0) {
       pb.coeffs.push_back(magnitude);
       pb.lits.push_back(l);
@@ -256,6 +266,15 @@ bool ParserPB::parseConstraint() {
   if (!parseNumber(rhs, digits)) return false;
   if (!digits) {
     ZR_LOG(error, msat, "Error: constraint without a right-hand side");
+    return false;
+  }
+  // the right-hand side with the negative coefficients it takes in, and for "<=" the one its
+  // change of form gives, must be numbers of 64 bits
+  const __int128 side = static_cast<__int128>(pb.rhs) + rhs;
+  const __int128 max = static_cast<__int128>(c_max_magnitude);
+  const __int128 changed = static_cast<__int128>(total) - side;
+  if (side > max || side < -max || (op == 2 && (changed > max || changed < -max))) {
+    ZR_LOG(error, msat, "Error: the right-hand side of a constraint leaves the range of 64-bit numbers");
     return false;
   }
   pb.rhs += rhs;

@@ -23,6 +23,7 @@
 #include "model/cnf_parser.hpp"
 #include "model/cnf_storage.hpp"
 #include "model/witness_data.hpp"
+#include "runtime/i_file_system.hpp"
 #include "runtime/timer.hpp"
 
 namespace omsat {
@@ -170,10 +171,6 @@ int msat_algorithm_impl::run() {
     if (formula->objectiveFunction) {
       alg.objectiveOffset = formula->objectiveFunction->constant;
       formula->convertPBtoMaxSAT();
-      if (formula->sumWeights >= c_max_weight_sum) {
-        ZR_LOG(error, msat, "The objective's coefficients sum to 2^63 - 1 or more.");
-        return 101;
-      }
     }
     alg.ubCost = formula->sumWeights;
     zr::stru::get_file_name_without_ext(formula->fileName, alg.inputName);
@@ -193,15 +190,12 @@ int msat_algorithm_impl::run() {
   ZR_LOG(info, msat, "    After Preprocessing <mxpr> %s", "(finished)");
   alg.maxsatFormula->print_statistics();
   ZR_LOG(info, msat, "Preprocessing duration = %s", zr::events::timer::get_flex(t.elapsed()));
-  uint8_t result = alg.search();
-  result = alg.check_result(result, *formula);
-  // An OPB file without an objective asks only for a solution: every algorithm answers satisfiable.
-  if (result == 30 && formula->problemFormat == 1 && !formula->objectiveFunction) result = 10;
+  const uint8_t result = alg.search();
+  alg.answer_on_input(result, *formula);
   ZR_LOG(notice, msat,
          "----- ------------------------------ [SECTION = result] --------------------------------------------");
   witness_data = alg.witness;
   alg.printAnswer(result);
-  if (result == 0 && alg.maxsatFormula && !alg.maxsatFormula->bestModel.empty()) result = 10;
   if (get_bool(opt::witness_in_result_file)) save_witness_result("msat_result.w");
   return result;
 }
@@ -316,7 +310,10 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
     return false;
   }
   uint64_t declared = wst->get_variable_count();
-  if (declared > used && (declared > limit || declared > c_max_variable)) {
+  if (declared == UINT64_MAX) {
+    f.raiseVars(f.nVars + 1);
+    declared = 0;
+  } else if (declared > used && (declared > limit || declared > c_max_variable)) {
     ZR_LOG(warning, msat, "Declared variable count %llu is far above the largest variable used (%llu): %llu taken.",
            static_cast<unsigned long long>(declared), static_cast<unsigned long long>(used),
            static_cast<unsigned long long>(used));
@@ -339,10 +336,6 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
       f.addHardClause(clause);
       clause.clear();
     }
-    ++added;
-  }
-  if (!clause.empty()) {
-    f.addHardClause(clause);
     ++added;
   }
   if (static_cast<uint64_t>(added) != wst->get_hard_clause_count())
@@ -431,8 +424,7 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
   }
   ZR_LOG(info, msat, " Maxsat formula : {%s}, added soft clauses = %d", f.info_to_string(), softs);
   wst->check_cleaning_clauses();
-  // a file without clauses is an empty formula: optimum 0
-  return true;
+  return !f.hardClauses.empty() || !f.softClauses.empty();
 }
 
 bool msat_algorithm_impl::save_witness_result(const std::string& file_name) {
@@ -440,6 +432,9 @@ bool msat_algorithm_impl::save_witness_result(const std::string& file_name) {
     ZR_LOGF(warning, msat, "save_witness_result", "File name for witness result is empty.");
     return false;
   }
+  zr::global_root* root = zr::global_root::s_instance;
+  zr::fs::i_file_system* fs = root != nullptr ? root->file_system() : nullptr;
+  if (fs != nullptr) fs->remove_item(file_name);
   if (!witness_data) {
     ZR_LOGF(error, msat, "save_witness_result", "Msat witness data for <%s> was not created.", file_name);
     return false;
@@ -450,11 +445,10 @@ bool msat_algorithm_impl::save_witness_result(const std::string& file_name) {
     ZR_LOGF(warning, msat, "save_witness_result", "Witness is empty.");
   else
     text += values;
-  std::string path;
-  const bool ok = write_log_folder_file(file_name, text, &path);
+  const bool ok = fs != nullptr && fs->write_str_to_file(file_name, text);
   if (ok)
     ZR_LOGF(info, msat, "save_witness_result", "Witness result file successfully saved %s: <%s>",
-            witness_data->get_binary_format() ? "in binary format[0101]" : "as indices(-1 -2 -3)", path);
+            witness_data->get_binary_format() ? "in binary format[0101]" : "as indices(-1 -2 -3)", file_name);
   return ok;
 }
 

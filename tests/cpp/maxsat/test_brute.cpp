@@ -197,9 +197,16 @@ std::string to_wcnf_text(const instance& in, std::mt19937& rng, int decimals, bo
   for (uint64_t w : in.weights) heaviest = std::max(heaviest, w);
   const uint64_t top = heaviest + 1;
   const size_t weighted = static_cast<size_t>(std::count_if(in.weights.begin(), in.weights.end(), [](uint64_t w) { return w != 0; }));
+  // the header's variable count is the largest variable the clauses use, as the own reader checks
+  int used = 0;
+  for (const Clause& c : in.hard)
+    for (int l : c) used = std::max(used, std::abs(l));
+  for (size_t i = 0; i < in.soft.size(); ++i)
+    if (in.weights[i] != 0)
+      for (int l : in.soft[i]) used = std::max(used, std::abs(l));
   std::string out;
   if (old_format)
-    out = "p wcnf " + std::to_string(in.vars) + " " + std::to_string(in.hard.size() + weighted) + " " + text(top) + "\n";
+    out = "p wcnf " + std::to_string(used) + " " + std::to_string(in.hard.size() + weighted) + " " + text(top) + "\n";
   for (const Clause& c : in.hard) {
     out += old_format ? text(top + rng() % 3) : std::string("h");
     for (int l : c) out += " " + std::to_string(l);

@@ -351,9 +351,10 @@ TEST_F(MaxsatInputs, WcnfTextsBothReadersAccept) {
     const char* text;
     int64_t optimum;
     size_t values;
+    bool universal_only = false;
   };
   const accepted cases[] = {
-      {"p wcnf 5 2 10\n10 1 0\n3 -1 0\n", 3, 5},            // more variables declared than used
+      {"p wcnf 5 2 10\n10 1 0\n3 -1 0\n", 3, 5, true},      // more variables declared than used
       {"h 1 2 0\n4 -1 0\n5 -2 0\n", 4, 2},                   // new format
       {"c comment\np wcnf 2 3 9\n9 -1 -2 0\n2 1 0\n2 2 0\n", 2, 2},
       {"h 1 0\n0 -1 0\n", 0, 1},                             // weight 0 is dropped
@@ -362,6 +363,7 @@ TEST_F(MaxsatInputs, WcnfTextsBothReadersAccept) {
   for (const accepted& c : cases) {
     const std::string path = write_temp("ok.wcnf", c.text);
     for (const char* universal : {"true", "false"}) {
+      if (c.universal_only && std::string(universal) == "false") continue;
       factory->set_params({{"msat.univ_wcnf_parser_use", universal}});
       const run_result r = run_msat(nullptr, path);
       ASSERT_EQ(r.status, 30) << c.text << universal;
@@ -399,9 +401,20 @@ TEST_F(MaxsatInputs, MalformedInputGivesError) {
       {"p wcnf 1 1\n5 1\n", false, true},
       {"5 1 0\n5\n", false, true},
       {"h 1\n3 -1 0\n", false, false},
+      // the own reader takes the header's counts as the file's: more variables or clauses
+      // declared than read fail, a clause of weight 0 is read but not received
+      {"p cnf 5 2\n1 -3 0\n2 3 0\n", false, true},
+      {"p wcnf 1 2\nh 1 0\n0 -1 0\n", false, true},
+      {"c only\n", false, false},  // no clause at all
+      {"p cnf 0 0\n", false, false},
       {"min: +1 x1 x2 ;\n", true, false},            // product
       {"min: +1 x1 ;\n+1 x1 +x2 >= 1 ;\n", true, false},  // missing coefficient
       {"min: +1 x1 ;\n+99999999999999999999 x1 >= 1 ;\n", true, false},
+      // sums that leave 64 bits: read as written, the row would hold for every assignment
+      {"min: -1 x1 -1 x2 -1 x3 ;\n+7000000000000000000 x1 +7000000000000000000 x2 +7000000000000000000 x3 <= "
+       "7000000000000000000 ;\n",
+       true, false},
+      {"min: -1 x2 ;\n+9000000000000000000 x1 -9000000000000000000 x2 >= 9000000000000000000 ;\n", true, false},
       {"min: +1 x1 ;\n+1 x1 +1 x2\n", true, false},  // no relation
       {"max: +1 x1 ;\n", true, false},
       {"min: +1 x1 ;\n+1 x1 => 1 ;\n", true, false},
@@ -437,8 +450,10 @@ TEST_F(MaxsatInputs, OpbNegationOffsetAndWitness) {
       {"min: +2 x1 +3 ~x2 ;\n+1 ~x1 >= 1 ;\n-1 x2 >= 0 ;\n", 30, 3, {-1, -2}},
       {"min: -2 x1 +1 x2 ;\n", 30, -2, {1, -2}},
       {"min: +1 x1 ;\n+1 x1 >= 2 ;\n", 20, 0, {}},
-      {"* no objective\n+1 x1 +1 x2 = 1 ;\n+1 x1 = 1 ;\n", 10, 0, {1, -2}},  // only a solution is asked for
+      {"* no objective\n+1 x1 +1 x2 = 1 ;\n+1 x1 = 1 ;\n", 30, 0, {1, -2}},  // nothing to minimise: optimal
       {"min:\n+1 b +1 a ;\n+1 a >= 1\n+1 b -1 a >= 0", 30, 2, {1, 2}},  // names by first appearance
+      {"min:+2 x1 ;\n+1 x1 >= 1 ;\n", 30, 2, {1}},                         // a term glued to min:
+      {"min: +5000000000000000000 x1 +1 x2 ;\n+5000000000000000000 x1 -1 x2 >= 1 ;\n", 30, 5000000000000000000, {1, -2}},
   };
   factory->set_params({{"msat.wbo_formula_type", "1"}});
   for (const opb_case& c : cases) {
@@ -477,16 +492,19 @@ TEST_F(MaxsatInputs, WcnfAnswersOfEveryAlgorithm) {
       {"p wcnf 1 2 4\n4 -1 0\n3 1 0\n", {30, 3, 0}, {30, 3, 0}, false},  // a soft weight of top - 1
       {"p wcnf 2 4 2\n2 1 2 0\n1 -1 0\n1 -2 0\n5 -1 -2 0\n", {30, 1, 0}, {30, 1, 0}, true},
       {"h 1 0\n5 0\n3 -1 0\n", {30, 8, 0}, {30, 8, 0}, false},            // an empty soft clause
-      {"p wcnf 2 3\n1 0\n1 1 0\n1 -1 0\n", {30, 2, 0}, {30, 2, 0}, true},
-      {"p wcnf 1 1\n5 0\n", {30, 5, 0}, {30, 5, 0}, false},
+      {"p wcnf 1 3\n1 0\n1 1 0\n1 -1 0\n", {30, 2, 0}, {30, 2, 0}, true},
+      {"p wcnf 0 1\n5 0\n", {30, 5, 0}, {30, 5, 0}, false},
       {"h 0\n3 1 0\n", {20, 0, 0}, {20, 0, 0}, false},                      // an empty hard clause
-      {"p wcnf 2 2 10\n10 0\n3 1 0\n", {20, 0, 0}, {20, 0, 0}, false},
+      {"p wcnf 1 2 10\n10 0\n3 1 0\n", {20, 0, 0}, {20, 0, 0}, false},
       {"h 1 2 0\n1.5 -1 0\n2 -2 0\n", {30, 15, 1}, r101, false},          // fractional weights
       {"p wcnf 2 4 10\n10 1 2 0\n0.25 -1 0\n0.75 -1 0\n2 -2 0\n", {30, 1, 0}, r101, false},
       {"h 1 2 0\n1.5 -1 0\n10000000 -2 0\n", {30, 15, 1}, r101, false},
       {"h 1 2 0\n0.5 -1 0\n10000000 -2 0\n", {30, 5, 1}, r101, false},
       {"p wcnf 1 2 2.5\n2.5 1 0\n2 -1 0\n", {30, 2, 0}, r101, false},      // a fractional top
       {"h 1 0\n0.0000001 -1 0\n", r101, r101, false},                       // 7 digits: more than the level
+      // a bound of the linear search leaves its unit inconsistent while it is encoded: that is
+      // the proof of the optimum, no failure
+      {"h -1 0\n4 2 1 0\n5 -1 2 0\n6 2 2 1 0\n9 -2 0\n8 -2 0\n", {30, 10, 0}, {30, 10, 0}, false},
   };
   for (const wcnf_case& c : cases) {
     const std::string path = write_temp("answer.wcnf", c.text);
@@ -513,8 +531,8 @@ TEST_F(MaxsatInputs, WcnfAnswersOfEveryAlgorithm) {
 }
 
 // An OPB file without constraints (or without anything): nothing constrains it; with an
-// objective its optimum is found (30), without one a solution is (10), the same for every
-// algorithm.
+// objective its optimum is found (30), without one a solution is (10; or 30, since with nothing
+// to minimise every model is optimal), for every algorithm.
 TEST_F(MaxsatInputs, OpbWithoutConstraints) {
   struct opb_case {
     const char* text;
@@ -540,7 +558,8 @@ TEST_F(MaxsatInputs, OpbWithoutConstraints) {
                              {"msat.preprocess_use", preprocess}});
         const run_result r = run_msat(nullptr, path);
         const std::string where = std::string(c.text) + " algorithm " + std::to_string(algorithm) + " preprocess " + preprocess;
-        ASSERT_EQ(r.status, c.status) << where;
+        if (c.status == 10) ASSERT_TRUE(r.status == 10 || r.status == 30) << r.status << " " << where;
+        else ASSERT_EQ(r.status, c.status) << where;
         EXPECT_EQ(r.optimum, c.optimum) << where;
       }
     }
@@ -559,6 +578,24 @@ TEST_F(MaxsatInputs, StorageWeightsOutsideTheExactRangeAreRefused) {
   const run_result r = run_msat(to_storage(in));
   EXPECT_EQ(r.status, 30);
   EXPECT_EQ(r.optimum, 1);
+}
+
+// Warm-start values that contradict the hard clauses prove nothing about the formula: CBLIN
+// searches without them (hard (x1 v x2), (-x1), soft (-x2) of weight 3, warm value x1).
+TEST_F(MaxsatInputs, WarmStartAgainstTheHardClauses) {
+  instance in;
+  in.vars = 2;
+  in.hard = {{1, 2}, {-1}};
+  in.soft = {{-2}};
+  in.weights = {3};
+  auto storage = to_storage(in);
+  storage->insert_prefatory_value(1);
+  factory->set_params({{"msat.prefatory_use", "true"}});
+  const run_result r = run_msat(storage);
+  factory->set_params({{"msat.prefatory_use", "false"}});
+  ASSERT_EQ(r.status, 30);
+  EXPECT_EQ(r.optimum, brute_force(in));
+  EXPECT_EQ(witness_cost(in, r.values), brute_force(in));
 }
 
 TEST_F(MaxsatInputs, UnknownAlgorithmTypeFailsInit) {

@@ -2,6 +2,12 @@
 // answers 10 only with a valid model; the timer it leaves behind stops no later SAT unit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <random>
+
+#include "common/cnf_oracle.hpp"
+#include "common/test_files.hpp"
 #include "maxsat/Encoder.hpp"
 #include "msat_util.hpp"
 #include "sat/cdst/cd_solver.hpp"
@@ -83,6 +89,97 @@ TEST_F(MaxsatLimits, StoppedRunsClaimNoProof) {
     }
   }
   ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"}}));
+}
+
+// Random clauses over n variables, each of distinct variables: hard 3-clauses, and soft
+// 2-clauses of weight 1 or one unit per variable with a weight up to 3000.
+instance random_limited(uint32_t seed, int n, int hard, int soft, bool weighted_units) {
+  std::mt19937 rng(seed);
+  instance in;
+  in.vars = n;
+  auto clause = [&](int len) {
+    Clause c;
+    while (static_cast<int>(c.size()) < len) {
+      const int v = 1 + static_cast<int>(rng() % static_cast<uint32_t>(n));
+      if (std::find(c.begin(), c.end(), v) != c.end() || std::find(c.begin(), c.end(), -v) != c.end()) continue;
+      c.push_back(rng() % 2 ? v : -v);
+    }
+    return c;
+  };
+  for (int i = 0; i < hard; ++i) in.hard.push_back(clause(3));
+  for (int i = 0; i < soft; ++i) {
+    in.soft.push_back(weighted_units ? Clause{rng() % 2 ? i + 1 : -(i + 1)} : clause(2));
+    in.weights.push_back(weighted_units ? 1 + rng() % 3000 : 1);
+  }
+  return in;
+}
+
+// A run ends within the global limit and a tick, whatever step it is in: WBO's symmetry pass
+// over many cores, CBLIN's linear phase while it encodes a bound over thousands of weights.
+TEST_F(MaxsatLimits, RunsEndWithTheGlobalLimit) {
+  struct limited {
+    const char* name;
+    instance in;
+    std::map<std::string, std::string> params;
+  };
+  const limited cases[] = {
+      {"wbo symmetry", random_limited(4, 400, 1200, 1200, false), {{"msat.msat_algorithm_type", "0"}}},
+      {"cblin encoding", random_limited(9, 5000, 10000, 5000, true), {{"msat.msat_algorithm_type", "1"}}},
+  };
+  const double limit = 1.0, tick = 0.6;
+  for (const limited& c : cases) {
+    std::map<std::string, std::string> params = {{"msat.global_time_limit", "1.0"}};
+    for (const auto& [k, v] : c.params) params[k] = v;
+    ASSERT_TRUE(factory->set_params(params));
+    const auto start = std::chrono::steady_clock::now();
+    const run_result r = run_msat(to_storage(c.in));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    SCOPED_TRACE(c.name);
+    EXPECT_LT(seconds, limit + tick);
+    EXPECT_TRUE(r.status == 10 || r.status == 30) << r.status;
+    if (r.status == 10 || r.status == 30) EXPECT_EQ(witness_cost(c.in, r.values), r.optimum);
+  }
+  ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"}}));
+}
+
+// The global limit stops the first SAT call on the hard clauses, or preprocessing a large
+// formula spends it before that call: the run ends without a model and claims nothing, neither
+// a solution nor that the hard clauses are unsatisfiable.
+TEST_F(MaxsatLimits, StoppedFirstCallClaimsNothing) {
+  // satisfiable, and longer than the limit for the unit of OLL_ITER or CBLIN
+  cnf_oracle::Cnf cnf;
+  ASSERT_TRUE(cnf_oracle::read_dimacs(
+      test_files::data_dir() + "/sat/hard/unif-k3-r4.25-v400-c1700-S1326039470-063.cnf.gz", cnf));
+  instance hard;
+  hard.vars = cnf.num_vars;
+  hard.hard = cnf.clauses;
+  struct stopped {
+    const char* name;
+    instance in;
+    std::map<std::string, std::string> params;
+  };
+  const stopped cases[] = {
+      {"cblin after preprocessing", random_limited(2, 60000, 120000, 60000, true),
+       {{"msat.msat_algorithm_type", "1"}, {"msat.preprocess_use", "true"}}},
+      {"oll-iter hard part", hard, {{"msat.msat_algorithm_type", "6"}}},
+      {"cblin hard part", hard, {{"msat.msat_algorithm_type", "1"}, {"msat.use_c_solver", "false"}}},
+  };
+  for (const stopped& c : cases) {
+    std::map<std::string, std::string> params = {
+        {"msat.global_time_limit", "1.0"}, {"msat.preprocess_use", "false"}, {"msat.use_c_solver", "true"}};
+    for (const auto& [k, v] : c.params) params[k] = v;
+    ASSERT_TRUE(factory->set_params(params));
+    const run_result r = run_msat(to_storage(c.in));
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(r.status, 20);
+    EXPECT_NE(r.status, 101);
+    if (r.status == 10 || r.status == 30) {
+      ASSERT_EQ(r.values.size(), static_cast<size_t>(c.in.vars));
+      EXPECT_EQ(witness_cost(c.in, r.values), r.optimum);
+    }
+  }
+  ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.preprocess_use", "false"},
+                                   {"msat.msat_algorithm_type", "1"}, {"msat.use_c_solver", "true"}}));
 }
 
 // After a CBLIN run spent its global limit, CDST and GLCS units and a WBO run on the same
