@@ -223,8 +223,6 @@ class antl_error_listener : public antlr4::BaseErrorListener {
   void syntaxError(antlr4::Recognizer* recognizer, antlr4::Token* offending, size_t line, size_t column,
                    const std::string& msg, std::exception_ptr e) override;
   size_t count = 0;
-  // The fast first parse only tries the text; what it meets is reported by the full parse.
-  bool mute = false;
 };
 
 }  // namespace zr::enc

@@ -178,7 +178,8 @@ TEST(check_type_formula, kinds_of_nodes) {
   std::string error;
   ASSERT_TRUE(dict->add("x", {3, 3}, error));
   ASSERT_TRUE(dict->add("FormulaPB", {2}, error));
-  zr::enc::mission m(0, dict);
+  zr::enc::mission m(nullptr, nullptr);
+  m.var_dict = dict;
   const zr::enc::check_type_formula check(&m);
   // The argument of f(...).
   for (const auto& [arg, kind] : std::vector<std::pair<std::string, T>>{{"[]", T::test_empty_atom},
