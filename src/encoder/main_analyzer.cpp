@@ -307,7 +307,7 @@ expr_ptr inequality_formula_analyzer::parse(P::ComparisonContext* c) {
   node->children.push_back(lhs);
   P::ExprContext* right = c->comparison(1)->expr();
   if (right == nullptr) return analyzer.fail("malformed comparison: " + text_of(c));
-  node->bound = analyzer.parse_math(right);
+  node->bound = analyzer.solve(analyzer.parse_math(right));
   if (!node->bound) return nullptr;
   return node;
 }
@@ -687,7 +687,7 @@ expr_ptr inequality_analyzer::parse_PB(antlr4::tree::ParseTree* n) {
     further->set_func_name(call);
     node->set_another_call(further);
   }
-  node->bound = analyzer.parse_math_test(args[2]->test(0));
+  node->bound = analyzer.solve(analyzer.parse_math_test(args[2]->test(0)));
   if (!node->bound) return nullptr;
   node->children.push_back(lhs);
   return node;
@@ -702,6 +702,19 @@ expr_ptr expression_analyzer::parse_function_range_formula(P::ExprContext* e, co
   if (call->arguments() == nullptr || call->arguments()->OPEN_PAREN() == nullptr) return fail("malformed " + name);
   if (!parse_call_args(call->arguments()->arglist(), node->children, &node->ranges)) return nullptr;
   return node;
+}
+
+math_ptr expression_analyzer::solve(math_ptr m) const {
+  if (!m || target == nullptr || target->global_consts.empty()) return m;
+  switch (m->operation) {
+    case math_expr::op::number: return m;
+    case math_expr::op::name: {
+      auto it = target->global_consts.find(m->var);
+      return it != target->global_consts.end() && it->second ? math_expr::number(it->second->get_int()) : m;
+    }
+    case math_expr::op::negate: return math_expr::negate(solve(m->a));
+    default: return math_expr::binary(m->operation, solve(m->a), solve(m->b));
+  }
 }
 
 math_ptr expression_analyzer::parse_math_test(P::TestContext* t) {

@@ -36,6 +36,9 @@ class expression_analyzer {
   expr_ptr parse_expr_formula(antlr4::tree::ParseTree* node);
   math_ptr parse_math_test(P::TestContext* t);
   math_ptr parse_math(P::ExprContext* e);
+  // A bound with the mission's global constants put in for their names (a constant that holds
+  // no integer reads as the largest 32-bit integer).
+  math_ptr solve(math_ptr m) const;
   // Records the error in the mission; the empty result.
   expr_ptr fail(const std::string& text);
 

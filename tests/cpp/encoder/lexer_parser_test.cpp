@@ -233,6 +233,35 @@ TEST(check_type_formula, kinds_of_nodes) {
   }
 }
 
+// A bound names a global constant of the mission: its value stands there; a constant that holds no
+// integer reads as the largest 32-bit integer, a name that is no constant stays a name.
+TEST(formula_analyzer, global_constants_in_bounds) {
+  using P = antlr_pp::TParser2;
+  auto dict = std::make_shared<zr::enc::var_dictionary>();
+  std::string error;
+  ASSERT_TRUE(dict->add("x", {3}, error));
+  zr::enc::mission m(nullptr, nullptr);
+  m.var_dict = dict;
+  auto n = std::make_shared<zr::enc::var_stmt>();
+  n->set_name("n");
+  n->set_int(3);
+  auto s = std::make_shared<zr::enc::var_stmt>();
+  s->set_name("s");
+  s->set_list({{1, 2}});
+  m.global_consts = {{"n", n}, {"s", s}};
+  for (const auto& [text, bound] : std::vector<std::pair<std::string, std::string>>{
+           {"(x[0] + x[1] > n)", "3"},
+           {"(x[0] > n + 1)", "(3+1)"},
+           {"(x[0] > k)", "k"},
+           {"(x[0] > s)", "2147483647"},
+           {"FormulaPB(x[0], pb.LEQ, 2 * n)", "(2*3)"}}) {
+    parsed_text t(text + "\n");
+    const zr::enc::expr_ptr e = zr::enc::formula_analyzer(&m).parse_formula(t.first<P::StmtContext>());
+    ASSERT_TRUE(e && e->cast_inequality()) << text;
+    EXPECT_EQ(e->cast_inequality()->bound->to_text(), bound) << text;
+  }
+}
+
 // The nesting of a text: open brackets and blocks, open unary operators and powers, and the
 // generator and keyword levels of a bracket level; flat chains add nothing.
 TEST(parser, nesting_of_texts) {
