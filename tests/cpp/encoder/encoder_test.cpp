@@ -596,6 +596,19 @@ TEST(encoder, failing_shapes_are_logged) {
   }
 }
 
+// An empty list where an operand is read is logged and left out; the constraint still compiles.
+TEST(encoder, an_empty_list_operand_is_logged_and_left_out) {
+  encoder_env env(params{{"log_console_enable", "true"}});
+  auto e = env.encoder();
+  e->create_variables("x", {3});
+  e->add_constraint("bx.or_s([])", "");
+  e->add_constraint("bx.and_s([[], x[1]])", "");
+  log_capture cap;
+  EXPECT_TRUE(e->generate_cnf());
+  const std::string out = cap.take();
+  EXPECT_EQ(count_of(out, "{ERROR}|[encd] No default parser for bx expressions with num: 23"), 2) << out;
+}
+
 // Stage 5 reports its progress in whole percents, each once: for 101 constraints the steps 1 to
 // 99 give 97 lines (53 and 59 come out just below the integer in single precision).
 TEST(encoder, offsets_progress_lines) {

@@ -386,6 +386,9 @@ TEST(parser, grammar_data_is_per_parser_and_reused_per_thread) {
   }
   antlr_pp::TParser2 c(&tokens);
   EXPECT_EQ(&c.getATN(), first);
+  // The serialized network the parser's data is built from.
+  antlr4::atn::ATNDeserializer deserializer;
+  EXPECT_EQ(deserializer.deserialize(c.getSerializedATN()).states.size(), c.getATN().states.size());
   c.file_input();
 }
 

@@ -63,6 +63,9 @@ std::vector<semantic_case> cases() {
       {"impl_s", x8, {{"bx.impl_s(x[0], x[1])", ""}}, [](auto& v) { return !v[0] || v[1]; }},
       {"ite_s", x8, {{"bx.ite_s(x[0], x[1], x[2])", ""}}, [](auto& v) { return v[0] ? v[1] == 1 : v[2] == 1; }},
       {"negated element", x8, {{"~x[1]", ""}}, [](auto& v) { return !v[1]; }},
+      // An empty list is no operand: the OR of nothing.
+      {"or_s of an empty list", x8, {{"bx.or_s([])", ""}}, [](auto&) { return false; }},
+      {"an empty list beside operands", x8, {{"bx.xor_s([[], x[0], x[1]])", ""}}, [](auto& v) { return v[0] ^ v[1]; }},
       {"negated operand", x8, {{"bx.or_s([~x[0], x[1]])", ""}}, [](auto& v) { return !v[0] || v[1]; }},
       {"negated function", x8, {{"~bx.and_s([x[0], x[1]])", ""}}, [](auto& v) { return !(v[0] && v[1]); }},
       {"nested functions", x8, {{"bx.or_s([bx.and_s([x[0], x[1]]), bx.xor_s([x[2], x[3]])])", ""}},
