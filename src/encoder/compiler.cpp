@@ -41,61 +41,6 @@ int64_t checked(int64_t v) {
   return v;
 }
 
-// Leading blanks of a text must not read as an indentation the grammar rejects.
-std::string dedent(const std::string& text) {
-  size_t common = std::string::npos;
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    size_t k = pos;
-    while (k < end && (text[k] == ' ' || text[k] == '\t')) ++k;
-    if (k < end && text[k] != '\r' && text[k] != '#') common = std::min(common, k - pos);
-    pos = end + 1;
-  }
-  if (common == std::string::npos || common == 0) return text;
-  std::string out;
-  out.reserve(text.size());
-  pos = 0;
-  while (pos <= text.size()) {
-    size_t end = text.find('\n', pos);
-    const bool last = end == std::string::npos;
-    if (last) end = text.size();
-    size_t cut = 0;
-    while (cut < common && pos + cut < end && (text[pos + cut] == ' ' || text[pos + cut] == '\t')) ++cut;
-    out.append(text, pos + cut, end - pos - cut);
-    if (!last) out += '\n';
-    pos = end + 1;
-  }
-  return out;
-}
-
-bool valid_utf8(const std::string& s) {
-  size_t i = 0;
-  const size_t n = s.size();
-  while (i < n) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    size_t len;
-    uint32_t cp;
-    if (c < 0x80) { ++i; continue; }
-    if ((c >> 5) == 0x6) len = 2, cp = c & 0x1F;
-    else if ((c >> 4) == 0xE) len = 3, cp = c & 0x0F;
-    else if ((c >> 3) == 0x1E) len = 4, cp = c & 0x07;
-    else return false;
-    if (i + len > n) return false;
-    for (size_t k = 1; k < len; ++k) {
-      const auto d = static_cast<unsigned char>(s[i + k]);
-      if ((d >> 6) != 0x2) return false;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    i += len;
-  }
-  return true;
-}
-
 // ---- the template builder ----
 
 // The compile step of one constraint: the expression becomes the template formula, a Boolean
@@ -129,9 +74,11 @@ class builder {
 
   bool compile_formula(const base_expression* stmt);
   void parse_expression(const base_expression* root);
+  bool negate_rows = false;  // a soft constraint to minimise: its direct rows are negated
   // `root`: the inequality is the whole constraint, its clauses are the template's rows at once.
   bxpr::bx_t compile_inequality(const inequality& q, polarity pol, bool root = false);
-  bxpr::bx_t compile_element_array(const base_expression* e);
+  // The unit row of a constraint that is one element; `negated` turns its literal round.
+  bxpr::bx_t compile_element_array(const base_expression* e, bool negated);
   bxpr::bx_t compile_elem_array_under_foralls(const base_expression* e, bool negated);
   bxpr::bx_t compile_logic(const base_expression* e, polarity pol);
   bxpr::bx_t compile_bx_expr(const base_expression* e);
@@ -139,7 +86,7 @@ class builder {
   bxpr::bx_t compile_bx_under_foralls(const base_expression* e, polarity pol);
   bxpr::bx_t compile_bx_under_range(const bx_expr& b, polarity pol);
   bxpr::bx_t build_bx(const bx_expr& b, const std::vector<bxpr::bx_t>& xs);
-  void compile_bft_func(const operation_expr& op, std::vector<bxpr::bx_t>& out, polarity pol);
+  bxpr::bx_t compile_bft_func(const base_expression* e, polarity pol);
   bxpr::bx_t compile_func(const base_expression* e);
   void collect_operand(const base_expression* n, std::vector<bxpr::bx_t>& out, polarity pol);
   void compile_target(const base_expression* root);
@@ -229,12 +176,12 @@ void builder::generate_ranges(const std::vector<range_ptr>& ranges, std::vector<
     const range& r = *p;
     range_data d;
     d.name = r.name;
+    d.type = r.type;
     if (r.type == range_type::interval) {
       if (r.values.size() != 2) failure("malformed range " + r.to_text());
-      d.interval = true;
-      d.begin = eval_constant(*r.values[0], values, loops);
-      d.end = eval_constant(*r.values[1], values, loops);
-      if (d.begin < 0 || d.end < 0) failure("negative range value in " + r.to_text());
+      const int64_t b0 = eval_constant(*r.values[0], values, loops), e0 = eval_constant(*r.values[1], values, loops);
+      if (b0 < 0 || e0 < 0) failure("negative range value in " + r.to_text());
+      d.values = {b0, e0};
     } else {
       for (const auto& v : r.values) {
         d.values.push_back(eval_constant(*v, values, loops));
@@ -316,8 +263,8 @@ void builder::pb_normalize(const inequality& q, std::vector<PBL::WeightedLit>& l
       break;
     default:
       if (static_cast<int>(q.relation) > 5)
-        ZR_LOGF(error, encd, "compile_inequality", "In compiler [%zd] unknown inequlity (%d).",
-                static_cast<size_t>(compiler_id), static_cast<int>(q.relation));
+        ZR_LOGLN(::zr::logs::level_type::error, encd, "compile_inequality", 934, "In compiler [%zd] unknown inequlity (%d).",
+                 static_cast<size_t>(compiler_id), static_cast<int>(q.relation));
       failure("unsupported relation in " + q.to_text());
   }
 }
@@ -453,40 +400,48 @@ bxpr::bx_t builder::compile_elem_array_under_foralls(const base_expression* e, b
   return negated ? bxpr::operator~(v) : v;
 }
 
-bxpr::bx_t builder::compile_element_array(const base_expression* e) {
+bxpr::bx_t builder::compile_element_array(const base_expression* e, bool negated) {
   try {
-    return bxpr::or_({compile_elem_array_under_foralls(e, false)});
+    return bxpr::or_({compile_elem_array_under_foralls(e, negated)});
   } catch (const compile_failure&) {
     const std::string text = e->to_text();
-    ZR_LOGF(error, encd, "compile_element_array", "Compiling element array: invalid index for var: %s", text.c_str());
+    ZR_LOGLN(::zr::logs::level_type::error, encd, "compile_element_array", 698,
+             "Compiling element array: invalid index for var: %s", text.c_str());
     throw;
   }
 }
 
 void builder::collect_operand(const base_expression* n, std::vector<bxpr::bx_t>& out, polarity pol) {
   // The one operand of a Boolean function: a generator gives its bodies, a list its elements;
-  // each of them is compiled as an operand of its own.
+  // each of them is compiled as an operand of its own. Empty results are not operands.
+  auto add = [&out](bxpr::bx_t x) {
+    if (x) out.push_back(std::move(x));
+  };
   if (const operation_expr* op = n->cast_operation_expr(); op != nullptr && op->operation == expr_op_type::ranged) {
     if (op->ranges.empty()) {
       for (const auto& ch : op->children)
-        if (ch) out.push_back(get_bx_from_expr(ch.get(), pol));
+        if (ch) add(get_bx_from_expr(ch.get(), pol));
       return;
     }
-    compile_bft_func(*op, out, pol);
+    // The generator's body at every combination of its ranges.
+    expand_ranges(op->ranges, 0, [&] { add(compile_bft_func(op, pol)); });
     return;
   }
   if (n->get_kind() == bformula_type::extract && !n->children.empty()) {
     for (const auto& ch : n->children)
-      if (ch) out.push_back(get_bx_from_expr(ch.get(), pol));
+      if (ch) add(get_bx_from_expr(ch.get(), pol));
     return;
   }
-  out.push_back(get_bx_from_expr(n, pol));
+  add(get_bx_from_expr(n, pol));
 }
 
-void builder::compile_bft_func(const operation_expr& op, std::vector<bxpr::bx_t>& out, polarity pol) {
-  // The generator's body at every combination of its ranges.
-  if (op.children.size() != 1 || !op.children[0]) failure("a generator has one body: " + op.to_text());
-  expand_ranges(op.ranges, 0, [&] { out.push_back(get_bx_from_expr(op.children[0].get(), pol)); });
+bxpr::bx_t builder::compile_bft_func(const base_expression* e, polarity pol) {
+  // A generator's body under the current index values.
+  const operation_expr* op = e->cast_operation_expr();
+  if (op == nullptr || op->operation != expr_op_type::ranged || op->ranges.empty() || op->children.size() != 1 ||
+      !op->children[0])
+    failure("not a Boolean formula: " + e->to_text());
+  return get_bx_from_expr(op->children[0].get(), pol);
 }
 
 bxpr::bx_t builder::compile_logic(const base_expression* e, polarity pol) {
@@ -494,7 +449,9 @@ bxpr::bx_t builder::compile_logic(const base_expression* e, polarity pol) {
   if (l->operation == logic_op::neg && l->children.size() == 1) {
     const base_expression* x = l->children[0].get();
     if (x->get_kind() == bformula_type::element_array) return compile_elem_array_under_foralls(x, true);
-    return ~get_bx_from_expr(x, flipped(pol));
+    const bxpr::bx_t inner = get_bx_from_expr(x, flipped(pol));
+    if (!inner) failure("not a Boolean formula: " + x->to_text());
+    return ~inner;
   }
   if (l->operation == logic_op::and_ || l->operation == logic_op::or_)
     failure("& and | are not supported, use bx.and_s / bx.or_s: " + e->to_text());
@@ -517,8 +474,8 @@ bxpr::bx_t builder::build_bx(const bx_expr& b, const std::vector<bxpr::bx_t>& xs
     case bxpr_op_type::zero: return bxpr::zero();
     case bxpr_op_type::none: break;
     default:
-      ZR_LOGF(error, encd, "compile_bx_under_foralls", "unknown type operation (%d) range generate!",
-              static_cast<int>(b.operation));
+      ZR_LOGLN(::zr::logs::level_type::error, encd, "compile_bx_under_foralls", 1507,
+               "unknown type operation (%d) range generate!", static_cast<int>(b.operation));
       break;
   }
   failure("not a Boolean formula: " + b.to_text());
@@ -527,7 +484,8 @@ bxpr::bx_t builder::build_bx(const bx_expr& b, const std::vector<bxpr::bx_t>& xs
 bxpr::bx_t builder::compile_bx_under_foralls(const base_expression* e, polarity pol) {
   const bx_expr* b = e->cast_bx_expr();
   if (b == nullptr) {
-    ZR_LOGF(warning, encd, "compile_bx_under_foralls", "Warning unknown check compile bx under_foralls() %s", "");
+    ZR_LOGLN(::zr::logs::level_type::warning, encd, "compile_bx_under_foralls", 1475,
+             "Warning unknown check compile bx under_foralls() %s", "");
     failure("not a Boolean function: " + e->to_text());
   }
   if (b->operation == bxpr_op_type::one) return bxpr::one();
@@ -545,7 +503,8 @@ bxpr::bx_t builder::compile_bx_under_range(const bx_expr& b, polarity pol) {
   // Two or more operands: each is compiled as it stands.
   const bool monotone = b.operation == bxpr_op_type::or_s || b.operation == bxpr_op_type::and_s;
   std::vector<bxpr::bx_t> xs;
-  for (const auto& ch : b.children) xs.push_back(get_bx_from_expr(ch.get(), monotone ? pol : both));
+  for (const auto& ch : b.children)
+    if (bxpr::bx_t x = get_bx_from_expr(ch.get(), monotone ? pol : both)) xs.push_back(std::move(x));
   return build_bx(b, xs);
 }
 
@@ -572,11 +531,13 @@ bxpr::bx_t builder::get_bx_from_expr(const base_expression* n, polarity pol) {
     case bformula_type::inequality: return compile_inequality(*n->cast_inequality(), pol);
     case bformula_type::bx_expression: return compile_bx_under_foralls(n, pol);
     case bformula_type::logic: return compile_logic(n, pol);
-    case bformula_type::function: return compile_func(n);
+    case bformula_type::function: return compile_bft_func(n, pol);
     case bformula_type::element_array: return compile_elem_array_under_foralls(n, false);
     default:
-      ZR_LOGF(error, encd, "get_bx_from_expr", "No default parser for bx expressions with num: %d",
-              static_cast<int>(n->get_kind()));
+      ZR_LOGLN(::zr::logs::level_type::error, encd, "get_bx_from_expr", 1053,
+               "No default parser for bx expressions with num: %d", static_cast<int>(n->get_kind()));
+      // An empty list is no operand; anything else that does not compile fails the constraint.
+      if (n->get_kind() == bformula_type::extract && n->children.empty()) return nullptr;
       failure("not a Boolean formula: " + n->to_text());
   }
 }
@@ -593,8 +554,9 @@ void builder::parse_expression(const base_expression* root) {
     case bformula_type::foralls_stmt: compile_formula(root); break;
     case bformula_type::logic: data.template_formula = compile_logic(root, positive); break;
     case bformula_type::function: data.template_formula = compile_func(root); break;
-    case bformula_type::element_array: data.template_formula = compile_element_array(root); break;
-    default: data.template_formula = get_bx_from_expr(root, positive); break;
+    case bformula_type::element_array: data.template_formula = compile_element_array(root, negate_rows); break;
+    // Any other root would leave the constraint without clauses: "0" is false, not nothing.
+    default: failure("not a constraint: " + root->to_text());
   }
 }
 
@@ -674,6 +636,9 @@ void builder::generate_template(const base_expression* stmt, type_expr type, uin
   }
   if (root->get_kind() == bformula_type::pb_inequality) failure("an objective (to_maxsat) can only be a target");
   const size_t hard_start = t.hard.size();
+  // A constraint that is one element has direct rows and no template: soft and to be minimised,
+  // its rows are negated.
+  negate_rows = type == type_expr::soft && param.minimize;
   compile_formula(stmt);
   bxpr::bx_t f = data.template_formula;
   // A comparison or an element is its clauses already: no Tseytin transform.
@@ -721,8 +686,9 @@ void compiler_init_param::fill_from_param_mng() {
   dump_constraint_ids = pm->get_bool(pid::constraint_ids_to_file);
   aux_names = pm->get_bool(pid::create_aux_var_names);
   log_file_name = root->log_manager() ? root->log_manager()->get_log_file_name() : std::string();
-  ZR_LOGF(info, encd, "fill_from_param_mng", "formula encoder : Simplification = %s; Tseytin = %s; Constraint encoding threads = %d",
-          simplification ? "true" : "false", tseytin ? "true" : "false", static_cast<int>(threads));
+  ZR_LOGLN(::zr::logs::level_type::info, encd, "fill_from_param_mng", 41,
+           "formula encoder : Simplification = %s; Tseytin = %s; Constraint encoding threads = %d",
+           simplification ? "true" : "false", tseytin ? "true" : "false", static_cast<int>(threads));
 }
 
 bool compiler::init(uint64_t identifier, const compiler_init_param& p) {
@@ -730,7 +696,8 @@ bool compiler::init(uint64_t identifier, const compiler_init_param& p) {
   param = p;
   const bool any = p.dump_result || p.dump_var_indexes || p.dump_constraint_ids;
   if (any && p.log_file_name.empty()) {
-    ZR_LOGF(warning, encd, "init", "%s", "Log file name is empty! Unable to create file name for result.");
+    ZR_LOGLN(::zr::logs::level_type::warning, encd, "init", 84, "%s",
+             "Log file name is empty! Unable to create file name for result.");
     return false;
   }
   if (p.dump_result) result_file = p.log_file_name + "_result.txt";
@@ -744,11 +711,7 @@ void compiler::add_error(const std::string& text) {
 }
 
 bool compiler::create_mission(const std::string& text) {
-  mission_ = std::make_shared<mission>(id, var_dict);
-  if (!valid_utf8(text)) {
-    mission_->add_error("the constraint text is not valid UTF-8");
-    return false;
-  }
+  // Strict UTF-8: a text that is not valid UTF-8 raises the runtime's exception here.
   antlr4::ANTLRInputStream input;
   input.load(text);
   antlr_pp::TLexer2 lexer(&input);
@@ -756,6 +719,18 @@ bool compiler::create_mission(const std::string& text) {
   lexer.removeErrorListeners();
   lexer.addErrorListener(&errors_seen);
   antlr4::CommonTokenStream tokens(&lexer);
+  auto parser = std::make_shared<antlr_pp::TParser2>(&tokens);
+  if (!parser) {
+    ZR_LOGF(error, encd, "create_mission", "%s", "Unable to create <python_parser>!");
+    return false;
+  }
+  mission_ = std::make_shared<mission>(parser.get(), metrics);
+  if (!mission_) {
+    ZR_LOGLN(::zr::logs::level_type::error, encd, "create_mission", 226, "%s", "Unable to create <mission>!");
+    return false;
+  }
+  mission_->id = id;
+  mission_->var_dict = var_dict;
   // The nesting is bounded before anything recurses over the text: the parser's prediction,
   // the parser, the analyzers and the compiler all recurse along it.
   tokens.fill();
@@ -763,41 +738,25 @@ bool compiler::create_mission(const std::string& text) {
                                " levels (brackets, unary operators and generators)";
   if (text_nesting(tokens.getTokens()) > c_max_text_nesting) {
     mission_->add_error(too_deep);
-    return false;
+    mission_->parser = nullptr;
+    return true;
   }
-  auto parser = std::make_shared<antlr_pp::TParser2>(&tokens);
   parser->max_rule_depth = c_max_parser_depth;
   parser->removeErrorListeners();
   parser->addErrorListener(&errors_seen);
-  // First the fast SLL prediction that stops at the first error; only a text it cannot take
-  // is parsed again with full LL prediction and the reporting error strategy.
-  auto* simulator = parser->getInterpreter<antlr4::atn::ParserATNSimulator>();
-  simulator->setPredictionMode(antlr4::atn::PredictionMode::SLL);
-  parser->setErrorHandler(std::make_shared<antlr4::BailErrorStrategy>());
-  parser->quiet = true;
-  errors_seen.mute = true;
-  antlr_pp::TParser2::File_inputContext* tree = nullptr;
-  try {
-    try {
-      tree = parser->file_input();
-    } catch (const antlr4::ParseCancellationException&) {
-      tree = nullptr;
-    }
-    if (tree == nullptr || parser->logged_places > 0 || tokens.LA(1) != antlr4::Token::EOF) {
-      tokens.seek(0);
-      parser->reset();
-      parser->quiet = false;
-      errors_seen.mute = false;
-      parser->SetVersion(3);
-      simulator->setPredictionMode(antlr4::atn::PredictionMode::LL);
-      parser->setErrorHandler(std::make_shared<antlr4::DefaultErrorStrategy>());
-      tree = parser->file_input();
-    }
-  } catch (const antlr_pp::rule_depth_exceeded&) {
-    mission_->add_error(too_deep);
+  auto listener = std::make_shared<main_formula_listener>(mission_.get());
+  if (!listener) {
+    ZR_LOGF(error, encd, "create_mission", "%s", "Unable to create <main_formula_listener>!");
     return false;
   }
-  auto listener = std::make_shared<main_formula_listener>(mission_.get());
+  antlr_pp::TParser2::File_inputContext* tree = nullptr;
+  try {
+    tree = parser->file_input();
+  } catch (const antlr_pp::rule_depth_exceeded&) {
+    mission_->add_error(too_deep);
+    mission_->parser = nullptr;
+    return true;
+  }
   // The iterative walk: a long sum's tree is as deep as the sum is long.
   antlr4::tree::IterativeParseTreeWalker iterative;
   const antlr4::tree::ParseTreeWalker& walker = iterative;
@@ -816,6 +775,7 @@ bool compiler::create_mission(const std::string& text) {
     mission_->add_error("the text cannot be read past line " + std::to_string(tokens.LT(1)->getLine()) + ": '" +
                         tokens.LT(1)->getText() + "'");
   if (errors_seen.count > 0) mission_->add_error("syntax error in the constraint text (see the antl lines above)");
+  mission_->parser = nullptr;  // the parser ends with this call
   return true;
 }
 
@@ -823,24 +783,26 @@ bool compiler::parse_python_constraint() {
   if (!constraint_ids_file.empty())
     util::append_text_to_file(constraint_ids_file,
                               std::string(ssb("%s ___ %s", expr_info.expression.c_str(), expr_info.foralls.c_str()).c_str()) + "\n");
-  const std::string text = dedent(expr_info.expression) + "\n" + dedent(expr_info.foralls);
-  const bool built = create_mission(text);
-  for (const auto& e : mission_->errors) add_error(e);
+  const bool built = create_mission(expr_info.expression + "\n" + expr_info.foralls);
   if (!built) {
-    ZR_LOGF(warning, encd, "parse_python_constraint", "Mission creation failed for compiler [%zd]", static_cast<size_t>(id));
+    add_error("the mission could not be created");
+    ZR_LOGLN(::zr::logs::level_type::warning, encd, "parse_python_constraint", 305,
+             "Mission creation failed for compiler [%zd]", static_cast<size_t>(id));
     return false;
   }
+  for (const auto& e : mission_->errors) add_error(e);
   if (!mission_->formula || !mission_->formula->expression) {
-    if (!mission_->formula) add_error("the text holds no constraint expression");
-    ZR_LOGF(warning, encd, "parse_python_constraint", "%s", "Error constraint parsing: formulas is empty!");
+    if (!mission_->formula && mission_->errors.empty()) add_error("the text holds no constraint expression");
+    ZR_LOGLN(::zr::logs::level_type::warning, encd, "parse_python_constraint", 331, "%s",
+             "Error constraint parsing: formulas is empty!");
     return false;
   }
   return errors.empty();
 }
 
-bool compiler::parse_text_only(const std::string& text) {
+bool compiler::parse_text_only(const std::string& text, const compiler_init_param& p) {
   compiler c(type_expr::hard);
-  c.id = 0;
+  c.init(0, p);
   return c.create_mission(text);
 }
 
@@ -899,23 +861,29 @@ bool compiler::check_ast_formula_same_one_index(const base_expression* node, std
                                                 bool unused_flag) const {
   if (node == nullptr) return false;
   const std::map<std::string, std::string> saved = scope;
-  auto introduce = [&](const std::string& counter, const std::string& label) {
+  // The lines the warnings carry, by the kind of node that introduces the counter.
+  struct lines {
+    int in_constraint, unused, reused_head, reused;
+  };
+  static constexpr lines function_lines{0, 421, 446, 448}, bx_lines{491, 493, 503, 505}, foralls_lines{0, 538, 548, 550};
+  constexpr const char* where = "check_ast_formula_same_one_index";
+  auto introduce = [&](const std::string& counter, const std::string& label, const lines& at) {
     auto it = scope.find(counter);
     if (it == scope.end()) {
       scope.emplace(counter, label);
       return;
     }
-    ZR_LOGF(warning, encd, "check_ast_formula_same_one_index", "%s", "In constraint:");
-    ZR_LOGF(warning, encd, "check_ast_formula_same_one_index",
-            "range with counter <%s> in expression <%s>, already used in the expression <%s>", counter.c_str(),
-            label.c_str(), it->second.c_str());
+    ZR_LOGLN(::zr::logs::level_type::warning, encd, where, at.reused_head, "%s", "In constraint:");
+    ZR_LOGLN(::zr::logs::level_type::warning, encd, where, at.reused,
+             "range with counter <%s> in expression <%s>, already used in the expression <%s>", counter.c_str(),
+             label.c_str(), it->second.c_str());
   };
-  auto check_usage = [&](const std::string& counter, bool bx) {
+  auto check_usage = [&](const std::string& counter, const lines& at) {
     if (!unused_flag) return;
     unused_flag = check_ast_not_using_index(node, counter);
     if (unused_flag) return;
-    if (bx) ZR_LOGF(warning, encd, "check_ast_formula_same_one_index", "%s", "In constraint:");
-    ZR_LOGF(warning, encd, "check_ast_formula_same_one_index", "range with counter <%s> not using", counter.c_str());
+    if (at.in_constraint != 0) ZR_LOGLN(::zr::logs::level_type::warning, encd, where, at.in_constraint, "%s", "In constraint:");
+    ZR_LOGLN(::zr::logs::level_type::warning, encd, where, at.unused, "range with counter <%s> not using", counter.c_str());
   };
   switch (node->get_kind()) {
     case bformula_type::function: {
@@ -924,8 +892,8 @@ bool compiler::check_ast_formula_same_one_index(const base_expression* node, std
       for (const auto& r : op->ranges) {
         if (!r) continue;
         const std::string counter = cut_name(r->name);
-        check_usage(counter, false);
-        introduce(counter, introducer_label(node));
+        check_usage(counter, function_lines);
+        introduce(counter, introducer_label(node), function_lines);
       }
       break;
     }
@@ -935,12 +903,12 @@ bool compiler::check_ast_formula_same_one_index(const base_expression* node, std
         if (!c || c->get_kind() != bformula_type::range) continue;
         const range* r = c->cast_range();
         if (r == nullptr) {
-          ZR_LOGF(error, encd, "check_ast_formula_same_one_index", "%s", "Vector of range is empty");
+          ZR_LOGLN(::zr::logs::level_type::error, encd, where, 481, "%s", "Vector of range is empty");
           continue;
         }
         const std::string counter = cut_name(r->name);
-        check_usage(counter, true);
-        introduce(counter, introducer_label(node));
+        check_usage(counter, bx_lines);
+        introduce(counter, introducer_label(node), bx_lines);
       }
       break;
     }
@@ -950,8 +918,8 @@ bool compiler::check_ast_formula_same_one_index(const base_expression* node, std
       for (const auto& r : st->ranges) {
         if (!r) continue;
         const std::string counter = cut_name(r->name);
-        check_usage(counter, false);
-        introduce(counter, introducer_label(node));
+        check_usage(counter, foralls_lines);
+        introduce(counter, introducer_label(node), foralls_lines);
       }
       check_ast_formula_same_one_index(st->expression.get(), scope, unused_flag);
       break;
@@ -968,10 +936,10 @@ bool compiler::check_ast() {
   if (!mission_ || !mission_->formula) return false;
   std::map<std::string, std::string> scope;
   if (!check_ast_formula_same_one_index(mission_->formula.get(), scope, true)) {
-    ZR_LOGF(error, encd, "check_ast", "Error in the formula for checking the same index: %s",
-            short_message(mission_->formula->to_string()).c_str());
+    ZR_LOGLN(::zr::logs::level_type::error, encd, "check_ast", 361, "Error in the formula for checking the same index: %s",
+             short_message(mission_->formula->to_string()).c_str());
     // The check keeps no count of its own; the scope it restored is what is left to show.
-    ZR_LOGF(error, encd, "check_ast", "Number of error (indexes) = %zd", scope.size());
+    ZR_LOGLN(::zr::logs::level_type::error, encd, "check_ast", 362, "Number of error (indexes) = %zd", scope.size());
     return false;
   }
   ast_checked = true;
@@ -1004,17 +972,19 @@ int64_t constant_of(const math_expr& x) {
 bool compiler::generate_foralls() {
   foralls.clear();
   combinations = 0;
+  instances = 0;
   if (!check_formulas() || failed()) return false;
-  combinations = 1;
-  if (!mission_->foralls) return false;
+  combinations = instances = 1;
+  if (!mission_->foralls || mission_->foralls->ranges.empty()) return false;
   for (const auto& r : mission_->foralls->ranges) {
     if (r->name.empty() || r->values.empty() || r->type == range_type::none) {
-      ZR_LOGF(warning, encd, "generate_foralls", "Compiler [%zd] cannot get data for foralls. %s", static_cast<size_t>(id),
-              "(Foralls data is empty)");
+      ZR_LOGLN(::zr::logs::level_type::warning, encd, "generate_foralls", 1774,
+               "Compiler [%zd] cannot get data for foralls. %s", static_cast<size_t>(id), "(Foralls data is empty)");
       continue;
     }
     range_data d;
     d.name = r->name;
+    d.type = r->type;
     // A quoted key ('i') names the index i.
     if (d.name.size() > 2 && d.name.front() == '\'' && d.name.back() == '\'') d.name = d.name.substr(1, d.name.size() - 2);
     for (const auto& f : foralls)
@@ -1026,9 +996,7 @@ bool compiler::generate_foralls() {
       if (r->type == range_type::interval) {
         const int64_t b0 = constant_of(*r->values[0]), e0 = constant_of(*r->values[1]);
         if (b0 < 0 || e0 < 0) failure("negative range value in Foralls " + r->to_text());
-        d.interval = true;
-        d.begin = b0;
-        d.end = e0;
+        d.values = {b0, e0};
       } else {
         for (const auto& m : r->values) {
           const int64_t v = constant_of(*m);
@@ -1040,12 +1008,17 @@ bool compiler::generate_foralls() {
       add_error(f.text);
       return false;
     }
-    if (d.size() > 0 && combinations > c_max_combinations / d.size()) {
-      add_error("the Foralls ranges give more than " + std::to_string(c_max_combinations) + " index combinations");
-      combinations = 0;
-      return false;
+    // An index without values contributes no factor to the count; it leaves no instance.
+    const uint64_t n = d.size();
+    if (n > 0) {
+      if (combinations > c_max_combinations / n) {
+        add_error("the Foralls ranges give more than " + std::to_string(c_max_combinations) + " index combinations");
+        combinations = instances = 0;
+        return false;
+      }
+      combinations *= n;
     }
-    combinations *= d.size();
+    instances *= n;
     foralls.push_back(std::move(d));
   }
   return true;
@@ -1204,7 +1177,7 @@ compiler::~compiler() = default;
 
 bool compiler::some_foralls_is_empty() const {
   for (const auto& f : foralls)
-    if (!f.interval && f.values.empty()) return true;
+    if (f.type == range_type::values && f.values.empty()) return true;
   return false;
 }
 
@@ -1213,7 +1186,7 @@ void compiler::clear_data() {
   current_counters.reset();
   data.reset();
   foralls.clear();
-  combinations = 0;
+  combinations = instances = 0;
   has_template = false;
   by_combination = false;
   result.clear();
@@ -1259,6 +1232,10 @@ bool compiler::generate_constraints_by_foralls(const range_data_store& items) {
       return;
     }
     const range_data& r = items[k];
+    if (r.type == range_type::none) {
+      ZR_LOGLN(::zr::logs::level_type::error, encd, "operator()", 2132, "%s", "Foralls not init. (type == none)");
+      return;
+    }
     if (r.name.empty()) return;
     for (uint64_t v = 0; v < r.size(); ++v) {
       known[r.name] = static_cast<int32_t>(r.at(v));
@@ -1415,13 +1392,8 @@ void compiler::write_var_indexes() const {
   if (!var_indexes_file.empty()) {
     std::string line;
     for (const auto& f : foralls) {
-      if (f.interval) {
-        line += f.name + "=range(" + std::to_string(f.begin) + ", " + std::to_string(f.end) + "); ";
-        continue;
-      }
-      line += f.name + "=range[";
-      for (size_t k = 0; k < f.values.size(); ++k) line += (k ? ", " : "") + std::to_string(f.values[k]);
-      line += "]; ";
+      f.to_string(line);
+      line += "; ";
     }
     util::append_text_to_file(var_indexes_file, line + "\n");
   }
@@ -1437,12 +1409,12 @@ uint64_t compiler::output_literals() const {
 bool compiler::check_element_ranges() {
   // Element indexes are affine in independent Foralls indexes: their least and largest
   // values over all combinations decide, before any clause is written.
-  if (combinations == 0) return true;
+  if (instances == 0) return true;
   std::vector<int64_t> lo(foralls.size()), hi(foralls.size());
   for (size_t s = 0; s < foralls.size(); ++s) {
     lo[s] = hi[s] = foralls[s].at(0);
-    if (foralls[s].interval) {
-      hi[s] = foralls[s].end - 1;
+    if (foralls[s].type == range_type::interval) {
+      hi[s] = foralls[s].end() - 1;
     } else {
       for (int64_t v : foralls[s].values) lo[s] = std::min(lo[s], v), hi[s] = std::max(hi[s], v);
     }

@@ -85,7 +85,10 @@ class compiler {
   // The template of stage 4 (clauses over template variables), its dump and its offset.
   bool generate_template_formula();
   bool per_combination() const { return by_combination; }
+  // The index combinations as counted for the auxiliary offsets (an index without values
+  // counts as 1) and the instances the Foralls items give (0 then).
   uint64_t combination_count() const { return combinations; }
+  uint64_t instance_count() const { return instances; }
   // Stage 4 for a constraint compiled per combination: one block of combinations.
   generated_block compile_block(uint64_t first, uint64_t count) const;
   void set_blocks(std::vector<generated_block>&& blocks);
@@ -143,8 +146,8 @@ class compiler {
   uint64_t business_count() const { return var_dict ? var_dict->business_var_count() : 0; }
   const range_data_store& get_foralls() const { return foralls; }
 
-  // Parses a text into a mission without a dictionary (the encoder's run_print).
-  static bool parse_text_only(const std::string& text);
+  // Parses a text into a mission without a dictionary or metrics (the encoder's run_print).
+  static bool parse_text_only(const std::string& text, const compiler_init_param& p);
 
  private:
   bool compile_template(indexes_of_range& out, const std::vector<int64_t>* bound_values, std::string& error,
@@ -166,6 +169,7 @@ class compiler {
   std::shared_ptr<mission> mission_;
   range_data_store foralls;
   uint64_t combinations = 0;
+  uint64_t instances = 0;
   bool by_combination = false;
   bool has_template = false;  // a template with clauses was kept by stage 4
   std::string formula_text;   // the Boolean template's text, when a dump or the metrics want it

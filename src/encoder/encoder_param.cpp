@@ -32,10 +32,7 @@ void encoder_param::init_map(store::i_param_manager& manager) {
   t[pid::metrics_log_level] = param_desc("encd.metrics_log_level", "none", "", "", value_type::string_t,
                       "Logging level for ZR encoder metrics (none, generation_info, generation_detail, "
                       "generation_deep, debug, deep_debug)",
-                      false)
-                          .with_choices({"none", "generation_info", "generation_detail", "generation_deep", "debug",
-                                         "deep_debug"},
-                                        true);
+                      false);
   t[pid::generate_ast_threads] = i("encd.generate_ast_threads", "1", "Number of threads generating AST");
   t[pid::checking_ast_threads] = i("encd.checking_ast_threads", "1", "Number of threads checking AST");
   t[pid::generate_forall_threads] = i("encd.generate_forall_threads", "1", "Number of threads generating foralls");

@@ -36,7 +36,7 @@ const char* op_text(logic_op o) {
 
 const char* const c_logic_names[] = {"none", "neg", "and", "or", "minus", "plus", "multi", "div", "power"};
 const char* const c_op_names[] = {"", "ranged", "sum", "and", "or", "and_it", "op_no_set"};
-const char* const c_ineq_text[] = {"?", "==", ">", "<", "<=", ">=", "!="};
+const char* const c_ineq_text[] = {"?", "==", ">", "<", "<=", ">="};
 
 }  // namespace
 
@@ -64,6 +64,7 @@ math_ptr math_expr::number(int64_t v) {
   auto m = std::make_shared<math_expr>();
   m->operation = op::number;
   m->value = v;
+  m->set_formula_type(bformula_type::mathem_number);
   return m;
 }
 
@@ -71,6 +72,7 @@ math_ptr math_expr::name(const std::string& n) {
   auto m = std::make_shared<math_expr>();
   m->operation = op::name;
   m->var = cut_name(n);
+  m->set_formula_type(bformula_type::mathem_var);
   return m;
 }
 
@@ -100,6 +102,10 @@ std::string math_expr::to_text() const {
     case op::div: return "(" + a->to_text() + "/" + b->to_text() + ")";
   }
   return "?";
+}
+
+std::string math_expr::get_class_name() const {
+  return operation == op::number ? "math_number" : operation == op::name ? "math_var" : "math_expr";
 }
 
 std::string elem_array_expr::to_text() const {
@@ -184,7 +190,7 @@ std::string extract_array::to_text() const { return "[" + join(children) + "]"; 
 
 std::string inequality::to_text() const {
   return (children.empty() ? std::string("?") : children[0]->to_text()) + " " +
-         c_ineq_text[static_cast<int>(relation) % 7] + " " + (bound ? bound->to_text() : std::string("?"));
+         c_ineq_text[static_cast<int>(relation) % 6] + " " + (bound ? bound->to_text() : std::string("?"));
 }
 
 std::string objective_expr::to_text() const {

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "core/zr_vector.hpp"
 #include "framework/json_box.hpp"
 
 namespace zr::enc {
@@ -55,7 +57,7 @@ enum class bformula_type : uint32_t {
 };
 const char* type_name(bformula_type t);
 
-enum class ineq_op_type : uint8_t { none = 0, equal = 1, great = 2, less = 3, leq = 4, geq = 5, not_equal = 6 };
+enum class ineq_op_type : uint8_t { none = 0, equal = 1, great = 2, less = 3, leq = 4, geq = 5 };
 enum class logic_op_type : uint8_t { none = 0, neg = 1, and_ = 2, or_ = 3, minus = 4, plus = 5, multi = 6, div = 7, power = 8 };
 using ineq_kind = ineq_op_type;
 using logic_op = logic_op_type;
@@ -63,14 +65,21 @@ enum class expr_op_type : uint8_t { none = 0, ranged = 1, sum = 2, and_ = 3, or_
 enum class bxpr_op_type : uint8_t { none = 0, impl_s = 1, or_s = 2, xor_s = 3, and_s = 4, eq_s = 5, ite_s = 6, one = 7, zero = 8 };
 enum class range_type : uint8_t { none = 0, interval = 1, values = 2 };
 
-// One Foralls index with its values in loop order: an interval [begin, end) or a list.
+// One index with its values in loop order: an interval (values begin and end, the index runs
+// from begin to end - 1) or a list of values.
 struct range_data {
+  range_type type = range_type::none;
   std::string name;
-  bool interval = false;
-  int64_t begin = 0, end = 0;
   std::vector<int64_t> values;
-  uint64_t size() const { return interval ? static_cast<uint64_t>(end > begin ? end - begin : 0) : values.size(); }
-  int64_t at(uint64_t k) const { return interval ? begin + static_cast<int64_t>(k) : values[k]; }
+  bool is_interval() const { return type == range_type::interval && values.size() == 2; }
+  int64_t begin() const { return values[0]; }
+  int64_t end() const { return values[1]; }
+  // The number of index values: 0 for an interval whose end is not above its begin.
+  uint64_t size() const {
+    if (type == range_type::interval) return is_interval() && end() > begin() ? static_cast<uint64_t>(end() - begin()) : 0;
+    return type == range_type::values ? values.size() : 0;
+  }
+  int64_t at(uint64_t k) const { return type == range_type::interval ? begin() + static_cast<int64_t>(k) : values[k]; }
   // Appends the one-line text: i=range(0, 5) or j=range[1, 2, 3].
   void to_string(std::string& text) const;
 };
@@ -95,7 +104,8 @@ class base_expression {
   virtual ~base_expression() = default;
   // Source-like text, for messages.
   virtual std::string to_text() const = 0;
-  virtual std::string get_class_name() const { return type_name(kind); }
+  // The class label logs and dumps show.
+  virtual std::string get_class_name() const { return "base_expression"; }
   // The full dump (kind names, all operands) and the short dump (keyed by operator names).
   virtual void fill_tree(bst_ptree& tree) const;
   virtual void fill_short_tree(bst_ptree& tree) const;
@@ -145,6 +155,8 @@ class math_expr : public base_expression {
   static math_ptr negate(math_ptr a);
 
   math_expr() : base_expression(bformula_type::mathem_expr) {}
+  // "math_number", "math_var" or "math_expr".
+  std::string get_class_name() const override;
   // Operation names by number: none 0, plus 1, minus 2, multiply 3, div 4; empty otherwise.
   static const char* get_str_op_math_expr(uint8_t operation_number);
   // The number of this node's operation in that list (a negation is a minus).
@@ -184,35 +196,51 @@ class logic_expr : public base_expression {
   logic_op operation = logic_op::none;
 };
 
-// A name or an integer constant where an expression stands: an argument, a term of a sum.
-class var_stmt : public base_expression {
+// The base of the statements: a node with a name (a variable or constant name), cut to 194.
+class stmt : public base_expression {
  public:
+  explicit stmt(bformula_type k) : base_expression(k) {}
+  std::string to_text() const override { return name; }
+  std::string name;
+};
+
+// A name or an integer constant where an expression stands: an argument, a term of a sum, an
+// index. Its value is an integer or a list of integer lists.
+class var_stmt : public stmt {
+ public:
+  using list_value = zr_vector<zr_vector<int>>;
   const var_stmt* cast_var_stmt() const override { return this; }
-  var_stmt() : base_expression(bformula_type::var_stmt) {}
-  std::string to_text() const override { return name.empty() ? std::to_string(value) : name; }
+  var_stmt() : stmt(bformula_type::var_stmt) {}
+  std::string to_text() const override { return name.empty() ? std::to_string(get_int()) : name; }
   std::string get_class_name() const override { return "var_stmt"; }
   void fill_tree(bst_ptree& tree) const override;
   void fill_short_tree(bst_ptree& tree) const override;
-  void set_int(int64_t v) {
+  void set_int(int v) {
     value = v;
-    math = math_expr::number(v);
+    if (name.empty()) math = math_expr::number(v);
   }
+  void set_list(const list_value& lists) { value = lists; }
   void set_name(const std::string& n) {
     name = cut_name(n);
     math = math_expr::name(name);
   }
-  int64_t get_int() const { return value; }
-  // The decimal value; empty for the largest 32-bit integer.
-  std::string get_int_as_str() const { return value == 2147483647 ? std::string() : std::to_string(value); }
+  // The integer; the largest 32-bit integer when the statement holds a list.
+  int get_int() const { return std::holds_alternative<int>(value) ? std::get<int>(value) : 2147483647; }
+  bool holds_list() const { return std::holds_alternative<list_value>(value); }
+  const list_value* get_list() const { return std::get_if<list_value>(&value); }
+  // The decimal value; empty for a list and for the largest 32-bit integer.
+  std::string get_int_as_str() const {
+    const int v = get_int();
+    return v == 2147483647 ? std::string() : std::to_string(v);
+  }
   // The arithmetic form the PB and index compilers read: the name or the number.
   const math_expr& as_math() const {
     static const math_ptr zero = math_expr::number(0);
     return math ? *math : *zero;
   }
-  std::string name;  // empty for a constant
-  int64_t value = 0;
 
  private:
+  std::variant<int, list_value> value = 0;
   math_ptr math;  // set with the name or the value
 };
 
@@ -227,8 +255,11 @@ class range : public base_expression {
   std::string name;
   range_type type = range_type::none;
   std::vector<math_ptr> values;  // begin and end of an interval, or the listed values
-  // The range's values when they are all numbers; false otherwise.
+  // Kind, name and the values that are numbers (or start with one); true when the kind is set,
+  // the name is not empty and some value was found.
   bool get_data(range_data& out) const;
+  // The same when every value is a number (an interval has exactly two); false otherwise.
+  bool get_constant_data(range_data& out) const;
 };
 
 // A call: Sum(...) with its ranges, or a bracketed generator (ranged) with its for-in loops.
@@ -258,6 +289,7 @@ class bx_expr : public base_expression {
   void fill_short_tree(bst_ptree& tree) const override;
   std::string get_class_name() const override;
   bxpr_op_type operation = bxpr_op_type::none;
+  std::vector<expr_ptr> ranges;  // range nodes attached to the operator
 };
 
 // A bracketed list of operands.
@@ -265,6 +297,7 @@ class extract_array : public base_expression {
  public:
   extract_array() : base_expression(bformula_type::extract) {}
   std::string to_text() const override;
+  std::string get_class_name() const override { return "extract"; }
   void fill_tree(bst_ptree& tree) const override;
   void fill_short_tree(bst_ptree& tree) const override;
 };
@@ -276,7 +309,8 @@ class inequality : public base_expression {
   inequality() : base_expression(bformula_type::inequality) {}
   std::string to_text() const override;
   std::string get_class_name() const override;
-  const char* get_type_ineq() const;
+  // "none", "equal", "great", "less", "leq", "geq"; "unknown[%d]" above them.
+  std::string get_type_ineq() const;
   void fill_tree(bst_ptree& tree) const override;
   void fill_short_tree(bst_ptree& tree) const override;
   ineq_kind relation = ineq_kind::none;
@@ -294,10 +328,10 @@ class objective_expr : public base_expression {
 };
 
 // A statement of a constraint text: the formula (expression set) or the Foralls ranges.
-class foralls_stmt : public base_expression {
+class foralls_stmt : public stmt {
  public:
   const foralls_stmt* cast_foralls_stmt() const override { return this; }
-  foralls_stmt() : base_expression(bformula_type::foralls_stmt) {}
+  foralls_stmt() : stmt(bformula_type::foralls_stmt) {}
   std::string to_text() const override;
   void fill_tree(bst_ptree& tree) const override;
   void fill_short_tree(bst_ptree& tree) const override;

@@ -1,14 +1,17 @@
 // The JSON dumps of the expression tree: the full dump with kind names and all operands, and
 // the short dump keyed by operator names with loop ranges as one-line texts.
+#include <cstdint>
 #include "core/log.hpp"
+#include "core/ssb.hpp"
 #include "encoder/compiler.hpp"
 #include "encoder/expression.hpp"
+#include "encoder/mission.hpp"
 
 namespace zr::enc {
 
 namespace {
 
-const char* const c_ineq_names[] = {"none", "equal", "great", "less", "leq", "geq", "not_equal"};
+const char* const c_ineq_names[] = {"none", "equal", "great", "less", "leq", "geq"};
 
 
 template <class List>
@@ -55,8 +58,9 @@ void with_base(const base_expression& e, bst_ptree& tree) {
 template <class List>
 void ranges_str(const List& ranges, bst_ptree& tree) {
   bst_ptree texts;
-  for (const auto& r : ranges) {
-    if (!r) continue;
+  for (const auto& entry : ranges) {
+    const range* r = entry ? entry->cast_range() : nullptr;
+    if (r == nullptr) continue;
     range_data d;
     if (!r->get_data(d)) continue;
     std::string text;
@@ -66,11 +70,36 @@ void ranges_str(const List& ranges, bst_ptree& tree) {
   tree.add_child("ranges_str", texts);
 }
 
-std::string math_index_text(const math_expr& m) {
-  // Index texts without the outer parentheses the text form adds to a binary operation.
-  std::string t = m.to_text();
-  if (t.size() > 2 && t.front() == '(' && t.back() == ')') t = t.substr(1, t.size() - 2);
-  return t;
+// An index written as a number or a loop variable's name stands as the statement it is read
+// from: a name holds the value 0.
+bool index_statement(const math_expr& m, var_stmt& out) {
+  if (m.operation == math_expr::op::number && m.value >= INT32_MIN && m.value <= INT32_MAX) {
+    out.set_int(static_cast<int>(m.value));
+    return true;
+  }
+  if (m.operation != math_expr::op::name) return false;
+  out.set_name(m.var);
+  return true;
+}
+
+// The value of a statement: its integer, or one array per inner list of {"": n} objects.
+void statement_value(const var_stmt& v, bst_ptree& tree) {
+  const var_stmt::list_value* lists = v.get_list();
+  if (lists == nullptr) {
+    tree.set_int64("value", v.get_int());
+    return;
+  }
+  bst_ptree outer;
+  for (const auto& list : *lists) {
+    bst_ptree inner;
+    for (int n : list) {
+      bst_ptree item;
+      item.set_int64("", n);
+      inner.push_back(item);
+    }
+    outer.push_back(inner);
+  }
+  tree.add_child("value", outer);
 }
 
 }  // namespace
@@ -149,10 +178,10 @@ uint8_t math_expr::operation_number() const {
 
 void var_stmt::fill_tree(bst_ptree& tree) const {
   tree.set_string("name", name);
-  tree.set_int64("value", value);
+  statement_value(*this, tree);
 }
 
-void var_stmt::fill_short_tree(bst_ptree& tree) const { tree.set_int64("value", value); }
+void var_stmt::fill_short_tree(bst_ptree& tree) const { statement_value(*this, tree); }
 
 void range::fill_tree(bst_ptree& tree) const {
   tree.set_string("type", "for");
@@ -189,30 +218,35 @@ void range::fill_short_tree(bst_ptree& tree) const {
 bool range::get_data(range_data& out) const {
   out = range_data{};
   out.name = cut_name(name);
-  std::vector<int64_t> xs;
-  for (const auto& v : values)
-    if (v && v->operation == math_expr::op::number) xs.push_back(v->value);
-  if (type == range_type::interval) {
-    out.interval = true;
-    if (xs.size() != 2 || values.size() != 2) return false;
-    out.begin = xs[0];
-    out.end = xs[1];
-  } else if (type == range_type::values) {
-    if (xs.size() != values.size()) return false;
-    out.values = std::move(xs);
-  } else {
-    return false;
+  out.type = type;
+  for (const auto& v : values) {
+    if (!v) continue;
+    if (v->operation == math_expr::op::number) out.values.push_back(v->value);
+    else if (v->operation != math_expr::op::name && v->a && v->a->operation == math_expr::op::number)
+      out.values.push_back(v->a->value);
   }
-  return !out.name.empty() && (out.interval || !out.values.empty());
+  return out.type != range_type::none && !out.name.empty() && !out.values.empty();
+}
+
+bool range::get_constant_data(range_data& out) const {
+  out = range_data{};
+  out.name = cut_name(name);
+  out.type = type;
+  for (const auto& v : values) {
+    if (!v || v->operation != math_expr::op::number) return false;
+    out.values.push_back(v->value);
+  }
+  if (type == range_type::interval) return values.size() == 2 && !out.name.empty();
+  return type == range_type::values && !out.name.empty() && !out.values.empty();
 }
 
 void range_data::to_string(std::string& text) const {
   text += name;
   text += "=range";
   if (name.empty()) return;
-  if (interval) {
-    text += "(" + std::to_string(begin) + ", " + std::to_string(end) + ")";
-  } else if (!values.empty()) {
+  if (type == range_type::interval && values.size() == 2) {
+    text += "(" + std::to_string(values[0]) + ", " + std::to_string(values[1]) + ")";
+  } else if (type == range_type::values && !values.empty()) {
     text += "[";
     for (size_t k = 0; k < values.size(); ++k) text += (k ? ", " : "") + std::to_string(values[k]);
     text += "]";
@@ -230,7 +264,14 @@ void extract_array::fill_short_tree(bst_ptree& tree) const {
 
 void elem_array_expr::fill_tree(bst_ptree& tree) const {
   bst_ptree list;
-  full_array(indexes, list);
+  for (const auto& m : indexes) {
+    if (!m) continue;
+    bst_ptree n;
+    var_stmt v;
+    if (index_statement(*m, v)) v.fill_tree(n);
+    else m->fill_tree(n);
+    list.push_back(n);
+  }
   tree.add_child("indexes", list);
   tree.set_string("type", type_to_string());
   tree.set_string("name_arr", array);
@@ -241,10 +282,12 @@ void elem_array_expr::fill_short_tree(bst_ptree& tree) const {
     ZR_LOGF(warning, encd, "fill_short_tree", "%s", "Expressions is empty (fill_short_tree).");
     return;
   }
+  // Indexes that are statements show their integer text; any other index shows nothing.
   std::string text = array + "[";
   for (size_t k = 0; k < indexes.size(); ++k) {
     if (k) text += ",";
-    if (indexes[k]) text += math_index_text(*indexes[k]);
+    var_stmt v;
+    if (indexes[k] && index_statement(*indexes[k], v)) text += v.get_int_as_str();
   }
   tree.set_string("elem_array", text + "]");
 }
@@ -283,15 +326,16 @@ void bx_expr::fill_tree(bst_ptree& tree) const {
 }
 
 void bx_expr::fill_short_tree(bst_ptree& tree) const {
-  if (children.empty()) return;
   bst_ptree list;
   short_array(children, list);
+  if (!ranges.empty()) ranges_str(ranges, tree);
+  if (children.empty()) return;
   tree.add_child(get_bx_op_name(operation), list);
 }
 
-const char* inequality::get_type_ineq() const {
+std::string inequality::get_type_ineq() const {
   const auto i = static_cast<unsigned>(relation);
-  return i < 7 ? c_ineq_names[i] : "unknown";
+  return i < 6 ? std::string(c_ineq_names[i]) : std::string(ssb("unknown[%d]", static_cast<int>(i)).c_str());
 }
 
 std::string inequality::get_class_name() const { return std::string("enquality_") + get_type_ineq(); }
@@ -308,11 +352,6 @@ void inequality::fill_short_tree(bst_ptree& tree) const {
   if (children.empty()) return;
   bst_ptree list;
   short_array(children, list);
-  if (bound) {
-    bst_ptree v;
-    bound->fill_short_tree(v);
-    list.push_back(v);
-  }
   tree.add_child(get_class_name(), list);
 }
 
@@ -346,6 +385,29 @@ void foralls_stmt::fill_short_tree(bst_ptree& tree) const {
     tree.add_child("expression", e);
   }
   if (!ranges.empty()) ranges_str(ranges, tree);
+}
+
+std::string mission::to_string(int) const {
+  bst_ptree tree;
+  if (!global_consts.empty()) {
+    bst_ptree consts;
+    for (const auto& [name, statement] : global_consts) {
+      bst_ptree n;
+      if (statement) statement->fill_tree(n);
+      consts.push_back(n);
+    }
+    tree.add_child("global_const", consts);
+  }
+  bst_ptree formulas;
+  for (const auto* s : {formula.get(), foralls.get()}) {
+    bst_ptree n;  // null for a missing statement
+    if (s != nullptr) s->fill_tree(n);
+    formulas.push_back(n);
+  }
+  tree.add_child("formulas", formulas);
+  std::string text;
+  tree.get_dump(text);
+  return text;
 }
 
 }  // namespace zr::enc

@@ -81,27 +81,20 @@ bool formula_encoder_impl::init_encoder(const std::string& name) {
 }
 
 void formula_encoder_impl::create_variables(const std::string& name, const zr_vector<int>& dims) {
-  if (!dictionary) {
-    ZR_LOGF(error, encd, "add_new_variable",
-            "Variable <%s>: the encoder has no run (init_encoder first). No new variable will be added.", name.c_str());
-  } else {
+  if (dictionary) {
     std::string error;
-    if (!dictionary->add(name, std::vector<int>(dims.begin(), dims.end()), error)) {
-      // The call does not throw: a declaration that declares nothing says so.
+    const std::vector<int> list(dims.begin(), dims.end());
+    const std::string cut = cut_name(name);
+    // An empty name, no dimension or a dimension 0 declare nothing before the name is compared.
+    const bool shaped = !cut.empty() && !list.empty() && std::find(list.begin(), list.end(), 0) == list.end();
+    if (shaped && dictionary->find(cut) != nullptr) {
+      ZR_LOGF(warning, encd, "add_new_variable", "Variable name <%s> already exists! No new variable will be added.",
+              cut.c_str());
+    } else if (dictionary->add(name, list, error)) {
+      if (metrics && metrics->get_level() > 0) metrics->create_variable_metric(name, list);
+    } else if (!error.empty()) {
+      // More items than a run can number: refused, and said so.
       ZR_LOGF(error, encd, "add_new_variable", "%s", error.c_str());
-    } else {
-      if (dims.size() > var_specification::max_dims)
-        ZR_LOGF(warning, encd, "add_new_variable",
-                "Variable <%s> has more than %d dimensions: it is declared with one item.", name.c_str(),
-                static_cast<int>(var_specification::max_dims));
-      for (int d : dims)
-        if (d < 0) {
-          ZR_LOGF(warning, encd, "add_new_variable", "Variable <%s>: the negative dimension %d is read as 1.",
-                  name.c_str(), d);
-          break;
-        }
-      if (metrics && metrics->get_level() > 0)
-        metrics->create_variable_metric(name, std::vector<int>(dims.begin(), dims.end()));
     }
   }
   if (debug_mode()) {
@@ -172,29 +165,37 @@ template <class F>
 uint64_t formula_encoder_impl::run_stage(uint32_t threads, const char* prefix, size_t count, const F& work) {
   threads::i_qthread_pool* pool = framework_pool();
   if (threads == 1 || pool == nullptr) {
-    for (size_t i = 0; i < count; ++i) work(i);
+    for (size_t i = 0; i < count; ++i) work(i, false);
     return 0;
   }
   // One task per item, named by the stage's prefix and the item's position. Results are
-  // stored by item, so the order of completion never shows in the output.
+  // stored by item, so the order of completion never shows in the output. The figure returned
+  // is the pool's completed-task count after the wait.
   pool->init(threads, "");
-  const uint64_t before = pool->get_completed_task_count();
-  for (size_t i = 0; i < count; ++i) pool->add_task(std::string(prefix) + std::to_string(i), [&work, i] { work(i); });
+  for (size_t i = 0; i < count; ++i)
+    pool->add_task(std::string(prefix) + std::to_string(i), [&work, i] { work(i, true); });
   pool->start();
   pool->wait_all();
-  return pool->get_completed_task_count() - before;
+  return pool->get_completed_task_count();
 }
 
 namespace {
-// Runs one compiler operation; an exception becomes an error of that constraint.
+// Runs one compiler operation. On the caller's thread an exception ends the stages (generate_cnf
+// reports it); on a worker the pool reports it and its stage goes on, and the constraint fails.
 template <class F>
-void guarded(compiler& c, const F& op) {
+void guarded(bool on_worker, compiler& c, const F& op) {
+  if (!on_worker) {
+    op();
+    return;
+  }
   try {
     op();
   } catch (const std::exception& e) {
     c.add_error(std::string("exception: ") + e.what());
+    throw;
   } catch (...) {
     c.add_error("unknown exception");
+    throw;
   }
 }
 }  // namespace
@@ -206,18 +207,19 @@ void formula_encoder_impl::stage_front() {
   auto pass = [&](int stage, uint32_t threads, const char* prefix, field timer, const auto& op) {
     stage_number = stage;
     const uint64_t start = get_system_time();
-    const uint64_t done = run_stage(threads, prefix, compilers.size(), [&](size_t i) {
+    const uint64_t done = run_stage(threads, prefix, compilers.size(), [&](size_t i, bool on_worker) {
       compiler& c = *compilers[i];
       const uint64_t t0 = get_system_time();
-      guarded(c, [&] { op(c, i); });
+      guarded(on_worker, c, [&] { op(c, i); });
       if (constraint_metric* m = c.get_metric().get()) m->*timer += get_system_time() - t0;
     });
     return std::make_pair(done, get_system_time() - start);
   };
   const auto [done1, time1] = pass(1, parse_threads, "parse_py_constraint_thread_", &constraint_metric::time_generated_ast,
                                    [](compiler& c, size_t) { c.parse_python_constraint(); });
+  // A text read with syntax errors holds no formula that was written.
   int parsed = 0;
-  for (const auto& c : compilers) parsed += c->check_formulas() ? 1 : 0;
+  for (const auto& c : compilers) parsed += c->check_formulas() && !c->failed() ? 1 : 0;
   ZR_LOGF(info, encd, "parse_all_python_constraint",
           "[%d]         AST generation completed (items = %d): parsing of all python constraints completed [%s]. "
           "{threads = %d (%zd)} Duration = %s",
@@ -252,12 +254,12 @@ void formula_encoder_impl::stage_front() {
   for (size_t i = 0; i < compilers.size(); ++i) {
     const compiler& c = *compilers[i];
     if (!c.per_combination() || c.failed()) continue;
-    for (uint64_t f = 0; f < c.combination_count(); f += c_block_combinations)
-      items.push_back({i, f, std::min(c_block_combinations, c.combination_count() - f)});
+    for (uint64_t f = 0; f < c.instance_count(); f += c_block_combinations)
+      items.push_back({i, f, std::min(c_block_combinations, c.instance_count() - f)});
   }
   std::vector<generated_block> blocks(items.size());
   std::vector<uint64_t> block_time(items.size(), 0);
-  const uint64_t done_blocks = run_stage(template_threads, "compile_templates_thread_", items.size(), [&](size_t k) {
+  const uint64_t done_blocks = run_stage(template_threads, "compile_templates_thread_", items.size(), [&](size_t k, bool) {
     const uint64_t t0 = get_system_time();
     struct stamp {
       uint64_t& slot;
@@ -282,7 +284,7 @@ void formula_encoder_impl::stage_front() {
   for (const auto& c : compilers) c->release_mission();
   malloc_trim(0);  // the parse trees and missions are gone
   ZR_LOGF(info, encd, "compile_templates", "[%d]   Templates generation completed (items = %zd). {threads = %d (%zd)} Duration = %s",
-          4, compilers.size(), template_threads, static_cast<size_t>(done + done_blocks),
+          4, compilers.size(), template_threads, static_cast<size_t>(std::max(done, done_blocks)),
           elapsed_text(time4 + get_system_time() - start).c_str());
 }
 
@@ -331,9 +333,9 @@ void formula_encoder_impl::stage_constraints() {
   if (compilers.empty()) return;
   stage_number = 6;
   const uint64_t start = get_system_time();
-  const uint64_t done = run_stage(constraint_threads, "gen_constraint_thread_", compilers.size(), [&](size_t i) {
+  const uint64_t done = run_stage(constraint_threads, "gen_constraint_thread_", compilers.size(), [&](size_t i, bool on_worker) {
     compiler& c = *compilers[i];
-    guarded(c, [&] { c.generate_all_constraints(); });
+    guarded(on_worker, c, [&] { c.generate_all_constraints(); });
     c.release_template();
   });
   malloc_trim(0);  // the templates are gone
@@ -358,16 +360,23 @@ void formula_encoder_impl::stage_build() {
   result = fresh;
   sat::wcnf_storage& storage = *result;
   const uint64_t business = dictionary->business_var_count();
-  uint64_t aux_total = 0;
   for (const auto& c : compilers) {
     if (c->failed()) continue;
-    aux_total += c->offset();
-    for (const generated_block& b : c->get_result_vec()) {
+    for (generated_block& b : c->get_result_vec()) {
       // Blocks compiled per combination still hold their iteration metrics.
       if (c->get_metric())
         for (const auto& m : b.metrics) c->get_metric()->append_iteration_metric(m);
       for (const auto& [name, number] : b.aux_names) dictionary->mapping->add_var(name, static_cast<uint64_t>(number));
-      for (int32_t l : b.hard) storage.add_int(l);
+      // Each hard row sorted by variable; an empty row is skipped.
+      for (size_t start = 0, k = 0; k < b.hard.size(); ++k) {
+        if (b.hard[k] != 0) continue;
+        if (k > start) {
+          std::sort(b.hard.begin() + static_cast<std::ptrdiff_t>(start), b.hard.begin() + static_cast<std::ptrdiff_t>(k),
+                    [](int32_t a, int32_t c) { return std::abs(a) < std::abs(c); });
+          for (size_t j = start; j <= k; ++j) storage.add_int(b.hard[j]);
+        }
+        start = k + 1;
+      }
       for (auto [l, w] : b.soft) {
         sat::soft_clause sc;
         sc.weight = static_cast<double>(w);
@@ -381,8 +390,7 @@ void formula_encoder_impl::stage_build() {
       storage.add_int(l);
       storage.add_int(0);
     }
-  const uint64_t numbered = business + aux_total - 1;
-  storage.set_variable_count(std::max<uint64_t>(storage.get_received_variable_max_value(), numbered));
+  storage.set_variable_count(storage.get_received_variable_max_value());
   storage.set_clause_count(storage.get_received_clause_count());
   ZR_LOGF(info, encd, "build_cnf_storage", "[%d] CNF storage generation completed (items = %zd): max vars = %zd. Duration = %s",
           7, compilers.size(), static_cast<size_t>(storage.get_variable_count()),
@@ -484,7 +492,7 @@ bool formula_encoder_impl::run_print(const std::string& file_name) {
     ZR_LOGF(warning, encd, "run_print", "Unable to read all data from eval(python) file: <%s>", file_name.c_str());
     return false;
   }
-  return compiler::parse_text_only(text);
+  return compiler::parse_text_only(text, compiler_params);
 }
 
 }  // namespace zr::enc

@@ -238,7 +238,7 @@ generate_constraint_iteration::generate_constraint_iteration(const indexes_of_ra
     : data(d), context(c) {}
 
 const var_dictionary* generate_constraint_iteration::dictionary() const {
-  return mission_ != nullptr ? mission_->dictionary.get() : nullptr;
+  return mission_ != nullptr ? mission_->var_dict.get() : nullptr;
 }
 
 bool generate_constraint_iteration::generate(generated_block& out) {

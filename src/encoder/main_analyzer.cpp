@@ -307,7 +307,7 @@ expr_ptr inequality_formula_analyzer::parse(P::ComparisonContext* c) {
   node->children.push_back(lhs);
   P::ExprContext* right = c->comparison(1)->expr();
   if (right == nullptr) return analyzer.fail("malformed comparison: " + text_of(c));
-  node->bound = analyzer.parse_math(right);
+  node->bound = analyzer.solve(analyzer.parse_math(right));
   if (!node->bound) return nullptr;
   return node;
 }
@@ -651,10 +651,11 @@ expr_ptr inequality_analyzer::parse_PB(antlr4::tree::ParseTree* n) {
   for (P::ArgumentContext* a : args)
     if (a->test().size() != 1 || a->ASSIGN() || a->STAR() || a->POWER() || a->comp_for())
       return analyzer.fail("malformed FormulaPB argument: " + tree_text(a));
+  // The further call is the last trailer when it is dotted; trailers between are not read.
   std::string call;
-  P::TrailerContext* tail = trailers.size() > 1 ? trailers[1] : nullptr;
-  if (trailers.size() > 2 || (tail != nullptr && (tail->DOT() == nullptr || tail->name() == nullptr)))
-    return analyzer.fail("malformed FormulaPB call: " + text_of(e));
+  P::TrailerContext* tail = trailers.size() > 1 ? trailers.back() : nullptr;
+  if (tail != nullptr && (tail->DOT() == nullptr || tail->name() == nullptr || tail->name()->getText().empty()))
+    tail = nullptr;
   if (tail != nullptr) call = tail->name()->getText();
   expr_ptr lhs = analyzer.parse_expr_formula(args[0]->test(0));
   if (!lhs) return nullptr;
@@ -686,7 +687,7 @@ expr_ptr inequality_analyzer::parse_PB(antlr4::tree::ParseTree* n) {
     further->set_func_name(call);
     node->set_another_call(further);
   }
-  node->bound = analyzer.parse_math_test(args[2]->test(0));
+  node->bound = analyzer.solve(analyzer.parse_math_test(args[2]->test(0)));
   if (!node->bound) return nullptr;
   node->children.push_back(lhs);
   return node;
@@ -701,6 +702,19 @@ expr_ptr expression_analyzer::parse_function_range_formula(P::ExprContext* e, co
   if (call->arguments() == nullptr || call->arguments()->OPEN_PAREN() == nullptr) return fail("malformed " + name);
   if (!parse_call_args(call->arguments()->arglist(), node->children, &node->ranges)) return nullptr;
   return node;
+}
+
+math_ptr expression_analyzer::solve(math_ptr m) const {
+  if (!m || target == nullptr || target->global_consts.empty()) return m;
+  switch (m->operation) {
+    case math_expr::op::number: return m;
+    case math_expr::op::name: {
+      auto it = target->global_consts.find(m->var);
+      return it != target->global_consts.end() && it->second ? math_expr::number(it->second->get_int()) : m;
+    }
+    case math_expr::op::negate: return math_expr::negate(solve(m->a));
+    default: return math_expr::binary(m->operation, solve(m->a), solve(m->b));
+  }
 }
 
 math_ptr expression_analyzer::parse_math_test(P::TestContext* t) {
@@ -933,10 +947,10 @@ bool check_type_formula::check_is_bx_expr(antlr4::tree::ParseTree* node) const {
 
 bool check_type_formula::check_business_variable(antlr4::tree::ParseTree* node) const {
   P::NameContext* n = atom_name(node);
-  if (n == nullptr || target == nullptr || !target->dictionary) return false;
+  if (n == nullptr || target == nullptr || !target->var_dict) return false;
   const std::string name = cut_name(n->getText());
   if (name.empty()) return false;
-  for (const var_specification& v : target->dictionary->specifications)
+  for (const var_specification& v : target->var_dict->specifications)
     if (v.name == name) return true;
   return false;
 }
@@ -1257,7 +1271,6 @@ void stmt_analyzer::parse_expr_ctx(P::StmtContext* s) {
 
 void antl_error_listener::syntaxError(antlr4::Recognizer*, antlr4::Token*, size_t line, size_t column,
                                       const std::string& msg, std::exception_ptr) {
-  if (mute) return;
   ++count;
   antlr4::log_e("[line " + std::to_string(line) + ", pos " + std::to_string(column) + "] msg: " + msg);
 }

@@ -36,6 +36,9 @@ class expression_analyzer {
   expr_ptr parse_expr_formula(antlr4::tree::ParseTree* node);
   math_ptr parse_math_test(P::TestContext* t);
   math_ptr parse_math(P::ExprContext* e);
+  // A bound with the mission's global constants put in for their names (a constant that holds
+  // no integer reads as the largest 32-bit integer).
+  math_ptr solve(math_ptr m) const;
   // Records the error in the mission; the empty result.
   expr_ptr fail(const std::string& text);
 
@@ -223,8 +226,6 @@ class antl_error_listener : public antlr4::BaseErrorListener {
   void syntaxError(antlr4::Recognizer* recognizer, antlr4::Token* offending, size_t line, size_t column,
                    const std::string& msg, std::exception_ptr e) override;
   size_t count = 0;
-  // The fast first parse only tries the text; what it meets is reported by the full parse.
-  bool mute = false;
 };
 
 }  // namespace zr::enc

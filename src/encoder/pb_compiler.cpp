@@ -98,7 +98,9 @@ affine eval_index(const math_expr& m, const index_values& values, const std::vec
       return r;
     }
   }
-  failure("unsupported arithmetic");
+  // The analysis makes no other operation; an index with one is refused.
+  ZR_LOGF(error, encd, "compile_pb_expr", "Unknown operation (%d) in arr element", static_cast<int>(m.operation));
+  failure("unsupported arithmetic in " + m.to_text());
 }
 
 int64_t eval_constant(const math_expr& m, const index_values& values, const std::vector<range_data>* loops) {

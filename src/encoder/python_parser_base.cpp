@@ -5,8 +5,6 @@
 namespace antlr_pp {
 
 void PythonParserBase::log_logged_place(const char* rule, int line, const char* text) {
-  ++logged_places;
-  if (quiet) return;
   zr::log_line(zr::logs::level_type::error, zr::logs::module_type::encd, 0, rule, line,
                [&]() -> const char* { return zr::ssb("%s", text).c_str(); });
 }

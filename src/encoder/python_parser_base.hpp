@@ -57,8 +57,6 @@ class PythonParserBase : public antlr4::Parser {
  public:
   size_t max_rule_depth = 0;  // 0: no limit
   int version = 3;
-  bool quiet = false;       // a first, fast attempt logs nothing
-  int logged_places = 0;    // places reached, logged or not
 };
 
 }  // namespace antlr_pp

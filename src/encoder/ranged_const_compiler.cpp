@@ -35,8 +35,7 @@ bxpr::bx_t ranged_const_compiler::compile_ranged_consts(const operation_expr* op
   for (const auto& r : op->ranges) {
     range_data d;
     // A range that is not constant does not fit: the caller compiles the node another way.
-    if (!r || !r->get_data(d)) return nullptr;
-    if (d.interval ? (d.begin < 0 || d.end < 0) : false) return nullptr;
+    if (!r || !r->get_constant_data(d)) return nullptr;
     for (int64_t v : d.values)
       if (v < 0) return nullptr;
     ranges.push_back(std::move(d));

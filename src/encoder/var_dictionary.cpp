@@ -19,20 +19,12 @@ bool var_specification::serial_of(const int64_t* idx, size_t count, uint64_t& se
 }
 
 bool var_dictionary::add(const std::string& raw_name, const std::vector<int>& list, std::string& error) {
+  // An empty name, no dimension or a dimension 0 declare nothing and say nothing.
+  error.clear();
   const std::string name = cut_name(raw_name);
-  if (name.empty()) {
-    error = "Variable name is empty! No new variable will be added.";
-    return false;
-  }
-  if (list.empty()) {
-    error = "Variable <" + name + "> has no dimension! No new variable will be added.";
-    return false;
-  }
+  if (name.empty() || list.empty()) return false;
   for (int d : list)
-    if (d == 0) {
-      error = "Variable <" + name + "> has a dimension 0! No new variable will be added.";
-      return false;
-    }
+    if (d == 0) return false;
   if (find(name) != nullptr) {
     error = "Variable name <" + name + "> already exists! No new variable will be added.";
     return false;

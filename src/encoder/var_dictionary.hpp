@@ -31,8 +31,9 @@ class var_dictionary {
  public:
   var_dictionary() : mapping(std::make_shared<zr::var_mapping>()) {}
 
-  // Declares an array; false (nothing changes, `error` says why) for an empty name, an empty
-  // list, a 0 dimension, a duplicate name or more items than one run may declare.
+  // Declares an array; false (nothing changes) for an empty name, an empty list or a 0
+  // dimension, and with `error` saying why for a duplicate name or more items than one run may
+  // declare.
   bool add(const std::string& name, const std::vector<int>& dims, std::string& error);
   void fill_var_mapping(const var_specification& spec);
   const var_specification* find(const std::string& name) const;

@@ -49,7 +49,6 @@ class SimpleParser {
 
   DefaultCallback cb;
   bool parse_ok = true;
-  std::string first_error;  // the text of the first failure
   long error_line = 0;      // its line, counted from 1
 
   void parse() {
@@ -90,10 +89,7 @@ class SimpleParser {
  private:
   void fail(const char* text) {
     if (text) PBL::log_e(text);
-    if (parse_ok) {
-      first_error = text ? text : "";
-      error_line = current_line();
-    }
+    if (parse_ok) error_line = current_line();
     parse_ok = false;
     in.setstate(std::ios::failbit);
   }
@@ -293,21 +289,16 @@ class SimpleParser {
 
 std::vector<PBConstraint> PBParser::parseFile(const std::string& path) {
   ok = true;
-  missing = false;
-  error.clear();
   std::ifstream file(path);
   if (!file) {
     PBL::log_e("error opening input file " + path);
     ok = false;
-    missing = true;
-    error = "cannot open the OPB file " + path;
     return {};
   }
   SimpleParser parser(file);
   parser.parse();
   ok = parser.parse_ok;
   if (!ok) {
-    error = path + ", line " + std::to_string(parser.error_line) + ": " + parser.first_error;
     PBL::log_e("c error in line " + std::to_string(parser.error_line) + " of " + path);
     return {};
   }

@@ -14,16 +14,10 @@ class PBParser {
   bool hasObjectiveFunction() const { return has_objective; }
   PBL::PBConstraint getObjConstraint() const { return objective; }
   bool isOk() const { return ok; }
-  // Why the last read failed: the file and, for a malformed file, the line and what stopped it.
-  const std::string& getError() const { return error; }
-  // The last read failed because the file could not be opened.
-  bool fileMissing() const { return missing; }
 
  private:
   bool has_objective = false;
   int64_t max_var_id = 0;
   PBL::PBConstraint objective;
   bool ok = true;
-  bool missing = false;
-  std::string error;
 };

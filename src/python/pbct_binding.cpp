@@ -290,21 +290,9 @@ void pybind_submodule_pbct(py::module_& m) {
 
   py::class_<PBParser, std::shared_ptr<PBParser>>(m, "PBParser", "A reader of pseudo-Boolean OPB files.")
       .def(py::init<>(), "A reader of OPB files.")
-      .def(
-          "parse_file",
-          [](PBParser& p, const std::string& name) {
-            std::vector<PBL::PBConstraint> constraints = p.parseFile(name);
-            if (p.fileMissing()) {
-              PyErr_SetString(PyExc_FileNotFoundError, p.getError().c_str());
-              throw py::error_already_set();
-            }
-            if (!p.isOk()) throw py::value_error(p.getError());
-            return constraints;
-          },
-          py::arg("file_name"),
-          "Reads an OPB file and returns the list of its PBConstraint. A file that cannot be opened raises "
-          "FileNotFoundError; a malformed one raises ValueError naming the line and what stopped the read (is_ok() "
-          "is then False).")
+      .def("parse_file", &PBParser::parseFile, py::arg("file_name"),
+           "Reads an OPB file and returns the list of its PBConstraint read; is_ok() tells whether the whole file was "
+           "read (a file that cannot be opened or a malformed one leaves it False, and the log names the culprit).")
       .def("get_max_var_id", &PBParser::getMaxVarID, "The largest variable id of the file read.")
       .def("get_obj_constraint", &PBParser::getObjConstraint, "The objective of the file read, as a PBConstraint.")
       .def("has_objective_function", &PBParser::hasObjectiveFunction, "True when the file read has an objective.")

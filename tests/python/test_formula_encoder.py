@@ -129,8 +129,9 @@ def test_dump_files_beside_the_log(tmp_path):
 
 
 def test_metrics_files_with_a_level(tmp_path):
-    # Without a level nothing is collected; with one, both files describe every constraint.
-    for level, written in (("none", False), ("generation_detail", True)):
+    # Without a level nothing is collected (a word that names no level is none); with one, both files
+    # describe every constraint.
+    for level, written in (("none", False), ("all", False), ("generation_detail", True)):
         m = kve.manager()
         assert m.init({"log_file_folder": str(tmp_path), "c": "(no)", "log_console_enable": "false",
                        "encd.metrics_log_level": level})

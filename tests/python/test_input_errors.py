@@ -364,7 +364,7 @@ REFUSED_VALUES = [
     ("vavo.presolve", "off"), ("vavo.solver", "bogus"), ("vavo.parallel", "on"), ("vavo.ranging", "on"),
     ("vavo.simplex_scale_strategy", "5"), ("vavo.simplex_dualize_strategy", "true"),
     ("ulmo.optimization_rule", "fastest"),
-    ("encd.metrics_log_level", "all"), ("msat.msat_algorithm_type", "abc"), ("msat.msat_algorithm_type", "1.9"),
+    ("msat.msat_algorithm_type", "abc"), ("msat.msat_algorithm_type", "1.9"),
     ("msat.msat_algorithm_type", "-1"), ("glcs.var_decay", "nan"), ("cdst.seed", "abc"),
     ("cdst.search_time_limit", "abc"), ("cdst.search_time_limit", "nan"), ("cdst.search_time_limit", "inf"),
     ("glcs.search_time_limit", ""), ("ksat.search_time_limit", "1e400"), ("vavo.time_limit", "5s"),
@@ -377,11 +377,13 @@ ACCEPTED_VALUES = [
     ("ulmo.update_basis_rule", "FT"), ("vavo.simplex_scale_strategy", "4"), ("vavo.simplex_dualize_strategy", "1"),
     ("msat.msat_algorithm_type", "6"), ("vavo.time_limit", "inf"), ("ulmo.time_limit", "1e300"),
     ("cdst.search_time_limit", "5"),
+    # a metrics level word the store does not know reads as none
+    ("encd.metrics_log_level", "all"),
 ]
 
 
 # A valid value for every key of REFUSED_VALUES.
-VALID_AGAIN = {**dict(ACCEPTED_VALUES), "encd.metrics_log_level": "none", "glcs.var_decay": "0.95", "cdst.seed": "0",
+VALID_AGAIN = {**dict(ACCEPTED_VALUES), "glcs.var_decay": "0.95", "cdst.seed": "0",
                "glcs.search_time_limit": "3600", "ksat.search_time_limit": "86400", "vavo.solver": "auto",
                "vavo.parallel": "auto", "vavo.ranging": "false", "ulmo.optimization_rule": "devex",
                "msat.global_time_limit": "100"}

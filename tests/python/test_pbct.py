@@ -1,7 +1,6 @@
 """The pbct submodule: enums, shared configuration, Python clause sinks and error reporting."""
 import itertools
 import os
-import re
 
 import pytest
 
@@ -314,21 +313,14 @@ def test_opb_reader(tmp_path):
     cons = parser.parse_file(os.path.join(OPB_DIR, "php-7-6.opb"))
     assert parser.is_ok() and len(cons) == 13 and parser.get_max_var_id() == 42
     assert not parser.has_objective_function()
-    # A malformed file raises ValueError naming its line and what stopped the read; a missing one,
-    # FileNotFoundError naming the file.
+    # A malformed or a missing file gives no constraint, and is_ok() says that the read failed.
     head = "* #variable= 3 #constraint= 2\nmin: +1 x1 ;\n+1 x1 +1 x2 >= 1 ;\n"
-    for line, culprit in (("+1 x1 > 1 ;", 'relation ">"'), ("+1 x2 +1 x3 <= 1 ;", "64bit value"),
-                          ("+1 x2 < 1 ;", 'relation "<"'), ("+1 x1 +99999999999999999999 x2 >= 1 ;", "64bit value"),
-                          ("+1 x0 >= 1 ;", "variable index missing or 0")):
+    for line in ("+1 x1 > 1 ;", "+1 x2 +1 x3 <= 1 ;", "+1 x2 < 1 ;", "+1 x1 +99999999999999999999 x2 >= 1 ;",
+                 "+1 x0 >= 1 ;"):
         bad = tmp_path / "bad.opb"
         bad.write_text(head + "* a comment\n" + line + "\n")
-        with pytest.raises(ValueError, match=f"bad.opb, line 5: .*{re.escape(culprit)}"):
-            parser.parse_file(str(bad))
-        assert not parser.is_ok()
-    missing = tmp_path / "missing.opb"
-    with pytest.raises(FileNotFoundError, match=re.escape(str(missing))):
-        parser.parse_file(str(missing))
-    assert not parser.is_ok()
+        assert parser.parse_file(str(bad)) == [] and not parser.is_ok(), line
+    assert parser.parse_file(str(tmp_path / "missing.opb")) == [] and not parser.is_ok()
     assert len(parser.parse_file(os.path.join(OPB_DIR, "php-7-6.opb"))) == 13 and parser.is_ok()
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Adjusts the lexer and parser that the ANTLR tool generates from TLexer2.g4 / TParser2.g4.
 
-Three departures from the tool's output, applied to the generated files of one recognizer:
+Three departures from the tool's output, applied to the generated files of one recognizer
+(besides the parser's getSerializedATN, which the tool writes for the lexer only):
 
 1. Grammar data per recognizer instead of per process. The tool keeps the deserialized ATN,
    the decision DFAs and the prediction-context cache in static members that a static
@@ -53,6 +54,12 @@ def patch_header(text, name, sim):
                       "initializer")
     # The parser defines getATN inline, the lexer in its source file.
     text = text.replace("getATN() const override { return _atn; };", "getATN() const override;")
+    # The tool writes getSerializedATN for the lexer only; the parser gets the same view.
+    if name == "TParser2":
+        text = replace_once(text, "virtual std::string getGrammarFileName() const override;",
+                            "virtual std::string getGrammarFileName() const override;\n"
+                            "  virtual const std::vector<uint16_t> getSerializedATN() const override { return _serializedATN; }",
+                            "grammar file name")
     # Forward declaration of the per-instance data next to the class.
     text = regex_once(text, r"(namespace antlr_pp \{\n)", f"\\1\nstruct {name}StaticData;\n", "namespace")
     return text

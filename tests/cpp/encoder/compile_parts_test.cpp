@@ -6,6 +6,8 @@
 #include <map>
 #include <random>
 
+#include <nlohmann/json.hpp>
+
 #include "encoder/compiler.hpp"
 #include "encoder/generate_constraint_iteration.hpp"
 #include "encoder/pb_compiler.hpp"
@@ -191,7 +193,9 @@ TEST(ranged_const_compiler, conjunctions_of_elements) {
 }
 
 struct numbering {
-  numbering() : dict(std::make_shared<var_dictionary>()), m(3, dict) {
+  numbering() : dict(std::make_shared<var_dictionary>()), m(nullptr, nullptr) {
+    m.id = 3;
+    m.var_dict = dict;
     std::string error;
     dict->add("dummy_var", {1}, error);  // 0
     dict->add("x", {5}, error);          // 1..5
@@ -381,14 +385,14 @@ TEST(expression_dumps, short_and_full_forms) {
     parsed p("bx.or_s([x[1], ~x[i]])");
     const auto& list = p.root()->children.at(0);
     EXPECT_EQ(dump(*p.root(), false),
-              R"({"or_s":[{"extract":[{"elem_array":"x[1]"},{"neg":[{"elem_array":"x[i]"}]}]}]})");
+              R"({"or_s":[{"extract":[{"elem_array":"x[1]"},{"neg":[{"elem_array":"x[0]"}]}]}]})");
     EXPECT_EQ(dump(*list->children.at(1), true),
-              R"({"base":{"expressions":[{"indexes":[{"variable":"i"}],"type":"element_array","name_arr":"x"}]},"type":"logic","operand":"neg"})");
+              R"({"base":{"expressions":[{"indexes":[{"name":"i","value":0}],"type":"element_array","name_arr":"x"}]},"type":"logic","operand":"neg"})");
   }
   {
     parsed p("FormulaPB(Sum(x[i] for i in range(0, 5)), pb.LEQ, 2)");
     EXPECT_EQ(dump(*p.root(), false),
-              R"j({"enquality_leq":[{"sum":[{"ranges_str":{"i":"i=range(0, 5)"},"ranged":[{"elem_array":"x[i]"}]}]},{"math_number":2}]})j");
+              R"j({"enquality_leq":[{"sum":[{"ranges_str":{"i":"i=range(0, 5)"},"ranged":[{"elem_array":"x[0]"}]}]}]})j");
     const std::string full = dump(*p.root(), true);
     EXPECT_EQ(full.find(R"({"base":)"), 0u) << full;
     EXPECT_NE(full.find(R"("type":"inequality","type_ineq":"leq","value":{"const_value":2)"), std::string::npos) << full;
@@ -416,6 +420,7 @@ TEST(expression_dumps, short_and_full_forms) {
   EXPECT_EQ(dump(sum, false), R"({"":null})");
   std::string text;
   range_data d;
+  d.type = range_type::values;
   d.name = "j";
   d.values = {1, 2, 3};
   d.to_string(text);
@@ -429,6 +434,140 @@ TEST(expression_dumps, short_and_full_forms) {
     op.set_func_name(name);
     EXPECT_EQ(static_cast<int>(op.operation), std::string(name) == "Sum" ? 2 : std::string(name) == "AndIt" ? 5 : 6);
   }
+}
+
+// The node classes' labels, range data and statement values; the dumps of hand-built nodes.
+TEST(expression_nodes, labels_range_data_and_statements) {
+  logic_expr odd;
+  odd.operation = static_cast<logic_op_type>(9);
+  inequality leq, far;
+  leq.relation = ineq_op_type::leq;
+  far.relation = static_cast<ineq_op_type>(7);
+  var_stmt plain;
+  extract_array list;
+  foralls_stmt statement;
+  const math_ptr three = math_expr::number(3), name = math_expr::name("i"), minus = math_expr::negate(name);
+  const std::vector<std::pair<const base_expression*, std::string>> labels{
+      {&odd, "unknow[9]"},          {&leq, "enquality_leq"}, {&far, "enquality_unknown[7]"},
+      {&plain, "var_stmt"},         {&list, "extract"},      {&statement, "formula"},
+      {three.get(), "math_number"}, {name.get(), "math_var"}, {minus.get(), "math_expr"}};
+  for (const auto& [node, label] : labels) EXPECT_EQ(node->get_class_name(), label);
+  struct bare : base_expression {
+    bare() : base_expression(bformula_type::none) {}
+    std::string to_text() const override { return ""; }
+  } b;
+  EXPECT_EQ(b.get_class_name(), "base_expression");
+  b.set_formula_type(bformula_type::bformula_type_count);
+  EXPECT_STREQ(b.type_to_string(), "none");
+  EXPECT_EQ(dump(list, true), R"({"base":null,"type":"extract"})");
+
+  // Numbers are collected, also the leading number of an arithmetic value; a range needs its
+  // kind, its name and one value.
+  auto range_of = [](range_type t, const std::string& name, std::vector<math_ptr> values) {
+    auto r = std::make_shared<range>();
+    r->type = t;
+    r->name = name;
+    r->values = std::move(values);
+    return r;
+  };
+  const math_ptr two = math_expr::number(2), five = math_expr::number(5), i = math_expr::name("i");
+  const math_ptr sum = math_expr::binary(math_expr::op::plus, math_expr::number(1), i);
+  struct data_row {
+    std::shared_ptr<range> r;
+    bool usable;
+    std::vector<int64_t> values;
+    std::string text, full;
+  };
+  const std::vector<data_row> rows{
+      {range_of(range_type::interval, "k", {two, five}), true, {2, 5}, "k=range(2, 5)",
+       R"({"type":"for","name":"k","begin":{"const_value":2,"base_math_arg":{"base_math_arg":"mathem_number"}},"end":{"const_value":5,"base_math_arg":{"base_math_arg":"mathem_number"}}})"},
+      {range_of(range_type::interval, "", {two, five}), false, {2, 5}, "=range", ""},
+      {range_of(range_type::interval, "k", {i, i}), false, {}, "k=range", ""},
+      {range_of(range_type::interval, "k", {sum, five}), true, {1, 5}, "k=range(1, 5)", ""},
+      {range_of(range_type::interval, "k", {two, nullptr}), true, {2}, "k=range",
+       R"({"type":"for","name":"k","array_values":{"const_value":2,"base_math_arg":{"base_math_arg":"mathem_number"}}})"},
+      {range_of(range_type::interval, "k", {two, five, two}), true, {2, 5, 2}, "k=range", R"({"type":"for","name":"k"})"},
+      {range_of(range_type::values, "j", {}), false, {}, "j=range", R"({"type":"for","name":"j","arr_range_el":null})"},
+      {range_of(range_type::values, "j", {five, i, two}), true, {5, 2}, "j=range[5, 2]", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    range_data d;
+    EXPECT_EQ(row.r->get_data(d), row.usable);
+    EXPECT_EQ(d.values, row.values);
+    std::string text;
+    d.to_string(text);
+    EXPECT_EQ(text, row.text);
+    if (!row.full.empty()) EXPECT_EQ(dump(*row.r, true), row.full);
+  }
+  // A statement whose ranges all fail writes "ranges_str": null; a Boolean function shows its ranges.
+  statement.ranges = {rows[1].r, rows[2].r};
+  EXPECT_EQ(dump(statement, false), R"({"ranges_str":null})");
+  bx_expr f;
+  f.operation = bxpr_op_type::or_s;
+  f.ranges = {rows[0].r, std::make_shared<var_stmt>()};
+  EXPECT_EQ(dump(f, false), R"j({"ranges_str":{"k":"k=range(2, 5)"}})j");
+
+  // A statement's value: an integer, or lists of integers; a list reads as the largest integer.
+  var_stmt v;
+  EXPECT_EQ(v.get_int(), 0);
+  EXPECT_EQ(v.get_int_as_str(), "0");
+  v.set_list({{1, 2}, {3}, {}});
+  EXPECT_EQ(v.get_int(), 2147483647);
+  EXPECT_EQ(v.get_int_as_str(), "");
+  EXPECT_EQ(dump(v, true), R"({"name":"","value":[[{"":1},{"":2}],[{"":3}],null]})");
+  v.set_list({});
+  EXPECT_EQ(dump(v, false), R"({"value":null})");
+  v.set_int(3);
+  EXPECT_EQ(v.get_int(), 3);
+  logic_expr both;
+  both.operation = logic_op_type::and_;
+  for (int k : {1, 2}) {
+    auto c = std::make_shared<var_stmt>();
+    c->set_int(k);
+    both.add_expression(c);
+  }
+  EXPECT_EQ(dump(both, false), R"({"and":[{"value":1},{"value":2}]})");
+  {
+    parsed p("(x[0] < 2)");
+    const std::string full = dump(*p.root(), true);
+    EXPECT_EQ(full.find(R"({"base":{"expressions":[)"), 0u) << full;
+    EXPECT_NE(full.find(R"("type":"inequality","type_ineq":"less","value":{"const_value":2)"), std::string::npos) << full;
+  }
+  for (const auto& [text, want] : std::vector<std::pair<const char*, const char*>>{
+           {"y[i, 2]", R"({"elem_array":"y[0,2]"})"}, {"y[3, 4]", R"({"elem_array":"y[3,4]"})"},
+           {"y[i + 1, 2]", R"({"elem_array":"y[,2]"})"}}) {
+    parsed p(text);
+    EXPECT_EQ(dump(*p.root(), false), want) << text;
+  }
+}
+
+TEST(mission, text_of_the_statements_and_constants) {
+  parsed p("x[1]\nForalls: {i: range(3), j: [1, 2]}");
+  const auto& m = *p.c.get_mission();
+  EXPECT_EQ(m.id, ~0ULL);  // the compiler's number before it is given one
+  EXPECT_EQ(m.parser, nullptr);  // lent only while the mission is filled
+  EXPECT_EQ(m.var_dict, p.dict);
+  bst_ptree formula, foralls;
+  m.formula->fill_tree(formula);
+  m.foralls->fill_tree(foralls);
+  std::string f, r;
+  formula.get_dump(f);
+  foralls.get_dump(r);
+  ASSERT_EQ(m.foralls->ranges.size(), 2u);
+  EXPECT_EQ(m.foralls->ranges[0]->name, "i");
+  nlohmann::ordered_json want;
+  want["formulas"] = {nlohmann::ordered_json::parse(f), nlohmann::ordered_json::parse(r)};
+  EXPECT_EQ(nlohmann::ordered_json::parse(m.to_string()), want);
+  mission with_constant = m;
+  auto n = std::make_shared<var_stmt>();
+  n->set_name("n");
+  n->set_int(9);
+  with_constant.global_consts["n"] = n;
+  const auto got = nlohmann::ordered_json::parse(with_constant.to_string(0));
+  EXPECT_EQ(got.begin().key(), "global_const");
+  EXPECT_EQ(got["global_const"], nlohmann::ordered_json::parse(R"([{"name":"n","value":9}])"));
+  EXPECT_EQ(got["formulas"].size(), 2u);
 }
 
 }  // namespace

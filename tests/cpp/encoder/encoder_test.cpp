@@ -6,7 +6,9 @@
 #include "encoder/main_analyzer.hpp"
 #include "encoder/metrics_store.hpp"
 #include "encoder_test_util.hpp"
+#include "framework/global_root.hpp"
 #include "framework/test_support.hpp"
+#include "runtime/i_log_manager.hpp"
 
 namespace {
 
@@ -45,22 +47,25 @@ TEST(encoder, huge_declarations_are_refused) {
   EXPECT_EQ(e->get_business_var_count(), 1u);
 }
 
-TEST(encoder, a_declaration_that_declares_nothing_logs_an_error) {
+// Of the declarations that declare nothing, the duplicate name is logged as a warning and the
+// refused size as an error; the others say nothing. Before init_encoder nothing is declared.
+TEST(encoder, declarations_that_declare_nothing) {
   struct declaration {
     const char* name;
     std::vector<int> dims;
-    const char* message;
+    const char* line;  // empty: nothing is logged
   };
   const std::vector<declaration> table{
-      {"y", {100000, 100000, 100000}, "Variable <y> has too many items"},
-      {"y", {0}, "Variable <y> has a dimension 0!"},
-      {"y", {3, 0, 2}, "Variable <y> has a dimension 0!"},
-      {"y", {}, "Variable <y> has no dimension!"},
-      {"x", {4}, "Variable name <x> already exists!"},
-      {"", {2}, "Variable name is empty!"},
+      {"y", {100000, 100000, 100000}, "{ERROR}|[encd] Variable <y> has too many items"},
+      {"x", {4}, "{WARNG}|[encd] Variable name <x> already exists! No new variable will be added."},
+      {"y", {0}, ""},
+      {"y", {3, 0, 2}, ""},
+      {"x", {3, 0}, ""},
+      {"y", {}, ""},
+      {"", {2}, ""},
   };
   for (const auto& d : table) {
-    SCOPED_TRACE(d.message);
+    SCOPED_TRACE(std::string(d.name) + " " + std::to_string(d.dims.size()));
     encoder_env env(params{{"log_console_enable", "true"}});
     auto e = env.encoder();
     e->create_variables("x", {2});
@@ -68,8 +73,14 @@ TEST(encoder, a_declaration_that_declares_nothing_logs_an_error) {
     e->create_variables(d.name, zr::zr_vector<int>(d.dims));
     const std::string out = cap.take();
     EXPECT_EQ(e->get_business_var_count(), 3u);
-    EXPECT_TRUE(has(out, std::string("{ERROR}|[encd] ") + d.message)) << out;
+    if (*d.line != 0) EXPECT_TRUE(has(out, d.line)) << out;
+    else EXPECT_FALSE(has(out, "[encd]")) << out;
   }
+  encoder_env env(params{{"log_console_enable", "true"}});
+  zr::enc::formula_encoder none;
+  log_capture cap;
+  none.create_variables("x", {2});
+  EXPECT_FALSE(has(cap.take(), "[encd]"));
 }
 
 std::string repeat(const std::string& s, int n) {
@@ -195,7 +206,17 @@ TEST(encoder, faulty_constraints_are_reported) {
       // Only the annotated form carries ranges: the plain assignment leaves the index unbound.
       {"~x[i]", "Foralls = {i: [1, 2]}", "unknown index name 'i'"},
       {"x[i + j]", "Foralls: {i: range(100000), j: range(100000), k: range(100)}", "index combinations"},
-      {"x[0] \xff", "", "not valid UTF-8"},
+      // Python reads an indented line as an indentation error; the read stops there.
+      {"x[i]", "    Foralls: {i: range(2)}", "cannot be read past line 2"},
+      // A constant is no Boolean function: 0 would be dropped, though it is false.
+      {"0", "", "not a constraint: 0"},
+      // x[0][1] is no element of a two-dimensional x; read as x[0] it would be x[0, 0].
+      {"x[0][1]", "", "unsupported use of the variable array 'x'"},
+      // Sums wrap in 32 bits no more: the bound 2147483647 + 1 would read as -2147483648, always met.
+      {"(x[0] + x[1] > 2147483647 + 1)", "", "does not fit 32 bits"},
+      // A relation with .to_maxsat is an objective in the Python model, not a hard comparison.
+      {"FormulaPB(x[0] + x[1], pb.Comparator_type.LEQ, 1).to_maxsat(manager, True)", "",
+       "unsupported FormulaPB call .to_maxsat"},
       {"x[0]\n)\nx[1]", "", "cannot be read past line 2"},
       {"x[0]\n  x[1]", "", "cannot be read past line 2"},
   };
@@ -214,6 +235,45 @@ TEST(encoder, faulty_constraints_are_reported) {
     const clause_set cs = clauses_of(*e->get_cnf_storage());
     ASSERT_EQ(cs.hard.size(), 1u);
     EXPECT_EQ(cs.hard[0], (std::vector<int>{1, 2}));
+  }
+}
+
+// Stage 1 counts the texts read without errors. An exception on the caller's thread (the input
+// stream refuses invalid UTF-8) ends the stages and leaves the previous storage; on the pool's
+// workers it fails its constraint and the others are built.
+TEST(encoder, unreadable_texts_in_stage_one_and_exceptions) {
+  for (const char* threads : {"1", "3"}) {
+    SCOPED_TRACE(threads);
+    encoder_env env(params{{"log_console_enable", "true"}, {"log_console_output_level", "info"},
+                           {"encd.generate_ast_threads", threads}});
+    auto e = env.encoder();
+    e->create_variables("x", {3});
+    e->add_constraint("x[2]", "");
+    e->add_constraint("bx.or_s([x[0] x[1]])", "");
+    std::string out;
+    {
+      log_capture cap;
+      EXPECT_FALSE(e->generate_cnf());
+      out = cap.take();
+    }
+    EXPECT_TRUE(has(out, "AST generation completed (items = 1): parsing of all python constraints completed [fail]")) << out;
+    const auto previous = e->get_cnf_storage();
+    e->add_constraint("bx.or_s([x[0], x[1]])", "");
+    e->add_constraint("x[0] \xff", "");
+    log_capture cap;
+    EXPECT_FALSE(e->generate_cnf());
+    out = cap.take();
+    EXPECT_TRUE(has(out, "[formula encoder finished]")) << out;
+    if (std::string(threads) == "1") {
+      EXPECT_TRUE(has(out, "{ERROR}|[encd] Exception: ")) << out;
+      EXPECT_FALSE(has(out, "Templates generation completed")) << out;
+      EXPECT_EQ(e->get_cnf_storage(), previous);
+    } else {
+      EXPECT_TRUE(has(out, "task <parse_py_constraint_thread_1>")) << out;
+      EXPECT_TRUE(has(out, "Templates generation completed")) << out;
+      EXPECT_NE(e->get_cnf_storage(), previous);
+      EXPECT_EQ(clauses_of(*e->get_cnf_storage()).hard, (std::vector<std::vector<int>>{{1, 2}}));
+    }
   }
 }
 
@@ -287,10 +347,10 @@ TEST(encoder, result_building_and_witness_fixing) {
   ASSERT_TRUE(e->generate_cnf());
   auto storage = e->get_cnf_storage();
   const clause_set cs = clauses_of(*storage);
-  // Literals of a hard clause keep the template's order; witness entries of declared variables become units.
-  EXPECT_EQ(cs.hard, (std::vector<std::vector<int>>{{4, -1, 2}, {1}, {-2}}));
+  // A hard clause is sorted by variable; witness entries of declared variables become units.
+  EXPECT_EQ(cs.hard, (std::vector<std::vector<int>>{{-1, 2, 4}, {1}, {-2}}));
   EXPECT_EQ(storage->get_model_name(), "test");
-  EXPECT_EQ(storage->get_variable_count(), 6u);
+  EXPECT_EQ(storage->get_variable_count(), 4u);
   // The constraints were dropped: a second run builds an empty storage.
   e->set_another_witness({});
   ASSERT_TRUE(e->generate_cnf());
@@ -368,6 +428,26 @@ TEST(encoder, run_print_reports_unreadable_files) {
   const std::string out = cap.take();
   EXPECT_TRUE(has(out, "run print: Eval (python) file name is empty."));
   EXPECT_TRUE(has(out, "Unable to open and read eval(python) file: </nonexistent/constraints.py>"));
+}
+
+// run_print's compiler takes the encoder's settings: with a result dump on and no log file it
+// says that it has no file name for it, and still parses the text.
+TEST(encoder, run_print_initialises_its_compiler) {
+  encoder_env env(params{{"log_console_enable", "true"}, {"encd.result_to_file", "true"}});
+  zr::global_root::s_instance->log_manager()->set_log_file("");  // no log file
+  auto e = env.encoder();
+  const std::string path = testing::TempDir() + "run_print_initialises_its_compiler.py";
+  {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("x[0]\nForalls: {i: range(2)}\n", f);
+    std::fclose(f);
+  }
+  log_capture cap;
+  EXPECT_TRUE(e->run_print(path));
+  const std::string out = cap.take();
+  EXPECT_TRUE(has(out, "{WARNG}|[encd] Log file name is empty! Unable to create file name for result.")) << out;
+  std::remove(path.c_str());
 }
 
 }  // namespace
@@ -497,7 +577,7 @@ TEST(encoder, failing_shapes_are_logged) {
       {"bx.or_s([x[0], 1])", "", "{ERROR}|[encd] No default parser for bx expressions with num: 9"},
       {"x[1 / 0]", "", "{ERROR}|[encd] Compiling element array: invalid index for var: x[(1/0)]"},
       // A root that no compile function takes fails the constraint (it would give no clause).
-      {"[x[0], x[1]]", "", "{ERROR}|[encd] No default parser for bx expressions with num: 23"},
+      {"[x[0], x[1]]", "", "{ERROR}|[encd] Constraint [0] failed: not a constraint: [x[0], x[1]]"},
       {"bx.or_s([x[i * j], x[0]])", "Foralls: {i: range(3), j: range(3)}",
        "{ERROR}|[encd] Generating constraint iteration (IS_VAR): invalid index for var: x(4)"},
       {"~x[i * j]", "Foralls: {i: range(3), j: range(3)}",
@@ -514,6 +594,19 @@ TEST(encoder, failing_shapes_are_logged) {
     const std::string out = cap.take();
     EXPECT_TRUE(has(out, line)) << out;
   }
+}
+
+// An empty list where an operand is read is logged and left out; the constraint still compiles.
+TEST(encoder, an_empty_list_operand_is_logged_and_left_out) {
+  encoder_env env(params{{"log_console_enable", "true"}});
+  auto e = env.encoder();
+  e->create_variables("x", {3});
+  e->add_constraint("bx.or_s([])", "");
+  e->add_constraint("bx.and_s([[], x[1]])", "");
+  log_capture cap;
+  EXPECT_TRUE(e->generate_cnf());
+  const std::string out = cap.take();
+  EXPECT_EQ(count_of(out, "{ERROR}|[encd] No default parser for bx expressions with num: 23"), 2) << out;
 }
 
 // Stage 5 reports its progress in whole percents, each once: for 101 constraints the steps 1 to

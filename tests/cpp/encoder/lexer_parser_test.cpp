@@ -178,7 +178,8 @@ TEST(check_type_formula, kinds_of_nodes) {
   std::string error;
   ASSERT_TRUE(dict->add("x", {3, 3}, error));
   ASSERT_TRUE(dict->add("FormulaPB", {2}, error));
-  zr::enc::mission m(0, dict);
+  zr::enc::mission m(nullptr, nullptr);
+  m.var_dict = dict;
   const zr::enc::check_type_formula check(&m);
   // The argument of f(...).
   for (const auto& [arg, kind] : std::vector<std::pair<std::string, T>>{{"[]", T::test_empty_atom},
@@ -229,6 +230,35 @@ TEST(check_type_formula, kinds_of_nodes) {
     parsed_text cmp("a == b\n");
     EXPECT_EQ(check.check_is_formula_type(cmp.first<P::TestlistContext>()), T::inequality);
     EXPECT_EQ(check.check_is_formula_type(list.first<P::TestlistContext>()), T::foralls_stmt);
+  }
+}
+
+// A bound names a global constant of the mission: its value stands there; a constant that holds no
+// integer reads as the largest 32-bit integer, a name that is no constant stays a name.
+TEST(formula_analyzer, global_constants_in_bounds) {
+  using P = antlr_pp::TParser2;
+  auto dict = std::make_shared<zr::enc::var_dictionary>();
+  std::string error;
+  ASSERT_TRUE(dict->add("x", {3}, error));
+  zr::enc::mission m(nullptr, nullptr);
+  m.var_dict = dict;
+  auto n = std::make_shared<zr::enc::var_stmt>();
+  n->set_name("n");
+  n->set_int(3);
+  auto s = std::make_shared<zr::enc::var_stmt>();
+  s->set_name("s");
+  s->set_list({{1, 2}});
+  m.global_consts = {{"n", n}, {"s", s}};
+  for (const auto& [text, bound] : std::vector<std::pair<std::string, std::string>>{
+           {"(x[0] + x[1] > n)", "3"},
+           {"(x[0] > n + 1)", "(3+1)"},
+           {"(x[0] > k)", "k"},
+           {"(x[0] > s)", "2147483647"},
+           {"FormulaPB(x[0], pb.LEQ, 2 * n)", "(2*3)"}}) {
+    parsed_text t(text + "\n");
+    const zr::enc::expr_ptr e = zr::enc::formula_analyzer(&m).parse_formula(t.first<P::StmtContext>());
+    ASSERT_TRUE(e && e->cast_inequality()) << text;
+    EXPECT_EQ(e->cast_inequality()->bound->to_text(), bound) << text;
   }
 }
 
@@ -356,6 +386,9 @@ TEST(parser, grammar_data_is_per_parser_and_reused_per_thread) {
   }
   antlr_pp::TParser2 c(&tokens);
   EXPECT_EQ(&c.getATN(), first);
+  // The serialized network the parser's data is built from.
+  antlr4::atn::ATNDeserializer deserializer;
+  EXPECT_EQ(deserializer.deserialize(c.getSerializedATN()).states.size(), c.getATN().states.size());
   c.file_input();
 }
 

@@ -63,6 +63,9 @@ std::vector<semantic_case> cases() {
       {"impl_s", x8, {{"bx.impl_s(x[0], x[1])", ""}}, [](auto& v) { return !v[0] || v[1]; }},
       {"ite_s", x8, {{"bx.ite_s(x[0], x[1], x[2])", ""}}, [](auto& v) { return v[0] ? v[1] == 1 : v[2] == 1; }},
       {"negated element", x8, {{"~x[1]", ""}}, [](auto& v) { return !v[1]; }},
+      // An empty list is no operand: the OR of nothing.
+      {"or_s of an empty list", x8, {{"bx.or_s([])", ""}}, [](auto&) { return false; }},
+      {"an empty list beside operands", x8, {{"bx.xor_s([[], x[0], x[1]])", ""}}, [](auto& v) { return v[0] ^ v[1]; }},
       {"negated operand", x8, {{"bx.or_s([~x[0], x[1]])", ""}}, [](auto& v) { return !v[0] || v[1]; }},
       {"negated function", x8, {{"~bx.and_s([x[0], x[1]])", ""}}, [](auto& v) { return !(v[0] && v[1]); }},
       {"nested functions", x8, {{"bx.or_s([bx.and_s([x[0], x[1]]), bx.xor_s([x[2], x[3]])])", ""}},
@@ -105,7 +108,10 @@ std::vector<semantic_case> cases() {
        [](auto& v) { return (!v[0] || v[1]) && (!v[1] || v[2]) && (!v[2] || v[3]) && (!v[3] || v[4]); }},
       {"Foralls list with a quoted key", x8, {{"bx.or_s([x[k], x[k + 1]])", "Foralls: {'k': [0, 3, 6]}"}},
        [](auto& v) { return (v[0] || v[1]) && (v[3] || v[4]) && (v[6] || v[7]); }},
-      {"Foralls with leading blanks", x8, {{"x[i]", "    Foralls: {i: range(2)}"}}, [](auto& v) { return v[0] && v[1]; }},
+      // A generator's index is its own: a Foralls index of the same name keeps its value after it.
+      {"generator index named like a Foralls index", x8,
+       {{"bx.and_s([bx.or_s([x[i] for i in range(2)]), x[i]])", "Foralls: {i: [3, 5]}"}},
+       [](auto& v) { return (v[0] || v[1]) && v[3] && v[5]; }},
       {"Foralls over a sum", x8,
        {{"FormulaPB(x[i] + x[i + 1] + x[i + 2], pb.Comparator_type.LEQ, 1).to_bx(manager)", "Foralls: {i: range(0, 4)}"}},
        [](auto& v) {
@@ -182,6 +188,7 @@ TEST(semantics, models_equal_without_tseytin_and_with_simplification) {
 struct soft_text {
   std::string expression, foralls;
   uint64_t weight;
+  bool minimize = true;
 };
 
 struct soft_case {
@@ -194,11 +201,17 @@ struct soft_case {
 
 TEST(semantics, soft_costs_equal_direct_evaluation) {
   const std::vector<soft_case> table{
+      // A soft element to minimise is paid for when it is true; the flag changes no formula.
       {"two soft constraints over a hard one",
        {{"FormulaPB(x[0] + x[1], pb.Comparator_type.LEQ, 1).to_bx(manager)", ""}},
        {{"x[0]", "", 3}, {"bx.and_s([x[0], x[1]])", "", 5}},
        {},
-       [](auto& v) { return v[0] + v[1] > 1 ? -1.0 : 3.0 * !v[0] + 5.0 * !(v[0] && v[1]); }},
+       [](auto& v) { return v[0] + v[1] > 1 ? -1.0 : 3.0 * v[0] + 5.0 * !(v[0] && v[1]); }},
+      {"soft elements with and without minimisation",
+       {},
+       {{"x[i]", "Foralls: {i: [0, 2]}", 3, false}, {"x[1]", "", 2, true}, {"bx.and_s([x[0], x[3]])", "", 5, false}},
+       {},
+       [](auto& v) { return 3.0 * !v[0] + 3.0 * !v[2] + 2.0 * v[1] + 5.0 * !(v[0] && v[3]); }},
       {"each Foralls instance weighted once",
        {},
        {{"bx.or_s([x[i], x[i + 1]])", "Foralls: {i: range(3)}", 2}, {"~x[1]", "", 7}},
@@ -235,7 +248,7 @@ TEST(semantics, soft_costs_equal_direct_evaluation) {
     auto e = env.encoder();
     e->create_variables("x", {4});
     for (const auto& t : c.hard) e->add_constraint(t.expression, t.foralls);
-    for (const auto& t : c.soft) e->add_soft_constraint(t.expression, t.foralls, t.weight, true);
+    for (const auto& t : c.soft) e->add_soft_constraint(t.expression, t.foralls, t.weight, t.minimize);
     for (const auto& t : c.targets) e->add_target(t);
     ASSERT_TRUE(e->generate_cnf()) << (e->get_failures().empty() ? "" : e->get_failures()[0]);
     const clause_set cs = clauses_of(*e->get_cnf_storage());
