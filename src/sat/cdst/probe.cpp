@@ -349,10 +349,10 @@ void InternalState::failed_literal(int probe) {
   int dom = 0;
   for (int k : *conflict)
     if (var(k).level) dom = dom ? probe_dominator(dom, -k) : -k;
-  if (!dom) {  // falsified by root units alone
+  if (!dom) {  // falsified by root units alone, which also give the chain
     backtrack(0);
-    conflict = nullptr;
     learn_empty_clause();
+    conflict = nullptr;
     return;
   }
   if (internal_lrat()) {
@@ -366,9 +366,9 @@ void InternalState::failed_literal(int probe) {
   conflict = nullptr;
   probe_assign_unit(-dom);
   lrat_chain.clear();
-  if (!probe_propagate()) {
-    conflict = nullptr;
+  if (!probe_propagate()) {  // the root conflict gives the chain
     learn_empty_clause();
+    conflict = nullptr;
   }
   int prev = dom;
   for (int e : ancestors) {
@@ -386,8 +386,8 @@ void InternalState::failed_literal(int probe) {
     probe_assign_unit(-e);
     lrat_chain.clear();
     if (!probe_propagate()) {
-      conflict = nullptr;
       learn_empty_clause();
+      conflict = nullptr;
     }
     prev = e;
   }
