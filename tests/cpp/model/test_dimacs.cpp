@@ -339,15 +339,17 @@ TEST(dimacs, empty_storage_is_refused_silently) {
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(logged.lines.empty() && logged.errors.empty());
   }
-  for (const char* text : {"p wcnf 0 0 5\n", "h 0\n", "p wcnf 1 1 5\n5 0\n"}) {
+  for (const char* text : {"p wcnf 0 0 5\n", "h 0\n"}) {
     SCOPED_TRACE(text);
     warnings logged;
     parse_result r = parse_text(text, "wcnf");
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(logged.errors.empty());
   }
-  // one soft clause is not empty
+  // one soft clause is not empty, nor is one empty clause (hard or plain) over declared variables
   EXPECT_TRUE(parse_text("p wcnf 1 1 5\n3 1 0\n", "wcnf").ok);
+  EXPECT_TRUE(parse_text("p wcnf 1 1 5\n5 0\n", "wcnf").ok);
+  EXPECT_TRUE(parse_text("p cnf 3 1\n0\n", "cnf").ok);
 }
 
 TEST(dimacs, reader_details) {

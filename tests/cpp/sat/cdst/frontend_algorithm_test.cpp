@@ -101,8 +101,8 @@ TEST(cdst_frontend_algorithm, storage_input_sat_unsat_empty_and_witness_reset) {
   EXPECT_EQ(r.witness->get_res_status(), zr::result_status::unsat);  // the record holds the run's status
   EXPECT_TRUE(r.witness->get_witness().empty());
 
-  // an empty storage (no clauses, or a lone empty clause without variables) and an open last
-  // clause are refused, with no answer left behind
+  // an empty storage (no clauses) and an open last clause are refused, with no answer left behind;
+  // a lone empty clause over declared variables is a formula, an unsatisfiable one
   auto none = std::make_shared<zr::sat::cnf_storage>();
   none->set_variable_count(3);
   r = run_once(m, none);
@@ -113,7 +113,7 @@ TEST(cdst_frontend_algorithm, storage_input_sat_unsat_empty_and_witness_reset) {
   empty_clause->set_clause_count(1);
   empty_clause->add_int(0);
   r = run_once(m, empty_clause);
-  EXPECT_EQ(r.status, 101);
+  EXPECT_EQ(r.status, 20);
   auto open_clause = std::make_shared<zr::sat::cnf_storage>();
   open_clause->add_int(1);
   r = run_once(m, make_storage(sat, 5));

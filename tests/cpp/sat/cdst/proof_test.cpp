@@ -274,7 +274,7 @@ TEST_F(CdstProof, InprocessingChainsPassTheLratChecker) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.file);
     Cnf cnf;
-    ASSERT_TRUE(cnf_oracle::read_dimacs(test_files::data_dir() + "/sat/checks/" + row.file, cnf));
+    ASSERT_TRUE(cnf_oracle::read_dimacs(test_files::data_dir() + "/repro/sat/" + row.file, cnf));
     cdst::Options o = options(f, true);
     row.set(o);
     const std::string file = path("inprocessing.lrat");
