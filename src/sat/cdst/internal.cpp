@@ -11,6 +11,7 @@
 #include "core/ssb.hpp"
 #include "core/static_string.hpp"
 #include "sat/cdst/cd_solver.hpp"
+#include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/checker.hpp"
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/interfaces.hpp"
@@ -30,6 +31,7 @@ InternalState::InternalState(const Options& options)
       score_heap(scores) {
   control.push_back(Level{0, 0, 0, INT_MAX});
   cache_options();
+  follow_options();
   search_time_limit = opts.search_time_limit;
   i2e.push_back(0);
   stats.start_time = zr::get_system_time_sec();
@@ -112,6 +114,20 @@ void InternalState::cache_options() {
   opt_vivify_max_eff = opts.vivify_max_eff;
   opt_vivify_rel_eff = opts.vivify_rel_eff;
   opt_vivify_redundant_eff = opts.vivify_redundant_eff;
+}
+
+void InternalState::follow_options() {
+  const zr::store::i_param_manager* pm = cdst_param::registered_manager();
+  if (!pm) return;
+  const Options now = cdst_param::make_options(*pm);
+  if (manager_followed) {
+#define CDST_OPTION_FOLLOW(id, name, kind, default_value, min_value, max_value, text) \
+  if (now.name != manager_seen.name) opts.name = now.name;
+    CDST_OPTIONS(CDST_OPTION_FOLLOW)
+#undef CDST_OPTION_FOLLOW
+  }
+  manager_seen = now;
+  manager_followed = true;
 }
 
 InternalState::~InternalState() {
@@ -824,6 +840,7 @@ bool InternalState::check_assignment_satisfies_clauses() const {
 // phase run outside a timed search neither stops idle timers nor leaves them running.
 // A phase run inside another (subsumption rounds inside elimination) times only its own module.
 bool InternalState::start_simplifier(profile_module m, InternalMode mode) {
+  follow_options();  // a phase reads its options when it starts
   if (simplifier_depth++ > 0) {
     start_profiling(m);
     mode_word |= uint32_t(mode);

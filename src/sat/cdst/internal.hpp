@@ -263,9 +263,13 @@ class InternalState {
   Options opts;  // copied at construction
   // The manager holding the cdst.* options (looked up at each solve, null without one): the options
   // of gate search and backward subsumption are read from it at each use, from opts without it.
-  const zr::store::i_param_manager* live_params = nullptr;
-  bool live_bool(int id, bool copy) const;
-  int live_int(int id, int copy) const;
+  // The options are the parameter manager's: a value written there since the state last looked
+  // replaces its copy in 'opts' when a step reads its options (each solve, each inprocessing
+  // phase). Values given to the constructor stay until the manager's own value changes; the
+  // cached opt_* copies keep the values of creation.
+  void follow_options();
+  Options manager_seen;
+  bool manager_followed = false;
   Stats stats;
 
   // The options the search core reads on every step, copied once from opts (cache_options);

@@ -316,6 +316,7 @@ int InternalState::produce_failed_assumptions() {
 
 int InternalState::solve(bool preprocess_only) {
   const ProfileScope profiling(*this, profile_module::solve);
+  follow_options();
   const ssize_t n = ssize_t(clauses.size()) + ssize_t(original_units);
   if (preprocess_only)
     ZR_LOG(info, cdst, "internal solving in preprocessing only mode: vars = %d,  clauses = %zd", max_var, n);
@@ -519,6 +520,7 @@ int InternalState::negative_horn_satisfiable() {
 
 int InternalState::lucky_phases() {
   if (!opts.lucky || !assumptions.empty() || !constraint.empty() || external_propagation) return 0;
+  const ProfileScope searching(*this, profile_module::search);
   const ProfileScope profiling(*this, profile_module::lucky);
   stats.lucky_tried++;
   lucky_searching = true;

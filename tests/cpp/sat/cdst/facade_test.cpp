@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +72,34 @@ TEST(CdstFacade, LifeCycleAndStates) {
   EXPECT_TRUE(s.configure("default"));
   EXPECT_FALSE(s.configure("nonsense"));
   EXPECT_FALSE(s.set_state(cdst::READY));
+}
+
+// The one- to four-literal forms of add_clause each add one whole clause: random formulas built
+// with them answer as brute force does; a refused literal leaves the others and the clause.
+TEST(CdstFacade, FixedArityClauses) {
+  std::mt19937 gen(3);
+  for (int round = 0; round < 40; round++) {
+    cnf_oracle::Cnf cnf = cnf_oracle::random_cnf(gen, 8, 14 + int(gen() % 20), 1, 4);
+    cdst::cd_solver s;
+    s.init();
+    EXPECT_TRUE(s.reserve_vars(cnf.num_vars));
+    for (const auto& c : cnf.clauses) {
+      switch (c.size()) {
+        case 1: EXPECT_TRUE(s.add_clause(c[0])); break;
+        case 2: EXPECT_TRUE(s.add_clause(c[0], c[1])); break;
+        case 3: EXPECT_TRUE(s.add_clause(c[0], c[1], c[2])); break;
+        default: EXPECT_TRUE(s.add_clause(c[0], c[1], c[2], c[3])); break;
+      }
+      EXPECT_EQ(s.get_state(), cdst::UNKNOWN);
+    }
+    EXPECT_EQ(s.solve(), cnf_oracle::brute_force_sat(cnf.num_vars, cnf.clauses) ? 10 : 20);
+  }
+  cdst::cd_solver s;
+  s.init();
+  EXPECT_FALSE(s.add_clause(INT_MIN, -1));  // (-1) is added all the same
+  EXPECT_TRUE(s.add_clause(1, 2, 3));
+  EXPECT_EQ(s.solve(), 10);
+  EXPECT_LT(s.val(1), 0);
 }
 
 // The clause database as text: root units, live clauses with sorted literals (negative before

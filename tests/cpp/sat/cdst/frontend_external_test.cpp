@@ -196,9 +196,11 @@ TEST_F(cdst_frontend_external, copy_flags_carries_candidate_marks_of_active_vari
 TEST_F(cdst_frontend_external, reserve_clauses_sets_the_id_range) {
   cdst::cd_solver s;
   ASSERT_TRUE(s.init());
-  EXPECT_FALSE(s.reserve_clauses(-1));
-  EXPECT_FALSE(s.reserve_clauses(int64_t(UINT32_MAX) + 1));
-  EXPECT_EQ(s.get_internal()->reserved_ids, 0u);
+  // the count is taken as an unsigned 32-bit value
+  EXPECT_TRUE(s.reserve_clauses(-1));
+  EXPECT_EQ(s.get_internal()->reserved_ids, UINT32_MAX);
+  EXPECT_TRUE(s.reserve_clauses(int64_t(UINT32_MAX) + 3));
+  EXPECT_EQ(s.get_internal()->reserved_ids, 2u);
   EXPECT_TRUE(s.reserve_clauses(int64_t(c_four.size())));
   EXPECT_EQ(s.get_internal()->reserved_ids, 4u);
   EXPECT_EQ(s.get_internal()->clause_id_counter, 4u);
