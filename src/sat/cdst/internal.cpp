@@ -20,9 +20,17 @@
 
 namespace cdst {
 
-// Literal-free placeholders: decisions and lazily explained external propagations.
-static Clause s_decision_reason_clause{};
-static Clause s_external_reason_clause{};
+// Literal-free placeholders: decisions and lazily explained external propagations. Only their
+// first word is set (the id, no real clause has one so high).
+namespace {
+Clause marker_clause(uint32_t first_word) {
+  Clause c{};
+  c.id = first_word;
+  return c;
+}
+}  // namespace
+static Clause s_decision_reason_clause = marker_clause(4294967293u);
+static Clause s_external_reason_clause = marker_clause(4294967294u);
 
 InternalState::InternalState(const Options& options)
     : opts(options),

@@ -232,7 +232,7 @@ TEST(CdstElim, InprocessingAgreesWithPlainSearch) {
   std::mt19937 gen(99);
   Counts counts;
   int64_t compacts = 0, reactivated = 0;
-  for (int round = 0; round < 16; round++) {
+  for (int round = 0; round < 24; round++) {
     const int n = 40;
     Cnf cnf = cnf_oracle::random_cnf(gen, n, 150 + int(gen() % 30), 3, 3);
     cdst::Options plain;

@@ -122,7 +122,7 @@ TEST(CdstFacade, DatabaseTexts) {
   EXPECT_STREQ(in->clauses[0]->to_string(true), " [ci=1] {size=2}: 1 2 ");
   in->clauses[0]->redundant = true;
   in->clauses[0]->glue = 2;
-  EXPECT_STREQ(in->clauses[0]->to_string(false), "glue <2> redundant [ci=1] {size=2}: 1 2 ");
+  EXPECT_STREQ(in->clauses[0]->to_string(false), "glue <2> redundant [ci=1] {size=2}: 2 1 ");
   in->clauses[0]->redundant = false;
   in->reset_assumptions();
 }

@@ -306,7 +306,7 @@ TEST(CdstProbe, RandomFormulasAgainstBruteForce) {
 TEST(CdstProbe, MediumFormulasAgreeWithTechniquesOff) {
   std::mt19937 gen(99);
   int64_t probings = 0;
-  for (int round = 0; round < 8; round++) {
+  for (int round = 0; round < 16; round++) {
     Cnf cnf = cnf_oracle::random_cnf(gen, 60, 90, 2, 2);
     Cnf longer = cnf_oracle::random_cnf(gen, 60, 150, 3, 3);
     cnf.clauses.insert(cnf.clauses.end(), longer.clauses.begin(), longer.clauses.end());

@@ -303,7 +303,7 @@ TEST_F(CdstProof, EliminationStepsCarrySoundChains) {
   set_format(f);
   std::mt19937 gen(2026);
   int64_t instantiated = 0, gates = 0;
-  for (int round = 0; round < 150; round++) {
+  for (int round = 0; round < 250; round++) {
     SCOPED_TRACE(round);
     const int n = 5 + int(gen() % 9);
     Cnf cnf = cnf_oracle::random_cnf(gen, n, int(double(n) * (2.5 + double(gen() % 200) / 100.0)), 1 + int(gen() % 2), 4);
