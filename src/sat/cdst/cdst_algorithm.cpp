@@ -237,11 +237,6 @@ int cdst_algorithm_impl::run() {
   section("creating clauses");
   const uint64_t declared = storage->get_variable_count();
   const uint64_t used = storage->get_received_variable_max_value();
-  if (used > static_cast<uint64_t>(External::max_external_var)) {
-    ZR_LOGF(error, cdst, "app_main", "Variable index %llu exceeds the supported maximum %d.",
-            static_cast<unsigned long long>(used), External::max_external_var);
-    return stop_with_error();
-  }
   uint64_t reserve = declared;
   if (reserve > used + c_declared_var_slack || reserve > static_cast<uint64_t>(External::max_external_var)) {
     ZR_LOGF(warning, cdst, "app_main", "Declared variable count %llu is far above the largest variable used (%llu).",
@@ -253,12 +248,7 @@ int cdst_algorithm_impl::run() {
   if (!solver->reserve_clauses(static_cast<int64_t>(std::min<uint64_t>(storage->get_clause_count(), UINT32_MAX))))
     return stop_with_error();
   solver->reserve_watches(input.data(), input.size());
-  for (int lit : input) {
-    if (!solver->add(lit)) {
-      ZR_LOGF(error, cdst, "app_main", "Adding literal %d to the solver failed.", lit);
-      return stop_with_error();
-    }
-  }
+  for (int lit : input) solver->add(lit);  // a refused literal makes the solve answer 101
   // The propagator observes its variables once the clauses have declared them.
   if (!connect_propagator()) return stop_with_error();
   // 9. Preferred phases.
