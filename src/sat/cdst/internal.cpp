@@ -209,8 +209,6 @@ void InternalState::mark_active(int lit) {
 
 void InternalState::mark_fixed(int lit) {
   Flags& f = flags(lit);
-  if (f.status == Flags::FIXED) return;
-  if (f.status == Flags::UNUSED) mark_active(lit);
   f.status = Flags::FIXED;
   stats.active--;
   stats.inactive++;
@@ -586,19 +584,22 @@ void InternalState::add_new_original_clause(uint32_t id) {
     lrat_chain.clear();
     return;
   }
-  if (proof && clause_buffer.size() < original_buffer.size()) {
+  if (clause_buffer.size() < original_buffer.size()) {
     // the stored clause is the original without duplicates and root-false literals
-    raw_clause shortened;
-    shortened.id = ++clause_id_counter;
-    shortened.literals = clause_buffer;
-    if (chains) {
-      lrat_chain.push_back(id);
-      proof->add_derived_clause(shortened, lrat_chain);
-    } else {
-      proof->add_derived_clause(shortened);
+    const uint32_t shortened_id = ++clause_id_counter;
+    if (proof) {
+      raw_clause shortened;
+      shortened.id = shortened_id;
+      shortened.literals = clause_buffer;
+      if (chains) {
+        lrat_chain.push_back(id);
+        proof->add_derived_clause(shortened, lrat_chain);
+      } else {
+        proof->add_derived_clause(shortened);
+      }
+      delete_original();
     }
-    delete_original();
-    id = shortened.id;
+    id = shortened_id;
   }
   lrat_chain.clear();
   size_t n = clause_buffer.size();
@@ -635,9 +636,13 @@ void InternalState::assign_original_unit(uint32_t id, int lit) {
 
 void InternalState::promote_clause(Clause& c, unsigned new_glue) {
   if (c.keep || c.hyper || new_glue >= c.glue) return;
-  if (new_glue <= unsigned(opt_reduce_tier1_glue)) c.keep = true;
-  else if (new_glue <= unsigned(opt_reduce_tier2_glue) && unsigned(opt_reduce_tier2_glue) < c.glue)
+  if (new_glue <= unsigned(opt_reduce_tier1_glue)) {
+    c.keep = true;
+    stats.promotions_tier1++;
+  } else if (new_glue <= unsigned(opt_reduce_tier2_glue) && unsigned(opt_reduce_tier2_glue) < c.glue) {
     c.used = 2;
+    stats.promotions_tier2++;
+  }
   stats.promotions++;
   c.glue = new_glue;
 }

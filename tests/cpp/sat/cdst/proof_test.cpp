@@ -379,6 +379,36 @@ TEST_F(CdstProof, InstantiationChainUsesTheShortenedClause) {
 
 // Incremental use: assumptions that fail (their clause goes into the proof), clauses added
 // between solves, and a final refutation; the proof covers every clause ever added.
+// A constraint refuted under an assumption: for each constraint literal the proof derives the
+// literal's negation with the negated assumption it follows from, and deletes it at once; the
+// internal checkers accept every step and the LRAT file passes the independent checker.
+TEST_F(CdstProof, RefutedConstraintGivesOneClausePerLiteral) {
+  const Format f = c_formats[3];  // text LRAT from the solver's own chains
+  set_format(f);
+  const std::vector<std::vector<int>> cnf = {{-1, 2}, {-1, 3}, {4, 5}};
+  const std::string file = path("constraint.lrat");
+  rt_test::stdout_capture cap;
+  {
+    cdst::cd_solver s(options(f, true));
+    ASSERT_TRUE(s.init());
+    ASSERT_TRUE(s.trace_proof(file));
+    s.get_internal()->reserve_ids(uint32_t(cnf.size()));
+    for (const auto& c : cnf) s.add_clause(c);
+    s.assume(1);
+    for (int lit : {-2, -3, 0}) s.constrain(lit);
+    ASSERT_EQ(s.solve(), 20);
+    EXPECT_TRUE(s.constraint_failed());
+    EXPECT_TRUE(s.failed(1));
+    ASSERT_TRUE(s.close_proof_trace());
+  }
+  EXPECT_EQ(checker_failures(cap.lines()), 0u) << cap.text();
+  std::string proof, why;
+  ASSERT_TRUE(test_files::read_text(file, proof));
+  for (const char* clause : {" 2 -1 0\n", " 3 -1 0\n"}) EXPECT_NE(proof.find(clause), std::string::npos) << proof;
+  EXPECT_FALSE(proof_check::check_lrat(cnf, proof, f.binary, &why));
+  EXPECT_EQ(why, "no empty clause");  // every step checked, and nothing refuted
+}
+
 TEST_F(CdstProof, IncrementalRunsKeepOneSoundProof) {
   for (const Format& f : {c_formats[1], c_formats[7], c_formats[8], c_formats[10]}) {
     set_format(f);
