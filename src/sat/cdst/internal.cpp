@@ -853,7 +853,7 @@ bool InternalState::check_assignment_satisfies_clauses() const {
 // phase run outside a timed search neither stops idle timers nor leaves them running.
 // A phase run inside another (subsumption rounds inside elimination) times only its own module.
 bool InternalState::start_simplifier(profile_module m, InternalMode mode) {
-  follow_options();  // a phase reads its options when it starts
+  if (!simplifier_depth) follow_options();  // a phase reads its options when it starts
   if (simplifier_depth++ > 0) {
     start_profiling(m);
     mode_word |= uint32_t(mode);
