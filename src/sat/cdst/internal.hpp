@@ -798,6 +798,7 @@ class InternalState {
 
   bool termination_requested() const { return terminate_requested.load(std::memory_order_relaxed); }
   bool probe_round();
+  void probe_round_probes();  // the probes of one round, inside the phase's profiling
   void count_binary_occurrences();
   void sort_probes();
   void generate_probes();
