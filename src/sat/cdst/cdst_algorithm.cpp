@@ -249,8 +249,6 @@ int cdst_algorithm_impl::run() {
     return stop_with_error();
   solver->reserve_watches(input.data(), input.size());
   for (int lit : input) solver->add(lit);  // a refused literal makes the solve answer 101
-  // The propagator observes its variables once the clauses have declared them.
-  if (!connect_propagator()) return stop_with_error();
   // 9. Preferred phases.
   if (get_bool(opt::prefatory_use) && storage->get_prefatory_size() != 0) {
     std::vector<int> phases(storage->get_prefatory_set().begin(), storage->get_prefatory_set().end());
@@ -411,22 +409,12 @@ bool cdst_algorithm_impl::attach_propagator(const std::shared_ptr<zr::sat::cnf_s
   const bool lazy = get_bool(opt::propagat_lazy);
   const int frequency = std::max(1, get_int(opt::propagat_freq));
   propagator.reset();
-  propagator_loaded = false;
   if (!use) return true;
   std::shared_ptr<zr::sat::propagator_data> data = storage->get_propagator_data();
   propagator = std::make_shared<propagator_one>();
   if (!data) return true;
-  if (!propagator->init(*data, true, lazy, frequency)) {
-    ZR_LOGF(warning, cdst, "app_main", "Failed to initialize external propagator");
-    return false;
-  }
-  propagator_loaded = true;
-  return true;
-}
-
-bool cdst_algorithm_impl::connect_propagator() {
-  if (!propagator || !propagator_loaded) return true;
-  if (!solver->connect_external_propagator(propagator) || !propagator->connect_solver(solver.get())) {
+  if (!propagator->init(*data, true, lazy, frequency) || !solver->connect_external_propagator(propagator) ||
+      !propagator->connect_solver(solver.get())) {
     ZR_LOGF(warning, cdst, "app_main", "Failed to initialize external propagator");
     return false;
   }

@@ -102,7 +102,7 @@ int External::internal_literal(int elit) const {
   return elit < 0 ? -l : l;
 }
 
-int External::internalize(int elit) {
+int External::internalize(int elit, bool restoring) {
   int v = elit < 0 ? -elit : elit;
   if (!elit || elit == INT32_MIN || !init(v)) return 0;
   int& l = to_internal[size_t(v)];
@@ -112,7 +112,8 @@ int External::internalize(int elit) {
     internal->i2e[size_t(iv)] = v;
     l = iv;
   }
-  if (internal->opts.check_frozen && bit(molten_bits, size_t(v))) {
+  // a clause the solver itself puts back is no reuse by the caller
+  if (!restoring && internal->opts.check_frozen && bit(molten_bits, size_t(v))) {
     ZR_LOG(error, cdst, "can not reuse molten literal <%d>", v);
     return 0;
   }
@@ -705,7 +706,7 @@ void External::do_restore_clauses() {
 
 void External::restore_clause(const int* first, const int* last) {
   for (const int* p = first; p != last; ++p) {
-    int ilit = internalize(*p);
+    int ilit = internalize(*p, true);
     if (!ilit) continue;
     if (internal->proof) internal->pending_clause.push_back(*p);
     internal->add_original_lit(ilit);

@@ -205,6 +205,29 @@ TEST(CdstFacade, RestoringFollowsTaintOfRestoredClauses) {
   EXPECT_TRUE(ext.extension_stack.empty());
 }
 
+// With frozen semantics checked, an eliminated variable is molten after the solve; a clause the
+// solver restores later (here all of them, restore_all 2) still holds it. Refusing it there
+// restored (2) instead of (1 2), and with (-2) added the formula was answered 20.
+TEST(CdstFacade, RestoredClausesKeepTheirMoltenLiterals) {
+  const std::vector<std::vector<int>> cnf = {{1, 2}, {-1, 3}, {2, 3, 4}, {-2, -3, 4}, {-2}};
+  ASSERT_TRUE(cnf_oracle::brute_force_sat(4, cnf));
+  cdst::Options o;
+  o.check_frozen = true;
+  o.restore_all = 2;
+  cdst::cd_solver s(o);
+  s.init();
+  for (size_t i = 0; i + 1 < cnf.size(); i++) s.add_clause(cnf[i]);
+  for (int v : {2, 3, 4}) s.freeze(v);
+  s.limit("preprocessing", 2);
+  ASSERT_EQ(s.solve(), 10);
+  ASSERT_EQ(s.get_internal()->stats.eliminated, 1);  // variable 1
+  s.add_clause(cnf.back());
+  ASSERT_EQ(s.solve(), 10);
+  std::vector<int8_t> value(5, 0);
+  for (int v = 1; v <= 4; v++) value[size_t(v)] = s.val(v) > 0 ? 1 : -1;
+  EXPECT_TRUE(cnf_oracle::satisfies(cnf, value));
+}
+
 TEST(CdstFacade, HugeVariableIndexIsRefused) {
   cdst::cd_solver s;
   s.init();
