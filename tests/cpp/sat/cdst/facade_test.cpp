@@ -351,6 +351,13 @@ TEST(CdstInternal, CapacityGrowth) {
   ASSERT_EQ(t.var_capacity, 10);
   t.init_vars(20);
   EXPECT_EQ(t.var_capacity, 28);
+  // a capacity of 1 (compaction leaves it when no variable survives) must still grow: 1.4
+  // rounds back to 1
+  cdst::InternalState u;
+  u.enlarge(0);
+  ASSERT_EQ(u.var_capacity, 1);
+  u.init_vars(1);
+  EXPECT_GT(u.var_capacity, 1);
 }
 
 }  // namespace
