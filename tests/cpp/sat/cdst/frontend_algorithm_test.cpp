@@ -2,10 +2,6 @@
 // and the bad-input paths. Every SAT witness is checked against the clauses.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -13,6 +9,7 @@
 #include <vector>
 
 #include "common/cnf_oracle.hpp"
+#include "common/memory_cap.hpp"
 #include "factory/base_factory.hpp"
 #include "framework/i_param_manager.hpp"
 #include "model/cnf_storage.hpp"
@@ -208,52 +205,24 @@ TEST(cdst_frontend_algorithm, bad_inputs_give_error_status) {
   for (const auto& f : {bad, huge, big_header}) std::remove(f.c_str());
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // A header declaring 60 million variables for one clause over two: the solver's tables follow
 // the variables the clauses use. Reserving every declared variable takes several gigabytes
 // (each variable has its values, links, scores and two watch lists): the child, capped at
 // 1 GB above what it already uses, would run out of memory.
 TEST(cdst_frontend_algorithm, header_far_above_the_used_variables_needs_little_memory) {
-  if (kSanitized) GTEST_SKIP() << "the sanitizer reserves more address space than the cap";
+  if (memory_cap::sanitized) GTEST_SKIP() << "the sanitizer reserves more address space than the cap";
   const std::string file = write_file("wide.cnf", "p cnf 60000000 1\n1 -2 0\n");
-  const pid_t pid = fork();
-  if (pid == 0) {
-    long size = 0;
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f || std::fscanf(f, "%ld", &size) != 1) _exit(90);
-    std::fclose(f);
-    const rlim_t bytes = rlim_t(size) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
-    rlimit lim{bytes, bytes};
-    if (setrlimit(RLIMIT_AS, &lim) != 0) _exit(91);
-    try {
-      cdst_only_factory m;
-      auto p = base_params();
-      p["input_cnf_file"] = file;
-      if (!m.init(p)) _exit(92);
-      if (m.run() != 10) _exit(1);
-      auto w = m.get_witness_data(algorithm_type::cdst);
-      if (!w || w->get_witness().size() != 2) _exit(2);
-      _exit(0);
-    } catch (...) {
-      _exit(3);
-    }
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
+  const int code = memory_cap::run_capped(1ul << 30, [&file] {
+    cdst_only_factory m;
+    auto p = base_params();
+    p["input_cnf_file"] = file;
+    if (!m.init(p)) return 92;
+    if (m.run() != 10) return 1;
+    auto w = m.get_witness_data(algorithm_type::cdst);
+    return w && w->get_witness().size() == 2 ? 0 : 2;
+  });
   std::remove(file.c_str());
-  ASSERT_TRUE(WIFEXITED(status)) << "child killed by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no answer 10, 2: witness not of the used variables, 3: exception";
+  EXPECT_EQ(code, 0) << "1: no answer 10, 2: witness not of the used variables, 3: exception, -1: killed";
 }
 
 TEST(cdst_frontend_algorithm, solution_check_mode) {
