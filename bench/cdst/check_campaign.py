@@ -25,6 +25,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen_families  # noqa: E402
+
 # ------------------------------------------------------------------------------------------
 # Instance families
 
@@ -39,24 +42,18 @@ def rand3(rng):
     return "r3", n, cls
 
 
-class Circuit:
-    def __init__(self):
-        self.n = 0
-        self.cls = []
-
-    def var(self):
-        self.n += 1
-        return self.n
+class Circuit(gen_families.Circuit):
+    """The benchmark families' circuit with one gate function for every kind."""
 
     def gate(self, kind, a, b, c=None):
-        o = self.var()
         if kind == "and":
-            self.cls += [[-o, a], [-o, b], [o, -a, -b]]
-        elif kind == "or":
-            self.cls += [[o, -a], [o, -b], [-o, a, b]]
-        elif kind == "xor":
-            self.cls += [[-o, a, b], [-o, -a, -b], [o, -a, b], [o, a, -b]]
-        elif kind == "equiv":
+            return self.and2(a, b)
+        if kind == "or":
+            return self.or2(a, b)
+        if kind == "xor":
+            return self.xor2(a, b)
+        o = self.var()
+        if kind == "equiv":
             self.cls += [[-o, -a, b], [-o, a, -b], [o, a, b], [o, -a, -b]]
         else:  # ite: o = a ? b : c
             self.cls += [[-o, -a, b], [-o, a, c], [o, -a, -b], [o, a, -c]]
@@ -110,14 +107,8 @@ def gates(rng):
 
 
 def pigeonhole(rng):
-    n = rng.randint(3, 6)
-    x = lambda p, h: p * n + h + 1
-    cls = [[x(p, h) for h in range(n)] for p in range(n + 1)]
-    for h in range(n):
-        for p in range(n + 1):
-            for q in range(p + 1, n + 1):
-                cls.append([-x(p, h), -x(q, h)])
-    return "php", (n + 1) * n, cls
+    nvars, cls = gen_families.pigeonhole(rng.randint(3, 6))
+    return "php", nvars, cls
 
 
 FAMILIES = (rand3, rand3, xor_chain, gates, pigeonhole)
@@ -172,13 +163,6 @@ def options(rng):
 
 # ------------------------------------------------------------------------------------------
 # Runs
-
-
-def write_cnf(path, n, cls):
-    with open(path, "w") as f:
-        f.write(f"p cnf {n} {len(cls)}\n")
-        for c in cls:
-            f.write(" ".join(map(str, c)) + " 0\n")
 
 
 def picosat_unsat(path):
@@ -245,7 +229,7 @@ def main():
     for i in range(args.runs):
         fam, n, cls = rng.choice(FAMILIES)(rng)
         path = os.path.join(work, f"{fam}_{i:05d}.cnf")
-        write_cnf(path, n, cls)
+        gen_families.write(path, n, cls)
         mode, opts = options(rng)
         jobs.append((i, path, n, cls, mode, opts))
     counts, by_mode, by_family, bad = {}, {}, {}, []
