@@ -41,9 +41,10 @@ void cnf_storage::reset_data() {
 
 void cnf_storage::clear_clauses() { zr::zr_vector<int>().swap(input_lits); }
 
+// The largest variable received does not count: a stream of empty clauses has none, and is a formula
+// (an unsatisfiable one) all the same.
 bool cnf_storage::is_empty() const {
-  return variable_count == 0 || clause_count == 0 || received_variable_max == 0 || get_received_clause_count() == 0 ||
-         input_lits.empty();
+  return variable_count == 0 || clause_count == 0 || get_received_clause_count() == 0 || input_lits.empty();
 }
 
 const char* cnf_storage::plain_text(uint64_t received_clauses) const {
@@ -115,9 +116,7 @@ void wcnf_storage::clear_clauses() {
 }
 
 bool wcnf_storage::is_empty() const {
-  if (variable_count != 0 && clause_count != 0 && received_variable_max != 0 && get_received_clause_count() != 0 &&
-      !input_lits.empty())
-    return false;
+  if (variable_count != 0 && clause_count != 0 && get_received_clause_count() != 0 && !input_lits.empty()) return false;
   return soft_clauses.empty();
 }
 

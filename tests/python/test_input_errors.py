@@ -3,6 +3,8 @@ input that used to be refused is read; the manager, the parameters and the log s
 import glob
 import gzip
 import os
+import shutil
+import subprocess
 import uuid
 
 import pytest
@@ -94,7 +96,6 @@ EMPTY_INPUTS = [
     ("only the empty clause", "f.cnf", "p cnf 0 1\n0\n", SAT_FAMILIES),
     ("weighted header only", "f.wcnf", "p wcnf 0 0 5\n", ("msat",)),
     ("headerless empty hard clause", "f.wcnf", "h 0\n", ("msat",)),
-    ("hard line without literals", "f.wcnf", "p wcnf 1 1 5\n5 0\n", ("msat",)),
     ("storage without clauses", None, None, SAT_FAMILIES),
     ("storage with counts but no clauses", None, (3, 0), SAT_FAMILIES),
 ]
@@ -133,6 +134,73 @@ def test_empty_clause_from_python_makes_the_formula_unsatisfiable(tmp_path, fami
     s.set_variable_count(2)
     s.set_clause_count(2)
     assert run(tmp_path, family, storage=s)[0] == 10
+
+
+def test_hard_line_without_literals_is_the_empty_clause(tmp_path):
+    # a line of the top weight with no literal is a hard empty clause: no assignment keeps it
+    status, log, _ = run(tmp_path, "msat", cnf=write(tmp_path, "f.wcnf", "p wcnf 1 1 5\n5 0\n"))
+    assert status == 20, log[-3000:]
+
+
+def picosat_status(path):
+    return subprocess.run(["picosat", str(path)], capture_output=True, text=True).returncode
+
+
+# Formulas holding the empty clause, by file (with each family's universal and own reader) and by a
+# storage with the file's counts: every SAT family answers what picosat answers (20).
+EMPTY_CLAUSE_FORMULAS = [
+    ("only the empty clause", os.path.join(DATA, "repro", "sat", "empty_clause.cnf")),
+    ("empty clause among others", "p cnf 3 3\n1 -2 0\n0\n2 3 0\n"),
+    ("unit then empty clause", "p cnf 1 2\n1 0\n0\n"),
+]
+ROADS = ["universal reader", "own reader", "storage"]
+
+
+@pytest.mark.skipif(shutil.which("picosat") is None, reason="picosat is not installed")
+@pytest.mark.parametrize("family", ["cdst", "glcs", "ksat"])
+@pytest.mark.parametrize("road", ROADS)
+@pytest.mark.parametrize("name,source", EMPTY_CLAUSE_FORMULAS, ids=[c[0] for c in EMPTY_CLAUSE_FORMULAS])
+def test_formulas_with_the_empty_clause_are_answered_on_every_road(tmp_path, family, road, name, source):
+    path = source if os.path.isfile(source) else write(tmp_path, "f.cnf", source)
+    expected = picosat_status(path)
+    assert expected == 20
+    if road == "storage":
+        s = kve.cnf_storage()
+        with open(path) as f:
+            header = next(line for line in f if line.startswith("p"))
+            clauses = [[int(t) for t in line.split()[:-1]] for line in f if line.strip()]
+        for c in clauses:
+            s.add_clause(c)
+        s.set_variable_count(int(header.split()[2]))
+        s.set_clause_count(len(clauses))
+        assert not s.is_empty()
+        status, log, _ = run(tmp_path, family, storage=s)
+    else:
+        status, log, _ = run(tmp_path, family, cnf=path,
+                             **{family + ".univ_cnf_parser_use": str(road == "universal reader").lower()})
+    assert status == expected, log[-3000:]
+
+
+# A Boolean model whose constraints always hold gives a storage of variables and no clause: each family
+# refuses it as an empty input, and the log says what the storage holds (no file was read).
+@pytest.mark.parametrize("family,says", [("cdst", "CNF storage is empty {vars(2) or clauses(0), or input_lits(0)"),
+                                         ("glcs", "CNF storage is empty {vars(2) or clauses(0), or input_lits(0)"),
+                                         ("ksat", "(vars = 2, clauses = 0)")])
+def test_model_without_clauses_is_refused_saying_why(tmp_path, family, says):
+    from trellan import Model
+    log_dir = tmp_path / "log"
+    m = kve.manager()
+    assert m.init({"c": "(no)", "log_console_enable": "false", "log_file_folder": str(log_dir),
+                   family + ".algorithm_enable": "true", "witness_interpreter_use": "true"})
+    model = Model(m, "always_true")
+    x = model.create_variables("x", i=2)
+    model.add_constraint(-3 * x[0] + 2 * x[1] <= 3)  # at most 2 for every assignment
+    assert model.build_cnf()
+    s = model.get_cnf_storage()
+    assert (s.get_variable_count(), s.get_clause_count()) == (2, 0)
+    assert m.run() == 101
+    m.stop()
+    assert says in read_logs(log_dir)
 
 
 def test_zero_inside_a_clause_list_is_refused(tmp_path):

@@ -179,22 +179,27 @@ int InternalState::determine_actual_backtrack_level(int jump) {
   }
   if (!opt_chrono_reuse_trail) return jump;
   int best = 0;
+  size_t best_pos = 0;
   size_t start = size_t(control[size_t(jump) + 1].trail);
   for (size_t i = start; i < trail.size(); i++) {
     int v = vidx(trail[i]);
     if (!best) {
       best = v;
+      best_pos = i;
       continue;
     }
     if (stable && opt_score) {
-      if (scores[v] > scores[best] || (scores[v] == scores[best] && v < best)) best = v;
+      if (scores[v] > scores[best] || (scores[v] == scores[best] && v < best)) best = v, best_pos = i;
     } else if (bump_stamps[v] > bump_stamps[best]) {
       best = v;
+      best_pos = i;
     }
   }
   if (!best) return jump;
-  int res = std::min(vtab[best].level, current - 1);
-  if (res < jump) res = jump;
+  // the level whose part of the trail holds the best variable
+  int res = jump;
+  while (res + 1 <= current && size_t(control[size_t(res) + 1].trail) <= best_pos) res++;
+  res = std::min(res, current - 1);
   if (res != jump) stats.chrono++;
   return res;
 }
@@ -508,8 +513,9 @@ Clause* InternalState::new_driving_clause(unsigned glue, int& jump) {
 void InternalState::eagerly_subsume_recently_learned_clauses(Clause& c) {
   for (int lit : c) marks[vidx(lit)] = static_cast<signed char>(sign(lit));
   int64_t lim = opt_eager_subsume_limit + 1;
-  for (size_t i = clauses.size(); i-- > 0 && lim-- > 0;) {
-    stats.eager_tried++;
+  for (size_t i = clauses.size(); i-- > 0;) {
+    stats.eager_tried++;  // the entry at which the limit stops counts too
+    if (lim-- <= 0) break;
     Clause* d = clauses[i];
     // only a clause at least as long as 'c' can contain it
     if (d == &c || d->garbage || !d->redundant || d->size < c.size) continue;
@@ -668,10 +674,10 @@ unsigned InternalState::shrink_block(size_t lo, size_t hi, int level, unsigned o
       const Var& v = var(e);
       Clause* r = v.reason;
       if (!r) {
-        ZR_LOG(error, cdst,
-               "Shrinking along reason: Clause in <v.reason> is NULL!   uip = <%d>; dlevel = "
-               "<%d>; trail = <%d>",
-               e, v.level, v.trail);
+        ZR_LOGF(error, cdst, "shrink_along_reason",
+                "Shrinking along reason: Clause in <v.reason> is NULL!   uip = <%d>; dlevel = "
+                "<%d>; trail = <%d>",
+                e, v.level, v.trail);
         failed = true;
         break;
       }

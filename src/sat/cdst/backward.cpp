@@ -3,13 +3,12 @@
 // resolves with on one literal.
 #include <algorithm>
 
-#include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/elim.hpp"
 
 namespace cdst {
 
 void InternalState::elim_backward_clauses(Eliminator& e) {
-  if (!live_bool(opt::elim_backward, opts.elim_backward)) return;
+  if (!opts.elim_backward) return;
   const ProfileScope profiling(*this, profile_module::backward);
   while (!unsat && !e.backward.empty()) {
     Clause* c = e.dequeue();

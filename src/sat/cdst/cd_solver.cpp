@@ -80,7 +80,10 @@ const char* main_state_name(int32_t s) {
   }
 }
 
-cd_solver::cd_solver() { init_memory(); }
+cd_solver::cd_solver() {
+  if (zr::store::i_param_manager* pm = param_manager()) opts = cdst_param::make_options(*pm);
+  init_memory();
+}
 
 cd_solver::cd_solver(const Options& options) : opts(options) { init_memory(); }
 
@@ -121,6 +124,7 @@ bool cd_solver::init() {
   set_state(INITIALIZING);
   if (witness_data) witness_data->reset_data();
   profile.init_profiling();
+  follow_options();
   api_tracing = opts.solver_api_tracing;
   check_internal = opts.check_internal;
   check_proof = opts.check_proof;
@@ -224,20 +228,21 @@ bool cd_solver::require_valid_lit(int lit) const {
 // Options
 
 // The manager that holds the cdst.* options; null when there is none or it lacks them.
-zr::store::i_param_manager* cd_solver::param_manager() {
-  zr::global_root* root = zr::global_root::s_instance;
-  zr::store::i_param_manager* pm = root ? root->param_manager() : nullptr;
-  return pm && pm->is_registered("cdst.algorithm_enable") ? pm : nullptr;
-}
+zr::store::i_param_manager* cd_solver::param_manager() { return cdst_param::registered_manager(); }
 
 // The search core and this facade keep copies of the options, which stand for the values the
-// steps read from the manager; after a write through the manager both copies follow it.
+// steps read from the manager: values written there since the copies were taken replace them.
+void cd_solver::follow_options() {
+  internal->follow_options();
+  opts = internal->opts;
+}
+
+// After a write through the facade (in CONFIGURING) the search core's cached copies follow too.
 void cd_solver::reload_options() {
-  zr::store::i_param_manager* pm = param_manager();
-  if (!pm) return;
+  if (!param_manager()) return;
   const double limit_before = opts.search_time_limit;
-  opts = cdst_param::make_options(*pm);
-  internal->set_options(opts);
+  follow_options();
+  internal->cache_options();
   if (opts.search_time_limit != limit_before) internal->search_time_limit = opts.search_time_limit;
 }
 
@@ -258,9 +263,9 @@ int cd_solver::get(const char* option_name) {
 bool cd_solver::set(const char* option_name, int value) {
   if (!require_valid_state()) return false;
   if (!option_name) return false;
-  const char* n = std::strncmp(option_name, "cdst.", 5) == 0 ? option_name + 5 : option_name;
-  bool exempt = !std::strcmp(n, "log") || !std::strcmp(n, "quiet") || !std::strcmp(n, "report") ||
-                !std::strcmp(n, "verbose");
+  const char* n = option_name;
+  const bool exempt = !std::strcmp(n, "log") || !std::strcmp(n, "quiet") || !std::strcmp(n, "report") ||
+                      !std::strcmp(n, "verbose");
   if (!exempt && state != CONFIGURING) {
     ZR_LOG(error, cdst, "Can only set option 'set (<%s>, %d)' right after initialization", option_name, value);
     return false;
@@ -281,8 +286,9 @@ bool cd_solver::set(const char* option_name, int value) {
   if (!option_set(opts, option_name, value)) return false;
   option_set(internal->opts, option_name, value);
   internal->cache_options();
-  if (!std::strcmp(n, "search_time_limit")) internal->search_time_limit = opts.search_time_limit;
-  if (!std::strcmp(n, "check_internal")) external->check_internal = check_internal = value != 0;
+  const char* bare = std::strncmp(n, "cdst.", 5) == 0 ? n + 5 : n;
+  if (!std::strcmp(bare, "search_time_limit")) internal->search_time_limit = opts.search_time_limit;
+  if (!std::strcmp(bare, "check_internal")) external->check_internal = check_internal = value != 0;
   return true;
 }
 
@@ -386,11 +392,41 @@ bool cd_solver::add_clause(const int* lits, size_t size) {
     } else if (!add(lits[i])) {
       res = false;
     }
-  if (!add(0)) res = false;
+  add(0);  // the closing 0 is no literal of the clause: its result stays out
   return res;
 }
 
 bool cd_solver::add_clause(const std::vector<int>& lits) { return add_clause(lits.data(), lits.size()); }
+
+bool cd_solver::add_clause(int a) {
+  const bool res = add(a);
+  add(0);
+  return res;
+}
+
+bool cd_solver::add_clause(int a, int b) {
+  bool res = add(a);
+  res = add(b) && res;
+  add(0);
+  return res;
+}
+
+bool cd_solver::add_clause(int a, int b, int c) {
+  bool res = add(a);
+  res = add(b) && res;
+  res = add(c) && res;
+  add(0);
+  return res;
+}
+
+bool cd_solver::add_clause(int a, int b, int c, int d) {
+  bool res = add(a);
+  res = add(b) && res;
+  res = add(c) && res;
+  res = add(d) && res;
+  add(0);
+  return res;
+}
 
 bool cd_solver::assume(int lit) {
   if (!require_valid_state() || !require_valid_lit(lit)) return false;
@@ -422,22 +458,19 @@ void cd_solver::reset_constraint() {
 }
 
 bool cd_solver::reserve_clauses(int64_t n) {
-  // a truncated count would number the original clauses wrongly in the proof
-  if (n < 0 || n > int64_t(UINT32_MAX)) {
-    ZR_LOGF(error, cdst, "reserve_clauses", "Clause count %lld outside the id range", static_cast<long long>(n));
-    return false;
-  }
-  internal->reserve_ids(uint32_t(n));
+  internal->reserve_ids(static_cast<uint32_t>(n));
   return true;
 }
 
-void cd_solver::reserve_vars(int n) {
+bool cd_solver::reserve_vars(int n) {
   transition_to_unknown_state();
+  external->reset_extended();
   try {
     external->init(n);
   } catch (const std::bad_alloc&) {
     ZR_LOG(error, cdst, "Memory allocation failed while reserving %d variables", n);
   }
+  return true;
 }
 
 void cd_solver::reserve_watches(const int* lits, size_t n) {
@@ -466,7 +499,7 @@ void cd_solver::dump_cnf() { (void)internal->dump(); }
 int cd_solver::call_external_solve_and_check_results(bool preprocess_only) {
   transition_to_unknown_state();
   state = SOLVING;
-  internal->live_params = param_manager();
+  follow_options();
   int res;
   const double start = zr::get_system_time_sec();
   try {
@@ -518,27 +551,29 @@ int cd_solver::val(int lit) {
   return external->literal_value(lit);
 }
 
-// Flipping needs a model and no propagator, whose view of the assignment would go stale.
-bool cd_solver::require_flip_state(int lit, const char* no_propagator_message) {
+// Flipping needs a model and no propagator, whose view of the assignment would go stale; the
+// refusals are logged under the name of the operation that asked.
+bool cd_solver::require_flip_state(int lit, const char* function, const char* no_propagator_message) {
   if (!require_valid_state() || !require_valid_lit(lit)) return false;
   if (state != SATISFIED) {
-    ZR_LOG(error, cdst, "Can only flip value in satisfied state (%d)", state);
+    ZR_LOGF(error, cdst, function, "Can only flip value in satisfied state (%d)", state);
     return false;
   }
   if (external->propagator) {
-    ZR_LOG(error, cdst, "%s", no_propagator_message);
+    ZR_LOGF(error, cdst, function, "%s", no_propagator_message);
     return false;
   }
   return true;
 }
 
 bool cd_solver::flip(int lit) {
-  if (!require_flip_state(lit, "Can only flip when no external propagator is present")) return false;
+  if (!require_flip_state(lit, "flip", "Can only flip when no external propagator is present")) return false;
   return external->flip(lit);
 }
 
 bool cd_solver::flippable(int lit) {
-  if (!require_flip_state(lit, "Can only <flippable> when no external propagator is present")) return false;
+  if (!require_flip_state(lit, "flippable", "Can only <flippable> when no external propagator is present"))
+    return false;
   return external->flippable(lit);
 }
 
@@ -751,7 +786,7 @@ bool WitnessCopier::witness(const raw_clause& clause, const raw_clause& w) {
 
 bool cd_solver::copy(cd_solver& target) const {
   if (!require_valid_state() || !require_ready_state()) return false;
-  if (&target == this || target.state != CONFIGURING) {
+  if (target.state != CONFIGURING) {
     ZR_LOGF(error, cdst, "copy", "Target solver already modified");
     return false;
   }
@@ -901,10 +936,12 @@ bool cd_solver::print_witness(zr::result_status status) {
   w.algorithm_name = "cdst";
   if (input && input->storage && !input->storage->get_model_name().empty())
     w.input_file_name = input->storage->get_model_name();
-  if (n > 0 && !(state & VALID)) require_valid_state();  // once, not once per variable
   w.literals.reserve(size_t(n));
   const bool satisfied = state == SATISFIED;
-  for (int i = 1; i <= n; i++) w.add_witness_item(satisfied ? (val(i) > 0 ? i : -i) : i);
+  for (int i = 1; i <= n; i++) {
+    if (!(state & VALID)) require_valid_state();
+    w.add_witness_item(satisfied ? (val(i) > 0 ? i : -i) : i);
+  }
   if (!w.get_log_output() && !w.get_file_output()) return false;
   if (n == 0) return false;
   return w.print([](const char* line) { ZR_LOGF(info, cdst, "operator()", "%s", line); });

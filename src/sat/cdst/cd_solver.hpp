@@ -65,7 +65,7 @@ class cd_solver {
   bool require_ready_state() const;
   bool require_valid_or_solving_state() const;
   bool require_valid_lit(int lit) const;
-  bool require_flip_state(int lit, const char* no_propagator_message);
+  bool require_flip_state(int lit, const char* function, const char* no_propagator_message);
 
   // options
   int get(const char* option_name);
@@ -88,18 +88,22 @@ class cd_solver {
 
   // problem
   bool add(int lit);
+  bool add_clause(int a);
+  bool add_clause(int a, int b);
+  bool add_clause(int a, int b, int c);
+  bool add_clause(int a, int b, int c, int d);
   bool add_clause(const int* lits, size_t size);
   bool add_clause(const std::vector<int>& lits);
   bool assume(int lit);
   bool constrain(int lit);
   void reset_assumptions();
   void reset_constraint();
-  void reserve_vars(int n);
+  bool reserve_vars(int n);
   // Sizes the watch lists for a clause stream (0-terminated clauses) about to be added: one
   // allocation per list instead of repeated growth, and no slack on large formulas.
   void reserve_watches(const int* lits, size_t n);
-  // Reserves the clause ids 1..n for the original clauses still to come; false for an n
-  // that is negative or beyond the 32-bit id range.
+  // Reserves the clause ids 1..n (n taken as an unsigned 32-bit value) for the original
+  // clauses still to come.
   bool reserve_clauses(int64_t n);
   int vars();
   int64_t clauses() const;
@@ -192,6 +196,7 @@ class cd_solver {
   cdst_config config;
 
   static zr::store::i_param_manager* param_manager();
+  void follow_options();
   void reload_options();
 };
 

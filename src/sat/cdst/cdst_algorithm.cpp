@@ -194,6 +194,11 @@ int cdst_algorithm_impl::run() {
   if (cnf_storage) {
     // an empty storage, or a clause stream whose last clause is left open, is no formula
     const auto& lits = cnf_storage->get_input_lits();
+    // a storage without a clause comes from Python, not from a file: say what it holds
+    if (cnf_storage->is_empty())
+      ZR_LOGF(warning, cdst, "app_main", "CNF storage is empty {vars(%d) or clauses(%d), or input_lits(%zd) is zero}.",
+              static_cast<int>(cnf_storage->get_variable_count()), static_cast<int>(cnf_storage->get_clause_count()),
+              lits.size());
     if (cnf_storage->is_empty() || lits[lits.size() - 1] != 0) {
       ZR_LOGF(error, cdst, "app_main", "Failed to parse input CNF file <%s>. (%d)", cnf_file_name.c_str(), 101);
       return stop_with_error();
@@ -232,11 +237,6 @@ int cdst_algorithm_impl::run() {
   section("creating clauses");
   const uint64_t declared = storage->get_variable_count();
   const uint64_t used = storage->get_received_variable_max_value();
-  if (used > static_cast<uint64_t>(External::max_external_var)) {
-    ZR_LOGF(error, cdst, "app_main", "Variable index %llu exceeds the supported maximum %d.",
-            static_cast<unsigned long long>(used), External::max_external_var);
-    return stop_with_error();
-  }
   uint64_t reserve = declared;
   if (reserve > used + c_declared_var_slack || reserve > static_cast<uint64_t>(External::max_external_var)) {
     ZR_LOGF(warning, cdst, "app_main", "Declared variable count %llu is far above the largest variable used (%llu).",
@@ -248,14 +248,7 @@ int cdst_algorithm_impl::run() {
   if (!solver->reserve_clauses(static_cast<int64_t>(std::min<uint64_t>(storage->get_clause_count(), UINT32_MAX))))
     return stop_with_error();
   solver->reserve_watches(input.data(), input.size());
-  for (int lit : input) {
-    if (!solver->add(lit)) {
-      ZR_LOGF(error, cdst, "app_main", "Adding literal %d to the solver failed.", lit);
-      return stop_with_error();
-    }
-  }
-  // The propagator observes its variables once the clauses have declared them.
-  if (!connect_propagator()) return stop_with_error();
+  for (int lit : input) solver->add(lit);  // a refused literal makes the solve answer 101
   // 9. Preferred phases.
   if (get_bool(opt::prefatory_use) && storage->get_prefatory_size() != 0) {
     std::vector<int> phases(storage->get_prefatory_set().begin(), storage->get_prefatory_set().end());
@@ -416,22 +409,12 @@ bool cdst_algorithm_impl::attach_propagator(const std::shared_ptr<zr::sat::cnf_s
   const bool lazy = get_bool(opt::propagat_lazy);
   const int frequency = std::max(1, get_int(opt::propagat_freq));
   propagator.reset();
-  propagator_loaded = false;
   if (!use) return true;
   std::shared_ptr<zr::sat::propagator_data> data = storage->get_propagator_data();
   propagator = std::make_shared<propagator_one>();
   if (!data) return true;
-  if (!propagator->init(*data, true, lazy, frequency)) {
-    ZR_LOGF(warning, cdst, "app_main", "Failed to initialize external propagator");
-    return false;
-  }
-  propagator_loaded = true;
-  return true;
-}
-
-bool cdst_algorithm_impl::connect_propagator() {
-  if (!propagator || !propagator_loaded) return true;
-  if (!solver->connect_external_propagator(propagator) || !propagator->connect_solver(solver.get())) {
+  if (!propagator->init(*data, true, lazy, frequency) || !solver->connect_external_propagator(propagator) ||
+      !propagator->connect_solver(solver.get())) {
     ZR_LOGF(warning, cdst, "app_main", "Failed to initialize external propagator");
     return false;
   }

@@ -58,10 +58,8 @@ class cdst_algorithm_impl final : public zr::algorithm_general {
   int stop_with_error();
   // Loads the storage's linear constraints into a new propagator (false: refused input).
   bool attach_propagator(const std::shared_ptr<zr::sat::cnf_storage>& storage);
-  bool connect_propagator();
   void section(const char* title) const;
 
-  bool propagator_loaded = false;
   std::string usage_text;
 };
 

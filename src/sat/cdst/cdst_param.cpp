@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
 
 namespace cdst {
@@ -67,6 +68,12 @@ void read_option(const zr::store::i_param_manager& m, zr::store::param id, doubl
   if (m.is_value_exist(id, zr::store::value_type::double_t)) field = m.get_double(id);
 }
 }  // namespace
+
+zr::store::i_param_manager* cdst_param::registered_manager() {
+  zr::global_root* root = zr::global_root::s_instance;
+  zr::store::i_param_manager* pm = root ? root->param_manager() : nullptr;
+  return pm && pm->is_registered("cdst.algorithm_enable") ? pm : nullptr;
+}
 
 Options cdst_param::make_options(const zr::store::i_param_manager& manager) {
   Options opts;

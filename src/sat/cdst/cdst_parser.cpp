@@ -331,17 +331,17 @@ bool Parser::parse_dimacs() {
     // A header may declare more variables than the clauses use; only fewer is wrong (possible
     // with strictness 0, where literals raise the count).
     if (!inccnf && vars < s.get_received_variable_max_value()) {
-      reader->err_desc = zr::ssb("wrong number of variables: vars from header(%u) < largest variable (%llu).", vars,
-                                 static_cast<unsigned long long>(s.get_received_variable_max_value()))
+      reader->err_desc = zr::ssb("wrong number of variables: vars from header(%d) != received variable count(%d).",
+                                 int(vars), int(s.get_received_variable_max_value()))
                              .c_str();
       ok = false;
     } else if (!inccnf && s.get_received_clause_count() != clauses) {
-      reader->err_desc = zr::ssb("wrong number of clauses: clauses from header(%u) != received clause count(%llu).",
-                                 clauses, static_cast<unsigned long long>(s.get_received_clause_count()))
+      reader->err_desc = zr::ssb("wrong number of clauses: clauses from header(%d) != received clause count(%zd).",
+                                 int(s.get_clause_count()), ssize_t(s.get_received_clause_count()))
                              .c_str();
       ok = false;
     }
-    if (!ok) ZR_LOGF(error, cdst, "parse_dimacs", "DIMACS format parsing error: %s", reader->err_desc.c_str());
+    if (!ok) ZR_LOGF(warning, cdst, "parse_dimacs", "DIMACS format parsing warning: %s", reader->err_desc.c_str());
   } else if (!ok) {
     ZR_LOGF(error, cdst, "parse_dimacs", "Parsing error in file: <%s> __ Info: %s", reader->cnf_file_name.c_str(),
             position_text().c_str());

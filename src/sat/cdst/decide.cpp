@@ -113,7 +113,7 @@ int InternalState::next_decision_variable_on_queue() {
   if (searched) {
     stats.searched += searched;
     queue_unassigned = res;
-    if (res) queue_bumped = bump_stamps[res];
+    queue_bumped = bump_stamps[res];  // variable 0 (never assigned) ends the walk
   }
   return res;
 }
@@ -213,7 +213,6 @@ int InternalState::decide() {
   int lit = ask_decision();
   if (!lit) {
     int v = next_decision_variable();
-    if (!v) v = next_decision_variable_on_queue();
     bool target = opt_target_mode == 2 || (opt_target_mode == 1 && stable);
     lit = decide_phase(v, target);
   }

@@ -310,33 +310,39 @@ void InternalState::clear_decomposed_literals() {
 void InternalState::decompose_clause_chain(const Clause& c, const std::vector<std::vector<Clause*>>& chains) {
   lrat_chain.clear();
   std::vector<uint32_t> part;
+  // The 'decomposed' bit of a true literal says its unit clause is in the chain already: a
+  // unit named twice makes the chain unusable.
+  auto take = [&](int x) {
+    Flags& f = flags(x);
+    const uint8_t bit = x > 0 ? 1 : 2;
+    if (f.decomposed & bit) return false;
+    f.decomposed |= bit;
+    decomposed_literals.push_back(x);
+    return true;
+  };
   for (int lit : c) {
     if (val(lit) < 0) continue;
     int x = -lit;
     part.clear();
     bool ended = false;
     for (const Clause* d : chains[vlit(x)]) {
-      Flags& f = flags(x);
-      const uint8_t bit = x > 0 ? 1 : 2;
-      if (f.decomposed & bit) {
-        ended = true;
-        break;
-      }
       if (val(x) > 0) {
-        part.push_back(unit_ids[vlit(x)]);
+        if (take(x)) part.push_back(unit_ids[vlit(x)]);
         ended = true;
         break;
       }
-      f.decomposed |= bit;
-      decomposed_literals.push_back(x);
+      if (!take(x)) {
+        ended = true;
+        break;
+      }
       part.push_back(d->id);
       x = -(d->literals[0] ^ d->literals[1] ^ x);
     }
-    if (!ended && !chains[vlit(-lit)].empty() && val(x) > 0) part.push_back(unit_ids[vlit(x)]);
+    if (!ended && !chains[vlit(-lit)].empty() && val(x) > 0 && take(x)) part.push_back(unit_ids[vlit(x)]);
     lrat_chain.insert(lrat_chain.end(), part.rbegin(), part.rend());
   }
   for (int lit : c)
-    if (val(lit) < 0) lrat_chain.push_back(unit_ids[vlit(-lit)]);
+    if (val(lit) < 0 && take(-lit)) lrat_chain.push_back(unit_ids[vlit(-lit)]);
   lrat_chain.push_back(c.id);
   clear_decomposed_literals();
 }

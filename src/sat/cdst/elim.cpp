@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/elim.hpp"
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/proof.hpp"
@@ -229,7 +228,7 @@ void InternalState::elim_round(bool& completed) {
     }
 
     init_occs();
-    Eliminator eliminator(this, live_bool(opt::elim_backward, opts.elim_backward));
+    Eliminator eliminator(this, opts.elim_backward);
     const int n = max_var;
     for (int v = 1; v <= n; v++) {
       Flags& f = flags(v);

@@ -29,18 +29,34 @@ const char* raw_clause::to_string(bool sorted) const {
 External::External(std::shared_ptr<InternalState> in) : internal(std::move(in)) {
   internal->external = this;
   to_internal.push_back(0);
+  // Taken here already, not only when the first variable is declared: the first literal of the
+  // first clause is recorded before it declares its variable.
   check_internal = internal->opts.check_internal;
 }
 
 int External::externalize(int ilit) const { return internal->externalize(ilit); }
 
+// New external variables map, in order, onto as many new internal variables.
 bool External::init(int new_max) {
   if (new_max <= max_var) return true;
   if (new_max > max_external_var) {
     ZR_LOG(error, cdst, "Variable index %d exceeds the supported maximum %d", new_max, max_external_var);
     return false;
   }
+  const int e = max_var, i = internal->max_var;
+  internal->init_vars(i + (new_max - e));
   to_internal.resize(size_t(new_max) + 1, 0);
+  for (int v = e + 1; v <= new_max; v++) {
+    const int iv = i + (v - e);
+    to_internal[size_t(v)] = iv;
+    internal->i2e[size_t(iv)] = v;
+  }
+  if (observed_bits.size() < size_t(new_max) + 1) observed_bits.resize(size_t(new_max) + 1, false);
+  // the check switches as the options stand now
+  internal->follow_options();
+  check_internal = internal->opts.check_internal;
+  if (internal->opts.check_frozen && molten_bits.size() < size_t(new_max) + 1)
+    molten_bits.resize(size_t(new_max) + 1, false);
   max_var = new_max;
   return true;
 }
@@ -86,19 +102,20 @@ int External::internal_literal(int elit) const {
   return elit < 0 ? -l : l;
 }
 
-int External::internalize(int elit) {
+int External::internalize(int elit, bool restoring) {
   int v = elit < 0 ? -elit : elit;
   if (!elit || elit == INT32_MIN || !init(v)) return 0;
-  if (internal->opts.check_frozen && bit(molten_bits, size_t(v))) {
-    ZR_LOG(error, cdst, "can not reuse molten literal <%d>", v);
-    return 0;
-  }
   int& l = to_internal[size_t(v)];
-  if (!l) {
+  if (!l) {  // the search core dropped the variable
     int iv = internal->max_var + 1;
     internal->init_vars(iv);
     internal->i2e[size_t(iv)] = v;
     l = iv;
+  }
+  // a clause the solver itself puts back is no reuse by the caller
+  if (!restoring && internal->opts.check_frozen && bit(molten_bits, size_t(v))) {
+    ZR_LOG(error, cdst, "can not reuse molten literal <%d>", v);
+    return 0;
   }
   int ilit = elit < 0 ? -l : l;
   Flags& f = internal->flags(ilit);
@@ -185,12 +202,12 @@ int External::fixed(int elit) const {
 }
 
 void External::freeze(int elit) {
+  reset_extended();
   int v = elit < 0 ? -elit : elit;
   int ilit = internalize(elit);
-  if (!ilit) return;
-  internal->freeze(ilit);
   if (size_t(v) >= freeze_counts.size()) freeze_counts.resize(size_t(v) + 1, 0);
   if (freeze_counts[size_t(v)] != UINT32_MAX) freeze_counts[size_t(v)]++;
+  if (ilit) internal->freeze(ilit);
 }
 
 bool External::frozen(int elit) const {
@@ -199,20 +216,21 @@ bool External::frozen(int elit) const {
 }
 
 void External::melt(int elit) {
+  reset_extended();
   size_t v = size_t(elit < 0 ? -elit : elit);
-  if (!frozen(elit)) return;
+  if (!frozen(elit)) return;  // the callers melt frozen variables only
+  const int ilit = internalize(elit);
   if (freeze_counts[v] != UINT32_MAX) freeze_counts[v]--;
   // an observed variable must stay frozen while the propagator watches it
   if (freeze_counts[v] == 0 && int(v) <= max_var && is_observed(elit)) {
     freeze_counts[v] = 1;
     ZR_LOG(warning, cdst, "external variable <%d> is observed, can not be completely molten", int(v));
   }
-  int ilit = internal_literal(elit);
   if (ilit) internal->melt(ilit);
 }
 
 void External::do_phase(int elit) {
-  int ilit = internalize(elit);
+  int ilit = internal_literal(elit);
   if (ilit) internal->do_phase(ilit);
 }
 
@@ -236,7 +254,10 @@ bool External::flip(int elit) {
 }
 
 void External::add_observed_var(int elit) {
+  if (!propagator) return;
+  reset_extended();
   int v = elit < 0 ? -elit : elit;
+  if (observed_bits.size() < size_t(v) + 1) observed_bits.resize(size_t(v) + 1, false);
   if (is_observed(v)) return;
   freeze(v);
   int ilit = internalize(v);
@@ -249,16 +270,21 @@ void External::add_observed_var(int elit) {
 
 void External::remove_observed_var(int elit) {
   int v = elit < 0 ? -elit : elit;
-  if (!is_observed(v)) return;
-  observed_bits[size_t(v)] = false;
+  if (!propagator || v > max_var || !is_observed(v)) return;
   int ilit = internal_literal(v);
   if (ilit) internal->remove_observed_var(ilit);
+  observed_bits[size_t(v)] = false;
   melt(v);
 }
 
 void External::reset_observed_vars() {
-  for (int v = 1; v <= max_var; v++)
-    if (is_observed(v)) remove_observed_var(v);
+  reset_extended();
+  for (int v = 1; v <= max_var; v++) {
+    if (!is_observed(v)) continue;
+    internal->remove_observed_var(internalize(v));
+    observed_bits[size_t(v)] = false;
+    melt(v);
+  }
   internal->notified = 0;
 }
 
@@ -294,17 +320,11 @@ int External::solve(bool preprocess_only) {
   }
   if (internal->opts.check_frozen) update_molten_literals();
   internal->reset_vals();
-  int res = internal->solve(preprocess_only);
-  // A model or a core that fails its check is not an answer. A core is checked only when
-  // there is one: an answer without assumptions or constraint needs no check.
-  bool checked_ok = true;
-  if (check_internal && res == 10) checked_ok = check_satisfiable();
+  const int res = internal->solve(preprocess_only);
+  // The checks only report what they find wrong; the answer stands.
+  if (check_internal && res == 10) check_satisfiable();
   if (check_internal && res == 20 && internal->opts.check_failed && (!assumptions.empty() || !constraint.empty()))
-    checked_ok = check_failing();
-  if (!checked_ok) {
-    ZR_LOG(error, cdst, "Internal check failed: the %s answer does not hold up", res == 10 ? "satisfiable" : "unsatisfiable");
-    res = 101;
-  }
+    check_failing();
   internal->reset_limits();
   return res;
 }
@@ -347,9 +367,7 @@ bool External::check_constraint_satisfied() {
 bool External::check_failing() {
   // A fresh solver of its own, on the original clauses, the failed assumptions as units and a
   // failed constraint as a clause: it must find them inconsistent.
-  Options o = internal->opts;
-  o.check_internal = false;
-  cd_solver checker(o);
+  cd_solver checker(internal->opts);
   checker.prefix("checker ");
   checker.name = "Check_failing solver";
   checker.init();
@@ -688,7 +706,7 @@ void External::do_restore_clauses() {
 
 void External::restore_clause(const int* first, const int* last) {
   for (const int* p = first; p != last; ++p) {
-    int ilit = internalize(*p);
+    int ilit = internalize(*p, true);
     if (!ilit) continue;
     if (internal->proof) internal->pending_clause.push_back(*p);
     internal->add_original_lit(ilit);

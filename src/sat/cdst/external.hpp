@@ -49,7 +49,9 @@ class External {
   // Declares external variables up to 'new_max'; false when the index is out of range.
   bool init(int new_max);
   void reserve_watches(const int* elits, size_t n);  // watched (first two) literals of the stream
-  int internalize(int elit);           // creates the internal variable when needed; 0 on error
+  // Creates the internal variable when needed; 0 on error. A literal of a clause the solver
+  // restores itself is never refused as molten.
+  int internalize(int elit, bool restoring = false);
   int internal_literal(int elit) const;  // 0 when the variable has no internal variable
   bool add(int elit);
   void assume(int elit);

@@ -11,7 +11,7 @@ namespace cdst {
 void InternalState::add_observed_var(int ilit) {
   size_t v = size_t(vidx(ilit));
   if (v >= observed_counts.size()) observed_counts.resize(v + 1, 0);
-  observed_counts[v]++;
+  if (observed_counts[v] != UINT32_MAX) observed_counts[v]++;  // a saturated count stays
 }
 
 void InternalState::remove_observed_var(int ilit) {
@@ -20,7 +20,7 @@ void InternalState::remove_observed_var(int ilit) {
   bool root_fixed = fixed_at_root(ilit);
   if (!root_fixed && level()) backtrack(0);
   if (root_fixed) observed_counts[v] = 0;
-  else if (observed_counts[v]) observed_counts[v]--;
+  else if (observed_counts[v] && observed_counts[v] != UINT32_MAX) observed_counts[v]--;
 }
 
 bool InternalState::is_decision(int ilit) {

@@ -3,22 +3,12 @@
 // non-gate clauses, and only the gate clauses need to go on the extension stack.
 #include <algorithm>
 
-#include "framework/i_param_manager.hpp"
-#include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/elim.hpp"
 
 namespace cdst {
 
-bool InternalState::live_bool(int id, bool copy) const {
-  return live_params ? live_params->get_bool(zr::store::param(id)) : copy;
-}
-
-int InternalState::live_int(int id, int copy) const {
-  return live_params ? live_params->get_int(zr::store::param(id)) : copy;
-}
-
 void InternalState::find_gate_clauses(Eliminator& e, int p) {
-  if (!live_bool(opt::elim_substitut, opts.elim_substitut) || unsat || val(p)) return;
+  if (!opts.elim_substitut || unsat || val(p)) return;
   find_equivalence(e, p);
   find_and_gate(e, p);
   find_and_gate(e, -p);
@@ -187,7 +177,7 @@ void InternalState::mark_binary_literals(Eliminator& e, int l) {
 }
 
 void InternalState::find_equivalence(Eliminator& e, int p) {
-  if (!live_bool(opt::elim_equiv_gates, opts.elim_equiv_gates) || unsat || val(p) || !e.gates.empty()) return;
+  if (!opts.elim_equiv_gates || unsat || val(p) || !e.gates.empty()) return;
   mark_binary_literals(e, p);
   if (unsat || val(p)) {
     unmark_binary_literals(e);
@@ -230,7 +220,7 @@ void InternalState::find_equivalence(Eliminator& e, int p) {
 }
 
 void InternalState::find_and_gate(Eliminator& e, int l) {
-  if (!live_bool(opt::elim_and_gates, opts.elim_and_gates) || unsat || val(l) || !e.gates.empty()) return;
+  if (!opts.elim_and_gates || unsat || val(l) || !e.gates.empty()) return;
   mark_binary_literals(e, l);
   if (unsat || val(l)) {
     unmark_binary_literals(e);
@@ -283,7 +273,7 @@ void InternalState::find_and_gate(Eliminator& e, int l) {
 }
 
 void InternalState::find_if_then_else(Eliminator& e, int p) {
-  if (!live_bool(opt::elim_if_then_gates, opts.elim_if_then_gates) || unsat || val(p) || !e.gates.empty()) return;
+  if (!opts.elim_if_then_gates || unsat || val(p) || !e.gates.empty()) return;
   std::vector<Clause*>& os = occs(p);
   for (size_t i = 0; i < os.size(); i++) {
     Clause* c1 = os[i];
@@ -319,8 +309,8 @@ void InternalState::find_if_then_else(Eliminator& e, int p) {
 }
 
 void InternalState::find_xor_gate(Eliminator& e, int p) {
-  if (!live_bool(opt::elim_xor_gates, opts.elim_xor_gates) || unsat || val(p) || !e.gates.empty()) return;
-  const unsigned limit = unsigned(std::max(2, live_int(opt::elim_xor_limit, opts.elim_xor_limit)));
+  if (!opts.elim_xor_gates || unsat || val(p) || !e.gates.empty()) return;
+  const unsigned limit = unsigned(std::max(2, opts.elim_xor_limit));
   std::vector<int> lits;
   std::vector<Clause*>& os = occs(p);
   for (size_t i = 0; i < os.size(); i++) {

@@ -11,6 +11,7 @@
 #include "core/ssb.hpp"
 #include "core/static_string.hpp"
 #include "sat/cdst/cd_solver.hpp"
+#include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/checker.hpp"
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/interfaces.hpp"
@@ -19,9 +20,17 @@
 
 namespace cdst {
 
-// Literal-free placeholders: decisions and lazily explained external propagations.
-static Clause s_decision_reason_clause{};
-static Clause s_external_reason_clause{};
+// Literal-free placeholders: decisions and lazily explained external propagations. Only their
+// first word is set (the id, no real clause has one so high).
+namespace {
+Clause marker_clause(uint32_t first_word) {
+  Clause c{};
+  c.id = first_word;
+  return c;
+}
+}  // namespace
+static Clause s_decision_reason_clause = marker_clause(4294967293u);
+static Clause s_external_reason_clause = marker_clause(4294967294u);
 
 InternalState::InternalState(const Options& options)
     : opts(options),
@@ -30,6 +39,7 @@ InternalState::InternalState(const Options& options)
       score_heap(scores) {
   control.push_back(Level{0, 0, 0, INT_MAX});
   cache_options();
+  follow_options();
   search_time_limit = opts.search_time_limit;
   i2e.push_back(0);
   stats.start_time = zr::get_system_time_sec();
@@ -114,6 +124,20 @@ void InternalState::cache_options() {
   opt_vivify_redundant_eff = opts.vivify_redundant_eff;
 }
 
+void InternalState::follow_options() {
+  const zr::store::i_param_manager* pm = cdst_param::registered_manager();
+  if (!pm) return;
+  const Options now = cdst_param::make_options(*pm);
+  if (manager_followed) {
+#define CDST_OPTION_FOLLOW(id, name, kind, default_value, min_value, max_value, text) \
+  if (now.name != manager_seen.name) opts.name = now.name;
+    CDST_OPTIONS(CDST_OPTION_FOLLOW)
+#undef CDST_OPTION_FOLLOW
+  }
+  manager_seen = now;
+  manager_followed = true;
+}
+
 InternalState::~InternalState() {
   if (proof) finalize();
   for (Clause* c : clauses) deallocate_clause(c);
@@ -185,8 +209,6 @@ void InternalState::mark_active(int lit) {
 
 void InternalState::mark_fixed(int lit) {
   Flags& f = flags(lit);
-  if (f.status == Flags::FIXED) return;
-  if (f.status == Flags::UNUSED) mark_active(lit);
   f.status = Flags::FIXED;
   stats.active--;
   stats.inactive++;
@@ -562,19 +584,22 @@ void InternalState::add_new_original_clause(uint32_t id) {
     lrat_chain.clear();
     return;
   }
-  if (proof && clause_buffer.size() < original_buffer.size()) {
+  if (clause_buffer.size() < original_buffer.size()) {
     // the stored clause is the original without duplicates and root-false literals
-    raw_clause shortened;
-    shortened.id = ++clause_id_counter;
-    shortened.literals = clause_buffer;
-    if (chains) {
-      lrat_chain.push_back(id);
-      proof->add_derived_clause(shortened, lrat_chain);
-    } else {
-      proof->add_derived_clause(shortened);
+    const uint32_t shortened_id = ++clause_id_counter;
+    if (proof) {
+      raw_clause shortened;
+      shortened.id = shortened_id;
+      shortened.literals = clause_buffer;
+      if (chains) {
+        lrat_chain.push_back(id);
+        proof->add_derived_clause(shortened, lrat_chain);
+      } else {
+        proof->add_derived_clause(shortened);
+      }
+      delete_original();
     }
-    delete_original();
-    id = shortened.id;
+    id = shortened_id;
   }
   lrat_chain.clear();
   size_t n = clause_buffer.size();
@@ -611,9 +636,13 @@ void InternalState::assign_original_unit(uint32_t id, int lit) {
 
 void InternalState::promote_clause(Clause& c, unsigned new_glue) {
   if (c.keep || c.hyper || new_glue >= c.glue) return;
-  if (new_glue <= unsigned(opt_reduce_tier1_glue)) c.keep = true;
-  else if (new_glue <= unsigned(opt_reduce_tier2_glue) && unsigned(opt_reduce_tier2_glue) < c.glue)
+  if (new_glue <= unsigned(opt_reduce_tier1_glue)) {
+    c.keep = true;
+    stats.promotions_tier1++;
+  } else if (new_glue <= unsigned(opt_reduce_tier2_glue) && unsigned(opt_reduce_tier2_glue) < c.glue) {
     c.used = 2;
+    stats.promotions_tier2++;
+  }
   stats.promotions++;
   c.glue = new_glue;
 }
@@ -824,6 +853,7 @@ bool InternalState::check_assignment_satisfies_clauses() const {
 // phase run outside a timed search neither stops idle timers nor leaves them running.
 // A phase run inside another (subsumption rounds inside elimination) times only its own module.
 bool InternalState::start_simplifier(profile_module m, InternalMode mode) {
+  if (!simplifier_depth) follow_options();  // a phase reads its options when it starts
   if (simplifier_depth++ > 0) {
     start_profiling(m);
     mode_word |= uint32_t(mode);

@@ -179,7 +179,7 @@ struct Stats {
   int64_t rephased_flipped = 0, rephased_random = 0, rephased_best = 0, rephased_walk = 0;
   int64_t learned_literals = 0, learned_clauses = 0, learned_units = 0, learned_binaries = 0;
   int64_t minimized = 0, subsumed = 0, eager_tried = 0, eager_subsumed = 0, chrono = 0;
-  int64_t promotions = 0, bumped = 0, searched = 0, rescored = 0, shuffled = 0;
+  int64_t promotions = 0, promotions_tier1 = 0, promotions_tier2 = 0, bumped = 0, searched = 0, rescored = 0, shuffled = 0;
   int64_t glue_recomputed = 0;
   int64_t otfs_strengthened = 0, otfs_subsumed = 0, strengthened = 0;
   int64_t subsumed_irredundant = 0, subsumed_redundant = 0, mark_elim = 0, mark_block = 0;
@@ -263,9 +263,13 @@ class InternalState {
   Options opts;  // copied at construction
   // The manager holding the cdst.* options (looked up at each solve, null without one): the options
   // of gate search and backward subsumption are read from it at each use, from opts without it.
-  const zr::store::i_param_manager* live_params = nullptr;
-  bool live_bool(int id, bool copy) const;
-  int live_int(int id, int copy) const;
+  // The options are the parameter manager's: a value written there since the state last looked
+  // replaces its copy in 'opts' when a step reads its options (each solve, each inprocessing
+  // phase). Values given to the constructor stay until the manager's own value changes; the
+  // cached opt_* copies keep the values of creation.
+  void follow_options();
+  Options manager_seen;
+  bool manager_followed = false;
   Stats stats;
 
   // The options the search core reads on every step, copied once from opts (cache_options);
@@ -595,6 +599,8 @@ class InternalState {
   bool failed_constraint() const { return constraint_failed; }
   bool failed(int lit);
   void failing();
+  void failed_constraint_clause(int t);
+  void derive_failed_clause();
 
   // --- lucky phases ------------------------------------------------------------------------
   bool lucky_searching = false;
@@ -643,6 +649,7 @@ class InternalState {
   // Restarted by every solve; stopped only by a time-out, so the spent time stays readable.
   zr::events::timer search_timer;
   bool preprocessing = false, localsearching = false, lookingahead = false;
+  int64_t last_conflicts_line = 0;  // conflicts at the last progress line of the search
   int error_status = 0;  // 101 when a propagator rejected a model without a clause
 
   int solve(bool preprocess_only = false);
@@ -791,6 +798,7 @@ class InternalState {
 
   bool termination_requested() const { return terminate_requested.load(std::memory_order_relaxed); }
   bool probe_round();
+  void probe_round_probes();  // the probes of one round, inside the phase's profiling
   void count_binary_occurrences();
   void sort_probes();
   void generate_probes();

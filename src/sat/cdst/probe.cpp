@@ -40,6 +40,13 @@ void InternalState::probe(bool update_limits) {
 
 bool InternalState::probe_round() {
   if (unsat || terminated_asynchronously(1)) return false;
+  const int64_t failed_before = probe_stats.failed;
+  probe_round_probes();
+  report('p');  // after the phase's profiling has ended
+  return probe_stats.failed != failed_before && !unsat;
+}
+
+void InternalState::probe_round_probes() {
   const SimplifierScope profiling(*this, profile_module::probe, PROBE);
   probe_stats.probe_rounds++;
   int64_t delta = stats.propagations_search - last_probe_propagations;
@@ -48,7 +55,6 @@ bool InternalState::probe_round() {
   budget = std::min<int64_t>(budget, opts.probe_max_eff);
   const int64_t limit = budget + 2 * stats.active + probe_stats.propagations_probe;
 
-  const int64_t failed_before = probe_stats.failed;
   // the flush still sees when each probe was last propagated; new variables count as never
   if (propfixed.size() < 2 * size_t(max_var + 1)) propfixed.resize(2 * size_t(max_var + 1), -1);
   if (!probes.empty()) flush_probes();
@@ -76,8 +82,6 @@ bool InternalState::probe_round() {
       conflict = nullptr;
     }
   }
-  report('p');
-  return probe_stats.failed != failed_before && !unsat;
 }
 
 // ------------------------------------------------------------------------------------------
@@ -222,6 +226,7 @@ void InternalState::probe_propagate_binaries() {
 }
 
 bool InternalState::probe_propagate() {
+  const ProfileScope profiling(*this, profile_module::propagate);
   if (conflict) return false;
   propagated2 = propagated;
   const size_t before = propagated2;
@@ -345,16 +350,11 @@ int InternalState::hyper_binary_resolve(Clause* c) {
 void InternalState::failed_literal(int probe) {
   probe_stats.failed++;
   probe_stats.failed_probing++;
+  const ProfileScope profiling(*this, profile_module::analyze);
   if (!conflict) return;
   int dom = 0;
   for (int k : *conflict)
     if (var(k).level) dom = dom ? probe_dominator(dom, -k) : -k;
-  if (!dom) {  // falsified by root units alone
-    backtrack(0);
-    conflict = nullptr;
-    learn_empty_clause();
-    return;
-  }
   if (internal_lrat()) {
     probe_dominator_lrat(dom, conflict);
     clear_analyzed_literals();
@@ -366,9 +366,9 @@ void InternalState::failed_literal(int probe) {
   conflict = nullptr;
   probe_assign_unit(-dom);
   lrat_chain.clear();
-  if (!probe_propagate()) {
-    conflict = nullptr;
+  if (!probe_propagate()) {  // the root conflict gives the chain
     learn_empty_clause();
+    conflict = nullptr;
   }
   int prev = dom;
   for (int e : ancestors) {
@@ -386,8 +386,8 @@ void InternalState::failed_literal(int probe) {
     probe_assign_unit(-e);
     lrat_chain.clear();
     if (!probe_propagate()) {
-      conflict = nullptr;
       learn_empty_clause();
+      conflict = nullptr;
     }
     prev = e;
   }

@@ -123,9 +123,6 @@ void InternalState::mark_satisfied_clauses_as_garbage() {
 // Only clauses with at least two literals not false at the root are shortened; the rest are
 // left to propagation. Reasons keep their literals since the trail points at them.
 void InternalState::remove_falsified_literals(Clause& c) {
-  if (c.reason) return;
-  // a root-false watched literal stays until propagation moves the watch
-  if (fixed(c.literals[0]) < 0 || fixed(c.literals[1]) < 0) return;
   uint32_t num_non_false = 0;
   for (int lit : c)
     if (fixed(lit) >= 0 && ++num_non_false >= 2) break;
@@ -194,9 +191,6 @@ void InternalState::flush_all_occs_and_watches() {
         Clause* c = w0.clause;
         if (c->garbage && !c->reason) continue;
         if (c->moved) c = c->copy();
-        // A long watch may point at a watched literal that shrinking moved; rewatch from
-        // the clause's own first two literals.
-        if (c->literals[0] != lit && c->literals[1] != lit) continue;
         Watch w{c, c->literals[0] ^ c->literals[1] ^ lit, int(c->size)};
         if (w.size == 2) ws[j++] = w;
         else longs.push_back(w);

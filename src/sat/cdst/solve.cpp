@@ -8,6 +8,7 @@
 #include "framework/i_param_manager.hpp"
 #include "runtime/i_dispatcher.hpp"
 #include "runtime/timer.hpp"
+#include "runtime/user_and_system_info.hpp"
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/interfaces.hpp"
@@ -121,6 +122,12 @@ bool InternalState::search_limits_hit() {
   if (lim_decisions >= 0 && stats.decisions >= lim_decisions) {
     ZR_LOG(info, cdst, "decision limit <%zd> reached", ssize_t(lim_decisions));
     return true;
+  }
+  if (stats.conflicts - last_conflicts_line > 100000) {
+    last_conflicts_line = stats.conflicts;
+    const double mb = double(zr::user_and_system_info().get_app_ram_size(true)) / 1048576.0;
+    ZR_LOG(info, cdst, "     %s search: current number of conflicts = %zd   [mem %.0f MB]", "CDST",
+           ssize_t(stats.conflicts), mb);
   }
   return false;
 }
@@ -316,6 +323,7 @@ int InternalState::produce_failed_assumptions() {
 
 int InternalState::solve(bool preprocess_only) {
   const ProfileScope profiling(*this, profile_module::solve);
+  follow_options();
   const ssize_t n = ssize_t(clauses.size()) + ssize_t(original_units);
   if (preprocess_only)
     ZR_LOG(info, cdst, "internal solving in preprocessing only mode: vars = %d,  clauses = %zd", max_var, n);
@@ -519,6 +527,7 @@ int InternalState::negative_horn_satisfiable() {
 
 int InternalState::lucky_phases() {
   if (!opts.lucky || !assumptions.empty() || !constraint.empty() || external_propagation) return 0;
+  const ProfileScope searching(*this, profile_module::search);
   const ProfileScope profiling(*this, profile_module::lucky);
   stats.lucky_tried++;
   lucky_searching = true;
@@ -668,23 +677,69 @@ void InternalState::failing() {
       if (flags(t).assumed & (t > 0 ? 1 : 2)) set_failed(t);
     }
   }
-  if (proof && !constraint_failed && !clause_buffer.empty()) {
-    // the negated failed assumptions form a clause implied by the formula
-    raw_clause failed_clause;
-    failed_clause.id = ++clause_id_counter;
-    failed_clause.literals = clause_buffer;
-    lrat_chain.clear();
-    const Clause* r = var(clause_buffer[0]).reason;
-    if (internal_lrat() && r && r != decision_reason && r != external_reason) {
-      lrat_chain_by_trail(r->literals, r->size, r->id, clause_buffer.data(), clause_buffer.size());
-      proof->add_derived_clause(failed_clause, lrat_chain);
-    } else {
-      proof->add_derived_clause(failed_clause);
-    }
-    proof->delete_clause(failed_clause);
-  }
   clear_analyzed_literals();
+  if (constraint_failed) {
+    // one clause per constraint literal: its negation (now in 'constraint') and the negated
+    // assumptions it follows from
+    for (int t : constraint) {
+      clause_buffer.clear();
+      failed_constraint_clause(t);
+      derive_failed_clause();
+    }
+  } else if (!clause_buffer.empty()) {
+    derive_failed_clause();  // the negated failed assumptions, implied by the formula
+  }
   clause_buffer.clear();
+  lrat_chain.clear();
+}
+
+// 'clause_buffer' gets the true literal t and the negations of the decisions its reasons lead to.
+void InternalState::failed_constraint_clause(int t) {
+  clause_buffer.push_back(t);
+  if (!val(t) || !var(t).level) return;
+  std::vector<int> cone{t};
+  std::vector<uint8_t> seen_here(size_t(max_var) + 1, 0);
+  seen_here[size_t(vidx(t))] = 1;
+  for (size_t i = 0; i < cone.size(); i++) {
+    const int x = cone[i];
+    const Var& v = var(x);
+    if (!v.level) continue;
+    Clause* r = v.reason;
+    if (r && r != decision_reason && r != external_reason) {
+      for (int other : *r) {
+        if (seen_here[size_t(vidx(other))]) continue;
+        seen_here[size_t(vidx(other))] = 1;
+        cone.push_back(-other);
+      }
+    } else {
+      clause_buffer.push_back(-x);
+    }
+  }
+}
+
+// The clause in 'clause_buffer' is derived with its chain (the reason of its first literal
+// leads back to the other literals) and deleted again at once.
+void InternalState::derive_failed_clause() {
+  const uint32_t id = ++clause_id_counter;
+  if (external && external->holds_solution())
+    external->check_solution_on_learned_clause(clause_buffer.data(), clause_buffer.size());
+  if (!proof) return;
+  raw_clause failed_clause;
+  failed_clause.id = id;
+  failed_clause.literals = clause_buffer;
+  lrat_chain.clear();
+  const int first = clause_buffer[0];
+  const Clause* r = val(first) ? var(first).reason : nullptr;
+  if (!internal_lrat()) {
+    proof->add_derived_clause(failed_clause);
+  } else {
+    if (r && r != decision_reason && r != external_reason && var(first).level)
+      lrat_chain_by_trail(r->literals, r->size, r->id, clause_buffer.data(), clause_buffer.size());
+    else if (val(first) > 0 && !var(first).level && unit_ids[vlit(first)])
+      lrat_chain.push_back(unit_ids[vlit(first)]);
+    proof->add_derived_clause(failed_clause, lrat_chain);
+  }
+  proof->delete_clause(failed_clause);
   lrat_chain.clear();
 }
 

@@ -107,7 +107,7 @@ static int walk_pick_lit(InternalState& s, Walker& walker, Clause* c) {
   double sum = 0;
   walker.scores.clear();
   for (int a : *c) {
-    if (s.level_of(a) < 2) continue;
+    if (s.level_of(a) == 1) continue;
     unsigned b = walk_break_value(s, -a);
     double score = b < walker.table.size() ? walker.table[b] : walker.epsilon;
     walker.scores.push_back(score);
@@ -118,15 +118,20 @@ static int walk_pick_lit(InternalState& s, Walker& walker, Clause* c) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   double lim = unit(walker.generator) * sum;
   double running = 0;
+  // the walk starts at the first literal at level 2; the scores of literals before it count in
+  // the sum only
   size_t i = 0;
-  int last = 0;
+  bool started = false;
   for (int a : *c) {
-    if (s.level_of(a) < 2) continue;
-    last = a;
-    running += walker.scores[i++];
+    const int lvl = s.level_of(a);
+    if (lvl == 1) continue;
+    const double score = walker.scores[i++];
+    if (!started && lvl != 2) continue;
+    started = true;
+    running += score;
     if (lim < running) return a;
   }
-  return last;
+  return c->literals[c->size - 1];
 }
 
 int InternalState::walk_round(int64_t limit, bool outer) {

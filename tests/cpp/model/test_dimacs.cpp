@@ -367,8 +367,10 @@ TEST(dimacs, empty_storage_is_refused_silently) {
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(logged.errors.empty());
   }
-  // one soft clause is not empty
+  // one soft clause is not empty, nor is one empty clause (hard or plain) over declared variables
   EXPECT_TRUE(parse_text("p wcnf 1 1 5\n3 1 0\n", "wcnf").ok);
+  EXPECT_TRUE(parse_text("p wcnf 1 1 5\n5 0\n", "wcnf").ok);
+  EXPECT_TRUE(parse_text("p cnf 3 1\n0\n", "cnf").ok);
 }
 
 // Input echoed into a message, the head of the file as a line read, shows the bytes a terminal would

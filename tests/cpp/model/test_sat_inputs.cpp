@@ -27,6 +27,17 @@ TEST(cnf_storage, counts_emptiness_prefatory_and_refused_weights) {
   s.add_int(3);
   EXPECT_EQ(s.get_received_variable_max_value(), 5u);
   EXPECT_TRUE(s.is_empty());  // variable count still 0
+  // one empty clause over three variables is a formula (unsatisfiable), though no variable was received
+  cnf_storage only_empty;
+  only_empty.add_int(0);
+  only_empty.set_variable_count(3);
+  only_empty.set_clause_count(1);
+  EXPECT_FALSE(only_empty.is_empty());
+  wcnf_storage only_empty_hard;
+  only_empty_hard.add_int(0);
+  only_empty_hard.set_variable_count(3);
+  only_empty_hard.set_clause_count(1);
+  EXPECT_FALSE(only_empty_hard.is_empty());
   EXPECT_TRUE(s.insert_prefatory_value(3));
   EXPECT_FALSE(s.insert_prefatory_value(-3));
   s.insert_prefatory_value(5);

@@ -70,7 +70,7 @@ TEST(CdstCompact, RandomFormulasWithManyFixedVariables) {
   std::mt19937 gen(7);
   int64_t compactions = 0;
   int sat = 0, unsat = 0;
-  for (int round = 0; round < 60; round++) {
+  for (int round = 0; round < 80; round++) {
     int free_vars = 10 + int(gen() % 5);
     int fixed_vars = 20 + int(gen() % 40);
     int num_vars = free_vars + fixed_vars;

@@ -140,12 +140,14 @@ struct Counts {
 
 // Solves with preprocessing rounds; checks the answer against brute force and the model
 // against the original clauses.
-void check_formula(const Cnf& cnf, const cdst::Options& opts, Counts& counts, const char* name) {
+void check_formula(const Cnf& cnf, const cdst::Options& opts, Counts& counts, const char* name,
+                   void (*before_solve)() = nullptr) {
   const bool expected = cnf_oracle::brute_force_sat(cnf.num_vars, cnf.clauses);
   cdst::cd_solver s(opts);
   s.init();
   s.reserve_vars(cnf.num_vars);
   add_all(s, cnf.clauses);
+  if (before_solve) before_solve();
   s.limit("preprocessing", 3);
   int res = s.solve();
   ASSERT_EQ(res, expected ? 10 : 20) << name;
@@ -230,7 +232,7 @@ TEST(CdstElim, InprocessingAgreesWithPlainSearch) {
   std::mt19937 gen(99);
   Counts counts;
   int64_t compacts = 0, reactivated = 0;
-  for (int round = 0; round < 16; round++) {
+  for (int round = 0; round < 24; round++) {
     const int n = 40;
     Cnf cnf = cnf_oracle::random_cnf(gen, n, 150 + int(gen() % 30), 3, 3);
     cdst::Options plain;
@@ -522,8 +524,12 @@ TEST(CdstElim, CompanionsOffByDefault) {
 // after the solver took its copy of the options decide, and the answers stay right either way.
 class CdstElimLiveOptions : public rt_test::root_fixture {};
 
+// The switches are written to the manager after the solver took its copies and before it solves.
 TEST_F(CdstElimLiveOptions, GateAndBackwardSwitchesAreReadFromTheManager) {
   cdst::cdst_param::init_map(params());
+  static zr::store::i_param_manager* pm = nullptr;
+  static bool switch_on = false;
+  pm = &params();
   for (bool on : {false, true}) {
     SCOPED_TRACE(on);
     std::mt19937 gen(2026);
@@ -534,9 +540,11 @@ TEST_F(CdstElimLiveOptions, GateAndBackwardSwitchesAreReadFromTheManager) {
       params().set_bool(cdst::opt::elim_backward, !on);
       cdst::Options opts = cdst::cdst_param::make_options(params());
       kTechniques[0].apply(opts);
-      params().set_bool(cdst::opt::elim_substitut, on);
-      params().set_bool(cdst::opt::elim_backward, on);
-      check_formula(cnf, opts, counts, "live");
+      switch_on = on;
+      check_formula(cnf, opts, counts, "live", [] {
+        pm->set_bool(cdst::opt::elim_substitut, switch_on);
+        pm->set_bool(cdst::opt::elim_backward, switch_on);
+      });
       if (HasFatalFailure()) return;
     }
     EXPECT_GT(counts.eliminated, 0);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +74,34 @@ TEST(CdstFacade, LifeCycleAndStates) {
   EXPECT_FALSE(s.set_state(cdst::READY));
 }
 
+// The one- to four-literal forms of add_clause each add one whole clause: random formulas built
+// with them answer as brute force does; a refused literal leaves the others and the clause.
+TEST(CdstFacade, FixedArityClauses) {
+  std::mt19937 gen(3);
+  for (int round = 0; round < 40; round++) {
+    cnf_oracle::Cnf cnf = cnf_oracle::random_cnf(gen, 8, 14 + int(gen() % 20), 1, 4);
+    cdst::cd_solver s;
+    s.init();
+    EXPECT_TRUE(s.reserve_vars(cnf.num_vars));
+    for (const auto& c : cnf.clauses) {
+      switch (c.size()) {
+        case 1: EXPECT_TRUE(s.add_clause(c[0])); break;
+        case 2: EXPECT_TRUE(s.add_clause(c[0], c[1])); break;
+        case 3: EXPECT_TRUE(s.add_clause(c[0], c[1], c[2])); break;
+        default: EXPECT_TRUE(s.add_clause(c[0], c[1], c[2], c[3])); break;
+      }
+      EXPECT_EQ(s.get_state(), cdst::UNKNOWN);
+    }
+    EXPECT_EQ(s.solve(), cnf_oracle::brute_force_sat(cnf.num_vars, cnf.clauses) ? 10 : 20);
+  }
+  cdst::cd_solver s;
+  s.init();
+  EXPECT_FALSE(s.add_clause(INT_MIN, -1));  // (-1) is added all the same
+  EXPECT_TRUE(s.add_clause(1, 2, 3));
+  EXPECT_EQ(s.solve(), 10);
+  EXPECT_LT(s.val(1), 0);
+}
+
 // The clause database as text: root units, live clauses with sorted literals (negative before
 // positive of one variable), then the assumptions; the clause text names glue, id and size.
 TEST(CdstFacade, DatabaseTexts) {
@@ -93,7 +122,7 @@ TEST(CdstFacade, DatabaseTexts) {
   EXPECT_STREQ(in->clauses[0]->to_string(true), " [ci=1] {size=2}: 1 2 ");
   in->clauses[0]->redundant = true;
   in->clauses[0]->glue = 2;
-  EXPECT_STREQ(in->clauses[0]->to_string(false), "glue <2> redundant [ci=1] {size=2}: 1 2 ");
+  EXPECT_STREQ(in->clauses[0]->to_string(false), "glue <2> redundant [ci=1] {size=2}: 2 1 ");
   in->clauses[0]->redundant = false;
   in->reset_assumptions();
 }
@@ -174,6 +203,29 @@ TEST(CdstFacade, RestoringFollowsTaintOfRestoredClauses) {
   s.add_clause({-4});
   EXPECT_EQ(s.solve(), 20);
   EXPECT_TRUE(ext.extension_stack.empty());
+}
+
+// With frozen semantics checked, an eliminated variable is molten after the solve; a clause the
+// solver restores later (here all of them, restore_all 2) still holds it. Refusing it there
+// restored (2) instead of (1 2), and with (-2) added the formula was answered 20.
+TEST(CdstFacade, RestoredClausesKeepTheirMoltenLiterals) {
+  const std::vector<std::vector<int>> cnf = {{1, 2}, {-1, 3}, {2, 3, 4}, {-2, -3, 4}, {-2}};
+  ASSERT_TRUE(cnf_oracle::brute_force_sat(4, cnf));
+  cdst::Options o;
+  o.check_frozen = true;
+  o.restore_all = 2;
+  cdst::cd_solver s(o);
+  s.init();
+  for (size_t i = 0; i + 1 < cnf.size(); i++) s.add_clause(cnf[i]);
+  for (int v : {2, 3, 4}) s.freeze(v);
+  s.limit("preprocessing", 2);
+  ASSERT_EQ(s.solve(), 10);
+  ASSERT_EQ(s.get_internal()->stats.eliminated, 1);  // variable 1
+  s.add_clause(cnf.back());
+  ASSERT_EQ(s.solve(), 10);
+  std::vector<int8_t> value(5, 0);
+  for (int v = 1; v <= 4; v++) value[size_t(v)] = s.val(v) > 0 ? 1 : -1;
+  EXPECT_TRUE(cnf_oracle::satisfies(cnf, value));
 }
 
 TEST(CdstFacade, HugeVariableIndexIsRefused) {
@@ -299,6 +351,13 @@ TEST(CdstInternal, CapacityGrowth) {
   ASSERT_EQ(t.var_capacity, 10);
   t.init_vars(20);
   EXPECT_EQ(t.var_capacity, 28);
+  // a capacity of 1 (compaction leaves it when no variable survives) must still grow: 1.4
+  // rounds back to 1
+  cdst::InternalState u;
+  u.enlarge(0);
+  ASSERT_EQ(u.var_capacity, 1);
+  u.init_vars(1);
+  EXPECT_GT(u.var_capacity, 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/cnf_oracle.hpp"
+#include "common/memory_cap.hpp"
 #include "factory/base_factory.hpp"
 #include "framework/i_param_manager.hpp"
 #include "model/cnf_storage.hpp"
@@ -101,8 +102,8 @@ TEST(cdst_frontend_algorithm, storage_input_sat_unsat_empty_and_witness_reset) {
   EXPECT_EQ(r.witness->get_res_status(), zr::result_status::unsat);  // the record holds the run's status
   EXPECT_TRUE(r.witness->get_witness().empty());
 
-  // an empty storage (no clauses, or a lone empty clause without variables) and an open last
-  // clause are refused, with no answer left behind
+  // an empty storage (no clauses) and an open last clause are refused, with no answer left behind;
+  // a lone empty clause over declared variables is a formula, an unsatisfiable one
   auto none = std::make_shared<zr::sat::cnf_storage>();
   none->set_variable_count(3);
   r = run_once(m, none);
@@ -113,7 +114,7 @@ TEST(cdst_frontend_algorithm, storage_input_sat_unsat_empty_and_witness_reset) {
   empty_clause->set_clause_count(1);
   empty_clause->add_int(0);
   r = run_once(m, empty_clause);
-  EXPECT_EQ(r.status, 101);
+  EXPECT_EQ(r.status, 20);
   auto open_clause = std::make_shared<zr::sat::cnf_storage>();
   open_clause->add_int(1);
   r = run_once(m, make_storage(sat, 5));
@@ -202,6 +203,26 @@ TEST(cdst_frontend_algorithm, bad_inputs_give_error_status) {
     }
   }
   for (const auto& f : {bad, huge, big_header}) std::remove(f.c_str());
+}
+
+// A header declaring 60 million variables for one clause over two: the solver's tables follow
+// the variables the clauses use. Reserving every declared variable takes several gigabytes
+// (each variable has its values, links, scores and two watch lists): the child, capped at
+// 1 GB above what it already uses, would run out of memory.
+TEST(cdst_frontend_algorithm, header_far_above_the_used_variables_needs_little_memory) {
+  if (memory_cap::sanitized) GTEST_SKIP() << "the sanitizer reserves more address space than the cap";
+  const std::string file = write_file("wide.cnf", "p cnf 60000000 1\n1 -2 0\n");
+  const int code = memory_cap::run_capped(1ul << 30, [&file] {
+    cdst_only_factory m;
+    auto p = base_params();
+    p["input_cnf_file"] = file;
+    if (!m.init(p)) return 92;
+    if (m.run() != 10) return 1;
+    auto w = m.get_witness_data(algorithm_type::cdst);
+    return w && w->get_witness().size() == 2 ? 0 : 2;
+  });
+  std::remove(file.c_str());
+  EXPECT_EQ(code, 0) << "1: no answer 10, 2: witness not of the used variables, 3: exception, -1: killed";
 }
 
 TEST(cdst_frontend_algorithm, solution_check_mode) {

@@ -56,10 +56,12 @@ TEST_F(cdst_frontend_external, check_assignment_refuses_falsifying_and_partial_a
       {{-1, -1, 1}, false, true, 4},
       {{-1, -1, 1}, true, true, 4},
   };
+  // no variable is declared before the first clause: its first literal must be recorded too
   cdst::cd_solver s(checking());
   ASSERT_TRUE(s.init());
   for (const auto& c : c_four) s.add_clause(c);
   const cdst::External& ext = *s.get_external();
+  EXPECT_EQ(ext.original_literals, (std::vector<int>{1, -2, 0, 2, 3, 0, -1, -3, 0, -2, -3, 0}));
   for (const row& r : rows) {
     params().set_bool(cdst::opt::check_assign_all_cls, r.all_clauses);
     // the oracle agrees with the table
@@ -193,12 +195,35 @@ TEST_F(cdst_frontend_external, copy_flags_carries_candidate_marks_of_active_vari
   EXPECT_EQ(b.solve(), 10);
 }
 
+// Declared variables map in order onto new internal variables, also after the search core has
+// grown on its own; without a propagator an observed variable is neither observed nor frozen.
+TEST_F(cdst_frontend_external, declared_variables_map_in_order) {
+  cdst::cd_solver s;
+  ASSERT_TRUE(s.init());
+  const cdst::External& ext = *s.get_external();
+  cdst::InternalState& in = *s.get_internal();
+  EXPECT_TRUE(s.reserve_vars(5));
+  EXPECT_EQ(ext.to_internal, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(in.max_var, 5);
+  in.init_vars(9);
+  EXPECT_TRUE(s.reserve_vars(7));
+  EXPECT_EQ(ext.to_internal[6], 10);
+  EXPECT_EQ(ext.to_internal[7], 11);
+  EXPECT_EQ(in.i2e[10], 6);
+  EXPECT_EQ(in.i2e[11], 7);
+  s.add_observed_var(1);
+  EXPECT_FALSE(s.frozen(1));
+  EXPECT_FALSE(s.observed(1));
+}
+
 TEST_F(cdst_frontend_external, reserve_clauses_sets_the_id_range) {
   cdst::cd_solver s;
   ASSERT_TRUE(s.init());
-  EXPECT_FALSE(s.reserve_clauses(-1));
-  EXPECT_FALSE(s.reserve_clauses(int64_t(UINT32_MAX) + 1));
-  EXPECT_EQ(s.get_internal()->reserved_ids, 0u);
+  // the count is taken as an unsigned 32-bit value
+  EXPECT_TRUE(s.reserve_clauses(-1));
+  EXPECT_EQ(s.get_internal()->reserved_ids, UINT32_MAX);
+  EXPECT_TRUE(s.reserve_clauses(int64_t(UINT32_MAX) + 3));
+  EXPECT_EQ(s.get_internal()->reserved_ids, 2u);
   EXPECT_TRUE(s.reserve_clauses(int64_t(c_four.size())));
   EXPECT_EQ(s.get_internal()->reserved_ids, 4u);
   EXPECT_EQ(s.get_internal()->clause_id_counter, 4u);

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "factory/base_factory.hpp"
+#include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
+#include "runtime/i_log_manager.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/cdst_algorithm.hpp"
 #include "sat/cdst/cdst_config.hpp"
@@ -233,6 +235,14 @@ TEST(cdst_frontend_options, facade_options_and_configurations_through_the_manage
   EXPECT_TRUE(pm->get_bool(cdst::opt::vivify));
   EXPECT_FALSE(s.set("cdst.restart_interval", 5));
   EXPECT_EQ(pm->get_int(cdst::opt::restart_interval), 2);
+  // only the four bare names are exempt: the full name "cdst.report" meets the state error
+  const auto errors = [&] { return m.get_root()->log_manager()->get_error_line_count(); };
+  uint64_t before = errors();
+  EXPECT_FALSE(s.set("cdst.report", 1));
+  EXPECT_EQ(errors(), before + 1);
+  before = errors();
+  EXPECT_FALSE(s.set("report", 1));  // exempt, but no option has that name
+  EXPECT_EQ(errors(), before);
 
   s.set_check_internal(true);
   EXPECT_TRUE(pm->get_bool(cdst::opt::check_internal));
@@ -245,6 +255,56 @@ TEST(cdst_frontend_options, facade_options_and_configurations_through_the_manage
   EXPECT_DOUBLE_EQ(s.get_search_time_limit(), 3.0);
   s.restore_time_limit();
   EXPECT_DOUBLE_EQ(s.get_search_time_limit(), 50.0);
+}
+
+// A value written to the manager while a solver lives is what its next step reads: the solve
+// (lucky phases), the inprocessing phases (decomposition and ternary resolution in probing) and
+// init (the checks). Each option is written after the solver took its copies;
+// the other value of the same row shows the step does run when the option asks for it.
+TEST(cdst_frontend_options, manager_writes_reach_a_living_solver) {
+  cdst_only_factory m;
+  ASSERT_TRUE(m.init(k_quiet));
+  zr::store::i_param_manager* pm = m.get_root()->param_manager();
+  using counter = int64_t (*)(const cdst::InternalState&);
+  struct Row {
+    const char* name;
+    zr::store::param id;
+    counter count;
+  };
+  const Row rows[] = {
+      {"lucky", cdst::opt::lucky, [](const cdst::InternalState& in) { return in.stats.lucky_tried; }},
+      {"decompose", cdst::opt::decompose_use,
+       [](const cdst::InternalState& in) { return in.probe_stats.decompose_rounds; }},
+      {"ternary", cdst::opt::ternary_mode,
+       [](const cdst::InternalState& in) { return in.probe_stats.ternary_rounds; }},
+  };
+  // satisfiable, not by the preprocessing alone: a chain of equivalences and a few 3-clauses
+  std::vector<std::vector<int>> cnf = {{-1, 2}, {1, -2}, {-2, 3}, {2, -3}, {1, 4, 5}, {-4, -5, 6}, {-1, -6, 5},
+                                       {3, -5, 7}, {-7, 4, 8}, {-8, -3, 6}, {5, 6, -1}};
+  for (const Row& row : rows)
+    for (bool written : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (written ? " on" : " off"));
+      const bool before = pm->get_bool(row.id);
+      pm->set_bool(row.id, !written);  // what the solver's copies say
+      cdst::cd_solver s(cdst::cdst_param::make_options(*pm));
+      ASSERT_TRUE(s.init());
+      pm->set_bool(row.id, written);
+      for (const auto& c : cnf) s.add_clause(c);
+      s.limit("preprocessing", 1);
+      EXPECT_EQ(s.solve(), 10);
+      EXPECT_EQ(row.count(*s.get_internal()) > 0, written);
+      pm->set_bool(row.id, before);
+    }
+  // init reads the check switches
+  cdst::Options o = cdst::cdst_param::make_options(*pm);
+  o.check_internal = o.check_proof = false;
+  cdst::cd_solver s(o);
+  pm->set_bool(cdst::opt::check_internal, true);
+  pm->set_bool(cdst::opt::check_proof, true);
+  ASSERT_TRUE(s.init());
+  s.add_clause({1, 2});
+  EXPECT_TRUE(s.get_internal()->checker);
+  m.set_params(k_quiet);
 }
 
 // Field by field: the record's defaults are the registered ones, and every registered option,

@@ -121,7 +121,7 @@ TEST_F(cdst_local_search, inconsistent_assumptions_end_with_their_core) {
 
 TEST_F(cdst_local_search, walk_over_redundant_clauses_too) {
   // After a search the kept learned clauses take part in the walk only with walk_redundant.
-  const Clauses clauses = satisfiable_formula(120, 4.2, 5);
+  const Clauses clauses = satisfiable_formula(120, 4.2, 7);
   int64_t broken[2] = {0, 0};
   for (int redundant = 0; redundant < 2; redundant++) {
     cdst::Options o;
@@ -224,7 +224,9 @@ TEST_F(cdst_local_search, molten_literals_are_refused_with_frozen_checks) {
     s.add_clause(std::vector<int>{-2, 4});  // 2 was not frozen at the solve
     const auto lines = cap.lines();
     EXPECT_EQ(rt_test::contains(lines, "can not reuse molten literal <2>"), check);
-    // A formula with a refused literal is never answered.
+    // A formula with a refused literal is never answered. Handing the refused literal on as 0
+    // would close the clause before it (here the empty clause): 20 for a satisfiable formula.
+    ASSERT_TRUE(cnf_oracle::brute_force_sat(4, {{1, 2}, {-1, 3}, {3, 4}, {-2, 4}}));
     EXPECT_EQ(s.solve(), check ? 101 : 10);
   }
 }

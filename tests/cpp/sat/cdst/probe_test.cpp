@@ -7,11 +7,8 @@
 #include <chrono>
 #include <random>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "common/cnf_oracle.hpp"
+#include "common/memory_cap.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/internal.hpp"
@@ -306,7 +303,7 @@ TEST(CdstProbe, RandomFormulasAgainstBruteForce) {
 TEST(CdstProbe, MediumFormulasAgreeWithTechniquesOff) {
   std::mt19937 gen(99);
   int64_t probings = 0;
-  for (int round = 0; round < 8; round++) {
+  for (int round = 0; round < 16; round++) {
     Cnf cnf = cnf_oracle::random_cnf(gen, 60, 90, 2, 2);
     Cnf longer = cnf_oracle::random_cnf(gen, 60, 150, 3, 3);
     cnf.clauses.insert(cnf.clauses.end(), longer.clauses.begin(), longer.clauses.end());
@@ -324,60 +321,33 @@ TEST(CdstProbe, MediumFormulasAgreeWithTechniquesOff) {
   EXPECT_EQ(solve_checked(hole.s, php.num_vars, php.clauses), 20);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // Without resolvents added as clauses, the proof keeps the chains of the implications it used
 // while one probe runs; on 20000 variables a table over all pairs of literals would need
 // 38 GB. The child runs with its address space capped 1 GB above what it already uses.
 TEST(CdstProbe, ChainsWithoutResolventsFitLargeFormulas) {
-  if (kSanitized) GTEST_SKIP() << "the sanitizer reserves more address space than the cap";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    long size = 0;
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f || std::fscanf(f, "%ld", &size) != 1) _exit(90);
-    std::fclose(f);
-    const rlim_t bytes = rlim_t(size) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
-    rlimit lim{bytes, bytes};
-    if (setrlimit(RLIMIT_AS, &lim) != 0) _exit(91);
-    try {
-      // groups of five: probe a implies b and c, (-b -c d) gives the resolvent (-a d)
-      const int n = 20000;
-      Clauses clauses;
-      for (int v = 1; v + 4 <= n; v += 5) {
-        clauses.push_back({-v, v + 1});
-        clauses.push_back({-v, v + 2});
-        clauses.push_back({-(v + 1), -(v + 2), v + 3});
-        clauses.push_back({-(v + 3), -(v + 1), v + 4});
-        clauses.push_back({-(v + 4), -(v + 2), -(v + 3)});
-      }
-      cdst::Options o;
-      o.probe_hbr = false;
-      o.lrat_use = true;  // with the internal checkers the proof is built and checked
-      o.check_internal = o.check_proof = o.check_proof_lrat = true;
-      Loaded l(clauses, o);
-      l.in().probe(false);
-      if (l.in().probe_stats.failed == 0) _exit(2);
-      if (solve_checked(l.s, n, clauses) != 10 || ::testing::Test::HasFailure()) _exit(3);
-      _exit(0);
-    } catch (...) {
-      _exit(1);
+  if (memory_cap::sanitized) GTEST_SKIP() << "the sanitizer reserves more address space than the cap";
+  const int code = memory_cap::run_capped(1ul << 30, [] {
+    // groups of five: probe a implies b and c, (-b -c d) gives the resolvent (-a d)
+    const int n = 20000;
+    Clauses clauses;
+    for (int v = 1; v + 4 <= n; v += 5) {
+      clauses.push_back({-v, v + 1});
+      clauses.push_back({-v, v + 2});
+      clauses.push_back({-(v + 1), -(v + 2), v + 3});
+      clauses.push_back({-(v + 3), -(v + 1), v + 4});
+      clauses.push_back({-(v + 4), -(v + 2), -(v + 3)});
     }
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "child killed by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: out of memory, 2: no failed probe, 3: wrong answer";
+    cdst::Options o;
+    o.probe_hbr = false;
+    o.lrat_use = true;  // with the internal checkers the proof is built and checked
+    o.check_internal = o.check_proof = o.check_proof_lrat = true;
+    Loaded l(clauses, o);
+    l.in().probe(false);
+    if (l.in().probe_stats.failed == 0) return 2;
+    if (solve_checked(l.s, n, clauses) != 10 || ::testing::Test::HasFailure()) return 4;
+    return 0;
+  });
+  EXPECT_EQ(code, 0) << "2: no failed probe, 3: out of memory, 4: wrong answer, -1: killed";
 }
 
 }  // namespace

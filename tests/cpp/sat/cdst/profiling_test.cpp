@@ -92,6 +92,29 @@ TEST_F(cdst_profiling, inprocessing_phases_are_timed_and_paired) {
   EXPECT_FALSE(rt_test::contains(cap.lines(), "Such profiling"));
 }
 
+// Probing alone: its propagation is timed as "propagate" and its failed literals as "analyze".
+TEST_F(cdst_profiling, probing_times_its_propagation_and_failed_literals) {
+  profiling(true, 4);
+  cnf_oracle::Cnf cnf = workload();
+  for (int v = 301; v <= 360; v += 3) {  // v implies v + 1, then v + 2 and its negation
+    cnf.clauses.push_back({-v, v + 1});
+    cnf.clauses.push_back({-v, -(v + 1), v + 2});
+    cnf.clauses.push_back({-v, -(v + 1), -(v + 2)});
+  }
+  rt_test::stdout_capture cap;
+  cdst::Options o = cdst::cdst_param::make_options(params());
+  o.ternary_mode = o.deduplicate_use = false;  // they would find the units before the probes
+  cdst::cd_solver s(o);
+  load(s, cnf);
+  cdst::InternalState& in = *s.get_internal();
+  in.probe(false);
+  EXPECT_GT(in.probe_stats.failed, 0);
+  for (profile_module m : {profile_module::propagate, profile_module::analyze})
+    EXPECT_GT(s.profile.get_value(m), 0.0) << cdst::profile_system::module_name(m);
+  EXPECT_FALSE(any_active(s.profile));
+  EXPECT_FALSE(rt_test::contains(cap.lines(), "Such profiling"));
+}
+
 TEST_F(cdst_profiling, search_modules_pause_during_a_phase) {
   profiling(true, 2);
   cdst::cd_solver s;

@@ -238,6 +238,64 @@ TEST_F(CdstProof, InternalCheckersStaySilentOnSoundProofs) {
   }
 }
 
+// Refutations whose inprocessing steps the LRAT checker once refused (unsatisfiable, by picosat):
+// a failed literal whose root-level conflict gave the empty clause no chain, and clauses rewritten by
+// substitution to units whose chain named one unit clause twice. Each must end 20 with the
+// checkers silent, and the LRAT file must pass the independent checker.
+TEST_F(CdstProof, InprocessingChainsPassTheLratChecker) {
+  struct Row {
+    const char* file;
+    void (*set)(cdst::Options&);
+  };
+  const Row rows[] = {
+      {"probe_root_conflict.cnf", [](cdst::Options& o) { o.probe_interval = 5; }},
+      {"xor_substituted_units.cnf",
+       [](cdst::Options& o) {
+         o.probe_interval = 5;
+         o.elim_interval = 2;
+         o.instantiate = true;
+         o.instant_occur_limit = 2;
+         o.vivify_once = 2;
+         o.subsume = false;
+         o.flush_use = true;
+         o.lucky = false;
+       }},
+      {"r3_16_elim_probe.cnf",
+       [](cdst::Options& o) {
+         o.probe_interval = 5;
+         o.elim_interval = 2;
+         o.chrono_always = false;
+         o.elim_equiv_gates = false;
+         o.seed = 829;
+       }},
+  };
+  const Format f = c_formats[3];  // text LRAT from the solver's own chains
+  set_format(f);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.file);
+    Cnf cnf;
+    ASSERT_TRUE(cnf_oracle::read_dimacs(test_files::data_dir() + "/repro/sat/" + row.file, cnf));
+    cdst::Options o = options(f, true);
+    row.set(o);
+    const std::string file = path("inprocessing.lrat");
+    rt_test::stdout_capture cap;
+    {
+      cdst::cd_solver s(o);
+      ASSERT_TRUE(s.init());
+      ASSERT_TRUE(s.trace_proof(file));
+      s.get_internal()->reserve_ids(uint32_t(cnf.clauses.size()));
+      for (const auto& c : cnf.clauses) s.add_clause(c);
+      ASSERT_TRUE(s.get_internal()->lrat_checker);
+      EXPECT_EQ(s.solve(), 20);
+      ASSERT_TRUE(s.close_proof_trace());
+    }
+    EXPECT_EQ(checker_failures(cap.lines()), 0u) << cap.text();
+    std::string proof, why;
+    ASSERT_TRUE(test_files::read_text(file, proof));
+    EXPECT_TRUE(proof_check::check_lrat(cnf.clauses, proof, f.binary, &why)) << why;
+  }
+}
+
 // Elimination with instantiation and gates on small formulas: every step of
 // the LRAT file passes the independent checker (an unsatisfiable one ends with the empty clause).
 TEST_F(CdstProof, EliminationStepsCarrySoundChains) {
@@ -245,7 +303,7 @@ TEST_F(CdstProof, EliminationStepsCarrySoundChains) {
   set_format(f);
   std::mt19937 gen(2026);
   int64_t instantiated = 0, gates = 0;
-  for (int round = 0; round < 150; round++) {
+  for (int round = 0; round < 250; round++) {
     SCOPED_TRACE(round);
     const int n = 5 + int(gen() % 9);
     Cnf cnf = cnf_oracle::random_cnf(gen, n, int(double(n) * (2.5 + double(gen() % 200) / 100.0)), 1 + int(gen() % 2), 4);
@@ -321,6 +379,36 @@ TEST_F(CdstProof, InstantiationChainUsesTheShortenedClause) {
 
 // Incremental use: assumptions that fail (their clause goes into the proof), clauses added
 // between solves, and a final refutation; the proof covers every clause ever added.
+// A constraint refuted under an assumption: for each constraint literal the proof derives the
+// literal's negation with the negated assumption it follows from, and deletes it at once; the
+// internal checkers accept every step and the LRAT file passes the independent checker.
+TEST_F(CdstProof, RefutedConstraintGivesOneClausePerLiteral) {
+  const Format f = c_formats[3];  // text LRAT from the solver's own chains
+  set_format(f);
+  const std::vector<std::vector<int>> cnf = {{-1, 2}, {-1, 3}, {4, 5}};
+  const std::string file = path("constraint.lrat");
+  rt_test::stdout_capture cap;
+  {
+    cdst::cd_solver s(options(f, true));
+    ASSERT_TRUE(s.init());
+    ASSERT_TRUE(s.trace_proof(file));
+    s.get_internal()->reserve_ids(uint32_t(cnf.size()));
+    for (const auto& c : cnf) s.add_clause(c);
+    s.assume(1);
+    for (int lit : {-2, -3, 0}) s.constrain(lit);
+    ASSERT_EQ(s.solve(), 20);
+    EXPECT_TRUE(s.constraint_failed());
+    EXPECT_TRUE(s.failed(1));
+    ASSERT_TRUE(s.close_proof_trace());
+  }
+  EXPECT_EQ(checker_failures(cap.lines()), 0u) << cap.text();
+  std::string proof, why;
+  ASSERT_TRUE(test_files::read_text(file, proof));
+  for (const char* clause : {" 2 -1 0\n", " 3 -1 0\n"}) EXPECT_NE(proof.find(clause), std::string::npos) << proof;
+  EXPECT_FALSE(proof_check::check_lrat(cnf, proof, f.binary, &why));
+  EXPECT_EQ(why, "no empty clause");  // every step checked, and nothing refuted
+}
+
 TEST_F(CdstProof, IncrementalRunsKeepOneSoundProof) {
   for (const Format& f : {c_formats[1], c_formats[7], c_formats[8], c_formats[10]}) {
     set_format(f);

@@ -32,7 +32,7 @@ int64_t check_trail_levels(const cdst::InternalState& s) {
 TEST(CdstSearchLevels, ImpliedLevelsFollowReasonsUnderChronologicalBacktracking) {
   std::mt19937 gen(7);
   int64_t checked = 0, conflicts = 0;
-  for (int round = 0; round < 6; round++) {
+  for (int round = 0; round < 10; round++) {
     // binary and long clauses so that both watch kinds propagate
     cnf_oracle::Cnf cnf = cnf_oracle::random_cnf(gen, 100, 400, 3, 4);
     cnf_oracle::Cnf bins = cnf_oracle::random_cnf(gen, 100, 30, 2, 2);
