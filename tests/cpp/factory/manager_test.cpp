@@ -547,13 +547,13 @@ TEST_F(manager_fixture, refused_values_fail_init_and_hold_runs_back) {
   EXPECT_TRUE(m.set_params({{"encd.generate_ast_threads", "4"}}));
   EXPECT_TRUE(m.get_refused_settings().empty());
   EXPECT_EQ(m.run(), 10);
-  EXPECT_FALSE(m.set_params({{"log_time", "maybe"}, {"encd.metrics_log_level", "all"}, {"show_var_mapping", "1"}}));
+  EXPECT_FALSE(m.set_params({{"log_time", "maybe"}, {"encd.generate_ast_threads", "many"}, {"show_var_mapping", "1"}}));
   EXPECT_EQ(m.run(), 101);
   EXPECT_EQ(g_plan[algorithm_type::glcs].runs, 1);
   EXPECT_TRUE(m.set_params({{"log_time", "no"}}));
-  EXPECT_EQ(m.run(), 101);  // encd.metrics_log_level is still pending
-  EXPECT_FALSE(m.set_params_from_json(R"({"encd.metrics_log_level": "everything"})"));
-  EXPECT_TRUE(m.set_params_from_json(R"({"encd.metrics_log_level": "DEBUG"})"));
+  EXPECT_EQ(m.run(), 101);  // encd.generate_ast_threads is still pending
+  EXPECT_FALSE(m.set_params_from_json(R"({"encd.generate_ast_threads": "1e9"})"));
+  EXPECT_TRUE(m.set_params_from_json(R"({"encd.generate_ast_threads": "2"})"));
   EXPECT_EQ(m.run(), 10);
   EXPECT_EQ(g_plan[algorithm_type::glcs].runs, 2);
 }
