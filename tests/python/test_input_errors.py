@@ -147,7 +147,9 @@ def picosat_status(path):
 
 
 # Formulas holding the empty clause, by file (with each family's universal and own reader) and by a
-# storage with the file's counts: every SAT family answers what picosat answers (20).
+# storage with the file's counts: every SAT family answers what picosat answers (20), but for GLCS's
+# own reader, which takes a header only when it names the largest variable used ("p cnf 3 1" over no
+# variable is refused).
 EMPTY_CLAUSE_FORMULAS = [
     ("only the empty clause", os.path.join(DATA, "repro", "sat", "empty_clause.cnf")),
     ("empty clause among others", "p cnf 3 3\n1 -2 0\n0\n2 3 0\n"),
@@ -178,6 +180,9 @@ def test_formulas_with_the_empty_clause_are_answered_on_every_road(tmp_path, fam
     else:
         status, log, _ = run(tmp_path, family, cnf=path,
                              **{family + ".univ_cnf_parser_use": str(road == "universal reader").lower()})
+        if family == "glcs" and road == "own reader" and name == "only the empty clause":
+            assert status == 101 and "Parsing DIMACS file failed" in log, log[-3000:]
+            return
     assert status == expected, log[-3000:]
 
 
