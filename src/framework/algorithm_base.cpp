@@ -60,13 +60,13 @@ bool algorithm_base::init() {
   return implementation->init();
 }
 
-namespace {
-uint64_t error_line_count() {
+uint64_t algorithm_general::logged_error_lines() {
   global_root* root = global_root::s_instance;
   logs::i_log_manager* lm = root != nullptr ? root->log_manager() : nullptr;
   return lm != nullptr ? lm->get_error_line_count() : 0;
 }
 
+namespace {
 bool is_answer(result_status s) {
   return s == result_status::sat || s == result_status::unsat || s == result_status::unsat_core ||
          s == result_status::unbounded || s == result_status::optimum;
@@ -75,13 +75,12 @@ bool is_answer(result_status s) {
 
 int algorithm_base::app_main() {
   if (!implementation) return -1;
-  const uint64_t errors_before = error_line_count();
+  implementation->input_error_lines = 0;
   int result = implementation->app_main();
-  // A run that logged an error (a misread input above all) gives no answer, whatever it found.
-  if (implementation->errors_withdraw_answer() && error_line_count() != errors_before &&
-      is_answer(implementation->status)) {
-    ZR_LOG(error, core, "%s logged errors during its run: its answer (%d) is withdrawn", implementation->name,
-           static_cast<int>(implementation->status));
+  // A misread input gives no answer, whatever the run found on it.
+  if (implementation->input_error_lines != 0 && is_answer(implementation->status)) {
+    ZR_LOG(error, core, "%s reported errors while reading its input: its answer (%d) is withdrawn",
+           implementation->name, static_cast<int>(implementation->status));
     implementation->status = result_status::error;
     implementation->witness_data.reset();
     implementation->lp_model.reset();

@@ -1,6 +1,7 @@
 #pragma once
 // Implementation base of every algorithm family: inputs, results and the life cycle.
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,10 +25,18 @@ class algorithm_general {
   virtual const char* get_lib_version() = 0;
   virtual const char* get_copyright() = 0;
 
-  // Whether an error line logged during the run withdraws the answer. A family that fails its
-  // run itself whenever its input was misread answers false: the error lines of its solvers
-  // that recover then leave the answer standing.
-  virtual bool errors_withdraw_answer() const { return true; }
+  // Reads this run's input through `read` (the family's file readers). An error line logged while
+  // it reads means the input was misread, even where the reader read on: the run then gives no
+  // answer (the front end withdraws it). Error lines of the solvers afterwards leave it standing.
+  template <class Read>
+  auto read_input(Read&& read) -> decltype(read()) {
+    const uint64_t before = logged_error_lines();
+    auto result = read();
+    input_error_lines += logged_error_lines() - before;
+    return result;
+  }
+  // Error lines logged so far through the manager's log.
+  static uint64_t logged_error_lines();
 
   void show_start_info();
   void show_finish_info();
@@ -43,6 +52,8 @@ class algorithm_general {
   std::shared_ptr<lp::lp_storage> lp_storage;
   std::shared_ptr<lp::lp_model> lp_model;
   std::shared_ptr<ulmo::lp_parser_system> lp_parser;
+  // Error lines logged while this run read its input; the front end clears it before each run.
+  uint64_t input_error_lines = 0;
 };
 
 }  // namespace zr

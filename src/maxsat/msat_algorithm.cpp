@@ -162,7 +162,7 @@ int msat_algorithm_impl::run() {
     return 101;
   }
   algorithm->runStart = std::chrono::steady_clock::now();
-  if (!create_maxsat_formula() || !formula) return 101;
+  if (!read_input([this] { return create_maxsat_formula(); }) || !formula) return 101;
   MaxSAT& alg = *algorithm;
   alg.weightDecimals = weight_decimals;
   if (!alg.maxsatFormula) {

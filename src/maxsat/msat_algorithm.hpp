@@ -33,9 +33,6 @@ class msat_algorithm_impl final : public zr::algorithm_general {
   const char* get_lib_version() override { return "2.0.10"; }
   const char* get_copyright() override { return "Copyright (c) the plivex developers"; }
   static const char* get_name() { return "MSAT"; }
-  // Every reader of this family fails the load on an error it reports, so a misread input never
-  // reaches a search; later error lines are the solvers' own, which they recover from.
-  bool errors_withdraw_answer() const override { return false; }
 
   bool create_maxsat_algorithm();
   bool create_maxsat_formula();

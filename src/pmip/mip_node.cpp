@@ -125,8 +125,7 @@ bool mip_node::check_presolve_optimal() {
 bool mip_node::init_model() {
   const zr::lp::lp_model& presolved = presolve.wrapper->get_presolved_lp_model();
   if (presolved.is_empty()) {
-    // A warning: the node is closed without a verdict and the run goes on (an error would void its answer).
-    ZR_LOG(warning, ulmo, "Unable to ger reduced model for MIP node.");
+    ZR_LOG(error, ulmo, "Unable to ger reduced model for MIP node.");
     return false;
   }
   model.assign_from(presolved);

@@ -91,7 +91,6 @@ class mip_tree {
   static void split_work(mip_tree* tree, size_t node_id);
   static void activation_work(mip_tree* tree, size_t node_id);
 
-  bool root_declined = false;  // the model is not one the tree can take (the root worker solves it)
   std::atomic<double> best_obj{c_inf};    // mirrors best_node.obj_value
   std::atomic<size_t> best_id{no_index};  // mirrors best_node.node_id
 };

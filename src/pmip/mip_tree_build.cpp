@@ -41,7 +41,6 @@ bool mip_tree::build_root_node() {
     if (t == zr::lp::var_type::semi || t == zr::lp::var_type::semi_int) {
       ZR_LOG(notice, ulmo, "PMIP tree: column %zd is semi-continuous, which node presolve does not take: the root "
              "worker solves the model alone.", j);
-      root_declined = true;
       return false;
     }
   }
@@ -65,14 +64,7 @@ bool mip_tree::build_init_nodes() {
   std::lock_guard<std::mutex> guard(tree_lock);
   tree_timer.start();
   if (!build_root_node() || !root_node) {
-    // A root that presolve decided is an answer, not a failure: only an undecided root is an error.
-    if (root_node && root_node->get_status() == node_status::end && !root_node->is_unresolved())
-      ZR_LOG(notice, ulmo, "Unable to build root node for MIP tree: presolve decided the root (%s)",
-             status_text(root_node->get_result_status()));
-    else if (root_declined)
-      ZR_LOG(notice, ulmo, "Unable to build root node for MIP tree: the model is left to the root worker");
-    else  // the root worker still solves the whole model: no failure of the run
-      ZR_LOG(warning, ulmo, "Unable to build root node for MIP tree");
+    ZR_LOG(error, ulmo, "Unable to build root node for MIP tree");
     tree_built.store(false);
     return false;
   }

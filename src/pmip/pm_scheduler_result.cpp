@@ -342,9 +342,8 @@ zr::result_status pm_scheduler::process_result() {
   if (input_model && best_solution.get_x_size() == input_model->get_cols()) {
     input_model->set_solution(best_solution, true);
   } else if (input_model) {
-    // Without a point of the input model's length the model gets an empty one: a refused solution
-    // would log an error, which withdraws the run's verdict, and an earlier solve's point must not
-    // pass for this run's answer.
+    // Without a point of the input model's length the model gets an empty one: an earlier solve's
+    // point must not pass for this run's answer.
     zr::lp::lp_solution none;
     none.init(input_model->get_cols());
     none.set_valid(false);

@@ -503,10 +503,10 @@ int Postsolve::undo(const Solution& reduced, Solution& original, const Postsolve
   }
   PrimalDualSolValidation validation(num);
   const int result = validation.verifySolutionAndUpdateSlack(original, storage.inputProblem);
-  // A warning: the check is absolute, so a row of activity 1e11 fails it by rounding alone; the caller
-  // keeps the point and verifies it in its own model.
+  // The check is absolute, so a row of activity 1e11 fails it by rounding alone; the caller keeps the
+  // point and verifies it in its own model.
   if (result == 1)
-    ZR_LOG(warning, dizo, "Postsolving solution failed. Please use debug mode to obtain more information.");
+    ZR_LOG(error, dizo, "Postsolving solution failed. Please use debug mode to obtain more information.");
   return result;
 }
 

@@ -185,7 +185,7 @@ int scip_algorithm_impl::app_main() {
     }
     loaded = wrapper->load_model(*lp_model);
   } else {
-    loaded = wrapper->load_model_from_file(lp_file_name);
+    loaded = read_input([this] { return wrapper->load_model_from_file(lp_file_name); });
     // Only a problem SCIP holds comes back: after a failed read SCIP may hold none, and asking it
     // for the problem's variables then crashes the process (a file that does not exist shows it).
     if (loaded) {
@@ -270,7 +270,7 @@ bool scip_algorithm_impl::load_file_data_to_storage() {
     return false;
   }
   const uint64_t start = zr::get_system_time();
-  lp_storage = lp_parser->load_file_data(lp_file_name);
+  lp_storage = read_input([this] { return lp_parser->load_file_data(lp_file_name); });
   ZR_LOG(info, scip, "   loading data : from LP file to LP storage completed. Duration = %s",
          zr::events::timer::get_flex(zr::get_system_time() - start));
   if (lp_storage) return true;

@@ -55,8 +55,7 @@ int32_t triangular_crash(const csc_matrix& a, int32_t n, const std::vector<doubl
     }
   }
   if (removed == 0) {
-    // Usual for a model without equality rows: nothing to warn about.
-    ZR_LOG(info, ulmo,
+    ZR_LOG(warning, ulmo,
            "Crash is set to (%d) but there is no equality rows to remove from initial all slack basis. Starting from "
            "there.",
            triangular_rule);

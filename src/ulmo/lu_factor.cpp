@@ -229,13 +229,12 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
         else if (dependent == 32) listed += ", ...";
         ++dependent;
       }
-      ZR_LOG(warning, ulmo,
+      ZR_LOG(error, ulmo,
              "Basis matrix is singular! No valid pivot at step %zd of %zd (threshold = %g); rank deficit >= %zd; "
              "skip events = %zd; dependent orig cols = [%s]",
              static_cast<size_t>(step), static_cast<size_t>(m), pivot_tolerance, dependent,
              static_cast<size_t>(skip_events), listed);
-      // A warning, as the line above: the caller repairs the basis and the solve goes on.
-      ZR_LOG(warning, ulmo, "LU decomposition failed: the basis matrix may be singular.");
+      ZR_LOG(error, ulmo, "LU decomposition failed: the basis matrix may be singular.");
       clear();
       return false;
     }
@@ -394,7 +393,7 @@ double lu_factor::compute_upper_bound_inverse_infinity_norm() const {
   for (int32_t k = n - 1; k >= 0; --k) {
     const double d = std::fabs(pivot[k]);
     if (d == 0.0) {
-      ZR_LOG(warning, ulmo, "Zero diagonal element in |U| at row = %zd", static_cast<size_t>(k));
+      ZR_LOG(error, ulmo, "Zero diagonal element in |U| at row = %zd", static_cast<size_t>(k));
       return std::numeric_limits<double>::infinity();
     }
     double s = 1.0;

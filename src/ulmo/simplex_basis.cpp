@@ -49,7 +49,7 @@ bool simplex_engine::refactor(bool* repaired) {
       lu.forrest_tomlin_self_check(full, fe, be);
       if (full) full_check_done.store(true);
       if (std::max(fe, be) > 1e-3) {
-        ZR_LOG(warning, ulmo, "FTS: factorization self-check failed (ftran rel = %g, btran rel = %g%s); LU->FT mapping mismatch.",
+        ZR_LOG(error, ulmo, "FTS: factorization self-check failed (ftran rel = %g, btran rel = %g%s); LU->FT mapping mismatch.",
                fe, be, full ? ", full sweep" : "");
         lu.clear();
         return false;
@@ -63,9 +63,7 @@ bool simplex_engine::refactor(bool* repaired) {
       return true;
     }
     if (attempt > 0) {
-      // A warning: the caller may still answer (another method or setting); an error logged
-      // here would withdraw that answer.
-      ZR_LOG(warning, ulmo, "Singular-basis repair: re-factorization still singular after substituting %zd logical column(s).",
+      ZR_LOG(error, ulmo, "Singular-basis repair: re-factorization still singular after substituting %zd logical column(s).",
              repaired_count);
       return false;
     }

@@ -183,8 +183,7 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
     if (res.outcome == simplex_outcome::iteration_limit || res.outcome == simplex_outcome::time_limit ||
         res.outcome == simplex_outcome::feasible)
       return res;
-    // Failures on the way are warnings: another attempt may still answer; only the end of
-    // all attempts is an error.
+    // Another attempt may still answer: only the end of all attempts decides.
     const bool answered = res.outcome != simplex_outcome::failure && res.outcome != simplex_outcome::abnormal;
     any_end = any_end || res.outcome != simplex_outcome::failure;
     if (answered && c.ok) {

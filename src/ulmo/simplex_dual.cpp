@@ -186,7 +186,7 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
         ++dstat.refactors;
         bool repaired = false;
         if (!refactor(&repaired)) {
-          ZR_LOG(warning, ulmo, "Dual: basis refactorization failed at iteration <%lld>", static_cast<long long>(iter));
+          ZR_LOG(error, ulmo, "Dual: basis refactorization failed at iteration <%lld>", static_cast<long long>(iter));
           return simplex_outcome::failure;
         }
         if (repaired) {
@@ -338,7 +338,7 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
         continue;
       }
       if (!excluded.empty() || q == -2) {
-        ZR_LOG(warning, ulmo,
+        ZR_LOG(error, ulmo,
                "Dual: no numerically safe pivot for the chosen leaving variable at iteration <%lld> (all candidates < %e).",
                static_cast<long long>(iter), min_pivot);
         return simplex_outcome::failure;

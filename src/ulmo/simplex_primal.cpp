@@ -103,7 +103,7 @@ bool simplex_engine::primal_refactor(primal_state& st) {
   st.refactor_request = false;
   bool repaired = false;
   if (!refactor(&repaired)) {
-    ZR_LOG(warning, ulmo, "Primal: basis refactorization failed at iteration <%lld>", static_cast<long long>(iter));
+    ZR_LOG(error, ulmo, "Primal: basis refactorization failed at iteration <%lld>", static_cast<long long>(iter));
     return false;
   }
   if (repaired) st.weights_ready = false;
@@ -129,7 +129,7 @@ bool simplex_engine::primal_phase_costs(primal_state& st) {
     else y[r] = 0.0;
   }
   if (st.phase_one && phase == 2 && ++st.phase_returns > max_phase_returns) {
-    ZR_LOG(warning, ulmo, "Primal: phase one re-entered %d times; giving up at iteration <%lld>.", st.phase_returns,
+    ZR_LOG(error, ulmo, "Primal: phase one re-entered %d times; giving up at iteration <%lld>.", st.phase_returns,
            static_cast<long long>(iter));
     return false;
   }
@@ -237,9 +237,9 @@ bool simplex_engine::edge_norm_pivot_ok(int32_t q, int32_t p, int32_t r, double 
 void simplex_engine::update_basis(int32_t r, int32_t q, const std::vector<double>& alpha, double row_pivot) {
   const int32_t p = head[r];
   const double col_pivot = alpha[r];
-  // A warning only: the step is taken and the answer is checked at the end.
+  // The step is taken all the same; the answer is checked at the end.
   if (std::fabs(col_pivot) < opt.min_acceptable_pivot)
-    ZR_LOG(warning, ulmo,
+    ZR_LOG(error, ulmo,
            "Pivot leaves row uncovered: iter = %zd; leaving_row = %zd; leaving_col = %zd; entering_col = %zd; "
            "true_pivot(direction) = %g; update_row_pivot = %g (min acceptable = %g).",
            static_cast<size_t>(iter), static_cast<size_t>(r), static_cast<size_t>(p), static_cast<size_t>(q), col_pivot,

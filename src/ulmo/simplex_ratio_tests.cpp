@@ -68,7 +68,7 @@ simplex_engine::primal_step simplex_engine::primal_ratio_test(const std::vector<
     step.bound = b.bound;
   }
   if (result < 0) {
-    if (report) ZR_LOG(warning, ulmo, "Leaving row should not be invalid!");
+    if (report) ZR_LOG(error, ulmo, "Leaving row should not be invalid!");
     return step;
   }
   if (!tied.empty()) {

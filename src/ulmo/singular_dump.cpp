@@ -106,7 +106,7 @@ void log_singular_basis_diagnostics(const csc_matrix& a, int32_t n, const std::v
       if (duplicates++ == 0) first = sorted[k];
     }
   if (duplicates > 0)
-    ZR_LOG(warning, ulmo, "Singular-basis diag: DUPLICATE basis variables: count = %zd, first = %zd  => P3 (basis bookkeeping bug).",
+    ZR_LOG(error, ulmo, "Singular-basis diag: DUPLICATE basis variables: count = %zd, first = %zd  => P3 (basis bookkeeping bug).",
            duplicates, static_cast<size_t>(first));
   else
     ZR_LOG(warning, ulmo, "Singular-basis diag: all %zd basis variables are distinct (no duplicates).", static_cast<size_t>(m));
@@ -133,7 +133,7 @@ void log_singular_basis_diagnostics(const csc_matrix& a, int32_t n, const std::v
     const auto at = std::find(basis.begin(), basis.end(), n + i);
     const bool in_basis = at != basis.end();
     const int32_t held = static_cast<size_t>(i) < basis.size() ? basis[i] : -1;
-    ZR_LOG(warning, ulmo,
+    ZR_LOG(error, ulmo,
            "Singular-basis diag: EMPTY basis row %zd (uncovered); its slack var = %zd is %s%zd; var bookkept at "
            "position %zd = %zd (%s).",
            static_cast<size_t>(i), static_cast<size_t>(n + i), in_basis ? "in basis at pos " : "NOT in basis",

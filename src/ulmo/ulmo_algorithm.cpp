@@ -103,7 +103,7 @@ bool simplex_solver::init() {
   options.crash = strcasecmp(crash.c_str(), "triangular") == 0 || strcasecmp(crash.c_str(), "triang") == 0;
   bixby_requested = strcasecmp(crash.c_str(), "bixby") == 0;
   if (strcasecmp(crash.c_str(), "maros") == 0)
-    ZR_LOG(warning, ulmo, "complete_maros_basis() is not implemented: only_allow_zero_cost_column = %d", 0);
+    ZR_LOG(error, ulmo, "complete_maros_basis() is not implemented: only_allow_zero_cost_column = %d", 0);
   const int64_t il = pm->get_int64(pid::iteration_limit);
   options.iteration_limit = il > 0 ? il : 1;
   // The limit is checked while still a double: 0, the default 1e300 or anything not finite
@@ -217,7 +217,7 @@ result_status simplex_solver::solve() {
   }
   if (bixby_requested) {
     if (options.scaling)
-      ZR_LOG(warning, ulmo, "complete_bixby_basis is not implemented. Candidates size = %zd",
+      ZR_LOG(error, ulmo, "complete_bixby_basis is not implemented. Candidates size = %zd",
              static_cast<size_t>(problem.problem.rows));
     else
       ZR_LOG(warning, ulmo, "Bixby initial basis algorithm requires the problem to be scaled. Skipping Bixby's algorithm.");
@@ -318,7 +318,7 @@ int ulmo_algorithm_impl::app_main() {
     status = result_status::error;
     return static_cast<int>(status);
   }
-  if (!usable && !parse_input()) {
+  if (!usable && !read_input([this] { return parse_input(); })) {
     ZR_LOG(error, ulmo, "Error parsing input data from LP storage. Returned (%d)", 101);
     status = result_status::error;
     return static_cast<int>(status);

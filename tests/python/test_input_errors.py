@@ -559,12 +559,15 @@ def test_run_without_an_enabled_family_decides_nothing(tmp_path):
     assert "result cod" not in read_logs(tmp_path / "log")  # no family ran
 
 
-def test_crash_note_is_no_warning(tmp_path):
+# A crash on a model without equality rows has nothing to remove: a warning says so and the solve
+# goes on from the slack basis.
+def test_crash_without_equality_rows_warns_and_solves(tmp_path):
     text = "minimize\n obj: x + y\nsubject to\n c1: x + y >= 2\n c2: x - y <= 1\nend\n"
     status, log, sol = run(tmp_path, "ulmo", lp=write(tmp_path, "c.lp", text),
                            **{"ulmo.initial_basis_rule": "triangular"})
     assert status == 30
-    assert "{WARNG}" not in log
+    assert ("{WARNG} |[ulmo] Crash is set to (2) but there is no equality rows to remove from initial all slack "
+            "basis. Starting from there.") in log
 
 
 LP = "minimize\n obj: x\nsubject to\n c1: x >= 1\nend\n"

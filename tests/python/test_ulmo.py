@@ -248,8 +248,8 @@ def test_singular_basis_dump_only_at_the_debug_verbose_level(verbose, dumps, tmp
     logs = "".join(open(os.path.join(d, f), errors="replace").read() for d, _, fs in os.walk(tmp_path) for f in fs
                    if f.endswith(".log"))
     assert "Singular-basis diag" in logs
-    # The refused factorization is a warning: the repaired solve keeps its answer.
-    assert "{WARNG} |[ulmo] LU decomposition failed: the basis matrix may be singular." in logs
+    # The refused factorization is an error line, and the repaired solve keeps its answer.
+    assert "{ERROR} |[ulmo] LU decomposition failed: the basis matrix may be singular." in logs
     # x re-enters whenever it can, and every basis holding it is refused: the repairs must stop
     # after a few (the solve once repaired over two thousand times) and hand over to the primal.
     assert 0 < logs.lower().count("repaired singular basis") <= 40

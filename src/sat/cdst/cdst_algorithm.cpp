@@ -211,7 +211,7 @@ int cdst_algorithm_impl::run() {
       ZR_LOGF(error, cdst, "app_main", "DIMACS input file <%s> does not exist. (%d)", cnf_file_name.c_str(), 101);
       return stop_with_error();
     }
-    const bool parsed = parse_input();
+    const bool parsed = read_input([this] { return parse_input(); });
     storage = cnf_parser->storage;
     if (!storage) {
       ZR_LOGF(error, cdst, "app_main", "CNF storage is empty. (%d)", 101);

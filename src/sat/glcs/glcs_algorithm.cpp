@@ -200,7 +200,7 @@ int glcs_algorithm_impl::run() {
     cnf_file_name = storage->get_model_name();
     if (cnf_parser) cnf_parser->storage = storage;
   } else {
-    const bool parsed = parse_input();
+    const bool parsed = read_input([this] { return parse_input(); });
     storage = cnf_parser ? cnf_parser->storage : nullptr;
     if (!storage) {
       ZR_LOGLN(::zr::logs::level_type::error, glcs, "app_main", 236, "CNF storage is empty. (%d)", 101);

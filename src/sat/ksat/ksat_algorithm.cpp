@@ -213,7 +213,7 @@ int ksat_algorithm_impl::app_main() {
       cnf_file_name = cnf_storage->get_model_name();
       cnf_parser->storage = cnf_storage;
     } else {
-      const bool parsed = parse_input();
+      const bool parsed = read_input([this] { return parse_input(); });
       if (!cnf_parser->storage) {
         KSAT_LOG_AT(error, "app_main", 234, "CNF storage is empty. (%d)", c_status_error);
         return finish(c_status_error);

@@ -133,23 +133,17 @@ bool ksat_solver::application_start() {
       const size_t tid = static_cast<size_t>(zr::user_and_system_info().get_cur_thread_id());
       KSAT_LOG_AT(notice, "operator()", 155, "Solving thread is started. [tid = %zu] \t[solver id = %d]", tid,
               static_cast<int>(instance_id));
-      // With other instances beside it, a failing instance only leaves the run to them: that is
-      // no error of the run, and the wait logs one when no instance decides.
-      const auto failure_level = [this]() {
-        if (terminate_request.load() || terminate.load()) return zr::logs::level_type::info;
-        return instance_count > 1 ? zr::logs::level_type::warning : zr::logs::level_type::error;
-      };
       bool ok = false;
       try {
         ok = run_application();
       } catch (const std::bad_alloc&) {
-        ZR_LOGL(failure_level(), ksat, "operator()", "Out of memory in solver (id = %d)", static_cast<int>(instance_id));
+        ZR_LOGF(error, ksat, "operator()", "Out of memory in solver (id = %d)", static_cast<int>(instance_id));
         finish_run(zr::result_status::error);
       } catch (const std::exception& e) {
-        ZR_LOGL(failure_level(), ksat, "operator()", "Exception in solver (id = %d): %s", static_cast<int>(instance_id), e.what());
+        ZR_LOGF(error, ksat, "operator()", "Exception in solver (id = %d): %s", static_cast<int>(instance_id), e.what());
         finish_run(zr::result_status::error);
       } catch (...) {
-        ZR_LOGL(failure_level(), ksat, "operator()", "Unknown exception in solver (id = %d)", static_cast<int>(instance_id));
+        ZR_LOGF(error, ksat, "operator()", "Unknown exception in solver (id = %d)", static_cast<int>(instance_id));
         finish_run(zr::result_status::error);
       }
       const zr::result_status s = get_status();
@@ -158,7 +152,7 @@ bool ksat_solver::application_start() {
                 "Solving thread is finished successfully. [tid = %zu] \t[solver id = %d]. Result = %d (%s)", tid,
                 static_cast<int>(instance_id), static_cast<int>(s), status_to_string(s));
       else
-        ZR_LOGLN(failure_level(), ksat, "operator()", 160, "Solving failed. [tid = %zu] \t[solver id = %d]", tid,
+        KSAT_LOG_AT(error, "operator()", 160, "Solving failed. [tid = %zu] \t[solver id = %d]", tid,
                 static_cast<int>(instance_id));
       if (zr::global_root* r = zr::global_root::s_instance)
         if (r->log_manager()) r->log_manager()->flush_log_file();

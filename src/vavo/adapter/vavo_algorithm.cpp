@@ -253,7 +253,7 @@ bool vavo_algorithm_impl::load_file_data_to_storage() {
       ZR_LOG(error, vavo, "Parser system is not initialized");
       return false;
     }
-    lp_storage = lp_parser->load_file_data(lp_file_name);
+    lp_storage = read_input([this] { return lp_parser->load_file_data(lp_file_name); });
     if (!lp_storage) {
       ZR_LOG(error, vavo, "Unable to load data in LP storage from file <%s>", lp_file_name);
       return false;
@@ -271,7 +271,7 @@ bool vavo_algorithm_impl::load_file_data_to_storage() {
     }
     passed_model = lp_model.get();
   } else {
-    if (!vavo_wrapper.load_model_from_file(lp_file_name)) {
+    if (!read_input([this] { return vavo_wrapper.load_model_from_file(lp_file_name); })) {
       ZR_LOG(error, vavo, "Load LP model from file failed: file <%s>", lp_file_name);
       return false;
     }
@@ -367,8 +367,8 @@ bool vavo_algorithm_impl::presolve() {
            zr::events::timer::get_flex(step.elapsed()));
     return false;
   }
-  // A warning, not an error: the original model is solved instead and its answer stands.
-  ZR_LOG(warning, vavo, "DIZO presolve failed. Presolve duration = %s", zr::events::timer::get_flex(step.elapsed()));
+  // The original model is solved instead.
+  ZR_LOG(error, vavo, "DIZO presolve failed. Presolve duration = %s", zr::events::timer::get_flex(step.elapsed()));
   return false;
 }
 

@@ -50,7 +50,8 @@ struct family_plan {
   bool cnf_storage = false;  // a CNF storage was handed over for the last run
   bool lp_storage = false;
   bool throws = false;  // the run throws after it has set its status
-  bool logs_error = false;  // the run logs an error line and still sets its status
+  bool logs_error = false;  // the run logs an error line after reading its input and still sets its status
+  bool read_error = false;  // the run logs an error line while it reads its input
 };
 std::map<algorithm_type, family_plan> g_plan;
 
@@ -80,6 +81,10 @@ class test_impl final : public zr::algorithm_general {
     plan.lp_storage = lp_storage != nullptr;
     status = static_cast<zr::result_status>(plan.status);
     if (static_cast<int>(type) >= static_cast<int>(algorithm_type::ulmo)) lp_model = std::make_shared<zr::lp::lp_model>();
+    if (plan.read_error) read_input([] {
+        ZR_LOG(error, core, "planted read error");
+        return true;
+      });
     if (plan.logs_error) ZR_LOG(error, core, "planted error line");
     if (plan.throws) throw std::runtime_error("planted failure");
     return 0;
@@ -140,21 +145,33 @@ TEST_F(manager_fixture, winner_table) {
   }
 }
 
-// A run that logged an error (bad input above all) gives no answer, whatever status it set.
-TEST_F(manager_fixture, answer_of_a_run_that_logged_an_error_is_withdrawn) {
-  struct row { int status; int expected; };
-  for (const row& r : {row{10, 101}, row{30, 101}, row{102, 102}, row{0, 0}}) {
+// An input read with errors gives no answer, whatever status the run set; error lines logged after
+// the reading (a solver that recovered) leave the answer standing.
+TEST_F(manager_fixture, only_an_input_read_with_errors_withdraws_the_answer) {
+  struct row { int status; bool read_error, solve_error; int expected; };
+  const row rows[] = {{10, true, false, 101}, {30, true, true, 101}, {22, true, false, 101}, {102, true, false, 102},
+                      {0, true, false, 0},    {10, false, true, 10},  {20, false, true, 20},  {30, false, false, 30}};
+  for (const row& r : rows) {
     g_plan.clear();
     g_plan[algorithm_type::cdst] = plan(true, r.status);
-    g_plan[algorithm_type::cdst].logs_error = true;
+    g_plan[algorithm_type::cdst].read_error = r.read_error;
+    g_plan[algorithm_type::cdst].logs_error = r.solve_error;
     test_factory m;
     ASSERT_TRUE(m.init(quiet_init));
     log_capture cap;
-    EXPECT_EQ(m.run(), r.expected) << r.status;
+    EXPECT_EQ(m.run(), r.expected) << r.status << r.read_error << r.solve_error;
     const std::string out = cap.take();
-    EXPECT_TRUE(has(out, "planted error line"));
     EXPECT_EQ(has(out, "its answer (" + std::to_string(r.status) + ") is withdrawn"), r.expected == 101) << r.status;
   }
+  // each run counts its own reading: an earlier misread input holds no later run back
+  g_plan[algorithm_type::cdst] = plan(true, 10);
+  test_factory m;
+  ASSERT_TRUE(m.init(quiet_init));
+  g_plan[algorithm_type::cdst].read_error = true;
+  EXPECT_EQ(m.run(), 101);
+  g_plan[algorithm_type::cdst].read_error = false;
+  g_plan[algorithm_type::cdst].logs_error = true;
+  EXPECT_EQ(m.run(), 10);
 }
 
 // A family that does not run in this run never wins with its status from an earlier run.

@@ -103,7 +103,8 @@ TEST(ScipRun, InjectedFailures) {
       {"SCIPcheckSolOrig", false, 101, 101, "Error checking SCIP solution! (error code = 0)", true},
       {"SCIPcreateFiniteSolCopy", true, 30, 30,
        "Unable to create finite solution, using best solution. (code = 0; copying success = false)", true},
-      {"SCIPfreeSol", true, 101, 101, "Unable to free memory of SCIP solution! (error code = 0)", true, "sol", 2},
+      // The copy is left behind; the answer stands.
+      {"SCIPfreeSol", true, 30, 30, "Unable to free memory of SCIP solution! (error code = 0)", true, "sol", 2},
       {"SCIPgetStatus", true, 0, 0, "{SCIP_Status = 0}", true},
       {"SCIPreleaseVar#1", true, 30, 30, "Error freeing SCIP variable! (error code = 0)", true, "var", 1},
       {"SCIPreleaseCons#1", true, 30, 30, "Error freeing SCIP constraint! (error code = 0)", true, "cons", 1},

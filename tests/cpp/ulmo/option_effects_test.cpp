@@ -284,10 +284,11 @@ TEST_F(UlmoOptionEffects, SingularBasisDiagnosticsNameTheCause) {
   zr::ulmo::log_singular_basis_diagnostics(a, 2, {0, 1, 1}, {2});
   const auto lines = cap.lines();
   cap.restore();
-  EXPECT_TRUE(rt_test::contains(lines, "DUPLICATE basis variables: count = 1, first = 1"));
-  EXPECT_TRUE(rt_test::contains(lines, "dependent pos = 2; basis var = 1 (structural); A-column nnz = 1."));
-  EXPECT_TRUE(rt_test::contains(lines, "EMPTY basis row 2 (uncovered); its slack var = 4 is NOT in basis"));
-  EXPECT_FALSE(rt_test::contains(lines, "ERROR"));  // warnings: the solve repairs the basis
+  // the repeated column and the uncovered row are errors of the basis, the dependent position a warning
+  const std::string diag = "|[ulmo] Singular-basis diag: ";
+  EXPECT_TRUE(rt_test::contains(lines, "{ERROR}" + diag + "DUPLICATE basis variables: count = 1, first = 1"));
+  EXPECT_TRUE(rt_test::contains(lines, "{WARNG}" + diag + "dependent pos = 2; basis var = 1 (structural); A-column nnz = 1."));
+  EXPECT_TRUE(rt_test::contains(lines, "{ERROR}" + diag + "EMPTY basis row 2 (uncovered); its slack var = 4 is NOT in basis"));
   rt_test::stdout_capture regular;
   zr::ulmo::log_singular_basis_diagnostics(a, 2, {0, 1, 4}, {});
   const auto fine = regular.lines();

@@ -269,10 +269,11 @@ TEST(cdst_frontend_cubes, cube_lines_summary_and_blocking_clauses) {
   EXPECT_TRUE(rt_test::contains(r.lines, "CUBE 1 UNSATISFIABLE"));
   EXPECT_TRUE(rt_test::contains(r.lines, "CUBE 2 SATISFIABLE"));
 
-  // a cube the solver refuses is inconclusive and leaves nothing behind for the next cube; the refused
-  // literal is an input error, so the run answers 101 all the same
+  // a cube the solver refuses is inconclusive and leaves nothing behind for the next cube: the next
+  // cube's answer stands (the solver's refusal is no misread input)
   r = run_cubes("refused.icnf", inccnf_text({{1, 2}, {-5, 1}}, {{5, 100000000}, {-5}}));
-  EXPECT_EQ(r.status, 101);
+  EXPECT_EQ(r.status, 10);
+  EXPECT_TRUE(rt_test::contains(r.lines, "Variable index 100000000 exceeds the supported maximum"));
   EXPECT_TRUE(rt_test::contains(r.lines, "cube 1 inconclusive"));
   EXPECT_TRUE(rt_test::contains(r.lines, "CUBE 2 SATISFIABLE"));
 

@@ -1,0 +1,84 @@
+"""A run's answer is withdrawn only when its input was misread. A solver that writes one of its error
+lines and recovers keeps its answer: real inputs on which a family does so, each answer checked
+against the input itself."""
+import glob
+
+import pytest
+
+import plivex.korvel as kve
+from cnf_check import check_model, model_cost
+from conftest import make_manager
+from lp_check import check_point
+from test_ulmo import singular_start
+
+
+def _msat_unit_rebuilt():
+    # CBLIN on GLCS units asks a unit it has just rebuilt for its model: empty, and the optimum stands
+    s = kve.wcnf_storage()
+    s.add_soft_clause([-2, 3], 1.0)
+    return s
+
+
+def _beyond_bounds():
+    # x + y >= 3 with x, y in [0, 1]: infeasible by the bounds alone; DIZO finds it, hands out no
+    # model, and VAVO solves the original for the verdict
+    s = kve.lp_storage()
+    x, y = s.add_var("x"), s.add_var("y")
+    for v in (x, y):
+        assert s.set_upper_var_bound(v, 1.0)
+    rows = (("r", kve.ineq_type.greater_equal, 3.0, 1.0), ("r2", kve.ineq_type.less_equal, 5.0, 2.0))
+    for name, kind, rhs, b in rows:
+        r = s.add_row_info(kind, name)
+        assert s.set_row_rhs(r, rhs)
+        assert s.add_cell(r, x, 1.0) and s.add_cell(r, y, b)
+    s.update_objective_size(2)
+    assert s.add_objective_item(x, 1.0)
+    return s
+
+
+# The clauses 1 2 and -5 1, then the cubes {5, 100000000} (a literal the solver refuses) and {-5}.
+CUBES = "p inccnf\n1 2 0\n-5 1 0\na 5 100000000 0\na -5 0\n"
+
+# family, input, settings, answer, the error line the run writes
+CASES = [
+    ("msat", _msat_unit_rebuilt, {"msat.msat_algorithm_type": "1", "msat.use_c_solver": "false"}, 30,
+     "{ERROR} |[msat] Check model: Model is empty!"),
+    # the crash basis holds x, whose 0.25 the LU refuses; the repaired basis reaches y = 0
+    ("ulmo", singular_start, {"ulmo.lu_fact_singular_threshold": "0.5"}, 30,
+     "{ERROR} |[ulmo] LU decomposition failed: the basis matrix may be singular."),
+    ("vavo", _beyond_bounds, {"vavo.dizo_use": "true"}, 20, "{ERROR} |[vavo] DIZO presolve failed."),
+    ("cdst", CUBES, {}, 10, "{ERROR} |[cdst] Variable index 100000000 exceeds the supported maximum"),
+]
+
+
+@pytest.mark.parametrize("family, given, settings, answer, error", CASES, ids=[c[0] for c in CASES])
+def test_a_solver_error_line_leaves_the_answer_standing(tmp_path, family, given, settings, answer, error):
+    params = {family + ".algorithm_enable": "true", "log_console_enable": "false", **settings}
+    if isinstance(given, str):
+        path = tmp_path / "input.icnf"
+        path.write_text(given)
+        params["cnf"] = str(path)
+    m = make_manager(tmp_path / "log", **params)
+    storage = None
+    if callable(given):
+        storage = given()
+        if isinstance(storage, kve.lp_storage):
+            m.set_input_lp_storage(storage)
+        else:
+            m.set_input_cnf_storage(storage)
+    kind = getattr(kve.algorithm_type, family)
+    assert m.run() == answer
+    witness = m.get_witness_data(kind) if family in ("msat", "cdst") else None
+    values = list(witness.get_witness()) if witness is not None else []
+    solution = m.get_lp_solution(kind) if family in ("ulmo", "vavo") else None
+    m.stop()
+    log = "".join(open(f, errors="replace").read() for f in glob.glob(str(tmp_path / "log" / "**" / "*.log"),
+                                                                        recursive=True))
+    assert error in log
+    assert "is withdrawn" not in log
+    if family == "msat":
+        assert model_cost(3, [], [([-2, 3], 1)], values) == 0
+    elif family == "ulmo":
+        check_point(storage, [solution.get_x(0), solution.get_x(1)], 0.0)
+    elif family == "cdst":
+        check_model(5, [[1, 2], [-5, 1], [-5]], values)
