@@ -166,6 +166,21 @@ inline constexpr unsigned watch_ref(watch_unit u) { return u.value; }
 // The unit with another value, its flags carried over.
 inline constexpr watch_unit with_value(watch_unit u, uint32_t value) { return watch_unit{value, u.flags}; }
 
+// Copies and frees in the store go field by field: a copy of the whole unit reads the padding
+// byte along with the flags in one 16-bit load, which stalls right after a store of the flag
+// byte alone, and a whole-unit constant is built on the stack for each unit written.
+inline watch_unit load_unit(const watch_unit* from) { return watch_unit{from->value, from->flags}; }
+inline void copy_unit(watch_unit* to, const watch_unit* from) {
+  to->value = from->value;
+  to->flags = from->flags;
+}
+inline void free_units(watch_unit* p, size_t n) {
+  for (watch_unit* const end = p + n; p != end; ++p) {
+    p->value = FREE_UNIT.value;
+    p->flags = FREE_UNIT.flags;
+  }
+}
+
 // One literal's list: 'size' units from 'begin' in the shared store; begin 0 means no place.
 struct watch_block {
   uint64_t begin = 0;
