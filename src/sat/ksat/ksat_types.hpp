@@ -174,8 +174,12 @@ inline void copy_unit(watch_unit* to, const watch_unit* from) {
   to->value = from->value;
   to->flags = from->flags;
 }
+// Two at a time as one 12-byte copy of a free pair (two stores), then the odd one.
 inline void free_units(watch_unit* p, size_t n) {
-  for (watch_unit* const end = p + n; p != end; ++p) {
+  static constexpr watch_unit free_pair[2] = {FREE_UNIT, FREE_UNIT};
+  for (watch_unit* const pairs_end = p + (n & ~size_t(1)); p != pairs_end; p += 2)
+    std::memcpy(p, free_pair, sizeof free_pair);
+  if (n & 1) {
     p->value = FREE_UNIT.value;
     p->flags = FREE_UNIT.flags;
   }

@@ -120,24 +120,30 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
       ++q;
       continue;
     }
-    // a large watch: the blocking literal, then the clause reference
+    // A large watch: the blocking literal, then the clause reference. p and q stay on the watch
+    // until it is done, so that no path holds the positions before and after it at once.
     const unsigned blocking = value;
     const unsigned ref = p[1].value;
     if (q != p) {
-      q->value = value;
-      q->flags = flags;
-      copy_unit(q + 1, p + 1);
+      q[0].value = value;
+      q[0].flags = flags;
+      q[1].value = ref;
+      q[1].flags = p[1].flags;
     }
-    p += 2;
-    q += 2;
     // one comparison on the common path: an empty reference unit, a reference beyond the arena
     // and (in debug mode, where the limit is 0) the arena check take the slow branch
     if (static_cast<size_t>(ref) + c_clause_header_words > checked_words) [[unlikely]] {
-      if (is_free_unit(p[-1])) {
-        report_invalid_tail(static_cast<size_t>(p - begin), static_cast<size_t>(q - begin));
+      if (is_free_unit(p[1])) {
+        report_invalid_tail(static_cast<size_t>(p + 2 - begin), static_cast<size_t>(q + 2 - begin));
+        p += 2;
+        q += 2;
         continue;
       }
-      if (vals[blocking] > 0) continue;
+      if (vals[blocking] > 0) {
+        p += 2;
+        q += 2;
+        continue;
+      }
       if (static_cast<size_t>(ref) + c_clause_header_words > arena_words) {
         report_reference_beyond_arena(ref);
         return nullptr;
@@ -147,23 +153,31 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
         return nullptr;
       }
     } else if (vals[blocking] > 0) [[likely]] {
+      p += 2;
+      q += 2;
       continue;
     }
     clause* c = reinterpret_cast<clause*>(words + ref);
     if constexpr (type == propagation_type::probing) {
-      if (c == ignore) continue;
+      if (c == ignore) {
+        p += 2;
+        q += 2;
+        continue;
+      }
     }
     ++ticks;
-    if (c->garbage()) {
-      q -= 2;
+    if (c->garbage()) {  // the watch is dropped
+      p += 2;
       continue;
     }
     unsigned* const lits = c->lits;
     const unsigned other = lits[0] ^ lits[1] ^ not_lit;
     const int8_t u = vals[other];
     if (u > 0) {
-      q[-2].value = other;
-      q[-2].flags = W_VALID;
+      q->value = other;
+      q->flags = W_VALID;
+      p += 2;
+      q += 2;
       continue;
     }
     const unsigned csize = c->size;
@@ -184,18 +198,20 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
         if (rv >= 0) break;
       }
     }
-    if (rv >= 0) {
-      q -= 2;
+    if (rv >= 0) {  // the watch moves to the replacement
       c->searched = static_cast<unsigned>(r - lits);
       lits[0] = other;
       lits[1] = replacement;
       *r = not_lit;
       delayed.push_back(value_unit(replacement));
       delayed.push_back(value_unit(other));
-      delayed.push_back(watch_unit{ref, p[-1].flags});
+      delayed.push_back(watch_unit{ref, p[1].flags});
       ++ticks;
+      p += 2;
       continue;
     }
+    p += 2;
+    q += 2;
     if (u < 0) {
       res = c;
       if constexpr (type == propagation_type::beyond_conflicts) continue;

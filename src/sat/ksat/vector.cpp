@@ -232,10 +232,11 @@ void ksat_solver::doveru_defrag_vectors(size_t count) {
   profile_scope scope(profiling, pm_defrag);
   statistics.inc(st::defragmentations);
   const size_t old_size = vectors.size();
-  const size_t free_units = static_cast<size_t>(std::count_if(vectors.begin(), vectors.end(), is_free_unit));
+  // the free units are counted only when the line is written
   KSAT_LOG_AT(notice, "doveru_defrag_vectors", 108,
           "defragmenting watch_store stack_data: size [%zu], capacity {%zu}, usable(free elements) <%zu>(%zd)", old_size,
-          vectors.capacity(), static_cast<size_t>(usable), free_units);
+          vectors.capacity(), static_cast<size_t>(usable),
+          static_cast<size_t>(std::count_if(vectors.begin(), vectors.end(), is_free_unit)));
   count = std::min(count, watches.size());
   std::vector<unsigned> order;
   order.reserve(count);
@@ -292,13 +293,13 @@ bool ksat_solver::doveru_check_vector(const watch_block& b) const {
 bool ksat_solver::check_all_vectors() const {
   for (const watch_block& b : watches)
     if (!doveru_check_vector(b)) return false;
-  size_t free_units = 0;
-  for (size_t i = 1; i < vectors.size(); i++) free_units += is_free_unit(vectors[i]);
-  if (free_units != usable) {
+  size_t free_count = 0;
+  for (size_t i = 1; i < vectors.size(); i++) free_count += is_free_unit(vectors[i]);
+  if (free_count != usable) {
     KSAT_LOG_AT(warning, "doveru_check_vectors", 299,
             "Failed to validate watch_store stack_data: size [%zu], capacity {%zu}, watch_store.usable <%zd> != real "
             "usable(free elements) <%zu>",
-            vectors.size(), vectors.capacity(), static_cast<size_t>(usable), free_units);
+            vectors.size(), vectors.capacity(), static_cast<size_t>(usable), free_count);
     return false;
   }
   return true;
