@@ -364,7 +364,7 @@ std::vector<unsigned> core_ids(kis::ksat_solver& owner, kis::kmini& k, size_t cl
   kis::definition_extractor extractor(0, &owner);
   k.kmini_traverse_core_ids(extractor);
   std::vector<unsigned> ids;
-  for (const kis::watch_unit& u : owner.gates[0]) ids.push_back(u.value);
+  for (const kis::watch_unit& u : owner.gates[0]) ids.push_back(unsigned{u.value});  // units are packed: copy, never bind to the field
   owner.gates[0].clear();
   return ids;
 }
