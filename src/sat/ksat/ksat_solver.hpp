@@ -331,19 +331,26 @@ class ksat_solver {
   void watch_store_set(uint64_t index, watch_unit unit);
   // The common append, into the free unit behind a placed block, inline; every other case in
   // push_vectors_elsewhere.
-  void doveru_push_vectors(watch_block& block, watch_unit unit) {
-    const uint64_t end = block.begin + block.size;
-    if (block.begin != 0 && block.size != 0 && !is_free_unit(unit) && end < vectors.size() && is_free_unit(vectors[end])) {
+  void doveru_push_vectors(watch_block& block, watch_unit unit) { push_unit(block, unit.value, unit.flags); }
+  // The same with the unit's two fields apart: a unit held whole is kept on the stack and read
+  // back wider than it was written.
+  void push_unit(watch_block& block, uint32_t value, uint8_t flags) {
+    // the store's end as a pointer: its length in units would take a division by the unit size
+    watch_unit* const at = vectors.data() + (block.begin + block.size);
+    if (block.begin != 0 && block.size != 0 && value != FREE_UNIT.value && (flags & W_VALID) &&
+        at < vectors.data() + vectors.size() && (at->value == FREE_UNIT.value || !(at->flags & W_VALID))) {
       if (block.capacity <= block.size) ++block.capacity;
       ++block.size;
-      vectors[end] = unit;
+      at->value = value;
+      at->flags = flags;
       --usable;
       doveru_check_vectors();
       return;
     }
-    push_vectors_elsewhere(block, unit);
+    push_vectors_elsewhere(block, watch_unit{value, flags});
   }
   void push_vectors_elsewhere(watch_block& block, watch_unit unit);
+  void append_free_units(size_t count);
   void push_vectors_full_stack(watch_block& block, watch_unit unit);
   bool doveru_enlarge_vector(watch_block& block);
   bool doveru_check_vector(const watch_block& block) const;

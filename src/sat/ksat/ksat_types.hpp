@@ -166,6 +166,25 @@ inline constexpr unsigned watch_ref(watch_unit u) { return u.value; }
 // The unit with another value, its flags carried over.
 inline constexpr watch_unit with_value(watch_unit u, uint32_t value) { return watch_unit{value, u.flags}; }
 
+// Hot reads, copies and frees of units go field by field: a whole-unit copy moves the padding
+// byte along with the flags in one 16-bit access, which waits for a store of the flag byte
+// alone to retire, and a whole-unit constant is rebuilt on the stack for every unit written.
+inline watch_unit load_unit(const watch_unit* from) { return watch_unit{from->value, from->flags}; }
+inline void copy_unit(watch_unit* to, const watch_unit* from) {
+  to->value = from->value;
+  to->flags = from->flags;
+}
+// Frees n units from p on, two at a time as one 12-byte copy of a free pair.
+inline void free_units(watch_unit* p, size_t n) {
+  static constexpr watch_unit free_pair[2] = {FREE_UNIT, FREE_UNIT};
+  for (watch_unit* const pairs_end = p + (n & ~size_t(1)); p != pairs_end; p += 2)
+    std::memcpy(p, free_pair, sizeof free_pair);
+  if (n & 1) {
+    p->value = FREE_UNIT.value;
+    p->flags = FREE_UNIT.flags;
+  }
+}
+
 // One literal's list: 'size' units from 'begin' in the shared store; begin 0 means no place.
 struct watch_block {
   uint64_t begin = 0;

@@ -72,10 +72,20 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
   const unsigned lit_level = asg[IDX(lit)].level;
   clause* res = nullptr;
   while (p != end) {
-    const watch_unit head = *q++ = *p++;
-    if (head.flags & W_BINARY) {
-      if (!(head.flags & W_VALID)) continue;  // an empty unit stays where it is
-      const unsigned other = head.value;
+    // A unit is read as its value and its flag byte; units are written back only once the list
+    // has shrunk (q behind p), the two of a large watch together.
+    const uint32_t value = p->value;
+    const uint8_t flags = p->flags;
+    const unsigned kind = flags & (W_BINARY | W_VALID);
+    if (kind != W_VALID) {
+      if (q != p) {
+        q->value = value;
+        q->flags = flags;
+      }
+      ++p;
+      ++q;
+      if (kind != (W_BINARY | W_VALID) || value == INVALID_LIT) continue;  // an empty unit stays where it is
+      const unsigned other = value;
       const int8_t v = vals[other];
       if (v > 0) continue;
       if (v < 0) {
@@ -83,7 +93,7 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
         c->size = 2;
         c->lits[0] = not_lit;
         c->lits[1] = other;
-        c->put(redundant_flag, head.flags & W_REDUNDANT);
+        c->put(redundant_flag, flags & W_REDUNDANT);
         res = c;
         if constexpr (type == propagation_type::beyond_conflicts) continue;
         else break;
@@ -97,25 +107,43 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
       a.trail = static_cast<unsigned>(trail.size());
       a.reason = not_lit;
       a.bits = static_cast<uint16_t>((a.bits & ~c_assign_clear_mask) | binary_bit |
-                                     ((head.flags & W_REDUNDANT) ? redundant_bit : 0));
+                                     ((flags & W_REDUNDANT) ? redundant_bit : 0));
       trail.push_back(other);
       if (!probing) saved_phases[IDX(other)] = NEGATED(other) ? -1 : 1;
       if (lit_level == 0) unit_bookkeeping(other, true);
       ++ticks;
       continue;
     }
-    if (is_free_unit(head)) continue;
-    const unsigned blocking = head.value;
-    const watch_unit ref_unit = *q++ = *p++;
-    const unsigned ref = ref_unit.value;
+    if (value == INVALID_LIT) {  // empty as well
+      if (q != p) copy_unit(q, p);
+      ++p;
+      ++q;
+      continue;
+    }
+    // A large watch: the blocking literal, then the clause reference. p and q stay on the watch
+    // until it is done, so that no path holds the positions before and after it at once.
+    const unsigned blocking = value;
+    const unsigned ref = p[1].value;
+    if (q != p) {
+      q[0].value = value;
+      q[0].flags = flags;
+      q[1].value = ref;
+      q[1].flags = p[1].flags;
+    }
     // one comparison on the common path: an empty reference unit, a reference beyond the arena
     // and (in debug mode, where the limit is 0) the arena check take the slow branch
-    if (static_cast<size_t>(ref) + c_clause_header_words > checked_words) {
-      if (is_free_unit(ref_unit)) {
-        report_invalid_tail(static_cast<size_t>(p - begin), static_cast<size_t>(q - begin));
+    if (static_cast<size_t>(ref) + c_clause_header_words > checked_words) [[unlikely]] {
+      if (is_free_unit(p[1])) {
+        report_invalid_tail(static_cast<size_t>(p + 2 - begin), static_cast<size_t>(q + 2 - begin));
+        p += 2;
+        q += 2;
         continue;
       }
-      if (vals[blocking] > 0) continue;
+      if (vals[blocking] > 0) {
+        p += 2;
+        q += 2;
+        continue;
+      }
       if (static_cast<size_t>(ref) + c_clause_header_words > arena_words) {
         report_reference_beyond_arena(ref);
         return nullptr;
@@ -124,23 +152,32 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
         report_clause_not_in_arena(ref);
         return nullptr;
       }
-    } else if (vals[blocking] > 0) {
+    } else if (vals[blocking] > 0) [[likely]] {
+      p += 2;
+      q += 2;
       continue;
     }
     clause* c = reinterpret_cast<clause*>(words + ref);
     if constexpr (type == propagation_type::probing) {
-      if (c == ignore) continue;
+      if (c == ignore) {
+        p += 2;
+        q += 2;
+        continue;
+      }
     }
     ++ticks;
-    if (c->garbage()) {
-      q -= 2;
+    if (c->garbage()) {  // the watch is dropped
+      p += 2;
       continue;
     }
     unsigned* const lits = c->lits;
     const unsigned other = lits[0] ^ lits[1] ^ not_lit;
     const int8_t u = vals[other];
     if (u > 0) {
-      q[-2] = value_unit(other);
+      q->value = other;
+      q->flags = W_VALID;
+      p += 2;
+      q += 2;
       continue;
     }
     const unsigned csize = c->size;
@@ -161,18 +198,20 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
         if (rv >= 0) break;
       }
     }
-    if (rv >= 0) {
-      q -= 2;
+    if (rv >= 0) {  // the watch moves to the replacement
       c->searched = static_cast<unsigned>(r - lits);
       lits[0] = other;
       lits[1] = replacement;
       *r = not_lit;
       delayed.push_back(value_unit(replacement));
       delayed.push_back(value_unit(other));
-      delayed.push_back(ref_unit);
+      delayed.push_back(watch_unit{ref, p[1].flags});
       ++ticks;
+      p += 2;
       continue;
     }
+    p += 2;
+    q += 2;
     if (u < 0) {
       res = c;
       if constexpr (type == propagation_type::beyond_conflicts) continue;
@@ -211,10 +250,13 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
     ++ticks;
   }
   propagation_ticks += ticks;
-  while (p != end) *q++ = *p++;
+  if (q != p)
+    for (; p != end; ++p, ++q) copy_unit(q, p);
+  else
+    q = end;  // stopped early with nothing dropped: the rest stays in place
   const uint32_t kept = static_cast<uint32_t>(q - begin);
   if (kept != size) {
-    for (watch_unit* f = q; f != end; ++f) *f = FREE_UNIT;
+    free_units(q, size - kept);
     usable += size - kept;
     block.size = kept;
   }
@@ -249,16 +291,17 @@ void ksat_solver::doveru_watch_large_delayed() {
   size_t i = 0;
   for (; i < whole; i += 3) {
     const unsigned l = d[i].value;
-    const watch_unit b = d[i + 1];
-    if (is_binary(b) || l >= lits) {
-      report_delayed_triple(l, b);
+    const uint8_t blocking_flags = d[i + 1].flags;
+    if ((blocking_flags & W_BINARY) || l >= lits) {
+      report_delayed_triple(l, load_unit(d + i + 1));
       break;
     }
     if (watching) {
-      doveru_push_vectors(watches[l], b);
-      doveru_push_vectors(watches[l], d[i + 2]);
+      watch_block& block = watches[l];
+      push_unit(block, d[i + 1].value, blocking_flags);
+      push_unit(block, d[i + 2].value, d[i + 2].flags);
     } else {
-      report_blocking_without_watching(b.value, d[i + 2].value);
+      report_blocking_without_watching(d[i + 1].value, d[i + 2].value);
     }
   }
   if (i == whole && n != whole) {

@@ -2,6 +2,7 @@
 // block grows into the free unit behind it or at the end of the array; otherwise it moves to
 // the end with room to grow. Units left behind are free ('usable') until defragmentation.
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "core/log.hpp"
@@ -62,6 +63,27 @@ uint64_t watch_block::get_index(uint64_t offset) const {
 // ------------------------------------------------------------------------------------------
 // The store.
 
+namespace {
+// A run of free units to copy from: appending them as a range is one block copy, where filling
+// with a value goes unit by unit.
+struct free_run {
+  static constexpr size_t length = 512;
+  watch_unit units[length];
+  constexpr free_run() : units{} {
+    for (watch_unit& u : units) u = FREE_UNIT;
+  }
+};
+constexpr free_run c_free_run;
+}  // namespace
+
+void ksat_solver::append_free_units(size_t count) {
+  while (count != 0) {
+    const size_t k = std::min(count, free_run::length);
+    vectors.insert(vectors.end(), c_free_run.units, c_free_run.units + k);
+    count -= k;
+  }
+}
+
 watch_unit ksat_solver::watch_store_get(uint64_t index) const {
   if (index >= vectors.size()) {
     KSAT_LOG_AT(error, "get", 56,
@@ -107,13 +129,13 @@ bool ksat_solver::doveru_enlarge_vector(watch_block& b) {
                      .c_str());
     vectors.reserve(c);
   }
-  vectors.resize(n + d, FREE_UNIT);
+  append_free_units(d);
   usable += d;
   watch_unit* from = vectors.data() + b.begin;
   watch_unit* to = vectors.data() + n;
-  for (size_t i = 0; i < size; i++) {
-    to[i] = from[i];
-    from[i] = FREE_UNIT;
+  if (size != 0) {
+    std::memcpy(to, from, size * sizeof(watch_unit));
+    free_units(from, size);
   }
   b.begin = n;
   b.capacity = static_cast<uint32_t>(d);
@@ -167,7 +189,7 @@ void ksat_solver::push_vectors_elsewhere(watch_block& b, watch_unit unit) {
   if (vectors.capacity() > vectors.size() + h) {
     b.begin = vectors.size();
     b.capacity = static_cast<uint32_t>(h);
-    vectors.resize(vectors.size() + h, FREE_UNIT);
+    append_free_units(h);
     usable += h;
     ++b.size;
     vectors[b.begin] = unit;
@@ -199,8 +221,7 @@ bool ksat_solver::doveru_resize_vector(watch_block& b, uint64_t new_size) {
             static_cast<size_t>(new_size), static_cast<size_t>(b.size));
     return false;
   }
-  watch_unit* p = vectors.data() + b.begin;
-  for (uint64_t i = new_size; i < b.size; i++) p[i] = FREE_UNIT;
+  free_units(vectors.data() + b.begin + new_size, b.size - new_size);
   usable += b.size - new_size;
   b.size = static_cast<uint32_t>(new_size);
   return doveru_check_vectors();
@@ -211,10 +232,11 @@ void ksat_solver::doveru_defrag_vectors(size_t count) {
   profile_scope scope(profiling, pm_defrag);
   statistics.inc(st::defragmentations);
   const size_t old_size = vectors.size();
-  const size_t free_units = static_cast<size_t>(std::count_if(vectors.begin(), vectors.end(), is_free_unit));
+  // the free units are counted only when the line is written
   KSAT_LOG_AT(notice, "doveru_defrag_vectors", 108,
           "defragmenting watch_store stack_data: size [%zu], capacity {%zu}, usable(free elements) <%zu>(%zd)", old_size,
-          vectors.capacity(), static_cast<size_t>(usable), free_units);
+          vectors.capacity(), static_cast<size_t>(usable),
+          static_cast<size_t>(std::count_if(vectors.begin(), vectors.end(), is_free_unit)));
   count = std::min(count, watches.size());
   std::vector<unsigned> order;
   order.reserve(count);
@@ -237,8 +259,7 @@ void ksat_solver::doveru_defrag_vectors(size_t count) {
   uint64_t p = 1;
   for (unsigned l : order) {
     watch_block& b = watches[l];
-    if (b.begin != p)
-      for (uint32_t i = 0; i < b.size; i++) vectors[p + i] = vectors[b.begin + i];
+    if (b.begin != p) std::memmove(vectors.data() + p, vectors.data() + b.begin, b.size * sizeof(watch_unit));
     b.begin = p;
     b.capacity = b.size;
     p += b.size;
@@ -272,13 +293,13 @@ bool ksat_solver::doveru_check_vector(const watch_block& b) const {
 bool ksat_solver::check_all_vectors() const {
   for (const watch_block& b : watches)
     if (!doveru_check_vector(b)) return false;
-  size_t free_units = 0;
-  for (size_t i = 1; i < vectors.size(); i++) free_units += is_free_unit(vectors[i]);
-  if (free_units != usable) {
+  size_t free_count = 0;
+  for (size_t i = 1; i < vectors.size(); i++) free_count += is_free_unit(vectors[i]);
+  if (free_count != usable) {
     KSAT_LOG_AT(warning, "doveru_check_vectors", 299,
             "Failed to validate watch_store stack_data: size [%zu], capacity {%zu}, watch_store.usable <%zd> != real "
             "usable(free elements) <%zu>",
-            vectors.size(), vectors.capacity(), static_cast<size_t>(usable), free_units);
+            vectors.size(), vectors.capacity(), static_cast<size_t>(usable), free_count);
     return false;
   }
   return true;

@@ -92,6 +92,73 @@ TEST(KsatCore, WatchStoreBlocksGrowMoveShrinkAndPack) {
   EXPECT_EQ(b.begin, 6u);
 }
 
+// Propagating x1 over a list of -1 laid by hand: empty units of each form are skipped and kept
+// in place, a large watch that finds a replacement leaves the list and the units behind it move
+// down, and a falsified binary clause stops the walk with the rest of the list kept, whether or
+// not a watch left before it.
+TEST(KsatCore, PropagationSkipsEmptyUnitsAndCompactsItsList) {
+  // internal literals: x1 0/1, x2 2/3, x3 4/5, x4 6/7, x5 8/9, x6 10/11
+  const kis::watch_unit moving = kis::value_unit(2);  // blocking literal x2, open; the ref follows
+  const kis::watch_unit conflicting = kis::binary_watch(8, true);
+  const struct {
+    const char* name;
+    std::vector<kis::watch_unit> list;  // a default unit stands for the clause reference
+    std::vector<size_t> kept;           // positions in 'list'
+  } cases[] = {
+      {"moved watch before the conflict",
+       {{kis::INVALID_LIT, kis::W_BINARY | kis::W_VALID},  // empty by its value
+        {10, kis::W_BINARY},                               // empty without 'valid': x6 stays open
+        moving, {},                                        // moves to x3
+        kis::binary_watch(6, false),                       // implies x4
+        kis::value_unit(kis::INVALID_LIT),                 // empty by its value
+        conflicting,                                       // x5 is false
+        kis::binary_watch(10, false)},                     // not visited
+       {0, 1, 4, 5, 6, 7}},
+      {"nothing dropped", {kis::binary_watch(6, false), conflicting, kis::binary_watch(10, false)}, {0, 1, 2}},
+  };
+  for (const auto& k : cases) {
+    auto s = ksat_test::load(formula(6, {{-1, 2, 3}}), c_plain);
+    kis::watch_block& neg1 = s->watches[1];
+    ASSERT_EQ(neg1.size, 2u) << k.name;  // the large watch of (-1 2 3)
+    const kis::watch_unit ref = s->vectors[neg1.begin + 1];
+    s->doveru_internal_assume(9);  // -x5 at level 1
+    ASSERT_EQ(s->doveru_search_propagate(), nullptr) << k.name;
+    std::vector<kis::watch_unit> list = k.list;
+    for (kis::watch_unit& u : list)
+      if (u.flags == 0 && u.value == 0) u = ref;
+    const uint64_t at = s->vectors.size();
+    s->vectors.insert(s->vectors.end(), list.begin(), list.end());
+    neg1 = {at, static_cast<uint32_t>(list.size()), static_cast<uint32_t>(list.size())};
+    const uint64_t usable = s->usable;
+    s->doveru_internal_assume(0);  // x1 at level 2
+    const kis::clause* conflict = s->doveru_search_propagate();
+    ASSERT_EQ(conflict, s->conflict_ptr()) << k.name;
+    EXPECT_EQ(conflict->lits[0], 1u) << k.name;
+    EXPECT_EQ(conflict->lits[1], 8u) << k.name;
+    EXPECT_TRUE(conflict->redundant()) << k.name;
+    EXPECT_EQ(s->values[6], 1) << k.name;
+    EXPECT_EQ(s->assigned[3].level, 2u) << k.name;
+    EXPECT_EQ(s->values[10], 0) << k.name;
+    ASSERT_EQ(neg1.size, k.kept.size()) << k.name;
+    for (size_t i = 0; i < k.kept.size(); i++) EXPECT_EQ(s->vectors[at + i], list[k.kept[i]]) << k.name << " " << i;
+    for (uint64_t i = at + k.kept.size(); i < at + list.size(); i++)
+      EXPECT_EQ(s->vectors[i], kis::FREE_UNIT) << k.name << " " << i;
+    // a moved watch: x2 and x3 watched now, the pair in the list of x3 (a new block with room
+    // for two more)
+    const size_t dropped = list.size() - k.kept.size();
+    const kis::watch_block& x3 = s->watches[4];
+    ASSERT_EQ(x3.size, dropped) << k.name;
+    if (dropped != 0) {
+      const kis::clause* c = s->ref_clause(ref.value);
+      EXPECT_EQ(c->lits[0], 2u);
+      EXPECT_EQ(c->lits[1], 4u);
+      EXPECT_EQ(s->vectors[x3.begin], moving);
+      EXPECT_EQ(s->vectors[x3.begin + 1], ref);
+    }
+    EXPECT_EQ(s->usable, usable + dropped + (x3.capacity - x3.size)) << k.name;
+  }
+}
+
 // The arena in 16-byte words: clause sizes in words, growth by doubling from 2 words, shrinking
 // to the smallest power of two, and the extent of a clause shortened in place.
 TEST(KsatCore, ArenaWordsGrowAndShrink) {
