@@ -280,6 +280,15 @@ TEST(VavoModelOps, EqualityFamilyAndQueries) {
   EXPECT_EQ(b.integrality_[0], vavo::HgVarType::kSemiInteger);
   EXPECT_EQ(b.col_upper_[1], 1e6);
   EXPECT_TRUE(b.mods_.isClear());
+  EXPECT_FALSE(b.hasMods());
+  // An infinite cost alone leaves the record clear but still counts as a modification.
+  b.mods_.inf_cost_index = {2};
+  EXPECT_TRUE(b.mods_.isClear());
+  EXPECT_TRUE(b.hasMods());
+  b.mods_.inf_cost_index.clear();
+  b.mods_.relaxed_semi_lower_value = {1};  // a value list alone: not clear, no index to undo
+  EXPECT_FALSE(b.mods_.isClear());
+  EXPECT_FALSE(b.hasMods());
 }
 
 TEST(VavoModelOps, NamesAndFileTypes) {
