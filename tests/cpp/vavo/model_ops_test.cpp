@@ -9,6 +9,8 @@
 #include "vavo/lp_data/HgLpUtils.hpp"
 #include "vavo/util/HgUtils.hpp"
 #include "vavo_test_util.hpp"
+#include "../framework/test_support.hpp"
+#include "framework/global_root.hpp"
 
 namespace vavo_model_ops_test {
 
@@ -184,6 +186,42 @@ TEST(VavoModelOps, RawMatrixChecks) {
             vavo::HgStatus::Error);
   EXPECT_EQ(vavo::assessMatrixDimensions(options.log_options, 1, false, start, start, index, value),
             vavo::HgStatus::Error);
+}
+
+TEST(VavoModelOps, StartChecksNameTheFirstBadStart) {
+  zr::global_root root(nullptr);
+  root.init();
+  vavo::HgOptions options;
+  options.output_flag = true;
+  options.log_to_console = true;
+  struct Case {
+    std::vector<int> start;
+    const char* text;  // nullptr: the starts are fine
+  };
+  const std::vector<Case> cases = {
+      {{0, 5, 3}, "Matrix start[1] = 5 > 3 = number of nonzeros"},
+      {{0, 2, 1, 3}, "Matrix start[2] = 1 < 2 = start[1]"},
+      {{1, 1, 1}, "Matrix start[0] = 1, not 0"},
+      {{0, 0, 3}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start.size());
+    vavo::HgSparseMatrix a;
+    a.num_col_ = static_cast<int>(c.start.size()) - 1;
+    a.num_row_ = 4;
+    a.start_ = c.start;
+    a.index_.assign(5, 0);
+    a.value_.assign(5, 1.0);
+    log_capture cap;
+    const vavo::HgStatus status = a.assessStart(options.log_options);
+    const std::string log = cap.take();
+    if (c.text == nullptr) {
+      EXPECT_EQ(status, vavo::HgStatus::Ok) << log;
+    } else {
+      EXPECT_EQ(status, vavo::HgStatus::Error);
+      EXPECT_NE(log.find(c.text), std::string::npos) << log;
+    }
+  }
 }
 
 TEST(VavoModelOps, HessianNormalFormAndProducts) {
