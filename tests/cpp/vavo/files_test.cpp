@@ -301,6 +301,18 @@ TEST(VavoFiles, MalformedSolutionFilesChangeNothing) {
     EXPECT_TRUE(basis.valid);
     EXPECT_EQ(basis.col_status[0], HgBasisStatus::kNonbasic);
   }
+  // Without column names the sparse form's index places the value: one past either end is refused.
+  vavo::HgLp unnamed = lp;
+  unnamed.col_names_.clear();
+  for (const char* entry : {"x 1 7\n", "x 1 -1\n", "x 1 2\n"}) {
+    vavo::HgSolution solution;
+    solution.col_value = {7, 8};
+    vavo::HgBasis basis;
+    const std::string path =
+        test_files::write_file(dir / "sparse.sol", top + "# Columns -1\n" + std::string(entry));
+    EXPECT_EQ(vavo::readSolutionFile(path, options, unnamed, basis, solution, 0), HgStatus::Error) << entry;
+    EXPECT_EQ(solution.col_value, (std::vector<double>{7, 8})) << entry;
+  }
   vavo::HgSolution solution;
   vavo::HgBasis basis;
   EXPECT_EQ(vavo::readSolutionFile((dir / "bad0.sol").string(), options, lp, basis, solution, 1), HgStatus::Error);
