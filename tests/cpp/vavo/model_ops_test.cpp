@@ -506,12 +506,38 @@ TEST(VavoModelOps, UsefulAlienBasisStartsTheSolve) {
       EXPECT_TRUE(vavo::isBasisConsistent(copy, run.basis));
     }
   }
+  // Two dependent columns listed as the whole basis stay (a singular basis): the engine repairs it.
+  // min -x0 - x1 - x2, x0 + 2 x1 <= 4, x2 <= 3, 0 <= x <= 10: x0 = 4 uses the row best, optimum -7.
+  vavo_test::DenseLp d;
+  d.a = {{1, 2, 0}, {0, 0, 1}};
+  d.rowLower = {-vavo::kHgInf, -vavo::kHgInf};
+  d.rowUpper = {4, 3};
+  d.colLower = {0, 0, 0};
+  d.colUpper = {10, 10, 10};
+  d.cost = {-1, -1, -1};
+  vavo::HgLp lp = d.toLp();
+  vavo_test::lp_run run;
+  run.basis.col_status = {vavo::HgBasisStatus::kBasic, vavo::HgBasisStatus::kBasic, vavo::HgBasisStatus::kNonbasic};
+  run.basis.row_status.assign(2, vavo::HgBasisStatus::kNonbasic);
+  run.basis.valid = false;
+  run.basis.useful = true;
+  {
+    vavo::HgBasis basis = run.basis;
+    vavo::HgLpSolverObject so(lp, basis, run.solution, run.info, run.ekk, run.callback, run.options, run.timer,
+                              run.call_time);
+    vavo::accommodateAlienBasis(so);
+    EXPECT_EQ(basis.col_status[0], vavo::HgBasisStatus::kBasic);
+    EXPECT_EQ(basis.col_status[1], vavo::HgBasisStatus::kBasic);
+  }
+  run.solve(lp);
+  ASSERT_EQ(run.model_status, vavo::HgModelStatus::kOptimal);
+  EXPECT_NEAR(run.info.objective_function_value, -7, 1e-9);
 }
 
-// Completing a basis with too few basic variables gives a nonsingular square basis: on 3 rows with
-// the unit columns e0 and e1 basic the missing one is the logical of row 2; random bases of dependent
-// and independent columns (fewer or more than the rows) end with a dense rank equal to the rows.
-TEST(VavoModelOps, BasisCompletionIsNonsingular) {
+// Completing a basis: on 3 rows with the unit columns e0 and e1 basic the missing one is the logical
+// of row 2; random bases (fewer or more than the rows) keep their first listed variables, are filled
+// with logicals, and are nonsingular when the listed ones are independent.
+TEST(VavoModelOps, BasisCompletionKeepsTheListedAndFillsFromFreeRows) {
   auto complete = [](vavo::HgLp& lp, vavo::HgBasis& basis) {
     vavo_test::lp_run run;
     vavo::HgLpSolverObject so(lp, basis, run.solution, run.info, run.ekk, run.callback, run.options, run.timer,
@@ -569,13 +595,23 @@ TEST(VavoModelOps, BasisCompletionIsNonsingular) {
         basis.row_status[v - n] = vavo::HgBasisStatus::kBasic;
     }
     const std::vector<int> given = basicVariables(lp, basis);
+    const int b = static_cast<int>(given.size());
     const int given_rank = vavo_test::dense_rank(vavo_test::dense_basis(lp.a_matrix_, given), 1e-9);
-    if (given_rank < std::min(static_cast<int>(given.size()), m)) dependent_cases++;
+    const bool dependent = given_rank < std::min(b, m);
+    if (dependent) dependent_cases++;
     complete(lp, basis);
     const std::vector<int> vars = basicVariables(lp, basis);
     ASSERT_TRUE(vavo::isBasisConsistent(lp, basis));
     ASSERT_EQ(static_cast<int>(vars.size()), m);
-    EXPECT_EQ(vavo_test::dense_rank(vavo_test::dense_basis(lp.a_matrix_, vars), 1e-9), m) << "trial " << trial;
+    // The first m listed stay basic; the rest of the basis are logicals.
+    for (int k = 0; k < std::min(b, m); k++)
+      EXPECT_NE(std::find(vars.begin(), vars.end(), given[k]), vars.end()) << "trial " << trial;
+    for (int v : vars)
+      if (std::find(given.begin(), given.end(), v) == given.end()) EXPECT_GE(v, n) << "trial " << trial;
+    // Independent listed variables are completed to a nonsingular basis; dependent ones are left to
+    // the engine's repair.
+    if (!dependent)
+      EXPECT_EQ(vavo_test::dense_rank(vavo_test::dense_basis(lp.a_matrix_, vars), 1e-9), m) << "trial " << trial;
   }
   EXPECT_GT(dependent_cases, 5);
 }
