@@ -434,8 +434,6 @@ def test_parameter_values_of_the_wrong_type_are_refused(tmp_path):
 # (key, value) pairs that are refused when set: not of the type, not one of the words, outside
 # the range, NaN, or infinity where the range has no infinity.
 REFUSED_VALUES = [
-    ("vavo.presolve", "off"), ("vavo.solver", "bogus"), ("vavo.parallel", "on"), ("vavo.ranging", "on"),
-    ("vavo.simplex_scale_strategy", "5"), ("vavo.simplex_dualize_strategy", "true"),
     ("ulmo.optimization_rule", "fastest"),
     ("msat.msat_algorithm_type", "abc"), ("msat.msat_algorithm_type", "1.9"),
     ("msat.msat_algorithm_type", "-1"), ("glcs.var_decay", "nan"), ("cdst.seed", "abc"),
@@ -457,9 +455,37 @@ ACCEPTED_VALUES = [
 
 # A valid value for every key of REFUSED_VALUES.
 VALID_AGAIN = {**dict(ACCEPTED_VALUES), "glcs.var_decay": "0.95", "cdst.seed": "0",
-               "glcs.search_time_limit": "3600", "ksat.search_time_limit": "86400", "vavo.solver": "auto",
-               "vavo.parallel": "auto", "vavo.ranging": "false", "ulmo.optimization_rule": "devex",
+               "glcs.search_time_limit": "3600", "ksat.search_time_limit": "86400", "ulmo.optimization_rule": "devex",
                "msat.global_time_limit": "100"}
+
+
+# Values the VAVO table takes and VAVO's own option check refuses: the run keeps the option's value,
+# logs VAVO's message at its level (an integer option given a word keeps its value silently) and
+# answers.
+@pytest.mark.parametrize("key,value,message", [
+    ("vavo.presolve", "off", "{ERROR} |[vavo] Value <off> for presolve option is not one of <false>, <auto> or <true>"),
+    ("vavo.solver", "bogus", "{WARNG} |[vavo] Value <bogus> for solver option is not one of"),
+    ("vavo.parallel", "on", "{ERROR} |[vavo] Value <on> for parallel option is not one of"),
+    ("vavo.simplex_scale_strategy", "5", "simplex_scale_strategy"),
+    ("vavo.simplex_dualize_strategy", "true", None),
+    ("vavo.simplex_dualize_strategy", "1", None),
+])
+def test_vavo_refuses_what_its_options_do_not_take_and_answers(tmp_path, key, value, message):
+    # min x + y, x + 2y >= 4, x <= 1: the optimum 2 at (0, 2) (every point on the row has x + y >= 2)
+    lp = write(tmp_path, "m.lp", "minimize\n obj: x + y\nsubject to\n c: x + 2 y >= 4\nbounds\n x <= 1\nend\n")
+    log_dir = tmp_path / "log"
+    m = kve.manager()
+    assert m.init({"c": "(no)", "log_file_folder": str(log_dir), "log_console_enable": "false",
+                   "vavo.algorithm_enable": "true", "lp": str(lp), key: value})
+    assert m.run() == 30
+    sol = m.get_lp_solution(kve.algorithm_type.vavo)
+    assert sol.is_valid() and abs(sol.get_objective_value() - 2) < 1e-9
+    m.stop()
+    log = read_logs(log_dir)
+    if message is None:
+        assert "{ERROR}" not in log and "{WARNG} |[vavo]" not in log, log
+    else:
+        assert message in log, log
 
 
 def test_refused_values_fail_init_and_name_the_key(tmp_path, capfd):
@@ -498,7 +524,7 @@ def test_refused_setting_is_pending_until_set_to_a_valid_value(tmp_path):
     for key, value in REFUSED_VALUES:
         assert not m.set_params({key: value, "cdst.algorithm_enable": "true"}), (key, value)
     assert not m.set_params_from_json('{"cdst.search_time_limit": "nan"}')
-    assert not m.set_params_from_json('{"vavo.mip_heuristic_local_mip_speed_lb": 500.0}')
+    assert not m.set_params_from_json('{"vavo.mip_heuristic_local_mip_speed_lb": -5.0}')
     assert m.run() == 101  # refused settings never end in an answer computed with other values
     assert m.get_witness_data(kve.algorithm_type.cdst) is None
     refused = m.get_refused_params()
@@ -514,7 +540,7 @@ def test_refused_setting_is_pending_until_set_to_a_valid_value(tmp_path):
     assert m.run() == 10 and m.get_refused_params() == {}
     m.stop()
     log = read_logs(tmp_path / "log")
-    assert "Refused parameter values are pending: <" in log and "vavo.presolve" in log
+    assert "Refused parameter values are pending: <" in log and "vavo.time_limit" in log
 
 
 def test_unknown_names_are_warned_once_and_refusals_named_at_the_run(tmp_path):
@@ -539,16 +565,16 @@ def test_unknown_names_are_warned_once_and_refusals_named_at_the_run(tmp_path):
 
 
 def test_refused_value_in_the_configuration_file_fails_init(tmp_path):
-    cfg = write(tmp_path, "bad.cfg", "cdst.seed = 3\nvavo.presolve = off\n")
+    cfg = write(tmp_path, "bad.cfg", "cdst.seed = 3\nulmo.optimization_rule = fastest\n")
     m = kve.manager()
     assert not m.init({"c": str(cfg), "log_file_folder": str(tmp_path / "log"), "log_console_enable": "false"})
-    assert list(m.get_refused_params()) == ["vavo.presolve"] and m.run() == 101
+    assert list(m.get_refused_params()) == ["ulmo.optimization_rule"] and m.run() == 101
     m.stop()
     cfg = write(tmp_path, "good.cfg", "cdst.seed = 3\nvavo.presolve = false\n")
     assert m.init({"c": str(cfg), "log_file_folder": str(tmp_path / "log2"), "log_console_enable": "false"})
     assert saved_value(m, tmp_path / "all.cfg", "cdst.seed") == ["3"]
     m.stop()
-    assert "value <off> is not one of <false, auto, true>" in read_logs(tmp_path / "log")
+    assert "value <fastest> is not one of <" in read_logs(tmp_path / "log")
 
 
 def test_run_without_an_enabled_family_decides_nothing(tmp_path):

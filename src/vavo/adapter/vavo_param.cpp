@@ -76,7 +76,7 @@ void vavo_param::init_map(zr::store::i_param_manager& manager) {
       {pid::run_centring, "run_centring", "false", "false", "true", B, "Perform centring steps or not"},
       {pid::verbose_presolve_log, "verbose_presolve_log", "false", "false", "true", B, "Show (verbose) logs in VAVO presolve"},
       {pid::debug_level, "debug_level", "0", "0", "3", I, "Debug level for log messages"},
-      {pid::log_dev_level, "log_dev_level", "0", "0", "3", I, "Output development messages"},
+      {pid::log_dev_level, "log_dev_level", "0", "0", "4", I, "Output development messages"},
       {pid::random_seed, "random_seed", "0", "0", "2147483647", I, "Random seed used in Vavo solver"},
       {pid::threads, "threads", "0", "0", "64", I, "Number of threads used by Vavo solver (0 = automatic)"},
       {pid::user_objective_scale, "user_objective_scale", "0", "-2147483647", "2147483647", I, "Exponent of power-of-two objective scaling for model"},
@@ -84,7 +84,7 @@ void vavo_param::init_map(zr::store::i_param_manager& manager) {
       {pid::user_cost_scale, "user_cost_scale", "0", "-2147483647", "2147483647", I, "Exponent of power-of-two cost scaling for model"},
       {pid::analysis_level, "analysis_level", "0", "0", "255", I, "Analysis level in Vavo solver"},
       {pid::simplex_strategy, "simplex_strategy", "0", "0", "4", I, "Strategy for simplex solver 0 => Choose; 1 => Dual-serial; 2 => Dual-SIP; 3 => Dual-PAMI; 4 => Primal"},
-      {pid::simplex_scale_strategy, "simplex_scale_strategy", "2", "0", "4", I, "Simplex scaling strategy: off / choose / equilibration / forced equilibration / max value 0 / max value 1 (0/1/2/3/4/5)"},
+      {pid::simplex_scale_strategy, "simplex_scale_strategy", "2", "0", "5", I, "Simplex scaling strategy: off / choose / equilibration / forced equilibration / max value 0 / max value 1 (0/1/2/3/4/5)"},
       {pid::simplex_crash_strategy, "simplex_crash_strategy", "0", "0", "2", I, "Strategy for simplex crash: off / LTSSF / Bixby (0/1/2)"},
       {pid::simplex_dual_edge_weight_strategy, "simplex_dual_edge_weight_strategy", "-1", "-1", "2", I, "Strategy for simplex dual edge weights: Choose / Dantzig / Devex / Steepest Edge (-1/0/1/2)"},
       {pid::simplex_primal_edge_weight_strategy, "simplex_primal_edge_weight_strategy", "-1", "-1", "2", I, "Strategy for simplex primal edge weights: Choose / Dantzig / Devex / Steepest Edge (-1/0/1/2)"},
@@ -143,13 +143,13 @@ void vavo_param::init_map(zr::store::i_param_manager& manager) {
       {pid::mip_heuristic_effort, "mip_heuristic_effort", "0.05", "0.0", "1.0", D, "Effort spent for MIP heuristics"},
       {pid::mip_heuristic_local_mip_rel_timeout, "mip_heuristic_local_mip_rel_timeout", "1.0", "0", "86400", D, "Relative timeout in seconds between current time stamp and last best solution time stamp"},
       {pid::mip_heuristic_local_mip_abs_timeout, "mip_heuristic_local_mip_abs_timeout", "60.0", "0", "86400", D, "Timeout for each local MIP heuristic run"},
-      {pid::mip_heuristic_local_mip_speed_lb, "mip_heuristic_local_mip_speed_lb", "0.05", "0", "100", D, "Lower bound of the expected convergence speed for local MIP heuristic run (in percents per second)"},
+      {pid::mip_heuristic_local_mip_speed_lb, "mip_heuristic_local_mip_speed_lb", "0.05", "0", "1e+300", D, "Lower bound of the expected convergence speed for local MIP heuristic run (in percents per second)"},
       {pid::mip_rel_gap, "mip_rel_gap", "1e-4", "0.0", "1e+300", D, "Tolerance on relative gap, |ub-lb|/|ub|, to determine whether optimality has been reached for a MIP instance"},
       {pid::mip_abs_gap, "mip_abs_gap", "1e-6", "0.0", "1e+300", D, "Tolerance on absolute gap of MIP, |ub-lb|, to determine whether optimality has been reached for a MIP instance"},
       {pid::mip_min_logging_interval, "mip_min_logging_interval", "5.0", "0", "1e+300", D, "MIP minimum logging interval"},
       {pid::qp_regularization_value, "qp_regularization_value", "1e-7", "0", "1e+300", D, "Regularization value added to Hessian"},
       {pid::ipm_optimality_tolerance, "ipm_optimality_tolerance", "1e-8", "1e-12", "1e+300", D, "IPM optimality tolerance"},
-      {pid::pdlp_optimality_tolerance, "pdlp_optimality_tolerance", "1e-7", "1e-10", "1e+300", D, "Duality gap tolerance for PDLP solver: Default = 1e-7"},
+      {pid::pdlp_optimality_tolerance, "pdlp_optimality_tolerance", "1e-7", "1e-12", "1e+300", D, "Duality gap tolerance for PDLP solver: Default = 1e-7"},
       {pid::simplex_initial_condition_tolerance, "simplex_initial_condition_tolerance", "1e14", "1.0", "1e14", D, "Tolerance on initial basis condition in simplex"},
       {pid::rebuild_refactor_solution_error_tolerance, "rebuild_refactor_solution_error_tolerance", "1e-8", "-1e+300", "1e+300", D, "Tolerance on solution error when considering refactorization on simplex rebuild"},
       {pid::dual_steepest_edge_weight_error_tolerance, "dual_steepest_edge_weight_error_tolerance", "1e+300", "0.0", "1e+300", D, "Tolerance on dual steepest edge weight errors"},
@@ -180,23 +180,11 @@ void vavo_param::init_map(zr::store::i_param_manager& manager) {
       {pid::statistics_dir, "statistics_dir", "", "", "", S, "Folder for statistics file"},
   };
   // clang-format on
-  // The ranges of mirrored options are those VAVO's own options accept (log_dev_level,
-  // simplex_scale_strategy, mip_heuristic_local_mip_speed_lb and pdlp_optimality_tolerance are
-  // narrower there), so a value VAVO would refuse is refused when it is set.
+  // A mirrored option's table range may be wider than VAVO's own, and its words are not listed:
+  // VAVO refuses what it does not take with its own message and keeps the option's value.
   std::map<zr::store::param, zr::store::param_desc> map;
   for (const row& r : table)
     map[r.id] = zr::store::param_desc(std::string("vavo.") + r.name, r.def, r.lo, r.hi, r.t, r.desc, false);
-  // The words VAVO's option checks accept; "false" for the two strategies is the table default,
-  // which is never handed over.
-  const std::vector<std::string> off_choose_on = {"false", "auto", "true"};
-  map[pid::solver].with_choices({"auto", "simplex", "ipm", "ipm2", "pdlp", "qpasm", "davivu"}, false);
-  map[pid::presolve].with_choices(off_choose_on, false);
-  map[pid::parallel].with_choices(off_choose_on, false);
-  map[pid::run_crossover].with_choices(off_choose_on, false);
-  map[pid::ranging].with_choices({"false", "true"}, false);
-  map[pid::pmip_use].with_choices(off_choose_on, true);
-  map[pid::simplex_dualize_strategy].with_choices({"false", "-1", "0", "1"}, false);
-  map[pid::simplex_permute_strategy].with_choices({"false", "-1", "0", "1"}, false);
   manager.merge_map(map);
 }
 

@@ -15,8 +15,10 @@ namespace vavo {
 void HgLpMods::clear() { *this = HgLpMods(); }
 
 bool HgLpMods::isClear() const {
-  return semi_to_plain_index.empty() && inconsistent_semi_index.empty() && relaxed_semi_lower_index.empty() &&
-         tightened_semi_upper_index.empty() && inf_cost_index.empty();
+  // The four infinite-cost lists are left out here; hasMods looks at their index list.
+  return semi_to_plain_index.empty() && inconsistent_semi_index.empty() && inconsistent_semi_lower.empty() &&
+         inconsistent_semi_upper.empty() && inconsistent_semi_type.empty() && relaxed_semi_lower_index.empty() &&
+         relaxed_semi_lower_value.empty() && tightened_semi_upper_index.empty() && tightened_semi_upper_value.empty();
 }
 
 void HgNameHash::form(const std::vector<std::string>& names) {
@@ -203,7 +205,11 @@ bool HgLp::hasInfiniteCost(double infinite_cost) const {
   return false;
 }
 
-bool HgLp::hasMods() const { return !mods_.isClear(); }
+bool HgLp::hasMods() const {
+  return !mods_.semi_to_plain_index.empty() || !mods_.inconsistent_semi_index.empty() ||
+         !mods_.relaxed_semi_lower_index.empty() || !mods_.tightened_semi_upper_index.empty() ||
+         !mods_.inf_cost_index.empty();
+}
 
 bool HgLp::dimensionsOk(const std::string&) const {
   if (num_col_ < 0 || num_row_ < 0) return false;

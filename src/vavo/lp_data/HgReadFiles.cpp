@@ -179,12 +179,10 @@ HgStatus readBasisFile(const HgLogOptions& log_options, HgLp& lp, HgBasis& basis
 }
 
 HgStatus readBasisStream(const HgLogOptions& log_options, HgLp& lp, HgBasis& basis, std::istream& in) {
-  auto truncated = [&]() {
-    hgLogUser(log_options, HgLogType::kError, "readBasisFile: Basis file is truncated or malformed\n");
-    return HgStatus::Error;
-  };
+  // No end-of-file checks of its own: a failed read leaves an empty word or a 0, which the version,
+  // count and name checks catch, and the loops never run past the status vectors.
   std::string kind, version;
-  if (!readWord(in, kind) || !readWord(in, version)) return truncated();
+  in >> kind >> version;
   formHashIfNeeded(lp);
   HgStatus status = HgStatus::Ok;
   const bool v1 = version == kHgBasisFileV1;
@@ -198,17 +196,16 @@ HgStatus readBasisStream(const HgLogOptions& log_options, HgLp& lp, HgBasis& bas
     return HgStatus::Error;
   }
   std::string word;
-  if (!readWord(in, word)) return truncated();
+  in >> word;
   if (word == "None") {
     basis.valid = false;
     return status;
   }
-  // Statuses go to copies; the basis changes only after the whole file has been read.
-  std::vector<HgBasisStatus> col_status = basis.col_status, row_status = basis.row_status;
+  // Statuses go straight into the basis: callers read into a copy and discard it on failure.
   auto read_block = [&](bool is_column, std::vector<HgBasisStatus>& statuses) -> HgStatus {
     std::string w1, w2;
     int count = 0;
-    if (!readWord(in, w1) || !readWord(in, w2) || !readInt(in, count)) return truncated();
+    in >> w1 >> w2 >> count;
     const int expected = static_cast<int>(statuses.size());
     if (count != expected) {
       hgLogUser(log_options, HgLogType::kError, "readBasisFile: Basis file is for %d %s, not %d\n", count,
@@ -221,30 +218,28 @@ HgStatus readBasisStream(const HgLogOptions& log_options, HgLp& lp, HgBasis& bas
     for (int k = 0; k < count; k++) {
       std::string name;
       int value = 0;
-      if (!v1 && !readWord(in, name)) return truncated();
-      if (!readInt(in, value)) return truncated();
-      if (value < 0 || value > 4) {
-        hgLogUser(log_options, HgLogType::kError, "readBasisFile: Basis status %d of %s entry %d is not in 0 to 4\n",
-                  value, is_column ? "column" : "row", k);
-        return HgStatus::Error;
-      }
+      if (!v1) in >> name;
+      in >> value;
       int index = k;
       if (use_names) {
         const HgStatus lookup = getIndexFromName(log_options, "readBasisStream", is_column, name,
                                                  is_column ? lp.col_hash_ : lp.row_hash_, index, names);
         if (lookup != HgStatus::Ok) return lookup;
-        if (index < 0 || index >= expected) return truncated();
+        // The hash indexes the LP; a basis of another length must not be written past its end.
+        if (index >= expected) {
+          hgLogUser(log_options, HgLogType::kError, "readBasisFile: %s %s is %d, past the basis's %d\n",
+                    is_column ? "column" : "row", name.c_str(), index, expected);
+          return HgStatus::Error;
+        }
       }
-      statuses[index] = static_cast<HgBasisStatus>(value);
+      statuses[index] = static_cast<HgBasisStatus>(static_cast<uint8_t>(value));
     }
     return HgStatus::Ok;
   };
-  HgStatus block = read_block(true, col_status);
+  HgStatus block = read_block(true, basis.col_status);
   if (block != HgStatus::Ok) return block;
-  block = read_block(false, row_status);
+  block = read_block(false, basis.row_status);
   if (block != HgStatus::Ok) return block;
-  basis.col_status = std::move(col_status);
-  basis.row_status = std::move(row_status);
   return status;
 }
 

@@ -46,7 +46,7 @@ void refineBasis(const HgLp& lp, const HgSolution& solution, HgBasis& basis) {
 
 namespace {
 
-// Factorizes the listed variables of [A I] (fewer than or as many as the rows).
+// Factorizes the listed variables of [A I] (fewer than the rows).
 int factorListed(HgLpSolverObject& solver_object, const std::vector<int>& listed, ZErevor& factor,
                  std::vector<int>& basic_index) {
   basic_index = listed;
@@ -58,10 +58,9 @@ int factorListed(HgLpSolverObject& solver_object, const std::vector<int>& listed
 
 }  // namespace
 
-// The first num_row listed basic variables (columns first) are kept and the rows that their
-// factorization leaves without a pivot supply the missing ones. When the kept ones are dependent
-// that would be singular: then the kept columns that are independent stay, and logicals of the rows
-// their factorization leaves without a pivot complete them.
+// The first num_row listed basic variables (columns first) are kept; when fewer are listed, the
+// rows their factorization leaves without a pivot, past the deficiency, supply the missing ones.
+// Dependent kept variables stay: the engine's factorization repairs a singular basis.
 void accommodateAlienBasis(HgLpSolverObject& solver_object) {
   HgLp& lp = solver_object.lp_;
   HgBasis& basis = solver_object.basis_;
@@ -73,38 +72,29 @@ void accommodateAlienBasis(HgLpSolverObject& solver_object) {
     if (basis.col_status[j] == HgBasisStatus::kBasic) basic.push_back(j);
   for (int i = 0; i < nr; i++)
     if (basis.row_status[i] == HgBasisStatus::kBasic) basic.push_back(nc + i);
+  const int num_basic = static_cast<int>(basic.size());
   lp.a_matrix_.ensureColwise();
-  std::vector<int> kept(basic.begin(), basic.begin() + std::min(static_cast<int>(basic.size()), nr));
+  // The factorization is only needed to fill missing rows.
   std::vector<int> basic_index;
   ZErevor factor;
-  int deficiency = factorListed(solver_object, kept, factor, basic_index);
-  if (deficiency > 0) {
-    std::vector<int> columns;
-    for (int v : kept)
-      if (v < nc) columns.push_back(v);
-    kept = columns;
-    factor = ZErevor();
-    deficiency = factorListed(solver_object, kept, factor, basic_index);
-  }
+  const int deficiency = num_basic < nr ? factorListed(solver_object, basic, factor, basic_index) : 0;
   for (HgBasisStatus& s : basis.col_status)
     if (s == HgBasisStatus::kBasic) s = HgBasisStatus::kNonbasic;
   for (HgBasisStatus& s : basis.row_status)
     if (s == HgBasisStatus::kBasic) s = HgBasisStatus::kNonbasic;
-  auto setStatus = [&](int v, HgBasisStatus status) {
+  for (int k = 0; k < std::min(num_basic, nr); k++) {
+    const int v = basic[k];
     if (v < nc)
-      basis.col_status[v] = status;
+      basis.col_status[v] = HgBasisStatus::kBasic;
     else
-      basis.row_status[v - nc] = status;
-  };
-  for (int v : kept) setStatus(v, HgBasisStatus::kBasic);
-  // The positions without a pivot: the dependent kept variables (given way to the logicals of their
-  // rows), then the missing ones.
-  const int num_rows_free = static_cast<int>(factor.row_with_no_pivot.size());
-  for (int k = 0; k < num_rows_free; k++) {
-    if (k < deficiency && k < static_cast<int>(factor.var_with_no_pivot.size()) && factor.var_with_no_pivot[k] >= 0)
-      setStatus(factor.var_with_no_pivot[k], HgBasisStatus::kNonbasic);
-    const int r = factor.row_with_no_pivot[k];
-    if (r >= 0 && r < nr) basis.row_status[r] = HgBasisStatus::kBasic;
+      basis.row_status[v - nc] = HgBasisStatus::kBasic;
+  }
+  if (num_basic < nr) {
+    const int num_free = static_cast<int>(factor.row_with_no_pivot.size());
+    for (int k = 0; k < nr - num_basic && deficiency + k < num_free; k++) {
+      const int r = factor.row_with_no_pivot[deficiency + k];
+      if (r >= 0 && r < nr) basis.row_status[r] = HgBasisStatus::kBasic;
+    }
   }
 }
 

@@ -14,7 +14,7 @@ void siftDown(K* v, int* ix, int i, int n) {
   int j = 2 * i;
   while (j <= n) {
     if (j < n && v[j + 1] > v[j]) j++;
-    if (key >= v[j]) break;
+    if (key > v[j]) break;  // an equal key lets the child move up
     v[j / 2] = v[j];
     if (ix) ix[j / 2] = ix[j];
     j *= 2;

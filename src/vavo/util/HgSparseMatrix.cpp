@@ -177,13 +177,19 @@ HgStatus HgSparseMatrix::assessStart(const HgLogOptions& log_options) const {
     hgLogUser(log_options, HgLogType::kError, "Matrix start[0] = %d, not 0\n", start_[0]);
     return HgStatus::Error;
   }
-  for (int k = 1; k <= num_vec; k++)
-    if (start_[k] < start_[k - 1]) {
-      hgLogUser(log_options, HgLogType::kError, "Matrix start[%d] = %d > %d = start[%d]\n", k - 1, start_[k - 1],
-                start_[k], k);
+  const int nnz = start_[num_vec];
+  for (int i = 1; i < num_vec; i++) {
+    if (start_[i] < start_[i - 1]) {
+      hgLogUser(log_options, HgLogType::kError, "Matrix start[%d] = %d < %d = start[%d]\n", i, start_[i],
+                start_[i - 1], i - 1);
       return HgStatus::Error;
     }
-  const int nnz = start_[num_vec];
+    if (start_[i] > nnz) {
+      hgLogUser(log_options, HgLogType::kError, "Matrix start[%d] = %d > %d = number of nonzeros\n", i, start_[i],
+                nnz);
+      return HgStatus::Error;
+    }
+  }
   if (nnz < 0 || static_cast<int>(index_.size()) < nnz || static_cast<int>(value_.size()) < nnz) {
     hgLogUser(log_options, HgLogType::kError, "Matrix has %d entries but index and value hold %d and %d\n", nnz,
               static_cast<int>(index_.size()), static_cast<int>(value_.size()));

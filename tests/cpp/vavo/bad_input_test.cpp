@@ -94,6 +94,10 @@ TEST(VavoSort, HeapsAndSets) {
   vavo::maxheapsort(keys.data(), comp.data(), 5);
   EXPECT_EQ(keys, (std::vector<int>{0, 1, 3, 7, 8, 9}));
   EXPECT_EQ(comp, (std::vector<int>{0, 4, 2, 3, 5, 1}));
+  // Equal keys: the sift moves the child up, so (1, 20) rises in the build and the sort swaps back.
+  std::vector<int> ties = {0, 1, 1}, tie_comp = {0, 10, 20};
+  vavo::maxheapsort(ties.data(), tie_comp.data(), 2);
+  EXPECT_EQ(tie_comp, (std::vector<int>{0, 10, 20}));
   EXPECT_TRUE(vavo::increasingSetOk(std::vector<int>{1, 2, 2}, 0, 5, false));
   EXPECT_FALSE(vavo::increasingSetOk(std::vector<int>{1, 2, 2}, 0, 5, true));
   EXPECT_FALSE(vavo::increasingSetOk(std::vector<int>{2, 4}, 3, 5, false));

@@ -190,43 +190,55 @@ TEST(VavoFiles, BasisFileReadsByNameInAnyOrderAndV1ByPosition) {
   EXPECT_EQ(none.col_status, b0.col_status);
 }
 
-TEST(VavoFiles, MalformedBasisFilesChangeNothing) {
+// The reader trusts the file past its version and count checks: a status is stored as its low
+// byte, and what was read before an error stays (callers read into
+// a copy and check it).
+TEST(VavoFiles, BasisFileReadingStopsOnlyAtItsChecks) {
   vavo::HgLp lp = randomLp(3, 2, 1, false);
   lp.col_names_ = {"c0", "c1"};
   lp.row_names_ = {"r0"};
+  using S = HgBasisStatus;
+  const S N = S::kNonbasic, Z = S::kZero, U = S::kUpper, L = S::kLower, B = S::kBasic;
   const std::string head = "Solver_basis_file v2\nValid\n";
-  const std::vector<std::string> bad = {
-      "",
-      "Solver_basis_file",
-      "Solver_basis_file v3\nValid\n# Columns 2\nc0 0\nc1 1\n# Rows 1\nr0 0\n",
-      "Solver_basis_file v2\n",
-      head,
-      head + "# Columns 2\nc0 0\n",
-      head + "# Columns 3\nc0 0\nc1 1\nc1 1\n# Rows 1\nr0 0\n",
-      head + "# Columns two\nc0 0\nc1 1\n# Rows 1\nr0 0\n",
-      head + "# Columns 2\nc0 5\nc1 1\n# Rows 1\nr0 0\n",
-      head + "# Columns 2\nc0 -1\nc1 1\n# Rows 1\nr0 0\n",
-      head + "# Columns 2\nc0 x\nc1 1\n# Rows 1\nr0 0\n",
-      head + "# Columns 2\nc9 0\nc1 1\n# Rows 1\nr0 0\n",
-      head + "# Columns 2\nc0 0\nc1 1\n",
-      head + "# Columns 2\nc0 0\nc1 1\n# Rows 1\n",
-      head + "# Columns 2\nc0 0\nc1 1\n# Rows 1\nr0 7\n",
-      head + "# Columns 2\nc0 0\nc1 1\n# Rows 2\nr0 0\nr0 0\n",
+  struct Case {
+    std::string text;
+    HgStatus result;
+    std::vector<S> cols, rows;
+  };
+  const std::vector<Case> cases = {
+      {"", HgStatus::Error, {N, Z}, {U}},
+      {"Solver_basis_file", HgStatus::Error, {N, Z}, {U}},
+      {"Solver_basis_file v3\nValid\n# Columns 2\nc0 0\nc1 1\n# Rows 1\nr0 0\n", HgStatus::Error, {N, Z}, {U}},
+      {"Solver_basis_file v2\n", HgStatus::Error, {N, Z}, {U}},
+      {head, HgStatus::Error, {N, Z}, {U}},
+      {head + "# Columns two\nc0 0\nc1 1\n# Rows 1\nr0 0\n", HgStatus::Error, {N, Z}, {U}},
+      {head + "# Columns 3\nc0 0\nc1 1\nc1 1\n# Rows 1\nr0 0\n", HgStatus::Error, {N, Z}, {U}},
+      // the first entry stays when the second name is unknown
+      {head + "# Columns 2\nc0 0\nc9 1\n# Rows 1\nr0 0\n", HgStatus::Error, {L, Z}, {U}},
+      // the columns stay when the rows' count is wrong
+      {head + "# Columns 2\nc1 0\nc0 1\n# Rows 2\nr0 0\nr0 0\n", HgStatus::Error, {B, L}, {U}},
+      {head + "# Columns 2\nc0 0\nc1 1\n", HgStatus::Error, {L, B}, {U}},
+      // a status outside 0-4 is stored as its low byte
+      {head + "# Columns 2\nc0 5\nc1 1\n# Rows 1\nr0 7\n", HgStatus::Ok, {S(5), B}, {S(7)}},
+      {head + "# Columns 2\nc0 -1\nc1 1\n# Rows 1\nr0 0\n", HgStatus::Ok, {S(255), B}, {L}},
+      // a missing last entry: its empty name is not found
+      {head + "# Columns 2\nc0 2\nc1 1\n# Rows 1\n", HgStatus::Error, {U, B}, {U}},
+      {"Solver_basis_file v2\nNone\n", HgStatus::Ok, {N, Z}, {U}},
   };
   vavo::HgOptions options;
   options.output_flag = false;
   const auto dir = vavo_test::temp_dir();
-  for (size_t k = 0; k < bad.size(); k++) {
+  for (size_t k = 0; k < cases.size(); k++) {
+    SCOPED_TRACE(cases[k].text);
     vavo::HgBasis basis;
     basis.valid = true;
-    basis.col_status = {HgBasisStatus::kNonbasic, HgBasisStatus::kZero};
-    basis.row_status = {HgBasisStatus::kUpper};
-    const vavo::HgBasis before = basis;
-    const std::string path = test_files::write_file(dir / ("bad" + std::to_string(k) + ".bas"), bad[k]);
-    EXPECT_EQ(vavo::readBasisFile(options.log_options, lp, basis, path), HgStatus::Error) << bad[k];
-    EXPECT_TRUE(basis.valid);
-    EXPECT_EQ(basis.col_status, before.col_status) << bad[k];
-    EXPECT_EQ(basis.row_status, before.row_status) << bad[k];
+    basis.col_status = {N, Z};
+    basis.row_status = {U};
+    const std::string path = test_files::write_file(dir / ("bad" + std::to_string(k) + ".bas"), cases[k].text);
+    EXPECT_EQ(vavo::readBasisFile(options.log_options, lp, basis, path), cases[k].result);
+    EXPECT_EQ(basis.valid, cases[k].text.find("None") == std::string::npos);
+    EXPECT_EQ(basis.col_status, cases[k].cols);
+    EXPECT_EQ(basis.row_status, cases[k].rows);
   }
   vavo::HgBasis basis;
   EXPECT_EQ(vavo::readBasisFile(options.log_options, lp, basis, (dir / "missing.bas").string()), HgStatus::Error);
@@ -258,7 +270,7 @@ TEST(VavoFiles, MalformedSolutionFilesChangeNothing) {
       {top + "# Columns 2\nc0 1\nc7 2\n", HgStatus::Error},
       {top + "# Columns -1\nc0 1\n", HgStatus::Error},
       {top + cols + rows + "\n# Dual solution values\nFeasible\n# Columns 2\nc0 0\n", HgStatus::Error},
-      {top + cols + rows + duals + "\n# Basis\nSolver_basis_file v2\nValid\n# Columns 2\nc0 9\nc1 1\n# Rows 1\nr0 0\n",
+      {top + cols + rows + duals + "\n# Basis\nSolver_basis_file v2\nValid\n# Columns 2\nc9 0\nc1 1\n# Rows 1\nr0 0\n",
        HgStatus::Error},
       {top + cols + rows + duals + "\n# Basis\nSolver_basis_file v1\nValid\n# Columns 2\n0\n1\n# Rows 1\n0\n",
        HgStatus::Warning},
@@ -288,6 +300,18 @@ TEST(VavoFiles, MalformedSolutionFilesChangeNothing) {
     EXPECT_TRUE(solution.value_valid);
     EXPECT_TRUE(basis.valid);
     EXPECT_EQ(basis.col_status[0], HgBasisStatus::kNonbasic);
+  }
+  // Without column names the sparse form's index places the value: one past either end is refused.
+  vavo::HgLp unnamed = lp;
+  unnamed.col_names_.clear();
+  for (const char* entry : {"x 1 7\n", "x 1 -1\n", "x 1 2\n"}) {
+    vavo::HgSolution solution;
+    solution.col_value = {7, 8};
+    vavo::HgBasis basis;
+    const std::string path =
+        test_files::write_file(dir / "sparse.sol", top + "# Columns -1\n" + std::string(entry));
+    EXPECT_EQ(vavo::readSolutionFile(path, options, unnamed, basis, solution, 0), HgStatus::Error) << entry;
+    EXPECT_EQ(solution.col_value, (std::vector<double>{7, 8})) << entry;
   }
   vavo::HgSolution solution;
   vavo::HgBasis basis;

@@ -9,6 +9,8 @@
 #include "vavo/lp_data/HgLpUtils.hpp"
 #include "vavo/util/HgUtils.hpp"
 #include "vavo_test_util.hpp"
+#include "../framework/test_support.hpp"
+#include "framework/global_root.hpp"
 
 namespace vavo_model_ops_test {
 
@@ -186,6 +188,42 @@ TEST(VavoModelOps, RawMatrixChecks) {
             vavo::HgStatus::Error);
 }
 
+TEST(VavoModelOps, StartChecksNameTheFirstBadStart) {
+  zr::global_root root(nullptr);
+  root.init();
+  vavo::HgOptions options;
+  options.output_flag = true;
+  options.log_to_console = true;
+  struct Case {
+    std::vector<int> start;
+    const char* text;  // nullptr: the starts are fine
+  };
+  const std::vector<Case> cases = {
+      {{0, 5, 3}, "Matrix start[1] = 5 > 3 = number of nonzeros"},
+      {{0, 2, 1, 3}, "Matrix start[2] = 1 < 2 = start[1]"},
+      {{1, 1, 1}, "Matrix start[0] = 1, not 0"},
+      {{0, 0, 3}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start.size());
+    vavo::HgSparseMatrix a;
+    a.num_col_ = static_cast<int>(c.start.size()) - 1;
+    a.num_row_ = 4;
+    a.start_ = c.start;
+    a.index_.assign(5, 0);
+    a.value_.assign(5, 1.0);
+    log_capture cap;
+    const vavo::HgStatus status = a.assessStart(options.log_options);
+    const std::string log = cap.take();
+    if (c.text == nullptr) {
+      EXPECT_EQ(status, vavo::HgStatus::Ok) << log;
+    } else {
+      EXPECT_EQ(status, vavo::HgStatus::Error);
+      EXPECT_NE(log.find(c.text), std::string::npos) << log;
+    }
+  }
+}
+
 TEST(VavoModelOps, HessianNormalFormAndProducts) {
   vavo::HgOptions options;
   auto make = [](vavo::HessianFormat format, std::vector<int> start, std::vector<int> index, std::vector<double> value) {
@@ -280,6 +318,15 @@ TEST(VavoModelOps, EqualityFamilyAndQueries) {
   EXPECT_EQ(b.integrality_[0], vavo::HgVarType::kSemiInteger);
   EXPECT_EQ(b.col_upper_[1], 1e6);
   EXPECT_TRUE(b.mods_.isClear());
+  EXPECT_FALSE(b.hasMods());
+  // An infinite cost alone leaves the record clear but still counts as a modification.
+  b.mods_.inf_cost_index = {2};
+  EXPECT_TRUE(b.mods_.isClear());
+  EXPECT_TRUE(b.hasMods());
+  b.mods_.inf_cost_index.clear();
+  b.mods_.relaxed_semi_lower_value = {1};  // a value list alone: not clear, no index to undo
+  EXPECT_FALSE(b.mods_.isClear());
+  EXPECT_FALSE(b.hasMods());
 }
 
 TEST(VavoModelOps, NamesAndFileTypes) {
@@ -459,12 +506,38 @@ TEST(VavoModelOps, UsefulAlienBasisStartsTheSolve) {
       EXPECT_TRUE(vavo::isBasisConsistent(copy, run.basis));
     }
   }
+  // Two dependent columns listed as the whole basis stay (a singular basis): the engine repairs it.
+  // min -x0 - x1 - x2, x0 + 2 x1 <= 4, x2 <= 3, 0 <= x <= 10: x0 = 4 uses the row best, optimum -7.
+  vavo_test::DenseLp d;
+  d.a = {{1, 2, 0}, {0, 0, 1}};
+  d.rowLower = {-vavo::kHgInf, -vavo::kHgInf};
+  d.rowUpper = {4, 3};
+  d.colLower = {0, 0, 0};
+  d.colUpper = {10, 10, 10};
+  d.cost = {-1, -1, -1};
+  vavo::HgLp lp = d.toLp();
+  vavo_test::lp_run run;
+  run.basis.col_status = {vavo::HgBasisStatus::kBasic, vavo::HgBasisStatus::kBasic, vavo::HgBasisStatus::kNonbasic};
+  run.basis.row_status.assign(2, vavo::HgBasisStatus::kNonbasic);
+  run.basis.valid = false;
+  run.basis.useful = true;
+  {
+    vavo::HgBasis basis = run.basis;
+    vavo::HgLpSolverObject so(lp, basis, run.solution, run.info, run.ekk, run.callback, run.options, run.timer,
+                              run.call_time);
+    vavo::accommodateAlienBasis(so);
+    EXPECT_EQ(basis.col_status[0], vavo::HgBasisStatus::kBasic);
+    EXPECT_EQ(basis.col_status[1], vavo::HgBasisStatus::kBasic);
+  }
+  run.solve(lp);
+  ASSERT_EQ(run.model_status, vavo::HgModelStatus::kOptimal);
+  EXPECT_NEAR(run.info.objective_function_value, -7, 1e-9);
 }
 
-// Completing a basis with too few basic variables gives a nonsingular square basis: on 3 rows with
-// the unit columns e0 and e1 basic the missing one is the logical of row 2; random bases of dependent
-// and independent columns (fewer or more than the rows) end with a dense rank equal to the rows.
-TEST(VavoModelOps, BasisCompletionIsNonsingular) {
+// Completing a basis: on 3 rows with the unit columns e0 and e1 basic the missing one is the logical
+// of row 2; random bases (fewer or more than the rows) keep their first listed variables, are filled
+// with logicals, and are nonsingular when the listed ones are independent.
+TEST(VavoModelOps, BasisCompletionKeepsTheListedAndFillsFromFreeRows) {
   auto complete = [](vavo::HgLp& lp, vavo::HgBasis& basis) {
     vavo_test::lp_run run;
     vavo::HgLpSolverObject so(lp, basis, run.solution, run.info, run.ekk, run.callback, run.options, run.timer,
@@ -522,13 +595,23 @@ TEST(VavoModelOps, BasisCompletionIsNonsingular) {
         basis.row_status[v - n] = vavo::HgBasisStatus::kBasic;
     }
     const std::vector<int> given = basicVariables(lp, basis);
+    const int b = static_cast<int>(given.size());
     const int given_rank = vavo_test::dense_rank(vavo_test::dense_basis(lp.a_matrix_, given), 1e-9);
-    if (given_rank < std::min(static_cast<int>(given.size()), m)) dependent_cases++;
+    const bool dependent = given_rank < std::min(b, m);
+    if (dependent) dependent_cases++;
     complete(lp, basis);
     const std::vector<int> vars = basicVariables(lp, basis);
     ASSERT_TRUE(vavo::isBasisConsistent(lp, basis));
     ASSERT_EQ(static_cast<int>(vars.size()), m);
-    EXPECT_EQ(vavo_test::dense_rank(vavo_test::dense_basis(lp.a_matrix_, vars), 1e-9), m) << "trial " << trial;
+    // The first m listed stay basic; the rest of the basis are logicals.
+    for (int k = 0; k < std::min(b, m); k++)
+      EXPECT_NE(std::find(vars.begin(), vars.end(), given[k]), vars.end()) << "trial " << trial;
+    for (int v : vars)
+      if (std::find(given.begin(), given.end(), v) == given.end()) EXPECT_GE(v, n) << "trial " << trial;
+    // Independent listed variables are completed to a nonsingular basis; dependent ones are left to
+    // the engine's repair.
+    if (!dependent)
+      EXPECT_EQ(vavo_test::dense_rank(vavo_test::dense_basis(lp.a_matrix_, vars), 1e-9), m) << "trial " << trial;
   }
   EXPECT_GT(dependent_cases, 5);
 }

@@ -815,6 +815,28 @@ TEST(VavoSolverObject, ArrayModelPassChecksItsInput) {
   EXPECT_EQ(s.getNumCol(), 0);
   EXPECT_NE(s.run(), HgStatus::Error);
   EXPECT_EQ(s.getModelStatus(), vavo::HgModelStatus::kModelEmpty);
+  // Negative counts, and missing arrays for a nonempty model, are refused: copying would read
+  // through a null pointer or take a negative length.
+  EXPECT_EQ(s.passModel(-1, lp.num_row_, a.numNz(), 1, 1, 0, lp.col_cost_.data(), lp.col_lower_.data(),
+                        lp.col_upper_.data(), lp.row_lower_.data(), lp.row_upper_.data(), a.start_.data(),
+                        a.index_.data(), a.value_.data(), nullptr),
+            HgStatus::Error);
+  EXPECT_EQ(s.passModel(lp.num_col_, lp.num_row_, a.numNz(), 1, 1, 0, nullptr, lp.col_lower_.data(),
+                        lp.col_upper_.data(), lp.row_lower_.data(), lp.row_upper_.data(), a.start_.data(),
+                        a.index_.data(), a.value_.data(), nullptr),
+            HgStatus::Error);
+  EXPECT_EQ(s.passModel(lp.num_col_, lp.num_row_, a.numNz(), 1, 1, 0, lp.col_cost_.data(), lp.col_lower_.data(),
+                        lp.col_upper_.data(), lp.row_lower_.data(), lp.row_upper_.data(), nullptr,
+                        a.index_.data(), a.value_.data(), nullptr),
+            HgStatus::Error);
+  EXPECT_EQ(s.getNumCol(), 0);
+  // So are a null set or mask where the other arrays are given.
+  ASSERT_EQ(pass(s, 1, nullptr), HgStatus::Ok);
+  const double costs[2] = {1, 2};
+  EXPECT_EQ(s.changeColsCost(2, nullptr, costs), HgStatus::Error);
+  const vavo::HgVarType types[4] = {};
+  EXPECT_EQ(s.changeColsIntegrality(nullptr, types), HgStatus::Error);
+  EXPECT_EQ(s.getLp().col_cost_, lp.col_cost_);
 }
 
 // ---------------------------------------------------------------------------------------------------
