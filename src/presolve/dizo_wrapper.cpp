@@ -279,6 +279,7 @@ bool dizo_wrapper::get_lp_solution_from_solp(zr::lp::lp_solution& out, const Sol
 }
 
 bool dizo_wrapper::run_postsolver(const zr::lp::lp_solution& interim) {
+  postsolve_failed = false;
   if (result_list.empty()) {
     ZR_LOG(warning, dizo, "DIZO result list is empty.");
     return false;
@@ -306,11 +307,13 @@ bool dizo_wrapper::run_postsolver(const zr::lp::lp_solution& interim) {
     rebuilt.type = SolutionType::PRIMAL;
     rebuilt.hasBasis = false;
     const int status = postsolve.undo(reduced, rebuilt, entry->presolve_result->postsolve);
-    if (status != 0)
+    if (status != 0) {
+      postsolve_failed = true;
       ZR_LOG(warning, dizo,
              "Postsolve feasibility check reported a violation (step %d, interim solution size = %zd); keeping "
              "reconstructed solution for host verification.",
              static_cast<int>(i), interim.get_x_size());
+    }
     reduced = std::move(rebuilt);
   }
   zr::lp::lp_solution full;
