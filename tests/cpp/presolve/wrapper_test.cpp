@@ -120,6 +120,7 @@ TEST(DizoWrapper, ConvertsBothWaysKeepingNamesSidesAndSense) {
   sol.init(optimized->get_cols());
   for (size_t j = 0; j < optimized->get_cols(); ++j) sol.set_x(j, got.x[j]);
   EXPECT_TRUE(w.run_postsolver(sol));
+  EXPECT_FALSE(w.postsolve_check_failed());
   const auto& full = input->get_solution().get_full_x();
   std::vector<double> x(full.size());
   for (size_t j = 0; j < full.size(); ++j) x[j] = full.get(j);
@@ -130,8 +131,14 @@ TEST(DizoWrapper, ConvertsBothWaysKeepingNamesSidesAndSense) {
   wrong.init(optimized->get_cols() + 1);
   EXPECT_FALSE(w.run_postsolver(wrong));
   EXPECT_NEAR(input->get_objective_value(), -want.objective, 1e-7);
+  // a reduced point past a bound by 1: postsolve goes on, and tells its check failed
+  zr::lp::lp_solution off = sol;
+  off.set_x(0, optimized->get_upper_limit(0) + 1);
+  EXPECT_TRUE(w.run_postsolver(off));
+  EXPECT_TRUE(w.postsolve_check_failed());
   // postsolve may be repeated with the same answer
   EXPECT_TRUE(w.run_postsolver(sol));
+  EXPECT_FALSE(w.postsolve_check_failed());
   EXPECT_NEAR(input->get_objective_value(), -want.objective, 1e-7);
 }
 
