@@ -344,6 +344,18 @@ TEST_F(tree_fixture, ResultRoutingAndTheGapRule) {
   EXPECT_TRUE(gap);
   EXPECT_EQ(n->get_result_status(), zr::result_status::unsat);
   EXPECT_FALSE(t.inform_node_result(n->id, 7, false, zr::lp::lp_solution(), 1.0, gap));
+  // "Infeasible or unbounded" with a point is an unbounded node: closed without a verdict, never as
+  // infeasible (two such children once made an unbounded model's tree infeasible).
+  auto u = keyed(2, 2, 2, 1.0);
+  t.insert_waiting_nodes(u->id);
+  zr::lp::lp_solution point;
+  point.init(2);
+  point.set_valid(true);
+  point.set_objective_value(-5);
+  EXPECT_FALSE(t.inform_node_result(u->id, 9, true, point, -5, gap));
+  EXPECT_EQ(u->get_status(), node_status::end);
+  EXPECT_TRUE(u->is_unresolved());
+  EXPECT_NE(u->get_result_status(), zr::result_status::unsat);
 }
 
 TEST_F(tree_fixture, SplitPointsFollowTheColumnBounds) {
