@@ -445,6 +445,33 @@ TEST(PresolveAllMethods, RangedFreeMaximisationAndHugeBounds) {
   }
 }
 
+// A singleton row raises a finite lower bound to a huge value (x >= 1e9 with x >= 0, huge value 1e8):
+// the bound counts as infinite in the activities from then on and is flagged so. Left counted with its
+// old value under flags that call the new one usable, the row x + z <= 5e9 kept an activity that no
+// longer followed its bounds.
+TEST(PresolveActivity, ABoundRaisedToAHugeValueCountsAsInfinite) {
+  dizo_root root;
+  root.set({{"dizo.max_rounds", "0"}});  // the trivial presolve alone
+  for (const bool upper : {false, true}) {
+    dense_model d(2, 2);
+    if (!upper) {
+      d.row(0, {1, 0}, 1e9, kInf);
+      d.row(1, {1, 1}, -kInf, 5e9);
+      d.lb = {0, 0};
+      d.ub = {3e9, 10};
+    } else {  // the mirror: -x >= 1e9 lowers x's upper bound 0 to -1e9
+      d.row(0, {-1, 0}, 1e9, kInf);
+      d.row(1, {-1, 1}, -kInf, 5e9);
+      d.lb = {-3e9, 0};
+      d.ub = {0, 10};
+    }
+    d.c = {upper ? -1.0 : 1.0, -1};
+    const presolve_outcome out = run_presolve(d);
+    EXPECT_TRUE(problem_invariants(out.reduced)) << upper;
+    EXPECT_TRUE(postsolve_agrees(d, out)) << upper;
+  }
+}
+
 // Random small models, all methods: the reduced optimum and the postsolved point agree with the
 // exact optimum of the original, infeasibility included.
 TEST(PresolveAllMethods, RandomSmallModelsKeepTheirOptimum) {
