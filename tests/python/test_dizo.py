@@ -188,6 +188,8 @@ def test_rows_of_huge_activity_keep_their_answer_through_dizo(tmp_path):
 @pytest.mark.parametrize("name, settings, expected", [
     # DIZO's own check of its postsolve failed (a row of 1.5e12 missed by 1): the point was answered 30
     ("dizo-postsolve-check-fails.mps", {}, 20),
+    # ... also where the answer check's own tolerance would let the miss pass
+    ("dizo-postsolve-check-fails.mps", {"vavo.constraint_check_tolerance": "10"}, 20),
     # coefficient strengthening moved two coefficients of 1e10 by rounding noise each round: no end
     ("dizo-coefficients-creep.mps", {}, 30),
     # with relative feasibility, rows of 7e8-1e10 terms merged within 1e-6 of their sides: points off

@@ -211,6 +211,53 @@ INSTANTIATE_TEST_SUITE_P(Planted, PresolveMethodAlone, testing::Range<size_t>(0,
                            return std::string(planted_cases()[info.param].method);
                          });
 
+// Reductions a method must leave out, alone on models where taking them loses the optimum (exact
+// enumeration of the original against the reduced model and the postsolved point).
+TEST(PresolveMethodAlone, LeavesOutReductionsThatWouldChangeTheOptimum) {
+  struct refused {
+    const char* what;
+    std::function<std::unique_ptr<ppl::PresolveMethod>()> make;
+    dense_model model;
+    std::map<std::string, std::string> params;
+  };
+  std::vector<refused> cases;
+  {
+    // binaries z, x, y; 2x + 3y <= 4 (x, y a clique), x + z <= 1, y + z <= 1: growing the first row by z
+    // gives 2x + 3y + 2z <= 4, which x = z = 1 meets, and the rows it was to cover would go
+    dense_model d(3, 3);
+    d.row(0, {0, 2, 3}, -kInf, 4);
+    d.row(1, {1, 1, 0}, -kInf, 1);
+    d.row(2, {1, 0, 1}, -kInf, 1);
+    d.ub = {1, 1, 1};
+    d.integral = {true, true, true};
+    d.c = {-1, -1, -1};  // -1, not -2 (z = x = 1)
+    cases.push_back({"cliquemerging", [] { return std::make_unique<ppl::CliqueMerging>(); }, d,
+                     {{"dizo.clique_merging_enabled", "true"}}});
+  }
+  {
+    // integers 2x + 2y = 3: no point; x = (3 - 2y) / 2 substituted out (its bounds follow from the
+    // equation) would hide that
+    dense_model d(2, 2);
+    d.row(0, {2, 2}, 3, 3);
+    d.row(1, {1, -1}, -kInf, 4);
+    d.lb = {-20, 0};
+    d.ub = {20, 10};
+    d.integral = {true, true};
+    d.c = {1, 2};
+    cases.push_back({"substitution", [] { return std::make_unique<ppl::Substitution>(); }, d, {}});
+  }
+  for (const refused& c : cases) {
+    dizo_root root;
+    root.set(c.params);
+    invariant_guard guard;
+    std::vector<std::unique_ptr<ppl::PresolveMethod>> methods;
+    methods.push_back(c.make());
+    const presolve_outcome out = run_presolve(c.model, std::move(methods));
+    EXPECT_TRUE(problem_invariants(out.reduced)) << c.what;
+    EXPECT_TRUE(postsolve_agrees(c.model, out)) << c.what << "\n" << describe(c.model);
+  }
+}
+
 // Singleton columns met by the random models: a substitution into a row scaled by 1/|a| whose kept side
 // equals v/|a| must still rescale that side; an integral column taken out of an equation whose side is
 // no multiple of its coefficient would come back fractional.
