@@ -193,8 +193,7 @@ PresolveResult Presolve::applyInArena(Problem& problem, bool dualPostsolve) {
           std::swap(update.changedActivities, update.activitiesToCheck);
         }
         update.activitiesToCheck.clear();
-        // The singleton columns since the last trivial presolve stay new for the singleton-column
-        // method: marking them seen here, before any method of the pass ran, would hide every one.
+        update.firstNewSingletonCol = static_cast<int>(update.singletonColumns.size());
         ++stats.rounds;
         pass_changed = false;
       }
