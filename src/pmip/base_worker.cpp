@@ -17,6 +17,10 @@ bool base_worker::init(unsigned id, pm_scheduler* owner) {
   interrupt.store(false);
   terminated.store(false);
   solver->init(true);
+  // The workers solve the model turned into a minimisation: a maximisation's target turns with it
+  // (compared as given, a target of 1000 was met by the first point worth -213.5 once negated).
+  if (owner != nullptr && owner->objective_inverted && owner->objective_target > -c_inf)
+    solver->set_objective_target(-owner->objective_target);
   return true;
 }
 

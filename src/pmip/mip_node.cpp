@@ -147,9 +147,14 @@ bool mip_node::init_model() {
   return true;
 }
 
-// The record's worker id is written when the record is filled (check_me_for_best_node): the root
-// worker attaches itself while the tree may be writing the root's record.
-void mip_node::set_worker(base_worker* w) { worker.store(w); }
+// Under the tree's lock: the root worker attaches itself from its own thread while the tree may be
+// writing the root's record.
+void mip_node::set_worker(base_worker* w) {
+  worker.store(w);
+  if (w == nullptr || scheduler == nullptr) return;
+  std::lock_guard<std::mutex> guard(scheduler->tree.tree_lock);
+  result_info.worker_id = w->worker_id;
+}
 
 void mip_node::worker_running_end() {
   if (base_worker* w = worker.load()) w->end_running();

@@ -27,6 +27,8 @@ class node_solver {
   virtual void set_primal_feasibility_tolerance(double value) = 0;
   virtual void set_mip_feasibility_tolerance(double value) = 0;
   virtual void init_callback_node(linhg::callback_pack* pack) = 0;
+  // The search stops at a point at least as good as this value of the model it is given.
+  virtual void set_objective_target(double) {}
 
   virtual bool do_presolve(const zr::lp::lp_model& model) = 0;
   virtual bool check_presolve_infeasible() const = 0;
@@ -73,6 +75,9 @@ class vavo_node_solver final : public node_solver {
   void set_primal_feasibility_tolerance(double value) override { wrapper.set_primal_feasibility_tolerance(value); }
   void set_mip_feasibility_tolerance(double value) override { wrapper.set_mip_feasibility_tolerance(value); }
   void init_callback_node(linhg::callback_pack* pack) override { wrapper.init_callback_node(pack); }
+  void set_objective_target(double value) override {
+    if (wrapper.get_solver()) wrapper.get_solver()->setOptionValue("objective_target", value);
+  }
   bool do_presolve(const zr::lp::lp_model& model) override { return wrapper.do_presolve(model); }
   bool check_presolve_infeasible() const override { return wrapper.check_presolve_infeasible(); }
   bool check_presolve_infeasible_or_unbounded() const override {

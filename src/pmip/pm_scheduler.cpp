@@ -70,6 +70,8 @@ bool pm_scheduler::init(const work_desc& d) {
         pm != nullptr && pm->is_value_exist(linhg::pid::objective_bound, zr::store::value_type::double_t)) {
       const double bound = pm->get_double(linhg::pid::objective_bound);
       objective_bound = bound >= 1e300 ? c_inf : bound;
+      const double target = pm->get_double(linhg::pid::objective_target);
+      objective_target = target <= -1e300 ? -c_inf : target;
       point_tolerance = pm->get_double(linhg::pid::mip_feasibility_tolerance);
       integral_point = !pm->get_bool(linhg::pid::solve_relaxation);
     }

@@ -98,6 +98,7 @@ class pm_scheduler : public std::enable_shared_from_this<pm_scheduler> {
   // below a finite objective bound an infeasible verdict only says that no point lies below it,
   // and a point is an answer only when it meets the input model within the tolerance.
   double objective_bound = c_inf;
+  double objective_target = -c_inf;  // vavo.objective_target in the caller's sense; -inf: none
   double point_tolerance = 1e-6;
   bool integral_point = true;  // false when the solvers answer the relaxation (vavo.solve_relaxation)
   // Set by process_result when the run ends without a point and without a verdict it could prove.

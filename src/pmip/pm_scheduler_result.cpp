@@ -18,7 +18,10 @@ namespace zr::ulmo::pmip {
 
 namespace {
 
-bool is_limit_status(int model_status) { return model_status == 13 || model_status == 17; }
+// The root worker's solve was stopped by a limit: time, iterations, nodes or leaves, or an interrupt.
+bool is_limit_status(int model_status) {
+  return model_status == 13 || model_status == 14 || model_status == 16 || model_status == 17;
+}
 
 
 struct informing_scope {
@@ -186,7 +189,10 @@ bool pm_scheduler::choose_final_point(bool tree_usable, bool& tree_ok) {
   std::string why;
   tree_ok = false;
   if (best_info.node_id != no_index) {
-    tree_ok = linhg::point_meets_model(*search_model, best_solution, point_tolerance, integral_point, why);
+    // A node's point comes through a presolve of its own and wins by its objective: one that meets a
+    // row only by the tolerance's share of a large side (off by 6 beside 3e11) would win over the
+    // root's exact point. It has to meet the rows in the user's units.
+    tree_ok = linhg::point_meets_model(*search_model, best_solution, point_tolerance, integral_point, why, false, true);
     if (!tree_ok)
       ZR_LOG(warning, ulmo, "PMIP result: the point of node[id=%zd] breaks the input model (%s): it is not an answer.",
              best_info.node_id, why);
@@ -234,15 +240,19 @@ uint8_t pm_scheduler::final_status(bool point, bool tree_point, bool t_solved, b
   } else {
     claim = !is_limit_status(m) && t == 30;
   }
+  // A limit stopped the root's solve and the tree proved nothing (its nodes may have ended at the
+  // same limits): the run ends at that limit, with the point found so far, as the serial search does.
+  // (The tree's optimum is about its best point: void when that point breaks the model.)
+  const bool limit_end =
+      is_limit_status(m) && !root_end && !(t_solved && ((t_optimal && tree_point) || t_infeasible));
   if (claim && point) {
     if (root && root->has_optimal() && within_gap(root->get_final_obj())) return 30;
-    // The tree's optimum is about its best point: void when that point breaks the model.
     if (t_optimal && t_solved && tree_point) return 30;
     if (t_infeasible && global_incumbent_found.load() && within_gap(get_incumbent())) return 30;
     // The proof is about a value below this point's: the point is feasible, not optimal.
-    return 10;
+    return limit_end ? 102 : 10;
   }
-  if (point) return 10;
+  if (point) return limit_end ? 102 : 10;
   // No point meets the model: a verdict is one the solvers proved without a point. Below a finite
   // objective bound every infeasible verdict says only that no point lies below the bound.
   const bool proved_infeasible =
@@ -253,7 +263,7 @@ uint8_t pm_scheduler::final_status(bool point, bool tree_point, bool t_solved, b
     s = open_bound_reached ? 102 : 20;
   } else if (m == 9) {
     open_infeasible_or_unbounded = true;
-  } else if (!(root_unknown && t_unknown) && !(root_end || t_solved) && is_limit_status(m)) {
+  } else if (limit_end) {
     s = 102;
   }
   if (claim)

@@ -17,8 +17,6 @@ bool ConstraintMatrix::change_coefficient(const Num& num, int row, int col, doub
   const int* pos = std::lower_bound(rv.indices, rv.indices + rv.length, col);
   const bool present = pos != rv.indices + rv.length && *pos == col;
   const double old = present ? rv.values[pos - rv.indices] : 0.0;
-  // A zero for an entry that is not there changes nothing.
-  if (!present && value == 0.0) return true;
   RecordActivityChange record{changedActivities, round};
   update_activity_after_coeffchange(domains.lowerBounds[col], domains.upperBounds[col], domains.columnFlags[col], old,
                                     value, activities[row], rv.length, rv.indices, rv.values, domains.lowerBounds,

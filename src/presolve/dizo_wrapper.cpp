@@ -279,6 +279,7 @@ bool dizo_wrapper::get_lp_solution_from_solp(zr::lp::lp_solution& out, const Sol
 }
 
 bool dizo_wrapper::run_postsolver(const zr::lp::lp_solution& interim) {
+  postsolve_failed = false;
   if (result_list.empty()) {
     ZR_LOG(warning, dizo, "DIZO result list is empty.");
     return false;
@@ -306,11 +307,13 @@ bool dizo_wrapper::run_postsolver(const zr::lp::lp_solution& interim) {
     rebuilt.type = SolutionType::PRIMAL;
     rebuilt.hasBasis = false;
     const int status = postsolve.undo(reduced, rebuilt, entry->presolve_result->postsolve);
-    if (status != 0)
+    if (status != 0) {
+      postsolve_failed = true;
       ZR_LOG(warning, dizo,
              "Postsolve feasibility check reported a violation (step %d, interim solution size = %zd); keeping "
              "reconstructed solution for host verification.",
              static_cast<int>(i), interim.get_x_size());
+    }
     reduced = std::move(rebuilt);
   }
   zr::lp::lp_solution full;
@@ -414,17 +417,25 @@ std::shared_ptr<zr::lp::lp_model> dizo_wrapper::get_lp_model_from_problem(const 
   if (dropped > 0)
     ZR_LOG(info, dizo, "DIZO output model: dropped <%d> non-constraining rows (redundant/free) of <%d>", dropped, m);
   storage->create_ineq_type_by_borders();
+  // The model is made only from a storage with cells: a placeholder cell lets it be made with every
+  // row and column, also when no entry of a kept row survived, and the matrix is then filled anew.
+  if (storage->get_row_count() > 0 && storage->get_col_count() > 0) storage->add_cell(0, 0, 1.0);
+  storage->validate_data();
+  model->init_from_storage(storage, false);
+  model->clear_constraint_matrix();
+  storage->clear_cells();
+  model->set_initial_constraint_cell_count(static_cast<size_t>(cm.getNnz()));
   for (int j = 0; j < n; ++j) {
     const SparseVectorView col = cm.getColumnCoefficients(j);
     for (int k = 0; k < col.length; ++k) {
       const int64_t row = rowMap[col.indices[k]];
       const double v = col.values[k];
       if (row < 0 || std::fabs(v) <= kZero) continue;
+      model->load_cell_to_constraint_matrix(static_cast<size_t>(row), static_cast<size_t>(j), v);
       storage->add_cell(static_cast<size_t>(row), static_cast<size_t>(j), v);
     }
   }
-  storage->validate_data();
-  model->init_from_storage(storage, false);
+  model->rebuild_constraint_matrix_mesh();
   if (model->get_rows() == 0) {
     ZR_LOG(warning, dizo, "Error in rebuild constraint matrix mesh from model <%s>", p.name);
     return {};

@@ -32,6 +32,9 @@ class dizo_wrapper {
   std::shared_ptr<zr::lp::lp_model> run_presolver();
   // Maps a solution of the optimized model back into the input model.
   bool run_postsolver(const zr::lp::lp_solution& solution);
+  // The last postsolve's own check found the point violating the input problem: no answer comes
+  // with it (the client solves the input model instead).
+  bool postsolve_check_failed() const { return postsolve_failed; }
   // Presolve left no row or no column of a model that had both, without proving it infeasible or
   // unbounded: run_presolver gave no model, and the answer is the postsolved empty one.
   bool reduced_to_nothing() const;
@@ -58,6 +61,9 @@ class dizo_wrapper {
   std::vector<std::shared_ptr<result_info>> result_list;
   // A client's time budget: every presolve cycle ends by it, as by dizo.time_limit.
   std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+
+ private:
+  bool postsolve_failed = false;
 };
 
 }  // namespace ppl

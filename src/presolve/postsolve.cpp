@@ -140,34 +140,28 @@ int Postsolve::apply_fix_infinity_variable_in_original_solution(Solution& soluti
   if (h == 0) {
     v = bInf ? 0.0 : b;
   } else {
-    v = bInf ? (minus ? kInf : -kInf) : b;
+    v = b;
     int p = first + 3;
     for (int q = 0; q < h; ++q) {
       const int row = indices[p];
       const int len = static_cast<int>(values[p]);
-      const bool lInf = indices[p + 1] == 1;
-      const bool rInf = indices[p + 2] == 1;
       const double lhs = values[p + 1];
       const double rhs = values[p + 2];
       double a = 0.0;
       const double t = calculate_row_value_for_fixed_infinity_variable(&indices[p + 3], &values[p + 3], len, c, x,
                                                                       minus, lhs, rhs, a);
       rowCoefs.emplace_back(row, a);
-      // The side the row becomes tight at must be finite; a row bounding nothing is skipped.
-      const bool usesRhs = (a > 0 && minus) || (a < 0 && !minus);
-      const bool usable = a != 0 && !(usesRhs ? rInf : lInf);
       VarBasisStatus st = VarBasisStatus::BASIC;
-      if (usable && minus && t < v - eps) {
+      if (minus && t < v - eps) {
         v = t;
         st = a <= eps ? VarBasisStatus::ON_LOWER : VarBasisStatus::ON_UPPER;
-      } else if (usable && !minus && t - v > eps) {
+      } else if (!minus && t - v > eps) {
         v = t;
         st = a > eps ? VarBasisStatus::ON_LOWER : VarBasisStatus::ON_UPPER;
       }
       if (solution.hasBasis) solution.rowBasisStatus[row] = st;
       p += 3 + len;
     }
-    if (!std::isfinite(v)) v = 0.0;
   }
   if (inputProblem.variableDomains.columnFlags[c].test(ColFlag::IntegralColumn)) {
     v = minus ? safe_floor(v + eps) : safe_ceil(v - eps);

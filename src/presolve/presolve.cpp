@@ -141,12 +141,9 @@ PresolveResult Presolve::applyInArena(Problem& problem, bool dualPostsolve) {
 
   {
     ProblemUpdate update(problem, storage, stats, num, certificate);
-    // Every method is initialized: clique merging starts switched off and only its initialize can switch
-    // it on (from dizo.clique_merging_enabled); the others' initialize only switches off.
-    for (auto& m : presolvers) {
-      const bool keepsData = m->initialize(problem);
-      if (m->enabled && keepsData) update.presolveMethods.push_back(m.get());
-    }
+    // An enabled method's initialize may switch it off (clique merging reads dizo.clique_merging_enabled).
+    for (auto& m : presolvers)
+      if (m->enabled && m->initialize(problem)) update.presolveMethods.push_back(m.get());
     next_round = Delegator::FAST;
     had_progress = delayed_released = pass_changed = run_trivial = true;
     for (const auto& m : presolvers)
@@ -196,8 +193,7 @@ PresolveResult Presolve::applyInArena(Problem& problem, bool dualPostsolve) {
           std::swap(update.changedActivities, update.activitiesToCheck);
         }
         update.activitiesToCheck.clear();
-        // The singleton columns since the last trivial presolve stay new for the singleton-column
-        // method: marking them seen here, before any method of the pass ran, would hide every one.
+        update.firstNewSingletonCol = static_cast<int>(update.singletonColumns.size());
         ++stats.rounds;
         pass_changed = false;
       }

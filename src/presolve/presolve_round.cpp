@@ -159,11 +159,6 @@ PresolveStatus Presolve::apply_all_presolver_reductions(ProblemUpdate& update, c
         ++presolver_counts[k].second;
       } else if (outcome == 1) {
         ++stats.tsx_conflicts;
-      } else if (outcome == 3) {
-        // A postponed transaction that proves infeasibility ends the run infeasible.
-        postponed.clear();
-        postponed_starts.clear();
-        return PresolveStatus::INFEASIBLE;
       }
     }
   }

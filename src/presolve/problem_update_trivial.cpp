@@ -58,7 +58,6 @@ PresolveStatus ProblemUpdate::trivialColumnPresolve() {
   for (int c = 0; c < n; ++c) {
     ColFlags& f = d.columnFlags[c];
     if (f.test(ColFlag::FixedColumn, ColFlag::EliminatedColumn)) continue;
-    if (problem.constraintMatrix.columnSizes[c] < 0) continue;
     if (f.test(ColFlag::IntegralColumn)) {
       if (!f.test(ColFlag::LowerBoundInfinite)) {
         const double r = safe_ceil(d.lowerBounds[c]);
@@ -128,7 +127,6 @@ PresolveStatus ProblemUpdate::trivialRowPresolve() {
       status = PresolveStatus::REDUCED;
       continue;
     }
-    if (size == -1 && f.test(RowFlag::RedundantRow)) continue;  // already gone
     bool sideChanged;
     bool redundant;
     const PresolveStatus s = checkRowSides(r, true, sideChanged, redundant);
@@ -156,7 +154,6 @@ void ProblemUpdate::removeFixedCols() {
     if (!f.test(ColFlag::FixedColumn) || f.test(ColFlag::EliminatedColumn) ||
         f.test(ColFlag::LowerBoundInfinite, ColFlag::UpperBoundInfinite))
       continue;
-    if (cm.columnSizes[c] < 0) continue;
     const SparseVectorView col = cm.getColumnCoefficients(c);
     postsolveStorage.storeFixedCol(c, d.lowerBounds[c], col, problem.objective.coefficients);
     const double v = d.lowerBounds[c];

@@ -454,16 +454,9 @@ void ProblemUpdate::merge_parallel_columns(int c, int k, double s, ConstraintMat
   postsolveStorage.finishRecord(ReductionType::PARALLEL_COL);
   const bool cInt = fc.test(ColFlag::IntegralColumn);
   const bool kInt = fk.test(ColFlag::IntegralColumn);
-  // c leaves its counter; k takes c's integrality.
-  if (cInt) --problem.integralColumnCount;
+  // One column less; k takes c's integrality (an integral c is merged only into an integral k).
+  if (cInt || kInt) --problem.integralColumnCount;
   else --problem.continuousColumnCount;
-  if (kInt && !cInt) {
-    --problem.integralColumnCount;
-    ++problem.continuousColumnCount;
-  } else if (!kInt && cInt) {
-    ++problem.integralColumnCount;
-    --problem.continuousColumnCount;
-  }
   const bool cLInf = fc.test(ColFlag::LowerBoundInfinite);
   const bool cUInf = fc.test(ColFlag::UpperBoundInfinite);
   const bool kLInf = fk.test(ColFlag::LowerBoundInfinite);
@@ -558,8 +551,7 @@ PresolveStatus ProblemUpdate::apply_dualfix(std::vector<double>& lb, std::vector
     postsolveStorage.storeVarBoundChange(false, c, ub[c], f.test(ColFlag::UpperBoundInfinite), lb[c]);
     certificate->change_upper_bound(lb[c], c, problem, colIndex(), matrixBuffer, DualReasoning);
     ub[c] = lb[c];
-    f.unset(ColFlag::UpperBoundInfinite, ColFlag::UpperBoundHuge);
-    if (f.test(ColFlag::LowerBoundHuge)) f.set(ColFlag::UpperBoundHuge);
+    f.unset(ColFlag::UpperBoundInfinite);
     ++statistics.bound_changes;
     f.set(ColFlag::FixedColumn);
     countFixedColumn(c);
@@ -569,8 +561,7 @@ PresolveStatus ProblemUpdate::apply_dualfix(std::vector<double>& lb, std::vector
     postsolveStorage.storeVarBoundChange(true, c, lb[c], f.test(ColFlag::LowerBoundInfinite), ub[c]);
     certificate->change_lower_bound(ub[c], c, problem, colIndex(), matrixBuffer, DualReasoning);
     lb[c] = ub[c];
-    f.unset(ColFlag::LowerBoundInfinite, ColFlag::LowerBoundHuge);
-    if (f.test(ColFlag::UpperBoundHuge)) f.set(ColFlag::LowerBoundHuge);
+    f.unset(ColFlag::LowerBoundInfinite);
     ++statistics.bound_changes;
     f.set(ColFlag::FixedColumn);
     countFixedColumn(c);

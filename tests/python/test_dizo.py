@@ -16,6 +16,7 @@ from conftest import DATA
 from lp_file_writer import glpsol_objective
 from test_input_errors import read_logs
 from test_vavo import INFEASIBLE_LP, UNBOUNDED_LP, CONTRADICTORY_LP, answers, check_point, local_copy, manager, write
+from test_vavo_pmip import REPRO, judge_exactly, run_file
 
 VAVO = kve.algorithm_type.vavo
 
@@ -182,3 +183,58 @@ def test_rows_of_huge_activity_keep_their_answer_through_dizo(tmp_path):
     assert sol.is_valid() and sol.get_objective_value() == pytest.approx(expected, rel=1e-7)
     check_point(kve.lp_storage(m.get_lp_storage(VAVO)), sol)
     m.stop()
+
+
+@pytest.mark.parametrize("name, settings, expected", [
+    # DIZO's own check of its postsolve failed (a row of 1.5e12 missed by 1): the point was answered 30
+    ("dizo-postsolve-check-fails.mps", {}, 20),
+    # ... also where the answer check's own tolerance would let the miss pass
+    ("dizo-postsolve-check-fails.mps", {"vavo.constraint_check_tolerance": "10"}, 20),
+    # coefficient strengthening moved two coefficients of 1e10 by rounding noise each round: no end
+    ("dizo-coefficients-creep.mps", {}, 30),
+    # with relative feasibility, rows of 7e8-1e10 terms merged within 1e-6 of their sides: points off
+    # a row by 0.5 to 2 were answered
+    ("dizo-relative-feasibility-infeasible.mps", {"dizo.use_abs_feasibility": "false"}, 20),
+    ("dizo-relative-feasibility-optimum-9.mps", {"dizo.use_abs_feasibility": "false"}, 30),
+    ("dizo-relative-feasibility-optimum-9.mps", {"dizo.feasibility_tolerance": "1e-9",
+                                                 "dizo.use_abs_feasibility": "false"}, 30),
+    # x0 = 2 fixed, 1e9 (x1 - x0) = 0 and >= 0.5: presolve emptied the model within its tolerance
+    ("cancelling-1e9-rows-infeasible-lp.mps", {}, 20),
+])
+def test_dizo_road_answers_agree_with_exact_arithmetic(name, settings, expected, tmp_path):
+    path = os.path.join(REPRO, name)
+    status, obj, x, elapsed = run_file(path, tmp_path, **{"vavo.pmip_use": "false", "vavo.dizo_use": "true",
+                                                          **settings})
+    judge_exactly(path, status, obj, x, expected)
+    assert elapsed < 20, elapsed  # the 60 s limit would end a presolve that does not end by itself
+
+
+@pytest.mark.parametrize("integer", [False, True])
+def test_an_objective_that_leaves_out_the_last_columns_goes_through_dizo(integer, tmp_path):
+    # max 2 x0 with x0 + x1 <= 1.5, x in [0, 1]: x1 has no objective entry. DIZO took one coefficient
+    # per column and refused the model with an error (101); the optimum is 2 at (1, 0) by hand.
+    from trellan import LinearModel
+    for dizo in ("false", "true"):
+        m = manager(tmp_path / dizo, **{"vavo.dizo_use": dizo})
+        lp = LinearModel(m, "short")
+        x = lp.create_variable("x", shape=(2,), ub=1, vtype=kve.var_type.integer if integer else kve.var_type.floating)
+        lp.add_constraint(x[0] + x[1] <= 1.5)
+        lp.maximize(x[0] * 2.0)
+        assert lp.solve() == 30
+        assert lp.get_objective_value() == 2.0 and list(x.values) == [1.0, 0.0]
+        m.stop()
+        s = kve.lp_storage()
+        cols = [s.add_var("x0"), s.add_var("x1")]
+        r = s.add_row_info(kve.ineq_type.less_equal, "r")
+        assert s.set_row_rhs(r, 1.5)
+        for c in cols:
+            assert s.add_cell(r, c, 1.0) and s.set_upper_var_bound(c, 1.0)
+        s.update_objective_size(1)
+        assert s.add_objective_item(cols[0], 2.0)
+        s.set_maximization(True)
+        m = manager(tmp_path / ("storage" + dizo), **{"vavo.dizo_use": dizo})
+        m.set_input_lp_storage(s)
+        assert m.run() == 30
+        sol = m.get_lp_solution(VAVO)
+        assert sol.get_objective_value() == 2.0 and list(sol.get_full_x()) == [1.0, 0.0]
+        m.stop()

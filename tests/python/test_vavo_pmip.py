@@ -13,10 +13,12 @@ import os
 import re
 import shutil
 import time
+from fractions import Fraction
 
 import pytest
 
 import plivex.korvel as kve
+import exact_mip
 import lp_check
 from conftest import DATA, make_manager
 from lp_file_writer import glpsol_objective
@@ -407,3 +409,134 @@ def test_small_models_at_the_edges_agree_with_serial_vavo(tmp_path):
             assert statuses == [22, 22], statuses
         if statuses[0] == 30:
             assert within_gap(objectives[1], objectives[0]), (name, objectives)
+
+
+# ---- Rows of huge terms, limits and targets, against exact arithmetic ---------------------------------
+
+REPRO = os.path.join(DATA, "repro")
+UNITS_TOL = Fraction(1, 10**6)
+
+
+def misses_in_units(model, x, tol=UNITS_TOL):
+    """What the point x misses in the model (exact_mip, read as doubles) by more than tol in the user's
+    units, beyond the last two bits of a row's largest term, integer columns at their integers; None when
+    it meets every bound, integer and row. A side of 3e11 scaled into the tolerance would admit a miss of
+    3e5: the allowance here is not scaled."""
+    xf = [Fraction(round(v)) if model.integer[j] else Fraction(v) for j, v in enumerate(x)]
+    for j, v in enumerate(x):
+        if model.integer[j] and abs(Fraction(v) - round(Fraction(v))) > tol:
+            return f"{model.names[j]} = {v} is fractional"
+        lo, up = model.lower[j], model.upper[j]
+        if (lo is not None and xf[j] < lo - tol) or (up is not None and xf[j] > up + tol):
+            return f"{model.names[j]} = {v} outside [{lo}, {up}]"
+    for i, (coefs, lo, up) in enumerate(model.rows):
+        act = sum(a * xf[j] for j, a in coefs.items())
+        slack = tol + max((abs(a * xf[j]) for j, a in coefs.items()), default=Fraction(0)) / 2**51
+        if (lo is not None and act < lo - slack) or (up is not None and act > up + slack):
+            return f"row {i} at {float(act)} outside [{lo}, {up}]"
+    return None
+
+
+def run_file(path, tmp_path, **settings):
+    """Status, objective and point (None without a valid one) of one run; its wall time."""
+    m = manager(tmp_path, lp=path, **{"vavo.time_limit": "60", **settings})
+    start = time.monotonic()
+    status = int(m.run())
+    elapsed = time.monotonic() - start
+    sol = m.get_lp_solution(VAVO)
+    obj = x = None
+    if sol is not None and sol.is_valid():
+        obj, x = sol.get_objective_value(), [sol.get_x(j) for j in range(sol.get_x_size())]
+    m.stop()
+    return status, obj, x, elapsed
+
+
+def judge_exactly(path, status, obj, x, expected, rel_gap=REL_GAP):
+    """The run against the file's exact optimum (every integer point, exact_mip): a point meets the model
+    in the user's units and carries its own objective; 30 lies within the gap of the exact optimum and no
+    better than it (but for the last bits of the rows), 20 only when no point is exact; expected is the
+    status the run must end with (None: the run's point and optimum alone are judged)."""
+    model = exact_mip.read_mps(path, doubles=True)
+    exact = exact_mip.optima(model)[0]
+    if expected is not None:
+        assert status == expected, (status, obj)
+        if status == 20:
+            assert exact is None, f"20, but the exact optimum is {exact}"
+    if x is not None:
+        miss = misses_in_units(model, x)
+        assert miss is None, (status, miss)
+        at = exact_mip.objective(model, [Fraction(round(v)) if model.integer[j] else Fraction(v)
+                                         for j, v in enumerate(x)])
+        assert math.isclose(obj, at, rel_tol=1e-9, abs_tol=1e-9), (obj, float(at))
+    if status == 30:
+        assert x is not None and exact is not None
+        sign = -1 if model.maximise else 1
+        assert sign * (obj - exact) >= -1e-9 * max(1, abs(exact)), (obj, float(exact))
+        assert sign * (obj - exact) <= max(1e-6, rel_gap * abs(exact)), (obj, float(exact))
+    return exact
+
+
+@pytest.mark.parametrize("name, settings, expected", [
+    # a node's presolve hands back a point 6 below a side of 3e11, 60 better than the root's exact one
+    ("pmip-node-point-off-a-large-side.mps", {}, 30),
+    ("pmip-node-point-off-a-large-side.mps", {"vavo.pmip_use": "auto"}, 30),
+    # two nearly parallel rows of 7e10 terms: a node point off one by 0.77, 6 % better, once won
+    ("pmip-nearly-parallel-large-rows.mps", {"vavo.pmip_threads": "2"}, 30),
+    # a node point off a ranged row by 3 (every VAVO road calls the model infeasible, which it is not:
+    # the point and the optimum are judged, not the status)
+    ("pmip-node-point-off-a-ranged-row.mps", {}, None),
+    # 9e13 x0 - 9e13 x1 = 1.8e14 and the same terms <= 1.8e14 - 0.5: no point, a node's broke it by 0.5
+    ("cancelling-9e13-rows-infeasible.mps", {"vavo.presolve": "false"}, 20),
+])
+def test_points_of_the_parallel_road_meet_large_rows_in_the_users_units(name, settings, expected, tmp_path):
+    path = os.path.join(REPRO, name)
+    status, obj, x, _ = run_file(path, tmp_path, **settings)
+    judge_exactly(path, status, obj, x, expected)
+
+
+def negated_copy(path, tmp_path):
+    """The maximisation file as a minimisation of the negated objective (the same points)."""
+    out, section = [], None
+    for line in open(path):
+        words = line.split()
+        if line[:1].strip():
+            section = words[0]
+        elif section == "OBJSENSE":
+            line = "    MIN\n"
+        elif section in ("COLUMNS", "RHS") and len(words) >= 3 and words[1] == "obj":
+            line = f"    {words[0]}  obj  {-float(words[2])!r}\n"
+        out.append(line)
+    dst = tmp_path / ("min-" + os.path.basename(path))
+    dst.write_text("".join(out))
+    return str(dst)
+
+
+@pytest.mark.parametrize("limit", [{"vavo.mip_max_nodes": "1"}, {"vavo.mip_max_leaves": "1"}])
+@pytest.mark.parametrize("road", [{"vavo.pmip_use": "false"}, {"vavo.pmip_use": "true"}, {"vavo.pmip_use": "auto"}])
+def test_a_node_limit_ends_either_road_102_with_its_point(limit, road, tmp_path):
+    # The parallel road once answered 10 where the serial one answers 102.
+    path = os.path.join(REPRO, "knapsack60-max.mps")
+    status, obj, x, _ = run_file(path, tmp_path, **limit, **road)
+    assert status == 102
+    assert x is not None and misses_in_units(exact_mip.read_mps(path, doubles=True), x) is None
+
+
+def test_a_time_limit_before_any_point_ends_the_parallel_road_102(tmp_path):
+    # 40 binaries in four equality knapsacks: nothing is found in 3 s; the parallel road once ended 0.
+    status, _, x, _ = run_file(os.path.join(REPRO, "msplit40.mps"), tmp_path, **{"vavo.time_limit": "3"})
+    assert status == 102 and x is None
+
+
+@pytest.mark.parametrize("sense", ["max", "min"])
+@pytest.mark.parametrize("use", ["false", "true"])
+def test_an_objective_target_stops_at_a_point_as_good_as_the_target(sense, use, tmp_path):
+    # On a maximisation the parallel road compared its minimised value with the target: 213.5 for 1000.
+    path = os.path.join(REPRO, "knapsack60-max.mps")
+    if sense == "min":
+        path = negated_copy(path, tmp_path)
+    target = 1000.0 if sense == "max" else -1000.0
+    status, obj, x, _ = run_file(path, tmp_path, **{"vavo.pmip_use": use, "vavo.objective_target": str(target)})
+    model = exact_mip.read_mps(path, doubles=True)
+    assert status == 10 and x is not None and misses_in_units(model, x) is None
+    at = exact_mip.objective(model, [Fraction(round(v)) for v in x])
+    assert (at >= target) if sense == "max" else (at <= target), float(at)

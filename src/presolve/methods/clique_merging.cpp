@@ -16,7 +16,6 @@ namespace ppl {
 
 CliqueMerging::CliqueMerging() : PresolveMethod("cliquemerging") {
   setup(TimingClass::TIMING_MEDIUM, ColumnScope::NEEDS_INTEGRAL, PrimalReasoning);
-  enabled = false;
 }
 
 bool CliqueMerging::initialize(const Problem&) {

@@ -21,7 +21,8 @@ bool DualInfer::initialize(const Problem&) {
 
 namespace {
 
-// Passes of dual propagation; with a zero minimum reduction the passes could go on for ever.
+// Passes of dual propagation with a zero minimum reduction, which could go on for ever; any other
+// minimum ends them by itself.
 constexpr int kMaxPropagationRounds = 1000;
 
 }  // namespace
@@ -232,7 +233,7 @@ PresolveStatus DualInfer::execute(const Problem& problem, const ProblemUpdate& u
       afterChange(i, false, x, old, wasInf);
     }
   };
-  while (!queue.empty() && round < kMaxPropagationRounds) {
+  while (!queue.empty() && (minBoundReduction > 0 || round < kMaxPropagationRounds)) {
     for (int j : queue) {
       if (dualConsFlags[j].test(RowFlag::RedundantRow)) continue;
       const SparseVectorView col = cm.getColumnCoefficients(j);
@@ -266,6 +267,7 @@ PresolveStatus DualInfer::execute(const Problem& problem, const ProblemUpdate& u
     if (rf.test(RowFlag::RedundantRow) || rf.test(RowFlag::EqualityRow)) continue;
     const RowActivity& act = problem.rowActivities[r];
     if (!dualFlags[r].test(ColFlag::LowerBoundInfinite) && dualLower[r] > tol) {
+      if (std::isinf(dualLower[r]) && std::fabs(cm.leftSides[r]) > eps) return PresolveStatus::UNBOUNDED_OR_INFEASIBLE;
       if (rf.test(RowFlag::LeftSideInfinite)) continue;
       if (!objectiveAllows()) continue;
       if (act.maxInfiniteCount == 0 && scaledDiff(cm.leftSides[r], act.maxActivity) >= -tol) continue;
@@ -274,6 +276,7 @@ PresolveStatus DualInfer::execute(const Problem& problem, const ProblemUpdate& u
       reductions.changeRowRHS(r, cm.leftSides[r]);
       reduced = true;
     } else if (!dualFlags[r].test(ColFlag::UpperBoundInfinite) && dualUpper[r] < -tol) {
+      if (std::isinf(dualUpper[r]) && std::fabs(cm.rightSides[r]) > eps) return PresolveStatus::UNBOUNDED_OR_INFEASIBLE;
       if (rf.test(RowFlag::RightSideInfinite)) continue;
       if (!objectiveAllows()) continue;
       if (act.minInfiniteCount == 0 && scaledDiff(cm.rightSides[r], act.minActivity) <= tol) continue;

@@ -20,7 +20,7 @@ PresolveStatus SingletonCols::execute(const Problem& problem, const ProblemUpdat
   const double eps = num.epsilon;
   bool reduced = false;
   const std::vector<int>& list = update.singletonColumns;
-  for (size_t i = static_cast<size_t>(std::max(update.firstNewSingletonCol, 0)); i < list.size(); ++i) {
+  for (size_t i = 0; i < list.size(); ++i) {
     if (reductions.size() >= limit) break;
     const int j = list[i];
     if (cm.columnSizes[j] != 1 || d.columnFlags[j].test_mask(kInactive)) continue;

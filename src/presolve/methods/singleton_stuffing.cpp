@@ -209,9 +209,8 @@ PresolveStatus SingletonStuffing::execute(const Problem& problem, const ProblemU
       } else {
         counted = true;
       }
-    } else {
-      counted = true;
     }
+    // An integral singleton is not stuffed and does not count its row.
     if (counted && rowState[r] < 2) {
       if (++rowState[r] == 2) stuffRows.push_back(r);
     }

@@ -18,14 +18,18 @@ std::string point_text(const char* what, size_t index, double value, double lowe
 }  // namespace
 
 bool point_meets_model(const zr::lp::lp_model& model, const zr::lp::lp_solution& point, double tol, bool integral,
-                       std::string& why, bool exact_integers) {
+                       std::string& why, bool exact_integers, bool in_units) {
   const size_t n = model.get_cols();
   const bool finite = point.get_objective_value() <= std::numeric_limits<double>::max();
   if (!point.is_valid() || point.get_x_size() != n || !finite) {
     why = zr::ssb("no point of %zd values", n).c_str();
     return false;
   }
-  auto allowance = [tol](double border) { return tol * std::max(1.0, std::fabs(border)); };
+  auto allowance = [tol, in_units](double border) {
+    if (!in_units) return tol * std::max(1.0, std::fabs(border));
+    const double b = std::fabs(border);
+    return std::isfinite(b) ? tol + 2 * (std::nextafter(b, std::numeric_limits<double>::infinity()) - b) : tol;
+  };
   const std::shared_ptr<zr::lp::lp_storage>& storage = model.get_storage();
   // An integer column's value is its integer: a fraction inside the tolerance that a row of huge
   // terms needs to be met does not meet it.

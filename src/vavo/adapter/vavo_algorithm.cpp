@@ -30,6 +30,14 @@ zr::store::i_param_manager* params() {
   return root != nullptr ? root->param_manager() : nullptr;
 }
 
+// A point that is no answer stays readable but not valid: a verdict solved for afterwards comes without it.
+void drop_point(zr::lp::lp_model& model) {
+  if (model.get_solution().get_x_size() != model.get_cols()) return;
+  zr::lp::lp_solution invalid = model.get_solution();
+  invalid.set_valid(false);
+  model.set_solution(invalid, true);
+}
+
 bool param_bool(zr::store::param id, bool fallback) {
   zr::store::i_param_manager* pm = params();
   return pm != nullptr ? pm->get_bool(id) : fallback;
@@ -175,8 +183,9 @@ int vavo_algorithm_impl::app_main() {
       solved = true;
     } else {
       if (!presolved) {
-        ZR_LOG(warning, vavo, "Unable to presolve model. Original LP model will be used: %s",
-               lp_model->get_storage() ? lp_model->get_storage()->to_string_ex() : std::string());
+        if (!dizo_wrapper->reduced_to_nothing())
+          ZR_LOG(warning, vavo, "Unable to presolve model. Original LP model will be used: %s",
+                 lp_model->get_storage() ? lp_model->get_storage()->to_string_ex() : std::string());
         solve_model = lp_model;
       }
       solved = solve();
@@ -194,6 +203,14 @@ int vavo_algorithm_impl::app_main() {
       } else if (solved && presolved) {
         if (!postsolve()) {
           status = zr::result_status::error;
+        } else if (!verify_postsolved_point(true)) {
+          // A postsolved point that fails the model proves nothing of it: the reduced model lost what
+          // decides it (an entry of 1e-9 dropped), and the original model is solved instead.
+          ZR_LOG(warning, vavo, "The postsolved point of the DIZO-reduced model fails the model as given: the "
+                 "original LP model is solved.");
+          drop_point(*lp_model);
+          solve_model = lp_model;
+          solved = solve();
         } else {
           auto& info = lp_model->solution_info();
           const auto& from = solve_model->get_solution_info();
@@ -351,6 +368,13 @@ bool vavo_algorithm_impl::presolve() {
                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                  std::chrono::duration<double>(left));
   }
+  // A storage may leave its last columns out of the objective (their costs are 0): the presolve
+  // problem takes one coefficient per column, and refused the shorter objective with an error.
+  if (lp_model->get_objective_vector().size() < lp_model->get_cols()) {
+    zr::lp::lp_model::vector_type costs = lp_model->get_objective_vector();
+    costs.resize(lp_model->get_cols(), 0.0);
+    lp_model->set_objective_vector(costs);
+  }
   dizo_wrapper->load_from_lp_model(lp_model);
   zr::events::timer step;
   step.start();
@@ -377,6 +401,13 @@ bool vavo_algorithm_impl::solved_by_presolve() {
     ZR_LOG(notice, vavo, "DIZO postsolve of the empty model failed: the original LP model is solved.");
     return false;
   }
+  // A point that fails the model proves nothing of it: the original model is solved instead.
+  if (!verify_postsolved_point(true)) {
+    ZR_LOG(warning, vavo, "The postsolved point of the model DIZO reduced to nothing fails the model as given: "
+           "the original LP model is solved.");
+    drop_point(*lp_model);
+    return false;
+  }
   solve_model = lp_model;
   status = zr::result_status::optimum;
   auto& info = lp_model->solution_info();
@@ -384,7 +415,6 @@ bool vavo_algorithm_impl::solved_by_presolve() {
   info.solve_gap = 0.0;
   info.dual_bound = lp_model->get_objective_value();
   info.total_iterations = 0;
-  if (!verify_postsolved_point()) status = zr::result_status::error;
   info.result_status = status;
   return true;
 }
@@ -412,7 +442,7 @@ bool vavo_algorithm_impl::postsolve() {
   return ok;
 }
 
-bool vavo_algorithm_impl::verify_postsolved_point() {
+bool vavo_algorithm_impl::verify_postsolved_point(bool quiet) {
   const double tol = param_double(pid::constraint_check_tolerance, 1e-4);
   const zr::lp::lp_solution& sol = lp_model->get_solution();
   const auto& x = sol.get_full_x();
@@ -425,6 +455,18 @@ bool vavo_algorithm_impl::verify_postsolved_point() {
       what = std::string(kind) + " " + std::to_string(index) + " (value " + std::to_string(value) + ")";
     }
   };
+  // DIZO's own check of its postsolve failed: the point is no answer, whatever the tolerance here
+  // lets pass (a row of 1.5e12 missed by 1 passed it).
+  if (dizo_wrapper && dizo_wrapper->postsolve_check_failed()) {
+    worst = std::numeric_limits<double>::infinity();
+    what = "the postsolve's own check (the lines of dizo name the row or bound)";
+  }
+  // Within the tolerance in the user's units too, beyond the rounding of a row's terms: scaled by a
+  // side of 1.4e9 it let a row be missed by 0.5 (a presolve with relative feasibility did that).
+  if (std::string why; worst <= tol && !point_meets_model(*lp_model, sol, tol, true, why, false, true)) {
+    worst = std::numeric_limits<double>::infinity();
+    what = why;
+  }
   // An infinite border is never violated (its scaled excess would be inf/inf, NaN).
   auto below = [](double border, double value) {
     return std::isinf(border) && border < 0 ? 0.0 : (border - value) / std::max(1.0, std::fabs(border));
@@ -459,6 +501,7 @@ bool vavo_algorithm_impl::verify_postsolved_point() {
     note(above(r, activity[i]), "right border of row", i, activity[i]);
   }
   if (worst <= tol) return true;
+  if (quiet) return false;
   ZR_LOG(error, vavo,
          "Postsolved point violates the input model: worst violation %g at %s exceeds the tolerance %g; the "
          "solution is kept but not valid.",

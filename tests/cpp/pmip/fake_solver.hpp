@@ -109,6 +109,7 @@ struct fake_script {
   // with a point when root_keeps_point (the enumeration's point, or a worse feasible one).
   bool root_gives_up = false;
   bool root_keeps_point = false;
+  int give_up_status = 0;  // the status the root gives up with (0: 17 with a point, 13 without)
   std::function<bool()> root_may_finish;  // polled every ms before the root ends; empty: at once
   int root_wait_ms = 60000;               // bound on that wait
   bool ignore_interrupts = false;         // the solve runs its whole delay whatever it is told
@@ -117,6 +118,9 @@ struct fake_script {
   // objective value (a value without a point, as a solve that rejected its incumbent leaves).
   int root_status = 0;
   double root_objective = kInf;
+  // What the parallel MIP handed to set_objective_target, and how many solvers it handed it to.
+  std::atomic<double> objective_target{-kInf};
+  std::atomic<int> targets_set{0};
   bool broken_postsolve = false;  // every postsolved point lies one past the first column's upper bound
   uint32_t seed = 1;
   std::atomic<int> solves{0};
@@ -137,10 +141,14 @@ class fake_solver final : public zr::ulmo::pmip::node_solver {
   void set_gaps(double, double) override {}
   void set_primal_feasibility_tolerance(double) override {}
   void set_mip_feasibility_tolerance(double) override {}
+  void set_objective_target(double v) override {
+    script.objective_target.store(v);
+    script.targets_set++;
+  }
   void init_callback_node(linhg::callback_pack* p) override {
     if (p == nullptr) return;
-    p->use_interrupt = true;
-    p->check_global_objective = true;
+    p->enabled = true;
+    p->bound_check = true;
     pack = p;
   }
 
@@ -236,7 +244,7 @@ class fake_solver final : public zr::ulmo::pmip::node_solver {
         objective = kInf;
         set_point({});
       }
-      status = has_point ? 17 : 13;
+      status = script.give_up_status != 0 ? script.give_up_status : has_point ? 17 : 13;
       script.root_solves_ended++;
       return true;
     }

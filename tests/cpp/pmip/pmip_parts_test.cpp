@@ -344,6 +344,18 @@ TEST_F(tree_fixture, ResultRoutingAndTheGapRule) {
   EXPECT_TRUE(gap);
   EXPECT_EQ(n->get_result_status(), zr::result_status::unsat);
   EXPECT_FALSE(t.inform_node_result(n->id, 7, false, zr::lp::lp_solution(), 1.0, gap));
+  // "Infeasible or unbounded" with a point is an unbounded node: closed without a verdict, never as
+  // infeasible (two such children once made an unbounded model's tree infeasible).
+  auto u = keyed(2, 2, 2, 1.0);
+  t.insert_waiting_nodes(u->id);
+  zr::lp::lp_solution point;
+  point.init(2);
+  point.set_valid(true);
+  point.set_objective_value(-5);
+  EXPECT_FALSE(t.inform_node_result(u->id, 9, true, point, -5, gap));
+  EXPECT_EQ(u->get_status(), node_status::end);
+  EXPECT_TRUE(u->is_unresolved());
+  EXPECT_NE(u->get_result_status(), zr::result_status::unsat);
 }
 
 TEST_F(tree_fixture, SplitPointsFollowTheColumnBounds) {
@@ -584,13 +596,30 @@ TEST(PointCheck, MeetsTheModelInTheUsersUnits) {
   box.rows = {{2, 3}};
   box.rlo = {-kInf};
   box.rup = {7};
+  // Two rows of 1e11 terms with sides 3e11 + 6 and 3e11 + 8, x0 integral in [-2, 2], x2 in [2, 5]:
+  // at (-1, 0, 2) the first row is 3e11, off by 6, within 1e-6 times the side but not in the user's units.
+  pmip_test::spec wide;
+  wide.cost = {0, 1, -1e12};
+  wide.lo = {-2, -2, 2};
+  wide.up = {2, 0, 5};
+  wide.integer = {true, false, false};
+  wide.rows = {{-1e11, 0, 1e11}};
+  wide.rlo = {300000000006.0};
+  wide.rup = {300000000008.0};
   struct row {
     const char* what;
     const pmip_test::spec* model;
     std::vector<double> x;
     bool integral, meets;
+    bool in_units = false;
   };
   const row rows[] = {
+      {"a large side missed by 6, scaled", &wide, {-1, 0, 2}, true, true},
+      {"a large side missed by 6, in units", &wide, {-1, 0, 2}, true, false, true},
+      {"a large side met", &wide, {-1, 0, 2.00000000006}, true, true, true},
+      {"a box point in units", &box, {2, 1}, true, true, true},
+      // 7.000006: within 1e-6 * 7 of the side, not within 1e-6 itself
+      {"a row met only by the scaled tolerance", &box, {2, 1.000002}, false, false, true},
       // x1 = -2 - 6e-11 is integral within 1e-6 and meets the row only through that fraction: at its
       // integer the activity is 0, not 3.
       {"fraction meets a cancelling row", &eq, {0, -2.00000000006, 0, -1}, true, false},
@@ -614,7 +643,8 @@ TEST(PointCheck, MeetsTheModelInTheUsersUnits) {
     s.set_valid(true);
     s.set_objective_value(0);
     std::string why;
-    EXPECT_EQ(linhg::point_meets_model(m, s, 1e-6, r.integral, why), r.meets) << r.what << ": " << why;
+    EXPECT_EQ(linhg::point_meets_model(m, s, 1e-6, r.integral, why, false, r.in_units), r.meets)
+        << r.what << ": " << why;
     EXPECT_EQ(why.empty(), r.meets) << r.what;
   }
   zr::lp::lp_solution none;

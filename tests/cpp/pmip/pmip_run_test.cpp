@@ -119,9 +119,13 @@ TEST(PmipRun, InjectedFailuresNeverGiveAWrongAnswer) {
     script.root_gives_up = k % 2 == 1;
     script.root_keeps_point = k % 4 == 3;
     script.root_wait_ms = 1500;
+    const uint64_t errors = root.errors();
     const auto r = pmip_test::run_pmip(m, pmip_test::fake_factory(script), 2 + k % 7, 600, &script);
     const std::string what = "model " + std::to_string(k);
     expect_sound(r, m, !script.root_gives_up, what);
+    // A node whose presolve leaves no model is closed without a verdict: no error line, which would
+    // void the run's answer through the manager.
+    EXPECT_EQ(root.errors(), errors) << what;
     for (const auto& n : r.scheduler->nodes) unresolved_runs += n && n->is_unresolved() ? 1 : 0;
   }
   EXPECT_GT(unresolved_runs, 0);  // nodes were closed without a verdict in some runs
@@ -156,23 +160,30 @@ TEST(PmipRun, FinalStatusTable) {
     double verdicts = 0;         // presolve verdict rate
     double bound = kInf;         // vavo.objective_bound
     char open = 0;               // 'i': infeasible or unbounded, 'b': bound reached
+    int give_up_status = 0;      // the status a root that gives up ends with (0: 17 or 13)
   };
   const row rows[] = {
       {"root optimal", &sp, false, false, 0.0, 30, true},
       {"root optimal, tree broken", &sp, false, false, 1.0, 30, true},
       {"root silent, tree proves", &sp, true, false, 0.0, 30, true},
-      {"root silent, tree broken", &sp, true, false, 1.0, 0, false},
-      {"root with a point, tree broken", &sp, true, true, 1.0, 10, true},  // its record is the best node
+      // A root that gives up at a limit ends the run at that limit (102), with its point when it has one;
+      // the run once answered 10 (feasible) where the serial search answers 102.
+      {"root silent, tree broken", &sp, true, false, 1.0, 102, false},
+      {"root with a point, tree broken", &sp, true, true, 1.0, 102, true},  // its record is the best node
       {"root with a point, tree proves", &sp, true, true, 0.0, 30, true},
       {"infeasible, root proves", &none, false, false, 1.0, 20, false},
       // a node solve without a point never reaches the tree: only presolve verdicts close it
-      {"infeasible, root silent, nodes solved", &none, true, false, 0.0, 0, false},
+      {"infeasible, root silent, nodes solved", &none, true, false, 0.0, 102, false},
       // The root's objective without a point once made the root node the tree's best: 30 with no point.
       {"infeasible, root proves with a stray objective", &none, false, false, 0.0, 20, false, 8, -2.0, false, 1.0},
       {"infeasible, root at a limit with a stray objective", &none, false, false, 0.0, 20, false, 13, -2.0, false, 1.0},
       // Tree points that break the model once ended 30 with such a point.
-      {"root silent, tree points broken", &sp, true, false, 0.0, 0, false, 0, kInf, true},
-      {"root silent, tree points broken, root point", &sp, true, true, 0.0, 10, true, 0, kInf, true},
+      {"root silent, tree points broken", &sp, true, false, 0.0, 102, false, 0, kInf, true},
+      {"root silent, tree points broken, root point", &sp, true, true, 0.0, 102, true, 0, kInf, true},
+      // the root's node and leaf limits (16) end the run as its time limit does
+      {"root at its node limit with a point, tree broken", &sp, true, true, 1.0, 102, true, 0, kInf, false, 0,
+       kInf, 0, 16},
+      {"root at its node limit, tree proves", &sp, true, true, 0.0, 30, true, 0, kInf, false, 1.0, kInf, 0, 16},
       {"root unbounded", &sp, false, false, 1.0, 22, false, 10},
       {"root infeasible or unbounded", &sp, false, false, 1.0, 0, false, 9, kInf, false, 0, kInf, 'i'},
       {"root below the bound", &sp, false, false, 1.0, 102, false, 11, kInf, false, 0, 3.0, 'b'},
@@ -191,6 +202,7 @@ TEST(PmipRun, FinalStatusTable) {
     script.root_status = r.root_status;
     script.root_objective = r.root_objective;
     script.broken_postsolve = r.broken_postsolve;
+    script.give_up_status = r.give_up_status;
     pm->set_double(linhg::pid::objective_bound, r.bound < kInf ? r.bound : 1e300);
     const auto res = pmip_test::run_pmip(m, pmip_test::fake_factory(script), 4, 600, &script);
     EXPECT_EQ(static_cast<int>(res.status), r.status) << r.what;
@@ -207,7 +219,7 @@ TEST(PmipRun, FinalStatusTable) {
 
 TEST(PmipRun, InfeasibleOrUnboundedIsNoVerdict) {
   // Presolve and solves that cannot tell infeasible from unbounded close nodes without a verdict:
-  // an infeasible model whose root worker gives up ends unknown, never infeasible.
+  // an infeasible model whose root worker gives up ends at the root's limit, never infeasible.
   pmip_test::root_holder root;
   pmip_test::spec none;  // x0 + x1 + x2 = 1.5 over binaries has no integer point
   none.cost = {-1, -1, -1};
@@ -224,7 +236,7 @@ TEST(PmipRun, InfeasibleOrUnboundedIsNoVerdict) {
     script.presolve_verdict_rate = verdicts;
     script.root_wait_ms = 2000;
     const auto res = pmip_test::run_pmip(m, pmip_test::fake_factory(script), 4, 600, &script);
-    EXPECT_EQ(static_cast<int>(res.status), 0) << verdicts;
+    EXPECT_EQ(static_cast<int>(res.status), 102) << verdicts;
     EXPECT_FALSE(res.model->get_solution().is_valid()) << verdicts;
   }
 }
@@ -253,6 +265,30 @@ TEST(PmipRun, MaximisationComesBackInItsSense) {
     EXPECT_NEAR(r.model->get_solution().get_objective_value(), pmip_test::enumerate(m).objective, 1e-9);
     EXPECT_GE(r.model->get_solution_info().dual_bound, r.model->get_solution().get_objective_value() - 1e-9);
   }
+}
+
+TEST(PmipRun, AMaximisationsTargetTurnsWithItsObjective) {
+  // The workers solve the model as a minimisation: a maximisation's vavo.objective_target reaches
+  // every worker's solver negated; a minimisation's reaches them as the parameter gives it.
+  pmip_test::root_holder root;
+  zr::store::i_param_manager* pm = root.root->param_manager();
+  pm->set_double(linhg::pid::objective_target, 1000);
+  for (const bool maximize : {true, false}) {
+    pmip_test::spec sp;
+    sp.cost = {3, 2};
+    sp.lo = {0, 0};
+    sp.up = {2, 2};
+    sp.rows = {{1, 1}};
+    sp.rlo = {-kInf};
+    sp.rup = {3};
+    sp.maximize = maximize;
+    pmip_test::fake_script script;
+    const auto r = pmip_test::run_pmip(pmip_test::model_of(sp), pmip_test::fake_factory(script), 3, 600, &script);
+    EXPECT_EQ(r.status, zr::result_status::optimum) << maximize;
+    EXPECT_EQ(script.targets_set.load(), maximize ? 3 : 0) << maximize;
+    if (maximize) EXPECT_EQ(script.objective_target.load(), -1000);
+  }
+  pm->set_double(linhg::pid::objective_target, -1e300);
 }
 
 TEST(PmipRun, RefusedRunsLeaveTheModelAsItCame) {

@@ -211,6 +211,53 @@ INSTANTIATE_TEST_SUITE_P(Planted, PresolveMethodAlone, testing::Range<size_t>(0,
                            return std::string(planted_cases()[info.param].method);
                          });
 
+// Reductions a method must leave out, alone on models where taking them loses the optimum (exact
+// enumeration of the original against the reduced model and the postsolved point).
+TEST(PresolveMethodAlone, LeavesOutReductionsThatWouldChangeTheOptimum) {
+  struct refused {
+    const char* what;
+    std::function<std::unique_ptr<ppl::PresolveMethod>()> make;
+    dense_model model;
+    std::map<std::string, std::string> params;
+  };
+  std::vector<refused> cases;
+  {
+    // binaries z, x, y; 2x + 3y <= 4 (x, y a clique), x + z <= 1, y + z <= 1: growing the first row by z
+    // gives 2x + 3y + 2z <= 4, which x = z = 1 meets, and the rows it was to cover would go
+    dense_model d(3, 3);
+    d.row(0, {0, 2, 3}, -kInf, 4);
+    d.row(1, {1, 1, 0}, -kInf, 1);
+    d.row(2, {1, 0, 1}, -kInf, 1);
+    d.ub = {1, 1, 1};
+    d.integral = {true, true, true};
+    d.c = {-1, -1, -1};  // -1, not -2 (z = x = 1)
+    cases.push_back({"cliquemerging", [] { return std::make_unique<ppl::CliqueMerging>(); }, d,
+                     {{"dizo.clique_merging_enabled", "true"}}});
+  }
+  {
+    // integers 2x + 2y = 3: no point; x = (3 - 2y) / 2 substituted out (its bounds follow from the
+    // equation) would hide that
+    dense_model d(2, 2);
+    d.row(0, {2, 2}, 3, 3);
+    d.row(1, {1, -1}, -kInf, 4);
+    d.lb = {-20, 0};
+    d.ub = {20, 10};
+    d.integral = {true, true};
+    d.c = {1, 2};
+    cases.push_back({"substitution", [] { return std::make_unique<ppl::Substitution>(); }, d, {}});
+  }
+  for (const refused& c : cases) {
+    dizo_root root;
+    root.set(c.params);
+    invariant_guard guard;
+    std::vector<std::unique_ptr<ppl::PresolveMethod>> methods;
+    methods.push_back(c.make());
+    const presolve_outcome out = run_presolve(c.model, std::move(methods));
+    EXPECT_TRUE(problem_invariants(out.reduced)) << c.what;
+    EXPECT_TRUE(postsolve_agrees(c.model, out)) << c.what << "\n" << describe(c.model);
+  }
+}
+
 // Singleton columns met by the random models: a substitution into a row scaled by 1/|a| whose kept side
 // equals v/|a| must still rescale that side; an integral column taken out of an equation whose side is
 // no multiple of its coefficient would come back fractional.
@@ -442,6 +489,33 @@ TEST(PresolveAllMethods, RangedFreeMaximisationAndHugeBounds) {
   for (size_t k = 0; k < models.size(); ++k) {
     const presolve_outcome out = run_presolve(models[k]);
     EXPECT_TRUE(postsolve_agrees(models[k], out)) << "model " << k << "\n" << presolve_test::describe(models[k]);
+  }
+}
+
+// A singleton row raises a finite lower bound to a huge value (x >= 1e9 with x >= 0, huge value 1e8):
+// the bound counts as infinite in the activities from then on and is flagged so. Left counted with its
+// old value under flags that call the new one usable, the row x + z <= 5e9 kept an activity that no
+// longer followed its bounds.
+TEST(PresolveActivity, ABoundRaisedToAHugeValueCountsAsInfinite) {
+  dizo_root root;
+  root.set({{"dizo.max_rounds", "0"}});  // the trivial presolve alone
+  for (const bool upper : {false, true}) {
+    dense_model d(2, 2);
+    if (!upper) {
+      d.row(0, {1, 0}, 1e9, kInf);
+      d.row(1, {1, 1}, -kInf, 5e9);
+      d.lb = {0, 0};
+      d.ub = {3e9, 10};
+    } else {  // the mirror: -x >= 1e9 lowers x's upper bound 0 to -1e9
+      d.row(0, {-1, 0}, 1e9, kInf);
+      d.row(1, {-1, 1}, -kInf, 5e9);
+      d.lb = {-3e9, 0};
+      d.ub = {0, 10};
+    }
+    d.c = {upper ? -1.0 : 1.0, -1};
+    const presolve_outcome out = run_presolve(d);
+    EXPECT_TRUE(problem_invariants(out.reduced)) << upper;
+    EXPECT_TRUE(postsolve_agrees(d, out)) << upper;
   }
 }
 

@@ -120,6 +120,7 @@ TEST(DizoWrapper, ConvertsBothWaysKeepingNamesSidesAndSense) {
   sol.init(optimized->get_cols());
   for (size_t j = 0; j < optimized->get_cols(); ++j) sol.set_x(j, got.x[j]);
   EXPECT_TRUE(w.run_postsolver(sol));
+  EXPECT_FALSE(w.postsolve_check_failed());
   const auto& full = input->get_solution().get_full_x();
   std::vector<double> x(full.size());
   for (size_t j = 0; j < full.size(); ++j) x[j] = full.get(j);
@@ -130,9 +131,50 @@ TEST(DizoWrapper, ConvertsBothWaysKeepingNamesSidesAndSense) {
   wrong.init(optimized->get_cols() + 1);
   EXPECT_FALSE(w.run_postsolver(wrong));
   EXPECT_NEAR(input->get_objective_value(), -want.objective, 1e-7);
+  // a reduced point past a bound by 1, or with a NaN (which passes every comparison): postsolve goes
+  // on, and tells its check failed
+  for (const double v : {optimized->get_upper_limit(0) + 1, std::numeric_limits<double>::quiet_NaN()}) {
+    zr::lp::lp_solution off = sol;
+    off.set_x(0, v);
+    EXPECT_TRUE(w.run_postsolver(off));
+    EXPECT_TRUE(w.postsolve_check_failed()) << v;
+  }
   // postsolve may be repeated with the same answer
   EXPECT_TRUE(w.run_postsolver(sol));
+  EXPECT_FALSE(w.postsolve_check_failed());
   EXPECT_NEAR(input->get_objective_value(), -want.objective, 1e-7);
+}
+
+TEST(DizoWrapper, AKeptRowWithoutEntriesStillGivesAModel) {
+  // 1e-17 x0 + 1e-17 x1 <= 5: both entries are too small to be stored, the row is kept. The model
+  // was made from the storage's cells, and a storage without cells made none.
+  dizo_root root;
+  dense_model d(1, 2);
+  d.row(0, {1e-17, 1e-17}, -kInf, 5);
+  d.ub = {1, 1};
+  d.c = {1, -1};
+  const ppl::Problem p = to_problem(d);
+  ppl::dizo_wrapper w;
+  const auto model = w.get_lp_model_from_problem(p);
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->get_rows(), 1u);
+  EXPECT_EQ(model->get_cols(), 2u);
+  EXPECT_EQ(model->get_cells(), 0u);
+  EXPECT_TRUE(model->get_storage()->get_cells().empty());
+  EXPECT_EQ(model->get_right_border(0), 5.0);
+  // with entries: every cell in the model and in its storage, none of the placeholder
+  dense_model e(2, 2);
+  e.row(0, {0, 2}, -kInf, 5);
+  e.row(1, {3, 0}, 1, kInf);
+  e.ub = {1, 1};
+  const auto full = w.get_lp_model_from_problem(to_problem(e));
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->get_cells(), 2u);
+  EXPECT_EQ(full->get_storage()->get_cells().size(), 2u);
+  EXPECT_EQ(full->get_constraint_matrix().columns[0].cells.size(), 1u);
+  EXPECT_EQ(full->get_constraint_matrix().columns[0].cells[0].row, 1u);
+  EXPECT_EQ(full->get_constraint_matrix().columns[0].cells[0].value, 3.0);
+  EXPECT_EQ(full->get_constraint_matrix().rows[0].items.size(), 1u);
 }
 
 TEST(DizoWrapper, RefusesBadModelsWithoutPresolving) {
