@@ -590,14 +590,21 @@ TEST_F(manager_fixture, every_default_passes_its_own_checks) {
   EXPECT_GE(checked, 655);  // the DIZO and SCIP stand-ins register their switches only
 }
 
-// The words and ranges of VAVO's mirrored parameters are ones VAVO's own options accept, so no
-// value that passes the table is refused by VAVO later.
-TEST_F(manager_fixture, vavo_words_and_ranges_are_accepted_by_vavo_options) {
+// The table's ranges of VAVO's mirrored parameters reach past VAVO's own option ranges only for the
+// parameters listed here (log_dev_level, threads, analysis_level, simplex_scale_strategy,
+// simplex_crash_strategy, iis_strategy, mip_heuristic_local_mip_speed_lb, pdlp_optimality_tolerance,
+// simplex_initial_condition_tolerance); a value the table admits and VAVO does not is refused by
+// VAVO's option, which keeps its value.
+TEST_F(manager_fixture, vavo_table_ranges_differ_from_vavo_options_only_where_listed) {
   zr::base_factory m;
   ASSERT_TRUE(m.init(quiet_init));
   auto* pm = m.get_root()->param_manager();
   vavo::HgOptions options;
-  int compared = 0;
+  const std::set<std::string> listed = {"log_dev_level", "threads", "analysis_level", "simplex_scale_strategy",
+                                        "simplex_crash_strategy", "iis_strategy",
+                                        "mip_heuristic_local_mip_speed_lb", "pdlp_optimality_tolerance",
+                                        "simplex_initial_condition_tolerance"};
+  int compared = 0, refused = 0;
   for (zr::store::param id = 5019; id <= 5153; ++id) {
     const zr::store::param_desc& d = pm->get_param_desc(id);
     const std::string name = d.name.substr(5);
@@ -606,31 +613,42 @@ TEST_F(manager_fixture, vavo_words_and_ranges_are_accepted_by_vavo_options) {
       if (r->name == name) record = r;
     if (record == nullptr) continue;
     ++compared;
+    EXPECT_TRUE(d.choices.empty()) << d.name << ": VAVO judges its own words";
     if (d.type == value_type::int_t && record->type == vavo::HgOptionType::kInt) {
       auto* r = static_cast<vavo::OptionRecordInt*>(record);
-      EXPECT_GE(zr::store::param_manager::read_int_text(d.min_value), r->lower_bound) << d.name;
-      EXPECT_LE(zr::store::param_manager::read_int_text(d.max_value), r->upper_bound) << d.name;
+      const int lo = zr::store::param_manager::read_int_text(d.min_value);
+      const int hi = zr::store::param_manager::read_int_text(d.max_value);
+      const bool same = lo == r->lower_bound && hi == r->upper_bound;
+      EXPECT_EQ(same, listed.count(name) == 0) << d.name;
+      if (hi > r->upper_bound) {
+        const int before = *r->value;
+        EXPECT_NE(vavo::setLocalOptionValue(options.log_options, name, options.log_options, options.records,
+                                            std::to_string(hi)),
+                  vavo::OptionStatus::kOk)
+            << d.name;
+        EXPECT_EQ(*r->value, before) << d.name;
+        ++refused;
+      }
     } else if (d.type == value_type::double_t) {
       ASSERT_EQ(record->type, vavo::HgOptionType::kDouble) << d.name;
       auto* r = static_cast<vavo::OptionRecordDouble*>(record);
-      EXPECT_GE(zr::store::param_manager::read_double_text(d.min_value), r->lower_bound) << d.name;
-      EXPECT_LE(zr::store::param_manager::read_double_text(d.max_value), r->upper_bound) << d.name;
-    } else if (d.type == value_type::string_t && record->type == vavo::HgOptionType::kString) {
-      EXPECT_TRUE(!d.choices.empty() || d.default_value.empty()) << d.name << ": a word option without its words";
-      for (const auto& word : d.choices)
-        EXPECT_EQ(vavo::checkOptionValue(options.log_options, *static_cast<vavo::OptionRecordString*>(record), word),
+      const double lo = zr::store::param_manager::read_double_text(d.min_value);
+      const double hi = zr::store::param_manager::read_double_text(d.max_value);
+      const bool same = lo == r->lower_bound && hi == r->upper_bound;
+      EXPECT_EQ(same, listed.count(name) == 0) << d.name;
+      if (lo < r->lower_bound) {
+        const double before = *r->value;
+        EXPECT_NE(vavo::setLocalOptionValue(options.log_options, name, options.log_options, options.records,
+                                            std::string(zr::ssb("%.17g", lo).c_str())),
                   vavo::OptionStatus::kOk)
-            << d.name << " " << word;
-    } else if (d.type == value_type::string_t && record->type == vavo::HgOptionType::kInt) {
-      auto* r = static_cast<vavo::OptionRecordInt*>(record);
-      for (const auto& word : d.choices) {
-        if (word == d.default_value) continue;  // the default is never handed over
-        const int v = std::stoi(word);
-        EXPECT_TRUE(v >= r->lower_bound && v <= r->upper_bound) << d.name << " " << word;
+            << d.name;
+        EXPECT_EQ(*r->value, before) << d.name;
+        ++refused;
       }
     }
   }
   EXPECT_GT(compared, 100);
+  EXPECT_GE(refused, 3);
 }
 
 }  // namespace factory_manager_test
