@@ -73,11 +73,21 @@ for kind in ("lp", "qp"):
         answers[word] = (code, None if code != 30 else round(lp.get_objective_value(), 6))
         m.stop()
     print(f"solver words {kind}:", answers)
+# A word VAVO's option does not take is VAVO's to refuse: init takes it, the run logs VAVO's message,
+# keeps "auto" and answers.
 for name, word in (("vavo.solver", "barrier"), ("vavo.presolve", "off")):
+    folder = tempfile.mkdtemp()
     m = kve.manager()
-    accepted = m.init({**settings, name: word})
-    print(f"refused {name}:", accepted, m.get_refused_params()[name])
+    accepted = m.init({**settings, "log_file_folder": folder, "vavo.algorithm_enable": "true", name: word})
+    lp = LinearModel(m, "word")
+    x = lp.create_variable("x", shape=(2,), ub=4)
+    lp.add_constraint(x[0] + 2 * x[1] >= 3)
+    lp.minimize(x.sum())
+    code = lp.solve()
     m.stop()
+    lines = [line for f in os.listdir(folder) for line in open(os.path.join(folder, f), errors="replace")]
+    message = next(line.split("|[vavo] ", 1)[1].strip() for line in lines if f"Value <{word}>" in line)
+    print(f"word {name}:", accepted, code, round(lp.get_objective_value(), 6), message)
 
 # 4. The Boolean model: a soft constraint is a pseudo-Boolean sum (a clause is refused); hard
 #    constraints come first, and nothing is added once the model is built.
