@@ -77,8 +77,11 @@ int algorithm_base::app_main() {
   if (!implementation) return -1;
   const uint64_t errors_before = error_line_count();
   int result = implementation->app_main();
-  // A run that logged an error (a misread input above all) gives no answer, whatever it found.
-  if (error_line_count() != errors_before && is_answer(implementation->status)) {
+  // A run that logged an error (a misread input above all) gives no answer, whatever it found; a
+  // family that counts its reader's lines apart withdraws only for those.
+  const bool erred = implementation->input_error_lines < 0 ? error_line_count() != errors_before
+                                                           : implementation->input_error_lines > 0;
+  if (erred && is_answer(implementation->status)) {
     ZR_LOG(error, core, "%s logged errors during its run: its answer (%d) is withdrawn", implementation->name,
            static_cast<int>(implementation->status));
     implementation->status = result_status::error;

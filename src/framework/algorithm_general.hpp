@@ -1,6 +1,7 @@
 #pragma once
 // Implementation base of every algorithm family: inputs, results and the life cycle.
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,10 @@ class algorithm_general {
   std::shared_ptr<lp::lp_storage> lp_storage;
   std::shared_ptr<lp::lp_model> lp_model;
   std::shared_ptr<ulmo::lp_parser_system> lp_parser;
+  // The error lines that withdraw the run's answer: -1 counts every error line of the run; a
+  // family that reads its own input counts here the lines its reader logged (a misread input),
+  // and the errors its solver logged and recovered from leave the answer standing.
+  int64_t input_error_lines = -1;
 };
 
 }  // namespace zr

@@ -44,42 +44,6 @@ const char* outcome_word(simplex_outcome o) {
   return "unknown";
 }
 
-// A problem without cells: every row's activity is zero and each column goes to the bound its
-// cost favours (the one nearest zero when it has no cost).
-simplex_result solve_without_cells(const lp_problem& p) {
-  simplex_result r;
-  for (int32_t i = 0; i < p.rows; ++i)
-    if (p.row_lower[i] > 0.0 || p.row_upper[i] < 0.0) {
-      r.outcome = simplex_outcome::infeasible;
-      r.farkas.assign(p.rows, 0.0);
-      r.farkas[i] = p.row_lower[i] > 0.0 ? -1.0 : 1.0;
-      r.x.assign(p.cols, 0.0);
-      return r;
-    }
-  r.x.assign(p.cols, 0.0);
-  int32_t ray_column = -1;
-  for (int32_t j = 0; j < p.cols; ++j) {
-    const double c = p.cost[j], l = p.col_lower[j], u = p.col_upper[j];
-    const double nearest = std::isfinite(l) && std::isfinite(u) ? (std::fabs(l) <= std::fabs(u) ? l : u)
-                           : std::isfinite(l)                   ? l
-                           : std::isfinite(u)                   ? u
-                                                                : 0.0;
-    r.x[j] = c > 0.0 && std::isfinite(l) ? l : c < 0.0 && std::isfinite(u) ? u : nearest;
-    if (ray_column < 0 && ((c > 0.0 && !std::isfinite(l)) || (c < 0.0 && !std::isfinite(u)))) ray_column = j;
-    r.objective += c * r.x[j];
-  }
-  if (ray_column >= 0) {
-    r.outcome = simplex_outcome::unbounded;
-    r.ray.assign(p.cols, 0.0);
-    r.ray[ray_column] = p.cost[ray_column] > 0.0 ? -1.0 : 1.0;
-    return r;
-  }
-  r.outcome = simplex_outcome::optimal;
-  r.row_dual.assign(p.rows, 0.0);
-  r.reduced_cost = p.cost;
-  return r;
-}
-
 }  // namespace engine_internal
 
 simplex_result solve_lp(const lp_problem& problem, const simplex_options& options) {
@@ -99,7 +63,9 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
     size_t objs = 0;
     for (double c : problem.cost) objs += c != 0.0;
     ZR_LOG(error, ulmo, "Initial dual model has invalid sizes! LP model: %s",
-           ssb("[rows=%zd; cols=%zd]; cells=%zd; non-zero objs=%zd", rows, cols, pa.value.size(), objs));
+           !problem.summary.empty()
+               ? problem.summary
+               : std::string(ssb("[rows=%zd; cols=%zd]; cells=%zd; non-zero objs=%zd", rows, cols, pa.value.size(), objs).c_str()));
     return simplex_result{};
   }
   // Tolerances outside their ranges would silently break the tests they steer.
@@ -128,17 +94,13 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
       ZR_LOG(error, ulmo, "Simplex option <%s> = %g is outside [%g, %g].", t.name, t.value, t.lo, t.hi);
       return simplex_result{};
     }
-  if (std::all_of(problem.a.value.begin(), problem.a.value.end(), [](double v) { return v == 0.0; })) {
-    simplex_result r = engine_internal::solve_without_cells(problem);
-    const answer_check c = engine_internal::check_answer(problem, r, options);
-    if (c.ok) return r;
-    ZR_LOG(error, ulmo, "The answer <%s> of a problem without cells failed its check (%s).", engine_internal::outcome_word(r.outcome),
-           c.failed);
-    return simplex_result{};
-  }
-  // The given settings first; then, while the answer fails its check (or the solve fails),
-  // the other scaling, the other method, and both; last, both methods on the problem scaled to
-  // the largest value of each row and column.
+  // The given settings first. An answer (optimal, infeasible, unbounded) is checked against the
+  // problem as given; one that fails its check is a wrong answer of those settings, and the
+  // problem is solved again with the other scaling, the other method, and both; last, both
+  // methods on the problem scaled to the largest value of each row and column, until an answer
+  // passes (none passing leaves the solve undecided). Every other end of the given settings (a
+  // limit, a feasible stop, a failure, an abnormal end) is the solve's end; of the settings tried
+  // after a wrong answer, a failure or an abnormal end moves on to the next.
   const auto start = std::chrono::steady_clock::now();
   constexpr int kAttempts = 6;
   simplex_options attempts[kAttempts] = {options, options, options, options, options, options};
@@ -153,12 +115,14 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
   }
   int64_t phase_one = 0, phase_two = 0, dual_one = 0, dual_two = 0, refactorizations = 0;
   simplex_result res;
-  bool any_end = false;  // a run ended with an answer or abnormally, not in a failure
   for (int k = 0; k < kAttempts; ++k) {
     simplex_options o = attempts[k];
     if (options.iteration_limit > 0) {
       o.iteration_limit = options.iteration_limit - (phase_one + phase_two);
-      if (o.iteration_limit <= 0) break;
+      if (o.iteration_limit <= 0) {
+        res.outcome = simplex_outcome::iteration_limit;
+        break;
+      }
     }
     engine_internal::simplex_engine s(problem, o, start);
     res = s.run();
@@ -180,14 +144,11 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
     res.dual_phase_two_iterations = dual_two;
     res.refactorizations = refactorizations;
     res.attempts = k + 1;
-    if (res.outcome == simplex_outcome::iteration_limit || res.outcome == simplex_outcome::time_limit ||
-        res.outcome == simplex_outcome::feasible)
-      return res;
-    // Failures on the way are warnings: another attempt may still answer; only the end of
-    // all attempts is an error.
-    const bool answered = res.outcome != simplex_outcome::failure && res.outcome != simplex_outcome::abnormal;
-    any_end = any_end || res.outcome != simplex_outcome::failure;
-    if (answered && c.ok) {
+    const bool answered = res.outcome == simplex_outcome::optimal || res.outcome == simplex_outcome::infeasible ||
+                          res.outcome == simplex_outcome::unbounded;
+    const bool broke = res.outcome == simplex_outcome::failure || res.outcome == simplex_outcome::abnormal;
+    if (!answered && (k == 0 || !broke)) return res;
+    if (c.ok && answered) {
       ZR_LOG(info, ulmo, "Simplex answer <%s> checked: primal violation %g, dual violation %g, gap %g, separation %g.",
              engine_internal::outcome_word(res.outcome), c.primal_violation, c.dual_violation, c.gap, c.separation);
       return res;
@@ -196,21 +157,16 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
       ZR_LOG(warning, ulmo,
              "Simplex answer <%s> failed its check (%s): primal violation %g, dual violation %g, gap %g, "
              "separation %g.",
-             engine_internal::outcome_word(res.outcome), c.failed, c.primal_violation, c.dual_violation, c.gap, c.separation);
+             engine_internal::outcome_word(res.outcome), c.failed, c.primal_violation, c.dual_violation, c.gap,
+             c.separation);
     if (k + 1 < kAttempts)
       ZR_LOG(info, ulmo, "Solving again: %s simplex, scaling %s.", attempts[k + 1].dual ? "dual" : "primal",
-             !attempts[k + 1].scaling                                          ? "off"
+             !attempts[k + 1].scaling                                    ? "off"
              : attempts[k + 1].scale_method == scaling_method::max_value ? "to the largest values"
-                                                                                 : "on");
-  }
-  // Undecided, not an error, when some run ended with an answer that did not hold: a critical
-  // failure of every run is an error.
-  if (any_end) {
-    ZR_LOG(warning, ulmo, "No simplex answer passed its check against the model; the solve ends undecided.");
+                                                                         : "on");
+    else
+      ZR_LOG(warning, ulmo, "No simplex answer passed its check against the model; the solve ends undecided.");
     res.outcome = simplex_outcome::abnormal;
-  } else {
-    ZR_LOG(error, ulmo, "No simplex answer passed its check against the model; the solve has failed.");
-    res.outcome = simplex_outcome::failure;
   }
   res.farkas.clear();
   res.ray.clear();

@@ -165,23 +165,20 @@ simplex_outcome simplex_engine::drive() {
   simplex_outcome out = simplex_outcome::failure;
   // The primal runs both phases in one call: its end is the first phase-two run to check.
   bool ran = false;
-  // The driver's failure lines are warnings: the solve goes on with other settings, and an
-  // error logged on the way would withdraw the answer it then finds (an infeasible model's
-  // too, whose phase one is not feasible).
   const auto is_limit = [](simplex_outcome o) {
     return o == simplex_outcome::iteration_limit || o == simplex_outcome::time_limit;
   };
   if (!opt.dual) {
     out = primal();
     if (out == simplex_outcome::failure) {
-      ZR_LOG(warning, ulmo, "A critical error occurred during {phase %d} of primal simplex", phase);
+      ZR_LOG(error, ulmo, "A critical error occurred during {phase %d} of primal simplex", phase);
       return out;
     }
     if (is_limit(out)) return out;
     if (out == simplex_outcome::infeasible || out == simplex_outcome::abnormal) {
       status = out == simplex_outcome::infeasible ? simplex_status::primal_infeasible : simplex_status::abnormal;
       show_deviations();
-      ZR_LOG(warning, ulmo, "Problem should be feasible after {phase 1}");
+      ZR_LOG(error, ulmo, "Problem should be feasible after {phase 1}");
       return out;
     }
     status = simplex_status::primal_feasible;
@@ -198,7 +195,7 @@ simplex_outcome simplex_engine::drive() {
       out = dual_phase_one();
       if (is_limit(out)) return out;
       if (out == simplex_outcome::failure) {
-        ZR_LOG(warning, ulmo, "A critical error occurred during phase I");
+        ZR_LOG(error, ulmo, "A critical error occurred during phase I");
         return out;
       } else {
         if (!fresh_state()) return simplex_outcome::failure;
@@ -221,7 +218,7 @@ simplex_outcome simplex_engine::drive() {
     }
     show_deviations();
     if (status != simplex_status::primal_feasible && status != simplex_status::dual_feasible)
-      ZR_LOG(warning, ulmo, "Problem should be feasible after {phase 1}");
+      ZR_LOG(error, ulmo, "Problem should be feasible after {phase 1}");
   }
   phase = 2;
   const int64_t limit = std::max<int64_t>(1, opt.reoptimization_limit);
@@ -234,7 +231,7 @@ simplex_outcome simplex_engine::drive() {
       if (!by_primal) dual_perturbed = true;
       if (!by_primal) log_bar();
       if (out == simplex_outcome::failure) {
-        ZR_LOG(warning, ulmo, "A critical error occurred during {phase 2} of %s simplex", by_primal ? "primal" : "dual");
+        ZR_LOG(error, ulmo, "A critical error occurred during {phase 2} of %s simplex", by_primal ? "primal" : "dual");
         return out;
       }
       if (is_limit(out)) return out;
@@ -325,8 +322,10 @@ void simplex_engine::reset_nonbasic_values() {
 }
 
 simplex_result simplex_engine::run() {
-  if (prob.rows == 0 || prob.cols == 0 || prob.a.value.empty()) {
-    ZR_LOG(error, ulmo, "Unable to initialization Dual model");
+  const bool no_cells =
+      std::all_of(prob.a.value.begin(), prob.a.value.end(), [](double v) { return v == 0.0; });
+  if (prob.rows == 0 || prob.cols == 0 || no_cells) {
+    if (prob.rows == 0 || prob.cols == 0) ZR_LOG(error, ulmo, "Unable to initialization Dual model");
     ZR_LOG(error, ulmo, "Initial dual model is empty!");
     res.outcome = simplex_outcome::failure;
     return res;
@@ -337,8 +336,7 @@ simplex_result simplex_engine::run() {
   }
   initial_basis();
   if (!refactor()) {
-    // A warning: the next attempt may still answer, and an error would withdraw its answer.
-    ZR_LOG(warning, ulmo, "Initial basis refactorization failed");
+    ZR_LOG(error, ulmo, "Initial basis refactorization failed");
     res.outcome = simplex_outcome::failure;
     return res;
   }

@@ -68,7 +68,7 @@ simplex_engine::primal_step simplex_engine::primal_ratio_test(const std::vector<
     step.bound = b.bound;
   }
   if (result < 0) {
-    if (report) ZR_LOG(warning, ulmo, "Leaving row should not be invalid!");
+    if (report) ZR_LOG(error, ulmo, "Leaving row should not be invalid!");
     return step;
   }
   if (!tied.empty()) {
@@ -155,49 +155,9 @@ simplex_engine::primal_step simplex_engine::primal_phase_one_ratio_test(const st
   return step;
 }
 
-// Harris two-pass test to the first bound a basic value reaches (a value outside its bounds
-// stops at the bound it meets first): the phase-one rule without the walk.
-simplex_engine::primal_step simplex_engine::primal_first_bound_ratio_test(const std::vector<double>& alpha, double dir,
-                                                                          double room) const {
-  const double ftol = opt.primal_tolerance;
-  const double ptol = opt.ratio_test_zero;
-  const auto bound_ahead = [&](int32_t j, double delta) {
-    if (delta < 0.0) return x[j] > up[j] + ftol ? up[j] : (x[j] < lo[j] - ftol ? -inf : lo[j]);
-    return x[j] < lo[j] - ftol ? lo[j] : (x[j] > up[j] + ftol ? inf : up[j]);
-  };
-  double theta_max = inf;
-  for (int32_t r = 0; r < m; ++r) {
-    const double al = alpha[r];
-    if (std::fabs(al) <= ptol) continue;
-    const double delta = -dir * al;
-    const double bnd = bound_ahead(head[r], delta);
-    if (!std::isfinite(bnd)) continue;
-    theta_max = std::min(theta_max, (bnd - x[head[r]] + (delta > 0.0 ? ftol : -ftol)) / delta);
-  }
-  primal_step step;
-  step.theta = room;
-  if (!(theta_max < room)) return step;
-  double best_alpha = 0.0;
-  for (int32_t r = 0; r < m; ++r) {
-    const double al = alpha[r];
-    if (std::fabs(al) <= ptol) continue;
-    const double delta = -dir * al;
-    const double bnd = bound_ahead(head[r], delta);
-    if (!std::isfinite(bnd)) continue;
-    const double ratio = (bnd - x[head[r]]) / delta;
-    if (ratio <= theta_max && std::fabs(al) > best_alpha) {
-      best_alpha = std::fabs(al);
-      step.leave = r;
-      step.theta = std::max(ratio, 0.0);
-      step.bound = bnd;
-    }
-  }
-  return step;
-}
-
 // Bound-flipping Harris ratio test on the pivot row; d_j moves by t * s * alpha_j. Fills flips
-// with the boxed columns passed on the way; -1 when no column can enter, -2 when only entries
-// below the pivot tolerance could.
+// with the boxed columns passed on the way; -1 when no column can enter (entries at most the
+// pivot tolerance do not count).
 int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
                                         const std::vector<int32_t>& excluded) {
   const double tol = opt.dual_tolerance;
@@ -206,7 +166,6 @@ int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
   const double slope0 = std::fabs(delta) - p;
   bps.clear();
   flips.clear();
-  bool small_only = false;  // an entry could enter but is below the pivot tolerance
   // Collection with a running Harris bound: a breakpoint beyond it can never be chosen, and a
   // boxed column that the remaining infeasibility can pass by a flip does not lower it.
   double bound = inf;
@@ -232,10 +191,7 @@ int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
       continue;
     }
     if (check_excluded && std::find(excluded.begin(), excluded.end(), j) != excluded.end()) continue;
-    if (w <= p) {
-      small_only = true;
-      continue;
-    }
+    if (w <= p) continue;
     // Most entries lie beyond the bound once it has come down: tell them by a product, with a
     // margin far above round-off so that exactly those the quotient would drop are dropped.
     const double dj = aj > 0.0 ? -d[j] : d[j];
@@ -247,7 +203,7 @@ int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
     if (theta < bound && !(fl && fu && slope0 > w * (up[j] - lo[j]))) bound = theta;
     bps.push_back({j, t, w, fl && fu});
   }
-  if (bps.empty()) return small_only ? -2 : -1;
+  if (bps.empty()) return -1;
   // Breakpoints in the order (t, larger w, j). Breakpoints collected before the bound fell to
   // its final value lie beyond it: the walk stops before it reaches them (a column that set the
   // bound comes first and closes it), so only the others take part; the second look below

@@ -287,14 +287,13 @@ def test_messages_for_unreadable_inputs(tmp_path):
     status, log, _ = run(tmp_path, "cdst", cnf=write(tmp_path, "big.cnf", "p cnf 1 4294967297\n1 0\n"))
     # the count is shown as written, never cut to 32 bits ("1")
     assert status == 101 and "header(4294967297)" in log and "header(1)" not in log
-    # A storage without rows is solved by its bounds; one without columns is refused: neither is
-    # taken for a missing file.
+    # A storage without rows or without columns is not used: the LP file is read instead, and
+    # without one the run ends 101.
     bounds_only = kve.lp_storage()
     bounds_only.add_var("x")
-    status, log, _ = run(tmp_path, "ulmo", lp_storage=bounds_only)
-    assert status == 30 and "file name is empty" not in log
-    status, log, _ = run(tmp_path, "ulmo", lp_storage=kve.lp_storage())
-    assert status == 101 and "no columns" in log and "file name is empty" not in log
+    for storage in (bounds_only, kve.lp_storage()):
+        status, log, _ = run(tmp_path, "ulmo", lp_storage=storage)
+        assert status == 101 and "Input LP file name is empty." in log
 
 
 def test_input_bytes_are_echoed_escaped(tmp_path):
@@ -373,7 +372,6 @@ def test_parameter_values_of_the_wrong_type_are_refused(tmp_path):
 REFUSED_VALUES = [
     ("vavo.presolve", "off"), ("vavo.solver", "bogus"), ("vavo.parallel", "on"), ("vavo.ranging", "on"),
     ("vavo.simplex_scale_strategy", "5"), ("vavo.simplex_dualize_strategy", "true"),
-    ("ulmo.optimization_rule", "fastest"),
     ("encd.metrics_log_level", "all"), ("msat.msat_algorithm_type", "abc"), ("msat.msat_algorithm_type", "1.9"),
     ("msat.msat_algorithm_type", "-1"), ("glcs.var_decay", "nan"), ("cdst.seed", "abc"),
     ("cdst.search_time_limit", "abc"), ("cdst.search_time_limit", "nan"), ("cdst.search_time_limit", "inf"),
@@ -384,7 +382,7 @@ REFUSED_VALUES = [
 ACCEPTED_VALUES = [
     ("vavo.presolve", "false"), ("vavo.pmip_use", "AUTO"), ("ksat.configuration", "SAT"),
     ("ksat.configuration", " any text"),
-    ("ulmo.update_basis_rule", "FT"), ("vavo.simplex_scale_strategy", "4"), ("vavo.simplex_dualize_strategy", "1"),
+    ("ulmo.update_basis_rule", "FT"), ("ulmo.optimization_rule", "fastest"), ("vavo.simplex_scale_strategy", "4"), ("vavo.simplex_dualize_strategy", "1"),
     ("msat.msat_algorithm_type", "6"), ("vavo.time_limit", "inf"), ("ulmo.time_limit", "1e300"),
     ("cdst.search_time_limit", "5"),
 ]
@@ -393,8 +391,7 @@ ACCEPTED_VALUES = [
 # A valid value for every key of REFUSED_VALUES.
 VALID_AGAIN = {**dict(ACCEPTED_VALUES), "encd.metrics_log_level": "none", "glcs.var_decay": "0.95", "cdst.seed": "0",
                "glcs.search_time_limit": "3600", "ksat.search_time_limit": "86400", "vavo.solver": "auto",
-               "vavo.parallel": "auto", "vavo.ranging": "false", "ulmo.optimization_rule": "devex",
-               "msat.global_time_limit": "100"}
+               "vavo.parallel": "auto", "vavo.ranging": "false", "msat.global_time_limit": "100"}
 
 
 def test_refused_values_fail_init_and_name_the_key(tmp_path, capfd):
@@ -494,12 +491,12 @@ def test_run_without_an_enabled_family_decides_nothing(tmp_path):
     assert "result cod" not in read_logs(tmp_path / "log")  # no family ran
 
 
-def test_crash_note_is_no_warning(tmp_path):
+def test_crash_without_equality_rows_warns_and_solves(tmp_path):
     text = "minimize\n obj: x + y\nsubject to\n c1: x + y >= 2\n c2: x - y <= 1\nend\n"
     status, log, sol = run(tmp_path, "ulmo", lp=write(tmp_path, "c.lp", text),
                            **{"ulmo.initial_basis_rule": "triangular"})
     assert status == 30
-    assert "{WARNG}" not in log
+    assert "{WARNG} |[ulmo] Crash is set to (2) but there is no equality rows to remove" in log
 
 
 LP = "minimize\n obj: x\nsubject to\n c1: x >= 1\nend\n"

@@ -126,7 +126,8 @@ TEST(TriangularCrash, CoversEqualityRowsByTheBestCandidates) {
     std::vector<int32_t> head(m), pos(n + m, -1);
     std::vector<double> x(n + m, 0.0);
     for (int32_t i = 0; i < m; ++i) { head[i] = n + i; pos[n + i] = i; }
-    zr::ulmo::triangular_crash(a, n, cost, lo, up, cc.zero_cost_only, head, pos, x);
+    zr::ulmo::crash_basis(zr::ulmo::initial_basis::triangular, false, a, n, cost, lo, up, cc.zero_cost_only, head, pos,
+                          x);
     for (int32_t i = 0; i < m; ++i) {
       EXPECT_EQ(head[i], cc.expected_head[i] < 0 ? n + i : cc.expected_head[i]) << "row " << i;
       EXPECT_EQ(pos[head[i]], i);
@@ -205,7 +206,7 @@ TEST(Simplex, EveryUpdateRuleScalingAndInitialBasisGivesOneOptimum) {
             o.update_rule = rule;
             o.scaling = scaling > 0;
             o.scale_method = scaling == 2 ? scaling_method::curtis_reid : scaling_method::geometric;
-            o.crash = crash;
+            o.initial_rule = crash ? zr::ulmo::initial_basis::triangular : zr::ulmo::initial_basis::none;
             o.refactor_period = period;
             const auto r = zr::ulmo::solve_lp(sp.problem, o);
             SCOPED_TRACE(testing::Message() << f << " rule " << int(rule) << " scaling " << scaling << " crash "

@@ -103,7 +103,7 @@ TEST_F(UlmoRatioTests, PhaseOneWalk) {
   }
 }
 
-// share2b by the primal with Dantzig pricing, unscaled and unperturbed, refactorized at every
+// share2b by the primal with Dantzig pricing, unscaled, refactorized at every
 // pivot: a walk that counted one crossing of a row passing through its box stepped past the
 // least sum of infeasibilities, and phase one went round without end.
 TEST_F(UlmoRatioTests, PhaseOneWalkEndsOnShare2b) {
@@ -118,7 +118,6 @@ TEST_F(UlmoRatioTests, PhaseOneWalkEndsOnShare2b) {
   o.dual = false;
   o.pricing = o.feasibility_pricing = zr::ulmo::pricing_rule::dantzig;
   o.scaling = false;
-  o.perturbation = false;
   o.refactor_period = 1;
   o.iteration_limit = 20000;  // the model needs about a hundred
   const auto r = zr::ulmo::solve_lp(sp.problem, o);

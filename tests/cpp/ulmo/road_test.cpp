@@ -59,7 +59,8 @@ zr::lp::lp_storage small_storage(double rhs_low, double cost) {
 TEST(UlmoRoad, StorageStatusesAndValidity) {
   struct { const char* name; double rhs, cost; int status; bool valid; double obj; } cases[] = {
       {"optimum", 2.0, 2.0, 30, true, 2.0},  // x = 0, y = 2
-      {"feasibility (empty objective)", 2.0, 0.0, 30, true, 0.0},
+      // A storage without an objective list is not used, and no LP file is named.
+      {"feasibility (empty objective)", 2.0, 0.0, 101, false, 0.0},
       {"unbounded", 2.0, -3.0, 22, false, 0.0},
   };
   // The algorithm and pricing parameters select the method; every pair must agree.
@@ -78,6 +79,10 @@ TEST(UlmoRoad, StorageStatusesAndValidity) {
     m.set_input_lp_storage(storage);
     EXPECT_EQ(m.run(), c.status);
     auto sol = m.get_lp_solution(algorithm_type::ulmo);
+    if (c.status == 101) {
+      EXPECT_FALSE(sol);
+      continue;
+    }
     ASSERT_TRUE(sol);
     EXPECT_EQ(sol->is_valid(), c.valid);
     if (c.valid && c.cost != 0.0) {
@@ -142,14 +147,17 @@ TEST(UlmoRoad, FactorizationScalingAndCrashWordsReachTheSolver) {
     const char* scaling;
     zr::ulmo::lu_update rule;
     bool crash_on;
+    int status;
   } cases[] = {
-      {"FORREST_TOMLIN", "triang", "true", zr::ulmo::lu_update::forrest_tomlin, true},
-      {"ft", "Triangular", "false", zr::ulmo::lu_update::forrest_tomlin, true},
-      {"product_form", "none", "true", zr::ulmo::lu_update::product_form, false},
-      {"PF", "maros", "false", zr::ulmo::lu_update::product_form, false},
-      {"mpf", "bixby", "true", zr::ulmo::lu_update::middle_product_form, false},
-      {"Middle_Product_Form", "none", "false", zr::ulmo::lu_update::middle_product_form, false},
-      {"apf", "none", "true", zr::ulmo::lu_update::product_form, false},  // not built: product form
+      {"FORREST_TOMLIN", "triang", "true", zr::ulmo::lu_update::forrest_tomlin, true, 30},
+      {"ft", "Triangular", "false", zr::ulmo::lu_update::forrest_tomlin, true, 30},
+      {"product_form", "none", "true", zr::ulmo::lu_update::product_form, false, 30},
+      {"PF", "maros", "false", zr::ulmo::lu_update::product_form, false, 30},
+      {"mpf", "bixby", "true", zr::ulmo::lu_update::middle_product_form, false, 30},
+      {"Middle_Product_Form", "none", "false", zr::ulmo::lu_update::middle_product_form, false, 30},
+      {"lu", "none", "false", zr::ulmo::lu_update::product_form, false, 30},  // any other word
+      // Not built: its first update fails the solve.
+      {"apf", "none", "true", zr::ulmo::lu_update::alternative_product_form, false, 101},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.update);
@@ -164,10 +172,11 @@ TEST(UlmoRoad, FactorizationScalingAndCrashWordsReachTheSolver) {
     zr::ulmo::simplex_solver probe;
     ASSERT_TRUE(probe.init());
     EXPECT_EQ(probe.options.update_rule, c.rule);
-    EXPECT_EQ(probe.options.crash, c.crash_on);
+    EXPECT_EQ(probe.options.initial_rule == zr::ulmo::initial_basis::triangular, c.crash_on);
     EXPECT_EQ(probe.options.scaling, std::string(c.scaling) == "true");
     EXPECT_EQ(probe.options.scale_method, zr::ulmo::scaling_method::curtis_reid);
-    EXPECT_EQ(m.run(), 30);
+    EXPECT_EQ(m.run(), c.status);
+    if (c.status != 30) continue;
     auto sol = m.get_lp_solution(algorithm_type::ulmo);
     ASSERT_TRUE(sol);
     EXPECT_TRUE(sol->is_valid());
