@@ -995,6 +995,69 @@ bool lu_factor::get_upper_mat(std::vector<double>& dense) const {
   return true;
 }
 
+bool lu_factor::f_mult(std::vector<double>& x) const {
+  if (!ft) return false;
+  std::vector<double> y(x);
+  for (const int32_t k : l_steps) {
+    const double v = x[prow[k]];
+    if (std::fabs(v) <= negligible) continue;
+    for (int32_t e = l_start[k]; e < l_start[k + 1]; ++e) y[l_index[e]] += l_value[e] * v;
+  }
+  x.swap(y);
+  return true;
+}
+
+bool lu_factor::ft_mult(std::vector<double>& x) const {
+  if (!ft) return false;
+  std::vector<double> y(x);
+  for (const int32_t k : l_steps)
+    for (int32_t e = l_start[k]; e < l_start[k + 1]; ++e) y[prow[k]] += l_value[e] * x[l_index[e]];
+  x.swap(y);
+  return true;
+}
+
+bool lu_factor::h_mult(std::vector<double>& x) const {
+  if (!ft) return false;
+  for (size_t e = h_pos.size(); e-- > 0;) {
+    double s = 0.0;
+    for (int32_t t = h_start[e]; t < h_start[e + 1]; ++t) s += h_value[t] * x[h_index[t]];
+    x[h_pos[e]] += s;
+  }
+  return true;
+}
+
+bool lu_factor::ht_mult(std::vector<double>& x) const {
+  if (!ft) return false;
+  for (size_t e = 0; e < h_pos.size(); ++e) {
+    const double v = x[h_pos[e]];
+    if (std::fabs(v) <= negligible) continue;
+    for (int32_t t = h_start[e]; t < h_start[e + 1]; ++t) x[h_index[t]] += h_value[t] * v;
+  }
+  return true;
+}
+
+bool lu_factor::v_mult(const std::vector<double>& x, std::vector<double>& y) const {
+  if (!ft) return false;
+  y.assign(m, 0.0);
+  for (int32_t i = 0; i < m; ++i) {
+    double s = diag[i] * x[col_of[i]];
+    for (const cell& c : urow[i]) s += c.value * x[c.idx];
+    y[i] = s;
+  }
+  return true;
+}
+
+bool lu_factor::vt_mult(const std::vector<double>& x, std::vector<double>& y) const {
+  if (!ft) return false;
+  y.assign(m, 0.0);
+  for (int32_t p = 0; p < m; ++p) {
+    double s = diag[row_of[p]] * x[row_of[p]];
+    for (const cell& c : ucol[p]) s += c.value * x[c.idx];
+    y[p] = s;
+  }
+  return true;
+}
+
 bool lu_factor::update(int32_t r, const std::vector<double>& d, const csc_matrix& a, int32_t q) {
   if (rule == lu_update::alternative_product_form) {
     ZR_LOG(error, ulmo, "alternative_product_form update type not implemented");

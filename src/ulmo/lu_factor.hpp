@@ -44,6 +44,14 @@ class lu_factor {
   bool btran_for_lower(std::vector<double>& z) const;
   // U as a dense m x m matrix by steps (row i, column j >= i), row-major; zeros below.
   bool get_upper_mat(std::vector<double>& dense) const;
+  // The products with the Forrest-Tomlin factors B = F H V (false without that form): F and H
+  // act on vectors by rows, V takes a vector by basis positions to one by rows, V^T back.
+  bool f_mult(std::vector<double>& x) const;
+  bool ft_mult(std::vector<double>& x) const;
+  bool h_mult(std::vector<double>& x) const;
+  bool ht_mult(std::vector<double>& x) const;
+  bool v_mult(const std::vector<double>& x, std::vector<double>& y) const;
+  bool vt_mult(const std::vector<double>& x, std::vector<double>& y) const;
   // Records the replacement of basis position r by column q of a, whose ftran (taken before
   // the exchange) is d. False when the update is numerically unsafe: the factors are then
   // cleared and the basis must be factorized again. An update rule that cannot update at all
@@ -62,6 +70,10 @@ class lu_factor {
   // vectors: every one when full, else every (m / 16 + 1)-th. Gives the largest relative
   // differences of ftran and btran; false when there is no Forrest-Tomlin form.
   bool forrest_tomlin_self_check(bool full, double& ftran_error, double& btran_error);
+
+  // The pivots in order: step k pivots row row_order()[k] at basis position col_order()[k].
+  const std::vector<int32_t>& row_order() const { return prow; }
+  const std::vector<int32_t>& col_order() const { return pcol; }
 
   std::vector<int32_t> singular_positions;
   std::vector<int32_t> singular_rows;

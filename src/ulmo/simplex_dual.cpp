@@ -280,7 +280,7 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
     bool retry = false;
     bool tau_ready = false;  // dse_tau holds B^-1 rho
     for (;;) {
-      q = dual_ratio_test(s, delta, precise, excluded);
+      q = dual_choose_entering_column2(s, delta, precise, excluded);
       if (q < 0) break;
       const double a_row = row_val[q];
       if (!precise && std::fabs(a_row) < opt.dual_small_pivot) {

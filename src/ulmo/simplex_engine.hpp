@@ -255,7 +255,10 @@ class simplex_engine {
   // side the step needs (nonpositive: d_q <= -margin), its cost shifted by as much.
   void shift_if_needed(bool nonpositive, int32_t q);
   void perturb_dual_costs();
-  int32_t dual_ratio_test(double s, double delta, bool precise, const std::vector<int32_t>& excluded);
+  int32_t dual_choose_entering_column2(double s, double delta, bool precise, const std::vector<int32_t>& excluded);
+  // The simpler variant (the iterations use the one above): the same breakpoints and walk; a
+  // pivot below the minimum pivot gives way only to the last flipped column that reaches it.
+  int32_t dual_choose_entering_column1(double s, double delta, bool precise, const std::vector<int32_t>& excluded);
 
   // Iteration log.
   void log_iteration(int kind, int64_t leave, int64_t enter, const char* reason, bool header);

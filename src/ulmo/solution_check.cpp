@@ -31,7 +31,7 @@ struct scales {
     }
   }
   real col(int32_t j, double b) const { return std::max<real>(col_unit[j], std::fabs(static_cast<real>(b))); }
-  real row(int32_t i, double b) const {
+  real row(int32_t i, real b) const {
     return std::max<real>(std::min(1.0L, 1.0L / rs[i]), std::fabs(static_cast<real>(b)));
   }
 };
@@ -239,6 +239,13 @@ answer_check check_infeasible(const lp_problem& p, const std::vector<double>& y,
   // off, mostly) would make the minimum unbounded: it is dropped, as in check_optimal.
   std::vector<double> yv(p.rows);
   std::vector<real> g, gs;
+  // The fixed columns' part of each row: a border allows the tolerance of what the free
+  // columns must meet.
+  std::vector<real> fixed_part(p.rows, 0.0L);
+  for (int32_t j = 0; j < p.cols; ++j)
+    if (p.col_lower[j] == p.col_upper[j])
+      for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e)
+        fixed_part[p.a.index[e]] += static_cast<real>(p.a.value[e]) * p.col_lower[j];
   real best = 0.0L;
   bool exact = false;
   for (const double sign : {1.0, -1.0}) {
@@ -261,10 +268,14 @@ answer_check check_infeasible(const lp_problem& p, const std::vector<double>& y,
     };
     for (int32_t j = 0; j < p.cols && finite; ++j) {
       if (std::fabs(g[j]) <= cancel_share * gs[j]) continue;
-      add(g[j], p.col_lower[j], p.col_upper[j], sc.col(j, p.col_lower[j]), sc.col(j, p.col_upper[j]));
+      // A fixed column's value is data: a point holds it exactly, as the row check takes it.
+      const bool fixed = p.col_lower[j] == p.col_upper[j];
+      add(g[j], p.col_lower[j], p.col_upper[j], fixed ? 0.0L : sc.col(j, p.col_lower[j]),
+          fixed ? 0.0L : sc.col(j, p.col_upper[j]));
     }
     for (int32_t i = 0; i < p.rows && finite; ++i)
-      add(-static_cast<real>(yv[i]), p.row_lower[i], p.row_upper[i], sc.row(i, p.row_lower[i]), sc.row(i, p.row_upper[i]));
+      add(-static_cast<real>(yv[i]), p.row_lower[i], p.row_upper[i], sc.row(i, p.row_lower[i] - fixed_part[i]),
+          sc.row(i, p.row_upper[i] - fixed_part[i]));
     if (finite && lo > 0.0L) best = std::max(best, lo / std::max(slack * tol, 1e-300L));
     exact = exact || separates_exactly(p, yv);
   }

@@ -133,6 +133,12 @@ CASES += [("A08b.mps", family, s, 20, A08B_FARKAS)
           for family, s in ((VAVO, {"vavo.presolve": "false"}), (VAVO, {}), (ULMO, {}),
                             (VAVO, {"vavo.solver": "ipm", "vavo.presolve": "false"}))]
 
+# F8: max x0 (free, in no row) with 3e9 x1 >= 7500000005.5 and x1 fixed at 2.5: the row misses its side by 5.5
+# (within any relative tolerance of its terms), so no point exists and the ray of x0 starts from none.
+CASES += [("F8_infeasible_with_free_ray.mps", ULMO, s, 20, [1])
+          for s in ({}, {"ulmo.use_dual_simplex": "false"}, {"ulmo.use_scaling": "true"},
+                    {"ulmo.use_dual_simplex": "false", "ulmo.use_scaling": "true"})]
+
 
 @pytest.mark.parametrize("name, family, settings, status, oracle", CASES,
                          ids=lambda v: v if isinstance(v, str) else None)

@@ -123,6 +123,85 @@ TEST(UlmoRoad, InfeasibleModelAnswersInfeasibleByEitherMethod) {
   }
 }
 
+// Infeasible models whose fixed columns carry huge terms beside a free column with a cost:
+// - F8: max x0 (free, in no row) with 3e9 x1 >= 7500000005.5 and x1 fixed at 2.5: the row misses its
+//   side by 5.5, far within any relative tolerance of its terms, yet no point meets it;
+// - fixed columns at 1 and 2.5 with terms of 5e6 to 3e9 whose sides carry their parts (to 7.5e9), the
+//   rest of the rows infeasible by a margin of units (glpsol --exact on the model with the fixed
+//   columns moved into the sides: infeasible).
+// Every method and scaling answers infeasible, never unbounded by the ray the free column offers.
+TEST(UlmoRoad, FixedColumnThatMissesItsRowByLittleBesideAFreeRay) {
+  for (const char* file : {"F8_infeasible_with_free_ray.mps", "fixed-columns-carry-the-sides.mps"})
+    for (const char* dual : {"true", "false"})
+      for (const char* scaling : {"false", "true"}) {
+        SCOPED_TRACE(testing::Message() << file << " dual " << dual << " scaling " << scaling);
+        zr::base_factory m;
+        auto params = quiet;
+        params["ulmo.algorithm_enable"] = "true";
+        params["ulmo.use_dual_simplex"] = dual;
+        params["ulmo.use_scaling"] = scaling;
+        params["input_lp_file"] = ulmo_test::data_dir() + "/repro/" + file;
+        ASSERT_TRUE(m.init(params));
+        EXPECT_EQ(m.run(), 20);
+      }
+}
+
+// A badly scaled model (cells 1 to 9e8; glpsol --exact: unbounded) on which the dual simplex without
+// scaling cycles in phase one, seven pivots round and round: the run ends, unbounded or refused, and
+// never with another verdict.
+TEST(UlmoRoad, DualPhaseOneThatCyclesEnds) {
+  zr::base_factory m;
+  auto params = quiet;
+  params["ulmo.algorithm_enable"] = "true";
+  params["ulmo.use_dual_simplex"] = "true";
+  params["ulmo.use_scaling"] = "false";
+  params["input_lp_file"] = ulmo_test::data_dir() + "/repro/dual-phase-one-cycle.mps";
+  ASSERT_TRUE(m.init(params));
+  const int status = m.run();
+  EXPECT_TRUE(status == 22 || status == 101) << status;
+}
+
+// x = 0 or 2 <= x <= 5 (semi-continuous), y <= 1, x + y <= 1.5, min -x - y: the continuous relaxation
+// x in [0, 5] has its optimum -1.5 on the row (a box [2, 5] would leave no point).
+TEST(UlmoRoad, SemiContinuousColumnSpansZeroInTheRelaxation) {
+  for (const char* dual : {"true", "false"}) {
+    SCOPED_TRACE(dual);
+    zr::base_factory m;
+    auto params = quiet;
+    params["ulmo.algorithm_enable"] = "true";
+    params["ulmo.use_dual_simplex"] = dual;
+    params["input_lp_file"] = ulmo_test::data_dir() + "/repro/F1_ulmo_semicont.mps";
+    ASSERT_TRUE(m.init(params));
+    EXPECT_EQ(m.run(), 30);
+    auto sol = m.get_lp_solution(algorithm_type::ulmo);
+    ASSERT_TRUE(sol);
+    const double x = sol->get_x(0), y = sol->get_x(1);
+    EXPECT_EQ(sol->get_objective_value(), -1.5);
+    EXPECT_GE(x, 0.0);
+    EXPECT_LE(x, 5.0);
+    EXPECT_GE(y, 0.0);
+    EXPECT_LE(y, 1.0);
+    EXPECT_EQ(x + y, 1.5);
+  }
+  // The bounds of a semi-continuous column in the relaxation: from min(0, l) to max(0, u).
+  const struct { double lo, up, relaxed_lo, relaxed_up; } boxes[] = {
+      {2, 5, 0, 5}, {-3, -1, -3, 0}, {-2, 4, -2, 4}, {0, 7, 0, 7}};
+  for (const auto& b : boxes) {
+    zr::lp::lp_storage s;
+    s.add_var("x");
+    s.set_var_bound_info(0, b.lo, b.up);
+    s.set_var_as_semi(0);
+    s.add_row("r", zr::lp::ineq_type::less_equal, -zr::lp::c_infinity, 1.0);
+    s.add_cell(0, 0, 1.0);
+    zr::ulmo::storage_problem sp;
+    std::string err;
+    ASSERT_TRUE(zr::ulmo::build_problem(s, sp, err)) << err;
+    EXPECT_EQ(sp.problem.col_lower[0], b.relaxed_lo) << b.lo;
+    EXPECT_EQ(sp.problem.col_upper[0], b.relaxed_up) << b.up;
+    EXPECT_TRUE(sp.has_integers);
+  }
+}
+
 TEST(UlmoRoad, IterationLimitEndsWithTimeoutAndNoValidSolution) {
   for (const char* dual : {"true", "false"}) {
   SCOPED_TRACE(dual);
