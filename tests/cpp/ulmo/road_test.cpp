@@ -19,6 +19,16 @@ std::string unpacked(const std::string& rel) {
   return (ulmo_test::temp_dir() / std::filesystem::path(rel).stem()).string();
 }
 
+// The manager started on a file of tests/data/repro with the given method and scaling.
+void start_on_repro(zr::base_factory& m, const std::string& file, const char* dual, const char* scaling = "false") {
+  auto params = quiet;
+  params["ulmo.algorithm_enable"] = "true";
+  params["ulmo.use_dual_simplex"] = dual;
+  params["ulmo.use_scaling"] = scaling;
+  params["input_lp_file"] = ulmo_test::data_dir() + "/repro/" + file;
+  ASSERT_TRUE(m.init(params));
+}
+
 TEST(UlmoRoad, FileThroughManagerGivesAValidOptimum) {
   zr::base_factory m;
   auto params = quiet;
@@ -136,12 +146,7 @@ TEST(UlmoRoad, FixedColumnThatMissesItsRowByLittleBesideAFreeRay) {
       for (const char* scaling : {"false", "true"}) {
         SCOPED_TRACE(testing::Message() << file << " dual " << dual << " scaling " << scaling);
         zr::base_factory m;
-        auto params = quiet;
-        params["ulmo.algorithm_enable"] = "true";
-        params["ulmo.use_dual_simplex"] = dual;
-        params["ulmo.use_scaling"] = scaling;
-        params["input_lp_file"] = ulmo_test::data_dir() + "/repro/" + file;
-        ASSERT_TRUE(m.init(params));
+        start_on_repro(m, file, dual, scaling);
         EXPECT_EQ(m.run(), 20);
       }
 }
@@ -151,12 +156,7 @@ TEST(UlmoRoad, FixedColumnThatMissesItsRowByLittleBesideAFreeRay) {
 // never with another verdict.
 TEST(UlmoRoad, DualPhaseOneThatCyclesEnds) {
   zr::base_factory m;
-  auto params = quiet;
-  params["ulmo.algorithm_enable"] = "true";
-  params["ulmo.use_dual_simplex"] = "true";
-  params["ulmo.use_scaling"] = "false";
-  params["input_lp_file"] = ulmo_test::data_dir() + "/repro/dual-phase-one-cycle.mps";
-  ASSERT_TRUE(m.init(params));
+  start_on_repro(m, "dual-phase-one-cycle.mps", "true");
   const int status = m.run();
   EXPECT_TRUE(status == 22 || status == 101) << status;
 }
@@ -167,11 +167,7 @@ TEST(UlmoRoad, SemiContinuousColumnSpansZeroInTheRelaxation) {
   for (const char* dual : {"true", "false"}) {
     SCOPED_TRACE(dual);
     zr::base_factory m;
-    auto params = quiet;
-    params["ulmo.algorithm_enable"] = "true";
-    params["ulmo.use_dual_simplex"] = dual;
-    params["input_lp_file"] = ulmo_test::data_dir() + "/repro/F1_ulmo_semicont.mps";
-    ASSERT_TRUE(m.init(params));
+    start_on_repro(m, "F1_ulmo_semicont.mps", dual);
     EXPECT_EQ(m.run(), 30);
     auto sol = m.get_lp_solution(algorithm_type::ulmo);
     ASSERT_TRUE(sol);
