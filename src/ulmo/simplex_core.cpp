@@ -44,7 +44,54 @@ const char* outcome_word(simplex_outcome o) {
   return "unknown";
 }
 
+// A problem without cells: every row's activity is zero and each column goes to the bound its
+// cost favours (the one nearest zero when it has no cost).
+simplex_result solve_without_cells(const lp_problem& p) {
+  simplex_result r;
+  for (int32_t i = 0; i < p.rows; ++i)
+    if (p.row_lower[i] > 0.0 || p.row_upper[i] < 0.0) {
+      r.outcome = simplex_outcome::infeasible;
+      r.farkas.assign(p.rows, 0.0);
+      r.farkas[i] = p.row_lower[i] > 0.0 ? -1.0 : 1.0;
+      r.x.assign(p.cols, 0.0);
+      return r;
+    }
+  r.x.assign(p.cols, 0.0);
+  int32_t ray_column = -1;
+  for (int32_t j = 0; j < p.cols; ++j) {
+    const double c = p.cost[j], l = p.col_lower[j], u = p.col_upper[j];
+    const double nearest = std::isfinite(l) && std::isfinite(u) ? (std::fabs(l) <= std::fabs(u) ? l : u)
+                           : std::isfinite(l)                   ? l
+                           : std::isfinite(u)                   ? u
+                                                                : 0.0;
+    r.x[j] = c > 0.0 && std::isfinite(l) ? l : c < 0.0 && std::isfinite(u) ? u : nearest;
+    if (ray_column < 0 && ((c > 0.0 && !std::isfinite(l)) || (c < 0.0 && !std::isfinite(u)))) ray_column = j;
+    r.objective += c * r.x[j];
+  }
+  if (ray_column >= 0) {
+    r.outcome = simplex_outcome::unbounded;
+    r.ray.assign(p.cols, 0.0);
+    r.ray[ray_column] = p.cost[ray_column] > 0.0 ? -1.0 : 1.0;
+    return r;
+  }
+  r.outcome = simplex_outcome::optimal;
+  r.row_dual.assign(p.rows, 0.0);
+  r.reduced_cost = p.cost;
+  return r;
+}
+
+bool without_cells(const lp_problem& p) {
+  return std::all_of(p.a.value.begin(), p.a.value.end(), [](double v) { return v == 0.0; });
+}
+
 }  // namespace engine_internal
+
+bool empty_problem(const lp_problem& p) {
+  if (p.rows > 0 && p.cols > 0 && !engine_internal::without_cells(p)) return false;
+  if (p.rows == 0 || p.cols == 0) ZR_LOG(error, ulmo, "Unable to initialization Dual model");
+  ZR_LOG(error, ulmo, "Initial dual model is empty!");
+  return true;
+}
 
 simplex_result solve_lp(const lp_problem& problem, const simplex_options& options) {
   // Every vector of the problem sized by its rows and columns, the matrix's cells inside them.
@@ -94,6 +141,15 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
       ZR_LOG(error, ulmo, "Simplex option <%s> = %g is outside [%g, %g].", t.name, t.value, t.lo, t.hi);
       return simplex_result{};
     }
+  // The solver object refuses such a problem (empty_problem); called directly, the bounds decide.
+  if (engine_internal::without_cells(problem)) {
+    simplex_result r = engine_internal::solve_without_cells(problem);
+    const answer_check c = engine_internal::check_answer(problem, r, options);
+    if (c.ok) return r;
+    ZR_LOG(error, ulmo, "The answer <%s> of a problem without cells failed its check (%s).", engine_internal::outcome_word(r.outcome),
+           c.failed);
+    return simplex_result{};
+  }
   // The given settings first. An answer (optimal, infeasible, unbounded) is checked against the
   // problem as given; one that fails its check is a wrong answer of those settings, and the
   // problem is solved again with the other scaling, the other method, and both; last, both

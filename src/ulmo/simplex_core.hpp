@@ -122,6 +122,8 @@ struct simplex_result {
 bool shift_if_needed(bool nonpositive, double margin, double& d, double& cost);
 
 simplex_result solve_lp(const lp_problem& problem, const simplex_options& options);
+// A problem without rows, columns or cells, which the solver object refuses: logs why.
+bool empty_problem(const lp_problem& p);
 
 // Geometric-mean row and column multipliers (powers of two): a_ij * rs_i * cs_j is the
 // equilibrated cell, x_j / cs_j the equilibrated value.

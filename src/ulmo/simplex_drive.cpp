@@ -322,14 +322,6 @@ void simplex_engine::reset_nonbasic_values() {
 }
 
 simplex_result simplex_engine::run() {
-  const bool no_cells =
-      std::all_of(prob.a.value.begin(), prob.a.value.end(), [](double v) { return v == 0.0; });
-  if (prob.rows == 0 || prob.cols == 0 || no_cells) {
-    if (prob.rows == 0 || prob.cols == 0) ZR_LOG(error, ulmo, "Unable to initialization Dual model");
-    ZR_LOG(error, ulmo, "Initial dual model is empty!");
-    res.outcome = simplex_outcome::failure;
-    return res;
-  }
   if (!setup()) {
     res.outcome = simplex_outcome::failure;
     return res;

@@ -221,7 +221,7 @@ result_status simplex_solver::solve() {
   section("solving");
   if (input_model->get_storage())
     ZR_LOG(info, ulmo, "Initialization of problem from LP model was successful: %s", input_model->get_storage()->to_string_ex());
-  result = solve_lp(problem.problem, options);
+  result = empty_problem(problem.problem) ? simplex_result{} : solve_lp(problem.problem, options);
   solve_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   phase_one_iterations = result.phase_one_iterations;
   phase_two_iterations = result.phase_two_iterations;

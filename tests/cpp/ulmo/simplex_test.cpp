@@ -160,7 +160,7 @@ TEST(Simplex, NonOptimalEnds) {
 TEST(Simplex, SmallOptimaWithFreeRangedAndFixedParts) {
   // min x - 2y + z, -1 <= x - y <= 2 (ranged), x + y + z = 4, y free, z fixed at 1, x in [0, 10]
   lp_problem p = tiny(2, 3, {{1, -1, 0}, {1, 1, 1}}, {1, -2, 1}, {0, -inf, 1}, {10, inf, 1}, {-1, 4}, {2, 4});
-  // No rows at all: the model is empty and refused.
+  // No rows at all: bound flips alone reach the optimum (the solver object refuses such a model).
   lp_problem q = tiny(0, 2, {}, {-1, 2}, {0, -1}, {3, 4}, {}, {});
   for (bool dual : {false, true}) {
     simplex_options o;
@@ -170,7 +170,9 @@ TEST(Simplex, SmallOptimaWithFreeRangedAndFixedParts) {
     EXPECT_TRUE(ulmo_test::certificate_ok(p, r));
     // y = x + 1 at the ranged row's lower end, x + y = 3 -> x = 1, y = 2: obj 1 - 4 + 1 = -2
     EXPECT_NEAR(r.objective, -2.0, 1e-9);
-    EXPECT_EQ(zr::ulmo::solve_lp(q, o).outcome, simplex_outcome::failure);
+    const auto rq = zr::ulmo::solve_lp(q, o);
+    ASSERT_EQ(rq.outcome, simplex_outcome::optimal);
+    EXPECT_NEAR(rq.objective, -5.0, 1e-12);
   }
 }
 
@@ -439,11 +441,6 @@ TEST(Simplex, DualPhaseOneTableAgreesWithPrimal) {
       simplex_options o;
       o.scaling = scaling;
       const auto r = zr::ulmo::solve_lp(p, o);
-      // A model without cells is empty: refused.
-      if (p.a.index.empty()) {
-        EXPECT_EQ(r.outcome, simplex_outcome::failure);
-        continue;
-      }
       ASSERT_NE(r.outcome, simplex_outcome::failure);
       ASSERT_EQ(r.outcome == simplex_outcome::optimal, reference.outcome == simplex_outcome::optimal);
       if (r.outcome != simplex_outcome::optimal) continue;
