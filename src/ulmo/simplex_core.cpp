@@ -207,6 +207,28 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
     if (c.ok && answered) {
       ZR_LOG(info, ulmo, "Simplex answer <%s> checked: primal violation %g, dual violation %g, gap %g, separation %g.",
              engine_internal::outcome_word(res.outcome), c.primal_violation, c.dual_violation, c.gap, c.separation);
+      // A ray from a point that only the tolerances admit proves nothing when no point exists
+      // (x1 >= 1e-9 by a row of 1e9 x1 >= 1, x1 <= 0 by another): the other method's certificate
+      // of infeasibility, if it holds in exact terms, decides.
+      if (res.outcome == simplex_outcome::unbounded && c.primal_violation > 0.0) {
+        simplex_options other = o;
+        other.dual = !o.dual;
+        if (options.iteration_limit > 0)
+          other.iteration_limit = std::max<int64_t>(1, options.iteration_limit - res.phase_one_iterations - res.phase_two_iterations);
+        engine_internal::simplex_engine confirm(problem, other, start);
+        simplex_result alt = confirm.run();
+        if (alt.outcome == simplex_outcome::infeasible && engine_internal::check_answer(problem, alt, options).exact) {
+          ZR_LOG(info, ulmo, "Simplex answer <unbounded> starts from a point within the tolerances only; the %s simplex "
+                 "proves the model infeasible.", other.dual ? "dual" : "primal");
+          alt.phase_one_iterations += res.phase_one_iterations;
+          alt.phase_two_iterations += res.phase_two_iterations;
+          alt.dual_phase_one_iterations += res.dual_phase_one_iterations;
+          alt.dual_phase_two_iterations += res.dual_phase_two_iterations;
+          alt.refactorizations += res.refactorizations;
+          alt.attempts = res.attempts;
+          return alt;
+        }
+      }
       return res;
     }
     if (answered)

@@ -283,6 +283,7 @@ answer_check check_infeasible(const lp_problem& p, const std::vector<double>& y,
   // A certificate that holds in exact terms proves the problem infeasible as given, also when a
   // point within the tolerances would meet it (a fixed column's term that misses its row by 5.5
   // in 7.5e9): no feasible point exists for a ray to start from.
+  r.exact = exact;
   r.ok = r.separation > 1.0 || exact;
   if (!r.ok) r.failed = "certificate does not separate";
   return r;

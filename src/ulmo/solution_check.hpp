@@ -22,6 +22,7 @@ struct answer_check {
   double dual_violation = 0.0;    // largest wrong-signed reduced cost or row dual (relative)
   double gap = 0.0;               // complementarity gap over max(1, |c^T x|)
   double separation = 0.0;        // Farkas: distance from zero over its allowance (> 1 proves)
+  bool exact = false;             // Farkas: the certificate separates in exact terms
   const char* failed = "";        // what did not hold
 };
 

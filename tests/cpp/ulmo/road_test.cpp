@@ -133,15 +133,18 @@ TEST(UlmoRoad, InfeasibleModelAnswersInfeasibleByEitherMethod) {
   }
 }
 
-// Infeasible models whose fixed columns carry huge terms beside a free column with a cost:
+// Infeasible models that miss a row by little beside a free column with a cost:
 // - F8: max x0 (free, in no row) with 3e9 x1 >= 7500000005.5 and x1 fixed at 2.5: the row misses its
 //   side by 5.5, far within any relative tolerance of its terms, yet no point meets it;
 // - fixed columns at 1 and 2.5 with terms of 5e6 to 3e9 whose sides carry their parts (to 7.5e9), the
 //   rest of the rows infeasible by a margin of units (glpsol --exact on the model with the fixed
-//   columns moved into the sides: infeasible).
-// Every method and scaling answers infeasible, never unbounded by the ray the free column offers.
-TEST(UlmoRoad, FixedColumnThatMissesItsRowByLittleBesideAFreeRay) {
-  for (const char* file : {"F8_infeasible_with_free_ray.mps", "fixed-columns-carry-the-sides.mps"})
+//   columns moved into the sides: infeasible);
+// - 1e9 x1 >= 1 and x1 <= 0 (free x1): a gap of 1e-9, which a point within the tolerances bridges,
+//   beside free columns whose costs give rays.
+// Every method and scaling answers infeasible, never unbounded by the ray the free columns offer.
+TEST(UlmoRoad, InfeasibleByLittleBesideAFreeRay) {
+  for (const char* file : {"F8_infeasible_with_free_ray.mps", "fixed-columns-carry-the-sides.mps",
+                           "row-gap-of-1e-9-beside-a-ray.mps"})
     for (const char* dual : {"true", "false"})
       for (const char* scaling : {"false", "true"}) {
         SCOPED_TRACE(testing::Message() << file << " dual " << dual << " scaling " << scaling);
