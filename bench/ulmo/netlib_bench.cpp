@@ -51,7 +51,7 @@ bool adapter_settings(zr::ulmo::simplex_options& opt) {
   opt.scaling = d.scaling;
   opt.scale_method = d.scale_method;
   opt.update_rule = d.update_rule;
-  opt.crash = d.crash;
+  opt.initial_rule = d.initial_rule;
   opt.refactor_period = d.refactor_period;
   opt.primal_tolerance = d.primal_tolerance;
   opt.dual_tolerance = d.dual_tolerance;
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
       static stderr_sink sink;
       zr::logs::install_log_sink(&sink);
     } else if (a == "--crash") {
-      opt.crash = true;
+      opt.initial_rule = zr::ulmo::initial_basis::triangular;
     } else if (a == "--time" && has_value) {
       opt.time_limit = std::atof(argv[++i]);
     } else if (a == "--lu-threshold" && has_value) {

@@ -11,7 +11,6 @@ namespace zr::ulmo {
 namespace {
 
 constexpr double negligible = 0x1.0p-51;
-constexpr int32_t triangular_rule = 2;
 
 // Free columns first, fixed ones last.
 int64_t column_category(double l, double u) {
@@ -40,11 +39,17 @@ using entry = std::tuple<int64_t, uint64_t, double, int32_t>;
 
 }  // namespace
 
-int32_t triangular_crash(const csc_matrix& a, int32_t n, const std::vector<double>& cost,
-                         const std::vector<double>& lo, const std::vector<double>& up, bool zero_cost_only,
-                         std::vector<int32_t>& head, std::vector<int32_t>& pos, std::vector<double>& x) {
+int32_t crash_basis(initial_basis rule, bool scaled, const csc_matrix& a, int32_t n, const std::vector<double>& cost,
+                    const std::vector<double>& lo, const std::vector<double>& up, bool zero_cost_only,
+                    std::vector<int32_t>& head, std::vector<int32_t>& pos, std::vector<double>& x) {
   const int32_t m = a.rows;
   const int32_t nt = a.cols;
+  if (rule == initial_basis::maros) {
+    ZR_LOG(error, ulmo, "complete_maros_basis() is not implemented: only_allow_zero_cost_column = %d",
+           zero_cost_only ? 1 : 0);
+    return 0;
+  }
+  if (rule != initial_basis::bixby && rule != initial_basis::triangular) return 0;
   std::vector<char> uncovered(m, 0);
   int32_t removed = 0;
   for (int32_t i = 0; i < m; ++i) {
@@ -58,10 +63,18 @@ int32_t triangular_crash(const csc_matrix& a, int32_t n, const std::vector<doubl
     ZR_LOG(warning, ulmo,
            "Crash is set to (%d) but there is no equality rows to remove from initial all slack basis. Starting from "
            "there.",
-           triangular_rule);
+           static_cast<int>(rule));
     return 0;
   }
   ZR_LOG(info, ulmo, "Trying to remove %zd fixed variables from the initial basis.", static_cast<size_t>(removed));
+  if (rule == initial_basis::bixby) {
+    // Not built: the removed slacks come back.
+    if (scaled)
+      ZR_LOG(error, ulmo, "complete_bixby_basis is not implemented. Candidates size = %zd", static_cast<size_t>(m));
+    else
+      ZR_LOG(warning, ulmo, "Bixby initial basis algorithm requires the problem to be scaled. Skipping Bixby's algorithm.");
+    return 0;
+  }
   // Incidence of candidate columns with the uncovered rows, by row, and the active counts.
   std::vector<int32_t> count(nt, 0);
   std::vector<std::vector<int32_t>> row_cols(m);

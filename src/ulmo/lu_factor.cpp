@@ -37,35 +37,95 @@ void lu_factor::clear() {
 
 namespace {
 
-// Doubly linked lists of the columns by their active count, for the pivot search.
-class count_buckets {
+// A binary min-heap of (key, priority) nodes with the heap index of every key: keys are row or
+// column positions of the LU's active submatrix. A parent above a strictly larger child moves
+// down; the smaller child moves up, the left one of equal children. A key is absent, or marked
+// popped while a Markowitz search holds its node.
+class indexed_prio_queue {
  public:
-  void init(int32_t size) {
-    head.assign(size + 1, -1);
-    next.assign(size, -1);
-    prev.assign(size, -1);
-    at.assign(size, -1);
+  static constexpr uint64_t absent = ~uint64_t{0}, popped = ~uint64_t{0} - 1;
+  struct node { uint64_t key, priority; };
+  void reset(size_t keys) {
+    heap.clear();
+    index.assign(keys, absent);
   }
-  void insert(int32_t k, int32_t c) {
-    at[k] = c;
-    prev[k] = -1;
-    next[k] = head[c];
-    if (head[c] >= 0) prev[head[c]] = k;
-    head[c] = k;
+  bool empty() const { return heap.empty(); }
+  bool contains(uint64_t key) const { return key < index.size() && index[key] < popped; }
+  const node& root() const { return heap.front(); }
+  uint64_t priority(uint64_t key) const { return heap[index[key]].priority; }
+  void push(uint64_t key, uint64_t priority) {
+    if (contains(key)) return;
+    index[key] = heap.size();
+    heap.push_back({key, priority});
+    sift_up(heap.size() - 1);
   }
-  void remove(int32_t k) {
-    const int32_t c = at[k];
-    if (c < 0) return;
-    if (prev[k] >= 0) next[prev[k]] = next[k]; else head[c] = next[k];
-    if (next[k] >= 0) prev[next[k]] = prev[k];
-    at[k] = -1;
+  node pop() {
+    const node top = heap.front();
+    index[top.key] = popped;
+    if (heap.size() > 1) {
+      heap.front() = heap.back();
+      index[heap.front().key] = 0;
+      heap.pop_back();
+      sift_down(0);
+    } else {
+      heap.pop_back();
+    }
+    return top;
   }
-  void move(int32_t k, int32_t c) {
-    if (at[k] == c) return;
-    remove(k);
-    insert(k, c);
+  void change_priority(uint64_t key, uint64_t p) {
+    if (!contains(key)) return;
+    const size_t i = index[key];
+    const uint64_t old = heap[i].priority;
+    heap[i].priority = p;
+    if (p < old) sift_up(i);
+    else if (p > old) sift_down(i);
   }
-  std::vector<int32_t> head, next, prev, at;
+  void erase(uint64_t key) {
+    if (!contains(key)) return;
+    const size_t i = index[key], last = heap.size() - 1;
+    swap_nodes(i, last);
+    index[key] = absent;
+    heap.pop_back();
+    if (i < heap.size() && sift_up(i) == i) sift_down(i);
+  }
+  // The nodes of a and b exchange their keys: each priority stays with its row or column.
+  bool exchange_keys(uint64_t a, uint64_t b) {
+    if (!contains(a) || !contains(b)) return false;
+    const uint64_t ia = index[a], ib = index[b];
+    heap[ia].key = b;
+    heap[ib].key = a;
+    index[a] = ib;
+    index[b] = ia;
+    return true;
+  }
+
+ private:
+  void swap_nodes(size_t i, size_t j) {
+    std::swap(heap[i], heap[j]);
+    index[heap[i].key] = i;
+    index[heap[j].key] = j;
+  }
+  size_t sift_up(size_t i) {
+    while (i > 0) {
+      const size_t parent = (i - 1) / 2;
+      if (!(heap[parent].priority > heap[i].priority)) break;
+      swap_nodes(parent, i);
+      i = parent;
+    }
+    return i;
+  }
+  void sift_down(size_t i) {
+    for (;;) {
+      const size_t l = 2 * i + 1, r = l + 1;
+      if (l >= heap.size()) return;
+      const size_t c = r < heap.size() && heap[r].priority < heap[l].priority ? r : l;
+      if (!(heap[c].priority < heap[i].priority)) return;
+      swap_nodes(c, i);
+      i = c;
+    }
+  }
+  std::vector<node> heap;
+  std::vector<uint64_t> index;
 };
 
 }  // namespace
@@ -94,6 +154,7 @@ bool lu_factor::check_elimination_step(int32_t step, int32_t row_states, int32_t
 
 bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis) {
   clear();
+  update_failed = false;
   singular_positions.clear();
   singular_rows.clear();
   m = a.rows;
@@ -107,218 +168,359 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
     return false;
   }
   using entry = active_entry;
-  // The lists keep their storage from one factorization to the next.
-  if (static_cast<int32_t>(active_cols.size()) < m) {
-    active_cols.resize(m);
-    active_rows.resize(m);
-  }
-  for (int32_t k = 0; k < m; ++k) {
-    active_cols[k].clear();
-    active_rows[k].clear();
+  const int32_t n = m;
+  // The stored matrix: column c (basis position c) by stored rows in increasing order, row r
+  // by the columns holding a cell in it. Positions: rpos/cpos of a stored row/column, rat/cat
+  // the stored row/column at a position (row_order and col_order).
+  if (static_cast<int32_t>(active_cols.size()) < n) {
+    active_cols.resize(n);
+    active_rows.resize(n);
   }
   std::vector<std::vector<entry>>& cols = active_cols;
-  // Per row its columns; entries of columns pivoted since stay behind (filtered by col_active).
   std::vector<std::vector<int32_t>>& rows = active_rows;
-  std::vector<int32_t> where(m, -1), rcount(m), seen(m + 1, 0);
-  int32_t stamp = 0;
-  for (int32_t k = 0; k < m; ++k) {
-    const int32_t j = basis[k];
-    if (j < 0 || j >= a.cols) return false;
-    // Repeated rows of a column are summed: the counts below need one entry per row.
-    auto& ck = cols[k];
-    for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) {
-      const int32_t i = a.index[e];
-      if (i < 0 || i >= m) return false;
-      if (where[i] >= 0) {
-        ck[where[i]].value += a.value[e];
-      } else {
-        where[i] = static_cast<int32_t>(ck.size());
-        ck.push_back({i, a.value[e]});
-      }
-    }
-    size_t keep = 0;
-    for (const entry& e : ck) {
-      where[e.row] = -1;
-      if (e.value != 0.0) ck[keep++] = e;
-    }
-    ck.resize(keep);
-    for (const entry& e : ck) rows[e.row].push_back(k);
+  for (int32_t k = 0; k < n; ++k) {
+    cols[k].clear();
+    rows[k].clear();
   }
-  std::vector<char> row_active(m, 1), col_active(m, 1);
-  count_buckets cb;
-  cb.init(m);
-  for (int32_t k = 0; k < m; ++k) cb.insert(k, static_cast<int32_t>(cols[k].size()));
-  // Rows whose count fell to one; entries that gained fill since or were pivoted are skipped.
-  std::vector<int32_t> row_singletons;
-  for (int32_t i = 0; i < m; ++i) {
-    rcount[i] = static_cast<int32_t>(rows[i].size());
-    if (rcount[i] == 1) row_singletons.push_back(i);
-  }
-  int64_t skip_events = 0;
-  auto col_max = [&](int32_t k) {
-    double mx = 0.0;
-    for (const entry& e : cols[k]) mx = std::max(mx, std::fabs(e.value));
-    return mx;
-  };
-  const double rel_threshold = relative_threshold;
-  std::vector<std::pair<int32_t, double>> mult, pivot_row;
-  std::vector<double> mult_value;
-  prow.reserve(m); pcol.reserve(m); pivot.reserve(m);
-  for (int32_t step = 0; step < m; ++step) {
-    int32_t p = -1, q = -1;
-    double pv = 0.0;
-    // Column singletons: pivots without fill.
-    for (int32_t k = cb.head[1]; k >= 0 && q < 0; k = cb.next[k]) {
-      const entry& e = cols[k][0];
-      if (std::fabs(e.value) > pivot_tolerance) { q = k; p = e.row; pv = e.value; }
-    }
-    // Row singletons: no update of the other columns.
-    while (q < 0 && !row_singletons.empty()) {
-      const int32_t i = row_singletons.back();
-      row_singletons.pop_back();
-      if (!row_active[i] || rcount[i] != 1) continue;
-      for (int32_t j : rows[i]) {
-        if (!col_active[j]) continue;
-        for (const entry& e : cols[j])
-          if (e.row == i) {
-            if (std::fabs(e.value) > pivot_tolerance) { q = j; p = i; pv = e.value; }
-            break;
-          }
-        break;
-      }
-    }
-    // Markowitz search over the sparsest few columns: least (r - 1)(c - 1), then larger |v|.
-    if (q < 0) {
-      int64_t best = INT64_MAX;
-      int32_t examined = 0;
-      const int32_t limit = std::max<int32_t>(1, markowitz_columns);
-      for (int32_t c = 2; c <= m && examined < limit; ++c) {
-        if (best <= static_cast<int64_t>(c - 1) * (c - 1)) break;
-        for (int32_t k = cb.head[c]; k >= 0 && examined < limit; k = cb.next[k]) {
-          const double mx = col_max(k);
-          if (mx <= pivot_tolerance) {
-            ++skip_events;
-            continue;
-          }
-          ++examined;
-          for (const entry& e : cols[k]) {
-            const double v = std::fabs(e.value);
-            if (v < rel_threshold * mx) continue;
-            // Active columns hold active rows only, each counting the cell (a pivoted row
-            // counts none).
-            if (rcount[e.row] < 1) {
-              ZR_LOG(error, ulmo, "Wrong row degree for cell <%zd>", static_cast<size_t>(e.row));
-              clear();
-              return false;
-            }
-            const int64_t merit = static_cast<int64_t>(rcount[e.row] - 1) * (c - 1);
-            if (merit < best || (merit == best && v > std::fabs(pv))) { best = merit; q = k; p = e.row; pv = e.value; }
-          }
+  {
+    std::vector<int32_t> where(n, -1);
+    for (int32_t c = 0; c < n; ++c) {
+      const int32_t j = basis[c];
+      if (j < 0 || j >= a.cols) return false;
+      // Repeated rows of a column are summed: the counts below need one entry per row.
+      auto& cc = cols[c];
+      for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) {
+        const int32_t i = a.index[e];
+        if (i < 0 || i >= n) return false;
+        if (where[i] >= 0) {
+          cc[where[i]].value += a.value[e];
+        } else {
+          where[i] = static_cast<int32_t>(cc.size());
+          cc.push_back({i, a.value[e]});
         }
       }
-    }
-    if (p < 0) {
-      for (int32_t k = 0; k < m; ++k) if (col_active[k]) singular_positions.push_back(k);
-      for (int32_t i = 0; i < m; ++i) if (row_active[i]) singular_rows.push_back(i);
-      // The positions left whose active entries are all below the threshold.
-      std::string listed;
-      size_t dependent = 0;
-      for (int32_t k : singular_positions) {
-        if (col_max(k) > pivot_tolerance) continue;
-        if (dependent < 32) listed += (dependent ? ", " : "") + std::to_string(k);
-        else if (dependent == 32) listed += ", ...";
-        ++dependent;
+      size_t keep = 0;
+      for (const entry& e : cc) {
+        where[e.row] = -1;
+        if (e.value != 0.0) cc[keep++] = e;
       }
+      cc.resize(keep);
+      std::sort(cc.begin(), cc.end(), [](const entry& u, const entry& v) { return u.row < v.row; });
+      for (const entry& e : cc) rows[e.row].push_back(c);
+    }
+  }
+  std::vector<int32_t> rpos(n), rat(n), cpos(n), cat(n);
+  for (int32_t k = 0; k < n; ++k) rpos[k] = rat[k] = cpos[k] = cat[k] = k;
+  const auto swap_rows = [&](int32_t p, int32_t q) {
+    std::swap(rat[p], rat[q]);
+    rpos[rat[p]] = p;
+    rpos[rat[q]] = q;
+  };
+  const auto swap_cols = [&](int32_t p, int32_t q) {
+    std::swap(cat[p], cat[q]);
+    cpos[cat[p]] = p;
+    cpos[cat[q]] = q;
+  };
+  const auto small = [](double v) { return !(std::fabs(v) > negligible); };
+  // Column singletons moved into place by exchanges alone, before the queues exist: a pass ends
+  // at a singleton already in the row or column of the next position.
+  int32_t k = 0;
+  for (bool progress = true; progress;) {
+    progress = false;
+    bool end = false;
+    for (int32_t j = k; j < n && !end; ++j) {
+      int32_t found = 0, r = -1;
+      double v = 0.0;
+      for (const entry& e : cols[cat[j]]) {
+        if (small(e.value) || rpos[e.row] < k) continue;
+        if (++found == 2) break;
+        r = rpos[e.row];
+        v = e.value;
+      }
+      if (found != 1 || std::fabs(v) < pivot_tolerance) continue;
+      if (r == k) {
+        end = true;
+        break;
+      }
+      swap_rows(r, k);
+      if (j == k) {
+        end = true;
+        break;
+      }
+      swap_cols(j, k);
+      ++k;
+      progress = true;
+    }
+    if (end) break;
+  }
+  const int32_t k0 = k;
+  indexed_prio_queue row_queue, column_queue;
+  row_queue.reset(n);
+  column_queue.reset(n);
+  for (int32_t r = k0; r < n; ++r) row_queue.push(r, rows[rat[r]].size());
+  for (int32_t j = k0; j < n; ++j) {
+    // From the column's first cell in a row at a position of k0 or more to its end (an estimate
+    // once singletons moved rows).
+    const auto& cc = cols[cat[j]];
+    size_t first = 0;
+    while (first < cc.size() && rpos[cc[first].row] < k0) ++first;
+    column_queue.push(j, cc.size() - first);
+  }
+  prow.reserve(n); pcol.reserve(n); pivot.reserve(n);
+  // The singletons' steps: no multipliers; their rows' other cells are U's. Their rows leave
+  // the active columns and their columns the active submatrix.
+  for (int32_t p = 0; p < k0; ++p) {
+    const int32_t r = rat[p], c = cat[p];
+    double pv = 0.0;
+    for (const entry& e : cols[c])
+      if (e.row == r) pv = e.value;
+    prow.push_back(r); pcol.push_back(c); pivot.push_back(pv);
+    l_start.push_back(static_cast<int32_t>(l_index.size()));
+    for (int32_t c2 : rows[r]) {
+      if (cpos[c2] <= p) continue;
+      for (const entry& e : cols[c2])
+        if (e.row == r && !small(e.value)) {
+          u_index.push_back(c2);
+          u_value.push_back(e.value);
+        }
+    }
+    u_start.push_back(static_cast<int32_t>(u_index.size()));
+  }
+  if (k0 > 0) {
+    for (int32_t p = 0; p < k0; ++p) cols[cat[p]].clear();
+    for (int32_t j = k0; j < n; ++j) {
+      auto& cc = cols[cat[j]];
+      cc.erase(std::remove_if(cc.begin(), cc.end(), [&](const entry& e) { return rpos[e.row] < k0; }), cc.end());
+    }
+  }
+  int64_t skip_events = 0;
+  std::vector<int32_t> dependent;
+  std::vector<char> listed(n, 0);
+  std::vector<indexed_prio_queue::node> nonempty, empty;
+  std::vector<entry> multipliers, merged;
+  std::vector<std::pair<int32_t, double>> pivot_row;
+  const auto cell_of = [&](int32_t c, int32_t r) -> entry* {
+    auto& cc = cols[c];
+    auto it = std::lower_bound(cc.begin(), cc.end(), r, [](const entry& e, int32_t row) { return e.row < row; });
+    return it != cc.end() && it->row == r ? &*it : nullptr;
+  };
+  const auto drop_from_row = [&](int32_t r, int32_t c) {
+    auto& rr = rows[r];
+    for (size_t t = 0; t < rr.size(); ++t)
+      if (rr[t] == c) {
+        rr[t] = rr.back();
+        rr.pop_back();
+        return;
+      }
+  };
+  while (k < n) {
+    int32_t pr = -1, pc = -1;
+    double pv = 0.0;
+    bool search = true;
+    while (search) {
+      search = false;
+      pr = pc = -1;
+      pv = 0.0;
+      if (!column_queue.empty() && column_queue.root().priority == 1) {
+        // A column singleton by its estimate: counted again.
+        const int32_t j = static_cast<int32_t>(column_queue.root().key);
+        int32_t count = 0, r = -1;
+        double v = 0.0;
+        for (const entry& e : cols[cat[j]]) {
+          ++count;
+          r = rpos[e.row];
+          v = e.value;
+        }
+        if (count == 1) {
+          pr = r; pc = j; pv = v;
+        } else {
+          column_queue.change_priority(j, count);
+          search = true;
+        }
+        continue;
+      }
+      if (!row_queue.empty() && row_queue.root().priority == 1) {
+        const int32_t r = static_cast<int32_t>(row_queue.root().key);
+        int32_t count = 0, c = -1;
+        for (int32_t c2 : rows[rat[r]])
+          if (cpos[c2] >= k) {
+            ++count;
+            c = c2;
+          }
+        if (count == 1) {
+          const entry* e = cell_of(c, rat[r]);
+          pr = r; pc = cpos[c]; pv = e != nullptr ? e->value : 0.0;
+        } else {
+          row_queue.change_priority(r, count);
+          search = true;
+        }
+        continue;
+      }
+      // Markowitz search over at most markowitz_columns non-empty columns of least estimated
+      // count: least (r - 1)(c - 1) by the estimates, ties to the larger magnitude.
+      int64_t best = INT64_MAX;
+      int32_t examined = 0;
+      nonempty.clear();
+      empty.clear();
+      const int32_t limit = std::max<int32_t>(1, markowitz_columns);
+      while (examined < limit && !column_queue.empty()) {
+        const indexed_prio_queue::node nd = column_queue.pop();
+        if (static_cast<int64_t>(nd.priority) - 1 > best) {
+          column_queue.push(nd.key, nd.priority);
+          break;
+        }
+        const int32_t j = static_cast<int32_t>(nd.key);
+        const auto& cc = cols[cat[j]];
+        int32_t count = 0;
+        double mx = 0.0;
+        for (const entry& e : cc) {
+          if (small(e.value)) continue;
+          ++count;
+          mx = std::max(mx, std::fabs(e.value));
+        }
+        if (count == 0) {
+          ++skip_events;
+          if (!listed[cat[j]]) {
+            listed[cat[j]] = 1;
+            dependent.push_back(cat[j]);
+          }
+          empty.push_back({nd.key, 0});
+          continue;
+        }
+        for (const entry& e : cc) {
+          const double v = std::fabs(e.value);
+          if (!(v >= mx * relative_threshold)) continue;
+          const int32_t r = rpos[e.row];
+          if (!row_queue.contains(r) || row_queue.priority(r) == ~uint64_t{0}) {
+            ZR_LOG(error, ulmo, "Wrong row degree for cell <%zd>", static_cast<size_t>(r));
+            clear();
+            return false;
+          }
+          const uint64_t p = row_queue.priority(r), c = nd.priority;
+          const int64_t merit = p == 0 || c == 0 ? 0 : static_cast<int64_t>((p - 1) * (c - 1));
+          if (merit < best || (merit == best && v > std::fabs(pv))) {
+            best = merit;
+            pr = r; pc = j; pv = e.value;
+          }
+        }
+        nonempty.push_back(nd);
+        ++examined;
+      }
+      for (const auto& nd : nonempty) column_queue.push(nd.key, nd.priority);
+      for (const auto& nd : empty) column_queue.push(nd.key, 0);
+    }
+    if (pr < 0 || std::fabs(pv) < pivot_tolerance) {
+      for (int32_t t = k; t < n; ++t) {
+        singular_positions.push_back(cat[t]);
+        singular_rows.push_back(rat[t]);
+      }
+      std::string text;
+      for (size_t t = 0; t < dependent.size() && t <= 32; ++t)
+        text += t == 32 ? ", ..." : (t ? ", " : "") + std::to_string(dependent[t]);
       ZR_LOG(error, ulmo,
              "Basis matrix is singular! No valid pivot at step %zd of %zd (threshold = %g); rank deficit >= %zd; "
              "skip events = %zd; dependent orig cols = [%s]",
-             static_cast<size_t>(step), static_cast<size_t>(m), pivot_tolerance, dependent,
-             static_cast<size_t>(skip_events), listed);
+             static_cast<size_t>(k), static_cast<size_t>(n), pivot_tolerance, dependent.size(),
+             static_cast<size_t>(skip_events), text);
       ZR_LOG(error, ulmo, "LU decomposition failed: the basis matrix may be singular.");
       clear();
       return false;
     }
-    // The usual case tested here; the step's check names what failed.
-    const bool step_ok = step < m && static_cast<int32_t>(row_active.size()) == m &&
-                         static_cast<int32_t>(col_active.size()) == m && std::fabs(pv) > negligible;
-    if (!step_ok && !check_elimination_step(step, static_cast<int32_t>(row_active.size()),
-                                            static_cast<int32_t>(col_active.size()), pv)) {
-      ZR_LOG(warning, ulmo, "Failed to update matrix: cur_obs_col = %zd, pivot[%zd, %zd] = %f", static_cast<size_t>(step),
-             static_cast<size_t>(p), static_cast<size_t>(q), pv);
+    // The elimination step at position k: the pivot moves to (k, k) by exchanges, its row and
+    // column leave the queues, the multipliers l = value / pivot are stored and the pivot row
+    // updates the other columns (fill-in added, cancellation removed; estimates only fall).
+    bool step_ok = check_elimination_step(k, n, n, pv);
+    if (step_ok && pr != k) {
+      swap_rows(pr, k);
+      step_ok = !row_queue.empty() && row_queue.exchange_keys(pr, k);
+    }
+    if (step_ok && pc != k) {
+      swap_cols(pc, k);
+      step_ok = !column_queue.empty() && column_queue.exchange_keys(pc, k);
+    }
+    if (!step_ok) {
+      ZR_LOG(warning, ulmo, "Failed to update matrix: cur_obs_col = %zd, pivot[%zd, %zd] = %f", static_cast<size_t>(k),
+             static_cast<size_t>(pr), static_cast<size_t>(pc), pv);
       clear();
       return false;
     }
-    prow.push_back(p); pcol.push_back(q); pivot.push_back(pv);
-    mult.clear();
-    for (const entry& e : cols[q]) {
-      if (e.row == p) continue;
-      mult.push_back({e.row, e.value / pv});
-      if (--rcount[e.row] == 1) row_singletons.push_back(e.row);
-    }
-    for (const auto& [i, l] : mult) { l_index.push_back(i); l_value.push_back(l); }
-    l_start.push_back(static_cast<int32_t>(l_index.size()));
-    col_active[q] = 0;
-    row_active[p] = 0;
-    rcount[p] = 0;
-    cb.remove(q);
-    cols[q].clear();
-    // Pivot row: take its entries out of the active columns.
+    row_queue.erase(k);
+    column_queue.erase(k);
+    const int32_t R = rat[k], C = cat[k];
+    const double inv = 1.0 / pv;
+    prow.push_back(R); pcol.push_back(C); pivot.push_back(pv);
+    // The pivot row's cells in the other active columns: U's row of step k.
     pivot_row.clear();
-    for (int32_t j : rows[p]) {
-      if (!col_active[j]) continue;
-      auto& cj = cols[j];
-      for (size_t t = 0; t < cj.size(); ++t) {
-        if (cj[t].row == p) {
-          pivot_row.push_back({j, cj[t].value});
-          cj[t] = cj.back();
-          cj.pop_back();
-          break;
-        }
-      }
+    for (int32_t c : rows[R]) {
+      if (cpos[c] <= k) continue;
+      auto& cc = cols[c];
+      auto it = std::lower_bound(cc.begin(), cc.end(), R, [](const entry& e, int32_t row) { return e.row < row; });
+      if (it == cc.end() || it->row != R) continue;
+      pivot_row.push_back({c, it->value});
+      cc.erase(it);
     }
-    rows[p].clear();
-    // Rows of the multipliers are marked once per step, so each updated column is read once.
-    for (size_t t = 0; t < mult.size(); ++t) where[mult[t].first] = static_cast<int32_t>(t);
-    // The multipliers by slot and one slot more, which the entries of the other rows use: the
-    // update below then takes no branch per entry (their values are kept as they are).
-    const int32_t other = static_cast<int32_t>(mult.size());
-    mult_value.resize(mult.size() + 1);
-    for (size_t t = 0; t < mult.size(); ++t) mult_value[t] = mult[t].second;
-    mult_value[mult.size()] = 0.0;
-    const int32_t* slot_of = where.data();
-    const double* mv = mult_value.data();
-    int32_t* seen_at = seen.data();
-    for (const auto& [j, u_ref] : pivot_row) {
-      // A local copy: the stores into the column could alias the pivot row's entry.
-      const double u = u_ref;
-      u_index.push_back(j);
+    multipliers.clear();
+    for (const entry& e : cols[C]) {
+      if (e.row == R) continue;
+      const double l = e.value * inv;
+      if (small(l)) {
+        const int32_t r = rpos[e.row];
+        if (row_queue.contains(r) && row_queue.priority(r) >= 1) row_queue.change_priority(r, row_queue.priority(r) - 1);
+        continue;
+      }
+      multipliers.push_back({e.row, l});
+      l_index.push_back(e.row);
+      l_value.push_back(l);
+    }
+    l_start.push_back(static_cast<int32_t>(l_index.size()));
+    cols[C].clear();
+    for (const auto& [c, u] : pivot_row) {
+      if (small(u)) continue;
+      u_index.push_back(c);
       u_value.push_back(u);
-      auto& cj = cols[j];
-      if (!mult.empty()) {
-        ++stamp;
-        // The entries of the other rows keep their bits by a mask, not a branch: which rows
-        // the multipliers hit follows no pattern the predictor could learn.
-        for (entry& e : cj) {
-          const int32_t t = slot_of[e.row];
-          const int32_t slot = t < 0 ? other : t;
-          const uint64_t keep = 0 - static_cast<uint64_t>(t < 0);
-          const uint64_t old_bits = std::bit_cast<uint64_t>(e.value);
-          const uint64_t new_bits = std::bit_cast<uint64_t>(e.value - mv[slot] * u);
-          e.value = std::bit_cast<double>((old_bits & keep) | (new_bits & ~keep));
-          seen_at[slot] = stamp;
+      if (!multipliers.empty()) {
+        // One sorted merge of the column with the multipliers; the output has room for both.
+        auto& cc = cols[c];
+        const size_t cn = cc.size(), mn = multipliers.size();
+        merged.resize(cn + mn);
+        entry* out = merged.data();
+        const entry* col = cc.data();
+        const entry* mul = multipliers.data();
+        size_t s = 0, t = 0, w = 0;
+        while (s < cn && t < mn) {
+          if (col[s].row < mul[t].row) {
+            out[w++] = col[s++];
+          } else if (mul[t].row < col[s].row) {
+            const double lu = mul[t].value * u;
+            if (!small(lu)) {
+              out[w++] = {mul[t].row, -lu};
+              rows[mul[t].row].push_back(c);
+            }
+            ++t;
+          } else {
+            const double v = col[s].value - mul[t].value * u;
+            if (small(v)) drop_from_row(col[s].row, c);
+            else out[w++] = {col[s].row, v};
+            ++s;
+            ++t;
+          }
         }
-        for (size_t t = 0; t < mult.size(); ++t) {
-          if (seen[t] == stamp) continue;
-          const int32_t i = mult[t].first;
-          cj.push_back({i, -mult[t].second * u});
-          rows[i].push_back(j);
-          ++rcount[i];
+        while (s < cn) out[w++] = col[s++];
+        for (; t < mn; ++t) {
+          const double lu = mul[t].value * u;
+          if (small(lu)) continue;
+          out[w++] = {mul[t].row, -lu};
+          rows[mul[t].row].push_back(c);
         }
+        merged.resize(w);
+        cc.swap(merged);
       }
-      cb.move(j, static_cast<int32_t>(cj.size()));
+      const int32_t j = cpos[c];
+      if (column_queue.contains(j) && column_queue.priority(j) >= 1)
+        column_queue.change_priority(j, column_queue.priority(j) - 1);
     }
-    for (const auto& [i, l] : mult) where[i] = -1;
     u_start.push_back(static_cast<int32_t>(u_index.size()));
+    ++k;
   }
   drop_negligible_entries();
   // Every solve divides by these. The Forrest-Tomlin V starts from them, and an update that
@@ -727,9 +929,145 @@ void lu_factor::btran(std::vector<double>& c) const {
   c.swap(work);
 }
 
+bool lu_factor::ftran_for_lower(std::vector<double>& b) const {
+  const int32_t steps = static_cast<int32_t>(prow.size());
+  std::vector<double> v(b);
+  lower_solve(v);
+  for (int32_t k = 0; k < steps; ++k) b[k] = v[prow[k]];
+  return true;
+}
+
+bool lu_factor::ftran_for_upper(std::vector<double>& x) const {
+  const int32_t steps = static_cast<int32_t>(prow.size());
+  for (int32_t k = 0; k < steps; ++k)
+    if (!(std::fabs(pivot[k]) > negligible)) {
+      ZR_LOGF(error, ulmo, "ftran_for_upper", "Zero diagonal element in U at row = %zd", static_cast<size_t>(k));
+      return false;
+    }
+  // Back substitution by steps: step k's entries reach the positions of later steps.
+  std::vector<double> w(x), out(m, 0.0);
+  for (int32_t k = steps - 1; k >= 0; --k) {
+    double s = w[k];
+    for (int32_t e = u_start[k]; e < u_start[k + 1]; ++e) s -= u_value[e] * out[u_index[e]];
+    out[pcol[k]] = s / pivot[k];
+  }
+  x.swap(out);
+  return true;
+}
+
+bool lu_factor::btran_for_upper(std::vector<double>& c) const {
+  const int32_t steps = static_cast<int32_t>(prow.size());
+  for (int32_t k = 0; k < steps; ++k)
+    if (!(std::fabs(pivot[k]) > negligible)) {
+      ZR_LOGF(error, ulmo, "btran_for_upper", "Zero diagonal element in U at row = %zd", static_cast<size_t>(k));
+      return false;
+    }
+  std::vector<double> w(c), out(m, 0.0);
+  for (int32_t k = 0; k < steps; ++k) {
+    const double zk = w[pcol[k]] / pivot[k];
+    out[k] = zk;
+    if (zk != 0.0)
+      for (int32_t e = u_start[k]; e < u_start[k + 1]; ++e) w[u_index[e]] -= u_value[e] * zk;
+  }
+  c.swap(out);
+  return true;
+}
+
+bool lu_factor::btran_for_lower(std::vector<double>& z) const {
+  const int32_t steps = static_cast<int32_t>(prow.size());
+  std::vector<double> v(m, 0.0);
+  for (int32_t k = 0; k < steps; ++k) v[prow[k]] = z[k];
+  lower_transposed_solve(v);
+  z.swap(v);
+  return true;
+}
+
+bool lu_factor::get_upper_mat(std::vector<double>& dense) const {
+  const int32_t steps = static_cast<int32_t>(prow.size());
+  dense.assign(static_cast<size_t>(m) * static_cast<size_t>(m), 0.0);
+  std::vector<int32_t> step_of_pos(m, 0);
+  for (int32_t k = 0; k < steps; ++k) step_of_pos[pcol[k]] = k;
+  for (int32_t k = 0; k < steps; ++k) {
+    dense[static_cast<size_t>(k) * m + k] = pivot[k];
+    for (int32_t e = u_start[k]; e < u_start[k + 1]; ++e)
+      dense[static_cast<size_t>(k) * m + step_of_pos[u_index[e]]] = u_value[e];
+  }
+  return true;
+}
+
+bool lu_factor::f_mult(std::vector<double>& x) const {
+  if (!ft) return false;
+  std::vector<double> y(x);
+  for (const int32_t k : l_steps) {
+    const double v = x[prow[k]];
+    if (std::fabs(v) <= negligible) continue;
+    for (int32_t e = l_start[k]; e < l_start[k + 1]; ++e) y[l_index[e]] += l_value[e] * v;
+  }
+  x.swap(y);
+  return true;
+}
+
+bool lu_factor::ft_mult(std::vector<double>& x) const {
+  if (!ft) return false;
+  std::vector<double> y(x);
+  for (const int32_t k : l_steps)
+    for (int32_t e = l_start[k]; e < l_start[k + 1]; ++e) y[prow[k]] += l_value[e] * x[l_index[e]];
+  x.swap(y);
+  return true;
+}
+
+bool lu_factor::h_mult(std::vector<double>& x) const {
+  if (!ft) return false;
+  for (size_t e = h_pos.size(); e-- > 0;) {
+    double s = 0.0;
+    for (int32_t t = h_start[e]; t < h_start[e + 1]; ++t) s += h_value[t] * x[h_index[t]];
+    x[h_pos[e]] += s;
+  }
+  return true;
+}
+
+bool lu_factor::ht_mult(std::vector<double>& x) const {
+  if (!ft) return false;
+  for (size_t e = 0; e < h_pos.size(); ++e) {
+    const double v = x[h_pos[e]];
+    if (std::fabs(v) <= negligible) continue;
+    for (int32_t t = h_start[e]; t < h_start[e + 1]; ++t) x[h_index[t]] += h_value[t] * v;
+  }
+  return true;
+}
+
+bool lu_factor::v_mult(const std::vector<double>& x, std::vector<double>& y) const {
+  if (!ft) return false;
+  y.assign(m, 0.0);
+  for (int32_t i = 0; i < m; ++i) {
+    double s = diag[i] * x[col_of[i]];
+    for (const cell& c : urow[i]) s += c.value * x[c.idx];
+    y[i] = s;
+  }
+  return true;
+}
+
+bool lu_factor::vt_mult(const std::vector<double>& x, std::vector<double>& y) const {
+  if (!ft) return false;
+  y.assign(m, 0.0);
+  for (int32_t p = 0; p < m; ++p) {
+    double s = diag[row_of[p]] * x[row_of[p]];
+    for (const cell& c : ucol[p]) s += c.value * x[c.idx];
+    y[p] = s;
+  }
+  return true;
+}
+
 bool lu_factor::update(int32_t r, const std::vector<double>& d, const csc_matrix& a, int32_t q) {
-  if (static_cast<uint8_t>(rule) > static_cast<uint8_t>(lu_update::middle_product_form)) {
+  if (rule == lu_update::alternative_product_form) {
+    ZR_LOG(error, ulmo, "alternative_product_form update type not implemented");
+    update_failed = true;
+    clear();
+    return false;
+  }
+  if (static_cast<uint8_t>(rule) > static_cast<uint8_t>(lu_update::alternative_product_form)) {
     ZR_LOG(error, ulmo, "Unknown update type (%d)", static_cast<int>(rule));
+    update_failed = true;
     clear();
     return false;
   }
@@ -753,7 +1091,9 @@ bool lu_factor::update(int32_t r, const std::vector<double>& d, const csc_matrix
 }
 
 bool lu_factor::update_product_form(int32_t r, const std::vector<double>& d) {
-  if (std::fabs(d[r]) < 1e-11) return false;
+  // A zero pivot element makes the new basis singular: refused (the factors could only go on
+  // describing the old one).
+  if (std::fabs(d[r]) <= negligible) return false;
   eta_pos.push_back(r);
   eta_diag.push_back(d[r]);
   // Every entry is written and the kept ones advance the end: no branch on the magnitudes.
@@ -768,7 +1108,7 @@ bool lu_factor::update_product_form(int32_t r, const std::vector<double>& d) {
   for (int32_t i = 0; i < m; ++i) {
     idx[k] = i;
     val[k] = d[i];
-    k += static_cast<size_t>((i != r) & (std::fabs(d[i]) > 1e-13));
+    k += static_cast<size_t>((i != r) & (std::fabs(d[i]) > negligible));
   }
   eta_start.push_back(static_cast<int32_t>(base + k));
   return true;

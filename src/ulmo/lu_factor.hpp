@@ -18,7 +18,8 @@ struct csc_matrix {
   std::vector<double> value;
 };
 
-enum class lu_update : uint8_t { product_form, forrest_tomlin, middle_product_form };
+// The alternative product form is known by its words and not built: every update fails.
+enum class lu_update : uint8_t { product_form, forrest_tomlin, middle_product_form, alternative_product_form };
 
 class lu_factor {
  public:
@@ -32,10 +33,31 @@ class lu_factor {
   void ftran2(std::vector<double>& b, std::vector<double>& c) const;
   // Solves B^T y = c in place (c indexed by basis positions on entry, by rows on exit).
   void btran(std::vector<double>& c) const;
+  // The two halves of the factorized basis' solves (without the updates since): P B Q = L U with
+  // step k pivoting row prow[k] and position pcol[k]. ftran_for_lower: b (by rows) := L^-1 P b
+  // by steps; ftran_for_upper: x (by steps) := Q U^-1 x by positions, so that the two in turn
+  // are ftran. btran_for_upper: c (by positions) := U^-T Q^T c by steps; btran_for_lower: z
+  // (by steps) := P^T L^-T z by rows. A zero diagonal of U fails (false, vector unchanged).
+  bool ftran_for_lower(std::vector<double>& b) const;
+  bool ftran_for_upper(std::vector<double>& x) const;
+  bool btran_for_upper(std::vector<double>& c) const;
+  bool btran_for_lower(std::vector<double>& z) const;
+  // U as a dense m x m matrix by steps (row i, column j >= i), row-major; zeros below.
+  bool get_upper_mat(std::vector<double>& dense) const;
+  // The products with the Forrest-Tomlin factors B = F H V (false without that form): F and H
+  // act on vectors by rows, V takes a vector by basis positions to one by rows, V^T back.
+  bool f_mult(std::vector<double>& x) const;
+  bool ft_mult(std::vector<double>& x) const;
+  bool h_mult(std::vector<double>& x) const;
+  bool ht_mult(std::vector<double>& x) const;
+  bool v_mult(const std::vector<double>& x, std::vector<double>& y) const;
+  bool vt_mult(const std::vector<double>& x, std::vector<double>& y) const;
   // Records the replacement of basis position r by column q of a, whose ftran (taken before
   // the exchange) is d. False when the update is numerically unsafe: the factors are then
-  // cleared and the basis must be factorized again.
+  // cleared and the basis must be factorized again. An update rule that cannot update at all
+  // (not built, or unknown) fails it: failed() is then true until the next factorize.
   bool update(int32_t r, const std::vector<double>& d, const csc_matrix& a, int32_t q);
+  bool failed() const { return update_failed; }
   int32_t update_count() const { return updates; }
   bool valid() const { return ok; }
   void clear();
@@ -48,6 +70,10 @@ class lu_factor {
   // vectors: every one when full, else every (m / 16 + 1)-th. Gives the largest relative
   // differences of ftran and btran; false when there is no Forrest-Tomlin form.
   bool forrest_tomlin_self_check(bool full, double& ftran_error, double& btran_error);
+
+  // The pivots in order: step k pivots row row_order()[k] at basis position col_order()[k].
+  const std::vector<int32_t>& row_order() const { return prow; }
+  const std::vector<int32_t>& col_order() const { return pcol; }
 
   std::vector<int32_t> singular_positions;
   std::vector<int32_t> singular_rows;
@@ -86,6 +112,7 @@ class lu_factor {
   void lower_transposed_solve(std::vector<double>& z) const;
 
   bool ok = false;
+  bool update_failed = false;
   bool ft = false;  // the factors are in Forrest-Tomlin form
   int32_t m = 0;
   int32_t updates = 0;

@@ -29,7 +29,7 @@ double simplex_engine::compute_upper_bound_condition_number() const {
   return norm == 0.0 ? 0.0 : norm * lu.compute_upper_bound_inverse_infinity_norm();
 }
 
-bool simplex_engine::refactor(bool* repaired) {
+bool simplex_engine::refactor(bool* repaired, bool repair) {
   if (repaired != nullptr) *repaired = false;
   if (nt == 0 || static_cast<int32_t>(a.start.size()) != nt + 1 || cost.size() != static_cast<size_t>(nt)) {
     ZR_LOG(error, ulmo, "LP model not initialized");
@@ -67,7 +67,8 @@ bool simplex_engine::refactor(bool* repaired) {
              repaired_count);
       return false;
     }
-    dump_singular_basis_once(a, n, head, lu.singular_positions, opt.singular_basis_dump);
+    dump_singular_basis_once(a, n, head, lu.singular_positions);
+    if (!repair) return false;
     // Replace the columns left without pivot by the logicals of the rows left without pivot.
     const auto& sp = lu.singular_positions;
     const auto& sr = lu.singular_rows;
@@ -93,11 +94,11 @@ bool simplex_engine::refactor(bool* repaired) {
                static_cast<size_t>(slack), static_cast<size_t>(sr[t]), static_cast<size_t>(pos[slack]));
         return false;
       }
+      // The removed column becomes non-basic at its finite lower bound, else at its finite
+      // upper bound, else (free) at 0.
       const int32_t old = head[r];
       pos[old] = -1;
-      if (x[old] < lo[old]) x[old] = lo[old];
-      if (x[old] > up[old]) x[old] = up[old];
-      if (!std::isfinite(x[old])) x[old] = 0.0;
+      x[old] = std::isfinite(lo[old]) ? lo[old] : std::isfinite(up[old]) ? up[old] : 0.0;
       head[r] = slack;
       pos[slack] = r;
       beta_dse = false;
@@ -121,8 +122,9 @@ void simplex_engine::compute_basic_values() {
   }
   std::vector<double>& rhs = work_col;
   std::fill(rhs.begin(), rhs.end(), 0.0);
+  // Non-basic values of at most 2^-51 count as zero.
   for (int32_t j = 0; j < nt; ++j) {
-    if (pos[j] >= 0 || x[j] == 0.0) continue;
+    if (pos[j] >= 0 || std::fabs(x[j]) <= 0x1p-51) continue;
     for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) rhs[a.index[e]] -= a.value[e] * x[j];
   }
   lu.ftran(rhs);

@@ -80,7 +80,18 @@ simplex_result solve_without_cells(const lp_problem& p) {
   return r;
 }
 
+bool without_cells(const lp_problem& p) {
+  return std::all_of(p.a.value.begin(), p.a.value.end(), [](double v) { return v == 0.0; });
+}
+
 }  // namespace engine_internal
+
+bool empty_problem(const lp_problem& p) {
+  if (p.rows > 0 && p.cols > 0 && !engine_internal::without_cells(p)) return false;
+  if (p.rows == 0 || p.cols == 0) ZR_LOG(error, ulmo, "Unable to initialization Dual model");
+  ZR_LOG(error, ulmo, "Initial dual model is empty!");
+  return true;
+}
 
 simplex_result solve_lp(const lp_problem& problem, const simplex_options& options) {
   // Every vector of the problem sized by its rows and columns, the matrix's cells inside them.
@@ -99,7 +110,9 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
     size_t objs = 0;
     for (double c : problem.cost) objs += c != 0.0;
     ZR_LOG(error, ulmo, "Initial dual model has invalid sizes! LP model: %s",
-           ssb("[rows=%zd; cols=%zd]; cells=%zd; non-zero objs=%zd", rows, cols, pa.value.size(), objs));
+           !problem.summary.empty()
+               ? problem.summary
+               : std::string(ssb("[rows=%zd; cols=%zd]; cells=%zd; non-zero objs=%zd", rows, cols, pa.value.size(), objs).c_str()));
     return simplex_result{};
   }
   // Tolerances outside their ranges would silently break the tests they steer.
@@ -128,7 +141,8 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
       ZR_LOG(error, ulmo, "Simplex option <%s> = %g is outside [%g, %g].", t.name, t.value, t.lo, t.hi);
       return simplex_result{};
     }
-  if (std::all_of(problem.a.value.begin(), problem.a.value.end(), [](double v) { return v == 0.0; })) {
+  // The solver object refuses such a problem (empty_problem); called directly, the bounds decide.
+  if (engine_internal::without_cells(problem)) {
     simplex_result r = engine_internal::solve_without_cells(problem);
     const answer_check c = engine_internal::check_answer(problem, r, options);
     if (c.ok) return r;
@@ -136,9 +150,13 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
            c.failed);
     return simplex_result{};
   }
-  // The given settings first; then, while the answer fails its check (or the solve fails),
-  // the other scaling, the other method, and both; last, both methods on the problem scaled to
-  // the largest value of each row and column.
+  // The given settings first. An answer (optimal, infeasible, unbounded) is checked against the
+  // problem as given; one that fails its check is a wrong answer of those settings, and the
+  // problem is solved again with the other scaling, the other method, and both; last, both
+  // methods on the problem scaled to the largest value of each row and column, until an answer
+  // passes (none passing leaves the solve undecided). Every other end of the given settings (a
+  // limit, a feasible stop, a failure, an abnormal end) is the solve's end; of the settings tried
+  // after a wrong answer, a failure or an abnormal end moves on to the next.
   const auto start = std::chrono::steady_clock::now();
   constexpr int kAttempts = 6;
   simplex_options attempts[kAttempts] = {options, options, options, options, options, options};
@@ -153,12 +171,14 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
   }
   int64_t phase_one = 0, phase_two = 0, dual_one = 0, dual_two = 0, refactorizations = 0;
   simplex_result res;
-  bool any_end = false;  // a run ended with an answer or abnormally, not in a failure
   for (int k = 0; k < kAttempts; ++k) {
     simplex_options o = attempts[k];
     if (options.iteration_limit > 0) {
       o.iteration_limit = options.iteration_limit - (phase_one + phase_two);
-      if (o.iteration_limit <= 0) break;
+      if (o.iteration_limit <= 0) {
+        res.outcome = simplex_outcome::iteration_limit;
+        break;
+      }
     }
     engine_internal::simplex_engine s(problem, o, start);
     res = s.run();
@@ -180,36 +200,51 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
     res.dual_phase_two_iterations = dual_two;
     res.refactorizations = refactorizations;
     res.attempts = k + 1;
-    if (res.outcome == simplex_outcome::iteration_limit || res.outcome == simplex_outcome::time_limit ||
-        res.outcome == simplex_outcome::feasible)
-      return res;
-    // Another attempt may still answer: only the end of all attempts decides.
-    const bool answered = res.outcome != simplex_outcome::failure && res.outcome != simplex_outcome::abnormal;
-    any_end = any_end || res.outcome != simplex_outcome::failure;
-    if (answered && c.ok) {
+    const bool answered = res.outcome == simplex_outcome::optimal || res.outcome == simplex_outcome::infeasible ||
+                          res.outcome == simplex_outcome::unbounded;
+    const bool broke = res.outcome == simplex_outcome::failure || res.outcome == simplex_outcome::abnormal;
+    if (!answered && (k == 0 || !broke)) return res;
+    if (c.ok && answered) {
       ZR_LOG(info, ulmo, "Simplex answer <%s> checked: primal violation %g, dual violation %g, gap %g, separation %g.",
              engine_internal::outcome_word(res.outcome), c.primal_violation, c.dual_violation, c.gap, c.separation);
+      // A ray from a point that only the tolerances admit proves nothing when no point exists
+      // (x1 >= 1e-9 by a row of 1e9 x1 >= 1, x1 <= 0 by another): the other method's certificate
+      // of infeasibility, if it holds in exact terms, decides.
+      if (res.outcome == simplex_outcome::unbounded && c.primal_violation > 0.0) {
+        simplex_options other = o;
+        other.dual = !o.dual;
+        if (options.iteration_limit > 0)
+          other.iteration_limit = std::max<int64_t>(1, options.iteration_limit - res.phase_one_iterations - res.phase_two_iterations);
+        engine_internal::simplex_engine confirm(problem, other, start);
+        simplex_result alt = confirm.run();
+        if (alt.outcome == simplex_outcome::infeasible && engine_internal::check_answer(problem, alt, options).exact) {
+          ZR_LOG(info, ulmo, "Simplex answer <unbounded> starts from a point within the tolerances only; the %s simplex "
+                 "proves the model infeasible.", other.dual ? "dual" : "primal");
+          alt.phase_one_iterations += res.phase_one_iterations;
+          alt.phase_two_iterations += res.phase_two_iterations;
+          alt.dual_phase_one_iterations += res.dual_phase_one_iterations;
+          alt.dual_phase_two_iterations += res.dual_phase_two_iterations;
+          alt.refactorizations += res.refactorizations;
+          alt.attempts = res.attempts;
+          return alt;
+        }
+      }
       return res;
     }
     if (answered)
       ZR_LOG(warning, ulmo,
              "Simplex answer <%s> failed its check (%s): primal violation %g, dual violation %g, gap %g, "
              "separation %g.",
-             engine_internal::outcome_word(res.outcome), c.failed, c.primal_violation, c.dual_violation, c.gap, c.separation);
+             engine_internal::outcome_word(res.outcome), c.failed, c.primal_violation, c.dual_violation, c.gap,
+             c.separation);
     if (k + 1 < kAttempts)
       ZR_LOG(info, ulmo, "Solving again: %s simplex, scaling %s.", attempts[k + 1].dual ? "dual" : "primal",
-             !attempts[k + 1].scaling                                          ? "off"
+             !attempts[k + 1].scaling                                    ? "off"
              : attempts[k + 1].scale_method == scaling_method::max_value ? "to the largest values"
-                                                                                 : "on");
-  }
-  // Undecided, not an error, when some run ended with an answer that did not hold: a critical
-  // failure of every run is an error.
-  if (any_end) {
-    ZR_LOG(warning, ulmo, "No simplex answer passed its check against the model; the solve ends undecided.");
+                                                                         : "on");
+    else
+      ZR_LOG(warning, ulmo, "No simplex answer passed its check against the model; the solve ends undecided.");
     res.outcome = simplex_outcome::abnormal;
-  } else {
-    ZR_LOG(error, ulmo, "No simplex answer passed its check against the model; the solve has failed.");
-    res.outcome = simplex_outcome::failure;
   }
   res.farkas.clear();
   res.ray.clear();

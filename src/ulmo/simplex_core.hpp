@@ -8,6 +8,7 @@
 // infeasibilities; a basis left dual infeasible after the shifts are removed is finished by
 // the primal.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ulmo/lu_factor.hpp"
@@ -19,6 +20,10 @@ struct lp_problem {
   int32_t cols = 0;
   csc_matrix a;  // rows x cols
   std::vector<double> cost, col_lower, col_upper, row_lower, row_upper;
+  // The objective's constant in this minimising form (shown in the iteration log only).
+  double objective_offset = 0.0;
+  // The model's summary text for the messages about it (empty: sizes only).
+  std::string summary;
 };
 
 // feasible: the run ended with a primal or dual feasible basis whose optimality it could not
@@ -26,6 +31,8 @@ struct lp_problem {
 enum class simplex_outcome : uint8_t { optimal, infeasible, unbounded, iteration_limit, time_limit, failure, feasible, abnormal };
 
 enum class pricing_rule : uint8_t { dantzig = 0, steepest_edge = 1, devex = 2 };
+
+enum class initial_basis : uint8_t { none = 0, bixby = 1, triangular = 2, maros = 3 };
 
 // max_value: geometric, then each row and column divided by its largest value (suits a few huge
 // cells among ordinary ones).
@@ -35,7 +42,6 @@ struct simplex_options {
   int64_t iteration_limit = 0;  // 0: none
   double time_limit = 0.0;      // seconds, 0: none
   bool scaling = true;
-  bool perturbation = true;          // primal: cost and bound perturbation
   bool dual = true;                  // dual simplex (primal only as the finishing step)
   bool dual_cost_perturbation = false;
   pricing_rule feasibility_pricing = pricing_rule::steepest_edge;  // phase one
@@ -60,7 +66,8 @@ struct simplex_options {
   int64_t display_frequency = 1000;
   scaling_method scale_method = scaling_method::geometric;  // when scaling is on
   lu_update update_rule = lu_update::product_form;
-  bool crash = false;  // triangular crash basis over the equality rows
+  // The crash over the equality rows (only the triangular one is built).
+  initial_basis initial_rule = initial_basis::none;
   // Primal only: singleton columns (and slacks) whose cost pulls them away from the bound they
   // start at move to the other bound before the basis is built.
   bool singleton_columns = true;
@@ -90,12 +97,6 @@ struct simplex_options {
   // Cost perturbation: relative * f * |c_j| + absolute * max |c|.
   double perturb_relative = 1e-5;
   double perturb_absolute = 1e-7;
-  // Primal phase one leaves on the crossing the walk along the sum of infeasibilities
-  // chooses; false: on the first bound reached (Harris test), kept to measure the walk.
-  bool phase_one_walk = true;
-  // A basis that fails to factorize is written to a file of the log folder (once per process)
-  // only when asked: a solve may repair several, and the file is for debugging.
-  bool singular_basis_dump = false;
 };
 
 struct simplex_result {
@@ -121,6 +122,8 @@ struct simplex_result {
 bool shift_if_needed(bool nonpositive, double margin, double& d, double& cost);
 
 simplex_result solve_lp(const lp_problem& problem, const simplex_options& options);
+// A problem without rows, columns or cells, which the solver object refuses: logs why.
+bool empty_problem(const lp_problem& p);
 
 // Geometric-mean row and column multipliers (powers of two): a_ij * rs_i * cs_j is the
 // equilibrated cell, x_j / cs_j the equilibrated value.

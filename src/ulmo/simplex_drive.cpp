@@ -322,12 +322,6 @@ void simplex_engine::reset_nonbasic_values() {
 }
 
 simplex_result simplex_engine::run() {
-  if (prob.rows == 0 || prob.cols == 0 || prob.a.value.empty()) {
-    ZR_LOG(error, ulmo, "Unable to initialization Dual model");
-    ZR_LOG(error, ulmo, "Initial dual model is empty!");
-    res.outcome = simplex_outcome::failure;
-    return res;
-  }
   if (!setup()) {
     res.outcome = simplex_outcome::failure;
     return res;

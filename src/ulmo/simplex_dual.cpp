@@ -77,10 +77,7 @@ void simplex_engine::make_boxed_variable_dual_feasibility() {
 }
 
 void simplex_engine::shift_if_needed(bool nonpositive, int32_t q) {
-  if (zr::ulmo::shift_if_needed(nonpositive, opt.ministep_factor * opt.dual_tolerance, d[q], cwork[q])) {
-    has_shifts = true;
-    ++dstat.shifts;
-  }
+  if (zr::ulmo::shift_if_needed(nonpositive, opt.ministep_factor * opt.dual_tolerance, d[q], cwork[q])) has_shifts = true;
 }
 
 // The perturbation asked for before the dual starts: structural costs move away from the
@@ -97,7 +94,8 @@ void simplex_engine::perturb_by_bound_type() {
     if (fl && fu) cwork[j] += cost[j] > 0.0 ? v : (cost[j] < 0.0 ? -v : 0.0);
     else cwork[j] += fl ? v : -v;
   }
-  has_shifts = true;
+  // The reduced costs are computed afresh from the perturbed costs next; the flags of the
+  // costs stay (the perturbation is no cost shift of the iterations).
   dual_perturbed = true;
   d_precise = false;
 }
@@ -135,16 +133,11 @@ void simplex_engine::perturb_dual_costs() {
 }
 
 simplex_outcome simplex_engine::dual(bool phase_one) {
-  dstat = dual_counts{};
-  const int64_t first = iter;
   method_repairs = 0;
   in_dual = true;
   const simplex_outcome out = dual_loop(phase_one);
   in_dual = false;
   active_ok = false;
-  ZR_LOG(info, ulmo, "Dual phase %d: %lld iterations (%lld degenerate), %lld bound flips, %lld cost shifts, %lld refactorizations.",
-         phase_one ? 1 : 2, static_cast<long long>(iter - first), static_cast<long long>(dstat.degenerate),
-         static_cast<long long>(dstat.flips), static_cast<long long>(dstat.shifts), static_cast<long long>(dstat.refactors));
   return out;
 }
 
@@ -171,9 +164,13 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
     weights_ready = true;
     dual_devex_updates = 0;
   }
+  // The dual steepest-edge weights have no devex form: the dual prices with reference weights of
+  // its own instead (dual_devex_update).
+  if (devex) ZR_LOG(error, ulmo, "get_devex_weights not implemented for dual_edge_norms");
   std::vector<int32_t> excluded;
   // The objective of the basic solution is the dual objective and never falls; when it has
-  // not risen over a stretch of iterations the dual is cycling and the costs get perturbed.
+  // not risen over a stretch of iterations the dual is cycling and the costs get perturbed
+  // (a dual phase one went round a cycle of seven pivots without end).
   double last_obj = -inf;
   int64_t last_check = iter, stall_start = iter;
   int stalled_checks = 0;
@@ -183,10 +180,9 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
     bool full = lu.valid() && lu.update_count() == 0;
     if (request || !lu.valid() || !weights_ready) {
       if (!full) {
-        ++dstat.refactors;
         bool repaired = false;
         if (!refactor(&repaired)) {
-          ZR_LOG(error, ulmo, "Dual: basis refactorization failed at iteration <%lld>", static_cast<long long>(iter));
+          ZR_LOG(error, ulmo, "Dual: basis refactorization failed at iteration <%zd>", static_cast<size_t>(iter));
           return simplex_outcome::failure;
         }
         if (repaired) {
@@ -263,8 +259,11 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
         weights_ready = false;
         beta_dse = false;
         reason = "norm";
+        dual_norm_listeners.notify();
       }
-      beta[r] = std::max(exact, beta_floor);
+      beta[r] = exact;
+      // A stored weight of a quarter of the exact one or less overstated the row's price.
+      if (!(old > 0.25 * exact)) dual_recompute_at(std::span<const int32_t>(&r, 1));
     }
     if (!pivot_row_input_ok(rho)) {
       ZR_LOG(warning, ulmo, "Unable to get update_row");
@@ -281,7 +280,7 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
     bool retry = false;
     bool tau_ready = false;  // dse_tau holds B^-1 rho
     for (;;) {
-      q = dual_ratio_test(s, delta, precise, excluded);
+      q = dual_choose_entering_column2(s, delta, precise, excluded);
       if (q < 0) break;
       const double a_row = row_val[q];
       if (!precise && std::fabs(a_row) < opt.dual_small_pivot) {
@@ -337,16 +336,14 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
         reason = "check";
         continue;
       }
-      if (!excluded.empty() || q == -2) {
+      if (!excluded.empty()) {
         ZR_LOG(error, ulmo,
-               "Dual: no numerically safe pivot for the chosen leaving variable at iteration <%lld> (all candidates < %e).",
-               static_cast<long long>(iter), min_pivot);
+               "Dual: no numerically safe pivot for the chosen leaving variable at iteration <%zd> (all candidates < %e).",
+               static_cast<size_t>(iter), min_pivot);
         return simplex_outcome::failure;
       }
       if (lu.update_count() != 0) ZR_LOG(error, ulmo, "Basis should be refactorized!");
-      // The dual ray along this row is unbounded: no primal point meets the row's bound. A
-      // violation at round-off size is no proof; the primal then decides.
-      if (phase_one || std::fabs(delta) <= 1e-7 * (1.0 + std::fabs(target))) return simplex_outcome::failure;
+      // The dual ray along this row is unbounded: no primal point meets the row's bound.
       cert = rho;
       return simplex_outcome::infeasible;
     }
@@ -359,7 +356,6 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
       // The reduced costs stay as they were.
     } else if (std::fabs(d[q]) < 1e-14) {
       // The entering reduced cost has vanished: all are computed afresh instead.
-      ++dstat.degenerate;
       request = true;
       reason = "reduced_costs";
       d[q] = 0.0;
@@ -389,7 +385,6 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
       else continue;
       x[j] = dx > 0.0 ? up[j] : lo[j];
       col_state[j] = entering_state(j);
-      ++dstat.flips;
       for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) tau[a.index[e]] += a.value[e] * dx;
       flipped = true;
     }
@@ -453,7 +448,10 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
                        (1.0 + std::min(std::fabs(a_col), std::fabs(row_pivot))) * opt.refactor_threshold;
     // Pivots that disagree, the refactorization period reached, or a refused update: the new
     // basis is factorized at the top of the next pass.
-    if (!agree || lu.update_count() >= opt.refactor_period || !lu.update(r, dcol, a, q)) lu.clear();
+    if (!agree || lu.update_count() >= opt.refactor_period || !lu.update(r, dcol, a, q)) {
+      if (lu.failed()) return simplex_outcome::failure;
+      lu.clear();
+    }
     ++iter;
     if (phase_one) {
       ++res.phase_one_iterations;

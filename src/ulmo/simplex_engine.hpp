@@ -80,9 +80,16 @@ class simplex_engine {
   // False for a column whose working bounds cross.
   bool setup();
   void apply_scaling();
+  // Structural column j is fixed at a value other than 0: it works at 0 and its part of the rows
+  // moves their sides.
+  bool is_moved_fixed(int32_t j) const {
+    return prob.col_lower[j] == prob.col_upper[j] && std::isfinite(prob.col_lower[j]) && prob.col_lower[j] != 0.0;
+  }
   void initial_basis();
 
-  bool refactor(bool* repaired = nullptr);
+  // A basis that fails to factorize is repaired (its columns left without pivot replaced by
+  // logicals) when repair allows.
+  bool refactor(bool* repaired = nullptr, bool repair = true);
   void compute_basic_values();
   // The basic values again, refined against their residual in long double: a basis of badly
   // scaled rows loses digits in one solve.
@@ -108,6 +115,14 @@ class simplex_engine {
   // those of the columns that cannot move to their other bound.
   double max_dual_infeasibility(bool boxed) const;
   double max_primal_residual() const;
+  double compute_sum_of_primal_infeasibilities() const;
+  double compute_sum_of_dual_infeasibilities() const;
+  // Over the non-basic boxed columns whose reduced cost asks for their other bound: the sum of
+  // their |c_j|.
+  double sum_of_dual_infeasible_boxed_costs() const;
+  // Row residuals: listing no column, -(A x + s) by rows; else -sum over the listed columns of
+  // a_j x_j (a slack adding its value to its row). A column listed twice: false, out zeros.
+  bool compute_primal_residuals(std::vector<double>& out, std::span<const int32_t> columns) const;
   double max_dual_residual() const;
   void duals_of(std::vector<double>& y) const;
   void refine_ray();
@@ -116,15 +131,12 @@ class simplex_engine {
 
   // Primal simplex: one call of primal() runs the loop below over these steps.
   struct primal_state {
-    bool perturbed = false;      // costs and bounds perturbed (removed before a verdict)
     pricing_rule rule = pricing_rule::steepest_edge;
-    bool weights_ready = false;
     bool phase_one = true;
     bool d_valid = false;        // phase-two reduced costs kept up to date by the pivot rows
     bool refactor_request = false;  // refactorize at the top of the next pass
     bool feasible_reported = false;  // the deviations at the end of phase one are written
     int phase_returns = 0;       // returns from phase two to phase one
-    int64_t devex_updates = 0;   // devex weight updates since the last reset
     const char* reason = "default";
   };
   struct primal_step {
@@ -184,9 +196,7 @@ class simplex_engine {
   double entering_room(int32_t q, double dir) const;
   primal_step primal_ratio_test(const std::vector<double>& alpha, double dir, double room, bool report = true);
   primal_step primal_phase_one_ratio_test(const std::vector<double>& alpha, double dir, double room, double dq);
-  primal_step primal_first_bound_ratio_test(const std::vector<double>& alpha, double dir, double room) const;
   double primal_update_weights(primal_state& st, int32_t q, int32_t leave, const std::vector<double>& alpha);
-  bool primal_drop_perturbation(primal_state& st);
   simplex_outcome polish(simplex_outcome out, bool always);
   simplex_outcome polish_values(simplex_outcome out);
   // The basis and values a polish starts from, put back when the polish does not end optimal.
@@ -202,14 +212,17 @@ class simplex_engine {
     lu.clear();
     return out;
   }
-  void primal_perturb();
-  void remove_bound_perturbation();
-  // False (weights left as they were) for steepest edge on a basis with updates.
-  bool init_primal_weights(primal_state& st, pricing_rule rule);
+  bool prepare_primal_weights(pricing_rule rule);
+  // The weights of a rule: in weight while that rule prices, else in its own slot.
+  std::vector<double>& primal_weights_of(pricing_rule rule) {
+    return rule == weight_rule ? weight : parked_weight[static_cast<int>(rule)];
+  }
+  void correct_errors_on_variable_values();
   simplex_outcome primal();
   // Basis change of entering q at position r (alpha its ftran column); the row and column
   // pivots are compared first and a disagreement refactorizes instead of updating.
-  void update_basis(int32_t r, int32_t q, const std::vector<double>& alpha, double row_pivot);
+  // False when the update rule cannot update (the solve then fails).
+  bool update_basis(int32_t r, int32_t q, const std::vector<double>& alpha, double row_pivot);
   // Before the exchange of leaving p and entering q: q non-basic and p basic, else the reduced
   // costs keep their values. Their update also needs p != q and the column pivot alpha = B^-1
   // a_q at p's position clear of zero; the weights' update p != q and, for steepest edge, a
@@ -242,13 +255,16 @@ class simplex_engine {
   // side the step needs (nonpositive: d_q <= -margin), its cost shifted by as much.
   void shift_if_needed(bool nonpositive, int32_t q);
   void perturb_dual_costs();
-  int32_t dual_ratio_test(double s, double delta, bool precise, const std::vector<int32_t>& excluded);
+  int32_t dual_choose_entering_column2(double s, double delta, bool precise, const std::vector<int32_t>& excluded);
+  // The simpler variant (the iterations use the one above): the same breakpoints and walk; a
+  // pivot below the minimum pivot gives way only to the last flipped column that reaches it.
+  int32_t dual_choose_entering_column1(double s, double delta, bool precise, const std::vector<int32_t>& excluded);
 
   // Iteration log.
   void log_iteration(int kind, int64_t leave, int64_t enter, const char* reason, bool header);
   double shown_value(int kind) const;
   void log_bar() const;
-  void show_deviations() const;
+  void show_deviations();
   void log_basic_variable_statistics() const;
 
   const lp_problem& prob;
@@ -302,7 +318,13 @@ class simplex_engine {
     }
     active_ok = true;
   }
-  std::vector<double> weight;  // primal pricing weights per column
+  std::vector<double> weight;  // primal pricing weights per column, of weight_rule
+  pricing_rule weight_rule = pricing_rule::steepest_edge;
+  std::vector<double> parked_weight[3];  // the other rules' weights, by rule
+  // The steepest-edge and the devex weights belong to the current basis (both are updated at
+  // every pivot while they do, whatever the rule).
+  bool steepest_fresh = false, devex_fresh = false;
+  int64_t devex_updates = 0;  // devex weight updates since the last reset
   base_price primal_prices, dual_prices;
   std::vector<int32_t> price_ties;
   std::vector<int32_t> price_scratch;
@@ -339,13 +361,10 @@ class simplex_engine {
     return rng;
   }
   bool has_shifts = false;
-  bool dual_perturbed = false;
+  bool dual_perturbed = false;  // the costs were perturbed once (a stall perturbs no more)
   // d was computed afresh on factors without updates, and no pivot has updated it since.
   bool d_precise = false;
   bool beta_dse = false;  // beta holds the steepest-edge weights of the current basis
-  // Where a dual run's iterations went, for its closing log line.
-  struct dual_counts { int64_t degenerate = 0, flips = 0, refactors = 0, shifts = 0; };
-  dual_counts dstat;
   int64_t iter = 0;
   int phase = 1;
   simplex_status status = simplex_status::init;

@@ -1,4 +1,4 @@
-// The primal simplex: composite phase one, perturbed phase two, and its weight and basis updates.
+// The primal simplex: composite phase one, phase two, and its weight and basis updates.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -9,80 +9,50 @@
 
 namespace zr::ulmo::engine_internal {
 
-void simplex_engine::primal_perturb() {
-  // Seeded from the solver's seed when the random generator is on, else always the same.
-  const uint64_t seed = opt.random_ties ? 0xd1b54a32d192ed03ULL * (opt.random_seed + 1) : 0;
-  uint64_t s = 0x9e3779b97f4a7c15ULL ^ seed;
-  cwork = cost;
-  for (int32_t j = 0; j < n; ++j) {
-    s ^= s << 13; s ^= s >> 7; s ^= s << 17;
-    const double r = static_cast<double>(s >> 11) * 0x1.0p-53;
-    const double mag = (1.0 + std::fabs(cost[j])) * 1e-7 * (0.5 + r);
-    // Push each cost towards keeping the variable at its current bound.
-    if (x[j] == up[j] && std::isfinite(up[j]) && !(x[j] == lo[j]))
-      cwork[j] -= mag;
-    else
-      cwork[j] += mag;
+// The pricing weights of a rule ready for use (recomputed when stale) and in weight; the
+// others are kept in their own slots. Dantzig: the squared column norms |a_j|^2 (1 for a slack,
+// 0 for an empty column). Devex: reference weights from the squared column norms, or from 1.
+// Steepest edge: gamma_j = 1 + |B^-1 a_j|^2 for the non-basic columns (cheap for the all-slack
+// basis), 0 for the basic ones; false (weights left as they were) on a basis with updates.
+bool simplex_engine::prepare_primal_weights(pricing_rule rule) {
+  if (rule != weight_rule) {
+    std::swap(weight, parked_weight[static_cast<int>(weight_rule)]);
+    std::swap(weight, parked_weight[static_cast<int>(rule)]);
+    weight_rule = rule;
   }
-  // Widening the bounds of the basic columns by a small random amount breaks ties of the
-  // ratio test on primal-degenerate models; the widening is removed before the end. The
-  // non-basic columns keep their bounds: moving them with their bounds would shift the basic
-  // values and could push a feasible basis back into phase one.
-  s = 0x2545f4914f6cdd1dULL ^ seed;
-  for (int32_t j = 0; j < nt; ++j) {
-    if (lo_orig[j] == up_orig[j] || pos[j] < 0) continue;
-    s ^= s << 13; s ^= s >> 7; s ^= s << 17;
-    const double r = 0.5 + static_cast<double>(s >> 11) * 0x1.0p-53;
-    if (std::isfinite(lo[j])) lo[j] = lo_orig[j] - 1e-7 * r * (1.0 + std::fabs(lo_orig[j]));
-    s ^= s << 13; s ^= s >> 7; s ^= s << 17;
-    const double r2 = 0.5 + static_cast<double>(s >> 11) * 0x1.0p-53;
-    if (std::isfinite(up[j])) up[j] = up_orig[j] + 1e-7 * r2 * (1.0 + std::fabs(up_orig[j]));
-    if (pos[j] < 0) {
-      if (x[j] == lo_orig[j]) x[j] = lo[j];
-      else if (x[j] == up_orig[j]) x[j] = up[j];
+  std::vector<double>& w = weight;
+  if (rule == pricing_rule::dantzig || (rule == pricing_rule::devex && !devex_fresh)) {
+    if (rule == pricing_rule::devex) {
+      devex_updates = 0;
+      devex_fresh = true;
+      if (!opt.devex_from_column_norms) {
+        std::fill(w.begin(), w.end(), 1.0);
+        return true;
+      }
     }
-  }
-}
-
-void simplex_engine::remove_bound_perturbation() {
-  for (int32_t j = 0; j < nt; ++j) {
-    if (pos[j] < 0) {
-      if (x[j] == lo[j]) x[j] = lo_orig[j];
-      else if (x[j] == up[j]) x[j] = up_orig[j];
-      else x[j] = std::min(std::max(x[j], lo_orig[j]), up_orig[j]);
-    }
-  }
-  lo = lo_orig;
-  up = up_orig;
-}
-
-// Steepest edge: gamma_j = 1 + |B^-1 a_j|^2 (cheap for the all-slack basis). Dantzig: the
-// squared column norms |a_j|^2 (1 for a slack; an empty column counts 1). Devex: its reference
-// weights start from the squared column norms, or from 1.
-bool simplex_engine::init_primal_weights(primal_state& st, pricing_rule rule) {
-  // Steepest-edge weights solve with the factors: those of a basis with updates would not do.
-  if (rule == pricing_rule::steepest_edge && lu.update_count() != 0) {
-    ZR_LOG(error, ulmo, "Basis should be refactorized!");
-    return false;
-  }
-  std::fill(weight.begin(), weight.end(), 1.0);
-  // Steepest-edge weights are thrown away when they lost their precision: the prices go stale.
-  // A devex reset and the other rules' weights leave the prices to their next repricing.
-  if (rule == pricing_rule::steepest_edge) primal_norm_listeners.notify();
-  st.devex_updates = 0;
-  if (rule == pricing_rule::dantzig || (rule == pricing_rule::devex && opt.devex_from_column_norms)) {
-    for (int32_t j = 0; j < n; ++j) {
-      double s = 0.0;
-      for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) s += a.value[e] * a.value[e];
-      if (s > 0.0) weight[j] = s;
+    for (int32_t j = 0; j < nt; ++j) {
+      double s = 1.0;
+      if (j < n) {
+        s = 0.0;
+        for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) s += a.value[e] * a.value[e];
+      }
+      w[j] = s;
     }
     return true;
   }
-  if (rule != pricing_rule::steepest_edge) return true;
+  if (rule != pricing_rule::steepest_edge || steepest_fresh) return true;
+  // Steepest-edge weights solve with the factors: those of a basis with updates would not do.
+  if (lu.update_count() != 0) {
+    ZR_LOG(error, ulmo, "Basis should be refactorized!");
+    return false;
+  }
   bool slack_basis = true;
   for (int32_t r = 0; r < m && slack_basis; ++r) slack_basis = head[r] == n + r;
   for (int32_t j = 0; j < nt; ++j) {
-    if (pos[j] >= 0) continue;
+    if (pos[j] >= 0) {
+      w[j] = 0.0;
+      continue;
+    }
     double s = 1.0;
     if (slack_basis) {
       for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) s += a.value[e] * a.value[e];
@@ -91,23 +61,33 @@ bool simplex_engine::init_primal_weights(primal_state& st, pricing_rule rule) {
       lu.ftran(work_col);
       for (int32_t i = 0; i < m; ++i) s += work_col[i] * work_col[i];
     }
-    weight[j] = s;
+    w[j] = s;
   }
+  steepest_fresh = true;
   return true;
 }
 
-// Refactorizes when the update count reaches the period or the factors are gone; the basic
-// values are then recomputed and the phase-two reduced costs must be priced afresh.
+// The basic values again when their residual has reached the Harris share of the primal
+// tolerance.
+void simplex_engine::correct_errors_on_variable_values() {
+  if (lu.update_count() != 0) ZR_LOG(error, ulmo, "Basis should be refactorized!");
+  if (!(max_primal_residual() >= opt.harris_ratio * opt.primal_tolerance)) return;
+  compute_basic_values();
+  ZR_LOG(info, ulmo, "Primal infeasibility = %.9f, Primal residual = %.9f", max_primal_infeasibility(),
+         max_primal_residual());
+}
+
+// Refactorizes when the update count reaches the period or the factors are gone (a failure
+// ends the primal: it repairs no basis); the basic values are corrected and the phase-two
+// reduced costs must be priced afresh.
 bool simplex_engine::primal_refactor(primal_state& st) {
   if (lu.update_count() < opt.refactor_period && lu.valid() && !st.refactor_request) return true;
   st.refactor_request = false;
-  bool repaired = false;
-  if (!refactor(&repaired)) {
-    ZR_LOG(error, ulmo, "Primal: basis refactorization failed at iteration <%lld>", static_cast<long long>(iter));
+  if (!refactor(nullptr, false)) {
+    ZR_LOG(error, ulmo, "Primal: basis refactorization failed at iteration <%zd>", static_cast<size_t>(iter));
     return false;
   }
-  if (repaired) st.weights_ready = false;
-  compute_basic_values();
+  correct_errors_on_variable_values();
   st.d_valid = false;
   log_iteration(1, -1, -1, st.reason, false);
   st.reason = "default";
@@ -134,18 +114,15 @@ bool simplex_engine::primal_phase_costs(primal_state& st) {
     return false;
   }
   phase = st.phase_one ? 1 : 2;
-  const pricing_rule want = st.phase_one ? opt.feasibility_pricing : opt.pricing;
-  if (!st.weights_ready || want != st.rule) {
-    // Steepest-edge weights are computed on fresh factors: refactorize first.
-    if (want == pricing_rule::steepest_edge && lu.update_count() != 0) {
-      st.refactor_request = true;
-      st.reason = "norm";
-      if (!primal_refactor(st)) return false;
-      return primal_phase_costs(st);
-    }
-    st.rule = want;
-    st.weights_ready = init_primal_weights(st, st.rule);
+  st.rule = st.phase_one ? opt.feasibility_pricing : opt.pricing;
+  // Steepest-edge weights are computed on fresh factors: refactorize first.
+  if (st.rule == pricing_rule::steepest_edge && !steepest_fresh && lu.update_count() != 0) {
+    st.refactor_request = true;
+    st.reason = "norm";
+    if (!primal_refactor(st)) return false;
+    return primal_phase_costs(st);
   }
+  prepare_primal_weights(st.rule);
   return true;
 }
 
@@ -162,8 +139,10 @@ double simplex_engine::primal_update_weights(primal_state& st, int32_t q, int32_
   // The reduced costs and the weights are updated only for a real exchange.
   const bool exchange_ok = basis_exchange_ok(q, out_col);
   const bool update_d = st.d_valid && exchange_ok && reduced_cost_pivot_ok(q, out_col, ar);
-  bool devex = st.rule == pricing_rule::devex;
-  bool steepest = st.rule == pricing_rule::steepest_edge;
+  // Whatever the rule, the steepest-edge weights are updated while they are fresh, and so are
+  // the devex weights; the rule's own weights price.
+  bool steepest = steepest_fresh;
+  bool devex = devex_fresh;
   if ((devex || steepest) && !edge_norm_pivot_ok(q, out_col, leave, steepest ? ar : 1.0)) devex = steepest = false;
   if (!devex && !steepest && !update_d) return 0.0;
   std::fill(rho.begin(), rho.end(), 0.0);
@@ -172,23 +151,23 @@ double simplex_engine::primal_update_weights(primal_state& st, int32_t q, int32_
   if (!pivot_row_input_ok(rho)) return 0.0;
   compute_pivot_row(rho);
   const double row_pivot = row_val[q];
-  const double wq = weight[q];
+  std::vector<double>& se = primal_weights_of(pricing_rule::steepest_edge);
+  std::vector<double>& dw = primal_weights_of(pricing_rule::devex);
   const double step = d[q] / ar;
   if (steepest) {
     std::copy(alpha.begin(), alpha.end(), tau.begin());
     lu.btran(tau);
   }
-  const double g = wq / (ar * ar);
+  const double g = steepest ? std::max(1.0, se[q] / (ar * ar)) : 0.0;
   double devex_s = 0.0;
-  bool devex_update = false;
   if (devex) {
-    if (++st.devex_updates > opt.devex_reset_period) {
-      st.weights_ready = false;  // reset at the next pass
+    if (++devex_updates > opt.devex_reset_period) {
+      devex_fresh = false;  // reset at their next use
+      devex = false;
     } else {
       double norm = 0.0;
       for (int32_t r = 0; r < m; ++r) norm += alpha[r] * alpha[r];
       devex_s = std::max(1.0, std::sqrt(norm) / std::fabs(ar));
-      devex_update = true;
     }
   }
   // The row's columns are repriced here, while their reduced costs and weights are at hand:
@@ -201,13 +180,14 @@ double simplex_engine::primal_update_weights(primal_state& st, int32_t q, int32_
     if (j == q) continue;
     const double arj = row_val[j];
     if (update_d) d[j] -= step * arj;
-    if (devex_update) {
+    if (devex) {
       const double w = arj * devex_s * arj * devex_s;
-      if (w > weight[j]) weight[j] = w;
-    } else if (steepest) {
+      if (w > dw[j]) dw[j] = w;
+    }
+    if (steepest) {
       const double tj = j < n ? column_dot(j, tau) : tau[j - n];
       const double ratio = arj / ar;
-      weight[j] = std::max(weight[j] + arj * (arj * g - 2.0 * tj / ar), ratio * ratio + 1.0);
+      se[j] = std::max(se[j] + arj * (arj * g - 2.0 * tj / ar), ratio * ratio + 1.0);
     }
     if (reprice) pr[j] = failed ? 0.0 : candidate_price(j, k, failed);
   }
@@ -215,8 +195,8 @@ double simplex_engine::primal_update_weights(primal_state& st, int32_t q, int32_
     d[out_col] = -step;
     d[q] = 0.0;
   }
-  if (devex_update) weight[out_col] = devex_s;
-  else if (steepest) weight[out_col] = std::max(g, 1.0);
+  if (devex) dw[out_col] = devex_s;
+  if (steepest) se[out_col] = g;
   return row_pivot;
 }
 
@@ -234,10 +214,9 @@ bool simplex_engine::edge_norm_pivot_ok(int32_t q, int32_t p, int32_t r, double 
 
 // Basis change at position r; a row pivot (0: none computed) that disagrees with the column
 // pivot makes the next pass refactorize instead of updating the factors.
-void simplex_engine::update_basis(int32_t r, int32_t q, const std::vector<double>& alpha, double row_pivot) {
+bool simplex_engine::update_basis(int32_t r, int32_t q, const std::vector<double>& alpha, double row_pivot) {
   const int32_t p = head[r];
   const double col_pivot = alpha[r];
-  // The step is taken all the same; the answer is checked at the end.
   if (std::fabs(col_pivot) < opt.min_acceptable_pivot)
     ZR_LOG(error, ulmo,
            "Pivot leaves row uncovered: iter = %zd; leaving_row = %zd; leaving_col = %zd; entering_col = %zd; "
@@ -250,32 +229,21 @@ void simplex_engine::update_basis(int32_t r, int32_t q, const std::vector<double
   const bool agree = row_pivot == 0.0 || std::fabs(row_pivot - col_pivot) <=
                                              (1.0 + std::min(std::fabs(col_pivot), std::fabs(row_pivot))) *
                                                  opt.refactor_threshold;
-  if (!agree || !lu.update(r, alpha, a, q)) lu.clear();
-}
-
-// The perturbation is taken out before any final verdict (optimal or unbounded): the basis
-// is then priced again with the true costs and bounds. False when there was none.
-bool simplex_engine::primal_drop_perturbation(primal_state& st) {
-  if (!st.perturbed) return false;
-  st.perturbed = false;
-  remove_bound_perturbation();
-  cwork = cost;
-  lu.clear();
-  st.reason = "check";
-  return true;
+  if (!agree) lu.clear();
+  else if (!lu.update(r, alpha, a, q)) lu.clear();
+  return !lu.failed();
 }
 
 simplex_outcome simplex_engine::primal() {
-  const int64_t first = iter;
   method_repairs = 0;
   beta_dse = false;  // the primal's pivots leave the dual weights behind
   d_precise = false;  // and update the reduced costs
-  lu.clear();  // start from fresh factors and values
+  steepest_fresh = false;  // the weights of an earlier run belong to other bases
+  devex_fresh = false;
+  lu.clear();  // start from fresh factors
   primal_prices.recompute();
   primal_state st;
-  st.perturbed = opt.perturbation && price_tol.empty();
-  if (st.perturbed) primal_perturb();
-  else cwork = cost;
+  cwork = cost;
   st.rule = opt.feasibility_pricing;
   phase = 1;
   log_iteration(1, -1, -1, "", true);
@@ -303,7 +271,6 @@ simplex_outcome simplex_engine::primal() {
         st.d_valid = false;  // confirm the end with reduced costs computed afresh
         continue;
       }
-      if (primal_drop_perturbation(st)) continue;
       if (st.phase_one) {
         ZR_LOG(info, ulmo, "Infeasible problem! infeasibility = %f", max_primal_infeasibility());
         cert = work_y;  // B^-T of the phase-one costs: the Farkas multipliers
@@ -316,19 +283,25 @@ simplex_outcome simplex_engine::primal() {
     std::vector<double>& alpha = work_col;
     load_column(q, alpha);
     lu.ftran(alpha);
-    if (st.rule == pricing_rule::steepest_edge) {
+    if (steepest_fresh) {
       // The exact weight replaces the updated one; one far off means all are.
+      std::vector<double>& se = primal_weights_of(pricing_rule::steepest_edge);
       double g = 1.0;
       for (int32_t r = 0; r < m; ++r) g += alpha[r] * alpha[r];
-      const double old = weight[q];
-      weight[q] = g;
+      const double old = se[q];
+      se[q] = g;
       if (std::fabs(std::sqrt(g) - std::sqrt(std::max(old, 0.0))) / std::sqrt(g) > opt.recompute_edge_norm_threshold) {
-        st.weights_ready = false;
-        st.refactor_request = true;
-        st.reason = "norm";
+        steepest_fresh = false;
+        primal_norm_listeners.notify();
+        if (st.rule == pricing_rule::steepest_edge) {
+          st.refactor_request = true;
+          st.reason = "norm";
+        }
       }
-      primal_recompute_at(q);
-      if (old < 0.25 * g) continue;  // its price was overstated: choose again
+      if (!(old >= 0.25 * g)) {
+        primal_recompute_at(q);
+        continue;  // its price was overstated: choose again
+      }
     }
     if (!fresh_d) {
       // The updated reduced cost against the one recomputed from the column.
@@ -348,9 +321,8 @@ simplex_outcome simplex_engine::primal() {
     }
     const double dir = d[q] < 0.0 ? 1.0 : -1.0;
     const double room = entering_room(q, dir);
-    primal_step step = !st.phase_one       ? primal_ratio_test(alpha, dir, room)
-                       : opt.phase_one_walk ? primal_phase_one_ratio_test(alpha, dir, room, d[q])
-                                            : primal_first_bound_ratio_test(alpha, dir, room);
+    primal_step step = st.phase_one ? primal_phase_one_ratio_test(alpha, dir, room, d[q])
+                                    : primal_ratio_test(alpha, dir, room);
     if (step.leave >= 0 && step.theta > room) {
       // A ministep beyond the entering column's own room: it flips instead.
       step.leave = -1;
@@ -368,8 +340,6 @@ simplex_outcome simplex_engine::primal() {
         st.d_valid = false;
         continue;
       }
-      // The ray may descend only for the perturbed costs: decide with the true ones.
-      if (!st.phase_one && primal_drop_perturbation(st)) continue;
       if (!st.phase_one) {
         cert.assign(nt, 0.0);
         for (int32_t r = 0; r < m; ++r) cert[head[r]] = -dir * alpha[r];
@@ -406,8 +376,16 @@ simplex_outcome simplex_engine::primal() {
     }
     const int32_t out_col = head[step.leave];
     const double row_pivot = primal_update_weights(st, q, step.leave, alpha);
-    x[out_col] = step.bound;
-    update_basis(step.leave, q, alpha, row_pivot);
+    // The leaving value lands on its bound, unless the step did not move it or already took it
+    // there or beyond (a degenerate step keeps the value computed).
+    const double moved = -dir * step.theta * alpha[step.leave];
+    const bool keep = !std::isfinite(step.theta) || std::fabs(moved) <= 0x1p-51 ||
+                      (moved < 0.0 && x[out_col] <= step.bound) || (moved > 0.0 && x[out_col] >= step.bound);
+    if (!keep) x[out_col] = step.bound;
+    if (!update_basis(step.leave, q, alpha, row_pivot)) {
+      out = simplex_outcome::failure;
+      break;
+    }
     // Phase one prices the basic columns only: the leaving column's cost falls to zero.
     if (st.phase_one && pos[out_col] >= 0)
       ZR_LOG(error, ulmo, "Variable (%zd) should be non-basic!", static_cast<size_t>(out_col));
@@ -416,11 +394,6 @@ simplex_outcome simplex_engine::primal() {
     primal_recompute_at(out_col);
     log_iteration(1, out_col, q, "", false);
   }
-  if (st.perturbed) {
-    remove_bound_perturbation();
-    cwork = cost;
-  }
-  ZR_LOG(info, ulmo, "Primal: %lld iterations.", static_cast<long long>(iter - first));
   log_bar();
   return out;
 }

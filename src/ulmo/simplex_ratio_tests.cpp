@@ -9,6 +9,35 @@
 
 namespace zr::ulmo::engine_internal {
 
+namespace {
+
+// Dual ratio test breakpoints in the order (t, larger w, j): the heap's "later" relation.
+template <class B>
+bool later_breakpoint(const B& u, const B& v) {
+  if (u.t != v.t) return u.t > v.t;
+  if (u.w != v.w) return u.w < v.w;
+  return u.j > v.j;
+}
+
+// Only a candidate at least as good as the best so far tightens the relaxed bound: a smaller one
+// passed on the way stays within the Harris relaxation of the last better one. Equal ones tie.
+template <class B>
+void take_candidate(const B& b, double h, double mu, double& bound2, double& best_w, double& best_t,
+                    int32_t& result, std::vector<int32_t>& ties) {
+  if (b.w < best_w) return;
+  bound2 = std::min(bound2, std::max(b.t + h / b.w, mu / b.w));
+  if (b.w == best_w && b.t == best_t) {
+    ties.push_back(b.j);
+  } else {
+    ties.clear();
+    best_w = b.w;
+    best_t = b.t;
+    result = b.j;
+  }
+}
+
+}  // namespace
+
 // How far entering column q can move in direction dir before it reaches its other bound.
 double simplex_engine::entering_room(int32_t q, double dir) const {
   return dir > 0.0 ? up[q] - x[q] : x[q] - lo[q];
@@ -155,50 +184,10 @@ simplex_engine::primal_step simplex_engine::primal_phase_one_ratio_test(const st
   return step;
 }
 
-// Harris two-pass test to the first bound a basic value reaches (a value outside its bounds
-// stops at the bound it meets first): the phase-one rule without the walk.
-simplex_engine::primal_step simplex_engine::primal_first_bound_ratio_test(const std::vector<double>& alpha, double dir,
-                                                                          double room) const {
-  const double ftol = opt.primal_tolerance;
-  const double ptol = opt.ratio_test_zero;
-  const auto bound_ahead = [&](int32_t j, double delta) {
-    if (delta < 0.0) return x[j] > up[j] + ftol ? up[j] : (x[j] < lo[j] - ftol ? -inf : lo[j]);
-    return x[j] < lo[j] - ftol ? lo[j] : (x[j] > up[j] + ftol ? inf : up[j]);
-  };
-  double theta_max = inf;
-  for (int32_t r = 0; r < m; ++r) {
-    const double al = alpha[r];
-    if (std::fabs(al) <= ptol) continue;
-    const double delta = -dir * al;
-    const double bnd = bound_ahead(head[r], delta);
-    if (!std::isfinite(bnd)) continue;
-    theta_max = std::min(theta_max, (bnd - x[head[r]] + (delta > 0.0 ? ftol : -ftol)) / delta);
-  }
-  primal_step step;
-  step.theta = room;
-  if (!(theta_max < room)) return step;
-  double best_alpha = 0.0;
-  for (int32_t r = 0; r < m; ++r) {
-    const double al = alpha[r];
-    if (std::fabs(al) <= ptol) continue;
-    const double delta = -dir * al;
-    const double bnd = bound_ahead(head[r], delta);
-    if (!std::isfinite(bnd)) continue;
-    const double ratio = (bnd - x[head[r]]) / delta;
-    if (ratio <= theta_max && std::fabs(al) > best_alpha) {
-      best_alpha = std::fabs(al);
-      step.leave = r;
-      step.theta = std::max(ratio, 0.0);
-      step.bound = bnd;
-    }
-  }
-  return step;
-}
-
 // Bound-flipping Harris ratio test on the pivot row; d_j moves by t * s * alpha_j. Fills flips
-// with the boxed columns passed on the way; -1 when no column can enter, -2 when only entries
-// below the pivot tolerance could.
-int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
+// with the boxed columns passed on the way; -1 when no column can enter (entries at most the
+// pivot tolerance do not count).
+int32_t simplex_engine::dual_choose_entering_column2(double s, double delta, bool precise,
                                         const std::vector<int32_t>& excluded) {
   const double tol = opt.dual_tolerance;
   const double h = opt.harris_ratio * tol, mu = opt.ministep_factor * tol;
@@ -206,7 +195,6 @@ int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
   const double slope0 = std::fabs(delta) - p;
   bps.clear();
   flips.clear();
-  bool small_only = false;  // an entry could enter but is below the pivot tolerance
   // Collection with a running Harris bound: a breakpoint beyond it can never be chosen, and a
   // boxed column that the remaining infeasibility can pass by a flip does not lower it.
   double bound = inf;
@@ -232,10 +220,7 @@ int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
       continue;
     }
     if (check_excluded && std::find(excluded.begin(), excluded.end(), j) != excluded.end()) continue;
-    if (w <= p) {
-      small_only = true;
-      continue;
-    }
+    if (w <= p) continue;
     // Most entries lie beyond the bound once it has come down: tell them by a product, with a
     // margin far above round-off so that exactly those the quotient would drop are dropped.
     const double dj = aj > 0.0 ? -d[j] : d[j];
@@ -247,16 +232,12 @@ int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
     if (theta < bound && !(fl && fu && slope0 > w * (up[j] - lo[j]))) bound = theta;
     bps.push_back({j, t, w, fl && fu});
   }
-  if (bps.empty()) return small_only ? -2 : -1;
+  if (bps.empty()) return -1;
   // Breakpoints in the order (t, larger w, j). Breakpoints collected before the bound fell to
   // its final value lie beyond it: the walk stops before it reaches them (a column that set the
   // bound comes first and closes it), so only the others take part; the second look below
   // still sees every breakpoint.
-  const auto later = [](const breakpoint& u, const breakpoint& v) {
-    if (u.t != v.t) return u.t > v.t;
-    if (u.w != v.w) return u.w < v.w;
-    return u.j > v.j;
-  };
+  const auto later = later_breakpoint<breakpoint>;
   const auto walk_end = std::partition(bps.begin(), bps.end(), [bound](const breakpoint& b) { return b.t <= bound; });
   double slope = slope0;
   double bound2 = inf;
@@ -290,18 +271,7 @@ int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
           continue;
         }
       }
-      // Only a candidate at least as good as the best so far tightens the bound: a smaller one
-      // passed on the way stays within the Harris relaxation of the last better one.
-      if (b.w < best_w) continue;
-      bound2 = std::min(bound2, std::max(b.t + h / b.w, mu / b.w));
-      if (b.w == best_w && b.t == best_t) {
-        ties.push_back(b.j);
-      } else {
-        ties.clear();
-        best_w = b.w;
-        best_t = b.t;
-        result = b.j;
-      }
+      take_candidate(b, h, mu, bound2, best_w, best_t, result, ties);
     }
   }
   if (!stopped && end != bps.begin()) {
@@ -367,6 +337,70 @@ int32_t simplex_engine::dual_ratio_test(double s, double delta, bool precise,
       }
     }
   }
+  return result;
+}
+
+int32_t simplex_engine::dual_choose_entering_column1(double s, double delta, bool precise,
+                                                     const std::vector<int32_t>& excluded) {
+  const double tol = opt.dual_tolerance;
+  const double h = opt.harris_ratio * tol, mu = opt.ministep_factor * tol;
+  const double p = precise ? opt.min_acceptable_pivot : opt.ratio_test_zero;
+  const double slope0 = std::fabs(delta) - p;
+  bps.clear();
+  flips.clear();
+  double bound = inf;
+  for (int32_t j : row_nz) {
+    const double aj = s * row_val[j];
+    if (!(std::fabs(aj) > 0x1p-51)) continue;
+    if (std::find(excluded.begin(), excluded.end(), j) != excluded.end()) continue;
+    const bool fl = std::isfinite(lo[j]), fu = std::isfinite(up[j]);
+    const bool may_decrease = fu ? x[j] == up[j] : !fl, may_increase = fl ? x[j] == lo[j] : !fu;
+    double t, w;
+    if (may_decrease && aj > p) {
+      if (-d[j] > bound * aj) continue;
+      t = -d[j] / aj;
+      w = aj;
+    } else if (may_increase && aj < -p) {
+      if (d[j] > bound * -aj) continue;
+      t = -d[j] / aj;
+      w = -aj;
+    } else {
+      continue;
+    }
+    const bool boxed = fl && fu;
+    const double theta = std::max(t + h / w, mu / w);
+    if (theta < bound && !(boxed && slope0 > w * (up[j] - lo[j]))) bound = theta;
+    bps.push_back({j, t, w, boxed});
+  }
+  if (bps.empty()) return -1;
+  const auto later = later_breakpoint<breakpoint>;
+  std::make_heap(bps.begin(), bps.end(), later);
+  auto end = bps.end();
+  double slope = slope0, bound2 = inf, best_w = -1.0, best_t = 0.0;
+  int32_t result = -1;
+  ties.clear();
+  while (end != bps.begin()) {
+    std::pop_heap(bps.begin(), end, later);
+    --end;
+    const breakpoint b = *end;
+    if (b.t > bound2) break;
+    if (slope > 0.0 && b.boxed) {
+      slope -= b.w * (up[b.j] - lo[b.j]);
+      if (slope > 0.0) {
+        flips.push_back(b.j);
+        continue;
+      }
+    }
+    take_candidate(b, h, mu, bound2, best_w, best_t, result, ties);
+  }
+  if (!ties.empty()) {
+    ties.push_back(result);
+    result = opt.random_ties ? ties[next_random() % ties.size()] : *std::min_element(ties.begin(), ties.end());
+  }
+  if (result < 0) return -1;
+  if (best_w < opt.min_acceptable_pivot)
+    for (size_t k = flips.size(); k-- > 0;)
+      if (std::fabs(row_val[flips[k]]) >= opt.min_acceptable_pivot) return flips[k];
   return result;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "core/log.hpp"
@@ -27,12 +28,11 @@ const char* status_word(simplex_status s) {
   return "unknown";
 }
 
+// The largest signed bound violation max(l_j - x_j, x_j - u_j) over all columns: negative when
+// every value lies strictly inside its bounds, the most negative double without columns.
 double simplex_engine::max_primal_infeasibility() const {
-  double v = 0.0;
-  for (int32_t r = 0; r < m; ++r) {
-    const int32_t j = head[r];
-    v = std::max(v, std::max(lo[j] - x[j], x[j] - up[j]));
-  }
+  double v = -std::numeric_limits<double>::max();
+  for (int32_t j = 0; j < nt; ++j) v = std::max(v, std::max(lo[j] - x[j], x[j] - up[j]));
   return v;
 }
 
@@ -108,21 +108,53 @@ double simplex_engine::max_dual_residual() const {
   return v;
 }
 
-double simplex_engine::shown_value(int kind) const {
-  if (phase == 1) {
-    double s = 0.0;
-    if (kind == 1) {
-      for (int32_t r = 0; r < m; ++r) {
-        const int32_t j = head[r];
-        s += std::max(0.0, std::max(lo[j] - x[j], x[j] - up[j]));
-      }
-    } else {
-      // -c^T x: on the box problem, the dual infeasibilities weighted by their box bound.
-      for (int32_t j = 0; j < nt; ++j) s -= cwork[j] * x[j];
-    }
-    return s;
+double simplex_engine::compute_sum_of_primal_infeasibilities() const {
+  double s = 0.0;
+  for (int32_t j = 0; j < nt; ++j) s += std::max(0.0, std::max(lo[j] - x[j], x[j] - up[j]));
+  return s;
+}
+
+// -c^T x: on the box problem, the dual infeasibilities weighted by their box bound.
+double simplex_engine::compute_sum_of_dual_infeasibilities() const {
+  double s = 0.0;
+  for (int32_t j = 0; j < nt; ++j) s -= cwork[j] * x[j];
+  return s;
+}
+
+double simplex_engine::sum_of_dual_infeasible_boxed_costs() const {
+  double s = 0.0;
+  for (int32_t j = 0; j < nt; ++j) {
+    if (pos[j] >= 0 || lo[j] == up[j] || !std::isfinite(lo[j]) || !std::isfinite(up[j])) continue;
+    if ((x[j] == up[j] && d[j] > 0.0) || (x[j] == lo[j] && d[j] < 0.0)) s += std::fabs(cost[j]);
   }
-  double obj = 0.0;
+  return s;
+}
+
+bool simplex_engine::compute_primal_residuals(std::vector<double>& out, std::span<const int32_t> columns) const {
+  out.assign(m, 0.0);
+  if (columns.size() > 1) {
+    std::vector<int32_t> sorted(columns.begin(), columns.end());
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+      ZR_LOG(error, ulmo, "All column indexes should be unique!");
+      return false;
+    }
+  }
+  const auto add = [&](int32_t j) {
+    for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) out[a.index[e]] -= a.value[e] * x[j];
+  };
+  if (columns.empty()) {
+    for (int32_t j = 0; j < nt; ++j) add(j);
+  } else {
+    for (int32_t j : columns) add(j);
+  }
+  return true;
+}
+
+double simplex_engine::shown_value(int kind) const {
+  if (phase == 1) return kind == 1 ? compute_sum_of_primal_infeasibilities() : compute_sum_of_dual_infeasibilities();
+  // The minimising objective with its constant (a fixed column's term is part of it here).
+  double obj = prob.objective_offset;
   for (int32_t j = 0; j < n; ++j) obj += cost[j] * x[j] + prob.cost[j] * fixed_value[j];
   return obj;
 }
@@ -150,10 +182,11 @@ void simplex_engine::log_iteration(int kind, int64_t leave, int64_t enter, const
 
 // Bound violations, row residuals |A x + s|, wrong-signed reduced costs and basic reduced
 // costs after a phase (written at info level; the solve itself is left as it was).
-void simplex_engine::show_deviations() const {
-  if (!lu.valid()) return;
-  std::vector<double> y;
-  duals_of(y);
+void simplex_engine::show_deviations() {
+  // The duals need factors of the current basis (a report repairs none).
+  if (!lu.valid()) refactor(nullptr, false);
+  std::vector<double> y(m, 0.0);
+  if (lu.valid()) duals_of(y);
   double dinf = 0.0, dres = 0.0;
   for (int32_t j = 0; j < nt; ++j) {
     const double dj = cwork[j] - column_dot(j, y);

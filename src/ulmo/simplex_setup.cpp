@@ -78,10 +78,31 @@ void simplex_engine::apply_scaling() {
       ZR_LOG(info, ulmo, "Curtis-Reid scaling applied (coefficient equilibration). {column min val = %s, column max val = %s}",
              math::value_to_string(lo_c, "%g"), math::value_to_string(hi_c, "%g"));
     }
-  } else if (opt.scaling && opt.scale_method == scaling_method::max_value) {
-    max_value_scaling(prob, rs, cs);
   } else if (opt.scaling) {
-    geometric_scaling(prob, rs, cs);
+    // A fixed column's part of a row moves the row's sides (setup): its cells would make the row
+    // look as large as that part, and the tolerances of the scaled row would hide a miss of the
+    // row's other terms far beyond their own digits.
+    lp_problem view;
+    const lp_problem* from = &prob;
+    bool any_fixed = false;
+    for (int32_t j = 0; j < n && !any_fixed; ++j) any_fixed = is_moved_fixed(j);
+    if (any_fixed) {
+      view = prob;
+      view.a.start.assign(1, 0);
+      view.a.index.clear();
+      view.a.value.clear();
+      for (int32_t j = 0; j < n; ++j) {
+        if (!is_moved_fixed(j))
+          for (int32_t e = prob.a.start[j]; e < prob.a.start[j + 1]; ++e) {
+            view.a.index.push_back(prob.a.index[e]);
+            view.a.value.push_back(prob.a.value[e]);
+          }
+        view.a.start.push_back(static_cast<int32_t>(view.a.index.size()));
+      }
+      from = &view;
+    }
+    if (opt.scale_method == scaling_method::max_value) max_value_scaling(*from, rs, cs);
+    else geometric_scaling(*from, rs, cs);
   } else {
     rs.assign(m, 1.0);
     cs.assign(n, 1.0);
@@ -152,7 +173,7 @@ bool simplex_engine::setup() {
   std::vector<long double> held(m, 0.0L);
   for (int32_t j = 0; j < n; ++j) {
     cost[j] = prob.cost[j] * cs[j];
-    if (prob.col_lower[j] == prob.col_upper[j] && std::isfinite(prob.col_lower[j]) && prob.col_lower[j] != 0.0) {
+    if (is_moved_fixed(j)) {
       fixed_value[j] = prob.col_lower[j];
       for (int32_t e = prob.a.start[j]; e < prob.a.start[j + 1]; ++e)
         held[prob.a.index[e]] += static_cast<long double>(prob.a.value[e]) * fixed_value[j];
@@ -179,6 +200,7 @@ bool simplex_engine::setup() {
   col_state.assign(nt, 0);
   row_nz.clear();
   weight.assign(nt, 1.0);
+  for (auto& w : parked_weight) w.assign(nt, 1.0);
   beta.assign(m, 1.0);
   initialize_prices();
   for (int32_t j = 0; j < nt; ++j)
@@ -215,7 +237,7 @@ void simplex_engine::initial_basis() {
     }
   }
   // The dual keeps the crash away from columns with a cost, so the start stays dual feasible.
-  if (opt.crash) triangular_crash(a, n, cost, lo, up, opt.dual, head, pos, x);
+  crash_basis(opt.initial_rule, opt.scaling, a, n, cost, lo, up, opt.dual, head, pos, x);
   lu.rule = opt.update_rule;
   lu.pivot_tolerance = opt.lu_singular_threshold;
   lu.relative_threshold = opt.lu_pivot_threshold;

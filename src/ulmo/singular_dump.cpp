@@ -22,7 +22,6 @@ namespace zr::ulmo {
 namespace {
 
 std::atomic<bool> s_singular_dumped{false};
-std::atomic<bool> s_singular_diagnosed{false};
 
 }  // namespace
 
@@ -93,7 +92,6 @@ std::string write_singular_basis_dump(const std::string& folder, const csc_matri
   return {};
 }
 
-// Warnings only: the basis is repaired and the solve goes on to an answer of its own.
 void log_singular_basis_diagnostics(const csc_matrix& a, int32_t n, const std::vector<int32_t>& basis,
                                     const std::vector<int32_t>& unpivoted) {
   const int32_t m = a.rows;
@@ -146,9 +144,11 @@ void log_singular_basis_diagnostics(const csc_matrix& a, int32_t n, const std::v
 }
 
 void dump_singular_basis_once(const csc_matrix& a, int32_t n, const std::vector<int32_t>& basis,
-                              const std::vector<int32_t>& unpivoted, bool write_file) {
-  if (!s_singular_diagnosed.exchange(true)) log_singular_basis_diagnostics(a, n, basis, unpivoted);
-  if (write_file && !s_singular_dumped.load()) write_singular_basis_dump(singular_dump_folder(), a, basis, s_singular_dumped);
+                              const std::vector<int32_t>& unpivoted) {
+  if (s_singular_dumped.exchange(true)) return;
+  log_singular_basis_diagnostics(a, n, basis, unpivoted);
+  std::atomic<bool> written{false};
+  write_singular_basis_dump(singular_dump_folder(), a, basis, written);
 }
 
 }  // namespace zr::ulmo

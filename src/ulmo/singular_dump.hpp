@@ -25,9 +25,10 @@ std::string write_singular_basis_dump(const std::string& folder, const csc_matri
 void log_singular_basis_diagnostics(const csc_matrix& a, int32_t n, const std::vector<int32_t>& basis,
                                     const std::vector<int32_t>& unpivoted);
 
-// The process-wide form used by the simplex: the diagnostics at most once per process and, when
-// write_file is set, at most one dump per process in the log folder.
+// The process-wide form used by the simplex: at the first basis of the process that fails to
+// factorize, the diagnostics and one dump in the log folder (a path relative to the working
+// folder could land anywhere).
 void dump_singular_basis_once(const csc_matrix& a, int32_t n, const std::vector<int32_t>& basis,
-                              const std::vector<int32_t>& unpivoted, bool write_file);
+                              const std::vector<int32_t>& unpivoted);
 
 }  // namespace zr::ulmo

@@ -31,7 +31,7 @@ struct scales {
     }
   }
   real col(int32_t j, double b) const { return std::max<real>(col_unit[j], std::fabs(static_cast<real>(b))); }
-  real row(int32_t i, double b) const {
+  real row(int32_t i, real b) const {
     return std::max<real>(std::min(1.0L, 1.0L / rs[i]), std::fabs(static_cast<real>(b)));
   }
 };
@@ -87,6 +87,64 @@ void transposed_product(const lp_problem& p, const std::vector<double>& y, std::
     g[j] = s;
     scale[j] = t;
   }
+}
+
+// A sum of products kept to about twice the digits of a double: each product splits into its
+// rounded value and its exact error, and the sum is compensated. A three-factor product splits
+// twice.
+struct double_double {
+  double hi = 0.0, lo = 0.0;
+  double magnitude = 0.0;  // sum of the pieces' magnitudes: the scale of the sum's own error
+  void add(double p) {
+    const double s = hi + p;
+    const double b = s - hi;
+    lo += (hi - (s - b)) + (p - b);
+    hi = s;
+    magnitude += std::fabs(p);
+  }
+  void add_product(double a, double b) {
+    const double p = a * b;
+    add(p);
+    add(std::fma(a, b, -p));
+  }
+  void add_product(double a, double b, double c) {
+    const double p = a * b;
+    add_product(p, c);
+    add_product(std::fma(a, b, -p), c);
+  }
+  double value() const { return hi + lo; }
+};
+
+// The Farkas certificate taken in exact terms (the data are the doubles given, no tolerance):
+// the minimum of sum_j g_j x_j - sum_i y_i r_i over the boxes, with g = A^T y, above zero
+// beyond the round-off of its own evaluation proves the problem infeasible as given.
+bool separates_exactly(const lp_problem& p, const std::vector<double>& yv) {
+  constexpr double unsure = 0x1p-90, own_error = 0x1p-100;
+  double_double lo;
+  double slack = 0.0;
+  for (int32_t j = 0; j < p.cols; ++j) {
+    double_double g;
+    for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e) g.add_product(p.a.value[e], yv[p.a.index[e]]);
+    const double gj = g.value();
+    if (gj == 0.0) continue;
+    if (std::fabs(gj) <= unsure * g.magnitude) {
+      // The sign is not known: the column costs at most |g_j| times its larger bound.
+      const double big = std::max(std::fabs(p.col_lower[j]), std::fabs(p.col_upper[j]));
+      if (!std::isfinite(big)) return false;
+      slack += unsure * g.magnitude * big;
+      continue;
+    }
+    const double at_min = gj > 0.0 ? p.col_lower[j] : p.col_upper[j];
+    if (!std::isfinite(at_min)) return false;
+    for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e) lo.add_product(p.a.value[e], yv[p.a.index[e]], at_min);
+  }
+  for (int32_t i = 0; i < p.rows; ++i) {
+    if (yv[i] == 0.0) continue;
+    const double at_min = -yv[i] > 0.0 ? p.row_lower[i] : p.row_upper[i];
+    if (!std::isfinite(at_min)) return false;
+    lo.add_product(-yv[i], at_min);
+  }
+  return lo.value() > slack + own_error * lo.magnitude;
 }
 
 bool all_finite(const std::vector<double>& v) {
@@ -181,7 +239,15 @@ answer_check check_infeasible(const lp_problem& p, const std::vector<double>& y,
   // off, mostly) would make the minimum unbounded: it is dropped, as in check_optimal.
   std::vector<double> yv(p.rows);
   std::vector<real> g, gs;
+  // The fixed columns' part of each row: a border allows the tolerance of what the free
+  // columns must meet.
+  std::vector<real> fixed_part(p.rows, 0.0L);
+  for (int32_t j = 0; j < p.cols; ++j)
+    if (p.col_lower[j] == p.col_upper[j])
+      for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e)
+        fixed_part[p.a.index[e]] += static_cast<real>(p.a.value[e]) * p.col_lower[j];
   real best = 0.0L;
+  bool exact = false;
   for (const double sign : {1.0, -1.0}) {
     for (int32_t i = 0; i < p.rows; ++i) {
       yv[i] = sign * y[i];
@@ -202,14 +268,23 @@ answer_check check_infeasible(const lp_problem& p, const std::vector<double>& y,
     };
     for (int32_t j = 0; j < p.cols && finite; ++j) {
       if (std::fabs(g[j]) <= cancel_share * gs[j]) continue;
-      add(g[j], p.col_lower[j], p.col_upper[j], sc.col(j, p.col_lower[j]), sc.col(j, p.col_upper[j]));
+      // A fixed column's value is data: a point holds it exactly, as the row check takes it.
+      const bool fixed = p.col_lower[j] == p.col_upper[j];
+      add(g[j], p.col_lower[j], p.col_upper[j], fixed ? 0.0L : sc.col(j, p.col_lower[j]),
+          fixed ? 0.0L : sc.col(j, p.col_upper[j]));
     }
     for (int32_t i = 0; i < p.rows && finite; ++i)
-      add(-static_cast<real>(yv[i]), p.row_lower[i], p.row_upper[i], sc.row(i, p.row_lower[i]), sc.row(i, p.row_upper[i]));
+      add(-static_cast<real>(yv[i]), p.row_lower[i], p.row_upper[i], sc.row(i, p.row_lower[i] - fixed_part[i]),
+          sc.row(i, p.row_upper[i] - fixed_part[i]));
     if (finite && lo > 0.0L) best = std::max(best, lo / std::max(slack * tol, 1e-300L));
+    exact = exact || separates_exactly(p, yv);
   }
   r.separation = static_cast<double>(best);
-  r.ok = r.separation > 1.0;
+  // A certificate that holds in exact terms proves the problem infeasible as given, also when a
+  // point within the tolerances would meet it (a fixed column's term that misses its row by 5.5
+  // in 7.5e9): no feasible point exists for a ray to start from.
+  r.exact = exact;
+  r.ok = r.separation > 1.0 || exact;
   if (!r.ok) r.failed = "certificate does not separate";
   return r;
 }

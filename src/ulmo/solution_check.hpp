@@ -6,7 +6,8 @@
 //   sum |d_j| |x_j - bound_j| + sum |y_i| |a_i x - border_i|, which bounds the distance of the
 //   objective from its optimum;
 // - infeasible: row multipliers y for which sum_j (A^T y)_j x_j - sum_i y_i r_i, zero on every
-//   point with r = A x, stays away from zero over the boxes of x and r (Farkas);
+//   point with r = A x, stays away from zero over the boxes of x and r (Farkas), by more than
+//   the tolerances could move it, or above zero in exact terms;
 // - unbounded: a feasible point and a ray v with c^T v < 0 that no bound or border stops.
 // All measures are relative: a bound or border b allows tol * max(1, |b|).
 #include <vector>
@@ -21,6 +22,7 @@ struct answer_check {
   double dual_violation = 0.0;    // largest wrong-signed reduced cost or row dual (relative)
   double gap = 0.0;               // complementarity gap over max(1, |c^T x|)
   double separation = 0.0;        // Farkas: distance from zero over its allowance (> 1 proves)
+  bool exact = false;             // Farkas: the certificate separates in exact terms
   const char* failed = "";        // what did not hold
 };
 

@@ -17,6 +17,8 @@ bool build_problem(const zr::lp::lp_storage& s, storage_problem& out, std::strin
   p.cols = static_cast<int32_t>(n);
   out.maximize = s.get_maximization();
   out.objective_offset = s.get_objective_offset();
+  p.objective_offset = out.maximize ? -out.objective_offset : out.objective_offset;
+  p.summary = s.to_string();
   out.has_quadratic = s.is_objective_quadratic();
   out.has_integers = false;
   p.cost.assign(n, 0.0);
@@ -36,7 +38,13 @@ bool build_problem(const zr::lp::lp_storage& s, storage_problem& out, std::strin
     }
     p.col_lower[j] = lo;
     p.col_upper[j] = up;
-    if (s.get_var_type(j) != zr::lp::var_type::floating) out.has_integers = true;
+    const zr::lp::var_type t = s.get_var_type(j);
+    if (t != zr::lp::var_type::floating) out.has_integers = true;
+    // A semi-continuous column is 0 or within its bounds: its relaxation spans both.
+    if (t == zr::lp::var_type::semi || t == zr::lp::var_type::semi_int) {
+      p.col_lower[j] = std::min(lo, 0.0);
+      p.col_upper[j] = std::max(up, 0.0);
+    }
   }
   p.row_lower.resize(m);
   p.row_upper.resize(m);

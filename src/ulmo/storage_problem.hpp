@@ -11,7 +11,7 @@ struct storage_problem {
   lp_problem problem;
   bool maximize = false;       // costs in problem are negated when true
   double objective_offset = 0.0;
-  bool has_integers = false;   // integrality was dropped
+  bool has_integers = false;   // integrality was dropped (semi-continuous columns span 0 and their bounds)
   bool has_quadratic = false;  // quadratic objective part was dropped
 };
 

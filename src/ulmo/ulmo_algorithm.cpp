@@ -33,14 +33,12 @@ pricing_rule rule_of(const std::string& word) {
   return pricing_rule::steepest_edge;
 }
 
-// Update rule words; the alternative product form is not built: a warning says so and the
-// product form keeps the solve going.
+// Update rule words in any case; any other word is the product form.
 lu_update update_of(std::string word) {
   for (char& ch : word) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   if (word == "forrest_tomlin" || word == "ft" || word == "fts") return lu_update::forrest_tomlin;
   if (word == "middle_product_form" || word == "mpf") return lu_update::middle_product_form;
-  if (word == "alternative_product_form" || word == "apf")
-    ZR_LOG(warning, ulmo, "alternative_product_form update type not implemented: product form is used");
+  if (word == "alternative_product_form" || word == "apf") return lu_update::alternative_product_form;
   return lu_update::product_form;
 }
 
@@ -86,24 +84,30 @@ static const char* update_word(lu_update u) {
     case lu_update::product_form: return "product_form";
     case lu_update::middle_product_form: return "middle_product_form";
     case lu_update::forrest_tomlin: return "forrest_tomlin";
+    case lu_update::alternative_product_form: return "alternative_product_form";
   }
   return "product_form";
 }
 
 bool simplex_solver::init() {
   ZR_LOG(notice, ulmo, "   dual simplex : algorithm is started");
+  input_model = std::make_shared<zr::lp::lp_model>();
+  if (!input_model) {
+    ZR_LOG(error, ulmo, "Input model cannot be created.");
+    return false;
+  }
   options = simplex_options{};
-  bixby_requested = false;
   store::i_param_manager* pm = params();
   if (pm == nullptr) return true;
   options.scaling = pm->get_bool(pid::use_scaling);
   options.scale_method = scaling_method::curtis_reid;
   options.update_rule = update_of(pm->get_string(pid::update_basis_rule));
   const std::string crash = pm->get_string(pid::initial_basis_rule);
-  options.crash = strcasecmp(crash.c_str(), "triangular") == 0 || strcasecmp(crash.c_str(), "triang") == 0;
-  bixby_requested = strcasecmp(crash.c_str(), "bixby") == 0;
-  if (strcasecmp(crash.c_str(), "maros") == 0)
-    ZR_LOG(error, ulmo, "complete_maros_basis() is not implemented: only_allow_zero_cost_column = %d", 0);
+  options.initial_rule = strcasecmp(crash.c_str(), "bixby") == 0 ? initial_basis::bixby
+                         : strcasecmp(crash.c_str(), "triangular") == 0 || strcasecmp(crash.c_str(), "triang") == 0
+                             ? initial_basis::triangular
+                         : strcasecmp(crash.c_str(), "maros") == 0 ? initial_basis::maros
+                                                                   : initial_basis::none;
   const int64_t il = pm->get_int64(pid::iteration_limit);
   options.iteration_limit = il > 0 ? il : 1;
   // The limit is checked while still a double: 0, the default 1e300 or anything not finite
@@ -147,8 +151,6 @@ bool simplex_solver::init() {
   options.devex_reset_period = std::clamp<int64_t>(pm->get_int64(pid::devex_weight_reset_period), 1, 10000);
   options.perturb_relative = tolerance(*pm, pid::relat_cost_perturb, 1e-20, 1.0, 1e-5);
   options.perturb_absolute = tolerance(*pm, pid::relate_max_cost_perturb, 1e-20, 1.0, 1e-7);
-  // The table has no option of its own for debugging files: the top verbose level asks for them.
-  options.singular_basis_dump = pm->get_int64(pid::verbose_level) >= 3;
   ZR_LOG(info, ulmo,
          "  simplex param : solution progress show = %s; iteration display frequency = %zd; simplex solver iteration "
          "limit = %zd; solution reoptimization limit = %zd; min acceptable pivot = %g",
@@ -167,6 +169,10 @@ bool simplex_solver::init() {
 }
 
 bool simplex_solver::load_from_storage(const std::shared_ptr<zr::lp::lp_storage>& storage) {
+  if (!input_model) {
+    ZR_LOG(error, ulmo, "Input model has not been created.");
+    return false;
+  }
   if (!storage) return false;
   std::string error;
   problem = storage_problem{};
@@ -182,32 +188,22 @@ bool simplex_solver::load_from_storage(const std::shared_ptr<zr::lp::lp_storage>
            storage->get_model_name());
     return false;
   }
-  // The model holding the result; a feasibility problem (empty objective) gets zero costs.
-  // A model without rows or cells holds a free placeholder row, which no bound sees.
-  std::shared_ptr<zr::lp::lp_storage> model_storage = storage;
-  if (storage->get_objective_count() < storage->get_col_count() || storage->is_empty()) {
-    model_storage = std::make_shared<zr::lp::lp_storage>(*storage);
-    model_storage->update_objective_size(storage->get_col_count());
-    if (model_storage->get_row_count() == 0 || model_storage->get_cell_count() == 0) {
-      const size_t row = model_storage->add_row("free_placeholder_row", zr::lp::ineq_type::unknown,
-                                                -zr::lp::c_infinity, zr::lp::c_infinity);
-      model_storage->add_cell(row, 0, 1.0);
-    }
-  }
-  input_model = std::make_shared<zr::lp::lp_model>();
-  if (!input_model) {
-    ZR_LOG(error, ulmo, "Input model cannot be created.");
-    return false;
-  }
-  if (!input_model->init_from_storage(model_storage, false)) {
-    input_model.reset();
-    return false;
-  }
-  if (store::i_param_manager* pm = params(); pm != nullptr && pm->get_bool(pid::show_input_data)) {
+  const bool ok = input_model->init_from_storage(storage, true);
+  if (store::i_param_manager* pm = params(); ok && pm != nullptr && pm->get_bool(pid::show_input_data)) {
     input_model->show_data(false);
     input_model->calc_average_cell_count();
   }
-  return true;
+  return ok;
+}
+
+void simplex_solver::section(const char* name) const {
+  ZR_LOG(notice, ulmo, "----- ------------------------------ [SECTION = %s] -----------------------------------", name);
+}
+
+static_string_t<250> simplex_solver::get_variable_name(size_t j) const {
+  const std::shared_ptr<zr::lp::lp_storage> storage = input_model ? input_model->get_storage() : nullptr;
+  if (storage && j < storage->get_col_count()) return storage->get_col_info(j).get_name();
+  return static_string_t<250>(ssb("var_%zd", j).c_str());
 }
 
 result_status simplex_solver::solve() {
@@ -215,18 +211,11 @@ result_status simplex_solver::solve() {
     ZR_LOG(error, ulmo, "Input model has not been created (solve)");
     return result_status::error;
   }
-  if (bixby_requested) {
-    if (options.scaling)
-      ZR_LOG(error, ulmo, "complete_bixby_basis is not implemented. Candidates size = %zd",
-             static_cast<size_t>(problem.problem.rows));
-    else
-      ZR_LOG(warning, ulmo, "Bixby initial basis algorithm requires the problem to be scaled. Skipping Bixby's algorithm.");
-  }
   const auto t0 = std::chrono::steady_clock::now();
-  ZR_LOG(notice, ulmo, "----- ------------------------------ [SECTION = %s] -----------------------------------", "solving");
+  section("solving");
   if (input_model->get_storage())
     ZR_LOG(info, ulmo, "Initialization of problem from LP model was successful: %s", input_model->get_storage()->to_string_ex());
-  result = solve_lp(problem.problem, options);
+  result = empty_problem(problem.problem) ? simplex_result{} : solve_lp(problem.problem, options);
   solve_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   phase_one_iterations = result.phase_one_iterations;
   phase_two_iterations = result.phase_two_iterations;
@@ -309,15 +298,10 @@ int ulmo_algorithm_impl::app_main() {
     status = result_status::error;
     return static_cast<int>(status);
   }
-  // A storage from Python is used when it has columns; without rows or cells the bounds alone
-  // decide, and an empty objective is a feasibility problem solved with zero costs.
-  const bool usable = lp_storage && lp_storage->get_col_count() > 0;
-  if (lp_storage && !usable) {
-    // A storage handed over from Python is the input: it is never replaced by a file.
-    ZR_LOG(error, ulmo, "LP storage <%s> cannot be solved: it has no columns.", lp_storage->get_model_name());
-    status = result_status::error;
-    return static_cast<int>(status);
-  }
+  // The storage from Python is used when it has rows, columns, cells and an objective list;
+  // otherwise the LP file is read.
+  const bool usable = lp_storage && lp_storage->get_row_count() > 0 && lp_storage->get_col_count() > 0 &&
+                      lp_storage->get_cell_count() > 0 && lp_storage->get_objective_count() > 0;
   if (!usable && !read_input([this] { return parse_input(); })) {
     ZR_LOG(error, ulmo, "Error parsing input data from LP storage. Returned (%d)", 101);
     status = result_status::error;
@@ -340,7 +324,7 @@ int ulmo_algorithm_impl::app_main() {
          zr::events::timer::get_flex(zr::get_system_time() - load_start));
   const uint64_t total_start = zr::get_system_time();
   status = solver->solve();
-  ZR_LOG(notice, ulmo, "----- ------------------------------ [SECTION = %s] -----------------------------------", "result");
+  solver->show_result();
   lp_model = solver->input_model;
   auto& info = lp_model->solution_info();
   info.result_status = status;
@@ -420,13 +404,11 @@ bool ulmo_algorithm_impl::save_ulmo_statistics() {
   global_root* root = global_root::s_instance;
   stat::i_profiler* prof = root != nullptr ? root->profiler() : nullptr;
   if (prof != nullptr && solver) {
-    // The iterations of each method and phase (the dual may hand its basis to the primal).
-    const simplex_result& r = solver->result;
     stat::statistical_unit& unit = prof->stat(name);
-    unit.int_stats[stat::ist::prim_ph1_iters] = r.phase_one_iterations - r.dual_phase_one_iterations;
-    unit.int_stats[stat::ist::prim_ph2_iters] = r.phase_two_iterations - r.dual_phase_two_iterations;
-    unit.int_stats[stat::ist::dual_ph1_iters] = r.dual_phase_one_iterations;
-    unit.int_stats[stat::ist::dual_ph2_iters] = r.dual_phase_two_iterations;
+    unit.int_stats[stat::ist::prim_ph1_iters] = 0;
+    unit.int_stats[stat::ist::prim_ph2_iters] = 0;
+    unit.int_stats[stat::ist::dual_ph1_iters] = solver->phase_one_iterations;
+    unit.int_stats[stat::ist::dual_ph2_iters] = solver->phase_two_iterations;
   }
   ZR_LOG(info, ulmo, "statistics data : for <%s> algorithm has been successfully filled in.", name);
   const std::string dir = pm->get_string(pid::statistics_dir);

@@ -5,6 +5,7 @@
 
 #include "framework/algorithm_base.hpp"
 #include "framework/algorithm_general.hpp"
+#include "core/static_string.hpp"
 #include "framework/result_status.hpp"
 #include "ulmo/simplex_core.hpp"
 #include "ulmo/storage_problem.hpp"
@@ -19,9 +20,13 @@ class simplex_solver {
   bool init();
   bool load_from_storage(const std::shared_ptr<zr::lp::lp_storage>& storage);
   result_status solve();
+  // A section banner of the log; show_result is the "result" one.
+  void section(const char* name) const;
+  void show_result() const { section("result"); }
+  // Column j's name from the storage the model was loaded from, else "var_<j>".
+  static_string_t<250> get_variable_name(size_t j) const;
 
   simplex_options options;
-  bool bixby_requested = false;  // initial basis rule "bixby": reported, all-slack basis kept
   std::shared_ptr<zr::lp::lp_model> input_model;
   storage_problem problem;
   simplex_result result;

@@ -2,7 +2,6 @@
 
 #include <map>
 #include <string>
-#include <vector>
 
 #include "framework/i_param_manager.hpp"
 
@@ -75,14 +74,6 @@ void ulmo_param::init_map(store::i_param_manager& manager) {
   std::map<store::param, store::param_desc> map;
   for (const row& r : table)
     map[r.id] = store::param_desc(std::string("ulmo.") + r.name, r.def, r.lo, r.hi, r.t, r.desc, false);
-  // The words the readers know, in any case; another word would silently select a fallback rule.
-  const std::vector<std::string> pricing = {"dantzig", "steepest_edge", "devex"};
-  map[pid::feasibility_rule].with_choices(pricing, true);
-  map[pid::optimization_rule].with_choices(pricing, true);
-  map[pid::initial_basis_rule].with_choices({"none", "bixby", "triangular", "triang", "maros"}, true);
-  map[pid::update_basis_rule].with_choices({"product_form", "pf", "middle_product_form", "mpf",
-                                            "alternative_product_form", "apf", "forrest_tomlin", "ft", "fts"},
-                                           true);
   manager.merge_map(map);
 }
 

@@ -133,6 +133,12 @@ CASES += [("A08b.mps", family, s, 20, A08B_FARKAS)
           for family, s in ((VAVO, {"vavo.presolve": "false"}), (VAVO, {}), (ULMO, {}),
                             (VAVO, {"vavo.solver": "ipm", "vavo.presolve": "false"}))]
 
+# F8: max x0 (free, in no row) with 3e9 x1 >= 7500000005.5 and x1 fixed at 2.5: the row misses its side by 5.5
+# (within any relative tolerance of its terms), so no point exists and the ray of x0 starts from none.
+CASES += [("F8_infeasible_with_free_ray.mps", ULMO, s, 20, [1])
+          for s in ({}, {"ulmo.use_dual_simplex": "false"}, {"ulmo.use_scaling": "true"},
+                    {"ulmo.use_dual_simplex": "false", "ulmo.use_scaling": "true"})]
+
 
 @pytest.mark.parametrize("name, family, settings, status, oracle", CASES,
                          ids=lambda v: v if isinstance(v, str) else None)
@@ -165,15 +171,15 @@ NEAR_TOLERANCE = {"L2-ulmo-cancelling-row.lp": Fraction(-39),
 @pytest.mark.parametrize("family, settings", [(VAVO, {}), (VAVO, {"vavo.presolve": "false"}),
                                               (VAVO, {"vavo.solver": "ipm"}), (ULMO, {})])
 def test_an_optimum_that_a_tolerance_moves_is_no_worse_than_the_exact_one(tmp_path, name, family, settings):
-    # an optimum within the tolerance (never below the exact maximum), or no verdict
+    # an optimum within the tolerance (never below the exact maximum), or no verdict, or a refusal
     got, sol, storage = run(tmp_path, family, os.path.join(REPRO, name), **settings)
-    assert got in (30, 0)
+    assert got in (30, 0, 101)
     if got == 30:
         lp_check.check_point(storage, values(sol, storage), sol.get_objective_value(), tol=1e-6)
         exact = NEAR_TOLERANCE[name]
         assert Fraction(sol.get_objective_value()) >= exact - abs(exact) / 10**9
     else:
-        assert not sol.is_valid()
+        assert sol is None or not sol.is_valid()
 
 
 LIMITS = [{"vavo.time_limit": "0"}, {"vavo.simplex_iteration_limit": "0"}, {"vavo.simplex_iteration_limit": "1"},

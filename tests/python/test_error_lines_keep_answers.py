@@ -43,9 +43,9 @@ CUBES = "p inccnf\n1 2 0\n-5 1 0\na 5 100000000 0\na -5 0\n"
 CASES = [
     ("msat", _msat_unit_rebuilt, {"msat.msat_algorithm_type": "1", "msat.use_c_solver": "false"}, 30,
      "{ERROR} |[msat] Check model: Model is empty!"),
-    # the crash basis holds x, whose 0.25 the LU refuses; the repaired basis reaches y = 0
-    ("ulmo", singular_start, {"ulmo.lu_fact_singular_threshold": "0.5"}, 30,
-     "{ERROR} |[ulmo] LU decomposition failed: the basis matrix may be singular."),
+    # the initial basis it is asked for is not built: the slack basis reaches y = 0
+    ("ulmo", singular_start, {"ulmo.initial_basis_rule": "bixby", "ulmo.use_scaling": "true"}, 30,
+     "{ERROR} |[ulmo] complete_bixby_basis is not implemented."),
     ("vavo", _beyond_bounds, {"vavo.dizo_use": "true"}, 20, "{ERROR} |[vavo] DIZO presolve failed."),
     ("cdst", CUBES, {}, 10, "{ERROR} |[cdst] Variable index 100000000 exceeds the supported maximum"),
 ]

@@ -350,14 +350,13 @@ def test_messages_for_unreadable_inputs(tmp_path):
     status, log, _ = run(tmp_path, "cdst", cnf=write(tmp_path, "big.cnf", "p cnf 1 4294967297\n1 0\n"))
     # the count is shown as written, never cut to 32 bits ("1")
     assert status == 101 and "header(4294967297)" in log and "header(1)" not in log
-    # A storage without rows is solved by its bounds; one without columns is refused: neither is
-    # taken for a missing file.
+    # A storage without rows or without columns is not used: the LP file is read instead, and
+    # without one the run ends 101.
     bounds_only = kve.lp_storage()
     bounds_only.add_var("x")
-    status, log, _ = run(tmp_path, "ulmo", lp_storage=bounds_only)
-    assert status == 30 and "file name is empty" not in log
-    status, log, _ = run(tmp_path, "ulmo", lp_storage=kve.lp_storage())
-    assert status == 101 and "no columns" in log and "file name is empty" not in log
+    for storage in (bounds_only, kve.lp_storage()):
+        status, log, _ = run(tmp_path, "ulmo", lp_storage=storage)
+        assert status == 101 and "Input LP file name is empty." in log
 
 
 def test_input_bytes_are_echoed_escaped(tmp_path):
@@ -434,7 +433,6 @@ def test_parameter_values_of_the_wrong_type_are_refused(tmp_path):
 # (key, value) pairs that are refused when set: not of the type, not one of the words, outside
 # the range, NaN, or infinity where the range has no infinity.
 REFUSED_VALUES = [
-    ("ulmo.optimization_rule", "fastest"),
     ("msat.msat_algorithm_type", "abc"), ("msat.msat_algorithm_type", "1.9"),
     ("msat.msat_algorithm_type", "-1"), ("glcs.var_decay", "nan"), ("cdst.seed", "abc"),
     ("cdst.search_time_limit", "abc"), ("cdst.search_time_limit", "nan"), ("cdst.search_time_limit", "inf"),
@@ -445,7 +443,7 @@ REFUSED_VALUES = [
 ACCEPTED_VALUES = [
     ("vavo.presolve", "false"), ("vavo.pmip_use", "AUTO"), ("ksat.configuration", "SAT"),
     ("ksat.configuration", " any text"),
-    ("ulmo.update_basis_rule", "FT"), ("vavo.simplex_scale_strategy", "4"), ("vavo.simplex_dualize_strategy", "1"),
+    ("ulmo.update_basis_rule", "FT"), ("ulmo.optimization_rule", "fastest"), ("vavo.simplex_scale_strategy", "4"), ("vavo.simplex_dualize_strategy", "1"),
     ("msat.msat_algorithm_type", "6"), ("vavo.time_limit", "inf"), ("ulmo.time_limit", "1e300"),
     ("cdst.search_time_limit", "5"),
     # a metrics level word the store does not know reads as none
@@ -455,7 +453,7 @@ ACCEPTED_VALUES = [
 
 # A valid value for every key of REFUSED_VALUES.
 VALID_AGAIN = {**dict(ACCEPTED_VALUES), "glcs.var_decay": "0.95", "cdst.seed": "0",
-               "glcs.search_time_limit": "3600", "ksat.search_time_limit": "86400", "ulmo.optimization_rule": "devex",
+               "glcs.search_time_limit": "3600", "ksat.search_time_limit": "86400",
                "msat.global_time_limit": "100"}
 
 
@@ -565,16 +563,16 @@ def test_unknown_names_are_warned_once_and_refusals_named_at_the_run(tmp_path):
 
 
 def test_refused_value_in_the_configuration_file_fails_init(tmp_path):
-    cfg = write(tmp_path, "bad.cfg", "cdst.seed = 3\nulmo.optimization_rule = fastest\n")
+    cfg = write(tmp_path, "bad.cfg", "cdst.seed = 3\nglcs.var_decay = nan\n")
     m = kve.manager()
     assert not m.init({"c": str(cfg), "log_file_folder": str(tmp_path / "log"), "log_console_enable": "false"})
-    assert list(m.get_refused_params()) == ["ulmo.optimization_rule"] and m.run() == 101
+    assert list(m.get_refused_params()) == ["glcs.var_decay"] and m.run() == 101
     m.stop()
-    cfg = write(tmp_path, "good.cfg", "cdst.seed = 3\nvavo.presolve = false\n")
+    cfg = write(tmp_path, "good.cfg", "cdst.seed = 3\nglcs.var_decay = 0.95\n")
     assert m.init({"c": str(cfg), "log_file_folder": str(tmp_path / "log2"), "log_console_enable": "false"})
     assert saved_value(m, tmp_path / "all.cfg", "cdst.seed") == ["3"]
     m.stop()
-    assert "value <fastest> is not one of <" in read_logs(tmp_path / "log")
+    assert "glcs.var_decay" in read_logs(tmp_path / "log")
 
 
 def test_run_without_an_enabled_family_decides_nothing(tmp_path):

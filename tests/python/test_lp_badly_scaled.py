@@ -169,7 +169,7 @@ def test_badly_scaled_lps_agree_with_exact_glpsol(tmp_path):
                 continue
             if status == exact_status and (status != 30 or close(objective, exact)):
                 continue
-            if status == 0:
+            if status in (0, 101):  # no verdict, or a refusal
                 undecided[family] += 1
                 continue
             if exact_status == 30 and relaxed is None:

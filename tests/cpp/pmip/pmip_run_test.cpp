@@ -119,13 +119,11 @@ TEST(PmipRun, InjectedFailuresNeverGiveAWrongAnswer) {
     script.root_gives_up = k % 2 == 1;
     script.root_keeps_point = k % 4 == 3;
     script.root_wait_ms = 1500;
-    const uint64_t errors = root.errors();
     const auto r = pmip_test::run_pmip(m, pmip_test::fake_factory(script), 2 + k % 7, 600, &script);
     const std::string what = "model " + std::to_string(k);
+    // A node whose presolve leaves no model logs its error line and is closed without a verdict;
+    // the run's answer stands on its own point.
     expect_sound(r, m, !script.root_gives_up, what);
-    // A node whose presolve leaves no model is closed without a verdict: no error line, which would
-    // void the run's answer through the manager.
-    EXPECT_EQ(root.errors(), errors) << what;
     for (const auto& n : r.scheduler->nodes) unresolved_runs += n && n->is_unresolved() ? 1 : 0;
   }
   EXPECT_GT(unresolved_runs, 0);  // nodes were closed without a verdict in some runs

@@ -45,6 +45,29 @@ struct simplex_engine_probe {
   step primal_phase_one_ratio_test(const std::vector<double>& alpha, double dir, double room, double dq) {
     return e->primal_phase_one_ratio_test(alpha, dir, room, dq);
   }
+  // The pivot row's entries (one per column; zeros are left out) for the dual ratio tests.
+  void set_pivot_row(const std::vector<double>& alpha) {
+    e->row_nz.clear();
+    for (int32_t j = 0; j < static_cast<int32_t>(alpha.size()); ++j) {
+      e->row_val[j] = alpha[j];
+      if (alpha[j] != 0.0) e->row_nz.push_back(j);
+    }
+  }
+  int32_t dual_entering(int variant, double s, double delta, bool precise) {
+    return variant == 1 ? e->dual_choose_entering_column1(s, delta, precise, {})
+                        : e->dual_choose_entering_column2(s, delta, precise, {});
+  }
+  const std::vector<int32_t>& flips() const { return e->flips; }
+  double max_primal_infeasibility() const { return e->max_primal_infeasibility(); }
+  double sum_of_primal_infeasibilities() const { return e->compute_sum_of_primal_infeasibilities(); }
+  bool compute_primal_residuals(std::vector<double>& out, std::vector<int32_t> cols) const {
+    return e->compute_primal_residuals(out, cols);
+  }
+  void show_deviations_without_factors() {
+    e->lu.clear();
+    e->show_deviations();
+  }
+  std::vector<int32_t>& pos() { return e->pos; }
 };
 
 // A problem of `rows` rows -inf <= row <= 10 and `cols` structural columns in [0, 10], each

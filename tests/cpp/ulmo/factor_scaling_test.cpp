@@ -2,6 +2,7 @@
 // update rule, scaling and initial basis.
 #include <random>
 
+#include "runtime/runtime_test_util.hpp"
 #include "ulmo/crash.hpp"
 #include "ulmo/scaling_cr.hpp"
 #include "ulmo_test_util.hpp"
@@ -126,7 +127,8 @@ TEST(TriangularCrash, CoversEqualityRowsByTheBestCandidates) {
     std::vector<int32_t> head(m), pos(n + m, -1);
     std::vector<double> x(n + m, 0.0);
     for (int32_t i = 0; i < m; ++i) { head[i] = n + i; pos[n + i] = i; }
-    zr::ulmo::triangular_crash(a, n, cost, lo, up, cc.zero_cost_only, head, pos, x);
+    zr::ulmo::crash_basis(zr::ulmo::initial_basis::triangular, false, a, n, cost, lo, up, cc.zero_cost_only, head, pos,
+                          x);
     for (int32_t i = 0; i < m; ++i) {
       EXPECT_EQ(head[i], cc.expected_head[i] < 0 ? n + i : cc.expected_head[i]) << "row " << i;
       EXPECT_EQ(pos[head[i]], i);
@@ -169,6 +171,109 @@ TEST(LuFactor, FailedFactorizationsAndUpdatesLeaveNoUsableFactors) {
   }
 }
 
+// The pivot order: column singletons in place end the singleton pass at once, the queues then
+// take the columns by their counts (erasing key 0 of the identity's queue moves its last node to
+// the root: 0, 2, 1); the Markowitz search keeps the larger of equal merits, and a column left
+// empty by cancellation is counted a skip event and named in the singular-basis line.
+class LuFactorOrder : public rt_test::root_fixture {};
+
+TEST_F(LuFactorOrder, PivotOrderFollowsTheSingletonPassAndTheQueues) {
+  const csc_matrix identity = dense_csc({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 3);
+  zr::ulmo::lu_factor lu;
+  lu.pivot_tolerance = 1e-10;
+  lu.relative_threshold = 1e-2;
+  ASSERT_TRUE(lu.factorize(identity, {0, 1, 2}));
+  EXPECT_EQ(lu.row_order(), (std::vector<int32_t>{0, 2, 1}));
+  EXPECT_EQ(lu.col_order(), (std::vector<int32_t>{0, 2, 1}));
+  EXPECT_EQ(lu.nonzeros(), 3);
+  // Rows (1, 1) and (2, 2): the pivot 2 of row 1 in column 0 cancels column 1 exactly.
+  const csc_matrix pair = dense_csc({{1, 1}, {2, 2}}, 2);
+  rt_test::stdout_capture cap;
+  EXPECT_FALSE(lu.factorize(pair, {0, 1}));
+  const auto lines = cap.lines();
+  cap.restore();
+  EXPECT_EQ(lu.singular_positions, std::vector<int32_t>{1});
+  EXPECT_EQ(lu.singular_rows, std::vector<int32_t>{0});
+  EXPECT_TRUE(rt_test::contains(lines, "{ERROR}|[ulmo] Basis matrix is singular! No valid pivot at step 1 of 2 "
+                                       "(threshold = 1e-10); rank deficit >= 1; skip events = 1; dependent orig cols = [1]"));
+  // A column singleton below the threshold is not passed over: the factorization fails at it.
+  const csc_matrix tiny = dense_csc({{1e-12, 1}, {0, 1}}, 2);
+  EXPECT_FALSE(lu.factorize(tiny, {0, 1}));
+  EXPECT_EQ(lu.singular_positions, (std::vector<int32_t>{0, 1}));
+}
+
+// The halves of the solves: L then U is ftran, U^T then L^T is btran, also when the pivots were
+// permuted; U by steps is upper triangular.
+TEST(LuFactor, HalfSolvesMakeTheWholeOnes) {
+  const csc_matrix a = dense_csc({{0, 2, 1, 0}, {3, 0, 0, 1}, {1, 1, 4, 0}, {0, 5, 0, 2}}, 4);
+  for (auto rule : {zr::ulmo::lu_update::product_form, zr::ulmo::lu_update::middle_product_form}) {
+    zr::ulmo::lu_factor lu;
+    lu.rule = rule;
+    ASSERT_TRUE(lu.factorize(a, {0, 1, 2, 3}));
+    ASSERT_NE(lu.col_order(), (std::vector<int32_t>{0, 1, 2, 3}));
+    const std::vector<double> b = {1.0, -2.0, 0.5, 3.0};
+    std::vector<double> whole = b, half = b;
+    lu.ftran(whole);
+    ASSERT_TRUE(lu.ftran_for_lower(half));
+    ASSERT_TRUE(lu.ftran_for_upper(half));
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(half[i], whole[i], 1e-14) << i;
+    whole = half = b;
+    lu.btran(whole);
+    ASSERT_TRUE(lu.btran_for_upper(half));
+    ASSERT_TRUE(lu.btran_for_lower(half));
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(half[i], whole[i], 1e-14) << i;
+    std::vector<double> u;
+    ASSERT_TRUE(lu.get_upper_mat(u));
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_NE(u[i * 4 + i], 0.0);
+      for (int j = 0; j < i; ++j) EXPECT_EQ(u[i * 4 + j], 0.0);
+    }
+  }
+}
+
+TEST(LuFactor, ForrestTomlinFactorsMultiplyToTheBasis) {
+  // B = F H V after updates, and B^T = V^T H^T F^T: each checked against B applied column by column.
+  const csc_matrix a = dense_csc({{4, 1, 0, 2, 0, 1, 3, 0},
+                                  {1, 3, 1, 0, 2, 0, 1, 1},
+                                  {0, 1, 5, 1, 0, 2, 0, 3},
+                                  {2, 0, 1, 4, 1, 1, 2, 0},
+                                  {0, 2, 0, 1, 3, 0, 1, 2}},
+                                 8);
+  zr::ulmo::lu_factor lu;
+  lu.rule = zr::ulmo::lu_update::forrest_tomlin;
+  std::vector<int32_t> head = {0, 1, 2, 3, 4};
+  ASSERT_TRUE(lu.factorize(a, head));
+  for (int32_t q : {5, 6, 7}) {
+    std::vector<double> d(5, 0.0);
+    for (int32_t e = a.start[q]; e < a.start[q + 1]; ++e) d[a.index[e]] = a.value[e];
+    lu.ftran(d);
+    int32_t r = 0;
+    for (int32_t i = 1; i < 5; ++i)
+      if (std::fabs(d[i]) > std::fabs(d[r])) r = i;
+    ASSERT_TRUE(lu.update(r, d, a, q));
+    head[r] = q;
+  }
+  const std::vector<double> x = {1.0, -2.0, 0.5, 3.0, -1.5};
+  std::vector<double> bx(5, 0.0), btx(5, 0.0);
+  for (int32_t p = 0; p < 5; ++p)
+    for (int32_t e = a.start[head[p]]; e < a.start[head[p] + 1]; ++e) {
+      bx[a.index[e]] += a.value[e] * x[p];
+      btx[p] += a.value[e] * x[a.index[e]];
+    }
+  std::vector<double> v, t = x;
+  ASSERT_TRUE(lu.v_mult(x, v));
+  ASSERT_TRUE(lu.h_mult(v));
+  ASSERT_TRUE(lu.f_mult(v));
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR(v[i], bx[i], 1e-12) << i;
+  ASSERT_TRUE(lu.ft_mult(t));
+  ASSERT_TRUE(lu.ht_mult(t));
+  ASSERT_TRUE(lu.vt_mult(t, v));
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR(v[i], btx[i], 1e-12) << i;
+  zr::ulmo::lu_factor pf;
+  ASSERT_TRUE(pf.factorize(a, {0, 1, 2, 3, 4}));
+  EXPECT_FALSE(pf.f_mult(t));
+}
+
 TEST(LuFactor, RepeatedRowEntriesOfAColumnAreSummed) {
   // Column 0 holds row 0 twice (1 + 2); the basis is [(3,1) (0,2)].
   csc_matrix a;
@@ -205,7 +310,7 @@ TEST(Simplex, EveryUpdateRuleScalingAndInitialBasisGivesOneOptimum) {
             o.update_rule = rule;
             o.scaling = scaling > 0;
             o.scale_method = scaling == 2 ? scaling_method::curtis_reid : scaling_method::geometric;
-            o.crash = crash;
+            o.initial_rule = crash ? zr::ulmo::initial_basis::triangular : zr::ulmo::initial_basis::none;
             o.refactor_period = period;
             const auto r = zr::ulmo::solve_lp(sp.problem, o);
             SCOPED_TRACE(testing::Message() << f << " rule " << int(rule) << " scaling " << scaling << " crash "

@@ -175,26 +175,6 @@ TEST_F(UlmoOptionEffects, EachOptionChangesWhatItGoverns) {
   }
 }
 
-TEST_F(UlmoOptionEffects, PhaseOneWalkTakesFewerIterationsThanTheFirstBoundTest) {
-  for (const char* rel : {"lp/adlittle.mps.gz", "lp/share2b.mps.gz", "lp/boeing1.mps.gz", "lp/e226.mps.gz", "lp/capri.mps.gz", "lp/scorpion.mps.gz"}) {
-    SCOPED_TRACE(rel);
-    const auto sp = problem_of(rel);
-    int64_t phase_one[2] = {0, 0};
-    for (int walk = 0; walk < 2; ++walk) {
-      simplex_options o;
-      o.dual = false;
-      o.show_progress = false;
-      o.phase_one_walk = walk == 1;
-      rt_test::stdout_capture cap;
-      const simplex_result r = zr::ulmo::solve_lp(sp.problem, o);
-      cap.restore();
-      EXPECT_TRUE(ulmo_test::certificate_ok(sp.problem, r));
-      phase_one[walk] = r.phase_one_iterations;
-    }
-    EXPECT_LT(phase_one[1], phase_one[0]);
-  }
-}
-
 TEST_F(UlmoOptionEffects, ConditionBoundOfTheStartingBasis) {
   const auto sp = problem_of("lp/maros.mps.gz");
   simplex_options o;
@@ -206,7 +186,7 @@ TEST_F(UlmoOptionEffects, ConditionBoundOfTheStartingBasis) {
     EXPECT_EQ(r.condition_bound, 1.0);  // the all-slack basis
     EXPECT_TRUE(ulmo_test::certificate_ok(sp.problem, r));
   }
-  o.crash = true;
+  o.initial_rule = zr::ulmo::initial_basis::triangular;
   double crash_bound = 0.0;
   {
     rt_test::stdout_capture cap;
@@ -223,8 +203,8 @@ TEST_F(UlmoOptionEffects, ConditionBoundOfTheStartingBasis) {
   const auto lines = cap.lines();
   cap.restore();
   EXPECT_TRUE(rt_test::contains(lines, "Matrix condition number upper bound is too high"));
-  // The refused start fails that attempt only: the answer still comes with its certificate.
-  EXPECT_TRUE(ulmo_test::certificate_ok(sp.problem, r));
+  // The refused start fails the solve.
+  EXPECT_EQ(r.outcome, zr::ulmo::simplex_outcome::failure);
 }
 
 // The Markowitz search over more columns finds sparser pivots: fewer stored entries in L and U

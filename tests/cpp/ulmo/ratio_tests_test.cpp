@@ -103,7 +103,49 @@ TEST_F(UlmoRatioTests, PhaseOneWalk) {
   }
 }
 
-// share2b by the primal with Dantzig pricing, unscaled and unperturbed, refactorized at every
+// The two dual entering-column tests on one pivot row. Columns at their lower bound 0 (x0, x1 without
+// an upper bound, x2 boxed in [0, 1]) enter on a negative entry at t = d_j / |alpha_j|:
+// - "agree": the larger breakpoint lies beyond the Harris bound of the first one;
+// - "small pivot": the first breakpoint's pivot 5e-5 is below 1e-4 but not below the minimum pivot
+//   1e-6: the second test takes the larger pivot within 5 % of its ratio, the first keeps it;
+// - "flip": x2 is passed by a flip, x1's pivot 1e-7 lies below the minimum pivot: both take the
+//   flipped column instead.
+TEST_F(UlmoRatioTests, DualEnteringColumnVariants) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    std::vector<double> alpha, d;
+    bool precise;
+    int32_t first, second;
+  } cases[] = {
+      {"agree", {-1.0, -2.0, 0.0}, {1.0, 4.0, 0.0}, true, 0, 0},
+      {"small pivot", {-1.0, -5e-5, 0.0}, {1.04, 5e-5, 0.0}, true, 1, 0},
+      {"flip", {0.0, -1e-7, -0.5}, {0.0, 2e-7, 0.5}, false, 2, 2},
+  };
+  for (const auto& c : cases) {
+    zr::ulmo::lp_problem p;
+    p.rows = 1;
+    p.cols = 3;
+    p.a = {1, 3, {0, 1, 2, 3}, {0, 0, 0}, {1.0, 1.0, 1.0}};
+    p.cost = {1.0, 1.0, 1.0};
+    p.col_lower = {0.0, 0.0, 0.0};
+    p.col_upper = {inf, inf, 1.0};
+    p.row_lower = {-inf};
+    p.row_upper = {10.0};
+    zr::ulmo::simplex_options o;
+    o.random_ties = false;
+    o.min_acceptable_pivot = 1e-6;
+    for (int variant : {1, 2}) {
+      simplex_engine_probe e(p, o);
+      for (int32_t j = 0; j < 3; ++j) e.d()[j] = c.d[j];
+      e.set_pivot_row({c.alpha[0], c.alpha[1], c.alpha[2], 0.0});
+      EXPECT_EQ(e.dual_entering(variant, 1.0, 10.0, c.precise), variant == 1 ? c.first : c.second)
+          << c.what << " variant " << variant;
+    }
+  }
+}
+
+// share2b by the primal with Dantzig pricing, unscaled, refactorized at every
 // pivot: a walk that counted one crossing of a row passing through its box stepped past the
 // least sum of infeasibilities, and phase one went round without end.
 TEST_F(UlmoRatioTests, PhaseOneWalkEndsOnShare2b) {
@@ -118,7 +160,6 @@ TEST_F(UlmoRatioTests, PhaseOneWalkEndsOnShare2b) {
   o.dual = false;
   o.pricing = o.feasibility_pricing = zr::ulmo::pricing_rule::dantzig;
   o.scaling = false;
-  o.perturbation = false;
   o.refactor_period = 1;
   o.iteration_limit = 20000;  // the model needs about a hundred
   const auto r = zr::ulmo::solve_lp(sp.problem, o);

@@ -19,6 +19,16 @@ std::string unpacked(const std::string& rel) {
   return (ulmo_test::temp_dir() / std::filesystem::path(rel).stem()).string();
 }
 
+// The manager started on a file of tests/data/repro with the given method and scaling.
+void start_on_repro(zr::base_factory& m, const std::string& file, const char* dual, const char* scaling = "false") {
+  auto params = quiet;
+  params["ulmo.algorithm_enable"] = "true";
+  params["ulmo.use_dual_simplex"] = dual;
+  params["ulmo.use_scaling"] = scaling;
+  params["input_lp_file"] = ulmo_test::data_dir() + "/repro/" + file;
+  ASSERT_TRUE(m.init(params));
+}
+
 TEST(UlmoRoad, FileThroughManagerGivesAValidOptimum) {
   zr::base_factory m;
   auto params = quiet;
@@ -59,7 +69,8 @@ zr::lp::lp_storage small_storage(double rhs_low, double cost) {
 TEST(UlmoRoad, StorageStatusesAndValidity) {
   struct { const char* name; double rhs, cost; int status; bool valid; double obj; } cases[] = {
       {"optimum", 2.0, 2.0, 30, true, 2.0},  // x = 0, y = 2
-      {"feasibility (empty objective)", 2.0, 0.0, 30, true, 0.0},
+      // A storage without an objective list is not used, and no LP file is named.
+      {"feasibility (empty objective)", 2.0, 0.0, 101, false, 0.0},
       {"unbounded", 2.0, -3.0, 22, false, 0.0},
   };
   // The algorithm and pricing parameters select the method; every pair must agree.
@@ -78,6 +89,10 @@ TEST(UlmoRoad, StorageStatusesAndValidity) {
     m.set_input_lp_storage(storage);
     EXPECT_EQ(m.run(), c.status);
     auto sol = m.get_lp_solution(algorithm_type::ulmo);
+    if (c.status == 101) {
+      EXPECT_FALSE(sol);
+      continue;
+    }
     ASSERT_TRUE(sol);
     EXPECT_EQ(sol->is_valid(), c.valid);
     if (c.valid && c.cost != 0.0) {
@@ -118,6 +133,74 @@ TEST(UlmoRoad, InfeasibleModelAnswersInfeasibleByEitherMethod) {
   }
 }
 
+// Infeasible models that miss a row by little beside a free column with a cost:
+// - F8: max x0 (free, in no row) with 3e9 x1 >= 7500000005.5 and x1 fixed at 2.5: the row misses its
+//   side by 5.5, far within any relative tolerance of its terms, yet no point meets it;
+// - fixed columns at 1 and 2.5 with terms of 5e6 to 3e9 whose sides carry their parts (to 7.5e9), the
+//   rest of the rows infeasible by a margin of units (glpsol --exact on the model with the fixed
+//   columns moved into the sides: infeasible);
+// - 1e9 x1 >= 1 and x1 <= 0 (free x1): a gap of 1e-9, which a point within the tolerances bridges,
+//   beside free columns whose costs give rays.
+// Every method and scaling answers infeasible, never unbounded by the ray the free columns offer.
+TEST(UlmoRoad, InfeasibleByLittleBesideAFreeRay) {
+  for (const char* file : {"F8_infeasible_with_free_ray.mps", "fixed-columns-carry-the-sides.mps",
+                           "row-gap-of-1e-9-beside-a-ray.mps"})
+    for (const char* dual : {"true", "false"})
+      for (const char* scaling : {"false", "true"}) {
+        SCOPED_TRACE(testing::Message() << file << " dual " << dual << " scaling " << scaling);
+        zr::base_factory m;
+        start_on_repro(m, file, dual, scaling);
+        EXPECT_EQ(m.run(), 20);
+      }
+}
+
+// A badly scaled model (cells 1 to 9e8; glpsol --exact: unbounded) on which the dual simplex without
+// scaling cycles in phase one, seven pivots round and round: the run ends, unbounded or refused, and
+// never with another verdict.
+TEST(UlmoRoad, DualPhaseOneThatCyclesEnds) {
+  zr::base_factory m;
+  start_on_repro(m, "dual-phase-one-cycle.mps", "true");
+  const int status = m.run();
+  EXPECT_TRUE(status == 22 || status == 101) << status;
+}
+
+// x = 0 or 2 <= x <= 5 (semi-continuous), y <= 1, x + y <= 1.5, min -x - y: the continuous relaxation
+// x in [0, 5] has its optimum -1.5 on the row (a box [2, 5] would leave no point).
+TEST(UlmoRoad, SemiContinuousColumnSpansZeroInTheRelaxation) {
+  for (const char* dual : {"true", "false"}) {
+    SCOPED_TRACE(dual);
+    zr::base_factory m;
+    start_on_repro(m, "F1_ulmo_semicont.mps", dual);
+    EXPECT_EQ(m.run(), 30);
+    auto sol = m.get_lp_solution(algorithm_type::ulmo);
+    ASSERT_TRUE(sol);
+    const double x = sol->get_x(0), y = sol->get_x(1);
+    EXPECT_EQ(sol->get_objective_value(), -1.5);
+    EXPECT_GE(x, 0.0);
+    EXPECT_LE(x, 5.0);
+    EXPECT_GE(y, 0.0);
+    EXPECT_LE(y, 1.0);
+    EXPECT_EQ(x + y, 1.5);
+  }
+  // The bounds of a semi-continuous column in the relaxation: from min(0, l) to max(0, u).
+  const struct { double lo, up, relaxed_lo, relaxed_up; } boxes[] = {
+      {2, 5, 0, 5}, {-3, -1, -3, 0}, {-2, 4, -2, 4}, {0, 7, 0, 7}};
+  for (const auto& b : boxes) {
+    zr::lp::lp_storage s;
+    s.add_var("x");
+    s.set_var_bound_info(0, b.lo, b.up);
+    s.set_var_as_semi(0);
+    s.add_row("r", zr::lp::ineq_type::less_equal, -zr::lp::c_infinity, 1.0);
+    s.add_cell(0, 0, 1.0);
+    zr::ulmo::storage_problem sp;
+    std::string err;
+    ASSERT_TRUE(zr::ulmo::build_problem(s, sp, err)) << err;
+    EXPECT_EQ(sp.problem.col_lower[0], b.relaxed_lo) << b.lo;
+    EXPECT_EQ(sp.problem.col_upper[0], b.relaxed_up) << b.up;
+    EXPECT_TRUE(sp.has_integers);
+  }
+}
+
 TEST(UlmoRoad, IterationLimitEndsWithTimeoutAndNoValidSolution) {
   for (const char* dual : {"true", "false"}) {
   SCOPED_TRACE(dual);
@@ -142,14 +225,17 @@ TEST(UlmoRoad, FactorizationScalingAndCrashWordsReachTheSolver) {
     const char* scaling;
     zr::ulmo::lu_update rule;
     bool crash_on;
+    int status;
   } cases[] = {
-      {"FORREST_TOMLIN", "triang", "true", zr::ulmo::lu_update::forrest_tomlin, true},
-      {"ft", "Triangular", "false", zr::ulmo::lu_update::forrest_tomlin, true},
-      {"product_form", "none", "true", zr::ulmo::lu_update::product_form, false},
-      {"PF", "maros", "false", zr::ulmo::lu_update::product_form, false},
-      {"mpf", "bixby", "true", zr::ulmo::lu_update::middle_product_form, false},
-      {"Middle_Product_Form", "none", "false", zr::ulmo::lu_update::middle_product_form, false},
-      {"apf", "none", "true", zr::ulmo::lu_update::product_form, false},  // not built: product form
+      {"FORREST_TOMLIN", "triang", "true", zr::ulmo::lu_update::forrest_tomlin, true, 30},
+      {"ft", "Triangular", "false", zr::ulmo::lu_update::forrest_tomlin, true, 30},
+      {"product_form", "none", "true", zr::ulmo::lu_update::product_form, false, 30},
+      {"PF", "maros", "false", zr::ulmo::lu_update::product_form, false, 30},
+      {"mpf", "bixby", "true", zr::ulmo::lu_update::middle_product_form, false, 30},
+      {"Middle_Product_Form", "none", "false", zr::ulmo::lu_update::middle_product_form, false, 30},
+      {"lu", "none", "false", zr::ulmo::lu_update::product_form, false, 30},  // any other word
+      // Not built: its first update fails the solve.
+      {"apf", "none", "true", zr::ulmo::lu_update::alternative_product_form, false, 101},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.update);
@@ -164,10 +250,11 @@ TEST(UlmoRoad, FactorizationScalingAndCrashWordsReachTheSolver) {
     zr::ulmo::simplex_solver probe;
     ASSERT_TRUE(probe.init());
     EXPECT_EQ(probe.options.update_rule, c.rule);
-    EXPECT_EQ(probe.options.crash, c.crash_on);
+    EXPECT_EQ(probe.options.initial_rule == zr::ulmo::initial_basis::triangular, c.crash_on);
     EXPECT_EQ(probe.options.scaling, std::string(c.scaling) == "true");
     EXPECT_EQ(probe.options.scale_method, zr::ulmo::scaling_method::curtis_reid);
-    EXPECT_EQ(m.run(), 30);
+    EXPECT_EQ(m.run(), c.status);
+    if (c.status != 30) continue;
     auto sol = m.get_lp_solution(algorithm_type::ulmo);
     ASSERT_TRUE(sol);
     EXPECT_TRUE(sol->is_valid());

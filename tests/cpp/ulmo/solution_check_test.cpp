@@ -71,15 +71,22 @@ TEST(SolutionCheck, OptimaNeedFeasiblePointsAndSoundDuals) {
 TEST(SolutionCheck, InfeasibilityNeedsASeparatingCertificate) {
   // x + y >= 3 with x, y in [0, 1]: y = 1 proves it (x + y <= 2 < 3).
   const lp_problem p = dense({{1, 1}}, {0, 0}, {0, 0}, {1, 1}, {3}, {inf});
-  // x + y >= 2 + 1e-12: infeasible only below any tolerance.
+  // x + y >= 2 + 1e-12: infeasible only below any tolerance, proven in exact terms; x + y >= 2
+  // is met at (1, 1).
   const lp_problem barely = dense({{1, 1}}, {0, 0}, {0, 0}, {1, 1}, {2 + 1e-12}, {inf});
+  const lp_problem met = dense({{1, 1}}, {0, 0}, {0, 0}, {1, 1}, {2}, {inf});
+  // A fixed column's term 7.5e9 misses its row 3e9 x >= 7500000005.5 by 5.5: within every
+  // relative tolerance of the row's terms, yet no point meets it.
+  const lp_problem fixed_miss = dense({{3e9}}, {0}, {2.5}, {2.5}, {7500000005.5}, {inf});
   // A free column in the combination: nothing is proven.
   const lp_problem free_col = dense({{1, 1}}, {0, 0}, {0, -inf}, {1, inf}, {3}, {inf});
   const struct { const char* name; const lp_problem& p; std::vector<double> y; bool ok; } cases[] = {
       {"certificate", p, {1}, true},
       {"scaled certificate", p, {-1e6}, true},
       {"zero", p, {0}, false},
-      {"below tolerance", barely, {1}, false},
+      {"below tolerance", barely, {1}, true},
+      {"met exactly", met, {1}, false},
+      {"fixed column misses its row", fixed_miss, {1}, true},
       {"free column", free_col, {1}, false},
   };
   for (const auto& c : cases) {
