@@ -374,7 +374,10 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // a block it is unbounded; with one, the step goes to it or to the regularised line minimiser,
       // whichever comes first (below). Level, only the regularisation pulls, and its line minimiser is
       // the step: a jump to the far side would be undone by the next pricing, for ever.
-      const bool falling = flat && (!(curvature > 0) || falls(d));
+      // A flat direction falls only where the real slope says so: without regularisation the curvature
+      // is zero on it whatever its slope, and far out the loop's gradient can price a release along
+      // which the objective rises (a bounded QP with entries of 1e7 was called unbounded so).
+      const bool falling = flat && falls(d);
       if (falling || (unextended && gd < 0)) {
         step_start = kHgInf;
         zero_curvature = true;
@@ -383,7 +386,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         // the block: stopping short would leave the flat direction in a null space without factor.
         if (curvature > 0 && gd < 0 && !unextended) line_minimiser = -gd / curvature;
       } else {
-        step_start = gd > 0 ? 0.0 : -gd / curvature;
+        step_start = gd > 0 || !(curvature > 0) ? 0.0 : -gd / curvature;
       }
       if (reduced_gradient.up_to_date) reduced_gradient.expand(p.dot(gradient.getGradient()));
     } else {
@@ -400,10 +403,27 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       factor.solve(rhs);
       rhs.drop_zero_entries(1e-14);
       basis.Zprod(rhs, d);
+      // A reduced Hessian singular to round-off (no regularisation keeps its pivots away from zero)
+      // gives no Newton step at all; its flat direction does, turned downhill: the objective falls
+      // linearly along it, to its first block or without bound.
+      bool singular_flat = false;
+      if (!std::isfinite(d.squared_norm())) {
+        QpVector v(n);
+        if (factor.flat_direction(v)) {
+          basis.Zprod(v, d);
+          if (!falls(d)) d.scale(-1.0);
+          singular_flat = falls(d);
+        }
+      }
       inst.constraint_matrix.given.mat_vec_seq(d, Ad);
       zero_active_components(basis, m, d, Ad);
       inst.hessian.given.mat_vec_seq(d, Qd);
       step_start = 1.0;
+      if (singular_flat) {
+        step_start = kHgInf;
+        zero_curvature = true;
+        factor.up_to_date = false;
+      }
       // A Newton direction along which only the regularisation curves the objective, and the real
       // objective falls: it falls linearly, and with no blocking constraint at all the QP is unbounded
       // (the regularised minimiser, 1/eps away, is no answer). With one, the step stays the Newton
@@ -411,7 +431,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // Flat in Q is also a curvature d'Qd that is round-off of its terms: with Hessian entries of 1e7
       // d'(Qd) keeps round-off far above the regularisation's share.
       const bool flat_in_q = curvature_is_roundoff(d);
-      if (settings.applied_regularization > 0) {
+      if (!singular_flat && settings.applied_regularization > 0) {
         double regularisation_part = 0.0;
         for (int i = 0; i < d.nonzero_count; i++) {
           const int j = d.indices[i];
@@ -423,7 +443,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           zero_curvature = true;
           line_minimiser = 1.0;
         }
-      } else if (flat_in_q && falls(d)) {
+      } else if (!singular_flat && flat_in_q && falls(d)) {
         // Without regularisation such a direction comes from a reduced Hessian that is singular along
         // it, and its length is round-off: the objective falls linearly along it, to its first block
         // or without bound (stepping by the round-off length ran on for ever).
