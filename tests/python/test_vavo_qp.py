@@ -150,7 +150,8 @@ REPRO = os.path.join(DATA, "repro")
 # QPs whose Hessian is flat along a direction: an unbounded one with the ray and a feasible point that
 # prove it, or the optimum in exact arithmetic at the far block (a column of 1e9 or 2e9; for the
 # rank-one Hessian of 1e7, x0 at 10 and x0 + x1 = -2e-7). Hessian entries of 2e6 and 1e7 once let the
-# regularised minimiser of an unbounded QP pass for its optimum, stop short of a far block, or end 101.
+# regularised minimiser of an unbounded QP pass for its optimum, stop short of a far block, or end 101;
+# the flat pair from 1e9 (entries of 130) once stopped on round-off of its direction and ended 101.
 FLAT = [
     ("qp-flat-ray-1e7.lp", ((1, -1), (0, -6))),
     ("qp-flat-ray-1e7-max.mps", ((1, -1), (0, -6))),
@@ -158,6 +159,7 @@ FLAT = [
     ("qp-flat-ray-2e6.mps", ((1, -1), (0, 0))),
     ("qp-flat-ray-8col.mps", ((1, 0, 0, 0, 0, 0, 0, -1), (0, -2, 2.75, 1, -3, 1, 0, 0))),
     ("qp-flat-ray-free.mps", ((1, -1), (0, 0))),
+    ("qp-flat-pair-ray-noise.mps", ((1, 0, 0, 0, 0, -1, 0), (999999998, 0.625, 3.625, 4, 0, -1000000005.75, -3.25))),
     ("qp-flat-pair-far-block.mps", Fraction(-2995830028, 3)),
     ("qp-flat-column-far-bound.mps", Fraction(-8000000001, 4)),
     ("qp-rank-one-1e7.mps", Fraction(-50000001, 5000000)),

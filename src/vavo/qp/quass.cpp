@@ -201,6 +201,43 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     return std::fabs(curvature) <= kCurvatureRoundoff * size;
   };
 
+  // Whether a flat direction that the ratio test finds blocked is a ray all the same: its components
+  // below kDirectionNoise of its largest are round-off of the solves (a flat pair of columns of 1e9
+  // came with 8e-10 on a boxed column, which blocked the step a billion units out and left the
+  // passes walking). Without them the direction must meet no finite bound and move no row toward a
+  // finite side beyond the round-off of its terms, have no curvature and still fall.
+  auto is_ray = [&](const QpVector& dir) {
+    double largest = 0.0;
+    for (int i = 0; i < dir.nonzero_count; i++) largest = std::max(largest, std::fabs(dir.values[dir.indices[i]]));
+    if (!(largest > 0)) return false;
+    QpVector clean(n);
+    for (int i = 0; i < dir.nonzero_count; i++) {
+      const int j = dir.indices[i];
+      if (std::fabs(dir.values[j]) > kDirectionNoise * largest) clean.values[j] = dir.values[j];
+    }
+    clean.rebuild_index();
+    for (int i = 0; i < clean.nonzero_count; i++) {
+      const int j = clean.indices[i];
+      if (clean.values[j] > 0 && inst.variable_upper[j] < kHgInf) return false;
+      if (clean.values[j] < 0 && inst.variable_lower[j] > -kHgInf) return false;
+    }
+    const MatrixBase& a = inst.constraint_matrix.given;
+    std::vector<double> change(m, 0.0), size(m, 0.0);
+    for (int i = 0; i < clean.nonzero_count; i++) {
+      const int j = clean.indices[i];
+      for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) {
+        change[a.row_indices[k]] += a.entries[k] * clean.values[j];
+        size[a.row_indices[k]] += std::fabs(a.entries[k] * clean.values[j]);
+      }
+    }
+    for (int i = 0; i < m; i++) {
+      if (std::fabs(change[i]) <= kDirectionNoise * size[i]) continue;
+      if (change[i] > 0 && inst.constraint_upper[i] < kHgInf) return false;
+      if (change[i] < 0 && inst.constraint_lower[i] > -kHgInf) return false;
+    }
+    return curvature_is_roundoff(clean) && falls(clean);
+  };
+
   int last_logged_iteration = stats.iteration_count - 1;
   double last_log_time = 0.0;
   double log_interval = 10.0;
@@ -485,6 +522,11 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     } else {
       stats.iteration_count++;
       RatioTestResult stop = ratiotest(runtime, d, Ad, step_start);
+      if (zero_curvature && stop.limiting_constraint != -1 && is_ray(d)) {
+        runtime.status = QpModelStatus::kUnbounded;
+        copy_statuses(runtime, basis);
+        return;
+      }
       if (zero_curvature && stop.limiting_constraint != -1 && stop.step > line_minimiser) {
         // Blocked beyond the regularised minimiser: going on to the block raises the regularised
         // objective that every other step lowers, and the steps after it walk back through the same
