@@ -49,18 +49,31 @@ void check(const Case& c, const std::vector<std::pair<std::string, std::string>>
     return;
   }
   if (s == HgModelStatus::kOptimal) {
-    const double value = static_cast<double>(vavo_test::qp_objective(c.model, run.solution().col_value));
+    const double value = static_cast<double>(vavo_test::exact_qp_objective(c.model, run.solution().col_value));
+    if (c.expect == 2) {
+      t.wrong++;
+      bad("optimal but unbounded, objective " + std::to_string(value));
+      return;
+    }
+    if (!vavo_test::exact_feasible(c.model, run.solution().col_value)) {
+      t.wrong++;
+      bad("optimal at a point off its rows or bounds");
+      return;
+    }
     // The solver's tolerances are absolute: an objective scaled down is checked as given, one scaled up
     // on the model divided by its factor.
     const double scale = std::max(1.0, c.objective_scale);
-    if (!vavo_test::close_to(value / scale, run.objective() / scale, 1e-9)) {
+    // Far out (the flat families) the model's objective, summed in doubles, loses digits to cancelling terms.
+    if (!vavo_test::close_to(value / scale, run.objective() / scale, c.flat ? 1e-6 : 1e-9)) {
       t.objmis++;
       bad("reported objective " + std::to_string(run.objective()) + " point " + std::to_string(value));
     }
     vavo::HgModel model = c.model;
     vavo::HgSolution solution = run.solution();
     vavo_test::divide_objective(model, solution, scale);
-    if (!qp_kkt(model, solution)) {
+    // The flat families put columns at 1e9 against Hessian entries of 1e8: beyond long double, whose
+    // KKT check is no oracle there (their planted optimum and the exact rows are).
+    if (!c.flat && !qp_kkt(model, solution)) {
       t.kkt++;
       bad("KKT fails " + std::to_string(value));
       return;
@@ -97,6 +110,10 @@ void check(const Case& c, const std::vector<std::pair<std::string, std::string>>
     return;
   }
   if (s == HgModelStatus::kUnbounded) {
+    if (c.expect == 2) {
+      t.right++;
+      return;
+    }
     if (c.expect >= 0) {
       t.wrong++;
       bad("unbounded but expect " + std::to_string(c.expect));
@@ -113,7 +130,7 @@ void check(const Case& c, const std::vector<std::pair<std::string, std::string>>
   // A solve error is an answer withheld, not a wrong one: counted, not listed, except on a QP that
   // has its optimum.
   t.fail++;
-  if (c.must_solve && (c.definite || !unregularised)) {
+  if ((c.must_solve || c.expect == 2) && (c.definite || c.flat || !unregularised)) {
     t.wrong++;
     bad("solve error, model status " + std::to_string(static_cast<int>(s)));
   }
@@ -139,7 +156,7 @@ int campaign(int scale, const char* time_limit) {
   for (auto& [name, t] : tallies) {
     printf("%-22s runs %4d right %4d wrong %3d kkt %3d limit %3d fail %3d objmis %3d\n", name.c_str(), t.runs,
            t.right, t.wrong, t.kkt, t.limit, t.fail, t.objmis);
-    for (size_t i = 0; i < t.bad.size() && i < 40; i++) printf("    %s\n", t.bad[i].c_str());
+    for (size_t i = 0; i < t.bad.size() && i < 400; i++) printf("    %s\n", t.bad[i].c_str());
     total_bad += static_cast<int>(t.bad.size());
     total_runs += t.runs;
   }
@@ -151,7 +168,29 @@ int campaign(int scale, const char* time_limit) {
 
 }  // namespace
 
+// One seed's models of one family, with the answers: vavo_qp_campaign seed=<n> <family> [option=value...]
+int show(int seed, const std::string& family, int argc, char** argv) {
+  for (const Case& c : vavo_test::qp_campaign_cases(seed)) {
+    if (c.family != family) continue;
+    std::vector<std::pair<std::string, std::string>> options = {{"time_limit", "10"}};
+    for (int k = 3; k < argc; k++) {
+      const std::string a = argv[k];
+      options.push_back({a.substr(0, a.find('=')), a.substr(a.find('=') + 1)});
+    }
+    qp_run run(options);
+    run.solve(c.model);
+    printf("status %d expect %d optimum %.17g reported %.17g exact %.17g\n", static_cast<int>(run.model_status()),
+           c.expect, c.optimum, run.objective(),
+           static_cast<double>(vavo_test::exact_qp_objective(c.model, run.solution().col_value)));
+    for (size_t j = 0; j < c.point.size(); j++)
+      printf("  x%zu %.17g (known %.17g) [%g, %g]\n", j, run.solution().col_value.size() > j ? run.solution().col_value[j] : 0.0,
+             c.point[j], c.model.lp_.col_lower_[j], c.model.lp_.col_upper_[j]);
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]).rfind("seed=", 0) == 0) return show(std::atoi(argv[1] + 5), argv[2], argc, argv);
   const int scale = argc > 1 ? std::atoi(argv[1]) : 1;
   return campaign(scale, argc > 2 ? argv[2] : "10");
 }

@@ -1,6 +1,7 @@
 #include "model/lp_model.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "core/log.hpp"
@@ -266,6 +267,18 @@ var_scope_type lp_model::find_var_scope_type(size_t i) const {
 
 // ---- solution state ----
 
+namespace {
+// hi + lo += a * b, the product exact (fused multiply-add) and the sum by an error-free two-sum.
+void add_product(double& hi, double& lo, double a, double b) {
+  const double p = a * b;
+  const double e = std::fma(a, b, -p);
+  const double s = hi + p;
+  const double bb = s - hi;
+  lo += (hi - (s - bb)) + (p - bb) + e;
+  hi = s;
+}
+}  // namespace
+
 double lp_model::calc_objective_quad_part(const lp_solution& sol) const {
   if (sol.get_x_size() != get_cols()) {
     ZR_LOG(error, core, "LP solution X count (%zd) != model vars (%zd) (for quad part of objective function)",
@@ -275,11 +288,18 @@ double lp_model::calc_objective_quad_part(const lp_solution& sol) const {
   if (objective_quad.get_cell_count() == 0 || objective_quad.get_rows() == 0 || objective_quad.get_cols() == 0)
     return 0.0;
   const auto& x = sol.get_full_x();
-  double q = 0.0;
-  for (size_t c = 0; c < objective_quad.get_cols() && c < x.size(); ++c)
+  // Summed as sum_c x_c (sum of the column's value * x_row) in double-double with exact products: far
+  // out along a flat direction (columns of 1e9 against coefficients of 1e5) the terms x_r q x_c cancel
+  // and, summed in doubles, left the objective off by 1.4e6.
+  double q_hi = 0.0, q_lo = 0.0;
+  for (size_t c = 0; c < objective_quad.get_cols() && c < x.size(); ++c) {
+    double h_hi = 0.0, h_lo = 0.0;
     for (const auto& cell : objective_quad.columns[c].cells)
-      if (cell.row < x.size()) q += (x.get(cell.row) * cell.value) * x.get(c);
-  return q;
+      if (cell.row < x.size()) add_product(h_hi, h_lo, cell.value, x.get(cell.row));
+    add_product(q_hi, q_lo, h_hi, x.get(c));
+    add_product(q_hi, q_lo, h_lo, x.get(c));
+  }
+  return q_hi + q_lo;
 }
 
 double lp_model::calc_objective_value(const lp_solution& sol) const {
@@ -287,8 +307,12 @@ double lp_model::calc_objective_value(const lp_solution& sol) const {
   const size_t n = std::min<size_t>(x.size(), objective.size());
   double l = 0.0;
   for (size_t i = 0; i < n; ++i) l += x.get(i) * objective.get(i);
+  if (objective_quad.get_cell_count() == 0) return (l + objective_offset) * objective_scale_factor;
+  // With a quadratic part the sum is one of cancelling terms: the linear part too in double-double.
+  double hi = 0.0, lo = 0.0;
+  for (size_t i = 0; i < n; ++i) add_product(hi, lo, x.get(i), objective.get(i));
   const double q = calc_objective_quad_part(sol);
-  return ((l + objective_offset) + q) * objective_scale_factor;
+  return (((hi + objective_offset) + lo) + q) * objective_scale_factor;
 }
 
 bool lp_model::set_solution(const lp_solution& sol, bool recalc) {

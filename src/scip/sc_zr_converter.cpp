@@ -73,6 +73,15 @@ double SCIPvarGetUbOriginal1(const scip_function_owner& f, SCIP_VAR* var) { retu
 int SCIPvarGetType1(const scip_function_owner& f, SCIP_VAR* var) { return f.SCIPvarGetType(var); }
 int SCIPvarGetProbindex1(const scip_function_owner& f, SCIP_VAR* var) { return f.SCIPvarGetProbindex(var); }
 const char* SCIPconsGetName1(const scip_function_owner& f, SCIP_CONS* cons) { return f.SCIPconsGetName(cons); }
+
+std::vector<SCIP_VAR*> orig_vars_as_made(const scip_function_owner& f, SCIP* scip) {
+  const int n = f.SCIPgetNOrigVars(scip);
+  SCIP_VAR** vars = f.SCIPgetOrigVars(scip);
+  std::vector<SCIP_VAR*> made(vars, vars + std::max(n, 0));
+  std::stable_sort(made.begin(), made.end(),
+                   [&f](SCIP_VAR* a, SCIP_VAR* b) { return f.SCIPvarGetIndex(a) < f.SCIPvarGetIndex(b); });
+  return made;
+}
 SCIP_CONSHDLR* SCIPconsGetHdlr1(const scip_function_owner& f, SCIP_CONS* cons) { return f.SCIPconsGetHdlr(cons); }
 
 // ---- framework model into SCIP ----
@@ -218,7 +227,13 @@ bool sc_zr_converter::convert_to_lp_model(const scip_wrapper& wrapper, zr::lp::l
     ZR_LOG(error, scip, "SCIP model is empty (vars = %d, constraints = %d).", var_count, cons_count);
     return false;
   }
-  SCIP_VAR** vars = f.SCIPgetOrigVars(scip);
+  // The user's columns in the order of the file, whatever order SCIP keeps them in.
+  const std::vector<SCIP_VAR*> vars = orig_vars_as_made(f, scip);
+  std::vector<int> column_of(static_cast<size_t>(var_count), -1);
+  for (int i = 0; i < var_count; ++i) {
+    const int index = SCIPvarGetProbindex1(f, vars[i]);
+    if (index >= 0 && index < var_count) column_of[static_cast<size_t>(index)] = i;
+  }
   SCIP_CONS** conss = f.SCIPgetOrigConss(scip);
   const double scip_inf = get_infinity_value(wrapper);
 
@@ -264,11 +279,12 @@ bool sc_zr_converter::convert_to_lp_model(const scip_wrapper& wrapper, zr::lp::l
       const double* row_values = f.SCIPgetValsLinear(scip, cons);
       for (int k = 0; k < n; ++k) {
         const int index = SCIPvarGetProbindex1(f, row_vars[k]);
-        if (index < 0 || index >= var_count) {
+        if (index < 0 || index >= var_count || column_of[static_cast<size_t>(index)] < 0) {
           ZR_LOG(warning, scip, "SCIP cell with bad variable probindex (%d) in row <%d>.", index, j);
           continue;
         }
-        collected.emplace_back(static_cast<size_t>(j), static_cast<size_t>(index), row_values[k]);
+        collected.emplace_back(static_cast<size_t>(j), static_cast<size_t>(column_of[static_cast<size_t>(index)]),
+                               row_values[k]);
         smallest = std::min(smallest, row_values[k]);
         largest = std::max(largest, row_values[k]);
       }
@@ -337,12 +353,13 @@ bool sc_zr_converter::convert_to_lp_solution(const scip_wrapper& wrapper, zr::lp
            success != 0 ? "true" : "false");
   }
   // SCIP keeps its variables sorted by type, binaries first: a model the bridge loaded reads its
-  // values through its own handles, in column order; a problem SCIP read keeps SCIP's order, which
-  // its converted model has too.
-  SCIP_VAR** vars = wrapper.vars.size() == static_cast<size_t>(n) &&
-                            std::find(wrapper.vars.begin(), wrapper.vars.end(), nullptr) == wrapper.vars.end()
-                        ? const_cast<SCIP_VAR**>(wrapper.vars.data())
-                        : f.SCIPgetOrigVars(scip);
+  // values through its own handles, in column order; a problem SCIP read, in the order its variables
+  // were made, the file's, which its converted model has too.
+  std::vector<SCIP_VAR*> made;
+  const bool own = wrapper.vars.size() == static_cast<size_t>(n) &&
+                   std::find(wrapper.vars.begin(), wrapper.vars.end(), nullptr) == wrapper.vars.end();
+  if (!own) made = orig_vars_as_made(f, scip);
+  SCIP_VAR* const* vars = own ? wrapper.vars.data() : made.data();
   zr::math::vec_t<double> values;
   values.assign(static_cast<size_t>(n), 0.0);
   for (int i = 0; i < n; ++i) values.set(static_cast<size_t>(i), f.SCIPgetSolVal(scip, read, vars[i]));

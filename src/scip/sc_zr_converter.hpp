@@ -38,6 +38,10 @@ double SCIPvarGetLbOriginal1(const scip_function_owner& f, SCIP_VAR* var);
 double SCIPvarGetUbOriginal1(const scip_function_owner& f, SCIP_VAR* var);
 int SCIPvarGetType1(const scip_function_owner& f, SCIP_VAR* var);
 int SCIPvarGetProbindex1(const scip_function_owner& f, SCIP_VAR* var);
+// The original variables of the problem SCIP holds, in the order they were made: a problem SCIP read
+// keeps its variables sorted by type (a column made integral moves), and the order they were made
+// in is the file's.
+std::vector<SCIP_VAR*> orig_vars_as_made(const scip_function_owner& f, SCIP* scip);
 const char* SCIPconsGetName1(const scip_function_owner& f, SCIP_CONS* cons);
 SCIP_CONSHDLR* SCIPconsGetHdlr1(const scip_function_owner& f, SCIP_CONS* cons);
 

@@ -130,6 +130,7 @@ using scip_messagehdlr_free_callback = SCIP_RETCODE (*)(SCIP_MESSAGEHDLR* handle
   X(SCIPvarGetUbOriginal, SCIP_Real, (SCIP_VAR* var), (var)) \
   X(SCIPvarGetType, SCIP_VARTYPE, (SCIP_VAR* var), (var)) \
   X(SCIPvarGetProbindex, int, (SCIP_VAR* var), (var)) \
+  X(SCIPvarGetIndex, int, (SCIP_VAR* var), (var)) \
   X(SCIPconsGetName, const char*, (SCIP_CONS* cons), (cons)) \
   X(SCIPconsGetHdlr, SCIP_CONSHDLR*, (SCIP_CONS* cons), (cons)) \
   X(SCIPmessagehdlrRelease, SCIP_RETCODE, (SCIP_MESSAGEHDLR** handler), (handler))

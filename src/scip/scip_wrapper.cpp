@@ -30,7 +30,7 @@ const char* const c_scip_function_names[scip_entry_point_count] = {
     "SCIPgetValsLinear", "SCIPgetLhsLinear", "SCIPgetRhsLinear",
     // The accessors the bridge reads SCIP's records through, and the release of a message handler.
     "SCIPgetStatus", "SCIPinfinity", "SCIPvarGetName", "SCIPvarGetObj", "SCIPvarGetLbOriginal",
-    "SCIPvarGetUbOriginal", "SCIPvarGetType", "SCIPvarGetProbindex", "SCIPconsGetName", "SCIPconsGetHdlr",
+    "SCIPvarGetUbOriginal", "SCIPvarGetType", "SCIPvarGetProbindex", "SCIPvarGetIndex", "SCIPconsGetName", "SCIPconsGetHdlr",
     "SCIPmessagehdlrRelease"};
 
 namespace {

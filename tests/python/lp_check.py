@@ -1,7 +1,13 @@
-"""A solution point against an LP storage (bounds, rows, integrality, the objective it reports), with
-column values given by index or by column name."""
+"""A solution point against an LP storage (bounds, rows, integrality, the objective it reports), a
+model's objective and rays in exact arithmetic, and glpsol --exact's verdict on a file."""
 import math
+import os
+import shutil
+import subprocess
+import tempfile
 from fractions import Fraction
+
+import pytest
 
 import plivex.korvel as kve
 
@@ -51,13 +57,71 @@ def check_point(storage, values, objective, tol=1e-6, integral=True):
     assert math.isclose(total, objective, rel_tol=1e-6, abs_tol=1e-6), (total, objective)
 
 
-def values_by_name(storage, solution, names):
-    """The solution of `storage` (one value per column of it) rearranged into the column order given by
-    `names`: for a point reported against a model whose columns come in another order."""
-    index = {storage.get_var_name(j): j for j in range(storage.get_col_count())}
-    assert len(index) == storage.get_col_count()
-    return [solution.get_x(index[name]) for name in names]
-
-
 def column_names(storage):
     return [storage.get_var_name(j) for j in range(storage.get_col_count())]
+
+
+class ExactModel:
+    """The storage's model (an LP, or a QP) in exact arithmetic: c'x + offset + sum over i <= j of q_ij x_i x_j, with q_ij the
+    storage's coefficient of the pair (of x_i^2 on the diagonal)."""
+
+    def __init__(self, storage):
+        self.n = n = storage.get_col_count()
+        self.cost = [Fraction(storage.get_objective_coef(j)) for j in range(n)]
+        self.offset = Fraction(storage.get_objective_offset())
+        self.q = [[Fraction(storage.get_objective_quad_item(i, j)) for j in range(n)] for i in range(n)]
+        self.sense = -1 if storage.get_maximization() else 1
+        self.bounds = [(storage.get_lower_var_bound(j), storage.get_upper_var_bound(j)) for j in range(n)]
+        self.rows = [[Fraction(0)] * n for _ in range(storage.get_row_count())]
+        for k in range(storage.get_cell_count()):
+            cell = storage.get_cell(k)
+            self.rows[cell.row][cell.col] += Fraction(cell.value)
+        self.sides = [(storage.get_row_left_border(i), storage.get_row_right_border(i))
+                      for i in range(storage.get_row_count())]
+
+    def objective(self, x):
+        x = [Fraction(v) for v in x]
+        value = self.offset + sum(c * v for c, v in zip(self.cost, x))
+        return value + sum(self.q[i][j] * x[i] * x[j] for i in range(self.n) for j in range(i, self.n))
+
+    def curvature_times(self, d):
+        """Q d for Q the Hessian of the quadratic part."""
+        return [2 * self.q[k][k] * d[k] + sum(self.q[k][j] * d[j] for j in range(self.n) if j != k)
+                for k in range(self.n)]
+
+    def assert_ray(self, d, x):
+        """x meets every bound and row; along d nothing blocks, Qd = 0 and the objective improves."""
+        d = [Fraction(v) for v in d]
+        for j, (lo, up) in enumerate(self.bounds):
+            assert lo <= x[j] <= up, j
+            assert not (d[j] < 0 and math.isfinite(lo)) and not (d[j] > 0 and math.isfinite(up)), j
+        for row, (left, right) in zip(self.rows, self.sides):
+            activity = sum(a * Fraction(v) for a, v in zip(row, x))
+            change = sum(a * v for a, v in zip(row, d))
+            assert (not math.isfinite(left) or activity >= Fraction(left)) and \
+                   (not math.isfinite(right) or activity <= Fraction(right))
+            assert not (change < 0 and math.isfinite(left)) and not (change > 0 and math.isfinite(right))
+        assert all(v == 0 for v in self.curvature_times(d))
+        assert self.sense * sum(c * v for c, v in zip(self.cost, d)) < 0
+
+
+GLPSOL = shutil.which("glpsol")
+
+
+def glpsol_exact(path):
+    """(status, objective) of glpsol --exact on a free MPS file: status 30, 20 or 22 as the solvers give it."""
+    if GLPSOL is None:
+        pytest.skip("glpsol is not installed")
+    status, objective = None, None
+    with tempfile.TemporaryDirectory() as folder:
+        report = os.path.join(folder, "report.glp")
+        subprocess.run([GLPSOL, "--exact", "--freemps", str(path), "-o", report], capture_output=True, check=False,
+                       timeout=120)
+        with open(report) as f:
+            for line in f:
+                if line.startswith("Status:"):
+                    status = 30 if "OPTIMAL" in line else 22 if "UNBOUNDED" in line else 20 if "INFEASIBLE" in line else None
+                if line.startswith("Objective:"):
+                    objective = float(line.split("=")[1].split()[0])
+    assert status is not None, path
+    return status, objective

@@ -14,15 +14,13 @@ import math
 from fractions import Fraction
 import os
 import random
-import shutil
-import subprocess
 
 import pytest
 
 import plivex.korvel as kve
 from conftest import make_manager
+from lp_check import GLPSOL, glpsol_exact
 
-GLPSOL = shutil.which("glpsol")
 pytestmark = pytest.mark.skipif(GLPSOL is None, reason="glpsol is not installed")
 
 INF = math.inf
@@ -90,21 +88,6 @@ def write_mps(lp, path):
     out.append("ENDATA")
     with open(path, "w") as f:
         f.write("\n".join(out) + "\n")
-
-
-def glpsol_exact(path):
-    """(status, objective) of glpsol --exact: status 30, 20 or 22 as the solvers give it."""
-    report = path + ".glp"
-    subprocess.run([GLPSOL, "--exact", "--freemps", path, "-o", report], capture_output=True, check=False, timeout=120)
-    status, objective = None, None
-    with open(report) as f:
-        for line in f:
-            if line.startswith("Status:"):
-                status = 30 if "OPTIMAL" in line else 22 if "UNBOUNDED" in line else 20 if "INFEASIBLE" in line else None
-            if line.startswith("Objective:"):
-                objective = float(line.split("=")[1].split()[0])
-    assert status is not None, path
-    return status, objective
 
 
 def relaxed_optimum(lp, path):

@@ -17,8 +17,9 @@ import sys
 import pytest
 
 import plivex.korvel as kve
+import exact_mip
 from conftest import DATA, make_manager, small_lp
-from lp_check import check_point, column_names, values_by_name
+from lp_check import check_point, column_names
 
 SCIP = kve.algorithm_type.scip
 
@@ -83,8 +84,9 @@ def test_known_optimum_by_either_reader_and_from_a_storage(rel, tmp_path):
         assert math.isclose(sol.get_objective_value(), expected, rel_tol=1e-6, abs_tol=1e-6), zr_reader
         if parsed is None:
             parsed = solved  # the framework's reader runs first
-        # SCIP's own reader gives SCIP's column order (binaries first): points are matched by name.
-        check_point(parsed, values_by_name(solved, sol, column_names(parsed)), sol.get_objective_value())
+        # Either reader hands the columns back in the file's order, named as there.
+        assert column_names(solved) == column_names(parsed), zr_reader
+        check_point(parsed, [sol.get_x(j) for j in range(parsed.get_col_count())], sol.get_objective_value())
     m = manager(tmp_path)
     m.set_input_lp_storage(kve.lp_storage(parsed))
     assert m.run() == 30
@@ -365,3 +367,22 @@ def test_trellan_model_on_scip_gives_no_values_when_unbounded(tmp_path):
     assert lp.solve() == 22
     assert x.value is None and lp.get_objective_value() is None
     m.stop()
+
+
+def test_scip_s_reader_hands_the_columns_back_in_the_file_s_order(tmp_path):
+    """Four integer columns that SCIP keeps in another order (x2, x1, x0, x3): both readers give the
+    same (name, value) pairs in the file's order, the point meets the model, and its objective is the
+    optimum -29 of an enumeration of every integer point in exact arithmetic. SCIP's reader once handed
+    back x2's value as get_x(0)."""
+    path = os.path.join(DATA, "repro", "scip-integer-column-order.mps")
+    model = exact_mip.read_mps(path)
+    exact, _ = exact_mip.optima(model)
+    assert exact == -29
+    pairs = []
+    for zr_reader in ("true", "false"):
+        sol, solved = run_file(tmp_path, path, zr_reader, 30)
+        assert column_names(solved) == ["x0", "x1", "x2", "x3"], zr_reader
+        x = [sol.get_x(j) for j in range(solved.get_col_count())]
+        assert exact_mip.judge(model, (exact, exact), 30, sol.get_objective_value(), x) is None, (zr_reader, x)
+        pairs.append(list(zip(column_names(solved), x)))
+    assert pairs[0] == pairs[1], pairs

@@ -12,6 +12,7 @@ import pytest
 import plivex.korvel as kve
 import exact_mip
 from conftest import DATA
+from lp_check import ExactModel, glpsol_exact
 from test_vavo import answers, local_copy, lp_files, manager
 
 VAVO = kve.algorithm_type.vavo
@@ -232,3 +233,19 @@ def test_an_interior_point_run_that_stops_moving_ends_by_itself(tmp_path):
     assert status in (30, 0)
     if status == 30:
         assert exact_mip.judge(model, exact_mip.optima(model), status, obj, x) is None
+
+
+def test_an_unbounded_lp_with_a_ranged_row_is_unbounded_with_crossover_or_without(tmp_path):
+    """min 2 x0 - x1 over -1 <= 2 x1 <= 2, x0 <= -1 (below unbounded): the ray (-1, 0) from the point
+    (-1, 0), checked exactly, and glpsol --exact's verdict; without crossover the run once ended 101
+    ("infeasible or unbounded" is no answer it may end with)."""
+    path = os.path.join(DATA, "repro", "lp-unbounded-ranged-row.mps")
+    assert glpsol_exact(path)[0] == 22
+    for crossover in ("true", "false"):
+        for presolve in ("true", "auto", "false"):
+            m = manager(tmp_path, lp=path, **{"vavo.solver": "ipm", "vavo.run_crossover": crossover,
+                                                "vavo.presolve": presolve})
+            status = m.run()
+            ExactModel(kve.lp_storage(m.get_lp_storage(VAVO))).assert_ray((-1, 0), (-1, 0))
+            m.stop()
+            assert status == 22, (crossover, presolve, status)

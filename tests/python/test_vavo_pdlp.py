@@ -11,6 +11,7 @@ import pytest
 
 import plivex.korvel as kve
 from conftest import DATA, make_manager
+from lp_check import ExactModel, glpsol_exact
 from test_vavo import local_copy
 
 VAVO = kve.algorithm_type.vavo
@@ -253,3 +254,38 @@ def test_every_lp_method_ends_by_itself(name, tmp_path):
                 assert math.isclose(objective(storage, x), float(answer), rel_tol=1e-5, abs_tol=1e-6), where
             m.stop()
 
+
+
+REPRO = os.path.join(DATA, "repro")
+# An unbounded LP that presolve's dual reductions called infeasible, and an LP whose optimum of the
+# presolved LP came back with postsolved duals that fail on the model (once 20 and 0 after presolve):
+# the ray and a feasible point, or the optimum, as glpsol --exact finds them.
+PRESOLVED = [
+    ("lp-unbounded-dual-reductions.mps", ((2, -1, 0, 0, 0), (0, -7, 0, 0, 0))),
+    ("lp-optimum-postsolved-duals.mps", -13.5),
+]
+
+
+@pytest.mark.parametrize("name, answer", PRESOLVED, ids=[p[0] for p in PRESOLVED])
+def test_a_presolved_first_order_run_keeps_the_lp_verdict(name, answer, tmp_path):
+    """pdlp and davivu, presolve on, auto and off: 22 where an exact ray and point prove the LP
+    unbounded, 30 at a point meeting every row with the optimum glpsol --exact gives."""
+    path = os.path.join(REPRO, name)
+    status, objective_exact = glpsol_exact(path)
+    assert status == (22 if isinstance(answer, tuple) else 30)
+    for solver in SOLVERS:
+        for presolve in ("true", "auto", "false"):
+            m = manager(tmp_path, solver, 1e-7, lp=path, **{"vavo.presolve": presolve})
+            got = m.run()
+            storage = kve.lp_storage(m.get_lp_storage(VAVO))
+            where = (solver, presolve, got)
+            if isinstance(answer, tuple):
+                ExactModel(storage).assert_ray(*answer)
+                assert got == 22, where
+            else:
+                assert got == 30, where
+                sol = m.get_lp_solution(VAVO)
+                x = [sol.get_x(j) for j in range(storage.get_col_count())]
+                assert largest_violation(storage, x) <= 1e-6, where
+                assert math.isclose(objective(storage, x), objective_exact, rel_tol=1e-7, abs_tol=1e-7), where
+            m.stop()

@@ -4,11 +4,13 @@ import csv
 import gzip
 import os
 import shutil
+from fractions import Fraction
 
 import pytest
 
 import plivex.korvel as kve
 from conftest import DATA, make_manager
+from lp_check import ExactModel
 from test_vavo import check_point
 
 VAVO = kve.algorithm_type.vavo
@@ -140,3 +142,56 @@ def test_qmatrix_is_read_symmetric_or_refused_by_both_readers(section, symmetric
         assert lines, zr_reader
         assert all(any(q % "x" in line for q in ('"%s"', "<%s>")) and any(q % "y" in line for q in ('"%s"', "<%s>"))
                    for line in lines), lines
+
+
+REPRO = os.path.join(DATA, "repro")
+
+
+# QPs whose Hessian is flat along a direction: an unbounded one with the ray and a feasible point that
+# prove it, or the optimum in exact arithmetic at the far block (a column of 1e9 or 2e9; for the
+# rank-one Hessian of 1e7, x0 at 10 and x0 + x1 = -2e-7). Hessian entries of 2e6 and 1e7 once let the
+# regularised minimiser of an unbounded QP pass for its optimum, stop short of a far block, or end 101;
+# the flat pair from 1e9 (entries of 130) once stopped on round-off of its direction and ended 101.
+FLAT = [
+    ("qp-flat-ray-1e7.lp", ((1, -1), (0, -6))),
+    ("qp-flat-ray-1e7-max.mps", ((1, -1), (0, -6))),
+    ("qp-flat-ray-7col.mps", ((1, 0, 0, 0, 0, 0, -1), (5.25, -1, -1, 1, -1, 1, 0))),
+    ("qp-flat-ray-2e6.mps", ((1, -1), (0, 0))),
+    ("qp-flat-ray-8col.mps", ((1, 0, 0, 0, 0, 0, 0, -1), (0, -2, 2.75, 1, -3, 1, 0, 0))),
+    ("qp-flat-ray-free.mps", ((1, -1), (0, 0))),
+    ("qp-flat-pair-ray-noise.mps", ((1, 0, 0, 0, 0, -1, 0), (999999998, 0.625, 3.625, 4, 0, -1000000005.75, -3.25))),
+    ("qp-flat-pair-far-block.mps", Fraction(-2995830028, 3)),
+    ("qp-flat-column-far-bound.mps", Fraction(-8000000001, 4)),
+    ("qp-rank-one-1e7.mps", Fraction(-50000001, 5000000)),
+]
+
+
+@pytest.mark.parametrize("name, answer", FLAT, ids=[f[0] for f in FLAT])
+def test_flat_directions_of_stiff_hessians_end_at_their_answer(name, answer, tmp_path):
+    """By either reader: 22 where a checked ray proves the QP unbounded, else 30 at a feasible point
+    whose exact objective, and the one reported, are the optimum. The free ray also without
+    regularisation, which once ran without end."""
+    path = os.path.join(REPRO, name)
+    params = {"vavo.algorithm_enable": "true", "vavo.output_flag": "false", "vavo.time_limit": "60"}
+    settings = [{"vavo.use_zr_reader": zr} for zr in ("true", "false")]
+    if name == "qp-flat-ray-free.mps":
+        settings.append({"vavo.qp_regularization_value": "0"})
+    exact = None
+    for extra in settings:
+        m = make_manager(tmp_path, lp=path, **params, **extra)
+        status = m.run()
+        if exact is None:
+            storage = kve.lp_storage(m.get_lp_storage(VAVO))
+            exact = ExactModel(storage)
+            if isinstance(answer, tuple):
+                exact.assert_ray(*answer)
+        sol = m.get_lp_solution(VAVO)
+        if isinstance(answer, tuple):
+            assert status == 22, extra
+        else:
+            assert status == 30, extra
+            x = [sol.get_x(j) for j in range(exact.n)]
+            check_point(storage, sol, check_objective=False)
+            assert abs(exact.objective(x) - answer) <= Fraction(1, 10**9) * abs(answer), (extra, float(exact.objective(x)))
+            assert close(sol.get_objective_value(), float(answer)), (extra, sol.get_objective_value())
+        m.stop()

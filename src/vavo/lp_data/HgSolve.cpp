@@ -112,6 +112,13 @@ HgStatus solveLp(HgLpSolverObject& so, const std::string& message) {
         return_status = interpretCallStatus(options.log_options, solveLpSimplex(so), HgStatus::Ok, "solveLpSimplex");
         if (return_status == HgStatus::Error) return return_status;
         simplex_ran = true;
+      } else if (so.model_status_ == HgModelStatus::kUnboundedOrInfeasible && !options.run_centring) {
+        // Without crossover "infeasible or unbounded" is no answer the run may end with (an unbounded
+        // LP ended in an error): the simplex tells the two apart.
+        hgLogUser(options.log_options, HgLogType::kInfo, "IPM: infeasible or unbounded, so the simplex tells which\n");
+        return_status = interpretCallStatus(options.log_options, solveLpSimplex(so), HgStatus::Ok, "solveLpSimplex");
+        if (return_status == HgStatus::Error) return return_status;
+        simplex_ran = true;
       }
     }
   } else if (usePdlp(options.solver)) {

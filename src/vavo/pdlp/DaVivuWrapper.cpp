@@ -72,6 +72,7 @@ HgStatus solveLpDaVivu(const HgOptions& options, HgTimer& timer, const HgLp& lp,
   DaVivuRun run = runDaVivu(options, timer, lp);
   if (run.postprocess != 0) return HgStatus::Error;
   int iterations = run.iterations;
+  info.pdlp_iteration_count = iterations;
   model_status = HgModelStatus::kUnknown;
   solution.clear();
   solution.value_valid = run.solution.value_valid;
@@ -100,7 +101,7 @@ HgStatus solveLpDaVivu(const HgOptions& options, HgTimer& timer, const HgLp& lp,
     case TerminationStatus::TIMEOUT: model_status = HgModelStatus::kTimeLimit; break;
     default: return HgStatus::Error;
   }
-  info.pdlp_iteration_count = iterations;
+  info.pdlp_iteration_count = iterations;  // with the ray's iterations
   if (forceValid) solution.value_valid = solution.dual_valid = true;
   pdlpConfirmOptimal("DaVIVU", lp, solution, options, model_status);
   return HgStatus::Ok;

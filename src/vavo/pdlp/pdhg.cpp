@@ -730,7 +730,7 @@ void PDLPSolver::unscaleSolution(std::vector<double>& x, std::vector<double>& y)
 int PDLPSolver::postprocess(HgSolution& solution) {
   logger_.detailed("Post-solving the solution...");
   if (!input_lp_) return 3;
-  if (x_current_.empty() && lp_.num_col_ > 0) return 1;
+  if (x_current_.empty() || y_current_.empty()) return 1;
   const HgLp& in = *input_lp_;
   const int n = input_num_col_, m = in.num_row_;
   if (static_cast<int>(x_current_.size()) != lp_.num_col_ || static_cast<int>(y_current_.size()) != lp_.num_row_) {

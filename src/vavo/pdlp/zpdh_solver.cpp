@@ -14,8 +14,8 @@
 
 namespace vavo::zpdh {
 
-const char* const termCodeNames[7] = {"OPTIMAL",    "INFEASIBLE", "UNBOUNDED", "INFEASIBLE_OR_UNBOUNDED",
-                                      "TIMELIMIT_OR_ITERLIMIT", "FEASIBLE", "DIVERGED"};
+const char* const termCodeNames[8] = {"OPTIMAL",    "INFEASIBLE", "UNBOUNDED", "INFEASIBLE_OR_UNBOUNDED",
+                                      "TIMELIMIT_OR_ITERLIMIT", "FEASIBLE", "DIVERGED", "NO_PROGRESS"};
 const char* const termIterateNames[2] = {"LAST_ITERATE", "AVERAGE_ITERATE"};
 
 namespace {
@@ -618,6 +618,19 @@ bool terminationTest(const ZPDH_WORK* w, double primalFeas, double dualFeas, dou
 }
 }  // namespace
 
+// How far a check is from the termination test: the largest of its three measures over their
+// tolerances, for the last or the average iterate, whichever is nearer.
+double PDHG_Check_Distance(const ZPDH_WORK* w) {
+  const ZPDH_SETTINGS& s = w->settings;
+  const ZPDH_RESOBJ& r = w->resobj;
+  const double pTol = s.dPrimalTol * (1.0 + w->scaling->dRhsNorm), dTol = s.dDualTol * (1.0 + w->scaling->dCostNorm);
+  auto distance = [&](double primalFeas, double dualFeas, double relGap) {
+    return std::max({primalFeas / pTol, dualFeas / dTol, relGap / s.dGapTol});
+  };
+  return std::min(distance(r.dPrimalFeas, r.dDualFeas, r.dRelDualityGap),
+                  distance(r.dPrimalFeasAverage, r.dDualFeasAverage, r.dRelDualityGapAverage));
+}
+
 bool PDHG_Check_Termination(const ZPDH_WORK* w, int print) {
   const ZPDH_RESOBJ& r = w->resobj;
   return terminationTest(w, r.dPrimalFeas, r.dDualFeas, r.dRelDualityGap, r.primalResidual, print);
@@ -766,6 +779,7 @@ void PDHG_Print_Final(const ZPDH_WORK* w) {
       status = r.terminationIterate == LAST_ITERATE ? "Optimal current solution." : "Optimal average solution.";
       break;
     case DIVERGED: status = "Iterates diverged."; break;
+    case NO_PROGRESS: status = "The checks stopped improving."; break;
     default: status = "Unexpected.";
   }
   if (!status.empty()) logc_i(status);
@@ -837,6 +851,13 @@ int PDHG_Solve(int hasStart, ZPDH_WORK* w) {
   const bool full = s.nLogLevel >= 2;
   int h = 50;
   bool diverged = false;
+  // A run that neither converges nor finds a certificate still ends (a two-column LP of cancelling
+  // 1e10 terms kept its gap at 1 past 1e8 iterations): from 2^20 iterations on, two doublings of the
+  // iterations in a row, each of whose checks came no more than 10% closer to the tolerances than
+  // those of the doubling before, end the run undecided.
+  constexpr int kProgressStart = 1 << 20;
+  int progressIter = 0, stalledWindows = 0;
+  double windowDistance = std::numeric_limits<double>::infinity(), previousWindowDistance = windowDistance;
   for (t.nIter = 0; t.nIter < s.nIterLim; ++t.nIter) {
     PDHG_Compute_SolvingTime(w);
     const bool overTime = t.dSolvingTime > s.dTimeLim;
@@ -886,6 +907,17 @@ int PDHG_Solve(int hasStart, ZPDH_WORK* w) {
       if (overTime || last) {
         r.terminationCode = TIMELIMIT_OR_ITERLIMIT;
         break;
+      }
+      windowDistance = std::min(windowDistance, PDHG_Check_Distance(w));
+      if (t.nIter >= 2 * progressIter) {
+        stalledWindows = windowDistance < 0.9 * previousWindowDistance ? 0 : stalledWindows + 1;
+        if (progressIter >= kProgressStart && stalledWindows >= 2) {
+          r.terminationCode = NO_PROGRESS;
+          break;
+        }
+        progressIter = t.nIter;
+        previousWindowDistance = windowDistance;
+        windowDistance = std::numeric_limits<double>::infinity();
       }
       // A run whose iterates diverged gets one more check, without a restart that would move the
       // reference point, for its infeasibility test; then it ends.

@@ -16,10 +16,11 @@ enum ZPDH_TERMINATION_CODE : int {
   INFEASIBLE_OR_UNBOUNDED = 3,
   TIMELIMIT_OR_ITERLIMIT = 4,
   FEASIBLE = 5,
-  DIVERGED = 6  // the iterates grew without bound: the run ends undecided
+  DIVERGED = 6,  // the iterates grew without bound: the run ends undecided
+  NO_PROGRESS = 7  // the checks stopped improving: the run ends undecided
 };
 enum ZPDH_TERMINATION_ITERATE : int { LAST_ITERATE = 0, AVERAGE_ITERATE = 1 };
-extern const char* const termCodeNames[7];
+extern const char* const termCodeNames[8];
 extern const char* const termIterateNames[2];
 
 // Row kinds of the formulation, per caller row.

@@ -711,7 +711,7 @@ void PDHG_Dump_Stats(const ZPDH_WORK* w) {
 
 namespace {
 
-const char* codeName(int code) { return code >= 0 && code <= 6 ? termCodeNames[code] : "UNKNOWN"; }
+const char* codeName(int code) { return code >= 0 && code <= 7 ? termCodeNames[code] : "UNKNOWN"; }
 const char* iterateName(int kind) { return kind == 0 || kind == 1 ? termIterateNames[kind] : "UNKNOWN"; }
 
 int writeText(const char* path, const std::string& text) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <cstdio>
+#include <cstdlib>
 
 #include "vavo/lp_data/HgHessian.hpp"
 #include "vavo/qp/quass.hpp"
@@ -334,6 +337,79 @@ QpHotstartInformation startFromSolution(const Instance& instance, const QpSoluti
   return start;
 }
 
+// A pass that moves along a direction the real Q does not curve (or curves far less than the
+// regularisation) moves by slope / eps only: to a block 1e9 away along it that takes a hundred passes
+// and more. Where the pass's displacement delta is such a direction and the real objective falls
+// along it, the next pass is centred beyond the first point where the real objective stops falling
+// along delta, its first block or its real line minimiser: the regularisation then pulls the loop
+// there in one pass, and the loop's own ratio test finds the block. False where delta is curved (the
+// passes converge by themselves) or nothing stops it (the loop tells an unbounded direction itself).
+bool flatPassCentre(const Instance& instance, const Settings& settings, const QpVector& cost,
+                    const std::vector<double>& before,
+                    const std::vector<double>& after, std::vector<double>& centre) {
+  constexpr double kNoise = 1e-9, kFlatShare = 1e-6, kCurvatureRoundoff = 1e-9;
+  const int n = instance.variable_count, m = instance.constraint_count;
+  std::vector<double> delta(n);
+  double largest = 0;
+  for (int j = 0; j < n; j++) largest = std::max(largest, std::fabs(delta[j] = after[j] - before[j]));
+  if (!(largest > 0) || !std::isfinite(largest)) return false;
+  for (double& v : delta)
+    if (std::fabs(v) <= kNoise * largest) v = 0.0;
+  const MatrixBase& q = instance.hessian.given;
+  HgCDouble curvature = 0.0, slope = 0.0;
+  double curvature_size = 0, slope_size = 0, share = 0, norm2 = 0;
+  for (int j = 0; j < n; j++) {
+    norm2 += delta[j] * delta[j];
+    share += settings.regularization_of(j) * delta[j] * delta[j];
+    HgCDouble g = cost.values[j];
+    if (j < q.column_count)
+      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
+        const int i = q.row_indices[k];
+        const double value = i == j ? q.entries[k] - settings.regularization_of(j) : q.entries[k];
+        g += HgCDouble(value) * after[i];
+        if (delta[j] != 0 && delta[i] != 0) {
+          curvature += HgCDouble(value * delta[j]) * delta[i];
+          curvature_size += std::fabs(value * delta[j] * delta[i]);
+        }
+      }
+    if (delta[j] != 0) {
+      slope += g * delta[j];
+      slope_size += std::fabs(static_cast<double>(g) * delta[j]);
+    }
+  }
+  const double s = static_cast<double>(slope), kappa = static_cast<double>(curvature);
+  if (!(s < -std::max(settings.dual_feasibility_tolerance * std::sqrt(norm2), 8 * std::numeric_limits<double>::epsilon() * slope_size)))
+    return false;
+  const bool kappa_roundoff = std::fabs(kappa) <= kCurvatureRoundoff * curvature_size;
+  if (!kappa_roundoff && kappa > kFlatShare * share) return false;
+  double t = kappa_roundoff || !(kappa > 0) ? kHgInf : -s / kappa;
+  auto limit = [&t](double room, double rate) {
+    if (rate > 0) t = std::min(t, std::max(0.0, room) / rate);
+  };
+  for (int j = 0; j < n; j++) {
+    if (delta[j] > 0 && instance.variable_upper[j] < kHgInf) limit(instance.variable_upper[j] - after[j], delta[j]);
+    if (delta[j] < 0 && instance.variable_lower[j] > -kHgInf) limit(after[j] - instance.variable_lower[j], -delta[j]);
+  }
+  const MatrixBase& a = instance.constraint_matrix.given;
+  std::vector<double> activity(m, 0.0), change(m, 0.0), change_size(m, 0.0);
+  for (int j = 0; j < n; j++)
+    for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) {
+      const int i = a.row_indices[k];
+      activity[i] += a.entries[k] * after[j];
+      change[i] += a.entries[k] * delta[j];
+      change_size[i] += std::fabs(a.entries[k] * delta[j]);
+    }
+  for (int i = 0; i < m; i++) {
+    if (std::fabs(change[i]) <= kNoise * change_size[i]) continue;
+    if (change[i] > 0 && instance.constraint_upper[i] < kHgInf) limit(instance.constraint_upper[i] - activity[i], change[i]);
+    if (change[i] < 0 && instance.constraint_lower[i] > -kHgInf) limit(activity[i] - instance.constraint_lower[i], -change[i]);
+  }
+  if (!(t > 1) || !std::isfinite(t)) return false;
+  centre.resize(n);
+  for (int j = 0; j < n; j++) centre[j] = after[j] + 2 * t * delta[j];
+  return true;
+}
+
 // The loop solves with Q + eps I, the minimiser of a nearby problem (off by eps x in the gradient,
 // far off where Q is nearly singular). Passes re-centred at the last point, min 1/2 x'(Q + eps I)x +
 // (c - eps x_k)'x, remove that: at a fixed point Qx + c = A'y + z exactly, and the true stationarity
@@ -341,19 +417,14 @@ QpHotstartInformation startFromSolution(const Instance& instance, const QpSoluti
 void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, QpModelStatus& status,
                     QpSolution& qp_solution, HgTimer& timer) {
   constexpr int kMaxPasses = 100;
-  const double eps = settings.hessian_regularization;
   const int n = instance.variable_count;
   const QpVector cost = instance.linear_cost;
-  std::vector<char> regularised(n, 0);
   const MatrixBase& q = instance.hessian.given;
-  for (int j = 0; j < q.column_count; j++)
-    for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
-      if (q.row_indices[k] == j) regularised[j] = 1;
   std::vector<double> center(n, 0.0);
   // A pass settles once its stationarity residual is below the tolerance, or below the round-off of
   // the gradient's terms: with Hessian entries of 1e7 a flat direction's slope is noise of 1e-8 and
   // more, and the passes walked along it by such noise until the loop broke down.
-  constexpr double kGradientRoundoff = 1e-13;
+  constexpr double kGradientRoundoff = std::numeric_limits<double>::epsilon();
   auto tolerance_at = [&]() {
     const std::vector<double>& x = qp_solution.primal.values;
     double terms = 0;
@@ -368,24 +439,44 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
   auto shift_of = [&]() {
     double shift = 0;
     for (int j = 0; j < n; j++)
-      if (regularised[j]) shift = std::max(shift, eps * std::fabs(qp_solution.primal.values[j] - center[j]));
+      shift = std::max(shift, settings.regularization_of(j) * std::fabs(qp_solution.primal.values[j] - center[j]));
     return shift;
   };
   bool settled = false;
+  std::vector<double> before, far_centre;
+  bool extrapolated = false;
+  // A pass refines the last optimum; one that does not end within this many iterations (ten times
+  // the first solve's, at least 1000) cycles on multipliers at the level of round-off, and the last
+  // optimum stands.
+  const int user_limit = settings.iteration_limit;
+  const int pass_budget = std::max(1000, 10 * stats.iteration_count);
   for (int pass = 0; pass < kMaxPasses && status == QpModelStatus::kOptimal; pass++) {
-    if (shift_of() <= tolerance_at()) {
+    if (!extrapolated && shift_of() <= tolerance_at()) {
       settled = true;
       break;
     }
+    before = qp_solution.primal.values;
     QpVector& c = instance.linear_cost;
     c.clear_entries();
     for (int j = 0; j < n; j++) {
-      if (regularised[j]) center[j] = qp_solution.primal.values[j];
-      c.values[j] = cost.values[j] - (regularised[j] ? eps * center[j] : 0.0);
+      center[j] = extrapolated ? far_centre[j] : qp_solution.primal.values[j];
+      c.values[j] = cost.values[j] - settings.regularization_of(j) * center[j];
     }
     c.rebuild_index();
     QpHotstartInformation start = startFromSolution(instance, qp_solution);
+    const QpSolution last = qp_solution;
+    const int last_iterations = stats.iteration_count;
+    settings.iteration_limit = static_cast<int>(
+        std::min<long long>(user_limit, static_cast<long long>(last_iterations) + pass_budget));
     solveqp_actual(instance, settings, start, stats, status, qp_solution, timer, &center);
+    settings.iteration_limit = user_limit;
+    if (status == QpModelStatus::kIterationLimit && stats.iteration_count < user_limit) {
+      qp_solution = last;
+      status = QpModelStatus::kOptimal;
+      break;
+    }
+    extrapolated = !extrapolated && status == QpModelStatus::kOptimal &&
+                   flatPassCentre(instance, settings, cost, before, qp_solution.primal.values, far_centre);
   }
   instance.linear_cost = cost;
   // Passes that do not settle walk off along a direction that only the regularisation curves, or
@@ -395,19 +486,11 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
   // definite on the null space, finds the unbounded direction where Q is flat along it, and gives up
   // (the answer left undetermined) where the reduced Hessian is singular.
   if (status == QpModelStatus::kOptimal && !settled && shift_of() > settings.dual_feasibility_tolerance) {
-    MatrixBase& hessian = instance.hessian.given;
-    auto shift_diagonal = [&](double by) {
-      for (int j = 0; j < hessian.column_count; j++)
-        for (int k = hessian.column_starts[j]; k < hessian.column_starts[j + 1]; k++)
-          if (hessian.row_indices[k] == j) hessian.entries[k] += by;
-    };
-    shift_diagonal(-eps);
     const double applied = settings.applied_regularization;
-    settings.applied_regularization = 0.0;
+    regularizeHessian(instance, settings, -applied);
     QpHotstartInformation start = startFromSolution(instance, qp_solution);
     solveqp_actual(instance, settings, start, stats, status, qp_solution, timer);
-    settings.applied_regularization = applied;
-    shift_diagonal(eps);
+    regularizeHessian(instance, settings, applied);
   }
 }
 
@@ -421,23 +504,28 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
   const MatrixBase& a = instance.constraint_matrix.given;
   // In compensated arithmetic: far out (a point run off along a ray of a singular Q) the products in
   // Qx cancel, and in plain doubles their round-off can balance c.
+  // A residual is measured beyond what the rounding of x to doubles leaves by itself, half a unit in
+  // the last place of each product q_ij x_j: with x of 1e8 and entries of 1e6 that is 0.01.
   std::vector<double> residual(n, 0.0);
   double scale = 1.0;
   for (int j = 0; j < n; j++) {
     HgCDouble g = instance.linear_cost.values[j];
+    double terms = 0.0;
     if (j < q.column_count)
       for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
         const int i = q.row_indices[k];
-        g += HgCDouble(i == j ? q.entries[k] - settings.applied_regularization : q.entries[k]) * x[i];
+        const double value = i == j ? q.entries[k] - settings.regularization_of(j) : q.entries[k];
+        g += HgCDouble(value) * x[i];
+        terms += std::fabs(value * x[i]);
       }
     scale = std::max(scale, std::fabs(static_cast<double>(g)));
     HgCDouble r = g - solution.col_dual.values[j];
     for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
       r -= HgCDouble(a.entries[k]) * solution.row_dual.values[a.row_indices[k]];
-    residual[j] = static_cast<double>(r);
+    residual[j] = std::max(0.0, std::fabs(static_cast<double>(r)) - std::numeric_limits<double>::epsilon() * terms);
   }
   double largest = 0.0;
-  for (double r : residual) largest = std::max(largest, std::fabs(r));
+  for (double r : residual) largest = std::max(largest, r);
   if (largest <= kStationarity * scale) return true;
   hgLogDev(settings.log_options, HgLogType::kInfo,
            "QP solver: stationarity residual %g (gradient scale %g) at the end: no optimum claimed\n", largest, scale);
@@ -488,11 +576,7 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
   std::vector<double> minimiser;
   const bool box = m == 0 && n <= kQpBoxStartLimit;
   const bool closed_form = box && (n == 0 || closedFormMinimiser(instance, minimiser));
-  MatrixBase& q = instance.hessian.given;
-  for (int j = 0; j < q.column_count; j++)
-    for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
-      if (q.row_indices[k] == j) q.entries[k] += settings.hessian_regularization;
-  settings.applied_regularization += settings.hessian_regularization;
+  regularizeHessian(instance, settings, settings.hessian_regularization);
   QpHotstartInformation start(n, m);
   bool run_loop = false;
   if (closed_form) {

@@ -60,6 +60,57 @@ void CholeskyFactor::recompute() {
   current_dimension = k;
 }
 
+bool CholeskyFactor::flat_direction(QpVector& v) {
+  constexpr double kPivotRoundoff = 1e-10;
+  const int k = basis.nullspace_dimension();
+  const int n = runtime.instance.variable_count;
+  std::vector<double> m(static_cast<size_t>(k) * k, 0.0);
+  QpVector unit(std::max(k, 1)), z(n), qz(n), w(n);
+  for (int i = 0; i < k; i++) {
+    unit.clear_entries();
+    unit.set_dimension(k);
+    unit.indices[0] = i;
+    unit.values[i] = 1.0;
+    unit.nonzero_count = 1;
+    basis.Zprod(unit, z);
+    runtime.instance.hessian.given.mat_vec_seq(z, qz);
+    basis.Ztprod(qz, w);
+    for (int t = 0; t < w.nonzero_count; t++) m[static_cast<size_t>(i) * k + w.indices[t]] = w.values[w.indices[t]];
+  }
+  std::vector<double>& l = m;
+  for (int i = 0; i < k; i++) {
+    double* li = &l[static_cast<size_t>(i) * k];
+    const double diagonal = li[i];
+    for (int j = 0; j <= i; j++) {
+      const double* lj = &l[static_cast<size_t>(j) * k];
+      double sum = li[j];
+      for (int t = 0; t < j; t++) sum -= li[t] * lj[t];
+      if (j < i) {
+        li[j] = sum / lj[j];
+        continue;
+      }
+      if (sum > kPivotRoundoff * std::fabs(diagonal)) {
+        li[i] = std::sqrt(sum);
+        continue;
+      }
+      // Singular at pivot i: back substitution with the leading rows for w, L_a' w = l.
+      std::vector<double> x(li, li + i);
+      for (int r = i - 1; r >= 0; r--) {
+        double s = x[r];
+        for (int t = r + 1; t < i; t++) s -= l[static_cast<size_t>(t) * k + r] * x[t];
+        x[r] = s / l[static_cast<size_t>(r) * k + r];
+      }
+      v.clear_entries();
+      v.set_dimension(k);
+      for (int r = 0; r < i; r++) v.values[r] = x[r];
+      v.values[i] = -1.0;
+      v.rebuild_index();
+      return true;
+    }
+  }
+  return false;
+}
+
 void CholeskyFactor::resize(int new_capacity) {
   std::vector<double> old;
   old.swap(lower_factor);

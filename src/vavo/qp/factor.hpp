@@ -24,6 +24,11 @@ class CholeskyFactor {
   void forward_solve(QpVector& b);
   void backward_solve(QpVector& b);
   void solve(QpVector& b);
+  // A null-space vector v (dimension k) along which Z'QZ has no curvature: at the first pivot of a
+  // fresh factorisation that is round-off of its diagonal, v = (L_a'^-1 l, -1) over the leading
+  // block [[L_a L_a', L_a l], [l'L_a', l'l]], where v'Mv = 0 exactly and, M being semidefinite,
+  // Mv = 0. False where every pivot is clear.
+  bool flat_direction(QpVector& v);
   double fill_ratio() const;
 
   bool up_to_date = false;

@@ -3,6 +3,7 @@
 // (reduced costs, one per basis position) and the reduced gradient Z'g.
 #include "vavo/qp/basis1.hpp"
 #include "vavo/qp/qp_records.hpp"
+#include "vavo/util/HgCDouble.hpp"
 
 namespace vavo {
 
@@ -14,14 +15,17 @@ class Gradient {
     const MatrixBase& q = runtime.instance.hessian.given;
     const QpVector& x = runtime.primal;
     gradient.clear_entries();
-    for (int j = 0; j < q.column_count; j++) {
-      double sum = 0.0;
-      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) sum += q.entries[k] * x.values[q.row_indices[k]];
-      gradient.values[j] = sum;
-    }
-    gradient.rebuild_index();
+    // In compensated arithmetic: far out along a flat direction the products cancel (entries of 1e8
+    // times columns of 1e9 leave a gradient of order one), and in doubles their round-off buries the
+    // multipliers the pricing reads.
     const QpVector& c = runtime.instance.linear_cost;
-    for (int i = 0; i < c.nonzero_count; i++) gradient.values[c.indices[i]] += c.values[c.indices[i]];
+    for (int j = 0; j < q.column_count; j++) {
+      HgCDouble sum = c.values[j];
+      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
+        sum += HgCDouble(q.entries[k]) * x.values[q.row_indices[k]];
+      gradient.values[j] = static_cast<double>(sum);
+    }
+    for (int j = q.column_count; j < c.dimension; j++) gradient.values[j] = c.values[j];
     gradient.rebuild_index();
     up_to_date = true;
     update_count = 0;

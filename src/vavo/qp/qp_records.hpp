@@ -89,6 +89,12 @@ struct Settings {
   double time_limit = kHgInf;
   // The amount already added to the stored Hessian diagonal; zero-curvature tests look through it.
   double applied_regularization = 0.0;
+  // What each column's stored diagonal entry carries of it, exactly (stored minus given): beside an
+  // entry of 1e8 an amount of 1e-7 is rounded to a multiple of its unit in the last place. Empty: none.
+  std::vector<double> regularization_by_column;
+  double regularization_of(int j) const {
+    return j < static_cast<int>(regularization_by_column.size()) ? regularization_by_column[j] : 0.0;
+  }
   // Where the linear algebra's diagnostics go (VAVO's developer log); nothing when unset.
   HgLogOptions log_options;
 };

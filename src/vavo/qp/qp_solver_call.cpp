@@ -7,8 +7,33 @@
 #include "vavo/qp/a_quass.hpp"
 #include "vavo/qp/qp_records.hpp"
 #include "vavo/solver/vavo_main.hpp"
+#include "vavo/util/HgCDouble.hpp"
 
 namespace vavo {
+
+namespace {
+
+// c'x + 1/2 x'Qx + offset as sum_j x_j (c_j + (Qx)_j / 2) in compensated arithmetic, Qx with exact
+// products: far out along a flat direction the terms of x'Qx (1e26 for entries of 1e8 and columns of
+// 1e9) cancel, and summed in doubles they left the objective off by a fifth.
+double qpObjective(const HgModel& model, const std::vector<double>& x) {
+  const HgLp& lp = model.lp_;
+  const HgHessian& h = model.hessian_;
+  const int n = lp.num_col_;
+  std::vector<HgCDouble> qx(n, HgCDouble(0.0));
+  const bool square = h.format_ == HessianFormat::kSquare;
+  for (int j = 0; j < h.dim_ && j < n; j++)
+    for (int k = h.start_[j]; k < h.start_[j + 1]; k++) {
+      const int i = h.index_[k];
+      qx[i] += HgCDouble(h.value_[k]) * x[j];
+      if (!square && i != j) qx[j] += HgCDouble(h.value_[k]) * x[i];
+    }
+  HgCDouble value = lp.offset_;
+  for (int j = 0; j < n; j++) value += (HgCDouble(qx[j]) * 0.5 + lp.col_cost_[j]) * x[j];
+  return static_cast<double>(value);
+}
+
+}  // namespace
 
 HgStatus vavo_solver::callSolveQp() {
   const HgLogOptions& lo = options_.log_options;
@@ -81,7 +106,7 @@ HgStatus vavo_solver::callSolveQp() {
   HgStatus status = result == QpSolveResult::kWarning ? HgStatus::Warning : HgStatus::Ok;
   info_.simplex_iteration_count += statistics.start_lp_iterations;
   info_.qp_iteration_count += statistics.iteration_count;
-  info_.objective_function_value = solution_.value_valid ? model_.objectiveValue(solution_.col_value) : 0.0;
+  info_.objective_function_value = solution_.value_valid ? qpObjective(model_, solution_.col_value) : 0.0;
   getKktFailures(options_, model_, solution_, basis_, info_);
   info_.valid = true;
   if (model_status_ == HgModelStatus::kOptimal) status = checkOptimality("QP");

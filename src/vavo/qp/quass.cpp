@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -107,21 +108,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   std::unique_ptr<Pricing> pricing = make_pricing(runtime, basis, reduced_costs);
   QpVector d(n), Ad(m), p(n), Qp(n), r(n), y(n), rhs(n), Qd(n), z(n), normal(n);
 
-  if (settings.regularize_hessian) {
-    MatrixBase& q = inst.hessian.given;
-    for (int j = 0; j < q.column_count; j++)
-      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
-        if (q.row_indices[k] == j) q.entries[k] += settings.hessian_regularization;
-    settings.applied_regularization += settings.hessian_regularization;
-  }
+  if (settings.regularize_hessian) regularizeHessian(inst, settings, settings.hessian_regularization);
   runtime.relaxed_instance = ratiotest_relax_instance(runtime);
-  std::vector<char> has_diagonal(n, 0);
-  {
-    const MatrixBase& q = inst.hessian.given;
-    for (int j = 0; j < q.column_count && j < n; j++)
-      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
-        if (q.row_indices[k] == j) has_diagonal[j] = 1;
-  }
 
   // Below this share of the regularisation's curvature a direction counts as flat in the real Q.
   constexpr double kFlatShare = 1e-6;
@@ -148,37 +136,106 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       settings.dual_feasibility_tolerance *= 10;
   };
 
-  // The slope along d of the real objective: the gradient in use carries eps (x - centre) on the
-  // regularised columns.
+  // The slope along d of the real objective, from a gradient computed afresh in compensated arithmetic
+  // with the real Q (the regularisation off its diagonal) and the real costs (a pass's costs carry
+  // -eps centre): the gradient in use carries eps (x - centre), and far out along a flat direction its
+  // doubles keep round-off of the cancelled products (entries of 1e8 times columns of 1e9). With
+  // magnitude: the sum of |g_j d_j|.
   const std::vector<double>* center = runtime.proximal_center;
-  auto real_slope = [&](const QpVector& dir) {
-    const QpVector& g = gradient.getGradient();
-    double slope = 0.0, pull = 0.0;
-    for (int i = 0; i < dir.nonzero_count; i++) {
-      const int j = dir.indices[i];
-      slope += g.values[j] * dir.values[j];
-      if (has_diagonal[j]) pull += (runtime.primal.values[j] - (center ? (*center)[j] : 0.0)) * dir.values[j];
-    }
-    return slope - settings.applied_regularization * pull;
-  };
-  // Whether the real objective falls along dir by more than the pricing tolerance, and by more than
-  // the round-off of the terms that the gradient entries along dir cancel from, |c_j| + sum |q_ij x_i|:
-  // with Hessian entries of 1e7 a slope of 1e-7 is noise, and a flat direction falling by it was taken
-  // for an unbounded one.
-  constexpr double kSlopeRoundoff = 1e-13;
-  auto falls = [&](const QpVector& dir) {
+  auto real_slope = [&](const QpVector& dir, double* magnitude) {
     const MatrixBase& q = inst.hessian.given;
     const std::vector<double>& x = runtime.primal.values;
-    double terms = 0.0;
+    HgCDouble slope = 0.0;
+    double size = 0.0;
     for (int i = 0; i < dir.nonzero_count; i++) {
       const int j = dir.indices[i];
-      double size = std::fabs(inst.linear_cost.values[j]);
+      const double r = settings.regularization_of(j);
+      HgCDouble g = inst.linear_cost.values[j];
+      if (center && r != 0.0) g += r * (*center)[j];
       if (j < q.column_count)
-        for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
-          size += std::fabs(q.entries[k] * x[q.row_indices[k]]);
-      terms += size * std::fabs(dir.values[j]);
+        for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
+          const int row = q.row_indices[k];
+          g += HgCDouble(row == j ? q.entries[k] - r : q.entries[k]) * x[row];
+        }
+      slope += g * dir.values[j];
+      size += std::fabs(static_cast<double>(g) * dir.values[j]);
     }
-    return real_slope(dir) < -std::max(given_tolerance * std::sqrt(dir.squared_norm()), kSlopeRoundoff * terms);
+    if (magnitude) *magnitude = size;
+    return static_cast<double>(slope);
+  };
+  // Whether the real objective falls along dir by more than the pricing tolerance and the round-off
+  // of the slope's own sum.
+  auto falls = [&](const QpVector& dir) {
+    double magnitude = 0.0;
+    const double slope = real_slope(dir, &magnitude);
+    return slope < -std::max(given_tolerance * std::sqrt(dir.squared_norm()), 8 * std::numeric_limits<double>::epsilon() * magnitude);
+  };
+
+  // d'Qd of the real Q (the regularisation taken off the diagonal) over the components of d that are
+  // not round-off themselves (below kDirectionNoise of its largest), with the sum of its terms'
+  // magnitudes: a curvature within kCurvatureRoundoff of that sum is round-off of d'Qd. Computed
+  // from the terms, not as d'(Qd): with Hessian entries of 1e7 and a flat d of 5e6 the products in
+  // Qd cancel and leave round-off of 1e4 in d'Qd.
+  auto clean_curvature_of = [&](const QpVector& dir) {
+    double largest_component = 0.0;
+    for (int i = 0; i < dir.nonzero_count; i++)
+      largest_component = std::max(largest_component, std::fabs(dir.values[dir.indices[i]]));
+    const double noise = kDirectionNoise * largest_component;
+    double clean_curvature = 0.0, clean_size = 0.0;
+    const MatrixBase& q = inst.hessian.given;
+    for (int i = 0; i < dir.nonzero_count; i++) {
+      const int j = dir.indices[i];
+      if (j >= q.column_count || std::fabs(dir.values[j]) <= noise) continue;
+      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
+        const int row = q.row_indices[k];
+        if (std::fabs(dir.values[row]) <= noise) continue;
+        const double value = row == j ? q.entries[k] - settings.regularization_of(j) : q.entries[k];
+        clean_curvature += dir.values[j] * value * dir.values[row];
+        clean_size += std::fabs(dir.values[j] * value * dir.values[row]);
+      }
+    }
+    return std::pair<double, double>(clean_curvature, clean_size);
+  };
+  auto curvature_is_roundoff = [&](const QpVector& dir) {
+    const auto [curvature, size] = clean_curvature_of(dir);
+    return std::fabs(curvature) <= kCurvatureRoundoff * size;
+  };
+
+  // Whether a flat direction that the ratio test finds blocked is a ray all the same: its components
+  // below kDirectionNoise of its largest are round-off of the solves (a flat pair of columns of 1e9
+  // came with 8e-10 on a boxed column, which blocked the step a billion units out and left the
+  // passes walking). Without them the direction must meet no finite bound and move no row toward a
+  // finite side beyond the round-off of its terms, have no curvature and still fall.
+  auto is_ray = [&](const QpVector& dir) {
+    double largest = 0.0;
+    for (int i = 0; i < dir.nonzero_count; i++) largest = std::max(largest, std::fabs(dir.values[dir.indices[i]]));
+    if (!(largest > 0)) return false;
+    QpVector clean(n);
+    for (int i = 0; i < dir.nonzero_count; i++) {
+      const int j = dir.indices[i];
+      if (std::fabs(dir.values[j]) > kDirectionNoise * largest) clean.values[j] = dir.values[j];
+    }
+    clean.rebuild_index();
+    for (int i = 0; i < clean.nonzero_count; i++) {
+      const int j = clean.indices[i];
+      if (clean.values[j] > 0 && inst.variable_upper[j] < kHgInf) return false;
+      if (clean.values[j] < 0 && inst.variable_lower[j] > -kHgInf) return false;
+    }
+    const MatrixBase& a = inst.constraint_matrix.given;
+    std::vector<double> change(m, 0.0), size(m, 0.0);
+    for (int i = 0; i < clean.nonzero_count; i++) {
+      const int j = clean.indices[i];
+      for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) {
+        change[a.row_indices[k]] += a.entries[k] * clean.values[j];
+        size[a.row_indices[k]] += std::fabs(a.entries[k] * clean.values[j]);
+      }
+    }
+    for (int i = 0; i < m; i++) {
+      if (std::fabs(change[i]) <= kDirectionNoise * size[i]) continue;
+      if (change[i] > 0 && inst.constraint_upper[i] < kHgInf) return false;
+      if (change[i] < 0 && inst.constraint_lower[i] > -kHgInf) return false;
+    }
+    return curvature_is_roundoff(clean) && falls(clean);
   };
 
   int last_logged_iteration = stats.iteration_count - 1;
@@ -321,32 +378,16 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // round-off: of the terms of d'Qd, or of the components of d that are round-off themselves
       // (below kDirectionNoise of its largest); a real one, however small (1e-10 x^2), bounds the
       // objective.
-      double regularisation_part = 0.0, largest_component = 0.0;
+      double regularisation_part = 0.0;
       for (int i = 0; i < d.nonzero_count; i++) {
         const int j = d.indices[i];
-        if (has_diagonal[j]) regularisation_part += d.values[j] * d.values[j];
-        largest_component = std::max(largest_component, std::fabs(d.values[j]));
+        regularisation_part += settings.regularization_of(j) * d.values[j] * d.values[j];
       }
-      regularisation_part *= settings.applied_regularization;
       const double real_curvature = curvature - regularisation_part;
-      const double noise = kDirectionNoise * largest_component;
-      double clean_curvature = 0.0, clean_size = 0.0;
-      const MatrixBase& q = inst.hessian.given;
-      for (int i = 0; i < d.nonzero_count; i++) {
-        const int j = d.indices[i];
-        if (j >= q.column_count || std::fabs(d.values[j]) <= noise) continue;
-        for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
-          const int row = q.row_indices[k];
-          if (std::fabs(d.values[row]) <= noise) continue;
-          const double value = row == j ? q.entries[k] - settings.applied_regularization : q.entries[k];
-          clean_curvature += d.values[j] * value * d.values[row];
-          clean_size += std::fabs(d.values[j] * value * d.values[row]);
-        }
-      }
+      const auto [clean_curvature, clean_size] = clean_curvature_of(d);
       const double gd = d.dot(gradient.getGradient());
       bool unextended = false;
-      bool flat = std::fabs(real_curvature) <= settings.curvature_tolerance &&
-                  std::fabs(clean_curvature) <= kCurvatureRoundoff * clean_size;
+      bool flat = std::fabs(real_curvature) <= settings.curvature_tolerance && curvature_is_roundoff(d);
       // The factor follows the working set, also across a step along a flat direction: the working set
       // that the step ends in is the one the factor has to describe. Q is convex (the solver object
       // checks it), so an extension that is not positive definite, p'Qp - |r|^2 <= 0, is round-off of
@@ -357,7 +398,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       if (factor.up_to_date) {
         r.rebuild_index();
         if (!factor.add_direction(p, Qp, r)) {
-          if (!(std::fabs(clean_curvature) <= kCurvatureRoundoff * clean_size)) {
+          if (!curvature_is_roundoff(d)) {
             runtime.status = QpModelStatus::kUndetermined;
             return;
           }
@@ -370,7 +411,10 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // a block it is unbounded; with one, the step goes to it or to the regularised line minimiser,
       // whichever comes first (below). Level, only the regularisation pulls, and its line minimiser is
       // the step: a jump to the far side would be undone by the next pricing, for ever.
-      const bool falling = flat && (!(curvature > 0) || falls(d));
+      // A flat direction falls only where the real slope says so: without regularisation the curvature
+      // is zero on it whatever its slope, and far out the loop's gradient can price a release along
+      // which the objective rises (a bounded QP with entries of 1e7 was called unbounded so).
+      const bool falling = flat && falls(d);
       if (falling || (unextended && gd < 0)) {
         step_start = kHgInf;
         zero_curvature = true;
@@ -379,7 +423,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         // the block: stopping short would leave the flat direction in a null space without factor.
         if (curvature > 0 && gd < 0 && !unextended) line_minimiser = -gd / curvature;
       } else {
-        step_start = gd > 0 ? 0.0 : -gd / curvature;
+        step_start = gd > 0 || !(curvature > 0) ? 0.0 : -gd / curvature;
       }
       if (reduced_gradient.up_to_date) reduced_gradient.expand(p.dot(gradient.getGradient()));
     } else {
@@ -396,27 +440,52 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       factor.solve(rhs);
       rhs.drop_zero_entries(1e-14);
       basis.Zprod(rhs, d);
+      // A reduced Hessian singular to round-off (no regularisation keeps its pivots away from zero)
+      // gives no Newton step at all; its flat direction does, turned downhill: the objective falls
+      // linearly along it, to its first block or without bound.
+      bool singular_flat = false;
+      if (!std::isfinite(d.squared_norm())) {
+        QpVector v(n);
+        if (factor.flat_direction(v)) {
+          basis.Zprod(v, d);
+          if (!falls(d)) d.scale(-1.0);
+          singular_flat = falls(d);
+        }
+      }
       inst.constraint_matrix.given.mat_vec_seq(d, Ad);
       zero_active_components(basis, m, d, Ad);
       inst.hessian.given.mat_vec_seq(d, Qd);
       step_start = 1.0;
+      if (singular_flat) {
+        step_start = kHgInf;
+        zero_curvature = true;
+        factor.up_to_date = false;
+      }
       // A Newton direction along which only the regularisation curves the objective, and the real
       // objective falls: it falls linearly, and with no blocking constraint at all the QP is unbounded
       // (the regularised minimiser, 1/eps away, is no answer). With one, the step stays the Newton
       // step (below).
-      if (settings.applied_regularization > 0) {
+      // Flat in Q is also a curvature d'Qd that is round-off of its terms: with Hessian entries of 1e7
+      // d'(Qd) keeps round-off far above the regularisation's share.
+      const bool flat_in_q = curvature_is_roundoff(d);
+      if (!singular_flat && settings.applied_regularization > 0) {
         double regularisation_part = 0.0;
         for (int i = 0; i < d.nonzero_count; i++) {
           const int j = d.indices[i];
-          if (has_diagonal[j]) regularisation_part += d.values[j] * d.values[j];
+          regularisation_part += settings.regularization_of(j) * d.values[j] * d.values[j];
         }
-        regularisation_part *= settings.applied_regularization;
         const double real_curvature = d.dot(Qd) - regularisation_part;
-        if (regularisation_part > 0 && real_curvature <= kFlatShare * regularisation_part && falls(d)) {
+        if (regularisation_part > 0 && (real_curvature <= kFlatShare * regularisation_part || flat_in_q) && falls(d)) {
           step_start = kHgInf;
           zero_curvature = true;
           line_minimiser = 1.0;
         }
+      } else if (!singular_flat && flat_in_q && falls(d)) {
+        // Without regularisation such a direction comes from a reduced Hessian that is singular along
+        // it, and its length is round-off: the objective falls linearly along it, to its first block
+        // or without bound (stepping by the round-off length ran on for ever).
+        step_start = kHgInf;
+        zero_curvature = true;
       }
     }
 
@@ -453,6 +522,11 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     } else {
       stats.iteration_count++;
       RatioTestResult stop = ratiotest(runtime, d, Ad, step_start);
+      if (zero_curvature && stop.limiting_constraint != -1 && is_ray(d)) {
+        runtime.status = QpModelStatus::kUnbounded;
+        copy_statuses(runtime, basis);
+        return;
+      }
       if (zero_curvature && stop.limiting_constraint != -1 && stop.step > line_minimiser) {
         // Blocked beyond the regularised minimiser: going on to the block raises the regularised
         // objective that every other step lowers, and the steps after it walk back through the same
@@ -536,6 +610,23 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       return;
     }
   }
+}
+
+void regularizeHessian(Instance& instance, Settings& settings, double amount) {
+  MatrixBase& q = instance.hessian.given;
+  std::vector<double>& by_column = settings.regularization_by_column;
+  by_column.resize(std::max(static_cast<int>(by_column.size()), q.column_count), 0.0);
+  for (int j = 0; j < q.column_count; j++)
+    for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
+      if (q.row_indices[k] == j) {
+        const double given = q.entries[k] - by_column[j];
+        q.entries[k] += amount;
+        // Taken off in full, the entry is the given one again; otherwise what it carries is the
+        // difference of two nearby doubles, exact.
+        if (amount == -settings.applied_regularization) q.entries[k] = given;
+        by_column[j] = q.entries[k] - given;
+      }
+  settings.applied_regularization += amount;
 }
 
 void solveqp_actual(Instance& instance, Settings& settings, QpHotstartInformation& start, Statistics& statistics,

@@ -21,6 +21,10 @@ class Quass {
 // Appends one record to every series of the statistics.
 void loginformation(Runtime& runtime, Basis& basis, CholeskyFactor& factor, HgTimer& timer);
 
+// Adds amount to every stored diagonal entry of the Hessian (a negative amount takes it off again) and
+// keeps in the settings what each entry carries of it, exactly.
+void regularizeHessian(Instance& instance, Settings& settings, double amount);
+
 // Runs the loop from the start and writes status and solution; instance and settings are copied.
 // proximal_center: see Runtime.
 void solveqp_actual(Instance& instance, Settings& settings, QpHotstartInformation& start, Statistics& statistics,

@@ -97,18 +97,33 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
 
 // A first-order optimum is checked by the relative measures it stops at, on the model as given;
 // one that fails is solved again without presolve, and its status is left unknown if it fails again.
-// Limits and certificates keep the solver's verdict.
+// So is an end left unknown after presolve (postsolve gave the duals of an optimum of the presolved LP
+// that fail on the model), and an infeasibility presolve found that the simplex does not certify
+// (presolve's dual reductions called an unbounded LP infeasible). Limits and the solvers' own
+// certificates keep the solver's verdict.
 HgStatus vavo_solver::checkFirstOrderRunResult(HgStatus status) {
   std::string failure;
   auto passes = [&]() {
     return model_status_ != HgModelStatus::kOptimal ||
            pdlpAnswerMeetsTolerance(model_.lp_, solution_, options_, failure);
   };
-  if (passes()) return status;
+  const bool presolved = options_.presolve != kHgFalseString;
+  const bool unknown_after_presolve = presolved && model_status_ == HgModelStatus::kUnknown &&
+                                      (model_presolve_status_ == HgPresolveStatus::kReduced ||
+                                       model_presolve_status_ == HgPresolveStatus::kReducedToEmpty);
+  bool presolve_infeasibility_fails = false;
+  if (presolved && model_status_ == HgModelStatus::kInfeasible &&
+      model_presolve_status_ == HgPresolveStatus::kInfeasible) {
+    checking_result_ = true;
+    presolve_infeasibility_fails = !runResultPasses(failure);
+    checking_result_ = false;
+  }
+  if (!unknown_after_presolve && !presolve_infeasibility_fails && passes()) return status;
   const HgLogOptions& lo = options_.log_options;
-  if (options_.presolve != kHgFalseString) {
-    hgLogUser(lo, HgLogType::kWarning, "The answer \"Optimal\" fails its check on the model as given (%s): %s\n",
-              failure.c_str(), "solving again without presolve");
+  if (presolved) {
+    if (unknown_after_presolve) failure = "no answer";
+    hgLogUser(lo, HgLogType::kWarning, "The answer \"%s\" fails its check on the model as given (%s): %s\n",
+              utilModelStatusToString(model_status_).c_str(), failure.c_str(), "solving again without presolve");
     const std::string saved_presolve = options_.presolve;
     options_.presolve = kHgFalseString;
     checking_result_ = true;

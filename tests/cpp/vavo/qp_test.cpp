@@ -478,6 +478,105 @@ TEST(VavoQp, WithoutRegularisationNoOptimumIsClaimedThatIsNone) {
   }
 }
 
+// Hessians flat along a direction, at scales 1 to 1e7, its block far out or none: min x0 + 2 x1 +
+// s (x0 + x1)^2 (x1 free; flat along (1, -1), where the objective falls by 1 a unit) and the separable
+// min -x0 + x2 + s (x1^2 + x2^2) (x0 without curvature) over x0 <= B. Closed forms: -B - 1/s at x0 = B,
+// x0 + x1 = -1/s, and -B - 1/(4s) at (B, 0, -1/(2s)); without B unbounded, its ray (1, -1) or e0. With
+// entries of 1e5 and more the regularised minimiser passed for the optimum of the unbounded ones,
+// stopped short of B or ended undetermined; with regularisation 0 the free one ran without end.
+TEST(VavoQp, FlatDirectionsOfStiffHessiansEndAtTheirAnswer) {
+  const double inf = kHgInf;
+  for (const double s : {1.0, 1e5, 1e7})
+    for (const double bound : {10.0, 1e3, 1e9, inf})
+      for (const char* regularisation : {"1e-7", "0"})
+        for (const bool separable : {false, true}) {
+          SCOPED_TRACE(testing::Message() << "scale " << s << " bound " << bound << " regularisation "
+                                          << regularisation << (separable ? " separable" : " rank one"));
+          const vavo::HgModel model =
+              separable ? small_model({{0, 0, 0}, {0, 2 * s, 0}, {0, 0, 2 * s}}, {-1, 0, 1}, {0, -1, -5}, {bound, 1, 5})
+                        : small_model({{2 * s, 2 * s}, {2 * s, 2 * s}}, {1, 2}, {-inf, -inf}, {bound, inf});
+          qp_run run({{"qp_regularization_value", regularisation}, {"time_limit", "20"}});
+          run.solve(model);
+          if (bound == inf) {
+            EXPECT_EQ(run.model_status(), HgModelStatus::kUnbounded);
+            continue;
+          }
+          ASSERT_EQ(run.model_status(), HgModelStatus::kOptimal);
+          const double optimum = separable ? -bound - 1 / (4 * s) : -bound - 1 / s;
+          const std::vector<double>& x = run.solution().col_value;
+          EXPECT_TRUE(primal_feasible(model, x));
+          EXPECT_EQ(x[0], bound);
+          EXPECT_TRUE(close_to(static_cast<double>(vavo_test::exact_qp_objective(model, x)), optimum, 1e-12))
+              << static_cast<double>(vavo_test::exact_qp_objective(model, x)) << " vs " << optimum;
+          EXPECT_TRUE(close_to(run.objective(), optimum, 1e-12)) << run.objective();
+        }
+}
+
+// The random QPs flat along a column or a pair of columns, blocked at 10 to 1e9 or unbounded, Hessian
+// scales 1e-6 to 1e7 (vavo_test::flat_direction_case): each pricing rule reaches the planted optimum,
+// in exact arithmetic, at a point that meets the rows exactly within the tolerance, or calls the
+// planted ray unbounded. The seeds include those that ended undetermined, stopped short or reported
+// an objective off by a fifth.
+TEST(VavoQp, FlatDirectionCampaignSeedsReachTheirAnswers) {
+  const std::vector<std::pair<std::string, std::string>> variants[] = {
+      {{"time_limit", "20"}},
+      {{"time_limit", "20"}, {"simplex_primal_edge_weight_strategy", "0"}},
+      {{"time_limit", "20"}, {"simplex_primal_edge_weight_strategy", "2"}}};
+  std::vector<int> seeds = {4, 13, 21, 35, 45, 88, 102, 141, 145, 159, 162, 181};
+  for (int seed = 0; seed < 40; seed++) seeds.push_back(seed * 5 + 1);
+  for (int seed : seeds)
+    for (const vavo_test::CampaignCase& c : vavo_test::qp_campaign_cases(seed)) {
+      if (!c.flat) continue;
+      for (const auto& options : variants) {
+        SCOPED_TRACE(testing::Message() << c.family << " seed " << seed << " options " << options.size());
+        qp_run run(options);
+        run.solve(c.model);
+        if (c.expect == 2) {
+          EXPECT_EQ(run.model_status(), HgModelStatus::kUnbounded);
+          continue;
+        }
+        ASSERT_EQ(run.model_status(), HgModelStatus::kOptimal);
+        const std::vector<double>& x = run.solution().col_value;
+        EXPECT_TRUE(vavo_test::exact_feasible(c.model, x));
+        const double value = static_cast<double>(vavo_test::exact_qp_objective(c.model, x));
+        EXPECT_TRUE(close_to(value, c.optimum, 1e-9)) << value << " vs " << c.optimum;
+        EXPECT_TRUE(close_to(run.objective(), value, 1e-9)) << run.objective() << " vs " << value;
+      }
+    }
+}
+
+// The null-space limit ends the solve as an error: a separable QP of 60 columns in [-1, 1] whose
+// optimum x_j = -c_j / q_j lies inside the box (the row over every seventh column is left slack) has a
+// null space of 60 there; with the limit 40 the run ends Solve_error, with the default it ends at the
+// closed-form optimum.
+TEST(VavoQp, TheNullspaceLimitEndsTheSolveAsAnError) {
+  const int n = 60;
+  std::vector<std::vector<double>> q(n, std::vector<double>(n, 0.0));
+  std::vector<double> c(n), lower(n, -1.0), upper(n, 1.0);
+  std::vector<std::vector<double>> a(1, std::vector<double>(n, 0.0));
+  double optimum = 0;
+  for (int j = 0; j < n; j++) {
+    q[j][j] = 1 + j % 3;
+    c[j] = j % 2 ? 1 : -1;
+    if (j % 7 == 0) a[0][j] = 1;
+    optimum -= c[j] * c[j] / (2 * q[j][j]);
+  }
+  const vavo::HgModel model = small_model(q, c, lower, upper, a, {-kHgInf}, {3});
+  for (const char* limit : {"40", "4000"}) {
+    SCOPED_TRACE(limit);
+    qp_run run(std::vector<std::pair<std::string, std::string>>{{"qp_nullspace_limit", limit}});
+    run.solve(model);
+    if (std::string(limit) == "40") {
+      EXPECT_EQ(run.model_status(), HgModelStatus::kSolveError);
+      continue;
+    }
+    ASSERT_EQ(run.model_status(), HgModelStatus::kOptimal);
+    EXPECT_TRUE(close_to(run.objective(), optimum, 1e-9)) << run.objective() << " vs " << optimum;
+    // Within the dual tolerance 1e-7 over curvatures of 1 and more.
+    for (int j = 0; j < n; j++) EXPECT_NEAR(run.solution().col_value[j], -c[j] / q[j][j], 1e-6);
+  }
+}
+
 TEST(VavoQp, StatusesOfInfeasibleUnboundedLimitedAndMalformedQps) {
   const double inf = kHgInf;
   {  // rows that contradict each other: the origin with zero duals and every status basic

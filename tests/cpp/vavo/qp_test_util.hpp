@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/multiprecision/cpp_int.hpp>
+
 #include "vavo/solver/vavo_main.hpp"
 #include "vavo_test_util.hpp"
 
@@ -38,6 +40,44 @@ inline long double qp_objective(const vavo::HgModel& model, const std::vector<do
   // c'x + 1/2 x'Qx = 1/2 (c'x + g'x)
   for (int j = 0; j < lp.num_col_; j++) value += 0.5L * (lp.col_cost_[j] + g[j]) * x[j];
   return value;
+}
+
+// c'x + 1/2 x'Qx + offset in exact arithmetic: far out (x of 1e9 against Q of 1e7) the terms cancel
+// beyond long double.
+inline boost::multiprecision::cpp_rational exact_qp_objective(const vavo::HgModel& model, const std::vector<double>& x) {
+  using boost::multiprecision::cpp_rational;
+  const vavo::HgLp& lp = model.lp_;
+  cpp_rational value = lp.offset_, quadratic = 0;
+  for (int j = 0; j < lp.num_col_; j++) value += cpp_rational(lp.col_cost_[j]) * cpp_rational(x[j]);
+  const vavo::HgHessian& h = model.hessian_;
+  const bool square = h.format_ == vavo::HessianFormat::kSquare;
+  for (int j = 0; j < h.dim_; j++)
+    for (int k = h.start_[j]; k < h.start_[j + 1]; k++) {
+      const int i = h.index_[k];
+      const cpp_rational term = cpp_rational(h.value_[k]) * cpp_rational(x[i]) * cpp_rational(x[j]);
+      quadratic += square || i == j ? term : 2 * term;
+    }
+  return value + quadratic / 2;
+}
+
+// Whether x meets every bound and row in exact arithmetic within tol times max(1, |side|).
+inline bool exact_feasible(const vavo::HgModel& model, const std::vector<double>& x, double tol = 1e-7) {
+  using boost::multiprecision::cpp_rational;
+  const vavo::HgLp& lp = model.lp_;
+  auto within = [tol](const cpp_rational& v, double lower, double upper) {
+    if (lower > -vavo::kHgInf && v < cpp_rational(lower) - cpp_rational(tol * std::max(1.0, std::fabs(lower)))) return false;
+    if (upper < vavo::kHgInf && v > cpp_rational(upper) + cpp_rational(tol * std::max(1.0, std::fabs(upper)))) return false;
+    return true;
+  };
+  std::vector<cpp_rational> activity(lp.num_row_, 0);
+  for (int j = 0; j < lp.num_col_; j++) {
+    if (!within(cpp_rational(x[j]), lp.col_lower_[j], lp.col_upper_[j])) return false;
+    for (int e = lp.a_matrix_.start_[j]; e < lp.a_matrix_.start_[j + 1]; e++)
+      activity[lp.a_matrix_.index_[e]] += cpp_rational(lp.a_matrix_.value_[e]) * cpp_rational(x[j]);
+  }
+  for (int i = 0; i < lp.num_row_; i++)
+    if (!within(activity[i], lp.row_lower_[i], lp.row_upper_[i])) return false;
+  return true;
 }
 
 inline ::testing::AssertionResult qp_kkt(const vavo::HgModel& model, const vavo::HgSolution& s, double tol = 1e-6) {
@@ -375,7 +415,7 @@ inline PlantedQp planted_qp(std::mt19937& rng, int n, int m, bool definite, doub
 struct CampaignCase {
   std::string family;
   vavo::HgModel model;
-  int expect = -1;  // 0 optimal, 1 infeasible, -1 unknown
+  int expect = -1;  // 0 optimal, 1 infeasible, 2 unbounded, -1 unknown
   double optimum = 0;
   // The objective's factor: answers are compared, and KKT checked, on the model divided by it when it
   // is above 1.
@@ -384,6 +424,10 @@ struct CampaignCase {
   // Q is definite (a singular reduced Hessian has no factor then).
   bool must_solve = false;
   bool definite = false;
+  // A known optimal (or, for an unbounded one, feasible) point, when there is one.
+  std::vector<double> point;
+  // Flat along one direction only where the answer needs it: no regularisation is needed for an answer.
+  bool flat = false;
 };
 
 // A small QP: Q the sum of rank one-terms (sparse, integer or continuous), with a diagonal added when
@@ -405,6 +449,106 @@ inline DenseQp small_qp(std::mt19937& rng, int n, int m, int rank, bool continuo
     for (int i = 0; i < n; i++) qp.q[i][i] += 0.25 * pick(1, 4);
   random_bounds_and_rows(rng, val, n, m, 6, true, qp.lp);
   return qp;
+}
+
+// A QP whose Hessian is flat along d = e_a - e_b (columns a and b of Q equal, and of every row) or along
+// d = e_a (column a of Q and of every row empty), with Q scaled by 10^-6 to 10^7 and c'd < 0. Blocked:
+// x_a has the upper bound B = 10^1 to 10^9 where the planted optimum x* puts it (with x*_b = w - B), and
+// x* is a KKT point (c = A'y + z - Qx*, z_a < 0), so f(x*) is the optimum, exact in doubles since Qx* and
+// Ax* see only x*_a + x*_b. Unbounded: x_a has no upper bound and c_a is lowered below its KKT value; x*
+// is feasible, d a ray. The other columns and rows are of every kind around x*; Q has 1 to n - 1 integer
+// rank-one terms, and a diagonal on the other columns half the time. Maximised half the time.
+inline CampaignCase flat_direction_case(std::mt19937& rng, int seed) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const double inf = vavo::kHgInf;
+  const int n = 2 + seed % 8, m = pick(0, 3);
+  const bool pair = pick(0, 2) != 0, blocked = seed % 3 != 2;
+  const double q_scale = std::pow(10.0, -6 + pick(0, 13)), far = std::pow(10.0, pick(1, 9));
+  const int a = pick(0, n - 1);
+  int b = -1;
+  if (pair) {
+    b = pick(0, n - 2);
+    if (b >= a) b++;
+  }
+  DenseQp qp;
+  DenseLp& lp = qp.lp;
+  std::vector<double> x(n), z(n, 0.0), y(m, 0.0);
+  lp.colLower.assign(n, 0.0);
+  lp.colUpper.assign(n, 0.0);
+  for (int j = 0; j < n; j++) {
+    x[j] = pick(-16, 16) / 8.0;
+    if (j == a || j == b) continue;
+    switch (pick(0, 4)) {
+      case 0: lp.colLower[j] = x[j], lp.colUpper[j] = x[j] + pick(1, 3), z[j] = pick(0, 3) / 2.0; break;
+      case 1: lp.colLower[j] = x[j] - pick(1, 3), lp.colUpper[j] = x[j], z[j] = -pick(0, 3) / 2.0; break;
+      case 2: lp.colLower[j] = -inf, lp.colUpper[j] = inf; break;
+      default: lp.colLower[j] = x[j] - pick(1, 2), lp.colUpper[j] = x[j] + pick(1, 2);
+    }
+  }
+  // x~: x* with the far part of the flat direction taken out (what Q and the rows see).
+  std::vector<double> seen = x;
+  if (pair) {
+    seen[b] = 0.0;
+    x[b] = x[a] - far;
+    lp.colLower[b] = -inf;
+    lp.colUpper[b] = inf;
+  } else {
+    seen[a] = 0.0;
+  }
+  x[a] = far;
+  lp.colLower[a] = pick(0, 1) ? -inf : far - pick(1, 3);
+  lp.colUpper[a] = blocked ? far : inf;
+  if (blocked) z[a] = -pick(1, 4) / 2.0;
+  lp.a.assign(m, std::vector<double>(n, 0.0));
+  for (int i = 0; i < m; i++) {
+    for (int j = 0; j < n; j++) lp.a[i][j] = pick(0, 2) ? pick(-2, 2) : 0;
+    lp.a[i][a] = pair ? lp.a[i][b] : 0.0;
+    double r = 0;
+    for (int j = 0; j < n; j++) r += lp.a[i][j] * seen[j];
+    switch (pick(0, 3)) {
+      case 0: lp.rowLower.push_back(r), lp.rowUpper.push_back(inf), y[i] = pick(0, 3) / 2.0; break;
+      case 1: lp.rowLower.push_back(-inf), lp.rowUpper.push_back(r), y[i] = -pick(0, 3) / 2.0; break;
+      case 2: lp.rowLower.push_back(r), lp.rowUpper.push_back(r), y[i] = pick(-3, 3) / 2.0; break;
+      default: lp.rowLower.push_back(r - pick(1, 2)), lp.rowUpper.push_back(r + pick(1, 2));
+    }
+  }
+  qp.q.assign(n, std::vector<double>(n, 0.0));
+  for (int t = 0, terms = pick(1, std::max(1, n - 1)); t < terms; t++) {
+    std::vector<double> r(n);
+    for (int j = 0; j < n; j++) r[j] = pick(0, 2) ? pick(-3, 3) : 0;
+    if (pair) r[a] = r[b];
+    else r[a] = 0;
+    for (int i = 0; i < n; i++)
+      for (int j = 0; j < n; j++) qp.q[i][j] += r[i] * r[j];
+  }
+  if (pick(0, 1))
+    for (int j = 0; j < n; j++)
+      if (j != a && j != b) qp.q[j][j] += pick(1, 4) / 4.0;
+  for (auto& row : qp.q)
+    for (double& v : row) v *= q_scale;
+  lp.cost.assign(n, 0.0);
+  for (int j = 0; j < n; j++) {
+    double c = z[j];
+    for (int i = 0; i < m; i++) c += lp.a[i][j] * y[i];
+    for (int k = 0; k < n; k++) c -= qp.q[j][k] * seen[k];
+    lp.cost[j] = c;
+  }
+  if (!blocked) lp.cost[a] -= pick(1, 4) / 2.0;
+  CampaignCase c;
+  c.family = pair ? "flatpair" : "flatcolumn";
+  c.expect = blocked ? 0 : 2;
+  c.must_solve = blocked;
+  c.flat = true;
+  if (pick(0, 1)) {
+    lp.maximize = true;
+    for (double& v : lp.cost) v = -v;
+    for (auto& row : qp.q)
+      for (double& v : row) v = -v;
+  }
+  c.model = qp.toSparseModel();
+  c.optimum = static_cast<double>(exact_qp_objective(c.model, x));
+  c.point = x;
+  return c;
 }
 
 // The models of one campaign seed: "small" and "box", strictly convex with the optimum by enumeration;
@@ -458,6 +602,7 @@ inline std::vector<CampaignCase> qp_campaign_cases(int seed) {
     cases.back().must_solve = true;
     cases.back().definite = kind == 0;
   }
+  cases.push_back(flat_direction_case(rng, seed));
   return cases;
 }
 

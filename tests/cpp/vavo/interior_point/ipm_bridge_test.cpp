@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ipm_test_util.hpp"
+#include "vavo/icrash/ICrashX.hpp"
 #include "vavo/interior_point/IpcxWrapper.hpp"
 #include "vavo/lp_data/HgConst.hpp"
 #include "vavo/solver/HgTaskExecutor.hpp"
@@ -181,6 +182,38 @@ TEST(IpmBridge, CrossedBoundsAreRefusedAndFreeRowsAreLeftOut) {
   EXPECT_EQ(Ax, (std::vector<double>{1, 1, 2, -1}));
   EXPECT_EQ(lb[2], 1);
   EXPECT_EQ(ub[2], 4);
+}
+
+// Crossover from a given point: rows whose sides cross (4 <= x0 + x2 <= 3) have no point at all, an
+// infeasible model before any conversion; a point with fewer values than columns gives crossover
+// nothing to start from (it read past the vector's end), an error. From the optimum (1, 0, 0) of the
+// small LP the crossover ends optimal at a vertex.
+TEST(IpmBridge, CrossoverRefusesCrossedRowsAndAShortPoint) {
+  struct Case {
+    const char* what;
+    bool crossed;
+    std::vector<double> x;
+    HgStatus status;
+    HgModelStatus model_status;
+  };
+  const Case cases[] = {
+      {"crossed rows", true, {0, 0, 0}, HgStatus::Ok, HgModelStatus::kInfeasible},
+      {"short point", false, {1}, HgStatus::Error, HgModelStatus::kNotset},
+      {"optimum", false, {1, 0, 0}, HgStatus::Ok, HgModelStatus::kOptimal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vavo::HgLp lp = SmallLp();
+    if (c.crossed) lp.row_lower_[1] = 4;
+    vavo_test::lp_run run;
+    run.options.output_flag = false;
+    run.solution.col_value = c.x;
+    run.solution.value_valid = true;
+    run.model_status = HgModelStatus::kNotset;
+    EXPECT_EQ(vavo::callCrossover(run.options, lp, run.basis, run.solution, run.model_status, run.info, run.callback),
+              c.status);
+    EXPECT_EQ(run.model_status, c.model_status);
+  }
 }
 
 TEST(IpmBridge, LimitsAndTheInterruptCallback) {

@@ -582,6 +582,26 @@ TEST(VavoPdlp, OverflowingCostsEndInAnError) {
   }
 }
 
+// An LP without rows: min x0 - x1 over [1, 3] x [0, 2] has its optimum -1 at the box corner (1, 2),
+// the cost's signs picking the bounds.
+TEST(VavoPdlp, AnLpWithoutRowsEndsAtItsBoxCorner) {
+  vavo_test::DenseLp d;
+  d.colLower = {1, 0};
+  d.colUpper = {3, 2};
+  d.cost = {1, -1};
+  for (const char* solver : kSolvers) {
+    SCOPED_TRACE(solver);
+    PdlpRun r(solver, 1e-8);
+    vavo::HgLp lp = d.toLp();
+    ASSERT_EQ(lp.num_row_, 0);
+    EXPECT_EQ(r.run.solve(lp), vavo::HgStatus::Ok);
+    ASSERT_EQ(r.run.model_status, HgModelStatus::kOptimal);
+    ASSERT_EQ(r.run.solution.col_value.size(), 2u);
+    EXPECT_NEAR(r.run.solution.col_value[0], 1.0, 1e-7);
+    EXPECT_NEAR(r.run.solution.col_value[1], 2.0, 1e-7);
+  }
+}
+
 }  // namespace
 
 }  // namespace vavo_pdlp_pdlp_test

@@ -1,0 +1,27 @@
+NAME campaign
+OBJSENSE
+    MAX
+ROWS
+ N obj
+ G r0
+ G r1
+ L r2
+COLUMNS
+ x0 obj 2.0
+ x0 r0 70000000000.0
+ x0 r1 -10000000000.0
+ x0 r2 -50000000003.0
+ x1 obj -2.0
+ x1 r0 -70000000000.0
+ x1 r1 10000000000.0
+ x1 r2 50000000000.0
+RHS
+ rhs r0 -140000000000.5
+ rhs r1 20000000000.0
+ rhs r2 100000000002.5
+BOUNDS
+ LO bnd x0 -2.0
+ UP bnd x0 2.0
+ LO bnd x1 -1.0
+ UP bnd x1 3.0
+ENDATA
