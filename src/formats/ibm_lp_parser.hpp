@@ -2,6 +2,7 @@
 // CPLEX LP text reader and writer.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,7 @@ class ibm_lp_parser : public lp_parser_base {
   name_index_map column_index_map;
   std::vector<zr::math::sparse_cell_t<double>> row_cells;  // sorted by column, one entry per column
   std::string objective_text;  // the objective while it is parsed (shown as the line in messages)
+  std::map<std::pair<uint64_t, uint64_t>, double> quad_sums;  // the quadratic group, summed per pair
 };
 
 }  // namespace zr::ulmo

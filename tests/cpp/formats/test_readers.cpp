@@ -169,7 +169,6 @@ TEST(CplexLp, ExpressionRulesOfConstraints) {
       {"c1: x + 1e-3 y >= 0", 0, inf, {{"x", 1}, {"y", 0.001}}},
       {"c1: 2e-3x + y >= 1", 1, inf, {{"x", 0.002}, {"y", 1}}},
       {"c1: 2e3 x - y >= 0", 0, inf, {{"x", 2000}, {"y", -1}}},
-      {"c1: 2ex + y >= 0", 0, inf, {{"x", 2}, {"y", 1}}},
       {"c1: 2e-3 x + 1.5E+2 y >= 0", 0, inf, {{"x", 0.002}, {"y", 150}}},
       {"c1: x + 3 + y <= 10", -inf, 7, {{"x", 1}, {"y", 1}}},
       {"c1: x + y = 3", 3, 3, {{"x", 1}, {"y", 1}}},
@@ -213,6 +212,10 @@ TEST(CplexLp, ExpressionRulesOfConstraints) {
       // a product or a square in a linear row, read as its first variable, would be another row
       "c1: 3 x y >= 3",       "c1: x ^ 2 + y <= 1",    "c1: x + [ x ^ 2 ] >= 1",
       "c1: 1 <= x <= 2 <= 3", "c1: 1e400 x >= 1",
+      // a coefficient that is not one number in full: an exponent letter without digits ("2ex" as
+      // 2 x, "1e x" as 1 x), "1..2 x" as 1 x, "2 3 x" as 2 x, a hexadecimal right part as 16
+      "c1: 2ex + y >= 0",     "c1: 1e x + y >= 0",     "c1: 1..2 x + y >= 0", "c1: 2 3 x + y >= 0",
+      "c1: x + y <= 0x10",
   };
   for (const char* row : refused) {
     SCOPED_TRACE(row);
@@ -897,7 +900,7 @@ TEST(Mpsc, DecodesNumbersAndReadsAHandWrittenModel) {
 
 namespace {
 
-TEST(Mps, SetNamesMayBeLeftOutAndEveryUnreadRecordRefusesTheFile) {
+TEST(Mps, SetNamesMayBeLeftOutAndRecordsThatChangeTheModelRefuseTheFile) {
   const std::string head = "NAME t\nROWS\n N obj\n L c\n G d\nCOLUMNS\n x obj 1 c 1\n y obj 2 d 1\n y c 1\n";
   // "row value" pairs without a set name, bounds as "type column [value]"
   auto s = fmt_test::load(fmt_test::write_temp(
@@ -912,7 +915,6 @@ TEST(Mps, SetNamesMayBeLeftOutAndEveryUnreadRecordRefusesTheFile) {
 
   const char* refused[] = {
       "RHS\n RHS c 4\n RHS c 5\nENDATA\n",          // two values for one row
-      "RHS\n RHS nosuch 4\nENDATA\n",               // unknown row
       "RANGES\n RNG c 1\n RNG c 2\nENDATA\n",       // two ranges for one row
       "BOUNDS\n UP BND nosuch 4\nENDATA\n",         // unknown column
       "BOUNDS\n XX BND x 4\nENDATA\n",              // unknown bound type
@@ -924,6 +926,11 @@ TEST(Mps, SetNamesMayBeLeftOutAndEveryUnreadRecordRefusesTheFile) {
   for (const char* tail : refused) {
     SCOPED_TRACE(tail);
     EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("refused.mps", head + tail)));
+  }
+  {  // an RHS for a row that ROWS never named bounds nothing: the pair is skipped with its warning
+    auto t = fmt_test::load(fmt_test::write_temp("rhs_row.mps", head + "RHS\n RHS nosuch 4 c 3\nENDATA\n"));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->get_row_info(0).get_right_border(), 0);  // the line's second pair is not read
   }
   EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("dup.mps", "NAME t\nROWS\n N obj\n L c\n L c\nCOLUMNS\n x c 1\nENDATA\n")));
   EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("twice.mps", "NAME t\nROWS\n N obj\n L c\nCOLUMNS\n x c 1\n x c 2\nENDATA\n")));
