@@ -243,7 +243,7 @@ bool lp_parser_base::load_data(const std::string& file_name) {
   {
     size_t slash = file_name.find_last_of("/\\");
     std::string base = slash == std::string::npos ? file_name : file_name.substr(slash + 1);
-    std::string head(std::string_view(file_data).substr(0, 256));
+    std::string head = printable_text(std::string_view(file_data).substr(0, 256));
     ZR_FORMAT_LOG(info, " data from file : <%s>. File size = %zd bytes. Begin data:\n%s", base, file_data.size(), head);
   }
   line_feeds_only = std::memchr(file_data.data(), '\r', file_data.size()) == nullptr &&

@@ -278,6 +278,8 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
   const tag_type kind = get_tag(tag_char);
   if (kind == tag_type::unknown) {
     ZR_FORMAT_LOG(warning, "Unknown tag <%c> in %s file. \t__ Info: %s", tag_char, format_tag, position_text());
+    // Skipped, the line would leave what it describes at its defaults ("R 0 [-inf L 0] ..." a free
+    // row) while every count still agrees: another model.
     parse_status = false;
     return;
   }
@@ -351,11 +353,7 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
       if (!read_number(line.substr(lb, le - lb), left) || !read_number(line.substr(rb, re - rb), right)) return;
       size_t close = line.find(']', re);
       std::string_view name = close == std::string_view::npos ? std::string_view() : read_name(line, close + 1);
-      if (name.empty()) {
-        parse_status = false;
-        ZR_FORMAT_LOG(warning, "Unable to get name: index = %zd __ Info: %s", idx, position_text());
-      }
-      if (!name_fits(name)) parse_status = false;
+      if (name.empty()) ZR_FORMAT_LOG(warning, "Unable to get name: index = %zd __ Info: %s", idx, position_text());
       name = cut_name(name);
       if (idx >= storage->get_row_count()) {
         std::string n(name);
@@ -412,11 +410,8 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
         storage->set_var_bound_info(idx, 0.0, c_inf);
         name = read_name(line, gb);
       }
-      if (name.empty()) {
-        parse_status = false;
+      if (name.empty())
         ZR_FORMAT_LOG(warning, "Unable to get column(variable) name: index = %zd __ Info: %s", idx, position_text());
-      }
-      if (!name_fits(name)) parse_status = false;
       name = cut_name(name);
       zr::lp::name_string ns;
       ns.setn(name.data(), static_cast<uint32_t>(name.size()));
@@ -508,6 +503,12 @@ bool zrlp_parser::save_data_to_file(const std::string& file_name) {
   std::string target = file_name;
   if (!basic_saving_to_file(target, "zrlp")) return false;
   zr::lp::lp_storage& s = *storage;
+  // The format has no quadratic terms: the file would hold another model (the linear part alone).
+  if (s.is_objective_quadratic() && s.get_objective_quad_count() > 0) {
+    ZR_FORMAT_LOG(error, "%s file <%s> cannot hold the quadratic objective of model <%s>: it is not written.",
+                  format_tag, target, s.get_model_name());
+    return false;
+  }
   s.set_file_name(target);
   file_data.clear();
   file_data.reserve(48 * (s.get_row_count() + s.get_col_count() + s.get_cell_count()) + 256);

@@ -71,7 +71,6 @@ bool vavo_algorithm_impl::init_memory() {
     ZR_LOG(error, vavo, "Memory allocation error for LP parser system!");
     return false;
   }
-  lp_parser->set_log_module(zr::logs::module_type::vavo);
   try {
     dizo_wrapper = std::make_shared<ppl::dizo_wrapper>();
   } catch (const std::bad_alloc&) {

@@ -569,7 +569,12 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, TextLines& f
       }
       continue;
     }
-    if (row_end <= 8 && row_index_map.find(row_field) == nullptr) {
+    // A fixed-format column name with a blank: the word after the second is then the row. Only then
+    // is the file handed to the fixed reader; a free-format line naming a row ROWS never named
+    // ("x c9 1") would be read by columns as another model.
+    size_t probe_end = 0;
+    if (row_end <= 8 && row_index_map.find(row_field) == nullptr &&
+        row_index_map.find(wordView(line, row_end, probe_end)) != nullptr) {
       const std::string head = trimmedCopy(line.substr(0, 10));
       if (head.size() <= 8) {
         warning_flag = true;
@@ -701,16 +706,17 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
       hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read RHS     OK\n");
       return key;
     }
+    // Whether the line names its vector: an odd number of words after the first means the first is
+    // a row. Decided by the row names, a vector named like a row would be read as that row ("B 7 3
+    // 8 4" as rows B and 3, where the file gives rows 7 and 8 of vector B).
     std::string row_field;
     size_t row_end = 0;
-    if (key == Key::kNone && row_index_map.find(word) != nullptr) {
-      row_field = word;  // no vector name: the first word is the row
-      row_end = end;
-    } else {
-      // Only the first named vector counts: a further one holds other right-hand sides (read on,
-      // its values would replace the first vector's).
-      if (key == Key::kNone && !firstSet(log_options, "RHS", word, first_set, skipped_set)) continue;
+    const bool named_vector = !(key == Key::kNone && rowFirst(line, end));
+    if (named_vector) {
       row_field = wordAt(line, end, row_end);
+    } else {
+      row_field = word;
+      row_end = end;
     }
     size_t value_end = 0;
     std::string value_field = wordAt(line, row_end, value_end);
@@ -718,6 +724,9 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
       hgLogUser(log_options, HgLogType::kError, "No bound given for row \"%s\"\n", trimmedCopy(row_field).c_str());
       return Key::kFail;
     }
+    // Only the first named vector counts: a further one holds other right-hand sides (read on, its
+    // values would replace the first vector's).
+    if (named_vector && key == Key::kNone && !firstSet(log_options, "RHS", word, first_set, skipped_set)) continue;
     auto it = row_index_map.find(row_field);
     if (it == nullptr && row_field == model_name) {
       row_field = value_field;
@@ -848,7 +857,7 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
   bool skip = false;
   std::vector<bool> lower_seen(col_count, false), upper_seen(col_count, false);
   std::string first_set, skipped_set;
-  Throttle duplicate, fractional;
+  Throttle fractional;
   int num_mi = 0, num_pl = 0, num_bv = 0, num_li = 0, num_ui = 0, num_si = 0, num_sc = 0;
   struct BoundKind {
     bool sets_lower, sets_upper, has_value;
@@ -874,10 +883,10 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
           {"Number of SC entries in BOUNDS section is %d\n", num_sc}};
       for (const auto& [format, count] : counts)
         if (count) hgLogUser(log_options, HgLogType::kInfo, format, count);
-      if (duplicate.count + fractional.count) {
+      if (fractional.count) {
         warning_flag = true;
         hgLogUser(log_options, HgLogType::kWarning,
-                  "BOUNDS section: ignored %d duplicate values and %d fractional integer bounds\n", duplicate.count,
+                  "BOUNDS section: ignored %d duplicate values and %d fractional integer bounds\n", 0,
                   fractional.count);
       }
       hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read BOUNDS  OK\n");
@@ -911,13 +920,8 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
       lower_seen.resize(col + 1, false);
       upper_seen.resize(col + 1, false);
     }
-    if ((kind.sets_lower && lower_seen[col]) || (kind.sets_upper && upper_seen[col])) {
-      if (duplicate.add())
-        hgLogUser(log_options, HgLogType::kWarning,
-                  "Column name \"%s\" in BOUNDS section has duplicate %s bound definition: ignored\n",
-                  col_field.c_str(), kind.sets_lower && lower_seen[col] ? "lower" : "upper");
-      continue;
-    }
+    // Records apply in their order, a later bound replacing an earlier one, as the framework's reader
+    // takes them: with the first one kept, one file would give two models.
     if (!kind.has_value) {
       if (word == "BV") {
         col_types[col] = HgVarType::kInteger;
