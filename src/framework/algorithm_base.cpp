@@ -75,10 +75,12 @@ bool is_answer(result_status s) {
 
 int algorithm_base::app_main() {
   if (!implementation) return -1;
+  implementation->error_lines_apart = 0;
   const uint64_t errors_before = error_line_count();
   int result = implementation->app_main();
-  // A run that logged an error (a misread input above all) gives no answer, whatever it found.
-  if (error_line_count() != errors_before && is_answer(implementation->status)) {
+  // A run that logged an error (a misread input above all) gives no answer, whatever it found; the
+  // errors of steps apart from the answer (a model file written on the side) do not count.
+  if (error_line_count() - implementation->error_lines_apart != errors_before && is_answer(implementation->status)) {
     ZR_LOG(error, core, "%s logged errors during its run: its answer (%d) is withdrawn", implementation->name,
            static_cast<int>(implementation->status));
     implementation->status = result_status::error;

@@ -1,6 +1,7 @@
 #pragma once
 // Implementation base of every algorithm family: inputs, results and the life cycle.
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,9 @@ class algorithm_general {
   std::shared_ptr<lp::lp_storage> lp_storage;
   std::shared_ptr<lp::lp_model> lp_model;
   std::shared_ptr<ulmo::lp_parser_system> lp_parser;
+  // Error lines of the run's steps that do not bear on its answer (writing a model file): they do
+  // not withdraw it. Set by the family during app_main.
+  uint64_t error_lines_apart = 0;
 };
 
 }  // namespace zr

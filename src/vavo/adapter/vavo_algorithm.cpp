@@ -30,6 +30,12 @@ zr::store::i_param_manager* params() {
   return root != nullptr ? root->param_manager() : nullptr;
 }
 
+uint64_t error_lines_now() {
+  zr::global_root* root = zr::global_root::s_instance;
+  zr::logs::i_log_manager* lm = root != nullptr ? root->log_manager() : nullptr;
+  return lm != nullptr ? lm->get_error_line_count() : 0;
+}
+
 bool param_bool(zr::store::param id, bool fallback) {
   zr::store::i_param_manager* pm = params();
   return pm != nullptr ? pm->get_bool(id) : fallback;
@@ -315,11 +321,14 @@ bool vavo_algorithm_impl::check_storage() {
          lp.non_zero_cost_count(false), lp.isMip() ? lp.non_zero_cost_count(true) : 0);
   const std::string model_file = param_string(pid::write_model_file);
   if (!model_file.empty()) {
+    // A model file that cannot be written is reported; the solve and its answer go on.
+    const uint64_t errors_before = error_lines_now();
     if (param_bool(pid::use_zr_reader, true)) {
       lp_parser->save_to_file(lp_storage, model_file, zr::ulmo::parser_type::unknown);
     } else {
       solver->writeModel(model_file);
     }
+    error_lines_apart += error_lines_now() - errors_before;
   }
   return true;
 }
