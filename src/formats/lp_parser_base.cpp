@@ -140,7 +140,8 @@ bool lp_parser_base::parse_double(double& value, std::string_view line, size_t& 
   size_t b, e;
   if (!find_token(line, pos, comment_char, b, e)) return false;
   pos = e;
-  std::string_view t = line.substr(b, e - b);
+  const std::string_view token = line.substr(b, e - b);
+  std::string_view t = token;
   bool ok = true;
   if (t.size() > 1 && t[0] == '+') {
     t.remove_prefix(1);
@@ -167,7 +168,7 @@ bool lp_parser_base::parse_double(double& value, std::string_view line, size_t& 
   if (ok) return true;
   err = true;
   error_text = "Double parsing error in '";
-  error_text.append(t);
+  error_text.append(token);
   error_text += "' ";
   line_pos = b;
   parse_status = false;

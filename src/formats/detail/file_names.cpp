@@ -50,10 +50,10 @@ bool name_fits(const std::string& name, name_format format, bool row) {
     if (u <= 32 || u == 127) return false;  // blanks and control bytes end or break a word
   }
   if (format == name_format::mps) {
-    // A row name that starts with an apostrophe makes its COLUMNS record an integer marker. The
-    // set names the writer uses ("rhs" before a row, "bnd" before a column) would be taken for
-    // a row or column by a reader that allows leaving the set name out.
-    if (row) return name[0] != '\'' && name != "rhs" && name != "rng";
+    // A row name that starts with an apostrophe makes its COLUMNS record an integer marker. A
+    // column named like the writer's bound set ("bnd") would be taken for the column by a reader
+    // that allows leaving the set name out.
+    if (row) return name[0] != '\'';
     return name != "bnd";
   }
   // LP: a name is one word to both LP readers: none of the characters that end a name or make
