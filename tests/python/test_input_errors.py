@@ -544,6 +544,10 @@ READER_LINES = [
      "Equation name <c9> (row) for RHS is invalid in MPS file! \t__ Info: "),
     ("bound.mps", MPS_BASE.replace("ENDATA", "BOUNDS\n UP bnd zz 3\nENDATA"), 101, "WARNG",
      "Unable to add bound <zz> with value = <3.000> in MPS file! \t__ Info: "),
+    # a column that COLUMNS never named, with a box that holds no point: skipping its records would
+    # answer an optimum where the file's model has none
+    ("bound_box.mps", MPS_BASE.replace("ENDATA", "BOUNDS\n LO bnd zz 5\n UP bnd zz 3\nENDATA"), 101, "ERROR",
+     "Column <zz> of section <BOUNDS> is not declared in section <COLUMNS> of MPS file! \t__ Info: "),
     ("bound_type.mps", MPS_BASE.replace("ENDATA", "BOUNDS\n XX bnd x 3\nENDATA"), 101, "WARNG",
      "Unknown bound type <XX> for variable <x> in MPS file! \t__ Info: "),
     ("sos.mps", MPS_BASE.replace("ENDATA", "SOS\n S1 SOS s1 1\nENDATA"), 101, "WARNG",

@@ -674,9 +674,11 @@ int writeMps(const HgLogOptions& log_options, const std::string& filename, const
         out.bound("LO", name, lower_value);
         out.bound(type == HgVarType::kSemiInteger ? "SI" : "SC", name, upper_value);
       } else {
+        // A lower bound of 0 is written when the upper one is negative: an UP entry below 0 without a
+        // lower bound entry reads back with the lower bound -inf, another column.
         if (hg_isInfinity(-lo)) {
           out.bound("MI", name);
-        } else if (lo != 0) {
+        } else if (lo != 0 || up < 0) {
           out.bound("LO", name, lo);
         }
         if (!hg_isInfinity(up)) out.bound("UP", name, up);

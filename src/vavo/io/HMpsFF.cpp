@@ -706,12 +706,12 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
       hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read RHS     OK\n");
       return key;
     }
-    // Whether the line names its vector: an odd number of words after the first means the first is
-    // a row. Decided by the row names, a vector named like a row would be read as that row ("B 7 3
-    // 8 4" as rows B and 3, where the file gives rows 7 and 8 of vector B).
+    // Whether the line names its vector: the first word is a row only when it is a row name and an odd
+    // number of words follows. Decided by the row names alone, a vector named like a row would be read
+    // as that row ("B 7 3 8 4" as rows B and 3, where the file gives rows 7 and 8 of vector B).
     std::string row_field;
     size_t row_end = 0;
-    const bool named_vector = !(key == Key::kNone && rowFirst(line, end));
+    const bool named_vector = !(key == Key::kNone && rowFirst(line, end) && row_index_map.find(word) != nullptr);
     if (named_vector) {
       row_field = wordAt(line, end, row_end);
     } else {

@@ -395,6 +395,44 @@ TEST(Zrlp, ModelWithoutObjectiveTermsReadsBack) {
   EXPECT_EQ(back->get_row_info(0).get_left_border(), 1);
 }
 
+TEST(Zrlp, LinesThatWouldLeaveAnotherModelRefuseTheFileAndWrittenNamesReadBack) {
+  // Skipped with their warnings, these lines would leave a model whose counts all agree with the
+  // file's and that is still not the file's: a row left free (a tag in upper case), an objective
+  // constant read from the front of its text.
+  const std::string head = "p rows=2  columns=2  cells=4  objectives=2  lhs=1  rhs=0  bounds=1  c0=0  sense=min \n";
+  const std::string body = "t 0 3\nt 1 2.5\nr 0 [-inf L 0] \t\"c1\"\nr 1 [-2 G +inf] \t\"c2\"\nc 0 [0 10]i \t\"x\"\n"
+                           "c 1  \t\"y\"\na 0 0 1\na 0 1 1\na 1 0 1\na 1 1 -1\n";
+  ASSERT_TRUE(fmt_test::load(fmt_test::write_temp("good.zrlp", head + body)));
+  std::string upper = body;
+  upper.replace(upper.find("r 0 ["), 1, "R");
+  EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("upper.zrlp", head + upper)));
+  std::string offset = head;
+  offset.replace(offset.find("c0=0"), 4, "c0=1.5x");
+  EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("offset.zrlp", offset + body)));
+
+  // Written: a model name holding " b=c" (a name ends at its first blank: written whole, the rest
+  // would be read as a parameter pair that no key takes, and the file refused), a row of type unknown
+  // (its letter keeps the group's three words), a name the format cannot hold.
+  auto s = std::make_shared<zr::lp::lp_storage>();
+  s->set_model_name("a b=c");
+  const size_t x = s->add_var("x\"y");
+  s->update_objective_size(1);
+  s->add_objective_item(x, 1);
+  s->add_cell(s->add_row("u", ineq_type::unknown, 1, 5), x, 1);
+  lp_parser_system sys;
+  ASSERT_TRUE(sys.init());
+  const std::string path = (fmt_test::temp_dir() / "names.zrlp").string();
+  ASSERT_TRUE(sys.save_to_file(s, path, parser_type::unknown));
+  auto back = sys.load_file_data(path);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->get_row_count(), 1u);
+  EXPECT_EQ(back->get_model_name(), "a");
+  EXPECT_EQ(back->get_row_info(0).get_ineq_type(), ineq_type::unknown);
+  EXPECT_EQ(back->get_row_info(0).get_left_border(), 1);
+  EXPECT_EQ(back->get_row_info(0).get_right_border(), 5);
+  EXPECT_STREQ(back->get_col_info(0).get_name().c_str(), "C0");
+}
+
 TEST(LongNames, AreRefusedNotMerged) {
   // Two names that agree in their first 250 characters must never become one column or row.
   const std::string a = std::string(300, 'a') + "1", b = std::string(300, 'a') + "2";

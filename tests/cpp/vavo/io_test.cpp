@@ -311,6 +311,9 @@ TEST(VavoFiles, BoundTypesReadTheSameInBothLayouts) {
       {fixed_line("FR", "B", "x"), -kInf, kInf, 0, 0, 1},
       {fixed_line("MI", "B", "x"), -kInf, kInf, 0, 0, 1},
       {fixed_line("MI", "B", "x") + fixed_line("UP", "B", "x", "-3"), -kInf, -3, 0, 0, 1},
+      // A lower bound of 0 given before a negative upper one stays: [0, -5] holds no point (moved to
+      // -inf it would be another column), and the box is written so that it reads back.
+      {fixed_line("LO", "B", "x", "0") + fixed_line("UP", "B", "x", "-5"), 0, -5, 0, 0, 1},
       {fixed_line("PL", "B", "x"), 0, kInf, 0, 0, 1},
       {fixed_line("BV", "B", "x"), 0, 1, 1, 0, 1},
       {fixed_line("LI", "B", "x", "2"), 2, kInf, 1, 0, 1},
@@ -396,6 +399,9 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
       {"", err, err},
       {"NAME T\nROWS\n N obj\n L c1\n", err, none},                   // ends before ENDATA
       {"NAME T\nROWS\n N obj\n Q c1\nCOLUMNS\nENDATA\n", err, none},  // unknown row type
+      // read by columns, an unknown row type would give the row the borders [0, 0]: a constraint
+      // that the file does not state
+      {"NAME          T\nROWS\n N  obj\n X  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "1") + "ENDATA\n", err, err},
       {head + "RHS\n" + fixed_line("", "rhs", "c1", "nan") + "ENDATA\n", err, err},
       {head + "RHS\n rhs c1\nENDATA\n", err, none},  // value missing
       {"NAME          T\nROWS\n N  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "NaN") + "ENDATA\n", err, err},
