@@ -95,6 +95,7 @@ def bounds_model(oracle=False):
     """Every bound kind, maximised with a constant: optimum 10.25."""
     s = kve.lp_storage()
     s.set_model_name("bounds")
+    s.set_objective_name("c1")  # named like a row: in MPS the objective is a row too
     s.set_maximization(True)
     s.set_objective_offset(7)
     f = column(s, "fr", lower=-INF, cost=-1)
@@ -341,3 +342,42 @@ def test_refused_files_name_their_line(name, text, params, fragments, tmp_path):
     assert any(all(f in line for f in fragments) for line in log.splitlines()), log[-3000:]
     # one message for the row whose sign is refused, none at the next section
     assert "has no sign" not in log
+
+
+@pytest.mark.parametrize("ext", ["mps", "lp", "zrlp"])
+@pytest.mark.parametrize("kind", ["quadratic only", "zero", "no rows"])
+def test_writing_a_model_file_never_withdraws_the_answer(kind, ext, tmp_path):
+    """A model without linear objective terms, with a zero objective or without rows is written (and
+    reads back); the one a format cannot hold (a quadratic objective in zrlp) is not written, and the
+    run keeps its answer either way."""
+    import numpy as np
+    from trellan import LinearModel
+    out = tmp_path / ("m." + ext)
+    logs = tmp_path / "log"
+    m = kve.manager()
+    assert m.init({"c": "(no)", "log_file_folder": str(logs), "log_console_enable": "false",
+                   "vavo.algorithm_enable": "true", "vavo.write_model_file": str(out)})
+    lp = LinearModel(m, "w")
+    x = lp.create_variable("x", shape=(2,), lb=-10)
+    if kind != "no rows":
+        lp.add_constraint(x.sum() >= 1)
+    if kind == "quadratic only":
+        lp.minimize(x @ np.array([[1.0, 0.5], [0.5, 1.0]]) @ x)  # 0.75 at x = (0.5, 0.5)
+        optimum = 0.75
+    elif kind == "zero":
+        lp.minimize(0 * x[0])
+        optimum = 0.0
+    else:
+        lp.minimize(x[0] + x[1])
+        optimum = -20.0
+    assert lp.solve() == 30
+    assert math.isclose(lp.get_objective_value(), optimum, abs_tol=1e-6)
+    m.stop()
+    log = read_logs(logs)
+    assert "withdrawn" not in log
+    if ext == "zrlp" and kind == "quadratic only":
+        assert not out.exists() and "cannot hold the quadratic objective" in log
+        return
+    assert out.exists()
+    status, objective, _, _ = vavo_run(tmp_path, lp=out)
+    assert status == 30 and math.isclose(objective, optimum, abs_tol=1e-6)

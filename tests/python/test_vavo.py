@@ -433,6 +433,17 @@ ALIKE = [
     ("split_column.mps", MPS.replace(" y c2 1", " y c2 1\n x c3 1").replace(" G c2", " G c2\n G c3"), 1.0),
     ("second_rhs_vector.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c2 1\n other c2 3"), 1.0),
     ("comment.mps", MPS.replace(" x c2 1", " x c2 1\n* y c2 9"), 1.0),
+    # min -2x - 2y + x^2 + xy + y^2, x + y >= 0: -4/3 at x = y = 2/3 (gradient zero), its quadratic
+    # part under QSECTION of the objective row, or with a pair or square named twice in the group
+    ("qsection.mps", "NAME q\nROWS\n N obj\n G c1\nCOLUMNS\n x obj -2 c1 1\n y obj -2 c1 1\nRHS\n RHS c1 0\n"
+     "QSECTION obj\n x x 2\n x y 1\n y y 2\nENDATA\n", -4 / 3),
+    ("quad_pair_twice.lp", "min\n obj: - 2 x - 2 y + [ 2 x ^ 2 + x * y + y * x + 2 y ^ 2 ] / 2\nst\n c1: x + y >= 0\nend\n",
+     -4 / 3),
+    ("quad_square_twice.lp", "min\n obj: - 2 x - 2 y + [ x ^ 2 + x ^ 2 + 2 x * y + 2 y ^ 2 ] / 2\nst\n"
+     " c1: x + y >= 0\nend\n", -4 / 3),
+    # listed under General and Semi-continuous, x is semi-integer: x >= 2.5 gives 3 (2.5 when continuous)
+    ("general_and_semi.lp", "min\n obj: x + y\nst\n c1: x + y >= 2.5\n c2: y <= 0\nbounds\n 2 <= x <= 5\n"
+     "general\n x\nsemi-continuous\n x\nend\n", 3.0),
     ("star_name.mps", MPS.replace(" y c2 1", " y c2 1\n *z obj -2 c1 1"), -5.0),   # a column named *z
     # entries for a row no section defined (RHS, RANGES) and ranges of the objective row: skipped
     ("rhs_row.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c9 1"), 0.0),
@@ -445,6 +456,32 @@ ALIKE = [
      " x2 obj -1 7 1\n x3 obj -1 3 1\n x4 obj -1 8 1\nRHS\n B 7 3 8 4\nBOUNDS\n UP b x1 100\n UP b x2 100\n"
      " UP b x3 100\n UP b x4 100\nENDATA\n", -7.0),
 ]
+
+
+# Fixed-layout files read by VAVO's fixed reader as the other two readers read them: a QUADOBJ column whose
+# entry below the diagonal comes before the diagonal one (min -2x - 2y + x^2 + xy + y^2: -4/3), a second N
+# row with an entry (a free row: min -x with x <= 4 gives -4).
+FIXED_ALIKE = [
+    ("offdiagonal_first.mps", "NAME          q\nROWS\n N  obj\n G  c1\nCOLUMNS\n"
+     "    x         obj                 -2   c1                   1\n"
+     "    y         obj                 -2   c1                   1\nRHS\n    RHS       c1                   0\n"
+     "QUADOBJ\n    x         y                    1\n    x         x                    2\n"
+     "    y         y                    2\nENDATA\n", -4 / 3),
+    ("second_n_row.mps", "NAME          n2\nROWS\n N  obj\n N  free1\n L  c1\nCOLUMNS\n"
+     "    x         obj                 -1   c1                   1\n    x         free1                1\n"
+     "RHS\n    RHS       c1                   4\nENDATA\n", -4.0),
+]
+
+
+@pytest.mark.parametrize("name, text, objective", FIXED_ALIKE, ids=[case[0] for case in FIXED_ALIKE])
+def test_fixed_layout_files_read_alike_by_every_mps_reader(name, text, objective, tmp_path):
+    path = write(tmp_path, name, text)
+    for params in ({"vavo.use_zr_reader": "true"}, {"vavo.use_zr_reader": "false"},
+                   {"vavo.use_zr_reader": "false", "vavo.mps_parser_type_free": "false"}):
+        m = manager(tmp_path, lp=path, **params)
+        assert m.run() == 30, params
+        assert math.isclose(m.get_lp_solution(VAVO).get_objective_value(), objective), params
+        m.stop()
 
 
 @pytest.mark.parametrize("name, text, objective", ALIKE, ids=[case[0] for case in ALIKE])
