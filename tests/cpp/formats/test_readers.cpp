@@ -129,6 +129,27 @@ TEST(MpsWriter, RangeBeyondTheLargestDoubleIsReported) {
   EXPECT_EQ(found, 1u);
 }
 
+// A box [0, negative] is written with its lower bound: an UP entry below 0 alone reads back with the
+// lower bound -inf.
+TEST(MpsWriter, ZeroLowerBoundBelowANegativeUpperOneIsWritten) {
+  auto s = std::make_shared<zr::lp::lp_storage>();
+  const size_t x = s->add_var("x"), y = s->add_var("y");
+  s->set_var_bound_info(x, 0, -5);
+  s->set_var_bound_info(y, -inf, -5);
+  s->update_objective_size(2);
+  s->add_objective_item(x, 1);
+  s->add_cell(s->add_row("r", ineq_type::less_equal, -inf, 4), y, 1);
+  lp_parser_system sys;
+  ASSERT_TRUE(sys.init());
+  const std::string path = (fmt_test::temp_dir() / "negative_up.mps").string();
+  ASSERT_TRUE(sys.save_to_file(s, path, parser_type::unknown));
+  auto back = sys.load_file_data(path);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->get_lower_var_bound(0), 0);
+  EXPECT_EQ(back->get_upper_var_bound(0), -5);
+  EXPECT_EQ(back->get_lower_var_bound(1), -inf);
+}
+
 TEST(Zrlp, NumbersWithExponentsAndOddValuesReadBackExactly) {
   auto s = std::make_shared<zr::lp::lp_storage>();
   s->set_model_name("exact");
@@ -916,6 +937,30 @@ TEST(Mpsc, DecodesNumbersAndReadsAHandWrittenModel) {
   EXPECT_EQ(s->get_row_info(0).get_right_border(), 4);
   EXPECT_EQ(s->get_row_info(1).get_left_border(), 1);
   EXPECT_EQ(s->get_upper_var_bound(1), 7);
+
+  // Entries the model cannot place fail the read (dropped with a warning, the model read would be
+  // another one): a cell before any column's name record, a bound for a column past the names. An RHS
+  // value for a name that is no row (here the column x's) bounds nothing: reported, the read goes on.
+  auto with_checks = [](const std::vector<std::string>& lines) {
+    std::string t = "NAME tiny\n3 2 0 4 0 3 0 0\n0 1 1\n", c = " ";
+    for (const auto& l : lines) {
+      t += l + "\n";
+      c.push_back(W::check(l));
+    }
+    return t + c + "\n";
+  };
+  std::vector<std::string> no_column = data;
+  no_column.erase(no_column.begin() + 4);  // the name record of x
+  no_column.insert(no_column.begin() + 5, W::index(0) + "x");
+  EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("no_column.mpsc", with_checks(no_column))));
+  std::vector<std::string> far_bound = data;
+  far_bound.back() = W::index(1) + W::index(5) + W::integer(7);
+  EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("far_bound.mpsc", with_checks(far_bound))));
+  std::vector<std::string> objective_rhs = data;  // its last RHS entry names x
+  objective_rhs[9] = W::index(2) + W::integer(4) + W::index(3) + W::integer(1) + W::index(4) + W::integer(-6);
+  auto no_row = fmt_test::load(fmt_test::write_temp("no_row_rhs.mpsc", with_checks(objective_rhs)));
+  ASSERT_TRUE(no_row);
+  EXPECT_EQ(no_row->get_objective_offset(), 0);
 
   // A damaged data line fails its check line: the file is refused, not read as another model.
   std::string damaged = text;
