@@ -445,6 +445,8 @@ ALIKE = [
     ("general_and_semi.lp", "min\n obj: x + y\nst\n c1: x + y >= 2.5\n c2: y <= 0\nbounds\n 2 <= x <= 5\n"
      "general\n x\nsemi-continuous\n x\nend\n", 3.0),
     ("star_name.mps", MPS.replace(" y c2 1", " y c2 1\n *z obj -2 c1 1"), -5.0),   # a column named *z
+    # a record whose first field is a section word: a column named NAME, not a NAME line
+    ("name_column.mps", MPS.replace(" y c2 1", " y c2 1\n NAME obj -2 c1 1"), -5.0),
     # entries for a row no section defined (RHS, RANGES) and ranges of the objective row: skipped
     ("rhs_row.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c9 1"), 0.0),
     ("range_row.mps", MPS.replace("BOUNDS", "RANGES\n rng c9 2\nBOUNDS"), 1.0),
