@@ -173,6 +173,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
   pending_text.clear();
   pending_row_name.clear();
   pending_row_sign = ineq_type::unknown;
+  range_open = false;
   current_section = lp_data_section::none;
 
   size_t offset = 0;
@@ -248,7 +249,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
       const size_t q = first_nonblank(line, line_pos);
       if (q != c_npos && line[q] == ':') line_pos = q + 1;
       if (current_section == lp_data_section::subject_to &&
-          (!pending_text.empty() || pending_row_sign != ineq_type::unknown)) {
+          (!pending_text.empty() || pending_row_sign != ineq_type::unknown || range_open)) {
         // A new label while a row still waits for its sign or right part: continuing that row
         // under the old name would read another model.
         close_open_row(strip_final_colon(word));
@@ -354,7 +355,7 @@ void ibm_lp_parser::set_new_data_section(std::string_view keyword, lp_data_secti
     ZR_FORMAT_LOG(error, "%s section <%s> is not supported: SOS constraints cannot be read. \t__ Info: %s", format_tag,
                   "sos", position_text());
   }
-  if (pending_text.empty()) {
+  if (pending_text.empty() && pending_row_sign == ineq_type::unknown && !range_open) {
     current_section = section;
     return;
   }
@@ -378,7 +379,12 @@ void ibm_lp_parser::set_new_data_section(std::string_view keyword, lp_data_secti
 
 void ibm_lp_parser::close_open_row(std::string_view tag) {
   const std::string key(tag);
-  if (pending_row_sign != ineq_type::unknown) {
+  if (range_open && pending_row_sign == ineq_type::unknown) {
+    // "a <= expression" and no second sign: the right part is no number ("3 >= x").
+    const std::string t(trim(pending_text));
+    ZR_FORMAT_LOG(error, "Right part <%s> of row <%s> is not one number in %s file. \t__ Info: %s", t,
+                  pending_row_name, format_tag, position_text());
+  } else if (pending_row_sign != ineq_type::unknown) {
     ZR_FORMAT_LOG(warning, "Row <%s> has no right part before tag <%s>. \t__ Info: %s", pending_row_name, key,
                   position_text());
   } else {
@@ -387,6 +393,7 @@ void ibm_lp_parser::close_open_row(std::string_view tag) {
                   position_text());
   }
   pending_row_sign = ineq_type::unknown;
+  range_open = false;
   pending_row_name.clear();
   pending_text.clear();
   parse_status = false;
@@ -408,6 +415,32 @@ bool ibm_lp_parser::parse_row(std::string_view line, size_t& pos) {
     // The row is reported: its text is dropped, so that no second message names it again.
     pending_text.clear();
     pending_row_name.clear();
+    range_open = false;
+    return false;
+  }
+  if (!range_open && type != ineq_type::equality) {
+    // A left part that is one number opens the ranged form; its expression and second sign may
+    // follow on later lines (a long row is written over several).
+    const std::string_view left = trim(pending_text);
+    size_t used = 0;
+    const double a = prefix_value(left, &used);
+    if (!left.empty() && used == left.size() && !std::isnan(a) && !hexadecimal(left)) {
+      range_open = true;
+      range_sign = type;
+      range_left = a;
+      pending_text.clear();
+      size_t rest = run_end;
+      return rest >= line.size() || parse_row(line, rest);
+    }
+  }
+  if (range_open && type != range_sign) {
+    // "a <= expression >= b": no ranged row, and the right part is no number.
+    const std::string t(trim(std::string(trim(pending_text)) + " " + std::string(line.substr(sign_pos, 250))));
+    ZR_FORMAT_LOG(error, "Right part <%s> of row <%s> is not one number in %s file. \t__ Info: %s", t,
+                  pending_row_name, format_tag, position_text());
+    pending_text.clear();
+    pending_row_name.clear();
+    range_open = false;
     return false;
   }
   const size_t rhs_pos = first_nonblank(line, run_end);
@@ -418,33 +451,15 @@ bool ibm_lp_parser::parse_row(std::string_view line, size_t& pos) {
 
 bool ibm_lp_parser::complete_row(std::string_view line, size_t pos, ineq_type sign) {
   pending_row_sign = ineq_type::unknown;
+  // The ranged form "a <= expression <= b" (or "a >= expression >= b"), as the writer gives a row
+  // with two finite borders: `range_left` is a, the expression is pending, this is b.
+  const bool ranged = range_open;
+  range_open = false;
   if (pos >= line.size()) {
     ZR_FORMAT_LOG(warning, "Line has no right part. \t__ Info: %s", position_text());
     return false;
   }
-  std::string_view rhs_text = trim(line.substr(pos, 250));
-  // The ranged form "a <= expression <= b" (or "a >= expression >= b"), as the writer gives a row
-  // with two finite borders: the left part is one number and the right part is the expression,
-  // a second sign of the same direction and the other number.
-  double range_left = 0;
-  bool ranged = false;
-  {
-    const size_t second = find_sign(rhs_text, 0);
-    size_t used_left = 0;
-    const std::string_view left = trim(pending_text);
-    const double a = prefix_value(left, &used_left);
-    if (second != c_npos && sign != ineq_type::equality && !left.empty() && used_left == left.size() &&
-        !std::isnan(a)) {
-      size_t run_end = 0;
-      const std::string sign2(sign_run(rhs_text, second, run_end));
-      if (get_inequality_sign_type(sign2) == sign) {
-        ranged = true;
-        range_left = a;
-        pending_text.assign(rhs_text.substr(0, second));
-        rhs_text = trim(rhs_text.substr(run_end));
-      }
-    }
-  }
+  const std::string_view rhs_text = trim(line.substr(pos, 250));
   size_t used = 0;
   const double value = prefix_value(rhs_text, &used);
   // The right part is one decimal number: text the conversion does not take ("- 5", "3 >= x",
@@ -656,7 +671,12 @@ bool ibm_lp_parser::parsing_expression(const std::string& text, const item_handl
         const size_t d0 = k;
         while (k < term.size() && is_digit(term[k])) ++k;
         if (k == d0) return bad_number();
-        value *= std::pow(10.0, prefix_value(term.substr(d0, std::min<size_t>(k - d0, 42))));
+        // The number of the joined text: mantissa times a power of ten in floating point misses
+        // the nearest double (0.070e2 would be 7.000000000000001).
+        std::string joined(mantissa);
+        joined += 'e';
+        joined += term.substr(d0, std::min<size_t>(k - d0, 42));
+        value = prefix_value(joined);
         while (k < term.size() && is_blank(term[k])) ++k;
         if (k >= term.size()) {
           constant(value);

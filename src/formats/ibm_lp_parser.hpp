@@ -72,6 +72,11 @@ class ibm_lp_parser : public lp_parser_base {
   std::string pending_text;
   std::string pending_row_name;
   zr::lp::ineq_type pending_row_sign = zr::lp::ineq_type::unknown;
+  // A row of the ranged form "a <= expression <= b" after its first sign: `pending_text` holds
+  // the expression read so far, which may run over lines.
+  bool range_open = false;
+  zr::lp::ineq_type range_sign = zr::lp::ineq_type::unknown;
+  double range_left = 0;
   name_index_map row_index_map;
   name_index_map column_index_map;
   std::vector<zr::math::sparse_cell_t<double>> row_cells;  // sorted by column, one entry per column

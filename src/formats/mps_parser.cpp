@@ -567,7 +567,10 @@ void mps_parser::read_header_line(std::string_view line, bool& as_record, size_t
     }
   } else if (key == "OBJNAME" || key == "OBJSENSE") {
     section = key == "OBJNAME" ? mps_data_section::objname : mps_data_section::objsense;
-    if (we < line.size()) {
+    // Blanks after the word are no record ("OBJSENSE  " announces the sense on the next line).
+    size_t b = we;
+    while (b < line.size() && (is_blank(line[b]) || line[b] == '\r')) ++b;
+    if (b < line.size()) {
       line_pos = we;
       as_record = true;
     }

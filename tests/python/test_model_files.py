@@ -150,8 +150,18 @@ def qp_model(oracle=False):
     return s
 
 
+def wide_model(oracle=False):
+    """120 columns in [0, 1] of cost 1 in one ranged row 2 <= 1.5 (x0 + ... + x119) <= 50, far longer than a
+    written line: optimum 4/3 (the sum at 2 / 1.5)."""
+    s = kve.lp_storage()
+    s.set_model_name("wide")
+    cols = [column(s, f"a_long_column_name_{j}", upper=1, cost=1) for j in range(120)]
+    row(s, "range", kve.ineq_type.less_equal, 2, 50, [(j, 1.5) for j in cols])
+    return s
+
+
 MODELS = {"rows": (rows_model, -9.0), "bounds": (bounds_model, 10.25), "types": (types_model, -16.0),
-          "semi": (semi_model, 3.0), "qp": (qp_model, -4.0 / 3.0)}
+          "semi": (semi_model, 3.0), "qp": (qp_model, -4.0 / 3.0), "wide": (wide_model, 4.0 / 3.0)}
 
 
 @pytest.mark.skipif(shutil.which("glpsol") is None, reason="glpsol is not installed")
@@ -243,6 +253,7 @@ NUMBER_TEXTS = [
     (".5", 0.5, 0.5, 0.5),
     ("5.", 5.0, 5.0, 5.0),
     ("1e+3", 1000.0, 1000.0, 1000.0),
+    ("0.070e2", 7.0, 7.0, 7.0),  # the nearest double to the text, not 0.07 times 100
     ("inf", None, INF, INF),  # an infinite coefficient is no model (below)
     ("nan", None, None, None),
 ]
@@ -289,7 +300,7 @@ def test_number_texts_read_as_their_value_or_refused(text, mps, lp_zr, lp_own, f
             value = None  # an infinite coefficient is no model
         path = tmp_path / (f"n_{layout}." + ("lp" if layout == "lp" else "mps"))
         path.write_text(number_file(layout, field, text))
-        status, objective, _, log = vavo_run(tmp_path, lp=path, **params)
+        status, objective, read, log = vavo_run(tmp_path, lp=path, **params)
         where = (layout, params, log[-1500:])
         if value is None:
             assert status == 101, where
@@ -298,6 +309,9 @@ def test_number_texts_read_as_their_value_or_refused(text, mps, lp_zr, lp_own, f
             assert status == expected_status, where
             if expected_objective is not None:
                 assert math.isclose(objective, expected_objective), where
+            if field == "cell":
+                cells = [read.get_cell(k) for k in range(read.get_cell_count())]
+                assert [c.value for c in cells if read.get_row_name(c.row) == "c1"] == [value], where
 
 
 LP = "min\n obj: 2 y - x\nst\n c1: x + y <= 4\n c2: x - y >= -2\nbounds\n x <= 3\nend\n"

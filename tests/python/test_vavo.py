@@ -428,6 +428,7 @@ ALIKE = [
     ("bounds_in_order.mps", MPS.replace(" UP bnd x 3", " UP bnd x 0.5\n UP bnd x 2\n LO bnd y 1\n LO bnd y 0.25"), 1.25),
     ("ranged.lp", LP.replace(" c2: x + y >= 1", " c2: 2 <= x + y <= 5"), 2.0),
     ("reversed.lp", LP.replace(" c2: x + y >= 1", " c2: 5 >= x + y >= 2"), 2.0),
+    ("ranged_over_lines.lp", LP.replace(" c2: x + y >= 1", " c2: 2 <=\n   x\n   + y\n   <=\n 5"), 2.0),
     ("constant.lp", LP.replace(" c2: x + y >= 1", " c2: x + y + 2 >= 3"), 1.0),
     ("repeated.lp", LP.replace("obj: x + 2 y", "obj: x + 2 y + x"), 2.0),
     ("split_column.mps", MPS.replace(" y c2 1", " y c2 1\n x c3 1").replace(" G c2", " G c2\n G c3"), 1.0),
@@ -472,6 +473,10 @@ FIXED_ALIKE = [
     ("second_n_row.mps", "NAME          n2\nROWS\n N  obj\n N  free1\n L  c1\nCOLUMNS\n"
      "    x         obj                 -1   c1                   1\n    x         free1                1\n"
      "RHS\n    RHS       c1                   4\nENDATA\n", -4.0),
+    # blanks after OBJSENSE, a blank line and a comment before its MAX: max x with x <= 4
+    ("sense_after_blanks.mps", "NAME          s\nOBJSENSE   \n\n* the sense\n  MAX\nROWS\n N  obj\n L  c1\nCOLUMNS\n"
+     "    x         obj                  1   c1                   1\nRHS\n    RHS       c1                   4\n"
+     "ENDATA\n", 4.0),
 ]
 
 
@@ -493,6 +498,20 @@ def test_both_readers_read_a_file_alike(name, text, objective, tmp_path):
         m = manager(tmp_path, lp=path, **{"vavo.use_zr_reader": reader})
         assert m.run() == 30, reader
         assert math.isclose(m.get_lp_solution(VAVO).get_objective_value(), objective), reader
+        m.stop()
+
+
+def test_a_semi_continuous_point_at_its_border_within_the_tolerance_is_the_answer(tmp_path):
+    """x semi-continuous in {0} or [2, 5], y in [0, 0.5], min x + 10 y, x + y >= 0.5: x = 0 costs 5, x = 2
+    costs 2. The search's point may lie below 2 by its integrality tolerance (1e-6); that is the answer,
+    and checking it solves nothing again."""
+    path = write(tmp_path, "sc.mps", "NAME sc\nROWS\n N obj\n G c1\nCOLUMNS\n x obj 1 c1 1\n y obj 10 c1 1\n"
+                 "RHS\n RHS c1 0.5\nBOUNDS\n SC BND x 5\n LO BND x 2\n UP BND y 0.5\nENDATA\n")
+    for reader in ("true", "false"):
+        # with VAVO's output on, a line it logged as an error would withdraw the answer
+        m = manager(tmp_path, lp=path, **{"vavo.use_zr_reader": reader, "vavo.output_flag": "true"})
+        assert m.run() == 30, reader
+        assert math.isclose(m.get_lp_solution(VAVO).get_objective_value(), 2.0, abs_tol=1e-5), reader
         m.stop()
 
 

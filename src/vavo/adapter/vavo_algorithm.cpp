@@ -482,7 +482,11 @@ bool vavo_algorithm_impl::check_answer_point() {
   const bool answer = status == zr::result_status::optimum || status == zr::result_status::sat;
   if (!answer && !lp_model->is_solution_valid()) return true;
   const bool relaxed = param_bool(pid::solve_relaxation, false);
-  const bool mip = lp_storage && lp_storage->is_mip() && !relaxed;
+  // Semi-continuous columns are solved by the MIP search, and so are held to its tolerance.
+  const bool semi = lp_storage && lp_storage->calc_vars_by_type_count(zr::lp::var_type::semi) +
+                                          lp_storage->calc_vars_by_type_count(zr::lp::var_type::semi_int) >
+                                      0;
+  const bool mip = lp_storage && (lp_storage->is_mip() || semi) && !relaxed;
   const double mip_tolerance = param_double(pid::mip_feasibility_tolerance, 1e-6);
   const double tolerance = mip ? mip_tolerance : param_double(pid::primal_feasibility_tolerance, 1e-7);
   auto verdict = [&] {
@@ -546,7 +550,7 @@ bool vavo_algorithm_impl::solve_again_strictly(bool mip) {
   vavo::vavo_solver& solver = *vavo_wrapper.get_solver();
   const vavo::HgOptions saved = solver.getOptions();
   solver.clearSolver();
-  solver.setOptionValue("presolve", std::string("off"));
+  solver.setOptionValue("presolve", std::string("false"));
   solver.setOptionValue("simplex_scale_strategy", 0);
   solver.setOptionValue("primal_feasibility_tolerance", std::max(1e-10, saved.primal_feasibility_tolerance / 10));
   solver.setOptionValue("mip_feasibility_tolerance", std::max(1e-10, saved.mip_feasibility_tolerance / 10));

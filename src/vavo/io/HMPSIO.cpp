@@ -167,9 +167,13 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read NAME    OK\n");
   load_mpsLine(file, l);
   if (l.section == 'O') {
-    if (std::fgets(l.buffer, 128, file) == nullptr) return fault("OBJSENSE section without its line");
-    std::string sense_line(l.buffer);
-    while (!sense_line.empty() && is_empty(sense_line.back())) sense_line.pop_back();
+    // Blank and comment lines before the sense are skipped as everywhere else in the file.
+    std::string sense_line;
+    do {
+      if (std::fgets(l.buffer, 128, file) == nullptr) return fault("OBJSENSE section without its line");
+      sense_line = l.buffer;
+      while (!sense_line.empty() && is_empty(sense_line.back())) sense_line.pop_back();
+    } while (sense_line.empty() || sense_line[0] == '*');
     l.line = sense_line;
     sense_line.resize(std::max<size_t>(sense_line.size(), 5), ' ');
     const std::string word = sense_line.substr(2, 3);
