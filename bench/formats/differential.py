@@ -15,8 +15,13 @@ glpsol's) is counted and printed with its seed; a refused file (101) is counted 
 
     PYTHONPATH=build/release/pkg .venv/bin/python -P bench/formats/differential.py [models] [first seed] [jobs]
 
-The default is 700 models from seed 1 on 3 processes: 2,100 generated files and 3,500 written ones.
+The default is 700 models from seed 1 on 3 processes. Each model makes 17 files: four generated
+layouts (free MPS, fixed MPS, LP, LP in its other spellings), five written back, and each layout once
+in an equivalent form (line ends, blanks, tabs, comments, keyword case) and once with a number that is
+none (`1..2`, `0x10`, `1e`, `1,5`, `nan`, `1e999`, `.`; in MPS also `+-1`, `--3`, `abc`), which must be
+refused naming its line or read as the model. DIFF_RECORDS=<file> keeps one JSON line per model.
 """
+import decimal
 import json
 import math
 import multiprocessing
@@ -265,11 +270,8 @@ def write_lp(model):
         else:
             out.append(f" {r['name']}: {body} >= -inf")
     out.append("Bounds")
-    gens, bins = [], []
     for c in model["cols"]:
         name, low, up = c["name"], c["low"], c["up"]
-        if c["type"] == "int":
-            (bins if low == 0 and up == 1 else gens).append(name)
         if low == up:
             out.append(f" {name} = {num(low)}")
         elif low == -INF and up == INF:
@@ -280,16 +282,77 @@ def write_lp(model):
             out.append(f" {name} >= {num(low)}")
         else:
             out.append(f" {num(low)} <= {name} <= {num(up)}")
-    if gens:
-        out += ["General"] + [" " + n for n in gens]
-    if bins:
-        out += ["Binary"] + [" " + n for n in bins]
-    out.append("End")
+    out += type_sections(model, "General", "Binary") + ["End"]
+    return "\n".join(out) + "\n"
+
+
+def type_sections(model, general, binary):
+    ints = [c for c in model["cols"] if c["type"] == "int"]
+    gens = [" " + c["name"] for c in ints if not (c["low"] == 0 and c["up"] == 1)]
+    bins = [" " + c["name"] for c in ints if c["low"] == 0 and c["up"] == 1]
+    return ([general] + gens if gens else []) + ([binary] + bins if bins else [])
+
+
+def sci(v):
+    """The value in scientific form with a shifted point (0.15375e2): the same double once read."""
+    d = decimal.Decimal(repr(abs(float(v)))).scaleb(-2)
+    return f"{'-' if v < 0 else ''}{d}e2"
+
+
+def write_lp_other(model):
+    """The same model in the LP format's other spellings: short and lower-case keywords, one term a line,
+    the constant first, numbers with exponents, each bound on its own line."""
+    out = ["\\ the same model, other spellings", "max" if model["max"] else "min", "obj:"]
+    if model["offset"] != 0:
+        out.append(f"  {sci(model['offset'])}")
+    for k, c in enumerate(model["cols"]):
+        v = c["cost"]
+        out.append(f"  {'-' if v < 0 else '+'} {sci(abs(v))} {c['name']}")
+    out.append("st")
+    for r in model["rows"]:
+        cells = sorted(r["cells"].items()) or [(0, 0.0)]
+        low, up = r["low"], r["up"]
+        head = f" {r['name']}:"
+        if low != -INF and up != INF and low != up:
+            head += f" {sci(low)} <="
+        out.append(head)
+        for j, v in cells:
+            out.append(f"   {'-' if v < 0 else '+'} {sci(abs(v))} {model['cols'][j]['name']}")
+        if low == up:
+            out.append(f"   = {sci(up)}")
+        elif up != INF:
+            out.append(f"   <= {sci(up)}")
+        elif low != -INF:
+            out.append(f"   >= {sci(low)}")
+        else:
+            out.append("   >= -infinity")
+    out.append("bounds")
+    for c in model["cols"]:
+        name, low, up = c["name"], c["low"], c["up"]
+        if low == up:
+            out.append(f" {name} = {sci(low)}")
+            continue
+        out.append(f" {name} >= {sci(low) if low != -INF else '-infinity'}")
+        out.append(f" {name} <= {sci(up) if up != INF else '+infinity'}")
+    out += type_sections(model, "generals", "binaries") + ["end"]
     return "\n".join(out) + "\n"
 
 
 def glpsol(model, folder):
-    """(status, objective) of glpsol on the glpk text of the model: 30, 20 or 22."""
+    """(status, objective) of glpsol on the glpk text of the model: 30, 20 or 22.
+
+    A MIP whose relaxation is unbounded is unbounded when it has an integer point at all (the data are
+    rational), so glpsol then solves it once more without objective."""
+    status, value = glpsol_once(model, folder)
+    if status is None and "NO DUAL FEASIBLE" in (value or ""):
+        flat = dict(model, cols=[dict(c, cost=0.0) for c in model["cols"]], offset=0.0)
+        feasible, _ = glpsol_once(flat, folder)
+        if feasible in (30, 20):
+            return (22 if feasible == 30 else 20), None
+    return status, value
+
+
+def glpsol_once(model, folder):
     path = os.path.join(folder, "g.mps")
     with open(path, "w") as f:
         f.write(write_mps(model, fixed=False, glpk=True))
@@ -338,7 +401,7 @@ def storage_description(s, free_rows):
     rows, cells, kept = {}, {}, set()
     for i in range(s.get_row_count()):
         low, up = s.get_row_left_border(i), s.get_row_right_border(i)
-        if s.get_row_name(i) == "dummy_row" or (low == -INF and up == INF and not free_rows):
+        if s.get_row_name(i) in ("dummy_row", "free_placeholder_row") or (low == -INF and up == INF and not free_rows):
             continue
         rows[s.get_row_name(i)] = (low, up)
         kept.add(i)
@@ -351,9 +414,86 @@ def storage_description(s, free_rows):
             "cells": {k: v for k, v in cells.items() if v != 0}}
 
 
-def run_vavo(path, folder, **params):
+NUMBER = re.compile(r"(?:(?<=\s)|^)[-+]?\d+\.\d*(?:e[-+]?\d+)?(?=\s|$)")
+BAD_NUMBERS = ["1..2", "0x10", "1e", "1,5", "nan", "1e999", "."]
+BAD_MPS_NUMBERS = ["+-1", "--3", "abc"]
+KEYWORDS = ("Minimize", "Maximize", "Subject To", "Bounds", "General", "Binary", "End", "min", "max", "st",
+            "bounds", "generals", "binaries", "end")
+
+
+def mutate_same(text, layout, rng):
+    """The same model in another layout of the text: (kind, text)."""
+    kinds = ["crlf", "no final newline", "blank lines", "trailing blanks", "comment lines"]
+    if layout != "fixed":
+        kinds.append("tabs")
+    if layout.startswith("lp"):
+        kinds.append("keyword case")
+    kind = rng.choice(kinds)
+    lines = text.split("\n")[:-1]
+    if kind == "crlf":
+        return kind, text.replace("\n", "\r\n")
+    if kind == "no final newline":
+        return kind, text[:-1]
+    if kind == "trailing blanks":
+        return kind, "\n".join(l + " " * rng.randint(1, 3) if rng.random() < 0.5 else l for l in lines) + "\n"
+    if kind == "tabs":
+        return kind, "\n".join(l[0] + l[1:].replace(" ", "\t") if l and rng.random() < 0.5 else l
+                                for l in lines) + "\n"
+    if kind == "keyword case":
+        out = [l.upper() if l in KEYWORDS else l for l in lines]
+        return kind, "\n".join(out) + "\n"
+    extra = "" if kind == "blank lines" else ("\\ a comment" if layout.startswith("lp") else "* a comment")
+    out = [lines[0]]
+    for l in lines[1:]:
+        if rng.random() < 0.25:
+            out.append(extra)
+        out.append(l)
+    return kind, "\n".join(out) + "\n"
+
+
+def mutate_number(text, layout, rng):
+    """One number of the text replaced by a text that is no number: (line number, line, bad text, text)."""
+    lines = text.split("\n")
+    places = [(i, m) for i, l in enumerate(lines) for m in NUMBER.finditer(l)]
+    if not places:
+        return None
+    i, m = rng.choice(places)
+    bad = rng.choice(BAD_NUMBERS + (BAD_MPS_NUMBERS if not layout.startswith("lp") else []))
+    line = lines[i][:m.start()] + bad + lines[i][m.end():]
+    if layout == "fixed":
+        # keep the later fields in their columns
+        grow = len(bad) - (m.end() - m.start())
+        tail = lines[i][m.end():]
+        if grow > 0 and tail[:grow].strip() == "":
+            line = lines[i][:m.start()] + bad + tail[grow:]
+        elif grow < 0:
+            line = lines[i][:m.start()] + bad + " " * -grow + tail
+    lines[i] = line.rstrip() if layout == "fixed" else line
+    return i + 1, lines[i], bad, "\n".join(lines)
+
+
+def log_lines(logs):
+    out = []
+    for name in sorted(os.listdir(logs)) if os.path.isdir(logs) else []:
+        with open(os.path.join(logs, name), errors="replace") as f:
+            out += [l for l in f if "{ERROR}" in l or "{WARNG}" in l]
+    return out
+
+
+def names_line(errors, number, line):
+    """Whether a message names the line: its number or its text."""
+    text = line.strip()
+    for l in errors:
+        if re.search(r"[Ll]ine(?: number)? <?%d>?(?!\d)" % number, l) or (text and text in l):
+            return True
+    return False
+
+
+def run_vavo(path, folder, log=None, **params):
     import plivex.korvel as kve
     logs = os.path.join(folder, "log_" + uuid.uuid4().hex[:6])
+    if log is not None:
+        log.append(logs)
     keys = {"c": "(no)", "log_file_folder": logs, "log_console_enable": "false", "vavo.algorithm_enable": "true",
             "vavo.time_limit": "30", "lp": path}
     keys.update(params)
@@ -395,12 +535,15 @@ READERS = {"free": [("zr", {"vavo.use_zr_reader": "true"}), ("own", {"vavo.use_z
            "fixed": [("zr", {"vavo.use_zr_reader": "true"}),
                      ("own-fixed", {"vavo.use_zr_reader": "false", "vavo.mps_parser_type_free": "false"})],
            "lp": [("zr", {"vavo.use_zr_reader": "true"}), ("own", {"vavo.use_zr_reader": "false"})]}
+READERS["lp-other"] = READERS["lp"]
 WRITERS = [("lp", "true"), ("mps", "true"), ("zrlp", "true"), ("lp", "false"), ("mps", "false")]
 
 
 def one_model(seed):
     model = generate(seed)
-    record = {"seed": seed, "files": 0, "runs": 0, "other_model": [], "refused": [], "oracle": None}
+    record = {"seed": seed, "files": 0, "runs": 0, "other_model": [], "refused": [], "oracle": None, "mutated": 0,
+              "bad refused": 0, "bad refused naming the line": 0, "bad refused, no line": [],
+              "bad read as the model": [], "1e999 read as an infinite border": [], "bad text read as a term": []}
     with tempfile.TemporaryDirectory() as folder:
         oracle = glpsol(model, folder)
         if oracle[0] is None:
@@ -409,9 +552,10 @@ def one_model(seed):
             record["oracle"] = oracle[1]
             oracle = None
         answers = []
-        texts = {"free": write_mps(model, fixed=False), "fixed": write_mps(model, fixed=True), "lp": write_lp(model)}
+        texts = {"free": write_mps(model, fixed=False), "fixed": write_mps(model, fixed=True), "lp": write_lp(model),
+                 "lp-other": write_lp_other(model)}
         for layout, text in texts.items():
-            path = os.path.join(folder, f"m_{layout}." + ("lp" if layout == "lp" else "mps"))
+            path = os.path.join(folder, f"m_{layout}." + ("lp" if layout.startswith("lp") else "mps"))
             with open(path, "w") as f:
                 f.write(text)
             record["files"] += 1
@@ -426,9 +570,11 @@ def one_model(seed):
                 if not same_answer(status, objective, oracle):
                     record["other_model"].append(f"{where}: {status} {objective} vs glpsol {oracle}")
                     continue
-                why = differs(storage_description(read, layout == "lp"), expected_description(model, layout == "lp"))
+                lp = layout.startswith("lp")
+                why = differs(storage_description(read, lp), expected_description(model, lp))
                 if why:
                     record["other_model"].append(f"{where}: {why}")
+        mutate_files(model, texts, folder, oracle, record)
         source = os.path.join(folder, "m_free.mps")
         for ext, writer in WRITERS:
             out = os.path.join(folder, f"w_{writer}.{ext}")
@@ -465,6 +611,86 @@ def one_model(seed):
     return record
 
 
+def mutate_files(model, texts, folder, oracle, record):
+    """Each layout once in another form of the same model and once with a number that is none: the first
+    must read as the model, the second as the model (the text bears no value) or be refused, naming the
+    line."""
+    rng = random.Random(model["seed"] * 7919)
+    for layout, text in texts.items():
+        ext = "lp" if layout.startswith("lp") else "mps"
+        kind, same = mutate_same(text, layout, rng)
+        bad = mutate_number(text, layout, rng)
+        for label, mutated in (("same " + kind, same), ("bad " + (bad[2] if bad else ""), bad[3] if bad else None)):
+            if mutated is None:
+                continue
+            path = os.path.join(folder, f"u_{layout}.{ext}")
+            with open(path, "w", newline="") as f:
+                f.write(mutated)
+            record["files"] += 1
+            record["mutated"] += 1
+            for reader, params in READERS[layout]:
+                log = []
+                status, objective, read = run_vavo(path, folder, log=log, **params)
+                record["runs"] += 1
+                where = f"mutated {layout}/{reader} {label}"
+                if status == 101:
+                    if label.startswith("same"):
+                        record["refused"].append(where)
+                    else:
+                        record["bad refused"] += 1
+                        if names_line(log_lines(log[0]), bad[0], bad[1]):
+                            record["bad refused naming the line"] += 1
+                        else:
+                            record["bad refused, no line"].append(f"{layout}/{reader} {bad[2]}")
+                    continue
+                lp = layout.startswith("lp")
+                got, want = storage_description(read, lp), expected_description(model, lp)
+                why = None
+                if not same_answer(status, objective, oracle):
+                    why = f"{status} {objective} vs glpsol {oracle}"
+                else:
+                    why = differs(got, want)
+                if why and label == "bad 1e999" and huge_as_infinite(got, want):
+                    # beyond the formats' infinity (1e20) a bound or border is none
+                    record["1e999 read as an infinite border"].append(f"{where}: {bad[1].strip()}")
+                elif why and label.startswith("bad") and lp and as_new_term(got, want, bad[2]):
+                    # the objective's constant replaced by "0x10" or "1,5": a number and a name, as "2x" is
+                    # 2 times x, so the file holds a column more and no constant
+                    record["bad text read as a term"].append(f"{where}: {bad[1].strip()}")
+                elif why:
+                    record["other_model"].append(f"{where} (line {bad[0] if bad and label.startswith('bad') else '-'}): {why}")
+                elif label.startswith("bad"):
+                    record["bad read as the model"].append(f"{where}: {bad[1].strip()}")
+
+
+def huge_as_infinite(got, want):
+    """Whether the descriptions differ only in bounds or borders read as infinite of the same sign."""
+    def close(a, b, borders):
+        return a == b or (borders and a == INF and not math.isinf(b))
+    if differs(dict(got, cols={}, rows={}, cells={}), dict(want, cols={}, rows={}, cells={})) or got["cells"] != want["cells"]:
+        return False
+    for key, borders in (("cols", 2), ("rows", 2)):
+        if set(got[key]) != set(want[key]):
+            return False
+        for name, value in want[key].items():
+            if not all(close(a, b, k < borders) for k, (a, b) in enumerate(zip(got[key][name], value))):
+                return False
+    return True
+
+
+def as_new_term(got, want, bad):
+    """Whether the model read is the one wanted without its constant and with one column more, named by
+    the tail of the bad text, in no row."""
+    extra = set(got["cols"]) - set(want["cols"])
+    if len(extra) != 1 or set(want["cols"]) - set(got["cols"]):
+        return False
+    name = extra.pop()
+    if not bad.endswith(name) or any(c == name for _, c in got["cells"]):
+        return False
+    rest = dict(got, cols={k: v for k, v in got["cols"].items() if k != name}, offset=want["offset"])
+    return differs(rest, want) is None
+
+
 def zrlp_names(model, want):
     def new(name, stem, index):
         return stem + str(index) if any(ch in name for ch in ' \t"#') else name
@@ -481,12 +707,26 @@ def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 700
     first = int(sys.argv[2]) if len(sys.argv) > 2 else 1
     jobs = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+    # each model's record is kept as it ends (DIFF_RECORDS=<file>), so that a cut run still counts
+    keep = open(os.environ["DIFF_RECORDS"], "a") if os.environ.get("DIFF_RECORDS") else None
+    records = []
     with multiprocessing.get_context("spawn").Pool(jobs, maxtasksperchild=50) as pool:
-        records = pool.map(one_model, range(first, first + count), chunksize=4)
+        for record in pool.imap_unordered(one_model, range(first, first + count), chunksize=2):
+            records.append(record)
+            if keep:
+                keep.write(json.dumps(record) + "\n")
+                keep.flush()
+    records.sort(key=lambda r: r["seed"])
     totals = {"models": len(records), "files": sum(r["files"] for r in records), "runs": sum(r["runs"] for r in records),
               "read as another model": sum(len(r["other_model"]) for r in records),
               "refused": sum(len(r["refused"]) for r in records),
-              "oracle undecided": sum(1 for r in records if r["oracle"] is not None)}
+              "oracle undecided": sum(1 for r in records if r["oracle"] is not None),
+              "mutated files": sum(r["mutated"] for r in records),
+              "bad numbers refused": sum(r["bad refused"] for r in records),
+              "refused naming the line": sum(r["bad refused naming the line"] for r in records),
+              "bad numbers read as the model": sum(len(r["bad read as the model"]) for r in records),
+              "1e999 read as an infinite border": sum(len(r["1e999 read as an infinite border"]) for r in records),
+              "bad text read as a term": sum(len(r["bad text read as a term"]) for r in records)}
     for r in records:
         for case in r["other_model"]:
             print(f"seed {r['seed']}: {case}")
@@ -496,7 +736,21 @@ def main():
     for r in records:
         for case in r["refused"]:
             refusals[case] = refusals.get(case, 0) + 1
+    for r in records:
+        for case in r["refused"]:
+            print(f"seed {r['seed']}: refused: {case}")
+        for case in r["bad read as the model"]:
+            print(f"seed {r['seed']}: read as the model: {case}")
+        for case in r["1e999 read as an infinite border"]:
+            print(f"seed {r['seed']}: 1e999 as infinite: {case}")
+        for case in r["bad text read as a term"]:
+            print(f"seed {r['seed']}: read as a term: {case}")
+    unnamed = {}
+    for r in records:
+        for case in r["bad refused, no line"]:
+            unnamed[case] = unnamed.get(case, 0) + 1
     print(json.dumps(totals))
+    print("bad numbers refused without their line, by reader:", json.dumps(unnamed, sort_keys=True))
     print("refusals by path:", json.dumps(refusals, sort_keys=True))
 
 
