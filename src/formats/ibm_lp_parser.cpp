@@ -96,6 +96,9 @@ std::string_view sign_run(std::string_view line, size_t at, size_t& run_end) {
   return line.substr(at, at + 1 < run_end ? 2 : 1);
 }
 
+// strtod also takes hexadecimal texts; the format has none.
+bool hexadecimal(std::string_view text) { return text.find_first_of("xX") != std::string_view::npos; }
+
 size_t find_sign(std::string_view line, size_t pos) {
   for (; pos < line.size(); ++pos)
     if (is_sign_char(line[pos])) return pos;
@@ -170,6 +173,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
   pending_text.clear();
   pending_row_name.clear();
   pending_row_sign = ineq_type::unknown;
+  range_open = false;
   current_section = lp_data_section::none;
 
   size_t offset = 0;
@@ -245,7 +249,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
       const size_t q = first_nonblank(line, line_pos);
       if (q != c_npos && line[q] == ':') line_pos = q + 1;
       if (current_section == lp_data_section::subject_to &&
-          (!pending_text.empty() || pending_row_sign != ineq_type::unknown)) {
+          (!pending_text.empty() || pending_row_sign != ineq_type::unknown || range_open)) {
         // A new label while a row still waits for its sign or right part: continuing that row
         // under the old name would read another model.
         close_open_row(strip_final_colon(word));
@@ -351,7 +355,7 @@ void ibm_lp_parser::set_new_data_section(std::string_view keyword, lp_data_secti
     ZR_FORMAT_LOG(error, "%s section <%s> is not supported: SOS constraints cannot be read. \t__ Info: %s", format_tag,
                   "sos", position_text());
   }
-  if (pending_text.empty()) {
+  if (pending_text.empty() && pending_row_sign == ineq_type::unknown && !range_open) {
     current_section = section;
     return;
   }
@@ -375,7 +379,12 @@ void ibm_lp_parser::set_new_data_section(std::string_view keyword, lp_data_secti
 
 void ibm_lp_parser::close_open_row(std::string_view tag) {
   const std::string key(tag);
-  if (pending_row_sign != ineq_type::unknown) {
+  if (range_open && pending_row_sign == ineq_type::unknown) {
+    // "a <= expression" and no second sign: the right part is no number ("3 >= x").
+    const std::string t(trim(pending_text));
+    ZR_FORMAT_LOG(error, "Right part <%s> of row <%s> is not one number in %s file. \t__ Info: %s", t,
+                  pending_row_name, format_tag, position_text());
+  } else if (pending_row_sign != ineq_type::unknown) {
     ZR_FORMAT_LOG(warning, "Row <%s> has no right part before tag <%s>. \t__ Info: %s", pending_row_name, key,
                   position_text());
   } else {
@@ -384,6 +393,7 @@ void ibm_lp_parser::close_open_row(std::string_view tag) {
                   position_text());
   }
   pending_row_sign = ineq_type::unknown;
+  range_open = false;
   pending_row_name.clear();
   pending_text.clear();
   parse_status = false;
@@ -402,6 +412,35 @@ bool ibm_lp_parser::parse_row(std::string_view line, size_t& pos) {
   const ineq_type type = get_inequality_sign_type(sign);
   if (type == ineq_type::unknown) {
     ZR_FORMAT_LOG(warning, "Incorrect sign (%s) in equation. \t__ Info: %s", sign, position_text());
+    // The row is reported: its text is dropped, so that no second message names it again.
+    pending_text.clear();
+    pending_row_name.clear();
+    range_open = false;
+    return false;
+  }
+  if (!range_open && type != ineq_type::equality) {
+    // A left part that is one number opens the ranged form; its expression and second sign may
+    // follow on later lines (a long row is written over several).
+    const std::string_view left = trim(pending_text);
+    size_t used = 0;
+    const double a = prefix_value(left, &used);
+    if (!left.empty() && used == left.size() && !std::isnan(a) && !hexadecimal(left)) {
+      range_open = true;
+      range_sign = type;
+      range_left = a;
+      pending_text.clear();
+      size_t rest = run_end;
+      return rest >= line.size() || parse_row(line, rest);
+    }
+  }
+  if (range_open && type != range_sign) {
+    // "a <= expression >= b": no ranged row, and the right part is no number.
+    const std::string t(trim(std::string(trim(pending_text)) + " " + std::string(line.substr(sign_pos, 250))));
+    ZR_FORMAT_LOG(error, "Right part <%s> of row <%s> is not one number in %s file. \t__ Info: %s", t,
+                  pending_row_name, format_tag, position_text());
+    pending_text.clear();
+    pending_row_name.clear();
+    range_open = false;
     return false;
   }
   const size_t rhs_pos = first_nonblank(line, run_end);
@@ -412,38 +451,21 @@ bool ibm_lp_parser::parse_row(std::string_view line, size_t& pos) {
 
 bool ibm_lp_parser::complete_row(std::string_view line, size_t pos, ineq_type sign) {
   pending_row_sign = ineq_type::unknown;
+  // The ranged form "a <= expression <= b" (or "a >= expression >= b"), as the writer gives a row
+  // with two finite borders: `range_left` is a, the expression is pending, this is b.
+  const bool ranged = range_open;
+  range_open = false;
   if (pos >= line.size()) {
     ZR_FORMAT_LOG(warning, "Line has no right part. \t__ Info: %s", position_text());
     return false;
   }
-  std::string_view rhs_text = trim(line.substr(pos, 250));
-  // The ranged form "a <= expression <= b" (or "a >= expression >= b"), as the writer gives a row
-  // with two finite borders: the left part is one number and the right part is the expression,
-  // a second sign of the same direction and the other number.
-  double range_left = 0;
-  bool ranged = false;
-  {
-    const size_t second = find_sign(rhs_text, 0);
-    size_t used_left = 0;
-    const std::string_view left = trim(pending_text);
-    const double a = prefix_value(left, &used_left);
-    if (second != c_npos && sign != ineq_type::equality && !left.empty() && used_left == left.size() &&
-        !std::isnan(a)) {
-      size_t run_end = 0;
-      const std::string sign2(sign_run(rhs_text, second, run_end));
-      if (get_inequality_sign_type(sign2) == sign) {
-        ranged = true;
-        range_left = a;
-        pending_text.assign(rhs_text.substr(0, second));
-        rhs_text = trim(rhs_text.substr(run_end));
-      }
-    }
-  }
+  const std::string_view rhs_text = trim(line.substr(pos, 250));
   size_t used = 0;
   const double value = prefix_value(rhs_text, &used);
-  // The right part is one number: text the conversion does not take ("- 5", "3 >= x", "5 7")
-  // would be read as another row.
-  if (used == 0 || used != rhs_text.size() || std::isnan(value)) {
+  // The right part is one decimal number: text the conversion does not take ("- 5", "3 >= x",
+  // "5 7") would be read as another row, and so would a hexadecimal text ("0x10" is no number
+  // of the format).
+  if (used == 0 || used != rhs_text.size() || std::isnan(value) || hexadecimal(rhs_text)) {
     const std::string t(rhs_text);
     ZR_FORMAT_LOG(error, "Right part <%s> of row <%s> is not one number in %s file. \t__ Info: %s", t,
                   pending_row_name, format_tag, position_text());
@@ -533,11 +555,17 @@ bool ibm_lp_parser::parse_full_expression(std::string& text, const std::string& 
   }
   if (!quad_text.empty()) {
     if (is_objective) {
-      const bool ok = parsing_expression(quad_text, [this, factor](const expr_unit& item) {
+      // A pair (or square) named twice in the group adds up, as a repeated linear term does:
+      // the later copy replacing the earlier would give another objective.
+      quad_sums.clear();
+      bool ok = parsing_expression(quad_text, [this, factor](const expr_unit& item) {
         expr_unit scaled = item;
         scaled.coef *= factor;
         return add_new_quad_objective_item(scaled);
       });
+      for (const auto& [pair, value] : quad_sums)
+        if (!near_zero(value)) ok = storage->set_objective_quad_item(pair.first, pair.second, value) && ok;
+      quad_sums.clear();
       if (!ok) ZR_FORMAT_LOG(error, "Error parsing quadratic expression: \"%s\". Row name <%s>", quad_text, name);
       result = result && ok;
     } else {
@@ -597,6 +625,14 @@ bool ibm_lp_parser::parsing_expression(const std::string& text, const item_handl
     } else {
       while (k < term.size() && numeric(term[k])) ++k;
     }
+    // A coefficient that is not one number in full ("1..2 x", "2 3 x", an exponent letter
+    // without digits as in "1e x") would be read as another number: it is refused.
+    auto bad_number = [&]() {
+      const std::string tt(term);
+      ZR_FORMAT_LOG(error, "Coefficient <%s> of %s file is not a number. \t__ Info: %s", tt, format_tag,
+                    position_text());
+      return false;
+    };
     auto finite = [&](double value) {
       if (std::isfinite(value)) return true;
       // An overflowing number ("1e400") would be an infinite coefficient: no model.
@@ -616,28 +652,45 @@ bool ibm_lp_parser::parsing_expression(const std::string& text, const item_handl
       result = handler(item) && result;
     };
     if (k == term.size()) {
-      constant(prefix_value(trim(term)));
+      const std::string_view number = trim(term);
+      size_t used = 0;
+      const double value = prefix_value(number, &used);
+      if (used == 0 || used != number.size() || hexadecimal(number)) return bad_number();
+      constant(value);
       continue;
     }
     double coef = sign;
     if (k > 0) {
       if ((term[k] == 'e' || term[k] == 'E') && (is_digit(term[k - 1]) || term[k - 1] == '.')) {
-        double value = prefix_value(term.substr(0, std::min<size_t>(k, 42)));
+        const std::string_view mantissa = trim(term.substr(0, std::min<size_t>(k, 42)));
+        size_t used = 0;
+        double value = prefix_value(mantissa, &used);
+        if (used == 0 || used != mantissa.size()) return bad_number();
         ++k;
         while (k < term.size() && is_blank(term[k])) ++k;
         const size_t d0 = k;
         while (k < term.size() && is_digit(term[k])) ++k;
-        if (k > d0) value *= std::pow(10.0, prefix_value(term.substr(d0, std::min<size_t>(k - d0, 42))));
+        if (k == d0) return bad_number();
+        // The number of the joined text: mantissa times a power of ten in floating point misses
+        // the nearest double (0.070e2 would be 7.000000000000001).
+        std::string joined(mantissa);
+        joined += 'e';
+        joined += term.substr(d0, std::min<size_t>(k - d0, 42));
+        value = prefix_value(joined);
         while (k < term.size() && is_blank(term[k])) ++k;
         if (k >= term.size()) {
           constant(value);
           continue;
         }
         coef = sign * value;
+      } else if (!has_exponent) {
+        const std::string_view number = trim(term.substr(0, std::min<size_t>(k, 42)));
+        size_t used = 0;
+        const double value = prefix_value(number, &used);
+        if (used == 0 || used != number.size() || hexadecimal(number)) return bad_number();
+        coef = sign * value;
       } else {
-        size_t e = 0;
-        while (e < term.size() && !is_blank(term[e])) ++e;
-        coef = sign * prefix_value(trim(term.substr(0, std::min<size_t>(e, 42))));
+        coef = sign * prefix_value(trim(term.substr(0, std::min<size_t>(k, 42))));
       }
     }
     if (!finite(coef)) return false;
@@ -798,7 +851,9 @@ bool ibm_lp_parser::add_new_quad_objective_item(const expr_unit& item) {
     bool existed = false;
     const uint64_t i = get_new_var(item.first_var, existed);
     const uint64_t j = item.second_var == item.first_var ? i : get_new_var(item.second_var, existed);
-    return storage->set_objective_quad_item(i, j, item.coef);
+    if (std::max(i, j) >= storage->get_col_count()) return false;
+    quad_sums[{std::max(i, j), std::min(i, j)}] += item.coef;
+    return true;
   }
   ZR_FORMAT_LOG(warning,
                 "Quad item with variable <%s> inside [ ] brackets has no second variable in %s file. Item is skipped. \t__ "
@@ -882,12 +937,20 @@ bool ibm_lp_parser::parse_bound(std::string_view line, size_t& pos) {
   size_t tok_end = pos + 1;
   while (tok_end < line.size() && !is_blank(line[tok_end])) ++tok_end;
   const size_t sign_pos = find_sign(line, pos + 1);
+  // The statements the reader cannot take are reported with their line: the registry's own
+  // message names only the file.
+  const std::string statement(trim(line.substr(pos)));
+  auto refused = [&]() {
+    ZR_FORMAT_LOG(error, "Bound <%s> of %s file is neither <name free> nor a comparison of a name with numbers. \t__ Info: %s",
+                  statement, format_tag, position_text());
+    return false;
+  };
   if (sign_pos == c_npos) {
     const std::string_view name = line.substr(pos, tok_end - pos);
     pos = tok_end;
     const size_t r = first_nonblank(line, std::min(tok_end + 1, line.size()));
-    if (r == c_npos) return false;
-    if (lower(line.substr(r, 250)) != "free") return false;
+    if (r == c_npos) return refused();
+    if (lower(line.substr(r, 250)) != "free") return refused();
     return add_bound_info(ineq_type::unknown, name, c_inf);
   }
   const std::string_view first = line.substr(pos, std::min(tok_end, sign_pos) - pos);
@@ -908,6 +971,7 @@ bool ibm_lp_parser::parse_bound(std::string_view line, size_t& pos) {
   while (e2 < line.size() && !is_blank(line[e2]) && !is_sign_char(line[e2])) ++e2;
   const std::string_view second = line.substr(s2, e2 - s2);
   const bool ok = set_bound(type1, first, second);
+  if (!ok) refused();
   const size_t sign2_pos = s2 < line.size() ? find_sign(line, s2 + 1) : c_npos;
   if (sign2_pos == c_npos) return ok && nothing_after(line, e2);
   size_t after2 = 0;
@@ -926,6 +990,7 @@ bool ibm_lp_parser::parse_bound(std::string_view line, size_t& pos) {
   size_t e3 = s3;
   while (e3 < line.size() && !is_blank(line[e3])) ++e3;
   const bool ok2 = set_bound(type2, second, line.substr(s3, e3 - s3));
+  if (ok && !ok2) refused();
   return ok && ok2 && nothing_after(line, e3);
 }
 
@@ -1027,11 +1092,24 @@ void ibm_lp_parser::parse_var_type(lp_data_section section, std::string_view lin
       continue;
     }
     if (col >= storage->get_col_count()) continue;
+    // A column listed under generals (integers) and under semi-continuous is semi-integer, in
+    // either order: the later list alone would drop the other half of its type.
+    const zr::lp::var_type was = storage->get_var_type(col);
     switch (section) {
       case lp_data_section::integers:
-      case lp_data_section::generals: storage->set_var_as_integer(col); break;
+      case lp_data_section::generals:
+        if (was == zr::lp::var_type::semi || was == zr::lp::var_type::semi_int)
+          storage->set_var_as_semi_int(col);
+        else
+          storage->set_var_as_integer(col);
+        break;
       case lp_data_section::binaries: storage->set_var_as_binary(col); break;
-      case lp_data_section::semi_continuous: storage->set_var_as_semi(col); break;
+      case lp_data_section::semi_continuous:
+        if (was == zr::lp::var_type::integer || was == zr::lp::var_type::semi_int)
+          storage->set_var_as_semi_int(col);
+        else
+          storage->set_var_as_semi(col);
+        break;
       case lp_data_section::semi_integer: storage->set_var_as_semi_int(col); break;
       default: break;
     }

@@ -2,6 +2,7 @@
 // CPLEX LP text reader and writer.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,10 +72,16 @@ class ibm_lp_parser : public lp_parser_base {
   std::string pending_text;
   std::string pending_row_name;
   zr::lp::ineq_type pending_row_sign = zr::lp::ineq_type::unknown;
+  // A row of the ranged form "a <= expression <= b" after its first sign: `pending_text` holds
+  // the expression read so far, which may run over lines.
+  bool range_open = false;
+  zr::lp::ineq_type range_sign = zr::lp::ineq_type::unknown;
+  double range_left = 0;
   name_index_map row_index_map;
   name_index_map column_index_map;
   std::vector<zr::math::sparse_cell_t<double>> row_cells;  // sorted by column, one entry per column
   std::string objective_text;  // the objective while it is parsed (shown as the line in messages)
+  std::map<std::pair<uint64_t, uint64_t>, double> quad_sums;  // the quadratic group, summed per pair
 };
 
 }  // namespace zr::ulmo

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -88,12 +89,29 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
   file_data += "   ";
   file_data += names.objective;
   file_data += ": ";
+  // Columns that no term would name: a reader knows a column only from its terms (or a bound
+  // line, for bounds other than [0, +inf)), so such a column is written with a zero cost.
+  std::vector<bool> named(cols, false);
+  for (size_t k = 0; k < s.get_cell_count(); ++k) {
+    const auto& c = s.get_cell(k);
+    if (c.col < cols && c.row < rows && !near_zero(c.value)) named[c.col] = true;
+  }
+  if (s.is_objective_quadratic())
+    detail::for_each_quad(s, [&](uint64_t row, uint64_t col, double v) {
+      if (near_zero(v)) return;
+      if (row < cols) named[row] = true;
+      if (col < cols) named[col] = true;
+    });
   bool first = true;
   const auto& objective = s.get_objective();
-  for (size_t j = 0; j < objective.size(); ++j) {
-    const double c = objective.get(j);
-    if (near_zero(c)) continue;
-    add_piece(coef_text(c, first) + " " + col_name(j) + " ", "\n   ");
+  for (size_t j = 0; j < std::max<size_t>(objective.size(), cols); ++j) {
+    const double c = j < objective.size() ? objective.get(j) : 0.0;
+    if (near_zero(c)) {
+      if (j >= cols || named[j]) continue;
+      add_piece(std::string(first ? "" : "+ ") + "0 " + col_name(j) + " ", "\n   ");
+    } else {
+      add_piece(coef_text(c, first) + " " + col_name(j) + " ", "\n   ");
+    }
     first = false;
   }
   // The constant too: left out, the file would read back with another objective value.
@@ -139,10 +157,19 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
     file_data += "   ";
     file_data += names.rows[i];
     file_data += ": ";
-    // A row with two different finite borders is written "lower <= terms <= upper": one border
-    // alone would give the file another model.
+    // The sign comes from the borders whenever the row's type would drop one: two different
+    // finite borders are written "lower <= terms <= upper", two equal ones (a range of 0 on an L
+    // or G row) "= value"; one border alone would give the file another model.
     const double left = r.get_left_border(), right = r.get_right_border();
-    const bool ranged = left >= -c_max_finite && right <= c_max_finite && left != right;
+    const bool lf = left >= -c_max_finite, uf = right <= c_max_finite;
+    const bool ranged = lf && uf && left != right;
+    ineq_type t = written_type(r);
+    if (lf && uf)
+      t = ranged ? ineq_type::less_equal : ineq_type::equality;
+    else if (lf)
+      t = ineq_type::greater_equal;
+    else if (uf)
+      t = ineq_type::less_equal;
     if (ranged) {
       file_data += value_text(left);
       file_data += " <= ";
@@ -155,10 +182,12 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
       add_piece(coef_text(c.value, rfirst) + " " + names.cols[c.col] + " ", "\n     ");
       rfirst = false;
     }
+    // A row without terms gets a zero term: an empty left side between two signs is refused
+    // by VAVO's reader.
+    if (rfirst && cols != 0) add_piece("0 " + names.cols[0] + " ", "\n     ");
     file_data += buf;
     buf.clear();
-    const ineq_type t = ranged ? ineq_type::less_equal : written_type(r);
-    const double rhs = t == ineq_type::greater_equal ? r.get_left_border() : r.get_right_border();
+    const double rhs = t == ineq_type::greater_equal ? left : right;
     file_data += ' ';
     file_data += get_inequality_str(t);
     file_data += ' ';
@@ -175,7 +204,10 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
     file_data += "bounds \n";
     for (size_t j = 0; j < cols; ++j) {
       const auto& c = s.get_col_info(j);
-      if (c.get_var_type() == var_type::binary) continue;
+      // A binary column gets its line only when its bounds are not [0, 1] (fixed at 0 or 1):
+      // listed under binaries alone it would read back as [0, 1].
+      if (c.get_var_type() == var_type::binary && c.get_lower_var_bound() == 0.0 && c.get_upper_var_bound() == 1.0)
+        continue;
       file_data += "   ";
       file_data += value_text(c.get_lower_var_bound());
       file_data += " <= ";
@@ -186,18 +218,19 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
     }
   }
 
+  // A semi-integer column is listed under generals and under semi-continuous, which both LP
+  // readers take as semi-integer; VAVO's reader knows no semi-integer section.
   static const struct {
-    var_type type;
+    var_type type, also;
     const char* word;
-  } sections[] = {{var_type::binary, "binaries"},
-                  {var_type::integer, "generals"},
-                  {var_type::semi, "semi-continuous"},
-                  {var_type::semi_int, "semi-integer"}};
+  } sections[] = {{var_type::binary, var_type::binary, "binaries"},
+                  {var_type::integer, var_type::semi_int, "generals"},
+                  {var_type::semi, var_type::semi_int, "semi-continuous"}};
   for (const auto& sec : sections) {
     bool any = false;
     for (size_t j = 0; j < cols; ++j) {
       const auto& c = s.get_col_info(j);
-      if (c.get_var_type() != sec.type) continue;
+      if (c.get_var_type() != sec.type && c.get_var_type() != sec.also) continue;
       if (!any) {
         file_data += sec.word;
         file_data += " \n   ";

@@ -140,16 +140,22 @@ bool lp_parser_base::parse_double(double& value, std::string_view line, size_t& 
   size_t b, e;
   if (!find_token(line, pos, comment_char, b, e)) return false;
   pos = e;
-  std::string_view t = line.substr(b, e - b);
-  if (t.size() > 1 && t[0] == '+') t.remove_prefix(1);
+  const std::string_view token = line.substr(b, e - b);
+  std::string_view t = token;
+  bool ok = true;
+  if (t.size() > 1 && t[0] == '+') {
+    t.remove_prefix(1);
+    // One sign only: "+-1" read as -1 (or "++5" as 5) would be another number than the text.
+    if (t[0] == '+' || t[0] == '-') ok = false;
+  }
   bool decimal = false;
   // A plain integer past 2^53 goes the integer way below, which refuses what int64 cannot hold.
-  if (math::read_decimal_quick(t, value, decimal) && (decimal || std::abs(value) <= 9007199254740992.0)) {
+  if (ok && math::read_decimal_quick(t, value, decimal) && (decimal || std::abs(value) <= 9007199254740992.0)) {
     if (!decimal && value == 0) value = 0;  // an integer has no negative zero
     return true;
   }
-  bool ok;
-  if (t.find_first_of(".,eE") != std::string_view::npos) {
+  if (!ok) {
+  } else if (t.find_first_of(".,eE") != std::string_view::npos) {
     double v = 0;
     auto r = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
     ok = r.ec == std::errc() && r.ptr == t.data() + t.size() && !t.empty();
@@ -162,7 +168,7 @@ bool lp_parser_base::parse_double(double& value, std::string_view line, size_t& 
   if (ok) return true;
   err = true;
   error_text = "Double parsing error in '";
-  error_text.append(t);
+  error_text.append(token);
   error_text += "' ";
   line_pos = b;
   parse_status = false;
@@ -213,25 +219,21 @@ bool lp_parser_base::load_data(const std::string& file_name) {
   }
   if (verbose_mode) ZR_FORMAT_LOG(info, "LP storage name = <%s>", storage->get_model_name());
 
+  // A missing path or a directory is named as such (opening a directory would read as an empty
+  // file); an empty file is one that cannot be read.
   const input_path_state state = check_input_path(file_name);
-  if (state != input_path_state::regular) {
+  if (state != input_path_state::regular && state != input_path_state::empty) {
     ZR_FORMAT_LOG(error, "Input file <%s> %s.", file_name, input_path_problem(state));
     return false;
   }
-  std::FILE* f = std::fopen(file_name.c_str(), "rb");
-  long size = -1;
-  if (f != nullptr && std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-  if (f == nullptr || size <= 0) {
-    if (f != nullptr) std::fclose(f);
+  line_feeds_only = false;
+  file_data.clear();
+  size_t got = 0;
+  if (!services::read_whole_file(file_name, file_data, got)) {
+    file_data.clear();
     ZR_FORMAT_LOG(warning, "Unable to open and read file: <%s>", file_name);
     return false;
   }
-  std::rewind(f);
-  line_feeds_only = false;
-  file_data.clear();
-  file_data.resize(static_cast<size_t>(size));
-  size_t got = std::fread(file_data.data(), 1, file_data.size(), f);
-  std::fclose(f);
   if (got != file_data.size()) {
     ZR_FORMAT_LOG(warning, "Unable to read all data from file: <%s>", file_name);
     parse_status = false;
@@ -261,11 +263,8 @@ bool lp_parser_base::final_check() const {
   return true;
 }
 
-// Rows whose every coefficient is zero leave a model without cells (r: 0 x >= -3 is still a row of
-// the model): it gets the free row as well, after its own rows.
 bool lp_parser_base::check_for_empty_rows() {
-  if (!storage || storage->get_col_count() == 0 || (storage->get_row_count() > 0 && storage->get_cell_count() > 0))
-    return true;
+  if (!storage || storage->get_col_count() == 0 || storage->get_row_count() > 0) return true;
   const uint64_t row = detail::append_row(*storage, "dummy_row", zr::lp::ineq_type::less_equal);
   storage->set_row_rhs(row, std::numeric_limits<double>::infinity());
   storage->add_cell(row, 0, 1.0);

@@ -90,6 +90,9 @@ bool saving_statistics();
 bool mpsc_out_mps_file_saving();
 std::string log_file_name();
 bool write_str_to_file(const std::string& file_name, const std::string& text);
+// Opens the file through the file system and reads it whole into text (sized to the file);
+// false when it cannot be opened or holds nothing. `got` is the number of bytes read.
+bool read_whole_file(const std::string& file_name, std::string& text, size_t& got);
 }  // namespace services
 
 // Name from a file turned into a safe file-name part: no separators, no leading dot,

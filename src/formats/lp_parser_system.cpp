@@ -68,7 +68,6 @@ bool lp_parser_system::create_parser(parser_type t) {
 }
 
 bool lp_parser_system::init() {
-  format_log_scope scope(log_module);
   bool ok = true;
   for (int t = 0; t <= 4; ++t) ok = create_parser(static_cast<parser_type>(t)) && ok;
   if (!ok) {
@@ -81,7 +80,6 @@ bool lp_parser_system::init() {
 const char* lp_parser_system::storage_text(const zr::lp::lp_storage& s) { return s.to_string_ex(); }
 
 std::shared_ptr<zr::lp::lp_storage> lp_parser_system::load_file_data(const std::string& file_name) {
-  format_log_scope scope(log_module);
   if (file_name.empty()) {
     ZR_FORMAT_LOG(warning, "Input LP file name is empty! (Parser system)");
     return {};
@@ -125,7 +123,6 @@ std::shared_ptr<zr::lp::lp_storage> lp_parser_system::load_file_data(const std::
 
 bool lp_parser_system::save_to_file(const std::shared_ptr<zr::lp::lp_storage>& storage, const std::string& file_name,
                                     parser_type t) {
-  format_log_scope scope(log_module);
   if (!storage || storage->is_empty()) {
     ZR_FORMAT_LOG(error, "LP storage for saving file <%s> is empty!", file_name);
     return false;

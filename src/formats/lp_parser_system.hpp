@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "core/log_types.hpp"
 #include "formats/lp_parser_base.hpp"
 
 namespace zr::ulmo {
@@ -24,8 +23,6 @@ class lp_parser_system {
 
   bool init();
   bool create_parser(parser_type t);
-  // The component that the lines of the loads and saves carry: the family that reads (ulmo by default).
-  void set_log_module(logs::module_type module) { log_module = module; }
   // A new storage owned by the caller alone; empty on any failure (after its log lines).
   std::shared_ptr<zr::lp::lp_storage> load_file_data(const std::string& file_name);
   bool save_to_file(const std::shared_ptr<zr::lp::lp_storage>& storage, const std::string& file_name,
@@ -36,7 +33,6 @@ class lp_parser_system {
 
  private:
   std::map<parser_type, std::shared_ptr<lp_parser_base>> parsers;
-  logs::module_type log_module = logs::module_type::ulmo;
 };
 
 }  // namespace zr::ulmo

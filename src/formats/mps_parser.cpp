@@ -90,7 +90,7 @@ bool mps_parser::detect_fixed_columns() const {
     while (!line.empty() && is_blank(line.back())) line.remove_suffix(1);
     const size_t p = skip_blanks(line, 0);
     if (p >= line.size()) continue;
-    if ((line[p] == '/' && p + 1 < line.size() && line[p + 1] == '/') || line[p] == comment_char) continue;
+    if (p == 0 && is_comment_start(line)) continue;
     if (p == 0) {
       size_t we = 0;
       while (we < line.size() && !is_blank(line[we])) ++we;
@@ -117,6 +117,10 @@ bool mps_parser::detect_fixed_columns() const {
       needed = true;
   }
   return needed;
+}
+
+bool mps_parser::is_comment_start(std::string_view line) const {
+  return !line.empty() && (line[0] == comment_char || (line[0] == '/' && line.size() > 1 && line[1] == '/'));
 }
 
 bool mps_parser::get_word(std::string_view& word, std::string_view line, size_t& cursor) {
@@ -269,7 +273,7 @@ bool mps_parser::add_new_cell(std::string_view row_name, std::string_view column
   const bool objective = !objective_name.empty() && row_name == objective_name;
   const uint64_t* row = objective ? nullptr : find_name(row_index_map, row_name);
   if (!objective && row == nullptr) {
-    if (is_ignored_row(row_name)) return false;
+    if (is_ignored_row(row_name)) return true;  // taken: a free row's values are dropped
     read_error();
     std::string r(row_name);
     ZR_FORMAT_LOG(error, "There is no row (equation) with this name <%s> in %s file! \t__ Info: %s", r, format_tag,
@@ -314,7 +318,7 @@ void mps_parser::set_row_rhs_value(uint64_t row, double value) {
     ZR_FORMAT_LOG(warning,
            "Row <%s> (index = %zd) has more than one %s record in %s file. Value <%s> is replaced by <%s>. \t__ Info: "
            "%s",
-           ri.get_name(), row, "RHS", format_tag, math::value_to_exact_string(cur), math::value_to_exact_string(value), position_text());
+           ri.get_name(), row, "RHS", format_tag, math::value_to_string(cur, "%g"), math::value_to_string(value, "%g"), position_text());
   }
   storage->set_row_rhs(row, value);
   auto it = row_ranges.find(row);
@@ -329,12 +333,12 @@ void mps_parser::set_objective_offset_from_rhs(std::string_view row_name, double
     ZR_FORMAT_LOG(warning,
            "%s file has more than one <%s> record for the objective row <%s>. Constant <%s> is replaced by <%s>. \t__ "
            "Info: %s",
-           format_tag, "RHS", r, math::value_to_exact_string(storage->get_objective_offset()), math::value_to_exact_string(offset), position_text());
+           format_tag, "RHS", r, math::value_to_string(storage->get_objective_offset(), "%g"), math::value_to_string(offset, "%g"), position_text());
   }
   storage->set_objective_offset(offset);
   objective_offset_set = true;
   if (show_load_info)
-    ZR_FORMAT_LOG(info, "  %4s file tag : <%s>; objective offset = <%s>", format_tag, "RHS", math::value_to_exact_string(offset));
+    ZR_FORMAT_LOG(info, "  %4s file tag : <%s>; objective offset = <%s>", format_tag, "RHS", math::value_to_string(offset, "%g"));
 }
 
 void mps_parser::apply_row_range(uint64_t row, double value) {
@@ -344,7 +348,7 @@ void mps_parser::apply_row_range(uint64_t row, double value) {
     ZR_FORMAT_LOG(warning,
            "Row <%s> (index = %zd) has a duplicated %s record in %s file. First value <%s> is used, value <%s> is "
            "skipped. \t__ Info: %s",
-           storage->get_row_info(row).get_name(), row, "RANGES", format_tag, math::value_to_exact_string(it->second), math::value_to_exact_string(value),
+           storage->get_row_info(row).get_name(), row, "RANGES", format_tag, math::value_to_string(it->second, "%g"), math::value_to_string(value, "%g"),
            position_text());
     return;
   }
@@ -407,7 +411,7 @@ bool mps_parser::add_bound_info(std::string_view type_word, std::string_view col
         ZR_FORMAT_LOG(warning,
                "Negative upper bound <%s> of variable <%s> has no lower bound in %s file: lower bound is set to -inf. "
                "\t__ Info: %s",
-               math::value_to_exact_string(value), c, format_tag, position_text());
+               math::value_to_string(value, "%g"), c, format_tag, position_text());
       }
       break;
     case mps_bound_type::FX: ci.set_var_bound(value, value); break;
@@ -473,7 +477,7 @@ void mps_parser::check_var_bounds() const {
     if (!(c.get_upper_var_bound() >= c.get_lower_var_bound())) {
       if (++count <= 10)
         ZR_FORMAT_LOG(warning, "%s format: variable <%s> has an empty box [%s, %s]", format_tag, c.get_name(),
-               math::value_to_exact_string(c.get_lower_var_bound()), math::value_to_exact_string(c.get_upper_var_bound()));
+               math::value_to_string(c.get_lower_var_bound(), "%g"), math::value_to_string(c.get_upper_var_bound(), "%g"));
     }
   }
   if (count > 10)
@@ -563,7 +567,10 @@ void mps_parser::read_header_line(std::string_view line, bool& as_record, size_t
     }
   } else if (key == "OBJNAME" || key == "OBJSENSE") {
     section = key == "OBJNAME" ? mps_data_section::objname : mps_data_section::objsense;
-    if (we < line.size()) {
+    // Blanks after the word are no record ("OBJSENSE  " announces the sense on the next line).
+    size_t b = we;
+    while (b < line.size() && (is_blank(line[b]) || line[b] == '\r')) ++b;
+    if (b < line.size()) {
       line_pos = we;
       as_record = true;
     }
@@ -600,6 +607,21 @@ void mps_parser::read_header_line(std::string_view line, bool& as_record, size_t
     quad_matrix_full = key == "QMATRIX";
     if (show_load_info)
       ZR_FORMAT_LOG(info, "     LP storage : section <%s> - quadratic coefficients of objective function", key);
+  } else if ((key == "QSECTION" || key == "QCMATRIX") && quad_row_of(line, we) == quad_row::objective) {
+    // The quadratic part of the objective row under its own section: QSECTION gives one
+    // triangle like QUADOBJ, QCMATRIX the whole matrix like QMATRIX. Read as records of another
+    // section, its entries would be lost.
+    section = mps_data_section::quadobj;
+    quad_matrix_full = key == "QCMATRIX";
+    if (show_load_info)
+      ZR_FORMAT_LOG(info, "     LP storage : section <%s> - quadratic coefficients of objective function", key);
+  } else if (key == "QSECTION" || key == "QCMATRIX") {
+    // Quadratic terms of a constraint: the model cannot hold them.
+    section = mps_data_section::sos;
+    read_error();
+    std::string row(quad_row_name(line, we));
+    ZR_FORMAT_LOG(error, "%s section <%s> of row <%s> is not supported: quadratic constraints cannot be read. \t__ Info: %s",
+                  format_tag, key, row, position_text());
   } else if (key == "SOS") {
     // Dropping the constraints would answer another problem.
     section = mps_data_section::sos;
@@ -613,6 +635,19 @@ void mps_parser::read_header_line(std::string_view line, bool& as_record, size_t
     line_pos = 0;
     as_record = true;
   }
+}
+
+std::string_view mps_parser::quad_row_name(std::string_view line, size_t from) const {
+  size_t b = from;
+  while (b < line.size() && is_blank(line[b])) ++b;
+  size_t e = b;
+  while (e < line.size() && !is_blank(line[e])) ++e;
+  return cut_name(line.substr(b, e - b));
+}
+
+mps_parser::quad_row mps_parser::quad_row_of(std::string_view line, size_t from) const {
+  const std::string_view row = quad_row_name(line, from);
+  return !row.empty() && !objective_name.empty() && row == objective_name ? quad_row::objective : quad_row::other;
 }
 
 void mps_parser::read_objsense_record(std::string_view word) {
@@ -793,7 +828,6 @@ void mps_parser::read_rhs_ranges_record(std::string_view set_name, std::string_v
     } else if (is_rhs && !objective_name.empty() && rn == objective_name) {
       set_objective_offset_from_rhs(rn, v);
     } else {
-      read_error();
       std::string r(rn);
       ZR_FORMAT_LOG(warning, "Equation name <%s> (row) for %s is invalid in %s file! \t__ Info: %s", r, sec, format_tag,
                     position_text());
@@ -888,7 +922,9 @@ bool mps_parser::parse_loaded_data() {
   std::string_view line;
   while (next_content_line(offset, line)) {
     const size_t p = line_pos;
-    if ((line[p] == '/' && p + 1 < line.size() && line[p + 1] == '/') || line[p] == comment_char) continue;
+    // A comment starts in the first column; after blanks, "*x" is the name a record begins with
+    // (taken for a comment, its column would be dropped without a word).
+    if (p == 0 && is_comment_start(line)) continue;
     if (section == mps_data_section::endata) break;  // what follows ENDATA is not model data
     if (p == 0) {
       bool as_record = false;
@@ -965,8 +1001,7 @@ bool mps_parser::finish_reading(int64_t t0) {
     ZR_FORMAT_LOG(info, "%3s file parser : total <INT-start> markers = %zd", format_tag, int_markers);
   const size_t objs = storage->calc_non_zero_objective_cell_count();
   const size_t expected = storage->get_cell_count() + objs;
-  if (!failed && cells_read != expected) {
-    read_error();
+  if (cells_read != expected) {
     error_text = zr::ssb("wrong number of non-zero cells: read cells from lines(%d) != common cell count{ all(%zd) = "
                          "mat(%zd) + objs(%zd) } _ Difference = %d.",
                          static_cast<int>(cells_read), expected, storage->get_cell_count(), objs,

@@ -92,6 +92,12 @@ class mps_parser : public lp_parser_base {
   void read_bounds_record(std::string_view type_word, std::string_view line, size_t& cur);
   void read_quadobj_record(std::string_view word, std::string_view line, size_t& cur);
   bool finish_reading(int64_t t0);
+  // A comment line: "*" (the comment character) or "//" in the first column.
+  bool is_comment_start(std::string_view line) const;
+  // The row a QSECTION or QCMATRIX header names (the word after the keyword ending at `from`).
+  enum class quad_row { objective, other };
+  std::string_view quad_row_name(std::string_view line, size_t from) const;
+  quad_row quad_row_of(std::string_view line, size_t from) const;
   static size_t count_words(std::string_view line, size_t from);
   // Marks the read as failed; the caller logs the reason as an error.
   void read_error() { failed = true; }

@@ -233,6 +233,8 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
       bound_line(file_data, "LO", name, math::value_to_exact_string(l).c_str());
       if (!(u > c_max_finite)) bound_line(file_data, "UP", name, math::value_to_exact_string(u).c_str());
     } else if (u != inf) {
+      // [0, negative]: "UP" alone would read back with the lower bound -inf, another column.
+      if (u < 0) bound_line(file_data, "LO", name, "0");
       bound_line(file_data, "UP", name, math::value_to_exact_string(u).c_str());
     } else if (t == var_type::integer) {
       bound_line(file_data, "PL", name, "");

@@ -317,7 +317,6 @@ void mpsc_parser::parse_rows() {
     switch (line[0]) {
       case 'N': case 'n':
         if (name.empty()) {
-          read_error();
           ZR_FORMAT_LOG(warning, "Objective function name <%s> is empty in %s file! \t__ Info: %s", name, format_tag,
                  position_text());
         } else if (!objective_name.empty()) {
@@ -446,8 +445,8 @@ void mpsc_parser::parse_column(const char* word, uint32_t count, mps_data_sectio
           ZR_FORMAT_LOG(warning, rhs ? "RHS name <%s> is empty in %s file! \t__ Info: %s"
                                      : "RANGE name <%s> is empty in %s file! \t__ Info: %s",
                         x_name, format_tag, position_text());
+        // A value for no row of the model bounds nothing: reported, the read goes on.
         if (y_name.empty()) {
-          read_error();
           ZR_FORMAT_LOG(warning, rhs ? "Equation name <%s> (row) for RHS <%s> is empty in %s file! \t__ Info: %s"
                                      : "Equation name <%s> (row) for RANGE <%s> is empty in %s file! \t__ Info: %s",
                         y_name, x_name, format_tag, position_text());
@@ -457,7 +456,6 @@ void mpsc_parser::parse_column(const char* word, uint32_t count, mps_data_sectio
         } else if (rhs && !y_name.empty() && y_name == objective_name) {
           set_objective_offset_from_rhs(y_name, value);
         } else if (!is_ignored_row(cut_name(y_name))) {
-          read_error();
           ZR_FORMAT_LOG(warning, "Equation name <%s> (row) for %s is invalid in %s file! \t__ Info: %s", y_name,
                  rhs ? "RHS" : "RANGES", format_tag, position_text());
         }

@@ -33,4 +33,27 @@ bool write_str_to_file(const std::string& file_name, const std::string& text) {
   return ok;
 }
 
+bool read_whole_file(const std::string& file_name, std::string& text, size_t& got) {
+  got = 0;
+  if (i_host_services* host = host::current()) {
+    const std::shared_ptr<fs::i_file> file = host->file_system()->open_read_file(file_name);
+    if (!file || file->get_file_size() == 0) return false;
+    text.resize(static_cast<size_t>(file->get_file_size()));
+    got = static_cast<size_t>(file->read_buf(text.data(), text.size()));
+    return true;
+  }
+  std::FILE* f = std::fopen(file_name.c_str(), "rb");
+  long size = -1;
+  if (f != nullptr && std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+  if (f == nullptr || size <= 0) {
+    if (f != nullptr) std::fclose(f);
+    return false;
+  }
+  std::rewind(f);
+  text.resize(static_cast<size_t>(size));
+  got = std::fread(text.data(), 1, text.size(), f);
+  std::fclose(f);
+  return true;
+}
+
 }  // namespace zr::ulmo::services

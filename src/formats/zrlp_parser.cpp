@@ -278,6 +278,8 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
   const tag_type kind = get_tag(tag_char);
   if (kind == tag_type::unknown) {
     ZR_FORMAT_LOG(warning, "Unknown tag <%c> in %s file. \t__ Info: %s", tag_char, format_tag, position_text());
+    // Skipped, the line would leave what it describes at its defaults ("R 0 [-inf L 0] ..." a free
+    // row) while every count still agrees: another model.
     parse_status = false;
     return;
   }
@@ -351,11 +353,7 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
       if (!read_number(line.substr(lb, le - lb), left) || !read_number(line.substr(rb, re - rb), right)) return;
       size_t close = line.find(']', re);
       std::string_view name = close == std::string_view::npos ? std::string_view() : read_name(line, close + 1);
-      if (name.empty()) {
-        parse_status = false;
-        ZR_FORMAT_LOG(warning, "Unable to get name: index = %zd __ Info: %s", idx, position_text());
-      }
-      if (!name_fits(name)) parse_status = false;
+      if (name.empty()) ZR_FORMAT_LOG(warning, "Unable to get name: index = %zd __ Info: %s", idx, position_text());
       name = cut_name(name);
       if (idx >= storage->get_row_count()) {
         std::string n(name);
@@ -412,11 +410,8 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
         storage->set_var_bound_info(idx, 0.0, c_inf);
         name = read_name(line, gb);
       }
-      if (name.empty()) {
-        parse_status = false;
+      if (name.empty())
         ZR_FORMAT_LOG(warning, "Unable to get column(variable) name: index = %zd __ Info: %s", idx, position_text());
-      }
-      if (!name_fits(name)) parse_status = false;
       name = cut_name(name);
       zr::lp::name_string ns;
       ns.setn(name.data(), static_cast<uint32_t>(name.size()));
@@ -491,8 +486,10 @@ zr::static_string_t<194> zrlp_parser::build_bound_str(size_t column) const {
       break;
     case var_type::integer: letter = 'i'; break;
     case var_type::binary:
-      lo = "0";
-      up = "1";
+      // Within [0, 1], but a binary column fixed at 0 or 1 keeps its fixing: written [0 1] it would
+      // read back free to take the other value.
+      lo = c.get_lower_var_bound() >= 1 ? "1" : "0";
+      up = c.get_upper_var_bound() <= 0 ? "0" : "1";
       letter = 'b';
       break;
     case var_type::semi: letter = 'm'; break;
@@ -508,6 +505,12 @@ bool zrlp_parser::save_data_to_file(const std::string& file_name) {
   std::string target = file_name;
   if (!basic_saving_to_file(target, "zrlp")) return false;
   zr::lp::lp_storage& s = *storage;
+  // The format has no quadratic terms: the file would hold another model (the linear part alone).
+  if (s.is_objective_quadratic() && s.get_objective_quad_count() > 0) {
+    ZR_FORMAT_LOG(error, "%s file <%s> cannot hold the quadratic objective of model <%s>: it is not written.",
+                  format_tag, target, s.get_model_name());
+    return false;
+  }
   s.set_file_name(target);
   file_data.clear();
   file_data.reserve(48 * (s.get_row_count() + s.get_col_count() + s.get_cell_count()) + 256);
@@ -529,6 +532,20 @@ bool zrlp_parser::save_data_to_file(const std::string& file_name) {
     file_data += math::value_to_exact_string(obj[j]).c_str();
     file_data += '\n';
   }
+  // A name ends at a blank, a tab, a double quote or a comment mark: a name holding one would read
+  // back cut there (two columns could become one name), so it is written under a new one. Empty and
+  // repeated names are written as they are: rows and columns are numbered, not named.
+  size_t renamed = 0;
+  auto name_out = [&renamed](const std::string& name, char stem, size_t index) {
+    for (const char c : name) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u <= 32 || u == 127 || c == '"' || c == '#') {
+        ++renamed;
+        return std::string(1, stem) + std::to_string(index);
+      }
+    }
+    return name;
+  };
   for (size_t i = 0; i < s.get_row_count(); ++i) {
     const auto& r = s.get_row_info(i);
     const char* letter = r.get_ineq_char();
@@ -543,7 +560,7 @@ bool zrlp_parser::save_data_to_file(const std::string& file_name) {
     file_data += ' ';
     file_data += math::value_to_exact_string(r.get_right_border()).c_str();
     file_data += "] \t\"";
-    file_data += r.get_name().c_str();
+    file_data += name_out(r.get_name().c_str(), 'R', i);
     file_data += "\"\n";
   }
   for (size_t j = 0; j < s.get_col_count(); ++j) {
@@ -554,7 +571,7 @@ bool zrlp_parser::save_data_to_file(const std::string& file_name) {
     file_data += ' ';
     file_data += build_bound_str(j).c_str();
     file_data += " \t\"";
-    file_data += c.get_name().c_str();
+    file_data += name_out(c.get_name().c_str(), 'C', j);
     file_data += "\"\n";
   }
   for (size_t k = 0; k < s.get_cell_count(); ++k) {
@@ -568,6 +585,9 @@ bool zrlp_parser::save_data_to_file(const std::string& file_name) {
     file_data += math::value_to_exact_string(c.value).c_str();
     file_data += '\n';
   }
+  if (renamed != 0)
+    ZR_FORMAT_LOG(warning, "%s file <%s>: %zd column and row names are written under new names (not valid in the format)",
+                  format_tag, target, renamed);
   if (!services::write_str_to_file(target, file_data)) return false;
   const size_t size = file_data.size();
   std::string().swap(file_data);

@@ -123,7 +123,6 @@ bool scip_algorithm_impl::load_scip_library() {
 bool scip_algorithm_impl::init_memory() {
   if (!zr::algorithm_general::init_memory()) return false;
   lp_parser = std::make_shared<zr::ulmo::lp_parser_system>();
-  lp_parser->set_log_module(zr::logs::module_type::scip);
   if (!lp_parser) {
     ZR_LOG(error, scip, "Memory allocation error for LP parser system!");
     return false;

@@ -271,7 +271,6 @@ def test_sc50b_and_its_damaged_copies(tmp_path):
         "no ENDATA": text.replace("ENDATA", ""),
         "COLUMNS entry for an unknown row": text.replace(lines[col], f"    {first_col[0]}  NOSUCHROW  1.0\n" + lines[col], 1),
         "repeated (column, row) entry": text.replace(lines[col], lines[col] + lines[col], 1),
-        "RHS for an unknown row": text.replace(lines[rhs], "    RHS       NOSUCHROW  1.0\n" + lines[rhs], 1),
         "BOUNDS for an unknown column": text.replace("ENDATA", "BOUNDS\n UP BND       NOSUCHCOL  4.0\nENDATA"),
         "value not a number": text.replace(lines[col], lines[col].rstrip("\n").rsplit(None, 1)[0] + "  nan\n", 1),
     }
@@ -279,6 +278,11 @@ def test_sc50b_and_its_damaged_copies(tmp_path):
         status, log, sol = run(tmp_path, "ulmo", lp=write(tmp_path, "bad.mps", t))
         assert status == 101, what
         assert "{ERROR}" in log, what
+    # an RHS for a row that ROWS never named bounds nothing: skipped with its warning, the same model
+    t = text.replace(lines[rhs], "    CONST     NOSUCHROW  1.0\n" + lines[rhs], 1)
+    status, log, sol = run(tmp_path, "ulmo", lp=write(tmp_path, "rhs_row.mps", t))
+    assert status == 30 and abs(sol.get_objective_value() + 70) < 1e-6
+    assert "Equation name <NOSUCHROW> (row) for RHS is invalid in MPS file!" in log
 
 
 def test_second_n_row_is_a_free_row_with_a_warning(tmp_path):
@@ -344,7 +348,7 @@ def test_messages_for_unreadable_inputs(tmp_path):
     status, log, _ = run(tmp_path, "ulmo", lp=folder_mps)
     assert status == 101 and "is a directory" in log
     for family, key, name, text in (("cdst", "cnf", "e.cnf", "Unable to open and read CNF file: <"),
-                                    ("ulmo", "lp", "e.mps", "is empty")):
+                                    ("ulmo", "lp", "e.mps", "Unable to open and read file: <")):
         status, log, _ = run(tmp_path, family, **{key: write(tmp_path, name, "")})
         assert status == 101 and text in log, family
     status, log, _ = run(tmp_path, "cdst", cnf=write(tmp_path, "big.cnf", "p cnf 1 4294967297\n1 0\n"))
@@ -628,10 +632,14 @@ READER_LINES = [
      "Equation name <> (row) for new variable <x> is empty in MPS file! \t__ Info: "),
     ("unknown_row.mps", MPS_BASE.replace("x obj -1 c1 1", "x obj -1 c9 1"), 101, "ERROR",
      "There is no row (equation) with this name <c9> in MPS file! \t__ Info: "),
-    ("rhs_row.mps", MPS_BASE.replace("rhs c1 4", "rhs c9 4"), 101, "WARNG",
+    ("rhs_row.mps", MPS_BASE.replace("rhs c1 4", "rhs c9 4"), 30, "WARNG",
      "Equation name <c9> (row) for RHS is invalid in MPS file! \t__ Info: "),
     ("bound.mps", MPS_BASE.replace("ENDATA", "BOUNDS\n UP bnd zz 3\nENDATA"), 101, "WARNG",
      "Unable to add bound <zz> with value = <3.000> in MPS file! \t__ Info: "),
+    # a column that COLUMNS never named, with a box that holds no point: skipping its records would
+    # answer an optimum where the file's model has none
+    ("bound_box.mps", MPS_BASE.replace("ENDATA", "BOUNDS\n LO bnd zz 5\n UP bnd zz 3\nENDATA"), 101, "ERROR",
+     "Column <zz> of section <BOUNDS> is not declared in section <COLUMNS> of MPS file! \t__ Info: "),
     ("bound_type.mps", MPS_BASE.replace("ENDATA", "BOUNDS\n XX bnd x 3\nENDATA"), 101, "WARNG",
      "Unknown bound type <XX> for variable <x> in MPS file! \t__ Info: "),
     ("sos.mps", MPS_BASE.replace("ENDATA", "SOS\n S1 SOS s1 1\nENDATA"), 101, "WARNG",
@@ -709,18 +717,19 @@ def test_variable_first_named_in_a_type_section_is_a_column_of_its_own(tmp_path)
     assert "Variable <z> of CPLX_LP file first appears in section <generals>: it is a column of its own." in log
 
 
-def test_file_errors_carry_the_tag_of_the_family_that_reads(tmp_path):
-    """The LP file readers' lines name the family that ran: VAVO's read says [vavo], ULMO's [ulmo]."""
+def test_file_errors_carry_the_tag_of_the_file_formats(tmp_path):
+    """The LP file readers' lines carry the component of the file formats, [ulmo], whichever family
+    reads the file; the family's own line about the failed read carries its tag."""
     bad_lp = write(tmp_path, "bad.lp", "Minimize\n obj: x + y\nSubject To\n c1: x + y >= 2\n c2: x ++ * y <= 5\nEnd\n")
     bad_mps = write(tmp_path, "bad.mps", "NAME bad\nROWS\n N obj\n G c1\nCOLUMNS\n x obj 1 c1 1\n y obj abc\n"
                                          "RHS\n rhs c1 1\nENDATA\n")
     for path, culprit in ((bad_lp, "Item of row <c2> has more than one variable: <*> and <y>"),
                           (bad_mps, "MPS format parsing error")):
-        for family, other in (("vavo", "ulmo"), ("ulmo", "vavo")):
+        for family in ("vavo", "ulmo"):
             status, log, _ = run(tmp_path, family, lp=path)
             assert status == 101, (path, family)
-            assert f"[{family}] {culprit}" in log and f"[{other}] {culprit}" not in log, (path, family)
-            assert f"[{family}] Failed parse data from" in log, (path, family)
+            assert f"[ulmo] {culprit}" in log and f"[vavo] {culprit}" not in log, (path, family)
+            assert "[ulmo] Failed parse data from" in log, (path, family)
 
 
 def test_a_refused_quadratic_objective_reports_no_empty_storage(tmp_path):

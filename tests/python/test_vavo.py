@@ -356,31 +356,17 @@ LP = "min\n obj: x + 2 y\nst\n c1: x + y <= 4\n c2: x + y >= 1\nbounds\n x <= 3\
 MALFORMED = [
     ("abc.mps", MPS.replace(" x c2 1", " x c2 abc")),
     ("huge.mps", MPS.replace(" x c2 1", " x c2 1e400")),
-    ("unknown_row.mps", MPS.replace(" x c2 1", " x c9 1")),
-    ("sideways.mps", MPS.replace("ROWS", "OBJSENSE\n SIDEWAYS\nROWS")),
-    ("rhs_row.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c9 1")),
-    ("bound_column.mps", MPS.replace(" UP bnd x 3", " UP bnd z 3")),
-    ("range_row.mps", MPS.replace("BOUNDS", "RANGES\n rng c9 2\nBOUNDS")),
-    ("range_free.mps", MPS.replace("BOUNDS", "RANGES\n rng obj 2\nBOUNDS")),
     ("row_twice.mps", MPS.replace(" G c2", " G c2\n L c2")),
     ("free_row_named_again.mps", MPS.replace(" G c2", " N spare\n G c2\n L spare").replace(" y c2 1", " y c2 1\n y spare 1")),
-    ("value_twice.mps", MPS.replace(" x c2 1", " x c2 1\n x c2 5")),
-    ("column_again.mps", MPS.replace(" y c2 1", " y c2 1\n x c1 5")),
-    ("rhs_twice.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c2 1\n rhs c1 2")),
     ("terms.lp", LP.replace("c1: x + y", "c1: 3 x y")),
     ("huge.lp", LP.replace("obj: x", "obj: 1e400 x")),
     ("infinite.lp", LP.replace("obj: x", "obj: inf x")),
-    ("names.lp", LP.replace("c2:", "c1:")),
     ("before.lp", "x\n" + LP),
     ("no_sense.lp", LP.replace("min\n", "")),
-    ("two_senses.lp", LP.replace("st\n", "max\n obj2: x\nst\n")),
     ("underflow.mps", MPS.replace(" x c2 1", " x c2 1e-400")),
-    ("line_before_rows.mps", MPS.replace("ROWS", " 1,5 RAND\nROWS")),
-    ("row_without_name.mps", MPS.replace(" G c2", " G c2\n L")),
     ("rhs_without_row.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c2 1\n 1e400")),
     ("hexadecimal.lp", LP.replace("obj: x", "obj: 0x10 y + x")),
     ("dangling_sign.lp", LP.replace(" c1: x + y <= 4", " c1: x + y <= -\n c3: x <= 4")),
-    ("bound_over_lines.lp", LP.replace(" x <= 3", " x <= 3 -\n 0 <= y <= 5")),
     ("qcmatrix_without_row.mps", MPS.replace("ENDATA", "QCMATRIX   \n x x 1\nENDATA")),
 ]
 
@@ -391,6 +377,36 @@ def test_malformed_files_are_refused_by_either_reader(name, text, tmp_path):
     for reader in ("true", "false"):
         m = manager(tmp_path, lp=path, **{"vavo.use_zr_reader": reader})
         assert m.run() == 101, reader
+        m.stop()
+
+
+# Read by VAVO's own readers (entries for names no section defined and repeated values skipped with
+# their warnings, a split column as a second column, a bound on a new column, the minimize section
+# of a file with two, a name given to two rows, a bound over two lines), refused by the framework's
+# reader: (name, text, VAVO's optimum).
+VAVO_READS = [
+    ("unknown_row.mps", MPS.replace(" x c2 1", " x c9 1"), 2.0),
+    ("sideways.mps", MPS.replace("ROWS", "OBJSENSE\n SIDEWAYS\nROWS"), 1.0),
+    ("bound_column.mps", MPS.replace(" UP bnd x 3", " UP bnd z 3"), 1.0),
+    ("value_twice.mps", MPS.replace(" x c2 1", " x c2 1\n x c2 5"), 1.0),
+    ("column_again.mps", MPS.replace(" y c2 1", " y c2 1\n x c1 5"), 1.0),
+    ("rhs_twice.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c2 1\n rhs c2 2"), 1.0),
+    ("names.lp", LP.replace("c2:", "c1:"), 1.0),
+    ("two_senses.lp", LP.replace("st\n", "max\n obj2: x\nst\n"), 1.0),
+    ("line_before_rows.mps", MPS.replace("ROWS", " 1,5 RAND\nROWS"), 1.0),
+    ("row_without_name.mps", MPS.replace(" G c2", " G c2\n L"), 1.0),
+    ("bound_over_lines.lp", LP.replace(" x <= 3", " x\n <= 3"), 1.0),
+]
+
+
+@pytest.mark.parametrize("name, text, objective", VAVO_READS, ids=[case[0] for case in VAVO_READS])
+def test_files_vavos_readers_read_and_the_frameworks_refuses(name, text, objective, tmp_path):
+    path = write(tmp_path, name, text)
+    for reader, status in (("true", 101), ("false", 30)):
+        m = manager(tmp_path, lp=path, **{"vavo.use_zr_reader": reader})
+        assert m.run() == status, reader
+        if status == 30:
+            assert math.isclose(m.get_lp_solution(VAVO).get_objective_value(), objective), reader
         m.stop()
 
 
@@ -412,11 +428,30 @@ ALIKE = [
     ("bounds_in_order.mps", MPS.replace(" UP bnd x 3", " UP bnd x 0.5\n UP bnd x 2\n LO bnd y 1\n LO bnd y 0.25"), 1.25),
     ("ranged.lp", LP.replace(" c2: x + y >= 1", " c2: 2 <= x + y <= 5"), 2.0),
     ("reversed.lp", LP.replace(" c2: x + y >= 1", " c2: 5 >= x + y >= 2"), 2.0),
+    ("ranged_over_lines.lp", LP.replace(" c2: x + y >= 1", " c2: 2 <=\n   x\n   + y\n   <=\n 5"), 2.0),
     ("constant.lp", LP.replace(" c2: x + y >= 1", " c2: x + y + 2 >= 3"), 1.0),
     ("repeated.lp", LP.replace("obj: x + 2 y", "obj: x + 2 y + x"), 2.0),
     ("split_column.mps", MPS.replace(" y c2 1", " y c2 1\n x c3 1").replace(" G c2", " G c2\n G c3"), 1.0),
     ("second_rhs_vector.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c2 1\n other c2 3"), 1.0),
-    ("indented_comment.mps", MPS.replace(" x c2 1", " x c2 1\n   * y c2 9"), 1.0),
+    ("comment.mps", MPS.replace(" x c2 1", " x c2 1\n* y c2 9"), 1.0),
+    # min -2x - 2y + x^2 + xy + y^2, x + y >= 0: -4/3 at x = y = 2/3 (gradient zero), its quadratic
+    # part under QSECTION of the objective row, or with a pair or square named twice in the group
+    ("qsection.mps", "NAME q\nROWS\n N obj\n G c1\nCOLUMNS\n x obj -2 c1 1\n y obj -2 c1 1\nRHS\n RHS c1 0\n"
+     "QSECTION obj\n x x 2\n x y 1\n y y 2\nENDATA\n", -4 / 3),
+    ("quad_pair_twice.lp", "min\n obj: - 2 x - 2 y + [ 2 x ^ 2 + x * y + y * x + 2 y ^ 2 ] / 2\nst\n c1: x + y >= 0\nend\n",
+     -4 / 3),
+    ("quad_square_twice.lp", "min\n obj: - 2 x - 2 y + [ x ^ 2 + x ^ 2 + 2 x * y + 2 y ^ 2 ] / 2\nst\n"
+     " c1: x + y >= 0\nend\n", -4 / 3),
+    # listed under General and Semi-continuous, x is semi-integer: x >= 2.5 gives 3 (2.5 when continuous)
+    ("general_and_semi.lp", "min\n obj: x + y\nst\n c1: x + y >= 2.5\n c2: y <= 0\nbounds\n 2 <= x <= 5\n"
+     "general\n x\nsemi-continuous\n x\nend\n", 3.0),
+    ("star_name.mps", MPS.replace(" y c2 1", " y c2 1\n *z obj -2 c1 1"), -5.0),   # a column named *z
+    # a record whose first field is a section word: a column named NAME, not a NAME line
+    ("name_column.mps", MPS.replace(" y c2 1", " y c2 1\n NAME obj -2 c1 1"), -5.0),
+    # entries for a row no section defined (RHS, RANGES) and ranges of the objective row: skipped
+    ("rhs_row.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c9 1"), 0.0),
+    ("range_row.mps", MPS.replace("BOUNDS", "RANGES\n rng c9 2\nBOUNDS"), 1.0),
+    ("range_free.mps", MPS.replace("BOUNDS", "RANGES\n rng obj 2\nBOUNDS"), 1.0),
     ("subnormal.mps", MPS.replace(" x c2 1", " x c2 1e-310"), 2.0),
     # A vector named like a row, and rows named like numbers: "B 7 3 8 4" is vector B with rows 7 and 8
     # (glpsol reads -7); taking B for a row would read rows B and 3 instead (-15).
@@ -424,6 +459,36 @@ ALIKE = [
      " x2 obj -1 7 1\n x3 obj -1 3 1\n x4 obj -1 8 1\nRHS\n B 7 3 8 4\nBOUNDS\n UP b x1 100\n UP b x2 100\n"
      " UP b x3 100\n UP b x4 100\nENDATA\n", -7.0),
 ]
+
+
+# Fixed-layout files read by VAVO's fixed reader as the other two readers read them: a QUADOBJ column whose
+# entry below the diagonal comes before the diagonal one (min -2x - 2y + x^2 + xy + y^2: -4/3), a second N
+# row with an entry (a free row: min -x with x <= 4 gives -4).
+FIXED_ALIKE = [
+    ("offdiagonal_first.mps", "NAME          q\nROWS\n N  obj\n G  c1\nCOLUMNS\n"
+     "    x         obj                 -2   c1                   1\n"
+     "    y         obj                 -2   c1                   1\nRHS\n    RHS       c1                   0\n"
+     "QUADOBJ\n    x         y                    1\n    x         x                    2\n"
+     "    y         y                    2\nENDATA\n", -4 / 3),
+    ("second_n_row.mps", "NAME          n2\nROWS\n N  obj\n N  free1\n L  c1\nCOLUMNS\n"
+     "    x         obj                 -1   c1                   1\n    x         free1                1\n"
+     "RHS\n    RHS       c1                   4\nENDATA\n", -4.0),
+    # blanks after OBJSENSE, a blank line and a comment before its MAX: max x with x <= 4
+    ("sense_after_blanks.mps", "NAME          s\nOBJSENSE   \n\n* the sense\n  MAX\nROWS\n N  obj\n L  c1\nCOLUMNS\n"
+     "    x         obj                  1   c1                   1\nRHS\n    RHS       c1                   4\n"
+     "ENDATA\n", 4.0),
+]
+
+
+@pytest.mark.parametrize("name, text, objective", FIXED_ALIKE, ids=[case[0] for case in FIXED_ALIKE])
+def test_fixed_layout_files_read_alike_by_every_mps_reader(name, text, objective, tmp_path):
+    path = write(tmp_path, name, text)
+    for params in ({"vavo.use_zr_reader": "true"}, {"vavo.use_zr_reader": "false"},
+                   {"vavo.use_zr_reader": "false", "vavo.mps_parser_type_free": "false"}):
+        m = manager(tmp_path, lp=path, **params)
+        assert m.run() == 30, params
+        assert math.isclose(m.get_lp_solution(VAVO).get_objective_value(), objective), params
+        m.stop()
 
 
 @pytest.mark.parametrize("name, text, objective", ALIKE, ids=[case[0] for case in ALIKE])
@@ -436,8 +501,26 @@ def test_both_readers_read_a_file_alike(name, text, objective, tmp_path):
         m.stop()
 
 
+def test_a_semi_continuous_point_at_its_border_within_the_tolerance_is_the_answer(tmp_path):
+    """x semi-continuous in {0} or [2, 5], y in [0, 0.5], min x + 10 y, x + y >= 0.5: x = 0 costs 5, x = 2
+    costs 2. The search's point may lie below 2 by its integrality tolerance (1e-6); that is the answer,
+    and checking it solves nothing again."""
+    path = write(tmp_path, "sc.mps", "NAME sc\nROWS\n N obj\n G c1\nCOLUMNS\n x obj 1 c1 1\n y obj 10 c1 1\n"
+                 "RHS\n RHS c1 0.5\nBOUNDS\n SC BND x 5\n LO BND x 2\n UP BND y 0.5\nENDATA\n")
+    for reader in ("true", "false"):
+        # with VAVO's output on, a line it logged as an error would withdraw the answer
+        m = manager(tmp_path, lp=path, **{"vavo.use_zr_reader": reader, "vavo.output_flag": "true"})
+        assert m.run() == 30, reader
+        assert math.isclose(m.get_lp_solution(VAVO).get_objective_value(), 2.0, abs_tol=1e-5), reader
+        m.stop()
+
+
 # Zero and repeated coefficients, (name, file text, the same model as glpsol takes it): glpsol refuses a
 # variable repeated in one row or objective, so its text has the terms summed as the format sums them.
+# A model left without a single nonzero cell is refused by the framework's reader (its storage is
+# empty); VAVO's reader reads it as glpsol does.
+NO_CELLS = {"zero_alone.lp", "zero_alone_infeasible.lp", "zero_everywhere.lp", "zero_alone.mps",
+            "repeated_cancelling_alone.lp"}
 ZERO_AND_REPEATED = [
     ("zero_alone.lp", "min\n obj: x0\nst\n r: 0 x0 >= -3\nend\n", None),
     ("zero_alone_infeasible.lp", "min\n obj: x0\nst\n r: 0 x0 >= 3\nend\n", None),
@@ -483,6 +566,12 @@ def test_zero_and_repeated_coefficients_read_by_either_reader_as_glpsol_reads_th
         logs = tmp_path / ("log_" + reader)
         m = make_manager(logs, **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false", "lp": path,
                                   "vavo.use_zr_reader": reader})
+        if reader == "true" and name in NO_CELLS:
+            assert m.run() == 101
+            m.stop()
+            log = "".join(open(os.path.join(logs, f), errors="replace").read() for f in os.listdir(logs))
+            assert "Failed parse data from" in log
+            continue
         assert m.run() == status, reader
         if status == 30:
             sol = m.get_lp_solution(VAVO)

@@ -47,6 +47,12 @@ MODELS = {
     "A05a": ([col(0, 100)], [1], [([1], 5, INF)], False),
     "A05b": ([col(0, 100)], [1], [([1], 500, INF)], False),
     "f2_mip_unbounded": ([col(0, INF, False), col(0, 5)], [-1, 0], [([-1, 1], -INF, 2)], False),  # y, x
+    # x0 = 1 by c4; the rows lo and up bound one sum from both sides, and f falls while x2 grows: a
+    # presolve that made both rows equations (each on the other's dual bound) answered 20
+    "f5_mip_unbounded": ([col(0, 1), col(-5, 6, False), col(-INF, INF, False), col(0, INF, False)], [6, 3, 3, 0],
+                         [([Fraction(-9, 4), 0, 0, 0], Fraction(-9, 4), Fraction(-9, 4)),
+                          ([4, Fraction(1, 4), 1, 1], Fraction(-3, 2), INF),
+                          ([4, Fraction(1, 4), 1, 1], -INF, Fraction(-1, 2))], False),  # x0, v, f, x2
     "f2_mip_infeasible": ([col(0, 5), col(0, INF, False), col(0, 5, False)], [1, -1, 0],  # x, y, z
                           [([1, 0, 2], 4, INF), ([1, 0, 2], -INF, 3), ([1, -1, 0], -INF, 1)], False),
     # an unbounded integer column beside an equation with no integer point: the relaxation's ray and
@@ -87,6 +93,7 @@ MODELS = {
 # under tests/data/mip
 FILES = {"A02a": "status/A02a.mps", "A02b": "status/A02b.mps", "A04": "status/A04.mps", "A05a": "status/A05a.mps",
          "A05b": "status/A05b.mps", "f2_mip_unbounded": "status/f2_mip_unbounded.lp",
+         "f5_mip_unbounded": "status/f5_mip_unbounded.lp",
          "f2_mip_infeasible": "status/f2_mip_infeasible.lp", "u1303": "status/u1303.mps", "u5515": "status/u5515.mps",
          "gcd_ray": "status/gcd_ray.lp", "gcd_rows": "status/gcd_rows.lp", "gcd_fixed": "status/gcd_fixed.lp",
          "c80486": "cancelling/c80486.mps", "c81320": "cancelling/c81320.mps"}
@@ -167,6 +174,8 @@ def answer(name):
             ORACLE[name] = 22 if unbounded_ray(name, (0, 0), (1, 0)) else None
         elif name == "f2_mip_unbounded":
             ORACLE[name] = 22 if unbounded_ray(name, (0, 0), (1, 0)) else None
+        elif name == "f5_mip_unbounded":
+            ORACLE[name] = 22 if unbounded_ray(name, (1, 0, Fraction(-11, 2), 0), (0, 0, -1, 1)) else None
         elif name == "c81320":
             ORACLE[name] = 22 if unbounded_ray(name, (-1, -1, 0), (0, 0, 1)) else None
         elif name == "f2_mip_infeasible":
@@ -217,7 +226,7 @@ def run(tmp_path, name, road, **extra):
 
 
 @pytest.mark.parametrize("road", list(ROADS))
-@pytest.mark.parametrize("name", ["A02a", "A02b", "A04", "f2_mip_unbounded", "f2_mip_infeasible", "u1303", "u5515",
+@pytest.mark.parametrize("name", ["A02a", "A02b", "A04", "f2_mip_unbounded", "f5_mip_unbounded", "f2_mip_infeasible", "u1303", "u5515",
                                   "gcd_fixed", "c80486", "c81320"])
 def test_statuses_are_what_was_proved(name, road, tmp_path):
     expected = answer(name)

@@ -79,7 +79,6 @@ bool vavo_algorithm_impl::init_memory() {
     ZR_LOG(error, vavo, "Memory allocation error for LP parser system!");
     return false;
   }
-  lp_parser->set_log_module(zr::logs::module_type::vavo);
   try {
     dizo_wrapper = std::make_shared<ppl::dizo_wrapper>();
   } catch (const std::bad_alloc&) {
@@ -333,6 +332,7 @@ bool vavo_algorithm_impl::check_storage() {
          lp.non_zero_cost_count(false), lp.isMip() ? lp.non_zero_cost_count(true) : 0);
   const std::string model_file = param_string(pid::write_model_file);
   if (!model_file.empty()) {
+    // A model file that cannot be written is reported; the solve and its answer go on.
     if (param_bool(pid::use_zr_reader, true)) {
       lp_parser->save_to_file(lp_storage, model_file, zr::ulmo::parser_type::unknown);
     } else {
@@ -517,7 +517,11 @@ bool vavo_algorithm_impl::check_answer_point() {
   const bool answer = status == zr::result_status::optimum || status == zr::result_status::sat;
   if (!answer && !lp_model->is_solution_valid()) return true;
   const bool relaxed = param_bool(pid::solve_relaxation, false);
-  const bool mip = lp_storage && lp_storage->is_mip() && !relaxed;
+  // Semi-continuous columns are solved by the MIP search, and so are held to its tolerance.
+  const bool semi = lp_storage && lp_storage->calc_vars_by_type_count(zr::lp::var_type::semi) +
+                                          lp_storage->calc_vars_by_type_count(zr::lp::var_type::semi_int) >
+                                      0;
+  const bool mip = lp_storage && (lp_storage->is_mip() || semi) && !relaxed;
   const double mip_tolerance = param_double(pid::mip_feasibility_tolerance, 1e-6);
   const double tolerance = mip ? mip_tolerance : param_double(pid::primal_feasibility_tolerance, 1e-7);
   auto verdict = [&] {
@@ -581,7 +585,7 @@ bool vavo_algorithm_impl::solve_again_strictly(bool mip) {
   vavo::vavo_solver& solver = *vavo_wrapper.get_solver();
   const vavo::HgOptions saved = solver.getOptions();
   solver.clearSolver();
-  solver.setOptionValue("presolve", std::string("off"));
+  solver.setOptionValue("presolve", std::string("false"));
   solver.setOptionValue("simplex_scale_strategy", 0);
   solver.setOptionValue("primal_feasibility_tolerance", std::max(1e-10, saved.primal_feasibility_tolerance / 10));
   solver.setOptionValue("mip_feasibility_tolerance", std::max(1e-10, saved.mip_feasibility_tolerance / 10));

@@ -229,6 +229,11 @@ void FilereaderLp::writeToFileMatrixRow(FILE* file, int row, const HgSparseMatri
     writeToFileValue(file, row_matrix.value_[k], true);
     writeToFileVar(file, col_names[row_matrix.index_[k]]);
   }
+  // A row without terms gets a zero term: between two signs an empty left side reads as no row.
+  if (row_matrix.start_[row] == row_matrix.start_[row + 1] && !col_names.empty()) {
+    writeToFileValue(file, 0.0, true);
+    writeToFileVar(file, col_names[0]);
+  }
 }
 
 HgStatus FilereaderLp::writeModelToFile(const HgOptions& options, std::string filename, const HgModel& model) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <unordered_set>
 
 #include "vavo/io/LoadOptions.hpp"
 #include "vavo/lp_data/HgLpUtils.hpp"
@@ -147,6 +148,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Opened file  OK\n");
   FixedLine l;
   bool nan_seen = false;
+  // The refusals name the line and what is wrong with it: the caller's own message names only the file.
   auto fault = [&](const char* what) {
     hgLogUser(log_options, HgLogType::kError, "%s, line: %s\n", what, l.line.c_str());
     return FilereaderRetcode::kParserError;
@@ -155,13 +157,24 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
     hgLogUser(log_options, HgLogType::kError, "A value in line \"%s\" is not a finite number\n", l.line.c_str());
     return FilereaderRetcode::kParserError;
   };
+  auto warn = [&](const char* text, int count) {
+    if (count == 0) return;
+    warning_flag = true;
+    hgLogUser(log_options, HgLogType::kWarning, text, count);
+  };
   // NAME is ignored; the model is named by the caller. A file without a single line is no model.
-  if (!load_mpsLine(file, l) && l.section == ' ') return FilereaderRetcode::kParserError;
+  if (!load_mpsLine(file, l) && l.section == ' ') return fault("Fixed-format MPS file holds no line");
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read NAME    OK\n");
   load_mpsLine(file, l);
   if (l.section == 'O') {
-    if (std::fgets(l.buffer, 128, file) == nullptr) return FilereaderRetcode::kParserError;
-    std::string sense_line(l.buffer);
+    // Blank and comment lines before the sense are skipped as everywhere else in the file.
+    std::string sense_line;
+    do {
+      if (std::fgets(l.buffer, 128, file) == nullptr) return fault("OBJSENSE section without its line");
+      sense_line = l.buffer;
+      while (!sense_line.empty() && is_empty(sense_line.back())) sense_line.pop_back();
+    } while (sense_line.empty() || sense_line[0] == '*');
+    l.line = sense_line;
     sense_line.resize(std::max<size_t>(sense_line.size(), 5), ' ');
     const std::string word = sense_line.substr(2, 3);
     if (word == "MAX") {
@@ -169,13 +182,13 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
     } else if (word == "MIN") {
       lp.sense_ = ObjSense::kMinimize;
     } else {
-      return FilereaderRetcode::kParserError;
+      return fault("OBJSENSE of a fixed-format MPS file is MAX or MIN in columns 3 to 5");
     }
     hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read OBJSENSE OK\n");
     load_mpsLine(file, l);
   }
 
-  // ROWS
+  // ROWS: a later row of the same name takes the name's lookups.
   std::vector<char> row_type;
   std::map<uint64_t, int> row_index;
   uint64_t objective_key = 0;
@@ -190,10 +203,9 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       }
       continue;
     }
-    if (mxNumRow > 0 && static_cast<int>(row_type.size()) >= mxNumRow) return FilereaderRetcode::kParserError;
+    if (mxNumRow > 0 && static_cast<int>(row_type.size()) >= mxNumRow) return fault("Too many rows in ROWS section");
+    // A row of another type would get the borders [0, 0]: a constraint the file does not state.
     if (l.type != 'N' && l.type != 'E' && l.type != 'L' && l.type != 'G') return fault("Unknown row type in ROWS section");
-    if (row_index.count(l.name1) || (has_objective && l.name1 == objective_key))
-      return fault("Row name given twice in ROWS section");
     row_type.push_back(l.type);
     row_index[l.name1] = static_cast<int>(row_type.size());
     lp.row_names_.push_back(l.text1);
@@ -202,7 +214,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
   lp.num_row_ = num_row;
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read ROWS    OK\n");
 
-  // COLUMNS
+  // COLUMNS: a column whose lines are split by another column's becomes a second column of its name.
   std::map<uint64_t, int> col_index;
   uint64_t current_col = 0;
   bool has_col = false;
@@ -210,16 +222,14 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
   std::vector<HgVarType>& integrality = lp.integrality_;
   cost.clear();
   integrality.clear();
-  // Columns of an integer block get [0, 1] unless a BOUNDS entry other than BV names them.
+  // Columns of an integer block get [0, 1] unless a BOUNDS entry names them.
   std::vector<bool> binary_flag;
   std::vector<int> row_seen(num_row + 1, -1);  // the last column with a value in each row
-  bool cost_seen = false;
+  int num_ignored = 0;
   while (loadNumberLine(file, l, nan_seen)) {
     if (!l.is_second && (!has_col || l.name1 != current_col)) {
-      if (mxNumCol > 0 && lp.num_col_ >= mxNumCol) return FilereaderRetcode::kParserError;
-      if (col_index.count(l.name1)) return fault("Column appears again in COLUMNS section after other columns");
+      if (mxNumCol > 0 && lp.num_col_ >= mxNumCol) return fault("Too many columns in COLUMNS section");
       has_col = true;
-      cost_seen = false;
       current_col = l.name1;
       col_index[l.name1] = lp.num_col_++;
       cost.push_back(0.0);
@@ -230,29 +240,35 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
     }
     const uint64_t row_key = l.is_second ? l.name1 : l.name2;
     if (has_objective && row_key == objective_key) {
-      if (cost_seen) return fault("Second objective value of a column in COLUMNS section");
-      cost_seen = true;
-      cost.back() = l.value;
-    } else {
-      const auto it = row_index.find(row_key);
-      if (it == row_index.end()) return fault("Row name in COLUMNS section is not defined");
-      if (row_seen[it->second] == lp.num_col_) return fault("Second value of a column in one row in COLUMNS section");
-      row_seen[it->second] = lp.num_col_;
-      if (l.value != 0 && !(row_type[it->second - 1] == 'N' && keep_n_rows == 0)) {
-        lp.a_matrix_.index_.push_back(it->second - 1);
-        lp.a_matrix_.value_.push_back(l.value);
-      }
+      cost.back() = l.value;  // a later value replaces an earlier one
+      continue;
     }
+    if (l.value == 0) continue;
+    const auto it = row_index.find(row_key);
+    if (it == row_index.end()) {
+      const std::string field = l.line.substr(l.is_second ? 39 : 14, 8);
+      hgLogDev(log_options, HgLogType::kInfo, "COLUMNS section contains row %-8s not in ROWS    section, line: %s\n",
+               field.c_str(), l.line.c_str());
+      num_ignored++;
+      continue;
+    }
+    // Two values of one column in one row are no matrix: the solver refuses the repeated index.
+    if (row_seen[it->second] == lp.num_col_) return fault("Second value of a column in one row in COLUMNS section");
+    row_seen[it->second] = lp.num_col_;
+    if (row_type[it->second - 1] == 'N' && keep_n_rows == 0) continue;
+    lp.a_matrix_.index_.push_back(it->second - 1);
+    lp.a_matrix_.value_.push_back(l.value);
   }
   if (nan_seen) return nan_error();
   lp.a_matrix_.start_.push_back(static_cast<int>(lp.a_matrix_.index_.size()));
+  warn("COLUMNS section entries contain %8d with row not in ROWS    section: ignored\n", num_ignored);
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read COLUMNS OK\n");
   const int num_col = lp.num_col_;
 
   // RHS: read when the section after COLUMNS is named RHS (a file may go straight to BOUNDS).
   std::vector<double> rhs(num_row, 0.0);
-  std::vector<char> value_seen(num_row, 0);
   if (l.section_word == "RHS") {
+    num_ignored = 0;
     while (loadNumberLine(file, l, nan_seen)) {
       const uint64_t row_key = l.is_second ? l.name1 : l.name2;
       if (has_objective && row_key == objective_key) {
@@ -262,40 +278,46 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
         continue;
       }
       const auto it = row_index.find(row_key);
-      if (it == row_index.end()) return fault("Row name in RHS section is not defined");
-      if (value_seen[it->second - 1]) return fault("Second value of a row in RHS section");
-      value_seen[it->second - 1] = 1;
-      rhs[it->second - 1] = l.value;
+      if (it == row_index.end()) {
+        const std::string field = l.line.substr(l.is_second ? 39 : 14, 8);
+        hgLogUser(log_options, HgLogType::kInfo, "RHS     section contains row %-8s not in ROWS    section, line: %s\n",
+                  field.c_str(), l.line.c_str());
+        num_ignored++;
+        continue;
+      }
+      rhs[it->second - 1] = l.value;  // the last entry holds
     }
     if (nan_seen) return nan_error();
+    warn("RHS     section entries contain %8d with row not in ROWS    section: ignored\n", num_ignored);
   }
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read RHS     OK\n");
   lp.row_lower_.assign(num_row, 0.0);
   lp.row_upper_.assign(num_row, 0.0);
 
   // RANGES
+  num_ignored = 0;
   if (l.section_word == "RANGES") {
-    std::fill(value_seen.begin(), value_seen.end(), 0);
     while (loadNumberLine(file, l, nan_seen)) {
       const uint64_t row_key = l.is_second ? l.name1 : l.name2;
       const auto it = row_index.find(row_key);
-      if (it == row_index.end()) return fault("Row name in RANGES section is not defined");
-      if (row_type[it->second - 1] == 'N') return fault("Free row in RANGES section");
-      if (value_seen[it->second - 1]) return fault("Second value of a row in RANGES section");
-      value_seen[it->second - 1] = 1;
-      {
-        const int row = it->second - 1;
-        const double r = l.value, b = rhs[row];
-        const char t = row_type[row];
-        if (t == 'L' || (t == 'E' && r < 0)) {
-          lp.row_lower_[row] = b - std::fabs(r);
-          lp.row_upper_[row] = b;
-        } else {
-          lp.row_lower_[row] = b;
-          lp.row_upper_[row] = b + std::fabs(r);
-        }
-        row_type[row] = 'X';
+      if (it == row_index.end()) {
+        const std::string field = l.line.substr(l.is_second ? 39 : 14, 8);
+        hgLogDev(log_options, HgLogType::kInfo, "RANGES  section contains row %-8s not in ROWS    section, line: %s\n",
+                 field.c_str(), l.line.c_str());
+        num_ignored++;
+        continue;
       }
+      const int row = it->second - 1;
+      const double r = l.value, b = rhs[row];
+      const char t = row_type[row];
+      if (t == 'L' || (t == 'E' && r < 0)) {
+        lp.row_lower_[row] = b - std::fabs(r);
+        lp.row_upper_[row] = b;
+      } else {
+        lp.row_lower_[row] = b;
+        lp.row_upper_[row] = b + std::fabs(r);
+      }
+      row_type[row] = 'X';
     }
     if (nan_seen) return nan_error();
   }
@@ -317,23 +339,29 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       default: break;
     }
   }
-
+  warn("RANGES  section entries contain %8d with row not in ROWS    section: ignored\n", num_ignored);
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read RANGES  OK\n");
 
   // BOUNDS: the bound type is the whole word of field 1.
   lp.col_lower_.assign(num_col, 0.0);
   lp.col_upper_.assign(num_col, kHgInf);
   std::vector<char> lower_record(num_col, 0);
+  num_ignored = 0;
   if (l.section_word == "BOUNDS") {
     while (loadNumberLine(file, l, nan_seen)) {
       std::string type = l.line.substr(1, 2);
       trim(type);
       l.second_pair = false;  // a bound line holds one entry
       const auto it = col_index.find(l.name2);
-      if (it == col_index.end()) return fault("Column name in BOUNDS section is not defined");
+      if (it == col_index.end()) {
+        const std::string field = l.line.substr(14, 8);
+        hgLogDev(log_options, HgLogType::kInfo, "BOUNDS  section contains col %-8s not in COLUMNS section, line: %s\n",
+                 field.c_str(), l.line.c_str());
+        num_ignored++;
+        continue;
+      }
       static const char* const types[] = {"LO", "UP", "MI", "PL", "FX", "FR", "BV", "LI", "UI", "SC", "SI"};
-      if (std::find(std::begin(types), std::end(types), type) == std::end(types))
-        return fault("Unknown bound type in BOUNDS section");
+      if (std::find(std::begin(types), std::end(types), type) == std::end(types)) continue;  // ignored
       const int col = it->second;
       const double v = l.value;
       binary_flag[col] = type == "BV";
@@ -345,7 +373,8 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
         lower = v;
       } else if (type == "UP") {
         upper = v;
-        // A negative upper bound of a column without a lower bound record makes it unbounded below.
+        // A negative upper bound of a column without a lower bound record makes it unbounded below;
+        // a lower bound of 0 that the file gives stays (LO 0 then UP -5 is no box).
         if (v < 0 && !lower_record[col]) lower = -kHgInf;
       } else if (type == "MI") {
         lower = -kHgInf;
@@ -387,45 +416,55 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
     hessian.value_.clear();
     int current = -1;
     bool diagonal = false;
-    int count = 0;
     int j_of_line = -1;
-    std::vector<int> entry_column(num_col, -1), entry_position(num_col, 0);  // row i's entry in column j
+    // The entries of the current column, each row once with the value given last (a repeated entry
+    // names the same coefficient again, as the other readers take it: summed, one file would give
+    // two models). The diagonal entry leads its column, as the triangular format requires: listed
+    // after an entry below it, it would be taken for another entry and the diagonal for zero.
+    std::vector<std::pair<int, double>> entries;
+    auto flush = [&]() {
+      std::stable_partition(entries.begin(), entries.end(), [&](const auto& e) { return e.first == current; });
+      for (const auto& [row, value] : entries) {
+        if (value == 0) continue;
+        hessian.index_.push_back(row);
+        hessian.value_.push_back(value);
+      }
+      entries.clear();
+    };
     while (loadNumberLine(file, l, nan_seen)) {
       if (!l.is_second) {
         const auto jt = col_index.find(l.name1);
-        if (jt == col_index.end()) return FilereaderRetcode::kParserError;
+        if (jt == col_index.end()) return fault("Quadratic section names a column that COLUMNS does not");
         j_of_line = jt->second;
       }
       const auto it = col_index.find(l.is_second ? l.name1 : l.name2);
-      if (it == col_index.end()) return FilereaderRetcode::kParserError;
+      if (it == col_index.end()) return fault("Quadratic section names a column that COLUMNS does not");
       const int j = j_of_line, i = it->second;
       if (j != current) {
-        if (j < current) return FilereaderRetcode::kParserError;
-        if (current >= 0 && !diagonal) return FilereaderRetcode::kParserError;
-        for (int c = current + 1; c <= j; c++) hessian.start_.push_back(count);
+        if (j < current) return fault("Quadratic section lists its columns out of order");
+        if (current >= 0 && !diagonal) return fault("Quadratic section column without its diagonal entry ends");
+        flush();
+        for (int c = current + 1; c <= j; c++) hessian.start_.push_back(static_cast<int>(hessian.index_.size()));
         current = j;
         diagonal = false;
       }
-      if (i < j) return FilereaderRetcode::kParserError;
+      if (i < j) return fault("Quadratic section entry lies above the diagonal (one triangle is read)");
       if (i == j) diagonal = true;
-      if (l.value != 0) {
-        // A repeated entry names the same coefficient again: the one given last holds.
-        if (entry_column[i] == j) {
-          hessian.value_[entry_position[i]] = l.value;
-        } else {
-          entry_column[i] = j;
-          entry_position[i] = count;
-          hessian.index_.push_back(i);
-          hessian.value_.push_back(l.value);
-          count++;
-        }
+      const auto same = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == i; });
+      if (same != entries.end()) {
+        same->second = l.value;
+      } else {
+        entries.emplace_back(i, l.value);
       }
     }
     if (nan_seen) return nan_error();
-    if (current >= 0 && !diagonal) return FilereaderRetcode::kParserError;
+    if (current >= 0 && !diagonal) return fault("Quadratic section column without its diagonal entry ends");
+    flush();
+    const int count = static_cast<int>(hessian.index_.size());
     for (int c = current + 1; c < num_col; c++) hessian.start_.push_back(count);
     hessian.start_.push_back(count);
   }
+  warn("BOUNDS  section entries contain %8d with col not in COLUMNS section: ignored\n", num_ignored);
 
   int num_int = 0;
   for (int col = 0; col < num_col; col++) {
@@ -639,9 +678,11 @@ int writeMps(const HgLogOptions& log_options, const std::string& filename, const
         out.bound("LO", name, lower_value);
         out.bound(type == HgVarType::kSemiInteger ? "SI" : "SC", name, upper_value);
       } else {
+        // A lower bound of 0 is written when the upper one is negative: an UP entry below 0 without a
+        // lower bound entry reads back with the lower bound -inf, another column.
         if (hg_isInfinity(-lo)) {
           out.bound("MI", name);
-        } else if (lo != 0) {
+        } else if (lo != 0 || up < 0) {
           out.bound("LO", name, lo);
         }
         if (!hg_isInfinity(up)) out.bound("UP", name, up);
@@ -687,7 +728,18 @@ HgStatus writeModelAsMps(const HgOptions& options, const std::string& filename, 
   }
   HgSparseMatrix matrix = lp.a_matrix_;
   matrix.ensureColwise();
-  const std::string objective_name = findModelObjectiveName(&lp, &model.hessian_);
+  // The objective row is listed among the rows: a row of the same name would leave the file with
+  // two rows of one name, which no reader takes.
+  std::string objective_name = findModelObjectiveName(&lp, &model.hessian_);
+  {
+    std::unordered_set<std::string> row_names;
+    for (int i = 0; i < lp.num_row_ && i < static_cast<int>(lp.row_names_.size()); i++) {
+      std::string name = lp.row_names_[i];
+      row_names.insert(trim(name));
+    }
+    const std::string base = objective_name;
+    for (int k = 1; row_names.count(objective_name); k++) objective_name = base + "_" + std::to_string(k);
+  }
   const int result =
       writeMps(options.log_options, filename, lp.model_name_, lp.num_row_, lp.num_col_, model.hessian_.dim_,
                lp.sense_, lp.offset_, lp.col_cost_, lp.col_lower_, lp.col_upper_, lp.row_lower_, lp.row_upper_,

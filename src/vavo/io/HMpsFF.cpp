@@ -72,27 +72,38 @@ double HMpsFF::getWallTime() {
 }
 
 bool HMpsFF::timeout() const {
-  // The clock is read every 1024 lines: reading it per line cost more than the line.
-  if ((++timeout_calls & 1023) != 0) return false;
-  return parse_time_limit > 0 && getWallTime() - start_time > parse_time_limit;
+  // An infinite limit is never reached: the clock is read only for a finite one.
+  return parse_time_limit > 0 && parse_time_limit < kHgInf && getWallTime() - start_time > parse_time_limit;
 }
 
 bool HMpsFF::getMpsLine(TextLines& file, std::string_view& line, bool& skip) {
   if (!file.next(line)) return false;
-  // A comment's '*' may follow blanks (as for the framework's reader).
-  size_t first = 0;
-  while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
-  if (is_empty(line) || line[first] == '*') {
+  line_number = file.line_number();
+  // A comment starts with '*' in the first column; after blanks a '*' begins a name.
+  if (is_empty(line) || line[0] == '*') {
     skip = true;
     return true;
   }
-  // Section heads start in the first column; an indented line is data (as for the framework's reader).
   line_indented = line[0] == ' ' || line[0] == '\t';
   // Trimmed in place: the line stays a view into the file's text.
   while (is_non_char(line.back())) line.remove_suffix(1);
   while (is_non_char(line.front())) line.remove_prefix(1);
   skip = false;
   return true;
+}
+
+bool HMpsFF::badValue(const HgLogOptions& log_options, const std::string& field, const std::string& nan_text) const {
+  std::string word = field;
+  toupper(word);
+  if (!word.empty() && (word[0] == '+' || word[0] == '-')) word.erase(0, 1);
+  if (word == "NAN") {
+    hgLogUser(log_options, HgLogType::kError, "%s", nan_text.c_str());
+  } else {
+    // Not a number at all: named with its line, not reported as a NaN.
+    hgLogUser(log_options, HgLogType::kError, "Value \"%s\" in line %d of MPS file is not a number\n", field.c_str(),
+              static_cast<int>(line_number));
+  }
+  return false;
 }
 
 HMpsFF::Parsekey HMpsFF::checkFirstWord(std::string_view line, size_t& start, size_t& end, std::string& word) {
@@ -105,16 +116,13 @@ HMpsFF::Parsekey HMpsFF::checkFirstWord(std::string_view line, size_t& start, si
   }
   end = first_word_end(line, start);
   word.assign(line.substr(start, end - start));
-  // A data line (indented, more words follow) is no section head; the three 8-letter words still
-  // leave their arguments.
-  if (line_indented && word.size() != 8 && !is_end(line, end)) return Key::kNone;
+  // An indented line with more words is a record even when its first field is NAME, OBJSENSE,
+  // QSECTION, QCMATRIX or CSECTION: taken for that head, the record (a column named NAME) would be
+  // lost. A line holding only a keyword is a head however it is indented.
+  if (line_indented && !is_end(line, end)) return Key::kNone;
   std::string upper = word;
   toupper(upper);
   if (upper == "QCMATRIX" || upper == "QSECTION" || upper == "CSECTION") section_arguments.assign(line.substr(end));
-  if (line_indented) {
-    const std::string head = upper.substr(0, 3);
-    return !is_end(line, end) ? Key::kNone : head == "MAX" ? Key::kMax : head == "MIN" ? Key::kMin : Key::kNone;
-  }
   if (upper == "NAME") return Key::kName;
   if (upper == "OBJSENSE") return Key::kObjsense;
   if (upper == "QSECTION") return Key::kQsection;
@@ -150,7 +158,9 @@ double HMpsFF::getValue(std::string_view text, bool& is_nan, int) const {
   double quick = 0;
   bool decimal = false;
   std::string_view unsigned_text = text;
-  if (unsigned_text.size() > 1 && unsigned_text[0] == '+') unsigned_text.remove_prefix(1);
+  // One sign only: "+-1" is no number (read past its "+", it would be -1).
+  if (unsigned_text.size() > 1 && unsigned_text[0] == '+' && unsigned_text[1] != '-' && unsigned_text[1] != '+')
+    unsigned_text.remove_prefix(1);
   if (zr::math::read_decimal_quick(unsigned_text, quick, decimal)) {
     is_nan = false;
     return quick;
@@ -222,38 +232,22 @@ int HMpsFF::loadProblem(const HgLogOptions& log_options, const std::string& file
     hgLogUser(log_options, HgLogType::kError, "Cones not supported by VEravud\n");
     return 1;
   }
-  col_costs.assign(col_count, 0.0);
-  std::vector<char> cost_seen(col_count, 0);
-  for (const auto& [col, cost] : cost_entries) {
-    if (cost_seen[col]) {
-      hgLogUser(log_options, HgLogType::kError, "Column \"%s\" has a second value in the objective row\n",
-                col_name_list[col].c_str());
-      return 1;
-    }
-    cost_seen[col] = 1;
-    col_costs[col] = cost;
-  }
-  if (duplicate_col_seen) {
-    // Split columns: their entries in column order (each column's in the order read), and no place twice.
-    std::stable_sort(matrix_triplets.begin(), matrix_triplets.end(),
-                     [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
-    std::vector<int> last(row_count, -1);
-    for (const auto& [col, row, value] : matrix_triplets) {
-      if (last[row] == col) {
-        hgLogUser(log_options, HgLogType::kError, "Column \"%s\" has a second value in row \"%s\"\n",
-                  col_name_list[col].c_str(), row_name_list[row].c_str());
-        return 1;
-      }
-      last[row] = col;
-    }
-  }
-  if (fillMatrix(log_options) != 0) return 1;
-  if (fillHessian(log_options) != 0) return 1;
-  // A name given twice leaves every later record naming it ambiguous: no model.
+  // Duplicate row names refuse the load: every later record naming one would address one row of
+  // two, and other readers refuse such a file.
   if (duplicate_row_seen) {
     hgLogUser(log_options, HgLogType::kError, "Rows %d and %d have the same name \"%s\"\n", duplicate_row_pair.first,
               duplicate_row_pair.second, duplicate_row_name.c_str());
     return 1;
+  }
+  col_costs.assign(col_count, 0.0);
+  for (const auto& [col, cost] : cost_entries) col_costs[col] = cost;
+  if (fillMatrix(log_options) != 0) return 1;
+  if (fillHessian(log_options) != 0) return 1;  // its messages name columns: the names go after it
+  if (duplicate_col_seen) {
+    warning_flag = true;
+    col_name_list.clear();
+    hgLogUser(log_options, HgLogType::kWarning, "Variables %d and %d have the same name \"%s\"\n",
+              duplicate_col_pair.first, duplicate_col_pair.second, duplicate_col_name.c_str());
   }
 
   HgLp& lp = model.lp_;
@@ -355,26 +349,17 @@ HMpsFF::Parsekey HMpsFF::parseDefault(const HgLogOptions& log_options, TextLines
     return Key::kNone;
   }
   if (key == Key::kObjsense) {
+    // "OBJSENSE MAXIMIZE" on one line maximises as the same word on the next line does (the other
+    // sense would be another model); any other word changes nothing.
     if (!is_end(line, end)) {
       std::string sense_word = first_word(line, end);
       toupper(sense_word);
-      if (sense_word.compare(0, 3, "MAX") == 0) {
-        sense = ObjSense::kMaximize;
-      } else if (sense_word.compare(0, 3, "MIN") == 0) {
-        sense = ObjSense::kMinimize;
-      } else {
-        hgLogUser(log_options, HgLogType::kError, "OBJSENSE \"%s\" is neither MIN nor MAX\n", sense_word.c_str());
-        return Key::kFail;
-      }
+      if (sense_word.compare(0, 3, "MAX") == 0) sense = ObjSense::kMaximize;
+      if (sense_word.compare(0, 3, "MIN") == 0) sense = ObjSense::kMinimize;
     }
     return Key::kObjsense;
   }
-  // A data line outside any section has no meaning.
-  if (key == Key::kNone) {
-    hgLogUser(log_options, HgLogType::kError, "Line \"%s\" of MPS file lies outside any section\n", std::string(line).c_str());
-    return Key::kFail;
-  }
-  return key;
+  return key;  // a data line outside any section is ignored
 }
 
 HMpsFF::Parsekey HMpsFF::parseObjsense(const HgLogOptions& log_options, TextLines& file) {
@@ -396,8 +381,6 @@ HMpsFF::Parsekey HMpsFF::parseObjsense(const HgLogOptions& log_options, TextLine
     }
     hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read OBJSENSE OK\n");
     if (key != Key::kNone) return key;
-    hgLogUser(log_options, HgLogType::kError, "OBJSENSE \"%s\" is neither MIN nor MAX\n", word.c_str());
-    return Key::kFail;
   }
   return Key::kFail;
 }
@@ -456,10 +439,6 @@ HMpsFF::Parsekey HMpsFF::parseRows(const HgLogOptions& log_options, TextLines& f
     }
     size_t name_end = 0;
     const std::string name = wordAt(line, start + 1, name_end);
-    if (name.empty()) {
-      hgLogUser(log_options, HgLogType::kError, "Entry \"%s\" in ROWS section has no row name\n", std::string(line).c_str());
-      return Key::kFail;
-    }
     if (!is_end(line, name_end)) {
       // A blank inside the name: short enough for a fixed-format field or plainly malformed.
       if (!(type == 'N')) {
@@ -519,36 +498,39 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, TextLines& f
     col_cost = 0;
     touched.clear();
   };
+  Throttle undefined, duplicate_cost, duplicate_value;
   // One (row field, value field) pair of the current column; false after a logged error.
   auto entry = [&](std::string_view row_field, std::string_view value_field) {
     const auto it = row_index_map.find(row_field);
     if (it == nullptr) {
-      hgLogUser(log_options, HgLogType::kError, "Row name \"%s\" in COLUMNS section is not defined\n",
-                std::string(row_field).c_str());
-      return false;
+      if (undefined.add())
+        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in COLUMNS section is not defined: ignored\n",
+                  std::string(row_field).c_str());
+      return true;
     }
     bool is_nan = false;
     const double value = getValue(value_field, is_nan);
-    if (is_nan) {
-      hgLogUser(log_options, HgLogType::kError, "Coefficient for column \"%s\" is NaN\n", std::string(row_field).c_str());
-      return false;
-    }
+    if (is_nan)
+      return badValue(log_options, std::string(value_field),
+                      "Coefficient for column \"" + std::string(row_field) + "\" is NaN\n");
     if (value == 0) return true;
     const int row = *it;
     if (row == -1) {
       if (col_cost != 0) {
-        hgLogUser(log_options, HgLogType::kError, "Column \"%s\" has a second value %g in objective row \"%s\"\n",
-                  col_name.c_str(), value, std::string(row_field).c_str());
-        return false;
+        if (duplicate_cost.add())
+          hgLogUser(log_options, HgLogType::kWarning, "Column \"%s\" has duplicate nonzero %g in objective row \"%s\": ignored\n",
+                    col_name.c_str(), value, std::string(row_field).c_str());
+        return true;
       }
       col_cost = value;
     } else if (row >= 0) {
+      nonzero_count++;
       if (dense[row] != 0) {
-        hgLogUser(log_options, HgLogType::kError, "Column \"%s\" has a second value %g in row \"%s\"\n",
-                  col_name.c_str(), value, std::string(row_field).c_str());
-        return false;
+        nonzero_count--;
+        if (duplicate_value.add())
+          hgLogUser(log_options, HgLogType::kWarning, "Column \"%s\" has duplicate nonzero %g in row \"%s\": ignored\n",
+                    col_name.c_str(), value, std::string(row_field).c_str());
       } else {
-        nonzero_count++;
         dense[row] = value;
         touched.push_back(row);
       }
@@ -563,6 +545,12 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, TextLines& f
     const Key key = checkFirstWord(line, start, end, word);
     if (key != Key::kNone) {
       flush();
+      if (undefined.count + duplicate_cost.count + duplicate_value.count) {
+        warning_flag = true;
+        hgLogUser(log_options, HgLogType::kWarning,
+                  "COLUMNS section: ignored %d undefined rows %d duplicate cost values and %d duplicate matrix values\n",
+                  undefined.count, duplicate_cost.count, duplicate_value.count);
+      }
       hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read COLUMNS OK\n");
       return key;
     }
@@ -581,7 +569,12 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, TextLines& f
       }
       continue;
     }
-    if (row_end <= 8 && row_index_map.find(row_field) == nullptr) {
+    // A fixed-format column name with a blank: the word after the second is then the row. Only then
+    // is the file handed to the fixed reader; a free-format line naming a row ROWS never named
+    // ("x c9 1") would be read by columns as another model.
+    size_t probe_end = 0;
+    if (row_end <= 8 && row_index_map.find(row_field) == nullptr &&
+        row_index_map.find(wordView(line, row_end, probe_end)) != nullptr) {
       const std::string head = trimmedCopy(line.substr(0, 10));
       if (head.size() <= 8) {
         warning_flag = true;
@@ -594,26 +587,21 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, TextLines& f
       return Key::kFail;
     }
     if (word != col_name || col < 0) {
+      // A column whose lines are split by another column's becomes a second column of that name.
       flush();
       col_name = word;
-      const auto found = col_index_map.find(col_name);
-      if (found != nullptr) {
-        // Records of a column split by other columns join its earlier ones (as the framework's
-        // reader takes them); a second value for one place is refused when the matrix is filled.
-        col = *found;
-        if (!duplicate_col_seen)
-          hgLogUser(log_options, HgLogType::kWarning,
-                    "Column \"%s\" appears again in the COLUMNS section after other columns\n", col_name.c_str());
+      col = col_count++;
+      const auto [found, inserted] = col_index_map.try_emplace(col_name, col);
+      if (!inserted && !duplicate_col_seen) {
         duplicate_col_seen = true;
-      } else {
-        col = col_count++;
-        col_index_map.try_emplace(col_name, col);
-        col_name_list.push_back(col_name);
-        col_types.push_back(in_integer_block ? HgVarType::kInteger : HgVarType::kContinuous);
-        col_binary_flags.push_back(in_integer_block ? marker_columns_binary : false);
-        col_lower_bounds.push_back(0.0);
-        col_upper_bounds.push_back(kHgInf);
+        duplicate_col_name = col_name;
+        duplicate_col_pair = {*found, col};
       }
+      col_name_list.push_back(col_name);
+      col_types.push_back(in_integer_block ? HgVarType::kInteger : HgVarType::kContinuous);
+      col_binary_flags.push_back(in_integer_block ? marker_columns_binary : false);
+      col_lower_bounds.push_back(0.0);
+      col_upper_bounds.push_back(kHgInf);
     }
     size_t value_end = 0;
     const std::string_view value_field = wordView(line, row_end, value_end);
@@ -672,8 +660,11 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
   row_entry_seen.assign(row_count, false);
   objective_rhs_seen = false;
   std::string first_set, skipped_set;
+  Throttle undefined, duplicate;
   auto undefined_row = [&](const std::string& name) {
-    hgLogUser(log_options, HgLogType::kError, "Row name \"%s\" in RHS section is not defined\n", name.c_str());
+    if (undefined.add())
+      hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RHS section is not defined: ignored\n",
+                name.c_str());
   };
   // Applies one value to a known row; false after a logged error.
   auto apply = [&](const std::string& row_field, int row, const std::string& value_field) {
@@ -682,14 +673,12 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
     if (row == -2) return true;
     const bool seen = row == -1 ? objective_rhs_seen : static_cast<bool>(row_entry_seen[row]);
     if (seen) {
-      hgLogUser(log_options, HgLogType::kError, "Row name \"%s\" in RHS section has a second value %s\n",
-                row_field.c_str(), value_field.c_str());
-      return false;
+      if (duplicate.add())
+        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RHS section has duplicate value %g: ignored\n",
+                  row_field.c_str(), value);
+      return true;
     }
-    if (is_nan) {
-      hgLogUser(log_options, HgLogType::kError, "RHS for row \"%s\" is NaN\n", row_field.c_str());
-      return false;
-    }
+    if (is_nan) return badValue(log_options, value_field, "RHS for row \"" + row_field + "\" is NaN\n");
     if (row == -1) {
       objective_rhs_seen = true;
       objective_offset = -value;
@@ -709,21 +698,25 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
     size_t start = 0, end = 0;
     const Key key = checkFirstWord(line, start, end, word);
     if (key != Key::kNone && key != Key::kRhs) {
+      if (undefined.count + duplicate.count) {
+        warning_flag = true;
+        hgLogUser(log_options, HgLogType::kWarning, "RHS section: ignored %d undefined rows and %d duplicate values\n",
+                  undefined.count, duplicate.count);
+      }
       hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read RHS     OK\n");
       return key;
     }
+    // Whether the line names its vector: the first word is a row only when it is a row name and an odd
+    // number of words follows. Decided by the row names alone, a vector named like a row would be read
+    // as that row ("B 7 3 8 4" as rows B and 3, where the file gives rows 7 and 8 of vector B).
     std::string row_field;
     size_t row_end = 0;
-    if (key == Key::kNone && rowFirst(line, end)) {
+    const bool named_vector = !(key == Key::kNone && rowFirst(line, end) && row_index_map.find(word) != nullptr);
+    if (named_vector) {
+      row_field = wordAt(line, end, row_end);
+    } else {
       row_field = word;
       row_end = end;
-    } else {
-      if (is_end(line, end)) {
-        hgLogUser(log_options, HgLogType::kError, "No bound given for row \"%s\"\n", "");
-        return Key::kFail;
-      }
-      if (!firstSet(log_options, "RHS", word, first_set, skipped_set)) continue;
-      row_field = wordAt(line, end, row_end);
     }
     size_t value_end = 0;
     std::string value_field = wordAt(line, row_end, value_end);
@@ -731,6 +724,9 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
       hgLogUser(log_options, HgLogType::kError, "No bound given for row \"%s\"\n", trimmedCopy(row_field).c_str());
       return Key::kFail;
     }
+    // Only the first named vector counts: a further one holds other right-hand sides (read on, its
+    // values would replace the first vector's).
+    if (named_vector && key == Key::kNone && !firstSet(log_options, "RHS", word, first_set, skipped_set)) continue;
     auto it = row_index_map.find(row_field);
     if (it == nullptr && row_field == model_name) {
       row_field = value_field;
@@ -744,9 +740,9 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
     }
     if (it == nullptr) {
       undefined_row(row_field);
+    } else if (!apply(row_field, *it, value_field)) {
       return Key::kFail;
     }
-    if (!apply(row_field, *it, value_field)) return Key::kFail;
     if (!is_end(line, value_end)) {
       size_t row2_end = 0, value2_end = 0;
       const std::string row2 = wordAt(line, value_end, row2_end);
@@ -759,9 +755,9 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
       const auto it2 = row_index_map.find(row2);
       if (it2 == nullptr) {
         undefined_row(row2);
+      } else if (!apply(row2, *it2, value2)) {
         return Key::kFail;
       }
-      if (!apply(row2, *it2, value2)) return Key::kFail;
     }
   }
   return Key::kFail;
@@ -773,6 +769,7 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, TextLines&
   bool skip = false;
   row_entry_seen.assign(row_count, false);
   std::string first_set, skipped_set;
+  Throttle illegal, duplicate;
   // One (row, value) pair; false after a logged error.
   auto apply = [&](const std::string& row_field, const std::string& value_field) {
     if (value_field.empty()) {
@@ -781,25 +778,27 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, TextLines&
     }
     const auto it = row_index_map.find(row_field);
     if (it == nullptr) {
-      hgLogUser(log_options, HgLogType::kError, "Row name \"%s\" in RANGES section is not defined\n", row_field.c_str());
-      return false;
+      if (illegal.add())
+        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RANGES section is not defined: ignored\n",
+                  row_field.c_str());
+      return true;
     }
     if (*it < 0) {
-      hgLogUser(log_options, HgLogType::kError, "Row \"%s\" in RANGES section is a free row\n", row_field.c_str());
-      return false;
+      if (illegal.add())
+        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RANGES section is not valid: ignored\n",
+                  row_field.c_str());
+      return true;
     }
     const int row = *it;
     bool is_nan = false;
     const double value = getValue(value_field, is_nan);
     if (row_entry_seen[row]) {
-      hgLogUser(log_options, HgLogType::kError, "Row name \"%s\" in RANGES section has a second value %s\n",
-                row_field.c_str(), value_field.c_str());
-      return false;
+      if (duplicate.add())
+        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RANGES section has duplicate value %g: ignored\n",
+                  row_field.c_str(), value);
+      return true;
     }
-    if (is_nan) {
-      hgLogUser(log_options, HgLogType::kError, "Range for row \"%s\" is NaN\n", row_field.c_str());
-      return false;
-    }
+    if (is_nan) return badValue(log_options, value_field, "Range for row \"" + row_field + "\" is NaN\n");
     const double r = std::fabs(value);
     switch (row_types[row]) {
       case Boundtype::kLe: row_lower_bounds[row] = row_upper_bounds[row] - r; break;
@@ -818,6 +817,12 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, TextLines&
     size_t start = 0, end = 0;
     const Key key = checkFirstWord(line, start, end, word);
     if (key != Key::kNone) {
+      if (illegal.count + duplicate.count) {
+        warning_flag = true;
+        hgLogUser(log_options, HgLogType::kWarning,
+                  "RANGES section: ignored %d undefined/illegal rows and %d duplicate values\n", illegal.count,
+                  duplicate.count);
+      }
       hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read RANGES  OK\n");
       return key;
     }
@@ -878,7 +883,6 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
           {"Number of SC entries in BOUNDS section is %d\n", num_sc}};
       for (const auto& [format, count] : counts)
         if (count) hgLogUser(log_options, HgLogType::kInfo, format, count);
-      // A repeated bound applies in turn, so no value is ignored as a duplicate.
       if (fractional.count) {
         warning_flag = true;
         hgLogUser(log_options, HgLogType::kWarning,
@@ -906,16 +910,18 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
     std::string col_field = wordAt(line, end, second_end);
     size_t col_end = second_end;
     if (col_index_map.find(col_field) == nullptr) {
+      // Only the first named vector counts, as in RHS.
       if (!firstSet(log_options, "BOUNDS", col_field, first_set, skipped_set)) continue;
       col_field = wordAt(line, second_end, col_end);
     }
-    const int col = getColIdx(col_field, false);
-    if (col < 0) {
-      hgLogUser(log_options, HgLogType::kError, "Column name \"%s\" in BOUNDS section is not defined\n",
-                col_field.c_str());
-      return Key::kFail;
+    // A column that COLUMNS never named is made here.
+    const int col = getColIdx(col_field, true);
+    if (col >= static_cast<int>(lower_seen.size())) {
+      lower_seen.resize(col + 1, false);
+      upper_seen.resize(col + 1, false);
     }
-    // Records apply in their order: a later bound of the same kind replaces an earlier one.
+    // Records apply in their order, a later bound replacing an earlier one, as the framework's reader
+    // takes them: with the first one kept, one file would give two models.
     if (!kind.has_value) {
       if (word == "BV") {
         col_types[col] = HgVarType::kInteger;
@@ -939,7 +945,7 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
     bool is_nan = false;
     const double value = getValue(value_field, is_nan);
     if (is_nan) {
-      hgLogUser(log_options, HgLogType::kError, "Bound for column \"%s\" is NaN\n", col_field.c_str());
+      badValue(log_options, value_field, "Bound for column \"" + col_field + "\" is NaN\n");
       return Key::kFail;
     }
     const bool integer_type = word == "LI" || word == "UI" || word == "SI";
@@ -956,7 +962,8 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
     if (kind.sets_upper) {
       col_upper_bounds[col] = value;
       upper_seen[col] = true;
-      // A negative upper bound of a column without a lower bound record makes it unbounded below.
+      // A negative upper bound of a column without a lower bound record makes it unbounded below,
+      // as the file's other readers take it: the box [0, negative] would be another (empty) model.
       if (word == "UP" && value < 0 && !lower_seen[col]) {
         hgLogUser(log_options, HgLogType::kWarning,
                   "Negative upper bound %g of column \"%s\" without a lower bound: its lower bound is -inf\n", value,
@@ -990,14 +997,8 @@ HMpsFF::Parsekey HMpsFF::parseQuadMatrix(const HgLogOptions& log_options, TextLi
       hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read %s OK\n", section_name);
       return key;
     }
-    // A name that COLUMNS did not declare would become a column that no other reader makes: the
-    // file is refused, as the framework's reader refuses it.
-    const int col = getColIdx(word, false);
-    if (col < 0) {
-      hgLogUser(log_options, HgLogType::kError, "Column \"%s\" of section %s is not declared in section COLUMNS\n",
-                trimmedCopy(word).c_str(), section_name);
-      return Key::kFail;
-    }
+    // A name that COLUMNS did not declare becomes a column of its own.
+    const int col = getColIdx(word, true);
     size_t pos = end;
     for (int pair = 0; pair < 2; pair++) {
       size_t entry_end = 0, value_end = 0;
@@ -1009,17 +1010,12 @@ HMpsFF::Parsekey HMpsFF::parseQuadMatrix(const HgLogOptions& log_options, TextLi
                   section_name, trimmedCopy(entry_field).c_str(), trimmedCopy(word).c_str());
         return Key::kFail;
       }
-      const int row = getColIdx(entry_field, false);
-      if (row < 0) {
-        hgLogUser(log_options, HgLogType::kError, "Column \"%s\" of section %s is not declared in section COLUMNS\n",
-                  trimmedCopy(entry_field).c_str(), section_name);
-        return Key::kFail;
-      }
+      const int row = getColIdx(entry_field, true);
       bool is_nan = false;
       const double value = getValue(value_field, is_nan);
       if (is_nan) {
-        hgLogUser(log_options, HgLogType::kError, "Hessian coefficient for entry \"%s\" in column \"%s\" is NaN\n",
-                  entry_field.c_str(), word.c_str());
+        badValue(log_options, value_field,
+                 "Hessian coefficient for entry \"" + entry_field + "\" in column \"" + word + "\" is NaN\n");
         return Key::kFail;
       }
       if (value != 0) {
@@ -1126,7 +1122,7 @@ HMpsFF::Parsekey HMpsFF::parseSos(const HgLogOptions& log_options, TextLines& fi
       bool is_nan = false;
       weight = getValue(weight_field, is_nan);
       if (is_nan) {
-        hgLogUser(log_options, HgLogType::kError, "Weight for column \"%s\" is NaN\n", col_name.c_str());
+        badValue(log_options, weight_field, "Weight for column \"" + col_name + "\" is NaN\n");
         return Key::kFail;
       }
     }

@@ -76,7 +76,7 @@ class HMpsFF {
   };
 
   double start_time = 0;
-  mutable uint32_t timeout_calls = 0;
+  size_t line_number = 0;  // of the line read last, for messages
   int row_count = 0;
   int col_count = 0;
   int nonzero_count = 0;
@@ -143,6 +143,9 @@ class HMpsFF {
   bool getMpsLine(TextLines& file, std::string_view& line, bool& skip);
   Parsekey checkFirstWord(std::string_view line, size_t& start, size_t& end, std::string& word);
   double getValue(std::string_view text, bool& is_nan, int id = -1) const;
+  // Logs a value field getValue flagged: nan_text (the NaN message) for a NaN, else the field and its
+  // line; always false.
+  bool badValue(const HgLogOptions& log_options, const std::string& field, const std::string& nan_text) const;
   int getColIdx(const std::string& name, bool create = true);
   bool cannotParseSection(const HgLogOptions& log_options, Parsekey key);
   bool timeout() const;

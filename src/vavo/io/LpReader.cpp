@@ -566,8 +566,8 @@ void Reader::parseexpression(size_t& first, size_t last, Expression& expression,
     expression.name = tokens_[first].name;
     first++;
   }
-  // Every term after the first starts with its sign: "3 x y" or "x 3" is no expression. Every value
-  // is finite.
+  // Every term after the first starts with its sign: read one after the other, "- 1e x" would be
+  // -1 e + x and "1..2 x" the constant 1 and 0.2 x. Every value is finite.
   bool first_term = true;
   auto finite = [](double v) {
     if (!std::isfinite(v)) fail();
@@ -635,10 +635,8 @@ void Reader::parseexpression(size_t& first, size_t last, Expression& expression,
 void Reader::processobjsec() {
   Model& model = builder_.model;
   model.objective = std::make_shared<Expression>();
-  // One objective: a file with both senses, or with sections but no sense, says nothing clear (a
-  // file without any section is an empty model).
-  const size_t senses = sections_.count(LpSectionKeyword::minimize) + sections_.count(LpSectionKeyword::maximize);
-  if (senses > 1 || (senses == 0 && !sections_.empty())) fail();
+  // The minimize section when there is one, else the maximize section; without either the
+  // objective is empty and minimised.
   for (const auto& [keyword, sense] : {std::pair{LpSectionKeyword::minimize, LpObjectiveSense::minimize},
                                       std::pair{LpSectionKeyword::maximize, LpObjectiveSense::maximize}}) {
     const auto it = sections_.find(keyword);
@@ -655,7 +653,6 @@ void Reader::processconsec() {
   const auto it = sections_.find(LpSectionKeyword::constraints);
   if (it == sections_.end()) return;
   Range& r = it->second;
-  std::unordered_set<std::string> names;
   using T = ProcessedTokenType;
   auto is = [&](size_t k, T type) { return k < r.second && tokens_[k].type == type; };
   // Bounds a comparison of the terms with a constant sets (the constant on the side given).
@@ -679,7 +676,8 @@ void Reader::processconsec() {
       expression.name = tokens_[r.first].name;
       r.first++;
     }
-    // "lower <= terms <= upper", "upper >= terms >= lower" and "constant <op> terms".
+    // "lower <= terms <= upper" and "upper >= terms >= lower", the form the framework's LP writer
+    // gives a row with two finite borders.
     bool leading = false;
     LpComparisonType first_comparison = LpComparisonType::equal;
     double leading_value = 0;
@@ -703,8 +701,8 @@ void Reader::processconsec() {
       if (leading && (first_comparison == LpComparisonType::equal || comparison != first_comparison)) fail();
       apply(*constraint, comparison, tokens_[r.first + 1].value, false);
       r.first += 2;
-    } else if (!leading) {
-      fail();
+    } else {
+      fail();  // no comparison after the terms (a constant before them makes no row alone)
     }
     // A constant among the terms moves to the other side.
     if (expression.constant != 0) {
@@ -713,7 +711,6 @@ void Reader::processconsec() {
       expression.constant = 0;
     }
     if (!(constraint->lower <= constraint->upper) && leading) fail();
-    if (!expression.name.empty() && !names.insert(expression.name).second) fail();
     builder_.model.constraints.push_back(std::move(constraint));
   }
 }
@@ -723,17 +720,12 @@ void Reader::processboundssec() {
   if (it == sections_.end()) return;
   Range& r = it->second;
   using T = ProcessedTokenType;
-  // A bound stands on one line (a sign left at a line's end is no part of the next bound).
-  auto one_line = [&](size_t count) {
-    for (size_t k = 1; k < count; k++)
-      if (at(r, k).line != at(r, 0).line) fail();
-  };
+  // A bound statement may span lines; statements need no separator.
   while (r.first < r.second) {
     if (!has(r, 1)) fail();
     const ProcessedToken& t0 = at(r, 0);
     const ProcessedToken& t1 = at(r, 1);
     if (t0.type == T::variablename && t1.type == T::free) {
-      one_line(2);
       auto v = builder_.getvarbyname(t0.name);
       v->lower = -std::numeric_limits<double>::infinity();
       v->upper = std::numeric_limits<double>::infinity();
@@ -745,7 +737,6 @@ void Reader::processboundssec() {
     if (has(r, 4) && t0.type == T::constant && t1.type == T::comparison && t2.type == T::variablename &&
         at(r, 3).type == T::comparison && at(r, 4).type == T::constant) {
       if (t1.comparison != LpComparisonType::lessequal || at(r, 3).comparison != LpComparisonType::lessequal) fail();
-      one_line(5);
       auto v = builder_.getvarbyname(t2.name);
       v->lower = t0.value;
       v->upper = at(r, 4).value;
@@ -754,7 +745,6 @@ void Reader::processboundssec() {
     }
     if (t0.type == T::constant) {
       if (t1.type != T::comparison || t2.type != T::variablename) fail();
-      one_line(3);
       auto v = builder_.getvarbyname(t2.name);
       const double value = t0.value;
       switch (t1.comparison) {
@@ -768,7 +758,6 @@ void Reader::processboundssec() {
     }
     if (t0.type == T::variablename) {
       if (t1.type != T::comparison || t2.type != T::constant) fail();
-      one_line(3);
       auto v = builder_.getvarbyname(t0.name);
       const double value = t2.value;
       switch (t1.comparison) {

@@ -7,6 +7,7 @@ namespace vavo {
 bool TextLines::open(const std::string& filename) {
   text_.clear();
   pos_ = 0;
+  line_number_ = 0;
   std::FILE* f = std::fopen(filename.c_str(), "rb");
   if (f == nullptr) return false;
   if (std::fseek(f, 0, SEEK_END) == 0) {

@@ -25,12 +25,16 @@ class TextLines {
     const size_t end = lf == nullptr ? text_.size() : static_cast<size_t>(static_cast<const char*>(lf) - d);
     line = std::string_view(d + pos_, end - pos_);
     pos_ = end + 1;
+    ++line_number_;
     return true;
   }
+  // Number of the line handed out last (counted from 1), for messages.
+  size_t line_number() const { return line_number_; }
 
  private:
   std::string text_;
   size_t pos_ = 0;
+  size_t line_number_ = 0;
 };
 
 }  // namespace vavo

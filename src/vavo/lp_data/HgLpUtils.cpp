@@ -345,15 +345,18 @@ HgStatus normaliseNames(const HgLogOptions& log_options, bool columns, int num_n
   names.resize(std::max(0, num_name_required));
   const int from_suffix = name_suffix;
   const char* kind = columns ? "column" : "row";
-  bool rebuild = max_length == 0 || (file_type == HgFileType::kLp && hasIllegalNameForLpFile(names));
-  int num_blank = 0, num_spaced = 0;
+  // A name an LP file cannot hold is replaced like a blank one; the other names stay (rebuilding
+  // every name for one bad name would lose them all).
+  bool rebuild = max_length == 0;
+  int num_blank = 0, num_spaced = 0, num_illegal = 0;
   if (!rebuild) {
     const std::string& unique_prefix = columns ? kHgUniqueColNamePrefix : kHgUniquerowNamePrefix;
     for (std::string& name : names) {
-      if (name.empty()) {
+      const bool illegal = !name.empty() && file_type == HgFileType::kLp && hasIllegalNameForLpFile({name});
+      if (name.empty() || illegal) {
         name_prefix = unique_prefix;
         name = name_prefix + std::to_string(name_suffix++);
-        num_blank++;
+        (illegal ? num_illegal : num_blank)++;
       } else if (file_type == HgFileType::kMps && replaceSpacesByUnderscores(name)) {
         num_spaced++;
       }
@@ -362,7 +365,11 @@ HgStatus normaliseNames(const HgLogOptions& log_options, bool columns, int num_n
       rebuild = true;
     } else {
       name_hash.clear();
-      if (num_blank == 0 && num_spaced == 0) return HgStatus::Ok;
+      if (num_blank == 0 && num_spaced == 0 && num_illegal == 0) return HgStatus::Ok;
+      if (num_illegal)
+        hgLogUser(log_options, HgLogType::kWarning,
+                  "Replaced %d %-6s name%s with invalid characters for an LP file by one%s with prefix <%s>\n",
+                  num_illegal, kind, num_illegal == 1 ? "" : "s", num_illegal == 1 ? "" : "s", unique_prefix.c_str());
       if (num_blank)
         hgLogUser(log_options, HgLogType::kWarning,
                   "Replaced %d blank %-6s name%s by one%s with prefix <%s>, beginning with suffix %d\n", num_blank, kind,

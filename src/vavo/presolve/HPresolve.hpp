@@ -276,6 +276,7 @@ class HPresolve {
   Result changeColUpper(int col, double newUpper);
   Result changeColBounds(int col, double newLower, double newUpper);
   void changeRowDualLower(int row, double newLower);
+  void forgetDualBoundsDerivedThroughRow(int row);
   void changeRowDualUpper(int row, double newUpper);
   void changeImplColLower(int col, double newLower, int originRow);
   void changeImplColUpper(int col, double newUpper, int originRow);

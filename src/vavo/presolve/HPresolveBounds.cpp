@@ -126,6 +126,7 @@ void HPresolve::changeRowDualUpper(int row, double newUpper) {
     colDualActivityBounds.updatedVarUpper(nz.index(), row, nz.value(), old);
     markChangedCol(nz.index());
   }
+  if (newUpper > old) forgetDualBoundsDerivedThroughRow(row);
 }
 
 void HPresolve::changeRowDualLower(int row, double newLower) {
@@ -135,6 +136,17 @@ void HPresolve::changeRowDualLower(int row, double newLower) {
     colDualActivityBounds.updatedVarLower(nz.index(), row, nz.value(), old);
     markChangedCol(nz.index());
   }
+  if (newLower < old) forgetDualBoundsDerivedThroughRow(row);
+}
+
+// A row's dual bound given up (the row became an equation, or its sign is taken as implied) leaves
+// the implied dual bounds that other rows drew from its columns without ground: each was derived
+// with this bound. Kept, two rows could each become an equation on the other's bound (x + y >= -5.5
+// and x + y <= -4.5 as two equations: an unbounded MIP answered infeasible).
+void HPresolve::forgetDualBoundsDerivedThroughRow(int row) {
+  std::vector<int> cols;
+  for (const auto& nz : getRowVector(row)) cols.push_back(nz.index());
+  for (int col : cols) resetRowDualImpliedBoundsDerivedFromCol(col);
 }
 
 void HPresolve::changeImplColLower(int col, double newLower, int originRow) {

@@ -129,6 +129,27 @@ TEST(MpsWriter, RangeBeyondTheLargestDoubleIsReported) {
   EXPECT_EQ(found, 1u);
 }
 
+// A box [0, negative] is written with its lower bound: an UP entry below 0 alone reads back with the
+// lower bound -inf.
+TEST(MpsWriter, ZeroLowerBoundBelowANegativeUpperOneIsWritten) {
+  auto s = std::make_shared<zr::lp::lp_storage>();
+  const size_t x = s->add_var("x"), y = s->add_var("y");
+  s->set_var_bound_info(x, 0, -5);
+  s->set_var_bound_info(y, -inf, -5);
+  s->update_objective_size(2);
+  s->add_objective_item(x, 1);
+  s->add_cell(s->add_row("r", ineq_type::less_equal, -inf, 4), y, 1);
+  lp_parser_system sys;
+  ASSERT_TRUE(sys.init());
+  const std::string path = (fmt_test::temp_dir() / "negative_up.mps").string();
+  ASSERT_TRUE(sys.save_to_file(s, path, parser_type::unknown));
+  auto back = sys.load_file_data(path);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->get_lower_var_bound(0), 0);
+  EXPECT_EQ(back->get_upper_var_bound(0), -5);
+  EXPECT_EQ(back->get_lower_var_bound(1), -inf);
+}
+
 TEST(Zrlp, NumbersWithExponentsAndOddValuesReadBackExactly) {
   auto s = std::make_shared<zr::lp::lp_storage>();
   s->set_model_name("exact");
@@ -169,7 +190,6 @@ TEST(CplexLp, ExpressionRulesOfConstraints) {
       {"c1: x + 1e-3 y >= 0", 0, inf, {{"x", 1}, {"y", 0.001}}},
       {"c1: 2e-3x + y >= 1", 1, inf, {{"x", 0.002}, {"y", 1}}},
       {"c1: 2e3 x - y >= 0", 0, inf, {{"x", 2000}, {"y", -1}}},
-      {"c1: 2ex + y >= 0", 0, inf, {{"x", 2}, {"y", 1}}},
       {"c1: 2e-3 x + 1.5E+2 y >= 0", 0, inf, {{"x", 0.002}, {"y", 150}}},
       {"c1: x + 3 + y <= 10", -inf, 7, {{"x", 1}, {"y", 1}}},
       {"c1: x + y = 3", 3, 3, {{"x", 1}, {"y", 1}}},
@@ -213,6 +233,10 @@ TEST(CplexLp, ExpressionRulesOfConstraints) {
       // a product or a square in a linear row, read as its first variable, would be another row
       "c1: 3 x y >= 3",       "c1: x ^ 2 + y <= 1",    "c1: x + [ x ^ 2 ] >= 1",
       "c1: 1 <= x <= 2 <= 3", "c1: 1e400 x >= 1",
+      // a coefficient that is not one number in full: an exponent letter without digits ("2ex" as
+      // 2 x, "1e x" as 1 x), "1..2 x" as 1 x, "2 3 x" as 2 x, a hexadecimal right part as 16
+      "c1: 2ex + y >= 0",     "c1: 1e x + y >= 0",     "c1: 1..2 x + y >= 0", "c1: 2 3 x + y >= 0",
+      "c1: x + y <= 0x10",
   };
   for (const char* row : refused) {
     SCOPED_TRACE(row);
@@ -390,6 +414,44 @@ TEST(Zrlp, ModelWithoutObjectiveTermsReadsBack) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->get_cell_count(), 1u);
   EXPECT_EQ(back->get_row_info(0).get_left_border(), 1);
+}
+
+TEST(Zrlp, LinesThatWouldLeaveAnotherModelRefuseTheFileAndWrittenNamesReadBack) {
+  // Skipped with their warnings, these lines would leave a model whose counts all agree with the
+  // file's and that is still not the file's: a row left free (a tag in upper case), an objective
+  // constant read from the front of its text.
+  const std::string head = "p rows=2  columns=2  cells=4  objectives=2  lhs=1  rhs=0  bounds=1  c0=0  sense=min \n";
+  const std::string body = "t 0 3\nt 1 2.5\nr 0 [-inf L 0] \t\"c1\"\nr 1 [-2 G +inf] \t\"c2\"\nc 0 [0 10]i \t\"x\"\n"
+                           "c 1  \t\"y\"\na 0 0 1\na 0 1 1\na 1 0 1\na 1 1 -1\n";
+  ASSERT_TRUE(fmt_test::load(fmt_test::write_temp("good.zrlp", head + body)));
+  std::string upper = body;
+  upper.replace(upper.find("r 0 ["), 1, "R");
+  EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("upper.zrlp", head + upper)));
+  std::string offset = head;
+  offset.replace(offset.find("c0=0"), 4, "c0=1.5x");
+  EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("offset.zrlp", offset + body)));
+
+  // Written: a model name holding " b=c" (a name ends at its first blank: written whole, the rest
+  // would be read as a parameter pair that no key takes, and the file refused), a row of type unknown
+  // (its letter keeps the group's three words), a name the format cannot hold.
+  auto s = std::make_shared<zr::lp::lp_storage>();
+  s->set_model_name("a b=c");
+  const size_t x = s->add_var("x\"y");
+  s->update_objective_size(1);
+  s->add_objective_item(x, 1);
+  s->add_cell(s->add_row("u", ineq_type::unknown, 1, 5), x, 1);
+  lp_parser_system sys;
+  ASSERT_TRUE(sys.init());
+  const std::string path = (fmt_test::temp_dir() / "names.zrlp").string();
+  ASSERT_TRUE(sys.save_to_file(s, path, parser_type::unknown));
+  auto back = sys.load_file_data(path);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->get_row_count(), 1u);
+  EXPECT_EQ(back->get_model_name(), "a");
+  EXPECT_EQ(back->get_row_info(0).get_ineq_type(), ineq_type::unknown);
+  EXPECT_EQ(back->get_row_info(0).get_left_border(), 1);
+  EXPECT_EQ(back->get_row_info(0).get_right_border(), 5);
+  EXPECT_STREQ(back->get_col_info(0).get_name().c_str(), "C0");
 }
 
 TEST(LongNames, AreRefusedNotMerged) {
@@ -876,6 +938,30 @@ TEST(Mpsc, DecodesNumbersAndReadsAHandWrittenModel) {
   EXPECT_EQ(s->get_row_info(1).get_left_border(), 1);
   EXPECT_EQ(s->get_upper_var_bound(1), 7);
 
+  // Entries the model cannot place fail the read (dropped with a warning, the model read would be
+  // another one): a cell before any column's name record, a bound for a column past the names. An RHS
+  // value for a name that is no row (here the column x's) bounds nothing: reported, the read goes on.
+  auto with_checks = [](const std::vector<std::string>& lines) {
+    std::string t = "NAME tiny\n3 2 0 4 0 3 0 0\n0 1 1\n", c = " ";
+    for (const auto& l : lines) {
+      t += l + "\n";
+      c.push_back(W::check(l));
+    }
+    return t + c + "\n";
+  };
+  std::vector<std::string> no_column = data;
+  no_column.erase(no_column.begin() + 4);  // the name record of x
+  no_column.insert(no_column.begin() + 5, W::index(0) + "x");
+  EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("no_column.mpsc", with_checks(no_column))));
+  std::vector<std::string> far_bound = data;
+  far_bound.back() = W::index(1) + W::index(5) + W::integer(7);
+  EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("far_bound.mpsc", with_checks(far_bound))));
+  std::vector<std::string> objective_rhs = data;  // its last RHS entry names x
+  objective_rhs[9] = W::index(2) + W::integer(4) + W::index(3) + W::integer(1) + W::index(4) + W::integer(-6);
+  auto no_row = fmt_test::load(fmt_test::write_temp("no_row_rhs.mpsc", with_checks(objective_rhs)));
+  ASSERT_TRUE(no_row);
+  EXPECT_EQ(no_row->get_objective_offset(), 0);
+
   // A damaged data line fails its check line: the file is refused, not read as another model.
   std::string damaged = text;
   damaged.replace(damaged.find("Lc1"), 3, "Lc9");
@@ -897,7 +983,7 @@ TEST(Mpsc, DecodesNumbersAndReadsAHandWrittenModel) {
 
 namespace {
 
-TEST(Mps, SetNamesMayBeLeftOutAndEveryUnreadRecordRefusesTheFile) {
+TEST(Mps, SetNamesMayBeLeftOutAndRecordsThatChangeTheModelRefuseTheFile) {
   const std::string head = "NAME t\nROWS\n N obj\n L c\n G d\nCOLUMNS\n x obj 1 c 1\n y obj 2 d 1\n y c 1\n";
   // "row value" pairs without a set name, bounds as "type column [value]"
   auto s = fmt_test::load(fmt_test::write_temp(
@@ -912,7 +998,6 @@ TEST(Mps, SetNamesMayBeLeftOutAndEveryUnreadRecordRefusesTheFile) {
 
   const char* refused[] = {
       "RHS\n RHS c 4\n RHS c 5\nENDATA\n",          // two values for one row
-      "RHS\n RHS nosuch 4\nENDATA\n",               // unknown row
       "RANGES\n RNG c 1\n RNG c 2\nENDATA\n",       // two ranges for one row
       "BOUNDS\n UP BND nosuch 4\nENDATA\n",         // unknown column
       "BOUNDS\n XX BND x 4\nENDATA\n",              // unknown bound type
@@ -924,6 +1009,11 @@ TEST(Mps, SetNamesMayBeLeftOutAndEveryUnreadRecordRefusesTheFile) {
   for (const char* tail : refused) {
     SCOPED_TRACE(tail);
     EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("refused.mps", head + tail)));
+  }
+  {  // an RHS for a row that ROWS never named bounds nothing: the pair is skipped with its warning
+    auto t = fmt_test::load(fmt_test::write_temp("rhs_row.mps", head + "RHS\n RHS nosuch 4 c 3\nENDATA\n"));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->get_row_info(0).get_right_border(), 0);  // the line's second pair is not read
   }
   EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("dup.mps", "NAME t\nROWS\n N obj\n L c\n L c\nCOLUMNS\n x c 1\nENDATA\n")));
   EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("twice.mps", "NAME t\nROWS\n N obj\n L c\nCOLUMNS\n x c 1\n x c 2\nENDATA\n")));

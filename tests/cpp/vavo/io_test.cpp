@@ -311,6 +311,9 @@ TEST(VavoFiles, BoundTypesReadTheSameInBothLayouts) {
       {fixed_line("FR", "B", "x"), -kInf, kInf, 0, 0, 1},
       {fixed_line("MI", "B", "x"), -kInf, kInf, 0, 0, 1},
       {fixed_line("MI", "B", "x") + fixed_line("UP", "B", "x", "-3"), -kInf, -3, 0, 0, 1},
+      // A lower bound of 0 given before a negative upper one stays: [0, -5] holds no point (moved to
+      // -inf it would be another column), and the box is written so that it reads back.
+      {fixed_line("LO", "B", "x", "0") + fixed_line("UP", "B", "x", "-5"), 0, -5, 0, 0, 1},
       {fixed_line("PL", "B", "x"), 0, kInf, 0, 0, 1},
       {fixed_line("BV", "B", "x"), 0, 1, 1, 0, 1},
       {fixed_line("LI", "B", "x", "2"), 2, kInf, 1, 0, 1},
@@ -379,60 +382,71 @@ TEST(VavoFiles, FixedLayoutReadsBlankNamesAndBoundsWithoutRhs) {
 }
 
 TEST(VavoFiles, MalformedMpsFilesAreRefused) {
-  // Fixed layout, so that both readers see the same fields.
+  // Fixed layout, so that both readers see the same fields. Each case gives the result of the free
+  // reader and of the fixed one (kNotImplemented: the text is no fixed-layout file). Refused: what no
+  // model holds (no number, a missing value, an unknown type or section, a cut file). Read with a
+  // warning: entries the readers ignore (rows or columns that ROWS or COLUMNS never named, repeated
+  // values), the rest as the file says.
   const std::string head = "NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed_line("", "x", "obj", "1") +
                            fixed_line("", "x", "c1", "1");
-  struct bad_case {
+  constexpr FilereaderRetcode err = FilereaderRetcode::kParserError, ok = FilereaderRetcode::kOk,
+                              warn = FilereaderRetcode::kWarning, none = FilereaderRetcode::kNotImplemented;
+  struct mps_case {
     std::string text;
-    bool free_only;
+    FilereaderRetcode free, fixed;
   };
-  const std::vector<bad_case> cases = {
-      {"", false},
-      {"NAME T\nROWS\n N obj\n L c1\n", true},                      // ends before ENDATA
-      {"NAME T\nROWS\n N obj\n Q c1\nCOLUMNS\nENDATA\n", true},      // unknown row type
-      {head + "RHS\n" + fixed_line("", "rhs", "c1", "nan") + "ENDATA\n", false},
-      {head + "RHS\n rhs c1\nENDATA\n", true},                       // value missing
-      {"NAME          T\nROWS\n N  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "NaN") + "ENDATA\n", false},
-      {head + "BOUNDS\n XX bnd x 1\nENDATA\n", true},                 // unknown bound type
-      {head + "BOUNDS\n" + fixed_line("UP", "bnd", "x", "NaN") + "ENDATA\n", false},
-      {head + "BOUNDS\n UP bnd x\nENDATA\n", true},                   // bound value missing
-      {head + "RANGES\n" + fixed_line("", "rng", "c1", "nan") + "ENDATA\n", false},
-      // What the framework's reader refuses: words or non-finite numbers as values, names no section
-      // defined, a second value for one place, a name given twice, an unknown sense.
-      {"NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "abc") + "ENDATA\n", false},
-      {"NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "1e400") + "ENDATA\n", false},
-      {head + fixed_line("", "x", "c9", "1") + "ENDATA\n", false},
-      {head + fixed_line("", "x", "c1", "2") + "ENDATA\n", false},
-      {head + fixed_line("", "x", "obj", "2") + "ENDATA\n", false},
-      {head + fixed_line("", "y", "c1", "1") + fixed_line("", "x", "obj", "3") + "ENDATA\n", false},
-      {head + "RHS\n" + fixed_line("", "rhs", "c9", "1") + "ENDATA\n", false},
-      {head + "RHS\n" + fixed_line("", "rhs", "c1", "1") + fixed_line("", "rhs", "c1", "2") + "ENDATA\n", false},
-      {head + "RHS\n" + fixed_line("", "rhs", "c1", "inf") + "ENDATA\n", false},
-      {head + "RANGES\n" + fixed_line("", "rng", "c9", "1") + "ENDATA\n", false},
-      {head + "RANGES\n" + fixed_line("", "rng", "obj", "1") + "ENDATA\n", false},
-      {head + "RANGES\n" + fixed_line("", "rng", "c1", "1") + fixed_line("", "rng", "c1", "2") + "ENDATA\n", false},
-      {head + "BOUNDS\n" + fixed_line("UP", "bnd", "z", "1") + "ENDATA\n", false},
-      {head + "BOUNDS\n" + fixed_line("UP", "bnd", "x", "abc") + "ENDATA\n", false},
-      {"NAME          T\nROWS\n N  obj\n L  c1\n G  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "1") + "ENDATA\n", false},
-      {"NAME          T\nROWS\n N  obj\n L  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "1") + "ENDATA\n", false},
+  const std::vector<mps_case> cases = {
+      {"", err, err},
+      {"NAME T\nROWS\n N obj\n L c1\n", err, none},                   // ends before ENDATA
+      {"NAME T\nROWS\n N obj\n Q c1\nCOLUMNS\nENDATA\n", err, none},  // unknown row type
+      // read by columns, an unknown row type would give the row the borders [0, 0]: a constraint
+      // that the file does not state
+      {"NAME          T\nROWS\n N  obj\n X  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "1") + "ENDATA\n", err, err},
+      {head + "RHS\n" + fixed_line("", "rhs", "c1", "nan") + "ENDATA\n", err, err},
+      {head + "RHS\n rhs c1\nENDATA\n", err, none},  // value missing
+      {"NAME          T\nROWS\n N  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "NaN") + "ENDATA\n", err, err},
+      {head + "BOUNDS\n XX bnd x 1\nENDATA\n", err, none},  // unknown bound type
+      {head + "BOUNDS\n" + fixed_line("UP", "bnd", "x", "NaN") + "ENDATA\n", err, err},
+      {head + "BOUNDS\n UP bnd x\nENDATA\n", err, none},  // bound value missing
+      {head + "RANGES\n" + fixed_line("", "rng", "c1", "nan") + "ENDATA\n", err, err},
+      // words, non-finite numbers and one sign too many as values
+      {"NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "abc") + "ENDATA\n", err, err},
+      {"NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "1e400") + "ENDATA\n", err, err},
+      {"NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "+-1") + "ENDATA\n", err, err},
+      {head + "RHS\n" + fixed_line("", "rhs", "c1", "inf") + "ENDATA\n", err, err},
+      {head + "BOUNDS\n" + fixed_line("UP", "bnd", "x", "abc") + "ENDATA\n", err, err},
+      // entries for names no section defined, and repeated values
+      {head + fixed_line("", "x", "c9", "1") + "ENDATA\n", warn, warn},
+      {head + fixed_line("", "x", "c1", "2") + "ENDATA\n", warn, err},  // fixed: the matrix would hold c1 twice
+      {head + fixed_line("", "x", "obj", "2") + "ENDATA\n", warn, ok},  // fixed: the later cost holds
+      {head + fixed_line("", "y", "c1", "1") + fixed_line("", "x", "obj", "3") + "ENDATA\n", warn, ok},
+      {head + "RHS\n" + fixed_line("", "rhs", "c9", "1") + "ENDATA\n", warn, warn},
+      {head + "RHS\n" + fixed_line("", "rhs", "c1", "1") + fixed_line("", "rhs", "c1", "2") + "ENDATA\n", warn, ok},
+      {head + "RANGES\n" + fixed_line("", "rng", "c9", "1") + "ENDATA\n", warn, warn},
+      {head + "RANGES\n" + fixed_line("", "rng", "obj", "1") + "ENDATA\n", warn, warn},
+      {head + "RANGES\n" + fixed_line("", "rng", "c1", "1") + fixed_line("", "rng", "c1", "2") + "ENDATA\n", warn, ok},
+      {head + "BOUNDS\n" + fixed_line("UP", "bnd", "z", "1") + "ENDATA\n", ok, warn},  // free: z is a new column
+      // a row name given twice (the free reader refuses, the fixed one takes the second)
+      {"NAME          T\nROWS\n N  obj\n L  c1\n G  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "1") + "ENDATA\n", err, ok},
+      {"NAME          T\nROWS\n N  obj\n L  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "1") + "ENDATA\n", err, ok},
       // The objective named like a constraint row before it: its entries would land in that row.
-      {"NAME T\nROWS\n L c1\n N c1\n G c2\nCOLUMNS\n x c1 1 c2 1\nRHS\n rhs c2 1\nENDATA\n", true},
-      {"NAME          T\nOBJSENSE\n    SIDEWAYS\nROWS\n N  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "1") +
-           "ENDATA\n",
-       false},
-      {"NAME T\nOBJSENSE SIDEWAYS\nROWS\n N obj\nCOLUMNS\n x obj 1\nENDATA\n", true},
-      {head + "INDICATORS\nENDATA\n", true},                          // unsupported section
-      {head + "SOS\n S1 s1\n x 1\nENDATA\n", true},                   // SOS not supported
-      {"NAME T\nROWS\n N obj\nCOLUMNS\n MARKER 'MARKER' 'INTEND'\nENDATA\n", true},  // marker order
-      {head + "QUADOBJ\n x y\nENDATA\n", true},                       // coefficient missing
+      {"NAME T\nROWS\n L c1\n N c1\n G c2\nCOLUMNS\n x c1 1 c2 1\nRHS\n rhs c2 1\nENDATA\n", err, none},
+      // a sense that is neither: the free reader reads on (minimising), the fixed one refuses
+      {"NAME          T\nOBJSENSE\n    SIDEWAYS\nROWS\n N  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "1") + "ENDATA\n",
+       ok, err},
+      {"NAME T\nOBJSENSE SIDEWAYS\nROWS\n N obj\nCOLUMNS\n x obj 1\nENDATA\n", ok, none},
+      {head + "INDICATORS\nENDATA\n", err, none},                          // unsupported section
+      {head + "SOS\n S1 s1\n x 1\nENDATA\n", err, none},                   // SOS not supported
+      {"NAME T\nROWS\n N obj\nCOLUMNS\n MARKER 'MARKER' 'INTEND'\nENDATA\n", err, none},  // marker order
+      {head + "QUADOBJ\n x y\nENDATA\n", err, none},                       // coefficient missing
   };
   for (size_t c = 0; c < cases.size(); c++) {
     SCOPED_TRACE("case " + std::to_string(c) + "\n" + cases[c].text);
     const std::string path = write_text("bad" + std::to_string(c) + ".mps", cases[c].text);
     HgModel model;
-    EXPECT_EQ(read_model(path, model, true), FilereaderRetcode::kParserError);
-    if (!cases[c].free_only) {
-      EXPECT_EQ(read_model(path, model, false), FilereaderRetcode::kParserError);
+    EXPECT_EQ(read_model(path, model, true), cases[c].free);
+    if (cases[c].fixed != none) {
+      EXPECT_EQ(read_model(path, model, false), cases[c].fixed);
     }
   }
   // A Fortran exponent: the free reader reads 1D2 and 1d2 as 100; the fixed reader's conversion would
@@ -448,10 +462,13 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
     EXPECT_EQ(read_model(path, model, false), FilereaderRetcode::kParserError);
   }
   HgModel model;
-  // A Hessian entry naming an unknown column is an error in either layout, as for the framework's reader.
+  // A Hessian entry naming a column that COLUMNS never named: the free reader makes the column, the
+  // fixed one refuses the file.
   const std::string unknown = write_text("unknown_q.mps", head + "QUADOBJ\n" + fixed_line("", "x", "y", "1") + "ENDATA\n");
   EXPECT_EQ(read_model(unknown, model, false), FilereaderRetcode::kParserError);
-  EXPECT_EQ(read_model(unknown, model, true), FilereaderRetcode::kParserError);
+  ASSERT_EQ(read_model(unknown, model, true), FilereaderRetcode::kOk);
+  EXPECT_EQ(model.lp_.num_col_, 2);
+  EXPECT_EQ(model.lp_.col_names_[1], "y");
   // A Hessian entry given twice holds the value given last, in either layout (one model per file,
   // as the framework's reader builds it).
   const std::string repeated = write_text(
@@ -541,23 +558,41 @@ TEST(VavoFiles, LpTextCases) {
       {"min\n obj: [ x ^ 3 ] / 2\nend\n", FilereaderRetcode::kParserError, nullptr},
       {"min\n x\nst\n c1: x + [ x * y ] <= 3\nend\n", FilereaderRetcode::kParserError, nullptr},
       {"min\n x\nst\n x + y < 2\nend\n", FilereaderRetcode::kParserError, nullptr},
-      {"min\n x\nst\n 2 <= x + y <= 5\n c: 5 >= x - y >= -1\n d: 3 = y\n e: x + 2 >= 1\nend\n", FilereaderRetcode::kOk,
+      // the ranged form the framework's writer gives a row with two finite borders
+      {"min\n x\nst\n 2 <= x + y <= 5\n c: 5 >= x - y >= -1\n e: x + 2 >= 1\nend\n", FilereaderRetcode::kOk,
        [&](const HgModel& m) {
-         EXPECT_EQ(m.lp_.row_lower_, (std::vector<double>{2, -1, 3, -1}));
-         EXPECT_EQ(m.lp_.row_upper_, (std::vector<double>{5, 5, 3, kInf}));
+         EXPECT_EQ(m.lp_.row_lower_, (std::vector<double>{2, -1, -1}));
+         EXPECT_EQ(m.lp_.row_upper_, (std::vector<double>{5, 5, kInf}));
        }},
-      // Malformed as the framework's reader finds them: terms without operators, infinite or repeated
-      // values, names used twice, text outside sections, no sense or two, ranges of mixed senses.
+      {"min\n x\nst\n d: 3 = y\nend\n", FilereaderRetcode::kParserError, nullptr},
+      // a constraints section alone: an empty objective, minimised; the minimize section of a file
+      // that has both; a name given to two constraints; a bound over two lines
+      {"st\n c1: x >= 1\n c1: x <= 3\nbounds\n x\n <= 2\nend\n", FilereaderRetcode::kOk,
+       [&](const HgModel& m) {
+         EXPECT_EQ(m.lp_.sense_, vavo::ObjSense::kMinimize);
+         EXPECT_EQ(m.lp_.col_cost_, (std::vector<double>{0}));
+         EXPECT_EQ(m.lp_.row_names_, (std::vector<std::string>{"c1", "c1"}));
+         EXPECT_EQ(m.lp_.col_upper_, (std::vector<double>{2}));
+       }},
+      {"max\n y\nmin\n 2 x\nend\n", FilereaderRetcode::kOk,
+       [&](const HgModel& m) {
+         EXPECT_EQ(m.lp_.sense_, vavo::ObjSense::kMinimize);
+         EXPECT_EQ(m.lp_.col_cost_, (std::vector<double>{2}));
+       }},
+      // Refused: terms without operators (read one after the other, "- 1e x" would be -1 e + x and
+      // "1..2 x" the constant 1 and 0.2 x), infinite values, text outside sections, ranges of mixed
+      // senses, a right side followed by a term on its line ("x >= 2 y <= 3" would be two rows).
       {"min\n x\nst\n c1: 3 x y <= 4\nend\n", FilereaderRetcode::kParserError, nullptr},
       {"min\n x 3\nend\n", FilereaderRetcode::kParserError, nullptr},
       {"min\n 2 3 x\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {"min\n obj: 2 y - 1e x\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {"min\n obj: 2 y + 1..2 x\nend\n", FilereaderRetcode::kParserError, nullptr},
       {"min\n obj: 1e400 x\nend\n", FilereaderRetcode::kParserError, nullptr},
       {"min\n obj: inf x\nend\n", FilereaderRetcode::kParserError, nullptr},
-      {"min\n x\nst\n c1: x >= 1\n c1: x <= 3\nend\n", FilereaderRetcode::kParserError, nullptr},
+      {"min\n x\nst\n c1: x >= 2 y <= 3\nend\n", FilereaderRetcode::kParserError, nullptr},
       {"min\n x\nst\n c1: c2: x >= 1\nend\n", FilereaderRetcode::kParserError, nullptr},
       {"x\nmin\n x\nend\n", FilereaderRetcode::kParserError, nullptr},
       {" obj: x\nst\n c1: x >= 1\nend\n", FilereaderRetcode::kParserError, nullptr},
-      {"min\n x\nmax\n y\nend\n", FilereaderRetcode::kParserError, nullptr},
       {"min\n x\nst\n c1: 1 <= x >= 0\nend\n", FilereaderRetcode::kParserError, nullptr},
       {"min\n x\nst\n c: x + y >= 1\n", FilereaderRetcode::kParserError, nullptr},  // no end
       {"min\n x\nbounds\n x <= 1\nmin\n y\nend\n", FilereaderRetcode::kParserError, nullptr},

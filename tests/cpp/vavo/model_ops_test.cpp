@@ -343,7 +343,8 @@ TEST(VavoModelOps, NamesAndFileTypes) {
       {{"a", "", "b"}, T::kMps, {"a", "c_uq0", "b"}, vavo::HgStatus::Warning},
       {{"a", "a", "b"}, T::kMps, {"c0", "c1", "c2"}, vavo::HgStatus::Warning},
       {{"a b", "c", "d"}, T::kMps, {"a_b", "c", "d"}, vavo::HgStatus::Warning},
-      {{"a b", "c", "d"}, T::kLp, {"c0", "c1", "c2"}, vavo::HgStatus::Warning},
+      // only the name an LP file cannot hold is replaced: the others are kept, not renamed with it
+      {{"a b", "c", "d"}, T::kLp, {"c_uq0", "c", "d"}, vavo::HgStatus::Warning},
       {{"a b", "c", "d"}, T::kOther, {"a b", "c", "d"}, vavo::HgStatus::Ok},
       {{"x", "y", "z"}, T::kLp, {"x", "y", "z"}, vavo::HgStatus::Ok},
   };

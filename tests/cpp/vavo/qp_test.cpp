@@ -194,11 +194,14 @@ TEST(VavoQp, QpsReadersBuildOneModelFromOneFile) {
     EXPECT_TRUE(has(log, "<QMATRIX> is not symmetric: it gives")) << log;
     EXPECT_TRUE(has(log, "for columns \"y\" and \"x\"") || has(log, "for columns \"x\" and \"y\"")) << log;
   }
-  // A name that no COLUMNS line declared is refused by both readers, in either place of a line.
+  // A name that no COLUMNS line declared, in either place of a line: VAVO's reader makes it a column
+  // (cost 0, [0, +inf)); the framework's refuses the file (skipping the entry would drop a term).
   for (const std::string section : {"QUADOBJ\n x x 2\n y y 2\n z z 4\n", "QUADOBJ\n x x 2\n x z 1\n y y 2\n"}) {
     const std::string path = test_files::write_file(vavo_test::temp_dir() / "readers_undeclared.mps", head + section + "ENDATA\n");
     qp_run own;
-    EXPECT_EQ(own.solver.readModel(path), vavo::HgStatus::Error) << section;
+    EXPECT_NE(own.solver.readModel(path), vavo::HgStatus::Error) << section;
+    EXPECT_EQ(own.solver.getLp().num_col_, 3) << section;
+    EXPECT_EQ(own.solver.getLp().col_names_[2], "z") << section;
     zr::ulmo::lp_parser_system parsers;
     ASSERT_TRUE(parsers.init());
     EXPECT_FALSE(parsers.load_file_data(path)) << section;

@@ -1,0 +1,397 @@
+"""Model files through every writer and every reader.
+
+A model written by a writer reads back, through every reader of its format, as the same model (names,
+row borders, bounds, types, objective) with the optimum of an independent oracle (glpsol --exact on a
+test-side text of the model, or a closed form). Number texts are read as their value or refused, per
+reader and field; a refused file names its line.
+"""
+import math
+import os
+import shutil
+import uuid
+
+import pytest
+
+import plivex.korvel as kve
+from lp_file_writer import glpsol_objective, write_free_mps
+
+VAVO = kve.algorithm_type.vavo
+INF = math.inf
+T = kve.var_type
+
+# (extension, vavo.use_zr_reader): the framework's writers and VAVO's own
+WRITERS = [("lp", "true"), ("mps", "true"), ("zrlp", "true"), ("lp", "false"), ("mps", "false")]
+
+
+def read_logs(folder):
+    return "".join(open(os.path.join(folder, f), errors="replace").read() for f in os.listdir(folder))
+
+
+def vavo_run(tmp_path, lp=None, storage=None, **params):
+    """(status, objective or None, storage as read, log text) of one VAVO run."""
+    logs = tmp_path / ("log_" + uuid.uuid4().hex[:8])
+    keys = {"c": "(no)", "log_file_folder": str(logs), "log_console_enable": "false", "vavo.algorithm_enable": "true",
+            "vavo.output_flag": "true"}
+    if lp is not None:
+        keys["lp"] = str(lp)
+    keys.update(params)
+    m = kve.manager()
+    assert m.init(keys)
+    if storage is not None:
+        m.set_input_lp_storage(storage)
+    status = m.run()
+    sol = m.get_lp_solution(VAVO)
+    objective = sol.get_objective_value() if sol is not None and sol.is_valid() else None
+    read = m.get_lp_storage(VAVO) if status != 101 else None
+    read = kve.lp_storage(read) if read is not None else None
+    m.stop()
+    return status, objective, read, read_logs(logs)
+
+
+def column(s, name, lower=0.0, upper=INF, cost=0.0, vtype=T.floating):
+    j = s.add_var(name)
+    s.update_objective_size(j + 1)
+    if cost:
+        assert s.add_objective_item(j, cost)
+    assert s.set_var_bound_info(j, lower, upper)
+    if vtype != T.floating:
+        assert s.set_spec_var_type(j, vtype)
+        assert s.set_var_bound_info(j, lower, upper)
+    return j
+
+
+def row(s, name, kind, left, right, cells):
+    i = s.add_row_info(kind, name)
+    assert s.set_row_borders(i, left, right)
+    for j, v in cells:
+        assert s.add_cell(i, j, v)
+    return i
+
+
+def rows_model(oracle=False):
+    """Every row kind, names that are legal in both formats: optimum -9."""
+    s = kve.lp_storage()
+    s.set_model_name("rows")
+    x = column(s, 'a"b', cost=1)
+    y = column(s, "x.1", cost=-1, upper=8)
+    w = column(s, "w!", cost=1)
+    p = column(s, "p(q)", cost=-1)
+    q = column(s, "q{1}", cost=-1)
+    column(s, "nil", upper=3)  # in no row and without a cost: written so that it reads back
+    L, G, E = kve.ineq_type.less_equal, kve.ineq_type.greater_equal, kve.ineq_type.equality
+    row(s, 'r"s', L, -INF, 10, [(x, 1), (y, 1)])
+    row(s, "low#1", G, 1, INF, [(x, 1), (w, 1)])
+    row(s, "e$q", E, 2, 2, [(y, 1), (w, -1)])
+    row(s, "rng", L, 1, 6, [(x, 1), (y, 0.5)])  # ranged
+    row(s, "zl", L, 4, 4, [(p, 1)])  # a range of 0 on an L row: p = 4
+    row(s, "zg", G, 3, 3, [(q, 1)])  # and on a G row: q = 3
+    if not oracle:
+        row(s, "spare", G, -INF, INF, [(x, 1), (y, 1)])  # a free row
+        row(s, "empty", G, -1, 2, [])  # a ranged row without cells
+    return s
+
+
+def bounds_model(oracle=False):
+    """Every bound kind, maximised with a constant: optimum 10.25."""
+    s = kve.lp_storage()
+    s.set_model_name("bounds")
+    s.set_objective_name("c1")  # named like a row: in MPS the objective is a row too
+    s.set_maximization(True)
+    s.set_objective_offset(7)
+    f = column(s, "fr", lower=-INF, cost=-1)
+    n = column(s, "neg", lower=-INF, upper=-1, cost=1)
+    x = column(s, "fixed", lower=2, upper=2, cost=1)
+    b = column(s, "box", lower=1, upper=5, cost=0.5)
+    lo = column(s, "low", lower=3, cost=-1)
+    up = column(s, "up", upper=7, cost=0.25)
+    L, G = kve.ineq_type.less_equal, kve.ineq_type.greater_equal
+    row(s, "c1", G, -2, INF, [(f, 1), (n, 1)])
+    row(s, "c2", L, -INF, 9, [(x, 1), (b, 1), (lo, 1), (up, -1)])
+    return s
+
+
+def types_model(oracle=False):
+    """Binary, binary fixed at 0 and 1, general integers: optimum -16."""
+    s = kve.lp_storage()
+    s.set_model_name("types")
+    b = column(s, "b", upper=1, cost=-3, vtype=T.binary)
+    z0 = column(s, "z0", upper=0, cost=-5, vtype=T.integer)  # fixed at 0: stored as binary [0, 0]
+    z1 = column(s, "z1", lower=1, upper=1, cost=2, vtype=T.integer)  # fixed at 1
+    g = column(s, "g", lower=2, upper=9, cost=-2, vtype=T.integer)
+    h = column(s, "h", lower=-INF, upper=5, cost=1, vtype=T.integer)
+    L, G = kve.ineq_type.less_equal, kve.ineq_type.greater_equal
+    row(s, "c1", L, -INF, 12.5, [(b, 2), (z0, 1), (g, 1.5), (h, -1)])
+    row(s, "c2", G, -4, INF, [(h, 1), (z1, 1)])
+    return s
+
+
+def semi_model(oracle=False):
+    """x semi-continuous in {0} + [2, 5], y semi-integer in {0, 2, ..., 5}; x <= 1.5 leaves x = 0, so
+    y >= 2.5 makes y = 3: optimum 3 (2.5 with y continuous, infeasible with x continuous)."""
+    s = kve.lp_storage()
+    s.set_model_name("semi")
+    x = column(s, "x", lower=2, upper=5, cost=1, vtype=T.semi)
+    y = column(s, "y", lower=2, upper=5, cost=1, vtype=T.semi_int)
+    L, G = kve.ineq_type.less_equal, kve.ineq_type.greater_equal
+    row(s, "c1", G, 2.5, INF, [(x, 1), (y, 1)])
+    row(s, "c2", L, -INF, 1.5, [(x, 1)])
+    return s
+
+
+def qp_model(oracle=False):
+    """min -2x - 2y + x^2 + xy + y^2, x + y >= 0: optimum -4/3 at x = y = 2/3 (gradient zero)."""
+    s = kve.lp_storage()
+    s.set_model_name("qp")
+    x = column(s, "x", cost=-2)
+    y = column(s, "y", cost=-2)
+    row(s, "c1", kve.ineq_type.greater_equal, 0, INF, [(x, 1), (y, 1)])
+    assert s.set_objective_quad_item(x, x, 1.0) and s.set_objective_quad_item(y, y, 1.0)
+    assert s.set_objective_quad_item(x, y, 1.0)
+    return s
+
+
+def wide_model(oracle=False):
+    """120 columns in [0, 1] of cost 1 in one ranged row 2 <= 1.5 (x0 + ... + x119) <= 50, far longer than a
+    written line: optimum 4/3 (the sum at 2 / 1.5)."""
+    s = kve.lp_storage()
+    s.set_model_name("wide")
+    cols = [column(s, f"a_long_column_name_{j}", upper=1, cost=1) for j in range(120)]
+    row(s, "range", kve.ineq_type.less_equal, 2, 50, [(j, 1.5) for j in cols])
+    return s
+
+
+MODELS = {"rows": (rows_model, -9.0), "bounds": (bounds_model, 10.25), "types": (types_model, -16.0),
+          "semi": (semi_model, 3.0), "qp": (qp_model, -4.0 / 3.0), "wide": (wide_model, 4.0 / 3.0)}
+
+
+@pytest.mark.skipif(shutil.which("glpsol") is None, reason="glpsol is not installed")
+@pytest.mark.parametrize("name", ["rows", "bounds", "types"])
+def test_known_optima_are_glpsols(name, tmp_path):
+    build, optimum = MODELS[name]
+    path = tmp_path / (name + ".mps")
+    sign, offset = write_free_mps(build(oracle=True), path, glpk=True)
+    status, value = glpsol_objective(path, tmp_path / "out.txt", False, sign, offset)
+    assert "OPTIMAL" in status and math.isclose(value, optimum, abs_tol=1e-9)
+
+
+def norm_type(t):
+    return "int" if t in (T.integer, T.binary) else t
+
+
+def described(s, free_rows):
+    """The model by names: columns (bounds, type, cost), rows (borders), cells, quadratic items."""
+    n = s.get_col_count()
+    names = [s.get_var_name(j) for j in range(n)]
+    cols = {names[j]: (s.get_lower_var_bound(j), s.get_upper_var_bound(j), norm_type(s.get_var_type(j)),
+                       s.get_objective_coef(j) if j < s.get_objective_count() else 0.0) for j in range(n)}
+    rows, cells = {}, {}
+    for i in range(s.get_row_count()):
+        left, right = s.get_row_left_border(i), s.get_row_right_border(i)
+        if left == -INF and right == INF and not free_rows:
+            continue
+        rows[s.get_row_name(i)] = (left, right)
+    kept = {i for i in range(s.get_row_count()) if s.get_row_name(i) in rows}
+    for k in range(s.get_cell_count()):
+        c = s.get_cell(k)
+        if c.row in kept and c.value != 0:
+            key = (s.get_row_name(c.row), names[c.col])
+            cells[key] = cells.get(key, 0.0) + c.value
+    quad = {}
+    if s.is_objective_quadratic():
+        for i in range(n):
+            for j in range(i + 1):
+                v = s.get_objective_quad_item(i, j)
+                if v != 0:
+                    quad[frozenset((names[i], names[j]))] = v
+    return {"max": s.get_maximization(), "offset": s.get_objective_offset(), "cols": cols, "rows": rows,
+            "cells": cells, "quad": quad}
+
+
+@pytest.mark.parametrize("ext, writer", WRITERS, ids=[f"{e}-{'zr' if w == 'true' else 'own'}" for e, w in WRITERS])
+@pytest.mark.parametrize("name", sorted(MODELS))
+def test_written_models_read_back_as_the_same_model(name, ext, writer, tmp_path):
+    build, optimum = MODELS[name]
+    out = tmp_path / (name + "." + ext)
+    status, objective, _, log = vavo_run(tmp_path, storage=build(), **{"vavo.write_model_file": str(out),
+                                                                       "vavo.use_zr_reader": writer})
+    assert status == 30 and math.isclose(objective, optimum, abs_tol=1e-6), log[-2000:]
+    if ext == "zrlp" and name == "qp":
+        # the format has no quadratic terms: no file of another model, a message naming the format, and
+        # the run's answer stays
+        assert not out.exists() and "ZRLP file <" in log and "cannot hold the quadratic objective" in log
+        return
+    assert out.exists(), log[-2000:]
+    # a free row is an N row of an MPS file, which its readers drop: it bounds nothing. A zrlp name ends at a
+    # blank, a tab, a double quote or "#": one that holds them is written under a new name.
+    expected = described(build(), free_rows=ext == "lp")
+    if ext == "zrlp":
+        renamed = lambda name, new: new if any(c in name for c in ' \t"#') else name
+        source = build()
+        names = {source.get_var_name(j): renamed(source.get_var_name(j), f"C{j}") for j in range(source.get_col_count())}
+        rows = {source.get_row_name(i): renamed(source.get_row_name(i), f"R{i}") for i in range(source.get_row_count())}
+        expected["cols"] = {names[k]: v for k, v in expected["cols"].items()}
+        expected["rows"] = {rows[k]: v for k, v in expected["rows"].items()}
+        expected["cells"] = {(rows[r], names[c]): v for (r, c), v in expected["cells"].items()}
+    for reader in ("true", "false") if ext != "zrlp" else ("true",):
+        status, objective, read, log = vavo_run(tmp_path, lp=out, **{"vavo.use_zr_reader": reader})
+        assert status == 30 and math.isclose(objective, optimum, abs_tol=1e-6), (reader, log[-2000:])
+        got = described(read, free_rows=ext == "lp")
+        for key in expected:
+            assert got[key] == expected[key], (reader, key, got[key], expected[key])
+
+
+# Number texts in the three places of a value, per reader: the value read, or None for a refused
+# file, by reader family (a dict where the places differ). The model: min -x, c1: a x <= b,
+# -1000 <= x <= u, with the text as a (b = 4), as b (a = 1) or as u (b = 100).
+NUMBER_TEXTS = [
+    # text, MPS (framework, VAVO's free and fixed), LP framework, LP VAVO
+    ("1e", None, None, None),
+    ("1..2", None, None, None),
+    # signs multiply in an LP expression; VAVO's LP reader folds two signs before a number anywhere
+    ("+-1", None, {"cell": -1.0, "rhs": None, "bound": None}, -1.0),
+    ("0x10", None, None, None),
+    (".5", 0.5, 0.5, 0.5),
+    ("5.", 5.0, 5.0, 5.0),
+    ("1e+3", 1000.0, 1000.0, 1000.0),
+    ("0.070e2", 7.0, 7.0, 7.0),  # the nearest double to the text, not 0.07 times 100
+    ("inf", None, INF, INF),  # an infinite coefficient is no model (below)
+    ("nan", None, None, None),
+]
+MPS_READERS = [("mps", {"vavo.use_zr_reader": "true"}), ("mps", {"vavo.use_zr_reader": "false"}),
+               ("fixed", {"vavo.use_zr_reader": "false", "vavo.mps_parser_type_free": "false"})]
+
+
+def fixed(name1, name2, value):
+    return f"    {name1:<8}  {name2:<8}  {value}\n"
+
+
+def number_file(layout, field, text):
+    a, b, u = (text, "4", "200") if field == "cell" else (("1", text, "200") if field == "rhs" else ("1", "100", text))
+    if layout == "lp":
+        return f"min\n obj: - x\nst\n c1: {a} x <= {b}\nbounds\n -1000 <= x <= {u}\nend\n"
+    if layout == "fixed":
+        return ("NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed("x", "obj", "-1") + fixed("x", "c1", a) +
+                "RHS\n" + fixed("rhs", "c1", b) + "BOUNDS\n LO " + fixed("bnd", "x", "-1000")[4:] + " UP " +
+                fixed("bnd", "x", u)[4:] + "ENDATA\n")
+    return (f"NAME T\nROWS\n N obj\n L c1\nCOLUMNS\n x obj -1 c1 {a}\nRHS\n rhs c1 {b}\nBOUNDS\n LO bnd x -1000\n"
+            f" UP bnd x {u}\nENDATA\n")
+
+
+def expected_answer(field, value):
+    """(status, objective) of min -x, a x <= b, -1000 <= x <= u, worked out by hand."""
+    a, b, u = (value, 4.0, 200.0) if field == "cell" else ((1.0, value, 200.0) if field == "rhs" else (1.0, 100.0, value))
+    low, high = -1000.0, u
+    if a > 0:
+        high = min(high, b / a)
+    else:
+        low = max(low, b / a)
+    return (30, -high) if low <= high else (20, None)
+
+
+@pytest.mark.parametrize("field", ["cell", "rhs", "bound"])
+@pytest.mark.parametrize("text, mps, lp_zr, lp_own", NUMBER_TEXTS, ids=[c[0] for c in NUMBER_TEXTS])
+def test_number_texts_read_as_their_value_or_refused(text, mps, lp_zr, lp_own, field, tmp_path):
+    cases = [(layout, params, mps) for layout, params in MPS_READERS]
+    cases += [("lp", {"vavo.use_zr_reader": "true"}, lp_zr), ("lp", {"vavo.use_zr_reader": "false"}, lp_own)]
+    for layout, params, value in cases:
+        if isinstance(value, dict):
+            value = value[field]
+        if field == "cell" and value is not None and math.isinf(value):
+            value = None  # an infinite coefficient is no model
+        path = tmp_path / (f"n_{layout}." + ("lp" if layout == "lp" else "mps"))
+        path.write_text(number_file(layout, field, text))
+        status, objective, read, log = vavo_run(tmp_path, lp=path, **params)
+        where = (layout, params, log[-1500:])
+        if value is None:
+            assert status == 101, where
+        else:
+            expected_status, expected_objective = expected_answer(field, value)
+            assert status == expected_status, where
+            if expected_objective is not None:
+                assert math.isclose(objective, expected_objective), where
+            if field == "cell":
+                cells = [read.get_cell(k) for k in range(read.get_cell_count())]
+                assert [c.value for c in cells if read.get_row_name(c.row) == "c1"] == [value], where
+
+
+LP = "min\n obj: 2 y - x\nst\n c1: x + y <= 4\n c2: x - y >= -2\nbounds\n x <= 3\nend\n"
+MPS = "NAME T\nROWS\n N obj\n L c1\n G c2\nCOLUMNS\n x obj -1 c1 1\n x c2 1\n y obj 2 c1 1\n y c2 -1\nRHS\n rhs c1 4 c2 -2\nENDATA\n"
+FIXED = ("NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed("x", "obj", "-1") + fixed("x", "c1", "1") +
+         "RHS\n" + fixed("rhs", "c1", "4") + "ENDATA\n")
+
+# Refused files and the message that names their line, per reader: (name, text, settings, the fragments of
+# the one log line that names the culprit and its line). The framework's readers show the line's text
+# (after an objective their line numbers run one lower, as their format's rules say).
+REFUSED = [
+    ("coef_1e.lp", LP.replace("obj: 2 y - x", "obj: 2 y - 1e x"), {},
+     ("Coefficient <1e x> of CPLX_LP file is not a number.", 'line data "2 y - 1e x"')),
+    ("coef_dots.lp", LP.replace("c1: x + y", "c1: 1..2 x + y"), {},
+     ("Coefficient <1..2 x", 'line data " c1: 1..2 x + y <= 4"')),
+    ("rhs_hex.lp", LP.replace("<= 4", "<= 0x10"), {}, ("Right part <0x10> of row <c1> is not one number", "Line number <")),
+    ("bound_word.lp", LP.replace("x <= 3", "0 <= x <= abc"), {},
+     ("Bound <0 <= x <= abc> of CPLX_LP file is neither <name free> nor a comparison of a name with numbers.",
+      'line data " 0 <= x <= abc"')),
+    ("free_blank.lp", LP.replace("x <= 3", "x free "), {},
+     ("Bound <x free> of CPLX_LP file is neither <name free> nor a comparison", 'line data " x free "')),
+    ("sign_eqlt.lp", LP.replace("c1: x + y <= 4", "c1: x + y =< 4"), {},
+     ("Incorrect sign (=<) in equation.", 'line data " c1: x + y =< 4"')),
+    ("plus_minus.mps", MPS.replace("rhs c1 4", "rhs c1 +-1"), {},
+     ("Double parsing error in '+-1'", "Line number <12>")),
+    ("bad_value.mps", MPS.replace(" x c2 1", " x c2 1..5"), {"vavo.use_zr_reader": "false"},
+     ('Value "1..5" in line 8 of MPS file is not a number',)),
+    ("bad_rhs.mps", MPS.replace("rhs c1 4", "rhs c1 4x"), {"vavo.use_zr_reader": "false"},
+     ('Value "4x" in line 12 of MPS file is not a number',)),
+    ("sense_col5.mps", FIXED.replace("ROWS", "OBJSENSE\n    MAX\nROWS"),
+     {"vavo.use_zr_reader": "false", "vavo.mps_parser_type_free": "false"},
+     ("OBJSENSE of a fixed-format MPS file is MAX or MIN in columns 3 to 5, line:     MAX",)),
+]
+
+
+@pytest.mark.parametrize("name, text, params, fragments", REFUSED, ids=[c[0] for c in REFUSED])
+def test_refused_files_name_their_line(name, text, params, fragments, tmp_path):
+    path = tmp_path / name
+    path.write_text(text)
+    status, _, _, log = vavo_run(tmp_path, lp=path, **params)
+    assert status == 101
+    assert any(all(f in line for f in fragments) for line in log.splitlines()), log[-3000:]
+    # one message for the row whose sign is refused, none at the next section
+    assert "has no sign" not in log
+
+
+@pytest.mark.parametrize("ext", ["mps", "lp", "zrlp"])
+@pytest.mark.parametrize("kind", ["quadratic only", "zero", "no rows"])
+def test_writing_a_model_file_never_withdraws_the_answer(kind, ext, tmp_path):
+    """A model without linear objective terms, with a zero objective or without rows is written (and
+    reads back); the one a format cannot hold (a quadratic objective in zrlp) is not written, and the
+    run keeps its answer either way."""
+    import numpy as np
+    from trellan import LinearModel
+    out = tmp_path / ("m." + ext)
+    logs = tmp_path / "log"
+    m = kve.manager()
+    assert m.init({"c": "(no)", "log_file_folder": str(logs), "log_console_enable": "false",
+                   "vavo.algorithm_enable": "true", "vavo.write_model_file": str(out)})
+    lp = LinearModel(m, "w")
+    x = lp.create_variable("x", shape=(2,), lb=-10)
+    if kind != "no rows":
+        lp.add_constraint(x.sum() >= 1)
+    if kind == "quadratic only":
+        lp.minimize(x @ np.array([[1.0, 0.5], [0.5, 1.0]]) @ x)  # 0.75 at x = (0.5, 0.5)
+        optimum = 0.75
+    elif kind == "zero":
+        lp.minimize(0 * x[0])
+        optimum = 0.0
+    else:
+        lp.minimize(x[0] + x[1])
+        optimum = -20.0
+    assert lp.solve() == 30
+    assert math.isclose(lp.get_objective_value(), optimum, abs_tol=1e-6)
+    m.stop()
+    log = read_logs(logs)
+    assert "withdrawn" not in log
+    if ext == "zrlp" and kind == "quadratic only":
+        assert not out.exists() and "cannot hold the quadratic objective" in log
+        return
+    assert out.exists()
+    status, objective, _, _ = vavo_run(tmp_path, lp=out)
+    assert status == 30 and math.isclose(objective, optimum, abs_tol=1e-6)
