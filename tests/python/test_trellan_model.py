@@ -684,6 +684,30 @@ def test_models_without_rows_or_linear_terms_are_not_empty(tmp_path, case, build
     again.stop()
 
 
+@pytest.mark.parametrize("ext, written", [("qps", True), ("mps", True), ("lp", True), ("zrlp", False)])
+def test_a_qp_is_written_whole_or_not_at_all(tmp_path, ext, written):
+    # min x Q x over x0 + x1 >= 1, Q = [[1, .5], [.5, 1]]: the optimum is 0.75 at (.5, .5) by hand; the
+    # linear part alone (0) would be another model's optimum. zrlp has no quadratic terms: no file, an
+    # error line, and the run's own answer stands.
+    path = tmp_path / f"qp.{ext}"
+    m = make_manager(tmp_path / "log", ulmo=False, **{"vavo.algorithm_enable": "true",
+                                                      "vavo.write_model_file": str(path)})
+    model = LinearModel(m, "qp")
+    x = model.create_variable("x", shape=(2,), ub=4)
+    model.add_constraint(x.sum() >= 1)
+    model.minimize(x @ np.array([[1.0, 0.5], [0.5, 1.0]]) @ x)
+    assert model.solve() == 30 and model.get_objective_value() == pytest.approx(0.75, abs=1e-6)
+    m.stop()
+    assert path.exists() == written
+    refusal = "ZRLP format holds no quadratic objective terms: model <qp> has"
+    assert (refusal in log_text(tmp_path / "log")) != written
+    if written:
+        again = make_manager(tmp_path / "log2", ulmo=False, **{"vavo.algorithm_enable": "true", "lp": str(path)})
+        assert again.run() == 30
+        assert again.get_lp_solution(VAVO).get_objective_value() == pytest.approx(0.75, abs=1e-6)
+        again.stop()
+
+
 def test_indexes_beyond_the_model_get_the_storage_answers(manager):
     model = LinearModel(manager, "beyond", ULMO)
     x = model.create_variable("x", shape=(3,))
