@@ -626,6 +626,15 @@ def failed_write(model, x, m, tmp_path):
     m.set_params({"vavo.write_model_file": str(tmp_path / "a_file" / "m.mps")})
 
 
+def unwritten_file(name):
+    # a model file no writer takes: an error line, and the run's own answer stands
+    def setup(model, x, m, tmp_path):
+        model.add_constraint(x.sum() >= 1)
+        model.minimize(x.sum())
+        m.set_params({"vavo.write_model_file": str(tmp_path / name)})
+    return setup
+
+
 SOLVE_CODES = [
     # (case, how the model and the manager are set, the code; None: whatever the family says)
     ("family_not_enabled", lambda model, x, m, p: (model.add_constraint(x.sum() >= 1), model.minimize(x.sum()),
@@ -638,6 +647,9 @@ SOLVE_CODES = [
                                                  model.minimize(x.dot(x))), 101),
     ("infeasible", lambda model, x, m, p: (model.add_constraint(x.sum() >= 9), model.minimize(x.sum())), 20),
     ("unwritable_model_file", failed_write, None),
+    ("read_only_format_mtx", unwritten_file("m.mtx"), 30),
+    ("read_only_format_mpsc", unwritten_file("m.mpsc"), 30),
+    ("no_writer_txt", unwritten_file("m.txt"), 30),
 ]
 
 
@@ -652,7 +664,12 @@ def test_solve_answers_every_run_with_its_code(tmp_path, case, setup, code):
     assert got == (code if code is not None else (101 if m.get_refused_params() else m.get_result_status(VAVO)))
     if got != 30:
         assert model.get_solution_values() is None
+    if case.startswith(("read_only", "no_writer")):
+        assert model.get_objective_value() == pytest.approx(1.0)  # x0 + x1 >= 1 at its least
+        assert not any(p.name.startswith("m.") for p in tmp_path.iterdir())
     m.stop()
+    if case.startswith(("read_only", "no_writer")):
+        assert "{ERROR}" in log_text(tmp_path / "log")
 
 
 EMPTY_LOOKING = [
