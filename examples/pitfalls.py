@@ -73,11 +73,22 @@ for kind in ("lp", "qp"):
         answers[word] = (code, None if code != 30 else round(lp.get_objective_value(), 6))
         m.stop()
     print(f"solver words {kind}:", answers)
+# A word neither option takes passes the parameter table; VAVO refuses it when the run starts, with
+# its message in the log, keeps its own value and answers.
 for name, word in (("vavo.solver", "barrier"), ("vavo.presolve", "off")):
-    m = kve.manager()
-    accepted = m.init({**settings, name: word})
-    print(f"refused {name}:", accepted, m.get_refused_params()[name])
+    m = manager(**{"vavo.algorithm_enable": "true", name: word})
+    lp = LinearModel(m, "word")
+    x = lp.create_variable("x", shape=(2,), ub=4)
+    lp.add_constraint(x[0] + 2 * x[1] >= 3)
+    lp.minimize(x.sum())
+    code = lp.solve()
     m.stop()
+    said = []
+    for folder, _, files in os.walk(settings["log_file_folder"]):
+        for file_name in files:
+            with open(os.path.join(folder, file_name), errors="replace") as f:
+                said += [line.split("] ", 1)[1].strip() for line in f if f"Value <{word}> for" in line]
+    print(f"refused {name}:", code, said[-1])
 
 # 4. The Boolean model: a soft constraint is a pseudo-Boolean sum (a clause is refused); hard
 #    constraints come first, and nothing is added once the model is built.

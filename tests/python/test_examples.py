@@ -204,8 +204,11 @@ def test_pitfalls():
     qp = ast.literal_eval(field(text, "solver words qp", r"(\{.*\})")[0])
     assert lp == {w: (30, 1.5) for w in ("auto", "simplex", "ipm", "ipm2", "pdlp", "davivu", "qpasm")}
     assert qp == {**{w: (30, 1.8) for w in ("auto", "simplex", "ipm2", "pdlp", "davivu", "qpasm")}, "ipm": (101, None)}
-    assert "not one of <auto, simplex, ipm, ipm2, pdlp, qpasm, davivu>" in field(text, "refused vavo.solver", "(False .*)")[0]
-    assert "not one of <false, auto, true>" in field(text, "refused vavo.presolve", "(False .*)")[0]
+    # a word the option does not take: VAVO's message, its own value kept, and the LP's optimum 1.5
+    assert field(text, "refused vavo.solver", r"(\d+) (.*)") == (
+        "30", "Value <barrier> for solver option is not one of <auto>, <simplex>, <ipm>, <ipm2>, <pdlp>, <qpasm> or <davivu>")
+    assert field(text, "refused vavo.presolve", r"(\d+) (.*)") == (
+        "30", "Value <off> for presolve option is not one of <false>, <auto> or <true>")
     assert field(text, "soft clause", "(.*)") == ("FormulaError 'Input constraint cannot be converted to a soft constraints'",)
     assert field(text, "hard after soft", "(.*)") == ("TargetError ' - Soft constraint has already been defined.'",)
     assert field(text, "add after build", "(.*)") == ("TargetError 'Target has already been defined '",)
