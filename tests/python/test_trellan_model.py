@@ -725,6 +725,32 @@ def test_a_qp_is_written_whole_or_not_at_all(tmp_path, ext, written):
         again.stop()
 
 
+@pytest.mark.parametrize("pmip", ["false", "true"])
+def test_a_time_limit_ends_either_mip_road_102_with_its_point(tmp_path, pmip):
+    # Five rows of 50 binaries whose right-hand sides are half their sums: no proof within two seconds.
+    # The parallel road once answered 10 here, where the serial one answers 102.
+    rng = np.random.default_rng(11)
+    a = rng.integers(0, 100, size=(5, 50))
+    b = a.sum(axis=1) // 2
+    c = rng.integers(1, 50, size=50)
+    m = make_manager(tmp_path / "log", ulmo=False, **{"vavo.algorithm_enable": "true", "vavo.time_limit": "2",
+                                                      "vavo.pmip_use": pmip, "vavo.pmip_threads": "4"})
+    model = LinearModel(m, "limit")
+    x = model.create_variable("x", shape=(50,), vtype=kve.var_type.binary)
+    s = model.create_variable("s", shape=(5,), lb=-1000, ub=1000)
+    sp = model.create_variable("sp", shape=(5,), ub=1000)
+    model.add_constraints(a @ x + s == b)
+    model.add_constraints(sp >= s)
+    model.add_constraints(sp >= -1 * s)
+    model.maximize(c @ x - 1000 * sp.sum())
+    assert model.solve() == 102
+    xv, sv, spv = x.values, s.values, sp.values
+    assert np.all(np.abs(xv - np.round(xv)) <= 1e-6)
+    assert np.allclose(a @ xv + sv, b, atol=1e-6) and np.all(spv >= np.abs(sv) - 1e-6)
+    assert model.get_objective_value() == pytest.approx(c @ xv - 1000 * spv.sum(), abs=1e-6)
+    m.stop()
+
+
 def test_indexes_beyond_the_model_get_the_storage_answers(manager):
     model = LinearModel(manager, "beyond", ULMO)
     x = model.create_variable("x", shape=(3,))
