@@ -751,6 +751,26 @@ def test_a_time_limit_ends_either_mip_road_102_with_its_point(tmp_path, pmip):
     m.stop()
 
 
+@pytest.mark.parametrize("name, value, text, taken", [
+    ("vavo.time_limit", 180, "180", True), ("vavo.time_limit", 2.5, "2.5", True),
+    ("vavo.mip_max_nodes", 7, "7", True), ("vavo.gap_best_use", True, "true", True),
+    ("vavo.time_limit", True, None, False),  # "True" is no number
+])
+def test_model_parameters_are_passed_as_their_text(tmp_path, name, value, text, taken):
+    m = make_manager(tmp_path / "log", ulmo=False, **{"vavo.algorithm_enable": "true"})
+    with pytest.raises(TypeError, match=name):
+        m.set_params({name: value})  # the manager itself takes texts only
+    model = LinearModel(m, "texts")
+    assert model.set_params({name: value}) == taken
+    assert (name in m.get_refused_params()) != taken
+    if taken:
+        path = tmp_path / "all.cfg"
+        m.save_config_file(str(path), False)
+        assert [line.split("=", 1)[1].strip() for line in open(path)
+                if line.split("=", 1)[0].strip() == name] == [text]
+    m.stop()
+
+
 def test_indexes_beyond_the_model_get_the_storage_answers(manager):
     model = LinearModel(manager, "beyond", ULMO)
     x = model.create_variable("x", shape=(3,))
