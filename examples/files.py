@@ -1,11 +1,13 @@
 """Problems from files through the manager: a CPLEX LP model (the extension picks the reader: .mps or
 .qps, .mpsc, .mtx, .lp, .zrlp) solved by VAVO and by ULMO, a DIMACS CNF file solved by CDST, a model
-written to a file, the sign of an objective constant in MPS, and the readers that take .qps names."""
+written to a file, the sign of an objective constant in MPS, the readers that take .qps names, and
+model files that cannot be written."""
 import os
 import shutil
 import tempfile
 
 import plivex.korvel as kve
+from trellan import LinearModel
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
 settings = {"c": "(no)", "log_console_enable": "false", "log_file_folder": tempfile.mkdtemp()}
@@ -58,3 +60,21 @@ for zr_reader in ("true", "false"):
     statuses.append(m.run())
     m.stop()
 print("diet.qps:", statuses)
+
+# A model file that cannot be written is an error line only, and the run answers as without it: .mtx
+# is read only, and .zrlp holds no quadratic terms (a QP is not written to it). The QP min x^2 + y^2
+# with x + 2 y >= 3 has its optimum 1.8 at (0.6, 1.2). LinearModel.set_params turns every value into
+# text: 60 is "60" (the manager's own set_params would raise TypeError for it).
+answers = {}
+for name in ("qp.mtx", "qp.zrlp", "qp.qps"):
+    path = os.path.join(tempfile.mkdtemp(), name)
+    m = kve.manager()
+    m.init({**settings, "vavo.algorithm_enable": "true", "vavo.write_model_file": path})
+    qp = LinearModel(m, "qp")
+    qp.set_params({"vavo.time_limit": 60})
+    x = qp.create_variable("x", shape=(2,), ub=4)
+    qp.add_constraint(x[0] + 2 * x[1] >= 3)
+    qp.minimize(x.dot(x))
+    answers[name] = (qp.solve(), round(qp.get_objective_value(), 6), os.path.exists(path))
+    m.stop()
+print("unwritten files:", answers)

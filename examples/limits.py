@@ -1,6 +1,7 @@
-"""Bounding a run: MSAT stopped by its time limit, before and after it found a model, and what Ctrl-C
-does while run() works. Twelve pigeons, eleven holes, at most one pigeon per hole: no resolution proof
-of that is short, so one second stops every search."""
+"""Bounding a run: MSAT stopped by its time limit, before and after it found a model, what Ctrl-C
+does while run() works, and what the SAT families answer at their time limits. Twelve pigeons, eleven
+holes, at most one pigeon per hole: no resolution proof of that is short, so one second stops every
+search."""
 import os
 import signal
 import subprocess
@@ -59,3 +60,24 @@ except KeyboardInterrupt:
           % (time.monotonic() - start, m.get_result_status(kve.algorithm_type.msat)))
 sender.wait()
 m.stop()
+
+# 4. The SAT families at their time limits, on the same pigeons (every wish hard): CDST and GLCS answer
+#    102; KSAT answers 101, with no error line (each of its solver threads logs its exit code 102).
+answers = {}
+for family in ("cdst", "glcs", "ksat"):
+    m = kve.manager()
+    m.init({**settings, "msat.algorithm_enable": "false", family + ".algorithm_enable": "true",
+            family + ".search_time_limit": "1"})
+    s = kve.cnf_storage()
+    var = lambda p, h: p * HOLES + h + 1
+    clauses = [[-var(p, h), -var(q, h)] for h in range(HOLES)
+               for p in range(HOLES + 1) for q in range(p + 1, HOLES + 1)]
+    clauses += [[var(p, h) for h in range(HOLES)] for p in range(HOLES + 1)]
+    for c in clauses:
+        s.add_clause(c)
+    s.set_variable_count((HOLES + 1) * HOLES)
+    s.set_clause_count(len(clauses))
+    m.set_input_cnf_storage(s)
+    answers[family] = m.run()
+    m.stop()
+print("sat time limits:", answers)

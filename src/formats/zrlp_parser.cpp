@@ -505,10 +505,12 @@ bool zrlp_parser::save_data_to_file(const std::string& file_name) {
   std::string target = file_name;
   if (!basic_saving_to_file(target, "zrlp")) return false;
   zr::lp::lp_storage& s = *storage;
-  // The format has no quadratic terms: the file would hold another model (the linear part alone).
+  // The format has no line for a quadratic term: a file without them would be another model.
   if (s.is_objective_quadratic() && s.get_objective_quad_count() > 0) {
-    ZR_FORMAT_LOG(error, "%s file <%s> cannot hold the quadratic objective of model <%s>: it is not written.",
-                  format_tag, target, s.get_model_name());
+    ZR_FORMAT_LOG(error,
+                  "%s format holds no quadratic objective terms: model <%s> has %zd of them, so it is not saved to "
+                  "file <%s> (the MPS and CPLEX LP formats hold them)",
+                  format_tag, s.get_model_name(), s.get_objective_quad_count(), target);
     return false;
   }
   s.set_file_name(target);

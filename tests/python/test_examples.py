@@ -160,6 +160,10 @@ def test_files(tmp_path):
     assert float(cost) == pytest.approx(plain_optimum - 5)
     (statuses,) = field(text, "diet.qps", r"(\[.*\])")
     assert ast.literal_eval(statuses) == [30, 101]
+    # min x^2 + y^2 over x + 2 y >= 3: 1.8 at (0.6, 1.2) by hand, whether the file is written or not
+    (answers,) = field(text, "unwritten files", r"(\{.*\})")
+    assert ast.literal_eval(answers) == {"qp.mtx": (30, 1.8, False), "qp.zrlp": (30, 1.8, False),
+                                         "qp.qps": (30, 1.8, True)}
 
 
 def test_demo():
@@ -182,6 +186,9 @@ def test_limits():
     seconds, kept = field(text, "interrupt", r"KeyboardInterrupt after (\S+) s, status kept (\d+)")
     # the signal came 0.2 s in; the run went on to its one-second limit
     assert float(seconds) >= 0.9 and kept == "102"
+    # twelve pigeons in eleven holes have no assignment: no family may answer 10 or 20 in one second
+    (answers,) = field(text, "sat time limits", r"(\{.*\})")
+    assert ast.literal_eval(answers) == {"cdst": 102, "glcs": 102, "ksat": 101}
 
 
 def test_pitfalls():

@@ -218,7 +218,7 @@ def test_written_models_read_back_as_the_same_model(name, ext, writer, tmp_path)
     if ext == "zrlp" and name == "qp":
         # the format has no quadratic terms: no file of another model, a message naming the format, and
         # the run's answer stays
-        assert not out.exists() and "ZRLP file <" in log and "cannot hold the quadratic objective" in log
+        assert not out.exists() and "ZRLP format holds no quadratic objective terms" in log
         return
     assert out.exists(), log[-2000:]
     # a free row is an N row of an MPS file, which its readers drop: it bounds nothing. A zrlp name ends at a
@@ -390,7 +390,7 @@ def test_writing_a_model_file_never_withdraws_the_answer(kind, ext, tmp_path):
     log = read_logs(logs)
     assert "withdrawn" not in log
     if ext == "zrlp" and kind == "quadratic only":
-        assert not out.exists() and "cannot hold the quadratic objective" in log
+        assert not out.exists() and "holds no quadratic objective terms" in log
         return
     assert out.exists()
     status, objective, _, _ = vavo_run(tmp_path, lp=out)

@@ -626,6 +626,15 @@ def failed_write(model, x, m, tmp_path):
     m.set_params({"vavo.write_model_file": str(tmp_path / "a_file" / "m.mps")})
 
 
+def unwritten_file(name):
+    # a model file no writer takes: an error line, and the run's own answer stands
+    def setup(model, x, m, tmp_path):
+        model.add_constraint(x.sum() >= 1)
+        model.minimize(x.sum())
+        m.set_params({"vavo.write_model_file": str(tmp_path / name)})
+    return setup
+
+
 SOLVE_CODES = [
     # (case, how the model and the manager are set, the code; None: whatever the family says)
     ("family_not_enabled", lambda model, x, m, p: (model.add_constraint(x.sum() >= 1), model.minimize(x.sum()),
@@ -638,6 +647,9 @@ SOLVE_CODES = [
                                                  model.minimize(x.dot(x))), 101),
     ("infeasible", lambda model, x, m, p: (model.add_constraint(x.sum() >= 9), model.minimize(x.sum())), 20),
     ("unwritable_model_file", failed_write, None),
+    ("read_only_format_mtx", unwritten_file("m.mtx"), 30),
+    ("read_only_format_mpsc", unwritten_file("m.mpsc"), 30),
+    ("no_writer_txt", unwritten_file("m.txt"), 30),
 ]
 
 
@@ -652,7 +664,12 @@ def test_solve_answers_every_run_with_its_code(tmp_path, case, setup, code):
     assert got == (code if code is not None else (101 if m.get_refused_params() else m.get_result_status(VAVO)))
     if got != 30:
         assert model.get_solution_values() is None
+    if case.startswith(("read_only", "no_writer")):
+        assert model.get_objective_value() == pytest.approx(1.0)  # x0 + x1 >= 1 at its least
+        assert not any(p.name.startswith("m.") for p in tmp_path.iterdir())
     m.stop()
+    if case.startswith(("read_only", "no_writer")):
+        assert "{ERROR}" in log_text(tmp_path / "log")
 
 
 EMPTY_LOOKING = [
@@ -682,6 +699,76 @@ def test_models_without_rows_or_linear_terms_are_not_empty(tmp_path, case, build
     assert again.run() == 30
     assert again.get_lp_solution(VAVO).get_objective_value() == pytest.approx(optimum, abs=1e-6)
     again.stop()
+
+
+@pytest.mark.parametrize("ext, written", [("qps", True), ("mps", True), ("lp", True), ("zrlp", False)])
+def test_a_qp_is_written_whole_or_not_at_all(tmp_path, ext, written):
+    # min x Q x over x0 + x1 >= 1, Q = [[1, .5], [.5, 1]]: the optimum is 0.75 at (.5, .5) by hand; the
+    # linear part alone (0) would be another model's optimum. zrlp has no quadratic terms: no file, an
+    # error line, and the run's own answer stands.
+    path = tmp_path / f"qp.{ext}"
+    m = make_manager(tmp_path / "log", ulmo=False, **{"vavo.algorithm_enable": "true",
+                                                      "vavo.write_model_file": str(path)})
+    model = LinearModel(m, "qp")
+    x = model.create_variable("x", shape=(2,), ub=4)
+    model.add_constraint(x.sum() >= 1)
+    model.minimize(x @ np.array([[1.0, 0.5], [0.5, 1.0]]) @ x)
+    assert model.solve() == 30 and model.get_objective_value() == pytest.approx(0.75, abs=1e-6)
+    m.stop()
+    assert path.exists() == written
+    refusal = "ZRLP format holds no quadratic objective terms: model <qp> has"
+    assert (refusal in log_text(tmp_path / "log")) != written
+    if written:
+        again = make_manager(tmp_path / "log2", ulmo=False, **{"vavo.algorithm_enable": "true", "lp": str(path)})
+        assert again.run() == 30
+        assert again.get_lp_solution(VAVO).get_objective_value() == pytest.approx(0.75, abs=1e-6)
+        again.stop()
+
+
+@pytest.mark.parametrize("pmip", ["false", "true"])
+def test_a_time_limit_ends_either_mip_road_102_with_its_point(tmp_path, pmip):
+    # Five rows of 50 binaries whose right-hand sides are half their sums: no proof within two seconds.
+    # The parallel road once answered 10 here, where the serial one answers 102.
+    rng = np.random.default_rng(11)
+    a = rng.integers(0, 100, size=(5, 50))
+    b = a.sum(axis=1) // 2
+    c = rng.integers(1, 50, size=50)
+    m = make_manager(tmp_path / "log", ulmo=False, **{"vavo.algorithm_enable": "true", "vavo.time_limit": "2",
+                                                      "vavo.pmip_use": pmip, "vavo.pmip_threads": "4"})
+    model = LinearModel(m, "limit")
+    x = model.create_variable("x", shape=(50,), vtype=kve.var_type.binary)
+    s = model.create_variable("s", shape=(5,), lb=-1000, ub=1000)
+    sp = model.create_variable("sp", shape=(5,), ub=1000)
+    model.add_constraints(a @ x + s == b)
+    model.add_constraints(sp >= s)
+    model.add_constraints(sp >= -1 * s)
+    model.maximize(c @ x - 1000 * sp.sum())
+    assert model.solve() == 102
+    xv, sv, spv = x.values, s.values, sp.values
+    assert np.all(np.abs(xv - np.round(xv)) <= 1e-6)
+    assert np.allclose(a @ xv + sv, b, atol=1e-6) and np.all(spv >= np.abs(sv) - 1e-6)
+    assert model.get_objective_value() == pytest.approx(c @ xv - 1000 * spv.sum(), abs=1e-6)
+    m.stop()
+
+
+@pytest.mark.parametrize("name, value, text, taken", [
+    ("vavo.time_limit", 180, "180", True), ("vavo.time_limit", 2.5, "2.5", True),
+    ("vavo.mip_max_nodes", 7, "7", True), ("vavo.gap_best_use", True, "true", True),
+    ("vavo.time_limit", True, None, False),  # "True" is no number
+])
+def test_model_parameters_are_passed_as_their_text(tmp_path, name, value, text, taken):
+    m = make_manager(tmp_path / "log", ulmo=False, **{"vavo.algorithm_enable": "true"})
+    with pytest.raises(TypeError, match=name):
+        m.set_params({name: value})  # the manager itself takes texts only
+    model = LinearModel(m, "texts")
+    assert model.set_params({name: value}) == taken
+    assert (name in m.get_refused_params()) != taken
+    if taken:
+        path = tmp_path / "all.cfg"
+        m.save_config_file(str(path), False)
+        assert [line.split("=", 1)[1].strip() for line in open(path)
+                if line.split("=", 1)[0].strip() == name] == [text]
+    m.stop()
 
 
 def test_indexes_beyond_the_model_get_the_storage_answers(manager):

@@ -625,10 +625,12 @@ class LinearModel:
         """build the model in the solver and run it. Result: feasible = 10, infeasible = 20, optimum = 30
 
         Every run answers with its family's status code, also when it decided nothing (0: the family is not
-        enabled, or it ended undecided), failed (101: a refused parameter value, a model it cannot solve,
-        a file it could not write; the log says why) or hit a limit (102). Only a model that the family
-        cannot answer at all (ULMO with integer columns or a quadratic objective) raises SolverError, before
-        any run. An exception out of the run (Ctrl-C) leaves the family's results readable here."""
+        enabled, or it ended undecided), failed (101: a refused parameter value, a model it cannot solve;
+        the log says why) or hit a limit (102). A model file that <vavo.write_model_file> cannot write is
+        an error line in the log and the run's answer stands; only a folder that cannot be made for it
+        ends the run with 101. Only a model that the family cannot answer at all (ULMO with integer
+        columns or a quadratic objective) raises trellan._exceptions.SolverError, before any run. An
+        exception out of the run (Ctrl-C) leaves the family's results readable here."""
         self._solution = None
         self._solution_x = None
         self._witness_data = None

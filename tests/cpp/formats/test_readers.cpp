@@ -454,6 +454,34 @@ TEST(Zrlp, LinesThatWouldLeaveAnotherModelRefuseTheFileAndWrittenNamesReadBack) 
   EXPECT_STREQ(back->get_col_info(0).get_name().c_str(), "C0");
 }
 
+TEST(Zrlp, QuadraticObjectiveIsRefusedNotDropped) {
+  // min x^2 - 2x over x >= 0 has its optimum at x = 1; without the quadratic term the file would be
+  // min -2x, unbounded: the writer refuses the model and writes no file.
+  auto s = std::make_shared<zr::lp::lp_storage>();
+  s->set_model_name("quad");
+  size_t x = s->add_var("x");
+  s->update_objective_size(1);
+  s->add_objective_item(x, -2);
+  s->add_cell(s->add_row("r", ineq_type::greater_equal, 0, inf), x, 1);
+  ASSERT_TRUE(s->set_objective_quad_item(x, x, 1));
+  lp_parser_system sys;
+  ASSERT_TRUE(sys.init());
+  const std::string path = (fmt_test::temp_dir() / "quad.zrlp").string();
+  std::filesystem::remove(path);
+  test_log::warnings logged;
+  EXPECT_FALSE(sys.save_to_file(s, path, parser_type::unknown));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  ASSERT_EQ(logged.errors.size(), 1u);
+  EXPECT_NE(logged.errors[0].find("no quadratic objective terms: model <quad> has 1 of them"), std::string::npos)
+      << logged.errors[0];
+  // Without the quadratic term the same model is written and reads back.
+  s->clear_objective_quad();
+  ASSERT_TRUE(sys.save_to_file(s, path, parser_type::unknown));
+  auto back = sys.load_file_data(path);
+  ASSERT_TRUE(back);
+  fmt_test::expect_same_model(*s, *back, {});
+}
+
 TEST(LongNames, AreRefusedNotMerged) {
   // Two names that agree in their first 250 characters must never become one column or row.
   const std::string a = std::string(300, 'a') + "1", b = std::string(300, 'a') + "2";
