@@ -101,6 +101,9 @@ class HgMipSolver {
   int64_t nodeCount = 0;
   int64_t totalLpIterations = 0;
   double primalDualIntegral = 0;
+  // The verdict rests on a presolved model that rounding may have made unsound: it is checked
+  // without presolve.
+  bool presolveDoubtful = false;
   FILE* improvingSolutionFile = nullptr;
   std::vector<HgObjectiveSolution> savedSolutions;
   bool submip;

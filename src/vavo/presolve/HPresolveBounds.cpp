@@ -48,9 +48,16 @@ bool HPresolve::isImpliedEquationAtUpper(int row) const {
 bool HPresolve::isRanged(int row) const {
   return model->row_lower_[row] != -kHgInf && model->row_upper_[row] != kHgInf;
 }
+// The sides are compared with the compensated activities: beside -2e11 a term of 1e-5 lies below the
+// last place of the sum in double, yet decides 1e11 x0 + 1e-5 x1 >= -2e11 at x0 = -2.
 bool HPresolve::isRedundant(int row) const {
-  return rowActivityBounds.getSumLower(row) >= model->row_lower_[row] - primalFeastol &&
-         rowActivityBounds.getSumUpper(row) <= model->row_upper_[row] + primalFeastol;
+  const HgLinearSumBounds& rb = rowActivityBounds;
+  const double L = model->row_lower_[row], U = model->row_upper_[row];
+  const bool lowerMet =
+      L == -kHgInf || (rb.numInfSumLower[row] == 0 && (rb.sumLower[row] - L).value() >= -primalFeastol);
+  const bool upperMet =
+      U == kHgInf || (rb.numInfSumUpper[row] == 0 && (rb.sumUpper[row] - U).value() <= primalFeastol);
+  return lowerMet && upperMet;
 }
 bool HPresolve::yieldsImpliedLowerBound(int row, double val) const {
   return (val < 0 && model->row_upper_[row] != kHgInf) || (val > 0 && model->row_lower_[row] != -kHgInf);
@@ -434,10 +441,18 @@ Result HPresolve::scaleMIP(HgPostsolveStack& postsolveStack) {
   for (int i = 0; i < model->num_row_; ++i) {
     if (rowDeleted[i] || rowsize[i] == 0 || rowsize[i] == rowsizeInteger[i] + rowsizeImplInt[i]) continue;
     storeRow(i);
-    double m = 0.0;
-    for (int p : storedRowSlots)
-      if (model->integrality_[slotCol[p]] == HgVarType::kContinuous) m = std::max(m, std::fabs(slotValue[p]));
+    double m = 0.0, largest = 0.0, smallest = kHgInf;
+    for (int p : storedRowSlots) {
+      const double a = std::fabs(slotValue[p]);
+      largest = std::max(largest, a);
+      smallest = std::min(smallest, a);
+      if (model->integrality_[slotCol[p]] == HgVarType::kContinuous) m = std::max(m, a);
+    }
     double s = std::exp2(std::round(-std::log2(m)));
+    // The scaled row stays within what the LP takes: a tiny continuous term beside integer terms of
+    // 1e10 would otherwise lift them to the matrix limit, where the LP refuses the relaxation.
+    while (s > 1.0 && largest * s >= options->large_matrix_value) s *= 0.5;
+    while (s < 1.0 && smallest * s <= options->small_matrix_value) s *= 2.0;
     if (s == 1.0) continue;
     if (model->row_upper_[i] == kHgInf) s = -s;
     scaleStoredRow(i, s, false);

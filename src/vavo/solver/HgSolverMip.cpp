@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -54,9 +56,27 @@ HgStatus vavo_solver::callSolveMip() {
   const bool semi = incumbent_lp.hasSemiVariables();
   if (semi) reformulated = withoutSemiVariables(incumbent_lp, solution_, options_.primal_feasibility_tolerance);
   const HgLp& lp = semi ? reformulated : incumbent_lp;
-  HgMipSolver solver(callback_, options_, lp, solution_, false, 0);
-  solver.solverName = solver_name_;
-  solver.run();
+  auto mip = std::make_unique<HgMipSolver>(callback_, options_, lp, solution_, false, 0);
+  mip->solverName = solver_name_;
+  mip->run();
+  if (mip->presolveDoubtful) {
+    // The verdict of a presolved model that rounding may have made unsound is checked on the model itself.
+    hgLogUser(lo, HgLogType::kWarning,
+              "The MIP verdict \"%s\" rests on a presolved model that rounding may have made unsound: the MIP is "
+              "solved again without presolve\n",
+              utilModelStatusToString(mip->modelStatus).c_str());
+    const std::string saved_presolve = options_.presolve;
+    const double saved_time_limit = options_.time_limit;
+    options_.presolve = kHgFalseString;
+    options_.time_limit = std::max(0.0, saved_time_limit - timer_.read(timer_.run_clock));
+    sub_solver_call_time_.add(mip->subSolverCallTime, false);
+    mip = std::make_unique<HgMipSolver>(callback_, options_, lp, solution_, false, 0);
+    mip->solverName = solver_name_;
+    mip->run();
+    options_.presolve = saved_presolve;
+    options_.time_limit = saved_time_limit;
+  }
+  HgMipSolver& solver = *mip;
   options_.log_dev_level = saved_log_dev_level;
   HgStatus return_status = hgStatusFromHgModelStatus(solver.modelStatus);
   model_status_ = solver.modelStatus;
