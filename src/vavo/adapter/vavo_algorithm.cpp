@@ -474,7 +474,13 @@ bool vavo_algorithm_impl::check_answer_point() {
   const bool answer = status == zr::result_status::optimum || status == zr::result_status::sat;
   if (!answer && !lp_model->is_solution_valid()) return true;
   const bool relaxed = param_bool(pid::solve_relaxation, false);
-  const bool mip = lp_storage && lp_storage->is_mip() && !relaxed;
+  // Semi-continuous columns make the model a MIP: its points meet the MIP tolerance.
+  bool discrete = lp_storage && lp_storage->is_mip();
+  for (size_t j = 0; lp_storage && !discrete && j < lp_storage->get_col_count(); ++j) {
+    const zr::lp::var_type t = lp_storage->get_var_type(j);
+    discrete = t == zr::lp::var_type::semi || t == zr::lp::var_type::semi_int;
+  }
+  const bool mip = discrete && !relaxed;
   const double mip_tolerance = param_double(pid::mip_feasibility_tolerance, 1e-6);
   const double tolerance = mip ? mip_tolerance : param_double(pid::primal_feasibility_tolerance, 1e-7);
   auto verdict = [&] {
@@ -532,13 +538,19 @@ bool vavo_algorithm_impl::check_answer_point() {
 }
 
 bool vavo_algorithm_impl::solve_again_strictly(bool mip) {
-  if (passed_model != lp_model.get() && !vavo_wrapper.set_model_from_lp_model(*lp_model)) return false;
-  passed_model = lp_model.get();
-  solve_model = lp_model;
   vavo::vavo_solver& solver = *vavo_wrapper.get_solver();
   const vavo::HgOptions saved = solver.getOptions();
   solver.clearSolver();
-  solver.setOptionValue("presolve", std::string("off"));
+  // The model goes to the solver again with its smallest entries kept: a dropped 1e-9 x in
+  // 1e-9 x + y <= 1 let x run to its bound 1e10, ten times what the row allows.
+  solver.setOptionValue("small_matrix_value", 1e-12);
+  if (!vavo_wrapper.set_model_from_lp_model(*lp_model)) {
+    solver.passOptions(saved);
+    return false;
+  }
+  passed_model = lp_model.get();
+  solve_model = lp_model;
+  solver.setOptionValue("presolve", std::string(vavo::kHgFalseString));
   solver.setOptionValue("simplex_scale_strategy", 0);
   solver.setOptionValue("primal_feasibility_tolerance", std::max(1e-10, saved.primal_feasibility_tolerance / 10));
   solver.setOptionValue("mip_feasibility_tolerance", std::max(1e-10, saved.mip_feasibility_tolerance / 10));
