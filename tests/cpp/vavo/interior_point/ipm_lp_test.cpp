@@ -595,8 +595,7 @@ TEST(IpmRun, InfeasibleLpsEndInfeasible) {
 
 // An unbounded LP (min -x - y over x - y <= 1, -x + y <= 2, x, y >= 0; the ray (1, 1)): with crossover
 // the simplex clean-up proves it unbounded; without crossover and presolve the interior point's
-// dual infeasibility stays "unbounded or infeasible", which a run that does not allow that status
-// refuses.
+// dual infeasibility ("unbounded or infeasible") is settled by the answer check's simplex solve.
 TEST(IpmRun, UnboundedLpWithAndWithoutCrossover) {
   vavo_test::DenseLp d;
   d.a = {{1, -1}, {-1, 1}};
@@ -611,13 +610,8 @@ TEST(IpmRun, UnboundedLpWithAndWithoutCrossover) {
   for (const char* presolve : {"auto", "false"})
     for (const char* crossover : {"true", "auto", "false"}) {
       IpmSolverRun run(lp, presolve, crossover);
-      if (std::string(presolve) == "false" && std::string(crossover) == "false") {
-        EXPECT_EQ(run.status, vavo::HgStatus::Error);
-        EXPECT_EQ(run.solver.getModelStatus(), HgModelStatus::kUnboundedOrInfeasible);
-      } else {
-        EXPECT_EQ(run.status, vavo::HgStatus::Ok) << presolve << " " << crossover;
-        EXPECT_EQ(run.solver.getModelStatus(), HgModelStatus::kUnbounded) << presolve << " " << crossover;
-      }
+      EXPECT_EQ(run.status, vavo::HgStatus::Ok) << presolve << " " << crossover;
+      EXPECT_EQ(run.solver.getModelStatus(), HgModelStatus::kUnbounded) << presolve << " " << crossover;
     }
 }
 
