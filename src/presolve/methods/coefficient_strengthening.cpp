@@ -1,4 +1,5 @@
 // Tightens coefficients of integer columns in one-sided rows whose activity exceeds the side.
+#include <algorithm>
 #include <cmath>
 
 #include <oneapi/tbb/blocked_range.h>
@@ -49,6 +50,26 @@ PresolveStatus CoefficientStrengthening::perform_coefficient_tightening(
   }
   // A row the activity cannot violate is redundant: strengthening it would cut off solutions.
   if (d <= 0) return PresolveStatus::UNCHANGED;
+  // The new coefficients and side are rounded. Beside terms of 5e9 the rounding is a twentieth of a
+  // coefficient 1e-5 (5e9 x0 + 1e-5 x1 >= -4999999999.99997 lost x1 = -1 at x0 = 0): only a row whose
+  // rounding stays below the tolerance in the units of its smallest coefficient, or whose numbers
+  // are integers that double holds exactly, is strengthened.
+  {
+    double largest = std::fabs(b), smallest = kIntegralMagnitude;
+    bool integral = b == safe_round(b);
+    for (int k = 0; k < n; ++k) {
+      const int j = view.indices[k];
+      const double a = std::fabs(view.values[k]);
+      smallest = std::min(smallest, a);
+      integral = integral && view.values[k] == safe_round(view.values[k]);
+      for (const double bound : {domains.lowerBounds[j], domains.upperBounds[j]})
+        if (std::isfinite(bound)) largest = std::max(largest, a * std::fabs(bound));
+    }
+    const double rounding = largest > 0 ? 4.0 * std::ldexp(1.0, std::ilogb(largest) - 52) : 0.0;
+    if (!(integral && largest < kIntegralMagnitude) &&
+        rounding > num.feasibilityTolerance * std::min(1.0, smallest))
+      return PresolveStatus::UNCHANGED;
+  }
   for (int k = 0; k < n; ++k) {
     const int j = view.indices[k];
     const ColFlags cf = colFlags[j];
