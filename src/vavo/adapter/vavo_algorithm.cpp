@@ -175,8 +175,9 @@ int vavo_algorithm_impl::app_main() {
       solved = true;
     } else {
       if (!presolved) {
-        ZR_LOG(warning, vavo, "Unable to presolve model. Original LP model will be used: %s",
-               lp_model->get_storage() ? lp_model->get_storage()->to_string_ex() : std::string());
+        if (!dizo_wrapper->reduced_to_nothing())
+          ZR_LOG(warning, vavo, "Unable to presolve model. Original LP model will be used: %s",
+                 lp_model->get_storage() ? lp_model->get_storage()->to_string_ex() : std::string());
         solve_model = lp_model;
       }
       solved = solve();
@@ -194,6 +195,13 @@ int vavo_algorithm_impl::app_main() {
       } else if (solved && presolved) {
         if (!postsolve()) {
           status = zr::result_status::error;
+        } else if (!verify_postsolved_point(true)) {
+          // A postsolved point that fails the model proves nothing of it: the reduced model lost what
+          // decides it (an entry of 1e-9 dropped), and the original model is solved instead.
+          ZR_LOG(warning, vavo, "The postsolved point of the DIZO-reduced model fails the model as given: the "
+                 "original LP model is solved.");
+          solve_model = lp_model;
+          solved = solve();
         } else {
           auto& info = lp_model->solution_info();
           const auto& from = solve_model->get_solution_info();
@@ -377,6 +385,12 @@ bool vavo_algorithm_impl::solved_by_presolve() {
     ZR_LOG(notice, vavo, "DIZO postsolve of the empty model failed: the original LP model is solved.");
     return false;
   }
+  // A point that fails the model proves nothing of it: the original model is solved instead.
+  if (!verify_postsolved_point(true)) {
+    ZR_LOG(warning, vavo, "The postsolved point of the model DIZO reduced to nothing fails the model as given: "
+           "the original LP model is solved.");
+    return false;
+  }
   solve_model = lp_model;
   status = zr::result_status::optimum;
   auto& info = lp_model->solution_info();
@@ -384,7 +398,6 @@ bool vavo_algorithm_impl::solved_by_presolve() {
   info.solve_gap = 0.0;
   info.dual_bound = lp_model->get_objective_value();
   info.total_iterations = 0;
-  if (!verify_postsolved_point()) status = zr::result_status::error;
   info.result_status = status;
   return true;
 }
@@ -412,7 +425,7 @@ bool vavo_algorithm_impl::postsolve() {
   return ok;
 }
 
-bool vavo_algorithm_impl::verify_postsolved_point() {
+bool vavo_algorithm_impl::verify_postsolved_point(bool quiet) {
   const double tol = param_double(pid::constraint_check_tolerance, 1e-4);
   const zr::lp::lp_solution& sol = lp_model->get_solution();
   const auto& x = sol.get_full_x();
@@ -459,6 +472,7 @@ bool vavo_algorithm_impl::verify_postsolved_point() {
     note(above(r, activity[i]), "right border of row", i, activity[i]);
   }
   if (worst <= tol) return true;
+  if (quiet) return false;
   ZR_LOG(error, vavo,
          "Postsolved point violates the input model: worst violation %g at %s exceeds the tolerance %g; the "
          "solution is kept but not valid.",
@@ -495,8 +509,36 @@ bool vavo_algorithm_impl::check_answer_point() {
                                relaxed ? -1.0 : mip_tolerance);
   };
   zr::lp::point_check check = verdict();
-  if (check.ok) return true;
   const int claimed = static_cast<int>(status);
+  // A point that meets a row only by the tolerance's share of its large side (off by 1e-5 in the
+  // user's units, where the row's tiny term decides) stands only where every term counted: a road
+  // through a presolve or the parallel MIP is checked by the solve without presolve.
+  std::string road = param_string(pid::presolve);
+  for (char& c : road) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool reduced_road = param_bool(pid::dizo_use, false) || pmip_use || road != vavo::kHgFalseString;
+  if (check.ok && answer && check.miss > tolerance && reduced_road) {
+    ZR_LOG(warning, vavo,
+           "The point of the answer %d meets the model as given only within the tolerance of a large side (a miss "
+           "of %.3g in the user's units): the model is solved again without presolve.",
+           claimed, check.miss);
+    const zr::lp::lp_solution first = lp_model->get_solution();
+    const zr::lp::lp_solution_info first_info = lp_model->get_solution_info();
+    const zr::result_status first_status = status;
+    solve_again_strictly(mip);
+    if (status == zr::result_status::unsat) {
+      ZR_LOG(warning, vavo, "The solve without presolve proves the model infeasible (status %d).",
+             static_cast<int>(status));
+      return false;
+    }
+    if (lp_model->is_solution_valid() && verdict().ok) return true;
+    ZR_LOG(warning, vavo, "The solve without presolve gives no other answer (status %d): the answer %d stands.",
+           static_cast<int>(status), claimed);
+    lp_model->set_solution(first, false);
+    lp_model->set_solution_info(first_info);
+    status = first_status;
+    return true;
+  }
+  if (check.ok) return true;
   auto drop = [&](zr::result_status left) {
     if (lp_model->get_solution().get_x_size() == lp_model->get_cols()) {
       zr::lp::lp_solution invalid = lp_model->get_solution();

@@ -36,7 +36,8 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   bool postsolve();
   // The postsolved point checked in the input model: false (and a line naming the worst violation)
   // when it breaks a bound, a row or integrality beyond vavo.constraint_check_tolerance.
-  bool verify_postsolved_point();
+  // The postsolved point against the model as given; quiet: no error and the point left as it is.
+  bool verify_postsolved_point(bool quiet = false);
   // The point handed back meets the model as the user gave it (zr::lp::check_point): one that does not,
   // or an optimum or feasible status without a point, is no answer. Those are solved for again without
   // presolve or scaling at a tighter tolerance, and the run ends unknown when that gives no verdict or
