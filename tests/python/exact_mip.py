@@ -22,13 +22,16 @@ class Model:
         self.offset = F(0)
 
 
-def read_mps(path):
-    """The model of a free MPS file: ROWS N/E/L/G, MARKER pairs, RHS (the objective's is minus an
-    offset), RANGES left out, BOUNDS LO UP FX MI PL BV LI UI FR."""
+def read_mps(path, doubles=False):
+    """The model of a free MPS file (doubles: each number as the double it denotes, as a solver reads it,
+    not as the decimal written): ROWS N/E/L/G, MARKER pairs, RHS (the objective's is minus an
+    offset), RANGES (R on an L row gives [b - |R|, b], on a G row [b, b + |R|], on an E row [b, b + R]
+    for R > 0 and [b + R, b] for R < 0), BOUNDS LO UP FX MI PL BV LI UI FR."""
     m = Model()
+    number = (lambda text: F(float(text))) if doubles else F
     section, integer = None, False
     kinds, row_index, col_index, coef = {}, {}, {}, {}
-    objective, rhs = None, {}
+    objective, rhs, ranges = None, {}, {}
     for raw in open(path):
         line = raw.rstrip("\n")
         if not line.strip() or line.startswith("*"):
@@ -62,19 +65,23 @@ def read_mps(path):
             j = col_index[name]
             for r, v in zip(words[1::2], words[2::2]):
                 if r == objective:
-                    m.cost[j] += F(v)
+                    m.cost[j] += number(v)
                 else:
-                    coef.setdefault(r, {})[j] = coef.setdefault(r, {}).get(j, F(0)) + F(v)
+                    coef.setdefault(r, {})[j] = coef.setdefault(r, {}).get(j, F(0)) + number(v)
         elif section == "RHS":
             start = len(words) % 2  # a set name comes first when the pairs leave one word over
             for r, v in zip(words[start::2], words[start + 1::2]):
                 if r == objective:
-                    m.offset = -F(v)
+                    m.offset = -number(v)
                 else:
-                    rhs[r] = F(v)
+                    rhs[r] = number(v)
+        elif section == "RANGES":
+            start = len(words) % 2
+            for r, v in zip(words[start::2], words[start + 1::2]):
+                ranges[r] = number(v)
         elif section == "BOUNDS":
             kind, j = words[0], col_index[words[2]]
-            v = F(words[3]) if len(words) > 3 else None
+            v = number(words[3]) if len(words) > 3 else None
             if kind in ("LO", "LI"):
                 m.lower[j] = v
             elif kind in ("UP", "UI"):
@@ -92,7 +99,20 @@ def read_mps(path):
     for name, i in sorted(row_index.items(), key=lambda t: t[1]):
         b = rhs.get(name, F(0))
         k = kinds[name]
-        m.rows.append((coef.get(name, {}), b if k in "EG" else None, b if k in "EL" else None))
+        lo, up = (b if k in "EG" else None), (b if k in "EL" else None)
+        if name in ranges:
+            r = ranges[name]
+            if k == "L":
+                lo = b - abs(r)
+            elif k == "G":
+                up = b + abs(r)
+            elif r > 0:
+                up = b + r
+            else:
+                lo = b + r
+            if doubles:  # a reader computes the other side in double too
+                lo, up = (F(float(v)) if v is not None else None for v in (lo, up))
+        m.rows.append((coef.get(name, {}), lo, up))
     return m
 
 

@@ -653,16 +653,6 @@ void HgMipSolver::cleanupSolve() {
       modelStatus = HgModelStatus::kObjectiveBound;
     else
       modelStatus = feasible ? HgModelStatus::kOptimal : HgModelStatus::kInfeasible;
-    // A presolved model whose points fail the model as given, or whose infeasibility rests on rows that
-    // rounding reaches, proves nothing about the model.
-    const bool presolved = d.presolveStatus == static_cast<int>(HgPresolveStatus::kReduced) ||
-                           d.presolveStatus == static_cast<int>(HgPresolveStatus::kReducedToEmpty) ||
-                           d.presolveStatus == static_cast<int>(HgPresolveStatus::kInfeasible);
-    if (!submip && presolved && options.presolve != kHgFalseString &&
-        (d.refusedObjective < d.upperBound ||
-         (modelStatus == HgModelStatus::kInfeasible &&
-          roundingReachesTolerance(*origModel, options.mip_feasibility_tolerance))))
-      presolveDoubtful = true;
     if (!submip && d.leavesClosedWithoutProof > 0) {
       hgLogUser(options.log_options, HgLogType::kWarning,
                 "The search closed %lld leaves whose LP failed and whose point was not settled: the model status "
@@ -671,6 +661,16 @@ void HgMipSolver::cleanupSolve() {
       modelStatus = HgModelStatus::kUnknown;
     }
   }
+  // A presolved model whose points fail the model as given (a better one refused, or the optimum's own
+  // point), or whose infeasibility rests on rows that rounding reaches, proves nothing about the model.
+  const bool presolved = d.presolveStatus == static_cast<int>(HgPresolveStatus::kReduced) ||
+                         d.presolveStatus == static_cast<int>(HgPresolveStatus::kReducedToEmpty) ||
+                         d.presolveStatus == static_cast<int>(HgPresolveStatus::kInfeasible);
+  if (!submip && presolved && options.presolve != kHgFalseString &&
+      (d.refusedObjective < d.upperBound || (modelStatus == HgModelStatus::kOptimal && !feasible) ||
+       (modelStatus == HgModelStatus::kInfeasible &&
+        roundingReachesTolerance(*origModel, options.mip_feasibility_tolerance))))
+    presolveDoubtful = true;
   timer.stop(0);
   const char* solutionStatus = solutionObjective > kMaxFinite ? "-" : (feasible ? "feasible" : "infeasible");
   if (std::fabs(primalBound) == kHgInf)

@@ -131,7 +131,9 @@ void HgMipSolverData::runMipPresolve(int presolveReductionLimit) {
     }
   }
   inMipPresolve = false;
-  if (mipSolver.modelStatus == HgModelStatus::kInfeasible && !mipSolver.submip && restartCount == 0) {
+  const std::vector<double>& costs = mipSolver.origModel->col_cost_;
+  const bool objective = std::any_of(costs.begin(), costs.end(), [](double c) { return c != 0.0; });
+  if (mipSolver.modelStatus == HgModelStatus::kInfeasible && objective && !mipSolver.submip && restartCount == 0) {
     // Reductions by the duals keep an optimum where there is one, and nothing of an unbounded model: an
     // infeasibility they lead to holds only when the rows alone, with no objective, are infeasible too.
     HgLp rows = *mipSolver.origModel;
