@@ -524,7 +524,7 @@ bool vavo_algorithm_impl::check_answer_point() {
     const zr::lp::lp_solution first = lp_model->get_solution();
     const zr::lp::lp_solution_info first_info = lp_model->get_solution_info();
     const zr::result_status first_status = status;
-    solve_again_strictly(mip);
+    solve_again_strictly(mip, false);
     if (status == zr::result_status::unsat) {
       ZR_LOG(warning, vavo, "The solve without presolve proves the model infeasible (status %d).",
              static_cast<int>(status));
@@ -579,7 +579,7 @@ bool vavo_algorithm_impl::check_answer_point() {
   return drop(status == zr::result_status::timeout ? status : zr::result_status::unknown);
 }
 
-bool vavo_algorithm_impl::solve_again_strictly(bool mip) {
+bool vavo_algorithm_impl::solve_again_strictly(bool mip, bool strict) {
   vavo::vavo_solver& solver = *vavo_wrapper.get_solver();
   const vavo::HgOptions saved = solver.getOptions();
   solver.clearSolver();
@@ -593,9 +593,11 @@ bool vavo_algorithm_impl::solve_again_strictly(bool mip) {
   passed_model = lp_model.get();
   solve_model = lp_model;
   solver.setOptionValue("presolve", std::string(vavo::kHgFalseString));
-  solver.setOptionValue("simplex_scale_strategy", 0);
-  solver.setOptionValue("primal_feasibility_tolerance", std::max(1e-10, saved.primal_feasibility_tolerance / 10));
-  solver.setOptionValue("mip_feasibility_tolerance", std::max(1e-10, saved.mip_feasibility_tolerance / 10));
+  if (strict) {
+    solver.setOptionValue("simplex_scale_strategy", 0);
+    solver.setOptionValue("primal_feasibility_tolerance", std::max(1e-10, saved.primal_feasibility_tolerance / 10));
+    solver.setOptionValue("mip_feasibility_tolerance", std::max(1e-10, saved.mip_feasibility_tolerance / 10));
+  }
   if (!mip && lp_model->get_objective_quad_count() == 0) solver.setOptionValue("solver", std::string("simplex"));
   const double limit = param_double(pid::time_limit, 1e300);
   if (limit < 1e300)

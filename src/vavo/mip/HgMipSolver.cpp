@@ -669,7 +669,7 @@ void HgMipSolver::cleanupSolve() {
   if (!submip && presolved && options.presolve != kHgFalseString &&
       (d.refusedObjective < d.upperBound || (modelStatus == HgModelStatus::kOptimal && !feasible) ||
        (modelStatus == HgModelStatus::kInfeasible &&
-        roundingReachesTolerance(*origModel, options.mip_feasibility_tolerance))))
+        (d.presolveInfeasibilityDoubtful || roundingReachesTolerance(*origModel, options.mip_feasibility_tolerance)))))
     presolveDoubtful = true;
   timer.stop(0);
   const char* solutionStatus = solutionObjective > kMaxFinite ? "-" : (feasible ? "feasible" : "infeasible");

@@ -135,7 +135,8 @@ void HgMipSolverData::runMipPresolve(int presolveReductionLimit) {
   const bool objective = std::any_of(costs.begin(), costs.end(), [](double c) { return c != 0.0; });
   if (mipSolver.modelStatus == HgModelStatus::kInfeasible && objective && !mipSolver.submip && restartCount == 0) {
     // Reductions by the duals keep an optimum where there is one, and nothing of an unbounded model: an
-    // infeasibility they lead to holds only when the rows alone, with no objective, are infeasible too.
+    // infeasibility they lead to holds only when the rows alone, with no objective, are infeasible too;
+    // else (an unbounded model, or rounding) the model is solved without presolve.
     HgLp rows = *mipSolver.origModel;
     std::fill(rows.col_cost_.begin(), rows.col_cost_.end(), 0.0);
     rows.a_matrix_.ensureColwise();
@@ -145,9 +146,8 @@ void HgMipSolverData::runMipPresolve(int presolveReductionLimit) {
     if (check.okSetInputMip(rows, mipSolver.options, presolveReductionLimit, nullptr) &&
         check.run(stack) != HgModelStatus::kInfeasible) {
       hgLogUser(mipSolver.options.log_options, HgLogType::kInfo,
-                "Presolve: Infeasible only with the objective's reductions: infeasible or unbounded\n");
-      mipSolver.modelStatus = HgModelStatus::kUnboundedOrInfeasible;
-      presolveStatus = static_cast<int>(HgPresolveStatus::kUnboundedOrInfeasible);
+                "Presolve: Infeasible only with the objective's reductions: no proof\n");
+      presolveInfeasibilityDoubtful = true;
     }
   }
   mipSolver.timer.stop(1);

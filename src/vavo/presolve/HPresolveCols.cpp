@@ -601,6 +601,13 @@ HPresolve::Result HPresolve::singletonColStuffing(HgPostsolveStack& postsolve_st
       // the tolerance meets (4 x0 - 4 x2 >= 4.000001 by x0 = -2, x2 = -3) leaves the other columns a
       // bound that integer rounding then finds empty.
       const double roundoff = roundingOf(std::max(std::fabs(R), I));
+      // Where the rounding of the side reaches the column's whole share of the row, the sums cannot tell
+      // which bound it needs: 1e-5 x0 - 1e11 x2 >= -74999999999.999985 fixed x0 at 3 where x0 = 2 is met.
+      if (2 * roundoff >= I) {
+        if (minFinite) minAct += range;
+        if (maxFinite) maxAct += range;
+        continue;
+      }
       if (maxFinite && double(HgCDouble(R) - maxAct) + roundoff >= I) {
         HPRESOLVE_RULE_CHECK(cand.direction < 0 ? fixColToLower(postsolve_stack, j)
                                                 : fixColToUpper(postsolve_stack, j));

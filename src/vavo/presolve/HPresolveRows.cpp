@@ -65,7 +65,10 @@ HPresolve::Result HPresolve::tightenIntegerCoefficients(HgPostsolveStack&, int r
 HPresolve::Result HPresolve::checkForcingRow(HgPostsolveStack& postsolve_stack, int row, int direction, double rhs,
                                              double activity, double ratio, RowType rowType) {
   if (isMinusInf(direction * rhs) || isPlusInf(direction * activity)) return Result::kOk;
-  if (std::fabs((HgCDouble(rhs) - activity).value()) > primalFeastol / ratio) return Result::kOk;
+  // The side against the compensated sum: rounded to double, 1e11 x4 + 1e-5 x3 at its least lost the
+  // 1.5e-6 that lets x3 move, and x3 was forced to its bound.
+  const HgCDouble& exact = direction > 0 ? rowActivityBounds.sumUpperOrig[row] : rowActivityBounds.sumLowerOrig[row];
+  if (std::fabs((HgCDouble(rhs) - exact).value()) > primalFeastol / ratio) return Result::kOk;
   int count = 0;
   for (int pos : storedRowSlots) {
     const int j = slotCol[pos];
