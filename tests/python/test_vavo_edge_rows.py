@@ -29,6 +29,7 @@ ROADS = {
     "pmip": {"vavo.pmip_use": "true", "vavo.pmip_threads": "2"},
     "pmip-auto": {"vavo.pmip_use": "auto", "vavo.threads": "2", "vavo.pmip_threads": "2"},
     "dizo": {"vavo.dizo_use": "true"},
+    "one-thread": {"vavo.threads": "1"},
 }
 FJ_OFF = {"vavo.mip_heuristic_run_feasibility_jump": "false"}
 PRIMAL = {"vavo.solver": "simplex", "vavo.simplex_strategy": "4"}
@@ -54,7 +55,16 @@ EXACT = [
     # from bench/vavo/edge_rows_campaign.py
     ("stuffing-rounding-fixes-column.mps", [], "5.75 where 9.75 is optimal: stuffing fixed x0 at 3 on rounding"),
     ("forcing-row-rounding-fixes-column.mps", [], "12.04: a forcing row seen on an activity rounded to double"),
+    ("narrow-bounds-beside-huge-term.mps", [{"vavo.presolve_reduction_limit": "2"}],
+     "5 where 6 is optimal: x1 in [0, 4e-12] beside 5e11 x1 fixed at 0 (by presolve, and by the search's domain)"),
+    ("stuffing-side-missed-by-tiny-term.mps", [], "-8.365 where -16.365 is optimal: stuffing fixed x3 1e-5 short"),
+    ("refused-point-without-presolve.mps", [], "-17 where -2 is optimal, without presolve"),
+    ("propagation-rounding-cuts-integer.mps", [], "20 without presolve: propagation through a rounded bound"),
+    ("propagation-rounding-worse-optimum.mps", [], "-2.875 where -7 is optimal, without presolve"),
 ]
+# Roads on which a model above is still answered wrong: DIZO's own reductions keep x3 = -0.365 from
+# 1e-5 x1 - 3e10 x3 <= 10950000000.00001 and cut x1 = -2 off (-12.365).
+OPEN = {"stuffing-side-missed-by-tiny-term.mps": {"dizo"}}
 
 
 def recorded():
@@ -83,13 +93,12 @@ def roads(extra):
     return [(road, s) for road, s in ROADS.items()] + [(f"extra-{k}", s) for k, s in enumerate(extra)]
 
 
-@pytest.mark.parametrize("name, extra, once", EXACT, ids=[case[0] for case in EXACT])
-def test_edge_rows_get_the_exact_answer_on_every_road(tmp_path, name, extra, once):
+def wrong_roads(tmp_path, name, road_list):
     model = exact_mip.read_mps(os.path.join(REPRO, name), doubles=True)
     exact, relaxed = exact_mip.optima(model)
     assert (str(exact) if exact is not None else "infeasible") == recorded()["repro/" + name]
     wrong = {}
-    for road, settings in roads(extra):
+    for road, settings in road_list:
         status, point, obj, storage = run(tmp_path / road, name, settings)
         if exact is None:
             if status != 20:
@@ -100,7 +109,19 @@ def test_edge_rows_get_the_exact_answer_on_every_road(tmp_path, name, extra, onc
             lp_check.check_point(storage, point, obj)
         else:
             wrong[road] = verdict
+    return wrong
+
+
+@pytest.mark.parametrize("name, extra, once", EXACT, ids=[case[0] for case in EXACT])
+def test_edge_rows_get_the_exact_answer_on_every_road(tmp_path, name, extra, once):
+    wrong = wrong_roads(tmp_path, name, [r for r in roads(extra) if r[0] not in OPEN.get(name, ())])
     assert not wrong, (once, wrong)
+
+
+@pytest.mark.xfail(strict=True, reason="answered wrong on these roads yet")
+@pytest.mark.parametrize("name", sorted(OPEN))
+def test_edge_rows_open_roads(tmp_path, name):
+    assert not wrong_roads(tmp_path, name, [(road, ROADS[road]) for road in sorted(OPEN[name])])
 
 
 def exact_model(storage):
@@ -163,3 +184,22 @@ def test_a_semi_continuous_point_at_its_lower_bound_within_the_tolerance_is_an_a
         assert status == 30, (road, status)
         assert abs(obj - 2) <= 2e-6 and point[1] >= -1e-9 and point[0] + point[1] >= 0.5 - 1e-6, (road, point)
         assert point[0] == 0 or 2 - 2e-6 <= point[0] <= 5, (road, point)
+
+
+@pytest.mark.parametrize("road", sorted(ROADS))
+def test_the_ranged_row_of_1e12_terms_built_through_a_linear_model_is_infeasible(tmp_path, road):
+    # the model of ranged-row-1e12-terms.mps (whose exact enumeration finds no point), built in trellan
+    # as a user would: it once ended the process
+    from trellan import LinearModel
+    model = exact_mip.read_mps(os.path.join(REPRO, "ranged-row-1e12-terms.mps"), doubles=True)
+    assert exact_mip.optima(model)[0] is None
+    m = make_manager(tmp_path, **{"vavo.algorithm_enable": "true", "vavo.time_limit": "60", **ROADS[road]})
+    lp = LinearModel(m, "ranged")
+    x2 = lp.create_variable("x2", lb=2.5, ub=6.25)
+    x3 = lp.create_variable("x3", vtype=kve.var_type.integer, lb=-1, ub=1)
+    x4 = lp.create_variable("x4", vtype=kve.var_type.integer, lb=1, ub=3)
+    lp.add_range_constraint(2.9999999996999998e-09 * x2 - 1000000001000.0001 * x3 + 999999999900.0 * x4,
+                            1999999999801.0, 1999999999805.0)
+    lp.minimize(0 * x2)
+    assert int(lp.solve()) == 20
+    m.stop()

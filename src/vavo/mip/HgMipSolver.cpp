@@ -671,6 +671,14 @@ void HgMipSolver::cleanupSolve() {
        (modelStatus == HgModelStatus::kInfeasible &&
         (d.presolveInfeasibilityDoubtful || roundingReachesTolerance(*origModel, options.mip_feasibility_tolerance)))))
     presolveDoubtful = true;
+  // Without presolve, a refused point better than the verdict's (an LP point that met 5e10 x0 + ... = b
+  // only with x0 1e-11 past its bound), or rows whose rounding reaches the tolerance (the search's
+  // propagation of 1e-5 x0 - 3e10 x1 <= b through x1's rounded bound took x0 = -2 away), leave the search's
+  // verdict open as well: the other road checks it.
+  if (!submip && options.presolve == kHgFalseString &&
+      (modelStatus == HgModelStatus::kOptimal || modelStatus == HgModelStatus::kInfeasible) &&
+      (d.refusedObjective < d.upperBound || roundingReachesTolerance(*origModel, options.mip_feasibility_tolerance)))
+    presolveDoubtful = true;
   timer.stop(0);
   const char* solutionStatus = solutionObjective > kMaxFinite ? "-" : (feasible ? "feasible" : "infeasible");
   if (std::fabs(primalBound) == kHgInf)

@@ -460,7 +460,12 @@ Result HPresolve::scaleMIP(HgPostsolveStack& postsolveStack) {
   for (int j = 0; j < model->num_col_; ++j) {
     if (colDeleted[j] || colsize[j] == 0 || model->integrality_[j] != HgVarType::kContinuous) continue;
     const double m = getMaxAbsColVal(j);
-    const double s = std::exp2(std::round(-std::log2(m)));
+    double smallest = kHgInf;
+    for (int e = colFirstSlot[j]; e != -1; e = nextInCol[e]) smallest = std::min(smallest, std::fabs(slotValue[e]));
+    double s = std::exp2(std::round(-std::log2(m)));
+    // The scaled column keeps its small entries above the values the LP drops: 5e11 x4 beside x4
+    // scaled by 2^-33 left x4's entry of 1 in another row at 1.2e-10, and the relaxation lost that row's x4.
+    while (s < 1.0 && smallest * s <= options->small_matrix_value) s *= 2.0;
     if (s == 1.0) continue;
     const Result r = transformColumn(postsolveStack, j, s, 0.0);
     if (r != Result::kOk) return r;
