@@ -1,5 +1,6 @@
-"""Random campaign of small MIPs and LPs whose rows span 1e-9 to 1e12, on every VAVO road and on ULMO for the
-LPs, against exact enumeration in rational arithmetic (tests/python/exact_mip.py).
+"""Random campaign of small MIPs and LPs whose rows span 1e-9 to 1e12, on every VAVO road (default, presolve
+off, the parallel MIP forced and automatic, DIZO, one thread) and on ULMO for the LPs, against exact
+enumeration in rational arithmetic (tests/python/exact_mip.py).
 
 Classes of rows, drawn per row (the model's columns: 1 to 4 integer columns in boxes of a few units and,
 in about half the models, 1 or 2 continuous columns with decimal bounds):
@@ -19,14 +20,20 @@ pass yet disagree with another road on the same model (20 against 30) are counte
 
 Usage: PYTHONPATH=build/release/pkg .venv/bin/python -P bench/vavo/edge_rows_campaign.py
        [--count N] [--seed S] [--roads a,b] [--jobs J] [--keep FOLDER]
-Prints one line per wrong, undecided or split run and a table per road; --keep writes every model
-with a wrong or split run into FOLDER."""
+The runs go to a child process: one that kills it is counted a crash, one past 60 s a hang. Ctrl-C or
+SIGTERM stops the campaign with the table of the models it ran.
+Prints one line per run that is not plainly right and a table per road; --keep writes every model
+with a run that is not plainly right (wrong, undecided or split) into FOLDER."""
 import argparse
 import collections
+import json
 import multiprocessing
 import os
 import random
+import select
 import shutil
+import signal
+import subprocess
 import sys
 import tempfile
 from fractions import Fraction as F
@@ -45,8 +52,10 @@ ROADS = {
     "pmip": {"vavo.pmip_use": "true", "vavo.pmip_threads": "2"},
     "pmipauto": {"vavo.pmip_use": "auto", "vavo.threads": "2", "vavo.pmip_threads": "2"},
     "dizo": {"vavo.dizo_use": "true"},
+    "thread1": {"vavo.threads": "1"},
     "ulmo": {},  # LPs only
 }
+HANG_SECONDS = 60  # three times the runs' time limit
 MAGNITUDES = [F(1, 10**5), F(1, 10**3), F(1), F(10**3), F(10**6), F(10**9), F(10**12)]
 
 
@@ -154,37 +163,66 @@ def write_mps(model, path):
         f.write("\n".join(out + ["ENDATA", ""]))
 
 
-class Runner:
-    """One manager per worker, stopped and started again for every run."""
+def solve(path, road):
+    """One run in this process: (status, objective, point or None)."""
+    family = ULMO if road == "ulmo" else VAVO
+    folder = tempfile.mkdtemp(prefix="edge-log-")
+    params = {"c": "(no)", "log_console_enable": "false", "log_file_folder": folder, "vavo.time_limit": "20",
+              "ulmo.time_limit": "20", "lp": path, ("ulmo" if road == "ulmo" else "vavo") + ".algorithm_enable": "true",
+              **ROADS[road]}
+    m = kve.manager()
+    m.init(params)
+    status = int(m.run())
+    sol = m.get_lp_solution(family)
+    obj = x = None
+    if sol is not None and sol.is_valid():
+        obj = sol.get_objective_value()
+        x = [sol.get_x(j) for j in range(sol.get_x_size())]
+    m.stop()
+    shutil.rmtree(folder, ignore_errors=True)  # the logs of a run are not kept
+    return status, obj, x
 
-    def __init__(self, folder):
-        self.folder = folder
-        self.m = kve.manager()
+
+class Child:
+    """A child process that runs one model after another, so that a crash or a hang is counted rather than
+    ending the campaign; started again after either."""
+
+    def __init__(self):
+        self.proc = None
 
     def run(self, path, road):
-        family = ULMO if road == "ulmo" else VAVO
-        params = {"c": "(no)", "log_console_enable": "false", "log_file_folder": self.folder, "vavo.time_limit": "20",
-                  "ulmo.time_limit": "20", "lp": path, ("ulmo" if road == "ulmo" else "vavo") + ".algorithm_enable": "true",
-                  **ROADS[road]}
-        self.m.init(params)
-        status = int(self.m.run())
-        sol = self.m.get_lp_solution(family)
-        obj = x = None
-        if sol is not None and sol.is_valid():
-            obj = sol.get_objective_value()
-            x = [sol.get_x(j) for j in range(sol.get_x_size())]
-        self.m.stop()
-        return status, obj, x
+        """(status, objective, point, None) or (None, None, None, "crash ..." or "hang")."""
+        if self.proc is None:
+            self.proc = subprocess.Popen([sys.executable, "-P", os.path.abspath(__file__), "--serve"], text=True,
+                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.proc.stdin.write(f"{path}\t{road}\n")
+        self.proc.stdin.flush()
+        ready, _, _ = select.select([self.proc.stdout], [], [], HANG_SECONDS)
+        line = self.proc.stdout.readline() if ready else None
+        if line:
+            status, obj, x = json.loads(line)
+            return status, obj, x, None
+        if line is None:
+            self.proc.kill()
+        code = self.proc.wait()
+        self.proc = None
+        return None, None, None, ("hang" if line is None else f"crash (exit {code})")
 
 
-RUNNER = None
+def serve():
+    for line in sys.stdin:
+        path, road = line.rstrip("\n").split("\t")
+        print(json.dumps(solve(path, road)), flush=True)
+
+
+CHILD = None
 
 
 def work(task):
-    global RUNNER
+    global CHILD
     seed, roads, keep = task
-    if RUNNER is None:
-        RUNNER = Runner(tempfile.mkdtemp(prefix="edge-log-"))
+    if CHILD is None:
+        CHILD = Child()
     model = random_model(random.Random(seed))
     folder = tempfile.mkdtemp(prefix="edge-")
     path = os.path.join(folder, f"e{seed}.mps")
@@ -196,7 +234,10 @@ def work(task):
     for road in roads:
         if road == "ulmo" and not lp:
             continue
-        status, obj, x = RUNNER.run(path, road)
+        status, obj, x, failure = CHILD.run(path, road)
+        if failure:
+            results.append((road, status, failure.split()[0], failure))
+            continue
         verdict = exact_mip.judge(exact, answers, status, obj, x)
         kind = "right" if verdict is None else ("undecided" if status in (0, 101, 102) else "wrong")
         results.append((road, status, kind, verdict))
@@ -209,6 +250,8 @@ def work(task):
 
 
 def main():
+    if sys.argv[1:2] == ["--serve"]:
+        return serve()
     ap = argparse.ArgumentParser()
     ap.add_argument("--count", type=int, default=3000)
     ap.add_argument("--seed", type=int, default=0)
@@ -222,23 +265,33 @@ def main():
     tasks = [(args.seed + k, roads, args.keep) for k in range(args.count)]
     table = collections.defaultdict(collections.Counter)
     models = collections.Counter()
-    with multiprocessing.Pool(args.jobs, maxtasksperchild=200) as pool:
-        for seed, lp, exact, results, split in pool.imap_unordered(work, tasks):
-            models["lp" if lp else "mip"] += 1
-            models["infeasible" if exact is None else "feasible"] += 1
-            for road, status, kind, verdict in results:
-                table[road][kind] += 1
-                if split and kind == "right":
-                    table[road]["split"] += 1
-                if kind != "right" or split:
-                    print(f"seed {seed} {road}: {status} {kind}{' split' if split else ''} {verdict or ''}", flush=True)
+    stopped = False
+    signal.signal(signal.SIGTERM, signal.default_int_handler)  # a SIGTERM too, as a background run has no Ctrl-C
+    signal.signal(signal.SIGINT, signal.default_int_handler)
+    with multiprocessing.Pool(args.jobs, initializer=signal.signal, initargs=(signal.SIGTERM, signal.SIG_DFL)) as pool:
+        try:
+            for seed, lp, exact, results, split in pool.imap_unordered(work, tasks):
+                models["lp" if lp else "mip"] += 1
+                models["infeasible" if exact is None else "feasible"] += 1
+                for road, status, kind, verdict in results:
+                    table[road][kind] += 1
+                    if split and kind == "right":
+                        table[road]["split"] += 1
+                    if kind != "right" or split:
+                        print(f"seed {seed} {road}: {status} {kind}{' split' if split else ''} {verdict or ''}",
+                              flush=True)
+        except KeyboardInterrupt:  # an interrupted campaign still gives the table of the models it ran
+            stopped = True
+            pool.terminate()
+    if stopped:
+        print("interrupted")
     print(f"models: {models['mip']} MIP, {models['lp']} LP; {models['feasible']} with an exact point, "
           f"{models['infeasible']} without")
-    print(f"{'road':10} {'runs':>6} {'right':>6} {'wrong':>6} {'undecided':>9} {'split':>6}")
+    print(f"{'road':10} {'runs':>6} {'right':>6} {'wrong':>6} {'undecided':>9} {'split':>6} {'crash':>6} {'hang':>6}")
     for road in roads:
         c = table[road]
-        print(f"{road:10} {sum(c[k] for k in ('right', 'wrong', 'undecided')):6} {c['right']:6} {c['wrong']:6} "
-              f"{c['undecided']:9} {c['split']:6}")
+        print(f"{road:10} {sum(c[k] for k in ('right', 'wrong', 'undecided', 'crash', 'hang')):6} {c['right']:6} "
+              f"{c['wrong']:6} {c['undecided']:9} {c['split']:6} {c['crash']:6} {c['hang']:6}")
 
 
 if __name__ == "__main__":

@@ -61,10 +61,19 @@ EXACT = [
     ("refused-point-without-presolve.mps", [], "-17 where -2 is optimal, without presolve"),
     ("propagation-rounding-cuts-integer.mps", [], "20 without presolve: propagation through a rounded bound"),
     ("propagation-rounding-worse-optimum.mps", [], "-2.875 where -7 is optimal, without presolve"),
+    ("presolved-check-point-off-bound.mps", [], "101 without presolve: the check's optimum off a bound by 0.5"),
+    # open: answered wrong yet on the roads OPEN names
+    ("presolved-optimum-misses-exact.mps", [], "3.8817 where 3.9209 is optimal, with presolve"),
+    ("presolved-optimum-misses-exact-b.mps", [], "2.25 where 6 is optimal, with presolve"),
+    ("dizo-optimum-misses-exact.mps", [], "1.52 where 6.52 is optimal, through DIZO"),
+    ("dizo-point-beyond-relaxation.mps", [], "-18.768 beyond the relaxation's -18, through DIZO"),
 ]
-# Roads on which a model above is still answered wrong: DIZO's own reductions keep x3 = -0.365 from
-# 1e-5 x1 - 3e10 x3 <= 10950000000.00001 and cut x1 = -2 off (-12.365).
-OPEN = {"stuffing-side-missed-by-tiny-term.mps": {"dizo"}}
+# Roads on which a model above is still answered wrong (stuffing-side-missed-by-tiny-term: DIZO takes
+# 1e-5 x1 - 3e10 x3 <= 10950000000.00001 for redundant 1e-5 short, fixes x3 = -0.365 and cuts x1 = -2 off).
+OPEN = {"stuffing-side-missed-by-tiny-term.mps": {"dizo"}, "dizo-optimum-misses-exact.mps": {"dizo"},
+        "dizo-point-beyond-relaxation.mps": {"dizo"},
+        "presolved-optimum-misses-exact.mps": {"default", "pmip", "pmip-auto", "dizo", "one-thread"},
+        "presolved-optimum-misses-exact-b.mps": {"default", "pmip", "pmip-auto", "one-thread"}}
 
 
 def recorded():

@@ -86,7 +86,11 @@ HgStatus vavo_solver::callSolveMip() {
              s.integralityViolation <= tol && s.rowViolation <= tol;
     };
     const double sense = lp.sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
-    const bool keep_first = clean(*mip) && (!clean(*again) || sense * mip->solutionObjective < sense * again->solutionObjective);
+    // The check with presolve stands only with a point that meets the model: its optimum at a point off a
+    // bound by 0.5 turned the search's right 20 into 101.
+    const bool keep_first =
+        (clean(*mip) && (!clean(*again) || sense * mip->solutionObjective < sense * again->solutionObjective)) ||
+        (!presolved && !clean(*again));
     if (!keep_first) mip = std::move(again);
   }
   HgMipSolver& solver = *mip;
