@@ -84,10 +84,9 @@ bool column_info::validate_binary() {
 void column_info::validate_integer() {
   if (var_type_ != var_type::integer) return;
   const double l = lower_var_bound_, u = upper_var_bound_;
+  // Bounds [1, 0] contradict: they stay, for the storage's check to report the model infeasible (made
+  // binary [1, 1], a column with UP 0 was answered at 1).
   if (is_near_zero(l) && (is_near_zero(u) || is_near_one(u))) {
-    var_type_ = var_type::binary;
-  } else if (is_near_one(l) && is_near_zero(u)) {
-    upper_var_bound_ = 1;
     var_type_ = var_type::binary;
   } else if (is_near_one(l) && is_near_one(u)) {
     var_type_ = var_type::binary;

@@ -85,6 +85,8 @@ point_check check_point(const lp_model& model, const zr::math::vec_t<double>& x,
       u = std::max(u, 0.0);
     }
     const double off_bounds = side_excess(v, l, u, tolerance, 0.0);
+    if (std::isfinite(v) && !(semi && std::fabs(v) <= tolerance))
+      r.miss = std::max(r.miss, std::max(std::isfinite(l) ? l - v : 0.0, std::isfinite(u) ? v - u : 0.0));
     if (!std::isfinite(v)) {
       note(INFINITY, [&] { return figures("column", col_name(j), j, v, l, u); });
     } else if (!(semi && std::fabs(v) <= tolerance)) {
@@ -109,7 +111,11 @@ point_check check_point(const lp_model& model, const zr::math::vec_t<double>& x,
       if (cell.row < m) rows[cell.row].add(cell.value, at[j], integral_type(model.get_var_type(j)) && !relaxed);
   for (size_t i = 0; i < m; ++i) {
     const double a = rows[i].value(), l = model.get_left_border(i), u = model.get_right_border(i);
-    note(side_excess(a, l, u, tolerance, term_rounding(rows[i].largest_term())),
+    const double rounding = term_rounding(rows[i].largest_term());
+    if (std::isfinite(a))
+      r.miss = std::max(r.miss, std::max(std::isfinite(l) ? -rows[i].minus(l) : 0.0,
+                                         std::isfinite(u) ? rows[i].minus(u) : 0.0) - rounding);
+    note(side_excess(a, l, u, tolerance, rounding),
          [&] { return figures("row", row_name(i), i, a, l, u); });
   }
   r.ok = r.worst <= 1.0;

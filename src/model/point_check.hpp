@@ -21,6 +21,9 @@ class exact_activity {
  public:
   void add(double a, double x, bool integer_value = false);
   double value() const { return hi + lo; }
+  // The activity minus a side, with the compensation kept: beside a side of 2e11 a difference of 1e-5
+  // lies below the last place of the sum in double.
+  double minus(double side) const { return (hi - side) + lo; }
   double largest_term() const { return largest; }
 
  private:
@@ -41,6 +44,9 @@ struct point_check {
   bool ok = true;
   double worst = 0.0;   // the largest violation over its allowance (above 1 fails)
   std::string culprit;  // the worst column or row with its figures, empty when nothing is broken
+  // The largest violation of a bound or side in the user's units beyond the rounding of its row's
+  // terms: above the tolerance itself, the point passes only by the tolerance's share of a large side.
+  double miss = 0.0;
 };
 
 // Checks a point against the model (its first get_cols() columns and all rows). Integer and binary

@@ -536,8 +536,36 @@ bool vavo_algorithm_impl::check_answer_point() {
                                relaxed ? -1.0 : mip_tolerance);
   };
   zr::lp::point_check check = verdict();
-  if (check.ok) return true;
   const int claimed = static_cast<int>(status);
+  // A point that meets a row only by the tolerance's share of its large side (off by 1e-5 in the
+  // user's units, where the row's tiny term decides) stands only where every term counted: a road
+  // through a presolve or the parallel MIP is checked by the solve without presolve.
+  std::string road = param_string(pid::presolve);
+  for (char& c : road) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool reduced_road = param_bool(pid::dizo_use, false) || pmip_use || road != vavo::kHgFalseString;
+  if (check.ok && answer && check.miss > tolerance && reduced_road) {
+    ZR_LOG(warning, vavo,
+           "The point of the answer %d meets the model as given only within the tolerance of a large side (a miss "
+           "of %.3g in the user's units): the model is solved again without presolve.",
+           claimed, check.miss);
+    const zr::lp::lp_solution first = lp_model->get_solution();
+    const zr::lp::lp_solution_info first_info = lp_model->get_solution_info();
+    const zr::result_status first_status = status;
+    solve_again_strictly(mip, false);
+    if (status == zr::result_status::unsat) {
+      ZR_LOG(warning, vavo, "The solve without presolve proves the model infeasible (status %d).",
+             static_cast<int>(status));
+      return false;
+    }
+    if (lp_model->is_solution_valid() && verdict().ok) return true;
+    ZR_LOG(warning, vavo, "The solve without presolve gives no other answer (status %d): the answer %d stands.",
+           static_cast<int>(status), claimed);
+    lp_model->set_solution(first, false);
+    lp_model->set_solution_info(first_info);
+    status = first_status;
+    return true;
+  }
+  if (check.ok) return true;
   auto drop = [&](zr::result_status left) {
     if (lp_model->get_solution().get_x_size() == lp_model->get_cols()) {
       zr::lp::lp_solution invalid = lp_model->get_solution();
@@ -578,17 +606,25 @@ bool vavo_algorithm_impl::check_answer_point() {
   return drop(status == zr::result_status::timeout ? status : zr::result_status::unknown);
 }
 
-bool vavo_algorithm_impl::solve_again_strictly(bool mip) {
-  if (passed_model != lp_model.get() && !vavo_wrapper.set_model_from_lp_model(*lp_model)) return false;
-  passed_model = lp_model.get();
-  solve_model = lp_model;
+bool vavo_algorithm_impl::solve_again_strictly(bool mip, bool strict) {
   vavo::vavo_solver& solver = *vavo_wrapper.get_solver();
   const vavo::HgOptions saved = solver.getOptions();
   solver.clearSolver();
-  solver.setOptionValue("presolve", std::string("false"));
-  solver.setOptionValue("simplex_scale_strategy", 0);
-  solver.setOptionValue("primal_feasibility_tolerance", std::max(1e-10, saved.primal_feasibility_tolerance / 10));
-  solver.setOptionValue("mip_feasibility_tolerance", std::max(1e-10, saved.mip_feasibility_tolerance / 10));
+  // The model goes to the solver again with its smallest entries kept: a dropped 1e-9 x in
+  // 1e-9 x + y <= 1 let x run to its bound 1e10, ten times what the row allows.
+  solver.setOptionValue("small_matrix_value", 1e-12);
+  if (!vavo_wrapper.set_model_from_lp_model(*lp_model)) {
+    solver.passOptions(saved);
+    return false;
+  }
+  passed_model = lp_model.get();
+  solve_model = lp_model;
+  solver.setOptionValue("presolve", std::string(vavo::kHgFalseString));
+  if (strict) {
+    solver.setOptionValue("simplex_scale_strategy", 0);
+    solver.setOptionValue("primal_feasibility_tolerance", std::max(1e-10, saved.primal_feasibility_tolerance / 10));
+    solver.setOptionValue("mip_feasibility_tolerance", std::max(1e-10, saved.mip_feasibility_tolerance / 10));
+  }
   if (!mip && lp_model->get_objective_quad_count() == 0) solver.setOptionValue("solver", std::string("simplex"));
   const double limit = param_double(pid::time_limit, 1e300);
   if (limit < 1e300)

@@ -43,9 +43,10 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   // presolve or scaling at a tighter tolerance, and the run ends unknown when that gives no verdict or
   // no point that passes either; a limit's incumbent is dropped. Returns whether a point is handed back.
   bool check_answer_point();
-  // The input model solved again by the wrapper without presolve or scaling, at a tenth of the
-  // feasibility tolerances (an LP by the simplex); its status and point replace the run's.
-  bool solve_again_strictly(bool mip);
+  // The input model solved again by the wrapper without presolve, every entry kept; strict: also
+  // without scaling, at a tenth of the feasibility tolerances (an LP by the simplex). Its status and
+  // point replace the run's.
+  bool solve_again_strictly(bool mip, bool strict = true);
   bool save_vavo_statistics();
   // Verdicts the solvers left open, decided by feasibility_of_solve_model: "infeasible or
   // unbounded" becomes 20 or 22; a reached objective bound without a point stays 102 unless no

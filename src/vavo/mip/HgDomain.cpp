@@ -224,6 +224,16 @@ bool HgDomain::checkChangeBound(HgBoundType type, int col, HgCDouble value, Reas
   return true;
 }
 
+bool HgDomain::sameBound(int col, double a, double b) const {
+  const double gap = std::fabs(a - b);
+  if (gap > epsilon()) return false;
+  // x1 in [0, 4e-12] beside 5e11 x1 spans 2 in its row: fixed at 0 it lost the optimum
+  const HgSparseMatrix& A = mipsolver->model->a_matrix_;
+  for (int k = A.start_[col]; k < A.start_[col + 1]; ++k)
+    if (std::fabs(A.value_[k]) * gap > feastol()) return false;
+  return true;
+}
+
 double HgDomain::adjustedUb(int col, HgCDouble value, bool& accept) const {
   const double ft = feastol();
   if (isIntegerCol(col)) {
@@ -232,7 +242,7 @@ double HgDomain::adjustedUb(int col, HgCDouble value, bool& accept) const {
     return nb;
   }
   double nb = static_cast<double>(value);
-  if (std::fabs(nb - colLower[col]) <= epsilon()) nb = colLower[col];
+  if (sameBound(col, nb, colLower[col])) nb = colLower[col];
   if (colUpper[col] == kHgInf) {
     accept = true;
   } else if (colUpper[col] > nb + 1000.0 * ft) {
@@ -254,7 +264,7 @@ double HgDomain::adjustedLb(int col, HgCDouble value, bool& accept) const {
     return nb;
   }
   double nb = static_cast<double>(value);
-  if (std::fabs(nb - colUpper[col]) <= epsilon()) nb = colUpper[col];
+  if (sameBound(col, nb, colUpper[col])) nb = colUpper[col];
   if (colLower[col] == -kHgInf) {
     accept = true;
   } else if (nb - 1000.0 * ft > colLower[col]) {

@@ -399,6 +399,9 @@ class HgDomain {
   }
   void repointPropagators();
   double epsilon() const;
+  // A bound within epsilon of the opposite one is taken as equal to it only where no term of the column
+  // tells the two apart by more than the tolerance.
+  bool sameBound(int col, double a, double b) const;
   bool isIntegerCol(int col) const;
   void undoActivityChanges(int col, double oldBound, double newBound, int lastEntry, bool lowerChange);
   void undoBackTo(int downTo, bool stopAtBranching, bool& foundBranching, int& branchPos);

@@ -21,6 +21,25 @@ namespace {
 
 constexpr double kMaxFinite = std::numeric_limits<double>::max();
 
+// Whether some term a x over the column boxes, or some side, is so large that its last bits exceed the
+// tolerance: the presolve's arithmetic on such a row may move it by more than the tolerance.
+bool roundingReachesTolerance(const HgLp& lp, double tol) {
+  auto reaches = [tol](double v) {
+    return std::isfinite(v) && v != 0.0 && 4.0 * std::ldexp(1.0, std::ilogb(v) - 52) > tol;
+  };
+  for (int i = 0; i < lp.num_row_; ++i)
+    if (reaches(lp.row_lower_[i]) || reaches(lp.row_upper_[i])) return true;
+  const HgSparseMatrix& a = lp.a_matrix_;
+  const int outer = a.isColwise() ? lp.num_col_ : lp.num_row_;
+  for (int o = 0; o < outer; ++o)
+    for (int k = a.start_[o]; k < a.start_[o + 1]; ++k) {
+      const int col = a.isColwise() ? o : a.index_[k];
+      for (const double bound : {lp.col_lower_[col], lp.col_upper_[col]})
+        if (reaches(std::fabs(a.value_[k] * bound))) return true;
+    }
+  return false;
+}
+
 }  // namespace
 
 HgMipSolver::HgMipSolver(HgCallback& cb, const HgOptions& opts, const HgLp& lp, const HgSolution& start,
@@ -634,7 +653,32 @@ void HgMipSolver::cleanupSolve() {
       modelStatus = HgModelStatus::kObjectiveBound;
     else
       modelStatus = feasible ? HgModelStatus::kOptimal : HgModelStatus::kInfeasible;
+    if (!submip && d.leavesClosedWithoutProof > 0) {
+      hgLogUser(options.log_options, HgLogType::kWarning,
+                "The search closed %lld leaves whose LP failed and whose point was not settled: the model status "
+                "\"%s\" is no proof and is left unknown\n",
+                static_cast<long long>(d.leavesClosedWithoutProof), utilModelStatusToString(modelStatus).c_str());
+      modelStatus = HgModelStatus::kUnknown;
+    }
   }
+  // A presolved model whose points fail the model as given (a better one refused, or the optimum's own
+  // point), or whose infeasibility rests on rows that rounding reaches, proves nothing about the model.
+  const bool presolved = d.presolveStatus == static_cast<int>(HgPresolveStatus::kReduced) ||
+                         d.presolveStatus == static_cast<int>(HgPresolveStatus::kReducedToEmpty) ||
+                         d.presolveStatus == static_cast<int>(HgPresolveStatus::kInfeasible);
+  if (!submip && presolved && options.presolve != kHgFalseString &&
+      (d.refusedObjective < d.upperBound || (modelStatus == HgModelStatus::kOptimal && !feasible) ||
+       (modelStatus == HgModelStatus::kInfeasible &&
+        (d.presolveInfeasibilityDoubtful || roundingReachesTolerance(*origModel, options.mip_feasibility_tolerance)))))
+    presolveDoubtful = true;
+  // Without presolve, a refused point better than the verdict's (an LP point that met 5e10 x0 + ... = b
+  // only with x0 1e-11 past its bound), or rows whose rounding reaches the tolerance (the search's
+  // propagation of 1e-5 x0 - 3e10 x1 <= b through x1's rounded bound took x0 = -2 away), leave the search's
+  // verdict open as well: the other road checks it.
+  if (!submip && options.presolve == kHgFalseString &&
+      (modelStatus == HgModelStatus::kOptimal || modelStatus == HgModelStatus::kInfeasible) &&
+      (d.refusedObjective < d.upperBound || roundingReachesTolerance(*origModel, options.mip_feasibility_tolerance)))
+    presolveDoubtful = true;
   timer.stop(0);
   const char* solutionStatus = solutionObjective > kMaxFinite ? "-" : (feasible ? "feasible" : "infeasible");
   if (std::fabs(primalBound) == kHgInf)

@@ -131,6 +131,25 @@ void HgMipSolverData::runMipPresolve(int presolveReductionLimit) {
     }
   }
   inMipPresolve = false;
+  const std::vector<double>& costs = mipSolver.origModel->col_cost_;
+  const bool objective = std::any_of(costs.begin(), costs.end(), [](double c) { return c != 0.0; });
+  if (mipSolver.modelStatus == HgModelStatus::kInfeasible && objective && !mipSolver.submip && restartCount == 0) {
+    // Reductions by the duals keep an optimum where there is one, and nothing of an unbounded model: an
+    // infeasibility they lead to holds only when the rows alone, with no objective, are infeasible too;
+    // else (an unbounded model, or rounding) the model is solved without presolve.
+    HgLp rows = *mipSolver.origModel;
+    std::fill(rows.col_cost_.begin(), rows.col_cost_.end(), 0.0);
+    rows.a_matrix_.ensureColwise();
+    presolve::HPresolve check;
+    presolve::HgPostsolveStack stack;
+    stack.initializeIndexMaps(rows.num_row_, rows.num_col_);
+    if (check.okSetInputMip(rows, mipSolver.options, presolveReductionLimit, nullptr) &&
+        check.run(stack) != HgModelStatus::kInfeasible) {
+      hgLogUser(mipSolver.options.log_options, HgLogType::kInfo,
+                "Presolve: Infeasible only with the objective's reductions: no proof\n");
+      presolveInfeasibilityDoubtful = true;
+    }
+  }
   mipSolver.timer.stop(1);
   if (mipSolver.modelStatus == HgModelStatus::kNotset) {
     // The structures over columns follow the presolved model.

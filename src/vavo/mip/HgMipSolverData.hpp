@@ -226,6 +226,12 @@ class HgMipSolverData {
   int64_t strongBranchLpIterationsBeforeRun = 0;
   int64_t displayLineCount = 0;
   int improvingSolutionCount = 0;
+  // Leaves the search closed though no LP solved them and no point settled them.
+  int64_t leavesClosedWithoutProof = 0;
+  // The best objective of a presolved point whose postsolved form breaks the model.
+  double refusedObjective = kHgInf;
+  // The presolve's infeasibility holds only with the objective's reductions.
+  bool presolveInfeasibilityDoubtful = false;
   double lowerBound = -kHgInf;
   double upperBound = kHgInf;
   double upperLimit = kHgInf;

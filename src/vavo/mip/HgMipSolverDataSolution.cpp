@@ -185,13 +185,20 @@ double HgMipSolverData::transformNewIntegerFeasibleSolution(const std::vector<do
   }
   if (possiblyStoreAsNewIncumbent && (t < upperBound || sol.empty())) {
     if (feasible) {
+      // The rows were met at the integers: the point handed back holds them (2 + 4e-9 beside a
+      // coefficient of 1e11 breaks its row by 400).
+      if (!orig.integrality_.empty())
+        for (int j = 0; j < orig.num_col_; ++j)
+          if (orig.integrality_[j] == HgVarType::kInteger && std::isfinite(solution.col_value[j]))
+            solution.col_value[j] = std::round(solution.col_value[j]);
       mipSolver.boundViolation = boundViol;
-      mipSolver.integralityViolation = intViol;
+      mipSolver.integralityViolation = 0;
       mipSolver.rowViolation = rowViol;
       mipSolver.solution = solution.col_value;
       mipSolver.solutionObjective = obj;
       return t;
     }
+    refusedObjective = std::min(refusedObjective, t);
     const double tol = options.mip_feasibility_tolerance;
     const bool currentClean = mipSolver.solutionObjective <= kMaxFinite && mipSolver.boundViolation <= tol &&
                               mipSolver.integralityViolation <= tol && mipSolver.rowViolation <= tol;

@@ -153,6 +153,7 @@ class HgSearch {
   bool probeChange(const HgDomainChange& change, const std::vector<double>& childSol);
   void createOtherChildDirectly(int col, double value, bool failedUp);
   NodeOutcome resolveWithIntegersFixed();
+  NodeOutcome settleLeafWithoutLp(HgLpRelaxation& lp);
 };
 
 }  // namespace vavo

@@ -339,15 +339,48 @@ HgSearch::NodeOutcome HgSearch::resolveWithIntegersFixed() {
     fresh.getLpSolver().setOptionValue("solver", "ipm");
     r = evaluateNode();
   }
+  if (r == kOpen) r = settleLeafWithoutLp(fresh);
+  lpRelaxation = previous;
+  return r;
+}
+
+// Every LP way failed at a leaf (an LP of 7e11 x0 - 7e11 x3 = 7e11 at integers stays "unknown" on the
+// last bits of its terms). The point is judged in exact arithmetic instead: at a leaf whose columns are
+// all fixed it is the leaf's one point, so it settles the leaf either way; a leaf with continuous
+// columns left is closed only by a point that meets the rows where its LP was dual feasible. A leaf
+// closed without either proves nothing: the search's verdict is then no proof.
+HgSearch::NodeOutcome HgSearch::settleLeafWithoutLp(HgLpRelaxation& lp) {
+  HgMipSolverData& data = *mipSolver.mipData;
+  const HgLp& model = *mipSolver.model;
+  const int numCol = model.num_col_;
+  bool allFixed = true;
+  for (int j = 0; j < numCol && allFixed; ++j) allFixed = localDomain.colLower[j] == localDomain.colUpper[j];
+  std::vector<double> point = allFixed ? localDomain.colLower : lp.getSolution().col_value;
+  NodeOutcome r = kOpen;
+  if (static_cast<int>(point.size()) == numCol) {
+    double objective = 0.0;
+    for (int j = 0; j < numCol; ++j) {
+      if (model.integrality_[j] != HgVarType::kContinuous) point[j] = localDomain.colLower[j];
+      point[j] = std::min(std::max(point[j], localDomain.colLower[j]), localDomain.colUpper[j]);
+      objective += model.col_cost_[j] * point[j];
+    }
+    double boundViolation, rowViolation, integralityViolation;
+    HgCDouble exactObjective(0.0);
+    const bool meets = mipSolver.solutionFeasible(&model, point, nullptr, boundViolation, rowViolation,
+                                                  integralityViolation, exactObjective);
+    if (meets) data.addIncumbent(point, objective, kSolutionSourceEvaluateNode, true, false);
+    if (allFixed) r = meets ? kCutOff : kInfeasibleLp;
+    else if (meets && HgLpRelaxation::dualFeasible(lp.getStatus())) r = kCutOff;
+  }
   if (r == kOpen) {
     hgLogUser(mipSolver.options.log_options, HgLogType::kWarning,
               "Failed to solve node with all integer columns fixed. Declaring node infeasible.\n");
-    NodeData& cur = nodeStack.back();
-    prunedWeight += treeWeightOf(getCurrentDepth());
-    cur.openChildren = 0;
+    if (!heuristicMode) ++data.leavesClosedWithoutProof;
     r = kInfeasibleLp;
   }
-  lpRelaxation = previous;
+  NodeData& cur = nodeStack.back();
+  prunedWeight += treeWeightOf(getCurrentDepth());
+  cur.openChildren = 0;
   return r;
 }
 

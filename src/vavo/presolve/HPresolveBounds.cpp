@@ -48,9 +48,16 @@ bool HPresolve::isImpliedEquationAtUpper(int row) const {
 bool HPresolve::isRanged(int row) const {
   return model->row_lower_[row] != -kHgInf && model->row_upper_[row] != kHgInf;
 }
+// The sides are compared with the compensated activities: beside -2e11 a term of 1e-5 lies below the
+// last place of the sum in double, yet decides 1e11 x0 + 1e-5 x1 >= -2e11 at x0 = -2.
 bool HPresolve::isRedundant(int row) const {
-  return rowActivityBounds.getSumLower(row) >= model->row_lower_[row] - primalFeastol &&
-         rowActivityBounds.getSumUpper(row) <= model->row_upper_[row] + primalFeastol;
+  const HgLinearSumBounds& rb = rowActivityBounds;
+  const double L = model->row_lower_[row], U = model->row_upper_[row];
+  const bool lowerMet =
+      L == -kHgInf || (rb.numInfSumLower[row] == 0 && (rb.sumLower[row] - L).value() >= -primalFeastol);
+  const bool upperMet =
+      U == kHgInf || (rb.numInfSumUpper[row] == 0 && (rb.sumUpper[row] - U).value() <= primalFeastol);
+  return lowerMet && upperMet;
 }
 bool HPresolve::yieldsImpliedLowerBound(int row, double val) const {
   return (val < 0 && model->row_upper_[row] != kHgInf) || (val > 0 && model->row_lower_[row] != -kHgInf);
@@ -446,10 +453,18 @@ Result HPresolve::scaleMIP(HgPostsolveStack& postsolveStack) {
   for (int i = 0; i < model->num_row_; ++i) {
     if (rowDeleted[i] || rowsize[i] == 0 || rowsize[i] == rowsizeInteger[i] + rowsizeImplInt[i]) continue;
     storeRow(i);
-    double m = 0.0;
-    for (int p : storedRowSlots)
-      if (model->integrality_[slotCol[p]] == HgVarType::kContinuous) m = std::max(m, std::fabs(slotValue[p]));
+    double m = 0.0, largest = 0.0, smallest = kHgInf;
+    for (int p : storedRowSlots) {
+      const double a = std::fabs(slotValue[p]);
+      largest = std::max(largest, a);
+      smallest = std::min(smallest, a);
+      if (model->integrality_[slotCol[p]] == HgVarType::kContinuous) m = std::max(m, a);
+    }
     double s = std::exp2(std::round(-std::log2(m)));
+    // The scaled row stays within what the LP takes: a tiny continuous term beside integer terms of
+    // 1e10 would otherwise lift them to the matrix limit, where the LP refuses the relaxation.
+    while (s > 1.0 && largest * s >= options->large_matrix_value) s *= 0.5;
+    while (s < 1.0 && smallest * s <= options->small_matrix_value) s *= 2.0;
     if (s == 1.0) continue;
     if (model->row_upper_[i] == kHgInf) s = -s;
     scaleStoredRow(i, s, false);
@@ -457,7 +472,12 @@ Result HPresolve::scaleMIP(HgPostsolveStack& postsolveStack) {
   for (int j = 0; j < model->num_col_; ++j) {
     if (colDeleted[j] || colsize[j] == 0 || model->integrality_[j] != HgVarType::kContinuous) continue;
     const double m = getMaxAbsColVal(j);
-    const double s = std::exp2(std::round(-std::log2(m)));
+    double smallest = kHgInf;
+    for (int e = colFirstSlot[j]; e != -1; e = nextInCol[e]) smallest = std::min(smallest, std::fabs(slotValue[e]));
+    double s = std::exp2(std::round(-std::log2(m)));
+    // The scaled column keeps its small entries above the values the LP drops: 5e11 x4 beside x4
+    // scaled by 2^-33 left x4's entry of 1 in another row at 1.2e-10, and the relaxation lost that row's x4.
+    while (s < 1.0 && smallest * s <= options->small_matrix_value) s *= 2.0;
     if (s == 1.0) continue;
     const Result r = transformColumn(postsolveStack, j, s, 0.0);
     if (r != Result::kOk) return r;

@@ -17,8 +17,9 @@ HPresolve::Result HPresolve::colPresolve(HgPostsolveStack& postsolve_stack, int 
   const double lower = model->col_lower_[col];
   const double upper = model->col_upper_[col];
   const double width = upper - lower;
-  if (width <= primalFeastol &&
-      (width <= options->small_matrix_value || getMaxAbsColVal(col) * width <= primalFeastol)) {
+  // A width that the column's terms tell apart is no fixing, however small: x1 in [0, 4e-12] beside
+  // 5e11 x1 fixed at 0 lost the optimum.
+  if (width <= primalFeastol && (width <= 0 || getMaxAbsColVal(col) * width <= primalFeastol)) {
     if (width < -primalFeastol) return Result::kPrimalInfeasible;
     postsolve_stack.removedFixedCol(col, lower, model->col_cost_[col], getColumnVector(col));
     HPRESOLVE_LOG_START(logging_on, kRuleFixedCol);
@@ -552,13 +553,14 @@ HPresolve::Result HPresolve::singletonColStuffing(HgPostsolveStack& postsolve_st
         }
       }
       if (sa < 0) std::swap(lo, hi);
+      // each product exactly: the tests below tell a side met from one missed by a tiny term's share
       if (minFinite) {
         if (!isFinite(lo)) minFinite = false;
-        else minAct += sa * lo;
+        else minAct += HgCDouble(sa) * lo;
       }
       if (maxFinite) {
         if (!isFinite(hi)) maxFinite = false;
-        else maxAct += sa * hi;
+        else maxAct += HgCDouble(sa) * hi;
       }
       if (!minFinite && !maxFinite) return false;
     }
@@ -601,11 +603,20 @@ HPresolve::Result HPresolve::singletonColStuffing(HgPostsolveStack& postsolve_st
       // the tolerance meets (4 x0 - 4 x2 >= 4.000001 by x0 = -2, x2 = -3) leaves the other columns a
       // bound that integer rounding then finds empty.
       const double roundoff = roundingOf(std::max(std::fabs(R), I));
-      if (maxFinite && double(HgCDouble(R) - maxAct) + roundoff >= I) {
+      // Where the rounding of the side reaches the column's whole share of the row, the sums cannot tell
+      // which bound it needs: 1e-5 x0 - 1e11 x2 >= -74999999999.999985 fixed x0 at 3 where x0 = 2 is met.
+      if (2 * roundoff >= I) {
+        if (minFinite) minAct += range;
+        if (maxFinite) maxAct += range;
+        continue;
+      }
+      // The sums are compensated, so the side is met with nothing to spare for the rounding: 1e-5 x1 -
+      // 3e10 x3 <= 10950000000.00001 with x1 >= -2 fixed x3 at -0.365, 1e-5 short, and cut x1 = -2 off.
+      if (maxFinite && double(HgCDouble(R) - maxAct - range) >= 0) {
         HPRESOLVE_RULE_CHECK(cand.direction < 0 ? fixColToLower(postsolve_stack, j)
                                                 : fixColToUpper(postsolve_stack, j));
         numFixed++;
-      } else if (minFinite && double(minAct - R) + roundoff >= I) {
+      } else if (minFinite && double(minAct - R - range) >= 0) {
         HPRESOLVE_RULE_CHECK(cand.direction > 0 ? fixColToLower(postsolve_stack, j)
                                                 : fixColToUpper(postsolve_stack, j));
         numFixed++;

@@ -65,7 +65,10 @@ HPresolve::Result HPresolve::tightenIntegerCoefficients(HgPostsolveStack&, int r
 HPresolve::Result HPresolve::checkForcingRow(HgPostsolveStack& postsolve_stack, int row, int direction, double rhs,
                                              double activity, double ratio, RowType rowType) {
   if (isMinusInf(direction * rhs) || isPlusInf(direction * activity)) return Result::kOk;
-  if (std::fabs((HgCDouble(rhs) - activity).value()) > primalFeastol / ratio) return Result::kOk;
+  // The side against the compensated sum: rounded to double, 1e11 x4 + 1e-5 x3 at its least lost the
+  // 1.5e-6 that lets x3 move, and x3 was forced to its bound.
+  const HgCDouble& exact = direction > 0 ? rowActivityBounds.sumUpperOrig[row] : rowActivityBounds.sumLowerOrig[row];
+  if (std::fabs((HgCDouble(rhs) - exact).value()) > primalFeastol / ratio) return Result::kOk;
   int count = 0;
   for (int pos : storedRowSlots) {
     const int j = slotCol[pos];
@@ -184,11 +187,19 @@ HPresolve::Result HPresolve::rowPresolve(HgPostsolveStack& postsolve_stack, int 
     auto keepsIntegers = [&](double slack, double side) {
       return !integralRow || side != std::round(side) || std::fabs(slack - std::round(slack)) <= eps;
     };
+    // Elsewhere the tightened coefficients and side are rounded, and beside terms of 1e12 (a unit in the
+    // last place of 2.4e-4) the rounding outweighs the tolerance: 3e11 x0 + 1e-5 x2 <= 900000000003 became
+    // 299999999997 x0 + 1e-5 x2 <= 899999999991, which cuts off x0 = 3, x2 = 1.
+    auto tightens = [&](double activity, double slack, double side) {
+      if (!keepsIntegers(slack, side)) return false;
+      if (integralRow && side == std::round(side) && std::fabs(activity) < 0x1p52) return true;
+      return roundingNegligible(row);
+    };
     const double maxAct = rowActivityBounds.getSumUpper(row);
     if (isMinusInf(L) && isFinite(maxAct)) {
       const double slack = (HgCDouble(maxAct) - U).value();
       double rhs = U;
-      if (keepsIntegers(slack, U))
+      if (tightens(maxAct, slack, U))
         HPRESOLVE_RULE_CHECK(tightenIntegerCoefficients(postsolve_stack, row, rhs, 1, slack));
       model->row_upper_[row] = rhs;
     }
@@ -197,7 +208,7 @@ HPresolve::Result HPresolve::rowPresolve(HgPostsolveStack& postsolve_stack, int 
       getRowPositions(row, storedRowSlots);
       const double slack = (HgCDouble(model->row_lower_[row]) - minAct).value();
       double rhs = model->row_lower_[row];
-      if (keepsIntegers(slack, rhs))
+      if (tightens(minAct, slack, rhs))
         HPRESOLVE_RULE_CHECK(tightenIntegerCoefficients(postsolve_stack, row, rhs, -1, slack));
       model->row_lower_[row] = rhs;
     }
@@ -507,6 +518,21 @@ void HPresolve::extractVarBounds(int row) {
   }
 }
 
+bool HPresolve::roundingNegligible(int row) const {
+  double largest = 0.0, smallest = kHgInf;
+  for (const auto& nz : getRowVector(row)) {
+    const double a = std::fabs(nz.value());
+    const int j = nz.index();
+    smallest = std::min(smallest, a);
+    for (const double bound : {model->col_lower_[j], model->col_upper_[j]})
+      if (std::isfinite(bound)) largest = std::max(largest, a * std::fabs(bound));
+  }
+  for (const double side : {model->row_lower_[row], model->row_upper_[row]})
+    if (std::isfinite(side)) largest = std::max(largest, std::fabs(side));
+  if (largest == 0.0) return true;
+  return 4.0 * std::ldexp(1.0, std::ilogb(largest) - 52) <= primalFeastol * std::min(1.0, smallest);
+}
+
 HPresolve::Result HPresolve::strengthenInequalities(HgPostsolveStack& postsolve_stack, int& numStrenghtened) {
   numStrenghtened = 0;
   std::vector<double> reducedcost, upper;
@@ -569,6 +595,11 @@ HPresolve::Result HPresolve::strengthenInequalities(HgPostsolveStack& postsolve_
       HPRESOLVE_RULE_CHECK(rowPresolve(postsolve_stack, row));
       continue;
     }
+    // The strengthened coefficients and side are rounded: 5e9 x0 + 1e-5 x1 >= -4999999999.99997 became
+    // 3.96e-5 x0 + 1e-5 x1 >= -9.54e-6, whose side the rounding of 5e9 moved by a twentieth of x1's
+    // coefficient, and x1 = -1 at x0 = 0 was cut off. An integral row's arithmetic is exact.
+    const bool integral = L == std::round(L) && U == std::round(U) && rowCoefficientsIntegral(row, 1.0);
+    if (!roundingNegligible(row) && !(integral && std::fabs(maxviolation.value()) < 0x1p52)) continue;
     const int numCandidates = static_cast<int>(reducedcost.size());
     const double smallVal = std::max(primalFeastol * maxviolation.value(), 100 * primalFeastol);
     while ((maxviolation - continuouscontribution).value() > smallVal && !indices.empty()) {

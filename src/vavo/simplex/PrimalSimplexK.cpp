@@ -149,7 +149,6 @@ HgStatus PrimalSimplexK::solve(bool pass_force_phase2) {
       return ekk.returnFromSolve(HgStatus::Error);
     }
     if (solve_phase == kSolvePhaseExit) {
-      if (ekk.model_status_ == HgModelStatus::kInfeasible) ekk.phase1_dual_ = info.workDual_;
       break;
     }
     if (solve_phase == kSolvePhaseOptimalCleanup) {
@@ -534,7 +533,12 @@ bool PrimalSimplexK::phase1DualsProveInfeasibility() {
     row_ep.array[i] = y;
     row_ep.index[row_ep.count++] = i;
   }
-  return ekk.proofOfPrimalInfeasibility(row_ep, 1, -1);
+  if (!ekk.proofOfPrimalInfeasibility(row_ep, 1, -1)) return false;
+  // The multipliers are the run's certificate of infeasibility, as a dual simplex's ray is.
+  ekk.phase1_proof_.assign(row_count, 0.0);
+  for (int i = 0; i < row_ep.count; i++) ekk.phase1_proof_[row_ep.index[i]] = row_ep.array[row_ep.index[i]];
+  ekk.phase1_proof_scaled_ = ekk.lp_.is_scaled_;
+  return true;
 }
 
 void PrimalSimplexK::iterationAnalysisData() {

@@ -133,6 +133,7 @@ void SimplexDataK::clearEkkData() {
   proof_value_.clear();
   dual_ray_record_.clear();
   primal_ray_record_.clear();
+  phase1_proof_.clear();
   build_synthetic_tick_ = 0;
   total_synthetic_tick_ = 0;
   debug_solve_call_num_ = 0;
@@ -215,6 +216,7 @@ void SimplexDataK::clearNlaInvertStatus() {
 void SimplexDataK::clearRayRecords() {
   dual_ray_record_.clear();
   primal_ray_record_.clear();
+  phase1_proof_.clear();
   status_.has_dual_ray = false;
   status_.has_primal_ray = false;
 }

@@ -475,6 +475,8 @@ class SimplexDataK {
   void debugReportInitialBasis() const;
   // Row multipliers of the last infeasibility proof, in the units of the LP the engine was handed.
   bool getDualRay(std::vector<double>& row_ray) const;
+  // The primal's certificate of infeasibility in the model's units, when its phase 1 gave one.
+  bool getPhase1Proof(std::vector<double>& row_ray) const;
   // Column direction of the last unboundedness proof, same units.
   bool getPrimalRay(std::vector<double>& col_ray) const;
 
@@ -652,7 +654,9 @@ class SimplexDataK {
   HgModelStatus model_status_ = HgModelStatus::kNotset;
   HgRayRecord dual_ray_record_;
   HgRayRecord primal_ray_record_;
-  std::vector<double> phase1_dual_;  // the work duals of a primal solve that ended Infeasible
+  // The row multipliers that prove a primal solve's Infeasible (its phase-1 duals), engine units.
+  std::vector<double> phase1_proof_;
+  bool phase1_proof_scaled_ = false;
   HgRandom random_;
   HgHashTable<unsigned long, void> visited_bases_;
   std::vector<HgSimplexBadBasisChangeRecord> bad_basis_change_;

@@ -84,6 +84,16 @@ bool SimplexDataK::getDualRay(std::vector<double>& row_ray) const {
   return true;
 }
 
+bool SimplexDataK::getPhase1Proof(std::vector<double>& row_ray) const {
+  if (phase1_proof_.empty()) return false;
+  row_ray = phase1_proof_;
+  const HgLp* target = simplex_nla_.lp_ ? simplex_nla_.lp_ : &lp_;
+  const HgScale* scale = phase1_proof_scaled_ && !target->is_scaled_ && target->scale_.has_scaling ? &target->scale_ : nullptr;
+  if (scale)
+    for (size_t i = 0; i < row_ray.size() && i < scale->row.size(); i++) row_ray[i] *= scale->row[i];
+  return true;
+}
+
 bool SimplexDataK::getPrimalRay(std::vector<double>& col_ray) const {
   if (!status_.has_primal_ray) return false;
   col_ray = primal_ray_record_.value;

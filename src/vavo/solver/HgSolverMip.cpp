@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -54,9 +56,44 @@ HgStatus vavo_solver::callSolveMip() {
   const bool semi = incumbent_lp.hasSemiVariables();
   if (semi) reformulated = withoutSemiVariables(incumbent_lp, solution_, options_.primal_feasibility_tolerance);
   const HgLp& lp = semi ? reformulated : incumbent_lp;
-  HgMipSolver solver(callback_, options_, lp, solution_, false, 0);
-  solver.solverName = solver_name_;
-  solver.run();
+  auto mip = std::make_unique<HgMipSolver>(callback_, options_, lp, solution_, false, 0);
+  mip->solverName = solver_name_;
+  mip->run();
+  if (mip->presolveDoubtful) {
+    // The verdict of a presolved model that rounding may have made unsound is checked on the model itself,
+    // one without presolve that rounding may have misled with presolve. The better point that meets
+    // the model stands; without one, the check's verdict.
+    const bool presolved = options_.presolve != kHgFalseString;
+    hgLogUser(lo, HgLogType::kWarning,
+              presolved ? "The MIP verdict \"%s\" rests on a presolved model that rounding may have made unsound: "
+                          "the MIP is solved again without presolve\n"
+                        : "The MIP verdict \"%s\" rests on rows that rounding reaches or beside a refused better point: "
+                          "the MIP is solved again with presolve\n",
+              utilModelStatusToString(mip->modelStatus).c_str());
+    const std::string saved_presolve = options_.presolve;
+    const double saved_time_limit = options_.time_limit;
+    options_.presolve = presolved ? kHgFalseString : kHgAutoString;
+    options_.time_limit = std::max(0.0, saved_time_limit - timer_.read(timer_.run_clock));
+    sub_solver_call_time_.add(mip->subSolverCallTime, false);
+    auto again = std::make_unique<HgMipSolver>(callback_, options_, lp, solution_, false, 0);
+    again->solverName = solver_name_;
+    again->run();
+    options_.presolve = saved_presolve;
+    options_.time_limit = saved_time_limit;
+    const double tol = options_.mip_feasibility_tolerance;
+    auto clean = [tol](const HgMipSolver& s) {
+      return s.solutionObjective <= std::numeric_limits<double>::max() && s.boundViolation <= tol &&
+             s.integralityViolation <= tol && s.rowViolation <= tol;
+    };
+    const double sense = lp.sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
+    // The check with presolve stands only with a point that meets the model: its optimum at a point off a
+    // bound by 0.5 turned the search's right 20 into 101.
+    const bool keep_first =
+        (clean(*mip) && (!clean(*again) || sense * mip->solutionObjective < sense * again->solutionObjective)) ||
+        (!presolved && !clean(*again));
+    if (!keep_first) mip = std::move(again);
+  }
+  HgMipSolver& solver = *mip;
   options_.log_dev_level = saved_log_dev_level;
   HgStatus return_status = hgStatusFromHgModelStatus(solver.modelStatus);
   model_status_ = solver.modelStatus;

@@ -506,6 +506,19 @@ HgStatus vavo_solver::getDualRayInterface(bool& has_dual_ray, double* dual_ray_v
   has_dual_ray = simplex_engine_.dual_ray_record_.index != -1;
   if (dual_ray_value == nullptr) return HgStatus::Ok;
   if (has_dual_ray && simplex_engine_.status_.has_invert && (copy_known() || compute())) return HgStatus::Ok;
+  // A primal solve's infeasibility comes with its phase-1 multipliers, which prove it as a ray does.
+  auto copy_proof = [&]() -> bool {
+    std::vector<double> proof;
+    if (model_status_ != HgModelStatus::kInfeasible || !simplex_engine_.getPhase1Proof(proof) ||
+        static_cast<int>(proof.size()) != num_row)
+      return false;
+    for (int i = 0; i < num_row; i++) dual_ray_value[i] = proof[i];
+    return true;
+  };
+  if (copy_proof()) {
+    has_dual_ray = true;
+    return HgStatus::Ok;
+  }
   if (model_status_ == HgModelStatus::kOptimal) {
     hgLogUser(options_.log_options, HgLogType::kInfo, "Model status is optimal, so no dual ray is available\n");
     has_dual_ray = false;
@@ -525,7 +538,10 @@ HgStatus vavo_solver::getDualRayInterface(bool& has_dual_ray, double* dual_ray_v
   const HgStatus run_status = run();
   has_dual_ray = simplex_engine_.dual_ray_record_.index != -1;
   HgStatus status = HgStatus::Ok;
-  if (!has_dual_ray) {
+  if (!has_dual_ray && copy_proof()) {
+    has_dual_ray = true;
+    status = run_status;
+  } else if (!has_dual_ray) {
     hgLogUser(options_.log_options, HgLogType::kInfo, "No dual ray found\n");
   } else if (copy_known() || compute()) {
     status = run_status;

@@ -194,8 +194,9 @@ HgStatus vavo_solver::returnFromOptimizeModel(HgStatus run_return_status, bool u
     invalidateSolution();
     invalidateBasis();
   } else if (model_status_ == HgModelStatus::kUnboundedOrInfeasible) {
-    const bool permitted = options_.allow_unbounded_or_infeasible ||
-                           (useIpm(options_.solver) && options_.run_crossover == kHgTrueString) ||
+    // The interior point without crossover ends so on an unbounded LP too: the verdict is settled by
+    // the checks and the adapter's feasibility solve, not refused.
+    const bool permitted = options_.allow_unbounded_or_infeasible || useIpm(options_.solver) ||
                            usePdlp(options_.solver) || model_.lp_.isMip();
     if (!permitted) {
       hgLogUser(log_options, HgLogType::kError, "returnFromHg: HgModelStatus::kUnboundedOrInfeasible is not permitted\n");

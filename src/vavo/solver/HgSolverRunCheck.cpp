@@ -63,6 +63,9 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
   const std::string saved_presolve = options_.presolve;
   const bool saved_warm_start = options_.use_warm_start;
   const double saved_dual_tolerance = options_.dual_feasibility_tolerance;
+  // The ways are the simplex's: an interior point without crossover ends "infeasible or unbounded"
+  // again however it is scaled.
+  const std::string saved_solver = options_.solver;
   HgStatus again = status;
   bool passed = false;
   checking_result_ = true;
@@ -71,6 +74,7 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
               utilModelStatusToString(model_status_).c_str(), failure.c_str(), attempt.text);
     options_.simplex_scale_strategy = attempt.scale;
     options_.simplex_strategy = attempt.strategy;
+    options_.solver = kSimplexString;
     if (!attempt.presolve) options_.presolve = kHgFalseString;
     options_.use_warm_start = false;
     if (attempt.tight_dual) options_.dual_feasibility_tolerance = std::min(saved_dual_tolerance, 1e-10);
@@ -80,6 +84,7 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
     options_.presolve = saved_presolve;
     options_.use_warm_start = saved_warm_start;
     options_.dual_feasibility_tolerance = saved_dual_tolerance;
+    options_.solver = saved_solver;
     // A solve that fails on the way is one more answer that does not pass: the next way may still
     // give one that does.
     failure = again == HgStatus::Error ? "the solve failed" : "no answer";

@@ -77,7 +77,7 @@ TEST(lp_records, scope_types_and_binary_integer_repairs) {
     bool binary;
     double nu;
   };
-  for (const auto& c : std::vector<int_case>{{0, 1, true, 1}, {1, 0, true, 1}, {0, 2, false, 2}, {0, 0, true, 0}}) {
+  for (const auto& c : std::vector<int_case>{{0, 1, true, 1}, {1, 0, false, 0}, {0, 2, false, 2}, {0, 0, true, 0}}) {
     column_info col(name_string("i"), c.l, c.u, 0, var_type::integer);
     col.validate_integer();
     EXPECT_EQ(col.is_binary(), c.binary);

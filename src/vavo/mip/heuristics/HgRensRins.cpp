@@ -169,6 +169,8 @@ void HgPrimalHeuristics::neighbourhoodSearch(const std::vector<double>* relaxati
     const double minRate = std::min(1 - 0.9 * (1 - rate), target);
     const std::vector<double>& x = heurlp.getSolution().col_value;
     bool changedAny = false;
+    // An LP that failed leaves no values to round.
+    if (static_cast<int>(x.size()) != model.num_col_) return changedAny;
     for (int j : int_cols) {
       if (localdom.colLower[j] == localdom.colUpper[j]) continue;
       double down, up;

@@ -594,9 +594,8 @@ TEST(IpmRun, InfeasibleLpsEndInfeasible) {
 }
 
 // An unbounded LP (min -x - y over x - y <= 1, -x + y <= 2, x, y >= 0; the ray (1, 1)): with crossover
-// the simplex clean-up proves it unbounded; without crossover and presolve the interior point's dual
-// infeasibility, "unbounded or infeasible", goes to the simplex, which proves it too (that status
-// was once refused as an error).
+// the simplex clean-up proves it unbounded; without crossover and presolve the interior point's
+// dual infeasibility ("unbounded or infeasible") is settled by the answer check's simplex solve.
 TEST(IpmRun, UnboundedLpWithAndWithoutCrossover) {
   vavo_test::DenseLp d;
   d.a = {{1, -1}, {-1, 1}};

@@ -88,7 +88,10 @@ std::vector<Setting> settings() {
   std::vector<Setting> all;
   all.push_back({"default", [](vavo_solver&) {}});
   all.push_back({"presolve off", [](vavo_solver& s) { s.setOptionValue("presolve", "false"); }});
-  all.back().always = not_("Presolvng model");
+  // save for the check, announced in the log, of a verdict on rows whose rounding reaches the tolerance
+  all.back().always = [](const Outcome& o) {
+    return !o.says("Presolvng model") || o.says("the MIP is solved again with presolve");
+  };
   all.back().shows = dropped("Presolvng model");
   all.push_back({"restarts off", flag("mip_allow_restart", false)});
   all.back().always = not_("restarting");

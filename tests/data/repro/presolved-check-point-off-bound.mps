@@ -1,0 +1,28 @@
+NAME EDGE
+OBJSENSE
+    MIN
+ROWS
+ N obj
+ E r0
+ L r1
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj -1
+ x0 r1 -0.000000001
+ x1 obj 0
+ x1 r0 500000000000
+ x1 r1 -100000000000
+ M1 'MARKER' 'INTEND'
+ x2 obj 2
+ x2 r0 0.00001
+RHS
+ rhs r0 1000000000000.00001
+ rhs r1 -200000000000.0000000015
+BOUNDS
+ LO bnd x0 1
+ UP bnd x0 2
+ LO bnd x1 -1
+ UP bnd x1 2
+ LO bnd x2 0.5
+ UP bnd x2 1
+ENDATA

@@ -1,0 +1,33 @@
+NAME EDGE
+OBJSENSE
+    MAX
+ROWS
+ N obj
+ E r0
+ L r1
+ E r2
+COLUMNS
+ x0 obj 3
+ x0 r0 -4
+ x0 r1 500000000000
+ x0 r2 1000000000000
+ x1 obj -4
+ x1 r0 -1
+ x1 r1 -0.0000001
+ x2 obj 1
+ x2 r0 -4
+ x2 r2 0.0035
+RHS
+ rhs r0 -14.04
+ rhs r1 130000000000.0000001
+ rhs r2 260000000000.011345
+RANGES
+ rng r1 0.000003
+BOUNDS
+ LO bnd x0 -0.49
+ UP bnd x0 0.51
+ LO bnd x1 -0.25
+ UP bnd x1 0.75
+ LO bnd x2 -0.75
+ UP bnd x2 3.25
+ENDATA

@@ -1,0 +1,25 @@
+NAME EDGE
+OBJSENSE
+    MIN
+ROWS
+ N obj
+ G r0
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj -4
+ x0 r0 -700000000000.00003
+ M1 'MARKER' 'INTEND'
+ x1 obj -4
+ x1 r0 700000000000
+ x2 obj 5
+ x2 r0 2
+RHS
+ rhs r0 -349999999998.75
+BOUNDS
+ LO bnd x0 -1
+ UP bnd x0 2
+ LO bnd x1 -0.5
+ UP bnd x1 0.5
+ LO bnd x2 -1
+ UP bnd x2 1.5
+ENDATA

@@ -1,0 +1,214 @@
+"""VAVO on rows whose terms span 1e-9 to 1e12 (a tiny term beside huge ones, huge terms that cancel, a
+ranged row of 1e12 terms), on bounds that contradict and on LPs whose verdict a road once left open, on
+every road: each model of tests/data/repro here was once answered wrong (a crash, 20 on a feasible model,
+a worse optimum, 30 at a point off a row, 0 or 101 on a plain LP).
+
+Oracles: exact enumeration of every integer point in rational arithmetic, with the continuous columns
+settled at the vertices of what is left (exact_mip, over the doubles the file's numbers denote); an
+optimum is right between the exact one and the best point a miss of the tolerance allows; a point and an
+improving ray checked in rational arithmetic; the two branches of a semi-continuous column by hand.
+Where no point meets the rows exactly the answer is 20 on every road: a point that passes only by the
+tolerance's share of a large side (off by 1e-5 where a term of 1e-5 decides) is no answer where the
+roads disagree."""
+import os
+from fractions import Fraction as F
+
+import pytest
+
+import plivex.korvel as kve
+import exact_mip
+import lp_check
+from conftest import DATA, make_manager
+
+VAVO = kve.algorithm_type.vavo
+REPRO = os.path.join(DATA, "repro")
+
+ROADS = {
+    "default": {},
+    "presolve-off": {"vavo.presolve": "false"},
+    "pmip": {"vavo.pmip_use": "true", "vavo.pmip_threads": "2"},
+    "pmip-auto": {"vavo.pmip_use": "auto", "vavo.threads": "2", "vavo.pmip_threads": "2"},
+    "dizo": {"vavo.dizo_use": "true"},
+    "one-thread": {"vavo.threads": "1"},
+}
+FJ_OFF = {"vavo.mip_heuristic_run_feasibility_jump": "false"}
+PRIMAL = {"vavo.solver": "simplex", "vavo.simplex_strategy": "4"}
+IPM_ALONE = {"vavo.solver": "ipm", "vavo.run_crossover": "false"}
+
+# (file, the roads' extra settings beside ROADS, what the file once got)
+EXACT = [
+    ("ranged-row-1e12-terms.mps", [], "a crash (a 3e-9 term's row scaling lifted 1e12 past the matrix limit)"),
+    ("leaf-lp-refused-scaled-row.mps", [], "0.25 where 1.125 is optimal: a leaf whose LP failed taken as infeasible"),
+    ("leaf-lp-unknown-cancelling-equation.mps", [], "20: a leaf LP left unknown on the last bits of 7e11"),
+    ("tightened-side-cuts-point.mps", [], "20: coefficient tightening on 1e12 terms cut off the one point"),
+    ("tightened-side-cuts-point-b.mps", [], "20 (pure integer)"),
+    ("strengthened-row-cuts-optimum.mps", [], "-1.5 where -3 is optimal"),
+    ("strengthened-row-cuts-optimum-b.mps", [], "-3 where -4 is optimal"),
+    ("tiny-term-decides-row.mps", [], "30 at a point off r0 by 1e-5: the row's 1e-5 term dropped as redundant"),
+    ("integer-near-value-breaks-row.mps", [FJ_OFF], "101: 2 + 4e-9 handed back beside a coefficient of 1e11"),
+    ("shifted-sides-refuse-points.mps", [FJ_OFF], "20: the presolved model's points failed the model"),
+    ("postsolved-point-misses-row.mps", [], "30 through DIZO at a point off r1 by 1"),
+    ("root-presolve-only-optimum.mps", [{"vavo.mip_root_presolve_only": "true"}], "an optimum 1e11 too low"),
+    ("integer-bounds-1-0.mps", [], "30 at y = 1, its bounds [1, 0] made binary [1, 1]"),
+    ("small-entry-decides-lp.mps", [{"vavo.solver": "ipm"}], "0: an entry of 1e-9 dropped, the re-solve refused"),
+    ("primal-infeasible-lp.mps", [PRIMAL, {**PRIMAL, "vavo.presolve": "false"}], "0: no certificate from the primal"),
+    # from bench/vavo/edge_rows_campaign.py
+    ("stuffing-rounding-fixes-column.mps", [], "5.75 where 9.75 is optimal: stuffing fixed x0 at 3 on rounding"),
+    ("forcing-row-rounding-fixes-column.mps", [], "12.04: a forcing row seen on an activity rounded to double"),
+    ("narrow-bounds-beside-huge-term.mps", [{"vavo.presolve_reduction_limit": "2"}],
+     "5 where 6 is optimal: x1 in [0, 4e-12] beside 5e11 x1 fixed at 0 (by presolve, and by the search's domain)"),
+    ("stuffing-side-missed-by-tiny-term.mps", [], "-8.365 where -16.365 is optimal: stuffing fixed x3 1e-5 short"),
+    ("refused-point-without-presolve.mps", [], "-17 where -2 is optimal, without presolve"),
+    ("propagation-rounding-cuts-integer.mps", [], "20 without presolve: propagation through a rounded bound"),
+    ("propagation-rounding-worse-optimum.mps", [], "-2.875 where -7 is optimal, without presolve"),
+    ("presolved-check-point-off-bound.mps", [], "101 without presolve: the check's optimum off a bound by 0.5"),
+    # open: answered wrong yet on the roads OPEN names
+    ("presolved-optimum-misses-exact.mps", [], "3.8817 where 3.9209 is optimal, with presolve"),
+    ("presolved-optimum-misses-exact-b.mps", [], "2.25 where 6 is optimal, with presolve"),
+    ("dizo-optimum-misses-exact.mps", [], "1.52 where 6.52 is optimal, through DIZO"),
+    ("dizo-point-beyond-relaxation.mps", [], "-18.768 beyond the relaxation's -18, through DIZO"),
+]
+# Roads on which a model above is still answered wrong (stuffing-side-missed-by-tiny-term: DIZO takes
+# 1e-5 x1 - 3e10 x3 <= 10950000000.00001 for redundant 1e-5 short, fixes x3 = -0.365 and cuts x1 = -2 off).
+OPEN = {"stuffing-side-missed-by-tiny-term.mps": {"dizo"}, "dizo-optimum-misses-exact.mps": {"dizo"},
+        "dizo-point-beyond-relaxation.mps": {"dizo"},
+        "presolved-optimum-misses-exact.mps": {"default", "pmip", "pmip-auto", "dizo", "one-thread"},
+        "presolved-optimum-misses-exact-b.mps": {"default", "pmip", "pmip-auto", "one-thread"}}
+
+
+def recorded():
+    import csv
+    with open(os.path.join(DATA, "answers.csv")) as f:
+        return {row["file"]: row["answer"] for row in csv.DictReader(f) if row["file"].startswith("repro/")}
+
+
+def run(tmp_path, name, settings):
+    # VAVO logs as it runs by default: an error it logs withdraws its answer, as the user sees it
+    m = make_manager(tmp_path, **{"vavo.algorithm_enable": "true", "vavo.time_limit": "60",
+                                  "lp": os.path.join(REPRO, name), **settings})
+    m.run()
+    status = int(m.get_result_status(VAVO))  # after a withdrawal, not the solver's own
+    sol = m.get_lp_solution(VAVO)
+    storage = kve.lp_storage(m.get_lp_storage(VAVO))
+    point = obj = None
+    if sol is not None and sol.is_valid():
+        point = [sol.get_x(j) for j in range(sol.get_x_size())]
+        obj = sol.get_objective_value()
+    m.stop()
+    return status, point, obj, storage
+
+
+def roads(extra):
+    return [(road, s) for road, s in ROADS.items()] + [(f"extra-{k}", s) for k, s in enumerate(extra)]
+
+
+def wrong_roads(tmp_path, name, road_list):
+    model = exact_mip.read_mps(os.path.join(REPRO, name), doubles=True)
+    exact, relaxed = exact_mip.optima(model)
+    assert (str(exact) if exact is not None else "infeasible") == recorded()["repro/" + name]
+    wrong = {}
+    for road, settings in road_list:
+        status, point, obj, storage = run(tmp_path / road, name, settings)
+        if exact is None:
+            if status != 20:
+                wrong[road] = f"{status} where no point meets the rows exactly"
+            continue
+        verdict = exact_mip.judge(model, (exact, relaxed), status, obj, point)
+        if verdict is None:
+            lp_check.check_point(storage, point, obj)
+        else:
+            wrong[road] = verdict
+    return wrong
+
+
+@pytest.mark.parametrize("name, extra, once", EXACT, ids=[case[0] for case in EXACT])
+def test_edge_rows_get_the_exact_answer_on_every_road(tmp_path, name, extra, once):
+    wrong = wrong_roads(tmp_path, name, [r for r in roads(extra) if r[0] not in OPEN.get(name, ())])
+    assert not wrong, (once, wrong)
+
+
+@pytest.mark.xfail(strict=True, reason="answered wrong on these roads yet")
+@pytest.mark.parametrize("name", sorted(OPEN))
+def test_edge_rows_open_roads(tmp_path, name):
+    assert not wrong_roads(tmp_path, name, [(road, ROADS[road]) for road in sorted(OPEN[name])])
+
+
+def exact_model(storage):
+    """Per row its cells and sides, per column its bounds, as Fractions (None for an infinite side)."""
+    side = lambda v: F(v) if abs(v) != float("inf") else None
+    rows = [({}, side(storage.get_row_left_border(i)), side(storage.get_row_right_border(i)))
+            for i in range(storage.get_row_count())]
+    for cell in storage.get_cells():
+        rows[cell.row][0][cell.col] = F(cell.value)
+    bounds = [(side(storage.get_lower_var_bound(j)), side(storage.get_upper_var_bound(j)))
+              for j in range(storage.get_col_count())]
+    return rows, bounds
+
+
+def proves_unbounded(storage, point, ray):
+    """point (by column name) meets every row and bound exactly, and point + t ray does for all t >= 0
+    while the objective improves without end."""
+    names = [storage.get_var_name(j) for j in range(storage.get_col_count())]
+    x = [F(point.get(n, 0)) for n in names]
+    d = [F(ray.get(n, 0)) for n in names]
+    rows, bounds = exact_model(storage)
+    for v, s, (lo, up) in zip(x, d, bounds):
+        assert (lo is None or v >= lo) and (up is None or v <= up)
+        assert (lo is None or s >= 0) and (up is None or s <= 0)
+    for cells, lo, up in rows:
+        a = sum(c * x[j] for j, c in cells.items())
+        move = sum(c * d[j] for j, c in cells.items())
+        assert (lo is None or (a >= lo and move >= 0)) and (up is None or (a <= up and move <= 0))
+    gain = sum(F(storage.get_objective_coef(j)) * d[j] for j in range(len(names)))
+    return gain > 0 if storage.get_maximization() else gain < 0
+
+
+# (file, point, ray, extra settings): unbounded models whose verdict a road once got wrong.
+# ipm-unbounded-lp: the interior point without crossover ended 101 ("unbounded or infeasible" refused);
+# dual-reduction-unbounded-mip: presolve's dual reductions made the rows contradict (20).
+UNBOUNDED = [
+    ("ipm-unbounded-lp.mps",
+     {"x0": 2, "x1": F(-344, 135), "x2": -2, "x3": 1, "x4": F(-98, 45), "x5": F(-217, 90)},
+     {"x1": F(2, 3), "x3": F(9, 4), "x4": -1, "x5": -1}, [IPM_ALONE, {**IPM_ALONE, "vavo.presolve": "false"}]),
+    ("dual-reduction-unbounded-mip.lp", {"x0": 1, "f": F(-11, 2)}, {"x2": 1, "f": -1}, []),
+]
+
+
+@pytest.mark.parametrize("name, point, ray, extra", UNBOUNDED, ids=[case[0] for case in UNBOUNDED])
+def test_unbounded_models_are_unbounded_on_every_road(tmp_path, name, point, ray, extra):
+    wrong = {}
+    for road, settings in roads(extra):
+        status, found, _, storage = run(tmp_path / road, name, settings)
+        assert proves_unbounded(storage, point, ray)
+        if status != 22:
+            wrong[road] = status
+    assert not wrong, wrong
+
+
+def test_a_semi_continuous_point_at_its_lower_bound_within_the_tolerance_is_an_answer(tmp_path):
+    # min x + 10 y, x + y >= 0.5, y <= 0.5, x = 0 or 2 <= x <= 5: the branch x = 0 costs 5 (y = 0.5), the
+    # branch x = 2 costs 2. The search's 1.999999 meets x >= 2 within the tolerance: 30, never 101.
+    for road, settings in roads([]):
+        status, point, obj, storage = run(tmp_path / road, "semi-continuous-lower-bound.mps", settings)
+        assert status == 30, (road, status)
+        assert abs(obj - 2) <= 2e-6 and point[1] >= -1e-9 and point[0] + point[1] >= 0.5 - 1e-6, (road, point)
+        assert point[0] == 0 or 2 - 2e-6 <= point[0] <= 5, (road, point)
+
+
+@pytest.mark.parametrize("road", sorted(ROADS))
+def test_the_ranged_row_of_1e12_terms_built_through_a_linear_model_is_infeasible(tmp_path, road):
+    # the model of ranged-row-1e12-terms.mps (whose exact enumeration finds no point), built in trellan
+    # as a user would: it once ended the process
+    from trellan import LinearModel
+    model = exact_mip.read_mps(os.path.join(REPRO, "ranged-row-1e12-terms.mps"), doubles=True)
+    assert exact_mip.optima(model)[0] is None
+    m = make_manager(tmp_path, **{"vavo.algorithm_enable": "true", "vavo.time_limit": "60", **ROADS[road]})
+    lp = LinearModel(m, "ranged")
+    x2 = lp.create_variable("x2", lb=2.5, ub=6.25)
+    x3 = lp.create_variable("x3", vtype=kve.var_type.integer, lb=-1, ub=1)
+    x4 = lp.create_variable("x4", vtype=kve.var_type.integer, lb=1, ub=3)
+    lp.add_range_constraint(2.9999999996999998e-09 * x2 - 1000000001000.0001 * x3 + 999999999900.0 * x4,
+                            1999999999801.0, 1999999999805.0)
+    lp.minimize(0 * x2)
+    assert int(lp.solve()) == 20
+    m.stop()
