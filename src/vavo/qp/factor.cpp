@@ -7,19 +7,12 @@
 
 namespace vavo {
 
-CholeskyFactor::CholeskyFactor(Runtime& rt, Basis& bas) : runtime(rt), basis(bas) {
-  const int n = rt.instance.variable_count;
-  capacity = std::max(std::min((n + 15) / 16, 1000), bas.nullspace_dimension());
-  lower_factor.assign(static_cast<size_t>(capacity) * capacity, 0.0);
-}
+namespace {
 
-void CholeskyFactor::recompute() {
-  const int k = basis.nullspace_dimension();
+// M = Z'QZ row-major, one row per null-space column: z_i = Z e_i, then Z'(Q z_i). That is 2k solves
+// with B, where forming Z'Q column by column would take n + k.
+std::vector<double> reducedHessian(Runtime& runtime, Basis& basis, int k) {
   const int n = runtime.instance.variable_count;
-  reduction_count = 0;
-  resize(k);
-  // M = Z'QZ, one row per null-space column: z_i = Z e_i, then Z'(Q z_i). That is 2k solves with B,
-  // where forming Z'Q column by column would take n + k.
   std::vector<double> m(static_cast<size_t>(k) * k, 0.0);
   QpVector unit(std::max(k, 1)), z(n), qz(n), w(n);
   for (int i = 0; i < k; i++) {
@@ -33,6 +26,22 @@ void CholeskyFactor::recompute() {
     basis.Ztprod(qz, w);
     for (int t = 0; t < w.nonzero_count; t++) m[static_cast<size_t>(i) * k + w.indices[t]] = w.values[w.indices[t]];
   }
+  return m;
+}
+
+}  // namespace
+
+CholeskyFactor::CholeskyFactor(Runtime& rt, Basis& bas) : runtime(rt), basis(bas) {
+  const int n = rt.instance.variable_count;
+  capacity = std::max(std::min((n + 15) / 16, 1000), bas.nullspace_dimension());
+  lower_factor.assign(static_cast<size_t>(capacity) * capacity, 0.0);
+}
+
+void CholeskyFactor::recompute() {
+  const int k = basis.nullspace_dimension();
+  reduction_count = 0;
+  resize(k);
+  std::vector<double> m = reducedHessian(runtime, basis, k);
   // Cholesky without pivoting, L row-major in m's place (rows contiguous for the dot products).
   std::vector<double>& l = m;
   for (int i = 0; i < k; i++) {
@@ -63,20 +72,7 @@ void CholeskyFactor::recompute() {
 bool CholeskyFactor::flat_direction(QpVector& v) {
   constexpr double kPivotRoundoff = 1e-10;
   const int k = basis.nullspace_dimension();
-  const int n = runtime.instance.variable_count;
-  std::vector<double> m(static_cast<size_t>(k) * k, 0.0);
-  QpVector unit(std::max(k, 1)), z(n), qz(n), w(n);
-  for (int i = 0; i < k; i++) {
-    unit.clear_entries();
-    unit.set_dimension(k);
-    unit.indices[0] = i;
-    unit.values[i] = 1.0;
-    unit.nonzero_count = 1;
-    basis.Zprod(unit, z);
-    runtime.instance.hessian.given.mat_vec_seq(z, qz);
-    basis.Ztprod(qz, w);
-    for (int t = 0; t < w.nonzero_count; t++) m[static_cast<size_t>(i) * k + w.indices[t]] = w.values[w.indices[t]];
-  }
+  std::vector<double> m = reducedHessian(runtime, basis, k);
   std::vector<double>& l = m;
   for (int i = 0; i < k; i++) {
     double* li = &l[static_cast<size_t>(i) * k];
