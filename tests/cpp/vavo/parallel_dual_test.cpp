@@ -1,7 +1,11 @@
 // The task-parallel (strategy 2) and multiple-iteration (strategy 3) dual simplex on the LPs of the
 // test data with 1, 2 and 4 workers, and the serial dual and primal simplex on the same LPs: the
 // known optimum, checked by its dual certificate.
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +98,41 @@ TEST(VavoParallelDual, SettingsAgree) {
                                         run.solution.row_dual.data()));
   }
   vavo::HgTaskExecutor::shutdown(true);
+}
+
+// Four workers on one core: a waiting worker that only spins keeps the core from the worker it
+// waits for (this solve took 30 s instead of half a second).
+TEST(VavoParallelDual, WorkersSharingOneCore) {
+  const std::string rel = "lp/e226.mps.gz";
+  auto storage = vavo_test::load_shared(rel);
+  ASSERT_TRUE(storage);
+  vavo::HgLp lp;
+  ASSERT_TRUE(vavo_test::to_hglp(*storage, lp));
+  cpu_set_t saved, one;
+  ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof saved, &saved), 0);
+  int cpu = 0;
+  while (cpu + 1 < CPU_SETSIZE && !CPU_ISSET(cpu, &saved)) cpu++;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
+  // The workers start on this thread's core and keep it.
+  vavo::HgTaskExecutor::shutdown(true);
+  const auto start = std::chrono::steady_clock::now();
+  vavo_test::lp_run run;
+  run.options.simplex_strategy = 3;
+  run.options.threads = 4;
+  run.options.simplex_dual_edge_weight_strategy = 0;
+  run.options.simplex_price_strategy = 3;
+  run.options.simplex_max_concurrency = 8;
+  run.solve(lp);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  vavo::HgTaskExecutor::shutdown(true);
+  pthread_setaffinity_np(pthread_self(), sizeof saved, &saved);
+  double expected = 0.0;
+  ASSERT_TRUE(vavo_test::known_answer(rel, expected));
+  ASSERT_EQ(run.model_status, vavo::HgModelStatus::kOptimal);
+  EXPECT_NEAR(run.info.objective_function_value, expected, 1e-6 * std::max(1.0, std::fabs(expected)));
+  EXPECT_LT(seconds, 10.0);
 }
 
 }  // namespace
