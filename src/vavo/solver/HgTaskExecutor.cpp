@@ -25,6 +25,12 @@ void dropInheritedExecutor() {
 }
 std::once_flag fork_handler_once;
 
+// With more runnable workers than cores a pure pause loop holds the core that the awaited thread
+// needs for a whole time slice (four workers on one core: a solve of half a second took a minute).
+// Longer spin rounds give the core up once.
+inline void spinYield(int round) {
+  if (round >= 640) std::this_thread::yield();
+}
 }  // namespace
 
 thread_local HgTaskExecutor::ExecutorHandle HgTaskExecutor::globalExecutorHandle;
@@ -33,9 +39,11 @@ thread_local HgSplitDeque* HgTaskExecutor::threadLocalWorkerDequePtr = nullptr;
 HgSplitDeque* HgTask::getStealerIfUnfinished(bool* cancelled) {
   uintptr_t s = state.load(std::memory_order_acquire);
   if (s & kFinished) return nullptr;
-  // The thief has moved the tail past the task but not yet written its address.
-  while ((s & ~kCancelled) == 0) {
+  // The thief has moved the tail past the task but not yet written its address; a thief taken off
+  // its core in that gap writes it only once it runs again.
+  for (int spins = 0; (s & ~kCancelled) == 0; spins++) {
     linhg::cpuPause();
+    if ((spins & 255) == 255) std::this_thread::yield();
     s = state.load(std::memory_order_acquire);
   }
   if (s & kFinished) return nullptr;
@@ -54,6 +62,7 @@ void HgBinarySemaphore::acquire() {
     }
     spin *= 2;
     if (Clock::now() - start >= kSyncSpinTime) break;
+    spinYield(spin);
   }
   std::unique_lock<std::mutex> lock(mutex);
   acquire(lock);
@@ -295,6 +304,7 @@ void HgSplitDeque::waitForStolenTask(HgTask* t, HgSplitDeque* stealer_deque, boo
       return;
     }
     tries *= 2;
+    spinYield(tries);
   }
 }
 
