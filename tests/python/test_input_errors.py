@@ -187,8 +187,8 @@ def test_formulas_with_the_empty_clause_are_answered_on_every_road(tmp_path, fam
 
 
 # A Boolean model whose constraints always hold gives a storage of variables and no clause: each family
-# refuses it as an empty input, and the log says what the storage holds (no file was read).
-@pytest.mark.parametrize("family,says", [("cdst", "CNF storage is empty {vars(2) or clauses(0), or input_lits(0)"),
+# refuses it as an empty input, and the log says why (no file was read).
+@pytest.mark.parametrize("family,says", [("cdst", STORAGE_REFUSED["cdst"]),
                                          ("glcs", "CNF storage is empty {vars(2) or clauses(0), or input_lits(0)"),
                                          ("ksat", "(vars = 2, clauses = 0)")])
 def test_model_without_clauses_is_refused_saying_why(tmp_path, family, says):

@@ -237,13 +237,11 @@ void cd_solver::follow_options() {
   opts = internal->opts;
 }
 
-// After a write through the facade (in CONFIGURING) the search core's cached copies follow too.
+// After a write through the facade (in CONFIGURING) the copies of the step-read options follow;
+// the options the search core took at its creation reach only a search core created later.
 void cd_solver::reload_options() {
   if (!param_manager()) return;
-  const double limit_before = opts.search_time_limit;
   follow_options();
-  internal->cache_options();
-  if (opts.search_time_limit != limit_before) internal->search_time_limit = opts.search_time_limit;
 }
 
 int cd_solver::get(const char* option_name) {
@@ -489,6 +487,21 @@ int cd_solver::vars() {
 int64_t cd_solver::clauses() const { return internal->stats.current_clauses + internal->original_units; }
 int64_t cd_solver::unit_clauses() const { return internal->original_units; }
 bool cd_solver::inconsistent() const { return internal->unsat; }
+
+int64_t cd_solver::active() const {
+  if (!require_valid_state()) return 0;
+  return internal->stats.active;
+}
+
+int64_t cd_solver::redundant() const {
+  if (!require_valid_state()) return 0;
+  return internal->stats.current_redundant;
+}
+
+int64_t cd_solver::irredundant() const {
+  if (!require_valid_state()) return 0;
+  return internal->stats.current_irredundant;
+}
 int64_t cd_solver::get_solving_calls() const { return internal->solve_calls; }
 
 void cd_solver::dump_cnf() { (void)internal->dump(); }
@@ -864,7 +877,8 @@ int cd_solver::read_solution(const std::string& path) {
 
 bool cd_solver::write_dimacs(const std::string& path, int min_vars) {
   if (!require_valid_state()) return false;
-  // clauses set aside on the extension stack belong to the formula; restoring needs the root
+  // clauses set aside on the extension stack belong to the formula; restoring them above the
+  // root would backtrack and lose the model (and failed assumptions) of the last answer
   if (!internal->level()) internal->restore_clauses();
   ClauseCounter counter;
   traverse_clauses(counter);

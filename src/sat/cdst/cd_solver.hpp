@@ -109,6 +109,10 @@ class cd_solver {
   int64_t clauses() const;
   int64_t unit_clauses() const;
   bool inconsistent() const;
+  // the search core's current counts of active variables, redundant and irredundant clauses
+  int64_t active() const;
+  int64_t redundant() const;
+  int64_t irredundant() const;
   int64_t get_solving_calls() const;
   // Builds the search core's DIMACS text of units, clauses and assumptions (nothing is written).
   void dump_cnf();

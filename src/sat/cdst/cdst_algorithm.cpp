@@ -194,11 +194,6 @@ int cdst_algorithm_impl::run() {
   if (cnf_storage) {
     // an empty storage, or a clause stream whose last clause is left open, is no formula
     const auto& lits = cnf_storage->get_input_lits();
-    // a storage without a clause comes from Python, not from a file: say what it holds
-    if (cnf_storage->is_empty())
-      ZR_LOGF(warning, cdst, "app_main", "CNF storage is empty {vars(%d) or clauses(%d), or input_lits(%zd) is zero}.",
-              static_cast<int>(cnf_storage->get_variable_count()), static_cast<int>(cnf_storage->get_clause_count()),
-              lits.size());
     if (cnf_storage->is_empty() || lits[lits.size() - 1] != 0) {
       ZR_LOGF(error, cdst, "app_main", "Failed to parse input CNF file <%s>. (%d)", cnf_file_name.c_str(), 101);
       return stop_with_error();

@@ -31,7 +31,17 @@ External::External(std::shared_ptr<InternalState> in) : internal(std::move(in)) 
   to_internal.push_back(0);
   // Taken here already, not only when the first variable is declared: the first literal of the
   // first clause is recorded before it declares its variable.
-  check_internal = internal->opts.check_internal;
+  take_check_switches();
+}
+
+void External::take_check_switches() {
+  const Options& o = internal->opts;
+  check_internal = o.check_internal;
+  check_witness = o.check_witness;
+  check_failed = o.check_failed;
+  check_frozen = o.check_frozen;
+  check_assumptions = o.check_assumptions;
+  check_constraint = o.check_constraint;
 }
 
 int External::externalize(int ilit) const { return internal->externalize(ilit); }
@@ -54,8 +64,8 @@ bool External::init(int new_max) {
   if (observed_bits.size() < size_t(new_max) + 1) observed_bits.resize(size_t(new_max) + 1, false);
   // the check switches as the options stand now
   internal->follow_options();
-  check_internal = internal->opts.check_internal;
-  if (internal->opts.check_frozen && molten_bits.size() < size_t(new_max) + 1)
+  take_check_switches();
+  if (check_frozen && molten_bits.size() < size_t(new_max) + 1)
     molten_bits.resize(size_t(new_max) + 1, false);
   max_var = new_max;
   return true;
@@ -113,7 +123,7 @@ int External::internalize(int elit, bool restoring) {
     l = iv;
   }
   // a clause the solver itself puts back is no reuse by the caller
-  if (!restoring && internal->opts.check_frozen && bit(molten_bits, size_t(v))) {
+  if (!restoring && check_frozen && bit(molten_bits, size_t(v))) {
     ZR_LOG(error, cdst, "can not reuse molten literal <%d>", v);
     return 0;
   }
@@ -136,7 +146,7 @@ bool External::set_solution_value(uint64_t i, signed char value) {
 }
 
 bool External::add(int elit) {
-  if (check_internal && (internal->opts.check_witness || internal->opts.check_failed))
+  if (check_internal && (check_witness || check_failed))
     original_literals.push_back(elit);
   reset_extended();
   if (elit) {
@@ -155,24 +165,18 @@ bool External::add(int elit) {
 
 void External::assume(int elit) {
   reset_extended();
-  int ilit = internalize(elit);
-  if (!ilit) {
-    refused_assumption = true;
-    return;
-  }
   assumptions.push_back(elit);
+  int ilit = internalize(elit);
+  if (!ilit) refused_assumption = true;  // handed on as 0; the next solve refuses
   internal->assume(ilit);
 }
 
 void External::constrain(int elit) {
   reset_extended();
   if (!constraint.empty() && constraint.back() == 0) reset_constraint();
-  int ilit = elit ? internalize(elit) : 0;
-  if (elit && !ilit) {
-    refused_assumption = true;
-    return;
-  }
   constraint.push_back(elit);
+  int ilit = elit ? internalize(elit) : 0;
+  if (elit && !ilit) refused_assumption = true;  // handed on as 0; the next solve refuses
   internal->constrain(ilit);
 }
 
@@ -239,15 +243,17 @@ void External::do_unphase(int elit) {
   if (ilit) internal->do_unphase(ilit);
 }
 
+// A witness literal's value is set by the model's extension, not by the search: flipping it
+// would be undone there.
 bool External::flippable(int elit) {
   int ilit = internal_literal(elit);
-  if (!ilit) return false;
+  if (!ilit || bit(witness_literals, slot(elit))) return false;
   return internal->flippable(ilit);
 }
 
 bool External::flip(int elit) {
   int ilit = internal_literal(elit);
-  if (!ilit) return false;
+  if (!ilit || bit(witness_literals, slot(elit))) return false;
   bool res = internal->flip(ilit);
   if (res) reset_extended();
   return res;
@@ -315,15 +321,21 @@ int External::solve(bool preprocess_only) {
   reset_extended();
   if (input_error || refused_assumption) {
     ZR_LOG(error, cdst, "Solving refused: a literal of the formula, an assumption or the constraint was refused");
+    // A refused literal reached the search core as 0, which cut the constraint short: the
+    // assumptions and the constraint go with this solve, so that no later one runs on the rest.
+    if (refused_assumption) {
+      reset_assumptions();
+      reset_constraint();
+    }
     refused_assumption = false;
     return 101;
   }
-  if (internal->opts.check_frozen) update_molten_literals();
+  if (check_frozen) update_molten_literals();
   internal->reset_vals();
   const int res = internal->solve(preprocess_only);
   // The checks only report what they find wrong; the answer stands.
   if (check_internal && res == 10) check_satisfiable();
-  if (check_internal && res == 20 && internal->opts.check_failed && (!assumptions.empty() || !constraint.empty()))
+  if (check_internal && res == 20 && check_failed && (!assumptions.empty() || !constraint.empty()))
     check_failing();
   internal->reset_limits();
   return res;
@@ -343,7 +355,7 @@ bool External::check_solve_result(int status) {
 }
 
 bool External::check_unsatisfiable() {
-  if (!internal->opts.check_failed) return false;
+  if (!check_failed) return false;
   if (assumptions.empty() && constraint.empty()) return true;
   return check_failing();
 }
@@ -474,10 +486,10 @@ void External::extend() {
 bool External::check_satisfiable() {
   if (!model_extended) extend();
   uint64_t count = 0;
-  if (internal->opts.check_witness && !check_assignment([this](int elit) { return literal_value(elit); }, count))
+  if (check_witness && !check_assignment([this](int elit) { return literal_value(elit); }, count))
     return false;
-  if (internal->opts.check_assumptions && !assumptions.empty() && !check_assumptions_satisfied()) return false;
-  if (internal->opts.check_constraint && !constraint.empty()) return check_constraint_satisfied();
+  if (check_assumptions && !assumptions.empty() && !check_assumptions_satisfied()) return false;
+  if (check_constraint && !constraint.empty()) return check_constraint_satisfied();
   return true;
 }
 

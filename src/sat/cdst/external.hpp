@@ -39,7 +39,9 @@ class External {
   std::shared_ptr<InternalState> internal;
   std::vector<signed char> solution_vector;  // an expected solution by external variable, when held
   std::vector<bool> molten_bits;  // variables unfrozen at a solve, while frozen semantics are checked
-  bool check_internal = false;
+  // the check switches as they stood when the last variables were declared
+  bool check_internal = false, check_witness = false, check_failed = false, check_frozen = false;
+  bool check_assumptions = false, check_constraint = false;
   bool input_error = false;  // a refused literal was given: every solve answers 101
   bool refused_assumption = false;  // the next solve answers 101
 
@@ -48,6 +50,7 @@ class External {
 
   // Declares external variables up to 'new_max'; false when the index is out of range.
   bool init(int new_max);
+  void take_check_switches();
   void reserve_watches(const int* elits, size_t n);  // watched (first two) literals of the stream
   // Creates the internal variable when needed; 0 on error. A literal of a clause the solver
   // restores itself is never refused as molten.

@@ -10,6 +10,8 @@
 #include "core/log.hpp"
 #include "core/ssb.hpp"
 #include "core/static_string.hpp"
+#include "framework/global_root.hpp"
+#include "runtime/i_log_manager.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/checker.hpp"
@@ -39,6 +41,9 @@ InternalState::InternalState(const Options& options)
       score_heap(scores) {
   control.push_back(Level{0, 0, 0, INT_MAX});
   cache_options();
+  if (zr::global_root* root = zr::global_root::s_instance)
+    if (zr::logs::i_log_manager* lm = root->log_manager())
+      lm->set_module_verbose(zr::logs::module_type::cdst, opt_verbose_level);
   follow_options();
   search_time_limit = opts.search_time_limit;
   i2e.push_back(0);
@@ -615,6 +620,8 @@ void InternalState::add_new_original_clause(uint32_t id) {
     unsat = true;
     empty_clause_id = id;
   }
+  if (clause_buffer.size() < original_buffer.size() && external && external->holds_solution())
+    external->check_solution_on_learned_clause(clause_buffer.data(), clause_buffer.size());
   clause_buffer.clear();
   lrat_chain.clear();
 }
@@ -673,10 +680,18 @@ void InternalState::mark_garbage(Clause& c) {
   else {
     stats.current_irredundant--;
     stats.irredundant_literals -= c.size;
+    // the variables may be eliminated or their literals blocked now: counted marks make those due
     for (int lit : c) {
       Flags& f = flags(lit);
-      f.elim = true;
-      f.block |= lit > 0 ? 2 : 1;
+      if (!f.elim) {
+        f.elim = true;
+        stats.mark_elim++;
+      }
+      const uint8_t bit = lit > 0 ? 2 : 1;
+      if (!(f.block & bit)) {
+        f.block |= bit;
+        stats.mark_block++;
+      }
     }
   }
   stats.garbage_bytes += int64_t(c.bytes());

@@ -1018,7 +1018,7 @@ class InternalState {
 
   // --- profiling, traversal and the statistics report ---------------------------------------
   profile_system* profiler = nullptr;  // the facade's, not owned; null: nothing is timed
-  uint32_t mode_word = 0;              // InternalMode bits of the activities now running
+  uint32_t mode_word = SEARCH;         // InternalMode bits of the activities now running
   bool search_paused = false;          // an inprocessing phase stopped the search modules
   int simplifier_depth = 0;  // nesting of inprocessing phases
   void start_profiling(profile_module m) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/cnf_oracle.hpp"
+#include "common/log_capture.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/external.hpp"
 #include "sat/cdst/internal.hpp"
@@ -400,6 +401,105 @@ TEST(CdstFacade, WatchReservationKeepsTheSearch) {
     }
     EXPECT_EQ(conflicts[0], conflicts[1]) << "round " << round;
     EXPECT_EQ(numbering[0], numbering[1]) << "round " << round;
+  }
+}
+
+// The counts of active variables and of irredundant and redundant clauses: before a search they
+// follow the added clauses and units; after one they match the search core's clause list.
+TEST(CdstFacade, ActiveAndClauseCounts) {
+  cdst::cd_solver s;
+  EXPECT_EQ(s.active(), 0);  // not initialised: the invalid-state message and 0
+  ASSERT_TRUE(s.init());
+  for (const auto& c : std::vector<std::vector<int>>{{1, 2, 3}, {-1, 2}, {2, -3}, {1, -2, 3}}) s.add_clause(c);
+  EXPECT_EQ(s.active(), 3);
+  EXPECT_EQ(s.irredundant(), 4);
+  EXPECT_EQ(s.redundant(), 0);
+  s.add_clause(std::vector<int>{-4});  // a unit: variable 4 is fixed, not active
+  EXPECT_EQ(s.active(), 3);
+  EXPECT_EQ(s.irredundant(), 4);
+
+  std::mt19937 gen(12);
+  cdst::cd_solver h;
+  ASSERT_TRUE(h.init());
+  for (const auto& c : cnf_oracle::random_cnf(gen, 120, 500, 3, 3).clauses) h.add_clause(c);
+  ASSERT_NE(h.solve(), 0);
+  int64_t redundant = 0, irredundant = 0;
+  for (const cdst::Clause* c : h.get_internal()->clauses)
+    if (!c->garbage) (c->redundant ? redundant : irredundant)++;
+  EXPECT_GT(h.get_internal()->stats.conflicts, 0);
+  EXPECT_EQ(h.redundant(), redundant);
+  EXPECT_EQ(h.irredundant(), irredundant);
+  int64_t active = 0;
+  for (int v = 1; v <= h.get_internal()->max_var; v++) active += h.get_internal()->flags(v).active();
+  EXPECT_EQ(h.active(), active);
+}
+
+// A literal whose own slot is a witness literal is not flipped: the model's extension decides
+// its value, so a flip reported as done would be undone there.
+TEST(CdstFacade, WitnessLiteralsAreNotFlipped) {
+  cdst::cd_solver s;
+  ASSERT_TRUE(s.init());
+  s.add_clause(1, 2);
+  s.add_clause(2);
+  ASSERT_EQ(s.solve(), 10);
+  const int l = s.val(1);
+  ASSERT_TRUE(s.flippable(l));  // variable 1 is free in the formula
+  cdst::raw_clause c, w;
+  c.literals = {l, 2};
+  w.literals = {l};
+  s.get_external()->push_external_clause_and_witness_on_extension_stack(c, w);
+  ASSERT_TRUE(s.is_witness(l));
+  EXPECT_FALSE(s.flippable(l));
+  EXPECT_FALSE(s.flip(l));
+  EXPECT_EQ(s.val(1), l);
+}
+
+// Deleting an irredundant clause marks its variables for elimination and the opposite literals
+// for blocking; each mark counts once, when it is newly set, and makes those steps due again.
+TEST(CdstInternal, DeletedClausesCountNewMarks) {
+  cdst::cd_solver s;
+  ASSERT_TRUE(s.init());
+  s.add_clause(1, 2, 3);
+  s.add_clause(1, -2);
+  cdst::InternalState& in = *s.get_internal();
+  for (int v = 1; v <= 3; v++) in.flags(v).elim = false, in.flags(v).block = 0;
+  std::vector<cdst::Clause*> cs;
+  for (cdst::Clause* c : in.clauses) cs.push_back(c);
+  ASSERT_EQ(cs.size(), 2u);
+  if (cs[0]->size != 3) std::swap(cs[0], cs[1]);
+  const int64_t elim = in.stats.mark_elim, block = in.stats.mark_block;
+  in.mark_garbage(*cs[0]);  // 1 2 3: three new elimination and three new blocking marks
+  EXPECT_EQ(in.stats.mark_elim - elim, 3);
+  EXPECT_EQ(in.stats.mark_block - block, 3);
+  in.mark_garbage(*cs[1]);  // 1 -2: only the blocking mark of -2's opposite side is new
+  EXPECT_EQ(in.stats.mark_elim - elim, 3);
+  EXPECT_EQ(in.stats.mark_block - block, 4);
+}
+
+// A clause added while an expected solution is held and shortened by root-level units is
+// checked against that solution: the shortened clause can be false where the given one is not.
+TEST(CdstInternal, ShortenedClausesMeetTheHeldSolution) {
+  struct Row {
+    std::vector<int> clause;
+    bool error;
+  };
+  const Row rows[] = {
+      {{1, 2}, true},    // shortened to (2), false in the solution
+      {{1, 4}, false},   // shortened to (4), true in it
+      {{2, 3}, false},   // not shortened: not checked here
+  };
+  for (const Row& r : rows) {
+    cdst::cd_solver s;
+    ASSERT_TRUE(s.init());
+    s.add_clause(-1);
+    s.reserve_vars(4);
+    cdst::External& ext = *s.get_external();
+    ext.create_solution_vector(5);
+    for (int v : {1, 4}) ext.set_solution_value(uint64_t(v), 1);
+    for (int v : {2, 3}) ext.set_solution_value(uint64_t(v), -1);
+    test_log::warnings log;
+    s.add_clause(r.clause);
+    EXPECT_EQ(!log.errors.empty(), r.error) << r.clause[0] << " " << r.clause[1];
   }
 }
 

@@ -168,8 +168,8 @@ TEST(cdst_frontend_options, registered_in_manager_and_fed_into_solver_options) {
   EXPECT_FALSE(pm->get_bool(pm->get_inverse_param("log_file_enable")));  // core option left as set
 }
 
-// The facade's option access and its configurations write to the service root's manager;
-// the solver's own copies follow so the next steps see the new values.
+// The facade's option access and its configurations write to the service root's manager; the
+// copies the steps read follow, what the search core took at its creation does not.
 TEST(cdst_frontend_options, facade_options_and_configurations_through_the_manager) {
   cdst_only_factory m;
   ASSERT_TRUE(m.init(k_quiet));
@@ -207,11 +207,18 @@ TEST(cdst_frontend_options, facade_options_and_configurations_through_the_manage
     ASSERT_TRUE(cdst::option_get(s.get_internal()->opts, n, v)) << n;
     EXPECT_EQ(v, 0) << n;
   }
-  // the search core's cached copies follow the configuration too
+  // what the living search core took at its creation stays; a core created afterwards follows
   for (bool b : {s.get_internal()->opt_elim, s.get_internal()->opt_probe, s.get_internal()->opt_vivify,
-                 s.get_internal()->opt_block, s.get_internal()->opt_subsume, s.get_internal()->opt_instantiate,
-                 s.get_internal()->opt_compact})
-    EXPECT_FALSE(b);
+                 s.get_internal()->opt_subsume, s.get_internal()->opt_compact})
+    EXPECT_TRUE(b);
+  {
+    cdst::cd_solver later(cdst::cdst_param::make_options(*pm));
+    ASSERT_TRUE(later.init());
+    const cdst::InternalState& in = *later.get_internal();
+    for (bool b : {in.opt_elim, in.opt_probe, in.opt_vivify, in.opt_block, in.opt_subsume, in.opt_instantiate,
+                   in.opt_compact})
+      EXPECT_FALSE(b);
+  }
   EXPECT_TRUE(pm->get_bool(cdst::opt::chrono_use));  // not a preprocessing switch
 
   // "default" puts back every family's options and the core ones
@@ -255,6 +262,21 @@ TEST(cdst_frontend_options, facade_options_and_configurations_through_the_manage
   EXPECT_DOUBLE_EQ(s.get_search_time_limit(), 3.0);
   s.restore_time_limit();
   EXPECT_DOUBLE_EQ(s.get_search_time_limit(), 50.0);
+}
+
+// A search core hands its verbose level to the log manager as the level of the cdst component.
+TEST(cdst_frontend_options, verbose_level_reaches_the_log_manager) {
+  cdst_only_factory m;
+  ASSERT_TRUE(m.init(k_quiet));
+  zr::store::i_param_manager* pm = m.get_root()->param_manager();
+  zr::logs::i_log_manager* lm = m.get_root()->log_manager();
+  const int64_t before = pm->get_int(cdst::opt::verbose_level);
+  for (int level : {3, 1, 0}) {
+    pm->set_int64(cdst::opt::verbose_level, level);
+    cdst::cd_solver s(cdst::cdst_param::make_options(*pm));
+    EXPECT_EQ(lm->get_module_verbose(zr::logs::module_type::cdst), level);
+  }
+  pm->set_int64(cdst::opt::verbose_level, before);
 }
 
 // A value written to the manager while a solver lives is what its next step reads: the solve

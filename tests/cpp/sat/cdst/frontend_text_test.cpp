@@ -56,6 +56,8 @@ TEST_F(cdst_frontend_text, write_dimacs_header_body_and_refusals) {
   EXPECT_FALSE(s.write_dimacs("", 0));
   EXPECT_FALSE(s.write_dimacs(dir.str(), 0));
   EXPECT_TRUE(std::filesystem::is_directory(dir.str()));
+  // a full disk shows only when the file is closed: the clauses are lost, not written
+  EXPECT_FALSE(s.write_dimacs("/dev/full", 0));
 
   // frozen units come first, as one-literal clauses; an inconsistent formula is the empty clause
   cdst::cd_solver f;
@@ -92,6 +94,32 @@ TEST_F(cdst_frontend_text, written_formula_is_equisatisfiable_and_keeps_models) 
       EXPECT_TRUE(cnf_oracle::satisfies(back.clauses, model_of(s, vars))) << k;
     }
   }
+}
+
+// Writing after a satisfiable answer keeps that answer's model, also when every clause set aside
+// is to be restored (cdst.restore_all 2): restoring is left to the next change of the formula.
+TEST_F(cdst_frontend_text, writing_after_an_answer_keeps_its_model) {
+  std::mt19937 rng(5);
+  int extended = 0;
+  for (int k = 0; k < 40; ++k) {
+    const int vars = 30;
+    cnf_oracle::Cnf cnf = cnf_oracle::random_cnf(rng, vars, 100, 3, 3);
+    cdst::Options o;
+    o.restore_all = 2;
+    cdst::cd_solver s(o);
+    ASSERT_TRUE(s.init());
+    for (const auto& c : cnf.clauses) s.add_clause(c);
+    s.limit("preprocessing", 2);
+    if (s.solve() != 10) continue;
+    extended += !s.get_external()->extension_stack.empty();
+    const std::string path = dir / "answer.cnf";
+    ASSERT_TRUE(s.write_dimacs(path, vars));
+    cnf_oracle::Cnf back;
+    ASSERT_TRUE(cnf_oracle::read_dimacs(path, back));
+    EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, model_of(s, vars))) << k;
+    EXPECT_TRUE(cnf_oracle::satisfies(back.clauses, model_of(s, vars))) << k;
+  }
+  EXPECT_GT(extended, 10);  // elimination set clauses aside
 }
 
 TEST_F(cdst_frontend_text, read_dimacs_only_right_after_init) {

@@ -231,6 +231,49 @@ TEST_F(cdst_local_search, molten_literals_are_refused_with_frozen_checks) {
   }
 }
 
+// A refused assumption or constraint literal reaches the search core as 0, which cuts a
+// constraint short: (-1 2) would become (-1), false under the formula's forced 1. The solve that
+// refuses takes its assumptions and constraint along, so the next one answers the formula alone.
+TEST_F(cdst_local_search, refused_assumptions_go_with_the_refused_solve) {
+  const Clauses formula = {{1, 2}, {1, 3}, {1, -3}};  // 1 forced; 2 molten after a solve
+  ASSERT_TRUE(cnf_oracle::brute_force_sat(3, {{1, 2}, {1, 3}, {1, -3}, {-1, 2}}));  // the constraint holds
+  for (bool constraint : {false, true}) {
+    SCOPED_TRACE(constraint);
+    cdst::Options o;
+    o.check_frozen = true;
+    cdst::cd_solver s(o);
+    ASSERT_TRUE(s.init());
+    for (const auto& c : formula) s.add_clause(c);
+    s.freeze(1);
+    ASSERT_EQ(s.solve(), 10);
+    for (int lit : {-1, 2}) constraint ? s.constrain(lit) : s.assume(lit);
+    if (constraint) s.constrain(0);
+    EXPECT_EQ(s.solve(), 101);
+    ASSERT_EQ(s.solve(), 10);
+    std::vector<int8_t> value(4);
+    for (int v = 1; v <= 3; v++) value[size_t(v)] = s.val(v) > 0 ? 1 : -1;
+    EXPECT_TRUE(cnf_oracle::satisfies(formula, value));
+  }
+}
+
+// The check switches are taken when variables are declared: a switch turned on later counts
+// only from the next declaration of a new variable, not from a declaration of known ones.
+TEST_F(cdst_local_search, check_switches_are_taken_when_variables_are_declared) {
+  for (int declare : {2, 5}) {
+    SCOPED_TRACE(declare);
+    cdst::cd_solver s;
+    ASSERT_TRUE(s.init());
+    s.add_clause(std::vector<int>{1, 2});
+    s.add_clause(std::vector<int>{-1, 3});
+    s.get_internal()->opts.check_frozen = true;
+    s.reserve_vars(declare);
+    ASSERT_EQ(s.solve(), 10);
+    rt_test::stdout_capture cap;
+    s.add_clause(std::vector<int>{-2, 4});  // 2 was not frozen at the solve
+    EXPECT_EQ(rt_test::contains(cap.lines(), "can not reuse molten literal <2>"), declare > 3);
+  }
+}
+
 TEST_F(cdst_local_search, learned_clauses_are_checked_against_a_held_solution) {
   // Every model has 1 true: (1 2) (1 -2); the assumption -1 makes the search learn the unit 1.
   const Clauses clauses = {{1, 2}, {1, -2}, {-1, 3}, {3, 4, 5}, {-4, -5}};

@@ -50,6 +50,7 @@ void load(cdst::cd_solver& s, const cnf_oracle::Cnf& cnf) {
   ASSERT_TRUE(s.init());
   for (const auto& c : cnf.clauses) s.add_clause(c);
   s.get_internal()->search_timer.start();  // phases run outside a solve
+  s.get_internal()->mode_word = 0;  // and outside a search, which a new core stands for
 }
 
 void run_phases(cdst::InternalState& in) {
@@ -173,7 +174,7 @@ TEST_F(cdst_profiling, off_times_nothing_and_still_keeps_the_mode_word) {
   bare.start_simplifier(profile_module::ternary, cdst::TERNARY);
   EXPECT_EQ(bare.mode_word, uint32_t(cdst::SIMPLIFY | cdst::TERNARY));
   bare.stop_simplifier(profile_module::ternary, cdst::TERNARY);
-  EXPECT_EQ(bare.mode_word, 0u);
+  EXPECT_EQ(bare.mode_word, uint32_t(cdst::SEARCH));  // a new core stands in the search
 }
 
 // Vivification's own propagation is timed as propagation, and it drops the watches of clauses

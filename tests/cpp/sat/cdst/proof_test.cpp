@@ -624,6 +624,23 @@ TEST_F(CdstProof, FrontEndTracingRules) {
     const size_t at = text.find("conclusion UNSAT : ");
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(text.find("conclusion", at + 1), std::string::npos);
+    // an incremental run ends its proof once, when it is closed: nothing follows that end
+    cdst::cd_solver u(o);
+    ASSERT_TRUE(u.init());
+    ASSERT_TRUE(u.trace_proof(path("x.pbp")));
+    u.get_internal()->reserve_ids(uint32_t(php.clauses.size()));
+    size_t k = 0;
+    for (; k < 5; k++) u.add_clause(php.clauses[k]);  // the pigeons alone: satisfiable
+    EXPECT_EQ(u.solve(), 10);
+    for (; k < php.clauses.size(); k++) u.add_clause(php.clauses[k]);
+    EXPECT_EQ(u.solve(), 20);
+    ASSERT_TRUE(u.close_proof_trace());
+    ASSERT_TRUE(test_files::read_text(path("x.pbp"), text));
+    const std::string end = "conclusion UNSAT : ";
+    const size_t last = text.find(end);
+    ASSERT_NE(last, std::string::npos) << text;
+    EXPECT_EQ(text.find("conclusion", last + 1), std::string::npos) << text;
+    EXPECT_EQ(text.find("end pseudo-Boolean proof\n"), text.size() - 25) << text;
     params().set_bool(cdst::opt::lrat_veri_pb, false);
   }
 }
