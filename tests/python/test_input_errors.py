@@ -87,7 +87,7 @@ READ_FAILED = {"cdst": "{ERROR} |[cdst] Reading DIMACS file failed: <",
                "msat": "{ERROR} |[msat] Parsing WCNF storage failed. File: <"}
 STORAGE_REFUSED = {"cdst": "{ERROR} |[cdst] Failed to parse input CNF file <",
                    "glcs": "{ERROR} |[glcs] Failed to parse input CNF file <",
-                   "ksat": "{ERROR} |[ksat] Parsing information is empty: number of variables or clauses is zero.",
+                   "ksat": "{ERROR} |[ksat] Failed to parse input CNF file <",
                    "msat": "{ERROR} |[msat] CNF storage is empty."}
 SAT_FAMILIES = ("cdst", "glcs", "ksat", "msat")
 EMPTY_INPUTS = [
@@ -187,10 +187,10 @@ def test_formulas_with_the_empty_clause_are_answered_on_every_road(tmp_path, fam
 
 
 # A Boolean model whose constraints always hold gives a storage of variables and no clause: each family
-# refuses it as an empty input, and the log says why (no file was read).
+# refuses it as an empty input and says so (no file was read).
 @pytest.mark.parametrize("family,says", [("cdst", STORAGE_REFUSED["cdst"]),
-                                         ("glcs", "CNF storage is empty {vars(2) or clauses(0), or input_lits(0)"),
-                                         ("ksat", "(vars = 2, clauses = 0)")])
+                                         ("glcs", "[glcs] Failed to parse input CNF file <>. (101)"),
+                                         ("ksat", "[ksat] Failed to parse input CNF file <>. (101)")])
 def test_model_without_clauses_is_refused_saying_why(tmp_path, family, says):
     from trellan import Model
     log_dir = tmp_path / "log"

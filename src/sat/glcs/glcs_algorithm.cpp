@@ -104,7 +104,8 @@ bool glcs_algorithm_impl::add_clauses_to_solver(std::shared_ptr<zr::sat::cnf_sto
     return false;
   }
   if (storage->is_empty()) {
-    ZR_LOGF(warning, glcs, "add_clauses_to_solver", "Input CNF storage is empty: %s", storage->to_string());
+    ZR_LOGLN(::zr::logs::level_type::warning, glcs, "add_clauses_to_solver", 158, "Input CNF storage is empty: %s",
+             storage->to_string());
     return false;
   }
   if (!solver) {
@@ -190,11 +191,8 @@ int glcs_algorithm_impl::run() {
   std::shared_ptr<zr::sat::cnf_storage> storage = cnf_storage;
   if (storage) {
     if (storage->is_empty()) {
-      // a storage without a clause comes from Python, not from a file: say what it holds
-      ZR_LOGF(warning, glcs, "app_main", "CNF storage is empty {vars(%d) or clauses(%d), or input_lits(%zd) is zero}.",
-              static_cast<int>(storage->get_variable_count()), static_cast<int>(storage->get_clause_count()),
-              storage->get_input_lits().size());
-      ZR_LOGF(error, glcs, "app_main", "Failed to parse input CNF file <%s>. (%d)", cnf_file_name.c_str(), 101);
+      ZR_LOGLN(::zr::logs::level_type::error, glcs, "app_main", 242, "Failed to parse input CNF file <%s>. (%d)",
+               cnf_file_name.c_str(), 101);
       return stop_with_error();
     }
     cnf_file_name = storage->get_model_name();

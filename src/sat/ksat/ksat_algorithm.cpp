@@ -210,6 +210,11 @@ int ksat_algorithm_impl::app_main() {
     if (!cnf_parser) return finish(c_status_error);
     // 4. the input
     if (cnf_storage) {
+      if (cnf_storage->is_empty()) {
+        KSAT_LOG_AT(error, "app_main", 240, "Failed to parse input CNF file <%s>. (%d)", cnf_file_name.c_str(),
+                    c_status_error);
+        return finish(c_status_error);
+      }
       cnf_file_name = cnf_storage->get_model_name();
       cnf_parser->storage = cnf_storage;
     } else {

@@ -257,6 +257,10 @@ TEST(glcs_frontend, bad_inputs_end_with_error_status) {
     EXPECT_EQ(run_file(test_files::write_file(dir / "bad.cnf", "p cnx 3 1\n1 0\n"), own).status, 101);
     EXPECT_EQ(run_file(test_files::write_file(dir / "junk.cnf", "p cnf 3 1\n1 zz 0\n"), own).status, 101);
     EXPECT_EQ(run_file(test_files::write_file(dir / "few.cnf", "p cnf 1 1\n1 2 0\n"), own).status, 101);
+    // satisfiable; read modulo 2^32 it would be (1)(-1)
+    EXPECT_EQ(run_file(test_files::write_file(dir / "wrap.cnf", "p cnf 4294967297 2\n4294967297 0\n-1 0\n"), own)
+                  .status,
+              101);
   }
   // the own reader's grammar: the header's variable count is the largest variable used, and a
   // continuation line starts with its number
@@ -278,11 +282,15 @@ TEST_F(glcs_records, carry_their_fixed_lines) {
   const auto dir = test_files::temp_dir("glcs_frontend_lines");
   const std::string bad = test_files::write_file(dir / "bad.cnf", "p cnx 3 1\n1 0\n");
   const auto lines = rt_test::file_log_lines(params(), log(), [&] {
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 4; ++k) {
       glcs::glcs_algorithm_impl impl;
       impl.init_memory();
       impl.init();
       if (k == 1) impl.cnf_storage = make_storage({{1, 2}}, 2);
+      if (k == 3) {  // an empty storage, handed over and given to the clause copy
+        impl.cnf_storage = make_storage({}, 2);
+        impl.add_clauses_to_solver(impl.cnf_storage);
+      }
       if (k == 2) {  // the own reader; without an application the test makes the parser
         params().set_bool(glcs::opt::univ_cnf_parser_use, false);
         impl.cnf_parser = std::make_shared<zr::sat::cnf_parser>();
@@ -298,6 +306,8 @@ TEST_F(glcs_records, carry_their_fixed_lines) {
                                              {"Parsing is finished.", "parse_input(132)"},
                                              {"Parsing DIMACS file failed: <", "parse_input(137)"},
                                              {"Failed to parse input CNF file <", "app_main(242)"},
+                                             {"Failed to parse input CNF file <>. (101)", "app_main(242)"},
+                                             {"Input CNF storage is empty: <", "add_clauses_to_solver(158)"},
                                              {"[SECTION = result]", "app_main(254)"},
                                              {"solving total time =", "app_main(255)"}}),
             std::vector<std::string>{});

@@ -74,6 +74,10 @@ TEST_F(glcs_reader, grammar_table) {
       {"literal just fits", "p cnf 2147483647 1\n2147483647 0\n", true, {2147483647, 0}},
       {"literal one past", "p cnf 3 1\n2147483648 0\n", false, {}},
       {"header count overflows", "p cnf 99999999999 1\n1 0\n", false, {}},
+      // wrapped to 32 bits these would read as other formulas: the first as (1), the second, which
+      // is satisfiable, as (1)(-1)
+      {"literal wraps onto a declared variable", "p cnf 1 1\n4294967297 0\n", false, {}},
+      {"header and literal wrap alike", "p cnf 4294967297 2\n4294967297 0\n-1 0\n", false, {}},
       {"negative header count", "p cnf -3 1\n1 0\n", false, {}},
       {"stray letter", "p cnf 3 1\n1 x 0\n", false, {}},
       {"stray line after clauses", "p cnf 3 1\n1 2 0\nzz\n", false, {}},

@@ -123,6 +123,7 @@ TEST(KsatFrontend, StorageResultsWitnessAndEmptyInputs) {
       {"no clauses", {}, 3, false, 101},
       {"no clauses and no variables", {}, 0, false, 101},
       {"empty clause without variables", {{}}, 0, false, 101},
+      {"empty clause over declared variables", {{}}, 3, false, 20},
       {"empty clause after others", {{1, 2}, {}}, 2, false, 20},
       {"unit contradiction", {{1}, {-1}}, 1, false, 20},
       {"open last clause", {{1, 2}}, 2, true, 101},
@@ -132,6 +133,8 @@ TEST(KsatFrontend, StorageResultsWitnessAndEmptyInputs) {
     if (c.open_last) s->add_int(3);
     r = run_once(m, s);
     EXPECT_EQ(r.status, c.expected) << c.name;
+    if (c.expected == 101)  // the front end refuses the storage itself: no instance is started
+      for (const auto& inst : m.impl().solvers) EXPECT_FALSE(inst->has_finished()) << c.name;
     if (c.expected == 10) {
       ASSERT_TRUE(r.witness) << c.name;
       EXPECT_EQ(r.witness->get_variable_count(), static_cast<uint64_t>(c.vars)) << c.name;
