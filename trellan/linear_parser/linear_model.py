@@ -123,14 +123,16 @@ class LinearModel:
     @overload
     def create_variable(self, name: str, variable_type: kve.var_type = ..., lower_bound: float = ...,
                         upper_bound: float = ..., *, shape: Sequence[int], vtype: Optional[kve.var_type] = ...,
-                        lb: Optional[float] = ..., ub: Optional[float] = ...) -> VariableArray:
+                        lb: Optional[float] = ..., ub: Optional[float] = ...) -> Union[Variable, VariableArray]:
         ...
 
     def create_variable(self, name: str, variable_type=kve.var_type.floating, lower_bound=0.0, upper_bound=INFINITY,
                         shape: Optional[Sequence[int]] = None, vtype=None, lb=None,
                         ub=None) -> Union[Variable, VariableArray]:
-        """create one variable (shape is None) or an array of variables.
+        """create one variable (shape is None) or an array of variables of that shape.
 
+        A shape of exactly one dimension of size 1 ((1,) or [1]) also makes a single Variable, not an
+        array: code that may meet n = 1 reads its values by name (get_result(name)).
         <vtype>, <lb>, <ub> are short aliases of <variable_type>, <lower_bound>, <upper_bound>.
         For an array every one of them may be a single value for the whole array or a sequence
         with an individual value for every variable (in the C order of the shape)
