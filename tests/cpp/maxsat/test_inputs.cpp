@@ -472,6 +472,31 @@ TEST_F(MaxsatInputs, OpbNegationOffsetAndWitness) {
   factory->set_params({{"msat.wbo_formula_type", "0"}});
 }
 
+// With incremental resolution CBLIN keeps the encodings of coarser resolutions in its unit; their
+// bounds must not cut the optimum. x1 false pays 19 + 9 (1 at resolution 10), x1 true 10 + 10
+// (2 at resolution 10): a first model with x1 false must not exclude x1 true.
+TEST_F(MaxsatInputs, IncrementalResolutionKeepsTheOptimum) {
+  instance in;
+  in.vars = 5;
+  in.hard = {{1, 2}, {1, 3}, {-1, 4}, {-1, 5}};
+  in.soft = {{-2}, {-3}, {-4}, {-5}};
+  in.weights = {19, 9, 10, 10};
+  const int64_t opt = brute_force(in);
+  for (const char* cdst : {"true", "false"}) {
+    for (const char* strategy : {"0", "1", "2"}) {
+      factory->set_params({{"msat.core_g_inc_var_resolut", "true"}, {"msat.core_g_reinit_solver", "false"},
+                           {"msat.use_c_solver", cdst}, {"msat.core_g_linear_strategy", strategy}});
+      const run_result r = run_msat(to_storage(in));
+      const std::string where = std::string("cdst ") + cdst + " strategy " + strategy;
+      ASSERT_EQ(r.status, 30) << where;
+      EXPECT_EQ(r.optimum, opt) << where;
+      EXPECT_EQ(witness_cost(in, r.values), opt) << where;
+    }
+  }
+  factory->set_params({{"msat.core_g_inc_var_resolut", "false"}, {"msat.core_g_reinit_solver", "true"},
+                       {"msat.use_c_solver", "true"}, {"msat.core_g_linear_strategy", "2"}});
+}
+
 // An objective term of coefficient 0 costs nothing: every algorithm answers as without it
 // (x1 true, objective -1), with and without preprocessing. Kept as a soft clause, it made the
 // input weighted for MSU3 and PartMSU3, and OLL looped on it.
