@@ -209,13 +209,6 @@ std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
   }
   for (const Soft& s : old.softClauses) {
     if (s.weight == 0) continue;
-    if (s.clause.empty()) {
-      // no assignment satisfies it: a cost every model pays (the preprocessor takes no clause
-      // without literals)
-      lbCost += s.weight;
-      fixedCost += s.weight;
-      continue;
-    }
     solClause2ppClause(s.clause, ints);
     clauses.push_back(ints);
     weights.push_back(s.weight);
@@ -245,13 +238,10 @@ std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
   const bool has_ub = preprocessor->get_upper_bound(ub, ub_bools);
   zr::zr_vector<lbool> ub_model;
   glcs::solver_wrapper::bools_to_lbools(ub_bools, ub_model);
-  if (ub == 9223372036854775807ull)
-    ZR_LOG(info, msat, "Unable to calculate UpperBound (UB) in preprocessing. (UB = %s).", zr::sat::weight_to_str(ub));
   const uint64_t top2 = preprocessor->getTopWeight();
-  ZR_LOG(info, msat, "Preprocessing: clauses size = %zd,   top = %s", static_cast<int64_t>(clauses.size()),
-         zr::sat::weight_to_str(top2));
   auto f = MaxSATFormula::create_new_formula(formula_plain);
   f->hardWeight = top2;
+  f->bestModel = ub_model;
   f->prefatoryValues = old.prefatoryValues;
   uint64_t max_var = 0;
   for (const auto& c : clauses)
@@ -285,34 +275,23 @@ std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
       f->addSoftClause(weights[i], lits);
     }
   }
-  // A bound of the preprocessor counts only with a model that satisfies the hard clauses; its
-  // cost is taken from the model itself.
-  preprocessUB = UINT64_MAX;
-  if (has_ub && ub_model.size() >= f->nVars) {
-    bool ok = true;
-    for (const Hard& h : f->hardClauses) {
+  // The preprocessor's own bound is not in the costs searched here and can lie below the
+  // optimum: the bound is its model's cost, with what was taken off before.
+  preprocessUB = ub;
+  if (has_ub) {
+    preprocessUB = fixedCost + removedWeight;
+    for (const Soft& s : f->softClauses) {
       bool sat = false;
-      for (Lit l : h.clause) sat |= lit_true(l, ub_model);
-      if (!sat) {
-        ok = false;
-        break;
-      }
-    }
-    if (ok) {
-      uint64_t cost = fixedCost + removedWeight;
-      for (const Soft& s : f->softClauses) {
-        bool sat = false;
-        for (Lit l : s.clause) sat |= lit_true(l, ub_model);
-        if (!sat) cost += s.weight;
-      }
-      preprocessUB = cost;
-      f->bestModel = ub_model;
-    } else {
-      ZR_LOG(warning, msat, "The preprocessor's model violates a hard clause; its bound is not used.");
+      for (Lit l : s.clause) sat |= lit_true(l, ub_model);
+      if (!sat) preprocessUB += s.weight;
     }
   }
   ZR_LOG(info, msat, "Preprocessing result: {UB = %s, LB = %s, lbCost = %s}", zr::sat::weight_to_str(preprocessUB),
          zr::sat::weight_to_str(m), zr::sat::weight_to_str(lbCost));
+  if (ub == 9223372036854775807ull)
+    ZR_LOG(info, msat, "Unable to calculate UpperBound (UB) in preprocessing. (UB = %s).", zr::sat::weight_to_str(ub));
+  ZR_LOG(info, msat, "Preprocessing: clauses size = %zd,   top = %s", static_cast<int64_t>(clauses.size()),
+         zr::sat::weight_to_str(top2));
   return f;
 }
 

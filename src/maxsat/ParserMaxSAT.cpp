@@ -166,7 +166,7 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
     p.wcnf_mode = true;
     st->set_weight_limit(zr::sat::c_no_weight);
     double top = zr::sat::c_no_weight;
-    bool cnf_mode = false, header_seen = false, clause_seen = false;
+    bool cnf_mode = false;
     zr::zr_vector<int> clause;
     // An empty hard clause is kept: it makes the formula unsatisfiable.
     auto store_hard = [&]() {
@@ -195,19 +195,15 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
       bool error = false;
       if (c == 'c') {
         skip_line(in);
-      } else if (c == 'p' && (header_seen || clause_seen)) {
-        // a header decides how the clauses are read: it stands once, before them
-        ZR_LOG(error, msat, "Parse error (MaxSAT)! A header line after %s. Line: %zd",
-               header_seen ? "the header" : "clauses", static_cast<int64_t>(in.line()));
-        result = false;
       } else if (c == 'p') {
-        header_seen = true;
         const uint64_t start = p.line_start_pos;
         if (in.eager_match("p cnf")) {
           result = read_counts(in, *st);
           cnf_mode = true;
           skip_line(in);
         } else if (p.line_start_pos == start + 2 && in.eager_match("wcnf")) {
+          // the lines after it carry weights, also after an earlier "p cnf"
+          cnf_mode = false;
           result = read_counts(in, *st);
           in.skip_blanks();
           if (result && !in.at_end() && !StringBuffer::is_line_break(in.current())) {
@@ -233,17 +229,14 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
           result = false;
         }
       } else if (c == 'h') {
-        clause_seen = true;
         const uint64_t line = in.line();
         read_clause(in, clause, false, error);
         if (!error && !one_clause_line(line)) error = true;
         if (!error) store_hard();
       } else if (cnf_mode) {
-        clause_seen = true;
         read_clause(in, clause, true, error);
         if (!error) store_hard();
       } else {
-        clause_seen = true;
         const uint64_t line = in.line();
         const uint64_t w = read_clause(in, clause, false, error);
         if (!error && !one_clause_line(line)) error = true;

@@ -130,6 +130,8 @@ gs_solver::gs_solver(const std::string& name)
   clause_allocator.initial_capacity(c_initial_arena_words);
   reduce_interval = first_reduce_db;
   rng.seed(c_construction_seed);
+  // the MaxSAT partition code draws from the C generator; a new unit fixes where it starts
+  std::srand(c_construction_seed);
   witness = std::make_shared<zr::wit::witness_data>();
 }
 
@@ -274,6 +276,7 @@ bool gs_solver::init() {
   }
   rnd_init_act = get_bool(opt::rnd_init_act);
   rng.seed(static_cast<uint32_t>(get_int(opt::rand_seed)));
+  std::srand(static_cast<unsigned>(get_int(opt::rand_seed)));
   verb_every_conflicts = 10000;
   witness_output = get_bool(opt::witness_output);
   set_search_time_limit(get_double(opt::search_time_limit));

@@ -13,9 +13,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <set>
 
 #include "common/test_files.hpp"
 #include "maxsat/Alg_OLL_ITER.hpp"
+#include "maxsat/Alg_PartMSU3.hpp"
 #include "msat_util.hpp"
 
 namespace maxsat_test_brute {
@@ -329,6 +331,26 @@ TEST(MaxsatOllIter, HardensWeightsAboveTheGap) {
     }
     EXPECT_EQ(alg.hardenedCount, hardened) << k.what;
     EXPECT_EQ(alg.hardenThreshold, k.thresholdAfter) << k.what;
+  }
+}
+
+// The random split of one formula comes out the same whatever drew from the C generator before:
+// the split's GLCS unit sets where the generator starts.
+TEST(MaxsatPartition, RandomSplitDoesNotDependOnEarlierDraws) {
+  auto split_of = [] {
+    omsat::PartMSU3 alg;
+    alg.maxsatFormula = std::make_shared<omsat::MaxSATFormula>();
+    omsat::MaxSATFormula& f = *alg.maxsatFormula;
+    for (int v = 0; v < 40; ++v) f.addSoftClause(1, {f.newLiteral()});
+    alg.split(0, 0);
+    return alg.softMap;
+  };
+  const std::vector<int> first = split_of();
+  EXPECT_GT(std::set<int>(first.begin(), first.end()).size(), 1u);
+  for (unsigned s : {7u, 12345u}) {
+    std::srand(s);
+    for (int i = 0; i < 5; ++i) (void)std::rand();
+    EXPECT_EQ(split_of(), first) << "after srand(" << s << ")";
   }
 }
 

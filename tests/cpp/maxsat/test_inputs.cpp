@@ -472,6 +472,51 @@ TEST_F(MaxsatInputs, OpbNegationOffsetAndWitness) {
   factory->set_params({{"msat.wbo_formula_type", "0"}});
 }
 
+// With incremental resolution CBLIN keeps the encodings of coarser resolutions in its unit; their
+// bounds must not cut the optimum. x1 false pays 19 + 9 (1 at resolution 10), x1 true 10 + 10
+// (2 at resolution 10): a first model with x1 false must not exclude x1 true.
+TEST_F(MaxsatInputs, IncrementalResolutionKeepsTheOptimum) {
+  instance in;
+  in.vars = 5;
+  in.hard = {{1, 2}, {1, 3}, {-1, 4}, {-1, 5}};
+  in.soft = {{-2}, {-3}, {-4}, {-5}};
+  in.weights = {19, 9, 10, 10};
+  const int64_t opt = brute_force(in);
+  for (const char* cdst : {"true", "false"}) {
+    for (const char* strategy : {"0", "1", "2"}) {
+      factory->set_params({{"msat.core_g_inc_var_resolut", "true"}, {"msat.core_g_reinit_solver", "false"},
+                           {"msat.use_c_solver", cdst}, {"msat.core_g_linear_strategy", strategy}});
+      const run_result r = run_msat(to_storage(in));
+      const std::string where = std::string("cdst ") + cdst + " strategy " + strategy;
+      ASSERT_EQ(r.status, 30) << where;
+      EXPECT_EQ(r.optimum, opt) << where;
+      EXPECT_EQ(witness_cost(in, r.values), opt) << where;
+    }
+  }
+  factory->set_params({{"msat.core_g_inc_var_resolut", "false"}, {"msat.core_g_reinit_solver", "true"},
+                       {"msat.use_c_solver", "true"}, {"msat.core_g_linear_strategy", "2"}});
+}
+
+// An objective term of coefficient 0 costs nothing: every algorithm answers as without it
+// (x1 true, objective -1), with and without preprocessing. Kept as a soft clause, it made the
+// input weighted for MSU3 and PartMSU3, and OLL looped on it.
+TEST_F(MaxsatInputs, OpbZeroCoefficientTerm) {
+  const std::string path = write_temp("zero.opb", "min: -1 x1 +0 x2 ;\n+1 x1 +1 x2 >= 1 ;\n");
+  for (int algorithm = 0; algorithm <= 6; ++algorithm) {
+    for (const char* preprocess : {"false", "true"}) {
+      factory->set_params({{"msat.wbo_formula_type", "1"}, {"msat.msat_algorithm_type", std::to_string(algorithm)},
+                           {"msat.preprocess_use", preprocess}});
+      const run_result r = run_msat(nullptr, path);
+      const std::string where = "algorithm " + std::to_string(algorithm) + " preprocess " + preprocess;
+      ASSERT_EQ(r.status, 30) << where;
+      EXPECT_EQ(r.optimum, -1) << where;
+      ASSERT_FALSE(r.values.empty()) << where;
+      EXPECT_EQ(r.values[0], 1) << where;
+    }
+  }
+  factory->set_params({{"msat.wbo_formula_type", "0"}, {"msat.msat_algorithm_type", "1"}, {"msat.preprocess_use", "false"}});
+}
+
 // Weights near the top, empty clauses and fractional weights through both readers, every
 // algorithm, with and without preprocessing. An empty soft clause is always falsified; an empty
 // hard clause makes the formula unsatisfiable; a fractional optimum comes back in the file's
@@ -505,6 +550,14 @@ TEST_F(MaxsatInputs, WcnfAnswersOfEveryAlgorithm) {
       // a bound of the linear search leaves its unit inconsistent while it is encoded: that is
       // the proof of the optimum, no failure
       {"h -1 0\n4 2 1 0\n5 -1 2 0\n6 2 2 1 0\n9 -2 0\n8 -2 0\n", {30, 10, 0}, {30, 10, 0}, false},
+      // the preprocessor's own bound (17) lies below the optimum
+      {"p wcnf 4 13 122\n122 2 -4 3 0\n122 -2 1 0\n9 -3 0\n5 2 4 3 0\n8 1 0\n9 -1 0\n9 -3 0\n3 -2 0\n8 -1 0\n"
+       "2 4 -3 2 0\n2 4 0\n2 4 -2 4 0\n3 4 0\n",
+       {30, 18, 0}, {30, 18, 0}, false},
+      // the own reader takes every header line: the last one's top decides, and after a "p wcnf"
+      // the lines carry weights even when a "p cnf" came first
+      {"5 1 0\n3 -1 0\np wcnf 1 2 4\n", r101, {30, 3, 0}, false},
+      {"p cnf 2 2\np wcnf 2 2 5\n1 -2 0\n1 2 0\n", r101, {30, 1, 0}, true},
   };
   for (const wcnf_case& c : cases) {
     const std::string path = write_temp("answer.wcnf", c.text);
