@@ -883,7 +883,7 @@ bool HgCutGeneration::generateConflict(HgDomain& localDomain, std::vector<int>& 
     activity += rowCoef[i] * x;
   }
   const double r = static_cast<double>(rowRhs);
-  if (activity > r && r >= 0 && activity > 0)
+  if (activity > r)
     for (int i = 0; i < rowLength; ++i) rowPoint[i] *= r / activity;
   bool unbounded = false, general = false, continuous = false;
   if (!preprocessBaseInequality(unbounded, general, continuous)) return false;

@@ -309,24 +309,16 @@ void HgCutPool::separate(const std::vector<double>& solution, const HgDomain& do
               if (ha != hb) return ha > hb;
               return a.second > b.second;
             });
-  // Infinite scores (cuts none of whose terms can move) come first but do not set the scale.
-  for (const auto& c : candidates)
-    if (std::isfinite(c.first)) {
-      bestScore = std::max(bestScore, c.first);
-      break;
-    }
-  int k = numCand;
-  if (bestScore > 0) {
-    const double threshold = scoreThresholdFactor * bestScore;
-    k = static_cast<int>(std::partition_point(candidates.begin(), candidates.end(),
-                                              [&](const std::pair<double, int>& c) { return c.first >= threshold; }) -
-                         candidates.begin());
-    if (k <= numCand / 20) {
-      k = std::max(numCand / 2, 1);
-      scoreThresholdFactor = std::min(1.0, candidates[k - 1].first / bestScore);
-    } else if (k == numCand) {
-      scoreThresholdFactor = std::min(1.0, candidates[numCand - 1].first / bestScore);
-    }
+  bestScore = std::max(bestScore, candidates[0].first);
+  const double threshold = scoreThresholdFactor * bestScore;
+  int k = static_cast<int>(std::partition_point(candidates.begin(), candidates.end(),
+                                                [&](const std::pair<double, int>& c) { return c.first >= threshold; }) -
+                           candidates.begin());
+  if (k <= numCand / 20) {
+    k = std::max(numCand / 2, 1);
+    scoreThresholdFactor = candidates[k - 1].first / bestScore;
+  } else if (k == numCand) {
+    scoreThresholdFactor = candidates[numCand - 1].first / bestScore;
   }
   candidates.resize(k);
   int selectedEntries = 0;

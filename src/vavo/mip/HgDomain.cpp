@@ -122,8 +122,9 @@ bool HgDomain::isGlobalDomain() const { return mipsolver->mipData && &mipsolver-
 
 void HgDomain::addCutpool(HgCutPool& pool) {
   cutPoolPropagators.emplace_back(static_cast<int>(cutPoolPropagators.size()), this, pool);
-  // A pool that holds cuts already (a domain rebuilt after a restart) makes them known at once;
-  // otherwise they would never be propagated here.
+  // A pool that holds cuts already (a domain rebuilt after a restart) makes them known at once:
+  // left out, a later cut grows the records with zero activities that the old cuts' bound updates
+  // then find violated (enigma was called infeasible after its restart).
   if (rowMinActivity.size() == static_cast<size_t>(mipsolver->model->num_row_)) {
     CutpoolPropagation& p = cutPoolPropagators.back();
     for (int slot = 0; slot < pool.numSlots(); ++slot)

@@ -229,7 +229,6 @@ class HgDomain {
     bool branchMovedBound(int stackPos) const;
     // Stack positions [start, end] of a depth level.
     void levelRange(int level, int& start, int& end) const;
-    bool storedCurrentConflict = false;
   };
 
   // Propagation of the objective cut-off: a lower bound of the objective over the domain, made

@@ -224,8 +224,6 @@ bool ConflictSet::explainBoundChangeLinear(const Set& resolveSet, const LocalDom
   if (entry == -1 || vals[entry] == 0) return false;
   const double c = vals[entry];
   const bool lowerTarget = target.change.boundType == HgBoundType::kLower;
-  // The row can only imply the side its coefficient sign allows.
-  if (lowerTarget != (leq ? c < 0 : c > 0)) return false;
   // The bound the activity used for the target's own column.
   const bool usesLower = leq ? c > 0 : c < 0;
   const double own = usesLower ? globalDomain.colLower[col] : globalDomain.colUpper[col];
@@ -500,13 +498,11 @@ int ConflictSet::resolveDepth(Set& resolveSet, int level, int queueLimit, int mi
 
 int ConflictSet::computeCuts(int level, HgConflictPool& pool) {
   const int numLevels = static_cast<int>(localDomain.branchPositions.size());
-  storedCurrentConflict = false;
   const int n = resolveDepth(currentConflict, level, 1, level == numLevels ? 1 : 0, true);
   if (n == -1) return -1;
   int count = 0;
   if (n > 0) {
     pool.addConflictCut(localDomain, currentConflict);
-    storedCurrentConflict = true;
     ++count;
   }
   if (queueSize() == 1) {
@@ -552,8 +548,8 @@ void ConflictSet::finishAnalysis(HgConflictPool& pool) {
     }
   }
   // The first level with conflict elements stored nothing, or no level had any: keep the conflict
-  // as it stands (unless that very set was just stored).
-  if ((stoppedAt != -1 && lastLevel == stoppedAt && !storedCurrentConflict) || (stoppedAt == -1 && lastLevel == -1))
+  // as it stands.
+  if ((stoppedAt != -1 && lastLevel == stoppedAt) || (stoppedAt == -1 && lastLevel == -1))
     pool.addConflictCut(localDomain, currentConflict);
 }
 

@@ -97,14 +97,12 @@ class HgIntegers {
         const HgCDouble ts = HgCDouble(static_cast<double>(S)) * v;
         const HgCDouble fs = ts - hgFloor(ts);
         D *= static_cast<uint64_t>(denominator(static_cast<double>(fs), deltaUp, 1000));
-        // Past 2^53 the products lose their exactness: no scale is found then.
-        if (D > (uint64_t{1} << 53)) return 0.0;
         evaluate(v);
         if (static_cast<double>(f) > deltaDown) return 0.0;
       }
       if (g != 1) {
         g = gcd(g, static_cast<uint64_t>(std::llabs(static_cast<int64_t>(static_cast<double>(r)))));
-        if (D > 4294967295ULL && g != 0) {
+        if (D > 4294967295ULL) {
           D /= g;
           if (S != 1) S /= gcd(g, S);
           g = 1;

@@ -129,9 +129,6 @@ class HgSymmetryDetection {
   void setDeadline(std::chrono::steady_clock::time_point t) { deadline = t; }
   bool stopped() const { return searchStopped; }
   int64_t workDone() const { return workCount; }
-  // Bytes the ring of automorphisms, the largest generator store and the leaf data may take.
-  double searchMemoryEstimate() const;
-  static constexpr double kSearchMemoryCap = 512.0 * 1024 * 1024;
   static constexpr int64_t kDefaultWorkBudget = 300000000;
 
   // ---- members (graph, refinement, search) ----

@@ -45,19 +45,7 @@ bool HgSymmetryDetection::initializeDetection() {
   initializeHashValues();
   partitionRefinement();
   removeFixPoints();
-  if (activeColumnCount == 0) return false;
-  // A graph whose search data would not fit the memory cap is not searched.
-  return searchMemoryEstimate() <= kSearchMemoryCap;
-}
-
-double HgSymmetryDetection::searchMemoryEstimate() const {
-  const double avc = activeVertexCount, acc = activeColumnCount;
-  const double cap = acc > 0 ? std::floor(64000000.0 / acc) : 0;
-  const double ring = 64.0 * avc * sizeof(int);
-  const double store = acc * std::min(std::max(acc - 1, 0.0), cap) * sizeof(int);
-  // Two stored leaves: their orders and edge sets (at most half full, 12-byte slots).
-  const double leaves = 2.0 * (avc * sizeof(int) + 2.0 * 12.0 * static_cast<double>(edgeList.size() / 2));
-  return ring + store + leaves;
+  return activeColumnCount != 0;
 }
 
 void HgSymmetryDetection::initializeHashValues() {

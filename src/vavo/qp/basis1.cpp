@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace vavo {
@@ -105,7 +106,7 @@ void Basis::rebuild() {
 
 int Basis::activate(const Settings& settings, int c, BasisStatus s, int p, Pricing* pricing) {
   if (std::find(active_constraints.begin(), active_constraints.end(), c) != active_constraints.end()) {
-    hgLogDev(settings.log_options, HgLogType::kInfo, "Degeneracy? constraint %d already in basis\n", c);
+    std::printf("Degeneracy? constraint %d already in basis\n", c);
     return 2;
   }
   status_of[p] = BasisStatus::Inactive;
@@ -246,7 +247,7 @@ QpVector Basis::recomputex(const Instance& instance) {
                            : (lower ? instance.variable_lower[c - m] : instance.variable_upper[c - m]);
     const int pos = factor_position[c];
     if (pos < 0) {
-      hgLogDev(runtime.settings.log_options, HgLogType::kInfo, "error\n");
+      std::printf("error\n");
       continue;
     }
     rhs.values[pos] = b;
@@ -295,16 +296,15 @@ void Basis::report() {
   int var_count[4] = {0, 0, 0, 0}, con_count[4] = {0, 0, 0, 0};
   for (int c = m; c < m + n; c++) var_count[static_cast<int>(status_of[c])]++;
   for (int c = 0; c < m; c++) con_count[static_cast<int>(status_of[c])]++;
-  const HgLogOptions& lo = runtime.settings.log_options;
   if (nullspace_dimension() + active_count() < 100) {
     std::string text = "basis: ";
     auto name = [&](int c) { return c < m ? hgFormatToString("c%-3d ", c) : hgFormatToString("v%-3d ", c - m); };
     for (int c : active_constraints) text += name(c);
     text += " - ";
     for (int c : inactive_in_basis) text += name(c);
-    hgLogDev(lo, HgLogType::kInfo, "%s\n", text.c_str());
+    std::printf("%s\n", text.c_str());
   }
-  hgLogDev(lo, HgLogType::kInfo,
+  std::printf(
            "Basis::report: QP(%6d [inact %6d; act %6d], %6d) (inact / lo / up / basis) for var (%6d / %6d / %6d / "
            "%6d) and con (%6d / %6d / %6d / %6d)\n",
            n, nullspace_dimension(), active_count(), m, var_count[0], var_count[1], var_count[2], var_count[3],

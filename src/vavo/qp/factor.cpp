@@ -150,11 +150,6 @@ void CholeskyFactor::rotate_rows(int a, int b, double c, double s, int k) {
 void CholeskyFactor::reduce(const QpVector& d, int p, bool entering_was_inactive_in_basis) {
   const int k = current_dimension;
   if (k == 0 || !up_to_date) return;
-  if (p < 0 || p >= k) {
-    // the factor no longer matches the null space: rebuild it before its next use
-    up_to_date = false;
-    return;
-  }
   reduction_count++;
   // Row p to the bottom, then column p to the right.
   row_work_.assign(&R(p, 0), &R(p, 0) + k);
@@ -219,7 +214,7 @@ void CholeskyFactor::forward_solve(QpVector& b) {
   if (!up_to_date) recompute();
   const int k = current_dimension;
   if (b.dimension != k) {
-    hgLogDev(runtime.settings.log_options, HgLogType::kInfo, "dimension mismatch\n");
+    std::printf("dimension mismatch\n");
     return;
   }
   double* v = b.values.data();

@@ -1,6 +1,7 @@
 #include "vavo/qp/pricing.hpp"
 
 #include <cmath>
+#include <cstdio>
 
 namespace vavo {
 
@@ -15,7 +16,7 @@ int price_weighted(Runtime& runtime, Basis& basis, ReducedCosts& reduced_costs, 
   for (int c : basis.active_constraints) {
     const int r = basis.factor_position[c];
     if (r < 0) {
-      hgLogDev(runtime.settings.log_options, HgLogType::kInfo, "error\n");
+      std::printf("error\n");
       continue;
     }
     const BasisStatus s = basis.status_of[c];
@@ -43,7 +44,7 @@ int DantzigPricing::price(const QpVector&, const QpVector&) {
   for (int c : basis.active_constraints) {
     const int r = basis.factor_position[c];
     if (r < 0) {
-      hgLogDev(runtime.settings.log_options, HgLogType::kInfo, "error\n");
+      std::printf("error\n");
       continue;
     }
     const BasisStatus s = basis.status_of[c];

@@ -86,10 +86,10 @@ HgCallbackInput& HgCallbackInput::operator=(const HgCallbackDataIn& data_in) {
 namespace {
 int solverNumCol(const vavo_solver* solver) { return solver ? solver->model_.lp_.num_col_ : 0; }
 
-// The column count may have changed since the record was last cleared: never write past its end.
+// Columns may have been added since the record was last cleared: never write past its end.
 void sizeUserSolution(HgCallbackInput& input) {
   const int num_col = solverNumCol(input.solver);
-  if (static_cast<int>(input.user_solution.size()) != num_col) input.user_solution.assign(num_col, kHgInf);
+  if (static_cast<int>(input.user_solution.size()) < num_col) input.user_solution.resize(num_col, kHgInf);
 }
 }  // namespace
 

@@ -230,13 +230,6 @@ HgStatus vavo_solver::changeIntegralityInterface(HgIndexCollection& selection, c
   const int size = dataSize(selection);
   if (size <= 0) return HgStatus::Ok;
   if (userNull(options_.log_options, integrality, "column integrality")) return HgStatus::Error;
-  for (int k = 0; k < size; k++) {
-    if (static_cast<unsigned>(integrality[k]) > static_cast<unsigned>(HgVarType::kImplicitInteger)) {
-      hgLogUser(options_.log_options, HgLogType::kError, "Illegal integrality value %d\n",
-                static_cast<int>(integrality[k]));
-      return HgStatus::Error;
-    }
-  }
   const std::vector<HgVarType> copy(integrality, integrality + size);
   const HgStatus status = changeLpIntegrality(model_.lp_, selection, copy, options_);
   invalidateModelStatus();

@@ -759,6 +759,10 @@ TEST(VavoSolverObject, RefusedEditsLeaveTheModel) {
       {"row of changeCoeff out of range", [&] { return s.changeCoeff(5, 0, 1.0); }},
       {"NaN coefficient", [&] { return s.changeCoeff(0, 0, std::nan("")); }},
       {"zero column scale", [&] { return s.scaleCol(0, 0.0); }},
+      {"NaN column scale", [&] { return s.scaleCol(0, std::nan("")); }},
+      // would put infinite entries into the matrix and turn an infinite bound into inf/inf
+      {"infinite column scale", [&] { return s.scaleCol(1, vavo::kHgInf); }},
+      {"infinite row scale", [&] { return s.scaleRow(1, -vavo::kHgInf); }},
       {"column entry in a missing row", [&] {
          const int start = 0, index = 9;
          const double value = 1;

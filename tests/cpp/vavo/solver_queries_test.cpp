@@ -637,6 +637,20 @@ TEST(VavoCallback, UserSolutionSettersAndRepair) {
   EXPECT_EQ(in.setSolution(1, idx, out_of_bounds), HgStatus::Error);
   EXPECT_EQ(in.user_solution[0], 0.25);
   EXPECT_EQ(in.setSolution(4, val), HgStatus::Error);  // more values than columns
+  // A record last sized before columns were added: the setters write within the current columns.
+  for (bool sparse : {false, true}) {
+    SCOPED_TRACE(sparse ? "sparse" : "dense");
+    in.user_solution.assign(1, 0.75);
+    const int last[] = {2};
+    const double last_value[] = {0.5};
+    EXPECT_EQ(sparse ? in.setSolution(1, last, last_value) : in.setSolution(3, val), HgStatus::Ok);
+    ASSERT_EQ(in.user_solution.size(), 3u);
+    EXPECT_EQ(in.user_solution[2], sparse ? 0.5 : 1.0);
+    EXPECT_EQ(in.user_solution[0], sparse ? 0.75 : 0.5);
+    if (sparse) EXPECT_EQ(in.user_solution[1], kHgInf);
+  }
+  in.user_solution.clear();
+  in.has_user_solution = false;
   // Repair on an LP: fixing x2 = 1 in a feasible model solves; in the infeasible one it cannot.
   EXPECT_EQ(in.repairSolution(), HgStatus::Error);
   vavo_solver f;
@@ -780,6 +794,37 @@ TEST(VavoSolverBasis, SetBasisSetSolutionAndSizes) {
   vavo::HgSolution empty;
   EXPECT_EQ(p.setSolution(empty), HgStatus::Error);
   EXPECT_FALSE(p.feasibleWrtBounds());
+  // Entries promised but no arrays: refused, not read through null.
+  EXPECT_EQ(p.setSolution(1, nullptr, nullptr), HgStatus::Error);
+  EXPECT_EQ(p.setSolution(1, idx, nullptr), HgStatus::Error);
+  EXPECT_EQ(p.getSolution().col_value[1], 1.0);
+}
+
+TEST(VavoSolverBasis, AlienBasisWithoutRows) {
+  vavo::HgLp lp;
+  lp.num_col_ = 3;
+  lp.col_cost_ = {1, -1, 0};
+  lp.col_lower_ = {0, 0, -1};
+  lp.col_upper_ = {1, 2, 1};
+  lp.a_matrix_.num_col_ = 3;
+  lp.a_matrix_.start_ = {0, 0, 0, 0};
+  vavo_solver s;
+  quiet(s);
+  ASSERT_EQ(s.passModel(lp), HgStatus::Ok);
+  vavo::HgBasis alien;
+  alien.alien = true;
+  alien.col_status = {vavo::HgBasisStatus::kBasic, vavo::HgBasisStatus::kUpper, vavo::HgBasisStatus::kLower};
+  ASSERT_EQ(s.setBasis(alien), HgStatus::Ok);
+  EXPECT_EQ(s.getBasis().col_status, (std::vector<vavo::HgBasisStatus>{vavo::HgBasisStatus::kNonbasic,
+                                                                      vavo::HgBasisStatus::kUpper,
+                                                                      vavo::HgBasisStatus::kLower}));
+  // One status short: refused with the basis left as it was.
+  alien.col_status.pop_back();
+  EXPECT_EQ(s.setBasis(alien), HgStatus::Error);
+  EXPECT_EQ(s.getBasis().col_status.size(), 3u);
+  s.run();
+  EXPECT_EQ(s.getModelStatus(), vavo::HgModelStatus::kOptimal);
+  EXPECT_EQ(s.getInfo().objective_function_value, -2);  // x = (0, 2, any): the costs alone
 }
 
 // Two nearly parallel rows tight at the optimum: the basis matrix is close to singular.

@@ -105,10 +105,7 @@ void HgPrimalHeuristics::feasibilityPump() {
   }
   if (pump.getFractionalIntegers().empty() &&
       (status == Status::kOptimumFound || status == Status::kPrimalFeasibleOnly)) {
-    HgCDouble obj(0.0);
-    const std::vector<double>& x = pump.getSolution().col_value;
-    for (int j = 0; j < model.num_col_; ++j) obj += HgCDouble(model.col_cost_[j]) * x[j];
-    data.addIncumbent(x, static_cast<double>(obj), kSolutionSourceFeasibilityPump, true, false);
+    data.addIncumbent(pump.getSolution().col_value, pump.getObjective(), kSolutionSourceFeasibilityPump, true, false);
   }
 }
 

@@ -104,8 +104,6 @@ void local_mip::AddCandidates(size_t c, Side side, Tabu tabu) {
       const bool lower = (mc.coeffSet[p] > 0) == (side == Side::Unsat);
       d = (lower ? mv.lowerBound : mv.upperBound) - lv.nowValue;
     }
-    // A bound step to an infinite bound (or past a zero coefficient) is no move.
-    if (!std::isfinite(d)) continue;
     if (tabu == Tabu::Allow) {
       if ((d < 0 && curStep < lv.allowDecStep) || (d > 0 && curStep < lv.allowIncStep)) continue;
     } else {
