@@ -477,6 +477,11 @@ FIXED_ALIKE = [
     ("sense_after_blanks.mps", "NAME          s\nOBJSENSE   \n\n* the sense\n  MAX\nROWS\n N  obj\n L  c1\nCOLUMNS\n"
      "    x         obj                  1   c1                   1\nRHS\n    RHS       c1                   4\n"
      "ENDATA\n", 4.0),
+    # a comment longer than a fixed line (129 characters): the rest of it is no section line, and RHS and
+    # BOUNDS after it still count: min -x, x <= 4, x <= 3 gives -3 (glpsol too)
+    ("long_comment.mps", "NAME          N5\nROWS\n N  obj\n L  c1\nCOLUMNS\n"
+     "    x         obj       -1             c1        1\n* " + "x" * 127 + "\nRHS\n    RHS       c1        4\n"
+     "BOUNDS\n UP BND       x         3\nENDATA\n", -3.0),
 ]
 
 

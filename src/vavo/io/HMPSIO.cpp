@@ -57,6 +57,20 @@ double fieldNumber(const std::string& line, size_t begin) {
   return std::isfinite(value) && !lost ? value : std::nan("");
 }
 
+// Reads up to 127 characters of the next line; the rest of a longer line is dropped. Read as the
+// next line, the rest of a long comment would start with a non-blank and pass for a section line,
+// and the sections after it would be lost.
+bool readFixedLine(FILE* file, char* buffer) {
+  if (std::fgets(buffer, 128, file) == nullptr) return false;
+  const size_t n = std::strlen(buffer);
+  if (n > 0 && buffer[n - 1] != '\n') {
+    int c;
+    while ((c = std::fgetc(file)) != EOF && c != '\n') {
+    }
+  }
+  return true;
+}
+
 // Reads the next data line; false for a section line (its first word noted) or the end of input.
 bool load_mpsLine(FILE* file, FixedLine& l) {
   if (l.second_pair) {
@@ -68,7 +82,7 @@ bool load_mpsLine(FILE* file, FixedLine& l) {
     return true;
   }
   for (;;) {
-    if (std::fgets(l.buffer, 128, file) == nullptr) {
+    if (!readFixedLine(file, l.buffer)) {
       l.section = ' ';
       l.section_word.clear();
       return false;
@@ -170,7 +184,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
     // Blank and comment lines before the sense are skipped as everywhere else in the file.
     std::string sense_line;
     do {
-      if (std::fgets(l.buffer, 128, file) == nullptr) return fault("OBJSENSE section without its line");
+      if (!readFixedLine(file, l.buffer)) return fault("OBJSENSE section without its line");
       sense_line = l.buffer;
       while (!sense_line.empty() && is_empty(sense_line.back())) sense_line.pop_back();
     } while (sense_line.empty() || sense_line[0] == '*');
