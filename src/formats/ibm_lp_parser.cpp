@@ -580,7 +580,9 @@ bool ibm_lp_parser::parse_full_expression(std::string& text, const std::string& 
 bool ibm_lp_parser::parsing_expression(const std::string& text, const item_handler& handler) {
   const size_t comma = text.find(',');
   if (comma != std::string::npos) {
-    ZR_FORMAT_LOG(error, "Commas ',' are not allowed in variable names and numbers. (pos = %zd)", comma);
+    // the line too: a row's expression fails with no message of its own
+    ZR_FORMAT_LOG(error, "Commas ',' are not allowed in variable names and numbers. (pos = %zd) \t__ Info: %s", comma,
+                  position_text());
     return false;
   }
   const std::string_view t(text);
@@ -590,11 +592,18 @@ bool ibm_lp_parser::parsing_expression(const std::string& text, const item_handl
   while (cursor < n) {
     size_t start = first_nonblank(t, cursor);
     if (start == c_npos) break;
-    // Signs multiply: "x - -5 y" is x + 5 y.
+    // One sign a term: after a second one the format reads on from it, so "x - -5 y" would be
+    // x - 5 y. Refused, the file is not read as another model.
     double sign = 1;
-    while (start != c_npos && (t[start] == '+' || t[start] == '-')) {
-      if (t[start] == '-') sign = -sign;
+    if (t[start] == '+' || t[start] == '-') {
+      if (t[start] == '-') sign = -1;
       start = first_nonblank(t, start + 1);
+      if (start != c_npos && (t[start] == '+' || t[start] == '-')) {
+        const std::string s(1, t[start]);
+        ZR_FORMAT_LOG(error, "Unexpected sign [%s] (pos: %zd) in expression \"%s\". \t__ Info: %s", s, start, text,
+                      position_text());
+        return false;
+      }
     }
     if (start == c_npos) break;  // a sign at the very end
     const size_t begin = start;
@@ -1030,7 +1039,7 @@ bool ibm_lp_parser::section_column(std::string_view name, uint64_t& col) {
   col = get_new_var(name, existed);
   if (!existed) {
     const std::string n(name);
-    ZR_FORMAT_LOG(notice, "Variable <%s> of %s file first appears in section <%s>: it is a column of its own.", n,
+    ZR_FORMAT_LOG(warning, "Variable <%s> of %s file first appears in section <%s>: it is a column of its own.", n,
                   format_tag, get_section_name(current_section));
   }
   return true;

@@ -86,6 +86,23 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
     }
   };
 
+  // The cells of each row in their stored order, found through one index instead of a pass over
+  // all cells per row (rows x cells steps would stall on large models).
+  std::vector<size_t> start(rows + 1, 0);
+  const size_t ncells = s.get_cell_count();
+  for (size_t k = 0; k < ncells; ++k) {
+    const auto& c = s.get_cell(k);
+    if (c.row < rows) ++start[c.row + 1];
+  }
+  for (size_t i = 0; i < rows; ++i) start[i + 1] += start[i];
+  std::vector<size_t> order(start.back());
+  {
+    std::vector<size_t> fill(start.begin(), start.end() - 1);
+    for (size_t k = 0; k < ncells; ++k) {
+      const auto& c = s.get_cell(k);
+      if (c.row < rows) order[fill[c.row]++] = k;
+    }
+  }
   file_data += "   ";
   file_data += names.objective;
   file_data += ": ";
@@ -102,12 +119,45 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
       if (row < cols) named[row] = true;
       if (col < cols) named[col] = true;
     });
-  bool first = true;
   const auto& objective = s.get_objective();
+  auto cost_of = [&](size_t j) { return j < objective.size() ? objective.get(j) : 0.0; };
+  // A reader numbers the columns as they first appear (objective, quadratic group, rows): when
+  // that is not the model's order, every column is written in the objective, zero costs too, so
+  // that the file reads back with its columns in their order.
+  bool in_order = true;
+  {
+    std::vector<bool> seen(cols, false);
+    size_t next = 0;
+    auto visit = [&](uint64_t j) {
+      if (j >= cols || seen[j]) return;
+      seen[j] = true;
+      if (j != next) in_order = false;
+      ++next;
+    };
+    for (size_t j = 0; j < cols; ++j)
+      if (!near_zero(cost_of(j)) || !named[j]) visit(j);
+    if (s.is_objective_quadratic())
+      detail::for_each_quad(s, [&](uint64_t row, uint64_t col, double v) {
+        if (near_zero(v)) return;
+        visit(col);
+        visit(row);
+      });
+    for (size_t i = 0; i < rows && in_order; ++i) {
+      bool empty = true;
+      for (size_t q = start[i]; q < start[i + 1]; ++q) {
+        const auto& c = s.get_cell(order[q]);
+        if (near_zero(c.value) || c.col >= cols) continue;
+        visit(c.col);
+        empty = false;
+      }
+      if (empty && cols != 0) visit(0);
+    }
+  }
+  bool first = true;
   for (size_t j = 0; j < std::max<size_t>(objective.size(), cols); ++j) {
-    const double c = j < objective.size() ? objective.get(j) : 0.0;
+    const double c = cost_of(j);
     if (near_zero(c)) {
-      if (j >= cols || named[j]) continue;
+      if (j >= cols || (named[j] && in_order)) continue;
       add_piece(std::string(first ? "" : "+ ") + "0 " + col_name(j) + " ", "\n   ");
     } else {
       add_piece(coef_text(c, first) + " " + col_name(j) + " ", "\n   ");
@@ -135,23 +185,6 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
   buf.clear();
   file_data += "\nsubject to \n";
 
-  // The cells of each row in their stored order, found through one index instead of a pass over
-  // all cells per row (rows x cells steps would stall on large models).
-  std::vector<size_t> start(rows + 1, 0);
-  const size_t ncells = s.get_cell_count();
-  for (size_t k = 0; k < ncells; ++k) {
-    const auto& c = s.get_cell(k);
-    if (c.row < rows) ++start[c.row + 1];
-  }
-  for (size_t i = 0; i < rows; ++i) start[i + 1] += start[i];
-  std::vector<size_t> order(start.back());
-  {
-    std::vector<size_t> fill(start.begin(), start.end() - 1);
-    for (size_t k = 0; k < ncells; ++k) {
-      const auto& c = s.get_cell(k);
-      if (c.row < rows) order[fill[c.row]++] = k;
-    }
-  }
   for (size_t i = 0; i < rows; ++i) {
     const auto& r = s.get_row_info(i);
     file_data += "   ";

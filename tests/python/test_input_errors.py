@@ -683,7 +683,7 @@ READER_LINES = [
      "Too many variables in one item {x ^ 2 y } of CPLX_LP file: <x>^2 and {y } (pos: 6) are ignored. \t__ Info: "),
     ("obj_sign.lp", LP.replace("obj: x", "obj: x >= 2"), 101, "WARNG", "Equal or inequality sign found in pos <8>. \t__ Info: "),
     # a variable named only in bounds is a column of its own: its empty box makes the model infeasible
-    ("unused_bound.lp", LP.replace("end", "bounds\n 5 <= z <= 3\nend"), 20, "NOTIC",
+    ("unused_bound.lp", LP.replace("end", "bounds\n 5 <= z <= 3\nend"), 20, "WARNG",
      "Variable <z> of CPLX_LP file first appears in section <bounds>: it is a column of its own."),
     # names over 250 characters are refused, not cut (two names cut alike would become one column)
     ("long.lp", LP.replace("x >= 1", "x + " + "n" * 251 + " >= 1"), 101, "WARNG",

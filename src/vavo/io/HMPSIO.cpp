@@ -19,7 +19,6 @@ namespace {
 
 // One fixed-format input line with its fields; the raw eight-character names are map keys.
 struct FixedLine {
-  char buffer[130];
   std::string line;
   char type = ' ';
   char section = ' ';
@@ -59,14 +58,15 @@ double fieldNumber(const std::string& line, size_t begin) {
 
 // Reads up to 127 characters of the next line; the rest of a longer line is dropped. Read as the
 // next line, the rest of a long comment would start with a non-blank and pass for a section line,
-// and the sections after it would be lost.
-bool readFixedLine(FILE* file, char* buffer) {
-  if (std::fgets(buffer, 128, file) == nullptr) return false;
-  const size_t n = std::strlen(buffer);
-  if (n > 0 && buffer[n - 1] != '\n') {
-    int c;
-    while ((c = std::fgetc(file)) != EOF && c != '\n') {
-    }
+// and the sections after it would be lost. A NUL byte is a character of its field like any other:
+// ending the line there would move the fields after it (a set name holding one lost its bound).
+bool readFixedLine(FILE* file, std::string& line) {
+  line.clear();
+  int c = std::fgetc(file);
+  if (c == EOF) return false;
+  while (c != EOF && c != '\n') {
+    if (line.size() < 127) line.push_back(static_cast<char>(c));
+    c = std::fgetc(file);
   }
   return true;
 }
@@ -82,12 +82,11 @@ bool load_mpsLine(FILE* file, FixedLine& l) {
     return true;
   }
   for (;;) {
-    if (!readFixedLine(file, l.buffer)) {
+    if (!readFixedLine(file, l.line)) {
       l.section = ' ';
       l.section_word.clear();
       return false;
     }
-    l.line.assign(l.buffer);
     while (!l.line.empty() && is_empty(l.line.back())) l.line.pop_back();
     if (l.line.size() <= 1 || l.line[0] == '*') continue;
     const size_t length = l.line.size();
@@ -184,8 +183,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
     // Blank and comment lines before the sense are skipped as everywhere else in the file.
     std::string sense_line;
     do {
-      if (!readFixedLine(file, l.buffer)) return fault("OBJSENSE section without its line");
-      sense_line = l.buffer;
+      if (!readFixedLine(file, sense_line)) return fault("OBJSENSE section without its line");
       while (!sense_line.empty() && is_empty(sense_line.back())) sense_line.pop_back();
     } while (sense_line.empty() || sense_line[0] == '*');
     l.line = sense_line;
@@ -207,7 +205,8 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
   std::map<uint64_t, int> row_index;
   uint64_t objective_key = 0;
   bool has_objective = false;
-  while (load_mpsLine(file, l)) {
+  // A ROWS line again goes on with the rows: taken for COLUMNS, its rows would be read as columns.
+  while (load_mpsLine(file, l) || (l.section_word == "ROWS" && load_mpsLine(file, l))) {
     if (l.type == 'N' && (!has_objective || keep_n_rows == -1)) {
       if (!has_objective) {
         has_objective = true;
@@ -227,11 +226,17 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
   const int num_row = static_cast<int>(row_type.size());
   lp.num_row_ = num_row;
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read ROWS    OK\n");
+  // The lines after ROWS are read as columns whatever their section: under another name they would be
+  // another model.
+  if (l.section_word != "COLUMNS") return fault("ROWS section is not followed by COLUMNS");
 
-  // COLUMNS: a column whose lines are split by another column's becomes a second column of its name.
+  // COLUMNS. A column whose lines are split by another column's takes the later lines too, with a
+  // warning: as a second column of its name it would be another model (its cost on one copy, its
+  // rows on the other).
   std::map<uint64_t, int> col_index;
   uint64_t current_col = 0;
   bool has_col = false;
+  int col = -1;
   std::vector<double>& cost = lp.col_cost_;
   std::vector<HgVarType>& integrality = lp.integrality_;
   cost.clear();
@@ -239,22 +244,46 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
   // Columns of an integer block get [0, 1] unless a BOUNDS entry names them.
   std::vector<bool> binary_flag;
   std::vector<int> row_seen(num_row + 1, -1);  // the last column with a value in each row
+  // Entries of columns taken up again after another column, placed when COLUMNS ends.
+  std::vector<std::pair<int, std::pair<int, double>>> late;
   int num_ignored = 0;
   while (loadNumberLine(file, l, nan_seen)) {
     if (!l.is_second && (!has_col || l.name1 != current_col)) {
-      if (mxNumCol > 0 && lp.num_col_ >= mxNumCol) return fault("Too many columns in COLUMNS section");
       has_col = true;
       current_col = l.name1;
-      col_index[l.name1] = lp.num_col_++;
-      cost.push_back(0.0);
-      lp.a_matrix_.start_.push_back(static_cast<int>(lp.a_matrix_.index_.size()));
-      integrality.push_back(l.integer_state ? HgVarType::kInteger : HgVarType::kContinuous);
-      binary_flag.push_back(l.integer_state != 0);
-      lp.col_names_.push_back(l.text1);
+      const auto known = col_index.find(l.name1);
+      if (known != col_index.end()) {
+        col = known->second;
+        warning_flag = true;
+        hgLogUser(log_options, HgLogType::kWarning,
+                  "COLUMNS section lines of column %s are split by other columns: taken as one column, line: %s\n",
+                  lp.col_names_[col].c_str(), l.line.c_str());
+        // records outside and inside an integer block: the column is integer
+        if (l.integer_state && integrality[col] != HgVarType::kInteger) {
+          integrality[col] = HgVarType::kInteger;
+          binary_flag[col] = true;
+        }
+        std::fill(row_seen.begin(), row_seen.end(), -1);
+        for (const auto& [c, entry] : late)
+          if (c == col) row_seen[entry.first + 1] = col + 1;
+        for (int k = lp.a_matrix_.start_[col];
+             k < (col + 1 < lp.num_col_ ? lp.a_matrix_.start_[col + 1] : static_cast<int>(lp.a_matrix_.index_.size()));
+             k++)
+          row_seen[lp.a_matrix_.index_[k] + 1] = col + 1;
+      } else {
+        if (mxNumCol > 0 && lp.num_col_ >= mxNumCol) return fault("Too many columns in COLUMNS section");
+        col = lp.num_col_++;
+        col_index[l.name1] = col;
+        cost.push_back(0.0);
+        lp.a_matrix_.start_.push_back(static_cast<int>(lp.a_matrix_.index_.size()));
+        integrality.push_back(l.integer_state ? HgVarType::kInteger : HgVarType::kContinuous);
+        binary_flag.push_back(l.integer_state != 0);
+        lp.col_names_.push_back(l.text1);
+      }
     }
     const uint64_t row_key = l.is_second ? l.name1 : l.name2;
     if (has_objective && row_key == objective_key) {
-      cost.back() = l.value;  // a later value replaces an earlier one
+      cost[col] = l.value;  // a later value replaces an earlier one
       continue;
     }
     if (l.value == 0) continue;
@@ -267,17 +296,45 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       continue;
     }
     // Two values of one column in one row are no matrix: the solver refuses the repeated index.
-    if (row_seen[it->second] == lp.num_col_) return fault("Second value of a column in one row in COLUMNS section");
-    row_seen[it->second] = lp.num_col_;
+    if (row_seen[it->second] == col + 1) return fault("Second value of a column in one row in COLUMNS section");
+    row_seen[it->second] = col + 1;
     if (row_type[it->second - 1] == 'N' && keep_n_rows == 0) continue;
-    lp.a_matrix_.index_.push_back(it->second - 1);
-    lp.a_matrix_.value_.push_back(l.value);
+    if (col + 1 < lp.num_col_) {
+      late.push_back({col, {it->second - 1, l.value}});
+    } else {
+      lp.a_matrix_.index_.push_back(it->second - 1);
+      lp.a_matrix_.value_.push_back(l.value);
+    }
+  }
+  if (!late.empty()) {
+    // Column-wise again: each column's own entries, then those taken up later, in file order.
+    std::stable_sort(late.begin(), late.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<int> index;
+    std::vector<double> value;
+    std::vector<int> start;
+    size_t k = 0;
+    const int end_all = static_cast<int>(lp.a_matrix_.index_.size());
+    for (int j = 0; j < lp.num_col_; j++) {
+      start.push_back(static_cast<int>(index.size()));
+      const int end = j + 1 < lp.num_col_ ? lp.a_matrix_.start_[j + 1] : end_all;
+      for (int e = lp.a_matrix_.start_[j]; e < end; e++) {
+        index.push_back(lp.a_matrix_.index_[e]);
+        value.push_back(lp.a_matrix_.value_[e]);
+      }
+      for (; k < late.size() && late[k].first == j; k++) {
+        index.push_back(late[k].second.first);
+        value.push_back(late[k].second.second);
+      }
+    }
+    lp.a_matrix_.start_ = std::move(start);
+    lp.a_matrix_.index_ = std::move(index);
+    lp.a_matrix_.value_ = std::move(value);
   }
   if (nan_seen) return nan_error();
   lp.a_matrix_.start_.push_back(static_cast<int>(lp.a_matrix_.index_.size()));
   warn("COLUMNS section entries contain %8d with row not in ROWS    section: ignored\n", num_ignored);
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read COLUMNS OK\n");
-  const int num_col = lp.num_col_;
+  int num_col = lp.num_col_;
 
   // RHS: read when the section after COLUMNS is named RHS (a file may go straight to BOUNDS).
   std::vector<double> rhs(num_row, 0.0);
@@ -366,13 +423,25 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       std::string type = l.line.substr(1, 2);
       trim(type);
       l.second_pair = false;  // a bound line holds one entry
-      const auto it = col_index.find(l.name2);
+      auto it = col_index.find(l.name2);
       if (it == col_index.end()) {
+        // A column of its own, as the free reader takes it: skipped, its bounds (an empty box, say)
+        // would be lost from the model.
         const std::string field = l.line.substr(14, 8);
-        hgLogDev(log_options, HgLogType::kInfo, "BOUNDS  section contains col %-8s not in COLUMNS section, line: %s\n",
-                 field.c_str(), l.line.c_str());
-        num_ignored++;
-        continue;
+        warning_flag = true;
+        hgLogUser(log_options, HgLogType::kWarning,
+                  "BOUNDS  section contains col %-8s not in COLUMNS section: a column of its own, line: %s\n",
+                  field.c_str(), l.line.c_str());
+        it = col_index.emplace(l.name2, num_col).first;
+        lp.num_col_ = ++num_col;
+        lp.col_names_.push_back(l.text2);
+        cost.push_back(0.0);
+        integrality.push_back(HgVarType::kContinuous);
+        binary_flag.push_back(false);
+        lp.col_lower_.push_back(0.0);
+        lp.col_upper_.push_back(kHgInf);
+        lower_record.push_back(0);
+        lp.a_matrix_.start_.push_back(lp.a_matrix_.start_.back());
       }
       static const char* const types[] = {"LO", "UP", "MI", "PL", "FX", "FR", "BV", "LI", "UI", "SC", "SI"};
       if (std::find(std::begin(types), std::end(types), type) == std::end(types)) continue;  // ignored

@@ -240,7 +240,17 @@ int HMpsFF::loadProblem(const HgLogOptions& log_options, const std::string& file
     return 1;
   }
   col_costs.assign(col_count, 0.0);
-  for (const auto& [col, cost] : cost_entries) col_costs[col] = cost;
+  // A column taken up again after another may give its cost twice: the first value stays.
+  for (const auto& [col, cost] : cost_entries) {
+    if (col_costs[col] != 0) {
+      warning_flag = true;
+      hgLogUser(log_options, HgLogType::kWarning,
+                "Column \"%s\" has duplicate nonzero %g in objective row \"%s\": ignored\n",
+                col_name_list[col].c_str(), cost, objective_name.c_str());
+      continue;
+    }
+    col_costs[col] = cost;
+  }
   if (fillMatrix(log_options) != 0) return 1;
   if (fillHessian(log_options) != 0) return 1;  // its messages name columns: the names go after it
   if (duplicate_col_seen) {
@@ -389,8 +399,9 @@ HMpsFF::Parsekey HMpsFF::parseRows(const HgLogOptions& log_options, TextLines& f
   std::string_view line;
   std::string word;
   bool skip = false;
-  bool has_objective = false;
-  objective_name = "Objective";
+  // A repeated ROWS section goes on with the rows: the objective row of the first stays.
+  bool has_objective = objective_row_position >= 0;
+  if (!has_objective) objective_name = "Objective";
   while (getMpsLine(file, line, skip)) {
     if (skip) continue;
     if (timeout()) return Key::kTimeout;
@@ -498,7 +509,7 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, TextLines& f
     col_cost = 0;
     touched.clear();
   };
-  Throttle undefined, duplicate_cost, duplicate_value;
+  Throttle undefined, duplicate_cost, duplicate_value, rejoined;
   // One (row field, value field) pair of the current column; false after a logged error.
   auto entry = [&](std::string_view row_field, std::string_view value_field) {
     const auto it = row_index_map.find(row_field);
@@ -587,21 +598,32 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, TextLines& f
       return Key::kFail;
     }
     if (word != col_name || col < 0) {
-      // A column whose lines are split by another column's becomes a second column of that name.
       flush();
       col_name = word;
-      col = col_count++;
-      const auto [found, inserted] = col_index_map.try_emplace(col_name, col);
-      if (!inserted && !duplicate_col_seen) {
-        duplicate_col_seen = true;
-        duplicate_col_name = col_name;
-        duplicate_col_pair = {*found, col};
+      const auto [found, inserted] = col_index_map.try_emplace(col_name, col_count);
+      if (!inserted) {
+        // A column whose lines are split by another column's takes the later lines too: as a second
+        // column of its name it would be another model (its cost on one copy, its rows on the other).
+        col = *found;
+        columns_rejoined = true;
+        warning_flag = true;
+        if (rejoined.add())
+          hgLogUser(log_options, HgLogType::kWarning,
+                    "Column \"%s\" in COLUMNS section is split by other columns: taken as one column, line: %s\n",
+                    col_name.c_str(), std::string(line).c_str());
+        // records outside and inside an integer block: the column is integer
+        if (in_integer_block && col_types[col] != HgVarType::kInteger) {
+          col_types[col] = HgVarType::kInteger;
+          col_binary_flags[col] = marker_columns_binary;
+        }
+      } else {
+        col = col_count++;
+        col_name_list.push_back(col_name);
+        col_types.push_back(in_integer_block ? HgVarType::kInteger : HgVarType::kContinuous);
+        col_binary_flags.push_back(in_integer_block ? marker_columns_binary : false);
+        col_lower_bounds.push_back(0.0);
+        col_upper_bounds.push_back(kHgInf);
       }
-      col_name_list.push_back(col_name);
-      col_types.push_back(in_integer_block ? HgVarType::kInteger : HgVarType::kContinuous);
-      col_binary_flags.push_back(in_integer_block ? marker_columns_binary : false);
-      col_lower_bounds.push_back(0.0);
-      col_upper_bounds.push_back(kHgInf);
     }
     size_t value_end = 0;
     const std::string_view value_field = wordView(line, row_end, value_end);
@@ -628,6 +650,27 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, TextLines& f
 
 int HMpsFF::fillMatrix(const HgLogOptions& log_options) {
   if (nonzero_count != static_cast<int>(matrix_triplets.size())) return 1;
+  if (columns_rejoined) {
+    // Column by column again, each in file order; a row a column names in two of its parts keeps
+    // its first value.
+    std::stable_sort(matrix_triplets.begin(), matrix_triplets.end(),
+                     [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+    std::vector<int> seen(row_count, -1);
+    size_t kept = 0;
+    for (size_t k = 0; k < matrix_triplets.size(); k++) {
+      const auto& [col, row, value] = matrix_triplets[k];
+      if (seen[row] == col) {
+        warning_flag = true;
+        hgLogUser(log_options, HgLogType::kWarning, "Column \"%s\" has duplicate nonzero %g in row \"%s\": ignored\n",
+                  col_name_list[col].c_str(), value, row_name_list[row].c_str());
+        continue;
+      }
+      seen[row] = col;
+      matrix_triplets[kept++] = matrix_triplets[k];
+    }
+    matrix_triplets.resize(kept);
+    nonzero_count = static_cast<int>(kept);
+  }
   matrix_value.resize(nonzero_count);
   matrix_index.resize(nonzero_count);
   matrix_start.assign(col_count + 1, 0);

@@ -94,6 +94,7 @@ class HMpsFF {
   std::vector<bool> col_binary_flags;
   int objective_row_position = -1;
   bool duplicate_row_seen = false, duplicate_col_seen = false;
+  bool columns_rejoined = false;  // a column's lines came again after another column's
   std::string duplicate_row_name, duplicate_col_name;
   std::pair<int, int> duplicate_row_pair{0, 0}, duplicate_col_pair{0, 0};
   bool objective_rhs_seen = false;

@@ -315,6 +315,10 @@ bool Reader::readnexttoken(RawToken& t) {
       if (e < n && isDigit(line_[e])) {
         while (e < n && isDigit(line_[e])) e++;
         k = e;
+      } else if (k + 1 >= n || isNameDelimiter(line_[k + 1])) {
+        // An exponent without digits ("1e+ y", "1e x"): read as 1 times a column "e", it would be
+        // another model. "2ex" stays 2 times ex.
+        fail();
       }
     }
     if (digits > 0 && readNumber(line_.substr(linepos_, k - linepos_), t.value)) {

@@ -349,6 +349,34 @@ TEST(dimacs, reader_table) {
   }
 }
 
+// A header the reader does not take is refused with one error that shows its line: the header word
+// is exactly "p cnf" (one blank), so two blanks or tabs between the words find no header.
+TEST(dimacs, refused_headers_name_their_line) {
+  struct header_case {
+    std::string text;
+    const char* error;
+    const char* line;
+  };
+  const std::vector<header_case> cases = {
+      {"p  cnf 3 2\n1 -2 0\n2 3 0\n", "DIMACS format parsing error: header <p cnf> or <p wcnf> not found!",
+       "line data \"p  cnf 3 2\""},
+      {"p\tcnf\t3\t2\n1 -2 0\n2 3 0\n", "DIMACS format parsing error: header <p cnf> or <p wcnf> not found!",
+       "line data \"p\tcnf\t3\t2\""},
+      {"c first\np cnf 3\n1 -2 0\n2 3 0\n",
+       "DIMACS format parsing error: after header <p cnf> number of clauses is incorrect!", "Line number <2>"},
+      {"p cnf\t\n1 -2 0\n", "DIMACS format parsing error: after header <p cnf> number of variables is incorrect!",
+       "Line number <1>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    warnings logged;
+    EXPECT_FALSE(parse_text(c.text, "cnf").ok);
+    ASSERT_EQ(logged.errors.size(), 1u);
+    EXPECT_EQ(logged.errors[0].rfind(c.error, 0), 0u) << logged.errors[0];
+    EXPECT_NE(logged.errors[0].find(c.line), std::string::npos) << logged.errors[0];
+  }
+}
+
 // A complete read that leaves no variables or no clauses refuses the storage without a line
 // of its own: the front end that called the reader names the file.
 TEST(dimacs, empty_storage_is_refused_silently) {
