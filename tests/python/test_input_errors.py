@@ -302,8 +302,9 @@ def test_second_n_row_is_a_free_row_with_a_warning(tmp_path):
 
 LP_CASES = [
     # (rows, status, objective of "minimize obj: x")
-    ("c1: x - -5 y >= 10\n c2: y <= 1", 30, 5.0),  # signs multiply
-    ("c1: x - -5 y >= 10\n c2: y <= 1\n c3: x <= 0", 20, None),
+    # a second sign before a term (the format reads on from it, x - 5 y; glpsol refuses the line)
+    ("c1: x - -5 y >= 10\n c2: y <= 1", 101, None),
+    ("c1: x + +-1 y >= 10\n c2: y <= 1\n c3: x <= 0", 101, None),
     # a right part that is not one number, a sign that is no sign
     ("c1: x >= y\n c2: y >= 3", 101, None),
     ("r: 1 <= x + y <= 4\n c: y <= -3", 30, 4.0),  # the ranged form
@@ -723,7 +724,7 @@ def test_file_errors_carry_the_tag_of_the_file_formats(tmp_path):
     bad_lp = write(tmp_path, "bad.lp", "Minimize\n obj: x + y\nSubject To\n c1: x + y >= 2\n c2: x ++ * y <= 5\nEnd\n")
     bad_mps = write(tmp_path, "bad.mps", "NAME bad\nROWS\n N obj\n G c1\nCOLUMNS\n x obj 1 c1 1\n y obj abc\n"
                                          "RHS\n rhs c1 1\nENDATA\n")
-    for path, culprit in ((bad_lp, "Item of row <c2> has more than one variable: <*> and <y>"),
+    for path, culprit in ((bad_lp, "Unexpected sign [+]"),
                           (bad_mps, "MPS format parsing error")):
         for family in ("vavo", "ulmo"):
             status, log, _ = run(tmp_path, family, lp=path)

@@ -73,6 +73,7 @@ def rows_model(oracle=False):
     s = kve.lp_storage()
     s.set_model_name("rows")
     x = column(s, 'a"b', cost=1)
+    z = column(s, "zc", upper=0)  # no cost, first named in a row after columns that come later
     y = column(s, "x.1", cost=-1, upper=8)
     w = column(s, "w!", cost=1)
     p = column(s, "p(q)", cost=-1)
@@ -80,7 +81,7 @@ def rows_model(oracle=False):
     column(s, "nil", upper=3)  # in no row and without a cost: written so that it reads back
     L, G, E = kve.ineq_type.less_equal, kve.ineq_type.greater_equal, kve.ineq_type.equality
     row(s, 'r"s', L, -INF, 10, [(x, 1), (y, 1)])
-    row(s, "low#1", G, 1, INF, [(x, 1), (w, 1)])
+    row(s, "low#1", G, 1, INF, [(x, 1), (w, 1), (z, 1)])
     row(s, "e$q", E, 2, 2, [(y, 1), (w, -1)])
     row(s, "rng", L, 1, 6, [(x, 1), (y, 0.5)])  # ranged
     row(s, "zl", L, 4, 4, [(p, 1)])  # a range of 0 on an L row: p = 4
@@ -203,8 +204,9 @@ def described(s, free_rows):
                 v = s.get_objective_quad_item(i, j)
                 if v != 0:
                     quad[frozenset((names[i], names[j]))] = v
+    # the order too: read back in another order, the columns of a solution would be others
     return {"max": s.get_maximization(), "offset": s.get_objective_offset(), "cols": cols, "rows": rows,
-            "cells": cells, "quad": quad}
+            "cells": cells, "quad": quad, "col_order": names, "row_order": list(rows)}
 
 
 @pytest.mark.parametrize("ext, writer", WRITERS, ids=[f"{e}-{'zr' if w == 'true' else 'own'}" for e, w in WRITERS])
@@ -232,6 +234,8 @@ def test_written_models_read_back_as_the_same_model(name, ext, writer, tmp_path)
         expected["cols"] = {names[k]: v for k, v in expected["cols"].items()}
         expected["rows"] = {rows[k]: v for k, v in expected["rows"].items()}
         expected["cells"] = {(rows[r], names[c]): v for (r, c), v in expected["cells"].items()}
+        expected["col_order"] = [names[k] for k in expected["col_order"]]
+        expected["row_order"] = [rows[k] for k in expected["row_order"]]
     for reader in ("true", "false") if ext != "zrlp" else ("true",):
         status, objective, read, log = vavo_run(tmp_path, lp=out, **{"vavo.use_zr_reader": reader})
         assert status == 30 and math.isclose(objective, optimum, abs_tol=1e-6), (reader, log[-2000:])
@@ -247,18 +251,26 @@ NUMBER_TEXTS = [
     # text, MPS (framework, VAVO's free and fixed), LP framework, LP VAVO
     ("1e", None, None, None),
     ("1..2", None, None, None),
-    # signs multiply in an LP expression; VAVO's LP reader folds two signs before a number anywhere
-    ("+-1", None, {"cell": -1.0, "rhs": None, "bound": None}, -1.0),
+    # a second sign before a term is refused by the framework's LP reader (its format would read on
+    # from the second sign); VAVO's LP reader folds two signs before a number anywhere
+    ("+-1", None, None, -1.0),
     ("0x10", None, None, None),
     (".5", 0.5, 0.5, 0.5),
     ("5.", 5.0, 5.0, 5.0),
     ("1e+3", 1000.0, 1000.0, 1000.0),
     ("0.070e2", 7.0, 7.0, 7.0),  # the nearest double to the text, not 0.07 times 100
+    # a Fortran exponent: VAVO's free MPS reader reads it (1d1 = 10); the other readers, whose
+    # conversion would stop at the d and read 1, refuse it
+    ("1d1", {"zr": None, "free": 10.0, "fixed": None}, None, None),
+    # an exponent without digits before a sign: 1 times a column "e" in VAVO's LP reader before
+    ("1e+", None, None, None),
+    ("1,5", None, None, None),  # a decimal comma is no number in either format
     ("inf", None, INF, INF),  # an infinite coefficient is no model (below)
     ("nan", None, None, None),
 ]
 MPS_READERS = [("mps", {"vavo.use_zr_reader": "true"}), ("mps", {"vavo.use_zr_reader": "false"}),
                ("fixed", {"vavo.use_zr_reader": "false", "vavo.mps_parser_type_free": "false"})]
+MPS_READER_NAMES = ["zr", "free", "fixed"]
 
 
 def fixed(name1, name2, value):
@@ -291,7 +303,8 @@ def expected_answer(field, value):
 @pytest.mark.parametrize("field", ["cell", "rhs", "bound"])
 @pytest.mark.parametrize("text, mps, lp_zr, lp_own", NUMBER_TEXTS, ids=[c[0] for c in NUMBER_TEXTS])
 def test_number_texts_read_as_their_value_or_refused(text, mps, lp_zr, lp_own, field, tmp_path):
-    cases = [(layout, params, mps) for layout, params in MPS_READERS]
+    cases = [(layout, params, mps[reader] if isinstance(mps, dict) and reader in mps else mps)
+             for (layout, params), reader in zip(MPS_READERS, MPS_READER_NAMES)]
     cases += [("lp", {"vavo.use_zr_reader": "true"}, lp_zr), ("lp", {"vavo.use_zr_reader": "false"}, lp_own)]
     for layout, params, value in cases:
         if isinstance(value, dict):
@@ -314,6 +327,26 @@ def test_number_texts_read_as_their_value_or_refused(text, mps, lp_zr, lp_own, f
                 assert [c.value for c in cells if read.get_row_name(c.row) == "c1"] == [value], where
 
 
+# A model whose rows hold no nonzero cell is a model (min -x, 0 <= x <= 3, c1: 0 x <= 4: optimum -3), read
+# by every reader; the file readers count such a storage as empty without its free row.
+NO_CELLS = {
+    "mps": "NAME T\nROWS\n N obj\n L c1\nCOLUMNS\n x obj -1\nRHS\n rhs c1 4\nBOUNDS\n UP bnd x 3\nENDATA\n",
+    "fixed": "NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed("x", "obj", "-1") + "RHS\n" +
+             fixed("rhs", "c1", "4") + "BOUNDS\n UP " + fixed("bnd", "x", "3")[4:] + "ENDATA\n",
+    "lp": "min\n obj: - x\nst\n c1: 0 x <= 4\nbounds\n x <= 3\nend\n",
+}
+
+
+@pytest.mark.parametrize("layout, params", MPS_READERS + [("lp", {"vavo.use_zr_reader": "true"}),
+                                                          ("lp", {"vavo.use_zr_reader": "false"})])
+def test_rows_without_cells_are_read(layout, params, tmp_path):
+    path = tmp_path / ("m." + ("lp" if layout == "lp" else "mps"))
+    path.write_text(NO_CELLS[layout])
+    status, objective, read, log = vavo_run(tmp_path, lp=path, **params)
+    assert status == 30 and math.isclose(objective, -3.0), log[-2000:]
+    assert read.get_var_name(0) == "x" and read.get_row_name(0) == "c1"
+
+
 LP = "min\n obj: 2 y - x\nst\n c1: x + y <= 4\n c2: x - y >= -2\nbounds\n x <= 3\nend\n"
 MPS = "NAME T\nROWS\n N obj\n L c1\n G c2\nCOLUMNS\n x obj -1 c1 1\n x c2 1\n y obj 2 c1 1\n y c2 -1\nRHS\n rhs c1 4 c2 -2\nENDATA\n"
 FIXED = ("NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed("x", "obj", "-1") + fixed("x", "c1", "1") +
@@ -328,6 +361,10 @@ REFUSED = [
     ("coef_dots.lp", LP.replace("c1: x + y", "c1: 1..2 x + y"), {},
      ("Coefficient <1..2 x", 'line data " c1: 1..2 x + y <= 4"')),
     ("rhs_hex.lp", LP.replace("<= 4", "<= 0x10"), {}, ("Right part <0x10> of row <c1> is not one number", "Line number <")),
+    ("sign_run.lp", LP.replace("c1: x + y", "c1: x + --2 y"), {},
+     ("Unexpected sign [-] (pos: 4) in expression", 'line data " c1: x + --2 y <= 4"')),
+    ("comma.lp", LP.replace("c1: x + y", "c1: 1,5 x + y"), {},
+     ("Commas ',' are not allowed in variable names and numbers. (pos = 1)", 'line data " c1: 1,5 x + y <= 4"')),
     ("bound_word.lp", LP.replace("x <= 3", "0 <= x <= abc"), {},
      ("Bound <0 <= x <= abc> of CPLX_LP file is neither <name free> nor a comparison of a name with numbers.",
       'line data " 0 <= x <= abc"')),

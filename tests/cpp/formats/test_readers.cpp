@@ -193,8 +193,6 @@ TEST(CplexLp, ExpressionRulesOfConstraints) {
       {"c1: 2e-3 x + 1.5E+2 y >= 0", 0, inf, {{"x", 0.002}, {"y", 150}}},
       {"c1: x + 3 + y <= 10", -inf, 7, {{"x", 1}, {"y", 1}}},
       {"c1: x + y = 3", 3, 3, {{"x", 1}, {"y", 1}}},
-      // signs multiply ("x - -5 y" as x + 5 y, not x - 5 y)
-      {"c1: x - -5 y >= 10", 10, inf, {{"x", 1}, {"y", 5}}},
       {"c1: x <= inf", -inf, inf, {{"x", 1}}},
       {"c1: x >= +5", 5, inf, {{"x", 1}}},
       // a number with an exponent ends with its digits: the name after it may begin with e or E
@@ -237,6 +235,8 @@ TEST(CplexLp, ExpressionRulesOfConstraints) {
       // 2 x, "1e x" as 1 x), "1..2 x" as 1 x, "2 3 x" as 2 x, a hexadecimal right part as 16
       "c1: 2ex + y >= 0",     "c1: 1e x + y >= 0",     "c1: 1..2 x + y >= 0", "c1: 2 3 x + y >= 0",
       "c1: x + y <= 0x10",
+      // a second sign before a term: the format reads on from it, "x - -5 y" as x - 5 y
+      "c1: x - -5 y >= 10",   "c1: x + +-1 y >= 0",    "c1: x + - y >= 0",
   };
   for (const char* row : refused) {
     SCOPED_TRACE(row);
@@ -381,7 +381,8 @@ TEST(CplexLp, WriterLines) {
     s->add_cell(c, x, 1);
     s->add_cell(c, y, -2.5);
     const std::string text = write(s, "types.lp");
-    EXPECT_NE(text.find("   obj:  x + 2 b + 5 + [  x * x + 4 x * y ] / 2\n"), std::string::npos) << text;
+    // y, first named in the group, takes its zero cost: read back, the columns keep their order
+    EXPECT_NE(text.find("   obj:  x + 0 y + 2 b + 5 + [  x * x + 4 x * y ] / 2\n"), std::string::npos) << text;
     EXPECT_NE(text.find("   f:  y  >= -inf \n   c:  x -2.5 y  <= 4 \n"), std::string::npos) << text;
     EXPECT_NE(text.find("bounds \n   0 <= x <= +inf \n   -inf <= y <= +inf \nbinaries"), std::string::npos) << text;
     EXPECT_NE(text.find("binaries \n   b \ngenerals \n   x \nend \n"), std::string::npos) << text;
@@ -392,9 +393,9 @@ TEST(CplexLp, WriterLines) {
     EXPECT_EQ(back->get_objective_offset(), 5);
     ASSERT_EQ(back->get_row_count(), 2u);
     EXPECT_STREQ(back->get_row_info(1).get_name().c_str(), "c");
-    // columns follow their first appearance: x and b in the linear part, then y in the group
-    EXPECT_STREQ(back->get_col_info(2).get_name().c_str(), "y");
-    EXPECT_EQ(back->get_objective_quad_item(0, 2), 2);
+    EXPECT_STREQ(back->get_col_info(1).get_name().c_str(), "y");
+    EXPECT_STREQ(back->get_col_info(2).get_name().c_str(), "b");
+    EXPECT_EQ(back->get_objective_quad_item(0, 1), 2);
   }
 }
 

@@ -419,7 +419,8 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
       {head + fixed_line("", "x", "c9", "1") + "ENDATA\n", warn, warn},
       {head + fixed_line("", "x", "c1", "2") + "ENDATA\n", warn, err},  // fixed: the matrix would hold c1 twice
       {head + fixed_line("", "x", "obj", "2") + "ENDATA\n", warn, ok},  // fixed: the later cost holds
-      {head + fixed_line("", "y", "c1", "1") + fixed_line("", "x", "obj", "3") + "ENDATA\n", warn, ok},
+      // x split by y: one column, its second cost a duplicate (the fixed reader: the later holds)
+      {head + fixed_line("", "y", "c1", "1") + fixed_line("", "x", "obj", "3") + "ENDATA\n", warn, warn},
       {head + "RHS\n" + fixed_line("", "rhs", "c9", "1") + "ENDATA\n", warn, warn},
       {head + "RHS\n" + fixed_line("", "rhs", "c1", "1") + fixed_line("", "rhs", "c1", "2") + "ENDATA\n", warn, ok},
       {head + "RANGES\n" + fixed_line("", "rng", "c9", "1") + "ENDATA\n", warn, warn},
@@ -482,6 +483,80 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
   EXPECT_EQ(read_model(missing, model, true), FilereaderRetcode::kFileNotFound);
   EXPECT_EQ(read_model(missing, model, false), FilereaderRetcode::kFileNotFound);
   EXPECT_EQ(read_model((io_dir() / "missing.lp").string(), model), FilereaderRetcode::kFileNotFound);
+}
+
+// Odd but readable texts read, by both readers, as the model of a plain text of the same model (its
+// names included), with a warning where the text is unusual.
+TEST(VavoFiles, OddMpsTextsReadAsTheirPlainModel) {
+  auto text = [](const std::string& rows, const std::string& columns, const std::string& rest) {
+    return "NAME          T\nROWS\n" + rows + "COLUMNS\n" + columns + rest + "ENDATA\n";
+  };
+  const std::string rows = fixed_line("N", "obj", "") + fixed_line("L", "c1", "") + fixed_line("L", "c2", "");
+  const std::string rhs = "RHS\n" + fixed_line("", "rhs", "c1", "4") + fixed_line("", "rhs", "c2", "2");
+  // min -x - y, x <= 4 (c1), y <= 2 (c2), x <= 3: optimum -5 at (3, 2)
+  const std::string plain_columns = fixed_line("", "x", "obj", "-1") + fixed_line("", "x", "c1", "1") +
+                                    fixed_line("", "y", "obj", "-1") + fixed_line("", "y", "c2", "1");
+  const std::string bounds = "BOUNDS\n" + fixed_line("UP", "bnd", "x", "3");
+  const std::string plain = text(rows, plain_columns, rhs + bounds);
+  auto with_nul = [](std::string t) {
+    std::replace(t.begin(), t.end(), '@', '\0');
+    return t;
+  };
+  struct odd_case {
+    const char* name;
+    std::string odd, same;  // the odd text and the plain text of its model
+    FilereaderRetcode free, fixed;
+  };
+  constexpr FilereaderRetcode ok = FilereaderRetcode::kOk, warn = FilereaderRetcode::kWarning;
+  const std::vector<odd_case> cases = {
+      // a column whose lines are split by another column's (as two columns the cost of x would stay on
+      // one copy and its row on the other: unbounded)
+      {"split column",
+       text(rows,
+            fixed_line("", "x", "obj", "-1") + fixed_line("", "y", "obj", "-1") + fixed_line("", "y", "c2", "1") +
+                fixed_line("", "x", "c1", "1"),
+            rhs + bounds),
+       text(rows, fixed_line("", "x", "obj", "-1") + fixed_line("", "x", "c1", "1") + fixed_line("", "y", "obj", "-1") +
+                      fixed_line("", "y", "c2", "1"),
+            rhs + bounds),
+       warn, warn},
+      // ROWS given in two sections (the fixed reader took the second for COLUMNS: no model at all)
+      {"rows twice", "NAME          T\nROWS\n" + fixed_line("N", "obj", "") + fixed_line("L", "c1", "") + "ROWS\n" +
+                         fixed_line("L", "c2", "") + "COLUMNS\n" + plain_columns + rhs + bounds + "ENDATA\n",
+       plain, ok, ok},
+      // NUL bytes in the set names of RHS and BOUNDS (a line cut there lost the value)
+      {"nul in set names",
+       with_nul(text(rows, plain_columns,
+                     "RHS\n" + fixed_line("", "r@s", "c1", "4") + fixed_line("", "r@s", "c2", "2") + "BOUNDS\n" +
+                         fixed_line("UP", "b@d", "x", "3"))),
+       plain, ok, ok},
+      // a bound on a column COLUMNS never named: a column of its own, as a column with no entries
+      {"bound on a new column", text(rows, plain_columns, rhs + bounds + fixed_line("LO", "bnd", "z", "5")),
+       text(rows, plain_columns + fixed_line("", "z", "obj", "0"), rhs + bounds + fixed_line("LO", "bnd", "z", "5")),
+       ok, warn},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool free_format : {true, false}) {
+      SCOPED_TRACE(free_format ? "free reader" : "fixed reader");
+      HgModel odd, same;
+      EXPECT_EQ(read_model(write_text("odd.mps", c.odd), odd, free_format), free_format ? c.free : c.fixed);
+      ASSERT_EQ(read_model(write_text("same.mps", c.same), same, free_format), FilereaderRetcode::kOk);
+      const canon a = make_canon(odd), b = make_canon(same);
+      EXPECT_SAME_MODEL(a, b);
+      EXPECT_EQ(a.col_names, b.col_names);
+      EXPECT_EQ(a.row_names, b.row_names);
+    }
+  }
+  // The model of the plain text, worked out by hand.
+  HgModel model;
+  ASSERT_EQ(read_model(write_text("plain.mps", plain), model, false), FilereaderRetcode::kOk);
+  EXPECT_EQ(model.lp_.col_cost_, (std::vector<double>{-1, -1}));
+  EXPECT_EQ(model.lp_.row_upper_, (std::vector<double>{4, 2}));
+  EXPECT_EQ(model.lp_.col_upper_, (std::vector<double>{3, kInf}));
+  // A section after ROWS that is not COLUMNS: the fixed reader would read its lines as columns.
+  const std::string no_columns = "NAME          T\nROWS\n" + rows + rhs + "ENDATA\n";
+  EXPECT_EQ(read_model(write_text("no_columns.mps", no_columns), model, false), FilereaderRetcode::kParserError);
 }
 
 TEST(VavoFiles, FreeMpsSectionsAndWarnings) {
