@@ -411,7 +411,7 @@ def storage_description(s, free_rows):
             key = (s.get_row_name(c.row), names[c.col])
             cells[key] = cells.get(key, 0.0) + c.value
     return {"max": s.get_maximization(), "offset": s.get_objective_offset(), "cols": cols, "rows": rows,
-            "cells": {k: v for k, v in cells.items() if v != 0}}
+            "cells": {k: v for k, v in cells.items() if v != 0}, "order": names}
 
 
 NUMBER = re.compile(r"(?:(?<=\s)|^)[-+]?\d+\.\d*(?:e[-+]?\d+)?(?=\s|$)")
@@ -428,8 +428,35 @@ def mutate_same(text, layout, rng):
         kinds.append("tabs")
     if layout.startswith("lp"):
         kinds.append("keyword case")
+    if not layout.startswith("lp"):
+        kinds += ["rows twice", "split column"]
     kind = rng.choice(kinds)
     lines = text.split("\n")[:-1]
+    if kind == "rows twice":
+        # the ROWS section in two, its second header after one of its lines
+        start, end = lines.index("ROWS"), lines.index("COLUMNS")
+        at = rng.randint(start + 1, end - 1)
+        return kind, "\n".join(lines[:at + 1] + ["ROWS"] + lines[at + 1:]) + "\n"
+    if kind == "split column":
+        # a column's last line moved after the next column's lines (a column split by another)
+        start = lines.index("COLUMNS") + 1
+        end = start
+        while end < len(lines) and lines[end][:1] == " ":
+            end += 1
+        groups = []
+        for k in range(start, end):
+            word = lines[k].split()[0]
+            if groups and groups[-1][0] == word:
+                groups[-1][2] = k + 1
+            else:
+                groups.append([word, k, k + 1])
+        spots = [g for g, h in zip(groups, groups[1:]) if g[2] - g[1] >= 2 and "MARKER" not in (g[0], h[0])]
+        if spots:
+            g = rng.choice(spots)
+            h = groups[groups.index(g) + 1]
+            moved = lines[g[2] - 1]
+            return kind, "\n".join(lines[:g[2] - 1] + lines[h[1]:h[2]] + [moved] + lines[h[2]:]) + "\n"
+        kind = "crlf"
     if kind == "crlf":
         return kind, text.replace("\n", "\r\n")
     if kind == "no final newline":
@@ -600,7 +627,11 @@ def one_model(seed):
                 want = expected_description(model, False)
                 if ext == "zrlp":
                     want = zrlp_names(model, want)
-                why = differs(storage_description(read, False), want)
+                got = storage_description(read, False)
+                why = differs(got, want)
+                # a written model reads back with its columns in their order
+                if not why and got["order"] != list(want["cols"]):
+                    why = f"column order {got['order']} != {list(want['cols'])}"
                 if why:
                     record["other_model"].append(f"{where}: {why}")
         if oracle is None:

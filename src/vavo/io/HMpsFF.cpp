@@ -957,7 +957,14 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
       if (!firstSet(log_options, "BOUNDS", col_field, first_set, skipped_set)) continue;
       col_field = wordAt(line, second_end, col_end);
     }
-    // A column that COLUMNS never named is made here.
+    // A column that COLUMNS never named is made here, with a warning naming it (a misspelt name would
+    // otherwise leave its column unbounded without a word).
+    if (col_index_map.find(col_field) == nullptr) {
+      warning_flag = true;
+      hgLogUser(log_options, HgLogType::kWarning,
+                "Column \"%s\" in BOUNDS section is not in COLUMNS section: a column of its own, line: %s\n",
+                col_field.c_str(), std::string(line).c_str());
+    }
     const int col = getColIdx(col_field, true);
     if (col >= static_cast<int>(lower_seen.size())) {
       lower_seen.resize(col + 1, false);

@@ -426,7 +426,7 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
       {head + "RANGES\n" + fixed_line("", "rng", "c9", "1") + "ENDATA\n", warn, warn},
       {head + "RANGES\n" + fixed_line("", "rng", "obj", "1") + "ENDATA\n", warn, warn},
       {head + "RANGES\n" + fixed_line("", "rng", "c1", "1") + fixed_line("", "rng", "c1", "2") + "ENDATA\n", warn, ok},
-      {head + "BOUNDS\n" + fixed_line("UP", "bnd", "z", "1") + "ENDATA\n", ok, warn},  // free: z is a new column
+      {head + "BOUNDS\n" + fixed_line("UP", "bnd", "z", "1") + "ENDATA\n", warn, warn},  // z is a new column
       // a row name given twice (the free reader refuses, the fixed one takes the second)
       {"NAME          T\nROWS\n N  obj\n L  c1\n G  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "1") + "ENDATA\n", err, ok},
       {"NAME          T\nROWS\n N  obj\n L  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "1") + "ENDATA\n", err, ok},
@@ -533,7 +533,7 @@ TEST(VavoFiles, OddMpsTextsReadAsTheirPlainModel) {
       // a bound on a column COLUMNS never named: a column of its own, as a column with no entries
       {"bound on a new column", text(rows, plain_columns, rhs + bounds + fixed_line("LO", "bnd", "z", "5")),
        text(rows, plain_columns + fixed_line("", "z", "obj", "0"), rhs + bounds + fixed_line("LO", "bnd", "z", "5")),
-       ok, warn},
+       warn, warn},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
