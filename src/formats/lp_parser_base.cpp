@@ -264,11 +264,7 @@ bool lp_parser_base::final_check() const {
 }
 
 bool lp_parser_base::check_for_empty_rows() {
-  // Rows without a single nonzero cell get the free row too: the storage would count as empty and
-  // the file, a model that solves, would be refused.
-  if (!storage || storage->get_col_count() == 0 ||
-      (storage->get_row_count() > 0 && storage->get_cell_count() > 0))
-    return true;
+  if (!storage || storage->get_col_count() == 0 || storage->get_row_count() > 0) return true;
   const uint64_t row = detail::append_row(*storage, "dummy_row", zr::lp::ineq_type::less_equal);
   storage->set_row_rhs(row, std::numeric_limits<double>::infinity());
   storage->add_cell(row, 0, 1.0);

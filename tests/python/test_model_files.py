@@ -327,8 +327,9 @@ def test_number_texts_read_as_their_value_or_refused(text, mps, lp_zr, lp_own, f
                 assert [c.value for c in cells if read.get_row_name(c.row) == "c1"] == [value], where
 
 
-# A model whose rows hold no nonzero cell is a model (min -x, 0 <= x <= 3, c1: 0 x <= 4: optimum -3), read
-# by every reader; the file readers count such a storage as empty without its free row.
+# A model whose rows hold no nonzero cell (min -x, 0 <= x <= 3, c1: 0 x <= 4: optimum -3): VAVO's own
+# readers read it; the framework's readers refuse it, their storage having no cell (the free row is
+# given only to a model without rows).
 NO_CELLS = {
     "mps": "NAME T\nROWS\n N obj\n L c1\nCOLUMNS\n x obj -1\nRHS\n rhs c1 4\nBOUNDS\n UP bnd x 3\nENDATA\n",
     "fixed": "NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed("x", "obj", "-1") + "RHS\n" +
@@ -339,10 +340,13 @@ NO_CELLS = {
 
 @pytest.mark.parametrize("layout, params", MPS_READERS + [("lp", {"vavo.use_zr_reader": "true"}),
                                                           ("lp", {"vavo.use_zr_reader": "false"})])
-def test_rows_without_cells_are_read(layout, params, tmp_path):
+def test_rows_without_cells_are_read_or_refused(layout, params, tmp_path):
     path = tmp_path / ("m." + ("lp" if layout == "lp" else "mps"))
     path.write_text(NO_CELLS[layout])
     status, objective, read, log = vavo_run(tmp_path, lp=path, **params)
+    if params["vavo.use_zr_reader"] == "true":
+        assert status == 101 and "Failed parse data from" in log, log[-2000:]
+        return
     assert status == 30 and math.isclose(objective, -3.0), log[-2000:]
     assert read.get_var_name(0) == "x" and read.get_row_name(0) == "c1"
 
