@@ -77,6 +77,8 @@ void InternalState::report_line(char type, int /*verbose*/) {
       std::string line(total + 20, ' ');
       for (size_t i = size_t(k); i < cols.size(); i += 3) {
         int s = cols[i].pos - int(cols[i].name.size() + 1) / 2;
+        // the blank before a title keeps it apart from an earlier one that runs into it
+        if (s - 3 >= 0 && size_t(s - 3) < line.size()) line[size_t(s - 3)] = ' ';
         int at = s - 2;
         if (at < 0) at = 0;
         if (size_t(at) + cols[i].name.size() > line.size()) line.resize(size_t(at) + cols[i].name.size(), ' ');

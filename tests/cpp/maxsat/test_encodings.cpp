@@ -4,13 +4,17 @@
 // and through a formula.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <random>
+#include <thread>
 
+#include "../runtime/runtime_test_util.hpp"
 #include "maxsat/Encoder.hpp"
 #include "maxsat/MaxSATFormula.hpp"
+#include "runtime/i_dispatcher.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/glcs/solver_interface.hpp"
 #include "sat/glcs/solver_wrapper.hpp"
@@ -370,6 +374,36 @@ TEST(MaxsatEncodings, SelectorRefusesWhatTheChoiceDoesNotOffer) {
   // GTE's bound limit
   Encoder gte(0, 1, 0, 1);
   EXPECT_FALSE(gte.encodePB(lits, coeffs, UINT64_MAX - 10));
+}
+
+// The CDST unit does not look at the run's global timer while it takes clauses, so the adder
+// does: once the time is spent a long encoding ends within a few thousand clauses instead of
+// adding all of its own (here close to 400,000, built after the run should have ended).
+class MaxsatEncodingsTimed : public rt_test::root_fixture {
+ protected:
+  void TearDown() override {
+    root->dispatcher()->delete_timer("global_timer");
+    rt_test::root_fixture::TearDown();
+  }
+};
+
+TEST_F(MaxsatEncodingsTimed, SpentGlobalTimeEndsALongEncodingOnTheCdstUnit) {
+  auto timer = root->dispatcher()->create_timer("global_timer");
+  timer->set_limit(1000);  // 1 ms
+  timer->start();
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  unit u(1000, true);
+  Encoder e(0, 1, 0, 0);
+  u.attach(e);
+  e.encodeCardinality(u.inputs, 500);
+  EXPECT_LT(u.cdst->irredundant(), 10000);
+  // with the timer stopped (no limit) the same encoding is built whole
+  timer->stop();
+  unit v(60, true);
+  Encoder f(0, 1, 0, 0);
+  v.attach(f);
+  ASSERT_TRUE(f.encodeCardinality(v.inputs, 30));
+  EXPECT_GT(v.cdst->irredundant(), 900);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "common/cnf_oracle.hpp"
 #include "common/memory_cap.hpp"
+#include "common/test_files.hpp"
 #include "factory/base_factory.hpp"
 #include "framework/i_param_manager.hpp"
 #include "model/cnf_storage.hpp"
@@ -36,8 +37,11 @@ std::map<std::string, std::string> base_params() {
           {"cdst.algorithm_enable", "true"}};
 }
 
+// Files live in a folder of this process: runs of the suite side by side never share one.
+std::string temp_path(const std::string& name) { return (test_files::temp_dir("cdst_fe") / name).string(); }
+
 std::string write_file(const std::string& name, const std::string& text) {
-  const std::string path = testing::TempDir() + "cdst_fe_" + name;
+  const std::string path = temp_path(name);
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }
@@ -186,7 +190,7 @@ TEST(cdst_frontend_algorithm, bad_inputs_give_error_status) {
   const row rows[] = {
       {bad, "false", 101},
       {bad, "true", 101},
-      {testing::TempDir() + "cdst_fe_missing.cnf", "false", 101},
+      {temp_path("missing.cnf"), "false", 101},
       {huge, "false", 101},
       {big_header, "false", 10},  // tables follow what the file holds, not the header
   };
@@ -237,7 +241,7 @@ TEST(cdst_frontend_algorithm, solution_check_mode) {
   };
   // a solution that fails the check is an error, never a claim of unsatisfiability
   const row rows[] = {{good, 10}, {wrong, 101}, {partial, 101}, {broken, 101},
-                      {testing::TempDir() + "cdst_fe_nosuch.sol", 101}};
+                      {temp_path("nosuch.sol"), 101}};
   for (const row& r : rows) {
     cdst_only_factory m;
     auto p = base_params();

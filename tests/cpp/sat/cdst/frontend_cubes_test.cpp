@@ -12,6 +12,7 @@
 
 #include "../../runtime/runtime_test_util.hpp"
 #include "common/cnf_oracle.hpp"
+#include "common/test_files.hpp"
 #include "factory/base_factory.hpp"
 #include "model/cnf_parser.hpp"
 #include "model/cnf_storage.hpp"
@@ -151,7 +152,7 @@ struct cube_run {
 
 cube_run run_cubes(const std::string& name, const std::string& text,
                    const std::map<std::string, std::string>& extra = {}) {
-  const std::string path = testing::TempDir() + "cdst_cubes_" + name;
+  const std::string path = (test_files::temp_dir("cdst_cubes") / name).string();
   std::ofstream(path, std::ios::binary) << text;
   cube_run r;
   {
