@@ -5,6 +5,7 @@
 
 #include "encoder/main_analyzer.hpp"
 #include "encoder/metrics_store.hpp"
+#include "common/test_files.hpp"
 #include "encoder_test_util.hpp"
 #include "framework/global_root.hpp"
 #include "framework/test_support.hpp"
@@ -436,7 +437,7 @@ TEST(encoder, run_print_initialises_its_compiler) {
   encoder_env env(params{{"log_console_enable", "true"}, {"encd.result_to_file", "true"}});
   zr::global_root::s_instance->log_manager()->set_log_file("");  // no log file
   auto e = env.encoder();
-  const std::string path = testing::TempDir() + "run_print_initialises_its_compiler.py";
+  const std::string path = (test_files::temp_dir("encoder") / "run_print_initialises_its_compiler.py").string();
   {
     std::FILE* f = std::fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);

@@ -10,6 +10,7 @@
 #include "core/log.hpp"
 #include "pb/pb2cnf.hpp"
 #include "pb/pbparser.hpp"
+#include "common/test_files.hpp"
 
 namespace pb_test_logs {
 
@@ -316,7 +317,7 @@ TEST(PbLogs, FrontEndLines) {
 }
 
 TEST(PbLogs, OpbReaderLines) {
-  const std::string dir = ::testing::TempDir();
+  const std::string dir = test_files::temp_dir("pb_logs").string() + "/";
   auto write = [&](const char* name, const char* text) {
     const std::string path = dir + name;
     std::ofstream(path) << text;

@@ -22,6 +22,7 @@
 #include "vavo/pdlp/zpdh_cs.hpp"
 #include "vavo/pdlp/zpdh_solver.hpp"
 #include "vavo/vavo_test_util.hpp"
+#include "common/test_files.hpp"
 
 namespace vavo_pdlp_zpdh_records_test {
 
@@ -458,7 +459,7 @@ TEST(ZpdhRecords, ResultAndSolutionFilesReadBack) {
   ASSERT_EQ(problem_alloc(p, 2, 2, 1, cost.data(), 0.0, 1.0, &csc, CSC, CSR_CSC, rhs.data(), lower.data(),
                           upper.data(), nullptr, nullptr),
             0);
-  const std::string dir = testing::TempDir();
+  const std::string dir = test_files::temp_dir("zpdh").string();
   const std::string json = dir + "/zpdh_result.json", sol = dir + "/zpdh_solution.json";
   for (int method : {0, 2}) {
     SCOPED_TRACE(method);
@@ -566,7 +567,7 @@ TEST(ZpdhRecords, ResultAndSolutionFilesReadBack) {
 }
 
 TEST(ZpdhRecords, SolutionFileWithNoRows) {
-  const std::string path = testing::TempDir() + "/zpdh_sol_norows.json";
+  const std::string path = (test_files::temp_dir("zpdh") / "zpdh_sol_norows.json").string();
   const double cv[] = {1, 2}, cd[] = {0, 0};
   ASSERT_EQ(writeSol(path.c_str(), 2, 0, cv, cd, nullptr, nullptr), 0);
   const std::string t = slurp(path);
