@@ -44,6 +44,10 @@ class udp_listener {
     port = ntohs(address.sin_port);
     timeval timeout{0, 300000};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    // room for every datagram of a test: on a loaded machine the reader is descheduled while the
+    // writers go on, and a full default buffer drops datagrams (790 of 800 arrived once)
+    int room = 8 << 20;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
   }
   ~udp_listener() { ::close(fd); }
   std::vector<std::string> receive_all() {
