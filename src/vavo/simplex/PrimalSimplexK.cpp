@@ -316,13 +316,10 @@ void PrimalSimplexK::rebuild() {
   const int reason_for_rebuild = rebuild_reason;
   rebuild_reason = kRebuildReasonNo;
   if (ekk.rebuildRefactor(reason_for_rebuild)) {
-    // A singular basis goes back to the last nonsingular one or keeps the logicals the factor put
-    // in place of its dependent columns; either way the factor is usable.
-    if (!ekk.getNonsingularInverse() && !info.backtracking_) {
-      if (edge_weight_kind == 2)
-        computePrimalSteepestEdgeWeights();
-      else if (edge_weight_kind == 1)
-        initialiseDevexFramework();
+    if (!ekk.getNonsingularInverse()) {
+      solve_phase = kSolvePhaseError;
+      analysis->simplexTimerStop(PrimalRebuildClock);
+      return;
     }
     ekk.resetSyntheticClock();
   }

@@ -237,6 +237,27 @@ TEST(VavoKkt, ToleranceRulesAndStatusChanges) {
     EXPECT_EQ(info.num_primal_infeasibilities, c.primal_infeasibilities);
   }
 
+  // Without duals the objective gap goes unmeasured and is no violation: a point postsolved alone
+  // (a node's point on the parallel road, which comes without duals) is shown optimal when it
+  // meets the tolerances, with or without a basis; the dual status stays unset.
+  {
+    vavo::HgSolution primal_only;
+    primal_only.value_valid = true;
+    primal_only.dual_valid = false;
+    primal_only.col_value = {0};
+    options.kkt_tolerance = 1e-7;
+    for (bool basis_valid : {true, false}) {
+      SCOPED_TRACE(basis_valid);
+      vavo::HgBasis b = basis;
+      b.valid = basis_valid;
+      vavo::HgModelStatus status = M::kUnknown;
+      vavo::lpKktCheck(status, info, lp, primal_only, b, options, "primal only");
+      EXPECT_EQ(status, M::kOptimal);
+      EXPECT_EQ(info.primal_solution_status, vavo::kSolutionStatusFeasible);
+      EXPECT_EQ(info.dual_solution_status, vavo::kSolutionStatusNone);
+    }
+  }
+
   // One variable: at-bound indicator, side, and the sign rule of the dual.
   double p, d;
   int8_t at_bound, side;
