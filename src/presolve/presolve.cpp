@@ -220,6 +220,8 @@ PresolveResult Presolve::applyInArena(Problem& problem, bool dualPostsolve) {
             presolver_counts[i].first += t;
             presolver_counts[i].second += t;
             const ConstraintMatrix& cm = problem.constraintMatrix;
+            // Only a merge names a column pair: the bound lock of a merge's transaction would pair
+            // column 0 with the kept column.
             for (const Reduction& r : reductions[i].reductions) {
               if (r.row != MERGE_PARALLEL) continue;
               const int col1 = static_cast<int>(r.value);

@@ -224,10 +224,11 @@ zr::result_status scip_wrapper::scip_status_to_result_status(int s) {
   if (s >= 5 && s <= 9) return result_status::unknown;
   if (s == 10 || s == 11) return result_status::error;
   if (s >= 12 && s <= 19) return result_status::unknown;
-  // Every limit of SCIP's (nodes, total and stall nodes, time, memory, gap, primal and dual
-  // bound, solutions, best solutions, restarts) ends the run as a limit does, with the incumbent
-  // SCIP found: the run did not fail.
-  if (s >= 20 && s <= 30) return result_status::timeout;
+  // The time limit is the run's timeout; SCIP's other limits (nodes, total and stall nodes, memory,
+  // gap, primal and dual bound, solutions, best solutions, restarts) end it with an error, the
+  // incumbent SCIP found kept with it.
+  if (s == 23) return result_status::timeout;
+  if (s >= 20 && s <= 30) return result_status::error;
   return result_status::unknown;
 }
 

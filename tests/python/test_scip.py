@@ -178,7 +178,8 @@ def test_limits_end_with_the_limit_status_and_the_incumbent(tmp_path):
         logs = tmp_path / ("log_" + name.replace("/", "_"))
         logs.mkdir()
         m = make_manager(logs, c=cfg, lp=path, **{"scip.algorithm_enable": "true", "scip.lib_scip_path": scip_library()})
-        assert m.run() == 102, name
+        # the time limit is a timeout, every other limit an error
+        assert m.run() == (102 if number == 23 else 101), name
         sol = m.get_lp_solution(SCIP)
         storage = kve.lp_storage(m.get_lp_storage(SCIP))
         m.stop()

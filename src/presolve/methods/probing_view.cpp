@@ -187,7 +187,6 @@ void ProbingView::propagateRow(int row) {
   if (!rf.test(RowFlag::RightSideInfinite) && A.minInfiniteCount <= 1 &&
       (A.maxInfiniteCount > 0 || A.maxActivity - rhs > eps)) {
     for (int k = 0; k < v.length; ++k) {
-      if (probeInfeasible) return;
       const double a = v.values[k];
       const int c = v.indices[k];
       if (a == 0) continue;
@@ -219,11 +218,9 @@ void ProbingView::propagateRow(int row) {
       if (last) break;
     }
   }
-  if (probeInfeasible) return;
   if (!rf.test(RowFlag::LeftSideInfinite) && A.maxInfiniteCount <= 1 &&
       (A.minInfiniteCount > 0 || lhs - A.minActivity > eps)) {
     for (int k = 0; k < v.length; ++k) {
-      if (probeInfeasible) return;
       const double a = v.values[k];
       const int c = v.indices[k];
       if (a == 0) continue;
@@ -348,17 +345,15 @@ bool ProbingView::analyzeImplications() {
 
 void ProbingView::reset() {
   const VariableDomains& d = problem.variableDomains;
-  // A bound that was infinite or huge gets the problem's flag bits back.
+  // A bound that was infinite or huge is useless again (both bits); its tentative value means nothing.
   for (int e : lowerUndo) {
-    const int c = e < 0 ? ~e : e;
-    if (e < 0) viewColFlags[c].set_mask(static_cast<uint8_t>(d.columnFlags[c].bits() & kLbUseless));
-    viewLower[c] = d.lowerBounds[c];
+    if (e < 0) viewColFlags[~e].set_mask(kLbUseless);
+    else viewLower[e] = d.lowerBounds[e];
   }
   lowerUndo.clear();
   for (int e : upperUndo) {
-    const int c = e < 0 ? ~e : e;
-    if (e < 0) viewColFlags[c].set_mask(static_cast<uint8_t>(d.columnFlags[c].bits() & kUbUseless));
-    viewUpper[c] = d.upperBounds[c];
+    if (e < 0) viewColFlags[~e].set_mask(kUbUseless);
+    else viewUpper[e] = d.upperBounds[e];
   }
   upperUndo.clear();
   for (int r : activityUndo) {

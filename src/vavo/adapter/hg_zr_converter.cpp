@@ -54,10 +54,6 @@ bool hg_zr_converter::read_hg_model_from_lp_model(const zr::lp::lp_model& model,
   vavo::HgLp& lp = hg_model.lp_;
   const int n = static_cast<int>(model.get_cols());
   const int m = static_cast<int>(model.get_rows());
-  if (n == 0) {
-    ZR_LOG(error, vavo, "LP model has no columns: nothing to solve.");
-    return false;
-  }
   lp.num_col_ = n;
   lp.num_row_ = m;
   if (storage) {
@@ -71,7 +67,8 @@ bool hg_zr_converter::read_hg_model_from_lp_model(const zr::lp::lp_model& model,
   lp.col_cost_.assign(n, 0.0);
   for (int j = 0; j < n && j < static_cast<int>(model.get_objective_vector().size()); j++) {
     lp.col_cost_[j] = model.get_objective_coef(j);
-    // An infinite cost is no model data (a huge finite one is the solver's to handle).
+    // An infinite cost is refused: the answer's objective would be inf times the column's value
+    // (NaN at 0), however VAVO settles the column.
     if (!std::isfinite(lp.col_cost_[j])) {
       ZR_LOG(error, vavo, "Objective coefficient of column %d is %g: not a finite number.", j, lp.col_cost_[j]);
       return false;

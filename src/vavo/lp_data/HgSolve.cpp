@@ -4,6 +4,7 @@
 
 #include "vavo/io/HgIO.hpp"
 #include "vavo/lp_data/HgSolution.hpp"
+#include "vavo/lp_data/HgSolutionDebug.hpp"
 #include "vavo/solver/HgTaskExecutor.hpp"
 #include "vavo/simplex/SimplexDataK.hpp"
 
@@ -145,6 +146,8 @@ HgStatus solveLp(HgLpSolverObject& so, const std::string& message) {
     hgLogUser(options.log_options, HgLogType::kError, "Inconsistent solution returned from solver\n");
     return HgStatus::Error;
   }
+  // With debugging on, a model status the recomputed infeasibilities contradict is an error.
+  if (debugHgLpSolution(message, so) == HgDebugStatus::kLogicalError) return HgStatus::Error;
   return return_status;
 }
 

@@ -316,13 +316,10 @@ void PrimalSimplexK::rebuild() {
   const int reason_for_rebuild = rebuild_reason;
   rebuild_reason = kRebuildReasonNo;
   if (ekk.rebuildRefactor(reason_for_rebuild)) {
-    // A singular basis goes back to the last nonsingular one or keeps the logicals the factor put
-    // in place of its dependent columns; either way the factor is usable.
-    if (!ekk.getNonsingularInverse() && !info.backtracking_) {
-      if (edge_weight_kind == 2)
-        computePrimalSteepestEdgeWeights();
-      else if (edge_weight_kind == 1)
-        initialiseDevexFramework();
+    if (!ekk.getNonsingularInverse()) {
+      solve_phase = kSolvePhaseError;
+      analysis->simplexTimerStop(PrimalRebuildClock);
+      return;
     }
     ekk.resetSyntheticClock();
   }
@@ -475,6 +472,9 @@ void PrimalSimplexK::update() {
   ekk.updatePivots(entering_variable, row_out, leaving_move);
   int hint = kRebuildReasonNo;
   ekk.updateFactor(&col_aq, &row_ep, &row_out, &hint);
+  // The synthetic clock's rebuild is the dual's: taken here, grow22 with perturbed bounds ended at a
+  // point 2.5e-6 off an equation.
+  if (hint == kRebuildReasonSyntheticClockSaysInvert) hint = kRebuildReasonNo;
   if (hint) rebuild_reason = hint;
   if (ekk.status_.has_dual_steepest_edge_weights) ekk.devDebugDualSteepestEdgeWeights("after update");
   if (edge_weight_kind == 2) debugPrimalSteepestEdgeWeights("after update");

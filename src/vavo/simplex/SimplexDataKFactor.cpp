@@ -148,6 +148,9 @@ void SimplexDataK::updateFactor(HVector* column, HVector* row_ep, int* iRow, int
   status_.has_fresh_invert = false;
   status_.has_fresh_rebuild = false;
   if (info_.update_count >= info_.update_limit) *hint = kRebuildReasonUpdateLimitReached;
+  // Once the solves since the factorization have cost as much as it did, a fresh one is cheaper.
+  if (total_synthetic_tick_ >= build_synthetic_tick_ && info_.update_count >= 50)
+    *hint = kRebuildReasonSyntheticClockSaysInvert;
   // An updated factor found inaccurate asks for a fresh one. The check needs the basis the factor
   // represents: the serial algorithms change the basis after the factor, so their check is made
   // by updatePivots and acted on at the next update.

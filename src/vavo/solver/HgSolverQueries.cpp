@@ -531,7 +531,12 @@ HgStatus vavo_solver::getDualRayInterface(bool& has_dual_ray, double* dual_ray_v
   const std::string saved_presolve = options_.presolve;
   const bool saved_solve_relaxation = options_.solve_relaxation;
   std::vector<double> zeros(lp.num_col_, 0.0);
-  if (lp.num_col_ > 0) changeColsCost(0, lp.num_col_ - 1, zeros.data());
+  {
+    // The cost change clears both rays; the primal one is not the cost's to take.
+    const HgRayRecord saved_primal_ray = simplex_engine_.primal_ray_record_;
+    if (lp.num_col_ > 0) changeColsCost(0, lp.num_col_ - 1, zeros.data());
+    simplex_engine_.primal_ray_record_ = saved_primal_ray;
+  }
   if (had_hessian) passHessian(HgHessian());
   options_.presolve = "false";
   options_.solve_relaxation = true;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "presolve/methods/presolve_methods.hpp"
+#include "presolve/methods/probing_view.hpp"
 #include "presolve_test_util.hpp"
 #include "root_fixture.hpp"
 
@@ -246,6 +247,48 @@ TEST(PresolveMethodAlone, LeavesOutReductionsThatWouldChangeTheOptimum) {
     d.c = {1, 2};
     cases.push_back({"substitution", [] { return std::make_unique<ppl::Substitution>(); }, d, {}});
   }
+  // Integrality of a ratio within epsilon in the units of the row, not of the ratio: with a huge
+  // coefficient a, b / a and rhs / a are within 1e-9 of an integer for any small b and rhs.
+  {
+    // -1e8 x + 0.001 y <= -0.05 needs x >= 5.1e-10, so x >= 1: an upper bound ceil(5.1e-10 - 1e-9) = 0
+    // cuts every point (the optimum is x = y = 1)
+    dense_model d(1, 2);
+    d.row(0, {-1e8, 0.001}, -kInf, -0.05);
+    d.ub = {10, 1};
+    d.integral = {true, false};
+    d.c = {1, -1};
+    cases.push_back({"dualfix", [] { return std::make_unique<ppl::DualFix>(); }, d, {}});
+  }
+  {
+    // 3e9 x + 2y = 0: x = -2y / 3e9 is no integer; marked one, x = 0 leaves y only 0 (optimum -10, not 0)
+    dense_model d(1, 2);
+    d.row(0, {3e9, 2}, 0, 0);
+    d.lb = {-1, 0};
+    d.ub = {1, 10};
+    d.integral = {false, true};
+    d.c = {0, -1};
+    cases.push_back({"implint", [] { return std::make_unique<ppl::ImplIntDetection>(); }, d, {}});
+  }
+  {
+    // integers, 1e10 x + 9y = 0 holds only at y = 0; the singleton x taken out leaves y free up to 10
+    dense_model d(1, 2);
+    d.row(0, {1e10, 9}, 0, 0);
+    d.lb = {-10, 0};
+    d.ub = {10, 10};
+    d.integral = {true, true};
+    d.c = {0, -1};
+    cases.push_back({"colsingleton", [] { return std::make_unique<ppl::SingletonCols>(); }, d, {}});
+  }
+  {
+    // integers, 50000000000.5 x0 - 5e10 x1 >= 0.5: 5e10 divides neither the first coefficient nor the
+    // side; taken as the divisor it makes the row >= 5e10 and cuts x0 = x1 = 2 (the optimum -4)
+    dense_model d(1, 2);
+    d.row(0, {50000000000.5, -5e10}, 0.5, kInf);
+    d.ub = {2, 2};
+    d.integral = {true, true};
+    d.c = {1, -3};
+    cases.push_back({"simplifyineq", [] { return std::make_unique<ppl::SimplifyInequalities>(); }, d, {}});
+  }
   for (const refused& c : cases) {
     dizo_root root;
     root.set(c.params);
@@ -255,6 +298,82 @@ TEST(PresolveMethodAlone, LeavesOutReductionsThatWouldChangeTheOptimum) {
     const presolve_outcome out = run_presolve(c.model, std::move(methods));
     EXPECT_TRUE(problem_invariants(out.reduced)) << c.what;
     EXPECT_TRUE(postsolve_agrees(c.model, out)) << c.what << "\n" << describe(c.model);
+  }
+}
+
+// The probing view alone: x = 1 is probed on y - 5x >= 0 with y's lower bound huge (-2e8), which the
+// probe makes 5; undoing the probe gives y's lower bound both useless bits back.
+TEST(PresolveProbingView, ResetMakesAProbedUselessBoundUselessAgain) {
+  dense_model d(1, 2);
+  d.row(0, {-5, 1}, 0, kInf);
+  d.lb = {0, -2e8};
+  d.ub = {1, 10};
+  d.integral = {true, false};
+  ppl::Problem p = to_problem(d);
+  p.variableDomains.columnFlags[1].set(ppl::ColFlag::LowerBoundHuge);
+  p.rowActivities.resize(static_cast<size_t>(p.getNRows()));
+  p.recomputeAllActivities();
+  const ppl::Num num;
+  ppl::ProbingView view(p, num, 0.1);
+  view.setProbingColumn(0, true);
+  view.changeLb(0, 1.0);
+  view.propagateDomains();
+  ASSERT_FALSE(view.probeInfeasible);
+  ASSERT_EQ(view.viewLower[1], 5.0);
+  ASSERT_FALSE(view.viewColFlags[1].test_mask(ppl::kLbUseless));
+  view.reset();
+  EXPECT_TRUE(view.viewColFlags[1].test(ppl::ColFlag::LowerBoundInfinite));
+  EXPECT_TRUE(view.viewColFlags[1].test(ppl::ColFlag::LowerBoundHuge));
+  EXPECT_EQ(view.viewLower[0], 0.0);
+  EXPECT_EQ(view.viewActivities[0].minInfiniteCount, p.rowActivities[0].minInfiniteCount);
+  EXPECT_EQ(view.viewActivities[0].maxActivity, p.rowActivities[0].maxActivity);
+}
+
+// A candidate that proves the probe infeasible does not end its row: x + y + w <= 1e7 + 0.5 at x = 1
+// (relative tolerance) leaves y no value, and w, 0.5 short of its lower bound 1e7 only by the
+// tolerance, is fixed there in the same scan.
+TEST(PresolveProbingView, AnInfeasibleCandidateDoesNotEndTheRowsScan) {
+  dense_model d(1, 3);
+  d.row(0, {1, 1, 1}, -kInf, 1e7 + 0.5);
+  d.lb = {0, 0, 1e7};
+  d.ub = {1, 10, 2e7};
+  d.integral = {true, false, false};
+  ppl::Problem p = to_problem(d);
+  p.rowActivities.resize(static_cast<size_t>(p.getNRows()));
+  p.recomputeAllActivities();
+  ppl::Num num;
+  num.useAbsoluteFeasibility = false;
+  ppl::ProbingView view(p, num, 0.1);
+  view.setProbingColumn(0, true);
+  view.changeLb(0, 1.0);
+  ASSERT_FALSE(view.probeInfeasible);
+  view.propagateDomains();
+  EXPECT_TRUE(view.probeInfeasible);
+  EXPECT_EQ(view.viewUpper[2], 1e7);
+}
+
+// The symmetry pass of the parallel-columns method (switched off for the rounds by the dual mode 1)
+// proposes the continuous x and the integral y, parallel, as a merge whose transaction also locks x's
+// bounds; only the merge is a column pair: z, the first column, is parallel to neither.
+TEST(PresolveParallelColumns, SymmetryPassKeepsOnlyTheMergedPairs) {
+  dizo_root root;
+  root.set({{"dizo.parall_cols_symmetry_mode", "true"}, {"dizo.dual_reduct_mode", "1"}});
+  dense_model d(2, 3);
+  d.row(0, {1, 1, 1}, 1, kInf);
+  d.row(1, {3, 2, 2}, -kInf, 20);
+  d.ub = {4, kInf, 5};
+  d.integral = {false, false, true};
+  d.c = {2, 1, 1};
+  std::vector<std::unique_ptr<ppl::PresolveMethod>> methods;
+  methods.push_back(std::make_unique<ppl::ParallelColDetection>());
+  const presolve_outcome out = run_presolve(d, std::move(methods));
+  const std::vector<ppl::Symmetry>& sym = out.reduced.symmetries.entries;
+  ASSERT_EQ(sym.size(), 1u);
+  for (const ppl::Symmetry& s : sym) {
+    ASSERT_NE(s.col1, s.col2);
+    for (int i = 0; i < d.m; ++i) EXPECT_EQ(d.a[i][s.col1], d.a[i][s.col2]) << s.col1 << " " << s.col2;
+    EXPECT_EQ(d.c[s.col1], d.c[s.col2]);
+    EXPECT_EQ(s.kind, 0);
   }
 }
 

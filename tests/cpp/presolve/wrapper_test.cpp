@@ -306,43 +306,28 @@ TEST(DizoFamily, ManagerRunsGiveTheOptimizedModelOrAVerdict) {
     EXPECT_EQ(m.manager.run(), 20);
   }
   {
-    // infeasibility proved by presolve: 20, no model handed out (a model built from the problem as
-    // the infeasible run left it would give 10, "feasible")
+    // presolve hands out no optimized model: an error, whatever it found. Infeasibility proved by
+    // presolve (a model built from the problem as the infeasible run left it would give 10,
+    // "feasible"), unboundedness, and a model presolve solves whole (min 2x + 3y, x >= 1, y >= 2).
     dense_model inf(2, 2);
     inf.row(0, {1, 1}, 5, kInf);
     inf.row(1, {1, -1}, -kInf, 0);
     inf.ub = {2, 2};
     inf.c = {1, 1};
-    dizo_manager m;
-    m.manager.set_input_lp_storage(storage_of(inf));
-    EXPECT_EQ(m.manager.run(), 20);
-  }
-  {
-    // unboundedness is no verdict of presolve (the rest may be infeasible): no model, an error
     dense_model unb(1, 2);
     unb.row(0, {1, -1}, 0, kInf);
     unb.c = {-1, 0};
-    dizo_manager m;
-    m.manager.set_input_lp_storage(storage_of(unb));
-    EXPECT_EQ(m.manager.run(), 101);
-  }
-  {
-    // presolve solves the whole model (min 2x + 3y, x >= 1, y >= 2): 10, and the LP model holds the
-    // postsolved point, checked against the enumerated optimum
     dense_model all(2, 2);
     all.row(0, {1, 0}, 1, kInf);
     all.row(1, {0, 1}, 2, kInf);
     all.c = {2, 3};
-    dizo_manager m;
-    m.manager.set_input_lp_storage(storage_of(all));
-    EXPECT_EQ(m.manager.run(), 10);
-    auto model = m.dizo()->get_lp_model();
-    ASSERT_TRUE(model);
-    ASSERT_TRUE(model->is_solution_valid());
-    std::vector<double> x{model->get_solution().get_x(0), model->get_solution().get_x(1)};
-    const oracle_result want = solve(all);
-    EXPECT_TRUE(feasible_point(all, x, 1e-9));
-    EXPECT_NEAR(model->get_objective_value(), want.objective, 1e-9);
+    for (const dense_model* none : {&inf, &unb, &all}) {
+      dizo_manager m;
+      m.manager.set_input_lp_storage(storage_of(*none));
+      EXPECT_EQ(m.manager.run(), 101) << describe(*none);
+      auto model = m.dizo()->get_lp_model();
+      EXPECT_TRUE(!model || model->get_storage()->get_file_name() != "dizo") << describe(*none);
+    }
   }
 }
 

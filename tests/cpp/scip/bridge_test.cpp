@@ -24,9 +24,9 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libscip-\n";
 TEST(ScipBridge, StatusTable) {
   // SCIP 10's status values by meaning (tests/python/test_scip.py checks the limits against SCIP
   // run on its own), and what each meaning is to the framework: a proof of optimality,
-  // infeasibility or unboundedness is that answer; "infeasible or unbounded" decides nothing; a
-  // limit reached ends the run as a limit does; an interruption is a failure of the run.
-  enum class meaning { optimal, infeasible, unbounded, infeasible_or_unbounded, interrupted, limit };
+  // infeasibility or unboundedness is that answer; "infeasible or unbounded" decides nothing; the
+  // time limit is the run's timeout; an interruption or any other limit is a failure of the run.
+  enum class meaning { optimal, infeasible, unbounded, infeasible_or_unbounded, interrupted, limit, time_limit };
   const std::map<int, meaning> scip10 = {
       {1, meaning::optimal}, {2, meaning::infeasible}, {3, meaning::unbounded}, {4, meaning::infeasible_or_unbounded},
       {10, meaning::interrupted},  // user interrupt
@@ -34,7 +34,7 @@ TEST(ScipBridge, StatusTable) {
       {20, meaning::limit},        // nodes
       {21, meaning::limit},        // total nodes
       {22, meaning::limit},        // stall nodes
-      {23, meaning::limit},        // time
+      {23, meaning::time_limit},   // time
       {24, meaning::limit},        // memory
       {25, meaning::limit},        // gap
       {26, meaning::limit},        // primal bound
@@ -49,7 +49,8 @@ TEST(ScipBridge, StatusTable) {
       {meaning::unbounded, result_status::unbounded},
       {meaning::infeasible_or_unbounded, result_status::unknown},
       {meaning::interrupted, result_status::error},
-      {meaning::limit, result_status::timeout},
+      {meaning::limit, result_status::error},
+      {meaning::time_limit, result_status::timeout},
   };
   // Values with no meaning in SCIP 10 (0 is its "unknown") decide nothing either.
   for (int s = -2; s <= 33; ++s) {

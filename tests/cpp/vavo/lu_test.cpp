@@ -804,6 +804,22 @@ TEST(VavoLu, BuildStagesFollowTheirRules) {
     EXPECT_EQ(f.var_with_no_pivot[0], 0);
   }
   {
+    // An entry stored with the value 0 is no pivot: column 0 holds only a stored 0 in row 0, so
+    // the basis of columns 0 and 1 is singular (taken as a singleton pivot, 1 / 0 would enter U).
+    vavo::HgSparseMatrix a;
+    a.num_col_ = 2;
+    a.num_row_ = 2;
+    a.start_ = {0, 1, 3};
+    a.index_ = {0, 0, 1};
+    a.value_ = {0.0, 1.0, 1.0};
+    std::vector<int> basic = {0, 1};
+    ZErevor f;
+    f.setup(a, basic, 0.1, 1e-10, 0, nullptr);
+    EXPECT_EQ(f.build(), 1);
+    ASSERT_EQ(f.var_with_no_pivot.size(), 1u);
+    EXPECT_EQ(f.var_with_no_pivot[0], 0);
+  }
+  {
     // The fill counter starts at the entries of U; the limit depends on the update method.
     vavo::HgSparseMatrix a = fromRows({{1, 2, 3}, {4, 5, 6}, {7, 8, 10}});
     struct Case {

@@ -218,6 +218,33 @@ TEST(NodeWrapper, PresolveSolvePostsolveMatchesADirectSolve) {
   }
 }
 
+// An infinite cost: min inf x + y, x + y >= 1, x, y in [0, 2]. Handed to VAVO, whose own rule fixes x
+// at 0, it came back 30 with the objective inf * 0 (NaN); refused, it gives no answer at all.
+TEST(NodeWrapper, AnInfiniteCostGivesNoAnswerWithoutAnObjective) {
+  vavo::HgModel m;
+  vavo::HgLp& lp = m.lp_;
+  lp.num_col_ = 2;
+  lp.num_row_ = 1;
+  lp.col_cost_ = {kInf, 1};
+  lp.col_lower_ = {0, 0};
+  lp.col_upper_ = {2, 2};
+  lp.row_lower_ = {1};
+  lp.row_upper_ = {kInf};
+  lp.a_matrix_.num_col_ = 2;
+  lp.a_matrix_.num_row_ = 1;
+  lp.a_matrix_.start_ = {0, 1, 2};
+  lp.a_matrix_.index_ = {0, 0};
+  lp.a_matrix_.value_ = {1, 1};
+  zr::lp::lp_model model;
+  linhg::hg_zr_converter converter;
+  ASSERT_TRUE(converter.convert_to_lp_model(m, model));
+  linhg::vavo_wrapper direct;
+  ASSERT_TRUE(direct.init(true));
+  if (!direct.do_solve_ex(model)) return;
+  EXPECT_EQ(direct.get_rez_status(), 30);
+  EXPECT_NEAR(direct.get_main_lp_model().get_objective_value(), 1.0, 1e-9);
+}
+
 TEST(NodeWrapper, CallbackPastItsDeadlineStopsTheNodeSolve) {
   const zr::lp::lp_model model = nodeModel();
   linhg::vavo_wrapper worker;

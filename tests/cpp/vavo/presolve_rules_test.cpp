@@ -374,6 +374,16 @@ std::vector<Planted> plantedModels() {
                 {5, 3, 3, 3},
                 {0, -1, -1, 1}},
                Expect::kOptimal, {Kind::kForcingColumn}});
+  // A column without cost, free below and with no lock downwards (x in x + y <= 4): nothing is
+  // unbounded through it (min -y has its optimum -10 at y = 10, x <= -6).
+  v.push_back({{"free column without cost or down-lock",
+                {{1, 1}},
+                {-inf},
+                {4},
+                {-inf, 0},
+                {inf, 10},
+                {0, -1}},
+               Expect::kOptimal, {}});
   // Free column in an equation (implied free through its bounds), substituted out.
   v.push_back({{"free column",
                 {{1, 1, -1, 0}, {0, 1, 1, 1}, {1, 0, 2, -1}},

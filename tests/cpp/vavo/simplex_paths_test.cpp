@@ -230,6 +230,27 @@ TEST(VavoSimplexPaths, PrimalPhaseOneBreakpointsSaveIterations) {
   EXPECT_LT(breakpoint_total, 0.7 * first_total);
 }
 
+// The synthetic clock: once the solves since a factorization have cost as much as it did (and 50
+// updates are done), the serial dual refactorizes before the update limit; the primal keeps to the
+// update limit. Both reach the certified optimum of scfxm2.
+TEST(VavoSimplexPaths, SyntheticClockRefactorizesTheSerialDual) {
+  for (int strategy : {vavo::kSimplexStrategyDual, vavo::kSimplexStrategyPrimal}) {
+    SCOPED_TRACE(strategy);
+    vavo::HgLp lp;
+    ASSERT_TRUE(loadLp("lp/scfxm2.mps.gz", lp));
+    vavo_test::lp_run run;
+    run.options.simplex_strategy = strategy;
+    run.options.analysis_level = 2;
+    run.solve(lp);
+    expectCertifiedOptimum(run, lp, "lp/scfxm2.mps.gz");
+    const int synthetic = run.ekk.analysis_.num_invert_by_reason[vavo::kRebuildReasonSyntheticClockSaysInvert];
+    if (strategy == vavo::kSimplexStrategyPrimal)
+      EXPECT_EQ(synthetic, 0);
+    else
+      EXPECT_GT(synthetic, 0);
+  }
+}
+
 // Without bound perturbation the primal simplex still shifts bounds that basic values overstep;
 // the clean-up at the optimum removes every shift and the answer is optimal for the LP's own bounds.
 TEST(VavoSimplexPaths, PrimalBoundShiftsAreRemoved) {

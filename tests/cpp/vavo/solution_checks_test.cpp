@@ -161,6 +161,35 @@ TEST(VavoConversions, EngineTakesTheBasisAndItsFactorization) {
   }
 }
 
+// The closing check of an LP solve, with debugging on: a first-order solve stopped at a loose
+// tolerance calls adlittle optimal at a point the simplex's tolerances find infeasible, which makes
+// the solve an error; without debugging the solve stands.
+TEST(VavoDebug, SolveLpRefusesAnOptimalStatusItsPointContradicts) {
+  auto storage = vavo_test::load_shared("lp/adlittle.mps.gz");
+  ASSERT_TRUE(storage);
+  vavo::HgLp lp;
+  ASSERT_TRUE(vavo_test::to_hglp(*storage, lp));
+  for (int debug_level : {0, 1}) {
+    SCOPED_TRACE(debug_level);
+    vavo_test::lp_run run;
+    run.options.solver = vavo::kPdlpString;
+    run.options.pdlp_optimality_tolerance = 1e-2;
+    run.options.debug_level = debug_level;
+    run.options.output_flag = false;
+    vavo::HgLp copy = lp;
+    vavo::HgBasis basis;
+    vavo::HgLpSolverObject so(copy, basis, run.solution, run.info, run.ekk, run.callback, run.options, run.timer,
+                              run.call_time);
+    const vavo::HgStatus status = vavo::solveLp(so, "loose first-order solve");
+    if (debug_level == 0) {
+      EXPECT_EQ(status, vavo::HgStatus::Ok);
+      EXPECT_EQ(so.model_status_, vavo::HgModelStatus::kOptimal);
+    } else {
+      EXPECT_EQ(status, vavo::HgStatus::Error);
+    }
+  }
+}
+
 TEST(VavoKkt, OptimalSolutionsMeasureCleanAndViolationsCount) {
   for (const char* rel : {"lp/adlittle.mps.gz", "lp/sc50b.mps.gz"}) {
     SCOPED_TRACE(rel);
@@ -235,6 +264,27 @@ TEST(VavoKkt, ToleranceRulesAndStatusChanges) {
     vavo::lpKktCheck(status, info, lp, solution, basis, options, "case");
     EXPECT_EQ(status, c.after);
     EXPECT_EQ(info.num_primal_infeasibilities, c.primal_infeasibilities);
+  }
+
+  // Without duals the objective gap goes unmeasured and is no violation: a point postsolved alone
+  // (a node's point on the parallel road, which comes without duals) is shown optimal when it
+  // meets the tolerances, with or without a basis; the dual status stays unset.
+  {
+    vavo::HgSolution primal_only;
+    primal_only.value_valid = true;
+    primal_only.dual_valid = false;
+    primal_only.col_value = {0};
+    options.kkt_tolerance = 1e-7;
+    for (bool basis_valid : {true, false}) {
+      SCOPED_TRACE(basis_valid);
+      vavo::HgBasis b = basis;
+      b.valid = basis_valid;
+      vavo::HgModelStatus status = M::kUnknown;
+      vavo::lpKktCheck(status, info, lp, primal_only, b, options, "primal only");
+      EXPECT_EQ(status, M::kOptimal);
+      EXPECT_EQ(info.primal_solution_status, vavo::kSolutionStatusFeasible);
+      EXPECT_EQ(info.dual_solution_status, vavo::kSolutionStatusNone);
+    }
   }
 
   // One variable: at-bound indicator, side, and the sign rule of the dual.

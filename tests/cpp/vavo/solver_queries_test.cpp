@@ -349,6 +349,16 @@ TEST(VavoRays, DualAndPrimalRaysAreCertificates) {
     ASSERT_EQ(s.getPrimalRay(has, r.data()), HgStatus::Ok);
     ASSERT_TRUE(has);
     EXPECT_TRUE(lp_certificate::improving_ray(vavo_test::view(s.getLp()), r.data()));
+    // The dual ray's search, a solve with zero costs (here by the interior point alone, which
+    // leaves the engine's records as they are), keeps the primal ray known.
+    s.setOptionValue("solver", std::string("ipm"));
+    s.setOptionValue("run_crossover", std::string("off"));
+    const vavo::HgRayRecord before = s.simplex_engine_.primal_ray_record_;
+    std::vector<double> y(lp.num_row_);
+    ASSERT_EQ(s.getDualRay(has, y.data()), HgStatus::Ok);
+    EXPECT_FALSE(has);
+    EXPECT_EQ(s.simplex_engine_.primal_ray_record_.index, before.index);
+    EXPECT_EQ(s.simplex_engine_.primal_ray_record_.value, before.value);
   }
   {
     // Rays known only by their row or entering variable are computed from the factor.
