@@ -148,8 +148,9 @@ REPRO = os.path.join(DATA, "repro")
 
 
 # QPs whose Hessian is flat along a direction: an unbounded one with the ray and a feasible point that
-# prove it, or the optimum in exact arithmetic at the far block (a column of 1e9 or 2e9; for the
-# rank-one Hessian of 1e7, x0 at 10 and x0 + x1 = -2e-7). Hessian entries of 2e6 and 1e7 once let the
+# prove it, or the optimum in exact arithmetic (given, or at a point whose exact multipliers prove it)
+# at the far block (a column of 1e9 or 2e9; for the rank-one Hessian of 1e7, x0 at 10 and x0 + x1 =
+# -2e-7). Hessian entries of 2e6 and 1e7 once let the
 # regularised minimiser of an unbounded QP pass for its optimum, stop short of a far block, or end 101;
 # the flat pair from 1e9 (entries of 130) once stopped on round-off of its direction and ended 101.
 FLAT = [
@@ -163,6 +164,13 @@ FLAT = [
     ("qp-flat-pair-far-block.mps", Fraction(-2995830028, 3)),
     ("qp-flat-column-far-bound.mps", Fraction(-8000000001, 4)),
     ("qp-rank-one-1e7.mps", Fraction(-50000001, 5000000)),
+    # a point whose multipliers prove it optimal: flat pairs blocked at 1e7 (entries to 1.9e6, maximised),
+    # fixed near 1e9 (maximised), and a rank-one Hessian of 1e6 flat along a pair fixed near 1e9 and a
+    # free column that reaches its row only after 2e8 (these ended 101: multipliers of the loop's drifting
+    # gradient, and passes counted as settled beside the far columns' round-off)
+    ("qp-flat-pair-far-bound-1e7-max.mps", [-0.5, -10000000.25, 0.75, 0.625, 10000000]),
+    ("qp-flat-pair-fixed-far-max.mps", [-1000000000.625, -1, -1.875, 1.875, 1000000000, 1.125, -1.5]),
+    ("qp-rank-one-flat-pair-fixed-far.mps", [1000000000, -1000000001, -1.75, 0.25, 1.75, -1.625]),
 ]
 
 
@@ -185,6 +193,8 @@ def test_flat_directions_of_stiff_hessians_end_at_their_answer(name, answer, tmp
             exact = ExactModel(storage)
             if isinstance(answer, tuple):
                 exact.assert_ray(*answer)
+            elif isinstance(answer, list):
+                answer = exact.assert_kkt(answer)
         sol = m.get_lp_solution(VAVO)
         if isinstance(answer, tuple):
             assert status == 22, extra
