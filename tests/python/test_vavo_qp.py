@@ -161,6 +161,9 @@ FLAT = [
     ("qp-flat-ray-8col.mps", ((1, 0, 0, 0, 0, 0, 0, -1), (0, -2, 2.75, 1, -3, 1, 0, 0))),
     ("qp-flat-ray-free.mps", ((1, -1), (0, 0))),
     ("qp-flat-pair-ray-noise.mps", ((1, 0, 0, 0, 0, -1, 0), (999999998, 0.625, 3.625, 4, 0, -1000000005.75, -3.25))),
+    # entries of 1.7e7 on a pair from 1e9: without regularisation the loop's gradient hid the multiplier
+    # -1 of the lower bound and the QP was called optimal there
+    ("qp-flat-pair-ray-1e9-reg0.mps", ((-1, 0, 1, 0), (-999999999.25, -2, 999999999, -1.25))),
     ("qp-flat-pair-far-block.mps", Fraction(-2995830028, 3)),
     ("qp-flat-column-far-bound.mps", Fraction(-8000000001, 4)),
     ("qp-rank-one-1e7.mps", Fraction(-50000001, 5000000)),
@@ -178,11 +181,11 @@ FLAT = [
 def test_flat_directions_of_stiff_hessians_end_at_their_answer(name, answer, tmp_path):
     """By either reader: 22 where a checked ray proves the QP unbounded, else 30 at a feasible point
     whose exact objective, and the one reported, are the optimum. The free ray also without
-    regularisation, which once ran without end."""
+    regularisation, which once ran without end, and the pair from 1e9, once called optimal so."""
     path = os.path.join(REPRO, name)
     params = {"vavo.algorithm_enable": "true", "vavo.output_flag": "false", "vavo.time_limit": "60"}
     settings = [{"vavo.use_zr_reader": zr} for zr in ("true", "false")]
-    if name == "qp-flat-ray-free.mps":
+    if name in ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps"):
         settings.append({"vavo.qp_regularization_value": "0"})
     exact = None
     for extra in settings:

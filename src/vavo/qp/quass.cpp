@@ -432,6 +432,17 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         at_stationary_point = false;
         continue;
       }
+      // Without regularisation an optimum is declared on multipliers of a gradient computed afresh:
+      // the loop's, updated step by step, keeps the round-off of every product it added, and with
+      // Hessian entries of 1.7e7 on columns of 1e9 it hid a multiplier of -1 at a lower bound (an
+      // unbounded QP was called optimal). With it, the passes and the stationarity check at the end
+      // see such a point.
+      if (leaving == -1 && gradient.update_count > 0 && settings.applied_regularization == 0) {
+        gradient.recompute();
+        reduced_costs.up_to_date = false;
+        reduced_gradient.up_to_date = false;
+        continue;
+      }
       if (leaving == -1) {
         runtime.status = QpModelStatus::kOptimal;
         final_stage();
