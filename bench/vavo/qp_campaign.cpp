@@ -169,13 +169,22 @@ int campaign(int scale, const char* time_limit) {
 }  // namespace
 
 // One seed's models of one family, with the answers: vavo_qp_campaign seed=<n> <family> [option=value...]
+// [write=<file>] (the model written to the file, MPS by its extension, before the solve)
 int show(int seed, const std::string& family, int argc, char** argv) {
   for (const Case& c : vavo_test::qp_campaign_cases(seed)) {
     if (c.family != family) continue;
     std::vector<std::pair<std::string, std::string>> options = {{"time_limit", "10"}};
+    std::string file;
     for (int k = 3; k < argc; k++) {
       const std::string a = argv[k];
-      options.push_back({a.substr(0, a.find('=')), a.substr(a.find('=') + 1)});
+      if (a.rfind("write=", 0) == 0) file = a.substr(6);
+      else options.push_back({a.substr(0, a.find('=')), a.substr(a.find('=') + 1)});
+    }
+    if (!file.empty()) {
+      vavo::vavo_solver writer;
+      writer.setOptionValue("output_flag", false);
+      writer.passModel(c.model);
+      writer.writeModel(file);
     }
     qp_run run(options);
     run.solve(c.model);

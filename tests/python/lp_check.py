@@ -104,6 +104,50 @@ class ExactModel:
         assert all(v == 0 for v in self.curvature_times(d))
         assert self.sense * sum(c * v for c, v in zip(self.cost, d)) < 0
 
+    def assert_kkt(self, x):
+        """x meets every bound and row, and multipliers of the constraints it meets with the signs of their sides
+        balance the gradient exactly (one solution of that system, by exact elimination): for a convex QP a proof
+        that x is optimal. Returns the objective there."""
+        x = [Fraction(v) for v in x]
+        # the constraints x meets, each with the sign its multiplier must have (0: either, an equation)
+        normals, signs = [], []
+        for j, (lo, up) in enumerate(self.bounds):
+            assert lo <= x[j] <= up, j
+            e = [Fraction(0)] * self.n
+            e[j] = Fraction(1)
+            if x[j] == lo or x[j] == up:
+                normals.append(e)
+                signs.append(0 if lo == up else (1 if x[j] == lo else -1))
+        for i, (row, (left, right)) in enumerate(zip(self.rows, self.sides)):
+            activity = sum(a * v for a, v in zip(row, x))
+            assert (not math.isfinite(left) or activity >= Fraction(left)) and \
+                   (not math.isfinite(right) or activity <= Fraction(right)), i
+            if activity == left or activity == right:
+                normals.append(row)
+                signs.append(0 if left == right else (1 if activity == left else -1))
+        gradient = [self.sense * (c + g) for c, g in zip(self.cost, self.curvature_times(x))]
+        # sum_k w_k normal_k = gradient: n equations in the multipliers w, eliminated exactly
+        k = len(normals)
+        system = [[normals[t][j] for t in range(k)] + [gradient[j]] for j in range(self.n)]
+        pivots, r = [], 0
+        for col in range(k):
+            p = next((i for i in range(r, self.n) if system[i][col] != 0), None)
+            if p is None:
+                continue
+            system[r], system[p] = system[p], system[r]
+            for i in range(self.n):
+                if i != r and system[i][col] != 0:
+                    f = system[i][col] / system[r][col]
+                    system[i] = [a - f * b for a, b in zip(system[i], system[r])]
+            pivots.append(col)
+            r += 1
+        assert all(row[k] == 0 for row in system[r:]), "no multipliers balance the gradient"
+        w = [Fraction(0)] * k
+        for i, col in enumerate(pivots):
+            w[col] = system[i][k] / system[i][col]
+        assert all(s == 0 or s * v >= 0 for s, v in zip(signs, w)), (signs, w)
+        return self.objective(x)
+
 
 GLPSOL = shutil.which("glpsol")
 

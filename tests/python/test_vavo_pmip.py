@@ -487,6 +487,11 @@ def judge_exactly(path, status, obj, x, expected, rel_gap=REL_GAP):
     ("pmip-node-point-off-a-ranged-row.mps", {}, None),
     # 9e13 x0 - 9e13 x1 = 1.8e14 and the same terms <= 1.8e14 - 0.5: no point, a node's broke it by 0.5
     ("cancelling-9e13-rows-infeasible.mps", {"vavo.presolve": "false"}, 20),
+    # the same model on the serial road with presolve on (it ended 101: a point found, then withdrawn),
+    # on one thread, and through DIZO
+    ("cancelling-9e13-rows-infeasible.mps", {"vavo.pmip_use": "false"}, 20),
+    ("cancelling-9e13-rows-infeasible.mps", {"vavo.pmip_use": "false", "vavo.threads": "1"}, 20),
+    ("cancelling-9e13-rows-infeasible.mps", {"vavo.pmip_use": "false", "vavo.dizo_use": "true"}, 20),
 ])
 def test_points_of_the_parallel_road_meet_large_rows_in_the_users_units(name, settings, expected, tmp_path):
     path = os.path.join(REPRO, name)

@@ -148,8 +148,9 @@ REPRO = os.path.join(DATA, "repro")
 
 
 # QPs whose Hessian is flat along a direction: an unbounded one with the ray and a feasible point that
-# prove it, or the optimum in exact arithmetic at the far block (a column of 1e9 or 2e9; for the
-# rank-one Hessian of 1e7, x0 at 10 and x0 + x1 = -2e-7). Hessian entries of 2e6 and 1e7 once let the
+# prove it, or the optimum in exact arithmetic (given, or at a point whose exact multipliers prove it)
+# at the far block (a column of 1e9 or 2e9; for the rank-one Hessian of 1e7, x0 at 10 and x0 + x1 =
+# -2e-7). Hessian entries of 2e6 and 1e7 once let the
 # regularised minimiser of an unbounded QP pass for its optimum, stop short of a far block, or end 101;
 # the flat pair from 1e9 (entries of 130) once stopped on round-off of its direction and ended 101.
 FLAT = [
@@ -160,9 +161,19 @@ FLAT = [
     ("qp-flat-ray-8col.mps", ((1, 0, 0, 0, 0, 0, 0, -1), (0, -2, 2.75, 1, -3, 1, 0, 0))),
     ("qp-flat-ray-free.mps", ((1, -1), (0, 0))),
     ("qp-flat-pair-ray-noise.mps", ((1, 0, 0, 0, 0, -1, 0), (999999998, 0.625, 3.625, 4, 0, -1000000005.75, -3.25))),
+    # entries of 1.7e7 on a pair from 1e9: without regularisation the loop's gradient hid the multiplier
+    # -1 of the lower bound and the QP was called optimal there
+    ("qp-flat-pair-ray-1e9-reg0.mps", ((-1, 0, 1, 0), (-999999999.25, -2, 999999999, -1.25))),
     ("qp-flat-pair-far-block.mps", Fraction(-2995830028, 3)),
     ("qp-flat-column-far-bound.mps", Fraction(-8000000001, 4)),
     ("qp-rank-one-1e7.mps", Fraction(-50000001, 5000000)),
+    # a point whose multipliers prove it optimal: flat pairs blocked at 1e7 (entries to 1.9e6, maximised),
+    # fixed near 1e9 (maximised), and a rank-one Hessian of 1e6 flat along a pair fixed near 1e9 and a
+    # free column that reaches its row only after 2e8 (these ended 101: multipliers of the loop's drifting
+    # gradient, and passes counted as settled beside the far columns' round-off)
+    ("qp-flat-pair-far-bound-1e7-max.mps", [-0.5, -10000000.25, 0.75, 0.625, 10000000]),
+    ("qp-flat-pair-fixed-far-max.mps", [-1000000000.625, -1, -1.875, 1.875, 1000000000, 1.125, -1.5]),
+    ("qp-rank-one-flat-pair-fixed-far.mps", [1000000000, -1000000001, -1.75, 0.25, 1.75, -1.625]),
 ]
 
 
@@ -170,11 +181,11 @@ FLAT = [
 def test_flat_directions_of_stiff_hessians_end_at_their_answer(name, answer, tmp_path):
     """By either reader: 22 where a checked ray proves the QP unbounded, else 30 at a feasible point
     whose exact objective, and the one reported, are the optimum. The free ray also without
-    regularisation, which once ran without end."""
+    regularisation, which once ran without end, and the pair from 1e9, once called optimal so."""
     path = os.path.join(REPRO, name)
     params = {"vavo.algorithm_enable": "true", "vavo.output_flag": "false", "vavo.time_limit": "60"}
     settings = [{"vavo.use_zr_reader": zr} for zr in ("true", "false")]
-    if name == "qp-flat-ray-free.mps":
+    if name in ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps"):
         settings.append({"vavo.qp_regularization_value": "0"})
     exact = None
     for extra in settings:
@@ -185,6 +196,8 @@ def test_flat_directions_of_stiff_hessians_end_at_their_answer(name, answer, tmp
             exact = ExactModel(storage)
             if isinstance(answer, tuple):
                 exact.assert_ray(*answer)
+            elif isinstance(answer, list):
+                answer = exact.assert_kkt(answer)
         sol = m.get_lp_solution(VAVO)
         if isinstance(answer, tuple):
             assert status == 22, extra

@@ -423,24 +423,29 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
   std::vector<double> center(n, 0.0);
   // A pass settles once its stationarity residual is below the tolerance, or below the round-off of
   // the gradient's terms: with Hessian entries of 1e7 a flat direction's slope is noise of 1e-8 and
-  // more, and the passes walked along it by such noise until the loop broke down.
+  // more, and the passes walked along it by such noise until the loop broke down. Column by column: a
+  // column that Q does not couple to the far ones has a gradient without such round-off (a pass that
+  // moved a free column 7e6 along a flat direction toward a far block counted as settled beside
+  // products of 1e6 and 1e9 in other columns).
   constexpr double kGradientRoundoff = std::numeric_limits<double>::epsilon();
-  auto tolerance_at = [&]() {
-    const std::vector<double>& x = qp_solution.primal.values;
-    double terms = 0;
-    for (int j = 0; j < q.column_count && j < n; j++) {
-      double sum = std::fabs(cost.values[j]);
-      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
-        sum += std::fabs(q.entries[k] * x[q.row_indices[k]]);
-      terms = std::max(terms, sum);
-    }
-    return std::max(0.01 * settings.dual_feasibility_tolerance, kGradientRoundoff * terms);
-  };
   auto shift_of = [&]() {
     double shift = 0;
     for (int j = 0; j < n; j++)
       shift = std::max(shift, settings.regularization_of(j) * std::fabs(qp_solution.primal.values[j] - center[j]));
     return shift;
+  };
+  auto settles = [&]() {
+    const std::vector<double>& x = qp_solution.primal.values;
+    const double floor = 0.01 * settings.dual_feasibility_tolerance;
+    for (int j = 0; j < n; j++) {
+      const double shift = settings.regularization_of(j) * std::fabs(x[j] - center[j]);
+      if (shift <= floor) continue;
+      double terms = std::fabs(cost.values[j]);
+      if (j < q.column_count)
+        for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) terms += std::fabs(q.entries[k] * x[q.row_indices[k]]);
+      if (shift > kGradientRoundoff * terms) return false;
+    }
+    return true;
   };
   bool settled = false;
   std::vector<double> before, far_centre;
@@ -451,7 +456,7 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
   const int user_limit = settings.iteration_limit;
   const int pass_budget = std::max(1000, 10 * stats.iteration_count);
   for (int pass = 0; pass < kMaxPasses && status == QpModelStatus::kOptimal; pass++) {
-    if (!extrapolated && shift_of() <= tolerance_at()) {
+    if (!extrapolated && settles()) {
       settled = true;
       break;
     }

@@ -251,7 +251,116 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   auto final_stage = [&]() {
     loginformation(runtime, basis, factor, timer);
     settings.end_of_iteration_event.fire(stats);
+    copy_statuses(runtime, basis);
+    // The point is put exactly on its active constraints: every move adds round-off across them. The
+    // row activities are summed in compensated arithmetic: beside terms of 2e9 a sum in doubles is off
+    // by 2e-7, and a row corrected to it broke its side by more than the tolerance.
+    auto row_activities = [&]() {
+      const MatrixBase& a = inst.constraint_matrix.given;
+      std::vector<HgCDouble> sum(m, HgCDouble(0.0));
+      for (int j = 0; j < n; j++)
+        for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
+          sum[a.row_indices[k]] += HgCDouble(a.entries[k]) * runtime.primal.values[j];
+      runtime.row_activity.clear_entries();
+      for (int i = 0; i < m; i++) runtime.row_activity.values[i] = static_cast<double>(sum[i]);
+      runtime.row_activity.rebuild_index();
+    };
+    // At a vertex the point is solved from its active constraints, and refined once as the others:
+    // far out the solve leaves round-off of its large entries on the small columns.
+    if (n == basis.active_count()) runtime.primal = basis.recomputex(inst);
+    row_activities();
+    basis.correct_to_active(inst, runtime.primal, runtime.row_activity);
+    row_activities();
+    // What the correction cannot place on large columns (beside 1e9 a move of 1e-7 is below a unit in
+    // the last place) goes to the smallest column of the row that no other active constraint sees and
+    // the Hessian does not curve.
+    {
+      const MatrixBase& a = inst.constraint_matrix.given;
+      Matrix& am = inst.constraint_matrix;
+      if (!am.transpose_ready) {
+        am.transpose();
+        am.transpose_ready = true;
+      }
+      const MatrixBase& rows = am.transposed;
+      bool moved = false;
+      for (int c : basis.active_constraints) {
+        if (c >= m) continue;
+        const double target = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c] : inst.constraint_upper[c];
+        const double residual = target - runtime.row_activity.values[c];
+        if (residual == 0.0 || !std::isfinite(residual)) continue;
+        int best = -1;
+        double best_entry = 0.0;
+        for (int k = rows.column_starts[c]; k < rows.column_starts[c + 1]; k++) {
+          const int j = rows.row_indices[k];
+          if (basis.status_of[m + j] == BasisStatus::ActiveAtLowerBound || basis.status_of[m + j] == BasisStatus::ActiveAtUpperBound) continue;
+          bool alone = true;
+          for (int e = a.column_starts[j]; e < a.column_starts[j + 1] && alone; e++) {
+            const int i = a.row_indices[e];
+            alone = i == c || !(basis.status_of[i] == BasisStatus::ActiveAtLowerBound || basis.status_of[i] == BasisStatus::ActiveAtUpperBound);
+          }
+          // and no curvature: a move of a curved column shifts the gradient the multipliers balance
+          const MatrixBase& q = inst.hessian.given;
+          if (j < q.column_count)
+            for (int e = q.column_starts[j]; e < q.column_starts[j + 1] && alone; e++)
+              alone = q.entries[e] == (q.row_indices[e] == j ? settings.regularization_of(j) : 0.0);
+          const double value = runtime.primal.values[j] + residual / rows.entries[k];
+          if (!alone || value < inst.variable_lower[j] || value > inst.variable_upper[j]) continue;
+          if (best == -1 || std::fabs(runtime.primal.values[j]) < std::fabs(runtime.primal.values[best])) {
+            best = j;
+            best_entry = rows.entries[k];
+          }
+        }
+        if (best == -1 || std::fabs(runtime.primal.values[best]) * std::numeric_limits<double>::epsilon() >= std::fabs(residual / best_entry)) continue;
+        runtime.primal.values[best] += residual / best_entry;
+        moved = true;
+      }
+      if (moved) {
+        runtime.primal.rebuild_index();
+        row_activities();
+      }
+    }
+    // The multipliers of the loop's gradient, or of one computed afresh at that point where they
+    // balance it better: the loop's gradient, updated step by step, keeps the round-off of every
+    // product it added (with Hessian entries of 1e6 and columns of 1e7 the multipliers of the small
+    // columns were off by 1e-3), while away from a vertex the basis solve puts what the fresh
+    // gradient leaves in the reduced gradient onto the free columns, and a multiplier that is zero
+    // up to round-off can come out of it the wrong sign. A residual counts beyond the round-off of
+    // its gradient's terms.
+    auto sign_violation = [&](const QpVector& lambda) {
+      double worst = 0.0;
+      for (int c : basis.active_constraints) {
+        const double v = lambda.values[basis.factor_position[c]];
+        worst = std::max(worst, basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? -v : v);
+      }
+      return worst;
+    };
+    auto residual = [&](const QpVector& lambda) {
+      const QpVector& g = gradient.gradient;
+      const MatrixBase& a = inst.constraint_matrix.given;
+      const MatrixBase& q = inst.hessian.given;
+      std::vector<double> y(m, 0.0), z(n, 0.0);
+      for (int c : basis.active_constraints) (c < m ? y[c] : z[c - m]) = lambda.values[basis.factor_position[c]];
+      double worst = 0.0;
+      for (int j = 0; j < n; j++) {
+        HgCDouble r = g.values[j];
+        r -= z[j];
+        for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) r -= HgCDouble(a.entries[k]) * y[a.row_indices[k]];
+        double terms = std::fabs(inst.linear_cost.values[j]);
+        if (j < q.column_count)
+          for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
+            terms += std::fabs(q.entries[k] * runtime.primal.values[q.row_indices[k]]);
+        worst = std::max(worst, std::fabs(static_cast<double>(r)) - std::numeric_limits<double>::epsilon() * terms);
+      }
+      return worst;
+    };
     if (!reduced_costs.up_to_date) reduced_costs.recompute();
+    const QpVector kept = reduced_costs.reduced_costs;
+    gradient.recompute();
+    reduced_costs.recompute();
+    const double kept_violation = sign_violation(kept);
+    if (sign_violation(reduced_costs.reduced_costs) > std::max(settings.dual_feasibility_tolerance, kept_violation) ||
+        !(residual(reduced_costs.reduced_costs) < residual(kept)))
+      reduced_costs.reduced_costs = kept;
     const QpVector& lambda = reduced_costs.reduced_costs;
     for (int c : basis.active_constraints) {
       const double v = lambda.values[basis.factor_position[c]];
@@ -262,15 +371,6 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     }
     runtime.row_dual.rebuild_index();
     runtime.col_dual.rebuild_index();
-    copy_statuses(runtime, basis);
-    // The point is put exactly on its active constraints: every move adds round-off across them.
-    if (n == basis.active_count()) {
-      runtime.primal = basis.recomputex(inst);
-    } else {
-      inst.constraint_matrix.given.mat_vec_seq(runtime.primal, runtime.row_activity);
-      basis.correct_to_active(inst, runtime.primal, runtime.row_activity);
-    }
-    inst.constraint_matrix.given.mat_vec_seq(runtime.primal, runtime.row_activity);
     stats.end_time = std::chrono::system_clock::now();
   };
 
@@ -330,6 +430,17 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       if (leaving == -1 && stationarity_unchecked) {
         stationarity_unchecked = false;
         at_stationary_point = false;
+        continue;
+      }
+      // Without regularisation an optimum is declared on multipliers of a gradient computed afresh:
+      // the loop's, updated step by step, keeps the round-off of every product it added, and with
+      // Hessian entries of 1.7e7 on columns of 1e9 it hid a multiplier of -1 at a lower bound (an
+      // unbounded QP was called optimal). With it, the passes and the stationarity check at the end
+      // see such a point.
+      if (leaving == -1 && gradient.update_count > 0 && settings.applied_regularization == 0) {
+        gradient.recompute();
+        reduced_costs.up_to_date = false;
+        reduced_gradient.up_to_date = false;
         continue;
       }
       if (leaving == -1) {

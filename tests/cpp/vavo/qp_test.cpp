@@ -519,13 +519,14 @@ TEST(VavoQp, FlatDirectionsOfStiffHessiansEndAtTheirAnswer) {
 // scales 1e-6 to 1e7 (vavo_test::flat_direction_case): each pricing rule reaches the planted optimum,
 // in exact arithmetic, at a point that meets the rows exactly within the tolerance, or calls the
 // planted ray unbounded. The seeds include those that ended undetermined, stopped short or reported
-// an objective off by a fifth.
+// an objective off by a fifth (243, 477: multipliers of a gradient drifted by products of 1e13; 756:
+// passes counted settled beside the far columns' round-off, and a row left off its side by 1.2e-7).
 TEST(VavoQp, FlatDirectionCampaignSeedsReachTheirAnswers) {
   const std::vector<std::pair<std::string, std::string>> variants[] = {
       {{"time_limit", "20"}},
       {{"time_limit", "20"}, {"simplex_primal_edge_weight_strategy", "0"}},
       {{"time_limit", "20"}, {"simplex_primal_edge_weight_strategy", "2"}}};
-  std::vector<int> seeds = {4, 13, 21, 35, 45, 88, 102, 141, 145, 159, 162, 181};
+  std::vector<int> seeds = {4, 13, 21, 35, 45, 88, 102, 141, 145, 159, 162, 181, 243, 477, 756};
   for (int seed = 0; seed < 40; seed++) seeds.push_back(seed * 5 + 1);
   for (int seed : seeds)
     for (const vavo_test::CampaignCase& c : vavo_test::qp_campaign_cases(seed)) {
