@@ -271,32 +271,11 @@ bool param_manager::accept_string(const param_desc& desc, const std::string& val
   return false;
 }
 
-bool param_manager::accept_int64(const param_desc& desc, int64_t value) const {
-  const int64_t lo = read_int_text(desc.min_value);
-  const int64_t hi = read_int_text(desc.max_value);
-  if (value >= lo && value <= hi) return true;
-  refuse_value(desc.name,
-               ssb("Parameter <%s>: value <%zd> is outside its range [%s, %s]; the parameter keeps its value.",
-                   desc.name, static_cast<long>(value), desc.min_value, desc.max_value)
-                   .c_str());
-  return false;
-}
-
 bool param_manager::accept_double(const param_desc& desc, double value, const std::string& shown) const {
-  if (std::isnan(value)) {
-    refuse_value(desc.name, ssb("Parameter <%s>: value <%s> is not a valid <double>; the parameter keeps its value.",
-                                desc.name, printable(shown))
-                                .c_str());
-    return false;
-  }
-  // An infinity passes only where the range reaches it ("1e300" stands for infinity).
-  const double lo = read_double_text(desc.min_value);
-  const double hi = read_double_text(desc.max_value);
-  if (value >= lo && value <= hi) return true;
-  refuse_value(desc.name,
-               ssb("Parameter <%s>: value <%s> is outside its range [%s, %s]; the parameter keeps its value.",
-                   desc.name, printable(shown), desc.min_value, desc.max_value)
-                   .c_str());
+  if (!std::isnan(value)) return true;
+  refuse_value(desc.name, ssb("Parameter <%s>: value <%s> is not a valid <double>; the parameter keeps its value.",
+                              desc.name, printable(shown))
+                              .c_str());
   return false;
 }
 
@@ -310,8 +289,9 @@ bool param_manager::set_value_from_string(param id, const std::string& text) {
     }
     return false;
   }
-  // A value that is not of the parameter's type, not one of its words or outside its range is
-  // refused: read as 0, false or the nearest bound it would change the run behind the caller's back.
+  // A text that is not of the parameter's type or not one of its words is refused: read as 0 or
+  // false it would change the run behind the caller's back. A number outside the range is clamped
+  // by the writer, which says so.
   auto refuse = [&](const char* type) {
     refuse_value(desc.name, ssb("Parameter <%s>: value <%s> is not a valid <%s>; the parameter keeps its value.",
                                 desc.name, printable(text), type)
@@ -336,7 +316,7 @@ bool param_manager::set_value_from_string(param id, const std::string& text) {
     }
     case value_type::int_t: {
       const int64_t v = stru::scan_int64(text, error);
-      return error ? refuse("int") : accept_int64(desc, v) && set_int64_internal(id, v, false);
+      return error ? refuse("int") : set_int64_internal(id, v, false);
     }
     case value_type::double_t: {
       stru::scan_double(text, error);
