@@ -984,6 +984,11 @@ TEST(Mpsc, DecodesNumbersAndReadsAHandWrittenModel) {
   std::vector<std::string> far_bound = data;
   far_bound.back() = W::index(1) + W::index(5) + W::integer(7);
   EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("far_bound.mpsc", with_checks(far_bound))));
+  // A bound code that no bound type has ends the section: read on, x2's upper bound 7 (and every
+  // bound after it) would be lost from a model reported as read.
+  std::vector<std::string> bad_code = data;
+  bad_code.back() = W::index(9) + W::index(2) + W::integer(7);
+  EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("bad_code.mpsc", with_checks(bad_code))));
   std::vector<std::string> objective_rhs = data;  // its last RHS entry names x
   objective_rhs[9] = W::index(2) + W::integer(4) + W::index(3) + W::integer(1) + W::index(4) + W::integer(-6);
   auto no_row = fmt_test::load(fmt_test::write_temp("no_row_rhs.mpsc", with_checks(objective_rhs)));
