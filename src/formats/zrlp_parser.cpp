@@ -291,9 +291,13 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
       line_pos = pos;
       if (!parse_param(key, value)) {
         // objectives=0 (a model without objective terms, as the writer declares it) leaves the
-        // counter at 0, which the counter check then compares; any other refused pair would leave
-        // the model other than written.
-        if (!(lower(key) == "objectives" && parse_count(value) == 0)) parse_status = false;
+        // counter at 0, which the counter check then compares; any other refused pair of a key of
+        // the format would leave the model other than written. A key the format does not have is
+        // passed by with its warning: it describes nothing of the model.
+        const std::string k = lower(key);
+        const bool known = k == "name" || k == "objective_name" || k == "rows" || k == "columns" || k == "cells" ||
+                           k == "objectives" || k == "lhs" || k == "rhs" || k == "bounds" || k == "c0" || k == "sense";
+        if (known && !(k == "objectives" && parse_count(value) == 0)) parse_status = false;
         ZR_FORMAT_LOG(warning, "Unable to set %s input parameter at parsing: key <%s>, value <%s> \t__ Info: %s", format_tag,
                key, value, position_text());
       }

@@ -430,6 +430,14 @@ TEST(Zrlp, LinesThatWouldLeaveAnotherModelRefuseTheFileAndWrittenNamesReadBack) 
   std::string offset = head;
   offset.replace(offset.find("c0=0"), 4, "c0=1.5x");
   EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("offset.zrlp", offset + body)));
+  // A sense word the format does not have leaves the objective minimised: another model.
+  std::string sense = head;
+  sense.replace(sense.find("sense=min"), 9, "sense=maximize");
+  EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("sense.zrlp", sense + body)));
+  // A key the format does not have describes nothing of the model: passed by with its warning.
+  auto extra = fmt_test::load(fmt_test::write_temp("extra.zrlp", "p version=2 \n" + head + body));
+  ASSERT_TRUE(extra);
+  EXPECT_EQ(extra->get_cell_count(), 4u);
 
   // Written: a model name holding " b=c" (a name ends at its first blank: written whole, the rest
   // would be read as a parameter pair that no key takes, and the file refused), a row of type unknown
