@@ -243,32 +243,12 @@ std::string printable(const std::string& text) {
   for (char c : text.substr(0, 200)) shown.push_back(static_cast<unsigned char>(c) < 32 || c == 127 ? '?' : c);
   return shown;
 }
-
-std::string lower_ascii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 }  // namespace
 
 void param_manager::refuse_value(const std::string& name, const std::string& reason) const {
   ZR_LOGF(error, core, "set_value_from_string", "%s", reason);
   refused_names.push_back(name);
   refusal_reasons.push_back(reason);
-}
-
-bool param_manager::accept_string(const param_desc& desc, const std::string& value) const {
-  if (desc.choices.empty()) return true;
-  const std::string key = desc.choices_any_case ? lower_ascii(value) : value;
-  std::string list;
-  for (const std::string& word : desc.choices) {
-    if ((desc.choices_any_case ? lower_ascii(word) : word) == key) return true;
-    list += (list.empty() ? "" : ", ") + word;
-  }
-  refuse_value(desc.name, ssb("Parameter <%s>: value <%s> is not one of <%s>; the parameter keeps its value.",
-                              desc.name, printable(value), list)
-                              .c_str());
-  return false;
 }
 
 bool param_manager::accept_double(const param_desc& desc, double value, const std::string& shown) const {
@@ -289,8 +269,8 @@ bool param_manager::set_value_from_string(param id, const std::string& text) {
     }
     return false;
   }
-  // A text that is not of the parameter's type or not one of its words is refused: read as 0 or
-  // false it would change the run behind the caller's back. A number outside the range is clamped
+  // A text that is not of the parameter's type is refused: read as 0 or false it would change the
+  // run behind the caller's back. A number outside the range is clamped
   // by the writer, which says so.
   auto refuse = [&](const char* type) {
     refuse_value(desc.name, ssb("Parameter <%s>: value <%s> is not a valid <%s>; the parameter keeps its value.",
@@ -301,7 +281,6 @@ bool param_manager::set_value_from_string(param id, const std::string& text) {
   bool error = false;
   switch (desc.type) {
     case value_type::string_t: {
-      if (!accept_string(desc, text)) return false;
       if (set_string_internal(id, text, false)) return true;
       refused_names.push_back(desc.name);  // below its minimum: the manager's warning says so
       refusal_reasons.push_back(ssb("Parameter <%s>: value <%s> is below its minimum <%s>.", desc.name,

@@ -613,7 +613,6 @@ TEST_F(manager_fixture, vavo_table_ranges_differ_from_vavo_options_only_where_li
       if (r->name == name) record = r;
     if (record == nullptr) continue;
     ++compared;
-    EXPECT_TRUE(d.choices.empty()) << d.name << ": VAVO judges its own words";
     if (d.type == value_type::int_t && record->type == vavo::HgOptionType::kInt) {
       auto* r = static_cast<vavo::OptionRecordInt*>(record);
       const int lo = zr::store::param_manager::read_int_text(d.min_value);

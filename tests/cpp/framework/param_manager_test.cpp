@@ -147,22 +147,18 @@ TEST_F(param_fixture, text_rules_and_clamping) {
   EXPECT_TRUE(has(out, "Parameter <t.fixed>(910) has read_only mode."));
 }
 
-// Values from outside (text and JSON) are checked against the words of their descriptor and for
-// NaN, and clamped to its range; a refusal keeps the value, logs an error naming the key and is
-// reported by name.
-TEST_F(param_fixture, outside_values_are_checked_against_words_and_ranges) {
+// Values from outside (text and JSON) are checked for their type and NaN, and clamped to the
+// range; a refusal keeps the value, logs an error naming the key and is reported by name. A
+// string parameter takes any text at or above its minimum.
+TEST_F(param_fixture, outside_values_are_checked_and_clamped_to_their_ranges) {
   std::map<zr::store::param, param_desc> t;
-  t[920] = param_desc("t.mode", "auto", "", "", value_type::string_t, "exact words", false)
-               .with_choices({"auto", "true", "false"}, false);
-  t[921] = param_desc("t.rule", "Devex", "", "", value_type::string_t, "words in any case", false)
-               .with_choices({"dantzig", "devex"}, true);
+  t[920] = param_desc("t.mode", "auto", "", "", value_type::string_t, "any text", false);
   t[922] = param_desc("t.seconds", "10", "1.0", "100", value_type::double_t, "finite range", false);
   ASSERT_TRUE(pm->merge_map(t));
   auto* m = static_cast<zr::store::param_manager*>(pm);
   struct row { zr::store::param id; std::string text; bool ok; std::string value; };
   const std::vector<row> rows = {
-      {920, "off", false, "auto"},   {920, "True", false, "auto"},  {920, "", false, "auto"},
-      {920, "false", true, "false"}, {921, "DANTZIG", true, "DANTZIG"}, {921, "steep", false, "DANTZIG"},
+      {920, "off", true, "off"},     {920, "", true, ""},           {920, "false", true, "false"},
       {922, "inf", true, "100.000000"}, {922, "nan", false, "100.000000"}, {922, "0.5", true, "1.000000"},
       {922, "1e300", true, "100.000000"}, {922, "5s", false, "100.000000"}, {922, "1e400", false, "100.000000"},
       {922, "7", true, "7.000000"},     {904, "inf", true, "inf"},    {904, "-1", true, "0.000000"},
@@ -188,22 +184,20 @@ TEST_F(param_fixture, outside_values_are_checked_against_words_and_ranges) {
     }
   }
   log_capture cap;
-  EXPECT_TRUE(has(reasons_of(*m, "t.mode", "on"), "value <on> is not one of <auto, true, false>"));
   EXPECT_TRUE(has(reasons_of(*m, "t.seconds", "nan"), "value <nan> is not a valid <double>"));
   EXPECT_EQ(reasons_of(*m, "t.seconds", "0"), "");
   EXPECT_EQ(pm->get_double(922), 1.0);
   // JSON values pass the same checks and clamps; the other members of the object are still set
-  EXPECT_EQ(pm->set_values_from_json(R"({"t.mode": "on", "t.seconds": 500.0, "t.rule": "devex", "t.count": 0,
-                                        "t.signed": "nan", "t.limit": "nan"})"),
+  EXPECT_EQ(pm->set_values_from_json(R"({"t.mode": "on", "t.seconds": 500.0, "t.count": 0, "t.signed": "nan",
+                                        "t.limit": "nan"})"),
             3);
   std::vector<std::string> names = pm->take_refused_names(nullptr);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"t.limit", "t.mode", "t.signed"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"t.limit", "t.signed"}));
   EXPECT_EQ(pm->get_double(922), 100.0);
   EXPECT_EQ(pm->get_int64(901), 1);
-  EXPECT_EQ(pm->get_string(921), "devex");
-  EXPECT_EQ(pm->get_string(920), "false");
-  // the typed setters of the code keep clamping and check no words
+  EXPECT_EQ(pm->get_string(920), "on");
+  // the typed setters of the code keep clamping
   EXPECT_TRUE(pm->set_double(922, 500.0));
   EXPECT_EQ(pm->get_double(922), 100.0);
   EXPECT_TRUE(pm->set_string(920, "anything"));
