@@ -434,11 +434,12 @@ def test_parameter_values_of_the_wrong_type_are_refused(tmp_path):
     assert "value <abc> is not a valid <int>" in read_logs(tmp_path / "log")
 
 
-# (key, value) pairs that are refused when set: not of the type (as a whole) or NaN.
+# (key, value) pairs that are refused when set: not of the type (as a whole) or NaN (stored, a NaN
+# search limit ended KSAT's threads at once: 101 for a satisfiable formula).
 REFUSED_VALUES = [
     ("msat.msat_algorithm_type", "abc"), ("msat.msat_algorithm_type", "1.9"),
     ("glcs.var_decay", "nan"), ("cdst.seed", "abc"),
-    ("cdst.search_time_limit", "abc"), ("cdst.search_time_limit", "nan"),
+    ("cdst.search_time_limit", "abc"), ("cdst.search_time_limit", "nan"), ("ksat.search_time_limit", "nan"),
     ("glcs.search_time_limit", ""), ("ksat.search_time_limit", "1e400"), ("vavo.time_limit", "5s"),
     ("msat.global_time_limit", "1e3x"), ("ulmo.time_limit", "nan"),
 ]
