@@ -439,9 +439,9 @@ TEST(Zrlp, LinesThatWouldLeaveAnotherModelRefuseTheFileAndWrittenNamesReadBack) 
   ASSERT_TRUE(extra);
   EXPECT_EQ(extra->get_cell_count(), 4u);
 
-  // Written: a model name holding " b=c" (a name ends at its first blank: written whole, the rest
-  // would be read as a parameter pair that no key takes, and the file refused), a row of type unknown
-  // (its letter keeps the group's three words), a name the format cannot hold.
+  // Written: a model name holding " b=c" (written whole, it reads back up to its first blank and the
+  // rest is a pair of a key the format does not have), a row of type unknown (its letter keeps the
+  // group's three words), a name the format cannot hold.
   auto s = std::make_shared<zr::lp::lp_storage>();
   s->set_model_name("a b=c");
   const size_t x = s->add_var("x\"y");
