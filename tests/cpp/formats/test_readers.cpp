@@ -452,6 +452,9 @@ TEST(Zrlp, LinesThatWouldLeaveAnotherModelRefuseTheFileAndWrittenNamesReadBack) 
   ASSERT_TRUE(sys.init());
   const std::string path = (fmt_test::temp_dir() / "names.zrlp").string();
   ASSERT_TRUE(sys.save_to_file(s, path, parser_type::unknown));
+  std::string written;
+  ASSERT_TRUE(test_files::read_text(path, written));
+  EXPECT_EQ(written.rfind("p name=a b=c \n", 0), 0u) << written;
   auto back = sys.load_file_data(path);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->get_row_count(), 1u);
