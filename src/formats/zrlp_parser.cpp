@@ -291,9 +291,13 @@ void zrlp_parser::process_line(std::string_view line, uint64_t& items) {
       line_pos = pos;
       if (!parse_param(key, value)) {
         // objectives=0 (a model without objective terms, as the writer declares it) leaves the
-        // counter at 0, which the counter check then compares; any other refused pair would leave
-        // the model other than written.
-        if (!(lower(key) == "objectives" && parse_count(value) == 0)) parse_status = false;
+        // counter at 0, which the counter check then compares; any other refused pair of a key of
+        // the format would leave the model other than written. A key the format does not have is
+        // passed by with its warning: it describes nothing of the model.
+        const std::string k = lower(key);
+        const bool known = k == "name" || k == "objective_name" || k == "rows" || k == "columns" || k == "cells" ||
+                           k == "objectives" || k == "lhs" || k == "rhs" || k == "bounds" || k == "c0" || k == "sense";
+        if (known && !(k == "objectives" && parse_count(value) == 0)) parse_status = false;
         ZR_FORMAT_LOG(warning, "Unable to set %s input parameter at parsing: key <%s>, value <%s> \t__ Info: %s", format_tag,
                key, value, position_text());
       }
@@ -516,10 +520,10 @@ bool zrlp_parser::save_data_to_file(const std::string& file_name) {
   s.set_file_name(target);
   file_data.clear();
   file_data.reserve(48 * (s.get_row_count() + s.get_col_count() + s.get_cell_count()) + 256);
-  // Names are written up to their first blank or quote: the reader stops there.
-  auto name_text = [](const std::string& n) { return std::string(read_name(n, 0)); };
-  file_data += "p name=" + name_text(s.get_model_name()) + " \n";
-  file_data += "p objective_name=" + name_text(s.get_objective_name()) + " \n";
+  // The names are written whole; the reader takes each up to its first blank, and a pair that
+  // follows on the line is settled by the counts line after them.
+  file_data += "p name=" + s.get_model_name() + " \n";
+  file_data += "p objective_name=" + s.get_objective_name() + " \n";
   file_data += zr::ssb("p rows=%zd  columns=%zd  cells=%zd  objectives=%zd  lhs=%zd  rhs=%zd  bounds=%zd  c0=%s  sense=%s \n",
                        s.get_row_count(), s.get_col_count(), s.get_cell_count(), s.calc_non_zero_objective_cell_count(),
                        s.calc_non_zero_inf_left_border_count(), s.calc_non_zero_inf_right_border_count(),

@@ -243,12 +243,6 @@ std::string printable(const std::string& text) {
   for (char c : text.substr(0, 200)) shown.push_back(static_cast<unsigned char>(c) < 32 || c == 127 ? '?' : c);
   return shown;
 }
-
-std::string lower_ascii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 }  // namespace
 
 void param_manager::refuse_value(const std::string& name, const std::string& reason) const {
@@ -257,46 +251,11 @@ void param_manager::refuse_value(const std::string& name, const std::string& rea
   refusal_reasons.push_back(reason);
 }
 
-bool param_manager::accept_string(const param_desc& desc, const std::string& value) const {
-  if (desc.choices.empty()) return true;
-  const std::string key = desc.choices_any_case ? lower_ascii(value) : value;
-  std::string list;
-  for (const std::string& word : desc.choices) {
-    if ((desc.choices_any_case ? lower_ascii(word) : word) == key) return true;
-    list += (list.empty() ? "" : ", ") + word;
-  }
-  refuse_value(desc.name, ssb("Parameter <%s>: value <%s> is not one of <%s>; the parameter keeps its value.",
-                              desc.name, printable(value), list)
-                              .c_str());
-  return false;
-}
-
-bool param_manager::accept_int64(const param_desc& desc, int64_t value) const {
-  const int64_t lo = read_int_text(desc.min_value);
-  const int64_t hi = read_int_text(desc.max_value);
-  if (value >= lo && value <= hi) return true;
-  refuse_value(desc.name,
-               ssb("Parameter <%s>: value <%zd> is outside its range [%s, %s]; the parameter keeps its value.",
-                   desc.name, static_cast<long>(value), desc.min_value, desc.max_value)
-                   .c_str());
-  return false;
-}
-
 bool param_manager::accept_double(const param_desc& desc, double value, const std::string& shown) const {
-  if (std::isnan(value)) {
-    refuse_value(desc.name, ssb("Parameter <%s>: value <%s> is not a valid <double>; the parameter keeps its value.",
-                                desc.name, printable(shown))
-                                .c_str());
-    return false;
-  }
-  // An infinity passes only where the range reaches it ("1e300" stands for infinity).
-  const double lo = read_double_text(desc.min_value);
-  const double hi = read_double_text(desc.max_value);
-  if (value >= lo && value <= hi) return true;
-  refuse_value(desc.name,
-               ssb("Parameter <%s>: value <%s> is outside its range [%s, %s]; the parameter keeps its value.",
-                   desc.name, printable(shown), desc.min_value, desc.max_value)
-                   .c_str());
+  if (!std::isnan(value)) return true;
+  refuse_value(desc.name, ssb("Parameter <%s>: value <%s> is not a valid <double>; the parameter keeps its value.",
+                              desc.name, printable(shown))
+                              .c_str());
   return false;
 }
 
@@ -310,8 +269,9 @@ bool param_manager::set_value_from_string(param id, const std::string& text) {
     }
     return false;
   }
-  // A value that is not of the parameter's type, not one of its words or outside its range is
-  // refused: read as 0, false or the nearest bound it would change the run behind the caller's back.
+  // A text that is not of the parameter's type is refused: read as 0 or false it would change the
+  // run behind the caller's back. A number outside the range is clamped
+  // by the writer, which says so.
   auto refuse = [&](const char* type) {
     refuse_value(desc.name, ssb("Parameter <%s>: value <%s> is not a valid <%s>; the parameter keeps its value.",
                                 desc.name, printable(text), type)
@@ -321,7 +281,6 @@ bool param_manager::set_value_from_string(param id, const std::string& text) {
   bool error = false;
   switch (desc.type) {
     case value_type::string_t: {
-      if (!accept_string(desc, text)) return false;
       if (set_string_internal(id, text, false)) return true;
       refused_names.push_back(desc.name);  // below its minimum: the manager's warning says so
       refusal_reasons.push_back(ssb("Parameter <%s>: value <%s> is below its minimum <%s>.", desc.name,
@@ -336,7 +295,7 @@ bool param_manager::set_value_from_string(param id, const std::string& text) {
     }
     case value_type::int_t: {
       const int64_t v = stru::scan_int64(text, error);
-      return error ? refuse("int") : accept_int64(desc, v) && set_int64_internal(id, v, false);
+      return error ? refuse("int") : set_int64_internal(id, v, false);
     }
     case value_type::double_t: {
       stru::scan_double(text, error);

@@ -75,10 +75,8 @@ class param_manager final : public i_param_manager {
   static double read_double_text(const std::string& text);  // 1e300 / -1e300 read as infinities
   static bool read_bool_text(const std::string& text);
 
-  // Checks of a value that comes from outside (text, JSON): a string against its choices, a
-  // number against its range (no clamping). A refusal is an error line naming the key.
-  bool accept_string(const param_desc& desc, const std::string& value) const;
-  bool accept_int64(const param_desc& desc, int64_t value) const;
+  // The check of a double that comes from outside (text, JSON): NaN is refused (ranges are the
+  // writers' clamp). A refusal is an error line naming the key.
   bool accept_double(const param_desc& desc, double value, const std::string& shown) const;
 
  private:

@@ -198,12 +198,12 @@ int param_manager::set_values_from_json(const std::string& json) {
       }
     }
     if (desc == nullptr) continue;
-    // Values from outside pass the same checks as text values: choices and ranges, no clamping.
+    // Values from outside pass the same checks as text values: NaN is refused, ranges clamp.
     bool ok = false;
     switch (desc->type) {
       case value_type::string_t: {
         std::string v;
-        ok = box.get_string(key, v, false) && accept_string(*desc, v) && set_string_internal(id, v, false);
+        ok = box.get_string(key, v, false) && set_string_internal(id, v, false);
         break;
       }
       case value_type::bool_t: {
@@ -213,7 +213,7 @@ int param_manager::set_values_from_json(const std::string& json) {
       }
       case value_type::int_t: {
         int64_t v = 0;
-        ok = box.get_int64(key, v, false) && accept_int64(*desc, v) && set_int64_internal(id, v, false);
+        ok = box.get_int64(key, v, false) && set_int64_internal(id, v, false);
         break;
       }
       case value_type::double_t: {

@@ -23,10 +23,6 @@ struct param_desc {
   value_type type = value_type::string_t;
   bool read_only = false;
   std::string description;
-  // The words a string parameter accepts (empty: any text), compared exactly or, when
-  // choices_any_case is set, without regard to the case of ASCII letters.
-  std::vector<std::string> choices;
-  bool choices_any_case = false;
 
   param_desc() = default;
   param_desc(const std::string& name, const std::string& default_value, const std::string& min_value,
@@ -38,12 +34,6 @@ struct param_desc {
         type(type),
         read_only(read_only),
         description(description) {}
-
-  param_desc& with_choices(std::vector<std::string> words, bool any_case) {
-    choices = std::move(words);
-    choices_any_case = any_case;
-    return *this;
-  }
 };
 
 class param_store {

@@ -67,8 +67,9 @@ def test_the_dizo_family_without_an_lp_storage_says_why_it_fails(with_file, culp
 def test_dizo_parameters_are_checked_at_set_time(tmp_path):
     m = manager(tmp_path)
     assert m.set_params({"dizo.max_threads": "4", "dizo.feasibility_tolerance": "1e-7"})
-    assert not m.set_params({"dizo.max_threads": "-1"})
-    assert not m.set_params({"dizo.feasibility_tolerance": "0.5"})
+    assert not m.set_params({"dizo.max_threads": "four"})
+    assert not m.set_params({"dizo.feasibility_tolerance": "small"})
+    assert m.set_params({"dizo.max_threads": "-1", "dizo.feasibility_tolerance": "0.5"})  # clamped, with warnings
     assert not m.set_params({"dizo.show_stat": "maybe"})
     m.stop()
 

@@ -435,14 +435,26 @@ def test_parameter_values_of_the_wrong_type_are_refused(tmp_path):
     assert "value <abc> is not a valid <int>" in read_logs(tmp_path / "log")
 
 
-# (key, value) pairs that are refused when set: not of the type, not one of the words, outside
-# the range, NaN, or infinity where the range has no infinity.
+# (key, value) pairs that are refused when set: not of the type (as a whole) or NaN (stored, a NaN
+# search limit ended KSAT's threads at once: 101 for a satisfiable formula).
 REFUSED_VALUES = [
     ("msat.msat_algorithm_type", "abc"), ("msat.msat_algorithm_type", "1.9"),
-    ("msat.msat_algorithm_type", "-1"), ("glcs.var_decay", "nan"), ("cdst.seed", "abc"),
-    ("cdst.search_time_limit", "abc"), ("cdst.search_time_limit", "nan"), ("cdst.search_time_limit", "inf"),
+    ("glcs.var_decay", "nan"), ("cdst.seed", "abc"),
+    ("cdst.search_time_limit", "abc"), ("cdst.search_time_limit", "nan"), ("ksat.search_time_limit", "nan"),
     ("glcs.search_time_limit", ""), ("ksat.search_time_limit", "1e400"), ("vavo.time_limit", "5s"),
-    ("vavo.time_limit", "-1"), ("msat.global_time_limit", "1e300"), ("ulmo.time_limit", "nan"),
+    ("msat.global_time_limit", "1e3x"), ("ulmo.time_limit", "nan"),
+]
+# Numbers outside their range: taken at the nearest bound, with the setter's warning (key, value,
+# what the log says).
+CLAMPED_VALUES = [
+    ("msat.msat_algorithm_type", "-1", "Setting <int> parameter <msat.msat_algorithm_type>: value <-1> is less "
+     "than minimum <0>. Value will be equal to minimum."),
+    ("vavo.time_limit", "-1", "Setting <double> parameter <vavo.time_limit>: value <-1.000000> is less than minimum "
+     "<0.000000>. Value will be equal to minimum."),
+    ("msat.global_time_limit", "1e300", "Setting <double> parameter <msat.global_time_limit>: value <inf> is greater "
+     "than maximum <864000.000000>. Value will be equal to maximum."),
+    ("glcs.search_time_limit", "0.5", "Setting <double> parameter <glcs.search_time_limit>: value <0.500000> is less "
+     "than minimum <1.000000>. Value will be equal to minimum."),
 ]
 # Values of the same keys that stand: other case where the words allow it, infinity where the range reaches it.
 ACCEPTED_VALUES = [
@@ -519,6 +531,22 @@ def test_refused_values_fail_init_and_name_the_key(tmp_path, capfd):
     assert capfd.readouterr().err == ""
 
 
+def test_numbers_outside_their_range_are_clamped_with_a_warning(tmp_path):
+    cnf = write(tmp_path, "f.cnf", "p cnf 1 1\n1 0\n")
+    log_dir = tmp_path / "log"
+    m = kve.manager()
+    assert m.init({"c": "(no)", "log_file_folder": str(log_dir), "log_console_enable": "false", "cnf": str(cnf),
+                   "cdst.algorithm_enable": "true", **{key: value for key, value, _ in CLAMPED_VALUES}})
+    assert m.get_refused_params() == {}
+    assert m.run() == 10
+    assert m.set_params_from_json('{"vavo.mip_heuristic_local_mip_speed_lb": -5.0}') and m.run() == 10
+    m.stop()
+    log = read_logs(log_dir)
+    for key, value, text in CLAMPED_VALUES:
+        assert "{WARNG}" in line_with(log, text), (key, value)
+    assert "parameter <vavo.mip_heuristic_local_mip_speed_lb>: value <-5.000000> is less than minimum" in log
+
+
 def test_refused_setting_is_pending_until_set_to_a_valid_value(tmp_path):
     cnf = write(tmp_path, "f.cnf", "p cnf 1 1\n1 0\n")
     m = kve.manager()
@@ -527,12 +555,12 @@ def test_refused_setting_is_pending_until_set_to_a_valid_value(tmp_path):
     for key, value in REFUSED_VALUES:
         assert not m.set_params({key: value, "cdst.algorithm_enable": "true"}), (key, value)
     assert not m.set_params_from_json('{"cdst.search_time_limit": "nan"}')
-    assert not m.set_params_from_json('{"vavo.mip_heuristic_local_mip_speed_lb": -5.0}')
+    assert not m.set_params_from_json('{"vavo.mip_heuristic_local_mip_speed_lb": "fast"}')
     assert m.run() == 101  # refused settings never end in an answer computed with other values
     assert m.get_witness_data(kve.algorithm_type.cdst) is None
     refused = m.get_refused_params()
     assert set(refused) == {key for key, _ in REFUSED_VALUES} | {"vavo.mip_heuristic_local_mip_speed_lb"}
-    assert "value <5s> is not a valid <double>" in refused["vavo.time_limit"] or "<-1>" in refused["vavo.time_limit"]
+    assert "value <5s> is not a valid <double>" in refused["vavo.time_limit"]
     assert m.set_params(dict(ACCEPTED_VALUES))
     assert m.run() == 101  # other keys are still pending
     pending = {key for key, _ in REFUSED_VALUES} - {key for key, _ in ACCEPTED_VALUES}

@@ -552,13 +552,13 @@ TEST_F(manager_fixture, refused_values_fail_init_and_hold_runs_back) {
   test_factory m;
   log_capture cap;
   auto params = quiet_init;
-  params["encd.generate_ast_threads"] = "100";  // the range is 1 to 64
+  params["encd.generate_ast_threads"] = "8 threads";  // no number as a whole
   params["no.such.key"] = "1";  // unknown names are only warned about
   EXPECT_FALSE(m.init(params));
   const std::string out = cap.take();
   EXPECT_TRUE(has(out, "Parameter values refused at initialisation: <encd.generate_ast_threads>."));
   ASSERT_EQ(m.get_refused_settings().size(), 1u);
-  EXPECT_TRUE(has(m.get_refused_settings().at("encd.generate_ast_threads"), "outside its range"));
+  EXPECT_TRUE(has(m.get_refused_settings().at("encd.generate_ast_threads"), "is not a valid <int>"));
   EXPECT_EQ(m.run(), 101);
   EXPECT_EQ(g_plan[algorithm_type::glcs].runs, 0);
   EXPECT_TRUE(m.set_params({{"encd.generate_ast_threads", "4"}}));
@@ -613,7 +613,6 @@ TEST_F(manager_fixture, vavo_table_ranges_differ_from_vavo_options_only_where_li
       if (r->name == name) record = r;
     if (record == nullptr) continue;
     ++compared;
-    EXPECT_TRUE(d.choices.empty()) << d.name << ": VAVO judges its own words";
     if (d.type == value_type::int_t && record->type == vavo::HgOptionType::kInt) {
       auto* r = static_cast<vavo::OptionRecordInt*>(record);
       const int lo = zr::store::param_manager::read_int_text(d.min_value);

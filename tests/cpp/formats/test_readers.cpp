@@ -431,10 +431,18 @@ TEST(Zrlp, LinesThatWouldLeaveAnotherModelRefuseTheFileAndWrittenNamesReadBack) 
   std::string offset = head;
   offset.replace(offset.find("c0=0"), 4, "c0=1.5x");
   EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("offset.zrlp", offset + body)));
+  // A sense word the format does not have leaves the objective minimised: another model.
+  std::string sense = head;
+  sense.replace(sense.find("sense=min"), 9, "sense=maximize");
+  EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("sense.zrlp", sense + body)));
+  // A key the format does not have describes nothing of the model: passed by with its warning.
+  auto extra = fmt_test::load(fmt_test::write_temp("extra.zrlp", "p version=2 \n" + head + body));
+  ASSERT_TRUE(extra);
+  EXPECT_EQ(extra->get_cell_count(), 4u);
 
-  // Written: a model name holding " b=c" (a name ends at its first blank: written whole, the rest
-  // would be read as a parameter pair that no key takes, and the file refused), a row of type unknown
-  // (its letter keeps the group's three words), a name the format cannot hold.
+  // Written: a model name holding " b=c" (written whole, it reads back up to its first blank and the
+  // rest is a pair of a key the format does not have), a row of type unknown (its letter keeps the
+  // group's three words), a name the format cannot hold.
   auto s = std::make_shared<zr::lp::lp_storage>();
   s->set_model_name("a b=c");
   const size_t x = s->add_var("x\"y");
@@ -445,6 +453,9 @@ TEST(Zrlp, LinesThatWouldLeaveAnotherModelRefuseTheFileAndWrittenNamesReadBack) 
   ASSERT_TRUE(sys.init());
   const std::string path = (fmt_test::temp_dir() / "names.zrlp").string();
   ASSERT_TRUE(sys.save_to_file(s, path, parser_type::unknown));
+  std::string written;
+  ASSERT_TRUE(test_files::read_text(path, written));
+  EXPECT_EQ(written.rfind("p name=a b=c \n", 0), 0u) << written;
   auto back = sys.load_file_data(path);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->get_row_count(), 1u);
@@ -985,6 +996,11 @@ TEST(Mpsc, DecodesNumbersAndReadsAHandWrittenModel) {
   std::vector<std::string> far_bound = data;
   far_bound.back() = W::index(1) + W::index(5) + W::integer(7);
   EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("far_bound.mpsc", with_checks(far_bound))));
+  // A bound code that no bound type has ends the section: read on, x2's upper bound 7 (and every
+  // bound after it) would be lost from a model reported as read.
+  std::vector<std::string> bad_code = data;
+  bad_code.back() = W::index(9) + W::index(2) + W::integer(7);
+  EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("bad_code.mpsc", with_checks(bad_code))));
   std::vector<std::string> objective_rhs = data;  // its last RHS entry names x
   objective_rhs[9] = W::index(2) + W::integer(4) + W::index(3) + W::integer(1) + W::index(4) + W::integer(-6);
   auto no_row = fmt_test::load(fmt_test::write_temp("no_row_rhs.mpsc", with_checks(objective_rhs)));

@@ -96,20 +96,31 @@ TEST_F(param_fixture, text_rules_and_clamping) {
   auto* m = static_cast<zr::store::param_manager*>(pm);
   struct row { zr::store::param id; std::string text; bool ok; std::string value; };
   const std::vector<row> rows = {
-      // text that is not of the parameter's type, or outside the range, is refused and the value stays
+      // text that is not of the parameter's type is refused and the value stays; a number outside the
+      // range is clamped to it with the writer's warning
       {901, "12abc", false, "64"},   {901, "abc", false, "64"},      {901, " 42 ", true, "42"},
-      {901, "20000", false, "42"},   {902, "+-5", true, "-5"},       {902, "-500", false, "-5"},
+      {901, "20000", true, "10000"}, {902, "+-5", true, "-5"},       {902, "-500", true, "-100"},
       {903, "YES", true, "true"},    {903, " On ", true, "true"},    {903, "maybe", false, "true"},
-      {903, "1", true, "true"},      {904, "1e300", true, "inf"},    {906, "2", false, "0.500000"},
-      {906, "-1", false, "0.500000"}, {906, "1", true, "1.000000"},  {906, "0.1", true, "0.100000"},
-      {905, "abc", false, "info"},   {905, "mode", true, "mode"},    {907, "-3", false, "5"},
+      {903, "1", true, "true"},      {904, "1e300", true, "inf"},    {906, "2", true, "1.000000"},
+      {906, "-1", true, "0.000000"}, {906, "1", true, "1.000000"},  {906, "0.1", true, "0.100000"},
+      {905, "abc", false, "info"},   {905, "mode", true, "mode"},    {907, "-3", true, "0"},
       {0, "x", false, ""},
   };
-  for (const auto& r : rows) {
-    EXPECT_EQ(m->set_value_from_string(r.id, r.text), r.ok) << r.id << " " << r.text;
-    std::string v;
-    m->get_value_as_string(r.id, v);
-    EXPECT_EQ(v, r.value) << r.id << " " << r.text;
+  {
+    log_capture clamps;
+    for (const auto& r : rows) {
+      EXPECT_EQ(m->set_value_from_string(r.id, r.text), r.ok) << r.id << " " << r.text;
+      std::string v;
+      m->get_value_as_string(r.id, v);
+      EXPECT_EQ(v, r.value) << r.id << " " << r.text;
+    }
+    const std::string out = clamps.take();
+    EXPECT_TRUE(has(out, "Setting <int> parameter <t.count>: value <20000> is greater than maximum <10000>. Value will "
+                         "be equal to maximum."));
+    EXPECT_TRUE(has(out, "Setting <double> parameter <t.ratio>: value <-1.000000> is less than minimum <0.000000>. "
+                         "Value will be equal to minimum."));
+    std::vector<std::string> refused = m->take_refused_names(nullptr);
+    EXPECT_EQ(std::count(refused.begin(), refused.end(), "t.count"), 2);  // 12abc and abc only
   }
   EXPECT_TRUE(pm->set_double(904, 1e300));  // numbers are not text: 1e300 stays finite
   EXPECT_EQ(pm->get_double(904), 1e300);
@@ -136,24 +147,21 @@ TEST_F(param_fixture, text_rules_and_clamping) {
   EXPECT_TRUE(has(out, "Parameter <t.fixed>(910) has read_only mode."));
 }
 
-// Values from outside (text and JSON) are checked against the words and ranges of their
-// descriptor; a refusal keeps the value, logs an error naming the key and is reported by name.
-TEST_F(param_fixture, outside_values_are_checked_against_words_and_ranges) {
+// Values from outside (text and JSON) are checked for their type and NaN, and clamped to the
+// range; a refusal keeps the value, logs an error naming the key and is reported by name. A
+// string parameter takes any text at or above its minimum.
+TEST_F(param_fixture, outside_values_are_checked_and_clamped_to_their_ranges) {
   std::map<zr::store::param, param_desc> t;
-  t[920] = param_desc("t.mode", "auto", "", "", value_type::string_t, "exact words", false)
-               .with_choices({"auto", "true", "false"}, false);
-  t[921] = param_desc("t.rule", "Devex", "", "", value_type::string_t, "words in any case", false)
-               .with_choices({"dantzig", "devex"}, true);
+  t[920] = param_desc("t.mode", "auto", "", "", value_type::string_t, "any text", false);
   t[922] = param_desc("t.seconds", "10", "1.0", "100", value_type::double_t, "finite range", false);
   ASSERT_TRUE(pm->merge_map(t));
   auto* m = static_cast<zr::store::param_manager*>(pm);
   struct row { zr::store::param id; std::string text; bool ok; std::string value; };
   const std::vector<row> rows = {
-      {920, "off", false, "auto"},   {920, "True", false, "auto"},  {920, "", false, "auto"},
-      {920, "false", true, "false"}, {921, "DANTZIG", true, "DANTZIG"}, {921, "steep", false, "DANTZIG"},
-      {922, "inf", false, "10.000000"}, {922, "1e300", false, "10.000000"}, {922, "nan", false, "10.000000"},
-      {922, "0.5", false, "10.000000"}, {922, "5s", false, "10.000000"}, {922, "1e400", false, "10.000000"},
-      {922, "100", true, "100.000000"}, {904, "inf", true, "inf"},    {904, "-1", false, "inf"},
+      {920, "off", true, "off"},     {920, "", true, ""},           {920, "false", true, "false"},
+      {922, "inf", true, "100.000000"}, {922, "nan", false, "100.000000"}, {922, "0.5", true, "1.000000"},
+      {922, "1e300", true, "100.000000"}, {922, "5s", false, "100.000000"}, {922, "1e400", false, "100.000000"},
+      {922, "7", true, "7.000000"},     {904, "inf", true, "inf"},    {904, "-1", true, "0.000000"},
       {901, "9223372036854775808", false, "64"},
   };
   m->take_refused_names(nullptr);
@@ -176,18 +184,20 @@ TEST_F(param_fixture, outside_values_are_checked_against_words_and_ranges) {
     }
   }
   log_capture cap;
-  EXPECT_TRUE(has(reasons_of(*m, "t.mode", "on"), "value <on> is not one of <auto, true, false>"));
-  EXPECT_TRUE(has(reasons_of(*m, "t.seconds", "0"), "value <0> is outside its range [1.0, 100]"));
-  // JSON values pass the same checks; the other members of the object are still set
-  EXPECT_EQ(pm->set_values_from_json(R"({"t.mode": "on", "t.seconds": 500.0, "t.rule": "devex", "t.count": 0,
-                                        "t.signed": "nan", "t.limit": "nan"})"),
-            1);
+  EXPECT_TRUE(has(reasons_of(*m, "t.seconds", "nan"), "value <nan> is not a valid <double>"));
+  EXPECT_EQ(reasons_of(*m, "t.seconds", "0"), "");
+  EXPECT_EQ(pm->get_double(922), 1.0);
+  // JSON values pass the same checks and clamps; the other members of the object are still set
+  EXPECT_EQ(pm->set_values_from_json(R"({"t.mode": "on", "t.seconds": 500.0, "t.count": 0, "t.signed": "nan",
+                                        "t.limit": "nan"})"),
+            3);
   std::vector<std::string> names = pm->take_refused_names(nullptr);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"t.count", "t.limit", "t.mode", "t.seconds", "t.signed"}));
-  EXPECT_EQ(pm->get_string(921), "devex");
-  EXPECT_EQ(pm->get_string(920), "false");
-  // the typed setters of the code keep clamping and check no words
+  EXPECT_EQ(names, (std::vector<std::string>{"t.limit", "t.signed"}));
+  EXPECT_EQ(pm->get_double(922), 100.0);
+  EXPECT_EQ(pm->get_int64(901), 1);
+  EXPECT_EQ(pm->get_string(920), "on");
+  // the typed setters of the code keep clamping
   EXPECT_TRUE(pm->set_double(922, 500.0));
   EXPECT_EQ(pm->get_double(922), 100.0);
   EXPECT_TRUE(pm->set_string(920, "anything"));

@@ -419,8 +419,10 @@ TEST(DizoFamily, ParameterTableIsRegisteredWithRanges) {
   EXPECT_EQ(pm->get_double(ppl::dizo_param::compress_factor), 0.85);
   EXPECT_TRUE(m.manager.set_params({{"dizo.presolve_cycles", "10"}, {"dizo.dual_reduct_mode", "1"}}));
   EXPECT_EQ(ppl::dizo_param::get_int(ppl::dizo_param::presolve_cycles), 10);
-  EXPECT_FALSE(m.manager.set_params({{"dizo.presolve_cycles", "11"}}));
-  EXPECT_FALSE(m.manager.set_params({{"dizo.max_threads", "257"}}));
+  EXPECT_TRUE(m.manager.set_params({{"dizo.presolve_cycles", "11"}}));  // taken at the maximum
+  EXPECT_EQ(ppl::dizo_param::get_int(ppl::dizo_param::presolve_cycles), 10);
+  EXPECT_TRUE(m.manager.set_params({{"dizo.max_threads", "257"}}));
+  EXPECT_EQ(pm->get_int(ppl::dizo_param::max_threads), 256);
   EXPECT_FALSE(m.manager.set_params({{"dizo.use_abs_feasibility", "maybe"}}));
 }
 

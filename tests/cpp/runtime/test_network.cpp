@@ -44,9 +44,9 @@ class udp_listener {
     port = ntohs(address.sin_port);
     timeval timeout{0, 300000};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    // room for every datagram of a test: on a loaded machine the reader is descheduled while the
-    // writers go on, and a full default buffer drops datagrams (790 of 800 arrived once)
-    int room = 8 << 20;
+    // Room for every datagram a test sends while its reader is held up on a loaded machine (the
+    // kernel caps the size at its own maximum).
+    const int room = 4 << 20;
     ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
   }
   ~udp_listener() { ::close(fd); }
@@ -135,7 +135,9 @@ TEST_F(Network, SyslogTakesTheLinesOfEveryThread) {
   rt_test::stdout_capture capture;
   ASSERT_TRUE(log().set_syslog_server("127.0.0.1", listener.port));
   log().enable_syslog_output(true);
-  constexpr int threads = 4, lines = 200;
+  // Few enough datagrams that the default receive buffer holds them all even when the reader
+  // starts last; each thread's lines still meet the others' sends.
+  constexpr int threads = 4, lines = 60;
   std::vector<std::string> got;
   std::thread reader([&] {
     for (int quiet = 0; quiet < 3 && got.size() < threads * lines;) {

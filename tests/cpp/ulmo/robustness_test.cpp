@@ -182,7 +182,7 @@ TEST(SimplexTolerances, ParametersReachTheSolverAndAreChecked) {
                       {"ulmo.min_acceptable_pivot", "1e-5"},
                       {"ulmo.ratio_test_zero_threshold", "1e-10"},
                       {"ulmo.lu_fact_singular_threshold", "1e-11"}}));
-  EXPECT_FALSE(m.set_params({{"ulmo.lu_fact_pivot_threshold", "7"}}));  // above the maximum 1.0: refused
+  EXPECT_TRUE(m.set_params({{"ulmo.lu_fact_pivot_threshold", "7"}}));  // above the maximum 1.0: clamped
   m.get_root()->param_manager()->set_double(zr::ulmo::pid::lu_fact_pivot_threshold, 7.0);  // the code's setter clamps
   simplex_solver probe;
   ASSERT_TRUE(probe.init());

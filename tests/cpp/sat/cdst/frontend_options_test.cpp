@@ -119,15 +119,18 @@ TEST(cdst_frontend_options, registered_in_manager_and_fed_into_solver_options) {
   EXPECT_EQ(pm->get_param_desc(id).max_value, "864000.0");
   EXPECT_FALSE(cdst::cdst_algorithm::is_enable());
 
-  // bounds are the manager's: a value outside them is refused (the others of the call are set),
-  // and -1 allowed where the table says so; the typed setters of the code clamp
-  EXPECT_FALSE(m.set_params({{"cdst.reduce_target", "5"}, {"cdst.elim_bound_min", "-1"}, {"cdst.chrono_use", "false"},
-                             {"cdst.minimize_depth", "7"}, {"cdst.search_time_limit", "12.5"},
-                             {"cdst.check_proof_lrat", "false"}}));
-  EXPECT_EQ(pm->get_int(cdst::opt::reduce_target), 75);
+  // bounds are the manager's: a value outside them is taken at the nearest bound, and -1 allowed
+  // where the table says so; the typed setters of the code clamp alike
+  EXPECT_TRUE(m.set_params({{"cdst.reduce_target", "5"}, {"cdst.elim_bound_min", "-1"}, {"cdst.chrono_use", "false"},
+                            {"cdst.minimize_depth", "7"}, {"cdst.search_time_limit", "12.5"},
+                            {"cdst.check_proof_lrat", "false"}}));
+  EXPECT_EQ(pm->get_int(cdst::opt::reduce_target), 10);
   EXPECT_EQ(pm->get_int(cdst::opt::elim_bound_min), -1);
-  EXPECT_FALSE(m.set_params({{"cdst.reduce_target", "500"}}));
-  EXPECT_EQ(pm->get_int(cdst::opt::reduce_target), 75);
+  EXPECT_TRUE(m.set_params({{"cdst.reduce_target", "500"}}));
+  EXPECT_EQ(pm->get_int(cdst::opt::reduce_target), 100);
+  EXPECT_FALSE(m.set_params({{"cdst.reduce_target", "75%"}}));  // no number as a whole: refused, kept
+  EXPECT_EQ(pm->get_int(cdst::opt::reduce_target), 100);
+  EXPECT_TRUE(m.set_params({{"cdst.reduce_target", "75"}}));
   pm->set_int64(cdst::opt::reduce_target, 500);
   EXPECT_EQ(pm->get_int(cdst::opt::reduce_target), 100);
 

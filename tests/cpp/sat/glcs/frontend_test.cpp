@@ -315,9 +315,17 @@ TEST_F(glcs_records, carry_their_fixed_lines) {
 
 TEST(glcs_frontend, option_table) {
   {
-    glcs_only_factory refused;  // values outside the table's ranges fail the initialisation
+    glcs_only_factory clamped;  // values outside the table's ranges are taken at the nearest bound
+    ASSERT_TRUE(clamped.init({{"c", "(no)"}, {"log_file_enable", "false"}, {"log_console_enable", "false"},
+                              {"glcs.search_time_limit", "0.5"}, {"glcs.max_solvers", "100"}}));
+    zr::store::i_param_manager& cpm = *clamped.get_root()->param_manager();
+    EXPECT_EQ(cpm.get_double(glcs::opt::search_time_limit), 1.0);
+    EXPECT_EQ(cpm.get_int(glcs::opt::max_solvers), 48);
+  }
+  {
+    glcs_only_factory refused;  // a text that is no number fails the initialisation
     EXPECT_FALSE(refused.init({{"c", "(no)"}, {"log_file_enable", "false"}, {"log_console_enable", "false"},
-                               {"glcs.search_time_limit", "0.5"}, {"glcs.max_solvers", "100"}}));
+                               {"glcs.max_solvers", "many"}}));
   }
   glcs_only_factory m;
   ASSERT_TRUE(m.init({{"c", "(no)"}, {"log_file_enable", "false"}, {"log_console_enable", "false"}}));

@@ -46,19 +46,17 @@ TEST(KsatOptions, TableDefaultsAndClamping) {
   EXPECT_DOUBLE_EQ(pm.get_double(kis::search_time_limit), 86400.0);
   EXPECT_EQ(pm.get_string(kis::configuration), "none");
   EXPECT_EQ(pm.get_string(kis::statistics_show_type), "");
-  // Values outside the range are refused by name and the option keeps its value; the typed
-  // setters of the code clamp.
+  // Values outside the range are taken at the nearest bound, as the typed setters of the code do.
   struct clamp {
     const char* name;
     const char* value;
     bool accepted;
     double expected;
   };
-  const double ticks = static_cast<double>(pm.get_int64(kis::minimize_ticks));
-  const double decay = static_cast<double>(pm.get_int64(kis::decay));
-  const clamp clamps[] = {{"ksat.instance", "40", false, 1},  {"ksat.instance", "0", false, 1},
-                          {"ksat.search_time_limit", "0.5", false, 86400.0}, {"ksat.minimize_ticks", "2", false, ticks},
-                          {"ksat.decay", "0", false, decay},    {"ksat.sweep_max_vars", "77", true, 77}};
+  const clamp clamps[] = {{"ksat.instance", "40", true, 32},  {"ksat.instance", "0", true, 1},
+                          {"ksat.search_time_limit", "0.5", true, 1.0}, {"ksat.minimize_ticks", "2", true, 1},
+                          {"ksat.decay", "0", true, 1},         {"ksat.sweep_max_vars", "77", true, 77},
+                          {"ksat.decay", "5 per mille", false, 1}};
   for (const clamp& c : clamps) {
     EXPECT_EQ(m.set_params({{c.name, c.value}}), c.accepted) << c.name;
     const zr::store::param id = pm.get_inverse_param(c.name);
