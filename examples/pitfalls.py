@@ -2,7 +2,7 @@
 the first-order method on LPs without an optimum, the words of vavo.solver and vavo.presolve, the order
 of a Boolean model's constraints, a MaxSAT run without a model, a negative MPS upper bound, the header
 counts of a storage, a second init, parameters before init, the SCIP bridge without its library, a run
-with no family enabled and the shortest run."""
+with no family enabled, the shortest run and value texts that are no number."""
 import os
 import statistics
 import tempfile
@@ -201,4 +201,18 @@ for _ in range(5):
     m.run()
     times.append(time.monotonic() - start)
 print("one run: %.3f s" % statistics.median(times))
+m.stop()
+
+# 12. A value text is read as far as it is a number of its type, without a word in the log: "5s" is 5,
+#     "abc" is 0 (then taken at the minimum, 1 for this limit), an unknown word such as "maybe" is
+#     false. set_params answers True all the same; only a NaN is refused (an error line; the value stays).
+m = manager()
+texts = {"vavo.time_limit": "5s", "glcs.search_time_limit": "abc", "cdst.algorithm_enable": "maybe",
+         "ksat.search_time_limit": "nan"}
+taken = m.set_params(texts)
+config = os.path.join(tempfile.mkdtemp(), "all.cfg")
+m.save_config_file(config)
+with open(config) as f:
+    read = {name: value for name, value in (line.split(" = ", 1) for line in f if " = " in line) if name in texts}
+print("value texts:", taken, {name: read[name].strip() for name in texts})
 m.stop()

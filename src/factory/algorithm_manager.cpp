@@ -48,14 +48,9 @@ bool algorithm_manager::init(const std::map<std::string, std::string>& params) {
     return false;
   }
   enc::encoder_param::init_map(*root->param_manager());
-  refused_settings.clear();
   params_applied = init_from_parameters(params);
   initialized = true;
-  // A refused value keeps the session, as set_params does: its name waits with its reason, and every
-  // run answers 101 until a later call sets it to a valid value.
-  for (size_t i = 0; i < init_refused_names.size(); ++i)
-    refused_settings[init_refused_names[i]] = i < init_refused_reasons.size() ? init_refused_reasons[i] : std::string();
-  return params_applied;
+  return true;
 }
 
 bool algorithm_manager::init_arg(int argc, const char* const* argv) {
@@ -68,57 +63,32 @@ bool algorithm_manager::init_arg(int argc, const char* const* argv) {
 bool algorithm_manager::set_params(const std::map<std::string, std::string>& params) {
   root_scope scope(root);
   if (root == nullptr) return false;
-  store::i_param_manager* pm = root->param_manager();
-  pm->take_refused_names(nullptr);
-  pm->set_values_from_str_map(params);
-  std::vector<std::string> reasons;
-  const std::vector<std::string> refused = pm->take_refused_names(&reasons);
-  // Unknown names are skipped with the parameter manager's warning (once); they refuse nothing.
-  std::vector<std::string> set_names;
-  for (const auto& [name, value] : params)
-    if (pm->is_registered(name) && std::find(refused.begin(), refused.end(), name) == refused.end())
-      set_names.push_back(name);
-  settle_parameter_call(set_names, refused, reasons);
-  return refused.empty();
+  fill_params(params);
+  std::vector<std::string> names;
+  for (const auto& [name, value] : params) names.push_back(name);
+  input_file_parameters_set(names);
+  return true;
 }
 
 bool algorithm_manager::set_params_from_json(const std::string& text) {
   root_scope scope(root);
   if (root == nullptr) return false;
-  store::i_param_manager* pm = root->param_manager();
-  pm->take_refused_names(nullptr);
   const bool any = change_configuration(text);
-  std::vector<std::string> reasons;
-  const std::vector<std::string> refused = pm->take_refused_names(&reasons);
-  std::vector<std::string> set_names;
   std::vector<std::string> keys;
   json_box box(text);
-  if (box.is_valid() && box.get_key_list(keys))
-    for (const auto& key : keys)
-      if (pm->is_registered(key) && std::find(refused.begin(), refused.end(), key) == refused.end())
-        set_names.push_back(key);
-  settle_parameter_call(set_names, refused, reasons);
-  return any && refused.empty();
+  if (any && box.is_valid()) box.get_key_list(keys);
+  input_file_parameters_set(keys);
+  return any;
 }
 
-void algorithm_manager::settle_parameter_call(const std::vector<std::string>& set_names,
-                                              const std::vector<std::string>& refused,
-                                              const std::vector<std::string>& reasons) {
-  for (const auto& name : set_names) {
-    refused_settings.erase(name);
-    if (name == "input_cnf_file" || name == "input_lp_file") {
-      const bool cnf = name == "input_cnf_file";
-      (cnf ? cnf_file : lp_file).clear();
-      input_file_named(cnf, root->param_manager()->get_string(cnf ? core_ids::input_cnf_file : core_ids::input_lp_file));
-    }
+void algorithm_manager::input_file_parameters_set(const std::vector<std::string>& names) {
+  store::i_param_manager* pm = root->param_manager();
+  for (const auto& name : names) {
+    if (name != "input_cnf_file" && name != "input_lp_file") continue;
+    const bool cnf = name == "input_cnf_file";
+    (cnf ? cnf_file : lp_file).clear();
+    input_file_named(cnf, pm->get_string(cnf ? core_ids::input_cnf_file : core_ids::input_lp_file));
   }
-  if (refused.empty()) return;
-  std::string names;
-  for (size_t i = 0; i < refused.size(); ++i) {
-    refused_settings[refused[i]] = i < reasons.size() ? reasons[i] : std::string();
-    names += (names.empty() ? "" : ", ") + refused[i];
-  }
-  ZR_LOG(error, fctr, "Parameter values refused: <%s>; a run answers 101 until they are set to valid values.", names);
 }
 
 bool algorithm_manager::save_config_file(const std::string& name, bool with_descriptions) {
@@ -135,16 +105,6 @@ void algorithm_manager::use_witness_interpreter(bool on) {
 int algorithm_manager::run() {
   root_scope scope(root);
   if (!start()) return -5;
-  if (!refused_settings.empty()) {
-    // A setting that was refused never ends in an answer computed with another value.
-    std::string names;
-    for (const auto& [name, reason] : refused_settings) names += (names.empty() ? "" : ", ") + name;
-    for (auto& [type, front] : algorithms)
-      if (front) front->reset_results();
-    ZR_LOG(error, fctr, "Refused parameter values are pending: <%s>; nothing runs (status %d).", names,
-           static_cast<int>(result_status::error));
-    return static_cast<int>(result_status::error);
-  }
   return static_cast<int>(run_all_solvers());
 }
 

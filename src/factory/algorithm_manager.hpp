@@ -51,17 +51,12 @@ class algorithm_manager : public application {
   static void log_py_encoder(const std::string& text, logs::level_type level);
 
   const algorithm_map& get_algorithms() const { return algorithms; }
-  const std::map<std::string, std::string>& get_refused_settings() const { return refused_settings; }
 
  protected:
-  // Records what a parameter call did: refused names stay pending (the next run answers 101)
-  // until a later call sets them; a newly set input file parameter replaces an earlier file name.
-  void settle_parameter_call(const std::vector<std::string>& set_names, const std::vector<std::string>& refused,
-                             const std::vector<std::string>& reasons);
+  // A newly set input file parameter replaces an earlier file name (and an input storage).
+  void input_file_parameters_set(const std::vector<std::string>& names);
 
   algorithm_map algorithms;
-  // name -> the logged reason of its refusal, for the settings refused since their last valid value
-  std::map<std::string, std::string> refused_settings;
   std::shared_ptr<wit::witness_interpreter> witness_interpreter;
   std::map<std::string, std::shared_ptr<enc::formula_encoder>> formula_encoders;
 };

@@ -185,23 +185,11 @@ bool application::init_from_parameters(const std::map<std::string, std::string>&
   }
   take_input_file_keys(rest);
   store::i_param_manager* pm = root != nullptr ? root->param_manager() : nullptr;
-  if (pm != nullptr) pm->take_refused_names(nullptr);
-  init_refused_names.clear();
-  init_refused_reasons.clear();
   init_config();  // a missing or unreadable file does not stop initialisation
   if (!rest.empty() && pm != nullptr) pm->set_values_from_str_map(rest);
   init_log_file();
   begin_one();
-  // A refused value (from the file or the map) fails the initialisation: the run would otherwise
-  // use another value than the one asked for. Its reason was logged when it was refused; lines
-  // logged before the log file was named reach the file with its first flush.
-  if (pm == nullptr) return true;
-  init_refused_names = pm->take_refused_names(&init_refused_reasons);
-  if (init_refused_names.empty()) return true;
-  std::string names;
-  for (const auto& n : init_refused_names) names += (names.empty() ? "" : ", ") + n;
-  ZR_LOG(error, core, "Parameter values refused at initialisation: <%s>.", names);
-  return false;
+  return true;
 }
 
 bool application::init_uuid(const std::string& text, bool check) {

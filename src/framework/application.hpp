@@ -110,8 +110,6 @@ class application : public i_application {
   std::atomic<bool> banner_shown{false};
   std::atomic<bool> initialized{false};
   std::atomic<bool> params_applied{false};
-  // The values init_from_parameters refused and the reasons logged, for the manager to keep pending.
-  std::vector<std::string> init_refused_names, init_refused_reasons;
   std::atomic<bool> running{false};
   std::atomic<bool> configured{false};
   std::atomic<bool> stopped{false};

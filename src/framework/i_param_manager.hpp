@@ -54,9 +54,6 @@ class i_param_manager {
                                 bool all) const = 0;
   virtual uint32_t set_values_from_str_map(const std::map<std::string, std::string>& values) = 0;
   virtual std::shared_ptr<param_store> clone_store(std::function<bool(param)> filter) const = 0;
-  // The names whose values were refused by the text and JSON inputs since the last call, and
-  // (when `reasons` is given) the logged reason of each, in the same order.
-  virtual std::vector<std::string> take_refused_names(std::vector<std::string>* reasons) = 0;
   virtual ~i_param_manager() = default;
 };
 

@@ -245,17 +245,11 @@ std::string printable(const std::string& text) {
 }
 }  // namespace
 
-void param_manager::refuse_value(const std::string& name, const std::string& reason) const {
-  ZR_LOGF(error, core, "set_value_from_string", "%s", reason);
-  refused_names.push_back(name);
-  refusal_reasons.push_back(reason);
-}
-
 bool param_manager::accept_double(const param_desc& desc, double value, const std::string& shown) const {
   if (!std::isnan(value)) return true;
-  refuse_value(desc.name, ssb("Parameter <%s>: value <%s> is not a valid <double>; the parameter keeps its value.",
-                              desc.name, printable(shown))
-                              .c_str());
+  ZR_LOGF(error, core, "set_value_from_string",
+          "Parameter <%s>: value <%s> is not a valid <double>; the parameter keeps its value.", desc.name,
+          printable(shown));
   return false;
 }
 
@@ -263,55 +257,20 @@ bool param_manager::set_value_from_string(param id, const std::string& text) {
   const param_desc& desc = get_param_desc(id);
   if (desc.read_only) {
     ZR_LOG(warning, core, "Parameter <%s>(%d) has read_only mode.", desc.name, static_cast<int>(id));
-    if (desc.name != c_unknown_name) {
-      refused_names.push_back(desc.name);
-      refusal_reasons.push_back(ssb("Parameter <%s> is read-only.", desc.name).c_str());
-    }
     return false;
   }
-  // A text that is not of the parameter's type is refused: read as 0 or false it would change the
-  // run behind the caller's back. A number outside the range is clamped
-  // by the writer, which says so.
-  auto refuse = [&](const char* type) {
-    refuse_value(desc.name, ssb("Parameter <%s>: value <%s> is not a valid <%s>; the parameter keeps its value.",
-                                desc.name, printable(text), type)
-                                .c_str());
-    return false;
-  };
-  bool error = false;
+  // Every text yields a value: the number rules read what they can (12abc is 12, abc is 0) and an
+  // unknown boolean word is false; the writers then clamp with their warnings.
   switch (desc.type) {
-    case value_type::string_t: {
-      if (set_string_internal(id, text, false)) return true;
-      refused_names.push_back(desc.name);  // below its minimum: the manager's warning says so
-      refusal_reasons.push_back(ssb("Parameter <%s>: value <%s> is below its minimum <%s>.", desc.name,
-                                    printable(text), desc.min_value)
-                                    .c_str());
-      return false;
-    }
-    case value_type::bool_t: {
-      bool known = false;
-      const bool v = stru::parse_bool_word(text, known);
-      return known ? set_bool_internal(id, v, false) : refuse("bool");
-    }
-    case value_type::int_t: {
-      const int64_t v = stru::scan_int64(text, error);
-      return error ? refuse("int") : set_int64_internal(id, v, false);
-    }
+    case value_type::string_t: return set_string_internal(id, text, false);
+    case value_type::bool_t: return set_bool_internal(id, read_bool_text(text), false);
+    case value_type::int_t: return set_int64_internal(id, read_int_text(text), false);
     case value_type::double_t: {
-      stru::scan_double(text, error);
       const double v = read_double_text(text);
-      return error ? refuse("double") : accept_double(desc, v, text) && set_double_internal(id, v, false);
+      return accept_double(desc, v, text) && set_double_internal(id, v, false);
     }
   }
   return false;
-}
-
-std::vector<std::string> param_manager::take_refused_names(std::vector<std::string>* reasons) {
-  std::vector<std::string> names;
-  names.swap(refused_names);
-  if (reasons != nullptr) reasons->swap(refusal_reasons);
-  refusal_reasons.clear();
-  return names;
 }
 
 bool param_manager::get_value_as_string(param id, std::string& out) const {

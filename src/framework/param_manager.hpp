@@ -54,7 +54,6 @@ class param_manager final : public i_param_manager {
                         bool all) const override;
   uint32_t set_values_from_str_map(const std::map<std::string, std::string>& values) override;
   std::shared_ptr<param_store> clone_store(std::function<bool(param)> filter) const override;
-  std::vector<std::string> take_refused_names(std::vector<std::string>* reasons) override;
 
   void init_default_param_map();
   bool check_param(param id, value_type type, bool quiet) const;
@@ -75,8 +74,8 @@ class param_manager final : public i_param_manager {
   static double read_double_text(const std::string& text);  // 1e300 / -1e300 read as infinities
   static bool read_bool_text(const std::string& text);
 
-  // The check of a double that comes from outside (text, JSON): NaN is refused (ranges are the
-  // writers' clamp). A refusal is an error line naming the key.
+  // A NaN from outside (text, JSON) is refused with an error line naming the key: stored, it
+  // passes every bound and a time limit of NaN ends a solver at once.
   bool accept_double(const param_desc& desc, double value, const std::string& shown) const;
 
  private:
@@ -88,11 +87,6 @@ class param_manager final : public i_param_manager {
   std::map<std::string, param> inverse_params;
   std::map<std::string, std::string> last_config_params;
   param_store store;
-  // Logs a refused outside value as an error and keeps its name and reason for the caller.
-  void refuse_value(const std::string& name, const std::string& reason) const;
-
-  mutable std::vector<std::string> refused_names;
-  mutable std::vector<std::string> refusal_reasons;
 };
 
 }  // namespace zr::store

@@ -198,7 +198,7 @@ int param_manager::set_values_from_json(const std::string& json) {
       }
     }
     if (desc == nullptr) continue;
-    // Values from outside pass the same checks as text values: NaN is refused, ranges clamp.
+    // A value the box cannot read is skipped with its warning; NaN is refused as from text.
     bool ok = false;
     switch (desc->type) {
       case value_type::string_t: {
@@ -222,10 +222,6 @@ int param_manager::set_values_from_json(const std::string& json) {
              set_double_internal(id, v, false);
         break;
       }
-    }
-    if (!ok && (refused_names.empty() || refused_names.back() != key)) {
-      refused_names.push_back(key);  // the JSON box said why
-      refusal_reasons.push_back("Parameter <" + key + ">: the JSON value is not a valid value of its type.");
     }
     if (ok) ++count;
   }

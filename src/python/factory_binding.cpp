@@ -153,27 +153,19 @@ void bind_manager(py::module_& m) {
           },
           py::arg("params"),
           "Starts a session with the given parameters (name -> text value, e.g. {'vavo.algorithm_enable': "
-          "'true', 'c': '(no)'}); on a manager that is ready already it changes nothing and answers True. False when a value is refused (the log names it, get_refused_params() gives name "
-          "-> reason): the session starts all the same, and run() answers 101 until set_params() gives a valid value.")
+          "'true', 'c': '(no)'}); on a manager that is ready already it changes nothing and answers True. A value "
+          "text is read as far as it goes ('12abc' is 12, 'abc' is 0, an unknown bool word is false) and clamped "
+          "to the range; a NaN is refused (an error line) and the parameter keeps its value.")
       .def(
           "set_params", [](py_manager& f, const py::object& params) { return f.set_params(params_of(params, "set_params")); },
           py::arg("params"),
           "Changes parameters of an initialised manager (name -> text value); the input files are the parameters "
-          "'input_cnf_file' and 'input_lp_file' here (see set_lp_file()). Unknown names are skipped with a warning. "
-          "False when a "
-          "value is refused: the parameter keeps its value and run() answers 101 until it is set to a valid one "
-          "(get_refused_params() tells which).")
+          "'input_cnf_file' and 'input_lp_file' here (see set_lp_file()). Unknown names are skipped with a warning; "
+          "values are read as by init(). False only without a session root.")
       .def(
           "set_params_from_json", [](py_manager& f, const std::string& text) { return f.set_params_from_json(text); },
           py::arg("json_text"),
           "set_params() from a JSON object text ({\"vavo.time_limit\": 10, ...}); unknown names are skipped.")
-      .def(
-          "get_refused_params",
-          [](const py_manager& f) {
-            return std::map<std::string, std::string>(f.get_refused_settings().begin(), f.get_refused_settings().end());
-          },
-          "The parameters whose last value was refused (name -> the reason logged); while any is pending, run() "
-          "answers 101 without running.")
       .def(
           "save_config_file",
           [](py_manager& f, const std::string& name, bool help) { return f.save_config_file(name, help); },

@@ -64,13 +64,23 @@ def test_the_dizo_family_without_an_lp_storage_says_why_it_fails(with_file, culp
     assert any(culprit in line for line in errors), errors
 
 
-def test_dizo_parameters_are_checked_at_set_time(tmp_path):
+def test_dizo_parameter_texts_are_read_and_clamped_at_set_time(tmp_path):
     m = manager(tmp_path)
-    assert m.set_params({"dizo.max_threads": "4", "dizo.feasibility_tolerance": "1e-7"})
-    assert not m.set_params({"dizo.max_threads": "four"})
-    assert not m.set_params({"dizo.feasibility_tolerance": "small"})
+    path = tmp_path / "all.cfg"
+
+    def saved():
+        m.save_config_file(str(path), False)
+        pairs = (line.split("=", 1) for line in open(path) if "=" in line)
+        return {k.strip(): v.strip() for k, v in pairs if k.strip().startswith("dizo.")}
+
+    assert m.set_params({"dizo.max_threads": "4", "dizo.feasibility_tolerance": "1e-7", "dizo.show_stat": "true"})
+    assert saved()["dizo.max_threads"] == "4"
+    # a text without a number reads as 0, an unknown word as false
+    assert m.set_params({"dizo.max_threads": "four", "dizo.feasibility_tolerance": "small", "dizo.show_stat": "maybe"})
+    assert [saved()[k] for k in ("dizo.max_threads", "dizo.feasibility_tolerance", "dizo.show_stat")] == \
+        ["0", "0", "false"]
     assert m.set_params({"dizo.max_threads": "-1", "dizo.feasibility_tolerance": "0.5"})  # clamped, with warnings
-    assert not m.set_params({"dizo.show_stat": "maybe"})
+    assert [saved()[k] for k in ("dizo.max_threads", "dizo.feasibility_tolerance")] == ["0", "0.1"]
     m.stop()
 
 

@@ -223,5 +223,10 @@ def test_pitfalls():
     assert field(text, "scip without library", r"(\d+) (\d+)") == ("0", "0")
     assert field(text, "no family", r"(\d+) (\d+) (\S+)") == ("0", "0", "None")
     assert field(text, "no family warning", r"(\w+)") == ("True",)
+    # texts read as far as they are numbers (abc: 0, taken at the minimum 1), an unknown word false, NaN refused
+    assert ast.literal_eval(field(text, "value texts", r"(\w+) (\{.*\})")[1]) == {
+        "vavo.time_limit": "5", "glcs.search_time_limit": "1", "cdst.algorithm_enable": "false",
+        "ksat.search_time_limit": "86400"}
+    assert field(text, "value texts", r"(\w+)") == ("True",)
     # one CPU-frequency sample at least: 0.06 s on an idle processor, about twice that on a busy one
     assert float(field(text, "one run", r"(\S+) s")[0]) >= 0.03

@@ -425,25 +425,29 @@ def test_unknown_console_level_keeps_info(tmp_path, capfd):
     assert "{INFOR}" in out and "<off>" not in out
 
 
-def test_parameter_values_of_the_wrong_type_are_refused(tmp_path):
+def test_parameter_texts_are_read_as_far_as_they_go(tmp_path):
     m = kve.manager()
     assert m.init({"c": "(no)", "log_file_folder": str(tmp_path / "log"), "log_console_enable": "false"})
-    assert not m.set_params({"cdst.seed": "abc"})
-    assert not m.set_params({"cdst.algorithm_enable": "maybe"})
-    assert m.set_params({"cdst.seed": "12"})
+    for key, value, read in [("cdst.seed", "abc", "0"), ("cdst.seed", "12abc", "12"), ("cdst.seed", " +42 ", "42"),
+                             ("cdst.algorithm_enable", "true", "true"), ("cdst.algorithm_enable", "maybe", "false")]:
+        assert m.set_params({key: value}), (key, value)
+        assert saved_value(m, tmp_path / "all.cfg", key) == [read], (key, value)
     m.stop()
-    assert "value <abc> is not a valid <int>" in read_logs(tmp_path / "log")
+    assert "{ERROR}" not in read_logs(tmp_path / "log")
 
 
-# (key, value) pairs that are refused when set: not of the type (as a whole) or NaN (stored, a NaN
-# search limit ended KSAT's threads at once: 101 for a satisfiable formula).
-REFUSED_VALUES = [
-    ("msat.msat_algorithm_type", "abc"), ("msat.msat_algorithm_type", "1.9"),
-    ("glcs.var_decay", "nan"), ("cdst.seed", "abc"),
-    ("cdst.search_time_limit", "abc"), ("cdst.search_time_limit", "nan"), ("ksat.search_time_limit", "nan"),
-    ("glcs.search_time_limit", ""), ("ksat.search_time_limit", "1e400"), ("vavo.time_limit", "5s"),
-    ("msat.global_time_limit", "1e3x"), ("ulmo.time_limit", "nan"),
+# (key, value, the value it reads as, as a configuration file writes it): a text is read as far as it
+# is a number of the type (none reads 0), then clamped into the range with the setter's warning.
+READ_VALUES = [
+    ("msat.msat_algorithm_type", "abc", "0"), ("msat.msat_algorithm_type", "1.9", "1"), ("cdst.seed", "abc", "0"),
+    ("cdst.search_time_limit", "abc", "1"), ("glcs.search_time_limit", "", "1"),
+    ("ksat.search_time_limit", "1e400", "1e+06"), ("vavo.time_limit", "5s", "5"),
+    ("msat.global_time_limit", "1e3x", "1000"),
 ]
+# NaN values are refused and the parameter keeps its value: stored, a NaN search limit ended KSAT's
+# threads at once and a satisfiable formula answered 101. (key, the value kept)
+NAN_VALUES = [("glcs.var_decay", "0.8"), ("cdst.search_time_limit", "86400"), ("ksat.search_time_limit", "86400"),
+              ("ulmo.time_limit", "inf")]
 # Numbers outside their range: taken at the nearest bound, with the setter's warning (key, value,
 # what the log says).
 CLAMPED_VALUES = [
@@ -466,12 +470,6 @@ ACCEPTED_VALUES = [
     # a metrics level word the store does not know reads as none
     ("encd.metrics_log_level", "all"),
 ]
-
-
-# A valid value for every key of REFUSED_VALUES.
-VALID_AGAIN = {**dict(ACCEPTED_VALUES), "glcs.var_decay": "0.95", "cdst.seed": "0",
-               "glcs.search_time_limit": "3600", "ksat.search_time_limit": "86400",
-               "msat.global_time_limit": "100"}
 
 
 # Values the VAVO table takes and VAVO's own option check refuses: the run keeps the option's value,
@@ -503,27 +501,33 @@ def test_vavo_refuses_what_its_options_do_not_take_and_answers(tmp_path, key, va
         assert message in log, log
 
 
-def test_refused_values_fail_init_and_name_the_key(tmp_path, capfd):
-    """init answers False, names the key with its reason and holds every run at 101 until set_params gives a
-    valid value; the runs of a quiet console stay off it (init's own lines precede the switch)."""
+def sat_family(key):
+    """The SAT family that a key's value steers (cdst for the others): the one the run must answer with."""
+    family = key.split(".")[0]
+    return family if family in ("cdst", "glcs", "ksat") else "cdst"
+
+
+def test_value_texts_at_init_are_read_and_runs_answer(tmp_path, capfd):
+    """init answers True, every run answers with the values read; only a NaN is refused, with an error
+    naming the key, and the parameter keeps its value."""
     cnf = write(tmp_path, "f.cnf", "p cnf 1 1\n1 0\n")
-    base = {"c": "(no)", "log_console_enable": "false", "cnf": str(cnf), "cdst.algorithm_enable": "true"}
+    base = {"c": "(no)", "log_console_enable": "false", "cnf": str(cnf)}
+    cases = [(key, value, read) for key, value, read in READ_VALUES] + [(key, "nan", kept) for key, kept in NAN_VALUES]
     capfd.readouterr()
-    for k, (key, value) in enumerate(REFUSED_VALUES):
+    for k, (key, value, read) in enumerate(cases):
         log_dir = tmp_path / f"log{k}"
         m = kve.manager()
-        assert not m.init({**base, "log_file_folder": str(log_dir), key: value}), (key, value)
-        refused = m.get_refused_params()
-        assert list(refused) == [key] and f"Parameter <{key}>" in refused[key], (key, refused)
-        assert m.run() == 101 and m.run() == 101
-        assert m.set_params({key: VALID_AGAIN[key]}) and m.get_refused_params() == {}
+        assert m.init({**base, "log_file_folder": str(log_dir), sat_family(key) + ".algorithm_enable": "true",
+                       key: value}), (key, value)
+        assert saved_value(m, tmp_path / f"all{k}.cfg", key) == [read], (key, value)
         assert m.run() == 10, (key, value)
         m.stop()
         log = read_logs(log_dir)
-        assert log.count(refused[key]) == 1, (key, log)
-        assert f"refused at initialisation: <{key}>" in log and "Refused parameter values are pending" in log
+        refusal = f"Parameter <{key}>: value <{value}> is not a valid <double>; the parameter keeps its value."
+        assert log.count(refusal) == (value == "nan"), (key, log[-3000:])
+        assert ("{ERROR}" in log) == (value == "nan"), (key, log[-3000:])
     out, err = capfd.readouterr()
-    assert err == "" and "Refused parameter values are pending" not in out, (out, err)
+    assert err == "", (out, err)
     m = kve.manager()
     assert m.init({**base, "log_file_folder": str(tmp_path / "ok"), **dict(ACCEPTED_VALUES), "no.such.key": "1"})
     m.stop()
@@ -537,7 +541,6 @@ def test_numbers_outside_their_range_are_clamped_with_a_warning(tmp_path):
     m = kve.manager()
     assert m.init({"c": "(no)", "log_file_folder": str(log_dir), "log_console_enable": "false", "cnf": str(cnf),
                    "cdst.algorithm_enable": "true", **{key: value for key, value, _ in CLAMPED_VALUES}})
-    assert m.get_refused_params() == {}
     assert m.run() == 10
     assert m.set_params_from_json('{"vavo.mip_heuristic_local_mip_speed_lb": -5.0}') and m.run() == 10
     m.stop()
@@ -547,65 +550,59 @@ def test_numbers_outside_their_range_are_clamped_with_a_warning(tmp_path):
     assert "parameter <vavo.mip_heuristic_local_mip_speed_lb>: value <-5.000000> is less than minimum" in log
 
 
-def test_refused_setting_is_pending_until_set_to_a_valid_value(tmp_path):
+def test_values_set_later_are_read_and_nan_kept_out(tmp_path):
     cnf = write(tmp_path, "f.cnf", "p cnf 1 1\n1 0\n")
     m = kve.manager()
     assert m.init({"c": "(no)", "log_file_folder": str(tmp_path / "log"), "log_console_enable": "false",
-                   "cnf": str(cnf), "cdst.algorithm_enable": "true"})
-    for key, value in REFUSED_VALUES:
-        assert not m.set_params({key: value, "cdst.algorithm_enable": "true"}), (key, value)
-    assert not m.set_params_from_json('{"cdst.search_time_limit": "nan"}')
+                   "cnf": str(cnf), "cdst.algorithm_enable": "true", "ksat.algorithm_enable": "true"})
+    for key, value, read in READ_VALUES:
+        assert m.set_params({key: value}), (key, value)
+        assert saved_value(m, tmp_path / "all.cfg", key) == [read], (key, value)
+    for key, _ in NAN_VALUES:
+        before = saved_value(m, tmp_path / "all.cfg", key)
+        assert m.set_params({key: "nan", "cdst.seed": str(len(key))}), key
+        assert saved_value(m, tmp_path / "all.cfg", key) == before, key
+        assert saved_value(m, tmp_path / "all.cfg", "cdst.seed") == [str(len(key))], key  # the others are set
+    # a JSON member the JSON box cannot read, or a NaN, sets nothing: False
+    assert not m.set_params_from_json('{"ksat.search_time_limit": "nan"}')
     assert not m.set_params_from_json('{"vavo.mip_heuristic_local_mip_speed_lb": "fast"}')
-    assert m.run() == 101  # refused settings never end in an answer computed with other values
-    assert m.get_witness_data(kve.algorithm_type.cdst) is None
-    refused = m.get_refused_params()
-    assert set(refused) == {key for key, _ in REFUSED_VALUES} | {"vavo.mip_heuristic_local_mip_speed_lb"}
-    assert "value <5s> is not a valid <double>" in refused["vavo.time_limit"]
-    assert m.set_params(dict(ACCEPTED_VALUES))
-    assert m.run() == 101  # other keys are still pending
-    pending = {key for key, _ in REFUSED_VALUES} - {key for key, _ in ACCEPTED_VALUES}
-    assert set(m.get_refused_params()) == pending | {"vavo.mip_heuristic_local_mip_speed_lb"}
-    valid = {key: VALID_AGAIN[key] for key in pending}
-    assert m.set_params(valid)
+    assert saved_value(m, tmp_path / "all.cfg", "ksat.search_time_limit") == ["1e+06"]
+    assert m.run() == 10
+    assert m.get_witness_data(kve.algorithm_type.ksat).get_res_status() == kve.result_status(10)
     assert m.set_params_from_json('{"cdst.search_time_limit": 7.5, "vavo.mip_heuristic_local_mip_speed_lb": 50.0}')
-    assert m.run() == 10 and m.get_refused_params() == {}
+    assert m.run() == 10
     m.stop()
     log = read_logs(tmp_path / "log")
-    assert "Refused parameter values are pending: <" in log and "vavo.time_limit" in log
+    assert "Parameter <ksat.search_time_limit>: value <nan> is not a valid <double>" in log
+    assert "Json: in key <vavo.mip_heuristic_local_mip_speed_lb> value <fast> is not double!" in log
 
 
-def test_unknown_names_are_warned_once_and_refusals_named_at_the_run(tmp_path):
+def test_unknown_names_are_warned_once(tmp_path):
     from trellan import LinearModel
     m = kve.manager()
     assert m.init({"c": "(no)", "log_file_folder": str(tmp_path / "log"), "log_console_enable": "false",
                    "vavo.algorithm_enable": "true"})
-    assert m.set_params({"vavo.time_limt": "5", "vavo.presolve": "false"})  # skipped, nothing refused
+    assert m.set_params({"vavo.time_limt": "5", "vavo.presolve": "false"})  # skipped with a warning
     assert m.set_params_from_json('{"vavo.mip_gap_rel": 0.01, "vavo.presolve": "true"}')  # skipped silently
-    assert not m.set_params({"vavo.time_limit": "five"})
     model = LinearModel(m, "p")
     x = model.add_var("x")
     model.add_constraint(x >= 1)
     model.minimize(x)
-    assert model.solve() == 101 and x.value is None  # the run did not start; the log names the value
     assert model.set_params({"vavo.time_limit": "5"}) and model.solve() == 30 and x.value == 1.0
     m.stop()
     log = read_logs(tmp_path / "log")
     assert log.count("Unregistered parameter: vavo.time_limt") == 1
     assert "Unregistered parameter: vavo.mip_gap_rel" not in log
-    assert "Refused parameter values are pending: <vavo.time_limit>" in log
 
 
-def test_refused_value_in_the_configuration_file_fails_init(tmp_path):
-    cfg = write(tmp_path, "bad.cfg", "cdst.seed = 3\nglcs.var_decay = nan\n")
+def test_bad_values_in_the_configuration_file_do_not_stop_the_parse(tmp_path):
+    cfg = write(tmp_path, "bad.cfg", "glcs.var_decay = nan\nmsat.msat_algorithm_type = 2abc\ncdst.seed = 3\n")
     m = kve.manager()
-    assert not m.init({"c": str(cfg), "log_file_folder": str(tmp_path / "log"), "log_console_enable": "false"})
-    assert list(m.get_refused_params()) == ["glcs.var_decay"] and m.run() == 101
+    assert m.init({"c": str(cfg), "log_file_folder": str(tmp_path / "log"), "log_console_enable": "false"})
+    for key, value in [("glcs.var_decay", "0.8"), ("msat.msat_algorithm_type", "2"), ("cdst.seed", "3")]:
+        assert saved_value(m, tmp_path / "all.cfg", key) == [value], key
     m.stop()
-    cfg = write(tmp_path, "good.cfg", "cdst.seed = 3\nglcs.var_decay = 0.95\n")
-    assert m.init({"c": str(cfg), "log_file_folder": str(tmp_path / "log2"), "log_console_enable": "false"})
-    assert saved_value(m, tmp_path / "all.cfg", "cdst.seed") == ["3"]
-    m.stop()
-    assert "glcs.var_decay" in read_logs(tmp_path / "log")
+    assert "Parameter <glcs.var_decay>: value <nan> is not a valid <double>" in read_logs(tmp_path / "log")
 
 
 def test_run_without_an_enabled_family_decides_nothing(tmp_path):

@@ -135,10 +135,8 @@ def test_solver_errors_name_the_family(manager, tmp_path):
     # vavo never ran: the model's code is its family's, not the run's 30 from ulmo
     assert default.solve() == 0
     assert default.get_result_code() == 0 and default.get_solution_values() is None
-    # a refused parameter value keeps the run from starting: the run's own 101
-    assert not model.set_params({"ulmo.time_limit": "abc"})
-    assert model.solve() == 101 and model.get_solution_values() is None
-    assert model.set_params({"ulmo.time_limit": "100"}) and model.solve() == 30
+    # a value text is read as far as it is a number (never refused): the run answers
+    assert model.set_params({"ulmo.time_limit": "100 seconds"}) and model.solve() == 30
     # the first model's values survive the other model's run on the same manager
     assert model.get_objective_value() == 1.0 and sum(model.get_solution_values()) == 1.0
 
@@ -639,8 +637,9 @@ SOLVE_CODES = [
     # (case, how the model and the manager are set, the code; None: whatever the family says)
     ("family_not_enabled", lambda model, x, m, p: (model.add_constraint(x.sum() >= 1), model.minimize(x.sum()),
                                                     m.set_params({"vavo.algorithm_enable": "false"})), 0),
-    ("refused_parameter", lambda model, x, m, p: (model.add_constraint(x.sum() >= 1), model.minimize(x.sum()),
-                                                  m.set_params({"vavo.time_limit": "abc"})), 101),
+    # a text without a number reads as 0: a time limit of 0 ends the run at its limit
+    ("wordy_time_limit", lambda model, x, m, p: (model.add_constraint(x.sum() >= 1), model.minimize(x.sum()),
+                                                 m.set_params({"vavo.time_limit": "abc"})), 102),
     ("non_convex_qp", lambda model, x, m, p: (model.add_constraint(x.sum() >= 1),
                                               model.minimize(-1 * x.dot(x))), 101),
     ("mixed_integer_qp", lambda model, x, m, p: (model.add_constraint(x.sum() >= 1), x.set_integer(),
@@ -661,7 +660,7 @@ def test_solve_answers_every_run_with_its_code(tmp_path, case, setup, code):
     setup(model, x, m, tmp_path)
     got = model.solve()  # never a SolverError: the code is the answer
     assert got == model.get_result_code() and isinstance(got, int)
-    assert got == (code if code is not None else (101 if m.get_refused_params() else m.get_result_status(VAVO)))
+    assert got == (code if code is not None else m.get_result_status(VAVO))
     if got != 30:
         assert model.get_solution_values() is None
     if case.startswith(("read_only", "no_writer")):
@@ -754,7 +753,7 @@ def test_a_time_limit_ends_either_mip_road_102_with_its_point(tmp_path, pmip):
 @pytest.mark.parametrize("name, value, text, taken", [
     ("vavo.time_limit", 180, "180", True), ("vavo.time_limit", 2.5, "2.5", True),
     ("vavo.mip_max_nodes", 7, "7", True), ("vavo.gap_best_use", True, "true", True),
-    ("vavo.time_limit", True, None, False),  # "True" is no number
+    ("vavo.time_limit", True, "0", True),  # "True" holds no number: it reads as 0
 ])
 def test_model_parameters_are_passed_as_their_text(tmp_path, name, value, text, taken):
     m = make_manager(tmp_path / "log", ulmo=False, **{"vavo.algorithm_enable": "true"})
@@ -762,12 +761,10 @@ def test_model_parameters_are_passed_as_their_text(tmp_path, name, value, text, 
         m.set_params({name: value})  # the manager itself takes texts only
     model = LinearModel(m, "texts")
     assert model.set_params({name: value}) == taken
-    assert (name in m.get_refused_params()) != taken
-    if taken:
-        path = tmp_path / "all.cfg"
-        m.save_config_file(str(path), False)
-        assert [line.split("=", 1)[1].strip() for line in open(path)
-                if line.split("=", 1)[0].strip() == name] == [text]
+    path = tmp_path / "all.cfg"
+    m.save_config_file(str(path), False)
+    assert [line.split("=", 1)[1].strip() for line in open(path)
+            if line.split("=", 1)[0].strip() == name] == [text]
     m.stop()
 
 

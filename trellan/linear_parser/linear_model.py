@@ -627,7 +627,7 @@ class LinearModel:
         """build the model in the solver and run it. Result: feasible = 10, infeasible = 20, optimum = 30
 
         Every run answers with its family's status code, also when it decided nothing (0: the family is not
-        enabled, or it ended undecided), failed (101: a refused parameter value, a model it cannot solve;
+        enabled, or it ended undecided), failed (101: a model it cannot solve;
         the log says why) or hit a limit (102). A model file that <vavo.write_model_file> cannot write is
         an error line in the log and the run's answer stands; only a folder that cannot be made for it
         ends the run with 101. Only a model that the family cannot answer at all (ULMO with integer
@@ -646,16 +646,14 @@ class LinearModel:
         manager = self._korv_manager
         family = self._algo_type
         try:
-            run_code = int(manager.run())
+            manager.run()
         except BaseException:
             # Ctrl-C is noticed when the run returns: what the family holds is this run's, and readable
             self._take_results(int(manager.get_result_status(family)))
             raise
         # The run answers the smallest status of every enabled family: with a SAT family enabled on the
         # same manager an infeasible model would read as feasible (10). The model's answer is its family's.
-        refused = manager.get_refused_params() if run_code == 101 else {}
-        # A run refused for pending parameters resets every family: its answer is the run's own 101.
-        code = run_code if refused else int(manager.get_result_status(family))
+        code = int(manager.get_result_status(family))
         self._result_code = code
         log_i(f"Solution finished. Result = {code}")
         self._take_results(code)

@@ -545,34 +545,35 @@ TEST_F(manager_fixture, each_run_reads_the_current_inputs) {
   EXPECT_EQ(seen.cnf_file, "e.cnf");
 }
 
-// A refused value makes init answer false and, like a refusal by set_params, keeps every run at 101
-// until the key is set to a valid value; the session itself starts.
-TEST_F(manager_fixture, refused_values_fail_init_and_hold_runs_back) {
+// A value text is read as far as it is a number of the type and clamped; an unknown bool word reads
+// false. init and set_params answer true and every run goes ahead with the values so read.
+TEST_F(manager_fixture, value_texts_are_read_as_far_as_they_go_and_runs_answer) {
   g_plan[algorithm_type::glcs] = plan(true, 10);
   test_factory m;
   log_capture cap;
   auto params = quiet_init;
-  params["encd.generate_ast_threads"] = "8 threads";  // no number as a whole
+  params["encd.generate_ast_threads"] = "8 threads";
   params["no.such.key"] = "1";  // unknown names are only warned about
-  EXPECT_FALSE(m.init(params));
-  const std::string out = cap.take();
-  EXPECT_TRUE(has(out, "Parameter values refused at initialisation: <encd.generate_ast_threads>."));
-  ASSERT_EQ(m.get_refused_settings().size(), 1u);
-  EXPECT_TRUE(has(m.get_refused_settings().at("encd.generate_ast_threads"), "is not a valid <int>"));
-  EXPECT_EQ(m.run(), 101);
-  EXPECT_EQ(g_plan[algorithm_type::glcs].runs, 0);
-  EXPECT_TRUE(m.set_params({{"encd.generate_ast_threads", "4"}}));
-  EXPECT_TRUE(m.get_refused_settings().empty());
+  EXPECT_TRUE(m.init(params));
+  zr::store::i_param_manager* pm = m.get_root()->param_manager();
+  const zr::store::param threads = pm->get_inverse_param("encd.generate_ast_threads");
+  EXPECT_EQ(pm->get_int64(threads), 8);
   EXPECT_EQ(m.run(), 10);
-  EXPECT_FALSE(m.set_params({{"log_time", "maybe"}, {"encd.generate_ast_threads", "many"}, {"show_var_mapping", "1"}}));
-  EXPECT_EQ(m.run(), 101);
-  EXPECT_EQ(g_plan[algorithm_type::glcs].runs, 1);
-  EXPECT_TRUE(m.set_params({{"log_time", "no"}}));
-  EXPECT_EQ(m.run(), 101);  // encd.generate_ast_threads is still pending
+  EXPECT_TRUE(m.set_params({{"log_time", "maybe"}, {"encd.generate_ast_threads", "many"}, {"show_var_mapping", "1"}}));
+  EXPECT_FALSE(pm->get_bool(zr::core_ids::log_time));
+  EXPECT_EQ(pm->get_int64(threads), 1);  // no digit reads 0, taken at the minimum 1
+  EXPECT_EQ(m.run(), 10);
+  // the JSON box reads no integer from the text 1e9: nothing is set
   EXPECT_FALSE(m.set_params_from_json(R"({"encd.generate_ast_threads": "1e9"})"));
   EXPECT_TRUE(m.set_params_from_json(R"({"encd.generate_ast_threads": "2"})"));
+  EXPECT_EQ(pm->get_int64(threads), 2);
   EXPECT_EQ(m.run(), 10);
-  EXPECT_EQ(g_plan[algorithm_type::glcs].runs, 2);
+  EXPECT_EQ(g_plan[algorithm_type::glcs].runs, 3);
+  const std::string out = cap.take();
+  EXPECT_TRUE(has(out, "Unregistered parameter: no.such.key"));
+  EXPECT_TRUE(has(out, "Setting <int> parameter <encd.generate_ast_threads>: value <0> is less than minimum <1>. "
+                       "Value will be equal to minimum."));
+  EXPECT_FALSE(has(out, "{ERROR}"));
 }
 
 // Every default of the ten tables passes its own descriptor's checks, so no table refuses itself.

@@ -43,14 +43,6 @@ class param_fixture : public testing::Test {
   zr::store::i_param_manager* pm = nullptr;
 };
 
-// The reason logged for one refused text value of the named parameter.
-std::string reasons_of(zr::store::param_manager& m, const std::string& name, const std::string& text) {
-  m.set_value_from_string(m.get_inverse_param(name), text);
-  std::vector<std::string> reasons;
-  m.take_refused_names(&reasons);
-  return reasons.empty() ? std::string() : reasons[0];
-}
-
 TEST_F(param_fixture, core_table_defaults) {
   EXPECT_EQ(pm->get_string(zr::core_ids::log_file_folder), "logs");
   for (auto id : {12u, 13u, 14u}) EXPECT_EQ(pm->get_string(id), "info");
@@ -96,11 +88,11 @@ TEST_F(param_fixture, text_rules_and_clamping) {
   auto* m = static_cast<zr::store::param_manager*>(pm);
   struct row { zr::store::param id; std::string text; bool ok; std::string value; };
   const std::vector<row> rows = {
-      // text that is not of the parameter's type is refused and the value stays; a number outside the
-      // range is clamped to it with the writer's warning
-      {901, "12abc", false, "64"},   {901, "abc", false, "64"},      {901, " 42 ", true, "42"},
+      // a text is read as far as it is a number (no digit reads 0), an unknown word is false; the
+      // writer then clamps into the range with its warning
+      {901, "12abc", true, "12"},    {901, "abc", true, "1"},        {901, " 42 ", true, "42"},
       {901, "20000", true, "10000"}, {902, "+-5", true, "-5"},       {902, "-500", true, "-100"},
-      {903, "YES", true, "true"},    {903, " On ", true, "true"},    {903, "maybe", false, "true"},
+      {903, "YES", true, "true"},    {903, " On ", true, "true"},    {903, "maybe", true, "false"},
       {903, "1", true, "true"},      {904, "1e300", true, "inf"},    {906, "2", true, "1.000000"},
       {906, "-1", true, "0.000000"}, {906, "1", true, "1.000000"},  {906, "0.1", true, "0.100000"},
       {905, "abc", false, "info"},   {905, "mode", true, "mode"},    {907, "-3", true, "0"},
@@ -119,8 +111,10 @@ TEST_F(param_fixture, text_rules_and_clamping) {
                          "be equal to maximum."));
     EXPECT_TRUE(has(out, "Setting <double> parameter <t.ratio>: value <-1.000000> is less than minimum <0.000000>. "
                          "Value will be equal to minimum."));
-    std::vector<std::string> refused = m->take_refused_names(nullptr);
-    EXPECT_EQ(std::count(refused.begin(), refused.end(), "t.count"), 2);  // 12abc and abc only
+    // abc read as 0 and taken at the minimum; no text is refused as an error
+    EXPECT_TRUE(has(out, "Setting <int> parameter <t.count>: value <0> is less than minimum <1>. Value will be equal "
+                         "to minimum."));
+    EXPECT_FALSE(has(out, "{ERROR}")) << out;
   }
   EXPECT_TRUE(pm->set_double(904, 1e300));  // numbers are not text: 1e300 stays finite
   EXPECT_EQ(pm->get_double(904), 1e300);
@@ -147,10 +141,10 @@ TEST_F(param_fixture, text_rules_and_clamping) {
   EXPECT_TRUE(has(out, "Parameter <t.fixed>(910) has read_only mode."));
 }
 
-// Values from outside (text and JSON) are checked for their type and NaN, and clamped to the
-// range; a refusal keeps the value, logs an error naming the key and is reported by name. A
-// string parameter takes any text at or above its minimum.
-TEST_F(param_fixture, outside_values_are_checked_and_clamped_to_their_ranges) {
+// Values from outside (text and JSON) are read by the number rules and clamped to the range; only a
+// NaN is refused, with an error line naming the key, and the value stays. A string parameter takes
+// any text at or above its minimum.
+TEST_F(param_fixture, outside_values_are_read_clamped_and_nan_refused) {
   std::map<zr::store::param, param_desc> t;
   t[920] = param_desc("t.mode", "auto", "", "", value_type::string_t, "any text", false);
   t[922] = param_desc("t.seconds", "10", "1.0", "100", value_type::double_t, "finite range", false);
@@ -160,11 +154,10 @@ TEST_F(param_fixture, outside_values_are_checked_and_clamped_to_their_ranges) {
   const std::vector<row> rows = {
       {920, "off", true, "off"},     {920, "", true, ""},           {920, "false", true, "false"},
       {922, "inf", true, "100.000000"}, {922, "nan", false, "100.000000"}, {922, "0.5", true, "1.000000"},
-      {922, "1e300", true, "100.000000"}, {922, "5s", false, "100.000000"}, {922, "1e400", false, "100.000000"},
-      {922, "7", true, "7.000000"},     {904, "inf", true, "inf"},    {904, "-1", true, "0.000000"},
-      {901, "9223372036854775808", false, "64"},
+      {922, "1e300", true, "100.000000"}, {922, "5s", true, "5.000000"}, {922, "1e400", true, "100.000000"},
+      {922, "7", true, "7.000000"},     {922, " NaN ", false, "7.000000"}, {904, "inf", true, "inf"},
+      {904, "-1", true, "0.000000"},    {901, "9223372036854775808", true, "1"},
   };
-  m->take_refused_names(nullptr);
   for (const auto& r : rows) {
     log_capture cap;
     EXPECT_EQ(m->set_value_from_string(r.id, r.text), r.ok) << r.id << " " << r.text;
@@ -172,28 +165,21 @@ TEST_F(param_fixture, outside_values_are_checked_and_clamped_to_their_ranges) {
     m->get_value_as_string(r.id, v);
     EXPECT_EQ(v, r.value) << r.id << " " << r.text;
     const std::string out = cap.take();
-    std::vector<std::string> reasons;
-    const auto names = m->take_refused_names(&reasons);
-    if (r.ok) {
-      EXPECT_TRUE(names.empty()) << r.text;
-    } else {
-      ASSERT_EQ(names.size(), 1u) << r.text;
-      EXPECT_EQ(names[0], pm->get_param_name(r.id));
-      EXPECT_TRUE(has(out, "{ERROR}") && has(out, "Parameter <" + names[0] + ">")) << out;
-      EXPECT_TRUE(has(out, reasons[0])) << out;
-    }
+    EXPECT_EQ(has(out, "{ERROR}"), !r.ok) << r.text << out;
+    if (!r.ok)
+      EXPECT_TRUE(has(out, "Parameter <t.seconds>: value <" + r.text + "> is not a valid <double>; the parameter "
+                           "keeps its value."))
+          << out;
   }
+  // JSON values are clamped alike; a NaN is refused and the other members of the object are still set
   log_capture cap;
-  EXPECT_TRUE(has(reasons_of(*m, "t.seconds", "nan"), "value <nan> is not a valid <double>"));
-  EXPECT_EQ(reasons_of(*m, "t.seconds", "0"), "");
-  EXPECT_EQ(pm->get_double(922), 1.0);
-  // JSON values pass the same checks and clamps; the other members of the object are still set
   EXPECT_EQ(pm->set_values_from_json(R"({"t.mode": "on", "t.seconds": 500.0, "t.count": 0, "t.signed": "nan",
                                         "t.limit": "nan"})"),
             3);
-  std::vector<std::string> names = pm->take_refused_names(nullptr);
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"t.limit", "t.signed"}));
+  const std::string out = cap.take();
+  EXPECT_TRUE(has(out, "{ERROR}") && has(out, "Parameter <t.limit>: value <nan> is not a valid <double>")) << out;
+  EXPECT_EQ(pm->get_double(904), 0.0);  // as the row -1 above left it
+  EXPECT_EQ(pm->get_int64(902), 0);
   EXPECT_EQ(pm->get_double(922), 100.0);
   EXPECT_EQ(pm->get_int64(901), 1);
   EXPECT_EQ(pm->get_string(920), "on");
@@ -201,7 +187,6 @@ TEST_F(param_fixture, outside_values_are_checked_and_clamped_to_their_ranges) {
   EXPECT_TRUE(pm->set_double(922, 500.0));
   EXPECT_EQ(pm->get_double(922), 100.0);
   EXPECT_TRUE(pm->set_string(920, "anything"));
-  EXPECT_TRUE(pm->take_refused_names(nullptr).empty());
 }
 
 // Each message of the registry with its level and the operation named in its line.
@@ -368,13 +353,12 @@ TEST_F(param_fixture, key_value_map_versus_json) {
   auto* m = static_cast<zr::store::param_manager*>(pm);
   log_capture cap;
   EXPECT_EQ(pm->set_values_from_str_map({}), 0u);
-  // "abc" is no int: refused, the value stays and is not recorded as set
-  const int64_t before = pm->get_int64(901);
-  EXPECT_EQ(pm->set_values_from_str_map({{"t.count", "abc"}, {"nope", "1"}, {"t.limit", "1e300"}}), 1u);
-  EXPECT_EQ(pm->get_int64(901), before);
+  // "abc" reads as 0, taken at the minimum 1, and counts as stored
+  EXPECT_EQ(pm->set_values_from_str_map({{"t.count", "abc"}, {"nope", "1"}, {"t.limit", "1e300"}}), 2u);
+  EXPECT_EQ(pm->get_int64(901), 1);
   EXPECT_TRUE(std::isinf(pm->get_double(904)));
   EXPECT_EQ(m->get_last_config_params().count("nope"), 0u);
-  EXPECT_EQ(m->get_last_config_params().count("t.count"), 0u);
+  EXPECT_EQ(m->get_last_config_params().at("t.count"), "abc");
 
   EXPECT_EQ(pm->set_values_from_json(R"({"t.flag": true, "t.signed": null, "unknown": 3, "t.limit": 1e300})"), 2);
   EXPECT_TRUE(pm->get_bool(903));

@@ -423,7 +423,8 @@ TEST(DizoFamily, ParameterTableIsRegisteredWithRanges) {
   EXPECT_EQ(ppl::dizo_param::get_int(ppl::dizo_param::presolve_cycles), 10);
   EXPECT_TRUE(m.manager.set_params({{"dizo.max_threads", "257"}}));
   EXPECT_EQ(pm->get_int(ppl::dizo_param::max_threads), 256);
-  EXPECT_FALSE(m.manager.set_params({{"dizo.use_abs_feasibility", "maybe"}}));
+  EXPECT_TRUE(m.manager.set_params({{"dizo.use_abs_feasibility", "maybe"}}));  // an unknown word reads false
+  EXPECT_FALSE(pm->get_bool(ppl::dizo_param::use_abs_feasibility));
 }
 
 }  // namespace

@@ -128,8 +128,8 @@ TEST(cdst_frontend_options, registered_in_manager_and_fed_into_solver_options) {
   EXPECT_EQ(pm->get_int(cdst::opt::elim_bound_min), -1);
   EXPECT_TRUE(m.set_params({{"cdst.reduce_target", "500"}}));
   EXPECT_EQ(pm->get_int(cdst::opt::reduce_target), 100);
-  EXPECT_FALSE(m.set_params({{"cdst.reduce_target", "75%"}}));  // no number as a whole: refused, kept
-  EXPECT_EQ(pm->get_int(cdst::opt::reduce_target), 100);
+  EXPECT_TRUE(m.set_params({{"cdst.reduce_target", "75%"}}));  // read as far as its digits go
+  EXPECT_EQ(pm->get_int(cdst::opt::reduce_target), 75);
   EXPECT_TRUE(m.set_params({{"cdst.reduce_target", "75"}}));
   pm->set_int64(cdst::opt::reduce_target, 500);
   EXPECT_EQ(pm->get_int(cdst::opt::reduce_target), 100);

@@ -323,9 +323,10 @@ TEST(glcs_frontend, option_table) {
     EXPECT_EQ(cpm.get_int(glcs::opt::max_solvers), 48);
   }
   {
-    glcs_only_factory refused;  // a text that is no number fails the initialisation
-    EXPECT_FALSE(refused.init({{"c", "(no)"}, {"log_file_enable", "false"}, {"log_console_enable", "false"},
-                               {"glcs.max_solvers", "many"}}));
+    glcs_only_factory wordy;  // a text without digits reads as 0 (then clamped; here 0 is the minimum)
+    ASSERT_TRUE(wordy.init({{"c", "(no)"}, {"log_file_enable", "false"}, {"log_console_enable", "false"},
+                            {"glcs.max_solvers", "many"}}));
+    EXPECT_EQ(wordy.get_root()->param_manager()->get_int(glcs::opt::max_solvers), 0);
   }
   glcs_only_factory m;
   ASSERT_TRUE(m.init({{"c", "(no)"}, {"log_file_enable", "false"}, {"log_console_enable", "false"}}));

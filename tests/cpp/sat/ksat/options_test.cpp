@@ -46,7 +46,8 @@ TEST(KsatOptions, TableDefaultsAndClamping) {
   EXPECT_DOUBLE_EQ(pm.get_double(kis::search_time_limit), 86400.0);
   EXPECT_EQ(pm.get_string(kis::configuration), "none");
   EXPECT_EQ(pm.get_string(kis::statistics_show_type), "");
-  // Values outside the range are taken at the nearest bound, as the typed setters of the code do.
+  // Values outside the range are taken at the nearest bound, as the typed setters of the code do;
+  // a text is read as far as its digits go (none reads 0).
   struct clamp {
     const char* name;
     const char* value;
@@ -56,14 +57,13 @@ TEST(KsatOptions, TableDefaultsAndClamping) {
   const clamp clamps[] = {{"ksat.instance", "40", true, 32},  {"ksat.instance", "0", true, 1},
                           {"ksat.search_time_limit", "0.5", true, 1.0}, {"ksat.minimize_ticks", "2", true, 1},
                           {"ksat.decay", "0", true, 1},         {"ksat.sweep_max_vars", "77", true, 77},
-                          {"ksat.decay", "5 per mille", false, 1}};
+                          {"ksat.decay", "5 per mille", true, 5}, {"ksat.decay", "per mille", true, 1}};
   for (const clamp& c : clamps) {
     EXPECT_EQ(m.set_params({{c.name, c.value}}), c.accepted) << c.name;
     const zr::store::param id = pm.get_inverse_param(c.name);
     const double got = id == kis::search_time_limit ? pm.get_double(id) : static_cast<double>(pm.get_int64(id));
     EXPECT_DOUBLE_EQ(got, c.expected) << c.name;
   }
-  m.set_params({{"ksat.sweep_max_vars", "77"}});  // a valid value clears the pending refusals
   pm.set_int64(kis::instance, 40);
   EXPECT_EQ(pm.get_int(kis::instance), 32);
 }
