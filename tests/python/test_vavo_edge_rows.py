@@ -71,6 +71,8 @@ EXACT = [
                                              "moved into the side of 5e12 was lost to its rounding)"),
     ("bound-plus-tolerance-rounded.mps", [], "101 with presolve, 0 or 10 on the parallel MIP: x3 = 3.250001 "
                                              "beside x3 <= 3.25 met the search's test and failed the final one"),
+    ("cancelling-row-through-dizo.mps", [], "1.365 where -3.635 is optimal, through DIZO: -10000000009 x0 + 1e10 x1 "
+                                            "<= 10000000009 lost x0 = -1"),
 ]
 # Roads on which a model above is still answered wrong.
 OPEN = {}

@@ -31,33 +31,29 @@ zr::store::i_param_manager* params() {
   return root != nullptr ? root->param_manager() : nullptr;
 }
 
-// Some row's feasibility is decided within the rounding of its largest term or side: a term whose
-// coefficient is below a thousand times the tolerance plus four units in the last place of that term
-// (1e-5 x1 beside 3e10 x3, 0.001 x1 beside 5e10 x3). A reduction of such a row (a bound derived from
-// it, a fixed column moved into its side of 5e12) may cut the optimum off.
+// Some row's activity is known only to more than the tolerance: four units in the last place of its
+// largest term or side pass it (terms of 1e9 and more). A reduction of such a row may be unsound by
+// rounding: a bound derived from 5e10 x3 lost the 0.001 x1 beside it, x1 = -2 moved into a side of
+// 5e12 was lost, -10000000009 x0 + 1e10 x1 <= 10000000009 lost x0 = -1. Bounds of 1e20 and more
+// stand for none.
 bool rounding_decides_rows(const zr::lp::lp_model& model, double tol) {
   const size_t m = model.get_rows(), n = model.get_cols();
   if (m == 0) return false;
-  std::vector<double> largest(m, 0.0), smallest(m, std::numeric_limits<double>::infinity());
+  constexpr double kNoBound = 1e20;
+  std::vector<double> largest(m, 0.0);
   for (size_t i = 0; i < m; ++i)
     for (const double side : {model.get_left_border(i), model.get_right_border(i)})
-      if (std::isfinite(side)) largest[i] = std::max(largest[i], std::fabs(side));
+      if (std::fabs(side) < kNoBound) largest[i] = std::max(largest[i], std::fabs(side));
   const auto& matrix = model.get_constraint_matrix();
   for (size_t j = 0; j < n; ++j) {
     double reach = 1.0;
     for (const double bound : {model.get_lower_limit(j), model.get_upper_limit(j)})
-      if (std::isfinite(bound)) reach = std::max(reach, std::fabs(bound));
-    for (const auto& cell : matrix.columns[j].cells) {
-      if (cell.value == 0.0) continue;
+      if (std::fabs(bound) < kNoBound) reach = std::max(reach, std::fabs(bound));
+    for (const auto& cell : matrix.columns[j].cells)
       largest[cell.row] = std::max(largest[cell.row], std::fabs(cell.value) * reach);
-      smallest[cell.row] = std::min(smallest[cell.row], std::fabs(cell.value));
-    }
   }
-  for (size_t i = 0; i < m; ++i) {
-    if (!(largest[i] > 0.0) || !std::isfinite(largest[i])) continue;
-    const double rounding = 4.0 * std::ldexp(1.0, std::ilogb(largest[i]) - 52);
-    if (rounding > tol && smallest[i] < 1000.0 * (tol + rounding)) return true;
-  }
+  for (const double v : largest)
+    if (v > 0.0 && std::isfinite(v) && 4.0 * std::ldexp(1.0, std::ilogb(v) - 52) > tol) return true;
   return false;
 }
 
@@ -598,7 +594,7 @@ bool vavo_algorithm_impl::check_answer_point() {
   }
   if (check.ok && status == zr::result_status::optimum && reduced_road && rounding_decides_rows(*lp_model, tolerance)) {
     ZR_LOG(warning, vavo,
-           "The optimum rests on reductions of rows whose small terms lie within the rounding of their large ones: "
+           "The optimum rests on reductions of rows whose activity rounding knows only to more than the tolerance: "
            "the model is solved again without presolve and the better point that meets the model is kept.");
     const zr::lp::lp_solution first = lp_model->get_solution();
     const zr::lp::lp_solution_info first_info = lp_model->get_solution_info();
