@@ -15,7 +15,8 @@ ranges on E rows); about one in ten models also gets a pair of rows that leaves 
 
 The oracle reads each number of the file as the double it denotes. A 30 is right when its objective lies between the exact optimum and the best point allowed a miss of
 1e-6 max(1, |side|) + 1e-12 times the row's largest term, and its point keeps within that allowance; a 20
-when no point meets the rows exactly (exact_mip.judge). Status 0, 101 and 102 are undecided. Runs that
+when no point meets the rows exactly (exact_mip.judge). Status 0 and 102 are undecided; 101 is wrong (the models
+hold nothing a solver may refuse: seed 11608, a well-scaled model, once ended 101). Runs that
 pass yet disagree with another road on the same model (20 against 30) are counted apart as "split".
 
 Usage: PYTHONPATH=build/release/pkg .venv/bin/python -P bench/vavo/edge_rows_campaign.py
@@ -239,7 +240,7 @@ def work(task):
             results.append((road, status, failure.split()[0], failure))
             continue
         verdict = exact_mip.judge(exact, answers, status, obj, x)
-        kind = "right" if verdict is None else ("undecided" if status in (0, 101, 102) else "wrong")
+        kind = "right" if verdict is None else ("undecided" if status in (0, 102) else "wrong")
         results.append((road, status, kind, verdict))
     statuses = {s for _, s, k, _ in results if k == "right"}
     split = 20 in statuses and 30 in statuses

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "presolve/certificate.hpp"
@@ -86,6 +87,8 @@ class ProblemUpdate {
   std::vector<int> dirtyColStates;
   std::vector<int> deletedCols;
   std::vector<int> redundantRows;
+  // Per row, while fixed columns leave it: whether it is being summed, and its two sides' sums.
+  std::vector<std::pair<bool, std::pair<CompensatedSum, CompensatedSum>>> sideShares;
   std::vector<int> changedActivities;
   std::vector<int> activitiesToCheck;
   std::vector<int> singletonRows;

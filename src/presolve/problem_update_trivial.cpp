@@ -149,6 +149,21 @@ PresolveStatus ProblemUpdate::trivialRowPresolve() {
 void ProblemUpdate::removeFixedCols() {
   ConstraintMatrix& cm = problem.constraintMatrix;
   VariableDomains& d = problem.variableDomains;
+  // The shares of a row's fixed columns leave its sides summed together: taken one by one, 3e-5 x0 at
+  // x0 = -2 was lost to the rounding of a side of -5e12 before -1e12 x1 at x1 = 5 brought it near 0.
+  std::vector<int> shifted;
+  auto shares = [&](int r) -> std::pair<CompensatedSum, CompensatedSum>& {
+    if (sideShares.size() < cm.leftSides.size()) sideShares.resize(cm.leftSides.size());
+    auto& entry = sideShares[r];
+    if (!entry.first) {
+      entry.first = true;
+      entry.second = {};
+      entry.second.first.add(cm.leftSides[r]);
+      entry.second.second.add(cm.rightSides[r]);
+      shifted.push_back(r);
+    }
+    return entry.second;
+  };
   for (int c : deletedCols) {
     const ColFlags f = d.columnFlags[c];
     if (!f.test(ColFlag::FixedColumn) || f.test(ColFlag::EliminatedColumn) ||
@@ -171,12 +186,20 @@ void ProblemUpdate::removeFixedCols() {
       RowActivity& act = problem.rowActivities[r];
       act.minActivity -= s;
       act.maxActivity -= s;
-      if (!rf.test(RowFlag::LeftSideInfinite)) cm.leftSides[r] -= s;
-      if (!rf.test(RowFlag::RightSideInfinite)) cm.rightSides[r] -= s;
-      if (!rf.test(RowFlag::LeftSideInfinite, RowFlag::RightSideInfinite, RowFlag::EqualityRow) &&
-          cm.leftSides[r] == cm.rightSides[r])
-        rf.set(RowFlag::EqualityRow);
+      auto& [lhs, rhs] = shares(r);
+      if (!rf.test(RowFlag::LeftSideInfinite)) lhs.add(-s);
+      if (!rf.test(RowFlag::RightSideInfinite)) rhs.add(-s);
     }
+  }
+  for (int r : shifted) {
+    RowFlags& rf = cm.rowFlags[r];
+    auto& [lhs, rhs] = sideShares[r].second;
+    sideShares[r].first = false;
+    if (!rf.test(RowFlag::LeftSideInfinite)) cm.leftSides[r] = lhs.get();
+    if (!rf.test(RowFlag::RightSideInfinite)) cm.rightSides[r] = rhs.get();
+    if (!rf.test(RowFlag::LeftSideInfinite, RowFlag::RightSideInfinite, RowFlag::EqualityRow) &&
+        cm.leftSides[r] == cm.rightSides[r])
+      rf.set(RowFlag::EqualityRow);
   }
 }
 

@@ -57,23 +57,25 @@ EXACT = [
     ("forcing-row-rounding-fixes-column.mps", [], "12.04: a forcing row seen on an activity rounded to double"),
     ("narrow-bounds-beside-huge-term.mps", [{"vavo.presolve_reduction_limit": "2"}],
      "5 where 6 is optimal: x1 in [0, 4e-12] beside 5e11 x1 fixed at 0 (by presolve, and by the search's domain)"),
-    ("stuffing-side-missed-by-tiny-term.mps", [], "-8.365 where -16.365 is optimal: stuffing fixed x3 1e-5 short"),
+    ("stuffing-side-missed-by-tiny-term.mps", [], "-8.365 where -16.365 is optimal: stuffing fixed x3 1e-5 short; "
+     "-12.365 through DIZO (a dual bound of x3 from -3e10 x3 cut x1 = -2 off)"),
     ("refused-point-without-presolve.mps", [], "-17 where -2 is optimal, without presolve"),
     ("propagation-rounding-cuts-integer.mps", [], "20 without presolve: propagation through a rounded bound"),
     ("propagation-rounding-worse-optimum.mps", [], "-2.875 where -7 is optimal, without presolve"),
     ("presolved-check-point-off-bound.mps", [], "101 without presolve: the check's optimum off a bound by 0.5"),
-    # open: answered wrong yet on the roads OPEN names
-    ("presolved-optimum-misses-exact.mps", [], "3.8817 where 3.9209 is optimal, with presolve"),
+    ("presolved-optimum-misses-exact.mps", [], "3.8817 where 3.9209 is optimal, with presolve (an LP)"),
     ("presolved-optimum-misses-exact-b.mps", [], "2.25 where 6 is optimal, with presolve"),
-    ("dizo-optimum-misses-exact.mps", [], "1.52 where 6.52 is optimal, through DIZO"),
-    ("dizo-point-beyond-relaxation.mps", [], "-18.768 beyond the relaxation's -18, through DIZO"),
+    ("dizo-optimum-misses-exact.mps", [], "1.52 where 6.52 is optimal, through DIZO (a bound of x3 derived "
+                                          "from 5e10 x3 lost the 0.001 x1 beside it)"),
+    ("dizo-point-beyond-relaxation.mps", [], "-18.768 beyond the relaxation's -18, through DIZO (x1 = -2 "
+                                             "moved into the side of 5e12 was lost to its rounding)"),
+    ("bound-plus-tolerance-rounded.mps", [], "101 with presolve, 0 or 10 on the parallel MIP: x3 = 3.250001 "
+                                             "beside x3 <= 3.25 met the search's test and failed the final one"),
+    ("cancelling-row-through-dizo.mps", [], "1.365 where -3.635 is optimal, through DIZO: -10000000009 x0 + 1e10 x1 "
+                                            "<= 10000000009 lost x0 = -1"),
 ]
-# Roads on which a model above is still answered wrong (stuffing-side-missed-by-tiny-term: DIZO takes
-# 1e-5 x1 - 3e10 x3 <= 10950000000.00001 for redundant 1e-5 short, fixes x3 = -0.365 and cuts x1 = -2 off).
-OPEN = {"stuffing-side-missed-by-tiny-term.mps": {"dizo"}, "dizo-optimum-misses-exact.mps": {"dizo"},
-        "dizo-point-beyond-relaxation.mps": {"dizo"},
-        "presolved-optimum-misses-exact.mps": {"default", "pmip", "pmip-auto", "dizo", "one-thread"},
-        "presolved-optimum-misses-exact-b.mps": {"default", "pmip", "pmip-auto", "one-thread"}}
+# Roads on which a model above is still answered wrong.
+OPEN = {}
 
 
 def recorded():
@@ -128,7 +130,7 @@ def test_edge_rows_get_the_exact_answer_on_every_road(tmp_path, name, extra, onc
 
 
 @pytest.mark.xfail(strict=True, reason="answered wrong on these roads yet")
-@pytest.mark.parametrize("name", sorted(OPEN))
+@pytest.mark.parametrize("name", sorted(OPEN) or [pytest.param(None, marks=pytest.mark.skip(reason="none open"))])
 def test_edge_rows_open_roads(tmp_path, name):
     assert not wrong_roads(tmp_path, name, [(road, ROADS[road]) for road in sorted(OPEN[name])])
 

@@ -7,6 +7,7 @@
 #include <exception>
 #include <limits>
 #include <new>
+#include <vector>
 
 #include "core/log.hpp"
 #include "framework/global_root.hpp"
@@ -28,6 +29,32 @@ namespace {
 zr::store::i_param_manager* params() {
   zr::global_root* root = zr::global_root::s_instance;
   return root != nullptr ? root->param_manager() : nullptr;
+}
+
+// Some row's activity is known only to more than the tolerance: four units in the last place of its
+// largest term or side pass it (terms of 1e9 and more). A reduction of such a row may be unsound by
+// rounding: a bound derived from 5e10 x3 lost the 0.001 x1 beside it, x1 = -2 moved into a side of
+// 5e12 was lost, -10000000009 x0 + 1e10 x1 <= 10000000009 lost x0 = -1. Bounds of 1e20 and more
+// stand for none.
+bool rounding_decides_rows(const zr::lp::lp_model& model, double tol) {
+  const size_t m = model.get_rows(), n = model.get_cols();
+  if (m == 0) return false;
+  constexpr double kNoBound = 1e20;
+  std::vector<double> largest(m, 0.0);
+  for (size_t i = 0; i < m; ++i)
+    for (const double side : {model.get_left_border(i), model.get_right_border(i)})
+      if (std::fabs(side) < kNoBound) largest[i] = std::max(largest[i], std::fabs(side));
+  const auto& matrix = model.get_constraint_matrix();
+  for (size_t j = 0; j < n; ++j) {
+    double reach = 1.0;
+    for (const double bound : {model.get_lower_limit(j), model.get_upper_limit(j)})
+      if (std::fabs(bound) < kNoBound) reach = std::max(reach, std::fabs(bound));
+    for (const auto& cell : matrix.columns[j].cells)
+      largest[cell.row] = std::max(largest[cell.row], std::fabs(cell.value) * reach);
+  }
+  for (const double v : largest)
+    if (v > 0.0 && std::isfinite(v) && 4.0 * std::ldexp(1.0, std::ilogb(v) - 52) > tol) return true;
+  return false;
 }
 
 // A point that is no answer stays readable but not valid: a verdict solved for afterwards comes without it.
@@ -563,6 +590,25 @@ bool vavo_algorithm_impl::check_answer_point() {
     lp_model->set_solution(first, false);
     lp_model->set_solution_info(first_info);
     status = first_status;
+    return true;
+  }
+  if (check.ok && status == zr::result_status::optimum && reduced_road && rounding_decides_rows(*lp_model, tolerance)) {
+    ZR_LOG(warning, vavo,
+           "The optimum rests on reductions of rows whose activity rounding knows only to more than the tolerance: "
+           "the model is solved again without presolve and the better point that meets the model is kept.");
+    const zr::lp::lp_solution first = lp_model->get_solution();
+    const zr::lp::lp_solution_info first_info = lp_model->get_solution_info();
+    const double first_objective = lp_model->calc_objective_value(first);
+    solve_again_strictly(mip, false);
+    const double sense = lp_model->get_maximization() ? -1.0 : 1.0;
+    if (status == zr::result_status::optimum && lp_model->is_solution_valid() && verdict().ok &&
+        sense * lp_model->calc_objective_value(lp_model->get_solution()) <= sense * first_objective)
+      return true;
+    ZR_LOG(notice, vavo, "The solve without presolve (status %d) finds no better point: the optimum stands.",
+           static_cast<int>(status));
+    lp_model->set_solution(first, false);
+    lp_model->set_solution_info(first_info);
+    status = zr::result_status::optimum;
     return true;
   }
   if (check.ok) return true;

@@ -19,10 +19,19 @@ namespace vavo {
 namespace {
 
 // Rows whose violation passes the tolerance but not the tolerance plus what rounding the point and its
-// activity can leave.
-int rowViolationsWithinRounding(const HgLp& lp, const HgSolution& solution, double tol) {
+// activity can leave, and columns past a bound by more than the tolerance yet within the bound plus the
+// tolerance as a double (the MIP's own test): 3.250001 is 3.25 + 1e-6 rounded, 1e-6 + 3e-17 past 3.25,
+// and turned the MIP's optimum into 101.
+int violationsWithinRounding(const HgLp& lp, const HgSolution& solution, double tol) {
   const std::vector<double> allowance = rowRoundingAllowances(lp, solution.col_value);
   int count = 0;
+  for (int j = 0; j < lp.num_col_; j++) {
+    const HgVarType type = lp.integrality_.empty() ? HgVarType::kContinuous : lp.integrality_[j];
+    if (type == HgVarType::kSemiContinuous || type == HgVarType::kSemiInteger) continue;
+    const double x = solution.col_value[j];
+    const double p = std::max({0.0, lp.col_lower_[j] - x, x - lp.col_upper_[j]});
+    if (p > tol && !(x < lp.col_lower_[j] - tol) && !(x > lp.col_upper_[j] + tol)) count++;
+  }
   for (int i = 0; i < lp.num_row_; i++) {
     const double r = solution.row_value[i];
     const double p = std::max({0.0, lp.row_lower_[i] - r, r - lp.row_upper_[i]});
@@ -120,7 +129,7 @@ HgStatus vavo_solver::callSolveMip() {
   options_.primal_feasibility_tolerance = tol;
   getKktFailures(options_, model_, solution_, basis_, info_);
   if (solution_.value_valid && info_.num_primal_infeasibilities > 0)
-    info_.num_primal_infeasibilities -= rowViolationsWithinRounding(incumbent_lp, solution_, tol);
+    info_.num_primal_infeasibilities -= violationsWithinRounding(incumbent_lp, solution_, tol);
   info_.valid = true;
   info_.mip_node_count = solver.nodeCount;
   info_.mip_dual_bound = solver.dualBound;

@@ -535,6 +535,26 @@ TEST(PresolveSingletonRows, BigCoefficientsKeepTheBoundsOfIntegralColumns) {
   EXPECT_FALSE(solve(models[1]).feasible);
 }
 
+// Fixed columns leave a row with the sum of their shares taken from its side at once: 3e-5 x0 at x0 = -2
+// taken from a side of -5e12 first was lost to its rounding, then -1e12 x1 at x1 = 5 left 0.001953125 for
+// 0.0035 x2, where 0.002013125 is left (max x2 is 0.57518, not 0.558).
+TEST(PresolveFixedColumns, SharesLeaveTheSideTogether) {
+  dizo_root root;
+  dense_model d(1, 3);
+  const double side = -4999999999999.998309;
+  d.row(0, {0.00003, -1e12, 0.0035}, -kInf, side);
+  d.lb = {-2, 5, 0.25};
+  d.ub = {-2, 5, 0.75};
+  d.c = {0, 0, -1};
+  const presolve_outcome out = run_presolve(d);
+  ASSERT_FALSE(ppl::is_terminal(out.result.status));
+  const oracle_result got = solve(from_problem(out.reduced));
+  ASSERT_TRUE(got.feasible);
+  // side + 5e12 is exact (the two lie within a factor 2), so is the rest up to one rounding each
+  const double left = (side + 5e12) + 0.00006;
+  EXPECT_NEAR(-got.objective, left / 0.0035, 1e-9);
+}
+
 // A side rounded to a multiple of the row's divisor g, and the remainder that decides whether the rest
 // of the row may go, give way only by the tolerance in the row's terms: 1e8 x0 - 1e8 x1 >= 3 is
 // x0 - x1 >= 1, never >= 0; with g = 1e10 a side 5 off a multiple is no multiple (y in [-20, -6]).

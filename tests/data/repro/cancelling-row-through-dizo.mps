@@ -1,0 +1,38 @@
+NAME EDGE
+OBJSENSE
+    MIN
+ROWS
+ N obj
+ L r0
+ L r1
+ G r2
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj 4
+ x0 r1 -10000000009
+ x0 r2 0.00001
+ x1 obj 2
+ x1 r0 -99999999999
+ x1 r1 10000000000
+ x1 r2 0.000035
+ x2 obj 0
+ x2 r0 2
+ x2 r2 -1000000
+ M1 'MARKER' 'INTEND'
+ x3 obj -1
+ x3 r0 100000000000
+ x3 r2 -1000
+RHS
+ rhs r0 -36499999997.5
+ rhs r1 10000000009
+ rhs r2 -999635.50001
+BOUNDS
+ LO bnd x0 -2
+ UP bnd x0 0
+ LO bnd x1 0
+ UP bnd x1 1
+ LO bnd x2 -1
+ UP bnd x2 1
+ LO bnd x3 -0.99
+ UP bnd x3 1.51
+ENDATA
