@@ -64,8 +64,10 @@ def test_runs_on_separate_cores_do_not_slow_each_other(tmp_path):
     cores = [c for c in allowed if c != 1][:6]
     cnf = tmp_path / "one.cnf"
     cnf.write_text("p cnf 1 1\n1 0\n")
-    alone = run_together(cores[:1], cnf, tmp_path, 9)[0]
-    together = statistics.median(run_together(cores, cnf, tmp_path, 9))
+    # each core's own time alone is the yardstick: on a shared machine the cores carry unequal loads
+    alone = [run_together([core], cnf, tmp_path, 9)[0] for core in cores]
+    together = run_together(cores, cnf, tmp_path, 9)
+    slowdown = statistics.median(t / (a + 0.01) for a, t in zip(alone, together))
     # the same work on as many cores as processes: the shared machine's noise, not a multiple of the
     # process count
-    assert together < 2.0 * alone + 0.02, (len(cores), alone, together)
+    assert slowdown < 2.0, (len(cores), alone, together)
