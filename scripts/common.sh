@@ -4,6 +4,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VENV="$ROOT/.venv"
 BUILD="$ROOT/build/release"
 JOBS="${PLIVEX_JOBS:-$(nproc)}"
+# pip's build of the package (build/pip) keeps to the same number of jobs.
+export CMAKE_BUILD_PARALLEL_LEVEL="$JOBS"
 
 APT_PACKAGES=(g++ cmake ninja-build ccache git libtbb-dev libantlr4-runtime-dev antlr4
   default-jre-headless nlohmann-json3-dev libboost-dev libgtest-dev libgmock-dev
