@@ -239,6 +239,35 @@ TEST(PmipRun, InfeasibleOrUnboundedIsNoVerdict) {
   }
 }
 
+TEST(PmipRun, AnUnboundedModelsNodesWithPointsAreNoInfeasibleTree) {
+  // min -x0 - x1, -x0 + x1 <= 1, x0 >= 0 integer without an upper bound, x1 binary: unbounded, (0, 0)
+  // meets it. The tree splits on x1 for its one node worker; both children end "infeasible or
+  // unbounded" holding a point. Closed as infeasible, they made the tree infeasible and the run
+  // answered 20 on a model with points.
+  pmip_test::root_holder root;
+  pmip_test::spec sp;
+  sp.cost = {-1, -1};
+  sp.lo = {0, 0};
+  sp.up = {kInf, 1};
+  sp.rows = {{-1, 1}};
+  sp.rlo = {-kInf};
+  sp.rup = {1};
+  const zr::lp::lp_model m = pmip_test::model_of(sp);
+  pmip_test::fake_script script;
+  script.unbounded_nodes = true;
+  script.root_gives_up = true;
+  script.root_wait_ms = 2000;
+  script.root_may_finish = [] { return false; };  // the root waits for the tree's end
+  const auto res = pmip_test::run_pmip(m, pmip_test::fake_factory(script), 2, 600, &script);
+  ASSERT_TRUE(res.scheduler->tree.is_root_branched());
+  int unresolved = 0;
+  for (const auto& n : res.scheduler->nodes) unresolved += n && n->id != 0 && n->is_unresolved() ? 1 : 0;
+  EXPECT_GT(unresolved, 0);  // the children's results came in
+  EXPECT_NE(static_cast<int>(res.status), 20);
+  EXPECT_NE(static_cast<int>(res.status), 30);
+  EXPECT_FALSE(res.scheduler->tree.is_infeasible());
+}
+
 TEST(PmipRun, MaximisationComesBackInItsSense) {
   pmip_test::root_holder root;
   pmip_test::spec sp;  // max 3x0 + 2x1 + 4x2 + 5, 2x0 + x1 + 3x2 <= 4, x in {0, 1, 2}
