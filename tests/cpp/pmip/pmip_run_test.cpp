@@ -513,13 +513,20 @@ TEST(PmipRun, SemiContinuousModelsAreLeftToTheRootWorker) {
   sp.rlo = {-kInf};
   sp.rup = {6};
   const zr::lp::lp_model m = pmip_test::model_of(sp);
-  pmip_test::fake_script script;
-  const uint64_t errors = root.errors();
-  const auto r = pmip_test::run_pmip(m, pmip_test::fake_factory(script), 4);
-  EXPECT_EQ(r.status, zr::result_status::optimum);
-  EXPECT_EQ(r.scheduler->nodes.size(), 1u);  // no node beside the root's
-  EXPECT_EQ(script.presolves.load(), 0);
-  EXPECT_EQ(root.errors() - errors, 1u);  // the root-build failure: the tree takes no such model
+  // A root that solves at once, and one still solving at the build wait's first look (the tree's
+  // build failed, no limit is near): stopped there with the tree, it answered 102 after 0.1 s of
+  // the 600 s it had.
+  for (int delay : {0, 500}) {
+    SCOPED_TRACE(delay);
+    pmip_test::fake_script script;
+    script.min_delay_ms = script.max_delay_ms = delay;
+    const uint64_t errors = root.errors();
+    const auto r = pmip_test::run_pmip(m, pmip_test::fake_factory(script), 4);
+    EXPECT_EQ(r.status, zr::result_status::optimum);
+    EXPECT_EQ(r.scheduler->nodes.size(), 1u);  // no node beside the root's
+    EXPECT_EQ(script.presolves.load(), 0);
+    EXPECT_EQ(root.errors() - errors, 1u);  // the root-build failure: the tree takes no such model
+  }
 }
 
 // The real solver on small random models, against enumeration.
