@@ -1056,7 +1056,9 @@ TEST(VavoQp, PlantedOptimaOfHundredsOfColumns) {
 }
 
 // One optimum whatever the ratio test, the pricing rule and the regularisation: the solver's QP entry
-// is called directly so that every setting is reachable.
+// is called directly so that every setting is reachable. (Steepest-edge weights updated with B^-1
+// applied to the entering column instead of to the leaving row of B^-1 ended "planted 200" without
+// regularisation as optimal at a point whose objective lies 6.2 above the dual's.)
 TEST(VavoQp, EverySettingReachesTheSameOptimum) {
   std::vector<std::pair<std::string, Planted>> models;
   models.push_back({"planted 60", planted_qp(60, 20, 3)});
