@@ -67,15 +67,9 @@ bool mip_node::init_presolve(const zr::lp::lp_model& input) {
   return presolve.init_pre_model(input, name, remaining, scheduler);
 }
 
-bool mip_node::compute_reduced_model() {
-  // A unit left unset (no time was left for it) has nothing to presolve; the node stays without a model.
-  if (!presolve.configured) return false;
-  return presolve.run_presolve();
-}
+bool mip_node::compute_reduced_model() { return presolve.run_presolve(); }
 
 bool mip_node::activate() {
-  // Without a presolve there is neither a verdict nor a reduced model to load.
-  if (!presolve.presolved) return false;
   if (check_presolve_infeasible()) return false;
   if (check_presolve_optimal()) return false;
   return init_model();

@@ -23,7 +23,6 @@ bool presolve_unit::init_pre_model(const zr::lp::lp_model& input, const std::str
   }
   model.assign_from(input);
   solver_name = name;
-  configured = true;
   wrapper->init(true);
   wrapper->set_solver_name(solver_name);
   // Single-threaded: the tree's activation threads alone make presolving parallel.
@@ -62,7 +61,6 @@ bool presolve_unit::run_presolve() {
   watch.start();
   const bool ok = wrapper->do_presolve(model);
   watch.stop();
-  presolved = ok;
   ZR_LOG(info, ulmo, "  Presolve unit : finished. Solver <%s>; result = %s; presolve duration = %s", solver_name,
          ok ? "ok" : "failed", zr::events::timer::get_flex(watch.elapsed()));
   return ok;

@@ -32,8 +32,6 @@ class presolve_unit {
   zr::lp::lp_solution empty_solution;    // reduced solution of a model presolved to empty
   std::string solver_name;
   linhg::callback_pack callbacks;
-  bool configured = false;  // init_pre_model succeeded
-  bool presolved = false;   // run_presolve ran the solver's presolve without an error
 };
 
 }  // namespace zr::ulmo::pmip

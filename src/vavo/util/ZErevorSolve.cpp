@@ -367,7 +367,8 @@ void ZErevor::ftranCall(HVector& rhs, double expected_density, HgTimerClock* clo
     clockStop(clocks, kClockFtranUpperPf);
   }
   // The index list stays in solve order: re-indexing a dense result in position order changes the
-  // QP's pivoting enough to end QE226 in a solve error.
+  // QP's pivoting enough to end a scaled campaign QP (seed 349, primal edge weights 2) in a solve
+  // error.
   clockStop(clocks, kClockFtran);
 }
 

@@ -114,6 +114,9 @@ struct fake_script {
   int root_wait_ms = 60000;               // bound on that wait
   bool ignore_interrupts = false;         // the solve runs its whole delay whatever it is told
   bool infeasible_or_unbounded = false;   // every infeasibility is told as "infeasible or unbounded"
+  // A node solve of a model without bounds on its domain ends "infeasible or unbounded" with a point
+  // it found near the lower bounds (the point, then a relaxation without bound), as VAVO may tell it.
+  bool unbounded_nodes = false;
   // The root ends with this model status and no point (0: as above), reporting root_objective as its
   // objective value (a value without a point, as a solve that rejected its incumbent leaves).
   int root_status = 0;
@@ -255,6 +258,13 @@ class fake_solver final : public zr::ulmo::pmip::node_solver {
     }
     if (!e.searched) {
       status = 15;
+      if (script.unbounded_nodes) {
+        const enumeration near = enumerate(clipped(model));
+        if (near.found) {
+          adopt(near);
+          status = 9;
+        }
+      }
       return true;
     }
     if (!e.found) {
@@ -334,6 +344,19 @@ class fake_solver final : public zr::ulmo::pmip::node_solver {
     has_point = true;
     set_point(e.point);
     objective = e.objective;
+  }
+  // The model with every infinite bound put 2 from its other bound (or about 0 when both are infinite).
+  static zr::lp::lp_model clipped(const zr::lp::lp_model& m) {
+    zr::lp::lp_model c = m;
+    for (size_t j = 0; j < m.get_cols(); j++) {
+      double lo = m.get_lower_limit(j), up = m.get_upper_limit(j);
+      if (!std::isfinite(lo) && !std::isfinite(up)) lo = -1, up = 1;
+      if (!std::isfinite(lo)) lo = up - 2;
+      if (!std::isfinite(up)) up = lo + 2;
+      c.set_lower_limit(j, lo);
+      c.set_upper_limit(j, up);
+    }
+    return c;
   }
   // A feasible point no better than the optimum: the optimum itself unless another one is found.
   static enumeration worse_point(const zr::lp::lp_model& m, const enumeration& best) {

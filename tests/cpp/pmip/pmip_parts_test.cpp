@@ -569,6 +569,18 @@ TEST_F(tree_fixture, PresolveVerdictsCloseTheNode) {
   EXPECT_FALSE(c->compute_reduced_model());
   EXPECT_FALSE(c->activate());
   EXPECT_EQ(c->get_status(), node_status::new_node);
+  // One whose set-up found the run's time used up: no unit, then each later step says why it fails.
+  auto d = s->create_new_mip_node();
+  d->init(no_index, kInf);
+  s->desc.time_limit = -1;
+  EXPECT_FALSE(d->init_presolve(pmip_test::model_of(fixed)));
+  const uint64_t errors = root.errors();
+  EXPECT_FALSE(d->compute_reduced_model());
+  EXPECT_EQ(root.errors(), errors + 1);  // the unit has no model to presolve
+  EXPECT_FALSE(d->activate());
+  EXPECT_EQ(root.errors(), errors + 2);  // no reduced model to load
+  EXPECT_EQ(d->get_status(), node_status::new_node);
+  EXPECT_TRUE(d->model.is_empty());
 }
 
 // A point of the run (and of the adapter's feasibility solve) is an answer only when it meets the

@@ -239,6 +239,35 @@ TEST(PmipRun, InfeasibleOrUnboundedIsNoVerdict) {
   }
 }
 
+TEST(PmipRun, AnUnboundedModelsNodesWithPointsAreNoInfeasibleTree) {
+  // min -x0 - x1, -x0 + x1 <= 1, x0 >= 0 integer without an upper bound, x1 binary: unbounded, (0, 0)
+  // meets it. The tree splits on x1 for its one node worker; both children end "infeasible or
+  // unbounded" holding a point. Closed as infeasible, they made the tree infeasible and the run
+  // answered 20 on a model with points.
+  pmip_test::root_holder root;
+  pmip_test::spec sp;
+  sp.cost = {-1, -1};
+  sp.lo = {0, 0};
+  sp.up = {kInf, 1};
+  sp.rows = {{-1, 1}};
+  sp.rlo = {-kInf};
+  sp.rup = {1};
+  const zr::lp::lp_model m = pmip_test::model_of(sp);
+  pmip_test::fake_script script;
+  script.unbounded_nodes = true;
+  script.root_gives_up = true;
+  script.root_wait_ms = 2000;
+  script.root_may_finish = [] { return false; };  // the root waits for the tree's end
+  const auto res = pmip_test::run_pmip(m, pmip_test::fake_factory(script), 2, 600, &script);
+  ASSERT_TRUE(res.scheduler->tree.is_root_branched());
+  int unresolved = 0;
+  for (const auto& n : res.scheduler->nodes) unresolved += n && n->id != 0 && n->is_unresolved() ? 1 : 0;
+  EXPECT_GT(unresolved, 0);  // the children's results came in
+  EXPECT_NE(static_cast<int>(res.status), 20);
+  EXPECT_NE(static_cast<int>(res.status), 30);
+  EXPECT_FALSE(res.scheduler->tree.is_infeasible());
+}
+
 TEST(PmipRun, MaximisationComesBackInItsSense) {
   pmip_test::root_holder root;
   pmip_test::spec sp;  // max 3x0 + 2x1 + 4x2 + 5, 2x0 + x1 + 3x2 <= 4, x in {0, 1, 2}
@@ -484,13 +513,20 @@ TEST(PmipRun, SemiContinuousModelsAreLeftToTheRootWorker) {
   sp.rlo = {-kInf};
   sp.rup = {6};
   const zr::lp::lp_model m = pmip_test::model_of(sp);
-  pmip_test::fake_script script;
-  const uint64_t errors = root.errors();
-  const auto r = pmip_test::run_pmip(m, pmip_test::fake_factory(script), 4);
-  EXPECT_EQ(r.status, zr::result_status::optimum);
-  EXPECT_EQ(r.scheduler->nodes.size(), 1u);  // no node beside the root's
-  EXPECT_EQ(script.presolves.load(), 0);
-  EXPECT_EQ(root.errors() - errors, 1u);  // the root-build failure: the tree takes no such model
+  // A root that solves at once, and one still solving at the build wait's first look (the tree's
+  // build failed, no limit is near): stopped there with the tree, it answered 102 after 0.1 s of
+  // the 600 s it had.
+  for (int delay : {0, 500}) {
+    SCOPED_TRACE(delay);
+    pmip_test::fake_script script;
+    script.min_delay_ms = script.max_delay_ms = delay;
+    const uint64_t errors = root.errors();
+    const auto r = pmip_test::run_pmip(m, pmip_test::fake_factory(script), 4);
+    EXPECT_EQ(r.status, zr::result_status::optimum);
+    EXPECT_EQ(r.scheduler->nodes.size(), 1u);  // no node beside the root's
+    EXPECT_EQ(script.presolves.load(), 0);
+    EXPECT_EQ(root.errors() - errors, 1u);  // the root-build failure: the tree takes no such model
+  }
 }
 
 // The real solver on small random models, against enumeration.

@@ -1001,7 +1001,8 @@ TEST(VavoQp, RankTwoHessianAtTwoScalesEndsOptimal) {
 // noise; 167: the check of an unblocked pricing step in and out of a bound; 349, 923, 1987: slopes of
 // round-off taken for unbounded rays; 581: swaps at steps of length zero), a spread of further seeds,
 // and semidefinite QPs (41, 359, 874, 1001, 1307) whose flat directions jumped past the regularised
-// minimiser to a block and back. Oracles: the planted optimum and KKT in long double on the model
+// minimiser to a block and back. 349 also ends in a solve error when the LU solves hand back their
+// index lists re-sorted by position instead of in solve order. Oracles: the planted optimum and KKT in long double on the model
 // divided by its scale; for the semidefinite ones a ray of the LP over the recession cone with Qr = 0.
 TEST(VavoQp, CampaignSeedsReachTheirAnswers) {
   const std::vector<std::pair<std::string, std::string>> variants[] = {
@@ -1056,7 +1057,9 @@ TEST(VavoQp, PlantedOptimaOfHundredsOfColumns) {
 }
 
 // One optimum whatever the ratio test, the pricing rule and the regularisation: the solver's QP entry
-// is called directly so that every setting is reachable.
+// is called directly so that every setting is reachable. (Steepest-edge weights updated with B^-1
+// applied to the entering column instead of to the leaving row of B^-1 ended "planted 200" without
+// regularisation as optimal at a point whose objective lies 6.2 above the dual's.)
 TEST(VavoQp, EverySettingReachesTheSameOptimum) {
   std::vector<std::pair<std::string, Planted>> models;
   models.push_back({"planted 60", planted_qp(60, 20, 3)});
