@@ -5,6 +5,7 @@
 #include <random>
 
 #include "vavo/mip/HgMipSolver.hpp"
+#include "vavo/mip/mip_enumeration.hpp"
 #include "vavo/mip/mip_test_util.hpp"
 
 namespace vavo_mip_mip_oracles_test {
@@ -185,6 +186,65 @@ TEST(MipRedcostFixing, KeepsAnOptimalPoint) {
       if (d.domain.colLower[j] > lp.col_lower_[j] || d.domain.colUpper[j] < lp.col_upper_[j]) ++fixings;
   }
   EXPECT_GT(fixings, 10);
+}
+
+// Wide integer columns: min 1.5 x + 2 y, x + 2 y >= 3, y in [0, 10], with the point (0, 2) of
+// objective 4 held before the root. The optimum 3.5 lies at (1, 1), one unit above the root LP's
+// x = 0 where x's reduced cost is 0.5. With x in [0, 2000] the lurking bounds are sampled in steps
+// of 2, and a cutoff that counted the step instead of the one unit fixed x at 0 under the cutoff
+// of 4 (the run answered 4); with x in [0, 3e9] the sampled bounds past 2^31 do not fit the bound
+// store. Points with x > 20 cost more than 30, so the enumeration of x up to 20 is the oracle.
+TEST(MipRedcostFixing, WideColumnsKeepThePointsBelowTheCutoff) {
+  for (const double width : {2000.0, 3e9}) {
+    SCOPED_TRACE("x up to " + std::to_string(width));
+    DenseMip p;
+    p.a = {{1, 2}};
+    p.rowLower = {3};
+    p.rowUpper = {vavo::kHgInf};
+    p.colLower = {0, 0};
+    p.colUpper = {20, 10};
+    p.cost = {1.5, 2};
+    p.type = {HgVarType::kInteger, HgVarType::kInteger};
+    const mip_test::Brute best = mip_test::bruteForce(p);
+    ASSERT_EQ(best.verdict, mip_test::Verdict::kOptimal);
+    ASSERT_DOUBLE_EQ(best.objective, 3.5);
+    p.colUpper[0] = width;
+    const vavo::HgLp lp = p.toLp();
+    // The whole solve from that point, without presolve and the start heuristics.
+    vavo::vavo_solver s;
+    mip_test::quiet(s);
+    s.setOptionValue("presolve", "false");
+    s.setOptionValue("mip_heuristic_run_feasibility_jump", false);
+    s.passModel(lp);
+    ASSERT_EQ(s.setSolution(vavo::HgSolution{true, false, {0, 2}, {}, {}, {}}), vavo::HgStatus::Ok);
+    s.run();
+    EXPECT_EQ(s.getModelStatus(), vavo::HgModelStatus::kOptimal);
+    EXPECT_NEAR(s.getInfo().objective_function_value, best.objective, 1e-9);
+  }
+}
+
+// A point with a value that is not a number passes no check: every comparison with it is false, so
+// read as they stand the bound and row tests of a free column would let it through, and with no
+// incumbent yet it would become the incumbent.
+TEST(MipIncumbent, PointsWithoutANumberPassNoCheck) {
+  DenseMip p;  // x integer in [0, 5], z free; x + z >= 1
+  p.a = {{1, 1}};
+  p.rowLower = {1};
+  p.rowUpper = {vavo::kHgInf};
+  p.colLower = {0, -vavo::kHgInf};
+  p.colUpper = {5, vavo::kHgInf};
+  p.cost = {1, 0};
+  p.type = {HgVarType::kInteger, HgVarType::kContinuous};
+  Fixture f(p.toLp());
+  vavo::HgMipSolverData& d = *f.mip->mipData;
+  ASSERT_TRUE(d.incumbent.empty());
+  for (const double bad : {std::nan(""), vavo::kHgInf}) {
+    const std::vector<double> point = {1, bad};
+    EXPECT_FALSE(d.checkSolution(point));
+    EXPECT_FALSE(d.trySolution(point, vavo::kSolutionSourceNone));
+    EXPECT_TRUE(d.incumbent.empty());
+  }
+  EXPECT_TRUE(d.checkSolution({1, 0}));
 }
 
 TEST(MipIncumbent, BrokenPointIsRepairedByTheFixedLp) {
