@@ -5,7 +5,6 @@
 #include <random>
 
 #include "vavo/mip/HgMipSolver.hpp"
-#include "vavo/mip/mip_enumeration.hpp"
 #include "vavo/mip/mip_test_util.hpp"
 
 namespace vavo_mip_mip_oracles_test {
@@ -188,38 +187,39 @@ TEST(MipRedcostFixing, KeepsAnOptimalPoint) {
   EXPECT_GT(fixings, 10);
 }
 
-// Wide integer columns: min 1.5 x + 2 y, x + 2 y >= 3, y in [0, 10], with the point (0, 2) of
-// objective 4 held before the root. The optimum 3.5 lies at (1, 1), one unit above the root LP's
-// x = 0 where x's reduced cost is 0.5. With x in [0, 2000] the lurking bounds are sampled in steps
-// of 2, and a cutoff that counted the step instead of the one unit fixed x at 0 under the cutoff
-// of 4 (the run answered 4); with x in [0, 3e9] the sampled bounds past 2^31 do not fit the bound
-// store. Points with x > 20 cost more than 30, so the enumeration of x up to 20 is the oracle.
+// Lurking bounds of wide integer columns keep every point below the cutoff: min 1.5 x + 2 y + 2 w,
+// x + 2 y + 2 w >= 3, y and w in [0, 10]. The root LP has objective 3 with x = 0 at a reduced cost
+// of 0.5; under the cutoff 3.5 + tolerance of the point (0, 2, 0) the point (1, 1, 0) of objective
+// 3.5 must stay. With x in [0, 2000] the bounds are sampled in steps of 2, and a cutoff that counted
+// the step instead of the one unit above the bound fixed x at 0; with x in [0, 3e9] the sampled
+// bounds past 2^31 do not fit the bound store.
 TEST(MipRedcostFixing, WideColumnsKeepThePointsBelowTheCutoff) {
   for (const double width : {2000.0, 3e9}) {
     SCOPED_TRACE("x up to " + std::to_string(width));
     DenseMip p;
-    p.a = {{1, 2}};
+    p.a = {{1, 2, 2}};
     p.rowLower = {3};
     p.rowUpper = {vavo::kHgInf};
-    p.colLower = {0, 0};
-    p.colUpper = {20, 10};
-    p.cost = {1.5, 2};
-    p.type = {HgVarType::kInteger, HgVarType::kInteger};
-    const mip_test::Brute best = mip_test::bruteForce(p);
-    ASSERT_EQ(best.verdict, mip_test::Verdict::kOptimal);
-    ASSERT_DOUBLE_EQ(best.objective, 3.5);
-    p.colUpper[0] = width;
+    p.colLower = {0, 0, 0};
+    p.colUpper = {width, 10, 10};
+    p.cost = {1.5, 2, 2};
+    p.type.assign(3, HgVarType::kInteger);
     const vavo::HgLp lp = p.toLp();
-    // The whole solve from that point, without presolve and the start heuristics.
-    vavo::vavo_solver s;
-    mip_test::quiet(s);
-    s.setOptionValue("presolve", "false");
-    s.setOptionValue("mip_heuristic_run_feasibility_jump", false);
-    s.passModel(lp);
-    ASSERT_EQ(s.setSolution(vavo::HgSolution{true, false, {0, 2}, {}, {}, {}}), vavo::HgStatus::Ok);
-    s.run();
-    EXPECT_EQ(s.getModelStatus(), vavo::HgModelStatus::kOptimal);
-    EXPECT_NEAR(s.getInfo().objective_function_value, best.objective, 1e-9);
+    const std::vector<double> below = {1, 1, 0};
+    ASSERT_LE(mip_test::violation(lp, below), 0);
+    Fixture f(lp);
+    vavo::HgMipSolverData& d = *f.mip->mipData;
+    d.lpRelaxation.loadModel();
+    ASSERT_EQ(d.lpRelaxation.run(), vavo::HgLpRelaxation::Status::kOptimumFound);
+    ASSERT_NEAR(d.lpRelaxation.getSolution().col_dual[0], 0.5, 1e-9);
+    const double lpObjective = d.lpRelaxation.getLpSolver().getInfo().objective_function_value;
+    ASSERT_NEAR(lpObjective, 3, 1e-9);
+    d.redcostFixing.addRootRedcost(*f.mip, d.lpRelaxation.getSolution().col_dual, lpObjective);
+    d.upperLimit = 3.5 + d.feasibilityTolerance;
+    ASSERT_LT(mip_test::objective(lp, below), d.upperLimit);
+    d.redcostFixing.propagateRootRedcost(*f.mip);
+    EXPECT_FALSE(d.domain.infeasible);
+    EXPECT_TRUE(inside(d.domain, below));
   }
 }
 
