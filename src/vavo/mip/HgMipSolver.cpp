@@ -156,13 +156,8 @@ void HgMipSolver::run() {
       }
       if (options.mip_heuristic_run_feasibility_jump) {
         feasibilityJump();
-        // Its proof of infeasibility ended the solve with the cleanup; a limit met inside it
-        // ends the solve here.
+        // Its proof of infeasibility ended the solve with the cleanup.
         if (modelStatus == HgModelStatus::kInfeasible) return;
-        if (modelStatus != HgModelStatus::kNotset) {
-          cleanupSolve();
-          return;
-        }
       }
       if (d.checkLimits()) {
         cleanupSolve();

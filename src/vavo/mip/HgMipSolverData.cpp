@@ -413,7 +413,6 @@ void HgMipSolverData::checkObjIntegrality() {
 }
 
 double HgMipSolverData::percentageInactiveIntegers() const {
-  if (integerColCount == 0) return 0.0;
   const double active =
       static_cast<double>(integerCols.size()) - static_cast<double>(cliqueTable.getSubstitutions().size());
   return 100.0 * (1.0 - active / integerColCount);
@@ -427,9 +426,8 @@ HgModelStatus HgMipSolverData::trivialHeuristics() {
   bool lowersNonPositive = true, lowersZero = true, lowersFinite = true, uppersFinite = true, boxed = false;
   bool scannedAll = true;
   for (int c : integerCols) {
-    // Rounded with the tolerance, as the setup rounds integer bounds.
-    lower[c] = std::ceil(lower[c] - tol);
-    upper[c] = std::floor(upper[c] + tol);
+    lower[c] = std::ceil(lower[c]);
+    upper[c] = std::floor(upper[c]);
     if (upper[c] < lower[c] || lower[c] == kHgInf || upper[c] == -kHgInf || std::isnan(lower[c]) ||
         std::isnan(upper[c])) {
       hgLogUser(mipSolver.options.log_options, HgLogType::kInfo,

@@ -196,7 +196,7 @@ bool HgMipSolverData::checkLimits(int64_t nodeOffset) const {
   if (options.mip_max_improving_sols != kNoLimit && improvingSolutionCount >= options.mip_max_improving_sols)
     return reached("Reached improving solution limit\n", HgModelStatus::kSolutionLimit);
   if (std::isfinite(options.time_limit) && mip.runTime() >= options.time_limit)
-    return reached("Reached time limit\n", HgModelStatus::kTimeLimit);
+    return reached("Reached time limit", HgModelStatus::kTimeLimit);
   return false;
 }
 

@@ -76,7 +76,7 @@ Status HgMipSolverData::evaluateRootLp() {
       lowerBound = std::max(lowerBound, lpRelaxation.getObjective());
       if (!mip.submip && lowerBound != old) updatePrimalDualIntegral(old, lowerBound, upperBound, upperBound);
     }
-    if (solved && HgLpRelaxation::scaledOptimal(status)) {
+    if (solved) {
       redcostFixing.addRootRedcost(mip, lpRelaxation.getSolution().col_dual, lpRelaxation.getObjective());
       if (upperLimit < kHgInf) redcostFixing.propagateRootRedcost(mip);
     }

@@ -145,9 +145,7 @@ double HgMipSolverData::transformNewIntegerFeasibleSolution(const std::vector<do
     HgLp fixedLp = orig;
     for (int j = 0; j < fixedLp.num_col_; ++j) {
       if (fixedLp.integrality_.empty() || fixedLp.integrality_[j] != HgVarType::kInteger) continue;
-      const double x = solution.col_value[j];
-      if (!std::isfinite(x)) continue;
-      const double v = std::round(x);
+      const double v = std::round(solution.col_value[j]);
       fixedLp.col_lower_[j] = std::max(v, fixedLp.col_lower_[j]);
       fixedLp.col_upper_[j] = std::min(v, fixedLp.col_upper_[j]);
     }

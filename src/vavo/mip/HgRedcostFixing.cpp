@@ -65,8 +65,11 @@ void HgRedcostFixing::addRootRedcost(const HgMipSolver& mipsolver, const std::ve
       else
         continue;
       const int64_t d = T - L <= K ? 1 : (T - L + K - 1) >> w;
+      // The bound v holds once every point with x >= v + 1 is cut off: the cutoff counts one unit
+      // above v whatever the sampling step (with the step, x <= 0 was claimed while x = 1 still
+      // lay below the cutoff).
       for (int64_t v = L; v <= T; v += d) {
-        const double k = (static_cast<double>(v - L + d) - 10 * feastol) * c + lpObjective;
+        const double k = (static_cast<double>(v - L + 1) - 10 * feastol) * c + lpObjective;
         if (dualBound + feastol > k) continue;
         auto it = map.lower_bound(k);
         bool dominated = false;
@@ -103,7 +106,7 @@ void HgRedcostFixing::addRootRedcost(const HgMipSolver& mipsolver, const std::ve
         continue;
       const int64_t d = H - B <= K ? 1 : (H - B + K - 1) >> w;
       for (int64_t v = H; v >= B; v -= d) {
-        const double k = (static_cast<double>(v - H - d) + 10 * feastol) * c + lpObjective;
+        const double k = (static_cast<double>(v - H - 1) + 10 * feastol) * c + lpObjective;
         if (dualBound + feastol > k) continue;
         auto it = map.lower_bound(k);
         bool dominated = false;

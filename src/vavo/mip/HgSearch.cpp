@@ -397,8 +397,7 @@ bool HgSearch::backtrack(bool restoreBasis) {
       countPrunedChildren = true;
       depthOffset += nodeStack.back().skipCount;
       if (nodeStack.size() == 1) {
-        if (restoreBasis && basisFits(nodeStack.back().basis, *lpRelaxation))
-          lpRelaxation->setStoredBasis(std::move(nodeStack.back().basis));
+        if (restoreBasis && nodeStack.back().basis) lpRelaxation->setStoredBasis(std::move(nodeStack.back().basis));
         nodeStack.pop_back();
         localDomain.backtrackToGlobal();
         lpRelaxation->flushDomain(localDomain);
@@ -456,7 +455,7 @@ bool HgSearch::backtrack(bool restoreBasis) {
     }
     pushChildOfTop(lb, valid, n);
     lpRelaxation->flushDomain(localDomain);
-    if (restoreBasis && basisFits(nodeStack.back().basis, *lpRelaxation)) {
+    if (restoreBasis && nodeStack.back().basis) {
       lpRelaxation->setStoredBasis(nodeStack.back().basis);
       lpRelaxation->recoverBasis();
     }
@@ -496,8 +495,7 @@ bool HgSearch::backtrackPlunge(HgNodeQueue& nodequeue) {
       countPrunedChildren = true;
       depthOffset += nodeStack.back().skipCount;
       if (nodeStack.size() == 1) {
-        if (basisFits(nodeStack.back().basis, *lpRelaxation))
-          lpRelaxation->setStoredBasis(std::move(nodeStack.back().basis));
+        if (nodeStack.back().basis) lpRelaxation->setStoredBasis(std::move(nodeStack.back().basis));
         nodeStack.pop_back();
         localDomain.backtrackToGlobal();
         lpRelaxation->flushDomain(localDomain);
@@ -577,7 +575,7 @@ bool HgSearch::backtrackPlunge(HgNodeQueue& nodequeue) {
     if (!toQueue) {
       pushChildOfTop(lb2, valid, n);
       lpRelaxation->flushDomain(localDomain);
-      if (basisFits(nodeStack.back().basis, *lpRelaxation)) {
+      if (nodeStack.back().basis) {
         lpRelaxation->setStoredBasis(nodeStack.back().basis);
         lpRelaxation->recoverBasis();
       }

@@ -212,15 +212,12 @@ int HgSearch::selectBranchingCandidate(int64_t maxSbIterations, double& downNode
     const int col = frac[k].first;
     const double v = frac[k].second;
     const double lower = localDomain.colLower[col], upper = localDomain.colUpper[col];
-    // A candidate within the tolerance of an integer is one whose rounding breaks a row: it may sit
-    // at its bound; the check is for the others.
-    const bool nearIntegral = std::fabs(v - std::round(v)) <= t;
-    if (!nearIntegral && v - lower - t <= 0)
+    if (v - lower - t <= 0)
       hgLogUser(log, HgLogType::kError,
                 "Search: selectBranchingCandidate error of Fractional integers (%g) <= {%g = %g + %g} = "
                 "local_var_lower[col] + mip_solver_feas_tol: Residual = %g\n",
                 v, lower + t, lower, t, v - lower - t);
-    if (!nearIntegral && upper - v - t <= 0)
+    if (upper - v - t <= 0)
       hgLogUser(log, HgLogType::kError,
                 "Search: selectBranchingCandidate error of Fractional integers (%g) >= {%g = %g - %g} = "
                 "local_var_upper[col] - mip_solver_feas_tol: Residual = %g\n",

@@ -12,6 +12,7 @@
 #include "../../framework/test_support.hpp"
 #include "framework/global_root.hpp"
 #include "runtime/i_log_manager.hpp"
+#include "vavo/mip/mip_enumeration.hpp"
 #include "vavo/mip/mip_generators.hpp"
 #include "vavo/mip/mip_test_util.hpp"
 
@@ -55,9 +56,9 @@ struct MipSolve {
     callback.active[vavo::kCallbackMipInterrupt] = true;
   }
   void go() {
+    log_capture capture;
     mip = std::make_unique<vavo::HgMipSolver>(callback, options, lp, start);
     mip->solverName = "driver-test";
-    log_capture capture;
     mip->run();
     log = capture.take();
   }
@@ -237,6 +238,85 @@ TEST(MipRestart, InfeasibleVerdictStaysWithAHeldPointThatFailsTheChecks) {
   EXPECT_EQ(mip.modelStatus, HgModelStatus::kInfeasible);
   mip.cleanupSolve();
   EXPECT_EQ(mip.modelStatus, HgModelStatus::kInfeasible);
+}
+
+// A start solution that has not one value per column is left out: read as it stands, a short one
+// is evaluated past its end, and a long one is handed back as the answer with its extra value.
+TEST_F(MipRun, StartSolutionOfAnotherLengthIsLeftOut) {
+  std::mt19937 rng(6);
+  const DenseMip p = mip_test::generate(mip_test::Family::kKnapsack, rng, 8);
+  const vavo::HgLp lp = p.toLp();
+  const mip_test::Brute best = mip_test::bruteForce(p);
+  ASSERT_EQ(best.verdict, mip_test::Verdict::kOptimal);
+  for (const int size : {lp.num_col_ - 1, lp.num_col_ + 1}) {
+    SCOPED_TRACE("start of " + std::to_string(size) + " values");
+    MipSolve r(lp);
+    r.start.value_valid = true;
+    r.start.col_value.assign(size, 0.0);
+    r.go();
+    EXPECT_EQ(count_of(r.log, "MIP start solution has " + std::to_string(size) + " values for " +
+                                  std::to_string(lp.num_col_) + " columns: it is ignored"),
+              1);
+    EXPECT_EQ(r.mip->modelStatus, HgModelStatus::kOptimal);
+    ASSERT_EQ(r.mip->solution.size(), static_cast<size_t>(lp.num_col_));
+    EXPECT_NEAR(mip_test::objective(lp, r.mip->solution), best.objective, 1e-6);
+  }
+}
+
+// A user solution offered through the callback is weighed in the search's own objective space: a
+// maximising model, and a minimising one with an offset, whose user point beats the start. Taken in
+// the model's units (objective 9 against the start's -0, or 101 against 3) it would count as no
+// improvement and the run, stopped right after the offer, would end with the start.
+TEST_F(MipRun, UserSolutionIsWeighedInTheSearchSpace) {
+  struct Case {
+    const char* name;
+    DenseMip p;
+    std::vector<double> start, user;
+  };
+  DenseMip knap;  // max 5 x0 + 4 x1 + 3 x2, 2 x0 + 3 x1 + x2 <= 5 over binaries
+  knap.maximise = true;
+  knap.a = {{2, 3, 1}};
+  knap.rowLower = {-vavo::kHgInf};
+  knap.rowUpper = {5};
+  knap.colLower = {0, 0, 0};
+  knap.colUpper = {1, 1, 1};
+  knap.cost = {5, 4, 3};
+  knap.type.assign(3, HgVarType::kInteger);
+  DenseMip cover = knap;  // min x0 + x1 + x2 + 100, x0 + x1 + x2 >= 1
+  cover.maximise = false;
+  cover.offset = 100;
+  cover.a = {{1, 1, 1}};
+  cover.rowLower = {1};
+  cover.rowUpper = {vavo::kHgInf};
+  cover.cost = {1, 1, 1};
+  const std::vector<Case> cases = {{"maximising", knap, {0, 0, 0}, {1, 1, 0}},
+                                   {"minimising with an offset", cover, {1, 1, 1}, {1, 0, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const vavo::HgLp lp = c.p.toLp();
+    MipSolve r(lp);
+    r.options.presolve = "false";
+    r.start.value_valid = true;
+    r.start.col_value = c.start;
+    bool offered = false;
+    r.callback.user_callback = [&](int type, const std::string&, const vavo::HgCallbackOutput*,
+                                   vavo::HgCallbackInput* input, void*) {
+      if (type == vavo::kCallbackMipUserSolution && !offered) {
+        input->has_user_solution = true;
+        input->user_solution = c.user;
+        offered = true;
+      }
+      if (type == vavo::kCallbackMipInterrupt && offered) input->interrupt_requested = true;
+    };
+    r.callback.active[vavo::kCallbackMipUserSolution] = true;
+    r.callback.active[vavo::kCallbackMipInterrupt] = true;
+    r.go();
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(r.mip->modelStatus, HgModelStatus::kInterrupt);
+    ASSERT_EQ(r.mip->solution.size(), c.user.size());
+    EXPECT_EQ(r.mip->solution, c.user);
+    EXPECT_DOUBLE_EQ(r.mip->solutionObjective, mip_test::objective(lp, c.user));
+  }
 }
 
 // A parent whose time is used up still runs its sub-MIP, with a time limit of 0 or less: the

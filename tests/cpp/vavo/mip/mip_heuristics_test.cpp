@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <random>
 
+#include "vavo/mip/mip_enumeration.hpp"
 #include "vavo/mip/mip_generators.hpp"
 #include "vavo/mip/mip_test_util.hpp"
 
@@ -82,6 +83,46 @@ DenseMip integers(int n, double upper, std::vector<double> cost) {
 DenseMip assignment(int seed) {
   std::mt19937 rng(seed);
   return mip_test::generate(mip_test::Family::kAssignment, rng, 30);
+}
+
+// The trivial points and the bound check of the integer columns: bounds [0.5, 0.7] hold no
+// integer. The points tried in the other case: zero fails 1 <= x + y, the lower point is the zero
+// point, the upper point (3, 3) passes and the lock point (0, 0) fails.
+TEST(MipTrivialHeuristics, IntegerBoundsAndTheTrivialPoints) {
+  struct Case {
+    const char* name;
+    double lower, upper, rowLower, rowUpper;
+    const char* text;  // the infeasibility line, or none
+    std::vector<double> incumbent;
+  };
+  const std::vector<Case> cases = {
+      {"bounds [0.5, 0.7]", 0.5, 0.7, -kInf, 5,
+       "HgMipSolverData::trivialHeuristics() has detected infeasible/illegal bounds [1, 0] for column 0: MIP is "
+       "infeasible",
+       {}},
+      {"the upper point", 0, 3, 1, 6, nullptr, {3, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DenseMip p = integers(2, c.upper, {1, 1});
+    p.colLower.assign(2, c.lower);
+    addRow(p, {1, 1}, c.rowLower, c.rowUpper);
+    const mip_test::Brute brute = mip_test::bruteForce(p);
+    Fixture f(p.toLp());
+    ASSERT_TRUE(f.ready());
+    vavo::HgModelStatus status = vavo::HgModelStatus::kNotset;
+    const std::string log = f.console.of([&] { status = f.data().trivialHeuristics(); });
+    if (c.text != nullptr) {
+      EXPECT_EQ(brute.verdict, mip_test::Verdict::kInfeasible);
+      EXPECT_EQ(status, vavo::HgModelStatus::kInfeasible);
+      EXPECT_NE(log.find(c.text), std::string::npos) << log;
+      EXPECT_TRUE(f.data().incumbent.empty());
+    } else {
+      EXPECT_EQ(status, vavo::HgModelStatus::kNotset);
+      EXPECT_EQ(f.data().incumbent, c.incumbent);
+      EXPECT_EQ(f.data().upperBound, mip_test::objective(p.toLp(), c.incumbent));
+    }
+  }
 }
 
 TEST(MipRounding, ZiRoundMovesFractionalColumnsInsideTheirRoom) {

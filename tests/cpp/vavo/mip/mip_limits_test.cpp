@@ -3,6 +3,7 @@
 #include <functional>
 #include <random>
 
+#include "vavo/mip/mip_enumeration.hpp"
 #include "vavo/mip/mip_generators.hpp"
 #include "vavo/mip/mip_test_util.hpp"
 #include "vavo/vavo_test_util.hpp"
@@ -109,6 +110,38 @@ TEST(MipLimits, CountLimitsAndTheObjectiveTarget) {
   EXPECT_EQ(s.getModelStatus(), HgModelStatus::kObjectiveTarget);
   ASSERT_TRUE(s.getSolution().value_valid);
   EXPECT_LE(mip_test::violation(lp, s.getSolution().col_value), 1e-6);
+}
+
+// The objective target counts only for a held point that passes the checks: an infeasible start
+// (1, 1) of min -x - y, x + y <= 1 over binaries has objective -2, below the target -1.5, and
+// taken as it stands would end the run at once "reaching the target" with that point.
+TEST(MipLimits, ObjectiveTargetIsNotReachedByAnInfeasibleStart) {
+  mip_test::DenseMip p;
+  p.a = {{1, 1}};
+  p.rowLower = {-vavo::kHgInf};
+  p.rowUpper = {1};
+  p.colLower = {0, 0};
+  p.colUpper = {1, 1};
+  p.cost = {-1, -1};
+  p.type = {vavo::HgVarType::kInteger, vavo::HgVarType::kInteger};
+  const vavo::HgLp lp = p.toLp();
+  const mip_test::Brute best = mip_test::bruteForce(p);
+  ASSERT_EQ(best.verdict, mip_test::Verdict::kOptimal);
+  vavo::HgCallback callback;
+  vavo::HgOptions options;
+  options.output_flag = false;
+  options.objective_target = -1.5;
+  options.presolve = "false";
+  vavo::HgSolution start;
+  start.value_valid = true;
+  start.col_value = {1, 1};
+  vavo::HgMipSolver mip(callback, options, lp, start);
+  ASSERT_LT(mip.solutionObjective, options.objective_target);
+  ASSERT_GT(mip.rowViolation, options.mip_feasibility_tolerance);
+  mip.run();
+  EXPECT_EQ(mip.modelStatus, HgModelStatus::kOptimal) << vavo::utilModelStatusToString(mip.modelStatus);
+  EXPECT_LE(mip_test::violation(lp, mip.solution), 1e-6);
+  EXPECT_NEAR(mip.solutionObjective, best.objective, 1e-9);
 }
 
 TEST(MipWarmStart, FeasibleStartIsAnIncumbentAndAnInfeasibleOneNeverTheAnswer) {

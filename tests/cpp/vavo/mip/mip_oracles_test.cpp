@@ -187,6 +187,66 @@ TEST(MipRedcostFixing, KeepsAnOptimalPoint) {
   EXPECT_GT(fixings, 10);
 }
 
+// Lurking bounds of wide integer columns keep every point below the cutoff: min 1.5 x + 2 y + 2 w,
+// x + 2 y + 2 w >= 3, y and w in [0, 10]. The root LP has objective 3 with x = 0 at a reduced cost
+// of 0.5; under the cutoff 3.5 + tolerance of the point (0, 2, 0) the point (1, 1, 0) of objective
+// 3.5 must stay. With x in [0, 2000] the bounds are sampled in steps of 2, and a cutoff that counted
+// the step instead of the one unit above the bound fixed x at 0; with x in [0, 3e9] the sampled
+// bounds past 2^31 do not fit the bound store.
+TEST(MipRedcostFixing, WideColumnsKeepThePointsBelowTheCutoff) {
+  for (const double width : {2000.0, 3e9}) {
+    SCOPED_TRACE("x up to " + std::to_string(width));
+    DenseMip p;
+    p.a = {{1, 2, 2}};
+    p.rowLower = {3};
+    p.rowUpper = {vavo::kHgInf};
+    p.colLower = {0, 0, 0};
+    p.colUpper = {width, 10, 10};
+    p.cost = {1.5, 2, 2};
+    p.type.assign(3, HgVarType::kInteger);
+    const vavo::HgLp lp = p.toLp();
+    const std::vector<double> below = {1, 1, 0};
+    ASSERT_LE(mip_test::violation(lp, below), 0);
+    Fixture f(lp);
+    vavo::HgMipSolverData& d = *f.mip->mipData;
+    d.lpRelaxation.loadModel();
+    ASSERT_EQ(d.lpRelaxation.run(), vavo::HgLpRelaxation::Status::kOptimumFound);
+    ASSERT_NEAR(d.lpRelaxation.getSolution().col_dual[0], 0.5, 1e-9);
+    const double lpObjective = d.lpRelaxation.getLpSolver().getInfo().objective_function_value;
+    ASSERT_NEAR(lpObjective, 3, 1e-9);
+    d.redcostFixing.addRootRedcost(*f.mip, d.lpRelaxation.getSolution().col_dual, lpObjective);
+    d.upperLimit = 3.5 + d.feasibilityTolerance;
+    ASSERT_LT(mip_test::objective(lp, below), d.upperLimit);
+    d.redcostFixing.propagateRootRedcost(*f.mip);
+    EXPECT_FALSE(d.domain.infeasible);
+    EXPECT_TRUE(inside(d.domain, below));
+  }
+}
+
+// A point with a value that is not a number passes no check: every comparison with it is false, so
+// read as they stand the bound and row tests of a free column would let it through, and with no
+// incumbent yet it would become the incumbent.
+TEST(MipIncumbent, PointsWithoutANumberPassNoCheck) {
+  DenseMip p;  // x integer in [0, 5], z free; x + z >= 1
+  p.a = {{1, 1}};
+  p.rowLower = {1};
+  p.rowUpper = {vavo::kHgInf};
+  p.colLower = {0, -vavo::kHgInf};
+  p.colUpper = {5, vavo::kHgInf};
+  p.cost = {1, 0};
+  p.type = {HgVarType::kInteger, HgVarType::kContinuous};
+  Fixture f(p.toLp());
+  vavo::HgMipSolverData& d = *f.mip->mipData;
+  ASSERT_TRUE(d.incumbent.empty());
+  for (const double bad : {std::nan(""), vavo::kHgInf}) {
+    const std::vector<double> point = {1, bad};
+    EXPECT_FALSE(d.checkSolution(point));
+    EXPECT_FALSE(d.trySolution(point, vavo::kSolutionSourceNone));
+    EXPECT_TRUE(d.incumbent.empty());
+  }
+  EXPECT_TRUE(d.checkSolution({1, 0}));
+}
+
 TEST(MipIncumbent, BrokenPointIsRepairedByTheFixedLp) {
   // x + y >= 3.5 with x integer in [0, 5] and y continuous in [0, 10]; minimise x + 2y.
   DenseMip p;
