@@ -482,9 +482,10 @@ def judge_exactly(path, status, obj, x, expected, rel_gap=REL_GAP):
     ("pmip-node-point-off-a-large-side.mps", {"vavo.pmip_use": "auto"}, 30),
     # two nearly parallel rows of 7e10 terms: a node point off one by 0.77, 6 % better, once won
     ("pmip-nearly-parallel-large-rows.mps", {"vavo.pmip_threads": "2"}, 30),
-    # a node point off a ranged row by 3 (every VAVO road calls the model infeasible, which it is not:
-    # the point and the optimum are judged, not the status)
-    ("pmip-node-point-off-a-ranged-row.mps", {}, None),
+    # a node point off a ranged row by 3; the model has an exact point (x3 within 1.4e-11 of 3), and
+    # every road, serial and without presolve too, ends at its optimum
+    ("pmip-node-point-off-a-ranged-row.mps", {}, 30),
+    ("pmip-node-point-off-a-ranged-row.mps", {"vavo.pmip_use": "false", "vavo.presolve": "false"}, 30),
     # 9e13 x0 - 9e13 x1 = 1.8e14 and the same terms <= 1.8e14 - 0.5: no point, a node's broke it by 0.5
     ("cancelling-9e13-rows-infeasible.mps", {"vavo.presolve": "false"}, 20),
     # the same model on the serial road with presolve on (it ended 101: a point found, then withdrawn),
