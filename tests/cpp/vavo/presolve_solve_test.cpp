@@ -157,6 +157,24 @@ TEST(VavoPresolveSolve, InfeasibleAndUnboundedVerdictsAgreeWithoutPresolve) {
   }
 }
 
+// x0 + x1 >= 3 with the singleton rows x0 <= 1 and x1 <= 1: under a limit of 3 or 4 reductions
+// presolve stops with both columns gone and the first row left violated. That is the LP's
+// infeasibility; a presolve status "Reduced to empty" would have the solver report the empty
+// model's optimum.
+TEST(VavoPresolveSolve, ReductionLimitReachedWithAViolatedRowLeft) {
+  const double inf = kHgInf;
+  const vavo::HgLp lp = denseLp({{1, 1}, {1, 0}, {0, 1}}, {3, -inf, -inf}, {inf, 1, 1}, {0, 0}, {5, 5}, {1, 1});
+  vavo_solver off;
+  EXPECT_EQ(solve(off, lp, "false").model_status, HgModelStatus::kInfeasible);
+  for (int limit : {3, 4}) {
+    SCOPED_TRACE(limit);
+    vavo_solver s;
+    const Outcome r = solve(s, lp, "true", {{"presolve_reduction_limit", limit}});
+    EXPECT_EQ(r.model_status, HgModelStatus::kInfeasible) << vavo::utilModelStatusToString(r.model_status);
+    EXPECT_FALSE(s.getSolution().value_valid);
+  }
+}
+
 // A reduced-LP result other than optimal or unknown is final: no postsolve, and no reduced-space
 // solution or basis left to pass for one of the original LP.
 TEST(VavoPresolveSolve, NonOptimalReducedResultIsFinal) {

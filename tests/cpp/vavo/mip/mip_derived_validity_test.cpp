@@ -550,6 +550,39 @@ TEST(MipPresolveValidity, RandomStructuredMipsKeepTheirOptimum) {
   EXPECT_GT(infeasible, 5);
 }
 
+// x <= 6 y0 and x <= 6 y1 with x in [0, 5.5] (no implied integer): the probe y0 = 0 propagates x <= 0
+// through the first row, which then holds, and y0 = 1 leaves it slack, so it is reported under both
+// probes of y0 (the same for y1 and the second row). Each still cuts off x = 5.5 at y = 0: lifting
+// keeps it.
+TEST(MipPresolveValidity, BigMRowsReportedUnderBothProbesStay) {
+  DenseMip p;
+  p.type = {HgVarType::kInteger, HgVarType::kInteger, HgVarType::kContinuous};
+  p.colLower = {0, 0, 0};
+  p.colUpper = {1, 1, 5.5};
+  p.cost = {2, 3, -1};
+  mip_test::addRow(p, {-6, 0, 1}, -kInf, 0);
+  mip_test::addRow(p, {0, -6, 1}, -kInf, 0);
+  const vavo::HgLp lp = p.toLp();
+  const mip_validity::FeasiblePoints pts(lp);
+  ASSERT_TRUE(pts.enumerated());
+  const std::optional<double> best = pts.optimum();
+  ASSERT_TRUE(best);
+  for (int lifting : {0, 1}) {
+    SCOPED_TRACE("lifting " + std::to_string(lifting));
+    vavo::HgCallback callback;
+    vavo::HgOptions options;
+    options.output_flag = false;
+    options.mip_lifting_for_probing = lifting;
+    const vavo::HgSolution start;
+    // The MIP solver on its own: no second road without presolve to hide a wrong presolved model.
+    vavo::HgMipSolver mip(callback, options, lp, start);
+    mip.run();
+    ASSERT_EQ(mip.modelStatus, vavo::HgModelStatus::kOptimal);
+    EXPECT_LE(mip_test::violation(lp, mip.solution), 1e-6);
+    EXPECT_NEAR(mip_test::objective(lp, mip.solution), *best, 1e-6);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -212,6 +212,105 @@ TEST(MipTolerances, FractionalBoundsAndScaledRowsAgreeWithEnumeration) {
   }
 }
 
+// The MIP solver on its own, presolve on: the solver object's second road (without presolve, kept
+// when it finds better) must not be what makes the answer right.
+void expectPresolvedAnswer(const char* name, const vavo::HgLp& lp, bool feasible, double optimum) {
+  SCOPED_TRACE(name);
+  vavo::HgCallback callback;
+  vavo::HgOptions options;
+  options.output_flag = std::getenv("MIP_TEST_LOG") != nullptr;
+  options.time_limit = 60;
+  const vavo::HgSolution start;
+  vavo::HgMipSolver mip(callback, options, lp, start);
+  mip.run();
+  if (!feasible) {
+    EXPECT_EQ(mip.modelStatus, HgModelStatus::kInfeasible) << vavo::utilModelStatusToString(mip.modelStatus);
+    return;
+  }
+  ASSERT_EQ(mip.modelStatus, HgModelStatus::kOptimal) << vavo::utilModelStatusToString(mip.modelStatus);
+  EXPECT_LE(roundedViolation(lp, mip.solution), 1e-6);
+  EXPECT_NEAR(mip_test::objective(lp, mip.solution), optimum, 1e-6 * std::max(1.0, std::fabs(optimum)));
+}
+
+// Integer rows of terms of 1e9 to 1e12 that the presolve scales to integers: sides, residues and
+// transformed bounds taken within the tolerance of the scaled row rather than of the row.
+TEST(MipTolerances, IntegralRowsScaledByPresolveKeepTheirPoints) {
+  struct Case {
+    const char* name;
+    DenseMip p;
+    std::optional<double> optimum;  // where x0's range is too wide to enumerate
+  };
+  std::vector<Case> cases;
+  {
+    // Scaled by 1e-10 the side is 1.99999999995: x1 - x0 <= 2 would admit (-1, 1), 0.5 off the row.
+    DenseMip p = integers({{-1, 1}, {-1, 1}}, {1, -1});
+    addRow(p, {-1e10, 1e10}, -kInf, 19999999999.5);
+    cases.push_back({"a side of 19999999999.5 over coefficients of 1e10", p});
+  }
+  {
+    // Scaled by the inexact 1/99999999999 the side comes out a last place above -2.
+    DenseMip p = integers({{-2, 2}, {-2, 2}}, {1, 1});
+    addRow(p, {99999999999, 99999999999}, -199999999998, kInf);
+    cases.push_back({"a side of -199999999998 over coefficients of 99999999999", p});
+  }
+  {
+    // The gcd 5e10 leaves x2 out: 3 x2 = 49999999997 (mod 5e10) gives x2 = -1 (mod 5e10), which the
+    // inverse 16666666667 times 49999999997 keeps only in integer arithmetic (the product passes 2^53).
+    DenseMip p = integers({{0, 2}, {0, 2}, {-1, 0}}, {1, 2, 1});
+    addRow(p, {5e10, 5e10, 3}, 49999999997, 49999999997);
+    cases.push_back({"a residue modulo 5e10", p});
+  }
+  {
+    // x2 = 1e9 x2' + 1 with x2 >= 3 needs x2' >= 2e-9, that is x2' >= 1: x0 + x1 <= 1 (optimum -1).
+    DenseMip p = integers({{0, 5}, {0, 5}, {3, 3e9}}, {-1, -1, 0});
+    addRow(p, {1e9, 1e9, 1}, 2000000001, 2000000001);
+    cases.push_back({"a column 1e9 x' + 1 with a lower bound of 3", p, -1.0});
+  }
+  {
+    // 1e12 (x0 - x1 + x2) = 1 has no integer point: the scaled side 1e-12 is a miss of 1.
+    DenseMip p = integers({{-2, 2}, {-2, 2}, {-2, 2}}, {1, 1, 1});
+    addRow(p, {1e12, -1e12, 1e12}, 1, 1);
+    cases.push_back({"an equation 1e12 times the integers equal to 1", p});
+  }
+  {
+    // x2 = 1 (mod 1e9): R = 1 is no multiple of g = 1e9 though 1 / 1e9 is within the tolerance.
+    DenseMip p = integers({{-2, 2}, {-2, 2}, {0, 5}}, {1, 2, 1});
+    addRow(p, {1e9, 1e9, 1}, 1, 1);
+    cases.push_back({"a side of 1 over a divisor of 1e9", p});
+  }
+  {
+    // x2 = 1 (mod 1e9) has no value in [2, 5]: x2 = 1 is a unit below its bound.
+    DenseMip p = integers({{-2, 2}, {-2, 2}, {2, 5}}, {1, 2, 1});
+    addRow(p, {1e9, 1e9, 1}, 1, 1);
+    cases.push_back({"a residue modulo 1e9 out of the column's range", p});
+  }
+  {
+    // Presolve's own reductions turn the second row into one with a side of -199999999998 scaled by
+    // 1 / 99999999999, the second case reached through other rules.
+    DenseMip p = integers({{0, 4}, {-3, 0}}, {2, 2});
+    addRow(p, {-1e8, 1e8}, -kInf, -2e8);
+    addRow(p, {-99999999999, 1e11}, -200000000000.5, kInf);
+    cases.push_back({"a side of -199999999998 reached through other reductions", p});
+  }
+  {
+    // 7e10 times an inexact 1 / 7e10 misses 1 by its last place, which is no step of the row.
+    DenseMip p = integers({{-2, -1}, {-2, 0}}, {3, 4});
+    p.maximise = true;
+    addRow(p, {-7e10, 7e10}, -kInf, 0);
+    cases.push_back({"coefficients of 7e10 scaled by their inexact inverse", p});
+  }
+  for (const Case& c : cases) {
+    if (c.optimum) {
+      expectPresolvedAnswer(c.name, c.p.toLp(), true, *c.optimum);
+      expectAnswer(c.name, c.p.toLp(), true, *c.optimum);
+      continue;
+    }
+    const mip_test::Brute b = mip_test::bruteForce(c.p);
+    expectPresolvedAnswer(c.name, c.p.toLp(), b.verdict == mip_test::Verdict::kOptimal, b.objective);
+    expectAnswer(c.name, c.p.toLp(), b.verdict == mip_test::Verdict::kOptimal, b.objective);
+  }
+}
+
 // Facilities with open costs, customers with demands served from open facilities by flows at unit
 // costs, flows capped by big-M rows x <= M y, at most `cap` facilities open.
 struct Facilities {
