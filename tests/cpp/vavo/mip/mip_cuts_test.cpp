@@ -655,6 +655,39 @@ TEST(MipCutPool, PropagatorActivitiesAgreeWithRecomputationAfterChangesAndBacktr
   EXPECT_GT(propagatedChanges, 10);
 }
 
+// A domain propagating two pools: a bound change that one pool finds infeasible is undone in the
+// other pool's activities as well, whatever the numbers of the cuts involved. x0 + x1 <= 1 is cut 1
+// of the first pool; the second holds x0 + x2 <= 1.5 (cut 0) and x0 <= 1 (cut 1, first in x0's list).
+TEST(MipCutPool, AnInfeasibilityOfOnePoolLeavesTheOtherPoolsActivitiesCurrent) {
+  Fixture f(binaryModel(3).toLp());
+  ASSERT_TRUE(f.ready());
+  const vavo::HgMipSolver& mip = *f.mip;
+  vavo::HgCutPool second(3, 30, 10000);
+  HgDomain local = f.data().domain;
+  local.addCutpool(second);
+  ASSERT_EQ(local.cutPoolPropagators.size(), 2u);
+  addCut(f.data().cutPool, mip, {2}, {1}, 1);
+  ASSERT_EQ(addCut(f.data().cutPool, mip, {0, 1}, {1, 1}, 1), 1);
+  ASSERT_EQ(addCut(second, mip, {0, 2}, {1, 1}, 1.5), 0);
+  ASSERT_EQ(addCut(second, mip, {0}, {1}, 1), 1);
+  local.changeBound(HgDomainChange{1.0, 1, HgBoundType::kLower}, HgDomain::Reason::branching());
+  ASSERT_FALSE(local.infeasible);
+  local.changeBound(HgDomainChange{1.0, 0, HgBoundType::kLower}, HgDomain::Reason::branching());
+  ASSERT_TRUE(local.infeasible);
+  EXPECT_EQ(local.infeasibleReason.type, 0);
+  EXPECT_EQ(local.infeasibleReason.index, 1);
+  local.backtrack();
+  ASSERT_FALSE(local.infeasible);
+  ASSERT_EQ(local.colLower[0], 0.0);
+  const HgDomain::CutpoolPropagation& p = local.cutPoolPropagators[1];
+  EXPECT_EQ(static_cast<double>(p.cutActivity[0]), 0.0);
+  EXPECT_EQ(static_cast<double>(p.cutActivity[1]), 0.0);
+  // With x0 = 0, x2 = 1 meets x0 + x2 <= 1.5.
+  local.changeBound(HgDomainChange{1.0, 2, HgBoundType::kLower}, HgDomain::Reason::branching());
+  local.propagate();
+  EXPECT_FALSE(local.infeasible);
+}
+
 }  // namespace
 
 namespace {
