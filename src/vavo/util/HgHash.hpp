@@ -1,5 +1,6 @@
 #pragma once
-// Hash constants shared by VAVO's hashing and random numbers, and a small open-addressing set of keys.
+// Hash constants shared by VAVO's hashing and random numbers, a small open-addressing set of keys and an
+// open-addressing map from integer keys to values.
 #include <algorithm>
 #include <cstdint>
 #include <utility>
