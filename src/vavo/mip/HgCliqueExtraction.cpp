@@ -9,6 +9,7 @@
 #include "vavo/mip/HgDomain.hpp"
 #include "vavo/mip/HgImplications.hpp"
 #include "vavo/mip/HgMipSolver.hpp"
+#include "vavo/util/HgHash.hpp"
 
 namespace vavo {
 
@@ -98,10 +99,8 @@ void HgCliqueTable::extractCliques(HgMipSolver& mipsolver, bool transformRows) {
   std::vector<double> coefficients;
   std::vector<int8_t> orientation;
   std::vector<CliqueVar> literals;
-  // The row after substitution: dense accumulator with the list of touched columns.
-  std::vector<double> rowAccumulator(model.num_col_, 0.0);
-  std::vector<int> touched;
-  std::vector<uint8_t> inRow(model.num_col_, 0);
+  // The row after substitution: column -> summed coefficient.
+  HgHashTable<int, double> rowAccumulator(128);
   double rowOffset = 0.0;
 
   auto convertSide = [&](double b, double d) {
@@ -110,11 +109,13 @@ void HgCliqueTable::extractCliques(HgMipSolver& mipsolver, bool transformRows) {
     columns.clear();
     coefficients.clear();
     orientation.clear();
-    if (touched.empty()) return;
+    if (rowAccumulator.empty()) return;
     int binaryCount = 0;
-    for (int c : touched) {
-      const double o = rowAccumulator[c] * d;
-      if (std::fabs(o) < eps) continue;
+    bool abandoned = false;
+    rowAccumulator.for_each([&](int c, double a) {
+      if (abandoned) return;
+      const double o = a * d;
+      if (std::fabs(o) < eps) return;
       const double lb = domain.colLower[c], ub = domain.colUpper[c];
       if (isBinaryCol(model, domain, c)) {
         ++binaryCount;
@@ -126,16 +127,22 @@ void HgCliqueTable::extractCliques(HgMipSolver& mipsolver, bool transformRows) {
           r -= o * lb;
         }
       } else if (o < 0) {
-        if (ub == kHgInf) return;
+        if (ub == kHgInf) {
+          abandoned = true;
+          return;
+        }
         columns.push_back(c), coefficients.push_back(-o), orientation.push_back(-1);
         r -= o * ub;
       } else {
-        if (lb == -kHgInf) return;
+        if (lb == -kHgInf) {
+          abandoned = true;
+          return;
+        }
         columns.push_back(c), coefficients.push_back(o), orientation.push_back(1);
         r -= o * lb;
       }
-    }
-    if (binaryCount == 0) return;
+    });
+    if (abandoned || binaryCount == 0) return;
     extractCliques(mipsolver, columns, coefficients, orientation, r, binaryCount, order, literals,
                    data.feasibilityTolerance);
   };
@@ -175,19 +182,11 @@ void HgCliqueTable::extractCliques(HgMipSolver& mipsolver, bool transformRows) {
           a = -a;
         }
       }
-      if (!inRow[c]) {
-        inRow[c] = 1;
-        touched.push_back(c);
-      }
       rowAccumulator[c] += a;
     }
     convertSide(model.row_upper_[i], 1.0);
     convertSide(model.row_lower_[i], -1.0);
-    for (int c : touched) {
-      rowAccumulator[c] = 0.0;
-      inRow[c] = 0;
-    }
-    touched.clear();
+    rowAccumulator.clear();
   }
 }
 

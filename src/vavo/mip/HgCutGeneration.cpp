@@ -549,8 +549,6 @@ bool HgCutGeneration::separateLiftedMixedIntegerCover() {
   coefIntegral = false;
   rowRhs = rho * T - lambda;
   const HgCDouble delta = HgCDouble(al) - rho;
-  // Guard against unbounded work on huge bounds: no cut rather than a long scan.
-  int64_t budget = 1000000;
   for (int i = 0; i < rowLength; ++i) {
     const double a = rowCoef[i];
     if (a == 0.0) continue;
@@ -572,7 +570,6 @@ bool HgCutGeneration::separateLiftedMixedIntegerCover() {
           psi = delta * (-k);
           break;
         }
-        if (--budget < 0) return false;
       }
       rowCoef[i] = static_cast<double>(psi);
       rowRhs += psi * rowUpper[i];
@@ -584,11 +581,7 @@ bool HgCutGeneration::separateLiftedMixedIntegerCover() {
       const double ubound = cPrimeUpper[k];
       if (ubound < 0) continue;
       const double ai = cPrimeCoef[k];
-      // The blocks below mStart can neither hold a nor start the j loop: skip them (with a margin).
-      double mStart = std::floor(static_cast<double>((HgCDouble(a) - HgCDouble(al) * (T + 2) - Wp[k] + M) / ai)) - 3;
-      if (!(mStart > 0)) mStart = 0;
-      for (double mm = std::min(mStart, ubound); mm <= ubound && !done; mm += 1.0) {
-        if (--budget < 0) return false;
+      for (double mm = 0; mm <= ubound && !done; mm += 1.0) {
         const HgCDouble I = Wp[k] + HgCDouble(ai) * (mm + 1) - M;
         const double X = static_cast<double>((Up[k] + mm) * t1);
         if (a <= static_cast<double>(I)) {
@@ -597,7 +590,6 @@ bool HgCutGeneration::separateLiftedMixedIntegerCover() {
           break;
         }
         for (double j = std::trunc(static_cast<double>((HgCDouble(a) - I) / al)) - 1; j <= T; j += 1.0) {
-          if (--budget < 0) return false;
           if (a <= static_cast<double>(I + HgCDouble(al) * j + rho)) {
             phi = delta * (j + X);
             done = true;
@@ -617,7 +609,6 @@ bool HgCutGeneration::separateLiftedMixedIntegerCover() {
       const HgCDouble I = Wp[n];
       const double X = static_cast<double>(Up[n] * t1);
       for (double j = std::trunc(static_cast<double>((HgCDouble(a) - I) / al)) - 1;; j += 1.0) {
-        if (--budget < 0) return false;
         if (a <= static_cast<double>(I + HgCDouble(al) * j + rho)) {
           phi = delta * (j + X);
           break;

@@ -140,7 +140,6 @@ void HgDomain::CutpoolPropagation::updateActivity(int column, double oldBound, d
       if (c < numTracked) raiseThreshold(m.entryValue[i], cutCapacityThreshold[c]);
     }
   const double feastol = domain->feastol();
-  bool setHere = false;
   for (int i = moveHead; i != -1; i = moveNext[i]) {
     const int c = m.entryRow[i];
     if (c >= numTracked) continue;
@@ -151,23 +150,23 @@ void HgDomain::CutpoolPropagation::updateActivity(int column, double oldBound, d
       raiseThreshold(a, cutCapacityThreshold[c]);
       continue;
     }
-    // Only the first infeasibility counts (another pool's propagator may have found one).
-    if (!domain->infeasible && cutInfCount[c] == 0 &&
-        static_cast<double>(cutActivity[c] - cutPool->cutRhs[c]) > feastol) {
+    if (cutInfCount[c] == 0 && static_cast<double>(cutActivity[c] - cutPool->cutRhs[c]) > feastol) {
       domain->infeasible = true;
       domain->infeasibleReason = Reason::cut(poolNumber, c);
       domain->infeasibleStackPos = static_cast<int>(domain->domainChangeStack.size());
-      setHere = true;
       break;
     }
     markPropagateCut(c);
   }
   if (!domain->infeasible) return;
-  const int stopCut = domain->infeasibleReason.index;
+  // The walk stopped at the reason's cut only when the reason is this pool's: a reason left by
+  // another pool's propagator names a cut of that pool, and stopping at this pool's cut of the same
+  // number would leave the later changes of this walk in place.
+  const int stopCut = domain->infeasibleReason.type == poolNumber ? domain->infeasibleReason.index : -1;
   for (int i = moveHead; i != -1; i = moveNext[i]) {
     const int c = m.entryRow[i];
     if (c < numTracked) cutActivity[c] += contributionDelta(m.entryValue[i], newBound, oldBound, infinity, cutInfCount[c]);
-    if (setHere && c == stopCut) break;
+    if (c == stopCut) break;
   }
 }
 

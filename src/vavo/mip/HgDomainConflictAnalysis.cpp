@@ -213,7 +213,6 @@ bool ConflictSet::explainInfeasibilityGeq(const int* inds, const double* vals, i
 bool ConflictSet::explainBoundChangeLinear(const Set& resolveSet, const LocalDomChg& target, const int* inds,
                                            const double* vals, int len, double rhs, const HgCDouble& activity,
                                            bool leq) {
-  if (!std::isfinite(static_cast<double>(activity)) || !std::isfinite(rhs)) return false;
   const int col = target.change.column;
   int entry = -1;
   for (int i = 0; i < len; ++i)
@@ -227,7 +226,6 @@ bool ConflictSet::explainBoundChangeLinear(const Set& resolveSet, const LocalDom
   // The bound the activity used for the target's own column.
   const bool usesLower = leq ? c > 0 : c < 0;
   const double own = usesLower ? globalDomain.colLower[col] : globalDomain.colUpper[col];
-  if (!std::isfinite(own)) return false;
   HgCDouble freeAct(0.0);
   collectCandidates(inds, vals, len, leq, target.stackPos, entry, &resolveSet, freeAct);
   double weakened;

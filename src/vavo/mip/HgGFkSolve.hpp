@@ -116,7 +116,11 @@ template <unsigned k, int kNumRhs, typename Report>
 void HgGFkSolve::solve(Report&& report) {
   static_assert(kNumRhs == 1, "one right-hand side");
   using Pair = std::pair<int, int>;
-  std::priority_queue<Pair, std::vector<Pair>, std::greater<Pair>> heap;
+  // Min-heap on the counts alone: among equal counts the heap's own layout decides.
+  struct CountGreater {
+    bool operator()(const Pair& a, const Pair& b) const { return a.first > b.first; }
+  };
+  std::priority_queue<Pair, std::vector<Pair>, CountGreater> heap;
   for (int c = 0; c < columnCount; ++c) heap.emplace(columnEntryCount[c], c);
   const int rankLimit = std::min(columnCount, rowCount);
   pivotColumn.clear();

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 #include "vavo/io/HgIO.hpp"
 #include "vavo/mip/HgIntegers.hpp"
 #include "vavo/mip/HgMipSolver.hpp"
+#include "vavo/util/HgHash.hpp"
 
 namespace vavo {
 
@@ -456,9 +456,8 @@ HgLpRelaxation::Status HgLpRelaxation::resolveLp(HgDomain* domain) {
     const HgLp& lp = getLp();
     const std::vector<double>& x = getSolution().col_value;
     const HgBasis& basis = lpEngine.getBasis();
-    std::unordered_map<int, std::pair<double, int>> sums;
-    sums.reserve(std::max(128, fractionalPeak));
-    std::vector<int> order;
+    // Column -> (sum of values, count); fractionalColumns follows its slot order.
+    HgHashTable<int, std::pair<double, int>> sums(static_cast<size_t>(fractionalPeak));
     bool roundable = true;
     for (int c : data.integralCols) {
       const double v = std::max(std::min(x[c], lp.col_upper_[c]), lp.col_lower_[c]);
@@ -501,14 +500,9 @@ HgLpRelaxation::Status HgLpRelaxation::resolveLp(HgDomain* domain) {
             if (orbitope.numPackingRows() != 0) k = orbitope.getBranchingColumn(lp.col_lower_, lp.col_upper_, k);
           }
         }
-        auto it = sums.find(k);
-        if (it == sums.end()) {
-          sums.emplace(k, std::make_pair(w, 1));
-          order.push_back(k);
-        } else {
-          it->second.first += w;
-          it->second.second += 1;
-        }
+        std::pair<double, int>& sum = sums[k];
+        sum.first += w;
+        sum.second += 1;
       } else if (static_cast<int>(basis.col_status.size()) > c && !isBasic(basis.col_status[c]) &&
                  std::min(x[c] - data.domain.colLower[c], data.domain.colUpper[c] - x[c]) > feastol) {
         // Cut rows through this column that are tight get their age reset.
@@ -526,17 +520,11 @@ HgLpRelaxation::Status HgLpRelaxation::resolveLp(HgDomain* domain) {
     // row x <= M y with y = 5e-7): the columns of such rows stay fractional, so the node is branched
     // rather than closed on a point that no rounding makes feasible.
     if (sums.empty() && (domain == nullptr || domain->boundChangedCols.empty()))
-      for (const auto& [c, v] : columnsWhoseRoundingBreaksRows(x)) {
-        sums.emplace(c, std::make_pair(v, 1));
-        order.push_back(c);
-      }
+      for (const auto& [c, v] : columnsWhoseRoundingBreaksRows(x)) sums.insert(c, std::make_pair(v, 1));
     fractionalPeak = std::max(fractionalPeak, static_cast<int>(sums.size()));
     if (domain != nullptr && !domain->boundChangedCols.empty()) continue;
-    fractionalColumns.reserve(order.size());
-    for (int k : order) {
-      const auto& s = sums[k];
-      fractionalColumns.emplace_back(k, s.first / s.second);
-    }
+    fractionalColumns.reserve(sums.size());
+    sums.for_each([&](int k, const std::pair<double, int>& s) { fractionalColumns.emplace_back(k, s.first / s.second); });
     if (roundable && !fractionalColumns.empty()) {
       std::vector<double> rounded = x;
       for (const auto& [k, w] : fractionalColumns) {

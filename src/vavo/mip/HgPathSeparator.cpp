@@ -30,7 +30,6 @@ struct HgPathSeparator::CombineScratch {
   std::vector<int> unionCols;
   std::vector<double> unionSolval;
   std::vector<uint8_t> unionIntegral;
-  std::vector<HgTransformedLp::BoundType> unionType;
   std::vector<double> Acoef, Bfrac;
   std::vector<HgCDouble> Csum, Dsum;
   std::vector<int> cutInds;
@@ -182,8 +181,8 @@ void HgPathSeparator::separateLpSolution(HgLpRelaxation& lp, HgLpAggregator& agg
         int bestNeg = -1, bestPos = -1;
         double negValue = 0, posValue = 0;
         bool anyCandidate = false;
-        // Substitutions leave at most rounding residues behind; a few rescans remove them.
-        for (int rescan = 0;; ++rescan) {
+        // A scan that substituted is repeated on the new aggregation.
+        for (;;) {
           aggregator.getCurrentAggregation(inds, vals, false);
           bestNeg = bestPos = -1;
           anyCandidate = false;
@@ -219,7 +218,7 @@ void HgPathSeparator::separateLpSolution(HgLpRelaxation& lp, HgLpAggregator& agg
               posValue = v;
             }
           }
-          if (!substituted || rescan == 16) break;
+          if (!substituted) break;
         }
         const int before = cutPool.getNumCuts();
         double rhs = 0.0;
@@ -270,7 +269,6 @@ void HgPathSeparator::combineAggregations(HgLpRelaxation& lp, HgTransformedLp& t
   w.unionCols.clear();
   w.unionSolval.clear();
   w.unionIntegral.clear();
-  w.unionType.clear();
   // The union's positions are cleared on every way out.
   struct ResetPositions {
     CombineScratch& w;
@@ -286,14 +284,6 @@ void HgPathSeparator::combineAggregations(HgLpRelaxation& lp, HgTransformedLp& t
     bool integersPositive = false;
     if (!transformedLp.transform(vals, w.upper, w.solval, inds, rhs, integersPositive, false)) break;
     if (k >= 1 && rhs >= w.rhsList.back() - feastol) break;
-    // A column measured differently than in an earlier aggregation cannot be mapped back with one
-    // bound type: the prefix ends before it.
-    bool consistent = true;
-    for (int idx : inds) {
-      const int p = w.position[idx];
-      if (p != -1 && w.unionType[p] != transformedLp.boundTypes[idx]) consistent = false;
-    }
-    if (!consistent) break;
     w.rhsList.push_back(rhs);
     M = std::max(M, std::fabs(rhs));
     for (size_t e = 0; e < inds.size(); ++e) {
@@ -305,7 +295,6 @@ void HgPathSeparator::combineAggregations(HgLpRelaxation& lp, HgTransformedLp& t
         w.unionCols.push_back(idx);
         w.unionSolval.push_back(w.solval[e]);
         w.unionIntegral.push_back(integral ? 1 : 0);
-        w.unionType.push_back(transformedLp.boundTypes[idx]);
       }
       if (integral) M = std::max(M, std::fabs(vals[e]));
     }
@@ -354,7 +343,6 @@ void HgPathSeparator::combineAggregations(HgLpRelaxation& lp, HgTransformedLp& t
       w.cutVals.push_back(c);
     }
     double cutRhs = -scale * static_cast<double>(R);
-    for (size_t p = 0; p < n; ++p) transformedLp.boundTypes[w.unionCols[p]] = w.unionType[p];
     if (transformedLp.untransform(w.cutVals, w.cutInds, cutRhs, false))
       cutGen.finalizeAndAddCut(w.cutInds, w.cutVals, cutRhs);
     return;

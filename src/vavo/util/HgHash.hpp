@@ -1,6 +1,9 @@
 #pragma once
-// Hash constants shared by VAVO's hashing and random numbers, and a small open-addressing set of keys.
+// Hash constants shared by VAVO's hashing and random numbers, a small open-addressing set of keys and an
+// open-addressing map from integer keys to values.
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace vavo {
@@ -142,6 +145,162 @@ class HgHashTable<unsigned long, void> {
   std::vector<unsigned long> slots_;
   size_t size_ = 0;
   bool has_zero_ = false;
+};
+
+// Open-addressing map from integer keys to values. Each slot has one metadata byte: 0 when empty,
+// else 0x80 | the entry's distance from its home slot; entries keep the order of their home slots
+// (an entry far from home displaces a nearer one), so a lookup stops at the first nearer entry. A
+// table grows by doubling when an insertion would fill more than 7/8 of its slots or a distance
+// would pass 127. Iteration visits the used slots in slot order.
+template <typename K, typename V>
+class HgHashTable {
+ public:
+  // Room for `capacity` entries: the power of two of at least max(128, 8/7 * capacity) slots.
+  explicit HgHashTable(size_t capacity = 128) { init(slotsFor(capacity)); }
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  size_t capacity() const { return meta_.size(); }
+
+  // The stored value, or nullptr.
+  V* find(K key) {
+    const size_t pos = locate(key);
+    return pos == kNone ? nullptr : &values_[pos];
+  }
+  const V* find(K key) const {
+    const size_t pos = locate(key);
+    return pos == kNone ? nullptr : &values_[pos];
+  }
+  // Stores the entry when the key is absent; a present key keeps its value (false).
+  bool insert(K key, V value) {
+    if (locate(key) != kNone) return false;
+    place(key, std::move(value));
+    return true;
+  }
+  // The key's value, inserted as V() when absent.
+  V& operator[](K key) {
+    size_t pos = locate(key);
+    if (pos == kNone) {
+      place(key, V());
+      pos = locate(key);
+    }
+    return values_[pos];
+  }
+  // Removes the key when present; later entries of the run move one slot back.
+  void erase(K key) {
+    size_t pos = locate(key);
+    if (pos == kNone) return;
+    for (;;) {
+      const size_t next = (pos + 1) & mask_;
+      if (meta_[next] <= kUsed) break;  // empty, or at its home slot
+      keys_[pos] = keys_[next];
+      values_[pos] = std::move(values_[next]);
+      meta_[pos] = static_cast<uint8_t>(meta_[next] - 1);
+      pos = next;
+    }
+    meta_[pos] = 0;
+    values_[pos] = V();
+    --size_;
+  }
+  // Removes every entry; a table grown beyond 128 slots goes back to 128.
+  void clear() {
+    if (size_ == 0) return;
+    if (meta_.size() == 128) {
+      std::fill(meta_.begin(), meta_.end(), uint8_t{0});
+      std::fill(values_.begin(), values_.end(), V());
+      size_ = 0;
+    } else {
+      init(128);
+    }
+  }
+  // f(key, value) for every entry, in slot order.
+  template <typename F>
+  void for_each(F&& f) {
+    for (size_t i = 0; i < meta_.size(); ++i)
+      if (meta_[i] != 0) f(keys_[i], values_[i]);
+  }
+  template <typename F>
+  void for_each(F&& f) const {
+    for (size_t i = 0; i < meta_.size(); ++i)
+      if (meta_[i] != 0) f(keys_[i], values_[i]);
+  }
+
+ private:
+  static constexpr size_t kNone = ~size_t{0};
+  static constexpr uint8_t kUsed = 0x80;
+  static constexpr unsigned kMaxDistance = 127;
+
+  static size_t slotsFor(size_t capacity) {
+    size_t n = 128;
+    while (n * 7 < capacity * 8) n *= 2;
+    return n;
+  }
+  void init(size_t slots) {
+    meta_.assign(slots, 0);
+    keys_.assign(slots, K());
+    values_.assign(slots, V());
+    mask_ = slots - 1;
+    shift_ = 64;
+    for (size_t n = slots; n > 1; n >>= 1) --shift_;
+    size_ = 0;
+  }
+  size_t home(K key) const {
+    return static_cast<size_t>(HgHashHelpers::hash(static_cast<uint64_t>(key)) >> shift_) & mask_;
+  }
+  size_t locate(K key) const {
+    size_t pos = home(key);
+    for (unsigned dist = 0;; ++dist) {
+      const uint8_t m = meta_[pos];
+      if (m == 0 || static_cast<unsigned>(m & kMaxDistance) < dist) return kNone;
+      if (static_cast<unsigned>(m & kMaxDistance) == dist && keys_[pos] == key) return pos;
+      pos = (pos + 1) & mask_;
+    }
+  }
+  // Inserts an absent key (growing first when needed).
+  void place(K key, V value) {
+    if ((size_ + 1) * 8 > meta_.size() * 7) grow();
+    for (;;) {
+      size_t pos = home(key);
+      unsigned dist = 0;
+      for (;;) {
+        if (meta_[pos] == 0) {
+          meta_[pos] = static_cast<uint8_t>(kUsed | dist);
+          keys_[pos] = key;
+          values_[pos] = std::move(value);
+          ++size_;
+          return;
+        }
+        const unsigned d = meta_[pos] & kMaxDistance;
+        if (d < dist) {  // the nearer entry moves on
+          std::swap(key, keys_[pos]);
+          std::swap(value, values_[pos]);
+          meta_[pos] = static_cast<uint8_t>(kUsed | dist);
+          dist = d;
+        }
+        pos = (pos + 1) & mask_;
+        if (++dist > kMaxDistance) break;
+      }
+      grow();  // the carried entry is placed in the larger table
+    }
+  }
+  void grow() {
+    std::vector<uint8_t> meta;
+    std::vector<K> keys;
+    std::vector<V> values;
+    meta.swap(meta_);
+    keys.swap(keys_);
+    values.swap(values_);
+    init(meta.size() * 2);
+    for (size_t i = 0; i < meta.size(); ++i)
+      if (meta[i] != 0) place(keys[i], std::move(values[i]));
+  }
+
+  std::vector<uint8_t> meta_;
+  std::vector<K> keys_;
+  std::vector<V> values_;
+  size_t mask_ = 0;
+  unsigned shift_ = 0;
+  size_t size_ = 0;
 };
 
 // Seeded pseudo-random numbers for perturbations and tie breaking.

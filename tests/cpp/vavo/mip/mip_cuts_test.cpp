@@ -3,7 +3,7 @@
 // point and is violated by the LP point it came from; separation rounds keep every feasible point;
 // cut-pool activities and the objective propagation agree with recomputation after random changes
 // and backtracks; the GF(k) solver against exhaustion; the dynamic row matrix and the pool's
-// storage rules.
+// storage rules; the order of the LP relaxation's fractional columns.
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -24,6 +24,7 @@
 #include "vavo/mip/mip_cut_oracle.hpp"
 #include "vavo/mip/mip_generators.hpp"
 #include "vavo/mip/mip_test_util.hpp"
+#include "vavo/util/HgHash.hpp"
 
 namespace vavo_mip_mip_cuts_test {
 
@@ -655,6 +656,39 @@ TEST(MipCutPool, PropagatorActivitiesAgreeWithRecomputationAfterChangesAndBacktr
   EXPECT_GT(propagatedChanges, 10);
 }
 
+// A domain propagating two pools: a bound change that one pool finds infeasible is undone in the
+// other pool's activities as well, whatever the numbers of the cuts involved. x0 + x1 <= 1 is cut 1
+// of the first pool; the second holds x0 + x2 <= 1.5 (cut 0) and x0 <= 1 (cut 1, first in x0's list).
+TEST(MipCutPool, AnInfeasibilityOfOnePoolLeavesTheOtherPoolsActivitiesCurrent) {
+  Fixture f(binaryModel(3).toLp());
+  ASSERT_TRUE(f.ready());
+  const vavo::HgMipSolver& mip = *f.mip;
+  vavo::HgCutPool second(3, 30, 10000);
+  HgDomain local = f.data().domain;
+  local.addCutpool(second);
+  ASSERT_EQ(local.cutPoolPropagators.size(), 2u);
+  addCut(f.data().cutPool, mip, {2}, {1}, 1);
+  ASSERT_EQ(addCut(f.data().cutPool, mip, {0, 1}, {1, 1}, 1), 1);
+  ASSERT_EQ(addCut(second, mip, {0, 2}, {1, 1}, 1.5), 0);
+  ASSERT_EQ(addCut(second, mip, {0}, {1}, 1), 1);
+  local.changeBound(HgDomainChange{1.0, 1, HgBoundType::kLower}, HgDomain::Reason::branching());
+  ASSERT_FALSE(local.infeasible);
+  local.changeBound(HgDomainChange{1.0, 0, HgBoundType::kLower}, HgDomain::Reason::branching());
+  ASSERT_TRUE(local.infeasible);
+  EXPECT_EQ(local.infeasibleReason.type, 0);
+  EXPECT_EQ(local.infeasibleReason.index, 1);
+  local.backtrack();
+  ASSERT_FALSE(local.infeasible);
+  ASSERT_EQ(local.colLower[0], 0.0);
+  const HgDomain::CutpoolPropagation& p = local.cutPoolPropagators[1];
+  EXPECT_EQ(static_cast<double>(p.cutActivity[0]), 0.0);
+  EXPECT_EQ(static_cast<double>(p.cutActivity[1]), 0.0);
+  // With x0 = 0, x2 = 1 meets x0 + x2 <= 1.5.
+  local.changeBound(HgDomainChange{1.0, 2, HgBoundType::kLower}, HgDomain::Reason::branching());
+  local.propagate();
+  EXPECT_FALSE(local.infeasible);
+}
+
 }  // namespace
 
 namespace {
@@ -965,6 +999,64 @@ TEST(MipCuts, SeparationRoundsKeepEveryFeasiblePoint) {
   }
   EXPECT_GT(rounds, 20);
   EXPECT_GT(lpCuts, 20);
+}
+
+// The fractional columns come in the slot order of a column table made for the largest count of
+// fractional columns seen so far (at least 128 slots): 120 columns x_j in [0, 2] at 1.5 (rows
+// 2 x_j - z_j <= 3, z_j costly), then 100 of them once 20 are capped at 1; the table made for 120
+// has 256 slots, where a table for 100 would have 128.
+TEST(MipLpRelaxation, FractionalColumnsFollowTheSlotOrderOfATableSizedFromThePeak) {
+  const int n = 120;
+  DenseMip p;
+  for (int j = 0; j < 2 * n; ++j) {
+    const bool x = j < n;
+    p.colLower.push_back(0);
+    p.colUpper.push_back(x ? 2 : 1);
+    p.type.push_back(x ? HgVarType::kInteger : HgVarType::kContinuous);
+    p.cost.push_back(x ? -1 : 10);
+  }
+  for (int i = 0; i < n; ++i) {
+    std::vector<double> row(2 * n, 0.0);
+    row[i] = 2;
+    row[n + i] = -1;
+    p.a.push_back(row);
+    p.rowLower.push_back(-vavo::kHgInf);
+    p.rowUpper.push_back(3);
+  }
+  Fixture f(p.toLp());
+  ASSERT_TRUE(f.ready());
+  vavo::HgLpRelaxation& lp = f.data().lpRelaxation;
+  lp.loadModel();
+  // The order of a table of `capacity` holding the columns from..n-1 added in column order.
+  auto slotOrder = [&](size_t capacity, int from) {
+    vavo::HgHashTable<int, std::pair<double, int>> table(capacity);
+    for (int j = from; j < n; ++j) table.insert(j, {1.5, 1});
+    std::vector<int> order;
+    table.for_each([&](int k, const std::pair<double, int>&) { order.push_back(k); });
+    return order;
+  };
+  auto columns = [&]() {
+    std::vector<int> order;
+    for (const auto& [k, v] : lp.getFractionalIntegers()) {
+      EXPECT_NEAR(v, 1.5, 1e-9) << k;
+      order.push_back(k);
+    }
+    return order;
+  };
+  ASSERT_EQ(lp.resolveLp(), Status::kOptimumFound);
+  const std::vector<int> first = columns();
+  EXPECT_EQ(first, slotOrder(0, 0));
+  std::vector<int> ascending(n);
+  for (int j = 0; j < n; ++j) ascending[j] = j;
+  EXPECT_NE(first, ascending);  // the order is the table's, not the columns'
+  HgDomain local = f.data().domain;
+  for (int j = 0; j < 20; ++j)
+    local.changeBound(HgDomainChange{1.0, j, HgBoundType::kUpper}, HgDomain::Reason::branching());
+  ASSERT_FALSE(local.infeasible);
+  ASSERT_EQ(lp.resolveLp(&local), Status::kOptimumFound);
+  const std::vector<int> second = columns();
+  EXPECT_EQ(second, slotOrder(n, 20));
+  EXPECT_NE(slotOrder(n, 20), slotOrder(0, 20));  // the capacity decides the order
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Oracles of the search structures: the index-linked red-black tree against std::set, and the
-// open-node queue against a naive list of nodes with the queue's orders spelled out.
+// Oracles of the search structures: the index-linked red-black tree against std::set, the
+// open-node queue against a naive list of nodes with the queue's orders spelled out, and the hash
+// map against std::map.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "vavo/mip/HgNodeQueue.hpp"
 #include "vavo/mip/HgRbTree.hpp"
 #include "vavo/mip/HgRandom.hpp"
+#include "vavo/util/HgHash.hpp"
 
 namespace vavo_mip_mip_structures_test {
 
@@ -203,6 +205,55 @@ TEST(MipNodeQueue, AgreesWithNaiveList) {
     for (const NaiveNode& n : naive) bestLower = std::min(bestLower, n.lowerBound);
     ASSERT_EQ(queue.getBestLowerBound(), bestLower);
   }
+}
+
+// Random inserts, updates, removals and clears against std::map, with keys drawn from ranges small
+// enough to collide and large enough to grow the table past 128 slots.
+TEST(MipHashTable, AgreesWithStdMap) {
+  std::mt19937 rng(5);
+  for (int range : {40, 3000, 1 << 30}) {
+    vavo::HgHashTable<int, double> table;
+    std::map<int, double> oracle;
+    for (int step = 0; step < 20000; ++step) {
+      const int key = static_cast<int>(rng() % static_cast<unsigned>(range)) - range / 4;
+      const int op = static_cast<int>(rng() % 100);
+      if (op < 40) {
+        table[key] += 1.5;
+        oracle[key] += 1.5;
+      } else if (op < 60) {
+        const bool added = table.insert(key, -2.0);
+        EXPECT_EQ(added, oracle.emplace(key, -2.0).second);
+      } else if (op < 85) {
+        table.erase(key);
+        oracle.erase(key);
+      } else if (op < 99) {
+        const double* v = table.find(key);
+        const auto it = oracle.find(key);
+        ASSERT_EQ(v != nullptr, it != oracle.end()) << key;
+        if (v) {
+          EXPECT_EQ(*v, it->second);
+        }
+      } else if (rng() % 20 == 0) {
+        const bool held = !oracle.empty();
+        table.clear();
+        oracle.clear();
+        if (held) {
+          EXPECT_EQ(table.capacity(), 128u);
+        }
+      }
+      ASSERT_EQ(table.size(), oracle.size()) << "step " << step;
+    }
+    // Iteration meets every entry once with its value.
+    std::map<int, double> seen;
+    table.for_each([&](int k, double v) { EXPECT_TRUE(seen.emplace(k, v).second) << k; });
+    EXPECT_EQ(seen, oracle);
+    if (range > 3000) {
+      EXPECT_GT(table.capacity(), 128u);
+    }
+  }
+  // A table made for c entries has the power of two of at least max(128, 8/7 c) slots.
+  for (const auto& [c, slots] : std::vector<std::pair<size_t, size_t>>{{0, 128}, {112, 128}, {113, 256}, {1000, 2048}})
+    EXPECT_EQ((vavo::HgHashTable<int, int>(c).capacity()), slots) << c;
 }
 
 TEST(MipRandom, DrawsRepeatAndStayInRange) {
