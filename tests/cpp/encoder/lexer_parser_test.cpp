@@ -1,6 +1,8 @@
 // The constraint-language lexer's token stream and the parser's tree shapes and error lines.
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -390,6 +392,52 @@ TEST(parser, grammar_data_is_per_parser_and_reused_per_thread) {
   antlr4::atn::ATNDeserializer deserializer;
   EXPECT_EQ(deserializer.deserialize(c.getSerializedATN()).states.size(), c.getATN().states.size());
   c.file_input();
+}
+
+// One text's lexer, token stream and parser, as the encoder makes them.
+struct parse_unit {
+  antlr4::ANTLRInputStream input;
+  antlr_pp::TLexer2 lexer;
+  antlr4::CommonTokenStream tokens;
+  antlr_pp::TParser2 parser;
+  explicit parse_unit(const std::string& text) : input(text), lexer(&input), tokens(&lexer), parser(&tokens) {}
+};
+
+double thread_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Grammar data built afresh for every text (networks deserialised, decision caches empty) costs
+// about twenty times the parse itself: 10,000 constraints took 145 s instead of 7.5 s, 200,000
+// would take most of an hour. A thread's texts after its first reuse the data of the last one.
+TEST(parser, texts_of_one_thread_parse_on_warm_grammar_data) {
+  const std::vector<std::string> texts{
+      "FormulaPB(x[1] + 2 * x[2] + x[3], pb.Comparator_type.LEQ, 2).to_bx(manager)\n",
+      "bx.or_s([x[4], ~x[5], x[6]])\n", "x[1]\n"};
+  const int rounds = 20;
+  { parse_unit first(texts[0]); first.parser.file_input(); }
+  double start = thread_cpu_seconds();
+  for (int r = 0; r < rounds; ++r)
+    for (const auto& t : texts) {
+      parse_unit u(t);
+      ASSERT_NE(u.parser.file_input(), nullptr);
+      EXPECT_EQ(u.parser.getNumberOfSyntaxErrors(), 0u) << t;
+    }
+  const double warm = thread_cpu_seconds() - start;
+  // Fresh data for each text: the previous recognizers still hold theirs.
+  start = thread_cpu_seconds();
+  std::unique_ptr<parse_unit> previous;
+  for (int r = 0; r < rounds; ++r)
+    for (const auto& t : texts) {
+      auto next = std::make_unique<parse_unit>(t);
+      if (previous) ASSERT_NE(&next->parser.getATN(), &previous->parser.getATN());
+      ASSERT_NE(next->parser.file_input(), nullptr);
+      previous = std::move(next);
+    }
+  const double fresh = thread_cpu_seconds() - start;
+  EXPECT_LT(3 * warm, fresh) << "warm " << warm << " s, fresh " << fresh << " s";
 }
 
 }  // namespace
