@@ -602,6 +602,21 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
     solveqp_actual(instance, settings, start, statistics, status, qp_solution, timer);
     if (settings.hessian_regularization > 0) proximalPasses(instance, settings, statistics, status, qp_solution, timer);
   }
+  // Where the passes end at a point whose multipliers do not balance the real gradient (entries of
+  // 1.5e8 on columns of 1e7 left the small columns off by 2e-9 and residuals of 0.1), one solve
+  // without the regularisation from its working set, whose end point is refined from a gradient
+  // computed afresh, may: its answer is taken only where they do.
+  if (status == QpModelStatus::kOptimal && run_loop && settings.hessian_regularization > 0 &&
+      !stationary(instance, settings, qp_solution)) {
+    QpSolution retry = qp_solution;
+    QpModelStatus retry_status = QpModelStatus::kUndetermined;
+    const double applied = settings.applied_regularization;
+    regularizeHessian(instance, settings, -applied);
+    QpHotstartInformation restart = startFromSolution(instance, retry);
+    solveqp_actual(instance, settings, restart, statistics, retry_status, retry, timer);
+    regularizeHessian(instance, settings, applied);
+    if (retry_status == QpModelStatus::kOptimal && stationary(instance, settings, retry)) qp_solution = retry;
+  }
   if (status == QpModelStatus::kOptimal && !stationary(instance, settings, qp_solution)) status = QpModelStatus::kUndetermined;
   return quass_to_hg(instance, settings, statistics, status, qp_solution, model_status, basis, solution);
 }
