@@ -5,7 +5,9 @@
 // double, whose unbounded answers must come with a ray (an LP over the recession cone and Qr = 0, by
 // the simplex) and whose infeasible answers must be those of the LP over the same rows; planted optima
 // of 2 to 40 columns whose objective is scaled by 1e-6 to 1e7, where a solve error counts as wrong
-// (without regularisation only for a definite Q). Each model runs with the default settings, Dantzig
+// (without regularisation only for a definite Q); and QPs flat along a column or a pair of columns,
+// blocked far out or unbounded, whose optima pass the KKT check in exact arithmetic within the
+// rounding of the point to doubles. Each model runs with the default settings, Dantzig
 // and steepest-edge pricing and without regularisation; a run that meets the time limit counts as a
 // cycle.
 // Usage: vavo_qp_campaign [scale (1: 200 seeds)] [time limit per solve, seconds (10)]
@@ -71,11 +73,11 @@ void check(const Case& c, const std::vector<std::pair<std::string, std::string>>
     vavo::HgModel model = c.model;
     vavo::HgSolution solution = run.solution();
     vavo_test::divide_objective(model, solution, scale);
-    // The flat families put columns at 1e9 against Hessian entries of 1e8: beyond long double, whose
-    // KKT check is no oracle there (their planted optimum and the exact rows are).
-    if (!c.flat && !qp_kkt(model, solution)) {
+    // The flat families put columns at 1e9 against Hessian entries of 1e8: beyond long double, so
+    // their KKT check takes the gradient and the residuals in exact arithmetic.
+    if (const auto kkt = c.flat ? vavo_test::exact_qp_kkt(model, solution) : qp_kkt(model, solution); !kkt) {
       t.kkt++;
-      bad("KKT fails " + std::to_string(value));
+      bad("KKT fails " + std::to_string(value) + ": " + kkt.message());
       return;
     }
     if (c.expect == 0 && !vavo_test::close_to(value / scale, c.optimum / scale, 1e-6)) {
@@ -191,6 +193,10 @@ int show(int seed, const std::string& family, int argc, char** argv) {
     printf("status %d expect %d optimum %.17g reported %.17g exact %.17g\n", static_cast<int>(run.model_status()),
            c.expect, c.optimum, run.objective(),
            static_cast<double>(vavo_test::exact_qp_objective(c.model, run.solution().col_value)));
+    if (run.model_status() == vavo::HgModelStatus::kOptimal) {
+      const auto kkt = c.flat ? vavo_test::exact_qp_kkt(c.model, run.solution()) : qp_kkt(c.model, run.solution());
+      printf("KKT %s\n", kkt ? "holds" : kkt.message());
+    }
     for (size_t j = 0; j < c.point.size(); j++)
       printf("  x%zu %.17g (known %.17g) [%g, %g]\n", j, run.solution().col_value.size() > j ? run.solution().col_value[j] : 0.0,
              c.point[j], c.model.lp_.col_lower_[j], c.model.lp_.col_upper_[j]);

@@ -174,18 +174,27 @@ FLAT = [
     ("qp-flat-pair-far-bound-1e7-max.mps", [-0.5, -10000000.25, 0.75, 0.625, 10000000]),
     ("qp-flat-pair-fixed-far-max.mps", [-1000000000.625, -1, -1.875, 1.875, 1000000000, 1.125, -1.5]),
     ("qp-rank-one-flat-pair-fixed-far.mps", [1000000000, -1000000001, -1.75, 0.25, 1.75, -1.625]),
+    # without regularisation: a column at its far bound 1e5 beside one of curvature 9e-6 whose multiplier,
+    # 3e-6, once scaled the direction leaving the vertex below the negligible length (101); the pair fixed
+    # near 1e9 above once ended 101 with its free columns off by 1e-7 (multipliers with a residual of 5e-3)
+    ("qp-far-bound-tiny-multiplier.mps", [Fraction(6.75e-06) / Fraction(9e-06), 100000]),
 ]
+
+# the files also solved without regularisation
+UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-flat-pair-fixed-far-max.mps",
+                 "qp-far-bound-tiny-multiplier.mps")
 
 
 @pytest.mark.parametrize("name, answer", FLAT, ids=[f[0] for f in FLAT])
 def test_flat_directions_of_stiff_hessians_end_at_their_answer(name, answer, tmp_path):
     """By either reader: 22 where a checked ray proves the QP unbounded, else 30 at a feasible point
     whose exact objective, and the one reported, are the optimum. The free ray also without
-    regularisation, which once ran without end, and the pair from 1e9, once called optimal so."""
+    regularisation, which once ran without end, the pair from 1e9, once called optimal so, and the
+    far-bounded ones that once ended 101 so."""
     path = os.path.join(REPRO, name)
     params = {"vavo.algorithm_enable": "true", "vavo.output_flag": "false", "vavo.time_limit": "60"}
     settings = [{"vavo.use_zr_reader": zr} for zr in ("true", "false")]
-    if name in ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps"):
+    if name in UNREGULARISED:
         settings.append({"vavo.qp_regularization_value": "0"})
     exact = None
     for extra in settings:

@@ -434,12 +434,17 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
       shift = std::max(shift, settings.regularization_of(j) * std::fabs(qp_solution.primal.values[j] - center[j]));
     return shift;
   };
-  auto settles = [&]() {
+  // Only after a pass centred at the point before it is the shift what that pass moved; before the
+  // first pass, and after one centred beyond the point, it is the regularisation's own pull, never
+  // round-off: with Hessian entries of 1e8 on columns of 100 the pull eps x came to the round-off of
+  // the gradient's terms, the passes were skipped, and the point was left off stationarity by 1e-5.
+  auto settles = [&](bool after_a_pass) {
     const std::vector<double>& x = qp_solution.primal.values;
     const double floor = 0.01 * settings.dual_feasibility_tolerance;
     for (int j = 0; j < n; j++) {
       const double shift = settings.regularization_of(j) * std::fabs(x[j] - center[j]);
       if (shift <= floor) continue;
+      if (!after_a_pass) return false;
       double terms = std::fabs(cost.values[j]);
       if (j < q.column_count)
         for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) terms += std::fabs(q.entries[k] * x[q.row_indices[k]]);
@@ -449,14 +454,14 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
   };
   bool settled = false;
   std::vector<double> before, far_centre;
-  bool extrapolated = false;
+  bool extrapolated = false, centred_at_last_point = false;
   // A pass refines the last optimum; one that does not end within this many iterations (ten times
   // the first solve's, at least 1000) cycles on multipliers at the level of round-off, and the last
   // optimum stands.
   const int user_limit = settings.iteration_limit;
   const int pass_budget = std::max(1000, 10 * stats.iteration_count);
   for (int pass = 0; pass < kMaxPasses && status == QpModelStatus::kOptimal; pass++) {
-    if (!extrapolated && settles()) {
+    if (!extrapolated && settles(centred_at_last_point)) {
       settled = true;
       break;
     }
@@ -468,6 +473,7 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
       c.values[j] = cost.values[j] - settings.regularization_of(j) * center[j];
     }
     c.rebuild_index();
+    centred_at_last_point = !extrapolated;
     QpHotstartInformation start = startFromSolution(instance, qp_solution);
     const QpSolution last = qp_solution;
     const int last_iterations = stats.iteration_count;
@@ -595,6 +601,21 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
   if (run_loop) {
     solveqp_actual(instance, settings, start, statistics, status, qp_solution, timer);
     if (settings.hessian_regularization > 0) proximalPasses(instance, settings, statistics, status, qp_solution, timer);
+  }
+  // Where the passes end at a point whose multipliers do not balance the real gradient (entries of
+  // 1.5e8 on columns of 1e7 left the small columns off by 2e-9 and residuals of 0.1), one solve
+  // without the regularisation from its working set, whose end point is refined from a gradient
+  // computed afresh, may: its answer is taken only where they do.
+  if (status == QpModelStatus::kOptimal && run_loop && settings.hessian_regularization > 0 &&
+      !stationary(instance, settings, qp_solution)) {
+    QpSolution retry = qp_solution;
+    QpModelStatus retry_status = QpModelStatus::kUndetermined;
+    const double applied = settings.applied_regularization;
+    regularizeHessian(instance, settings, -applied);
+    QpHotstartInformation restart = startFromSolution(instance, retry);
+    solveqp_actual(instance, settings, restart, statistics, retry_status, retry, timer);
+    regularizeHessian(instance, settings, applied);
+    if (retry_status == QpModelStatus::kOptimal && stationary(instance, settings, retry)) qp_solution = retry;
   }
   if (status == QpModelStatus::kOptimal && !stationary(instance, settings, qp_solution)) status = QpModelStatus::kUndetermined;
   return quass_to_hg(instance, settings, statistics, status, qp_solution, model_status, basis, solution);

@@ -355,6 +355,64 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     };
     if (!reduced_costs.up_to_date) reduced_costs.recompute();
     const QpVector kept = reduced_costs.reduced_costs;
+    // Without regularisation, away from a vertex, the point is the null-space minimiser of the
+    // loop's gradient on the face it was on before the corrections: one Newton step from a gradient
+    // computed afresh at the corrected point places the free columns on the face it is on now (beside
+    // a pair at 1e9 with entries of 2.6e5 a column off by one unit in the last place had left the
+    // others off by 1e-7, the multipliers kept a residual of 5e-3, and the QP ended undetermined).
+    // Taken where it is a correction of round-off, not a move (along a flat direction of a singular
+    // reduced Hessian the solve gave a step of 2.7e8 toward no block), keeps every bound and row, and
+    // leaves multipliers of the fresh gradient that balance it better, with signs no further off: far
+    // out a column that cannot move by less than its unit in the last place keeps a residual, and the
+    // step can carry more round-off than it removes. (With regularisation the passes refine the
+    // point; a step in each of them changed their course, and QPs they solved ended undetermined.)
+    constexpr double kRefinementShare = 1e-6;
+    auto fresh_imbalance = [&]() {
+      gradient.recompute();
+      reduced_costs.recompute();
+      return std::max(residual(reduced_costs.reduced_costs), sign_violation(reduced_costs.reduced_costs));
+    };
+    if (n > basis.active_count() && settings.applied_regularization == 0) {
+      gradient.recompute();
+      reduced_gradient.recompute();
+      const QpVector& rg = reduced_gradient.reduced_gradient;
+      double largest = 0.0;
+      for (int i = 0; i < rg.nonzero_count; i++) largest = std::max(largest, std::fabs(rg.values[rg.indices[i]]));
+      if (largest > settings.dual_feasibility_tolerance) {
+        const double imbalance = fresh_imbalance();
+        QpVector step(n), newton(n);
+        step.set_dimension(rg.dimension);
+        step.copy_entries(rg);
+        step.scale(-1.0);
+        if (!factor.up_to_date) factor.recompute();
+        factor.solve(step);
+        basis.Zprod(step, newton);
+        const QpVector before = runtime.primal;
+        const QpVector activity_before = runtime.row_activity;
+        bool keeps = std::isfinite(newton.squared_norm());
+        for (int j = 0; j < n && keeps; j++) {
+          const double value = before.values[j] + newton.values[j];
+          keeps = std::fabs(newton.values[j]) <= kRefinementShare * std::max(1.0, std::fabs(before.values[j])) &&
+                  (newton.values[j] == 0.0 || value >= inst.variable_lower[j] || value >= before.values[j]) &&
+                  (newton.values[j] == 0.0 || value <= inst.variable_upper[j] || value <= before.values[j]);
+          runtime.primal.values[j] = value;
+        }
+        if (keeps) {
+          runtime.primal.rebuild_index();
+          row_activities();
+          auto breach = [&](double v, int i) {
+            return std::max({0.0, inst.constraint_lower[i] - v, v - inst.constraint_upper[i]});
+          };
+          for (int i = 0; i < m && keeps; i++)
+            keeps = breach(runtime.row_activity.values[i], i) <= breach(activity_before.values[i], i);
+        }
+        if (keeps) keeps = fresh_imbalance() < imbalance;
+        if (!keeps) {
+          runtime.primal = before;
+          runtime.row_activity = activity_before;
+        }
+      }
+    }
     gradient.recompute();
     reduced_costs.recompute();
     const double kept_violation = sign_violation(kept);
@@ -474,10 +532,14 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           d.saxpy(-1.0, p);
         }
       } else {
+        // At a vertex d = -+p, downhill, of the same scale as away from one: scaled by the multiplier
+        // g'p, a multiplier of 3e-6 made a direction shorter than the negligible length, and the
+        // constraint was released without a move (the point left was no optimum), while the curvature
+        // test saw d'Qd shrunk by the multiplier's square.
         r.clear_entries();
         r.set_dimension(0);
         d.copy_entries(p);
-        d.scale(-gradient.getGradient().dot(p));
+        d.scale(gradient.getGradient().dot(p) < 0 ? 1.0 : -1.0);
       }
       basis.deactivate(leaving);
       inst.constraint_matrix.given.mat_vec_seq(d, Ad);

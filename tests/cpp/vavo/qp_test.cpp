@@ -518,34 +518,52 @@ TEST(VavoQp, FlatDirectionsOfStiffHessiansEndAtTheirAnswer) {
 // The random QPs flat along a column or a pair of columns, blocked at 10 to 1e9 or unbounded, Hessian
 // scales 1e-6 to 1e7 (vavo_test::flat_direction_case): each pricing rule reaches the planted optimum,
 // in exact arithmetic, at a point that meets the rows exactly within the tolerance, or calls the
-// planted ray unbounded. The seeds include those that ended undetermined, stopped short or reported
-// an objective off by a fifth (243, 477: multipliers of a gradient drifted by products of 1e13; 756:
-// passes counted settled beside the far columns' round-off, and a row left off its side by 1.2e-7).
+// planted ray unbounded, with multipliers that pass the KKT check in exact arithmetic. The seeds
+// include those that ended undetermined, stopped short or reported an objective off by a fifth (243,
+// 477: multipliers of a gradient drifted by products of 1e13; 756: passes counted settled beside the
+// far columns' round-off, and a row left off its side by 1.2e-7; 237, 429, 876, 1174: passes skipped
+// where the regularisation's own pull came to the round-off of the gradient's terms; 2350, 2499:
+// passes that end with residuals of 0.1 beside entries of 1.5e8 on columns of 1e7). Without
+// regularisation the seeds that ended undetermined: the pair fixed near 1e9 whose free columns were
+// left off by 1e-7 (477 and others), and columns at a far bound beside a multiplier of 3e-6 that
+// scaled the direction leaving the vertex below the negligible length (753, 1069, 2688).
 TEST(VavoQp, FlatDirectionCampaignSeedsReachTheirAnswers) {
   const std::vector<std::pair<std::string, std::string>> variants[] = {
       {{"time_limit", "20"}},
       {{"time_limit", "20"}, {"simplex_primal_edge_weight_strategy", "0"}},
       {{"time_limit", "20"}, {"simplex_primal_edge_weight_strategy", "2"}}};
-  std::vector<int> seeds = {4, 13, 21, 35, 45, 88, 102, 141, 145, 159, 162, 181, 243, 477, 756};
+  const std::vector<std::pair<std::string, std::string>> unregularised = {{"time_limit", "20"},
+                                                                          {"qp_regularization_value", "0"}};
+  std::vector<int> seeds = {4, 13, 21, 35, 45, 88, 102, 141, 145, 159, 162, 181, 237, 243, 429, 477, 756, 876, 1174, 2350, 2499};
   for (int seed = 0; seed < 40; seed++) seeds.push_back(seed * 5 + 1);
+  auto check = [](const vavo_test::CampaignCase& c, const std::vector<std::pair<std::string, std::string>>& options) {
+    qp_run run(options);
+    run.solve(c.model);
+    if (c.expect == 2) {
+      EXPECT_EQ(run.model_status(), HgModelStatus::kUnbounded);
+      return;
+    }
+    ASSERT_EQ(run.model_status(), HgModelStatus::kOptimal);
+    const std::vector<double>& x = run.solution().col_value;
+    EXPECT_TRUE(vavo_test::exact_feasible(c.model, x));
+    EXPECT_TRUE(vavo_test::exact_qp_kkt(c.model, run.solution()));
+    const double value = static_cast<double>(vavo_test::exact_qp_objective(c.model, x));
+    EXPECT_TRUE(close_to(value, c.optimum, 1e-9)) << value << " vs " << c.optimum;
+    EXPECT_TRUE(close_to(run.objective(), value, 1e-9)) << run.objective() << " vs " << value;
+  };
   for (int seed : seeds)
     for (const vavo_test::CampaignCase& c : vavo_test::qp_campaign_cases(seed)) {
       if (!c.flat) continue;
       for (const auto& options : variants) {
         SCOPED_TRACE(testing::Message() << c.family << " seed " << seed << " options " << options.size());
-        qp_run run(options);
-        run.solve(c.model);
-        if (c.expect == 2) {
-          EXPECT_EQ(run.model_status(), HgModelStatus::kUnbounded);
-          continue;
-        }
-        ASSERT_EQ(run.model_status(), HgModelStatus::kOptimal);
-        const std::vector<double>& x = run.solution().col_value;
-        EXPECT_TRUE(vavo_test::exact_feasible(c.model, x));
-        const double value = static_cast<double>(vavo_test::exact_qp_objective(c.model, x));
-        EXPECT_TRUE(close_to(value, c.optimum, 1e-9)) << value << " vs " << c.optimum;
-        EXPECT_TRUE(close_to(run.objective(), value, 1e-9)) << run.objective() << " vs " << value;
+        check(c, options);
       }
+    }
+  for (int seed : {229, 477, 495, 555, 753, 1069, 2688})
+    for (const vavo_test::CampaignCase& c : vavo_test::qp_campaign_cases(seed)) {
+      if (!c.flat) continue;
+      SCOPED_TRACE(testing::Message() << c.family << " seed " << seed << " without regularisation");
+      check(c, unregularised);
     }
 }
 

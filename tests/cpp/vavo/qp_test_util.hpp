@@ -80,6 +80,26 @@ inline bool exact_feasible(const vavo::HgModel& model, const std::vector<double>
   return true;
 }
 
+// Qx + c in exact arithmetic: far out (columns of 1e9 against Hessian entries of 1e8) its products
+// cancel beyond long double.
+inline std::vector<boost::multiprecision::cpp_rational> exact_qp_gradient(const vavo::HgModel& model,
+                                                                          const std::vector<double>& x) {
+  using boost::multiprecision::cpp_rational;
+  const vavo::HgLp& lp = model.lp_;
+  std::vector<cpp_rational> g(lp.num_col_);
+  for (int j = 0; j < lp.num_col_; j++) g[j] = lp.col_cost_[j];
+  const vavo::HgHessian& h = model.hessian_;
+  const bool square = h.format_ == vavo::HessianFormat::kSquare;
+  for (int j = 0; j < h.dim_; j++)
+    for (int k = h.start_[j]; k < h.start_[j + 1]; k++) {
+      const int i = h.index_[k];
+      const cpp_rational v = h.value_[k];
+      g[i] += v * cpp_rational(x[j]);
+      if (!square && i != j) g[j] += v * cpp_rational(x[i]);
+    }
+  return g;
+}
+
 inline ::testing::AssertionResult qp_kkt(const vavo::HgModel& model, const vavo::HgSolution& s, double tol = 1e-6) {
   const vavo::HgLp& lp = model.lp_;
   if (!s.value_valid || !s.dual_valid) return ::testing::AssertionFailure() << "solution not valid";
@@ -102,6 +122,52 @@ inline ::testing::AssertionResult qp_kkt(const vavo::HgModel& model, const vavo:
     if (std::fabs(residual[j]) > 10 * tol * scale)
       return ::testing::AssertionFailure() << "stationarity of column " << j << ": " << static_cast<double>(residual[j]);
   return ::testing::AssertionSuccess();
+}
+
+// The KKT check in exact arithmetic, for points far out (columns of 1e9 against Hessian entries of
+// 1e8, where long double loses the gradient): the stationarity residual r = Qx + c - A'y - z of each
+// column, exact, within 10 tol of the largest gradient entry plus what rounding x to doubles leaves
+// there by itself, ulps units in the last place of each product (ulps eps |q_ji x_i| summed, with
+// |c_j| and |a_ij y_i|); a residual within that rounding counts as none in the LP certificate at the
+// gradient (signs, complementarity, gap). Such a point is at most ulps units in the last place off
+// a point whose gradient the multipliers balance.
+inline ::testing::AssertionResult exact_qp_kkt(const vavo::HgModel& model, const vavo::HgSolution& s, double tol = 1e-6,
+                                               double ulps = 4) {
+  using boost::multiprecision::cpp_rational;
+  const vavo::HgLp& lp = model.lp_;
+  const vavo::HgHessian& h = model.hessian_;
+  if (!s.value_valid || !s.dual_valid) return ::testing::AssertionFailure() << "solution not valid";
+  const int n = lp.num_col_;
+  const std::vector<cpp_rational> g = exact_qp_gradient(model, s.col_value);
+  std::vector<double> terms(n, 0.0);
+  for (int j = 0; j < n; j++) terms[j] = std::fabs(lp.col_cost_[j]);
+  const bool square = h.format_ == vavo::HessianFormat::kSquare;
+  for (int j = 0; j < h.dim_; j++)
+    for (int k = h.start_[j]; k < h.start_[j + 1]; k++) {
+      const int i = h.index_[k];
+      terms[i] += std::fabs(h.value_[k] * s.col_value[j]);
+      if (!square && i != j) terms[j] += std::fabs(h.value_[k] * s.col_value[i]);
+    }
+  double scale = 1.0;
+  for (const cpp_rational& v : g) scale = std::max(scale, std::fabs(static_cast<double>(v)));
+  std::vector<double> gradient(n);
+  for (int j = 0; j < n; j++) {
+    cpp_rational balance = s.col_dual[j];
+    for (int e = lp.a_matrix_.start_[j]; e < lp.a_matrix_.start_[j + 1]; e++) {
+      const double a = lp.a_matrix_.value_[e], y = s.row_dual[lp.a_matrix_.index_[e]];
+      balance += cpp_rational(a) * cpp_rational(y);
+      terms[j] += std::fabs(a * y);
+    }
+    const cpp_rational residual = g[j] - balance;
+    const double rounding = ulps * std::numeric_limits<double>::epsilon() * terms[j];
+    if (abs(residual) > cpp_rational(10 * tol * scale + rounding))
+      return ::testing::AssertionFailure() << "stationarity of column " << j << ": " << static_cast<double>(residual)
+                                           << " (rounding " << rounding << ")";
+    gradient[j] = static_cast<double>(abs(residual) <= cpp_rational(rounding) ? balance : g[j]);
+  }
+  lp_certificate::lp_view v = view(lp);
+  v.cost = gradient.data();
+  return lp_certificate::optimal(v, s.col_value.data(), s.row_dual.data(), tol);
 }
 
 // min 1/2 x'Qx + c'x over dense rows; Q symmetric.
