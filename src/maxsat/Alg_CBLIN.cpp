@@ -158,9 +158,12 @@ uint8_t CBLIN::search() {
   std::shared_ptr<cblin_formula> f = formula_of(unit);
   bool searched = false;
   if (r == 20 || r == 101 || r == 102) {
+    // nothing was searched: the base keeps its own formula, counters and bounds
     ZR_LOG(warning, msat, "No solutions for instance: hard clauses solving = <%s> (solver = %s)", status_name(r),
            c_solver_unit_name(unit));
-  } else if (r == 30) {
+    return r;
+  }
+  if (r == 30) {
     ZR_LOG(info, msat, "Solved (optimum found) by preprocessing (solver = %s)", c_solver_unit_name(unit));
     f->ubCost = removedWeight;
     if (removedWeight <= f->hardWeight) printBound(removedWeight);

@@ -426,7 +426,7 @@ int Preprocessor::doFLE(bool rle, bool eqs, bool redEqs, bool forcedValues, bool
       later.push_back(x);
       continue;
     }
-    if (!scope.more() || satSolver->get_solver()->is_aborted()) {
+    if (!scope.more()) {
       stop(x, i - static_cast<double>(later.size()));
       return count;
     }
@@ -435,7 +435,7 @@ int Preprocessor::doFLE(bool rle, bool eqs, bool redEqs, bool forcedValues, bool
   for (size_t k = 0; k < later.size(); ++k) {
     const int x = later[k];
     if (instance.isVarRemoved(x)) continue;
-    if (!scope.more() || satSolver->get_solver()->is_aborted()) {
+    if (!scope.more()) {
       stop(x, instance.varCount - static_cast<double>(later.size()) + static_cast<double>(k));
       return count;
     }

@@ -503,6 +503,7 @@ int Preprocessor::tryModelCuttingRED() {
   auto candidateVar = [&](int v) { return !instance.isVarRemoved(v) && instance.labelMask[v] == 0; };
   zr::zr_vector<int> C, negated, implied;
   const int64_t maxLen = opt.MRED_maxLitsInClause;
+  // a first length below 1 would never double towards the bound
   for (int64_t len = std::max(1, opt.MRED_minLitsInClause); len < maxLen; len *= 2) {
     const int L = static_cast<int>(len);
     int r = 0;
@@ -528,8 +529,7 @@ int Preprocessor::tryModelCuttingRED() {
         implied.clear();
         for (int e : lits) {
           if (!log.requestTime(tv(kMRED))) return r;
-          // Trimming may have fixed the variable since the list was made.
-          if (!instance.isVarRemoved(e >> 1)) add(modelCuttingNewLit(C, negated, implied, L, e));
+          add(modelCuttingNewLit(C, negated, implied, L, e));
         }
         if (!C.empty()) add(modelCuttingNewLit(C, negated, implied, L, -1));
       }

@@ -17,10 +17,12 @@ const char* location_text(const zr::sat::cnf_parser& p) {
 
 bool read_text(StringBuffer& in, zr::sat::cnf_storage& storage) {
   zr::sat::cnf_parser& parser = in.parser();
+  // A header count that could not be read: an input ending right after it is no formula either.
+  bool header_misread = false;
   for (;;) {
     in.skip_blanks();
     while (!in.at_end() && StringBuffer::is_line_break(in.current())) in.consume_line_break();
-    if (in.at_end() || in.current() == StringBuffer::end_char) return true;
+    if (in.at_end() || in.current() == StringBuffer::end_char) return !header_misread;
     const int c = in.current();
     if (c == 'p') {
       if (!in.eager_match("p cnf")) {
@@ -31,10 +33,12 @@ bool read_text(StringBuffer& in, zr::sat::cnf_storage& storage) {
                 static_cast<char>(bad), where.c_str());
         return false;
       }
+      // A count that cannot be read counts 0; the reading stops where the next item meets the
+      // offending character.
       const int vars = in.parseInt();
-      if (in.failed()) return false;
       const int clauses = in.parseInt();
-      if (in.failed()) return false;
+      header_misread |= in.failed();
+      in.clear_error();
       // A negative count is kept as read; it can match no received count.
       storage.set_variable_count(static_cast<uint64_t>(static_cast<int64_t>(vars)));
       storage.set_clause_count(static_cast<uint64_t>(static_cast<int64_t>(clauses)));
@@ -45,9 +49,10 @@ bool read_text(StringBuffer& in, zr::sat::cnf_storage& storage) {
       if (!in.at_end() && in.current() == '\n') in.consume_line_break();
     } else {
       for (;;) {
+        // a number that cannot be read ends its clause as a 0 would, and the reading
         const int x = in.parseInt();
-        if (in.failed()) return false;
         storage.add_int(x);
+        if (in.failed()) return false;
         if (x == 0) break;
       }
     }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "common/test_files.hpp"
+#include "core/log.hpp"
 #include "maxsat/MaxSATFormula.hpp"
 #include "maxsat/ParserPB.hpp"
 #include "msat_util.hpp"
@@ -649,6 +650,44 @@ TEST_F(MaxsatInputs, WarmStartAgainstTheHardClauses) {
   ASSERT_EQ(r.status, 30);
   EXPECT_EQ(r.optimum, brute_force(in));
   EXPECT_EQ(witness_cost(in, r.values), brute_force(in));
+}
+
+// Unsatisfiable hard clauses end a CBLIN run right after the first SAT call: the answer is 20
+// and the base keeps its own counters and bound, the total soft weight (hard (x1), (-x1), soft
+// (x2) of weight 3 and (-x2) of weight 2), on either unit.
+TEST_F(MaxsatInputs, UnsatisfiableHardClausesEndTheRunAtOnce) {
+  struct lines : zr::logs::log_sink {
+    std::vector<std::string> text;
+    zr::logs::log_sink* saved = zr::logs::installed_log_sink();
+    lines() { zr::logs::install_log_sink(this); }
+    ~lines() { zr::logs::install_log_sink(saved); }
+    void print_log(zr::logs::level_type, zr::logs::module_type, int32_t, const char*, int32_t,
+                   const std::function<const char*()>& message) override {
+      text.push_back(message());
+    }
+    bool has(const std::string& part) const {
+      for (const std::string& l : text)
+        if (l.find(part) != std::string::npos) return true;
+      return false;
+    }
+  };
+  instance in;
+  in.vars = 2;
+  in.hard = {{1}, {-1}};
+  in.soft = {{2}, {-2}};
+  in.weights = {3, 2};
+  ASSERT_EQ(brute_force(in), -1);
+  for (const char* cdst : {"true", "false"}) {
+    factory->set_params({{"msat.use_c_solver", cdst}});
+    lines logged;
+    const run_result r = run_msat(to_storage(in));
+    SCOPED_TRACE(cdst);
+    EXPECT_EQ(r.status, 20);
+    EXPECT_TRUE(logged.has("No solutions for instance: hard clauses solving = <"));
+    EXPECT_TRUE(logged.has("UNSAT calls        = 0"));
+    EXPECT_TRUE(logged.has("answer: result code = 20; bound = 5"));
+  }
+  factory->set_params({{"msat.use_c_solver", "true"}});
 }
 
 TEST_F(MaxsatInputs, UnknownAlgorithmTypeFailsInit) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -355,6 +356,37 @@ TEST(MxprModelCutting, LengthsAndCounters) {
     zr::zr_vector<int> negation;
     for (int l : cut) negation.push_back(l ^ 1);
     EXPECT_EQ(p.satSolver->testUPConflict(negation, 0), 0) << "cut missing from the internal solver";
+  }
+}
+
+// A first length of 0 is taken as 1: doubling 0 would never reach the bound. On the worked
+// instance the cuts are single literals; on one whose model leaves no candidate (every variable
+// a label) every length yields nothing and the call returns well within its budget.
+TEST(MxprModelCutting, FirstLengthZeroStartsAtOne) {
+  winstance worked{7, kTop, {{{-7}, 3}}};
+  for (int x = 1; x <= 5; x += 2) worked.clauses.push_back({{x, x + 1, 7}, kTop});
+  const winstance labels{2, kTop, {{{1}, 3}, {{2}, 2}, {{-1, -2}, kTop}}};
+  struct row {
+    const char* name;
+    const winstance& in;
+    bool cuts;
+  };
+  for (const row& r : {row{"worked", worked, true}, row{"labels only", labels, false}}) {
+    SCOPED_TRACE(r.name);
+    mxpr::Preprocessor p;
+    labelled(p, r.in);
+    p.opt.MRED_minLitsInClause = 0;
+    // a budget of its own, which a call that returns leaves nearly whole
+    p.log.timeLimit = 0;
+    p.log.timePlan(20.0, "M");
+    const size_t before = p.instance.clauses.size();
+    const auto start = std::chrono::steady_clock::now();
+    const int found = p.doModelCuttingRED();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+    EXPECT_EQ(p.stats["tryModelCuttingRED_modelFound"], 1.0);
+    EXPECT_EQ(found > 0, r.cuts);
+    for (size_t c = before; c < p.instance.clauses.size(); ++c)
+      if (!p.instance.clauseRemoved[c]) EXPECT_EQ(p.instance.clauses[c].lits.size(), 1u);
   }
 }
 

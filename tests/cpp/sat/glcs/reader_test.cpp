@@ -23,7 +23,7 @@ class glcs_reader : public rt_test::root_fixture {
     uint64_t vars = 0, clauses = 0;
     std::vector<std::string> log;
   };
-  read_result read(const std::string& text) {
+  read_result read(const std::string& text, zr::logs::level_type level = zr::logs::level_type::warning) {
     const std::string path =
         test_files::write_file(test_files::temp_dir("glcs_reader") / "in.cnf", text);
     auto parser = std::make_shared<zr::sat::cnf_parser>();
@@ -32,7 +32,7 @@ class glcs_reader : public rt_test::root_fixture {
     s.set_dimacs_parser(parser);
     read_result r;
     rt_test::stdout_capture cap;
-    log().set_console_output_level(zr::logs::level_type::warning);
+    log().set_console_output_level(level);
     r.ok = s.parse_dimacs();
     r.log = cap.lines();
     EXPECT_TRUE(parser->cnf_data.empty()) << "the loaded text is released";
@@ -104,6 +104,29 @@ TEST_F(glcs_reader, errors_name_the_line) {
   ASSERT_FALSE(h.log.empty());
   EXPECT_NE(h.log[0].find("unexpected char <x>"), std::string::npos) << h.log[0];
   EXPECT_NE(h.log[0].find("Line number <2>"), std::string::npos) << h.log[0];
+}
+
+// A number that cannot be read counts 0. In the header the second count is read all the same and
+// the header line written; a clause ends with the stored 0 and the reading stops there. A header
+// whose counts could not be read is no formula even when the input ends right after it (its 0
+// and 0 would match an empty one).
+TEST_F(glcs_reader, unreadable_numbers) {
+  const read_result h = read("p cnf x 2\n1 2 0\n", zr::logs::level_type::info);
+  EXPECT_FALSE(h.ok);
+  int errors = 0, headers = 0;
+  for (const std::string& l : h.log) {
+    errors += l.find("Parse error (parseInt)! {1..9} Unexpected char: x") != std::string::npos;
+    headers += l.find("Parsed header <p cnf 0 0> : variables = 0, clauses = 0 ") != std::string::npos;
+  }
+  EXPECT_EQ(errors, 3);
+  EXPECT_EQ(headers, 1);
+  EXPECT_EQ(h.lits, std::vector<int>{0});
+  EXPECT_EQ(read("p cnf 3 1\n1 x 0\n").lits, (std::vector<int>{1, 0}));
+  for (const char* text : {"p cnf\n", "p cnf 0", "p cnf \xff", "c x\np cnf c\n"}) {
+    const read_result r = read(text);
+    EXPECT_FALSE(r.ok) << text;
+    EXPECT_FALSE(r.log.empty()) << text;
+  }
 }
 
 TEST_F(glcs_reader, number_readers) {
