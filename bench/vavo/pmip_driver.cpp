@@ -39,14 +39,16 @@ int main(int argc, char** argv) {
   auto model = std::make_shared<zr::lp::lp_model>();
   model->assign_from(reader.get_main_lp_model());
   reader.clear_solver_model();
-  linhg::pmip_figures figures;
-  const zr::result_status status = zr::ulmo::pmip::solve_with_vavo_params(model, figures);
+  zr::ulmo::pmip::pm_controller controller;
+  controller.init(linhg::pmip_work_desc());
+  controller.set_model(model);
+  const zr::result_status status = controller.optimize();
+  const size_t nodes = controller.get_mip_node_count();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   if (model->is_solution_valid())
-    std::printf("%.4f %zu %.12g %s\n", seconds, figures.node_count, model->get_objective_value(),
-                zr::get_result_status_word(status));
+    std::printf("%.4f %zu %.12g %s\n", seconds, nodes, model->get_objective_value(), zr::get_result_status_word(status));
   else
-    std::printf("%.4f %zu - %s\n", seconds, figures.node_count, zr::get_result_status_word(status));
+    std::printf("%.4f %zu - %s\n", seconds, nodes, zr::get_result_status_word(status));
   std::fflush(stdout);
   // A worker left behind at the end may still run: the process ends without waiting for it.
   std::_Exit(0);

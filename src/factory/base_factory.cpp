@@ -25,7 +25,7 @@ bool base_factory::create_algorithms() {
   ok &= create_one_algorithm<linhg::vavo_algorithm>(algorithm_type::vavo, algorithms);
   // The parallel MIP drives VAVO instances of its own, so it sits above the family and is handed in.
   if (auto vavo = std::dynamic_pointer_cast<linhg::vavo_algorithm>(algorithms[algorithm_type::vavo]))
-    vavo->set_pmip_entry(&ulmo::pmip::solve_with_vavo_params);
+    vavo->set_pmip_maker(&ulmo::pmip::make_pm_controller);
   ok &= create_one_algorithm<scipa::scip_algorithm>(algorithm_type::scip, algorithms);
   return ok;
 }

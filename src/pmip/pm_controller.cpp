@@ -1,14 +1,8 @@
 #include "pmip/pm_controller.hpp"
 
-#include <cmath>
-#include <exception>
-
 #include "core/log.hpp"
-#include "framework/global_root.hpp"
-#include "framework/i_param_manager.hpp"
 #include "pmip/pm_scheduler.hpp"
 #include "runtime/user_and_system_info.hpp"
-#include "vavo/adapter/vavo_param.hpp"
 
 namespace zr::ulmo::pmip {
 
@@ -91,47 +85,12 @@ void pm_controller::set_solver_factory(node_solver_factory factory) {
   if (scheduler) scheduler->solver_factory = std::move(factory);
 }
 
-work_desc work_desc_from_vavo_params() {
-  work_desc d;
-  zr::global_root* root = zr::global_root::s_instance;
-  zr::store::i_param_manager* pm = root != nullptr ? root->param_manager() : nullptr;
-  if (pm == nullptr) return d;
-  auto as_u32 = [pm](zr::store::param id) { return static_cast<uint32_t>(pm->get_int(id)); };
-  auto as_double = [pm](zr::store::param id) {
-    const double v = pm->get_double(id);
-    if (v == 1e300) return c_inf;
-    if (v == -1e300) return -c_inf;
-    return v;
-  };
-  d.thread_count = as_u32(linhg::pid::pmip_threads);
-  d.time_limit = as_double(linhg::pid::time_limit);
-  d.mip_rel_gap = as_double(linhg::pid::mip_rel_gap);
-  d.mip_abs_gap = as_double(linhg::pid::mip_abs_gap);
-  d.gap_threshold = as_double(linhg::pid::pmip_gap_threshold);
-  d.node_limit = as_u32(linhg::pid::pmip_node_limit);
-  d.iteration_limit = as_u32(linhg::pid::pmip_iteration_limit);
-  d.total_iter_limit = as_u32(linhg::pid::pmip_total_iter_limit);
-  d.log_iter_limit = as_u32(linhg::pid::pmip_mip_log_iter_limit);
-  d.gap_best_use = pm->get_bool(linhg::pid::gap_best_use);
-  return d;
+bool pm_controller::open_infeasible_or_unbounded() const {
+  return scheduler && scheduler->open_infeasible_or_unbounded;
 }
 
-zr::result_status solve_with_vavo_params(const std::shared_ptr<zr::lp::lp_model>& model, linhg::pmip_figures& figures) {
-  pm_controller controller;
-  zr::result_status status = zr::result_status::error;
-  try {
-    if (!controller.init(work_desc_from_vavo_params())) return zr::result_status::error;
-    controller.set_model(model);
-    status = controller.optimize();
-  } catch (const std::exception& e) {
-    ZR_LOG(error, ulmo, "Parallel MIP run stopped by an exception: %s", e.what());
-    status = zr::result_status::error;
-  }
-  figures.node_count = controller.get_mip_node_count();
-  figures.best_node_id = controller.get_best_mip_node_id();
-  figures.infeasible_or_unbounded = controller.get_scheduler()->open_infeasible_or_unbounded;
-  figures.bound_reached = controller.get_scheduler()->open_bound_reached;
-  return status;
-}
+bool pm_controller::open_bound_reached() const { return scheduler && scheduler->open_bound_reached; }
+
+std::shared_ptr<linhg::pmip_control> make_pm_controller() { return std::make_shared<pm_controller>(); }
 
 }  // namespace zr::ulmo::pmip

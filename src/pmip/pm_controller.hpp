@@ -9,27 +9,29 @@
 #include "pmip/pmip_types.hpp"
 #include "model/lp_model.hpp"
 #include "model/lp_solution.hpp"
-#include "vavo/adapter/pmip_entry.hpp"
+#include "vavo/adapter/pmip_control.hpp"
 
 namespace zr::ulmo::pmip {
 
 class pm_scheduler;
 
-class pm_controller {
+class pm_controller final : public linhg::pmip_control {
  public:
   pm_controller();
-  ~pm_controller();
+  ~pm_controller() override;
   pm_controller(const pm_controller&) = delete;
   pm_controller& operator=(const pm_controller&) = delete;
 
-  bool init(const work_desc& desc);
+  bool init(const work_desc& desc) override;
   static void verify_limits(work_desc& desc);
-  bool set_model(const std::shared_ptr<zr::lp::lp_model>& model);
-  zr::result_status optimize();
+  bool set_model(const std::shared_ptr<zr::lp::lp_model>& model) override;
+  zr::result_status optimize() override;
   std::shared_ptr<zr::lp::lp_model> get_input_model() const;
   const zr::lp::lp_solution& get_best_solution() const;
-  size_t get_mip_node_count() const;
-  size_t get_best_mip_node_id() const;
+  size_t get_mip_node_count() const override;
+  size_t get_best_mip_node_id() const override;
+  bool open_infeasible_or_unbounded() const override;
+  bool open_bound_reached() const override;
   size_t get_best_mip_node_lp_iteration_count() const;
   // The solver of every worker and presolve unit from now on (a test seam; VAVO by default).
   void set_solver_factory(node_solver_factory factory);
@@ -39,11 +41,7 @@ class pm_controller {
   std::shared_ptr<pm_scheduler> scheduler;
 };
 
-// The run limits as the vavo parameters give them.
-work_desc work_desc_from_vavo_params();
-
-// The VAVO adapter's parallel-MIP road: solves the model in place with the limits of the vavo
-// parameters and reports the node figures.
-zr::result_status solve_with_vavo_params(const std::shared_ptr<zr::lp::lp_model>& model, linhg::pmip_figures& figures);
+// A controller for the VAVO adapter (the factory hands this maker to the family).
+std::shared_ptr<linhg::pmip_control> make_pm_controller();
 
 }  // namespace zr::ulmo::pmip

@@ -1,12 +1,14 @@
 #pragma once
-// Records shared by the parallel MIP's controller, scheduler, tree, nodes and workers: the run
-// limits, the node life-cycle states, the sort key of a node and the result record of a node solve.
+// Records shared by the parallel MIP's controller, scheduler, tree, nodes and workers: the node
+// life-cycle states, the sort key of a node and the result record of a node solve. The run limits
+// (work_desc) are the VAVO adapter's, which fills them.
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
 
 #include "framework/result_status.hpp"
+#include "vavo/adapter/pmip_control.hpp"
 
 namespace zr::ulmo::pmip {
 
@@ -14,20 +16,6 @@ namespace zr::ulmo::pmip {
 inline constexpr size_t no_index = std::numeric_limits<size_t>::max();
 inline constexpr double c_inf = std::numeric_limits<double>::infinity();
 inline constexpr double c_max_finite = std::numeric_limits<double>::max();
-
-// Limits of one run, clamped by the controller and copied by value into the scheduler and the tree.
-struct work_desc {
-  uint32_t thread_count = 8;  // workers with the root worker; 0: one per CPU core
-  double time_limit = 600.0;  // seconds, the whole run
-  double mip_rel_gap = 1e-6;
-  double mip_abs_gap = 1e-6;
-  double gap_threshold = 0.0;  // fraction 0..1: MIP gap below which anti-stalling counting starts
-  uint64_t node_limit = 10000000;
-  uint64_t iteration_limit = 1000000000;      // LP-iteration stall limit of the workers' solvers
-  uint64_t total_iter_limit = 100000000000;   // carried to the workers' callback data
-  uint64_t log_iter_limit = 1000000000;       // stall limit counted in MIP log callbacks
-  bool gap_best_use = false;                  // a node result may end the run by the gap-best rule
-};
 
 enum class node_status : uint8_t { new_node = 0, waiting = 1, running = 2, branched_waiting = 3, branched_running = 4, end = 5 };
 

@@ -436,3 +436,8 @@ def test_writing_a_model_file_never_withdraws_the_answer(kind, ext, tmp_path):
     assert out.exists()
     status, objective, _, _ = vavo_run(tmp_path, lp=out)
     assert status == 30 and math.isclose(objective, optimum, abs_tol=1e-6)
+    if kind == "no rows" and ext != "zrlp":
+        # Read by VAVO's own reader, the model of bounds alone goes back to a framework model whole
+        # (called empty for want of rows, it answered 101 where it has an optimum).
+        status, objective, _, _ = vavo_run(tmp_path, lp=out, **{"vavo.use_zr_reader": "false"})
+        assert status == 30 and math.isclose(objective, optimum, abs_tol=1e-6)

@@ -52,6 +52,21 @@ def check_point(storage, sol, tol=1e-6, check_objective=True):
     lp_check.check_point(storage, values, sol.get_objective_value() if check_objective else None, tol, integral=False)
 
 
+def test_pilot87_without_presolve_is_solved_once(tmp_path):
+    """A rebuild refactorizes when the factor's solve error, measured over every row, is too large:
+    measured over the sampled rows alone, pilot87 without presolve ended "Optimal" at a point 18 off
+    a row, caught only by the check of the answer (two more solves)."""
+    logs = tmp_path / "log"
+    m = manager(logs, lp=local_copy("lp/pilot87.mps.gz", tmp_path), **{"vavo.presolve": "false",
+                                                                        "vavo.output_flag": "true"})
+    assert m.run() == 30
+    sol = m.get_lp_solution(VAVO)
+    assert math.isclose(sol.get_objective_value(), answers()["lp/pilot87.mps.gz"], rel_tol=1e-6)
+    m.stop()
+    log = "".join(open(os.path.join(logs, f), errors="replace").read() for f in os.listdir(logs))
+    assert "Simplex iterations" in log and "fails its check" not in log
+
+
 @pytest.mark.parametrize("rel", lp_files())
 def test_every_lp_by_either_reader_and_from_a_storage(rel, tmp_path):
     expected = answers()[rel]

@@ -160,37 +160,35 @@ bool hg_zr_converter::read_hg_model_from_lp_model(const zr::lp::lp_model& model,
 bool hg_zr_converter::convert_to_lp_model(const vavo::HgModel& hg_model, zr::lp::lp_model& model) {
   const vavo::HgLp& lp = hg_model.lp_;
   const int n = lp.num_col_, m = lp.num_row_;
-  if (n == 0) {
-    ZR_LOG(error, vavo, "Input Hg-model is empty");
-    return false;
-  }
   auto storage = std::make_shared<zr::lp::lp_storage>();
   storage->set_model_name(lp.model_name_);
   storage->set_objective_name(lp.objective_name_);
   storage->set_maximization(lp.sense_ == vavo::ObjSense::kMaximize);
   storage->set_objective_offset(lp.offset_);
+  // A model without rows is one of its bounds alone, and is taken (read by VAVO's own reader, such a
+  // model file was refused as empty and answered 101 where it has an optimum).
+  if (n == 0 || lp.col_cost_.empty() || lp.col_names_.empty() || (m > 0 && lp.row_names_.empty())) {
+    ZR_LOG(error, vavo, "Input Hg-model is empty");
+    return false;
+  }
+  auto col_name = [&](int j) {
+    return j < static_cast<int>(lp.col_names_.size()) ? cut_name(lp.col_names_[j]) : "var_" + std::to_string(j);
+  };
+  auto row_name = [&](int i) {
+    return i < static_cast<int>(lp.row_names_.size()) ? cut_name(lp.row_names_[i]) : "row_" + std::to_string(i);
+  };
   const bool typed = static_cast<int>(lp.integrality_.size()) == n;
-  storage->update_objective_size(n);
   for (int j = 0; j < n; j++) {
-    const std::string name =
-        static_cast<int>(lp.col_names_.size()) == n ? cut_name(lp.col_names_[j]) : "var_" + std::to_string(j);
-    const size_t col = storage->add_var(name.c_str());
+    const size_t col = storage->add_var(col_name(j).c_str());
     if (typed) storage->set_spec_var_type(col, convert_hg_var_type(lp.integrality_[j]));
     storage->set_var_bound_info(col, lp.col_lower_[j], lp.col_upper_[j]);
+    storage->update_objective_size(j + 1);
     if (j < static_cast<int>(lp.col_cost_.size()) && std::fabs(lp.col_cost_[j]) > kZero)
       storage->add_objective_item(col, lp.col_cost_[j]);
   }
-  for (int i = 0; i < m; i++) {
-    const std::string name =
-        static_cast<int>(lp.row_names_.size()) == m ? cut_name(lp.row_names_[i]) : "row_" + std::to_string(i);
-    storage->add_row(name.c_str(), zr::lp::ineq_type::unknown, lp.row_lower_[i], lp.row_upper_[i]);
-  }
+  for (int i = 0; i < m; i++)
+    storage->add_row(row_name(i).c_str(), zr::lp::ineq_type::unknown, lp.row_lower_[i], lp.row_upper_[i]);
   storage->create_ineq_type_by_borders();
-  vavo::HgSparseMatrix a = lp.a_matrix_;
-  a.ensureColwise();
-  for (int j = 0; j < n; j++)
-    for (int k = a.start_[j]; k < a.start_[j + 1]; k++)
-      if (std::fabs(a.value_[k]) > kZero) storage->add_cell(a.index_[k], j, a.value_[k]);
   const vavo::HgHessian& h = hg_model.hessian_;
   if (h.dim_ != 0 && h.dim_ != n) {
     ZR_LOG(warning, vavo, "Input Hg-model has Hessian dim (%zd) != vars (%zd)", static_cast<size_t>(h.dim_),
@@ -214,9 +212,39 @@ bool hg_zr_converter::convert_to_lp_model(const vavo::HgModel& hg_model, zr::lp:
       ZR_LOG(warning, vavo, "HG-ZR converter: input Hg quadratic cells (%d) != LP storage non-zero cells (%d)",
              accepted, static_cast<int>(storage->get_objective_quad_count()));
   }
+  vavo::HgSparseMatrix a = lp.a_matrix_;
+  a.ensureColwise();
+  if (m == 0) {
+    // Held with a free row of its own: a framework model has rows.
+    storage->validate_data();
+    const auto holdable = holdable_storage(storage);
+    if (!holdable || !model.init_from_storage(holdable, false)) {
+      ZR_LOG(warning, vavo, "Error in rebuild constraint matrix mesh from model <%s>", lp.model_name_);
+      return false;
+    }
+    return true;
+  }
+  // A placeholder cell makes the storage count as not empty for the model's set-up; the matrix is
+  // then loaded column by column and its row lists built once.
+  storage->add_cell(0, 0, 1.0);
   storage->validate_data();
-  const auto holdable = holdable_storage(storage);
-  if (!holdable || !model.init_from_storage(holdable, false)) {
+  if (!model.init_from_storage(storage, false)) {
+    ZR_LOG(warning, vavo, "Error in rebuild constraint matrix mesh from model <%s>", lp.model_name_);
+    return false;
+  }
+  model.clear_constraint_matrix();
+  storage->clear_cells();
+  model.set_initial_constraint_cell_count(static_cast<size_t>(a.numNz()));
+  const size_t storage_rows = storage->get_row_count(), storage_cols = storage->get_col_count();
+  for (int j = 0; j < n; j++)
+    for (int k = a.start_[j]; k < a.start_[j + 1]; k++) {
+      const double v = a.value_[k];
+      if (std::fabs(v) <= kZero) continue;
+      const size_t r = static_cast<size_t>(a.index_[k]);
+      model.load_cell_to_constraint_matrix(r, static_cast<size_t>(j), v);
+      if (r < storage_rows && static_cast<size_t>(j) < storage_cols) storage->add_cell(r, j, v);
+    }
+  if (!model.rebuild_constraint_matrix_mesh()) {
     ZR_LOG(warning, vavo, "Error in rebuild constraint matrix mesh from model <%s>", lp.model_name_);
     return false;
   }

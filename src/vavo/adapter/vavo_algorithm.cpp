@@ -11,6 +11,7 @@
 
 #include "core/log.hpp"
 #include "framework/global_root.hpp"
+#include "framework/i_application.hpp"
 #include "framework/i_param_manager.hpp"
 #include "framework/profiler.hpp"
 #include "runtime/i_log_manager.hpp"
@@ -80,6 +81,11 @@ double param_double(zr::store::param id, double fallback) {
   return pm != nullptr ? pm->get_double(id) : fallback;
 }
 
+int64_t param_int(zr::store::param id, int64_t fallback) {
+  zr::store::i_param_manager* pm = params();
+  return pm != nullptr ? pm->get_int64(id) : fallback;
+}
+
 // A file step whose folder cannot be made raises a filesystem error: it counts as a failed write.
 template <class Write>
 bool written_without_exception(Write&& write) {
@@ -98,6 +104,28 @@ std::string file_name_of(const std::string& path) {
 
 }  // namespace
 
+zr::ulmo::pmip::work_desc pmip_work_desc() {
+  zr::ulmo::pmip::work_desc d;
+  if (params() == nullptr) return d;
+  auto as_u32 = [](zr::store::param id) { return static_cast<uint32_t>(param_int(id, 0)); };
+  // The parameters write infinity as 1e300; the controller's deadlines take a true infinity.
+  auto as_double = [](zr::store::param id, double fallback) {
+    const double v = param_double(id, fallback);
+    return v >= 1e300 ? std::numeric_limits<double>::infinity() : v <= -1e300 ? -std::numeric_limits<double>::infinity() : v;
+  };
+  d.thread_count = as_u32(pid::pmip_threads);
+  d.time_limit = as_double(pid::time_limit, 1e300);
+  d.mip_rel_gap = as_double(pid::mip_rel_gap, 1e-4);
+  d.mip_abs_gap = as_double(pid::mip_abs_gap, 1e-6);
+  d.gap_threshold = as_double(pid::pmip_gap_threshold, 0.0);
+  d.node_limit = as_u32(pid::pmip_node_limit);
+  d.iteration_limit = as_u32(pid::pmip_iteration_limit);
+  d.total_iter_limit = as_u32(pid::pmip_total_iter_limit);
+  d.log_iter_limit = as_u32(pid::pmip_mip_log_iter_limit);
+  d.gap_best_use = param_bool(pid::gap_best_use, false);
+  return d;
+}
+
 bool vavo_algorithm_impl::init_memory() {
   if (!zr::algorithm_general::init_memory()) return false;
   try {
@@ -110,6 +138,15 @@ bool vavo_algorithm_impl::init_memory() {
     dizo_wrapper = std::make_shared<ppl::dizo_wrapper>();
   } catch (const std::bad_alloc&) {
     ZR_LOG(error, vavo, "Memory allocation error for <%s>!", "DIZO wrapper");
+    return false;
+  }
+  try {
+    pm_controller = pmip_maker != nullptr ? pmip_maker() : nullptr;
+  } catch (const std::bad_alloc&) {
+    pm_controller.reset();
+  }
+  if (!pm_controller) {
+    ZR_LOG(error, vavo, "Memory allocation error for <%s>!", "PMIP controller");
     return false;
   }
   try {
@@ -278,6 +315,8 @@ int vavo_algorithm_impl::app_main() {
     ZR_LOG(warning, vavo, "Unable to solve LP model: %s",
            lp_model->get_storage() ? lp_model->get_storage()->to_string() : std::string());
   }
+  if (zr::global_root* root = zr::global_root::s_instance; root != nullptr && root->application() != nullptr)
+    root->application()->save_app_statistics();
   save_vavo_statistics();
   return static_cast<int>(status);
 }
@@ -388,6 +427,7 @@ bool vavo_algorithm_impl::presolve() {
     return false;
   }
   if (!dizo_wrapper) dizo_wrapper = std::make_shared<ppl::dizo_wrapper>();
+  // DIZO stops at vavo.time_limit too: a probe whose reductions creep on otherwise runs for days.
   const double limit = param_double(pid::time_limit, 1e300);
   if (limit < 1e300) {
     const double left = std::max(0.0, limit - static_cast<double>(run_timer.elapsed()) / 1e6);
@@ -715,8 +755,8 @@ bool vavo_algorithm_impl::solve() {
     pmip_use = false;
   }
   if (mip && pmip_use) {
-    if (pmip_solver == nullptr) {
-      ZR_LOG(error, vavo, "Parallel MIP controller is not built: model <%s> cannot be solved in PMIP mode.",
+    if (!pm_controller) {
+      ZR_LOG(error, vavo, "Parallel MIP controller is not created: model <%s> cannot be solved in PMIP mode.",
              lp_file_name);
       status = zr::result_status::error;
       return false;
@@ -730,12 +770,21 @@ bool vavo_algorithm_impl::solve() {
              static_cast<int>(cores));
       pm->set_int64(pid::pmip_threads, cores);
     }
-    pmip_result = pmip_figures();
     // The controller writes the final point and its figures into the model it is given.
-    status = pmip_solver(solve_model, pmip_result);
-    if (pmip_result.infeasible_or_unbounded)
+    try {
+      if (!pm_controller->init(pmip_work_desc())) {
+        status = zr::result_status::error;
+      } else {
+        pm_controller->set_model(solve_model);
+        status = pm_controller->optimize();
+      }
+    } catch (const std::exception& e) {
+      ZR_LOG(error, vavo, "Parallel MIP run stopped by an exception: %s", e.what());
+      status = zr::result_status::error;
+    }
+    if (pm_controller->open_infeasible_or_unbounded())
       settle_infeasible_or_unbounded();
-    else if (pmip_result.bound_reached)
+    else if (pm_controller->open_bound_reached())
       settle_bound_reached();
     else if (status == zr::result_status::unbounded)
       settle_unbounded_mip(solve_model->get_solution().is_valid() ? &solve_model->get_solution() : nullptr);
@@ -773,10 +822,6 @@ bool vavo_algorithm_impl::solve() {
   }
   ZR_LOG(info, vavo, "VAVO time limit : %.3f (sec); presolve = <%s>;", param_double(pid::time_limit, 1e300),
          param_string(pid::presolve));
-  // After DIZO's presolve the solver has what is left of the run's time limit.
-  const double limit = param_double(pid::time_limit, 1e300);
-  if (param_bool(pid::dizo_use, false) && limit < 1e300)
-    vavo_wrapper.set_time_limit(std::max(0.0, limit - static_cast<double>(run_timer.elapsed()) / 1e6));
   zr::events::timer solve_timer;
   solve_timer.start();
   result = vavo_wrapper.do_solve();
@@ -905,8 +950,10 @@ bool vavo_algorithm_impl::save_vavo_statistics() {
   zr::stat::statistical_unit& record = prof->stat(unit);
   if (pmip_use) {
     record.int_stats[zr::stat::ist::pmip_threads] = params() ? params()->get_int64(pid::pmip_threads) : 0;
-    record.int_stats[zr::stat::ist::pmip_nodes] = static_cast<int64_t>(pmip_result.node_count);
-    record.int_stats[zr::stat::ist::pmip_best_node] = static_cast<int64_t>(pmip_result.best_node_id);
+    record.int_stats[zr::stat::ist::pmip_nodes] =
+        pm_controller ? static_cast<int64_t>(pm_controller->get_mip_node_count()) : 0;
+    record.int_stats[zr::stat::ist::pmip_best_node] =
+        pm_controller ? static_cast<int64_t>(pm_controller->get_best_mip_node_id()) : -1;
   }
   if (!pmip_use && !vavo_wrapper.is_mip_model()) {
     const simplex_result_info it = vavo_wrapper.get_simplex_result_info();
@@ -936,8 +983,8 @@ vavo_algorithm::vavo_algorithm() {
   if (zr::store::i_param_manager* pm = params()) vavo_param::init_map(*pm);
 }
 
-void vavo_algorithm::set_pmip_entry(pmip_entry entry) {
-  static_cast<vavo_algorithm_impl*>(implementation.get())->pmip_solver = entry;
+void vavo_algorithm::set_pmip_maker(pmip_control_maker maker) {
+  static_cast<vavo_algorithm_impl*>(implementation.get())->pmip_maker = maker;
 }
 
 bool vavo_algorithm::is_enable() { return param_bool(pid::algorithm_enable, false); }

@@ -7,7 +7,7 @@
 #include "model/lp_model.hpp"
 #include "presolve/dizo_wrapper.hpp"
 #include "runtime/timer.hpp"
-#include "vavo/adapter/pmip_entry.hpp"
+#include "vavo/adapter/pmip_control.hpp"
 #include "vavo/adapter/vavo_wrapper.hpp"
 
 namespace linhg {
@@ -61,14 +61,14 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   // The step's closing line: the solved model's point and objective; stops the step timer.
   void log_solution_line(bool presolved, zr::events::timer& step) const;
 
-  linhg::vavo_wrapper vavo_wrapper;
+  std::shared_ptr<pmip_control> pm_controller;      // the parallel MIP controller of this run
   std::shared_ptr<ppl::dizo_wrapper> dizo_wrapper;  // the presolve library's adapter of this run
+  linhg::vavo_wrapper vavo_wrapper;
   std::shared_ptr<zr::lp::lp_model> solve_model;
   bool pmip_use = false;
   const zr::lp::lp_model* passed_model = nullptr;  // the model the solver holds in this run
-  pmip_entry pmip_solver = nullptr;                // the parallel MIP; none in a build without it
-  pmip_figures pmip_result;
-  zr::events::timer run_timer;  // the whole run: DIZO's presolve and the solves share vavo.time_limit
+  pmip_control_maker pmip_maker = nullptr;         // handed in by the factory
+  zr::events::timer run_timer;  // the whole run: DIZO's presolve stops at vavo.time_limit
 };
 
 class vavo_algorithm final : public zr::algorithm_base {
@@ -77,7 +77,7 @@ class vavo_algorithm final : public zr::algorithm_base {
   static bool is_enable();
   static const char* get_name() { return vavo_algorithm_impl::get_name(); }
   bool is_enabled() override { return is_enable(); }
-  void set_pmip_entry(pmip_entry entry);
+  void set_pmip_maker(pmip_control_maker maker);
 };
 
 }  // namespace linhg

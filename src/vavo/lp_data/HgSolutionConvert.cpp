@@ -127,7 +127,7 @@ HgStatus formSimplexLpBasisAndFactor(HgLpSolverObject& solver_object, bool only_
         interpretCallStatus(solver_object.options_.log_options, call_status, HgStatus::Ok, "setBasis");
     if (status == HgStatus::Error) return formSimplexLpBasisAndFactorReturn(HgStatus::Error, solver_object);
   }
-  if (ekk.initialiseSimplexLpBasisAndFactor(only_from_known_basis) != 0)
+  if (ekk.initialiseSimplexLpBasisAndFactor(only_from_known_basis) != HgStatus::Ok)
     return formSimplexLpBasisAndFactorReturn(HgStatus::Error, solver_object);
   return formSimplexLpBasisAndFactorReturn(HgStatus::Ok, solver_object);
 }

@@ -56,20 +56,10 @@ void SimplexDataK::tableauRowPrice(bool quad_precision, const HVector& row_ep, H
   }
   row_ap.clear();
   if (use_col_price) {
-    // Only the nonbasic columns: basic ones would be priced and then zeroed.
-    const HgSparseMatrix& a = lp_.a_matrix_;
+    // Every column is priced; the basic ones are then zeroed (their indices stay in the list).
+    lp_.a_matrix_.priceByColumn(quad_precision, row_ap, row_ep, debug_report);
     const int8_t* flag = basis_.nonbasicFlag_.data();
-    const double* y = row_ep.array.data();
-    int count = 0;
-    for (int j = 0; j < num_col; j++) {
-      if (!flag[j]) continue;
-      const double v = a.dot(j, y, quad_precision);
-      if (std::fabs(v) > kHgTiny) {
-        row_ap.array[j] = v;
-        row_ap.index[count++] = j;
-      }
-    }
-    row_ap.count = count;
+    for (int k = 0; k < row_ap.count; k++) row_ap.array[row_ap.index[k]] *= flag[row_ap.index[k]];
   } else if (use_row_price_w_switch) {
     ar_matrix_.priceByRowWithSwitch(quad_precision, row_ap, row_ep, info_.row_ap_density, 0, 0.1, debug_report);
   } else {
@@ -313,11 +303,6 @@ void SimplexDataK::unitBtranIterativeRefinement(int row_out, HVector& row_ep) {
 bool SimplexDataK::rebuildRefactor(int rebuild_reason) {
   if (info_.update_count == 0) return false;
   if (!options_->no_unnecessary_rebuild_refactor) return true;
-  // A proof of infeasibility or unboundedness is tried on a factor built in this solve: one kept from
-  // an earlier solve carries the updates of both, and a proof that fails on it makes its row taboo.
-  if (factor_from_earlier_solve_ && (rebuild_reason == kRebuildReasonPossiblyPrimalUnbounded ||
-                                     rebuild_reason == kRebuildReasonPossiblyDualUnbounded))
-    return true;
   const bool skippable = rebuild_reason == kRebuildReasonNo || rebuild_reason == kRebuildReasonPossiblyOptimal ||
                          rebuild_reason == kRebuildReasonPossiblyPhase1Feasible ||
                          rebuild_reason == kRebuildReasonPossiblyPrimalUnbounded ||
@@ -329,7 +314,8 @@ bool SimplexDataK::rebuildRefactor(int rebuild_reason) {
 }
 
 // A vector x with random values on up to 50 random rows: the largest error of B^-1 (B x) and of
-// B^-T (B^T x) against x.
+// B^-T (B^T x) against x over every row (over the drawn rows alone, pilot87 without presolve ended
+// "Optimal" 18 off a row: the entries a poor factor spreads onto the other rows went unseen).
 double SimplexDataK::factorSolveError() {
   const int nr = lp_.num_row_, nc = lp_.num_col_;
   if (nr <= 0) return 0;

@@ -482,7 +482,7 @@ void HEkkDual::rebuild() {
   const int reason_for_rebuild = rebuild_reason;
   rebuild_reason = kRebuildReasonNo;
   if (refactor_basis_matrix) {
-    if (!ekk.getNonsingularInverse()) {
+    if (!ekk.getNonsingularInverse(solve_phase)) {
       solve_phase = kSolvePhaseError;
       return;
     }
@@ -521,7 +521,6 @@ void HEkkDual::assessPossiblyDualUnbounded() {
     ekk.model_status_ = HgModelStatus::kInfeasible;
     return;
   }
-  ekk.status_.has_dual_ray = false;
   ekk.addBadBasisChange(row_out, variable_out, variable_in, BadBasisChangeReason::kFailedInfeasibilityProof, true);
   rebuild_reason = kRebuildReasonNo;
 }
@@ -537,7 +536,6 @@ void HEkkDual::saveDualRay() {
   ekk.dual_ray_record_.clear();
   ekk.dual_ray_record_.index = row_out;
   ekk.dual_ray_record_.sign = move_out;
-  ekk.status_.has_dual_ray = true;
 }
 
 // The multiple-iteration variant chose the row in a vector of its own: the proof reads row_ep.

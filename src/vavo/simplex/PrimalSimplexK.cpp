@@ -316,7 +316,7 @@ void PrimalSimplexK::rebuild() {
   const int reason_for_rebuild = rebuild_reason;
   rebuild_reason = kRebuildReasonNo;
   if (ekk.rebuildRefactor(reason_for_rebuild)) {
-    if (!ekk.getNonsingularInverse()) {
+    if (!ekk.getNonsingularInverse(solve_phase)) {
       solve_phase = kSolvePhaseError;
       analysis->simplexTimerStop(PrimalRebuildClock);
       return;
@@ -515,7 +515,6 @@ void PrimalSimplexK::savePrimalRay() {
     if (var < col_count) ekk.primal_ray_record_.value[var] = -entering_move * col_aq.array[i];
   }
   ekk.primal_ray_record_.scaled = ekk.lp_.is_scaled_;
-  ekk.status_.has_primal_ray = true;
 }
 
 // At a phase-1 optimum the row duals y of the infeasibility costs are the multipliers of the

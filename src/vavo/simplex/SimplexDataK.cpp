@@ -146,7 +146,6 @@ void SimplexDataK::clearEkkData() {
   debug_max_relative_dse_weight_error_ = 0;
   bad_basis_change_.clear();
   factor_lp_scaled_ = false;
-  factor_from_earlier_solve_ = false;
   factor_col_scale_.clear();
   factor_row_scale_.clear();
 }
@@ -217,8 +216,6 @@ void SimplexDataK::clearRayRecords() {
   dual_ray_record_.clear();
   primal_ray_record_.clear();
   phase1_proof_.clear();
-  status_.has_dual_ray = false;
-  status_.has_primal_ray = false;
 }
 
 void SimplexDataK::invalidate() {
@@ -258,12 +255,10 @@ void SimplexDataK::updateStatus(LpAction action) {
       break;
     case kLpActionNewCosts:
     case kLpActionNewBounds:
-      // The basis, its factor and its edge weights stay valid: only the values are stale, and a ray
-      // proves nothing about the changed LP.
+      // The basis, its factor and its edge weights stay valid: only the values are stale.
       status_.has_fresh_rebuild = false;
       status_.has_dual_objective = false;
       status_.has_primal_objective = false;
-      clearRayRecords();
       break;
     case kLpActionNewBasis:
       invalidateBasis();
@@ -324,7 +319,7 @@ void SimplexDataK::allocateWorkAndBaseArrays() {
   for (std::vector<double>* v : {&info.workCost_, &info.workDual_, &info.workShift_, &info.workLower_, &info.workUpper_,
                                  &info.workRange_, &info.workValue_, &info.workLowerShift_, &info.workUpperShift_})
     v->resize(nt, 0.0);
-  // devex_index_ is sized by the Devex framework when one is set up: empty, it says there is none.
+  info.devex_index_.resize(nt, 0);
   info.baseLower_.resize(nr, 0.0);
   info.baseUpper_.resize(nr, 0.0);
   info.baseValue_.resize(nr, 0.0);
@@ -338,7 +333,9 @@ void SimplexDataK::initialiseSimplexLpRandomVectors() {
     for (int i = static_cast<int>(v.size()); i > 1; i--) std::swap(v[random_.integer(i)], v[i - 1]);
   };
   // Drawn anew only for new dimensions: a warm re-solve breaks its ties as the solve before it did,
-  // and the thousands of re-solves of a MIP do not pay for a shuffle each.
+  // and the thousands of re-solves of a MIP do not pay for a shuffle each. Redrawn on every call
+  // from the running generator, warm re-solves of share2b after bound changes ended infeasible with
+  // a ray that proves nothing, and crossover from a perturbed optimum ended unknown.
   if (nc > 0 && static_cast<int>(info.columnPermutation_.size()) != nc) {
     info.columnPermutation_.resize(nc);
     for (int j = 0; j < nc; j++) info.columnPermutation_[j] = j;
@@ -398,21 +395,16 @@ HgStatus SimplexDataK::setBasis(const HgBasis& basis) {
       continue;
     }
     basis_.nonbasicFlag_[v] = kNonbasicFlagTrue;
-    // Moves over the logical's bounds [-upper, -lower].
-    const double lower = is_col ? lp_.col_lower_[v] : -lp_.row_upper_[v - nc];
-    const double upper = is_col ? lp_.col_upper_[v] : -lp_.row_lower_[v - nc];
+    const double lower = is_col ? lp_.col_lower_[v] : lp_.row_lower_[v - nc];
+    const double upper = is_col ? lp_.col_upper_[v] : lp_.row_upper_[v - nc];
+    // The logical is the negated row activity: a row at its lower bound has its logical moving down.
+    const int8_t sign = is_col ? 1 : -1;
     int8_t move = kNonbasicMoveZe;
-    if (lower == upper) {
-      move = kNonbasicMoveZe;
-    } else if (is_col) {
-      if (s == HgBasisStatus::kLower) move = lower > -kHgInf ? kNonbasicMoveUp : (upper < kHgInf ? kNonbasicMoveDn : kNonbasicMoveZe);
-      else if (s == HgBasisStatus::kUpper) move = upper < kHgInf ? kNonbasicMoveDn : (lower > -kHgInf ? kNonbasicMoveUp : kNonbasicMoveZe);
-      else move = lower > -kHgInf ? kNonbasicMoveUp : (upper < kHgInf ? kNonbasicMoveDn : kNonbasicMoveZe);
-    } else {
-      // A row at its lower activity bound has its logical at the upper bound.
-      if (s == HgBasisStatus::kLower) move = upper < kHgInf ? kNonbasicMoveDn : (lower > -kHgInf ? kNonbasicMoveUp : kNonbasicMoveZe);
-      else if (s == HgBasisStatus::kUpper) move = lower > -kHgInf ? kNonbasicMoveUp : (upper < kHgInf ? kNonbasicMoveDn : kNonbasicMoveZe);
-      else move = lower > -kHgInf ? kNonbasicMoveUp : (upper < kHgInf ? kNonbasicMoveDn : kNonbasicMoveZe);
+    if (lower != upper) {
+      if (s == HgBasisStatus::kLower)
+        move = static_cast<int8_t>(sign * kNonbasicMoveUp);
+      else if (s == HgBasisStatus::kUpper)
+        move = static_cast<int8_t>(sign * kNonbasicMoveDn);
     }
     basis_.nonbasicMove_[v] = move;
   }
@@ -443,7 +435,8 @@ HgStatus SimplexDataK::setBasis() {
     const double lower = lp_.col_lower_[j], upper = lp_.col_upper_[j];
     int8_t move;
     if (lower == upper) move = kNonbasicMoveZe;
-    else if (lower > -kHgInf) move = (upper < kHgInf && std::fabs(upper) < std::fabs(lower)) ? kNonbasicMoveDn : kNonbasicMoveUp;
+    // A boxed column sits at the bound of smaller magnitude, the upper one on a tie.
+    else if (lower > -kHgInf) move = (upper < kHgInf && std::fabs(upper) <= std::fabs(lower)) ? kNonbasicMoveDn : kNonbasicMoveUp;
     else if (upper < kHgInf) move = kNonbasicMoveDn;
     else move = kNonbasicMoveZe;
     basis_.nonbasicMove_[j] = move;
@@ -482,6 +475,70 @@ void HgSimplexStats::report(FILE* file, const std::string& message) const {
   std::fprintf(file, "   row_ep_density             = %g\n", row_ep_density);
   std::fprintf(file, "   row_ap_density             = %g\n", row_ap_density);
   std::fprintf(file, "   row_DSE_density            = %g\n", row_DSE_density);
+}
+
+bool isBasisRightSize(const HgLp& lp, const SimplexBasis& basis) {
+  const size_t num_tot = static_cast<size_t>(lp.num_col_ + lp.num_row_);
+  return basis.nonbasicFlag_.size() == num_tot && basis.nonbasicMove_.size() == num_tot &&
+         basis.basicIndex_.size() == static_cast<size_t>(lp.num_row_);
+}
+
+void appendNonbasicColsToBasis(HgLp& lp, SimplexBasis& basis, int num_new_col) {
+  if (num_new_col == 0) return;
+  const int nc = lp.num_col_, nr = lp.num_row_, new_nc = nc + num_new_col;
+  basis.nonbasicFlag_.resize(new_nc + nr);
+  basis.nonbasicMove_.resize(new_nc + nr);
+  // The logicals follow the columns: each moves up by the new column count.
+  for (int i = nr - 1; i >= 0; i--) {
+    if (basis.basicIndex_[i] >= nc) basis.basicIndex_[i] += num_new_col;
+    basis.nonbasicFlag_[new_nc + i] = basis.nonbasicFlag_[nc + i];
+    basis.nonbasicMove_[new_nc + i] = basis.nonbasicMove_[nc + i];
+  }
+  for (int j = nc; j < new_nc; j++) {
+    const double lower = lp.col_lower_[j], upper = lp.col_upper_[j];
+    int8_t move;
+    if (lower == upper)
+      move = kNonbasicMoveZe;
+    else if (lower <= -kHgInf)
+      move = upper >= kHgInf ? kNonbasicMoveZe : kNonbasicMoveDn;
+    else
+      move = (upper >= kHgInf || std::fabs(upper) > std::fabs(lower)) ? kNonbasicMoveUp : kNonbasicMoveDn;
+    basis.nonbasicFlag_[j] = kNonbasicFlagTrue;
+    basis.nonbasicMove_[j] = move;
+  }
+}
+
+void appendBasicRowsToBasis(HgLp& lp, SimplexBasis& basis, int num_new_row) {
+  if (num_new_row == 0) return;
+  const int nc = lp.num_col_, nr = lp.num_row_, new_nr = nr + num_new_row;
+  basis.nonbasicFlag_.resize(nc + new_nr);
+  basis.nonbasicMove_.resize(nc + new_nr);
+  basis.basicIndex_.resize(new_nr);
+  for (int i = nr; i < new_nr; i++) {
+    basis.nonbasicFlag_[nc + i] = kNonbasicFlagFalse;
+    basis.nonbasicMove_[nc + i] = kNonbasicMoveZe;
+    basis.basicIndex_[i] = nc + i;
+  }
+}
+
+void appendNonbasicColsToBasis(HgLp& lp, HgBasis& basis, int num_new_col) {
+  if (num_new_col == 0) return;
+  if (!basis.valid) std::printf("\n!!Appending columns to invalid basis!!");
+  const int nc = lp.num_col_, new_nc = nc + num_new_col;
+  basis.col_status.resize(new_nc);
+  for (int j = nc; j < new_nc; j++) {
+    if (lp.col_lower_[j] > -kHgInf)
+      basis.col_status[j] = HgBasisStatus::kLower;
+    else if (lp.col_upper_[j] < kHgInf)
+      basis.col_status[j] = HgBasisStatus::kUpper;
+    else
+      basis.col_status[j] = HgBasisStatus::kZero;
+  }
+}
+
+void appendBasicRowsToBasis(HgLp& lp, HgBasis& basis, int num_new_row) {
+  if (num_new_row == 0) return;
+  basis.row_status.resize(lp.num_row_ + num_new_row, HgBasisStatus::kBasic);
 }
 
 HgStatus SimplexDataK::permute() { return HgStatus::Error; }

@@ -77,6 +77,15 @@ struct SimplexBasis {
   void setup(int num_col, int num_row);
 };
 
+// The flag and move vectors have num_col + num_row entries of lp, the basic index num_row.
+bool isBasisRightSize(const HgLp& lp, const SimplexBasis& basis);
+// A basis extended for columns or rows about to be added to lp, which still has its old counts (for
+// new columns its bound vectors already hold theirs): new columns nonbasic, new rows basic.
+void appendNonbasicColsToBasis(HgLp& lp, SimplexBasis& basis, int num_new_col);
+void appendBasicRowsToBasis(HgLp& lp, SimplexBasis& basis, int num_new_row);
+void appendNonbasicColsToBasis(HgLp& lp, HgBasis& basis, int num_new_col);
+void appendBasicRowsToBasis(HgLp& lp, HgBasis& basis, int num_new_row);
+
 // Basis changes found bad: a taboo one is kept out of the next pivot choices until the next rebuild;
 // the list is emptied by every factorization.
 enum class BadBasisChangeReason : int { kAll = 0, kSingular = 1, kCycling = 2, kFailedInfeasibilityProof = 3 };
@@ -104,9 +113,6 @@ struct SimplexStatusFlags {
   bool has_fresh_rebuild = false;
   bool has_dual_objective = false;
   bool has_primal_objective = false;
-  // The ray records hold a proof from the last solve; cleared with the records.
-  bool has_dual_ray = false;
-  bool has_primal_ray = false;
 };
 
 // The kinds of change the solver object makes to its LP or basis (updateStatus).
@@ -416,7 +422,7 @@ class SimplexDataK {
   const HgSparseMatrix* getScaledAMatrixPointer();
   HgStatus setBasis(const HgBasis& basis);
   HgStatus setBasis();  // slack basis
-  int initialiseSimplexLpBasisAndFactor(bool only_from_known_basis = false);
+  HgStatus initialiseSimplexLpBasisAndFactor(bool only_from_known_basis = false);
   HgStatus solve(bool force_phase2 = false);
   HgStatus returnFromEkkSolve(HgStatus return_status);
   HgStatus dualize();
@@ -492,6 +498,8 @@ class SimplexDataK {
   void zeroBasicDuals();
   double getMaxAbsRowValue(int row);
   void initialiseNonbasicValueAndMove();
+  // Moves of every variable from the LP's bounds (basic ones 0); the values are not touched.
+  void setNonbasicMove();
   void initialisePartitionedRowwiseMatrix();
   void computePrimal();
   void computeDual();
@@ -568,7 +576,7 @@ class SimplexDataK {
   bool getBacktrackingBasis();
   // Factorizes; a singular basis after updates sends the basis back to the last nonsingular one with
   // a smaller update limit. False when no nonsingular factorization could be had that way.
-  bool getNonsingularInverse();
+  bool getNonsingularInverse(int solve_phase);
   double getWorkValue(int variable) const;
   bool isBasic(int variable) const { return basis_.nonbasicFlag_[variable] == kNonbasicFlagFalse; }
   void updateOperationResultDensity(double local_density, double& density) const {
@@ -627,8 +635,6 @@ class SimplexDataK {
   bool debug_dual_feasible_ = false;
   // The factor was built on the LP held scaled or not, with these scale factors; a solve of the
   // LP held the other way, or scaled anew, must refactorize.
-  // The factor in use was kept from an earlier solve, with its updates.
-  bool factor_from_earlier_solve_ = false;
   bool factor_lp_scaled_ = false;
   std::vector<double> factor_col_scale_, factor_row_scale_;
   double cost_scale_ = 1;     // the costs in the engine are the LP's divided by it

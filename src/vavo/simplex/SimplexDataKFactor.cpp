@@ -47,29 +47,16 @@ const HgSparseMatrix* SimplexDataK::getScaledAMatrixPointer() {
 
 int SimplexDataK::computeFactor() {
   if (status_.has_fresh_invert) return 0;
-  // Dual edge weights follow their basic variable through the row permutation of the build.
-  const int nr = lp_.num_row_, nc = lp_.num_col_;
-  std::vector<double>& w = scattered_dual_edge_weight_;
-  const bool keep_weights = status_.has_dual_steepest_edge_weights;
-  if (keep_weights) {
-    SimplexClockScope clock_scope(analysis_, PermWtClock);
-    w.assign(nc + nr, 0.0);
-    for (int i = 0; i < nr; i++) w[basis_.basicIndex_[i]] = dual_edge_weight_[i];
-  }
+  clearBadBasisChange();
   hgAssert(lpFactorRowCompatible(), "SimplexDataK::computeFactor: lpFactorRowCompatible");
   simplex_nla_.factor_.update_method = info_.update_method;
   analysis_.simplexTimerStart(InvertClock);
   const int deficiency = simplex_nla_.invert();
   analysis_.simplexTimerStop(InvertClock);
-  if (analysis_.analyse_factor_data) analysis_.updateInvertFormData(simplex_nla_.factor_);
-  clearBadBasisChange();
-  visited_bases_.insert(basis_.hash);
-  simplex_stats_.num_invert++;
-  factor_from_earlier_solve_ = false;
-  build_synthetic_tick_ = static_cast<int64_t>(simplex_nla_.build_synthetic_tick_);
   factor_record_.refactor_info = simplex_nla_.factor_.refactor_info;
   factor_record_.nonbasicMove = basis_.nonbasicMove_;
   factor_record_.valid = true;
+  if (analysis_.analyse_factor_data) analysis_.updateInvertFormData(simplex_nla_.factor_);
   factor_lp_scaled_ = lp_.is_scaled_;
   if (lp_.is_scaled_) {
     factor_col_scale_ = lp_.scale_.col;
@@ -78,60 +65,64 @@ int SimplexDataK::computeFactor() {
     factor_col_scale_.clear();
     factor_row_scale_.clear();
   }
-  if (deficiency > 0) {
-    // The build put logicals in place of dependent columns: those columns become nonbasic.
-    handleRankDeficiency();
-    ZErevor& f = simplex_nla_.factor_;
-    for (int k = 0; k < deficiency; k++) {
-      const int var_out = f.var_with_no_pivot[k];
-      const int var_in = nc + f.row_with_no_pivot[k];
-      if (var_out >= 0) {
-        const double lo = info_.workLower_[var_out], up = info_.workUpper_[var_out];
-        if (lo == up) {
-          basis_.nonbasicMove_[var_out] = kNonbasicMoveZe;
-          info_.workValue_[var_out] = lo;
-        } else if (lo > -kHgInf) {
-          basis_.nonbasicMove_[var_out] = kNonbasicMoveUp;
-          info_.workValue_[var_out] = lo;
-        } else if (up < kHgInf) {
-          basis_.nonbasicMove_[var_out] = kNonbasicMoveDn;
-          info_.workValue_[var_out] = up;
-        } else {
-          basis_.nonbasicMove_[var_out] = kNonbasicMoveZe;
-          info_.workValue_[var_out] = 0;
-        }
-      }
-      if (keep_weights) w[var_in] = 1.0;
-    }
-    hgLogDev(options_->log_options, HgLogType::kInfo,
-             "SimplexDataK::initialiseSimplexLpBasisAndFactor (%s) Rank_deficiency %d: Id = %d; UpdateCount = %d\n",
-             lp_name_.c_str(), deficiency, basis_.debug_id, basis_.debug_update_count);
-  }
-  if (keep_weights) {
-    SimplexClockScope clock_scope(analysis_, PermWtClock);
-    for (int i = 0; i < nr; i++) dual_edge_weight_[i] = w[basis_.basicIndex_[i]];
-  }
-  info_.update_count = 0;
   pivots_at_build_ = basis_.debug_update_count;
   debug_invert_error_ = false;
+  // Held before the check below, which looks only at a factor that is held; a rank-deficient build
+  // is checked at the deeper level, its repair being the callers'.
   status_.has_invert = true;
-  status_.has_fresh_invert = true;
-  // A repaired basis is worth a costly accuracy check of its factor.
   debugNlaCheckOwnInvert("SimplexDataK::computeFactor - original", deficiency > 0 ? 2 : -1);
+  info_.update_count = 0;
+  simplex_stats_.num_invert++;
+  status_.has_invert = deficiency == 0;
+  status_.has_fresh_invert = deficiency == 0;
   return deficiency;
 }
 
-int SimplexDataK::initialiseSimplexLpBasisAndFactor(bool only_from_known_basis) {
+HgStatus SimplexDataK::initialiseSimplexLpBasisAndFactor(bool only_from_known_basis) {
   if (!status_.has_basis) setBasis();
-  // The set-up for a solve points the linear-algebra layer at the LP where it is held now.
-  initialiseForSolve();
-  if (status_.has_invert) return 0;
-  const int deficiency = computeFactor();
-  if (deficiency && only_from_known_basis) {
-    hgLogDev(options_->log_options, HgLogType::kError, "Supposed to be a full-rank basis, but incorrect\n");
-    return -1;
+  lp_.a_matrix_.ensureColwise();
+  // The factor is built from lp_'s own matrix, scaled or not, as the engine holds the LP: its solves
+  // are in the space of the work data.
+  if (status_.has_nla) {
+    simplex_nla_.setPointers(&lp_, &lp_.a_matrix_, nullptr, options_, timer_, &analysis_);
+    // The basis storage may have moved since the factor was set up.
+    simplex_nla_.setBasicIndexPointers(basis_.basicIndex_.data());
+    simplex_nla_.factor_.update_method = info_.update_method;
+  } else {
+    simplex_nla_.setup(&lp_, basis_.basicIndex_.data(), options_, timer_, &analysis_, &lp_.a_matrix_,
+                       info_.factor_pivot_threshold, info_.update_method);
+    status_.has_nla = true;
+    clearNlaInvertStatus();
   }
-  return 0;
+  simplex_nla_.scale_ = nullptr;
+  if (status_.has_invert) return HgStatus::Ok;
+  const int deficiency = computeFactor();
+  if (deficiency) {
+    hgLogDev(options_->log_options, HgLogType::kInfo,
+             "SimplexDataK::initialiseSimplexLpBasisAndFactor (%s) Rank_deficiency %d: Id = %d; UpdateCount = %d\n",
+             basis_.debug_origin_name.c_str(), deficiency, basis_.debug_id, basis_.debug_update_count);
+    if (only_from_known_basis) {
+      hgLogDev(options_->log_options, HgLogType::kError, "Supposed to be a full-rank basis, but incorrect\n");
+      return HgStatus::Error;
+    }
+    // The build put logicals in place of the dependent basic variables: the flags follow.
+    handleRankDeficiency();
+    status_.has_basis = false;
+    status_.has_ar_matrix = false;
+    status_.has_dual_steepest_edge_weights = false;
+    status_.has_invert = false;
+    status_.has_fresh_invert = false;
+    status_.has_fresh_rebuild = false;
+    status_.has_dual_objective = false;
+    status_.has_primal_objective = false;
+    clearRayRecords();
+    setNonbasicMove();
+    status_.has_basis = true;
+    status_.has_invert = true;
+    status_.has_fresh_invert = true;
+  }
+  resetSyntheticClock();
+  return HgStatus::Ok;
 }
 
 void SimplexDataK::updateFactor(HVector* column, HVector* row_ep, int* iRow, int* hint) {
@@ -145,6 +136,7 @@ void SimplexDataK::updateFactor(HVector* column, HVector* row_ep, int* iRow, int
   if (restore_leaving) std::swap(basis_.basicIndex_[*iRow], last_update_variable_out_);
   last_update_row_out_ = -1;
   analysis_.simplexTimerStop(UpdateFactorClock);
+  status_.has_invert = true;
   status_.has_fresh_invert = false;
   status_.has_fresh_rebuild = false;
   if (info_.update_count >= info_.update_limit) *hint = kRebuildReasonUpdateLimitReached;
@@ -183,13 +175,10 @@ bool SimplexDataK::reinvertOnNumericalTrouble(const std::string& method_name, do
   const double abs_col = std::fabs(alpha_from_col), abs_row = std::fabs(alpha_from_row);
   const double min_abs = std::min(abs_col, abs_row);
   const double diff = std::fabs(abs_col - abs_row);
-  measure = min_abs > 0 ? diff / min_abs : kHgInf;
-  const bool trouble = measure > tolerance && info_.update_count > 0;
+  measure = diff / min_abs;
+  const bool trouble = info_.update_count > 0 && measure > tolerance;
   debugReportReinvertOnNumericalTrouble(method_name, measure, alpha_from_col, alpha_from_row, tolerance, trouble);
   if (trouble) {
-    hgLogDev(options_->log_options, HgLogType::kDetailed,
-             "%s: numerical trouble measure %g with pivot %g / %g: reinvert\n", method_name.c_str(), measure,
-             alpha_from_col, alpha_from_row);
     // Pivots that disagree ask for a more stable factorization: raise the Markowitz threshold.
     const double t = info_.factor_pivot_threshold;
     double cap = t;
@@ -246,39 +235,49 @@ bool SimplexDataK::getBacktrackingBasis() {
   return true;
 }
 
-bool SimplexDataK::getNonsingularInverse() {
-  const int nr = lp_.num_row_;
+bool SimplexDataK::getNonsingularInverse(int) {
+  const int nr = lp_.num_row_, nt = lp_.num_col_ + nr;
+  const std::vector<int> basic_index = basis_.basicIndex_;
   const int k = info_.update_count;
+  // Dual edge weights follow their basic variable through the row permutation of the build and
+  // through backtracking.
+  const bool weights = static_cast<int>(dual_edge_weight_.size()) >= nr;
+  {
+    SimplexClockScope clock_scope(analysis_, PermWtClock);
+    scattered_dual_edge_weight_.resize(nt);
+    if (weights)
+      for (int i = 0; i < nr; i++) scattered_dual_edge_weight_[basis_.basicIndex_[i]] = dual_edge_weight_[i];
+  }
   const int deficiency = computeFactor();
   if (deficiency == 0) {
-    putBacktrackingBasis();
+    putBacktrackingBasis(basic_index);
     info_.backtracking_ = false;
     info_.update_limit = update_limit_option_;
-    return true;
+  } else {
+    hgLogDev(options_->log_options, HgLogType::kInfo,
+             "SimplexDataK::getNonsingularInverse Rank_deficiency: solve %d (Iteration %d)\n", debug_solve_call_num_,
+             iteration_count_);
+    const uint64_t deficient_hash = basis_.hash;
+    if (!info_.backtracking_basis_valid || !getBacktrackingBasis()) return false;
+    info_.backtracking_ = true;
+    visited_bases_.clear();
+    visited_bases_.insert(basis_.hash);
+    visited_bases_.insert(deficient_hash);
+    status_.has_ar_matrix = false;
+    status_.has_fresh_rebuild = false;
+    status_.has_dual_objective = false;
+    status_.has_primal_objective = false;
+    if (computeFactor() != 0 || k <= 1) return false;
+    const int old_limit = info_.update_limit;
+    info_.update_limit = k / 2;
+    hgLogDev(options_->log_options, HgLogType::kWarning,
+             "Rank deficiency of %d after %d simplex updates, so backtracking: max updates reduced from %d to %d\n",
+             deficiency, k, old_limit, info_.update_limit);
   }
-  hgLogDev(options_->log_options, HgLogType::kInfo,
-           "SimplexDataK::getNonsingularInverse Rank_deficiency: solve %d (Iteration %d)\n", debug_solve_call_num_,
-           iteration_count_);
-   // Without a basis to go back to, the factor's repair (logicals in place of dependent columns) stands.
-  if (!getBacktrackingBasis()) return false;
-  // The factor is that of the deficient basis: the restored one must be factorized.
-  clearNlaInvertStatus();
-  if (static_cast<int>(dual_edge_weight_.size()) >= nr) {
+  if (weights) {
     SimplexClockScope clock_scope(analysis_, PermWtClock);
     for (int i = 0; i < nr; i++) dual_edge_weight_[i] = scattered_dual_edge_weight_[basis_.basicIndex_[i]];
   }
-  info_.backtracking_ = true;
-  status_.has_ar_matrix = false;
-  status_.has_fresh_rebuild = false;
-  status_.has_dual_objective = false;
-  status_.has_primal_objective = false;
-  initialiseNonbasicValueAndMove();
-  if (computeFactor() != 0 || k <= 1) return false;
-  const int old_limit = info_.update_limit;
-  info_.update_limit = k / 2;
-  hgLogDev(options_->log_options, HgLogType::kWarning,
-           "Rank deficiency of %d after %d simplex updates, so backtracking: max updates reduced from %d to %d\n",
-           deficiency, k, old_limit, info_.update_limit);
   return true;
 }
 

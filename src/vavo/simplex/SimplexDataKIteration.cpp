@@ -36,18 +36,21 @@ void SimplexDataK::updatePivots(int variable_in, int row_out, int move_out) {
     info_.workValue_[variable_out] = up;
     basis_.nonbasicMove_[variable_out] = kNonbasicMoveDn;
   }
-  info_.workDual_[variable_in] = 0;
   // The leaving variable's dual enters the dual objective now that it is nonbasic.
   info_.updated_dual_objective_value += info_.workValue_[variable_out] * info_.workDual_[variable_out];
   info_.update_count++;
-  status_.has_fresh_rebuild = false;
-  status_.has_fresh_invert = false;
+  if (variable_out < lp_.num_col_) info_.num_basic_logicals++;
+  if (variable_in < lp_.num_col_) info_.num_basic_logicals--;
   basis_.debug_update_count++;
   visited_bases_.insert(basis_.hash);
   if (options_ != nullptr && options_->debug_level > 0 && status_.has_invert && info_.update_count > 0 &&
       factorMatchesBasis() &&
       debugNlaCheckOwnInvert("SimplexDataK::updatePivots", options_->debug_level - 1) == HgDebugStatus::kError)
     debug_invert_error_ = true;
+  // The factor is that of the basis before the change until updateFactor takes the change in.
+  status_.has_fresh_rebuild = false;
+  status_.has_invert = false;
+  status_.has_fresh_invert = false;
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -73,7 +76,7 @@ int SimplexDataK::addBadBasisChange(int row_out, int variable_out, int variable_
   return n;
 }
 
-bool SimplexDataK::isBadBasisChange(SimplexAlgorithm, int variable_in, int row_out, int rebuild_reason) {
+bool SimplexDataK::isBadBasisChange(SimplexAlgorithm algorithm, int variable_in, int row_out, int rebuild_reason) {
   if (rebuild_reason || variable_in < 0 || row_out < 0) return false;
   const int variable_out = basis_.basicIndex_[row_out];
   // The basis hash after the exchange.
@@ -81,6 +84,10 @@ bool SimplexDataK::isBadBasisChange(SimplexAlgorithm, int variable_in, int row_o
   hash = (hash + HgHashHelpers::kM61 - HgHashHelpers::basisTerm(variable_out)) % HgHashHelpers::kM61;
   if (visited_bases_.find(hash)) {
     if (iteration_count_ == previous_cycling_iteration_ + 1) {
+      if (algorithm == SimplexAlgorithm::kPrimal)
+        analysis_.num_primal_cycling_detections++;
+      else
+        analysis_.num_dual_cycling_detections++;
       hgLogDev(options_->log_options, HgLogType::kWarning, " basis change (%d out; %d in) is bad\n", variable_out,
                variable_in);
       addBadBasisChange(row_out, variable_out, variable_in, BadBasisChangeReason::kCycling, true);

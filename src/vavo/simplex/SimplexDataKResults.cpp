@@ -95,7 +95,7 @@ bool SimplexDataK::getPhase1Proof(std::vector<double>& row_ray) const {
 }
 
 bool SimplexDataK::getPrimalRay(std::vector<double>& col_ray) const {
-  if (!status_.has_primal_ray) return false;
+  if (primal_ray_record_.index == -1) return false;
   col_ray = primal_ray_record_.value;
   const HgLp* target = simplex_nla_.lp_ ? simplex_nla_.lp_ : &lp_;
   const HgScale* scale =

@@ -13,22 +13,12 @@ namespace vavo {
 
 void SimplexDataK::initialiseForSolve() {
   const int nr = lp_.num_row_;
-  lp_.a_matrix_.ensureColwise();
-  if (!status_.has_basis) setBasis();
   // A factor updated by one method cannot go on with another.
   if (status_.has_invert && simplex_nla_.factor_.update_method != info_.update_method && info_.update_count > 0)
     clearNlaInvertStatus();
-  if (!status_.has_nla) {
-    simplex_nla_.setup(&lp_, basis_.basicIndex_.data(), options_, timer_, &analysis_, &lp_.a_matrix_,
-                       info_.factor_pivot_threshold, info_.update_method);
-    status_.has_nla = true;
-    clearNlaInvertStatus();
-  } else {
-    simplex_nla_.setPointers(&lp_, &lp_.a_matrix_, nullptr, options_, timer_, &analysis_);
-    // The basis storage may have moved since the factor was set up.
-    simplex_nla_.setBasicIndexPointers(basis_.basicIndex_.data());
-    simplex_nla_.factor_.update_method = info_.update_method;
-  }
+  // A factor kept from the last solve (the LP's bounds or costs changed since) serves as it is; the
+  // first rebuild decides whether it is still accurate enough.
+  initialiseSimplexLpBasisAndFactor(false);
   updateSimplexOptions();
   initialiseSimplexLpRandomVectors();
   if (!status_.has_ar_matrix) initialisePartitionedRowwiseMatrix();
@@ -51,12 +41,21 @@ void SimplexDataK::initialiseForSolve() {
   initialiseCost(SimplexAlgorithm::kPrimal, kSolvePhaseUnknown, false);
   initialiseBound(SimplexAlgorithm::kDual, kSolvePhase2, false);
   initialiseNonbasicValueAndMove();
+  computePrimal();
+  computeDual();
+  computeSimplexPrimalInfeasible();
+  computeSimplexDualInfeasible();
+  computeDualObjectiveValue(kSolvePhase2);
+  computePrimalObjectiveValue();
+  status_.solve_initialised = true;
   // Bad basis changes belong to the LP they were met on; a kept basis passed through every earlier
   // solve, and a fresh set of visited bases starts from it.
   bad_basis_change_.clear();
   visited_bases_.clear();
   visited_bases_.insert(basis_.hash);
-  status_.solve_initialised = true;
+  model_status_ = info_.num_primal_infeasibilities == 0 && info_.num_dual_infeasibilities == 0
+                      ? HgModelStatus::kOptimal
+                      : HgModelStatus::kNotset;
 }
 
 void SimplexDataK::initialiseLpColCost() {
@@ -102,15 +101,13 @@ void SimplexDataK::zeroBasicDuals() {
   for (int i = 0; i < lp_.num_row_; i++) info_.workDual_[basis_.basicIndex_[i]] = 0;
 }
 
-void SimplexDataK::initialiseCost(SimplexAlgorithm algorithm, int solve_phase, bool perturb) {
+void SimplexDataK::initialiseCost(SimplexAlgorithm algorithm, int, bool perturb) {
   const int nc = lp_.num_col_, nr = lp_.num_row_;
   initialiseLpColCost();
   initialiseLpRowCost();
   info_.costs_perturbed = false;
   info_.costs_shifted = false;
-  if (algorithm == SimplexAlgorithm::kPrimal || !perturb || solve_phase == kSolvePhase1 ||
-      !info_.allow_cost_perturbation)
-    return;
+  if (algorithm == SimplexAlgorithm::kPrimal || !perturb) return;
   const double multiplier = info_.dual_simplex_cost_perturbation_multiplier;
   if (multiplier == 0) return;
   // Perturb the costs of the columns away from the bound they sit on, with a base that follows the
@@ -187,7 +184,7 @@ void SimplexDataK::initialiseBound(SimplexAlgorithm algorithm, int solve_phase, 
   info_.bounds_perturbed = false;
   if (algorithm == SimplexAlgorithm::kPrimal) {
     const double multiplier = info_.primal_simplex_bound_perturbation_multiplier;
-    if (!perturb || multiplier == 0 || !info_.allow_bound_perturbation) return;
+    if (!perturb || multiplier == 0) return;
     // Bounds move outward by a small random relative amount so that degenerate vertices are left.
     const double base = 5e-7 * multiplier;
     for (int v = 0; v < nt; v++) {
@@ -247,6 +244,26 @@ void SimplexDataK::initialiseBound(SimplexAlgorithm algorithm, int solve_phase, 
       up = 0;
     }
     info_.workRange_[v] = up - lo;
+  }
+}
+
+void SimplexDataK::setNonbasicMove() {
+  const int nc = lp_.num_col_, nt = nc + lp_.num_row_;
+  basis_.nonbasicMove_.resize(nt);
+  for (int v = 0; v < nt; v++) {
+    int8_t move = kNonbasicMoveZe;
+    if (basis_.nonbasicFlag_[v]) {
+      // A logical's bounds are its row's, negated and swapped.
+      const double lo = v < nc ? lp_.col_lower_[v] : -lp_.row_upper_[v - nc];
+      const double up = v < nc ? lp_.col_upper_[v] : -lp_.row_lower_[v - nc];
+      if (lo == up)
+        move = kNonbasicMoveZe;
+      else if (lo <= -kHgInf)
+        move = up >= kHgInf ? kNonbasicMoveZe : kNonbasicMoveDn;
+      else
+        move = (up >= kHgInf || std::fabs(up) > std::fabs(lo)) ? kNonbasicMoveUp : kNonbasicMoveDn;
+    }
+    basis_.nonbasicMove_[v] = move;
   }
 }
 

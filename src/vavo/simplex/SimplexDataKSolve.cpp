@@ -55,13 +55,21 @@ void SimplexDataK::reportRebuild(SimplexAlgorithm algorithm, int solve_phase, in
 }
 
 void SimplexDataK::computeInfeasibilitiesForReporting(SimplexAlgorithm algorithm, int solve_phase) {
-  computeSimplexInfeasible();
-  computeDualObjectiveValue(solve_phase);
+  computeSimplexPrimalInfeasible();
   HgSimplexAnalysis& a = analysis_;
   a.num_primal_infeasibilities = info_.num_primal_infeasibilities;
   a.sum_primal_infeasibilities = info_.sum_primal_infeasibilities;
-  a.num_dual_infeasibilities = info_.num_dual_infeasibilities;
-  a.sum_dual_infeasibilities = info_.sum_dual_infeasibilities;
+  // Dual phase 1 works with boxes of its own: its dual infeasibilities are measured on the LP's bounds.
+  if (algorithm == SimplexAlgorithm::kDual && solve_phase == kSolvePhase1) {
+    computeSimplexLpDualInfeasible();
+    a.num_dual_infeasibilities = a.num_lp_dual_infeasibilities;
+    a.sum_dual_infeasibilities = a.sum_lp_dual_infeasibilities;
+  } else {
+    computeSimplexDualInfeasible();
+    a.num_dual_infeasibilities = info_.num_dual_infeasibilities;
+    a.sum_dual_infeasibilities = info_.sum_dual_infeasibilities;
+  }
+  computeDualObjectiveValue(solve_phase);
   // The log shows the phase-2 objective in the LP's own sense.
   const double dual_sense = solve_phase == kSolvePhase2 ? static_cast<double>(static_cast<int>(lp_.sense_)) : 1.0;
   a.objective_value =
@@ -167,10 +175,10 @@ HgStatus SimplexDataK::returnFromEkkSolve(HgStatus return_status) {
   simplex_stats_.iteration_count += iteration_count_;
   simplex_stats_.last_invert_num_el = simplex_nla_.factor_.invert_num_el;
   simplex_stats_.last_factored_basis_num_el = simplex_nla_.factor_.basis_matrix_num_el;
-  simplex_stats_.col_aq_density = info_.col_aq_density;
-  simplex_stats_.row_ep_density = info_.row_ep_density;
-  simplex_stats_.row_ap_density = info_.row_ap_density;
-  simplex_stats_.row_DSE_density = info_.row_DSE_density;
+  simplex_stats_.col_aq_density = analysis_.col_aq_density;
+  simplex_stats_.row_ep_density = analysis_.row_ep_density;
+  simplex_stats_.row_ap_density = analysis_.row_ap_density;
+  simplex_stats_.row_DSE_density = analysis_.row_DSE_density;
   return return_status;
 }
 
@@ -210,10 +218,6 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
   simplex_nla_.lp_ = &lp_;
   simplex_nla_.scale_ = nullptr;
   simplex_in_scaled_space_ = true;
-  // A factor kept from the last solve (the LP's bounds or costs changed since) serves as it is; the
-  // first rebuild decides whether it is still accurate enough.
-  factor_from_earlier_solve_ = status_.has_invert && info_.update_count > 0;
-  if (!status_.has_invert) computeFactor();
   if (debug_basis_report_) debugReportInitialBasis();
   if (simplex_nla_.debugCheckData("Before SimplexDataK::solve()") != HgDebugStatus::kOk) {
     hgLogUser(options_->log_options, HgLogType::kError, "Error in simplex NLA data\n");
@@ -221,19 +225,12 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
     restoreCostScale();
     return returnFromEkkSolve(HgStatus::Error);
   }
-  auto computeStartValues = [this]() {
-    computePrimal();
-    computeDual();
-    computeSimplexPrimalInfeasible();
-    computeSimplexDualInfeasible();
-    computeDualObjectiveValue(kSolvePhase2);
-    computePrimalObjectiveValue();
-  };
-  // The start's values and infeasibilities: the strategy choice and the dual's near-optimality test
-  // read them. A start that is already optimal still goes through the algorithm: a warm start's
-  // moves are settled by its first rebuild, and a later solve from moves no rebuild settled can
-  // cycle between the dual phases.
-  computeStartValues();
+  // A start that is primal and dual feasible is optimal: no algorithm runs.
+  if (model_status_ == HgModelStatus::kOptimal) {
+    info_.update_method = saved_update_method;
+    restoreCostScale();
+    return returnFromEkkSolve(HgStatus::Ok);
+  }
   clearRayRecords();
   chooseSimplexStrategyThreads();
   const int strategy = info_.simplex_strategy;
@@ -241,8 +238,13 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
     // The choice fell on the multiple-iteration dual only now: its factor is built afresh.
     info_.update_method = kUpdateMethodFt;
     clearNlaInvertStatus();
-    computeFactor();
-    computeStartValues();
+    initialiseSimplexLpBasisAndFactor(false);
+    computePrimal();
+    computeDual();
+    computeSimplexPrimalInfeasible();
+    computeSimplexDualInfeasible();
+    computeDualObjectiveValue(kSolvePhase2);
+    computePrimalObjectiveValue();
   }
   reportSimplexPhaseIterations(options_->log_options, iteration_count_, info_, true);
   HgStatus status;
@@ -313,14 +315,11 @@ void SimplexDataK::chooseSimplexStrategyThreads() {
   info_.max_concurrency = 1;
   const int min_opt = options_->simplex_min_concurrency;
   const int max_opt = options_->simplex_max_concurrency;
-  int threads = HgTaskExecutor::getNumWorkers();
-  // Without an executor the calling thread is the only one.
-  if (threads == 0) threads = 1;
+  // The threads of the executor the calling thread belongs to (the solver starts it before a solve).
+  const int threads = HgTaskExecutor::getNumWorkers();
   if (options_->parallel == kHgTrueString && strategy == kSimplexStrategyDual && threads >= 1)
     strategy = kSimplexStrategyDualMulti;
   if (strategy == kSimplexStrategyDualTasks || strategy == kSimplexStrategyDualMulti) {
-    // Parallel work needs the thread's scheduler; one made elsewhere is used as it is.
-    threads = HgTaskExecutor::startGlobalScheduler(options_->threads);
     info_.min_concurrency = std::max(strategy == kSimplexStrategyDualTasks ? 3 : 1, min_opt);
     info_.max_concurrency = std::max(info_.min_concurrency, max_opt);
   }

@@ -54,15 +54,13 @@ void SimplexDataK::computeDual() {
   }
   for (int v = 0; v < nt; v++) info_.workDual_[v] = info_.workCost_[v] + info_.workShift_[v];
   if (rhs.count > 0) {
-    simplex_nla_.btran(rhs, info_.dual_col_density);
-    updateOperationResultDensity(nr ? static_cast<double>(rhs.count) / nr : 0, info_.dual_col_density);
+    fullBtran(rhs);
     HVector& row = dual_work_row_;
     resetWorkVector(row, nc);
     fullPrice(rhs, row);
     for (int j = 0; j < nc; j++) info_.workDual_[j] -= row.array[j];
     for (int i = 0; i < nr; i++) info_.workDual_[nc + i] -= rhs.array[i];
   }
-  for (int i = 0; i < nr; i++) info_.workDual_[basis_.basicIndex_[i]] = 0;
   info_.num_dual_infeasibilities = -1;
   info_.max_dual_infeasibility = kHgInf;
   info_.sum_dual_infeasibilities = kHgInf;

@@ -611,7 +611,7 @@ HgStatus vavo_solver::getPrimalRayInterface(bool& has_primal_ray, double* primal
     simplex_engine_.primal_ray_record_.scaled = false;
     return true;
   };
-  has_primal_ray = simplex_engine_.status_.has_primal_ray;
+  has_primal_ray = simplex_engine_.primal_ray_record_.index != -1;
   if (primal_ray_value == nullptr) return HgStatus::Ok;
   if (has_primal_ray && simplex_engine_.status_.has_invert && (copy_known() || compute())) return HgStatus::Ok;
   if (model_status_ == HgModelStatus::kOptimal) {
@@ -627,7 +627,7 @@ HgStatus vavo_solver::getPrimalRayInterface(bool& has_primal_ray, double* primal
   options_.solve_relaxation = true;
   options_.allow_unbounded_or_infeasible = false;
   const HgStatus run_status = run();
-  has_primal_ray = simplex_engine_.status_.has_primal_ray;
+  has_primal_ray = simplex_engine_.primal_ray_record_.index != -1;
   HgStatus status = HgStatus::Ok;
   if (!has_primal_ray) {
     hgLogUser(options_.log_options, HgLogType::kInfo, "No primal ray found\n");

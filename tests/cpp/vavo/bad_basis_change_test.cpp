@@ -89,12 +89,21 @@ TEST(VavoBadBasisChange, CyclingNeedsConsecutiveRevisits) {
   EXPECT_FALSE(ekk.isBadBasisChange(vavo::SimplexAlgorithm::kDual, 0, 0, 3));
   // Column 0 into row 0 and back: the basis of the logicals is visited.
   ekk.visited_bases_.insert(ekk.basis_.hash);
+  ekk.info_.num_basic_logicals = 3;
+  ekk.status_.has_invert = true;
   ekk.updatePivots(0, 0, 1);
+  // A column in for a logical; the factor is the old basis's until it is updated.
+  EXPECT_EQ(ekk.info_.num_basic_logicals, 2);
+  EXPECT_FALSE(ekk.status_.has_invert);
   ekk.iteration_count_ = 10;
   // Back to the start: visited, but not in two consecutive iterations yet.
   EXPECT_FALSE(ekk.isBadBasisChange(vavo::SimplexAlgorithm::kPrimal, 2, 0, 0));
+  EXPECT_EQ(ekk.analysis_.num_primal_cycling_detections, 0);
   ekk.iteration_count_ = 11;
   EXPECT_TRUE(ekk.isBadBasisChange(vavo::SimplexAlgorithm::kPrimal, 2, 0, 0));
+  // Counted for the algorithm that met it, for the summary report.
+  EXPECT_EQ(ekk.analysis_.num_primal_cycling_detections, 1);
+  EXPECT_EQ(ekk.analysis_.num_dual_cycling_detections, 0);
   ASSERT_EQ(ekk.bad_basis_change_.size(), 1u);
   EXPECT_EQ(ekk.bad_basis_change_[0].reason, BadBasisChangeReason::kCycling);
   EXPECT_TRUE(ekk.bad_basis_change_[0].taboo);
@@ -105,6 +114,12 @@ TEST(VavoBadBasisChange, CyclingNeedsConsecutiveRevisits) {
   EXPECT_TRUE(ekk.tabooBadBasisChange());
   // Another change is not.
   EXPECT_FALSE(ekk.isBadBasisChange(vavo::SimplexAlgorithm::kPrimal, 1, 1, 0));
+  // A column for a column leaves the basic logicals as they are; the logical back for the column
+  // makes one more.
+  ekk.updatePivots(1, 0, 1);
+  EXPECT_EQ(ekk.info_.num_basic_logicals, 2);
+  ekk.updatePivots(2, 0, -1);
+  EXPECT_EQ(ekk.info_.num_basic_logicals, 3);
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST(VavoDualUnbounded, TheRowProofJudgesEachMultiplierByItsBounds) {
                               run.call_time);
     vavo::SimplexDataK& ekk = run.ekk;
     ekk.moveLp(so);
-    ASSERT_EQ(ekk.initialiseSimplexLpBasisAndFactor(), 0);
+    ASSERT_EQ(ekk.initialiseSimplexLpBasisAndFactor(), vavo::HgStatus::Ok);
     vavo::HVector row_ep;
     row_ep.setup(3);
     row_ep.clear();

@@ -34,8 +34,7 @@ void setAll(SimplexDataK& ekk) {
   SimplexStatusFlags& s = ekk.status_;
   for (bool* b : {&s.lp_initialised, &s.lp_dualized, &s.lp_permuted, &s.solve_initialised, &s.has_basis,
                   &s.has_ar_matrix, &s.has_nla, &s.has_dual_steepest_edge_weights, &s.has_invert, &s.has_fresh_invert,
-                  &s.has_fresh_rebuild, &s.has_dual_objective, &s.has_primal_objective, &s.has_dual_ray,
-                  &s.has_primal_ray})
+                  &s.has_fresh_rebuild, &s.has_dual_objective, &s.has_primal_objective})
     *b = true;
   ekk.dual_ray_record_.index = 3;
   ekk.dual_ray_record_.sign = 1;
@@ -53,8 +52,8 @@ TEST(VavoEngineLifecycle, EachActionInvalidatesWhatItMakesStale) {
   const char* cleared = "0110000000000";
   const std::vector<Case> table = {
       {0, "1111000000000", false},
-      {vavo::kLpActionNewCosts, "1111111111000", false},
-      {vavo::kLpActionNewBounds, "1111111111000", false},
+      {vavo::kLpActionNewCosts, "1111111111000", true},
+      {vavo::kLpActionNewBounds, "1111111111000", true},
       {vavo::kLpActionNewBasis, "1111001000000", false},
       {4, cleared, false},
       {vavo::kLpActionNewCoefficient, cleared, false},
@@ -78,7 +77,6 @@ TEST(VavoEngineLifecycle, EachActionInvalidatesWhatItMakesStale) {
     setAll(ekk);
     ekk.updateStatus(c.action);
     EXPECT_EQ(flags(ekk.status_), c.after);
-    EXPECT_EQ(ekk.status_.has_dual_ray, c.rays_kept);
     EXPECT_EQ(ekk.dual_ray_record_.index, c.rays_kept ? 3 : -1);
     if (std::string(c.after) == cleared) {
       EXPECT_EQ(ekk.options_, nullptr);
@@ -122,9 +120,6 @@ TEST(VavoEngineLifecycle, ClearInvalidateAndRecords) {
   EXPECT_FALSE(stats.valid);
 }
 
-// A verdict of infeasible or unbounded is tried on a factor built in the solve: with a factor kept
-// from an earlier solve the rebuild refactorizes for those reasons alone; the others follow the
-// solution-error rule (a tolerance of 0 never refactorizes for them).
 // Dual infeasibilities below the tolerance enter the maximum and the sum but not the count; the
 // strategy choice takes the primal simplex unless the start is known to be primal infeasible.
 TEST(VavoEngineLifecycle, DualInfeasibilityMeasuresAndStrategyChoice) {
@@ -155,24 +150,31 @@ TEST(VavoEngineLifecycle, DualInfeasibilityMeasuresAndStrategyChoice) {
   }
 }
 
-TEST(VavoEngineLifecycle, ProofsAreTriedOnAFactorBuiltInTheSolve) {
+// Update limit, synthetic clock, a possibly singular basis, a column choice failure and the
+// perturbation clean-up always refactorize (given updates); the other reasons only when the factor's
+// solve error is above a positive tolerance.
+TEST(VavoEngineLifecycle, RebuildRefactorsByItsReason) {
   SimplexDataK ekk;
   vavo::HgOptions options;
   options.no_unnecessary_rebuild_refactor = true;
   options.rebuild_refactor_solution_error_tolerance = 0;
   ekk.options_ = &options;
   ekk.info_.update_count = 7;
-  for (bool kept : {false, true}) {
-    ekk.factor_from_earlier_solve_ = kept;
-    SCOPED_TRACE(kept ? "kept factor" : "factor of this solve");
-    EXPECT_EQ(ekk.rebuildRefactor(vavo::kRebuildReasonPossiblyDualUnbounded), kept);
-    EXPECT_EQ(ekk.rebuildRefactor(vavo::kRebuildReasonPossiblyPrimalUnbounded), kept);
-    EXPECT_FALSE(ekk.rebuildRefactor(vavo::kRebuildReasonPossiblyOptimal));
-    EXPECT_FALSE(ekk.rebuildRefactor(vavo::kRebuildReasonNo));
-    EXPECT_TRUE(ekk.rebuildRefactor(vavo::kRebuildReasonUpdateLimitReached));
+  for (int reason : {vavo::kRebuildReasonUpdateLimitReached, vavo::kRebuildReasonSyntheticClockSaysInvert,
+                     vavo::kRebuildReasonPossiblySingularBasis, vavo::kRebuildReasonChooseColumnFail,
+                     vavo::kRebuildReasonCleanup})
+    EXPECT_TRUE(ekk.rebuildRefactor(reason)) << reason;
+  for (double tolerance : {0.0, -1.0}) {
+    options.rebuild_refactor_solution_error_tolerance = tolerance;
+    for (int reason : {vavo::kRebuildReasonNo, vavo::kRebuildReasonPossiblyOptimal,
+                       vavo::kRebuildReasonPossiblyPhase1Feasible, vavo::kRebuildReasonPossiblyPrimalUnbounded,
+                       vavo::kRebuildReasonPossiblyDualUnbounded, vavo::kRebuildReasonPrimalInfeasibleInPrimalSimplex})
+      EXPECT_FALSE(ekk.rebuildRefactor(reason)) << reason << " tolerance " << tolerance;
   }
+  options.no_unnecessary_rebuild_refactor = false;
+  EXPECT_TRUE(ekk.rebuildRefactor(vavo::kRebuildReasonPossiblyOptimal));
   ekk.info_.update_count = 0;
-  EXPECT_FALSE(ekk.rebuildRefactor(vavo::kRebuildReasonPossiblyDualUnbounded));
+  EXPECT_FALSE(ekk.rebuildRefactor(vavo::kRebuildReasonUpdateLimitReached));
 }
 
 // A basis that turns singular after 40 updates goes back to the saved one, which is factorized
@@ -191,8 +193,8 @@ TEST(VavoEngineLifecycle, BacktrackingFactorizesTheRestoredBasis) {
                             run.call_time);
   SimplexDataK& ekk = run.ekk;
   ekk.moveLp(so);
-  ASSERT_EQ(ekk.initialiseSimplexLpBasisAndFactor(), 0);
-  ASSERT_TRUE(ekk.getNonsingularInverse());  // saves the logical basis for backtracking
+  ASSERT_EQ(ekk.initialiseSimplexLpBasisAndFactor(), vavo::HgStatus::Ok);
+  ASSERT_TRUE(ekk.getNonsingularInverse(vavo::kSolvePhase2));  // saves the logical basis for backtracking
   const std::vector<int> logical = ekk.basis_.basicIndex_;
   // Columns 0 and 1 basic, as 40 updates might have left it.
   ekk.basis_.basicIndex_ = {0, 1};
@@ -201,7 +203,7 @@ TEST(VavoEngineLifecycle, BacktrackingFactorizesTheRestoredBasis) {
   ekk.info_.update_count = 40;
   ekk.info_.update_limit = 100;
   ekk.status_.has_fresh_invert = false;
-  ASSERT_TRUE(ekk.getNonsingularInverse());
+  ASSERT_TRUE(ekk.getNonsingularInverse(vavo::kSolvePhase2));
   EXPECT_EQ(ekk.basis_.basicIndex_, logical);
   EXPECT_EQ(ekk.info_.update_limit, 20);
   // The factor is that of the logical basis (the identity): B^-1 a_j is the column of j.
@@ -211,6 +213,13 @@ TEST(VavoEngineLifecycle, BacktrackingFactorizesTheRestoredBasis) {
     ekk.pivotColumnFtran(j, col);
     for (int i = 0; i < 2; i++) EXPECT_NEAR(col.array[i], d.a[i][j], 1e-12) << "column " << j << " row " << i;
   }
+  // After a single update the deficiency is not cured by going back, though the saved basis factorizes.
+  ekk.basis_.basicIndex_ = {0, 1};
+  ekk.basis_.nonbasicFlag_ = {0, 0, 1, 1, 1};
+  ekk.basis_.nonbasicMove_ = {0, 0, 1, 1, 1};
+  ekk.info_.update_count = 1;
+  ekk.status_.has_fresh_invert = false;
+  EXPECT_FALSE(ekk.getNonsingularInverse(vavo::kSolvePhase2));
   lp.moveBackLpAndUnapplyScaling(ekk.lp_);
 }
 
@@ -246,6 +255,74 @@ TEST(VavoEngineLifecycle, UndualizeWithTooManyBasicVariablesSolvesThePrimal) {
   EXPECT_NEAR(ekk.info_.primal_objective_value, 1, 1e-9);
   EXPECT_EQ(static_cast<int>(ekk.basis_.basicIndex_.size()), 1);
   lp.moveBackLpAndUnapplyScaling(ekk.lp_);
+}
+
+// The all-logical basis puts a boxed column at the bound of smaller magnitude, the upper one on a
+// tie; zero costs and a feasible start make that start optimal, so no iteration is needed (the
+// iteration limit of 0 is never met).
+TEST(VavoEngineLifecycle, AnOptimalStartEndsTheSolveAtItsBounds) {
+  vavo_test::DenseLp d;
+  d.a = {{1, 1}};
+  d.rowLower = {-vavo::kHgInf};
+  d.rowUpper = {10};
+  d.colLower = {-2, -3};
+  d.colUpper = {2, 1};
+  d.cost = {0, 0};
+  vavo::HgLp lp = d.toLp();
+  vavo_test::lp_run run;
+  run.options.simplex_iteration_limit = 0;
+  run.options.simplex_scale_strategy = 0;
+  run.solve(lp);
+  EXPECT_EQ(run.status, HgStatus::Ok);
+  EXPECT_EQ(run.model_status, HgModelStatus::kOptimal);
+  EXPECT_EQ(run.info.simplex_iteration_count, 0);
+  ASSERT_EQ(run.solution.col_value.size(), 2u);
+  EXPECT_EQ(run.solution.col_value[0], 2);
+  EXPECT_EQ(run.solution.col_value[1], 1);
+}
+
+// Columns appended to a basis go nonbasic, the logicals after them moving up; rows appended go basic.
+TEST(VavoEngineLifecycle, AppendedColumnsAndRowsExtendABasis) {
+  vavo::HgLp lp;
+  lp.num_col_ = 3;
+  lp.num_row_ = 2;
+  // The bounds of the two new columns are already there: [-5, 5] and [-inf, inf].
+  lp.col_lower_ = {0, 0, 0, -5, -vavo::kHgInf};
+  lp.col_upper_ = {1, 1, 1, 5, vavo::kHgInf};
+  vavo::SimplexBasis basis;
+  basis.basicIndex_ = {0, 4};
+  basis.nonbasicFlag_ = {0, 1, 1, 1, 0};
+  basis.nonbasicMove_ = {0, 1, -1, -1, 0};
+  ASSERT_TRUE(vavo::isBasisRightSize(lp, basis));
+  vavo::appendNonbasicColsToBasis(lp, basis, 2);
+  EXPECT_EQ(basis.basicIndex_, (std::vector<int>{0, 6}));
+  EXPECT_EQ(basis.nonbasicFlag_, (std::vector<int8_t>{0, 1, 1, 1, 1, 1, 0}));
+  EXPECT_EQ(basis.nonbasicMove_, (std::vector<int8_t>{0, 1, -1, -1, 0, -1, 0}));
+  lp.num_col_ = 5;
+  EXPECT_TRUE(vavo::isBasisRightSize(lp, basis));
+  vavo::appendBasicRowsToBasis(lp, basis, 1);
+  EXPECT_EQ(basis.basicIndex_, (std::vector<int>{0, 6, 7}));
+  EXPECT_EQ(basis.nonbasicFlag_.back(), 0);
+  lp.num_row_ = 3;
+  EXPECT_TRUE(vavo::isBasisRightSize(lp, basis));
+  vavo::appendBasicRowsToBasis(lp, basis, 0);
+  EXPECT_TRUE(vavo::isBasisRightSize(lp, basis));
+  // The solver's basis: a lower bound gives lower, only an upper bound upper, neither zero.
+  vavo::HgLp small;
+  small.num_col_ = 1;
+  small.num_row_ = 1;
+  small.col_lower_ = {0, 2, -vavo::kHgInf, -vavo::kHgInf};
+  small.col_upper_ = {1, vavo::kHgInf, 3, vavo::kHgInf};
+  vavo::HgBasis hg;
+  hg.valid = true;
+  hg.col_status = {vavo::HgBasisStatus::kBasic};
+  hg.row_status = {vavo::HgBasisStatus::kLower};
+  vavo::appendNonbasicColsToBasis(small, hg, 3);
+  EXPECT_EQ(hg.col_status, (std::vector<vavo::HgBasisStatus>{vavo::HgBasisStatus::kBasic, vavo::HgBasisStatus::kLower,
+                                                            vavo::HgBasisStatus::kUpper, vavo::HgBasisStatus::kZero}));
+  vavo::appendBasicRowsToBasis(small, hg, 2);
+  EXPECT_EQ(hg.row_status, (std::vector<vavo::HgBasisStatus>{vavo::HgBasisStatus::kLower, vavo::HgBasisStatus::kBasic,
+                                                            vavo::HgBasisStatus::kBasic}));
 }
 
 bool loadLp(const std::string& rel, vavo::HgLp& lp) {

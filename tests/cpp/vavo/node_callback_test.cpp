@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "core/base_time.hpp"
@@ -21,6 +22,14 @@ namespace {
 
 using linhg::callback_pack;
 constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Names for every column and row: the way back to a framework model takes them.
+void nameAll(vavo::HgLp& lp) {
+  lp.col_names_.clear();
+  lp.row_names_.clear();
+  for (int j = 0; j < lp.num_col_; j++) lp.col_names_.push_back("x" + std::to_string(j));
+  for (int i = 0; i < lp.num_row_; i++) lp.row_names_.push_back("r" + std::to_string(i));
+}
 
 struct Recorder {
   std::vector<bool> asked;  // arguments of interrupt_test
@@ -179,6 +188,7 @@ zr::lp::lp_model nodeModel(bool dense = false) {
     lp.a_matrix_.index_ = {0, 1, 2, 0, 1, 2, 0, 1, 2};
     lp.a_matrix_.value_ = {1, 2, 1, 1, 1, 3, 2, 1, 1};
   }
+  nameAll(lp);
   zr::lp::lp_model model;
   linhg::hg_zr_converter converter;
   EXPECT_TRUE(converter.convert_to_lp_model(m, model));
@@ -235,6 +245,7 @@ TEST(NodeWrapper, AnInfiniteCostGivesNoAnswerWithoutAnObjective) {
   lp.a_matrix_.start_ = {0, 1, 2};
   lp.a_matrix_.index_ = {0, 0};
   lp.a_matrix_.value_ = {1, 1};
+  nameAll(lp);
   zr::lp::lp_model model;
   linhg::hg_zr_converter converter;
   ASSERT_TRUE(converter.convert_to_lp_model(m, model));
@@ -245,8 +256,10 @@ TEST(NodeWrapper, AnInfiniteCostGivesNoAnswerWithoutAnObjective) {
   EXPECT_NEAR(direct.get_main_lp_model().get_objective_value(), 1.0, 1e-9);
 }
 
+// The dense model's start is not optimal, so the simplex iterates and asks the callback (an optimal
+// start ends the solve before any iteration).
 TEST(NodeWrapper, CallbackPastItsDeadlineStopsTheNodeSolve) {
-  const zr::lp::lp_model model = nodeModel();
+  const zr::lp::lp_model model = nodeModel(true);
   linhg::vavo_wrapper worker;
   ASSERT_TRUE(worker.init(true));
   worker.set_presolve("off");
@@ -289,6 +302,58 @@ TEST(NodeWrapper, RezStatusTable) {
 
 // Only a solver model with neither rows nor columns is refused before the run; one of rows alone
 // reaches the solver, which gives its own verdict on it (Model_empty).
+// A VAVO model goes back to a framework model with its rows exactly (a row without a nonzero entry
+// stays a row without cells, dropped entries of 2^-51 and less included); one without column or row
+// names is refused as empty; one without rows is taken, held with a free row.
+TEST(NodeWrapper, ModelsBackToTheFramework) {
+  vavo::HgModel m;
+  vavo::HgLp& lp = m.lp_;
+  lp.num_col_ = 2;
+  lp.num_row_ = 3;
+  lp.col_cost_ = {1, 0};
+  lp.col_lower_ = {0, -1};
+  lp.col_upper_ = {4, 1};
+  lp.row_lower_ = {1, -kInf, 0};
+  lp.row_upper_ = {kInf, 3, 0};
+  lp.a_matrix_.num_col_ = 2;
+  lp.a_matrix_.num_row_ = 3;
+  lp.a_matrix_.start_ = {0, 2, 4};
+  lp.a_matrix_.index_ = {0, 2, 0, 2};
+  lp.a_matrix_.value_ = {1, 1e-17, 2, 1e-15};
+  nameAll(lp);
+  zr::lp::lp_model model;
+  ASSERT_TRUE(linhg::hg_zr_converter().convert_to_lp_model(m, model));
+  ASSERT_EQ(model.get_rows(), 3u);
+  ASSERT_EQ(model.get_cols(), 2u);
+  EXPECT_EQ(model.get_cells(), 3u);
+  EXPECT_EQ(model.get_cell_value(0, 0), 1.0);
+  EXPECT_EQ(model.get_cell_value(0, 1), 2.0);
+  EXPECT_EQ(model.get_cell_value(2, 0), 0.0);
+  EXPECT_EQ(model.get_cell_value(2, 1), 1e-15);
+  EXPECT_EQ(model.get_constraint_matrix().rows[1].items.size(), 0u);
+  EXPECT_EQ(model.get_constraint_matrix().rows[0].items.size(), 2u);
+  EXPECT_EQ(model.get_storage()->get_cell_count(), 3u);
+  for (bool rows : {false, true}) {
+    vavo::HgModel unnamed = m;
+    (rows ? unnamed.lp_.row_names_ : unnamed.lp_.col_names_).clear();
+    zr::lp::lp_model out;
+    EXPECT_FALSE(linhg::hg_zr_converter().convert_to_lp_model(unnamed, out)) << rows;
+  }
+  vavo::HgModel bounds_only;
+  vavo::HgLp& b = bounds_only.lp_;
+  b.num_col_ = 1;
+  b.col_cost_ = {-1};
+  b.col_lower_ = {0};
+  b.col_upper_ = {3};
+  b.a_matrix_.num_col_ = 1;
+  b.a_matrix_.start_ = {0, 0};
+  nameAll(b);
+  zr::lp::lp_model held;
+  ASSERT_TRUE(linhg::hg_zr_converter().convert_to_lp_model(bounds_only, held));
+  EXPECT_EQ(held.get_cols(), 1u);
+  EXPECT_EQ(held.get_upper_limit(0), 3.0);
+}
+
 TEST(NodeWrapper, OnlyAModelWithoutRowsAndColumnsIsRefusedBeforeTheRun) {
   linhg::vavo_wrapper w;
   ASSERT_TRUE(w.init(true));
@@ -333,6 +398,7 @@ TEST(NodeWrapper, TheInputSolutionSeedsTheSolveWhenWarmStartIsOn) {
   lp.a_matrix_.index_ = {0, 1, 2, 0, 1, 2, 0, 1, 2};
   lp.a_matrix_.value_ = {2, 4, 3, 3, 1, 4, 1, 2, 2};
   lp.integrality_.assign(3, vavo::HgVarType::kInteger);
+  nameAll(lp);
   zr::lp::lp_model model;
   ASSERT_TRUE(linhg::hg_zr_converter().convert_to_lp_model(m, model));
   zr::lp::lp_solution start;

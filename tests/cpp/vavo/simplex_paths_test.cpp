@@ -1,6 +1,7 @@
 // The optional paths of the dual simplex (clean-up levels, less-infeasible DSE, cost scaling, the
 // switch from steepest edge to Devex) and the primal simplex's phase-1 ratio test and bound shifting,
 // each on a table of LPs and each answer checked by its certificate.
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -172,7 +173,10 @@ bool warmSolveSwitchesToDevex(const std::string& rel, double plant) {
   run.solve(lp);
   expectCertifiedOptimum(run, lp, rel);
   EXPECT_TRUE(run.ekk.status_.has_dual_steepest_edge_weights);
-  run.ekk.info_.devex_index_.clear();  // a switch of this solve (dense DSE) is not the one looked for
+  // A switch sets up the Devex framework, which marks the basic variables 1: a switch of this solve
+  // (dense DSE) is not the one looked for.
+  std::vector<int>& devex_index = run.ekk.info_.devex_index_;
+  std::fill(devex_index.begin(), devex_index.end(), 0);
   const int iterations = run.info.simplex_iteration_count;
   moveRowBounds(lp, run.solution.col_value, 7);
   for (double& w : run.ekk.dual_edge_weight_) w *= plant;
@@ -181,7 +185,7 @@ bool warmSolveSwitchesToDevex(const std::string& rel, double plant) {
   EXPECT_TRUE(lp_certificate::optimal(vavo_test::view(lp), run.solution.col_value.data(),
                                       run.solution.row_dual.data()));
   EXPECT_GE(run.info.simplex_iteration_count, iterations);
-  return !run.ekk.info_.devex_index_.empty();
+  return std::count(devex_index.begin(), devex_index.end(), 1) > 0;
 }
 
 // Steepest-edge weights planted far from the true ones (1e20 times) before a warm dual solve: on

@@ -450,13 +450,14 @@ TEST(VavoBacktracking, SavedBasisIsRestored) {
                             run.call_time);
   vavo::SimplexDataK& ekk = run.ekk;
   ekk.moveLp(so);
-  ASSERT_EQ(ekk.initialiseSimplexLpBasisAndFactor(), 0);
+  ASSERT_EQ(ekk.initialiseSimplexLpBasisAndFactor(), vavo::HgStatus::Ok);
+  ekk.allocateWorkAndBaseArrays();  // the basis and factor set-up leaves the work arrays to the solve's
   EXPECT_FALSE(ekk.getBacktrackingBasis());
   ekk.dual_edge_weight_.assign(ekk.lp_.num_row_, 1.0);
   ekk.dual_edge_weight_[0] = 3;
   ekk.info_.workShift_[5] = 0.25;
   ekk.info_.costs_shifted = true;
-  ASSERT_TRUE(ekk.getNonsingularInverse());
+  ASSERT_TRUE(ekk.getNonsingularInverse(vavo::kSolvePhase2));
   const vavo::SimplexBasis saved = ekk.basis_;
   const int var0 = ekk.basis_.basicIndex_[0];
   // Change the basis and its data, then go back.
