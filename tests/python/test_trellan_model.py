@@ -92,7 +92,7 @@ def test_infeasible_and_unbounded_give_no_values(manager, rows, cost, status):
 
 
 @pytest.mark.parametrize("limit", [{"vavo.mip_max_nodes": "3"}, {"vavo.time_limit": "0.5"}])
-def test_an_incumbent_at_a_limit_is_read_back(tmp_path, limit):
+def test_an_incumbent_at_a_limit_is_read_back_and_a_later_lp_has_the_limit_to_itself(tmp_path, limit):
     # a multi-dimensional knapsack that no limit above lets the search prove: the run ends 102 with the
     # best point found, and that point is read like an optimum
     m = make_manager(tmp_path, ulmo=False, **{"vavo.algorithm_enable": "true"})
@@ -111,6 +111,13 @@ def test_an_incumbent_at_a_limit_is_read_back(tmp_path, limit):
     assert v is not None and np.all(np.abs(v - np.round(v)) <= 1e-6) and np.all(weights @ v <= caps + 1e-6)
     assert model.get_objective_value() == pytest.approx(gains @ v) and gains @ v > 0
     assert model.get_result("x") == pytest.approx(v)
+    # A later LP on the same manager, with the same limit in force, has the limit to itself: the time
+    # of the run above used to count against it, so it ended 102 at once without values.
+    lp = LinearModel(m, "after the limit")
+    y = lp.create_variable("y", ub=3)
+    lp.add_constraint(y <= 2)
+    lp.maximize(y)
+    assert lp.solve() == 30 and lp.get_objective_value() == pytest.approx(2.0) and y.value == pytest.approx(2.0)
     m.stop()
 
 

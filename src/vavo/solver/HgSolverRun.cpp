@@ -15,6 +15,13 @@ namespace vavo {
 // Run driver.
 
 HgStatus vavo_solver::run() {
+  // The time limit of a run counts from its own start. The run clock kept the time of earlier runs of
+  // this object, so after one run ended at its limit every later LP run on it ended at once with no
+  // values. The solves within one run (and the MIP's own LP solves) still share the clock.
+  const int rc = timer_.run_clock;
+  timer_.total_times[rc] = 0.0;
+  timer_.call_counts[rc] = 0;
+  timer_.start_times[rc] = timer_.initial_start;
   HgStatus status = HgStatus::Ok;
   if (!options_.read_solution_file.empty()) status = readSolution(options_.read_solution_file, 0);
   if (!options_.read_basis_file.empty()) status = readBasis(options_.read_basis_file);
