@@ -338,7 +338,9 @@ void HgMipSolverData::runSetup() {
           integerCols.push_back(j);
           integralCols.push_back(j);
           const double l = model.col_lower_[j], u = model.col_upper_[j];
-          logTreeSizeBound += static_cast<int>(std::ceil(std::log2(std::min(1.0 + u - l, 1024.0))));
+          // Bounds that cross (an integer column in [0.5, 0.7] rounded to [1, 0]) count as one value:
+          // the logarithm of 0 or less cast to int is undefined and summed to an overflow.
+          logTreeSizeBound += static_cast<int>(std::ceil(std::log2(std::clamp(1.0 + u - l, 1.0, 1024.0))));
           if (l == 0.0 && u == 1.0) ++numBinary;
         }
         break;

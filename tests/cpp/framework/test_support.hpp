@@ -49,7 +49,7 @@ inline int in_child_with_few_thread_stacks(int stacks, const F& body) {
     const rlim_t room = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + stacks * stack + stack / 2;
     const rlimit limit{room, room};
     setrlimit(RLIMIT_AS, &limit);
-    alarm(10);  // a hang ends as a signal, not a stuck test run
+    alarm(60);  // a hang ends as a signal, not a stuck test run (10 s was too short under the sanitizers on two busy cores)
     _exit(body());
   }
   int status = -1;
