@@ -108,14 +108,7 @@ HgStatus SimplexDataK::initialiseSimplexLpBasisAndFactor(bool only_from_known_ba
     // The build put logicals in place of the dependent basic variables: the flags follow.
     handleRankDeficiency();
     status_.has_basis = false;
-    status_.has_ar_matrix = false;
-    status_.has_dual_steepest_edge_weights = false;
-    status_.has_invert = false;
-    status_.has_fresh_invert = false;
-    status_.has_fresh_rebuild = false;
-    status_.has_dual_objective = false;
-    status_.has_primal_objective = false;
-    clearRayRecords();
+    invalidateBasisArtifacts();
     setNonbasicMove();
     status_.has_basis = true;
     status_.has_invert = true;
