@@ -109,8 +109,9 @@ int algorithm_manager::run() {
 }
 
 namespace {
-// One rule for every SAT-type family: an unsatisfiable run hands out a witness record that holds
-// that status and no assignment (the families left none, one with status unknown, or the status).
+// After an unsatisfiable run GLCS, KSAT and MSAT hand out a witness record that holds that status
+// and no assignment. CDST is left out: its record stays the solver's, status unknown and no values,
+// so the result status alone tells its answer.
 void settle_unsat_witness(algorithm_base& front, algorithm_type type) {
   const result_status status = front.get_result_status();
   if (status != result_status::unsat && status != result_status::unsat_core) return;
@@ -134,7 +135,8 @@ uint8_t algorithm_manager::run_all_solvers() {
     if (!front) continue;
     try {
       run_algorithm_solvers(*front);
-      if (static_cast<int>(type) <= static_cast<int>(algorithm_type::msat)) settle_unsat_witness(*front, type);
+      if (type != algorithm_type::cdst && static_cast<int>(type) <= static_cast<int>(algorithm_type::msat))
+        settle_unsat_witness(*front, type);
     } catch (const std::exception& e) {
       front->mark_failed();
       ZR_LOGF(error, fctr, "run_all_solvers", "Algorithm <%s> failed with an exception: %s", algorithm_tag(type),

@@ -103,7 +103,7 @@ TEST(cdst_frontend_algorithm, storage_input_sat_unsat_empty_and_witness_reset) {
   r = run_once(m, make_storage(php, 12));
   EXPECT_EQ(r.status, 20);
   ASSERT_TRUE(r.witness);
-  EXPECT_EQ(r.witness->get_res_status(), zr::result_status::unsat);  // the record holds the run's status
+  EXPECT_EQ(r.witness->get_res_status(), zr::result_status::unknown);  // the status alone tells the answer
   EXPECT_TRUE(r.witness->get_witness().empty());
 
   // an empty storage (no clauses) and an open last clause are refused, with no answer left behind;
