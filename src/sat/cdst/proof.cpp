@@ -303,7 +303,9 @@ void InternalState::close_trace() {
 void InternalState::flush_trace() { tracer->flush(); }
 
 // Runs once, when the proof is closed (or the state goes away with an open proof): units,
-// clauses and the empty clause still present, then the end of the proof.
+// clauses and the empty clause still present, then the end of the proof. Not at the end of each
+// solve: in an incremental run the next solve goes on with the same proof, and after a FRAT final
+// line its clause is gone from the proof, after a VeriPB conclusion the proof is over.
 void InternalState::finalize() {
   if (!proof || proof_finalized) return;
   proof_finalized = true;

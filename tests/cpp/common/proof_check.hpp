@@ -472,7 +472,7 @@ inline bool check_lrat(const std::vector<Clause>& formula, const std::string& pr
 }
 
 // Original lines must name formula clauses; additions are checked by their hints when given,
-// else by unit propagation; the empty clause must be added.
+// else by unit propagation; a final line ends its clause; the empty clause must be added.
 inline bool check_frat(const std::vector<Clause>& formula, const std::string& proof, bool binary,
                        std::string* why = nullptr) {
   std::vector<Step> steps;
@@ -518,10 +518,12 @@ inline bool check_frat(const std::vector<Clause>& formula, const std::string& pr
         }
         break;
       case 'f':
+        // a final clause leaves the proof as a deleted one does: nothing after may use it
         if (!db.find(s.id) || sorted(*db.find(s.id)) != sorted(s.lits)) {
           if (why) *why = "final id " + std::to_string(s.id) + " does not match";
           return false;
         }
+        db.remove(s.id);
         break;
     }
   }
