@@ -93,7 +93,6 @@ bool CBLIN::setup_timers(int unit) {
     return false;
   }
   const double limit = unit_limit(unit);
-  unitSearchLimit = limit;
   if (unit == unit_glcs && glcsSolver) glcsSolver->set_search_time_limit(limit);
   else if (unit == unit_cdst && cdstSolver) cdstSolver->set_search_time_limit(limit);
   ZR_LOG(notice, msat,
@@ -122,7 +121,6 @@ bool CBLIN::update_time_limit(int unit) {
   } else {
     if (unit == unit_glcs && glcsSolver) glcsSolver->set_search_time_limit(limit);
     else if (unit == unit_cdst && cdstSolver) cdstSolver->set_search_time_limit(limit);
-    unitSearchLimit = limit;
     ZR_LOG(notice, msat, "<%s> new search time limit = %.3f (sec)", c_solver_unit_name(unit), limit);
   }
   lastStepTime = now;
@@ -279,7 +277,9 @@ void CBLIN::create_formula_data(const std::shared_ptr<MaxSATFormula>& formula, i
   }
   f->unitType = static_cast<solver_unit_type>(unit);
   f->bestModelTime = searchStartTime;
-  // the bounds count costs on the loaded formula: every model pays the fixed part
+  // the bounds count costs on the loaded formula: every model pays the fixed part (and what
+  // preprocessing removed), and a lower bound without it ends the core-guided search below the
+  // optimum
   f->lbCost = lbCost;
   unitFormulas.push_back(f);
 }
@@ -298,8 +298,6 @@ void CBLIN::resetSolver(const std::shared_ptr<cblin_formula>& f) {
   create_new_sat_solver(unit);
   f->addedHardClauses = f->addedSoftClauses = f->addedVars = 0;
   updateSolver(f, unit);
-  if (unit == unit_glcs && glcsSolver) glcsSolver->set_search_time_limit(unitSearchLimit);
-  else if (unit == unit_cdst && cdstSolver) cdstSolver->set_search_time_limit(unitSearchLimit);
 }
 
 uint64_t CBLIN::computeCostOfModel(const zr::zr_vector<lbool>& model, const cblin_formula& f) {

@@ -99,7 +99,6 @@ class CBLIN : public MaxSAT {
   bool linearReconstruct = false;
   bool preprocessMinimize = false;
   int32_t minimizeStrategy = 0;
-  double unitSearchLimit = 0;  // the unit's per-call limit as the timers last set it
   bool timerStopped = false;   // update_time_limit stopped the global timer: the strategy ends
 
  private:

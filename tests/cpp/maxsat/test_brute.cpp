@@ -12,10 +12,14 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "common/test_files.hpp"
+#include "core/log.hpp"
 #include "maxsat/Alg_OLL_ITER.hpp"
 #include "maxsat/Alg_PartMSU3.hpp"
 #include "msat_util.hpp"
@@ -332,6 +336,56 @@ TEST(MaxsatOllIter, HardensWeightsAboveTheGap) {
     EXPECT_EQ(alg.hardenedCount, hardened) << k.what;
     EXPECT_EQ(alg.hardenThreshold, k.thresholdAfter) << k.what;
   }
+}
+
+// Complementary unit soft clauses cost every model the smaller weight, and CBLIN's bounds are
+// costs on the loaded formula, so its lower bound starts at that part: a lower bound without it
+// ends the core-guided search below the optimum and prints that as the bound. Every bound line a
+// run prints is at least the optimum (brute force) and the last one is the optimum, on either
+// unit and in every strategy.
+TEST(MaxsatCblin, BoundLinesNeverUndercutTheOptimum) {
+  struct bounds : zr::logs::log_sink {
+    std::vector<int64_t> printed;
+    zr::logs::log_sink* saved = zr::logs::installed_log_sink();
+    bounds() { zr::logs::install_log_sink(this); }
+    ~bounds() { zr::logs::install_log_sink(saved); }
+    void print_log(zr::logs::level_type, zr::logs::module_type module, int32_t, const char*, int32_t,
+                   const std::function<const char*()>& message) override {
+      if (module != zr::logs::module_type::msat) return;
+      const std::string text = message();
+      if (text.rfind("bound = ", 0) == 0) printed.push_back(std::stoll(text.substr(8)));
+    }
+  };
+  struct soft_case {
+    const char* what;
+    instance in;
+  };
+  const std::vector<soft_case> cases = {
+      {"x1 5, -x1 3, x2 1 with x2 false", {2, {{-2}}, {{1}, {-1}, {2}}, {5, 3, 1}}},
+      {"x1 xor x2 against both negations, x3 and -x3", {3, {{1, 2}, {-1, -2}}, {{-1}, {-2}, {3}, {-3}}, {4, 4, 1, 1}}},
+      {"x1 twice against -x1, x2 barred with x1", {2, {{-1, -2}}, {{1}, {1}, {-1}, {2}}, {3, 2, 4, 1}}},
+      {"three complementary pairs and a clause", {3, {{-1, -3}}, {{1}, {-1}, {2}, {-2}, {3}, {-3}, {2, 3}}, {2, 1, 3, 3, 1, 2, 4}}},
+  };
+  msat_factory m;
+  ASSERT_TRUE(m.init(quiet_params()));
+  for (const char* cdst : {"true", "false"})
+    for (const char* strategy : {"0", "1", "2"}) {
+      ASSERT_TRUE(m.set_params({{"msat.msat_algorithm_type", "1"}, {"msat.preprocess_use", "false"},
+                                {"msat.use_c_solver", cdst}, {"msat.core_g_linear_strategy", strategy}}));
+      for (const soft_case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", cdst " + cdst + ", strategy " + strategy);
+        const int64_t opt = brute_force(c.in);
+        ASSERT_GT(opt, 0);
+        bounds lines;
+        const run_result r = run_msat(to_storage(c.in));
+        EXPECT_EQ(r.status, 30);
+        EXPECT_EQ(r.optimum, opt);
+        EXPECT_EQ(witness_cost(c.in, r.values), opt);
+        ASSERT_FALSE(lines.printed.empty());
+        for (int64_t b : lines.printed) EXPECT_GE(b, opt);
+        EXPECT_EQ(lines.printed.back(), opt);
+      }
+    }
 }
 
 // The random split of one formula comes out the same whatever drew from the C generator before:
