@@ -85,7 +85,7 @@ def test_infeasible_and_unbounded_give_no_values(manager, rows, cost, status):
     model.minimize(x @ cost)
     assert model.solve() == status
     assert model.get_result_code() == status and not model.is_solved()
-    assert int(model.get_status()) == status and int(model.get_witness_data().get_res_status()) == status
+    assert model.get_status() is None and model.get_witness_data() is None  # an LP family keeps no witness
     assert model.get_solution_values() is None and model.get_objective_value() is None
     assert x.values is None and x[0].value is None and model.get_results() == {}
     assert model.solution_to_strings() == ["x (2,) = <no solution>"]
@@ -106,7 +106,7 @@ def test_an_incumbent_at_a_limit_is_read_back_and_a_later_lp_has_the_limit_to_it
     model.maximize(x @ gains)
     model.set_params(limit)
     assert model.solve() == 102 and model.is_solved()
-    assert model.get_status() == kve.result_status.timeout
+    assert model.get_result_code() == 102 and model.get_status() is None
     v = x.values
     assert v is not None and np.all(np.abs(v - np.round(v)) <= 1e-6) and np.all(weights @ v <= caps + 1e-6)
     assert model.get_objective_value() == pytest.approx(gains @ v) and gains @ v > 0
@@ -186,13 +186,12 @@ def test_a_model_answers_for_its_own_family_beside_a_sat_family(tmp_path):
     infeasible.add_constraint(x.sum() <= -1)  # x >= 0
     infeasible.minimize(x.sum())
     assert infeasible.solve() == 20 and x.values is None
-    # the status is the model's family's too, not the SAT family's 10
-    assert infeasible.get_status() == kve.result_status.unsat and model.get_status() == kve.result_status.optimum
+    assert infeasible.get_result_code() == 20 and model.get_result_code() == 30
     m.stop()
 
 
 @pytest.mark.parametrize("kind", ["lp", "mip", "qp"])
-def test_status_and_witness_give_what_the_solve_ended_with(tmp_path, kind):
+def test_lp_families_answer_by_the_code_and_keep_no_witness(tmp_path, kind):
     # min (x - 0.3)^2 + (y - 0.3)^2 over x + y >= 1: 0.08 at x = y = 0.5; the LP and MIP keep its row
     # with the costs 1 and 2: 1 at (1, 0) either way.
     m = make_manager(tmp_path, ulmo=False, **{"vavo.algorithm_enable": "true"})
@@ -205,14 +204,14 @@ def test_status_and_witness_give_what_the_solve_ended_with(tmp_path, kind):
     else:
         model.minimize(x + 2 * y)
     assert model.get_status() is None and model.get_witness_data() is None  # nothing solved yet
-    assert model.solve() == 30
+    assert model.solve() == 30 and model.get_result_code() == 30
     assert model.get_objective_value() == pytest.approx(0.08 if kind == "qp" else 1.0, abs=1e-6)
-    assert model.get_status() == kve.result_status.optimum
-    assert model.get_witness_data().get_res_status() == kve.result_status.optimum
+    assert model.get_status() is None and model.get_witness_data() is None
     model.add_constraint(x + y <= 0.5)
-    assert model.solve() == 20 and model.get_status() == kve.result_status.unsat
+    assert model.solve() == 20 and model.get_result_code() == 20
+    assert model.get_status() is None and model.get_witness_data() is None
     m.stop()
-    assert model.get_status() == kve.result_status.unsat  # read at the solve, kept after stop()
+    assert model.get_result_code() == 20 and model.get_status() is None
 
 
 def test_objective_setters_replace_the_whole_objective(manager):
@@ -602,7 +601,7 @@ def test_an_interrupted_solve_shows_what_the_family_holds(tmp_path):
     held = m.get_lp_solution(VAVO)
     assert held.is_valid() and held.get_objective_value() == pytest.approx(5.0)
     assert model.get_result_code() is None  # the run returned no code
-    assert model.get_status() == kve.result_status.optimum and model.is_solved()
+    assert model.get_status() is None and model.is_solved()
     assert model.get_objective_value() == pytest.approx(5.0)
     assert x.values == pytest.approx([4.0, 1.0]) and model.get_result("x") == pytest.approx([4.0, 1.0])
     m.stop()

@@ -44,7 +44,6 @@ class LinearModel:
         self._solution = None
         self._solution_x = None
         self._witness_data = None
-        self._status = None
         self._solver_storage = None
         self._run_storage = None
         log_i(" python version : " + kve.get_python_version())
@@ -624,19 +623,13 @@ class LinearModel:
                                "drop the quadratic part (clear_objective_quad())")
 
     def solve(self) -> int:
-        """build the model in the solver and run it. Result: feasible = 10, infeasible = 20, optimum = 30
-
-        Every run answers with its family's status code, also when it decided nothing (0: the family is not
-        enabled, or it ended undecided), failed (101: a model it cannot solve;
-        the log says why) or hit a limit (102). A model file that <vavo.write_model_file> cannot write is
-        an error line in the log and the run's answer stands; only a folder that cannot be made for it
-        ends the run with 101. Only a model that the family cannot answer at all (ULMO with integer
-        columns or a quadratic objective) raises trellan._exceptions.SolverError, before any run. An
-        exception out of the run (Ctrl-C) leaves the family's results readable here."""
+        """build the model in the solver and run it. Result: feasible = 10, infeasible = 20, optimum = 30"""
+        # The answer is the family's status code, also 0 (not enabled, undecided), 101 and 102; only a
+        # model the family cannot answer at all raises, before any run. An exception out of the run
+        # (Ctrl-C) leaves the family's results readable.
         self._solution = None
         self._solution_x = None
         self._witness_data = None
-        self._status = None
         self._solver_storage = None
         self._check_family()
         self._apply_storage()
@@ -649,29 +642,23 @@ class LinearModel:
             manager.run()
         except BaseException:
             # Ctrl-C is noticed when the run returns: what the family holds is this run's, and readable
-            self._take_results(int(manager.get_result_status(family)))
+            self._take_results()
             raise
         # The run answers the smallest status of every enabled family: with a SAT family enabled on the
         # same manager an infeasible model would read as feasible (10). The model's answer is its family's.
         code = int(manager.get_result_status(family))
         self._result_code = code
         log_i(f"Solution finished. Result = {code}")
-        self._take_results(code)
+        self._take_results()
         return code
 
-    def _take_results(self, code: int) -> None:
+    def _take_results(self) -> None:
         # Results are read once, right after this model's run: a later run of another model over the
         # same manager cannot change what this model reports.
         manager = self._korv_manager
         family = self._algo_type
         self._solution = manager.get_lp_solution(family)
         self._witness_data = manager.get_witness_data(family)
-        if self._witness_data is None:
-            # The LP families keep no SAT-type witness: the model's own carries the status its run
-            # ended with, else status and witness would say nothing after every solve.
-            self._witness_data = kve.witness_data()
-            self._witness_data.set_res_status(kve.result_status(code))
-        self._status = self._witness_data.get_res_status()
         self._solver_storage = manager.get_lp_storage(family)
         if self._solution is not None and self._solution.is_valid():
             # The run hands the winning family's answer to the interpreter; when another family won,
@@ -706,13 +693,13 @@ class LinearModel:
     get_vavo_solution = get_solution
 
     def get_witness_data(self):
-        """the korvel <witness_data> of the last run (result status, optimum value, algorithm name); for an
-        LP family, which keeps no witness of its own, one that carries the status the run ended with"""
+        """the korvel <witness_data> of the last run (result status, optimum value, algorithm name)"""
         return self._witness_data
 
     def get_status(self):
         "result status of the last run (kve.result_status) or None"
-        return self._status
+        witness = self.get_witness_data()
+        return None if witness is None else witness.get_res_status()
 
     def get_solver_storage(self):
         "the input <kve.lp_storage> of the solver itself (it may differ from the model storage)"
