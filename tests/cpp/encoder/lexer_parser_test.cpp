@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -9,6 +10,7 @@
 
 #include "TLexer2.h"
 #include "TParser2.h"
+#include "core/log.hpp"
 #include "encoder/main_analyzer.hpp"
 #include "encoder_test_util.hpp"
 #include "framework/test_support.hpp"
@@ -316,6 +318,66 @@ TEST(parser, negation_label_and_version) {
   EXPECT_TRUE(parser.CheckVersion(3));
   EXPECT_EQ(parser.getGrammarFileName(), "TParser2.g4");
   EXPECT_EQ(parser.getRuleNames().size(), 59u);
+}
+
+// A name after the first element in brackets: where no prediction reads into the bracket (after
+// «assert»), testlist_comp meets the name at its choice between a generator and the comma list,
+// writes its encd line and returns null; the error strategy then removes the name before the
+// closing bracket, and the statement goes on after it. A statement that starts with the bracket
+// is read through by the prediction of testlist_star_expr, which both alternatives begin with a
+// test: the error is reported there, on the recognition path, and no rule meets the name.
+TEST(parser, name_after_a_bracketed_element) {
+  struct error_lines : zr::logs::log_sink {
+    std::vector<std::string> encd, antl;
+    zr::logs::log_sink* saved = zr::logs::installed_log_sink();
+    error_lines() { zr::logs::install_log_sink(this); }
+    ~error_lines() { zr::logs::install_log_sink(saved); }
+    void print_log(zr::logs::level_type level, zr::logs::module_type module, int32_t, const char* function,
+                   int32_t, const std::function<const char*()>& message) override {
+      if (level != zr::logs::level_type::error) return;
+      if (module == zr::logs::module_type::encd) encd.push_back(std::string(function) + ": " + message());
+      if (module == zr::logs::module_type::antl) antl.push_back(message());
+    }
+  };
+  struct parse_case {
+    std::string text;
+    std::vector<std::string> encd, antl;
+    size_t assert_tests;  // tests of the assert statement in the tree; 0: no assert statement
+  };
+  const std::vector<parse_case> cases = {
+      {"assert (a b), c\n",
+       {"testlist_comp: NoViableAltException: No viable alternative"},
+       {"[line 1, pos 10] msg: extraneous input 'b' expecting ')'"},
+       2},
+      {"assert [a b]\n",
+       {"testlist_comp: NoViableAltException: No viable alternative"},
+       {"[line 1, pos 10] msg: extraneous input 'b' expecting ']'"},
+       1},
+      {"(a b)\n",
+       {},
+       {"[line 1, pos 3] msg: no viable alternative at input '(a b'",
+        "[line 1, pos 4] msg: extraneous input ')' expecting {<EOF>, LINE_BREAK, ';'}"},
+       0},
+  };
+  for (const parse_case& c : cases) {
+    SCOPED_TRACE(c.text);
+    antlr4::ANTLRInputStream input(c.text);
+    antlr_pp::TLexer2 lexer(&input);
+    antlr4::CommonTokenStream tokens(&lexer);
+    antlr_pp::TParser2 parser(&tokens);
+    zr::enc::antl_error_listener listener;
+    parser.removeErrorListeners();
+    parser.addErrorListener(&listener);
+    error_lines lines;
+    auto* file = parser.file_input();
+    EXPECT_EQ(lines.encd, c.encd);
+    EXPECT_EQ(lines.antl, c.antl);
+    EXPECT_EQ(listener.count, c.antl.size());
+    if (c.assert_tests == 0) continue;
+    auto* stmt = dynamic_cast<antlr_pp::TParser2::Assert_stmtContext*>(file->stmt(0)->simple_stmt()->small_stmt(0));
+    ASSERT_NE(stmt, nullptr);
+    EXPECT_EQ(stmt->test().size(), c.assert_tests);
+  }
 }
 
 // Parsers on different threads at once: each has its own grammar data.
