@@ -4,8 +4,11 @@ alternating, ROUNDS times; the time is manager.run's (reading included). Prints 
 time of each build and whether its objective meets the known optimum (1e-5 relative: the table gives 7 digits), then the
 shifted geometric means (shift 1 s for MIPs, 0.1 s for LPs) and their ratio.
 
-Usage: .venv/bin/python bench/vavo/side_by_side.py OLD_PKG NEW_PKG [rounds] [time limit]
-(a PKG is a folder with plivex installed, as cmake --install gives)."""
+Usage: taskset -c A,B .venv/bin/python bench/vavo/side_by_side.py OLD_PKG NEW_PKG [rounds] [time limit]
+(a PKG is a folder with plivex installed, as cmake --install gives).
+Give it two cores: each control tick busy-runs a frequency sample on the control thread, which on a
+single core takes that time from the solve (builds from before the sample ran where the thread runs
+pinned it to CPU 1, outside a one-core set, and look faster there than they are)."""
 import csv
 import gzip
 import json
