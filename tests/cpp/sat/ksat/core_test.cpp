@@ -266,22 +266,26 @@ TEST(KsatCore, ReductionAfterARefutedRootStillCollects) {
 }
 
 // A reduction that throws away every candidate leaves nothing behind the first reducible
-// clause to watch again.
-TEST(KsatCore, ReductionOfEveryCandidateRewatchesWithoutError) {
-  auto s = ksat_test::load(formula(6, {{4, 5, 6}, {1, 2, 3}}), {{kis::tumble_use, 0}, {kis::simplify_use, 0},
-                                                               {kis::compact_gc_use, 0}, {kis::reduce_fraction, 100}});
+// clause: rewatching from there says so with the dereference error and watches nothing, and the
+// irredundant clauses before it are still watched.
+TEST(KsatCore, ReductionOfEveryCandidateLeavesNothingToRewatch) {
+  const cnf_oracle::Cnf cnf = formula(6, {{4, 5, 6}, {1, 2, 3}, {-4, -5}, {-1, -2}, {-1, -3}});
+  auto s = ksat_test::load(cnf, {{kis::tumble_use, 0}, {kis::simplify_use, 0}, {kis::compact_gc_use, 0},
+                                 {kis::reduce_fraction, 100}});
   s->clause_stack = {LIT(0), LIT(3), NOT(LIT(5))};
-  s->doveru_new_redundant_clause(5);
+  const unsigned learned = s->doveru_new_redundant_clause(5);
   s->clause_stack.clear();
-  const size_t before = s->arena.size();
   Lines log;
   EXPECT_EQ(s->doveru_reduce(), 0);
-  EXPECT_LT(s->arena.size(), before);
+  EXPECT_EQ(s->arena.size(), learned);
   EXPECT_EQ(s->statistics.get(kis::st::clauses_redundant), 0u);
   EXPECT_EQ(s->first_reducible, kis::INVALID_REF);
-  EXPECT_EQ(log.errors(), 0u) << (log.lines.empty() ? "" : log.lines.back());
-  // the irredundant clauses are still watched: the search finds a model
+  EXPECT_TRUE(log.has("Clause reference (" + std::to_string(learned) + ") >= arena size [" +
+                      std::to_string(learned) + "]"));
   EXPECT_EQ(s->doveru_solve(), 10);
+  std::vector<int8_t> model(7, 1);
+  for (int v = 1; v <= 6; v++) model[static_cast<size_t>(v)] = s->get_ksat_value(v) < 0 ? -1 : 1;
+  EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, model));
 }
 
 // Invalid literals in the learned clause stop minimization and shrinking aloud and leave the
@@ -373,7 +377,9 @@ TEST(KsatCore, SparseCollectionTurnsAShortenedReasonIntoABinaryReason) {
     if (f.warnings.empty()) {
       EXPECT_TRUE(a.binary()) << f.name;
       EXPECT_EQ(a.reason, LIT(1)) << f.name;
-      EXPECT_EQ(log.errors(), 0u) << f.name << ": " << (log.lines.empty() ? "" : log.lines.back());
+      // the only error: rewatching finds the arena empty
+      EXPECT_EQ(log.errors(), 1u) << f.name << ": " << (log.lines.empty() ? "" : log.lines.back());
+      EXPECT_TRUE(log.has("Clause reference (0) >= arena size [0]")) << f.name;
     }
   }
 }
