@@ -44,7 +44,7 @@ int Preprocessor::doFLP() {
   const size_t n = instance.clauses.size();
   zr::zr_vector<int> relax;
   for (size_t c = 0; c < n; ++c) {
-    if (!scope.more() || satSolver->get_solver()->is_aborted()) break;
+    if (!scope.more()) break;
     if (instance.clauseRemoved[c] || !instance.clauses[c].isHard()) continue;
     relax.clear();
     for (int l : instance.clauses[c].lits)

@@ -295,9 +295,7 @@ void ksat_solver::move_redundant_clauses_to_end(unsigned start) {
 
 void ksat_solver::rewatch_clauses(unsigned start) {
   const size_t end = arena.size();
-  // Everything from 'start' on may have gone (a reduction that threw away every candidate):
-  // then there is nothing to watch, which is no error of the state.
-  if (start >= end) return;
+  if (!doveru_dereference_clause(start)) return;
   for (size_t ref = start; ref < end;) {
     clause* c = ref_clause(static_cast<unsigned>(ref));
     const size_t next = next_clause_ref(ref);

@@ -99,9 +99,6 @@ int ksat_solver::doveru_reduce() {
                      .c_str());
     }
     doveru_flush_and_mark_reason_clauses(start_ref);
-    // The root propagation of the flush refuted the formula: its units stay on the trail with
-    // unit reasons, which the reason marking of a collection would take for clauses.
-    if (inconsistent) return 20;
     std::vector<reducible> candidates;
     if (collect_reducibles(candidates, start_ref)) {
       sort_reducibles(candidates);

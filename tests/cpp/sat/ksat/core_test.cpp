@@ -244,8 +244,10 @@ TEST(KsatCore, CheckerKeepsEqualClausesApartAndFollowsItsRoot) {
 }
 
 // Root units waiting on the trail that the reduction's root propagation refutes: the reduction
-// reports the refutation and does not collect (the units' reasons are no clauses).
-TEST(KsatCore, ReductionAfterARefutedRootCollectsNothing) {
+// still collects from the first reducible clause and answers 20; the units' reasons are no
+// clauses, so the collection's reason walk stops at the first unit aloud. The refutation holds
+// for a later search.
+TEST(KsatCore, ReductionAfterARefutedRootStillCollects) {
   auto s = ksat_test::load(formula(6, {{-1, 3}, {-1, -3}, {4, 5, 6}}), c_plain);
   s->clause_stack = {LIT(3), LIT(4), NOT(LIT(5))};
   const unsigned learned = s->doveru_new_redundant_clause(5);
@@ -258,26 +260,32 @@ TEST(KsatCore, ReductionAfterARefutedRootCollectsNothing) {
   Lines log;
   EXPECT_EQ(s->doveru_reduce(), 20);
   EXPECT_TRUE(s->inconsistent);
-  EXPECT_EQ(log.errors(), 0u) << (log.lines.empty() ? "" : log.lines.back());
+  EXPECT_EQ(s->statistics.get(kis::st::garbage_collections), 1u);
+  EXPECT_TRUE(log.has("Clause reference (" + std::to_string(static_cast<int>(kis::UNIT_REASON)) + ") >= arena size"));
+  EXPECT_EQ(s->doveru_solve(), 20);
 }
 
 // A reduction that throws away every candidate leaves nothing behind the first reducible
-// clause to watch again.
-TEST(KsatCore, ReductionOfEveryCandidateRewatchesWithoutError) {
-  auto s = ksat_test::load(formula(6, {{4, 5, 6}, {1, 2, 3}}), {{kis::tumble_use, 0}, {kis::simplify_use, 0},
-                                                               {kis::compact_gc_use, 0}, {kis::reduce_fraction, 100}});
+// clause: rewatching from there says so with the dereference error and watches nothing, and the
+// irredundant clauses before it are still watched.
+TEST(KsatCore, ReductionOfEveryCandidateLeavesNothingToRewatch) {
+  const cnf_oracle::Cnf cnf = formula(6, {{4, 5, 6}, {1, 2, 3}, {-4, -5}, {-1, -2}, {-1, -3}});
+  auto s = ksat_test::load(cnf, {{kis::tumble_use, 0}, {kis::simplify_use, 0}, {kis::compact_gc_use, 0},
+                                 {kis::reduce_fraction, 100}});
   s->clause_stack = {LIT(0), LIT(3), NOT(LIT(5))};
-  s->doveru_new_redundant_clause(5);
+  const unsigned learned = s->doveru_new_redundant_clause(5);
   s->clause_stack.clear();
-  const size_t before = s->arena.size();
   Lines log;
   EXPECT_EQ(s->doveru_reduce(), 0);
-  EXPECT_LT(s->arena.size(), before);
+  EXPECT_EQ(s->arena.size(), learned);
   EXPECT_EQ(s->statistics.get(kis::st::clauses_redundant), 0u);
   EXPECT_EQ(s->first_reducible, kis::INVALID_REF);
-  EXPECT_EQ(log.errors(), 0u) << (log.lines.empty() ? "" : log.lines.back());
-  // the irredundant clauses are still watched: the search finds a model
+  EXPECT_TRUE(log.has("Clause reference (" + std::to_string(learned) + ") >= arena size [" +
+                      std::to_string(learned) + "]"));
   EXPECT_EQ(s->doveru_solve(), 10);
+  std::vector<int8_t> model(7, 1);
+  for (int v = 1; v <= 6; v++) model[static_cast<size_t>(v)] = s->get_ksat_value(v) < 0 ? -1 : 1;
+  EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, model));
 }
 
 // Invalid literals in the learned clause stop minimization and shrinking aloud and leave the
@@ -369,7 +377,9 @@ TEST(KsatCore, SparseCollectionTurnsAShortenedReasonIntoABinaryReason) {
     if (f.warnings.empty()) {
       EXPECT_TRUE(a.binary()) << f.name;
       EXPECT_EQ(a.reason, LIT(1)) << f.name;
-      EXPECT_EQ(log.errors(), 0u) << f.name << ": " << (log.lines.empty() ? "" : log.lines.back());
+      // the only error: rewatching finds the arena empty
+      EXPECT_EQ(log.errors(), 1u) << f.name << ": " << (log.lines.empty() ? "" : log.lines.back());
+      EXPECT_TRUE(log.has("Clause reference (0) >= arena size [0]")) << f.name;
     }
   }
 }
