@@ -832,9 +832,9 @@ bool vavo_algorithm_impl::solve() {
     status = zr::result_status::error;
     result = false;
   }
-  const zr::lp::lp_solution& point = vavo_wrapper.get_last_solution();
-  if (result && vavo_wrapper.has_last_solution() && point.get_x_size() == solve_model->get_cols())
-    solve_model->set_solution(point, false);
+  // The wrapper's last solution is its main model's: set_solution refuses one that is not valid,
+  // empty or of another length, and the model keeps its earlier solution.
+  solve_model->set_solution(vavo_wrapper.get_last_solution(), false);
   auto& info = solve_model->solution_info();
   info.result_status = status;
   info.solving_time = static_cast<double>(solve_timer.elapsed()) / 1e6;

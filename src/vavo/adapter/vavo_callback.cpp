@@ -115,9 +115,12 @@ void vavo_node_callback(int callback_type, const std::string& message, const vav
   else if (iteration_reason)
     reason = zr::ssb("%zu < %zu", static_cast<size_t>(pack->stall_iteration_limit),
                      static_cast<size_t>(pack->stall_iterations)).c_str();
-  else
+  else if (log_reason)
     reason = zr::ssb("%zu < %zu", static_cast<size_t>(pack->stall_log_limit),
                      static_cast<size_t>(pack->stall_logs)).c_str();
+  else  // the form a total-iteration reason takes; total_iter_limit is carried, not tested, so none is raised
+    reason = zr::ssb("%zd < %zd; mip_total_lp_iter = %zd", static_cast<size_t>(pack->total_iter_limit),
+                     static_cast<size_t>(iterations), static_cast<size_t>(iterations)).c_str();
   if (reason.size() > 194) reason.resize(194);
   ZR_LOG(notice, vavo, "Interrupt by callback for %s: %s %s %s %s: %s", pack->node_text(),
          time_reason ? "<time limit>" : "", "", iteration_reason ? "<iteration limit>" : "",

@@ -358,7 +358,7 @@ double SimplexDataK::factorSolveError() {
     btran_rhs.array[r] = v;
     btran_rhs.index[btran_rhs.count++] = r;
   }
-  const double density = std::min(1.0, num_sample * info_.col_aq_density);
+  const double density = num_sample * info_.col_aq_density;
   simplex_nla_.ftran(ftran_rhs, density);
   simplex_nla_.btran(btran_rhs, density);
   double error = 0;

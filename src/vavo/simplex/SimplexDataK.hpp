@@ -591,7 +591,6 @@ class SimplexDataK {
   // The analysis record's clocks and records around one solve.
   void initialiseAnalysis();
   void finishAnalysis();
-  void restoreCostScale();
   void userInvertReport();
 
   // Borrowed.
@@ -638,7 +637,6 @@ class SimplexDataK {
   bool factor_lp_scaled_ = false;
   std::vector<double> factor_col_scale_, factor_row_scale_;
   double cost_scale_ = 1;     // the costs in the engine are the LP's divided by it
-  double last_cost_scale_ = 1;  // the cost scale of the last solve
   double edge_weight_error_ = 0;
   int dual_simplex_cleanup_level_ = 0;
   int dual_simplex_phase1_cleanup_level_ = 0;

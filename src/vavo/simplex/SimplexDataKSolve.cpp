@@ -149,8 +149,7 @@ HgStatus SimplexDataK::returnFromSolve(HgStatus return_status) {
   return_dual_solution_status_ = solutionStatus(info_.num_dual_infeasibilities);
   zeroBasicDuals();
   computePrimalObjectiveValue();
-  // With scaled costs the report waits for the LP's own costs (solve).
-  if (options_->log_dev_level == 0 && cost_scale_ == 1) userInvertReport();
+  if (options_->log_dev_level == 0) userInvertReport();
   return return_status;
 }
 
@@ -190,7 +189,6 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
   solve_start_time_ = HgTimer::getWallTime();
   clearRayRecords();
   model_status_ = HgModelStatus::kNotset;
-  if (lp_.num_row_ <= 0) return HgStatus::Error;
   debugInitialise();
   initialiseAnalysis();
   analysis_.simplexTimerStart(SimplexTotalClock);
@@ -204,15 +202,6 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
   info_.dual_simplex_cost_perturbation_multiplier = options_->dual_simplex_cost_perturbation_multiplier;
   info_.primal_simplex_bound_perturbation_multiplier = options_->primal_simplex_bound_perturbation_multiplier;
   info_.store_squared_primal_infeasibility = true;
-  // The costs are scaled only when a scale factor is allowed: they go back before the solve returns.
-  if (options_->allowed_cost_scale_factor > 0 && cost_scale_ == 1) {
-    scaleSimplexCost(*options_, lp_, cost_scale_);
-  }
-  last_cost_scale_ = cost_scale_;
-  const int saved_update_method = info_.update_method;
-  // The multiple-iteration dual updates the factor with a chain of Forrest-Tomlin changes.
-  const bool parallel_dual = options_->parallel == kHgTrueString && options_->simplex_strategy == kSimplexStrategyDual;
-  if (options_->simplex_strategy == kSimplexStrategyDualMulti || parallel_dual) info_.update_method = kUpdateMethodFt;
   initialiseForSolve();
   // The factor is built from lp_'s own matrix, scaled or not: the solves need no scale factors.
   simplex_nla_.lp_ = &lp_;
@@ -221,31 +210,13 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
   if (debug_basis_report_) debugReportInitialBasis();
   if (simplex_nla_.debugCheckData("Before SimplexDataK::solve()") != HgDebugStatus::kOk) {
     hgLogUser(options_->log_options, HgLogType::kError, "Error in simplex NLA data\n");
-    info_.update_method = saved_update_method;
-    restoreCostScale();
     return returnFromEkkSolve(HgStatus::Error);
   }
   // A start that is primal and dual feasible is optimal: no algorithm runs.
-  if (model_status_ == HgModelStatus::kOptimal) {
-    info_.update_method = saved_update_method;
-    restoreCostScale();
-    return returnFromEkkSolve(HgStatus::Ok);
-  }
+  if (model_status_ == HgModelStatus::kOptimal) return returnFromEkkSolve(HgStatus::Ok);
   clearRayRecords();
   chooseSimplexStrategyThreads();
   const int strategy = info_.simplex_strategy;
-  if (strategy == kSimplexStrategyDualMulti && info_.update_method != kUpdateMethodFt) {
-    // The choice fell on the multiple-iteration dual only now: its factor is built afresh.
-    info_.update_method = kUpdateMethodFt;
-    clearNlaInvertStatus();
-    initialiseSimplexLpBasisAndFactor(false);
-    computePrimal();
-    computeDual();
-    computeSimplexPrimalInfeasible();
-    computeSimplexDualInfeasible();
-    computeDualObjectiveValue(kSolvePhase2);
-    computePrimalObjectiveValue();
-  }
   reportSimplexPhaseIterations(options_->log_options, iteration_count_, info_, true);
   HgStatus status;
   const char* algorithm_name = strategy == kSimplexStrategyPrimal ? "primal" : "dual";
@@ -273,37 +244,14 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
       status = interpretCallStatus(options_->log_options, primal.solve(false), status, "PrimalSimplexK::solve");
     }
   }
-  info_.update_method = saved_update_method;
-  const bool cost_was_scaled = cost_scale_ != 1;
-  restoreCostScale();
   reportSimplexPhaseIterations(options_->log_options, iteration_count_, info_, false);
   if (status == HgStatus::Error) return returnFromEkkSolve(HgStatus::Error);
-  if (cost_was_scaled) {
-    // The algorithms' last measures were taken on scaled costs.
-    computePrimalObjectiveValue();
-    computeDualObjectiveValue();
-    computeSimplexInfeasible();
-    if (options_->log_dev_level == 0) userInvertReport();
-  }
   hgLogDev(options_->log_options, HgLogType::kInfo,
            "%s simplex solver returns %d primal and %d dual infeasibilities: Status %s\n", algorithm_name,
            info_.num_primal_infeasibilities, info_.num_dual_infeasibilities,
            utilModelStatusToString(model_status_).c_str());
   finishAnalysis();
-  const HgStatus final_status = hgStatusFromHgModelStatus(model_status_) == HgStatus::Error ? HgStatus::Error : status;
-  return returnFromEkkSolve(final_status);
-}
-
-void SimplexDataK::restoreCostScale() {
-  if (cost_scale_ == 1) return;
-  // Back to the LP's own costs: the duals and costs of the working form grow by the scale.
-  unscaleSimplexCost(lp_, cost_scale_);
-  for (double& c : info_.workCost_) c *= cost_scale_;
-  for (double& d : info_.workDual_) d *= cost_scale_;
-  for (double& shift : info_.workShift_) shift *= cost_scale_;
-  info_.updated_dual_objective_value *= cost_scale_;
-  info_.dual_objective_value *= cost_scale_;
-  cost_scale_ = 1;
+  return returnFromEkkSolve(status);
 }
 
 void SimplexDataK::chooseSimplexStrategyThreads() {

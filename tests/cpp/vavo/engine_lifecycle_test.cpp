@@ -430,6 +430,43 @@ TEST(VavoEngineLifecycle, CostChangesResolveWarmAsFresh) {
   }
 }
 
+// An LP without rows handed to the engine itself (the LP driver refuses it before): a start at the
+// bounds with feasible duals is its optimum, found without an algorithm; otherwise the algorithm
+// refuses the LP with an error. Neither road may touch a factor row that is not there.
+TEST(VavoEngineLifecycle, AnLpWithoutRowsEndsOptimalAtItsStartOrInAnError) {
+  struct Case {
+    const char* name;
+    std::vector<double> cost;
+    HgStatus status;
+    HgModelStatus model_status;
+  };
+  const std::vector<Case> cases = {
+      {"costs that keep the start", {1, 2}, HgStatus::Ok, HgModelStatus::kOptimal},
+      {"a cost that leaves it", {1, -1}, HgStatus::Error, HgModelStatus::kNotset},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vavo_test::DenseLp d;
+    d.colLower = {0, 0};
+    d.colUpper = {1, 2};
+    d.cost = c.cost;
+    vavo::HgLp lp = d.toLp();
+    vavo_test::lp_run run;
+    vavo::HgLpSolverObject so(lp, run.basis, run.solution, run.info, run.ekk, run.callback, run.options, run.timer,
+                              run.call_time);
+    SimplexDataK& ekk = run.ekk;
+    ekk.moveLp(so);
+    EXPECT_EQ(ekk.solve(false), c.status);
+    if (c.status == HgStatus::Ok) {
+      EXPECT_EQ(ekk.model_status_, c.model_status);
+      const vavo::HgSolution sol = ekk.getSolution();
+      EXPECT_EQ(sol.col_value, std::vector<double>({0, 0}));
+      EXPECT_EQ(sol.col_dual, c.cost);
+    }
+    lp.moveBackLpAndUnapplyScaling(ekk.lp_);
+  }
+}
+
 }  // namespace
 
 }  // namespace vavo_engine_lifecycle_test

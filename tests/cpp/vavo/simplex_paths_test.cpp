@@ -79,14 +79,13 @@ const std::vector<PathSetting>& dualPaths() {
       {"phase-1 clean-up level 1", [](vavo::HgOptions& o) { o.max_dual_simplex_phase1_cleanup_level = 1; }},
       {"less-infeasible DSE off", [](vavo::HgOptions& o) { o.less_infeasible_DSE_check = false; }},
       {"less-infeasible DSE check only", [](vavo::HgOptions& o) { o.less_infeasible_DSE_choose_row = false; }},
-      {"cost scaling", [](vavo::HgOptions& o) { o.allowed_cost_scale_factor = 20; }},
   };
   return table;
 }
 
 // What a setting did on one LP, so that the table can show each path was taken somewhere.
 struct PathUse {
-  bool cleaned_up = false, cost_scaled = false;
+  bool cleaned_up = false;
 };
 
 PathUse solveWithSetting(const vavo::HgLp& original, const std::string& rel, const PathSetting& s) {
@@ -97,7 +96,7 @@ PathUse solveWithSetting(const vavo::HgLp& original, const std::string& rel, con
   s.apply(run.options);
   run.solve(lp);
   expectCertifiedOptimum(run, lp, rel);
-  return {run.ekk.dual_simplex_cleanup_level_ > 0, run.ekk.last_cost_scale_ != 1};
+  return {run.ekk.dual_simplex_cleanup_level_ > 0};
 }
 
 // Every LP of the test data (the long ones with PLIVEX_VAVO_ALL_LPS=1) under each dual path.
@@ -111,14 +110,12 @@ TEST(VavoSimplexPaths, DualPathsReachTheOptimumOfEveryLp) {
     for (size_t k = 0; k < dualPaths().size(); k++) {
       const PathUse use = solveWithSetting(lp, rel, dualPaths()[k]);
       uses[k].cleaned_up |= use.cleaned_up;
-      uses[k].cost_scaled |= use.cost_scaled;
       if (testing::Test::HasFatalFailure()) return;
     }
   }
   ASSERT_GT(lps, 30);
-  // The perturbed optimum needed a clean-up on some LP, and the costs of some were scaled.
+  // The perturbed optimum needed a clean-up on some LP.
   EXPECT_TRUE(uses[0].cleaned_up && uses[1].cleaned_up);
-  EXPECT_TRUE(uses.back().cost_scaled);
 }
 
 // Flow LPs are candidates for less-infeasible DSE: rows are chosen by absolute infeasibilities
