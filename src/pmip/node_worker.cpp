@@ -39,13 +39,13 @@ bool node_worker::init(unsigned id, pm_scheduler* owner) {
   callbacks.worker_id = static_cast<int32_t>(id);
   callbacks.node_id = no_index;
   callbacks.interrupt_test = [this](bool force) { return interrupt_test(force); };
-  callbacks.on_solution = [this](double x) { lower_to(scheduler->node_incumbent_obj, x); };
-  callbacks.on_objective = [this](double x) { scheduler->update_best_obj_value_all_nodes(x); };
+  callbacks.improving_notifier = [this](double x) { lower_to(scheduler->node_incumbent_obj, x); };
+  callbacks.best_objective_notifier = [this](double x) { scheduler->update_best_obj_value_all_nodes(x); };
   const work_desc& d = scheduler->desc;
   callbacks.deadline = zr::get_system_time_sec() + d.time_limit + 10.0;
-  callbacks.stall_iteration_limit = d.iteration_limit;
-  callbacks.total_iter_limit = d.total_iter_limit;
-  callbacks.stall_log_limit = d.log_iter_limit;
+  callbacks.iteration_limit = d.iteration_limit;
+  callbacks.total_iteration_limit = d.total_iter_limit;
+  callbacks.log_iteration_limit = d.log_iter_limit;
   callbacks.gap_threshold = d.gap_threshold;
   solver->init_callback_node(&callbacks);
   return true;
@@ -68,7 +68,7 @@ void node_worker::end_running() {
 bool node_worker::interrupt_test(bool force) {
   if (force) stopped_by_limit.store(true);
   const bool was = interrupt.load();
-  if (!was && callbacks.bound_check) {
+  if (!was && callbacks.check_global_objective) {
     const double global = scheduler->best_obj_value_all_nodes.load();
     if (callbacks.best_dual_bound > global) {
       ZR_LOG(info, ulmo,
@@ -94,8 +94,8 @@ void node_worker::setup_callback() {
   pruned_by_bound.store(false);
   callbacks.deadline = c_inf;
   callbacks.last_iteration_count = 0;
-  callbacks.stall_iterations = 0;
-  callbacks.stall_logs = 0;
+  callbacks.iteration_stall_count = 0;
+  callbacks.log_stall_count = 0;
   callbacks.best_dual_bound = -c_inf;
   callbacks.last_gap = c_inf;
   callbacks.best_objective = c_inf;

@@ -43,8 +43,8 @@ bool presolve_unit::init_pre_model(const zr::lp::lp_model& input, const std::str
              request ? "true" : "false", stopping ? "true" : "false");
     return stop;
   };
-  callbacks.on_solution = [](double) {};
-  callbacks.on_objective = [](double) {};
+  callbacks.improving_notifier = [](double) {};
+  callbacks.best_objective_notifier = [](double) {};
   wrapper->init_callback_node(&callbacks);
   return true;
 }

@@ -27,16 +27,16 @@ bool root_worker::init(unsigned id, pm_scheduler* owner) {
   solver->set_parallel("false");
   callbacks.worker_id = static_cast<int32_t>(id);
   callbacks.node_id = 0;
-  callbacks.stall_iteration_limit = d.iteration_limit;
-  callbacks.total_iter_limit = d.total_iter_limit;
-  callbacks.stall_log_limit = d.log_iter_limit;
+  callbacks.iteration_limit = d.iteration_limit;
+  callbacks.total_iteration_limit = d.total_iter_limit;
+  callbacks.log_iteration_limit = d.log_iter_limit;
   callbacks.gap_threshold = d.gap_threshold;
   callbacks.interrupt_test = [this](bool force) {
     if (force) scheduler->set_user_termination();
     return force || interrupt.load();
   };
-  callbacks.on_solution = [this](double x) { scheduler->root_incumbent_obj.store(x); };
-  callbacks.on_objective = [this](double x) { scheduler->update_best_obj_value_all_nodes(x); };
+  callbacks.improving_notifier = [this](double x) { scheduler->root_incumbent_obj.store(x); };
+  callbacks.best_objective_notifier = [this](double x) { scheduler->update_best_obj_value_all_nodes(x); };
   callbacks.deadline = zr::get_system_time_sec() + 5 * d.time_limit;
   solver->init_callback_node(&callbacks);
   return true;

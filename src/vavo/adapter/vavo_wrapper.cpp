@@ -339,8 +339,8 @@ void vavo_wrapper::init_callback_node(callback_pack* pack) {
     return;
   }
   if (zr::store::i_param_manager* pm = params()) {
-    pack->enabled = pm->get_bool(pid::pmip_use_interrupt_cb);
-    pack->bound_check = pm->get_bool(pid::pmip_check_global_obj_val);
+    pack->use_interrupt = pm->get_bool(pid::pmip_use_interrupt_cb);
+    pack->check_global_objective = pm->get_bool(pid::pmip_check_global_obj_val);
   }
   solver->setCallback(vavo::HgUserCallback(vavo_node_callback), pack);
   for (int type : {vavo::kCallbackMipInterrupt, vavo::kCallbackPresolveInterrupt, vavo::kCallbackSimplexInterrupt,

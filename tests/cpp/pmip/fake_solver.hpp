@@ -150,8 +150,8 @@ class fake_solver final : public zr::ulmo::pmip::node_solver {
   }
   void init_callback_node(linhg::callback_pack* p) override {
     if (p == nullptr) return;
-    p->enabled = true;
-    p->bound_check = true;
+    p->use_interrupt = true;
+    p->check_global_objective = true;
     pack = p;
   }
 

@@ -39,8 +39,8 @@ struct Recorder {
       asked.push_back(want);
       return want;
     };
-    pack.on_solution = [this](double v) { improving.push_back(v); };
-    pack.on_objective = [this](double v) { best.push_back(v); };
+    pack.improving_notifier = [this](double v) { improving.push_back(v); };
+    pack.best_objective_notifier = [this](double v) { best.push_back(v); };
   }
 };
 
@@ -71,11 +71,11 @@ TEST(NodeCallback, IterationStallWithoutGapThreshold) {
   callback_pack pack;
   Recorder rec;
   rec.install(pack);
-  pack.stall_iteration_limit = 1000;
+  pack.iteration_limit = 1000;
   const auto flags = run(pack, {{1, 600, 0.5, kInf}, {1, 1700, 0.5, kInf}, {1, 900, 0.5, kInf}});
   EXPECT_EQ(flags, (std::vector<bool>{false, true, false}));
   // Counters start again from 0 after the interrupt: the third call counts 900 - 0.
-  EXPECT_EQ(pack.stall_iterations, 900);
+  EXPECT_EQ(pack.iteration_stall_count, 900);
   EXPECT_EQ(rec.asked, (std::vector<bool>{false, false, true, false}));
 }
 
@@ -98,7 +98,7 @@ TEST(NodeCallback, GapThresholdCountsOnlyWhileTheGapStaysPut) {
     rec.install(pack);
     pack.gap_threshold = 0.05;
     run(pack, c.calls);
-    EXPECT_EQ(pack.stall_iterations, c.count);
+    EXPECT_EQ(pack.iteration_stall_count, c.count);
     EXPECT_EQ(pack.last_gap, c.last_gap);
   }
 }
@@ -108,13 +108,13 @@ TEST(NodeCallback, LogStallCountsMipLoggingOnly) {
   Recorder rec;
   rec.install(pack);
   pack.node_id = 7;
-  pack.stall_log_limit = 2;
+  pack.log_iteration_limit = 2;
   EXPECT_EQ(run(pack, {{1, 0, 0.1, kInf}, {1, 0, 0.1, kInf}, {1, 0, 0.1, kInf}}),
             (std::vector<bool>{false, false, false}));
-  EXPECT_EQ(pack.stall_logs, 0);
+  EXPECT_EQ(pack.log_stall_count, 0);
   EXPECT_EQ(run(pack, {{5, 0, 0.1, kInf}, {5, 0, 0.1, kInf}, {5, 0, 0.1, kInf}}),
             (std::vector<bool>{false, false, true}));
-  EXPECT_EQ(pack.stall_logs, 0);
+  EXPECT_EQ(pack.log_stall_count, 0);
 }
 
 TEST(NodeCallback, ObjectivesAndBounds) {
@@ -145,15 +145,15 @@ TEST(NodeCallback, DeadlineSwitchAndInvalidPack) {
   Recorder rec;
   rec.install(pack);
   pack.deadline = zr::get_system_time_sec() - 1;
-  pack.stall_iterations = 5;
+  pack.iteration_stall_count = 5;
   EXPECT_EQ(run(pack, {{10, 0, 1, kInf}}), std::vector<bool>{true});
-  EXPECT_EQ(pack.stall_iterations, 0);
-  pack.enabled = false;
+  EXPECT_EQ(pack.iteration_stall_count, 0);
+  pack.use_interrupt = false;
   EXPECT_EQ(run(pack, {{1, 0, 1, kInf}, {5, 0, 1, kInf}}), (std::vector<bool>{false, false}));
 
   callback_pack broken;
   broken.interrupt_test = [](bool) { return false; };
-  broken.on_objective = [](double) {};
+  broken.best_objective_notifier = [](double) {};
   EXPECT_EQ(run(broken, {{1, 0, 1, kInf}}), std::vector<bool>{true});
   vavo::HgCallbackOutput out;
   vavo::HgCallbackInput in;
