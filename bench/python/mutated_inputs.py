@@ -1,5 +1,6 @@
 """Thousands of mutated input files through every family that reads them (see
-tests/python/mutated_inputs.py): counts the runs and lists every answer given with an ERROR in the log.
+tests/python/mutated_inputs.py): counts the runs and lists every answer given beside an ERROR line that the
+loading does not recover from by its own rule.
 
     PYTHONPATH=build/release/pkg .venv/bin/python -P bench/python/mutated_inputs.py [count per file] [seed]
 """

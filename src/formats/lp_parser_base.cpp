@@ -140,14 +140,10 @@ bool lp_parser_base::parse_double(double& value, std::string_view line, size_t& 
   size_t b, e;
   if (!find_token(line, pos, comment_char, b, e)) return false;
   pos = e;
-  const std::string_view token = line.substr(b, e - b);
-  std::string_view t = token;
-  bool ok = true;
-  if (t.size() > 1 && t[0] == '+') {
-    t.remove_prefix(1);
-    // One sign only: "+-1" read as -1 (or "++5" as 5) would be another number than the text.
-    if (t[0] == '+' || t[0] == '-') ok = false;
-  }
+  std::string_view t = line.substr(b, e - b);
+  // "+-1" is refused: read as -1 it may be another number than the file meant.
+  bool ok = !(t.size() > 1 && t[0] == '+' && t[1] == '-');
+  if (ok && t.size() > 1 && t[0] == '+') t.remove_prefix(1);
   bool decimal = false;
   // A plain integer past 2^53 goes the integer way below, which refuses what int64 cannot hold.
   if (ok && math::read_decimal_quick(t, value, decimal) && (decimal || std::abs(value) <= 9007199254740992.0)) {
@@ -168,7 +164,7 @@ bool lp_parser_base::parse_double(double& value, std::string_view line, size_t& 
   if (ok) return true;
   err = true;
   error_text = "Double parsing error in '";
-  error_text.append(token);
+  error_text.append(t);
   error_text += "' ";
   line_pos = b;
   parse_status = false;

@@ -1,6 +1,8 @@
 """Seeded mutations of valid input files of every format, run through every family that reads the
 format. The property: a run never gives an answer (10, 20, 21, 22, 30) while its log holds an ERROR
-line. Shared by test_mutated_inputs.py (a few per format) and bench/python/mutated_inputs.py (thousands)."""
+line, but for the error lines after which loading goes on by its own rule (RECOVERED): there the
+answer must be that of the model the rule gives. Shared by test_mutated_inputs.py (a few per format)
+and bench/python/mutated_inputs.py (thousands)."""
 import glob
 import gzip
 import json
@@ -119,8 +121,9 @@ def mutate(text, rng):
     return text
 
 
-def run_one(folder, ext, text, family):
-    """Runs `family` on the text as a file of type `ext`; returns (status, log text)."""
+def run_one(folder, ext, text, family, read=None):
+    """Runs `family` on the text as a file of type `ext`; returns (status, log text). `read`, a list,
+    receives the LP storage as read and the objective of the answer."""
     os.makedirs(folder, exist_ok=True)
     path = os.path.join(folder, "mutated." + ext)
     with open(path, "wb") as f:
@@ -136,6 +139,11 @@ def run_one(folder, ext, text, family):
     m = kve.manager()
     m.init(params)
     status = m.run()
+    if read is not None:
+        kind = getattr(kve.algorithm_type, family)
+        storage, sol = m.get_lp_storage(kind), m.get_lp_solution(kind)
+        read += [kve.lp_storage(storage) if storage is not None else None,
+                 sol.get_objective_value() if sol is not None and sol.is_valid() else None]
     m.stop()
     log = ""
     for name in glob.glob(os.path.join(log_dir, "**", "*"), recursive=True):
@@ -157,9 +165,54 @@ def check_mutations(folder, count, seed=1):
                 status, log = run_one(folder, ext, mutated, family)
                 runs += 1
                 if status in ANSWERS and "{ERROR}" in log:
-                    errors = [l for l in log.splitlines() if "{ERROR}" in l][:3]
-                    failures.append((name, k, family, status, errors, mutated))
+                    errors = [l for l in log.splitlines() if "{ERROR}" in l]
+                    if recovered_answer_holds(folder, ext, mutated, family, status, errors):
+                        continue
+                    failures.append((name, k, family, status, errors[:3], mutated))
     return failures, runs
+
+
+# Error lines of the LP model's loading after which the run goes on with its answer: two cells at one
+# position (a file may state an entry twice; its readers keep both) load as one, the later value.
+RECOVERED = ("{ERROR} |[core] Loading: cell[",)
+
+
+def _later_cell_wins(storage):
+    """A copy of the storage whose repeated cells are one, with the later value, built here."""
+    s = kve.lp_storage(storage)
+    cells = {}
+    for c in s.get_cells():
+        cells[(c.row, c.col)] = c.value
+    s.clear_cells()
+    for (r, c), v in cells.items():
+        assert s.add_cell(r, c, v)
+    s.update_objective_size(s.get_col_count())  # a file without costs: all zero, as loading takes it
+    return s
+
+
+def recovered_answer_holds(folder, ext, text, family, status, errors):
+    """True when every error line is one of RECOVERED and the answer is the one the family gives on
+    the model with one cell per position, the later value, which loads without an error line."""
+    if not all(any(r in line for r in RECOVERED) for line in errors) or ext in ("cnf", "wcnf", "opb"):
+        return False
+    read = []
+    assert run_one(folder, ext, text, family, read)[0] == status
+    storage, objective = read
+    if storage is None:
+        return False
+    m = kve.manager()
+    log_dir = os.path.join(folder, "log_once")
+    m.init({"c": "(no)", "log_file_folder": log_dir, "log_console_enable": "false",
+            family + ".algorithm_enable": "true"})
+    m.set_input_lp_storage(_later_cell_wins(storage))
+    again = m.run()
+    sol = m.get_lp_solution(getattr(kve.algorithm_type, family))
+    value = sol.get_objective_value() if sol is not None and sol.is_valid() else None
+    m.stop()
+    shutil.rmtree(log_dir, ignore_errors=True)
+    if again != status or (value is None) != (objective is None):
+        return False
+    return value is None or abs(value - objective) <= 1e-6 * max(1.0, abs(value))
 
 
 # ---- manager reuse ---------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 """A run's answer is withdrawn only when its input was misread. A solver that writes one of its error
 lines and recovers keeps its answer: real inputs on which a family does so, each answer checked
-against the input itself."""
+against the input itself; a file that a reader misreads with an error line, reading on, gives none."""
 import glob
+import os
 
 import pytest
 
@@ -82,3 +83,31 @@ def test_a_solver_error_line_leaves_the_answer_standing(tmp_path, family, given,
         check_point(storage, [solution.get_x(0), solution.get_x(1)], 0.0)
     elif family == "cdst":
         check_model(5, [[1, 2], [-5, 1], [-5]], values)
+
+
+REPRO = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "repro")
+
+
+@pytest.mark.parametrize("family", ["ulmo", "vavo"])
+def test_a_reader_error_line_withdraws_the_answer(tmp_path, family):
+    """A compressed MPS file whose RHS entry names a row past the model's names: the reader logs its
+    error line, drops the value and reads on, so the model solved lacks x >= 2 (its optimum 0 would
+    answer for another model). The same file with the entry on row 2 answers 2 (min x, x >= 2)."""
+    answers = {}
+    for name in ("rhs-row.mpsc", "rhs-row-index-past-the-names.mpsc"):
+        log_dir = tmp_path / name
+        m = make_manager(log_dir, **{family + ".algorithm_enable": "true", "log_console_enable": "false",
+                                     "lp": os.path.join(REPRO, name)})
+        status = m.run()
+        solution = m.get_lp_solution(getattr(kve.algorithm_type, family))
+        value = solution.get_objective_value() if solution is not None and solution.is_valid() else None
+        m.stop()
+        log = "".join(open(f, errors="replace").read() for f in glob.glob(str(log_dir / "**" / "*.log"),
+                                                                            recursive=True))
+        answers[name] = (status, value, log)
+    status, value, log = answers["rhs-row.mpsc"]
+    assert status == 30 and abs(value - 2) < 1e-9 and "{ERROR}" not in log, log[-2000:]
+    status, value, log = answers["rhs-row-index-past-the-names.mpsc"]
+    assert status == 101 and value is None, log[-2000:]
+    assert "{ERROR} |[ulmo] Bad index (9) into get_row_col_name" in log
+    assert f"{family.upper()} reported errors while reading its input: its answer (30) is withdrawn" in log

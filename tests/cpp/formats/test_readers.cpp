@@ -37,6 +37,7 @@ TEST(NumericFields, ParseDoubleTokens) {
       {"+", false, true, 0},       {"-", false, true, 0},       {"inf", false, true, 0},
       {"nan", false, true, 0},     {"1,5", false, true, 0},     {"1e400", false, true, 0},
       {"12abc", false, true, 0},   {"1000000000000000000000", false, true, 0},
+      {"++5", true, false, 5},     {"+-1", false, true, 0},     {"+-1.5", false, true, 0},
       {"9223372036854775807", true, false, 9223372036854775807.0},
       {"9223372036854775808", false, true, 0}, {"-9223372036854775808", false, true, 0},
   };
@@ -66,6 +67,13 @@ TEST(NumericFields, ParseDoubleTokens) {
   EXPECT_FALSE(p.parse_double(v, line, pos, err));
   EXPECT_TRUE(err);
   EXPECT_EQ(p.error_text, "Double parsing error in 'x' ");
+  // The text shows the token without the "+" that is dropped, but whole where two signs refuse it.
+  const std::pair<const char*, const char*> texts[] = {{"+abc", "abc"}, {"+1e400", "1e400"}, {"+-1", "+-1"}};
+  for (const auto& [token, text] : texts) {
+    pos = 0;
+    EXPECT_FALSE(p.parse_double(v, token, pos, err));
+    EXPECT_EQ(p.error_text, std::string("Double parsing error in '") + text + "' ");
+  }
 }
 
 TEST(Zrlp, WorkedExampleIsWrittenByteForByteAndReadsBack) {
