@@ -341,7 +341,6 @@ void HgSymmetryDetection::finishResult(HgSymmetries& symmetries) {
   symmetries.actedColumns = std::move(groundSet);
   symmetries.columnSlot = std::move(vertexGroundIndex);
   symmetries.generatorImages.resize(static_cast<size_t>(symmetries.numStoredGenerators) * activeColumnCount);
-  if (activeColumnCount == 0) symmetries.numStoredGenerators = 0;
 }
 
 }  // namespace vavo
