@@ -145,7 +145,11 @@ bool mip_node::init_model() {
 // writing the root's record.
 void mip_node::set_worker(base_worker* w) {
   worker.store(w);
-  if (w == nullptr || scheduler == nullptr) return;
+  if (w == nullptr) return;
+  if (scheduler == nullptr) {
+    result_info.worker_id = w->worker_id;
+    return;
+  }
   std::lock_guard<std::mutex> guard(scheduler->tree.tree_lock);
   result_info.worker_id = w->worker_id;
 }

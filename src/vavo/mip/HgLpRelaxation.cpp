@@ -867,26 +867,16 @@ void HgLpRelaxation::computeBasicDegenerateDuals(double threshold, HgDomain* loc
   HgSolution& sol = lpEngine.solution_;
   const HgBasis& basis = lpEngine.getBasis();
   if (!sol.dual_valid || static_cast<int>(basis.col_status.size()) != lp.num_col_) return;
-  // A basic column sits at its bound only when its rows take the distance too: x = 2 - 2e-9 with a
-  // coefficient of 1e9 is 2 away from the row activity that x = 2 gives, and the duals computed as if
-  // x were at 2 fixed it there, where no point of the row is.
-  const HgSparseMatrix& A = lp.a_matrix_;
-  auto atBound = [&](int c, double distance) {
-    if (distance > feastol) return false;
-    for (int p = A.start_[c]; p < A.start_[c + 1]; ++p)
-      if (distance * std::fabs(A.value_[p]) > feastol) return false;
-    return true;
-  };
   int marks = 0;
   for (int c : data.integralCols) {
     if (!isBasic(basis.col_status[c]) || lp.col_upper_[c] - lp.col_lower_[c] < feastol) continue;
     const double x = sol.col_value[c];
     if (lp.col_upper_[c] - x > x - lp.col_lower_[c]) {
-      if (atBound(c, x - lp.col_lower_[c])) {
+      if (x <= lp.col_lower_[c] + feastol) {
         sol.col_dual[c] = 1;
         ++marks;
       }
-    } else if (atBound(c, lp.col_upper_[c] - x)) {
+    } else if (x >= lp.col_upper_[c] - feastol) {
       sol.col_dual[c] = -1;
       ++marks;
     }

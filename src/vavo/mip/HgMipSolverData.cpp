@@ -151,13 +151,6 @@ void HgMipSolverData::runMipPresolve(int presolveReductionLimit) {
     }
   }
   mipSolver.timer.stop(1);
-  if (mipSolver.modelStatus == HgModelStatus::kNotset) {
-    // The structures over columns follow the presolved model.
-    setupDomainPropagation();
-    domain.addCutpool(cutPool);
-    domain.addConflictPool(conflictPool);
-    objectiveFunction = HgObjectiveFunction(mipSolver);
-  }
   if (mipSolver.options.presolve != "false" && restartCount == 0)
     reportPresolveReductions(mipSolver.options.log_options, static_cast<HgPresolveStatus>(presolveStatus),
                              *mipSolver.origModel, *mipSolver.model, mipSolver.solverName);

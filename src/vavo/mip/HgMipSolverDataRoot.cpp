@@ -115,14 +115,6 @@ void HgMipSolverData::startSymmetryDetection(const linhg::parallel::TaskGroup& t
     symData.reset();
     return;
   }
-  // The search stops by itself at the time limit: the root may be waiting for it then.
-  const double timeLimit = mipSolver.options.time_limit;
-  if (std::isfinite(timeLimit)) {
-    const double remaining = std::max(0.0, timeLimit - mipSolver.runTime());
-    symData->detection.setDeadline(std::chrono::steady_clock::now() +
-                                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                       std::chrono::duration<double>(std::min(remaining, 1e7))));
-  }
   SymmetryDetectionData* data = symData.get();
   taskGroup.spawn([data]() {
     const auto t0 = std::chrono::steady_clock::now();
@@ -133,8 +125,6 @@ void HgMipSolverData::startSymmetryDetection(const linhg::parallel::TaskGroup& t
 
 void HgMipSolverData::finishSymmetryDetection(const linhg::parallel::TaskGroup& taskGroup,
                                               std::unique_ptr<SymmetryDetectionData>& symData) {
-  // A limit that fired stops the search instead of waiting for it.
-  if (checkLimits()) taskGroup.cancelAll();
   taskGroup.sync();
   if (!symData) return;
   symmetries = std::move(symData->symmetries);

@@ -255,14 +255,10 @@ HgSearch::NodeOutcome HgSearch::evaluateNode() {
       const bool integralLp = lp.getFractionalIntegers().empty();
       if ((s == Status::kOptimumFound || s == Status::kPrimalFeasibleOnly) && integralLp) {
         const double u0 = getCutoffBound();
-        const bool accepted =
-            data.addIncumbent(lp.getSolution().col_value, lp.getObjective(),
-                              heuristicMode ? kSolutionSourceHeuristic : kSolutionSourceEvaluateNode, true, false);
+        data.addIncumbent(lp.getSolution().col_value, lp.getObjective(),
+                          heuristicMode ? kSolutionSourceHeuristic : kSolutionSourceEvaluateNode, true, false);
         if (u0 > data.upperLimit) lp.setObjectiveLimit(data.upperLimit);
-        // A point that the check in the user's units refuses (a row scaled by 2^-31 meets the
-        // tolerance that its unscaled form misses by 0.25) closes nothing: the node stays open and is
-        // split on an unfixed integer column, down to the leaf whose integers the repair LP refutes.
-        if (s == Status::kOptimumFound && accepted) {
+        if (s == Status::kOptimumFound) {
           addBoundExceedingConflict();
           result = kCutOff;
           break;

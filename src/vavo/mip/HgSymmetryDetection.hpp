@@ -3,7 +3,6 @@
 // row, an edge per nonzero), partition refinement to an equitable partition, and a depth-first
 // search over individualizations whose equal leaves give automorphisms. Generators that enlarge an
 // orbit of columns are stored; full orbitopes among them are split off.
-#include <chrono>
 #include <cstdint>
 #include <tuple>
 #include <utility>
@@ -123,14 +122,6 @@ class HgSymmetryDetection {
   ComponentData computeComponentData(const HgSymmetries& symmetries);
   bool isFullOrbitope(const ComponentData& data, int component, HgSymmetries& symmetries);
 
-  // ---- bounds on the search ----
-  // Work units (edges and positions visited) the search may spend; a search that needs more stops.
-  void setWorkBudget(int64_t units) { workBudget = units; }
-  void setDeadline(std::chrono::steady_clock::time_point t) { deadline = t; }
-  bool stopped() const { return searchStopped; }
-  int64_t workDone() const { return workCount; }
-  static constexpr int64_t kDefaultWorkBudget = 300000000;
-
   // ---- members (graph, refinement, search) ----
   const HgLp* model = nullptr;
   std::vector<int> edgeStart;
@@ -181,16 +172,12 @@ class HgSymmetryDetection {
   void recordAutomorphism(const std::vector<int>& order, HgSymmetries& symmetries, bool& capReached);
   void handleLeaf(HgSymmetries& symmetries, bool& capReached);
   void finishResult(HgSymmetries& symmetries);
-  bool shouldStop();
+  void checkCancelled();
 
   // Per column: binary in the model (read once, so the search never touches the model).
   std::vector<uint8_t> columnIsBinary;
   std::vector<uint32_t> cellMultiplierCache;
   int64_t generatorCap = 0;
-  int64_t workCount = 0;
-  int64_t workBudget = kDefaultWorkBudget;
-  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
-  bool searchStopped = false;
 };
 
 }  // namespace vavo

@@ -53,7 +53,6 @@ void HgSymmetryDetection::initializeHashValues() {
     for (int k = edgeStart[v]; k < activeEdgeEnd[v]; ++k) addContribution(edgeList[k].target, vertexCell[v], edgeList[k].colour);
     markCellForRefinement(vertexCell[v]);
   }
-  workCount += static_cast<int64_t>(edgeList.size()) + activeVertexCount;
 }
 
 void HgSymmetryDetection::markCellForRefinement(int cell) {
@@ -76,7 +75,6 @@ bool HgSymmetryDetection::updateCellMembership(int q, int cell, bool propagate) 
       addContribution(u, cell, edgeList[k].colour);
       markCellForRefinement(d);
     }
-    workCount += activeEdgeEnd[v] - edgeStart[v];
   }
   return true;
 }
@@ -127,7 +125,6 @@ bool HgSymmetryDetection::partitionRefinement() {
     cellQueuedFlag[s] = 0;
     const int e = cellBound[s];
     if (e - s == 1) continue;
-    workCount += e - s;
     // Vertices without a hash first, in place.
     int lo = s, hi = e;
     for (;;) {

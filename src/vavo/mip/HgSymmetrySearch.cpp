@@ -1,8 +1,10 @@
 // The automorphism search: a depth-first tree over individualizations of vertices with refinement;
 // leaves with the signature and edge set of the first or the best leaf give automorphisms.
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
+#include "vavo/io/HgIO.hpp"
 #include "vavo/mip/HgSymmetryDetection.hpp"
 #include "vavo/solver/HgTaskExecutor.hpp"
 
@@ -35,7 +37,6 @@ bool HgSymmetryDetection::determineNextToDistinguish() {
   nextVertexChoice.clear();
   const Node& node = searchPath.back();
   const int begin = node.targetCell, end = cellBound[node.targetCell];
-  workCount += end - begin;
   int best = -1;
   if (node.chosenVertex == -1) {
     for (int p = begin; p < end; ++p)
@@ -44,11 +45,9 @@ bool HgSymmetryDetection::determineNextToDistinguish() {
     return true;
   }
   const bool onFirstLeafPath = firstLeafDepth >= static_cast<int>(searchPath.size());
-  const int ringTests = onFirstLeafPath ? 1 : std::min(automorphismCount, 64) + 1;
   for (int p = begin; p < end; ++p) {
     const int v = cellOrder[p];
     if (v <= node.chosenVertex || (best != -1 && v >= cellOrder[best])) continue;
-    workCount += ringTests;
     if (onFirstLeafPath ? groundSet[getOrbit(v)] != v : !checkStoredAutomorphism(v)) continue;
     best = p;
   }
@@ -135,18 +134,16 @@ bool HgSymmetryDetection::compareCurrentGraph(const EdgeSet& edges, int& failing
   return true;
 }
 
-// Cancellation by the task's owner, the work budget and the deadline, checked at every node.
-bool HgSymmetryDetection::shouldStop() {
-  if (searchStopped) return true;
-  if (workCount > workBudget) {
-    searchStopped = true;
-  } else if (std::chrono::steady_clock::now() >= deadline) {
-    searchStopped = true;
-  } else if (HgSplitDeque* deque = HgTaskExecutor::getThisWorkerDeque()) {
-    const HgTask* task = deque->getRootTask();
-    if (task && task->isCancelled()) searchStopped = true;
-  }
-  return searchStopped;
+// The executor's cancellation check: a cancelled task ends by the executor's interrupt.
+void HgSymmetryDetection::checkCancelled() {
+  HgSplitDeque* deque = HgTaskExecutor::getThisWorkerDeque();
+  if (deque == nullptr) return;
+  const HgTask* task = deque->getRootTask();
+  if (task == nullptr || !task->isCancelled()) return;
+  char line[64];
+  std::snprintf(line, sizeof line, "Root task is cancelled: workers = %d", deque->getNumWorkers());
+  inner_log_d(line);
+  throw HgTask::Interrupt();
 }
 
 void HgSymmetryDetection::switchToNextNode(int depth) {
@@ -154,10 +151,6 @@ void HgSymmetryDetection::switchToNextNode(int depth) {
   if (depth == 0) return;
   int pos = static_cast<int>(splitHistory.size());
   for (;;) {
-    if (shouldStop()) {
-      searchPath.clear();
-      return;
-    }
     Node& node = searchPath.back();
     backtrack(node.splitHistoryStart, pos);
     pos = node.splitHistoryStart;
@@ -194,7 +187,6 @@ void HgSymmetryDetection::recordAutomorphism(const std::vector<int>& order, HgSy
     if (sigma[g] == groundSet[g]) continue;
     if (mergeOrbits(sigma[g], groundSet[g]) && g < activeColumnCount) columnOrbitGrew = true;
   }
-  workCount += activeVertexCount;
   if (!columnOrbitGrew) return;
   symmetries.generatorImages.insert(symmetries.generatorImages.end(), sigma, sigma + activeColumnCount);
   ++symmetries.numStoredGenerators;
@@ -204,7 +196,6 @@ void HgSymmetryDetection::recordAutomorphism(const std::vector<int>& order, HgSy
 void HgSymmetryDetection::handleLeaf(HgSymmetries& symmetries, bool& capReached) {
   const int n = static_cast<int>(pathSignature.size());
   const int k = static_cast<int>(searchPath.size());
-  workCount += static_cast<int64_t>(edgeList.size()) / 2;
   if (firstLeafOrder.empty()) {
     firstLeafOrder = cellOrder;
     firstLeafSignature = pathSignature;
@@ -220,6 +211,7 @@ void HgSymmetryDetection::handleLeaf(HgSymmetries& symmetries, bool& capReached)
         break;
       }
     switchToNextNode(d);
+    checkCancelled();
     return;
   }
   int d = k - 1;
@@ -267,10 +259,10 @@ void HgSymmetryDetection::handleLeaf(HgSymmetries& symmetries, bool& capReached)
   }
   if (capReached) return;
   switchToNextNode(d);
+  checkCancelled();
 }
 
 void HgSymmetryDetection::run(HgSymmetries& symmetries) {
-  searchStopped = false;
   initializeGroundSet();
   pathSignature.clear();
   splitHistory.clear();
@@ -279,7 +271,6 @@ void HgSymmetryDetection::run(HgSymmetries& symmetries) {
   generatorCap = activeColumnCount > 0 ? 64000000 / activeColumnCount : 0;
   bool capReached = false;
   while (!searchPath.empty() && !capReached) {
-    if (shouldStop()) break;
     const int t = selectTargetCell();
     if (t != -1) {
       searchPath.back().targetCell = t;
@@ -293,11 +284,6 @@ void HgSymmetryDetection::run(HgSymmetries& symmetries) {
     } else {
       handleLeaf(symmetries, capReached);
     }
-  }
-  if (searchStopped) {
-    // A search that did not end counts as no symmetry.
-    symmetries.clear();
-    return;
   }
   finishResult(symmetries);
 }
@@ -355,7 +341,6 @@ void HgSymmetryDetection::finishResult(HgSymmetries& symmetries) {
   symmetries.actedColumns = std::move(groundSet);
   symmetries.columnSlot = std::move(vertexGroundIndex);
   symmetries.generatorImages.resize(static_cast<size_t>(symmetries.numStoredGenerators) * activeColumnCount);
-  if (activeColumnCount == 0) symmetries.numStoredGenerators = 0;
 }
 
 }  // namespace vavo

@@ -223,6 +223,40 @@ TEST(MipRedcostFixing, WideColumnsKeepThePointsBelowTheCutoff) {
   }
 }
 
+// Lurking bounds of a column whose bound lies beyond the 32-bit range are not recorded: min x + y
+// with y >= 0, y in [0, 10] and x >= 3e9 (or min -x + y with x <= -3e9), integers,
+// x at its bound with a reduced cost of magnitude 1, under a cutoff half a unit above the LP
+// optimum, which the optimum (x at its bound, y = 0) meets. That bound truncated to a 32-bit int
+// reads as -2^31, and x <= -2^31 (or x >= -2^31) left no point at all.
+TEST(MipRedcostFixing, BoundsBeyondThe32BitRangeKeepTheOptimum) {
+  for (const double bound : {3e9, -3e9}) {
+    SCOPED_TRACE("x at " + std::to_string(bound));
+    DenseMip p;
+    p.a = {{0, 1}};
+    p.rowLower = {0};
+    p.rowUpper = {vavo::kHgInf};
+    p.colLower = {bound > 0 ? bound : -vavo::kHgInf, 0};
+    p.colUpper = {bound > 0 ? vavo::kHgInf : bound, 10};
+    p.cost = {bound > 0 ? 1.0 : -1.0, 1};
+    p.type.assign(2, HgVarType::kInteger);
+    const vavo::HgLp lp = p.toLp();
+    const std::vector<double> optimum = {bound, 0};
+    ASSERT_LE(mip_test::violation(lp, optimum), 0);
+    Fixture f(lp);
+    vavo::HgMipSolverData& d = *f.mip->mipData;
+    d.lpRelaxation.loadModel();
+    ASSERT_EQ(d.lpRelaxation.run(), vavo::HgLpRelaxation::Status::kOptimumFound);
+    ASSERT_NEAR(std::fabs(d.lpRelaxation.getSolution().col_dual[0]), 1, 1e-9);
+    const double lpObjective = d.lpRelaxation.getLpSolver().getInfo().objective_function_value;
+    ASSERT_NEAR(lpObjective, mip_test::objective(lp, optimum), 1e-6);
+    d.redcostFixing.addRootRedcost(*f.mip, d.lpRelaxation.getSolution().col_dual, lpObjective);
+    d.upperLimit = lpObjective + 0.5;
+    d.redcostFixing.propagateRootRedcost(*f.mip);
+    EXPECT_FALSE(d.domain.infeasible);
+    EXPECT_TRUE(inside(d.domain, optimum));
+  }
+}
+
 // A point with a value that is not a number passes no check: every comparison with it is false, so
 // read as they stand the bound and row tests of a free column would let it through, and with no
 // incumbent yet it would become the incumbent.

@@ -303,30 +303,6 @@ TEST(MipSymmetry, AsymmetricAndContinuousOnlyModels) {
   EXPECT_FALSE(detect(DenseMip().toLp()).searched);
 }
 
-// The search is bounded: past its work budget or its deadline it stops and reports nothing.
-TEST(MipSymmetry, BoundedSearchStopsAndCountsAsNoSymmetry) {
-  std::mt19937 rng(3);
-  const vavo::HgLp lp = mip_test::generate(mip_test::Family::kBinPacking, rng, 60).toLp();
-  for (int variant = 0; variant < 2; ++variant) {
-    HgSymmetryDetection detection;
-    detection.loadModelAsGraph(lp, 1e-9);
-    ASSERT_TRUE(detection.initializeDetection());
-    if (variant == 0)
-      detection.setWorkBudget(1000);
-    else
-      detection.setDeadline(std::chrono::steady_clock::now());
-    HgSymmetries s;
-    detection.run(s);
-    EXPECT_TRUE(detection.stopped());
-    EXPECT_EQ(s.numFoundGenerators, 0);
-    EXPECT_EQ(s.numStoredGenerators, 0);
-    EXPECT_TRUE(s.fullOrbitopes.empty());
-    EXPECT_TRUE(s.actedColumns.empty());
-  }
-  // Unbounded, the same model has symmetry.
-  EXPECT_GT(detect(lp).symmetries.numFoundGenerators, 0);
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Orbitopal fixing on small cases
 
@@ -848,8 +824,10 @@ TEST(MipSymmetry, TimeLimitHoldsWithFortyIdenticalBins) {
   }
 }
 
-// The detection as the root runs it, a task on another worker: cancelled by the task's owner it
-// stops and leaves no symmetry; left alone it finishes with generators. (Run under ThreadSanitizer.)
+// The detection as the root runs it, a task on another worker: cancelled by the task's owner once
+// it runs (its search takes far longer than the wait before the cancel) it ends by the executor's
+// interrupt at a leaf and leaves no count of generators, and cancelled before it starts it does not
+// run; left alone it finishes with generators. (Run under ThreadSanitizer.)
 TEST(MipSymmetryThreads, DetectionTaskOnAWorkerStopsWhenCancelled) {
   vavo::vavo_solver::resetGlobalScheduler(true);
   vavo::HgTaskExecutor::startGlobalScheduler(2);
@@ -860,16 +838,22 @@ TEST(MipSymmetryThreads, DetectionTaskOnAWorkerStopsWhenCancelled) {
     detection.loadModelAsGraph(lp, 1e-9);
     ASSERT_TRUE(detection.initializeDetection());
     HgSymmetries symmetries;
-    std::atomic<bool> started{false};
+    std::atomic<bool> started{false}, interrupted{false};
     const auto t0 = std::chrono::steady_clock::now();
     {
       linhg::parallel::TaskGroup group;
       HgSymmetryDetection* d = &detection;
       HgSymmetries* s = &symmetries;
       std::atomic<bool>* flag = &started;
-      group.spawn([d, s, flag]() {
+      std::atomic<bool>* stop = &interrupted;
+      group.spawn([d, s, flag, stop]() {
         flag->store(true);
-        d->run(*s);
+        try {
+          d->run(*s);
+        } catch (const vavo::HgTask::Interrupt&) {
+          stop->store(true);
+          throw;
+        }
       });
       if (cancel) {
         // Give a thief the task, then cancel it while it runs (or before it starts).
@@ -883,9 +867,10 @@ TEST(MipSymmetryThreads, DetectionTaskOnAWorkerStopsWhenCancelled) {
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_LT(secs, 60.0);
     if (cancel) {
-      if (detection.stopped()) EXPECT_EQ(symmetries.numFoundGenerators, 0);
+      EXPECT_EQ(interrupted.load(), started.load());
+      EXPECT_EQ(symmetries.numFoundGenerators, 0);
     } else {
-      EXPECT_FALSE(detection.stopped());
+      EXPECT_FALSE(interrupted.load());
       EXPECT_GT(symmetries.numFoundGenerators, 0);
     }
   }
