@@ -573,6 +573,7 @@ bool lu_factor::create_from_lu(int32_t capacity, const csc_matrix& f, const csc_
       ZR_LOG(error, ulmo, "Forrest-Tomlin basis: %s is not a %d x %d matrix.", name, n, n);
       return false;
     }
+    std::vector<int32_t> seen(static_cast<size_t>(n), -1);
     for (int32_t j = 0; j < n; ++j)
       for (int32_t e = t.start[j]; e < t.start[j + 1]; ++e) {
         const int32_t i = t.index[e];
@@ -581,6 +582,12 @@ bool lu_factor::create_from_lu(int32_t capacity, const csc_matrix& f, const csc_
                  below ? "below" : "above");
           return false;
         }
+        // The updates keep one cell per place: a second one would be left behind by them.
+        if (seen[i] == j) {
+          ZR_LOG(error, ulmo, "Forrest-Tomlin basis: the cell (%d, %d) of %s is given twice.", i, j, name);
+          return false;
+        }
+        seen[i] = j;
       }
     return true;
   };

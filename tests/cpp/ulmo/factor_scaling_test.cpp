@@ -327,6 +327,7 @@ TEST(LuFactor, GivenForrestTomlinFactorsSolveTheirBasis) {
       {"F cell above the diagonal", dense_csc({{0, 1}, {0, 0}}, 2), i2, {1, 1}},
       {"V cell below the diagonal", i2, dense_csc({{0, 0}, {1, 0}}, 2), {1, 1}},
       {"F of another order", dense_csc({{0}}, 1), i2, {1, 1}},
+      {"V cell given twice", i2, csc_matrix{2, 2, {0, 0, 2}, {0, 0}, {1.0, 2.0}}, {1, 1}},
       {"zero pivot", i2, i2, {1, 0}},
   };
   for (const auto& c : bad) {
