@@ -209,6 +209,8 @@ void builder::expand_ranges(const std::vector<range_ptr>& ranges, size_t k, cons
     values[d.name] = static_cast<int32_t>(d.at(n));
     expand_ranges(ranges, k + 1, body);
   }
+  // The index belongs to the generator, as in Python: after it a Foralls index of the same name
+  // has its own value again, and a name only the generator knew is unknown.
   if (had) values[d.name] = old;
   else values.erase(d.name);
 }

@@ -661,7 +661,9 @@ expr_ptr inequality_analyzer::parse_PB(antlr4::tree::ParseTree* n) {
   if (!lhs) return nullptr;
   P::ExprContext* rel_expr = plain_expr(args[1]->test(0));
   if (rel_expr != nullptr && rel_expr->atom() != nullptr && rel_expr->atom()->NONE() != nullptr && rel_expr->trailer().empty()) {
-    // The objective form of a target: FormulaPB(e, None, None).to_maxsat(manager, minimize).
+    // The objective form of a target: FormulaPB(e, None, None).to_maxsat(manager, minimize). It is
+    // the one text in which a weighted sum reaches the encoder (the model's weighted soft sums and
+    // targets come so); read as a relation of none, their costs would be left out of the result.
     P::ExprContext* b = plain_expr(args[2]->test(0));
     if (b == nullptr || b->atom() == nullptr || b->atom()->NONE() == nullptr || call != "to_maxsat")
       return analyzer.fail("an objective is written FormulaPB(e, None, None).to_maxsat(manager, minimize): " + text_of(e));

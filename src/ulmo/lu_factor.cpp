@@ -546,6 +546,90 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
   return true;
 }
 
+bool lu_factor::create_identity(int32_t n, int32_t capacity) {
+  csc_matrix none;
+  none.rows = none.cols = std::max(n, 0);
+  none.start.assign(static_cast<size_t>(none.cols) + 1, 0);
+  if (n < 0) {
+    ZR_LOG(error, ulmo, "Forrest-Tomlin basis: the order %d is negative.", n);
+    clear();
+    return false;
+  }
+  return create_from_lu(capacity, none, none, std::vector<double>(static_cast<size_t>(n), 1.0));
+}
+
+bool lu_factor::create_from_lu(int32_t capacity, const csc_matrix& f, const csc_matrix& v,
+                               const std::vector<double>& pivots) {
+  clear();
+  update_failed = false;
+  singular_positions.clear();
+  singular_rows.clear();
+  const int32_t n = static_cast<int32_t>(pivots.size());
+  // below: F's cells lie below the diagonal (row > column), V's above it (row < column).
+  const auto usable = [n](const csc_matrix& t, const char* name, bool below) {
+    if (t.rows != n || t.cols != n || t.start.size() != static_cast<size_t>(n) + 1 || t.start.front() != 0 ||
+        t.index.size() != t.value.size() || static_cast<size_t>(t.start.back()) != t.index.size() ||
+        !std::is_sorted(t.start.begin(), t.start.end())) {
+      ZR_LOG(error, ulmo, "Forrest-Tomlin basis: %s is not a %d x %d matrix.", name, n, n);
+      return false;
+    }
+    std::vector<int32_t> seen(static_cast<size_t>(n), -1);
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t e = t.start[j]; e < t.start[j + 1]; ++e) {
+        const int32_t i = t.index[e];
+        if (i < 0 || i >= n || (below ? i <= j : i >= j)) {
+          ZR_LOG(error, ulmo, "Forrest-Tomlin basis: the cell (%d, %d) of %s is not %s its diagonal.", i, j, name,
+                 below ? "below" : "above");
+          return false;
+        }
+        // The updates keep one cell per place: a second one would be left behind by them.
+        if (seen[i] == j) {
+          ZR_LOG(error, ulmo, "Forrest-Tomlin basis: the cell (%d, %d) of %s is given twice.", i, j, name);
+          return false;
+        }
+        seen[i] = j;
+      }
+    return true;
+  };
+  if (!usable(f, "F", true) || !usable(v, "V", false)) return false;
+  for (int32_t k = 0; k < n; ++k)
+    if (!(std::fabs(pivots[k]) > negligible)) {
+      ZR_LOG(error, ulmo, "fts_basis: zero pivot at V-row [%zd] (singular basis).", static_cast<size_t>(k));
+      return false;
+    }
+  m = n;
+  rule = lu_update::forrest_tomlin;
+  eta_capacity = std::max(1, capacity);
+  prow.resize(n);
+  pcol.resize(n);
+  for (int32_t k = 0; k < n; ++k) prow[k] = pcol[k] = k;
+  pivot = pivots;
+  // Step k: the multipliers of F's column k, and V's row k by basis positions.
+  l_start.assign(1, 0);
+  l_index.assign(f.index.begin(), f.index.end());
+  l_value.assign(f.value.begin(), f.value.end());
+  for (int32_t k = 0; k < n; ++k) l_start.push_back(f.start[k + 1]);
+  u_start.assign(static_cast<size_t>(n) + 1, 0);
+  for (int32_t i : v.index) ++u_start[i + 1];
+  for (int32_t k = 0; k < n; ++k) u_start[k + 1] += u_start[k];
+  u_index.resize(v.index.size());
+  u_value.resize(v.index.size());
+  std::vector<int32_t> fill(u_start.begin(), u_start.end() - 1);
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t e = v.start[j]; e < v.start[j + 1]; ++e) {
+      const int32_t t = fill[v.index[e]]++;
+      u_index[t] = j;
+      u_value[t] = v.value[e];
+    }
+  work.assign(m, 0.0);
+  work2.assign(m, 0.0);
+  build_transposes();
+  build_dynamic_u();
+  mpf = false;
+  ok = true;
+  return true;
+}
+
 namespace {
 
 // Removes the entries of one factor at most 'negligible' in magnitude, step by step.

@@ -27,6 +27,15 @@ class lu_factor {
   // basis; then the factors are cleared and every positions that could not be pivoted is
   // reported in singular_positions with the row left without pivot in singular_rows.
   bool factorize(const csc_matrix& a, const std::vector<int32_t>& basis);
+  // The Forrest-Tomlin form given instead of factorized, rows and basis positions in natural
+  // order: B = I of order n, or B = F V with F unit lower triangular (its cells below the
+  // diagonal), V upper triangular (its cells above the diagonal) and V's diagonal in pivots.
+  // Up to capacity (at least 1) updates with a row eta may follow, as after a factorization.
+  // False, with the factors cleared, when F or V is not a matrix of that order, holds a cell on
+  // the wrong side of its diagonal or twice, or a pivot is negligible: the solves would divide by
+  // zero or read their entries in the wrong order.
+  bool create_identity(int32_t n, int32_t capacity);
+  bool create_from_lu(int32_t capacity, const csc_matrix& f, const csc_matrix& v, const std::vector<double>& pivots);
   // Solves B x = b in place (b indexed by rows on entry, by basis positions on exit).
   void ftran(std::vector<double>& b) const;
   // Two ftran at once, each with the same result as its own ftran: the factors are read once.

@@ -102,6 +102,8 @@ bool simplex_engine::primal_phase_costs(primal_state& st) {
   const double ftol = opt.primal_tolerance;
   std::vector<double>& y = work_y;
   st.phase_one = false;
+  // A value exactly at the tolerance is within it: phase one ends feasible, since no cost could
+  // reduce such a shortfall and calling it infeasible would be wrong for a feasible problem.
   for (int32_t r = 0; r < m; ++r) {
     const int32_t j = head[r];
     if (x[j] < lo[j] - ftol) { y[r] = -1.0; st.phase_one = true; }

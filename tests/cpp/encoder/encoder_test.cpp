@@ -207,6 +207,8 @@ TEST(encoder, faulty_constraints_are_reported) {
       // Only the annotated form carries ranges: the plain assignment leaves the index unbound.
       {"~x[i]", "Foralls = {i: [1, 2]}", "unknown index name 'i'"},
       {"x[i + j]", "Foralls: {i: range(100000), j: range(100000), k: range(100)}", "index combinations"},
+      // A generator's index is unknown after it, as in Python: its last value would make x[j] read x[1].
+      {"bx.or_s([bx.and_s([x[j] for j in range(2)]), x[j]])", "", "unknown index name 'j'"},
       // Python reads an indented line as an indentation error; the read stops there.
       {"x[i]", "    Foralls: {i: range(2)}", "cannot be read past line 2"},
       // A constant is no Boolean function: 0 would be dropped, though it is false.

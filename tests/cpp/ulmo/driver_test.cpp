@@ -1,10 +1,13 @@
 // The simplex driver: the check after every phase-two run and its re-optimizations, the end at
 // the reoptimization limit, a dual phase one that leaves the dual infeasible, the margin of the
-// dual's entering reduced cost, and where a symmetric box starts.
+// dual's entering reduced cost, where a symmetric box starts, and a start exactly at the
+// feasibility tolerance.
+#include <chrono>
 #include <limits>
 
 #include "runtime/runtime_test_util.hpp"
 #include "factory/base_factory.hpp"
+#include "ulmo/simplex_engine.hpp"
 #include "ulmo/ulmo_algorithm.hpp"
 #include "ulmo_test_util.hpp"
 
@@ -151,6 +154,22 @@ TEST(UlmoDriver, SymmetricBoxStartsAtItsUpperBound) {
     EXPECT_EQ(r.x[0], lower == -5.0 ? 5.0 : -4.0);
     EXPECT_EQ(r.objective, 0.0);
   }
+}
+
+// min x with x - y >= t, 0 <= x, y <= 10, t the primal feasibility tolerance: the slack basis
+// starts with the row exactly t short of its bound, within the tolerance, so the primal goes on
+// to the optimum. Counting that shortfall as infeasible at the end of phase one would call this
+// plainly feasible problem (x = 1, y = 0 meets the row) infeasible: no phase-one cost sees it.
+TEST(UlmoDriver, ShortfallOfExactlyTheToleranceEndsPhaseOneFeasible) {
+  simplex_options o;
+  o.dual = false;
+  o.scaling = false;
+  const lp_problem p = one_row(1, -1, {1, 0}, {0, 0}, {10, 10}, o.primal_tolerance, inf);
+  zr::ulmo::engine_internal::simplex_engine s(p, o, std::chrono::steady_clock::now());
+  const auto r = s.run();
+  ASSERT_EQ(r.outcome, simplex_outcome::optimal);
+  EXPECT_NEAR(r.objective, 0.0, 2 * o.primal_tolerance);  // the optimum is x = t
+  EXPECT_GE(r.x[0] - r.x[1], 0.0);
 }
 
 }  // namespace

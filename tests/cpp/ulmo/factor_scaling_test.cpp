@@ -274,6 +274,71 @@ TEST(LuFactor, ForrestTomlinFactorsMultiplyToTheBasis) {
   EXPECT_FALSE(pf.f_mult(t));
 }
 
+// A Forrest-Tomlin form given by its factors: the solves and the updates that follow are checked
+// by multiplying with the basis the factors stand for.
+TEST(LuFactor, GivenForrestTomlinFactorsSolveTheirBasis) {
+  const auto times = [](const std::vector<std::vector<double>>& b, const std::vector<double>& x, bool transposed) {
+    std::vector<double> y(x.size(), 0.0);
+    for (size_t i = 0; i < x.size(); ++i)
+      for (size_t j = 0; j < x.size(); ++j) y[i] += (transposed ? b[j][i] : b[i][j]) * x[j];
+    return y;
+  };
+  const auto solves = [&](zr::ulmo::lu_factor& lu, const std::vector<std::vector<double>>& b) {
+    const std::vector<double> rhs = {1.0, -2.0, 0.5, 3.0};
+    for (bool transposed : {false, true}) {
+      std::vector<double> x(rhs.begin(), rhs.begin() + static_cast<long>(b.size()));
+      const std::vector<double> want = x;
+      if (transposed) lu.btran(x); else lu.ftran(x);
+      const std::vector<double> got = times(b, x, transposed);
+      for (size_t i = 0; i < b.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-12) << transposed << " " << i;
+    }
+  };
+  zr::ulmo::lu_factor lu;
+  ASSERT_TRUE(lu.create_identity(3, 4));
+  std::vector<double> x = {2.0, -1.0, 7.0}, y = x;
+  lu.ftran(x);
+  lu.btran(y);
+  EXPECT_EQ(x, (std::vector<double>{2.0, -1.0, 7.0}));
+  EXPECT_EQ(y, x);
+  // F (unit lower), V (strictly upper part) and V's diagonal; B = F V worked out by hand.
+  const csc_matrix f = dense_csc({{0, 0, 0, 0}, {2, 0, 0, 0}, {0, -1, 0, 0}, {1, 0, 3, 0}}, 4);
+  const csc_matrix v = dense_csc({{0, 1, 0, 2}, {0, 0, -2, 0}, {0, 0, 0, 1}, {0, 0, 0, 0}}, 4);
+  const std::vector<std::vector<double>> b = {{2, 1, 0, 2}, {4, 5, -2, 4}, {0, -3, 6, 1}, {2, 1, 12, 7}};
+  ASSERT_TRUE(lu.create_from_lu(4, f, v, {2, 3, 4, 2}));
+  EXPECT_EQ(lu.update_count(), 0);
+  solves(lu, b);
+  // On the 2 x 2 identity: position 1 takes (1, 1), which keeps V triangular, then position 0
+  // takes (2, 1), which needs the one row eta that a capacity of 1 holds; a second one does not fit.
+  const csc_matrix a = dense_csc({{1, 2, 1}, {1, 1, 3}}, 3);
+  ASSERT_TRUE(lu.create_identity(2, 1));
+  std::vector<double> d = {1.0, 1.0};
+  ASSERT_TRUE(lu.update(1, d, a, 0));
+  d = {2.0, 1.0};
+  lu.ftran(d);
+  ASSERT_TRUE(lu.update(0, d, a, 1));
+  solves(lu, {{2, 1}, {1, 1}});
+  d = {1.0, 3.0};
+  lu.ftran(d);
+  EXPECT_FALSE(lu.update(1, d, a, 2));
+  // What the solves could not use is refused with the factors cleared.
+  const csc_matrix i2 = dense_csc({{0, 0}, {0, 0}}, 2);
+  const struct { const char* what; csc_matrix f, v; std::vector<double> pivots; } bad[] = {
+      {"F cell on the diagonal", dense_csc({{1, 0}, {0, 0}}, 2), i2, {1, 1}},
+      {"F cell above the diagonal", dense_csc({{0, 1}, {0, 0}}, 2), i2, {1, 1}},
+      {"V cell below the diagonal", i2, dense_csc({{0, 0}, {1, 0}}, 2), {1, 1}},
+      {"F of another order", dense_csc({{0}}, 1), i2, {1, 1}},
+      {"V cell given twice", i2, csc_matrix{2, 2, {0, 0, 2}, {0, 0}, {1.0, 2.0}}, {1, 1}},
+      {"zero pivot", i2, i2, {1, 0}},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(lu.create_identity(2, 1));
+    EXPECT_FALSE(lu.create_from_lu(1, c.f, c.v, c.pivots));
+    EXPECT_FALSE(lu.valid());
+  }
+  EXPECT_FALSE(lu.create_identity(-1, 1));
+}
+
 TEST(LuFactor, RepeatedRowEntriesOfAColumnAreSummed) {
   // Column 0 holds row 0 twice (1 + 2); the basis is [(3,1) (0,2)].
   csc_matrix a;
