@@ -240,18 +240,15 @@ int ProblemUpdate::applyColReduction(const Reduction*& rec, const Reduction* las
     case MERGE_PARALLEL: {
       const int k = static_cast<int>(v);
       VariableDomains& d = problem.variableDomains;
-      if (d.columnFlags[c].test_mask(kInactive) || d.columnFlags[k].test_mask(kInactive) || c == k) return kRejected;
+      if (d.columnFlags[c].test_mask(kInactive) || d.columnFlags[k].test_mask(kInactive)) return kRejected;
       ConstraintMatrix& cm = problem.constraintMatrix;
       const SparseVectorView cv = cm.getColumnCoefficients(c);
-      const SparseVectorView kv = cm.getColumnCoefficients(k);
-      if (cv.length == 0 || cv.length != kv.length) return kRejected;
-      // The kept column changes its meaning: every later lock on either column fails this round.
       markCol(c, State::BoundsModified);
       markCol(k, State::BoundsModified);
-      markCol(k, State::Modified);
-      // so do the rows: a later transaction reasoned on the two columns' separate bounds
+      // The rows too: a later transaction of the round on them reasoned on the two columns'
+      // separate bounds (applied after the merge, DIZO cut p0201's optimum 7615 to 7665).
       for (int q = 0; q < cv.length; ++q) markRow(cv.indices[q], State::Modified);
-      const double s = cv.values[0] / kv.values[0];
+      const double s = cv.values[0] / cm.getColumnCoefficients(k).values[0];
       ++statistics.deleted_cols;
       merge_parallel_columns(c, k, s, cm, d.lowerBounds, d.upperBounds, d.columnFlags);
       return kApplied;
@@ -287,13 +284,7 @@ int ProblemUpdate::applyColReduction(const Reduction*& rec, const Reduction* las
 int ProblemUpdate::applyAggregate(int c, int r, ArgumentType argument) {
   ConstraintMatrix& cm = problem.constraintMatrix;
   VariableDomains& d = problem.variableDomains;
-  // The row must still be an equation holding the column, and the column still active.
-  if (cm.rowSizes[r] <= 0 || cm.columnSizes[c] <= 0 || !cm.rowFlags[r].test(RowFlag::EqualityRow) ||
-      cm.rowFlags[r].test(RowFlag::RedundantRow) || d.columnFlags[c].test_mask(kInactive))
-    return kRejected;
   SparseVectorView row = cm.getRowCoefficients(r);
-  const int* pos = std::lower_bound(row.indices, row.indices + row.length, c);
-  if (pos == row.indices + row.length || *pos != c) return kRejected;
   if (row.length == 1) {
     const double a = row.values[0];
     return fixCol(c, cm.leftSides[r] / a, PrimalReasoning) == PresolveStatus::INFEASIBLE ? kInfeasible : kApplied;
@@ -302,8 +293,8 @@ int ProblemUpdate::applyAggregate(int c, int r, ArgumentType argument) {
   const int maxShift = dizo_param::get_int(dizo_param::max_shift_per_row);
   if (!cm.checkAggregationSparsityCondition(c, row, maxFill, maxShift, intBuffer)) return kRejected;
   row = cm.getRowCoefficients(r);
-  pos = std::lower_bound(row.indices, row.indices + row.length, c);
-  const double a = row.values[pos - row.indices];
+  const int* pos = std::lower_bound(row.indices, row.indices + row.length, c);
+  const double a = pos != row.indices + row.length && *pos == c ? row.values[pos - row.indices] : 0.0;
   const double oldObjective = problem.objective.coefficients[c];
   if (dizo_param::get_bool(dizo_param::verify_veripb)) {
     const double q = oldObjective / a;
