@@ -83,7 +83,6 @@ int ProblemUpdate::applyRowReduction(const Reduction*& rec, const Reduction* fir
   switch (rec->col) {
     case CHANGE_LHS:
     case CHANGE_RHS: {
-      if (cm.rowSizes[r] < 0) return kRejected;
       const bool lhsSide = rec->col == CHANGE_LHS;
       markRow(r, State::BoundsModified);
       const RowFlag own = lhsSide ? RowFlag::LeftSideInfinite : RowFlag::RightSideInfinite;
@@ -137,10 +136,8 @@ int ProblemUpdate::applyRowReduction(const Reduction*& rec, const Reduction* fir
       const Reduction* end = std::min(rec + 1 + k, last);
       int total = 0;
       int counted = 0;
-      const bool eqUsable = cm.rowSizes[r] >= 2 && f.test(RowFlag::EqualityRow) && !f.test(RowFlag::RedundantRow);
-      for (const Reduction* t = rec + 1; eqUsable && t != end; ++t) {
+      for (const Reduction* t = rec + 1; t != end; ++t) {
         const int target = t->row;
-        if (target == r || cm.rowSizes[target] <= 0 || cm.rowFlags[target].test(RowFlag::RedundantRow)) continue;
         double scale = t->value;
         const int n = cm.sparsify(num, r, scale, target, intBuffer, realBuffer, problem.variableDomains,
                                   changedActivities, problem.rowActivities, singletonRows, singletonColumns,
@@ -229,7 +226,6 @@ int ProblemUpdate::applyColReduction(const Reduction*& rec, const Reduction* las
     case FIX_COL: return outcome(fixCol(c, v, argument));
     case AGGREGATE: return applyAggregate(c, static_cast<int>(v), argument);
     case AFFINE_REPLACE: {
-      if (rec + 1 == last || rec[1].row != PAIR_TAIL) return kRejected;
       const Reduction* tail = ++rec;
       return applyAffineReplace(c, v, tail->col, tail->value);
     }
@@ -326,7 +322,6 @@ int ProblemUpdate::applyAffineReplace(int c, double f, int k, double e) {
   ConstraintMatrix& cm = problem.constraintMatrix;
   ColFlags& fc = d.columnFlags[c];
   ColFlags& fk = d.columnFlags[k];
-  if (c == k) return kRejected;
   if (fc.test(ColFlag::FixedColumn) || fk.test(ColFlag::FixedColumn)) {
     PresolveStatus s = PresolveStatus::UNCHANGED;
     if (!fc.test_mask(kInactive)) s = fixCol(c, f * d.lowerBounds[k] + e, PrimalReasoning);
@@ -356,8 +351,6 @@ int ProblemUpdate::applyAffineReplace(int c, double f, int k, double e) {
     if (hasHi && (fk.test(ColFlag::UpperBoundInfinite) || hi < d.upperBounds[k]) &&
         changeUB(k, hi, PrimalReasoning) == PresolveStatus::INFEASIBLE)
       return kInfeasible;
-    // The carried bounds may have fixed k: the equation then fixes c at the next pass.
-    if (fk.test_mask(kInactive)) return kApplied;
   }
   int eqIdx[2];
   double eqVal[2];
@@ -402,9 +395,6 @@ int ProblemUpdate::applySubstituteSingleton(int c, int r, bool rowRemovedNext, A
   ConstraintMatrix& cm = problem.constraintMatrix;
   VariableDomains& d = problem.variableDomains;
   ColFlags& f = d.columnFlags[c];
-  if (f.test_mask(kInactive) || cm.rowSizes[r] <= 0 || cm.rowFlags[r].test(RowFlag::RedundantRow) ||
-      !cm.rowFlags[r].test(RowFlag::EqualityRow))
-    return kRejected;
   f.set(ColFlag::EliminatedColumn);
   postsolveStorage.storeSubstitution(c, r, problem);
   const double oldObjective = problem.objective.coefficients[c];
