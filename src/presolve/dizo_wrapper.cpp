@@ -219,12 +219,6 @@ std::shared_ptr<zr::lp::lp_model> dizo_wrapper::run_presolver() {
     ZR_LOG(notice, dizo, "DIZO presolve %s: no optimized LP model is made.", status_word(last_status()));
     return {};
   }
-  // Nothing left to solve is no failure: the answer of the empty model is postsolved.
-  if (reduced_to_nothing()) {
-    ZR_LOG(notice, dizo, "DIZO presolve reduced the model <%s> to nothing: no optimized LP model is made.",
-           input_problem->name);
-    return {};
-  }
   if (!result_list.empty() && result_list.back()->problem)
     optimized_lp_model = get_lp_model_from_problem(*result_list.back()->problem);
   return optimized_lp_model;

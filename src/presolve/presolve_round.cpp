@@ -39,7 +39,6 @@ void Presolve::runMethod(int i, const Problem& problem, const ProblemUpdate& upd
     m.unsuccessful_streak = 0;
   }
   results[i] = s;
-  if (s == PresolveStatus::INFEASIBLE && m.name == "probing") update.certificate->setInfeasibleCause(cause);
 }
 
 void Presolve::run_presolvers(const Problem& problem, std::pair<int, int> range, ProblemUpdate& update, bool& applied,
@@ -78,7 +77,11 @@ void Presolve::run_presolvers(const Problem& problem, std::pair<int, int> range,
     oneapi::tbb::parallel_for(
         oneapi::tbb::blocked_range<int>(first, last, 1),
         [&](const oneapi::tbb::blocked_range<int>& r) {
-          for (int i = r.begin(); i != r.end(); ++i) runMethod(i, problem, update, timer, cause);
+          for (int i = r.begin(); i != r.end(); ++i) {
+            runMethod(i, problem, update, timer, cause);
+            if (results[i] == PresolveStatus::INFEASIBLE && presolvers[i]->name == "probing")
+              update.certificate->setInfeasibleCause(cause);
+          }
         },
         oneapi::tbb::simple_partitioner());
   }

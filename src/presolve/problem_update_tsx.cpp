@@ -83,7 +83,6 @@ int ProblemUpdate::applyRowReduction(const Reduction*& rec, const Reduction* fir
   switch (rec->col) {
     case CHANGE_LHS:
     case CHANGE_RHS: {
-      if (cm.rowSizes[r] < 0) return kRejected;
       const bool lhsSide = rec->col == CHANGE_LHS;
       markRow(r, State::BoundsModified);
       const RowFlag own = lhsSide ? RowFlag::LeftSideInfinite : RowFlag::RightSideInfinite;
@@ -137,10 +136,8 @@ int ProblemUpdate::applyRowReduction(const Reduction*& rec, const Reduction* fir
       const Reduction* end = std::min(rec + 1 + k, last);
       int total = 0;
       int counted = 0;
-      const bool eqUsable = cm.rowSizes[r] >= 2 && f.test(RowFlag::EqualityRow) && !f.test(RowFlag::RedundantRow);
-      for (const Reduction* t = rec + 1; eqUsable && t != end; ++t) {
+      for (const Reduction* t = rec + 1; t != end; ++t) {
         const int target = t->row;
-        if (target == r || cm.rowSizes[target] <= 0 || cm.rowFlags[target].test(RowFlag::RedundantRow)) continue;
         double scale = t->value;
         const int n = cm.sparsify(num, r, scale, target, intBuffer, realBuffer, problem.variableDomains,
                                   changedActivities, problem.rowActivities, singletonRows, singletonColumns,
@@ -229,7 +226,6 @@ int ProblemUpdate::applyColReduction(const Reduction*& rec, const Reduction* las
     case FIX_COL: return outcome(fixCol(c, v, argument));
     case AGGREGATE: return applyAggregate(c, static_cast<int>(v), argument);
     case AFFINE_REPLACE: {
-      if (rec + 1 == last || rec[1].row != PAIR_TAIL) return kRejected;
       const Reduction* tail = ++rec;
       return applyAffineReplace(c, v, tail->col, tail->value);
     }
@@ -240,18 +236,15 @@ int ProblemUpdate::applyColReduction(const Reduction*& rec, const Reduction* las
     case MERGE_PARALLEL: {
       const int k = static_cast<int>(v);
       VariableDomains& d = problem.variableDomains;
-      if (d.columnFlags[c].test_mask(kInactive) || d.columnFlags[k].test_mask(kInactive) || c == k) return kRejected;
+      if (d.columnFlags[c].test_mask(kInactive) || d.columnFlags[k].test_mask(kInactive)) return kRejected;
       ConstraintMatrix& cm = problem.constraintMatrix;
       const SparseVectorView cv = cm.getColumnCoefficients(c);
-      const SparseVectorView kv = cm.getColumnCoefficients(k);
-      if (cv.length == 0 || cv.length != kv.length) return kRejected;
-      // The kept column changes its meaning: every later lock on either column fails this round.
       markCol(c, State::BoundsModified);
       markCol(k, State::BoundsModified);
-      markCol(k, State::Modified);
-      // so do the rows: a later transaction reasoned on the two columns' separate bounds
+      // The rows too: a later transaction of the round on them reasoned on the two columns'
+      // separate bounds (applied after the merge, DIZO cut p0201's optimum 7615 to 7665).
       for (int q = 0; q < cv.length; ++q) markRow(cv.indices[q], State::Modified);
-      const double s = cv.values[0] / kv.values[0];
+      const double s = cv.values[0] / cm.getColumnCoefficients(k).values[0];
       ++statistics.deleted_cols;
       merge_parallel_columns(c, k, s, cm, d.lowerBounds, d.upperBounds, d.columnFlags);
       return kApplied;
@@ -287,13 +280,7 @@ int ProblemUpdate::applyColReduction(const Reduction*& rec, const Reduction* las
 int ProblemUpdate::applyAggregate(int c, int r, ArgumentType argument) {
   ConstraintMatrix& cm = problem.constraintMatrix;
   VariableDomains& d = problem.variableDomains;
-  // The row must still be an equation holding the column, and the column still active.
-  if (cm.rowSizes[r] <= 0 || cm.columnSizes[c] <= 0 || !cm.rowFlags[r].test(RowFlag::EqualityRow) ||
-      cm.rowFlags[r].test(RowFlag::RedundantRow) || d.columnFlags[c].test_mask(kInactive))
-    return kRejected;
   SparseVectorView row = cm.getRowCoefficients(r);
-  const int* pos = std::lower_bound(row.indices, row.indices + row.length, c);
-  if (pos == row.indices + row.length || *pos != c) return kRejected;
   if (row.length == 1) {
     const double a = row.values[0];
     return fixCol(c, cm.leftSides[r] / a, PrimalReasoning) == PresolveStatus::INFEASIBLE ? kInfeasible : kApplied;
@@ -302,8 +289,8 @@ int ProblemUpdate::applyAggregate(int c, int r, ArgumentType argument) {
   const int maxShift = dizo_param::get_int(dizo_param::max_shift_per_row);
   if (!cm.checkAggregationSparsityCondition(c, row, maxFill, maxShift, intBuffer)) return kRejected;
   row = cm.getRowCoefficients(r);
-  pos = std::lower_bound(row.indices, row.indices + row.length, c);
-  const double a = row.values[pos - row.indices];
+  const int* pos = std::lower_bound(row.indices, row.indices + row.length, c);
+  const double a = pos != row.indices + row.length && *pos == c ? row.values[pos - row.indices] : 0.0;
   const double oldObjective = problem.objective.coefficients[c];
   if (dizo_param::get_bool(dizo_param::verify_veripb)) {
     const double q = oldObjective / a;
@@ -335,7 +322,6 @@ int ProblemUpdate::applyAffineReplace(int c, double f, int k, double e) {
   ConstraintMatrix& cm = problem.constraintMatrix;
   ColFlags& fc = d.columnFlags[c];
   ColFlags& fk = d.columnFlags[k];
-  if (c == k) return kRejected;
   if (fc.test(ColFlag::FixedColumn) || fk.test(ColFlag::FixedColumn)) {
     PresolveStatus s = PresolveStatus::UNCHANGED;
     if (!fc.test_mask(kInactive)) s = fixCol(c, f * d.lowerBounds[k] + e, PrimalReasoning);
@@ -365,8 +351,6 @@ int ProblemUpdate::applyAffineReplace(int c, double f, int k, double e) {
     if (hasHi && (fk.test(ColFlag::UpperBoundInfinite) || hi < d.upperBounds[k]) &&
         changeUB(k, hi, PrimalReasoning) == PresolveStatus::INFEASIBLE)
       return kInfeasible;
-    // The carried bounds may have fixed k: the equation then fixes c at the next pass.
-    if (fk.test_mask(kInactive)) return kApplied;
   }
   int eqIdx[2];
   double eqVal[2];
@@ -411,9 +395,6 @@ int ProblemUpdate::applySubstituteSingleton(int c, int r, bool rowRemovedNext, A
   ConstraintMatrix& cm = problem.constraintMatrix;
   VariableDomains& d = problem.variableDomains;
   ColFlags& f = d.columnFlags[c];
-  if (f.test_mask(kInactive) || cm.rowSizes[r] <= 0 || cm.rowFlags[r].test(RowFlag::RedundantRow) ||
-      !cm.rowFlags[r].test(RowFlag::EqualityRow))
-    return kRejected;
   f.set(ColFlag::EliminatedColumn);
   postsolveStorage.storeSubstitution(c, r, problem);
   const double oldObjective = problem.objective.coefficients[c];

@@ -126,11 +126,14 @@ TEST(DizoWrapper, ConvertsBothWaysKeepingNamesSidesAndSense) {
   for (size_t j = 0; j < full.size(); ++j) x[j] = full.get(j);
   EXPECT_TRUE(feasible_point(d, x, 1e-7));
   EXPECT_NEAR(input->get_objective_value(), -want.objective, 1e-7);
-  // a solution of the wrong length is refused and the input model keeps its solution
-  zr::lp::lp_solution wrong;
-  wrong.init(optimized->get_cols() + 1);
-  EXPECT_FALSE(w.run_postsolver(wrong));
-  EXPECT_NEAR(input->get_objective_value(), -want.objective, 1e-7);
+  // a solution of another length is refused and the input model keeps its solution (undo would
+  // read a shorter one past its end)
+  for (const size_t n : {optimized->get_cols() - 1, optimized->get_cols() + 1}) {
+    zr::lp::lp_solution wrong;
+    wrong.init(n);
+    EXPECT_FALSE(w.run_postsolver(wrong)) << n;
+    EXPECT_NEAR(input->get_objective_value(), -want.objective, 1e-7) << n;
+  }
   // a reduced point past a bound by 1, or with a NaN (which passes every comparison): postsolve goes
   // on, and tells its check failed
   for (const double v : {optimized->get_upper_limit(0) + 1, std::numeric_limits<double>::quiet_NaN()}) {

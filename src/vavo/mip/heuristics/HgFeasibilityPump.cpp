@@ -87,7 +87,7 @@ void HgPrimalHeuristics::feasibilityPump() {
       if (!escaped) return;
     }
     if (linesearchRounding(lpSol, rounded, kSolutionSourceFeasibilityPump)) return;
-    if (pump.getNumLpIterations() >= static_cast<int64_t>(5 * avg) + 1000) break;
+    if (static_cast<double>(pump.getNumLpIterations()) >= 5 * avg + 1000) break;
     for (int j : intCols) {
       if (data.upLocks[j] == 0 || data.downLocks[j] == 0) {
         cost[j] = 0;

@@ -262,6 +262,28 @@ TEST(MipNeighbourhoods, RensAndRinsSolveTheirSubMips) {
   }
 }
 
+// Every LP solve after the root refused (a matrix limit below the model's entries, which the
+// heuristic LP copies): the neighbourhoods' integer passes meet an LP without values (reading them
+// crashed), fix nothing from it and end in their dive; whatever point that gives meets the model.
+TEST(MipNeighbourhoods, AHeuristicLpWithoutValuesIsNotRounded) {
+  for (const bool rins : {false, true}) {
+    SCOPED_TRACE(rins ? "RINS" : "RENS");
+    Fixture f(assignment(3).toLp());
+    ASSERT_TRUE(f.ready());
+    ASSERT_TRUE(f.solveRootLp());
+    if (rins) ASSERT_EQ(f.sources([&] { f.heuristics().randomizedRounding(f.data().rootLpSolution); }), "R");
+    f.data().lpRelaxation.getLpSolver().setOptionValue("large_matrix_value", 1.0);
+    const std::string printed = f.sources([&] {
+      if (rins)
+        f.heuristics().RINS(f.data().rootLpSolution);
+      else
+        f.heuristics().RENS({});
+    });
+    for (char c : printed) EXPECT_EQ(c, 'H') << printed;
+    if (!f.data().incumbent.empty()) f.expectCheckedIncumbent();
+  }
+}
+
 TEST(MipRootReducedCost, LurkingBoundsGiveASubMip) {
   Fixture f(assignment(3).toLp());
   ASSERT_TRUE(f.ready());
