@@ -423,25 +423,13 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       std::string type = l.line.substr(1, 2);
       trim(type);
       l.second_pair = false;  // a bound line holds one entry
-      auto it = col_index.find(l.name2);
+      const auto it = col_index.find(l.name2);
       if (it == col_index.end()) {
-        // A column of its own, as the free reader takes it: skipped, its bounds (an empty box, say)
-        // would be lost from the model.
         const std::string field = l.line.substr(14, 8);
-        warning_flag = true;
-        hgLogUser(log_options, HgLogType::kWarning,
-                  "BOUNDS  section contains col %-8s not in COLUMNS section: a column of its own, line: %s\n",
-                  field.c_str(), l.line.c_str());
-        it = col_index.emplace(l.name2, num_col).first;
-        lp.num_col_ = ++num_col;
-        lp.col_names_.push_back(l.text2);
-        cost.push_back(0.0);
-        integrality.push_back(HgVarType::kContinuous);
-        binary_flag.push_back(false);
-        lp.col_lower_.push_back(0.0);
-        lp.col_upper_.push_back(kHgInf);
-        lower_record.push_back(0);
-        lp.a_matrix_.start_.push_back(lp.a_matrix_.start_.back());
+        hgLogDev(log_options, HgLogType::kInfo, "BOUNDS  section contains col %-8s not in COLUMNS section, line: %s\n",
+                 field.c_str(), l.line.c_str());
+        num_ignored++;
+        continue;
       }
       static const char* const types[] = {"LO", "UP", "MI", "PL", "FX", "FR", "BV", "LI", "UI", "SC", "SI"};
       if (std::find(std::begin(types), std::end(types), type) == std::end(types)) continue;  // ignored

@@ -49,20 +49,6 @@ bool rowFirst(std::string_view line, size_t end) {
   return words % 2 == 1;
 }
 
-// Only the first named vector of a RHS, RANGES or BOUNDS section counts (as for the framework's
-// reader); false for an entry of another one, with one warning per vector skipped.
-bool firstSet(const HgLogOptions& log_options, const char* section, const std::string& name, std::string& first,
-              std::string& skipped) {
-  if (first.empty()) first = name;
-  if (name == first) return true;
-  if (name != skipped) {
-    skipped = name;
-    hgLogUser(log_options, HgLogType::kWarning, "%s section: only the first vector \"%s\" is used, \"%s\" is skipped\n",
-              section, first.c_str(), name.c_str());
-  }
-  return false;
-}
-
 }  // namespace
 
 double HMpsFF::getWallTime() {
@@ -580,12 +566,12 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, TextLines& f
       }
       continue;
     }
-    // A fixed-format column name with a blank: the word after the second is then the row. Only then
-    // is the file handed to the fixed reader; a free-format line naming a row ROWS never named
-    // ("x c9 1") would be read by columns as another model.
+    // A fixed-format column name with a blank: the word after the second is then the row, or the
+    // line holds a lone short word. Only then is the file handed to the fixed reader; a free-format
+    // line naming a row ROWS never named ("x c9 1") would be read by columns as another model.
     size_t probe_end = 0;
     if (row_end <= 8 && row_index_map.find(row_field) == nullptr &&
-        row_index_map.find(wordView(line, row_end, probe_end)) != nullptr) {
+        (row_field.empty() || row_index_map.find(wordView(line, row_end, probe_end)) != nullptr)) {
       const std::string head = trimmedCopy(line.substr(0, 10));
       if (head.size() <= 8) {
         warning_flag = true;
@@ -702,7 +688,6 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
   bool skip = false;
   row_entry_seen.assign(row_count, false);
   objective_rhs_seen = false;
-  std::string first_set, skipped_set;
   Throttle undefined, duplicate;
   auto undefined_row = [&](const std::string& name) {
     if (undefined.add())
@@ -767,9 +752,6 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
       hgLogUser(log_options, HgLogType::kError, "No bound given for row \"%s\"\n", trimmedCopy(row_field).c_str());
       return Key::kFail;
     }
-    // Only the first named vector counts: a further one holds other right-hand sides (read on, its
-    // values would replace the first vector's).
-    if (named_vector && key == Key::kNone && !firstSet(log_options, "RHS", word, first_set, skipped_set)) continue;
     auto it = row_index_map.find(row_field);
     if (it == nullptr && row_field == model_name) {
       row_field = value_field;
@@ -811,7 +793,6 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, TextLines&
   std::string word;
   bool skip = false;
   row_entry_seen.assign(row_count, false);
-  std::string first_set, skipped_set;
   Throttle illegal, duplicate;
   // One (row, value) pair; false after a logged error.
   auto apply = [&](const std::string& row_field, const std::string& value_field) {
@@ -874,7 +855,6 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, TextLines&
       hgLogUser(log_options, HgLogType::kError, "No range given for row \"%s\"\n", "");
       return Key::kFail;
     }
-    if (!firstSet(log_options, "RANGES", word, first_set, skipped_set)) continue;
     size_t row_end = 0, value_end = 0;
     const std::string row_field = wordAt(line, end, row_end);
     const std::string value_field = wordAt(line, row_end, value_end);
@@ -899,7 +879,6 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
   std::string word;
   bool skip = false;
   std::vector<bool> lower_seen(col_count, false), upper_seen(col_count, false);
-  std::string first_set, skipped_set;
   Throttle fractional;
   int num_mi = 0, num_pl = 0, num_bv = 0, num_li = 0, num_ui = 0, num_si = 0, num_sc = 0;
   struct BoundKind {
@@ -952,19 +931,7 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
     size_t second_end = 0;
     std::string col_field = wordAt(line, end, second_end);
     size_t col_end = second_end;
-    if (col_index_map.find(col_field) == nullptr) {
-      // Only the first named vector counts, as in RHS.
-      if (!firstSet(log_options, "BOUNDS", col_field, first_set, skipped_set)) continue;
-      col_field = wordAt(line, second_end, col_end);
-    }
-    // A column that COLUMNS never named is made here, with a warning naming it (a misspelt name would
-    // otherwise leave its column unbounded without a word).
-    if (col_index_map.find(col_field) == nullptr) {
-      warning_flag = true;
-      hgLogUser(log_options, HgLogType::kWarning,
-                "Column \"%s\" in BOUNDS section is not in COLUMNS section: a column of its own, line: %s\n",
-                col_field.c_str(), std::string(line).c_str());
-    }
+    if (col_index_map.find(col_field) == nullptr) col_field = wordAt(line, second_end, col_end);
     const int col = getColIdx(col_field, true);
     if (col >= static_cast<int>(lower_seen.size())) {
       lower_seen.resize(col + 1, false);

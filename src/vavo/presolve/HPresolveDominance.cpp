@@ -66,8 +66,7 @@ HPresolve::Result HPresolve::dominatedColumns(HgPostsolveStack& postsolve_stack)
       lo = std::min(impliedLower, pBound);
       if (model->col_cost_[p] <= 0) {
         computeColBounds(p, q, qBound, dQ, nullptr, nullptr, nullptr, &worst);
-        // Rounded as dual fixing rounds its worst-case bounds: with no tolerance.
-        if (!isCont(p)) worst = floorTol(worst, roundingOf(std::fabs(worst)));
+        if (!isCont(p)) worst = floorTol(worst, eps);
         lo = std::max(std::min(worst, pBound), lo);
       }
     } else {
@@ -76,7 +75,7 @@ HPresolve::Result HPresolve::dominatedColumns(HgPostsolveStack& postsolve_stack)
       m = std::max(impliedUpper, pBound);
       if (model->col_cost_[p] >= 0) {
         computeColBounds(p, q, qBound, dQ, nullptr, nullptr, &worst, nullptr);
-        if (!isCont(p)) worst = ceilTol(worst, roundingOf(std::fabs(worst)));
+        if (!isCont(p)) worst = ceilTol(worst, eps);
         m = std::min(std::max(worst, pBound), m);
       }
     }

@@ -222,11 +222,6 @@ HPresolve::Result HPresolve::scaleIntegralEquation(HgPostsolveStack& postsolveSt
 
 bool HPresolve::roundScaledRow(int row, double scale, ScaledRow& out) {
   const double eps = primalFeastol, small = options->small_matrix_value;
-  // A coefficient's rounding is negligible only in the row's own units: scaled by 1e-11,
-  // -99999999999 x0 rounds to -x0 with a step of 1e-11 that is 1 in the row (x0 + x1 <= 2 became
-  // x0 + x1 <= 1). A step within the product's own rounding is none: 7e10 times an inexact 1/7e10
-  // misses 1 by its last bit, and that bit taken as a step turned x1 <= x0 into x1 <= x0 - 1.
-  const double negligibleInRow = small * std::min(1.0, std::fabs(scale));
   const double L = model->row_lower_[row], U = model->row_upper_[row];
   HgCDouble scaledLower = isMinusInf(L) ? HgCDouble(-kHgInf) : HgCDouble(L) * scale;
   HgCDouble scaledUpper = isPlusInf(U) ? HgCDouble(kHgInf) : HgCDouble(U) * scale;
@@ -240,14 +235,13 @@ bool HPresolve::roundScaledRow(int row, double scale, ScaledRow& out) {
     const double delta = (HgCDouble(d) - scaled).value();
     out.rounded[k] = d;
     out.maxAbsRounded = std::max(out.maxAbsRounded, std::fabs(d));
-    const double negligible = std::max(negligibleInRow, roundingOf(std::fabs(d)));
-    if (delta < -negligible) {
+    if (delta < -small) {
       if (!isMinusInf(L)) {
         if (isPlusInf(model->col_upper_[j])) return false;
         scaledLower += HgCDouble(delta) * model->col_upper_[j];
       }
       out.maxRoundDown = std::max(out.maxRoundDown, -delta);
-    } else if (delta > negligible) {
+    } else if (delta > small) {
       if (!isPlusInf(U)) {
         if (isPlusInf(model->col_upper_[j])) return false;
         scaledUpper += HgCDouble(delta) * model->col_upper_[j];

@@ -426,7 +426,8 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
       {head + "RANGES\n" + fixed_line("", "rng", "c9", "1") + "ENDATA\n", warn, warn},
       {head + "RANGES\n" + fixed_line("", "rng", "obj", "1") + "ENDATA\n", warn, warn},
       {head + "RANGES\n" + fixed_line("", "rng", "c1", "1") + fixed_line("", "rng", "c1", "2") + "ENDATA\n", warn, ok},
-      {head + "BOUNDS\n" + fixed_line("UP", "bnd", "z", "1") + "ENDATA\n", warn, warn},  // z is a new column
+      // z: a new column for the free reader, an entry skipped by the fixed one
+      {head + "BOUNDS\n" + fixed_line("UP", "bnd", "z", "1") + "ENDATA\n", ok, warn},
       // a row name given twice (the free reader refuses, the fixed one takes the second)
       {"NAME          T\nROWS\n N  obj\n L  c1\n G  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "1") + "ENDATA\n", err, ok},
       {"NAME          T\nROWS\n N  obj\n L  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "1") + "ENDATA\n", err, ok},
@@ -506,6 +507,7 @@ TEST(VavoFiles, OddMpsTextsReadAsTheirPlainModel) {
     const char* name;
     std::string odd, same;  // the odd text and the plain text of its model
     FilereaderRetcode free, fixed;
+    std::string same_fixed = "";  // the plain text of the fixed reader's model, when that differs
   };
   constexpr FilereaderRetcode ok = FilereaderRetcode::kOk, warn = FilereaderRetcode::kWarning;
   const std::vector<odd_case> cases = {
@@ -530,10 +532,20 @@ TEST(VavoFiles, OddMpsTextsReadAsTheirPlainModel) {
                      "RHS\n" + fixed_line("", "r@s", "c1", "4") + fixed_line("", "r@s", "c2", "2") + "BOUNDS\n" +
                          fixed_line("UP", "b@d", "x", "3"))),
        plain, ok, ok},
-      // a bound on a column COLUMNS never named: a column of its own, as a column with no entries
+      // a bound on a column COLUMNS never named: a column of its own for the free reader, skipped
+      // with a warning by the fixed one
       {"bound on a new column", text(rows, plain_columns, rhs + bounds + fixed_line("LO", "bnd", "z", "5")),
        text(rows, plain_columns + fixed_line("", "z", "obj", "0"), rhs + bounds + fixed_line("LO", "bnd", "z", "5")),
-       warn, warn},
+       ok, warn, plain},
+      // a COLUMNS line holding one short word: a fixed-layout column without entries
+      {"lone word", text(rows, plain_columns + fixed_line("", "z", ""), rhs + bounds),
+       text(rows, plain_columns + fixed_line("", "z", "obj", "0"), rhs + bounds), ok, ok},
+      // entries of a second RHS or BOUNDS vector count like the first vector's
+      {"second vectors",
+       text(rows, plain_columns,
+            "RHS\n" + fixed_line("", "rhs", "c1", "4") + fixed_line("", "oth", "c2", "2") + "BOUNDS\n" +
+                fixed_line("UP", "bnd", "x", "3") + fixed_line("UP", "oth", "y", "2")),
+       text(rows, plain_columns, rhs + bounds + fixed_line("UP", "bnd", "y", "2")), ok, ok},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -541,7 +553,8 @@ TEST(VavoFiles, OddMpsTextsReadAsTheirPlainModel) {
       SCOPED_TRACE(free_format ? "free reader" : "fixed reader");
       HgModel odd, same;
       EXPECT_EQ(read_model(write_text("odd.mps", c.odd), odd, free_format), free_format ? c.free : c.fixed);
-      ASSERT_EQ(read_model(write_text("same.mps", c.same), same, free_format), FilereaderRetcode::kOk);
+      const std::string& plain_text = free_format || c.same_fixed.empty() ? c.same : c.same_fixed;
+      ASSERT_EQ(read_model(write_text("same.mps", plain_text), same, free_format), FilereaderRetcode::kOk);
       const canon a = make_canon(odd), b = make_canon(same);
       EXPECT_SAME_MODEL(a, b);
       EXPECT_EQ(a.col_names, b.col_names);
