@@ -149,6 +149,27 @@ class ExactModel:
         return self.objective(x)
 
 
+    def assert_multipliers(self, x, y, z):
+        """x meets every bound and row, and the given multipliers of the rows (y) and of the bounds (z), each nonzero
+        only at a side x meets and with that side's sign, balance the gradient exactly: for a convex QP a proof that x
+        is optimal where the active normals leave the multipliers free (elimination may pick a wrong sign there).
+        Returns the objective there."""
+        x, y, z = ([Fraction(v) for v in u] for u in (x, y, z))
+        for j, (lo, up) in enumerate(self.bounds):
+            assert lo <= x[j] <= up, j
+            assert z[j] == 0 or x[j] == (lo if z[j] > 0 else up), j
+        balance = list(z)
+        for i, (row, (left, right)) in enumerate(zip(self.rows, self.sides)):
+            activity = sum(a * v for a, v in zip(row, x))
+            assert (not math.isfinite(left) or activity >= Fraction(left)) and \
+                   (not math.isfinite(right) or activity <= Fraction(right)), i
+            assert y[i] == 0 or activity == (left if y[i] > 0 else right), i
+            balance = [b + a * y[i] for b, a in zip(balance, row)]
+        gradient = [self.sense * (c + g) for c, g in zip(self.cost, self.curvature_times(x))]
+        assert gradient == balance, [j for j in range(self.n) if gradient[j] != balance[j]]
+        return self.objective(x)
+
+
 GLPSOL = shutil.which("glpsol")
 
 

@@ -178,11 +178,29 @@ FLAT = [
     # 3e-6, once scaled the direction leaving the vertex below the negligible length (101); the pair fixed
     # near 1e9 above once ended 101 with its free columns off by 1e-7 (multipliers with a residual of 5e-3)
     ("qp-far-bound-tiny-multiplier.mps", [Fraction(6.75e-06) / Fraction(9e-06), 100000]),
+    # objectives scaled by 1e7 around a planted optimum, both once called unbounded: along a level
+    # direction of free columns and a rank-one pair, the multipliers' round-off gave the solved direction
+    # a slope that passed for a fall; and, with Dantzig pricing, a stiff Newton step of 1e-14, flat once
+    # its curved components were dropped, met no block that the ratio test sees
+    ("qp-scaled-level-ray-1e7.mps",
+     [-0.375, 2, 0.375, -0.25, 0.375, 0, -1.125, 1.25, -0.25, -1.125, -1.125, 0.75, -0.75, 1.25, -1.375, 0.75, -1,
+      0.125, -0.75, -0.125, 1.625, -1.875, -1.75, 1.375, 1.5, -0.875, 1.25, -0.25, -0.375, 1.5, 0.75]),
+    # (a degenerate point: its multipliers given)
+    ("qp-scaled-stiff-newton-1e7.mps",
+     {"x": [-1.375, 1.75, -0.625, 1.125, -1.875, 0.125, 0.625, -1.375, 1.375, -0.25, 1, 2, 1.25, -0.875, 0, -1.625,
+            1.625, 1.75, -0.25, 0.625, 0.5, 1.5, -1.375, -0.875, 0.5],
+      "y": [0, 17286513.990805447, 0, 0, -8854280.997210085, 0, 0, 11556422.012628973, 12615517.68432039,
+            13069607.734655201, 0, 0, 0],
+      "z": [5458289.751967609, 0, 0, 9361149.193125725, 0, 0, 0, 0, -6727770.273651421, 0, 0, 0, 12456394.587553203, 0,
+            0, 0, 18572548.92826587, -16059817.32738781, 12862146.820063353, 18973483.54902345, 7799523.014976621, 0,
+            13519888.962219477, 0, 13662974.572859645]}),
 ]
 
 # the files also solved without regularisation
 UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-flat-pair-fixed-far-max.mps",
                  "qp-far-bound-tiny-multiplier.mps")
+# the files also solved with Dantzig pricing
+DANTZIG = ("qp-scaled-level-ray-1e7.mps", "qp-scaled-stiff-newton-1e7.mps")
 
 
 @pytest.mark.parametrize("name, answer", FLAT, ids=[f[0] for f in FLAT])
@@ -196,6 +214,8 @@ def test_flat_directions_of_stiff_hessians_end_at_their_answer(name, answer, tmp
     settings = [{"vavo.use_zr_reader": zr} for zr in ("true", "false")]
     if name in UNREGULARISED:
         settings.append({"vavo.qp_regularization_value": "0"})
+    if name in DANTZIG:
+        settings.append({"vavo.simplex_primal_edge_weight_strategy": "0"})
     exact = None
     for extra in settings:
         m = make_manager(tmp_path, lp=path, **params, **extra)
@@ -207,6 +227,8 @@ def test_flat_directions_of_stiff_hessians_end_at_their_answer(name, answer, tmp
                 exact.assert_ray(*answer)
             elif isinstance(answer, list):
                 answer = exact.assert_kkt(answer)
+            elif isinstance(answer, dict):
+                answer = exact.assert_multipliers(answer["x"], answer["y"], answer["z"])
         sol = m.get_lp_solution(VAVO)
         if isinstance(answer, tuple):
             assert status == 22, extra

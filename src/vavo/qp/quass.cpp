@@ -141,10 +141,21 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // -eps centre): the gradient in use carries eps (x - centre), and far out along a flat direction its
   // doubles keep round-off of the cancelled products (entries of 1e8 times columns of 1e9). With
   // magnitude: the sum of |g_j d_j|.
+  // Taken out of it: the part of the gradient that the active rows' multipliers carry. The direction
+  // keeps those rows, so in exact arithmetic that part adds nothing, while in doubles its terms
+  // (multipliers of 3e7 times the round-off of a solved direction) gave a level direction a slope of
+  // -4e-7, and a QP with an optimum was called unbounded.
   const std::vector<double>* center = runtime.proximal_center;
+  QpVector multipliers(n);
+  std::vector<double> row_multiplier(m, 0.0);
   auto real_slope = [&](const QpVector& dir, double* magnitude) {
     const MatrixBase& q = inst.hessian.given;
+    const MatrixBase& a = inst.constraint_matrix.given;
     const std::vector<double>& x = runtime.primal.values;
+    basis.ftran(gradient.getGradient(), multipliers, false, -1);
+    std::fill(row_multiplier.begin(), row_multiplier.end(), 0.0);
+    for (int c : basis.active_constraints)
+      if (c < m && basis.factor_position[c] >= 0) row_multiplier[c] = multipliers.values[basis.factor_position[c]];
     HgCDouble slope = 0.0;
     double size = 0.0;
     for (int i = 0; i < dir.nonzero_count; i++) {
@@ -157,6 +168,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           const int row = q.row_indices[k];
           g += HgCDouble(row == j ? q.entries[k] - r : q.entries[k]) * x[row];
         }
+      for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
+        g -= HgCDouble(row_multiplier[a.row_indices[k]]) * a.entries[k];
       slope += g * dir.values[j];
       size += std::fabs(static_cast<double>(g) * dir.values[j]);
     }
@@ -236,6 +249,24 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       if (change[i] < 0 && inst.constraint_lower[i] > -kHgInf) return false;
     }
     return curvature_is_roundoff(clean) && falls(clean);
+  };
+
+  // Whether the ratio test passed over a component of d or Ad that moves toward a finite side, below
+  // its direction tolerance.
+  auto passes_over_a_side = [&](const QpVector& dir, const QpVector& rows) {
+    const double tol = settings.ratio_test_direction_tolerance;
+    auto toward = [&](double delta, double lower, double upper) {
+      return std::fabs(delta) <= tol && ((delta < 0 && lower > -kHgInf) || (delta > 0 && upper < kHgInf));
+    };
+    for (int i = 0; i < dir.nonzero_count; i++) {
+      const int j = dir.indices[i];
+      if (toward(dir.values[j], inst.variable_lower[j], inst.variable_upper[j])) return true;
+    }
+    for (int k = 0; k < rows.nonzero_count; k++) {
+      const int i = rows.indices[k];
+      if (toward(rows.values[i], inst.constraint_lower[i], inst.constraint_upper[i])) return true;
+    }
+    return false;
   };
 
   int last_logged_iteration = stats.iteration_count - 1;
@@ -704,6 +735,14 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         // Blocked beyond the regularised minimiser: going on to the block raises the regularised
         // objective that every other step lowers, and the steps after it walk back through the same
         // working sets for ever. The step ends at that minimiser, as along a curved direction.
+        stop = ratiotest(runtime, d, Ad, line_minimiser);
+        zero_curvature = false;
+      }
+      if (zero_curvature && stop.limiting_constraint == -1 && stop.step == kHgInf && line_minimiser < kHgInf &&
+          passes_over_a_side(d, Ad) && !is_ray(d)) {
+        // Unblocked only for the ratio test, which passes over components below its direction
+        // tolerance: a stiff Newton step of 1e-14 met no side it sees, and a QP with an optimum was
+        // called unbounded. A direction that is no ray ends at the regularised minimiser.
         stop = ratiotest(runtime, d, Ad, line_minimiser);
         zero_curvature = false;
       }
