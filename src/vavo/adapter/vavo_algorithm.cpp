@@ -58,6 +58,16 @@ bool rounding_decides_rows(const zr::lp::lp_model& model, double tol) {
   return false;
 }
 
+// Entries of the model that the solver takes as zero (at most small_matrix_value): its optimum is then
+// one of another model, which a tiny entry beside a few larger ones can move.
+bool holds_dropped_entries(const zr::lp::lp_model& model, double small) {
+  const auto& matrix = model.get_constraint_matrix();
+  for (size_t j = 0; j < model.get_cols(); ++j)
+    for (const auto& cell : matrix.columns[j].cells)
+      if (cell.value != 0.0 && std::fabs(cell.value) <= small) return true;
+  return false;
+}
+
 // A point that is no answer stays readable but not valid: a verdict solved for afterwards comes without it.
 void drop_point(zr::lp::lp_model& model) {
   if (model.get_solution().get_x_size() != model.get_cols()) return;
@@ -645,6 +655,27 @@ bool vavo_algorithm_impl::check_answer_point() {
         sense * lp_model->calc_objective_value(lp_model->get_solution()) <= sense * first_objective)
       return true;
     ZR_LOG(notice, vavo, "The solve without presolve (status %d) finds no better point: the optimum stands.",
+           static_cast<int>(status));
+    lp_model->set_solution(first, false);
+    lp_model->set_solution_info(first_info);
+    status = zr::result_status::optimum;
+    return true;
+  }
+  const double small = param_double(pid::small_matrix_value, 1e-9);
+  if (check.ok && status == zr::result_status::optimum && holds_dropped_entries(*lp_model, small)) {
+    ZR_LOG(warning, vavo,
+           "The optimum was solved without the model's entries of at most %g: the model is solved again with them "
+           "and the better point that meets the model is kept.",
+           small);
+    const zr::lp::lp_solution first = lp_model->get_solution();
+    const zr::lp::lp_solution_info first_info = lp_model->get_solution_info();
+    const double first_objective = lp_model->calc_objective_value(first);
+    solve_again_strictly(mip, false);
+    const double sense = lp_model->get_maximization() ? -1.0 : 1.0;
+    if (status == zr::result_status::optimum && lp_model->is_solution_valid() && verdict().ok &&
+        sense * lp_model->calc_objective_value(lp_model->get_solution()) < sense * first_objective)
+      return true;
+    ZR_LOG(notice, vavo, "The solve with every entry (status %d) finds no better point: the optimum stands.",
            static_cast<int>(status));
     lp_model->set_solution(first, false);
     lp_model->set_solution_info(first_info);
