@@ -73,6 +73,8 @@ EXACT = [
                                              "beside x3 <= 3.25 met the search's test and failed the final one"),
     ("cancelling-row-through-dizo.mps", [], "1.365 where -3.635 is optimal, through DIZO: -10000000009 x0 + 1e10 x1 "
                                             "<= 10000000009 lost x0 = -1"),
+    ("integral-node-lp-point-refused.mps", [], "20 where 6.5 is optimal: an integral node LP whose point the check in "
+                                               "the user's units refused closed its node"),
     ("tiny-entry-moves-lp-optimum.mps", [], "-10.5599 where -10.5629 is optimal, without presolve: the entry -1e-9 "
                                             "beside -3e-6 in r2 was dropped as small"),
 ]

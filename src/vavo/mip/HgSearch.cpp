@@ -255,10 +255,14 @@ HgSearch::NodeOutcome HgSearch::evaluateNode() {
       const bool integralLp = lp.getFractionalIntegers().empty();
       if ((s == Status::kOptimumFound || s == Status::kPrimalFeasibleOnly) && integralLp) {
         const double u0 = getCutoffBound();
-        data.addIncumbent(lp.getSolution().col_value, lp.getObjective(),
-                          heuristicMode ? kSolutionSourceHeuristic : kSolutionSourceEvaluateNode, true, false);
+        const bool accepted =
+            data.addIncumbent(lp.getSolution().col_value, lp.getObjective(),
+                              heuristicMode ? kSolutionSourceHeuristic : kSolutionSourceEvaluateNode, true, false);
         if (u0 > data.upperLimit) lp.setObjectiveLimit(data.upperLimit);
-        if (s == Status::kOptimumFound) {
+        // A point that the check in the user's units refuses (a row scaled by 2^-31 meets the
+        // tolerance that its unscaled form misses by 0.25) closes nothing: the node stays open and is
+        // split on an unfixed integer column, down to the leaf whose integers the repair LP refutes.
+        if (s == Status::kOptimumFound && accepted) {
           addBoundExceedingConflict();
           result = kCutOff;
           break;
