@@ -75,6 +75,8 @@ EXACT = [
                                             "<= 10000000009 lost x0 = -1"),
     ("integral-node-lp-point-refused.mps", [], "20 where 6.5 is optimal: an integral node LP whose point the check in "
                                                "the user's units refused closed its node"),
+    ("dizo-root-lp-without-duals.mps", [], "SIGSEGV through DIZO: the root LP solved as an empty model had no "
+                                           "duals for the reduced-cost record"),
     ("tiny-entry-moves-lp-optimum.mps", [], "-10.5599 where -10.5629 is optimal, without presolve: the entry -1e-9 "
                                             "beside -3e-6 in r2 was dropped as small"),
 ]

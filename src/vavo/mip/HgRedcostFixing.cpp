@@ -28,6 +28,8 @@ void HgRedcostFixing::addRootRedcost(const HgMipSolver& mipsolver, const std::ve
   const int numCol = mipsolver.model->num_col_;
   lurkingLower.resize(numCol);
   lurkingUpper.resize(numCol);
+  // A root LP solved as an empty model hands out no duals: there is no reduced cost to record.
+  if (reducedCosts.size() < static_cast<size_t>(numCol)) return;
   mipdata.lpRelaxation.computeBasicDegenerateDuals(mipdata.feasibilityTolerance, nullptr);
   const double feastol = mipdata.feasibilityTolerance;
   const HgDomain& dom = mipdata.domain;

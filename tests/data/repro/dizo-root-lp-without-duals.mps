@@ -1,0 +1,39 @@
+NAME EDGE
+OBJSENSE
+    MIN
+ROWS
+ N obj
+ G r0
+ E r1
+ E r2
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj 1
+ x0 r0 -1000000000
+ x0 r1 -1000000000001
+ x0 r2 3000
+ x1 obj -2
+ x1 r0 0.0000001
+ x1 r1 5
+ x1 r2 1000000
+ M1 'MARKER' 'INTEND'
+ x2 obj -5
+ x2 r1 -3
+ x2 r2 -7000000000000
+ x3 obj -4
+ x3 r1 1000000000000
+ x3 r2 -1000000000
+RHS
+ rhs r0 999999999.9999999
+ rhs r1 3749999999998.47
+ rhs r2 -7072750003000
+BOUNDS
+ LO bnd x0 -2
+ UP bnd x0 1
+ LO bnd x1 0
+ UP bnd x1 2
+ LO bnd x2 -0.99
+ UP bnd x2 3.01
+ LO bnd x3 0.25
+ UP bnd x3 2.75
+ENDATA
