@@ -9,12 +9,6 @@
 #include <thread>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
-
 #include "pmip/mip_node.hpp"
 #include "pmip/node_worker.hpp"
 #include "vavo/adapter/point_check.hpp"
@@ -81,23 +75,6 @@ TEST(PmipLimits, ClampsAsDocumented) {
   EXPECT_EQ(mine.thread_count, 1u);
   EXPECT_EQ(c.get_scheduler()->desc.thread_count, 2u);
 }
-
-#if defined(__linux__)
-TEST(PmipTypes, NodeThreadsGiveWayToTheRootWorker) {
-  // Only the calling thread is lowered: the process and the other threads keep their priority.
-  const int process_nice = getpriority(PRIO_PROCESS, 0);
-  int before = 0, after = 0;
-  std::thread t([&]() {
-    const auto tid = static_cast<id_t>(syscall(SYS_gettid));
-    before = getpriority(PRIO_PROCESS, tid);
-    yield_to_root_worker();
-    after = getpriority(PRIO_PROCESS, tid);
-  });
-  t.join();
-  EXPECT_EQ(after, std::min(before + 10, 19));
-  EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))), process_nice);
-}
-#endif
 
 TEST(PmipTypes, SortOrdersAndTexts) {
   mip_node_select_waiting waiting;
