@@ -93,12 +93,18 @@ bool mip_node::check_presolve_optimal() {
   double objective = c_inf;
   const bool mapped = presolve.run_postsolve(presolve.empty_solution, objective);
   result_info.obj_value = objective;
+  if (!mapped) {
+    // Without its point the node proves nothing the run could deliver: neither may its parent.
+    deal_unresolved();
+    ZR_LOG(info, ulmo, "{End}    Node[id=%zd]: Presolve optimal (%s).", id, "-");
+    return true;
+  }
   close(zr::result_status::optimum);
   up_propagation();
   // The verdict is the presolve's own: the record is built from it, not from a worker's solver
   // (this node has none yet, and the root's belongs to a running solve).
   bool best = false;
-  if (mapped && scheduler != nullptr) {
+  if (scheduler != nullptr) {
     result_info.result_status = zr::result_status::optimum;
     result_info.solving_time = 0.0;
     result_info.solve_gap = 0.0;
@@ -107,10 +113,6 @@ bool mip_node::check_presolve_optimal() {
     result_info.node_id = id;
     result_info.worker_id = no_index;
     best = scheduler->tree.update_best_node(result_info);
-  } else if (!mapped) {
-    // Without its point the node proves nothing the run could deliver.
-    unresolved.store(true);
-    set_result_status(zr::result_status::unknown);
   }
   ZR_LOG(info, ulmo, "{End}    Node[id=%zd]: Presolve optimal (%s).", id, best ? "best node" : "-");
   return true;

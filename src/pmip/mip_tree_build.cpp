@@ -136,10 +136,7 @@ void mip_tree::run_threads(const char* prefix, const zr::zr_vector<size_t>& ids,
       continue;
     }
     mip_tree* tree = this;
-    if (tm->create_thread(name, false, [owner, tree, work, id]() {
-          yield_to_root_worker();
-          work(tree, id);
-        }) != nullptr)
+    if (tm->create_thread(name, false, [owner, tree, work, id]() { work(tree, id); }) != nullptr)
       names.push_back(name);
   }
   for (const std::string& name : names) {

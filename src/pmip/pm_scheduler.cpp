@@ -236,11 +236,7 @@ void pm_scheduler::start_worker_threads(std::vector<std::string>& names) {
     const std::string name = "pmip_worker_" + std::to_string(w->worker_id);
     // The thread holds its worker and the scheduler (which owns the tree and the nodes) while it runs.
     std::shared_ptr<base_worker> held = w;
-    const bool node_work = w != root;
-    if (tm->create_thread(name, false, [self, held, node_work]() {
-          if (node_work) yield_to_root_worker();
-          held->run();
-        }) != nullptr)
+    if (tm->create_thread(name, false, [self, held]() { held->run(); }) != nullptr)
       created.push_back(name);
     else if (w == root)
       root->set_idle();  // a root worker that never runs is done
@@ -285,11 +281,6 @@ zr::result_status pm_scheduler::solve() {
     ZR_LOG(error, ulmo, "PMIP scheduler has no thread service: the run cannot start its workers.");
     return zr::result_status::error;
   }
-  if (zr::global_root* groot = zr::global_root::s_instance)
-    if (zr::store::i_param_manager* pm = groot->param_manager())
-      if (pm->get_bool(linhg::pid::mip_heuristic_run_local_mip))
-        ZR_LOG(notice, ulmo, "PMIP: vavo.mip_heuristic_run_local_mip is not taken by the workers (its threads are named "
-               "process-wide, so concurrent solves would share them).");
   run_timer.start();
   clock_start.store(zr::get_system_time());
   clock_running.store(true);
@@ -301,7 +292,6 @@ zr::result_status pm_scheduler::solve() {
   auto init_nodes_ok = std::make_shared<std::atomic<bool>>(true);
   const std::shared_ptr<pm_scheduler> self = shared_from_this();
   const bool init_thread = tm->create_thread(k_init_nodes_thread, true, [self, init_nodes_ok]() {
-    yield_to_root_worker();
     init_nodes_ok->store(self->tree.build_init_nodes());
   }) != nullptr;
   if (!init_thread) init_nodes_ok->store(false);

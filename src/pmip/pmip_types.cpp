@@ -1,14 +1,6 @@
 #include "pmip/pmip_types.hpp"
 
-#include <algorithm>
-#include <cerrno>
 #include <cmath>
-
-#if defined(__linux__)
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
 
 #include "core/ssb.hpp"
 
@@ -69,16 +61,6 @@ std::string result_info_text(const node_result_info& info) {
   return zr::ssb("worker_%zd^node[id=%zd]: obj_value = %s; { %s }", info.worker_id, info.node_id,
                  number_text(info.obj_value), inner)
       .c_str();
-}
-
-void yield_to_root_worker() {
-#if defined(__linux__)
-  // On Linux a thread id names one thread for setpriority; raising the nice value needs no rights.
-  const auto tid = static_cast<id_t>(syscall(SYS_gettid));
-  errno = 0;
-  const int current = getpriority(PRIO_PROCESS, tid);
-  if (errno == 0) setpriority(PRIO_PROCESS, tid, std::min(current + 10, 19));
-#endif
 }
 
 }  // namespace zr::ulmo::pmip

@@ -64,9 +64,4 @@ std::string number_text(double value);
 // "worker_%zd^node[id=%zd]: obj_value = ...; { result_status = ... }" of a result record.
 std::string result_info_text(const node_result_info& info);
 
-// Lowers the calling thread's scheduling priority (nice + 10; nothing where threads have no nice
-// of their own). The run lasts as long as the root worker's solve, so the node workers and the
-// tree's threads give way to it when the process's share of the processors is short.
-void yield_to_root_worker();
-
 }  // namespace zr::ulmo::pmip

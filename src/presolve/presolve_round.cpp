@@ -112,8 +112,7 @@ PresolveStatus Presolve::evaluate_and_apply(const Timer& timer, Problem& problem
   if (!applied) {
     r = apply_all_presolver_reductions(update, timer);
     if (is_terminal(r)) {
-      if (r == PresolveStatus::INFEASIBLE)
-        update.certificate->infeasible(result.postsolve.inputColumnIndex, update.certificateNames());
+      update.certificate->infeasible(result.postsolve.inputColumnIndex, update.certificateNames());
       return r;
     }
   }

@@ -40,8 +40,6 @@ int ProblemUpdate::applyTransaction(const Reduction* first, const Reduction* las
     if (rec->row >= 0 && rec->col >= 0) {
       const int row = rec->row;
       const int col = rec->col;
-      // A change for a line that left the matrix is void.
-      if (cm.rowSizes[row] < 0 || cm.columnSizes[col] < 0) return kRejected;
       markRow(row, State::Modified);
       markCol(col, State::Modified);
       if (postsolveStorage.full()) {
@@ -499,7 +497,8 @@ void ProblemUpdate::merge_parallel_columns(int c, int k, double s, ConstraintMat
         if (kBound == 0) continue;
         const ActivityChange side = update_activity_after_boundchange(kv.values[q], kKind, kBound, 0.0, false, act);
         const int count = side == ActivityChange::kMin ? act.minInfiniteCount : act.maxInfiniteCount;
-        if (count == 0) update_activity(side, row, act);
+        // only the upper side's change is recorded for the row checks
+        if (!lower && count == 0) update_activity(side, row, act);
       } else {
         if (!cUseless && cBound == 0) continue;
         update_activity_after_boundchange(cv.values[q], cKind, cBound, 0.0, cUseless, act);

@@ -9,12 +9,6 @@
 #include <thread>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
-
 #include "pmip/mip_node.hpp"
 #include "pmip/node_worker.hpp"
 #include "vavo/adapter/point_check.hpp"
@@ -81,23 +75,6 @@ TEST(PmipLimits, ClampsAsDocumented) {
   EXPECT_EQ(mine.thread_count, 1u);
   EXPECT_EQ(c.get_scheduler()->desc.thread_count, 2u);
 }
-
-#if defined(__linux__)
-TEST(PmipTypes, NodeThreadsGiveWayToTheRootWorker) {
-  // Only the calling thread is lowered: the process and the other threads keep their priority.
-  const int process_nice = getpriority(PRIO_PROCESS, 0);
-  int before = 0, after = 0;
-  std::thread t([&]() {
-    const auto tid = static_cast<id_t>(syscall(SYS_gettid));
-    before = getpriority(PRIO_PROCESS, tid);
-    yield_to_root_worker();
-    after = getpriority(PRIO_PROCESS, tid);
-  });
-  t.join();
-  EXPECT_EQ(after, std::min(before + 10, 19));
-  EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))), process_nice);
-}
-#endif
 
 TEST(PmipTypes, SortOrdersAndTexts) {
   mip_node_select_waiting waiting;
@@ -282,6 +259,7 @@ TEST_F(tree_fixture, ExhaustionWaitsForTheBuildTheFirstNodesAndTheResults) {
 struct reported final : node_solver {
   int status = 7;
   double gap = 0, obj = 5;
+  bool presolved_empty = false, postsolves = true;
   bool init(bool) override { return true; }
   void set_solver_name(const std::string&) override {}
   void set_thread_count(unsigned) override {}
@@ -294,9 +272,9 @@ struct reported final : node_solver {
   void init_callback_node(linhg::callback_pack*) override {}
   bool do_presolve(const zr::lp::lp_model&) override { return true; }
   bool check_presolve_infeasible() const override { return false; }
-  bool check_presolve_optimal() const override { return false; }
+  bool check_presolve_optimal() const override { return presolved_empty; }
   const zr::lp::lp_model& get_presolved_lp_model() const override { return m; }
-  bool do_postsolve(const zr::lp::lp_solution&) override { return true; }
+  bool do_postsolve(const zr::lp::lp_solution&) override { return postsolves; }
   const zr::lp::lp_model& get_main_lp_model() const override { return m; }
   bool do_solve_ex(const zr::lp::lp_model&) override { return true; }
   int get_model_status() const override { return status; }
@@ -356,6 +334,29 @@ TEST_F(tree_fixture, ResultRoutingAndTheGapRule) {
   EXPECT_EQ(u->get_status(), node_status::end);
   EXPECT_TRUE(u->is_unresolved());
   EXPECT_NE(u->get_result_status(), zr::result_status::unsat);
+}
+
+TEST_F(tree_fixture, APresolvedChildWhosePointDoesNotMapBackLeavesItsParentWithoutAVerdict) {
+  auto p = keyed(1, 1, 1, 1.0), r = keyed(1, 1, 1, 1.0);
+  s->solver_factory = []() -> std::unique_ptr<node_solver> {
+    auto v = std::make_unique<reported>();
+    v->presolved_empty = true;
+    v->postsolves = false;
+    return v;
+  };
+  auto l = keyed(1, 1, 1, 1.0);
+  p->left_id = l->id;
+  p->right_id = r->id;
+  l->parent_id = r->parent_id = p->id;
+  s->tree.change_node_status(p->id, node_status::branched_waiting);
+  s->tree.change_node_status(r->id, node_status::end);
+  r->set_result_status(zr::result_status::optimum);
+  EXPECT_TRUE(l->check_presolve_optimal());
+  EXPECT_EQ(l->get_status(), node_status::end);
+  EXPECT_TRUE(l->is_unresolved());
+  EXPECT_EQ(p->get_status(), node_status::end);
+  EXPECT_TRUE(p->is_unresolved());
+  EXPECT_NE(p->get_result_status(), zr::result_status::optimum);
 }
 
 TEST_F(tree_fixture, SplitPointsFollowTheColumnBounds) {
