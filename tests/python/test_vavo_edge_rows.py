@@ -77,6 +77,8 @@ EXACT = [
                                                "the user's units refused closed its node"),
     ("dizo-root-lp-without-duals.mps", [], "SIGSEGV through DIZO: the root LP solved as an empty model had no "
                                            "duals for the reduced-cost record"),
+    ("narrow-ranged-row-node-point-refused.mps", [], "20 on every road where (3, 2, 1, 2, 0.26) meets a ranged row "
+                                                     "of 1e12 terms exactly"),
     ("tiny-entry-moves-lp-optimum.mps", [], "-10.5599 where -10.5629 is optimal, without presolve: the entry -1e-9 "
                                             "beside -3e-6 in r2 was dropped as small"),
 ]

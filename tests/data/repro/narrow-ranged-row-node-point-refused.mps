@@ -1,0 +1,49 @@
+NAME EDGE
+OBJSENSE
+    MAX
+ROWS
+ N obj
+ L r0
+ G r1
+ G r2
+ G r3
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj 0
+ x0 r0 -0.000003
+ x0 r1 1000000000000
+ x1 obj -1
+ x1 r1 1
+ x1 r2 0.00001
+ x1 r3 2
+ x2 obj -4
+ x2 r1 1
+ x2 r2 -500000000000
+ x2 r3 5
+ x3 obj 3
+ x3 r0 100000000000
+ x3 r1 -3
+ x3 r3 -49999999999
+ M1 'MARKER' 'INTEND'
+ x4 obj -4
+ x4 r1 -1000000000009
+ x4 r3 50000000000
+RHS
+ rhs r0 199999999999.999991
+ rhs r1 2739999999993.66
+ rhs r2 -499999999999.999995
+ rhs r3 -86999999991
+RANGES
+ rng r1 1
+BOUNDS
+ LO bnd x0 1
+ UP bnd x0 3
+ LO bnd x1 1
+ UP bnd x1 4
+ LO bnd x2 1
+ UP bnd x2 4
+ LO bnd x3 1
+ UP bnd x3 2
+ LO bnd x4 -0.49
+ UP bnd x4 0.51
+ENDATA
