@@ -1,5 +1,6 @@
 #include "formats/lp_parser_base.hpp"
 
+#include <cfloat>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -152,9 +153,13 @@ bool lp_parser_base::parse_double(double& value, std::string_view line, size_t& 
   }
   if (!ok) {
   } else if (t.find_first_of(".,eE") != std::string_view::npos) {
+    // The decimal rules allow one sign before the digits, so "++.5" reads 0.5 once a "+" is dropped.
+    std::string_view n = t;
+    if (n.size() > 1 && n[0] == '+' && (n[1] == '.' || (n[1] >= '0' && n[1] <= '9'))) n.remove_prefix(1);
     double v = 0;
-    auto r = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
-    ok = r.ec == std::errc() && r.ptr == t.data() + t.size() && !t.empty();
+    auto r = std::from_chars(n.data(), n.data() + n.size(), v, std::chars_format::general);
+    // A subnormal result is an underflow as well: it keeps only part of its digits.
+    ok = r.ec == std::errc() && r.ptr == n.data() + n.size() && !n.empty() && !(v != 0 && std::fabs(v) < DBL_MIN);
     if (ok) value = v;
   } else {
     int64_t iv = 0, partial = 0;

@@ -411,6 +411,8 @@ VAVO_READS = [
     ("line_before_rows.mps", MPS.replace("ROWS", " 1,5 RAND\nROWS"), 1.0),
     ("row_without_name.mps", MPS.replace(" G c2", " G c2\n L"), 1.0),
     ("bound_over_lines.lp", LP.replace(" x <= 3", " x\n <= 3"), 1.0),
+    # a value below the smallest normal double: an underflow for the framework's number rules
+    ("subnormal.mps", MPS.replace(" x c2 1", " x c2 1e-310"), 2.0),
 ]
 
 
@@ -467,7 +469,6 @@ ALIKE = [
     ("rhs_row.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c9 1"), 0.0),
     ("range_row.mps", MPS.replace("BOUNDS", "RANGES\n rng c9 2\nBOUNDS"), 1.0),
     ("range_free.mps", MPS.replace("BOUNDS", "RANGES\n rng obj 2\nBOUNDS"), 1.0),
-    ("subnormal.mps", MPS.replace(" x c2 1", " x c2 1e-310"), 2.0),
     # A vector named like a row, and rows named like numbers: "B 7 3 8 4" is vector B with rows 7 and 8
     # (glpsol reads -7); taking B for a row would read rows B and 3 instead (-15).
     ("vector_named_like_a_row.mps", "NAME t\nROWS\n N obj\n L B\n L 7\n L 3\n L 8\nCOLUMNS\n x1 obj -1 B 1\n"

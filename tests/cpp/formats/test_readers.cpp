@@ -38,6 +38,9 @@ TEST(NumericFields, ParseDoubleTokens) {
       {"nan", false, true, 0},     {"1,5", false, true, 0},     {"1e400", false, true, 0},
       {"12abc", false, true, 0},   {"1000000000000000000000", false, true, 0},
       {"++5", true, false, 5},     {"+-1", false, true, 0},     {"+-1.5", false, true, 0},
+      {"++.5", true, false, 0.5},  {"++1e3", true, false, 1000}, {"+++.5", false, true, 0},
+      {"1e-400", false, true, 0},  {"1e-310", false, true, 0},  {"-2.5e-320", false, true, 0},
+      {"0e-400", true, false, 0},  {"2.2250738585072014e-308", true, false, 2.2250738585072014e-308},
       {"9223372036854775807", true, false, 9223372036854775807.0},
       {"9223372036854775808", false, true, 0}, {"-9223372036854775808", false, true, 0},
   };
