@@ -161,6 +161,46 @@ TEST(MpsWriter, ZeroLowerBoundBelowANegativeUpperOneIsWritten) {
   EXPECT_EQ(back->get_lower_var_bound(1), -inf);
 }
 
+// Names the file cannot hold as they are: an empty one, one given twice, one holding a blank.
+// Left out with a warning, the empty-named column would lose its cells and the empty-named row its
+// right-hand side; written twice or split at the blank, the names would merge or shift the fields.
+// Written under new names, every cell, border and bound reads back at its place.
+TEST(MpsWriter, NamesTheFileCannotHoldReadBackAsTheSameModel) {
+  const char* col_names[] = {"", "x", "x", "a b"};
+  const char* row_names[] = {"", "r", "r", "s t"};
+  auto s = std::make_shared<zr::lp::lp_storage>();
+  s->update_objective_size(4);
+  for (size_t j = 0; j < 4; ++j) {
+    s->add_var(col_names[j]);
+    s->set_var_bound_info(j, 0, 10.0 + static_cast<double>(j));
+    s->add_objective_item(j, 1.0 + static_cast<double>(j));
+  }
+  for (size_t i = 0; i < 4; ++i) s->add_row(row_names[i], ineq_type::less_equal, -inf, 20.0 + static_cast<double>(i));
+  // Cell (i, j) holds 10 i + j + 1, so a cell at another place shows.
+  for (size_t i = 0; i < 4; ++i)
+    for (size_t j = 0; j < 4; ++j)
+      if ((i + j) % 2 == 0 || i == j + 1) s->add_cell(i, j, 10.0 * static_cast<double>(i) + static_cast<double>(j) + 1);
+  const size_t cells = s->get_cell_count();
+  lp_parser_system sys;
+  ASSERT_TRUE(sys.init());
+  const std::string path = (fmt_test::temp_dir() / "odd_names.mps").string();
+  ASSERT_TRUE(sys.save_to_file(s, path, parser_type::unknown));
+  auto back = sys.load_file_data(path);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->get_col_count(), 4u);
+  ASSERT_EQ(back->get_row_count(), 4u);
+  ASSERT_EQ(back->get_cell_count(), cells);
+  for (size_t k = 0; k < cells; ++k) {
+    const auto& c = back->get_cell(k);
+    EXPECT_EQ(c.value, 10.0 * static_cast<double>(c.row) + static_cast<double>(c.col) + 1) << c.row << " " << c.col;
+  }
+  for (size_t j = 0; j < 4; ++j) {
+    EXPECT_EQ(back->get_objective()[j], 1.0 + static_cast<double>(j)) << j;
+    EXPECT_EQ(back->get_upper_var_bound(j), 10.0 + static_cast<double>(j)) << j;
+  }
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(back->get_row_info(i).get_right_border(), 20.0 + static_cast<double>(i)) << i;
+}
+
 TEST(Zrlp, NumbersWithExponentsAndOddValuesReadBackExactly) {
   auto s = std::make_shared<zr::lp::lp_storage>();
   s->set_model_name("exact");
