@@ -524,7 +524,7 @@ bool lu_factor::factorize(const csc_matrix& a, const std::vector<int32_t>& basis
   }
   drop_negligible_entries();
   // Every solve divides by these. The Forrest-Tomlin V starts from them, and an update that
-  // would leave it a negligible pivot is refused: its solves never meet one.
+  // would leave it a negligible pivot is refused: only a given form reaches its solves with one.
   for (int32_t k = 0; k < m; ++k) {
     if (pivot[k] == 0.0) {
       ZR_LOG(error, ulmo, "Zero diagonal element in U at row = %zd", static_cast<size_t>(k));
@@ -592,11 +592,6 @@ bool lu_factor::create_from_lu(int32_t capacity, const csc_matrix& f, const csc_
     return true;
   };
   if (!usable(f, "F", true) || !usable(v, "V", false)) return false;
-  for (int32_t k = 0; k < n; ++k)
-    if (!(std::fabs(pivots[k]) > negligible)) {
-      ZR_LOG(error, ulmo, "fts_basis: zero pivot at V-row [%zd] (singular basis).", static_cast<size_t>(k));
-      return false;
-    }
   m = n;
   rule = lu_update::forrest_tomlin;
   eta_capacity = std::max(1, capacity);
@@ -859,7 +854,7 @@ void lu_factor::lower_transposed_solve(std::vector<double>& z) const {
   }
 }
 
-void lu_factor::ftran(std::vector<double>& b) const {
+bool lu_factor::ftran(std::vector<double>& b) const {
   lower_solve(b);
   if (mpf) rank_one_ftran(b);
   std::vector<double>& x = work;
@@ -873,6 +868,12 @@ void lu_factor::ftran(std::vector<double>& b) const {
     for (int32_t t = m - 1; t >= 0; --t) {
       const int32_t i = seq[t];
       const int32_t p = col_of[i];
+      // Only a given form can hold such a pivot: the factorization and the updates refuse one.
+      if (!(std::fabs(diag[i]) > negligible)) {
+        ZR_LOG(error, ulmo, "fts_basis: zero pivot at V-row [%zd] (singular basis).", static_cast<size_t>(i));
+        b.swap(work);
+        return false;
+      }
       const double bi = b[i];
       if (bi == 0.0) {
         x[p] = bi * diag[i];
@@ -884,7 +885,7 @@ void lu_factor::ftran(std::vector<double>& b) const {
       for (const cell& c : ucol[p]) b[c.idx] -= c.value * xp;
     }
     b.swap(work);
-    return;
+    return true;
   }
   // Column-oriented back substitution: a zero value passes nothing on.
   const int32_t n = static_cast<int32_t>(prow.size());
@@ -913,6 +914,7 @@ void lu_factor::ftran(std::vector<double>& b) const {
     if (xr != 0.0) axpy(x.data(), eta_index.data(), eta_value.data(), eta_start[t], eta_start[t + 1], xr);
   }
   b.swap(work);
+  return true;
 }
 
 // Every vector sees the operations of ftran in the same order; where both are non-zero one loop
@@ -965,11 +967,16 @@ void lu_factor::ftran2(std::vector<double>& b, std::vector<double>& c) const {
   c.swap(work2);
 }
 
-void lu_factor::btran(std::vector<double>& c) const {
+bool lu_factor::btran(std::vector<double>& c) const {
   if (ft) {
     std::vector<double>& z = work;
     for (int32_t t = 0; t < m; ++t) {
       const int32_t i = seq[t];
+      if (!(std::fabs(diag[i]) > negligible)) {
+        ZR_LOG(error, ulmo, "fts_basis: zero pivot at V-row [%zd] (singular basis).", static_cast<size_t>(i));
+        c.swap(work);
+        return false;
+      }
       const double ci = c[col_of[i]];
       if (ci == 0.0) {
         z[i] = ci * diag[i];
@@ -987,7 +994,7 @@ void lu_factor::btran(std::vector<double>& c) const {
     }
     lower_transposed_solve(z);
     c.swap(work);
-    return;
+    return true;
   }
   for (size_t t = eta_pos.size(); t-- > 0;) {
     const int32_t r = eta_pos[t];
@@ -1011,6 +1018,7 @@ void lu_factor::btran(std::vector<double>& c) const {
   if (mpf) rank_one_btran(z);
   lower_transposed_solve(z);
   c.swap(work);
+  return true;
 }
 
 bool lu_factor::ftran_for_lower(std::vector<double>& b) const {

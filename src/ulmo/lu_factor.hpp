@@ -31,17 +31,18 @@ class lu_factor {
   // order: B = I of order n, or B = F V with F unit lower triangular (its cells below the
   // diagonal), V upper triangular (its cells above the diagonal) and V's diagonal in pivots.
   // Up to capacity (at least 1) updates with a row eta may follow, as after a factorization.
-  // False, with the factors cleared, when F or V is not a matrix of that order, holds a cell on
-  // the wrong side of its diagonal or twice, or a pivot is negligible: the solves would divide by
-  // zero or read their entries in the wrong order.
+  // False, with the factors cleared, when F or V is not a matrix of that order or holds a cell on
+  // the wrong side of its diagonal or twice: the solves would read their entries in the wrong
+  // order. A negligible pivot is taken; the solves that meet it fail.
   bool create_identity(int32_t n, int32_t capacity);
   bool create_from_lu(int32_t capacity, const csc_matrix& f, const csc_matrix& v, const std::vector<double>& pivots);
-  // Solves B x = b in place (b indexed by rows on entry, by basis positions on exit).
-  void ftran(std::vector<double>& b) const;
+  // Solves B x = b in place (b indexed by rows on entry, by basis positions on exit). False only
+  // for a Forrest-Tomlin form with a negligible pivot (b is then partly solved).
+  bool ftran(std::vector<double>& b) const;
   // Two ftran at once, each with the same result as its own ftran: the factors are read once.
   void ftran2(std::vector<double>& b, std::vector<double>& c) const;
-  // Solves B^T y = c in place (c indexed by basis positions on entry, by rows on exit).
-  void btran(std::vector<double>& c) const;
+  // Solves B^T y = c in place (c indexed by basis positions on entry, by rows on exit); false as ftran.
+  bool btran(std::vector<double>& c) const;
   // The two halves of the factorized basis' solves (without the updates since): P B Q = L U with
   // step k pivoting row prow[k] and position pcol[k]. ftran_for_lower: b (by rows) := L^-1 P b
   // by steps; ftran_for_upper: x (by steps) := Q U^-1 x by positions, so that the two in turn

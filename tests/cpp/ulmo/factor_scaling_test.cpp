@@ -1,6 +1,7 @@
 // Curtis-Reid scaling, the triangular crash basis, failed updates, and the solve over every
 // update rule, scaling and initial basis.
 #include <random>
+#include "common/log_capture.hpp"
 
 #include "runtime/runtime_test_util.hpp"
 #include "ulmo/crash.hpp"
@@ -288,7 +289,7 @@ TEST(LuFactor, GivenForrestTomlinFactorsSolveTheirBasis) {
     for (bool transposed : {false, true}) {
       std::vector<double> x(rhs.begin(), rhs.begin() + static_cast<long>(b.size()));
       const std::vector<double> want = x;
-      if (transposed) lu.btran(x); else lu.ftran(x);
+      EXPECT_TRUE(transposed ? lu.btran(x) : lu.ftran(x));
       const std::vector<double> got = times(b, x, transposed);
       for (size_t i = 0; i < b.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-12) << transposed << " " << i;
     }
@@ -328,13 +329,24 @@ TEST(LuFactor, GivenForrestTomlinFactorsSolveTheirBasis) {
       {"V cell below the diagonal", i2, dense_csc({{0, 0}, {1, 0}}, 2), {1, 1}},
       {"F of another order", dense_csc({{0}}, 1), i2, {1, 1}},
       {"V cell given twice", i2, csc_matrix{2, 2, {0, 0, 2}, {0, 0}, {1.0, 2.0}}, {1, 1}},
-      {"zero pivot", i2, i2, {1, 0}},
   };
   for (const auto& c : bad) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(lu.create_identity(2, 1));
     EXPECT_FALSE(lu.create_from_lu(1, c.f, c.v, c.pivots));
     EXPECT_FALSE(lu.valid());
+  }
+  // A negligible pivot is taken; each solve that meets it fails with its V-row, even on a zero entry.
+  for (double tiny : {0.0, 0x1p-52}) {
+    ASSERT_TRUE(lu.create_from_lu(1, i2, i2, {1, tiny}));
+    EXPECT_TRUE(lu.valid());
+    for (bool transposed : {false, true}) {
+      SCOPED_TRACE(transposed);
+      test_log::warnings logged;
+      std::vector<double> z = {1.0, 0.0};
+      EXPECT_FALSE(transposed ? lu.btran(z) : lu.ftran(z));
+      EXPECT_EQ(logged.errors, (std::vector<std::string>{"fts_basis: zero pivot at V-row [1] (singular basis)."}));
+    }
   }
   EXPECT_FALSE(lu.create_identity(-1, 1));
 }
