@@ -688,18 +688,16 @@ void HgMipSolver::cleanupSolve() {
     }
   }
   // A presolved model whose points fail the model as given (a better one refused, or the optimum's own
-  // point), or whose infeasibility rests on rows that rounding reaches, or whose verdict rests on rows whose
-  // substitution rounding reaches (the empty model's -6.5 at x2 = 0.49999994 beside -7.75 at x2 = 0.25),
-  // proves nothing about the model.
+  // point), or whose infeasibility rests on rows that rounding reaches, or whose substitution rounding
+  // reaches, proves nothing about the model.
   const bool presolved = d.presolveStatus == static_cast<int>(HgPresolveStatus::kReduced) ||
                          d.presolveStatus == static_cast<int>(HgPresolveStatus::kReducedToEmpty) ||
                          d.presolveStatus == static_cast<int>(HgPresolveStatus::kInfeasible);
   if (!submip && presolved && options.presolve != kHgFalseString &&
       (d.refusedObjective < d.upperBound || (modelStatus == HgModelStatus::kOptimal && !feasible) ||
        (modelStatus == HgModelStatus::kInfeasible &&
-        (d.presolveInfeasibilityDoubtful || roundingReachesTolerance(*origModel, options.mip_feasibility_tolerance))) ||
-       ((modelStatus == HgModelStatus::kOptimal || modelStatus == HgModelStatus::kInfeasible) &&
-        substitutionReachesTolerance(*origModel, options.mip_feasibility_tolerance))))
+        (d.presolveInfeasibilityDoubtful || roundingReachesTolerance(*origModel, options.mip_feasibility_tolerance) ||
+         substitutionReachesTolerance(*origModel, options.mip_feasibility_tolerance)))))
     presolveDoubtful = true;
   // Without presolve, a refused point better than the verdict's (an LP point that met 5e10 x0 + ... = b
   // only with x0 1e-11 past its bound), or rows whose rounding reaches the tolerance (the search's
