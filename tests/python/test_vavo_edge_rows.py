@@ -81,9 +81,11 @@ EXACT = [
                                                      "of 1e12 terms exactly"),
     ("tiny-entry-moves-lp-optimum.mps", [], "-10.5599 where -10.5629 is optimal, without presolve: the entry -1e-9 "
                                             "beside -3e-6 in r2 was dropped as small"),
+    ("empty-presolve-misses-tiny-term-row.mps", [], "-6.5 where -7.75 is optimal, with presolve: reduced to empty "
+                                                    "beside 1e-5 x0 + 1e9 x1 <= -1e9"),
 ]
 # Roads on which a model above is still answered wrong.
-OPEN = {}
+OPEN = {"empty-presolve-misses-tiny-term-row.mps": ("default", "one-thread")}
 
 
 def recorded():
@@ -203,6 +205,18 @@ def test_a_semi_continuous_point_at_its_lower_bound_within_the_tolerance_is_an_a
         assert status == 30, (road, status)
         assert abs(obj - 2) <= 2e-6 and point[1] >= -1e-9 and point[0] + point[1] >= 0.5 - 1e-6, (road, point)
         assert point[0] == 0 or 2 - 2e-6 <= point[0] <= 5, (road, point)
+
+
+def test_a_semi_integer_column_beside_a_tiny_semi_continuous_term_keeps_its_point(tmp_path):
+    # min -6 x1 + 5 x2, 1e6 x1 + 1e-5 x2 = 3e6, x1 = 0 or integer in [2, 3], x2 = 0 or 2.5 <= x2 <= 3.5:
+    # x2 = 0 leaves x1 = 3 (-18); x2 > 0 leaves 1e6 x1 within 3.5e-5 of 3e6 but off it, no integer, and
+    # x1 = 0 asks x2 = 3e11. Once 20 with presolve, whose reductions of the row scale it by 1e11.
+    name = "semi-tiny-term-substitution-infeasible.mps"
+    assert recorded()["repro/" + name] == "30 -18"
+    for road, settings in roads([]):
+        status, point, obj, _ = run(tmp_path / road, name, settings)
+        assert status == 30 and abs(obj + 18) <= 1e-6, (road, status, obj)
+        assert abs(point[0] - 3) <= 1e-6 and point[1] == 0, (road, point)
 
 
 @pytest.mark.parametrize("road", sorted(ROADS))

@@ -2,9 +2,11 @@
 // the cleanup, the start heuristics' launch, the solving report and the concurrency terminator.
 #include "vavo/mip/HgMipSolver.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "core/base_time.hpp"
 #include "core/ssb.hpp"
@@ -37,6 +39,35 @@ bool roundingReachesTolerance(const HgLp& lp, double tol) {
       for (const double bound : {lp.col_lower_[col], lp.col_upper_[col]})
         if (reaches(std::fabs(a.value_[k] * bound))) return true;
     }
+  return false;
+}
+
+// Whether a row divided by its smallest coefficient, as substituting that column out does, has a side or a
+// term over the column boxes so large that its last bits exceed the tolerance: 1e6 x1 + 1e-5 x2 = 3e6 turns
+// into x2 = 3e11 - 1e11 x1, and the rounding of those ratios took the point (3, 0) away.
+bool substitutionReachesTolerance(const HgLp& lp, double tol) {
+  auto reaches = [tol](double v) {
+    return std::isfinite(v) && v != 0.0 && 4.0 * std::ldexp(1.0, std::ilogb(v) - 52) > tol;
+  };
+  const HgSparseMatrix& a = lp.a_matrix_;
+  const int outer = a.isColwise() ? lp.num_col_ : lp.num_row_;
+  std::vector<double> smallest(lp.num_row_, kHgInf), largest_term(lp.num_row_, 0.0);
+  for (int o = 0; o < outer; ++o)
+    for (int k = a.start_[o]; k < a.start_[o + 1]; ++k) {
+      const int row = a.isColwise() ? a.index_[k] : o;
+      const int col = a.isColwise() ? o : a.index_[k];
+      const double v = std::fabs(a.value_[k]);
+      if (v == 0.0) continue;
+      smallest[row] = std::min(smallest[row], v);
+      for (const double bound : {lp.col_lower_[col], lp.col_upper_[col]})
+        if (std::isfinite(bound)) largest_term[row] = std::max(largest_term[row], v * std::fabs(bound));
+    }
+  for (int i = 0; i < lp.num_row_; ++i) {
+    if (!(smallest[i] < kHgInf)) continue;
+    if (reaches(largest_term[i] / smallest[i])) return true;
+    for (const double side : {lp.row_lower_[i], lp.row_upper_[i]})
+      if (std::isfinite(side) && reaches(std::fabs(side) / smallest[i])) return true;
+  }
   return false;
 }
 
@@ -657,14 +688,16 @@ void HgMipSolver::cleanupSolve() {
     }
   }
   // A presolved model whose points fail the model as given (a better one refused, or the optimum's own
-  // point), or whose infeasibility rests on rows that rounding reaches, proves nothing about the model.
+  // point), or whose infeasibility rests on rows that rounding reaches, or whose substitution rounding
+  // reaches, proves nothing about the model.
   const bool presolved = d.presolveStatus == static_cast<int>(HgPresolveStatus::kReduced) ||
                          d.presolveStatus == static_cast<int>(HgPresolveStatus::kReducedToEmpty) ||
                          d.presolveStatus == static_cast<int>(HgPresolveStatus::kInfeasible);
   if (!submip && presolved && options.presolve != kHgFalseString &&
       (d.refusedObjective < d.upperBound || (modelStatus == HgModelStatus::kOptimal && !feasible) ||
        (modelStatus == HgModelStatus::kInfeasible &&
-        (d.presolveInfeasibilityDoubtful || roundingReachesTolerance(*origModel, options.mip_feasibility_tolerance)))))
+        (d.presolveInfeasibilityDoubtful || roundingReachesTolerance(*origModel, options.mip_feasibility_tolerance) ||
+         substitutionReachesTolerance(*origModel, options.mip_feasibility_tolerance)))))
     presolveDoubtful = true;
   // Without presolve, a refused point better than the verdict's (an LP point that met 5e10 x0 + ... = b
   // only with x0 1e-11 past its bound), or rows whose rounding reaches the tolerance (the search's

@@ -1,0 +1,33 @@
+NAME EDGE
+OBJSENSE
+    MIN
+ROWS
+ N obj
+ G r0
+ L r1
+ L r2
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj -5
+ x0 r1 0.00001
+ x0 r2 5
+ x1 obj 2
+ x1 r0 -10000000
+ x1 r1 1000000000
+ x1 r2 -99999999
+ M1 'MARKER' 'INTEND'
+ x2 obj 5
+ x2 r0 1
+ x2 r2 100000000
+RHS
+ rhs r0 10000001.5
+ rhs r1 -1000000000
+ rhs r2 249999997
+BOUNDS
+ LO bnd x0 -3
+ UP bnd x0 1
+ LO bnd x1 -2
+ UP bnd x1 2
+ LO bnd x2 0.25
+ UP bnd x2 2.75
+ENDATA
