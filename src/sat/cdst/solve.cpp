@@ -332,13 +332,8 @@ int InternalState::solve(bool preprocess_only) {
   global_timer.reset();
   if (zr::global_root* root = zr::global_root::s_instance)
     if (zr::events::i_dispatcher* d = root->dispatcher()) global_timer = d->find_timer("global_timer");
-  // With a propagator connected its constraints are part of the formula: no clauses is no empty
-  // formula then, and refusing it would leave an unsatisfiable set of constraints unanswered.
-  if (!unsat && !external_propagation && (max_var == 0 || n == 0)) {
-    ZR_LOG(warning, cdst, "Internal solving error: number of variables or clauses is zero. (vars = %d, clauses = %zd)",
-           max_var, n);
-    return 101;
-  }
+  // A formula without variables or clauses is solved like any other: it is satisfiable (and an
+  // external propagator may hold constraints that are no clauses), so it is no error.
   init_report_limits();
   error_status = 0;
   int r = already_solved();

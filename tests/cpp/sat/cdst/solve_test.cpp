@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "common/cnf_oracle.hpp"
-#include "common/log_capture.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/internal.hpp"
 
@@ -156,15 +155,11 @@ TEST(CdstSolve, PigeonholeIsUnsatisfiableInEveryConfiguration) {
 
 TEST(CdstSolve, EdgeFormulas) {
   cdst::Options opts;
-  // nothing to search: refused with the warning that names the counts
   Cnf empty;
+  EXPECT_EQ(solve_and_check(empty, opts), 10);  // no clauses: satisfiable
   Cnf vars_only;
   vars_only.num_vars = 5;
-  for (const Cnf* c : {&empty, &vars_only}) {
-    test_log::warnings log;
-    EXPECT_EQ(solve_and_check(*c, opts), 101);
-    EXPECT_TRUE(log.has("Internal solving error: number of variables or clauses is zero. (vars = "));
-  }
+  EXPECT_EQ(solve_and_check(vars_only, opts), 10);
   Cnf empty_clause;
   empty_clause.num_vars = 2;
   empty_clause.clauses = {{1, 2}, {}};
