@@ -294,7 +294,7 @@ void CBLIN::updateSolver(const std::shared_ptr<cblin_formula>& f, int unit) {
 
 void CBLIN::resetSolver(const std::shared_ptr<cblin_formula>& f) {
   const int unit = f->unitType;
-  ZR_LOG(info, msat, "New SAT solver [%s] was created. {%s}", c_solver_unit_name(unit), f->info_to_string());
+  ZR_LOG_AT(info, msat, 1689, "New SAT solver [%s] was created. {%s}", c_solver_unit_name(unit), f->info_to_string());
   create_new_sat_solver(unit);
   f->addedHardClauses = f->addedSoftClauses = f->addedVars = 0;
   updateSolver(f, unit);
@@ -302,8 +302,8 @@ void CBLIN::resetSolver(const std::shared_ptr<cblin_formula>& f) {
 
 uint64_t CBLIN::computeCostOfModel(const zr::zr_vector<lbool>& model, const cblin_formula& f) {
   if (model.empty() && !f.hardClauses.empty()) {
-    ZR_LOG(error, msat, "Unable to compute model cost: model size = %zd,   hard clauses = %zd",
-           static_cast<int64_t>(model.size()), static_cast<int64_t>(f.hardClauses.size()));
+    ZR_LOG_AT(error, msat, 1636, "Unable to compute model cost: model size = %zd,   hard clauses = %zd",
+              static_cast<int64_t>(model.size()), static_cast<int64_t>(f.hardClauses.size()));
     return UINT64_MAX;
   }
   if (!preprocessActive) return computeCostOriginalClauses(model);
@@ -320,12 +320,12 @@ bool CBLIN::checkModel(int unit, bool updateLimit) {
   const zr::zr_vector<lbool> model = get_solver_model(unit);
   std::shared_ptr<cblin_formula> f = formula_of(unit);
   if (!f) {
-    ZR_LOG(error, msat, "Check model: Formula data missing (solver = %s)", c_solver_unit_name(unit));
+    ZR_LOG_AT(error, msat, 1855, "Check model: Formula data missing (solver = %s)", c_solver_unit_name(unit));
     return false;
   }
   // A formula the preprocessor settled has no variables left: its model is empty and complete.
   if (model.empty() && f->nVars != 0) {
-    ZR_LOG(error, msat, "Check model: Model is empty! (solver = %s)", c_solver_unit_name(unit));
+    ZR_LOG_AT(error, msat, 1861, "Check model: Model is empty! (solver = %s)", c_solver_unit_name(unit));
     return false;
   }
   const uint64_t cost = computeCostOfModel(model, *f);
@@ -372,7 +372,7 @@ void CBLIN::clearFixingsonSoft(int unit) {
 
 bool CBLIN::insert_to_prefatory_set(std::set<int, zr::abs_less>& s, int x) {
   if (s.count(x) != 0) {
-    ZR_LOG(warning, msat, "Prefatory value (%d) is duplicated. Unable to insert this value!", x);
+    ZR_LOG_AT(warning, msat, 1737, "Prefatory value (%d) is duplicated. Unable to insert this value!", x);
     return false;
   }
   s.insert(x);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -346,16 +347,19 @@ TEST(MaxsatOllIter, HardensWeightsAboveTheGap) {
 TEST(MaxsatCblin, BoundLinesNeverUndercutTheOptimum) {
   struct bounds : zr::logs::log_sink {
     std::vector<int64_t> printed;
+    std::map<std::string, std::set<int32_t>>* places = nullptr;  // source line each fixed-place text carries
     zr::logs::log_sink* saved = zr::logs::installed_log_sink();
     bounds() { zr::logs::install_log_sink(this); }
     ~bounds() { zr::logs::install_log_sink(saved); }
-    void print_log(zr::logs::level_type, zr::logs::module_type module, int32_t, const char*, int32_t,
+    void print_log(zr::logs::level_type, zr::logs::module_type module, int32_t, const char*, int32_t line,
                    const std::function<const char*()>& message) override {
       if (module != zr::logs::module_type::msat) return;
       const std::string text = message();
       if (text.rfind("bound = ", 0) == 0) printed.push_back(std::stoll(text.substr(8)));
+      if (text.rfind("New SAT solver [", 0) == 0) (*places)[text.substr(0, 16)].insert(line);
     }
   };
+  std::map<std::string, std::set<int32_t>> places;
   struct soft_case {
     const char* what;
     instance in;
@@ -377,6 +381,7 @@ TEST(MaxsatCblin, BoundLinesNeverUndercutTheOptimum) {
         const int64_t opt = brute_force(c.in);
         ASSERT_GT(opt, 0);
         bounds lines;
+        lines.places = &places;
         const run_result r = run_msat(to_storage(c.in));
         EXPECT_EQ(r.status, 30);
         EXPECT_EQ(r.optimum, opt);
@@ -386,6 +391,9 @@ TEST(MaxsatCblin, BoundLinesNeverUndercutTheOptimum) {
         EXPECT_EQ(lines.printed.back(), opt);
       }
     }
+  // the rebuilt unit's line sits at the place log readers search for
+  const std::map<std::string, std::set<int32_t>> fixed = {{"New SAT solver [", {1689}}};
+  EXPECT_EQ(places, fixed);
 }
 
 // The random split of one formula comes out the same whatever drew from the C generator before:
