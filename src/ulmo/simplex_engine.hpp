@@ -136,6 +136,7 @@ class simplex_engine {
     bool d_valid = false;        // phase-two reduced costs kept up to date by the pivot rows
     bool refactor_request = false;  // refactorize at the top of the next pass
     bool feasible_reported = false;  // the deviations at the end of phase one are written
+    int phase_returns = 0;       // returns from phase two to phase one
     const char* reason = "default";
   };
   struct primal_step {

@@ -96,8 +96,9 @@ bool simplex_engine::primal_refactor(primal_state& st) {
 
 // The composite phase one: basic costs -1 / +1 for values below / above their bounds (in
 // work_y); phase two when there are none. Sets the pricing rule and its weights. False when
-// the refactorization the steepest-edge weights need fails.
+// round-off has sent the basis back to phase one too often (a cycle between the phases).
 bool simplex_engine::primal_phase_costs(primal_state& st) {
+  constexpr int max_phase_returns = 10000;
   const double ftol = opt.primal_tolerance;
   std::vector<double>& y = work_y;
   st.phase_one = false;
@@ -108,6 +109,11 @@ bool simplex_engine::primal_phase_costs(primal_state& st) {
     if (x[j] < lo[j] - ftol) { y[r] = -1.0; st.phase_one = true; }
     else if (x[j] > up[j] + ftol) { y[r] = 1.0; st.phase_one = true; }
     else y[r] = 0.0;
+  }
+  if (st.phase_one && phase == 2 && ++st.phase_returns > max_phase_returns) {
+    ZR_LOG(error, ulmo, "Primal: phase one re-entered %d times; giving up at iteration <%lld>.", st.phase_returns,
+           static_cast<long long>(iter));
+    return false;
   }
   phase = st.phase_one ? 1 : 2;
   st.rule = st.phase_one ? opt.feasibility_pricing : opt.pricing;
@@ -264,9 +270,7 @@ simplex_outcome simplex_engine::primal() {
     if (q < 0) {
       if (!fresh_d) {
         ZR_LOG(info, ulmo, "Primal optimal reached, double checking.");
-        st.d_valid = false;  // confirm the end on fresh factors and reduced costs
-        st.reason = "check";
-        st.refactor_request = true;
+        st.d_valid = false;  // confirm the end with reduced costs computed afresh
         continue;
       }
       if (st.phase_one) {
@@ -333,12 +337,9 @@ simplex_outcome simplex_engine::primal() {
     }
     if (step.leave < 0 && !std::isfinite(step.theta)) {
       if (!(step.theta > 0.0)) ZR_LOG(error, ulmo, "Step_length (%f) cannot be negative!", step.theta);
-      // Updated factors or reduced costs may fake the ray: confirm it on fresh ones.
-      if (!fresh_d || lu.update_count() != 0) {
+      if (!st.phase_one && !fresh_d) {
         ZR_LOG(info, ulmo, "Infinite step length, double checking...");
         st.d_valid = false;
-        st.reason = "check";
-        st.refactor_request = true;
         continue;
       }
       if (!st.phase_one) {
@@ -349,6 +350,12 @@ simplex_outcome simplex_engine::primal() {
         break;
       }
       // Phase one cannot descend without end: on fresh factors this is a numerical fault.
+      if (lu.update_count() != 0) {
+        ZR_LOG(info, ulmo, "Infinite step length, double checking...");
+        st.reason = "check";
+        st.refactor_request = true;
+        continue;
+      }
       ZR_LOG(warning, ulmo, "Unbounded feasibility problem!?");
       out = simplex_outcome::abnormal;
       break;

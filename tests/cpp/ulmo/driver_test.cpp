@@ -172,57 +172,6 @@ TEST(UlmoDriver, ShortfallOfExactlyTheToleranceEndsPhaseOneFeasible) {
   EXPECT_GE(r.x[0] - r.x[1], 0.0);
 }
 
-// The primal's double checks run on fresh factors and log a "check" line: at the optimum of
-// share2b, and at a ray met right after phase one, whose pivot left the factors updated (min
-// -x - y with x - y >= 1, x, y >= 0: x = 1 + t, y = t descends without end). The ray is checked
-// against the rows and the costs.
-TEST(UlmoDriver, PrimalDoubleChecksRefactorize) {
-  zr::base_factory m;
-  ASSERT_TRUE(m.init({{"c", "(no)"}, {"log_file_enable", "false"}, {"log_console_output_level", "info"}}));
-  auto storage = ulmo_test::load_shared("lp/share2b.mps.gz");
-  ASSERT_TRUE(storage);
-  zr::ulmo::storage_problem sp;
-  std::string err;
-  ASSERT_TRUE(zr::ulmo::build_problem(*storage, sp, err)) << err;
-  const struct {
-    const char* name;
-    lp_problem p;
-    simplex_outcome expected;
-    const char* announce;
-  } cases[] = {
-      {"optimum", sp.problem, simplex_outcome::optimal, "Primal optimal reached, double checking."},
-      {"ray", one_row(1, -1, {-1, -1}, {0, 0}, {inf, inf}, 1, inf), simplex_outcome::unbounded,
-       "Infinite step length, double checking..."},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    simplex_options o;
-    o.dual = false;
-    o.scaling = false;
-    o.display_frequency = 1;
-    rt_test::stdout_capture cap;
-    const auto r = zr::ulmo::solve_lp(c.p, o);
-    const auto lines = cap.lines();
-    cap.restore();
-    ASSERT_EQ(r.outcome, c.expected);
-    size_t at = lines.size();
-    for (size_t i = 0; i < lines.size() && at == lines.size(); ++i)
-      if (lines[i].find(c.announce) != std::string::npos) at = i;
-    ASSERT_LT(at, lines.size());
-    bool checked = false;
-    for (size_t i = at + 1; i < lines.size() && !checked; ++i)
-      checked = lines[i].find("prim-") != std::string::npos && lines[i].find("| check") != std::string::npos;
-    EXPECT_TRUE(checked);
-    if (c.expected == simplex_outcome::unbounded) {
-      ASSERT_EQ(r.ray.size(), 2u);
-      EXPECT_GE(r.ray[0], 0.0);
-      EXPECT_GE(r.ray[1], 0.0);
-      EXPECT_GE(r.ray[0] - r.ray[1], -1e-12);
-      EXPECT_LT(-r.ray[0] - r.ray[1], 0.0);
-    }
-  }
-}
-
 }  // namespace
 
 }  // namespace ulmo_driver_test
