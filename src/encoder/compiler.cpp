@@ -32,8 +32,6 @@ namespace zr::enc {
 namespace {
 
 constexpr int64_t c_int_max = std::numeric_limits<int32_t>::max();
-// Most generator bodies one compile may expand.
-constexpr uint64_t c_max_expansions = 20'000'000;
 
 int64_t checked(int64_t v) {
   if (v > c_int_max || v < std::numeric_limits<int32_t>::min())
@@ -128,7 +126,6 @@ class builder {
   bxpr::Context ctx;
   std::vector<bxpr::bx_t> local_bx, local_bx_neg;  // template variable -> its literal and complement
   std::vector<int32_t> local_of_bx;                 // context variable (id / 2) -> template variable, -1 for none
-  uint64_t expansions = 0;
   std::vector<std::vector<int32_t>> scratch_rows;  // template rows of guarded comparisons
 };
 
@@ -195,7 +192,6 @@ void builder::generate_ranges(const std::vector<range_ptr>& ranges, std::vector<
 template <class F>
 void builder::expand_ranges(const std::vector<range_ptr>& ranges, size_t k, const F& body) {
   if (k == ranges.size()) {
-    if (++expansions > c_max_expansions) failure("a generator expands to too many terms");
     body();
     return;
   }

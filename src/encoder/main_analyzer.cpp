@@ -307,8 +307,8 @@ expr_ptr inequality_formula_analyzer::parse(P::ComparisonContext* c) {
   node->children.push_back(lhs);
   P::ExprContext* right = c->comparison(1)->expr();
   if (right == nullptr) return analyzer.fail("malformed comparison: " + text_of(c));
+  // A right side without a value (a unary minus) leaves the bound empty; compiling reports it.
   node->bound = analyzer.solve(analyzer.parse_math(right));
-  if (!node->bound) return nullptr;
   return node;
 }
 
