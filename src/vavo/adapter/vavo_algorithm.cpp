@@ -642,24 +642,29 @@ bool vavo_algorithm_impl::check_answer_point() {
     status = first_status;
     return true;
   }
-  if (check.ok && status == zr::result_status::optimum && reduced_road && rounding_decides_rows(*lp_model, tolerance)) {
-    ZR_LOG(warning, vavo,
-           "The optimum rests on reductions of rows whose activity rounding knows only to more than the tolerance: "
-           "the model is solved again without presolve and the better point that meets the model is kept.");
+  // Solves the model again without presolve and keeps the better point that meets the model (ties
+  // go to the new point unless only a strictly better one may replace the optimum).
+  auto keep_the_better_optimum = [&](bool strictly, const char* none_better) {
     const zr::lp::lp_solution first = lp_model->get_solution();
     const zr::lp::lp_solution_info first_info = lp_model->get_solution_info();
     const double first_objective = lp_model->calc_objective_value(first);
     solve_again_strictly(mip, false);
     const double sense = lp_model->get_maximization() ? -1.0 : 1.0;
-    if (status == zr::result_status::optimum && lp_model->is_solution_valid() && verdict().ok &&
-        sense * lp_model->calc_objective_value(lp_model->get_solution()) <= sense * first_objective)
-      return true;
-    ZR_LOG(notice, vavo, "The solve without presolve (status %d) finds no better point: the optimum stands.",
-           static_cast<int>(status));
+    if (status == zr::result_status::optimum && lp_model->is_solution_valid() && verdict().ok) {
+      const double now = sense * lp_model->calc_objective_value(lp_model->get_solution()), before = sense * first_objective;
+      if (strictly ? now < before : now <= before) return true;
+    }
+    ZR_LOG(notice, vavo, none_better, static_cast<int>(status));
     lp_model->set_solution(first, false);
     lp_model->set_solution_info(first_info);
     status = zr::result_status::optimum;
     return true;
+  };
+  if (check.ok && status == zr::result_status::optimum && reduced_road && rounding_decides_rows(*lp_model, tolerance)) {
+    ZR_LOG(warning, vavo,
+           "The optimum rests on reductions of rows whose activity rounding knows only to more than the tolerance: "
+           "the model is solved again without presolve and the better point that meets the model is kept.");
+    return keep_the_better_optimum(false, "The solve without presolve (status %d) finds no better point: the optimum stands.");
   }
   const double small = param_double(pid::small_matrix_value, 1e-9);
   if (check.ok && status == zr::result_status::optimum && holds_dropped_entries(*lp_model, small)) {
@@ -667,20 +672,7 @@ bool vavo_algorithm_impl::check_answer_point() {
            "The optimum was solved without the model's entries of at most %g: the model is solved again with them "
            "and the better point that meets the model is kept.",
            small);
-    const zr::lp::lp_solution first = lp_model->get_solution();
-    const zr::lp::lp_solution_info first_info = lp_model->get_solution_info();
-    const double first_objective = lp_model->calc_objective_value(first);
-    solve_again_strictly(mip, false);
-    const double sense = lp_model->get_maximization() ? -1.0 : 1.0;
-    if (status == zr::result_status::optimum && lp_model->is_solution_valid() && verdict().ok &&
-        sense * lp_model->calc_objective_value(lp_model->get_solution()) < sense * first_objective)
-      return true;
-    ZR_LOG(notice, vavo, "The solve with every entry (status %d) finds no better point: the optimum stands.",
-           static_cast<int>(status));
-    lp_model->set_solution(first, false);
-    lp_model->set_solution_info(first_info);
-    status = zr::result_status::optimum;
-    return true;
+    return keep_the_better_optimum(true, "The solve with every entry (status %d) finds no better point: the optimum stands.");
   }
   if (check.ok) return true;
   auto drop = [&](zr::result_status left) {
