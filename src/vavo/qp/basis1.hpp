@@ -67,7 +67,10 @@ class Basis {
   void solve(HVector& vector, bool transposed);
   void to_qpvector(const HVector& from, QpVector& target) const;
   void read_positions();
-  double ftran_density_ = 1.0;  // running result densities choose sparse or dense kernels
+  // Running result densities choose sparse or dense kernels. A fixed hint of 1.0 sends every solve to the
+  // dense kernels, whose rounding QGROW7's ill-conditioned working sets do not survive (a solve error after
+  // about 550 iterations).
+  double ftran_density_ = 1.0;
   double btran_density_ = 1.0;
   QpVector aq_buffer_;
   QpVector ep_buffer_;

@@ -10,7 +10,8 @@ namespace vavo {
 namespace {
 
 // M = Z'QZ row-major, one row per null-space column: z_i = Z e_i, then Z'(Q z_i). That is 2k solves
-// with B, where forming Z'Q column by column would take n + k.
+// with B, where forming Z'Q column by column would take n + k; that form's rounding also ends the scaled
+// campaign seeds 1511, 1637, 1861 and 1973 in solve errors.
 std::vector<double> reducedHessian(Runtime& runtime, Basis& basis, int k) {
   const int n = runtime.instance.variable_count;
   std::vector<double> m(static_cast<size_t>(k) * k, 0.0);

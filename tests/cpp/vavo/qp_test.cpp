@@ -1027,7 +1027,9 @@ TEST(VavoQp, CampaignSeedsReachTheirAnswers) {
       {{"time_limit", "20"}},
       {{"time_limit", "20"}, {"simplex_primal_edge_weight_strategy", "0"}},
       {{"time_limit", "20"}, {"simplex_primal_edge_weight_strategy", "2"}}};
-  std::vector<int> scaled_seeds = {83, 97, 167, 349, 581, 923, 1987};
+  // 1511, 1637, 1861 and 1973 end in a solve error when the reduced Hessian is formed as (Z'Q)Z over every
+  // column instead of Z'(Q z_i) over the null-space columns.
+  std::vector<int> scaled_seeds = {83, 97, 167, 349, 581, 923, 1987, 1511, 1637, 1861, 1973};
   for (int seed = 0; seed < 60; seed++) scaled_seeds.push_back(seed * 7 + 3);
   for (int seed : scaled_seeds)
     for (const vavo_test::CampaignCase& c : vavo_test::qp_campaign_cases(seed)) {
