@@ -431,10 +431,7 @@ bool CBLIN::softsSatisfied(int unit) {
     return true;
   }
   if (unit == unit_glcs && glcsSolver) {
-    for (int x : phases) {
-      const int v = (x < 0 ? -x : x) - 1;
-      if (v < glcsSolver->nVars()) glcsSolver->setPolarity(v, x < 0);
-    }
+    for (int x : phases) glcsSolver->setPolarity((x < 0 ? -x : x) - 1, x < 0);
     return true;
   }
   return false;

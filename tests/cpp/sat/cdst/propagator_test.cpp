@@ -110,7 +110,7 @@ class AtMostK : public cdst::ExternalPropagator {
 // Only looks at complete models: requires an even number of true observed variables.
 class ParityChecker : public cdst::ExternalPropagator {
  public:
-  ParityChecker() { checks_models_only = true; }
+  ParityChecker() { is_lazy = true; }
   void notify_assignment(int, bool) override {}
   void notify_new_decision_level() override {}
   void notify_backtrack(int) override {}
