@@ -146,8 +146,11 @@ bool lp_parser_base::parse_double(double& value, std::string_view line, size_t& 
   bool ok = !(t.size() > 1 && t[0] == '+' && t[1] == '-');
   if (ok && t.size() > 1 && t[0] == '+') t.remove_prefix(1);
   bool decimal = false;
-  // A plain integer past 2^53 goes the integer way below, which refuses what int64 cannot hold.
-  if (ok && math::read_decimal_quick(t, value, decimal) && (decimal || std::abs(value) <= 9007199254740992.0)) {
+  // A plain integer past 2^53, or of more than 19 digits with its leading zeros, goes the integer way
+  // below, which refuses what int64 cannot hold and counts every digit.
+  const size_t int_digits = t.size() - (!t.empty() && t[0] == '-' ? 1 : 0);
+  if (ok && math::read_decimal_quick(t, value, decimal) &&
+      (decimal || (std::abs(value) <= 9007199254740992.0 && int_digits <= 19))) {
     if (!decimal && value == 0) value = 0;  // an integer has no negative zero
     return true;
   }

@@ -15,8 +15,6 @@ namespace zr::ulmo {
 
 namespace {
 
-// Entries at most this large are not stored by the Forrest-Tomlin update.
-constexpr double drop_tol = 1e-14;
 // Entries of the factors at most this large count as zero cells.
 constexpr double negligible = 0x1p-51;
 
@@ -1293,7 +1291,7 @@ bool lu_factor::update_forrest_tomlin(int32_t p, const std::vector<double>&, con
   int32_t last = k;
   for (int32_t i = 0; i < m; ++i) {
     const double v = spike[i];
-    if (i == r || std::fabs(v) <= drop_tol) continue;
+    if (i == r || std::fabs(v) <= negligible) continue;
     ucol[p].push_back({i, v});
     urow[i].push_back({p, v});
     last = std::max(last, rank[i]);
@@ -1325,7 +1323,7 @@ bool lu_factor::update_forrest_tomlin(int32_t p, const std::vector<double>&, con
       const double x = wrow[c];
       if (x == 0.0) continue;
       wrow[c] = 0.0;
-      if (std::fabs(x) <= drop_tol) continue;
+      if (std::fabs(x) <= negligible) continue;
       if (std::fabs(diag[i]) <= negligible) return false;
       const double mult = x / diag[i];
       h_index.push_back(i);
@@ -1344,7 +1342,7 @@ bool lu_factor::update_forrest_tomlin(int32_t p, const std::vector<double>&, con
       const double v = wrow[c];
       wrow[c] = 0.0;
       marked[c] = 0;
-      if (c == p || std::fabs(v) <= drop_tol) continue;
+      if (c == p || std::fabs(v) <= negligible) continue;
       if (rank[row_of[c]] <= last) continue;  // eliminated (round-off residue)
       urow[r].push_back({c, v});
       ucol[c].push_back({r, v});

@@ -273,10 +273,6 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   double last_log_time = 0.0;
   double log_interval = 10.0;
   bool at_stationary_point = n == basis.active_count();
-  // After an unblocked pricing step the point minimises over the enlarged null space (the direction is
-  // Q-conjugate to it and the step an exact line search), so the Newton step that would follow is
-  // negligible and is skipped; one is taken before optimality is declared.
-  bool stationarity_unchecked = false;
   bool after_full_newton_step = false;
 
   auto final_stage = [&]() {
@@ -516,11 +512,6 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     if (at_stationary_point) {
       // Pricing step: release the active constraint the pricing rule picks.
       const int leaving = pricing->price(runtime.primal, gradient.getGradient());
-      if (leaving == -1 && stationarity_unchecked) {
-        stationarity_unchecked = false;
-        at_stationary_point = false;
-        continue;
-      }
       // Without regularisation an optimum is declared on multipliers of a gradient computed afresh:
       // the loop's, updated step by step, keeps the round-off of every product it added, and with
       // Hessian entries of 1.7e7 on columns of 1e9 it hid a multiplier of -1 at a lower bound (an
@@ -546,7 +537,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       inst.hessian.given.mat_vec_seq(p, Qp);
       if (n > basis.active_count()) {
         // d = +-(p - Z y) with y = (Z'QZ)^-1 Z'Qp: Q-conjugate to the current null space, so that the
-        // line search along it ends at the minimiser over the enlarged null space.
+        // line search along it ends at the minimiser over the enlarged null space. With -p - Z y when
+        // g'p >= 0 the step leaves the null-space minimiser, and a rank-two Hessian at 1e7 or a stiff flat
+        // direction ended in a solve error.
         basis.Ztprod(Qp, r, false, -1);
         if (!factor.up_to_date) factor.recompute();
         factor.forward_solve(r);
@@ -632,7 +625,6 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       if (reduced_gradient.up_to_date) reduced_gradient.expand(p.dot(gradient.getGradient()));
     } else {
       // Newton step in the null space.
-      stationarity_unchecked = false;
       if (!reduced_gradient.up_to_date) reduced_gradient.recompute();
       const QpVector& rg = reduced_gradient.reduced_gradient;
       rhs.clear_entries();
@@ -759,9 +751,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           return;
         }
         after_full_newton_step = newton_step;
-        const bool conjugate_step = at_stationary_point && !zero_curvature;
-        at_stationary_point = conjugate_step;
-        stationarity_unchecked = stationarity_unchecked || conjugate_step;
+        at_stationary_point = false;
         reduced_gradient.up_to_date = false;
       } else {
         const int entering = stop.limiting_constraint;

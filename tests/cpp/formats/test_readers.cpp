@@ -43,6 +43,9 @@ TEST(NumericFields, ParseDoubleTokens) {
       {"0e-400", true, false, 0},  {"2.2250738585072014e-308", true, false, 2.2250738585072014e-308},
       {"9223372036854775807", true, false, 9223372036854775807.0},
       {"9223372036854775808", false, true, 0}, {"-9223372036854775808", false, true, 0},
+      // Leading zeros count among an integer's 19 digits.
+      {"0000000000000000004", true, false, 4}, {"0000000000000000000004", false, true, 0},
+      {"-00000000000000000004", false, true, 0}, {"0000000000000000000004.0", true, false, 4},
   };
   probe_parser p;
   for (const auto& c : cases) {

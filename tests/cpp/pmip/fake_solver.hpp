@@ -167,6 +167,11 @@ class fake_solver final : public zr::ulmo::pmip::node_solver {
     bool fixed = true;
     for (size_t j = 0; j < model.get_cols(); j++)
       if (model.get_lower_limit(j) != model.get_upper_limit(j)) fixed = false;
+    // A domain too large to search is what an unbounded model gives: presolve cannot tell it from infeasible.
+    if (!e.searched && script.unbounded_nodes && chance(script.presolve_verdict_rate)) {
+      verdict = unbounded;
+      return true;
+    }
     if (e.searched && chance(script.presolve_verdict_rate)) {
       if (!e.found) {
         verdict = infeasible;
@@ -183,7 +188,7 @@ class fake_solver final : public zr::ulmo::pmip::node_solver {
   }
   bool check_presolve_infeasible() const override { return verdict == infeasible; }
   bool check_presolve_infeasible_or_unbounded() const override {
-    return verdict == infeasible && script.infeasible_or_unbounded;
+    return (verdict == infeasible && script.infeasible_or_unbounded) || verdict == unbounded;
   }
   bool check_presolve_optimal() const override { return verdict == empty; }
   const zr::lp::lp_model& get_presolved_lp_model() const override { return presolved; }
@@ -298,7 +303,7 @@ class fake_solver final : public zr::ulmo::pmip::node_solver {
   std::string name;
 
  private:
-  enum kind { none, infeasible, empty };
+  enum kind { none, infeasible, empty, unbounded };
 
   bool chance(double p) {
     if (p <= 0) return false;

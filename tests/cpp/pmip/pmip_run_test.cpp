@@ -243,7 +243,8 @@ TEST(PmipRun, AnUnboundedModelsNodesWithPointsAreNoInfeasibleTree) {
   // min -x0 - x1, -x0 + x1 <= 1, x0 >= 0 integer without an upper bound, x1 binary: unbounded, (0, 0)
   // meets it. The tree splits on x1 for its one node worker; both children end "infeasible or
   // unbounded" holding a point. Closed as infeasible, they made the tree infeasible and the run
-  // answered 20 on a model with points.
+  // answered 20 on a model with points. Node presolve that cannot tell the two apart closes the root
+  // the same way: as infeasible, that too was 20.
   pmip_test::root_holder root;
   pmip_test::spec sp;
   sp.cost = {-1, -1};
@@ -253,19 +254,24 @@ TEST(PmipRun, AnUnboundedModelsNodesWithPointsAreNoInfeasibleTree) {
   sp.rlo = {-kInf};
   sp.rup = {1};
   const zr::lp::lp_model m = pmip_test::model_of(sp);
-  pmip_test::fake_script script;
-  script.unbounded_nodes = true;
-  script.root_gives_up = true;
-  script.root_wait_ms = 2000;
-  script.root_may_finish = [] { return false; };  // the root waits for the tree's end
-  const auto res = pmip_test::run_pmip(m, pmip_test::fake_factory(script), 2, 600, &script);
-  ASSERT_TRUE(res.scheduler->tree.is_root_branched());
-  int unresolved = 0;
-  for (const auto& n : res.scheduler->nodes) unresolved += n && n->id != 0 && n->is_unresolved() ? 1 : 0;
-  EXPECT_GT(unresolved, 0);  // the children's results came in
-  EXPECT_NE(static_cast<int>(res.status), 20);
-  EXPECT_NE(static_cast<int>(res.status), 30);
-  EXPECT_FALSE(res.scheduler->tree.is_infeasible());
+  for (const double verdicts : {0.0, 1.0}) {  // by the node solves, by each node's presolve
+    SCOPED_TRACE(verdicts);
+    pmip_test::fake_script script;
+    script.unbounded_nodes = true;
+    script.root_gives_up = true;
+    script.root_wait_ms = 2000;
+    script.presolve_verdict_rate = verdicts;
+    script.root_may_finish = [] { return false; };  // the root waits for the tree's end
+    const auto res = pmip_test::run_pmip(m, pmip_test::fake_factory(script), 2, 600, &script);
+    ASSERT_TRUE(res.scheduler->tree.is_root_branched());
+    int unresolved = 0;
+    for (const auto& n : res.scheduler->nodes) unresolved += n && n->is_unresolved() ? 1 : 0;
+    // The children's results came in; told by presolve, the root's own "infeasible or unbounded" closes it.
+    EXPECT_GT(unresolved, verdicts > 0 ? 0 : 1);
+    EXPECT_NE(static_cast<int>(res.status), 20);
+    EXPECT_NE(static_cast<int>(res.status), 30);
+    EXPECT_FALSE(res.scheduler->tree.is_infeasible());
+  }
 }
 
 TEST(PmipRun, MaximisationComesBackInItsSense) {
