@@ -401,13 +401,6 @@ bool mps_parser::add_bound_info(std::string_view type_word, std::string_view col
   }
   bound_record_columns.insert(col);
   zr::lp::column_info& ci = storage->col_info(col);
-  // A record after BV replaces the binary's box, as any record replaces what an earlier one set: the
-  // column keeps its integrality, from the box [0, 1] on. Left binary, the storage's validation would
-  // cut the later bound back to 1 (BV then UP 3 answered as x <= 1).
-  if (ci.is_binary() && t != mps_bound_type::BV) {
-    ci.validate_binary();
-    ci.set_integer();
-  }
   // SC on an integer column keeps the integrality too: the column is semi-integer, as the LP format's
   // Semi-Integer section gives it; made continuous, it would be answered at a fractional value.
   const bool integral = ci.is_integer();

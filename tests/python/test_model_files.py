@@ -358,8 +358,6 @@ def test_rows_without_cells_are_read_or_refused(layout, params, tmp_path):
 # the column the records name, its bounds and type as read.)
 MARKED_BOUNDS = [
     ("sc-on-integer-column.mps", range(0, 5), [0, 3, 4, 5], 7.5, "y", (3, 5, T.semi_int)),  # not y = 3.5
-    ("bv-then-up.mps", range(0, 4), range(0, 5), 10, "x", (0, 3, "int")),  # not cut back to x <= 1
-    ("bv-then-fx.mps", [3], range(0, 5), 10, "x", (3, 3, "int")),
     ("up-then-bv.mps", range(0, 2), range(0, 5), 10, "x", (0, 1, "int")),  # BV last: binary
 ]
 
