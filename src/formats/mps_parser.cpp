@@ -401,6 +401,9 @@ bool mps_parser::add_bound_info(std::string_view type_word, std::string_view col
   }
   bound_record_columns.insert(col);
   zr::lp::column_info& ci = storage->col_info(col);
+  // SC on an integer column keeps the integrality too: the column is semi-integer, as the LP format's
+  // Semi-Integer section gives it; made continuous, it would be answered at a fractional value.
+  const bool integral = ci.is_integer();
   switch (t) {
     case mps_bound_type::LO: ci.set_lower_var_bound(value); break;
     case mps_bound_type::UP:
@@ -421,7 +424,10 @@ bool mps_parser::add_bound_info(std::string_view type_word, std::string_view col
     case mps_bound_type::BV: ci.set_binary(); break;
     case mps_bound_type::LI: ci.set_integer(); ci.set_lower_var_bound(value); break;
     case mps_bound_type::UI: ci.set_integer(); ci.set_upper_var_bound(value); break;
-    case mps_bound_type::SC: ci.set_semi(); ci.set_upper_var_bound(value); break;
+    case mps_bound_type::SC:
+      if (integral) ci.set_semi_int(); else ci.set_semi();
+      ci.set_upper_var_bound(value);
+      break;
     case mps_bound_type::SI: ci.set_semi_int(); ci.set_upper_var_bound(value); break;
     default: break;
   }

@@ -16,6 +16,7 @@ import plivex.korvel as kve
 from lp_file_writer import glpsol_objective, write_free_mps
 
 VAVO = kve.algorithm_type.vavo
+DATA = os.path.join(os.path.dirname(__file__), "..", "data")
 INF = math.inf
 T = kve.var_type
 
@@ -349,6 +350,30 @@ def test_rows_without_cells_are_read_or_refused(layout, params, tmp_path):
         return
     assert status == 30 and math.isclose(objective, -3.0), log[-2000:]
     assert read.get_var_name(0) == "x" and read.get_row_name(0) == "c1"
+
+
+# Bound records on the two integer columns x and y (between the INTORG and INTEND markers) of
+# min -x - y, x + y <= side: each record replaces what an earlier one set, and SC on an integer column
+# leaves it semi-integer. (file in tests/data/repro, the values of x and of y the records leave, side,
+# the column the records name, its bounds and type as read.)
+MARKED_BOUNDS = [
+    ("sc-on-integer-column.mps", range(0, 5), [0, 3, 4, 5], 7.5, "y", (3, 5, T.semi_int)),  # not y = 3.5
+    ("up-then-bv.mps", range(0, 2), range(0, 5), 10, "x", (0, 1, "int")),  # BV last: binary
+]
+
+
+@pytest.mark.parametrize("layout, params", MPS_READERS, ids=MPS_READER_NAMES)
+@pytest.mark.parametrize("name, xs, ys, side, col, box", MARKED_BOUNDS, ids=[c[0] for c in MARKED_BOUNDS])
+def test_bound_records_on_integer_columns_apply_in_order(name, xs, ys, side, col, box, layout, params, tmp_path):
+    import csv
+    with open(os.path.join(DATA, "answers.csv")) as f:
+        recorded = {r["file"]: r["answer"] for r in csv.DictReader(f) if r["kind"] == "mip-status"}
+    optimum = min(-x - y for x in xs for y in ys if x + y <= side)
+    assert recorded["repro/" + name] == f"30 {optimum}"
+    status, objective, read, log = vavo_run(tmp_path, lp=os.path.join(DATA, "repro", name), **params)
+    assert status == 30 and math.isclose(objective, optimum), log[-2000:]
+    j = [read.get_var_name(k) for k in range(read.get_col_count())].index(col)
+    assert (read.get_lower_var_bound(j), read.get_upper_var_bound(j), norm_type(read.get_var_type(j))) == box
 
 
 LP = "min\n obj: 2 y - x\nst\n c1: x + y <= 4\n c2: x - y >= -2\nbounds\n x <= 3\nend\n"

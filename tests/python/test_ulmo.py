@@ -53,6 +53,17 @@ def test_file_and_python_storage_reach_the_known_optimum(rel, tmp_path):
     m2.stop()
 
 
+@pytest.mark.parametrize("limit, status", [("0", 30), ("1e-9", 102)])
+def test_a_time_limit_of_0_is_no_limit_and_a_positive_one_stops(limit, status, tmp_path):
+    rel = "lp/adlittle.mps.gz"
+    m = manager(tmp_path, lp=local_copy(rel, tmp_path), **{"ulmo.time_limit": limit})
+    assert m.run() == status
+    sol = m.get_lp_solution(kve.algorithm_type.ulmo)
+    if status == 30:
+        assert math.isclose(sol.get_objective_value(), answers()[rel], rel_tol=1e-6)
+    m.stop()
+
+
 @pytest.mark.parametrize("cost, status, valid, objective", [
     ((2.0, 1.0), 30, True, 2.0),
     (None, 101, None, None),  # empty objective list: the storage is not used, and no LP file is named

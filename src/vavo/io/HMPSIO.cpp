@@ -467,7 +467,9 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
         integrality[col] = HgVarType::kInteger;
         upper = v;
       } else if (type == "SC") {
-        integrality[col] = HgVarType::kSemiContinuous;
+        // SC on an integer column keeps its integrality: the column is semi-integer.
+        integrality[col] =
+            integrality[col] == HgVarType::kInteger ? HgVarType::kSemiInteger : HgVarType::kSemiContinuous;
         upper = v;
       } else if (type == "SI") {
         integrality[col] = HgVarType::kSemiInteger;

@@ -971,7 +971,9 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
                 col_field.c_str(), value);
     if (word == "SI") col_types[col] = HgVarType::kSemiInteger;
     if (word == "LI" || word == "UI") col_types[col] = HgVarType::kInteger;
-    if (word == "SC") col_types[col] = HgVarType::kSemiContinuous;
+    // SC on an integer column keeps its integrality: the column is semi-integer.
+    if (word == "SC")
+      col_types[col] = col_types[col] == HgVarType::kInteger ? HgVarType::kSemiInteger : HgVarType::kSemiContinuous;
     if (kind.sets_lower) {
       col_lower_bounds[col] = value;
       lower_seen[col] = true;
