@@ -791,6 +791,9 @@ bool compiler::parse_python_constraint() {
   for (const auto& e : mission_->errors) add_error(e);
   if (!mission_->formula || !mission_->formula->expression) {
     if (!mission_->formula && mission_->errors.empty()) add_error("the text holds no constraint expression");
+    // An analysis that gave nothing for a shape it does not read records no error of its own:
+    // without one the constraint would be left out of the result unnoticed.
+    else if (errors.empty()) add_error("the constraint text yields no formula");
     ZR_LOGLN(::zr::logs::level_type::warning, encd, "parse_python_constraint", 331, "%s",
              "Error constraint parsing: formulas is empty!");
     return false;

@@ -290,23 +290,25 @@ expr_ptr expression_analyzer::parse_comparison(P::ComparisonContext* c) {
   return inequality_formula_analyzer(target).parse(c);
 }
 
+// As the FormulaPB calls: a shape that does not fit (another operator, a chained comparison)
+// gives the empty result, and the parse of the constraint reports the formula left empty.
 expr_ptr inequality_formula_analyzer::parse(P::ComparisonContext* c) {
   if (c == nullptr) return nullptr;
-  expression_analyzer analyzer(target);
   auto node = std::make_shared<inequality>();
   if (c->EQUALS()) node->relation = ineq_kind::equal;
   else if (c->GREATER_THAN()) node->relation = ineq_kind::great;
   else if (c->LESS_THAN()) node->relation = ineq_kind::less;
-  else return analyzer.fail("unsupported comparison operator in: " + text_of(c));
-  if (c->comparison().size() != 2) return analyzer.fail("malformed comparison: " + text_of(c));
+  else return nullptr;
+  if (c->comparison().size() != 2) return nullptr;
   // a < b < c: the left operand is itself a comparison, without an expression of its own.
   P::ExprContext* left = c->comparison(0)->expr();
-  if (left == nullptr) return analyzer.fail("chained comparisons are not supported: " + text_of(c));
+  if (left == nullptr) return nullptr;
+  expression_analyzer analyzer(target);
   expr_ptr lhs = analyzer.parse_expr_formula(left);
   if (!lhs) return nullptr;
   node->children.push_back(lhs);
   P::ExprContext* right = c->comparison(1)->expr();
-  if (right == nullptr) return analyzer.fail("malformed comparison: " + text_of(c));
+  if (right == nullptr) return nullptr;
   // A right side without a value (a unary minus) leaves the bound empty; compiling reports it.
   node->bound = analyzer.solve(analyzer.parse_math(right));
   return node;
@@ -639,34 +641,31 @@ ineq_kind inequality_analyzer::get_type_ineq(P::ArgumentContext* a) {
   return ineq_kind::none;
 }
 
+// A shape that does not fit gives the empty result and records nothing here: the parse of the
+// constraint reports the formula it leaves empty.
 expr_ptr inequality_analyzer::parse_PB(antlr4::tree::ParseTree* n) {
   P::ExprContext* e = utils_analyzeer::get_first_element<P::ExprContext>(n);
-  expression_analyzer analyzer(target);
   if (e == nullptr) return nullptr;
   const auto trailers = e->trailer();
-  if (trailers.empty() || trailers[0]->DOT() != nullptr || trailers[0]->arguments() == nullptr ||
-      trailers[0]->arguments()->arglist() == nullptr || trailers[0]->arguments()->arglist()->argument().size() != 3)
-    return analyzer.fail("FormulaPB needs three arguments: " + text_of(e));
+  if (trailers.empty() || trailers[0]->arguments() == nullptr || trailers[0]->arguments()->arglist() == nullptr ||
+      trailers[0]->arguments()->arglist()->argument().size() != 3)
+    return nullptr;
   const auto args = trailers[0]->arguments()->arglist()->argument();
   for (P::ArgumentContext* a : args)
-    if (a->test().size() != 1 || a->ASSIGN() || a->STAR() || a->POWER() || a->comp_for())
-      return analyzer.fail("malformed FormulaPB argument: " + tree_text(a));
+    if (a->test().size() != 1 || a->ASSIGN() || a->STAR() || a->POWER() || a->comp_for()) return nullptr;
   // The further call is the last trailer when it is dotted; trailers between are not read.
-  std::string call;
-  P::TrailerContext* tail = trailers.size() > 1 ? trailers.back() : nullptr;
-  if (tail != nullptr && (tail->DOT() == nullptr || tail->name() == nullptr || tail->name()->getText().empty()))
-    tail = nullptr;
-  if (tail != nullptr) call = tail->name()->getText();
+  P::TrailerContext* tail = trailers.back();
+  if (tail->DOT() == nullptr || tail->name() == nullptr || tail->name()->getText().empty()) tail = nullptr;
+  const std::string call = tail != nullptr ? tail->name()->getText() : "";
+  expression_analyzer analyzer(target);
   expr_ptr lhs = analyzer.parse_expr_formula(args[0]->test(0));
-  if (!lhs) return nullptr;
   P::ExprContext* rel_expr = plain_expr(args[1]->test(0));
   if (rel_expr != nullptr && rel_expr->atom() != nullptr && rel_expr->atom()->NONE() != nullptr && rel_expr->trailer().empty()) {
     // The objective form of a target: FormulaPB(e, None, None).to_maxsat(manager, minimize). It is
     // the one text in which a weighted sum reaches the encoder (the model's weighted soft sums and
     // targets come so); read as a relation of none, their costs would be left out of the result.
     P::ExprContext* b = plain_expr(args[2]->test(0));
-    if (b == nullptr || b->atom() == nullptr || b->atom()->NONE() == nullptr || call != "to_maxsat")
-      return analyzer.fail("an objective is written FormulaPB(e, None, None).to_maxsat(manager, minimize): " + text_of(e));
+    if (!lhs || b == nullptr || b->atom() == nullptr || b->atom()->NONE() == nullptr || call != "to_maxsat") return nullptr;
     auto node = std::make_shared<objective_expr>();
     node->children.push_back(lhs);
     P::ArgumentsContext* targs = tail->arguments();
@@ -674,14 +673,16 @@ expr_ptr inequality_analyzer::parse_PB(antlr4::tree::ParseTree* n) {
     if (extra.size() >= 2) {
       const std::string flag = tree_text(extra[1]);
       if (flag == "False" || flag == "0") node->minimize = false;
-      else if (flag != "True" && flag != "1") return analyzer.fail("the minimisation flag is True or False: " + flag);
+      else if (flag != "True" && flag != "1") return nullptr;
     }
     return node;
   }
+  math_ptr bound = analyzer.parse_math_test(args[2]->test(0));
   const ineq_kind rel = get_type_ineq(args[1]);
-  if (rel == ineq_kind::none)
-    return analyzer.fail("the relation is pb.Comparator_type.LEQ, GEQ or BOTH: " + tree_text(args[1]));
-  if (tail != nullptr && call != "to_bx") return analyzer.fail("unsupported FormulaPB call ." + call);
+  bound = analyzer.solve(bound);
+  // A relation with a further call other than to_bx (.to_maxsat: an objective in the Python
+  // model) would be compiled as a hard comparison: no inequality.
+  if (rel == ineq_kind::none || !lhs || !bound || (tail != nullptr && call != "to_bx")) return nullptr;
   auto node = std::make_shared<inequality>();
   node->relation = rel;
   if (tail != nullptr) {
@@ -689,8 +690,7 @@ expr_ptr inequality_analyzer::parse_PB(antlr4::tree::ParseTree* n) {
     further->set_func_name(call);
     node->set_another_call(further);
   }
-  node->bound = analyzer.solve(analyzer.parse_math_test(args[2]->test(0)));
-  if (!node->bound) return nullptr;
+  node->bound = bound;
   node->children.push_back(lhs);
   return node;
 }

@@ -144,7 +144,8 @@ simplex_outcome simplex_engine::polish(simplex_outcome out, bool always) {
   if (!always && !(gain > 1e-9 * scale)) return out;
   polish_start start{head, pos, x};
   const int64_t keep_limit = opt.iteration_limit;
-  const int64_t cap = iter + std::max<int64_t>(1000, 10 * static_cast<int64_t>(m));
+  // The primal counts its iterations from 0.
+  const int64_t cap = std::max<int64_t>(1000, 10 * static_cast<int64_t>(m));
   if (opt.iteration_limit == 0 || cap < opt.iteration_limit) opt.iteration_limit = cap;
   price_tol.swap(tol);
   ZR_LOG(info, ulmo, "Polishing the optimum with the primal simplex at round-off tolerances (possible gain %g, objective %g).", gain, objective);

@@ -96,7 +96,10 @@ bool simplex_engine::primal_refactor(primal_state& st) {
 
 // The composite phase one: basic costs -1 / +1 for values below / above their bounds (in
 // work_y); phase two when there are none. Sets the pricing rule and its weights. False when
-// round-off has sent the basis back to phase one too often (a cycle between the phases).
+// the refactorization the steepest-edge weights need fails, or when round-off has sent the
+// basis back to phase one too often: a phase-two pivot that leaves a basic value just outside
+// its bound, undone by phase one, repeats without end (the repro cancelling-equations-lp.mps,
+// scaled).
 bool simplex_engine::primal_phase_costs(primal_state& st) {
   constexpr int max_phase_returns = 10000;
   const double ftol = opt.primal_tolerance;
@@ -237,6 +240,7 @@ bool simplex_engine::update_basis(int32_t r, int32_t q, const std::vector<double
 }
 
 simplex_outcome simplex_engine::primal() {
+  iter = 0;  // each call counts its own iterations against the limit
   method_repairs = 0;
   beta_dse = false;  // the primal's pivots leave the dual weights behind
   d_precise = false;  // and update the reduced costs
@@ -270,7 +274,9 @@ simplex_outcome simplex_engine::primal() {
     if (q < 0) {
       if (!fresh_d) {
         ZR_LOG(info, ulmo, "Primal optimal reached, double checking.");
-        st.d_valid = false;  // confirm the end with reduced costs computed afresh
+        st.d_valid = false;  // confirm the end on fresh factors and reduced costs
+        st.reason = "check";
+        st.refactor_request = true;
         continue;
       }
       if (st.phase_one) {
@@ -337,9 +343,12 @@ simplex_outcome simplex_engine::primal() {
     }
     if (step.leave < 0 && !std::isfinite(step.theta)) {
       if (!(step.theta > 0.0)) ZR_LOG(error, ulmo, "Step_length (%f) cannot be negative!", step.theta);
-      if (!st.phase_one && !fresh_d) {
+      // Updated factors or reduced costs may fake the ray: confirm it on fresh ones.
+      if (!fresh_d || lu.update_count() != 0) {
         ZR_LOG(info, ulmo, "Infinite step length, double checking...");
         st.d_valid = false;
+        st.reason = "check";
+        st.refactor_request = true;
         continue;
       }
       if (!st.phase_one) {
@@ -350,12 +359,6 @@ simplex_outcome simplex_engine::primal() {
         break;
       }
       // Phase one cannot descend without end: on fresh factors this is a numerical fault.
-      if (lu.update_count() != 0) {
-        ZR_LOG(info, ulmo, "Infinite step length, double checking...");
-        st.reason = "check";
-        st.refactor_request = true;
-        continue;
-      }
       ZR_LOG(warning, ulmo, "Unbounded feasibility problem!?");
       out = simplex_outcome::abnormal;
       break;

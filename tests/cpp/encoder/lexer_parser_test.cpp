@@ -266,6 +266,52 @@ TEST(formula_analyzer, global_constants_in_bounds) {
   }
 }
 
+// FormulaPB calls and comparisons: the relation word, the further call and the bound of the
+// shapes that fit; a shape that does not fit gives nothing and records no error of the mission
+// (the constraint's parse reports the empty formula).
+TEST(formula_analyzer, formulapb_calls_and_comparisons) {
+  using P = antlr_pp::TParser2;
+  using K = zr::enc::ineq_kind;
+  auto dict = std::make_shared<zr::enc::var_dictionary>();
+  std::string error;
+  ASSERT_TRUE(dict->add("x", {3}, error));
+  const struct {
+    const char* text;
+    K relation;
+    const char* call;  // the further call, "" for none
+  } fits[] = {
+      {"FormulaPB(x[0] + x[1], pb.Comparator_type.LEQ, 1).to_bx(manager)", K::leq, "to_bx"},
+      {"FormulaPB(x[0], pb.BOTH, 1)", K::equal, ""},
+      {"FormulaPB(x[0], pb.GEQ, 1)", K::geq, ""},
+      {"(x[0] + x[1] == 1)", K::equal, ""},
+  };
+  for (const auto& c : fits) {
+    zr::enc::mission m(nullptr, nullptr);
+    m.var_dict = dict;
+    parsed_text t(std::string(c.text) + "\n");
+    const zr::enc::expr_ptr e = zr::enc::formula_analyzer(&m).parse_formula(t.first<P::StmtContext>());
+    ASSERT_TRUE(e && e->cast_inequality()) << c.text;
+    const zr::enc::inequality* q = e->cast_inequality();
+    EXPECT_EQ(q->relation, c.relation) << c.text;
+    EXPECT_EQ(q->children.size(), 1u) << c.text;
+    ASSERT_TRUE(q->bound) << c.text;
+    EXPECT_EQ(q->bound->to_text(), "1") << c.text;
+    const zr::enc::expr_ptr call = q->get_another_call();
+    EXPECT_EQ(call ? call->cast_operation_expr()->func_name : std::string(), c.call) << c.text;
+    EXPECT_TRUE(m.errors.empty()) << c.text;
+  }
+  for (const char* text : {"FormulaPB(x[0], pb.leq, 1)", "FormulaPB(x[0], bx.LEQ, 1)", "FormulaPB(x[0], pb.LEQ)",
+                           "FormulaPB(x[0], pb.LEQ(), 1)", "FormulaPB(x[0], None, None).to_maxsat(manager, 2)",
+                           "FormulaPB(x[0], pb.LEQ, 1).to_maxsat(manager, True)", "(x[0] <= 1)",
+                           "(x[0] != 1)", "(x[0] < x[1] < 1)", "bx.or_s([x[0], (x[1] >= 1)])"}) {
+    zr::enc::mission m(nullptr, nullptr);
+    m.var_dict = dict;
+    parsed_text t(std::string(text) + "\n");
+    EXPECT_FALSE(zr::enc::formula_analyzer(&m).parse_formula(t.first<P::StmtContext>())) << text;
+    EXPECT_TRUE(m.errors.empty()) << text << ": " << (m.errors.empty() ? "" : m.errors[0]);
+  }
+}
+
 // The nesting of a text: open brackets and blocks, open unary operators and powers, and the
 // generator and keyword levels of a bracket level; flat chains add nothing.
 TEST(parser, nesting_of_texts) {

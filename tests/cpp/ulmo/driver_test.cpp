@@ -172,6 +172,120 @@ TEST(UlmoDriver, ShortfallOfExactlyTheToleranceEndsPhaseOneFeasible) {
   EXPECT_GE(r.x[0] - r.x[1], 0.0);
 }
 
+// The primal's double checks run on fresh factors and log a "check" line: at the optimum of
+// share2b, and at a ray met right after phase one, whose pivot left the factors updated (min
+// -x - y with x - y >= 1, x, y >= 0: x = 1 + t, y = t descends without end). The ray is checked
+// against the rows and the costs.
+TEST(UlmoDriver, PrimalDoubleChecksRefactorize) {
+  zr::base_factory m;
+  ASSERT_TRUE(m.init({{"c", "(no)"}, {"log_file_enable", "false"}, {"log_console_output_level", "info"}}));
+  auto storage = ulmo_test::load_shared("lp/share2b.mps.gz");
+  ASSERT_TRUE(storage);
+  zr::ulmo::storage_problem sp;
+  std::string err;
+  ASSERT_TRUE(zr::ulmo::build_problem(*storage, sp, err)) << err;
+  const struct {
+    const char* name;
+    lp_problem p;
+    simplex_outcome expected;
+    const char* announce;
+  } cases[] = {
+      {"optimum", sp.problem, simplex_outcome::optimal, "Primal optimal reached, double checking."},
+      {"ray", one_row(1, -1, {-1, -1}, {0, 0}, {inf, inf}, 1, inf), simplex_outcome::unbounded,
+       "Infinite step length, double checking..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    simplex_options o;
+    o.dual = false;
+    o.scaling = false;
+    o.display_frequency = 1;
+    rt_test::stdout_capture cap;
+    const auto r = zr::ulmo::solve_lp(c.p, o);
+    const auto lines = cap.lines();
+    cap.restore();
+    ASSERT_EQ(r.outcome, c.expected);
+    size_t at = lines.size();
+    for (size_t i = 0; i < lines.size() && at == lines.size(); ++i)
+      if (lines[i].find(c.announce) != std::string::npos) at = i;
+    ASSERT_LT(at, lines.size());
+    bool checked = false;
+    for (size_t i = at + 1; i < lines.size() && !checked; ++i)
+      checked = lines[i].find("prim-") != std::string::npos && lines[i].find("| check") != std::string::npos;
+    EXPECT_TRUE(checked);
+    if (c.expected == simplex_outcome::unbounded) {
+      ASSERT_EQ(r.ray.size(), 2u);
+      EXPECT_GE(r.ray[0], 0.0);
+      EXPECT_GE(r.ray[1], 0.0);
+      EXPECT_GE(r.ray[0] - r.ray[1], -1e-12);
+      EXPECT_LT(-r.ray[0] - r.ray[1], 0.0);
+    }
+  }
+}
+
+// Each primal call counts its own iterations: the polish after a dual solve of share2b starts its
+// table at iteration 0, not at the dual's count.
+TEST(UlmoDriver, PrimalCountsItsIterationsFromZero) {
+  zr::base_factory m;
+  ASSERT_TRUE(m.init({{"c", "(no)"}, {"log_file_enable", "false"}, {"log_console_output_level", "info"}}));
+  auto storage = ulmo_test::load_shared("lp/share2b.mps.gz");
+  ASSERT_TRUE(storage);
+  zr::ulmo::storage_problem sp;
+  std::string err;
+  ASSERT_TRUE(zr::ulmo::build_problem(*storage, sp, err)) << err;
+  simplex_options o;
+  o.dual = true;
+  o.scaling = false;
+  o.display_frequency = 1;
+  zr::ulmo::engine_internal::simplex_engine s(sp.problem, o, std::chrono::steady_clock::now());
+  rt_test::stdout_capture cap;
+  const auto r = s.run();
+  ASSERT_EQ(r.outcome, simplex_outcome::optimal);
+  ASSERT_GT(r.dual_phase_one_iterations + r.dual_phase_two_iterations, 0);
+  const auto polished = s.run_polish();
+  const auto lines = cap.lines();
+  cap.restore();
+  EXPECT_EQ(polished.outcome, simplex_outcome::optimal);
+  size_t at = lines.size();
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find("Polishing the optimum with the primal simplex") != std::string::npos) at = i;
+  ASSERT_LT(at, lines.size());
+  std::string first;
+  for (size_t i = at + 1; i < lines.size() && first.empty(); ++i)
+    if (lines[i].find("prim-") != std::string::npos) first = lines[i];
+  EXPECT_NE(first.find("|         0 "), std::string::npos) << first;
+}
+
+// The primal with scaling on the repro cancelling-equations-lp.mps: once phase one is done, each
+// phase-two pivot (x2 leaves, x0 enters) leaves a basic value just outside its bound and phase
+// one pivots back, again and again. The returns to phase one are counted and end the run long
+// before the iteration limit (which, at its default of 1e9, would take minutes).
+TEST(UlmoDriver, ReturnsToPhaseOneEndAPrimalThatCyclesBetweenThePhases) {
+  zr::base_factory m;
+  ASSERT_TRUE(m.init({{"c", "(no)"},
+                      {"log_file_enable", "false"},
+                      {"log_console_output_level", "info"},
+                      {"ulmo.use_dual_simplex", "false"},
+                      {"ulmo.use_scaling", "true"},
+                      {"ulmo.iteration_limit", "1000000"}}));
+  zr::ulmo::simplex_solver s;
+  ASSERT_TRUE(s.init());
+  auto storage = ulmo_test::load_shared("repro/cancelling-equations-lp.mps");
+  ASSERT_TRUE(storage);
+  ASSERT_TRUE(s.load_from_storage(storage));
+  rt_test::stdout_capture cap;
+  const zr::result_status st = s.solve();
+  const auto lines = cap.lines();
+  cap.restore();
+  EXPECT_TRUE(rt_test::contains(lines, "Primal: phase one re-entered 10001 times"));
+  EXPECT_NE(s.result.outcome, simplex_outcome::iteration_limit);
+  // A refusal, or an optimum no worse than the exact maximum -1050000002215600000009 / 120000000202400000000.
+  if (st == zr::result_status::optimum)
+    EXPECT_GE(zr::ulmo::storage_objective(s.problem, s.result), -8.750000003705 - 1e-8);
+  else
+    EXPECT_EQ(st, zr::result_status::error);
+}
+
 }  // namespace
 
 }  // namespace ulmo_driver_test
