@@ -21,9 +21,13 @@ void SimplexBasis::clear() {
 }
 
 void SimplexBasis::setup(int num_col, int num_row) {
+  hash = 0;
   basicIndex_.resize(num_row);
   nonbasicFlag_.resize(num_col + num_row);
   nonbasicMove_.resize(num_col + num_row);
+  debug_id = -1;
+  debug_update_count = -1;
+  debug_origin_name = "None";
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -207,7 +207,7 @@ void SimplexDataK::putBacktrackingBasis(const std::vector<int>& basic_index) {
   info_.backtracking_basis.basicIndex_ = basic_index;
   info_.backtracking_costs_shifted = info_.costs_shifted;
   info_.backtracking_costs_perturbed = info_.costs_perturbed;
-  info_.backtracking_bounds_shifted = 0;
+  info_.backtracking_bounds_shifted = info_.bounds_shifted;
   info_.backtracking_bounds_perturbed = info_.bounds_perturbed;
   info_.backtrackingWorkShift_ = info_.workShift_;
   scattered_dual_edge_weight_.resize(nt);
@@ -220,6 +220,7 @@ bool SimplexDataK::getBacktrackingBasis() {
   basis_ = info_.backtracking_basis;
   info_.costs_shifted = info_.backtracking_costs_shifted != 0;
   info_.costs_perturbed = info_.backtracking_costs_perturbed != 0;
+  info_.bounds_shifted = info_.backtracking_bounds_shifted != 0;
   info_.bounds_perturbed = info_.backtracking_bounds_perturbed != 0;
   info_.workShift_ = info_.backtrackingWorkShift_;
   scattered_dual_edge_weight_.resize(nt);
