@@ -367,8 +367,10 @@ bool cd_solver::add(int lit) {
   try {
     res = external->add(lit);
   } catch (const std::bad_alloc&) {
-    ZR_LOG(error, cdst, "Memory allocation failed while adding literal %d", lit);
+    // marked before the line is logged: the line needs memory too
+    out_of_memory = true;
     external->input_error = true;  // the formula is incomplete: no answer may come from it
+    ZR_LOG(error, cdst, "Memory allocation failed while adding literal %d", lit);
     res = false;
   }
   clause_open = lit != 0;

@@ -54,6 +54,9 @@ class cd_solver {
   // Set when an incremental DIMACS input was read; its cubes in file order, each closed by 0.
   bool incremental = false;
   std::vector<int> cubes;
+  // Set when storing a literal ran out of memory: the formula is incomplete, and a caller with
+  // more of it to add knows there is no room for the rest.
+  bool out_of_memory = false;
   profile_system profile;
 
   bool init_memory();

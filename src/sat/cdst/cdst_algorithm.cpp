@@ -180,11 +180,23 @@ int cdst_algorithm_impl::app_main() {
     if (solver) solver->witness_data = witness_data;
     return run();
   } catch (const std::bad_alloc&) {
+    return memory_failure();
+  }
+}
+
+int cdst_algorithm_impl::memory_failure() {
+  // The solver holds what the run could allocate, and its state after a failed allocation is
+  // unknown: it goes first, so that the line and the empty record below find memory again.
+  propagator.reset();
+  solver.reset();
+  witness_data.reset();
+  try {
     ZR_LOGF(error, cdst, "app_main", "Memory allocation failed during the CDST run.");
     witness_data = std::make_shared<zr::wit::witness_data>();
-    if (solver) solver->witness_data = witness_data;
-    return stop_with_error();
+  } catch (const std::bad_alloc&) {
+    // the status alone tells the failure
   }
+  return stop_with_error();
 }
 
 int cdst_algorithm_impl::run() {
@@ -243,7 +255,8 @@ int cdst_algorithm_impl::run() {
   if (!solver->reserve_clauses(static_cast<int64_t>(std::min<uint64_t>(storage->get_clause_count(), UINT32_MAX))))
     return stop_with_error();
   solver->reserve_watches(input.data(), input.size());
-  for (int lit : input) solver->add(lit);  // a refused literal makes the solve answer 101
+  for (int lit : input)  // a refused literal makes the solve answer 101
+    if (!solver->add(lit) && solver->out_of_memory) throw std::bad_alloc();  // nor can the rest be stored
   // 9. Preferred phases.
   if (get_bool(opt::prefatory_use) && storage->get_prefatory_size() != 0) {
     std::vector<int> phases(storage->get_prefatory_set().begin(), storage->get_prefatory_set().end());

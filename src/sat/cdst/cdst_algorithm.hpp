@@ -56,6 +56,8 @@ class cdst_algorithm_impl final : public zr::algorithm_general {
  private:
   int run();
   int stop_with_error();
+  // Ends a run that ran out of memory: the solver is released, the failure logged, status 101.
+  int memory_failure();
   // Loads the storage's linear constraints into a new propagator (false: refused input).
   bool attach_propagator(const std::shared_ptr<zr::sat::cnf_storage>& storage);
   void section(const char* title) const;

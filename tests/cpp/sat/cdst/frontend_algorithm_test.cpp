@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "../../runtime/runtime_test_util.hpp"
 #include "common/cnf_oracle.hpp"
 #include "common/memory_cap.hpp"
 #include "common/test_files.hpp"
@@ -352,5 +354,44 @@ TEST(cdst_frontend_algorithm, linear_constraints_through_the_propagator) {
 }
 
 }  // namespace
+
+// 1.5 million clauses over 200000 variables: the storage takes 24 MB, the solver's copy of it
+// (clause records, watches, variable tables) several times that. In a child capped 16 or 48 MB
+// above what it uses the copy cannot be made: the run must end as a logged error with status
+// 101, never as an exception out of the manager.
+TEST(cdst_frontend_algorithm, formula_too_big_for_the_memory_left_is_an_error) {
+  if (memory_cap::sanitized) GTEST_SKIP() << "the sanitizer reserves more address space than the cap";
+  auto storage = std::make_shared<zr::sat::cnf_storage>();
+  const int vars = 200000, clauses = 1500000;
+  std::mt19937 rng(11);
+  for (int c = 0; c < clauses; ++c) {
+    for (int j = 0; j < 3; ++j) {
+      const int v = static_cast<int>(rng() % vars) + 1;
+      storage->add_int(rng() % 2 ? v : -v);
+    }
+    storage->add_int(0);
+  }
+  storage->set_variable_count(vars);
+  storage->set_clause_count(clauses);
+  storage->set_model_name("big");
+  storage->set_cleaning_clauses(false);
+  for (const unsigned long mb : {16ul, 48ul}) {
+    rt_test::stdout_capture log;  // the child inherits it
+    const int code = memory_cap::run_capped(mb << 20, [&storage] {
+      cdst_only_factory m;
+      auto p = base_params();
+      p["log_console_enable"] = "true";
+      if (!m.init(p)) return 92;
+      m.set_input_cnf_storage(storage);
+      const int status = m.run();
+      auto w = m.get_witness_data(algorithm_type::cdst);
+      return w && w->get_res_status() == zr::result_status::sat ? 93 : status;
+    });
+    const std::string text = log.text();
+    log.restore();
+    EXPECT_EQ(code, 101) << mb << " MB; 3: exception, 93: a witness, -1: killed";
+    EXPECT_NE(text.find("{ERROR}|[cdst] Memory allocation failed during the CDST run."), std::string::npos) << mb;
+  }
+}
 
 }  // namespace sat_cdst_frontend_algorithm_test
