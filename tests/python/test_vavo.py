@@ -300,15 +300,11 @@ def test_unusable_start_and_output_files_end_with_an_error(tmp_path):
     blocked = str(tmp_path / "garbage.bas" / "folder")
     for settings in [{"vavo.read_basis_file": missing}, {"vavo.read_basis_file": garbage},
                      {"vavo.read_solution_file": missing}, {"vavo.write_basis_file": missing},
-                     {"vavo.write_presolved_model_file": missing + ".mps"}, {"vavo.write_solution_dir": blocked}]:
+                     {"vavo.write_presolved_model_file": missing + ".mps"}, {"vavo.write_solution_dir": blocked},
+                     {"vavo.saving_statistics": "true", "vavo.statistics_dir": blocked}]:
         m = manager(tmp_path, lp=path, **settings)
         assert m.run() == 101, settings
         m.stop()
-    # A statistics folder that cannot be made (its making raises an error) costs the file, not the run.
-    m = manager(tmp_path, lp=path, **{"vavo.saving_statistics": "true", "vavo.statistics_dir": blocked})
-    assert m.run() == 30
-    assert m.get_lp_solution(VAVO).is_valid()
-    m.stop()
 
 
 def model_data(storage):

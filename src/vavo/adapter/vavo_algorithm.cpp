@@ -878,11 +878,7 @@ bool vavo_algorithm_impl::save_vavo_statistics() {
     // The file is named after the input model's record, which the file reader fills only when the
     // core statistics switch is on.
     if (lp_storage && !prof->get_stat("input_model").valid) lp_storage->save_input_statistics();
-    // A folder that cannot be made raises a filesystem error: the run's answer stands without the file.
-    if (!written_without_exception([&] { return prof->save_to_file(dir, param_string(pid::statistics_prefix), unit); })) {
-      ZR_LOG(error, vavo, "Unable to write the statistics file of <%s> into folder <%s>", unit, dir);
-      return false;
-    }
+    prof->save_to_file(dir, param_string(pid::statistics_prefix), unit);
   }
   return true;
 }
