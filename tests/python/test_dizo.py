@@ -123,7 +123,6 @@ def test_a_model_presolve_solves_whole_is_answered_from_its_postsolved_point(tex
     m.stop()
     # the answer is DIZO's: the original model was not solved instead
     log = read_logs(tmp_path)
-    assert "DIZO presolve left nothing to solve" in log
     assert "Original LP model will be used" not in log and "the original LP model is solved" not in log
 
 

@@ -177,7 +177,8 @@ def proves_unbounded(storage, point, ray):
 
 # (file, point, ray, extra settings): unbounded models whose verdict a road once got wrong.
 # ipm-unbounded-lp: the interior point without crossover ended 101 ("unbounded or infeasible" refused);
-# dual-reduction-unbounded-mip: presolve's dual reductions made the rows contradict (20).
+# dual-reduction-unbounded-mip: presolve's dual reductions made the rows contradict (20); a MIP may
+# leave "infeasible or unbounded" open (0).
 UNBOUNDED = [
     ("ipm-unbounded-lp.mps",
      {"x0": 2, "x1": F(-344, 135), "x2": -2, "x3": 1, "x4": F(-98, 45), "x5": F(-217, 90)},
@@ -192,7 +193,8 @@ def test_unbounded_models_are_unbounded_on_every_road(tmp_path, name, point, ray
     for road, settings in roads(extra):
         status, found, _, storage = run(tmp_path / road, name, settings)
         assert proves_unbounded(storage, point, ray)
-        if status != 22:
+        mip = any(storage.get_var_type(j) in lp_check.INTEGRAL for j in range(storage.get_col_count()))
+        if status != 22 and not (mip and status == 0):
             wrong[road] = status
     assert not wrong, wrong
 

@@ -406,7 +406,8 @@ def test_small_models_at_the_edges_agree_with_serial_vavo(tmp_path):
             m.stop()
         assert statuses[1] == statuses[0], (name, statuses)
         if name == "unbounded":  # from (0, 0) along (1, 1) the row stays at 0 and the objective falls by 2
-            assert statuses == [22, 22], statuses
+            # unbounded, or "infeasible or unbounded" left open (0), which a MIP may end with; never 20
+            assert statuses in ([22, 22], [0, 0]), statuses
         if statuses[0] == 30:
             assert within_gap(objectives[1], objectives[0]), (name, objectives)
 

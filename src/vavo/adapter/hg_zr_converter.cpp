@@ -137,22 +137,25 @@ bool hg_zr_converter::read_hg_model_from_lp_model(const zr::lp::lp_model& model,
     vavo::HgHessian& h = hg_model.hessian_;
     h.dim_ = n;
     h.format_ = vavo::HessianFormat::kTriangular;
+    const size_t q = quad.get_cell_count();
     h.start_.assign(n + 1, 0);
-    h.index_.clear();
-    h.value_.clear();
+    h.index_.assign(q, 0);
+    h.value_.assign(q, 0.0);
+    size_t written = 0;
     for (int c = 0; c < n; c++) {
-      h.start_[c] = static_cast<int>(h.index_.size());
+      h.start_[c] = static_cast<int>(std::min(written, q));
       if (static_cast<size_t>(c) >= quad.columns.size()) continue;
       for (const auto& cell : quad.columns[c].cells) {
-        h.index_.push_back(static_cast<int>(cell.row));
-        h.value_.push_back(static_cast<int>(cell.row) == c ? 2 * cell.value : cell.value);
+        if (written < q) {
+          h.index_[written] = static_cast<int>(cell.row);
+          h.value_[written] = static_cast<int>(cell.row) == c ? 2 * cell.value : cell.value;
+        }
+        ++written;
       }
     }
-    const size_t written = h.index_.size();
-    if (written != quad.get_cell_count())
-      ZR_LOG(warning, vavo, "HG-ZR converter: Quadratic cell count (%zd) != last index (%zd)", quad.get_cell_count(),
-             written);
-    h.start_[n] = static_cast<int>(written);
+    if (written != q)
+      ZR_LOG(warning, vavo, "HG-ZR converter: Quadratic cell count (%zd) != last index (%zd)", q, written);
+    h.start_[n] = static_cast<int>(q);
   }
   return true;
 }
@@ -188,6 +191,12 @@ bool hg_zr_converter::convert_to_lp_model(const vavo::HgModel& hg_model, zr::lp:
   }
   for (int i = 0; i < m; i++)
     storage->add_row(row_name(i).c_str(), zr::lp::ineq_type::unknown, lp.row_lower_[i], lp.row_upper_[i]);
+  vavo::HgSparseMatrix a = lp.a_matrix_;
+  a.ensureColwise();
+  double smallest = zr::lp::c_infinity, largest = -zr::lp::c_infinity;
+  if (a.start_.size() > static_cast<size_t>(a.num_col_)) a.range(smallest, largest);
+  storage->set_variable_min(smallest);
+  storage->set_variable_max(largest);
   storage->create_ineq_type_by_borders();
   const vavo::HgHessian& h = hg_model.hessian_;
   if (h.dim_ != 0 && h.dim_ != n) {
@@ -212,8 +221,6 @@ bool hg_zr_converter::convert_to_lp_model(const vavo::HgModel& hg_model, zr::lp:
       ZR_LOG(warning, vavo, "HG-ZR converter: input Hg quadratic cells (%d) != LP storage non-zero cells (%d)",
              accepted, static_cast<int>(storage->get_objective_quad_count()));
   }
-  vavo::HgSparseMatrix a = lp.a_matrix_;
-  a.ensureColwise();
   if (m == 0) {
     // Held with a free row of its own: a framework model has rows.
     storage->validate_data();

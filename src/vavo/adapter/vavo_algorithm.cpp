@@ -445,13 +445,6 @@ bool vavo_algorithm_impl::presolve() {
                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                  std::chrono::duration<double>(left));
   }
-  // A storage may leave its last columns out of the objective (their costs are 0): the presolve
-  // problem takes one coefficient per column, and refused the shorter objective with an error.
-  if (lp_model->get_objective_vector().size() < lp_model->get_cols()) {
-    zr::lp::lp_model::vector_type costs = lp_model->get_objective_vector();
-    costs.resize(lp_model->get_cols(), 0.0);
-    lp_model->set_objective_vector(costs);
-  }
   dizo_wrapper->load_from_lp_model(lp_model);
   zr::events::timer step;
   step.start();
@@ -463,12 +456,6 @@ bool vavo_algorithm_impl::presolve() {
            solve_model->get_storage() ? solve_model->get_storage()->to_string_ex() : std::string());
     return true;
   }
-  if (dizo_wrapper->reduced_to_nothing()) {
-    ZR_LOG(notice, vavo, "DIZO presolve left nothing to solve. Presolve duration = %s",
-           zr::events::timer::get_flex(step.elapsed()));
-    return false;
-  }
-  // The original model is solved instead.
   ZR_LOG(error, vavo, "DIZO presolve failed. Presolve duration = %s", zr::events::timer::get_flex(step.elapsed()));
   return false;
 }
@@ -794,23 +781,9 @@ bool vavo_algorithm_impl::solve() {
       pm->set_int64(pid::pmip_threads, cores);
     }
     // The controller writes the final point and its figures into the model it is given.
-    try {
-      if (!pm_controller->init(pmip_work_desc())) {
-        status = zr::result_status::error;
-      } else {
-        pm_controller->set_model(solve_model);
-        status = pm_controller->optimize();
-      }
-    } catch (const std::exception& e) {
-      ZR_LOG(error, vavo, "Parallel MIP run stopped by an exception: %s", e.what());
-      status = zr::result_status::error;
-    }
-    if (pm_controller->open_infeasible_or_unbounded())
-      settle_infeasible_or_unbounded();
-    else if (pm_controller->open_bound_reached())
-      settle_bound_reached();
-    else if (status == zr::result_status::unbounded)
-      settle_unbounded_mip(solve_model->get_solution().is_valid() ? &solve_model->get_solution() : nullptr);
+    pm_controller->init(pmip_work_desc());
+    pm_controller->set_model(solve_model);
+    status = pm_controller->optimize();
     result = status == zr::result_status::optimum || status == zr::result_status::timeout ||
              status == zr::result_status::sat;
     log_solution_line(presolved, step);
@@ -864,94 +837,8 @@ bool vavo_algorithm_impl::solve() {
   info.solve_gap = vavo_wrapper.get_last_info().solve_gap;
   info.dual_bound = vavo_wrapper.get_last_info().dual_bound;
   info.total_iterations = vavo_wrapper.get_last_info().total_iterations;
-  const int model_status = vavo_wrapper.get_model_status();
-  if (model_status == static_cast<int>(vavo::HgModelStatus::kUnboundedOrInfeasible))
-    settle_infeasible_or_unbounded();
-  else if (model_status == static_cast<int>(vavo::HgModelStatus::kObjectiveBound) && !vavo_wrapper.has_last_solution())
-    settle_bound_reached();
-  else if (model_status == static_cast<int>(vavo::HgModelStatus::kUnbounded) && vavo_wrapper.is_mip_model())
-    settle_unbounded_mip(vavo_wrapper.has_last_solution() ? &vavo_wrapper.get_last_solution() : nullptr);
   log_solution_line(presolved, step);
   return result;
-}
-
-int vavo_algorithm_impl::feasibility_of_solve_model() {
-  zr::lp::lp_model rows_only(*solve_model);
-  rows_only.set_to_zero_objective_vector();
-  rows_only.clear_objective_quad();
-  linhg::vavo_wrapper probe;
-  if (!probe.init(false) || !probe.get_solver()) return -1;
-  probe.set_solver_name("VAVO_F");
-  probe.get_solver()->setOptionValue("objective_bound", vavo::kHgInf);
-  const double limit = param_double(pid::time_limit, 1e300);
-  if (limit < 1e300)
-    probe.set_time_limit(std::max(0.0, limit - static_cast<double>(run_timer.elapsed()) / 1e6));
-  if (!probe.set_model_from_lp_model(rows_only)) return -1;
-  probe.do_solve();
-  const int s = probe.get_model_status();
-  if (s == static_cast<int>(vavo::HgModelStatus::kInfeasible)) return 0;
-  if (s != static_cast<int>(vavo::HgModelStatus::kOptimal) || !probe.has_last_solution()) return -1;
-  // A point proves feasibility only when it meets the rows in the user's units.
-  std::string why;
-  if (point_meets_model(rows_only, probe.get_last_solution(), param_double(pid::mip_feasibility_tolerance, 1e-6),
-                        true, why, true))
-    return 1;
-  ZR_LOG(notice, vavo, "Model <%s>: the point of its zero-objective solve breaks it (%s): no proof of feasibility.",
-         lp_file_name, why);
-  return -1;
-}
-
-// The solver proved that the model is infeasible or unbounded without telling which: with no point
-// at all it is infeasible, with one it is unbounded.
-void vavo_algorithm_impl::settle_infeasible_or_unbounded() {
-  if (param_bool(pid::allow_unbounded_or_infeasible, false)) {
-    ZR_LOG(notice, vavo,
-           "Model <%s> is infeasible or unbounded; left undecided as vavo.allow_unbounded_or_infeasible asks.",
-           lp_file_name);
-    return;
-  }
-  const int feasible = feasibility_of_solve_model();
-  static const char* const verdicts[] = {"undecided", "no point exists, so it is infeasible",
-                                         "a point exists, so it is unbounded"};
-  status = feasible == 1   ? zr::result_status::unbounded
-           : feasible == 0 ? zr::result_status::unsat
-                           : zr::result_status::unknown;
-  ZR_LOG(notice, vavo, "Model <%s> is infeasible or unbounded; a solve of its rows with a zero objective decides: %s (%d).",
-         lp_file_name, verdicts[feasible + 1], static_cast<int>(status));
-  solve_model->solution_info().result_status = status;
-}
-
-// A MIP is unbounded only when it has a point: the search's incumbent may meet the rows only within
-// its scaled tolerance (7e11 x0 - 7e11 x1 + 6 x2 = -9 has no integer point, yet its relaxation's ray
-// and such an incumbent ended unbounded).
-void vavo_algorithm_impl::settle_unbounded_mip(const zr::lp::lp_solution* point) {
-  if (point != nullptr) {
-    std::string why;
-    if (point_meets_model(*solve_model, *point, param_double(pid::mip_feasibility_tolerance, 1e-6), true, why,
-                          true))
-      return;
-  }
-  const int feasible = feasibility_of_solve_model();
-  if (feasible == 1) return;
-  static const char* const verdicts[] = {"undecided", "no point exists, so it is infeasible"};
-  status = feasible == 0 ? zr::result_status::unsat : zr::result_status::unknown;
-  ZR_LOG(notice, vavo, "Model <%s>: the search ended unbounded without a point that meets it; a solve of its rows "
-         "with a zero objective decides: %s (%d).", lp_file_name, verdicts[feasible + 1], static_cast<int>(status));
-  solve_model->solution_info().result_status = status;
-}
-
-// No point lies below vavo.objective_bound: that says nothing of the points above it, unless there
-// are none at all.
-void vavo_algorithm_impl::settle_bound_reached() {
-  const int feasible = feasibility_of_solve_model();
-  static const char* const verdicts[] = {"undecided", "no point exists, so it is infeasible",
-                                         "points exist above the bound"};
-  status = feasible == 0 ? zr::result_status::unsat : zr::result_status::timeout;
-  ZR_LOG(notice, vavo,
-         "Model <%s> has no point below vavo.objective_bound (%g); a solve of its rows with a zero objective and no "
-         "bound decides: %s (%d).",
-         lp_file_name, param_double(pid::objective_bound, 1e300), verdicts[feasible + 1], static_cast<int>(status));
-  solve_model->solution_info().result_status = status;
 }
 
 void vavo_algorithm_impl::log_solution_line(bool presolved, zr::events::timer& step) const {
@@ -991,12 +878,7 @@ bool vavo_algorithm_impl::save_vavo_statistics() {
     // The file is named after the input model's record, which the file reader fills only when the
     // core statistics switch is on.
     if (lp_storage && !prof->get_stat("input_model").valid) lp_storage->save_input_statistics();
-    if (!written_without_exception([&] { return prof->save_to_file(dir, param_string(pid::statistics_prefix), unit); })) {
-      ZR_LOG(error, vavo, "Unable to write the statistics file of <%s> into folder <%s>", unit, dir);
-      status = zr::result_status::error;
-      lp_model->solution_info().result_status = status;
-      return false;
-    }
+    prof->save_to_file(dir, param_string(pid::statistics_prefix), unit);
   }
   return true;
 }

@@ -48,16 +48,6 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   // point replace the run's.
   bool solve_again_strictly(bool mip, bool strict = true);
   bool save_vavo_statistics();
-  // Verdicts the solvers left open, decided by feasibility_of_solve_model: "infeasible or
-  // unbounded" becomes 20 or 22; a reached objective bound without a point stays 102 unless no
-  // point exists at all (20). Each sets the result status and the model's solution information.
-  void settle_infeasible_or_unbounded();
-  void settle_bound_reached();
-  // An unbounded MIP without a point that meets it: 22 stays when a point exists, else 20 or 0.
-  void settle_unbounded_mip(const zr::lp::lp_solution* point);
-  // The rows, bounds and integrality of solve_model with a zero objective and no objective bound:
-  // 1 when a point exists, 0 when none does, -1 when the solve decided neither.
-  int feasibility_of_solve_model();
   // The step's closing line: the solved model's point and objective; stops the step timer.
   void log_solution_line(bool presolved, zr::events::timer& step) const;
 

@@ -271,9 +271,10 @@ HgStatus solveUnconstrainedLp(const HgOptions& options, const HgLp& lp, HgModelS
 
 namespace {
 
-// Infeasibilities of the simplex point measured on the unscaled LP.
-void getUnscaledInfeasibilities(const HgOptions& options, const HgLp& lp, const HgSolution& solution,
-                                const HgBasis& basis, HgInfo& info) {
+// Infeasibilities of the simplex point measured on the unscaled LP: the engine's working values
+// and reduced costs taken back through the scale factors.
+void getUnscaledInfeasibilities(const HgOptions& options, const HgScale& scale, const SimplexBasis& basis,
+                                const HgSimplexInfo& simplex_info, HgInfo& info) {
   const double tp = options.primal_feasibility_tolerance, td = options.dual_feasibility_tolerance;
   info.num_primal_infeasibilities = 0;
   info.max_primal_infeasibility = 0;
@@ -281,33 +282,35 @@ void getUnscaledInfeasibilities(const HgOptions& options, const HgLp& lp, const 
   info.num_dual_infeasibilities = 0;
   info.max_dual_infeasibility = 0;
   info.sum_dual_infeasibilities = 0;
-  const double sense = static_cast<double>(static_cast<int>(lp.sense_));
-  for (int v = 0; v < lp.num_col_ + lp.num_row_; v++) {
-    const bool is_col = v < lp.num_col_;
-    const int i = is_col ? v : v - lp.num_col_;
-    const double x = is_col ? solution.col_value[i] : solution.row_value[i];
-    const double l = is_col ? lp.col_lower_[i] : lp.row_lower_[i];
-    const double u = is_col ? lp.col_upper_[i] : lp.row_upper_[i];
-    const double pi = x < l - tp ? l - x : x > u + tp ? x - u : 0.0;
+  const int nc = scale.num_col, nr = scale.num_row;
+  auto col_scale = [&](int j) { return j < static_cast<int>(scale.col.size()) ? scale.col[j] : 1.0; };
+  auto row_scale = [&](int i) { return i < static_cast<int>(scale.row.size()) ? scale.row[i] : 1.0; };
+  for (int v = 0; v < nc + nr; v++) {
+    if (basis.nonbasicFlag_[v] == kNonbasicFlagFalse) continue;
+    const double lower = simplex_info.workLower_[v], upper = simplex_info.workUpper_[v];
+    if (lower == upper) continue;
+    const double f = v < nc ? scale.cost / col_scale(v) : scale.cost * row_scale(v - nc);
+    const double d = simplex_info.workDual_[v] * f;
+    const double di = lower == -kHgInf && upper == kHgInf ? std::fabs(d) : -d * basis.nonbasicMove_[v];
+    if (di > 0) {
+      if (di >= td) info.num_dual_infeasibilities++;
+      info.max_dual_infeasibility = std::max(info.max_dual_infeasibility, di);
+      info.sum_dual_infeasibilities += di;
+    }
+  }
+  for (int i = 0; i < nr; i++) {
+    const int v = basis.basicIndex_[i];
+    const double g = v < nc ? col_scale(v) : 1.0 / row_scale(v - nc);
+    const double lower = simplex_info.baseLower_[i] * g, value = simplex_info.baseValue_[i] * g,
+                 upper = simplex_info.baseUpper_[i] * g;
+    const double pi = lower - tp > value ? lower - value : value > upper + tp ? value - upper : 0.0;
     if (pi > 0) {
       info.num_primal_infeasibilities++;
       info.max_primal_infeasibility = std::max(info.max_primal_infeasibility, pi);
       info.sum_primal_infeasibilities += pi;
     }
-    const HgBasisStatus status = is_col ? basis.col_status[i] : basis.row_status[i];
-    if (status == HgBasisStatus::kBasic || l == u) continue;
-    const double d = sense * (is_col ? solution.col_dual[i] : solution.row_dual[i]);
-    double di;
-    if (l == -kHgInf && u == kHgInf) di = std::fabs(d);
-    else if (status == HgBasisStatus::kLower) di = -d;
-    else if (status == HgBasisStatus::kUpper) di = d;
-    else di = std::fabs(d);
-    if (di > td) {
-      info.num_dual_infeasibilities++;
-      info.max_dual_infeasibility = std::max(info.max_dual_infeasibility, di);
-      info.sum_dual_infeasibilities += di;
-    }
   }
+  setSolutionStatus(info);
 }
 
 void copyEngineInfeasibilities(const SimplexDataK& ekk, HgInfo& info) {
@@ -466,7 +469,7 @@ HgStatus solveLpSimplex(HgLpSolverObject& so) {
     lp.moveBackLpAndUnapplyScaling(ekk.lp_);
     ekk.setNlaPointersForLpAndScale(lp);
     unscaleSolution(so.solution_, lp.scale_);
-    getUnscaledInfeasibilities(options, lp, so.solution_, so.basis_, info);
+    getUnscaledInfeasibilities(options, lp.scale_, ekk.basis_, ekk.info_, info);
     const int np = info.num_primal_infeasibilities, nd = info.num_dual_infeasibilities;
     const bool optimal_but_infeasible = scaled == HgModelStatus::kOptimal && np + nd > 0;
     const bool target_or_bound_infeasible = (scaled == HgModelStatus::kObjectiveTarget && np > 0) ||

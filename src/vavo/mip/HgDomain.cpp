@@ -7,7 +7,6 @@
 #include <limits>
 #include <memory>
 
-#include "model/point_check.hpp"
 #include "vavo/mip/HgCutPool.hpp"
 #include "vavo/mip/HgIntegers.hpp"
 #include "vavo/mip/HgMipSolver.hpp"
@@ -573,26 +572,6 @@ void HgDomain::computeRowActivities() {
         (rowMaxInfCount[i] <= 1 && model.row_lower_[i] > -kHgInf))
       markPropagate(i);
   }
-}
-
-int HgDomain::rowBrokenByBounds() const {
-  const HgMipSolverData& data = *mipsolver->mipData;
-  const HgLp& model = *mipsolver->model;
-  const double ft = feastol();
-  for (int i = 0; i < model.num_row_; ++i) {
-    const double upper = model.row_upper_[i], lower = model.row_lower_[i];
-    const double over = upper < kHgInf && rowMinInfCount[i] == 0 ? static_cast<double>(rowMinActivity[i] - upper) : 0.0;
-    const double under =
-        lower > -kHgInf && rowMaxInfCount[i] == 0 ? static_cast<double>(HgCDouble(lower) - rowMaxActivity[i]) : 0.0;
-    if (!(std::max(over, under) > ft)) continue;
-    double largest = 0;
-    for (int k = data.rowStart[i]; k < data.rowStart[i + 1]; ++k) {
-      const int j = data.rowIndex[k];
-      largest = std::max(largest, std::fabs(data.rowValue[k]) * std::max(std::fabs(colLower[j]), std::fabs(colUpper[j])));
-    }
-    if (std::max(over, under) > ft + zr::lp::term_rounding(largest)) return i;
-  }
-  return -1;
 }
 
 void HgDomain::recomputeCapacityThreshold(int row) {

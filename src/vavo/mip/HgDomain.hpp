@@ -342,8 +342,6 @@ class HgDomain {
   void computeMaxActivity(int start, int end, const int* indices, const double* values, int& ninf,
                           HgCDouble& activity) const;
   void computeRowActivities();
-  // A row that the column bounds alone break beyond the tolerance and the rounding of its terms, or -1.
-  int rowBrokenByBounds() const;
   void updateActivityLbChange(int col, double oldBound, double newBound);
   void updateActivityUbChange(int col, double oldBound, double newBound);
   void updateThresholdLbChange(int col, double newLower, double a, double& threshold) const;

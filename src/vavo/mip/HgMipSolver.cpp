@@ -696,7 +696,7 @@ void HgMipSolver::cleanupSolve() {
   if (!submip && presolved && options.presolve != kHgFalseString &&
       (d.refusedObjective < d.upperBound || (modelStatus == HgModelStatus::kOptimal && !feasible) ||
        (modelStatus == HgModelStatus::kInfeasible &&
-        (d.presolveInfeasibilityDoubtful || roundingReachesTolerance(*origModel, options.mip_feasibility_tolerance) ||
+        (roundingReachesTolerance(*origModel, options.mip_feasibility_tolerance) ||
          substitutionReachesTolerance(*origModel, options.mip_feasibility_tolerance)))))
     presolveDoubtful = true;
   // Without presolve, a refused point better than the verdict's (an LP point that met 5e10 x0 + ... = b

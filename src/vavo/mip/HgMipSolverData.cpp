@@ -131,25 +131,6 @@ void HgMipSolverData::runMipPresolve(int presolveReductionLimit) {
     }
   }
   inMipPresolve = false;
-  const std::vector<double>& costs = mipSolver.origModel->col_cost_;
-  const bool objective = std::any_of(costs.begin(), costs.end(), [](double c) { return c != 0.0; });
-  if (mipSolver.modelStatus == HgModelStatus::kInfeasible && objective && !mipSolver.submip && restartCount == 0) {
-    // Reductions by the duals keep an optimum where there is one, and nothing of an unbounded model: an
-    // infeasibility they lead to holds only when the rows alone, with no objective, are infeasible too;
-    // else (an unbounded model, or rounding) the model is solved without presolve.
-    HgLp rows = *mipSolver.origModel;
-    std::fill(rows.col_cost_.begin(), rows.col_cost_.end(), 0.0);
-    rows.a_matrix_.ensureColwise();
-    presolve::HPresolve check;
-    presolve::HgPostsolveStack stack;
-    stack.initializeIndexMaps(rows.num_row_, rows.num_col_);
-    if (check.okSetInputMip(rows, mipSolver.options, presolveReductionLimit, nullptr) &&
-        check.run(stack) != HgModelStatus::kInfeasible) {
-      hgLogUser(mipSolver.options.log_options, HgLogType::kInfo,
-                "Presolve: Infeasible only with the objective's reductions: no proof\n");
-      presolveInfeasibilityDoubtful = true;
-    }
-  }
   mipSolver.timer.stop(1);
   if (mipSolver.options.presolve != "false" && restartCount == 0)
     reportPresolveReductions(mipSolver.options.log_options, static_cast<HgPresolveStatus>(presolveStatus),
@@ -278,17 +259,15 @@ void HgMipSolverData::runSetup() {
   if (checkLimits()) return;
   domain.propagate();
   if (checkLimits()) return;
-  // Propagation checks a row only when its activity bound moves: a row that the bounds break from
-  // the start lets its implied bounds round onto integers within the tolerance
-  // (1e10 x0 - (1e10 + 2) x1 <= -3e10 - 3 with x0 in [-2, 1], x1 in [0, 1] fixed both, 1 past the
-  // side), and every node's LP then stays primal infeasible.
+  // An equation whose integer terms cannot meet its side (1e12 x - 1e12 y = 1) has no leaf that
+  // refutes it when its columns are unbounded: the search would split them without end.
   const int noIntegerPoint =
       domain.infeasible ? -1 : equationWithoutIntegerPoint(model, domain, rowStart, rowIndex, rowValue, feasibilityTolerance);
   if (noIntegerPoint >= 0)
     hgLogUser(options.log_options, HgLogType::kInfo,
               "Row %d has no integer point: its side is no multiple of the gcd of its integer coefficients\n",
               noIntegerPoint);
-  if (domain.infeasible || noIntegerPoint >= 0 || domain.rowBrokenByBounds() >= 0) {
+  if (domain.infeasible || noIntegerPoint >= 0) {
     mipSolver.modelStatus = HgModelStatus::kInfeasible;
     updateLowerBound(kHgInf);
     prunedTreeWeight = HgCDouble(1.0);

@@ -230,8 +230,6 @@ class HgMipSolverData {
   int64_t leavesClosedWithoutProof = 0;
   // The best objective of a presolved point whose postsolved form breaks the model.
   double refusedObjective = kHgInf;
-  // The presolve's infeasibility holds only with the objective's reductions.
-  bool presolveInfeasibilityDoubtful = false;
   double lowerBound = -kHgInf;
   double upperBound = kHgInf;
   double upperLimit = kHgInf;

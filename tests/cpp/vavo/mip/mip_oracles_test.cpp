@@ -90,7 +90,7 @@ void expectRestored(const Snapshot& s, const HgDomain& d) {
 TEST(MipDomain, PropagationKeepsFeasiblePointsAndBacktrackingRestores) {
   std::mt19937 rng(5);
   int infeasibleProofs = 0, tightenings = 0;
-  for (int t = 0; t < 150; ++t) {
+  for (int t = 0; t < 200; ++t) {
     SCOPED_TRACE("model " + std::to_string(t));
     const DenseMip p = randomIntegerMip(rng, 6);
     const std::vector<std::vector<double>> points = feasiblePoints(p);
