@@ -83,6 +83,9 @@ EXACT = [
                                             "beside -3e-6 in r2 was dropped as small"),
     ("empty-presolve-misses-tiny-term-row.mps", [], "-6.5 where -7.75 is optimal, with presolve: reduced to empty "
                                                     "beside 1e-5 x0 + 1e9 x1 <= -1e9"),
+    # semi-continuous columns, judged per on/off pattern
+    ("semi-column-at-zero-parallel-mip.mps", [], "0 on the parallel MIP: its point y = 0 beside y in [2, 5] "
+                                                 "was taken for a break of y's bounds"),
 ]
 # Roads on which a model above is still answered wrong.
 OPEN = {"empty-presolve-misses-tiny-term-row.mps": ("default", "one-thread")}
@@ -116,7 +119,8 @@ def roads(extra):
 
 def wrong_roads(tmp_path, name, road_list):
     model = exact_mip.read_mps(os.path.join(REPRO, name), doubles=True)
-    exact, relaxed = exact_mip.optima(model)
+    optima, judge = (exact_mip.semi_optima, exact_mip.semi_judge) if model.semi else (exact_mip.optima, exact_mip.judge)
+    exact, relaxed = optima(model)
     assert (str(exact) if exact is not None else "infeasible") == recorded()["repro/" + name]
     wrong = {}
     for road, settings in road_list:
@@ -125,7 +129,7 @@ def wrong_roads(tmp_path, name, road_list):
             if status != 20:
                 wrong[road] = f"{status} where no point meets the rows exactly"
             continue
-        verdict = exact_mip.judge(model, (exact, relaxed), status, obj, point)
+        verdict = judge(model, (exact, relaxed), status, obj, point)
         if verdict is None:
             lp_check.check_point(storage, point, obj)
         else:
