@@ -86,6 +86,8 @@ EXACT = [
     # semi-continuous columns, judged per on/off pattern
     ("semi-column-at-zero-parallel-mip.mps", [], "0 on the parallel MIP: its point y = 0 beside y in [2, 5] "
                                                  "was taken for a break of y's bounds"),
+    ("semi-columns-singleton-bound-taken-as-implied.mps", [], "-15 where -27 is optimal, with presolve: x2 <= 1 "
+     "taken as implied by 1 + 3e-9 beside -1e9 x2 made r0 an equation, which cut x0 = 6 off"),
 ]
 # Roads on which a model above is still answered wrong.
 OPEN = {"empty-presolve-misses-tiny-term-row.mps": ("default", "one-thread")}
