@@ -88,7 +88,13 @@ EXACT = [
                                                  "was taken for a break of y's bounds"),
     ("semi-columns-singleton-bound-taken-as-implied.mps", [], "-15 where -27 is optimal, with presolve: x2 <= 1 "
      "taken as implied by 1 + 3e-9 beside -1e9 x2 made r0 an equation, which cut x0 = 6 off"),
+    ("semi-column-near-zero-without-presolve.mps", [], "101 without presolve: x3 = 1e-6 (off within the tolerance) "
+                                                       "judged against x3 >= 1.5"),
+    ("semi-column-near-zero-beside-huge-terms.mps", [], "101 on every road: x0 = 1e-6 (off within the tolerance) "
+                                                        "judged against x0 >= 1.5"),
 ]
+# No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
+WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps"}
 # Roads on which a model above is still answered wrong.
 OPEN = {"empty-presolve-misses-tiny-term-row.mps": ("default", "one-thread")}
 
@@ -127,7 +133,7 @@ def wrong_roads(tmp_path, name, road_list):
     wrong = {}
     for road, settings in road_list:
         status, point, obj, storage = run(tmp_path / road, name, settings)
-        if exact is None:
+        if exact is None and not (name in WITHIN_ALLOWANCE and status == 30):
             if status != 20:
                 wrong[road] = f"{status} where no point meets the rows exactly"
             continue
