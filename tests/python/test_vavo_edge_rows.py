@@ -140,6 +140,10 @@ def wrong_roads(tmp_path, name, road_list):
         verdict = judge(model, (exact, relaxed), status, obj, point)
         if verdict is None:
             lp_check.check_point(storage, point, obj)
+            # the run's own verification of the point agrees: a semi-continuous column at 0 is off
+            log = "".join(open(tmp_path / road / f, errors="replace").read() for f in os.listdir(tmp_path / road))
+            if model.semi and "Verification of variable limits failed" in log:
+                wrong[road] = "a right point that the run's verification calls invalid"
         else:
             wrong[road] = verdict
     return wrong
