@@ -128,17 +128,19 @@ bool lp_model::solution_verification(bool, double in_eps) const {
     // stops at the end of the values too).
     if (j >= x.size()) break;
     const double v = x.get(j), l = lower_limits.get(j), u = upper_limits.get(j);
+    const var_type t = storage->get_col_info(j).get_var_type();
+    // A semi-continuous column at 0 is off, which meets its bounds.
+    const bool off = (t == var_type::semi || t == var_type::semi_int) && std::fabs(v) <= eps;
     bool failed = false;
-    if (!(v >= l - eps)) {
+    if (!off && !(v >= l - eps)) {
       ZR_LOG(warning, core, "var %3zd: lower (%12g) <= x (%12g) \t <--- failed", j, l, v);
       failed = true;
     }
-    if (!(v <= u + eps)) {
+    if (!off && !(v <= u + eps)) {
       ZR_LOG(warning, core, "var %3zd: x (%12g) <= upper (%12g) \t <--- failed", j, v, u);
       failed = true;
     }
     if (failed) ++bad_cols;
-    const var_type t = storage->get_col_info(j).get_var_type();
     if (t == var_type::binary) {
       const bool zero = v + eps >= 0 && v - eps <= 0, one = v + eps >= 1 && v - eps <= 1;
       if (!zero && !one) ZR_LOG(warning, core, "var %3zd: x (%12g) is not binary (boolean) variable \t <--- failed", j, v);

@@ -7,6 +7,7 @@ out: the exact one (no violation at all) and the relaxed one, where each row may
 1e-6 max(1, |side|) plus 1e-12 times its largest term and each continuous bound by 1e-6 max(1, |bound|).
 A solver's optimum is right when it lies between the two and its point keeps within those allowances.
 """
+import copy
 import itertools
 from fractions import Fraction as F
 
@@ -20,13 +21,15 @@ class Model:
         self.rows = []  # (coefficients by column index, lower side or None, upper side or None)
         self.maximise = False
         self.offset = F(0)
+        self.semi = set()  # semi-continuous (and semi-integer) columns: 0 or within their bounds
 
 
 def read_mps(path, doubles=False):
     """The model of a free MPS file (doubles: each number as the double it denotes, as a solver reads it,
     not as the decimal written): ROWS N/E/L/G, MARKER pairs, RHS (the objective's is minus an
     offset), RANGES (R on an L row gives [b - |R|, b], on a G row [b, b + |R|], on an E row [b, b + R]
-    for R > 0 and [b + R, b] for R < 0), BOUNDS LO UP FX MI PL BV LI UI FR."""
+    for R > 0 and [b + R, b] for R < 0), BOUNDS LO UP FX MI PL BV LI UI FR, and SC / SI (the upper
+    bound of a semi-continuous / semi-integer column, whose lower bound is its LO)."""
     m = Model()
     number = (lambda text: F(float(text))) if doubles else F
     section, integer = None, False
@@ -94,7 +97,10 @@ def read_mps(path, doubles=False):
                 m.lower[j] = m.upper[j] = None
             elif kind == "BV":
                 m.lower[j], m.upper[j] = F(0), F(1)
-            if kind in ("LI", "UI", "BV"):
+            elif kind in ("SC", "SI"):
+                m.upper[j] = v
+                m.semi.add(j)
+            if kind in ("LI", "UI", "BV", "SI"):
                 m.integer[j] = True
     for name, i in sorted(row_index.items(), key=lambda t: t[1]):
         b = rhs.get(name, F(0))
@@ -253,6 +259,42 @@ def optima(m):
         if all(v == 0 for v, _ in rows) and (exact is None or better(o, exact)):
             exact = o
     return exact, relaxed
+
+
+def semi_patterns(m):
+    """Per on/off pattern of the semi columns, (the columns off, the model with those fixed at 0)."""
+    out = []
+    semi = sorted(m.semi)
+    for on in itertools.product([True, False], repeat=len(semi)):
+        p = copy.copy(m)
+        p.lower, p.upper, p.semi = list(m.lower), list(m.upper), set()
+        off = {j for j, o in zip(semi, on) if not o}
+        for j in off:
+            p.lower[j] = p.upper[j] = F(0)
+        out.append((off, p))
+    return out
+
+
+def semi_optima(m):
+    """optima() of a model with semi columns: the best over their on/off patterns."""
+    better = (lambda a, b: a > b) if m.maximise else (lambda a, b: a < b)
+    exact = relaxed = None
+    for _, p in semi_patterns(m):
+        e, r = optima(p)
+        if e is not None and (exact is None or better(e, exact)):
+            exact = e
+        if r is not None and (relaxed is None or better(r, relaxed)):
+            relaxed = r
+    return exact, relaxed
+
+
+def semi_judge(m, answers, status, obj, x):
+    """judge() against the pattern of the point: a semi column within the tolerance of 0 is off."""
+    patterns = semi_patterns(m)
+    if status == 30 and x is not None:
+        off = {j for j in m.semi if abs(F(x[j])) <= TOL}
+        m = next(p for o, p in patterns if o == off)
+    return judge(m, answers, status, obj, x)
 
 
 def judge(m, answers, status, obj, x):

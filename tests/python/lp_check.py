@@ -11,7 +11,8 @@ import pytest
 
 import plivex.korvel as kve
 
-INTEGRAL = (kve.var_type.integer, kve.var_type.binary)
+INTEGRAL = (kve.var_type.integer, kve.var_type.binary, kve.var_type.semi_int)
+SEMI = (kve.var_type.semi, kve.var_type.semi_int)
 
 
 def term_rounding(largest):
@@ -31,7 +32,8 @@ def check_point(storage, values, objective, tol=1e-6, integral=True):
     for j, x in enumerate(values):
         assert math.isfinite(x), j
         lo, up = storage.get_lower_var_bound(j), storage.get_upper_var_bound(j)
-        assert lo - tol * max(1, abs(lo)) <= x <= up + tol * max(1, abs(up)), (j, lo, x, up)
+        off = storage.get_var_type(j) in SEMI and abs(x) <= tol  # a semi-continuous column may be 0
+        assert off or lo - tol * max(1, abs(lo)) <= x <= up + tol * max(1, abs(up)), (j, lo, x, up)
         if integral and storage.get_var_type(j) in INTEGRAL:
             assert abs(x - round(x)) <= tol, (j, x)
             at[j] = float(round(x))

@@ -83,7 +83,18 @@ EXACT = [
                                             "beside -3e-6 in r2 was dropped as small"),
     ("empty-presolve-misses-tiny-term-row.mps", [], "-6.5 where -7.75 is optimal, with presolve: reduced to empty "
                                                     "beside 1e-5 x0 + 1e9 x1 <= -1e9"),
+    # semi-continuous columns, judged per on/off pattern
+    ("semi-column-at-zero-parallel-mip.mps", [], "0 on the parallel MIP: its point y = 0 beside y in [2, 5] "
+                                                 "was taken for a break of y's bounds"),
+    ("semi-columns-singleton-bound-taken-as-implied.mps", [], "-15 where -27 is optimal, with presolve: x2 <= 1 "
+     "taken as implied by 1 + 3e-9 beside -1e9 x2 made r0 an equation, which cut x0 = 6 off"),
+    ("semi-column-near-zero-without-presolve.mps", [], "101 without presolve: x3 = 1e-6 (off within the tolerance) "
+                                                       "judged against x3 >= 1.5"),
+    ("semi-column-near-zero-beside-huge-terms.mps", [], "101 on every road: x0 = 1e-6 (off within the tolerance) "
+                                                        "judged against x0 >= 1.5"),
 ]
+# No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
+WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps"}
 # Roads on which a model above is still answered wrong.
 OPEN = {"empty-presolve-misses-tiny-term-row.mps": ("default", "one-thread")}
 
@@ -116,18 +127,23 @@ def roads(extra):
 
 def wrong_roads(tmp_path, name, road_list):
     model = exact_mip.read_mps(os.path.join(REPRO, name), doubles=True)
-    exact, relaxed = exact_mip.optima(model)
+    optima, judge = (exact_mip.semi_optima, exact_mip.semi_judge) if model.semi else (exact_mip.optima, exact_mip.judge)
+    exact, relaxed = optima(model)
     assert (str(exact) if exact is not None else "infeasible") == recorded()["repro/" + name]
     wrong = {}
     for road, settings in road_list:
         status, point, obj, storage = run(tmp_path / road, name, settings)
-        if exact is None:
+        if exact is None and not (name in WITHIN_ALLOWANCE and status == 30):
             if status != 20:
                 wrong[road] = f"{status} where no point meets the rows exactly"
             continue
-        verdict = exact_mip.judge(model, (exact, relaxed), status, obj, point)
+        verdict = judge(model, (exact, relaxed), status, obj, point)
         if verdict is None:
             lp_check.check_point(storage, point, obj)
+            # the run's own verification of the point agrees: a semi-continuous column at 0 is off
+            log = "".join(open(tmp_path / road / f, errors="replace").read() for f in os.listdir(tmp_path / road))
+            if model.semi and "Verification of variable limits failed" in log:
+                wrong[road] = "a right point that the run's verification calls invalid"
         else:
             wrong[road] = verdict
     return wrong

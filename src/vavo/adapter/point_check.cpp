@@ -38,12 +38,16 @@ bool point_meets_model(const zr::lp::lp_model& model, const zr::lp::lp_solution&
   for (size_t j = 0; j < n; j++) {
     const double v = point.get_x(j), l = model.get_lower_limit(j), u = model.get_upper_limit(j);
     x[j] = v;
-    if (!(v >= l - allowance(l) && v <= u + allowance(u))) {
+    const zr::lp::var_type type = storage ? storage->get_var_type(j) : zr::lp::var_type::floating;
+    // A semi-continuous column may also be off: at 0 it meets its bounds (y = 0 beside y in [2, 5]).
+    const bool off = (type == zr::lp::var_type::semi || type == zr::lp::var_type::semi_int) &&
+                     std::fabs(v) <= allowance(0.0);
+    if (!off && !(v >= l - allowance(l) && v <= u + allowance(u))) {
       why = point_text("column", j, v, l, u);
       return false;
     }
-    const zr::lp::var_type type = storage ? storage->get_var_type(j) : zr::lp::var_type::floating;
-    const bool discrete = type == zr::lp::var_type::integer || type == zr::lp::var_type::binary;
+    const bool discrete =
+        type == zr::lp::var_type::integer || type == zr::lp::var_type::binary || type == zr::lp::var_type::semi_int;
     if (integral && discrete) {
       if (std::fabs(v - std::round(v)) > tol) {
         why = zr::ssb("integer column %zd: %.17g", j, v).c_str();

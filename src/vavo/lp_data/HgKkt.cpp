@@ -67,7 +67,8 @@ void getVariableKktFailures(double primal_tolerance, double /*dual_tolerance*/, 
   primal_infeasibility = 0;
   if (value < lower) primal_infeasibility = lower - value;
   if (value > upper) primal_infeasibility = value - upper;
-  if (isSemi(type) && std::fabs(value) < primal_tolerance) primal_infeasibility = 0;
+  // Off within the tolerance, the tolerance itself included: the search leaves 1e-6 there.
+  if (isSemi(type) && std::fabs(value) <= primal_tolerance) primal_infeasibility = 0;
   const double below = lower - value, above = value - upper;
   at_bound = below * below <= primal_tolerance ? -1 : above * above <= primal_tolerance ? 1 : 0;
   const double range = upper - lower;
@@ -176,7 +177,7 @@ void getKktFailures(const HgOptions& options, bool is_qp, const HgLp& lp, const 
     int8_t at_bound, side;
     getVariableKktFailures(tol.primal, tol.dual, x.lower, x.upper, x.value, x.dual * sense, x.type, p, q, at_bound,
                            side);
-    const bool semi_at_zero = isSemi(x.type) && std::fabs(x.value) < tol.primal;
+    const bool semi_at_zero = isSemi(x.type) && std::fabs(x.value) <= tol.primal;
     if (!semi_at_zero && p > 0) {
       if (p > tol.primal) info.num_primal_infeasibilities++;
       max_p[part] = std::max(max_p[part], p);

@@ -108,7 +108,10 @@ HPresolve::Result HPresolve::updateColImpliedBounds(int row) {
 }
 
 bool HPresolve::checkUpdateRowDualImpliedBounds(int col, double* dualLower, double* dualUpper) const {
-  const double t = colsize[col] == 1 ? -primalFeastol : primalFeastol;
+  // A singleton column's bound counts as implied when the implied one passes it by less than the
+  // tolerance in its row's units: beside -1e9 x an implied x <= 1 + 3e-9 is three units of the row,
+  // and taking the bound as implied made the row an equation that cut off the optimum.
+  const double t = colsize[col] == 1 ? -primalFeastol / std::max(1.0, getMaxAbsColVal(col)) : primalFeastol;
   const double l = model->col_lower_[col], u = model->col_upper_[col], c = model->col_cost_[col];
   const double dl = (isMinusInf(l) || implColLower[col] > l + t) ? c : -kHgInf;
   const double du = (isPlusInf(u) || u - t > implColUpper[col]) ? c : kHgInf;
