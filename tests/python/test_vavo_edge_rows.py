@@ -85,7 +85,7 @@ EXACT = [
                                                     "beside 1e-5 x0 + 1e9 x1 <= -1e9"),
 ]
 # Roads on which a model above is still answered wrong.
-OPEN = {"empty-presolve-misses-tiny-term-row.mps": ("default", "one-thread")}
+OPEN = {}
 
 
 def recorded():
