@@ -83,6 +83,8 @@ EXACT = [
                                             "beside -3e-6 in r2 was dropped as small"),
     ("empty-presolve-misses-tiny-term-row.mps", [], "-6.5 where -7.75 is optimal, with presolve: reduced to empty "
                                                     "beside 1e-5 x0 + 1e9 x1 <= -1e9"),
+    ("rounded-bound-beside-tiny-term.mps", [], "15.75 where 12.25 is optimal, without presolve: x2's bound from "
+                                               "1e-5 x0 + 1e9 x2 = b rounded inward took x0 = 0 away"),
 ]
 # Roads on which a model above is still answered wrong.
 OPEN = {}
