@@ -310,8 +310,13 @@ zr::result_status pm_scheduler::solve() {
       stop_flag.store(true);
       // A tree given up without a verdict (too little time for it, or a build that decided nothing)
       // leaves the answer to the root worker: it is stopped by its own limits, not by the tree's end.
+      // A root that its node presolve closed as infeasible proves nothing while the root worker runs: that
+      // presolve makes none of the checks the root worker's solve makes of a presolved verdict, and called
+      // a MIP of 1e12 terms infeasible whose optimum is 6.5 (20 whenever the root worker was slower than
+      // the tree's build).
       const bool tree_decided = tree.root_node && tree.root_node->get_status() == node_status::end &&
-                                !tree.root_node->is_unresolved();
+                                !tree.root_node->is_unresolved() &&
+                                tree.root_node->get_result_status() != zr::result_status::unsat;
       if (!root_done && !tree_decided) {
         terminate_node_workers();
         wait_for_root(time_over ? "no time for the tree" : "tree build failed");

@@ -83,6 +83,8 @@ EXACT = [
                                             "beside -3e-6 in r2 was dropped as small"),
     ("empty-presolve-misses-tiny-term-row.mps", [], "-6.5 where -7.75 is optimal, with presolve: reduced to empty "
                                                     "beside 1e-5 x0 + 1e9 x1 <= -1e9"),
+    ("rounded-bound-beside-tiny-term.mps", [], "15.75 where 12.25 is optimal, without presolve: x2's bound from "
+                                               "1e-5 x0 + 1e9 x2 = b rounded inward took x0 = 0 away"),
     # semi-continuous columns, judged per on/off pattern
     ("semi-column-at-zero-parallel-mip.mps", [], "0 on the parallel MIP: its point y = 0 beside y in [2, 5] "
                                                  "was taken for a break of y's bounds"),
@@ -96,7 +98,7 @@ EXACT = [
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps"}
 # Roads on which a model above is still answered wrong.
-OPEN = {"empty-presolve-misses-tiny-term-row.mps": ("default", "one-thread")}
+OPEN = {}
 
 
 def recorded():

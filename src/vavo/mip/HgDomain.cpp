@@ -234,6 +234,19 @@ bool HgDomain::sameBound(int col, double a, double b) const {
   return true;
 }
 
+namespace {
+// A derived bound of a continuous column rounds away from the column's range: rounded to the nearest
+// double, x2 >= 624999999.999993 / 1e9 fell 5e-17 inside, and 1e-5 x0 beside 1e9 x2 in the same
+// equation then read it as x0 <= -0.0055, which took x0 = 0 and the optimum away.
+double roundedOutward(HgCDouble value, bool upper) {
+  const double nb = static_cast<double>(value);
+  if (!std::isfinite(nb)) return nb;
+  const double rest = (value - nb).value();
+  if (upper ? rest > 0 : rest < 0) return std::nextafter(nb, upper ? kHgInf : -kHgInf);
+  return nb;
+}
+}  // namespace
+
 double HgDomain::adjustedUb(int col, HgCDouble value, bool& accept) const {
   const double ft = feastol();
   if (isIntegerCol(col)) {
@@ -241,7 +254,7 @@ double HgDomain::adjustedUb(int col, HgCDouble value, bool& accept) const {
     accept = colUpper[col] - nb > 1000.0 * ft * std::fabs(nb);
     return nb;
   }
-  double nb = static_cast<double>(value);
+  double nb = roundedOutward(value, true);
   if (sameBound(col, nb, colLower[col])) nb = colLower[col];
   if (colUpper[col] == kHgInf) {
     accept = true;
@@ -263,7 +276,7 @@ double HgDomain::adjustedLb(int col, HgCDouble value, bool& accept) const {
     accept = nb - colLower[col] > 1000.0 * ft * std::fabs(nb);
     return nb;
   }
-  double nb = static_cast<double>(value);
+  double nb = roundedOutward(value, false);
   if (sameBound(col, nb, colUpper[col])) nb = colUpper[col];
   if (colLower[col] == -kHgInf) {
     accept = true;

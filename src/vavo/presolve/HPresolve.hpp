@@ -264,6 +264,7 @@ class HPresolve {
   bool isLowerStrictlyImplied(int col, const double* tol = nullptr) const;
   bool isUpperStrictlyImplied(int col, const double* tol = nullptr) const;
   bool isDualImpliedFree(int row) const;
+  bool rowDualSignImplied(int row, double y) const;
   bool isImpliedEquationAtLower(int row) const;
   bool isImpliedEquationAtUpper(int row) const;
   bool isEquation(int row) const { return model->row_lower_[row] == model->row_upper_[row]; }

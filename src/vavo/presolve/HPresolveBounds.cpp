@@ -33,11 +33,17 @@ bool HPresolve::isUpperStrictlyImplied(int col, const double* tol) const {
   const double t = tol ? *tol : primalFeastol;
   return u == kHgInf || implColUpper[col] < u - t;
 }
-bool HPresolve::isDualImpliedFree(int row) const {
+// An implied bound y on a row's dual past its sign counts as the sign when the reduced costs it moves
+// stay within the tolerance: beside 1e8 x2 a dual of 5e-8 shifts x2's reduced cost by 5, and the row
+// of 1e8 x2 taken as an equation held x2 at 0.49999994 where 0.25 was optimal (-6.5 for -7.75).
+bool HPresolve::rowDualSignImplied(int row, double y) const {
   const double dtol = options->dual_feasibility_tolerance;
+  return y <= 0 || (y <= dtol && y * getMaxAbsRowVal(row) <= dtol);
+}
+bool HPresolve::isDualImpliedFree(int row) const {
   const double L = model->row_lower_[row], U = model->row_upper_[row];
-  return L == U || (U != kHgInf && implRowDualUpper[row] <= dtol) ||
-         (L != -kHgInf && implRowDualLower[row] >= -dtol);
+  return L == U || (U != kHgInf && rowDualSignImplied(row, implRowDualUpper[row])) ||
+         (L != -kHgInf && rowDualSignImplied(row, -implRowDualLower[row]));
 }
 bool HPresolve::isImpliedEquationAtLower(int row) const {
   return implRowDualLower[row] > options->dual_feasibility_tolerance;
@@ -205,8 +211,9 @@ void HPresolve::changeImplRowDualLower(int row, double newLower, int originCol) 
   const double old = implRowDualLower[row];
   const int oldSrc = rowDualLowerSource[row];
   if (old <= dtol && newLower > dtol) markChangedRow(row);
-  const bool newDualImpliedFree =
-      !isDualImpliedFree(row) && old < rowDualLower[row] - dtol && newLower >= rowDualLower[row] - dtol;
+  const bool newDualImpliedFree = !isDualImpliedFree(row) && std::fabs(rowDualLower[row]) != kHgInf &&
+                                  !rowDualSignImplied(row, rowDualLower[row] - old) &&
+                                  rowDualSignImplied(row, rowDualLower[row] - newLower);
   if (originCol != oldSrc) {
     if (oldSrc != -1 && rowDualUpperSource[row] != oldSrc) rowDualsBoundedByCol[oldSrc].erase(row);
     if (originCol != -1) rowDualsBoundedByCol[originCol].insert(row);
@@ -227,8 +234,9 @@ void HPresolve::changeImplRowDualUpper(int row, double newUpper, int originCol) 
   const double old = implRowDualUpper[row];
   const int oldSrc = rowDualUpperSource[row];
   if (old >= -dtol && newUpper < -dtol) markChangedRow(row);
-  const bool newDualImpliedFree =
-      !isDualImpliedFree(row) && old > rowDualUpper[row] + dtol && newUpper <= rowDualUpper[row] + dtol;
+  const bool newDualImpliedFree = !isDualImpliedFree(row) && std::fabs(rowDualUpper[row]) != kHgInf &&
+                                  !rowDualSignImplied(row, old - rowDualUpper[row]) &&
+                                  rowDualSignImplied(row, newUpper - rowDualUpper[row]);
   if (originCol != oldSrc) {
     if (oldSrc != -1 && rowDualLowerSource[row] != oldSrc) rowDualsBoundedByCol[oldSrc].erase(row);
     if (originCol != -1) rowDualsBoundedByCol[originCol].insert(row);
@@ -292,7 +300,7 @@ void HPresolve::dualImpliedFreeGetRhsAndRowType(int row, double& rhs, RowType& r
   if (L == U) {
     rowType = RowType::kEquation;
     rhs = U;
-  } else if (U != kHgInf && implRowDualUpper[row] <= options->dual_feasibility_tolerance &&
+  } else if (U != kHgInf && rowDualSignImplied(row, implRowDualUpper[row]) &&
              (L == -kHgInf || implRowDualLower[row] <= 0)) {
     rowType = RowType::kAtMost;
     rhs = U;
