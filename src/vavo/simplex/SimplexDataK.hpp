@@ -674,7 +674,6 @@ class SimplexDataK {
   double debug_max_relative_dse_weight_error_ = 0;
   int pivots_at_build_ = 0;
   bool debug_invert_error_ = false;
-  int update_limit_option_ = 100;  // the update limit a nonsingular factorization restores
   // Largest relative error of the primal steepest-edge weights met by the spot checks.
   double debug_max_relative_pse_weight_error_ = 0;
   int64_t total_synthetic_tick_ = 0;

@@ -246,7 +246,7 @@ bool SimplexDataK::getNonsingularInverse(int) {
   if (deficiency == 0) {
     putBacktrackingBasis(basic_index);
     info_.backtracking_ = false;
-    info_.update_limit = update_limit_option_;
+    info_.update_limit = options_->simplex_update_limit;
   } else {
     hgLogDev(options_->log_options, HgLogType::kInfo,
              "SimplexDataK::getNonsingularInverse Rank_deficiency: solve %d (Iteration %d)\n", debug_solve_call_num_,

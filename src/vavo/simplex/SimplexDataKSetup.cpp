@@ -27,15 +27,8 @@ void SimplexDataK::initialiseForSolve() {
     dual_edge_weight_.assign(nr, 1.0);
     status_.has_dual_steepest_edge_weights = false;
   }
-  info_.update_limit = std::min(100 + nr / 100, 1000);
-  info_.update_limit = std::min(info_.update_limit, std::max(1, options_->simplex_update_limit));
-  update_limit_option_ = info_.update_limit;
-  info_.factor_pivot_threshold = options_->factor_pivot_threshold;
-  simplex_nla_.setPivotThreshold(info_.factor_pivot_threshold);
   info_.backtracking_basis_valid = false;
   info_.backtracking_ = false;
-  info_.price_strategy = options_->simplex_price_strategy;
-  info_.dual_edge_weight_strategy = options_->simplex_dual_edge_weight_strategy;
   info_.primal_edge_weight_strategy = options_->simplex_primal_edge_weight_strategy;
   // The working form of the LP as given: its costs, its bounds, the nonbasic values at their bounds.
   initialiseCost(SimplexAlgorithm::kPrimal, kSolvePhaseUnknown, false);
