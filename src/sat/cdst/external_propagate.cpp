@@ -78,6 +78,10 @@ void InternalState::move_literal_to_watch(bool second) {
 Clause* InternalState::add_external_clause(bool redundant, int elit) {
   clause_buffer.clear();
   original_buffer.clear();
+  lrat_chain.clear();
+  // the checker's copy of the formula must hold the propagator's clauses too
+  const bool keep_copy = external->check_internal && (external->check_witness || external->check_failed);
+  const bool chains = internal_lrat();
   bool skip = false;
   size_t read = 0;
   std::vector<int> external_form;  // the clause as the propagator gave it, for the proof
@@ -87,11 +91,15 @@ Clause* InternalState::add_external_clause(bool redundant, int elit) {
     int e = elit ? propagator->cb_add_reason_clause_lit(elit) : propagator->cb_add_external_clause_lit();
     if (!e) break;
     read++;
+    if (keep_copy) external->original_literals.push_back(e);
+    uint32_t ext_unit = 0;
     if (proof) external_form.push_back(e);
-    if (skip) continue;
+    if (chains && (ext_unit = external_unit_id(-e)))
+      if (std::find(lrat_chain.begin(), lrat_chain.end(), ext_unit) == lrat_chain.end()) lrat_chain.push_back(ext_unit);
     int ilit = external->internalize(e);
     if (!ilit) continue;
     original_buffer.push_back(ilit);
+    if (skip) continue;
     int v = vidx(ilit);
     if (marks[v] == sign(ilit)) continue;
     if (marks[v] == -sign(ilit)) {
@@ -104,14 +112,19 @@ Clause* InternalState::add_external_clause(bool redundant, int elit) {
       skip = true;
       continue;
     }
-    if (t < 0) continue;
+    if (t < 0) {
+      if (chains && !ext_unit) lrat_chain.push_back(unit_ids[vlit(-ilit)]);
+      continue;
+    }
     clause_buffer.push_back(ilit);
     if (val(ilit)) levels.push_back(level_of(ilit));
     else unassigned++;
   }
+  if (keep_copy) external->original_literals.push_back(0);
   for (int l : original_buffer) marks[vidx(l)] = 0;
   stats.external_clauses++;
   uint32_t id = clause_id_counter + 1;
+  const bool shortened = !skip && clause_buffer.size() < read;
   if (proof) {
     // reported like an original clause; a shortened copy is derived from it
     raw_clause original;
@@ -119,22 +132,20 @@ Clause* InternalState::add_external_clause(bool redundant, int elit) {
     original.literals.swap(external_form);
     proof->add_external_original_clause(original);
     clause_id_counter = id;
-    size_t distinct = 0;
-    for (int l : original_buffer)
-      if (!marks[vidx(l)]) {
-        marks[vidx(l)] = 1;
-        distinct++;
-      }
-    for (int l : original_buffer) marks[vidx(l)] = 0;
     if (skip) {
       proof->delete_external_original_clause(original);
-    } else if (clause_buffer.size() < distinct || original_buffer.size() < read) {
-      raw_clause shortened;
-      shortened.id = ++clause_id_counter;
-      shortened.literals = clause_buffer;
-      proof->add_derived_clause(shortened);
+    } else if (shortened) {
+      raw_clause derived;
+      derived.id = ++clause_id_counter;
+      derived.literals = clause_buffer;
+      if (chains) {
+        lrat_chain.push_back(original.id);
+        proof->add_derived_clause(derived, lrat_chain);
+      } else {
+        proof->add_derived_clause(derived);
+      }
       proof->delete_external_original_clause(original);
-      id = shortened.id;
+      id = derived.id;
     }
     clause_id_counter = id - 1;  // the clause takes the id below
   }
@@ -145,6 +156,8 @@ Clause* InternalState::add_external_clause(bool redundant, int elit) {
     lrat_chain.clear();
     return nullptr;
   }
+  if (shortened && external->holds_solution())
+    external->check_solution_on_learned_clause(clause_buffer.data(), clause_buffer.size());
   original_buffer.clear();
   lrat_chain.clear();
   size_t n = clause_buffer.size();

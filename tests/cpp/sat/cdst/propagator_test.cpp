@@ -7,7 +7,9 @@
 #include <set>
 
 #include "common/cnf_oracle.hpp"
+#include "common/log_capture.hpp"
 #include "sat/cdst/cd_solver.hpp"
+#include "sat/cdst/external.hpp"
 #include "sat/cdst/internal.hpp"
 
 namespace sat_cdst_propagator_test {
@@ -146,6 +148,28 @@ class Refuser : public cdst::ExternalPropagator {
   int cb_add_external_clause_lit() override { return 0; }
 };
 
+// Offers a fixed list of clauses during the search and accepts every model.
+class ClauseFeeder : public cdst::ExternalPropagator {
+ public:
+  explicit ClauseFeeder(std::vector<std::vector<int>> clauses) : clauses_(std::move(clauses)) {}
+  void notify_assignment(int, bool) override {}
+  void notify_new_decision_level() override {}
+  void notify_backtrack(int) override {}
+  bool cb_check_found_model(const std::vector<int>&) override { return true; }
+  bool cb_has_external_clause() override { return next_ < clauses_.size(); }
+  int cb_add_external_clause_lit() override {
+    const std::vector<int>& c = clauses_[next_];
+    if (pos_ < c.size()) return c[pos_++];
+    next_++;
+    pos_ = 0;
+    return 0;
+  }
+
+ private:
+  std::vector<std::vector<int>> clauses_;
+  size_t next_ = 0, pos_ = 0;
+};
+
 TEST(CdstPropagator, AtMostKAgainstBruteForce) {
   std::mt19937 gen(31337);
   int64_t propagations = 0;
@@ -219,6 +243,71 @@ TEST(CdstPropagator, RejectionWithoutClauseIsNeverSatisfiable) {
   EXPECT_FALSE(s.connect_external_propagator(nullptr));
   EXPECT_TRUE(s.disconnect_external_propagator());
   EXPECT_EQ(s.solve(), 10);
+}
+
+// Propagator clauses shortened by root units carry chains the internal LRAT checker accepts:
+// (1) and (2 3) with the propagator's (-1 -2), (-1 -1 -3) and (-1 -2 -3) are unsatisfiable
+// (by hand: 1 forces -2 and -3, which falsify (2 3)).
+TEST(CdstPropagator, ShortenedClausesPassTheLratChecker) {
+  cdst::Options o;
+  o.lrat_use = true;
+  o.check_internal = o.check_proof = o.check_proof_lrat = true;
+  cdst::cd_solver s(o);
+  ASSERT_TRUE(s.init());
+  s.add_clause({1});
+  s.add_clause({2, 3});
+  ASSERT_TRUE(s.get_internal()->lrat_checker);
+  ASSERT_TRUE(s.connect_external_propagator(
+      std::make_shared<ClauseFeeder>(std::vector<std::vector<int>>{{-1, -2, -3}, {-1, -2}, {-1, -1, -3}})));
+  s.add_observed_var(2);
+  test_log::warnings log;
+  EXPECT_EQ(s.solve(), 20);
+  EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+}
+
+// The core check of failed assumptions replays the formula with the propagator's clauses:
+// assuming 1 fails only through the propagator's (-1 -2) with the original (2 3) and (2 -3).
+TEST(CdstPropagator, FailedAssumptionsFormACoreWithPropagatorClauses) {
+  cdst::Options o;
+  o.check_internal = o.check_failed = true;
+  cdst::cd_solver s(o);
+  ASSERT_TRUE(s.init());
+  s.add_clause({2, 3});
+  s.add_clause({2, -3});
+  ASSERT_TRUE(s.connect_external_propagator(std::make_shared<ClauseFeeder>(std::vector<std::vector<int>>{{-1, -2}})));
+  s.add_observed_var(1);
+  s.assume(1);
+  test_log::warnings log;
+  EXPECT_EQ(s.solve(), 20);
+  EXPECT_TRUE(s.failed(1));
+  EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+}
+
+// A propagator clause shortened by a root unit is checked against a held expected solution
+// (1, 2, 3 false, 4 true): (1 2) becomes (2), false in it; (1 4) becomes (4), true in it.
+TEST(CdstPropagator, ShortenedClausesMeetTheHeldSolution) {
+  struct Row {
+    std::vector<int> clause;
+    bool error;
+  };
+  const Row rows[] = {{{1, 2}, true}, {{1, 4}, false}};
+  for (const Row& r : rows) {
+    cdst::cd_solver s;
+    ASSERT_TRUE(s.init());
+    s.add_clause({-1});
+    s.reserve_vars(4);
+    cdst::External& ext = *s.get_external();
+    ext.create_solution_vector(5);
+    for (int v : {1, 2, 3}) ext.set_solution_value(uint64_t(v), -1);
+    ext.set_solution_value(4, 1);
+    ASSERT_TRUE(s.connect_external_propagator(std::make_shared<ClauseFeeder>(std::vector<std::vector<int>>{r.clause})));
+    s.add_observed_var(2);
+    test_log::warnings log;
+    EXPECT_EQ(s.solve(), 10);
+    bool caught = false;
+    for (const std::string& e : log.errors) caught |= e.find("Learned clause unsatisfied by solution") != std::string::npos;
+    EXPECT_EQ(caught, r.error) << r.clause[1];
+  }
 }
 
 // An observed variable stays frozen while it is observed: melting it to zero is refused;
