@@ -339,14 +339,11 @@ bool InternalState::external_check_solution() {
       model.push_back(external->literal_value(v) > 0 ? v : -v);
     }
     if (propagator->cb_check_found_model(model)) return true;
-    bool added = false, assigned = false;
+    bool added = false;
     while (propagator->cb_has_external_clause()) {
       added = true;
       Clause* c = add_external_clause(false, 0);
-      if (handle_external_clause(c) || unsat || conflict) {
-        assigned = true;
-        break;
-      }
+      if (handle_external_clause(c) || unsat || conflict) break;
     }
     if (!added) {
       // A rejected model without a clause to block it must not be reported as a model.
@@ -354,8 +351,7 @@ bool InternalState::external_check_solution() {
       error_status = 101;
       return true;
     }
-    // Clauses that assigned nothing end the check; the search decides whether the model still stands.
-    if (unsat || conflict || !assigned) break;
+    if (unsat || conflict) break;
   }
   if (!unsat && conflict) {
     int l = level_of(conflict->literals[0]);
