@@ -318,7 +318,12 @@ void InternalState::explain_external_propagations() {
       int d = 0;
       for (int other : *v.reason)
         if (other != lit) d = std::max(d, level_of(other));
-      if (v.level && !d) learn_unit_clause(lit);
+      if (v.level && !d) {
+        lrat_chain.clear();
+        build_chain_for_units(lit, v.reason, true);
+        learn_unit_clause(lit);
+        lrat_chain.clear();
+      }
       v.level = d;
       if (!d) v.reason = nullptr;
     }

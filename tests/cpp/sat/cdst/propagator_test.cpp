@@ -148,6 +148,32 @@ class Refuser : public cdst::ExternalPropagator {
   int cb_add_external_clause_lit() override { return 0; }
 };
 
+// Lazy: shown complete models only. Rejects every model; with its first rejection it offers one clause
+// that the model already satisfies.
+class SatisfiedClauseRefuser : public cdst::ExternalPropagator {
+ public:
+  explicit SatisfiedClauseRefuser(std::vector<int> clause) : clause_(std::move(clause)) { is_lazy = true; }
+  void notify_assignment(int, bool) override {}
+  void notify_new_decision_level() override {}
+  void notify_backtrack(int) override {}
+  bool cb_check_found_model(const std::vector<int>&) override {
+    rejected_ = true;
+    return false;
+  }
+  bool cb_has_external_clause() override { return rejected_ && !offered_; }
+  int cb_add_external_clause_lit() override {
+    if (pos_ < clause_.size()) return clause_[pos_++];
+    offered_ = true;
+    return 0;
+  }
+
+ private:
+  std::vector<int> clause_;
+  size_t pos_ = 0;
+  bool rejected_ = false;
+  bool offered_ = false;
+};
+
 // Offers a fixed list of clauses during the search and accepts every model.
 class ClauseFeeder : public cdst::ExternalPropagator {
  public:
@@ -243,6 +269,19 @@ TEST(CdstPropagator, RejectionWithoutClauseIsNeverSatisfiable) {
   EXPECT_FALSE(s.connect_external_propagator(nullptr));
   EXPECT_TRUE(s.disconnect_external_propagator());
   EXPECT_EQ(s.solve(), 10);
+}
+
+// A rejected model whose clause assigns nothing is shown again, not left standing: the lazy propagator's
+// (1 2) beside the formula's (1 2) is satisfied by every model; finishing the check there answered 10
+// for a model the propagator refused.
+TEST(CdstPropagator, RejectionWhoseClausesAssignNothingIsNeverSatisfiable) {
+  cdst::cd_solver s;
+  s.init();
+  s.add_clause({1, 2});
+  ASSERT_TRUE(s.connect_external_propagator(std::make_shared<SatisfiedClauseRefuser>(std::vector<int>{1, 2})));
+  s.add_observed_var(1);
+  s.add_observed_var(2);
+  EXPECT_NE(s.solve(), 10);
 }
 
 // Propagator clauses shortened by root units carry chains the internal LRAT checker accepts:
