@@ -97,7 +97,14 @@ Clause* InternalState::add_external_clause(bool redundant, int elit) {
     if (chains && (ext_unit = external_unit_id(-e)))
       if (std::find(lrat_chain.begin(), lrat_chain.end(), ext_unit) == lrat_chain.end()) lrat_chain.push_back(ext_unit);
     int ilit = external->internalize(e);
-    if (!ilit) continue;
+    if (!ilit) {
+      // Left out, the literal would make the clause stronger than the propagator's: the run's answer
+      // could no longer be trusted, so the clause is dropped and the run ends in an error.
+      ZR_LOG(error, cdst, "External propagator clause has a literal <%d> the solver cannot take", e);
+      error_status = 101;
+      skip = true;
+      continue;
+    }
     original_buffer.push_back(ilit);
     if (skip) continue;
     int v = vidx(ilit);
@@ -239,7 +246,12 @@ bool InternalState::external_propagate() {
       break;
     }
     int ilit = external->internal_literal(elit);
-    if (!ilit) continue;
+    if (!ilit) {
+      // Asked again at once, a propagator that repeats the literal would never let the search go on.
+      if (!error_status) ZR_LOG(error, cdst, "External propagator propagated an unknown literal <%d>", elit);
+      error_status = 101;
+      break;
+    }
     signed char t = val(ilit);
     if (!t) {
       stats.external_propagations++;

@@ -650,7 +650,7 @@ class InternalState {
   zr::events::timer search_timer;
   bool preprocessing = false, localsearching = false, lookingahead = false;
   int64_t last_conflicts_line = 0;  // conflicts at the last progress line of the search
-  int error_status = 0;  // 101 when a propagator rejected a model without a clause
+  int error_status = 0;  // 101 when a propagator rejected a model without a clause or gave a literal it cannot take
 
   int solve(bool preprocess_only = false);
   int cdcl_loop_with_inprocessing();

@@ -354,7 +354,7 @@ int InternalState::solve(bool preprocess_only) {
   } else if (r == 10 && external_propagation && !preprocess_only) {
     r = cdcl_loop_with_inprocessing();
   }
-  if (r == 10 && error_status) r = error_status;
+  if (error_status) r = error_status;  // a propagator fault: neither a model nor a proof stands
   reset_solving();
   report_solving(r);
   return r;

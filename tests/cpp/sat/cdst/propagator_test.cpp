@@ -2,6 +2,7 @@
 // checked against brute force.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -174,6 +175,32 @@ class SatisfiedClauseRefuser : public cdst::ExternalPropagator {
   bool offered_ = false;
 };
 
+// Misbehaves in one of two ways: propagates a literal of a variable the solver never saw (again and
+// again, as a propagator repeats a literal until it sees it assigned), or offers a clause with a literal
+// no variable has; accepts every model.
+class BadLiteralPropagator : public cdst::ExternalPropagator {
+ public:
+  explicit BadLiteralPropagator(bool in_clause) : in_clause_(in_clause) {}
+  void notify_assignment(int, bool) override {}
+  void notify_new_decision_level() override {}
+  void notify_backtrack(int) override {}
+  bool cb_check_found_model(const std::vector<int>&) override { return true; }
+  int cb_propagate() override { return in_clause_ ? 0 : 50; }
+  bool has_propagate() const override { return !in_clause_; }
+  bool cb_has_external_clause() override { return in_clause_ && !offered_; }
+  int cb_add_external_clause_lit() override {
+    static const int lits[] = {INT32_MIN, -1, 0};
+    const int l = lits[pos_++];
+    if (!l) offered_ = true;
+    return l;
+  }
+
+ private:
+  bool in_clause_;
+  size_t pos_ = 0;
+  bool offered_ = false;
+};
+
 // Offers a fixed list of clauses during the search and accepts every model.
 class ClauseFeeder : public cdst::ExternalPropagator {
  public:
@@ -282,6 +309,22 @@ TEST(CdstPropagator, RejectionWhoseClausesAssignNothingIsNeverSatisfiable) {
   s.add_observed_var(1);
   s.add_observed_var(2);
   EXPECT_NE(s.solve(), 10);
+}
+
+// A literal the solver cannot take ends the run in an error: dropped from the clause (INT32_MIN, -1) the
+// propagator's clause became (-1), and the satisfiable (1 2) with it was answered 20; an unknown
+// propagated literal asked for again and again never let the search go on.
+TEST(CdstPropagator, LiteralsTheSolverCannotTakeEndTheRunInAnError) {
+  for (const bool in_clause : {true, false}) {
+    SCOPED_TRACE(in_clause);
+    cdst::cd_solver s;
+    s.init();
+    s.add_clause({1, 2});
+    ASSERT_TRUE(s.connect_external_propagator(std::make_shared<BadLiteralPropagator>(in_clause)));
+    s.add_observed_var(1);
+    s.add_observed_var(2);
+    EXPECT_EQ(s.solve(), 101);
+  }
 }
 
 // Propagator clauses shortened by root units carry chains the internal LRAT checker accepts:
