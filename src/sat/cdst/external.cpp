@@ -106,6 +106,7 @@ void External::reserve_watches(const int* elits, size_t n) {
 }
 
 int External::internal_literal(int elit) const {
+  if (elit == INT32_MIN) return 0;  // no variable, and its negation overflows
   int v = elit < 0 ? -elit : elit;
   if (v > max_var) return 0;
   int l = to_internal[size_t(v)];
@@ -113,8 +114,9 @@ int External::internal_literal(int elit) const {
 }
 
 int External::internalize(int elit, bool restoring) {
+  if (!elit || elit == INT32_MIN) return 0;  // checked before the negation, which overflows
   int v = elit < 0 ? -elit : elit;
-  if (!elit || elit == INT32_MIN || !init(v)) return 0;
+  if (!init(v)) return 0;
   int& l = to_internal[size_t(v)];
   if (!l) {  // the search core dropped the variable
     int iv = internal->max_var + 1;

@@ -91,6 +91,12 @@ Clause* InternalState::add_external_clause(bool redundant, int elit) {
     int e = elit ? propagator->cb_add_reason_clause_lit(elit) : propagator->cb_add_external_clause_lit();
     if (!e) break;
     read++;
+    if (e == INT32_MIN) {  // no variable: nothing below may negate it
+      ZR_LOG(error, cdst, "External propagator clause has a literal <%d> the solver cannot take", e);
+      error_status = 101;
+      skip = true;
+      continue;
+    }
     if (keep_copy) external->original_literals.push_back(e);
     uint32_t ext_unit = 0;
     if (proof) external_form.push_back(e);
