@@ -91,7 +91,11 @@ Clause* InternalState::add_external_clause(bool redundant, int elit) {
     int e = elit ? propagator->cb_add_reason_clause_lit(elit) : propagator->cb_add_external_clause_lit();
     if (!e) break;
     read++;
-    if (e == INT32_MIN) {  // no variable: nothing below may negate it
+    // Taken first: a literal the solver refuses (INT32_MIN among them, which nothing below may negate)
+    // left out would make the clause stronger than the propagator's, so the clause is dropped and the
+    // run ends in an error.
+    int ilit = external->internalize(e);
+    if (!ilit) {
       ZR_LOG(error, cdst, "External propagator clause has a literal <%d> the solver cannot take", e);
       error_status = 101;
       skip = true;
@@ -102,15 +106,6 @@ Clause* InternalState::add_external_clause(bool redundant, int elit) {
     if (proof) external_form.push_back(e);
     if (chains && (ext_unit = external_unit_id(-e)))
       if (std::find(lrat_chain.begin(), lrat_chain.end(), ext_unit) == lrat_chain.end()) lrat_chain.push_back(ext_unit);
-    int ilit = external->internalize(e);
-    if (!ilit) {
-      // Left out, the literal would make the clause stronger than the propagator's: the run's answer
-      // could no longer be trusted, so the clause is dropped and the run ends in an error.
-      ZR_LOG(error, cdst, "External propagator clause has a literal <%d> the solver cannot take", e);
-      error_status = 101;
-      skip = true;
-      continue;
-    }
     original_buffer.push_back(ilit);
     if (skip) continue;
     int v = vidx(ilit);
