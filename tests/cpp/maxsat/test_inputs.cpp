@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "common/log_capture.hpp"
 #include "common/test_files.hpp"
 #include "core/log.hpp"
 #include "maxsat/MaxSATFormula.hpp"
@@ -655,16 +656,6 @@ TEST_F(MaxsatInputs, WarmStartAgainstTheHardClauses) {
 // A warm-start value of a variable the GLCS unit does not have is named by the unit's own error
 // line when the preferred phases are set (and the run, which assumes it, ends with 101).
 TEST_F(MaxsatInputs, WarmStartBeyondTheVariablesIsNamed) {
-  struct lines : zr::logs::log_sink {
-    std::vector<std::string> text;
-    zr::logs::log_sink* saved = zr::logs::installed_log_sink();
-    lines() { zr::logs::install_log_sink(this); }
-    ~lines() { zr::logs::install_log_sink(saved); }
-    void print_log(zr::logs::level_type, zr::logs::module_type, int32_t, const char*, int32_t,
-                   const std::function<const char*()>& message) override {
-      text.push_back(message());
-    }
-  };
   instance in;
   in.vars = 2;
   in.hard = {{1, 2}};
@@ -673,12 +664,12 @@ TEST_F(MaxsatInputs, WarmStartBeyondTheVariablesIsNamed) {
   auto storage = to_storage(in);
   storage->insert_prefatory_value(-5);
   factory->set_params({{"msat.prefatory_use", "true"}, {"msat.use_c_solver", "false"}});
-  lines logged;
+  test_log::warnings logged;
   const run_result r = run_msat(storage);
   factory->set_params({{"msat.prefatory_use", "false"}, {"msat.use_c_solver", "true"}});
   EXPECT_EQ(r.status, 101);
   size_t named = 0;
-  for (const std::string& l : logged.text)
+  for (const std::string& l : logged.errors)
     named += l.find("Variable 4 is not a variable of the solver") != std::string::npos;
   EXPECT_EQ(named, 1u);
 }
