@@ -680,9 +680,9 @@ expr_ptr inequality_analyzer::parse_PB(antlr4::tree::ParseTree* n) {
   math_ptr bound = analyzer.parse_math_test(args[2]->test(0));
   const ineq_kind rel = get_type_ineq(args[1]);
   bound = analyzer.solve(bound);
-  // A relation with a further call other than to_bx (.to_maxsat: an objective in the Python
-  // model) would be compiled as a hard comparison: no inequality.
-  if (rel == ineq_kind::none || !lhs || !bound || (tail != nullptr && call != "to_bx")) return nullptr;
+  // A relation with .to_maxsat is an objective in the Python model; compiled as a hard
+  // comparison its soft cost would become a constraint: no inequality.
+  if (rel == ineq_kind::none || !lhs || !bound || call == "to_maxsat") return nullptr;
   auto node = std::make_shared<inequality>();
   node->relation = rel;
   if (tail != nullptr) {

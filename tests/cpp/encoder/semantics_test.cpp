@@ -79,6 +79,10 @@ std::vector<semantic_case> cases() {
       {"converted element", x8, {{"bx.or_s([x[0].to_bx(), x[5].to_bx()])", ""}}, [](auto& v) { return v[0] || v[5]; }},
       {"sum LEQ", x8, {{"FormulaPB(x[0] + x[1] + x[2] + x[3], pb.Comparator_type.LEQ, 2).to_bx(manager)", ""}},
        [](auto& v) { return count(v, 0, 4) <= 2; }},
+      // A relation is the same constraint whatever further call it ends with (but .to_maxsat).
+      {"relation with another further call", x8,
+       {{"FormulaPB(x[0] + x[1] + x[2], pb.Comparator_type.GEQ, 2).to_cnf(manager)", ""}},
+       [](auto& v) { return count(v, 0, 3) >= 2; }},
       {"weighted GEQ", x8, {{"FormulaPB(2 * x[0] + 3 * x[1] - x[2], pb.Comparator_type.GEQ, 2).to_bx(manager)", ""}},
        [](auto& v) { return 2 * v[0] + 3 * v[1] - v[2] >= 2; }},
       {"sum BOTH over a generator", x8,
