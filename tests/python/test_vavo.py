@@ -149,6 +149,20 @@ def test_python_storage_statuses(cost, status, objective, tmp_path):
     m.stop()
 
 
+def test_an_infinite_cost_is_refused(tmp_path):
+    # min -inf x + y with x <= 3: every point with x > 0 has the objective -inf, so there is no
+    # optimum; taken as it came, the answer was 30 at (3, 2) with the objective -inf.
+    m = manager(tmp_path / "run")
+    s = small((-math.inf, 1.0))
+    assert s.set_upper_var_bound(0, 3.0)
+    m.set_input_lp_storage(s)
+    assert m.run() == 101
+    assert not m.get_lp_solution(VAVO).is_valid()
+    m.stop()
+    log = "".join(p.read_text(errors="replace") for p in (tmp_path / "run").rglob("*") if p.is_file())
+    assert "Objective coefficient of column 0 is -inf: not a finite number." in log
+
+
 @pytest.mark.parametrize("cost", [(2.0, 1.0), None])
 @pytest.mark.parametrize("kind", [kve.ineq_type.unknown, kve.ineq_type.objective])
 def test_a_storage_row_without_a_constraint_type_is_refused_by_name(kind, cost, tmp_path):

@@ -67,8 +67,8 @@ bool hg_zr_converter::read_hg_model_from_lp_model(const zr::lp::lp_model& model,
   lp.col_cost_.assign(n, 0.0);
   for (int j = 0; j < n && j < static_cast<int>(model.get_objective_vector().size()); j++) {
     lp.col_cost_[j] = model.get_objective_coef(j);
-    // An infinite cost is refused: the answer's objective would be inf times the column's value
-    // (NaN at 0), however VAVO settles the column.
+    // A non-finite cost is refused: VAVO settles a column of infinite cost at a bound, and a
+    // minimisation of -inf x over x <= 3 was answered optimal with the objective -inf.
     if (!std::isfinite(lp.col_cost_[j])) {
       ZR_LOG(error, vavo, "Objective coefficient of column %d is %g: not a finite number.", j, lp.col_cost_[j]);
       return false;
