@@ -203,6 +203,7 @@ bool CholeskyFactor::add_direction(const QpVector& y, const QpVector& Qy, QpVect
   l.rebuild_index();
   const double lambda = mu - l.squared_norm();
   if (!(lambda > 0)) return false;
+  // At least one row more: recomputed at order 0 the capacity is 0, which doubling keeps.
   if (current_dimension + 1 >= capacity) resize(std::max(2 * capacity, current_dimension + 2));
   const int k = current_dimension;
   for (int i = 0; i < k; i++) R(i, k) = l.values[i];

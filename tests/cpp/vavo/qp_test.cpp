@@ -1121,6 +1121,46 @@ TEST(VavoQp, EverySettingReachesTheSameOptimum) {
   }
 }
 
+// A vertex reached by a blocked step and refactorised there (the factor recomputed at order 0, with no
+// storage), then left by the next pricing step: the factor gains its first row. min (x - 4)^2 +
+// (y - 2)^2 over [0, 5]^2 and x - y <= 1, refactorised after every basis update: from (0, 0) the
+// step along x stops at (1, 0) on the row, and the pricing releases y >= 0 there.
+TEST(VavoQp, AFactorOfOrderZeroTakesItsFirstDirection) {
+  DenseQp qp;
+  qp.q = {{2, 0}, {0, 2}};
+  qp.lp.cost = {-8, -4};
+  qp.lp.colLower = {0, 0};
+  qp.lp.colUpper = {5, 5};
+  qp.lp.a = {{1, -1}};
+  qp.lp.rowLower = {-kHgInf};
+  qp.lp.rowUpper = {1};
+  std::vector<double> x;
+  double value = 0;
+  ASSERT_TRUE(enumerate_optimum(qp, x, value));
+  vavo::HgModel model = qp.toModel();
+  model.lp_.a_matrix_.ensureColwise();
+  for (double regularisation : {0.0, 1e-7}) {
+    SCOPED_TRACE(regularisation);
+    vavo::Instance instance;
+    vavo::qpInstanceFromModel(model, instance);
+    vavo::Settings settings;
+    settings.pricing = vavo::kDantzig;
+    settings.refactorisation_frequency = 1;
+    settings.iteration_limit = 1000;
+    settings.hessian_regularization = regularisation;
+    vavo::Statistics statistics;
+    vavo::HgModelStatus status = HgModelStatus::kNotset;
+    vavo::HgBasis basis;
+    vavo::HgSolution solution;
+    vavo::HgTimer timer;
+    vavo::solveqp(instance, settings, statistics, status, basis, solution, timer);
+    ASSERT_EQ(status, HgModelStatus::kOptimal);
+    EXPECT_LT(max_distance(solution.col_value, x), 1e-6);
+    EXPECT_TRUE(close_to(static_cast<double>(vavo_test::qp_objective(model, solution.col_value)), value));
+    EXPECT_TRUE(qp_kkt(model, solution));
+  }
+}
+
 // A re-solve after a small cost change starts from the previous optimum and needs few iterations.
 TEST(VavoQp, HotStartAfterACostChange) {
   const Planted p = planted_qp(300, 90, 11);
