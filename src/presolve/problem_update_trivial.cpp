@@ -151,7 +151,7 @@ void ProblemUpdate::removeFixedCols() {
   VariableDomains& d = problem.variableDomains;
   // The shares of a row's fixed columns leave its sides summed together: taken one by one, 3e-5 x0 at
   // x0 = -2 was lost to the rounding of a side of -5e12 before -1e12 x1 at x1 = 5 brought it near 0.
-  std::vector<int> shifted;
+  std::vector<int> shifted, leaving;
   auto shares = [&](int r) -> std::pair<CompensatedSum, CompensatedSum>& {
     if (sideShares.size() < cm.leftSides.size()) sideShares.resize(cm.leftSides.size());
     auto& entry = sideShares[r];
@@ -173,6 +173,7 @@ void ProblemUpdate::removeFixedCols() {
     postsolveStorage.storeFixedCol(c, d.lowerBounds[c], col, problem.objective.coefficients);
     const double v = d.lowerBounds[c];
     if (v == 0) continue;
+    leaving.push_back(c);
     double& cost = problem.objective.coefficients[c];
     if (cost != 0) {
       problem.objective.offset += v * cost;
@@ -200,6 +201,34 @@ void ProblemUpdate::removeFixedCols() {
     if (!rf.test(RowFlag::LeftSideInfinite, RowFlag::RightSideInfinite, RowFlag::EqualityRow) &&
         cm.leftSides[r] == cm.rightSides[r])
       rf.set(RowFlag::EqualityRow);
+  }
+  if (shifted.empty()) return;
+  // Their activities are summed afresh from the columns that stay: the share 1e9 x2 at x2 = 1 taken
+  // out of them left its rounding (1e-7) behind, and a coefficient strengthened from that activity
+  // beside 3e-5 x3 turned x3 >= 1 into x3 >= 1.00136.
+  std::vector<char> gone(d.lowerBounds.size(), 0);
+  for (int c : leaving) gone[c] = 1;
+  for (int r : shifted) {
+    if (cm.rowFlags[r].test(RowFlag::RedundantRow)) continue;
+    const SparseVectorView row = cm.getRowCoefficients(r);
+    double lo = 0.0, up = 0.0;
+    for (int k = 0; k < row.length; ++k) {
+      const int c = row.indices[k];
+      if (gone[c]) continue;
+      const double a = row.values[k];
+      const ColFlags f = d.columnFlags[c];
+      const bool lbUsable = !f.test_mask(kLbUseless), ubUsable = !f.test_mask(kUbUseless);
+      if (a < 0) {
+        if (ubUsable) lo += a * d.upperBounds[c];
+        if (lbUsable) up += a * d.lowerBounds[c];
+      } else {
+        if (lbUsable) lo += a * d.lowerBounds[c];
+        if (ubUsable) up += a * d.upperBounds[c];
+      }
+    }
+    RowActivity& act = problem.rowActivities[r];
+    act.minActivity = lo;
+    act.maxActivity = up;
   }
 }
 

@@ -94,6 +94,10 @@ EXACT = [
                                                        "judged against x3 >= 1.5"),
     ("semi-column-near-zero-beside-huge-terms.mps", [], "101 on every road: x0 = 1e-6 (off within the tolerance) "
                                                         "judged against x0 >= 1.5"),
+    ("dizo-fixed-huge-column-strengthened-row.mps", [], "-17.9932 where -18 is optimal, through DIZO: the activity "
+     "kept the rounding of 1e9 x2 at x2 = 1 taken out, and the coefficient strengthened from it asked x3 >= 1.00136"),
+    ("dizo-fixed-huge-column-pure-integer.mps", [], "3 where -1 is optimal, through DIZO (pure integer): the rounding "
+                                                    "of -1e9 x0 at x0 = -1 taken out of r1's activity lost x2 = -1"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps"}
