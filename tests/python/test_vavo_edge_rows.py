@@ -94,6 +94,8 @@ EXACT = [
                                                        "judged against x3 >= 1.5"),
     ("semi-column-near-zero-beside-huge-terms.mps", [], "101 on every road: x0 = 1e-6 (off within the tolerance) "
                                                         "judged against x0 >= 1.5"),
+    ("narrow-semi-column-off-called-infeasible.mps", [], "20 on every road where x1 = 0 (off), x0 = 5 is optimal: "
+     "x1 - 1.5 y <= 0 at y = 0 held as a row let the repair LP keep x1 = 2e-12 beside 1e12 x1"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps"}
