@@ -96,6 +96,8 @@ EXACT = [
                                                         "judged against x0 >= 1.5"),
     ("narrow-semi-column-off-called-infeasible.mps", [], "20 on every road where x1 = 0 (off), x0 = 5 is optimal: "
      "x1 - 1.5 y <= 0 at y = 0 held as a row let the repair LP keep x1 = 2e-12 beside 1e12 x1"),
+    ("semi-column-off-one-ulp-past-tolerance.mps", [], "101 on every road but the parallel MIP (0 there): x1 = 1e-5 / 10, "
+     "off 2e-22 past the tolerance, judged against x1 >= 0.5"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps"}
