@@ -98,6 +98,10 @@ EXACT = [
      "kept the rounding of 1e9 x2 at x2 = 1 taken out, and the coefficient strengthened from it asked x3 >= 1.00136"),
     ("dizo-fixed-huge-column-pure-integer.mps", [], "3 where -1 is optimal, through DIZO (pure integer): the rounding "
                                                     "of -1e9 x0 at x0 = -1 taken out of r1's activity lost x2 = -1"),
+    ("narrow-semi-column-off-called-infeasible.mps", [], "20 on every road where x1 = 0 (off), x0 = 5 is optimal: "
+     "x1 - 1.5 y <= 0 at y = 0 held as a row let the repair LP keep x1 = 2e-12 beside 1e12 x1"),
+    ("semi-column-off-one-ulp-past-tolerance.mps", [], "101 on every road but the parallel MIP (0 there): x1 = 1e-5 / 10, "
+     "off 2e-22 past the tolerance, judged against x1 >= 0.5"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps"}

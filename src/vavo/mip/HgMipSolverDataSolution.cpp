@@ -14,6 +14,49 @@ namespace {
 
 constexpr double kMaxFinite = std::numeric_limits<double>::max();
 
+// A quotient as a double on the side away from the range it bounds.
+double outward(HgCDouble value, bool upper) {
+  const double v = static_cast<double>(value);
+  if (!std::isfinite(v)) return v;
+  const double rest = (value - v).value();
+  return (upper ? rest > 0 : rest < 0) ? std::nextafter(v, upper ? kHgInf : -kHgInf) : v;
+}
+
+// A row left with one unfixed column once the integers are fixed bounds that column exactly: held as a
+// row, the LP's tolerance let x1 - 1.5 y <= 0 at y = 0 keep x1 = 2e-12, which 1e12 x1 in another row
+// turned into a miss of 2 (the repair ended unknown, the leaf was closed and the MIP called infeasible).
+void boundRowsOfOneColumn(HgLp& lp) {
+  HgSparseMatrix rows = lp.a_matrix_;
+  rows.ensureRowwise();
+  for (int i = 0; i < lp.num_row_; ++i) {
+    int col = -1, unfixed = 0;
+    double a = 0;
+    HgCDouble fixedActivity(0.0);
+    for (int k = rows.start_[i]; k < rows.start_[i + 1] && unfixed < 2; ++k) {
+      const int j = rows.index_[k];
+      if (rows.value_[k] == 0) continue;
+      if (lp.col_lower_[j] == lp.col_upper_[j]) {
+        fixedActivity += HgCDouble(rows.value_[k]) * lp.col_lower_[j];
+      } else {
+        col = j;
+        a = rows.value_[k];
+        ++unfixed;
+      }
+    }
+    if (unfixed != 1 || !std::isfinite(static_cast<double>(fixedActivity))) continue;
+    double lo = -kHgInf, up = kHgInf;
+    const double lower = a > 0 ? lp.row_lower_[i] : lp.row_upper_[i];
+    const double upper = a > 0 ? lp.row_upper_[i] : lp.row_lower_[i];
+    if (std::isfinite(lower)) lo = outward((HgCDouble(lower) - fixedActivity) / a, false);
+    if (std::isfinite(upper)) up = outward((HgCDouble(upper) - fixedActivity) / a, true);
+    lo = std::max(lo, lp.col_lower_[col]);
+    up = std::min(up, lp.col_upper_[col]);
+    if (lo > up) continue;  // left to the LP, whose tolerance may still meet the row
+    lp.col_lower_[col] = lo;
+    lp.col_upper_[col] = up;
+  }
+}
+
 }  // namespace
 
 bool HgMipSolverData::trySolution(const std::vector<double>& solution, int source) {
@@ -150,6 +193,7 @@ double HgMipSolverData::transformNewIntegerFeasibleSolution(const std::vector<do
       fixedLp.col_upper_[j] = std::min(v, fixedLp.col_upper_[j]);
     }
     fixedLp.integrality_.clear();
+    boundRowsOfOneColumn(fixedLp);
     ++repairLpCount;
     const double allowed = std::max(0.1, options.time_limit - mipSolver.runTime());
     vavo_solver repair;

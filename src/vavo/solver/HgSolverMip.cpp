@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/point_check.hpp"
 #include "vavo/icrash/ICrashX.hpp"
 #include "vavo/lp_data/HgFiles.hpp"
 #include "vavo/lp_data/HgLpEdit.hpp"
@@ -111,6 +112,16 @@ HgStatus vavo_solver::callSolveMip() {
   if (semi) {
     // The reformulation's binaries follow the model's columns: the point is the model's own.
     solver.solution.resize(incumbent_lp.num_col_);
+    // A semi-continuous column that the search took as off, within the tolerance and the rounding of
+    // its value, is handed back at the tolerance, where every check of the model takes it as off:
+    // x1 = 1e-5 / 10 lies 2e-22 past 1e-6, met x1 - 3 y <= 0 at y = 0 by that rounding, and the
+    // final check judged it against x1 >= 0.5 (101 where the model has an answer).
+    for (int j = 0; j < incumbent_lp.num_col_; j++) {
+      const HgVarType type = incumbent_lp.integrality_[j];
+      if (type != HgVarType::kSemiContinuous && type != HgVarType::kSemiInteger) continue;
+      double& x = solver.solution[j];
+      if (std::fabs(x) > tol && std::fabs(x) <= tol + zr::lp::term_rounding(tol)) x = std::copysign(tol, x);
+    }
     for (HgObjectiveSolution& saved : solver.savedSolutions) saved.col_value.resize(incumbent_lp.num_col_);
   }
   if (solver.solutionObjective <= std::numeric_limits<double>::max()) {
