@@ -94,6 +94,8 @@ EXACT = [
                                                        "judged against x3 >= 1.5"),
     ("semi-column-near-zero-beside-huge-terms.mps", [], "101 on every road: x0 = 1e-6 (off within the tolerance) "
                                                         "judged against x0 >= 1.5"),
+    ("rounded-residual-lifts-integer.mps", [], "13.125 where 11.125 is optimal, with presolve: a residual of 1e9 "
+     "rounded put x0 <= 2.375, which 3e-5 x1 beside 4 x0 read as x1 >= 1.0014"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps"}
