@@ -94,6 +94,8 @@ EXACT = [
                                                        "judged against x3 >= 1.5"),
     ("semi-column-near-zero-beside-huge-terms.mps", [], "101 on every road: x0 = 1e-6 (off within the tolerance) "
                                                         "judged against x0 >= 1.5"),
+    ("solve-again-integer-rounded-up-beside-tiny-term.mps", [], "-24.5 where -30.5 is optimal, with presolve: its "
+     "solve again without presolve ran with a smaller entry limit, which scaled the model otherwise"),
     ("rounded-residual-lifts-integer.mps", [], "13.125 where 11.125 is optimal, with presolve: a residual of 1e9 "
      "rounded put x0 <= 2.375, which 3e-5 x1 beside 4 x0 read as x1 >= 1.0014"),
 ]
