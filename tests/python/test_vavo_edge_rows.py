@@ -102,6 +102,16 @@ EXACT = [
      "x1 - 1.5 y <= 0 at y = 0 held as a row let the repair LP keep x1 = 2e-12 beside 1e12 x1"),
     ("semi-column-off-one-ulp-past-tolerance.mps", [], "101 on every road but the parallel MIP (0 there): x1 = 1e-5 / 10, "
      "off 2e-22 past the tolerance, judged against x1 >= 0.5"),
+    ("solve-again-integer-rounded-up-beside-tiny-term.mps", [], "-24.5 where -30.5 is optimal, with presolve: its "
+     "solve again without presolve ran with a smaller entry limit, which scaled the model otherwise"),
+    ("postsolve-pulls-column-off-bound.mps", [], "5.9938 where 6 is optimal, with presolve: x0 = (b - 1e9 x1) / 3e-5 "
+                                                 "postsolved at 0.99897 for the presolved x0 = 1"),
+    ("postsolve-pulls-semi-column-off-bound.mps", [], "-8.9826 where -9 is optimal, with presolve: x2 postsolved at "
+                                                      "4.49419 beside its bound 4.5"),
+    ("rounded-residual-lifts-integer.mps", [], "13.125 where 11.125 is optimal, with presolve: a residual of 1e9 "
+     "rounded put x0 <= 2.375, which 3e-5 x1 beside 4 x0 read as x1 >= 1.0014"),
+    ("semi-column-tiny-term-worse-optimum.mps", [], "-1 where -6.25 is optimal, with presolve: x1 postsolved at 4.5 "
+                                                    "where 1.875 meets the row"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps"}

@@ -707,8 +707,10 @@ bool vavo_algorithm_impl::solve_again_strictly(bool mip, bool strict) {
   const vavo::HgOptions saved = solver.getOptions();
   solver.clearSolver();
   // The model goes to the solver again with its smallest entries kept: a dropped 1e-9 x in
-  // 1e-9 x + y <= 1 let x run to its bound 1e10, ten times what the row allows.
-  solver.setOptionValue("small_matrix_value", 1e-12);
+  // 1e-9 x + y <= 1 let x run to its bound 1e10, ten times what the row allows. A model without such
+  // entries is solved as it is without presolve: the smaller limit changed its scaling, and on rows of
+  // 1e12 terms beside 1e-5 ones the solve again ended at -24.5 where -30.5 is optimal.
+  if (holds_dropped_entries(*lp_model, saved.small_matrix_value)) solver.setOptionValue("small_matrix_value", 1e-12);
   if (!vavo_wrapper.set_model_from_lp_model(*lp_model)) {
     solver.passOptions(saved);
     return false;

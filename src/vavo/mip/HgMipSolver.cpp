@@ -689,12 +689,18 @@ void HgMipSolver::cleanupSolve() {
   }
   // A presolved model whose points fail the model as given (a better one refused, or the optimum's own
   // point), or whose infeasibility rests on rows that rounding reaches, or whose substitution rounding
-  // reaches, proves nothing about the model.
+  // reaches, proves nothing about the model. Nor does an optimum whose postsolved point misses the
+  // presolved objective by more than the tolerance: x0 = (b - 1e9 x1) / 3e-5 came back at 0.99897 for
+  // the presolved x0 = 1 (5.9938 where 6 is optimal), the rounding of x1 times 1e9 / 3e-5.
   const bool presolved = d.presolveStatus == static_cast<int>(HgPresolveStatus::kReduced) ||
                          d.presolveStatus == static_cast<int>(HgPresolveStatus::kReducedToEmpty) ||
                          d.presolveStatus == static_cast<int>(HgPresolveStatus::kInfeasible);
+  const bool postsolveMovedObjective =
+      modelStatus == HgModelStatus::kOptimal && feasible && std::isfinite(primalBound) &&
+      std::fabs(solutionObjective - primalBound) > tol * std::max(1.0, std::fabs(primalBound));
   if (!submip && presolved && options.presolve != kHgFalseString &&
       (d.refusedObjective < d.upperBound || (modelStatus == HgModelStatus::kOptimal && !feasible) ||
+       postsolveMovedObjective ||
        (modelStatus == HgModelStatus::kInfeasible &&
         (roundingReachesTolerance(*origModel, options.mip_feasibility_tolerance) ||
          substitutionReachesTolerance(*origModel, options.mip_feasibility_tolerance)))))

@@ -14,8 +14,11 @@ namespace presolve {
 using namespace rules;
 
 namespace {
-// (side - residual) / a, the difference exact and the quotient rounded once.
-double boundFromSide(double side, double residual, double a) {
+// (side - residual) / a, the difference exact and the quotient rounded once. The residual stays
+// compensated: rounded to double, 3e-5 x1 + 1e9 x2 + 4 x3 at its least lost the 4e-8 that put x0's
+// bound from 4 x0 + ... = -999999986.49997 at 2.375, and that bound carried to x1 through its 3e-5
+// read x1 >= 1.0014, which took x1 = 1 and the optimum away.
+double boundFromSide(double side, const HgCDouble& residual, double a) {
   return cdiv(HgCDouble(side) - residual, a).value();
 }
 }  // namespace
@@ -90,12 +93,12 @@ HPresolve::Result HPresolve::updateColImpliedBounds(int row, int col, double val
   };
 
   if (!isPlusInf(U) && rowActivityBounds.numInfSumLowerOrig[row] <= 1) {
-    const double r = rowActivityBounds.getResidualSumLowerOrig(row, col, val);
-    if (isFinite(r)) HPRESOLVE_RULE_CHECK(apply(boundFromSide(U, r, val), val > 0));
+    const HgCDouble r = rowActivityBounds.getResidualSumLowerOrigExact(row, col, val);
+    if (isFinite(r.value())) HPRESOLVE_RULE_CHECK(apply(boundFromSide(U, r, val), val > 0));
   }
   if (!isMinusInf(L) && rowActivityBounds.numInfSumUpperOrig[row] <= 1) {
-    const double r = rowActivityBounds.getResidualSumUpperOrig(row, col, val);
-    if (isFinite(r)) return apply(boundFromSide(L, r, val), val < 0);
+    const HgCDouble r = rowActivityBounds.getResidualSumUpperOrigExact(row, col, val);
+    if (isFinite(r.value())) return apply(boundFromSide(L, r, val), val < 0);
   }
   return Result::kOk;
 }

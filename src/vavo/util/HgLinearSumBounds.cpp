@@ -180,6 +180,20 @@ double HgLinearSumBounds::getResidualSumUpperOrig(int s, int j, double a, int k,
   return activity(n, part, 1);
 }
 
+HgCDouble HgLinearSumBounds::getResidualSumLowerOrigExact(int s, int j, double a) const {
+  int n = numInfSumLowerOrig[s];
+  HgCDouble part = sumLowerOrig[s];
+  residual(n, part, a > 0 ? varLower[j] : varUpper[j], a, -1, 0, 0, 0);
+  return n != 0 ? HgCDouble(-std::numeric_limits<double>::infinity()) : part;
+}
+
+HgCDouble HgLinearSumBounds::getResidualSumUpperOrigExact(int s, int j, double a) const {
+  int n = numInfSumUpperOrig[s];
+  HgCDouble part = sumUpperOrig[s];
+  residual(n, part, a > 0 ? varUpper[j] : varLower[j], a, -1, 0, 0, 0);
+  return n != 0 ? HgCDouble(std::numeric_limits<double>::infinity()) : part;
+}
+
 void HgLinearSumBounds::shrink(const std::vector<int>& new_index, int new_num) {
   for (size_t i = 0; i < new_index.size(); i++) {
     const int t = new_index[i];

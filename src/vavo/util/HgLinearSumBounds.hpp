@@ -40,6 +40,10 @@ class HgLinearSumBounds {
                                  double other_coefficient = 0, double other_bound = 0) const;
   double getResidualSumUpperOrig(int sum, int var, double coefficient, int other_var = -1,
                                  double other_coefficient = 0, double other_bound = 0) const;
+  // The same residuals as compensated sums (infinite where a bound is): a bound derived from a side
+  // of 1e9 keeps the digits that a tiny coefficient beside it then divides.
+  HgCDouble getResidualSumLowerOrigExact(int sum, int var, double coefficient) const;
+  HgCDouble getResidualSumUpperOrigExact(int sum, int var, double coefficient) const;
   double getSumLower(int sum) const { return activity(numInfSumLower[sum], sumLower[sum], -1); }
   double getSumUpper(int sum) const { return activity(numInfSumUpper[sum], sumUpper[sum], 1); }
   double getSumLowerOrig(int sum) const { return activity(numInfSumLowerOrig[sum], sumLowerOrig[sum], -1); }

@@ -1,0 +1,23 @@
+NAME s81
+OBJSENSE
+    MAX
+ROWS
+ N obj
+ E r0
+COLUMNS
+ x0 obj 6
+ x0 r0 3e-05
+ x1 obj 0
+ x1 r0 1000000000
+ M0 'MARKER' 'INTORG'
+ x2 obj -2
+ M1 'MARKER' 'INTEND'
+RHS
+ rhs r0 750000000.0000225
+BOUNDS
+ LO bnd x0 0
+ UP bnd x0 1
+ LO bnd x1 0.5
+ SC bnd x1 1.5
+ BV bnd x2
+ENDATA
