@@ -94,6 +94,10 @@ EXACT = [
                                                        "judged against x3 >= 1.5"),
     ("semi-column-near-zero-beside-huge-terms.mps", [], "101 on every road: x0 = 1e-6 (off within the tolerance) "
                                                         "judged against x0 >= 1.5"),
+    ("singular-basis-solve-without-presolve.mps", [], "101 without presolve: the simplex met a singular basis and "
+                                                      "left the model status Not_set, which no check followed up"),
+    ("singular-basis-solve-without-presolve-b.mps", [], "101 without presolve where -16.5 is optimal (a singular "
+                                                        "basis in the primal clean-up of the dual)"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps"}

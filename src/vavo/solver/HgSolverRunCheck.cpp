@@ -17,7 +17,9 @@ namespace vavo {
 // Run checks.
 
 HgStatus vavo_solver::checkRunResult(HgStatus status) {
-  if (checking_result_ || status == HgStatus::Error) return status;
+  // A failed LP solve is checked as an answer that fails; other errors stand.
+  const bool failed = status == HgStatus::Error;
+  if (checking_result_ || (failed && !lp_solve_failed_)) return status;
   const HgLp& lp = model_.lp_;
   // The checks know linear objectives over continuous columns; semi-variables, quadratic and
   // several objectives keep the solver's own verdict.
@@ -27,13 +29,13 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
   if (!multi_linear_objective_.empty() || model_.hessian_.dim_ != 0 || lp.has_infinite_cost_ || semi ||
       (lp.isMip() && !options_.solve_relaxation))
     return status;
-  if (usePdlp(options_.solver)) return checkFirstOrderRunResult(status);
+  if (usePdlp(options_.solver)) return failed ? status : checkFirstOrderRunResult(status);
   // An undecided end is tried again like an answer that fails its check.
   auto undecided = [this]() {
     return model_status_ == HgModelStatus::kUnknown || model_status_ == HgModelStatus::kUnboundedOrInfeasible;
   };
-  std::string failure = "no answer";
-  if (!undecided() && runResultPasses(failure)) return status;
+  std::string failure = failed ? "the solve failed" : "no answer";
+  if (!failed && !undecided() && runResultPasses(failure)) return status;
   const HgLogOptions& lo = options_.log_options;
   // Solved again from scratch, in turn: as asked and with the largest value of each row and column
   // scaled to one, both at the least dual tolerance (an absolute tolerance hides a dual infeasibility
