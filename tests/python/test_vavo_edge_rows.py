@@ -98,6 +98,11 @@ EXACT = [
                                                       "left the model status Not_set, which no check followed up"),
     ("singular-basis-solve-without-presolve-b.mps", [], "101 without presolve where -16.5 is optimal (a singular "
                                                         "basis in the primal clean-up of the dual)"),
+    ("tiny-dual-of-huge-row-hides-edge.mps", [], "0 where -16 is optimal: every solve stopped at -16.5, where r1's "
+     "dual of 2e-12 beside its 1e12 terms lies below the tolerance, and the solve scaled to the largest values was "
+     "not scaled (the scaling did not narrow the matrix's value range)"),
+    ("tiny-dual-of-huge-row-hides-edge-b.mps", [], "0 without presolve where -6.75 is optimal"),
+    ("tiny-dual-of-huge-row-hides-edge-c.mps", [], "0 where 0.0400002 is optimal"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps"}

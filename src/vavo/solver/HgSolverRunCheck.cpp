@@ -75,6 +75,7 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
     hgLogUser(lo, HgLogType::kWarning, "The answer \"%s\" fails its check on the model as given (%s): %s\n",
               utilModelStatusToString(model_status_).c_str(), failure.c_str(), attempt.text);
     options_.simplex_scale_strategy = attempt.scale;
+    options_.force_value_scaling = attempt.scale == 4;
     options_.simplex_strategy = attempt.strategy;
     options_.solver = kSimplexString;
     if (!attempt.presolve) options_.presolve = kHgFalseString;
@@ -82,6 +83,7 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
     if (attempt.tight_dual) options_.dual_feasibility_tolerance = std::min(saved_dual_tolerance, 1e-10);
     again = optimizeModel();
     options_.simplex_scale_strategy = saved_scale;
+    options_.force_value_scaling = false;
     options_.simplex_strategy = saved_strategy;
     options_.presolve = saved_presolve;
     options_.use_warm_start = saved_warm_start;
