@@ -103,6 +103,9 @@ EXACT = [
      "not scaled (the scaling did not narrow the matrix's value range)"),
     ("tiny-dual-of-huge-row-hides-edge-b.mps", [], "0 without presolve where -6.75 is optimal"),
     ("tiny-dual-of-huge-row-hides-edge-c.mps", [], "0 where 0.0400002 is optimal"),
+    ("equation-as-two-rows-splits-its-dual.mps", [], "0 at the optimum 8.29: r0 <= b and r1 >= b with the same "
+     "cells, their duals split with the wrong sign on one (refused as a dual infeasibility of 4e7), and the ends "
+     "the simplex left unknown at that point never checked"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps"}

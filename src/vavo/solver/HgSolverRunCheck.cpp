@@ -34,9 +34,24 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
   auto undecided = [this]() {
     return model_status_ == HgModelStatus::kUnknown || model_status_ == HgModelStatus::kUnboundedOrInfeasible;
   };
-  std::string failure = failed ? "the solve failed" : "no answer";
-  if (!failed && !undecided() && runResultPasses(failure)) return status;
   const HgLogOptions& lo = options_.log_options;
+  // An end left unknown with a point and its duals is an optimum when they pass the check of one (the
+  // simplex's own measures after unscaling can miss what the check settles in the user's units).
+  auto passes = [&](std::string& why) {
+    if (model_status_ == HgModelStatus::kUnknown && solution_.value_valid && solution_.dual_valid) {
+      model_status_ = HgModelStatus::kOptimal;
+      if (runResultPasses(why)) {
+        hgLogUser(lo, HgLogType::kInfo, "The answer \"Unknown\" passes the check of an optimum on the model as given\n");
+        return true;
+      }
+      model_status_ = HgModelStatus::kUnknown;
+      why = "no answer";
+      return false;
+    }
+    return !undecided() && runResultPasses(why);
+  };
+  std::string failure = failed ? "the solve failed" : "no answer";
+  if (!failed && passes(failure)) return model_status_ == HgModelStatus::kOptimal ? HgStatus::Ok : status;
   // Solved again from scratch, in turn: as asked and with the largest value of each row and column
   // scaled to one, both at the least dual tolerance (an absolute tolerance hides a dual infeasibility
   // that a huge coefficient makes costly, which the check measures in equilibrated units); then
@@ -92,11 +107,11 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
     // A solve that fails on the way is one more answer that does not pass: the next way may still
     // give one that does.
     failure = again == HgStatus::Error ? "the solve failed" : "no answer";
-    passed = again != HgStatus::Error && !undecided() && runResultPasses(failure);
+    passed = again != HgStatus::Error && passes(failure);
     if (passed) break;
   }
   checking_result_ = false;
-  if (passed) return again;
+  if (passed) return model_status_ == HgModelStatus::kOptimal ? HgStatus::Ok : again;
   hgLogUser(lo, HgLogType::kWarning,
             "The answer \"%s\" of the solves again fails its check too (%s): the model status is left unknown\n",
             utilModelStatusToString(model_status_).c_str(), failure.c_str());
