@@ -106,6 +106,9 @@ EXACT = [
     ("equation-as-two-rows-splits-its-dual.mps", [], "0 at the optimum 8.29: r0 <= b and r1 >= b with the same "
      "cells, their duals split with the wrong sign on one (refused as a dual infeasibility of 4e7), and the ends "
      "the simplex left unknown at that point never checked"),
+    ("perturbation-turns-tiny-cost-round.mps", [], "0 where -0.01996 is optimal: every solve stopped at x0 = 1, "
+     "where the 1e-5 cost of x0 beside its 3e12 term is hidden by the scaling and turned round by the dual's "
+     "cost perturbation without it"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps"}

@@ -56,30 +56,35 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
   // scaled to one, both at the least dual tolerance (an absolute tolerance hides a dual infeasibility
   // that a huge coefficient makes costly, which the check measures in equilibrated units); then
   // without presolve: with the scaling asked for, without scaling (where a row of huge coefficients
-  // turns a tiny dual into a large change of the costs, so with a tighter dual tolerance), scaled to
+  // turns a tiny dual into a large change of the costs, so with a tighter dual tolerance, and without
+  // the dual's cost perturbation, which can turn a cost of 1e-5 round), scaled to
   // the largest values (which suits a few huge coefficients), and both by the primal simplex. The
   // first answer that passes stands.
   struct Attempt {
     int scale, strategy;
-    bool tight_dual, presolve;
+    bool tight_dual, presolve, perturb = true;
     const char* text;
   };
   const Attempt attempts[] = {
-      {options_.simplex_scale_strategy, kSimplexStrategyChoose, true, true, "solving again at the least dual tolerance"},
-      {4, kSimplexStrategyChoose, true, true,
+      {options_.simplex_scale_strategy, kSimplexStrategyChoose, true, true, true,
+       "solving again at the least dual tolerance"},
+      {4, kSimplexStrategyChoose, true, true, true,
        "solving again at the least dual tolerance with each row and column scaled to its largest value"},
-      {options_.simplex_scale_strategy, kSimplexStrategyChoose, false, false, "solving again without presolve"},
-      {0, kSimplexStrategyChoose, true, false, "solving again without presolve or scaling"},
-      {4, kSimplexStrategyChoose, false, false,
+      {options_.simplex_scale_strategy, kSimplexStrategyChoose, false, false, true, "solving again without presolve"},
+      {0, kSimplexStrategyChoose, true, false, false,
+       "solving again without presolve, scaling or cost perturbation"},
+      {4, kSimplexStrategyChoose, false, false, true,
        "solving again without presolve, with each row and column scaled to its largest value"},
-      {4, kSimplexStrategyPrimal, false, false, "solving again by the primal simplex, scaled to the largest values"},
-      {0, kSimplexStrategyPrimal, false, false, "solving again by the primal simplex without scaling"},
+      {4, kSimplexStrategyPrimal, false, false, true,
+       "solving again by the primal simplex, scaled to the largest values"},
+      {0, kSimplexStrategyPrimal, false, false, true, "solving again by the primal simplex without scaling"},
   };
   const int saved_scale = options_.simplex_scale_strategy;
   const int saved_strategy = options_.simplex_strategy;
   const std::string saved_presolve = options_.presolve;
   const bool saved_warm_start = options_.use_warm_start;
   const double saved_dual_tolerance = options_.dual_feasibility_tolerance;
+  const double saved_perturbation = options_.dual_simplex_cost_perturbation_multiplier;
   // The ways are the simplex's: an interior point without crossover ends "infeasible or unbounded"
   // again however it is scaled.
   const std::string saved_solver = options_.solver;
@@ -96,6 +101,7 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
     if (!attempt.presolve) options_.presolve = kHgFalseString;
     options_.use_warm_start = false;
     if (attempt.tight_dual) options_.dual_feasibility_tolerance = std::min(saved_dual_tolerance, 1e-10);
+    if (!attempt.perturb) options_.dual_simplex_cost_perturbation_multiplier = 0;
     again = optimizeModel();
     options_.simplex_scale_strategy = saved_scale;
     options_.force_value_scaling = false;
@@ -103,6 +109,7 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
     options_.presolve = saved_presolve;
     options_.use_warm_start = saved_warm_start;
     options_.dual_feasibility_tolerance = saved_dual_tolerance;
+    options_.dual_simplex_cost_perturbation_multiplier = saved_perturbation;
     options_.solver = saved_solver;
     // A solve that fails on the way is one more answer that does not pass: the next way may still
     // give one that does.
