@@ -132,6 +132,16 @@ void simplex_engine::perturb_dual_costs() {
   d_precise = false;
 }
 
+// The basis and the bound each non-basic column sits at, as one number.
+uint64_t simplex_engine::basis_key() const {
+  uint64_t h = 0xcbf29ce484222325ULL;
+  for (int32_t j = 0; j < nt; ++j) {
+    const uint64_t state = pos[j] >= 0 ? 1 : (x[j] == up[j] && x[j] != lo[j] ? 2 : 0);
+    h = (h ^ state) * 0x100000001b3ULL;
+  }
+  return h;
+}
+
 simplex_outcome simplex_engine::dual(bool phase_one) {
   method_repairs = 0;
   in_dual = true;
@@ -168,6 +178,9 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
   // its own instead (dual_devex_update).
   if (devex) ZR_LOG(error, ulmo, "get_devex_weights not implemented for dual_edge_norms");
   std::vector<int32_t> excluded;
+  // The bases the double check confirmed in this run.
+  std::vector<uint64_t> checked_bases;
+  int checked_repairs = 0;
   // The objective of the basic solution is the dual objective and never falls; when it has
   // not risen over a stretch of iterations the dual is cycling and the costs get perturbed
   // (a dual phase one went round a cycle of seven pivots without end).
@@ -234,6 +247,22 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
       // The end is confirmed on fresh factors with the true costs: without the shifts some
       // boxed columns may belong at their other bound, and the run goes on from there.
       ZR_LOG(info, ulmo, "Dual optimal reached, double checking.");
+      // A check that comes back to a basis it has confirmed before, with no repair of a singular
+      // basis on the way, goes round without end (a basic value that round-off puts a unit in the
+      // last place of 5e10 outside its bound on fresh factors, pivoted to and fro between two rows of
+      // one direction): that basis is the dual's optimum, and the driver's check of the solution
+      // judges it. Repairs are bounded on their own.
+      if (method_repairs != checked_repairs) {
+        checked_bases.clear();
+        checked_repairs = method_repairs;
+      }
+      const uint64_t key = basis_key();
+      if (std::find(checked_bases.begin(), checked_bases.end(), key) != checked_bases.end()) {
+        ZR_LOG(info, ulmo, "Dual: the double check came back to a basis it confirmed before at iteration <%lld>.",
+               static_cast<long long>(iter));
+        return simplex_outcome::optimal;
+      }
+      checked_bases.push_back(key);
       if (has_shifts) {
         cwork = cost;
         has_shifts = false;

@@ -255,6 +255,7 @@ class simplex_engine {
   // side the step needs (nonpositive: d_q <= -margin), its cost shifted by as much.
   void shift_if_needed(bool nonpositive, int32_t q);
   void perturb_dual_costs();
+  uint64_t basis_key() const;
   int32_t dual_choose_entering_column2(double s, double delta, bool precise, const std::vector<int32_t>& excluded);
   // The simpler variant (the iterations use the one above): the same breakpoints and walk; a
   // pivot below the minimum pivot gives way only to the last flipped column that reaches it.

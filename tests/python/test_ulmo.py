@@ -64,6 +64,27 @@ def test_a_time_limit_of_0_is_no_limit_and_a_positive_one_stops(limit, status, t
     m.stop()
 
 
+@pytest.mark.parametrize("dual, scaling", [("true", "false"), ("true", "true"), ("false", "false")])
+def test_a_dual_check_that_comes_back_to_its_basis_ends_at_the_optimum(dual, scaling, tmp_path):
+    # r1 and r2 hold 1e11 x1 at 5.1e10 from both sides: on fresh factors the basic slack of either lies
+    # a unit in the last place of 5.1e10 outside its side, so the dual's check pivoted between the two
+    # without end (101 once its stall guard gave up). Oracle: exact enumeration in rationals.
+    import exact_mip
+    name = "repro/dual-check-returns-to-its-basis.mps"
+    model = exact_mip.read_mps(os.path.join(DATA, name), doubles=True)
+    answers = exact_mip.optima(model)
+    with open(os.path.join(DATA, "answers.csv")) as f:
+        assert {row["file"]: row["answer"] for row in csv.DictReader(f)}[name] == str(answers[0])
+    m = manager(tmp_path, lp=os.path.join(DATA, name),
+                **{"ulmo.use_dual_simplex": dual, "ulmo.use_scaling": scaling})
+    status = int(m.run())
+    sol = m.get_lp_solution(kve.algorithm_type.ulmo)
+    point = [sol.get_x(j) for j in range(sol.get_x_size())] if sol is not None and sol.is_valid() else None
+    obj = sol.get_objective_value() if point is not None else None
+    m.stop()
+    assert exact_mip.judge(model, answers, status, obj, point) is None, (status, obj, point)
+
+
 @pytest.mark.parametrize("cost, status, valid, objective", [
     ((2.0, 1.0), 30, True, 2.0),
     (None, 101, None, None),  # empty objective list: the storage is not used, and no LP file is named

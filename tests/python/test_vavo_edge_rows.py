@@ -112,6 +112,21 @@ EXACT = [
      "rounded put x0 <= 2.375, which 3e-5 x1 beside 4 x0 read as x1 >= 1.0014"),
     ("semi-column-tiny-term-worse-optimum.mps", [], "-1 where -6.25 is optimal, with presolve: x1 postsolved at 4.5 "
                                                     "where 1.875 meets the row"),
+    ("singular-basis-solve-without-presolve.mps", [], "101 without presolve: the simplex met a singular basis and "
+                                                      "left the model status Not_set, which no check followed up"),
+    ("singular-basis-solve-without-presolve-b.mps", [], "101 without presolve where -16.5 is optimal (a singular "
+                                                        "basis in the primal clean-up of the dual)"),
+    ("tiny-dual-of-huge-row-hides-edge.mps", [], "0 where -16 is optimal: every solve stopped at -16.5, where r1's "
+     "dual of 2e-12 beside its 1e12 terms lies below the tolerance, and the solve scaled to the largest values was "
+     "not scaled (the scaling did not narrow the matrix's value range)"),
+    ("tiny-dual-of-huge-row-hides-edge-b.mps", [], "0 without presolve where -6.75 is optimal"),
+    ("tiny-dual-of-huge-row-hides-edge-c.mps", [], "0 where 0.0400002 is optimal"),
+    ("equation-as-two-rows-splits-its-dual.mps", [], "0 at the optimum 8.29: r0 <= b and r1 >= b with the same "
+     "cells, their duals split with the wrong sign on one (refused as a dual infeasibility of 4e7), and the ends "
+     "the simplex left unknown at that point never checked"),
+    ("perturbation-turns-tiny-cost-round.mps", [], "0 where -0.01996 is optimal: every solve stopped at x0 = 1, "
+     "where the 1e-5 cost of x0 beside its 3e12 term is hidden by the scaling and turned round by the dual's "
+     "cost perturbation without it"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps"}

@@ -613,7 +613,7 @@ bool maxValueScaleMatrix(const HgOptions& options, HgLp& lp, int) {
     }
   }
   const double improvement = (orig_max / orig_min) / (new_max / new_min);
-  if (!(improvement > 1.0)) {
+  if (!(improvement > 1.0) && !options.force_value_scaling) {
     a.unapplyScale(lp.scale_);
     if (options.log_dev_level)
       hgLogDev(options.log_options, HgLogType::kInfo,

@@ -233,6 +233,9 @@ struct HgOptionsStruct {
   bool mip_search_simulate_concurrency = false;
   bool mip_allow_cut_separation_at_nodes = true;
   bool pmip_mode = false;
+  // Max value scaling applied whatever its value-ratio improvement (the answer check's solves again,
+  // whose point is the units of the rows' largest values).
+  bool force_value_scaling = false;
   HgLogOptions log_options;
 };
 

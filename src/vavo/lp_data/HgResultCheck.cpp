@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "model/point_check.hpp"
 
@@ -65,6 +68,41 @@ std::vector<real> rowUnits(const HgLp& lp, const HgSparseMatrix& a) {
   return unit;
 }
 
+// Rows with the same cells are one row to the duals: only the sum of their duals moves a reduced cost.
+// An equation written as a <= row and a >= row carries its dual on either, and a solve may split it with
+// the wrong sign on one of them; the sum goes to a row of the group whose side takes its sign (y > 0
+// needs a finite lower side, y < 0 a finite upper one in the minimising form).
+void gatherDualsOfEqualRows(const HgLp& lp, const HgSparseMatrix& a, std::vector<real>& y) {
+  auto wrong = [&](int i) {
+    return (y[i] > 0.0L && !std::isfinite(lp.row_lower_[i])) || (y[i] < 0.0L && !std::isfinite(lp.row_upper_[i]));
+  };
+  bool any = false;
+  for (int i = 0; i < lp.num_row_ && !any; i++) any = wrong(i);
+  if (!any) return;
+  std::vector<std::vector<std::pair<int, double>>> cells(lp.num_row_);
+  for (int j = 0; j < lp.num_col_; j++)
+    for (int e = a.start_[j]; e < a.start_[j + 1]; e++) cells[a.index_[e]].emplace_back(j, a.value_[e]);
+  std::map<std::vector<std::pair<int, double>>, std::vector<int>> groups;
+  for (int i = 0; i < lp.num_row_; i++)
+    if (!cells[i].empty()) groups[cells[i]].push_back(i);
+  for (const auto& [row_cells, rows] : groups) {
+    if (rows.size() < 2) continue;
+    bool split = false;
+    real total = 0.0L;
+    for (const int i : rows) {
+      split = split || wrong(i);
+      total += y[i];
+    }
+    if (!split) continue;
+    for (const int i : rows) {
+      if (total > 0.0L ? !std::isfinite(lp.row_lower_[i]) : !std::isfinite(lp.row_upper_[i])) continue;
+      for (const int k : rows) y[k] = 0.0L;
+      y[i] = total;
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 bool hasContradictoryBounds(const HgLp& lp, double primal_tolerance) {
@@ -103,6 +141,7 @@ HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_valu
     if (row_dual_low != nullptr && static_cast<int>(row_dual_low->size()) == lp.num_row_)
       y[i] += sense * static_cast<real>((*row_dual_low)[i]);
   }
+  gatherDualsOfEqualRows(lp, a, y);
   // P - L for the objective P of the point and the bound L that the duals prove: the minimum of
   // the Lagrangian over the boxes of the columns and rows. A dual of the wrong sign beside a finite
   // bound only lowers L; beside an infinite one it is a dual infeasibility, priced at the point.

@@ -86,6 +86,7 @@ HgStatus vavo_solver::timedSolveLp(HgLp& lp, const std::string& message, double&
   time = -timer_.read(timer_.solve_clock);
   timer_.start(timer_.solve_clock);
   const HgStatus call_status = callSolveLp(lp, message);
+  if (call_status == HgStatus::Error) lp_solve_failed_ = true;
   timer_.stop(timer_.solve_clock);
   time += timer_.read(timer_.solve_clock);
   return call_status;

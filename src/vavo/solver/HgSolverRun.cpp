@@ -40,10 +40,15 @@ HgStatus vavo_solver::run() {
   status = multi_linear_objective_.empty() ? optimizeModel() : multiobjectiveSolve();
   if (status == HgStatus::Error) {
     userUnscale(user_scale_data);
-    return HgStatus::Error;
+    // An LP solve that failed on the way (a singular basis, model status Not_set) is followed up as
+    // an answer that fails its check; refused data or options stay an error.
+    if (!lp_solve_failed_ || !multi_linear_objective_.empty()) return HgStatus::Error;
+    status = checkRunResult(status);
+    if (status == HgStatus::Error) return HgStatus::Error;
+  } else {
+    if (userUnscale(user_scale_data) == HgStatus::Error) return HgStatus::Error;
+    status = checkRunResult(status);
   }
-  if (userUnscale(user_scale_data) == HgStatus::Error) return HgStatus::Error;
-  status = checkRunResult(status);
   // Each file step's status replaces the one before, but a failure is not hidden by a later step
   // that succeeds.
   bool file_failed = status == HgStatus::Error;
@@ -67,6 +72,7 @@ HgStatus vavo_solver::run() {
 }
 
 HgStatus vavo_solver::optimizeModel() {
+  lp_solve_failed_ = false;
   if (!options_.use_warm_start) clearSolver();
   sub_solver_call_time_.initialise();
   const HgStatus status = calledOptimizeModel();

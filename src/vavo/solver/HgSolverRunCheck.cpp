@@ -17,7 +17,9 @@ namespace vavo {
 // Run checks.
 
 HgStatus vavo_solver::checkRunResult(HgStatus status) {
-  if (checking_result_ || status == HgStatus::Error) return status;
+  // A failed LP solve is checked as an answer that fails; other errors stand.
+  const bool failed = status == HgStatus::Error;
+  if (checking_result_ || (failed && !lp_solve_failed_)) return status;
   const HgLp& lp = model_.lp_;
   // The checks know linear objectives over continuous columns; semi-variables, quadratic and
   // several objectives keep the solver's own verdict.
@@ -27,42 +29,62 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
   if (!multi_linear_objective_.empty() || model_.hessian_.dim_ != 0 || lp.has_infinite_cost_ || semi ||
       (lp.isMip() && !options_.solve_relaxation))
     return status;
-  if (usePdlp(options_.solver)) return checkFirstOrderRunResult(status);
+  if (usePdlp(options_.solver)) return failed ? status : checkFirstOrderRunResult(status);
   // An undecided end is tried again like an answer that fails its check.
   auto undecided = [this]() {
     return model_status_ == HgModelStatus::kUnknown || model_status_ == HgModelStatus::kUnboundedOrInfeasible;
   };
-  std::string failure = "no answer";
-  if (!undecided() && runResultPasses(failure)) return status;
   const HgLogOptions& lo = options_.log_options;
+  // An end left unknown with a point and its duals is an optimum when they pass the check of one (the
+  // simplex's own measures after unscaling can miss what the check settles in the user's units).
+  auto passes = [&](std::string& why) {
+    if (model_status_ == HgModelStatus::kUnknown && solution_.value_valid && solution_.dual_valid) {
+      model_status_ = HgModelStatus::kOptimal;
+      if (runResultPasses(why)) {
+        hgLogUser(lo, HgLogType::kInfo, "The answer \"Unknown\" passes the check of an optimum on the model as given\n");
+        return true;
+      }
+      model_status_ = HgModelStatus::kUnknown;
+      why = "no answer";
+      return false;
+    }
+    return !undecided() && runResultPasses(why);
+  };
+  std::string failure = failed ? "the solve failed" : "no answer";
+  if (!failed && passes(failure)) return model_status_ == HgModelStatus::kOptimal ? HgStatus::Ok : status;
   // Solved again from scratch, in turn: as asked and with the largest value of each row and column
   // scaled to one, both at the least dual tolerance (an absolute tolerance hides a dual infeasibility
   // that a huge coefficient makes costly, which the check measures in equilibrated units); then
   // without presolve: with the scaling asked for, without scaling (where a row of huge coefficients
-  // turns a tiny dual into a large change of the costs, so with a tighter dual tolerance), scaled to
+  // turns a tiny dual into a large change of the costs, so with a tighter dual tolerance, and without
+  // the dual's cost perturbation, which can turn a cost of 1e-5 round), scaled to
   // the largest values (which suits a few huge coefficients), and both by the primal simplex. The
   // first answer that passes stands.
   struct Attempt {
     int scale, strategy;
-    bool tight_dual, presolve;
+    bool tight_dual, presolve, perturb = true;
     const char* text;
   };
   const Attempt attempts[] = {
-      {options_.simplex_scale_strategy, kSimplexStrategyChoose, true, true, "solving again at the least dual tolerance"},
-      {4, kSimplexStrategyChoose, true, true,
+      {options_.simplex_scale_strategy, kSimplexStrategyChoose, true, true, true,
+       "solving again at the least dual tolerance"},
+      {4, kSimplexStrategyChoose, true, true, true,
        "solving again at the least dual tolerance with each row and column scaled to its largest value"},
-      {options_.simplex_scale_strategy, kSimplexStrategyChoose, false, false, "solving again without presolve"},
-      {0, kSimplexStrategyChoose, true, false, "solving again without presolve or scaling"},
-      {4, kSimplexStrategyChoose, false, false,
+      {options_.simplex_scale_strategy, kSimplexStrategyChoose, false, false, true, "solving again without presolve"},
+      {0, kSimplexStrategyChoose, true, false, false,
+       "solving again without presolve, scaling or cost perturbation"},
+      {4, kSimplexStrategyChoose, false, false, true,
        "solving again without presolve, with each row and column scaled to its largest value"},
-      {4, kSimplexStrategyPrimal, false, false, "solving again by the primal simplex, scaled to the largest values"},
-      {0, kSimplexStrategyPrimal, false, false, "solving again by the primal simplex without scaling"},
+      {4, kSimplexStrategyPrimal, false, false, true,
+       "solving again by the primal simplex, scaled to the largest values"},
+      {0, kSimplexStrategyPrimal, false, false, true, "solving again by the primal simplex without scaling"},
   };
   const int saved_scale = options_.simplex_scale_strategy;
   const int saved_strategy = options_.simplex_strategy;
   const std::string saved_presolve = options_.presolve;
   const bool saved_warm_start = options_.use_warm_start;
   const double saved_dual_tolerance = options_.dual_feasibility_tolerance;
+  const double saved_perturbation = options_.dual_simplex_cost_perturbation_multiplier;
   // The ways are the simplex's: an interior point without crossover ends "infeasible or unbounded"
   // again however it is scaled.
   const std::string saved_solver = options_.solver;
@@ -73,26 +95,30 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
     hgLogUser(lo, HgLogType::kWarning, "The answer \"%s\" fails its check on the model as given (%s): %s\n",
               utilModelStatusToString(model_status_).c_str(), failure.c_str(), attempt.text);
     options_.simplex_scale_strategy = attempt.scale;
+    options_.force_value_scaling = attempt.scale == 4;
     options_.simplex_strategy = attempt.strategy;
     options_.solver = kSimplexString;
     if (!attempt.presolve) options_.presolve = kHgFalseString;
     options_.use_warm_start = false;
     if (attempt.tight_dual) options_.dual_feasibility_tolerance = std::min(saved_dual_tolerance, 1e-10);
+    if (!attempt.perturb) options_.dual_simplex_cost_perturbation_multiplier = 0;
     again = optimizeModel();
     options_.simplex_scale_strategy = saved_scale;
+    options_.force_value_scaling = false;
     options_.simplex_strategy = saved_strategy;
     options_.presolve = saved_presolve;
     options_.use_warm_start = saved_warm_start;
     options_.dual_feasibility_tolerance = saved_dual_tolerance;
+    options_.dual_simplex_cost_perturbation_multiplier = saved_perturbation;
     options_.solver = saved_solver;
     // A solve that fails on the way is one more answer that does not pass: the next way may still
     // give one that does.
     failure = again == HgStatus::Error ? "the solve failed" : "no answer";
-    passed = again != HgStatus::Error && !undecided() && runResultPasses(failure);
+    passed = again != HgStatus::Error && passes(failure);
     if (passed) break;
   }
   checking_result_ = false;
-  if (passed) return again;
+  if (passed) return model_status_ == HgModelStatus::kOptimal ? HgStatus::Ok : again;
   hgLogUser(lo, HgLogType::kWarning,
             "The answer \"%s\" of the solves again fails its check too (%s): the model status is left unknown\n",
             utilModelStatusToString(model_status_).c_str(), failure.c_str());

@@ -458,6 +458,8 @@ class vavo_solver {
   bool called_return_from_optimize_model = true;
   // Set while a run's answer is checked: the solves made for the check are not checked again.
   bool checking_result_ = false;
+  // The last optimizeModel failed in an LP solve (not on refused data or options).
+  bool lp_solve_failed_ = false;
   bool written_log_header_ = false;
   PresolveComponent presolve_;
   // What the last presolve removed and how long presolve and postsolve took.

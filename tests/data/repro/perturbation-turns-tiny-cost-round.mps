@@ -1,0 +1,27 @@
+NAME EDGE
+OBJSENSE
+    MAX
+ROWS
+ N obj
+ L r0
+ G r1
+ G r2
+COLUMNS
+ x0 obj 0.00001
+ x0 r0 3
+ x0 r1 1000000000
+ x0 r2 3000000000000
+ x1 obj -2
+ x1 r0 3000
+ x1 r1 0.000003
+ x1 r2 1000
+RHS
+ rhs r0 12033.000001
+ rhs r1 1000000000.00001053
+ rhs r2 3000000004009.99997
+BOUNDS
+ LO bnd x0 0
+ UP bnd x0 4
+ LO bnd x1 0.01
+ UP bnd x1 4.01
+ENDATA

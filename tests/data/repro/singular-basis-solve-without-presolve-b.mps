@@ -1,0 +1,33 @@
+NAME EDGE
+OBJSENSE
+    MIN
+ROWS
+ N obj
+ G r0
+ E r1
+ G r2
+COLUMNS
+ x0 obj -1
+ x0 r0 -100000000
+ x0 r1 700000000000
+ x0 r2 -1000000000009
+ x1 obj -4
+ x1 r1 -700000000000.5
+ x1 r2 1000000000000
+ x2 obj 4
+ x2 r0 100000000
+ x2 r2 -3
+RHS
+ rhs r0 -199000000.5
+ rhs r1 -1057000000002.005
+ rhs r2 1509999999975.97
+RANGES
+ rng r1 0.000003
+BOUNDS
+ LO bnd x0 0
+ UP bnd x0 2.5
+ LO bnd x1 0.01
+ UP bnd x1 4.01
+ LO bnd x2 0.51
+ UP bnd x2 3.01
+ENDATA

@@ -1,0 +1,32 @@
+NAME EDGE
+OBJSENSE
+    MIN
+ROWS
+ N obj
+ E r0
+ L r1
+ G r2
+COLUMNS
+ x0 obj -1
+ x0 r1 -30000000000
+ x0 r2 -50000000009
+ x1 obj 0
+ x1 r0 6
+ x1 r1 -0.0000001
+ x1 r2 50000000000
+ x2 obj -5
+RHS
+ rhs r0 1.560003
+ rhs r1 -52499999999.999999926
+ rhs r2 -74500000016.75
+RANGES
+ rng r0 0.000003
+ rng r1 0.5
+BOUNDS
+ LO bnd x0 -0.75
+ UP bnd x0 1.75
+ LO bnd x1 0.01
+ UP bnd x1 1.01
+ LO bnd x2 0
+ UP bnd x2 1
+ENDATA

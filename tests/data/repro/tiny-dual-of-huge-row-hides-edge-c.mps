@@ -1,0 +1,32 @@
+NAME EDGE
+OBJSENSE
+    MIN
+ROWS
+ N obj
+ G r0
+ L r1
+ E r2
+COLUMNS
+ x0 obj 0
+ x0 r0 1
+ x0 r1 0.0000001
+ x0 r2 -100000000000
+ x1 obj 4
+ x1 r1 -100000000000
+ x2 obj 4
+ x2 r0 -10000000
+ x2 r2 0.0000001
+RHS
+ rhs r0 -2599999
+ rhs r1 25000000000.0000002
+ rhs r2 -149999999999.999999924
+RANGES
+ rng r0 0.000003
+BOUNDS
+ LO bnd x0 0.75
+ UP bnd x0 1.75
+ LO bnd x1 -0.25
+ UP bnd x1 0.75
+ LO bnd x2 0.01
+ UP bnd x2 0.51
+ENDATA

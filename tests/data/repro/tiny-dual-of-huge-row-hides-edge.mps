@@ -1,0 +1,32 @@
+NAME EDGE
+OBJSENSE
+    MAX
+ROWS
+ N obj
+ G r0
+ G r1
+ L r2
+COLUMNS
+ x0 obj 2
+ x0 r0 -10000000000
+ x0 r1 -1000000000000.00003
+ x1 obj -4
+ x1 r0 10000000000
+ x1 r1 2
+ x1 r2 1
+ x2 obj -2
+ x2 r0 1
+ x2 r1 1000000000000
+ x2 r2 -123456.7
+RHS
+ rhs r0 49900000000.51
+ rhs r1 2750000000005.0000672
+ rhs r2 -62960.167
+BOUNDS
+ LO bnd x0 -2.49
+ UP bnd x0 -1.49
+ LO bnd x1 -0.25
+ UP bnd x1 3.75
+ LO bnd x2 0.51
+ UP bnd x2 1.51
+ENDATA
