@@ -94,6 +94,8 @@ EXACT = [
                                                        "judged against x3 >= 1.5"),
     ("semi-column-near-zero-beside-huge-terms.mps", [], "101 on every road: x0 = 1e-6 (off within the tolerance) "
                                                         "judged against x0 >= 1.5"),
+    ("semi-narrow-box-fixed-beside-tiny-term.mps", [], "12.5 at x0 = 4.5 where 12.50367 at x0 = 4.49816 is optimal, "
+     "with presolve: 3e-5 x0 beside 1e9 x2, the point (4.5, 3.5 + 5.5e-11, -1) within the rounding of the side"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps"}
