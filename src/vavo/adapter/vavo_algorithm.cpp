@@ -37,19 +37,20 @@ zr::store::i_param_manager* params() {
 // rounding: a bound derived from 5e10 x3 lost the 0.001 x1 beside it, x1 = -2 moved into a side of
 // 5e12 was lost, -10000000009 x0 + 1e10 x1 <= 10000000009 lost x0 = -1. Bounds of 1e20 and more
 // stand for none.
-// In a MIP so is a row whose smallest term reaches less than a thousand tolerances beside terms or
-// a side a billion times larger: a reduction that moves the row's activity within the tolerance
+// In a MIP so is a row whose smallest term reaches between one and a thousand tolerances beside a
+// side a billion times larger: a reduction that moves the row's activity within the tolerance
 // moves that term's column by more than a thousandth of its range, beyond the MIP gap (presolve
-// answered 3e-5 x0 - 1000 x1 + 1e9 x2 in a range of 2 at x0 = 4.5, x1 = 3.5 + 5.5e-11, where
-// x0 = 4.49816, x1 = 3.5 is better by 3e-4).
+// answered 3e-5 x0 - 1000 x1 + 1e9 x2 in a range of 2 near -1e9 at x0 = 4.5, x1 = 3.5 + 5.5e-11,
+// where x0 = 4.49816, x1 = 3.5 is better by 3e-4). A term within the tolerance decides nothing.
 bool rounding_decides_rows(const zr::lp::lp_model& model, double tol, bool mip) {
   const size_t m = model.get_rows(), n = model.get_cols();
   if (m == 0) return false;
   constexpr double kNoBound = 1e20;
-  std::vector<double> largest(m, 0.0), smallest(m, std::numeric_limits<double>::infinity());
+  std::vector<double> largest(m, 0.0), smallest(m, std::numeric_limits<double>::infinity()), sides(m, 0.0);
   for (size_t i = 0; i < m; ++i)
     for (const double side : {model.get_left_border(i), model.get_right_border(i)})
-      if (std::fabs(side) < kNoBound) largest[i] = std::max(largest[i], std::fabs(side));
+      if (std::fabs(side) < kNoBound) sides[i] = std::max(sides[i], std::fabs(side));
+  largest = sides;
   const auto& matrix = model.get_constraint_matrix();
   for (size_t j = 0; j < n; ++j) {
     double reach = 1.0;
@@ -65,7 +66,7 @@ bool rounding_decides_rows(const zr::lp::lp_model& model, double tol, bool mip) 
     const double v = largest[i];
     if (!(v > 0.0) || !std::isfinite(v)) continue;
     if (4.0 * std::ldexp(1.0, std::ilogb(v) - 52) > tol) return true;
-    if (mip && smallest[i] < 1000.0 * tol && v > 1e9 * smallest[i]) return true;
+    if (mip && smallest[i] > tol && smallest[i] < 1000.0 * tol && sides[i] > 1e9 * smallest[i]) return true;
   }
   return false;
 }
