@@ -127,6 +127,8 @@ EXACT = [
     ("perturbation-turns-tiny-cost-round.mps", [], "0 where -0.01996 is optimal: every solve stopped at x0 = 1, "
      "where the 1e-5 cost of x0 beside its 3e12 term is hidden by the scaling and turned round by the dual's "
      "cost perturbation without it"),
+    ("semi-narrow-box-fixed-beside-tiny-term.mps", [], "12.5 at x0 = 4.5 where 12.50367 at x0 = 4.49816 is optimal, "
+     "with presolve: 3e-5 x0 beside 1e9 x2, the point (4.5, 3.5 + 5.5e-11, -1) within the rounding of the side"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps"}

@@ -37,24 +37,37 @@ zr::store::i_param_manager* params() {
 // rounding: a bound derived from 5e10 x3 lost the 0.001 x1 beside it, x1 = -2 moved into a side of
 // 5e12 was lost, -10000000009 x0 + 1e10 x1 <= 10000000009 lost x0 = -1. Bounds of 1e20 and more
 // stand for none.
-bool rounding_decides_rows(const zr::lp::lp_model& model, double tol) {
+// In a MIP so is a row whose smallest term reaches between one and a thousand tolerances beside a
+// side a billion times larger: a reduction that moves the row's activity within the tolerance
+// moves that term's column by more than a thousandth of its range, beyond the MIP gap (presolve
+// answered 3e-5 x0 - 1000 x1 + 1e9 x2 in a range of 2 near -1e9 at x0 = 4.5, x1 = 3.5 + 5.5e-11,
+// where x0 = 4.49816, x1 = 3.5 is better by 3e-4). A term within the tolerance decides nothing.
+bool rounding_decides_rows(const zr::lp::lp_model& model, double tol, bool mip) {
   const size_t m = model.get_rows(), n = model.get_cols();
   if (m == 0) return false;
   constexpr double kNoBound = 1e20;
-  std::vector<double> largest(m, 0.0);
+  std::vector<double> largest(m, 0.0), smallest(m, std::numeric_limits<double>::infinity()), sides(m, 0.0);
   for (size_t i = 0; i < m; ++i)
     for (const double side : {model.get_left_border(i), model.get_right_border(i)})
-      if (std::fabs(side) < kNoBound) largest[i] = std::max(largest[i], std::fabs(side));
+      if (std::fabs(side) < kNoBound) sides[i] = std::max(sides[i], std::fabs(side));
+  largest = sides;
   const auto& matrix = model.get_constraint_matrix();
   for (size_t j = 0; j < n; ++j) {
     double reach = 1.0;
     for (const double bound : {model.get_lower_limit(j), model.get_upper_limit(j)})
       if (std::fabs(bound) < kNoBound) reach = std::max(reach, std::fabs(bound));
-    for (const auto& cell : matrix.columns[j].cells)
+    for (const auto& cell : matrix.columns[j].cells) {
+      if (cell.value == 0.0) continue;
       largest[cell.row] = std::max(largest[cell.row], std::fabs(cell.value) * reach);
+      smallest[cell.row] = std::min(smallest[cell.row], std::fabs(cell.value) * reach);
+    }
   }
-  for (const double v : largest)
-    if (v > 0.0 && std::isfinite(v) && 4.0 * std::ldexp(1.0, std::ilogb(v) - 52) > tol) return true;
+  for (size_t i = 0; i < m; ++i) {
+    const double v = largest[i];
+    if (!(v > 0.0) || !std::isfinite(v)) continue;
+    if (4.0 * std::ldexp(1.0, std::ilogb(v) - 52) > tol) return true;
+    if (mip && smallest[i] > tol && smallest[i] < 1000.0 * tol && sides[i] > 1e9 * smallest[i]) return true;
+  }
   return false;
 }
 
@@ -647,7 +660,7 @@ bool vavo_algorithm_impl::check_answer_point() {
     status = zr::result_status::optimum;
     return true;
   };
-  if (check.ok && status == zr::result_status::optimum && reduced_road && rounding_decides_rows(*lp_model, tolerance)) {
+  if (check.ok && status == zr::result_status::optimum && reduced_road && rounding_decides_rows(*lp_model, tolerance, mip)) {
     ZR_LOG(warning, vavo,
            "The optimum rests on reductions of rows whose activity rounding knows only to more than the tolerance: "
            "the model is solved again without presolve and the better point that meets the model is kept.");
