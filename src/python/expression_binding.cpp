@@ -174,8 +174,6 @@ void bind_expressions(py::module_& m) {
       .def("add_linear_expression", &A::add_linear_expression, py::arg("expression"),
            "Appends a copy of the expression; True.")
       .def("reset_border", &A::reset_border, "Removes the borders and the type of every expression.")
-      .def("is_border_free", &A::is_border_free, "True when no expression has a finite border.")
-      .def("get_max_var_count", &A::get_max_var_count, "The largest variable count of the expressions.")
       .def("clear_data", &A::clear_data, "Clears every expression as linear_expression.clear_data() does.")
       .def("set_var_count", &A::set_var_count, py::arg("count"), "Sets the variable count of every expression.")
       .def("get_var_count", &A::get_var_count, "The variable count of the first expression; 0 when empty.")

@@ -142,6 +142,13 @@ def test_linear_expression():
 
 
 def test_expression_array_and_quad():
+    # exactly these methods: row tests and the widest count are trellan's own business
+    assert {n for n in dir(kve.linear_expression_array) if not n.startswith("_")} == {
+        "create_individual_expressions_by_one_var", "init_all_expressions_by_name", "init_all_expressions_with_borders",
+        "reserve", "clear", "size", "get_item_count", "is_empty", "get_linear_expression_vector",
+        "get_linear_expression", "add_linear_expression", "reset_border", "clear_data", "set_var_count",
+        "get_var_count", "set_one_for_each_separately", "add_num", "add_num_new", "sub_num", "sub_num_new", "mul_num",
+        "mul_num_new", "sum_expr", "diff_expr", "add_expr", "add_expr_new", "sub_expr", "sub_expr_new"}
     a = kve.linear_expression_array()
     for _ in range(5):
         a.add_linear_expression(kve.linear_expression())

@@ -251,6 +251,39 @@ def test_misuse_of_expressions_raises_and_leaves_operands(setup):
     model.manager.set_witness_interpreter(model._witness)
 
 
+def test_array_sums_read_the_rows_that_trellan_did_not_make(setup):
+    # Rows that reach an array past trellan (through its korvel object) are read before a sum:
+    # their bounds refuse it, and their counts set the common width.
+    model, x, y, z, p, rng = setup
+    bounded = (y[0] + 0 <= 1).lin_expr
+    thirteen = LinearExpressionArray([z] * 13)
+
+    def raw_row_added():
+        a = x + 0
+        a.lin_expr_array.add_linear_expression(bounded)
+        return a
+
+    def appended_to_a_view():
+        view = (x + 0).ravel()
+        view.append(bounded)
+        return view
+
+    for make in (raw_row_added, appended_to_a_view):
+        with pytest.raises(FormulaError, match=r"item \[12\] <.*> has defined boundaries"):
+            make() + thirteen
+        with pytest.raises(FormulaError, match=r"as the right operand whose item \[12\]"):
+            thirteen - make()
+    # a narrow first row and a wide second one: the sum keeps the wide row's last term
+    raw = kve.linear_expression_array()
+    for count, column in ((2, 1), (model.get_variable_count(), 17)):
+        line = kve.linear_expression()
+        line.set_var_count(count)
+        line.set_var(column, 1.0)
+        raw.add_linear_expression(line)
+    total = LinearExpressionArray(raw) + LinearExpressionArray(kve.linear_expression_array(raw))
+    assert total.get_values(p) == pytest.approx([2 * p[1], 2 * p[17]])
+
+
 def test_variables_of_another_model_are_refused_everywhere(tmp_path):
     # Column 0 of one model is not column 0 of another: every way of mixing them is refused, naming both.
     m = make_manager(tmp_path, ulmo=False)

@@ -10,7 +10,7 @@ import numpy as np
 import pytest
 
 import plivex.korvel as kve
-from trellan import LinearExpression, LinearModel, QuadExpression, Variable, VariableArray, quicksum
+from trellan import LinearExpression, LinearExpressionArray, LinearModel, QuadExpression, Variable, VariableArray, quicksum
 from trellan._exceptions import BuildError, FormulaError, SolverError, VariableError
 from lp_file_writer import glpsol_objective, write_free_mps
 from trellan_support import make_manager, storage_snapshot
@@ -297,8 +297,9 @@ def test_a_raw_row_array_wider_than_the_model_is_refused_whole(manager):
         line.set_borders(-math.inf, 1.0)
         line.set_ineq_type(kve.ineq_type.less_equal)
         rows.add_linear_expression(line)
-    with pytest.raises(BuildError, match=r"The array of constraints uses 7 variables, but the model has only 5"):
-        model.add_constraints(rows)
+    for given in (rows, LinearExpressionArray(rows)):  # wrapped, its rows are still another's
+        with pytest.raises(BuildError, match=r"The array of constraints uses 7 variables, but the model has only 5"):
+            model.add_constraints(given)
     assert model.get_constraint_count() == 0 and model.get_nonzero_count() == 0
 
 

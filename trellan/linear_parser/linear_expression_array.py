@@ -23,6 +23,39 @@ def _fail(exc_class, msg):
     raise exc_class(msg)
 
 
+class _Rows:
+    """What trellan knows of the rows of one korvel array without reading them back: reading means a
+    copy of every row. Shared by the views of the same array; stale once the array's size is no longer
+    the one recorded (rows added through the raw object), and then found out again by reading.
+        free: no row has a finite border (False: not known)
+        even: every row has the array's variable count (False: not known)"""
+    __slots__ = ("free", "even", "size")
+
+    def __init__(self, cpp_array=None, free=False, even=False):
+        self.free = free
+        self.even = even
+        self.size = -1 if cpp_array is None else int(cpp_array.size())
+
+    def note(self, cpp_array, free, even):
+        self.free, self.even, self.size = free, even, int(cpp_array.size())
+
+
+def _rows_of(obj):
+    "the korvel array of an operand and what is known of its rows (None: nothing)"
+    if isinstance(obj, LinearExpressionArray):
+        return obj._expr_array, obj._rows
+    if isinstance(obj, kve.linear_expression_array):
+        return obj, None
+    if getattr(obj, "lin_expr_array", None) is None and callable(getattr(obj, "_to_expr_array", None)):
+        wrapper = obj._to_expr_array()
+        return wrapper._expr_array, wrapper._rows
+    return to_lin_expr_array(obj), None
+
+
+def _known(rows, cpp_array) -> bool:
+    return rows is not None and rows.size == int(cpp_array.size())
+
+
 def _first_bounded(cpp_array) -> int:
     for i, row in enumerate(cpp_array.get_linear_expression_vector()):
         if not row.is_border_free():
@@ -30,12 +63,27 @@ def _first_bounded(cpp_array) -> int:
     return -1
 
 
-def _check_rows_free(cpp_array, op_name, side=""):
+def _max_var_count(cpp_array, rows=None) -> int:
+    "the widest row; read row by row only when the rows are not known to share the array's count"
+    if _known(rows, cpp_array) and rows.even:
+        return int(cpp_array.get_var_count())
+    counts = [int(row.get_var_count()) for row in cpp_array.get_linear_expression_vector()]
+    widest = max(counts, default=0)
+    if rows is not None:
+        rows.note(cpp_array, _known(rows, cpp_array) and rows.free, min(counts, default=0) == widest)
+    return widest
+
+
+def _check_rows_free(cpp_array, rows, op_name, side=""):
     # Sums of constraint rows lose their bounds under korvel's bound rule (an error line, then a
     # bound-free row), so sums over arrays and of two arrays refuse them; numbers keep the bounds.
-    if cpp_array.is_border_free():
+    if _known(rows, cpp_array) and rows.free:
         return
     i = _first_bounded(cpp_array)
+    if i < 0:
+        if rows is not None:
+            rows.note(cpp_array, True, _known(rows, cpp_array) and rows.even)
+        return
     name = cpp_array.get_linear_expression(i)[1].get_name()
     side_part = " " + side if side else ""
     _fail(FormulaError, f"Operation ('{op_name}') with an expression array{side_part} whose item [{i}] <{name}> "
@@ -113,21 +161,27 @@ class LinearExpressionArray:
     lives in the wrapper, the same way as in VariableArray.
     """
     # _owner: the storage of the model whose columns the rows refer to (None: numbers alone)
-    __slots__ = ("_expr_array", "_shape", "_from_variable", "_owner")
+    # _rows: what is known of the rows without reading them (_Rows)
+    __slots__ = ("_expr_array", "_shape", "_from_variable", "_owner", "_rows")
     __array_ufunc__ = None
 
     def __init__(self, lin_expr_arr: kve.linear_expression_array = None, from_variable: bool = False,
                  owner=None) -> None:
         if lin_expr_arr is None:
             arr = kve.linear_expression_array()
+            rows = _Rows(arr, True, True)
         elif isinstance(lin_expr_arr, LinearExpressionArray):
             arr = kve.linear_expression_array(lin_expr_arr._expr_array)
+            rows = lin_expr_arr._rows_copy(arr)
             if owner is None:
                 owner = lin_expr_arr._owner
         elif isinstance(lin_expr_arr, kve.linear_expression_array):
             arr = lin_expr_arr
+            rows = _Rows()  # another's array: nothing known until its rows are read
         elif isinstance(lin_expr_arr, (list, tuple, np.ndarray)):
-            arr = self._build_array(self._to_cpp_lines(lin_expr_arr))
+            lines = self._to_cpp_lines(lin_expr_arr)
+            arr = self._build_array(lines)
+            rows = _Rows(arr, all(line.is_border_free() for line in lines), True)
             owner = _items_owner(lin_expr_arr, owner)
         else:
             _fail(TypeError, "Type 'kve.linear_expression_array' is expected for LinearExpressionArray(), got <"
@@ -136,17 +190,34 @@ class LinearExpressionArray:
         self._shape = (int(arr.size()),)
         self._from_variable = bool(from_variable)
         self._owner = owner
+        self._rows = rows
 
     @classmethod
     def from_expressions(cls, items: Iterable) -> LinearExpressionArray:
-        items = items if isinstance(items, (list, tuple, np.ndarray)) else list(items)
-        return cls(cls._build_array(cls._to_cpp_lines(items)), owner=_items_owner(items))
+        return cls(items if isinstance(items, (list, tuple, np.ndarray)) else list(items))
 
     @classmethod
-    def _wrap(cls, cpp_array, shape, owner=None) -> LinearExpressionArray:
+    def _wrap(cls, cpp_array, shape, owner=None, rows=None) -> LinearExpressionArray:
         out = cls(cpp_array, owner=owner)
+        if rows is not None:
+            out._rows = rows
         out._set_shape(shape)
         return out
+
+    @classmethod
+    def _wrap_lines(cls, lines, shape, owner, free: bool) -> LinearExpressionArray:
+        "a new array of the rows, which _build_array gives one count; free: no row has a finite border"
+        arr = cls._build_array(lines)
+        return cls._wrap(arr, shape, owner, _Rows(arr, free, True))
+
+    def _rows_copy(self, cpp_array) -> _Rows:
+        "the facts of this array for an array of its rows (a copy, a scaled or shifted copy)"
+        rows = self._rows
+        known = _known(rows, self._expr_array)
+        return _Rows(cpp_array, known and rows.free, known and rows.even)
+
+    def _free(self) -> bool:
+        return _known(self._rows, self._expr_array) and self._rows.free
 
     def _set_shape(self, shape) -> None:
         dims = tuple(int(d) for d in shape) if isinstance(shape, (tuple, list)) else (int(shape),)
@@ -256,12 +327,15 @@ class LinearExpressionArray:
                 # an item times a variable or an expression is quadratic: no row to collect
                 _fail(FormulaError, _MUL_REFUSED)
             out_lines.append(result.lin_expr)
-        out_array = LinearExpressionArray._wrap(self._build_array(out_lines), self._shape, owner)
+        # comparisons give bounded rows; arithmetic refuses bounded operands, so free rows stay free
+        free = bound_setter is None and self._free()
+        out_array = LinearExpressionArray._wrap_lines(out_lines, self._shape, owner, free)
         out_array._from_variable = self._from_variable
         return out_array
 
     def _native_operand(self, other):
-        other_arr = to_lin_expr_array(other)
+        "the korvel array of an array operand and what is known of its rows, or None"
+        other_arr, other_rows = _rows_of(other)
         if other_arr is None:
             return None
         joint_owner(self._owner, owner_of(other), "expression array operation")
@@ -269,7 +343,7 @@ class LinearExpressionArray:
         n = int(other_arr.size())
         if n != size:
             _fail(FormulaError, f"Array size ({size}) != right operand array size ({n})")
-        return other_arr
+        return other_arr, other_rows
 
     # ---- shape, counts and conversion
     @property
@@ -311,7 +385,10 @@ class LinearExpressionArray:
         return int(self._expr_array.get_var_count())
 
     def set_var_count(self, var_count: int):
-        return self._expr_array.set_var_count(int(var_count))
+        arr = self._expr_array
+        out = arr.set_var_count(int(var_count))
+        self._rows.note(arr, self._free(), True)
+        return out
 
     # ---- indexing and reshaping
     def _positions(self):
@@ -338,7 +415,7 @@ class LinearExpressionArray:
             if not found:
                 _fail(IndexError, f"[{positions}] is not a valid index ( out of range [0, {self.size}) )")
             return LinearExpression(row, owner=self._owner)
-        return LinearExpressionArray._wrap(self._build_array(self._pick(positions)), shape, self._owner)
+        return LinearExpressionArray._wrap_lines(self._pick(positions), shape, self._owner, self._free())
 
     def __setitem__(self, key, value) -> None:
         position, shape = self._flat_indexes(key)
@@ -349,10 +426,12 @@ class LinearExpressionArray:
             _fail(TypeError, "Type 'Variable' or 'LinearExpression' is expected for LinearExpressionArray[], got <"
                   + type(value).__name__ + ">")
         self._owner = joint_owner(self._owner, owner_of(value), "LinearExpressionArray[]")
+        free = self._free() and row.is_border_free()
         lines = self._cpp_lines()
         lines[position] = kve.linear_expression(row)
         shape = self._shape
         self._expr_array = self._build_array(lines)
+        self._rows = _Rows(self._expr_array, free, True)
         self._shape = shape
 
     def __iter__(self):
@@ -373,7 +452,7 @@ class LinearExpressionArray:
         if len(shape) == 1 and isinstance(shape[0], (tuple, list)):
             shape = tuple(shape[0])
         resolved = np.arange(self.size, dtype=np.intp).reshape(shape).shape
-        return LinearExpressionArray._wrap(self._expr_array, tuple(int(d) for d in resolved), self._owner)
+        return LinearExpressionArray._wrap(self._expr_array, tuple(int(d) for d in resolved), self._owner, self._rows)
 
     def transpose(self, *axes) -> LinearExpressionArray:
         pos = self._positions()
@@ -385,12 +464,13 @@ class LinearExpressionArray:
             moved = np.transpose(pos, axes)
         lines = self._cpp_lines()
         picked = [lines[p] for p in moved.ravel().tolist()]
-        return LinearExpressionArray._wrap(self._build_array(picked), tuple(int(d) for d in moved.shape), self._owner)
+        return LinearExpressionArray._wrap_lines(picked, tuple(int(d) for d in moved.shape), self._owner,
+                                                 self._free())
 
     T = property(lambda self: self.transpose())
 
     def ravel(self) -> LinearExpressionArray:
-        return LinearExpressionArray._wrap(self._expr_array, (self.size,), self._owner)
+        return LinearExpressionArray._wrap(self._expr_array, (self.size,), self._owner, self._rows)
 
     flatten = ravel
 
@@ -400,9 +480,12 @@ class LinearExpressionArray:
             _fail(TypeError, "Type 'Variable' or 'LinearExpression' is expected for append(), got <"
                   + type(expr).__name__ + ">")
         self._owner = joint_owner(self._owner, owner_of(expr), "append()")
-        count = max(self.get_var_count(), int(row.get_var_count()))
-        self._expr_array.add_linear_expression(kve.linear_expression(row))
-        self._expr_array.set_var_count(count)
+        arr = self._expr_array
+        free = self._free() and row.is_border_free()
+        count = max(_max_var_count(arr, self._rows), int(row.get_var_count()))
+        arr.add_linear_expression(kve.linear_expression(row))
+        arr.set_var_count(count)
+        self._rows.note(arr, free, True)
         self._shape = (self.size,)
         return self
 
@@ -413,19 +496,27 @@ class LinearExpressionArray:
 
     def clear(self) -> LinearExpressionArray:
         self._expr_array.clear()
+        self._rows.note(self._expr_array, True, True)
         self._shape = (0,)
         return self
 
     def clear_data(self) -> LinearExpressionArray:
-        self._expr_array.clear_data()
+        arr = self._expr_array
+        even = _known(self._rows, arr) and self._rows.even
+        arr.clear_data()
+        self._rows.note(arr, True, even)
         return self
 
     def reset_bounds(self) -> LinearExpressionArray:
-        self._expr_array.reset_border()
+        arr = self._expr_array
+        even = _known(self._rows, arr) and self._rows.even
+        arr.reset_border()
+        self._rows.note(arr, True, even)
         return self
 
     def __copy__(self) -> LinearExpressionArray:
-        return LinearExpressionArray._wrap(kve.linear_expression_array(self._expr_array), self._shape, self._owner)
+        arr = kve.linear_expression_array(self._expr_array)
+        return LinearExpressionArray._wrap(arr, self._shape, self._owner, self._rows_copy(arr))
 
     def __deepcopy__(self, memo) -> LinearExpressionArray:
         return self.__copy__()
@@ -445,7 +536,9 @@ class LinearExpressionArray:
         for line, name in zip(lines, name_list):
             line.set_name(name)
         shape = self._shape
+        free = self._free()
         self._expr_array = self._build_array(lines)
+        self._rows = _Rows(self._expr_array, free, True)
         self._shape = shape
         return self
 
@@ -455,6 +548,7 @@ class LinearExpressionArray:
         count = (max(idx) + 1 if idx else 0) if var_count is None else int(var_count)
         self._expr_array.create_individual_expressions_by_one_var(idx)
         self._expr_array.set_var_count(count)
+        self._rows.note(self._expr_array, True, True)
         self._shape = tuple(int(d) for d in arr.shape) if arr.ndim > 0 else (1,)
         return self
 
@@ -494,26 +588,42 @@ class LinearExpressionArray:
         return self.copy()
 
     def __neg__(self) -> LinearExpressionArray:
-        return LinearExpressionArray._wrap(self._expr_array.mul_num_new(-1), self._shape, self._owner)
+        return self._scaled(self._expr_array.mul_num_new(-1), self._owner)
+
+    def _scaled(self, cpp_array, owner) -> LinearExpressionArray:
+        # a factor keeps infinite borders infinite and every row's count
+        return LinearExpressionArray._wrap(cpp_array, self._shape, owner, self._rows_copy(cpp_array))
 
     def _whole(self, other, op_name, ctx, num_op, arr_op):
-        # one korvel call over the whole array: numbers and same-size expression arrays
+        # one korvel call over the whole array: numbers and same-size expression arrays; the
+        # result's rows and what is known of them (_Rows), or None for other operands
         if is_number(other):
             # a number shifts every row, bounds included: nothing of a constraint row is lost
-            return getattr(self._expr_array, num_op)(check_number(other, ctx))
-        other_arr = self._native_operand(other)
-        if other_arr is None:
+            res = getattr(self._expr_array, num_op)(check_number(other, ctx))
+            return res, self._rows_copy(res)
+        operand = self._native_operand(other)
+        if operand is None:
             return None
-        _check_rows_free(self._expr_array, op_name)
-        _check_rows_free(other_arr, op_name, "as the right operand")
-        self._align(other_arr)
-        return getattr(self._expr_array, arr_op)(other_arr)
+        other_arr, other_rows = operand
+        self._check_pair(other_arr, other_rows, op_name)
+        res = getattr(self._expr_array, arr_op)(other_arr)
+        return res, _Rows(res, True, True)
 
-    def _align(self, other_arr):
+    def _check_pair(self, other_arr, other_rows, op_name):
+        # both sides bound-free, then both at one count
+        _check_rows_free(self._expr_array, self._rows, op_name)
+        _check_rows_free(other_arr, other_rows, op_name, "as the right operand")
+        self._align(other_arr, other_rows)
+
+    def _align(self, other_arr, other_rows):
         # growing only: the widest row of either array sets the count, so no row loses a coefficient
-        count = max(int(self._expr_array.get_max_var_count()), int(other_arr.get_max_var_count()))
-        self._expr_array.set_var_count(count)
+        arr = self._expr_array
+        count = max(_max_var_count(arr, self._rows), _max_var_count(other_arr, other_rows))
+        arr.set_var_count(count)
         other_arr.set_var_count(count)
+        self._rows.note(arr, self._free(), True)
+        if other_rows is not None:
+            other_rows.note(other_arr, _known(other_rows, other_arr) and other_rows.free, True)
 
     def __add__(self, other) -> LinearExpressionArray:
         if is_quad(other):
@@ -521,7 +631,8 @@ class LinearExpressionArray:
         res = self._whole(other, "add", "'+'", "add_num_new", "add_expr_new")
         if res is None:
             return self._apply(other, "__add__")
-        return LinearExpressionArray._wrap(res, self._shape, joint_owner(self._owner, owner_of(other), "'+'"))
+        return LinearExpressionArray._wrap(res[0], self._shape, joint_owner(self._owner, owner_of(other), "'+'"),
+                                           res[1])
 
     __radd__ = __add__
 
@@ -530,16 +641,15 @@ class LinearExpressionArray:
             return NotImplemented
         if is_number(other):
             return self.add_num(other)
-        other_arr = self._native_operand(other)
-        if other_arr is not None:
-            _check_rows_free(self._expr_array, "iadd")
-            _check_rows_free(other_arr, "iadd", "as the right operand")
-            self._align(other_arr)
-            self._expr_array.add_expr(other_arr)
+        operand = self._native_operand(other)
+        if operand is not None:
+            self._check_pair(*operand, "iadd")
+            self._expr_array.add_expr(operand[0])
+            self._rows.note(self._expr_array, True, True)
             self._owner = joint_owner(self._owner, owner_of(other), "'+='")
             return self
         result = self._apply(other, "__add__")
-        self._expr_array, self._owner = result._expr_array, result._owner
+        self._expr_array, self._owner, self._rows = result._expr_array, result._owner, result._rows
         return self
 
     def __sub__(self, other) -> LinearExpressionArray:
@@ -548,7 +658,8 @@ class LinearExpressionArray:
         res = self._whole(other, "sub", "'-'", "sub_num_new", "sub_expr_new")
         if res is None:
             return self._apply(other, "__sub__")
-        return LinearExpressionArray._wrap(res, self._shape, joint_owner(self._owner, owner_of(other), "'-'"))
+        return LinearExpressionArray._wrap(res[0], self._shape, joint_owner(self._owner, owner_of(other), "'-'"),
+                                           res[1])
 
     def __rsub__(self, other) -> LinearExpressionArray:
         result = self.__sub__(other)
@@ -561,16 +672,15 @@ class LinearExpressionArray:
             return NotImplemented
         if is_number(other):
             return self.sub_num(other)
-        other_arr = self._native_operand(other)
-        if other_arr is not None:
-            _check_rows_free(self._expr_array, "isub")
-            _check_rows_free(other_arr, "isub", "as the right operand")
-            self._align(other_arr)
-            self._expr_array.sub_expr(other_arr)
+        operand = self._native_operand(other)
+        if operand is not None:
+            self._check_pair(*operand, "isub")
+            self._expr_array.sub_expr(operand[0])
+            self._rows.note(self._expr_array, True, True)
             self._owner = joint_owner(self._owner, owner_of(other), "'-='")
             return self
         result = self._apply(other, "__sub__")
-        self._expr_array, self._owner = result._expr_array, result._owner
+        self._expr_array, self._owner, self._rows = result._expr_array, result._owner, result._rows
         return self
 
     def __mul__(self, other) -> LinearExpressionArray:
@@ -578,7 +688,7 @@ class LinearExpressionArray:
             return NotImplemented
         if is_number(other):
             v = check_number(other, "'*'")
-            return LinearExpressionArray._wrap(self._expr_array.mul_num_new(v), self._shape, self._owner)
+            return self._scaled(self._expr_array.mul_num_new(v), self._owner)
         if isinstance(other, (list, tuple, np.ndarray)):
             return self._apply(other, "__mul__")
         _fail(FormulaError, _MUL_REFUSED)
@@ -590,7 +700,8 @@ class LinearExpressionArray:
             return self.mul_num(other)
         if is_quad(other):
             return NotImplemented
-        self._expr_array = self.__mul__(other)._expr_array
+        result = self.__mul__(other)
+        self._expr_array, self._rows = result._expr_array, result._rows
         return self
 
     def __truediv__(self, other) -> LinearExpressionArray:
@@ -599,10 +710,11 @@ class LinearExpressionArray:
         divisor = check_number(other, "'/'")
         if divisor == 0.0:
             _fail(ZeroDivisionError, "Coefficient for '/' is zero (division by zero)")
-        return LinearExpressionArray._wrap(self._expr_array.mul_num_new(1.0 / divisor), self._shape, self._owner)
+        return self._scaled(self._expr_array.mul_num_new(1.0 / divisor), self._owner)
 
     def __itruediv__(self, other) -> LinearExpressionArray:
-        self._expr_array = self.__truediv__(other)._expr_array
+        result = self.__truediv__(other)
+        self._expr_array, self._rows = result._expr_array, result._rows
         return self
 
     # ---- reductions and matrix products
@@ -610,7 +722,7 @@ class LinearExpressionArray:
             **numpy_args) -> Union[LinearExpression, LinearExpressionArray]:
         if dtype is not None or out is not None or keepdims is not False or numpy_args:
             _check_sum_args("LinearExpressionArray.sum()", dtype, out, keepdims, numpy_args)
-        _check_rows_free(self._expr_array, "sum")
+        _check_rows_free(self._expr_array, self._rows, "sum")
         lines = self._cpp_lines()
         var_count = self.get_var_count()
 
@@ -623,7 +735,7 @@ class LinearExpressionArray:
         out_lines = [sum_lines(groups[:, k].tolist()) for k in range(groups.shape[1])]
         if not out_shape:
             return LinearExpression(out_lines[0], owner=self._owner)
-        return LinearExpressionArray._wrap(self._build_array(out_lines), out_shape, self._owner)
+        return LinearExpressionArray._wrap_lines(out_lines, out_shape, self._owner, True)
 
     def dot(self, other) -> Union[LinearExpression, QuadExpression]:
         other_arr = to_lin_expr_array(other)
@@ -639,7 +751,7 @@ class LinearExpressionArray:
         coefs = to_float_list(other, "dot()")
         if len(coefs) != size:
             _fail(FormulaError, f"Array size ({size}) != coefficient count ({len(coefs)}) for dot()")
-        _check_rows_free(self._expr_array, "dot")
+        _check_rows_free(self._expr_array, self._rows, "dot")
         return LinearExpression(_accumulate(zip(self._cpp_lines(), coefs), self.get_var_count()), owner=self._owner)
 
     def matmul(self, num_array) -> Union[LinearExpression, LinearExpressionArray]:
@@ -650,13 +762,13 @@ class LinearExpressionArray:
 
     def _matmul_numeric(self, num_array, expr_on_left: bool):
         out_shape, plans = matmul_plan(self._shape, num_array, expr_on_left)
-        _check_rows_free(self._expr_array, "matmul")
+        _check_rows_free(self._expr_array, self._rows, "matmul")
         lines = self._cpp_lines()
         var_count = self.get_var_count()
         out_lines = [_accumulate(((lines[pos], coef) for pos, coef in plan), var_count) for plan in plans]
         if not out_shape:
             return LinearExpression(out_lines[0], owner=self._owner)
-        return LinearExpressionArray._wrap(self._build_array(out_lines), out_shape, self._owner)
+        return LinearExpressionArray._wrap_lines(out_lines, out_shape, self._owner, True)
 
     def __matmul__(self, other):
         if is_expr_array(other):

@@ -10,7 +10,7 @@ from ..core.tl_logger import *
 from .._exceptions import *
 from .lp_variable import Variable, VariableArray
 from .linear_expression import LinearExpression
-from .linear_expression_array import LinearExpressionArray
+from .linear_expression_array import LinearExpressionArray, _max_var_count, _rows_of
 from .quad_expression import QuadExpression
 from ._lp_common import *
 from ._lp_common import _number_list
@@ -386,10 +386,10 @@ class LinearModel:
     def add_constraints(self, constraints, names: Union[str, Sequence[str], None] = None) -> List[int]:
         "add all rows of the array (or of the sequence of expressions) in one call to the solver"
         check_owner(constraints, self._lp_storage, "add_constraints()")
-        array = to_lin_expr_array(constraints)
+        array, known_rows = _rows_of(constraints)
         if array is not None:
             count = int(array.size())
-            self._sync_array_var_count(array)
+            self._sync_array_var_count(array, known_rows)
             rows = array
         else:
             if not isinstance(constraints, (list, tuple, np.ndarray)):
@@ -414,14 +414,16 @@ class LinearModel:
                               f"operator ('==', '<=', '>=') of every expression")
         return list(range(first, first + count))
 
-    def _sync_array_var_count(self, expr_array) -> None:
+    def _sync_array_var_count(self, expr_array, known_rows=None) -> None:
         columns = self.get_variable_count()
-        used = int(expr_array.get_max_var_count())
+        used = _max_var_count(expr_array, known_rows)
         if used > columns:
             _fail(BuildError, f"The array of constraints uses {used} variables, but the model has only {columns} "
                               f"variables (columns)")
         if used < columns or int(expr_array.get_var_count()) != columns:
             expr_array.set_var_count(columns)
+            if known_rows is not None:
+                known_rows.even = True
 
     @staticmethod
     def _build_names(names, count: int) -> List[str]:
@@ -462,7 +464,7 @@ class LinearModel:
                                     f"<{line.get_name()}>")
             line.set_borders(low, upp)
             line.set_ineq_type(equality if low == upp else greater if upp == INFINITY else less)
-        return self.add_constraints(LinearExpressionArray._build_array(lines), names)
+        return self.add_constraints(LinearExpressionArray._wrap_lines(lines, (count,), None, False), names)
 
     def get_constraint_name(self, row_index: int) -> str:
         return self._lp_storage.get_row_name(check_index(row_index, "get_constraint_name()"))

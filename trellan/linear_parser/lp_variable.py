@@ -384,6 +384,7 @@ class VariableArray:
         arr.create_individual_expressions_by_one_var(self._get_indexes())
         arr.set_var_count(int(self._lp_storage.get_col_count()))
         out = LinearExpressionArray(arr, from_variable=True, owner=self._lp_storage)
+        out._rows.note(arr, True, True)  # one term per row, no borders, the model's column count
         out._set_shape(self.get_shape())
         return out
 
@@ -574,7 +575,7 @@ class VariableArray:
         rows = [sum_indexes(groups[:, k]) for k in range(groups.shape[1])]
         if not out_shape:
             return LinearExpression(rows[0], owner=self._lp_storage)
-        return LinearExpressionArray._wrap(LinearExpressionArray._build_array(rows), out_shape, self._lp_storage)
+        return LinearExpressionArray._wrap_lines(rows, out_shape, self._lp_storage, True)
 
     def dot(self, coefs) -> Union[LinearExpression, QuadExpression]:
         all_var_count = int(self._lp_storage.get_col_count())
@@ -643,7 +644,7 @@ class VariableArray:
                 rows.append(_row_by_sums(all_var_count, name, term_columns[a:b], term_coefs[a:b]))
         if not out_shape:
             return LinearExpression(rows[0], owner=self._lp_storage)
-        return LinearExpressionArray._wrap(LinearExpressionArray._build_array(rows), out_shape, self._lp_storage)
+        return LinearExpressionArray._wrap_lines(rows, out_shape, self._lp_storage, True)
 
     # ---- operators: the element expression array does the work
     def __pos__(self) -> LinearExpressionArray:
