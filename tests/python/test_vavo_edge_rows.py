@@ -127,6 +127,11 @@ EXACT = [
     ("perturbation-turns-tiny-cost-round.mps", [], "0 where -0.01996 is optimal: every solve stopped at x0 = 1, "
      "where the 1e-5 cost of x0 beside its 3e12 term is hidden by the scaling and turned round by the dual's "
      "cost perturbation without it"),
+    ("dual-below-solve-drop-proves-bound.mps", [], "0 without presolve at the optimum 6e-05: the one dual that proves "
+     "it, 6e-17 on r0's 5e11 term, was dropped as below 1e-14 by the basis solve and by its refinement, so every "
+     "solve's duals proved 0"),
+    ("dual-below-solve-drop-proves-bound-b.mps", [], "0 without presolve at the optimum -0.374995: r2's dual of "
+     "1e-17 beside its 1e12 terms dropped the same way"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps"}

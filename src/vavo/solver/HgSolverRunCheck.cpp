@@ -361,6 +361,7 @@ std::vector<double> vavo_solver::refinedRowDualLow() {
   std::vector<double> residual(num_row), correction(num_row);
   for (int pass = 0; pass < 2; pass++) {
     bool zero = true;
+    double largest = 0.0;
     for (int p = 0; p < num_row; p++) {
       const int k = basic[p];
       long double r;
@@ -375,9 +376,17 @@ std::vector<double> vavo_solver::refinedRowDualLow() {
       }
       residual[p] = static_cast<double>(r);
       zero = zero && residual[p] == 0.0;
+      largest = std::max(largest, std::fabs(residual[p]));
     }
-    if (zero || getBasisTransposeSolve(residual.data(), correction.data(), nullptr, nullptr) != HgStatus::Ok) break;
-    for (int i = 0; i < num_row; i++) low[i] += correction[i];
+    if (zero) break;
+    // The solve drops entries below 1e-14 of its own units: a residual of 3e-5 through a row of 5e11
+    // gives a dual of 6e-17, which is all the bound it proves. Solved for the residual scaled to one
+    // by a power of two, the correction is scaled back exactly.
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    for (double& v : residual) v = std::ldexp(v, -exponent);
+    if (getBasisTransposeSolve(residual.data(), correction.data(), nullptr, nullptr) != HgStatus::Ok) break;
+    for (int i = 0; i < num_row; i++) low[i] += std::ldexp(correction[i], exponent);
   }
   return low;
 }
