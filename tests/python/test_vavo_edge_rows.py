@@ -132,6 +132,9 @@ EXACT = [
      "solve's duals proved 0"),
     ("dual-below-solve-drop-proves-bound-b.mps", [], "0 without presolve at the optimum -0.374995: r2's dual of "
      "1e-17 beside its 1e12 terms dropped the same way"),
+    ("reduced-cost-hidden-at-least-dual-tolerance.mps", [], "0 without presolve where 4.5005175 is optimal: every "
+     "solve stopped at 4.5004983, where r1's dual of 2e-17 has the wrong sign beside its 7e11 terms, a reduced cost "
+     "that even a dual tolerance of 1e-10 hides"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps"}
