@@ -129,6 +129,14 @@ EXACT = [
      "cost perturbation without it"),
     ("semi-narrow-box-fixed-beside-tiny-term.mps", [], "12.5 at x0 = 4.5 where 12.50367 at x0 = 4.49816 is optimal, "
      "with presolve: 3e-5 x0 beside 1e9 x2, the point (4.5, 3.5 + 5.5e-11, -1) within the rounding of the side"),
+    ("dual-below-solve-drop-proves-bound.mps", [], "0 without presolve at the optimum 6e-05: the one dual that proves "
+     "it, 6e-17 on r0's 5e11 term, was dropped as below 1e-14 by the basis solve and by its refinement, so every "
+     "solve's duals proved 0"),
+    ("dual-below-solve-drop-proves-bound-b.mps", [], "0 without presolve at the optimum -0.374995: r2's dual of "
+     "1e-17 beside its 1e12 terms dropped the same way"),
+    ("reduced-cost-hidden-at-least-dual-tolerance.mps", [], "0 without presolve where 4.5005175 is optimal: every "
+     "solve stopped at 4.5004983, where r1's dual of 2e-17 has the wrong sign beside its 7e11 terms, a reduced cost "
+     "that even a dual tolerance of 1e-10 hides"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps"}

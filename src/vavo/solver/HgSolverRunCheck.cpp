@@ -53,13 +53,16 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
   std::string failure = failed ? "the solve failed" : "no answer";
   if (!failed && passes(failure)) return model_status_ == HgModelStatus::kOptimal ? HgStatus::Ok : status;
   // Solved again from scratch, in turn: as asked and with the largest value of each row and column
-  // scaled to one, both at the least dual tolerance (an absolute tolerance hides a dual infeasibility
-  // that a huge coefficient makes costly, which the check measures in equilibrated units); then
+  // scaled to one, both at a tight dual tolerance (an absolute tolerance hides a dual infeasibility
+  // that a huge coefficient makes costly, which the check measures in equilibrated units: even the
+  // option's least, 1e-10, hid a reduced cost of 2e-11 in the simplex's units that was worth 1.4e-5
+  // through a row of 7e11, where the point stopped 4e-6 short of the optimum); then
   // without presolve: with the scaling asked for, without scaling (where a row of huge coefficients
   // turns a tiny dual into a large change of the costs, so with a tighter dual tolerance, and without
   // the dual's cost perturbation, which can turn a cost of 1e-5 round), scaled to
   // the largest values (which suits a few huge coefficients), and both by the primal simplex. The
   // first answer that passes stands.
+  constexpr double kTightDualTolerance = 1e-12;
   struct Attempt {
     int scale, strategy;
     bool tight_dual, presolve, perturb = true;
@@ -67,9 +70,9 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
   };
   const Attempt attempts[] = {
       {options_.simplex_scale_strategy, kSimplexStrategyChoose, true, true, true,
-       "solving again at the least dual tolerance"},
+       "solving again at a tight dual tolerance"},
       {4, kSimplexStrategyChoose, true, true, true,
-       "solving again at the least dual tolerance with each row and column scaled to its largest value"},
+       "solving again at a tight dual tolerance with each row and column scaled to its largest value"},
       {options_.simplex_scale_strategy, kSimplexStrategyChoose, false, false, true, "solving again without presolve"},
       {0, kSimplexStrategyChoose, true, false, false,
        "solving again without presolve, scaling or cost perturbation"},
@@ -100,7 +103,7 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
     options_.solver = kSimplexString;
     if (!attempt.presolve) options_.presolve = kHgFalseString;
     options_.use_warm_start = false;
-    if (attempt.tight_dual) options_.dual_feasibility_tolerance = std::min(saved_dual_tolerance, 1e-10);
+    if (attempt.tight_dual) options_.dual_feasibility_tolerance = std::min(saved_dual_tolerance, kTightDualTolerance);
     if (!attempt.perturb) options_.dual_simplex_cost_perturbation_multiplier = 0;
     again = optimizeModel();
     options_.simplex_scale_strategy = saved_scale;
@@ -361,6 +364,7 @@ std::vector<double> vavo_solver::refinedRowDualLow() {
   std::vector<double> residual(num_row), correction(num_row);
   for (int pass = 0; pass < 2; pass++) {
     bool zero = true;
+    double largest = 0.0;
     for (int p = 0; p < num_row; p++) {
       const int k = basic[p];
       long double r;
@@ -375,9 +379,17 @@ std::vector<double> vavo_solver::refinedRowDualLow() {
       }
       residual[p] = static_cast<double>(r);
       zero = zero && residual[p] == 0.0;
+      largest = std::max(largest, std::fabs(residual[p]));
     }
-    if (zero || getBasisTransposeSolve(residual.data(), correction.data(), nullptr, nullptr) != HgStatus::Ok) break;
-    for (int i = 0; i < num_row; i++) low[i] += correction[i];
+    if (zero) break;
+    // The solve drops entries below 1e-14 of its own units: a residual of 3e-5 through a row of 5e11
+    // gives a dual of 6e-17, which is all the bound it proves. Solved for the residual scaled to one
+    // by a power of two, the correction is scaled back exactly.
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    for (double& v : residual) v = std::ldexp(v, -exponent);
+    if (getBasisTransposeSolve(residual.data(), correction.data(), nullptr, nullptr) != HgStatus::Ok) break;
+    for (int i = 0; i < num_row; i++) low[i] += std::ldexp(correction[i], exponent);
   }
   return low;
 }

@@ -148,7 +148,7 @@ TEST(VavoResultCheck, BadlyScaledFixturesReachTheExactAnswer) {
   // were taken for rays; rand1704 one whose optimum a tiny violation through a huge cell undercut.
   // rand754 and rand3908 stopped at points whose tiny reduced costs of the wrong sign (beside an
   // infinite bound) lead along edges that gain 4.8 and about 1779; rand3908 reaches its optimum only
-  // at the least dual tolerance with presolve. rand1517, rand1532, rand2736 and rand3535 ended in an
+  // at a tight dual tolerance with presolve. rand1517, rand1532, rand2736 and rand3535 ended in an
   // error: a basic value that misses its bound by a last place above the tolerance left the primal
   // phase 1 with a stale cost. rand3592's ray passes only refined.
   for (const char* rel : {"lp/scaled/rand004.mps", "lp/scaled/rand030.mps", "lp/scaled/rand111.mps",

@@ -1,0 +1,27 @@
+NAME EDGE
+OBJSENSE
+    MAX
+ROWS
+ N obj
+ L r0
+ E r1
+ L r2
+COLUMNS
+ x0 obj 1
+ x0 r0 1
+ x0 r1 -100000
+ x0 r2 -999999999999
+ x1 obj 0
+ x1 r0 -10000000
+ x1 r1 1
+ x1 r2 1000000000000
+RHS
+ rhs r0 -100000.375
+ rhs r1 37499.51
+ rhs r2 384999999999.625
+BOUNDS
+ LO bnd x0 -1
+ UP bnd x0 1.5
+ LO bnd x1 0.01
+ UP bnd x1 2.51
+ENDATA
