@@ -137,6 +137,11 @@ EXACT = [
     ("reduced-cost-hidden-at-least-dual-tolerance.mps", [], "0 without presolve where 4.5005175 is optimal: every "
      "solve stopped at 4.5004983, where r1's dual of 2e-17 has the wrong sign beside its 7e11 terms, a reduced cost "
      "that even a dual tolerance of 1e-10 hides"),
+    ("one-column-row-off-bounds-beside-1e9-rows.mps", [], "0 without presolve: r0 (x12 >= -1.75, x12 in [-3, -2]) "
+     "is infeasible by 0.25, but every solve proved it through the two 3e9 rows, whose contradiction lies within "
+     "the tolerance, and each such certificate was refused"),
+    ("one-column-row-off-bounds-beside-1e9-rows-b.mps", [], "0 without presolve: r0 (x7 <= -0.25, x7 >= 0) beside "
+     "2e9 x6 one ulp below 2e9 with x6 >= 1, the certificate through that row refused the same way"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps"}

@@ -111,6 +111,38 @@ bool hasContradictoryBounds(const HgLp& lp, double primal_tolerance) {
     if (crossed(lp.col_lower_[j], lp.col_upper_[j])) return true;
   for (int i = 0; i < lp.num_row_; i++)
     if (crossed(lp.row_lower_[i], lp.row_upper_[i])) return true;
+  // A row that its columns' bounds keep off a border is a certificate on its own (its multiplier alone),
+  // measured as any other: the simplex may prove the model infeasible through another row instead, one
+  // whose contradiction lies within the tolerance, and its certificate is refused.
+  HgSparseMatrix copy;
+  const HgSparseMatrix& a = colwise(lp, copy);
+  if (!sizesOk(lp, a)) return false;
+  const int m = lp.num_row_;
+  std::vector<real> low(m, 0.0L), high(m, 0.0L), low_slack(m, 0.0L), high_slack(m, 0.0L);
+  std::vector<char> low_finite(m, 1), high_finite(m, 1);
+  auto reach = [](real v, double at, real& sum, real& slack, char& finite) {
+    if (!std::isfinite(at)) {
+      finite = 0;
+      return;
+    }
+    sum += v * at;
+    slack += std::fabs(v) * allowance(at);
+  };
+  for (int j = 0; j < lp.num_col_; j++)
+    for (int e = a.start_[j]; e < a.start_[j + 1]; e++) {
+      const int i = a.index_[e];
+      const real v = a.value_[e];
+      if (v == 0.0L) continue;
+      reach(v, v > 0.0L ? lp.col_lower_[j] : lp.col_upper_[j], low[i], low_slack[i], low_finite[i]);
+      reach(v, v > 0.0L ? lp.col_upper_[j] : lp.col_lower_[j], high[i], high_slack[i], high_finite[i]);
+    }
+  for (int i = 0; i < m; i++) {
+    const double l = lp.row_lower_[i], u = lp.row_upper_[i];
+    if (low_finite[i] && std::isfinite(u) && low[i] - u > (low_slack[i] + allowance(u)) * primal_tolerance)
+      return true;
+    if (high_finite[i] && std::isfinite(l) && l - high[i] > (high_slack[i] + allowance(l)) * primal_tolerance)
+      return true;
+  }
   return false;
 }
 

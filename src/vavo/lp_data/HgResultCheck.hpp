@@ -55,7 +55,8 @@ HgResultCheck checkLpPoint(const HgLp& lp, const std::vector<double>& col_value,
 double lpFallAlong(const HgLp& lp, const std::vector<double>& col_value, const std::vector<double>& direction,
                    const std::vector<bool>& fixed_row, int moving_row = -1, int moving_sign = 1,
                    double enough = -1.0);
-// A column or row whose lower bound exceeds its upper one by more than the tolerance.
+// A column or row whose lower bound exceeds its upper one by more than the tolerance, or a row that the
+// bounds of its columns keep off its borders by more than the tolerances could bridge.
 bool hasContradictoryBounds(const HgLp& lp, double primal_tolerance);
 
 }  // namespace vavo

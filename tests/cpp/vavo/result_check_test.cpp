@@ -62,8 +62,36 @@ TEST(VavoResultCheck, ClaimsAreJudgedOnTheModelAsGiven) {
   almost_open.a = {{1, -1e12}};
   almost_open.colUpper = {kInf, 1};
   almost_open.cost = {1, 0};
+  // x <= -0.25 with x >= 0: the column's bound keeps the row off its border by 0.25.
+  vavo_test::DenseLp held_off;
+  held_off.a = {{1}};
+  held_off.rowLower = {-kInf};
+  held_off.rowUpper = {-0.25};
+  held_off.colLower = {0};
+  held_off.colUpper = {kInf};
+  held_off.cost = {1};
+  // 2e9 x <= 2e9 - 2.4e-7 with x >= 1: off by far less than the tolerance of terms of 2e9.
+  vavo_test::DenseLp within = held_off;
+  within.a = {{2e9}};
+  within.rowUpper = {1999999999.9999998};
+  within.colLower = {1};
+  // x + y <= -0.25 with y free: y reaches the border.
+  vavo_test::DenseLp reached = held_off;
+  reached.a = {{1, 1}};
+  reached.colLower = {0, -kInf};
+  reached.colUpper = {kInf, kInf};
+  reached.cost = {1, 1};
+  auto contradicts = [](const vavo::HgLp& lp) {
+    vavo::HgResultCheck r;
+    r.ok = hasContradictoryBounds(lp, 1e-7);
+    if (!r.ok) r.failed = "no contradiction";
+    return r;
+  };
   using V = std::vector<double>;
   const std::vector<ClaimCase> cases = {
+      {"row its column's bound keeps off its border", held_off, contradicts, true},
+      {"row off its border within the tolerance", within, contradicts, false},
+      {"row a free column brings to its border", reached, contradicts, false},
       {"optimum with its duals", huge, [&](const vavo::HgLp& lp) { return checkLpOptimum(lp, V{1}, V{0}, tol); }, true},
       // x = 0 with a row dual of -1e-9: every reduced cost is zero and the dual is within any
       // absolute tolerance, yet through the cell of 1e9 it is worth a whole unit of cost.
