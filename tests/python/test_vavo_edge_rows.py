@@ -137,6 +137,13 @@ EXACT = [
     ("reduced-cost-hidden-at-least-dual-tolerance.mps", [], "0 without presolve where 4.5005175 is optimal: every "
      "solve stopped at 4.5004983, where r1's dual of 2e-17 has the wrong sign beside its 7e11 terms, a reduced cost "
      "that even a dual tolerance of 1e-10 hides"),
+    ("bound-scaled-side-met-at-zero.mps", [{"vavo.user_bound_scale": "-4"},
+                                           {**ROADS["pmip"], "vavo.user_bound_scale": "-4"},
+                                           {**ROADS["pmip-auto"], "vavo.user_bound_scale": "-4"},
+                                           {"vavo.user_bound_scale": "-10"}],
+     "0 through the parallel MIP with user_bound_scale -4: x >= 3e-6 scaled by 2^-4 lies within the tolerance, "
+     "its solvers took x = 0, which the model as given refuses, and it ended without an answer; 0 without DIZO "
+     "with -10, where the solve again at a tenth of the tolerance still took x = 0"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps"}
