@@ -91,6 +91,8 @@ bool pm_controller::open_infeasible_or_unbounded() const {
 
 bool pm_controller::open_bound_reached() const { return scheduler && scheduler->open_bound_reached; }
 
+bool pm_controller::point_refused() const { return scheduler && scheduler->point_refused; }
+
 std::shared_ptr<linhg::pmip_control> make_pm_controller() { return std::make_shared<pm_controller>(); }
 
 }  // namespace zr::ulmo::pmip

@@ -65,6 +65,7 @@ bool pm_scheduler::init(const work_desc& d) {
   clock_running.store(false);
   open_infeasible_or_unbounded = false;
   open_bound_reached = false;
+  point_refused = false;
   if (zr::global_root* groot = zr::global_root::s_instance)
     if (zr::store::i_param_manager* pm = groot->param_manager();
         pm != nullptr && pm->is_value_exist(linhg::pid::objective_bound, zr::store::value_type::double_t)) {

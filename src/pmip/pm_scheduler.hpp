@@ -104,6 +104,9 @@ class pm_scheduler : public std::enable_shared_from_this<pm_scheduler> {
   // Set by process_result when the run ends without a point and without a verdict it could prove.
   bool open_infeasible_or_unbounded = false;
   bool open_bound_reached = false;
+  // Set by process_result when the run ends without a point because each point it found breaks the
+  // input model.
+  bool point_refused = false;
 
  private:
   // One worker thread name per started worker, in creation order.

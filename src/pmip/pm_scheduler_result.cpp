@@ -213,6 +213,7 @@ bool pm_scheduler::choose_final_point(bool tree_usable, bool& tree_ok) {
     return true;
   }
   if (tree_ok) return true;
+  point_refused = best_info.node_id != no_index || (root && root->has_feasible());
   best_info = node_result_info();
   best_solution.init(0);
   best_solution.set_valid(false);

@@ -142,6 +142,13 @@ EXACT = [
      "the tolerance, and each such certificate was refused"),
     ("one-column-row-off-bounds-beside-1e9-rows-b.mps", [], "0 without presolve: r0 (x7 <= -0.25, x7 >= 0) beside "
      "2e9 x6 one ulp below 2e9 with x6 >= 1, the certificate through that row refused the same way"),
+    ("bound-scaled-side-met-at-zero.mps", [{"vavo.user_bound_scale": "-4"},
+                                           {**ROADS["pmip"], "vavo.user_bound_scale": "-4"},
+                                           {**ROADS["pmip-auto"], "vavo.user_bound_scale": "-4"},
+                                           {"vavo.user_bound_scale": "-10"}],
+     "0 through the parallel MIP with user_bound_scale -4: x >= 3e-6 scaled by 2^-4 lies within the tolerance, "
+     "its solvers took x = 0, which the model as given refuses, and it ended without an answer; 0 without DIZO "
+     "with -10, where the solve again at a tenth of the tolerance still took x = 0"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps"}

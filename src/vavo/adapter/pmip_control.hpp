@@ -41,6 +41,8 @@ class pmip_control {
   // unbounded, or found no point below vavo.objective_bound (which says nothing of the points above).
   virtual bool open_infeasible_or_unbounded() const = 0;
   virtual bool open_bound_reached() const = 0;
+  // A run without a point because each point it found breaks the model as given.
+  virtual bool point_refused() const = 0;
 };
 
 using pmip_control_maker = std::shared_ptr<pmip_control> (*)();

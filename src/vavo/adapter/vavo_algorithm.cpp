@@ -312,6 +312,18 @@ int vavo_algorithm_impl::app_main() {
     solve_model = lp_model;
     solved = solve();
   }
+  // The parallel MIP's solvers work on the model as user_bound_scale scales it, where a side of 3e-6
+  // is met at 0 within the tolerance: when each point it found breaks the model as given it ends
+  // without an answer, and the model is solved again as an answer whose point breaks it is.
+  if (!solved && pmip_use && status == zr::result_status::unknown && pm_controller && pm_controller->point_refused()) {
+    ZR_LOG(warning, vavo,
+           "The points of the parallel MIP break the model as given: the model is solved again without presolve or "
+           "scaling at a tighter tolerance.");
+    const bool relaxed = param_bool(pid::solve_relaxation, false);
+    solved = solve_again_strictly(!relaxed) && (status == zr::result_status::optimum ||
+                                                status == zr::result_status::sat ||
+                                                status == zr::result_status::timeout);
+  }
   if (solved && !check_answer_point()) solved = false;
   run_timer.stop();
   lp_model->solution_info().solving_time = static_cast<double>(run_timer.elapsed()) / 1e6;
@@ -732,6 +744,9 @@ bool vavo_algorithm_impl::solve_again_strictly(bool mip, bool strict) {
   solve_model = lp_model;
   solver.setOptionValue("presolve", std::string(vavo::kHgFalseString));
   if (strict) {
+    // The model as given: scaled by user_bound_scale -10, a side of 3e-6 lies within even the tighter
+    // tolerance, and the solve again took x = 0 as the first solve did.
+    solver.setOptionValue("user_bound_scale", 0);
     solver.setOptionValue("simplex_scale_strategy", 0);
     solver.setOptionValue("primal_feasibility_tolerance", std::max(1e-10, saved.primal_feasibility_tolerance / 10));
     solver.setOptionValue("mip_feasibility_tolerance", std::max(1e-10, saved.mip_feasibility_tolerance / 10));
