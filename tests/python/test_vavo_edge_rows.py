@@ -251,12 +251,16 @@ def proves_unbounded(storage, point, ray):
 # (file, point, ray, extra settings): unbounded models whose verdict a road once got wrong.
 # ipm-unbounded-lp: the interior point without crossover ended 101 ("unbounded or infeasible" refused);
 # dual-reduction-unbounded-mip: presolve's dual reductions made the rows contradict (20); a MIP may
-# leave "infeasible or unbounded" open (0).
+# leave "infeasible or unbounded" open (0). unbounded-lone-column(s)-beside-1e9-row(s): a column in no
+# row grows the objective alone, the simplex's ray left the border of a row of 1e9 terms by round-off
+# and the check refused it on every road (0).
 UNBOUNDED = [
     ("ipm-unbounded-lp.mps",
      {"x0": 2, "x1": F(-344, 135), "x2": -2, "x3": 1, "x4": F(-98, 45), "x5": F(-217, 90)},
      {"x1": F(2, 3), "x3": F(9, 4), "x4": -1, "x5": -1}, [IPM_ALONE, {**IPM_ALONE, "vavo.presolve": "false"}]),
     ("dual-reduction-unbounded-mip.lp", {"x0": 1, "f": F(-11, 2)}, {"x2": 1, "f": -1}, []),
+    ("unbounded-lone-column-beside-1e9-row.mps", {}, {"x1": 1}, []),
+    ("unbounded-lone-columns-beside-1e9-rows.mps", {"x0": 1, "x5": -3, "x8": 1}, {"x1": 1}, []),
 ]
 
 

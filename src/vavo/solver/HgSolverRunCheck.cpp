@@ -249,21 +249,34 @@ bool vavo_solver::runResultPasses(std::string& failure) {
     case HgModelStatus::kUnbounded: {
       std::vector<double> ray(lp.num_col_, 0.0);
       bool has = false;
+      // A column in no row whose cost favours an infinite bound is a ray by itself.
+      auto lone_column_ray = [&](std::vector<double>& lone) {
+        HgSparseMatrix copy;
+        const HgSparseMatrix* a = &lp.a_matrix_;
+        if (!a->isColwise()) {
+          copy = lp.a_matrix_;
+          copy.ensureColwise();
+          a = &copy;
+        }
+        const double sense = lp.sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
+        for (int j = 0; j < lp.num_col_; j++) {
+          if (a->start_[j + 1] > a->start_[j]) continue;
+          const double c = sense * lp.col_cost_[j];
+          if ((c < 0 && lp.col_upper_[j] == kHgInf) || (c > 0 && lp.col_lower_[j] == -kHgInf)) {
+            lone.assign(lp.num_col_, 0.0);
+            lone[j] = c < 0 ? 1.0 : -1.0;
+            return true;
+          }
+        }
+        return false;
+      };
       if (lp.a_matrix_.numNz() > 0) {
         ray_solve([&] {
           getPrimalRay(has, ray.data());
           if (has) refinePrimalRay(ray);
         });
       } else {
-        // Without cells a column whose cost favours an infinite bound is the ray.
-        const double sense = lp.sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
-        for (int j = 0; j < lp.num_col_ && !has; j++) {
-          const double c = sense * lp.col_cost_[j];
-          if ((c < 0 && lp.col_upper_[j] == kHgInf) || (c > 0 && lp.col_lower_[j] == -kHgInf)) {
-            ray[j] = c < 0 ? 1.0 : -1.0;
-            has = true;
-          }
-        }
+        has = lone_column_ray(ray);
       }
       if (model_status_ != claimed) {
         failure = "the solve for a ray ends " + utilModelStatusToString(model_status_);
@@ -274,7 +287,12 @@ bool vavo_solver::runResultPasses(std::string& failure) {
         failure = "no ray";
         return false;
       }
-      if (!verdict(checkLpRay(lp, ray))) return false;
+      if (!verdict(checkLpRay(lp, ray))) {
+        // The simplex's ray may leave a row's border (beside rows of huge terms it once moved a
+        // column the rows block, while a column in no row grew alone): a lone column's ray needs no rows.
+        std::vector<double> lone;
+        if (!lone_column_ray(lone) || !checkLpRay(lp, lone).ok) return false;
+      }
       if (solution_.value_valid && checkLpPoint(lp, solution_.col_value, tolerances.primal).ok) return true;
       // The point the simplex stopped at may be off the model where the ray left it: a point of
       // the model with no objective proves it feasible instead.
