@@ -599,6 +599,9 @@ def test_an_interrupted_solve_shows_what_the_family_holds(tmp_path):
         with pytest.raises(KeyboardInterrupt):
             model.solve()
     finally:
+        # a timer still pending after a run that ended first would end the whole process once the
+        # default action is back
+        signal.setitimer(signal.ITIMER_REAL, 0)
         signal.signal(signal.SIGALRM, previous)
     held = m.get_lp_solution(VAVO)
     assert held.is_valid() and held.get_objective_value() == pytest.approx(5.0)
