@@ -149,6 +149,11 @@ EXACT = [
      "0 through the parallel MIP with user_bound_scale -4: x >= 3e-6 scaled by 2^-4 lies within the tolerance, "
      "its solvers took x = 0, which the model as given refuses, and it ended without an answer; 0 without DIZO "
      "with -10, where the solve again at a tenth of the tolerance still took x = 0"),
+    ("fixed-column-off-row-by-2e9-term.mps", [], "0 on every road: 2e9 x6 <= -1 with x6 fixed at 0 misses by 1, "
+     "yet the check let x6 move by its tolerance through the 2e9 term, refused every certificate and the run ended "
+     "unknown"),
+    ("fixed-column-off-row-by-2e9-term-b.mps", [], "0 on every road: the same row beside a free column of cost -3 "
+     "in no row (infeasible and unbounded)"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps"}

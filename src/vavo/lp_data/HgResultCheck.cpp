@@ -113,34 +113,46 @@ bool hasContradictoryBounds(const HgLp& lp, double primal_tolerance) {
     if (crossed(lp.row_lower_[i], lp.row_upper_[i])) return true;
   // A row that its columns' bounds keep off a border is a certificate on its own (its multiplier alone),
   // measured as any other: the simplex may prove the model infeasible through another row instead, one
-  // whose contradiction lies within the tolerance, and its certificate is refused.
+  // whose contradiction lies within the tolerance, and its certificate is refused. A fixed column sits on
+  // its bound, so its term moves by its rounding only: 2e9 x <= -1 with x fixed at 0 misses by a whole
+  // unit, which the tolerance of a free column (2e9 * 1e-7) would hide.
   HgSparseMatrix copy;
   const HgSparseMatrix& a = colwise(lp, copy);
   if (!sizesOk(lp, a)) return false;
   const int m = lp.num_row_;
-  std::vector<real> low(m, 0.0L), high(m, 0.0L), low_slack(m, 0.0L), high_slack(m, 0.0L);
+  std::vector<real> low(m, 0.0L), high(m, 0.0L), low_slack(m, 0.0L), high_slack(m, 0.0L), low_round(m, 0.0L),
+      high_round(m, 0.0L);
   std::vector<char> low_finite(m, 1), high_finite(m, 1);
-  auto reach = [](real v, double at, real& sum, real& slack, char& finite) {
+  auto reach = [](real v, double at, bool fixed, real& sum, real& slack, real& round, char& finite) {
     if (!std::isfinite(at)) {
       finite = 0;
       return;
     }
     sum += v * at;
-    slack += std::fabs(v) * allowance(at);
+    if (fixed)
+      round += kDigitsLost * std::fabs(v * at);
+    else
+      slack += std::fabs(v) * allowance(at);
   };
-  for (int j = 0; j < lp.num_col_; j++)
+  for (int j = 0; j < lp.num_col_; j++) {
+    const bool fixed = lp.col_lower_[j] == lp.col_upper_[j];
     for (int e = a.start_[j]; e < a.start_[j + 1]; e++) {
       const int i = a.index_[e];
       const real v = a.value_[e];
       if (v == 0.0L) continue;
-      reach(v, v > 0.0L ? lp.col_lower_[j] : lp.col_upper_[j], low[i], low_slack[i], low_finite[i]);
-      reach(v, v > 0.0L ? lp.col_upper_[j] : lp.col_lower_[j], high[i], high_slack[i], high_finite[i]);
+      reach(v, v > 0.0L ? lp.col_lower_[j] : lp.col_upper_[j], fixed, low[i], low_slack[i], low_round[i],
+            low_finite[i]);
+      reach(v, v > 0.0L ? lp.col_upper_[j] : lp.col_lower_[j], fixed, high[i], high_slack[i], high_round[i],
+            high_finite[i]);
     }
+  }
   for (int i = 0; i < m; i++) {
     const double l = lp.row_lower_[i], u = lp.row_upper_[i];
-    if (low_finite[i] && std::isfinite(u) && low[i] - u > (low_slack[i] + allowance(u)) * primal_tolerance)
+    if (low_finite[i] && std::isfinite(u) &&
+        low[i] - u > (low_slack[i] + allowance(u)) * primal_tolerance + low_round[i])
       return true;
-    if (high_finite[i] && std::isfinite(l) && l - high[i] > (high_slack[i] + allowance(l)) * primal_tolerance)
+    if (high_finite[i] && std::isfinite(l) &&
+        l - high[i] > (high_slack[i] + allowance(l)) * primal_tolerance + high_round[i])
       return true;
   }
   return false;
@@ -247,7 +259,8 @@ HgResultCheck checkLpInfeasibility(const HgLp& lp, const std::vector<double>& ro
     }
   // With g = A^T y, g.x - y.r vanishes wherever r = A x. The proof is that its minimum over the
   // boxes of x and r is positive by more than moving every bound by its tolerance could make up.
-  // A multiplier whose border on the side it needs is infinite is dropped (round-off, mostly).
+  // A multiplier whose border on the side it needs is infinite is dropped (round-off, mostly). A fixed
+  // column does not move: its term allows only its rounding.
   real best = 0.0L;
   std::vector<real> y(lp.num_row_);
   for (const real sign : {1.0L, -1.0L}) {
@@ -256,9 +269,9 @@ HgResultCheck checkLpInfeasibility(const HgLp& lp, const std::vector<double>& ro
       if ((y[i] > 0.0L && !std::isfinite(lp.row_upper_[i])) || (y[i] < 0.0L && !std::isfinite(lp.row_lower_[i])))
         y[i] = 0.0L;
     }
-    real low = 0.0L, slack = 0.0L;
+    real low = 0.0L, slack = 0.0L, round = 0.0L;
     bool finite = true;
-    auto add = [&](real coef, double l, double u) {
+    auto add = [&](real coef, double l, double u, bool fixed) {
       if (coef == 0.0L) return;
       const double at = coef > 0.0L ? l : u;
       if (!std::isfinite(at)) {
@@ -266,7 +279,10 @@ HgResultCheck checkLpInfeasibility(const HgLp& lp, const std::vector<double>& ro
         return;
       }
       low += coef * at;
-      slack += std::fabs(coef) * allowance(at);
+      if (fixed)
+        round += kDigitsLost * std::fabs(coef * at);
+      else
+        slack += std::fabs(coef) * allowance(at);
     };
     for (int j = 0; j < lp.num_col_ && finite; j++) {
       real g = 0.0L, scale = 0.0L;
@@ -276,10 +292,11 @@ HgResultCheck checkLpInfeasibility(const HgLp& lp, const std::vector<double>& ro
         scale += std::fabs(t);
       }
       if (std::fabs(g) <= kDigitsLost * scale) continue;
-      add(g, lp.col_lower_[j], lp.col_upper_[j]);
+      add(g, lp.col_lower_[j], lp.col_upper_[j], lp.col_lower_[j] == lp.col_upper_[j]);
     }
-    for (int i = 0; i < lp.num_row_ && finite; i++) add(-y[i], lp.row_lower_[i], lp.row_upper_[i]);
-    if (finite && low > 0.0L) best = std::max(best, low / std::max<real>(slack * primal_tolerance, 1e-300L));
+    for (int i = 0; i < lp.num_row_ && finite; i++) add(-y[i], lp.row_lower_[i], lp.row_upper_[i], false);
+    if (finite && low > 0.0L)
+      best = std::max(best, low / std::max<real>(slack * primal_tolerance + round, 1e-300L));
   }
   r.separation = static_cast<double>(best);
   r.ok = r.separation > 1.0;

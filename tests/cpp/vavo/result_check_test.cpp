@@ -81,6 +81,14 @@ TEST(VavoResultCheck, ClaimsAreJudgedOnTheModelAsGiven) {
   reached.colLower = {0, -kInf};
   reached.colUpper = {kInf, kInf};
   reached.cost = {1, 1};
+  // 2e9 x <= -1 with x fixed at 0: the term is exactly 0, a miss of 1 that a moving column's
+  // tolerance through 2e9 (200) would hide; with the side -1e-13 the miss lies within the row's own.
+  vavo_test::DenseLp fixed_off = held_off;
+  fixed_off.a = {{2e9}};
+  fixed_off.rowUpper = {-1};
+  fixed_off.colUpper = {0};
+  vavo_test::DenseLp fixed_within = fixed_off;
+  fixed_within.rowUpper = {-1e-13};
   auto contradicts = [](const vavo::HgLp& lp) {
     vavo::HgResultCheck r;
     r.ok = hasContradictoryBounds(lp, 1e-7);
@@ -92,6 +100,12 @@ TEST(VavoResultCheck, ClaimsAreJudgedOnTheModelAsGiven) {
       {"row its column's bound keeps off its border", held_off, contradicts, true},
       {"row off its border within the tolerance", within, contradicts, false},
       {"row a free column brings to its border", reached, contradicts, false},
+      {"row a fixed column keeps off its border", fixed_off, contradicts, true},
+      {"row a fixed column keeps off its border within the tolerance", fixed_within, contradicts, false},
+      {"certificate through a fixed column's row", fixed_off,
+       [&](const vavo::HgLp& lp) { return checkLpInfeasibility(lp, V{1}, 1e-7); }, true},
+      {"certificate within the tolerance through a fixed column's row", fixed_within,
+       [&](const vavo::HgLp& lp) { return checkLpInfeasibility(lp, V{1}, 1e-7); }, false},
       {"optimum with its duals", huge, [&](const vavo::HgLp& lp) { return checkLpOptimum(lp, V{1}, V{0}, tol); }, true},
       // x = 0 with a row dual of -1e-9: every reduced cost is zero and the dual is within any
       // absolute tolerance, yet through the cell of 1e9 it is worth a whole unit of cost.
