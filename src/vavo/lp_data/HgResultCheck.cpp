@@ -22,13 +22,18 @@ bool finiteValue(double v) { return std::isfinite(v); }
 
 real allowance(double bound) { return std::max<real>(1.0L, std::fabs(static_cast<real>(bound))); }
 
-// The column-wise matrix: the LP's own, or a column-wise copy of a row-wise one.
-const HgSparseMatrix& colwise(const HgLp& lp, HgSparseMatrix& copy) {
-  if (lp.a_matrix_.isColwise()) return lp.a_matrix_;
-  copy = lp.a_matrix_;
-  copy.ensureColwise();
-  return copy;
+// Adds coefficient v at the bound `at` to a row's reach: a fixed column's term is exact but for its
+// rounding, any other moves by the column's tolerance through its coefficient. False at an infinite bound.
+bool addReach(real v, double at, bool fixed, real& sum, real& slack, real& round) {
+  if (!std::isfinite(at)) return false;
+  sum += v * at;
+  if (fixed)
+    round += kDigitsLost * std::fabs(v * at);
+  else
+    slack += std::fabs(v) * allowance(at);
+  return true;
 }
+
 
 bool sizesOk(const HgLp& lp, const HgSparseMatrix& a) {
   return static_cast<int>(lp.col_cost_.size()) >= lp.num_col_ && static_cast<int>(lp.col_lower_.size()) >= lp.num_col_ &&
@@ -105,6 +110,13 @@ void gatherDualsOfEqualRows(const HgLp& lp, const HgSparseMatrix& a, std::vector
 
 }  // namespace
 
+const HgSparseMatrix& colwise(const HgLp& lp, HgSparseMatrix& copy) {
+  if (lp.a_matrix_.isColwise()) return lp.a_matrix_;
+  copy = lp.a_matrix_;
+  copy.ensureColwise();
+  return copy;
+}
+
 bool hasContradictoryBounds(const HgLp& lp, double primal_tolerance) {
   auto crossed = [&](double l, double u) { return l > u && l - u > primal_tolerance * std::max(1.0, std::min(std::fabs(l), std::fabs(u))); };
   for (int j = 0; j < lp.num_col_; j++)
@@ -124,15 +136,7 @@ bool hasContradictoryBounds(const HgLp& lp, double primal_tolerance) {
       high_round(m, 0.0L);
   std::vector<char> low_finite(m, 1), high_finite(m, 1);
   auto reach = [](real v, double at, bool fixed, real& sum, real& slack, real& round, char& finite) {
-    if (!std::isfinite(at)) {
-      finite = 0;
-      return;
-    }
-    sum += v * at;
-    if (fixed)
-      round += kDigitsLost * std::fabs(v * at);
-    else
-      slack += std::fabs(v) * allowance(at);
+    if (!addReach(v, at, fixed, sum, slack, round)) finite = 0;
   };
   for (int j = 0; j < lp.num_col_; j++) {
     const bool fixed = lp.col_lower_[j] == lp.col_upper_[j];
@@ -273,16 +277,7 @@ HgResultCheck checkLpInfeasibility(const HgLp& lp, const std::vector<double>& ro
     bool finite = true;
     auto add = [&](real coef, double l, double u, bool fixed) {
       if (coef == 0.0L) return;
-      const double at = coef > 0.0L ? l : u;
-      if (!std::isfinite(at)) {
-        finite = false;
-        return;
-      }
-      low += coef * at;
-      if (fixed)
-        round += kDigitsLost * std::fabs(coef * at);
-      else
-        slack += std::fabs(coef) * allowance(at);
+      if (!addReach(coef, coef > 0.0L ? l : u, fixed, low, slack, round)) finite = false;
     };
     for (int j = 0; j < lp.num_col_ && finite; j++) {
       real g = 0.0L, scale = 0.0L;

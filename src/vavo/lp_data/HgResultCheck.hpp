@@ -58,5 +58,7 @@ double lpFallAlong(const HgLp& lp, const std::vector<double>& col_value, const s
 // A column or row whose lower bound exceeds its upper one by more than the tolerance, or a row that the
 // bounds of its columns keep off its borders by more than the tolerances could bridge.
 bool hasContradictoryBounds(const HgLp& lp, double primal_tolerance);
+// The column-wise matrix: the LP's own, or a column-wise copy of a row-wise one held in `copy`.
+const HgSparseMatrix& colwise(const HgLp& lp, HgSparseMatrix& copy);
 
 }  // namespace vavo

@@ -252,12 +252,7 @@ bool vavo_solver::runResultPasses(std::string& failure) {
       // A column in no row whose cost favours an infinite bound is a ray by itself.
       auto lone_column_ray = [&](std::vector<double>& lone) {
         HgSparseMatrix copy;
-        const HgSparseMatrix* a = &lp.a_matrix_;
-        if (!a->isColwise()) {
-          copy = lp.a_matrix_;
-          copy.ensureColwise();
-          a = &copy;
-        }
+        const HgSparseMatrix* a = &colwise(lp, copy);
         const double sense = lp.sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
         for (int j = 0; j < lp.num_col_; j++) {
           if (a->start_[j + 1] > a->start_[j]) continue;
@@ -334,12 +329,7 @@ void vavo_solver::refinePrimalRay(std::vector<double>& ray) {
   if (getBasicVariablesInterface(basic.data()) != HgStatus::Ok) return;
   const int moving_row = simplex_engine_.primal_ray_record_.index - num_col;
   HgSparseMatrix copy;
-  const HgSparseMatrix* a = &lp.a_matrix_;
-  if (!a->isColwise()) {
-    copy = lp.a_matrix_;
-    copy.ensureColwise();
-    a = &copy;
-  }
+  const HgSparseMatrix* a = &colwise(lp, copy);
   std::vector<long double> sum(num_row);
   std::vector<double> residual(num_row), correction(num_row);
   for (int pass = 0; pass < 3; pass++) {
@@ -372,12 +362,7 @@ std::vector<double> vavo_solver::refinedRowDualLow() {
   std::vector<int> basic(num_row);
   if (getBasicVariablesInterface(basic.data()) != HgStatus::Ok) return low;
   HgSparseMatrix copy;
-  const HgSparseMatrix* a = &lp.a_matrix_;
-  if (!a->isColwise()) {
-    copy = lp.a_matrix_;
-    copy.ensureColwise();
-    a = &copy;
-  }
+  const HgSparseMatrix* a = &colwise(lp, copy);
   low.assign(num_row, 0.0);
   std::vector<double> residual(num_row), correction(num_row);
   for (int pass = 0; pass < 2; pass++) {
