@@ -85,12 +85,6 @@ void pm_controller::set_solver_factory(node_solver_factory factory) {
   if (scheduler) scheduler->solver_factory = std::move(factory);
 }
 
-bool pm_controller::open_infeasible_or_unbounded() const {
-  return scheduler && scheduler->open_infeasible_or_unbounded;
-}
-
-bool pm_controller::open_bound_reached() const { return scheduler && scheduler->open_bound_reached; }
-
 bool pm_controller::point_refused() const { return scheduler && scheduler->point_refused; }
 
 std::shared_ptr<linhg::pmip_control> make_pm_controller() { return std::make_shared<pm_controller>(); }

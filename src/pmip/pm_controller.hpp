@@ -30,8 +30,6 @@ class pm_controller final : public linhg::pmip_control {
   const zr::lp::lp_solution& get_best_solution() const;
   size_t get_mip_node_count() const override;
   size_t get_best_mip_node_id() const override;
-  bool open_infeasible_or_unbounded() const override;
-  bool open_bound_reached() const override;
   bool point_refused() const override;
   size_t get_best_mip_node_lp_iteration_count() const;
   // The solver of every worker and presolve unit from now on (a test seam; VAVO by default).

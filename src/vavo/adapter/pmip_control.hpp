@@ -37,10 +37,6 @@ class pmip_control {
   virtual zr::result_status optimize() = 0;
   virtual size_t get_mip_node_count() const = 0;
   virtual size_t get_best_mip_node_id() const = 0;
-  // A run without a point whose verdict is open: the node solvers could not tell infeasible from
-  // unbounded, or found no point below vavo.objective_bound (which says nothing of the points above).
-  virtual bool open_infeasible_or_unbounded() const = 0;
-  virtual bool open_bound_reached() const = 0;
   // A run without a point because each point it found breaks the model as given.
   virtual bool point_refused() const = 0;
 };

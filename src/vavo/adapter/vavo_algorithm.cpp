@@ -245,9 +245,6 @@ int vavo_algorithm_impl::app_main() {
       return fail();
     }
     passed_model = lp_model.get();
-  } else if (lp_storage && lp_file_name.empty()) {
-    ZR_LOG(error, vavo, "LP storage <%s> has no columns: nothing to solve.", lp_storage->get_model_name());
-    return fail();
   } else if (!load_file_data_to_storage()) {
     return fail();
   }
