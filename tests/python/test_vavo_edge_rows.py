@@ -154,6 +154,16 @@ EXACT = [
      "unknown"),
     ("fixed-column-off-row-by-2e9-term-b.mps", [], "0 on every road: the same row beside a free column of cost -3 "
      "in no row (infeasible and unbounded)"),
+    ("solve-again-integer-rounded-up-beside-tiny-term.mps",
+     [{**settings, "vavo.small_matrix_value": "1e-12"} for settings in ROADS.values()],
+     "-24.5 where -30.5 is optimal on every road with small_matrix_value 1e-12: the MIP's row scaling kept r1's "
+     "1000 x2 and 1e-5 x3 at 9e-10 and 1.2e-12, the LP relaxation dropped them at its own limit of 1e-9, and "
+     "r1 then asked x0 > 5.5 beside x0 <= 5.5: the root LP called the MIP infeasible"),
+    ("row-miss-within-side-rounding-final-check.mps",
+     [{**settings, "vavo.small_matrix_value": "1e-12"} for settings in ROADS.values()],
+     "101 with small_matrix_value 1e-12 without DIZO: 7e11 x2 - 7e11 x3 >= -2369500000000 missed by 9.8e-4, "
+     "two units of the side's last place, passed the search's test, which allows the side's rounding, and "
+     "failed the final check, which allowed only the terms' rounding"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps"}

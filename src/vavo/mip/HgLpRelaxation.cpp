@@ -58,6 +58,10 @@ HgLpRelaxation::HgLpRelaxation(const HgMipSolver& mip) : ownerMip(mip) {
   lpEngine.setOptionValue("random_seed", options.random_seed);
   lpEngine.setOptionValue("primal_feasibility_tolerance", options.mip_feasibility_tolerance);
   lpEngine.setOptionValue("dual_feasibility_tolerance", 0.1 * options.mip_feasibility_tolerance);
+  // The relaxation keeps the entries the MIP keeps: the MIP's row scaling holds them above its own limit,
+  // and with a limit of 1e-12 the engine's 1e-9 dropped a row's 1000 x2 and 1e-5 x3 scaled to 9e-10 and
+  // 1.2e-12 (r1 then asked x0 > 5.5 beside x0 <= 5.5, and the root LP proved a feasible MIP infeasible).
+  lpEngine.setOptionValue("small_matrix_value", options.small_matrix_value);
   lpEngine.copy_callback_data(mip.callback);
   if (options.debug_level > 0) {
     lpEngine.setOptionValue("output_flag", options.output_flag);

@@ -35,8 +35,13 @@ int violationsWithinRounding(const HgLp& lp, const HgSolution& solution, double 
   }
   for (int i = 0; i < lp.num_row_; i++) {
     const double r = solution.row_value[i];
-    const double p = std::max({0.0, lp.row_lower_[i] - r, r - lp.row_upper_[i]});
-    if (p > tol && p <= tol + allowance[i]) count++;
+    const double under = lp.row_lower_[i] - r, over = r - lp.row_upper_[i];
+    const double p = std::max({0.0, under, over});
+    // The side's own last bits count as in the MIP's test: 7e11 x2 - 7e11 x3 >= -2369500000000 missed
+    // by two of the side's units (9.8e-4, one unit of the terms' rounding past them) passed the search
+    // and turned its optimum into 101 here.
+    const double side = std::fabs(under >= over ? lp.row_lower_[i] : lp.row_upper_[i]);
+    if (p > tol && p <= tol + std::max(allowance[i], zr::lp::term_rounding(side))) count++;
   }
   return count;
 }

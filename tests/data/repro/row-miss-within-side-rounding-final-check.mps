@@ -1,0 +1,40 @@
+NAME s81b
+OBJSENSE
+    MIN
+ROWS
+ N obj
+ L r0
+ E r1
+ G r2
+ G r3
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj -4
+ x0 r1 -0.00001
+ x1 obj 3
+ x1 r0 3500000
+ x1 r1 -500000000000
+ M1 'MARKER' 'INTEND'
+ x2 obj -3
+ x2 r0 -7000
+ x2 r2 -49999999999
+ x2 r3 700000000000
+ x3 obj 5
+ x3 r0 -1000
+ x3 r2 50000000000
+ x3 r3 -700000000000
+RHS
+ rhs r0 -3500384.5
+ rhs r1 500000000000.00003
+ rhs r2 169249999999.625
+ rhs r3 -2369500000000
+BOUNDS
+ LO bnd x0 -3
+ UP bnd x0 1
+ LO bnd x1 -3
+ UP bnd x1 0
+ LO bnd x2 -0.75
+ UP bnd x2 -0.25
+ LO bnd x3 0.01
+ UP bnd x3 4.01
+ENDATA
