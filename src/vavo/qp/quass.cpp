@@ -686,11 +686,6 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     }
 
     const double d_norm2 = d.squared_norm();
-    if (!std::isfinite(d_norm2) || std::isnan(step_start)) {
-      // NaN from a reduced Hessian that lost positive definiteness: no trustworthy step
-      runtime.status = QpModelStatus::kUndetermined;
-      return;
-    }
     // A short Newton step still counts when the reduced gradient is not small: a stiff reduced Hessian
     // shrinks the step while the multipliers priced next would rest on a point that is not stationary
     // (they then disagree with the directional derivative, and degenerate swaps cycle). Right after a

@@ -1022,20 +1022,27 @@ TEST(VavoQp, RankTwoHessianAtTwoScalesEndsOptimal) {
 // minimiser to a block and back. 349 also ends in a solve error when the LU solves hand back their
 // index lists re-sorted by position instead of in solve order. Oracles: the planted optimum and KKT in long double on the model
 // divided by its scale; for the semidefinite ones a ray of the LP over the recession cone with Qr = 0.
+// Without regularisation 1215 was called unbounded while Newton steps right after a full one, whose
+// gain is below the objective's round-off, still counted as moves.
 TEST(VavoQp, CampaignSeedsReachTheirAnswers) {
   const std::vector<std::pair<std::string, std::string>> variants[] = {
       {{"time_limit", "20"}},
       {{"time_limit", "20"}, {"simplex_primal_edge_weight_strategy", "0"}},
       {{"time_limit", "20"}, {"simplex_primal_edge_weight_strategy", "2"}}};
+  const std::vector<std::pair<std::string, std::string>> unregularised = {{"time_limit", "20"},
+                                                                          {"qp_regularization_value", "0"}};
   // 1511, 1637, 1861 and 1973 end in a solve error when the reduced Hessian is formed as (Z'Q)Z over every
   // column instead of Z'(Q z_i) over the null-space columns.
-  std::vector<int> scaled_seeds = {83, 97, 167, 349, 581, 923, 1987, 1511, 1637, 1861, 1973};
+  std::vector<int> scaled_seeds = {83, 97, 167, 349, 581, 923, 1987, 1511, 1637, 1861, 1973, 1215};
   for (int seed = 0; seed < 60; seed++) scaled_seeds.push_back(seed * 7 + 3);
   for (int seed : scaled_seeds)
     for (const vavo_test::CampaignCase& c : vavo_test::qp_campaign_cases(seed)) {
       if (c.family != "scaled") continue;
-      for (const auto& options : variants) {
-        SCOPED_TRACE(testing::Message() << "scaled seed " << seed << " options " << options.size());
+      std::vector<std::vector<std::pair<std::string, std::string>>> runs(std::begin(variants), std::end(variants));
+      if (seed == 1215) runs.push_back(unregularised);
+      for (const auto& options : runs) {
+        SCOPED_TRACE(testing::Message() << "scaled seed " << seed << " " << options.back().first << " "
+                                        << options.back().second);
         qp_run run(options);
         run.solve(c.model);
         ASSERT_EQ(run.model_status(), HgModelStatus::kOptimal);
