@@ -34,6 +34,10 @@ ROADS = {
 FJ_OFF = {"vavo.mip_heuristic_run_feasibility_jump": "false"}
 PRIMAL = {"vavo.solver": "simplex", "vavo.simplex_strategy": "4"}
 IPM_ALONE = {"vavo.solver": "ipm", "vavo.run_crossover": "false"}
+DIZO_PMIP = {**ROADS["dizo"], **ROADS["pmip"]}
+DIZO_ONE_CYCLE = {"dizo.time_limit": "0", "dizo.presolve_cycles": "1", "dizo.lp_abort_factor_fast": "0",
+                  "dizo.max_shift_per_row": "0", "dizo.detect_lin_depend": "2", "dizo.clique_merging_enabled": "false",
+                  "dizo.weaken_lp_var_bounds": "0", "dizo.huge_value": "1e+300"}
 
 # (file, the roads' extra settings beside ROADS, what the file once got)
 EXACT = [
@@ -164,9 +168,15 @@ EXACT = [
      "101 with small_matrix_value 1e-12 without DIZO: 7e11 x2 - 7e11 x3 >= -2369500000000 missed by 9.8e-4, "
      "two units of the side's last place, passed the search's test, which allows the side's rounding, and "
      "failed the final check, which allowed only the terms' rounding"),
+    ("dizo-verdict-solved-again-parallel-mip.mps", [DIZO_PMIP],
+     "101 through DIZO and the parallel MIP: the reduced model's 20 was solved again on the original for the verdict "
+     "by the controller that had run already, which refused a second optimize"),
+    ("dizo-verdict-solved-again-parallel-mip-b.mps", [{**DIZO_PMIP, **DIZO_ONE_CYCLE}], "101 the same way (a "
+     "maximisation, with DIZO's options at their range edges)"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
-WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps"}
+WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict-solved-again-parallel-mip.mps",
+                    "dizo-verdict-solved-again-parallel-mip-b.mps"}
 # Roads on which a model above is still answered wrong.
 OPEN = {}
 

@@ -172,6 +172,7 @@ bool vavo_algorithm_impl::init_memory() {
     ZR_LOG(error, vavo, "Memory allocation error for <%s>!", "PMIP controller");
     return false;
   }
+  pmip_run_made = false;
   try {
     lp_model = std::make_shared<zr::lp::lp_model>();
   } catch (const std::bad_alloc&) {
@@ -807,6 +808,23 @@ bool vavo_algorithm_impl::solve() {
              static_cast<int>(cores));
       pm->set_int64(pid::pmip_threads, cores);
     }
+    // One controller serves one run: a second solve of this run (the original model after a verdict of
+    // the DIZO-reduced one) gets a new one, as the spent one refuses a second optimize.
+    if (pmip_run_made) {
+      std::shared_ptr<pmip_control> fresh;
+      try {
+        fresh = pmip_maker != nullptr ? pmip_maker() : nullptr;
+      } catch (const std::bad_alloc&) {
+        fresh.reset();
+      }
+      if (!fresh) {
+        ZR_LOG(error, vavo, "Memory allocation error for <%s>!", "PMIP controller");
+        status = zr::result_status::error;
+        return false;
+      }
+      pm_controller = std::move(fresh);
+    }
+    pmip_run_made = true;
     // The controller writes the final point and its figures into the model it is given.
     pm_controller->init(pmip_work_desc());
     pm_controller->set_model(solve_model);
