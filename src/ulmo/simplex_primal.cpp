@@ -77,16 +77,22 @@ void simplex_engine::correct_errors_on_variable_values() {
          max_primal_residual());
 }
 
-// Refactorizes when the update count reaches the period or the factors are gone (a failure
-// ends the primal: it repairs no basis); the basic values are corrected and the phase-two
-// reduced costs must be priced afresh.
+// Refactorizes when the update count reaches the period or the factors are gone; the basic
+// values are corrected and the phase-two reduced costs must be priced afresh. A basis that
+// fails to factorize is repaired as the dual repairs one (a pivot on an entry that only
+// round-off made non-zero leaves it singular: 1e9 copies of rows beside their twins), and only
+// a failed repair ends the primal. The columns a repair takes out keep no phase-one cost.
 bool simplex_engine::primal_refactor(primal_state& st) {
   if (lu.update_count() < opt.refactor_period && lu.valid() && !st.refactor_request) return true;
   st.refactor_request = false;
-  if (!refactor(nullptr, false)) {
+  bool repaired = false;
+  if (!refactor(&repaired)) {
     ZR_LOG(error, ulmo, "Primal: basis refactorization failed at iteration <%zd>", static_cast<size_t>(iter));
     return false;
   }
+  if (repaired && st.phase_one)
+    for (int32_t j = 0; j < nt; ++j)
+      if (pos[j] < 0) cwork[j] = 0.0;
   correct_errors_on_variable_values();
   st.d_valid = false;
   st.all_costs = true;

@@ -3,6 +3,7 @@
 // dual's entering reduced cost, where a symmetric box starts, and a start exactly at the
 // feasibility tolerance.
 #include <chrono>
+#include <cmath>
 #include <limits>
 
 #include "runtime/runtime_test_util.hpp"
@@ -294,6 +295,49 @@ TEST(UlmoDriver, PrimalPhaseTwoLeavesBoundViolationsToTheDriversCheck) {
     EXPECT_GE(zr::ulmo::storage_objective(s.problem, s.result), -8.750000003705 - 1e-8);
   else
     EXPECT_EQ(st, zr::result_status::error);
+}
+
+// scaled-twin-rows-unbounded-lp.mps: rows r0 and r2 are r3 and r1 times 1e9, sides too. The dual's
+// phase one leaves dual infeasibilities, and the primal's phase one then pivots on an entry that only
+// round-off made non-zero: the basis turns singular. The primal repairs it, prices with weights of the
+// repaired basis, and the one run ends unbounded with a ray that keeps every row and bound and
+// lowers the cost.
+TEST(UlmoDriver, PrimalRepairsASingularBasis) {
+  zr::base_factory m;
+  ASSERT_TRUE(m.init({{"c", "(no)"}, {"log_file_enable", "false"}, {"log_console_output_level", "info"}}));
+  auto storage = ulmo_test::load_shared("repro/scaled-twin-rows-unbounded-lp.mps");
+  ASSERT_TRUE(storage);
+  zr::ulmo::storage_problem sp;
+  std::string err;
+  ASSERT_TRUE(zr::ulmo::build_problem(*storage, sp, err)) << err;
+  const lp_problem& p = sp.problem;
+  simplex_options o;
+  o.scaling = false;
+  zr::ulmo::engine_internal::simplex_engine s(p, o, std::chrono::steady_clock::now());
+  rt_test::stdout_capture cap;
+  const auto r = s.run();
+  const auto lines = cap.lines();
+  cap.restore();
+  EXPECT_TRUE(rt_test::contains(lines, "Repaired singular basis"));
+  ASSERT_EQ(r.outcome, simplex_outcome::unbounded);
+  ASSERT_EQ(r.ray.size(), static_cast<size_t>(p.cols));
+  double gain = 0.0;
+  for (int32_t j = 0; j < p.cols; ++j) {
+    gain += p.cost[j] * r.ray[j];
+    if (std::isfinite(p.col_lower[j])) EXPECT_GE(r.ray[j], -1e-12) << j;
+    if (std::isfinite(p.col_upper[j])) EXPECT_LE(r.ray[j], 1e-12) << j;
+  }
+  EXPECT_LT(gain, -1e-6);
+  std::vector<double> move(p.rows, 0.0), size(p.rows, 0.0);
+  for (int32_t j = 0; j < p.cols; ++j)
+    for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e) {
+      move[p.a.index[e]] += p.a.value[e] * r.ray[j];
+      size[p.a.index[e]] += std::fabs(p.a.value[e] * r.ray[j]);
+    }
+  for (int32_t i = 0; i < p.rows; ++i) {
+    if (std::isfinite(p.row_lower[i])) EXPECT_GE(move[i], -1e-9 * size[i]) << i;
+    if (std::isfinite(p.row_upper[i])) EXPECT_LE(move[i], 1e-9 * size[i]) << i;
+  }
 }
 
 }  // namespace
