@@ -149,12 +149,27 @@ simplex_outcome simplex_engine::polish(simplex_outcome out, bool always) {
   if (opt.iteration_limit == 0 || cap < opt.iteration_limit) opt.iteration_limit = cap;
   price_tol.swap(tol);
   ZR_LOG(info, ulmo, "Polishing the optimum with the primal simplex at round-off tolerances (possible gain %g, objective %g).", gain, objective);
-  // Values the optimum left outside their bounds go back inside them first.
+  // The primal's phases in turn, sharing the iteration budget: values the optimum (or a phase-two
+  // run, which does not take them back itself) left outside their bounds go back inside them in
+  // phase one, and phase two ends the polish once it leaves every value inside (a round without
+  // an iteration ends it too, at its start).
+  const int64_t budget = opt.iteration_limit;
   simplex_outcome polished = simplex_outcome::feasible;
-  if (max_primal_infeasibility() > opt.primal_tolerance) polished = primal_phase_one();
-  if (polished == simplex_outcome::feasible) {
+  for (int64_t used = 0, before = -1; used > before;) {
+    before = used;
+    if (max_primal_infeasibility() > opt.primal_tolerance) {
+      polished = primal_phase_one();
+      used += iter;
+    }
+    if (polished != simplex_outcome::feasible || used >= budget) break;
+    opt.iteration_limit = budget - used;
     phase = 2;
     polished = primal();
+    used += iter;
+    if (polished != simplex_outcome::optimal || !(max_primal_infeasibility() > opt.primal_tolerance) || used >= budget)
+      break;
+    opt.iteration_limit = budget - used;
+    polished = simplex_outcome::feasible;
   }
   price_tol.clear();
   opt.iteration_limit = keep_limit;

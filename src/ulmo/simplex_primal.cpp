@@ -259,6 +259,9 @@ simplex_outcome simplex_engine::primal() {
   st.phase_one = phase == 1;
   st.rule = st.phase_one ? opt.feasibility_pricing : opt.pricing;
   log_iteration(1, -1, -1, "", true);
+  // The bases the double check confirmed in this run.
+  std::vector<uint64_t> checked_bases;
+  int checked_repairs = 0;
   simplex_outcome out = simplex_outcome::failure;
   for (;;) {
     if (limit_reached(out)) break;
@@ -275,13 +278,28 @@ simplex_outcome simplex_engine::primal() {
     const int32_t q = primal_price(st, fresh_d);
     st.d_valid = !st.phase_one;
     if (q < 0) {
-      // Only reduced costs computed afresh on factors without updates end the phase.
+      // Only reduced costs computed afresh on factors without updates end the phase. A check
+      // that comes back to a basis it has checked before, with no repair of a singular basis on
+      // the way, goes round without end (the fresh reduced costs of round-off size that the
+      // polish's tolerances admit led pilot's primal through four bases, one pivot and one
+      // refactorization each, until the time limit): that basis ends the phase, and the checks
+      // after it judge the answer.
       if (!fresh_d || lu.update_count() != 0) {
-        ZR_LOG(info, ulmo, "Primal optimal reached, double checking.");
-        st.d_valid = false;
-        st.reason = "check";
-        st.refactor_request = true;
-        continue;
+        if (method_repairs != checked_repairs) {
+          checked_bases.clear();
+          checked_repairs = method_repairs;
+        }
+        const uint64_t key = basis_key();
+        if (std::find(checked_bases.begin(), checked_bases.end(), key) == checked_bases.end()) {
+          checked_bases.push_back(key);
+          ZR_LOG(info, ulmo, "Primal optimal reached, double checking.");
+          st.d_valid = false;
+          st.reason = "check";
+          st.refactor_request = true;
+          continue;
+        }
+        ZR_LOG(info, ulmo, "Primal: the double check came back to a basis it checked before at iteration <%lld>.",
+               static_cast<long long>(iter));
       }
       if (st.phase_one) {
         const double p = max_primal_infeasibility();
