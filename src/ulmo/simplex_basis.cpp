@@ -102,6 +102,7 @@ bool simplex_engine::refactor(bool* repaired, bool repair) {
       head[r] = slack;
       pos[slack] = r;
       beta_dse = false;
+      steepest_fresh = devex_fresh = false;  // the primal weights were those of the old basis
     }
     repaired_count = cnt;
     if (in_dual)

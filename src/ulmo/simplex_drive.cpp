@@ -149,10 +149,44 @@ simplex_outcome simplex_engine::polish(simplex_outcome out, bool always) {
   if (opt.iteration_limit == 0 || cap < opt.iteration_limit) opt.iteration_limit = cap;
   price_tol.swap(tol);
   ZR_LOG(info, ulmo, "Polishing the optimum with the primal simplex at round-off tolerances (possible gain %g, objective %g).", gain, objective);
-  const simplex_outcome polished = primal();
+  // The primal's phases in turn, sharing the iteration budget: values the optimum (or a phase-two
+  // run, which does not take them back itself) left outside their bounds go back inside them in
+  // phase one, and phase two ends the polish once it leaves every value inside (a round without
+  // an iteration ends it too, at its start).
+  const int64_t budget = opt.iteration_limit;
+  simplex_outcome polished = simplex_outcome::feasible;
+  for (int64_t used = 0, before = -1; used > before;) {
+    before = used;
+    if (max_primal_infeasibility() > opt.primal_tolerance) {
+      polished = primal_phase_one();
+      used += iter;
+    }
+    if (polished != simplex_outcome::feasible || used >= budget) break;
+    opt.iteration_limit = budget - used;
+    phase = 2;
+    polished = primal();
+    used += iter;
+    if (polished != simplex_outcome::optimal || !(max_primal_infeasibility() > opt.primal_tolerance) || used >= budget)
+      break;
+    opt.iteration_limit = budget - used;
+    polished = simplex_outcome::feasible;
+  }
   price_tol.clear();
   opt.iteration_limit = keep_limit;
   return restore_unless_optimal(polished, start, out);
+}
+
+// The driver's primal phase one: the working objective is replaced by the phase-one costs of
+// the basic columns for the run and put back after it, unless the run proved the model
+// infeasible (its costs then stay with the Farkas multipliers they gave).
+simplex_outcome simplex_engine::primal_phase_one() {
+  phase = 1;
+  std::vector<double> objective(nt, 0.0);
+  objective.swap(cwork);
+  update_objective_for_primal_one_phase(all_positions);
+  const simplex_outcome out = primal();
+  if (out != simplex_outcome::infeasible) cwork.swap(objective);
+  return out;
 }
 
 // The solve from the starting basis: phase one by the chosen method, then the phase-two runs.
@@ -164,26 +198,25 @@ simplex_outcome simplex_engine::drive() {
   status = simplex_status::init;
   phase = 1;
   simplex_outcome out = simplex_outcome::failure;
-  // The primal runs both phases in one call: its end is the first phase-two run to check.
-  bool ran = false;
   const auto is_limit = [](simplex_outcome o) {
     return o == simplex_outcome::iteration_limit || o == simplex_outcome::time_limit;
   };
-  if (!opt.dual) {
-    out = primal();
+  // The primal phase one's end as a status; false after a failure or at a limit (out says which).
+  const auto primal_feasibility = [&](const char* failed) {
+    out = primal_phase_one();
     if (out == simplex_outcome::failure) {
-      ZR_LOG(error, ulmo, "A critical error occurred during {phase %d} of primal simplex", phase);
-      return out;
+      ZR_LOG(error, ulmo, "%s", failed);
+      return false;
     }
-    if (is_limit(out)) return out;
-    if (out == simplex_outcome::infeasible || out == simplex_outcome::abnormal) {
-      status = out == simplex_outcome::infeasible ? simplex_status::primal_infeasible : simplex_status::abnormal;
-      show_deviations();
-      ZR_LOG(error, ulmo, "Problem should be feasible after {phase 1}");
-      return out;
-    }
-    status = simplex_status::primal_feasible;
-    ran = true;
+    if (is_limit(out)) return false;
+    status = out == simplex_outcome::infeasible ? simplex_status::primal_infeasible
+             : out == simplex_outcome::abnormal ? simplex_status::abnormal
+                                                : simplex_status::primal_feasible;
+    return true;
+  };
+  if (!opt.dual) {
+    cwork = cost;
+    if (!primal_feasibility("A critical error occurred during {phase 1} of primal simplex")) return out;
   } else {
     cwork = cost;
     has_shifts = false;
@@ -203,12 +236,14 @@ simplex_outcome simplex_engine::drive() {
         if (out == simplex_outcome::optimal) {
           // A dual still infeasible after the phase says that the model is infeasible or
           // unbounded, or that round-off kept a dual feasible basis out of reach: the primal
-          // tells which, or solves the model.
+          // tells which, or solves the model, from its own phase one.
           const double left = max_dual_infeasibility(true);
           if (left >= opt.dual_tolerance + 1e-6) {
             ZR_LOG(warning, ulmo, "Infeasible after first phase.");
             ZR_LOG(info, ulmo, "Dual phase one left dual infeasibilities (%g); finishing with the primal simplex.", left);
-            status = simplex_status::primal_feasible;
+            cwork = cost;
+            has_shifts = false;
+            if (!primal_feasibility("A critical error occurred during {phase 1} of primal simplex")) return out;
           }
         } else {
           status = out == simplex_outcome::unbounded  ? simplex_status::primal_unbounded
@@ -217,34 +252,29 @@ simplex_outcome simplex_engine::drive() {
         }
       }
     }
-    show_deviations();
-    if (status != simplex_status::primal_feasible && status != simplex_status::dual_feasible)
-      ZR_LOG(error, ulmo, "Problem should be feasible after {phase 1}");
   }
+  show_deviations();
+  if (status != simplex_status::primal_feasible && status != simplex_status::dual_feasible)
+    ZR_LOG(error, ulmo, "Problem should be feasible after {phase 1}");
   phase = 2;
   const int64_t limit = std::max<int64_t>(1, opt.reoptimization_limit);
   for (int64_t cycle = 0;;) {
-    if (!ran) {
-      if (status != simplex_status::primal_feasible && status != simplex_status::dual_feasible) break;
-      const bool by_primal = status == simplex_status::primal_feasible;
-      out = by_primal ? primal() : dual(false);
-      // Costs perturbed once are not perturbed again after their removal.
-      if (!by_primal) dual_perturbed = true;
-      if (!by_primal) log_bar();
-      if (out == simplex_outcome::failure) {
-        ZR_LOG(error, ulmo, "A critical error occurred during {phase 2} of %s simplex", by_primal ? "primal" : "dual");
-        return out;
-      }
-      if (is_limit(out)) return out;
-      status = out == simplex_outcome::optimal      ? simplex_status::optimal
-               : out == simplex_outcome::unbounded  ? simplex_status::primal_unbounded
-               : out == simplex_outcome::abnormal   ? simplex_status::abnormal
-               : by_primal                          ? simplex_status::primal_infeasible
-                                                    : simplex_status::dual_unbounded;
-    } else {
-      status = out == simplex_outcome::optimal ? simplex_status::optimal : simplex_status::primal_unbounded;
-      ran = false;
+    if (status != simplex_status::primal_feasible && status != simplex_status::dual_feasible) break;
+    const bool by_primal = status == simplex_status::primal_feasible;
+    out = by_primal ? primal() : dual(false);
+    // Costs perturbed once are not perturbed again after their removal.
+    if (!by_primal) dual_perturbed = true;
+    if (!by_primal) log_bar();
+    if (out == simplex_outcome::failure) {
+      ZR_LOG(error, ulmo, "A critical error occurred during {phase 2} of %s simplex", by_primal ? "primal" : "dual");
+      return out;
     }
+    if (is_limit(out)) return out;
+    status = out == simplex_outcome::optimal      ? simplex_status::optimal
+             : out == simplex_outcome::unbounded  ? simplex_status::primal_unbounded
+             : out == simplex_outcome::abnormal   ? simplex_status::abnormal
+             : by_primal                          ? simplex_status::primal_infeasible
+                                                  : simplex_status::dual_unbounded;
     reset_nonbasic_values();
     cwork = cost;
     has_shifts = false;

@@ -129,14 +129,14 @@ class simplex_engine {
   void reset_nonbasic_values();
   bool flip_boxed_to_dual_feasible();
 
-  // Primal simplex: one call of primal() runs the loop below over these steps.
+  // Primal simplex: one call of primal() runs one phase over these steps.
   struct primal_state {
     pricing_rule rule = pricing_rule::steepest_edge;
     bool phase_one = true;
     bool d_valid = false;        // phase-two reduced costs kept up to date by the pivot rows
     bool refactor_request = false;  // refactorize at the top of the next pass
-    bool feasible_reported = false;  // the deviations at the end of phase one are written
-    int phase_returns = 0;       // returns from phase two to phase one
+    bool all_costs = true;       // phase one: every basic cost is written again (fresh values)
+    std::vector<int32_t> moved;  // phase one: the positions the last step moved
     const char* reason = "default";
   };
   struct primal_step {
@@ -146,7 +146,14 @@ class simplex_engine {
     bool refactor = false;       // only a tiny pivot on an updated basis: refactorize first
   };
   bool primal_refactor(primal_state& st);
-  bool primal_phase_costs(primal_state& st);
+  bool update_objective_for_primal_one_phase(std::span<const int32_t> positions);
+  bool primal_weights_ready(primal_state& st);
+  // The driver's primal phase one: the working objective replaced by the phase-one costs for
+  // the run and put back after it, unless the model proved infeasible.
+  simplex_outcome primal_phase_one();
+  // The basis the last primal call ended on (empty after a failure): a call that goes on from
+  // it keeps the factors and pricing weights.
+  std::vector<int32_t> primal_end_head;
   int32_t primal_price(const primal_state& st, bool fresh_d);
   // Prices (simplex_prices.cpp). Primal: column j may enter when it can move against d_j beyond
   // the dual tolerance; its price is d_j^2 / weight_j.

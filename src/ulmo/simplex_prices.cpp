@@ -151,14 +151,13 @@ int64_t simplex_engine::get_best_leaving_row() {
   return choose_best_price(dual_prices, price_ties);
 }
 
-// With fresh_d the duals y = B^-T c_B and every reduced cost are computed anew (the phase-one
-// costs are already in work_y) and the prices with them; otherwise the prices the pivots kept
-// up to date are read. -1 when no column can enter.
+// With fresh_d the duals y = B^-T c_B of the working objective (in phase one its infeasibility
+// costs) and every reduced cost are computed anew and the prices with them; otherwise the
+// prices the pivots kept up to date are read. -1 when no column can enter.
 int32_t simplex_engine::primal_price(const primal_state& st, bool fresh_d) {
   if (fresh_d) {
     std::vector<double>& y = work_y;
-    if (!st.phase_one)
-      for (int32_t r = 0; r < m; ++r) y[r] = cwork[head[r]];
+    for (int32_t r = 0; r < m; ++r) y[r] = cwork[head[r]];
     lu.btran(y);
     if (!st.phase_one) adapt_dual_tolerance(cwork);
     reduced_cost_listeners.notify();
@@ -172,7 +171,7 @@ int32_t simplex_engine::primal_price(const primal_state& st, bool fresh_d) {
         pr[j] = 0.0;
         continue;
       }
-      d[j] = (st.phase_one ? 0.0 : cwork[j]) - column_dot(j, y);
+      d[j] = cwork[j] - column_dot(j, y);
       pr[j] = failed ? 0.0 : candidate_price(j, k, failed);
     }
     primal_prices.stale = false;

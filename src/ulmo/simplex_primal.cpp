@@ -1,4 +1,4 @@
-// The primal simplex: composite phase one, phase two, and its weight and basis updates.
+// The primal simplex: one phase per call, its phase-one costs, and its weight and basis updates.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -77,55 +77,54 @@ void simplex_engine::correct_errors_on_variable_values() {
          max_primal_residual());
 }
 
-// Refactorizes when the update count reaches the period or the factors are gone (a failure
-// ends the primal: it repairs no basis); the basic values are corrected and the phase-two
-// reduced costs must be priced afresh.
+// Refactorizes when the update count reaches the period or the factors are gone; the basic
+// values are corrected and the phase-two reduced costs must be priced afresh. A basis that
+// fails to factorize is repaired as the dual repairs one (a pivot on an entry that only
+// round-off made non-zero leaves it singular: 1e9 copies of rows beside their twins), and only
+// a failed repair ends the primal. The columns a repair takes out keep no phase-one cost.
 bool simplex_engine::primal_refactor(primal_state& st) {
   if (lu.update_count() < opt.refactor_period && lu.valid() && !st.refactor_request) return true;
   st.refactor_request = false;
-  if (!refactor(nullptr, false)) {
+  bool repaired = false;
+  if (!refactor(&repaired)) {
     ZR_LOG(error, ulmo, "Primal: basis refactorization failed at iteration <%zd>", static_cast<size_t>(iter));
     return false;
   }
+  if (repaired && st.phase_one)
+    for (int32_t j = 0; j < nt; ++j)
+      if (pos[j] < 0) cwork[j] = 0.0;
   correct_errors_on_variable_values();
   st.d_valid = false;
+  st.all_costs = true;
   log_iteration(1, -1, -1, st.reason, false);
   st.reason = "default";
   return true;
 }
 
-// The composite phase one: basic costs -1 / +1 for values below / above their bounds (in
-// work_y); phase two when there are none. Sets the pricing rule and its weights. False when
-// the refactorization the steepest-edge weights need fails, or when round-off has sent the
-// basis back to phase one too often: a phase-two pivot that leaves a basic value just outside
-// its bound, undone by phase one, repeats without end (the repro cancelling-equations-lp.mps,
-// scaled).
-bool simplex_engine::primal_phase_costs(primal_state& st) {
-  constexpr int max_phase_returns = 10000;
+// The phase-one cost of the basic column at each listed position: +1 above its upper bound,
+// -1 below its lower bound (beyond the primal tolerance), else 0, written to the working
+// objective. A value exactly at the tolerance is within it: no cost could reduce such a
+// shortfall, and calling it infeasible would be wrong for a feasible problem. True when any
+// cost changed.
+bool simplex_engine::update_objective_for_primal_one_phase(std::span<const int32_t> positions) {
   const double ftol = opt.primal_tolerance;
-  std::vector<double>& y = work_y;
-  st.phase_one = false;
-  // A value exactly at the tolerance is within it: phase one ends feasible, since no cost could
-  // reduce such a shortfall and calling it infeasible would be wrong for a feasible problem.
-  for (int32_t r = 0; r < m; ++r) {
+  bool changed = false;
+  for (int32_t r : positions) {
     const int32_t j = head[r];
-    if (x[j] < lo[j] - ftol) { y[r] = -1.0; st.phase_one = true; }
-    else if (x[j] > up[j] + ftol) { y[r] = 1.0; st.phase_one = true; }
-    else y[r] = 0.0;
+    const double c = x[j] - up[j] > ftol ? 1.0 : lo[j] - x[j] > ftol ? -1.0 : 0.0;
+    if (!(cwork[j] == c)) changed = true;
+    cwork[j] = c;
   }
-  if (st.phase_one && phase == 2 && ++st.phase_returns > max_phase_returns) {
-    ZR_LOG(error, ulmo, "Primal: phase one re-entered %d times; giving up at iteration <%lld>.", st.phase_returns,
-           static_cast<long long>(iter));
-    return false;
-  }
-  phase = st.phase_one ? 1 : 2;
-  st.rule = st.phase_one ? opt.feasibility_pricing : opt.pricing;
-  // Steepest-edge weights are computed on fresh factors: refactorize first.
+  return changed;
+}
+
+// The pricing weights of the phase's rule ready for use: steepest-edge weights are computed
+// on fresh factors, so a basis with updates is refactorized first. False when that fails.
+bool simplex_engine::primal_weights_ready(primal_state& st) {
   if (st.rule == pricing_rule::steepest_edge && !steepest_fresh && lu.update_count() != 0) {
     st.refactor_request = true;
     st.reason = "norm";
     if (!primal_refactor(st)) return false;
-    return primal_phase_costs(st);
   }
   prepare_primal_weights(st.rule);
   return true;
@@ -239,56 +238,84 @@ bool simplex_engine::update_basis(int32_t r, int32_t q, const std::vector<double
   return !lu.failed();
 }
 
+// One phase per call: phase one (phase 1) minimizes the sum of infeasibilities, whose costs it
+// keeps in the working objective (the caller saves the true one and puts it back), and ends
+// feasible, infeasible or abnormal; phase two minimizes the working objective from a feasible
+// basis and ends optimal or unbounded. Either may stop at a limit or fail.
 simplex_outcome simplex_engine::primal() {
   iter = 0;  // each call counts its own iterations against the limit
   method_repairs = 0;
   beta_dse = false;  // the primal's pivots leave the dual weights behind
   d_precise = false;  // and update the reduced costs
-  steepest_fresh = false;  // the weights of an earlier run belong to other bases
-  devex_fresh = false;
-  lu.clear();  // start from fresh factors
+  // A call that goes on from the basis the last primal call ended on (phase two after phase
+  // one) keeps its factors and weights; on any other basis they are computed afresh.
+  if (head != primal_end_head) {
+    steepest_fresh = false;
+    devex_fresh = false;
+    lu.clear();
+  }
   primal_prices.recompute();
   primal_state st;
-  cwork = cost;
-  st.rule = opt.feasibility_pricing;
-  phase = 1;
+  st.phase_one = phase == 1;
+  st.rule = st.phase_one ? opt.feasibility_pricing : opt.pricing;
   log_iteration(1, -1, -1, "", true);
+  // The bases the double check confirmed in this run.
+  std::vector<uint64_t> checked_bases;
+  int checked_repairs = 0;
   simplex_outcome out = simplex_outcome::failure;
   for (;;) {
     if (limit_reached(out)) break;
-    const bool was_phase_one = phase == 1;
-    if (!primal_refactor(st) || !primal_phase_costs(st)) {
+    if (!primal_refactor(st) || !primal_weights_ready(st)) {
       out = simplex_outcome::failure;
       break;
     }
-    if (was_phase_one && !st.phase_one && !st.feasible_reported) {
-      st.feasible_reported = true;
-      const simplex_status before = status;
-      status = simplex_status::primal_feasible;
-      show_deviations();
-      status = before;
+    if (st.phase_one) {
+      if (st.all_costs) update_objective_for_primal_one_phase(all_positions);
+      else update_objective_for_primal_one_phase(st.moved);
+      st.all_costs = false;
     }
     const bool fresh_d = st.phase_one || !st.d_valid;
     const int32_t q = primal_price(st, fresh_d);
     st.d_valid = !st.phase_one;
     if (q < 0) {
-      if (!fresh_d) {
-        ZR_LOG(info, ulmo, "Primal optimal reached, double checking.");
-        st.d_valid = false;  // confirm the end on fresh factors and reduced costs
-        st.reason = "check";
-        st.refactor_request = true;
-        continue;
+      // Only reduced costs computed afresh on factors without updates end the phase. A check
+      // that comes back to a basis it has checked before, with no repair of a singular basis on
+      // the way, goes round without end (the fresh reduced costs of round-off size that the
+      // polish's tolerances admit led pilot's primal through four bases, one pivot and one
+      // refactorization each, until the time limit): that basis ends the phase, and the checks
+      // after it judge the answer.
+      if (!fresh_d || lu.update_count() != 0) {
+        if (method_repairs != checked_repairs) {
+          checked_bases.clear();
+          checked_repairs = method_repairs;
+        }
+        const uint64_t key = basis_key();
+        if (std::find(checked_bases.begin(), checked_bases.end(), key) == checked_bases.end()) {
+          checked_bases.push_back(key);
+          ZR_LOG(info, ulmo, "Primal optimal reached, double checking.");
+          st.d_valid = false;
+          st.reason = "check";
+          st.refactor_request = true;
+          continue;
+        }
+        ZR_LOG(info, ulmo, "Primal: the double check came back to a basis it checked before at iteration <%lld>.",
+               static_cast<long long>(iter));
       }
       if (st.phase_one) {
-        ZR_LOG(info, ulmo, "Infeasible problem! infeasibility = %f", max_primal_infeasibility());
-        cert = work_y;  // B^-T of the phase-one costs: the Farkas multipliers
-        out = simplex_outcome::infeasible;
+        const double p = max_primal_infeasibility();
+        if (p > opt.primal_tolerance) {
+          ZR_LOG(info, ulmo, "Infeasible problem! infeasibility = %f", p);
+          cert = work_y;  // B^-T of the phase-one costs: the Farkas multipliers
+          out = simplex_outcome::infeasible;
+        } else {
+          out = simplex_outcome::feasible;
+        }
       } else {
         out = simplex_outcome::optimal;
       }
       break;
     }
-    std::vector<double>& alpha = work_col;
+  std::vector<double>& alpha = work_col;
     load_column(q, alpha);
     lu.ftran(alpha);
     if (steepest_fresh) {
@@ -372,6 +399,10 @@ simplex_outcome simplex_engine::primal() {
     }
     ++iter;
     if (st.phase_one) ++res.phase_one_iterations; else ++res.phase_two_iterations;
+    // The positions whose values the step moved: their phase-one costs are written again.
+    st.moved.clear();
+    for (int32_t r = 0; r < m; ++r)
+      if (std::fabs(alpha[r]) > 0x1p-51) st.moved.push_back(r);
     if (step.leave < 0) {
       // Bound flip of the entering variable.
       x[q] = dir > 0 ? up[q] : lo[q];
@@ -392,14 +423,18 @@ simplex_outcome simplex_engine::primal() {
       break;
     }
     // Phase one prices the basic columns only: the leaving column's cost falls to zero.
-    if (st.phase_one && pos[out_col] >= 0)
-      ZR_LOG(error, ulmo, "Variable (%zd) should be non-basic!", static_cast<size_t>(out_col));
+    if (st.phase_one) {
+      if (pos[out_col] >= 0) ZR_LOG(error, ulmo, "Variable (%zd) should be non-basic!", static_cast<size_t>(out_col));
+      cwork[out_col] = 0.0;
+    }
     // The weights' update repriced the pivot row's columns.
     primal_recompute_at(q);
     primal_recompute_at(out_col);
     log_iteration(1, out_col, q, "", false);
   }
   log_bar();
+  if (out == simplex_outcome::failure) primal_end_head.clear();
+  else primal_end_head = head;
   return out;
 }
 

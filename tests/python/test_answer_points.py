@@ -139,6 +139,15 @@ CASES += [("F8_infeasible_with_free_ray.mps", ULMO, s, 20, [1])
           for s in ({}, {"ulmo.use_dual_simplex": "false"}, {"ulmo.use_scaling": "true"},
                     {"ulmo.use_dual_simplex": "false", "ulmo.use_scaling": "true"})]
 
+# Rows r0 and r2 are r3 and r1 times 1e9, sides too, so r2's slack sits on its bound only up to round-off:
+# the primal's phase one once pivoted on such an entry (1.4e-7 among entries of 0.1 to 1), the basis turned
+# singular and the run ended 101. x = (0, 0, 0, 1, 0, 0, 0, -3, 2, 3, 0) meets every row; along
+# x2 = 2t, x4 = -8t, x6 = -12t, x9 = 3t the rows keep and -sum(x) grows by 15t.
+TWIN_POINT, TWIN_RAY = [0, 0, 0, 1, 0, 0, 0, -3, 2, 3, 0], [0, 0, 2, 0, -8, 0, -12, 0, 0, 3, 0]
+CASES += [("scaled-twin-rows-unbounded-lp.mps", ULMO, s, 22, (TWIN_POINT, TWIN_RAY))
+          for s in ({}, {"ulmo.use_dual_simplex": "false"}, {"ulmo.use_scaling": "true"},
+                    {"ulmo.use_dual_simplex": "false", "ulmo.use_scaling": "true"})]
+
 
 @pytest.mark.parametrize("name, family, settings, status, oracle", CASES,
                          ids=lambda v: v if isinstance(v, str) else None)

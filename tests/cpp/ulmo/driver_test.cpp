@@ -3,6 +3,7 @@
 // dual's entering reduced cost, where a symmetric box starts, and a start exactly at the
 // feasibility tolerance.
 #include <chrono>
+#include <cmath>
 #include <limits>
 
 #include "runtime/runtime_test_util.hpp"
@@ -173,9 +174,9 @@ TEST(UlmoDriver, ShortfallOfExactlyTheToleranceEndsPhaseOneFeasible) {
 }
 
 // The primal's double checks run on fresh factors and log a "check" line: at the optimum of
-// share2b, and at a ray met right after phase one, whose pivot left the factors updated (min
-// -x - y with x - y >= 1, x, y >= 0: x = 1 + t, y = t descends without end). The ray is checked
-// against the rows and the costs.
+// share2b, and at a ray met after a pivot left the factors updated (min -2x - y with x - y <= 1,
+// x, y >= 0 from the feasible start: x enters and stops at 1, then x = 1 + t, y = t descends
+// without end). The ray is checked against the rows and the costs.
 TEST(UlmoDriver, PrimalDoubleChecksRefactorize) {
   zr::base_factory m;
   ASSERT_TRUE(m.init({{"c", "(no)"}, {"log_file_enable", "false"}, {"log_console_output_level", "info"}}));
@@ -191,7 +192,7 @@ TEST(UlmoDriver, PrimalDoubleChecksRefactorize) {
     const char* announce;
   } cases[] = {
       {"optimum", sp.problem, simplex_outcome::optimal, "Primal optimal reached, double checking."},
-      {"ray", one_row(1, -1, {-1, -1}, {0, 0}, {inf, inf}, 1, inf), simplex_outcome::unbounded,
+      {"ray", one_row(1, -1, {-2, -1}, {0, 0}, {inf, inf}, -inf, 1), simplex_outcome::unbounded,
        "Infinite step length, double checking..."},
   };
   for (const auto& c : cases) {
@@ -217,8 +218,8 @@ TEST(UlmoDriver, PrimalDoubleChecksRefactorize) {
       ASSERT_EQ(r.ray.size(), 2u);
       EXPECT_GE(r.ray[0], 0.0);
       EXPECT_GE(r.ray[1], 0.0);
-      EXPECT_GE(r.ray[0] - r.ray[1], -1e-12);
-      EXPECT_LT(-r.ray[0] - r.ray[1], 0.0);
+      EXPECT_LE(r.ray[0] - r.ray[1], 1e-12);
+      EXPECT_LT(-2 * r.ray[0] - r.ray[1], 0.0);
     }
   }
 }
@@ -256,17 +257,20 @@ TEST(UlmoDriver, PrimalCountsItsIterationsFromZero) {
   EXPECT_NE(first.find("|         0 "), std::string::npos) << first;
 }
 
-// The primal with scaling on the repro cancelling-equations-lp.mps: once phase one is done, each
-// phase-two pivot (x2 leaves, x0 enters) leaves a basic value just outside its bound and phase
-// one pivots back, again and again. The returns to phase one are counted and end the run long
-// before the iteration limit (which, at its default of 1e9, would take minutes).
-TEST(UlmoDriver, ReturnsToPhaseOneEndAPrimalThatCyclesBetweenThePhases) {
+// The primal with scaling on the repro cancelling-equations-lp.mps: its phase-two pivots leave a
+// basic value just outside its bound. Phase two does not go back to phase one for it (no primal
+// table has a phase-one line after a phase-two line: such returns once repeated without end); the
+// driver's check after the run finds the violation and re-optimizes with the dual, and the solve
+// ends after a few iterations (the LP has three rows and columns) with an optimum no worse than
+// the exact maximum, or a refusal.
+TEST(UlmoDriver, PrimalPhaseTwoLeavesBoundViolationsToTheDriversCheck) {
   zr::base_factory m;
   ASSERT_TRUE(m.init({{"c", "(no)"},
                       {"log_file_enable", "false"},
                       {"log_console_output_level", "info"},
                       {"ulmo.use_dual_simplex", "false"},
                       {"ulmo.use_scaling", "true"},
+                      {"ulmo.iter_display_frequency", "1"},
                       {"ulmo.iteration_limit", "1000000"}}));
   zr::ulmo::simplex_solver s;
   ASSERT_TRUE(s.init());
@@ -277,13 +281,63 @@ TEST(UlmoDriver, ReturnsToPhaseOneEndAPrimalThatCyclesBetweenThePhases) {
   const zr::result_status st = s.solve();
   const auto lines = cap.lines();
   cap.restore();
-  EXPECT_TRUE(rt_test::contains(lines, "Primal: phase one re-entered 10001 times"));
+  EXPECT_TRUE(rt_test::contains(lines, "Re-optimizing with dual simplex ..."));
+  bool in_phase_two = false;
+  for (const std::string& l : lines) {
+    if (l.find("|=====") != std::string::npos) in_phase_two = false;
+    if (l.find("prim-2 |") != std::string::npos) in_phase_two = true;
+    EXPECT_FALSE(in_phase_two && l.find("prim-1 |") != std::string::npos) << l;
+  }
   EXPECT_NE(s.result.outcome, simplex_outcome::iteration_limit);
+  EXPECT_LT(s.result.phase_one_iterations + s.result.phase_two_iterations, 1000);
   // A refusal, or an optimum no worse than the exact maximum -1050000002215600000009 / 120000000202400000000.
   if (st == zr::result_status::optimum)
     EXPECT_GE(zr::ulmo::storage_objective(s.problem, s.result), -8.750000003705 - 1e-8);
   else
     EXPECT_EQ(st, zr::result_status::error);
+}
+
+// scaled-twin-rows-unbounded-lp.mps: rows r0 and r2 are r3 and r1 times 1e9, sides too. The dual's
+// phase one leaves dual infeasibilities, and the primal's phase one then pivots on an entry that only
+// round-off made non-zero: the basis turns singular. The primal repairs it, prices with weights of the
+// repaired basis, and the one run ends unbounded with a ray that keeps every row and bound and
+// lowers the cost.
+TEST(UlmoDriver, PrimalRepairsASingularBasis) {
+  zr::base_factory m;
+  ASSERT_TRUE(m.init({{"c", "(no)"}, {"log_file_enable", "false"}, {"log_console_output_level", "info"}}));
+  auto storage = ulmo_test::load_shared("repro/scaled-twin-rows-unbounded-lp.mps");
+  ASSERT_TRUE(storage);
+  zr::ulmo::storage_problem sp;
+  std::string err;
+  ASSERT_TRUE(zr::ulmo::build_problem(*storage, sp, err)) << err;
+  const lp_problem& p = sp.problem;
+  simplex_options o;
+  o.scaling = false;
+  zr::ulmo::engine_internal::simplex_engine s(p, o, std::chrono::steady_clock::now());
+  rt_test::stdout_capture cap;
+  const auto r = s.run();
+  const auto lines = cap.lines();
+  cap.restore();
+  EXPECT_TRUE(rt_test::contains(lines, "Repaired singular basis"));
+  ASSERT_EQ(r.outcome, simplex_outcome::unbounded);
+  ASSERT_EQ(r.ray.size(), static_cast<size_t>(p.cols));
+  double gain = 0.0;
+  for (int32_t j = 0; j < p.cols; ++j) {
+    gain += p.cost[j] * r.ray[j];
+    if (std::isfinite(p.col_lower[j])) EXPECT_GE(r.ray[j], -1e-12) << j;
+    if (std::isfinite(p.col_upper[j])) EXPECT_LE(r.ray[j], 1e-12) << j;
+  }
+  EXPECT_LT(gain, -1e-6);
+  std::vector<double> move(p.rows, 0.0), size(p.rows, 0.0);
+  for (int32_t j = 0; j < p.cols; ++j)
+    for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e) {
+      move[p.a.index[e]] += p.a.value[e] * r.ray[j];
+      size[p.a.index[e]] += std::fabs(p.a.value[e] * r.ray[j]);
+    }
+  for (int32_t i = 0; i < p.rows; ++i) {
+    if (std::isfinite(p.row_lower[i])) EXPECT_GE(move[i], -1e-9 * size[i]) << i;
+    if (std::isfinite(p.row_upper[i])) EXPECT_LE(move[i], 1e-9 * size[i]) << i;
+  }
 }
 
 }  // namespace
