@@ -178,6 +178,10 @@ FLAT = [
     # 3e-6, once scaled the direction leaving the vertex below the negligible length (101); the pair fixed
     # near 1e9 above once ended 101 with its free columns off by 1e-7 (multipliers with a residual of 5e-3)
     ("qp-far-bound-tiny-multiplier.mps", [Fraction(6.75e-06) / Fraction(9e-06), 100000]),
+    # a Hessian of 1e8 definite on a pair, beside a free column without cost that keeps the row open: a
+    # Newton step of round-off on that column left the row, its multiplier's round-off passed for a fall,
+    # and the QP was called unbounded
+    ("qp-definite-pair-free-slack-1e8.mps", [-7.5, 4.5, 3.25, 5]),
     # objectives scaled by 1e7 around a planted optimum, both once called unbounded: along a level
     # direction of free columns and a rank-one pair, the multipliers' round-off gave the solved direction
     # a slope that passed for a fall; and, with Dantzig pricing, a stiff Newton step of 1e-14, flat once
