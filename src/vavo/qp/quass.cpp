@@ -562,7 +562,10 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // make an unbounded direction look curved. And a curvature counts as none only where it is
       // round-off: of the terms of d'Qd, or of the components of d that are round-off themselves
       // (below kDirectionNoise of its largest); a real one, however small (1e-10 x^2), bounds the
-      // objective.
+      // objective. Within the curvature tolerance is d'(Qd) or the sum of the terms: with Hessian
+      // entries of 3e10 (too large to carry the regularisation) d'(Qd) kept round-off of 1.2e-7 along
+      // a direction whose terms cancel exactly, and the step ended far out, called optimal, on an
+      // unbounded QP.
       double regularisation_part = 0.0;
       for (int i = 0; i < d.nonzero_count; i++) {
         const int j = d.indices[i];
@@ -572,7 +575,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       const auto [clean_curvature, clean_size] = clean_curvature_of(d);
       const double gd = d.dot(gradient.getGradient());
       bool unextended = false;
-      bool flat = std::fabs(real_curvature) <= settings.curvature_tolerance && curvature_is_roundoff(d);
+      bool flat = std::min(std::fabs(real_curvature), std::fabs(clean_curvature)) <= settings.curvature_tolerance &&
+                  std::fabs(clean_curvature) <= kCurvatureRoundoff * clean_size;
       // The factor follows the working set, also across a step along a flat direction: the working set
       // that the step ends in is the one the factor has to describe. Q is convex (the solver object
       // checks it), so an extension that is not positive definite, p'Qp - |r|^2 <= 0, is round-off of
