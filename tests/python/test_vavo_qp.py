@@ -164,6 +164,10 @@ FLAT = [
     # entries of 1.7e7 on a pair from 1e9: without regularisation the loop's gradient hid the multiplier
     # -1 of the lower bound and the QP was called optimal there
     ("qp-flat-pair-ray-1e9-reg0.mps", ((-1, 0, 1, 0), (-999999999.25, -2, 999999999, -1.25))),
+    # Hessian entries of 2.6e9 to 3.4e10, which the regularisation of 1e-7 does not change: d'(Qd) kept
+    # round-off of 1.2e-7 along the ray, and the step ended at 3e13, called optimal (also maximised)
+    ("qp-flat-ray-3e10.mps", ((2, -2, -1, 2), (5, -6.25, 0, 0))),
+    ("qp-flat-ray-3e10-max.mps", ((2, -2, -1, 2), (5, -6.25, 0, 0))),
     ("qp-flat-pair-far-block.mps", Fraction(-2995830028, 3)),
     ("qp-flat-column-far-bound.mps", Fraction(-8000000001, 4)),
     ("qp-rank-one-1e7.mps", Fraction(-50000001, 5000000)),
@@ -178,6 +182,10 @@ FLAT = [
     # 3e-6, once scaled the direction leaving the vertex below the negligible length (101); the pair fixed
     # near 1e9 above once ended 101 with its free columns off by 1e-7 (multipliers with a residual of 5e-3)
     ("qp-far-bound-tiny-multiplier.mps", [Fraction(6.75e-06) / Fraction(9e-06), 100000]),
+    # a Hessian of 1e8 definite on a pair, beside a free column without cost that keeps the row open: a
+    # Newton step of round-off on that column left the row, its multiplier's round-off passed for a fall,
+    # and the QP was called unbounded
+    ("qp-definite-pair-free-slack-1e8.mps", [-7.5, 4.5, 3.25, 5]),
     # objectives scaled by 1e7 around a planted optimum, both once called unbounded: along a level
     # direction of free columns and a rank-one pair, the multipliers' round-off gave the solved direction
     # a slope that passed for a fall; and, with Dantzig pricing, a stiff Newton step of 1e-14, flat once
@@ -198,7 +206,7 @@ FLAT = [
 
 # the files also solved without regularisation
 UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-flat-pair-fixed-far-max.mps",
-                 "qp-far-bound-tiny-multiplier.mps")
+                 "qp-far-bound-tiny-multiplier.mps", "qp-flat-ray-3e10.mps", "qp-flat-ray-3e10-max.mps")
 # the files also solved with Dantzig pricing
 DANTZIG = ("qp-scaled-level-ray-1e7.mps", "qp-scaled-stiff-newton-1e7.mps")
 

@@ -144,18 +144,22 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // Taken out of it: the part of the gradient that the active rows' multipliers carry. The direction
   // keeps those rows, so in exact arithmetic that part adds nothing, while in doubles its terms
   // (multipliers of 3e7 times the round-off of a solved direction) gave a level direction a slope of
-  // -4e-7, and a QP with an optimum was called unbounded.
+  // -4e-7, and a QP with an optimum was called unbounded. Where kept is given, only the rows it marks
+  // are kept by the direction: a row it leaves takes no multiplier out (a Newton step of 3.6e-14 on a
+  // free column without cost left its active row; the multiplier's round-off made that a fall, and a
+  // QP with an optimum was called unbounded).
   const std::vector<double>* center = runtime.proximal_center;
   QpVector multipliers(n);
   std::vector<double> row_multiplier(m, 0.0);
-  auto real_slope = [&](const QpVector& dir, double* magnitude) {
+  auto real_slope = [&](const QpVector& dir, double* magnitude, const std::vector<char>* kept = nullptr) {
     const MatrixBase& q = inst.hessian.given;
     const MatrixBase& a = inst.constraint_matrix.given;
     const std::vector<double>& x = runtime.primal.values;
     basis.ftran(gradient.getGradient(), multipliers, false, -1);
     std::fill(row_multiplier.begin(), row_multiplier.end(), 0.0);
     for (int c : basis.active_constraints)
-      if (c < m && basis.factor_position[c] >= 0) row_multiplier[c] = multipliers.values[basis.factor_position[c]];
+      if (c < m && basis.factor_position[c] >= 0 && (!kept || (*kept)[c]))
+        row_multiplier[c] = multipliers.values[basis.factor_position[c]];
     HgCDouble slope = 0.0;
     double size = 0.0;
     for (int i = 0; i < dir.nonzero_count; i++) {
@@ -178,9 +182,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   };
   // Whether the real objective falls along dir by more than the pricing tolerance and the round-off
   // of the slope's own sum.
-  auto falls = [&](const QpVector& dir) {
+  auto falls = [&](const QpVector& dir, const std::vector<char>* kept = nullptr) {
     double magnitude = 0.0;
-    const double slope = real_slope(dir, &magnitude);
+    const double slope = real_slope(dir, &magnitude, kept);
     return slope < -std::max(given_tolerance * std::sqrt(dir.squared_norm()), 8 * std::numeric_limits<double>::epsilon() * magnitude);
   };
 
@@ -243,30 +247,14 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         size[a.row_indices[k]] += std::fabs(a.entries[k] * clean.values[j]);
       }
     }
+    std::vector<char> kept(m, 1);
     for (int i = 0; i < m; i++) {
       if (std::fabs(change[i]) <= kDirectionNoise * size[i]) continue;
+      kept[i] = 0;
       if (change[i] > 0 && inst.constraint_upper[i] < kHgInf) return false;
       if (change[i] < 0 && inst.constraint_lower[i] > -kHgInf) return false;
     }
-    return curvature_is_roundoff(clean) && falls(clean);
-  };
-
-  // Whether the ratio test passed over a component of d or Ad that moves toward a finite side, below
-  // its direction tolerance.
-  auto passes_over_a_side = [&](const QpVector& dir, const QpVector& rows) {
-    const double tol = settings.ratio_test_direction_tolerance;
-    auto toward = [&](double delta, double lower, double upper) {
-      return std::fabs(delta) <= tol && ((delta < 0 && lower > -kHgInf) || (delta > 0 && upper < kHgInf));
-    };
-    for (int i = 0; i < dir.nonzero_count; i++) {
-      const int j = dir.indices[i];
-      if (toward(dir.values[j], inst.variable_lower[j], inst.variable_upper[j])) return true;
-    }
-    for (int k = 0; k < rows.nonzero_count; k++) {
-      const int i = rows.indices[k];
-      if (toward(rows.values[i], inst.constraint_lower[i], inst.constraint_upper[i])) return true;
-    }
-    return false;
+    return curvature_is_roundoff(clean) && falls(clean, &kept);
   };
 
   int last_logged_iteration = stats.iteration_count - 1;
@@ -574,7 +562,10 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // make an unbounded direction look curved. And a curvature counts as none only where it is
       // round-off: of the terms of d'Qd, or of the components of d that are round-off themselves
       // (below kDirectionNoise of its largest); a real one, however small (1e-10 x^2), bounds the
-      // objective.
+      // objective. Within the curvature tolerance is d'(Qd) or the sum of the terms: with Hessian
+      // entries of 3e10 (too large to carry the regularisation) d'(Qd) kept round-off of 1.2e-7 along
+      // a direction whose terms cancel exactly, and the step ended far out, called optimal, on an
+      // unbounded QP.
       double regularisation_part = 0.0;
       for (int i = 0; i < d.nonzero_count; i++) {
         const int j = d.indices[i];
@@ -584,7 +575,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       const auto [clean_curvature, clean_size] = clean_curvature_of(d);
       const double gd = d.dot(gradient.getGradient());
       bool unextended = false;
-      bool flat = std::fabs(real_curvature) <= settings.curvature_tolerance && curvature_is_roundoff(d);
+      bool flat = std::min(std::fabs(real_curvature), std::fabs(clean_curvature)) <= settings.curvature_tolerance &&
+                  std::fabs(clean_curvature) <= kCurvatureRoundoff * clean_size;
       // The factor follows the working set, also across a step along a flat direction: the working set
       // that the step ends in is the one the factor has to describe. Q is convex (the solver object
       // checks it), so an extension that is not positive definite, p'Qp - |r|^2 <= 0, is round-off of
@@ -726,10 +718,12 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         zero_curvature = false;
       }
       if (zero_curvature && stop.limiting_constraint == -1 && stop.step == kHgInf && line_minimiser < kHgInf &&
-          passes_over_a_side(d, Ad) && !is_ray(d)) {
-        // Unblocked only for the ratio test, which passes over components below its direction
-        // tolerance: a stiff Newton step of 1e-14 met no side it sees, and a QP with an optimum was
-        // called unbounded. A direction that is no ray ends at the regularised minimiser.
+          !is_ray(d)) {
+        // Unblocked for the ratio test, which passes over components below its direction tolerance and
+        // over the rows the working set keeps, is no ray yet: a stiff Newton step of 1e-14 met no side
+        // it sees, and a Newton step of round-off along a free column moved only an active row; both
+        // QPs have an optimum and were called unbounded. A direction that is no ray ends at the
+        // regularised minimiser.
         stop = ratiotest(runtime, d, Ad, line_minimiser);
         zero_curvature = false;
       }

@@ -1,0 +1,40 @@
+NAME QP
+OBJSENSE
+    MAX
+ROWS
+ N obj
+ L r0
+ L r1
+ G r2
+COLUMNS
+ x0 obj 95000000
+ x0 r2 2
+ x1 obj 40000000
+ x1 r0 2
+ x1 r1 1
+ x1 r2 -4
+ x2 obj 0
+ x2 r2 -1
+ x3 obj -40000000
+RHS
+ rhs r0 -125e-1
+ rhs r1 -525e-2
+ rhs r2 3475e-2
+BOUNDS
+ LO bnd x0 4
+ FR bnd x1
+ MI bnd x2
+ UP bnd x2 325e-2
+ FR bnd x3
+QUADOBJ
+ x0 x0 -9740000000
+ x1 x0 -10020000000
+ x1 x1 -25990000000
+ x2 x0 -4620000000
+ x2 x1 -19300000000
+ x2 x2 -15760000000
+ x3 x0 -2590000000
+ x3 x1 -25620000000
+ x3 x2 -22560000000
+ x3 x3 -34310000000
+ENDATA
