@@ -164,6 +164,15 @@ EXACT = [
      "101 with small_matrix_value 1e-12 without DIZO: 7e11 x2 - 7e11 x3 >= -2369500000000 missed by 9.8e-4, "
      "two units of the side's last place, passed the search's test, which allows the side's rounding, and "
      "failed the final check, which allowed only the terms' rounding"),
+    ("infeasible-rows-beside-1e9-row-and-free-column.mps", [], "0 on every road: r1, r2 and r5 miss by 0.375 "
+     "beside 4e9 x0 + 4e9 x10 <= -23e9, and x6, free in no row, improves without end: every solve ended unknown "
+     "or failed"),
+    ("infeasible-rows-beside-one-ulp-1e9-row-and-free-column.mps", [], "0 without presolve: r0 to r2 miss by "
+     "12.875 beside x0, free in no row, and every certificate went through 2e9 x6 one ulp below -9e9, whose "
+     "contradiction with r0 lies within the tolerance, and was refused"),
+    ("infeasible-rows-beside-one-ulp-1e9-row-and-free-column-b.mps", [], "0 without presolve: r0 and r3 miss by "
+     "5/3 beside x9, free in no row, the certificate through -1e9 x6 >= -1e9 and -1e9 x6 <= -1000000001 refused "
+     "the same way"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps"}

@@ -16,6 +16,28 @@ namespace vavo {
 // ---------------------------------------------------------------------------------------------------
 // Run checks.
 
+namespace {
+
+// A column in no row whose cost favours an infinite bound is a ray by itself.
+bool loneColumnRay(const HgLp& lp, std::vector<double>& ray) {
+  HgSparseMatrix copy;
+  const HgSparseMatrix& a = colwise(lp, copy);
+  if (static_cast<int>(a.start_.size()) <= lp.num_col_) return false;
+  const double sense = lp.sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
+  for (int j = 0; j < lp.num_col_; j++) {
+    if (a.start_[j + 1] > a.start_[j]) continue;
+    const double c = sense * lp.col_cost_[j];
+    if ((c < 0 && lp.col_upper_[j] == kHgInf) || (c > 0 && lp.col_lower_[j] == -kHgInf)) {
+      ray.assign(lp.num_col_, 0.0);
+      ray[j] = c < 0 ? 1.0 : -1.0;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 HgStatus vavo_solver::checkRunResult(HgStatus status) {
   // A failed LP solve is checked as an answer that fails; other errors stand.
   const bool failed = status == HgStatus::Error;
@@ -52,6 +74,31 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
   };
   std::string failure = failed ? "the solve failed" : "no answer";
   if (!failed && passes(failure)) return model_status_ == HgModelStatus::kOptimal ? HgStatus::Ok : status;
+  // A column in no row whose cost improves toward an infinite bound leaves the simplex "infeasible or
+  // unbounded", or failing, or certifying an infeasibility through a row of huge terms whose contradiction
+  // lies within the tolerance, solve after solve. Whether the rows contradict does not depend on the
+  // costs: without them the simplex's certificate comes from the rows alone.
+  std::vector<double> lone_ray;
+  if (loneColumnRay(lp, lone_ray) && checkLpRay(lp, lone_ray).ok) {
+    hgLogUser(lo, HgLogType::kWarning, "The answer \"%s\" fails its check on the model as given (%s): %s\n",
+              utilModelStatusToString(model_status_).c_str(), failure.c_str(),
+              "solving again without costs, as a column in no row improves without end");
+    const HgModelStatus claimed = model_status_;
+    const std::vector<double> cost = lp.col_cost_;
+    const std::vector<double> zeros(lp.num_col_, 0.0);
+    checking_result_ = true;
+    changeColsCost(0, lp.num_col_ - 1, zeros.data());
+    const HgStatus found = optimizeModel();
+    const bool infeasible =
+        found != HgStatus::Error && model_status_ == HgModelStatus::kInfeasible && runResultPasses(failure);
+    changeColsCost(0, lp.num_col_ - 1, cost.data());
+    checking_result_ = false;
+    if (infeasible) {
+      setHgModelStatusAndClearSolutionAndBasis(HgModelStatus::kInfeasible);
+      return HgStatus::Ok;
+    }
+    model_status_ = claimed;
+  }
   // Solved again from scratch, in turn: as asked and with the largest value of each row and column
   // scaled to one, both at a tight dual tolerance (an absolute tolerance hides a dual infeasibility
   // that a huge coefficient makes costly, which the check measures in equilibrated units: even the
@@ -249,29 +296,13 @@ bool vavo_solver::runResultPasses(std::string& failure) {
     case HgModelStatus::kUnbounded: {
       std::vector<double> ray(lp.num_col_, 0.0);
       bool has = false;
-      // A column in no row whose cost favours an infinite bound is a ray by itself.
-      auto lone_column_ray = [&](std::vector<double>& lone) {
-        HgSparseMatrix copy;
-        const HgSparseMatrix* a = &colwise(lp, copy);
-        const double sense = lp.sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
-        for (int j = 0; j < lp.num_col_; j++) {
-          if (a->start_[j + 1] > a->start_[j]) continue;
-          const double c = sense * lp.col_cost_[j];
-          if ((c < 0 && lp.col_upper_[j] == kHgInf) || (c > 0 && lp.col_lower_[j] == -kHgInf)) {
-            lone.assign(lp.num_col_, 0.0);
-            lone[j] = c < 0 ? 1.0 : -1.0;
-            return true;
-          }
-        }
-        return false;
-      };
       if (lp.a_matrix_.numNz() > 0) {
         ray_solve([&] {
           getPrimalRay(has, ray.data());
           if (has) refinePrimalRay(ray);
         });
       } else {
-        has = lone_column_ray(ray);
+        has = loneColumnRay(lp, ray);
       }
       if (model_status_ != claimed) {
         failure = "the solve for a ray ends " + utilModelStatusToString(model_status_);
@@ -286,7 +317,7 @@ bool vavo_solver::runResultPasses(std::string& failure) {
         // The simplex's ray may leave a row's border (beside rows of huge terms it once moved a
         // column the rows block, while a column in no row grew alone): a lone column's ray needs no rows.
         std::vector<double> lone;
-        if (!lone_column_ray(lone) || !checkLpRay(lp, lone).ok) return false;
+        if (!loneColumnRay(lp, lone) || !checkLpRay(lp, lone).ok) return false;
       }
       if (solution_.value_valid && checkLpPoint(lp, solution_.col_value, tolerances.primal).ok) return true;
       // The point the simplex stopped at may be off the model where the ray left it: a point of
