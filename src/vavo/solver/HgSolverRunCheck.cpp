@@ -270,7 +270,19 @@ bool vavo_solver::runResultPasses(std::string& failure) {
         const std::vector<double> low = refinedRowDualLow();
         const HgResultCheck optimum =
             checkLpOptimum(lp, solution_.col_value, solution_.row_dual, tolerances, low.empty() ? nullptr : &low);
-        return verdict(optimum) && edgesKeepOptimum(optimum.open_moves, tolerances.gap, failure);
+        if (verdict(optimum)) return edgesKeepOptimum(optimum.open_moves, tolerances.gap, failure);
+        // Duals that fail beside an infinite bound may belong to an LP without optimum (a row dual that the
+        // simplex's units hide, worth much through rows of 3e9 terms, solve after solve, while the ray solve
+        // ends "optimal" again): an edge of the basis that such a reduced cost favours and that no bound or
+        // row border ends is a ray, and the point is one of the model.
+        if (optimum.primal_violation <= 1.0 && openEdgeIsRay(optimum.open_moves)) {
+          hgLogUser(options_.log_options, HgLogType::kInfo,
+                    "The answer \"Optimal\" has an edge that improves without end: the model is unbounded\n");
+          model_status_ = HgModelStatus::kUnbounded;
+          solution_.dual_valid = false;
+          return true;
+        }
+        return false;
       }
     case HgModelStatus::kInfeasible: {
       if (hasContradictoryBounds(lp, tolerances.primal)) return true;
@@ -428,6 +440,44 @@ std::vector<double> vavo_solver::refinedRowDualLow() {
   return low;
 }
 
+// The direction of the columns along the edge of the basis on which nonbasic column or row k moves the
+// way `sign` asks (a row's move as the basis solve gives it): the basic columns follow, the other
+// nonbasic ones stay.
+bool vavo_solver::edgeOfMove(const std::vector<int>& basic, int k, int sign, std::vector<double>& direction) {
+  const int num_col = model_.lp_.num_col_, num_row = model_.lp_.num_row_;
+  const bool is_col = k < num_col;
+  std::vector<double> solved(num_row);
+  const HgStatus status = is_col ? getReducedColumn(k, solved.data()) : getBasisInverseCol(k - num_col, solved.data());
+  if (status != HgStatus::Ok) return false;
+  direction.assign(num_col, 0.0);
+  for (int p = 0; p < num_row; p++)
+    if (basic[p] >= 0) direction[basic[p]] = is_col ? -sign * solved[p] : solved[p];
+  if (is_col) direction[k] = sign;
+  return true;
+}
+
+// Whether the edge of an open move of a nonbasic column or row is a ray of the model (either way a
+// row's edge runs, as the basis solve leaves its sign).
+bool vavo_solver::openEdgeIsRay(const std::vector<std::pair<int, int>>& open_moves) {
+  const HgLp& lp = model_.lp_;
+  const int num_col = lp.num_col_, num_row = lp.num_row_;
+  if (open_moves.empty() || !basis_.valid || !hasInvert() || simplex_engine_.lp_.num_row_ != num_row ||
+      static_cast<int>(basis_.col_status.size()) != num_col || static_cast<int>(basis_.row_status.size()) != num_row)
+    return false;
+  std::vector<int> basic(num_row);
+  if (getBasicVariablesInterface(basic.data()) != HgStatus::Ok) return false;
+  std::vector<double> direction;
+  for (const auto& [k, sign] : open_moves) {
+    const bool is_col = k < num_col;
+    if ((is_col ? basis_.col_status[k] : basis_.row_status[k - num_col]) == HgBasisStatus::kBasic) continue;
+    if (!edgeOfMove(basic, k, sign, direction)) return false;
+    if (checkLpRay(lp, direction).ok) return true;
+    for (double& v : direction) v = -v;
+    if (!is_col && checkLpRay(lp, direction).ok) return true;
+  }
+  return false;
+}
+
 // The optimum check prices a reduced cost of the wrong sign beside an infinite bound at the point:
 // below the dual tolerance it passes, though the move it favours may go on for long enough to gain
 // much (a tiny row dual through a huge coefficient). Each such nonbasic column or row of the basis is
@@ -447,16 +497,11 @@ bool vavo_solver::edgesKeepOptimum(const std::vector<std::pair<int, int>>& open_
   const double allowed = gap_tolerance * std::max(1.0, static_cast<double>(std::fabs(objective)));
   std::vector<bool> fixed_row(num_row);
   for (int i = 0; i < num_row; i++) fixed_row[i] = basis_.row_status[i] != HgBasisStatus::kBasic;
-  std::vector<double> solved(num_row), direction(num_col);
+  std::vector<double> direction(num_col);
   for (const auto& [k, sign] : open_moves) {
     const bool is_col = k < num_col;
     if ((is_col ? basis_.col_status[k] : basis_.row_status[k - num_col]) == HgBasisStatus::kBasic) continue;
-    const HgStatus status = is_col ? getReducedColumn(k, solved.data()) : getBasisInverseCol(k - num_col, solved.data());
-    if (status != HgStatus::Ok) return true;
-    std::fill(direction.begin(), direction.end(), 0.0);
-    for (int p = 0; p < num_row; p++)
-      if (basic[p] >= 0) direction[basic[p]] = is_col ? -sign * solved[p] : solved[p];
-    if (is_col) direction[k] = sign;
+    if (!edgeOfMove(basic, k, sign, direction)) return true;
     const double fall =
         lpFallAlong(lp, solution_.col_value, direction, fixed_row, is_col ? -1 : k - num_col, sign, allowed);
     if (fall > allowed) {
