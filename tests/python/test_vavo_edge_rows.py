@@ -173,6 +173,15 @@ EXACT = [
      "by the controller that had run already, which refused a second optimize"),
     ("dizo-verdict-solved-again-parallel-mip-b.mps", [{**DIZO_PMIP, **DIZO_ONE_CYCLE}], "101 the same way (a "
      "maximisation, with DIZO's options at their range edges)"),
+    ("infeasible-rows-beside-1e9-row-and-free-column.mps", [], "0 on every road: r1, r2 and r5 miss by 0.375 "
+     "beside 4e9 x0 + 4e9 x10 <= -23e9, and x6, free in no row, improves without end: every solve ended unknown "
+     "or failed"),
+    ("infeasible-rows-beside-one-ulp-1e9-row-and-free-column.mps", [], "0 without presolve: r0 to r2 miss by "
+     "12.875 beside x0, free in no row, and every certificate went through 2e9 x6 one ulp below -9e9, whose "
+     "contradiction with r0 lies within the tolerance, and was refused"),
+    ("infeasible-rows-beside-one-ulp-1e9-row-and-free-column-b.mps", [], "0 without presolve: r0 and r3 miss by "
+     "5/3 beside x9, free in no row, the certificate through -1e9 x6 >= -1e9 and -1e9 x6 <= -1000000001 refused "
+     "the same way"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict-solved-again-parallel-mip.mps",
@@ -278,7 +287,9 @@ def proves_unbounded(storage, point, ray):
 # dual-reduction-unbounded-mip: presolve's dual reductions made the rows contradict (20); a MIP may
 # leave "infeasible or unbounded" open (0). unbounded-lone-column(s)-beside-1e9-row(s): a column in no
 # row grows the objective alone, the simplex's ray left the border of a row of 1e9 terms by round-off
-# and the check refused it on every road (0).
+# and the check refused it on every road (0). unbounded-edge-behind-tiny-dual-of-1e9-rows(-b): every solve
+# ended "optimal" with duals that fail by 8e7 (a dual of the simplex's round-off on a row of 3e9 terms) or
+# "unbounded" with no ray the ray solve would give again, and every road but one ended 0.
 UNBOUNDED = [
     ("ipm-unbounded-lp.mps",
      {"x0": 2, "x1": F(-344, 135), "x2": -2, "x3": 1, "x4": F(-98, 45), "x5": F(-217, 90)},
@@ -286,6 +297,10 @@ UNBOUNDED = [
     ("dual-reduction-unbounded-mip.lp", {"x0": 1, "f": F(-11, 2)}, {"x2": 1, "f": -1}, []),
     ("unbounded-lone-column-beside-1e9-row.mps", {}, {"x1": 1}, []),
     ("unbounded-lone-columns-beside-1e9-rows.mps", {"x0": 1, "x5": -3, "x8": 1}, {"x1": 1}, []),
+    ("unbounded-edge-behind-tiny-dual-of-1e9-rows.mps", {"x0": 10, "x3": 0, "x5": F(-65, 6), "x6": 39},
+     {"x0": 1, "x5": F(-1, 3), "x6": 3}, []),
+    ("unbounded-edge-behind-tiny-dual-of-1e9-rows-b.mps", {"x0": 0, "x1": 5, "x4": -12, "x5": 10},
+     {"x1": F(1, 2), "x4": -1, "x5": F(3, 2)}, []),
 ]
 
 

@@ -16,6 +16,28 @@ namespace vavo {
 // ---------------------------------------------------------------------------------------------------
 // Run checks.
 
+namespace {
+
+// A column in no row whose cost favours an infinite bound is a ray by itself.
+bool loneColumnRay(const HgLp& lp, std::vector<double>& ray) {
+  HgSparseMatrix copy;
+  const HgSparseMatrix& a = colwise(lp, copy);
+  if (static_cast<int>(a.start_.size()) <= lp.num_col_) return false;
+  const double sense = lp.sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
+  for (int j = 0; j < lp.num_col_; j++) {
+    if (a.start_[j + 1] > a.start_[j]) continue;
+    const double c = sense * lp.col_cost_[j];
+    if ((c < 0 && lp.col_upper_[j] == kHgInf) || (c > 0 && lp.col_lower_[j] == -kHgInf)) {
+      ray.assign(lp.num_col_, 0.0);
+      ray[j] = c < 0 ? 1.0 : -1.0;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 HgStatus vavo_solver::checkRunResult(HgStatus status) {
   // A failed LP solve is checked as an answer that fails; other errors stand.
   const bool failed = status == HgStatus::Error;
@@ -52,6 +74,31 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
   };
   std::string failure = failed ? "the solve failed" : "no answer";
   if (!failed && passes(failure)) return model_status_ == HgModelStatus::kOptimal ? HgStatus::Ok : status;
+  // A column in no row whose cost improves toward an infinite bound leaves the simplex "infeasible or
+  // unbounded", or failing, or certifying an infeasibility through a row of huge terms whose contradiction
+  // lies within the tolerance, solve after solve. Whether the rows contradict does not depend on the
+  // costs: without them the simplex's certificate comes from the rows alone.
+  std::vector<double> lone_ray;
+  if (loneColumnRay(lp, lone_ray) && checkLpRay(lp, lone_ray).ok) {
+    hgLogUser(lo, HgLogType::kWarning, "The answer \"%s\" fails its check on the model as given (%s): %s\n",
+              utilModelStatusToString(model_status_).c_str(), failure.c_str(),
+              "solving again without costs, as a column in no row improves without end");
+    const HgModelStatus claimed = model_status_;
+    const std::vector<double> cost = lp.col_cost_;
+    const std::vector<double> zeros(lp.num_col_, 0.0);
+    checking_result_ = true;
+    changeColsCost(0, lp.num_col_ - 1, zeros.data());
+    const HgStatus found = optimizeModel();
+    const bool infeasible =
+        found != HgStatus::Error && model_status_ == HgModelStatus::kInfeasible && runResultPasses(failure);
+    changeColsCost(0, lp.num_col_ - 1, cost.data());
+    checking_result_ = false;
+    if (infeasible) {
+      setHgModelStatusAndClearSolutionAndBasis(HgModelStatus::kInfeasible);
+      return HgStatus::Ok;
+    }
+    model_status_ = claimed;
+  }
   // Solved again from scratch, in turn: as asked and with the largest value of each row and column
   // scaled to one, both at a tight dual tolerance (an absolute tolerance hides a dual infeasibility
   // that a huge coefficient makes costly, which the check measures in equilibrated units: even the
@@ -223,7 +270,19 @@ bool vavo_solver::runResultPasses(std::string& failure) {
         const std::vector<double> low = refinedRowDualLow();
         const HgResultCheck optimum =
             checkLpOptimum(lp, solution_.col_value, solution_.row_dual, tolerances, low.empty() ? nullptr : &low);
-        return verdict(optimum) && edgesKeepOptimum(optimum.open_moves, tolerances.gap, failure);
+        if (verdict(optimum)) return edgesKeepOptimum(optimum.open_moves, tolerances.gap, failure);
+        // Duals that fail beside an infinite bound may belong to an LP without optimum (a row dual that the
+        // simplex's units hide, worth much through rows of 3e9 terms, solve after solve, while the ray solve
+        // ends "optimal" again): an edge of the basis that such a reduced cost favours and that no bound or
+        // row border ends is a ray, and the point is one of the model.
+        if (optimum.primal_violation <= 1.0 && openEdgeIsRay(optimum.open_moves)) {
+          hgLogUser(options_.log_options, HgLogType::kInfo,
+                    "The answer \"Optimal\" has an edge that improves without end: the model is unbounded\n");
+          model_status_ = HgModelStatus::kUnbounded;
+          solution_.dual_valid = false;
+          return true;
+        }
+        return false;
       }
     case HgModelStatus::kInfeasible: {
       if (hasContradictoryBounds(lp, tolerances.primal)) return true;
@@ -249,29 +308,13 @@ bool vavo_solver::runResultPasses(std::string& failure) {
     case HgModelStatus::kUnbounded: {
       std::vector<double> ray(lp.num_col_, 0.0);
       bool has = false;
-      // A column in no row whose cost favours an infinite bound is a ray by itself.
-      auto lone_column_ray = [&](std::vector<double>& lone) {
-        HgSparseMatrix copy;
-        const HgSparseMatrix* a = &colwise(lp, copy);
-        const double sense = lp.sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
-        for (int j = 0; j < lp.num_col_; j++) {
-          if (a->start_[j + 1] > a->start_[j]) continue;
-          const double c = sense * lp.col_cost_[j];
-          if ((c < 0 && lp.col_upper_[j] == kHgInf) || (c > 0 && lp.col_lower_[j] == -kHgInf)) {
-            lone.assign(lp.num_col_, 0.0);
-            lone[j] = c < 0 ? 1.0 : -1.0;
-            return true;
-          }
-        }
-        return false;
-      };
       if (lp.a_matrix_.numNz() > 0) {
         ray_solve([&] {
           getPrimalRay(has, ray.data());
           if (has) refinePrimalRay(ray);
         });
       } else {
-        has = lone_column_ray(ray);
+        has = loneColumnRay(lp, ray);
       }
       if (model_status_ != claimed) {
         failure = "the solve for a ray ends " + utilModelStatusToString(model_status_);
@@ -286,7 +329,7 @@ bool vavo_solver::runResultPasses(std::string& failure) {
         // The simplex's ray may leave a row's border (beside rows of huge terms it once moved a
         // column the rows block, while a column in no row grew alone): a lone column's ray needs no rows.
         std::vector<double> lone;
-        if (!lone_column_ray(lone) || !checkLpRay(lp, lone).ok) return false;
+        if (!loneColumnRay(lp, lone) || !checkLpRay(lp, lone).ok) return false;
       }
       if (solution_.value_valid && checkLpPoint(lp, solution_.col_value, tolerances.primal).ok) return true;
       // The point the simplex stopped at may be off the model where the ray left it: a point of
@@ -397,6 +440,44 @@ std::vector<double> vavo_solver::refinedRowDualLow() {
   return low;
 }
 
+// The direction of the columns along the edge of the basis on which nonbasic column or row k moves the
+// way `sign` asks (a row's move as the basis solve gives it): the basic columns follow, the other
+// nonbasic ones stay.
+bool vavo_solver::edgeOfMove(const std::vector<int>& basic, int k, int sign, std::vector<double>& direction) {
+  const int num_col = model_.lp_.num_col_, num_row = model_.lp_.num_row_;
+  const bool is_col = k < num_col;
+  std::vector<double> solved(num_row);
+  const HgStatus status = is_col ? getReducedColumn(k, solved.data()) : getBasisInverseCol(k - num_col, solved.data());
+  if (status != HgStatus::Ok) return false;
+  direction.assign(num_col, 0.0);
+  for (int p = 0; p < num_row; p++)
+    if (basic[p] >= 0) direction[basic[p]] = is_col ? -sign * solved[p] : solved[p];
+  if (is_col) direction[k] = sign;
+  return true;
+}
+
+// Whether the edge of an open move of a nonbasic column or row is a ray of the model (either way a
+// row's edge runs, as the basis solve leaves its sign).
+bool vavo_solver::openEdgeIsRay(const std::vector<std::pair<int, int>>& open_moves) {
+  const HgLp& lp = model_.lp_;
+  const int num_col = lp.num_col_, num_row = lp.num_row_;
+  if (open_moves.empty() || !basis_.valid || !hasInvert() || simplex_engine_.lp_.num_row_ != num_row ||
+      static_cast<int>(basis_.col_status.size()) != num_col || static_cast<int>(basis_.row_status.size()) != num_row)
+    return false;
+  std::vector<int> basic(num_row);
+  if (getBasicVariablesInterface(basic.data()) != HgStatus::Ok) return false;
+  std::vector<double> direction;
+  for (const auto& [k, sign] : open_moves) {
+    const bool is_col = k < num_col;
+    if ((is_col ? basis_.col_status[k] : basis_.row_status[k - num_col]) == HgBasisStatus::kBasic) continue;
+    if (!edgeOfMove(basic, k, sign, direction)) return false;
+    if (checkLpRay(lp, direction).ok) return true;
+    for (double& v : direction) v = -v;
+    if (!is_col && checkLpRay(lp, direction).ok) return true;
+  }
+  return false;
+}
+
 // The optimum check prices a reduced cost of the wrong sign beside an infinite bound at the point:
 // below the dual tolerance it passes, though the move it favours may go on for long enough to gain
 // much (a tiny row dual through a huge coefficient). Each such nonbasic column or row of the basis is
@@ -416,16 +497,11 @@ bool vavo_solver::edgesKeepOptimum(const std::vector<std::pair<int, int>>& open_
   const double allowed = gap_tolerance * std::max(1.0, static_cast<double>(std::fabs(objective)));
   std::vector<bool> fixed_row(num_row);
   for (int i = 0; i < num_row; i++) fixed_row[i] = basis_.row_status[i] != HgBasisStatus::kBasic;
-  std::vector<double> solved(num_row), direction(num_col);
+  std::vector<double> direction(num_col);
   for (const auto& [k, sign] : open_moves) {
     const bool is_col = k < num_col;
     if ((is_col ? basis_.col_status[k] : basis_.row_status[k - num_col]) == HgBasisStatus::kBasic) continue;
-    const HgStatus status = is_col ? getReducedColumn(k, solved.data()) : getBasisInverseCol(k - num_col, solved.data());
-    if (status != HgStatus::Ok) return true;
-    std::fill(direction.begin(), direction.end(), 0.0);
-    for (int p = 0; p < num_row; p++)
-      if (basic[p] >= 0) direction[basic[p]] = is_col ? -sign * solved[p] : solved[p];
-    if (is_col) direction[k] = sign;
+    if (!edgeOfMove(basic, k, sign, direction)) return true;
     const double fall =
         lpFallAlong(lp, solution_.col_value, direction, fixed_row, is_col ? -1 : k - num_col, sign, allowed);
     if (fall > allowed) {

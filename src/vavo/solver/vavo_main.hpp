@@ -90,6 +90,8 @@ class vavo_solver {
   // basic columns and the duals of the basic rows must vanish. Empty without a factored basis.
   std::vector<double> refinedRowDualLow();
   bool edgesKeepOptimum(const std::vector<std::pair<int, int>>& open_moves, double gap_tolerance, std::string& failure);
+  bool edgeOfMove(const std::vector<int>& basic, int k, int sign, std::vector<double>& direction);
+  bool openEdgeIsRay(const std::vector<std::pair<int, int>>& open_moves);
   HgStatus checkFirstOrderRunResult(HgStatus status);
   HgStatus optimizeModel();
   HgStatus optimizeLp();
