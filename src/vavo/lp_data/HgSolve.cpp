@@ -483,9 +483,7 @@ HgStatus solveLpSimplex(HgLpSolverObject& so) {
     if (options.simplex_unscaled_solution_strategy != 1) {
       finish_without_copy = true;
     } else if (scaled == HgModelStatus::kInfeasible) {
-      // The move back below leaves the factor as the solve ended; the ray queries reach it through
-      // the scale factors.
-      const bool had_invert = ekk.status_.has_invert;
+      // The factor of the scaled basis stays; the ray queries reach it through the scale factors.
       ekk.moveLp(so);
       bool proved = false;
       if (ekk.dual_ray_record_.index != -1) {
@@ -497,7 +495,6 @@ HgStatus solveLpSimplex(HgLpSolverObject& so) {
         lp = std::move(ekk.lp_);
         lp.is_moved_ = false;
         ekk.setNlaPointersForLpAndScale(lp);
-        ekk.status_.has_invert = had_invert;
         copy_infeasibilities = false;
       } else {
         cleanupSolve(np > 0, false, scaled);

@@ -149,9 +149,6 @@ void SimplexDataK::clearEkkData() {
   debug_dual_feasible_ = false;
   debug_max_relative_dse_weight_error_ = 0;
   bad_basis_change_.clear();
-  factor_lp_scaled_ = false;
-  factor_col_scale_.clear();
-  factor_row_scale_.clear();
 }
 
 void SimplexDataK::clearEkkDualEdgeWeightData() {
@@ -368,13 +365,6 @@ void SimplexDataK::moveLp(HgLpSolverObject& so) {
   setPointers(&so.options_, &so.timer_, &so.callback_);
   initialiseEkk();
   status_.has_ar_matrix = false;
-  // The factor belongs to the matrix it was built from: the LP held scaled when it was held unscaled
-  // then, or with other scale factors, needs a new one. Held as before (a re-solve after new bounds
-  // or costs), the matrix is the same and it stays. The edge weights stay in any case, as estimates.
-  const bool same_matrix =
-      factor_lp_scaled_ == lp_.is_scaled_ &&
-      (!lp_.is_scaled_ || (factor_col_scale_ == lp_.scale_.col && factor_row_scale_ == lp_.scale_.row));
-  if (!same_matrix) clearNlaInvertStatus();
 }
 
 HgStatus SimplexDataK::setBasis(const HgBasis& basis) {

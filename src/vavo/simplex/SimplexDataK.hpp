@@ -632,10 +632,6 @@ class SimplexDataK {
   }
   bool debug_iteration_report_ = false;
   bool debug_dual_feasible_ = false;
-  // The factor was built on the LP held scaled or not, with these scale factors; a solve of the
-  // LP held the other way, or scaled anew, must refactorize.
-  bool factor_lp_scaled_ = false;
-  std::vector<double> factor_col_scale_, factor_row_scale_;
   double cost_scale_ = 1;     // the costs in the engine are the LP's divided by it
   double edge_weight_error_ = 0;
   int dual_simplex_cleanup_level_ = 0;

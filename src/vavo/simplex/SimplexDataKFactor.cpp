@@ -12,13 +12,9 @@ namespace vavo {
 // ----------------------------------------------------------------------------------------------
 // Linear algebra layer
 
-// The factor holds the basis of the LP as the engine held it at the build: of the scaled LP, whose
-// solves for an LP held unscaled go through the scale factors, or of the unscaled LP of a clean-up
-// solve, whose solves need none.
-void SimplexDataK::setNlaPointersForLpAndScale(const HgLp& lp) {
-  simplex_nla_.setLpAndScalePointers(&lp);
-  if (!factor_lp_scaled_) simplex_nla_.scale_ = nullptr;
-}
+// The factor holds the basis of the scaled LP: the solves for an LP held unscaled go through its
+// scale factors.
+void SimplexDataK::setNlaPointersForLpAndScale(const HgLp& lp) { simplex_nla_.setLpAndScalePointers(&lp); }
 
 void SimplexDataK::setNlaPointersForTrans(const HgLp& lp) {
   setNlaPointersForLpAndScale(lp);
@@ -36,7 +32,7 @@ void SimplexDataK::setNlaRefactorInfo() {
 }
 
 const HgSparseMatrix* SimplexDataK::getScaledAMatrixPointer() {
-  // The factor works on lp_'s own matrix; an unscaled LP with scaling gets a scaled copy.
+  // An LP held unscaled that has scale factors is factored through a scaled copy of its matrix.
   if (lp_.scale_.has_scaling && !lp_.is_scaled_) {
     scaled_a_matrix_ = lp_.a_matrix_;
     scaled_a_matrix_.applyScale(lp_.scale_);
@@ -57,14 +53,6 @@ int SimplexDataK::computeFactor() {
   factor_record_.nonbasicMove = basis_.nonbasicMove_;
   factor_record_.valid = true;
   if (analysis_.analyse_factor_data) analysis_.updateInvertFormData(simplex_nla_.factor_);
-  factor_lp_scaled_ = lp_.is_scaled_;
-  if (lp_.is_scaled_) {
-    factor_col_scale_ = lp_.scale_.col;
-    factor_row_scale_ = lp_.scale_.row;
-  } else {
-    factor_col_scale_.clear();
-    factor_row_scale_.clear();
-  }
   pivots_at_build_ = basis_.debug_update_count;
   debug_invert_error_ = false;
   // Held before the check below, which looks only at a factor that is held; a rank-deficient build
@@ -81,20 +69,18 @@ int SimplexDataK::computeFactor() {
 HgStatus SimplexDataK::initialiseSimplexLpBasisAndFactor(bool only_from_known_basis) {
   if (!status_.has_basis) setBasis();
   lp_.a_matrix_.ensureColwise();
-  // The factor is built from lp_'s own matrix, scaled or not, as the engine holds the LP: its solves
-  // are in the space of the work data.
+  const HgSparseMatrix* factor_a_matrix = getScaledAMatrixPointer();
   if (status_.has_nla) {
-    simplex_nla_.setPointers(&lp_, &lp_.a_matrix_, nullptr, options_, timer_, &analysis_);
+    simplex_nla_.setPointers(&lp_, factor_a_matrix, nullptr, options_, timer_, &analysis_);
     // The basis storage may have moved since the factor was set up.
     simplex_nla_.setBasicIndexPointers(basis_.basicIndex_.data());
     simplex_nla_.factor_.update_method = info_.update_method;
   } else {
-    simplex_nla_.setup(&lp_, basis_.basicIndex_.data(), options_, timer_, &analysis_, &lp_.a_matrix_,
+    simplex_nla_.setup(&lp_, basis_.basicIndex_.data(), options_, timer_, &analysis_, factor_a_matrix,
                        info_.factor_pivot_threshold, info_.update_method);
     status_.has_nla = true;
     clearNlaInvertStatus();
   }
-  simplex_nla_.scale_ = nullptr;
   if (status_.has_invert) return HgStatus::Ok;
   const int deficiency = computeFactor();
   if (deficiency) {

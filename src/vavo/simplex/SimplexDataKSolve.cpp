@@ -203,10 +203,6 @@ HgStatus SimplexDataK::solve(bool force_phase2) {
   info_.primal_simplex_bound_perturbation_multiplier = options_->primal_simplex_bound_perturbation_multiplier;
   info_.store_squared_primal_infeasibility = true;
   initialiseForSolve();
-  // The factor is built from lp_'s own matrix, scaled or not: the solves need no scale factors.
-  simplex_nla_.lp_ = &lp_;
-  simplex_nla_.scale_ = nullptr;
-  simplex_in_scaled_space_ = true;
   if (debug_basis_report_) debugReportInitialBasis();
   if (simplex_nla_.debugCheckData("Before SimplexDataK::solve()") != HgDebugStatus::kOk) {
     hgLogUser(options_->log_options, HgLogType::kError, "Error in simplex NLA data\n");

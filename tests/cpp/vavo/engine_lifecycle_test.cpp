@@ -223,6 +223,67 @@ TEST(VavoEngineLifecycle, BacktrackingFactorizesTheRestoredBasis) {
   lp.moveBackLpAndUnapplyScaling(ekk.lp_);
 }
 
+// The factor is of the scaled basis R B S: built while the LP is held scaled, it survives the LP
+// moving back unscaled and in again, and then serves the unscaled LP through the scale factors
+// (B x = a_j and y^T B = e_r, checked against the unscaled matrix itself).
+TEST(VavoEngineLifecycle, TheScaledFactorServesTheLpMovedInUnscaled) {
+  vavo_test::DenseLp d;
+  d.a = {{2, 1, 0}, {1, 3, 1}};
+  d.rowLower = {0, 0};
+  d.rowUpper = {10, 10};
+  d.colLower = {0, 0, 0};
+  d.colUpper = {5, 5, 5};
+  d.cost = {1, 1, 1};
+  vavo::HgLp lp = d.toLp();
+  lp.scale_.has_scaling = true;
+  lp.scale_.num_col = 3;
+  lp.scale_.num_row = 2;
+  lp.scale_.col = {2, 0.5, 4};
+  lp.scale_.row = {0.25, 8};
+  lp.applyScale();
+  vavo_test::lp_run run;
+  run.basis.valid = true;
+  run.basis.col_status = {vavo::HgBasisStatus::kBasic, vavo::HgBasisStatus::kBasic, vavo::HgBasisStatus::kLower};
+  run.basis.row_status = {vavo::HgBasisStatus::kLower, vavo::HgBasisStatus::kLower};
+  vavo::HgLpSolverObject so(lp, run.basis, run.solution, run.info, run.ekk, run.callback, run.options, run.timer,
+                            run.call_time);
+  SimplexDataK& ekk = run.ekk;
+  ekk.moveLp(so);
+  ASSERT_EQ(ekk.setBasis(run.basis), HgStatus::Ok);
+  ASSERT_EQ(ekk.initialiseSimplexLpBasisAndFactor(), HgStatus::Ok);
+  const int builds = ekk.simplex_stats_.num_invert;
+  lp.moveBackLpAndUnapplyScaling(ekk.lp_);
+  ASSERT_FALSE(lp.is_scaled_);
+  ekk.moveLp(so);
+  EXPECT_TRUE(ekk.status_.has_invert);
+  ASSERT_EQ(ekk.initialiseSimplexLpBasisAndFactor(), HgStatus::Ok);
+  EXPECT_EQ(ekk.simplex_stats_.num_invert, builds);
+  EXPECT_EQ(ekk.simplex_nla_.debugCheckData("unscaled"), vavo::HgDebugStatus::kOk);
+  const std::vector<int> basic = ekk.basis_.basicIndex_;
+  auto entry = [&](int row, int var) { return var < 3 ? d.a[row][var] : (var - 3 == row ? 1.0 : 0.0); };
+  for (int j = 0; j < 3; j++) {
+    vavo::HVector col;
+    col.setup(2);
+    ekk.pivotColumnFtran(j, col);
+    for (int i = 0; i < 2; i++) {
+      double bx = 0;
+      for (int k = 0; k < 2; k++) bx += entry(i, basic[k]) * col.array[k];
+      EXPECT_NEAR(bx, d.a[i][j], 1e-12) << "column " << j << " row " << i;
+    }
+  }
+  for (int r = 0; r < 2; r++) {
+    vavo::HVector row_ep;
+    row_ep.setup(2);
+    ekk.unitBtran(r, row_ep);
+    for (int k = 0; k < 2; k++) {
+      double yb = 0;
+      for (int i = 0; i < 2; i++) yb += row_ep.array[i] * entry(i, basic[k]);
+      EXPECT_NEAR(yb, k == r ? 1.0 : 0.0, 1e-12) << "row " << r << " position " << k;
+    }
+  }
+  lp.moveBackLpAndUnapplyScaling(ekk.lp_);
+}
+
 // A dual basis in which a boxed variable's dual logical and its extra dual column are both basic
 // maps to one primal basic variable too many; the primal solve must still end at the optimum.
 TEST(VavoEngineLifecycle, UndualizeWithTooManyBasicVariablesSolvesThePrimal) {
