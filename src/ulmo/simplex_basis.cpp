@@ -82,9 +82,6 @@ bool simplex_engine::refactor(bool* repaired, bool repair) {
       lu.clear();
       return false;
     }
-    // Each repair makes the factorization choose steadier pivots (less growth, so fewer
-    // pivots mistaken for zero), up to 0.9 of the column's largest entry.
-    lu.relative_threshold = std::min(0.9, std::max(0.1, 3.0 * lu.relative_threshold));
     if (repaired != nullptr) *repaired = true;
     for (size_t t = 0; t < cnt; ++t) {
       const int32_t r = sp[t];

@@ -1,6 +1,7 @@
 // The primal simplex: one phase per call, its phase-one costs, and its weight and basis updates.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "core/log.hpp"
@@ -135,7 +136,7 @@ bool simplex_engine::primal_weights_ready(primal_state& st) {
 // devex or steepest-edge weights (gamma_j = 1 + |B^-1 a_j|^2, with tau = B^-T B^-1 a_q for
 // the cross term). Devex: s = max(1, |alpha| / |alpha_r|), w_j = max(w_j, (alpha_rj s)^2) and
 // the leaving column gets s; after devex_reset_period updates the weights start again.
-// Returns the row's entry of q (0 when no row was computed).
+// Returns the row's entry of q (NaN when the row vector is unusable: the caller refactorizes).
 double simplex_engine::primal_update_weights(primal_state& st, int32_t q, int32_t leave,
                                              const std::vector<double>& alpha) {
   const int32_t out_col = head[leave];
@@ -148,11 +149,14 @@ double simplex_engine::primal_update_weights(primal_state& st, int32_t q, int32_
   bool steepest = steepest_fresh;
   bool devex = devex_fresh;
   if ((devex || steepest) && !edge_norm_pivot_ok(q, out_col, leave, steepest ? ar : 1.0)) devex = steepest = false;
-  if (!devex && !steepest && !update_d) return 0.0;
   std::fill(rho.begin(), rho.end(), 0.0);
   rho[leave] = 1.0;
   lu.btran(rho);
-  if (!pivot_row_input_ok(rho)) return 0.0;
+  // The row's entry of q is always compared with the column's (update_basis): a disagreement
+  // means the factors have drifted, whatever the weights need. Without weights or kept reduced
+  // costs that one entry is all the row is for.
+  if (!pivot_row_input_ok(rho)) return std::numeric_limits<double>::quiet_NaN();
+  if (!devex && !steepest && !update_d) return q < n ? column_dot(q, rho) : rho[q - n];
   compute_pivot_row(rho);
   const double row_pivot = row_val[q];
   std::vector<double>& se = primal_weights_of(pricing_rule::steepest_edge);
@@ -230,7 +234,7 @@ bool simplex_engine::update_basis(int32_t r, int32_t q, const std::vector<double
   pos[p] = -1;
   head[r] = q;
   pos[q] = r;
-  const bool agree = row_pivot == 0.0 || std::fabs(row_pivot - col_pivot) <=
+  const bool agree = std::fabs(row_pivot - col_pivot) <=
                                              (1.0 + std::min(std::fabs(col_pivot), std::fabs(row_pivot))) *
                                                  opt.refactor_threshold;
   if (!agree) lu.clear();
