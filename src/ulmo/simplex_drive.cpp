@@ -343,12 +343,16 @@ simplex_outcome simplex_engine::drive() {
   }
 }
 
-// Each non-basic value from its bounds: at the bound it sits on, else (a column left between
-// its bounds by a repair) at its finite lower bound, its finite upper bound, or 0 when free.
+// Each non-basic value from its bounds: at the bound it sits on or went past (a leaving value a
+// step left 1e-10 above its upper bound belongs there; put at its lower bound, it moved a basic
+// value of an unbounded answer's point 9 outside its box), else (a column left between its
+// bounds by a repair) at its finite lower bound, its finite upper bound, or 0 when free.
 void simplex_engine::reset_nonbasic_values() {
   for (int32_t j = 0; j < nt; ++j) {
     if (pos[j] >= 0 || x[j] == lo[j] || x[j] == up[j]) continue;
-    x[j] = std::isfinite(lo[j]) ? lo[j] : std::isfinite(up[j]) ? up[j] : 0.0;
+    if (x[j] > up[j]) x[j] = up[j];
+    else if (x[j] < lo[j]) x[j] = lo[j];
+    else x[j] = std::isfinite(lo[j]) ? lo[j] : std::isfinite(up[j]) ? up[j] : 0.0;
   }
 }
 

@@ -148,6 +148,17 @@ CASES += [("scaled-twin-rows-unbounded-lp.mps", ULMO, s, 22, (TWIN_POINT, TWIN_R
           for s in ({}, {"ulmo.use_dual_simplex": "false"}, {"ulmo.use_scaling": "true"},
                     {"ulmo.use_dual_simplex": "false", "ulmo.use_scaling": "true"})]
 
+# Beside two rows of 4e9 terms, r3 (-4 x8 + 3 x9 = 20) and r1 (x8 >= -1) ask 3 x9 >= 16 of x9 <= 4: 4 r1 + r3.
+BESIDE_1E9_FARKAS = [0, 4, 0, 1, 0, 0, 0]
+# Beside 1e9 x8 + 2e9 x9 <= 4.5e9, x3 <= -1 falls without end in min x3 + x10 and r0 only gains from it; the
+# columns in file order x1, x3, x4, x5, x6, x7, x8, x9, x10 (r2 holds x5 = 2.5 and x10 = 1 together).
+BESIDE_1E9_POINT = [Fraction(-7, 12), -1, 6, Fraction(5, 2), 1, Fraction(-7, 4), 0, 2, 1]
+BESIDE_1E9_RAY = [0, -1, 0, 0, 0, 0, 0, 0, 0]
+ROADS = ({}, {"ulmo.use_dual_simplex": "false"}, {"ulmo.use_scaling": "true"},
+         {"ulmo.use_dual_simplex": "false", "ulmo.use_scaling": "true"})
+CASES += [("infeasible-lp-beside-two-1e9-rows.mps", ULMO, s, 20, BESIDE_1E9_FARKAS) for s in ROADS]
+CASES += [("unbounded-lp-beside-one-1e9-row.mps", ULMO, s, 22, (BESIDE_1E9_POINT, BESIDE_1E9_RAY)) for s in ROADS]
+
 
 @pytest.mark.parametrize("name, family, settings, status, oracle", CASES,
                          ids=lambda v: v if isinstance(v, str) else None)

@@ -65,13 +65,13 @@ def test_a_time_limit_of_0_is_no_limit_and_a_positive_one_stops(limit, status, t
 
 
 def test_a_primal_check_that_comes_back_to_its_basis_ends_at_the_optimum(tmp_path):
-    # pilot with the primal, unscaled: the polish of its first optimum prices at round-off tolerances, and
-    # reduced costs of 1e-15 on fresh factors sent its primal through four bases, one pivot and one
-    # refactorization each, until the time limit. Oracle: the known optimum of the netlib model.
+    # pilot with the primal, unscaled (devex pricing): the polish of its first optimum prices at round-off
+    # tolerances, and reduced costs of 1e-15 on fresh factors sent its primal through four bases, one pivot
+    # and one refactorization each, until the time limit. Oracle: the known optimum of the netlib model.
     rel = "lp/pilot.mps.gz"
     logs = tmp_path / "logs"
     m = manager(logs, lp=local_copy(rel, tmp_path), **{"ulmo.use_dual_simplex": "false", "ulmo.use_scaling": "false",
-                                                        "ulmo.time_limit": "60"})
+                                                        "ulmo.optimization_rule": "devex", "ulmo.time_limit": "60"})
     assert m.run() == 30
     sol = m.get_lp_solution(kve.algorithm_type.ulmo)
     assert math.isclose(sol.get_objective_value(), answers()[rel], rel_tol=1e-6)
