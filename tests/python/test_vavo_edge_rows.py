@@ -182,6 +182,10 @@ EXACT = [
     ("infeasible-rows-beside-one-ulp-1e9-row-and-free-column-b.mps", [], "0 without presolve: r0 and r3 miss by "
      "5/3 beside x9, free in no row, the certificate through -1e9 x6 >= -1e9 and -1e9 x6 <= -1000000001 refused "
      "the same way"),
+    ("semi-column-above-1e5-only-point-called-infeasible.mps", [], "20 on every road: y >= 200000 with y "
+     "semi-continuous in [1, 1e9], its bound tightened to 1e5 before the solve"),
+    ("semi-column-above-1e5-optimum-cut-off.mps", [], "-0.9 where -200000.9 is optimal on every road: "
+     "y - 200000 z = 0.9 with y semi-continuous in [0.5, 1e9], its bound tightened to 1e5 cut off z = 1"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict-solved-again-parallel-mip.mps",

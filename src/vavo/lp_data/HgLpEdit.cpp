@@ -247,6 +247,55 @@ void getSubVectorsTranspose(const HgIndexCollection& collection, int data_dim, c
 
 namespace {
 bool isSemi(HgVarType type) { return type == HgVarType::kSemiContinuous || type == HgVarType::kSemiInteger; }
+
+// The columns among cols whose rows prove them at most kMaxSemiVariableUpper, with the tolerance and the
+// rounding of the other columns' activity, from every column's bounds (a semi column's off value 0
+// included). Only those keep every point of the model under the tightened bound: min y with y >= 200000
+// and y's bound 1e9 was called infeasible at 1e5, and y - 200000 z = 0.9 left -0.9 for -200000.9.
+std::vector<int> semiUppersProvenByRows(const HgLp& lp, const std::vector<int>& cols, double tol) {
+  std::vector<int> proven;
+  if (cols.empty()) return proven;
+  const HgSparseMatrix& a = lp.a_matrix_;
+  const bool colwise = a.isColwise();
+  const int num_vec = colwise ? lp.num_col_ : lp.num_row_;
+  auto colLower = [&](int j) { return isSemi(lp.integrality_[j]) ? std::min(0.0, lp.col_lower_[j]) : lp.col_lower_[j]; };
+  auto colUpper = [&](int j) { return isSemi(lp.integrality_[j]) ? std::max(0.0, lp.col_upper_[j]) : lp.col_upper_[j]; };
+  // Finite parts of each row's least and largest activity, the count of infinite terms, and the largest
+  // term's size for the rounding allowance.
+  std::vector<double> min_act(lp.num_row_, 0), max_act(lp.num_row_, 0), big(lp.num_row_, 0);
+  std::vector<int> min_inf(lp.num_row_, 0), max_inf(lp.num_row_, 0);
+  auto term = [&](int i, int j, double v, double sign) {
+    const double lo = v > 0 ? colLower(j) : colUpper(j), up = v > 0 ? colUpper(j) : colLower(j);
+    if (std::isinf(lo)) min_inf[i] += static_cast<int>(sign); else min_act[i] += sign * v * lo;
+    if (std::isinf(up)) max_inf[i] += static_cast<int>(sign); else max_act[i] += sign * v * up;
+    if (sign > 0) big[i] = std::max({big[i], std::fabs(v * lo) < kHgInf ? std::fabs(v * lo) : 0.0,
+                                     std::fabs(v * up) < kHgInf ? std::fabs(v * up) : 0.0});
+  };
+  for (int k = 0; k < num_vec; k++)
+    for (int e = a.start_[k]; e < a.start_[k + 1]; e++)
+      term(colwise ? a.index_[e] : k, colwise ? k : a.index_[e], a.value_[e], 1.0);
+  for (int j : cols) {
+    double implied = kHgInf;
+    for (int k = colwise ? j : 0; k < (colwise ? j + 1 : num_vec); k++)
+      for (int e = a.start_[k]; e < a.start_[k + 1]; e++) {
+        const int i = colwise ? a.index_[e] : k, c = colwise ? k : a.index_[e];
+        const double v = a.value_[e];
+        if (c != j || v == 0) continue;
+        // The activity of the row's other columns, without j's own term.
+        term(i, j, v, -1.0);
+        const double slack = tol + 1e-12 * big[i];
+        double bound = kHgInf;
+        if (v > 0 && lp.row_upper_[i] < kHgInf && min_inf[i] == 0)
+          bound = (lp.row_upper_[i] - min_act[i] + slack) / v;
+        else if (v < 0 && lp.row_lower_[i] > -kHgInf && max_inf[i] == 0)
+          bound = (lp.row_lower_[i] - max_act[i] - slack) / v;
+        term(i, j, v, 1.0);
+        implied = std::min(implied, bound);
+      }
+    if (implied <= kMaxSemiVariableUpper) proven.push_back(j);
+  }
+  return proven;
+}
 }  // namespace
 
 HgStatus assessSemiVariables(HgLp& lp, const HgOptions& options, bool& made_semi_variable_mods) {
@@ -301,6 +350,7 @@ HgStatus assessSemiVariables(HgLp& lp, const HgOptions& options, bool& made_semi
     hgLogUser(lo, HgLogType::kWarning, "No semi-integer/integer variables in model with non-empty integrality\n");
     warned = true;
   }
+  tighten = semiUppersProvenByRows(lp, tighten, options.primal_feasibility_tolerance);
   if (!tighten.empty()) {
     hgLogUser(lo, HgLogType::kWarning,
               "%d semi-continuous/integer variable(s) have upper bounds exceeding %g that can be tightened to %g > "

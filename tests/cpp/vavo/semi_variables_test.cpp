@@ -45,6 +45,7 @@ TEST(VavoSemiVariables, AssessmentRepairsOrRefusesAndIsUndone) {
     bool mods;
     double lower_after, upper_after;
     HgVarType type_after;
+    bool rows_open = false;  // no row bounds column 1 from above
   };
   const Case cases[] = {
       {"zero lower bound: plain continuous", HgVarType::kSemiContinuous, 0, 5, HgStatus::Warning, true, 0, 5,
@@ -55,6 +56,9 @@ TEST(VavoSemiVariables, AssessmentRepairsOrRefusesAndIsUndone) {
        HgVarType::kContinuous},
       {"huge upper bound tightened", HgVarType::kSemiContinuous, 2, 1e7, HgStatus::Warning, true, 2, 1e5,
        HgVarType::kSemiContinuous},
+      // Every point may need the column past 1e5: y >= 2e5 with y's bound 1e9 was called infeasible at 1e5.
+      {"huge upper bound that no row bounds kept", HgVarType::kSemiContinuous, 2, 1e7, HgStatus::Ok, false, 2, 1e7,
+       HgVarType::kSemiContinuous, true},
       {"negative lower bound refused", HgVarType::kSemiContinuous, -1, 5, HgStatus::Error, false, -1, 5,
        HgVarType::kSemiContinuous},
       {"huge upper bound with a large lower bound refused", HgVarType::kSemiInteger, 2e4, 1e7, HgStatus::Error, false,
@@ -70,6 +74,10 @@ TEST(VavoSemiVariables, AssessmentRepairsOrRefusesAndIsUndone) {
     lp.integrality_[1] = c.type;
     lp.col_lower_[1] = c.lower;
     lp.col_upper_[1] = c.upper;
+    if (c.rows_open) {
+      lp.row_upper_[0] = kHgInf;
+      lp.row_lower_[2] = -kHgInf;
+    }
     const vavo::HgLp original = lp;
     bool mods = false;
     EXPECT_EQ(vavo::assessSemiVariables(lp, options, mods), c.status);
