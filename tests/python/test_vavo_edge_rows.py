@@ -34,6 +34,7 @@ ROADS = {
 FJ_OFF = {"vavo.mip_heuristic_run_feasibility_jump": "false"}
 PRIMAL = {"vavo.solver": "simplex", "vavo.simplex_strategy": "4"}
 IPM_ALONE = {"vavo.solver": "ipm", "vavo.run_crossover": "false"}
+LIMIT = {"vavo.time_limit": "0.001"}
 DIZO_PMIP = {**ROADS["dizo"], **ROADS["pmip"]}
 DIZO_ONE_CYCLE = {"dizo.time_limit": "0", "dizo.presolve_cycles": "1", "dizo.lp_abort_factor_fast": "0",
                   "dizo.max_shift_per_row": "0", "dizo.detect_lin_depend": "2", "dizo.clique_merging_enabled": "false",
@@ -182,6 +183,10 @@ EXACT = [
     ("infeasible-rows-beside-one-ulp-1e9-row-and-free-column-b.mps", [], "0 without presolve: r0 and r3 miss by "
      "5/3 beside x9, free in no row, the certificate through -1e9 x6 >= -1e9 and -1e9 x6 <= -1000000001 refused "
      "the same way"),
+    ("time-limited-check-of-presolved-optimum.mps",
+     [LIMIT, {**LIMIT, **ROADS["pmip"]}, {**LIMIT, **ROADS["dizo"]}],
+     "30 at -26.25 where -29.75 is optimal: the solve without presolve that checks a presolved optimum stopped at "
+     "the time limit and the unproven optimum stood"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict-solved-again-parallel-mip.mps",
@@ -228,7 +233,13 @@ def wrong_roads(tmp_path, name, road_list):
             if status != 20:
                 wrong[road] = f"{status} where no point meets the rows exactly"
             continue
-        verdict = judge(model, (exact, relaxed), status, obj, point)
+        if status == 102 and "vavo.time_limit" in settings:
+            # stopped at its limit: any point it hands back meets the model and beats no relaxed optimum
+            if point is None:
+                continue
+            verdict = judge(model, (None, relaxed), 30, obj, point)
+        else:
+            verdict = judge(model, (exact, relaxed), status, obj, point)
         if verdict is None:
             lp_check.check_point(storage, point, obj)
             # the run's own verification of the point agrees: a semi-continuous column at 0 is off
