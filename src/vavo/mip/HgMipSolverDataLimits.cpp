@@ -104,9 +104,9 @@ double HgMipSolverData::computeNewUpperLimit(double ub, double absGap, double re
     }
     // A margin below half an ulp of the limit is lost to rounding, and a node whose bound is the next
     // better value, an ulp above by round-off, was pruned (1e-9 beside -1e9: -2000000003.998 kept where
-    // -2000000003.999 is optimal). The margin stays below half a step of the objective.
+    // -2000000003.999 is optimal). Raised past the tolerance, it stays below half a step of the objective.
     const double ulp = std::fabs(std::nextafter(limit, kHgInf) - limit);
-    return limit + std::min(std::max(feasibilityTolerance, 4 * ulp), 0.5 / s);
+    return limit + std::max(feasibilityTolerance, std::min(4 * ulp, 0.5 / s));
   }
   double limit = std::min(std::nextafter(ub, -kHgInf), ub - feasibilityTolerance);
   if (relGap != 0) limit = std::min(limit, ub - relGap * std::fabs(o + ub));
