@@ -34,6 +34,8 @@ ROADS = {
 FJ_OFF = {"vavo.mip_heuristic_run_feasibility_jump": "false"}
 PRIMAL = {"vavo.solver": "simplex", "vavo.simplex_strategy": "4"}
 IPM_ALONE = {"vavo.solver": "ipm", "vavo.run_crossover": "false"}
+LIMIT = {"vavo.time_limit": "0.001"}
+TIGHT = {"vavo.mip_feasibility_tolerance": "1e-9", "vavo.mip_rel_gap": "0"}
 DIZO_PMIP = {**ROADS["dizo"], **ROADS["pmip"]}
 DIZO_ONE_CYCLE = {"dizo.time_limit": "0", "dizo.presolve_cycles": "1", "dizo.lp_abort_factor_fast": "0",
                   "dizo.max_shift_per_row": "0", "dizo.detect_lin_depend": "2", "dizo.clique_merging_enabled": "false",
@@ -186,6 +188,13 @@ EXACT = [
      "semi-continuous in [1, 1e9], its bound tightened to 1e5 before the solve"),
     ("semi-column-above-1e5-optimum-cut-off.mps", [], "-0.9 where -200000.9 is optimal on every road: "
      "y - 200000 z = 0.9 with y semi-continuous in [0.5, 1e9], its bound tightened to 1e5 cut off z = 1"),
+    ("time-limited-check-of-presolved-optimum.mps",
+     [LIMIT, {**LIMIT, **ROADS["pmip"]}, {**LIMIT, **ROADS["dizo"]}],
+     "30 at -26.25 where -29.75 is optimal: the solve without presolve that checks a presolved optimum stopped at "
+     "the time limit and the unproven optimum stood"),
+    ("integral-objective-step-beside-1e9-costs.mps", [TIGHT, {**TIGHT, **ROADS["pmip"]}, {**TIGHT, **ROADS["dizo"]}],
+     "-2000000003.998 where -2000000003.999 is optimal: a cutoff of 1e-9 above the next step of the objective "
+     "was lost to rounding beside -1e9, and the node of that step was pruned"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict-solved-again-parallel-mip.mps",
@@ -232,7 +241,18 @@ def wrong_roads(tmp_path, name, road_list):
             if status != 20:
                 wrong[road] = f"{status} where no point meets the rows exactly"
             continue
-        verdict = judge(model, (exact, relaxed), status, obj, point)
+        if status == 102 and "vavo.time_limit" in settings:
+            # stopped at its limit: any point it hands back meets the model and beats no relaxed optimum
+            if point is None:
+                continue
+            verdict = judge(model, (None, relaxed), 30, obj, point)
+        else:
+            verdict = judge(model, (exact, relaxed), status, obj, point)
+            if verdict is None and status == 30 and settings.get("vavo.mip_rel_gap") == "0" and exact is not None:
+                # no relative gap asked: the optimum is the exact one within the absolute gap of 1e-6
+                sign = -1 if model.maximise else 1
+                if sign * (F(obj) - exact) > F(1, 10**6) + abs(exact) * F(1, 2**52):
+                    verdict = f"objective {obj} beyond the exact {exact} by more than the absolute gap"
         if verdict is None:
             lp_check.check_point(storage, point, obj)
             # the run's own verification of the point agrees: a semi-continuous column at 0 is off

@@ -647,9 +647,13 @@ bool vavo_algorithm_impl::check_answer_point() {
     if (lp_model->is_solution_valid() && verdict().ok) return true;
     ZR_LOG(warning, vavo, "The solve without presolve gives no other answer (status %d): the answer %d stands.",
            static_cast<int>(status), claimed);
+    // Stopped at a limit, the solve again leaves an optimum unproven: the point stands at that limit.
+    const bool limit = status == zr::result_status::timeout || status == zr::result_status::abort;
+    const zr::result_status ended = status;
     lp_model->set_solution(first, false);
     lp_model->set_solution_info(first_info);
-    status = first_status;
+    status = limit && first_status == zr::result_status::optimum ? ended : first_status;
+    lp_model->solution_info().result_status = status;
     return true;
   }
   // Solves the model again without presolve and keeps the better point that meets the model (ties
@@ -660,14 +664,20 @@ bool vavo_algorithm_impl::check_answer_point() {
     const double first_objective = lp_model->calc_objective_value(first);
     solve_again_strictly(mip, false);
     const double sense = lp_model->get_maximization() ? -1.0 : 1.0;
-    if (status == zr::result_status::optimum && lp_model->is_solution_valid() && verdict().ok) {
+    // The solve again was asked because the optimum is doubtful: stopped at a limit, it proves
+    // nothing, and the better point is handed back at that limit (30 at -26.25 where -29.75 is
+    // optimal, the solve without presolve stopped at a time limit of 0.001).
+    const bool limit = status == zr::result_status::timeout || status == zr::result_status::abort;
+    const zr::result_status ended = status;
+    if ((status == zr::result_status::optimum || limit) && lp_model->is_solution_valid() && verdict().ok) {
       const double now = sense * lp_model->calc_objective_value(lp_model->get_solution()), before = sense * first_objective;
       if (strictly ? now < before : now <= before) return true;
     }
     ZR_LOG(notice, vavo, none_better, static_cast<int>(status));
     lp_model->set_solution(first, false);
     lp_model->set_solution_info(first_info);
-    status = zr::result_status::optimum;
+    status = limit ? ended : zr::result_status::optimum;
+    lp_model->solution_info().result_status = status;
     return true;
   };
   if (check.ok && status == zr::result_status::optimum && reduced_road && rounding_decides_rows(*lp_model, tolerance, mip)) {

@@ -102,7 +102,11 @@ double HgMipSolverData::computeNewUpperLimit(double ub, double absGap, double re
       const double k = std::ceil(absGap * s - smallValueTolerance);
       limit = std::min(limit, ub - k / s);
     }
-    return limit + feasibilityTolerance;
+    // A margin below half an ulp of the limit is lost to rounding, and a node whose bound is the next
+    // better value, an ulp above by round-off, was pruned (1e-9 beside -1e9: -2000000003.998 kept where
+    // -2000000003.999 is optimal). Raised past the tolerance, it stays below half a step of the objective.
+    const double ulp = std::fabs(std::nextafter(limit, kHgInf) - limit);
+    return limit + std::max(feasibilityTolerance, std::min(4 * ulp, 0.5 / s));
   }
   double limit = std::min(std::nextafter(ub, -kHgInf), ub - feasibilityTolerance);
   if (relGap != 0) limit = std::min(limit, ub - relGap * std::fabs(o + ub));

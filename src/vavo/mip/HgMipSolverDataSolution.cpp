@@ -144,9 +144,7 @@ bool HgMipSolverData::addIncumbent(const std::vector<double>& sol, double solobj
   if (!mipSolver.submip && upperBound != oldUpperBound)
     updatePrimalDualIntegral(lowerBound, lowerBound, oldUpperBound, upperBound);
   incumbent = sol;
-  const double s = objectiveFunction.objectiveScale;
-  const double c = s != 0.0 ? std::floor(s * t - 0.5) / s + feasibilityTolerance
-                            : std::min(std::nextafter(t, -kHgInf), t - feasibilityTolerance);
+  const double c = computeNewUpperLimit(t, 0.0, 0.0);
   if (!isUserSolution && !mipSolver.submip) saveReportMipSolution(c);
   if (c >= upperLimit) return true;
   ++improvingSolutionCount;
