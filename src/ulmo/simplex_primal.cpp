@@ -220,7 +220,7 @@ bool simplex_engine::edge_norm_pivot_ok(int32_t q, int32_t p, int32_t r, double 
   return true;
 }
 
-// Basis change at position r; a row pivot (0: none computed) that disagrees with the column
+// Basis change at position r; a row pivot that disagrees with the column
 // pivot makes the next pass refactorize instead of updating the factors.
 bool simplex_engine::update_basis(int32_t r, int32_t q, const std::vector<double>& alpha, double row_pivot) {
   const int32_t p = head[r];
