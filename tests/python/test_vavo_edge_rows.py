@@ -182,6 +182,8 @@ EXACT = [
     ("infeasible-rows-beside-one-ulp-1e9-row-and-free-column-b.mps", [], "0 without presolve: r0 and r3 miss by "
      "5/3 beside x9, free in no row, the certificate through -1e9 x6 >= -1e9 and -1e9 x6 <= -1000000001 refused "
      "the same way"),
+    ("binary-substitution-side-met-by-tolerance.mps", [], "20 with presolve where 0 is optimal: x5 + x6 <= 0.999999 "
+     "held beside x5 = 1 by the tolerance only, x5 was replaced by 1 - x6 and the row left empty read 1 <= 0.999999"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict-solved-again-parallel-mip.mps",
