@@ -195,6 +195,11 @@ EXACT = [
     ("integral-objective-step-beside-1e9-costs.mps", [TIGHT, {**TIGHT, **ROADS["pmip"]}, {**TIGHT, **ROADS["dizo"]}],
      "-2000000003.998 where -2000000003.999 is optimal: a cutoff of 1e-9 above the next step of the objective "
      "was lost to rounding beside -1e9, and the node of that step was pruned"),
+    ("binary-substitution-side-met-by-tolerance.mps", [], "20 with presolve where 0 is optimal: x5 + x6 <= 0.999999 "
+     "held beside x5 = 1 by the tolerance only, x5 was replaced by 1 - x6 and the row left empty read 1 <= 0.999999"),
+    ("semi-column-below-lower-bound-by-row-tolerance.mps", [], "101 with presolve, 0 on the parallel MIP, where -21 "
+     "is optimal: x6 = 0.999999, in [1, 7.5] when on, met x6 - y >= 0 by the rounding of the tolerance and failed "
+     "x6 >= 1 by 1e-6 and 3e-17"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict-solved-again-parallel-mip.mps",

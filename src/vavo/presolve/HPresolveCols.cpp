@@ -480,11 +480,13 @@ HPresolve::Result HPresolve::substituteByBinaryColumn(HgPostsolveStack& postsolv
     if (z == col || model->integrality_[z] != HgVarType::kInteger || model->col_lower_[z] != 0.0 ||
         model->col_upper_[z] != 1.0)
       continue;
+    // The row must hold exactly beside z's share: col = e - (e - b) z puts the row at that residual for
+    // good, and x5 + x6 <= 0.999999 met by the tolerance only became the empty row 1 <= 0.999999.
     if (!isPlusInf(rowUpper) &&
-        rowActivityBounds.getResidualSumUpperOrig(row, z, slotValue[p]) > rowUpper + primalFeastol)
+        (rowActivityBounds.getResidualSumUpperOrigExact(row, z, slotValue[p]) - rowUpper).value() > 0)
       continue;
     if (!isMinusInf(rowLower) &&
-        rowActivityBounds.getResidualSumLowerOrig(row, z, slotValue[p]) < rowLower - primalFeastol)
+        (rowActivityBounds.getResidualSumLowerOrigExact(row, z, slotValue[p]) - rowLower).value() < 0)
       continue;
     if (d == 1) {
       if (computeImpliedLowerBound(col, z, 1.0, 0) < model->col_upper_[col] - primalFeastol) continue;

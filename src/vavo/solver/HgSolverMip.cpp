@@ -126,6 +126,12 @@ HgStatus vavo_solver::callSolveMip() {
       if (type != HgVarType::kSemiContinuous && type != HgVarType::kSemiInteger) continue;
       double& x = solver.solution[j];
       if (std::fabs(x) > tol && std::fabs(x) <= tol + zr::lp::term_rounding(tol)) x = std::copysign(tol, x);
+      // One that the search took as on, below its lower bound by the tolerance and the rounding of the
+      // bound, moves the last bits up to where the model's check reads the tolerance: x6 = 0.999999 met
+      // x6 - y >= 0 at y = 1 by that rounding and failed x6 >= 1 by 1e-6 and 3e-17 (101 at the optimum).
+      const double lower = incumbent_lp.col_lower_[j];
+      if (std::fabs(x) > tol && lower - x > tol && lower - x <= tol + zr::lp::term_rounding(lower))
+        while (lower - x > tol) x = std::nextafter(x, lower);
     }
     for (HgObjectiveSolution& saved : solver.savedSolutions) saved.col_value.resize(incumbent_lp.num_col_);
   }
