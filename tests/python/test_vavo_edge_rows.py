@@ -182,6 +182,8 @@ EXACT = [
     ("infeasible-rows-beside-one-ulp-1e9-row-and-free-column-b.mps", [], "0 without presolve: r0 and r3 miss by "
      "5/3 beside x9, free in no row, the certificate through -1e9 x6 >= -1e9 and -1e9 x6 <= -1000000001 refused "
      "the same way"),
+    ("steep-row-column-set-within-tolerance.mps", [], "4.24997 where 2.74997 is optimal, with presolve: "
+     "-1e7 x1 + x2 >= 2499999 set x1 = -0.25, 5e-8 from -0.24999995, and x2 fell from -0.5 to -1"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict-solved-again-parallel-mip.mps",
