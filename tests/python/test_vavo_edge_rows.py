@@ -200,6 +200,8 @@ EXACT = [
     ("semi-column-below-lower-bound-by-row-tolerance.mps", [], "101 with presolve, 0 on the parallel MIP, where -21 "
      "is optimal: x6 = 0.999999, in [1, 7.5] when on, met x6 - y >= 0 by the rounding of the tolerance and failed "
      "x6 >= 1 by 1e-6 and 3e-17"),
+    ("steep-row-column-set-within-tolerance.mps", [], "4.24997 where 2.74997 is optimal, with presolve: "
+     "-1e7 x1 + x2 >= 2499999 set x1 = -0.25, 5e-8 from -0.24999995, and x2 fell from -0.5 to -1"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict-solved-again-parallel-mip.mps",

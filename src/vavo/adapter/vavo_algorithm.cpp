@@ -42,11 +42,17 @@ zr::store::i_param_manager* params() {
 // moves that term's column by more than a thousandth of its range, beyond the MIP gap (presolve
 // answered 3e-5 x0 - 1000 x1 + 1e9 x2 in a range of 2 near -1e9 at x0 = 4.5, x1 = 3.5 + 5.5e-11,
 // where x0 = 4.49816, x1 = 3.5 is better by 3e-4). A term within the tolerance decides nothing.
+// So is a row where a move by the tolerance of a column that may move that far, times its
+// coefficient, passes another term across its whole box: the row knows the first column to less than
+// the tolerance, and a reduction that moves it within the tolerance moves the other anywhere (presolve
+// put -1e7 x1 + x2 >= 2499999 at x1 = -0.25 within 5e-8 of x1 = -0.24999995, x2 went from -0.5 to
+// -1 in its box of 4, and 4.24997 came back where 2.74997 is optimal).
 bool rounding_decides_rows(const zr::lp::lp_model& model, double tol, bool mip) {
   const size_t m = model.get_rows(), n = model.get_cols();
   if (m == 0) return false;
   constexpr double kNoBound = 1e20;
   std::vector<double> largest(m, 0.0), smallest(m, std::numeric_limits<double>::infinity()), sides(m, 0.0);
+  std::vector<double> steepest(m, 0.0), narrowest(m, std::numeric_limits<double>::infinity());
   for (size_t i = 0; i < m; ++i)
     for (const double side : {model.get_left_border(i), model.get_right_border(i)})
       if (std::fabs(side) < kNoBound) sides[i] = std::max(sides[i], std::fabs(side));
@@ -56,10 +62,14 @@ bool rounding_decides_rows(const zr::lp::lp_model& model, double tol, bool mip) 
     double reach = 1.0;
     for (const double bound : {model.get_lower_limit(j), model.get_upper_limit(j)})
       if (std::fabs(bound) < kNoBound) reach = std::max(reach, std::fabs(bound));
+    const double lower = model.get_lower_limit(j), upper = model.get_upper_limit(j);
+    const double width = lower > -kNoBound && upper < kNoBound ? upper - lower : std::numeric_limits<double>::infinity();
     for (const auto& cell : matrix.columns[j].cells) {
       if (cell.value == 0.0) continue;
       largest[cell.row] = std::max(largest[cell.row], std::fabs(cell.value) * reach);
       smallest[cell.row] = std::min(smallest[cell.row], std::fabs(cell.value) * reach);
+      if (width > tol) steepest[cell.row] = std::max(steepest[cell.row], std::fabs(cell.value));
+      if (width > 0.0) narrowest[cell.row] = std::min(narrowest[cell.row], std::fabs(cell.value) * width);
     }
   }
   for (size_t i = 0; i < m; ++i) {
@@ -67,6 +77,7 @@ bool rounding_decides_rows(const zr::lp::lp_model& model, double tol, bool mip) 
     if (!(v > 0.0) || !std::isfinite(v)) continue;
     if (4.0 * std::ldexp(1.0, std::ilogb(v) - 52) > tol) return true;
     if (mip && smallest[i] > tol && smallest[i] < 1000.0 * tol && sides[i] > 1e9 * smallest[i]) return true;
+    if (mip && tol * steepest[i] > narrowest[i]) return true;
   }
   return false;
 }
