@@ -253,6 +253,25 @@ int64_t user_and_system_info::now_mks() {
 
 uint64_t user_and_system_info::freq_spin_chain(uint64_t start, uint64_t n) {
   uint64_t v = start;
+#if defined(__x86_64__)
+  // Ten dependent additions per iteration, in a loop aligned to a cache line: where the compiler
+  // placed its own loop across a line boundary, the chain ran at half speed and each sample took
+  // twice its time (a build whose layout moved the loop by 32 bytes spent 160 ms per manager run
+  // where the one before spent 75).
+  if (n != 0) {
+    uint64_t i = n;
+    asm volatile(
+        ".p2align 6\n"
+        "1:\n\t"
+        "addq $1, %0\n\taddq $1, %0\n\taddq $1, %0\n\taddq $1, %0\n\taddq $1, %0\n\t"
+        "addq $1, %0\n\taddq $1, %0\n\taddq $1, %0\n\taddq $1, %0\n\taddq $1, %0\n\t"
+        "decq %1\n\t"
+        "jnz 1b"
+        : "+r"(v), "+r"(i)
+        :
+        : "cc");
+  }
+#else
   for (uint64_t i = 0; i < n; ++i) {
     // Ten dependent additions the compiler may not fold.
     for (int k = 0; k < 10; ++k) {
@@ -260,6 +279,7 @@ uint64_t user_and_system_info::freq_spin_chain(uint64_t start, uint64_t n) {
       asm volatile("" : "+r"(v));
     }
   }
+#endif
   return v;
 }
 
