@@ -174,15 +174,7 @@ bool vavo_algorithm_impl::init_memory() {
     ZR_LOG(error, vavo, "Memory allocation error for <%s>!", "DIZO wrapper");
     return false;
   }
-  try {
-    pm_controller = pmip_maker != nullptr ? pmip_maker() : nullptr;
-  } catch (const std::bad_alloc&) {
-    pm_controller.reset();
-  }
-  if (!pm_controller) {
-    ZR_LOG(error, vavo, "Memory allocation error for <%s>!", "PMIP controller");
-    return false;
-  }
+  if (!make_pm_controller()) return false;
   pmip_run_made = false;
   try {
     lp_model = std::make_shared<zr::lp::lp_model>();
@@ -831,19 +823,9 @@ bool vavo_algorithm_impl::solve() {
     }
     // One controller serves one run: a second solve of this run (the original model after a verdict of
     // the DIZO-reduced one) gets a new one, as the spent one refuses a second optimize.
-    if (pmip_run_made) {
-      std::shared_ptr<pmip_control> fresh;
-      try {
-        fresh = pmip_maker != nullptr ? pmip_maker() : nullptr;
-      } catch (const std::bad_alloc&) {
-        fresh.reset();
-      }
-      if (!fresh) {
-        ZR_LOG(error, vavo, "Memory allocation error for <%s>!", "PMIP controller");
-        status = zr::result_status::error;
-        return false;
-      }
-      pm_controller = std::move(fresh);
+    if (pmip_run_made && !make_pm_controller()) {
+      status = zr::result_status::error;
+      return false;
     }
     pmip_run_made = true;
     // The controller writes the final point and its figures into the model it is given.
@@ -952,6 +934,22 @@ bool vavo_algorithm_impl::save_vavo_statistics() {
 vavo_algorithm::vavo_algorithm() {
   implementation = std::make_shared<vavo_algorithm_impl>();
   if (zr::store::i_param_manager* pm = params()) vavo_param::init_map(*pm);
+}
+
+// A controller from the factory's maker; false (with the log line) when none can be made.
+bool vavo_algorithm_impl::make_pm_controller() {
+  std::shared_ptr<pmip_control> made;
+  try {
+    made = pmip_maker != nullptr ? pmip_maker() : nullptr;
+  } catch (const std::bad_alloc&) {
+    made.reset();
+  }
+  if (!made) {
+    ZR_LOG(error, vavo, "Memory allocation error for <%s>!", "PMIP controller");
+    return false;
+  }
+  pm_controller = std::move(made);
+  return true;
 }
 
 void vavo_algorithm::set_pmip_maker(pmip_control_maker maker) {

@@ -456,16 +456,24 @@ bool vavo_solver::edgeOfMove(const std::vector<int>& basic, int k, int sign, std
   return true;
 }
 
+// The basic variables of the basis the solver holds, when its factor belongs to that basis and the model.
+bool vavo_solver::basicListOfInvert(std::vector<int>& basic) {
+  const HgLp& lp = model_.lp_;
+  const int num_col = lp.num_col_, num_row = lp.num_row_;
+  if (!basis_.valid || !hasInvert() || simplex_engine_.lp_.num_row_ != num_row ||
+      static_cast<int>(basis_.col_status.size()) != num_col || static_cast<int>(basis_.row_status.size()) != num_row)
+    return false;
+  basic.assign(num_row, 0);
+  return getBasicVariablesInterface(basic.data()) == HgStatus::Ok;
+}
+
 // Whether the edge of an open move of a nonbasic column or row is a ray of the model (either way a
 // row's edge runs, as the basis solve leaves its sign).
 bool vavo_solver::openEdgeIsRay(const std::vector<std::pair<int, int>>& open_moves) {
   const HgLp& lp = model_.lp_;
-  const int num_col = lp.num_col_, num_row = lp.num_row_;
-  if (open_moves.empty() || !basis_.valid || !hasInvert() || simplex_engine_.lp_.num_row_ != num_row ||
-      static_cast<int>(basis_.col_status.size()) != num_col || static_cast<int>(basis_.row_status.size()) != num_row)
-    return false;
-  std::vector<int> basic(num_row);
-  if (getBasicVariablesInterface(basic.data()) != HgStatus::Ok) return false;
+  const int num_col = lp.num_col_;
+  std::vector<int> basic;
+  if (open_moves.empty() || !basicListOfInvert(basic)) return false;
   std::vector<double> direction;
   for (const auto& [k, sign] : open_moves) {
     const bool is_col = k < num_col;
@@ -487,11 +495,8 @@ bool vavo_solver::edgesKeepOptimum(const std::vector<std::pair<int, int>>& open_
                                    std::string& failure) {
   const HgLp& lp = model_.lp_;
   const int num_col = lp.num_col_, num_row = lp.num_row_;
-  if (open_moves.empty() || !basis_.valid || !hasInvert() || simplex_engine_.lp_.num_row_ != num_row ||
-      static_cast<int>(basis_.col_status.size()) != num_col || static_cast<int>(basis_.row_status.size()) != num_row)
-    return true;
-  std::vector<int> basic(num_row);
-  if (getBasicVariablesInterface(basic.data()) != HgStatus::Ok) return true;
+  std::vector<int> basic;
+  if (open_moves.empty() || !basicListOfInvert(basic)) return true;
   long double objective = lp.offset_;
   for (int j = 0; j < num_col; j++) objective += static_cast<long double>(lp.col_cost_[j]) * solution_.col_value[j];
   const double allowed = gap_tolerance * std::max(1.0, static_cast<double>(std::fabs(objective)));

@@ -92,6 +92,7 @@ class vavo_solver {
   bool edgesKeepOptimum(const std::vector<std::pair<int, int>>& open_moves, double gap_tolerance, std::string& failure);
   bool edgeOfMove(const std::vector<int>& basic, int k, int sign, std::vector<double>& direction);
   bool openEdgeIsRay(const std::vector<std::pair<int, int>>& open_moves);
+  bool basicListOfInvert(std::vector<int>& basic);
   HgStatus checkFirstOrderRunResult(HgStatus status);
   HgStatus optimizeModel();
   HgStatus optimizeLp();
