@@ -115,6 +115,8 @@ PresolveStatus DominatedCols::execute(const Problem& problem, const ProblemUpdat
     while (a < cf.length || b < cv.length) {
       int row;
       double D;
+      // Past the end of one column, the other's rows must each have an infinite side.
+      const bool one_used_up = a >= cf.length || b >= cv.length;
       if (b >= cv.length || (a < cf.length && cf.indices[a] < cv.indices[b])) {
         row = cf.indices[a];
         D = e * cf.values[a];
@@ -129,7 +131,9 @@ PresolveStatus DominatedCols::execute(const Problem& problem, const ProblemUpdat
         ++a;
         ++b;
       }
-      if (!row_rule(cm.rowFlags[row], D, eps)) return false;
+      const RowFlags flags = cm.rowFlags[row];
+      if (one_used_up && !flags.test(RowFlag::LeftSideInfinite) && !flags.test(RowFlag::RightSideInfinite)) return false;
+      if (!row_rule(flags, D, eps)) return false;
     }
     return true;
   };

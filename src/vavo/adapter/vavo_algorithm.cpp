@@ -648,11 +648,17 @@ bool vavo_algorithm_impl::check_answer_point() {
       return false;
     }
     if (lp_model->is_solution_valid() && verdict().ok) return true;
-    ZR_LOG(warning, vavo, "The solve without presolve gives no other answer (status %d): the answer %d stands.",
-           static_cast<int>(status), claimed);
     // Stopped at a limit, the solve again leaves an optimum unproven: the point stands at that limit.
     const bool limit = status == zr::result_status::timeout || status == zr::result_status::abort;
     const zr::result_status ended = status;
+    if (limit && first_status == zr::result_status::optimum)
+      ZR_LOG(warning, vavo,
+             "The solve without presolve stops at a limit (status %d): the optimum is unproven and its point is "
+             "handed back at that limit.",
+             static_cast<int>(status));
+    else
+      ZR_LOG(warning, vavo, "The solve without presolve gives no other answer (status %d): the answer %d stands.",
+             static_cast<int>(status), claimed);
     lp_model->set_solution(first, false);
     lp_model->set_solution_info(first_info);
     status = limit && first_status == zr::result_status::optimum ? ended : first_status;
@@ -676,7 +682,11 @@ bool vavo_algorithm_impl::check_answer_point() {
       const double now = sense * lp_model->calc_objective_value(lp_model->get_solution()), before = sense * first_objective;
       if (strictly ? now < before : now <= before) return true;
     }
-    ZR_LOG(notice, vavo, none_better, static_cast<int>(status));
+    if (limit)
+      ZR_LOG(notice, vavo, "The solve again stops at a limit (status %d) with no better point: the optimum is unproven.",
+             static_cast<int>(status));
+    else
+      ZR_LOG(notice, vavo, none_better, static_cast<int>(status));
     lp_model->set_solution(first, false);
     lp_model->set_solution_info(first_info);
     status = limit ? ended : zr::result_status::optimum;

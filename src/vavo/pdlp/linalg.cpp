@@ -30,7 +30,6 @@ double projectBox(double x, double lo, double hi) {
 double projectNonNegative(double x) { return x >= 0.0 ? x : 0.0; }
 
 void projectBounds(const HgLp& lp, std::vector<double>& x) {
-  if (x.size() < static_cast<size_t>(lp.num_col_)) throw std::invalid_argument("projectBounds: vector too short");
   for (int j = 0; j < lp.num_col_; ++j) x[j] = std::max(std::min(x[j], lp.col_upper_[j]), lp.col_lower_[j]);
 }
 

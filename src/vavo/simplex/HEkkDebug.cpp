@@ -321,20 +321,24 @@ HgDebugStatus SimplexDataK::debugUpdatedDual(double updated, double computed) co
   return status;
 }
 
-HgDebugStatus SimplexDataK::debugNonbasicFlagConsistent() const {
-  if (options_ == nullptr || options_->debug_level < 1) return HgDebugStatus::kNotChecked;
-  const int nr = lp_.num_row_, nt = lp_.num_col_ + nr;
-  const HgLogOptions& log = options_->log_options;
-  if (static_cast<int>(basis_.nonbasicFlag_.size()) != nt) {
-    hgLogDev(log, HgLogType::kError, "nonbasicFlag size error\n");
+HgDebugStatus debugNonbasicFlagConsistent(const HgOptions& options, const HgLp& lp, const SimplexBasis& basis) {
+  if (options.debug_level < 1) return HgDebugStatus::kNotChecked;
+  const int nr = lp.num_row_, nt = lp.num_col_ + nr;
+  if (static_cast<int>(basis.nonbasicFlag_.size()) != nt) {
+    hgLogDev(options.log_options, HgLogType::kError, "nonbasicFlag size error\n");
     return HgDebugStatus::kLogicalError;
   }
-  const int num_basic = static_cast<int>(std::count(basis_.nonbasicFlag_.begin(), basis_.nonbasicFlag_.end(), 0));
+  const int num_basic = static_cast<int>(std::count(basis.nonbasicFlag_.begin(), basis.nonbasicFlag_.end(), 0));
   if (num_basic != nr) {
-    hgLogDev(log, HgLogType::kError, "nonbasicFlag has %d, not %d basic variables\n", num_basic, nr);
+    hgLogDev(options.log_options, HgLogType::kError, "nonbasicFlag has %d, not %d basic variables\n", num_basic, nr);
     return HgDebugStatus::kLogicalError;
   }
   return HgDebugStatus::kOk;
+}
+
+HgDebugStatus SimplexDataK::debugNonbasicFlagConsistent() const {
+  if (options_ == nullptr) return HgDebugStatus::kNotChecked;
+  return vavo::debugNonbasicFlagConsistent(*options_, lp_, basis_);
 }
 
 HgDebugStatus SimplexDataK::debugBasisConsistent() const {
@@ -438,9 +442,10 @@ HgDebugStatus SimplexDataK::debugRetainedDataOk(const HgLp& lp) const {
     const HgDebugStatus basis = debugBasisCorrect(&lp);
     if (debugDebugToHgStatus(basis) == HgStatus::Error) {
       hgLogDev(log, HgLogType::kError, "Supposed to be a Simplex basis, but incorrect\n");
-      return HgDebugStatus::kLogicalError;
+      status = HgDebugStatus::kLogicalError;
+    } else {
+      status = debugWorseStatus(status, basis);
     }
-    status = debugWorseStatus(status, basis);
   }
   if (status_.has_invert) {
     const HgDebugStatus invert = debugNlaCheckInvert("debugRetainedDataOk", -1);

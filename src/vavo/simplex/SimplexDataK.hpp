@@ -692,6 +692,9 @@ class SimplexDataK {
 inline constexpr int8_t kIllegalFlagValue = -99;
 inline constexpr int8_t kIllegalMoveValue = -99;
 
+// The size and basic count of a nonbasic flag vector, for a given LP and basis.
+HgDebugStatus debugNonbasicFlagConsistent(const HgOptions& options, const HgLp& lp, const SimplexBasis& basis);
+
 // Reports of a failed pass of the dual ratio test (debug_level 2 or forced).
 void debugDualChuzcFailNorms(int work_count, const std::vector<std::pair<int, double>>& work_data,
                              double& work_data_norm, int num_var, const double* work_dual, double& work_dual_norm);

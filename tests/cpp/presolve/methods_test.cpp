@@ -564,13 +564,16 @@ TEST(PresolveSimplifyInequalities, SidesOfHugeMultiplesRoundInTheRowsTerms) {
     double lhs, rhs;
     std::vector<double> lb, ub, c;
     double optimum;
-    bool fires;
+    int fires;  // -1: either way
+    std::vector<bool> integral = {true, true};
   };
   const std::vector<row_case> cases = {
-      {{1e8, -1e8}, 3, kInf, {0, -1}, {4, 3}, {5, -3}, 3, true},
-      {{-1e8, 1e8}, -kInf, -3, {0, -1}, {4, 3}, {5, -3}, 3, true},
+      {{1e8, -1e8}, 3, kInf, {0, -1}, {4, 3}, {5, -3}, 3, 1},
+      {{-1e8, 1e8}, -kInf, -3, {0, -1}, {4, 3}, {5, -3}, 3, 1},
       // the rest y can reach the remainder 1e10 - 5: it stays, and x = 3, y = -6 with it
-      {{1e10, 1}, -kInf, 3e10 - 5, {0, -20}, {5, -6}, {-10, -1}, -24, false},
+      {{1e10, 1}, -kInf, 3e10 - 5, {0, -20}, {5, -6}, {-10, -1}, -24, 0},
+      // 10 x + z <= 29.999995 with z >= 0: x = 3 misses the row by 5e-6, so x <= 2
+      {{10, 1}, -kInf, 29.999995, {0, 0}, {5, 9.9}, {-1, 0}, -2, -1, {true, false}},
   };
   dizo_root root;
   invariant_guard guard;
@@ -580,12 +583,12 @@ TEST(PresolveSimplifyInequalities, SidesOfHugeMultiplesRoundInTheRowsTerms) {
     d.row(0, rc.a, rc.lhs, rc.rhs);
     d.lb = rc.lb;
     d.ub = rc.ub;
-    d.integral = {true, true};
+    d.integral = rc.integral;
     d.c = rc.c;
     std::vector<std::unique_ptr<ppl::PresolveMethod>> methods;
     methods.push_back(std::make_unique<ppl::SimplifyInequalities>());
     const presolve_outcome out = run_presolve(d, std::move(methods));
-    EXPECT_EQ(applied_by(out, "simplifyineq") > 0, rc.fires) << "case " << k;
+    if (rc.fires >= 0) EXPECT_EQ(applied_by(out, "simplifyineq") > 0, rc.fires == 1) << "case " << k;
     EXPECT_TRUE(postsolve_agrees(d, out)) << "case " << k;
     EXPECT_NEAR(solve(d).objective, rc.optimum, 1e-9) << "case " << k;
   }

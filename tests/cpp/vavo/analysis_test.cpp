@@ -419,6 +419,15 @@ TEST_F(VavoAnalysis, ChecksCatchPlantedFaults) {
   ekk.setNlaPointersForLpAndScale(s.lp);
   EXPECT_EQ(ekk.debugBasisConsistent(), vavo::HgDebugStatus::kOk);
   EXPECT_EQ(ekk.debugNonbasicMove(), vavo::HgDebugStatus::kOk);
+  {
+    // The free form on a given LP and basis: one basic variable made nonbasic.
+    vavo::SimplexBasis basis = ekk.basis_;
+    EXPECT_EQ(vavo::debugNonbasicFlagConsistent(o, s.lp, basis), vavo::HgDebugStatus::kOk);
+    basis.nonbasicFlag_[basis.basicIndex_[0]] = 1;
+    log_capture cap;
+    EXPECT_EQ(vavo::debugNonbasicFlagConsistent(o, s.lp, basis), vavo::HgDebugStatus::kLogicalError);
+    EXPECT_TRUE(has(cap.take(), "nonbasicFlag has " + std::to_string(s.lp.num_row_ - 1) + ", not "));
+  }
   EXPECT_LE(static_cast<int>(ekk.debugNlaCheckInvert("sound", 3)), static_cast<int>(vavo::HgDebugStatus::kWarning));
   const int nr = ekk.lp_.num_row_, nc = ekk.lp_.num_col_;
   // A variable basic in two rows.
