@@ -113,12 +113,10 @@ void mip_tree::place_new_children() {
     std::lock_guard<std::mutex> g(new_nodes_lock);
     ids = new_node_ids;
   }
-  // A stopping run does not load children: they are closed as they are.
-  const bool stopping = scheduler->stop_flag.load();
   for (size_t id : ids) {
     if (id == no_index) continue;
     const std::shared_ptr<mip_node> child = find(id);
-    if (child) place_activated(id, !stopping && child->activate());
+    if (child) place_activated(id, child->activate());
   }
 }
 
@@ -214,7 +212,6 @@ size_t mip_tree::get_node_id_to_run() {
     }
     partition_nodes(selected);
     place_new_children();
-    if (scheduler->stop_flag.load()) return no_index;
   }
   size_t id = no_index;
   {

@@ -204,7 +204,7 @@ void ProbingView::propagateRow(int row) {
         break;
       }
       double t = (rhs - residual) / a;
-      if (f.test(ColFlag::IntegralColumn) && std::fabs(t) < kIntegralMagnitude) {
+      if (f.test(ColFlag::IntegralColumn)) {
         if (a > 0) {
           t = std::ceil(t);
           if (violated(rhs, a * t + residual, true)) t -= 1;
@@ -238,7 +238,7 @@ void ProbingView::propagateRow(int row) {
         break;
       }
       double t = (lhs - residual) / a;
-      if (f.test(ColFlag::IntegralColumn) && std::fabs(t) < kIntegralMagnitude) {
+      if (f.test(ColFlag::IntegralColumn)) {
         if (a > 0) {
           t = std::floor(t);
           if (violated(lhs, a * t + residual, false)) t += 1;

@@ -182,9 +182,10 @@ TEST(VavoExecutor, ForkedChildSolvesInParallel) {
     for (int strategy : {2, 3}) {
       vavo_test::lp_run run;
       run.options.simplex_strategy = strategy;
-      run.options.threads = 2;
+      // As many threads as the parent's executor: the child must not take that executor for its own.
+      run.options.threads = 4;
       run.solve(lp);
-      if (run.model_status != vavo::HgModelStatus::kOptimal || vavo::max_threads() != 2) code = 1;
+      if (run.model_status != vavo::HgModelStatus::kOptimal || vavo::max_threads() != 4) code = 1;
     }
     _exit(code);
   }

@@ -522,10 +522,14 @@ TEST(VavoFiles, OddMpsTextsReadAsTheirPlainModel) {
                       fixed_line("", "y", "c2", "1"),
             rhs + bounds),
        warn, warn},
-      // ROWS given in two sections (the fixed reader took the second for COLUMNS: no model at all)
+      // ROWS given in two sections (the fixed reader took the second for COLUMNS: no model at all); a
+      // second section that started afresh would take its N row for a second objective (x's cost -6)
       {"rows twice", "NAME          T\nROWS\n" + fixed_line("N", "obj", "") + fixed_line("L", "c1", "") + "ROWS\n" +
-                         fixed_line("L", "c2", "") + "COLUMNS\n" + plain_columns + rhs + bounds + "ENDATA\n",
-       plain, ok, ok},
+                         fixed_line("N", "obj2", "") + fixed_line("L", "c2", "") + "COLUMNS\n" +
+                         fixed_line("", "x", "obj", "-1") + fixed_line("", "x", "obj2", "-5") +
+                         fixed_line("", "x", "c1", "1") + fixed_line("", "y", "obj", "-1") +
+                         fixed_line("", "y", "c2", "1") + rhs + bounds + "ENDATA\n",
+       plain, ok, warn},  // the fixed reader warns of the dropped N row's entry
       // NUL bytes in the set names of RHS and BOUNDS (a line cut there lost the value)
       {"nul in set names",
        with_nul(text(rows, plain_columns,
