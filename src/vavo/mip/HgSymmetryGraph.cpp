@@ -4,6 +4,7 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "core/math/pdqsort.hpp"
 #include "vavo/lp_data/HgLp.hpp"
 #include "vavo/mip/HgSymmetryDetection.hpp"
 #include "vavo/util/HgHash.hpp"
@@ -138,7 +139,7 @@ void HgSymmetryDetection::loadModelAsGraph(const HgLp& lp, double tolerance) {
 
   cellOrder.resize(n);
   std::iota(cellOrder.begin(), cellOrder.end(), 0);
-  std::sort(cellOrder.begin(), cellOrder.end(), [&](int a, int b) { return vertexCell[a] < vertexCell[b]; });
+  zr::math::pdqsort(cellOrder.begin(), cellOrder.end(), [&](int a, int b) { return vertexCell[a] < vertexCell[b]; });
   cellBound.assign(n, 0);
   for (int i = 1, start = 0; i <= n; ++i) {
     if (i < n && vertexCell[cellOrder[i]] == vertexCell[cellOrder[start]]) {

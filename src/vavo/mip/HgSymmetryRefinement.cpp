@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "core/math/pdqsort.hpp"
 #include "vavo/mip/HgSymmetryDetection.hpp"
 #include "vavo/util/HgHash.hpp"
 
@@ -137,7 +138,7 @@ bool HgSymmetryDetection::partitionRefinement() {
     }
     const int q = lo;
     if (q == e) continue;
-    std::sort(cellOrder.begin() + q, cellOrder.begin() + e,
+    zr::math::pdqsort(cellOrder.begin() + q, cellOrder.begin() + e,
               [&](int a, int b) { return refinementHash.value[a] < refinementHash.value[b]; });
     const size_t historyStart = splitHistory.size();
     const size_t signatureStart = pathSignature.size();
