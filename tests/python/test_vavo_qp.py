@@ -186,6 +186,10 @@ FLAT = [
     # Newton step of round-off on that column left the row, its multiplier's round-off passed for a fall,
     # and the QP was called unbounded
     ("qp-definite-pair-free-slack-1e8.mps", [-7.5, 4.5, 3.25, 5]),
+    # costs of 1e9 beside a Hessian of 4e8 whose free columns the loop leaves off their minimiser by 1e-10
+    # (residual 3e-6): the correcting step, 8.5e-15 in the null space, fell below what the basis solve
+    # keeps, and the optimum was withheld (101)
+    ("qp-stiff-refinement-below-basis-drop.mps", [4.5, 3.25, -1.75, -1.25, 0.5, 33]),
     # objectives scaled by 1e7 around a planted optimum, both once called unbounded: along a level
     # direction of free columns and a rank-one pair, the multipliers' round-off gave the solved direction
     # a slope that passed for a fall; and, with Dantzig pricing, a stiff Newton step of 1e-14, flat once
@@ -208,7 +212,7 @@ FLAT = [
 UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-flat-pair-fixed-far-max.mps",
                  "qp-far-bound-tiny-multiplier.mps", "qp-flat-ray-3e10.mps", "qp-flat-ray-3e10-max.mps")
 # the files also solved with Dantzig pricing
-DANTZIG = ("qp-scaled-level-ray-1e7.mps", "qp-scaled-stiff-newton-1e7.mps")
+DANTZIG = ("qp-scaled-level-ray-1e7.mps", "qp-scaled-stiff-newton-1e7.mps", "qp-stiff-refinement-below-basis-drop.mps")
 
 
 @pytest.mark.parametrize("name, answer", FLAT, ids=[f[0] for f in FLAT])
