@@ -594,6 +594,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         r.rebuild_index();
         if (!factor.add_direction(p, Qp, r)) {
           if (!curvature_is_roundoff(d)) {
+            stats.undetermined_reason = hgFormatToString(
+                "releasing constraint %d, the reduced Hessian took no positive pivot (curvature %g along the direction)",
+                leaving, curvature);
             runtime.status = QpModelStatus::kUndetermined;
             return;
           }
@@ -735,6 +738,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       }
       if (stop.limiting_constraint == -1) {
         if (stop.step == kHgInf && !ray_falls) {
+          stats.undetermined_reason =
+              "a step along a direction without curvature met no constraint, and the objective does not fall along it";
           runtime.status = QpModelStatus::kUndetermined;
           return;
         }
@@ -788,6 +793,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         reduced_gradient.up_to_date = false;
         const BasisStatus side = stop.at_lower ? BasisStatus::ActiveAtLowerBound : BasisStatus::ActiveAtUpperBound;
         if (basis.activate(settings, entering, side, leaving, pricing.get()) != 0) {
+          stats.undetermined_reason = hgFormatToString("constraint %d could not enter the working set", entering);
           runtime.status = QpModelStatus::kUndetermined;
           return;
         }
