@@ -186,6 +186,10 @@ FLAT = [
     # Newton step of round-off on that column left the row, its multiplier's round-off passed for a fall,
     # and the QP was called unbounded
     ("qp-definite-pair-free-slack-1e8.mps", [-7.5, 4.5, 3.25, 5]),
+    # costs of 1e9 beside a Hessian of 4e8 whose free columns the loop leaves off their minimiser by 1e-10
+    # (residual 3e-6): the correcting step, 8.5e-15 in the null space, fell below what the basis solve
+    # keeps, and the optimum was withheld (101)
+    ("qp-stiff-refinement-below-basis-drop.mps", [4.5, 3.25, -1.75, -1.25, 0.5, 33]),
     # objectives scaled by 1e7 around a planted optimum, both once called unbounded: along a level
     # direction of free columns and a rank-one pair, the multipliers' round-off gave the solved direction
     # a slope that passed for a fall; and, with Dantzig pricing, a stiff Newton step of 1e-14, flat once
@@ -208,7 +212,7 @@ FLAT = [
 UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-flat-pair-fixed-far-max.mps",
                  "qp-far-bound-tiny-multiplier.mps", "qp-flat-ray-3e10.mps", "qp-flat-ray-3e10-max.mps")
 # the files also solved with Dantzig pricing
-DANTZIG = ("qp-scaled-level-ray-1e7.mps", "qp-scaled-stiff-newton-1e7.mps")
+DANTZIG = ("qp-scaled-level-ray-1e7.mps", "qp-scaled-stiff-newton-1e7.mps", "qp-stiff-refinement-below-basis-drop.mps")
 
 
 @pytest.mark.parametrize("name, answer", FLAT, ids=[f[0] for f in FLAT])
@@ -247,3 +251,37 @@ def test_flat_directions_of_stiff_hessians_end_at_their_answer(name, answer, tmp
             assert abs(exact.objective(x) - answer) <= Fraction(1, 10**9) * abs(answer), (extra, float(exact.objective(x)))
             assert close(sol.get_objective_value(), float(answer)), (extra, sol.get_objective_value())
         m.stop()
+
+
+# QPs with an optimum (proved by the multipliers of the point given) that the active set may leave
+# undetermined: multipliers that balance costs of 5e9 only to 1.6e-6, a reduced Hessian of entries 1e6
+# that takes no positive pivot, and a level flat direction that meets no bound beside a column at -2e9.
+UNDETERMINED = [
+    ("qp-stiff-hessian-beside-5e9-costs.mps", "5/2 -1/4 -9/2 -5/4 7 13/4 31/4 31/4"),
+    ("qp-reduced-hessian-without-pivot-max.mps",
+     "1 9/4 3 -17/4 -3 11/2 -21/4 0 3/4 -7/4 -1/4 -31/4 -19/4 21/4 29/4 -7/4 -7/4 -19/4 -1/4 6 -29/4 -3 7/4 8 -27/4 "
+     "-21/4 5/2 3/4 13/2 17/4"),
+    ("qp-level-flat-step-beside-2e9-bound.mps",
+     "21/4 3/4 -7/4 1/4 -3 -13/2 7/2 23/4 5/4 -25/4 9/4 -3 25/4 21/4 -9/2 -3/2 3/4 -1 9/4 27/4 -19/4 -3/4 -29/4 "
+     "-2000000000 19/4 5/2 -17/4 13/2 -3/4 5/2"),
+]
+
+
+@pytest.mark.parametrize("name, point", UNDETERMINED, ids=[u[0] for u in UNDETERMINED])
+def test_a_qp_with_an_optimum_ends_there_or_says_what_failed(name, point, tmp_path):
+    """30 at the optimum, or 101 with a warning of the QP solver that says what stopped it (these ended
+    101 with no word why)."""
+    m = make_manager(tmp_path, lp=os.path.join(REPRO, name), **{"vavo.algorithm_enable": "true", "vavo.time_limit": "60"})
+    status = m.run()
+    exact = ExactModel(kve.lp_storage(m.get_lp_storage(VAVO)))
+    optimum = exact.assert_kkt([Fraction(v) for v in point.split()])
+    sol = m.get_lp_solution(VAVO)
+    m.stop()
+    if status == 30:
+        x = [sol.get_x(j) for j in range(exact.n)]
+        assert abs(exact.objective(x) - optimum) <= Fraction(1, 10**9) * abs(optimum), float(exact.objective(x))
+        return
+    assert status == 101
+    reasons = [line for p in tmp_path.rglob("*") if p.is_file() for line in p.read_text(errors="replace").splitlines()
+               if "{WARNG}" in line and "QP solver: " in line]
+    assert len(reasons) == 1, reasons

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <cstdio>
 #include <cstdlib>
 
@@ -172,6 +173,7 @@ void computeStartingPointHg(Instance& instance, Settings& settings, Statistics& 
     }
     inner.setOptionValue("simplex_strategy", 4);
     if (inner.run() == HgStatus::Error) {
+      stats.undetermined_reason = "the LP that finds the starting point failed";
       status = QpModelStatus::kError;
       return;
     }
@@ -181,7 +183,10 @@ void computeStartingPointHg(Instance& instance, Settings& settings, Statistics& 
       case HgModelStatus::kInfeasible: status = QpModelStatus::kInfeasible; return;
       case HgModelStatus::kTimeLimit: status = QpModelStatus::kTimeLimit; return;
       case HgModelStatus::kInterrupt: status = QpModelStatus::kInterrupted; return;
-      default: status = QpModelStatus::kError; return;
+      default:
+        stats.undetermined_reason = "the LP that finds the starting point ended " + utilModelStatusToString(inner.getModelStatus());
+        status = QpModelStatus::kError;
+        return;
     }
     use_basis = inner.getBasis();
     use_solution = inner.getSolution();
@@ -231,6 +236,7 @@ void computeStartingPointHg(Instance& instance, Settings& settings, Statistics& 
     }
   }
   if (static_cast<int>(built.active.size() + built.inactive.size()) != n) {
+    stats.undetermined_reason = "the starting LP's basis does not give every column a place in the working set";
     status = QpModelStatus::kError;
     return;
   }
@@ -507,7 +513,8 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
 
 // An optimum is claimed only where the multipliers balance the real gradient: Qx + c - A'y - z = 0 with
 // the Hessian less its regularisation, relative to the largest gradient entry.
-bool stationary(const Instance& instance, const Settings& settings, const QpSolution& solution) {
+bool stationary(const Instance& instance, const Settings& settings, const QpSolution& solution,
+                std::string* reason = nullptr) {
   constexpr double kStationarity = 1e-6;
   const int n = instance.variable_count;
   const std::vector<double>& x = solution.primal.values;
@@ -538,8 +545,10 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
   double largest = 0.0;
   for (double r : residual) largest = std::max(largest, r);
   if (largest <= kStationarity * scale) return true;
-  hgLogDev(settings.log_options, HgLogType::kInfo,
-           "QP solver: stationarity residual %g (gradient scale %g) at the end: no optimum claimed\n", largest, scale);
+  if (reason)
+    *reason = hgFormatToString("the multipliers leave a stationarity residual of %g (gradient scale %g) at the end point: "
+                               "no optimum claimed",
+                               largest, scale);
   return false;
 }
 
@@ -617,7 +626,12 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
     regularizeHessian(instance, settings, applied);
     if (retry_status == QpModelStatus::kOptimal && stationary(instance, settings, retry)) qp_solution = retry;
   }
-  if (status == QpModelStatus::kOptimal && !stationary(instance, settings, qp_solution)) status = QpModelStatus::kUndetermined;
+  if (status == QpModelStatus::kOptimal && !stationary(instance, settings, qp_solution, &statistics.undetermined_reason))
+    status = QpModelStatus::kUndetermined;
+  // A solve error says what failed.
+  if ((status == QpModelStatus::kUndetermined || status == QpModelStatus::kError) &&
+      !statistics.undetermined_reason.empty())
+    hgLogUser(settings.log_options, HgLogType::kWarning, "QP solver: %s\n", statistics.undetermined_reason.c_str());
   return quass_to_hg(instance, settings, statistics, status, qp_solution, model_status, basis, solution);
 }
 

@@ -61,6 +61,8 @@ struct Statistics {
   std::vector<double> sum_primal_infeasibilities;
   std::vector<int> num_primal_infeasibilities;
   std::vector<double> factor_density;
+  // What stopped the last solve that ended undetermined: said where the answer stays so.
+  std::string undetermined_reason;
 };
 
 struct Settings {

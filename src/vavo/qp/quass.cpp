@@ -401,7 +401,13 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         step.scale(-1.0);
         if (!factor.up_to_date) factor.recompute();
         factor.solve(step);
+        // Z y for the step at unit scale: the basis solve drops entries below 1e-14, and a correction
+        // of that size (8.5e-15 on a column whose gradient carries terms of 6e9) is what is asked for.
+        double step_size = 0.0;
+        for (int i = 0; i < step.nonzero_count; i++) step_size = std::max(step_size, std::fabs(step.values[step.indices[i]]));
+        if (step_size > 0 && std::isfinite(step_size)) step.scale(1.0 / step_size);
         basis.Zprod(step, newton);
+        if (step_size > 0 && std::isfinite(step_size)) newton.scale(step_size);
         const QpVector before = runtime.primal;
         const QpVector activity_before = runtime.row_activity;
         bool keeps = std::isfinite(newton.squared_norm());
@@ -588,6 +594,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         r.rebuild_index();
         if (!factor.add_direction(p, Qp, r)) {
           if (!curvature_is_roundoff(d)) {
+            stats.undetermined_reason = hgFormatToString(
+                "releasing constraint %d, the reduced Hessian took no positive pivot (curvature %g along the direction)",
+                leaving, curvature);
             runtime.status = QpModelStatus::kUndetermined;
             return;
           }
@@ -729,6 +738,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       }
       if (stop.limiting_constraint == -1) {
         if (stop.step == kHgInf && !ray_falls) {
+          stats.undetermined_reason =
+              "a step along a direction without curvature met no constraint, and the objective does not fall along it";
           runtime.status = QpModelStatus::kUndetermined;
           return;
         }
@@ -782,6 +793,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         reduced_gradient.up_to_date = false;
         const BasisStatus side = stop.at_lower ? BasisStatus::ActiveAtLowerBound : BasisStatus::ActiveAtUpperBound;
         if (basis.activate(settings, entering, side, leaving, pricing.get()) != 0) {
+          stats.undetermined_reason = hgFormatToString("constraint %d could not enter the working set", entering);
           runtime.status = QpModelStatus::kUndetermined;
           return;
         }

@@ -1,0 +1,38 @@
+NAME QP
+ROWS
+ N obj
+ L r0
+COLUMNS
+ x1 obj -1010000000
+ x1 r0 4
+ x3 obj -790000000
+ x3 r0 2
+ x4 obj 4e-2
+ x4 r0 -2
+ x5 obj -16249999995e-2
+ x5 r0 -4
+ x6 obj -49000000004e-2
+ x7 obj 0
+ x7 r0 -1
+RHS
+ rhs r0 0
+BOUNDS
+ MI bnd x1
+ UP bnd x1 95e-1
+ FR bnd x3
+ FX bnd x4 -175e-2
+ FX bnd x5 -125e-2
+ FX bnd x6 5e-1
+ FR bnd x7
+QUADOBJ
+ x1 x1 190000000
+ x3 x1 30000000
+ x3 x3 260000000
+ x5 x1 -50000000
+ x5 x3 220000000
+ x5 x5 330000000
+ x6 x1 -10000000
+ x6 x3 170000000
+ x6 x5 170000000
+ x6 x6 390000000
+ENDATA
