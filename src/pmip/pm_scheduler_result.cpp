@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -226,8 +227,20 @@ uint8_t pm_scheduler::final_status(bool point, bool tree_point, bool t_solved, b
   const int m = root ? root->get_model_status() : 0;
   const bool root_unknown = !root || root->is_unknown();
   const bool root_end = root && root->is_end();
-  auto within_gap = [this, point_objective](double target) {
-    return point_objective <= target + std::max(desc.mip_abs_gap, desc.mip_rel_gap * std::fabs(target)) + 1e-9;
+  // The point's value is summed afresh from its terms, the proving value by the solver: the two
+  // differ by the rounding of those sums (costs of 1e9 beside 1e-3 put 4e-6 between them, more
+  // than an absolute gap of 1e-6).
+  double rounding = 1e-9;
+  if (point && input_model) {
+    const auto& cost = input_model->get_objective_vector();
+    const size_t n = std::min(cost.size(), best_solution.get_x_size());
+    double terms = std::fabs(input_model->get_objective_offset());
+    for (size_t j = 0; j < n; j++) terms += std::fabs(best_solution.get_x(j) * cost.get(j));
+    rounding = std::max(rounding, 2.0 * static_cast<double>(n + 1) * std::numeric_limits<double>::epsilon() * terms *
+                                      std::fabs(input_model->get_objective_scale_factor()));
+  }
+  auto within_gap = [this, point_objective, rounding](double target) {
+    return point_objective <= target + std::max(desc.mip_abs_gap, desc.mip_rel_gap * std::fabs(target)) + rounding;
   };
   // Only the root worker solves the whole model: its unbounded ray is the run's answer.
   if (m == 10) return 22;

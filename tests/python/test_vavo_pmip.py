@@ -547,3 +547,16 @@ def test_an_objective_target_stops_at_a_point_as_good_as_the_target(sense, use, 
     assert status == 10 and x is not None and misses_in_units(model, x) is None
     at = exact_mip.objective(model, [Fraction(round(v)) for v in x])
     assert (at >= target) if sense == "max" else (at <= target), float(at)
+
+
+@pytest.mark.parametrize("use", ["true", "auto"])
+def test_an_optimum_the_root_proves_beside_1e9_costs_is_an_optimum(use, tmp_path):
+    # Costs of 1e9 beside 1e-3 put 4e-6 between the point's value summed afresh and the solver's; the
+    # parallel road once called the proven optimum feasible (10) under an absolute gap of 1e-6.
+    rel = "repro/pmip-optimum-value-rounding-beside-1e9-costs.mps"
+    path = os.path.join(DATA, rel)
+    status, obj, x, _ = run_file(path, tmp_path, **{"vavo.pmip_use": use, "vavo.threads": "2",
+                                                      "vavo.pmip_threads": "2", "vavo.mip_rel_gap": "0"})
+    assert status == 30
+    assert abs(obj - known(rel)) <= 1e-6 + 4 * 2**-52 * abs(known(rel))
+    assert misses_in_units(exact_mip.read_mps(path, doubles=True), x) is None
