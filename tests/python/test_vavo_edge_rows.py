@@ -202,6 +202,11 @@ EXACT = [
      "x6 >= 1 by 1e-6 and 3e-17"),
     ("steep-row-column-set-within-tolerance.mps", [], "4.24997 where 2.74997 is optimal, with presolve: "
      "-1e7 x1 + x2 >= 2499999 set x1 = -0.25, 5e-8 from -0.24999995, and x2 fell from -0.5 to -1"),
+    ("parallel-row-off-entry-takes-scaled-side.mps", [], "50011 where 50018 is optimal, with presolve: rs, rb / 100 "
+     "but for 3e-10 in x0, took rb's side scaled by the off entry's ratio, and at x0 near 1e4 it cut the optimum "
+     "off by 4e-6"),
+    ("parallel-rows-off-entries-beside-large-columns.mps", [], "2 where 3 is optimal, with presolve: r0 within 1e-9 "
+     "per entry of r1 / 50000 (3e-10 in x0, 6e-10 in x1) took r1's side, 9e-6 short of the optimum at x near 1e4"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict-solved-again-parallel-mip.mps",

@@ -558,14 +558,18 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
       if (rowMax[i].first == 0.0 || rowMax[j].first == 0.0) continue;
       const double r = rowMax[j].first / rowMax[i].first;
       getRowPositions(i, positions);
-      // The entries agree within the tolerance in the units of both rows: row j = 1e-11 times row i
-      // but for 3e-11 in x1 is 3 away from it in the units of row i, whose sides it takes.
-      const double entryTol = smallVal * std::min(1.0, std::fabs(r));
+      // The entries agree within the tolerance at the column's largest finite bound: a miss of d
+      // moves row j by d |x| against row i, whose sides it takes. At x near 1e4, misses of 3e-10
+      // and 6e-10 cut off by 9e-6 the points of row i at its side.
       bool parallel = true;
       for (int p : positions) {
-        if (colsize[slotCol[p]] == 1) continue;
-        const int q = findNonzero(j, slotCol[p]);
-        if (q == -1 || std::fabs(slotValue[q] - r * slotValue[p]) > entryTol) {
+        const int c = slotCol[p];
+        if (colsize[c] == 1) continue;
+        const int q = findNonzero(j, c);
+        double reach = 1.0;
+        if (!isMinusInf(model->col_lower_[c])) reach = std::max(reach, std::fabs(model->col_lower_[c]));
+        if (!isPlusInf(model->col_upper_[c])) reach = std::max(reach, std::fabs(model->col_upper_[c]));
+        if (q == -1 || std::fabs(slotValue[q] - r * slotValue[p]) * reach > smallVal) {
           parallel = false;
           break;
         }

@@ -1,0 +1,30 @@
+NAME PARROWLARGE
+OBJSENSE
+    MAX
+ROWS
+ N obj
+ G r0
+ L r1
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj 1
+ x0 r0 1
+ x0 r1 50000
+ x1 obj 3
+ x1 r0 2
+ x1 r1 100000
+ x2 obj -4
+ x2 r0 -2.9999999991
+ x2 r1 -150000
+ M1 'MARKER' 'INTEND'
+RHS
+ rhs r0 -5
+ rhs r1 100000
+BOUNDS
+ LO bnd x0 10000
+ UP bnd x0 10003
+ LO bnd x1 10000
+ UP bnd x1 10003
+ LO bnd x2 10000
+ UP bnd x2 10003
+ENDATA
