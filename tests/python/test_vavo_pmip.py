@@ -528,6 +528,21 @@ def test_a_node_limit_ends_either_road_102_with_its_point(limit, road, tmp_path)
     assert x is not None and misses_in_units(exact_mip.read_mps(path, doubles=True), x) is None
 
 
+@pytest.mark.parametrize("limit", [{"vavo.mip_max_nodes": "1"}, {"vavo.mip_max_leaves": "1"}])
+def test_a_node_limit_through_dizo_and_the_parallel_road_ends_102(limit, tmp_path):
+    # An equality knapsack whose limited parallel search finds no point: through DIZO the run once
+    # postsolved the missing point and ended 101, where either road alone ends 102.
+    rel = "repro/dizo-parallel-mip-leaf-limit-without-point.mps"
+    path = os.path.join(DATA, rel)
+    status, obj, x, _ = run_file(path, tmp_path, **limit, **{"vavo.dizo_use": "true", "vavo.pmip_use": "true",
+                                                              "vavo.pmip_threads": "2"})
+    assert status == 102, (status, obj)
+    if x is not None:
+        model = exact_mip.read_mps(path, doubles=True)
+        assert misses_in_units(model, x) is None
+        assert exact_mip.objective(model, [Fraction(round(v)) for v in x]) >= Fraction(known(rel))
+
+
 def test_a_time_limit_before_any_point_ends_the_parallel_road_102(tmp_path):
     # 40 binaries in four equality knapsacks: nothing is found in 3 s; the parallel road once ended 0.
     status, _, x, _ = run_file(os.path.join(REPRO, "msplit40.mps"), tmp_path, **{"vavo.time_limit": "3"})

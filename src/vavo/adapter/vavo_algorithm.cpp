@@ -287,6 +287,11 @@ int vavo_algorithm_impl::app_main() {
                static_cast<int>(status));
         solve_model = lp_model;
         solved = solve();
+      } else if (solved && presolved && !solve_model->is_solution_valid() &&
+                 (status == zr::result_status::timeout || status == zr::result_status::abort)) {
+        // A limit reached without a point is the answer as it stands: there is nothing to postsolve (the
+        // parallel MIP stopped by a leaf limit of 1 ended as an error here).
+        lp_model->solution_info().result_status = status;
       } else if (solved && presolved) {
         if (!postsolve()) {
           status = zr::result_status::error;
