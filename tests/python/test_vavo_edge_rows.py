@@ -202,6 +202,9 @@ EXACT = [
      "x6 >= 1 by 1e-6 and 3e-17"),
     ("steep-row-column-set-within-tolerance.mps", [], "4.24997 where 2.74997 is optimal, with presolve: "
      "-1e7 x1 + x2 >= 2499999 set x1 = -0.25, 5e-8 from -0.24999995, and x2 fell from -0.5 to -1"),
+    ("tightened-coefficient-beside-1e5-term-fixes-binary.mps", [], "20 with presolve where 97.001 is optimal "
+     "(x1 = x4 = 1): x7 = 1 + 1e5 x1 turned r2 into 1e5 x1 - x4 >= -0.999999, whose coefficients tightened to "
+     "9.99993e-7 x1 - 1e-6 x4 >= 0 kept five digits of the slack 1e-6, read x4 <= 0.999993 and fixed x4 = 0"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict-solved-again-parallel-mip.mps",
