@@ -207,6 +207,14 @@ EXACT = [
      "off by 4e-6"),
     ("parallel-rows-off-entries-beside-large-columns.mps", [], "2 where 3 is optimal, with presolve: r0 within 1e-9 "
      "per entry of r1 / 50000 (3e-10 in x0, 6e-10 in x1) took r1's side, 9e-6 short of the optimum at x near 1e4"),
+    ("tightened-coefficient-beside-1e5-term-fixes-binary.mps", [], "20 with presolve where 97.001 is optimal "
+     "(x1 = x4 = 1): x7 = 1 + 1e5 x1 turned r2 into 1e5 x1 - x4 >= -0.999999, whose coefficients tightened to "
+     "9.99993e-7 x1 - 1e-6 x4 >= 0 kept five digits of the slack 1e-6, read x4 <= 0.999993 and fixed x4 = 0"),
+    ("user-bound-scale-point-misses-row.mps",
+     [{"vavo.user_bound_scale": "-3"}, {**ROADS["presolve-off"], "vavo.user_bound_scale": "-3"},
+      {**ROADS["pmip"], "vavo.user_bound_scale": "-3"}, {**ROADS["dizo"], "vavo.user_bound_scale": "-3"}],
+     "30 at 2 where -2 is optimal with user_bound_scale -3, with and without presolve: the point missed r2 by "
+     "1.1e-6, within the tolerance of the model scaled by 2^-3, and the solve again kept that scaling"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict-solved-again-parallel-mip.mps",

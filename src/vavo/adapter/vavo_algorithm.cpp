@@ -634,10 +634,13 @@ bool vavo_algorithm_impl::check_answer_point() {
   const int claimed = static_cast<int>(status);
   // A point that meets a row only by the tolerance's share of its large side (off by 1e-5 in the
   // user's units, where the row's tiny term decides) stands only where every term counted: a road
-  // through a presolve or the parallel MIP is checked by the solve without presolve.
+  // through a presolve or the parallel MIP is checked by the solve without presolve. So is a road on
+  // the model as user_bound_scale scales it, whose tolerance reaches 2^3 times as far in the user's
+  // units at -3: r2 was missed by 1.1e-6 beside a tolerance of 1e-6, without presolve too.
   std::string road = param_string(pid::presolve);
   for (char& c : road) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const bool reduced_road = param_bool(pid::dizo_use, false) || pmip_use || road != vavo::kHgFalseString;
+  const bool reduced_road = param_bool(pid::dizo_use, false) || pmip_use || road != vavo::kHgFalseString ||
+                            param_int(pid::user_bound_scale, 0) != 0;
   if (check.ok && answer && check.miss > tolerance && reduced_road) {
     ZR_LOG(warning, vavo,
            "The point of the answer %d meets the model as given only within the tolerance of a large side (a miss "
@@ -769,10 +772,10 @@ bool vavo_algorithm_impl::solve_again_strictly(bool mip, bool strict) {
   passed_model = lp_model.get();
   solve_model = lp_model;
   solver.setOptionValue("presolve", std::string(vavo::kHgFalseString));
+  // The model as given: scaled by user_bound_scale -10, a side of 3e-6 lies within even the tighter
+  // tolerance, and the solve again took x = 0 as the first solve did (and with -3, a miss of 1.1e-6).
+  solver.setOptionValue("user_bound_scale", 0);
   if (strict) {
-    // The model as given: scaled by user_bound_scale -10, a side of 3e-6 lies within even the tighter
-    // tolerance, and the solve again took x = 0 as the first solve did.
-    solver.setOptionValue("user_bound_scale", 0);
     solver.setOptionValue("simplex_scale_strategy", 0);
     solver.setOptionValue("primal_feasibility_tolerance", std::max(1e-10, saved.primal_feasibility_tolerance / 10));
     solver.setOptionValue("mip_feasibility_tolerance", std::max(1e-10, saved.mip_feasibility_tolerance / 10));

@@ -294,8 +294,9 @@ class HPresolve {
   bool rowCoefficientsIntegral(int row, double scale) const;
   double sideTol(double scale) const;
   // Whether a reduction that computes new coefficients and sides from the terms of a row keeps its
-  // rounding below the tolerance, in the units of the row's smallest coefficient.
-  bool roundingNegligible(int row) const;
+  // rounding below the tolerance, in the units of the row's smallest coefficient (or of a smaller one
+  // that the reduction makes).
+  bool roundingNegligible(int row, double made = kHgInf) const;
   bool isImpliedInteger(int col);
   // Every column of the row is integer, and the row solved for the one of coefficient a is integral.
   bool rowMakesIntegral(int row, double a) const;

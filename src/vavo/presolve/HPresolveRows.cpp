@@ -190,10 +190,13 @@ HPresolve::Result HPresolve::rowPresolve(HgPostsolveStack& postsolve_stack, int 
     // Elsewhere the tightened coefficients and side are rounded, and beside terms of 1e12 (a unit in the
     // last place of 2.4e-4) the rounding outweighs the tolerance: 3e11 x0 + 1e-5 x2 <= 900000000003 became
     // 299999999997 x0 + 1e-5 x2 <= 899999999991, which cuts off x0 = 3, x2 = 1.
+    // A tightened coefficient is the slack, made as a + (slack - a): beside a term of 1e5 a slack of 1e-6
+    // keeps only five digits, and 1e5 x1 - x4 >= -0.999999 became 9.99993e-7 x1 - 1e-6 x4 >= 0, which
+    // read x4 <= 0.999993 and fixed x4 = 0 (20 where x1 = x4 = 1 meets every row exactly).
     auto tightens = [&](double activity, double slack, double side) {
       if (!keepsIntegers(slack, side)) return false;
       if (integralRow && side == std::round(side) && std::fabs(activity) < 0x1p52) return true;
-      return roundingNegligible(row);
+      return roundingNegligible(row, std::fabs(slack));
     };
     const double maxAct = rowActivityBounds.getSumUpper(row);
     if (isMinusInf(L) && isFinite(maxAct)) {
@@ -518,8 +521,8 @@ void HPresolve::extractVarBounds(int row) {
   }
 }
 
-bool HPresolve::roundingNegligible(int row) const {
-  double largest = 0.0, smallest = kHgInf;
+bool HPresolve::roundingNegligible(int row, double made) const {
+  double largest = 0.0, smallest = made;
   for (const auto& nz : getRowVector(row)) {
     const double a = std::fabs(nz.value());
     const int j = nz.index();
