@@ -550,6 +550,10 @@ TEST(VavoFiles, OddMpsTextsReadAsTheirPlainModel) {
             "RHS\n" + fixed_line("", "rhs", "c1", "4") + fixed_line("", "oth", "c2", "2") + "BOUNDS\n" +
                 fixed_line("UP", "bnd", "x", "3") + fixed_line("UP", "oth", "y", "2")),
        text(rows, plain_columns, rhs + bounds + fixed_line("UP", "bnd", "y", "2")), ok, ok},
+      // a negative upper bound alone: the column is unbounded below, which the free reader warns of
+      {"negative upper bound", text(rows, plain_columns, rhs + "BOUNDS\n" + fixed_line("UP", "bnd", "x", "-1")),
+       text(rows, plain_columns, rhs + "BOUNDS\n" + fixed_line("MI", "bnd", "x", "") + fixed_line("UP", "bnd", "x", "-1")),
+       warn, ok},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
