@@ -373,7 +373,9 @@ HgStatus FilereaderLp::writeModelToFile(const HgOptions& options, std::string fi
   }
   writeToFile(file, "end");
   writeToFileLineEnd(file);
-  if (std::ferror(file)) {
+  // A full disk may show only at the close, when the buffered rest goes out.
+  const bool write_failed = std::ferror(file) != 0;
+  if (std::fclose(holder.release()) != 0 || write_failed) {
     hgLogUser(options.log_options, HgLogType::kError, "Cannot write file %s\n", filename.c_str());
     return HgStatus::Error;
   }

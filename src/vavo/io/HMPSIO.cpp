@@ -779,7 +779,9 @@ int writeMps(const HgLogOptions& log_options, const std::string& filename, const
               "Model has %d zero columns with no costs: %d have finite upper bounds or nonzero lower bounds and are "
               "%swritten in MPS file\n",
               num_zero_col, num_zero_col_bounded, "");
-  if (std::ferror(holder.get())) {
+  // A full disk may show only at the close, when the buffered rest goes out.
+  const bool write_failed = std::ferror(holder.get()) != 0;
+  if (std::fclose(holder.release()) != 0 || write_failed) {
     hgLogUser(log_options, HgLogType::kError, "Cannot write file %s\n", filename.c_str());
     return -1;
   }
