@@ -209,6 +209,7 @@ void FilereaderLp::writeToFile(FILE* file, const std::string& piece) {
     std::fputc('\n', file);
     line_length = n;
   }
+  // The piece goes out whole: a name cut to the line's length would read back as another name.
   std::fwrite(piece.data(), 1, piece.size(), file);
 }
 

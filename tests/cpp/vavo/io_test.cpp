@@ -737,7 +737,8 @@ TEST(VavoFiles, LpTextCases) {
 }
 
 TEST(VavoFiles, WrittenNumbersAndNamesReadBackUnchanged) {
-  // Values that fifteen digits would change, and names an LP file would misread.
+  // Values that fifteen digits would change, names an LP file would misread, and a name longer than
+  // an LP file's line (written whole on a line of its own: cut to the line, it would be another name).
   HgModel model;
   vavo::HgLp& lp = model.lp_;
   lp.num_col_ = 4;
@@ -753,7 +754,8 @@ TEST(VavoFiles, WrittenNumbersAndNamesReadBackUnchanged) {
   lp.a_matrix_.start_ = {0, 2, 3, 3, 4};
   lp.a_matrix_.index_ = {0, 1, 1, 0};
   lp.a_matrix_.value_ = {1.0 / 7, -3.0 / 11, 1e22, 6.02214076e23};
-  lp.col_names_ = {"1x", ".y", "free", "inflow"};
+  const std::string long_name = "inflow" + std::string(594, '0');
+  lp.col_names_ = {"1x", ".y", "free", long_name};
   lp.row_names_ = {"MAX", "c"};
   EXPECT_TRUE(vavo::hasIllegalNameForLpFile(lp.col_names_));
   EXPECT_TRUE(vavo::hasIllegalNameForLpFile({"inf"}));
@@ -776,6 +778,8 @@ TEST(VavoFiles, WrittenNumbersAndNamesReadBackUnchanged) {
     HgModel back;
     ASSERT_TRUE(read_ok(read_model(path, back)));
     EXPECT_SAME_MODEL(make_canon(back), original);
+    ASSERT_EQ(back.lp_.col_names_.size(), 4u);
+    EXPECT_EQ(back.lp_.col_names_[3], long_name);
   }
 }
 
