@@ -554,6 +554,10 @@ TEST(VavoFiles, OddMpsTextsReadAsTheirPlainModel) {
       {"negative upper bound", text(rows, plain_columns, rhs + "BOUNDS\n" + fixed_line("UP", "bnd", "x", "-1")),
        text(rows, plain_columns, rhs + "BOUNDS\n" + fixed_line("MI", "bnd", "x", "") + fixed_line("UP", "bnd", "x", "-1")),
        warn, ok},
+      // two pairs on a bound line: the fixed reader takes both, the free one the first
+      {"two bounds on a line",
+       text(rows, plain_columns, rhs + "BOUNDS\n UP bnd       x         3              y         2\n"),
+       plain, ok, ok, text(rows, plain_columns, rhs + bounds + fixed_line("UP", "bnd", "y", "2"))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
