@@ -512,6 +512,11 @@ FIXED_ALIKE = [
     ("long_comment.mps", "NAME          N5\nROWS\n N  obj\n L  c1\nCOLUMNS\n"
      "    x         obj       -1             c1        1\n* " + "x" * 127 + "\nRHS\n    RHS       c1        4\n"
      "BOUNDS\n UP BND       x         3\nENDATA\n", -3.0),
+    # a value running on into column 40, where a second pair would start, ending in the digit 1: row 2's
+    # side holds it whole, and row 1 keeps its 4 (min -x - y, x <= 4, y <= 0.10000000000001)
+    ("long_value.mps", "NAME          L\nROWS\n N  obj\n L  1\n L  2\nCOLUMNS\n"
+     "    x         obj       -1             1         1\n    y         obj       -1             2         1\n"
+     "RHS\n    RHS       1         4\n    RHS       2         0.10000000000001\nENDATA\n", -4.10000000000001),
 ]
 
 

@@ -209,6 +209,7 @@ void FilereaderLp::writeToFile(FILE* file, const std::string& piece) {
     std::fputc('\n', file);
     line_length = n;
   }
+  // The piece goes out whole: a name cut to the line's length would read back as another name.
   std::fwrite(piece.data(), 1, piece.size(), file);
 }
 
@@ -373,7 +374,9 @@ HgStatus FilereaderLp::writeModelToFile(const HgOptions& options, std::string fi
   }
   writeToFile(file, "end");
   writeToFileLineEnd(file);
-  if (std::ferror(file)) {
+  // A full disk may show only at the close, when the buffered rest goes out.
+  const bool write_failed = std::ferror(file) != 0;
+  if (std::fclose(holder.release()) != 0 || write_failed) {
     hgLogUser(options.log_options, HgLogType::kError, "Cannot write file %s\n", filename.c_str());
     return HgStatus::Error;
   }

@@ -114,7 +114,8 @@ bool load_mpsLine(FILE* file, FixedLine& l) {
     l.name2 = fieldKey(l.line, 14);
     l.text2 = fieldText(l.line, 14);
     l.value = fieldNumber(l.line, 24);
-    // A second pair starts in column 40, unless the first value runs on past it.
+    // A second pair starts in column 40, unless the first value runs on past it: the value's last
+    // digits would name a row (a value ending in column 40 with a 1 set row 1's side to 0).
     l.second_pair = length >= 40 && first_word_end(l.line, 24) < 39 && !is_end(l.line, 39);
     l.is_second = false;
     return true;
@@ -422,10 +423,9 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
     while (loadNumberLine(file, l, nan_seen)) {
       std::string type = l.line.substr(1, 2);
       trim(type);
-      l.second_pair = false;  // a bound line holds one entry
-      const auto it = col_index.find(l.name2);
+      const auto it = col_index.find(l.is_second ? l.name1 : l.name2);
       if (it == col_index.end()) {
-        const std::string field = l.line.substr(14, 8);
+        const std::string field = l.line.substr(l.is_second ? 39 : 14, 8);
         hgLogDev(log_options, HgLogType::kInfo, "BOUNDS  section contains col %-8s not in COLUMNS section, line: %s\n",
                  field.c_str(), l.line.c_str());
         num_ignored++;
@@ -779,7 +779,9 @@ int writeMps(const HgLogOptions& log_options, const std::string& filename, const
               "Model has %d zero columns with no costs: %d have finite upper bounds or nonzero lower bounds and are "
               "%swritten in MPS file\n",
               num_zero_col, num_zero_col_bounded, "");
-  if (std::ferror(holder.get())) {
+  // A full disk may show only at the close, when the buffered rest goes out.
+  const bool write_failed = std::ferror(holder.get()) != 0;
+  if (std::fclose(holder.release()) != 0 || write_failed) {
     hgLogUser(log_options, HgLogType::kError, "Cannot write file %s\n", filename.c_str());
     return -1;
   }

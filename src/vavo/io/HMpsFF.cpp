@@ -984,6 +984,7 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
       // A negative upper bound of a column without a lower bound record makes it unbounded below,
       // as the file's other readers take it: the box [0, negative] would be another (empty) model.
       if (word == "UP" && value < 0 && !lower_seen[col]) {
+        warning_flag = true;
         hgLogUser(log_options, HgLogType::kWarning,
                   "Negative upper bound %g of column \"%s\" without a lower bound: its lower bound is -inf\n", value,
                   col_field.c_str());

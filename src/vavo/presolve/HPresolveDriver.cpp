@@ -639,7 +639,7 @@ Result HPresolve::presolveRuleTestColStuffing(HgPostsolveStack& postsolveStack) 
             "HPresolve::presolveRuleTestColStuffing: Stuffing removed %d rows and %d columns\n", numDeletedRows,
             numDeletedCols);
   // A model without rows has nothing left for the row presolve to look at.
-  if (model->num_row_ == 0 || rowDeleted[0]) return Result::kOk;
+  if (model->num_row_ == 0) return Result::kOk;
   return rowPresolve(postsolveStack, 0);
 }
 

@@ -401,9 +401,16 @@ TEST(VavoFiles, SolverWritersReportAFailedClose) {
   s.setOptionValue("output_flag", false);
   ASSERT_EQ(s.passModel(randomLp(7, 5, 3, false)), HgStatus::Ok);
   ASSERT_EQ(s.run(), HgStatus::Ok);
-  EXPECT_EQ(s.writeSolution("/dev/full", 1), HgStatus::Error);
+  for (int style : {1, 2, 3}) EXPECT_EQ(s.writeSolution("/dev/full", style), HgStatus::Error) << style;  // 2, 3: Glpsol
   EXPECT_EQ(s.writeBasis("/dev/full"), HgStatus::Error);
   EXPECT_EQ(s.writeOptions("/dev/full", true), HgStatus::Error);
+  // The model writers are chosen by the file's extension: links to /dev/full under those names.
+  for (const char* name : {"full.mps", "full.lp"}) {
+    const std::filesystem::path link = vavo_test::temp_dir() / name;
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink("/dev/full", link);
+    EXPECT_EQ(s.writeModel(link.string()), HgStatus::Error) << name;
+  }
 }
 
 // A run's file steps: a failed one is not hidden by a later one that succeeds.

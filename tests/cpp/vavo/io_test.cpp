@@ -550,6 +550,14 @@ TEST(VavoFiles, OddMpsTextsReadAsTheirPlainModel) {
             "RHS\n" + fixed_line("", "rhs", "c1", "4") + fixed_line("", "oth", "c2", "2") + "BOUNDS\n" +
                 fixed_line("UP", "bnd", "x", "3") + fixed_line("UP", "oth", "y", "2")),
        text(rows, plain_columns, rhs + bounds + fixed_line("UP", "bnd", "y", "2")), ok, ok},
+      // a negative upper bound alone: the column is unbounded below, which the free reader warns of
+      {"negative upper bound", text(rows, plain_columns, rhs + "BOUNDS\n" + fixed_line("UP", "bnd", "x", "-1")),
+       text(rows, plain_columns, rhs + "BOUNDS\n" + fixed_line("MI", "bnd", "x", "") + fixed_line("UP", "bnd", "x", "-1")),
+       warn, ok},
+      // two pairs on a bound line: the fixed reader takes both, the free one the first
+      {"two bounds on a line",
+       text(rows, plain_columns, rhs + "BOUNDS\n UP bnd       x         3              y         2\n"),
+       plain, ok, ok, text(rows, plain_columns, rhs + bounds + fixed_line("UP", "bnd", "y", "2"))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -733,7 +741,8 @@ TEST(VavoFiles, LpTextCases) {
 }
 
 TEST(VavoFiles, WrittenNumbersAndNamesReadBackUnchanged) {
-  // Values that fifteen digits would change, and names an LP file would misread.
+  // Values that fifteen digits would change, names an LP file would misread, and a name longer than
+  // an LP file's line (written whole on a line of its own: cut to the line, it would be another name).
   HgModel model;
   vavo::HgLp& lp = model.lp_;
   lp.num_col_ = 4;
@@ -749,7 +758,8 @@ TEST(VavoFiles, WrittenNumbersAndNamesReadBackUnchanged) {
   lp.a_matrix_.start_ = {0, 2, 3, 3, 4};
   lp.a_matrix_.index_ = {0, 1, 1, 0};
   lp.a_matrix_.value_ = {1.0 / 7, -3.0 / 11, 1e22, 6.02214076e23};
-  lp.col_names_ = {"1x", ".y", "free", "inflow"};
+  const std::string long_name = "inflow" + std::string(594, '0');
+  lp.col_names_ = {"1x", ".y", "free", long_name};
   lp.row_names_ = {"MAX", "c"};
   EXPECT_TRUE(vavo::hasIllegalNameForLpFile(lp.col_names_));
   EXPECT_TRUE(vavo::hasIllegalNameForLpFile({"inf"}));
@@ -772,6 +782,8 @@ TEST(VavoFiles, WrittenNumbersAndNamesReadBackUnchanged) {
     HgModel back;
     ASSERT_TRUE(read_ok(read_model(path, back)));
     EXPECT_SAME_MODEL(make_canon(back), original);
+    ASSERT_EQ(back.lp_.col_names_.size(), 4u);
+    EXPECT_EQ(back.lp_.col_names_[3], long_name);
   }
 }
 
