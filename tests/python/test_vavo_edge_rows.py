@@ -36,6 +36,7 @@ PRIMAL = {"vavo.solver": "simplex", "vavo.simplex_strategy": "4"}
 IPM_ALONE = {"vavo.solver": "ipm", "vavo.run_crossover": "false"}
 LIMIT = {"vavo.time_limit": "0.001"}
 TIGHT = {"vavo.mip_feasibility_tolerance": "1e-9", "vavo.mip_rel_gap": "0"}
+UNSCALED = {"vavo.simplex_scale_strategy": "0"}
 DIZO_PMIP = {**ROADS["dizo"], **ROADS["pmip"]}
 DIZO_ONE_CYCLE = {"dizo.time_limit": "0", "dizo.presolve_cycles": "1", "dizo.lp_abort_factor_fast": "0",
                   "dizo.max_shift_per_row": "0", "dizo.detect_lin_depend": "2", "dizo.clique_merging_enabled": "false",
@@ -215,6 +216,10 @@ EXACT = [
       {**ROADS["pmip"], "vavo.user_bound_scale": "-3"}, {**ROADS["dizo"], "vavo.user_bound_scale": "-3"}],
      "30 at 2 where -2 is optimal with user_bound_scale -3, with and without presolve: the point missed r2 by "
      "1.1e-6, within the tolerance of the model scaled by 2^-3, and the solve again kept that scaling"),
+    ("infeasible-rows-beside-1e9-row-and-free-column-unscaled.mps",
+     [UNSCALED, {**UNSCALED, **ROADS["presolve-off"]}], "0 without presolve or scaling: r0 and r4 miss by 0.25 "
+     "and 0.5 beside a row of 3e9 terms and x8, free in no row; the dual's proof through r4 in the solve without "
+     "costs came after a row whose proof failed, and that row's taboo change ended the solve unknown"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict-solved-again-parallel-mip.mps",

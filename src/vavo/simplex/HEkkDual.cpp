@@ -434,7 +434,9 @@ void HEkkDual::solvePhase2() {
       if (rebuild_reason == kRebuildReasonPossiblyDualUnbounded) assessPossiblyDualUnbounded();
       if (rebuild_reason) break;
     }
-    if (ekk.solve_bailout_) break;
+    // A proof of infeasibility stands even when an earlier row of this rebuild failed its proof and
+    // left its change taboo (the taboo test below would end the solve unknown instead).
+    if (ekk.solve_bailout_ || solve_phase == kSolvePhaseExit) break;
     if (ekk.status_.has_fresh_rebuild && !ekk.rebuildRefactor(rebuild_reason)) {
       if (ekk.tabooBadBasisChange()) {
         solve_phase = kSolvePhaseTabooBasis;
