@@ -728,12 +728,10 @@ void HEkkDual::chooseColumn(HVector* row_ep_) {
     if (dualRow.dualStep <= 0 || dualRow.workCount == 0) {
       keepRowForProof(*row_ep_);
       rebuild_reason = kRebuildReasonPossiblyDualUnbounded;
-      dualRow.deleteFreemove();
       return;
     }
     if (dualRow.chooseFinal() < 0) {
       rebuild_reason = kRebuildReasonChooseColumnFail;
-      dualRow.deleteFreemove();
       return;
     }
     if (dualRow.pivotVariable < 0 || growth_tolerance < std::fabs(value_scale * dualRow.pivotAlpha)) break;

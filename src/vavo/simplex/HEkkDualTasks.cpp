@@ -133,12 +133,10 @@ void HEkkDual::chooseColumnSlice(HVector* row_ep_) {
   if (dualRow.dualStep <= 0 || dualRow.workCount == 0) {
     keepRowForProof(*row_ep_);
     rebuild_reason = kRebuildReasonPossiblyDualUnbounded;
-    dualRow.deleteFreemove();
     return;
   }
   if (dualRow.chooseFinal() < 0) {
     rebuild_reason = kRebuildReasonChooseColumnFail;
-    dualRow.deleteFreemove();
     return;
   }
   analysis->simplexTimerStart(Chuzc5Clock);

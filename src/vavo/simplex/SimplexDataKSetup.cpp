@@ -41,9 +41,7 @@ void SimplexDataK::initialiseForSolve() {
   computeDualObjectiveValue(kSolvePhase2);
   computePrimalObjectiveValue();
   status_.solve_initialised = true;
-  // Bad basis changes belong to the LP they were met on; a kept basis passed through every earlier
-  // solve, and a fresh set of visited bases starts from it.
-  bad_basis_change_.clear();
+  // A kept basis passed through every earlier solve: a fresh set of visited bases starts from it.
   visited_bases_.clear();
   visited_bases_.insert(basis_.hash);
   model_status_ = info_.num_primal_infeasibilities == 0 && info_.num_dual_infeasibilities == 0

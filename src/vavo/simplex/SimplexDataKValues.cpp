@@ -67,9 +67,13 @@ void SimplexDataK::computeDual() {
 }
 
 void SimplexDataK::fullPrice(const HVector& full_col, HVector& full_row) const {
-  SimplexClockScope clock_scope(const_cast<HgSimplexAnalysis&>(analysis_), PriceFullClock);
+  HgSimplexAnalysis& analysis = const_cast<HgSimplexAnalysis&>(analysis_);
+  SimplexClockScope clock_scope(analysis, PriceFullClock);
+  const bool record = analysis.analyse_simplex_summary_data;
+  if (record) analysis.operationRecordBefore(kSimplexOperationTypePriceFull, full_col, 1.0);
   full_row.clear();
   lp_.a_matrix_.priceByColumn(false, full_row, full_col);
+  if (record) analysis.operationRecordAfter(kSimplexOperationTypePriceFull, full_row);
 }
 
 double SimplexDataK::getValueScale(int count, const std::vector<double>& values) const {
@@ -99,6 +103,7 @@ void SimplexDataK::computeDualInfeasibleWithFlips() {
 }
 
 void SimplexDataK::computeSimplexPrimalInfeasible() {
+  SimplexClockScope clock_scope(analysis_, ComputePrIfsClock);
   const int nr = lp_.num_row_, nt = lp_.num_col_ + nr;
   const double tol = options_->primal_feasibility_tolerance;
   info_.num_primal_infeasibilities = 0;

@@ -23,7 +23,6 @@ void ZErevor::addRows(const HgSparseMatrix* new_rows) {
   const int n = num_row, k = new_rows->num_row_, big_n = n + k;
   invalidAMatrixAction();
   std::printf("Adding %d new rows to ZErevor instance: increasing dimension from %d to %d \n", k, n, big_n);
-  if (k <= 0) return;
   // Basis row of each structural basic variable.
   std::vector<int> row_of_var(num_col, -1);
   for (int i = 0; i < n; i++)

@@ -167,13 +167,16 @@ TEST_F(VavoAnalysis, RecordsLogsAndClocksAgreeWithTheRun) {
       EXPECT_EQ(calls(vavo::FactorBtranLowerSps) + calls(vavo::FactorBtranLowerHyper), calls(vavo::FactorBtranLower));
       EXPECT_GT(calls(vavo::FactorFtranLowerHyper) + calls(vavo::FactorBtranLowerHyper), 0);
       // The engine's computations run under their own clocks.
-      for (int c : {vavo::ComputeDualClock, vavo::ComputePrimalClock, vavo::ComputeDuIfsClock,
+      for (int c : {vavo::ComputeDualClock, vavo::ComputePrimalClock, vavo::ComputeDuIfsClock, vavo::ComputePrIfsClock,
                     vavo::ComputePrObjClock, vavo::UpdatePivotsClock, vavo::PriceFullClock})
         EXPECT_GT(a.simplexTimerNumCall(c), 0) << c;
       EXPECT_LE(a.simplexTimerNumCall(vavo::UpdatePivotsClock), iterations);  // bound flips change no basis
       // The operation records saw the iteration's FTRAN and BTRAN.
       EXPECT_GE(a.operation_record[vavo::kSimplexOperationTypeFtran].num_call, iterations);
       EXPECT_GT(a.operation_record[vavo::kSimplexOperationTypeBtranEp].num_call, 0);
+      // Every full PRICE is recorded.
+      EXPECT_EQ(a.operation_record[vavo::kSimplexOperationTypePriceFull].num_call,
+                a.simplexTimerNumCall(vavo::PriceFullClock));
     }
   }
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "vavo/util/HgSparseMatrix.hpp"
@@ -96,8 +98,8 @@ void expectSolves(vavo::ZErevor& f, const vavo::HgSparseMatrix& a, const std::ve
 TEST(VavoLuExtend, AddedRowsSolveWithTheBorderedBasis) {
   std::mt19937 rng(3);
   for (int method : {vavo::kUpdateMethodFt, vavo::kUpdateMethodPf}) {
-    for (double logical_share : {0.0, 0.4}) {
-      const int m = 60, n = 90, k = 7;
+    for (auto [logical_share, k] : {std::pair{0.0, 7}, {0.4, 7}, {0.4, 0}}) {
+      const int m = 60, n = 90;
       vavo::HgSparseMatrix a = randomMatrix(rng, m, n, 4);
       std::vector<int> basic(m);
       for (int i = 0; i < m; i++)
@@ -135,7 +137,16 @@ TEST(VavoLuExtend, AddedRowsSolveWithTheBorderedBasis) {
       // basic_index was permuted by the build; keep that order for the old rows.
       std::copy(f.basic_index, f.basic_index + m, extended_basic.begin());
       f.basic_index = extended_basic.data();
+      const int ur_rows = static_cast<int>(f.ur_start.size());
+      testing::internal::CaptureStdout();
       f.addRows(&rows);
+      const std::string out = testing::internal::GetCapturedStdout();
+      // The row-wise U lines come even when no row is added.
+      EXPECT_NE(out.find("\nUpdating UR vectors " + std::to_string(ur_rows) + " - " + std::to_string(ur_rows + k - 1) +
+                         "\n"),
+                std::string::npos)
+          << out;
+      EXPECT_NE(out.find("ur_count_size = "), std::string::npos) << out;
       EXPECT_EQ(f.num_row, m + k);
       EXPECT_FALSE(f.a_matrix_valid);
       vavo::HgSparseMatrix bordered = a;
