@@ -220,6 +220,13 @@ EXACT = [
      [UNSCALED, {**UNSCALED, **ROADS["presolve-off"]}], "0 without presolve or scaling: r0 and r4 miss by 0.25 "
      "and 0.5 beside a row of 3e9 terms and x8, free in no row; the dual's proof through r4 in the solve without "
      "costs came after a row whose proof failed, and that row's taboo change ended the solve unknown"),
+    ("cut-drops-tiny-term-of-wide-box.mps", [], "-700000001 on every road where -399999997 is optimal: a lifted "
+     "cover of x5 - 1e9 x0 - 1000000001 x3 - 3e8 x4 = -3e8 mapped back to the columns dropped x5's entry of 2^-30 "
+     "(after scaling) beside x5 <= 701171876 with nothing moved into the side, and the cut x0 + x3 <= 0 closed the "
+     "root"),
+    ("aggregation-drops-tiny-term-of-wide-semi-column.mps", [], "-3.051 without presolve where -700005.052 is "
+     "optimal: a sum of rows dropped 1e-9 x6 of r0 beside x6 in [50, 1e9], and the c-MIR cut of that sum cut the "
+     "optimum off"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict-solved-again-parallel-mip.mps",

@@ -26,11 +26,16 @@ void HgLpAggregator::addRow(int row, double weight) {
 
 void HgLpAggregator::getCurrentAggregation(std::vector<int>& inds, std::vector<double>& vals, bool negate) {
   const double eps = relaxation.ownerMip.options.small_matrix_value;
+  const HgDomain& global = relaxation.ownerMip.mipData->domain;
   std::vector<int>& nz = rowSum.nonzeroinds;
   int live = static_cast<int>(nz.size());
   for (int k = live - 1; k >= 0; --k) {
     const int i = nz[k];
-    if (i < numLpCols && std::fabs(rowSum.getValue(i)) <= eps) {
+    if (i >= numLpCols) continue;
+    // The sum is an equation: an entry leaves it only where its term cannot move it across its
+    // box (1e-9 x6 with x6 in [50, 1e9] moves it by 1, and dropped it cut the optimum off).
+    const double v = std::fabs(rowSum.getValue(i));
+    if (v <= eps && v * std::max(std::fabs(global.colLower[i]), std::fabs(global.colUpper[i])) <= eps) {
       rowSum.values[i] = HgCDouble(0.0);
       nz[k] = nz[--live];
     }

@@ -387,11 +387,14 @@ bool HgTransformedLp::untransform(std::vector<double>& vals, std::vector<int>& i
     for (int k = live - 1; k >= 0; --k) {
       const int i = nz[k];
       const double v = columnSum.getValue(i);
-      if (std::fabs(v) <= eps) {
+      if (std::fabs(v) > feastol) continue;
+      // A tiny entry beside a wide box still moves the row: 2^-30 x5 with x5 <= 701171876 reaches
+      // 0.65, so it leaves through its bound whenever that bound is finite.
+      const double b = v > 0 ? global.colLower[i] : global.colUpper[i];
+      if (std::fabs(v) <= eps && std::isinf(b)) {
         columnSum.values[i] = HgCDouble(0.0);
         nz[k] = nz[--live];
-      } else if (std::fabs(v) <= feastol) {
-        const double b = v > 0 ? global.colLower[i] : global.colUpper[i];
+      } else {
         if (std::isinf(b)) {
           nz.resize(live);
           columnSum.clear();
