@@ -462,6 +462,9 @@ int vavo_wrapper::get_model_status() const { return static_cast<int>(solver->get
 std::string vavo_wrapper::get_model_status_str() const {
   return solver->modelStatusToString(solver->getModelStatus());
 }
+// The status of the last solve as fill_lp_solution mapped it, or error when the solve failed before
+// (an empty model, a run that reported an error or threw): a refused run leaves the model status
+// Not_set, which would read as unknown, an answer-less solve, not the failure it was.
 int vavo_wrapper::get_result_status_from_model() const { return static_cast<int>(last_status); }
 double vavo_wrapper::get_run_time() const { return solver->getRunTime(); }
 double vavo_wrapper::get_objective_value() const { return solver->getInfo().objective_function_value; }
