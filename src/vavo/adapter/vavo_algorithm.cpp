@@ -381,12 +381,11 @@ bool vavo_algorithm_impl::load_file_data_to_storage() {
       ZR_LOG(error, vavo, "Unable to load data in LP storage from file <%s>", lp_file_name);
       return false;
     }
+    // A storage without rows or cells is held with a placeholder row; one without columns goes to the
+    // model as read, which refuses it as empty.
     const auto holdable = holdable_storage(lp_storage);
-    if (!holdable) {
-      ZR_LOG(error, vavo, "LP storage from file <%s> has no columns: nothing to solve.", lp_file_name);
+    if (!lp_model->init_from_storage(holdable ? holdable : lp_storage, !holdable || holdable == lp_storage))
       return false;
-    }
-    if (!lp_model->init_from_storage(holdable, holdable == lp_storage)) return false;
     if (param_bool(pid::show_input_data, false)) lp_model->show_data(false);
     if (!vavo_wrapper.set_model_from_lp_model(*lp_model)) {
       ZR_LOG(error, vavo, "Load model into wrapper from LP storage failed: file <%s>", lp_file_name);
@@ -436,7 +435,7 @@ bool vavo_algorithm_impl::check_storage() {
          "checking solver : model has rows = %d, colums = %d, non-zero cells = %d; obj_sense = %s, non-zero obj "
          "coefs = %d (ints = %d)",
          lp.num_row_, lp.num_col_, lp.a_matrix_.numNz(), lp.sense_ == vavo::ObjSense::kMinimize ? "min" : "max",
-         lp.non_zero_cost_count(false), lp.isMip() ? lp.non_zero_cost_count(true) : 0);
+         lp.non_zero_cost_count(false), lp.non_zero_cost_count(true));
   const std::string model_file = param_string(pid::write_model_file);
   if (!model_file.empty()) {
     // A model file that cannot be written is reported; the solve and its answer go on.

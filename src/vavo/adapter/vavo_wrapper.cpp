@@ -13,7 +13,6 @@
 #include "framework/i_param_manager.hpp"
 #include "vavo/adapter/hg_zr_converter.hpp"
 #include "vavo/adapter/vavo_param.hpp"
-#include "vavo/io/Filereader.hpp"
 #include "vavo/solver/HgTaskExecutor.hpp"
 
 namespace linhg {
@@ -190,22 +189,8 @@ bool vavo_wrapper::set_model_from_lp_model(const zr::lp::lp_model& model) {
 }
 
 bool vavo_wrapper::load_model_from_file(const std::string& file_name) {
-  const vavo::HgOptions& options = solver->getOptions();
-  std::unique_ptr<vavo::Filereader> reader(vavo::Filereader::getFilereader(options.log_options, file_name));
-  if (!reader) {
-    ZR_LOG(error, vavo, "Model file <%s> not supported: its extension is neither mps nor lp", file_name);
-    return false;
-  }
-  vavo::HgModel model;
-  const vavo::FilereaderRetcode code = reader->readModelFromFile(options, file_name, model);
-  if (code != vavo::FilereaderRetcode::kOk && code != vavo::FilereaderRetcode::kWarning) {
-    vavo::interpretFilereaderRetcode(options.log_options, file_name, code);
-    ZR_LOG(error, vavo, "Unable to read model file <%s> (reader result %d)", file_name, static_cast<int>(code));
-    return false;
-  }
-  model.lp_.model_name_ = vavo::extractModelName(file_name);
   forget_model();
-  return solver->passModel(std::move(model)) != vavo::HgStatus::Error;
+  return solver->readModel(file_name) != vavo::HgStatus::Error;
 }
 
 bool vavo_wrapper::set_preliminary_solution(const zr::lp::lp_solution& solution) {
@@ -477,6 +462,9 @@ int vavo_wrapper::get_model_status() const { return static_cast<int>(solver->get
 std::string vavo_wrapper::get_model_status_str() const {
   return solver->modelStatusToString(solver->getModelStatus());
 }
+// The status of the last solve as fill_lp_solution mapped it, or error when the solve failed before
+// (an empty model, a run that reported an error or threw): a refused run leaves the model status
+// Not_set, which would read as unknown, an answer-less solve, not the failure it was.
 int vavo_wrapper::get_result_status_from_model() const { return static_cast<int>(last_status); }
 double vavo_wrapper::get_run_time() const { return solver->getRunTime(); }
 double vavo_wrapper::get_objective_value() const { return solver->getInfo().objective_function_value; }

@@ -530,7 +530,9 @@ bool HgIis::lpOk(const HgOptions& options) {
   test.setOptionValue("output_flag", false);
   test.passModel(model.lp_);
   test.writeModel("");
-  if (test.run() != HgStatus::Ok || test.getModelStatus() != HgModelStatus::kInfeasible) {
+  // Solves alone: the caller's options name its own files, and a run would read them into the IIS
+  // LP or, writing the IIS model file, search for this LP's IIS once more without end.
+  if (test.optimizeModel() != HgStatus::Ok || test.getModelStatus() != HgModelStatus::kInfeasible) {
     hgLogUser(options.log_options, HgLogType::kWarning, "HgIis: Failed to prove infeasibility for IIS LP\n");
     return false;
   }
@@ -546,7 +548,7 @@ bool HgIis::lpOk(const HgOptions& options) {
     else
       test.changeRowBounds(k, lower ? -kHgInf : l, lower ? u : kHgInf);
     if (options.log_dev_level > 0) test.writeModel("");
-    test.run();
+    test.optimizeModel();
     const HgModelStatus st = test.getModelStatus();
     if (is_col)
       test.changeColBounds(k, l, u);

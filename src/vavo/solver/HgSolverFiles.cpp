@@ -6,6 +6,7 @@
 
 #include "vavo/io/Filereader.hpp"
 #include "vavo/lp_data/HgFiles.hpp"
+#include "vavo/lp_data/HgHessian.hpp"
 #include "vavo/solver/vavo_main.hpp"
 
 namespace vavo {
@@ -171,6 +172,11 @@ HgStatus vavo_solver::writeLocalModel(HgModel& model, const std::string& filenam
                                         HgStatus::Ok, "normaliseNames");
   lp.ensureColwise();
   if (!lpDimensionsOk("writeLocalModel", lp, options_.log_options)) return HgStatus::Error;
+  if (model.hessian_.dim_ > 0 && assessHessianDimensions(options_, model.hessian_) == HgStatus::Error)
+    return HgStatus::Error;
+  if (lp.a_matrix_.assessStart(options_.log_options) == HgStatus::Error ||
+      lp.a_matrix_.assessIndexBounds(options_.log_options) == HgStatus::Error)
+    return HgStatus::Error;
   if (lp.col_hash_.hasDuplicate(lp.col_names_)) {
     hgLogUser(options_.log_options, HgLogType::kError, "Model has repeated column names");
     return returnFromHg(HgStatus::Error);
@@ -191,6 +197,10 @@ HgStatus vavo_solver::writeLocalModel(HgModel& model, const std::string& filenam
     return returnFromHg(status);
   }
   reportLp(options_.log_options, lp, HgLogType::kVerbose);
+  const HgHessian& hessian = model.hessian_;
+  if (hessian.dim_)
+    reportHessian(options_.log_options, hessian.dim_, hessian.numNz(), hessian.start_.data(), hessian.index_.data(),
+                  hessian.value_.data());
   return returnFromHg(status);
 }
 

@@ -37,8 +37,7 @@ HgPresolveStatus vavo_solver::runPresolve(bool force_lp_presolve, bool force_pre
   }
   HgPresolveStatus status;
   if (lp.isMip() && !force_lp_presolve) {
-    HgSolution start;
-    HgMipSolver solver(callback_, options_, lp, start, false, 0);
+    HgMipSolver solver(callback_, options_, lp, solution_, false, 0);
     solver.solverName = solver_name_ + "^mip";
     solver.timer.start(0);
     solver.runMipPresolve(options_.presolve_reduction_limit);

@@ -213,13 +213,18 @@ TEST(NodeWrapper, PresolveSolvePostsolveMatchesADirectSolve) {
     EXPECT_FALSE(unit.check_presolve_infeasible());
     // Presolve alone solves the first model; the dense one leaves a reduced model for a worker.
     ASSERT_EQ(unit.check_presolve_optimal(), !dense);
-    if (!dense) continue;
-    const zr::lp::lp_model& presolved = unit.get_presolved_lp_model();
-    ASSERT_GT(presolved.get_cols(), 0u);
-    linhg::vavo_wrapper worker;
-    ASSERT_TRUE(worker.init(true));
-    ASSERT_TRUE(worker.do_solve_ex(presolved));
-    ASSERT_TRUE(unit.do_postsolve(worker.get_main_lp_model().get_solution()));
+    if (dense) {
+      const zr::lp::lp_model& presolved = unit.get_presolved_lp_model();
+      ASSERT_GT(presolved.get_cols(), 0u);
+      linhg::vavo_wrapper worker;
+      ASSERT_TRUE(worker.init(true));
+      ASSERT_TRUE(worker.do_solve_ex(presolved));
+      ASSERT_TRUE(unit.do_postsolve(worker.get_main_lp_model().get_solution()));
+    } else {
+      // Nothing is left to solve: the reduced model's solution is empty, and postsolve alone gives the
+      // whole point.
+      ASSERT_TRUE(unit.do_postsolve(zr::lp::lp_solution()));
+    }
     const zr::lp::lp_model& full = unit.get_main_lp_model();
     ASSERT_EQ(full.get_solution().get_x_size(), 3u);
     EXPECT_NEAR(full.get_objective_value(), optimum, 1e-9);

@@ -543,6 +543,53 @@ TEST(VavoIis, TrivialTestsAndFeasibleModels) {
   EXPECT_TRUE(record.row_index.empty());
 }
 
+// The IIS of a run that reads a basis file and writes the IIS model file: the row-activity test
+// finds it (row 7 cannot reach 61 with every column at most 10), and its proof solves take none of
+// the run's file steps.
+TEST(VavoIis, RunFileStepsStayOutOfTheProof) {
+  const auto dir = vavo_test::temp_dir();
+  vavo::HgLp lp = infeasibleLp(1);
+  lp.row_lower_[7] = 0;  // feasible: a basis of the model's size
+  const std::string bas = (dir / "iis-proof.bas").string();
+  {
+    vavo_solver s;
+    quiet(s);
+    s.passModel(lp);
+    s.run();
+    ASSERT_EQ(s.getModelStatus(), vavo::HgModelStatus::kOptimal);
+    ASSERT_NE(s.writeBasis(bas), HgStatus::Error);
+  }
+  lp.row_lower_[7] = 61;
+  struct Case {
+    bool read_basis, write_iis;
+  };
+  for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
+    SCOPED_TRACE(std::string(c.read_basis ? "read basis " : "") + (c.write_iis ? "write iis" : ""));
+    const std::string iis_file = (dir / "iis-proof.mps").string();
+    std::remove(iis_file.c_str());
+    vavo_solver s;
+    quiet(s);
+    if (c.read_basis) s.setOptionValue("read_basis_file", bas);
+    if (c.write_iis) s.setOptionValue("write_iis_model_file", iis_file);
+    s.passModel(lp);
+    EXPECT_NE(s.run(), HgStatus::Error);
+    ASSERT_EQ(s.getModelStatus(), vavo::HgModelStatus::kInfeasible);
+    vavo::HgIis iis;
+    EXPECT_EQ(s.getIis(iis), HgStatus::Ok);
+    EXPECT_TRUE(iis.valid);
+    EXPECT_EQ(iis.status, vavo::kIisModelStatusIrreducible);
+    EXPECT_EQ(iis.row_index, std::vector<int>{7});
+    if (!c.write_iis) continue;
+    vavo_solver t;
+    quiet(t);
+    ASSERT_NE(t.readModel(iis_file), HgStatus::Error);
+    EXPECT_EQ(t.getNumRow(), 1);
+    EXPECT_EQ(t.getNumCol(), lp.num_col_);
+    t.run();
+    EXPECT_EQ(t.getModelStatus(), vavo::HgModelStatus::kInfeasible);
+  }
+}
+
 TEST(VavoIis, FeasibilityRelaxationRestoresTheModel) {
   const vavo::HgLp lp = infeasibleLp(3);
   vavo_solver s;
