@@ -175,26 +175,16 @@ void ConstraintMatrix::deleteRowsAndCols(std::vector<int>& deletedRows, std::vec
                                          std::vector<RowActivity>& activities, std::vector<int>& singletonRows,
                                          std::vector<int>& singletonCols, std::vector<int>& emptyCols) {
   if (deletedRows.empty() && deletedCols.empty()) return;
-  // Phase 1: mark. A row or column already marked is not deleted twice.
+  // Phase 1: mark.
   oneapi::tbb::parallel_invoke(
       [&]() {
-        size_t kept = 0;
-        for (int c : deletedCols) {
-          if (columnSizes[c] == -1) continue;
-          columnSizes[c] = -1;
-          deletedCols[kept++] = c;
-        }
-        deletedCols.resize(kept);
+        for (int c : deletedCols) columnSizes[c] = -1;
       },
       [&]() {
-        size_t kept = 0;
         for (int r : deletedRows) {
-          if (rowSizes[r] == -1) continue;
           rowStorage.nonzeros -= rowSizes[r];
           rowSizes[r] = -1;
-          deletedRows[kept++] = r;
         }
-        deletedRows.resize(kept);
       });
   // Phase 2: unlink.
   oneapi::tbb::parallel_invoke(
