@@ -139,6 +139,32 @@ void ParallelColDetection::findParallelCols(const Num& num, const int* run, int 
   integralMerges(pos, false);
 }
 
+bool ParallelColDetection::columnBefore(int a, int b, const ConstraintMatrix& cm, const std::vector<double>& obj,
+                                        const VariableDomains& d, const unsigned int* support,
+                                        const unsigned int* hashes, const std::vector<int>& rank) {
+  auto inactive = [&](int j) { return d.columnFlags[j].test_mask(kInactive) || cm.columnSizes[j] < 0; };
+  const bool ia = inactive(a);
+  const bool ib = inactive(b);
+  if (ia || ib) return ia && ib ? a < b : ia;
+  if (support[a] != support[b]) return support[a] < support[b];
+  if (hashes[a] != hashes[b]) return hashes[a] < hashes[b];
+  const bool inta = d.columnFlags[a].test(ColFlag::IntegralColumn);
+  const bool intb = d.columnFlags[b].test(ColFlag::IntegralColumn);
+  if (inta != intb) return !inta;
+  const double ca = std::fabs(obj[a]);
+  const double cb = std::fabs(obj[b]);
+  if (ca != cb) return ca < cb;
+  if (obj[a] == 0 && obj[b] == 0) {
+    const SparseVectorView va = cm.getColumnCoefficients(a);
+    const SparseVectorView vb = cm.getColumnCoefficients(b);
+    // First coefficients of equal magnitude go by rank whatever their signs: leaving +1 and -1 unordered
+    // while two +1 go by rank is no strict weak order (+1, -1, +1), which the sort needs.
+    if (va.length > 0 && vb.length > 0 && std::fabs(va.values[0]) != std::fabs(vb.values[0]))
+      return std::fabs(va.values[0]) < std::fabs(vb.values[0]);
+  }
+  return rank[a] < rank[b];
+}
+
 PresolveStatus ParallelColDetection::execute(const Problem& problem, const ProblemUpdate& update, const Num& num,
                                              Reductions& reductions, const Timer&, int&) {
   skip_rounds += ncalls;
@@ -158,25 +184,7 @@ PresolveStatus ParallelColDetection::execute(const Problem& problem, const Probl
   const std::vector<int>& rank = update.randomColPerm;
   auto inactive = [&](int j) { return d.columnFlags[j].test_mask(kInactive) || cm.columnSizes[j] < 0; };
   zr::math::pdqsort(order.begin(), order.end(), [&](int a, int b) {
-    const bool ia = inactive(a);
-    const bool ib = inactive(b);
-    if (ia || ib) return ia && ib ? a < b : ia;
-    if (support[a] != support[b]) return support[a] < support[b];
-    if (hashes[a] != hashes[b]) return hashes[a] < hashes[b];
-    const bool inta = d.columnFlags[a].test(ColFlag::IntegralColumn);
-    const bool intb = d.columnFlags[b].test(ColFlag::IntegralColumn);
-    if (inta != intb) return !inta;
-    const double ca = std::fabs(obj[a]);
-    const double cb = std::fabs(obj[b]);
-    if (ca != cb) return ca < cb;
-    if (obj[a] == 0 && obj[b] == 0) {
-      const SparseVectorView va = cm.getColumnCoefficients(a);
-      const SparseVectorView vb = cm.getColumnCoefficients(b);
-      if (va.length > 0 && vb.length > 0 && va.values[0] != vb.values[0] &&
-          std::fabs(va.values[0]) != std::fabs(vb.values[0]))
-        return std::fabs(va.values[0]) < std::fabs(vb.values[0]);
-    }
-    return rank[a] < rank[b];
+    return columnBefore(a, b, cm, obj, d, support.data(), hashes.data(), rank);
   });
   const bool pb = problem.problemFlags.test(ProblemFlag::PseudoBooleanProblem);
   for (int i = 0; i + 1 < n;) {

@@ -102,6 +102,11 @@ class ParallelColDetection final : public PresolveMethod {
   static void findParallelCols(const Num& num, const int* run, int length, const ConstraintMatrix& matrix,
                                const std::vector<double>& objective, const VariableDomains& domains,
                                bool pseudoBoolean, Reductions& reductions);
+  // The order that brings candidate columns next to each other: a strict weak order over the columns'
+  // flags, support ids, hashes, objective, first coefficients and ranks.
+  static bool columnBefore(int a, int b, const ConstraintMatrix& matrix, const std::vector<double>& objective,
+                           const VariableDomains& domains, const unsigned int* support, const unsigned int* hashes,
+                           const std::vector<int>& rank);
 };
 
 class SingletonStuffing final : public PresolveMethod {

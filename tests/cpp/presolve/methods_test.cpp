@@ -377,6 +377,41 @@ TEST(PresolveParallelColumns, SymmetryPassKeepsOnlyTheMergedPairs) {
   }
 }
 
+// The sort of the parallel-columns method needs a strict weak order: three zero-cost columns with the
+// same support and hash and first coefficients +1, -1, +1 must not leave +1 and -1 unordered while the
+// two +1 are ordered (incomparability would not be transitive).
+TEST(PresolveParallelColumns, ColumnOrderIsAStrictWeakOrder) {
+  dense_model d(2, 3);
+  d.row(0, {1, -1, 1}, -kInf, 4);
+  d.row(1, {2, -2, 2}, -kInf, 6);
+  d.ub = {5, 5, 5};
+  d.c = {0, 0, 0};
+  const ppl::Problem p = to_problem(d);
+  const ppl::ConstraintMatrix& cm = p.constraintMatrix;
+  std::vector<unsigned int> support(3), hashes(3);
+  ppl::ParallelColDetection::computeSupportId(cm, support.data());
+  ppl::ParallelColDetection::computeColHashes(cm, p.objective.coefficients, hashes.data());
+  ASSERT_EQ(support[0], support[1]);
+  ASSERT_EQ(support[1], support[2]);
+  ASSERT_EQ(hashes[0], hashes[1]);
+  ASSERT_EQ(hashes[1], hashes[2]);
+  for (const std::vector<int>& rank : std::vector<std::vector<int>>{{0, 1, 2}, {2, 0, 1}, {1, 2, 0}}) {
+    auto less = [&](int a, int b) {
+      return ppl::ParallelColDetection::columnBefore(a, b, cm, p.objective.coefficients, p.variableDomains,
+                                                     support.data(), hashes.data(), rank);
+    };
+    auto unordered = [&](int a, int b) { return !less(a, b) && !less(b, a); };
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_FALSE(less(a, a));
+      for (int b = 0; b < 3; ++b)
+        for (int c = 0; c < 3; ++c) {
+          if (less(a, b) && less(b, c)) EXPECT_TRUE(less(a, c)) << a << b << c;
+          if (unordered(a, b) && unordered(b, c)) EXPECT_TRUE(unordered(a, c)) << a << b << c;
+        }
+    }
+  }
+}
+
 // Singleton columns met by the random models: a substitution into a row scaled by 1/|a| whose kept side
 // equals v/|a| must still rescale that side; an integral column taken out of an equation whose side is
 // no multiple of its coefficient would come back fractional.
