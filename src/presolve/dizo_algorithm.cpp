@@ -21,12 +21,6 @@ void dizo_algorithm_impl::destroy() {
 int dizo_algorithm_impl::app_main() {
   status = zr::result_status::unknown;
   if (!lp_storage) {
-    // DIZO has no model reader: without this line a run on a model file ends in 101 unexplained.
-    if (!lp_file_name.empty())
-      ZR_LOG(error, dizo, "DIZO reads no model file <%s>: it presolves an LP storage set from Python "
-             "(vavo.dizo_use presolves a file's model on VAVO's road).", lp_file_name);
-    else
-      ZR_LOG(error, dizo, "DIZO has no input: set an LP storage to presolve.");
     status = zr::result_status::error;
     return static_cast<int>(status);
   }
