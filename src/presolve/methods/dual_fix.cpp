@@ -110,7 +110,7 @@ PresolveStatus DualFix::perform_dual_fix_step(const Num& num, Reductions& reduct
       if (a < 0 && !rf.test(RowFlag::RightSideInfinite)) {
         double rest;
         if (act.maxInfiniteCount == 0) rest = act.maxActivity - a * lowerBounds[j];
-        else if (act.maxInfiniteCount == 1 && f.test_mask(kLbUseless)) rest = act.maxActivity;
+        else if (act.maxInfiniteCount == 1 && f.test(ColFlag::LowerBoundInfinite)) rest = act.maxActivity;
         else {
           abandoned = true;
           break;
@@ -119,7 +119,7 @@ PresolveStatus DualFix::perform_dual_fix_step(const Num& num, Reductions& reduct
       } else if (a >= 0 && !rf.test(RowFlag::LeftSideInfinite)) {
         double rest;
         if (act.minInfiniteCount == 0) rest = act.minActivity - a * lowerBounds[j];
-        else if (act.minInfiniteCount == 1 && f.test_mask(kLbUseless)) rest = act.minActivity;
+        else if (act.minInfiniteCount == 1 && f.test(ColFlag::LowerBoundInfinite)) rest = act.minActivity;
         else {
           abandoned = true;
           break;
@@ -165,13 +165,13 @@ PresolveStatus DualFix::perform_dual_fix_step(const Num& num, Reductions& reduct
       if (a > 0 && !rf.test(RowFlag::RightSideInfinite)) {
         double rest;
         if (act.maxInfiniteCount == 0) rest = act.maxActivity - a * upperBounds[j];
-        else if (act.maxInfiniteCount == 1 && f.test_mask(kUbUseless)) rest = act.maxActivity;
+        else if (act.maxInfiniteCount == 1 && f.test(ColFlag::UpperBoundInfinite)) rest = act.maxActivity;
         else return PresolveStatus::UNCHANGED;
         value = (rhs[r] - rest) / a;
       } else if (a <= 0 && !rf.test(RowFlag::LeftSideInfinite)) {
         double rest;
         if (act.minInfiniteCount == 0) rest = act.minActivity - a * upperBounds[j];
-        else if (act.minInfiniteCount == 1 && f.test_mask(kUbUseless)) rest = act.minActivity;
+        else if (act.minInfiniteCount == 1 && f.test(ColFlag::UpperBoundInfinite)) rest = act.minActivity;
         else return PresolveStatus::UNCHANGED;
         value = (lhs[r] - rest) / a;
       } else {
