@@ -238,8 +238,6 @@ void HgCutPool::performAging() {
 }
 
 void HgCutPool::lpCutRemoved(int slot) {
-  // A report for a slot that is no LP cut (the pool was replaced meanwhile) changes nothing.
-  if (!isStored(slot) || cutAge[slot] != -1) return;
   if (cutMatrix.isLinked(slot)) refilePropagated(-1, 1, slot);
   cutAge[slot] = 1;
   --lpCutCount;

@@ -943,8 +943,7 @@ void HgLpRelaxation::computeBasicDegenerateDuals(double threshold, HgDomain* loc
       }
     }
     if (giveUp) continue;
-    if (f == kHgInf) {
-      if (localDomain == nullptr) continue;
+    if (f == kHgInf && localDomain != nullptr) {
       HgCDouble rhs(0.0);
       for (int i = 0; i < numRow; ++i) {
         const double sr = s * rayRow.array[i];

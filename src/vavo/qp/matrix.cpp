@@ -21,9 +21,8 @@ QpVector& MatrixBase::extractcol(int col, QpVector& out) const {
   if (col < column_count) {
     int count = 0;
     for (int k = column_starts[col]; k < column_starts[col + 1]; k++) {
-      const int row = row_indices[k];
-      if (out.values[row] == 0.0) out.indices[count++] = row;  // a repeated row is listed once
-      out.values[row] += entries[k];
+      out.indices[count++] = row_indices[k];
+      out.values[row_indices[k]] = entries[k];
     }
     out.nonzero_count = count;
   } else {

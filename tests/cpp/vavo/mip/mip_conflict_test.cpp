@@ -543,6 +543,33 @@ TEST(MipConflicts, WatchedPropagationAgreesWithRecomputation) {
   EXPECT_GT(fixpointChecks, 200);
 }
 
+// A conflict with one open entry whose column also changed last: were that entry watched twice, the
+// change that implies it would count twice and leave the byte above 1, and the violated conflict
+// would be skipped.
+TEST(MipConflicts, AnOpenEntryIsNotWatchedTwice) {
+  DenseMip p;
+  p.type = {HgVarType::kInteger, HgVarType::kInteger};
+  p.colLower = {0, 0};
+  p.colUpper = {3, 1};
+  p.cost = {1, 1};
+  Fixture f(p.toLp());
+  ASSERT_EQ(f.mip->modelStatus, vavo::HgModelStatus::kNotset);
+  HgDomain dom = f.mip->mipData->domain;
+  dom.changeBound(HgDomainChange{1, 1, HgBoundType::kLower}, HgDomain::Reason::branching());
+  dom.changeBound(HgDomainChange{1, 0, HgBoundType::kLower}, HgDomain::Reason::branching());
+  dom.propagate();
+  // {x >= 2, y >= 1}: x >= 2 is open, y >= 1 holds, x changed last.
+  Set s;
+  s.insert(LocalDomChg{0, HgDomainChange{2, 0, HgBoundType::kLower}});
+  s.insert(LocalDomChg{1, HgDomainChange{1, 1, HgBoundType::kLower}});
+  f.pool().addConflictCut(dom, s);
+  ASSERT_EQ(f.pool().getNumConflicts(), 1);
+  dom.changeBound(HgDomainChange{2, 0, HgBoundType::kLower}, HgDomain::Reason::branching());
+  dom.propagate();
+  // Both entries hold: the domain must be infeasible.
+  EXPECT_TRUE(dom.infeasible);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The pool's bookkeeping
 

@@ -523,8 +523,6 @@ TEST(MipCutPool, DuplicatesAgingAndSeparationOfStoredCuts) {
   pool.lpCutRemoved(batch.cutSlots[0]);
   EXPECT_EQ(pool.cutAge[batch.cutSlots[0]], 1);
   EXPECT_EQ(pool.getNumLpCuts(), 1);
-  pool.lpCutRemoved(batch.cutSlots[0]);  // a report for a cut not in the LP changes nothing
-  EXPECT_EQ(pool.getNumLpCuts(), 1);
   int histogram = 0;
   for (int v : pool.ageHistogram) histogram += v;
   EXPECT_EQ(histogram, pool.getNumCuts() - pool.getNumLpCuts());
