@@ -350,17 +350,26 @@ ENDATA
 
 @pytest.mark.parametrize("zr_reader", ["true", "false"])
 def test_quadratic_model_files_get_one_answer_by_both_readers(zr_reader, tmp_path):
-    # min x + y + x^2 + xy + y^2 subject to x + y >= 1 (optimum 1.75 at x = y = 0.5): refused, with
-    # no point and no column beyond the file's.
-    sol, storage = run_file(tmp_path, write(tmp_path, "qp.mps", QP_MPS), zr_reader, 101)
-    assert not sol.is_valid()
-    if storage is not None:
-        assert column_names(storage) == ["x", "y"]
+    # min x + y + x^2 + xy + y^2 subject to x + y >= 1 (optimum 1.75 at x = y = 0.5), and a
+    # quadratic row, which SCIP reads into the same kind of constraint. Solved, the model handed back
+    # would not be the file's: SCIP's reader makes the quadratic part a free column of its own in the
+    # objective (the model then unbounded) and the quadratic row a row without cells. Refused, with
+    # no point.
+    files = [("qp.mps", QP_MPS)]
     if zr_reader == "false":
-        # SCIP reads a quadratic row into the same kind of constraint.
-        text = "min\n obj: x + y\nsubject to\n c1: x + y >= 1\n c2: [ x^2 + y^2 ] <= 4\nend\n"
-        sol, _ = run_file(tmp_path, write(tmp_path, "qc.lp", text), zr_reader, 101)
-        assert not sol.is_valid()
+        files.append(("qc.lp", "min\n obj: x + y\nsubject to\n c1: x + y >= 1\n c2: [ x^2 + y^2 ] <= 4\nend\n"))
+    for name, text in files:
+        m = manager(tmp_path, lp=write(tmp_path, name, text), **{"scip.use_zr_reader": zr_reader})
+        status = m.run()
+        sol = m.get_lp_solution(SCIP)
+        storage = m.get_lp_storage(SCIP)
+        storage = kve.lp_storage(storage) if storage is not None else None
+        m.stop()
+        if storage is not None:
+            assert column_names(storage) == ["x", "y"], name
+            filled = {storage.get_cell(k).row for k in range(storage.get_cell_count())}
+            assert filled == set(range(storage.get_row_count())), name
+        assert status == 101 and not sol.is_valid(), name
 
 
 def test_trellan_model_on_scip_reports_unbounded(tmp_path):
