@@ -212,12 +212,7 @@ int scip_algorithm_impl::app_main() {
   const uint64_t duration = zr::get_system_time() - start;
 
   zr::lp::lp_solution solution;
-  if (status == result_status::unbounded) {
-    // SCIP's best point of an unbounded run is some feasible point whose objective answers
-    // nothing; like the other LP families, an unbounded run hands back no values.
-    ZR_LOG(notice, scip, "The model is unbounded: SCIP's last point is not handed back as a solution.");
-    lp_model->solution_info().result_status = status;
-  } else if (wrapper->get_solution(solution)) {
+  if (wrapper->get_solution(solution)) {
     lp_model->set_solution(solution, true);
     auto& info = lp_model->solution_info();
     info.result_status = status;

@@ -122,9 +122,12 @@ def test_statuses_from_files(zr_reader, tmp_path):
     ]
     for k, (text, status, objective) in enumerate(cases):
         sol, storage = run_file(tmp_path, write(tmp_path, "case%d.lp" % k, text), zr_reader, status)
-        if status in (20, 22):
-            # No point answers an infeasible or unbounded model: none is handed back.
+        if status == 20:
+            # No point answers an infeasible model: none is handed back.
             assert not sol.is_valid(), k
+        if status == 22 and sol.is_valid():
+            # SCIP's last point of an unbounded run comes back as it is: it must meet the model.
+            check_point(storage, [sol.get_x(j) for j in range(storage.get_col_count())], sol.get_objective_value())
         if objective is not None:
             assert math.isclose(sol.get_objective_value(), objective, abs_tol=1e-9), k
             check_point(storage, [sol.get_x(j) for j in range(storage.get_col_count())], objective)
@@ -261,8 +264,10 @@ def test_python_storages(tmp_path):
         s = make()
         m.set_input_lp_storage(s)
         assert m.run() == status, k
-        if status == 22:
-            assert not m.get_lp_solution(SCIP).is_valid(), k
+        if status == 22 and m.get_lp_solution(SCIP).is_valid():
+            # SCIP's last point of an unbounded run comes back as it is: it must meet the model.
+            sol = m.get_lp_solution(SCIP)
+            check_point(s, [sol.get_x(j) for j in range(s.get_col_count())], sol.get_objective_value())
         if objective is not None:
             sol = m.get_lp_solution(SCIP)
             assert math.isclose(sol.get_objective_value(), objective, abs_tol=1e-9), k
@@ -345,20 +350,29 @@ ENDATA
 
 @pytest.mark.parametrize("zr_reader", ["true", "false"])
 def test_quadratic_model_files_get_one_answer_by_both_readers(zr_reader, tmp_path):
-    # min x + y + x^2 + xy + y^2 subject to x + y >= 1 (optimum 1.75 at x = y = 0.5): refused, with
-    # no point and no column beyond the file's.
-    sol, storage = run_file(tmp_path, write(tmp_path, "qp.mps", QP_MPS), zr_reader, 101)
-    assert not sol.is_valid()
-    if storage is not None:
-        assert column_names(storage) == ["x", "y"]
+    # min x + y + x^2 + xy + y^2 subject to x + y >= 1 (optimum 1.75 at x = y = 0.5), and a
+    # quadratic row, which SCIP reads into the same kind of constraint. Solved, the model handed back
+    # would not be the file's: SCIP's reader makes the quadratic part a free column of its own in the
+    # objective (the model then unbounded) and the quadratic row a row without cells. Refused, with
+    # no point.
+    files = [("qp.mps", QP_MPS)]
     if zr_reader == "false":
-        # SCIP reads a quadratic row into the same kind of constraint.
-        text = "min\n obj: x + y\nsubject to\n c1: x + y >= 1\n c2: [ x^2 + y^2 ] <= 4\nend\n"
-        sol, _ = run_file(tmp_path, write(tmp_path, "qc.lp", text), zr_reader, 101)
-        assert not sol.is_valid()
+        files.append(("qc.lp", "min\n obj: x + y\nsubject to\n c1: x + y >= 1\n c2: [ x^2 + y^2 ] <= 4\nend\n"))
+    for name, text in files:
+        m = manager(tmp_path, lp=write(tmp_path, name, text), **{"scip.use_zr_reader": zr_reader})
+        status = m.run()
+        sol = m.get_lp_solution(SCIP)
+        storage = m.get_lp_storage(SCIP)
+        storage = kve.lp_storage(storage) if storage is not None else None
+        m.stop()
+        if storage is not None:
+            assert column_names(storage) == ["x", "y"], name
+            filled = {storage.get_cell(k).row for k in range(storage.get_cell_count())}
+            assert filled == set(range(storage.get_row_count())), name
+        assert status == 101 and not sol.is_valid(), name
 
 
-def test_trellan_model_on_scip_gives_no_values_when_unbounded(tmp_path):
+def test_trellan_model_on_scip_reports_unbounded(tmp_path):
     from trellan import LinearModel
     m = manager(tmp_path)
     lp = LinearModel(m, "ray", algorithm_type=SCIP)
@@ -366,7 +380,10 @@ def test_trellan_model_on_scip_gives_no_values_when_unbounded(tmp_path):
     lp.add_constraint(x - y <= 1)
     lp.maximize(x + y)  # x = y = t meets the row for every t
     assert lp.solve() == 22
-    assert x.value is None and lp.get_objective_value() is None
+    if x.value is not None:
+        # a point handed back with the status meets the row and carries its own objective
+        assert x.value - y.value <= 1 + 1e-9
+        assert math.isclose(lp.get_objective_value(), x.value + y.value, abs_tol=1e-9)
     m.stop()
 
 

@@ -62,7 +62,7 @@ TEST(ScipRun, InjectedFailures) {
     int first, second;  // statuses of the two runs
     std::string text;   // a line the runs (or the release of the manager) write
     bool solves;        // whether a solve starts
-    const char* left = nullptr;  // the kind of SCIP object failed releases leave behind, and how many
+    const char* left = nullptr;  // the kinds of SCIP object failed releases leave behind, and how many of each
     long left_count = 0;
     bool with_config = false;  // a configuration file with one "scip_" setting
     bool maximise = false;     // the maximisation with an offset instead of the small model
@@ -108,7 +108,8 @@ TEST(ScipRun, InjectedFailures) {
       {"SCIPgetStatus", true, 0, 0, "{SCIP_Status = 0}", true},
       {"SCIPreleaseVar#1", true, 30, 30, "Error freeing SCIP variable! (error code = 0)", true, "var", 1},
       {"SCIPreleaseCons#1", true, 30, 30, "Error freeing SCIP constraint! (error code = 0)", true, "cons", 1},
-      {"SCIPfree#1", true, 30, 30, "Error freeing SCIP solver! (error code = 0)", true, "instance", 1},
+      // The instance kept keeps its message handler.
+      {"SCIPfree#1", true, 30, 30, "Error freeing SCIP solver! (error code = 0)", true, "instance handler", 1},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(std::string(r.fail) + (r.zr_reader ? " (framework reader)" : " (SCIP reader)"));
@@ -142,7 +143,8 @@ TEST(ScipRun, InjectedFailures) {
     EXPECT_EQ(shim.calls("SCIPsolve") > solves, r.solves);
     // Every SCIP object is freed with the manager but what a failed release kept.
     for (const char* kind : kinds)
-      EXPECT_EQ(shim.live(kind) - before[kind], r.left != nullptr && std::string(r.left) == kind ? r.left_count : 0)
+      EXPECT_EQ(shim.live(kind) - before[kind],
+                r.left != nullptr && has(" " + std::string(r.left) + " ", " " + std::string(kind) + " ") ? r.left_count : 0)
           << kind;
   }
 }

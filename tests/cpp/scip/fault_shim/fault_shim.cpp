@@ -4,7 +4,7 @@
 // the second call after the setting changed) without calling the library: a return code of 0, a
 // null pointer or zero. PLIVEX_SCIP_SHIM_MAJOR replaces the major version the library reports.
 // It counts the SCIP objects the caller holds (instances, variable and constraint references,
-// message handlers, solution copies) and every call, for the tests to read through
+// solution copies), the message handlers the library has not freed, and every call, for the tests to read through
 // plivex_scip_shim_live and plivex_scip_shim_calls.
 // Built with PLIVEX_SHIM_LACKING it leaves one entry point out.
 #include <dlfcn.h>
@@ -81,7 +81,7 @@ void count(const char* name, int rc, bool copy_made) {
       {"SCIPcreate", {"instance", 1}},           {"SCIPfree", {"instance", -1}},
       {"SCIPcreateVarBasic", {"var", 1}},        {"SCIPreleaseVar", {"var", -1}},
       {"SCIPcreateConsBasicLinear", {"cons", 1}}, {"SCIPreleaseCons", {"cons", -1}},
-      {"SCIPmessagehdlrCreate", {"handler", 1}}, {"SCIPmessagehdlrRelease", {"handler", -1}},
+      {"SCIPmessagehdlrCreate", {"handler", 1}},
       {"SCIPcreateFiniteSolCopy", {"sol", 1}},   {"SCIPfreeSol", {"sol", -1}}};
   auto it = effects.find(name);
   if (rc != scip_okay || it == effects.end()) return;
@@ -90,8 +90,19 @@ void count(const char* name, int rc, bool copy_made) {
   live_objects[it->second.first] += it->second.second;
 }
 
+// A message handler counts as freed when the library frees it (the free callback the shim gives
+// it), not when the caller drops a reference: the library's own count decides.
+SCIP_RETCODE handler_freed(SCIP_MESSAGEHDLR*) {
+  std::lock_guard<std::mutex> lock(shim_mutex);
+  --live_objects["handler"];
+  return scip_okay;
+}
+
 template <class R, class F, class Args>
 R forward(const char* name, F real, Args args) {
+  if constexpr (std::tuple_size_v<Args> == 9)
+    if constexpr (std::is_same_v<std::tuple_element_t<7, Args>, scip_messagehdlr_free_callback>)
+      if (std::get<7>(args) == nullptr) std::get<7>(args) = handler_freed;
   if constexpr (std::is_void_v<R>) {
     std::apply(real, args);
   } else {
