@@ -227,6 +227,9 @@ EXACT = [
     ("aggregation-drops-tiny-term-of-wide-semi-column.mps", [], "-3.051 without presolve where -700005.052 is "
      "optimal: a sum of rows dropped 1e-9 x6 of r0 beside x6 in [50, 1e9], and the c-MIR cut of that sum cut the "
      "optimum off"),
+    ("strengthened-coefficients-round-off-optimum.mps", [], "-6000 through DIZO where -5996 is optimal: the "
+     "strengthening of rb (terms of 3e8, x in [1000, 1001]) took its slack 4e-8 short, and the new row cut off "
+     "the optimum, which met rb by 1e5"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict-solved-again-parallel-mip.mps",

@@ -41,35 +41,36 @@ PresolveStatus CoefficientStrengthening::perform_coefficient_tightening(
   } else {
     return PresolveStatus::UNCHANGED;
   }
+  // The new coefficients and side are rounded. Beside terms of 5e9 the rounding is a twentieth of a
+  // coefficient 1e-5 (5e9 x0 + 1e-5 x1 >= -4999999999.99997 lost x1 = -1 at x0 = 0): only a row whose
+  // rounding stays below the tolerance in the units of its smallest coefficient, or whose numbers
+  // are integers that double holds exactly, is strengthened.
+  double largest = std::fabs(b), smallest = kIntegralMagnitude;
+  bool integral = b == safe_round(b);
+  for (int k = 0; k < n; ++k) {
+    const int j = view.indices[k];
+    const double a = std::fabs(view.values[k]);
+    smallest = std::min(smallest, a);
+    integral = integral && view.values[k] == safe_round(view.values[k]);
+    for (const double bound : {domains.lowerBounds[j], domains.upperBounds[j]})
+      if (std::isfinite(bound)) largest = std::max(largest, a * std::fabs(bound));
+  }
+  const double rounding = largest > 0 ? 4.0 * std::ldexp(1.0, std::ilogb(largest) - 52) : 0.0;
+  const bool exact = integral && largest < kIntegralMagnitude;
   double d = maxAct - b;
   if (std::fabs(d) <= num.epsilon) {
     d = 0.0;
   } else {
+    // The strengthened row holds the points one unit off a candidate's bound with the slack the
+    // exact d exceeds d by: d is taken up by its rounding, else a d 4e-8 short beside terms of 3e8
+    // cut off a point that met the row by 1e5 and lost the optimum.
+    if (d > 0 && !exact) d += rounding;
     const double c = safe_ceil(d);
     if (num.feasEqual(d, c)) d = c;
   }
   // A row the activity cannot violate is redundant: strengthening it would cut off solutions.
   if (d <= 0) return PresolveStatus::UNCHANGED;
-  // The new coefficients and side are rounded. Beside terms of 5e9 the rounding is a twentieth of a
-  // coefficient 1e-5 (5e9 x0 + 1e-5 x1 >= -4999999999.99997 lost x1 = -1 at x0 = 0): only a row whose
-  // rounding stays below the tolerance in the units of its smallest coefficient, or whose numbers
-  // are integers that double holds exactly, is strengthened.
-  {
-    double largest = std::fabs(b), smallest = kIntegralMagnitude;
-    bool integral = b == safe_round(b);
-    for (int k = 0; k < n; ++k) {
-      const int j = view.indices[k];
-      const double a = std::fabs(view.values[k]);
-      smallest = std::min(smallest, a);
-      integral = integral && view.values[k] == safe_round(view.values[k]);
-      for (const double bound : {domains.lowerBounds[j], domains.upperBounds[j]})
-        if (std::isfinite(bound)) largest = std::max(largest, a * std::fabs(bound));
-    }
-    const double rounding = largest > 0 ? 4.0 * std::ldexp(1.0, std::ilogb(largest) - 52) : 0.0;
-    if (!(integral && largest < kIntegralMagnitude) &&
-        rounding > num.feasibilityTolerance * std::min(1.0, smallest))
-      return PresolveStatus::UNCHANGED;
-  }
+  if (!exact && rounding > num.feasibilityTolerance * std::min(1.0, smallest)) return PresolveStatus::UNCHANGED;
   for (int k = 0; k < n; ++k) {
     const int j = view.indices[k];
     const ColFlags cf = colFlags[j];

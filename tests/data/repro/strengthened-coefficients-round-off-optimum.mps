@@ -1,0 +1,39 @@
+NAME strengthened
+OBJSENSE
+    MAX
+ROWS
+ N obj
+ G rs
+ L rb
+ L r2
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj -3
+ x0 rs 3.77026421153
+ x0 rb 377026.42114999995
+ x1 obj -4
+ x1 rs -0.7112791498
+ x1 rb -71127.91498
+ x2 obj -3
+ x2 rs -3.1559040637
+ x2 rb -315590.40637
+ x2 r2 1
+ x3 obj 4
+ x3 rs 2.7416903424
+ x3 rb 274169.03424
+ x3 r2 -1
+ M1 'MARKER' 'INTEND'
+RHS
+ rhs rs 2646.5416046114997
+ rhs rb 264854160.46115
+ rhs r2 0
+BOUNDS
+ LO bnd x0 1000
+ UP bnd x0 1001
+ LO bnd x1 1000
+ UP bnd x1 1001
+ LO bnd x2 1000
+ UP bnd x2 1001
+ LO bnd x3 1000
+ UP bnd x3 1001
+ENDATA
