@@ -63,11 +63,11 @@ void root_worker::run() {
   set_node(node_id.load());
   setup_callback();
   const std::shared_ptr<mip_node> node = scheduler->find_node(node_id.load());
-  // The root's own clock: the tree may read node 0's timer while this solve runs.
-  zr::events::timer watch;
+  zr::events::timer local;
+  zr::events::timer& watch = node ? node->node_timer : local;
   watch.start();
   set_busy();
-  if (!model.is_empty()) solver->do_solve_ex(model);
+  solver->do_solve_ex(model);
   watch.stop();
   const double obj = solver->get_objective_value();
   const double sign = scheduler->objective_inverted ? -1.0 : 1.0;
@@ -75,7 +75,6 @@ void root_worker::run() {
   bool best = false;
   if (node && !abandoned.load()) {
     std::lock_guard<std::mutex> guard(scheduler->tree.tree_lock);
-    node->node_timer = watch;
     // A solve that ended without a feasible point has an objective value but nothing it belongs to.
     best = has_feasible() && node->check_me_for_best_node();
   }
