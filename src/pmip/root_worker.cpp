@@ -63,8 +63,9 @@ void root_worker::run() {
   set_node(node_id.load());
   setup_callback();
   const std::shared_ptr<mip_node> node = scheduler->find_node(node_id.load());
-  zr::events::timer local;
-  zr::events::timer& watch = node ? node->node_timer : local;
+  // The root's own clock: the tree reads node 0's timer while it builds the root node, which may be
+  // during this solve; the value goes in under the tree's lock afterwards.
+  zr::events::timer watch;
   watch.start();
   set_busy();
   solver->do_solve_ex(model);
@@ -75,6 +76,7 @@ void root_worker::run() {
   bool best = false;
   if (node && !abandoned.load()) {
     std::lock_guard<std::mutex> guard(scheduler->tree.tree_lock);
+    node->node_timer = watch;
     // A solve that ended without a feasible point has an objective value but nothing it belongs to.
     best = has_feasible() && node->check_me_for_best_node();
   }
