@@ -143,17 +143,9 @@ bool mip_node::init_model() {
   return true;
 }
 
-// Under the tree's lock: the root worker attaches itself from its own thread while the tree may be
-// writing the root's record.
 void mip_node::set_worker(base_worker* w) {
   worker.store(w);
-  if (w == nullptr) return;
-  if (scheduler == nullptr) {
-    result_info.worker_id = w->worker_id;
-    return;
-  }
-  std::lock_guard<std::mutex> guard(scheduler->tree.tree_lock);
-  result_info.worker_id = w->worker_id;
+  if (w != nullptr) result_info.worker_id = w->worker_id;
 }
 
 void mip_node::worker_running_end() {

@@ -117,7 +117,6 @@ void node_worker::object_cut() {
   row.set_full_size(model.get_cols());
   for (size_t j = 0; j < n; j++)
     if (std::fabs(cost.get(j)) > k_tiny_cost) row.cells.emplace_back(j, cost.get(j));
-  if (row.cells.empty()) return;
   model.add_row_to_constraint_matrix(row, -c_inf, inc - model.get_objective_offset() + 0.5 * scheduler->desc.mip_abs_gap);
 }
 

@@ -395,13 +395,10 @@ zr::result_status pm_scheduler::solve() {
     }
   }
 
-  // One deadline for every thread, the tree's build thread included.
-  const double deadline = get_elapsed_sec() + end_wait_sec;
-  std::vector<std::string> all = names;
-  static const std::string init_name(k_init_nodes_thread);
-  if (init_thread) all.push_back(init_name);
-  end_threads(all, deadline);
+  // One deadline for every worker thread.
+  end_threads(names, get_elapsed_sec() + end_wait_sec);
   ZR_LOG(info, ulmo, "---------------------------------------------------------------------------- [PMIP solving finished]");
+  tm->waiting_thread_end(k_init_nodes_thread, false);
   run_timer.stop();
   clock_stop.store(zr::get_system_time());
   clock_running.store(false);

@@ -63,11 +63,12 @@ void root_worker::run() {
   set_node(node_id.load());
   setup_callback();
   const std::shared_ptr<mip_node> node = scheduler->find_node(node_id.load());
-  // The root's own clock: the tree may read node 0's timer while this solve runs.
+  // The root's own clock: the tree reads node 0's timer while it builds the root node, which may be
+  // during this solve; the value goes in under the tree's lock afterwards.
   zr::events::timer watch;
   watch.start();
   set_busy();
-  if (!model.is_empty()) solver->do_solve_ex(model);
+  solver->do_solve_ex(model);
   watch.stop();
   const double obj = solver->get_objective_value();
   const double sign = scheduler->objective_inverted ? -1.0 : 1.0;

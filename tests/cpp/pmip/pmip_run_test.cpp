@@ -582,6 +582,31 @@ TEST(PmipVavo, TreeAloneThroughVavo) {
   EXPECT_GT(from_tree, 0);
 }
 
+// Costs too small to carry a cut (|c| of 1e-17): the objective cut rows are empty, and a node that
+// inherits one must stay feasible. The tree alone through VAVO, against enumeration.
+TEST(PmipVavo, CostsBelowTheCutThresholdKeepTheNodesFeasible) {
+  pmip_test::root_holder root;
+  std::mt19937 rng(1618);
+  for (int k = 0; k < 4; k++) {
+    pmip_test::spec sp = pmip_test::random_spec(rng, 12 + k % 2, 5);
+    for (size_t j = 0; j < sp.cost.size(); j++) sp.cost[j] = -1e-17 * static_cast<double>(1 + j % 3);
+    sp.offset = 0.1 * k;
+    const zr::lp::lp_model m = pmip_test::model_of(sp);
+    if (!pmip_test::enumerate(m).found) continue;
+    pmip_test::fake_script script;
+    script.root_gives_up = true;
+    script.root_wait_ms = 3000;
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    auto fake = pmip_test::fake_factory(script);
+    node_solver_factory mixed = [calls, fake]() -> std::unique_ptr<node_solver> {
+      if (calls->fetch_add(1) == 1) return fake();
+      return make_vavo_node_solver();
+    };
+    const auto r = pmip_test::run_pmip(m, mixed, 3 + k % 2, 600, &script);
+    expect_sound(r, m, true, "tiny costs model " + std::to_string(k));
+  }
+}
+
 // A root that VAVO's presolve solves outright: the node's own record carries the point (the node
 // has no solver of its own, and the root worker's is still solving); the scripted root gives up.
 TEST(PmipVavo, ARootSolvedByPresolveGivesItsPoint) {
