@@ -230,10 +230,15 @@ EXACT = [
     ("strengthened-coefficients-round-off-optimum.mps", [], "-6000 through DIZO where -5996 is optimal: the "
      "strengthening of rb (terms of 3e8, x in [1000, 1001]) took its slack 4e-8 short, and the new row cut off "
      "the optimum, which met rb by 1e5"),
+    ("dizo-cancelling-7e11-rows-reduced-to-nothing.mps", [], "30 through DIZO at -3.87512 where -3.875 is optimal: "
+     "DIZO reduced the rows of cancelling 7e11 terms to nothing at a point off r1 by 1.3e-5, and it stood when the "
+     "solve without presolve reached no verdict"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict-solved-again-parallel-mip.mps",
                     "dizo-verdict-solved-again-parallel-mip-b.mps"}
+# No road decides these yet: 0 without a point is honest, an answer must be the exact one.
+UNDECIDED = {"dizo-cancelling-7e11-rows-reduced-to-nothing.mps"}
 # Roads on which a model above is still answered wrong.
 OPEN = {}
 
@@ -275,6 +280,8 @@ def wrong_roads(tmp_path, name, road_list):
         if exact is None and not (name in WITHIN_ALLOWANCE and status == 30):
             if status != 20:
                 wrong[road] = f"{status} where no point meets the rows exactly"
+            continue
+        if name in UNDECIDED and status == 0 and point is None:
             continue
         if status == 102 and "vavo.time_limit" in settings:
             # stopped at its limit: any point it hands back meets the model and beats no relaxed optimum

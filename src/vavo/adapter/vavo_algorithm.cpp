@@ -674,7 +674,7 @@ bool vavo_algorithm_impl::check_answer_point() {
   }
   // Solves the model again without presolve and keeps the better point that meets the model (ties
   // go to the new point unless only a strictly better one may replace the optimum).
-  auto keep_the_better_optimum = [&](bool strictly, const char* none_better) {
+  auto keep_the_better_optimum = [&](bool strictly, bool undecided_ends, const char* none_better) {
     const zr::lp::lp_solution first = lp_model->get_solution();
     const zr::lp::lp_solution_info first_info = lp_model->get_solution_info();
     const double first_objective = lp_model->calc_objective_value(first);
@@ -688,6 +688,20 @@ bool vavo_algorithm_impl::check_answer_point() {
     if ((status == zr::result_status::optimum || limit) && lp_model->is_solution_valid() && verdict().ok) {
       const double now = sense * lp_model->calc_objective_value(lp_model->get_solution()), before = sense * first_objective;
       if (strictly ? now < before : now <= before) return true;
+    }
+    // An optimum of reductions that rounding may have made unsound is no proof until the model as
+    // given confirms it: a solve that decides nothing leaves it undecided (DIZO reduced the rows of
+    // cancelling 7e11 terms to nothing at -3.87512 where -3.875 is optimal, off r1 by 1.3e-5).
+    if (undecided_ends && status == zr::result_status::unknown) {
+      ZR_LOG(warning, vavo,
+             "The solve without presolve reaches no verdict (status %d): the optimum of the reduced rows is "
+             "unproven and the status is left unknown.",
+             static_cast<int>(status));
+      zr::lp::lp_solution invalid = first;
+      invalid.set_valid(false);
+      lp_model->set_solution(invalid, true);
+      lp_model->solution_info().result_status = status;
+      return false;
     }
     if (limit)
       ZR_LOG(notice, vavo, "The solve again stops at a limit (status %d) with no better point: the optimum is unproven.",
@@ -704,7 +718,7 @@ bool vavo_algorithm_impl::check_answer_point() {
     ZR_LOG(warning, vavo,
            "The optimum rests on reductions of rows whose activity rounding knows only to more than the tolerance: "
            "the model is solved again without presolve and the better point that meets the model is kept.");
-    return keep_the_better_optimum(false, "The solve without presolve (status %d) finds no better point: the optimum stands.");
+    return keep_the_better_optimum(false, true, "The solve without presolve (status %d) finds no better point: the optimum stands.");
   }
   const double small = param_double(pid::small_matrix_value, 1e-9);
   if (check.ok && status == zr::result_status::optimum && holds_dropped_entries(*lp_model, small)) {
@@ -712,7 +726,7 @@ bool vavo_algorithm_impl::check_answer_point() {
            "The optimum was solved without the model's entries of at most %g: the model is solved again with them "
            "and the better point that meets the model is kept.",
            small);
-    return keep_the_better_optimum(true, "The solve with every entry (status %d) finds no better point: the optimum stands.");
+    return keep_the_better_optimum(true, false, "The solve with every entry (status %d) finds no better point: the optimum stands.");
   }
   if (check.ok) return true;
   auto drop = [&](zr::result_status left) {
