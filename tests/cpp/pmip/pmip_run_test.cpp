@@ -24,6 +24,17 @@ namespace {
 using namespace zr::ulmo::pmip;
 using pmip_test::kInf;
 
+// The scripted root worker beside VAVO's node solvers: the second solver made is the root worker's
+// (the first is the root node's presolve).
+node_solver_factory scripted_root_beside_vavo(pmip_test::fake_script& script) {
+  auto calls = std::make_shared<std::atomic<int>>(0);
+  auto fake = pmip_test::fake_factory(script);
+  return [calls, fake]() -> std::unique_ptr<node_solver> {
+    if (calls->fetch_add(1) == 1) return fake();
+    return make_vavo_node_solver();
+  };
+}
+
 // The answer of a run against the enumeration of the same model.
 void expect_sound(const pmip_test::run_result& r, const zr::lp::lp_model& m, bool exact, const std::string& what) {
   const pmip_test::enumeration e = pmip_test::enumerate(m);
@@ -560,13 +571,7 @@ TEST(PmipVavo, TreeAloneThroughVavo) {
     const zr::lp::lp_model m = pmip_test::model_of(pmip_test::random_spec(rng, 8 + k % 3, 3 + k % 2));
     pmip_test::fake_script script;
     script.root_gives_up = true;
-    auto calls = std::make_shared<std::atomic<int>>(0);
-    auto fake = pmip_test::fake_factory(script);
-    // The second solver made is the root worker's (the first is the root node's presolve).
-    node_solver_factory mixed = [calls, fake]() -> std::unique_ptr<node_solver> {
-      if (calls->fetch_add(1) == 1) return fake();
-      return make_vavo_node_solver();
-    };
+    const node_solver_factory mixed = scripted_root_beside_vavo(script);
     const uint64_t errors = root.errors();
     const auto r = pmip_test::run_pmip(m, mixed, 3 + k % 3, 600, &script);
     const std::string what = "vavo tree model " + std::to_string(k);
@@ -596,12 +601,7 @@ TEST(PmipVavo, CostsBelowTheCutThresholdKeepTheNodesFeasible) {
     pmip_test::fake_script script;
     script.root_gives_up = true;
     script.root_wait_ms = 3000;
-    auto calls = std::make_shared<std::atomic<int>>(0);
-    auto fake = pmip_test::fake_factory(script);
-    node_solver_factory mixed = [calls, fake]() -> std::unique_ptr<node_solver> {
-      if (calls->fetch_add(1) == 1) return fake();
-      return make_vavo_node_solver();
-    };
+    const node_solver_factory mixed = scripted_root_beside_vavo(script);
     const auto r = pmip_test::run_pmip(m, mixed, 3 + k % 2, 600, &script);
     expect_sound(r, m, true, "tiny costs model " + std::to_string(k));
   }
@@ -622,12 +622,7 @@ TEST(PmipVavo, ARootSolvedByPresolveGivesItsPoint) {
   pmip_test::fake_script script;
   script.root_gives_up = true;
   script.root_wait_ms = 3000;
-  auto calls = std::make_shared<std::atomic<int>>(0);
-  auto fake = pmip_test::fake_factory(script);
-  node_solver_factory mixed = [calls, fake]() -> std::unique_ptr<node_solver> {
-    if (calls->fetch_add(1) == 1) return fake();
-    return make_vavo_node_solver();
-  };
+  const node_solver_factory mixed = scripted_root_beside_vavo(script);
   const auto r = pmip_test::run_pmip(m, mixed, 3, 600, &script);
   expect_sound(r, m, true, "root solved by presolve");
   EXPECT_EQ(r.scheduler->nodes[0]->get_status(), node_status::end);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vavo/solver/vavo_main.hpp"
@@ -178,15 +179,21 @@ TEST(VavoEngineLifecycle, RebuildRefactorsByItsReason) {
 }
 
 // A basis that turns singular after 40 updates goes back to the saved one, which is factorized
-// afresh (not taken for the factor of the deficient basis), and the update limit halves.
-TEST(VavoEngineLifecycle, BacktrackingFactorizesTheRestoredBasis) {
+// Rows in [0, 10] over the matrix a, columns in [0, 5], every cost 1.
+vavo_test::DenseLp two_rows_three_boxed_columns(std::vector<std::vector<double>> a) {
   vavo_test::DenseLp d;
-  d.a = {{1, 1, 0}, {1, 1, 1}};  // columns 0 and 1 are equal
+  d.a = std::move(a);
   d.rowLower = {0, 0};
   d.rowUpper = {10, 10};
   d.colLower = {0, 0, 0};
   d.colUpper = {5, 5, 5};
   d.cost = {1, 1, 1};
+  return d;
+}
+
+// afresh (not taken for the factor of the deficient basis), and the update limit halves.
+TEST(VavoEngineLifecycle, BacktrackingFactorizesTheRestoredBasis) {
+  const vavo_test::DenseLp d = two_rows_three_boxed_columns({{1, 1, 0}, {1, 1, 1}});  // columns 0 and 1 equal
   vavo::HgLp lp = d.toLp();
   vavo_test::lp_run run;
   vavo::HgLpSolverObject so(lp, run.basis, run.solution, run.info, run.ekk, run.callback, run.options, run.timer,
@@ -227,13 +234,7 @@ TEST(VavoEngineLifecycle, BacktrackingFactorizesTheRestoredBasis) {
 // moving back unscaled and in again, and then serves the unscaled LP through the scale factors
 // (B x = a_j and y^T B = e_r, checked against the unscaled matrix itself).
 TEST(VavoEngineLifecycle, TheScaledFactorServesTheLpMovedInUnscaled) {
-  vavo_test::DenseLp d;
-  d.a = {{2, 1, 0}, {1, 3, 1}};
-  d.rowLower = {0, 0};
-  d.rowUpper = {10, 10};
-  d.colLower = {0, 0, 0};
-  d.colUpper = {5, 5, 5};
-  d.cost = {1, 1, 1};
+  const vavo_test::DenseLp d = two_rows_three_boxed_columns({{2, 1, 0}, {1, 3, 1}});
   vavo::HgLp lp = d.toLp();
   lp.scale_.has_scaling = true;
   lp.scale_.num_col = 3;
