@@ -38,27 +38,6 @@ DaVivuRun runDaVivu(const HgOptions& options, HgTimer& timer, const HgLp& lp) {
   return run;
 }
 
-// A ray says that lp has no optimum, not that a point meets its rows: DaVIVU on the same rows and
-// bounds without an objective (which has an optimum whenever a point exists) tells which.
-HgModelStatus statusBesideRay(const HgOptions& options, HgTimer& timer, const HgLp& lp, int& iterations) {
-  hgLogUser(options.log_options, HgLogType::kInfo,
-            "DaVIVU: a ray improves the objective without bound; solving without the objective for a point\n");
-  HgLp rows = lp;
-  rows.col_cost_.assign(lp.num_col_, 0.0);
-  rows.offset_ = 0;
-  HgOptions phase = options;
-  phase.pdlp_iteration_limit = std::max(0, options.pdlp_iteration_limit - iterations);
-  const DaVivuRun feasibility = runDaVivu(phase, timer, rows);
-  iterations += feasibility.iterations;
-  std::string failure;
-  if (feasibility.postprocess == 0 && feasibility.status == TerminationStatus::OPTIMAL &&
-      pdlpPointMeetsRows(lp, feasibility.solution.col_value, options, failure))
-    return HgModelStatus::kUnbounded;
-  if (feasibility.postprocess == 0 && feasibility.status == TerminationStatus::INFEASIBLE)
-    return HgModelStatus::kInfeasible;
-  return HgModelStatus::kUnboundedOrInfeasible;
-}
-
 }  // namespace
 
 HgStatus solveLpDaVivu(HgLpSolverObject& so) {
@@ -90,7 +69,7 @@ HgStatus solveLpDaVivu(const HgOptions& options, HgTimer& timer, const HgLp& lp,
       forceValid = false;
       break;
     case TerminationStatus::UNBOUNDED:
-      model_status = statusBesideRay(options, timer, lp, iterations);
+      model_status = HgModelStatus::kUnbounded;
       forceValid = false;
       break;
     case TerminationStatus::NO_PROGRESS:
@@ -101,7 +80,6 @@ HgStatus solveLpDaVivu(const HgOptions& options, HgTimer& timer, const HgLp& lp,
     case TerminationStatus::TIMEOUT: model_status = HgModelStatus::kTimeLimit; break;
     default: return HgStatus::Error;
   }
-  info.pdlp_iteration_count = iterations;  // with the ray's iterations
   if (forceValid) solution.value_valid = solution.dual_valid = true;
   pdlpConfirmOptimal("DaVIVU", lp, solution, options, model_status);
   return HgStatus::Ok;

@@ -18,7 +18,6 @@ namespace vavo {
 namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kMaxFinite = std::numeric_limits<double>::max();
-constexpr int kMaxPowerPasses = 500;
 constexpr int kProgressStart = 1 << 20;
 
 bool finiteLower(double l) { return l >= -kMaxFinite; }
@@ -273,27 +272,19 @@ void PDLPSolver::initialize() {
   x_proj_residual_valid_ = false;
 }
 
-// Largest eigenvalue of A A' by power passes. Twenty passes can leave the estimate a tenth below
-// the norm when the leading eigenvalues lie close together (sc50b, scaled: 0.926 against 0.996), and
-// the steps from such an estimate never settle: the passes go on until the estimate does. They start
-// from a positive vector without the symmetry of the ones vector, which misses every eigenvector
-// orthogonal to it: rows x0 >= 4 and x0 <= 3 of a column of their own become [1; -1] in the >= form,
-// whose eigenvalue 2 the passes from ones never see; the steps then exceed the norm and the iterates
-// grow without bound. A matrix that annihilates the start has no norm to estimate.
+// Largest eigenvalue of A A' by twenty power passes from the ones vector. The estimate can lie
+// below the norm (close leading eigenvalues, sc50b scaled: 0.926 against 0.996; a start orthogonal to
+// the leading eigenvector, rows x0 >= 4 and x0 <= 3 of a column of their own): the blocks raise it
+// from the steps (raiseNormEstimate). A matrix that annihilates the start has no norm to estimate.
 double PDLPSolver::powerMethod() {
   const int n = lp_.num_col_, m = lp_.num_row_;
   if (n == 0 || m == 0) return 1.0;
   hgLogDev(params_.log_options, HgLogType::kInfo, "Power method: %s\n", "Zpdh-C");
-  std::vector<double> q(m), u(n), v(m), w(n);
-  unsigned long long state = 0x2545F4914F6CDD1Dull;
-  for (int i = 0; i < m; ++i) {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    q[i] = 1.0 + 0.5 * static_cast<double>(state >> 11) * (1.0 / 9007199254740992.0);  // in [1, 1.5)
-  }
+  std::vector<double> q(m, 1.0), u(n), v(m), w(n);
   const bool table = logger_.logLevel() >= 3;
   if (table) hgLogUser(params_.log_options, HgLogType::kInfo, "It       lambda   dl_lambda\n");
   double lambda = 0, previous = 0;
-  for (int j = 0; j < kMaxPowerPasses; ++j) {
+  for (int j = 0; j < 20; ++j) {
     linalg::aTy(lp_, q, u);
     linalg::ax(lp_, u, v);
     const double nv = linalg::norm2(v);
@@ -304,7 +295,6 @@ double PDLPSolver::powerMethod() {
     q.swap(v);
     if (table)
       hgLogUser(params_.log_options, HgLogType::kInfo, "%2d %12.6g %11.4g\n", j, lambda, std::fabs(lambda - previous));
-    if (j >= 19 && std::fabs(lambda - previous) <= 1e-6 * lambda) break;
     previous = lambda;
   }
   return lambda;
@@ -394,7 +384,6 @@ void PDLPSolver::solve(std::vector<double>& x, std::vector<double>& y) {
   if (runConvergenceCheck(0, x, y, status)) return solveReturn(status);
   double previous_error = kInf;
   bool restarted = false;
-  int next_certificate_block = 1;
   int progress_iteration = 0, stalled_windows = 0;
   double window_error = kInf, previous_window_error = kInf;
   // A block of 40 that would carry the count past the largest int ends the loop instead: with the
@@ -425,18 +414,7 @@ void PDLPSolver::solve(std::vector<double>& x, std::vector<double>& y) {
       y = y_next_;
       return solveReturn(TerminationStatus::ERROR);
     }
-    // Certificates are tried at blocks spaced by an eighth of the blocks run: their cost stays a small
-    // share of the steps', and one is found at most an eighth later than at every block.
-    const int block = total_iterations_ / 40;
-    if (block >= next_certificate_block) {
-      next_certificate_block = block + std::max(1, block / 8);
-      if (certifiesNoOptimum(status)) {
-        x = x_next_;
-        y = y_next_;
-        return solveReturn(status);
-      }
-    }
-    // A run that neither converges nor finds a certificate still ends (an infeasible LP scaled from
+    // A run that does not converge still ends (an infeasible LP scaled from
     // 1e-6 to 3e5 drove the duals to 1e12, where no candidate was exact enough to pass): from 2^20
     // steps on, two doublings of the steps in a row, each of whose checks came no more than 10%
     // closer to the tolerance than those of the doubling before, end the run undecided.
@@ -444,7 +422,7 @@ void PDLPSolver::solve(std::vector<double>& x, std::vector<double>& y) {
     if (total_iterations_ >= 2 * progress_iteration) {
       stalled_windows = window_error < 0.9 * previous_window_error ? 0 : stalled_windows + 1;
       if (progress_iteration >= kProgressStart && stalled_windows >= 2) {
-        logger_.info("The checks stopped improving without an optimum or a certificate: the run ends undecided");
+        logger_.info("The checks stopped improving without an optimum: the run ends undecided");
         x = x_next_;
         y = y_next_;
         return solveReturn(TerminationStatus::NO_PROGRESS);
@@ -609,47 +587,6 @@ bool PDLPSolver::runConvergenceCheck(size_t iteration, std::vector<double>& x, s
   logger_.info(averageOk ? "Average solution converged" : "Current solution converged");
   status = TerminationStatus::OPTIMAL;
   return true;
-}
-
-bool PDLPSolver::certifiesNoOptimum(TerminationStatus& status) {
-  const HgLp& in = *input_lp_;
-  const bool scaled = scaling_.isScaled();
-  const auto& rs = scaling_.getRowScaling();
-  const auto& cs = scaling_.getColScaling();
-  // Without an optimum the iterates drift along a certificate: the step of the last major step,
-  // the movement since the last restart and the iterate itself (the run starts at zero).
-  const std::vector<double>* const dualFrom[] = {&y_next_, &y_anchor_, nullptr};
-  const std::vector<double>* const dualTo[] = {&y_reflect_, &y_next_, &y_next_};
-  std::vector<double> y(in.num_row_);
-  for (int c = 0; c < 3; ++c) {
-    for (int i = 0; i < in.num_row_; ++i) {
-      const int r = constraint_new_idx_[i];
-      double v = (*dualTo[c])[r] - (dualFrom[c] ? (*dualFrom[c])[r] : 0.0);
-      if (scaled) v /= rs[r];
-      y[i] = constraint_types_[i] == ConstraintType::LEQ ? -v : v;
-    }
-    if (pdlpFarkasCertifies(in, y)) {
-      logger_.info("Row multipliers prove the LP infeasible");
-      status = TerminationStatus::INFEASIBLE;
-      return true;
-    }
-  }
-  const std::vector<double>* const primalFrom[] = {&x_next_, &x_anchor_, nullptr};
-  const std::vector<double>* const primalTo[] = {&x_reflect_, &x_next_, &x_next_};
-  std::vector<double> d(input_num_col_);
-  for (int c = 0; c < 3; ++c) {
-    for (int j = 0; j < input_num_col_; ++j) {
-      double v = (*primalTo[c])[j] - (primalFrom[c] ? (*primalFrom[c])[j] : 0.0);
-      if (scaled) v /= cs[j];
-      d[j] = v;
-    }
-    if (pdlpRayCertifies(in, d)) {
-      logger_.info("A ray improves the objective without bound");
-      status = TerminationStatus::UNBOUNDED;
-      return true;
-    }
-  }
-  return false;
 }
 
 void PDLPSolver::raiseNormEstimate() {

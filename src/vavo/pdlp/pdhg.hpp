@@ -57,16 +57,13 @@ class PDLPSolver {
                               const std::vector<double>& slackNeg) const;
   void computeAverageIterate(std::vector<double>& Ax_avg, std::vector<double>& ATy_avg);
   double computeFixedPointError();
-  // The power passes can stop below the norm when the leading eigenvalues lie close together: on
-  // a processed LP whose estimate was 0.9939 against 1 the steps exceeded the norm by 0.1% and the
-  // iterates grew until they were not finite. ||A'dy||^2 / ||dy||^2 of the last step's dual
+  // The power method's estimate can lie below the norm: its start of ones may miss the leading
+  // eigenvector (rows x1 + x2 = 1 and -x1 + x3 = 0 give 1 against 3), and 20 passes stop short where
+  // the leading eigenvalues lie close together (0.9939 against 1 on a processed LP); steps sized by
+  // it grew until the iterates were not finite. ||A'dy||^2 / ||dy||^2 of the last step's dual
   // movement (left by computeFixedPointError) bounds the norm from below; one beyond the estimate
   // replaces it and the step sizes shrink to match.
   void raiseNormEstimate();
-  // Tries the movements of the iterates as certificates on the input LP: row multipliers that prove
-  // it infeasible (status INFEASIBLE) or a column ray that improves the objective (status
-  // UNBOUNDED: no optimum, feasibility unknown).
-  bool certifiesNoOptimum(TerminationStatus& status);
   bool checkRestartCriteria(double current_error, double restart_error, double last_error, int inner_iterations,
                             int iterations) const;
   void updatePrimalWeightAtRestart(const SolverResults& results);

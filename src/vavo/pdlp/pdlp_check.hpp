@@ -34,21 +34,4 @@ void pdlpConfirmOptimal(const char* solver, const HgLp& lp, const HgSolution& so
 bool pdlpAnswerMeetsTolerance(const HgLp& lp, const HgSolution& solution, const HgOptions& options,
                               std::string& failure);
 
-// Certificates that lp has no optimum, checked on lp as given. A multiplier on a side of a row, or a
-// ray component against a column bound, that the bound cannot carry is first set to 0 (the
-// certificate then checked is the one that remains), and the certificate is scaled to a largest
-// entry of 1. Noise means an entry of A'y or A d within 1e-9 of the sum of the magnitudes of its
-// column's or row's coefficients.
-//
-// Row multipliers y (a positive one pairs with the row's lower bound, a negative one with its
-// upper bound) prove that no x meets the rows and column bounds when the least value of y'(A x)
-// over the rows exceeds the largest value of (A'y)'x over the column bounds. An entry of A'y that
-// would meet an infinite column bound must be noise and counts as zero; the gap must then exceed
-// what such entries could close within |x| <= 1e6 times the largest finite bound of lp (and 1).
-bool pdlpFarkasCertifies(const HgLp& lp, std::vector<double> y);
-// A direction d of the columns proves that the objective has no bound over the rows when it
-// improves the objective, keeps every column bound and moves no row across a finite side by more
-// than noise. It says nothing of whether a point meets the rows.
-bool pdlpRayCertifies(const HgLp& lp, std::vector<double> d);
-
 }  // namespace vavo

@@ -7,7 +7,7 @@
 namespace vavo {
 
 enum class ConstraintType : int { EQ = 0, LEQ = 1, GEQ = 2, BOUND = 3, FREE = 4 };
-// NO_PROGRESS: neither converged nor certified, and the checks stopped improving (the run ends undecided).
+// NO_PROGRESS: not converged, and the checks stopped improving (the run ends undecided).
 enum class TerminationStatus : int {
   NOT_SET = 0, OPTIMAL = 1, INFEASIBLE = 2, UNBOUNDED = 3, MAXITER = 4, TIMEOUT = 5, ERROR = 6, NO_PROGRESS = 7
 };

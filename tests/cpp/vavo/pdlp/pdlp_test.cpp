@@ -201,8 +201,8 @@ TEST(VavoPdlp, RowKindsGiveTheSimplexDuals) {
 // Generated LPs without an optimum (the simplex says so): contradicting rows, a min-cost flow whose
 // supplies exceed the demands (A'1 = 0, the case that defeats a power method started from ones),
 // and unbounded rays (cases 4 and 5, feasible at x = (1, 0, 1)). ZPDH-C certifies "infeasible or
-// unbounded"; DaVIVU tells which, well before its iteration limit. Neither calls them optimal.
-TEST(VavoPdlp, GeneratedLpsWithoutAnOptimumAreCertified) {
+// unbounded"; DaVIVU runs to its limit or ends undecided. Neither calls them optimal.
+TEST(VavoPdlp, GeneratedLpsWithoutAnOptimumAreNeverCalledOptimal) {
   std::mt19937 rng(47);
   std::uniform_real_distribution<double> u(0.5, 2.0);
   std::vector<vavo::HgLp> cases;
@@ -268,8 +268,9 @@ TEST(VavoPdlp, GeneratedLpsWithoutAnOptimumAreCertified) {
         EXPECT_EQ(r.run.model_status, HgModelStatus::kUnboundedOrInfeasible);
         EXPECT_LT(r.run.info.pdlp_iteration_count, kLimit - 1);
       } else {
-        EXPECT_EQ(r.run.model_status, c >= 4 ? HgModelStatus::kUnbounded : HgModelStatus::kInfeasible);
-        EXPECT_LT(r.run.info.pdlp_iteration_count, kLimit);
+        EXPECT_TRUE(r.run.model_status == HgModelStatus::kIterationLimit ||
+                    r.run.model_status == HgModelStatus::kUnknown)
+            << static_cast<int>(r.run.model_status);
       }
     }
   }
@@ -291,7 +292,7 @@ vavo::HgLp brokenRowLp(double r1Lower) {
 // A model whose large right-hand side hides a broken row from the relative 2-norm: x is fixed at
 // -2, where 4 x >= -3 fails by 5 while -6e7 x = 1.2e8 holds, so the LP is infeasible (the simplex
 // says so). Neither solver may call it optimal; ZPDH-C certifies "infeasible or unbounded", DaVIVU
-// "infeasible".
+// runs to its limit.
 TEST(VavoPdlp, ARowBrokenBesideALargeRightHandSideIsNoOptimum) {
   const vavo::HgLp original = brokenRowLp(-3);
   EXPECT_EQ(largest_violation(original, {-2.0}), 5.0);
@@ -305,7 +306,7 @@ TEST(VavoPdlp, ARowBrokenBesideALargeRightHandSideIsNoOptimum) {
     vavo::HgLp lp = original;
     EXPECT_EQ(r.run.solve(lp), vavo::HgStatus::Ok);
     EXPECT_EQ(r.run.model_status, std::string(solver) == "pdlp" ? HgModelStatus::kUnboundedOrInfeasible
-                                                                : HgModelStatus::kInfeasible);
+                                                                : HgModelStatus::kIterationLimit);
   }
 }
 
@@ -349,61 +350,6 @@ TEST(VavoPdlp, OptimalStandsOnlyAtAPointThatMeetsEveryRow) {
     vavo::pdlpConfirmOptimal("test", lp, sol, options, limit);
     EXPECT_EQ(limit, HgModelStatus::kIterationLimit);
   }
-}
-
-// The certificate checks on hand-made multipliers and rays, each derived by hand.
-TEST(VavoPdlp, CertificatesAreCheckedOnTheModel) {
-  // x + y = 3 with x, y in [0, 1]: y = 1 gives 3 > max(x + y) = 2; y = -1 gives -3 > max(-x - y) = 0,
-  // which fails.
-  vavo_test::DenseLp f3;
-  f3.a = {{1, 1}};
-  f3.rowLower = f3.rowUpper = {3};
-  f3.colLower = {0, 0};
-  f3.colUpper = {1, 1};
-  f3.cost = {1, 1};
-  EXPECT_TRUE(vavo::pdlpFarkasCertifies(f3.toLp(), {1}));
-  EXPECT_TRUE(vavo::pdlpFarkasCertifies(f3.toLp(), {1e-30}));  // the scale does not matter
-  EXPECT_FALSE(vavo::pdlpFarkasCertifies(f3.toLp(), {-1}));
-  EXPECT_FALSE(vavo::pdlpFarkasCertifies(f3.toLp(), {0}));
-  // x0 >= 4 and x0 <= 3 with x0 free: (1, -1) sums to 0 on the free column and 4 - 3 > 0; (1, -0.9)
-  // leaves 0.1 on it, which an x0 large enough makes up for; a multiplier on the side a row does not
-  // have (here -1 on the >= row) is left out.
-  vavo_test::DenseLp free;
-  free.a = {{1}, {1}};
-  free.rowLower = {4, -kInf};
-  free.rowUpper = {kInf, 3};
-  free.colLower = {-kInf};
-  free.colUpper = {kInf};
-  free.cost = {0};
-  EXPECT_TRUE(vavo::pdlpFarkasCertifies(free.toLp(), {1, -1}));
-  EXPECT_FALSE(vavo::pdlpFarkasCertifies(free.toLp(), {1, -0.9}));
-  EXPECT_FALSE(vavo::pdlpFarkasCertifies(free.toLp(), {-1, 1}));
-  // x + y >= 1 with x, y >= 0 has points: no multiplier proves otherwise.
-  vavo_test::DenseLp feasible;
-  feasible.a = {{1, 1}};
-  feasible.rowLower = {1};
-  feasible.rowUpper = {kInf};
-  feasible.colLower = {0, 0};
-  feasible.colUpper = {kInf, kInf};
-  feasible.cost = {-1, -1};
-  for (double y : {1.0, -1.0, 1e-9}) EXPECT_FALSE(vavo::pdlpFarkasCertifies(feasible.toLp(), {y})) << y;
-  // The same rows: min -x - y improves along (1, 1), not along (-1, -1) (against the bounds, so it is
-  // dropped) and not when the objective is x + y; max x + y improves along it; (1, -1) under
-  // x - y <= 1 moves the row across its bound.
-  EXPECT_TRUE(vavo::pdlpRayCertifies(feasible.toLp(), {1, 1}));
-  EXPECT_FALSE(vavo::pdlpRayCertifies(feasible.toLp(), {-1, -1}));
-  vavo_test::DenseLp other = feasible;
-  other.cost = {1, 1};
-  EXPECT_FALSE(vavo::pdlpRayCertifies(other.toLp(), {1, 1}));
-  other.maximize = true;
-  EXPECT_TRUE(vavo::pdlpRayCertifies(other.toLp(), {1, 1}));
-  vavo_test::DenseLp bounded = feasible;
-  bounded.a = {{1, -1}};
-  bounded.rowLower = {-kInf};
-  bounded.rowUpper = {1};
-  bounded.cost = {-1, 0};
-  EXPECT_FALSE(vavo::pdlpRayCertifies(bounded.toLp(), {1, 0}));
-  EXPECT_TRUE(vavo::pdlpRayCertifies(bounded.toLp(), {1, 1}));
 }
 
 // The flow network above with balanced supplies: feasible, and A'1 = 0 for the step sizes.
