@@ -440,7 +440,10 @@ void expectWatchesConsistent(const HgDomain& dom, const HgConflictPool& pool) {
       const HgDomainChange& w = prop.watches[s].domainChange;
       if (w.column != -1 && open(w)) ++count;
     }
-    ASSERT_EQ(prop.conflictState[c] & 3, count) << "conflict " << c;
+    // A rescan that finds at most one open entry keeps the watches, so the count may include one
+    // open entry that is not watched; it never misses an open watch.
+    ASSERT_GE(prop.conflictState[c] & 3, count) << "conflict " << c;
+    ASSERT_LE(prop.conflictState[c] & 3, count + 1) << "conflict " << c;
     const bool queued = std::find(prop.conflictQueue.begin(), prop.conflictQueue.end(), c) != prop.conflictQueue.end();
     ASSERT_EQ((prop.conflictState[c] & HgDomain::ConflictPoolPropagation::kQueued) != 0, queued) << "conflict " << c;
   }
