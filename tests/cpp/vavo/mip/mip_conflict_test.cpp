@@ -573,6 +573,37 @@ TEST(MipConflicts, AnOpenEntryIsNotWatchedTwice) {
   EXPECT_TRUE(dom.infeasible);
 }
 
+// A conflict stored while the domain is infeasible (as analysis stores them) counts its entries by
+// the bounds from before the change that made it infeasible: the bound hooks skip that change both
+// ways. Counted by the crossing bound, x >= 2 would hold at the add, stay uncounted when undone, and
+// the byte would read 3 once the node installs w >= 1 and x >= 2 again: skipped with both holding.
+TEST(MipConflicts, AConflictAddedWhileInfeasibleCountsTheBoundsBeforeTheCrossing) {
+  DenseMip p;
+  p.type = {HgVarType::kInteger, HgVarType::kInteger};
+  p.colLower = {0, 0};
+  p.colUpper = {3, 1};
+  p.cost = {1, 1};
+  Fixture f(p.toLp());
+  ASSERT_EQ(f.mip->modelStatus, vavo::HgModelStatus::kNotset);
+  HgDomain dom = f.mip->mipData->domain;
+  const HgDomainChange wUp{1, 1, HgBoundType::kLower}, xDown{1, 0, HgBoundType::kUpper}, xUp{2, 0, HgBoundType::kLower};
+  dom.changeBound(wUp, HgDomain::Reason::branching());
+  dom.changeBound(xDown, HgDomain::Reason::branching());
+  dom.changeBound(xUp, HgDomain::Reason::branching());  // crosses x <= 1
+  ASSERT_TRUE(dom.infeasible);
+  Set s;
+  s.insert(LocalDomChg{0, wUp});
+  s.insert(LocalDomChg{2, xUp});
+  f.pool().addConflictCut(dom, s);
+  ASSERT_EQ(f.pool().getNumConflicts(), 1);
+  // A node whose stack holds both entries.
+  dom.backtrackToGlobal();
+  dom.setDomainChangeStack({wUp, xUp});
+  ASSERT_FALSE(dom.infeasible);
+  dom.propagate();
+  EXPECT_TRUE(dom.infeasible);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The pool's bookkeeping
 
