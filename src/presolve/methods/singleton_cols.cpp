@@ -1,4 +1,6 @@
-// Singleton columns that became singletons in the current round.
+// Singleton columns: the whole singleton-column list. The fast round's set-up marks every listed
+// column seen before this method, the first of the round, runs: a scan from the engine's start
+// position would find nothing, in the first round or any later one.
 #include <cmath>
 
 #include "presolve/dizo_param.hpp"

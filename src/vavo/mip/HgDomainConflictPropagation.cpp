@@ -65,11 +65,7 @@ bool Propagation::implied(const HgDomainChange& lit) const {
 }
 
 int Propagation::latestChangePos(const HgDomainChange& lit) const {
-  const bool lower = lit.boundType == HgBoundType::kLower;
-  int pos = lower ? domain->colLowerPos[lit.column] : domain->colUpperPos[lit.column];
-  if (domain->infeasible)
-    while (pos >= domain->infeasibleStackPos) pos = domain->replacedBounds[pos].second;
-  return pos;
+  return lit.boundType == HgBoundType::kLower ? domain->colLowerPos[lit.column] : domain->colUpperPos[lit.column];
 }
 
 void Propagation::linkWatchedLiteral(int slot) {
@@ -243,16 +239,6 @@ void Propagation::propagateConflict(int c) {
     if (!(w0.domainChange == e[firstOpen])) watch(2 * c, e[firstOpen]);
     watch(2 * c + 1, e[i]);
     return;
-  }
-  // At most one open entry: watch it with the entries changed last, so the count stays exact.
-  if (n > 0) {
-    int first, second;
-    pickLatest(e, n, firstOpen, [&](const HgDomainChange& lit) { return latestChangePos(lit); }, first, second);
-    if (first != -1) watch(2 * c, e[first]);
-    if (second != -1)
-      watch(2 * c + 1, e[second]);
-    else
-      unlinkWatchedLiteral(2 * c + 1);
   }
   const Reason reason{reasonType(), c};
   if (firstOpen != -1) {

@@ -29,6 +29,7 @@ std::vector<planted> planted_cases() {
   std::vector<planted> cases;
   cases.push_back({"colsingleton", [] { return std::make_unique<ppl::SingletonCols>(); }, [] {
                      // x0 only in the equation, which implies its upper bound: taken out with the row
+                     // (a singleton from the start, listed before the fast round's set-up)
                      dense_model d(3, 3);
                      d.row(0, {1, 1, 1}, 4, 4);
                      d.row(1, {0, 1, 1}, -kInf, 3);

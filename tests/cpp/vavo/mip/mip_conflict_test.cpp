@@ -440,7 +440,10 @@ void expectWatchesConsistent(const HgDomain& dom, const HgConflictPool& pool) {
       const HgDomainChange& w = prop.watches[s].domainChange;
       if (w.column != -1 && open(w)) ++count;
     }
-    ASSERT_EQ(prop.conflictState[c] & 3, count) << "conflict " << c;
+    // A rescan that finds at most one open entry keeps the watches, so the count may include one
+    // open entry that is not watched; it never misses an open watch.
+    ASSERT_GE(prop.conflictState[c] & 3, count) << "conflict " << c;
+    ASSERT_LE(prop.conflictState[c] & 3, count + 1) << "conflict " << c;
     const bool queued = std::find(prop.conflictQueue.begin(), prop.conflictQueue.end(), c) != prop.conflictQueue.end();
     ASSERT_EQ((prop.conflictState[c] & HgDomain::ConflictPoolPropagation::kQueued) != 0, queued) << "conflict " << c;
   }
@@ -567,6 +570,37 @@ TEST(MipConflicts, AnOpenEntryIsNotWatchedTwice) {
   dom.changeBound(HgDomainChange{2, 0, HgBoundType::kLower}, HgDomain::Reason::branching());
   dom.propagate();
   // Both entries hold: the domain must be infeasible.
+  EXPECT_TRUE(dom.infeasible);
+}
+
+// A conflict stored while the domain is infeasible (as analysis stores them) counts its entries by
+// the bounds from before the change that made it infeasible: the bound hooks skip that change both
+// ways. Counted by the crossing bound, x >= 2 would hold at the add, stay uncounted when undone, and
+// the byte would read 3 once the node installs w >= 1 and x >= 2 again: skipped with both holding.
+TEST(MipConflicts, AConflictAddedWhileInfeasibleCountsTheBoundsBeforeTheCrossing) {
+  DenseMip p;
+  p.type = {HgVarType::kInteger, HgVarType::kInteger};
+  p.colLower = {0, 0};
+  p.colUpper = {3, 1};
+  p.cost = {1, 1};
+  Fixture f(p.toLp());
+  ASSERT_EQ(f.mip->modelStatus, vavo::HgModelStatus::kNotset);
+  HgDomain dom = f.mip->mipData->domain;
+  const HgDomainChange wUp{1, 1, HgBoundType::kLower}, xDown{1, 0, HgBoundType::kUpper}, xUp{2, 0, HgBoundType::kLower};
+  dom.changeBound(wUp, HgDomain::Reason::branching());
+  dom.changeBound(xDown, HgDomain::Reason::branching());
+  dom.changeBound(xUp, HgDomain::Reason::branching());  // crosses x <= 1
+  ASSERT_TRUE(dom.infeasible);
+  Set s;
+  s.insert(LocalDomChg{0, wUp});
+  s.insert(LocalDomChg{2, xUp});
+  f.pool().addConflictCut(dom, s);
+  ASSERT_EQ(f.pool().getNumConflicts(), 1);
+  // A node whose stack holds both entries.
+  dom.backtrackToGlobal();
+  dom.setDomainChangeStack({wUp, xUp});
+  ASSERT_FALSE(dom.infeasible);
+  dom.propagate();
   EXPECT_TRUE(dom.infeasible);
 }
 
