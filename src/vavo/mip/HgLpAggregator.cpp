@@ -32,10 +32,12 @@ void HgLpAggregator::getCurrentAggregation(std::vector<int>& inds, std::vector<d
   for (int k = live - 1; k >= 0; --k) {
     const int i = nz[k];
     if (i >= numLpCols) continue;
-    // The sum is an equation: an entry leaves it only where its term cannot move it across its
-    // box (1e-9 x6 with x6 in [50, 1e9] moves it by 1, and dropped it cut the optimum off).
+    // The sum is an equation: an entry of a finite box leaves it only where its term cannot move
+    // it across that box (1e-9 x6 with x6 in [50, 1e9] moves it by 1, and dropped it cut the
+    // optimum off). Over an infinite bound every tiny entry leaves, as the cancellation rest does.
     const double v = std::fabs(rowSum.getValue(i));
-    if (v <= eps && v * std::max(std::fabs(global.colLower[i]), std::fabs(global.colUpper[i])) <= eps) {
+    const double box = std::max(std::fabs(global.colLower[i]), std::fabs(global.colUpper[i]));
+    if (v <= eps && (std::isinf(box) || v * box <= eps)) {
       rowSum.values[i] = HgCDouble(0.0);
       nz[k] = nz[--live];
     }

@@ -324,16 +324,18 @@ HgDebugStatus SimplexDataK::debugUpdatedDual(double updated, double computed) co
 HgDebugStatus debugNonbasicFlagConsistent(const HgOptions& options, const HgLp& lp, const SimplexBasis& basis) {
   if (options.debug_level < 1) return HgDebugStatus::kNotChecked;
   const int nr = lp.num_row_, nt = lp.num_col_ + nr;
+  HgDebugStatus status = HgDebugStatus::kOk;
   if (static_cast<int>(basis.nonbasicFlag_.size()) != nt) {
     hgLogDev(options.log_options, HgLogType::kError, "nonbasicFlag size error\n");
-    return HgDebugStatus::kLogicalError;
+    status = HgDebugStatus::kLogicalError;
   }
+  // Counted over the vector as it is, so a wrong size still gets its basic count reported.
   const int num_basic = static_cast<int>(std::count(basis.nonbasicFlag_.begin(), basis.nonbasicFlag_.end(), 0));
   if (num_basic != nr) {
     hgLogDev(options.log_options, HgLogType::kError, "nonbasicFlag has %d, not %d basic variables\n", num_basic, nr);
-    return HgDebugStatus::kLogicalError;
+    status = HgDebugStatus::kLogicalError;
   }
-  return HgDebugStatus::kOk;
+  return status;
 }
 
 HgDebugStatus SimplexDataK::debugNonbasicFlagConsistent() const {

@@ -430,6 +430,13 @@ TEST_F(VavoAnalysis, ChecksCatchPlantedFaults) {
     log_capture cap;
     EXPECT_EQ(vavo::debugNonbasicFlagConsistent(o, s.lp, basis), vavo::HgDebugStatus::kLogicalError);
     EXPECT_TRUE(has(cap.take(), "nonbasicFlag has " + std::to_string(s.lp.num_row_ - 1) + ", not "));
+    // A vector of the wrong size with the wrong basic count: both faults are reported.
+    basis.nonbasicFlag_.push_back(1);
+    log_capture both;
+    EXPECT_EQ(vavo::debugNonbasicFlagConsistent(o, s.lp, basis), vavo::HgDebugStatus::kLogicalError);
+    const std::string log = both.take();
+    EXPECT_TRUE(has(log, "nonbasicFlag size error")) << log;
+    EXPECT_TRUE(has(log, "nonbasicFlag has " + std::to_string(s.lp.num_row_ - 1) + ", not ")) << log;
   }
   EXPECT_LE(static_cast<int>(ekk.debugNlaCheckInvert("sound", 3)), static_cast<int>(vavo::HgDebugStatus::kWarning));
   const int nr = ekk.lp_.num_row_, nc = ekk.lp_.num_col_;

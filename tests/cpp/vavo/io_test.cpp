@@ -523,10 +523,11 @@ TEST(VavoFiles, OddMpsTextsReadAsTheirPlainModel) {
             rhs + bounds),
        warn, warn},
       // ROWS given in two sections (the fixed reader took the second for COLUMNS: no model at all); a
-      // second section that started afresh would take its N row for a second objective (x's cost -6)
+      // second section that started afresh would take its N row for the objective too, and x's first
+      // cost there, obj2's -5, would stand with obj's -1 dropped as a duplicate
       {"rows twice", "NAME          T\nROWS\n" + fixed_line("N", "obj", "") + fixed_line("L", "c1", "") + "ROWS\n" +
                          fixed_line("N", "obj2", "") + fixed_line("L", "c2", "") + "COLUMNS\n" +
-                         fixed_line("", "x", "obj", "-1") + fixed_line("", "x", "obj2", "-5") +
+                         fixed_line("", "x", "obj2", "-5") + fixed_line("", "x", "obj", "-1") +
                          fixed_line("", "x", "c1", "1") + fixed_line("", "y", "obj", "-1") +
                          fixed_line("", "y", "c2", "1") + rhs + bounds + "ENDATA\n",
        plain, ok, warn},  // the fixed reader warns of the dropped N row's entry

@@ -5,6 +5,7 @@
 // and backtracks; the GF(k) solver against exhaustion; the dynamic row matrix and the pool's
 // storage rules; the order of the LP relaxation's fractional columns.
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <random>
@@ -1003,6 +1004,62 @@ TEST(MipCuts, SeparationRoundsKeepEveryFeasiblePoint) {
 // fractional columns seen so far (at least 128 slots): 120 columns x_j in [0, 2] at 1.5 (rows
 // 2 x_j - z_j <= 3, z_j costly), then 100 of them once 20 are capped at 1; the table made for 120
 // has 256 slots, where a table for 100 would have 128.
+// The aggregator's clean-up of tiny structural entries over boxes of every kind: x0 free, x1 in
+// [0, inf), x2 in [50, 1e9], x3 in [0, 1], x4 integer in [0, 1]; one row x0 - x1 + x2 + x3 + 100 x4 <= 10
+// (slack index 5), which propagation cannot tighten. An entry over an infinite bound or a small box
+// leaves when tiny; one whose term over a wide finite box reaches past small_matrix_value stays.
+TEST(MipLpAggregator, TinyEntriesLeaveUnlessTheirFiniteBoxMakesThemCount) {
+  DenseMip p;
+  p.colLower = {-vavo::kHgInf, 0, 50, 0, 0};
+  p.colUpper = {vavo::kHgInf, vavo::kHgInf, 1e9, 1, 1};
+  p.type = {HgVarType::kContinuous, HgVarType::kContinuous, HgVarType::kContinuous, HgVarType::kContinuous,
+            HgVarType::kInteger};
+  p.cost = {0, 0, 0, 0, -1};
+  p.a = {{1, -1, 1, 1, 100}};
+  p.rowLower = {-vavo::kHgInf};
+  p.rowUpper = {10};
+  Fixture f(p.toLp());
+  ASSERT_TRUE(f.ready());
+  vavo::HgLpRelaxation& lp = f.data().lpRelaxation;
+  lp.loadModel();
+  ASSERT_EQ(lp.numCols(), 5);
+  ASSERT_EQ(lp.numRows(), 1);
+  const HgDomain& dom = f.data().domain;
+  ASSERT_TRUE(std::isinf(dom.colLower[0]) && std::isinf(dom.colUpper[0]) && std::isinf(dom.colUpper[1]));
+  ASSERT_EQ(dom.colUpper[2], 1e9);
+  const double tiny = 2.2250738585072014e-308;  // what an exact cancellation leaves in the sum
+  struct Case {
+    const char* name;
+    std::vector<double> weights;        // added to row 0 in turn
+    std::map<int, double> kept;         // index -> value after the clean-up
+  };
+  const Case cases[] = {
+      // every structural entry cancels, over infinite bounds too; the slack keeps its rest
+      {"cancelled", {0.7, -0.7}, {{5, tiny}}},
+      // 1e-10 over [50, 1e9] can move the sum by 0.1; 1e-8 of x4 is not tiny
+      {"tiny weight", {1e-10}, {{2, 1e-10}, {4, 1e-8}, {5, -1e-10}}},
+  };
+  vavo::HgLpAggregator aggregator(lp);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (double w : c.weights) aggregator.addRow(0, w);
+    std::vector<int> inds, negInds;
+    std::vector<double> vals, negVals;
+    aggregator.getCurrentAggregation(inds, vals, false);
+    aggregator.getCurrentAggregation(negInds, negVals, true);
+    std::map<int, double> got;
+    for (size_t k = 0; k < inds.size(); ++k) got[inds[k]] = vals[k];
+    EXPECT_EQ(got.size(), c.kept.size());
+    for (const auto& [i, v] : c.kept) {
+      ASSERT_TRUE(got.count(i)) << "index " << i;
+      EXPECT_DOUBLE_EQ(got[i], v) << "index " << i;
+    }
+    EXPECT_EQ(negInds, inds);
+    for (size_t k = 0; k < vals.size(); ++k) EXPECT_EQ(negVals[k], -vals[k]);
+    aggregator.clear();
+  }
+}
+
 TEST(MipLpRelaxation, FractionalColumnsFollowTheSlotOrderOfATableSizedFromThePeak) {
   const int n = 120;
   DenseMip p;
