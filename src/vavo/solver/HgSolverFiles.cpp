@@ -1,6 +1,7 @@
 // The solver's files: options, info, basis and solution (with ranging) written, solutions read back
 // and assessed; model files through the readers and writers chosen by the file name's extension.
-// Every writer returns Error when a write or the close failed.
+// Every writer returns Error when a write or the close failed; the solution writers report nothing, as
+// a write that failed on the way leaves the stream's error flag, which the close checks.
 #include <cstdio>
 #include <memory>
 
@@ -122,10 +123,7 @@ HgStatus vavo_solver::writeSolution(const std::string& filename, int style) {
                                status, "normaliseNames");
   if (!filename.empty())
     hgLogUser(options_.log_options, HgLogType::kInfo, "Writing solution to file: <%s>", filename.c_str());
-  status = interpretCallStatus(
-      options_.log_options,
-      writeSolutionFile(file, options_, model_, basis_, solution_, info_, model_status_, style), status,
-      "writeSolutionFile");
+  writeSolutionFile(file, options_, model_, basis_, solution_, info_, model_status_, style);
   if (style != kSolutionStyleSparse) {
     if (style == kSolutionStyleRaw) {
       const bool ok = hgFprintfString(file, options_.log_options, "\n# Basis\n");
