@@ -70,7 +70,7 @@ void assessColPrimalSolution(const HgOptions& options, double value, double lowe
                              double& col_infeasibility, double& integer_infeasibility);
 
 // Basis file ("v2" written and read, "v1" read).
-HgStatus writeBasisFile(FILE* file, const HgOptions& options, const HgLp& lp, const HgBasis& basis);
+void writeBasisFile(FILE* file, const HgOptions& options, const HgLp& lp, const HgBasis& basis);
 HgStatus readBasisFile(const HgLogOptions& log_options, HgLp& lp, HgBasis& basis, const std::string& filename);
 HgStatus readBasisStream(const HgLogOptions& log_options, HgLp& lp, HgBasis& basis, std::istream& in);
 HgStatus getIndexFromName(const HgLogOptions& log_options, const std::string& from_method, bool is_column,
@@ -80,8 +80,8 @@ HgStatus getIndexFromName(const HgLogOptions& log_options, const std::string& fr
 // Options: file type 1 options file, 4 markdown, anything else one log line per option.
 HgStatus writeOptionsToFile(FILE* file, const HgLogOptions& log_options, const std::vector<OptionRecord*>& records,
                             bool report_only_deviations, HgFileType file_type);
-HgStatus reportOptions(FILE* file, const HgLogOptions& log_options, const std::vector<OptionRecord*>& records,
-                       bool report_only_deviations, HgFileType file_type);
+void reportOptions(FILE* file, const HgLogOptions& log_options, const std::vector<OptionRecord*>& records,
+                   bool report_only_deviations, HgFileType file_type);
 
 // Ranging of the optimal basis the solver object's simplex engine holds; the engine's arrays are left
 // in unscaled units.
