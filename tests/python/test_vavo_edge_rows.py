@@ -37,6 +37,7 @@ IPM_ALONE = {"vavo.solver": "ipm", "vavo.run_crossover": "false"}
 LIMIT = {"vavo.time_limit": "0.001"}
 TIGHT = {"vavo.mip_feasibility_tolerance": "1e-9", "vavo.mip_rel_gap": "0"}
 UNSCALED = {"vavo.simplex_scale_strategy": "0"}
+DEBUG = {"vavo.debug_level": "1"}
 DIZO_PMIP = {**ROADS["dizo"], **ROADS["pmip"]}
 DIZO_ONE_CYCLE = {"dizo.time_limit": "0", "dizo.presolve_cycles": "1", "dizo.lp_abort_factor_fast": "0",
                   "dizo.max_shift_per_row": "0", "dizo.detect_lin_depend": "2", "dizo.clique_merging_enabled": "false",
@@ -59,6 +60,10 @@ EXACT = [
     ("integer-bounds-1-0.mps", [], "30 at y = 1, its bounds [1, 0] made binary [1, 1]"),
     ("small-entry-decides-lp.mps", [{"vavo.solver": "ipm"}], "0: an entry of 1e-9 dropped, the re-solve refused"),
     ("primal-infeasible-lp.mps", [PRIMAL, {**PRIMAL, "vavo.presolve": "false"}], "0: no certificate from the primal"),
+    ("free-nonbasic-column-infeasible-lp.mps", [DEBUG, {**DEBUG, "vavo.presolve": "false"}],
+     "0 with debug_level 1 without presolve: its free column nonbasic at zero counted as off its bounds"),
+    ("presolve-empties-lp.mps", [DEBUG], "101 with debug_level 1: the solution presolve's emptied LP gave back "
+     "compared with a record of measures not yet taken"),
     # from bench/vavo/edge_rows_campaign.py
     ("stuffing-rounding-fixes-column.mps", [], "5.75 where 9.75 is optimal: stuffing fixed x0 at 3 on rounding"),
     ("forcing-row-rounding-fixes-column.mps", [], "12.04: a forcing row seen on an activity rounded to double"),

@@ -99,13 +99,13 @@ void hgLogDev(const HgLogOptions& log_options, HgLogType type, const char* forma
   va_end(args);
 }
 
-bool hgFprintfString(FILE* file, const HgLogOptions& log_options, const std::string& s) {
-  if (file == nullptr) return false;
+void hgFprintfString(FILE* file, const HgLogOptions& log_options, const std::string& s) {
+  if (file == nullptr) return;
   if (file == stdout) {
     hgLogUser(log_options, HgLogType::kInfo, "%s", s.c_str());
-    return true;
+    return;
   }
-  return std::fwrite(s.data(), 1, s.size(), file) == s.size();
+  std::fwrite(s.data(), 1, s.size(), file);
 }
 
 void hgReportDevInfo(const HgLogOptions* log_options, const std::string& info) {

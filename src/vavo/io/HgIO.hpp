@@ -42,8 +42,9 @@ void inner_log_w(const char* text);
 void inner_log_i(const char* text);
 void inner_log_d(const char* text);
 
-// Writes the text into `file`; standard output goes to the log instead. False when the write failed.
-bool hgFprintfString(FILE* file, const HgLogOptions& log_options, const std::string& s);
+// Writes the text into `file` (nothing for a null one); standard output goes to the log instead. A
+// failed write stays in the stream's error flag for whoever closes it.
+void hgFprintfString(FILE* file, const HgLogOptions& log_options, const std::string& s);
 void hgReportDevInfo(const HgLogOptions* log_options, const std::string& info);
 void hgReportLogOptions(const HgLogOptions& log_options);
 

@@ -24,29 +24,29 @@ inline constexpr int kSolutionStyleGlpsolPretty = 3;
 inline constexpr int kSolutionStyleSparse = 4;
 
 // Solution writers.
-HgStatus writeSolutionFile(FILE* file, const HgOptions& options, const HgModel& model, const HgBasis& basis,
-                           const HgSolution& solution, const HgInfo& info, HgModelStatus model_status, int style);
-HgStatus writeModelSolution(FILE* file, const HgLogOptions& log_options, const HgModel& model,
-                            const HgSolution& solution, const HgInfo& info, bool sparse);
-HgStatus writePrimalSolution(FILE* file, const HgLogOptions& log_options, const HgLp& lp,
-                             const std::vector<double>& col_value, bool sparse);
-HgStatus writeModelBoundSolution(FILE* file, const HgLogOptions& log_options, bool columns, int dim,
-                                 const std::vector<double>& lower, const std::vector<double>& upper,
-                                 const std::vector<std::string>& names, bool have_primal,
-                                 const std::vector<double>& primal, bool have_dual, const std::vector<double>& dual,
-                                 bool have_basis, const std::vector<HgBasisStatus>& status,
-                                 const HgVarType* integrality);
-HgStatus writeModelObjective(FILE* file, const HgLogOptions& log_options, const HgModel& model,
-                             const std::vector<double>& col_value);
-HgStatus writeLpObjective(FILE* file, const HgLogOptions& log_options, const HgLp& lp,
-                          const std::vector<double>& col_value);
-HgStatus writeObjectiveValue(FILE* file, const HgLogOptions& log_options, double value);
-HgStatus writeOldRawSolution(FILE* file, const HgLogOptions& log_options, const HgLp& lp, const HgBasis& basis,
-                             const HgSolution& solution);
-HgStatus writeGlpsolSolution(FILE* file, const HgOptions& options, const HgModel& model, const HgBasis& basis,
-                             const HgSolution& solution, HgModelStatus model_status, const HgInfo& info, bool raw);
-HgStatus writeGlpsolCostRow(FILE* file, const HgLogOptions& log_options, bool raw, bool is_mip, int row_number,
-                            const std::string& objective_name, double objective_value);
+void writeSolutionFile(FILE* file, const HgOptions& options, const HgModel& model, const HgBasis& basis,
+                       const HgSolution& solution, const HgInfo& info, HgModelStatus model_status, int style);
+void writeModelSolution(FILE* file, const HgLogOptions& log_options, const HgModel& model,
+                        const HgSolution& solution, const HgInfo& info, bool sparse);
+void writePrimalSolution(FILE* file, const HgLogOptions& log_options, const HgLp& lp,
+                         const std::vector<double>& col_value, bool sparse);
+void writeModelBoundSolution(FILE* file, const HgLogOptions& log_options, bool columns, int dim,
+                             const std::vector<double>& lower, const std::vector<double>& upper,
+                             const std::vector<std::string>& names, bool have_primal,
+                             const std::vector<double>& primal, bool have_dual, const std::vector<double>& dual,
+                             bool have_basis, const std::vector<HgBasisStatus>& status,
+                             const HgVarType* integrality);
+void writeModelObjective(FILE* file, const HgLogOptions& log_options, const HgModel& model,
+                         const std::vector<double>& col_value);
+void writeLpObjective(FILE* file, const HgLogOptions& log_options, const HgLp& lp,
+                      const std::vector<double>& col_value);
+void writeObjectiveValue(FILE* file, const HgLogOptions& log_options, double value);
+void writeOldRawSolution(FILE* file, const HgLogOptions& log_options, const HgLp& lp, const HgBasis& basis,
+                         const HgSolution& solution);
+void writeGlpsolSolution(FILE* file, const HgOptions& options, const HgModel& model, const HgBasis& basis,
+                         const HgSolution& solution, HgModelStatus model_status, const HgInfo& info, bool raw);
+void writeGlpsolCostRow(FILE* file, const HgLogOptions& log_options, bool raw, bool is_mip, int row_number,
+                        const std::string& objective_name, double objective_value);
 
 // Solution reader (styles 0 and 4; the file says which) and primal solution assessment.
 HgStatus readSolutionFile(const std::string& filename, const HgOptions& options, HgLp& lp, HgBasis& basis,
@@ -70,7 +70,7 @@ void assessColPrimalSolution(const HgOptions& options, double value, double lowe
                              double& col_infeasibility, double& integer_infeasibility);
 
 // Basis file ("v2" written and read, "v1" read).
-HgStatus writeBasisFile(FILE* file, const HgOptions& options, const HgLp& lp, const HgBasis& basis);
+void writeBasisFile(FILE* file, const HgOptions& options, const HgLp& lp, const HgBasis& basis);
 HgStatus readBasisFile(const HgLogOptions& log_options, HgLp& lp, HgBasis& basis, const std::string& filename);
 HgStatus readBasisStream(const HgLogOptions& log_options, HgLp& lp, HgBasis& basis, std::istream& in);
 HgStatus getIndexFromName(const HgLogOptions& log_options, const std::string& from_method, bool is_column,
@@ -80,8 +80,8 @@ HgStatus getIndexFromName(const HgLogOptions& log_options, const std::string& fr
 // Options: file type 1 options file, 4 markdown, anything else one log line per option.
 HgStatus writeOptionsToFile(FILE* file, const HgLogOptions& log_options, const std::vector<OptionRecord*>& records,
                             bool report_only_deviations, HgFileType file_type);
-HgStatus reportOptions(FILE* file, const HgLogOptions& log_options, const std::vector<OptionRecord*>& records,
-                       bool report_only_deviations, HgFileType file_type);
+void reportOptions(FILE* file, const HgLogOptions& log_options, const std::vector<OptionRecord*>& records,
+                   bool report_only_deviations, HgFileType file_type);
 
 // Ranging of the optimal basis the solver object's simplex engine holds; the engine's arrays are left
 // in unscaled units.

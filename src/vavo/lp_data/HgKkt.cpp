@@ -305,7 +305,11 @@ void getPrimalDualBasisErrors(const HgOptions& options, const HgLp& lp, const Hg
       errors.sum_nonzero_basic_duals += d;
       continue;
     }
-    const double distance = std::min(std::fabs(x.value - x.upper), std::fabs(x.lower - x.value));
+    // A free nonbasic variable rests at zero: measured from its bounds, a right basis would count
+    // as an infinite error.
+    const bool free = x.lower == -kHgInf && x.upper == kHgInf;
+    const double distance =
+        free ? std::fabs(x.value) : std::min(std::fabs(x.value - x.upper), std::fabs(x.lower - x.value));
     if (distance > 0) errors.num_off_bound_nonbasic++;
     errors.max_off_bound_nonbasic = std::max(errors.max_off_bound_nonbasic, distance);
     errors.sum_off_bound_nonbasic += distance;

@@ -10,15 +10,13 @@ namespace {
 struct OptionSink {
   FILE* file;
   const HgLogOptions& log_options;
-  bool ok = true;
-  void operator()(const std::string& text) {
-    if (file != nullptr && !hgFprintfString(file, log_options, text)) ok = false;
-  }
+  void operator()(const std::string& text) const { hgFprintfString(file, log_options, text); }
 };
 
 std::string tf(bool b) { return hgBoolToString(b, 2); }
 
-void reportOption(OptionSink& out, const OptionRecord& record, bool report_only_deviations, HgFileType file_type) {
+void reportOption(const OptionSink& out, const OptionRecord& record, bool report_only_deviations,
+                  HgFileType file_type) {
   const std::string name_md = hgInsertMdEscapes(record.name), id_md = hgInsertMdId(record.name);
   const std::string description_md = hgInsertMdEscapes(record.description);
   const std::string advanced = tf(record.advanced);
@@ -94,8 +92,8 @@ void reportOption(OptionSink& out, const OptionRecord& record, bool report_only_
 
 }  // namespace
 
-HgStatus reportOptions(FILE* file, const HgLogOptions& log_options, const std::vector<OptionRecord*>& records,
-                       bool report_only_deviations, HgFileType file_type) {
+void reportOptions(FILE* file, const HgLogOptions& log_options, const std::vector<OptionRecord*>& records,
+                   bool report_only_deviations, HgFileType file_type) {
   OptionSink out{file, log_options};
   const bool to_file = file_type == HgFileType::kFull || file_type == HgFileType::kMd;
   if (file_type == HgFileType::kMd) out("# [List of options](@id option-definitions)\n");
@@ -106,12 +104,12 @@ HgStatus reportOptions(FILE* file, const HgLogOptions& log_options, const std::v
       continue;
     reportOption(out, *record, report_only_deviations, file_type);
   }
-  return out.ok ? HgStatus::Ok : HgStatus::Error;
 }
 
 HgStatus writeOptionsToFile(FILE* file, const HgLogOptions& log_options, const std::vector<OptionRecord*>& records,
                             bool report_only_deviations, HgFileType file_type) {
-  return reportOptions(file, log_options, records, report_only_deviations, file_type);
+  reportOptions(file, log_options, records, report_only_deviations, file_type);
+  return HgStatus::Ok;
 }
 
 }  // namespace vavo

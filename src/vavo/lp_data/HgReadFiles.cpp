@@ -148,16 +148,12 @@ HgStatus getIndexFromName(const HgLogOptions& log_options, const std::string& fr
 // ---------------------------------------------------------------------------------------------
 // Basis file.
 
-HgStatus writeBasisFile(FILE* file, const HgOptions& options, const HgLp& lp, const HgBasis& basis) {
-  const HgLogOptions& log_options = options.log_options;
-  bool ok = true;
-  auto out = [&](const std::string& s) {
-    if (file != nullptr && !hgFprintfString(file, log_options, s)) ok = false;
-  };
+void writeBasisFile(FILE* file, const HgOptions& options, const HgLp& lp, const HgBasis& basis) {
+  auto out = [&](const std::string& s) { hgFprintfString(file, options.log_options, s); };
   out("Solver_basis_file " + kHgBasisFileV2 + "\n");
   if (!basis.valid) {
     out("None\n");
-    return ok ? HgStatus::Ok : HgStatus::Error;
+    return;
   }
   out("Valid\n");
   out(hgFormatToString("# Columns %d\n", lp.num_col_));
@@ -166,7 +162,6 @@ HgStatus writeBasisFile(FILE* file, const HgOptions& options, const HgLp& lp, co
   out(hgFormatToString("# Rows %d\n", lp.num_row_));
   for (int i = 0; i < lp.num_row_; i++)
     out(lp.row_names_[i] + hgFormatToString(" %d\n", static_cast<int>(basis.row_status[i])));
-  return ok ? HgStatus::Ok : HgStatus::Error;
 }
 
 HgStatus readBasisFile(const HgLogOptions& log_options, HgLp& lp, HgBasis& basis, const std::string& filename) {

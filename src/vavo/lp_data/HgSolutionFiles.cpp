@@ -9,41 +9,37 @@ namespace vavo {
 
 namespace {
 
-// Hands each text to the file; a null file takes nothing, a failed write is remembered.
+// Hands each text to the file; a null file takes nothing. A failed write is not the writers' to
+// report: the stream keeps its error flag, which the caller's close finds.
 struct LineSink {
   FILE* file;
   const HgLogOptions& log_options;
-  bool ok = true;
-  void operator()(const std::string& text) {
-    if (file != nullptr && !hgFprintfString(file, log_options, text)) ok = false;
-  }
-  HgStatus status() const { return ok ? HgStatus::Ok : HgStatus::Error; }
+  void operator()(const std::string& text) const { hgFprintfString(file, log_options, text); }
 };
 
 std::string num(double value, double tolerance = 1e-13) { return hgDoubleToString(value, tolerance).data(); }
 
 }  // namespace
 
-HgStatus writeObjectiveValue(FILE* file, const HgLogOptions& log_options, double value) {
+void writeObjectiveValue(FILE* file, const HgLogOptions& log_options, double value) {
   LineSink out{file, log_options};
   out("Objective " + num(value) + "\n");
-  return out.status();
 }
 
-HgStatus writeLpObjective(FILE* file, const HgLogOptions& log_options, const HgLp& lp,
-                          const std::vector<double>& col_value) {
-  return writeObjectiveValue(file, log_options, static_cast<double>(lp.objectiveCDoubleValue(col_value)));
+void writeLpObjective(FILE* file, const HgLogOptions& log_options, const HgLp& lp,
+                      const std::vector<double>& col_value) {
+  writeObjectiveValue(file, log_options, static_cast<double>(lp.objectiveCDoubleValue(col_value)));
 }
 
-HgStatus writeModelObjective(FILE* file, const HgLogOptions& log_options, const HgModel& model,
-                             const std::vector<double>& col_value) {
+void writeModelObjective(FILE* file, const HgLogOptions& log_options, const HgModel& model,
+                         const std::vector<double>& col_value) {
   HgCDouble objective = model.lp_.objectiveCDoubleValue(col_value);
   objective += model.hessian_.objectiveCDoubleValue(col_value);
-  return writeObjectiveValue(file, log_options, static_cast<double>(objective));
+  writeObjectiveValue(file, log_options, static_cast<double>(objective));
 }
 
-HgStatus writePrimalSolution(FILE* file, const HgLogOptions& log_options, const HgLp& lp,
-                             const std::vector<double>& col_value, bool sparse) {
+void writePrimalSolution(FILE* file, const HgLogOptions& log_options, const HgLp& lp,
+                         const std::vector<double>& col_value, bool sparse) {
   LineSink out{file, log_options};
   const bool have_names = !lp.col_names_.empty();
   int num_nonzero = 0;
@@ -57,21 +53,19 @@ HgStatus writePrimalSolution(FILE* file, const HgLogOptions& log_options, const 
     if (sparse) line += hgFormatToString(" %d", j);
     out(line + "\n");
   }
-  if (file != nullptr && file != stdout && std::fflush(file) != 0) out.ok = false;
-  return out.status();
+  if (file != nullptr) std::fflush(file);
 }
 
-HgStatus writeModelSolution(FILE* file, const HgLogOptions& log_options, const HgModel& model,
-                            const HgSolution& solution, const HgInfo& info, bool sparse) {
+void writeModelSolution(FILE* file, const HgLogOptions& log_options, const HgModel& model,
+                        const HgSolution& solution, const HgInfo& info, bool sparse) {
   const HgLp& lp = model.lp_;
   LineSink out{file, log_options};
-  HgStatus status = HgStatus::Ok;
   out("\n# Primal solution values\n");
   if (solution.value_valid && info.primal_solution_status != kSolutionStatusNone) {
     out(info.primal_solution_status == kSolutionStatusFeasible ? "Feasible\n" : "Infeasible\n");
-    status = worseStatus(status, writeModelObjective(file, log_options, model, solution.col_value));
-    status = worseStatus(status, writePrimalSolution(file, log_options, lp, solution.col_value, sparse));
-    if (sparse) return worseStatus(status, out.status());
+    writeModelObjective(file, log_options, model, solution.col_value);
+    writePrimalSolution(file, log_options, lp, solution.col_value, sparse);
+    if (sparse) return;
     out(hgFormatToString("# Rows %d\n", lp.num_row_));
     for (int i = 0; i < lp.num_row_; i++) out(lp.row_names_[i] + " " + num(solution.row_value[i]) + "\n");
   } else {
@@ -87,15 +81,14 @@ HgStatus writeModelSolution(FILE* file, const HgLogOptions& log_options, const H
   } else {
     out("None\n");
   }
-  return worseStatus(status, out.status());
 }
 
-HgStatus writeModelBoundSolution(FILE* file, const HgLogOptions& log_options, bool columns, int dim,
-                                 const std::vector<double>& lower, const std::vector<double>& upper,
-                                 const std::vector<std::string>& names, bool have_primal,
-                                 const std::vector<double>& primal, bool have_dual, const std::vector<double>& dual,
-                                 bool have_basis, const std::vector<HgBasisStatus>& status,
-                                 const HgVarType* integrality) {
+void writeModelBoundSolution(FILE* file, const HgLogOptions& log_options, bool columns, int dim,
+                             const std::vector<double>& lower, const std::vector<double>& upper,
+                             const std::vector<std::string>& names, bool have_primal,
+                             const std::vector<double>& primal, bool have_dual, const std::vector<double>& dual,
+                             bool have_basis, const std::vector<HgBasisStatus>& status,
+                             const HgVarType* integrality) {
   LineSink out{file, log_options};
   out(columns ? "# Columns\n" : "# Rows\n");
   std::string head = "    Index Status        Lower        Upper       Primal         Dual";
@@ -110,13 +103,12 @@ HgStatus writeModelBoundSolution(FILE* file, const HgLogOptions& log_options, bo
     line += "  " + names[k] + "\n";
     out(line);
   }
-  return out.status();
 }
 
-HgStatus writeOldRawSolution(FILE* file, const HgLogOptions& log_options, const HgLp& lp, const HgBasis& basis,
-                             const HgSolution& solution) {
+void writeOldRawSolution(FILE* file, const HgLogOptions& log_options, const HgLp& lp, const HgBasis& basis,
+                         const HgSolution& solution) {
   const bool have_primal = solution.value_valid, have_dual = solution.dual_valid, have_basis = basis.valid;
-  if (!have_primal && !have_dual && !have_basis) return HgStatus::Ok;
+  if (!have_primal && !have_dual && !have_basis) return;
   LineSink out{file, log_options};
   out(hgFormatToString("%d %d : Number of columns and rows for primal or dual solution or basis\n", lp.num_col_,
                        lp.num_row_));
@@ -137,47 +129,46 @@ HgStatus writeOldRawSolution(FILE* file, const HgLogOptions& log_options, const 
   block(lp.num_col_, solution.col_value, solution.col_dual, basis.col_status);
   out("Rows\n");
   block(lp.num_row_, solution.row_value, solution.row_dual, basis.row_status);
-  return out.status();
 }
 
-HgStatus writeSolutionFile(FILE* file, const HgOptions& options, const HgModel& model, const HgBasis& basis,
-                           const HgSolution& solution, const HgInfo& info, HgModelStatus model_status, int style) {
+void writeSolutionFile(FILE* file, const HgOptions& options, const HgModel& model, const HgBasis& basis,
+                       const HgSolution& solution, const HgInfo& info, HgModelStatus model_status, int style) {
   const HgLogOptions& log_options = options.log_options;
   const HgLp& lp = model.lp_;
-  if (style == kSolutionStyleOldRaw) return writeOldRawSolution(file, log_options, lp, basis, solution);
-  if (style == kSolutionStyleGlpsolRaw || style == kSolutionStyleGlpsolPretty)
-    return writeGlpsolSolution(file, options, model, basis, solution, model_status, info,
-                               style == kSolutionStyleGlpsolRaw);
+  if (style == kSolutionStyleOldRaw) {
+    writeOldRawSolution(file, log_options, lp, basis, solution);
+    return;
+  }
+  if (style == kSolutionStyleGlpsolRaw || style == kSolutionStyleGlpsolPretty) {
+    writeGlpsolSolution(file, options, model, basis, solution, model_status, info, style == kSolutionStyleGlpsolRaw);
+    return;
+  }
   if (style == kSolutionStylePretty) {
     const HgVarType* integrality = lp.integrality_.empty() ? nullptr : lp.integrality_.data();
-    HgStatus status = writeModelBoundSolution(file, log_options, true, lp.num_col_, lp.col_lower_, lp.col_upper_,
-                                              lp.col_names_, solution.value_valid, solution.col_value,
-                                              solution.dual_valid, solution.col_dual, basis.valid,
-                                              basis.col_status, integrality);
-    status = worseStatus(status, writeModelBoundSolution(file, log_options, false, lp.num_row_, lp.row_lower_,
-                                                         lp.row_upper_, lp.row_names_, solution.value_valid,
-                                                         solution.row_value, solution.dual_valid,
-                                                         solution.row_dual, basis.valid, basis.row_status, nullptr));
+    writeModelBoundSolution(file, log_options, true, lp.num_col_, lp.col_lower_, lp.col_upper_, lp.col_names_,
+                            solution.value_valid, solution.col_value, solution.dual_valid, solution.col_dual,
+                            basis.valid, basis.col_status, integrality);
+    writeModelBoundSolution(file, log_options, false, lp.num_row_, lp.row_lower_, lp.row_upper_, lp.row_names_,
+                            solution.value_valid, solution.row_value, solution.dual_valid, solution.row_dual,
+                            basis.valid, basis.row_status, nullptr);
     LineSink out{file, log_options};
     out("\n");
     out("Model_status: " + utilModelStatusToString(model_status) + "\n");
     out("\n");
     out("Objective value: " + num(info.objective_function_value) + "\n");
-    return worseStatus(status, out.status());
+    return;
   }
   LineSink out{file, log_options};
   out("Model_name = " + lp.model_name_ + "\n");
   out("Model_status = " + utilModelStatusToString(model_status) + "\n");
-  const HgStatus status =
-      writeModelSolution(file, log_options, model, solution, info, style == kSolutionStyleSparse);
-  return worseStatus(status, out.status());
+  writeModelSolution(file, log_options, model, solution, info, style == kSolutionStyleSparse);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Glpsol-style report.
 
-HgStatus writeGlpsolCostRow(FILE* file, const HgLogOptions& log_options, bool raw, bool is_mip, int row_number,
-                            const std::string& objective_name, double objective_value) {
+void writeGlpsolCostRow(FILE* file, const HgLogOptions& log_options, bool raw, bool is_mip, int row_number,
+                        const std::string& objective_name, double objective_value) {
   LineSink out{file, log_options};
   if (raw) {
     out(hgFormatToString("i %d %s%s%s\n", row_number, is_mip ? "" : "b ", num(objective_value, 1e-12).c_str(),
@@ -192,7 +183,6 @@ HgStatus writeGlpsolCostRow(FILE* file, const HgLogOptions& log_options, bool ra
     text += hgFormatToString("%13.6g %13s %13s \n", objective_value, "", "");
     out(text);
   }
-  return out.status();
 }
 
 namespace {
@@ -227,12 +217,11 @@ void glpsolPosition(int k, int num_col, const char*& kind, int& position) {
 
 }  // namespace
 
-HgStatus writeGlpsolSolution(FILE* file, const HgOptions& options, const HgModel& model, const HgBasis& basis,
-                             const HgSolution& solution, HgModelStatus model_status, const HgInfo& info, bool raw) {
+void writeGlpsolSolution(FILE* file, const HgOptions& options, const HgModel& model, const HgBasis& basis,
+                         const HgSolution& solution, HgModelStatus model_status, const HgInfo& info, bool raw) {
   const HgLogOptions& log_options = options.log_options;
   const HgLp& lp = model.lp_;
   LineSink out{file, log_options};
-  HgStatus status = HgStatus::Ok;
   const int num_col = lp.num_col_, num_row = lp.num_row_;
   int cost_nonzeros = 0;
   for (int j = 0; j < num_col; j++)
@@ -311,7 +300,7 @@ HgStatus writeGlpsolSolution(FILE* file, const HgOptions& options, const HgModel
   out(columns_line + "\n");
   out(hgFormatToString("%s%-12s%d\n", prefix.c_str(), "Non-zeros:", reported_nonzeros));
   out(hgFormatToString("%s%-12s%s\n", prefix.c_str(), "Status:", status_text.c_str()));
-  if (!info.valid) return out.status();
+  if (!info.valid) return;
 
   const double objective = has_objective ? info.objective_function_value : 0.0;
   std::string objective_part;
@@ -329,7 +318,7 @@ HgStatus writeGlpsolSolution(FILE* file, const HgOptions& options, const HgModel
     s_line += " " + num(objective) + "\n";
     out(s_line);
   }
-  if (!solution.value_valid) return out.status();
+  if (!solution.value_valid) return;
 
   const bool have_basis = basis.valid, have_dual = solution.dual_valid;
   auto table_head = [&](const char* title) {
@@ -404,8 +393,7 @@ HgStatus writeGlpsolSolution(FILE* file, const HgOptions& options, const HgModel
   int number = 1;
   auto cost_row = [&]() {
     if (number != cost_row_location) return;
-    status = worseStatus(status, writeGlpsolCostRow(file, log_options, raw, is_mip, number, lp.objective_name_,
-                                                    info.objective_function_value));
+    writeGlpsolCostRow(file, log_options, raw, is_mip, number, lp.objective_name_, info.objective_function_value);
     number++;
   };
   for (int i = 0; i < num_row; i++) {
@@ -429,7 +417,7 @@ HgStatus writeGlpsolSolution(FILE* file, const HgOptions& options, const HgModel
   }
   if (raw) {
     out("e o f\n");
-    return worseStatus(status, out.status());
+    return;
   }
 
   HgInfo local_info;
@@ -467,7 +455,6 @@ HgStatus writeGlpsolSolution(FILE* file, const HgOptions& options, const HgModel
     bound_block("KKT.DB: max.abs.err = %.2e on %s %d\n", errors.max_dual_infeasibility, "DUAL SOLUTION IS INFEASIBLE");
   }
   out("End of output\n");
-  return worseStatus(status, out.status());
 }
 
 }  // namespace vavo

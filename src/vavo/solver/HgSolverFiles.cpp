@@ -1,6 +1,7 @@
 // The solver's files: options, info, basis and solution (with ranging) written, solutions read back
 // and assessed; model files through the readers and writers chosen by the file name's extension.
-// Every writer returns Error when a write or the close failed.
+// Every writer returns Error when the close of its file failed: a write that failed on the way leaves
+// the stream's error flag, which the close checks.
 #include <cstdio>
 #include <memory>
 
@@ -103,8 +104,7 @@ HgStatus vavo_solver::writeBasis(const std::string& filename) {
       status = worseStatus(status, HgStatus::Warning);
     }
   }
-  status = interpretCallStatus(options_.log_options, writeBasisFile(file, options_, model_.lp_, basis_), status,
-                               "writeBasisFile");
+  writeBasisFile(file, options_, model_.lp_, basis_);
   return closeStatus(options_.log_options, file, status, "writeBasis");
 }
 
@@ -122,17 +122,11 @@ HgStatus vavo_solver::writeSolution(const std::string& filename, int style) {
                                status, "normaliseNames");
   if (!filename.empty())
     hgLogUser(options_.log_options, HgLogType::kInfo, "Writing solution to file: <%s>", filename.c_str());
-  status = interpretCallStatus(
-      options_.log_options,
-      writeSolutionFile(file, options_, model_, basis_, solution_, info_, model_status_, style), status,
-      "writeSolutionFile");
+  writeSolutionFile(file, options_, model_, basis_, solution_, info_, model_status_, style);
   if (style != kSolutionStyleSparse) {
     if (style == kSolutionStyleRaw) {
-      const bool ok = hgFprintfString(file, options_.log_options, "\n# Basis\n");
-      status = interpretCallStatus(options_.log_options, ok ? HgStatus::Ok : HgStatus::Error, status,
-                                   "writeSolutionFile");
-      status = interpretCallStatus(options_.log_options, writeBasisFile(file, options_, model_.lp_, basis_), status,
-                                   "writeBasisFile");
+      hgFprintfString(file, options_.log_options, "\n# Basis\n");
+      writeBasisFile(file, options_, model_.lp_, basis_);
     }
     if (options_.ranging == kHgTrueString) {
       if (model_.isMip() || model_.hessian_.dim_ != 0) {
@@ -141,9 +135,7 @@ HgStatus vavo_solver::writeSolution(const std::string& filename, int style) {
       }
       status = interpretCallStatus(options_.log_options, getRangingInterface(), status, "getRangingInterface");
       if (status == HgStatus::Error) return returnFromWriteSolution(file, HgStatus::Error);
-      const bool ok = hgFprintfString(file, options_.log_options, "\n# Ranging\n");
-      status = interpretCallStatus(options_.log_options, ok ? HgStatus::Ok : HgStatus::Error, status,
-                                   "writeSolutionFile");
+      hgFprintfString(file, options_.log_options, "\n# Ranging\n");
       status = interpretCallStatus(options_.log_options,
                                    writeRangingFile(file, model_.lp_, info_.objective_function_value, basis_,
                                                     solution_, ranging_, style),

@@ -302,8 +302,10 @@ HgStatus vavo_solver::lpSolvePath(HgStatus return_status, bool undo_modification
         basis_.col_status = recovered_basis.col_status;
         basis_.row_status = recovered_basis.row_status;
         basis_.debug_origin_name += ": after postsolve";
-        if (debugHgSolution("After returning from postsolve", options_, model_, solution_, basis_, model_status_,
-                            info_) == HgDebugStatus::kLogicalError)
+        // The information holds no measures of the postsolved solution yet (after a presolve that emptied
+        // the LP none at all): compared with it, every such right solution was an error.
+        if (debugHgSolution("After returning from postsolve", options_, model_, solution_, basis_) ==
+            HgDebugStatus::kLogicalError)
           return finish(HgStatus::Error);
         // Only these options change for the clean-up solve: saving them alone spares a copy of the
         // whole option table on every run.

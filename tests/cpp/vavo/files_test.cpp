@@ -106,11 +106,10 @@ TEST(VavoFiles, RawSolutionAndBasisRoundTripWithLongNames) {
     FILE* f = std::fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
     auto& r = nm.result.run;
-    EXPECT_EQ(vavo::writeSolutionFile(f, r.options, nm.model, r.basis, r.solution, r.info, r.model_status, style),
-              HgStatus::Ok);
+    vavo::writeSolutionFile(f, r.options, nm.model, r.basis, r.solution, r.info, r.model_status, style);
     if (style == vavo::kSolutionStyleRaw) {
       std::fputs("\n# Basis\n", f);
-      EXPECT_EQ(vavo::writeBasisFile(f, r.options, nm.model.lp_, r.basis), HgStatus::Ok);
+      vavo::writeBasisFile(f, r.options, nm.model.lp_, r.basis);
     }
     ASSERT_EQ(std::fclose(f), 0);
     vavo::HgLp lp = nm.model.lp_;
@@ -375,35 +374,36 @@ TEST(VavoFiles, SolutionReaderLineOperations) {
   }
 }
 
-TEST(VavoFiles, WritersReportFailedWrites) {
+TEST(VavoFiles, RangingWriterReportsAFailedWrite) {
   named_model nm;
   const auto dir = vavo_test::temp_dir();
   const std::string path = test_files::write_file(dir / "ro.txt", "x");
   FILE* f = std::fopen(path.c_str(), "r");  // writes to a read-only stream fail
   ASSERT_NE(f, nullptr);
   auto& r = nm.result.run;
-  for (int style = -1; style <= 4; style++)
-    EXPECT_EQ(vavo::writeSolutionFile(f, r.options, nm.model, r.basis, r.solution, r.info, r.model_status, style),
-              HgStatus::Error)
-        << style;
-  EXPECT_EQ(vavo::writeBasisFile(f, r.options, nm.model.lp_, r.basis), HgStatus::Error);
-  EXPECT_EQ(vavo::writeOptionsToFile(f, r.options.log_options, r.options.records, false, vavo::HgFileType::kFull),
-            HgStatus::Error);
   vavo::HgRanging ranging;
   EXPECT_EQ(vavo::writeRangingFile(f, nm.model.lp_, 0, r.basis, r.solution, ranging, 0), HgStatus::Error);
   std::fclose(f);
 }
 
-// A small write sits in the stream's buffer until the close, so only the close shows a full device.
+// A small write sits in the stream's buffer until the close, so only the close shows a full device; a
+// large one fails on the way (as on a disk that fills), and the stream's error flag keeps that for the close.
 TEST(VavoFiles, SolverWritersReportAFailedClose) {
   if (!std::ifstream("/dev/full").good()) GTEST_SKIP() << "no /dev/full";
+  for (int n : {5, 2000}) {
+    SCOPED_TRACE(n);
+    vavo::vavo_solver s;
+    s.setOptionValue("output_flag", false);
+    ASSERT_EQ(s.passModel(randomLp(7, n, 3, false)), HgStatus::Ok);
+    ASSERT_EQ(s.run(), HgStatus::Ok);
+    for (int style = -1; style <= 4; style++)  // 2, 3: Glpsol
+      EXPECT_EQ(s.writeSolution("/dev/full", style), HgStatus::Error) << style;
+    EXPECT_EQ(s.writeBasis("/dev/full"), HgStatus::Error);
+    EXPECT_EQ(s.writeOptions("/dev/full", false), HgStatus::Error);
+  }
   vavo::vavo_solver s;
   s.setOptionValue("output_flag", false);
   ASSERT_EQ(s.passModel(randomLp(7, 5, 3, false)), HgStatus::Ok);
-  ASSERT_EQ(s.run(), HgStatus::Ok);
-  for (int style : {1, 2, 3}) EXPECT_EQ(s.writeSolution("/dev/full", style), HgStatus::Error) << style;  // 2, 3: Glpsol
-  EXPECT_EQ(s.writeBasis("/dev/full"), HgStatus::Error);
-  EXPECT_EQ(s.writeOptions("/dev/full", true), HgStatus::Error);
   // The model writers are chosen by the file's extension: links to /dev/full under those names.
   for (const char* name : {"full.mps", "full.lp"}) {
     const std::filesystem::path link = vavo_test::temp_dir() / name;

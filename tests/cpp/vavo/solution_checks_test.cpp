@@ -399,6 +399,30 @@ TEST(VavoDebug, SolutionChecksCompareWithTheReportedInfo) {
   vavo::getPrimalDualBasisErrors(options, model.lp_, basic_dual, run.basis, errors);
   EXPECT_EQ(errors.num_nonzero_basic_duals, 1);
   EXPECT_EQ(vavo::debugAnalysePrimalDualErrors(options, errors), D::kLogicalError);
+
+  // A free column nonbasic at zero is where its status puts it (measured from its infinite bounds it
+  // made every such basis an error); away from zero it is off by its value.
+  vavo::HgLp free_lp;
+  free_lp.num_col_ = 1;
+  free_lp.col_cost_ = {0};
+  free_lp.col_lower_ = {-kInf};
+  free_lp.col_upper_ = {kInf};
+  free_lp.a_matrix_.num_col_ = 1;
+  free_lp.a_matrix_.start_ = {0, 0};
+  vavo::HgBasis free_basis;
+  free_basis.valid = true;
+  free_basis.col_status = {vavo::HgBasisStatus::kZero};
+  for (double x : {0.0, 0.5}) {
+    SCOPED_TRACE(x);
+    vavo::HgSolution at;
+    at.value_valid = at.dual_valid = true;
+    at.col_value = {x};
+    at.col_dual = {0};
+    vavo::getPrimalDualBasisErrors(options, free_lp, at, free_basis, errors);
+    EXPECT_EQ(errors.num_off_bound_nonbasic, x == 0 ? 0 : 1);
+    EXPECT_EQ(errors.max_off_bound_nonbasic, x);
+    EXPECT_EQ(vavo::debugAnalysePrimalDualErrors(options, errors), x == 0 ? D::kOk : D::kLogicalError);
+  }
 }
 
 // Fractional knapsack: max v.x, w.x <= C, 0 <= x <= 1. From the all-slack basis the first ratio test
