@@ -190,6 +190,9 @@ FLAT = [
     # (residual 3e-6): the correcting step, 8.5e-15 in the null space, fell below what the basis solve
     # keeps, and the optimum was withheld (101)
     ("qp-stiff-refinement-below-basis-drop.mps", [4.5, 3.25, -1.75, -1.25, 0.5, 33]),
+    # costs of 5e9 beside a Hessian of 4e8: the first solve's multipliers balanced the gradient within its
+    # round-off, the passes after it ended off by 1.6e-6 on the columns of cost 0.05 (101)
+    ("qp-stiff-hessian-beside-5e9-costs.mps", [2.5, -0.25, -4.5, -1.25, 7, 3.25, 7.75, 7.75]),
     # objectives scaled by 1e7 around a planted optimum, both once called unbounded: along a level
     # direction of free columns and a rank-one pair, the multipliers' round-off gave the solved direction
     # a slope that passed for a fall; and, with Dantzig pricing, a stiff Newton step of 1e-14, flat once
@@ -212,7 +215,8 @@ FLAT = [
 UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-flat-pair-fixed-far-max.mps",
                  "qp-far-bound-tiny-multiplier.mps", "qp-flat-ray-3e10.mps", "qp-flat-ray-3e10-max.mps")
 # the files also solved with Dantzig pricing
-DANTZIG = ("qp-scaled-level-ray-1e7.mps", "qp-scaled-stiff-newton-1e7.mps", "qp-stiff-refinement-below-basis-drop.mps")
+DANTZIG = ("qp-scaled-level-ray-1e7.mps", "qp-scaled-stiff-newton-1e7.mps", "qp-stiff-refinement-below-basis-drop.mps",
+           "qp-stiff-hessian-beside-5e9-costs.mps")
 
 
 @pytest.mark.parametrize("name, answer", FLAT, ids=[f[0] for f in FLAT])
@@ -254,10 +258,9 @@ def test_flat_directions_of_stiff_hessians_end_at_their_answer(name, answer, tmp
 
 
 # QPs with an optimum (proved by the multipliers of the point given) that the active set may leave
-# undetermined: multipliers that balance costs of 5e9 only to 1.6e-6, a reduced Hessian of entries 1e6
-# that takes no positive pivot, and a level flat direction that meets no bound beside a column at -2e9.
+# undetermined: a reduced Hessian of entries 1e6 that takes no positive pivot, and a level flat direction
+# that meets no bound beside a column at -2e9.
 UNDETERMINED = [
-    ("qp-stiff-hessian-beside-5e9-costs.mps", "5/2 -1/4 -9/2 -5/4 7 13/4 31/4 31/4"),
     ("qp-reduced-hessian-without-pivot-max.mps",
      "1 9/4 3 -17/4 -3 11/2 -21/4 0 3/4 -7/4 -1/4 -31/4 -19/4 21/4 29/4 -7/4 -7/4 -19/4 -1/4 6 -29/4 -3 7/4 8 -27/4 "
      "-21/4 5/2 3/4 13/2 17/4"),
