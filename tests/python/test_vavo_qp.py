@@ -193,6 +193,11 @@ FLAT = [
     # costs of 5e9 beside a Hessian of 4e8: the first solve's multipliers balanced the gradient within its
     # round-off, the passes after it ended off by 1.6e-6 on the columns of cost 0.05 (101)
     ("qp-stiff-hessian-beside-5e9-costs.mps", [2.5, -0.25, -4.5, -1.25, 7, 3.25, 7.75, 7.75]),
+    # the same with other multipliers: the minimiser of the face the loop ended in lay 5e-11 beyond a bound
+    # whose multiplier is -0.017, which the ratio test's tolerance let the Newton step cross, and there the
+    # multipliers kept a residual of 2e-6 beside costs of 5e9 (101, also for the file above without
+    # regularisation)
+    ("qp-stiff-face-minimiser-past-a-bound.mps", [2.5, -0.25, -4.5, -1.25, 7, 3.25, 7.75, 7.75]),
     # objectives scaled by 1e7 around a planted optimum, both once called unbounded: along a level
     # direction of free columns and a rank-one pair, the multipliers' round-off gave the solved direction
     # a slope that passed for a fall; and, with Dantzig pricing, a stiff Newton step of 1e-14, flat once
@@ -213,7 +218,8 @@ FLAT = [
 
 # the files also solved without regularisation
 UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-flat-pair-fixed-far-max.mps",
-                 "qp-far-bound-tiny-multiplier.mps", "qp-flat-ray-3e10.mps", "qp-flat-ray-3e10-max.mps")
+                 "qp-far-bound-tiny-multiplier.mps", "qp-flat-ray-3e10.mps", "qp-flat-ray-3e10-max.mps",
+                 "qp-stiff-hessian-beside-5e9-costs.mps", "qp-stiff-face-minimiser-past-a-bound.mps")
 # the files also solved with Dantzig pricing
 DANTZIG = ("qp-scaled-level-ray-1e7.mps", "qp-scaled-stiff-newton-1e7.mps", "qp-stiff-refinement-below-basis-drop.mps",
            "qp-stiff-hessian-beside-5e9-costs.mps")

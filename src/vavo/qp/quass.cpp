@@ -257,11 +257,65 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     return curvature_is_roundoff(clean) && falls(clean, &kept);
   };
 
+  // Constraint entering joins the working set at its lower or upper side, in place of the member of
+  // the basis matrix that the blocked step's rule picks: 1 where it entered, -1 where the loop ends
+  // (the status set). Where the largest |Z'a| is below the degeneracy pivot tolerance it has no place
+  // in the basis matrix: with quiet the working set is left as it is (0), else the loop ends.
+  auto enter = [&](const int entering, const bool at_lower, const bool quiet = false) {
+    int pos = indexof(basis.inactive_in_basis, entering);
+    const bool was_inactive_in_basis = pos != -1;
+    int leaving = entering;
+    if (!was_inactive_in_basis) {
+      Matrix& a = inst.constraint_matrix;
+      if (!a.transpose_ready) {
+        a.transpose();
+        a.transpose_ready = true;
+      }
+      a.transposed.extractcol(entering, normal);
+      basis.Ztprod(normal, z, true, entering);
+      pos = 0;
+      double largest = z.values[0];
+      for (int i = 0; i < z.nonzero_count; i++) {
+        const int k = z.indices[i];
+        if (std::fabs(z.values[k]) > std::fabs(largest)) {
+          pos = k;
+          largest = z.values[k];
+        }
+      }
+      leaving = basis.inactive_in_basis[pos];
+      if (quiet && !(std::fabs(largest) >= settings.degeneracy_pivot_tolerance)) return 0;
+      if (std::fabs(largest) < settings.degeneracy_pivot_tolerance) {
+        std::pair<int, double> where(pos, std::log10(std::fabs(largest)));
+        settings.degeneracy_event.fire(where);
+        runtime.status = QpModelStatus::kUndetermined;
+        return -1;
+      }
+    } else {
+      z.clear_entries();
+      z.set_dimension(basis.nullspace_dimension());
+      z.indices[0] = pos;
+      z.values[pos] = 1.0;
+      z.nonzero_count = 1;
+    }
+    factor.reduce(z, pos, was_inactive_in_basis);
+    reduced_gradient.up_to_date = false;
+    const BasisStatus side = at_lower ? BasisStatus::ActiveAtLowerBound : BasisStatus::ActiveAtUpperBound;
+    if (basis.activate(settings, entering, side, leaving, pricing.get()) != 0) {
+      stats.undetermined_reason = hgFormatToString("constraint %d could not enter the working set", entering);
+      runtime.status = QpModelStatus::kUndetermined;
+      return -1;
+    }
+    return 1;
+  };
+
   int last_logged_iteration = stats.iteration_count - 1;
   double last_log_time = 0.0;
   double log_interval = 10.0;
   bool at_stationary_point = n == basis.active_count();
   bool after_full_newton_step = false;
+  // A bound passed by more than this share of its size is more than the round-off of the point.
+  constexpr double kPassedBoundRoundoff = 1e-12;
+  int passed_bounds_entered = 0;
 
   auto final_stage = [&]() {
     loginformation(runtime, basis, factor, timer);
@@ -517,6 +571,43 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         reduced_gradient.up_to_date = false;
         continue;
       }
+      // A full Newton step passes over a bound that the ratio test's tolerance lets it cross: with a
+      // Hessian of 4e8 the minimiser of a face lay 5e-11 beyond a bound whose multiplier there is
+      // -0.017, and at that point the multipliers of the face kept a stationarity residual of 2e-6
+      // beside costs of 5e9 (the QP ended undetermined). Such a bound joins the working set before an
+      // optimum is claimed: the point is put on it, and the loop goes on in the smaller face.
+      if (leaving == -1 && passed_bounds_entered < n) {
+        int passed = -1;
+        bool passed_lower = false;
+        double farthest = 0.0;
+        for (int j = 0; j < n; j++) {
+          const BasisStatus s = basis.status_of[m + j];
+          if (s == BasisStatus::ActiveAtLowerBound || s == BasisStatus::ActiveAtUpperBound) continue;
+          const double x = runtime.primal.values[j];
+          const bool below = x < inst.variable_lower[j];
+          const double bound = below ? inst.variable_lower[j] : inst.variable_upper[j];
+          const double beyond = below ? bound - x : x - bound;
+          if (beyond > kPassedBoundRoundoff * std::max(1.0, std::fabs(bound)) && beyond > farthest) {
+            passed = j;
+            passed_lower = below;
+            farthest = beyond;
+          }
+        }
+        const int entered = passed == -1 ? 0 : enter(m + passed, passed_lower, true);
+        if (entered == -1) return;
+        if (entered == 1) {
+          passed_bounds_entered++;
+          basis.correct_to_active(inst, runtime.primal, runtime.row_activity);
+          runtime.primal.rebuild_index();
+          inst.constraint_matrix.given.mat_vec_seq(runtime.primal, runtime.row_activity);
+          gradient.recompute();
+          reduced_costs.up_to_date = false;
+          reduced_gradient.up_to_date = false;
+          at_stationary_point = n == basis.active_count();
+          after_full_newton_step = false;
+          continue;
+        }
+      }
       if (leaving == -1) {
         runtime.status = QpModelStatus::kOptimal;
         final_stage();
@@ -754,49 +845,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         at_stationary_point = false;
         reduced_gradient.up_to_date = false;
       } else {
-        const int entering = stop.limiting_constraint;
-        int pos = indexof(basis.inactive_in_basis, entering);
-        const bool was_inactive_in_basis = pos != -1;
-        int leaving = entering;
-        if (!was_inactive_in_basis) {
-          Matrix& a = inst.constraint_matrix;
-          if (!a.transpose_ready) {
-            a.transpose();
-            a.transpose_ready = true;
-          }
-          a.transposed.extractcol(entering, normal);
-          basis.Ztprod(normal, z, true, entering);
-          pos = 0;
-          double largest = z.values[0];
-          for (int i = 0; i < z.nonzero_count; i++) {
-            const int k = z.indices[i];
-            if (std::fabs(z.values[k]) > std::fabs(largest)) {
-              pos = k;
-              largest = z.values[k];
-            }
-          }
-          leaving = basis.inactive_in_basis[pos];
-          if (std::fabs(largest) < settings.degeneracy_pivot_tolerance) {
-            std::pair<int, double> where(pos, std::log10(std::fabs(largest)));
-            settings.degeneracy_event.fire(where);
-            runtime.status = QpModelStatus::kUndetermined;
-            return;
-          }
-        } else {
-          z.clear_entries();
-          z.set_dimension(basis.nullspace_dimension());
-          z.indices[0] = pos;
-          z.values[pos] = 1.0;
-          z.nonzero_count = 1;
-        }
-        factor.reduce(z, pos, was_inactive_in_basis);
-        reduced_gradient.up_to_date = false;
-        const BasisStatus side = stop.at_lower ? BasisStatus::ActiveAtLowerBound : BasisStatus::ActiveAtUpperBound;
-        if (basis.activate(settings, entering, side, leaving, pricing.get()) != 0) {
-          stats.undetermined_reason = hgFormatToString("constraint %d could not enter the working set", entering);
-          runtime.status = QpModelStatus::kUndetermined;
-          return;
-        }
+        if (enter(stop.limiting_constraint, stop.at_lower) != 1) return;
         if (n != basis.active_count()) at_stationary_point = false;
       }
       count_progress(stop.step > 0);
