@@ -198,6 +198,10 @@ FLAT = [
     # multipliers kept a residual of 2e-6 beside costs of 5e9 (101, also for the file above without
     # regularisation)
     ("qp-stiff-face-minimiser-past-a-bound.mps", [2.5, -0.25, -4.5, -1.25, 7, 3.25, 7.75, 7.75]),
+    # a flat pair at 1e9 beside rows of sides near 6: the correction that puts the point on its rows fell
+    # below the unit in the last place of the column at -1e9, and an active row stayed 1e-7 off its side
+    # (the answer refused as infeasible, 101)
+    ("qp-flat-pair-row-residual-below-1e9-column-ulp.mps", [-1, -2, -1000000002, -0.75, 1.375, -0.375, 1000000000]),
     # objectives scaled by 1e7 around a planted optimum, both once called unbounded: along a level
     # direction of free columns and a rank-one pair, the multipliers' round-off gave the solved direction
     # a slope that passed for a fall; and, with Dantzig pricing, a stiff Newton step of 1e-14, flat once
@@ -219,7 +223,8 @@ FLAT = [
 # the files also solved without regularisation
 UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-flat-pair-fixed-far-max.mps",
                  "qp-far-bound-tiny-multiplier.mps", "qp-flat-ray-3e10.mps", "qp-flat-ray-3e10-max.mps",
-                 "qp-stiff-hessian-beside-5e9-costs.mps", "qp-stiff-face-minimiser-past-a-bound.mps")
+                 "qp-stiff-hessian-beside-5e9-costs.mps", "qp-stiff-face-minimiser-past-a-bound.mps",
+           "qp-flat-pair-row-residual-below-1e9-column-ulp.mps")
 # the files also solved with Dantzig pricing
 DANTZIG = ("qp-scaled-level-ray-1e7.mps", "qp-scaled-stiff-newton-1e7.mps", "qp-stiff-refinement-below-basis-drop.mps",
            "qp-stiff-hessian-beside-5e9-costs.mps")
