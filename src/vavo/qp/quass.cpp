@@ -781,7 +781,15 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // constraint has cut the flat direction off.
       if (factor.up_to_date) {
         r.rebuild_index();
-        if (!factor.add_direction(p, Qp, r)) {
+        // With the regularisation the reduced Hessian is definite, and an extension whose p'Qp - |r|^2
+        // is not positive along a direction of clear curvature d'Qd is that difference's cancellation
+        // (a released direction of curvature 1.1e8 beside a reduced Hessian of entries 1e6 came out
+        // negative and ended the solve undetermined): d'Qd is its value. Without it a semidefinite Q
+        // can leave the factor itself singular, and taking d'Qd there let scaled QPs be called
+        // optimal a quarter off their optimum.
+        if (!factor.add_direction(p, Qp, r) &&
+            !(settings.applied_regularization > 0 && curvature > 0 && !curvature_is_roundoff(d) &&
+              factor.add_direction(p, Qp, r, curvature))) {
           if (!curvature_is_roundoff(d)) {
             stats.undetermined_reason = hgFormatToString(
                 "releasing constraint %d, the reduced Hessian took no positive pivot (curvature %g along the direction)",
