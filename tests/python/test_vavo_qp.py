@@ -190,6 +190,23 @@ FLAT = [
     # (residual 3e-6): the correcting step, 8.5e-15 in the null space, fell below what the basis solve
     # keeps, and the optimum was withheld (101)
     ("qp-stiff-refinement-below-basis-drop.mps", [4.5, 3.25, -1.75, -1.25, 0.5, 33]),
+    # costs of 5e9 beside a Hessian of 4e8: the first solve's multipliers balanced the gradient within its
+    # round-off, the passes after it ended off by 1.6e-6 on the columns of cost 0.05 (101)
+    ("qp-stiff-hessian-beside-5e9-costs.mps", [2.5, -0.25, -4.5, -1.25, 7, 3.25, 7.75, 7.75]),
+    # the same with other multipliers: the minimiser of the face the loop ended in lay 5e-11 beyond a bound
+    # whose multiplier is -0.017, which the ratio test's tolerance let the Newton step cross, and there the
+    # multipliers kept a residual of 2e-6 beside costs of 5e9 (101, also for the file above without
+    # regularisation)
+    ("qp-stiff-face-minimiser-past-a-bound.mps", [2.5, -0.25, -4.5, -1.25, 7, 3.25, 7.75, 7.75]),
+    # a flat pair at 1e9 beside rows of sides near 6: the correction that puts the point on its rows fell
+    # below the unit in the last place of the column at -1e9, and an active row stayed 1e-7 off its side
+    # (the answer refused as infeasible, 101)
+    ("qp-flat-pair-row-residual-below-1e9-column-ulp.mps", [-1, -2, -1000000002, -0.75, 1.375, -0.375, 1000000000]),
+    # a reduced Hessian of entries 1e6 whose extension by a released direction of curvature 1.1e8 came
+    # out as p'Qp - |r|^2 <= 0 by cancellation (101), maximised
+    ("qp-reduced-hessian-without-pivot-max.mps",
+     [Fraction(v) for v in "1 9/4 3 -17/4 -3 11/2 -21/4 0 3/4 -7/4 -1/4 -31/4 -19/4 21/4 29/4 -7/4 -7/4 -19/4 -1/4 6 "
+                           "-29/4 -3 7/4 8 -27/4 -21/4 5/2 3/4 13/2 17/4".split()]),
     # objectives scaled by 1e7 around a planted optimum, both once called unbounded: along a level
     # direction of free columns and a rank-one pair, the multipliers' round-off gave the solved direction
     # a slope that passed for a fall; and, with Dantzig pricing, a stiff Newton step of 1e-14, flat once
@@ -210,9 +227,12 @@ FLAT = [
 
 # the files also solved without regularisation
 UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-flat-pair-fixed-far-max.mps",
-                 "qp-far-bound-tiny-multiplier.mps", "qp-flat-ray-3e10.mps", "qp-flat-ray-3e10-max.mps")
+                 "qp-far-bound-tiny-multiplier.mps", "qp-flat-ray-3e10.mps", "qp-flat-ray-3e10-max.mps",
+                 "qp-stiff-hessian-beside-5e9-costs.mps", "qp-stiff-face-minimiser-past-a-bound.mps",
+           "qp-flat-pair-row-residual-below-1e9-column-ulp.mps", "qp-reduced-hessian-without-pivot-max.mps")
 # the files also solved with Dantzig pricing
-DANTZIG = ("qp-scaled-level-ray-1e7.mps", "qp-scaled-stiff-newton-1e7.mps", "qp-stiff-refinement-below-basis-drop.mps")
+DANTZIG = ("qp-scaled-level-ray-1e7.mps", "qp-scaled-stiff-newton-1e7.mps", "qp-stiff-refinement-below-basis-drop.mps",
+           "qp-stiff-hessian-beside-5e9-costs.mps")
 
 
 @pytest.mark.parametrize("name, answer", FLAT, ids=[f[0] for f in FLAT])
@@ -254,13 +274,8 @@ def test_flat_directions_of_stiff_hessians_end_at_their_answer(name, answer, tmp
 
 
 # QPs with an optimum (proved by the multipliers of the point given) that the active set may leave
-# undetermined: multipliers that balance costs of 5e9 only to 1.6e-6, a reduced Hessian of entries 1e6
-# that takes no positive pivot, and a level flat direction that meets no bound beside a column at -2e9.
+# undetermined: a level flat direction that meets no bound beside a column at -2e9.
 UNDETERMINED = [
-    ("qp-stiff-hessian-beside-5e9-costs.mps", "5/2 -1/4 -9/2 -5/4 7 13/4 31/4 31/4"),
-    ("qp-reduced-hessian-without-pivot-max.mps",
-     "1 9/4 3 -17/4 -3 11/2 -21/4 0 3/4 -7/4 -1/4 -31/4 -19/4 21/4 29/4 -7/4 -7/4 -19/4 -1/4 6 -29/4 -3 7/4 8 -27/4 "
-     "-21/4 5/2 3/4 13/2 17/4"),
     ("qp-level-flat-step-beside-2e9-bound.mps",
      "21/4 3/4 -7/4 1/4 -3 -13/2 7/2 23/4 5/4 -25/4 9/4 -3 25/4 21/4 -9/2 -3/2 3/4 -1 9/4 27/4 -19/4 -3/4 -29/4 "
      "-2000000000 19/4 5/2 -17/4 13/2 -3/4 5/2"),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <cstdio>
 #include <cstdlib>
@@ -599,6 +600,7 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
   regularizeHessian(instance, settings, settings.hessian_regularization);
   QpHotstartInformation start(n, m);
   bool run_loop = false;
+  std::optional<QpSolution> first_optimum;
   if (closed_form) {
     status = n == 0 ? QpModelStatus::kOptimal : boxStart(instance, minimiser, start);
     if (status == QpModelStatus::kOptimal) qp_solution.primal = start.primal;
@@ -609,7 +611,10 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
   }
   if (run_loop) {
     solveqp_actual(instance, settings, start, statistics, status, qp_solution, timer);
-    if (settings.hessian_regularization > 0) proximalPasses(instance, settings, statistics, status, qp_solution, timer);
+    if (settings.hessian_regularization > 0) {
+      if (status == QpModelStatus::kOptimal) first_optimum = qp_solution;
+      proximalPasses(instance, settings, statistics, status, qp_solution, timer);
+    }
   }
   // Where the passes end at a point whose multipliers do not balance the real gradient (entries of
   // 1.5e8 on columns of 1e7 left the small columns off by 2e-9 and residuals of 0.1), one solve
@@ -626,6 +631,13 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
     regularizeHessian(instance, settings, applied);
     if (retry_status == QpModelStatus::kOptimal && stationary(instance, settings, retry)) qp_solution = retry;
   }
+  // A pass refines the point it starts from; where the passes end at a point whose multipliers do not
+  // balance the real gradient, while those of the first solve's point did, that point is the answer:
+  // beside a Hessian of 4e8 and costs of 5e9 the first solve's multipliers balanced it within its
+  // round-off, the pass after it ended off by 1.6e-6, and the QP was left undetermined.
+  if (status == QpModelStatus::kOptimal && first_optimum && !stationary(instance, settings, qp_solution) &&
+      stationary(instance, settings, *first_optimum))
+    qp_solution = *first_optimum;
   if (status == QpModelStatus::kOptimal && !stationary(instance, settings, qp_solution, &statistics.undetermined_reason))
     status = QpModelStatus::kUndetermined;
   // A solve error says what failed.

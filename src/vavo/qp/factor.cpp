@@ -197,11 +197,10 @@ void CholeskyFactor::reduce(const QpVector& d, int p, bool entering_was_inactive
   current_dimension = k - 1;
 }
 
-bool CholeskyFactor::add_direction(const QpVector& y, const QpVector& Qy, QpVector& l) {
+bool CholeskyFactor::add_direction(const QpVector& y, const QpVector& Qy, QpVector& l, double pivot_square) {
   if (!up_to_date) return true;
-  const double mu = Qy.dot(y);
   l.rebuild_index();
-  const double lambda = mu - l.squared_norm();
+  const double lambda = std::isnan(pivot_square) ? Qy.dot(y) - l.squared_norm() : pivot_square;
   if (!(lambda > 0)) return false;
   // At least one row more: recomputed at order 0 the capacity is 0, which doubling keeps.
   if (current_dimension + 1 >= capacity) resize(std::max(2 * capacity, current_dimension + 2));

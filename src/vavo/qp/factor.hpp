@@ -4,6 +4,7 @@
 //
 // L(i, j) (i >= j) is at lower_factor[i + j * capacity]; equivalently R = L' is stored row by row,
 // R(r, c) at r * capacity + c, so row r of R is contiguous. Only the leading k x k block is meaningful.
+#include <limits>
 #include <vector>
 
 #include "vavo/qp/basis1.hpp"
@@ -20,7 +21,10 @@ class CholeskyFactor {
   void reduce(const QpVector& d, int p, bool entering_was_inactive_in_basis);
   void resize(int new_capacity);
   // Appends the direction y (Qy = Q y, l = L^-1 Z'Qy); false when Z'QZ would lose positive definiteness.
-  bool add_direction(const QpVector& y, const QpVector& Qy, QpVector& l);
+  // The new diagonal square is y'Qy - l'l, or pivot_square where given: that difference's value d'Qd
+  // along the Q-conjugate direction d = y - Z(Z'QZ)^-1 Z'Qy, without its cancellation.
+  bool add_direction(const QpVector& y, const QpVector& Qy, QpVector& l,
+                     double pivot_square = std::numeric_limits<double>::quiet_NaN());
   void forward_solve(QpVector& b);
   void backward_solve(QpVector& b);
   void solve(QpVector& b);

@@ -257,11 +257,65 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     return curvature_is_roundoff(clean) && falls(clean, &kept);
   };
 
+  // Constraint entering joins the working set at its lower or upper side, in place of the member of
+  // the basis matrix that the blocked step's rule picks: 1 where it entered, -1 where the loop ends
+  // (the status set). Where the largest |Z'a| is below the degeneracy pivot tolerance it has no place
+  // in the basis matrix: with quiet the working set is left as it is (0), else the loop ends.
+  auto enter = [&](const int entering, const bool at_lower, const bool quiet = false) {
+    int pos = indexof(basis.inactive_in_basis, entering);
+    const bool was_inactive_in_basis = pos != -1;
+    int leaving = entering;
+    if (!was_inactive_in_basis) {
+      Matrix& a = inst.constraint_matrix;
+      if (!a.transpose_ready) {
+        a.transpose();
+        a.transpose_ready = true;
+      }
+      a.transposed.extractcol(entering, normal);
+      basis.Ztprod(normal, z, true, entering);
+      pos = 0;
+      double largest = z.values[0];
+      for (int i = 0; i < z.nonzero_count; i++) {
+        const int k = z.indices[i];
+        if (std::fabs(z.values[k]) > std::fabs(largest)) {
+          pos = k;
+          largest = z.values[k];
+        }
+      }
+      leaving = basis.inactive_in_basis[pos];
+      if (quiet && !(std::fabs(largest) >= settings.degeneracy_pivot_tolerance)) return 0;
+      if (std::fabs(largest) < settings.degeneracy_pivot_tolerance) {
+        std::pair<int, double> where(pos, std::log10(std::fabs(largest)));
+        settings.degeneracy_event.fire(where);
+        runtime.status = QpModelStatus::kUndetermined;
+        return -1;
+      }
+    } else {
+      z.clear_entries();
+      z.set_dimension(basis.nullspace_dimension());
+      z.indices[0] = pos;
+      z.values[pos] = 1.0;
+      z.nonzero_count = 1;
+    }
+    factor.reduce(z, pos, was_inactive_in_basis);
+    reduced_gradient.up_to_date = false;
+    const BasisStatus side = at_lower ? BasisStatus::ActiveAtLowerBound : BasisStatus::ActiveAtUpperBound;
+    if (basis.activate(settings, entering, side, leaving, pricing.get()) != 0) {
+      stats.undetermined_reason = hgFormatToString("constraint %d could not enter the working set", entering);
+      runtime.status = QpModelStatus::kUndetermined;
+      return -1;
+    }
+    return 1;
+  };
+
   int last_logged_iteration = stats.iteration_count - 1;
   double last_log_time = 0.0;
   double log_interval = 10.0;
   bool at_stationary_point = n == basis.active_count();
   bool after_full_newton_step = false;
+  // A bound passed by more than this share of its size is more than the round-off of the point.
+  constexpr double kPassedBoundRoundoff = 1e-12;
+  int passed_bounds_entered = 0;
 
   auto final_stage = [&]() {
     loginformation(runtime, basis, factor, timer);
@@ -332,6 +386,104 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       if (moved) {
         runtime.primal.rebuild_index();
         row_activities();
+      }
+    }
+    // Active rows still off their sides: the correction's share on a column too large to take it (beside
+    // sides of 4e9 a move of 1e-7 on a column at 2e9 is below its unit in the last place) is moved
+    // through the null space onto columns that can, a null-space coordinate that moves that column
+    // cancelling it. Taken where no active row ends further off and no bound or other row is broken
+    // further; what the move does to the gradient is for the multipliers' choice below and the final
+    // stationarity check to weigh.
+    {
+      constexpr double kLostShare = 4 * std::numeric_limits<double>::epsilon();
+      constexpr int kMaxNullspace = 200;
+      const int k = basis.nullspace_dimension();
+      QpVector residual(n);
+      double worst_before = 0.0;
+      for (int c : basis.active_constraints) {
+        if (c >= m || basis.factor_position[c] < 0) continue;
+        const double target = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c] : inst.constraint_upper[c];
+        const double off = target - runtime.row_activity.values[c];
+        if (off == 0.0 || !std::isfinite(off)) continue;
+        const int pos = basis.factor_position[c];
+        residual.indices[residual.nonzero_count++] = pos;
+        residual.values[pos] = off;
+        worst_before = std::max(worst_before, std::fabs(off));
+      }
+      if (residual.nonzero_count > 0 && k > 0 && k <= kMaxNullspace) {
+        QpVector solved(n);
+        basis.btran(residual, solved, false, -1);
+        std::vector<double> move(n, 0.0);
+        for (int j = 0; j < n; j++) move[j] = solved.values[j];
+        std::vector<std::vector<double>> columns(k);
+        QpVector unit(k), column(n);
+        auto z_column = [&](int i) -> const std::vector<double>& {
+          if (columns[i].empty()) {
+            unit.clear_entries();
+            unit.set_dimension(k);
+            unit.indices[0] = i;
+            unit.values[i] = 1.0;
+            unit.nonzero_count = 1;
+            basis.Zprod(unit, column);
+            columns[i].assign(column.values.begin(), column.values.begin() + n);
+          }
+          return columns[i];
+        };
+        std::vector<char> used(k, 0);
+        bool rerouted = false;
+        for (int j = 0; j < n; j++) {
+          if (move[j] == 0.0 || std::fabs(move[j]) >= kLostShare * std::fabs(runtime.primal.values[j])) continue;
+          int best = -1;
+          double best_entry = 0.0;
+          for (int i = 0; i < k; i++) {
+            if (used[i]) continue;
+            const double v = z_column(i)[j];
+            if (std::fabs(v) > std::fabs(best_entry)) {
+              best = i;
+              best_entry = v;
+            }
+          }
+          if (best == -1 || std::fabs(best_entry) < settings.degeneracy_pivot_tolerance) continue;
+          used[best] = 1;
+          const double w = -move[j] / best_entry;
+          const std::vector<double>& zc = z_column(best);
+          for (int t = 0; t < n; t++) move[t] += w * zc[t];
+          move[j] = 0.0;
+          rerouted = true;
+        }
+        if (rerouted) {
+          const QpVector before = runtime.primal;
+          const QpVector activity_before = runtime.row_activity;
+          bool keeps = true;
+          for (int j = 0; j < n && keeps; j++) {
+            const double value = before.values[j] + move[j];
+            keeps = std::isfinite(value) &&
+                    (move[j] == 0.0 || value >= inst.variable_lower[j] || value >= before.values[j]) &&
+                    (move[j] == 0.0 || value <= inst.variable_upper[j] || value <= before.values[j]);
+            runtime.primal.values[j] = value;
+          }
+          if (keeps) {
+            runtime.primal.rebuild_index();
+            row_activities();
+            auto breach = [&](double v, int i) {
+              return std::max({0.0, inst.constraint_lower[i] - v, v - inst.constraint_upper[i]});
+            };
+            double worst_after = 0.0;
+            for (int c : basis.active_constraints) {
+              if (c >= m) continue;
+              const double target = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c] : inst.constraint_upper[c];
+              worst_after = std::max(worst_after, std::fabs(target - runtime.row_activity.values[c]));
+            }
+            keeps = worst_after < worst_before;
+            for (int i = 0; i < m && keeps; i++)
+              keeps = basis.status_of[i] == BasisStatus::ActiveAtLowerBound || basis.status_of[i] == BasisStatus::ActiveAtUpperBound ||
+                      breach(runtime.row_activity.values[i], i) <= breach(activity_before.values[i], i);
+          }
+          if (!keeps) {
+            runtime.primal = before;
+            runtime.row_activity = activity_before;
+          }
+        }
       }
     }
     // The multipliers of the loop's gradient, or of one computed afresh at that point where they
@@ -517,6 +669,43 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         reduced_gradient.up_to_date = false;
         continue;
       }
+      // A full Newton step passes over a bound that the ratio test's tolerance lets it cross: with a
+      // Hessian of 4e8 the minimiser of a face lay 5e-11 beyond a bound whose multiplier there is
+      // -0.017, and at that point the multipliers of the face kept a stationarity residual of 2e-6
+      // beside costs of 5e9 (the QP ended undetermined). Such a bound joins the working set before an
+      // optimum is claimed: the point is put on it, and the loop goes on in the smaller face.
+      if (leaving == -1 && passed_bounds_entered < n) {
+        int passed = -1;
+        bool passed_lower = false;
+        double farthest = 0.0;
+        for (int j = 0; j < n; j++) {
+          const BasisStatus s = basis.status_of[m + j];
+          if (s == BasisStatus::ActiveAtLowerBound || s == BasisStatus::ActiveAtUpperBound) continue;
+          const double x = runtime.primal.values[j];
+          const bool below = x < inst.variable_lower[j];
+          const double bound = below ? inst.variable_lower[j] : inst.variable_upper[j];
+          const double beyond = below ? bound - x : x - bound;
+          if (beyond > kPassedBoundRoundoff * std::max(1.0, std::fabs(bound)) && beyond > farthest) {
+            passed = j;
+            passed_lower = below;
+            farthest = beyond;
+          }
+        }
+        const int entered = passed == -1 ? 0 : enter(m + passed, passed_lower, true);
+        if (entered == -1) return;
+        if (entered == 1) {
+          passed_bounds_entered++;
+          basis.correct_to_active(inst, runtime.primal, runtime.row_activity);
+          runtime.primal.rebuild_index();
+          inst.constraint_matrix.given.mat_vec_seq(runtime.primal, runtime.row_activity);
+          gradient.recompute();
+          reduced_costs.up_to_date = false;
+          reduced_gradient.up_to_date = false;
+          at_stationary_point = n == basis.active_count();
+          after_full_newton_step = false;
+          continue;
+        }
+      }
       if (leaving == -1) {
         runtime.status = QpModelStatus::kOptimal;
         final_stage();
@@ -592,7 +781,15 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // constraint has cut the flat direction off.
       if (factor.up_to_date) {
         r.rebuild_index();
-        if (!factor.add_direction(p, Qp, r)) {
+        // With the regularisation the reduced Hessian is definite, and an extension whose p'Qp - |r|^2
+        // is not positive along a direction of clear curvature d'Qd is that difference's cancellation
+        // (a released direction of curvature 1.1e8 beside a reduced Hessian of entries 1e6 came out
+        // negative and ended the solve undetermined): d'Qd is its value. Without it a semidefinite Q
+        // can leave the factor itself singular, and taking d'Qd there let scaled QPs be called
+        // optimal a quarter off their optimum.
+        if (!factor.add_direction(p, Qp, r) &&
+            !(settings.applied_regularization > 0 && curvature > 0 && !curvature_is_roundoff(d) &&
+              factor.add_direction(p, Qp, r, curvature))) {
           if (!curvature_is_roundoff(d)) {
             stats.undetermined_reason = hgFormatToString(
                 "releasing constraint %d, the reduced Hessian took no positive pivot (curvature %g along the direction)",
@@ -754,49 +951,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         at_stationary_point = false;
         reduced_gradient.up_to_date = false;
       } else {
-        const int entering = stop.limiting_constraint;
-        int pos = indexof(basis.inactive_in_basis, entering);
-        const bool was_inactive_in_basis = pos != -1;
-        int leaving = entering;
-        if (!was_inactive_in_basis) {
-          Matrix& a = inst.constraint_matrix;
-          if (!a.transpose_ready) {
-            a.transpose();
-            a.transpose_ready = true;
-          }
-          a.transposed.extractcol(entering, normal);
-          basis.Ztprod(normal, z, true, entering);
-          pos = 0;
-          double largest = z.values[0];
-          for (int i = 0; i < z.nonzero_count; i++) {
-            const int k = z.indices[i];
-            if (std::fabs(z.values[k]) > std::fabs(largest)) {
-              pos = k;
-              largest = z.values[k];
-            }
-          }
-          leaving = basis.inactive_in_basis[pos];
-          if (std::fabs(largest) < settings.degeneracy_pivot_tolerance) {
-            std::pair<int, double> where(pos, std::log10(std::fabs(largest)));
-            settings.degeneracy_event.fire(where);
-            runtime.status = QpModelStatus::kUndetermined;
-            return;
-          }
-        } else {
-          z.clear_entries();
-          z.set_dimension(basis.nullspace_dimension());
-          z.indices[0] = pos;
-          z.values[pos] = 1.0;
-          z.nonzero_count = 1;
-        }
-        factor.reduce(z, pos, was_inactive_in_basis);
-        reduced_gradient.up_to_date = false;
-        const BasisStatus side = stop.at_lower ? BasisStatus::ActiveAtLowerBound : BasisStatus::ActiveAtUpperBound;
-        if (basis.activate(settings, entering, side, leaving, pricing.get()) != 0) {
-          stats.undetermined_reason = hgFormatToString("constraint %d could not enter the working set", entering);
-          runtime.status = QpModelStatus::kUndetermined;
-          return;
-        }
+        if (enter(stop.limiting_constraint, stop.at_lower) != 1) return;
         if (n != basis.active_count()) at_stationary_point = false;
       }
       count_progress(stop.step > 0);

@@ -523,8 +523,9 @@ TEST(VavoQp, FlatDirectionsOfStiffHessiansEndAtTheirAnswer) {
 // 477: multipliers of a gradient drifted by products of 1e13; 756: passes counted settled beside the
 // far columns' round-off, and a row left off its side by 1.2e-7; 237, 429, 876, 1174: passes skipped
 // where the regularisation's own pull came to the round-off of the gradient's terms; 2350, 2499:
-// passes that end with residuals of 0.1 beside entries of 1.5e8 on columns of 1e7). Without
-// regularisation the seeds that ended undetermined: the pair fixed near 1e9 whose free columns were
+// passes that end with residuals of 0.1 beside entries of 1.5e8 on columns of 1e7; 2023, 2428, 2781:
+// 101 while the share of the row correction on a far column was lost below its unit in the last
+// place, 2781 with a row left 1e-7 off its side). Without regularisation the seeds that ended undetermined: the pair fixed near 1e9 whose free columns were
 // left off by 1e-7 (477 and others), and columns at a far bound beside a multiplier of 3e-6 that
 // scaled the direction leaving the vertex below the negligible length (753, 1069, 2688).
 TEST(VavoQp, FlatDirectionCampaignSeedsReachTheirAnswers) {
@@ -534,7 +535,8 @@ TEST(VavoQp, FlatDirectionCampaignSeedsReachTheirAnswers) {
       {{"time_limit", "20"}, {"simplex_primal_edge_weight_strategy", "2"}}};
   const std::vector<std::pair<std::string, std::string>> unregularised = {{"time_limit", "20"},
                                                                           {"qp_regularization_value", "0"}};
-  std::vector<int> seeds = {4, 13, 21, 35, 45, 88, 102, 141, 145, 159, 162, 181, 237, 243, 429, 477, 756, 876, 1174, 2350, 2499};
+  std::vector<int> seeds = {4, 13, 21, 35, 45, 88, 102, 141, 145, 159, 162, 181, 237, 243, 429, 477, 756, 876, 1174, 2350, 2499,
+                            2023, 2428, 2781};
   for (int seed = 0; seed < 40; seed++) seeds.push_back(seed * 5 + 1);
   auto check = [](const vavo_test::CampaignCase& c, const std::vector<std::pair<std::string, std::string>>& options) {
     qp_run run(options);
