@@ -168,6 +168,12 @@ FLAT = [
     # round-off of 1.2e-7 along the ray, and the step ended at 3e13, called optimal (also maximised)
     ("qp-flat-ray-3e10.mps", ((2, -2, -1, 2), (5, -6.25, 0, 0))),
     ("qp-flat-ray-3e10-max.mps", ((2, -2, -1, 2), (5, -6.25, 0, 0))),
+    # no rows, Hessian entries to 1.3e10 (maximised, and as a minimisation) and to 1e11: the curvature
+    # of the released ray, summed in doubles, kept the terms' rounding (2e-5), and the step ended at its
+    # round-off minimiser, called optimal; the second ended 101 there
+    ("qp-flat-ray-1e10-max.mps", ((2, -2, 1, 0, 1, -1, -1, 2), (0, 0, 0, 0, 0, -6, -2, 0))),
+    ("qp-flat-ray-1e10.mps", ((2, -2, 1, 0, 1, -1, -1, 2), (0, 0, 0, 0, 0, -6, -2, 0))),
+    ("qp-flat-ray-1e11.mps", ((1, 2, -2, -1, -2, -1, 1), (3, 0, 0, 0, 0, -1, 0))),
     ("qp-flat-pair-far-block.mps", Fraction(-2995830028, 3)),
     ("qp-flat-column-far-bound.mps", Fraction(-8000000001, 4)),
     ("qp-rank-one-1e7.mps", Fraction(-50000001, 5000000)),
@@ -229,7 +235,8 @@ FLAT = [
 UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-flat-pair-fixed-far-max.mps",
                  "qp-far-bound-tiny-multiplier.mps", "qp-flat-ray-3e10.mps", "qp-flat-ray-3e10-max.mps",
                  "qp-stiff-hessian-beside-5e9-costs.mps", "qp-stiff-face-minimiser-past-a-bound.mps",
-           "qp-flat-pair-row-residual-below-1e9-column-ulp.mps", "qp-reduced-hessian-without-pivot-max.mps")
+                 "qp-flat-pair-row-residual-below-1e9-column-ulp.mps", "qp-reduced-hessian-without-pivot-max.mps",
+                 "qp-flat-ray-1e10-max.mps", "qp-flat-ray-1e10.mps", "qp-flat-ray-1e11.mps")
 # the files also solved with Dantzig pricing
 DANTZIG = ("qp-scaled-level-ray-1e7.mps", "qp-scaled-stiff-newton-1e7.mps", "qp-stiff-refinement-below-basis-drop.mps",
            "qp-stiff-hessian-beside-5e9-costs.mps")

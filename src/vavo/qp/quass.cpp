@@ -192,13 +192,16 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // not round-off themselves (below kDirectionNoise of its largest), with the sum of its terms'
   // magnitudes: a curvature within kCurvatureRoundoff of that sum is round-off of d'Qd. Computed
   // from the terms, not as d'(Qd): with Hessian entries of 1e7 and a flat d of 5e6 the products in
-  // Qd cancel and leave round-off of 1e4 in d'Qd.
+  // Qd cancel and leave round-off of 1e4 in d'Qd. Summed in compensated arithmetic: in doubles the
+  // terms' own rounding stays, and with Hessian entries of 1e10 an exact ray kept a curvature of 2e-5,
+  // far above the curvature tolerance (an unbounded QP was called optimal at its round-off minimiser).
   auto clean_curvature_of = [&](const QpVector& dir) {
     double largest_component = 0.0;
     for (int i = 0; i < dir.nonzero_count; i++)
       largest_component = std::max(largest_component, std::fabs(dir.values[dir.indices[i]]));
     const double noise = kDirectionNoise * largest_component;
-    double clean_curvature = 0.0, clean_size = 0.0;
+    HgCDouble clean_curvature = 0.0;
+    double clean_size = 0.0;
     const MatrixBase& q = inst.hessian.given;
     for (int i = 0; i < dir.nonzero_count; i++) {
       const int j = dir.indices[i];
@@ -207,11 +210,11 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         const int row = q.row_indices[k];
         if (std::fabs(dir.values[row]) <= noise) continue;
         const double value = row == j ? q.entries[k] - settings.regularization_of(j) : q.entries[k];
-        clean_curvature += dir.values[j] * value * dir.values[row];
+        clean_curvature += HgCDouble(value) * dir.values[row] * dir.values[j];
         clean_size += std::fabs(dir.values[j] * value * dir.values[row]);
       }
     }
-    return std::pair<double, double>(clean_curvature, clean_size);
+    return std::pair<double, double>(static_cast<double>(clean_curvature), clean_size);
   };
   auto curvature_is_roundoff = [&](const QpVector& dir) {
     const auto [curvature, size] = clean_curvature_of(dir);
