@@ -330,16 +330,28 @@ void SimplexDataK::initialiseSimplexLpRandomVectors() {
   const int nc = lp_.num_col_, nt = nc + lp_.num_row_;
   if (nt == 0) return;
   HgSimplexInfo& info = info_;
-  if (nc > 0) {
+  auto shuffle = [&](std::vector<int>& v) { random_.shuffle(v.data(), static_cast<int>(v.size())); };
+  // Drawn anew only for new dimensions: a warm re-solve breaks its ties as the solve before it did,
+  // and the thousands of re-solves of a MIP do not pay for a shuffle each. Redrawn on every call
+  // from the running generator, warm re-solves of share2b after bound changes ended infeasible with
+  // a ray that proves nothing, and crossover from a perturbed optimum ended unknown.
+  if (nc > 0 && static_cast<int>(info.columnPermutation_.size()) != nc) {
     info.columnPermutation_.resize(nc);
     for (int j = 0; j < nc; j++) info.columnPermutation_[j] = j;
-    random_.shuffle(info.columnPermutation_.data(), nc);
+    shuffle(info.columnPermutation_);
   }
-  info.totalPermutation_.resize(nt);
-  for (int v = 0; v < nt; v++) info.totalPermutation_[v] = v;
-  random_.shuffle(info.totalPermutation_.data(), nt);
-  info.randomValue_.resize(nt);
-  for (int v = 0; v < nt; v++) info.randomValue_[v] = random_.fraction();
+  if (static_cast<int>(info.totalPermutation_.size()) != nt) {
+    info.totalPermutation_.resize(nt);
+    for (int v = 0; v < nt; v++) info.totalPermutation_[v] = v;
+    shuffle(info.totalPermutation_);
+  }
+  // The perturbation fractions depend on the seed and the dimensions alone, so that the costs of a
+  // warm re-solve are perturbed as those of the solve before it and its basis stays dual feasible.
+  if (static_cast<int>(info.randomValue_.size()) != nt) {
+    HgRandom fractions(static_cast<uint32_t>(options_ != nullptr ? options_->random_seed : 0));
+    info.randomValue_.resize(nt);
+    for (int v = 0; v < nt; v++) info.randomValue_[v] = fractions.fraction();
+  }
 }
 
 void SimplexDataK::moveLp(HgLpSolverObject& so) {

@@ -118,37 +118,6 @@ TEST(VavoSimplexRandom, KnownDrawsOfTheSeededGenerator) {
   }
 }
 
-// The engine's random vectors: setting the simplex options reseeds the generator from random_seed, and
-// each rebuild draws, in this order, the column shuffle, the shuffle of all variables and one fraction
-// per variable; a rebuild that follows continues the sequence, and an LP without variables keeps them.
-TEST(VavoSimplexRandom, RandomVectorsFollowTheSeededSequence) {
-  vavo::HgOptions options;
-  options.random_seed = 5;
-  vavo::SimplexDataK ekk;
-  ekk.setPointers(&options, nullptr, nullptr);
-  ekk.lp_.num_col_ = 3;
-  ekk.lp_.num_row_ = 4;
-  ekk.setSimplexOptions();
-  vavo::HgRandom g(5);
-  for (int rebuild = 0; rebuild < 2; rebuild++) {
-    SCOPED_TRACE(rebuild);
-    ekk.initialiseSimplexLpRandomVectors();
-    std::vector<int> cols{0, 1, 2}, all{0, 1, 2, 3, 4, 5, 6};
-    g.shuffle(cols.data(), 3);
-    g.shuffle(all.data(), 7);
-    std::vector<double> fractions;
-    for (int v = 0; v < 7; v++) fractions.push_back(g.fraction());
-    EXPECT_EQ(ekk.info_.columnPermutation_, cols);
-    EXPECT_EQ(ekk.info_.totalPermutation_, all);
-    EXPECT_EQ(ekk.info_.randomValue_, fractions);
-  }
-  const std::vector<double> kept = ekk.info_.randomValue_;
-  ekk.lp_.num_col_ = 0;
-  ekk.lp_.num_row_ = 0;
-  ekk.initialiseSimplexLpRandomVectors();
-  EXPECT_EQ(ekk.info_.randomValue_, kept);
-}
-
 }  // namespace
 
 }  // namespace vavo_cost_perturbation_test
