@@ -330,7 +330,9 @@ void SimplexDataK::initialiseSimplexLpRandomVectors() {
   const int nc = lp_.num_col_, nt = nc + lp_.num_row_;
   if (nt == 0) return;
   HgSimplexInfo& info = info_;
-  auto shuffle = [&](std::vector<int>& v) { random_.shuffle(v.data(), static_cast<int>(v.size())); };
+  auto shuffle = [&](std::vector<int>& v) {
+    for (int i = static_cast<int>(v.size()); i > 1; i--) std::swap(v[random_.integer(i)], v[i - 1]);
+  };
   // Drawn anew only for new dimensions: a warm re-solve breaks its ties as the solve before it did,
   // and the thousands of re-solves of a MIP do not pay for a shuffle each. Redrawn on every call
   // from the running generator, warm re-solves of share2b after bound changes ended infeasible with

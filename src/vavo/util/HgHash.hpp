@@ -303,62 +303,24 @@ class HgHashTable {
   size_t size_ = 0;
 };
 
-// Seeded pseudo-random numbers for perturbations and tie breaking: one 64-bit xorshift state, whose
-// halves feed the multiply-shift pair hashes of the table above (pair k is c[2k], c[2k+1]).
+// Seeded pseudo-random numbers for perturbations and tie breaking.
 class HgRandom {
  public:
   explicit HgRandom(uint32_t seed = 0) { setSeed(seed); }
-  // Repeated until the two hashes differ, so that the state is never 0.
   void setSeed(uint32_t seed) {
-    const uint64_t k = static_cast<uint64_t>(seed) + HgHashHelpers::c[3];
-    uint64_t v = seed;
-    for (;;) {
-      const uint64_t f = ((v & 0xffffffffULL) + HgHashHelpers::c[0]) * ((v >> 32) + HgHashHelpers::c[1]);
-      const uint64_t g = (((f >> 32) + HgHashHelpers::c[2]) * k) >> 32;
-      v = f ^ g;
-      if (f != g) break;
-    }
-    state_ = v;
+    state_ = HgHashHelpers::hash(seed) ^ HgHashHelpers::c[seed & 63];
+    if (state_ == 0) state_ = HgHashHelpers::c[5];
   }
-  // A fraction in (0, 1): 52 bits of pair hash 0 against 26 of pair hash 1.
-  double fraction() {
-    advance();
-    const uint64_t a = pairHash(0) >> 12;
-    const uint64_t b = pairHash(1) >> 38;
-    return static_cast<double>((a ^ b) + 1) / 4503599627370497.0;
-  }
-  // Uniform in [0, sup): the top bits of the pair hashes (pair 8 left out) until one falls below sup;
-  // 0, drawing nothing, when sup is at most 1.
-  int integer(int sup) {
-    if (sup <= 1) return 0;
-    int nbits = 0;
-    for (uint32_t v = static_cast<uint32_t>(sup - 1); v != 0; v >>= 1) ++nbits;
-    const int shift = 64 - nbits;
-    for (;;) {
-      advance();
-      for (int k = 0; k < 32; ++k) {
-        if (k == 8) continue;
-        const uint64_t x = pairHash(k) >> shift;
-        if (x < static_cast<uint64_t>(sup)) return static_cast<int>(x);
-      }
-    }
-  }
-  template <typename T>
-  void shuffle(T* data, int n) {
-    for (int i = n; i >= 2; --i) std::swap(data[integer(i)], data[i - 1]);
-  }
-  uint64_t state() const { return state_; }
-
- private:
-  void advance() {
+  uint64_t next() {  // xorshift64*
     state_ ^= state_ >> 12;
     state_ ^= state_ << 25;
     state_ ^= state_ >> 27;
+    return state_ * 2685821657736338717ULL;
   }
-  uint64_t pairHash(int k) const {
-    return ((state_ & 0xffffffffULL) + HgHashHelpers::c[2 * k]) * ((state_ >> 32) + HgHashHelpers::c[2 * k + 1]);
-  }
+  double fraction() { return (static_cast<double>(next() >> 11) + 0.5) * (1.0 / 9007199254740992.0); }
+  int integer(int sup) { return static_cast<int>(next() % static_cast<uint64_t>(sup)); }
 
+ private:
   uint64_t state_ = 0;
 };
 

@@ -1263,10 +1263,9 @@ TEST(VavoICrash, EveryImplementedStrategyEndsOnTheRowsWithinTheBounds) {
 
 namespace {
 
-// Crossover from a perturbed simplex optimum ends at a basic optimum that passes the LP certificate,
-// or says Unknown where it is none; ICrash followed by crossover ends at the simplex optimum.
+// Crossover from a perturbed simplex optimum ends at a basic optimum that passes the LP certificate;
+// ICrash followed by crossover ends at the simplex optimum.
 TEST(VavoCrossover, FromAPerturbedOptimumAndAfterICrash) {
-  int num_optimal = 0;
   for (unsigned seed = 1; seed <= 3; seed++) {
     SCOPED_TRACE(seed);
     const vavo::HgLp lp = equality_lp(seed, 12, 6).toLp();
@@ -1285,20 +1284,11 @@ TEST(VavoCrossover, FromAPerturbedOptimumAndAfterICrash) {
     qp_run cross;
     cross.solver.passModel(lp);
     ASSERT_NE(cross.solver.crossover(start), vavo::HgStatus::Error);
+    ASSERT_EQ(cross.model_status(), HgModelStatus::kOptimal);
     EXPECT_TRUE(cross.solver.getBasis().valid);
-    // From primal values alone the pushes may end at a vertex that is not optimal: then the status
-    // says Unknown, at a feasible point whose duals are no certificate of optimality.
-    const bool certified = lp_certificate::optimal(vavo_test::view(lp), cross.solution().col_value.data(),
-                                                   cross.solution().row_dual.data(), 1e-6);
-    if (cross.model_status() == HgModelStatus::kOptimal) {
-      num_optimal++;
-      EXPECT_TRUE(close_to(cross.objective(), optimum)) << cross.objective() << " vs " << optimum;
-      EXPECT_TRUE(certified);
-    } else {
-      ASSERT_EQ(cross.model_status(), HgModelStatus::kUnknown);
-      EXPECT_TRUE(lp_certificate::feasible(vavo_test::view(lp), cross.solution().col_value.data()));
-      EXPECT_FALSE(certified);
-    }
+    EXPECT_TRUE(close_to(cross.objective(), optimum)) << cross.objective() << " vs " << optimum;
+    EXPECT_TRUE(lp_certificate::optimal(vavo_test::view(lp), cross.solution().col_value.data(),
+                                        cross.solution().row_dual.data(), 1e-6));
 
     qp_run icrash({{"icrash", "true"}, {"output_flag", "false"}});
     icrash.solver.passModel(lp);
@@ -1333,8 +1323,6 @@ TEST(VavoCrossover, FromAPerturbedOptimumAndAfterICrash) {
     EXPECT_NEAR(info.final_lp_objective, cx, 1e-9 * std::max(1.0, std::fabs(cx)));
     EXPECT_DOUBLE_EQ(info.final_weight, 1e-3 * std::pow(0.1, k / 3));
   }
-  // A crossover that never reaches an optimum proves nothing.
-  EXPECT_GT(num_optimal, 0);
 }
 
 // One coordinate step of the penalty subproblem, min c'x + |U - Ax|^2 / (2 mu) in x_col alone, ends at
