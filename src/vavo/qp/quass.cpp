@@ -589,17 +589,20 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // a direction flat in Q: a semidefinite Q, or one whose entries are so large that the round-off
       // of d'Qd passes the absolute curvature tolerance. The step then goes on as along any flat
       // direction, and the factor is built afresh for the working set it ends in, where the blocking
-      // constraint has cut the flat direction off. Along a real curvature the updated factor has drifted
-      // (QE226 from one starting vertex: 2e-4 along the direction, no positive pivot): the step is a
-      // curved one and the factor is built afresh for the new working set.
+      // constraint has cut the flat direction off.
       if (factor.up_to_date) {
         r.rebuild_index();
         if (!factor.add_direction(p, Qp, r)) {
-          factor.up_to_date = false;
-          if (curvature_is_roundoff(d)) {
-            flat = true;
-            unextended = true;
+          if (!curvature_is_roundoff(d)) {
+            stats.undetermined_reason = hgFormatToString(
+                "releasing constraint %d, the reduced Hessian took no positive pivot (curvature %g along the direction)",
+                leaving, curvature);
+            runtime.status = QpModelStatus::kUndetermined;
+            return;
           }
+          flat = true;
+          unextended = true;
+          factor.up_to_date = false;
         }
       }
       // Flat in the real Q: the real slope decides. Falling, the objective falls linearly, and without
