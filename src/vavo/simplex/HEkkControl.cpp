@@ -311,8 +311,8 @@ bool SimplexDataK::rebuildRefactor(int rebuild_reason) {
   if (!skippable) return true;
   const double tolerance = options_->rebuild_refactor_solution_error_tolerance;
   if (!(tolerance > 0)) return false;
-  // The sample has values below 1, the basic values may be millions: an error of 1.6e-11 on the
-  // sample put the values of grow22's primal optimum 1.9e-6 off a row; the error is weighed by them.
+  // The sample has values below 1, the basic values may be millions: with the error of the sample
+  // alone, grow22's primal optimum (random seed 2) ended 1.8e-6 off a row; the error is weighed by them.
   double value_scale = 1;
   for (double v : info_.baseValue_) value_scale = std::max(value_scale, std::fabs(v));
   return factorSolveError() * value_scale > tolerance;
