@@ -310,7 +310,12 @@ bool SimplexDataK::rebuildRefactor(int rebuild_reason) {
                          rebuild_reason == kRebuildReasonPrimalInfeasibleInPrimalSimplex;
   if (!skippable) return true;
   const double tolerance = options_->rebuild_refactor_solution_error_tolerance;
-  return tolerance > 0 && factorSolveError() > tolerance;
+  if (!(tolerance > 0)) return false;
+  // The sample has values below 1, the basic values may be millions: with the error of the sample
+  // alone, grow22's primal optimum (random seed 2) ended 1.8e-6 off a row; the error is weighed by them.
+  double value_scale = 1;
+  for (double v : info_.baseValue_) value_scale = std::max(value_scale, std::fabs(v));
+  return factorSolveError() * value_scale > tolerance;
 }
 
 // A vector x with random values on up to 50 random rows: the largest error of B^-1 (B x) and of

@@ -254,16 +254,26 @@ TEST(VavoSimplexPaths, SyntheticClockRefactorizesTheSerialDual) {
 
 // Without bound perturbation the primal simplex still shifts bounds that basic values overstep;
 // the clean-up at the optimum removes every shift and the answer is optimal for the LP's own bounds.
+// grow22 with random seed 2 ends after 50 updates at basic values near 1e6: a refactorization skipped
+// on the sampled solve error alone left them 1.8e-6 off a row.
 TEST(VavoSimplexPaths, PrimalBoundShiftsAreRemoved) {
+  struct Case {
+    const char* rel;
+    int seed;
+  };
   int shifted = 0;
-  for (const char* rel : {"lp/scfxm2.mps.gz", "lp/ship04l.mps.gz", "lp/bnl1.mps.gz", "lp/grow22.mps.gz",
-                          "lp/capri.mps.gz", "lp/e226.mps.gz", "lp/25fv47.mps.gz", "lp/pilot.mps.gz"}) {
+  for (const Case& c : std::vector<Case>{{"lp/scfxm2.mps.gz", 0}, {"lp/ship04l.mps.gz", 0}, {"lp/bnl1.mps.gz", 0},
+                                         {"lp/grow22.mps.gz", 0}, {"lp/grow22.mps.gz", 2}, {"lp/capri.mps.gz", 0},
+                                         {"lp/e226.mps.gz", 0}, {"lp/25fv47.mps.gz", 0}, {"lp/pilot.mps.gz", 0}}) {
+    const char* rel = c.rel;
     for (double perturbation : {0.0, 1.0}) {
-      SCOPED_TRACE(std::string(rel) + " perturbation " + std::to_string(perturbation));
+      SCOPED_TRACE(std::string(rel) + " seed " + std::to_string(c.seed) + " perturbation " +
+                   std::to_string(perturbation));
       vavo::HgLp lp;
       ASSERT_TRUE(loadLp(rel, lp));
       vavo_test::lp_run run;
       run.options.simplex_strategy = vavo::kSimplexStrategyPrimal;
+      run.options.random_seed = c.seed;
       run.options.primal_simplex_bound_perturbation_multiplier = perturbation;
       run.solve(lp);
       expectCertifiedOptimum(run, lp, rel);
