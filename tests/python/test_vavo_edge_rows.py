@@ -38,6 +38,7 @@ LIMIT = {"vavo.time_limit": "0.001"}
 TIGHT = {"vavo.mip_feasibility_tolerance": "1e-9", "vavo.mip_rel_gap": "0"}
 UNSCALED = {"vavo.simplex_scale_strategy": "0"}
 DEBUG = {"vavo.debug_level": "1"}
+NO_GAP = {"vavo.mip_rel_gap": "0", "vavo.mip_abs_gap": "0"}
 DIZO_PMIP = {**ROADS["dizo"], **ROADS["pmip"]}
 DIZO_ONE_CYCLE = {"dizo.time_limit": "0", "dizo.presolve_cycles": "1", "dizo.lp_abort_factor_fast": "0",
                   "dizo.max_shift_per_row": "0", "dizo.detect_lin_depend": "2", "dizo.clique_merging_enabled": "false",
@@ -238,10 +239,15 @@ EXACT = [
     ("dizo-cancelling-7e11-rows-reduced-to-nothing.mps", [], "30 through DIZO at -3.87512 where -3.875 is optimal: "
      "DIZO reduced the rows of cancelling 7e11 terms to nothing at a point off r1 by 1.3e-5, and it stood when the "
      "solve without presolve reached no verdict"),
+    ("pmip-root-optimum-at-integer-within-tolerance.mps",
+     [{**ROADS["pmip"], **NO_GAP}, {**ROADS["pmip-auto"], **NO_GAP}],
+     "10 on the parallel road without gaps where the root proved its optimum: r0 of 99999999 x2 with its side 1e-6 "
+     "off is met at x3 = 1e-6, the point handed back holds x3 at 0, and its value, 2e-6 below the root's (a cost of "
+     "2), was taken for a point worse than the optimum"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict-solved-again-parallel-mip.mps",
-                    "dizo-verdict-solved-again-parallel-mip-b.mps"}
+                    "dizo-verdict-solved-again-parallel-mip-b.mps", "pmip-root-optimum-at-integer-within-tolerance.mps"}
 # No road decides these yet: 0 without a point is honest, an answer must be the exact one.
 UNDECIDED = {"dizo-cancelling-7e11-rows-reduced-to-nothing.mps"}
 # Roads on which a model above is still answered wrong.
