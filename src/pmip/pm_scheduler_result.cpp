@@ -229,14 +229,25 @@ uint8_t pm_scheduler::final_status(bool point, bool tree_point, bool t_solved, b
   const bool root_end = root && root->is_end();
   // The point's value is summed afresh from its terms, the proving value by the solver: the two
   // differ by the rounding of those sums (costs of 1e9 beside 1e-3 put 4e-6 between them, more
-  // than an absolute gap of 1e-6).
+  // than an absolute gap of 1e-6). The point also holds its integer columns at their integers, the
+  // proving value is the solver's at values within the integrality tolerance of them (x = 1e-6 at a
+  // cost of 2 put 2e-6 between them, and a root that proved its optimum answered 10).
   double rounding = 1e-9;
   if (point && input_model) {
     const auto& cost = input_model->get_objective_vector();
+    const std::shared_ptr<zr::lp::lp_storage>& storage = input_model->get_storage();
     const size_t n = std::min(cost.size(), best_solution.get_x_size());
-    double terms = std::fabs(input_model->get_objective_offset());
-    for (size_t j = 0; j < n; j++) terms += std::fabs(best_solution.get_x(j) * cost.get(j));
-    rounding = std::max(rounding, 2.0 * static_cast<double>(n + 1) * std::numeric_limits<double>::epsilon() * terms *
+    double terms = std::fabs(input_model->get_objective_offset()), integer_costs = 0.0;
+    for (size_t j = 0; j < n; j++) {
+      terms += std::fabs(best_solution.get_x(j) * cost.get(j));
+      const zr::lp::var_type type = storage && j < storage->get_col_count() ? storage->get_var_type(j)
+                                                                            : zr::lp::var_type::floating;
+      if (integral_point && (type == zr::lp::var_type::integer || type == zr::lp::var_type::binary ||
+                             type == zr::lp::var_type::semi_int))
+        integer_costs += std::fabs(cost.get(j));
+    }
+    rounding = std::max(rounding, (2.0 * static_cast<double>(n + 1) * std::numeric_limits<double>::epsilon() * terms +
+                                   point_tolerance * integer_costs) *
                                       std::fabs(input_model->get_objective_scale_factor()));
   }
   auto within_gap = [this, point_objective, rounding](double target) {

@@ -37,7 +37,9 @@ IPM_ALONE = {"vavo.solver": "ipm", "vavo.run_crossover": "false"}
 LIMIT = {"vavo.time_limit": "0.001"}
 TIGHT = {"vavo.mip_feasibility_tolerance": "1e-9", "vavo.mip_rel_gap": "0"}
 UNSCALED = {"vavo.simplex_scale_strategy": "0"}
+SCALE_4 = {"vavo.simplex_scale_strategy": "4"}
 DEBUG = {"vavo.debug_level": "1"}
+NO_GAP = {"vavo.mip_rel_gap": "0", "vavo.mip_abs_gap": "0"}
 DIZO_PMIP = {**ROADS["dizo"], **ROADS["pmip"]}
 DIZO_ONE_CYCLE = {"dizo.time_limit": "0", "dizo.presolve_cycles": "1", "dizo.lp_abort_factor_fast": "0",
                   "dizo.max_shift_per_row": "0", "dizo.detect_lin_depend": "2", "dizo.clique_merging_enabled": "false",
@@ -238,10 +240,21 @@ EXACT = [
     ("dizo-cancelling-7e11-rows-reduced-to-nothing.mps", [], "30 through DIZO at -3.87512 where -3.875 is optimal: "
      "DIZO reduced the rows of cancelling 7e11 terms to nothing at a point off r1 by 1.3e-5, and it stood when the "
      "solve without presolve reached no verdict"),
+    ("pmip-root-optimum-at-integer-within-tolerance.mps",
+     [{**ROADS["pmip"], **NO_GAP}, {**ROADS["pmip-auto"], **NO_GAP}],
+     "10 on the parallel road without gaps where the root proved its optimum: r0 of 99999999 x2 with its side 1e-6 "
+     "off is met at x3 = 1e-6, the point handed back holds x3 at 0, and its value, 2e-6 below the root's (a cost of "
+     "2), was taken for a point worse than the optimum"),
+    ("clear-infeasible-row-beside-parallel-1e9-rows-scaled.mps",
+     [{**SCALE_4, **ROADS["presolve-off"]}, {**UNSCALED, **ROADS["presolve-off"]}],
+     "0 without presolve, scaled by strategy 4 or not at all: r10 (x2 <= -0.25, x2 >= 0) beside rows of 1e9 terms "
+     "parallel to small ones over free columns; the primal's phase-1 proof of the scaled LP was never checked on "
+     "the unscaled one, whose clean-up stopped short of its proof on the 1e9 rows, and every solve again ended "
+     "unknown or failed"),
 ]
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict-solved-again-parallel-mip.mps",
-                    "dizo-verdict-solved-again-parallel-mip-b.mps"}
+                    "dizo-verdict-solved-again-parallel-mip-b.mps", "pmip-root-optimum-at-integer-within-tolerance.mps"}
 # No road decides these yet: 0 without a point is honest, an answer must be the exact one.
 UNDECIDED = {"dizo-cancelling-7e11-rows-reduced-to-nothing.mps"}
 # Roads on which a model above is still answered wrong.

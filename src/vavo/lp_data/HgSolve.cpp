@@ -486,10 +486,26 @@ HgStatus solveLpSimplex(HgLpSolverObject& so) {
       // The factor of the scaled basis stays; the ray queries reach it through the scale factors.
       ekk.moveLp(so);
       bool proved = false;
+      std::vector<double> multipliers;
       if (ekk.dual_ray_record_.index != -1) {
         // The engine now holds the unscaled LP; the ray is checked against it with the scale factors.
         ekk.setNlaPointersForLpAndScale(ekk.lp_);
         proved = ekk.proofOfPrimalInfeasibility();
+      } else if (!ekk.phase1_proof_.empty()) {
+        // The primal's phase-1 multipliers are checked the same way: without them the verdict went to a
+        // clean-up of the unscaled LP, whose phase 1 stopped short on rows of 1e9 terms beside free
+        // columns and ended unknown beside a row that misses a column's bound by 0.25.
+        ekk.setNlaPointersForLpAndScale(ekk.lp_);
+        ekk.getPhase1Proof(multipliers);
+        HVector row_ep;
+        row_ep.setup(ekk.lp_.num_row_);
+        row_ep.clear();
+        for (int i = 0; i < ekk.lp_.num_row_ && i < static_cast<int>(multipliers.size()); i++) {
+          if (multipliers[i] == 0) continue;
+          row_ep.array[i] = multipliers[i];
+          row_ep.index[row_ep.count++] = i;
+        }
+        proved = ekk.proofOfPrimalInfeasibility(row_ep, 1, -1);
       }
       if (proved) {
         lp = std::move(ekk.lp_);

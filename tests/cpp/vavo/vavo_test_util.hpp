@@ -256,6 +256,13 @@ inline bool dual_ray(vavo::SimplexDataK& ekk, const vavo::HgLp& lp, std::vector<
   return true;
 }
 
+// The engine's certificate of infeasibility in the units of lp: its dual ray, or the primal's phase-1
+// multipliers where those proved the verdict.
+inline bool infeasibility_certificate(vavo::SimplexDataK& ekk, const vavo::HgLp& lp, std::vector<double>& ray) {
+  if (dual_ray(ekk, lp, ray)) return true;
+  return ekk.getPhase1Proof(ray) && static_cast<int>(ray.size()) == lp.num_row_;
+}
+
 // The records of one solve, as the solver object would own them.
 struct lp_run {
   vavo::HgOptions options;

@@ -494,7 +494,7 @@ TEST(IpmRandom, InfeasibleAndUnboundedLpsAsTheSimplexProvesThem) {
     if (is_infeasible) {
       infeasible++;
       std::vector<double> ray;
-      ASSERT_TRUE(vavo_test::dual_ray(simplex.ekk, copy, ray)) << k;
+      ASSERT_TRUE(vavo_test::infeasibility_certificate(simplex.ekk, copy, ray)) << k;
       ASSERT_TRUE(lp_certificate::farkas(vavo_test::view(lp), ray.data())) << k;
     } else {
       ASSERT_EQ(simplex.model_status, HgModelStatus::kUnbounded) << k;
@@ -569,7 +569,7 @@ TEST(IpmRun, InfeasibleLpsEndInfeasible) {
     simplex.solve(copy);
     if (simplex.model_status != HgModelStatus::kInfeasible) continue;
     std::vector<double> ray;
-    ASSERT_TRUE(vavo_test::dual_ray(simplex.ekk, copy, ray)) << k;
+    ASSERT_TRUE(vavo_test::infeasibility_certificate(simplex.ekk, copy, ray)) << k;
     ASSERT_TRUE(lp_certificate::farkas(vavo_test::view(lp), ray.data())) << k;
     for (const char* presolve : {"auto", "false"})
       for (const char* crossover : {"true", "false"}) {
