@@ -219,7 +219,8 @@ bool lp_storage::validate_data() {
       ZR_LOG(warning, core, "Validation of LP storage for binary variable: %s", before.to_string());
       valid = false;
     }
-    if (col.get_upper_var_bound() < col.get_lower_var_bound()) {
+    // A semi column may be 0 whatever its bounds: crossed bounds leave it that 0, the solver fixes it there.
+    if (col.get_upper_var_bound() < col.get_lower_var_bound() && !col.is_semi() && !col.is_semi_int()) {
       ZR_LOG(warning, core, "Model is infeasible: variable has contradictory bounds [lower > upper]: %s",
              before.to_string());
       input_infeasible = true;

@@ -106,7 +106,8 @@ bool sc_zr_converter::read_sc_model_from_lp_model(const zr::lp::lp_model& model,
   }
   for (size_t i = 0; i < cols; ++i) {
     const double lower = model.get_lower_limit(i), upper = model.get_upper_limit(i);
-    if (is_semi(storage->get_col_info(i).get_var_type()) && !(lower <= 0.0 && upper >= 0.0)) {
+    // Crossed bounds leave a semi column only its 0, an interval SCIP is given.
+    if (is_semi(storage->get_col_info(i).get_var_type()) && !(lower > upper) && !(lower <= 0.0 && upper >= 0.0)) {
       ZR_LOG(error, scip,
              "Column <%s> is semi-continuous with limits [%g, %g], a domain SCIP is not given here: the model is not "
              "loaded.",
@@ -142,8 +143,10 @@ bool sc_zr_converter::read_sc_model_from_lp_model(const zr::lp::lp_model& model,
     }
     const zr::lp::column_info& info = storage->get_col_info(i);
     SCIP_VAR* var = nullptr;
-    code = f.SCIPcreateVarBasic(scip, &var, info.get_name().c_str(), model.get_lower_limit(i), model.get_upper_limit(i),
-                                model.get_objective_coef(i), to_scip_type(info.get_var_type()));
+    double lower = model.get_lower_limit(i), upper = model.get_upper_limit(i);
+    if (is_semi(info.get_var_type()) && lower > upper) lower = upper = 0.0;
+    code = f.SCIPcreateVarBasic(scip, &var, info.get_name().c_str(), lower, upper, model.get_objective_coef(i),
+                                to_scip_type(info.get_var_type()));
     if (code == scip_okay && var != nullptr) {
       wrapper.vars[i] = var;
       code = f.SCIPaddVar(scip, var);

@@ -37,9 +37,13 @@ std::string param_string(zr::store::param id) {
 }
 
 // A bound or border pair that no point meets (a NaN is bad input, refused by the conversion).
-bool has_contradiction(const zr::lp::lp_model& model) {
-  for (size_t i = 0; i < model.get_cols(); ++i)
+bool has_contradiction(const zr::lp::lp_model& model, const zr::lp::lp_storage& storage) {
+  // A semi column with crossed bounds is not a contradiction: it can still be 0.
+  for (size_t i = 0; i < model.get_cols(); ++i) {
+    const zr::lp::var_type t = storage.get_var_type(i);
+    if (t == zr::lp::var_type::semi || t == zr::lp::var_type::semi_int) continue;
     if (model.get_lower_limit(i) > model.get_upper_limit(i)) return true;
+  }
   for (size_t i = 0; i < model.get_rows(); ++i)
     if (model.get_left_border(i) > model.get_right_border(i)) return true;
   return false;
@@ -176,7 +180,7 @@ int scip_algorithm_impl::app_main() {
       ZR_LOG(error, scip, "LP model is empty for solving.");
       return finish(result_status::error);
     }
-    if (lp_storage->is_input_infeasible() || has_contradiction(*lp_model)) {
+    if (lp_storage->is_input_infeasible() || has_contradiction(*lp_model, *lp_storage)) {
       ZR_LOG(notice, scip,
              "Model <%s> is infeasible by its input data (contradictory bounds or borders): solving is not started.",
              lp_storage->get_model_name());

@@ -31,17 +31,20 @@ bool build_problem(const zr::lp::lp_storage& s, storage_problem& out, std::strin
       return false;
     }
     p.cost[j] = out.maximize ? -c : c;
-    const double lo = s.get_lower_var_bound(j), up = s.get_upper_var_bound(j);
+    const zr::lp::var_type t = s.get_var_type(j);
+    const bool semi = t == zr::lp::var_type::semi || t == zr::lp::var_type::semi_int;
+    double lo = s.get_lower_var_bound(j), up = s.get_upper_var_bound(j);
+    // A semi column with crossed bounds can only be 0.
+    if (semi && lo > up) lo = up = 0.0;
     if (std::isnan(lo) || std::isnan(up) || lo > up || lo == zr::lp::c_infinity || up == -zr::lp::c_infinity) {
       error = "variable bounds are contradictory or not numbers";
       return false;
     }
     p.col_lower[j] = lo;
     p.col_upper[j] = up;
-    const zr::lp::var_type t = s.get_var_type(j);
     if (t != zr::lp::var_type::floating) out.has_integers = true;
     // A semi-continuous column is 0 or within its bounds: its relaxation spans both.
-    if (t == zr::lp::var_type::semi || t == zr::lp::var_type::semi_int) {
+    if (semi) {
       p.col_lower[j] = std::min(lo, 0.0);
       p.col_upper[j] = std::max(up, 0.0);
     }

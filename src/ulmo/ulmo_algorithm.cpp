@@ -56,8 +56,12 @@ double tolerance(store::i_param_manager& pm, store::param id, double lo, double 
 // A column whose lower bound exceeds its upper one, or a row whose left border exceeds its right one:
 // infeasible by the data alone (a storage from Python has had no reader's check).
 bool has_crossed_bounds(const zr::lp::lp_storage& s) {
-  for (size_t j = 0; j < s.get_col_count(); ++j)
+  // A semi column with crossed bounds is not a contradiction: it can still be 0.
+  for (size_t j = 0; j < s.get_col_count(); ++j) {
+    const zr::lp::var_type t = s.get_var_type(j);
+    if (t == zr::lp::var_type::semi || t == zr::lp::var_type::semi_int) continue;
     if (s.get_lower_var_bound(j) > s.get_upper_var_bound(j)) return true;
+  }
   for (size_t i = 0; i < s.get_row_count(); ++i)
     if (s.get_row_left_border(i) > s.get_row_right_border(i)) return true;
   return false;

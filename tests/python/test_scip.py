@@ -242,12 +242,21 @@ def test_python_storages(tmp_path):
             return s
         return make
 
+    def semi_crossed(integer):
+        def make():
+            s = contradictory()  # x in [3, 2]: as a semi column it is 0, and y = 2
+            assert (s.set_var_as_semi_int if integer else s.set_var_as_semi)(0)
+            return s
+        return make
+
     nan, inf = float("nan"), float("inf")
     cases = [
         (lambda: small_lp((2.0, 1.0)), 30, 2.0),
         (lambda: small_lp(None), 30, 0.0),  # no objective: a feasibility problem
         (lambda: small_lp((-3.0, 1.0)), 22, None),
         (contradictory, 20, None),
+        (semi_crossed(False), 30, 2.0),
+        (semi_crossed(True), 30, 2.0),
         # SCIP would take each of these and answer: unbounded with a NaN objective (a NaN cost), an
         # optimum of an undefined model (a NaN bound or side, a NaN or infinite offset).
         (changed(lambda s: s.add_objective_item(1, nan)), 101, None),

@@ -199,6 +199,8 @@ def test_unwritable_solution_folder_fails_the_run(tmp_path):
 
 @pytest.mark.parametrize("costs, boxes, borders, status, objective", [
     ((1.0, 1.0), [(1.0, 0.0), (0, math.inf)], [(1.0, math.inf)], 20, None),   # crossed column bounds
+    ((1.0, 1.0), [(10.0, 3.0, "semi"), (0, math.inf)], [(1.0, math.inf)], 30, 1.0),  # a semi column: only 0
+    ((-1.0, 1.0), [(-1.0, -5.0, "semi"), (0, math.inf)], [(1.0, math.inf)], 30, 1.0),
     ((1.0, 1.0), [(0, math.inf), (0, math.inf)], [(2.0, 1.0)], 20, None),     # crossed row borders
     ((math.inf, 1.0), [(0, math.inf), (0, math.inf)], [(1.0, math.inf)], 101, None),
     ((math.nan, 1.0), [(0, math.inf), (0, math.inf)], [(1.0, math.inf)], 101, None),
@@ -207,10 +209,12 @@ def test_unwritable_solution_folder_fails_the_run(tmp_path):
 def test_storage_edges_answer_alike_in_both_families(costs, boxes, borders, status, objective, tmp_path):
     def storage():
         s = kve.lp_storage()
-        for j, (lo, up) in enumerate(boxes):
+        for j, (lo, up, *semi) in enumerate(boxes):
             x = s.add_var("x%d" % j)
             s.set_lower_var_bound(x, lo)
             s.set_upper_var_bound(x, up)
+            if semi:
+                assert s.set_var_as_semi(x)
         for i, (lo, up) in enumerate(borders):
             r = s.add_row_info(kve.ineq_type.greater_equal, "r%d" % i)
             s.set_row_borders(r, lo, up)

@@ -251,7 +251,13 @@ EXACT = [
      "parallel to small ones over free columns; the primal's phase-1 proof of the scaled LP was never checked on "
      "the unscaled one, whose clean-up stopped short of its proof on the 1e9 rows, and every solve again ended "
      "unknown or failed"),
+    ("semi-column-lower-above-bound.mps", [], "20 on every road: LO 10 above the column's SC bound 3 was taken for "
+     "contradictory bounds, where x0 = 0 and y = 1 is optimal at 1"),
+    ("semi-integer-column-lower-above-bound.mps", [], "20 on every road (SI in place of SC)"),
+    ("semi-column-lower-above-bound.lp", [], "20 on every road (10 <= x0 <= 3 in the LP file)"),
 ]
+# An LP file's oracle is its MPS twin.
+TWIN = {"semi-column-lower-above-bound.lp": "semi-column-lower-above-bound.mps"}
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict-solved-again-parallel-mip.mps",
                     "dizo-verdict-solved-again-parallel-mip-b.mps", "pmip-root-optimum-at-integer-within-tolerance.mps"}
@@ -288,7 +294,7 @@ def roads(extra):
 
 
 def wrong_roads(tmp_path, name, road_list):
-    model = exact_mip.read_mps(os.path.join(REPRO, name), doubles=True)
+    model = exact_mip.read_mps(os.path.join(REPRO, TWIN.get(name, name)), doubles=True)
     optima, judge = (exact_mip.semi_optima, exact_mip.semi_judge) if model.semi else (exact_mip.optima, exact_mip.judge)
     exact, relaxed = optima(model)
     assert (str(exact) if exact is not None else "infeasible") == recorded()["repro/" + name]

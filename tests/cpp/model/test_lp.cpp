@@ -239,6 +239,25 @@ TEST(lp_storage, validation) {
   EXPECT_EQ(s.get_col_count(), 0u);
 }
 
+// Crossed bounds contradict every column but a semi one, which may still be 0 (they leave it only 0).
+TEST(lp_storage, crossed_bounds_contradict_all_but_semi_columns) {
+  const struct { var_type type; double lower, upper; bool infeasible; } cases[] = {
+      {var_type::semi, 10, 3, false},      {var_type::semi_int, 10, 3, false}, {var_type::semi, -1, -5, false},
+      {var_type::semi, inf, 3, false},     {var_type::floating, 10, 3, true},  {var_type::integer, 10, 3, true},
+      {var_type::floating, -1, -5, true},
+  };
+  for (const auto& c : cases) {
+    lp_storage s;
+    s.add_var(name_string("x"));
+    s.set_var_bound_info(0, c.lower, c.upper);
+    s.col_info(0).set_var_type(c.type);
+    EXPECT_EQ(s.validate_data(), !c.infeasible) << static_cast<int>(c.type) << " " << c.lower;
+    EXPECT_EQ(s.is_input_infeasible(), c.infeasible) << static_cast<int>(c.type) << " " << c.lower;
+    EXPECT_EQ(s.get_lower_var_bound(0), c.lower);
+    EXPECT_EQ(s.get_upper_var_bound(0), c.upper);
+  }
+}
+
 TEST(lp_expressions, arithmetic_rules) {
   linear_expression e = expr(3, {{0, 1}}, ineq_type::less_equal, -inf, 10);
   e.set_var(7, 0.0);

@@ -182,14 +182,18 @@ TEST(UlmoRoad, SemiContinuousColumnSpansZeroInTheRelaxation) {
     EXPECT_LE(y, 1.0);
     EXPECT_EQ(x + y, 1.5);
   }
-  // The bounds of a semi-continuous column in the relaxation: from min(0, l) to max(0, u).
+  // The bounds of a semi-continuous column in the relaxation: from min(0, l) to max(0, u); crossed
+  // bounds leave the column only 0.
   const struct { double lo, up, relaxed_lo, relaxed_up; } boxes[] = {
-      {2, 5, 0, 5}, {-3, -1, -3, 0}, {-2, 4, -2, 4}, {0, 7, 0, 7}};
-  for (const auto& b : boxes) {
+      {2, 5, 0, 5}, {-3, -1, -3, 0}, {-2, 4, -2, 4}, {0, 7, 0, 7}, {10, 3, 0, 0}, {-1, -5, 0, 0}};
+  for (const auto& b : boxes) for (const bool integer : {false, true}) {
     zr::lp::lp_storage s;
     s.add_var("x");
     s.set_var_bound_info(0, b.lo, b.up);
-    s.set_var_as_semi(0);
+    if (integer)
+      s.set_var_as_semi_int(0);
+    else
+      s.set_var_as_semi(0);
     s.add_row("r", zr::lp::ineq_type::less_equal, -zr::lp::c_infinity, 1.0);
     s.add_cell(0, 0, 1.0);
     zr::ulmo::storage_problem sp;
