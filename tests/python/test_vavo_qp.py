@@ -286,14 +286,21 @@ UNDETERMINED = [
     ("qp-level-flat-step-beside-2e9-bound.mps",
      "21/4 3/4 -7/4 1/4 -3 -13/2 7/2 23/4 5/4 -25/4 9/4 -3 25/4 21/4 -9/2 -3/2 3/4 -1 9/4 27/4 -19/4 -3/4 -29/4 "
      "-2000000000 19/4 5/2 -17/4 13/2 -3/4 5/2"),
+    # without regularisation a Newton step of round-off along a free column in two active rows met
+    # nothing and the QP was called unbounded (22)
+    ("qp-newton-roundoff-on-free-column-reg0.mps",
+     "-29/4 2 7/2 -17/4 7/4 11/4 -7/4 5/2 -21/4 -17/4 1 -11/2 9/4 11/2 -2 -23/4 -7 4 -3/4 23/4 27/4 -6 -31/4 -7 "
+     "-5/4 17/4 9/4 5/4 -8 -15/4"),
 ]
+UNDETERMINED_SETTINGS = {"qp-newton-roundoff-on-free-column-reg0.mps": {"vavo.qp_regularization_value": "0"}}
 
 
 @pytest.mark.parametrize("name, point", UNDETERMINED, ids=[u[0] for u in UNDETERMINED])
 def test_a_qp_with_an_optimum_ends_there_or_says_what_failed(name, point, tmp_path):
     """30 at the optimum, or 101 with a warning of the QP solver that says what stopped it (these ended
-    101 with no word why)."""
-    m = make_manager(tmp_path, lp=os.path.join(REPRO, name), **{"vavo.algorithm_enable": "true", "vavo.time_limit": "60"})
+    101 with no word why, or 22)."""
+    m = make_manager(tmp_path, lp=os.path.join(REPRO, name), **{"vavo.algorithm_enable": "true", "vavo.time_limit": "60"},
+                     **UNDETERMINED_SETTINGS.get(name, {}))
     status = m.run()
     exact = ExactModel(kve.lp_storage(m.get_lp_storage(VAVO)))
     optimum = exact.assert_kkt([Fraction(v) for v in point.split()])

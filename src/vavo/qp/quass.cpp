@@ -943,6 +943,14 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           runtime.status = QpModelStatus::kUndetermined;
           return;
         }
+        // A Newton step of round-off along a free column in two active rows, without regularisation,
+        // met nothing and had no line minimiser: no ray of the model (it moves an active row toward its
+        // side), and a QP with an optimum was called unbounded.
+        if (stop.step == kHgInf && !is_ray(d)) {
+          stats.undetermined_reason = "a step along a direction without curvature met no constraint, but it is no ray";
+          runtime.status = QpModelStatus::kUndetermined;
+          return;
+        }
         if (stop.step == kHgInf) {
           runtime.status = QpModelStatus::kUnbounded;
           // The statuses go out with the point: the basis written for it is a hot start of the next
