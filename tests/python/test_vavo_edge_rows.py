@@ -11,6 +11,7 @@ Where no point meets the rows exactly the answer is 20 on every road: a point th
 tolerance's share of a large side (off by 1e-5 where a term of 1e-5 decides) is no answer where the
 roads disagree."""
 import os
+import time
 from fractions import Fraction as F
 
 import pytest
@@ -334,6 +335,34 @@ def wrong_roads(tmp_path, name, road_list):
 def test_edge_rows_get_the_exact_answer_on_every_road(tmp_path, name, extra, once):
     wrong = wrong_roads(tmp_path, name, [r for r in roads(extra) if r[0] not in OPEN.get(name, ())])
     assert not wrong, (once, wrong)
+
+
+def test_wide_integer_column_in_no_row_ends_within_the_time_limit(tmp_path):
+    # x9 in [-2^53, 0] in no row, x3 up to 2^53, x8 in +-1e15: too wide for the enumeration; by hand r0 forces
+    # x1 = 1, x4 = 0 and with r3 x7 = -3, r1 then fixes x8 = 1e6 x5 + 4e6, and every cost takes its best bound
+    # (the side 7 of the objective row is a constant of -7): -13 - 2^54.
+    # At gap 0 the solve again without presolve once split x9 at -2^53 + 0.5 (rounded to -2^53): the child was
+    # the node again, and the dive ran on past the time limit.
+    name = "column-at-minus-2-53-in-no-row.mps"
+    optimum = F(recorded()["repro/" + name])
+    for road, settings in ROADS.items():
+        start = time.monotonic()
+        status, point, obj, storage = run(tmp_path / road, name, {**settings, "vavo.mip_rel_gap": "0",
+                                                                 "vavo.mip_abs_gap": "0", "vavo.time_limit": "20"})
+        elapsed = time.monotonic() - start
+        # the objective as a double is summed near 2^54, where its spacing is 4: the point's exact cost decides
+        assert status == 30 and elapsed < 20 and abs(obj - float(optimum)) <= 64, (road, status, elapsed, obj)
+        x = [F(v) for v in point]
+        rows, bounds = exact_model(storage)
+        semi = {j for j in range(len(x)) if storage.get_var_type(j) in (kve.var_type.semi, kve.var_type.semi_int)}
+        assert all((lo is None or v >= lo) and (up is None or v <= up) or (v == 0 and j in semi)
+                   for j, (v, (lo, up)) in enumerate(zip(x, bounds))), road
+        for cells, lo, up in rows:
+            a = sum(c * x[j] for j, c in cells.items())
+            assert (lo is None or a >= lo) and (up is None or a <= up), road
+        assert all(v.denominator == 1 for v in x), road
+        cost = sum(F(storage.get_objective_coef(j)) * x[j] for j in range(len(x))) + F(storage.get_objective_offset())
+        assert cost == optimum, road
 
 
 @pytest.mark.xfail(strict=True, reason="answered wrong on these roads yet")

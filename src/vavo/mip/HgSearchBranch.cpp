@@ -520,19 +520,23 @@ HgSearch::NodeOutcome HgSearch::branch() {
     const double l = localDomain.colLower[c], u = localDomain.colUpper[c];
     if (u - l < 0.5) continue;
     double point, downValue, upValue;
+    // The children are split one apart: at a bound of -2^53 the half step is lost to rounding, and
+    // the child x >= ceil(l + 0.5) = l was the node again, down a dive that never ended.
     if (l > -kHgInf) {
-      point = l + 0.5;
       downValue = std::floor(l + 0.5);
-      upValue = std::ceil(l + 0.5);
+      upValue = downValue + 1;
+      point = downValue + 0.5;
     } else if (u == kHgInf) {
       downValue = 0;
       upValue = 1;
       point = 0.5;
     } else {
-      point = u - 0.5;
-      downValue = std::floor(u - 0.5);
       upValue = std::ceil(u - 0.5);
+      downValue = upValue - 1;
+      point = upValue - 0.5;
     }
+    // A column whose split leaves a child with the node's own domain is no candidate.
+    if (!(upValue > l) || !(downValue < u)) continue;
     const double score =
         pseudocost.getScore(c, pseudocost.getPseudocostUp(c, point), pseudocost.getPseudocostDown(c, point));
     if (score <= bestScore) continue;
