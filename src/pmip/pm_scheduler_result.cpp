@@ -222,6 +222,28 @@ bool pm_scheduler::choose_final_point(bool tree_usable, bool& tree_ok) {
   return false;
 }
 
+namespace {
+
+// A row whose largest term, at its column's largest finite bound, is known to a unit of rounding
+// beyond the tolerance: a presolve's reduction of it may be unsound.
+bool rounding_passes_tolerance(const zr::lp::lp_model& model, double tol) {
+  constexpr double kNoBound = 1e20;
+  std::vector<double> largest(model.get_rows(), 0.0);
+  const auto& matrix = model.get_constraint_matrix();
+  for (size_t j = 0; j < model.get_cols(); ++j) {
+    double reach = 1.0;
+    for (const double bound : {model.get_lower_limit(j), model.get_upper_limit(j)})
+      if (std::fabs(bound) < kNoBound) reach = std::max(reach, std::fabs(bound));
+    for (const auto& cell : matrix.columns[j].cells)
+      largest[cell.row] = std::max(largest[cell.row], std::fabs(cell.value) * reach);
+  }
+  for (const double v : largest)
+    if (v > 0.0 && std::isfinite(v) && 4.0 * std::ldexp(1.0, std::ilogb(v) - 52) > tol) return true;
+  return false;
+}
+
+}  // namespace
+
 uint8_t pm_scheduler::final_status(bool point, bool tree_point, bool t_solved, bool t_optimal, bool t_infeasible,
                                    bool t_unknown, uint8_t t, double point_objective) {
   const int m = root ? root->get_model_status() : 0;
@@ -330,11 +352,19 @@ zr::result_status pm_scheduler::process_result() {
     tree.inform_about_end();
   }
   if (root) root->print_result();
-  // The tree's verdicts, read once.
-  const bool t_solved = tree_usable && tree.is_solved();
+  // The tree's verdicts, read once. A root the tree never built that is closed as infeasible was
+  // closed by its node presolve alone, which makes none of the checks of a solve: beside rows whose
+  // rounding reaches past the tolerance that is no proof (it called a feasible MIP of 1e12 terms
+  // infeasible, and under a node limit of 0 the run answered 20).
+  const bool unbuilt_infeasible = tree_usable && !tree.tree_built.load() && tree.is_infeasible() && search_model &&
+                                  rounding_passes_tolerance(*search_model, point_tolerance);
+  if (unbuilt_infeasible)
+    ZR_LOG(notice, ulmo, "PMIP result: the root node's presolve closed it as infeasible before the tree was built: "
+           "that proves nothing, the answer is the root worker's.");
+  const bool t_solved = tree_usable && !unbuilt_infeasible && tree.is_solved();
   const bool t_optimal = tree_usable && tree.is_optimal();
   const bool t_feasible = tree_usable && tree.is_feasible();
-  const bool t_infeasible = tree_usable && tree.is_infeasible();
+  const bool t_infeasible = tree_usable && !unbuilt_infeasible && tree.is_infeasible();
   const bool t_unknown = !tree_usable || tree.is_unknown();
 
   uint8_t t = 0;

@@ -10,6 +10,7 @@ improving ray checked in rational arithmetic; the two branches of a semi-continu
 Where no point meets the rows exactly the answer is 20 on every road: a point that passes only by the
 tolerance's share of a large side (off by 1e-5 where a term of 1e-5 decides) is no answer where the
 roads disagree."""
+import math
 import os
 import time
 from fractions import Fraction as F
@@ -256,7 +257,14 @@ EXACT = [
      "contradictory bounds, where x0 = 0 and y = 1 is optimal at 1"),
     ("semi-integer-column-lower-above-bound.mps", [], "20 on every road (SI in place of SC)"),
     ("semi-column-lower-above-bound.lp", [], "20 on every road (10 <= x0 <= 3 in the LP file)"),
+    ("parallel-node-limit-0-root-closed-by-node-presolve.mps",
+     [{**ROADS["pmip"], "vavo.mip_max_nodes": "0"}, {**ROADS["pmip-auto"], "vavo.mip_max_nodes": "0"}],
+     "20 on the parallel road with a node limit of 0 where -25 is optimal: the root node's presolve closed the "
+     "unbuilt tree as infeasible beside rows of 1e9 and 1e12 terms, and with the root worker stopped at the limit "
+     "without a point that verdict stood"),
 ]
+# Integer boxes of up to 2^53 that one-column rows bound: enumerated within the rows' bounds.
+ROW_BOXES = {"parallel-node-limit-0-root-closed-by-node-presolve.mps"}
 # An LP file's oracle is its MPS twin.
 TWIN = {"semi-column-lower-above-bound.lp": "semi-column-lower-above-bound.mps"}
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
@@ -294,9 +302,28 @@ def roads(extra):
     return [(road, s) for road, s in ROADS.items()] + [(f"extra-{k}", s) for k, s in enumerate(extra)]
 
 
+def bound_by_one_column_rows(model):
+    # a row of one term a x within [lo, up] keeps x within [lo / a, up / a]: the model's points stay
+    for coefs, lo, up in model.rows:
+        if len(coefs) != 1:
+            continue
+        (j, a), = coefs.items()
+        ends = [None if side is None else side / a for side in (lo, up)]
+        low, high = ends if a > 0 else ends[::-1]
+        if model.integer[j]:
+            low = None if low is None else F(math.ceil(low))
+            high = None if high is None else F(math.floor(high))
+        if low is not None and (model.lower[j] is None or low > model.lower[j]):
+            model.lower[j] = low
+        if high is not None and (model.upper[j] is None or high < model.upper[j]):
+            model.upper[j] = high
+
+
 def wrong_roads(tmp_path, name, road_list):
     model = exact_mip.read_mps(os.path.join(REPRO, TWIN.get(name, name)), doubles=True)
     optima, judge = (exact_mip.semi_optima, exact_mip.semi_judge) if model.semi else (exact_mip.optima, exact_mip.judge)
+    if name in ROW_BOXES:
+        bound_by_one_column_rows(model)
     exact, relaxed = optima(model)
     assert (str(exact) if exact is not None else "infeasible") == recorded()["repro/" + name]
     wrong = {}
@@ -308,7 +335,7 @@ def wrong_roads(tmp_path, name, road_list):
             continue
         if name in UNDECIDED and status == 0 and point is None:
             continue
-        if status == 102 and "vavo.time_limit" in settings:
+        if status == 102 and ("vavo.time_limit" in settings or "vavo.mip_max_nodes" in settings):
             # stopped at its limit: any point it hands back meets the model and beats no relaxed optimum
             if point is None:
                 continue
