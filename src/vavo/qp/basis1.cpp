@@ -237,6 +237,15 @@ QpVector& Basis::Zprod(const QpVector& rhs, QpVector& target) {
   return btran(zprod_input, target, false, -1);
 }
 
+QpVector& Basis::Zcolumn(int i, QpVector& target) {
+  zprod_input.clear_entries();
+  const int pos = factor_position[inactive_in_basis[i]];
+  zprod_input.indices[0] = pos;
+  zprod_input.values[pos] = 1.0;
+  zprod_input.nonzero_count = 1;
+  return btran(zprod_input, target, false, -1);
+}
+
 QpVector Basis::recomputex(const Instance& instance) {
   const int n = instance.variable_count, m = instance.constraint_count;
   QpVector rhs(n);

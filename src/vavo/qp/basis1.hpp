@@ -37,6 +37,8 @@ class Basis {
   // target = Z' rhs (dimension k) and target = Z rhs (dimension n).
   QpVector& Ztprod(const QpVector& rhs, QpVector& target, bool keep = false, int q = -1);
   QpVector& Zprod(const QpVector& rhs, QpVector& target);
+  // target = Z e_i, the i-th null-space column.
+  QpVector& Zcolumn(int i, QpVector& target);
   // The vertex of n active constraints.
   QpVector recomputex(const Instance& instance);
   // Moves x (row_activity = Ax on entry) so that every active constraint holds exactly at its bound

@@ -15,14 +15,9 @@ namespace {
 std::vector<double> reducedHessian(Runtime& runtime, Basis& basis, int k) {
   const int n = runtime.instance.variable_count;
   std::vector<double> m(static_cast<size_t>(k) * k, 0.0);
-  QpVector unit(std::max(k, 1)), z(n), qz(n), w(n);
+  QpVector z(n), qz(n), w(n);
   for (int i = 0; i < k; i++) {
-    unit.clear_entries();
-    unit.set_dimension(k);
-    unit.indices[0] = i;
-    unit.values[i] = 1.0;
-    unit.nonzero_count = 1;
-    basis.Zprod(unit, z);
+    basis.Zcolumn(i, z);
     runtime.instance.hessian.given.mat_vec_seq(z, qz);
     basis.Ztprod(qz, w);
     for (int t = 0; t < w.nonzero_count; t++) m[static_cast<size_t>(i) * k + w.indices[t]] = w.values[w.indices[t]];

@@ -337,6 +337,35 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       for (int i = 0; i < m; i++) runtime.row_activity.values[i] = static_cast<double>(sum[i]);
       runtime.row_activity.rebuild_index();
     };
+    // Moves the point by move where every component keeps its bound (or moves toward it) and
+    // component_ok allows it; kept only where no row checked by row_checked is broken further and
+    // better() holds at the new point, else the point and its activities go back.
+    auto try_move = [&](const double* move, auto&& component_ok, auto&& row_checked, auto&& better) {
+      const QpVector before = runtime.primal;
+      const QpVector activity_before = runtime.row_activity;
+      bool keeps = true;
+      for (int j = 0; j < n && keeps; j++) {
+        const double value = before.values[j] + move[j];
+        keeps = component_ok(j, value) &&
+                (move[j] == 0.0 || value >= inst.variable_lower[j] || value >= before.values[j]) &&
+                (move[j] == 0.0 || value <= inst.variable_upper[j] || value <= before.values[j]);
+        runtime.primal.values[j] = value;
+      }
+      if (keeps) {
+        runtime.primal.rebuild_index();
+        row_activities();
+        auto breach = [&](double v, int i) {
+          return std::max({0.0, inst.constraint_lower[i] - v, v - inst.constraint_upper[i]});
+        };
+        for (int i = 0; i < m && keeps; i++)
+          keeps = !row_checked(i) || breach(runtime.row_activity.values[i], i) <= breach(activity_before.values[i], i);
+        if (keeps) keeps = better();
+      }
+      if (!keeps) {
+        runtime.primal = before;
+        runtime.row_activity = activity_before;
+      }
+    };
     // At a vertex the point is solved from its active constraints, and refined once as the others:
     // far out the solve leaves round-off of its large entries on the small columns.
     if (n == basis.active_count()) runtime.primal = basis.recomputex(inst);
@@ -419,15 +448,10 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         std::vector<double> move(n, 0.0);
         for (int j = 0; j < n; j++) move[j] = solved.values[j];
         std::vector<std::vector<double>> columns(k);
-        QpVector unit(k), column(n);
+        QpVector column(n);
         auto z_column = [&](int i) -> const std::vector<double>& {
           if (columns[i].empty()) {
-            unit.clear_entries();
-            unit.set_dimension(k);
-            unit.indices[0] = i;
-            unit.values[i] = 1.0;
-            unit.nonzero_count = 1;
-            basis.Zprod(unit, column);
+            basis.Zcolumn(i, column);
             columns[i].assign(column.values.begin(), column.values.begin() + n);
           }
           return columns[i];
@@ -454,39 +478,23 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           move[j] = 0.0;
           rerouted = true;
         }
-        if (rerouted) {
-          const QpVector before = runtime.primal;
-          const QpVector activity_before = runtime.row_activity;
-          bool keeps = true;
-          for (int j = 0; j < n && keeps; j++) {
-            const double value = before.values[j] + move[j];
-            keeps = std::isfinite(value) &&
-                    (move[j] == 0.0 || value >= inst.variable_lower[j] || value >= before.values[j]) &&
-                    (move[j] == 0.0 || value <= inst.variable_upper[j] || value <= before.values[j]);
-            runtime.primal.values[j] = value;
-          }
-          if (keeps) {
-            runtime.primal.rebuild_index();
-            row_activities();
-            auto breach = [&](double v, int i) {
-              return std::max({0.0, inst.constraint_lower[i] - v, v - inst.constraint_upper[i]});
-            };
-            double worst_after = 0.0;
-            for (int c : basis.active_constraints) {
-              if (c >= m) continue;
-              const double target = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c] : inst.constraint_upper[c];
-              worst_after = std::max(worst_after, std::fabs(target - runtime.row_activity.values[c]));
-            }
-            keeps = worst_after < worst_before;
-            for (int i = 0; i < m && keeps; i++)
-              keeps = basis.status_of[i] == BasisStatus::ActiveAtLowerBound || basis.status_of[i] == BasisStatus::ActiveAtUpperBound ||
-                      breach(runtime.row_activity.values[i], i) <= breach(activity_before.values[i], i);
-          }
-          if (!keeps) {
-            runtime.primal = before;
-            runtime.row_activity = activity_before;
-          }
-        }
+        if (rerouted)
+          try_move(
+              move.data(), [](int, double value) { return std::isfinite(value); },
+              [&](int i) {
+                return basis.status_of[i] != BasisStatus::ActiveAtLowerBound &&
+                       basis.status_of[i] != BasisStatus::ActiveAtUpperBound;
+              },
+              [&] {
+                double worst_after = 0.0;
+                for (int c : basis.active_constraints) {
+                  if (c >= m) continue;
+                  const double target = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c]
+                                                                                              : inst.constraint_upper[c];
+                  worst_after = std::max(worst_after, std::fabs(target - runtime.row_activity.values[c]));
+                }
+                return worst_after < worst_before;
+              });
       }
     }
     // The multipliers of the loop's gradient, or of one computed afresh at that point where they
@@ -563,30 +571,13 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         if (step_size > 0 && std::isfinite(step_size)) step.scale(1.0 / step_size);
         basis.Zprod(step, newton);
         if (step_size > 0 && std::isfinite(step_size)) newton.scale(step_size);
-        const QpVector before = runtime.primal;
-        const QpVector activity_before = runtime.row_activity;
-        bool keeps = std::isfinite(newton.squared_norm());
-        for (int j = 0; j < n && keeps; j++) {
-          const double value = before.values[j] + newton.values[j];
-          keeps = std::fabs(newton.values[j]) <= kRefinementShare * std::max(1.0, std::fabs(before.values[j])) &&
-                  (newton.values[j] == 0.0 || value >= inst.variable_lower[j] || value >= before.values[j]) &&
-                  (newton.values[j] == 0.0 || value <= inst.variable_upper[j] || value <= before.values[j]);
-          runtime.primal.values[j] = value;
-        }
-        if (keeps) {
-          runtime.primal.rebuild_index();
-          row_activities();
-          auto breach = [&](double v, int i) {
-            return std::max({0.0, inst.constraint_lower[i] - v, v - inst.constraint_upper[i]});
-          };
-          for (int i = 0; i < m && keeps; i++)
-            keeps = breach(runtime.row_activity.values[i], i) <= breach(activity_before.values[i], i);
-        }
-        if (keeps) keeps = fresh_imbalance() < imbalance;
-        if (!keeps) {
-          runtime.primal = before;
-          runtime.row_activity = activity_before;
-        }
+        if (std::isfinite(newton.squared_norm()))
+          try_move(
+              newton.values.data(),
+              [&](int j, double) {
+                return std::fabs(newton.values[j]) <= kRefinementShare * std::max(1.0, std::fabs(runtime.primal.values[j]));
+              },
+              [](int) { return true; }, [&] { return fresh_imbalance() < imbalance; });
       }
     }
     gradient.recompute();

@@ -546,16 +546,21 @@ TEST(MipConflicts, WatchedPropagationAgreesWithRecomputation) {
   EXPECT_GT(fixpointChecks, 200);
 }
 
-// A conflict with one open entry whose column also changed last: were that entry watched twice, the
-// change that implies it would count twice and leave the byte above 1, and the violated conflict
-// would be skipped.
-TEST(MipConflicts, AnOpenEntryIsNotWatchedTwice) {
+// x in [0, 3] and y (or w) in [0, 1], both integer.
+vavo::HgLp twoIntegerColumns() {
   DenseMip p;
   p.type = {HgVarType::kInteger, HgVarType::kInteger};
   p.colLower = {0, 0};
   p.colUpper = {3, 1};
   p.cost = {1, 1};
-  Fixture f(p.toLp());
+  return p.toLp();
+}
+
+// A conflict with one open entry whose column also changed last: were that entry watched twice, the
+// change that implies it would count twice and leave the byte above 1, and the violated conflict
+// would be skipped.
+TEST(MipConflicts, AnOpenEntryIsNotWatchedTwice) {
+  Fixture f(twoIntegerColumns());
   ASSERT_EQ(f.mip->modelStatus, vavo::HgModelStatus::kNotset);
   HgDomain dom = f.mip->mipData->domain;
   dom.changeBound(HgDomainChange{1, 1, HgBoundType::kLower}, HgDomain::Reason::branching());
@@ -578,12 +583,7 @@ TEST(MipConflicts, AnOpenEntryIsNotWatchedTwice) {
 // ways. Counted by the crossing bound, x >= 2 would hold at the add, stay uncounted when undone, and
 // the byte would read 3 once the node installs w >= 1 and x >= 2 again: skipped with both holding.
 TEST(MipConflicts, AConflictAddedWhileInfeasibleCountsTheBoundsBeforeTheCrossing) {
-  DenseMip p;
-  p.type = {HgVarType::kInteger, HgVarType::kInteger};
-  p.colLower = {0, 0};
-  p.colUpper = {3, 1};
-  p.cost = {1, 1};
-  Fixture f(p.toLp());
+  Fixture f(twoIntegerColumns());
   ASSERT_EQ(f.mip->modelStatus, vavo::HgModelStatus::kNotset);
   HgDomain dom = f.mip->mipData->domain;
   const HgDomainChange wUp{1, 1, HgBoundType::kLower}, xDown{1, 0, HgBoundType::kUpper}, xUp{2, 0, HgBoundType::kLower};
