@@ -521,10 +521,14 @@ HgSearch::NodeOutcome HgSearch::branch() {
     if (u - l < 0.5) continue;
     double point, downValue, upValue;
     // The children are split one apart: at a bound of -2^53 the half step is lost to rounding, and
-    // the child x >= ceil(l + 0.5) = l was the node again, down a dive that never ended.
+    // the child x >= ceil(l + 0.5) = l was the node again, down a dive that never ended. Past 2^52
+    // the half step may round up to the far bound, and past 2^53 one more rounds back: the children
+    // then part at the near bound and at the next double, the only other value there.
     if (l > -kHgInf) {
       downValue = std::floor(l + 0.5);
+      if (!(downValue < u)) downValue = l;
       upValue = downValue + 1;
+      if (!(upValue > downValue)) upValue = std::nextafter(downValue, kHgInf);
       point = downValue + 0.5;
     } else if (u == kHgInf) {
       downValue = 0;
@@ -533,10 +537,9 @@ HgSearch::NodeOutcome HgSearch::branch() {
     } else {
       upValue = std::ceil(u - 0.5);
       downValue = upValue - 1;
+      if (!(downValue < upValue)) downValue = std::nextafter(upValue, -kHgInf);
       point = upValue - 0.5;
     }
-    // A column whose split leaves a child with the node's own domain is no candidate.
-    if (!(upValue > l) || !(downValue < u)) continue;
     const double score =
         pseudocost.getScore(c, pseudocost.getPseudocostUp(c, point), pseudocost.getPseudocostDown(c, point));
     if (score <= bestScore) continue;
