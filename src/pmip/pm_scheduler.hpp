@@ -107,6 +107,8 @@ class pm_scheduler : public std::enable_shared_from_this<pm_scheduler> {
   // Set by process_result when the run ends without a point because each point it found breaks the
   // input model.
   bool point_refused = false;
+  // Set by choose_final_point when the answer's point is the root worker's final point.
+  bool root_point_chosen = false;
 
  private:
   // One worker thread name per started worker, in creation order.

@@ -189,6 +189,7 @@ bool pm_scheduler::choose_final_point(bool tree_usable, bool& tree_ok) {
                          best_info.node_id == root->node_id.load();
   std::string why;
   tree_ok = false;
+  root_point_chosen = false;
   if (best_info.node_id != no_index) {
     // A node's point comes through a presolve of its own and wins by its objective: one that meets a
     // row only by the tolerance's share of a large side (off by 6 beside 3e11) would win over the
@@ -211,9 +212,13 @@ bool pm_scheduler::choose_final_point(bool tree_usable, bool& tree_ok) {
       ZR_LOG(notice, ulmo, "Root result - node info: %s", result_info_text(best_info));
     }
     best_solution = root->get_final_solution();
+    root_point_chosen = true;
     return true;
   }
-  if (tree_ok) return true;
+  if (tree_ok) {
+    root_point_chosen = from_root;
+    return true;
+  }
   point_refused = best_info.node_id != no_index || (root && root->has_feasible());
   best_info = node_result_info();
   best_solution.init(0);
@@ -253,8 +258,9 @@ uint8_t pm_scheduler::final_status(bool point, bool tree_point, bool t_solved, b
   // differ by the rounding of those sums (costs of 1e9 beside 1e-3 put 4e-6 between them, more
   // than an absolute gap of 1e-6). The point also holds its integer columns at their integers, the
   // proving value is the solver's at values within the integrality tolerance of them (x = 1e-6 at a
-  // cost of 2 put 2e-6 between them, and a root that proved its optimum answered 10).
-  double rounding = 1e-9;
+  // cost of 2 put 2e-6 between them, and a root that proved its optimum answered 10): that margin
+  // is the root's own point's against its own value, not another point's.
+  double rounding = 1e-9, integer_margin = 0.0;
   if (point && input_model) {
     const auto& cost = input_model->get_objective_vector();
     const std::shared_ptr<zr::lp::lp_storage>& storage = input_model->get_storage();
@@ -268,12 +274,12 @@ uint8_t pm_scheduler::final_status(bool point, bool tree_point, bool t_solved, b
                              type == zr::lp::var_type::semi_int))
         integer_costs += std::fabs(cost.get(j));
     }
-    rounding = std::max(rounding, (2.0 * static_cast<double>(n + 1) * std::numeric_limits<double>::epsilon() * terms +
-                                   point_tolerance * integer_costs) *
-                                      std::fabs(input_model->get_objective_scale_factor()));
+    const double scale = std::fabs(input_model->get_objective_scale_factor());
+    rounding = std::max(rounding, 2.0 * static_cast<double>(n + 1) * std::numeric_limits<double>::epsilon() * terms * scale);
+    integer_margin = point_tolerance * integer_costs * scale;
   }
-  auto within_gap = [this, point_objective, rounding](double target) {
-    return point_objective <= target + std::max(desc.mip_abs_gap, desc.mip_rel_gap * std::fabs(target)) + rounding;
+  auto within_gap = [this, point_objective, rounding](double target, double margin) {
+    return point_objective <= target + std::max(desc.mip_abs_gap, desc.mip_rel_gap * std::fabs(target)) + rounding + margin;
   };
   // Only the root worker solves the whole model: its unbounded ray is the run's answer.
   if (m == 10) return 22;
@@ -293,9 +299,10 @@ uint8_t pm_scheduler::final_status(bool point, bool tree_point, bool t_solved, b
   const bool limit_end =
       is_limit_status(m) && !root_end && !(t_solved && ((t_optimal && tree_point) || t_infeasible));
   if (claim && point) {
-    if (root && root->has_optimal() && within_gap(root->get_final_obj())) return 30;
+    if (root && root->has_optimal() && within_gap(root->get_final_obj(), root_point_chosen ? integer_margin : 0.0))
+      return 30;
     if (t_optimal && t_solved && tree_point) return 30;
-    if (t_infeasible && global_incumbent_found.load() && within_gap(get_incumbent())) return 30;
+    if (t_infeasible && global_incumbent_found.load() && within_gap(get_incumbent(), 0.0)) return 30;
     // The proof is about a value below this point's: the point is feasible, not optimal.
     return limit_end ? 102 : 10;
   }
