@@ -405,15 +405,6 @@ void PDLPSolver::solve(std::vector<double>& x, std::vector<double>& y) {
     inner_iterations_ += 40;
     total_iterations_ += 40;
     if (runConvergenceCheck(total_iterations_, x, y, status)) return solveReturn(status);
-    // Measures that are not finite never pass the check: without this end a run with costs near the
-    // largest double would go on to its iteration limit (the largest int by default).
-    if (!std::isfinite(results_.primal_feasibility) || !std::isfinite(results_.dual_feasibility) ||
-        !std::isfinite(results_.relative_obj_gap)) {
-      logger_.info("The measures of the iterate are not finite: the run ends");
-      x = x_next_;
-      y = y_next_;
-      return solveReturn(TerminationStatus::ERROR);
-    }
     // A run that does not converge still ends (an infeasible LP scaled from
     // 1e-6 to 3e5 drove the duals to 1e12, where no candidate was exact enough to pass): from 2^20
     // steps on, two doublings of the steps in a row, each of whose checks came no more than 10%

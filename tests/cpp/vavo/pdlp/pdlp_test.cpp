@@ -507,9 +507,8 @@ namespace {
 
 // Costs near the largest double overflow the objectives, and every step of ZPDH-C's adaptive rule
 // is rejected with a step size that grows to infinity: the search would only end at a time limit,
-// of which there is none here, so it ends the run with Solve_error. DaVIVU ends at the first check
-// whose measures are not finite (before, it ran on to its iteration limit): Error. Neither reports
-// a status it has not checked.
+// of which there is none here, so it ends the run with Solve_error. DaVIVU ends by itself as well,
+// under the largest iteration limit: Error. Neither reports a status it has not checked.
 TEST(VavoPdlp, OverflowingCostsEndInAnError) {
   vavo_test::DenseLp d;
   d.a = {{1, 1}, {1, -1}};
@@ -520,7 +519,7 @@ TEST(VavoPdlp, OverflowingCostsEndInAnError) {
   d.cost = {1e308, 1e308};
   for (const char* solver : kSolvers) {
     SCOPED_TRACE(solver);
-    PdlpRun r(solver, 1e-6, 100000);
+    PdlpRun r(solver, 1e-6, std::numeric_limits<int>::max());
     vavo::HgLp lp = d.toLp();
     EXPECT_EQ(r.run.solve(lp), vavo::HgStatus::Error);
     EXPECT_EQ(r.run.model_status,
