@@ -365,18 +365,21 @@ def test_edge_rows_get_the_exact_answer_on_every_road(tmp_path, name, extra, onc
 
 
 # The limit each file's runs must end within, and the statuses they may end with.
-WIDE = {"column-at-minus-2-53-in-no-row.mps": (20, {30}), "column-at-2-53-in-no-row.mps": (2, {30, 102})}
+WIDE = {"column-at-minus-2-53-in-no-row.mps": (20, {30}), "column-at-2-53-in-no-row.mps": (2, {30, 102}),
+        "column-at-2-52-plus-1-in-no-row.mps": (2, {30, 102}), "column-free-below-minus-2-53-in-no-row.mps": (2, {30, 102})}
 
 
 @pytest.mark.parametrize("name", sorted(WIDE))
 def test_wide_integer_column_in_no_row_ends_within_the_time_limit(tmp_path, name):
     # x9 in [-2^53, 0] in no row, x3 up to 2^53, x8 in +-1e15: too wide for the enumeration; by hand r0 forces
     # x1 = 1, x4 = 0 and with r3 x7 = -3, r1 then fixes x8 = 1e6 x5 + 4e6, and every cost takes its best bound
-    # (the side 7 of the objective row is a constant of -7): -13 - 2^54. The second file moves x9 to
-    # [2^53, 2^53 + 8]: -13 + 2^54.
+    # (the side 7 of the objective row is a constant of -7): -13 - 2^54. The other files move x9 to
+    # [2^53, 2^53 + 8] (-13 + 2^54), to [2^52 + 1, 2^52 + 2] at a cost of -2 (-13 - 2^53 - 4) and below -2^53
+    # at a cost of -2 (-13 + 2^54).
     # At gap 0 the solve again without presolve once split x9 at -2^53 + 0.5 (rounded to -2^53): the child was
     # the node again, and the dive ran on past the time limit. At 2^53 one more rounds back to 2^53 itself: the
-    # children part at the next double. There the search enumerates x6, free below and in no row, until its
+    # children part at the next double. At 2^52 + 1 the half step rounds to the far bound 2^52 + 2, and below
+    # -2^53 one less rounds back: the same dive, unless the split moves to the near bound or the next double. There the search enumerates x6, free below and in no row, until its
     # limit, which it keeps, with a point that meets the model.
     limit, statuses = WIDE[name]
     optimum = F(recorded()["repro/" + name])
