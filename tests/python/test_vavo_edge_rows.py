@@ -364,32 +364,30 @@ def test_edge_rows_get_the_exact_answer_on_every_road(tmp_path, name, extra, onc
     assert not wrong, (once, wrong)
 
 
-# The limit each file's runs must end within, and the statuses they may end with.
-WIDE = {"column-at-minus-2-53-in-no-row.mps": (20, {30}), "column-at-2-53-in-no-row.mps": (2, {30, 102}),
-        "column-at-2-52-plus-1-in-no-row.mps": (2, {30, 102}), "column-free-below-minus-2-53-in-no-row.mps": (2, {30, 102})}
+# Integer columns at 2^52 and past, in no row, where the objective's spacing is 4.
+WIDE = ["column-at-minus-2-53-in-no-row.mps", "column-at-2-53-in-no-row.mps", "column-at-2-52-plus-1-in-no-row.mps",
+        "column-free-below-minus-2-53-in-no-row.mps"]
 
 
-@pytest.mark.parametrize("name", sorted(WIDE))
+@pytest.mark.parametrize("name", WIDE)
 def test_wide_integer_column_in_no_row_ends_within_the_time_limit(tmp_path, name):
     # x9 in [-2^53, 0] in no row, x3 up to 2^53, x8 in +-1e15: too wide for the enumeration; by hand r0 forces
     # x1 = 1, x4 = 0 and with r3 x7 = -3, r1 then fixes x8 = 1e6 x5 + 4e6, and every cost takes its best bound
     # (the side 7 of the objective row is a constant of -7): -13 - 2^54. The other files move x9 to
     # [2^53, 2^53 + 8] (-13 + 2^54), to [2^52 + 1, 2^52 + 2] at a cost of -2 (-13 - 2^53 - 4) and below -2^53
     # at a cost of -2 (-13 + 2^54).
-    # At gap 0 the solve again without presolve once split x9 at -2^53 + 0.5 (rounded to -2^53): the child was
-    # the node again, and the dive ran on past the time limit. At 2^53 one more rounds back to 2^53 itself: the
-    # children part at the next double. At 2^52 + 1 the half step rounds to the far bound 2^52 + 2, and below
-    # -2^53 one less rounds back: the same dive, unless the split moves to the near bound or the next double. There the search enumerates x6, free below and in no row, until its
-    # limit, which it keeps, with a point that meets the model.
-    limit, statuses = WIDE[name]
+    # At gap 0 the solve again without presolve met LP points the check passed at a value no better than the
+    # incumbent's (their LP value rounded 4 below it): each such node stayed open and was split on a column
+    # without an LP candidate, x9 at -2^53 into a child that was the node again (a dive past the time limit),
+    # x6, free below, one value at a time (a run without end).
     optimum = F(recorded()["repro/" + name])
     for road, settings in ROADS.items():
         start = time.monotonic()
         status, point, obj, storage = run(tmp_path / road, name, {**settings, "vavo.mip_rel_gap": "0",
-                                                                 "vavo.mip_abs_gap": "0", "vavo.time_limit": str(limit)})
+                                                                 "vavo.mip_abs_gap": "0", "vavo.time_limit": "20"})
         elapsed = time.monotonic() - start
         # the objective as a double is summed near 2^54, where its spacing is 4: the point's exact cost decides
-        assert status in statuses and elapsed < limit + 5 and abs(obj - float(optimum)) <= 64, (road, status, elapsed, obj)
+        assert status == 30 and elapsed < 20 and abs(obj - float(optimum)) <= 64, (road, status, elapsed, obj)
         x = [F(v) for v in point]
         rows, bounds = exact_model(storage)
         semi = {j for j in range(len(x)) if storage.get_var_type(j) in (kve.var_type.semi, kve.var_type.semi_int)}
@@ -400,8 +398,7 @@ def test_wide_integer_column_in_no_row_ends_within_the_time_limit(tmp_path, name
             assert (lo is None or a >= lo) and (up is None or a <= up), road
         assert all(v.denominator == 1 for v in x), road
         cost = sum(F(storage.get_objective_coef(j)) * x[j] for j in range(len(x))) + F(storage.get_objective_offset())
-        # at the limit the point may miss x0's -1, which the sum near 2^54 cannot see
-        assert cost == optimum if status == 30 else cost >= optimum, (road, status, cost)
+        assert cost == optimum, road
 
 
 @pytest.mark.xfail(strict=True, reason="answered wrong on these roads yet")

@@ -230,6 +230,9 @@ class HgMipSolverData {
   int64_t leavesClosedWithoutProof = 0;
   // The best objective of a presolved point whose postsolved form breaks the model.
   double refusedObjective = kHgInf;
+  // Whether addIncumbent's last false came from the check refusing the point, not from a checked
+  // value that does not improve the incumbent.
+  bool lastOfferRefused = false;
   double lowerBound = -kHgInf;
   double upperBound = kHgInf;
   double upperLimit = kHgInf;

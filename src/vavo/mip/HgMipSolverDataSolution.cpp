@@ -139,7 +139,10 @@ bool HgMipSolverData::addIncumbent(const std::vector<double>& sol, double solobj
     if (incumbent.empty()) incumbent = sol;
     return true;
   }
-  if (t >= upperBound) return false;
+  if (t >= upperBound) {
+    lastOfferRefused = t == kHgInf;
+    return false;
+  }
   upperBound = t;
   if (!mipSolver.submip && upperBound != oldUpperBound)
     updatePrimalDualIntegral(lowerBound, lowerBound, oldUpperBound, upperBound);

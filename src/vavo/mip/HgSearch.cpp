@@ -262,7 +262,9 @@ HgSearch::NodeOutcome HgSearch::evaluateNode() {
         // A point that the check in the user's units refuses (a row scaled by 2^-31 meets the
         // tolerance that its unscaled form misses by 0.25) closes nothing: the node stays open and is
         // split on an unfixed integer column, down to the leaf whose integers the repair LP refutes.
-        if (s == Status::kOptimumFound && accepted) {
+        // A point the check passes at a value no better than the incumbent's closes it (an LP value
+        // 4 below its point's near 2^54 kept such nodes open, split on a free column for ever).
+        if (s == Status::kOptimumFound && (accepted || !data.lastOfferRefused)) {
           addBoundExceedingConflict();
           result = kCutOff;
           break;

@@ -520,25 +520,18 @@ HgSearch::NodeOutcome HgSearch::branch() {
     const double l = localDomain.colLower[c], u = localDomain.colUpper[c];
     if (u - l < 0.5) continue;
     double point, downValue, upValue;
-    // The children are split one apart: at a bound of -2^53 the half step is lost to rounding, and
-    // the child x >= ceil(l + 0.5) = l was the node again, down a dive that never ended. Past 2^52
-    // the half step may round up to the far bound, and past 2^53 one more rounds back: the children
-    // then part at the near bound and at the next double, the only other value there.
     if (l > -kHgInf) {
+      point = l + 0.5;
       downValue = std::floor(l + 0.5);
-      if (!(downValue < u)) downValue = l;
-      upValue = downValue + 1;
-      if (!(upValue > downValue)) upValue = std::nextafter(downValue, kHgInf);
-      point = downValue + 0.5;
+      upValue = std::ceil(l + 0.5);
     } else if (u == kHgInf) {
       downValue = 0;
       upValue = 1;
       point = 0.5;
     } else {
+      point = u - 0.5;
+      downValue = std::floor(u - 0.5);
       upValue = std::ceil(u - 0.5);
-      downValue = upValue - 1;
-      if (!(downValue < upValue)) downValue = std::nextafter(upValue, -kHgInf);
-      point = upValue - 0.5;
     }
     const double score =
         pseudocost.getScore(c, pseudocost.getPseudocostUp(c, point), pseudocost.getPseudocostDown(c, point));
