@@ -388,17 +388,40 @@ def test_wide_integer_column_in_no_row_ends_within_the_time_limit(tmp_path, name
         elapsed = time.monotonic() - start
         # the objective as a double is summed near 2^54, where its spacing is 4: the point's exact cost decides
         assert status == 30 and elapsed < 20 and abs(obj - float(optimum)) <= 64, (road, status, elapsed, obj)
-        x = [F(v) for v in point]
-        rows, bounds = exact_model(storage)
-        semi = {j for j in range(len(x)) if storage.get_var_type(j) in (kve.var_type.semi, kve.var_type.semi_int)}
-        assert all((lo is None or v >= lo) and (up is None or v <= up) or (v == 0 and j in semi)
-                   for j, (v, (lo, up)) in enumerate(zip(x, bounds))), road
-        for cells, lo, up in rows:
-            a = sum(c * x[j] for j, c in cells.items())
-            assert (lo is None or a >= lo) and (up is None or a <= up), road
-        assert all(v.denominator == 1 for v in x), road
-        cost = sum(F(storage.get_objective_coef(j)) * x[j] for j in range(len(x))) + F(storage.get_objective_offset())
-        assert cost == optimum, road
+        assert exact_cost_of_integer_point(storage, point, road) == optimum, road
+
+
+def test_a_dive_that_cannot_end_stops_at_the_time_limit(tmp_path):
+    # The model above with z <= y over two integers in [0, inf) that no cost names: the optimum stays
+    # -13 - 2^54. At gap 0 an integral node point that only ties the incumbent closes no node (near 2^54
+    # the objective cannot tell them apart), so the dive splits z, then y, one unit further at each
+    # level and never ends; it stops at the time limit, 150,000 levels deep in 2 s. Handing that path to
+    # the node queue, each node with the changes of the whole path, once took 17 s more.
+    name = "dive-along-an-unbounded-integer-pair.mps"
+    optimum = F(recorded()["repro/" + name])
+    limit = 2
+    for road in ("default", "presolve-off"):
+        start = time.monotonic()
+        status, point, obj, storage = run(tmp_path / road, name, {**ROADS[road], **NO_GAP,
+                                                                 "vavo.time_limit": str(limit)})
+        elapsed = time.monotonic() - start
+        assert status in (30, 102) and elapsed < 3 * limit, (road, status, elapsed)
+        # a held point meets the model exactly and no point beats the optimum
+        assert exact_cost_of_integer_point(storage, point, road) >= optimum, road
+
+
+def exact_cost_of_integer_point(storage, point, road):
+    """The exact cost of an integer point, after checking that it meets every bound and row exactly."""
+    x = [F(v) for v in point]
+    rows, bounds = exact_model(storage)
+    semi = {j for j in range(len(x)) if storage.get_var_type(j) in (kve.var_type.semi, kve.var_type.semi_int)}
+    assert all((lo is None or v >= lo) and (up is None or v <= up) or (v == 0 and j in semi)
+               for j, (v, (lo, up)) in enumerate(zip(x, bounds))), road
+    for cells, lo, up in rows:
+        a = sum(c * x[j] for j, c in cells.items())
+        assert (lo is None or a >= lo) and (up is None or a <= up), road
+    assert all(v.denominator == 1 for v in x), road
+    return sum(F(storage.get_objective_coef(j)) * x[j] for j in range(len(x))) + F(storage.get_objective_offset())
 
 
 @pytest.mark.xfail(strict=True, reason="answered wrong on these roads yet")

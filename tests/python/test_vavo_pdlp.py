@@ -93,13 +93,19 @@ def read_storage(tmp_path, rel):
     return storage
 
 
+# Beside the default settings: without presolve and with the debug checks on, whose comparison with
+# the information the first-order methods never fill once refused every one of their answers (101).
+SETTINGS = {"default": {}, "debug": {"vavo.presolve": "false", "vavo.debug_level": "1"}}
+
+
+@pytest.mark.parametrize("settings", SETTINGS.values(), ids=SETTINGS.keys())
 @pytest.mark.parametrize("rel", MODELS)
-def test_optima_meet_their_tolerance(rel, tmp_path):
+def test_optima_meet_their_tolerance(rel, settings, tmp_path):
     expected = answers()[rel]
     storage = read_storage(tmp_path, rel)
     for solver in SOLVERS:
         for tol in (1e-4, 1e-6):
-            status, x, value = solve_storage(tmp_path, storage, solver, tol)
+            status, x, value = solve_storage(tmp_path, storage, solver, tol, **settings)
             assert status == 30, (solver, tol)
             assert all(math.isfinite(v) for v in x)
             viol, rhs = primal_residual(storage, x)

@@ -82,6 +82,7 @@ HgStatus solveLp(HgLpSolverObject& so, const std::string& message) {
   }
   const bool use_ipm = useIpm(options.solver) || options.run_centring;
   bool simplex_ran = false;
+  bool first_order_ran = false;
   if (lp.num_row_ == 0 || lp.a_matrix_.numNz() == 0) {
     return_status = interpretCallStatus(options.log_options, solveUnconstrainedLp(so), return_status,
                                         "solveUnconstrainedLp");
@@ -137,6 +138,7 @@ HgStatus solveLp(HgLpSolverObject& so, const std::string& message) {
     so.sub_solver_call_time_.times[kSubSolverPdlp] += so.timer_.read(so.timer_.run_clock);
     return_status = interpretCallStatus(options.log_options, status, return_status, "solveLp-Pdlp");
     if (return_status == HgStatus::Error) return return_status;
+    first_order_ran = true;
   } else {
     return_status = interpretCallStatus(options.log_options, solveLpSimplex(so), HgStatus::Ok, "solveLpSimplex");
     if (return_status == HgStatus::Error) return return_status;
@@ -146,8 +148,21 @@ HgStatus solveLp(HgLpSolverObject& so, const std::string& message) {
     hgLogUser(options.log_options, HgLogType::kError, "Inconsistent solution returned from solver\n");
     return HgStatus::Error;
   }
-  // With debugging on, a model status the recomputed infeasibilities contradict is an error.
-  if (debugHgLpSolution(message, so) == HgDebugStatus::kLogicalError) return HgStatus::Error;
+  // With debugging on, a model status the recomputed infeasibilities contradict is an error. The
+  // first-order methods leave the information's measures unset, and against that empty record every
+  // one of their answers was an error: their point's measures are taken first, so that the check
+  // compares nothing the method did not report and still refuses an optimum its point contradicts.
+  if (first_order_ran && options.debug_level > 0) {
+    HgInfo measured = so.info_;
+    if (so.solution_.value_valid) measured.objective_function_value = lp.objectiveValue(so.solution_.col_value);
+    getKktFailures(options, false, lp, lp.col_cost_, so.solution_, measured, true);
+    HgModelStatus status = so.model_status_;
+    if (debugHgSolution(message, options, lp, HgHessian(), so.solution_, so.basis_, status, measured, true) ==
+        HgDebugStatus::kLogicalError)
+      return HgStatus::Error;
+  } else if (debugHgLpSolution(message, so) == HgDebugStatus::kLogicalError) {
+    return HgStatus::Error;
+  }
   return return_status;
 }
 

@@ -321,10 +321,11 @@ bool HgMipSolver::treeSearch() {
       search.flushStatistics();
       d.printDisplayLine(kSolutionSourceNone);
     }
-    search.openNodesToQueue(d.nodeQueue);
+    if (search.openNodesToQueue(d.nodeQueue)) limitReached = true;
     search.flushStatistics();
     if (limitReached) {
-      d.updateLowerBound(std::min(d.nodeQueue.getBestLowerBound(), d.upperBound));
+      d.updateLowerBound(
+          std::min({d.nodeQueue.getBestLowerBound(), search.getUnqueuedLowerBound(), d.upperBound}));
       d.printDisplayLine(kSolutionSourceNone);
       return finish();
     }

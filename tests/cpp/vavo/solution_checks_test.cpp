@@ -161,10 +161,12 @@ TEST(VavoConversions, EngineTakesTheBasisAndItsFactorization) {
   }
 }
 
-// The closing check of an LP solve, with debugging on: a first-order solve stopped at a loose
-// tolerance calls adlittle optimal at a point the simplex's tolerances find infeasible, which makes
-// the solve an error; without debugging the solve stands.
-TEST(VavoDebug, SolveLpRefusesAnOptimalStatusItsPointContradicts) {
+// The closing check of an LP solve, with debugging on, of a first-order optimum: the method leaves
+// the information's measures unset, and compared with that empty record every such answer was an
+// error (101), although adlittle's point meets every row and bound within the tolerances. Its
+// point's own measures decide, as without debugging. (An optimum its measures contradict is refused:
+// VavoDebug.SolutionChecksCompareWithTheReportedInfo.)
+TEST(VavoDebug, SolveLpChecksAFirstOrderOptimumOnItsOwnMeasures) {
   auto storage = vavo_test::load_shared("lp/adlittle.mps.gz");
   ASSERT_TRUE(storage);
   vavo::HgLp lp;
@@ -181,12 +183,12 @@ TEST(VavoDebug, SolveLpRefusesAnOptimalStatusItsPointContradicts) {
     vavo::HgLpSolverObject so(copy, basis, run.solution, run.info, run.ekk, run.callback, run.options, run.timer,
                               run.call_time);
     const vavo::HgStatus status = vavo::solveLp(so, "loose first-order solve");
-    if (debug_level == 0) {
-      EXPECT_EQ(status, vavo::HgStatus::Ok);
-      EXPECT_EQ(so.model_status_, vavo::HgModelStatus::kOptimal);
-    } else {
-      EXPECT_EQ(status, vavo::HgStatus::Error);
-    }
+    EXPECT_EQ(status, vavo::HgStatus::Ok);
+    EXPECT_EQ(so.model_status_, vavo::HgModelStatus::kOptimal);
+    // the point meets the model within the simplex's tolerances: nothing contradicts the optimum
+    vavo::HgInfo measured;
+    vavo::getKktFailures(run.options, false, copy, copy.col_cost_, run.solution, measured, true);
+    EXPECT_EQ(measured.num_primal_infeasibilities, 0);
   }
 }
 
