@@ -213,6 +213,15 @@ FLAT = [
     ("qp-reduced-hessian-without-pivot-max.mps",
      [Fraction(v) for v in "1 9/4 3 -17/4 -3 11/2 -21/4 0 3/4 -7/4 -1/4 -31/4 -19/4 21/4 29/4 -7/4 -7/4 -19/4 -1/4 6 "
                            "-29/4 -3 7/4 8 -27/4 -21/4 5/2 3/4 13/2 17/4".split()]),
+    # flat columns at 1e9 and 2e9 beside rows whose sides they bring to 6e9: an active row 4e-7 off its
+    # side, which rounds to the side itself, left the column it determines off by as much; and beside
+    # a column without cost or curvature, free in the null space, the final refinement's factor had a
+    # zero pivot and no finite step: the multipliers left stationarity residuals of 3e-5 and 0.4 (101)
+    # (the optimum planted: its costs of hundredths are no doubles, and the planted point's multipliers
+    # balance the gradient of the file's decimals only)
+    ("qp-flat-columns-at-1e9-and-2e9.mps", Fraction(-19501134219, 50)),
+    ("qp-free-flat-column-beside-2e9-bound.mps",
+     [Fraction(v) for v in "-7/2 -7 -7/4 5/2 -1000000000 -27/4 11/4 23/4 1/4 -1/2 -2000000000 -3/2".split()]),
     # objectives scaled by 1e7 around a planted optimum, both once called unbounded: along a level
     # direction of free columns and a rank-one pair, the multipliers' round-off gave the solved direction
     # a slope that passed for a fall; and, with Dantzig pricing, a stiff Newton step of 1e-14, flat once
@@ -237,9 +246,11 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-fl
                  "qp-stiff-hessian-beside-5e9-costs.mps", "qp-stiff-face-minimiser-past-a-bound.mps",
                  "qp-flat-pair-row-residual-below-1e9-column-ulp.mps", "qp-reduced-hessian-without-pivot-max.mps",
                  "qp-flat-ray-1e10-max.mps", "qp-flat-ray-1e10.mps", "qp-flat-ray-1e11.mps")
+# the files also solved without presolve
+UNPRESOLVED = ("qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps")
 # the files also solved with Dantzig pricing
 DANTZIG = ("qp-scaled-level-ray-1e7.mps", "qp-scaled-stiff-newton-1e7.mps", "qp-stiff-refinement-below-basis-drop.mps",
-           "qp-stiff-hessian-beside-5e9-costs.mps")
+           "qp-stiff-hessian-beside-5e9-costs.mps", "qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps")
 
 
 @pytest.mark.parametrize("name, answer", FLAT, ids=[f[0] for f in FLAT])
@@ -255,6 +266,8 @@ def test_flat_directions_of_stiff_hessians_end_at_their_answer(name, answer, tmp
         settings.append({"vavo.qp_regularization_value": "0"})
     if name in DANTZIG:
         settings.append({"vavo.simplex_primal_edge_weight_strategy": "0"})
+    if name in UNPRESOLVED:
+        settings.append({"vavo.presolve": "false"})
     exact = None
     for extra in settings:
         m = make_manager(tmp_path, lp=path, **params, **extra)

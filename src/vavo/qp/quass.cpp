@@ -327,14 +327,27 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     // The point is put exactly on its active constraints: every move adds round-off across them. The
     // row activities are summed in compensated arithmetic: beside terms of 2e9 a sum in doubles is off
     // by 2e-7, and a row corrected to it broke its side by more than the tolerance.
+    // An active row's residual is taken from the compensated sum before it is rounded: beside terms
+    // of 6e9 an activity 4e-7 off its side rounds to the side itself, and a column the row alone
+    // determines stayed off by as much (with Hessian entries of 5e5 the multipliers then left a
+    // stationarity residual of 0.4, and the QP ended undetermined).
+    std::vector<HgCDouble> row_sum(m, HgCDouble(0.0));
+    std::vector<double> row_residual(m, 0.0);
     auto row_activities = [&]() {
       const MatrixBase& a = inst.constraint_matrix.given;
-      std::vector<HgCDouble> sum(m, HgCDouble(0.0));
+      std::fill(row_sum.begin(), row_sum.end(), HgCDouble(0.0));
       for (int j = 0; j < n; j++)
         for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
-          sum[a.row_indices[k]] += HgCDouble(a.entries[k]) * runtime.primal.values[j];
+          row_sum[a.row_indices[k]] += HgCDouble(a.entries[k]) * runtime.primal.values[j];
       runtime.row_activity.clear_entries();
-      for (int i = 0; i < m; i++) runtime.row_activity.values[i] = static_cast<double>(sum[i]);
+      for (int i = 0; i < m; i++) {
+        runtime.row_activity.values[i] = static_cast<double>(row_sum[i]);
+        const BasisStatus s = basis.status_of[i];
+        const double target = s == BasisStatus::ActiveAtLowerBound   ? inst.constraint_lower[i]
+                              : s == BasisStatus::ActiveAtUpperBound ? inst.constraint_upper[i]
+                                                                     : runtime.row_activity.values[i];
+        row_residual[i] = std::isfinite(target) ? static_cast<double>(HgCDouble(target) - row_sum[i]) : 0.0;
+      }
       runtime.row_activity.rebuild_index();
     };
     // Moves the point by move where every component keeps its bound (or moves toward it) and
@@ -363,14 +376,14 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       }
       if (!keeps) {
         runtime.primal = before;
-        runtime.row_activity = activity_before;
+        row_activities();
       }
     };
     // At a vertex the point is solved from its active constraints, and refined once as the others:
     // far out the solve leaves round-off of its large entries on the small columns.
     if (n == basis.active_count()) runtime.primal = basis.recomputex(inst);
     row_activities();
-    basis.correct_to_active(inst, runtime.primal, runtime.row_activity);
+    basis.correct_to_active(inst, runtime.primal, runtime.row_activity, &row_residual);
     row_activities();
     // What the correction cannot place on large columns (beside 1e9 a move of 1e-7 is below a unit in
     // the last place) goes to the smallest column of the row that no other active constraint sees and
@@ -386,8 +399,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       bool moved = false;
       for (int c : basis.active_constraints) {
         if (c >= m) continue;
-        const double target = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c] : inst.constraint_upper[c];
-        const double residual = target - runtime.row_activity.values[c];
+        const double residual = row_residual[c];
         if (residual == 0.0 || !std::isfinite(residual)) continue;
         int best = -1;
         double best_entry = 0.0;
@@ -434,8 +446,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       double worst_before = 0.0;
       for (int c : basis.active_constraints) {
         if (c >= m || basis.factor_position[c] < 0) continue;
-        const double target = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c] : inst.constraint_upper[c];
-        const double off = target - runtime.row_activity.values[c];
+        const double off = row_residual[c];
         if (off == 0.0 || !std::isfinite(off)) continue;
         const int pos = basis.factor_position[c];
         residual.indices[residual.nonzero_count++] = pos;
@@ -487,12 +498,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
               },
               [&] {
                 double worst_after = 0.0;
-                for (int c : basis.active_constraints) {
-                  if (c >= m) continue;
-                  const double target = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c]
-                                                                                              : inst.constraint_upper[c];
-                  worst_after = std::max(worst_after, std::fabs(target - runtime.row_activity.values[c]));
-                }
+                for (int c : basis.active_constraints)
+                  if (c < m) worst_after = std::max(worst_after, std::fabs(row_residual[c]));
                 return worst_after < worst_before;
               });
       }
@@ -564,6 +571,16 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         step.scale(-1.0);
         if (!factor.up_to_date) factor.recompute();
         factor.solve(step);
+        // Where Q does not curve the whole null space (a column without cost or curvature free to move
+        // beside a flat pair at 2e9) the factor has a zero pivot and its solve no finite value: the
+        // refinement is then the Newton step over the part that Q curves.
+        if (!std::isfinite(step.squared_norm())) {
+          step.clear_entries();
+          step.set_dimension(rg.dimension);
+          step.copy_entries(rg);
+          step.scale(-1.0);
+          factor.solve_on_curved_part(step);
+        }
         // Z y for the step at unit scale: the basis solve drops entries below 1e-14, and a correction
         // of that size (8.5e-15 on a column whose gradient carries terms of 6e9) is what is asked for.
         double step_size = 0.0;
