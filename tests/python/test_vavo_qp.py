@@ -222,6 +222,12 @@ FLAT = [
     ("qp-flat-columns-at-1e9-and-2e9.mps", Fraction(-19501134219, 50)),
     ("qp-free-flat-column-beside-2e9-bound.mps",
      [Fraction(v) for v in "-7/2 -7 -7/4 5/2 -1000000000 -27/4 11/4 23/4 1/4 -1/2 -2000000000 -3/2".split()]),
+    # costs of 1e10 beside a Hessian of 1e7: a flat direction between two blocks 9 apart, whose slope
+    # was round-off of the multipliers, took the loop to and fro until its time limit (102); the same
+    # file without regularisation is in UNDETERMINED below
+    ("qp-newton-roundoff-on-free-column-reg0.mps",
+     [Fraction(v) for v in "-29/4 2 7/2 -17/4 7/4 11/4 -7/4 5/2 -21/4 -17/4 1 -11/2 9/4 11/2 -2 -23/4 -7 4 -3/4 23/4 "
+                           "27/4 -6 -31/4 -7 -5/4 17/4 9/4 5/4 -8 -15/4".split()]),
     # objectives scaled by 1e7 around a planted optimum, both once called unbounded: along a level
     # direction of free columns and a rank-one pair, the multipliers' round-off gave the solved direction
     # a slope that passed for a fall; and, with Dantzig pricing, a stiff Newton step of 1e-14, flat once
@@ -247,7 +253,8 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-fl
                  "qp-flat-pair-row-residual-below-1e9-column-ulp.mps", "qp-reduced-hessian-without-pivot-max.mps",
                  "qp-flat-ray-1e10-max.mps", "qp-flat-ray-1e10.mps", "qp-flat-ray-1e11.mps")
 # the files also solved without presolve
-UNPRESOLVED = ("qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps")
+UNPRESOLVED = ("qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps",
+               "qp-newton-roundoff-on-free-column-reg0.mps")
 # the files also solved with Dantzig pricing
 DANTZIG = ("qp-scaled-level-ray-1e7.mps", "qp-scaled-stiff-newton-1e7.mps", "qp-stiff-refinement-below-basis-drop.mps",
            "qp-stiff-hessian-beside-5e9-costs.mps", "qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps")
