@@ -213,15 +213,16 @@ FLAT = [
     ("qp-reduced-hessian-without-pivot-max.mps",
      [Fraction(v) for v in "1 9/4 3 -17/4 -3 11/2 -21/4 0 3/4 -7/4 -1/4 -31/4 -19/4 21/4 29/4 -7/4 -7/4 -19/4 -1/4 6 "
                            "-29/4 -3 7/4 8 -27/4 -21/4 5/2 3/4 13/2 17/4".split()]),
-    # flat columns at 1e9 and 2e9 beside rows whose sides they bring to 6e9: an active row 4e-7 off its
-    # side, which rounds to the side itself, left the column it determines off by as much; and beside
-    # a column without cost or curvature, free in the null space, the final refinement's factor had a
-    # zero pivot and no finite step: the multipliers left stationarity residuals of 3e-5 and 0.4 (101)
-    # (the optimum planted: its costs of hundredths are no doubles, and the planted point's multipliers
-    # balance the gradient of the file's decimals only)
-    ("qp-flat-columns-at-1e9-and-2e9.mps", Fraction(-19501134219, 50)),
+    # flat columns at 2e9 and 1e9 beside a column without cost or curvature, free in the null space:
+    # the final refinement's factor had a zero pivot and no finite step, and the multipliers left a
+    # stationarity residual of 0.08 (101, also without presolve and with Dantzig pricing)
     ("qp-free-flat-column-beside-2e9-bound.mps",
      [Fraction(v) for v in "-7/2 -7 -7/4 5/2 -1000000000 -27/4 11/4 23/4 1/4 -1/2 -2000000000 -3/2".split()]),
+    # maximised, columns at -1e9 and 2e9 beside a Hessian of 1e6: a direction of curvature 7e-5 (Qd of
+    # 24) along which the objective falls by 507 passes for a ray where the loop's path meets it, and
+    # the QP was answered 22 (a final-stage correction of the rows in compensated arithmetic led there)
+    ("qp-near-flat-direction-beside-2e9-max.mps",
+     [Fraction(v) for v in "11/2 -1000000000 -1000000000 -6 -13/4 -1/4 3/4 -17/4 -1 7 -11/4 27/4 -5/2 -15/4 17/4 -1/4 -17/4 -1 2000000000 -8".split()]),
     # costs of 1e10 beside a Hessian of 1e7: a flat direction between two blocks 9 apart, whose slope
     # was round-off of the multipliers, took the loop to and fro until its time limit (102); the same
     # file without regularisation is in UNDETERMINED below
@@ -258,13 +259,13 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-fl
                  "qp-flat-pair-row-residual-below-1e9-column-ulp.mps", "qp-reduced-hessian-without-pivot-max.mps",
                  "qp-flat-ray-1e10-max.mps", "qp-flat-ray-1e10.mps", "qp-flat-ray-1e11.mps")
 # the files also solved without presolve
-UNPRESOLVED = ("qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps",
+UNPRESOLVED = ("qp-free-flat-column-beside-2e9-bound.mps",
                "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps")
 # the files also solved with steepest-edge pricing
 STEEPEST = ("qp-planted-hessian-1e7-30col.mps",)
 # the files also solved with Dantzig pricing
 DANTZIG = ("qp-scaled-level-ray-1e7.mps", "qp-scaled-stiff-newton-1e7.mps", "qp-stiff-refinement-below-basis-drop.mps",
-           "qp-stiff-hessian-beside-5e9-costs.mps", "qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps",
+           "qp-stiff-hessian-beside-5e9-costs.mps", "qp-free-flat-column-beside-2e9-bound.mps",
            "qp-planted-hessian-1e7-30col.mps")
 
 

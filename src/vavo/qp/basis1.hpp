@@ -42,10 +42,8 @@ class Basis {
   // The vertex of n active constraints.
   QpVector recomputex(const Instance& instance);
   // Moves x (row_activity = Ax on entry) so that every active constraint holds exactly at its bound
-  // while the inactive-in-basis ones keep their values: x += B^-T r, r the bound residuals (a row's
-  // taken from row_residual where given).
-  void correct_to_active(const Instance& instance, QpVector& x, const QpVector& row_activity,
-                         const std::vector<double>* row_residual = nullptr);
+  // while the inactive-in-basis ones keep their values: x += B^-T r, r the bound residuals.
+  void correct_to_active(const Instance& instance, QpVector& x, const QpVector& row_activity);
   void report();
 
   int nullspace_dimension() const { return static_cast<int>(inactive_in_basis.size()); }

@@ -339,27 +339,14 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     // The point is put exactly on its active constraints: every move adds round-off across them. The
     // row activities are summed in compensated arithmetic: beside terms of 2e9 a sum in doubles is off
     // by 2e-7, and a row corrected to it broke its side by more than the tolerance.
-    // An active row's residual is taken from the compensated sum before it is rounded: beside terms
-    // of 6e9 an activity 4e-7 off its side rounds to the side itself, and a column the row alone
-    // determines stayed off by as much (with Hessian entries of 5e5 the multipliers then left a
-    // stationarity residual of 0.4, and the QP ended undetermined).
-    std::vector<HgCDouble> row_sum(m, HgCDouble(0.0));
-    std::vector<double> row_residual(m, 0.0);
     auto row_activities = [&]() {
       const MatrixBase& a = inst.constraint_matrix.given;
-      std::fill(row_sum.begin(), row_sum.end(), HgCDouble(0.0));
+      std::vector<HgCDouble> sum(m, HgCDouble(0.0));
       for (int j = 0; j < n; j++)
         for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
-          row_sum[a.row_indices[k]] += HgCDouble(a.entries[k]) * runtime.primal.values[j];
+          sum[a.row_indices[k]] += HgCDouble(a.entries[k]) * runtime.primal.values[j];
       runtime.row_activity.clear_entries();
-      for (int i = 0; i < m; i++) {
-        runtime.row_activity.values[i] = static_cast<double>(row_sum[i]);
-        const BasisStatus s = basis.status_of[i];
-        const double target = s == BasisStatus::ActiveAtLowerBound   ? inst.constraint_lower[i]
-                              : s == BasisStatus::ActiveAtUpperBound ? inst.constraint_upper[i]
-                                                                     : runtime.row_activity.values[i];
-        row_residual[i] = std::isfinite(target) ? static_cast<double>(HgCDouble(target) - row_sum[i]) : 0.0;
-      }
+      for (int i = 0; i < m; i++) runtime.row_activity.values[i] = static_cast<double>(sum[i]);
       runtime.row_activity.rebuild_index();
     };
     // Moves the point by move where every component keeps its bound (or moves toward it) and
@@ -388,14 +375,14 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       }
       if (!keeps) {
         runtime.primal = before;
-        row_activities();
+        runtime.row_activity = activity_before;
       }
     };
     // At a vertex the point is solved from its active constraints, and refined once as the others:
     // far out the solve leaves round-off of its large entries on the small columns.
     if (n == basis.active_count()) runtime.primal = basis.recomputex(inst);
     row_activities();
-    basis.correct_to_active(inst, runtime.primal, runtime.row_activity, &row_residual);
+    basis.correct_to_active(inst, runtime.primal, runtime.row_activity);
     row_activities();
     // What the correction cannot place on large columns (beside 1e9 a move of 1e-7 is below a unit in
     // the last place) goes to the smallest column of the row that no other active constraint sees and
@@ -411,7 +398,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       bool moved = false;
       for (int c : basis.active_constraints) {
         if (c >= m) continue;
-        const double residual = row_residual[c];
+        const double target = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c] : inst.constraint_upper[c];
+        const double residual = target - runtime.row_activity.values[c];
         if (residual == 0.0 || !std::isfinite(residual)) continue;
         int best = -1;
         double best_entry = 0.0;
@@ -458,7 +446,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       double worst_before = 0.0;
       for (int c : basis.active_constraints) {
         if (c >= m || basis.factor_position[c] < 0) continue;
-        const double off = row_residual[c];
+        const double target = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c] : inst.constraint_upper[c];
+        const double off = target - runtime.row_activity.values[c];
         if (off == 0.0 || !std::isfinite(off)) continue;
         const int pos = basis.factor_position[c];
         residual.indices[residual.nonzero_count++] = pos;
@@ -510,8 +499,12 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
               },
               [&] {
                 double worst_after = 0.0;
-                for (int c : basis.active_constraints)
-                  if (c < m) worst_after = std::max(worst_after, std::fabs(row_residual[c]));
+                for (int c : basis.active_constraints) {
+                  if (c >= m) continue;
+                  const double target = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c]
+                                                                                              : inst.constraint_upper[c];
+                  worst_after = std::max(worst_after, std::fabs(target - runtime.row_activity.values[c]));
+                }
                 return worst_after < worst_before;
               });
       }
