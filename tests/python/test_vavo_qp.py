@@ -213,6 +213,27 @@ FLAT = [
     ("qp-reduced-hessian-without-pivot-max.mps",
      [Fraction(v) for v in "1 9/4 3 -17/4 -3 11/2 -21/4 0 3/4 -7/4 -1/4 -31/4 -19/4 21/4 29/4 -7/4 -7/4 -19/4 -1/4 6 "
                            "-29/4 -3 7/4 8 -27/4 -21/4 5/2 3/4 13/2 17/4".split()]),
+    # flat columns at 2e9 and 1e9 beside a column without cost or curvature, free in the null space:
+    # the final refinement's factor had a zero pivot and no finite step, and the multipliers left a
+    # stationarity residual of 0.08 (101, also without presolve and with Dantzig pricing)
+    ("qp-free-flat-column-beside-2e9-bound.mps",
+     [Fraction(v) for v in "-7/2 -7 -7/4 5/2 -1000000000 -27/4 11/4 23/4 1/4 -1/2 -2000000000 -3/2".split()]),
+    # maximised, columns at -1e9 and 2e9 beside a Hessian of 1e6: a direction of curvature 7e-5 (Qd of
+    # 24) along which the objective falls by 507 passes for a ray where the loop's path meets it, and
+    # the QP was answered 22 (a final-stage correction of the rows in compensated arithmetic led there)
+    ("qp-near-flat-direction-beside-2e9-max.mps",
+     [Fraction(v) for v in "11/2 -1000000000 -1000000000 -6 -13/4 -1/4 3/4 -17/4 -1 7 -11/4 27/4 -5/2 -15/4 17/4 -1/4 -17/4 -1 2000000000 -8".split()]),
+    # costs of 1e10 beside a Hessian of 1e7: a flat direction between two blocks 9 apart, whose slope
+    # was round-off of the multipliers, took the loop to and fro until its time limit (102); the same
+    # file without regularisation is in UNDETERMINED below
+    ("qp-newton-roundoff-on-free-column-reg0.mps",
+     [Fraction(v) for v in "-29/4 2 7/2 -17/4 7/4 11/4 -7/4 5/2 -21/4 -17/4 1 -11/2 9/4 11/2 -2 -23/4 -7 4 -3/4 23/4 "
+                           "27/4 -6 -31/4 -7 -5/4 17/4 9/4 5/4 -8 -15/4".split()]),
+    # a Hessian of 1e7 B'B on 30 columns beside costs of 1e10: once 101 by either reader, with or without
+    # presolve, with every pricing (without regularisation it is in UNDETERMINED below)
+    ("qp-planted-hessian-1e7-30col.mps",
+     [Fraction(v) for v in "7/4 -31/4 -3/4 31/4 8 -4 1/2 15/2 9/2 0 -11/2 -15/2 6 5/2 3/4 5 "
+                           "1/4 13/4 2 1 3 -1/4 6 2 -19/4 -3 -1/2 -3/2 -23/4 -21/4".split()]),
     # objectives scaled by 1e7 around a planted optimum, both once called unbounded: along a level
     # direction of free columns and a rank-one pair, the multipliers' round-off gave the solved direction
     # a slope that passed for a fall; and, with Dantzig pricing, a stiff Newton step of 1e-14, flat once
@@ -237,9 +258,15 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-fl
                  "qp-stiff-hessian-beside-5e9-costs.mps", "qp-stiff-face-minimiser-past-a-bound.mps",
                  "qp-flat-pair-row-residual-below-1e9-column-ulp.mps", "qp-reduced-hessian-without-pivot-max.mps",
                  "qp-flat-ray-1e10-max.mps", "qp-flat-ray-1e10.mps", "qp-flat-ray-1e11.mps")
+# the files also solved without presolve
+UNPRESOLVED = ("qp-free-flat-column-beside-2e9-bound.mps",
+               "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps")
+# the files also solved with steepest-edge pricing
+STEEPEST = ("qp-planted-hessian-1e7-30col.mps",)
 # the files also solved with Dantzig pricing
 DANTZIG = ("qp-scaled-level-ray-1e7.mps", "qp-scaled-stiff-newton-1e7.mps", "qp-stiff-refinement-below-basis-drop.mps",
-           "qp-stiff-hessian-beside-5e9-costs.mps")
+           "qp-stiff-hessian-beside-5e9-costs.mps", "qp-free-flat-column-beside-2e9-bound.mps",
+           "qp-planted-hessian-1e7-30col.mps")
 
 
 @pytest.mark.parametrize("name, answer", FLAT, ids=[f[0] for f in FLAT])
@@ -255,6 +282,10 @@ def test_flat_directions_of_stiff_hessians_end_at_their_answer(name, answer, tmp
         settings.append({"vavo.qp_regularization_value": "0"})
     if name in DANTZIG:
         settings.append({"vavo.simplex_primal_edge_weight_strategy": "0"})
+    if name in UNPRESOLVED:
+        settings.append({"vavo.presolve": "false"})
+    if name in STEEPEST:
+        settings.append({"vavo.simplex_primal_edge_weight_strategy": "2"})
     exact = None
     for extra in settings:
         m = make_manager(tmp_path, lp=path, **params, **extra)
@@ -291,8 +322,14 @@ UNDETERMINED = [
     ("qp-newton-roundoff-on-free-column-reg0.mps",
      "-29/4 2 7/2 -17/4 7/4 11/4 -7/4 5/2 -21/4 -17/4 1 -11/2 9/4 11/2 -2 -23/4 -7 4 -3/4 23/4 27/4 -6 -31/4 -7 "
      "-5/4 17/4 9/4 5/4 -8 -15/4"),
+    # without regularisation the factor of the semidefinite reduced Hessian has no pivot for the first
+    # released direction (curvature 2.4e10 along it)
+    ("qp-planted-hessian-1e7-30col.mps",
+     "7/4 -31/4 -3/4 31/4 8 -4 1/2 15/2 9/2 0 -11/2 -15/2 6 5/2 3/4 5 "
+     "1/4 13/4 2 1 3 -1/4 6 2 -19/4 -3 -1/2 -3/2 -23/4 -21/4"),
 ]
-UNDETERMINED_SETTINGS = {"qp-newton-roundoff-on-free-column-reg0.mps": {"vavo.qp_regularization_value": "0"}}
+UNDETERMINED_SETTINGS = {"qp-newton-roundoff-on-free-column-reg0.mps": {"vavo.qp_regularization_value": "0"},
+                         "qp-planted-hessian-1e7-30col.mps": {"vavo.qp_regularization_value": "0"}}
 
 
 @pytest.mark.parametrize("name, point", UNDETERMINED, ids=[u[0] for u in UNDETERMINED])

@@ -103,6 +103,57 @@ bool CholeskyFactor::flat_direction(QpVector& v) {
   return false;
 }
 
+void CholeskyFactor::solve_on_curved_part(QpVector& b) {
+  constexpr double kPivotRoundoff = 1e-10;
+  const int k = basis.nullspace_dimension();
+  if (b.dimension != k) {
+    std::printf("dimension mismatch\n");
+    return;
+  }
+  std::vector<double> m = reducedHessian(runtime, basis, k);
+  std::vector<double>& l = m;
+  std::vector<char> curved(k, 1);
+  for (int i = 0; i < k; i++) {
+    double* li = &l[static_cast<size_t>(i) * k];
+    const double diagonal = li[i];
+    for (int j = 0; j <= i; j++) {
+      const double* lj = &l[static_cast<size_t>(j) * k];
+      if (j < i && !curved[j]) {
+        li[j] = 0.0;
+        continue;
+      }
+      double sum = li[j];
+      for (int t = 0; t < j; t++) sum -= li[t] * lj[t];
+      if (j < i) {
+        li[j] = sum / lj[j];
+      } else if (sum > kPivotRoundoff * std::fabs(diagonal)) {
+        li[i] = std::sqrt(sum);
+      } else {
+        curved[i] = 0;
+        std::fill(li, li + i + 1, 0.0);
+      }
+    }
+  }
+  double* v = b.values.data();
+  for (int i = 0; i < k; i++) {
+    if (!curved[i]) {
+      v[i] = 0.0;
+      continue;
+    }
+    const double* li = &l[static_cast<size_t>(i) * k];
+    double s = v[i];
+    for (int t = 0; t < i; t++) s -= li[t] * v[t];
+    v[i] = s / li[i];
+  }
+  for (int i = k - 1; i >= 0; i--) {
+    if (!curved[i]) continue;
+    double s = v[i];
+    for (int t = i + 1; t < k; t++) s -= l[static_cast<size_t>(t) * k + i] * v[t];
+    v[i] = s / l[static_cast<size_t>(i) * k + i];
+  }
+  b.rebuild_index();
+}
+
 void CholeskyFactor::resize(int new_capacity) {
   std::vector<double> old;
   old.swap(lower_factor);

@@ -33,6 +33,9 @@ class CholeskyFactor {
   // block [[L_a L_a', L_a l], [l'L_a', l'l]], where v'Mv = 0 exactly and, M being semidefinite,
   // Mv = 0. False where every pivot is clear.
   bool flat_direction(QpVector& v);
+  // Solves Z'QZ y = b over the null-space coordinates of a fresh factorisation whose pivots are clear,
+  // y = 0 on those whose pivot is round-off of its diagonal (the directions Z'QZ does not curve).
+  void solve_on_curved_part(QpVector& b);
   double fill_ratio() const;
 
   bool up_to_date = false;

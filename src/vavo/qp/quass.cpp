@@ -46,6 +46,15 @@ bool newtonGainIsRoundoff(const Instance& inst, const QpVector& x, const QpVecto
   return -0.5 * gd <= kObjectiveRoundoff * std::max(1.0, scale);
 }
 
+// Whether the decrease of the step alpha d (Qd = Q d) is below the round-off of the objective.
+bool stepGainIsRoundoff(const Instance& inst, const QpVector& x, const QpVector& g, const QpVector& d, double alpha,
+                        const QpVector& Qd) {
+  constexpr double kObjectiveRoundoff = 1e-14;
+  const double gain = -alpha * (d.dot(g) + 0.5 * alpha * d.dot(Qd));
+  const double scale = 0.5 * (std::fabs(x.dot(g)) + std::fabs(x.dot(inst.linear_cost)));
+  return !(gain > kObjectiveRoundoff * std::max(1.0, scale));
+}
+
 void copy_statuses(Runtime& runtime, const Basis& basis) {
   const int n = runtime.instance.variable_count, m = runtime.instance.constraint_count;
   for (int j = 0; j < n; j++) runtime.col_status[j] = basis.status_of[m + j];
@@ -120,10 +129,13 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   const double given_tolerance = settings.dual_feasibility_tolerance;
   // Degenerate cycling at multipliers just beyond the tolerance (round-off, or the regularisation's
   // eps * x) makes no progress at all: constraints swap in and out of the working set at steps of
-  // length zero for ever. After that many moves of length zero the pricing tolerance grows tenfold,
-  // at most to kMaxToleranceGrowth times the given one.
+  // length zero, or of no gain beyond the objective's round-off, for ever. After that many such moves
+  // the pricing tolerance grows tenfold, at most to kMaxToleranceGrowth times the given one: beside
+  // costs of 1e10 the multipliers' round-off reached 1e-4, and at 100 times the tolerance a QP with an
+  // optimum still cycled to its time limit (the final stationarity check, relative to the gradient,
+  // stays the judge of the end point).
   constexpr int kStallIterations = 50;
-  constexpr double kMaxToleranceGrowth = 100.0;
+  constexpr double kMaxToleranceGrowth = 1000.0;
   int no_progress = 0;
   auto count_progress = [&](bool moved) {
     if (moved) {
@@ -564,6 +576,16 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         step.scale(-1.0);
         if (!factor.up_to_date) factor.recompute();
         factor.solve(step);
+        // Where Q does not curve the whole null space (a column without cost or curvature free to move
+        // beside a flat pair at 2e9) the factor has a zero pivot and its solve no finite value: the
+        // refinement is then the Newton step over the part that Q curves.
+        if (!std::isfinite(step.squared_norm())) {
+          step.clear_entries();
+          step.set_dimension(rg.dimension);
+          step.copy_entries(rg);
+          step.scale(-1.0);
+          factor.solve_on_curved_part(step);
+        }
         // Z y for the step at unit scale: the basis solve drops entries below 1e-14, and a correction
         // of that size (8.5e-15 on a column whose gradient carries terms of 6e9) is what is asked for.
         double step_size = 0.0;
@@ -956,7 +978,13 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         if (enter(stop.limiting_constraint, stop.at_lower) != 1) return;
         if (n != basis.active_count()) at_stationary_point = false;
       }
-      count_progress(stop.step > 0);
+      // A step along a flat direction, or one shorter than the negligible length, whose gain is below
+      // the objective's round-off makes no progress either: along a flat direction between two
+      // blocks 9 apart, its slope round-off of the multipliers beside costs of 1e10, the loop walked
+      // to and fro with a Newton step of 1e-13 between (a QP with an optimum ended at its time limit).
+      const bool short_or_flat = zero_curvature || d_norm2 < settings.negligible_step_tolerance;
+      count_progress(stop.step > 0 &&
+                     !(short_or_flat && stepGainIsRoundoff(inst, runtime.primal, gradient.getGradient(), d, stop.step, Qd)));
       runtime.primal.saxpy(stop.step, d);
       runtime.row_activity.saxpy(stop.step, Ad);
       gradient.gradient.saxpy(stop.step, Qd);
