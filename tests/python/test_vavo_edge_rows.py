@@ -262,6 +262,14 @@ EXACT = [
      "20 on the parallel road with a node limit of 0 where -25 is optimal: the root node's presolve closed the "
      "unbuilt tree as infeasible beside rows of 1e9 and 1e12 terms, and with the root worker stopped at the limit "
      "without a point that verdict stood"),
+    ("semi-column-side-1e-6-off-integers-called-infeasible.mps", [], "20 with presolve where x1 = 1, x3 = 0, "
+     "x5 = 1.000001 meets -x1 + x3 + x5 = 1e-6 exactly: the side within the tolerance of 0 made x5 an implied "
+     "integer, its SC bound 1.5 became 1, and the bounds drawn from the row, met by the tolerance alone, fixed "
+     "x3 = y = 1 and broke x5 - y >= 0"),
+    ("semi-column-side-1e-9-off-integers-tight-tolerance.mps", [TIGHT, {**TIGHT, **ROADS["pmip"]},
+                                                                {**TIGHT, **ROADS["dizo"]}],
+     "20 with presolve at mip_feasibility_tolerance 1e-9 (the side 1e-9 at the tolerance; a side taken as "
+     "integral within small_matrix_value fails here too)"),
 ]
 # Integer boxes of up to 2^53 that one-column rows bound: enumerated within the rows' bounds.
 ROW_BOXES = {"parallel-node-limit-0-root-closed-by-node-presolve.mps"}

@@ -1,7 +1,9 @@
 // Implied column bounds, row-dual bounds and the integrality tests of the presolve.
+#include <algorithm>
 #include <cmath>
 
 #include "vavo/presolve/HPresolve.hpp"
+#include "vavo/presolve/HPresolveRulesUtil.hpp"
 
 namespace vavo {
 namespace presolve {
@@ -362,8 +364,14 @@ bool HPresolve::isImpliedInteger(int col) {
     }
     const double L = effLower(*this, i), U = effUpper(*this, i);
     if (L == U) {
-      const double s = 1.0 / slotValue[e];
-      if (!fractional(L * s, sideTol(s)) && rowCoefficientsIntegral(i, s)) return true;
+      const double a = slotValue[e], s = 1.0 / a;
+      // The side is a multiple of the coefficient up to its own rounding, not within the tolerance:
+      // -x1 + x3 + x5 = 1e-6 lets x5 take 1.000001, as an integer x5 met the row by the tolerance
+      // alone, the bounds that followed from it used that up and the model was called infeasible.
+      const double k = std::round(L * s);
+      if (std::fabs(std::fma(-k, a, L)) <= rules::roundingOf(std::max(std::fabs(L), std::fabs(k * a))) &&
+          rowCoefficientsIntegral(i, s))
+        return true;
       ok = false;
     }
   }
