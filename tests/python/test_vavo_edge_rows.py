@@ -374,7 +374,7 @@ def test_edge_rows_get_the_exact_answer_on_every_road(tmp_path, name, extra, onc
 
 # Integer columns at 2^52 and past, in no row, where the objective's spacing is 4.
 WIDE = ["column-at-minus-2-53-in-no-row.mps", "column-at-2-53-in-no-row.mps", "column-at-2-52-plus-1-in-no-row.mps",
-        "column-free-below-minus-2-53-in-no-row.mps"]
+        "column-free-below-minus-2-53-in-no-row.mps", "dive-along-an-unbounded-integer-pair.mps"]
 
 
 @pytest.mark.parametrize("name", WIDE)
@@ -383,11 +383,12 @@ def test_wide_integer_column_in_no_row_ends_within_the_time_limit(tmp_path, name
     # x1 = 1, x4 = 0 and with r3 x7 = -3, r1 then fixes x8 = 1e6 x5 + 4e6, and every cost takes its best bound
     # (the side 7 of the objective row is a constant of -7): -13 - 2^54. The other files move x9 to
     # [2^53, 2^53 + 8] (-13 + 2^54), to [2^52 + 1, 2^52 + 2] at a cost of -2 (-13 - 2^53 - 4) and below -2^53
-    # at a cost of -2 (-13 + 2^54).
+    # at a cost of -2 (-13 + 2^54); the last adds z <= y over two integers in [0, inf) that no cost names.
     # At gap 0 the solve again without presolve met LP points the check passed at a value no better than the
     # incumbent's (their LP value rounded 4 below it): each such node stayed open and was split on a column
     # without an LP candidate, x9 at -2^53 into a child that was the node again (a dive past the time limit),
-    # x6, free below, one value at a time (a run without end).
+    # x6, free below, one value at a time (a run without end), z and y one unit further at each level
+    # (150,000 levels in 2 s, and handing that path to the node queue took 17 s more).
     optimum = F(recorded()["repro/" + name])
     for road, settings in ROADS.items():
         start = time.monotonic()
@@ -397,25 +398,6 @@ def test_wide_integer_column_in_no_row_ends_within_the_time_limit(tmp_path, name
         # the objective as a double is summed near 2^54, where its spacing is 4: the point's exact cost decides
         assert status == 30 and elapsed < 20 and abs(obj - float(optimum)) <= 64, (road, status, elapsed, obj)
         assert exact_cost_of_integer_point(storage, point, road) == optimum, road
-
-
-def test_a_dive_that_cannot_end_stops_at_the_time_limit(tmp_path):
-    # The model above with z <= y over two integers in [0, inf) that no cost names: the optimum stays
-    # -13 - 2^54. At gap 0 an integral node point that only ties the incumbent closes no node (near 2^54
-    # the objective cannot tell them apart), so the dive splits z, then y, one unit further at each
-    # level and never ends; it stops at the time limit, 150,000 levels deep in 2 s. Handing that path to
-    # the node queue, each node with the changes of the whole path, once took 17 s more.
-    name = "dive-along-an-unbounded-integer-pair.mps"
-    optimum = F(recorded()["repro/" + name])
-    limit = 2
-    for road in ("default", "presolve-off"):
-        start = time.monotonic()
-        status, point, obj, storage = run(tmp_path / road, name, {**ROADS[road], **NO_GAP,
-                                                                 "vavo.time_limit": str(limit)})
-        elapsed = time.monotonic() - start
-        assert status in (30, 102) and elapsed < 3 * limit, (road, status, elapsed)
-        # a held point meets the model exactly and no point beats the optimum
-        assert exact_cost_of_integer_point(storage, point, road) >= optimum, road
 
 
 def exact_cost_of_integer_point(storage, point, road):

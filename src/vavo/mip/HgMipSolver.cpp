@@ -321,11 +321,10 @@ bool HgMipSolver::treeSearch() {
       search.flushStatistics();
       d.printDisplayLine(kSolutionSourceNone);
     }
-    if (search.openNodesToQueue(d.nodeQueue)) limitReached = true;
+    search.openNodesToQueue(d.nodeQueue);
     search.flushStatistics();
     if (limitReached) {
-      d.updateLowerBound(
-          std::min({d.nodeQueue.getBestLowerBound(), search.getUnqueuedLowerBound(), d.upperBound}));
+      d.updateLowerBound(std::min(d.nodeQueue.getBestLowerBound(), d.upperBound));
       d.printDisplayLine(kSolutionSourceNone);
       return finish();
     }

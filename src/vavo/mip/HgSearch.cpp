@@ -596,7 +596,7 @@ bool HgSearch::backtrackPlunge(HgNodeQueue& nodequeue) {
 // ---------------------------------------------------------------------------------------------------
 // Handing open nodes to the queue
 
-void HgSearch::storeTopNode(HgNodeQueue& nodequeue, bool boundOnly) {
+void HgSearch::storeTopNode(HgNodeQueue& nodequeue) {
   NodeData& r = nodeStack.back();
   const int d = getCurrentDepth();
   const size_t L = localDomain.boundChangedCols.size();
@@ -604,16 +604,11 @@ void HgSearch::storeTopNode(HgNodeQueue& nodequeue, bool boundOnly) {
     localDomain.propagate();
     localDomain.clearChangedCols(L);
     if (!localDomain.infeasible) {
+      std::vector<int> positions;
+      std::vector<HgDomainChange> changes = localDomain.getReducedDomainChangeStack(positions);
       double lb = r.lowerBound;
       const HgDomain::ObjectivePropagation& op = localDomain.objectivePropagation;
       if (op.isActive() && op.infiniteContributions == 0) lb = std::max(lb, op.getObjectiveLower());
-      if (boundOnly) {
-        unqueuedLowerBound = std::min(unqueuedLowerBound, lb);
-        r.openChildren = 0;
-        return;
-      }
-      std::vector<int> positions;
-      std::vector<HgDomainChange> changes = localDomain.getReducedDomainChangeStack(positions);
       const double w = nodequeue.emplaceNode(std::move(changes), std::move(positions), lb, r.estimate, d);
       if (countPrunedChildren) prunedWeight += w;
       r.openChildren = 0;
@@ -627,8 +622,8 @@ void HgSearch::storeTopNode(HgNodeQueue& nodequeue, bool boundOnly) {
 
 void HgSearch::currentNodeToQueue(HgNodeQueue& nodequeue) { storeTopNode(nodequeue); }
 
-bool HgSearch::openNodesToQueue(HgNodeQueue& nodequeue) {
-  if (nodeStack.empty()) return false;
+void HgSearch::openNodesToQueue(HgNodeQueue& nodequeue) {
+  if (nodeStack.empty()) return;
   std::shared_ptr<const HgBasis> taken;
   for (NodeData& rec : nodeStack)
     if (rec.basis) {
@@ -637,15 +632,8 @@ bool HgSearch::openNodesToQueue(HgNodeQueue& nodequeue) {
       break;
     }
   if (nodeStack.back().openChildren == 0) backtrack(false);
-  // Each node queued carries the reduced changes of its whole path, built from the full change
-  // stack: a path as deep as a dive can grow within the time limit (150,000 levels in 2 s) took
-  // its square to hand over, long past the limit. The limits are watched here as in the dive; once
-  // one is reached the search ends, and of the rest of the path only each node's bound is kept,
-  // for the bound the run reports.
-  bool limited = false;
   while (!nodeStack.empty()) {
-    if (!limited) limited = mipSolver.mipData->checkLimits();
-    storeTopNode(nodequeue, limited);
+    storeTopNode(nodequeue);
     backtrack(false);
   }
   lpRelaxation->flushDomain(localDomain);
@@ -653,7 +641,6 @@ bool HgSearch::openNodesToQueue(HgNodeQueue& nodequeue) {
     if (basisFits(taken, *lpRelaxation)) lpRelaxation->setStoredBasis(std::move(taken));
     lpRelaxation->recoverBasis();
   }
-  return limited;
 }
 
 }  // namespace vavo

@@ -119,10 +119,7 @@ class HgSearch {
 
   // ---- handing nodes to the queue ----
   void currentNodeToQueue(HgNodeQueue& nodequeue);
-  // True when a limit was reached while the path was handed over: the nodes from there on were not
-  // queued, and their least bound is getUnqueuedLowerBound().
-  bool openNodesToQueue(HgNodeQueue& nodequeue);
-  double getUnqueuedLowerBound() const { return unqueuedLowerBound; }
+  void openNodesToQueue(HgNodeQueue& nodequeue);
 
   HgMipSolver& mipSolver;
   HgLpRelaxation* lpRelaxation = nullptr;
@@ -144,13 +141,12 @@ class HgSearch {
   std::vector<NodeData> nodeStack;
   StabilizerOrbitWorkspace orbitWorkspace;
   std::unordered_map<int, int> sbDirections;
-  double unqueuedLowerBound = kHgInf;
 
  private:
   double treeWeightOf(int depth) const { return std::ldexp(1.0, 1 - depth); }
   void flipDecision(NodeData& rec, bool& orbitsValid);
   void pushChildOfTop(double lb, bool orbitsValid, int stackPos);
-  void storeTopNode(HgNodeQueue& nodequeue, bool boundOnly = false);
+  void storeTopNode(HgNodeQueue& nodequeue);
   bool strongBranch(int k, bool up, double& downScore, double& upScore, double& downLb, double& upLb,
                     bool& iterateSaved, std::vector<double>& upScores, std::vector<double>& downScores,
                     std::vector<uint8_t>& upKnown, std::vector<uint8_t>& downKnown);
