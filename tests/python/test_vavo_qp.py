@@ -213,6 +213,11 @@ FLAT = [
     ("qp-reduced-hessian-without-pivot-max.mps",
      [Fraction(v) for v in "1 9/4 3 -17/4 -3 11/2 -21/4 0 3/4 -7/4 -1/4 -31/4 -19/4 21/4 29/4 -7/4 -7/4 -19/4 -1/4 6 "
                            "-29/4 -3 7/4 8 -27/4 -21/4 5/2 3/4 13/2 17/4".split()]),
+    # a column at its far bound 1e9 in a row whose side its term nearly fills: the vertex of the row and
+    # the bounds the loop ended at left the last column round-off below its bound 0.5, and putting that
+    # bound into the working set at a vertex, with no member to leave, crashed (SIGSEGV)
+    ("qp-bound-passed-at-a-vertex.mps", [1000000000, Fraction(11, 4), Fraction(1, 2)]),
+    ("qp-bound-passed-at-a-vertex-4col.mps", [-4, 1000000000, Fraction(11, 4), Fraction(1, 2)]),
     # objectives scaled by 1e7 around a planted optimum, both once called unbounded: along a level
     # direction of free columns and a rank-one pair, the multipliers' round-off gave the solved direction
     # a slope that passed for a fall; and, with Dantzig pricing, a stiff Newton step of 1e-14, flat once
@@ -236,10 +241,11 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-fl
                  "qp-far-bound-tiny-multiplier.mps", "qp-flat-ray-3e10.mps", "qp-flat-ray-3e10-max.mps",
                  "qp-stiff-hessian-beside-5e9-costs.mps", "qp-stiff-face-minimiser-past-a-bound.mps",
                  "qp-flat-pair-row-residual-below-1e9-column-ulp.mps", "qp-reduced-hessian-without-pivot-max.mps",
-                 "qp-flat-ray-1e10-max.mps", "qp-flat-ray-1e10.mps", "qp-flat-ray-1e11.mps")
+                 "qp-flat-ray-1e10-max.mps", "qp-flat-ray-1e10.mps", "qp-flat-ray-1e11.mps",
+                 "qp-bound-passed-at-a-vertex-4col.mps")
 # the files also solved with Dantzig pricing
 DANTZIG = ("qp-scaled-level-ray-1e7.mps", "qp-scaled-stiff-newton-1e7.mps", "qp-stiff-refinement-below-basis-drop.mps",
-           "qp-stiff-hessian-beside-5e9-costs.mps")
+           "qp-stiff-hessian-beside-5e9-costs.mps", "qp-bound-passed-at-a-vertex.mps")
 
 
 @pytest.mark.parametrize("name, answer", FLAT, ids=[f[0] for f in FLAT])
