@@ -2,6 +2,7 @@
 reaches its known optimum at a feasible point (the C++ tests check the multipliers)."""
 import csv
 import gzip
+import math
 import os
 import shutil
 from fractions import Fraction
@@ -109,6 +110,46 @@ def test_a_non_convex_hessian_is_refused_at_every_size(n, tmp_path):
             else:
                 assert abs(sol.get_objective_value()) <= 1e-12, (zr_reader, sol.get_objective_value())
             m.stop()
+
+
+# Hessians whose negative curvature lies far below their scale: -0.0042 beside entries of 1e7 to 9e7
+# (4e-12 of the scale), and -1.2e-5 beside entries of 4e7 in a maximisation (1.5e-13). Along the
+# direction d given, which every bound and row leaves open from the feasible point x given, the objective
+# falls without end; a local point was answered 30 on both.
+BARELY_INDEFINITE = [
+    ("qp-indefinite-4e-12-of-1e7.mps", (-3, 1), (6, 0)),
+    ("qp-indefinite-1.5e-13-of-4e7-max.mps", (1, 0, 0, -1, 0), (-10, 0, -5.25, 0, -2e9)),
+]
+
+
+@pytest.mark.parametrize("name, d, x", BARELY_INDEFINITE, ids=[b[0] for b in BARELY_INDEFINITE])
+def test_a_hessian_indefinite_far_below_its_scale_is_refused(name, d, x, tmp_path):
+    """Exactly, d'Qd < 0 in the minimised sense and d is a direction of the feasible set at x, so the QP
+    has no optimum: by either reader the run ends 101 without a solution, refused as not convex."""
+    params = {"vavo.algorithm_enable": "true", "vavo.output_flag": "true"}
+    for zr_reader in ("true", "false"):
+        log = tmp_path / zr_reader
+        log.mkdir()
+        m = make_manager(log, lp=os.path.join(REPRO, name), **params, **{"vavo.use_zr_reader": zr_reader})
+        status = m.run()
+        if zr_reader == "true":
+            exact = ExactModel(kve.lp_storage(m.get_lp_storage(VAVO)))
+            d = [Fraction(v) for v in d]
+            assert exact.sense * sum(a * b for a, b in zip(d, exact.curvature_times(d))) < 0
+            x = [Fraction(v) for v in x]
+            for j, (lo, up) in enumerate(exact.bounds):
+                assert lo <= x[j] <= up, j
+                assert not (d[j] < 0 and math.isfinite(lo)) and not (d[j] > 0 and math.isfinite(up)), j
+            for row, (left, right) in zip(exact.rows, exact.sides):
+                activity, change = (sum(a * v for a, v in zip(row, u)) for u in (x, d))
+                assert left <= activity <= right
+                assert not (change < 0 and math.isfinite(left)) and not (change > 0 and math.isfinite(right))
+        sol = m.get_lp_solution(VAVO)
+        m.stop()
+        assert status == 101, zr_reader
+        assert sol is None or not sol.is_valid(), zr_reader
+        assert any("not positive semidefinite" in line for p in log.rglob("*") if p.is_file()
+                   for line in p.read_text(errors="replace").splitlines()), zr_reader
 
 
 @pytest.mark.parametrize("section, symmetric", [
