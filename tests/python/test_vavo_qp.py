@@ -152,6 +152,24 @@ def test_a_hessian_indefinite_far_below_its_scale_is_refused(name, d, x, tmp_pat
                    for line in p.read_text(errors="replace").splitlines()), zr_reader
 
 
+def test_parallel_rows_that_exclude_each_other_make_the_qp_infeasible(tmp_path):
+    """x2 + 2 x4 <= 1 and x2 + 2 x4 >= 2: the two rows exclude each other (exactly: the same coefficients,
+    sides 1 < 2), so the QP is infeasible, 20 on every road. The LP that finds the starting point proved
+    it through rows of sides 1e9 and 4e9, a certificate within their tolerance, and ended unknown (101)."""
+    path = os.path.join(REPRO, "qp-infeasible-parallel-rows-beside-1e9-rows.mps")
+    roads = [{"vavo.use_zr_reader": "true"}, {"vavo.use_zr_reader": "false"}, {"vavo.presolve": "false"},
+             {"vavo.simplex_primal_edge_weight_strategy": "0"}, {"vavo.qp_regularization_value": "0"}]
+    for road in roads:
+        m = make_manager(tmp_path, lp=path, **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false"}, **road)
+        status = m.run()
+        if road == roads[0]:
+            exact = ExactModel(kve.lp_storage(m.get_lp_storage(VAVO)))
+            (below, (_, right)), (above, (left, _)) = [(exact.rows[i], exact.sides[i]) for i in (3, 4)]
+            assert below == above and any(below) and Fraction(right) < Fraction(left)
+        m.stop()
+        assert status == 20, road
+
+
 @pytest.mark.parametrize("section, symmetric", [
     (" x x 2\n x y 1\n y x 1\n y y 2\n", True),
     (" x x 2\n x y 0.0\n y x 1.0\n y y 2\n", False),
