@@ -2,6 +2,7 @@
 reaches its known optimum at a feasible point (the C++ tests check the multipliers)."""
 import csv
 import gzip
+import math
 import os
 import shutil
 from fractions import Fraction
@@ -109,6 +110,64 @@ def test_a_non_convex_hessian_is_refused_at_every_size(n, tmp_path):
             else:
                 assert abs(sol.get_objective_value()) <= 1e-12, (zr_reader, sol.get_objective_value())
             m.stop()
+
+
+# Hessians whose negative curvature lies far below their scale: -0.0042 beside entries of 1e7 to 9e7
+# (4e-12 of the scale), and -1.2e-5 beside entries of 4e7 in a maximisation (1.5e-13). Along the
+# direction d given, which every bound and row leaves open from the feasible point x given, the objective
+# falls without end; a local point was answered 30 on both.
+BARELY_INDEFINITE = [
+    ("qp-indefinite-4e-12-of-1e7.mps", (-3, 1), (6, 0)),
+    ("qp-indefinite-1.5e-13-of-4e7-max.mps", (1, 0, 0, -1, 0), (-10, 0, -5.25, 0, -2e9)),
+]
+
+
+@pytest.mark.parametrize("name, d, x", BARELY_INDEFINITE, ids=[b[0] for b in BARELY_INDEFINITE])
+def test_a_hessian_indefinite_far_below_its_scale_is_refused(name, d, x, tmp_path):
+    """Exactly, d'Qd < 0 in the minimised sense and d is a direction of the feasible set at x, so the QP
+    has no optimum: by either reader the run ends 101 without a solution, refused as not convex."""
+    params = {"vavo.algorithm_enable": "true", "vavo.output_flag": "true"}
+    for zr_reader in ("true", "false"):
+        log = tmp_path / zr_reader
+        log.mkdir()
+        m = make_manager(log, lp=os.path.join(REPRO, name), **params, **{"vavo.use_zr_reader": zr_reader})
+        status = m.run()
+        if zr_reader == "true":
+            exact = ExactModel(kve.lp_storage(m.get_lp_storage(VAVO)))
+            d = [Fraction(v) for v in d]
+            assert exact.sense * sum(a * b for a, b in zip(d, exact.curvature_times(d))) < 0
+            x = [Fraction(v) for v in x]
+            for j, (lo, up) in enumerate(exact.bounds):
+                assert lo <= x[j] <= up, j
+                assert not (d[j] < 0 and math.isfinite(lo)) and not (d[j] > 0 and math.isfinite(up)), j
+            for row, (left, right) in zip(exact.rows, exact.sides):
+                activity, change = (sum(a * v for a, v in zip(row, u)) for u in (x, d))
+                assert left <= activity <= right
+                assert not (change < 0 and math.isfinite(left)) and not (change > 0 and math.isfinite(right))
+        sol = m.get_lp_solution(VAVO)
+        m.stop()
+        assert status == 101, zr_reader
+        assert sol is None or not sol.is_valid(), zr_reader
+        assert any("not positive semidefinite" in line for p in log.rglob("*") if p.is_file()
+                   for line in p.read_text(errors="replace").splitlines()), zr_reader
+
+
+def test_parallel_rows_that_exclude_each_other_make_the_qp_infeasible(tmp_path):
+    """x2 + 2 x4 <= 1 and x2 + 2 x4 >= 2: the two rows exclude each other (exactly: the same coefficients,
+    sides 1 < 2), so the QP is infeasible, 20 on every road. The LP that finds the starting point proved
+    it through rows of sides 1e9 and 4e9, a certificate within their tolerance, and ended unknown (101)."""
+    path = os.path.join(REPRO, "qp-infeasible-parallel-rows-beside-1e9-rows.mps")
+    roads = [{"vavo.use_zr_reader": "true"}, {"vavo.use_zr_reader": "false"}, {"vavo.presolve": "false"},
+             {"vavo.simplex_primal_edge_weight_strategy": "0"}, {"vavo.qp_regularization_value": "0"}]
+    for road in roads:
+        m = make_manager(tmp_path, lp=path, **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false"}, **road)
+        status = m.run()
+        if road == roads[0]:
+            exact = ExactModel(kve.lp_storage(m.get_lp_storage(VAVO)))
+            (below, (_, right)), (above, (left, _)) = [(exact.rows[i], exact.sides[i]) for i in (3, 4)]
+            assert below == above and any(below) and Fraction(right) < Fraction(left)
+        m.stop()
+        assert status == 20, road
 
 
 @pytest.mark.parametrize("section, symmetric", [
@@ -234,6 +293,11 @@ FLAT = [
     ("qp-planted-hessian-1e7-30col.mps",
      [Fraction(v) for v in "7/4 -31/4 -3/4 31/4 8 -4 1/2 15/2 9/2 0 -11/2 -15/2 6 5/2 3/4 5 "
                            "1/4 13/4 2 1 3 -1/4 6 2 -19/4 -3 -1/2 -3/2 -23/4 -21/4".split()]),
+    # a column at its far bound 1e9 in a row whose side its term nearly fills: the vertex of the row and
+    # the bounds the loop ended at left the last column round-off below its bound 0.5, and putting that
+    # bound into the working set at a vertex, with no member to leave, crashed (SIGSEGV)
+    ("qp-bound-passed-at-a-vertex.mps", [1000000000, Fraction(11, 4), Fraction(1, 2)]),
+    ("qp-bound-passed-at-a-vertex-4col.mps", [-4, 1000000000, Fraction(11, 4), Fraction(1, 2)]),
     # objectives scaled by 1e7 around a planted optimum, both once called unbounded: along a level
     # direction of free columns and a rank-one pair, the multipliers' round-off gave the solved direction
     # a slope that passed for a fall; and, with Dantzig pricing, a stiff Newton step of 1e-14, flat once
@@ -257,7 +321,8 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-fl
                  "qp-far-bound-tiny-multiplier.mps", "qp-flat-ray-3e10.mps", "qp-flat-ray-3e10-max.mps",
                  "qp-stiff-hessian-beside-5e9-costs.mps", "qp-stiff-face-minimiser-past-a-bound.mps",
                  "qp-flat-pair-row-residual-below-1e9-column-ulp.mps", "qp-reduced-hessian-without-pivot-max.mps",
-                 "qp-flat-ray-1e10-max.mps", "qp-flat-ray-1e10.mps", "qp-flat-ray-1e11.mps")
+                 "qp-flat-ray-1e10-max.mps", "qp-flat-ray-1e10.mps", "qp-flat-ray-1e11.mps",
+                 "qp-bound-passed-at-a-vertex-4col.mps")
 # the files also solved without presolve
 UNPRESOLVED = ("qp-free-flat-column-beside-2e9-bound.mps",
                "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps")
@@ -266,7 +331,7 @@ STEEPEST = ("qp-planted-hessian-1e7-30col.mps",)
 # the files also solved with Dantzig pricing
 DANTZIG = ("qp-scaled-level-ray-1e7.mps", "qp-scaled-stiff-newton-1e7.mps", "qp-stiff-refinement-below-basis-drop.mps",
            "qp-stiff-hessian-beside-5e9-costs.mps", "qp-free-flat-column-beside-2e9-bound.mps",
-           "qp-planted-hessian-1e7-30col.mps")
+           "qp-planted-hessian-1e7-30col.mps", "qp-bound-passed-at-a-vertex.mps")
 
 
 @pytest.mark.parametrize("name, answer", FLAT, ids=[f[0] for f in FLAT])

@@ -159,6 +159,42 @@ bool hasContradictoryBounds(const HgLp& lp, double primal_tolerance) {
         l - high[i] > (high_slack[i] + allowance(l)) * primal_tolerance + high_round[i])
       return true;
   }
+  // Two rows, one a multiple of the other, whose borders exclude each other are a certificate of their
+  // own, measured as any other: the simplex may prove the model infeasible through rows of huge terms
+  // instead (x2 + 2 x4 <= 1 beside x2 + 2 x4 >= 2, proved through rows of sides 1e9 and 4e9 whose
+  // contradiction lies within their tolerance, solve after solve), and its certificate is refused.
+  // Rows are paired within groups of the same columns, the first few of each group.
+  constexpr size_t kMaxPairedRows = 64;
+  std::vector<std::vector<std::pair<int, double>>> by_row(m);
+  for (int j = 0; j < lp.num_col_; j++)
+    for (int e = a.start_[j]; e < a.start_[j + 1]; e++)
+      if (a.value_[e] != 0.0) by_row[a.index_[e]].push_back({j, a.value_[e]});
+  std::map<std::vector<int>, std::vector<int>> same_columns;
+  for (int i = 0; i < m; i++) {
+    if (by_row[i].empty() || (!std::isfinite(lp.row_lower_[i]) && !std::isfinite(lp.row_upper_[i]))) continue;
+    std::vector<int> columns;
+    for (const auto& entry : by_row[i]) columns.push_back(entry.first);
+    std::vector<int>& group = same_columns[columns];
+    if (group.size() < kMaxPairedRows) group.push_back(i);
+  }
+  std::vector<double> y(m, 0.0);
+  for (const auto& [columns, group] : same_columns)
+    for (size_t s = 0; s < group.size(); s++)
+      for (size_t t = s + 1; t < group.size(); t++) {
+        const auto& first = by_row[group[s]];
+        const auto& second = by_row[group[t]];
+        const double ratio = second[0].second / first[0].second;
+        bool multiple = std::isfinite(ratio) && ratio != 0.0;
+        for (size_t k = 0; k < first.size() && multiple; k++)
+          multiple = std::fabs(static_cast<real>(second[k].second) - static_cast<real>(ratio) * first[k].second) <=
+                     kDigitsLost * std::fabs(second[k].second);
+        if (!multiple) continue;
+        y[group[s]] = ratio;
+        y[group[t]] = -1.0;
+        const bool proves = checkLpInfeasibility(lp, y, primal_tolerance).ok;
+        y[group[s]] = y[group[t]] = 0.0;
+        if (proves) return true;
+      }
   return false;
 }
 

@@ -55,8 +55,9 @@ HgResultCheck checkLpPoint(const HgLp& lp, const std::vector<double>& col_value,
 double lpFallAlong(const HgLp& lp, const std::vector<double>& col_value, const std::vector<double>& direction,
                    const std::vector<bool>& fixed_row, int moving_row = -1, int moving_sign = 1,
                    double enough = -1.0);
-// A column or row whose lower bound exceeds its upper one by more than the tolerance, or a row that the
-// bounds of its columns keep off its borders by more than the tolerances could bridge.
+// A column or row whose lower bound exceeds its upper one by more than the tolerance, a row that the
+// bounds of its columns keep off its borders by more than the tolerances could bridge, or two rows, one a
+// multiple of the other, whose borders exclude each other so.
 bool hasContradictoryBounds(const HgLp& lp, double primal_tolerance);
 // The column-wise matrix: the LP's own, or a column-wise copy of a row-wise one held in `copy`.
 const HgSparseMatrix& colwise(const HgLp& lp, HgSparseMatrix& copy);

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <queue>
 #include <utility>
 #include <vector>
 
 #include "vavo/qp/a_quass.hpp"
+#include "vavo/util/HgCDouble.hpp"
 
 namespace vavo {
 
@@ -23,6 +25,13 @@ constexpr double kZero = 1e-9;      // diagonal entries up to it are numerically
 constexpr double kSafePivot = 1e-3;
 // The remaining matrix is factored densely once its least connected column meets this share of it.
 constexpr double kDenseShare = 0.4;
+// A curvature v'Qv of the Hessian as given, summed exactly, more negative than this share of the sum of
+// its terms' magnitudes: reading the decimals of a semidefinite matrix into doubles moves v'Qv by at
+// most half a unit in the last place of its terms, so beyond that the matrix itself is indefinite.
+// Such a curvature can lie far below kNegative on the scaled matrix, while along an open v the QP has
+// no minimum (Hessians of 1e7 and 4e7 curved -4e-12 and -1.5e-13 of their scale: a local point was
+// answered optimal).
+constexpr double kInputRounding = 32 * std::numeric_limits<double>::epsilon();
 
 // The smallest eigenvalue of [[a, b], [b, c]].
 double smallest_eigenvalue(double a, double b, double c) {
@@ -30,10 +39,75 @@ double smallest_eigenvalue(double a, double b, double c) {
   return mean - std::hypot(half, b);
 }
 
+// One eliminated column of the scaled matrix: its pivot and its row over the columns left then.
+struct Elimination {
+  int column;
+  double pivot;
+  std::vector<std::pair<int, double>> row;
+};
+
+// The most negative 1 x 1 or 2 x 2 principal minor of the numerically zero block an elimination ends
+// in: its smallest eigenvalue and an eigenvector (columns of the scaled matrix).
+struct Candidate {
+  double value = 0.0;
+  std::vector<std::pair<int, double>> w;
+  void diagonal(int a, double da) {
+    if (!(da < value)) return;
+    value = da;
+    w = {{a, 1.0}};
+  }
+  void pair(int a, double da, int b, double db, double ab) {
+    const double lambda = smallest_eigenvalue(da, ab, db);
+    if (!(lambda < value) || ab == 0) return;
+    value = lambda;
+    // (ab, lambda - da) and (lambda - db, ab) both solve the 2 x 2 system; the longer one is taken
+    const double ua = lambda - da, ub = lambda - db;
+    if (std::fabs(ua) >= std::fabs(ub))
+      w = {{a, ab}, {b, ua}};
+    else
+      w = {{a, ub}, {b, ab}};
+  }
+};
+
+// Whether the candidate's direction, carried back through the eliminations (each eliminated column
+// takes the value that minimises v'Sv given the later ones, so v'Sv is the candidate's value) and
+// unscaled, has a curvature v'Qv in the Hessian as given below its input rounding, summed exactly.
+bool certifiedNegative(const MatrixBase& q, const std::vector<double>& d, const std::vector<Elimination>& steps,
+                       const Candidate& candidate) {
+  if (!(candidate.value < 0)) return false;
+  const int n = static_cast<int>(d.size());
+  std::vector<double> v(n, 0.0);
+  for (const auto& [a, wa] : candidate.w) v[a] = wa;
+  for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+    double sum = 0.0;
+    for (const auto& [i, value] : step->row) sum += value * v[i];
+    v[step->column] = -sum / step->pivot;
+  }
+  for (int j = 0; j < n; j++) {
+    v[j] *= d[j];
+    if (!std::isfinite(v[j])) return false;
+  }
+  HgCDouble curvature = 0.0;
+  double terms = 0.0;
+  for (int j = 0; j < n; j++) {
+    if (v[j] == 0) continue;
+    for (int e = q.column_starts[j]; e < q.column_starts[j + 1]; e++) {
+      const int i = q.row_indices[e];
+      if (i < 0 || i >= n || v[i] == 0) continue;
+      curvature += HgCDouble(q.entries[e]) * v[i] * v[j];
+      terms += std::fabs(q.entries[e] * v[i] * v[j]);
+    }
+  }
+  return terms > 0 && static_cast<double>(curvature) < -kInputRounding * terms;
+}
+
 // Dense elimination with diagonal pivoting (the largest remaining diagonal entry first) of the
-// symmetric k x k matrix s (row-major): true when it meets a clearly negative pivot, or when the
-// numerically zero block it ends in has a 2 x 2 principal minor with a clearly negative eigenvalue.
-bool denseIndefinite(std::vector<double>& s, int k) {
+// symmetric k x k matrix s (row-major) over the columns members: true when it meets a clearly negative
+// pivot, or when the numerically zero block it ends in has a 2 x 2 principal minor with a clearly
+// negative eigenvalue. Its eliminations are appended to steps, and the zero block's most negative
+// minor is left in candidate.
+bool denseIndefinite(std::vector<double>& s, int k, const std::vector<int>& members, std::vector<Elimination>& steps,
+                     Candidate& candidate) {
   std::vector<int> left(k);
   for (int i = 0; i < k; i++) left[i] = i;
   auto at = [&](int a, int b) -> double& { return s[static_cast<size_t>(a) * k + b]; };
@@ -49,11 +123,19 @@ bool denseIndefinite(std::vector<double>& s, int k) {
       for (int a = step; a < k; a++) {
         const double da = at(left[a], left[a]);
         if (da < -kNegative) return true;
-        for (int b = a + 1; b < k; b++)
-          if (smallest_eigenvalue(da, at(left[a], left[b]), at(left[b], left[b])) < -kNegative) return true;
+        candidate.diagonal(members[left[a]], da);
+        for (int b = a + 1; b < k; b++) {
+          const double ab = at(left[a], left[b]), db = at(left[b], left[b]);
+          if (smallest_eigenvalue(da, ab, db) < -kNegative) return true;
+          candidate.pair(members[left[a]], da, members[left[b]], db, ab);
+        }
       }
       return false;
     }
+    Elimination done{members[p], pivot, {}};
+    for (int a = step + 1; a < k; a++)
+      if (at(left[a], p) != 0) done.row.push_back({members[left[a]], at(left[a], p)});
+    steps.push_back(std::move(done));
     const double* sp = &s[static_cast<size_t>(p) * k];
     for (int a = step + 1; a < k; a++) {
       const int i = left[a];
@@ -123,6 +205,11 @@ bool hessianIndefinite(const Instance& instance) {
     for (const auto& entry : row) position[entry.first] = -1;
   }
 
+  // The eliminations so far, and the zero block's most negative minor: a curvature too small to be a
+  // clear failure is checked on the Hessian as given.
+  std::vector<Elimination> steps;
+  Candidate candidate;
+  auto certified = [&]() { return certifiedNegative(q, d, steps, candidate); };
   // 0 waiting, 1 deferred (pivot too small for the sparse phase), 2 eliminated
   std::vector<char> state(n, 0);
   int remaining = 0;
@@ -166,7 +253,8 @@ bool hessianIndefinite(const Instance& instance) {
       for (const auto& entry : row) position[entry.first] = -1;
       if (state[i] == 0) by_degree.push({static_cast<int>(row.size()), i});
     }
-    std::vector<std::pair<int, double>>().swap(np);
+    steps.push_back({p, pivot, std::move(np)});
+    np.clear();
   };
   auto dense_rest = [&]() {
     std::vector<int> members;
@@ -183,7 +271,7 @@ bool hessianIndefinite(const Instance& instance) {
       for (const auto& [i, v] : rows[j])
         if (state[i] != 2) dense[static_cast<size_t>(a) * k + position[i]] = v;
     }
-    return denseIndefinite(dense, k);
+    return denseIndefinite(dense, k, members, steps, candidate) || certified();
   };
 
   // Sparse phase: the least connected column with a safe pivot first, which keeps the fill small.
@@ -226,11 +314,14 @@ bool hessianIndefinite(const Instance& instance) {
       for (int j = 0; j < n; j++) {
         if (state[j] != 1) continue;
         if (s[j] < -kNegative) return true;
+        candidate.diagonal(j, s[j]);
         compact(rows[j]);
-        for (const auto& [i, v] : rows[j])
+        for (const auto& [i, v] : rows[j]) {
           if (smallest_eigenvalue(s[j], v, s[i]) < -kNegative) return true;
+          candidate.pair(j, s[j], i, s[i], v);
+        }
       }
-      return false;
+      return certified();
     }
     eliminate(p);
   }

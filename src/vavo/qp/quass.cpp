@@ -297,7 +297,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           largest = z.values[k];
         }
       }
-      leaving = basis.inactive_in_basis[pos];
+      // The pivot is tested before its member is read: at a vertex the null space is empty, Z'a has
+      // no entry, and there is no member at position 0 (a bound passed at a vertex read past the list).
       if (quiet && !(std::fabs(largest) >= settings.degeneracy_pivot_tolerance)) return 0;
       if (std::fabs(largest) < settings.degeneracy_pivot_tolerance) {
         std::pair<int, double> where(pos, std::log10(std::fabs(largest)));
@@ -305,6 +306,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         runtime.status = QpModelStatus::kUndetermined;
         return -1;
       }
+      leaving = basis.inactive_in_basis[pos];
     } else {
       z.clear_entries();
       z.set_dimension(basis.nullspace_dimension());

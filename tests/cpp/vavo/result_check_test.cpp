@@ -89,6 +89,13 @@ TEST(VavoResultCheck, ClaimsAreJudgedOnTheModelAsGiven) {
   fixed_off.colUpper = {0};
   vavo_test::DenseLp fixed_within = fixed_off;
   fixed_within.rowUpper = {-1e-13};
+  // x + y >= 4 beside 2x + 2y <= 6 (a multiple of it), and beside 2x + 2y <= 8 - 1e-9: off by far less
+  // than the tolerance.
+  vavo_test::DenseLp crossed_multiple = crossed;
+  crossed_multiple.a = {{1, 1}, {2, 2}};
+  crossed_multiple.rowUpper = {kInf, 6};
+  vavo_test::DenseLp multiple_within = crossed_multiple;
+  multiple_within.rowUpper = {kInf, 8 - 1e-9};
   auto contradicts = [](const vavo::HgLp& lp) {
     vavo::HgResultCheck r;
     r.ok = hasContradictoryBounds(lp, 1e-7);
@@ -102,6 +109,8 @@ TEST(VavoResultCheck, ClaimsAreJudgedOnTheModelAsGiven) {
       {"row a free column brings to its border", reached, contradicts, false},
       {"row a fixed column keeps off its border", fixed_off, contradicts, true},
       {"row a fixed column keeps off its border within the tolerance", fixed_within, contradicts, false},
+      {"rows one a multiple of the other whose borders exclude each other", crossed_multiple, contradicts, true},
+      {"rows one a multiple of the other apart within the tolerance", multiple_within, contradicts, false},
       {"certificate through a fixed column's row", fixed_off,
        [&](const vavo::HgLp& lp) { return checkLpInfeasibility(lp, V{1}, 1e-7); }, true},
       {"certificate within the tolerance through a fixed column's row", fixed_within,

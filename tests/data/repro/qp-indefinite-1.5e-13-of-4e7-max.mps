@@ -1,0 +1,32 @@
+NAME QP
+OBJSENSE
+    MAX
+ROWS
+ N obj
+ G r0
+COLUMNS
+ x0 obj -90000000
+ x1 obj 0
+ x2 obj 90000000
+ x2 r0 3
+ x3 obj -90000000
+ x4 obj -50000000
+RHS
+ rhs r0 -2975e-2
+BOUNDS
+ LO bnd x0 -10
+ MI bnd x1
+ UP bnd x1 35e-1
+ LO bnd x2 -925e-2
+ UP bnd x2 -525e-2
+ FR bnd x3
+ LO bnd x4 -2000000000
+ UP bnd x4 -1999999993
+QUADOBJ
+ x0 x0 -40000000
+ x2 x0 40000000
+ x2 x2 -40000000
+ x3 x0 -40000000000006e-6
+ x3 x2 40000000
+ x3 x3 -40000000
+ENDATA
