@@ -270,6 +270,9 @@ EXACT = [
                                                                 {**TIGHT, **ROADS["dizo"]}],
      "20 with presolve at mip_feasibility_tolerance 1e-9 (the side 1e-9 at the tolerance; a side taken as "
      "integral within small_matrix_value fails here too)"),
+    ("semi-column-side-5e-7-off-integers-suboptimal.mps", [NO_GAP], "30 at 6.0000005 where 1.0000005 is optimal "
+     "(x2 = 1.0000005 meets 2 x0 - x1 + x2 = 1.0000005 exactly): the side within the tolerance of an integer made "
+     "the semi-continuous x2 an implied integer"),
 ]
 # Integer boxes of up to 2^53 that one-column rows bound: enumerated within the rows' bounds.
 ROW_BOXES = {"parallel-node-limit-0-root-closed-by-node-presolve.mps"}
