@@ -44,7 +44,12 @@ if [ "${PLIVEX_SANITIZE:-0}" = 1 ]; then
   SAN="$ROOT/build/sanitize"
   configure_build "$SAN" -DPLIVEX_SANITIZE=ON -DPLIVEX_BUILD_MODULE=OFF -DPLIVEX_BUILD_BENCH=OFF
   cmake --build "$SAN" -j "$JOBS"
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  # Each GLCS solver takes a 4 MiB arena block, and the MaxSAT preprocessor makes thousands of
+  # short-lived solvers: the sanitizer maps and poisons the shadow of every such block. Clearing
+  # shadow by mmap (its default above 64 KiB) faults the pages in afresh each time; clearing it with
+  # memset keeps them (the same shadow values; test_mxpr 243 s -> 161 s on one core).
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:clear_shadow_mmap_threshold=1073741824 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$SAN" -j "$JOBS" --output-on-failure -L sanitize
 fi
 
