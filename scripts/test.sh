@@ -30,9 +30,11 @@ echo "== Python tests"
 # path; -P keeps the source tree's plivex/ (which has no module) off it.
 rm -rf "$BUILD/pkg"
 cmake --install "$BUILD" --prefix "$BUILD/pkg" >/dev/null
-# the tests run in as many processes as there are jobs (each keeps its files in a temporary folder)
+# the tests run in one process more than there are jobs (each keeps its files in a temporary
+# folder): every manager run sleeps through its control ticks, which left the cores idle for a
+# sixth of the stage (two cores: 303 s with two processes, 250 s with three, 258 s with four)
 workers=()
-[ "$JOBS" -gt 1 ] && workers=(-n "$JOBS")
+[ "$JOBS" -gt 1 ] && workers=(-n "$((JOBS + 1))")
 PYTHONPATH="$BUILD/pkg" "$VENV/bin/python" -P -m pytest -q "${workers[@]}"
 
 # The sanitizer stage builds the libraries and the C++ test programs it runs (those labelled
