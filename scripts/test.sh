@@ -92,11 +92,13 @@ if [ "${PLIVEX_SANITIZE:-0}" = 1 ] && [ "${PLIVEX_SKIP_TSAN:-0}" != 1 ]; then
   # the flags are set anew: a tree configured before kept its own in the cache
   configure_build "$TSAN" -DPLIVEX_TSAN=ON -DPLIVEX_BUILD_MODULE=OFF -DPLIVEX_BUILD_BENCH=OFF \
     -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= -DPLIVEX_SOURCE_LIST="$TSAN/sources.txt"
-  cmake --build "$TSAN" -j "$JOBS"
-  # The parallel MIP over its scripted solver and through VAVO, beside the others: its workers
-  # sleep through the scripted delays (half a minute, little CPU).
+  # The parallel MIP over its scripted solver and through VAVO, built first and run beside the rest
+  # of the build and the other thread tests: its workers sleep through the scripted delays (37 s
+  # alone, 8 CPU s), and after the others it ran alone for half a minute more.
+  cmake --build "$TSAN" -j "$JOBS" --target test_pmip
   TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/pmip/test_pmip" --gtest_brief=1 &
   pmip=$!
+  cmake --build "$TSAN" -j "$JOBS"
   TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/encoder/test_encoder" --gtest_brief=1 \
     --gtest_filter='encoder.output_is_identical*:parser.concurrent*'
   TSAN_OPTIONS=halt_on_error=1 "$TSAN/tests/cpp/sat/ksat/test_sat_ksat" --gtest_brief=1 --gtest_filter='KsatFrontend.*'
