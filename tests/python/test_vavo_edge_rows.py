@@ -270,6 +270,9 @@ EXACT = [
                                                                 {**TIGHT, **ROADS["dizo"]}],
      "20 with presolve at mip_feasibility_tolerance 1e-9 (the side 1e-9 at the tolerance; a side taken as "
      "integral within small_matrix_value fails here too)"),
+    ("aggregated-integer-row-side-past-2-53-called-infeasible.mps", [], "20 with presolve where (1, 0, -1, 4) meets "
+     "both rows exactly: x1 substituted out of the halved r1 moved r0's side to -9999999699999997, which rounds to "
+     "...996 as a double, and the integer row was called infeasible"),
 ]
 # Integer boxes of up to 2^53 that one-column rows bound: enumerated within the rows' bounds.
 ROW_BOXES = {"parallel-node-limit-0-root-closed-by-node-presolve.mps"}
