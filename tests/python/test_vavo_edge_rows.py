@@ -273,6 +273,9 @@ EXACT = [
     ("semi-column-side-5e-7-off-integers-suboptimal.mps", [NO_GAP], "30 at 6.0000005 where 1.0000005 is optimal "
      "(x2 = 1.0000005 meets 2 x0 - x1 + x2 = 1.0000005 exactly): the side within the tolerance of an integer made "
      "the semi-continuous x2 an implied integer"),
+    ("aggregated-integer-row-side-past-2-53-called-infeasible.mps", [], "20 with presolve where (1, 0, -1, 4) meets "
+     "both rows exactly: x1 substituted out of the halved r1 moved r0's side to -9999999699999997, which rounds to "
+     "...996 as a double, and the integer row was called infeasible"),
 ]
 # Integer boxes of up to 2^53 that one-column rows bound: enumerated within the rows' bounds.
 ROW_BOXES = {"parallel-node-limit-0-root-closed-by-node-presolve.mps"}

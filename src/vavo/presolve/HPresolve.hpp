@@ -300,6 +300,7 @@ class HPresolve {
   bool isImpliedInteger(int col);
   // Every column of the row is integer, and the row solved for the one of coefficient a is integral.
   bool rowMakesIntegral(int row, double a) const;
+  bool substitutionKeepsSides(int row, int col, int pos) const;
   std::pair<bool, Result> isImpliedIntegral(int col);
   Result detectImpliedIntegers();
   std::pair<bool, Result> convertImpliedInteger(int col, int row = -1, bool skipInputChecks = false);

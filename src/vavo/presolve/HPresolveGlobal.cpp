@@ -74,6 +74,10 @@ HPresolve::Result HPresolve::aggregator(HgPostsolveStack& postsolve_stack) {
       // gave x0 = 1.00000000001, and rounding it broke the row by 1.
       if (!rowMakesIntegral(row, slotValue[pos])) continue;
     }
+    if (!substitutionKeepsSides(row, col, pos)) {
+      marked[i] = 1;
+      continue;
+    }
     if (rowsize[row] == 2 || colsize[col] == 2) {
       storeRow(row);
       substituteFreeCol(postsolve_stack, row, col, true);
@@ -126,6 +130,35 @@ HPresolve::Result HPresolve::aggregator(HgPostsolveStack& postsolve_stack) {
   substitutionCandidates.resize(keepCount);
   HPRESOLVE_LOG_STOP(logging_on, kRuleAggregator);
   return Result::kOk;
+}
+
+// The sides the substitution moves stay within the tolerance of their exact values: x1 out of
+// x1 + 5e7 x0 - 5e7 x2 - x3 = 99999998 moved the side 100000003 of a row beside 1e8 x1 to
+// -9999999699999997, which a double holds only as ...996, and that integer row was then called
+// infeasible where x = (1, 0, -1, 4) meets both rows exactly. A row of continuous terms keeps the
+// rounding of its largest one; an integer row's side decides which integers meet it.
+bool HPresolve::substitutionKeepsSides(int row, int col, int pos) const {
+  if (rowsizeInteger[row] < rowsize[row]) return true;
+  const double a = slotValue[pos], scale = -1.0 / a;
+  const double sides[2] = {model->row_lower_[row], model->row_upper_[row]};
+  for (int e = colFirstSlot[col]; e != -1; e = nextInCol[e]) {
+    const int i = slotRow[e];
+    if (i == row || rowsizeInteger[i] < rowsize[i]) continue;
+    const double b = slotValue[e], f = b * scale;
+    // f's own rounding: f a + b is exactly the residual of the quotient
+    const double fError = std::fabs(std::fma(f, a, b) / a);
+    for (double rhs : sides) {
+      if (std::fabs(rhs) == kHgInf) continue;
+      const double product = rhs * f, productError = std::fabs(std::fma(rhs, f, -product));
+      for (double side : {model->row_lower_[i], model->row_upper_[i]}) {
+        if (std::fabs(side) == kHgInf) continue;
+        const double sum = side + product, back = sum - product;
+        const double sumError = std::fabs((side - back) + (product - (sum - back)));
+        if (std::fabs(rhs) * fError + productError + sumError > primalFeastol) return false;
+      }
+    }
+  }
+  return true;
 }
 
 // ---- Sparsify ---------------------------------------------------------------------------------
