@@ -276,6 +276,9 @@ EXACT = [
     ("aggregated-integer-row-side-past-2-53-called-infeasible.mps", [], "20 with presolve where (1, 0, -1, 4) meets "
      "both rows exactly: x1 substituted out of the halved r1 moved r0's side to -9999999699999997, which rounds to "
      "...996 as a double, and the integer row was called infeasible"),
+    ("semi-column-past-its-bound-by-the-tolerance-after-postsolve.mps", [], "101 with presolve (0 on the parallel "
+     "road) where 3 is optimal and the tolerance admits 4: postsolve took the semi-continuous x3 = 2.000001 and "
+     "3e-17 from -x0 - x2 + x3 = -1.999999, past its bound 2 by the tolerance and a rounding"),
 ]
 # Integer boxes of up to 2^53 that one-column rows bound: enumerated within the rows' bounds.
 ROW_BOXES = {"parallel-node-limit-0-root-closed-by-node-presolve.mps"}

@@ -132,6 +132,11 @@ HgStatus vavo_solver::callSolveMip() {
       const double lower = incumbent_lp.col_lower_[j];
       if (std::fabs(x) > tol && lower - x > tol && lower - x <= tol + zr::lp::term_rounding(lower))
         while (lower - x > tol) x = std::nextafter(x, lower);
+      // The same above its upper bound: postsolve took x3 = 2.000001 and 3e-17 from a row that the
+      // tolerance meets at x3's bound 2 (101 where the model has an answer).
+      const double upper = incumbent_lp.col_upper_[j];
+      if (std::fabs(x) > tol && x - upper > tol && x - upper <= tol + zr::lp::term_rounding(upper))
+        while (x - upper > tol) x = std::nextafter(x, upper);
     }
     for (HgObjectiveSolution& saved : solver.savedSolutions) saved.col_value.resize(incumbent_lp.num_col_);
   }
