@@ -152,9 +152,9 @@ bool HPresolve::substitutionKeepsSides(int row, int col, int pos) const {
       const double product = rhs * f, productError = std::fabs(std::fma(rhs, f, -product));
       for (double side : {model->row_lower_[i], model->row_upper_[i]}) {
         if (std::fabs(side) == kHgInf) continue;
-        const double sum = side + product, back = sum - product;
-        const double sumError = std::fabs((side - back) + (product - (sum - back)));
-        if (std::fabs(rhs) * fError + productError + sumError > primalFeastol) return false;
+        double sum, sumError;
+        HgCDouble::twoSum(sum, sumError, side, product);
+        if (std::fabs(rhs) * fError + productError + std::fabs(sumError) > primalFeastol) return false;
       }
     }
   }
