@@ -64,7 +64,10 @@ class qthread_pool : public i_qthread_pool {
   std::string name;
   std::mutex workers_lock;
   std::mutex queue_lock;
-  std::condition_variable wake_up;
+  // workers wait for a task, wait_all for the last completion: apart, so that a new task wakes one
+  // worker (one shared condition could hand that wake-up to wait_all) and a completion no worker
+  std::condition_variable task_ready;
+  std::condition_variable tasks_done;
   std::unordered_map<std::string, std::unique_ptr<qthread>> workers;
   std::deque<qtask> tasks;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -236,6 +238,29 @@ TEST_F(Threads, PoolManyBatchesFromSeveralProducers) {
   EXPECT_EQ(pool->get_completed_task_count(), 2000u);
   pool->destroy();
   EXPECT_EQ(pool->get_worker_count(), 0u);
+}
+
+TEST_F(Threads, PoolCompletionsWakeNoIdleWorker) {
+  // Many workers and many short tasks (the encoder's automatic thread count on a large formula):
+  // a completion once woke every idle worker, and these 100,000 tasks took 4 to 7 s of CPU, nearly
+  // all of it in the scheduler, where they take a second at most.
+  auto cpu_seconds = [] {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return use.ru_utime.tv_sec + use.ru_stime.tv_sec + 1e-6 * (use.ru_utime.tv_usec + use.ru_stime.tv_usec);
+  };
+  zr::threads::qthread_pool pool;
+  ASSERT_TRUE(pool.init(64, ""));
+  ASSERT_EQ(pool.start(), 64u);
+  std::atomic<int64_t> sum{0};
+  const double before = cpu_seconds();
+  for (int i = 0; i < 100000; ++i) pool.add_task("t", [&sum, i] { sum += i; });
+  pool.wait_all();
+  const double used = cpu_seconds() - before;
+  EXPECT_EQ(sum, int64_t{100000} * 99999 / 2);
+  EXPECT_EQ(pool.get_completed_task_count(), 100000u);
+  EXPECT_LT(used, 2.5);
+  pool.destroy();
 }
 
 TEST(WorkFunction, CopiesItsArguments) {
