@@ -60,6 +60,9 @@ set(PLIVEX_UNITY_BATCH 64 CACHE STRING "Most units in a batch of a unity build")
 # links the thread tests' own objects to find the library units they need, and a batch would
 # bring its other tests' needs along.
 set(PLIVEX_UNITY_ALONE "" CACHE STRING "Sources that stay out of the unity batches")
+# CI runs the programs labelled sanitize under the sanitizers only: its release build leaves them
+# out of the default target (ctest -LE sanitize there), so they are not compiled and run twice.
+option(PLIVEX_SKIP_SANITIZED_TESTS "Leave the test programs labelled sanitize out of the default target" OFF)
 
 function(plivex_unity target)
   if(PLIVEX_UNITY)
@@ -237,6 +240,9 @@ function(plivex_test name)
     return()
   endif()
   add_executable(test_${name} ${srcs})
+  if(PLIVEX_SKIP_SANITIZED_TESTS AND "sanitize" IN_LIST A_LABELS)
+    set_target_properties(test_${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
   plivex_unity(test_${name})
   target_link_libraries(test_${name} PRIVATE ${A_DEPS} ZLIB::ZLIB GTest::gtest GTest::gtest_main)
   plivex_test_settings(test_${name})

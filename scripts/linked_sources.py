@@ -82,27 +82,39 @@ def main():
     wanted = set(sys.argv[2:])
     selected = set()
     members = set()
+    probes = []
+    for target in test_programs(build):
+        args = link_command(build, target)
+        kept, tests = [], []
+        for a in args:
+            m = TEST_OBJECT.match(a)
+            if m:
+                if UNITY.match(m.group(3)):
+                    # a batch of test sources: linked whole when it holds a wanted one
+                    sources = unity_sources(os.path.join(build, m.group(1), "CMakeFiles", m.group(2)),
+                                            m.group(3))
+                else:
+                    sources = [os.path.join(m.group(1), m.group(3))]
+                if wanted:
+                    sources = [s for s in sources if s in wanted]
+                    if not sources:
+                        continue
+                tests.extend(sources)
+            kept.append(a)
+        if tests:
+            probes.append((target, kept, tests))
+    # A build that left test programs out of its default target (the CI's release build) has not
+    # compiled their objects: build what the probes link.
+    inputs = sorted({a for _, kept, _ in probes for a in kept
+                     if a.endswith((".o", ".a")) and not os.path.isabs(a)
+                     and not os.path.exists(os.path.join(build, a))})
+    if inputs:
+        jobs = ["-j", os.environ["PLIVEX_JOBS"]] if os.environ.get("PLIVEX_JOBS") else []
+        run = subprocess.run(["ninja", "-C", build, *jobs, *inputs], capture_output=True, text=True)
+        if run.returncode != 0:
+            sys.exit(f"building the probes' objects failed:\n{run.stdout[-4000:]}{run.stderr[-2000:]}")
     with tempfile.TemporaryDirectory() as tmp:
-        for target in test_programs(build):
-            args = link_command(build, target)
-            kept, tests = [], []
-            for a in args:
-                m = TEST_OBJECT.match(a)
-                if m:
-                    if UNITY.match(m.group(3)):
-                        # a batch of test sources: linked whole when it holds a wanted one
-                        sources = unity_sources(os.path.join(build, m.group(1), "CMakeFiles", m.group(2)),
-                                                m.group(3))
-                    else:
-                        sources = [os.path.join(m.group(1), m.group(3))]
-                    if wanted:
-                        sources = [s for s in sources if s in wanted]
-                        if not sources:
-                            continue
-                    tests.extend(sources)
-                kept.append(a)
-            if not tests:
-                continue
+        for target, kept, tests in probes:
             out = kept.index("-o") + 1
             kept[out] = os.path.join(tmp, "probe")
             run = subprocess.run(kept + ["-Wl,--trace,--trace"], cwd=build, capture_output=True, text=True)

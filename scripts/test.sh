@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the include layers, builds, and runs every test: C++ (ctest)
-# and Python (pytest); with PLIVEX_SANITIZE=1 (set by .ci/run) also the C++ tests under the
-# sanitizers.
+# and Python (pytest); with PLIVEX_SANITIZE=1 (set by .ci/run) the C++ programs labelled sanitize
+# run under the sanitizers instead of in the release build, and the thread tests under
+# ThreadSanitizer.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 setup_all
 cd "$ROOT"
@@ -39,15 +40,27 @@ finish_pmip() {  # <build folder>
   tail -n 1 "$1/pmip.log"
 }
 
+# With the sanitizer stage the C++ programs labelled sanitize are built and run there only, under the
+# sanitizers: the release build leaves them out (their compile and run were a sixth of a cold
+# two-core CI, each a second time), and its ctest runs the rest.
+sanitized=0
+[ "${PLIVEX_SANITIZE:-0}" = 1 ] && sanitized=1
+
 echo "== build (RelWithDebInfo)"
-configure_build "$BUILD" -DPLIVEX_UNITY_ALONE="$(IFS=';'; echo "${THREAD_TESTS[*]}")"
+configure_build "$BUILD" -DPLIVEX_UNITY_ALONE="$(IFS=';'; echo "${THREAD_TESTS[*]}")" \
+  -DPLIVEX_SKIP_SANITIZED_TESTS="$([ "$sanitized" = 1 ] && echo ON || echo OFF)"
 cmake --build "$BUILD" -j "$JOBS"
 
-echo "== C++ tests"
 # Tests labelled long run only when asked for: ctest -L long.
-start_pmip "$BUILD"
-ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure -LE long -E '^pmip$'
-finish_pmip "$BUILD"
+if [ "$sanitized" = 1 ]; then
+  echo "== C++ tests not labelled sanitize"
+  ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure -LE '^(long|sanitize)$'
+else
+  echo "== C++ tests"
+  start_pmip "$BUILD"
+  ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure -LE long -E '^pmip$'
+  finish_pmip "$BUILD"
+fi
 
 echo "== Python tests"
 # The package is installed from the build by the same rules as the wheel's and put first on the
@@ -65,7 +78,7 @@ PYTHONPATH="$BUILD/pkg" "$VENV/bin/python" -P -m pytest -q "${workers[@]}"
 # sanitize) once more (no module, no benchmarks); .ci/run asks for it with PLIVEX_SANITIZE=1. The
 # tests link all but a few tiny library units, so the stage builds every library unit rather than
 # spend a probe link on leaving those out.
-if [ "${PLIVEX_SANITIZE:-0}" = 1 ]; then
+if [ "$sanitized" = 1 ]; then
   echo "== C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer"
   SAN="$ROOT/build/sanitize"
   configure_build "$SAN" -DPLIVEX_SANITIZE=ON -DPLIVEX_BUILD_MODULE=OFF -DPLIVEX_BUILD_BENCH=OFF
@@ -88,7 +101,8 @@ if [ "${PLIVEX_SANITIZE:-0}" = 1 ] && [ "${PLIVEX_SKIP_TSAN:-0}" != 1 ]; then
   echo "== encoder, KSAT portfolio, VAVO executor, MIP symmetry-task and parallel MIP thread tests under ThreadSanitizer"
   TSAN="$ROOT/build/tsan"
   mkdir -p "$TSAN"
-  "$VENV/bin/python" "$ROOT/scripts/linked_sources.py" "$BUILD" "${THREAD_TESTS[@]}" >"$TSAN/sources.txt"
+  PLIVEX_JOBS="$JOBS" "$VENV/bin/python" "$ROOT/scripts/linked_sources.py" "$BUILD" "${THREAD_TESTS[@]}" \
+    >"$TSAN/sources.txt"
   # the flags are set anew: a tree configured before kept its own in the cache
   configure_build "$TSAN" -DPLIVEX_TSAN=ON -DPLIVEX_BUILD_MODULE=OFF -DPLIVEX_BUILD_BENCH=OFF \
     -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= -DPLIVEX_SOURCE_LIST="$TSAN/sources.txt"
