@@ -163,10 +163,12 @@ bool lp_model::solution_verification(bool, double in_eps) const {
     const double l = left_borders.get(i), r = right_borders.get(i);
     const ineq_type t = storage->get_row_info(i).get_ineq_type();
     bool left_ok = false, right_ok = false;
-    if (t == ineq_type::equality) {
+    if (t == ineq_type::equality && l == r) {
       left_ok = a - eps <= l && l <= a + eps;
       right_ok = a - eps <= r && r <= a + eps;
-    } else if (t == ineq_type::less_equal || t == ineq_type::greater_equal) {
+    } else if (t == ineq_type::equality || t == ineq_type::less_equal || t == ineq_type::greater_equal) {
+      // an E row with a range keeps its type and the two borders of its range: a point between them
+      // meets it (each border held to within eps of the activity called every such point a violation)
       left_ok = a >= l - tau;
       right_ok = a <= r + tau;
     }

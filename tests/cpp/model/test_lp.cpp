@@ -573,7 +573,8 @@ TEST(lp_model, solution_verification_against_direct_evaluation) {
     for (int i = 0; i < rows; ++i) {
       const int t = coef(rng) % 3;
       const double l = coef(rng), r = l + std::abs(coef(rng));
-      if (t == 0) st->add_row(name_string("e"), ineq_type::equality, l, l);
+      // an E row is an equation, or with a range (MPS RANGES on an E row) the range's two borders
+      if (t == 0) st->add_row(name_string("e"), ineq_type::equality, l, round % 2 ? r : l);
       else if (t == 1 || t == -1) st->add_row(name_string("l"), ineq_type::less_equal, -inf, r);
       else st->add_row(name_string("g"), ineq_type::greater_equal, l, inf);
       for (int j = 0; j < n; ++j) {
