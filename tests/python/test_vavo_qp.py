@@ -376,6 +376,19 @@ def test_flat_directions_of_stiff_hessians_end_at_their_answer(name, answer, tmp
         m.stop()
 
 
+# Flat columns at 1e9 and 2e9 beside rows whose sides they bring to 6e9, optimum planted at -19501134219/50
+# (its costs of hundredths are no doubles: the planted point's multipliers balance the gradient of the
+# file's decimals only). An active row 4e-7 off its side rounds to the side itself, and the column the row
+# alone determines stays off by as much; the multipliers then leave a stationarity residual of 3e-5 and the
+# run ends 101. Correcting the rows from their compensated sums mends it, but led
+# qp-near-flat-direction-beside-2e9-max.mps to a false ray (22); until both end at their optimum this
+# model stays here.
+@pytest.mark.xfail(strict=True, reason="ends 101 yet on both readers")
+def test_flat_columns_at_1e9_and_2e9_end_at_their_optimum(tmp_path):
+    test_flat_directions_of_stiff_hessians_end_at_their_answer("qp-flat-columns-at-1e9-and-2e9.mps",
+                                                               Fraction(-19501134219, 50), tmp_path)
+
+
 # QPs with an optimum (proved by the multipliers of the point given) that the active set may leave
 # undetermined: a level flat direction that meets no bound beside a column at -2e9.
 UNDETERMINED = [
