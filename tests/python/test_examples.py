@@ -228,5 +228,6 @@ def test_pitfalls():
         "vavo.time_limit": "5", "glcs.search_time_limit": "1", "cdst.algorithm_enable": "false",
         "ksat.search_time_limit": "86400"}
     assert field(text, "value texts", r"(\w+)") == ("True",)
-    # one CPU-frequency sample at least: 0.06 s on an idle processor, about twice that on a busy one
-    assert float(field(text, "one run", r"(\S+) s")[0]) >= 0.03
+    # one CPU-frequency sample at least: ten million dependent steps, 0.027 s on a core at full clock,
+    # 0.06 s and more on an idle or a busy one; a run without it takes about a millisecond
+    assert float(field(text, "one run", r"(\S+) s")[0]) >= 0.01
