@@ -314,6 +314,17 @@ FLAT = [
       "z": [5458289.751967609, 0, 0, 9361149.193125725, 0, 0, 0, 0, -6727770.273651421, 0, 0, 0, 12456394.587553203, 0,
             0, 0, 18572548.92826587, -16059817.32738781, 12862146.820063353, 18973483.54902345, 7799523.014976621, 0,
             13519888.962219477, 0, 13662974.572859645]}),
+    # maximised with costs and Hessian entries of 2^-20 (about 1e-6), no rows: a column without
+    # curvature whose cost pulls it to its bound -2e9 beside a rank-one Hessian on three boxed columns,
+    # flat along two level directions; the reduced Hessian's first zero pivot was a level one, the
+    # Newton step there came out of the factor as NaN and then as zero, and the QP was answered 30
+    # with that column at -3e5 (objective 0.3 where the optimum is 1907)
+    ("qp-flat-far-column-beside-level-directions-max.mps",
+     [Fraction(-13, 8), -2000000000, Fraction(1, 4), Fraction(3, 2), Fraction(-15, 8), Fraction(-7, 4)]),
+    # the same beside a row, at 2^-17: two columns without cost or curvature come first among the zero
+    # pivots, the column pulled to 2e9 after them (101, a stationarity residual of 7.6e-6)
+    ("qp-flat-far-column-beside-level-columns-max.mps",
+     [1, Fraction(-11, 8), Fraction(5, 8), Fraction(3, 4), Fraction(-9, 8), Fraction(-5, 4), 2000000000, Fraction(3, 2)]),
 ]
 
 # the files also solved without regularisation
@@ -322,7 +333,7 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-fl
                  "qp-stiff-hessian-beside-5e9-costs.mps", "qp-stiff-face-minimiser-past-a-bound.mps",
                  "qp-flat-pair-row-residual-below-1e9-column-ulp.mps", "qp-reduced-hessian-without-pivot-max.mps",
                  "qp-flat-ray-1e10-max.mps", "qp-flat-ray-1e10.mps", "qp-flat-ray-1e11.mps",
-                 "qp-bound-passed-at-a-vertex-4col.mps")
+                 "qp-bound-passed-at-a-vertex-4col.mps", "qp-flat-far-column-beside-level-directions-max.mps")
 # the files also solved without presolve
 UNPRESOLVED = ("qp-free-flat-column-beside-2e9-bound.mps",
                "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps")

@@ -850,18 +850,35 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       rhs.drop_zero_entries(1e-14);
       if (!factor.up_to_date || factor.reduction_count >= n / 2) factor.recompute();
       factor.solve(rhs);
+      // A zero pivot leaves NaN in the solve, which the drop below would turn into zeros: a Newton
+      // step of length zero, and a point off stationarity by a flat column's cost taken as optimal
+      // (costs of 5e-7 on columns bounded at 1e9, left at 2.7e6).
+      const bool solved = std::isfinite(rhs.squared_norm());
       rhs.drop_zero_entries(1e-14);
       basis.Zprod(rhs, d);
       // A reduced Hessian singular to round-off (no regularisation keeps its pivots away from zero)
       // gives no Newton step at all; its flat direction does, turned downhill: the objective falls
       // linearly along it, to its first block or without bound.
+      // Where it is flat along several directions the first may be level and a later one fall; where
+      // none falls the gradient has no share along them, and the step is the Newton step over the
+      // part Q curves.
       bool singular_flat = false;
-      if (!std::isfinite(d.squared_norm())) {
+      if (!solved || !std::isfinite(d.squared_norm())) {
         QpVector v(n);
-        if (factor.flat_direction(v)) {
-          basis.Zprod(v, d);
-          if (!falls(d)) d.scale(-1.0);
-          singular_flat = falls(d);
+        singular_flat = factor.flat_direction(v, [&](QpVector& w) {
+          basis.Zprod(w, d);
+          if (falls(d)) return true;
+          d.scale(-1.0);
+          return falls(d);
+        });
+        if (!singular_flat) {
+          rhs.clear_entries();
+          rhs.set_dimension(rg.dimension);
+          rhs.copy_entries(rg);
+          rhs.scale(-1.0);
+          factor.solve_on_curved_part(rhs);
+          rhs.drop_zero_entries(1e-14);
+          basis.Zprod(rhs, d);
         }
       }
       inst.constraint_matrix.given.mat_vec_seq(d, Ad);
