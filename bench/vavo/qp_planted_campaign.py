@@ -155,7 +155,7 @@ def generate(seed):
         evidence = {"ray": [1 if j == a else -1 if j == b else 0 for j in range(n)], "point": [str(v) for v in x]}
     model = {"seed": seed, "n": n, "kind": kind, "sense": sense, "scale": float(s),
              "cost": [sense * v for v in cm], "q": {k: sense * v for k, v in qm.items()},
-             "lower": lo, "upper": up, "rows": rows, "planted": x}
+             "lower": lo, "upper": up, "rows": rows, "planted": x, "multipliers": (y0, z0)}
     if kind == "opt":
         model["optimum"] = objective(model, x)
     model.update(evidence)

@@ -325,6 +325,16 @@ FLAT = [
     # pivots, the column pulled to 2e9 after them (101, a stationarity residual of 7.6e-6)
     ("qp-flat-far-column-beside-level-columns-max.mps",
      [1, Fraction(-11, 8), Fraction(5, 8), Fraction(3, 4), Fraction(-9, 8), Fraction(-5, 4), 2000000000, Fraction(3, 2)]),
+    # maximised, two columns at 2e9 in rows of sides to 5.5e9 beside a row at its side outside the
+    # working set (its multiplier is zero): the final correction of the far rows took their rounded
+    # residuals, a unit in their last place (9.5e-7) where the true ones are far smaller, and carried
+    # that row 1.9e-7 past its side (the answer refused as infeasible, 101, also without
+    # regularisation)
+    # (its multipliers given)
+    ("qp-degenerate-row-beside-5e9-row-correction-max.mps",
+     {"x": [Fraction(v) for v in "-3/4 -13/8 11/8 5/8 2000000000 1/8 2000000000 7/4 1/8 1/8 -1/8 -5/8 7/8 15/8 11/8".split()],
+      "y": [0, 14336, -14336, 0, 0, 0, 8192, 0, -10240, 0, 0, 10240],
+      "z": [6144, 0, 0, 16384, -10240, -8192, -16384, 0, 8192, 4096, 2048, 14336, 16384, -2048, 0]}),
 ]
 
 # the files also solved without regularisation
@@ -333,7 +343,8 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-fl
                  "qp-stiff-hessian-beside-5e9-costs.mps", "qp-stiff-face-minimiser-past-a-bound.mps",
                  "qp-flat-pair-row-residual-below-1e9-column-ulp.mps", "qp-reduced-hessian-without-pivot-max.mps",
                  "qp-flat-ray-1e10-max.mps", "qp-flat-ray-1e10.mps", "qp-flat-ray-1e11.mps",
-                 "qp-bound-passed-at-a-vertex-4col.mps", "qp-flat-far-column-beside-level-directions-max.mps")
+                 "qp-bound-passed-at-a-vertex-4col.mps", "qp-flat-far-column-beside-level-directions-max.mps",
+                 "qp-degenerate-row-beside-5e9-row-correction-max.mps")
 # the files also solved without presolve
 UNPRESOLVED = ("qp-free-flat-column-beside-2e9-bound.mps",
                "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps")

@@ -341,6 +341,14 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     // The point is put exactly on its active constraints: every move adds round-off across them. The
     // row activities are summed in compensated arithmetic: beside terms of 2e9 a sum in doubles is off
     // by 2e-7, and a row corrected to it broke its side by more than the tolerance.
+    // An active row's residual from the sum before it is rounded is kept beside it (see below).
+    auto is_active = [&](int c) {
+      return basis.status_of[c] == BasisStatus::ActiveAtLowerBound || basis.status_of[c] == BasisStatus::ActiveAtUpperBound;
+    };
+    auto side_of = [&](int i) {
+      return basis.status_of[i] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[i] : inst.constraint_upper[i];
+    };
+    std::vector<double> row_residual(m, 0.0);
     auto row_activities = [&]() {
       const MatrixBase& a = inst.constraint_matrix.given;
       std::vector<HgCDouble> sum(m, HgCDouble(0.0));
@@ -348,8 +356,30 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
           sum[a.row_indices[k]] += HgCDouble(a.entries[k]) * runtime.primal.values[j];
       runtime.row_activity.clear_entries();
-      for (int i = 0; i < m; i++) runtime.row_activity.values[i] = static_cast<double>(sum[i]);
+      for (int i = 0; i < m; i++) {
+        runtime.row_activity.values[i] = static_cast<double>(sum[i]);
+        row_residual[i] = is_active(i) && std::isfinite(side_of(i)) ? static_cast<double>(HgCDouble(side_of(i)) - sum[i]) : 0.0;
+      }
       runtime.row_activity.rebuild_index();
+    };
+    // How far the point breaks a bound or row outside the working set, and how far an active row is
+    // off its side.
+    auto outside_breach = [&]() {
+      double worst = 0.0;
+      for (int j = 0; j < n; j++)
+        if (!is_active(m + j))
+          worst = std::max({worst, inst.variable_lower[j] - runtime.primal.values[j], runtime.primal.values[j] - inst.variable_upper[j]});
+      for (int i = 0; i < m; i++)
+        if (!is_active(i))
+          worst = std::max({worst, inst.constraint_lower[i] - runtime.row_activity.values[i],
+                            runtime.row_activity.values[i] - inst.constraint_upper[i]});
+      return worst;
+    };
+    auto active_off = [&]() {
+      double worst = 0.0;
+      for (int c : basis.active_constraints)
+        if (c < m) worst = std::max(worst, std::fabs(side_of(c) - runtime.row_activity.values[c]));
+      return worst;
     };
     // Moves the point by move where every component keeps its bound (or moves toward it) and
     // component_ok allows it; kept only where no row checked by row_checked is broken further and
@@ -384,8 +414,33 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     // far out the solve leaves round-off of its large entries on the small columns.
     if (n == basis.active_count()) runtime.primal = basis.recomputex(inst);
     row_activities();
-    basis.correct_to_active(inst, runtime.primal, runtime.row_activity);
-    row_activities();
+    // Corrected by the residuals of the rounded activities; where that breaks a bound or row outside
+    // the working set that held, by the residuals before rounding: beside rows of 2e9 a rounded
+    // residual is a unit in their last place (4.8e-7) where the true one is far smaller, and at a
+    // degenerate point a column the active rows determine, at its bound outside the working set,
+    // went 2.8e-7 past it (the answer refused as infeasible, 101). Taken only where it breaks less and
+    // leaves no active row further off: the residuals before rounding, taken always, moved a planted
+    // maximisation onto a path where it was called unbounded.
+    {
+      const QpVector uncorrected = runtime.primal;
+      const std::vector<double> exact_residual = row_residual;
+      const double breach_before = outside_breach();
+      basis.correct_to_active(inst, runtime.primal, runtime.row_activity);
+      row_activities();
+      const double breach_rounded = outside_breach();
+      if (breach_rounded > breach_before) {
+        const QpVector rounded = runtime.primal;
+        const double off_rounded = active_off();
+        runtime.primal = uncorrected;
+        row_activities();
+        basis.correct_to_active(inst, runtime.primal, runtime.row_activity, &exact_residual);
+        row_activities();
+        if (!(outside_breach() < breach_rounded && active_off() <= off_rounded)) {
+          runtime.primal = rounded;
+          row_activities();
+        }
+      }
+    }
     // What the correction cannot place on large columns (beside 1e9 a move of 1e-7 is below a unit in
     // the last place) goes to the smallest column of the row that no other active constraint sees and
     // the Hessian does not curve.
