@@ -335,6 +335,14 @@ FLAT = [
      {"x": [Fraction(v) for v in "-3/4 -13/8 11/8 5/8 2000000000 1/8 2000000000 7/4 1/8 1/8 -1/8 -5/8 7/8 15/8 11/8".split()],
       "y": [0, 14336, -14336, 0, 0, 0, 8192, 0, -10240, 0, 0, 10240],
       "z": [6144, 0, 0, 16384, -10240, -8192, -16384, 0, 8192, 4096, 2048, 14336, 16384, -2048, 0]}),
+    # maximised, a column at 2e9 in two rows of sides near -3.5e9, the optimum a vertex beside a row at
+    # its side outside the working set: the point solved afresh from the vertex's constraints moved a
+    # small column by round-off of the far terms and carried that row 1.3e-7 past its side, where the
+    # loop's point had kept it (101; its multipliers given)
+    ("qp-vertex-solve-past-a-row-beside-3.5e9-rows-max.mps",
+     {"x": [Fraction(v) for v in "-11/8 -2 5/4 2 3/4 2000000000 13/8 -15/8 -3/8".split()],
+      "y": [Fraction(v) for v in "0 1/65536 1/65536 0 0 0 0 1/131072 1/65536".split()],
+      "z": [Fraction(v) for v in "-1/32768 0 0 1/131072 -3/131072 -7/262144 0 0 1/65536".split()]}),
 ]
 
 # the files also solved without regularisation

@@ -412,7 +412,17 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     };
     // At a vertex the point is solved from its active constraints, and refined once as the others:
     // far out the solve leaves round-off of its large entries on the small columns.
-    if (n == basis.active_count()) runtime.primal = basis.recomputex(inst);
+    // Not where the vertex breaks a bound or row outside the working set that the loop's point keeps:
+    // beside rows of 3.5e9 the solve moved a small column by 1e-7 and carried a row at its side
+    // outside the working set 1.3e-7 past it (the answer refused as infeasible, 101).
+    if (n == basis.active_count()) {
+      const QpVector loop_point = runtime.primal;
+      row_activities();
+      const double loop_breach = outside_breach();
+      runtime.primal = basis.recomputex(inst);
+      row_activities();
+      if (outside_breach() > loop_breach) runtime.primal = loop_point;
+    }
     row_activities();
     // Corrected by the residuals of the rounded activities; where that breaks a bound or row outside
     // the working set that held, by the residuals before rounding: beside rows of 2e9 a rounded
