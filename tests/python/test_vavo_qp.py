@@ -314,6 +314,35 @@ FLAT = [
       "z": [5458289.751967609, 0, 0, 9361149.193125725, 0, 0, 0, 0, -6727770.273651421, 0, 0, 0, 12456394.587553203, 0,
             0, 0, 18572548.92826587, -16059817.32738781, 12862146.820063353, 18973483.54902345, 7799523.014976621, 0,
             13519888.962219477, 0, 13662974.572859645]}),
+    # maximised with costs and Hessian entries of 2^-20 (about 1e-6), no rows: a column without
+    # curvature whose cost pulls it to its bound -2e9 beside a rank-one Hessian on three boxed columns,
+    # flat along two level directions; the reduced Hessian's first zero pivot was a level one, the
+    # Newton step there came out of the factor as NaN and then as zero, and the QP was answered 30
+    # with that column at -3e5 (objective 0.3 where the optimum is 1907)
+    ("qp-flat-far-column-beside-level-directions-max.mps",
+     [Fraction(-13, 8), -2000000000, Fraction(1, 4), Fraction(3, 2), Fraction(-15, 8), Fraction(-7, 4)]),
+    # the same beside a row, at 2^-17: two columns without cost or curvature come first among the zero
+    # pivots, the column pulled to 2e9 after them (101, a stationarity residual of 7.6e-6)
+    ("qp-flat-far-column-beside-level-columns-max.mps",
+     [1, Fraction(-11, 8), Fraction(5, 8), Fraction(3, 4), Fraction(-9, 8), Fraction(-5, 4), 2000000000, Fraction(3, 2)]),
+    # maximised, two columns at 2e9 in rows of sides to 5.5e9 beside a row at its side outside the
+    # working set (its multiplier is zero): the final correction of the far rows took their rounded
+    # residuals, a unit in their last place (9.5e-7) where the true ones are far smaller, and carried
+    # that row 1.9e-7 past its side (the answer refused as infeasible, 101, also without
+    # regularisation)
+    # (its multipliers given)
+    ("qp-degenerate-row-beside-5e9-row-correction-max.mps",
+     {"x": [Fraction(v) for v in "-3/4 -13/8 11/8 5/8 2000000000 1/8 2000000000 7/4 1/8 1/8 -1/8 -5/8 7/8 15/8 11/8".split()],
+      "y": [0, 14336, -14336, 0, 0, 0, 8192, 0, -10240, 0, 0, 10240],
+      "z": [6144, 0, 0, 16384, -10240, -8192, -16384, 0, 8192, 4096, 2048, 14336, 16384, -2048, 0]}),
+    # maximised, a column at 2e9 in two rows of sides near -3.5e9, the optimum a vertex beside a row at
+    # its side outside the working set: the point solved afresh from the vertex's constraints moved a
+    # small column by round-off of the far terms and carried that row 1.3e-7 past its side, where the
+    # loop's point had kept it (101; its multipliers given)
+    ("qp-vertex-solve-past-a-row-beside-3.5e9-rows-max.mps",
+     {"x": [Fraction(v) for v in "-11/8 -2 5/4 2 3/4 2000000000 13/8 -15/8 -3/8".split()],
+      "y": [Fraction(v) for v in "0 1/65536 1/65536 0 0 0 0 1/131072 1/65536".split()],
+      "z": [Fraction(v) for v in "-1/32768 0 0 1/131072 -3/131072 -7/262144 0 0 1/65536".split()]}),
 ]
 
 # the files also solved without regularisation
@@ -322,7 +351,8 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-fl
                  "qp-stiff-hessian-beside-5e9-costs.mps", "qp-stiff-face-minimiser-past-a-bound.mps",
                  "qp-flat-pair-row-residual-below-1e9-column-ulp.mps", "qp-reduced-hessian-without-pivot-max.mps",
                  "qp-flat-ray-1e10-max.mps", "qp-flat-ray-1e10.mps", "qp-flat-ray-1e11.mps",
-                 "qp-bound-passed-at-a-vertex-4col.mps")
+                 "qp-bound-passed-at-a-vertex-4col.mps", "qp-flat-far-column-beside-level-directions-max.mps",
+                 "qp-degenerate-row-beside-5e9-row-correction-max.mps")
 # the files also solved without presolve
 UNPRESOLVED = ("qp-free-flat-column-beside-2e9-bound.mps",
                "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps")

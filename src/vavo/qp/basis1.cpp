@@ -275,7 +275,8 @@ QpVector Basis::recomputex(const Instance& instance) {
   return x;
 }
 
-void Basis::correct_to_active(const Instance& instance, QpVector& x, const QpVector& row_activity) {
+void Basis::correct_to_active(const Instance& instance, QpVector& x, const QpVector& row_activity,
+                              const std::vector<double>* row_residual) {
   const int m = instance.constraint_count;
   QpVector& r = zprod_input;
   r.clear_entries();
@@ -290,7 +291,7 @@ void Basis::correct_to_active(const Instance& instance, QpVector& x, const QpVec
       value = x.values[c - m];
     }
     const int pos = factor_position[c];
-    const double residual = target - value;
+    const double residual = c < m && row_residual ? (*row_residual)[c] : target - value;
     if (pos < 0 || residual == 0.0 || !std::isfinite(residual)) continue;
     r.indices[r.nonzero_count++] = pos;
     r.values[pos] = residual;

@@ -42,8 +42,10 @@ class Basis {
   // The vertex of n active constraints.
   QpVector recomputex(const Instance& instance);
   // Moves x (row_activity = Ax on entry) so that every active constraint holds exactly at its bound
-  // while the inactive-in-basis ones keep their values: x += B^-T r, r the bound residuals.
-  void correct_to_active(const Instance& instance, QpVector& x, const QpVector& row_activity);
+  // while the inactive-in-basis ones keep their values: x += B^-T r, r the bound residuals (a row's
+  // taken from row_residual where given).
+  void correct_to_active(const Instance& instance, QpVector& x, const QpVector& row_activity,
+                         const std::vector<double>* row_residual = nullptr);
   void report();
 
   int nullspace_dimension() const { return static_cast<int>(inactive_in_basis.size()); }

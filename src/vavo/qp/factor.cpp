@@ -65,16 +65,21 @@ void CholeskyFactor::recompute() {
   current_dimension = k;
 }
 
-bool CholeskyFactor::flat_direction(QpVector& v) {
+bool CholeskyFactor::flat_direction(QpVector& v, const std::function<bool(QpVector&)>& take) {
   constexpr double kPivotRoundoff = 1e-10;
   const int k = basis.nullspace_dimension();
   std::vector<double> m = reducedHessian(runtime, basis, k);
   std::vector<double>& l = m;
+  std::vector<char> curved(k, 1);
   for (int i = 0; i < k; i++) {
     double* li = &l[static_cast<size_t>(i) * k];
     const double diagonal = li[i];
     for (int j = 0; j <= i; j++) {
       const double* lj = &l[static_cast<size_t>(j) * k];
+      if (j < i && !curved[j]) {
+        li[j] = 0.0;
+        continue;
+      }
       double sum = li[j];
       for (int t = 0; t < j; t++) sum -= li[t] * lj[t];
       if (j < i) {
@@ -88,6 +93,10 @@ bool CholeskyFactor::flat_direction(QpVector& v) {
       // Singular at pivot i: back substitution with the leading rows for w, L_a' w = l.
       std::vector<double> x(li, li + i);
       for (int r = i - 1; r >= 0; r--) {
+        if (!curved[r]) {
+          x[r] = 0.0;
+          continue;
+        }
         double s = x[r];
         for (int t = r + 1; t < i; t++) s -= l[static_cast<size_t>(t) * k + r] * x[t];
         x[r] = s / l[static_cast<size_t>(r) * k + r];
@@ -97,7 +106,9 @@ bool CholeskyFactor::flat_direction(QpVector& v) {
       for (int r = 0; r < i; r++) v.values[r] = x[r];
       v.values[i] = -1.0;
       v.rebuild_index();
-      return true;
+      if (!take || take(v)) return true;
+      curved[i] = 0;
+      std::fill(li, li + i + 1, 0.0);
     }
   }
   return false;

@@ -4,6 +4,7 @@
 //
 // L(i, j) (i >= j) is at lower_factor[i + j * capacity]; equivalently R = L' is stored row by row,
 // R(r, c) at r * capacity + c, so row r of R is contiguous. Only the leading k x k block is meaningful.
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -32,7 +33,10 @@ class CholeskyFactor {
   // fresh factorisation that is round-off of its diagonal, v = (L_a'^-1 l, -1) over the leading
   // block [[L_a L_a', L_a l], [l'L_a', l'l]], where v'Mv = 0 exactly and, M being semidefinite,
   // Mv = 0. False where every pivot is clear.
-  bool flat_direction(QpVector& v);
+  // Each round-off pivot in turn (the earlier ones left out of the leading block, as
+  // solve_on_curved_part does), until take(v) accepts one: a semidefinite reduced Hessian flat along
+  // several directions may be level along the first and fall along another.
+  bool flat_direction(QpVector& v, const std::function<bool(QpVector&)>& take = nullptr);
   // Solves Z'QZ y = b over the null-space coordinates of a fresh factorisation whose pivots are clear,
   // y = 0 on those whose pivot is round-off of its diagonal (the directions Z'QZ does not curve).
   void solve_on_curved_part(QpVector& b);

@@ -341,6 +341,14 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     // The point is put exactly on its active constraints: every move adds round-off across them. The
     // row activities are summed in compensated arithmetic: beside terms of 2e9 a sum in doubles is off
     // by 2e-7, and a row corrected to it broke its side by more than the tolerance.
+    // An active row's residual from the sum before it is rounded is kept beside it (see below).
+    auto is_active = [&](int c) {
+      return basis.status_of[c] == BasisStatus::ActiveAtLowerBound || basis.status_of[c] == BasisStatus::ActiveAtUpperBound;
+    };
+    auto side_of = [&](int i) {
+      return basis.status_of[i] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[i] : inst.constraint_upper[i];
+    };
+    std::vector<double> row_residual(m, 0.0);
     auto row_activities = [&]() {
       const MatrixBase& a = inst.constraint_matrix.given;
       std::vector<HgCDouble> sum(m, HgCDouble(0.0));
@@ -348,8 +356,30 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
           sum[a.row_indices[k]] += HgCDouble(a.entries[k]) * runtime.primal.values[j];
       runtime.row_activity.clear_entries();
-      for (int i = 0; i < m; i++) runtime.row_activity.values[i] = static_cast<double>(sum[i]);
+      for (int i = 0; i < m; i++) {
+        runtime.row_activity.values[i] = static_cast<double>(sum[i]);
+        row_residual[i] = is_active(i) && std::isfinite(side_of(i)) ? static_cast<double>(HgCDouble(side_of(i)) - sum[i]) : 0.0;
+      }
       runtime.row_activity.rebuild_index();
+    };
+    // How far the point breaks a bound or row outside the working set, and how far an active row is
+    // off its side.
+    auto outside_breach = [&]() {
+      double worst = 0.0;
+      for (int j = 0; j < n; j++)
+        if (!is_active(m + j))
+          worst = std::max({worst, inst.variable_lower[j] - runtime.primal.values[j], runtime.primal.values[j] - inst.variable_upper[j]});
+      for (int i = 0; i < m; i++)
+        if (!is_active(i))
+          worst = std::max({worst, inst.constraint_lower[i] - runtime.row_activity.values[i],
+                            runtime.row_activity.values[i] - inst.constraint_upper[i]});
+      return worst;
+    };
+    auto active_off = [&]() {
+      double worst = 0.0;
+      for (int c : basis.active_constraints)
+        if (c < m) worst = std::max(worst, std::fabs(side_of(c) - runtime.row_activity.values[c]));
+      return worst;
     };
     // Moves the point by move where every component keeps its bound (or moves toward it) and
     // component_ok allows it; kept only where no row checked by row_checked is broken further and
@@ -382,10 +412,45 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     };
     // At a vertex the point is solved from its active constraints, and refined once as the others:
     // far out the solve leaves round-off of its large entries on the small columns.
-    if (n == basis.active_count()) runtime.primal = basis.recomputex(inst);
+    // Not where the vertex breaks a bound or row outside the working set that the loop's point keeps:
+    // beside rows of 3.5e9 the solve moved a small column by 1e-7 and carried a row at its side
+    // outside the working set 1.3e-7 past it (the answer refused as infeasible, 101).
+    if (n == basis.active_count()) {
+      const QpVector loop_point = runtime.primal;
+      row_activities();
+      const double loop_breach = outside_breach();
+      runtime.primal = basis.recomputex(inst);
+      row_activities();
+      if (outside_breach() > loop_breach) runtime.primal = loop_point;
+    }
     row_activities();
-    basis.correct_to_active(inst, runtime.primal, runtime.row_activity);
-    row_activities();
+    // Corrected by the residuals of the rounded activities; where that breaks a bound or row outside
+    // the working set that held, by the residuals before rounding: beside rows of 2e9 a rounded
+    // residual is a unit in their last place (4.8e-7) where the true one is far smaller, and at a
+    // degenerate point a column the active rows determine, at its bound outside the working set,
+    // went 2.8e-7 past it (the answer refused as infeasible, 101). Taken only where it breaks less and
+    // leaves no active row further off: the residuals before rounding, taken always, moved a planted
+    // maximisation onto a path where it was called unbounded.
+    {
+      const QpVector uncorrected = runtime.primal;
+      const std::vector<double> exact_residual = row_residual;
+      const double breach_before = outside_breach();
+      basis.correct_to_active(inst, runtime.primal, runtime.row_activity);
+      row_activities();
+      const double breach_rounded = outside_breach();
+      if (breach_rounded > breach_before) {
+        const QpVector rounded = runtime.primal;
+        const double off_rounded = active_off();
+        runtime.primal = uncorrected;
+        row_activities();
+        basis.correct_to_active(inst, runtime.primal, runtime.row_activity, &exact_residual);
+        row_activities();
+        if (!(outside_breach() < breach_rounded && active_off() <= off_rounded)) {
+          runtime.primal = rounded;
+          row_activities();
+        }
+      }
+    }
     // What the correction cannot place on large columns (beside 1e9 a move of 1e-7 is below a unit in
     // the last place) goes to the smallest column of the row that no other active constraint sees and
     // the Hessian does not curve.
@@ -850,18 +915,35 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       rhs.drop_zero_entries(1e-14);
       if (!factor.up_to_date || factor.reduction_count >= n / 2) factor.recompute();
       factor.solve(rhs);
+      // A zero pivot leaves NaN in the solve, which the drop below would turn into zeros: a Newton
+      // step of length zero, and a point off stationarity by a flat column's cost taken as optimal
+      // (costs of 5e-7 on columns bounded at 1e9, left at 2.7e6).
+      const bool solved = std::isfinite(rhs.squared_norm());
       rhs.drop_zero_entries(1e-14);
       basis.Zprod(rhs, d);
       // A reduced Hessian singular to round-off (no regularisation keeps its pivots away from zero)
       // gives no Newton step at all; its flat direction does, turned downhill: the objective falls
       // linearly along it, to its first block or without bound.
+      // Where it is flat along several directions the first may be level and a later one fall; where
+      // none falls the gradient has no share along them, and the step is the Newton step over the
+      // part Q curves.
       bool singular_flat = false;
-      if (!std::isfinite(d.squared_norm())) {
+      if (!solved || !std::isfinite(d.squared_norm())) {
         QpVector v(n);
-        if (factor.flat_direction(v)) {
-          basis.Zprod(v, d);
-          if (!falls(d)) d.scale(-1.0);
-          singular_flat = falls(d);
+        singular_flat = factor.flat_direction(v, [&](QpVector& w) {
+          basis.Zprod(w, d);
+          if (falls(d)) return true;
+          d.scale(-1.0);
+          return falls(d);
+        });
+        if (!singular_flat) {
+          rhs.clear_entries();
+          rhs.set_dimension(rg.dimension);
+          rhs.copy_entries(rg);
+          rhs.scale(-1.0);
+          factor.solve_on_curved_part(rhs);
+          rhs.drop_zero_entries(1e-14);
+          basis.Zprod(rhs, d);
         }
       }
       inst.constraint_matrix.given.mat_vec_seq(d, Ad);
