@@ -272,6 +272,13 @@ FLAT = [
     ("qp-reduced-hessian-without-pivot-max.mps",
      [Fraction(v) for v in "1 9/4 3 -17/4 -3 11/2 -21/4 0 3/4 -7/4 -1/4 -31/4 -19/4 21/4 29/4 -7/4 -7/4 -19/4 -1/4 6 "
                            "-29/4 -3 7/4 8 -27/4 -21/4 5/2 3/4 13/2 17/4".split()]),
+    # flat columns at 1e9 and 2e9 beside rows whose sides they bring to 6e9: an active row 4e-7 off its
+    # side rounds to the side itself, and the rows corrected from the rounded residuals left the column
+    # that row alone determines as far off: a stationarity residual of 3e-5 (101, also without presolve
+    # and with Dantzig pricing); the residuals before rounding correct them where rounding breaks a side
+    # (the optimum planted: its costs of hundredths are no doubles, and the planted point's multipliers
+    # balance the gradient of the file's decimals only)
+    ("qp-flat-columns-at-1e9-and-2e9.mps", Fraction(-19501134219, 50)),
     # flat columns at 2e9 and 1e9 beside a column without cost or curvature, free in the null space:
     # the final refinement's factor had a zero pivot and no finite step, and the multipliers left a
     # stationarity residual of 0.08 (101, also without presolve and with Dantzig pricing)
@@ -354,13 +361,14 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-fl
                  "qp-bound-passed-at-a-vertex-4col.mps", "qp-flat-far-column-beside-level-directions-max.mps",
                  "qp-degenerate-row-beside-5e9-row-correction-max.mps")
 # the files also solved without presolve
-UNPRESOLVED = ("qp-free-flat-column-beside-2e9-bound.mps",
+UNPRESOLVED = ("qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps",
                "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps")
 # the files also solved with steepest-edge pricing
 STEEPEST = ("qp-planted-hessian-1e7-30col.mps",)
 # the files also solved with Dantzig pricing
 DANTZIG = ("qp-scaled-level-ray-1e7.mps", "qp-scaled-stiff-newton-1e7.mps", "qp-stiff-refinement-below-basis-drop.mps",
-           "qp-stiff-hessian-beside-5e9-costs.mps", "qp-free-flat-column-beside-2e9-bound.mps",
+           "qp-stiff-hessian-beside-5e9-costs.mps", "qp-flat-columns-at-1e9-and-2e9.mps",
+           "qp-free-flat-column-beside-2e9-bound.mps",
            "qp-planted-hessian-1e7-30col.mps", "qp-bound-passed-at-a-vertex.mps")
 
 
@@ -404,19 +412,6 @@ def test_flat_directions_of_stiff_hessians_end_at_their_answer(name, answer, tmp
             assert abs(exact.objective(x) - answer) <= Fraction(1, 10**9) * abs(answer), (extra, float(exact.objective(x)))
             assert close(sol.get_objective_value(), float(answer)), (extra, sol.get_objective_value())
         m.stop()
-
-
-# Flat columns at 1e9 and 2e9 beside rows whose sides they bring to 6e9, optimum planted at -19501134219/50
-# (its costs of hundredths are no doubles: the planted point's multipliers balance the gradient of the
-# file's decimals only). An active row 4e-7 off its side rounds to the side itself, and the column the row
-# alone determines stays off by as much; the multipliers then leave a stationarity residual of 3e-5 and the
-# run ends 101. Correcting the rows from their compensated sums mends it, but led
-# qp-near-flat-direction-beside-2e9-max.mps to a false ray (22); until both end at their optimum this
-# model stays here.
-@pytest.mark.xfail(strict=True, reason="ends 101 yet on both readers")
-def test_flat_columns_at_1e9_and_2e9_end_at_their_optimum(tmp_path):
-    test_flat_directions_of_stiff_hessians_end_at_their_answer("qp-flat-columns-at-1e9-and-2e9.mps",
-                                                               Fraction(-19501134219, 50), tmp_path)
 
 
 # QPs with an optimum (proved by the multipliers of the point given) that the active set may leave
