@@ -303,7 +303,7 @@ def test_a_presolved_first_order_run_keeps_the_lp_verdict(name, answer, tmp_path
 # Infeasible LPs (ranged rows, one row against a column's bound) on which ZPDH-C's point sat on its bounds,
 # so that every interaction was 0 and the adaptive step grew on each step, until the iterates overflowed
 # between two checks; the step search then met only inf / inf limits and the run ended as a solve error (101).
-OVERFLOWING = ["pdlp-breakdown-infeasible.mps"]
+OVERFLOWING = ["pdlp-breakdown-infeasible.mps", "pdlp-overflow-infeasible-b.mps"]
 # What an undecided first-order run logs as its reason.
 UNDECIDED_REASONS = ("ZPDH-C: the iterates diverged", "Infeasible or unbounded", "The checks stopped improving")
 
