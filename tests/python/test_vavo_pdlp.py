@@ -298,3 +298,39 @@ def test_a_presolved_first_order_run_keeps_the_lp_verdict(name, answer, tmp_path
                 assert largest_violation(storage, x) <= 1e-6, where
                 assert math.isclose(objective(storage, x), objective_exact, rel_tol=1e-7, abs_tol=1e-7), where
             m.stop()
+
+
+# Infeasible LPs (ranged rows, one row against a column's bound) on which ZPDH-C's point sat on its bounds,
+# so that every interaction was 0 and the adaptive step grew on each step, until the iterates overflowed
+# between two checks; the step search then met only inf / inf limits and the run ended as a solve error (101).
+OVERFLOWING = ["pdlp-breakdown-infeasible.mps", "pdlp-overflow-infeasible-b.mps"]
+# What an undecided first-order run logs as its reason.
+UNDECIDED_REASONS = ("ZPDH-C: the iterates diverged", "Infeasible or unbounded", "The checks stopped improving")
+
+
+def log_text(log_dir):
+    return "".join(open(os.path.join(log_dir, name), errors="replace").read() for name in os.listdir(log_dir)
+                   if os.path.isfile(os.path.join(log_dir, name)))
+
+
+@pytest.mark.parametrize("name", OVERFLOWING)
+def test_an_overflowing_first_order_run_ends_with_the_verdict_or_undecided(name, tmp_path):
+    """The answer recorded for the file is glpsol --exact's: infeasible. pdlp and davivu, presolve on and
+    off: 20, or undecided (0) with the log line that says why; never a solve error."""
+    path = os.path.join(REPRO, name)
+    with open(os.path.join(DATA, "answers.csv")) as f:
+        recorded = {row["file"]: row["answer"] for row in csv.DictReader(f)}
+    assert glpsol_exact(path)[0] == 20 == int(recorded["repro/" + name])
+    for solver in SOLVERS:
+        for presolve in ("false", "true"):
+            log_dir = tmp_path / f"{solver}-{presolve}"
+            log_dir.mkdir()
+            m = make_manager(log_dir, lp=path, **{"vavo.algorithm_enable": "true", "vavo.output_flag": "true",
+                                                  "log_console_enable": "false", "vavo.solver": solver,
+                                                  "vavo.presolve": presolve})
+            status = m.run()
+            m.stop()
+            where = (solver, presolve, status)
+            assert status in (20, 0), where
+            if status == 0:
+                assert any(reason in log_text(log_dir) for reason in UNDECIDED_REASONS), where

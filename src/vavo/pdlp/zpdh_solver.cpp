@@ -306,15 +306,22 @@ double zpdh_dual_step_movement(ZPDH_WORK* w, double sigma) {
   return dy2;
 }
 
-// Returns 0 when a step was accepted, 1 when the time limit ran out between trials, 2 when the
-// step size is no longer finite: from then on every trial is rejected and the search would only
-// end at a time limit (none by default).
+// Returns 0 when a step was accepted, 1 when the time limit ran out between trials, 2 when the step
+// size or the primal weight is not finite (data that overflow their norms, such as costs near the
+// largest double), 3 when a trial's movement or interaction is no longer finite while the step size
+// is. That happens only once the iterates have overflowed
+// (the limit is then inf / inf, which no trial passes: the search would grow eta to infinity and end
+// at a time limit at best), and they can overflow between two checks: while the primal iterate sits
+// on its bounds every interaction is 0, eta grows on every step, and steps far past 1 / |A| whose dual
+// move is mostly the extrapolation -2 sigma A dx pass the test, since their limit is eta plus
+// |dx|^2 / (4 eta |A dx|^2).
 int PDHG_Update_Iterate_Adaptive_Step_Size(ZPDH_WORK* w) {
   const int c = w->timers.nIter & 1, nx = 1 - c;
   ZPDH_ITERATES& it = w->iterates;
   ZPDH_STEPSIZE& st = w->stepsize;
   double eta = std::sqrt(st.dPrimalStep * st.dDualStep);
   const double omega = std::sqrt(st.dBeta);
+  if (!std::isfinite(eta) || !std::isfinite(omega)) return 2;
   for (;;) {
     st.nStepSizeTrials++;
     const double k = static_cast<double>(st.nStepSizeTrials + 1);
@@ -323,6 +330,7 @@ int PDHG_Update_Iterate_Adaptive_Step_Size(ZPDH_WORK* w) {
     const double dy2 = zpdh_dual_step_movement(w, eta * omega);
     double movement = 0, interaction = 0;
     zpdh_compute_interaction_and_movement(w, dy2, &movement, &interaction);
+    if (!std::isfinite(movement) || !std::isfinite(interaction)) return 3;
     const double limit = interaction != 0.0 ? movement / std::fabs(interaction) : kInf;
     const double a = (1.0 - std::pow(k, -0.3)) * limit, b = (1.0 + std::pow(k, -0.6)) * eta;
     if (limit >= eta) {
@@ -334,7 +342,6 @@ int PDHG_Update_Iterate_Adaptive_Step_Size(ZPDH_WORK* w) {
     PDHG_Compute_SolvingTime(w);
     if (w->timers.dSolvingTime > w->settings.dTimeLim) return 1;
     eta = std::isnan(a) ? b : std::min(a, b);
-    if (!std::isfinite(eta)) return 2;
   }
 }
 
@@ -355,7 +362,8 @@ void PDHG_Update_Iterate_Malitsky_Pock(ZPDH_WORK* /*w*/) {
   logc_e(zpdh_format("     use %d and %d instead", 0, 2));
 }
 
-// 0 done, 1 time limit during the adaptive search, 2 the adaptive step size broke down.
+// 0 done, 1 time limit during the adaptive search, 2 the adaptive step size broke down, 3 the
+// adaptive search met overflowed iterates.
 int PDHG_Update_Iterate(ZPDH_WORK* w) {
   const double t0 = my_clock();
   w->timers.nUpdateIterateCalls++;
@@ -941,6 +949,12 @@ int PDHG_Solve(int hasStart, ZPDH_WORK* w) {
     if (step == 2) {
       logc_w("ZPDH-C: the adaptive step size broke down");
       return 1;
+    }
+    // The current slot keeps the last accepted iterate; it is no point to hand back.
+    if (step == 3) {
+      logc_w("ZPDH-C: the iterates diverged");
+      r.terminationCode = DIVERGED;
+      break;
     }
   }
   PDHG_Compute_SolvingTime(w);
