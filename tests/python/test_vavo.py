@@ -131,6 +131,33 @@ def test_statuses_from_files(zr_reader, tmp_path):
     m.stop()
 
 
+def test_many_copies_of_rows_leave_an_infeasible_claim_checked_at_once(tmp_path):
+    """300 groups of 64 copies of x_2g + x_2g+1 <= 1 beside a + b >= 3, a <= 1, b <= 1: infeasible. The check of
+    the claim paired the copies of each group, a pass over the model per pair: 200 s after a solve of 0.03 s,
+    past a time limit of 10 s."""
+    import time
+
+    rows, columns, sides = [], {}, {}
+    for g in range(300):
+        for k in range(64):
+            rows.append(" L g%d_%d\n" % (g, k))
+            sides["g%d_%d" % (g, k)] = 1
+            for j in (2 * g, 2 * g + 1):
+                columns.setdefault("x%d" % j, [("obj", -1)]).append(("g%d_%d" % (g, k), 1))
+    rows += [" G s\n", " L ta\n", " L tb\n"]
+    columns.update(a=[("s", 1), ("ta", 1)], b=[("s", 1), ("tb", 1)])
+    sides.update(s=3, ta=1, tb=1)
+    text = ("NAME par\nROWS\n N obj\n" + "".join(rows) + "COLUMNS\n" +
+            "".join(" %s %s %d\n" % (c, r, v) for c, cells in columns.items() for r, v in cells) +
+            "RHS\n" + "".join(" rhs %s %d\n" % item for item in sides.items()) + "BOUNDS\n MI bnd a\n MI bnd b\nENDATA\n")
+    m = manager(tmp_path, lp=write(tmp_path, "copies.mps", text), **{"vavo.time_limit": "10"})
+    start = time.monotonic()
+    status = m.run()
+    elapsed = time.monotonic() - start
+    m.stop()
+    assert status == 20 and elapsed < 10, (status, elapsed)
+
+
 @pytest.mark.parametrize("cost, status, objective", [
     ((2.0, 1.0), 30, 2.0),
     (None, 30, 0.0),  # feasibility problem: empty objective

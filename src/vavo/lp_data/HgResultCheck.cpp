@@ -35,6 +35,34 @@ bool addReach(real v, double at, bool fixed, real& sum, real& slack, real& round
 }
 
 
+// Whether row `second` is `ratio` times row `first` (the same columns, in order) but for round-off.
+bool multipleOf(const std::vector<std::pair<int, double>>& first, const std::vector<std::pair<int, double>>& second,
+                double& ratio) {
+  if (first.empty() || first.size() != second.size()) return false;
+  ratio = second[0].second / first[0].second;
+  bool multiple = std::isfinite(ratio) && ratio != 0.0;
+  for (size_t k = 0; k < first.size() && multiple; k++)
+    multiple = first[k].first == second[k].first &&
+               std::fabs(static_cast<real>(second[k].second) - static_cast<real>(ratio) * first[k].second) <=
+                   kDigitsLost * std::fabs(second[k].second);
+  return multiple;
+}
+
+// The certificate ratio on row s and -1 on row t = ratio * row s, or its negative, as the general
+// check measures it: the multiple test leaves every column's sum within the share of its terms that
+// the check takes for round-off, so no column counts and the two sides' gap against their tolerance
+// is the whole proof. A multiplier whose side is infinite leaves one row, which the row test covers.
+bool pairSeparates(const HgLp& lp, int s, int t, double ratio, double primal_tolerance) {
+  for (const real sign : {1.0L, -1.0L}) {
+    real low = 0.0L, slack = 0.0L, round = 0.0L;
+    bool finite = true;
+    for (const auto& [i, y] : {std::pair<int, real>{s, sign * ratio}, std::pair<int, real>{t, -sign}})
+      finite = finite && addReach(-y, y > 0.0L ? lp.row_upper_[i] : lp.row_lower_[i], false, low, slack, round);
+    if (finite && low > 0.0L && low / std::max<real>(slack * primal_tolerance + round, 1e-300L) > 1.0L) return true;
+  }
+  return false;
+}
+
 bool sizesOk(const HgLp& lp, const HgSparseMatrix& a) {
   return static_cast<int>(lp.col_cost_.size()) >= lp.num_col_ && static_cast<int>(lp.col_lower_.size()) >= lp.num_col_ &&
          static_cast<int>(lp.col_upper_.size()) >= lp.num_col_ && static_cast<int>(lp.row_lower_.size()) >= lp.num_row_ &&
@@ -163,38 +191,62 @@ bool hasContradictoryBounds(const HgLp& lp, double primal_tolerance) {
   // own, measured as any other: the simplex may prove the model infeasible through rows of huge terms
   // instead (x2 + 2 x4 <= 1 beside x2 + 2 x4 >= 2, proved through rows of sides 1e9 and 4e9 whose
   // contradiction lies within their tolerance, solve after solve), and its certificate is refused.
-  // Rows are paired within groups of the same columns, the first few of each group.
-  constexpr size_t kMaxPairedRows = 64;
+  // Rows of the same columns fall into classes of multiples of the class's first row. In that row's
+  // scale each member's sides, moved outwards by their tolerance, are a lower and an upper border, and
+  // the measure of a pair is the gap of one member's lower border over another's upper one: only the
+  // class's tightest lower and tightest upper border can exclude each other when any pair does. Testing
+  // every pair of the class, each through a pass over the model, took minutes on 19,000 copies of rows.
+  constexpr size_t kMaxClasses = 64;
   std::vector<std::vector<std::pair<int, double>>> by_row(m);
   for (int j = 0; j < lp.num_col_; j++)
     for (int e = a.start_[j]; e < a.start_[j + 1]; e++)
       if (a.value_[e] != 0.0) by_row[a.index_[e]].push_back({j, a.value_[e]});
-  std::map<std::vector<int>, std::vector<int>> same_columns;
+  struct Multiples {
+    int first;
+    int lower_row = -1, upper_row = -1;
+    real lower = -INFINITY, upper = INFINITY;
+  };
+  std::map<std::vector<int>, std::vector<Multiples>> same_columns;
+  std::vector<int> columns;
   for (int i = 0; i < m; i++) {
     if (by_row[i].empty() || (!std::isfinite(lp.row_lower_[i]) && !std::isfinite(lp.row_upper_[i]))) continue;
-    std::vector<int> columns;
+    columns.clear();
     for (const auto& entry : by_row[i]) columns.push_back(entry.first);
-    std::vector<int>& group = same_columns[columns];
-    if (group.size() < kMaxPairedRows) group.push_back(i);
-  }
-  std::vector<double> y(m, 0.0);
-  for (const auto& [columns, group] : same_columns)
-    for (size_t s = 0; s < group.size(); s++)
-      for (size_t t = s + 1; t < group.size(); t++) {
-        const auto& first = by_row[group[s]];
-        const auto& second = by_row[group[t]];
-        const double ratio = second[0].second / first[0].second;
-        bool multiple = std::isfinite(ratio) && ratio != 0.0;
-        for (size_t k = 0; k < first.size() && multiple; k++)
-          multiple = std::fabs(static_cast<real>(second[k].second) - static_cast<real>(ratio) * first[k].second) <=
-                     kDigitsLost * std::fabs(second[k].second);
-        if (!multiple) continue;
-        y[group[s]] = ratio;
-        y[group[t]] = -1.0;
-        const bool proves = checkLpInfeasibility(lp, y, primal_tolerance).ok;
-        y[group[s]] = y[group[t]] = 0.0;
-        if (proves) return true;
+    std::vector<Multiples>& classes = same_columns[columns];
+    Multiples* mine = nullptr;
+    double ratio = 1.0;
+    for (Multiples& c : classes)
+      if (multipleOf(by_row[c.first], by_row[i], ratio)) {
+        mine = &c;
+        break;
       }
+    if (mine == nullptr) {
+      if (classes.size() >= kMaxClasses) continue;
+      classes.push_back({i});
+      mine = &classes.back();
+      ratio = 1.0;
+    }
+    // Row i is ratio times the class's first row: its sides divided by ratio are borders of that row,
+    // moved outwards by the tolerance of each side in the same scale.
+    const double lower = ratio > 0.0 ? lp.row_lower_[i] : lp.row_upper_[i];
+    const double upper = ratio > 0.0 ? lp.row_upper_[i] : lp.row_lower_[i];
+    if (std::isfinite(lower)) {
+      const real border = lower / static_cast<real>(ratio) - primal_tolerance * allowance(lower) / std::fabs(ratio);
+      if (border > mine->lower) mine->lower = border, mine->lower_row = i;
+    }
+    if (std::isfinite(upper)) {
+      const real border = upper / static_cast<real>(ratio) + primal_tolerance * allowance(upper) / std::fabs(ratio);
+      if (border < mine->upper) mine->upper = border, mine->upper_row = i;
+    }
+  }
+  for (const auto& [cols, classes] : same_columns)
+    for (const Multiples& c : classes) {
+      if (c.lower_row < 0 || c.upper_row < 0 || c.lower_row == c.upper_row) continue;
+      double ratio = 1.0;
+      if (multipleOf(by_row[c.lower_row], by_row[c.upper_row], ratio) &&
+          pairSeparates(lp, c.lower_row, c.upper_row, ratio, primal_tolerance))
+        return true;
+    }
   return false;
 }
 

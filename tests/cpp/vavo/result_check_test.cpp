@@ -96,6 +96,25 @@ TEST(VavoResultCheck, ClaimsAreJudgedOnTheModelAsGiven) {
   crossed_multiple.rowUpper = {kInf, 6};
   vavo_test::DenseLp multiple_within = crossed_multiple;
   multiple_within.rowUpper = {kInf, 8 - 1e-9};
+  // Free x, y: x + y >= 4 among looser multiples, excluded by -3x - 3y >= -10.5 (x + y <= 3.5).
+  vavo_test::DenseLp multiple_behind_others;
+  multiple_behind_others.a = {{2, 2}, {0.5, 0.5}, {1, 1}, {-3, -3}};
+  multiple_behind_others.rowLower = {-kInf, 1, 4, -10.5};
+  multiple_behind_others.rowUpper = {10, kInf, kInf, kInf};
+  multiple_behind_others.colLower = {-kInf, -kInf};
+  multiple_behind_others.colUpper = {kInf, kInf};
+  multiple_behind_others.cost = {0, 0};
+  // x + 2y <= 3 and 3x + 6y >= 12 exclude each other beside x + y >= 4 of the same columns.
+  vavo_test::DenseLp second_multiples = multiple_behind_others;
+  second_multiples.a = {{1, 1}, {1, 2}, {3, 6}};
+  second_multiples.rowLower = {4, -kInf, 12};
+  second_multiples.rowUpper = {kInf, 3, kInf};
+  // x + y <= 1 - 3e-7 against x + y >= 1 misses by 1.5 tolerances; 0.001x + 0.001y >= 0.0010000001
+  // lies higher but allows 1e-7 in its own units, 1e-4 in those of x + y, and excludes nothing.
+  vavo_test::DenseLp multiple_of_small_terms = multiple_behind_others;
+  multiple_of_small_terms.a = {{0.001, 0.001}, {1, 1}, {1, 1}};
+  multiple_of_small_terms.rowLower = {0.0010000001, -kInf, 1};
+  multiple_of_small_terms.rowUpper = {kInf, 1 - 3e-7, kInf};
   auto contradicts = [](const vavo::HgLp& lp) {
     vavo::HgResultCheck r;
     r.ok = hasContradictoryBounds(lp, 1e-7);
@@ -111,6 +130,9 @@ TEST(VavoResultCheck, ClaimsAreJudgedOnTheModelAsGiven) {
       {"row a fixed column keeps off its border within the tolerance", fixed_within, contradicts, false},
       {"rows one a multiple of the other whose borders exclude each other", crossed_multiple, contradicts, true},
       {"rows one a multiple of the other apart within the tolerance", multiple_within, contradicts, false},
+      {"multiples whose excluding pair lies behind looser ones", multiple_behind_others, contradicts, true},
+      {"a second set of multiples over the same columns", second_multiples, contradicts, true},
+      {"multiples whose highest border allows the most", multiple_of_small_terms, contradicts, true},
       {"certificate through a fixed column's row", fixed_off,
        [&](const vavo::HgLp& lp) { return checkLpInfeasibility(lp, V{1}, 1e-7); }, true},
       {"certificate within the tolerance through a fixed column's row", fixed_within,
