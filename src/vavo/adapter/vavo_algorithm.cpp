@@ -82,6 +82,9 @@ bool rounding_decides_rows(const zr::lp::lp_model& model, double tol, bool mip) 
   return false;
 }
 
+// The least small_matrix_value the solver takes: a solve again that keeps the model's tiny entries uses it.
+constexpr double kKeptMatrixValue = 1e-12;
+
 // Entries of the model that the solver takes as zero (at most small_matrix_value): its optimum is then
 // one of another model, which a tiny entry beside a few larger ones can move.
 bool holds_dropped_entries(const zr::lp::lp_model& model, double small) {
@@ -330,6 +333,7 @@ int vavo_algorithm_impl::app_main() {
                                                 status == zr::result_status::sat ||
                                                 status == zr::result_status::timeout);
   }
+  solved = check_verdict_entries(solved);
   if (solved && !check_answer_point()) solved = false;
   run_timer.stop();
   lp_model->solution_info().solving_time = static_cast<double>(run_timer.elapsed()) / 1e6;
@@ -606,16 +610,54 @@ bool vavo_algorithm_impl::verify_postsolved_point(bool quiet) {
   return false;
 }
 
-bool vavo_algorithm_impl::check_answer_point() {
-  if (!lp_model) return true;
-  const bool answer = status == zr::result_status::optimum || status == zr::result_status::sat;
-  if (!answer && !lp_model->is_solution_valid()) return true;
-  const bool relaxed = param_bool(pid::solve_relaxation, false);
+bool vavo_algorithm_impl::solves_as_mip() const {
   // Semi-continuous columns are solved by the MIP search, and so are held to its tolerance.
   const bool semi = lp_storage && lp_storage->calc_vars_by_type_count(zr::lp::var_type::semi) +
                                           lp_storage->calc_vars_by_type_count(zr::lp::var_type::semi_int) >
                                       0;
-  const bool mip = lp_storage && (lp_storage->is_mip() || semi) && !relaxed;
+  return lp_storage && (lp_storage->is_mip() || semi) && !param_bool(pid::solve_relaxation, false);
+}
+
+// An infeasibility or unboundedness proved without the model's entries of at most small_matrix_value
+// is a verdict on another model (1e-9 x = 1e-6 read as 0 = 1e-6 and answered infeasible where x = 1000
+// is optimal): the model is solved again with every entry, and a verdict that still rests on entries
+// the solver drops, or a solve again that decides nothing, leaves the status unknown.
+bool vavo_algorithm_impl::check_verdict_entries(bool solved) {
+  solved_with_every_entry = false;
+  if (!lp_model || (status != zr::result_status::unsat && status != zr::result_status::unbounded)) return solved;
+  const double small = param_double(pid::small_matrix_value, 1e-9);
+  if (!holds_dropped_entries(*lp_model, small)) return solved;
+  ZR_LOG(warning, vavo,
+         "The verdict %d was reached without the model's entries of at most %g: the model is solved again with "
+         "them.",
+         static_cast<int>(status), small);
+  const bool again = solve_again_strictly(solves_as_mip(), false);
+  solved_with_every_entry = true;
+  auto unknown = [&](const char* why) {
+    ZR_LOG(warning, vavo, why, static_cast<int>(status), kKeptMatrixValue);
+    drop_point(*lp_model);
+    status = zr::result_status::unknown;
+    lp_model->solution_info().result_status = status;
+    return false;
+  };
+  if ((status == zr::result_status::unsat || status == zr::result_status::unbounded) &&
+      holds_dropped_entries(*lp_model, kKeptMatrixValue))
+    return unknown("The solve again (status %d) still drops entries of at most %g that its verdict may rest on: the "
+                   "status is left unknown.");
+  if (!again || status == zr::result_status::unknown || status == zr::result_status::error)
+    return unknown("The solve with every entry reaches no verdict (status %d; entries down to %g kept): the status "
+                   "is left unknown.");
+  return status == zr::result_status::optimum || status == zr::result_status::sat ||
+         status == zr::result_status::timeout;
+}
+
+bool vavo_algorithm_impl::check_answer_point() {
+  if (!lp_model) return true;
+  const bool relaxed = param_bool(pid::solve_relaxation, false);
+  const bool mip = solves_as_mip();
+  const double small = param_double(pid::small_matrix_value, 1e-9);
+  const bool answer = status == zr::result_status::optimum || status == zr::result_status::sat;
+  if (!answer && !lp_model->is_solution_valid()) return true;
   const double mip_tolerance = param_double(pid::mip_feasibility_tolerance, 1e-6);
   const double tolerance = mip ? mip_tolerance : param_double(pid::primal_feasibility_tolerance, 1e-7);
   auto verdict = [&] {
@@ -640,7 +682,7 @@ bool vavo_algorithm_impl::check_answer_point() {
   for (char& c : road) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const bool reduced_road = param_bool(pid::dizo_use, false) || pmip_use || road != vavo::kHgFalseString ||
                             param_int(pid::user_bound_scale, 0) != 0;
-  if (check.ok && answer && check.miss > tolerance && reduced_road) {
+  if (check.ok && answer && check.miss > tolerance && reduced_road && !solved_with_every_entry) {
     ZR_LOG(warning, vavo,
            "The point of the answer %d meets the model as given only within the tolerance of a large side (a miss "
            "of %.3g in the user's units): the model is solved again without presolve.",
@@ -714,14 +756,15 @@ bool vavo_algorithm_impl::check_answer_point() {
     lp_model->solution_info().result_status = status;
     return true;
   };
-  if (check.ok && status == zr::result_status::optimum && reduced_road && rounding_decides_rows(*lp_model, tolerance, mip)) {
+  if (check.ok && status == zr::result_status::optimum && reduced_road && !solved_with_every_entry &&
+      rounding_decides_rows(*lp_model, tolerance, mip)) {
     ZR_LOG(warning, vavo,
            "The optimum rests on reductions of rows whose activity rounding knows only to more than the tolerance: "
            "the model is solved again without presolve and the better point that meets the model is kept.");
     return keep_the_better_optimum(false, true, "The solve without presolve (status %d) finds no better point: the optimum stands.");
   }
-  const double small = param_double(pid::small_matrix_value, 1e-9);
-  if (check.ok && status == zr::result_status::optimum && holds_dropped_entries(*lp_model, small)) {
+  if (check.ok && status == zr::result_status::optimum && !solved_with_every_entry &&
+      holds_dropped_entries(*lp_model, small)) {
     ZR_LOG(warning, vavo,
            "The optimum was solved without the model's entries of at most %g: the model is solved again with them "
            "and the better point that meets the model is kept.",
@@ -777,7 +820,8 @@ bool vavo_algorithm_impl::solve_again_strictly(bool mip, bool strict) {
   // 1e-9 x + y <= 1 let x run to its bound 1e10, ten times what the row allows. A model without such
   // entries is solved as it is without presolve: the smaller limit changed its scaling, and on rows of
   // 1e12 terms beside 1e-5 ones the solve again ended at -24.5 where -30.5 is optimal.
-  if (holds_dropped_entries(*lp_model, saved.small_matrix_value)) solver.setOptionValue("small_matrix_value", 1e-12);
+  if (holds_dropped_entries(*lp_model, saved.small_matrix_value))
+    solver.setOptionValue("small_matrix_value", kKeptMatrixValue);
   if (!vavo_wrapper.set_model_from_lp_model(*lp_model)) {
     solver.passOptions(saved);
     return false;
