@@ -47,8 +47,17 @@ DIZO_ONE_CYCLE = {"dizo.time_limit": "0", "dizo.presolve_cycles": "1", "dizo.lp_
                   "dizo.max_shift_per_row": "0", "dizo.detect_lin_depend": "2", "dizo.clique_merging_enabled": "false",
                   "dizo.weaken_lp_var_bounds": "0", "dizo.huge_value": "1e+300"}
 
+# Each LP method, the simplex by its primal too, the interior points with and without crossover.
+LP_METHODS = [{"vavo.solver": "simplex"}, PRIMAL, {"vavo.solver": "ipm"}, IPM_ALONE, {"vavo.solver": "ipm2"},
+              {"vavo.solver": "davivu"}, {"vavo.solver": "pdlp"}]
+
 # (file, the roads' extra settings beside ROADS, what the file once got)
 EXACT = [
+    ("tiny-coefficient-dropped.mps", LP_METHODS,
+     "20 on every road where x0 = 1000 is optimal: the entry 1e-9 of 1e-9 x0 = 1e-6 was dropped as at most "
+     "small_matrix_value and the row read 0 = 1e-6"),
+    ("tiny-coefficient-22-on-bounded.mps", LP_METHODS,
+     "22 where -120000000001 is optimal: 5e-11 x0 in r1, the one row that bounds x0 from below, was dropped"),
     ("ranged-row-1e12-terms.mps", [], "a crash (a 3e-9 term's row scaling lifted 1e12 past the matrix limit)"),
     ("leaf-lp-refused-scaled-row.mps", [], "0.25 where 1.125 is optimal: a leaf whose LP failed taken as infeasible"),
     ("leaf-lp-unknown-cancelling-equation.mps", [], "20: a leaf LP left unknown on the last bits of 7e11"),
