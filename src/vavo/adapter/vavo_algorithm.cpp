@@ -631,7 +631,8 @@ bool vavo_algorithm_impl::check_verdict_entries(bool solved) {
          "The verdict %d was reached without the model's entries of at most %g: the model is solved again with "
          "them.",
          static_cast<int>(status), small);
-  const bool again = solve_again_strictly(solves_as_mip(), false);
+  // Its return tells a point from none: an infeasible verdict comes without one.
+  solve_again_strictly(solves_as_mip(), false);
   solved_with_every_entry = true;
   auto unknown = [&](const char* why) {
     ZR_LOG(warning, vavo, why, static_cast<int>(status), kKeptMatrixValue);
@@ -644,7 +645,7 @@ bool vavo_algorithm_impl::check_verdict_entries(bool solved) {
       holds_dropped_entries(*lp_model, kKeptMatrixValue))
     return unknown("The solve again (status %d) still drops entries of at most %g that its verdict may rest on: the "
                    "status is left unknown.");
-  if (!again || status == zr::result_status::unknown || status == zr::result_status::error)
+  if (status == zr::result_status::unknown || status == zr::result_status::error)
     return unknown("The solve with every entry reaches no verdict (status %d; entries down to %g kept): the status "
                    "is left unknown.");
   return status == zr::result_status::optimum || status == zr::result_status::sat ||
