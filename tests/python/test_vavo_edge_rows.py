@@ -61,6 +61,9 @@ EXACT = [
     ("tiny-coefficient-infeasible-kept.mps", LP_METHODS,
      "must stay 20: the solve again that keeps its entry 1e-9 proves the infeasibility too (a solve again taken "
      "for no verdict once left 0)"),
+    ("tiny-coefficient-1e-12-infeasible.mps", LP_METHODS,
+     "0 where no point exists: every solve drops the entry 1e-12, and the verdict stands by its dual ray checked "
+     "with the entry"),
     ("ranged-row-1e12-terms.mps", [], "a crash (a 3e-9 term's row scaling lifted 1e12 past the matrix limit)"),
     ("leaf-lp-refused-scaled-row.mps", [], "0.25 where 1.125 is optimal: a leaf whose LP failed taken as infeasible"),
     ("leaf-lp-unknown-cancelling-equation.mps", [], "20: a leaf LP left unknown on the last bits of 7e11"),

@@ -22,6 +22,7 @@
 #include "vavo/adapter/hg_zr_converter.hpp"
 #include "vavo/adapter/point_check.hpp"
 #include "vavo/adapter/vavo_param.hpp"
+#include "vavo/lp_data/HgResultCheck.hpp"
 
 namespace linhg {
 
@@ -618,6 +619,39 @@ bool vavo_algorithm_impl::solves_as_mip() const {
   return lp_storage && (lp_storage->is_mip() || semi) && !param_bool(pid::solve_relaxation, false);
 }
 
+// The solver's certificate of its verdict on the model it solved, checked against the model as given:
+// the dual ray for an infeasibility, the primal ray and the point for an unboundedness. Only a solve of
+// the model as given by the simplex has a ray of the model's rows and columns.
+bool vavo_algorithm_impl::verdict_holds_with_every_entry() {
+  if (passed_model != lp_model.get() || solves_as_mip() || lp_model->get_objective_quad_count() != 0) return false;
+  vavo::vavo_solver& solver = *vavo_wrapper.get_solver();
+  vavo::HgModel given;
+  hg_zr_converter converter;
+  if (!converter.read_hg_model_from_lp_model(*lp_model, given)) return false;
+  const vavo::HgLp& lp = given.lp_;
+  if (lp.num_row_ != solver.getLp().num_row_ || lp.num_col_ != solver.getLp().num_col_ || lp.num_row_ == 0)
+    return false;
+  const double tolerance = param_double(pid::primal_feasibility_tolerance, 1e-7);
+  const vavo::HgSolution& solution = solver.getSolution();
+  const bool has_point = solution.value_valid && static_cast<int>(solution.col_value.size()) == lp.num_col_;
+  const std::vector<double> point = has_point ? solution.col_value : std::vector<double>();
+  // A solve for a ray runs the simplex: an interior point keeps none.
+  const vavo::HgOptions saved = solver.getOptions();
+  solver.setOptionValue("solver", std::string("simplex"));
+  bool has = false, holds = false;
+  if (status == zr::result_status::unsat) {
+    std::vector<double> ray(lp.num_row_, 0.0);
+    holds = solver.getDualRay(has, ray.data()) == vavo::HgStatus::Ok && has &&
+            vavo::checkLpInfeasibility(lp, ray, tolerance).ok;
+  } else if (has_point) {
+    std::vector<double> ray(lp.num_col_, 0.0);
+    holds = solver.getPrimalRay(has, ray.data()) == vavo::HgStatus::Ok && has && vavo::checkLpRay(lp, ray).ok &&
+            vavo::checkLpPoint(lp, point, tolerance).ok;
+  }
+  solver.passOptions(saved);
+  return holds;
+}
+
 // An infeasibility or unboundedness proved without the model's entries of at most small_matrix_value
 // is a verdict on another model (1e-9 x = 1e-6 read as 0 = 1e-6 and answered infeasible where x = 1000
 // is optimal): the model is solved again with every entry, and a verdict that still rests on entries
@@ -627,9 +661,15 @@ bool vavo_algorithm_impl::check_verdict_entries(bool solved) {
   if (!lp_model || (status != zr::result_status::unsat && status != zr::result_status::unbounded)) return solved;
   const double small = param_double(pid::small_matrix_value, 1e-9);
   if (!holds_dropped_entries(*lp_model, small)) return solved;
+  if (verdict_holds_with_every_entry()) {
+    ZR_LOG(notice, vavo,
+           "The verdict %d was reached without the model's entries of at most %g; its certificate holds with them.",
+           static_cast<int>(status), small);
+    return solved;
+  }
   ZR_LOG(warning, vavo,
-         "The verdict %d was reached without the model's entries of at most %g: the model is solved again with "
-         "them.",
+         "The verdict %d was reached without the model's entries of at most %g and its certificate does not hold "
+         "with them: the model is solved again with them.",
          static_cast<int>(status), small);
   // Its return tells a point from none: an infeasible verdict comes without one.
   solve_again_strictly(solves_as_mip(), false);

@@ -46,6 +46,8 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   // An infeasible or unbounded verdict of a model with entries the solver drops (at most
   // vavo.small_matrix_value) is solved for again with them; returns whether a point is to be checked.
   bool check_verdict_entries(bool solved);
+  // The solver's ray (and point) of its infeasible or unbounded verdict prove it on the model as given.
+  bool verdict_holds_with_every_entry();
   // The run is a MIP's (integer or semi-continuous columns, not solved as a relaxation).
   bool solves_as_mip() const;
   bool solved_with_every_entry = false;  // the last verdict came from the solve again with every entry
