@@ -654,8 +654,9 @@ bool vavo_algorithm_impl::verdict_holds_with_every_entry() {
 
 // An infeasibility or unboundedness proved without the model's entries of at most small_matrix_value
 // is a verdict on another model (1e-9 x = 1e-6 read as 0 = 1e-6 and answered infeasible where x = 1000
-// is optimal): the model is solved again with every entry, and a verdict that still rests on entries
-// the solver drops, or a solve again that decides nothing, leaves the status unknown.
+// is optimal): it stands when its certificate holds on the model as given; otherwise the model is solved
+// again with every entry, and a verdict that still rests on entries the solver drops, or a solve again
+// that decides nothing, leaves the status unknown.
 bool vavo_algorithm_impl::check_verdict_entries(bool solved) {
   solved_with_every_entry = false;
   if (!lp_model || (status != zr::result_status::unsat && status != zr::result_status::unbounded)) return solved;

@@ -44,7 +44,8 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   // no point that passes either; a limit's incumbent is dropped. Returns whether a point is handed back.
   bool check_answer_point();
   // An infeasible or unbounded verdict of a model with entries the solver drops (at most
-  // vavo.small_matrix_value) is solved for again with them; returns whether a point is to be checked.
+  // vavo.small_matrix_value) stands by its certificate checked with them, or is solved for again with
+  // them; returns whether a point is to be checked.
   bool check_verdict_entries(bool solved);
   // The solver's ray (and point) of its infeasible or unbounded verdict prove it on the model as given.
   bool verdict_holds_with_every_entry();
