@@ -47,8 +47,23 @@ DIZO_ONE_CYCLE = {"dizo.time_limit": "0", "dizo.presolve_cycles": "1", "dizo.lp_
                   "dizo.max_shift_per_row": "0", "dizo.detect_lin_depend": "2", "dizo.clique_merging_enabled": "false",
                   "dizo.weaken_lp_var_bounds": "0", "dizo.huge_value": "1e+300"}
 
+# Each LP method, the simplex by its primal too, the interior points with and without crossover.
+LP_METHODS = [{"vavo.solver": "simplex"}, PRIMAL, {"vavo.solver": "ipm"}, IPM_ALONE, {"vavo.solver": "ipm2"},
+              {"vavo.solver": "davivu"}, {"vavo.solver": "pdlp"}]
+
 # (file, the roads' extra settings beside ROADS, what the file once got)
 EXACT = [
+    ("tiny-coefficient-dropped.mps", LP_METHODS,
+     "20 on every road where x0 = 1000 is optimal: the entry 1e-9 of 1e-9 x0 = 1e-6 was dropped as at most "
+     "small_matrix_value and the row read 0 = 1e-6"),
+    ("tiny-coefficient-22-on-bounded.mps", LP_METHODS,
+     "22 where -120000000001 is optimal: 5e-11 x0 in r1, the one row that bounds x0 from below, was dropped"),
+    ("tiny-coefficient-infeasible-kept.mps", LP_METHODS,
+     "must stay 20: the solve again that keeps its entry 1e-9 proves the infeasibility too (a solve again taken "
+     "for no verdict once left 0)"),
+    ("tiny-coefficient-1e-12-infeasible.mps", LP_METHODS,
+     "0 where no point exists: every solve drops the entry 1e-12, and the verdict stands by its dual ray checked "
+     "with the entry"),
     ("ranged-row-1e12-terms.mps", [], "a crash (a 3e-9 term's row scaling lifted 1e12 past the matrix limit)"),
     ("leaf-lp-refused-scaled-row.mps", [], "0.25 where 1.125 is optimal: a leaf whose LP failed taken as infeasible"),
     ("leaf-lp-unknown-cancelling-equation.mps", [], "20: a leaf LP left unknown on the last bits of 7e11"),
@@ -467,6 +482,8 @@ def proves_unbounded(storage, point, ray):
 # and the check refused it on every road (0). unbounded-edge-behind-tiny-dual-of-1e9-rows(-b): every solve
 # ended "optimal" with duals that fail by 8e7 (a dual of the simplex's round-off on a row of 3e9 terms) or
 # "unbounded" with no ray the ray solve would give again, and every road but one ended 0.
+# tiny-coefficient-unbounded-kept: the 22 of a row whose entry 1e-9 is dropped is solved for again with it
+# and stands.
 UNBOUNDED = [
     ("ipm-unbounded-lp.mps",
      {"x0": 2, "x1": F(-344, 135), "x2": -2, "x3": 1, "x4": F(-98, 45), "x5": F(-217, 90)},
@@ -478,6 +495,7 @@ UNBOUNDED = [
      {"x0": 1, "x5": F(-1, 3), "x6": 3}, []),
     ("unbounded-edge-behind-tiny-dual-of-1e9-rows-b.mps", {"x0": 0, "x1": 5, "x4": -12, "x5": 10},
      {"x1": F(1, 2), "x4": -1, "x5": F(3, 2)}, []),
+    ("tiny-coefficient-unbounded-kept.mps", {}, {"x0": 1, "x1": F(1e-9)}, LP_METHODS),
 ]
 
 

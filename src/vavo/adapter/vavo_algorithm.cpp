@@ -22,6 +22,7 @@
 #include "vavo/adapter/hg_zr_converter.hpp"
 #include "vavo/adapter/point_check.hpp"
 #include "vavo/adapter/vavo_param.hpp"
+#include "vavo/lp_data/HgResultCheck.hpp"
 
 namespace linhg {
 
@@ -81,6 +82,9 @@ bool rounding_decides_rows(const zr::lp::lp_model& model, double tol, bool mip) 
   }
   return false;
 }
+
+// The least small_matrix_value the solver takes: a solve again that keeps the model's tiny entries uses it.
+constexpr double kKeptMatrixValue = 1e-12;
 
 // Entries of the model that the solver takes as zero (at most small_matrix_value): its optimum is then
 // one of another model, which a tiny entry beside a few larger ones can move.
@@ -330,6 +334,7 @@ int vavo_algorithm_impl::app_main() {
                                                 status == zr::result_status::sat ||
                                                 status == zr::result_status::timeout);
   }
+  solved = check_verdict_entries(solved);
   if (solved && !check_answer_point()) solved = false;
   run_timer.stop();
   lp_model->solution_info().solving_time = static_cast<double>(run_timer.elapsed()) / 1e6;
@@ -606,16 +611,95 @@ bool vavo_algorithm_impl::verify_postsolved_point(bool quiet) {
   return false;
 }
 
-bool vavo_algorithm_impl::check_answer_point() {
-  if (!lp_model) return true;
-  const bool answer = status == zr::result_status::optimum || status == zr::result_status::sat;
-  if (!answer && !lp_model->is_solution_valid()) return true;
-  const bool relaxed = param_bool(pid::solve_relaxation, false);
+bool vavo_algorithm_impl::solves_as_mip() const {
   // Semi-continuous columns are solved by the MIP search, and so are held to its tolerance.
   const bool semi = lp_storage && lp_storage->calc_vars_by_type_count(zr::lp::var_type::semi) +
                                           lp_storage->calc_vars_by_type_count(zr::lp::var_type::semi_int) >
                                       0;
-  const bool mip = lp_storage && (lp_storage->is_mip() || semi) && !relaxed;
+  return lp_storage && (lp_storage->is_mip() || semi) && !param_bool(pid::solve_relaxation, false);
+}
+
+// The solver's certificate of its verdict on the model it solved, checked against the model as given:
+// the dual ray for an infeasibility, the primal ray and the point for an unboundedness. Only a solve of
+// the model as given by the simplex has a ray of the model's rows and columns.
+bool vavo_algorithm_impl::verdict_holds_with_every_entry() {
+  if (passed_model != lp_model.get() || solves_as_mip() || lp_model->get_objective_quad_count() != 0) return false;
+  vavo::vavo_solver& solver = *vavo_wrapper.get_solver();
+  vavo::HgModel given;
+  hg_zr_converter converter;
+  if (!converter.read_hg_model_from_lp_model(*lp_model, given)) return false;
+  const vavo::HgLp& lp = given.lp_;
+  if (lp.num_row_ != solver.getLp().num_row_ || lp.num_col_ != solver.getLp().num_col_ || lp.num_row_ == 0)
+    return false;
+  const double tolerance = param_double(pid::primal_feasibility_tolerance, 1e-7);
+  const vavo::HgSolution& solution = solver.getSolution();
+  const bool has_point = solution.value_valid && static_cast<int>(solution.col_value.size()) == lp.num_col_;
+  const std::vector<double> point = has_point ? solution.col_value : std::vector<double>();
+  // A solve for a ray runs the simplex: an interior point keeps none.
+  const vavo::HgOptions saved = solver.getOptions();
+  solver.setOptionValue("solver", std::string("simplex"));
+  bool has = false, holds = false;
+  if (status == zr::result_status::unsat) {
+    std::vector<double> ray(lp.num_row_, 0.0);
+    holds = solver.getDualRay(has, ray.data()) == vavo::HgStatus::Ok && has &&
+            vavo::checkLpInfeasibility(lp, ray, tolerance).ok;
+  } else if (has_point) {
+    std::vector<double> ray(lp.num_col_, 0.0);
+    holds = solver.getPrimalRay(has, ray.data()) == vavo::HgStatus::Ok && has && vavo::checkLpRay(lp, ray).ok &&
+            vavo::checkLpPoint(lp, point, tolerance).ok;
+  }
+  solver.passOptions(saved);
+  return holds;
+}
+
+// An infeasibility or unboundedness proved without the model's entries of at most small_matrix_value
+// is a verdict on another model (1e-9 x = 1e-6 read as 0 = 1e-6 and answered infeasible where x = 1000
+// is optimal): it stands when its certificate holds on the model as given; otherwise the model is solved
+// again with every entry, and a verdict that still rests on entries the solver drops, or a solve again
+// that decides nothing, leaves the status unknown.
+bool vavo_algorithm_impl::check_verdict_entries(bool solved) {
+  solved_with_every_entry = false;
+  if (!lp_model || (status != zr::result_status::unsat && status != zr::result_status::unbounded)) return solved;
+  const double small = param_double(pid::small_matrix_value, 1e-9);
+  if (!holds_dropped_entries(*lp_model, small)) return solved;
+  if (verdict_holds_with_every_entry()) {
+    ZR_LOG(notice, vavo,
+           "The verdict %d was reached without the model's entries of at most %g; its certificate holds with them.",
+           static_cast<int>(status), small);
+    return solved;
+  }
+  ZR_LOG(warning, vavo,
+         "The verdict %d was reached without the model's entries of at most %g and its certificate does not hold "
+         "with them: the model is solved again with them.",
+         static_cast<int>(status), small);
+  // Its return tells a point from none: an infeasible verdict comes without one.
+  solve_again_strictly(solves_as_mip(), false);
+  solved_with_every_entry = true;
+  auto unknown = [&](const char* why) {
+    ZR_LOG(warning, vavo, why, static_cast<int>(status), kKeptMatrixValue);
+    drop_point(*lp_model);
+    status = zr::result_status::unknown;
+    lp_model->solution_info().result_status = status;
+    return false;
+  };
+  if ((status == zr::result_status::unsat || status == zr::result_status::unbounded) &&
+      holds_dropped_entries(*lp_model, kKeptMatrixValue))
+    return unknown("The solve again (status %d) still drops entries of at most %g that its verdict may rest on: the "
+                   "status is left unknown.");
+  if (status == zr::result_status::unknown || status == zr::result_status::error)
+    return unknown("The solve with every entry reaches no verdict (status %d; entries down to %g kept): the status "
+                   "is left unknown.");
+  return status == zr::result_status::optimum || status == zr::result_status::sat ||
+         status == zr::result_status::timeout;
+}
+
+bool vavo_algorithm_impl::check_answer_point() {
+  if (!lp_model) return true;
+  const bool relaxed = param_bool(pid::solve_relaxation, false);
+  const bool mip = solves_as_mip();
+  const double small = param_double(pid::small_matrix_value, 1e-9);
+  const bool answer = status == zr::result_status::optimum || status == zr::result_status::sat;
+  if (!answer && !lp_model->is_solution_valid()) return true;
   const double mip_tolerance = param_double(pid::mip_feasibility_tolerance, 1e-6);
   const double tolerance = mip ? mip_tolerance : param_double(pid::primal_feasibility_tolerance, 1e-7);
   auto verdict = [&] {
@@ -640,7 +724,7 @@ bool vavo_algorithm_impl::check_answer_point() {
   for (char& c : road) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const bool reduced_road = param_bool(pid::dizo_use, false) || pmip_use || road != vavo::kHgFalseString ||
                             param_int(pid::user_bound_scale, 0) != 0;
-  if (check.ok && answer && check.miss > tolerance && reduced_road) {
+  if (check.ok && answer && check.miss > tolerance && reduced_road && !solved_with_every_entry) {
     ZR_LOG(warning, vavo,
            "The point of the answer %d meets the model as given only within the tolerance of a large side (a miss "
            "of %.3g in the user's units): the model is solved again without presolve.",
@@ -714,14 +798,15 @@ bool vavo_algorithm_impl::check_answer_point() {
     lp_model->solution_info().result_status = status;
     return true;
   };
-  if (check.ok && status == zr::result_status::optimum && reduced_road && rounding_decides_rows(*lp_model, tolerance, mip)) {
+  if (check.ok && status == zr::result_status::optimum && reduced_road && !solved_with_every_entry &&
+      rounding_decides_rows(*lp_model, tolerance, mip)) {
     ZR_LOG(warning, vavo,
            "The optimum rests on reductions of rows whose activity rounding knows only to more than the tolerance: "
            "the model is solved again without presolve and the better point that meets the model is kept.");
     return keep_the_better_optimum(false, true, "The solve without presolve (status %d) finds no better point: the optimum stands.");
   }
-  const double small = param_double(pid::small_matrix_value, 1e-9);
-  if (check.ok && status == zr::result_status::optimum && holds_dropped_entries(*lp_model, small)) {
+  if (check.ok && status == zr::result_status::optimum && !solved_with_every_entry &&
+      holds_dropped_entries(*lp_model, small)) {
     ZR_LOG(warning, vavo,
            "The optimum was solved without the model's entries of at most %g: the model is solved again with them "
            "and the better point that meets the model is kept.",
@@ -777,7 +862,8 @@ bool vavo_algorithm_impl::solve_again_strictly(bool mip, bool strict) {
   // 1e-9 x + y <= 1 let x run to its bound 1e10, ten times what the row allows. A model without such
   // entries is solved as it is without presolve: the smaller limit changed its scaling, and on rows of
   // 1e12 terms beside 1e-5 ones the solve again ended at -24.5 where -30.5 is optimal.
-  if (holds_dropped_entries(*lp_model, saved.small_matrix_value)) solver.setOptionValue("small_matrix_value", 1e-12);
+  if (holds_dropped_entries(*lp_model, saved.small_matrix_value))
+    solver.setOptionValue("small_matrix_value", kKeptMatrixValue);
   if (!vavo_wrapper.set_model_from_lp_model(*lp_model)) {
     solver.passOptions(saved);
     return false;
