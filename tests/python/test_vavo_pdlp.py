@@ -304,7 +304,10 @@ def test_a_presolved_first_order_run_keeps_the_lp_verdict(name, answer, tmp_path
 # Infeasible LPs on which DaVIVU without presolve ran 120 s and 176 s (1.3e9 steps) before it ended
 # undecided: its checks swing over six orders of magnitude, and the best check of each doubling of
 # the steps kept falling with the number of checks alone. The second is infeasible for presolve too.
-LONG_RUNS = ["davivu-long-run-infeasible.mps", "davivu-long-run-infeasible-2.mps"]
+# On the third (presolved: 4 rows, 3 columns) the mean check of each doubling swings up and down by
+# more than 10% in turn with the primal weight: set against the last doubling's alone, it never ended.
+LONG_RUNS = ["davivu-long-run-infeasible.mps", "davivu-long-run-infeasible-2.mps",
+             "davivu-swinging-means-infeasible.mps"]
 
 
 @pytest.mark.parametrize("name", LONG_RUNS)
