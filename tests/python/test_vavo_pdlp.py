@@ -6,6 +6,7 @@ The duals and the gap are re-measured by the C++ tests, which see the dual vecto
 import csv
 import math
 import os
+import time
 
 import pytest
 
@@ -334,3 +335,33 @@ def test_an_overflowing_first_order_run_ends_with_the_verdict_or_undecided(name,
             assert status in (20, 0), where
             if status == 0:
                 assert any(reason in log_text(log_dir) for reason in UNDECIDED_REASONS), where
+# Infeasible LPs on which DaVIVU without presolve ran 120 s and 176 s (1.3e9 steps) before it ended
+# undecided: its checks swing over six orders of magnitude, and the best check of each doubling of
+# the steps kept falling with the number of checks alone. The second is infeasible for presolve too.
+# On the third (presolved: 4 rows, 3 columns) the mean check of each doubling swings up and down by
+# more than 10% in turn with the primal weight: set against the last doubling's alone, it never ended.
+LONG_RUNS = ["davivu-long-run-infeasible.mps", "davivu-long-run-infeasible-2.mps",
+             "davivu-swinging-means-infeasible.mps"]
+
+
+@pytest.mark.parametrize("name", LONG_RUNS)
+def test_a_first_order_run_without_an_optimum_ends_soon(name, tmp_path):
+    """pdlp and davivu, presolve on and off, no limit: 20 (the verdict of glpsol --exact) or undecided
+    (0), within 20 s each (a loaded two-core machine; the runs take about a second)."""
+    path = os.path.join(REPRO, name)
+    # glpsol reads no OBJSENSE section; the sense plays no part in infeasibility.
+    with open(path) as f:
+        lines = f.read().splitlines()
+    if lines[1] == "OBJSENSE":
+        del lines[1:3]
+    minimised = tmp_path / "min.mps"
+    minimised.write_text("\n".join(lines) + "\n")
+    assert glpsol_exact(minimised)[0] == 20
+    for solver in SOLVERS:
+        for presolve in ("true", "false"):
+            m = manager(tmp_path, solver, 1e-7, lp=path, **{"vavo.presolve": presolve})
+            start = time.monotonic()
+            got = m.run()
+            seconds = time.monotonic() - start
+            m.stop()
+            assert got in (20, 0) and seconds < 20, (solver, presolve, got, seconds)

@@ -385,7 +385,8 @@ void PDLPSolver::solve(std::vector<double>& x, std::vector<double>& y) {
   double previous_error = kInf;
   bool restarted = false;
   int progress_iteration = 0, stalled_windows = 0;
-  double window_error = kInf, previous_window_error = kInf;
+  int window_checks = 0;
+  double window_log_error = 0, best_window_error = kInf;
   // A block of 40 that would carry the count past the largest int ends the loop instead: with the
   // default limit (the largest int, not a multiple of 40) the count would wrap round below the
   // limit and a run that never converges would never end.
@@ -408,10 +409,19 @@ void PDLPSolver::solve(std::vector<double>& x, std::vector<double>& y) {
     // A run that does not converge still ends (an infeasible LP scaled from
     // 1e-6 to 3e5 drove the duals to 1e12, where no candidate was exact enough to pass): from 2^20
     // steps on, two doublings of the steps in a row, each of whose checks came no more than 10%
-    // closer to the tolerance than those of the doubling before, end the run undecided.
-    window_error = std::min(window_error, check_error_);
+    // closer to the tolerance than those of any doubling before that ended from 2^19 steps on, end
+    // the run undecided. A doubling's checks count by their geometric mean, not by their best: the
+    // checks of an infeasible LP that swing between 1e2 and 1e8 give a best that falls with the
+    // number of checks alone, by more than 10% at nearly every doubling, and the run went on for
+    // 1.3e9 steps. The mean of a doubling is set against the best mean before it, not the last one's:
+    // the means of another swing with the primal weight, up and down by more than 10% in turn.
+    if (check_error_ > 0 && std::isfinite(check_error_)) {
+      window_log_error += std::log(check_error_);
+      ++window_checks;
+    }
     if (total_iterations_ >= 2 * progress_iteration) {
-      stalled_windows = window_error < 0.9 * previous_window_error ? 0 : stalled_windows + 1;
+      const double window_error = window_checks > 0 ? std::exp(window_log_error / window_checks) : kInf;
+      stalled_windows = window_error < 0.9 * best_window_error ? 0 : stalled_windows + 1;
       if (progress_iteration >= kProgressStart && stalled_windows >= 2) {
         logger_.info("The checks stopped improving without an optimum: the run ends undecided");
         x = x_next_;
@@ -419,8 +429,9 @@ void PDLPSolver::solve(std::vector<double>& x, std::vector<double>& y) {
         return solveReturn(TerminationStatus::NO_PROGRESS);
       }
       progress_iteration = total_iterations_;
-      previous_window_error = window_error;
-      window_error = kInf;
+      if (total_iterations_ >= kProgressStart / 2) best_window_error = std::min(best_window_error, window_error);
+      window_log_error = 0;
+      window_checks = 0;
     }
     const bool restart = total_iterations_ == 40 ||
                          checkRestartCriteria(current_fixed_point_error_, restart_fixed_point_error_, previous_error,
