@@ -12,7 +12,7 @@ import pytest
 
 import plivex.korvel as kve
 from conftest import DATA, make_manager
-from lp_check import ExactModel, glpsol_exact
+from lp_check import ExactModel, check_point, glpsol_exact
 from test_vavo import local_copy
 
 VAVO = kve.algorithm_type.vavo
@@ -346,8 +346,8 @@ LONG_RUNS = ["davivu-long-run-infeasible.mps", "davivu-long-run-infeasible-2.mps
 
 @pytest.mark.parametrize("name", LONG_RUNS)
 def test_a_first_order_run_without_an_optimum_ends_soon(name, tmp_path):
-    """pdlp and davivu, presolve on and off, no limit: 20 (the verdict of glpsol --exact) or undecided
-    (0), within 20 s each (a loaded two-core machine; the runs take about a second)."""
+    """pdlp and davivu, presolve on and off, no limit: 20 (the verdict of glpsol --exact), undecided (0) or
+    30 at a point within the tolerance, within 20 s each (a loaded two-core machine; the runs take about a second)."""
     path = os.path.join(REPRO, name)
     # glpsol reads no OBJSENSE section; the sense plays no part in infeasibility.
     with open(path) as f:
@@ -363,5 +363,12 @@ def test_a_first_order_run_without_an_optimum_ends_soon(name, tmp_path):
             start = time.monotonic()
             got = m.run()
             seconds = time.monotonic() - start
+            if got == 30:
+                # infeasible only by round-off: a point that meets every row within the tolerance is an
+                # answer (the second file's rows are missed by 1e-16 of their sides where the tiny
+                # entries that the presolved verdict left out are kept)
+                sol = m.get_lp_solution(VAVO)
+                storage = kve.lp_storage(m.get_lp_storage(VAVO))
+                check_point(storage, [sol.get_x(j) for j in range(sol.get_x_size())], sol.get_objective_value())
             m.stop()
-            assert got in (20, 0) and seconds < 20, (solver, presolve, got, seconds)
+            assert got in (20, 0, 30) and seconds < 20, (solver, presolve, got, seconds)
