@@ -294,6 +294,11 @@ EXACT = [
     ("semi-column-past-its-bound-by-the-tolerance-after-postsolve.mps", [], "101 with presolve (0 on the parallel "
      "road) where 3 is optimal and the tolerance admits 4: postsolve took the semi-continuous x3 = 2.000001 and "
      "3e-17 from -x0 - x2 + x3 = -1.999999, past its bound 2 by the tolerance and a rounding"),
+    ("objective-bound-turns-presolve-infeasible-into-limit.mps",
+     [{**settings, "vavo.objective_bound": "1e9"} for settings in ROADS.values()],
+     "102 without a point with presolve and objective_bound 1e9, which cuts nothing, where (1, -1, 0, 3) meets "
+     "both rows exactly: presolve called 0.5 x0 + 1e11 x2 - 99999999997 x4 = -299999999990.5 infeasible, and "
+     "under a bound that verdict became the bound's own and was not solved again without presolve"),
 ]
 # Integer boxes of up to 2^53 that one-column rows bound: enumerated within the rows' bounds.
 ROW_BOXES = {"parallel-node-limit-0-root-closed-by-node-presolve.mps"}

@@ -695,13 +695,17 @@ void HgMipSolver::cleanupSolve() {
   const bool presolved = d.presolveStatus == static_cast<int>(HgPresolveStatus::kReduced) ||
                          d.presolveStatus == static_cast<int>(HgPresolveStatus::kReducedToEmpty) ||
                          d.presolveStatus == static_cast<int>(HgPresolveStatus::kInfeasible);
+  // Below an objective bound, no point is the infeasible verdict kept to the bound: it rests on the
+  // same reductions (a presolve "Infeasible" on 1e11 terms became 102 under a bound of 1e9 that cut nothing).
+  const bool noPoint = modelStatus == HgModelStatus::kInfeasible ||
+                       (modelStatus == HgModelStatus::kObjectiveBound && !feasible);
   const bool postsolveMovedObjective =
       modelStatus == HgModelStatus::kOptimal && feasible && std::isfinite(primalBound) &&
       std::fabs(solutionObjective - primalBound) > tol * std::max(1.0, std::fabs(primalBound));
   if (!submip && presolved && options.presolve != kHgFalseString &&
       (d.refusedObjective < d.upperBound || (modelStatus == HgModelStatus::kOptimal && !feasible) ||
        postsolveMovedObjective ||
-       (modelStatus == HgModelStatus::kInfeasible &&
+       (noPoint &&
         (roundingReachesTolerance(*origModel, options.mip_feasibility_tolerance) ||
          substitutionReachesTolerance(*origModel, options.mip_feasibility_tolerance)))))
     presolveDoubtful = true;
@@ -710,7 +714,7 @@ void HgMipSolver::cleanupSolve() {
   // propagation of 1e-5 x0 - 3e10 x1 <= b through x1's rounded bound took x0 = -2 away), leave the search's
   // verdict open as well: the other road checks it.
   if (!submip && options.presolve == kHgFalseString &&
-      (modelStatus == HgModelStatus::kOptimal || modelStatus == HgModelStatus::kInfeasible) &&
+      (modelStatus == HgModelStatus::kOptimal || noPoint) &&
       (d.refusedObjective < d.upperBound || roundingReachesTolerance(*origModel, options.mip_feasibility_tolerance)))
     presolveDoubtful = true;
   timer.stop(0);
