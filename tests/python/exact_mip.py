@@ -316,10 +316,20 @@ def judge(m, answers, status, obj, x):
     for i, (v, a) in enumerate(violations(m, xf)):
         if v > a:
             return f"row {i} misses by {float(v)}"
-    # Between the relaxed optimum and the exact one (any worse value when no point is exact).
-    # a point may leave its bounds and integers by the allowance, which moves the objective as far
+    # Between the relaxed optimum and the exact one (any worse value when no point is exact). The
+    # point's own departures from its integers and bounds move the objective by their cost, and the
+    # objective as a double carries the rounding of its sum; a point exactly at its integers and
+    # within its bounds buys nothing more (a cost of 1e9 at 1e-6 a column let 0 pass for 2).
     o, sign = F(obj), -1 if m.maximise else 1
-    eps = TOL * max(F(1), abs(relaxed)) + sum(abs(c) * TOL * max(F(1), abs(v)) for c, v in zip(m.cost, xf))
+    def departure(j):
+        d = abs(xf[j] - round(xf[j])) if m.integer[j] else F(0)
+        for bound, s in ((m.lower[j], -1), (m.upper[j], 1)):
+            if bound is not None:
+                d += max(F(0), s * (xf[j] - bound))
+        return d
+    size = abs(m.offset) + sum(abs(c * v) for c, v in zip(m.cost, xf))
+    eps = (TOL * max(F(1), abs(relaxed)) + sum(abs(c) * departure(j) for j, c in enumerate(m.cost))
+           + (len(xf) + 1) * size / 2**52)
     if sign * (o - relaxed) < -eps or (exact is not None and sign * (o - exact) > eps):
         return f"objective {obj} beyond the relaxed {float(relaxed)} or the exact {exact}"
     return None

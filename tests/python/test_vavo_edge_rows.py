@@ -42,6 +42,7 @@ UNSCALED = {"vavo.simplex_scale_strategy": "0"}
 SCALE_4 = {"vavo.simplex_scale_strategy": "4"}
 DEBUG = {"vavo.debug_level": "1"}
 NO_GAP = {"vavo.mip_rel_gap": "0", "vavo.mip_abs_gap": "0"}
+NO_HEURISTICS = {"vavo.mip_heuristic_effort": "0", **FJ_OFF}
 DIZO_PMIP = {**ROADS["dizo"], **ROADS["pmip"]}
 DIZO_ONE_CYCLE = {"dizo.time_limit": "0", "dizo.presolve_cycles": "1", "dizo.lp_abort_factor_fast": "0",
                   "dizo.max_shift_per_row": "0", "dizo.detect_lin_depend": "2", "dizo.clique_merging_enabled": "false",
@@ -299,6 +300,18 @@ EXACT = [
      "102 without a point with presolve and objective_bound 1e9, which cuts nothing, where (1, -1, 0, 3) meets "
      "both rows exactly: presolve called 0.5 x0 + 1e11 x2 - 99999999997 x4 = -299999999990.5 infeasible, and "
      "under a bound that verdict became the bound's own and was not solved again without presolve"),
+    ("objective-equal-to-row-with-1e9-terms-presolve-off-suboptimal.mps",
+     [{**ROADS["presolve-off"], **NO_GAP}, {**ROADS["pmip"], **ROADS["presolve-off"]}],
+     "0 at (1, 1, 0) without presolve (serial and parallel, at gap 0 too) where 2 is optimal: the search took "
+     "y = 1 - 3e-9 for an integer, its cost of -1e9 gained 3, and the node closed at the value of a point whose "
+     "rounded form, the one handed back, is worth 0"),
+    ("objective-equal-to-row-with-1e9-terms-presolve-off-suboptimal-min.mps",
+     [{**ROADS["presolve-off"], **NO_GAP}, {**ROADS["pmip"], **ROADS["presolve-off"]}],
+     "-2.5 without presolve where -9/2 is optimal (a minimisation with an objective constant)"),
+    ("objective-equal-to-row-with-1e9-terms-root-lp-rounded-point.mps",
+     [{**ROADS["presolve-off"], **NO_HEURISTICS}, {**ROADS["pmip"], **ROADS["presolve-off"], **NO_HEURISTICS}],
+     "1 at (1, 1, 1) without presolve where 2 is optimal (x + y + z <= 3 beside the row): the root LP's point with "
+     "y = 1 - 3e-9, worth 3 to the LP and 1 rounded, closed the root once no heuristic had found 2 before it"),
 ]
 # Integer boxes of up to 2^53 that one-column rows bound: enumerated within the rows' bounds.
 ROW_BOXES = {"parallel-node-limit-0-root-closed-by-node-presolve.mps"}

@@ -607,6 +607,18 @@ std::vector<std::pair<int, double>> HgLpRelaxation::columnsWhoseRoundingBreaksRo
   }
   if (moved.empty()) return result;
   std::vector<uint8_t> rowSeen(model.num_row_, 0), colListed(model.num_col_, 0);
+  // Nor is it one whose rounding costs more than the tolerance: y = 1 - 3e-9 beside a cost of 1e9
+  // gains 3 that the rounded point, the one handed back, does not have, and its node would close at
+  // the LP's value.
+  HgCDouble loss(0.0), value(0.0);
+  for (int c = 0; c < model.num_col_; ++c) value += HgCDouble(model.col_cost_[c]) * x[c];
+  for (int c : moved) loss += HgCDouble(model.col_cost_[c]) * (rounded[c] - x[c]);
+  if (static_cast<double>(loss) > feastol * std::max(1.0, std::fabs(static_cast<double>(value))))
+    for (int c : moved)
+      if (model.col_cost_[c] * (rounded[c] - x[c]) > 0) {
+        colListed[c] = 1;
+        result.emplace_back(c, x[c]);
+      }
   const HgSparseMatrix& A = model.a_matrix_;
   for (int c : moved) {
     for (int p = A.start_[c]; p < A.start_[c + 1]; ++p) {

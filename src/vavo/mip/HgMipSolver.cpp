@@ -579,21 +579,24 @@ bool HgMipSolver::solutionFeasible(const HgLp* lp, const std::vector<double>& co
   objective = HgCDouble(lp->offset_);
   const double tol = options.mip_feasibility_tolerance;
   const bool integrality = !lp->integrality_.empty();
-  // The rows are those of the point with its integers rounded: a value within the tolerance of an
-  // integer may still carry a large coefficient (a big-M row x <= M y holds at y = 5e-7 with
-  // x = 5e-7 M, and fails at y = 0).
+  // The rows and the objective are those of the point with its integers rounded, the point handed
+  // back: a value within the tolerance of an integer may still carry a large coefficient (a big-M row
+  // x <= M y holds at y = 5e-7 with x = 5e-7 M, and fails at y = 0; a cost of 1e9 at y = 1 - 3e-9
+  // gains 3 that the rounded point does not have).
   std::vector<double> rounded;
   for (int j = 0; j < lp->num_col_; ++j) {
     const double x = colValue[j];
-    objective += HgCDouble(lp->col_cost_[j]) * x;
+    double v = x;
     if (integrality && lp->integrality_[j] == HgVarType::kInteger) {
       const double r = std::round(x);
       integralityViol = std::max(integralityViol, std::fabs(x - r));
       if (r != x && std::isfinite(r)) {
         if (rounded.empty()) rounded = colValue;
         rounded[j] = r;
+        v = r;
       }
     }
+    objective += HgCDouble(lp->col_cost_[j]) * v;
     if (x < lp->col_lower_[j] - tol)
       boundViol = std::max(boundViol, lp->col_lower_[j] - x);
     else if (x > lp->col_upper_[j] + tol)

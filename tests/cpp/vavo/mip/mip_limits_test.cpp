@@ -112,6 +112,38 @@ TEST(MipLimits, CountLimitsAndTheObjectiveTarget) {
   EXPECT_LE(mip_test::violation(lp, s.getSolution().col_value), 1e-6);
 }
 
+// A point is worth what its integers rounded, the point handed back, are worth: the start (1, 1 - 3e-9, 0)
+// of max 1e9 x - 1e9 y + z over 1e9 x - 1e9 y + z <= 3 (x, y binary, z in [0, 2]) is integral within the
+// tolerance and worth 3 as it stands, but 0 rounded; taken at 3 it outbid the optimum 2 of every point.
+TEST(MipWarmStart, StartIntegralWithinToleranceIsWorthItsRoundedPoint) {
+  mip_test::DenseMip p;
+  p.a = {{1e9, -1e9, 1}};
+  p.rowLower = {-vavo::kHgInf};
+  p.rowUpper = {3};
+  p.colLower = {0, 0, 0};
+  p.colUpper = {1, 1, 2};
+  p.cost = {1e9, -1e9, 1};
+  p.maximise = true;
+  p.type.assign(3, vavo::HgVarType::kInteger);
+  const vavo::HgLp lp = p.toLp();
+  const mip_test::Brute best = mip_test::bruteForce(p);
+  ASSERT_EQ(best.verdict, mip_test::Verdict::kOptimal);
+  ASSERT_EQ(best.objective, 2);
+  vavo::HgCallback callback;
+  vavo::HgOptions options;
+  options.output_flag = false;
+  options.presolve = "false";
+  vavo::HgSolution start;
+  start.value_valid = true;
+  start.col_value = {1, 1 - 3e-9, 0};
+  vavo::HgMipSolver mip(callback, options, lp, start);
+  EXPECT_EQ(mip.solutionObjective, 0);  // 1e9 - 1e9 + 0 at the rounded point
+  mip.run();
+  EXPECT_EQ(mip.modelStatus, HgModelStatus::kOptimal) << vavo::utilModelStatusToString(mip.modelStatus);
+  EXPECT_LE(mip_test::violation(lp, mip.solution), 1e-6);
+  EXPECT_EQ(mip.solutionObjective, best.objective);
+}
+
 // The objective target counts only for a held point that passes the checks: an infeasible start
 // (1, 1) of min -x - y, x + y <= 1 over binaries has objective -2, below the target -1.5, and
 // taken as it stands would end the run at once "reaching the target" with that point.

@@ -1,0 +1,23 @@
+NAME H15
+OBJSENSE
+    MIN
+ROWS
+ N obj
+ L r0
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x obj -1000000000
+ x r0 1000000000
+ y obj 1000000000
+ y r0 -1000000000
+ z obj -1
+ z r0 1
+ M1 'MARKER' 'INTEND'
+RHS
+ rhs obj 2.5
+ rhs r0 3
+BOUNDS
+ UP bnd x 4
+ UP bnd y 4
+ UP bnd z 2
+ENDATA
