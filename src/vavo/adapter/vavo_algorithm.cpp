@@ -334,8 +334,9 @@ int vavo_algorithm_impl::app_main() {
                                                 status == zr::result_status::sat ||
                                                 status == zr::result_status::timeout);
   }
-  solved = check_verdict_entries(solved);
-  if (solved && !check_answer_point()) solved = false;
+  bool solved_again = false;
+  solved = check_verdict_entries(solved, solved_again);
+  if (solved && !check_answer_point(solved_again)) solved = false;
   run_timer.stop();
   lp_model->solution_info().solving_time = static_cast<double>(run_timer.elapsed()) / 1e6;
   if (solved) {
@@ -657,8 +658,7 @@ bool vavo_algorithm_impl::verdict_holds_with_every_entry() {
 // is optimal): it stands when its certificate holds on the model as given; otherwise the model is solved
 // again with every entry, and a verdict that still rests on entries the solver drops, or a solve again
 // that decides nothing, leaves the status unknown.
-bool vavo_algorithm_impl::check_verdict_entries(bool solved) {
-  solved_with_every_entry = false;
+bool vavo_algorithm_impl::check_verdict_entries(bool solved, bool& solved_again) {
   if (!lp_model || (status != zr::result_status::unsat && status != zr::result_status::unbounded)) return solved;
   const double small = param_double(pid::small_matrix_value, 1e-9);
   if (!holds_dropped_entries(*lp_model, small)) return solved;
@@ -674,7 +674,7 @@ bool vavo_algorithm_impl::check_verdict_entries(bool solved) {
          static_cast<int>(status), small);
   // Its return tells a point from none: an infeasible verdict comes without one.
   solve_again_strictly(solves_as_mip(), false);
-  solved_with_every_entry = true;
+  solved_again = true;
   auto unknown = [&](const char* why) {
     ZR_LOG(warning, vavo, why, static_cast<int>(status), kKeptMatrixValue);
     drop_point(*lp_model);
@@ -693,7 +693,7 @@ bool vavo_algorithm_impl::check_verdict_entries(bool solved) {
          status == zr::result_status::timeout;
 }
 
-bool vavo_algorithm_impl::check_answer_point() {
+bool vavo_algorithm_impl::check_answer_point(bool solved_again) {
   if (!lp_model) return true;
   const bool relaxed = param_bool(pid::solve_relaxation, false);
   const bool mip = solves_as_mip();
@@ -724,7 +724,7 @@ bool vavo_algorithm_impl::check_answer_point() {
   for (char& c : road) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const bool reduced_road = param_bool(pid::dizo_use, false) || pmip_use || road != vavo::kHgFalseString ||
                             param_int(pid::user_bound_scale, 0) != 0;
-  if (check.ok && answer && check.miss > tolerance && reduced_road && !solved_with_every_entry) {
+  if (check.ok && answer && check.miss > tolerance && reduced_road && !solved_again) {
     ZR_LOG(warning, vavo,
            "The point of the answer %d meets the model as given only within the tolerance of a large side (a miss "
            "of %.3g in the user's units): the model is solved again without presolve.",
@@ -798,14 +798,14 @@ bool vavo_algorithm_impl::check_answer_point() {
     lp_model->solution_info().result_status = status;
     return true;
   };
-  if (check.ok && status == zr::result_status::optimum && reduced_road && !solved_with_every_entry &&
+  if (check.ok && status == zr::result_status::optimum && reduced_road && !solved_again &&
       rounding_decides_rows(*lp_model, tolerance, mip)) {
     ZR_LOG(warning, vavo,
            "The optimum rests on reductions of rows whose activity rounding knows only to more than the tolerance: "
            "the model is solved again without presolve and the better point that meets the model is kept.");
     return keep_the_better_optimum(false, true, "The solve without presolve (status %d) finds no better point: the optimum stands.");
   }
-  if (check.ok && status == zr::result_status::optimum && !solved_with_every_entry &&
+  if (check.ok && status == zr::result_status::optimum && !solved_again &&
       holds_dropped_entries(*lp_model, small)) {
     ZR_LOG(warning, vavo,
            "The optimum was solved without the model's entries of at most %g: the model is solved again with them "

@@ -42,16 +42,17 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   // or an optimum or feasible status without a point, is no answer. Those are solved for again without
   // presolve or scaling at a tighter tolerance, and the run ends unknown when that gives no verdict or
   // no point that passes either; a limit's incumbent is dropped. Returns whether a point is handed back.
-  bool check_answer_point();
+  // solved_again: the verdict came from the solve again with every entry, which the point's own
+  // solves again would only repeat.
+  bool check_answer_point(bool solved_again);
   // An infeasible or unbounded verdict of a model with entries the solver drops (at most
   // vavo.small_matrix_value) stands by its certificate checked with them, or is solved for again with
-  // them; returns whether a point is to be checked.
-  bool check_verdict_entries(bool solved);
+  // them (solved_again set); returns whether a point is to be checked.
+  bool check_verdict_entries(bool solved, bool& solved_again);
   // The solver's ray (and point) of its infeasible or unbounded verdict prove it on the model as given.
   bool verdict_holds_with_every_entry();
   // The run is a MIP's (integer or semi-continuous columns, not solved as a relaxation).
   bool solves_as_mip() const;
-  bool solved_with_every_entry = false;  // the last verdict came from the solve again with every entry
   // The input model solved again by the wrapper without presolve, every entry kept; strict: also
   // without scaling, at a tenth of the feasibility tolerances (an LP by the simplex). Its status and
   // point replace the run's.

@@ -717,7 +717,7 @@ void HgMipSolver::cleanupSolve() {
   // propagation of 1e-5 x0 - 3e10 x1 <= b through x1's rounded bound took x0 = -2 away), leave the search's
   // verdict open as well: the other road checks it.
   if (!submip && options.presolve == kHgFalseString &&
-      (modelStatus == HgModelStatus::kOptimal || noPoint) &&
+      (modelStatus == HgModelStatus::kOptimal || modelStatus == HgModelStatus::kInfeasible) &&
       (d.refusedObjective < d.upperBound || roundingReachesTolerance(*origModel, options.mip_feasibility_tolerance)))
     presolveDoubtful = true;
   timer.stop(0);
