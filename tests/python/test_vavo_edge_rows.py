@@ -312,6 +312,10 @@ EXACT = [
      [{**ROADS["presolve-off"], **NO_HEURISTICS}, {**ROADS["pmip"], **ROADS["presolve-off"], **NO_HEURISTICS}],
      "1 at (1, 1, 1) without presolve where 2 is optimal (x + y + z <= 3 beside the row): the root LP's point with "
      "y = 1 - 3e-9, worth 3 to the LP and 1 rounded, closed the root once no heuristic had found 2 before it"),
+    ("repair-lp-tiny-duals-of-1e14-rows-stop-short.mps", [NO_GAP, {**ROADS["presolve-off"], **NO_GAP}],
+     "-2.7499963 on every road where -2.7500005 is optimal (x2 = -0.75 + 2e-16 meets every row exactly): the root "
+     "LP's point missed a 1e14 row by 1.5e6 and the repair LP with x1 fixed, unchecked, stopped at x2 = -0.7499990, where "
+     "the duals of r1 and r2 are -4e-14 and -3e-15 beside their 1e14 terms, and the leaf closed there"),
 ]
 # Integer boxes of up to 2^53 that one-column rows bound: enumerated within the rows' bounds.
 ROW_BOXES = {"parallel-node-limit-0-root-closed-by-node-presolve.mps"}

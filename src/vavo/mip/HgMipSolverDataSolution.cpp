@@ -205,15 +205,23 @@ double HgMipSolverData::transformNewIntegerFeasibleSolution(const std::vector<do
     repair.setOptionValue("presolve", options.mip_root_presolve_only ? "false" : "auto");
     repair.passModel(std::move(fixedLp));
     repair.setOptionValue("solver", "simplex");
-    repair.optimizeLp();
+    const HgStatus solved = repair.optimizeLp();
     if (!mipSolver.submip) {
       mipSolver.analysis.addSubSolverCallTime(repair.sub_solver_call_time_, false);
       mipSolver.analysis.mipTimerUpdate(repair.sub_solver_call_time_, false, !options.mip_root_presolve_only, false);
     }
     repairLpIterations += repair.getInfo().simplex_iteration_count;
-    if (repair.getInfo().primal_solution_status == kSolutionStatusFeasible) {
+    const bool found = repair.getInfo().primal_solution_status == kSolutionStatusFeasible;
+    HgSolution unchecked;
+    if (found) unchecked = repair.getSolution();
+    // The repair's optimum settles the leaf, so it is checked as a run's answer is: an absolute dual
+    // tolerance let duals of -4e-14 on rows of 1e14 stop the simplex 1e-6 short of x2's bound, and the
+    // leaf closed at 4e-6 above the optimum. A point the checks refuse still completes the integers.
+    repair.checkRunResult(solved);
+    if (found || repair.getInfo().primal_solution_status == kSolutionStatusFeasible) {
       ++repairLpFeasibleCount;
-      solution = repair.getSolution();
+      solution = repair.getInfo().primal_solution_status == kSolutionStatusFeasible ? repair.getSolution()
+                                                                                    : std::move(unchecked);
       feasible = mipSolver.solutionFeasible(&orig, solution.col_value, &solution.row_value, boundViol, rowViol, intViol,
                                             objective);
     }
