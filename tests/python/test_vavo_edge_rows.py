@@ -312,6 +312,10 @@ EXACT = [
      [{**ROADS["presolve-off"], **NO_HEURISTICS}, {**ROADS["pmip"], **ROADS["presolve-off"], **NO_HEURISTICS}],
      "1 at (1, 1, 1) without presolve where 2 is optimal (x + y + z <= 3 beside the row): the root LP's point with "
      "y = 1 - 3e-9, worth 3 to the LP and 1 rounded, closed the root once no heuristic had found 2 before it"),
+    ("lp-nearly-parallel-equations-point-off-by-round-off.mps", [{"vavo.solver": "simplex"}, PRIMAL, IPM_ALONE],
+     "0 on every road where (-15/8, 2) is the one point: 1e11 x0 - (1e11 + 0.5) x1 = b0 beside 3e9 x0 - 3e9 x1 = b1, "
+     "whose basis solve in double left the point 6e-5 along x0 = x1, 4.6e-5 off the bound its duals prove, or "
+     "failed, solve after solve"),
     ("repair-lp-tiny-duals-of-1e14-rows-stop-short.mps", [NO_GAP, {**ROADS["presolve-off"], **NO_GAP}],
      "-2.7499963 on every road where -2.7500005 is optimal (x2 = -0.75 + 2e-16 meets every row exactly): the root "
      "LP's point missed a 1e14 row by 1.5e6 and the repair LP with x1 fixed, unchecked, stopped at x2 = -0.7499990, where "

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vavo/lp_data/HgResultCheck.hpp"
+#include "vavo/util/HgCDouble.hpp"
 #include "vavo/pdlp/pdlp_check.hpp"
 #include "vavo/solver/vavo_main.hpp"
 
@@ -271,6 +272,21 @@ bool vavo_solver::runResultPasses(std::string& failure) {
         const HgResultCheck optimum =
             checkLpOptimum(lp, solution_.col_value, solution_.row_dual, tolerances, low.empty() ? nullptr : &low);
         if (verdict(optimum)) return edgesKeepOptimum(optimum.open_moves, tolerances.gap, failure);
+        // The point of a basis whose rows nearly cancel is known in double only to the solve's round-off
+        // times their condition: the one point of 1e11 x0 - (1e11 + 0.5) x1 = b0 beside 3e9 x0 - 3e9 x1 = b1
+        // came out 6e-5 along x0 = x1 from it, 4.6e-5 off the bound its duals prove, solve after solve.
+        // Refined against its residual, the point of the same basis stands when it passes.
+        std::vector<double> refined = solution_.col_value;
+        if (refinedBasicPoint(refined)) {
+          const HgResultCheck again =
+              checkLpOptimum(lp, refined, solution_.row_dual, tolerances, low.empty() ? nullptr : &low);
+          if (again.ok) {
+            solution_.col_value = std::move(refined);
+            lp.a_matrix_.productQuad(solution_.row_value, solution_.col_value);
+            failure.clear();
+            return edgesKeepOptimum(again.open_moves, tolerances.gap, failure);
+          }
+        }
         // Duals that fail beside an infinite bound may belong to an LP without optimum (a row dual that the
         // simplex's units hide, worth much through rows of 3e9 terms, solve after solve, while the ray solve
         // ends "optimal" again): an edge of the basis that such a reduced cost favours and that no bound or
@@ -390,6 +406,50 @@ void vavo_solver::refinePrimalRay(std::vector<double>& ray) {
     for (int p = 0; p < num_row; p++)
       if (basic[p] >= 0) ray[basic[p]] -= correction[p];
   }
+}
+
+// The basic columns of the point corrected in long double against the residual of the rows the basis
+// keeps at a border (the nonbasic ones): false when there is no factored basis of this model or nothing
+// to correct.
+bool vavo_solver::refinedBasicPoint(std::vector<double>& col_value) {
+  const HgLp& lp = model_.lp_;
+  const int num_col = lp.num_col_, num_row = lp.num_row_;
+  if (num_row == 0 || !basis_.valid || !hasInvert() || simplex_engine_.lp_.num_row_ != num_row ||
+      static_cast<int>(basis_.row_status.size()) != num_row || static_cast<int>(col_value.size()) != num_col)
+    return false;
+  std::vector<int> basic(num_row);
+  if (getBasicVariablesInterface(basic.data()) != HgStatus::Ok) return false;
+  std::vector<double> border(num_row, 0.0);
+  for (int i = 0; i < num_row; i++) {
+    const HgBasisStatus status = basis_.row_status[i];
+    if (status == HgBasisStatus::kLower) border[i] = lp.row_lower_[i];
+    else if (status == HgBasisStatus::kUpper) border[i] = lp.row_upper_[i];
+    else if (status != HgBasisStatus::kBasic) return false;
+    if (!std::isfinite(border[i])) return false;
+  }
+  HgSparseMatrix copy;
+  const HgSparseMatrix* a = &colwise(lp, copy);
+  // Summed in double-double: terms of 1e11 leave long double's last place at 4e-8, above the residual.
+  std::vector<HgCDouble> sum(num_row);
+  std::vector<double> residual(num_row), correction(num_row);
+  bool moved = false;
+  for (int pass = 0; pass < 3; pass++) {
+    for (int i = 0; i < num_row; i++) sum[i] = HgCDouble(-border[i]);
+    for (int j = 0; j < num_col; j++)
+      for (int e = a->start_[j]; e < a->start_[j + 1]; e++) sum[a->index_[e]] += HgCDouble(a->value_[e]) * col_value[j];
+    bool zero = true;
+    for (int i = 0; i < num_row; i++) {
+      residual[i] = basis_.row_status[i] != HgBasisStatus::kBasic ? sum[i].value() : 0.0;
+      zero = zero && residual[i] == 0.0;
+    }
+    if (zero || getBasisSolve(residual.data(), correction.data()) != HgStatus::Ok) break;
+    for (int p = 0; p < num_row; p++)
+      if (basic[p] >= 0 && std::isfinite(correction[p]) && correction[p] != 0.0) {
+        col_value[basic[p]] -= correction[p];
+        moved = true;
+      }
+  }
+  return moved;
 }
 
 // Duals in double are known no closer than their last place, which beside a side of 1e10 moves the bound

@@ -89,6 +89,7 @@ class vavo_solver {
   // Low parts of the row duals refined against their residual in long double: the reduced costs of the
   // basic columns and the duals of the basic rows must vanish. Empty without a factored basis.
   std::vector<double> refinedRowDualLow();
+  bool refinedBasicPoint(std::vector<double>& col_value);
   bool edgesKeepOptimum(const std::vector<std::pair<int, int>>& open_moves, double gap_tolerance, std::string& failure);
   bool edgeOfMove(const std::vector<int>& basic, int k, int sign, std::vector<double>& direction);
   bool openEdgeIsRay(const std::vector<std::pair<int, int>>& open_moves);
