@@ -316,6 +316,11 @@ EXACT = [
      "0 on every road where (-15/8, 2) is the one point: 1e11 x0 - (1e11 + 0.5) x1 = b0 beside 3e9 x0 - 3e9 x1 = b1, "
      "whose basis solve in double left the point 6e-5 along x0 = x1, 4.6e-5 off the bound its duals prove, or "
      "failed, solve after solve"),
+    ("lp-free-column-bounded-by-1e-5-entry-beside-1e9-rows.mps", [{"vavo.solver": "simplex"}, IPM_ALONE],
+     "0 on every road where -13750000149998.018 is optimal: presolve's optimum passed the check of one on the model "
+     "as given, but rows of 1e9 terms asked for the solve without presolve, and that simplex, where x1 is free "
+     "beside -1e9 x1 and bounded only by 1e-5 x1 in r2, ended optimal with duals off by 1e7 or unbounded along a "
+     "ray that leaves r2, solve after solve; the optimum was dropped as unproven"),
     ("repair-lp-tiny-duals-of-1e14-rows-stop-short.mps", [NO_GAP, {**ROADS["presolve-off"], **NO_GAP}],
      "-2.7499963 on every road where -2.7500005 is optimal (x2 = -0.75 + 2e-16 meets every row exactly): the root "
      "LP's point missed a 1e14 row by 1.5e6 and the repair LP with x1 fixed, unchecked, stopped at x2 = -0.7499990, where "
@@ -331,7 +336,7 @@ WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict
 # No road decides these yet: 0 without a point is honest, an answer must be the exact one.
 UNDECIDED = {"dizo-cancelling-7e11-rows-reduced-to-nothing.mps"}
 # Roads on which a model above is still answered wrong.
-OPEN = {}
+OPEN = {"lp-free-column-bounded-by-1e-5-entry-beside-1e9-rows.mps": {"presolve-off", "dizo"}}
 
 
 def recorded():

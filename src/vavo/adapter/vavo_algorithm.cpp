@@ -653,6 +653,19 @@ bool vavo_algorithm_impl::verdict_holds_with_every_entry() {
   return holds;
 }
 
+// Whether the solver's optimum of an LP is one of the model as given: its point and duals (after
+// postsolve, on the user's rows and columns) pass the solver's own check of an optimum there.
+bool vavo_algorithm_impl::optimum_holds_on_model_as_given() {
+  if (passed_model != lp_model.get() || solves_as_mip() || lp_model->get_objective_quad_count() != 0 ||
+      status != zr::result_status::optimum || param_int(pid::user_bound_scale, 0) != 0)
+    return false;
+  vavo::vavo_solver& solver = *vavo_wrapper.get_solver();
+  if (solver.getModelStatus() != vavo::HgModelStatus::kOptimal) return false;
+  std::string failure;
+  const bool holds = solver.runResultPasses(failure);
+  return holds && solver.getModelStatus() == vavo::HgModelStatus::kOptimal;
+}
+
 // An infeasibility or unboundedness proved without the model's entries of at most small_matrix_value
 // is a verdict on another model (1e-9 x = 1e-6 read as 0 = 1e-6 and answered infeasible where x = 1000
 // is optimal): it stands when its certificate holds on the model as given; otherwise the model is solved
@@ -762,6 +775,7 @@ bool vavo_algorithm_impl::check_answer_point(bool solved_again) {
     const zr::lp::lp_solution first = lp_model->get_solution();
     const zr::lp::lp_solution_info first_info = lp_model->get_solution_info();
     const double first_objective = lp_model->calc_objective_value(first);
+    const bool proven = undecided_ends && optimum_holds_on_model_as_given();
     solve_again_strictly(mip, false);
     const double sense = lp_model->get_maximization() ? -1.0 : 1.0;
     // The solve again was asked because the optimum is doubtful: stopped at a limit, it proves
@@ -776,6 +790,21 @@ bool vavo_algorithm_impl::check_answer_point(bool solved_again) {
     // An optimum of reductions that rounding may have made unsound is no proof until the model as
     // given confirms it: a solve that decides nothing leaves it undecided (DIZO reduced the rows of
     // cancelling 7e11 terms to nothing at -3.87512 where -3.875 is optimal, off r1 by 1.3e-5).
+    // The check without presolve is no proof either way when it decides nothing: an optimum whose point and
+    // duals passed the check of one on the model as given stands (x1 free beside 1e9 terms, bounded only by
+    // 1e-5 x1 in an equation, left the simplex without presolve "optimal" with duals off by 1e7 or
+    // "unbounded" along a ray that leaves that equation, solve after solve).
+    if (undecided_ends && status == zr::result_status::unknown && proven) {
+      ZR_LOG(warning, vavo,
+             "The solve without presolve reaches no verdict (status %d): the optimum's point and duals pass the "
+             "check of an optimum on the model as given, and it stands.",
+             static_cast<int>(status));
+      lp_model->set_solution(first, false);
+      lp_model->set_solution_info(first_info);
+      status = zr::result_status::optimum;
+      lp_model->solution_info().result_status = status;
+      return true;
+    }
     if (undecided_ends && status == zr::result_status::unknown) {
       ZR_LOG(warning, vavo,
              "The solve without presolve reaches no verdict (status %d): the optimum of the reduced rows is "

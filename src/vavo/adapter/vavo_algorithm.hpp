@@ -51,6 +51,7 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   bool check_verdict_entries(bool solved, bool& solved_again);
   // The solver's ray (and point) of its infeasible or unbounded verdict prove it on the model as given.
   bool verdict_holds_with_every_entry();
+  bool optimum_holds_on_model_as_given();
   // The run is a MIP's (integer or semi-continuous columns, not solved as a relaxation).
   bool solves_as_mip() const;
   // The input model solved again by the wrapper without presolve, every entry kept; strict: also

@@ -1,0 +1,31 @@
+NAME EDGE
+OBJSENSE
+    MIN
+ROWS
+ N obj
+ G r0
+ G r1
+ E r2
+COLUMNS
+ x0 obj 0
+ x0 r0 1000000000
+ x0 r1 0.00002
+ x0 r2 -100000001
+ x1 obj 1
+ x1 r0 -1000000000.00001
+ x1 r2 0.00001
+ x2 obj -2
+ x2 r0 -1
+ x2 r1 1000000000
+ x2 r2 100000000
+RHS
+ rhs r0 -1000000000.13503
+ rhs r1 135000000
+ rhs r2 -186500002.49997
+BOUNDS
+ LO bnd x0 1
+ UP bnd x0 3
+ FR bnd x1
+ LO bnd x2 0.01
+ UP bnd x2 0.51
+ENDATA
