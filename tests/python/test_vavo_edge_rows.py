@@ -321,6 +321,10 @@ EXACT = [
      "as given, but rows of 1e9 terms asked for the solve without presolve, and that simplex, where x1 is free "
      "beside -1e9 x1 and bounded only by 1e-5 x1 in r2, ended optimal with duals off by 1e7 or unbounded along a "
      "ray that leaves r2, solve after solve; the optimum was dropped as unproven"),
+    ("lp-edge-of-tiny-dual-beside-1e7-row-lost-to-solve-drop.mps", [{"vavo.solver": "simplex"}, PRIMAL],
+     "30 at -4.2500002 without presolve where -19/4 is optimal: r1's dual of -1.4e-17 hides an edge that gains 0.5, "
+     "and in the solve scaled to the largest values the basis solve dropped x0's share of that edge, -1.4e-17 "
+     "beside x1's -1.4e-10, so the edge seemed to gain nothing and the point passed"),
     ("repair-lp-tiny-duals-of-1e14-rows-stop-short.mps", [NO_GAP, {**ROADS["presolve-off"], **NO_GAP}],
      "-2.7499963 on every road where -2.7500005 is optimal (x2 = -0.75 + 2e-16 meets every row exactly): the root "
      "LP's point missed a 1e14 row by 1.5e6 and the repair LP with x1 fixed, unchecked, stopped at x2 = -0.7499990, where "
@@ -333,8 +337,10 @@ TWIN = {"semi-column-lower-above-bound.lp": "semi-column-lower-above-bound.mps"}
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict-solved-again-parallel-mip.mps",
                     "dizo-verdict-solved-again-parallel-mip-b.mps", "pmip-root-optimum-at-integer-within-tolerance.mps"}
-# No road decides these yet: 0 without a point is honest, an answer must be the exact one.
-UNDECIDED = {"dizo-cancelling-7e11-rows-reduced-to-nothing.mps"}
+# Roads that do not decide these yet: 0 without a point is honest, an answer must be the exact one (without
+# presolve, and through DIZO whose optimum that solve checks, the simplex stops where r1's tiny dual hides
+# the edge to -19/4).
+UNDECIDED = {"dizo-cancelling-7e11-rows-reduced-to-nothing.mps", "lp-edge-of-tiny-dual-beside-1e7-row-lost-to-solve-drop.mps"}
 # Roads on which a model above is still answered wrong.
 OPEN = {"lp-free-column-bounded-by-1e-5-entry-beside-1e9-rows.mps": {"presolve-off", "dizo"}}
 

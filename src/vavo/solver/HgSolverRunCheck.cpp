@@ -513,6 +513,35 @@ bool vavo_solver::edgeOfMove(const std::vector<int>& basic, int k, int sign, std
   for (int p = 0; p < num_row; p++)
     if (basic[p] >= 0) direction[basic[p]] = is_col ? -sign * solved[p] : solved[p];
   if (is_col) direction[k] = sign;
+  // Refined against the rows the edge keeps (the nonbasic ones but a moving row): the solve drops entries
+  // below 1e-14 of its own units, and x0's share of -1.4e-17 beside x1's -1.4e-10 (through -1e7 x0 + x1
+  // kept fixed) was lost, so the edge of a G row with a dual of -1.4e-17 seemed to gain nothing where it
+  // gains 0.5. Each correction is solved for its residual scaled to one by a power of two.
+  const HgLp& lp = model_.lp_;
+  HgSparseMatrix copy;
+  const HgSparseMatrix* a = &colwise(lp, copy);
+  const int moving_row = is_col ? -1 : k - num_col;
+  std::vector<HgCDouble> sum(num_row);
+  std::vector<double> residual(num_row), correction(num_row);
+  for (int pass = 0; pass < 2; pass++) {
+    std::fill(sum.begin(), sum.end(), HgCDouble(0.0));
+    for (int j = 0; j < num_col; j++)
+      if (direction[j] != 0.0)
+        for (int e = a->start_[j]; e < a->start_[j + 1]; e++) sum[a->index_[e]] += HgCDouble(a->value_[e]) * direction[j];
+    double largest = 0.0;
+    for (int i = 0; i < num_row; i++) {
+      const bool kept = basis_.row_status[i] != HgBasisStatus::kBasic && i != moving_row;
+      residual[i] = kept ? sum[i].value() : 0.0;
+      largest = std::max(largest, std::fabs(residual[i]));
+    }
+    if (!(largest > 0.0) || !std::isfinite(largest)) break;
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    for (double& v : residual) v = std::ldexp(v, -exponent);
+    if (getBasisSolve(residual.data(), correction.data()) != HgStatus::Ok) break;
+    for (int p = 0; p < num_row; p++)
+      if (basic[p] >= 0 && std::isfinite(correction[p])) direction[basic[p]] -= std::ldexp(correction[p], exponent);
+  }
   return true;
 }
 
