@@ -333,6 +333,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // A bound passed by more than this share of its size is more than the round-off of the point.
   constexpr double kPassedBoundRoundoff = 1e-12;
   int passed_bounds_entered = 0;
+  // How often a claimed optimum may send the loop on from its point put on its face (above).
+  constexpr int kMaxResumes = 10;
+  int resumes_on_the_face = 0;
 
   auto final_stage = [&]() {
     loginformation(runtime, basis, factor, timer);
@@ -751,6 +754,43 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         reduced_costs.up_to_date = false;
         reduced_gradient.up_to_date = false;
         continue;
+      }
+      // Without regularisation the loop's point drifts off its active rows (1e-7 to 1e-6 beside sides
+      // of 3.6, a unit in the last place of sides of 3e9), and its face's minimiser is where the point
+      // ends up on them: put there, with its residuals summed in compensated arithmetic, and given a
+      // gradient computed afresh, a reduced gradient beyond the tolerance sends the loop on from that
+      // point. (The final stage moved it there, the one refining step after that was refused, past a
+      // bound or too long for round-off, and the multipliers kept a stationarity residual of 2e-6 of
+      // the gradient and more, or a column the rows determine ended 1.1e-7 past its bound: 101.)
+      if (leaving == -1 && settings.applied_regularization == 0 && n > basis.active_count() &&
+          resumes_on_the_face < kMaxResumes) {
+        resumes_on_the_face++;
+        const MatrixBase& a = inst.constraint_matrix.given;
+        std::vector<HgCDouble> sum(m, HgCDouble(0.0));
+        for (int j = 0; j < n; j++)
+          for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
+            sum[a.row_indices[k]] += HgCDouble(a.entries[k]) * runtime.primal.values[j];
+        std::vector<double> residual(m, 0.0);
+        for (int c : basis.active_constraints) {
+          if (c >= m) continue;
+          const double side =
+              basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c] : inst.constraint_upper[c];
+          if (std::isfinite(side)) residual[c] = static_cast<double>(HgCDouble(side) - sum[c]);
+        }
+        basis.correct_to_active(inst, runtime.primal, runtime.row_activity, &residual);
+        runtime.primal.rebuild_index();
+        inst.constraint_matrix.given.mat_vec_seq(runtime.primal, runtime.row_activity);
+        gradient.recompute();
+        reduced_costs.up_to_date = false;
+        reduced_gradient.recompute();
+        const QpVector& rg = reduced_gradient.reduced_gradient;
+        double largest = 0.0;
+        for (int i = 0; i < rg.nonzero_count; i++) largest = std::max(largest, std::fabs(rg.values[rg.indices[i]]));
+        if (largest > settings.dual_feasibility_tolerance) {
+          at_stationary_point = false;
+          after_full_newton_step = false;
+          continue;
+        }
       }
       // A full Newton step passes over a bound that the ratio test's tolerance lets it cross: with a
       // Hessian of 4e8 the minimiser of a face lay 5e-11 beyond a bound whose multiplier there is
