@@ -417,14 +417,17 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     // far out the solve leaves round-off of its large entries on the small columns.
     // Not where the vertex breaks a bound or row outside the working set that the loop's point keeps:
     // beside rows of 3.5e9 the solve moved a small column by 1e-7 and carried a row at its side
-    // outside the working set 1.3e-7 past it (the answer refused as infeasible, 101).
+    // outside the working set 1.3e-7 past it (the answer refused as infeasible, 101). Nor where it
+    // leaves an active row further off than the loop's point: beside an equation of side 2e9 the
+    // loop's point met its rows within 1e-15, the solve put one 4.8e-7 off, and the correction after it
+    // left that equation a unit in its last place (2.4e-7) off its side (101).
     if (n == basis.active_count()) {
       const QpVector loop_point = runtime.primal;
       row_activities();
-      const double loop_breach = outside_breach();
+      const double loop_breach = outside_breach(), loop_off = active_off();
       runtime.primal = basis.recomputex(inst);
       row_activities();
-      if (outside_breach() > loop_breach) runtime.primal = loop_point;
+      if (outside_breach() > loop_breach || active_off() > loop_off) runtime.primal = loop_point;
     }
     row_activities();
     // Corrected by the residuals of the rounded activities; where that breaks a bound or row outside
