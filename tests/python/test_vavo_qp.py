@@ -364,6 +364,12 @@ FLAT = [
                                  "1000000000 15/8 11/8 2000000000 1/4 3/2 -15/8 -11/8 -3/8 -15/8 2 -5/4 -13/8".split()],
       "y": [Fraction(v) for v in "1 0 1/2 1/2 -2 0 1/4 0 -1/4 0 0 1/4 0 3/2 0 1 -3/2 -1 1 0 0 0 0 1 3/2 0 5/4".split()],
       "z": [Fraction(v) for v in "1/2 2 0 0 1/4 0 -3/4 0 5/4 5/4 -1/2 1/2 2 0 5/4 -1/2 7/4 -1/2 -3/4 0 1/2 0 0 0 -1/2 2 0 0".split()]}),
+    # maximised, a row of side -2e9 at its side outside the working set, which the active rows (sides to
+    # 8e9, through columns at 1e9 and 2e9) determine: their residuals before rounding, each within half a
+    # unit in its last place, carried it a unit in its last place (2.4e-7) past its side (the answer
+    # refused as infeasible, 101)
+    ("qp-degenerate-row-fed-by-active-residuals-8e9-max.mps",
+     [Fraction(v) for v in "-1000000000 -2000000000 1 7/4 1 -3/4 7/4 -2000000000 -3/8 2 1/4 -15/8 -2 1".split()]),
     # maximised with costs of 1e-5, the optimum a vertex beside an equation of side 2e9: the point solved
     # afresh from the vertex's constraints left an active row 4.8e-7 off where the loop's point met them
     # within 1e-15, and the equation ended a unit in its last place (2.4e-7) off its side (101; the

@@ -511,7 +511,13 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     // cancelling it. Taken where no active row ends further off and no bound or other row is broken
     // further; what the move does to the gradient is for the multipliers' choice below and the final
     // stationarity check to weigh.
-    {
+    // At a degenerate point a row or bound outside the working set that meets its side is fed by the
+    // active rows' residuals before rounding, each within half a unit in its last place and so left
+    // alone above (1.1e-7 to 3.6e-7 beside sides of 2e9 to 8e9): a row of 2e9 that the active rows
+    // determine ended a unit in its last place past its side (2.4e-7, the answer refused as
+    // infeasible, 101). Where the point breaks a side outside the working set, the same move is taken
+    // from those residuals, kept where that breach falls and no active row ends further off.
+    auto reroute = [&](const bool from_exact_residuals) {
       constexpr double kLostShare = 4 * std::numeric_limits<double>::epsilon();
       constexpr int kMaxNullspace = 200;
       const int k = basis.nullspace_dimension();
@@ -521,13 +527,15 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         if (c >= m || basis.factor_position[c] < 0) continue;
         const double target = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c] : inst.constraint_upper[c];
         const double off = target - runtime.row_activity.values[c];
-        if (off == 0.0 || !std::isfinite(off)) continue;
+        if (std::isfinite(off)) worst_before = std::max(worst_before, std::fabs(off));
+        const double wanted = from_exact_residuals ? row_residual[c] : off;
+        if (wanted == 0.0 || !std::isfinite(wanted)) continue;
         const int pos = basis.factor_position[c];
         residual.indices[residual.nonzero_count++] = pos;
-        residual.values[pos] = off;
-        worst_before = std::max(worst_before, std::fabs(off));
+        residual.values[pos] = wanted;
       }
-      if (residual.nonzero_count > 0 && k > 0 && k <= kMaxNullspace) {
+      const double breach_before = outside_breach();
+      if (residual.nonzero_count > 0 && (k > 0 || from_exact_residuals) && k <= kMaxNullspace) {
         QpVector solved(n);
         basis.btran(residual, solved, false, -1);
         std::vector<double> move(n, 0.0);
@@ -563,7 +571,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           move[j] = 0.0;
           rerouted = true;
         }
-        if (rerouted)
+        if (rerouted || from_exact_residuals)
           try_move(
               move.data(), [](int, double value) { return std::isfinite(value); },
               [&](int i) {
@@ -578,9 +586,15 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
                                                                                               : inst.constraint_upper[c];
                   worst_after = std::max(worst_after, std::fabs(target - runtime.row_activity.values[c]));
                 }
-                return worst_after < worst_before;
+                return from_exact_residuals ? outside_breach() < breach_before && worst_after <= worst_before
+                                            : worst_after < worst_before;
               });
       }
+    };
+    reroute(false);
+    if (outside_breach() > 0.0) {
+      row_activities();
+      reroute(true);
     }
     // The multipliers of the loop's gradient, or of one computed afresh at that point where they
     // balance it better: the loop's gradient, updated step by step, keeps the round-off of every
