@@ -350,6 +350,32 @@ FLAT = [
      {"x": [Fraction(v) for v in "-11/8 -2 5/4 2 3/4 2000000000 13/8 -15/8 -3/8".split()],
       "y": [Fraction(v) for v in "0 1/65536 1/65536 0 0 0 0 1/131072 1/65536".split()],
       "z": [Fraction(v) for v in "-1/32768 0 0 1/131072 -3/131072 -7/262144 0 0 1/65536".split()]}),
+    # without regularisation the loop's point drifts off its active rows by a unit in their last place,
+    # and its face's minimiser lies where the point is put onto them: maximised, a Hessian of 1e5 beside
+    # one row of side -5e8 through columns at 2e9 (the one refining step of the final stage was refused,
+    # and the multipliers left a stationarity residual of 1.8e-6 of the gradient: 101)
+    ("qp-row-through-2e9-columns-face-drift-1e5-max.mps",
+     [Fraction(v) for v in "-5/4 -3/2 13/8 -7/4 -15/8 1 -9/8 -3/2 -2 -1 7/4 2000000000 1/2 -2000000000 -3/2".split()]),
+    # and a column the rows determine, at its bound -1.375 with multiplier zero, beside rows through
+    # columns at 1e9 and 2e9: put onto the rows in the final stage it went 1.1e-7 past that bound (the
+    # answer refused as infeasible, 101; its multipliers given)
+    ("qp-degenerate-bound-beside-2e9-rows-face-drift.mps",
+     {"x": [Fraction(v) for v in "1/8 3/4 1/8 1/4 1/8 1/2 2000000000 1 1/8 2 1000000000 -2000000000 -9/8 1 -13/8 "
+                                 "1000000000 15/8 11/8 2000000000 1/4 3/2 -15/8 -11/8 -3/8 -15/8 2 -5/4 -13/8".split()],
+      "y": [Fraction(v) for v in "1 0 1/2 1/2 -2 0 1/4 0 -1/4 0 0 1/4 0 3/2 0 1 -3/2 -1 1 0 0 0 0 1 3/2 0 5/4".split()],
+      "z": [Fraction(v) for v in "1/2 2 0 0 1/4 0 -3/4 0 5/4 5/4 -1/2 1/2 2 0 5/4 -1/2 7/4 -1/2 -3/4 0 1/2 0 0 0 -1/2 2 0 0".split()]}),
+    # maximised, a row of side -2e9 at its side outside the working set, which the active rows (sides to
+    # 8e9, through columns at 1e9 and 2e9) determine: their residuals before rounding, each within half a
+    # unit in its last place, carried it a unit in its last place (2.4e-7) past its side (the answer
+    # refused as infeasible, 101)
+    ("qp-degenerate-row-fed-by-active-residuals-8e9-max.mps",
+     [Fraction(v) for v in "-1000000000 -2000000000 1 7/4 1 -3/4 7/4 -2000000000 -3/8 2 1/4 -15/8 -2 1".split()]),
+    # maximised with costs of 1e-5, the optimum a vertex beside an equation of side 2e9: the point solved
+    # afresh from the vertex's constraints left an active row 4.8e-7 off where the loop's point met them
+    # within 1e-15, and the equation ended a unit in its last place (2.4e-7) off its side (101; the
+    # optimum planted, its costs no doubles)
+    ("qp-vertex-solve-off-an-equation-of-2e9-max.mps",
+     Fraction(560781065722987999656297485, 9444732965739290427392)),
 ]
 
 # the files also solved without regularisation
@@ -359,7 +385,8 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-fl
                  "qp-flat-pair-row-residual-below-1e9-column-ulp.mps", "qp-reduced-hessian-without-pivot-max.mps",
                  "qp-flat-ray-1e10-max.mps", "qp-flat-ray-1e10.mps", "qp-flat-ray-1e11.mps",
                  "qp-bound-passed-at-a-vertex-4col.mps", "qp-flat-far-column-beside-level-directions-max.mps",
-                 "qp-degenerate-row-beside-5e9-row-correction-max.mps")
+                 "qp-degenerate-row-beside-5e9-row-correction-max.mps", "qp-row-through-2e9-columns-face-drift-1e5-max.mps",
+                 "qp-degenerate-bound-beside-2e9-rows-face-drift.mps")
 # the files also solved without presolve
 UNPRESOLVED = ("qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps",
                "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps")

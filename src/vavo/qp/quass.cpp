@@ -333,6 +333,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // A bound passed by more than this share of its size is more than the round-off of the point.
   constexpr double kPassedBoundRoundoff = 1e-12;
   int passed_bounds_entered = 0;
+  // How often a claimed optimum may send the loop on from its point put on its face (above).
+  constexpr int kMaxResumes = 10;
+  int resumes_on_the_face = 0;
 
   auto final_stage = [&]() {
     loginformation(runtime, basis, factor, timer);
@@ -414,14 +417,17 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     // far out the solve leaves round-off of its large entries on the small columns.
     // Not where the vertex breaks a bound or row outside the working set that the loop's point keeps:
     // beside rows of 3.5e9 the solve moved a small column by 1e-7 and carried a row at its side
-    // outside the working set 1.3e-7 past it (the answer refused as infeasible, 101).
+    // outside the working set 1.3e-7 past it (the answer refused as infeasible, 101). Nor where it
+    // leaves an active row further off than the loop's point: beside an equation of side 2e9 the
+    // loop's point met its rows within 1e-15, the solve put one 4.8e-7 off, and the correction after it
+    // left that equation a unit in its last place (2.4e-7) off its side (101).
     if (n == basis.active_count()) {
       const QpVector loop_point = runtime.primal;
       row_activities();
-      const double loop_breach = outside_breach();
+      const double loop_breach = outside_breach(), loop_off = active_off();
       runtime.primal = basis.recomputex(inst);
       row_activities();
-      if (outside_breach() > loop_breach) runtime.primal = loop_point;
+      if (outside_breach() > loop_breach || active_off() > loop_off) runtime.primal = loop_point;
     }
     row_activities();
     // Corrected by the residuals of the rounded activities; where that breaks a bound or row outside
@@ -505,7 +511,13 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     // cancelling it. Taken where no active row ends further off and no bound or other row is broken
     // further; what the move does to the gradient is for the multipliers' choice below and the final
     // stationarity check to weigh.
-    {
+    // At a degenerate point a row or bound outside the working set that meets its side is fed by the
+    // active rows' residuals before rounding, each within half a unit in its last place and so left
+    // alone above (1.1e-7 to 3.6e-7 beside sides of 2e9 to 8e9): a row of 2e9 that the active rows
+    // determine ended a unit in its last place past its side (2.4e-7, the answer refused as
+    // infeasible, 101). Where the point breaks a side outside the working set, the same move is taken
+    // from those residuals, kept where that breach falls and no active row ends further off.
+    auto reroute = [&](const bool from_exact_residuals) {
       constexpr double kLostShare = 4 * std::numeric_limits<double>::epsilon();
       constexpr int kMaxNullspace = 200;
       const int k = basis.nullspace_dimension();
@@ -515,13 +527,15 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         if (c >= m || basis.factor_position[c] < 0) continue;
         const double target = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c] : inst.constraint_upper[c];
         const double off = target - runtime.row_activity.values[c];
-        if (off == 0.0 || !std::isfinite(off)) continue;
+        if (std::isfinite(off)) worst_before = std::max(worst_before, std::fabs(off));
+        const double wanted = from_exact_residuals ? row_residual[c] : off;
+        if (wanted == 0.0 || !std::isfinite(wanted)) continue;
         const int pos = basis.factor_position[c];
         residual.indices[residual.nonzero_count++] = pos;
-        residual.values[pos] = off;
-        worst_before = std::max(worst_before, std::fabs(off));
+        residual.values[pos] = wanted;
       }
-      if (residual.nonzero_count > 0 && k > 0 && k <= kMaxNullspace) {
+      const double breach_before = outside_breach();
+      if (residual.nonzero_count > 0 && (k > 0 || from_exact_residuals) && k <= kMaxNullspace) {
         QpVector solved(n);
         basis.btran(residual, solved, false, -1);
         std::vector<double> move(n, 0.0);
@@ -557,7 +571,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           move[j] = 0.0;
           rerouted = true;
         }
-        if (rerouted)
+        if (rerouted || from_exact_residuals)
           try_move(
               move.data(), [](int, double value) { return std::isfinite(value); },
               [&](int i) {
@@ -572,9 +586,15 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
                                                                                               : inst.constraint_upper[c];
                   worst_after = std::max(worst_after, std::fabs(target - runtime.row_activity.values[c]));
                 }
-                return worst_after < worst_before;
+                return from_exact_residuals ? outside_breach() < breach_before && worst_after <= worst_before
+                                            : worst_after < worst_before;
               });
       }
+    };
+    reroute(false);
+    if (outside_breach() > 0.0) {
+      row_activities();
+      reroute(true);
     }
     // The multipliers of the loop's gradient, or of one computed afresh at that point where they
     // balance it better: the loop's gradient, updated step by step, keeps the round-off of every
@@ -751,6 +771,43 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         reduced_costs.up_to_date = false;
         reduced_gradient.up_to_date = false;
         continue;
+      }
+      // Without regularisation the loop's point drifts off its active rows (1e-7 to 1e-6 beside sides
+      // of 3.6, a unit in the last place of sides of 3e9), and its face's minimiser is where the point
+      // ends up on them: put there, with its residuals summed in compensated arithmetic, and given a
+      // gradient computed afresh, a reduced gradient beyond the tolerance sends the loop on from that
+      // point. (The final stage moved it there, the one refining step after that was refused, past a
+      // bound or too long for round-off, and the multipliers kept a stationarity residual of 2e-6 of
+      // the gradient and more, or a column the rows determine ended 1.1e-7 past its bound: 101.)
+      if (leaving == -1 && settings.applied_regularization == 0 && n > basis.active_count() &&
+          resumes_on_the_face < kMaxResumes) {
+        resumes_on_the_face++;
+        const MatrixBase& a = inst.constraint_matrix.given;
+        std::vector<HgCDouble> sum(m, HgCDouble(0.0));
+        for (int j = 0; j < n; j++)
+          for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
+            sum[a.row_indices[k]] += HgCDouble(a.entries[k]) * runtime.primal.values[j];
+        std::vector<double> residual(m, 0.0);
+        for (int c : basis.active_constraints) {
+          if (c >= m) continue;
+          const double side =
+              basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c] : inst.constraint_upper[c];
+          if (std::isfinite(side)) residual[c] = static_cast<double>(HgCDouble(side) - sum[c]);
+        }
+        basis.correct_to_active(inst, runtime.primal, runtime.row_activity, &residual);
+        runtime.primal.rebuild_index();
+        inst.constraint_matrix.given.mat_vec_seq(runtime.primal, runtime.row_activity);
+        gradient.recompute();
+        reduced_costs.up_to_date = false;
+        reduced_gradient.recompute();
+        const QpVector& rg = reduced_gradient.reduced_gradient;
+        double largest = 0.0;
+        for (int i = 0; i < rg.nonzero_count; i++) largest = std::max(largest, std::fabs(rg.values[rg.indices[i]]));
+        if (largest > settings.dual_feasibility_tolerance) {
+          at_stationary_point = false;
+          after_full_newton_step = false;
+          continue;
+        }
       }
       // A full Newton step passes over a bound that the ratio test's tolerance lets it cross: with a
       // Hessian of 4e8 the minimiser of a face lay 5e-11 beyond a bound whose multiplier there is
