@@ -409,7 +409,7 @@ void PDLPSolver::solve(std::vector<double>& x, std::vector<double>& y) {
     // A run that does not converge still ends (an infeasible LP scaled from
     // 1e-6 to 3e5 drove the duals to 1e12, where no candidate was exact enough to pass): from 2^20
     // steps on, two doublings of the steps in a row, each of whose checks came no more than 10%
-    // closer to the tolerance than those of any doubling before that ended from 2^19 steps on, end
+    // closer to the tolerance than those of any doubling before that ended from 2^20 steps on, end
     // the run undecided. A doubling's checks count by their geometric mean, not by their best: the
     // checks of an infeasible LP that swing between 1e2 and 1e8 give a best that falls with the
     // number of checks alone, by more than 10% at nearly every doubling, and the run went on for
@@ -429,7 +429,7 @@ void PDLPSolver::solve(std::vector<double>& x, std::vector<double>& y) {
         return solveReturn(TerminationStatus::NO_PROGRESS);
       }
       progress_iteration = total_iterations_;
-      if (total_iterations_ >= kProgressStart / 2) best_window_error = std::min(best_window_error, window_error);
+      if (total_iterations_ >= kProgressStart) best_window_error = std::min(best_window_error, window_error);
       window_log_error = 0;
       window_checks = 0;
     }

@@ -318,7 +318,8 @@ TEST(VavoPdlp, DaVivuEndsWhenItsChecksStopImproving) {
   vavo::HgLp lp = brokenRowLp(-8);
   EXPECT_EQ(r.run.solve(lp), vavo::HgStatus::Ok);
   EXPECT_EQ(r.run.model_status, HgModelStatus::kUnknown);
-  EXPECT_LT(r.run.info.pdlp_iteration_count, 1 << 22);
+  // Its earliest end is two doublings past 2^20 steps (5 * 2^20); INT_MAX is its limit.
+  EXPECT_LT(r.run.info.pdlp_iteration_count, 1 << 23);
 }
 
 // The status rule itself, on the broken-row model with a point whose relative measures all pass
