@@ -263,6 +263,34 @@ TEST_F(Threads, PoolCompletionsWakeNoIdleWorker) {
   pool.destroy();
 }
 
+TEST_F(Threads, PoolOneTaskAtATimeWakesOneWorker) {
+  // One task at a time on 64 workers, each waited for: a task is to wake one worker and its
+  // completion only wait_all. Counted in voluntary context switches, which, unlike CPU time, hardly
+  // depend on the core count (on two cores the test above took 1.3 to 2.5 s of CPU with a shared
+  // condition, mostly under its bound): a condition shared by workers and wait_all woke every idle
+  // worker on each add and each completion, some 65 switches a round, where a round takes about 2.
+  auto switches = [] {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return use.ru_nvcsw;
+  };
+  zr::threads::qthread_pool pool;
+  ASSERT_TRUE(pool.init(64, ""));
+  ASSERT_EQ(pool.start(), 64u);
+  pool.wait_all();
+  std::atomic<int> done{0};
+  constexpr int kRounds = 2000;
+  const long before = switches();
+  for (int i = 0; i < kRounds; ++i) {
+    pool.add_task("t", [&done] { ++done; });
+    pool.wait_all();
+  }
+  const long used = switches() - before;
+  EXPECT_EQ(done.load(), kRounds);
+  EXPECT_LT(used, 20L * kRounds) << used << " switches";
+  pool.destroy();
+}
+
 TEST(WorkFunction, CopiesItsArguments) {
   std::string text = "abc";
   int seen = 0;
