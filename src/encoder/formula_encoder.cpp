@@ -390,7 +390,10 @@ void formula_encoder_impl::stage_build() {
       storage.add_int(l);
       storage.add_int(0);
     }
-  storage.set_variable_count(storage.get_received_variable_max_value());
+  // Every declared item counts, also one that no clause names: the solver's witness then holds a
+  // value for each name of the mapping, and the witness interpreter can give them all.
+  const uint64_t declared = business > 0 ? business - 1 : 0;
+  storage.set_variable_count(std::max<uint64_t>(storage.get_received_variable_max_value(), declared));
   storage.set_clause_count(storage.get_received_clause_count());
   ZR_LOGF(info, encd, "build_cnf_storage", "[%d] CNF storage generation completed (items = %zd): max vars = %zd. Duration = %s",
           7, compilers.size(), static_cast<size_t>(storage.get_variable_count()),

@@ -37,9 +37,11 @@ constexpr uint64_t c_max_weight_sum = (uint64_t(1) << 63) - 1;
 // follow the input's size, not a number written in it.
 constexpr uint64_t c_variable_slack = uint64_t(1) << 20;
 
+// std::round is exact: w + 0.5 rounds to even at 2^52 and above, so floor(w + 0.5) took the
+// weight 2^52 + 1 for 2^52 + 2.
 uint64_t round_weight(double w) {
   if (!(w > 0)) return 0;
-  const double r = std::floor(w + 0.5);
+  const double r = std::round(w);
   return r >= 18446744073709551615.0 ? UINT64_MAX : static_cast<uint64_t>(r);
 }
 

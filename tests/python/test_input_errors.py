@@ -187,25 +187,32 @@ def test_formulas_with_the_empty_clause_are_answered_on_every_road(tmp_path, fam
 
 
 # A Boolean model whose constraints always hold gives a storage of variables and no clause: each family
-# refuses it as an empty input and says so (no file was read).
-@pytest.mark.parametrize("family,says", [("cdst", STORAGE_REFUSED["cdst"]),
-                                         ("glcs", "[glcs] Failed to parse input CNF file <>. (101)"),
-                                         ("ksat", "[ksat] Failed to parse input CNF file <>. (101)")])
-def test_model_without_clauses_is_refused_saying_why(tmp_path, family, says):
+# refuses it as an empty input (no file was read), and the model's build says what happened.
+ALWAYS_TRUE = [("sum at most 2 for every assignment", lambda x: -3 * x[0] + 2 * x[1] <= 3),
+               ("a variable or its negation", lambda x: x[0] | ~x[0])]
+
+
+@pytest.mark.parametrize("enc", [False, True], ids=["container", "encoder"])
+@pytest.mark.parametrize("name,constraint", ALWAYS_TRUE, ids=[c[0] for c in ALWAYS_TRUE])
+@pytest.mark.parametrize("family", SAT_FAMILIES)
+def test_model_without_clauses_is_refused_saying_why(tmp_path, family, name, constraint, enc):
     from trellan import Model
     log_dir = tmp_path / "log"
     m = kve.manager()
     assert m.init({"c": "(no)", "log_console_enable": "false", "log_file_folder": str(log_dir),
                    family + ".algorithm_enable": "true", "witness_interpreter_use": "true"})
-    model = Model(m, "always_true")
+    model = Model(m, "always_true", enc)
     x = model.create_variables("x", i=2)
-    model.add_constraint(-3 * x[0] + 2 * x[1] <= 3)  # at most 2 for every assignment
+    model.add_constraint(constraint(x))
     assert model.build_cnf()
     s = model.get_cnf_storage()
-    assert (s.get_variable_count(), s.get_clause_count()) == (2, 0)
+    assert (s.get_variable_count(), s.get_clause_count(), s.get_soft_clause_count()) == (2, 0, 0)
     assert m.run() == 101
     m.stop()
-    assert says in read_logs(log_dir)
+    log = read_logs(log_dir)
+    assert STORAGE_REFUSED[family] in log
+    assert ("CNF storage of model <always_true> holds no clause: no constraint restricts its variables, so "
+            "every assignment satisfies it") in log
 
 
 def test_zero_inside_a_clause_list_is_refused(tmp_path):

@@ -100,6 +100,34 @@ def known_answers():
         return {row["file"]: row["answer"] for row in csv.DictReader(f)}
 
 
+LARGE_WEIGHTS = sorted(glob.glob(os.path.join(DATA, "repro", "maxsat", "*.wcnf")))
+
+
+# Soft weights of 2^52 and more, each exact in a double: the optimum and the witness's cost must be the
+# exact integers (odd weights were once rounded up, so a cost came back that no assignment has), on the
+# storage road and through both WCNF readers. Oracle: enumeration in Python integers.
+@pytest.mark.parametrize("road", ["storage", "own reader", "universal reader"])
+@pytest.mark.parametrize("path", LARGE_WEIGHTS, ids=[os.path.basename(p) for p in LARGE_WEIGHTS])
+def test_weights_from_2p52_to_2p53_cost_exactly(tmp_path, path, road):
+    n, hard, soft = read_wcnf(path)
+    best = brute_force(n, hard, soft)
+    assert best == int(known_answers()[os.path.relpath(path, DATA)])
+    for algorithm in ("1", "0", "2", "5", "6"):
+        params = {"msat.msat_algorithm_type": algorithm}
+        if road == "storage":
+            s = kve.wcnf_storage()
+            for c in hard:
+                s.add_hard_clause(c)
+            for c, w in soft:
+                s.add_soft_clause(c, float(w))
+            status, optimum, values, _ = run_msat(tmp_path / algorithm, storage=s, **params)
+        else:
+            params["msat.univ_wcnf_parser_use"] = str(road == "universal reader").lower()
+            status, optimum, values, _ = run_msat(tmp_path / algorithm, path=path, **params)
+        assert (status, optimum) == (30, best), algorithm
+        assert model_cost(n, hard, soft, values) == best, algorithm
+
+
 def test_shared_files(tmp_path):
     # Each model is re-costed against the file it answers; the optima come from the answer table.
     answers = known_answers()

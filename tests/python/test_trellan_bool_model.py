@@ -704,6 +704,48 @@ def test_sudoku(mgr):
         assert sorted(line) == list(range(1, 10))
 
 
+# Arrays declared last and named in no constraint: the witness must still give a value for each of
+# them (the encoder's storage once counted only the variables its clauses name, and no value of any
+# array could be read). Oracle: the constraints evaluated in Python on the values read back.
+UNNAMED = [
+    ("cdst", False, lambda x: ~x[1], lambda v: not v["x"][1], None),
+    ("ksat", False, lambda x: ~x[1], lambda v: not v["x"][1], None),
+    ("glcs", False, lambda x: x[0] | x[1], lambda v: v["x"][0] or v["x"][1], None),
+    # weighted: x[0] costs 3 when true, x[1] 2 when false; optimum 0 at x = (0, 1)
+    ("msat", True, lambda x: x[0] | x[1], lambda v: (v["x"][0] or v["x"][1]) and not v["x"][0] and v["x"][1],
+     [(lambda x: x[0], 3, True), (lambda x: x[1], 2, False)]),
+]
+
+
+@pytest.mark.parametrize("enc", PATHS)
+@pytest.mark.parametrize("family,weighted,hard,holds,soft", UNNAMED, ids=[c[0] for c in UNNAMED])
+def test_arrays_in_no_constraint_keep_their_values(tmp_path, enc, family, weighted, hard, holds, soft):
+    m = kve.manager()
+    assert m.init({"c": "(no)", "log_file_folder": str(tmp_path), "log_console_enable": "false",
+                   family + ".algorithm_enable": "true", "witness_interpreter_use": "true"})
+    model = Model(m, "unnamed", enc)
+    x = model.create_variables("x", i=2)
+    model.create_variables("y", i=2)
+    model.create_variables("z", i=2, j=2)
+    model.add_constraint(hard(x))
+    for term, weight, minimization in soft or []:
+        model.add_soft_constraint(term(x), weight, minimization)
+    assert (model.build_wcnf() if weighted else model.build_cnf())
+    status = m.run()
+    try:
+        assert status == (30 if weighted else 10)
+        got = {}
+        for name in ("x", "y", "z"):
+            a = m.get_witness_interpreter().get_sat_var_values(name)
+            assert a is not None, name
+            got[name] = a.get_ndarray().reshape(-1).tolist()
+        assert [len(got[k]) for k in "xyz"] == [2, 2, 4]
+        assert all(b in (0, 1) for k in "xyz" for b in got[k]), got
+        assert holds(got), got
+    finally:
+        m.stop()
+
+
 @pytest.mark.skipif(shutil.which("picosat") is None, reason="picosat is not installed")
 @pytest.mark.parametrize("enc", PATHS)
 def test_pigeonhole_unsat_confirmed_by_picosat(mgr, enc, tmp_path):

@@ -420,6 +420,10 @@ class Model:
             _error("WCNF storage is empty" if weighted else "CNF storage is empty", BuildError)
         if self._korv_manager is None:
             _error("Korv manager is not set or empty", BuildError)
+        if storage.is_empty():
+            # the solvers' own refusal of such a storage names neither the model nor the cause
+            log_w(f"{kind} storage of model <{self._model_name}> holds no clause: no constraint restricts its "
+                  "variables, so every assignment satisfies it, and a solver refuses the empty storage")
         return storage
 
     def __interpreter(self, storage):

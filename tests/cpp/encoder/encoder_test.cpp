@@ -353,7 +353,8 @@ TEST(encoder, result_building_and_witness_fixing) {
   // A hard clause is sorted by variable; witness entries of declared variables become units.
   EXPECT_EQ(cs.hard, (std::vector<std::vector<int>>{{-1, 2, 4}, {1}, {-2}}));
   EXPECT_EQ(storage->get_model_name(), "test");
-  EXPECT_EQ(storage->get_variable_count(), 4u);
+  // x[1, 2] (6) is in no clause and still counts: a witness then gives every declared item a value.
+  EXPECT_EQ(storage->get_variable_count(), 6u);
   // The constraints were dropped: a second run builds an empty storage.
   e->set_another_witness({});
   ASSERT_TRUE(e->generate_cnf());
