@@ -87,6 +87,8 @@ void pm_controller::set_solver_factory(node_solver_factory factory) {
 
 bool pm_controller::point_refused() const { return scheduler && scheduler->point_refused; }
 
+bool pm_controller::bound_reached() const { return scheduler && scheduler->open_bound_reached; }
+
 std::shared_ptr<linhg::pmip_control> make_pm_controller() { return std::make_shared<pm_controller>(); }
 
 }  // namespace zr::ulmo::pmip

@@ -31,6 +31,7 @@ class pm_controller final : public linhg::pmip_control {
   size_t get_mip_node_count() const override;
   size_t get_best_mip_node_id() const override;
   bool point_refused() const override;
+  bool bound_reached() const override;
   size_t get_best_mip_node_lp_iteration_count() const;
   // The solver of every worker and presolve unit from now on (a test seam; VAVO by default).
   void set_solver_factory(node_solver_factory factory);

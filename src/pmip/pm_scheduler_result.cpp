@@ -361,10 +361,11 @@ zr::result_status pm_scheduler::process_result() {
   if (root) root->print_result();
   // The tree's verdicts, read once. A root the tree never built that is closed as infeasible was
   // closed by its node presolve alone, which makes none of the checks of a solve: beside rows whose
-  // rounding reaches past the tolerance that is no proof (it called a feasible MIP of 1e12 terms
-  // infeasible, and under a node limit of 0 the run answered 20).
+  // rounding reaches past that presolve's own tolerance that is no proof (it called feasible MIPs of
+  // 1e12 terms, and of 1e9 terms whose rounding stays within the search's 1e-6, infeasible, and under
+  // a node limit of 0 the run answered 20).
   const bool unbuilt_infeasible = tree_usable && !tree.tree_built.load() && tree.is_infeasible() && search_model &&
-                                  rounding_passes_tolerance(*search_model, point_tolerance);
+                                  rounding_passes_tolerance(*search_model, presolve_unit::presolve_tolerance);
   if (unbuilt_infeasible)
     ZR_LOG(notice, ulmo, "PMIP result: the root node's presolve closed it as infeasible before the tree was built: "
            "that proves nothing, the answer is the root worker's.");

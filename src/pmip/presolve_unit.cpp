@@ -54,8 +54,8 @@ bool presolve_unit::run_presolve() {
     ZR_LOG(error, ulmo, "Input LP model for presolve setup is empty");
     return false;
   }
-  wrapper->set_primal_feasibility_tolerance(1e-10);
-  wrapper->set_mip_feasibility_tolerance(1e-10);
+  wrapper->set_primal_feasibility_tolerance(presolve_tolerance);
+  wrapper->set_mip_feasibility_tolerance(presolve_tolerance);
   ZR_LOG(info, ulmo, "  Presolve unit : started. Solver <%s>", solver_name);
   zr::events::timer watch;
   watch.start();

@@ -23,6 +23,8 @@ class presolve_unit {
   // Copies the model and configures the solver and the callbacks; no presolve yet.
   bool init_pre_model(const zr::lp::lp_model& input, const std::string& name, double time_limit,
                       pm_scheduler* scheduler);
+  // Presolve works at tight feasibility tolerances, postsolve at loose ones.
+  static constexpr double presolve_tolerance = 1e-10;
   bool run_presolve();
   // Maps a reduced solution back into the space of `model`; objective: the solver's value after it.
   bool run_postsolve(const zr::lp::lp_solution& reduced, double& objective);

@@ -329,6 +329,20 @@ EXACT = [
      "-2.7499963 on every road where -2.7500005 is optimal (x2 = -0.75 + 2e-16 meets every row exactly): the root "
      "LP's point missed a 1e14 row by 1.5e6 and the repair LP with x1 fixed, unchecked, stopped at x2 = -0.7499990, where "
      "the duals of r1 and r2 are -4e-14 and -3e-15 beside their 1e14 terms, and the leaf closed there"),
+    ("parallel-node-limit-0-presolve-off-root-closed-beside-1e9-rows.mps",
+     [{**ROADS["pmip"], **ROADS["presolve-off"], "vavo.mip_max_nodes": "0"},
+      {**ROADS["pmip-auto"], **ROADS["presolve-off"], "vavo.mip_max_nodes": "0"}],
+     "20 on the parallel road without presolve and with a node limit of 0 where 1000000006.999 is optimal: the "
+     "root node's presolve, at its tolerance of 1e-10, closed the unbuilt tree as infeasible beside rows of 1e9 "
+     "terms whose rounding stays within the search's 1e-6, and that verdict stood"),
+    ("dizo-objective-bound-reduced-model-without-point.mps",
+     [{**settings, "vavo.objective_bound": "1e18"} for settings in [*ROADS.values(), DIZO_PMIP]],
+     "102 without a point through DIZO with objective_bound 1e18, which cuts nothing, where (0, 2, 1, 0, 1, 5/2) "
+     "is optimal: the DIZO-reduced model had no point, and its no-point end at the bound was taken for the "
+     "answer where without the bound its infeasibility sends the model as given to be solved"),
+    ("dizo-objective-bound-reduced-model-without-point-max.mps",
+     [{**settings, "vavo.objective_bound": "-26"} for settings in [*ROADS.values(), DIZO_PMIP]],
+     "102 without a point through DIZO the same way (a maximisation, objective_bound -26 in the minimised sense)"),
 ]
 # Integer boxes of up to 2^53 that one-column rows bound: enumerated within the rows' bounds.
 ROW_BOXES = {"parallel-node-limit-0-root-closed-by-node-presolve.mps"}

@@ -39,6 +39,8 @@ class pmip_control {
   virtual size_t get_best_mip_node_id() const = 0;
   // A run without a point because each point it found breaks the model as given.
   virtual bool point_refused() const = 0;
+  // A run without a point that says only that no point lies below the objective bound.
+  virtual bool bound_reached() const = 0;
 };
 
 using pmip_control_maker = std::shared_ptr<pmip_control> (*)();

@@ -282,10 +282,13 @@ int vavo_algorithm_impl::app_main() {
       solved = solve();
       if (presolved && !(solved && solve_model->is_solution_valid()) &&
           (status == zr::result_status::unsat || status == zr::result_status::unbounded ||
-           status == zr::result_status::unknown)) {
+           status == zr::result_status::unknown ||
+           (status == zr::result_status::timeout && ended_at_objective_bound()))) {
         // A verdict without a point is the original model's to give: the reduced one may have lost the
         // distinction between infeasible and unbounded. A solver that reached no verdict on the reduced
-        // model (no limit hit) gets the original too.
+        // model (no limit hit) gets the original too, and so does one stopped by the objective bound
+        // without a point: that is the reduced model's infeasibility below the bound, which its
+        // reductions may have made (1e18 cut nothing and the original model's optimum was lost).
         ZR_LOG(notice, vavo,
                "DIZO-reduced model ended with status %d: the original LP model is solved for the verdict.",
                static_cast<int>(status));
@@ -1033,6 +1036,12 @@ bool vavo_algorithm_impl::solve() {
   info.total_iterations = vavo_wrapper.get_last_info().total_iterations;
   log_solution_line(presolved, step);
   return result;
+}
+
+bool vavo_algorithm_impl::ended_at_objective_bound() const {
+  if (pmip_use) return pm_controller && pm_controller->bound_reached();
+  const auto& solver = vavo_wrapper.get_solver();
+  return solver && solver->getModelStatus() == vavo::HgModelStatus::kObjectiveBound;
 }
 
 void vavo_algorithm_impl::log_solution_line(bool presolved, zr::events::timer& step) const {

@@ -33,6 +33,8 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   // DIZO left nothing to solve: its postsolved point is the answer.
   bool solved_by_presolve();
   bool solve();
+  // The last solve ended without a point at the objective bound: it says only that no point lies below it.
+  bool ended_at_objective_bound() const;
   bool postsolve();
   // The postsolved point checked in the input model: false (and a line naming the worst violation)
   // when it breaks a bound, a row or integrality beyond vavo.constraint_check_tolerance.
