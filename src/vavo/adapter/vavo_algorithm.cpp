@@ -280,9 +280,14 @@ int vavo_algorithm_impl::app_main() {
         solve_model = lp_model;
       }
       solved = solve();
+      // An objective bound reached without a point is the infeasible verdict kept to the bound: the
+      // reduced model's, as that one is (a bound of -26 that cut nothing left 102 without a point).
+      const bool bound_without_point =
+          presolved && !pmip_use && status == zr::result_status::timeout && !solve_model->is_solution_valid() &&
+          vavo_wrapper.get_model_status() == static_cast<int>(vavo::HgModelStatus::kObjectiveBound);
       if (presolved && !(solved && solve_model->is_solution_valid()) &&
           (status == zr::result_status::unsat || status == zr::result_status::unbounded ||
-           status == zr::result_status::unknown)) {
+           status == zr::result_status::unknown || bound_without_point)) {
         // A verdict without a point is the original model's to give: the reduced one may have lost the
         // distinction between infeasible and unbounded. A solver that reached no verdict on the reduced
         // model (no limit hit) gets the original too.
