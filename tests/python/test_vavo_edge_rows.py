@@ -311,7 +311,9 @@ EXACT = [
      "1e12 .. 9e14 terms)"),
     ("objective-bound-above-optimum-dizo-102-no-point.mps",
      [{**settings, "vavo.objective_bound": "-26"} for settings in ROADS.values()],
-     "102 without a point through DIZO under a bound of -26 (maximised: -27.375 in the minimised sense lies below)"),
+     "102 without a point through DIZO under a bound of -26 that cuts nothing (maximised: -27.375 in the minimised "
+     "sense lies below): DIZO raised x2 to 1.875, 1.8e-16 past where r1 lets it go, and under the cutoff r1's "
+     "1e-5 x3 then pushed x3 0.05 below its bound; that reduced model's no point was not left to the original"),
     ("objective-bound-below-optimum-pmip-nopre-30-worse.mps",
      [{**settings, "vavo.objective_bound": "5.5"}
       for settings in [*ROADS.values(), {**ROADS["pmip"], **ROADS["presolve-off"]},
