@@ -285,11 +285,15 @@ uint8_t pm_scheduler::final_status(bool point, bool tree_point, bool t_solved, b
   if (m == 10) return 22;
   // The ways the run can prove an optimum; each needs a point that meets the model, whose value the
   // proof is about (the tree's cuts came from the incumbent values the workers shared).
+  // A root that reached the objective bound proved only that no point lies below it: the tree's nodes,
+  // closed under the same bound, prove no more (30 at 10.5 under a bound of 5.5 where 7.5 is optimal).
+  const bool bound_reached = m == 11;
   bool claim = false;
   if (root_unknown && t_unknown) {
     claim = false;
   } else if (root_end || t_solved) {
-    claim = (global_incumbent_found.load() && t_infeasible) || (root && root->has_optimal()) || (t_optimal && t_solved);
+    claim = (global_incumbent_found.load() && t_infeasible && !bound_reached) || (root && root->has_optimal()) ||
+            (t_optimal && t_solved);
   } else {
     claim = !is_limit_status(m) && t == 30;
   }
@@ -297,7 +301,7 @@ uint8_t pm_scheduler::final_status(bool point, bool tree_point, bool t_solved, b
   // same limits): the run ends at that limit, with the point found so far, as the serial search does.
   // (The tree's optimum is about its best point: void when that point breaks the model.)
   const bool limit_end =
-      is_limit_status(m) && !root_end && !(t_solved && ((t_optimal && tree_point) || t_infeasible));
+      bound_reached || (is_limit_status(m) && !root_end && !(t_solved && ((t_optimal && tree_point) || t_infeasible)));
   if (claim && point) {
     if (root && root->has_optimal() && within_gap(root->get_final_obj(), root_point_chosen ? integer_margin : 0.0))
       return 30;

@@ -300,6 +300,32 @@ EXACT = [
      "102 without a point with presolve and objective_bound 1e9, which cuts nothing, where (1, -1, 0, 3) meets "
      "both rows exactly: presolve called 0.5 x0 + 1e11 x2 - 99999999997 x4 = -299999999990.5 infeasible, and "
      "under a bound that verdict became the bound's own and was not solved again without presolve"),
+    ("objective-bound-1e18-feasible-mip-102.mps",
+     [{**settings, "vavo.objective_bound": bound} for settings in ROADS.values() for bound in ("3e10", "1e18")],
+     "102 with the optimal point under objective_bound 1e18, which cuts nothing (with presolve, without it, and "
+     "parallel): the solve without presolve that checks the presolved optimum ended with no point below the bound, "
+     "the bound's own form of the infeasible verdict that asks for the solve with presolve, and was not solved again"),
+    ("objective-bound-above-optimum-nopre-102-no-point.mps",
+     [{**settings, "vavo.objective_bound": bound} for settings in ROADS.values() for bound in ("0", "1e18")],
+     "102 without a point without presolve under a bound that cuts nothing (costs of 3e11 .. 3e14 beside rows of "
+     "1e12 .. 9e14 terms)"),
+    ("objective-bound-above-optimum-dizo-102-no-point.mps",
+     [{**settings, "vavo.objective_bound": "-26"} for settings in ROADS.values()],
+     "102 without a point through DIZO under a bound of -26 that cuts nothing (maximised: -27.375 in the minimised "
+     "sense lies below): DIZO raised x2 to 1.875, 1.8e-16 past where r1 lets it go, and under the cutoff r1's "
+     "1e-5 x3 then pushed x3 0.05 below its bound; that reduced model's no point was not left to the original"),
+    ("objective-bound-below-optimum-pmip-nopre-30-worse.mps",
+     [{**settings, "vavo.objective_bound": "5.5"}
+      for settings in [*ROADS.values(), {**ROADS["pmip"], **ROADS["presolve-off"]},
+                       {**ROADS["pmip-auto"], **ROADS["presolve-off"]}]],
+     "30 at 10.5 in parallel without presolve under a bound of 5.5 that cuts off every point (15/2 is optimal): the "
+     "root's search reached the bound, and the tree, closed under the same bound, was taken to prove the worse "
+     "incumbent optimal"),
+    ("mip-presolve-infeasible-feasible-1e9-rows.mps",
+     [{**settings, "vavo.objective_target": "1e18"} for settings in ROADS.values()],
+     "20 with presolve (with an objective target out of reach too) where (1, 0, -1/2) meets every row exactly"),
+    ("mip-presolve-infeasible-3rows.mps", [], "20 with presolve where x = 1 leaves y the window "
+     "[-0.500000001, -0.499975]"),
     ("objective-equal-to-row-with-1e9-terms-presolve-off-suboptimal.mps",
      [{**ROADS["presolve-off"], **NO_GAP}, {**ROADS["pmip"], **ROADS["presolve-off"]}],
      "0 at (1, 1, 0) without presolve (serial and parallel, at gap 0 too) where 2 is optimal: the search took "
@@ -418,7 +444,13 @@ def wrong_roads(tmp_path, name, road_list):
             continue
         if name in UNDECIDED and status == 0 and point is None:
             continue
-        if status == 102 and ("vavo.time_limit" in settings or "vavo.mip_max_nodes" in settings):
+        bound = float(settings.get("vavo.objective_bound", "inf"))
+        cut_off = exact is not None and (-exact if model.maximise else exact) >= F(bound) if math.isfinite(bound) else False
+        if cut_off and status != 102:
+            # the bound, in the minimised sense, cuts off every point: it is reached, nothing is proved optimal
+            wrong[road] = f"{status} under an objective bound of {bound} that no point beats"
+            continue
+        if status == 102 and ("vavo.time_limit" in settings or "vavo.mip_max_nodes" in settings or cut_off):
             # stopped at its limit: any point it hands back meets the model and beats no relaxed optimum
             if point is None:
                 continue

@@ -715,9 +715,9 @@ void HgMipSolver::cleanupSolve() {
   // Without presolve, a refused point better than the verdict's (an LP point that met 5e10 x0 + ... = b
   // only with x0 1e-11 past its bound), or rows whose rounding reaches the tolerance (the search's
   // propagation of 1e-5 x0 - 3e10 x1 <= b through x1's rounded bound took x0 = -2 away), leave the search's
-  // verdict open as well: the other road checks it.
-  if (!submip && options.presolve == kHgFalseString &&
-      (modelStatus == HgModelStatus::kOptimal || modelStatus == HgModelStatus::kInfeasible) &&
+  // verdict open as well: the other road checks it. So does no point below an objective bound, that
+  // verdict kept to the bound (a bound of 1e18 that cut nothing left 102 without a point beside 1e12 rows).
+  if (!submip && options.presolve == kHgFalseString && (modelStatus == HgModelStatus::kOptimal || noPoint) &&
       (d.refusedObjective < d.upperBound || roundingReachesTolerance(*origModel, options.mip_feasibility_tolerance)))
     presolveDoubtful = true;
   timer.stop(0);

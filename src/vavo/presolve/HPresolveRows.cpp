@@ -224,7 +224,10 @@ HPresolve::Result HPresolve::rowPresolve(HgPostsolveStack& postsolve_stack, int 
       maxAbs = std::max(maxAbs, std::fabs(slotValue[pos]));
       minAbs = std::min(minAbs, std::fabs(slotValue[pos]));
     }
-    const double ratio = cdiv(HgCDouble(maxAbs), minAbs).value();
+    // The slack a forcing row may leave lets a column move by the slack over its coefficient, farther than
+    // the slack where that is below 1 (4e-5 x - 2e-5 y >= 4.99995e-5 left 5e-10, room for y to move by
+    // 2.5e-5, and y forced to its bound broke 1e9 y >= -500000001.00001: 20 on a feasible model).
+    const double ratio = cdiv(HgCDouble(maxAbs), minAbs).value() / std::min(1.0, minAbs);
     HPRESOLVE_RULE_CHECK(checkForcingRow(postsolve_stack, row, 1, model->row_lower_[row],
                                          rowActivityBounds.getSumUpperOrig(row), ratio, RowType::kGreaterEqual));
     if (rowDeleted[row]) return Result::kOk;

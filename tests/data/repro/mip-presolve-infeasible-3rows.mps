@@ -1,0 +1,22 @@
+NAME TINY
+ROWS
+ N obj
+ L r0
+ G r1
+ G r2
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x r1 0.00004
+ M1 'MARKER' 'INTEND'
+ y r0 -2
+ y r1 -0.00002
+ y r2 1000000000
+RHS
+ rhs r0 1.0000011
+ rhs r1 0.0000499995
+ rhs r2 -500000001.00001
+BOUNDS
+ UP bnd x 1
+ LO bnd y -1
+ UP bnd y 1
+ENDATA

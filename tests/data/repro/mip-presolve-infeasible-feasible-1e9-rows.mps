@@ -1,0 +1,49 @@
+NAME EDGE
+OBJSENSE
+    MAX
+ROWS
+ N obj
+ L r0
+ G r1
+ L r2
+ G r3
+ G r4
+ G r5
+ L r6
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj -6
+ x0 r2 4
+ x0 r3 0.00004
+ x0 r4 -1000000000
+ x0 r5 -1
+ x0 r6 1000000000
+ x1 obj -7
+ x1 r4 1
+ x1 r5 -1000000000
+ x1 r6 2
+ M1 'MARKER' 'INTEND'
+ x2 obj 8
+ x2 r0 -2
+ x2 r1 -2000000
+ x2 r2 -2
+ x2 r3 -0.00002
+ x2 r4 999999995
+ x2 r5 1000000000
+ x2 r6 -1000000000
+RHS
+ rhs r0 1.0000011
+ rhs r1 1000000
+ rhs r2 5.00005
+ rhs r3 0.0000499995
+ rhs r4 -1499999997.500003
+ rhs r5 -500000001.00001
+ rhs r6 1500000000
+BOUNDS
+ LO bnd x0 -1
+ UP bnd x0 1
+ LO bnd x1 0
+ UP bnd x1 2
+ LO bnd x2 -1
+ UP bnd x2 0
+ENDATA

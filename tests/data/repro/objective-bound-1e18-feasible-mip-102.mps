@@ -1,0 +1,41 @@
+NAME EDGE
+OBJSENSE
+    MIN
+ROWS
+ N obj
+ L r0
+ L r1
+ E r2
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj 7
+ x0 r1 -100000000001
+ x1 obj -3
+ x1 r1 0.5
+ x1 r2 1000000000000
+ M1 'MARKER' 'INTEND'
+ x2 obj 8000000000
+ x2 r0 0.00003
+ x2 r1 100000000000
+ x2 r2 -999999999997
+ x3 obj 6
+ x3 r0 1000000000
+ x3 r1 -1
+ x3 r2 1
+RHS
+ rhs r0 4000003600.000060000054
+ rhs r1 199999999997.00001
+ rhs r2 10.0001
+ rhs obj -1000000000
+RANGES
+ rng r1 1
+BOUNDS
+ LO bnd x0 0
+ UP bnd x0 2
+ LO bnd x1 0
+ UP bnd x1 2
+ LO bnd x2 0
+ UP bnd x2 4
+ LO bnd x3 0
+ UP bnd x3 4
+ENDATA

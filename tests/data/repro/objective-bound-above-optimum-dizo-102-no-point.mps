@@ -1,0 +1,36 @@
+NAME EDGE
+OBJSENSE
+    MAX
+ROWS
+ N obj
+ E r0
+ L r1
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj -2000000000
+ x0 r1 0.001
+ x1 obj -6
+ x1 r0 1000000000000
+ x1 r1 -2999999997
+ M1 'MARKER' 'INTEND'
+ x2 obj 6
+ x2 r1 3000000000
+ x3 obj 5
+ x3 r0 -900000000000000
+ x3 r1 0.00001
+RHS
+ rhs r0 -563500619850000
+ rhs r1 8624999997.00000625
+ rhs obj -7
+RANGES
+ rng r0 0.5
+BOUNDS
+ LO bnd x0 0
+ UP bnd x0 4
+ LO bnd x1 -1
+ UP bnd x1 1
+ LO bnd x2 0
+ UP bnd x2 2.5
+ LO bnd x3 0
+ UP bnd x3 2.5
+ENDATA
