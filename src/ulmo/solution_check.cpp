@@ -147,6 +147,20 @@ bool separates_exactly(const lp_problem& p, const std::vector<double>& yv) {
   return lo.value() > slack + own_error * lo.magnitude;
 }
 
+// Column j moved against its cost stays within its bound and moves every row of its cells
+// towards a side without border: with any feasible point the objective falls without end.
+bool free_direction(const lp_problem& p, int32_t j) {
+  if (p.cost[j] == 0.0) return false;
+  const bool up = p.cost[j] < 0.0;
+  if (std::isfinite(up ? p.col_upper[j] : p.col_lower[j])) return false;
+  for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e) {
+    if (p.a.value[e] == 0.0) continue;
+    const bool raises = (p.a.value[e] > 0.0) == up;
+    if (std::isfinite(raises ? p.row_upper[p.a.index[e]] : p.row_lower[p.a.index[e]])) return false;
+  }
+  return true;
+}
+
 bool all_finite(const std::vector<double>& v) {
   return std::all_of(v.begin(), v.end(), [](double e) { return std::isfinite(e); });
 }
@@ -190,6 +204,13 @@ answer_check check_optimal(const lp_problem& p, const std::vector<double>& x, co
     // A reduced cost at the round-off level of its terms is zero (a basic column's is).
     if (std::fabs(d) <= round_off * (std::fabs(static_cast<real>(p.cost[j])) + ays[j])) continue;
     const double bound = d > 0.0L ? p.col_lower[j] : p.col_upper[j];
+    if (free_direction(p, j)) {
+      // The column alone lowers the objective without end from any point: no tolerance and no
+      // other column's cost excuses that (beside a cost of 9e9 in no row, x2's cost 2 on a
+      // side without bound or border passed as 2e-10 of it, and a ray was answered optimal).
+      dual_worst = std::max<real>(dual_worst, INFINITY);
+      continue;
+    }
     if (std::isfinite(bound)) {
       gap += std::fabs(d) * std::fabs(xj - bound);
     } else {

@@ -102,6 +102,68 @@ def test_a_dual_check_that_comes_back_to_its_basis_ends_at_the_optimum(dual, sca
     assert exact_mip.judge(model, answers, status, obj, point) is None, (status, obj, point)
 
 
+def ray_behind_huge_cost(cost):
+    """max cost x0 - 2 x2 over -1e14 x2 >= 1.9999982e14, x0 in [-1, 1], x2 <= 0 (the file
+    repro/ulmo-unbounded-lp-answered-optimal.mps at cost 9e9)."""
+    s = kve.lp_storage()
+    x0, x2 = s.add_var("x0"), s.add_var("x2")
+    s.set_lower_var_bound(x0, -1.0)
+    s.set_upper_var_bound(x0, 1.0)
+    s.set_lower_var_bound(x2, -math.inf)
+    s.set_upper_var_bound(x2, 0.0)
+    r = s.add_row_info(kve.ineq_type.greater_equal, "r0")
+    s.set_row_borders(r, 199999820000000.0, math.inf)
+    assert s.add_cell(r, x2, -1e14)
+    s.update_objective_size(2)
+    assert s.add_objective_item(x0, cost) and s.add_objective_item(x2, -2.0)
+    s.set_maximization(True)
+    return s
+
+
+def assert_exact_ray(model, point, ray):
+    """point meets every bound and row exactly, point + t ray does for every t >= 0, and the objective
+    improves along ray: the LP is unbounded (rational arithmetic over the doubles of the file)."""
+    from fractions import Fraction as F
+    x, v = [F(p) for p in point], [F(r) for r in ray]
+    for lo, up, xj, vj in zip(model.lower, model.upper, x, v):
+        assert (lo is None or (xj >= lo and vj >= 0)) and (up is None or (xj <= up and vj <= 0))
+    for coefs, lo, up in model.rows:
+        a = sum(c * x[j] for j, c in coefs.items())
+        move = sum(c * v[j] for j, c in coefs.items())
+        assert (lo is None or (a >= lo and move >= 0)) and (up is None or (a <= up and move <= 0))
+    gain = sum(c * vj for c, vj in zip(model.cost, v))
+    assert gain > 0 if model.maximise else gain < 0
+
+
+# (file, a point, a ray): a column whose own cost 2 or 3 pulls it along a side without bound or border
+# (x2 -> -inf), beside another column's cost of 9e9 or 1e9. The answer check measured its reduced cost in
+# units of that cost (2e-10, 3e-9) and the point was answered optimal.
+FREE_DIRECTION = [
+    ("ulmo-unbounded-lp-answered-optimal.mps", (1, -1.9999982), (0, -1)),
+    ("ulmo-unbounded-free-column-beside-1e9-cost.mps", (2, 4, -10), (0, 0, -1)),
+]
+
+
+@pytest.mark.parametrize("dual, scaling", [("true", "false"), ("true", "true"), ("false", "false"), ("false", "true")])
+@pytest.mark.parametrize("name, point, ray", FREE_DIRECTION, ids=[case[0] for case in FREE_DIRECTION])
+def test_a_column_free_to_lower_the_objective_is_no_optimum(dual, scaling, name, point, ray, tmp_path):
+    import exact_mip
+    path = os.path.join(DATA, "repro", name)
+    assert_exact_ray(exact_mip.read_mps(path, doubles=True), point, ray)
+    m = manager(tmp_path, lp=path, **{"ulmo.use_dual_simplex": dual, "ulmo.use_scaling": scaling})
+    assert m.run() == 22
+    m.stop()
+
+
+@pytest.mark.parametrize("cost", [9.0, 9e6, 9e9])
+def test_a_column_free_to_lower_the_objective_beside_any_cost_is_no_optimum(cost, tmp_path):
+    # The first file's model with other costs of x0, as a Python storage: from 9e6 on it was answered 30.
+    m = manager(tmp_path)
+    m.set_input_lp_storage(ray_behind_huge_cost(cost))
+    assert m.run() == 22
+    m.stop()
+
+
 @pytest.mark.parametrize("cost, status, valid, objective", [
     ((2.0, 1.0), 30, True, 2.0),
     (None, 101, None, None),  # empty objective list: the storage is not used, and no LP file is named

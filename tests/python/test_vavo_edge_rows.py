@@ -79,6 +79,9 @@ EXACT = [
     ("root-presolve-only-optimum.mps", [{"vavo.mip_root_presolve_only": "true"}], "an optimum 1e11 too low"),
     ("integer-bounds-1-0.mps", [], "30 at y = 1, its bounds [1, 0] made binary [1, 1]"),
     ("small-entry-decides-lp.mps", [{"vavo.solver": "ipm"}], "0: an entry of 1e-9 dropped, the re-solve refused"),
+    ("lp-ipm-presolved-3x2-never-ends.mps", [{"vavo.solver": "ipm"}, IPM_ALONE],
+     "102 at every time limit through the interior point with presolve, no end without one: on the 3 rows left "
+     "its iterates went back and forth between two points"),
     ("primal-infeasible-lp.mps", [PRIMAL, {**PRIMAL, "vavo.presolve": "false"}], "0: no certificate from the primal"),
     ("free-nonbasic-column-infeasible-lp.mps", [DEBUG, {**DEBUG, "vavo.presolve": "false"}],
      "0 with debug_level 1 without presolve: its free column nonbasic at zero counted as off its bounds"),

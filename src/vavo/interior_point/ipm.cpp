@@ -1,6 +1,7 @@
 #include "vavo/interior_point/ipm.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -84,18 +85,29 @@ void IPM::Driver(KKTSolver* kkt, Iterate* iterate, Info* info) {
   info_ = info;
   num_bad_iter_ = 0;
   Int status = IPCX_STATUS_not_run;  // every way out of the loop sets it
-  // Iterations that leave every measure as it was: on 2999999991 x0 - 2999999990 x1 >= 2999999990,
-  // 5e10 x0 - 50000000002 x1 - 2 x2 = 49999999998 the steps stopped moving the iterate at a relative
-  // gap of 9e-7, and the loop ran on without end.
-  Int unchanged = 0;
-  double last[5] = {0, 0, 0, 0, 0};
+  // Iterations that bring none of the measures (residuals, objective gap, mu) a hundredth below its
+  // best: on 2999999991 x0 - 2999999990 x1 >= 2999999990, 5e10 x0 - 50000000002 x1 - 2 x2 =
+  // 49999999998 the steps stopped moving the iterate at a relative gap of 9e-7; on three rows of
+  // terms up to 1e14 (left by the presolve) the iterates went back and forth between two points,
+  // mu at 6e-21 and the dual objective 96 or 224 beside the primal's 11. Either way the loop ran on
+  // without end. An iterate that goes nowhere tells nothing of infeasibility: the run ends without
+  // progress.
+  constexpr Int kStagnant = 50;
+  std::array<double, 4> best;
+  best.fill(INFINITY);
+  Int stagnant = 0;
   while (true) {
     if (iterate->term_crit_reached()) {
       status = IPCX_STATUS_optimal;
       break;
     }
-    if (num_bad_iter_ > 4 || unchanged > 4 ||
-        (best_complementarity_ > 0 && iterate->complementarity() > 1e6 * best_complementarity_)) {
+    const bool stalled = num_bad_iter_ > 4 ||
+                         (best_complementarity_ > 0 && iterate->complementarity() > 1e6 * best_complementarity_);
+    if (!stalled && stagnant > kStagnant) {
+      status = IPCX_STATUS_no_progress;
+      break;
+    }
+    if (stalled) {
       const double pobj = iterate->pobjective_after_postproc();
       const double dobj = iterate->dobjective_after_postproc();
       const Int d = model.dualized() ? 1 : 0;
@@ -122,10 +134,15 @@ void IPM::Driver(KKTSolver* kkt, Iterate* iterate, Info* info) {
     MakeStep(step);
     info->iter++;
     PrintOutput();
-    const double now[5] = {iterate->presidual(), iterate->dresidual(), iterate->pobjective(), iterate->dobjective(),
-                           iterate->mu()};
-    unchanged = std::equal(now, now + 5, last) ? unchanged + 1 : 0;
-    std::copy(now, now + 5, last);
+    const double pobj = iterate->pobjective(), dobj = iterate->dobjective();
+    const std::array<double, 4> now = {iterate->presidual(), iterate->dresidual(),
+                                       std::fabs(pobj - dobj) / (1.0 + std::fabs(pobj) + std::fabs(dobj)), iterate->mu()};
+    bool progress = false;
+    for (size_t k = 0; k < now.size(); k++) {
+      if (now[k] < 0.99 * best[k]) progress = true;
+      best[k] = std::min(best[k], now[k]);
+    }
+    stagnant = progress ? 0 : stagnant + 1;
   }
   if (info->errflag) {
     ErrorExit();

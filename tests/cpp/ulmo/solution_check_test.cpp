@@ -49,8 +49,23 @@ TEST(SolutionCheck, OptimaNeedFeasiblePointsAndSoundDuals) {
   // beside 1e8 a double moves by 1.5e-8, so (1e8, 1e8 - 1.5e-8) meets the row within any tolerance
   // and shows 1.49, which its dual of 1e8 cannot tell from 1.
   const lp_problem cancelling = dense({{1, -1}}, {1e8, -1e8}, {0, 0}, {1e8, 1e8}, {1e-8}, {1e-8});
+  // min -9e9 x0 + 2 x2, -1e14 x2 >= 1.9999982e14, x0 in [-1, 1], x2 <= 0: unbounded (x2 -> -inf keeps
+  // the row and lowers the objective by 2 a unit). At (1, -1.9999982) the row's dual -2e-14 has the
+  // wrong sign and goes: x2's reduced cost 2 is the whole of its cost, whatever x0's cost.
+  const lp_problem ray_behind_huge_cost =
+      dense({{0, -1e14}}, {-9e9, 2}, {-1, -inf}, {1, 0}, {1.9999982e14}, {inf});
+  // min -9e9 x0 + 2 x1 with x0 <= 1 a row and x1 <= 0 in no row: x1 -> -inf alone is the ray.
+  const lp_problem lone_column = dense({{1, 0}}, {-9e9, 2}, {-inf, -inf}, {inf, 0}, {-inf}, {1});
+  // min 9e9 x0 over x0 - x1 >= 0, x1 + x2 = 1, x1 >= 1, x2 free: x2's reduced cost is -y1 of an
+  // equation whose dual is 0; the 1e-7 there is round-off beside the dual 9e9 of the other rows.
+  const lp_problem coupled = dense({{1, -1, 0}, {0, 1, 1}, {0, 1, 0}}, {9e9, 0, 0}, {0, -inf, -inf},
+                                   {inf, inf, inf}, {0, 1, 1}, {inf, 1, inf});
   const struct { const char* name; const lp_problem& p; std::vector<double> x, y; bool ok; const char* failed; } cases[] = {
       {"optimum", p, {1.5, 0.5}, {-1}, true, ""},
+      {"ray behind a huge cost of another column", ray_behind_huge_cost, {1, -1.9999982}, {-2e-14}, false,
+       "dual infeasible"},
+      {"lone column's cost beside a huge one", lone_column, {1, 0}, {-9e9}, false, "dual infeasible"},
+      {"dual round-off beside huge duals", coupled, {1, 1, 0}, {9e9, 1e-7, 9e9}, true, ""},
       {"feasible, not optimal", p, {1.0, 0.5}, {-1}, false, "complementarity gap"},
       {"outside a bound", p, {2.0, 0.0}, {-1}, false, "primal infeasible"},
       {"dual of the wrong sign", p, {1.5, 0.5}, {1}, false, "dual infeasible"},

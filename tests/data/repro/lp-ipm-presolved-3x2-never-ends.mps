@@ -1,0 +1,49 @@
+NAME EDGE
+OBJSENSE
+    MIN
+ROWS
+ N obj
+ E r0
+ E r1
+ E r2
+ L r3
+ G r4
+ L r5
+COLUMNS
+ x0 obj 5
+ x0 r1 -1
+ x0 r2 -100000
+ x0 r3 -2
+ x0 r4 -2000000000
+ x0 r5 100000000000000
+ x1 obj 3
+ x1 r0 1
+ x1 r1 1
+ x1 r3 -3
+ x1 r4 -3000000000
+ x1 r5 0.5
+ x2 obj -2
+ x2 r1 2000000000
+ x2 r2 1
+ x2 r3 5
+ x2 r4 5000000000
+ x2 r5 -100000000000000.00001
+ x3 obj 8
+ x3 r0 -10000000
+ x3 r1 -2000000000
+ x3 r3 3
+ x3 r4 3000000000
+ x3 r5 -1
+RHS
+ rhs r0 -20000002
+ rhs r1 -3
+ rhs r2 -99998
+ rhs r3 20.00001
+ rhs r4 19999990000
+ rhs r5 -100000000000003.0000195
+BOUNDS
+ UP bnd x0 1
+ LO bnd x1 -3
+ UP bnd x1 -2
+ LO bnd x2 1
+ENDATA

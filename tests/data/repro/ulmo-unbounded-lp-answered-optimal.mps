@@ -1,0 +1,18 @@
+NAME UNB
+OBJSENSE
+    MAX
+ROWS
+ N obj
+ G r0
+COLUMNS
+ x0 obj 9000000000
+ x2 obj -2
+ x2 r0 -100000000000000
+RHS
+ rhs r0 199999820000000
+BOUNDS
+ LO bnd x0 -1
+ UP bnd x0 1
+ MI bnd x2
+ UP bnd x2 0
+ENDATA
