@@ -520,7 +520,15 @@ def proves_unbounded(storage, point, ray):
 # ended "optimal" with duals that fail by 8e7 (a dual of the simplex's round-off on a row of 3e9 terms) or
 # "unbounded" with no ray the ray solve would give again, and every road but one ended 0.
 # tiny-coefficient-unbounded-kept: the 22 of a row whose entry 1e-9 is dropped is solved for again with it
-# and stands.
+# and stands. unbounded-ray-round-off-entry-seems-to-leave-row(-b): 0 on every road; the simplex's ray put
+# x2 and 2 x4 a unit in their last place apart, which left x7 = 2.4e-15 on the row they keep with 3 x7, and
+# the row of 4 x7 alone in [-6, -3] seemed left by it, solve after solve. The first-order methods without
+# presolve end it "infeasible or unbounded" or unknown (0) and keep no ray: the roads here are the others.
+ROUND_OFF_RAY_POINT = {"x1": -2, "x2": F(78515, 469416), "x3": F(301925, 234708), "x4": F(55011, 19559),
+                       "x5": F(-62350, 58677), "x6": F(304383, 78236), "x7": F(-128611, 78236),
+                       "x8": F(292141, 156472), "x9": F(-52193, 39118)}
+ROUND_OFF_RAY = {"x2": 1, "x4": 1, "x5": F(1, 9), "x6": F(1, 3), "x8": F(17, 18)}
+RAY_METHODS = LP_METHODS + [{**method, **ROADS["presolve-off"]} for method in LP_METHODS[:5]]
 UNBOUNDED = [
     ("ipm-unbounded-lp.mps",
      {"x0": 2, "x1": F(-344, 135), "x2": -2, "x3": 1, "x4": F(-98, 45), "x5": F(-217, 90)},
@@ -533,6 +541,8 @@ UNBOUNDED = [
     ("unbounded-edge-behind-tiny-dual-of-1e9-rows-b.mps", {"x0": 0, "x1": 5, "x4": -12, "x5": 10},
      {"x1": F(1, 2), "x4": -1, "x5": F(3, 2)}, []),
     ("tiny-coefficient-unbounded-kept.mps", {}, {"x0": 1, "x1": F(1e-9)}, LP_METHODS),
+    ("unbounded-ray-round-off-entry-seems-to-leave-row.mps", ROUND_OFF_RAY_POINT, ROUND_OFF_RAY, RAY_METHODS),
+    ("unbounded-ray-round-off-entry-seems-to-leave-row-b.mps", ROUND_OFF_RAY_POINT, ROUND_OFF_RAY, RAY_METHODS),
 ]
 
 
