@@ -435,7 +435,7 @@ HgResultCheck checkLpRay(const HgLp& lp, const std::vector<double>& col_ray) {
   // it is (a bounded model with a huge optimum has such almost-rays): it is left out, and the rest
   // must still be a ray. So is an entry within leak of the largest, which is zero but for the ray's
   // round-off: x2 and 2 x4 of 36 a unit in their last place apart left x7 = 2.4e-15 on the row they
-  // keep with 3 x7, and the row 4 x7 in [-6, -3] seemed left by a ray that glpsol --exact confirms.
+  // keep with 3 x7, and the row 4 x7 in [-6, -3] seemed left by a ray that holds in exact terms.
   // Left out, its share in any other row is within leak of that row's coefficient. A row's change
   // below leak times its terms is round-off (a huge coefficient allows no more: a ray within its
   // rounding is one of the model).
