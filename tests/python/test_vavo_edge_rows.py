@@ -65,6 +65,13 @@ EXACT = [
     ("tiny-coefficient-1e-12-infeasible.mps", LP_METHODS,
      "0 where no point exists: every solve drops the entry 1e-12, and the verdict stands by its dual ray checked "
      "with the entry"),
+    ("tiny-entries-infeasible-solve-again-drops-1e-12.mps", LP_METHODS,
+     "0 on every road where no point exists (1.5e-10 x0 = -1 asks x0 = -6.67e9, and r2 then x1 >= 6.7e18 beside "
+     "x1 <= 5): the solve again that kept 1.5e-10 and 5e-10 still dropped r0's 1e-12, and its certificate, which "
+     "holds with every entry, was never checked with them"),
+    ("tiny-entry-1e-12-feasible-verdict-of-solve-again-refused.mps", LP_METHODS,
+     "must not become 20: 1e-12 x0 = 1 is dropped by the solve again too, and its infeasibility, whose certificate "
+     "fails with the entry, leaves the honest 0"),
     ("ranged-row-1e12-terms.mps", [], "a crash (a 3e-9 term's row scaling lifted 1e12 past the matrix limit)"),
     ("leaf-lp-refused-scaled-row.mps", [], "0.25 where 1.125 is optimal: a leaf whose LP failed taken as infeasible"),
     ("leaf-lp-unknown-cancelling-equation.mps", [], "20: a leaf LP left unknown on the last bits of 7e11"),
@@ -382,8 +389,9 @@ WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict
                     "dizo-verdict-solved-again-parallel-mip-b.mps", "pmip-root-optimum-at-integer-within-tolerance.mps"}
 # Roads that do not decide these yet: 0 without a point is honest, an answer must be the exact one (without
 # presolve, and through DIZO whose optimum that solve checks, the simplex stops where r1's tiny dual hides
-# the edge to -19/4).
-UNDECIDED = {"dizo-cancelling-7e11-rows-reduced-to-nothing.mps", "lp-edge-of-tiny-dual-beside-1e7-row-lost-to-solve-drop.mps"}
+# the edge to -19/4; every solve drops 1e-12 x0 = 1 and reads 0 = 1).
+UNDECIDED = {"dizo-cancelling-7e11-rows-reduced-to-nothing.mps", "lp-edge-of-tiny-dual-beside-1e7-row-lost-to-solve-drop.mps",
+             "tiny-entry-1e-12-feasible-verdict-of-solve-again-refused.mps"}
 # Roads on which a model above is still answered wrong.
 OPEN = {"lp-free-column-bounded-by-1e-5-entry-beside-1e9-rows.mps": {"presolve-off", "dizo"}}
 
@@ -569,7 +577,15 @@ def proves_unbounded(storage, point, ray):
 # ended "optimal" with duals that fail by 8e7 (a dual of the simplex's round-off on a row of 3e9 terms) or
 # "unbounded" with no ray the ray solve would give again, and every road but one ended 0.
 # tiny-coefficient-unbounded-kept: the 22 of a row whose entry 1e-9 is dropped is solved for again with it
-# and stands.
+# and stands. unbounded-ray-round-off-entry-seems-to-leave-row(-b): 0 on every road; the simplex's ray put
+# x2 and 2 x4 a unit in their last place apart, which left x7 = 2.4e-15 on the row they keep with 3 x7, and
+# the row of 4 x7 alone in [-6, -3] seemed left by it, solve after solve. The first-order methods without
+# presolve end it "infeasible or unbounded" or unknown (0) and keep no ray: the roads here are the others.
+ROUND_OFF_RAY_POINT = {"x1": -2, "x2": F(78515, 469416), "x3": F(301925, 234708), "x4": F(55011, 19559),
+                       "x5": F(-62350, 58677), "x6": F(304383, 78236), "x7": F(-128611, 78236),
+                       "x8": F(292141, 156472), "x9": F(-52193, 39118)}
+ROUND_OFF_RAY = {"x2": 1, "x4": 1, "x5": F(1, 9), "x6": F(1, 3), "x8": F(17, 18)}
+RAY_METHODS = LP_METHODS + [{**method, **ROADS["presolve-off"]} for method in LP_METHODS[:5]]
 UNBOUNDED = [
     ("ipm-unbounded-lp.mps",
      {"x0": 2, "x1": F(-344, 135), "x2": -2, "x3": 1, "x4": F(-98, 45), "x5": F(-217, 90)},
@@ -582,6 +598,8 @@ UNBOUNDED = [
     ("unbounded-edge-behind-tiny-dual-of-1e9-rows-b.mps", {"x0": 0, "x1": 5, "x4": -12, "x5": 10},
      {"x1": F(1, 2), "x4": -1, "x5": F(3, 2)}, []),
     ("tiny-coefficient-unbounded-kept.mps", {}, {"x0": 1, "x1": F(1e-9)}, LP_METHODS),
+    ("unbounded-ray-round-off-entry-seems-to-leave-row.mps", ROUND_OFF_RAY_POINT, ROUND_OFF_RAY, RAY_METHODS),
+    ("unbounded-ray-round-off-entry-seems-to-leave-row-b.mps", ROUND_OFF_RAY_POINT, ROUND_OFF_RAY, RAY_METHODS),
 ]
 
 

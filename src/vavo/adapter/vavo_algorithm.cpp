@@ -698,10 +698,20 @@ bool vavo_algorithm_impl::check_verdict_entries(bool solved, bool& solved_again)
     lp_model->solution_info().result_status = status;
     return false;
   };
+  // Its certificate is checked with every entry as the first one's was: r1 of 1.5e-10 x0 = -1 beside r2's
+  // 5e-10 x1 proves the infeasibility, whatever the dropped 1e-12 of r0, and was left unknown.
   if ((status == zr::result_status::unsat || status == zr::result_status::unbounded) &&
-      holds_dropped_entries(*lp_model, kKeptMatrixValue))
-    return unknown("The solve again (status %d) still drops entries of at most %g that its verdict may rest on: the "
-                   "status is left unknown.");
+      holds_dropped_entries(*lp_model, kKeptMatrixValue)) {
+    if (verdict_holds_with_every_entry()) {
+      ZR_LOG(notice, vavo,
+             "The verdict %d of the solve again was reached without the model's entries of at most %g; its "
+             "certificate holds with them.",
+             static_cast<int>(status), kKeptMatrixValue);
+      return false;
+    }
+    return unknown("The solve again (status %d) still drops entries of at most %g that its verdict may rest on, and "
+                   "its certificate does not hold with them: the status is left unknown.");
+  }
   if (status == zr::result_status::unknown || status == zr::result_status::error)
     return unknown("The solve with every entry reaches no verdict (status %d; entries down to %g kept): the status "
                    "is left unknown.");

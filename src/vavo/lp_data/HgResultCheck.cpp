@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <utility>
 #include <vector>
@@ -432,8 +433,12 @@ HgResultCheck checkLpRay(const HgLp& lp, const std::vector<double>& col_ray) {
   }
   // The ray with largest entry 1. An entry towards a finite column bound blocks the ray however small
   // it is (a bounded model with a huge optimum has such almost-rays): it is left out, and the rest
-  // must still be a ray. A row's change below leak times its terms is round-off (a huge coefficient
-  // allows no more: a ray within its rounding is one of the model).
+  // must still be a ray. So is an entry within leak of the largest, which is zero but for the ray's
+  // round-off: x2 and 2 x4 of 36 a unit in their last place apart left x7 = 2.4e-15 on the row they
+  // keep with 3 x7, and the row 4 x7 in [-6, -3] seemed left by a ray that holds in exact terms.
+  // Left out, its share in any other row is within leak of that row's coefficient. A row's change
+  // below leak times its terms is round-off (a huge coefficient allows no more: a ray within its
+  // rounding is one of the model).
   constexpr real zero = 1e-9L, leak = 1e-12L;
   const real sense = lp.sense_ == ObjSense::kMaximize ? -1.0L : 1.0L;
   std::vector<real> ar(lp.num_row_, 0.0L), ars(lp.num_row_, 0.0L);
@@ -441,6 +446,7 @@ HgResultCheck checkLpRay(const HgLp& lp, const std::vector<double>& col_ray) {
   for (int j = 0; j < lp.num_col_; j++) {
     const real v = col_ray[j] / largest;
     if ((v > 0.0L && std::isfinite(lp.col_upper_[j])) || (v < 0.0L && std::isfinite(lp.col_lower_[j]))) continue;
+    if (std::fabs(v) <= leak) continue;
     const real c = sense * static_cast<real>(lp.col_cost_[j]) * v;
     descent += c;
     descent_scale += std::fabs(c);
@@ -450,15 +456,30 @@ HgResultCheck checkLpRay(const HgLp& lp, const std::vector<double>& col_ray) {
       ars[a.index_[e]] += std::fabs(t);
     }
   }
+  // A refusal names its row and figures: the measures of a point, duals and certificate are none of a ray's.
+  char text[200];
   for (int i = 0; i < lp.num_row_; i++) {
     const real limit = leak * ars[i];
-    if ((ar[i] > limit && std::isfinite(lp.row_upper_[i])) || (ar[i] < -limit && std::isfinite(lp.row_lower_[i]))) {
-      r.failed = "the ray leaves a row border";
+    const bool up = ar[i] > limit && std::isfinite(lp.row_upper_[i]);
+    if (up || (ar[i] < -limit && std::isfinite(lp.row_lower_[i]))) {
+      std::snprintf(text, sizeof text,
+                    "the ray leaves a row border: row %d moves by %.3g towards its %s border %g per unit of the "
+                    "ray's largest entry, beyond its round-off %.3g",
+                    i, static_cast<double>(ar[i]), up ? "upper" : "lower", up ? lp.row_upper_[i] : lp.row_lower_[i],
+                    static_cast<double>(limit));
+      r.failed = text;
       return r;
     }
   }
-  r.ok = descent < -zero * std::max<real>(1.0L, descent_scale);
-  if (!r.ok) r.failed = "the ray does not improve the objective";
+  const real needed = zero * std::max<real>(1.0L, descent_scale);
+  r.ok = descent < -needed;
+  if (!r.ok) {
+    std::snprintf(text, sizeof text,
+                  "the ray does not improve the objective: it changes the minimised objective by %.3g per unit of "
+                  "its largest entry, where a fall of more than %.3g is needed",
+                  static_cast<double>(descent), static_cast<double>(needed));
+    r.failed = text;
+  }
   return r;
 }
 

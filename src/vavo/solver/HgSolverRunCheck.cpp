@@ -228,10 +228,17 @@ bool vavo_solver::runResultPasses(std::string& failure) {
   tolerances.primal = options_.primal_feasibility_tolerance;
   tolerances.dual = options_.dual_feasibility_tolerance;
   tolerances.gap = options_.optimality_tolerance;
-  auto verdict = [&](const HgResultCheck& c) {
+  // A failure tells the figures its check measures: an unboundedness's point has no duals, gap or separation.
+  enum class Measured { optimum, certificate, point };
+  auto verdict = [&](const HgResultCheck& c, Measured measured) {
     if (c.ok) return true;
-    failure = hgFormatToString("%s: primal %.3g, dual %.3g, gap %.3g, separation %.3g", c.failed.c_str(),
-                               c.primal_violation, c.dual_violation, c.gap, c.separation);
+    if (measured == Measured::optimum)
+      failure = hgFormatToString("%s: primal %.3g, dual %.3g, gap %.3g", c.failed.c_str(), c.primal_violation,
+                                 c.dual_violation, c.gap);
+    else if (measured == Measured::certificate)
+      failure = hgFormatToString("%s: separation %.3g", c.failed.c_str(), c.separation);
+    else
+      failure = hgFormatToString("%s: primal %.3g", c.failed.c_str(), c.primal_violation);
     return false;
   };
   // The solves that find a ray are not checked in turn, and leave the records of the run as they
@@ -271,7 +278,7 @@ bool vavo_solver::runResultPasses(std::string& failure) {
         const std::vector<double> low = refinedRowDualLow();
         const HgResultCheck optimum =
             checkLpOptimum(lp, solution_.col_value, solution_.row_dual, tolerances, low.empty() ? nullptr : &low);
-        if (verdict(optimum)) return edgesKeepOptimum(optimum.open_moves, tolerances.gap, failure);
+        if (verdict(optimum, Measured::optimum)) return edgesKeepOptimum(optimum.open_moves, tolerances.gap, failure);
         // The point of a basis whose rows nearly cancel is known in double only to the solve's round-off
         // times their condition: the one point of 1e11 x0 - (1e11 + 0.5) x1 = b0 beside 3e9 x0 - 3e9 x1 = b1
         // came out 6e-5 along x0 = x1 from it, 4.6e-5 off the bound its duals prove, solve after solve.
@@ -319,7 +326,7 @@ bool vavo_solver::runResultPasses(std::string& failure) {
         failure = "no certificate of infeasibility";
         return false;
       }
-      return verdict(checkLpInfeasibility(lp, ray, tolerances.primal));
+      return verdict(checkLpInfeasibility(lp, ray, tolerances.primal), Measured::certificate);
     }
     case HgModelStatus::kUnbounded: {
       std::vector<double> ray(lp.num_col_, 0.0);
@@ -341,7 +348,9 @@ bool vavo_solver::runResultPasses(std::string& failure) {
         failure = "no ray";
         return false;
       }
-      if (!verdict(checkLpRay(lp, ray))) {
+      // The ray check's text carries its own figures: a point's, duals' and certificate's read 0 for it.
+      if (const HgResultCheck along = checkLpRay(lp, ray); !along.ok) {
+        failure = along.failed;
         // The simplex's ray may leave a row's border (beside rows of huge terms it once moved a
         // column the rows block, while a column in no row grew alone): a lone column's ray needs no rows.
         std::vector<double> lone;
@@ -366,7 +375,7 @@ bool vavo_solver::runResultPasses(std::string& failure) {
         failure = "no feasible point";
         return false;
       }
-      return verdict(checkLpPoint(lp, point, tolerances.primal));
+      return verdict(checkLpPoint(lp, point, tolerances.primal), Measured::point);
     }
     default:
       return true;

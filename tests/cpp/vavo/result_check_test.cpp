@@ -24,6 +24,7 @@ struct ClaimCase {
   vavo_test::DenseLp lp;
   std::function<vavo::HgResultCheck(const vavo::HgLp&)> check;
   bool ok;
+  const char* told = "";  // what a refusal's text names
 };
 
 TEST(VavoResultCheck, ClaimsAreJudgedOnTheModelAsGiven) {
@@ -58,10 +59,28 @@ TEST(VavoResultCheck, ClaimsAreJudgedOnTheModelAsGiven) {
   open.colUpper = {kInf, kInf};
   open.cost = {1, 1};
   open.maximize = true;
+  vavo_test::DenseLp flat = open;
+  flat.cost = {0, 0};
   vavo_test::DenseLp almost_open = open;
   almost_open.a = {{1, -1e12}};
   almost_open.colUpper = {kInf, 1};
   almost_open.cost = {1, 0};
+  // max a with a - 2b + 3z <= 0, 4z in [-6, -3], z free: unbounded along (2, 1, 0). A ray solved in double
+  // put a and 2b a unit in their last place apart and z at 2.4e-15, which the row of 4z alone seemed to
+  // leave; (1, 1e-12) of max a with a - 1e12 z <= 0, z <= 1 as a row keeps the first row only through the
+  // tiny entry, which that row of z bounds.
+  vavo_test::DenseLp round_off;
+  round_off.a = {{1, -2, 3}, {0, 0, 4}};
+  round_off.rowLower = {-kInf, -6};
+  round_off.rowUpper = {0, -3};
+  round_off.colLower = {0, 0, -kInf};
+  round_off.colUpper = {kInf, kInf, kInf};
+  round_off.cost = {1, 0, 0};
+  round_off.maximize = true;
+  vavo_test::DenseLp capped_by_tiny = round_off;
+  capped_by_tiny.a = {{1, 0, -1e12}, {0, 0, 1}};
+  capped_by_tiny.rowLower = {-kInf, -kInf};
+  capped_by_tiny.rowUpper = {0, 1};
   // x <= -0.25 with x >= 0: the column's bound keeps the row off its border by 0.25.
   vavo_test::DenseLp held_off;
   held_off.a = {{1}};
@@ -155,7 +174,19 @@ TEST(VavoResultCheck, ClaimsAreJudgedOnTheModelAsGiven) {
       {"zero vector", crossed, [&](const vavo::HgLp& lp) { return checkLpInfeasibility(lp, V{0, 0}, 1e-7); }, false},
       {"ray and point", open, [&](const vavo::HgLp& lp) { return checkLpUnboundedness(lp, V{0, 0}, V{1, 1}, 1e-7); }, true},
       {"ray leaving the row", open,
-       [&](const vavo::HgLp& lp) { return checkLpUnboundedness(lp, V{0, 0}, V{1, 0}, 1e-7); }, false},
+       [&](const vavo::HgLp& lp) { return checkLpUnboundedness(lp, V{0, 0}, V{1, 0}, 1e-7); }, false,
+       "row 0 moves by 1 towards its upper border 1"},
+      {"ray that does not improve", flat, [&](const vavo::HgLp& lp) { return checkLpRay(lp, V{1, 1}); }, false,
+       "does not improve the objective: it changes the minimised objective by 0 "},
+      {"ray whose round-off entry alone moves a row", round_off,
+       [&](const vavo::HgLp& lp) {
+         return checkLpUnboundedness(lp, V{0, 0, -1}, V{35.999999999990592, 17.9999999999953, 2.3684757858670005e-15},
+                                     1e-7);
+       },
+       true},
+      {"almost-ray whose tiny entry a row bounds", capped_by_tiny,
+       [&](const vavo::HgLp& lp) { return checkLpUnboundedness(lp, V{0, 0, 0}, V{1, 0, 1e-12}, 1e-7); }, false,
+       "row 0 moves by 1"},
       {"ray leaving a bound", open,
        [&](const vavo::HgLp& lp) { return checkLpUnboundedness(lp, V{0, 0}, V{-1, -1}, 1e-7); }, false},
       // max x with x - 1e12 z <= 1, z in [0, 1]: bounded (x <= 1 + 1e12); (1, 1e-12) keeps the row but
@@ -170,6 +201,7 @@ TEST(VavoResultCheck, ClaimsAreJudgedOnTheModelAsGiven) {
     const vavo::HgResultCheck r = c.check(c.lp.toLp());
     EXPECT_EQ(r.ok, c.ok) << r.failed;
     EXPECT_EQ(r.failed.empty(), c.ok);
+    EXPECT_NE(r.failed.find(c.told), std::string::npos) << r.failed;
   }
 }
 
