@@ -856,13 +856,14 @@ bool vavo_algorithm_impl::check_answer_point(bool solved_again) {
   // DIZO drops every entry below dizo.min_abs_coeff whatever the range of its column (1e-4 x over a range
   // of 1e4 moves its row by 1), and its optimum is then one of another model: it stands only when the solve
   // with every entry finds none better, and one that decides nothing leaves it unknown (30 at -4 where 1.714 is
-  // optimal with min_abs_coeff 1e-3).
-  if (check.ok && status == zr::result_status::optimum && !solved_again && dizo_answered &&
-      holds_dropped_entries(*lp_model, ppl::dizo_param::get_double(ppl::dizo_param::min_abs_coeff))) {
+  // optimal with min_abs_coeff 1e-3). Entries the solver drops as well are the next test's.
+  const double dizo_small = ppl::dizo_param::get_double(ppl::dizo_param::min_abs_coeff);
+  if (check.ok && status == zr::result_status::optimum && !solved_again && dizo_answered && dizo_small > small &&
+      holds_dropped_entries(*lp_model, dizo_small)) {
     ZR_LOG(warning, vavo,
            "The optimum was solved through DIZO without the model's entries below dizo.min_abs_coeff = %g: the model "
            "is solved again with them and the better point that meets the model is kept.",
-           ppl::dizo_param::get_double(ppl::dizo_param::min_abs_coeff));
+           dizo_small);
     return keep_the_better_optimum(true, true, "The solve with every entry (status %d) finds no better point: the optimum stands.");
   }
   if (check.ok && status == zr::result_status::optimum && !solved_again &&
