@@ -210,6 +210,12 @@ def test_rows_of_huge_activity_keep_their_answer_through_dizo(tmp_path):
                                                  "dizo.use_abs_feasibility": "false"}, 30),
     # x0 = 2 fixed, 1e9 (x1 - x0) = 0 and >= 0.5: presolve emptied the model within its tolerance
     ("cancelling-1e9-rows-infeasible-lp.mps", {}, 20),
+    # min_abs_coeff drops entries whatever the range of their column: x - 1e-4 y <= 0 lost 1e-4 y beside
+    # y in [0, 1e4] and the optimum 0 of x <= 0 was answered where 0.5 is optimal
+    ("dizo-min-abs-coeff-drops-entry-of-wide-column.mps", {"dizo.min_abs_coeff": "1e-3"}, 30),
+    # ... and 30 at -4 where 1.7142857 is optimal, at a point that meets the model as given
+    ("dizo-min-abs-coeff-drops-entries-suboptimal.mps", {"dizo.min_abs_coeff": "1e-3"}, 30),
+    ("dizo-min-abs-coeff-drops-entries-suboptimal.mps", {"dizo.min_abs_coeff": "1e-4"}, 30),
 ])
 def test_dizo_road_answers_agree_with_exact_arithmetic(name, settings, expected, tmp_path):
     path = os.path.join(REPRO, name)

@@ -361,6 +361,11 @@ EXACT = [
      "30 at -4.2500002 without presolve where -19/4 is optimal: r1's dual of -1.4e-17 hides an edge that gains 0.5, "
      "and in the solve scaled to the largest values the basis solve dropped x0's share of that edge, -1.4e-17 "
      "beside x1's -1.4e-10, so the edge seemed to gain nothing and the point passed"),
+    ("mip-infeasible-beside-dropped-1e-12-entry.mps", [], "0 on every road where 1e-12 x + y >= 2 with y <= 1 and "
+     "x integer up to 1000 has no point: every solve drops 1e-12, and the ray of the relaxation that proves it with "
+     "the entry was never asked for a MIP"),
+    ("semi-mip-infeasible-beside-dropped-1e-12-entry.mps", [], "0 on every road the same way, y semi-continuous in "
+     "[1, 2] (its relaxation takes y in [0, 2])"),
     ("repair-lp-tiny-duals-of-1e14-rows-stop-short.mps", [NO_GAP, {**ROADS["presolve-off"], **NO_GAP}],
      "-2.7499963 on every road where -2.7500005 is optimal (x2 = -0.75 + 2e-16 meets every row exactly): the root "
      "LP's point missed a 1e14 row by 1.5e6 and the repair LP with x1 fixed, unchecked, stopped at x2 = -0.7499990, where "

@@ -19,6 +19,7 @@
 #include "runtime/timer.hpp"
 #include "runtime/user_and_system_info.hpp"
 #include "model/point_check.hpp"
+#include "presolve/dizo_param.hpp"
 #include "vavo/adapter/hg_zr_converter.hpp"
 #include "vavo/adapter/point_check.hpp"
 #include "vavo/adapter/vavo_param.hpp"
@@ -318,6 +319,7 @@ int vavo_algorithm_impl::app_main() {
           info.dual_bound = from.dual_bound;
           info.total_iterations = from.total_iterations;
           if (!verify_postsolved_point()) status = zr::result_status::error;
+          dizo_answered = true;
         }
       }
     }
@@ -513,6 +515,7 @@ bool vavo_algorithm_impl::solved_by_presolve() {
   }
   solve_model = lp_model;
   status = zr::result_status::optimum;
+  dizo_answered = true;
   auto& info = lp_model->solution_info();
   info.result_status = status;
   info.solve_gap = 0.0;
@@ -625,14 +628,30 @@ bool vavo_algorithm_impl::solves_as_mip() const {
 
 // The solver's certificate of its verdict on the model it solved, checked against the model as given:
 // the dual ray for an infeasibility, the primal ray and the point for an unboundedness. Only a solve of
-// the model as given by the simplex has a ray of the model's rows and columns.
+// the model as given by the simplex has a ray of the model's rows and columns. A MIP is infeasible when
+// its LP relaxation is: the ray of the relaxation (integer columns continuous, a semi-continuous one over
+// its range and 0) proves it (1e-12 x + y >= 2, y <= 1, x integer up to 1e8 misses by 0.9999). Its
+// unboundedness asks for an integer point, which a ray does not give.
 bool vavo_algorithm_impl::verdict_holds_with_every_entry() {
-  if (passed_model != lp_model.get() || solves_as_mip() || lp_model->get_objective_quad_count() != 0) return false;
+  const bool mip = solves_as_mip();
+  if (passed_model != lp_model.get() || (mip && status != zr::result_status::unsat) ||
+      lp_model->get_objective_quad_count() != 0)
+    return false;
   vavo::vavo_solver& solver = *vavo_wrapper.get_solver();
   vavo::HgModel given;
   hg_zr_converter converter;
   if (!converter.read_hg_model_from_lp_model(*lp_model, given)) return false;
-  const vavo::HgLp& lp = given.lp_;
+  vavo::HgLp& lp = given.lp_;
+  if (mip) {
+    for (size_t j = 0; j < lp.integrality_.size() && static_cast<int>(j) < lp.num_col_; ++j) {
+      const vavo::HgVarType type = lp.integrality_[j];
+      if (type == vavo::HgVarType::kSemiContinuous || type == vavo::HgVarType::kSemiInteger) {
+        lp.col_lower_[j] = std::min(0.0, lp.col_lower_[j]);
+        lp.col_upper_[j] = std::max(0.0, lp.col_upper_[j]);
+      }
+    }
+    lp.integrality_.clear();
+  }
   if (lp.num_row_ != solver.getLp().num_row_ || lp.num_col_ != solver.getLp().num_col_ || lp.num_row_ == 0)
     return false;
   const double tolerance = param_double(pid::primal_feasibility_tolerance, 1e-7);
@@ -846,6 +865,19 @@ bool vavo_algorithm_impl::check_answer_point(bool solved_again) {
            "The optimum rests on reductions of rows whose activity rounding knows only to more than the tolerance: "
            "the model is solved again without presolve and the better point that meets the model is kept.");
     return keep_the_better_optimum(false, true, "The solve without presolve (status %d) finds no better point: the optimum stands.");
+  }
+  // DIZO drops every entry below dizo.min_abs_coeff whatever the range of its column (1e-4 x over a range
+  // of 1e4 moves its row by 1), and its optimum is then one of another model: it stands only when the solve
+  // with every entry finds none better, and one that decides nothing leaves it unknown (30 at -4 where 1.714 is
+  // optimal with min_abs_coeff 1e-3). Entries the solver drops as well are the next test's.
+  const double dizo_small = ppl::dizo_param::get_double(ppl::dizo_param::min_abs_coeff);
+  if (check.ok && status == zr::result_status::optimum && !solved_again && dizo_answered && dizo_small > small &&
+      holds_dropped_entries(*lp_model, dizo_small)) {
+    ZR_LOG(warning, vavo,
+           "The optimum was solved through DIZO without the model's entries below dizo.min_abs_coeff = %g: the model "
+           "is solved again with them and the better point that meets the model is kept.",
+           dizo_small);
+    return keep_the_better_optimum(true, true, "The solve with every entry (status %d) finds no better point: the optimum stands.");
   }
   if (check.ok && status == zr::result_status::optimum && !solved_again &&
       holds_dropped_entries(*lp_model, small)) {

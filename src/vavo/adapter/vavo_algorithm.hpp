@@ -70,6 +70,7 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   std::shared_ptr<zr::lp::lp_model> solve_model;
   bool pmip_use = false;
   bool pmip_run_made = false;  // pm_controller has run its one optimize
+  bool dizo_answered = false;  // the answer is DIZO's postsolved point
   bool make_pm_controller();
   const zr::lp::lp_model* passed_model = nullptr;  // the model the solver holds in this run
   pmip_control_maker pmip_maker = nullptr;         // handed in by the factory
