@@ -305,6 +305,9 @@ EXACT = [
     ("semi-column-past-its-bound-by-the-tolerance-after-postsolve.mps", [], "101 with presolve (0 on the parallel "
      "road) where 3 is optimal and the tolerance admits 4: postsolve took the semi-continuous x3 = 2.000001 and "
      "3e-17 from -x0 - x2 + x3 = -1.999999, past its bound 2 by the tolerance and a rounding"),
+    ("semi-column-1e9-cost-presolve-30-suboptimal.mps", [], "30 at 1999998970.5 with presolve where 1999981370.4989 "
+     "is optimal: with x1 = 3, r2 left 0.001 x4 >= 0.0019999814 beside x4 <= 1.999999 (semi-continuous, cost 1e9), "
+     "a slack of 1.8e-8 taken as a forcing row's, and x4 forced to its bound, 1.8e-5 past the optimum"),
     ("objective-bound-turns-presolve-infeasible-into-limit.mps",
      [{**settings, "vavo.objective_bound": "1e9"} for settings in ROADS.values()],
      "102 without a point with presolve and objective_bound 1e9, which cuts nothing, where (1, -1, 0, 3) meets "
