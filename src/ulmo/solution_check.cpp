@@ -208,7 +208,7 @@ answer_check check_optimal(const lp_problem& p, const std::vector<double>& x, co
       // The column alone lowers the objective without end from any point: no tolerance and no
       // other column's cost excuses that (beside a cost of 9e9 in no row, x2's cost 2 on a
       // side without bound or border passed as 2e-10 of it, and a ray was answered optimal).
-      dual_worst = std::max<real>(dual_worst, INFINITY);
+      dual_worst = INFINITY;
       continue;
     }
     if (std::isfinite(bound)) {

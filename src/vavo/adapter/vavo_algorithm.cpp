@@ -697,12 +697,15 @@ bool vavo_algorithm_impl::check_verdict_entries(bool solved, bool& solved_again)
   if (!lp_model || (status != zr::result_status::unsat && status != zr::result_status::unbounded)) return solved;
   const double small = param_double(pid::small_matrix_value, 1e-9);
   if (!holds_dropped_entries(*lp_model, small)) return solved;
-  if (verdict_holds_with_every_entry()) {
+  // whose: which solve reached the verdict, for the log line.
+  auto certificate_holds = [&](const char* whose, double entries) {
+    if (!verdict_holds_with_every_entry()) return false;
     ZR_LOG(notice, vavo,
-           "The verdict %d was reached without the model's entries of at most %g; its certificate holds with them.",
-           static_cast<int>(status), small);
-    return solved;
-  }
+           "The verdict %d%s was reached without the model's entries of at most %g; its certificate holds with them.",
+           static_cast<int>(status), whose, entries);
+    return true;
+  };
+  if (certificate_holds("", small)) return solved;
   ZR_LOG(warning, vavo,
          "The verdict %d was reached without the model's entries of at most %g and its certificate does not hold "
          "with them: the model is solved again with them.",
@@ -721,13 +724,7 @@ bool vavo_algorithm_impl::check_verdict_entries(bool solved, bool& solved_again)
   // 5e-10 x1 proves the infeasibility, whatever the dropped 1e-12 of r0, and was left unknown.
   if ((status == zr::result_status::unsat || status == zr::result_status::unbounded) &&
       holds_dropped_entries(*lp_model, kKeptMatrixValue)) {
-    if (verdict_holds_with_every_entry()) {
-      ZR_LOG(notice, vavo,
-             "The verdict %d of the solve again was reached without the model's entries of at most %g; its "
-             "certificate holds with them.",
-             static_cast<int>(status), kKeptMatrixValue);
-      return false;
-    }
+    if (certificate_holds(" of the solve again", kKeptMatrixValue)) return false;
     return unknown("The solve again (status %d) still drops entries of at most %g that its verdict may rest on, and "
                    "its certificate does not hold with them: the status is left unknown.");
   }
@@ -870,22 +867,23 @@ bool vavo_algorithm_impl::check_answer_point(bool solved_again) {
   // of 1e4 moves its row by 1), and its optimum is then one of another model: it stands only when the solve
   // with every entry finds none better, and one that decides nothing leaves it unknown (30 at -4 where 1.714 is
   // optimal with min_abs_coeff 1e-3). Entries the solver drops as well are the next test's.
-  const double dizo_small = ppl::dizo_param::get_double(ppl::dizo_param::min_abs_coeff);
-  if (check.ok && status == zr::result_status::optimum && !solved_again && dizo_answered && dizo_small > small &&
-      holds_dropped_entries(*lp_model, dizo_small)) {
-    ZR_LOG(warning, vavo,
-           "The optimum was solved through DIZO without the model's entries below dizo.min_abs_coeff = %g: the model "
-           "is solved again with them and the better point that meets the model is kept.",
-           dizo_small);
-    return keep_the_better_optimum(true, true, "The solve with every entry (status %d) finds no better point: the optimum stands.");
-  }
-  if (check.ok && status == zr::result_status::optimum && !solved_again &&
-      holds_dropped_entries(*lp_model, small)) {
-    ZR_LOG(warning, vavo,
-           "The optimum was solved without the model's entries of at most %g: the model is solved again with them "
-           "and the better point that meets the model is kept.",
-           small);
-    return keep_the_better_optimum(true, false, "The solve with every entry (status %d) finds no better point: the optimum stands.");
+  if (check.ok && status == zr::result_status::optimum && !solved_again) {
+    const double dizo_small = ppl::dizo_param::get_double(ppl::dizo_param::min_abs_coeff);
+    const bool dizo_dropped = dizo_answered && dizo_small > small && holds_dropped_entries(*lp_model, dizo_small);
+    if (dizo_dropped || holds_dropped_entries(*lp_model, small)) {
+      if (dizo_dropped)
+        ZR_LOG(warning, vavo,
+               "The optimum was solved through DIZO without the model's entries below dizo.min_abs_coeff = %g: the "
+               "model is solved again with them and the better point that meets the model is kept.",
+               dizo_small);
+      else
+        ZR_LOG(warning, vavo,
+               "The optimum was solved without the model's entries of at most %g: the model is solved again with "
+               "them and the better point that meets the model is kept.",
+               small);
+      return keep_the_better_optimum(true, dizo_dropped,
+                                     "The solve with every entry (status %d) finds no better point: the optimum stands.");
+    }
   }
   if (check.ok) return true;
   auto drop = [&](zr::result_status left) {
