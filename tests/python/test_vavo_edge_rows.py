@@ -282,6 +282,9 @@ EXACT = [
     ("semi-column-lower-above-bound.mps", [], "20 on every road: LO 10 above the column's SC bound 3 was taken for "
      "contradictory bounds, where x0 = 0 and y = 1 is optimal at 1"),
     ("semi-integer-column-lower-above-bound.mps", [], "20 on every road (SI in place of SC)"),
+    ("binary-bounds-between-0-and-1-widened-to-0-1.mps", [{"vavo.use_zr_reader": "false"}],
+     "30 with 1.5 at (1, 0, 1) on every road where -1/2 at (0, 1, 1) is optimal: the storage's check widened BV "
+     "x0 with UP 0.5 and BV x1 with LO 0.5 to [0, 1], past the user's bounds"),
     ("semi-column-lower-above-bound.lp", [], "20 on every road (10 <= x0 <= 3 in the LP file)"),
     ("parallel-node-limit-0-root-closed-by-node-presolve.mps",
      [{**ROADS["pmip"], "vavo.mip_max_nodes": "0"}, {**ROADS["pmip-auto"], "vavo.mip_max_nodes": "0"}],

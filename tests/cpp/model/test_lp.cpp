@@ -60,11 +60,17 @@ TEST(lp_records, scope_types_and_binary_integer_repairs) {
     double l, u, nl, nu;
     bool ok;
   };
-  for (const auto& c : std::vector<bin_case>{{0.5, 1, 0, 1, true},
-                                             {0.5, inf, 0, 1, false},
+  // A bound between 0 and 1 rounds inward (a binary of [0, 0.5] is 0), never outward past the user's bound;
+  // one beyond the other end stays, crossed.
+  for (const auto& c : std::vector<bin_case>{{0.5, 1, 1, 1, true},
+                                             {0.5, inf, 1, 1, false},
                                              {-inf, inf, 0, 1, true},
                                              {0, 5, 0, 1, false},
-                                             {1, 1, 1, 1, true}}) {
+                                             {1, 1, 1, 1, true},
+                                             {0, 0.5, 0, 0, false},
+                                             {-3, 0.25, 0, 0, false},
+                                             {2, 5, 2, 1, false},
+                                             {0, -1, 0, -1, false}}) {
     column_info col;
     col.set_binary();
     col.set_var_bound(c.l, c.u);
