@@ -12,6 +12,7 @@ tolerance's share of a large side (off by 1e-5 where a term of 1e-5 decides) is 
 roads disagree."""
 import math
 import os
+import re
 import time
 from fractions import Fraction as F
 
@@ -404,7 +405,7 @@ WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict
 UNDECIDED = {"dizo-cancelling-7e11-rows-reduced-to-nothing.mps", "lp-edge-of-tiny-dual-beside-1e7-row-lost-to-solve-drop.mps",
              "tiny-entry-1e-12-feasible-verdict-of-solve-again-refused.mps"}
 # Roads on which a model above is still answered wrong.
-OPEN = {"lp-free-column-bounded-by-1e-5-entry-beside-1e9-rows.mps": {"presolve-off", "dizo"}}
+OPEN = {}
 
 
 def recorded():
@@ -499,6 +500,24 @@ def wrong_roads(tmp_path, name, road_list):
 def test_edge_rows_get_the_exact_answer_on_every_road(tmp_path, name, extra, once):
     wrong = wrong_roads(tmp_path, name, [r for r in roads(extra) if r[0] not in OPEN.get(name, ())])
     assert not wrong, (once, wrong)
+
+
+def test_dual_bound_reported_under_an_objective_bound_is_proved(tmp_path):
+    # Under objective_bound 5.5 the serial search prunes every point and keeps 10.5, which beats no bound:
+    # the dual bound its report and the run's summary give was that point's value, with a gap of 0, where
+    # 15/2 is optimal. A reported dual bound, at 7.4 (rounded up by the integral objective) and 9.9 too,
+    # is at most the exact optimum.
+    name = "objective-bound-below-optimum-pmip-nopre-30-worse.mps"
+    exact, _ = exact_mip.optima(exact_mip.read_mps(os.path.join(REPRO, name), doubles=True))
+    assert exact == F(15, 2)
+    for bound in ("5.5", "7.4", "9.9"):
+        for road, settings in [*ROADS.items(), ("pmip-presolve-off", {**ROADS["pmip"], **ROADS["presolve-off"]})]:
+            folder = tmp_path / f"{road}-{bound}"
+            run(folder, name, {**settings, "vavo.objective_bound": bound})
+            log = "".join(open(folder / f, errors="replace").read() for f in os.listdir(folder))
+            reported = re.findall(r"Dual bound = (\S+);", log) + re.findall(r"full solution :.*; dual_bound = ([^;]+);", log)
+            assert reported or road.startswith("pmip"), (road, bound)
+            assert all(float(v) <= exact for v in reported), (road, bound, reported)
 
 
 # Integer columns at 2^52 and past, in no row, where the objective's spacing is 4.

@@ -653,14 +653,21 @@ void HgMipSolver::cleanupSolve() {
   const double tol = options.mip_feasibility_tolerance;
   const bool feasible = solutionObjective <= kMaxFinite && boundViolation <= tol && integralityViolation <= tol &&
                         rowViolation <= tol;
-  double dual = d.lowerBound;
+  const double offset = model->offset_;
+  // With an objective bound that no point found beats, the search pruned every node against the bound:
+  // it proved no point below it, and the incumbent's value is no bound (10.5 was reported as proved
+  // where 15/2 is optimal under a bound of 5.5).
+  const bool endsAtBound = !submip && options.objective_bound < kHgInf &&
+                           (modelStatus == HgModelStatus::kNotset || modelStatus == HgModelStatus::kInfeasible) &&
+                           !(d.upperBound + offset < options.objective_bound);
+  const double proved = endsAtBound ? std::min(d.lowerBound, d.upperLimit) : d.lowerBound;
+  double dual = proved;
   const double s = d.objectiveFunction.objectiveScale;
   if (s != 0.0) {
-    double x = d.lowerBound * s - d.feasibilityTolerance;
+    double x = proved * s - d.feasibilityTolerance;
     if (std::fabs(x) < 0x1p52) x = std::ceil(x);
-    dual = std::max(x / s, d.lowerBound);
+    dual = std::max(x / s, proved);
   }
-  const double offset = model->offset_;
   dualBound = dual + offset;
   primalBound = d.upperBound + offset;
   dualBound = std::min(dualBound, primalBound);
@@ -676,9 +683,7 @@ void HgMipSolver::cleanupSolve() {
     // With an objective bound the search cuts off every point not below it: unless the incumbent
     // beats the bound, the search proved only that no point lies below it, not optimality or
     // infeasibility. A sub-MIP's bound is its parent's cutoff, where that is the answer sought.
-    const bool boundReached =
-        !submip && options.objective_bound < kHgInf && !(d.upperBound + offset < options.objective_bound);
-    if (boundReached)
+    if (endsAtBound)
       modelStatus = HgModelStatus::kObjectiveBound;
     else
       modelStatus = feasible ? HgModelStatus::kOptimal : HgModelStatus::kInfeasible;

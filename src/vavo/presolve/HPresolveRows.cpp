@@ -121,13 +121,16 @@ HPresolve::Result HPresolve::rowPresolve(HgPostsolveStack& postsolve_stack, int 
       if (model->integrality_[j] == HgVarType::kContinuous) continue;
       if (model->col_upper_[j] != model->col_lower_[j] + 1) continue;
       const double a = slotValue[pos];
+      // The activity against the side in compensated sums: rounded to double, 999999999 x0 - 1e-5 at its
+      // greatest lost 6e-8, which at a tolerance of 1e-10 fixed x0 = 1 beside the side -1e-5 it meets at 0.
+      const HgLinearSumBounds& rb = rowActivityBounds;
       double w = std::fabs(a) * (model->col_upper_[j] - model->col_lower_[j]);
-      if (rowActivityBounds.getSumUpperOrig(row) - w < L - eps) {
+      if (!isMinusInf(L) && rb.numInfSumUpperOrig[row] == 0 && (rb.sumUpperOrig[row] - w - L).value() < -eps) {
         HPRESOLVE_RULE_CHECK(a > 0 ? changeColLower(j, model->col_lower_[j] + 1)
                                    : changeColUpper(j, model->col_upper_[j] - 1));
       }
       w = std::fabs(a) * (model->col_upper_[j] - model->col_lower_[j]);
-      if (rowActivityBounds.getSumLowerOrig(row) + w > U + eps) {
+      if (!isPlusInf(U) && rb.numInfSumLowerOrig[row] == 0 && (rb.sumLowerOrig[row] + w - U).value() > eps) {
         HPRESOLVE_RULE_CHECK(a < 0 ? changeColLower(j, model->col_lower_[j] + 1)
                                    : changeColUpper(j, model->col_upper_[j] - 1));
       }

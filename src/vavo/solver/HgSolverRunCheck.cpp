@@ -305,6 +305,32 @@ bool vavo_solver::runResultPasses(std::string& failure) {
           solution_.dual_valid = false;
           return true;
         }
+        // An edge that such a reduced cost favours and that a bound ends leads to a better basis, which the
+        // simplex may not reach on its own: where x1 is free beside -1e9 x1 and bounded only by 1e-5 x1 in r2,
+        // every solve without presolve stopped with r0 off the basis and x1 basic through -1e9, its duals
+        // off by 1e7. Solved again from the basis at the end of the edge, its answer is checked in turn.
+        constexpr int kMaxEdgesFollowed = 8;
+        HgBasis next;
+        if (optimum.primal_violation <= 1.0 && edges_followed_ < kMaxEdgesFollowed &&
+            basisAtEndOfOpenEdge(optimum.open_moves, next) && setBasis(next, "the end of an open edge") == HgStatus::Ok) {
+          const std::string saved_presolve = options_.presolve, saved_solver = options_.solver;
+          const bool saved_warm_start = options_.use_warm_start, saved_checking = checking_result_;
+          options_.presolve = kHgFalseString;
+          options_.solver = kSimplexString;
+          options_.use_warm_start = true;
+          checking_result_ = true;
+          const HgStatus again = optimizeModel();
+          options_.presolve = saved_presolve;
+          options_.solver = saved_solver;
+          options_.use_warm_start = saved_warm_start;
+          checking_result_ = saved_checking;
+          edges_followed_++;
+          const bool passed = again != HgStatus::Error && model_status_ == HgModelStatus::kOptimal &&
+                              runResultPasses(failure);
+          edges_followed_--;
+          if (passed) return true;
+          model_status_ = claimed;
+        }
         return false;
       }
     case HgModelStatus::kInfeasible: {
@@ -563,6 +589,80 @@ bool vavo_solver::basicListOfInvert(std::vector<int>& basic) {
     return false;
   basic.assign(num_row, 0);
   return getBasicVariablesInterface(basic.data()) == HgStatus::Ok;
+}
+
+// The basis at the end of the edge of the first open move that a bound ends: the move's column or row
+// basic, and the first basic one that meets a bound along the edge nonbasic at it (or the move's own
+// other bound, when that comes first, flipped to). False when no edge ends.
+bool vavo_solver::basisAtEndOfOpenEdge(const std::vector<std::pair<int, int>>& open_moves, HgBasis& next) {
+  const HgLp& lp = model_.lp_;
+  const int num_col = lp.num_col_, num_row = lp.num_row_;
+  std::vector<int> basic;
+  if (open_moves.empty() || !basicListOfInvert(basic) || !solution_.value_valid ||
+      static_cast<int>(solution_.col_value.size()) != num_col)
+    return false;
+  HgSparseMatrix copy;
+  const HgSparseMatrix* a = &colwise(lp, copy);
+  std::vector<HgCDouble> change(num_row), activity(num_row);
+  std::vector<long double> terms(num_row);
+  for (int j = 0; j < num_col; j++)
+    for (int e = a->start_[j]; e < a->start_[j + 1]; e++)
+      activity[a->index_[e]] += HgCDouble(a->value_[e]) * solution_.col_value[j];
+  std::vector<double> direction;
+  for (const auto& [k, sign] : open_moves) {
+    const bool is_col = k < num_col;
+    if ((is_col ? basis_.col_status[k] : basis_.row_status[k - num_col]) == HgBasisStatus::kBasic) continue;
+    if (!edgeOfMove(basic, k, sign, direction)) return false;
+    std::fill(change.begin(), change.end(), HgCDouble(0.0));
+    std::fill(terms.begin(), terms.end(), 0.0L);
+    for (int j = 0; j < num_col; j++)
+      if (direction[j] != 0.0)
+        for (int e = a->start_[j]; e < a->start_[j + 1]; e++) {
+          change[a->index_[e]] += HgCDouble(a->value_[e]) * direction[j];
+          terms[a->index_[e]] += std::fabs(static_cast<long double>(a->value_[e]) * direction[j]);
+        }
+    // Per unit of the move: a row's edge as the basis solve leaves it moves that row by its change.
+    long double unit = 1.0L;
+    if (!is_col) {
+      const long double moved = change[k - num_col].value();
+      if (!(std::fabs(moved) > 1e-12L * terms[k - num_col])) continue;
+      unit = sign / moved;
+    }
+    long double step = INFINITY;
+    int block = -1;
+    bool at_upper = false;
+    auto limit = [&](int var, long double value, long double rate, double l, double u) {
+      long double t = INFINITY;
+      if (rate > 0.0L && std::isfinite(u)) t = std::max(0.0L, (u - value) / rate);
+      else if (rate < 0.0L && std::isfinite(l)) t = std::max(0.0L, (l - value) / rate);
+      if (t < step) step = t, block = var, at_upper = rate > 0.0L;
+    };
+    if (is_col)
+      limit(k, solution_.col_value[k], sign, lp.col_lower_[k], lp.col_upper_[k]);
+    else
+      limit(k, activity[k - num_col].value(), sign, lp.row_lower_[k - num_col], lp.row_upper_[k - num_col]);
+    for (int p = 0; p < num_row; p++) {
+      if (basic[p] >= 0) {
+        const int j = basic[p];
+        limit(j, solution_.col_value[j], direction[j] * unit, lp.col_lower_[j], lp.col_upper_[j]);
+      } else {
+        // A basic row's change within the round-off of its terms moves nothing.
+        const int i = -1 - basic[p];
+        const long double moved = change[i].value();
+        if (std::fabs(moved) <= 1e-12L * terms[i]) continue;
+        limit(num_col + i, activity[i].value(), moved * unit, lp.row_lower_[i], lp.row_upper_[i]);
+      }
+    }
+    if (block < 0) continue;
+    next = basis_;
+    const HgBasisStatus end = at_upper ? HgBasisStatus::kUpper : HgBasisStatus::kLower;
+    (block < num_col ? next.col_status[block] : next.row_status[block - num_col]) = end;
+    if (block != k) (is_col ? next.col_status[k] : next.row_status[k - num_col]) = HgBasisStatus::kBasic;
+    next.valid = true;
+    next.alien = false;
+    return true;
+  }
+  return false;
 }
 
 // Whether the edge of an open move of a nonbasic column or row is a ray of the model (either way a

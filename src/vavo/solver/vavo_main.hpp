@@ -93,6 +93,7 @@ class vavo_solver {
   bool edgesKeepOptimum(const std::vector<std::pair<int, int>>& open_moves, double gap_tolerance, std::string& failure);
   bool edgeOfMove(const std::vector<int>& basic, int k, int sign, std::vector<double>& direction);
   bool openEdgeIsRay(const std::vector<std::pair<int, int>>& open_moves);
+  bool basisAtEndOfOpenEdge(const std::vector<std::pair<int, int>>& open_moves, HgBasis& next);
   bool basicListOfInvert(std::vector<int>& basic);
   HgStatus checkFirstOrderRunResult(HgStatus status);
   HgStatus optimizeModel();
@@ -462,6 +463,7 @@ class vavo_solver {
   bool called_return_from_optimize_model = true;
   // Set while a run's answer is checked: the solves made for the check are not checked again.
   bool checking_result_ = false;
+  int edges_followed_ = 0;  // pivots the check of an optimum has made along the open edges of its basis
   // The last optimizeModel failed in an LP solve (not on refused data or options).
   bool lp_solve_failed_ = false;
   bool written_log_header_ = false;

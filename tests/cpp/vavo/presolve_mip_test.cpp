@@ -95,10 +95,11 @@ struct Outcome {
 };
 
 void presolveMip(const SmallMip& p, int limit, Outcome& out, bool mip = true,
-                 vavo::presolve::HgPresolveMipLink* link = nullptr) {
+                 vavo::presolve::HgPresolveMipLink* link = nullptr, double tolerance = 0.0) {
   out.reduced = p.toLp();
   vavo::HgOptions options;
   options.output_flag = false;
+  if (tolerance > 0.0) options.mip_feasibility_tolerance = options.primal_feasibility_tolerance = tolerance;
   vavo::HgTimer timer;
   timer.start(timer.run_clock);
   out.stack.initializeIndexMaps(out.reduced.num_row_, out.reduced.num_col_);
@@ -110,7 +111,8 @@ void presolveMip(const SmallMip& p, int limit, Outcome& out, bool mip = true,
 }
 
 void checkAgainstEnumeration(const SmallMip& p, int limit, const std::string& what,
-                             vavo::presolve::HgPresolveMipLink* link = nullptr, Outcome* kept = nullptr) {
+                             vavo::presolve::HgPresolveMipLink* link = nullptr, Outcome* kept = nullptr,
+                             double tolerance = 0.0) {
   SCOPED_TRACE(what + " limit " + std::to_string(limit));
   const HgLp original = p.toLp();
   double best = 0;
@@ -118,7 +120,7 @@ void checkAgainstEnumeration(const SmallMip& p, int limit, const std::string& wh
   const bool feasible = enumerate(original, 1e9, best, arg);
   Outcome local;
   Outcome& out = kept ? *kept : local;
-  presolveMip(p, limit, out, true, link);
+  presolveMip(p, limit, out, true, link, tolerance);
   if (out.status == HgModelStatus::kInfeasible) {
     EXPECT_FALSE(feasible);
     return;
@@ -294,6 +296,21 @@ TEST(PresolveMip, IntegerRowsKeepTheirPoints) {
   }
   for (const Case& c : cases)
     for (int limit : {-1, 0, 1}) checkAgainstEnumeration(c.p, limit, c.name);
+}
+
+// 999999999 x0 + 1e-5 x1 >= -1e-5, x0 binary, x1 integer in [-3, -1], costs 3 and 1: x0 = 0, x1 = -1 meets
+// the side exactly and is optimal (-1). The row's greatest activity beside x0, 999999999 - 1e-5, rounds in
+// double 1.3e-8 low; at the root node presolve's tolerance of 1e-10 that read x0 >= 1.
+TEST(PresolveMip, TwoValuedColumnKeepsThePointAtTheSideBesideHugeTerms) {
+  SmallMip p;
+  p.a = {{999999999, 1e-5}};
+  p.rowLower = {-1e-5};
+  p.rowUpper = {kHgInf};
+  p.colLower = {0, -3};
+  p.colUpper = {1, -1};
+  p.cost = {3, 1};
+  checkAgainstEnumeration(p, -1, "tolerance 1e-6", nullptr, nullptr, 1e-6);
+  checkAgainstEnumeration(p, -1, "tolerance 1e-10", nullptr, nullptr, 1e-10);
 }
 
 }  // namespace
