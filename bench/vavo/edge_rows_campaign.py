@@ -15,7 +15,10 @@ ranges on E rows); about one in ten models also gets a pair of rows that leaves 
 
 The oracle reads each number of the file as the double it denotes. A 30 is right when its objective lies between the exact optimum and the best point allowed a miss of
 1e-6 max(1, |side|) + 1e-12 times the row's largest term, and its point keeps within that allowance; a 20
-when no point meets the rows exactly (exact_mip.judge). Status 0 and 102 are undecided; 101 is wrong (the models
+when no point meets the rows exactly (exact_mip.judge). A MIP's 30 refused for its objective alone but within the
+runs' default gaps (relative 1e-4, absolute 1e-6) of the exact optimum is counted apart ("gap": what a 30 of a MIP
+claims; a 1e12 row can hide a continuous column's last 4.7e-5 from the double arithmetic of its basic value, seed
+982492). Status 0 and 102 are undecided; 101 is wrong (the models
 hold nothing a solver may refuse: seed 11608, a well-scaled model, once ended 101). Runs that
 pass yet disagree with another road on the same model (20 against 30) are counted apart as "split".
 
@@ -217,6 +220,15 @@ def serve():
 
 
 CHILD = None
+# The runs' default MIP gaps: a MIP's 30 says its point is within them of the best bound.
+MIP_REL_GAP, MIP_ABS_GAP = F(1, 10**4), F(1, 10**6)
+
+
+def within_gap(lp, exact, status, obj, verdict):
+    """A MIP's 30 that the judge refuses for its objective alone, within the default gaps of the exact optimum."""
+    if lp or status != 30 or exact is None or obj is None or not verdict.startswith("objective"):
+        return False
+    return abs(F(obj) - exact) <= max(MIP_REL_GAP * abs(exact), MIP_ABS_GAP)
 
 
 def work(task):
@@ -241,6 +253,8 @@ def work(task):
             continue
         verdict = exact_mip.judge(exact, answers, status, obj, x)
         kind = "right" if verdict is None else ("undecided" if status in (0, 102) else "wrong")
+        if kind == "wrong" and within_gap(lp, answers[0], status, obj, verdict):
+            kind = "gap"
         results.append((road, status, kind, verdict))
     statuses = {s for _, s, k, _ in results if k == "right"}
     split = 20 in statuses and 30 in statuses
@@ -288,11 +302,13 @@ def main():
         print("interrupted")
     print(f"models: {models['mip']} MIP, {models['lp']} LP; {models['feasible']} with an exact point, "
           f"{models['infeasible']} without")
-    print(f"{'road':10} {'runs':>6} {'right':>6} {'wrong':>6} {'undecided':>9} {'split':>6} {'crash':>6} {'hang':>6}")
+    print(f"{'road':10} {'runs':>6} {'right':>6} {'gap':>5} {'wrong':>6} {'undecided':>9} {'split':>6} {'crash':>6} "
+          f"{'hang':>6}")
     for road in roads:
         c = table[road]
-        print(f"{road:10} {sum(c[k] for k in ('right', 'wrong', 'undecided', 'crash', 'hang')):6} {c['right']:6} "
-              f"{c['wrong']:6} {c['undecided']:9} {c['split']:6} {c['crash']:6} {c['hang']:6}")
+        print(f"{road:10} {sum(c[k] for k in ('right', 'gap', 'wrong', 'undecided', 'crash', 'hang')):6} "
+              f"{c['right']:6} {c['gap']:5} {c['wrong']:6} {c['undecided']:9} {c['split']:6} {c['crash']:6} "
+              f"{c['hang']:6}")
 
 
 if __name__ == "__main__":
