@@ -14,10 +14,13 @@ whole, or the original model solved instead. With dizo_driver (a build with -DPL
 DIZO's optimized model itself is solved by cbc too: its optimum must be cbc's optimum of the original
 (an infeasibility DIZO proves must be cbc's verdict), which tells DIZO's faults from the solver's.
 
-Usage: PYTHONPATH=build/release/pkg .venv/bin/python -P bench/presolve/random_campaign.py [count] [seed]
+Usage: PYTHONPATH=build/release/pkg .venv/bin/python -P bench/presolve/random_campaign.py [count] [seed] [edges]
+With "edges" DIZO's run takes one to three of its options at the edges of their ranges (EDGES), and
+an LP's oracle is glpsol --exact, its plain simplex the second opinion.
 Environment: PLIVEX_JOBS (worker processes, 4), PLIVEX_DIZO_DRIVER (build/bench/bench/presolve/dizo_driver)."""
 import glob
 import itertools
+import json
 import math
 import multiprocessing
 import os
@@ -30,6 +33,39 @@ import tempfile
 INF = math.inf
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DRIVER = os.environ.get("PLIVEX_DIZO_DRIVER", os.path.join(ROOT, "build", "bench", "bench", "presolve", "dizo_driver"))
+
+# DIZO's options at the edges of their ranges (the value that is not the default), for the runs of
+# "edges" mode: each model's DIZO run takes one to three of them.
+EDGES = [
+    ('dizo.apply_res_immediat_sequent', ['false']), ('dizo.use_abs_feasibility', ['false']),
+    ('dizo.bound_relax', ['true']), ('dizo.calculate_basis_for_dual', ['false']),
+    ('dizo.constraint_propagat_parall', ['false']), ('dizo.coef_strengthening_parall', ['false']),
+    ('dizo.dual_fix_infinity_allowed', ['false']), ('dizo.dual_fix_parall', ['true']),
+    ('dizo.implied_integer_parall', ['true']), ('dizo.parall_cols_symmetry_mode', ['true']),
+    ('dizo.remove_slack_vars', ['false']), ('dizo.simple_probing_parall', ['true']),
+    ('dizo.simple_substitut_parall', ['true']), ('dizo.simplify_inequalit_parall', ['false']),
+    ('dizo.substitut_bin_ints', ['false']), ('dizo.validat_every_postsolv_step', ['true']),
+    ('dizo.clique_merging_enabled', ['true']), ('dizo.component_max_int', ['0', '2147483647']),
+    ('dizo.detect_lin_depend', ['0', '2']), ('dizo.dual_reduct_mode', ['0', '1']),
+    ('dizo.max_fillin_per_substitut', ['0', '2147483647']), ('dizo.max_shift_per_row', ['0', '2147483647']),
+    ('dizo.max_consec_rounds_bound_chan', ['-1', '0', '2147483647']), ('dizo.max_rounds', ['0', '2147483647']),
+    ('dizo.max_threads', ['1', '256']), ('dizo.presolve_cycles', ['10']),
+    ('dizo.prob_max_initial_badge_size', ['1', '2147483647']), ('dizo.prob_min_badge_size', ['1', '2147483647']),
+    ('dizo.prob_max_badge_size', ['1', '2147483647']), ('dizo.weaken_lp_var_bounds', ['2147483647']),
+    ('dizo.veri_pb_propagat_mode', ['1']), ('dizo.random_seed', ['2147483647']),
+    ('dizo.max_reduction_seq', ['1', '2147483647']), ('dizo.clique_max_edges_parall', ['1', '2147483647']),
+    ('dizo.clique_max_edges_sequen', ['1', '2147483647']), ('dizo.clique_max_clique_size', ['1', '2147483647']),
+    ('dizo.clique_max_greedy_calls', ['1', '2147483647']), ('dizo.clique_max_calls', ['2147483647']),
+    ('dizo.abort_factor_fast', ['0.0', '1.0']), ('dizo.abort_factor_medium', ['0.0', '1.0']),
+    ('dizo.abort_factor_exhaust', ['0.0', '1.0']), ('dizo.bound_tightening_offset', ['-1e+300', '1e+300']),
+    ('dizo.compress_factor', ['0.0', '1.0']), ('dizo.cycle_threshold', ['0.0', '1.0']),
+    ('dizo.epsilon_tolerance', ['0.0', '0.1']), ('dizo.feasibility_tolerance', ['0.0', '0.1']),
+    ('dizo.huge_value', ['0.0', '1e+300']), ('dizo.lp_abort_factor_fast', ['0.0', '1.0']),
+    ('dizo.lp_abort_factor_medium', ['0.0', '1.0']), ('dizo.lp_abort_factor_exhaust', ['0.0', '1.0']),
+    ('dizo.markowitz_tolerance', ['0.0', '1.0']), ('dizo.min_abs_coeff', ['0.0', '0.1']),
+    ('dizo.prob_min_cont_domain_red', ['0.0', '1.0']), ('dizo.sparsify_max_scale', ['1.0', '1e300']),
+    ('dizo.time_limit', ['0.0', '1e-9', '0.001']), ('dizo.dualinfer_min_bound_red', ['0.0', '1.0']),
+]
 
 
 def fmt(v):
@@ -307,11 +343,15 @@ def point_ok(model, x, tol=1e-6):
 
 
 def one(args):
-    index, seed = args
+    index, seed, edges = args
     import plivex.korvel as kve
 
     rng = random.Random(seed * 1000003 + index)
     model = random_model(rng)
+    options = {}
+    if edges:
+        for name, values in rng.sample(EDGES, rng.randint(1, 3)):
+            options[name] = rng.choice(values)
     mip = any(k in "ib" for k in model["kinds"])
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "m.lp")
@@ -330,7 +370,12 @@ def one(args):
         combos = math.prod(len(r) for _, r in integral_ranges(model)) if mip else 1
         peers_part = False
         cpeer, cwant = None, None
-        if not mip:
+        if not mip and edges:
+            peer, want = glpsol_answer(rounded, folder, model["max"], exact=True)
+            cpeer, cwant = glpsol_answer(rounded, folder, model["max"])
+            peers_part = cpeer != peer or (peer == "optimal" and abs(cwant - want) > 1e-6 * max(1.0, abs(want)) + 1e-6)
+            oracle = "glpsol --exact"
+        elif not mip:
             peer, want = glpsol_answer(rounded, folder, model["max"])
             oracle = "glpsol"
         elif combos <= ENUMERATE:
@@ -393,7 +438,8 @@ def one(args):
             logs = os.path.join(folder, "logs_" + dizo)
             m = kve.manager()
             assert m.init({"c": "(no)", "log_file_folder": logs, "log_console_enable": "false",
-                           "vavo.algorithm_enable": "true", "vavo.dizo_use": dizo, "lp": path})
+                           "vavo.algorithm_enable": "true", "vavo.dizo_use": dizo, "lp": path,
+                           **(options if dizo == "true" else {})})
             status = m.run()
             sol = m.get_lp_solution(kve.algorithm_type.vavo)
             got = sol.get_objective_value() if sol is not None else None
@@ -435,21 +481,26 @@ def one(args):
     alone = agrees(*answers["false"])
     agree = agrees(*answers["true"])
     status, got = answers["true"][0], answers["true"][1]
-    if peer == "infeasible" and answers["true"][0] == 30 and point_ok(model, answers["true"][2], 1e-9):
+    # (where the peers part, an optimum the second one shares with a point of the model stays an agreement:
+    # glpsol --exact reads the decimals of the file, not the doubles VAVO reads, and calls scaled copies of
+    # an equation infeasible)
+    if peer == "infeasible" and agree is not True and answers["true"][0] == 30 and \
+            point_ok(model, answers["true"][2], 1e-9):
         peer = "infeasible, point holds"  # cbc's verdict against a point that meets every row within 1e-9
         agree = None
     if peers_part:
         peer += " (cbc parts)"
     return index, (("MIP, " if mip else "LP, ") + oracle), peer, want, status, got, road, agree, alone, model_check, \
-        lp_text(model)
+        (json.dumps(options) + "\n" if options else "") + lp_text(model)
 
 
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 1000
     seed = int(sys.argv[2]) if len(sys.argv) > 2 else 1
+    edges = len(sys.argv) > 3 and sys.argv[3] == "edges"
     jobs = int(os.environ.get("PLIVEX_JOBS", "4"))
     with multiprocessing.Pool(jobs) as pool:
-        results = pool.map(one, [(i, seed) for i in range(count)], chunksize=4)
+        results = pool.map(one, [(i, seed, edges) for i in range(count)], chunksize=4)
     tally = {}
     wrong = []
     for index, mip, peer, want, status, got, road, agree, alone, model_check, text in results:
@@ -474,7 +525,7 @@ def main():
     print(f"| all | | | {sums[0]} | {sums[1]} | {sums[2]} | {sums[3]} | {sums[4]} | {sums[5]} |")
     # the ones DIZO's road adds first: VAVO alone agrees with cbc there
     wrong.sort(key=lambda w: w[6] is not True)
-    for index, peer, want, status, got, road, alone, text in wrong[:12]:
+    for index, peer, want, status, got, road, alone, text in wrong[:40]:
         print(f"\n# model {index}: oracle {peer} {want}; VAVO+DIZO {status} {got} ({road}); "
               f"VAVO alone agrees: {alone}\n{text}")
 

@@ -14,7 +14,9 @@ its optimum (or for a model it calls infeasible) refutes it, and so does its own
 violates the model; the model is then decided by every assignment of its integer columns with the
 continuous rest solved by glpsol as an LP.
 
-Usage: PYTHONPATH=build/release/pkg python bench/scip/random_campaign.py [count] [seed]"""
+Usage: PYTHONPATH=build/release/pkg python bench/scip/random_campaign.py [count] [seed] [big-M exponents]
+The exponents of the big-M coefficients, comma-separated, default 4,6,7 (e.g. 5,6,7,8,9 for M from
+1e5 to 1e9)."""
 import glob
 import importlib.util
 import itertools
@@ -47,7 +49,7 @@ class Model:
     """Columns (name, type, lower, upper), rows (coefficients by column, lower, upper), costs, sense,
     offset."""
 
-    def __init__(self, rng, kind):
+    def __init__(self, rng, kind, big_exponents=(4, 6, 7)):
         self.kind = kind
         n = rng.randint(2, 6)
         self.cols = []
@@ -109,7 +111,7 @@ class Model:
         others = [j for j, c in enumerate(self.cols) if c[1] != "B"]
         if binaries and others and rng.random() < 0.4:
             y, x = rng.choice(binaries), rng.choice(others)
-            big = 10.0 ** rng.choice([4, 6, 7])
+            big = 10.0 ** rng.choice(list(big_exponents))
             self.rows.append(({x: 1.0, y: -big}, -math.inf, 0.0))
             if rng.random() < 0.5:
                 self.cost[y] = abs(self.cost[y]) + 5 if self.sense == "min" else -abs(self.cost[y]) - 5
@@ -169,7 +171,9 @@ class Model:
         ok = np.ones(grid.shape[1], dtype=bool)
         for coef, lo, up in self.rows:
             act = sum(c * grid[j] for j, c in coef.items())
-            scale = max(1.0, max(abs(c) for c in coef.values()))
+            # the tolerance scales with the point's terms, not the largest coefficient: a big-M row
+            # 1e9 y >= x would take x = 1 at y = 0
+            scale = np.maximum(1.0, np.max([np.abs(c * grid[j]) for j, c in coef.items()], axis=0))
             ok &= (act >= lo - 1e-9 * scale) & (act <= up + 1e-9 * scale)
         if not ok.any():
             return 20, None
@@ -291,6 +295,7 @@ def run(path, how, storage=None):
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 2000
     seed = int(sys.argv[2]) if len(sys.argv) > 2 else 1
+    big_exponents = [int(e) for e in sys.argv[3].split(",")] if len(sys.argv) > 3 else [4, 6, 7]
     rng = random.Random(seed)
     folder = tempfile.mkdtemp(prefix="scip_campaign_")
     tally = {}
@@ -301,7 +306,7 @@ def main():
     oracle_status = {}
     for k in range(count):
         kind = "pure" if rng.random() < 0.6 else "mixed"
-        m = Model(rng, kind)
+        m = Model(rng, kind, big_exponents)
         path = os.path.join(folder, "m%d.lp" % k)
         with open(path, "w") as f:
             f.write(m.lp_text())

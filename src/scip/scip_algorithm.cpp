@@ -3,8 +3,10 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,11 @@
 namespace scipa {
 
 namespace {
+constexpr const char* scip_feastol_name = "numerics/feastol";
+// SCIP's epsilon (1e-9 by default): a feasibility tolerance below it would tell apart values SCIP
+// takes for equal.
+constexpr const char* scip_epsilon_name = "numerics/epsilon";
+
 zr::store::i_param_manager* params() {
   zr::global_root* root = zr::global_root::s_instance;
   return root != nullptr ? root->param_manager() : nullptr;
@@ -47,6 +54,58 @@ bool has_contradiction(const zr::lp::lp_model& model, const zr::lp::lp_storage& 
   for (size_t i = 0; i < model.get_rows(); ++i)
     if (model.get_left_border(i) > model.get_right_border(i)) return true;
   return false;
+}
+
+// The first place where the point misses the model in the user's units, with SCIP's relative
+// tolerance `tol` (and the rounding of the row's terms); empty when it meets the model. Integral
+// columns count at their nearest integers: a binary that SCIP leaves at 1e-7 must not switch on
+// the 1 of a row x - 1e7 y <= 0.
+std::string first_breach(const zr::lp::lp_model& model, const zr::lp::lp_solution& solution, double tol) {
+  const auto& storage = model.get_storage();
+  const size_t cols = model.get_cols(), rows = model.get_rows();
+  if (!storage || solution.get_x_size() != cols) return {};
+  std::vector<double> at(cols);
+  for (size_t j = 0; j < cols; ++j) {
+    const double v = solution.get_x(j), lower = model.get_lower_limit(j), upper = model.get_upper_limit(j);
+    const zr::lp::var_type t = storage->get_var_type(j);
+    const bool semi = t == zr::lp::var_type::semi || t == zr::lp::var_type::semi_int;
+    const bool integral =
+        t == zr::lp::var_type::integer || t == zr::lp::var_type::binary || t == zr::lp::var_type::semi_int;
+    const auto& name = storage->get_col_info(j).get_name();
+    at[j] = integral ? std::round(v) : v;
+    if (!std::isfinite(v)) return zr::ssb("column <%s> has the value %g", name, v).c_str();
+    if (integral && std::fabs(v - at[j]) > tol)
+      return zr::ssb("integral column <%s> has the value %.12g", name, v).c_str();
+    if (semi && std::fabs(at[j]) <= tol) continue;
+    if (v < lower - tol * std::max(1.0, std::fabs(lower)) || v > upper + tol * std::max(1.0, std::fabs(upper)))
+      return zr::ssb("column <%s> = %.12g is outside its bounds [%g, %g]", name, v, lower, upper).c_str();
+  }
+  std::vector<long double> activity(rows, 0.0L);
+  std::vector<double> largest(rows, 0.0);
+  std::vector<size_t> terms(rows, 0);
+  for (const auto& cell : storage->get_cells()) {
+    if (cell.row >= rows || cell.col >= cols) continue;
+    const double term = cell.value * at[cell.col];
+    activity[cell.row] += static_cast<long double>(cell.value) * at[cell.col];
+    largest[cell.row] = std::max(largest[cell.row], std::fabs(term));
+    ++terms[cell.row];
+  }
+  for (size_t i = 0; i < rows; ++i) {
+    const double left = model.get_left_border(i), right = model.get_right_border(i);
+    const double a = static_cast<double>(activity[i]);
+    double scale = std::max(1.0, std::fabs(a));
+    if (std::isfinite(left)) scale = std::max(scale, std::fabs(left));
+    if (std::isfinite(right)) scale = std::max(scale, std::fabs(right));
+    // The point's own doubles are known no closer than the last places of the row's terms.
+    const double rounding =
+        2.0 * static_cast<double>(terms[i]) * (std::nextafter(largest[i], INFINITY) - largest[i]);
+    const double miss = std::max(left - a, a - right);
+    if (miss > tol * scale + rounding)
+      return zr::ssb("row <%s> is missed by %g (activity %.12g, sides [%g, %g])", storage->get_row_info(i).get_name(),
+                     miss, a, left, right)
+          .c_str();
+  }
+  return {};
 }
 
 // A storage set from Python may leave the costs of its last columns unset: they are zero.
@@ -213,10 +272,45 @@ int scip_algorithm_impl::app_main() {
 
   const uint64_t start = zr::get_system_time();
   status = wrapper->solve();
-  const uint64_t duration = zr::get_system_time() - start;
 
   zr::lp::lp_solution solution;
-  if (wrapper->get_solution(solution)) {
+  bool fetched = wrapper->get_solution(solution), withdrawn = false;
+  if (fetched && (status == result_status::optimum || status == result_status::sat)) {
+    // SCIP may call optimal a point that misses a row in the user's units (its presolve fixes the
+    // binary of a big-M row at 0, or a binary within its tolerance of 0 still carries the big M):
+    // such a point is no answer. One more solve with SCIP's feasibility tolerance a thousand times
+    // tighter usually finds a true one; the point is judged at the run's tolerance either time.
+    double tol = 1e-6, epsilon = 1e-9, value = 0.0;
+    if (wrapper->get_real_param(scip_feastol_name, value)) tol = value;
+    if (wrapper->get_real_param(scip_epsilon_name, value)) epsilon = value;
+    std::string breach = first_breach(*lp_model, solution, tol);
+    const double tight = tol * 1e-3;
+    if (!breach.empty() && tight >= epsilon) {
+      ZR_LOG(warning, scip, "SCIP's point misses the model (%s; tolerance %g): solving again with <%s> = %g.", breach,
+             tol, scip_feastol_name, tight);
+      if (wrapper->free_transform() && wrapper->set_real_param(scip_feastol_name, tight)) {
+        status = wrapper->solve();
+        solution = zr::lp::lp_solution();
+        fetched = wrapper->get_solution(solution);
+        breach = fetched ? first_breach(*lp_model, solution, tol) : std::string("no point came back");
+        if (breach.empty() && status != result_status::optimum && status != result_status::sat)
+          breach = zr::ssb("the second solve ended with status %d", static_cast<int>(status)).c_str();
+      }
+    }
+    if (!breach.empty()) {
+      ZR_LOG(error, scip,
+             "SCIP reported status %d (%s) at a point that misses the model (%s; tolerance %g): the run ends "
+             "undecided, without a solution.",
+             static_cast<int>(status), zr::result_status_word(static_cast<uint8_t>(status)), breach, tol);
+      status = result_status::unknown;
+      withdrawn = true;
+      fetched = false;
+      solution = zr::lp::lp_solution();
+    }
+  }
+  const uint64_t duration = zr::get_system_time() - start;
+
+  if (fetched) {
     lp_model->set_solution(solution, true);
     auto& info = lp_model->solution_info();
     info.result_status = status;
@@ -224,7 +318,7 @@ int scip_algorithm_impl::app_main() {
     info.solve_gap = wrapper->get_gap();
     info.dual_bound = wrapper->get_dual_bound();
     info.total_iterations = static_cast<uint64_t>(wrapper->get_lp_iterations());
-  } else {
+  } else if (!withdrawn) {
     ZR_LOG(warning, scip, "Failed to get solution from SCIP solver");
     if (status == result_status::optimum || status == result_status::sat) {
       ZR_LOG(error, scip, "SCIP reported status %d (%s) without a solution: the run ends with an error.",

@@ -273,6 +273,14 @@ zr::result_status scip_wrapper::solve() {
   return status;
 }
 
+bool scip_wrapper::free_transform() {
+  if (!functions || instance == nullptr) return false;
+  const int code = functions->SCIPfreeTransform(instance);
+  if (code == scip_okay) return true;
+  ZR_LOG(warning, scip, "Unable to free transform! (error code = %d)", code);
+  return false;
+}
+
 const zr::lp::lp_model& scip_wrapper::get_main_lp_model() {
   if (!main_model.is_empty()) return main_model;
   const int64_t start = now_ns();

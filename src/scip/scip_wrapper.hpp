@@ -55,6 +55,8 @@ class scip_wrapper {
   bool load_model_from_file(const std::string& file_name);
   bool load_model(const zr::lp::lp_model& model);
   zr::result_status solve();
+  // Back to the problem stage after a solve, so that the problem can be solved again.
+  bool free_transform();
   static zr::result_status scip_status_to_result_status(int scip_status);
   // The SCIP problem in the framework's form, converted on the first call.
   const zr::lp::lp_model& get_main_lp_model();

@@ -13,6 +13,7 @@ import os
 import shutil
 import subprocess
 import sys
+from fractions import Fraction
 
 import pytest
 
@@ -413,3 +414,55 @@ def test_scip_s_reader_hands_the_columns_back_in_the_file_s_order(tmp_path):
         assert exact_mip.judge(model, (exact, exact), 30, sol.get_objective_value(), x) is None, (zr_reader, x)
         pairs.append(list(zip(column_names(solved), x)))
     assert pairs[0] == pairs[1], pairs
+
+
+def enumerated_optimum(storage):
+    """The exact optimum over every integer point of a pure integer storage, None when it has none."""
+    n = storage.get_col_count()
+    domains = [range(math.ceil(storage.get_lower_var_bound(j)), math.floor(storage.get_upper_var_bound(j)) + 1)
+               for j in range(n)]
+    cells = [storage.get_cell(k) for k in range(storage.get_cell_count())]
+    best = None
+    for p in itertools.product(*domains):
+        activity = [Fraction(0)] * storage.get_row_count()
+        for c in cells:
+            activity[c.row] += Fraction(c.value) * p[c.col]
+        if any(a < storage.get_row_left_border(i) or a > storage.get_row_right_border(i)
+               for i, a in enumerate(activity)):
+            continue
+        value = Fraction(storage.get_objective_offset()) + sum(Fraction(storage.get_objective_coef(j)) * p[j]
+                                                               for j in range(n))
+        if best is None or (value > best if storage.get_maximization() else value < best):
+            best = value
+    return best
+
+
+BIG_M_FIXTURE = os.path.join(DATA, "repro", "scip-big-m-binary-fixed-off.lp")
+
+
+def test_a_point_that_misses_a_big_m_row_is_no_answer(tmp_path):
+    """SCIP's presolve, on the file as its own reader takes it, fixes the binary x3 of the row
+    x2 - 1e7 x3 <= 0 at 0 and calls optimal -47 at a point that misses the row by 3; the bridge
+    solves again with a tighter feasibility tolerance and hands back the optimum -33 of every integer
+    point, by either reader. Where no tighter tolerance is left (SCIP's epsilon set to 1e-7), the run
+    ends undecided and without a point."""
+    with open(os.path.join(DATA, "answers.csv")) as f:
+        recorded = {r["file"]: r["answer"] for r in csv.DictReader(f)}
+    _, parsed = run_file(tmp_path, BIG_M_FIXTURE, "true", 30)
+    assert enumerated_optimum(parsed) == -33 and recorded["repro/scip-big-m-binary-fixed-off.lp"] == "30 -33"
+    for zr_reader in ("true", "false"):
+        sol, _ = run_file(tmp_path, BIG_M_FIXTURE, zr_reader, 30)
+        x = [sol.get_x(j) for j in range(parsed.get_col_count())]
+        check_point(parsed, x, sol.get_objective_value())
+        assert math.isclose(sol.get_objective_value(), -33, abs_tol=1e-9), (zr_reader, x)
+    cfg = write(tmp_path, "epsilon.cfg", "scip_numerics/epsilon = 1e-7\n")
+    logs = tmp_path / "epsilon"
+    logs.mkdir()
+    m = make_manager(logs, c=cfg, lp=BIG_M_FIXTURE, **{"scip.algorithm_enable": "true",
+                                                       "scip.lib_scip_path": scip_library(),
+                                                       "scip.use_zr_reader": "false"})
+    assert m.run() == 0
+    assert not m.get_lp_solution(SCIP).is_valid()
+    m.stop()
+    text = "".join(p.read_text() for p in logs.iterdir())
+    assert "misses the model (row <r2> is missed by 3" in text
