@@ -29,6 +29,7 @@ constexpr const char* scip_feastol_name = "numerics/feastol";
 // SCIP's epsilon (1e-9 by default): a feasibility tolerance below it would tell apart values SCIP
 // takes for equal.
 constexpr const char* scip_epsilon_name = "numerics/epsilon";
+constexpr const char* scip_time_limit_name = "limits/time";
 
 zr::store::i_param_manager* params() {
   zr::global_root* root = zr::global_root::s_instance;
@@ -288,7 +289,14 @@ int scip_algorithm_impl::app_main() {
     if (!breach.empty() && tight >= epsilon) {
       ZR_LOG(warning, scip, "SCIP's point misses the model (%s; tolerance %g): solving again with <%s> = %g.", breach,
              tol, scip_feastol_name, tight);
-      if (wrapper->free_transform() && wrapper->set_real_param(scip_feastol_name, tight)) {
+      // The second solve gets what is left of SCIP's time limit, so that the run keeps it.
+      double time_limit = 0.0;
+      const bool timed = wrapper->get_real_param(scip_time_limit_name, time_limit) && time_limit < 1e20;
+      const double left = timed ? time_limit - static_cast<double>(zr::get_system_time() - start) * 1e-6 : 0.0;
+      if (timed && left <= 0.0) {
+        breach += "; no time is left to solve again";
+      } else if (wrapper->free_transform() && wrapper->set_real_param(scip_feastol_name, tight) &&
+                 (!timed || wrapper->set_real_param(scip_time_limit_name, left))) {
         status = wrapper->solve();
         solution = zr::lp::lp_solution();
         fetched = wrapper->get_solution(solution);

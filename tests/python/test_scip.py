@@ -466,3 +466,11 @@ def test_a_point_that_misses_a_big_m_row_is_no_answer(tmp_path):
     m.stop()
     text = "".join(p.read_text() for p in logs.iterdir())
     assert "misses the model (row <r2> is missed by 3" in text
+    # Under a time limit the second solve gets what is left of it, and still finds the optimum.
+    cfg = write(tmp_path, "time.cfg", "scip_limits/time = 100\n")
+    m = make_manager(tmp_path, c=cfg, lp=BIG_M_FIXTURE, **{"scip.algorithm_enable": "true",
+                                                           "scip.lib_scip_path": scip_library(),
+                                                           "scip.use_zr_reader": "false"})
+    assert m.run() == 30
+    assert math.isclose(m.get_lp_solution(SCIP).get_objective_value(), -33, abs_tol=1e-9)
+    m.stop()
