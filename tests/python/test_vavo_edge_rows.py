@@ -22,7 +22,7 @@ import exact_mip
 import lp_check
 from conftest import DATA, make_manager
 
-VAVO = kve.algorithm_type.vavo
+VAVO, ULMO = kve.algorithm_type.vavo, kve.algorithm_type.ulmo
 REPRO = os.path.join(DATA, "repro")
 
 ROADS = {
@@ -412,12 +412,13 @@ def recorded():
 
 def run(tmp_path, name, settings):
     # VAVO logs as it runs by default: an error it logs withdraws its answer, as the user sees it
-    m = make_manager(tmp_path, **{"vavo.algorithm_enable": "true", "vavo.time_limit": "60",
+    family, prefix = (ULMO, "ulmo") if any(k.startswith("ulmo.") for k in settings) else (VAVO, "vavo")
+    m = make_manager(tmp_path, **{f"{prefix}.algorithm_enable": "true", f"{prefix}.time_limit": "60",
                                   "lp": os.path.join(REPRO, name), **settings})
     m.run()
-    status = int(m.get_result_status(VAVO))  # after a withdrawal, not the solver's own
-    sol = m.get_lp_solution(VAVO)
-    storage = kve.lp_storage(m.get_lp_storage(VAVO))
+    status = int(m.get_result_status(family))  # after a withdrawal, not the solver's own
+    sol = m.get_lp_solution(family)
+    storage = kve.lp_storage(m.get_lp_storage(family))
     point = obj = None
     if sol is not None and sol.is_valid():
         point = [sol.get_x(j) for j in range(sol.get_x_size())]
@@ -447,7 +448,7 @@ def bound_by_one_column_rows(model):
             model.upper[j] = high
 
 
-def wrong_roads(tmp_path, name, road_list):
+def wrong_roads(tmp_path, name, road_list, undecided=UNDECIDED):
     model = exact_mip.read_mps(os.path.join(REPRO, TWIN.get(name, name)), doubles=True)
     optima, judge = (exact_mip.semi_optima, exact_mip.semi_judge) if model.semi else (exact_mip.optima, exact_mip.judge)
     if name in ROW_BOXES:
@@ -461,7 +462,7 @@ def wrong_roads(tmp_path, name, road_list):
             if status != 20:
                 wrong[road] = f"{status} where no point meets the rows exactly"
             continue
-        if name in UNDECIDED and status == 0 and point is None:
+        if name in undecided and status == 0 and point is None:
             continue
         bound = float(settings.get("vavo.objective_bound", "inf"))
         cut_off = exact is not None and (-exact if model.maximise else exact) >= F(bound) if math.isfinite(bound) else False
@@ -496,6 +497,34 @@ def wrong_roads(tmp_path, name, road_list):
 def test_edge_rows_get_the_exact_answer_on_every_road(tmp_path, name, extra, once):
     wrong = wrong_roads(tmp_path, name, [r for r in roads(extra) if r[0] not in OPEN.get(name, ())])
     assert not wrong, (once, wrong)
+
+
+# ULMO, the simplex, on the LPs above: by the dual and by the primal, each unscaled and scaled (run
+# takes a road that names ulmo settings to ULMO).
+ULMO_ROADS = [(f"ulmo-{method}-{scaling}", {"ulmo.use_dual_simplex": dual, "ulmo.use_scaling": scaled})
+              for method, dual in (("dual", "true"), ("primal", "false"))
+              for scaling, scaled in (("unscaled", "false"), ("scaled", "true"))]
+
+
+def is_lp(name):
+    model = exact_mip.read_mps(os.path.join(REPRO, TWIN.get(name, name)), doubles=True)
+    return not any(model.integer) and not model.semi
+
+
+ULMO_LPS = [name for name, _, _ in EXACT if is_lp(name)]
+# Files ULMO does not decide yet (0 without a point is honest): where x1 is free beside -1e9 x1 and bounded
+# only by 1e-5 x1 in r2, every setting ends unbounded along a ray that leaves r2 (or infeasible without a
+# certificate that separates), and no answer passes its check.
+ULMO_UNDECIDED = {"lp-free-column-bounded-by-1e-5-entry-beside-1e9-rows.mps"}
+
+
+@pytest.mark.parametrize("name", ULMO_LPS)
+def test_edge_rows_get_the_exact_answer_through_ulmo(tmp_path, name):
+    # lp-edge-of-tiny-dual-beside-1e7-row-lost-to-solve-drop.mps was answered 30 at -4.2500002 on every
+    # setting where -19/4 is optimal: r1's dual of -1.4e-17 passed the check at the point, and its edge,
+    # which gains 0.5, was not followed
+    wrong = wrong_roads(tmp_path, name, ULMO_ROADS, ULMO_UNDECIDED)
+    assert not wrong, wrong
 
 
 # Integer columns at 2^52 and past, in no row, where the objective's spacing is 4.
