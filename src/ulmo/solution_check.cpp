@@ -166,7 +166,8 @@ bool all_finite(const std::vector<double>& v) {
 }
 
 // The edges of a basis that a reduced cost of the wrong sign favours, each followed from the point
-// to the first bound it meets: the largest fall beyond the allowance is recorded in r (r.ok false).
+// to the first bound it meets: the largest fall beyond the allowance is recorded in r (r.ok false,
+// r.failed saying so).
 // The edge is solved on the equilibrated basis [R A C | I] (powers of two: every scaled entry
 // exact) and refined against its residual summed in double-double: a solve in double drops an
 // entry of 1e-17 beside one of 1e-10, and x0's share of the edge of a row whose dual is -1.4e-17
@@ -379,7 +380,14 @@ answer_check check_optimal(const lp_problem& p, const std::vector<double>& x, co
   else if (!(r.gap <= tol)) r.failed = "complementarity gap";
   else if (!(precision <= tol)) r.failed = "objective beyond the precision of the point";
   else r.ok = true;
-  if (r.ok && basis != nullptr) follow_edges(p, sc, x, y, act, objective, tol, *basis, r);
+  // A point within the tolerances whose duals fail may also lie on such an edge (a dual of 1e-9 of
+  // the wrong sign on a row of 1e9 terms, dropped, left a gap of 0.75): an edge that a step of the
+  // simplex can take is recorded then too.
+  if (basis != nullptr && r.primal_violation <= tol) {
+    answer_check edge = r;
+    follow_edges(p, sc, x, y, act, objective, tol, *basis, edge);
+    if (edge.edge_enter >= 0 && (r.ok || edge.edge_leave >= 0)) r = edge;
+  }
   return r;
 }
 

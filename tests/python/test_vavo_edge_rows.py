@@ -364,6 +364,10 @@ EXACT = [
      "30 at -4.2500002 without presolve where -19/4 is optimal: r1's dual of -1.4e-17 hides an edge that gains 0.5, "
      "and in the solve scaled to the largest values the basis solve dropped x0's share of that edge, -1.4e-17 "
      "beside x1's -1.4e-10, so the edge seemed to gain nothing and the point passed"),
+    ("lp-tiny-dual-of-1e9-row-dropped-leaves-gap-of-edge.mps", [],
+     "10 without a point through ULMO where -191/450 is optimal (x1 = 19/18): at x1 = 1 r1's dual of 1e-9, of the "
+     "wrong sign beside -1e9 x1, was dropped and left a gap of 0.75 on every setting, while its edge, which gains "
+     "1/18 up to r2, was never taken; the last setting ended at its reoptimization limit"),
     ("mip-infeasible-beside-dropped-1e-12-entry.mps", [], "0 on every road where 1e-12 x + y >= 2 with y <= 1 and "
      "x integer up to 1000 has no point: every solve drops 1e-12, and the ray of the relaxation that proves it with "
      "the entry was never asked for a MIP"),
