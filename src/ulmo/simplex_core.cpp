@@ -19,7 +19,7 @@ namespace engine_internal {
 answer_check check_answer(const lp_problem& p, const simplex_result& r, const simplex_options& o) {
   const double tol = o.solution_tolerance;
   switch (r.outcome) {
-    case simplex_outcome::optimal: return check_optimal(p, r.x, r.row_dual, tol);
+    case simplex_outcome::optimal: return check_optimal(p, r.x, r.row_dual, tol, &r.basis);
     case simplex_outcome::infeasible: return check_infeasible(p, r.farkas, std::min(tol, o.primal_tolerance));
     case simplex_outcome::unbounded: return check_unbounded(p, r.x, r.ray, tol);
     default: {
@@ -183,6 +183,16 @@ simplex_result solve_lp(const lp_problem& problem, const simplex_options& option
     engine_internal::simplex_engine s(problem, o, start);
     res = s.run();
     answer_check c = engine_internal::check_answer(problem, res, options);
+    // An edge of the optimum's basis that gains beyond the tolerance is taken, and the simplex
+    // goes on from there; the objective falls at every step, so no basis comes back.
+    while (res.outcome == simplex_outcome::optimal && !c.ok && c.edge_leave >= 0) {
+      ZR_LOG(info, ulmo, "Simplex answer <optimal> failed its check: an edge of its basis improves the objective by %g; "
+             "taking it.", c.edge_fall);
+      const double before = res.objective;
+      res = s.run_edge(c.edge_enter, c.edge_leave, c.edge_leave_upper);
+      c = engine_internal::check_answer(problem, res, options);
+      if (!(res.objective < before)) break;
+    }
     // An optimum that fails only for want of precision is polished first.
     if (res.outcome == simplex_outcome::optimal && !c.ok) {
       ZR_LOG(info, ulmo, "Simplex answer <optimal> failed its check (%s): polishing it.", c.failed);

@@ -106,6 +106,8 @@ struct simplex_result {
   std::vector<double> reduced_cost;
   std::vector<double> farkas;  // infeasible: row multipliers proving it (solution_check.hpp)
   std::vector<double> ray;     // unbounded: structural direction of descent
+  // optimal: the column at each basis position (j < cols structural, cols + i the logical of row i)
+  std::vector<int32_t> basis;
   double objective = 0.0;
   int64_t phase_one_iterations = 0;
   int64_t phase_two_iterations = 0;

@@ -386,4 +386,23 @@ simplex_result simplex_engine::run_polish() {
   return finish(polish(res.outcome, true));
 }
 
+simplex_result simplex_engine::run_edge(int32_t enter, int32_t leave, bool leave_upper) {
+  if (res.outcome != simplex_outcome::optimal || enter < 0 || enter >= nt || leave < 0 || leave >= nt ||
+      pos[enter] >= 0 || (leave != enter && pos[leave] < 0))
+    return res;
+  // The exchange's pivot may be tiny in the basis it leaves (1.4e-17 beside 1.4e-10), so the new
+  // basis is factorized afresh rather than updated; it is the new basis that must be sound.
+  if (leave != enter) {
+    const int32_t r = pos[leave];
+    head[r] = enter;
+    pos[enter] = r;
+    pos[leave] = -1;
+  }
+  x[leave] = leave_upper ? up[leave] : lo[leave];
+  lu.clear();
+  beta_dse = false;
+  steepest_fresh = devex_fresh = false;
+  return finish(polish(simplex_outcome::optimal, true));
+}
+
 }  // namespace zr::ulmo::engine_internal

@@ -73,6 +73,10 @@ class simplex_engine {
   simplex_result run();
   // After an optimum that failed its check: polish it and give the result again.
   simplex_result run_polish();
+  // After an optimum whose check found an improving edge of its basis (solution_check.hpp): the
+  // exchange that ends the edge (enter becomes basic, leave non-basic at the bound it reaches, or
+  // enter, when leave is enter, at its other bound), then the polish and the result again.
+  simplex_result run_edge(int32_t enter, int32_t leave, bool leave_upper);
 
  private:
   simplex_result finish(simplex_outcome out);

@@ -237,9 +237,11 @@ simplex_result simplex_engine::finish(simplex_outcome out) {
   res.reduced_cost.clear();
   res.farkas.clear();
   res.ray.clear();
+  res.basis.clear();
   // Duals only from an optimal basis with sound factors.
   if (res.outcome == simplex_outcome::optimal && (lu.valid() || refactor())) {
     refine_basic_values();
+    res.basis = head;
     std::vector<double>& y = work_y;
     for (int32_t r = 0; r < m; ++r) y[r] = cost[head[r]];
     lu.btran(y);

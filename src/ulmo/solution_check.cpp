@@ -165,10 +165,151 @@ bool all_finite(const std::vector<double>& v) {
   return std::all_of(v.begin(), v.end(), [](double e) { return std::isfinite(e); });
 }
 
+// The edges of a basis that a reduced cost of the wrong sign favours, each followed from the point
+// to the first bound it meets: the largest fall beyond the allowance is recorded in r (r.ok false,
+// r.failed saying so).
+// The edge is solved on the equilibrated basis [R A C | I] (powers of two: every scaled entry
+// exact) and refined against its residual summed in double-double: a solve in double drops an
+// entry of 1e-17 beside one of 1e-10, and x0's share of the edge of a row whose dual is -1.4e-17
+// beside a row of -1e7 x0 + x1, 0.5 of gain, was lost so.
+void follow_edges(const lp_problem& p, const scales& sc, const std::vector<double>& x, const std::vector<double>& y,
+                  const std::vector<real>& act, real objective, double tol, const std::vector<int32_t>& basis,
+                  answer_check& r) {
+  const int32_t m = p.rows, n = p.cols, nt = m + n;
+  if (static_cast<int32_t>(basis.size()) != m || m == 0) return;
+  std::vector<int32_t> pos(nt, -1);
+  for (int32_t q = 0; q < m; ++q) {
+    const int32_t k = basis[q];
+    if (k < 0 || k >= nt || pos[k] >= 0) return;
+    pos[k] = q;
+  }
+  csc_matrix sa;
+  sa.rows = m;
+  sa.cols = nt;
+  sa.start.assign(1, 0);
+  for (int32_t j = 0; j < n; ++j) {
+    for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e) {
+      if (p.a.value[e] == 0.0) continue;
+      sa.index.push_back(p.a.index[e]);
+      sa.value.push_back(p.a.value[e] * sc.rs[p.a.index[e]] * sc.cs[j]);
+    }
+    sa.start.push_back(static_cast<int32_t>(sa.index.size()));
+  }
+  for (int32_t i = 0; i < m; ++i) {
+    sa.index.push_back(i);
+    sa.value.push_back(1.0);
+    sa.start.push_back(static_cast<int32_t>(sa.index.size()));
+  }
+  lu_factor lu;
+  if (!lu.factorize(sa, basis)) return;
+  const real allowed = tol * std::max<real>(1.0L, std::fabs(objective));
+  std::vector<double> delta(m), correction(m);
+  std::vector<real> move(nt, 0.0L);
+  for (int32_t k = 0; k < nt; ++k) {
+    if (pos[k] >= 0) continue;
+    // The move that the reduced cost favours, in the unscaled variable (a row by its activity).
+    int sign = 0;
+    if (k < n) {
+      if (p.col_lower[k] == p.col_upper[k]) continue;
+      real d = p.cost[k], terms = std::fabs(static_cast<real>(p.cost[k]));
+      for (int32_t e = p.a.start[k]; e < p.a.start[k + 1]; ++e) {
+        const real t = static_cast<real>(p.a.value[e]) * y[p.a.index[e]];
+        d -= t;
+        terms += std::fabs(t);
+      }
+      if (std::fabs(d) <= round_off * terms) continue;
+      sign = d < 0.0L ? 1 : -1;
+      if (!(sign > 0 ? x[k] < p.col_upper[k] : x[k] > p.col_lower[k])) continue;
+    } else {
+      const int32_t i = k - n;
+      if (y[i] == 0.0 || p.row_lower[i] == p.row_upper[i]) continue;
+      sign = y[i] < 0.0 ? 1 : -1;
+      // The row sits at its nearer border and moves only away from it.
+      const real below = act[i] - p.row_lower[i], above = p.row_upper[i] - act[i];
+      const bool at_lower = std::fabs(below) <= std::fabs(above);
+      if ((at_lower && sign < 0) || (!at_lower && sign > 0)) continue;
+    }
+    // The entering variable in the computational form: x_k, or s_i = -a_i x scaled by rs_i.
+    const double enter = k < n ? sign : -sign;
+    std::fill(delta.begin(), delta.end(), 0.0);
+    for (int32_t e = sa.start[k]; e < sa.start[k + 1]; ++e) delta[sa.index[e]] = -enter * sa.value[e];
+    if (!lu.ftran(delta)) continue;
+    for (int pass = 0; pass < 2; ++pass) {
+      std::vector<double_double> sum(m);
+      for (int32_t e = sa.start[k]; e < sa.start[k + 1]; ++e) sum[sa.index[e]].add_product(enter, sa.value[e]);
+      for (int32_t q = 0; q < m; ++q) {
+        if (delta[q] == 0.0) continue;
+        const int32_t b = basis[q];
+        for (int32_t e = sa.start[b]; e < sa.start[b + 1]; ++e) sum[sa.index[e]].add_product(sa.value[e], delta[q]);
+      }
+      double largest = 0.0;
+      for (int32_t i = 0; i < m; ++i) {
+        correction[i] = sum[i].value();
+        largest = std::max(largest, std::fabs(correction[i]));
+      }
+      if (!(largest > 0.0) || !std::isfinite(largest)) break;
+      // Solved for the residual scaled to one by a power of two, the correction is scaled back exactly.
+      int exponent = 0;
+      std::frexp(largest, &exponent);
+      for (double& v : correction) v = std::ldexp(v, -exponent);
+      if (!lu.ftran(correction)) break;
+      for (int32_t q = 0; q < m; ++q)
+        if (std::isfinite(correction[q])) delta[q] -= std::ldexp(correction[q], exponent);
+    }
+    // The unscaled moves: a column's value, a row's activity.
+    auto unscaled = [&](int32_t v, real scaled) {
+      return v < n ? scaled * static_cast<real>(sc.cs[v]) : -scaled / static_cast<real>(sc.rs[v - n]);
+    };
+    for (int32_t q = 0; q < m; ++q) move[basis[q]] = unscaled(basis[q], delta[q]);
+    move[k] = unscaled(k, enter);
+    real rate = 0.0L, rate_terms = 0.0L;
+    for (int32_t j = 0; j < n; ++j) {
+      rate += static_cast<real>(p.cost[j]) * move[j];
+      rate_terms += std::fabs(static_cast<real>(p.cost[j]) * move[j]);
+    }
+    if (rate < -cancel_share * rate_terms) {
+      // The longest step that keeps every bound the moving variables keep (one already broken
+      // blocks at once), and the variable that ends it.
+      real step = INFINITY;
+      int32_t leave = -1;
+      bool leave_upper = false;
+      auto limit = [&](int32_t v) {
+        const real dv = move[v];
+        if (dv == 0.0L) return;
+        const real value = v < n ? static_cast<real>(x[v]) : act[v - n];
+        const double lower = v < n ? p.col_lower[v] : p.row_lower[v - n];
+        const double upper = v < n ? p.col_upper[v] : p.row_upper[v - n];
+        const double bound = dv > 0.0L ? upper : lower;
+        if (!std::isfinite(bound)) return;
+        const real t = std::max<real>(0.0L, (bound - value) / dv);
+        if (t < step) {
+          step = t;
+          leave = v;
+          // A logical s_i = -a_i x reaches its upper bound where the row reaches its lower border.
+          leave_upper = (dv > 0.0L) == (v < n);
+        }
+      };
+      for (int32_t q = 0; q < m; ++q) limit(basis[q]);
+      limit(k);
+      const real fall = -rate * step;
+      if (fall > allowed && !(fall <= r.edge_fall)) {
+        r.ok = false;
+        r.failed = "an edge that the tolerance hides improves the objective";
+        r.edge_enter = k;
+        r.edge_leave = leave;
+        r.edge_leave_upper = leave_upper;
+        r.edge_fall = static_cast<double>(fall);
+      }
+    }
+    for (int32_t q = 0; q < m; ++q) move[basis[q]] = 0.0L;
+    move[k] = 0.0L;
+  }
+}
+
 }  // namespace
 
 answer_check check_optimal(const lp_problem& p, const std::vector<double>& x, const std::vector<double>& y,
-                           double tol) {
+                           double tol, const std::vector<int32_t>* basis) {
   answer_check r;
   if (static_cast<int32_t>(x.size()) != p.cols || static_cast<int32_t>(y.size()) != p.rows) {
     r.failed = "no solution or duals";
@@ -239,6 +380,14 @@ answer_check check_optimal(const lp_problem& p, const std::vector<double>& x, co
   else if (!(r.gap <= tol)) r.failed = "complementarity gap";
   else if (!(precision <= tol)) r.failed = "objective beyond the precision of the point";
   else r.ok = true;
+  // A point within the tolerances whose duals fail may also lie on such an edge (a dual of 1e-9 of
+  // the wrong sign on a row of 1e9 terms, dropped, left a gap of 0.75): an edge that a step of the
+  // simplex can take is recorded then too.
+  if (basis != nullptr && r.primal_violation <= tol) {
+    answer_check edge = r;
+    follow_edges(p, sc, x, y, act, objective, tol, *basis, edge);
+    if (edge.edge_enter >= 0 && (r.ok || edge.edge_leave >= 0)) r = edge;
+  }
   return r;
 }
 

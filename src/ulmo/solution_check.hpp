@@ -9,6 +9,9 @@
 //   point with r = A x, stays away from zero over the boxes of x and r (Farkas), by more than
 //   the tolerances could move it, or above zero in exact terms;
 // - unbounded: a feasible point and a ray v with c^T v < 0 that no bound or border stops.
+// An optimum given with its basis is also followed along the edges of the non-basic columns and
+// rows whose reduced cost has the wrong sign, however small: through a huge cell a tiny reduced
+// cost may gain much before its edge ends.
 // All measures are relative: a bound or border b allows tol * max(1, |b|).
 #include <vector>
 
@@ -24,10 +27,18 @@ struct answer_check {
   double separation = 0.0;        // Farkas: distance from zero over its allowance (> 1 proves)
   bool exact = false;             // Farkas: the certificate separates in exact terms
   const char* failed = "";        // what did not hold
+  // Optimal with a basis: the edge found to improve the objective by more than the tolerance
+  // allows (edge_fall, infinite when nothing ends it). Along it the non-basic variable edge_enter
+  // (j < cols structural, cols + i the logical s_i = -a_i x of row i) moves until edge_leave, a
+  // basic variable or edge_enter itself, reaches its upper bound (edge_leave_upper) or its lower
+  // one (-1: nothing ends the edge).
+  int32_t edge_enter = -1, edge_leave = -1;
+  bool edge_leave_upper = false;
+  double edge_fall = 0.0;
 };
 
 answer_check check_optimal(const lp_problem& p, const std::vector<double>& x, const std::vector<double>& y,
-                           double tol);
+                           double tol, const std::vector<int32_t>* basis = nullptr);
 answer_check check_infeasible(const lp_problem& p, const std::vector<double>& y, double tol);
 answer_check check_unbounded(const lp_problem& p, const std::vector<double>& x, const std::vector<double>& ray,
                              double tol);

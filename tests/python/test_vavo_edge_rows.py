@@ -23,7 +23,7 @@ import exact_mip
 import lp_check
 from conftest import DATA, make_manager
 
-VAVO = kve.algorithm_type.vavo
+VAVO, ULMO = kve.algorithm_type.vavo, kve.algorithm_type.ulmo
 REPRO = os.path.join(DATA, "repro")
 
 ROADS = {
@@ -368,6 +368,10 @@ EXACT = [
      "30 at -4.2500002 without presolve where -19/4 is optimal: r1's dual of -1.4e-17 hides an edge that gains 0.5, "
      "and in the solve scaled to the largest values the basis solve dropped x0's share of that edge, -1.4e-17 "
      "beside x1's -1.4e-10, so the edge seemed to gain nothing and the point passed"),
+    ("lp-tiny-dual-of-1e9-row-dropped-leaves-gap-of-edge.mps", [],
+     "10 without a point through ULMO where -191/450 is optimal (x1 = 19/18): at x1 = 1 r1's dual of 1e-9, of the "
+     "wrong sign beside -1e9 x1, was dropped and left a gap of 0.75 on every setting, while its edge, which gains "
+     "1/18 up to r2, was never taken; the last setting ended at its reoptimization limit"),
     ("mip-infeasible-beside-dropped-1e-12-entry.mps", [], "0 on every road where 1e-12 x + y >= 2 with y <= 1 and "
      "x integer up to 1000 has no point: every solve drops 1e-12, and the ray of the relaxation that proves it with "
      "the entry was never asked for a MIP"),
@@ -416,12 +420,13 @@ def recorded():
 
 def run(tmp_path, name, settings):
     # VAVO logs as it runs by default: an error it logs withdraws its answer, as the user sees it
-    m = make_manager(tmp_path, **{"vavo.algorithm_enable": "true", "vavo.time_limit": "60",
+    family, prefix = (ULMO, "ulmo") if any(k.startswith("ulmo.") for k in settings) else (VAVO, "vavo")
+    m = make_manager(tmp_path, **{f"{prefix}.algorithm_enable": "true", f"{prefix}.time_limit": "60",
                                   "lp": os.path.join(REPRO, name), **settings})
     m.run()
-    status = int(m.get_result_status(VAVO))  # after a withdrawal, not the solver's own
-    sol = m.get_lp_solution(VAVO)
-    storage = kve.lp_storage(m.get_lp_storage(VAVO))
+    status = int(m.get_result_status(family))  # after a withdrawal, not the solver's own
+    sol = m.get_lp_solution(family)
+    storage = kve.lp_storage(m.get_lp_storage(family))
     point = obj = None
     if sol is not None and sol.is_valid():
         point = [sol.get_x(j) for j in range(sol.get_x_size())]
@@ -451,7 +456,7 @@ def bound_by_one_column_rows(model):
             model.upper[j] = high
 
 
-def wrong_roads(tmp_path, name, road_list):
+def wrong_roads(tmp_path, name, road_list, undecided=UNDECIDED):
     model = exact_mip.read_mps(os.path.join(REPRO, TWIN.get(name, name)), doubles=True)
     optima, judge = (exact_mip.semi_optima, exact_mip.semi_judge) if model.semi else (exact_mip.optima, exact_mip.judge)
     if name in ROW_BOXES:
@@ -465,7 +470,7 @@ def wrong_roads(tmp_path, name, road_list):
             if status != 20:
                 wrong[road] = f"{status} where no point meets the rows exactly"
             continue
-        if name in UNDECIDED and status == 0 and point is None:
+        if name in undecided and status == 0 and point is None:
             continue
         bound = float(settings.get("vavo.objective_bound", "inf"))
         cut_off = exact is not None and (-exact if model.maximise else exact) >= F(bound) if math.isfinite(bound) else False
@@ -518,6 +523,34 @@ def test_dual_bound_reported_under_an_objective_bound_is_proved(tmp_path):
             reported = re.findall(r"Dual bound = (\S+);", log) + re.findall(r"full solution :.*; dual_bound = ([^;]+);", log)
             assert reported or road.startswith("pmip"), (road, bound)
             assert all(float(v) <= exact for v in reported), (road, bound, reported)
+
+
+# ULMO, the simplex, on the LPs above: by the dual and by the primal, each unscaled and scaled (run
+# takes a road that names ulmo settings to ULMO).
+ULMO_ROADS = [(f"ulmo-{method}-{scaling}", {"ulmo.use_dual_simplex": dual, "ulmo.use_scaling": scaled})
+              for method, dual in (("dual", "true"), ("primal", "false"))
+              for scaling, scaled in (("unscaled", "false"), ("scaled", "true"))]
+
+
+def is_lp(name):
+    model = exact_mip.read_mps(os.path.join(REPRO, TWIN.get(name, name)), doubles=True)
+    return not any(model.integer) and not model.semi
+
+
+ULMO_LPS = [name for name, _, _ in EXACT if is_lp(name)]
+# Files ULMO does not decide yet (0 without a point is honest): where x1 is free beside -1e9 x1 and bounded
+# only by 1e-5 x1 in r2, every setting ends unbounded along a ray that leaves r2 (or infeasible without a
+# certificate that separates), and no answer passes its check.
+ULMO_UNDECIDED = {"lp-free-column-bounded-by-1e-5-entry-beside-1e9-rows.mps"}
+
+
+@pytest.mark.parametrize("name", ULMO_LPS)
+def test_edge_rows_get_the_exact_answer_through_ulmo(tmp_path, name):
+    # lp-edge-of-tiny-dual-beside-1e7-row-lost-to-solve-drop.mps was answered 30 at -4.2500002 on every
+    # setting where -19/4 is optimal: r1's dual of -1.4e-17 passed the check at the point, and its edge,
+    # which gains 0.5, was not followed
+    wrong = wrong_roads(tmp_path, name, ULMO_ROADS, ULMO_UNDECIDED)
+    assert not wrong, wrong
 
 
 # Integer columns at 2^52 and past, in no row, where the objective's spacing is 4.

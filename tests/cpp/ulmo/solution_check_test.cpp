@@ -83,6 +83,31 @@ TEST(SolutionCheck, OptimaNeedFeasiblePointsAndSoundDuals) {
   }
 }
 
+TEST(SolutionCheck, AnOptimumsBasisIsFollowedAlongTheEdgeATinyDualFavours) {
+  // min x0 over -1e7 x0 + x1 in [17500000.5, 17500002.5], -7000 x0 - 7e9 x1 >= -3499987750,
+  // x0 in [-2.25, -1.75], x1 <= 0.75. The vertex of both rows, x0 = -1.7500002, x1 = 0.5 + 2e-13,
+  // has the duals y1 = -1 / (7e16 + 7000) on the >= row and y0 = 7e9 y1: r1's dual, -1.4e-17, is
+  // of the wrong sign and passes every tolerance, but its edge (r1 leaves its border, r0 stays at
+  // its upper one) takes x0 down to -2.25, where x1 = -4999997.5 meets both rows: a gain of
+  // 0.4999998 by hand.
+  const lp_problem p = dense({{-1e7, 1}, {-7000, -7e9}}, {1, 0}, {-2.25, -inf}, {-1.75, 0.75},
+                             {17500000.5, -3499987750}, {17500002.5, inf});
+  const double y1 = -1 / (7e16 + 7000);
+  const std::vector<double> x = {-1.7500002, 0.5000000000002}, y = {7e9 * y1, y1};
+  EXPECT_TRUE(zr::ulmo::check_optimal(p, x, y, 1e-6).ok);  // without the basis: the point and duals pass
+  const std::vector<int32_t> both_columns = {0, 1};
+  const auto r = zr::ulmo::check_optimal(p, x, y, 1e-6, &both_columns);
+  EXPECT_FALSE(r.ok);
+  EXPECT_STREQ(r.failed, "an edge that the tolerance hides improves the objective");
+  EXPECT_EQ(r.edge_enter, 3);  // r1's logical
+  EXPECT_EQ(r.edge_leave, 0);  // x0 at its lower bound
+  EXPECT_FALSE(r.edge_leave_upper);
+  EXPECT_NEAR(r.edge_fall, 0.4999998, 1e-9);
+  // The optimum at the end of that edge, x1 and r1's logical basic, duals zero: no edge gains.
+  const std::vector<int32_t> optimal_basis = {1, 3};
+  EXPECT_TRUE(zr::ulmo::check_optimal(p, {-2.25, -4999997.5}, {0, 0}, 1e-6, &optimal_basis).ok);
+}
+
 TEST(SolutionCheck, InfeasibilityNeedsASeparatingCertificate) {
   // x + y >= 3 with x, y in [0, 1]: y = 1 proves it (x + y <= 2 < 3).
   const lp_problem p = dense({{1, 1}}, {0, 0}, {0, 0}, {1, 1}, {3}, {inf});

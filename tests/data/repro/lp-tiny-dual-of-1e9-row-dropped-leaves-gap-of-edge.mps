@@ -1,0 +1,27 @@
+NAME EDGE
+OBJSENSE
+    MAX
+ROWS
+ N obj
+ G r0
+ L r1
+ G r2
+COLUMNS
+ x0 obj 2
+ x0 r0 -100000000
+ x0 r1 0.000000001
+ x0 r2 100000000
+ x1 obj -1
+ x1 r0 100000000
+ x1 r1 -1000000000
+ x1 r2 -100000009
+RHS
+ rhs r0 74000000
+ rhs r1 -999999999.99999999974
+ rhs r2 -74000009.5
+BOUNDS
+ LO bnd x0 -0.49
+ UP bnd x0 0.51
+ LO bnd x1 0.75
+ UP bnd x1 1.75
+ENDATA
