@@ -7,11 +7,16 @@ off) and a random set of inprocessing options (probe, elimination, subsumption/v
 intervals, instantiation, blocked/covered clauses, conditioning, substitution, gates, seeds ...).
 Instances: random 3-SAT near the threshold, xor chains, random gate circuits and pigeonhole formulas.
 
+With `--families cdst,ksat,glcs` a share of the runs goes to KSAT (random `ksat.check_level` 0-2,
+check vectors, backbone, gates, chronological backtracking) and GLCS (elimination, asymmetric
+branching, reduction checks, restarts, seeds) instead, judged the same way. A run without an
+answer within `--hang` seconds counts as a hang.
+
 Judged independently of CDST: a model (status 10) must satisfy every clause, a refutation (20) must be
 matched by picosat, and any other status on these valid inputs is a withdrawn answer. Error lines in a
 run's log (a checker refusing a step) are counted on their own.
 
-Usage: check_campaign.py [--runs N] [--jobs J] [--seed S] [--keep DIR]
+Usage: check_campaign.py [--runs N] [--jobs J] [--seed S] [--keep DIR] [--families cdst,ksat,glcs] [--hang S]
 Needs the module installed into <build>/pkg and PYTHONPATH pointing there (see README.md).
 """
 import argparse
@@ -151,7 +156,21 @@ INTS = {
 }
 
 
-def options(rng):
+KSAT_BOOLS = ("and_gates_use", "check_vectors_use", "chrono_use", "definitions_use")
+GLCS_BOOLS = ("use_elim", "use_asymm", "use_rchecks", "lcm", "luby_restart", "glu_reduction")
+
+
+def options(rng, family="cdst"):
+    if family == "ksat":
+        opts = {"ksat.check_level": str(rng.randint(0, 2)), "ksat.backbone": str(rng.randint(0, 2))}
+        for name in rng.sample(KSAT_BOOLS, rng.randint(1, len(KSAT_BOOLS))):
+            opts["ksat." + name] = rng.choice(("true", "false"))
+        return "ksat", opts
+    if family == "glcs":
+        opts = {"glcs.rand_seed": str(rng.randint(1, 10**6))}
+        for name in rng.sample(GLCS_BOOLS, rng.randint(1, len(GLCS_BOOLS))):
+            opts["glcs." + name] = rng.choice(("true", "false"))
+        return "glcs", opts
     mode = rng.choice(sorted(CHECK_MODES))
     opts = {"cdst.check_internal": "true", "cdst.check_proof": "true", **CHECK_MODES[mode]}
     for name in rng.sample(BOOLS, rng.randint(3, 12)):
@@ -186,16 +205,17 @@ def run_one(job):
     import plivex.korvel as kve
 
     index, path, n, cls, mode, opts = job
+    family = mode if mode in ("ksat", "glcs") else "cdst"
     logdir = tempfile.mkdtemp(prefix="cdst_camp_")
     try:
         m = kve.manager()
         m.init({"c": "(no)", "log_console_enable": "false", "log_file_folder": logdir,
-                "cdst.algorithm_enable": "true", **opts})
+                family + ".algorithm_enable": "true", **opts})
         m.set_cnf_file(path)
         t0 = time.time()
         status = m.run()
         seconds = time.time() - t0
-        w = m.get_witness_data(kve.algorithm_type.cdst)
+        w = m.get_witness_data(getattr(kve.algorithm_type, family))
         model = list(w.get_witness()) if (w is not None and status == 10) else []
         m.stop()
         errors = [l.strip() for f in glob.glob(logdir + "/*.log") for l in open(f, errors="replace")
@@ -222,21 +242,34 @@ def main():
     ap.add_argument("--jobs", type=int, default=3)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--keep", default="", help="folder that keeps the instances of failed runs")
+    ap.add_argument("--families", default="cdst", help="comma list of cdst, ksat, glcs")
+    ap.add_argument("--hang", type=float, default=300.0, help="seconds after which a run counts as a hang")
     args = ap.parse_args()
     rng = random.Random(args.seed)
+    families = args.families.split(",")
     work = tempfile.mkdtemp(prefix="cdst_campaign_")
     jobs = []
     for i in range(args.runs):
         fam, n, cls = rng.choice(FAMILIES)(rng)
         path = os.path.join(work, f"{fam}_{i:05d}.cnf")
         gen_families.write(path, n, cls)
-        mode, opts = options(rng)
+        mode, opts = options(rng, rng.choice(families))
         jobs.append((i, path, n, cls, mode, opts))
     counts, by_mode, by_family, bad = {}, {}, {}, []
     error_runs = 0
     start = time.time()
+    hangs = 0
     with mp.get_context("spawn").Pool(args.jobs, maxtasksperchild=50) as pool:
-        for k, res in enumerate(pool.imap_unordered(run_one, jobs), 1):
+        results = pool.imap_unordered(run_one, jobs)
+        for k in range(1, len(jobs) + 1):
+            try:
+                res = results.next(timeout=args.hang)
+            except mp.TimeoutError:
+                # no run ended within the limit: the campaign stops here and says so
+                hangs = 1
+                print(f"[hang] no answer within {args.hang:g} s after {k - 1} runs", flush=True)
+                pool.terminate()
+                break
             index, path, mode, opts, status, verdict, errors, nerr, seconds = res
             counts[status] = counts.get(status, 0) + 1
             by_mode[mode] = by_mode.get(mode, 0) + 1
@@ -260,10 +293,10 @@ def main():
     print(f"runs {args.runs}: status counts {dict(sorted(counts.items()))}")
     print(f"families {dict(sorted(by_family.items()))}")
     print(f"check modes {dict(sorted(by_mode.items()))}")
-    print(f"wrong {wrong}, withdrawn {withdrawn}, runs with error lines {error_runs}, "
+    print(f"wrong {wrong}, withdrawn {withdrawn}, hangs {hangs}, runs with error lines {error_runs}, "
           f"{time.time() - start:.0f} s")
     shutil.rmtree(work, ignore_errors=True)
-    return 1 if wrong or withdrawn or error_runs else 0
+    return 1 if wrong or withdrawn or hangs or error_runs else 0
 
 
 if __name__ == "__main__":

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Random MSAT campaign against brute force: weighted and unweighted WCNF (storage, both file
-formats, both readers) and OPB files, every algorithm on CDST and GLCS units, random encodings
-and options, and runs under a global time limit on instances too hard to finish in it.
+formats, both readers; weight 0 through the storage) and OPB files, every algorithm on CDST and
+GLCS units, random encodings and options, and runs under a global time limit on instances too
+hard to finish in it.
 
     PYTHONPATH=build/release/pkg .venv/bin/python bench/msat/campaign.py [runs] [--seed N] [--jobs 3]
 
@@ -285,6 +286,9 @@ def make_jobs(count, seed):
                          "params": params, "unweighted": False})
             continue
         n, hard, soft = random_wcnf(rng)
+        if road < 0.6 and rng.random() < 0.1:
+            # weight 0 through the storage (the file readers refuse it): costs nothing
+            soft = [(c, 0 if rng.random() < 0.3 else w) for c, w in soft]
         if rng.random() < 0.2:
             params["msat.global_time_limit"] = str(rng.choice([1, 3, 30]))
         job = {"kind": "wcnf", "n": n, "hard": hard, "soft": soft, "optimum": brute_force(n, lambda v: wcnf_cost(hard, soft, v)),
