@@ -326,11 +326,6 @@ EXACT = [
      [{**settings, "vavo.objective_bound": bound} for settings in ROADS.values() for bound in ("0", "1e18")],
      "102 without a point without presolve under a bound that cuts nothing (costs of 3e11 .. 3e14 beside rows of "
      "1e12 .. 9e14 terms)"),
-    ("objective-bound-above-optimum-dizo-102-no-point.mps",
-     [{**settings, "vavo.objective_bound": "-26"} for settings in ROADS.values()],
-     "102 without a point through DIZO under a bound of -26 that cuts nothing (maximised: -27.375 in the minimised "
-     "sense lies below): DIZO raised x2 to 1.875, 1.8e-16 past where r1 lets it go, and under the cutoff r1's "
-     "1e-5 x3 then pushed x3 0.05 below its bound; that reduced model's no point was not left to the original"),
     ("objective-bound-below-optimum-pmip-nopre-30-worse.mps",
      [{**settings, "vavo.objective_bound": "5.5"}
       for settings in [*ROADS.values(), {**ROADS["pmip"], **ROADS["presolve-off"]},
@@ -394,7 +389,9 @@ EXACT = [
      "answer where without the bound its infeasibility sends the model as given to be solved"),
     ("dizo-objective-bound-reduced-model-without-point-max.mps",
      [{**settings, "vavo.objective_bound": "-26"} for settings in [*ROADS.values(), DIZO_PMIP]],
-     "102 without a point through DIZO the same way (a maximisation, objective_bound -26 in the minimised sense)"),
+     "102 without a point through DIZO under a bound of -26 that cuts nothing (maximised: -27.375 in the minimised "
+     "sense lies below): DIZO raised x2 to 1.875, 1.8e-16 past where r1 lets it go, and under the cutoff r1's "
+     "1e-5 x3 then pushed x3 0.05 below its bound; that reduced model's no point was not left to the original"),
 ]
 # Integer boxes of up to 2^53 that one-column rows bound: enumerated within the rows' bounds.
 ROW_BOXES = {"parallel-node-limit-0-root-closed-by-node-presolve.mps"}

@@ -443,7 +443,7 @@ void vavo_solver::refinePrimalRay(std::vector<double>& ray) {
   }
 }
 
-// The basic columns of the point corrected in long double against the residual of the rows the basis
+// The basic columns of the point corrected in double-double against the residual of the rows the basis
 // keeps at a border (the nonbasic ones): false when there is no factored basis of this model or nothing
 // to correct.
 bool vavo_solver::refinedBasicPoint(std::vector<double>& col_value) {
