@@ -306,7 +306,8 @@ def test_a_presolved_first_order_run_keeps_the_lp_verdict(name, answer, tmp_path
 # between two checks; the step search then met only inf / inf limits and the run ended as a solve error (101).
 OVERFLOWING = ["pdlp-breakdown-infeasible.mps", "pdlp-overflow-infeasible-b.mps"]
 # What an undecided first-order run logs as its reason.
-UNDECIDED_REASONS = ("ZPDH-C: the iterates diverged", "Infeasible or unbounded", "The checks stopped improving")
+UNDECIDED_REASONS = ("ZPDH-C: the iterates diverged", "Infeasible or unbounded", "The checks stopped improving",
+                     "The objectives of the checks lie twelve orders of magnitude apart")
 
 
 def log_text(log_dir):
@@ -340,8 +341,11 @@ def test_an_overflowing_first_order_run_ends_with_the_verdict_or_undecided(name,
 # the steps kept falling with the number of checks alone. The second is infeasible for presolve too.
 # On the third (presolved: 4 rows, 3 columns) the mean check of each doubling swings up and down by
 # more than 10% in turn with the primal weight: set against the last doubling's alone, it never ended.
+# On the fourth (108 x 80, its last two rows leave no point beside a feasible block) DaVIVU without
+# presolve had its duals at 1e18 after 2560 steps, and its checks swung so widely that it still ran
+# after 150 s (4e7 steps).
 LONG_RUNS = ["davivu-long-run-infeasible.mps", "davivu-long-run-infeasible-2.mps",
-             "davivu-swinging-means-infeasible.mps"]
+             "davivu-swinging-means-infeasible.mps", "davivu-diverging-duals-infeasible.mps"]
 
 
 @pytest.mark.parametrize("name", LONG_RUNS)
