@@ -307,7 +307,7 @@ def test_a_presolved_first_order_run_keeps_the_lp_verdict(name, answer, tmp_path
 OVERFLOWING = ["pdlp-breakdown-infeasible.mps", "pdlp-overflow-infeasible-b.mps"]
 # What an undecided first-order run logs as its reason.
 UNDECIDED_REASONS = ("ZPDH-C: the iterates diverged", "Infeasible or unbounded", "The checks stopped improving",
-                     "The objectives of the checks lie twelve orders of magnitude apart")
+                     "The objectives of the checks lie nine orders of magnitude apart")
 
 
 def log_text(log_dir):

@@ -22,7 +22,7 @@ constexpr int kProgressStart = 1 << 20;
 // The end of a run whose objectives lie apart (below): from 2^16 steps on, after the last half of the
 // steps apart by this factor.
 constexpr int kApartStart = 1 << 16;
-constexpr double kApart = 1e12;
+constexpr double kApart = 1e9;
 
 bool finiteLower(double l) { return l >= -kMaxFinite; }
 bool finiteUpper(double u) { return u <= kMaxFinite; }
@@ -410,17 +410,18 @@ void PDLPSolver::solve(std::vector<double>& x, std::vector<double>& y) {
     inner_iterations_ += 40;
     total_iterations_ += 40;
     if (runConvergenceCheck(total_iterations_, x, y, status)) return solveReturn(status);
-    // The objectives of a check twelve orders of magnitude apart: an iterate has run off along a ray of
+    // The objectives of a check nine orders of magnitude apart: an iterate has run off along a ray of
     // an LP without an optimum (the primal weight swings the dual steps up by 1e16 there), and the steps
     // do not bring it back. Such checks over the last half of the steps end the run undecided: a 108 x 80
     // LP whose two rows leave no point had its duals at 1e18 after 2560 steps, and its checks swung so
-    // widely that the end below had not come after 4e7 steps (150 s).
+    // widely that the end below had not come after 4e7 steps (150 s); a 30 x 32 one had its objectives at
+    // 2.4e11 and 3 when that end came after 1e7 steps (6 s).
     {
       const double p = std::fabs(results_.primal_objective), d = std::fabs(results_.dual_objective);
       if (!(std::max(p, d) > kApart * (1.0 + std::min(p, d)))) apart_since = -1;
       else if (apart_since < 0) apart_since = total_iterations_;
       if (apart_since >= 0 && total_iterations_ >= kApartStart && total_iterations_ >= 2 * apart_since) {
-        logger_.info("The objectives of the checks lie twelve orders of magnitude apart: the run ends undecided");
+        logger_.info("The objectives of the checks lie nine orders of magnitude apart: the run ends undecided");
         x = x_next_;
         y = y_next_;
         return solveReturn(TerminationStatus::NO_PROGRESS);
