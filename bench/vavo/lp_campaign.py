@@ -605,7 +605,8 @@ def main():
                 counts.setdefault(key, dict.fromkeys(kinds, 0))[outcome] += 1
                 verdicts[verdict] = verdicts.get(verdict, 0) + 1
                 if outcome != "right":
-                    print("%s %s seed %d %s presolve %s: %s" % (outcome, family, s, solver, presolve, note), flush=True)
+                    print("%s %s seed %d %s presolve %s (oracle %s): %s" % (outcome, family, s, solver, presolve,
+                                                                       verdict, note), flush=True)
     print("oracle verdicts (runs): " + ", ".join("%s %d" % kv for kv in sorted(verdicts.items())))
     print("| method | presolve | runs | " + " | ".join(kinds) + " |")
     print("|---|---|---|" + "---|" * len(kinds))

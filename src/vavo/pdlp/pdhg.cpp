@@ -420,7 +420,8 @@ void PDLPSolver::solve(std::vector<double>& x, std::vector<double>& y) {
       const double p = std::fabs(results_.primal_objective), d = std::fabs(results_.dual_objective);
       if (!(std::max(p, d) > kApart * (1.0 + std::min(p, d)))) apart_since = -1;
       else if (apart_since < 0) apart_since = total_iterations_;
-      if (apart_since >= 0 && total_iterations_ >= kApartStart && total_iterations_ >= 2 * apart_since) {
+      if (apart_since >= 0 && total_iterations_ >= kApartStart &&
+          total_iterations_ - apart_since >= apart_since) {
         logger_.info("The objectives of the checks lie nine orders of magnitude apart: the run ends undecided");
         x = x_next_;
         y = y_next_;
