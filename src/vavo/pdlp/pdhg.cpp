@@ -410,15 +410,18 @@ void PDLPSolver::solve(std::vector<double>& x, std::vector<double>& y) {
     inner_iterations_ += 40;
     total_iterations_ += 40;
     if (runConvergenceCheck(total_iterations_, x, y, status)) return solveReturn(status);
-    // The objectives of a check nine orders of magnitude apart: an iterate has run off along a ray of
-    // an LP without an optimum (the primal weight swings the dual steps up by 1e16 there), and the steps
-    // do not bring it back. Such checks over the last half of the steps end the run undecided: a 108 x 80
-    // LP whose two rows leave no point had its duals at 1e18 after 2560 steps, and its checks swung so
+    // The objectives of a check nine orders of magnitude apart, or beyond 1e9 on either side of zero
+    // (their gap then leaves less than a billionth of 1 + |p| + |d|): an iterate has run off along a ray
+    // of an LP without an optimum (the primal weight swings the steps up by 1e16 there), and the steps do
+    // not bring it back. Such checks over the last half of the steps end the run undecided: a 108 x 80 LP
+    // whose two rows leave no point had its duals at 1e18 after 2560 steps, and its checks swung so
     // widely that the end below had not come after 4e7 steps (150 s); a 30 x 32 one had its objectives at
-    // 2.4e11 and 3 when that end came after 1e7 steps (6 s).
+    // 2.4e11 and 3, another 106 x 80 at -4.7e18 and 3.5e17, when that end came after 1e7 steps (6 s, 14 s).
     {
-      const double p = std::fabs(results_.primal_objective), d = std::fabs(results_.dual_objective);
-      if (!(std::max(p, d) > kApart * (1.0 + std::min(p, d)))) apart_since = -1;
+      const double po = results_.primal_objective, du = results_.dual_objective;
+      const double p = std::fabs(po), d = std::fabs(du);
+      const double near = po * du > 0 ? 2.0 * std::min(p, d) : 0.0;
+      if (!(1.0 + near < (1.0 + p + d) / kApart)) apart_since = -1;
       else if (apart_since < 0) apart_since = total_iterations_;
       if (apart_since >= 0 && total_iterations_ >= kApartStart &&
           total_iterations_ - apart_since >= apart_since) {
