@@ -13,7 +13,12 @@ boxed, fixed and one-sided):
 - scaled: one of the above with rows and columns scaled by powers of ten (1e-3 to 1e3);
 - large: one of the first four with 10 to 40 columns and 5 to 30 sparser rows;
 - cancelling: the continuous relaxation of a model of tests/python/test_vavo_cancelling.py (rows whose
-  terms of 1e8 to 1e12 cancel to a small net, sides a few 1e-6 off the grid, columns in boxes).
+  terms of 1e8 to 1e12 cancel to a small net, sides a few 1e-6 off the grid, columns in boxes);
+- degenerate: a feasible model whose rows all pass through one point, two of them twice;
+- edges: one of the first four with free rows, more ranged rows and columns in no row;
+- big: about 106 x 80 with a tenth of its entries, half of them with two rows that leave no point;
+- limits: one of the first four under a time limit (0, 1e-3 s) or an iteration limit of the first-order
+  solvers or of the interior point.
 
 A cancelling model is judged as the MIP campaign judges them: a 30 is right when its point misses no row
 by more than 1e-6 max(1, |side|) + 1e-12 times the row's largest term (bounds by 1e-6 max(1, |bound|))
@@ -29,7 +34,9 @@ Runs that end 0 or 102 are counted apart (undecided), and so are runs that end 1
 reports that it broke down).
 
 Usage: PYTHONPATH=build/release/pkg .venv/bin/python -P bench/vavo/lp_campaign.py [models] [seed]
-(models per family, default 35: 7 x 35 x 9 = 2205 runs). PLIVEX_JOBS worker processes (default 4).
+[methods] [families] (models per family, default 35: 11 x 35 x 9 = 3465 runs; methods a comma list of
+simplex, ipm, ipm-alone (no crossover), pdlp, davivu, ulmo, each but ulmo with presolve on and off;
+families a comma list). PLIVEX_JOBS worker processes (default 4).
 ... lp_campaign.py show <family> <model seed> [folder] writes that model as an MPS file."""
 import fractions
 import itertools
@@ -396,6 +403,83 @@ def cancelling_judge(p, exact_verdict, wide, status, x):
     return ("right", "") if ok else ("wrong", "objective %.9g outside [%r, %r]" % (obj, worst, best))
 
 
+def degenerate_model(rng, work):
+    """A feasible model whose rows all pass through its point x0 (no slack), two of them twice: a vertex
+    of many tight rows, drawn again (up to ten times) until the oracle finds an optimum."""
+    for _ in range(10):
+        p = feasible_model(rng)
+        x0 = [rng.randint(-3, 5) for _ in p.cost]
+        random_bounds(rng, p, x0)
+        for r in p.rows:
+            act = sum(c * v for c, v in zip(r[0], x0))
+            kind = rng.random()
+            r[1], r[2] = (act, act) if kind < 0.3 else (act, INF) if kind < 0.65 else (-INF, act)
+        for r in rng.sample(p.rows, min(2, len(p.rows))):
+            p.rows.append([list(r[0]), r[1], r[2]])
+        if oracle(p, work)[0] == "opt":
+            break
+    return p
+
+
+def edge_model(rng, work):
+    """A model of one of the first four families with free rows (no finite side), ranged rows and
+    columns in no row (boxed, one-sided or free, with or without a cost)."""
+    p = FAMILIES[rng.choice(("feasible", "infeasible", "unbounded", "both"))](rng, work)
+    n = len(p.cost)
+    for _ in range(rng.randint(1, 3)):
+        p.rows.append([[coefficient(rng) if rng.random() < 0.5 else 0 for _ in range(n)], -INF, INF])
+    for r in p.rows:
+        if rng.random() < 0.3 and r[1] > -INF and r[2] == INF:
+            r[2] = r[1] + rng.choice((0.5, 1, 4))
+    for _ in range(rng.randint(1, 3)):
+        for r in p.rows:
+            r[0].append(0)
+        lo, up = rng.choice(((0.0, 3.0), (-2.0, INF), (-INF, 1.0), (-INF, INF), (1.0, 1.0)))
+        cost = rng.choice((0, 0, 1, -1, 2))
+        if (cost > 0 and lo == -INF) or (cost < 0 and up == INF):
+            cost = 0  # a column in no row whose cost its bounds do not stop leaves the model unbounded
+        p.cost.append(cost)
+        p.lower.append(lo)
+        p.upper.append(up)
+        p.integer.append(False)
+    return p
+
+
+def big_model(rng, work):
+    """About 106 x 80 with a tenth of its entries, around a point; half of them get two more rows that
+    leave no point (the same terms, one side 0.01 to 1 above the other)."""
+    n, m = 80, rng.randint(96, 110)
+    p = Lp(n)
+    p.maximise = rng.random() < 0.3
+    x0 = [rng.randint(-3, 5) for _ in range(n)]
+    random_bounds(rng, p, x0)
+    for _ in range(m):
+        coefs = [coefficient(rng) if rng.random() < 0.1 else 0 for _ in range(n)]
+        if not any(coefs):
+            coefs[rng.randrange(n)] = 1
+        random_row(rng, p, coefs, x0)
+    p.cost = [rng.randint(-4, 4) for _ in range(n)]
+    if rng.random() < 0.5:
+        coefs = [coefficient(rng) if rng.random() < 0.1 else 0 for _ in range(n)]
+        if not any(coefs):
+            coefs[0] = 1
+        act = sum(c * v for c, v in zip(coefs, x0))
+        p.rows.append([list(coefs), act + rng.choice((1, 0.5, 0.01)), INF])
+        p.rows.append([list(coefs), -INF, act])
+    return p
+
+
+def limit_model(rng, work):
+    """A model of one of the first four families solved under a limit: a time limit of 0 or 1e-3 s, an
+    iteration limit of the first-order solvers (1 to 200) or of the interior point (0 to 5)."""
+    p = FAMILIES[rng.choice(("feasible", "infeasible", "unbounded", "both"))](rng, work)
+    kind = rng.randrange(3)
+    p.limits = ({"vavo.time_limit": rng.choice(("0", "0.001"))} if kind == 0 else
+                {"vavo.pdlp_iteration_limit": str(rng.randint(1, 200))} if kind == 1 else
+                {"vavo.ipm_iteration_limit": str(rng.randint(0, 5))})
+    return p
+
+
 FAMILIES = {
     "feasible": bounded_model,
     "infeasible": infeasible_model,
@@ -407,11 +491,16 @@ FAMILIES = {
                                            lambda: ray_model(rng, False, True),
                                            lambda: ray_model(rng, True, True)))(),
     "cancelling": cancelling_model,
+    "degenerate": degenerate_model,
+    "edges": edge_model,
+    "big": big_model,
+    "limits": limit_model,
 }
 
 
-def solve(path, solver, presolve):
-    """Runs in a process of its own: prints the status and the point as JSON."""
+def solve(path, solver, presolve, extra="{}"):
+    """Runs in a process of its own: prints the status and the point as JSON. The solver "ipm-alone" is
+    the interior point without crossover; extra holds more settings (JSON)."""
     import plivex.korvel as kve
 
     m = kve.manager()
@@ -419,8 +508,11 @@ def solve(path, solver, presolve):
     if solver == "ulmo":
         params["ulmo.algorithm_enable"] = "true"
     else:
-        params.update({"vavo.algorithm_enable": "true", "vavo.output_flag": "false", "vavo.solver": solver,
-                       "vavo.presolve": presolve})
+        params.update({"vavo.algorithm_enable": "true", "vavo.output_flag": "false",
+                       "vavo.solver": "ipm" if solver == "ipm-alone" else solver, "vavo.presolve": presolve})
+        if solver == "ipm-alone":
+            params["vavo.run_crossover"] = "false"
+    params.update(json.loads(extra))
     assert m.init(params)
     status = int(m.run())
     sol = m.get_lp_solution(kve.algorithm_type.ulmo if solver == "ulmo" else kve.algorithm_type.vavo)
@@ -461,10 +553,11 @@ def one(task):
         path = os.path.join(work, "m.mps")
         write_mps(p, path)
         results = []
+        extra = json.dumps(getattr(p, "limits", {}))
         for solver, presolve in METHODS:
             t0 = time.time()
             try:
-                out = subprocess.run([sys.executable, "-P", __file__, "solve", path, solver, presolve],
+                out = subprocess.run([sys.executable, "-P", __file__, "solve", path, solver, presolve, extra],
                                      capture_output=True, text=True, timeout=HANG).stdout
                 status, x = json.loads(out.strip().splitlines()[-1])
                 if cancel:
@@ -492,14 +585,17 @@ def show(family, seed, folder):
 
 def main():
     if len(sys.argv) > 1 and sys.argv[1] == "solve":
-        solve(*sys.argv[2:5])
+        solve(*sys.argv[2:6])
         return
     if len(sys.argv) > 1 and sys.argv[1] == "show":
         show(sys.argv[2], int(sys.argv[3]), sys.argv[4] if len(sys.argv) > 4 else ".")
         return
     models = int(sys.argv[1]) if len(sys.argv) > 1 else 35
     seed = int(sys.argv[2]) if len(sys.argv) > 2 else 1
-    tasks = [(f, seed * 1000003 + k) for f in FAMILIES for k in range(models)]
+    if len(sys.argv) > 3:
+        METHODS[:] = [(s, p) for s in sys.argv[3].split(",") for p in (("-",) if s == "ulmo" else ("true", "false"))]
+    families = sys.argv[4].split(",") if len(sys.argv) > 4 else list(FAMILIES)
+    tasks = [(f, seed * 1000003 + k) for f in families for k in range(models)]
     kinds = ("right", "wrong", "undecided", "failed", "hang")
     counts, verdicts = {}, {}
     with multiprocessing.pool.ThreadPool(int(os.environ.get("PLIVEX_JOBS", "4"))) as pool:
@@ -509,7 +605,8 @@ def main():
                 counts.setdefault(key, dict.fromkeys(kinds, 0))[outcome] += 1
                 verdicts[verdict] = verdicts.get(verdict, 0) + 1
                 if outcome != "right":
-                    print("%s %s seed %d %s presolve %s: %s" % (outcome, family, s, solver, presolve, note), flush=True)
+                    print("%s %s seed %d %s presolve %s (oracle %s): %s" % (outcome, family, s, solver, presolve,
+                                                                       verdict, note), flush=True)
     print("oracle verdicts (runs): " + ", ".join("%s %d" % kv for kv in sorted(verdicts.items())))
     print("| method | presolve | runs | " + " | ".join(kinds) + " |")
     print("|---|---|---|" + "---|" * len(kinds))

@@ -71,8 +71,8 @@ EXACT = [
      "x1 <= 5): the solve again that kept 1.5e-10 and 5e-10 still dropped r0's 1e-12, and its certificate, which "
      "holds with every entry, was never checked with them"),
     ("tiny-entry-1e-12-feasible-verdict-of-solve-again-refused.mps", LP_METHODS,
-     "must not become 20: 1e-12 x0 = 1 is dropped by the solve again too, and its infeasibility, whose certificate "
-     "fails with the entry, leaves the honest 0"),
+     "0 on every road where x0 = 1e12 is optimal: the solve again kept entries down to 1e-12, the least "
+     "small_matrix_value, and so still read 1e-12 x0 = 1 as 0 = 1; its certificate failed with the entry"),
     ("ranged-row-1e12-terms.mps", [], "a crash (a 3e-9 term's row scaling lifted 1e12 past the matrix limit)"),
     ("leaf-lp-refused-scaled-row.mps", [], "0.25 where 1.125 is optimal: a leaf whose LP failed taken as infeasible"),
     ("leaf-lp-unknown-cancelling-equation.mps", [], "20: a leaf LP left unknown on the last bits of 7e11"),
@@ -402,9 +402,8 @@ WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict
                     "dizo-verdict-solved-again-parallel-mip-b.mps", "pmip-root-optimum-at-integer-within-tolerance.mps"}
 # Roads that do not decide these yet: 0 without a point is honest, an answer must be the exact one (without
 # presolve, and through DIZO whose optimum that solve checks, the simplex stops where r1's tiny dual hides
-# the edge to -19/4; every solve drops 1e-12 x0 = 1 and reads 0 = 1).
-UNDECIDED = {"dizo-cancelling-7e11-rows-reduced-to-nothing.mps", "lp-edge-of-tiny-dual-beside-1e7-row-lost-to-solve-drop.mps",
-             "tiny-entry-1e-12-feasible-verdict-of-solve-again-refused.mps"}
+# the edge to -19/4).
+UNDECIDED = {"dizo-cancelling-7e11-rows-reduced-to-nothing.mps", "lp-edge-of-tiny-dual-beside-1e7-row-lost-to-solve-drop.mps"}
 # Roads on which a model above is still answered wrong.
 OPEN = {}
 

@@ -306,7 +306,8 @@ def test_a_presolved_first_order_run_keeps_the_lp_verdict(name, answer, tmp_path
 # between two checks; the step search then met only inf / inf limits and the run ended as a solve error (101).
 OVERFLOWING = ["pdlp-breakdown-infeasible.mps", "pdlp-overflow-infeasible-b.mps"]
 # What an undecided first-order run logs as its reason.
-UNDECIDED_REASONS = ("ZPDH-C: the iterates diverged", "Infeasible or unbounded", "The checks stopped improving")
+UNDECIDED_REASONS = ("ZPDH-C: the iterates diverged", "Infeasible or unbounded", "The checks stopped improving",
+                     "The objectives of the checks lie nine orders of magnitude apart")
 
 
 def log_text(log_dir):
@@ -340,8 +341,13 @@ def test_an_overflowing_first_order_run_ends_with_the_verdict_or_undecided(name,
 # the steps kept falling with the number of checks alone. The second is infeasible for presolve too.
 # On the third (presolved: 4 rows, 3 columns) the mean check of each doubling swings up and down by
 # more than 10% in turn with the primal weight: set against the last doubling's alone, it never ended.
+# On the fourth (108 x 80, its last two rows leave no point beside a feasible block) DaVIVU without
+# presolve had its duals at 1e18 after 2560 steps, and its checks swung so widely that it still ran
+# after 150 s (4e7 steps); on the fifth (106 x 80) both iterates ran off, to objectives of -4.7e18 and
+# 3.5e17, and it ran 14 s (1e7 steps). Their runs end within a few seconds.
+DIVERGING = ["davivu-diverging-duals-infeasible.mps", "davivu-both-iterates-diverging-infeasible.mps"]
 LONG_RUNS = ["davivu-long-run-infeasible.mps", "davivu-long-run-infeasible-2.mps",
-             "davivu-swinging-means-infeasible.mps"]
+             "davivu-swinging-means-infeasible.mps"] + DIVERGING
 
 
 @pytest.mark.parametrize("name", LONG_RUNS)
@@ -371,4 +377,4 @@ def test_a_first_order_run_without_an_optimum_ends_soon(name, tmp_path):
                 storage = kve.lp_storage(m.get_lp_storage(VAVO))
                 check_point(storage, [sol.get_x(j) for j in range(sol.get_x_size())], sol.get_objective_value())
             m.stop()
-            assert got in (20, 0, 30) and seconds < 20, (solver, presolve, got, seconds)
+            assert got in (20, 0, 30) and seconds < (5 if name in DIVERGING else 20), (solver, presolve, got, seconds)

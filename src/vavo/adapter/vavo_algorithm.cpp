@@ -725,6 +725,21 @@ bool vavo_algorithm_impl::check_verdict_entries(bool solved, bool& solved_again)
   if ((status == zr::result_status::unsat || status == zr::result_status::unbounded) &&
       holds_dropped_entries(*lp_model, kKeptMatrixValue)) {
     if (certificate_holds(" of the solve again", kKeptMatrixValue)) return false;
+    // Rows scaled by powers of two keep their points and lift those entries above what the solver
+    // drops: 1e-12 x0 = 1 beside x0 <= 2e12 read 0 = 1 in every solve, and was left unknown where
+    // x0 = 1e12 is optimal. Its verdict rests on every entry, as a solve of a model without tiny ones.
+    const zr::result_status dropped = status;
+    ZR_LOG(warning, vavo,
+           "The solve again (status %d) still drops entries of at most %g and its certificate does not hold with "
+           "them: the model is solved again with the rows that hold them scaled by powers of two.",
+           static_cast<int>(status), kKeptMatrixValue);
+    if (solve_again_strictly(solves_as_mip(), false, true)) {
+      if (status == zr::result_status::optimum || status == zr::result_status::sat ||
+          status == zr::result_status::timeout)
+        return true;
+      if (status == zr::result_status::unsat || status == zr::result_status::unbounded) return false;
+    }
+    status = dropped;
     return unknown("The solve again (status %d) still drops entries of at most %g that its verdict may rest on, and "
                    "its certificate does not hold with them: the status is left unknown.");
   }
@@ -926,7 +941,7 @@ bool vavo_algorithm_impl::check_answer_point(bool solved_again) {
   return drop(status == zr::result_status::timeout ? status : zr::result_status::unknown);
 }
 
-bool vavo_algorithm_impl::solve_again_strictly(bool mip, bool strict) {
+bool vavo_algorithm_impl::solve_again_strictly(bool mip, bool strict, bool lift_rows) {
   vavo::vavo_solver& solver = *vavo_wrapper.get_solver();
   const vavo::HgOptions saved = solver.getOptions();
   solver.clearSolver();
@@ -936,7 +951,7 @@ bool vavo_algorithm_impl::solve_again_strictly(bool mip, bool strict) {
   // 1e12 terms beside 1e-5 ones the solve again ended at -24.5 where -30.5 is optimal.
   if (holds_dropped_entries(*lp_model, saved.small_matrix_value))
     solver.setOptionValue("small_matrix_value", kKeptMatrixValue);
-  if (!vavo_wrapper.set_model_from_lp_model(*lp_model)) {
+  if (!vavo_wrapper.set_model_from_lp_model(*lp_model, lift_rows ? kKeptMatrixValue : 0.0)) {
     solver.passOptions(saved);
     return false;
   }

@@ -58,8 +58,9 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   bool solves_as_mip() const;
   // The input model solved again by the wrapper without presolve, every entry kept; strict: also
   // without scaling, at a tenth of the feasibility tolerances (an LP by the simplex). Its status and
-  // point replace the run's.
-  bool solve_again_strictly(bool mip, bool strict = true);
+  // point replace the run's. lift_rows: the rows that hold entries the solver would still drop are
+  // scaled by powers of two that lift them (false when that cannot be done).
+  bool solve_again_strictly(bool mip, bool strict = true, bool lift_rows = false);
   bool save_vavo_statistics();
   // The step's closing line: the solved model's point and objective; stops the step timer.
   void log_solution_line(bool presolved, zr::events::timer& step) const;

@@ -7,6 +7,7 @@
 #include <exception>
 #include <limits>
 #include <thread>
+#include <vector>
 
 #include "core/log.hpp"
 #include "framework/global_root.hpp"
@@ -180,10 +181,48 @@ void vavo_wrapper::clear_solver_model() {
   if (solver) solver->clear();
 }
 
-bool vavo_wrapper::set_model_from_lp_model(const zr::lp::lp_model& model) {
+namespace {
+
+// Scales each row with an entry of magnitude at most small by 2^k: k brings its smallest entry to
+// [1, 2) unless that puts its largest at 2^40 or more, where k stops below. Powers of two change no
+// digit of an entry or a side, so the rows keep their points. False when an entry stays at most small
+// or a finite side reaches 1e15.
+bool lift_rows_with_tiny_entries(vavo::HgLp& lp, double small) {
+  vavo::HgSparseMatrix& a = lp.a_matrix_;
+  a.ensureColwise();
+  const int m = lp.num_row_;
+  std::vector<double> least(m, std::numeric_limits<double>::infinity()), most(m, 0.0);
+  for (int j = 0; j < lp.num_col_; ++j)
+    for (int e = a.start_[j]; e < a.start_[j + 1]; ++e) {
+      const double v = std::fabs(a.value_[e]);
+      if (v == 0.0) continue;
+      least[a.index_[e]] = std::min(least[a.index_[e]], v);
+      most[a.index_[e]] = std::max(most[a.index_[e]], v);
+    }
+  std::vector<int> power(m, 0);
+  for (int i = 0; i < m; ++i) {
+    if (!(least[i] <= small)) continue;
+    power[i] = std::min(-std::ilogb(least[i]), 39 - std::ilogb(most[i]));
+    if (std::ldexp(least[i], power[i]) <= small) return false;
+    for (double side : {lp.row_lower_[i], lp.row_upper_[i]})
+      if (std::isfinite(side) && std::fabs(std::ldexp(side, power[i])) >= 1e15) return false;
+  }
+  for (int j = 0; j < lp.num_col_; ++j)
+    for (int e = a.start_[j]; e < a.start_[j + 1]; ++e) a.value_[e] = std::ldexp(a.value_[e], power[a.index_[e]]);
+  for (int i = 0; i < m; ++i) {
+    lp.row_lower_[i] = std::ldexp(lp.row_lower_[i], power[i]);
+    lp.row_upper_[i] = std::ldexp(lp.row_upper_[i], power[i]);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool vavo_wrapper::set_model_from_lp_model(const zr::lp::lp_model& model, double lift_above) {
   vavo::HgModel hg_model;
   hg_zr_converter converter;
   if (!converter.read_hg_model_from_lp_model(model, hg_model)) return false;
+  if (lift_above > 0.0 && !lift_rows_with_tiny_entries(hg_model.lp_, lift_above)) return false;
   forget_model();
   return solver->passModel(std::move(hg_model)) != vavo::HgStatus::Error;
 }

@@ -37,7 +37,10 @@ class vavo_wrapper {
   void set_primal_feasibility_tolerance(double value);
   void set_mip_feasibility_tolerance(double value);
   void clear_solver_model();
-  bool set_model_from_lp_model(const zr::lp::lp_model& model);
+  // lift_above > 0: each row that holds an entry of magnitude at most lift_above is scaled by the power
+  // of two that lifts its entries above it (an exact change that keeps the model's points); false when
+  // a row cannot be so scaled within the solver's limits.
+  bool set_model_from_lp_model(const zr::lp::lp_model& model, double lift_above = 0.0);
   bool load_model_from_file(const std::string& file_name);
   bool set_preliminary_solution(const zr::lp::lp_solution& solution);
 

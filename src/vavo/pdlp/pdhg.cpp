@@ -19,6 +19,10 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kMaxFinite = std::numeric_limits<double>::max();
 constexpr int kProgressStart = 1 << 20;
+// The end of a run whose objectives lie apart (below): from 2^16 steps on, after the last half of the
+// steps apart by this factor.
+constexpr int kApartStart = 1 << 16;
+constexpr double kApart = 1e9;
 
 bool finiteLower(double l) { return l >= -kMaxFinite; }
 bool finiteUpper(double u) { return u <= kMaxFinite; }
@@ -384,7 +388,7 @@ void PDLPSolver::solve(std::vector<double>& x, std::vector<double>& y) {
   if (runConvergenceCheck(0, x, y, status)) return solveReturn(status);
   double previous_error = kInf;
   bool restarted = false;
-  int progress_iteration = 0, stalled_windows = 0;
+  int progress_iteration = 0, stalled_windows = 0, apart_since = -1;
   int window_checks = 0;
   double window_log_error = 0, best_window_error = kInf;
   // A block of 40 that would carry the count past the largest int ends the loop instead: with the
@@ -406,6 +410,27 @@ void PDLPSolver::solve(std::vector<double>& x, std::vector<double>& y) {
     inner_iterations_ += 40;
     total_iterations_ += 40;
     if (runConvergenceCheck(total_iterations_, x, y, status)) return solveReturn(status);
+    // The objectives of a check nine orders of magnitude apart, or beyond 1e9 on either side of zero
+    // (their gap then leaves less than a billionth of 1 + |p| + |d|): an iterate has run off along a ray
+    // of an LP without an optimum (the primal weight swings the steps up by 1e16 there), and the steps do
+    // not bring it back. Such checks over the last half of the steps end the run undecided: a 108 x 80 LP
+    // whose two rows leave no point had its duals at 1e18 after 2560 steps, and its checks swung so
+    // widely that the end below had not come after 4e7 steps (150 s); a 30 x 32 one had its objectives at
+    // 2.4e11 and 3, another 106 x 80 at -4.7e18 and 3.5e17, when that end came after 1e7 steps (6 s, 14 s).
+    {
+      const double po = results_.primal_objective, du = results_.dual_objective;
+      const double p = std::fabs(po), d = std::fabs(du);
+      const double near = po * du > 0 ? 2.0 * std::min(p, d) : 0.0;
+      if (!(1.0 + near < (1.0 + p + d) / kApart)) apart_since = -1;
+      else if (apart_since < 0) apart_since = total_iterations_;
+      if (apart_since >= 0 && total_iterations_ >= kApartStart &&
+          total_iterations_ - apart_since >= apart_since) {
+        logger_.info("The objectives of the checks lie nine orders of magnitude apart: the run ends undecided");
+        x = x_next_;
+        y = y_next_;
+        return solveReturn(TerminationStatus::NO_PROGRESS);
+      }
+    }
     // A run that does not converge still ends (an infeasible LP scaled from
     // 1e-6 to 3e5 drove the duals to 1e12, where no candidate was exact enough to pass): from 2^20
     // steps on, two doublings of the steps in a row, each of whose checks came no more than 10%
