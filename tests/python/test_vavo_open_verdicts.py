@@ -232,6 +232,9 @@ def test_statuses_are_what_was_proved(name, road, tmp_path):
     expected = answer(name)
     status, point, storage = run(tmp_path, name, road)
     same_model(storage, name)
+    # a run that ends without a point hands on none: no error about a solution of the wrong size
+    log = "".join(p.read_text(errors="replace") for p in tmp_path.iterdir() if p.is_file())
+    assert "LP solution X count" not in log, (name, road, status)
     if expected in (20, 22):
         # the proved verdict, or "infeasible or unbounded" left open (0), which a MIP may end with; never
         # the other verdict or an optimum

@@ -1080,9 +1080,11 @@ bool vavo_algorithm_impl::solve() {
     status = zr::result_status::error;
     result = false;
   }
-  // The wrapper's last solution is its main model's: set_solution refuses one that is not valid,
-  // empty or of another length, and the model keeps its earlier solution.
-  solve_model->set_solution(vavo_wrapper.get_last_solution(), false);
+  // The wrapper's last solution is its main model's: set_solution refuses one that is not valid or of
+  // another length, and the model keeps its earlier solution. A run that ended without one leaves it
+  // empty: no solution to hand on, not a wrong-sized one (its refusal logged an error on an honest 0).
+  if (vavo_wrapper.get_last_solution().get_x_size() != 0)
+    solve_model->set_solution(vavo_wrapper.get_last_solution(), false);
   auto& info = solve_model->solution_info();
   info.result_status = status;
   info.solving_time = static_cast<double>(solve_timer.elapsed()) / 1e6;
