@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -392,7 +391,14 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       const QpVector activity_before = runtime.row_activity;
       bool keeps = true;
       for (int j = 0; j < n && keeps; j++) {
-        const double value = before.values[j] + move[j];
+        double value = before.values[j] + move[j];
+        // A bound passed by round-off of the move is met: the residuals before rounding carried a
+        // column 8e-9 below its bound of -1.375 onto it, two units in the last place past it, and the
+        // equation of 1.25e9 those residuals feed stayed 3e-7 off its side (101).
+        constexpr double kUlps = 4 * std::numeric_limits<double>::epsilon();
+        const double lower = inst.variable_lower[j], upper = inst.variable_upper[j];
+        if (move[j] != 0.0 && value > upper && value - upper <= kUlps * std::max(1.0, std::fabs(upper))) value = upper;
+        if (move[j] != 0.0 && value < lower && lower - value <= kUlps * std::max(1.0, std::fabs(lower))) value = lower;
         keeps = component_ok(j, value) &&
                 (move[j] == 0.0 || value >= inst.variable_lower[j] || value >= before.values[j]) &&
                 (move[j] == 0.0 || value <= inst.variable_upper[j] || value <= before.values[j]);
@@ -852,6 +858,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         return;
       }
       stats.iteration_count++;
+      bool singular_factor = false;
       p.clear_entries();
       p.indices[0] = basis.factor_position[leaving];
       p.values[p.indices[0]] = 1.0;
@@ -871,6 +878,17 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         for (int i = 0; i < r.dimension; i++) y.values[i] = r.values[i];
         factor.backward_solve(y);
         y.rebuild_index();
+        // A reduced Hessian singular to round-off has no factor, and r and y come out NaN: without
+        // regularisation a semidefinite Q on the working set that the passes hand over (Hessian entries
+        // of 1e-5, a release that ended undetermined, 101). Z'QZ y = Z'Qp has a solution all the same,
+        // Z'Qp lying in the range of Z'QZ where Q is semidefinite: the one over the part Q curves. The
+        // direction is then Q-conjugate to the null space, and the factor is built afresh after the step.
+        singular_factor = !std::isfinite(y.squared_norm());
+        if (singular_factor) {
+          basis.Ztprod(Qp, y, false, -1);
+          factor.solve_on_curved_part(y);
+          y.rebuild_index();
+        }
         basis.Zprod(y, d);
         if (gradient.getGradient().dot(p) < 0) {
           d.scale(-1.0);
@@ -930,16 +948,21 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         if (!factor.add_direction(p, Qp, r) &&
             !(settings.applied_regularization > 0 && curvature > 0 && !curvature_is_roundoff(d) &&
               factor.add_direction(p, Qp, r, curvature))) {
-          if (!curvature_is_roundoff(d)) {
-            stats.undetermined_reason = hgFormatToString(
-                "releasing constraint %d, the reduced Hessian took no positive pivot (curvature %g along the direction)",
-                leaving, curvature);
-            runtime.status = QpModelStatus::kUndetermined;
-            return;
+          if (singular_factor && !curvature_is_roundoff(d)) {
+            factor.up_to_date = false;
+          } else {
+            if (!curvature_is_roundoff(d)) {
+              // The figure is the pivot that failed, p'Qp - |r|^2, not d'Qd: that is positive here.
+              stats.undetermined_reason = hgFormatToString(
+                  "releasing constraint %d, the reduced Hessian took no positive pivot (p'Qp - |r|^2 = %g)", leaving,
+                  Qp.dot(p) - r.squared_norm());
+              runtime.status = QpModelStatus::kUndetermined;
+              return;
+            }
+            flat = true;
+            unextended = true;
+            factor.up_to_date = false;
           }
-          flat = true;
-          unextended = true;
-          factor.up_to_date = false;
         }
       }
       // Flat in the real Q: the real slope decides. Falling, the objective falls linearly, and without
