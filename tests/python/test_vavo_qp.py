@@ -398,6 +398,11 @@ FLAT = [
     ("qp-singular-reduced-hessian-after-passes-1.5e-5-max.mps",
      [Fraction(v) for v in "9/8 9/8 15/8 1 5/8 -13/8 3/8 2000000000 1/8 15/8 -1 3/2 -2000000000 3/4 -7/4 5/8 -3/2 -1 "
                            "1/4 -3/8 13/8 -7/4 -9/8 -3/4 -1/4 -2000000000 -1 3/4 7/8".split()]),
+    # planted optima of 145 and 200 columns whose start lies far out (columns of 3e9 and 1e10): near-flat
+    # directions (curvature 3e-14, slope -7e-3: the minimiser 1e10 away) passed for rays, and both were
+    # called unbounded (22). The optima are the planted points', proved by their multipliers.
+    ("qp-level-direction-far-out-145col.mps", Fraction(-1776000077571, 64)),
+    ("qp-near-flat-direction-far-out-200col.mps", Fraction(-42150000174475, 8)),
 ]
 
 # the files also solved without regularisation
@@ -410,7 +415,7 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-fl
                  "qp-degenerate-row-beside-5e9-row-correction-max.mps", "qp-row-through-2e9-columns-face-drift-1e5-max.mps",
                  "qp-degenerate-bound-beside-2e9-rows-face-drift.mps", "qp-equation-fed-by-active-residuals-1.25e9-max.mps",
                  "qp-singular-reduced-hessian-after-passes-1.5e-5.mps",
-                 "qp-singular-reduced-hessian-after-passes-1.5e-5-max.mps")
+                 "qp-singular-reduced-hessian-after-passes-1.5e-5-max.mps", "qp-near-flat-direction-far-out-200col.mps")
 # the files also solved without presolve
 UNPRESOLVED = ("qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps",
                "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps")
@@ -481,9 +486,14 @@ UNDETERMINED = [
     ("qp-planted-hessian-1e7-30col.mps",
      "7/4 -31/4 -3/4 31/4 8 -4 1/2 15/2 9/2 0 -11/2 -15/2 6 5/2 3/4 5 "
      "1/4 13/4 2 1 3 -1/4 6 2 -19/4 -3 -1/2 -3/2 -23/4 -21/4"),
+    # without regularisation, beside columns of 3e9: a level direction whose slope was nine units in the
+    # last place of its terms passed for a ray, and the QP was called unbounded (22; the optimum the
+    # planted point's, proved by its multipliers)
+    ("qp-level-direction-far-out-145col.mps", Fraction(-1776000077571, 64)),
 ]
 UNDETERMINED_SETTINGS = {"qp-newton-roundoff-on-free-column-reg0.mps": {"vavo.qp_regularization_value": "0"},
-                         "qp-planted-hessian-1e7-30col.mps": {"vavo.qp_regularization_value": "0"}}
+                         "qp-planted-hessian-1e7-30col.mps": {"vavo.qp_regularization_value": "0"},
+                         "qp-level-direction-far-out-145col.mps": {"vavo.qp_regularization_value": "0"}}
 
 
 @pytest.mark.parametrize("name, point", UNDETERMINED, ids=[u[0] for u in UNDETERMINED])
@@ -494,7 +504,7 @@ def test_a_qp_with_an_optimum_ends_there_or_says_what_failed(name, point, tmp_pa
                      **UNDETERMINED_SETTINGS.get(name, {}))
     status = m.run()
     exact = ExactModel(kve.lp_storage(m.get_lp_storage(VAVO)))
-    optimum = exact.assert_kkt([Fraction(v) for v in point.split()])
+    optimum = point if isinstance(point, Fraction) else exact.assert_kkt([Fraction(v) for v in point.split()])
     sol = m.get_lp_solution(VAVO)
     m.stop()
     if status == 30:

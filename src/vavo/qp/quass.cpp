@@ -268,7 +268,30 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       if (change[i] > 0 && inst.constraint_upper[i] < kHgInf) return false;
       if (change[i] < 0 && inst.constraint_lower[i] > -kHgInf) return false;
     }
-    return curvature_is_roundoff(clean) && falls(clean, &kept);
+    if (!curvature_is_roundoff(clean) || !falls(clean, &kept)) return false;
+    // The slope of a ray is no round-off of the solved direction's components, each a few units in
+    // their last place off: beside columns of 3e9, without regularisation, a level direction of 145
+    // columns kept a slope of 9 units in the last place of its terms, and a QP with an optimum was
+    // called unbounded.
+    constexpr double kRaySlopeRoundoff = 64 * std::numeric_limits<double>::epsilon();
+    double magnitude = 0.0;
+    const double slope = real_slope(clean, &magnitude, &kept);
+    if (!(slope < -kRaySlopeRoundoff * magnitude)) return false;
+    // A positive curvature below the round-off share of its terms is still the direction's own where
+    // its line minimiser lies within the scale of the point: far out (columns of 1e10, where the start
+    // put them) a direction of curvature 3e-14 and slope -7e-3, whose minimiser is 1e10 away, passed for
+    // a ray, and QPs of 177 and 200 columns with an optimum were called unbounded. Along a ray the
+    // curvature is the round-off of the solved direction, and its minimiser lies beyond any such scale.
+    constexpr double kRayReach = 1e3;
+    const double curvature = std::fabs(clean_curvature_of(clean).first);
+    if (curvature > 0) {
+      double scale = 1.0;
+      for (int j = 0; j < n; j++) scale = std::max(scale, std::fabs(runtime.primal.values[j]));
+      double length = 0.0;
+      for (int i = 0; i < clean.nonzero_count; i++) length = std::max(length, std::fabs(clean.values[clean.indices[i]]));
+      if (-slope / curvature * length <= kRayReach * scale) return false;
+    }
+    return true;
   };
 
   // Constraint entering joins the working set at its lower or upper side, in place of the member of
