@@ -359,7 +359,8 @@ def kkt_residual(model, x, active):
     for k, (_, sign) in enumerate(active):
         for t in ((sign,) if sign else (1, -1)):
             cols.append(t * A[:, k]); back.append((k, t))
-    u = nnls(np.array(cols).T, gv)
+    # one round adds a side: with 200 columns more than 200 sides are active
+    u = nnls(np.array(cols).T, gv, rounds=max(200, 4 * len(cols)))
     w = np.zeros(len(active))
     for (k, t), v in zip(back, u):
         w[k] += t * v
