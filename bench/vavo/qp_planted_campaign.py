@@ -19,7 +19,7 @@ with an optimum is wrong (30 off the optimum, 22, 20) or an error (101, any othe
 limit is a hang, a signal a crash. SCIP (pyscipopt, its own process) gives a second opinion where asked.
 
 Usage: qp_planted_campaign.py OUT_DIR [--count 1000] [--seed 960000] [--jobs 3] [--reg0] [--scip]
-       [--limit 30] [--only SEED,...] [--scip K]
+       [--limit 30] [--only SEED,...] [--scip K] [--columns 2,30]
 Prints one line per QP that is not right and a tally; OUT_DIR keeps the files and results.json."""
 import argparse
 import json
@@ -43,11 +43,11 @@ def dyadic(rng, lo, hi, denominator):
     return F(rng.randint(int(lo * denominator), int(hi * denominator)), denominator)
 
 
-def generate(seed):
+def generate(seed, columns=(2, 30)):
     """A QP as exact data: dict with n, cost c (the file's), q (lower triangle (i, j): QUADOBJ entry, as
     written), bounds, rows (entries, left, right), sense (1 min, -1 max), expect and its evidence."""
     rng = random.Random(seed)
-    n = rng.randint(2, 30)
+    n = rng.randint(*columns)
     kind = rng.choices(["opt", "unbounded", "nonconvex"], [85, 10, 5])[0]
     sense = rng.choice([1, -1])
     s = F(float(10.0 ** rng.randint(-6, 7)))
@@ -359,7 +359,8 @@ def kkt_residual(model, x, active):
     for k, (_, sign) in enumerate(active):
         for t in ((sign,) if sign else (1, -1)):
             cols.append(t * A[:, k]); back.append((k, t))
-    u = nnls(np.array(cols).T, gv)
+    # one round adds a side: with 200 columns more than 200 sides are active
+    u = nnls(np.array(cols).T, gv, rounds=max(200, 4 * len(cols)))
     w = np.zeros(len(active))
     for (k, t), v in zip(back, u):
         w[k] += t * v
@@ -422,13 +423,15 @@ def main():
     ap.add_argument("--scip", type=int, default=0, help="SCIP's opinion on every k-th QP (0: none)")
     ap.add_argument("--scip-limit", type=int, default=10)
     ap.add_argument("--only", default="")
+    ap.add_argument("--columns", default="2,30", help="least and most columns of a QP")
     a = ap.parse_args()
     os.makedirs(a.out, exist_ok=True)
     seeds = [int(v) for v in a.only.split(",")] if a.only else list(range(a.seed, a.seed + a.count))
+    columns = tuple(int(v) for v in a.columns.split(","))
     jobs = min(a.jobs, 3)  # at most three solver processes at once
 
     def one(seed):
-        model = generate(seed)
+        model = generate(seed, columns)
         path = os.path.join(a.out, f"qp-{seed}.mps")
         write_mps(model, path)
         out = run_child(["--solve", path] + (["--reg0"] if a.reg0 else []), a.limit)

@@ -376,6 +376,33 @@ FLAT = [
     # optimum planted, its costs no doubles)
     ("qp-vertex-solve-off-an-equation-of-2e9-max.mps",
      Fraction(560781065722987999656297485, 9444732965739290427392)),
+    # maximised, an equation of side 1.25e9 outside the working set that the active rows (sides to
+    # 4.5e9, through columns at 1e9 and 2e9) determine: their residuals before rounding would put it on
+    # its side, but carried a column 8e-9 below its bound of -1.375 two units in its last place past it,
+    # the move was refused, and the equation stayed 3e-7 off (the answer refused as infeasible, 101;
+    # its multipliers given)
+    ("qp-equation-fed-by-active-residuals-1.25e9-max.mps",
+     {"x": [Fraction(v) for v in "1/2 -3/2 -3/4 2000000000 1000000000 5/8 -15/8 1/2 15/8 0 2000000000 5/8 5/8 1/4 -1/4 "
+                                 "-7/8 3/8 -11/8 5/8 -1 0 1/4 -1000000000 1".split()],
+      "y": [0, 125000, -50000, 0, 0, 0, 100000, -125000, 0, 0, 25000, 0, 175000, 0, -200000, 25000, 175000, 0, 150000,
+            25000],
+      "z": [-75000, 25000, 0, -175000, -125000, 125000, 0, 200000, 0, 0, -25000, -150000, 0, -75000, -75000, 150000,
+            200000, -75000, 0, 0, 0, 0, 50000, 0]}),
+    # a semidefinite Hessian of 2^-16 (1.5e-5) beside columns at 1e9 and 2e9: the regularised passes did
+    # not settle, and the solve without regularisation from their working set found its reduced Hessian
+    # singular, its factor NaN; the first release then ended undetermined ("no positive pivot", 101,
+    # also without regularisation); minimised and maximised
+    ("qp-singular-reduced-hessian-after-passes-1.5e-5.mps",
+     [Fraction(v) for v in "-1/2 -3/8 -2000000000 -11/8 -1000000000 -2 1000000000 1/4 5/4 2000000000 1 -1/4 -9/8 "
+                           "-3/8 5/4".split()]),
+    ("qp-singular-reduced-hessian-after-passes-1.5e-5-max.mps",
+     [Fraction(v) for v in "9/8 9/8 15/8 1 5/8 -13/8 3/8 2000000000 1/8 15/8 -1 3/2 -2000000000 3/4 -7/4 5/8 -3/2 -1 "
+                           "1/4 -3/8 13/8 -7/4 -9/8 -3/4 -1/4 -2000000000 -1 3/4 7/8".split()]),
+    # planted optima of 145 and 200 columns whose start lies far out (columns of 3e9 and 1e10): near-flat
+    # directions (curvature 3e-14, slope -7e-3: the minimiser 1e10 away) passed for rays, and both were
+    # called unbounded (22). The optima are the planted points', proved by their multipliers.
+    ("qp-level-direction-far-out-145col.mps", Fraction(-1776000077571, 64)),
+    ("qp-near-flat-direction-far-out-200col.mps", Fraction(-42150000174475, 8)),
 ]
 
 # the files also solved without regularisation
@@ -386,7 +413,9 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-fl
                  "qp-flat-ray-1e10-max.mps", "qp-flat-ray-1e10.mps", "qp-flat-ray-1e11.mps",
                  "qp-bound-passed-at-a-vertex-4col.mps", "qp-flat-far-column-beside-level-directions-max.mps",
                  "qp-degenerate-row-beside-5e9-row-correction-max.mps", "qp-row-through-2e9-columns-face-drift-1e5-max.mps",
-                 "qp-degenerate-bound-beside-2e9-rows-face-drift.mps")
+                 "qp-degenerate-bound-beside-2e9-rows-face-drift.mps", "qp-equation-fed-by-active-residuals-1.25e9-max.mps",
+                 "qp-singular-reduced-hessian-after-passes-1.5e-5.mps",
+                 "qp-singular-reduced-hessian-after-passes-1.5e-5-max.mps", "qp-near-flat-direction-far-out-200col.mps")
 # the files also solved without presolve
 UNPRESOLVED = ("qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps",
                "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps")
@@ -457,9 +486,14 @@ UNDETERMINED = [
     ("qp-planted-hessian-1e7-30col.mps",
      "7/4 -31/4 -3/4 31/4 8 -4 1/2 15/2 9/2 0 -11/2 -15/2 6 5/2 3/4 5 "
      "1/4 13/4 2 1 3 -1/4 6 2 -19/4 -3 -1/2 -3/2 -23/4 -21/4"),
+    # without regularisation, beside columns of 3e9: a level direction whose slope was nine units in the
+    # last place of its terms passed for a ray, and the QP was called unbounded (22; the optimum the
+    # planted point's, proved by its multipliers)
+    ("qp-level-direction-far-out-145col.mps", Fraction(-1776000077571, 64)),
 ]
 UNDETERMINED_SETTINGS = {"qp-newton-roundoff-on-free-column-reg0.mps": {"vavo.qp_regularization_value": "0"},
-                         "qp-planted-hessian-1e7-30col.mps": {"vavo.qp_regularization_value": "0"}}
+                         "qp-planted-hessian-1e7-30col.mps": {"vavo.qp_regularization_value": "0"},
+                         "qp-level-direction-far-out-145col.mps": {"vavo.qp_regularization_value": "0"}}
 
 
 @pytest.mark.parametrize("name, point", UNDETERMINED, ids=[u[0] for u in UNDETERMINED])
@@ -470,7 +504,7 @@ def test_a_qp_with_an_optimum_ends_there_or_says_what_failed(name, point, tmp_pa
                      **UNDETERMINED_SETTINGS.get(name, {}))
     status = m.run()
     exact = ExactModel(kve.lp_storage(m.get_lp_storage(VAVO)))
-    optimum = exact.assert_kkt([Fraction(v) for v in point.split()])
+    optimum = point if isinstance(point, Fraction) else exact.assert_kkt([Fraction(v) for v in point.split()])
     sol = m.get_lp_solution(VAVO)
     m.stop()
     if status == 30:

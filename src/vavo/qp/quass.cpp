@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -269,7 +268,30 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       if (change[i] > 0 && inst.constraint_upper[i] < kHgInf) return false;
       if (change[i] < 0 && inst.constraint_lower[i] > -kHgInf) return false;
     }
-    return curvature_is_roundoff(clean) && falls(clean, &kept);
+    if (!curvature_is_roundoff(clean) || !falls(clean, &kept)) return false;
+    // The slope of a ray is no round-off of the solved direction's components, each a few units in
+    // their last place off: beside columns of 3e9, without regularisation, a level direction of 145
+    // columns kept a slope of 9 units in the last place of its terms, and a QP with an optimum was
+    // called unbounded.
+    constexpr double kRaySlopeRoundoff = 64 * std::numeric_limits<double>::epsilon();
+    double magnitude = 0.0;
+    const double slope = real_slope(clean, &magnitude, &kept);
+    if (!(slope < -kRaySlopeRoundoff * magnitude)) return false;
+    // A positive curvature below the round-off share of its terms is still the direction's own where
+    // its line minimiser lies within the scale of the point: far out (columns of 1e10, where the start
+    // put them) a direction of curvature 3e-14 and slope -7e-3, whose minimiser is 1e10 away, passed for
+    // a ray, and QPs of 177 and 200 columns with an optimum were called unbounded. Along a ray the
+    // curvature is the round-off of the solved direction, and its minimiser lies beyond any such scale.
+    constexpr double kRayReach = 1e3;
+    const double curvature = std::fabs(clean_curvature_of(clean).first);
+    if (curvature > 0) {
+      double scale = 1.0;
+      for (int j = 0; j < n; j++) scale = std::max(scale, std::fabs(runtime.primal.values[j]));
+      double length = 0.0;
+      for (int i = 0; i < clean.nonzero_count; i++) length = std::max(length, std::fabs(clean.values[clean.indices[i]]));
+      if (-slope / curvature * length <= kRayReach * scale) return false;
+    }
+    return true;
   };
 
   // Constraint entering joins the working set at its lower or upper side, in place of the member of
@@ -392,7 +414,14 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       const QpVector activity_before = runtime.row_activity;
       bool keeps = true;
       for (int j = 0; j < n && keeps; j++) {
-        const double value = before.values[j] + move[j];
+        double value = before.values[j] + move[j];
+        // A bound passed by round-off of the move is met: the residuals before rounding carried a
+        // column 8e-9 below its bound of -1.375 onto it, two units in the last place past it, and the
+        // equation of 1.25e9 those residuals feed stayed 3e-7 off its side (101).
+        constexpr double kUlps = 4 * std::numeric_limits<double>::epsilon();
+        const double lower = inst.variable_lower[j], upper = inst.variable_upper[j];
+        if (move[j] != 0.0 && value > upper && value - upper <= kUlps * std::max(1.0, std::fabs(upper))) value = upper;
+        if (move[j] != 0.0 && value < lower && lower - value <= kUlps * std::max(1.0, std::fabs(lower))) value = lower;
         keeps = component_ok(j, value) &&
                 (move[j] == 0.0 || value >= inst.variable_lower[j] || value >= before.values[j]) &&
                 (move[j] == 0.0 || value <= inst.variable_upper[j] || value <= before.values[j]);
@@ -852,6 +881,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         return;
       }
       stats.iteration_count++;
+      bool singular_factor = false;
       p.clear_entries();
       p.indices[0] = basis.factor_position[leaving];
       p.values[p.indices[0]] = 1.0;
@@ -871,6 +901,17 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         for (int i = 0; i < r.dimension; i++) y.values[i] = r.values[i];
         factor.backward_solve(y);
         y.rebuild_index();
+        // A reduced Hessian singular to round-off has no factor, and r and y come out NaN: without
+        // regularisation a semidefinite Q on the working set that the passes hand over (Hessian entries
+        // of 1e-5, a release that ended undetermined, 101). Z'QZ y = Z'Qp has a solution all the same,
+        // Z'Qp lying in the range of Z'QZ where Q is semidefinite: the one over the part Q curves. The
+        // direction is then Q-conjugate to the null space, and the factor is built afresh after the step.
+        singular_factor = !std::isfinite(y.squared_norm());
+        if (singular_factor) {
+          basis.Ztprod(Qp, y, false, -1);
+          factor.solve_on_curved_part(y);
+          y.rebuild_index();
+        }
         basis.Zprod(y, d);
         if (gradient.getGradient().dot(p) < 0) {
           d.scale(-1.0);
@@ -930,16 +971,21 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         if (!factor.add_direction(p, Qp, r) &&
             !(settings.applied_regularization > 0 && curvature > 0 && !curvature_is_roundoff(d) &&
               factor.add_direction(p, Qp, r, curvature))) {
-          if (!curvature_is_roundoff(d)) {
-            stats.undetermined_reason = hgFormatToString(
-                "releasing constraint %d, the reduced Hessian took no positive pivot (curvature %g along the direction)",
-                leaving, curvature);
-            runtime.status = QpModelStatus::kUndetermined;
-            return;
+          if (singular_factor && !curvature_is_roundoff(d)) {
+            factor.up_to_date = false;
+          } else {
+            if (!curvature_is_roundoff(d)) {
+              // The figure is the pivot that failed, p'Qp - |r|^2, not d'Qd: that is positive here.
+              stats.undetermined_reason = hgFormatToString(
+                  "releasing constraint %d, the reduced Hessian took no positive pivot (p'Qp - |r|^2 = %g)", leaving,
+                  Qp.dot(p) - r.squared_norm());
+              runtime.status = QpModelStatus::kUndetermined;
+              return;
+            }
+            flat = true;
+            unextended = true;
+            factor.up_to_date = false;
           }
-          flat = true;
-          unextended = true;
-          factor.up_to_date = false;
         }
       }
       // Flat in the real Q: the real slope decides. Falling, the objective falls linearly, and without
