@@ -228,7 +228,16 @@ simplex_outcome simplex_engine::drive() {
     if (max_dual_infeasibility(false) >= opt.dual_tolerance) {
       out = dual_phase_one();
       if (is_limit(out)) return out;
-      if (out == simplex_outcome::failure) {
+      if (out == simplex_outcome::failure && dual_stalled) {
+        // A stalled phase one leaves a sound basis: the primal goes on from it with its own
+        // phase one (the phase's cycle of seven pivots on an unbounded LP had ended the solve
+        // with a critical error).
+        if (!fresh_state()) return simplex_outcome::failure;
+        ZR_LOG(info, ulmo, "Dual phase one made no progress; finishing with the primal simplex.");
+        cwork = cost;
+        has_shifts = false;
+        if (!primal_feasibility("A critical error occurred during {phase 1} of primal simplex")) return out;
+      } else if (out == simplex_outcome::failure) {
         ZR_LOG(error, ulmo, "A critical error occurred during phase I");
         return out;
       } else {

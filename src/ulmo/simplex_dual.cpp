@@ -144,6 +144,7 @@ uint64_t simplex_engine::basis_key() const {
 
 simplex_outcome simplex_engine::dual(bool phase_one) {
   method_repairs = 0;
+  dual_stalled = false;
   in_dual = true;
   const simplex_outcome out = dual_loop(phase_one);
   in_dual = false;
@@ -222,6 +223,7 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
           // Still no progress with perturbed costs: leave the basis to the primal.
           ZR_LOG(warning, ulmo, "Dual: no progress over %lld iterations at iteration <%lld>.",
                  static_cast<long long>(iter - stall_start), static_cast<long long>(iter));
+          dual_stalled = true;
           return simplex_outcome::failure;
         }
         if (stalled_checks == 0) stall_start = iter;

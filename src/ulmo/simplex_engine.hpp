@@ -374,6 +374,7 @@ class simplex_engine {
   }
   bool has_shifts = false;
   bool dual_perturbed = false;  // the costs were perturbed once (a stall perturbs no more)
+  bool dual_stalled = false;    // the last dual run ended without progress (no failure of the factors)
   // d was computed afresh on factors without updates, and no pivot has updated it since.
   bool d_precise = false;
   bool beta_dse = false;  // beta holds the steepest-edge weights of the current basis
