@@ -24,6 +24,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from campaign import searched_unweighted  # noqa: E402  (the weights MSU3 and PartMSU3 see)
+from bench_msat import write_wcnf as write  # noqa: E402
 
 RUN_ONE = r"""
 import glob, json, sys, tempfile, time
@@ -54,16 +55,6 @@ def formula(seed):
     soft = [([lit() for _ in range(rng.randint(1, 3))], 1 if unweighted else rng.randint(1, 100))
             for _ in range(rng.randint(n, 3 * n))]
     return n, hard, soft, unweighted
-
-
-def write(path, n, hard, soft):
-    top = sum(w for _, w in soft) + 1
-    with open(path, "w") as f:
-        f.write(f"p wcnf {n} {len(hard) + len(soft)} {top}\n")
-        for c in hard:
-            f.write(f"{top} " + " ".join(map(str, c)) + " 0\n")
-        for c, w in soft:
-            f.write(f"{w} " + " ".join(map(str, c)) + " 0\n")
 
 
 def clasp(path):
