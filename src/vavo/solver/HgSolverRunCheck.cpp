@@ -278,7 +278,28 @@ bool vavo_solver::runResultPasses(std::string& failure) {
         const std::vector<double> low = refinedRowDualLow();
         const HgResultCheck optimum =
             checkLpOptimum(lp, solution_.col_value, solution_.row_dual, tolerances, low.empty() ? nullptr : &low);
-        if (verdict(optimum, Measured::optimum)) return edgesKeepOptimum(optimum.open_moves, tolerances.gap, failure);
+        if (verdict(optimum, Measured::optimum)) {
+          // A point that passes may still sit off its vertex by the solve's round-off times the rows'
+          // condition: the vertex of -(1e11 + 1) x0 + 1e11 x1 beside 1e12 x0 - (1e12 + 9) x1 came out 1e-5
+          // along the rows, within their tolerance, and 9.3e-6 worse than the optimum. The point of the
+          // same basis refined against its residual replaces it when it passes too and is better.
+          std::vector<double> refined = solution_.col_value;
+          if (refinedBasicPoint(refined)) {
+            const HgResultCheck again =
+                checkLpOptimum(lp, refined, solution_.row_dual, tolerances, low.empty() ? nullptr : &low);
+            const double sense = lp.sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
+            HgCDouble gain = 0.0;
+            for (int j = 0; j < lp.num_col_; j++)
+              gain += HgCDouble(lp.col_cost_[j]) * (solution_.col_value[j] - refined[j]);
+            if (again.ok && sense * gain.value() > 0.0) {
+              solution_.col_value = std::move(refined);
+              lp.a_matrix_.productQuad(solution_.row_value, solution_.col_value);
+              info_.objective_function_value = computeObjectiveValue(lp, solution_);
+              return edgesKeepOptimum(again.open_moves, tolerances.gap, failure);
+            }
+          }
+          return edgesKeepOptimum(optimum.open_moves, tolerances.gap, failure);
+        }
         // The point of a basis whose rows nearly cancel is known in double only to the solve's round-off
         // times their condition: the one point of 1e11 x0 - (1e11 + 0.5) x1 = b0 beside 3e9 x0 - 3e9 x1 = b1
         // came out 6e-5 along x0 = x1 from it, 4.6e-5 off the bound its duals prove, solve after solve.
