@@ -354,7 +354,7 @@ EXACT = [
      "0 on every road where (-15/8, 2) is the one point: 1e11 x0 - (1e11 + 0.5) x1 = b0 beside 3e9 x0 - 3e9 x1 = b1, "
      "whose basis solve in double left the point 6e-5 along x0 = x1, 4.6e-5 off the bound its duals prove, or "
      "failed, solve after solve"),
-    ("lp-nearly-parallel-rows-vertex-known-to-1e-5.mps", [{"vavo.solver": "simplex"}, PRIMAL],
+    ("lp-nearly-parallel-rows-vertex-known-to-1e-5.mps", LP_METHODS[:5],
      "30 at -1.476559416 on every road where -1.476568668 is optimal: the vertex of -(1e11 + 1) x0 + 1e11 x1 in "
      "[b0, b0 + 1] beside 1e12 x0 - (1e12 + 9) x1 <= b1, solved in double, came out 1e-5 along the rows from it, "
      "within the rows' tolerance and so passed, 9.3e-6 worse than the optimum"),
