@@ -128,6 +128,9 @@ EXACT = [
                                                     "beside 1e-5 x0 + 1e9 x1 <= -1e9"),
     ("rounded-bound-beside-tiny-term.mps", [], "15.75 where 12.25 is optimal, without presolve: x2's bound from "
                                                "1e-5 x0 + 1e9 x2 = b rounded inward took x0 = 0 away"),
+    ("scaled-column-cost-below-dual-tolerance.mps", [], "-5 where -5.999999996 is optimal (-4 without presolve): "
+     "x2 beside 3.5e12 x2 scaled by 2^-29 left its cost 4 at 7.5e-9, below the dual tolerance, and the node LPs "
+     "stopped at x2 = 0, whose point at 4 closed them"),
     # semi-continuous columns, judged per on/off pattern
     ("semi-column-at-zero-parallel-mip.mps", [], "0 on the parallel MIP: its point y = 0 beside y in [2, 5] "
                                                  "was taken for a break of y's bounds"),

@@ -494,6 +494,10 @@ Result HPresolve::scaleMIP(HgPostsolveStack& postsolveStack) {
     // The scaled column keeps its small entries above the values the LP drops: 5e11 x4 beside x4
     // scaled by 2^-33 left x4's entry of 1 in another row at 1.2e-10, and the relaxation lost that row's x4.
     while (s < 1.0 && smallest * s <= options->small_matrix_value) s *= 2.0;
+    // Its cost stays above the dual tolerance: 4 x2 with x2 scaled by 2^-29 cost 7.5e-9 a unit, which
+    // the LP read as zero, and it stopped at x2's other bound, 10 above the optimum.
+    const double cost = std::fabs(model->col_cost_[j]);
+    while (s < 1.0 && cost != 0.0 && cost * s <= options->dual_feasibility_tolerance) s *= 2.0;
     if (s == 1.0) continue;
     const Result r = transformColumn(postsolveStack, j, s, 0.0);
     if (r != Result::kOk) return r;
