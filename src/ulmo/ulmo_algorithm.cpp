@@ -231,6 +231,8 @@ result_status simplex_solver::solve() {
     ZR_LOG(warning, ulmo, "Simplex solver search was interrupted due to timeout: %s (limit = %s)",
            std::string(zr::events::timer::get_flex(static_cast<uint64_t>(solve_seconds * 1e6))),
            std::string(zr::events::timer::get_flex(static_cast<uint64_t>(options.time_limit * 1e6))));
+  // A failed set-up or a critical error solved nothing: the model keeps the solution it had.
+  if (st == result_status::error) return st;
   zr::lp::lp_solution sol;
   sol.init(input_model->get_cols());
   for (size_t j = 0; j < result.x.size() && j < input_model->get_cols(); ++j) sol.set_x(j, result.x[j]);

@@ -187,6 +187,49 @@ def test_python_storage_statuses(cost, status, valid, objective, tmp_path):
     m.stop()
 
 
+def equation_chain(m):
+    """m equations c_(j-1) + c_j / 32 + t_j = b_j (row 0 without c_(-1)), every column >= 0 and only t costing
+    (1 each). c = 1, t = 0 meets every row exactly (b_0 = 1/32, else 33/32), so 0 is the optimum. The columns
+    without cost chain into a triangular basis whose inverse grows as 32^m."""
+    s = kve.lp_storage()
+    c = [s.add_var("c%d" % j) for j in range(m)]
+    t = [s.add_var("t%d" % j) for j in range(m)]
+    for j in range(m):
+        r = s.add_row_info(kve.ineq_type.equality, "r%d" % j)
+        b = 1 / 32 if j == 0 else 33 / 32
+        assert s.set_row_borders(r, b, b)
+        assert s.add_cell(r, c[j], 1 / 32) and s.add_cell(r, t[j], 1.0)
+        if j > 0:
+            assert s.add_cell(r, c[j - 1], 1.0)
+    s.update_objective_size(2 * m)
+    for j in range(m):
+        assert s.add_objective_item(t[j], 1.0)
+    return s
+
+
+@pytest.mark.parametrize("settings, status", [
+    ({}, 101),  # the dual road starts from the columns without cost: that basis is singular in double
+    ({"ulmo.use_dual_simplex": "false"}, 30),
+    ({"ulmo.initial_basis_rule": "none"}, 30),
+])
+def test_all_equation_lp_on_each_start(settings, status, tmp_path):
+    from lp_check import check_point
+    m = manager(tmp_path, **settings)
+    storage = equation_chain(64)
+    m.set_input_lp_storage(storage)
+    assert m.run() == status
+    sol = m.get_lp_solution(kve.algorithm_type.ulmo)
+    values = [sol.get_x(j) for j in range(sol.get_x_size())]
+    if status == 30:
+        assert sol.is_valid()
+        check_point(storage, values, sol.get_objective_value())
+        assert abs(sol.get_objective_value()) <= 1e-9
+    else:
+        # nothing was solved: the model keeps the solution it was loaded with, no point and no objective value
+        assert not sol.is_valid() and values == [0.0] * 128 and math.isinf(sol.get_objective_value())
+    m.stop()
+
+
 def quadratic_storage():
     """min -x + x^2/2 over x + y <= 10: the optimum -1/2 at x = 1 (the linear part alone: -10)."""
     s = kve.lp_storage()

@@ -541,6 +541,10 @@ def is_lp(name):
 
 
 ULMO_LPS = [name for name, _, _ in EXACT if is_lp(name)]
+# ULMO answers the nearly parallel or cancelling rows of lp-nearly-parallel-rows-vertex-known-to-1e-5,
+# singular-basis-solve-without-presolve, lp-nearly-parallel-equations-point-off-by-round-off and
+# dizo-cancelling-7e11-rows-reduced-to-nothing at the optimum of those rows loosened by the tolerance (a miss of
+# 20 beside a side of 1.6e12, which allows 1.6e6): an answer, up to 3.4 better than the exact optimum.
 # Files ULMO does not decide yet (0 without a point is honest): where x1 is free beside -1e9 x1 and bounded
 # only by 1e-5 x1 in r2, every setting ends unbounded along a ray that leaves r2 (or infeasible without a
 # certificate that separates), and no answer passes its check.
