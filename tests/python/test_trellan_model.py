@@ -437,6 +437,16 @@ def test_bad_input_is_refused_with_the_name_and_leaves_the_model(manager):
          "Value for create_variable(lower_bound) is NaN"),
         (lambda: model.create_variable("z", shape=(2,), vtype=[kve.var_type.integer, 1]), TypeError,
          "A member of kve.var_type is expected for <z> variable_type, got <int>"),
+        # a type given by its word, for one variable, for an array and for an array's first item
+        (lambda: model.create_variable("z", vtype="integer"), TypeError,
+         "A member of kve.var_type is expected for <z> variable_type, got <str> 'integer': one of "
+         "kve.var_type.floating"),
+        (lambda: model.add_var("z", "binary"), TypeError,
+         "A member of kve.var_type is expected for <z> variable_type, got <str> 'binary'"),
+        (lambda: model.create_variable("z", shape=(2,), vtype="integer"), TypeError,
+         "A member of kve.var_type is expected for <z> variable_type, got <str> 'integer'"),
+        (lambda: model.create_variable("z", shape=(2,), vtype=[1, kve.var_type.integer]), TypeError,
+         "A member of kve.var_type is expected for <z> variable_type, got <int> 1"),
         (lambda: model.create_variable("z", shape=(2, 0)), VariableError, "Invalid shape [2, 0] for variable array <z>"),
         (lambda: y.set_bounds(2, 1), VariableError, "Lower bound (2.0) > upper bound (1.0) for variable <y[0]>"),
         (lambda: x.set_bounds("a", 1), TypeError, "set_bounds(lower), got <str>"),
