@@ -450,11 +450,6 @@ void pybind_submodule_bxpr(py::module_& m) {
       .def("__rand__", on_handle(&BaseExpr::and_p), py::arg("other"), "The AND of both expressions (this one first).")
       .def("__xor__", on_handle(&BaseExpr::xor_p), py::arg("other"), "The XOR of both expressions.")
       .def("__rxor__", on_handle(&BaseExpr::xor_p), py::arg("other"), "The XOR of both expressions (this one first).")
-      .def("__add__", on_handle(&BaseExpr::add_p), py::arg("other"), "An Array of this expression and other.")
-      .def("__radd__", on_handle(&BaseExpr::add_p),
-           py::arg("other"), "An Array of this expression and other (this one first).")
-      .def("__mul__", on_handle(&BaseExpr::mul_p), py::arg("n"), "An Array holding this expression n times.")
-      .def("__rmul__", on_handle(&BaseExpr::mul_p), py::arg("n"), "An Array holding this expression n times.")
       .def("to_string", [](const bx_t& e, std::string text) { return e->to_string(text); },
            py::arg("text"), "Writes the expression as text into a copy of text; True on success (the text is not "
            "returned: use str()).")
@@ -730,6 +725,11 @@ void pybind_submodule_bxpr(py::module_& m) {
       .def("arsh", &Array::arsh,
            py::arg("n"), "(out, shifted): n items fall off the front and n copies of the last item come in at the "
            "end.");
+  base.def("__add__", on_handle(&BaseExpr::add_p), py::arg("other"), "An Array of this expression and other.")
+      .def("__radd__", on_handle(&BaseExpr::add_p),
+           py::arg("other"), "An Array of this expression and other (this one first).")
+      .def("__mul__", on_handle(&BaseExpr::mul_p), py::arg("n"), "An Array holding this expression n times.")
+      .def("__rmul__", on_handle(&BaseExpr::mul_p), py::arg("n"), "An Array holding this expression n times.");
 
   py::class_<dfs_iter> dfs(m, "dfs_iter", "Walks the nodes of an expression depth-first.");
   dfs.def(py::init<>(), "The end iterator.")

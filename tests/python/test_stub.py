@@ -146,6 +146,10 @@ def test_stub_is_current_with_named_documented_signatures(tmp_path):
                 continue
             if re.search(r"\barg\d+\b", m.group(2)):
                 problems.append(f"{path}: unnamed parameter")
+            # help() of the submodules names their classes by the Python names (a class registered
+            # after a signature that names it shows there by its native name)
+            if path.split(".")[0] in ("bxpr", "pbct") and "::" in line:
+                problems.append(f"{path}: native type name in {line}")
             rest = [x for x in lines[i + 1:] if x]
             if not rest or gen_korvel_stub.SIG.match(rest[0]):
                 problems.append(f"{path}: no docstring")
