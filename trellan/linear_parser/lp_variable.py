@@ -221,6 +221,7 @@ class Variable:
         return self._lp_storage.set_var_as_negative(self._index)
 
     def set_type(self, variable_type: kve.var_type) -> bool:
+        _check_var_type(variable_type, f"set_type() of <{self._lp_storage.get_var_name(self._index)}>")
         return self._lp_storage.set_spec_var_type(self._index, variable_type)
 
     def set_continuous(self) -> bool:
@@ -504,6 +505,8 @@ class VariableArray:
         return self._for_columns(self._lp_storage.set_var_bound_info, low, upp)
 
     def set_type(self, variable_type: kve.var_type) -> bool:
+        if self._indexes_subset.size:  # an empty slice sets nothing, whatever it is given
+            _check_var_type(variable_type, f"set_type() of <{self.get_name()}>")
         return self._for_columns(self._lp_storage.set_spec_var_type, variable_type)
 
     def set_continuous(self) -> bool:
