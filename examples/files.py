@@ -1,7 +1,8 @@
 """Problems from files through the manager: a CPLEX LP model (the extension picks the reader: .mps or
 .qps, .mpsc, .mtx, .lp, .zrlp) solved by VAVO and by ULMO, a DIMACS CNF file solved by CDST, a model
-written to a file, the sign of an objective constant in MPS, the readers that take .qps names, and
-model files that cannot be written."""
+written to a file, the sign of an objective constant in MPS, the readers that take .qps names, model
+files that cannot be written, what a written maximisation with a ranged row holds, and the tag and the
+value shown by a reader's line."""
 import os
 import shutil
 import tempfile
@@ -78,3 +79,40 @@ for name in ("qp.mtx", "qp.zrlp", "qp.qps"):
     answers[name] = (qp.solve(), round(qp.get_objective_value(), 6), os.path.exists(path))
     m.stop()
 print("unwritten files:", answers)
+
+# A written .mps of a maximisation carries an OBJSENSE section (MAX), and a written .lp keeps a ranged
+# row as one line with two bounds; plivex reads both back as the same model, some other tools misread
+# or refuse them. max x + 2 y, -1 <= x - y <= 2, x + y <= 6 has its optimum 9.5 at (2.5, 3.5).
+folder = tempfile.mkdtemp()
+answers = {}
+for ext in ("mps", "lp"):
+    path = os.path.join(folder, "ranged." + ext)
+    m = kve.manager()
+    m.init({**settings, "vavo.algorithm_enable": "true", "vavo.write_model_file": path})
+    lp = LinearModel(m, "ranged")
+    x, y = lp.create_variable("x"), lp.create_variable("y")
+    lp.add_range_constraint(x - y, -1, 2, "spread")
+    lp.add_constraint(x + y <= 6)
+    lp.maximize(x + 2 * y)
+    lp.solve()
+    m.stop()
+    m = kve.manager()
+    m.init({**settings, "vavo.algorithm_enable": "true", "lp": path})
+    answers[ext] = (m.run(), round(m.get_lp_solution(kve.algorithm_type.vavo).get_objective_value(), 6))
+    m.stop()
+print("ranged maximisation:", answers, os.path.join(folder, "ranged"))
+
+# A reader's and a writer's lines carry the tag [ulmo] on every family's run: the framework's file
+# formats log under it. A number that does not parse is shown as (0.000); its text follows in the
+# line's "line data" and "err desc".
+bad = os.path.join(tempfile.mkdtemp(), "bad.mps")
+with open(bad, "w") as f:
+    f.write("NAME bad\nROWS\n N obj\n L c1\nCOLUMNS\n    x obj 1 c1 abc\nRHS\n    rhs c1 4\nENDATA\n")
+folder = tempfile.mkdtemp()
+m = kve.manager()
+m.init({**settings, "log_file_folder": folder, "vavo.algorithm_enable": "true", "lp": bad})
+status = m.run()
+m.stop()                                   # the log file is complete once the session ends
+lines = [line for name in os.listdir(folder) for line in open(os.path.join(folder, name), errors="replace")]
+line = next(line for line in lines if "incorrect double value" in line)
+print("bad number:", status, line[line.index("|[") + 1:line.index(" \t__ Info")], "|", "abc" in line)

@@ -1,6 +1,7 @@
 """MaxSAT: weighted clauses handed to the manager, a small meeting schedule with trellan's Boolean
 Model (hard rules, soft wishes with weights; the solver minimises the weight of broken wishes), every
-search of msat.msat_algorithm_type, and an OPB file."""
+search of msat.msat_algorithm_type, an OPB file read back by its names, and the two directions of a
+soft constraint on a minimum vertex cover."""
 import os
 import tempfile
 
@@ -68,11 +69,50 @@ for name, soft in (("weights 3 5", [([-1], 3), ([-2], 5)]), ("weights 1 1", [([-
     print("algorithms", name + ":", answers)
 
 # 4. An OPB file: msat.wbo_formula_type 1 reads the file named by "cnf" as OPB (0, the default, reads
-#    DIMACS WCNF or CNF). The cost is the objective's value.
+#    DIMACS WCNF or CNF). The cost is the objective's value. The witness numbers the variables from 1
+#    in the order their names first appear in the file (here x3, x1, x2), not by their names, and no
+#    name map comes back: the names are read from the file.
+def opb_names(path):
+    """The variable names of an OPB file in the order they first appear (~x is x negated)."""
+    names = []
+    with open(path) as f:
+        for line in f:
+            if line.lstrip().startswith("*"):
+                continue
+            for token in line.replace(";", " ").split():
+                name = token.lstrip("~")
+                if not token.startswith("min:") and name[:1].isalpha() and name not in names:
+                    names.append(name)
+    return names
+
+
+opb = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "cover.opb")
 m = kve.manager()
-m.init({**settings, "msat.wbo_formula_type": "1",
-        "cnf": os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "cover.opb")})
+m.init({**settings, "msat.wbo_formula_type": "1", "cnf": opb})
 status = m.run()
 witness = m.get_witness_data(kve.algorithm_type.msat)
-print("cover.opb:", status, "model", list(witness.get_witness()), "cost", witness.get_optimum_value())
+names = opb_names(opb)
+print("cover.opb:", status, "model", {names[abs(lit) - 1]: lit > 0 for lit in witness.get_witness()},
+      "cost", witness.get_optimum_value())
 m.stop()
+
+# 5. A soft constraint is a sum wished as large as it can be (minimization False, the default) or as
+#    small (True). A minimum vertex cover: every edge has an end in the cover (hard), every vertex is
+#    wished out of it (True); with the default every vertex is wished in and the whole graph, a cover
+#    of cost 0, is the answer.
+EDGES = ((0, 1), (1, 2), (2, 3), (3, 0), (0, 2))
+for minimization in (True, False):
+    m = kve.manager()
+    m.init({**settings, "witness_interpreter_use": "true"})
+    graph = Model(m, "cover")
+    x = graph.create_variables("x", v=4)
+    for u, v in EDGES:
+        graph.add_constraint(x[u] | x[v])
+    for v in range(4):
+        graph.add_soft_constraint(x[v], 1, minimization)
+    graph.build_wcnf()
+    status = m.run()
+    chosen = m.get_witness_interpreter().get_sat_var_values("x").get_ndarray()
+    print(f"vertex cover minimization {minimization}:", status, "cover", [v for v in range(4) if chosen[v]],
+          "cost", m.get_witness_data(kve.algorithm_type.msat).get_optimum_value())
+    m.stop()

@@ -2,7 +2,8 @@
 the first-order method on LPs without an optimum, the words of vavo.solver and vavo.presolve, the order
 of a Boolean model's constraints, a MaxSAT run without a model, a negative MPS upper bound, the header
 counts of a storage, a second init, parameters before init, the SCIP bridge without its library, a run
-with no family enabled, the shortest run and value texts that are no number."""
+with no family enabled, the shortest run, value texts that are no number, where a LinearModel's status
+is, the 0 of VAVO's presolve, the names add_var takes and a CNF file without clauses."""
 import os
 import statistics
 import tempfile
@@ -58,21 +59,46 @@ for kind in ("unbounded", "infeasible"):
         m.stop()
     print(f"pdlp {kind}:", codes)
 
-# 3. The words of vavo.solver, on an LP (min x0 + x1, x0 + 2 x1 >= 3, 0 <= x <= 4) and a QP (min x0^2 + x1^2
-#    on the same row): a word the model's kind does not take is ignored with a warning.
+# 3. The words of vavo.solver, on an LP (min x0 + x1, x0 + 2 x1 >= 3, 0 <= x <= 4), a QP (min x0^2 + x1^2
+#    on the same row) and a MIP (the LP with integer x): a word the model's kind does not take is
+#    ignored with a warning. The parameter's help text says that "simplex", "ipm" and "pdlp" drop a MIP's
+#    integrality or a QP's quadratic term: they do not, the integer or quadratic optimum comes back.
 WORDS = ("auto", "simplex", "ipm", "ipm2", "pdlp", "davivu", "qpasm")
-for kind in ("lp", "qp"):
+for kind in ("lp", "qp", "mip"):
     answers = {}
     for word in WORDS:
         m = manager(**{"vavo.algorithm_enable": "true", "vavo.solver": word})
         lp = LinearModel(m, kind)
-        x = lp.create_variable("x", shape=(2,), ub=4)
+        x = lp.create_variable("x", shape=(2,), ub=4,
+                               vtype=kve.var_type.integer if kind == "mip" else kve.var_type.floating)
         lp.add_constraint(x[0] + 2 * x[1] >= 3)
-        lp.minimize(x.sum() if kind == "lp" else x.dot(x))
+        lp.minimize(x.dot(x) if kind == "qp" else x.sum())
         code = lp.solve()
         answers[word] = (code, None if code != 30 else round(lp.get_objective_value(), 6))
         m.stop()
     print(f"solver words {kind}:", answers)
+
+
+def logged(folder, text):
+    """The first log line of the folder's files holding text, from its tag on."""
+    for name in os.listdir(folder):
+        with open(os.path.join(folder, name), errors="replace") as f:
+            for line in f:
+                if text in line:
+                    return line[line.index("|[") + 1:].strip()
+    return None
+
+
+# "ipm" on the QP: VAVO's error line names its interior-point QP solver, which this build lacks.
+folder = tempfile.mkdtemp()
+m = manager(**{"vavo.algorithm_enable": "true", "vavo.solver": "ipm", "log_file_folder": folder})
+qp = LinearModel(m, "qp")
+x = qp.create_variable("x", shape=(2,), ub=4)
+qp.add_constraint(x[0] + 2 * x[1] >= 3)
+qp.minimize(x.dot(x))
+code = qp.solve()
+m.stop()                                   # the log file is complete once the session ends
+print("ipm on a qp:", code, logged(folder, "ZiPO"))
 # A word VAVO's option does not take is VAVO's to refuse: init takes it, the run logs VAVO's message,
 # keeps "auto" and answers.
 for name, word in (("vavo.solver", "barrier"), ("vavo.presolve", "off")):
@@ -216,3 +242,64 @@ with open(config) as f:
     read = {name: value for name, value in (line.split(" = ", 1) for line in f if " = " in line) if name in texts}
 print("value texts:", taken, {name: read[name].strip() for name in texts})
 m.stop()
+
+# 13. A LinearModel of an LP family keeps no witness data: get_status() is None after every run. The
+#     status is what solve() returns (get_result_code() keeps it) and the manager's
+#     get_result_status(family), the one that is there after a solve() that Ctrl-C interrupted.
+m = manager(**{"vavo.algorithm_enable": "true"})
+lp = LinearModel(m, "status")
+y = lp.create_variable("y")
+lp.add_constraint(y >= 1)
+lp.minimize(y)
+print("linear model status:", lp.solve(), lp.get_status(), lp.get_result_code(),
+      m.get_result_status(kve.algorithm_type.vavo))
+m.stop()
+
+# 14. VAVO's presolve ends a MIP that it finds infeasible or unbounded, and cannot tell which, with 0;
+#     without presolve the run tells which. min -x - y over x - y <= 1.5 (x integer, y continuous) is
+#     unbounded along x = y; x - y >= 1 with x - y <= 0.5 is infeasible, and its objective, min -z over
+#     a column z in no row, would be unbounded too.
+for kind in ("unbounded", "infeasible"):
+    codes = {}
+    for presolve in ("auto", "false"):
+        m = manager(**{"vavo.algorithm_enable": "true", "vavo.presolve": presolve})
+        lp = LinearModel(m, kind)
+        x = lp.create_variable("x", vtype=kve.var_type.integer)
+        y = lp.create_variable("y")
+        if kind == "unbounded":
+            lp.add_constraint(x - y <= 1.5)
+            lp.minimize(-1 * x - y)
+        else:
+            z = lp.create_variable("z")
+            lp.add_constraints([x - y >= 1, x - y <= 0.5])
+            lp.minimize(-1 * z)
+        codes[presolve] = lp.solve()
+        m.stop()
+    print(f"presolve mip {kind}:", codes)
+
+# 15. add_var and add_vars take the long names only (variable_type, lower_bound, upper_bound; the short
+#     ones are create_variable's), add_vars with one dimension of size 1 gives a Variable as
+#     create_variable does, and the continuous type is kve.var_type.floating (the default).
+m = manager(**{"vavo.algorithm_enable": "true"})
+lp = LinearModel(m, "names")
+try:
+    lp.add_var("y", ub=2)
+    print("add_var ub: taken")
+except TypeError as error:
+    print("add_var ub: TypeError", error)
+print("add_vars (1,):", type(lp.add_vars("v", (1,))).__name__)
+print("var_type:", list(kve.var_type.__members__))
+m.stop()
+
+# 16. The empty-storage rule holds for files: a DIMACS file whose header gives no clause is refused
+#     (101) by every SAT family, although a formula without clauses is satisfiable.
+answers = {}
+for header in ("p cnf 0 0", "p cnf 3 0"):
+    path = os.path.join(tempfile.mkdtemp(), "no_clauses.cnf")
+    with open(path, "w") as f:
+        f.write(header + "\n")
+    for family in ("cdst", "ksat", "glcs"):
+        m = manager(**{family + ".algorithm_enable": "true", "cnf": path})
+        answers[f"{header} {family}"] = m.run()
+        m.stop()
+print("cnf file without clauses:", answers)

@@ -120,8 +120,21 @@ struct iter_copy {
 
 }  // namespace bxpr_pins
 
+namespace {
+// Stand-in parameter of the initializer-list builders: no Python value converts to it.
+struct init_list_arg {};
+}  // namespace
+
 // Handles are shared pointers to const nodes; Python holds them as non-const.
 namespace pybind11::detail {
+// Signatures name the stand-in as the type no value has.
+template <>
+struct type_caster<init_list_arg> {
+  PYBIND11_TYPE_CASTER(init_list_arg, const_name("typing.Never"));
+  bool load(handle, bool) { return false; }
+  static handle cast(const init_list_arg&, return_value_policy, handle) { return none().release(); }
+};
+
 template <class T>
 struct const_node_caster {
   using NC = std::remove_const_t<T>;
@@ -182,9 +195,6 @@ struct type_caster<bxpr_pins::iter_copy<It>> {
 }  // namespace pybind11::detail
 
 namespace {
-
-// Stand-in parameter of the initializer-list builders: no Python value converts to it.
-struct init_list_arg {};
 
 // Calls the Python override of a pure operation; None stands for the empty handle.
 #define BXPR_FORWARD_EXPR(name, ...)                                                          \
@@ -409,20 +419,20 @@ void pybind_submodule_bxpr(py::module_& m) {
       .value("NITE", BaseExpr::NITE)
       .value("ITE", BaseExpr::ITE);
 
-  py::class_<Context>(m, "Context",
-                     "The registry of named variables; expressions over its variables keep it alive.")
-      .def(py::init<>(), "An empty registry of variables.")
-      .def("get_var", &Context::get_var, py::arg("name"), "The Variable of that name, created on first use.")
+  // A signature names a class by its Python name only when the class is registered by then: the
+  // methods that name a node class come after the node classes.
+  py::class_<Context> context(m, "Context",
+                              "The registry of named variables; expressions over its variables keep it alive.");
+  context.def(py::init<>(), "An empty registry of variables.")
       .def("remove_var", &Context::remove_var,
            py::arg("name"), "Forgets the variable of that name; False when there is none.")
       .def("get_name", [](const Context& c, std::string text, uint32_t id) { return c.get_name(text, id); },
-           py::arg("text"), py::arg("id"), "True when the literal id is known (the name itself is not returned).")
-      .def("get_lit", &Context::get_lit, py::arg("id"), "The Literal of a literal id, or None.");
+           py::arg("text"), py::arg("id"), "True when the literal id is known (the name itself is not returned).");
 
   py::class_<BaseExpr, PyBaseExpr, py::smart_holder> base(
       m, "BaseExpr", "A Boolean expression node; the root of the expression classes.");
   def_virtual(base, {"depth", "size", "is_cnf", "is_dnf", "simplify", "to_binop", "to_latop", "to_posop", "to_cnf",
-                     "to_dnf", "tseytin", "compose", "restrict"});
+                     "to_dnf", "tseytin"});
   base.def(py::init_alias<BaseExpr::Kind>(),
            py::arg("kind"), "A node of the given Kind whose operations a Python subclass defines.")
       .def_property_readonly("kind", &BaseExpr::get_kind, "The node's Kind.")
@@ -440,23 +450,19 @@ void pybind_submodule_bxpr(py::module_& m) {
       .def("__rand__", on_handle(&BaseExpr::and_p), py::arg("other"), "The AND of both expressions (this one first).")
       .def("__xor__", on_handle(&BaseExpr::xor_p), py::arg("other"), "The XOR of both expressions.")
       .def("__rxor__", on_handle(&BaseExpr::xor_p), py::arg("other"), "The XOR of both expressions (this one first).")
-      .def("__add__", on_handle(&BaseExpr::add_p), py::arg("other"), "An Array of this expression and other.")
-      .def("__radd__", on_handle(&BaseExpr::add_p),
-           py::arg("other"), "An Array of this expression and other (this one first).")
-      .def("__mul__", on_handle(&BaseExpr::mul_p), py::arg("n"), "An Array holding this expression n times.")
-      .def("__rmul__", on_handle(&BaseExpr::mul_p), py::arg("n"), "An Array holding this expression n times.")
       .def("to_string", [](const bx_t& e, std::string text) { return e->to_string(text); },
            py::arg("text"), "Writes the expression as text into a copy of text; True on success (the text is not "
            "returned: use str()).")
       .def("to_dot", [](const bx_t& e, std::string text) { return e->to_dot(text); },
            py::arg("text"), "Writes the expression as a DOT graph into a copy of text; True on success (the text is "
            "not returned).")
-      .def("sat", on_handle(&BaseExpr::sat),
-           "(True, a satisfying point as a dict Variable -> constant) or (False, None).")
       .def("equiv", on_handle(&BaseExpr::equiv), py::arg("other"), "True when both expressions are equivalent.")
       .def("to_nnf", on_handle(&BaseExpr::to_nnf), "The expression in negation normal form.")
+      .def("degree", on_handle(&BaseExpr::degree), "The number of variables in the support.");
+  const auto base_on_nodes = [&base] {
+    base.def("sat", on_handle(&BaseExpr::sat),
+             "(True, a satisfying point as a dict Variable -> constant) or (False, None).")
       .def("support", on_handle(&BaseExpr::support), "The set of Variables the expression depends on.")
-      .def("degree", on_handle(&BaseExpr::degree), "The number of variables in the support.")
       .def("expand", on_handle(&BaseExpr::expand),
            py::arg("vars"), "The Shannon expansion over a sequence of Variable.")
       .def("smoothing", on_handle(&BaseExpr::smoothing),
@@ -468,17 +474,18 @@ void pybind_submodule_bxpr(py::module_& m) {
       .def("restrict2", on_handle(&BaseExpr::restrict2),
            py::arg("vars"), py::arg("consts"), "The expression with the variables fixed to the constants at the "
            "same positions.");
+    def_virtual(base, {"compose", "restrict"});
+  };
 
   def_virtual(node_class<Atom, BaseExpr>(m, "Atom", "A leaf of an expression: a constant or a literal.")
       .def(py::init([](BaseExpr::Kind k) { return std::make_shared<Atom>(k); }), py::arg("kind"),
            "A leaf node of the given Kind."),
       {"depth", "size", "is_cnf", "is_dnf", "simplify", "to_binop", "to_cnf", "to_dnf", "to_latop", "to_posop",
        "tseytin"});
-  def_virtual(node_class<Constant, Atom>(m, "Constant", "A constant leaf.")
-      .def(py::init([](BaseExpr::Kind k) { return std::make_shared<Constant>(k); }),
-           py::arg("kind"), "A constant node of the given Kind (the shared ones come from zero(), one(), logical(), "
-           "illogical())."),
-      {"compose", "restrict"});
+  node_class<Constant, Atom> constant(m, "Constant", "A constant leaf.");
+  constant.def(py::init([](BaseExpr::Kind k) { return std::make_shared<Constant>(k); }),
+               py::arg("kind"), "A constant node of the given Kind (the shared ones come from zero(), one(), "
+               "logical(), illogical()).");
   node_class<Known, Constant>(m, "Known", "A constant of known truth value: Zero or One.")
       .def(py::init([](BaseExpr::Kind k, bool v) { return std::make_shared<Known>(k, v); }),
            py::arg("kind"), py::arg("val"), "A known constant of the given Kind and truth value.");
@@ -508,13 +515,12 @@ void pybind_submodule_bxpr(py::module_& m) {
       .def("get_ctx", &Literal::get_ctx, py::return_value_policy::reference, "The Context of the literal.")
       .def("get_id", &Literal::get_id, "The literal id."),
       {"is_cnf", "is_dnf"});
-  def_virtual(node_class<Complement, Literal>(m, "Complement", "The negation of a variable.")
-      .def(py::init([](Context* c, uint32_t id) {
-             return std::make_shared<Complement>(need_context(c, "Complement"), id);
-           }),
-           py::keep_alive<1, 2>(),
-           py::arg("ctx"), py::arg("id"), "The complement literal of the given Context and literal id."),
-      {"compose", "restrict"});
+  node_class<Complement, Literal> complement(m, "Complement", "The negation of a variable.");
+  complement.def(py::init([](Context* c, uint32_t id) {
+                   return std::make_shared<Complement>(need_context(c, "Complement"), id);
+                 }),
+                 py::keep_alive<1, 2>(),
+                 py::arg("ctx"), py::arg("id"), "The complement literal of the given Context and literal id.");
   def_virtual(node_class<Variable, Literal>(m, "Variable", "A named Boolean variable of a Context.")
       .def(py::init([](Context* c, uint32_t id) {
              return std::make_shared<Variable>(need_context(c, "Variable"), id);
@@ -523,6 +529,11 @@ void pybind_submodule_bxpr(py::module_& m) {
            py::arg("ctx"), py::arg("id"), "The variable of the given Context and literal id (Context.get_var() "
            "makes them by name)."),
       {"compose", "restrict"});
+  base_on_nodes();
+  def_virtual(constant, {"compose", "restrict"});
+  def_virtual(complement, {"compose", "restrict"});
+  context.def("get_var", &Context::get_var, py::arg("name"), "The Variable of that name, created on first use.")
+      .def("get_lit", &Context::get_lit, py::arg("id"), "The Literal of a literal id, or None.");
 
   using vargs = std::vector<bx_t>;
   def_virtual(node_class<Operator, BaseExpr>(m, "Operator", "An inner node: an operator of its Kind over argument expressions.")
@@ -714,6 +725,11 @@ void pybind_submodule_bxpr(py::module_& m) {
       .def("arsh", &Array::arsh,
            py::arg("n"), "(out, shifted): n items fall off the front and n copies of the last item come in at the "
            "end.");
+  base.def("__add__", on_handle(&BaseExpr::add_p), py::arg("other"), "An Array of this expression and other.")
+      .def("__radd__", on_handle(&BaseExpr::add_p),
+           py::arg("other"), "An Array of this expression and other (this one first).")
+      .def("__mul__", on_handle(&BaseExpr::mul_p), py::arg("n"), "An Array holding this expression n times.")
+      .def("__rmul__", on_handle(&BaseExpr::mul_p), py::arg("n"), "An Array holding this expression n times.");
 
   py::class_<dfs_iter> dfs(m, "dfs_iter", "Walks the nodes of an expression depth-first.");
   dfs.def(py::init<>(), "The end iterator.")

@@ -55,11 +55,16 @@ str_map params_of(const py::object& params, const char* what) {
                            type_name(key) + "> " + std::string(py::repr(key)));
     const std::string name = key.cast<std::string>();
     if (!py::isinstance<py::str>(value)) {
-      const std::string text = py::isinstance<py::bool_>(value) ? (value.cast<bool>() ? "true" : "false")
-                                                                  : std::string(py::str(value));
+      // A number or a bool has a text of its own to suggest; None or a list has none (None is no
+      // "no limit": the parameter's own word or number is).
+      std::string hint = "; write it as a text";
+      if (py::isinstance<py::bool_>(value))
+        hint += std::string(", such as '") + (value.cast<bool>() ? "true" : "false") + "'";
+      else if (py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value))
+        hint += ", such as '" + std::string(py::str(value)) + "'";
       throw py::type_error(std::string("manager.") + what + ": the value of parameter <" + name +
                            "> is a text (str), got <" + type_name(value) + "> " + std::string(py::repr(value)) +
-                           "; write it as a text, such as '" + text + "'");
+                           hint);
     }
     out[name] = value.cast<std::string>();
   }

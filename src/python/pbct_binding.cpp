@@ -288,19 +288,17 @@ void pybind_submodule_pbct(py::module_& m) {
       .def("to_string", [](const WeightedLit& w, std::string s) { w.to_string(s); },
            py::arg("text"), "Writes the weighted literal as text into a copy of text; returns None (use str()).");
 
-  py::class_<PBParser, std::shared_ptr<PBParser>>(m, "PBParser", "A reader of pseudo-Boolean OPB files.")
-      .def(py::init<>(), "A reader of OPB files.")
-      .def("parse_file", &PBParser::parseFile, py::arg("file_name"),
-           "Reads an OPB file and returns the list of its PBConstraint read; is_ok() tells whether the whole file was "
-           "read (a file that cannot be opened or a malformed one leaves it False, and the log names the culprit).")
+  // A signature names a class by its Python name only when the class is registered by then: the
+  // methods that take or give a PBConstraint or an AuxVarManager come after those classes.
+  py::class_<PBParser, std::shared_ptr<PBParser>> parser(m, "PBParser", "A reader of pseudo-Boolean OPB files.");
+  parser.def(py::init<>(), "A reader of OPB files.")
       .def("get_max_var_id", &PBParser::getMaxVarID, "The largest variable id of the file read.")
-      .def("get_obj_constraint", &PBParser::getObjConstraint, "The objective of the file read, as a PBConstraint.")
       .def("has_objective_function", &PBParser::hasObjectiveFunction, "True when the file read has an objective.")
       .def("is_ok", &PBParser::isOk, "True when the last file was read without error.");
 
-  py::class_<PB2CNF, std::shared_ptr<PB2CNF>>(m, "pb2cnf",
-                                              "Encodes pseudo-Boolean and cardinality constraints into CNF.")
-      .def(py::init<>(), "An encoder with its own default configuration.")
+  py::class_<PB2CNF, std::shared_ptr<PB2CNF>> pb2cnf(m, "pb2cnf",
+                                                     "Encodes pseudo-Boolean and cardinality constraints into CNF.");
+  pb2cnf.def(py::init<>(), "An encoder with its own default configuration.")
       .def(py::init<std::shared_ptr<PBConfigClass>>(), py::arg("config"), "An encoder sharing a PBConfig.")
       .def(py::init([](std::shared_ptr<PBConfigClass> cfg, statistic* st) { return std::make_shared<PB2CNF>(cfg, st); }),
            py::keep_alive<1, 3>(),
@@ -353,8 +351,9 @@ void pybind_submodule_pbct(py::module_& m) {
            py::arg("weights"), py::arg("lits"), py::arg("leq"), py::arg("geq"), py::arg("formula"),
            py::arg("first_aux_var"), "Encodes geq <= sum(weights * lits) <= leq; the new clauses are appended to "
            "formula. Returns the largest auxiliary variable used (first_aux_var - 1 for none); ValueError for bad "
-           "input, RuntimeError when it cannot be encoded.")
-      .def("encode_inc_inital",
+           "input, RuntimeError when it cannot be encoded.");
+  const auto pb2cnf_on_constraints = [&pb2cnf] {
+    pb2cnf.def("encode_inc_inital",
            [](PB2CNF& pb, IncPBConstraint& c, ClauseDatabase& db, AuxVarManager& aux) {
              check_input(c.getWeightedLiterals(), c.getConditionals());
              require(guarded(db, [&] { return pb.encodeIncInital(c, db, aux); }), "could not encode a constraint");
@@ -374,6 +373,7 @@ void pybind_submodule_pbct(py::module_& m) {
       },
            py::arg("constraint"), py::arg("db"), py::arg("aux"), "Encodes a PBConstraint into a ClauseDatabase with "
            "auxiliary variables from aux; ValueError for bad input, RuntimeError when it cannot be encoded.");
+  };
 
   py::class_<PBConstraint, std::shared_ptr<PBConstraint>>(
       m, "PBConstraint",
@@ -575,6 +575,13 @@ void pybind_submodule_pbct(py::module_& m) {
         if (auto* own = dynamic_cast<PyAuxVarManager*>(&a)) own->low = v;
       },
            py::arg("next_id"), "Makes next_id (at least 1) the next id handed out, dropping freed ids from it up.");
+
+  parser.def("parse_file", &PBParser::parseFile, py::arg("file_name"),
+             "Reads an OPB file and returns the list of its PBConstraint read; is_ok() tells whether the whole file "
+             "was read (a file that cannot be opened or a malformed one leaves it False, and the log names the "
+             "culprit).")
+      .def("get_obj_constraint", &PBParser::getObjConstraint, "The objective of the file read, as a PBConstraint.");
+  pb2cnf_on_constraints();
 
   m.attr("__version__") = get_pbct_version();
   m.def("get_version", []() { return std::string(get_pbct_version()); },

@@ -113,7 +113,10 @@ void bind_witness(py::module_& m) {
           "The optimum value of a MaxSAT-type run: an int, a float for fractional weights; -1 when there is none.")
       .def(
           "get_witness", [](const witness_data& w) { return w.get_witness(); },
-          "A copy of the assignment: for variable i the literal i or -i at position i - 1.")
+          "A copy of the assignment: for variable i the literal i or -i at position i - 1. The numbers are the "
+          "input's: a DIMACS file's or a storage's own variables; an OPB file's names numbered from 1 in the order "
+          "they first appear in the file, the objective line included ('min: +1 x2 ; +1 x1 >= 1 ;' makes x2 "
+          "variable 1 and x1 variable 2; ~x is x negated).")
       .def("get_input_file_name", &witness_data::get_input_file_name, "The name of the input file, if any.")
       .def("get_algorithm_name", &witness_data::get_algorithm_name, "The name of the algorithm that found it.")
       .def("is_empty", &witness_data::is_empty, "True when the variable count is 0 or the assignment is empty.")

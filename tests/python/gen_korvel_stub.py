@@ -12,9 +12,44 @@ import plivex.korvel as kve
 
 PREFIX = "plivex.korvel."
 SIG = re.compile(r"^(?:\d+\. )?(\w+)\((.*)\) -> (.+)$")
+# The submodules are typed as module objects of classes of their own, whose nested classes and
+# methods are the submodule's classes and functions.
+SUBMODULES = ("bxpr", "pbct")
+# A signature shows a class registered after it by its native name; these are the native names
+# whose Python class goes by another name, or that have no Python form.
+NATIVE = {"zr::zr_vector<int>": "int_vector", "PBSATSolver": "typing.Never", "FormulaClass": "typing.Never",
+          "IncrementalData": "typing.Never"}
+NAMESPACES = {"bxpr": "bxpr", "PBL": "pbct", "zr": None}
+NATIVE_NAME = re.compile(r"\b(bxpr|PBL|zr)::(?:\w+::)*(\w+)\b")
+
+
+def module_class(sub):
+    return f"_{sub}_module"
+
+
+def python_name(m):
+    sub = NAMESPACES[m.group(1)]
+    owner = getattr(kve, sub) if sub else kve
+    if not isinstance(getattr(owner, m.group(2), None), type):
+        return m.group(0)
+    return f"{module_class(sub)}.{m.group(2)}" if sub else m.group(2)
+
+
+# The submodule being written: a class of its own that a signature shows by its bare native name.
+CONTEXT = []
+BARE = re.compile(r"(?<![\w.])(\w+)\b(?!\.)")
 
 
 def clean_type(text):
+    for native, name in NATIVE.items():
+        text = re.sub(rf"(?<![\w.:]){re.escape(native)}(?![\w])", name, text)
+    text = NATIVE_NAME.sub(python_name, text)
+    if CONTEXT:
+        sub = CONTEXT[-1]
+        text = BARE.sub(lambda m: f"{module_class(sub)}.{m.group(1)}"
+                        if isinstance(getattr(getattr(kve, sub), m.group(1), None), type) else m.group(1), text)
+    for sub in SUBMODULES:
+        text = text.replace(f"{PREFIX}{sub}.", module_class(sub) + ".")
     text = text.replace(PREFIX, "")
     # A type the module does not know by a Python name is shown by its native name.
     if "::" in text or "std::" in text:
@@ -71,32 +106,44 @@ def signatures(fn, name):
     return sigs
 
 
-def emit_function(lines, indent, name, fn, method, static=False):
+def emit_function(lines, indent, name, fn, method, static=False, bound=False):
+    # bound: a submodule's function, a method of the submodule's module object
     sigs = signatures(fn, name)
     if not sigs:
         lines.append(f"{indent}def {name}(self, *args: typing.Any, **kwargs: typing.Any) -> typing.Any: ..."
-                     if method else f"{indent}def {name}(*args: typing.Any, **kwargs: typing.Any) -> typing.Any: ...")
+                     if method or bound else
+                     f"{indent}def {name}(*args: typing.Any, **kwargs: typing.Any) -> typing.Any: ...")
         return
     for args, ret in sigs:
         if len(sigs) > 1:
             lines.append(f"{indent}@typing.overload")
         if static:
             lines.append(f"{indent}@staticmethod")
-        lines.append(f"{indent}def {name}({convert_args(args, method and not static)}) -> {ret}: ...")
+        params = convert_args(args, method and not static)
+        if bound:
+            params = "self, " + params if params else "self"
+        lines.append(f"{indent}def {name}({params}) -> {ret}: ...")
 
 
 def is_enum(cls):
     return hasattr(cls, "__members__") and isinstance(getattr(cls, "__members__"), dict)
 
 
-def emit_class(lines, indent, name, cls):
-    bases = [b.__name__ for b in cls.__bases__ if b.__module__.startswith("plivex")]
+def base_name(b):
+    sub = b.__module__.rpartition(".")[2]
+    return f"{module_class(sub)}.{b.__name__}" if sub in SUBMODULES else b.__name__
+
+
+def emit_class(lines, indent, name, cls, qual=None):
+    # qual: the name that reaches the class from the module's top, for the types of its members
+    qual = qual or name
+    bases = [base_name(b) for b in cls.__bases__ if b.__module__.startswith("plivex")]
     lines.append(f"{indent}class {name}({', '.join(bases)}):" if bases else f"{indent}class {name}:")
     inner = indent + "    "
     body_start = len(lines)
     if is_enum(cls):
         for member in cls.__members__:
-            lines.append(f"{inner}{member}: typing.ClassVar[{name}]")
+            lines.append(f"{inner}{member}: typing.ClassVar[{qual}]")
     for attr, value in sorted(cls.__dict__.items()):
         if attr.startswith("__") and attr not in ("__init__", "__len__", "__iter__", "__next__", "__getitem__",
                                                    "__setitem__", "__str__", "__repr__", "__eq__", "__ne__",
@@ -110,7 +157,7 @@ def emit_class(lines, indent, name, cls):
         if is_enum(cls) and attr in cls.__members__:
             continue
         if isinstance(value, type):
-            emit_class(lines, inner, attr, value)
+            emit_class(lines, inner, attr, value, f"{qual}.{attr}")
         elif isinstance(value, property):
             sigs = signatures(value.fget, "") if value.fget else []
             doc = (value.fget.__doc__ or "") if value.fget else ""
@@ -121,10 +168,31 @@ def emit_class(lines, indent, name, cls):
             emit_function(lines, inner, attr, value.__func__, True, static=True)
         elif callable(value):
             emit_function(lines, inner, attr, value, True)
+        elif value is None:  # __hash__ of a class with __eq__: not hashable
+            lines.append(f"{inner}{attr}: typing.ClassVar[None]")
         else:
             lines.append(f"{inner}{attr}: {type(value).__name__}")
     if len(lines) == body_start:
         lines.append(f"{inner}...")
+
+
+def emit_submodule(lines, name, module):
+    CONTEXT.append(name)
+    lines.append(f"class {module_class(name)}(types.ModuleType):")
+    body_start = len(lines)
+    for attr, value in module.__dict__.items():
+        if attr.startswith("__") and attr != "__version__":
+            continue
+        if isinstance(value, type):
+            emit_class(lines, "    ", attr, value, f"{module_class(name)}.{attr}")
+        elif callable(value):
+            emit_function(lines, "    ", attr, value, False, bound=True)
+        else:
+            lines.append(f"    {attr}: {type(value).__name__}")
+    if len(lines) == body_start:
+        lines.append("    ...")
+    lines.append(f"{name}: {module_class(name)}")
+    CONTEXT.pop()
 
 
 def main(path):
@@ -133,7 +201,9 @@ def main(path):
     for name, value in kve.__dict__.items():
         if name.startswith("__") and name != "__version__":
             continue
-        if inspect.ismodule(value):
+        if inspect.ismodule(value) and name in SUBMODULES:
+            emit_submodule(lines, name, value)
+        elif inspect.ismodule(value):
             lines.append(f"{name}: types.ModuleType")
         elif isinstance(value, type):
             emit_class(lines, "", name, value)

@@ -195,11 +195,12 @@ def read_with_korvel(path, log_dir):
     return storage, status
 
 
-def glpsol_objective(path, out_path, lp_format, sign=1.0, offset=0.0, relaxation=False):
+def glpsol_objective(path, out_path, lp_format, sign=1.0, offset=0.0, relaxation=False, maximise=False):
     """glpsol's optimal objective of the file (of its LP relaxation with relaxation=True), mapped back
-    to the model's sense and constant."""
+    to the model's sense and constant; maximise=True for an MPS file of a maximisation (glpsol reads
+    no OBJSENSE section)."""
     kind = "--lp" if lp_format else "--freemps"
-    extra = ["--nomip"] if relaxation else []
+    extra = (["--nomip"] if relaxation else []) + (["--max"] if maximise else [])
     run = subprocess.run(["glpsol", kind, str(path), *extra, "-o", str(out_path)], capture_output=True, text=True,
                          timeout=300)
     assert run.returncode == 0, run.stdout + run.stderr

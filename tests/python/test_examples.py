@@ -1,9 +1,10 @@
 """Every script of examples/ runs as a user would run it, and what it prints is checked against an
-independent answer: the clauses and the queens' rules, enumeration of every assignment, glpsol, and an
+independent answer: the clauses and the queens' rules, enumeration of every assignment, glpsol, sympy, and an
 enumeration of the QP's active sets. So the guide's programs cannot go stale."""
 import ast
 import itertools
 import os
+import pathlib
 import re
 import subprocess
 import sys
@@ -65,11 +66,23 @@ def test_maxsat():
         # 3 and 4 (MSU3, PartMSU3) take unweighted input only; 7 selects no search
         expected = [(101, None) if a in (3, 4) and weighted else (0, None) if a == 7 else (30, best) for a in range(8)]
         assert ast.literal_eval(answers) == expected, name
-    status, model, cost = field(text, "cover.opb", r"(\d+) model (\[.*\]) cost (\S+)")
-    x = [lit > 0 for lit in ast.literal_eval(model)]
-    covers = lambda v: (v[0] or v[1]) and (v[1] or v[2])
-    best = min(2 * a + 3 * b + 4 * c for a, b, c in itertools.product((0, 1), repeat=3) if covers((a, b, c)))
-    assert status == "30" and covers(x) and int(cost) == best == 2 * x[0] + 3 * x[1] + 4 * x[2]
+    # the model by name: x1 + x2 >= 1, x2 + x3 >= 1, cost 2 x1 + 3 x2 + 4 x3 (the file names them
+    # out of order, so a reading by the names' numbers breaks a row)
+    status, model, cost = field(text, "cover.opb", r"(\d+) model (\{.*\}) cost (\S+)")
+    x = ast.literal_eval(model)
+    covers = lambda v: (v["x1"] or v["x2"]) and (v["x2"] or v["x3"])
+    best = min(2 * a + 3 * b + 4 * c for a, b, c in itertools.product((0, 1), repeat=3)
+               if covers({"x1": a, "x2": b, "x3": c}))
+    assert status == "30" and sorted(x) == ["x1", "x2", "x3"] and covers(x)
+    assert int(cost) == best == 2 * x["x1"] + 3 * x["x2"] + 4 * x["x3"]
+    # a minimum vertex cover wishes each vertex out (True); the default wishes each in: all, cost 0
+    edges = ((0, 1), (1, 2), (2, 3), (3, 0), (0, 2))
+    smallest = min(sum(c) for c in itertools.product((0, 1), repeat=4) if all(c[u] or c[v] for u, v in edges))
+    status, cover, cost = field(text, "vertex cover minimization True", r"(\d+) cover (\[.*\]) cost (\S+)")
+    cover = ast.literal_eval(cover)
+    assert status == "30" and all(u in cover or v in cover for u, v in edges) and len(cover) == smallest == int(cost)
+    assert field(text, "vertex cover minimization False", r"(\d+) cover (\[.*\]) cost (\S+)") == (
+        "30", "[0, 1, 2, 3]", "0")
 
 
 def test_lp(tmp_path):
@@ -164,6 +177,19 @@ def test_files(tmp_path):
     (answers,) = field(text, "unwritten files", r"(\{.*\})")
     assert ast.literal_eval(answers) == {"qp.mtx": (30, 1.8, False), "qp.zrlp": (30, 1.8, False),
                                          "qp.qps": (30, 1.8, True)}
+    # max x + 2 y, -1 <= x - y <= 2, x + y <= 6: 9.5 at (2.5, 3.5) by hand; glpsol reads the written
+    # .mps without its OBJSENSE section as asked to maximise, and the .lp holds the range in one line
+    answers, stem = field(text, "ranged maximisation", r"(\{.*\}) (\S+)")
+    assert ast.literal_eval(answers) == {"mps": (30, 9.5), "lp": (30, 9.5)}
+    mps = pathlib.Path(stem + ".mps").read_text()
+    assert "OBJSENSE\n  MAX\n" in mps
+    (tmp_path / "ranged.mps").write_text(mps.replace("OBJSENSE\n  MAX\n", ""))
+    assert glpsol_objective(tmp_path / "ranged.mps", tmp_path / "ranged.out", False, maximise=True) == (
+        "OPTIMAL", pytest.approx(9.5))
+    assert re.search(r"^\s*spread:\s*-1 <= .* <= 2\s*$", pathlib.Path(stem + ".lp").read_text(), re.M)
+    # the reader's line on a VAVO run: the framework's tag, the value 0.000 for the text abc
+    assert field(text, "bad number", "(.*)") == (
+        "101 [ulmo] MPS format parsing error: incorrect double value (0.000) in <COLUMNS>. | True",)
 
 
 def test_demo():
@@ -204,6 +230,10 @@ def test_pitfalls():
     qp = ast.literal_eval(field(text, "solver words qp", r"(\{.*\})")[0])
     assert lp == {w: (30, 1.5) for w in ("auto", "simplex", "ipm", "ipm2", "pdlp", "davivu", "qpasm")}
     assert qp == {**{w: (30, 1.8) for w in ("auto", "simplex", "ipm2", "pdlp", "davivu", "qpasm")}, "ipm": (101, None)}
+    # the LP with integer x: 2 at (1, 1) or (0, 2), where the relaxation gives 1.5
+    mip = ast.literal_eval(field(text, "solver words mip", r"(\{.*\})")[0])
+    assert mip == {w: (30, 2.0) for w in ("auto", "simplex", "ipm", "ipm2", "pdlp", "davivu", "qpasm")}
+    assert field(text, "ipm on a qp", "(.*)") == ("101 [vavo] ZiPO is not available in this build.",)
     # a word VAVO's option does not take: taken at init, refused by VAVO at the run, which answers
     assert field(text, "word vavo.solver", r"(\S+) (\d+) (\S+) (.*)") == (
         "True", "30", "1.5",
@@ -228,6 +258,60 @@ def test_pitfalls():
         "vavo.time_limit": "5", "glcs.search_time_limit": "1", "cdst.algorithm_enable": "false",
         "ksat.search_time_limit": "86400"}
     assert field(text, "value texts", r"(\w+)") == ("True",)
-    # one CPU-frequency sample at least: ten million dependent steps, 0.027 s on a core at full clock,
-    # 0.06 s and more on an idle or a busy one; a run without it takes about a millisecond
+    # one CPU-frequency sample at least: 10^8 dependent additions, 0.027 to 0.032 s on an idle core,
+    # twice that beside a busy loop on the same core; a run without it takes about a millisecond
     assert float(field(text, "one run", r"(\S+) s")[0]) >= 0.01
+    # y >= 1, min y: 30 from solve() and the manager; the LP family writes no witness data
+    assert field(text, "linear model status", "(.*)") == ("30 None 30 30",)
+    # min -x - y, x - y <= 1.5 is unbounded along x = y; x - y >= 1 with x - y <= 0.5 has no point:
+    # presolve tells neither (0), the run without it tells each
+    assert ast.literal_eval(field(text, "presolve mip unbounded", r"(\{.*\})")[0]) == {"auto": 0, "false": 22}
+    assert ast.literal_eval(field(text, "presolve mip infeasible", r"(\{.*\})")[0]) == {"auto": 0, "false": 20}
+    assert field(text, "add_var ub", "(.*)") == (
+        "TypeError LinearModel.add_var() got an unexpected keyword argument 'ub'",)
+    assert field(text, "add_vars (1,)", "(.*)") == ("Variable",)
+    assert "floating" in ast.literal_eval(field(text, "var_type", "(.*)")[0])
+    # no clause: every family refuses the file as an empty formula
+    answers = ast.literal_eval(field(text, "cnf file without clauses", r"(\{.*\})")[0])
+    assert answers == {f"{h} {f}": 101 for h in ("p cnf 0 0", "p cnf 3 0") for f in ("cdst", "ksat", "glcs")}
+
+
+def test_expressions():
+    import sympy
+
+    text = run_example("expressions.py")
+    a, b, c = sympy.symbols("a b c")
+    majority = lambda p: (p[a] and p[b]) or (p[a] and p[c]) or (p[b] and p[c])
+    points = [dict(zip((a, b, c), bits)) for bits in itertools.product((False, True), repeat=3)]
+    # the printed forms, read by sympy, against the truth table
+    names = {"a": a, "b": b, "c": c}
+    for label in ("majority", "cnf"):
+        (form,) = field(text, label, "(.*)")
+        expr = sympy.sympify(form, locals=names)
+        assert all(bool(expr.subs(p)) == majority(p) for p in points), label
+    assert sympy.logic.boolalg.is_cnf(sympy.sympify(field(text, "cnf", "(.*)")[0], locals=names))
+    found, point = field(text, "sat", r"(\w+) (\{.*\})")
+    point = {names[k]: bool(v) for k, v in ast.literal_eval(point).items()}
+    assert found == "True" and majority({a: False, b: False, c: False, **point})
+    fixed = sympy.sympify(field(text, "a fixed true", "(.*)")[0], locals=names)
+    assert all(bool(fixed.subs(p)) == (p[b] or p[c]) for p in points)
+    assert field(text, "equivalent to its cnf", "(.*)") == ("True",)
+    # with a false the majority needs b and c
+    assert field(text, "tseytin with a false", "(.*)") == ("10 {'a': False, 'b': True, 'c': True}",)
+
+
+def test_encodings():
+    text = run_example("encodings.py")
+    weights = {"weighted": ([3, 2, 2, 1], 4), "at most two": ([1, 1, 1, 1], 2)}
+    for label, (w, bound) in weights.items():
+        top, clauses = field(text, label, r"(\d+) (\[.*\])")
+        top, clauses = int(top), ast.literal_eval(clauses)
+        # the clauses hold for some values of the auxiliary variables exactly when the sum is in bound
+        for x in itertools.product((False, True), repeat=4):
+            held = any(all(any((lit > 0) == (x + aux)[abs(lit) - 1] for lit in cl) for cl in clauses)
+                       for aux in itertools.product((False, True), repeat=top - 4))
+            assert held == (sum(wi for wi, xi in zip(w, x) if xi) <= bound), (label, x)
+    status, point = field(text, "weighted with x1", r"(\d+) (\[.*\])")
+    point = ast.literal_eval(point)
+    assert status == "10" and point[0] and 3 * point[0] + 2 * point[1] + 2 * point[2] + point[3] <= 4
+    assert field(text, "weighted with x1, x2", "(.*)") == ("20 []",)

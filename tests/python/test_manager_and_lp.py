@@ -181,7 +181,12 @@ PARAM_TYPES = [
                              "as a text, such as '5'"),
     ({"vavo.presolve": True}, "the value of parameter <vavo.presolve> is a text (str), got <bool> True; write it "
                               "as a text, such as 'true'"),
-    ({"c": "(no)", "vavo.mip_rel_gap": 0.5}, "<vavo.mip_rel_gap> is a text (str), got <float> 0.5"),
+    ({"c": "(no)", "vavo.mip_rel_gap": 0.5}, "<vavo.mip_rel_gap> is a text (str), got <float> 0.5; write it "
+                                             "as a text, such as '0.5'"),
+    # no value of its own to suggest: None is no "no limit", and a list has no text
+    ({"vavo.time_limit": None}, "the value of parameter <vavo.time_limit> is a text (str), got <NoneType> None; "
+                                "write it as a text"),
+    ({"vavo.time_limit": [5]}, "<vavo.time_limit> is a text (str), got <list> [5]; write it as a text"),
     ({7: "x"}, "a parameter name is a text (str), got <int> 7"),
     (["vavo.time_limit", "5"], "a mapping of parameter names to text values is expected, got <list>"),
 ]
@@ -190,10 +195,10 @@ PARAM_TYPES = [
 @pytest.mark.parametrize("params, message", PARAM_TYPES, ids=[str(p) for p, _ in PARAM_TYPES])
 def test_a_parameter_of_another_type_is_refused_by_name(tmp_path, params, message):
     m = kve.manager()
-    with pytest.raises(TypeError, match=r"^manager\.init: .*" + re.escape(message)):
+    with pytest.raises(TypeError, match=r"^manager\.init: .*" + re.escape(message) + "$"):
         m.init(params)
     assert m.init({"log_file_folder": str(tmp_path), "c": "(no)"})  # nothing of the refused call was taken
-    with pytest.raises(TypeError, match=r"^manager\.set_params: .*" + re.escape(message)):
+    with pytest.raises(TypeError, match=r"^manager\.set_params: .*" + re.escape(message) + "$"):
         m.set_params(params)
     m.stop()
 

@@ -396,6 +396,32 @@ BAD_INPUT = [
 ]
 
 
+# A text of one model handed to another: the refusal names the model that lacks the name and the
+# models that have it.
+OTHER_MODEL = [
+    ("hard", lambda m, y, k: m.add_constraint(m.x[0] | y[1]),
+     "unknown name y: model <mine> has no variable or index y; y is a name of model <theirs>"),
+    ("soft", lambda m, y, k: m.add_soft_constraint(y[0] + m.x[1], 2, True),
+     "unknown name y: model <mine> has no variable or index y; y is a name of model <theirs>"),
+    ("index", lambda m, y, k: m.add_constraint(m.x[k] | m.x[2], k=range(2)),
+     "unknown name k: model <mine> has no variable or index k; k is a name of model <theirs>"),
+    ("nobody's", lambda m, y, k: m.add_constraint(m.x[0] | Expression("zz(0).to_bx()")),
+     "unknown name zz: model <mine> has no variable or index zz): "),
+]
+
+
+@pytest.mark.parametrize("case,call,text", OTHER_MODEL, ids=[c[0] for c in OTHER_MODEL])
+def test_a_name_of_another_model_is_refused_with_both_models(mgr, case, call, text):
+    theirs = Model(mgr, "theirs", False)
+    y = theirs.create_variables("y", i=2)
+    k = theirs.get_indexes(["k"])
+    mine = Model(mgr, "mine", False)
+    mine.x = mine.create_variables("x", i=3)
+    with pytest.raises(FormulaError) as e:
+        call(mine, y, k)
+    assert str(e.value).startswith("Text refused (" + text), str(e.value)
+
+
 @pytest.mark.parametrize("name,call,error,text", BAD_INPUT, ids=[c[0] for c in BAD_INPUT])
 def test_bad_input_leaves_the_model_unchanged(mgr, name, call, error, text):
     model = Model(mgr, "bad", False)

@@ -149,11 +149,18 @@ MODEL_DOCS = [
 ]
 
 
+# lines that follow the given text in a docstring: what it asks of a new user
+MODEL_DOCS_MORE = {"add_soft_constraint": ("minimization says which way it is wished",
+                                           "add_soft_constraint(x[v], 1, True) for each vertex")}
+
+
 def test_model_docstrings_keep_their_indentation():
     # Python 3.13 strips the common indentation of docstrings
     assert trellan.Model.__doc__ == "Main class of pseudo-boolean model\n    "
     for name, doc in MODEL_DOCS:
-        assert getattr(trellan.Model, name).__doc__ == doc, name
+        got = getattr(trellan.Model, name).__doc__
+        more = MODEL_DOCS_MORE.get(name)
+        assert (got.startswith(doc) and all(t in got[len(doc):] for t in more)) if more else got == doc, name
 
 
 def test_exception_classes():

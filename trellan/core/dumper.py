@@ -132,8 +132,9 @@ def _guarded_mul(a, b):
 class _Checker:
     """Walks a parsed text; every node kind, name and attribute must be on the whitelist."""
 
-    def __init__(self, text, bound, shadowable, arithmetic_only, quiet=False):
+    def __init__(self, text, bound, shadowable, arithmetic_only, quiet=False, unknown=None):
         self.text = text
+        self.unknown = unknown  # tells more of an unknown name: whose it is
         self.bound = bound
         self.shadowable = shadowable
         self.arithmetic_only = arithmetic_only
@@ -174,7 +175,7 @@ class _Checker:
                 self.refuse(f"assignment to {node.id}")
             if node.id not in scope:
                 if node.id not in self.bound:
-                    self.refuse(f"unknown name {node.id}")
+                    self.refuse(self.unknown(node.id) if self.unknown else f"unknown name {node.id}")
                 self.names.add(node.id)
             return ()
         if t is ast.BinOp:
@@ -254,7 +255,7 @@ class _Refused(Exception):
     """A check that failed on a text whose refusal is reported under another text."""
 
 
-def _parse(text, bound, shadowable, arithmetic_only, quiet=False):
+def _parse(text, bound, shadowable, arithmetic_only, quiet=False, unknown=None):
     if not isinstance(text, str):
         raise TypeError(f"a constraint text must be a str, not {type(text).__name__}")
     try:
@@ -263,7 +264,7 @@ def _parse(text, bound, shadowable, arithmetic_only, quiet=False):
         if quiet:
             raise _Refused() from None
         _refuse(f"cannot be parsed: {e.__class__.__name__}: {e}", text)
-    checker = _Checker(text, bound, shadowable, arithmetic_only, quiet)
+    checker = _Checker(text, bound, shadowable, arithmetic_only, quiet, unknown)
     checker.run(tree)
     if checker.guarded:
         tree = ast.fix_missing_locations(_Guard(not arithmetic_only).visit(tree))
@@ -276,7 +277,7 @@ def _parse(text, bound, shadowable, arithmetic_only, quiet=False):
     return code, frozenset(checker.names), frozenset(checker.loops)
 
 
-def compile_text(text, bound, shadowable=frozenset(), arithmetic_only=False):
+def compile_text(text, bound, shadowable=frozenset(), arithmetic_only=False, unknown=None):
     """Checks and compiles one text; returns the code and the values of its slots. Integer literals
     become slots, so that texts differing only in numbers share one checked and compiled code; a
     text whose shape cannot be checked is checked as it stands, which reports the refusal."""
@@ -307,12 +308,13 @@ def compile_text(text, bound, shadowable=frozenset(), arithmetic_only=False):
                         _compiled.clear()
                     _compiled[key] = (shape_code, shape_names - frozenset(slots), loops)
                     return shape_code, slots
-    return _parse(text, bound, shadowable, arithmetic_only)[0], {}
+    return _parse(text, bound, shadowable, arithmetic_only, unknown=unknown)[0], {}
 
 
-def safe_eval(text, namespace, shadowable=frozenset()):
-    """Evaluates a constraint text in namespace after checking it; names are those of namespace."""
-    code, slots = compile_text(text, frozenset(namespace) | {"range"}, frozenset(shadowable))
+def safe_eval(text, namespace, shadowable=frozenset(), unknown=None):
+    """Evaluates a constraint text in namespace after checking it; names are those of namespace.
+    unknown, when given, gives the reason for refusing a name that namespace lacks."""
+    code, slots = compile_text(text, frozenset(namespace) | {"range"}, frozenset(shadowable), unknown=unknown)
     budget = _Budget(text)
     env = {"__builtins__": {}}
     env.update(namespace)

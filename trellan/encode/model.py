@@ -1,6 +1,7 @@
 import typing as tp
 import traceback
 import re
+import weakref
 from functools import reduce
 from numbers import Integral
 from operator import mul
@@ -66,6 +67,10 @@ def _comparison_polarities(formula, probes):
     return [p or 1 for p in found]
 
 
+# Every live Model, to say whose a name is when a text of one model reaches another.
+_MODELS = weakref.WeakSet()
+
+
 class Model:
     """Main class of pseudo-boolean model
     """
@@ -98,6 +103,7 @@ class Model:
         self._start_time = datetime.now()
         if not use_formula_encoder:
             self.create_variables(self.__DUMMY_VAR, d=1)
+        _MODELS.add(self)
 
     def get_name(self) -> str:
         return self._model_name
@@ -172,6 +178,12 @@ class Model:
     def __namespace(self):
         return self._formulas_dir | self._indexes | self._manager.name2genvar
 
+    def __unknown_name(self, name):
+        owners = sorted({m._model_name for m in list(_MODELS)
+                         if m is not self and (name in m._used_vars or name in m._indexes)})
+        whose = f"; {name} is a name of model <{'>, <'.join(owners)}>" if owners else ""
+        return f"unknown name {name}: model <{self._model_name}> has no variable or index {name}{whose}"
+
     def __foralls(self, foralls, text):
         return check_foralls(foralls, BASE_NAMES | self._manager.name2genvar.keys(), text)
 
@@ -182,12 +194,12 @@ class Model:
         if "to_bx(manager)" in text and any(word in text for word in _NON_MONOTONE_WORDS):
             # A first evaluation tells where each comparison stands (FormulaPB.to_bx).
             manager.start_comparisons(None)
-            probe = safe_eval(text, self.__namespace(), self._indexes.keys())
+            probe = safe_eval(text, self.__namespace(), self._indexes.keys(), self.__unknown_name)
             if isinstance(probe, bx.BaseExpr):
                 polarities = _comparison_polarities(probe, manager.probes)
             manager.reset()
         manager.start_comparisons(polarities)
-        result = safe_eval(text, self.__namespace(), self._indexes.keys())
+        result = safe_eval(text, self.__namespace(), self._indexes.keys(), self.__unknown_name)
         if isinstance(result, variable.Variable):
             result = result.to_bx()
         if manager.side_formulas and isinstance(result, bx.BaseExpr):
@@ -247,6 +259,13 @@ class Model:
         :param weight: weight for soft constraint.
         :param minimization: flag for the task type.
         :param foralls: indexes by which the substitution of expressions of the type 'for all' occurs.
+        The constraint is a pseudo-Boolean sum; minimization says which way it is wished. False (the
+        default) wishes the sum as large as it can be: every unit below its largest value costs the
+        weight, so add_soft_constraint(x[0], 3) wishes x[0] true and costs 3 when it is false. True
+        wishes it as small as it can be: every unit above its smallest value costs the weight. A
+        minimum vertex cover wishes every vertex out of the cover: add_constraint(x[u] | x[v]) for
+        each edge, then add_soft_constraint(x[v], 1, True) for each vertex; with the default every
+        vertex would be wished in, and the whole graph is a cover of cost 0.
         """
         if self._is_wcnf is False:
             _error("Current model already works with CNF", FormulaError)
@@ -280,7 +299,7 @@ class Model:
         soft_template = weighted.maxsat(minimization)
         log_d("Building soft constraint: " + str(constraint))
         try:
-            result = safe_eval(str(soft_template), self.__namespace(), self._indexes.keys())
+            result = safe_eval(str(soft_template), self.__namespace(), self._indexes.keys(), self.__unknown_name)
             formula, weights = result
             if weights:
                 self._formula_container.add_soft_formula(formula, weights, foralls, 0, 0)

@@ -625,7 +625,16 @@ class LinearModel:
                                "drop the quadratic part (clear_objective_quad())")
 
     def solve(self) -> int:
-        """build the model in the solver and run it. Result: feasible = 10, infeasible = 20, optimum = 30"""
+        """build the model in the solver and run it. Result: feasible = 10, infeasible = 20, optimum = 30
+
+        The result is the status code (kve.result_status) of the model's own family, whatever it is:
+        also 22 (unbounded), 0 when the family is not enabled or ended undecided (VAVO's presolve
+        answers 0 for a MIP it finds infeasible or unbounded: vavo.presolve "false" tells which), 101
+        when the run failed (a refused parameter value, a non-convex or a mixed-integer QP; the log's
+        error lines say which) and 102 at a limit (the incumbent's values are kept). It raises
+        SolverError only before a run that its family cannot answer at all (ULMO with integer columns
+        or a quadratic objective). An exception out of the run (Ctrl-C) leaves the family's results
+        readable: the values, and m.get_result_status(family) of the manager for the status."""
         # The answer is the family's status code, also 0 (not enabled, undecided), 101 and 102; only a
         # model the family cannot answer at all raises, before any run. An exception out of the run
         # (Ctrl-C) leaves the family's results readable.
@@ -695,11 +704,17 @@ class LinearModel:
     get_vavo_solution = get_solution
 
     def get_witness_data(self):
-        """the korvel <witness_data> of the last run (result status, optimum value, algorithm name)"""
+        """the korvel <witness_data> of the last run (result status, optimum value, algorithm name);
+        the LP families (vavo, ulmo, scip) write none, so after their runs it is None"""
         return self._witness_data
 
     def get_status(self):
-        "result status of the last run (kve.result_status) or None"
+        """result status of the last run (kve.result_status) or None
+
+        It is the status of get_witness_data(), which the LP families (vavo, ulmo, scip) leave None:
+        after their runs this is None. Their status is what solve() returns (get_result_code() keeps
+        it) and, after a solve() that Ctrl-C interrupted, the manager's
+        get_result_status(kve.algorithm_type.vavo) (or the model's other family)."""
         witness = self.get_witness_data()
         return None if witness is None else witness.get_res_status()
 

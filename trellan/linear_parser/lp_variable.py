@@ -20,6 +20,16 @@ def _fail(exc_class, msg):
     raise exc_class(msg)
 
 
+_VAR_TYPE_NAMES = ", ".join(f"kve.var_type.{n}" for n in kve.var_type.__members__)
+
+
+def _check_var_type(value, ctx):
+    # the storage's binding would answer with its own signature and no word of the variable
+    if value.__class__ is not kve.var_type and not isinstance(value, kve.var_type):
+        _fail(TypeError, f"A member of kve.var_type is expected for {ctx}, got "
+                         f"<{type(value).__name__}> {value!r}: one of {_VAR_TYPE_NAMES}")
+
+
 def _increasing(cols):
     # columns listed once each, in order: the common case of a block or a slice of it
     return cols.size < 2 or bool((cols[1:] > cols[:-1]).all())
@@ -77,6 +87,7 @@ class Variable:
             _fail(VariableError, "Variable name is empty")
         if self._lp_storage.exist_block_name(name):
             _fail(VariableError, f"Variable with name <{name}> already exists in the model")
+        _check_var_type(variable_type, f"<{name}> variable_type")
         lower = check_number(lower_bound, "create_variable(lower_bound)")
         upper = check_number(upper_bound, "create_variable(upper_bound)")
         if lower > upper:
@@ -210,6 +221,7 @@ class Variable:
         return self._lp_storage.set_var_as_negative(self._index)
 
     def set_type(self, variable_type: kve.var_type) -> bool:
+        _check_var_type(variable_type, f"set_type() of <{self._lp_storage.get_var_name(self._index)}>")
         return self._lp_storage.set_spec_var_type(self._index, variable_type)
 
     def set_continuous(self) -> bool:
@@ -327,11 +339,9 @@ class VariableArray:
         upp_list = _number_list(upper_bound, bound_count, f"<{name}> upper_bound", "create_variable(upper_bound)")
         per_item_types = isinstance(variable_type, (list, tuple, np.ndarray))
         type_list = to_value_list(variable_type, count, f"<{name}> variable_type") if per_item_types else None
-        for t in (type_list[1:] if per_item_types else ()):
-            if t.__class__ is not kve.var_type and not isinstance(t, kve.var_type):
-                # the later items are written after the block exists: judged first, so a refused type adds no column
-                _fail(TypeError, f"A member of kve.var_type is expected for <{name}> variable_type, "
-                                 f"got <{type(t).__name__}>")
+        # the later items are written after the block exists: judged first, so a refused type adds no column
+        for t in (type_list if per_item_types else (variable_type,)):
+            _check_var_type(t, f"<{name}> variable_type")
         lows = np.asarray(low_list)
         upps = np.asarray(upp_list)
         wrong = np.nonzero(lows > upps)[0]
@@ -495,6 +505,8 @@ class VariableArray:
         return self._for_columns(self._lp_storage.set_var_bound_info, low, upp)
 
     def set_type(self, variable_type: kve.var_type) -> bool:
+        if self._indexes_subset.size:  # an empty slice sets nothing, whatever it is given
+            _check_var_type(variable_type, f"set_type() of <{self.get_name()}>")
         return self._for_columns(self._lp_storage.set_spec_var_type, variable_type)
 
     def set_continuous(self) -> bool:
