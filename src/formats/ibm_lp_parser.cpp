@@ -752,7 +752,10 @@ bool ibm_lp_parser::parsing_expression(const std::string& text, const item_handl
         std::string joined(mantissa);
         joined += 'e';
         joined += term.substr(d0, std::min<size_t>(k - d0, 42));
-        value = prefix_value(joined);
+        // A second exponent ("2.5e-1e3 x") is no number: read, it lost its "e3".
+        size_t joined_used = 0;
+        value = prefix_value(joined, &joined_used);
+        if (joined_used != joined.size()) return bad_number();
         while (k < term.size() && is_blank(term[k])) ++k;
         if (k >= term.size()) {
           constant(value);

@@ -162,8 +162,20 @@ def wide_model(oracle=False):
     return s
 
 
+def tiny_model(oracle=False):
+    """min -y, c1: y + 2^-34 x <= 1 with x fixed at 2^30: optimum -(1 - 2^-4). VAVO's solver drops the
+    entry 2^-34 (at most small_matrix_value): a file written from its copy held no term of x."""
+    s = kve.lp_storage()
+    s.set_model_name("tiny")
+    x = column(s, "x", lower=2.0 ** 30, upper=2.0 ** 30)
+    y = column(s, "y", cost=-1)
+    row(s, "c1", kve.ineq_type.less_equal, -INF, 1, [(y, 1), (x, 2.0 ** -34)])
+    return s
+
+
 MODELS = {"rows": (rows_model, -9.0), "bounds": (bounds_model, 10.25), "types": (types_model, -16.0),
-          "semi": (semi_model, 3.0), "qp": (qp_model, -4.0 / 3.0), "wide": (wide_model, 4.0 / 3.0)}
+          "semi": (semi_model, 3.0), "qp": (qp_model, -4.0 / 3.0), "wide": (wide_model, 4.0 / 3.0),
+          "tiny": (tiny_model, -0.9375)}
 
 
 @pytest.mark.skipif(shutil.which("glpsol") is None, reason="glpsol is not installed")
@@ -294,6 +306,8 @@ NUMBER_TEXTS = [
     ("0x10", None, None, 16.0),
     # beyond the range of a double: read as infinite it would be no number the file gave
     ("1e309", None, None, None),
+    # two exponents: the framework's LP reader read 2.5e-1e3 as 0.25
+    ("2.5e-1e3", None, None, None),
     (".5", 0.5, 0.5, 0.5),
     ("5.", 5.0, 5.0, 5.0),
     ("1e+3", 1000.0, 1000.0, 1000.0),
