@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "core/base_time.hpp"
 #include "core/input_text.hpp"
@@ -108,8 +109,13 @@ void append_line(std::string& pending, std::string_view text) {
 
 // A line that holds a section keyword and nothing else (two words for "subject to", "such that").
 bool lone_keyword(std::string_view line, size_t pos, std::string& word) {
+  // Every keyword begins with one of these letters and has at most 15 characters: most lines end
+  // the test here.
+  const char c0 = static_cast<char>(line[pos] | 0x20);
+  if (std::strchr("msbige", c0) == nullptr || c0 == 0) return false;
   size_t e = pos;
   while (e < line.size() && line[e] != ':' && !is_blank(line[e])) ++e;
+  if (e - pos > 15) return false;
   word = lower(line.substr(pos, e - pos));
   bool found = false;
   for (const auto& k : c_keywords)
@@ -1115,8 +1121,8 @@ bool ibm_lp_parser::set_bound(ineq_type sign, std::string_view left, std::string
   const bool left_number = string_to_value(left, lv);
   const bool right_number = string_to_value(right, rv);
   // A number beyond the range of a double is no name either: said so, not "no comparison".
-  for (const std::string_view side : {left, right}) {
-    if (!out_of_range(side)) continue;
+  for (const auto& [side, number] : {std::pair{left, left_number}, std::pair{right, right_number}}) {
+    if (number || !out_of_range(side)) continue;
     const std::string t(trim(side));
     ZR_FORMAT_LOG(error, "Number <%s> of a bound in %s file is out of the range of a double. \t__ Info: %s", t,
                   format_tag, position_text());
