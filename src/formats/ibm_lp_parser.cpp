@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "core/base_time.hpp"
 #include "core/input_text.hpp"
@@ -98,6 +99,51 @@ std::string_view sign_run(std::string_view line, size_t at, size_t& run_end) {
 
 // strtod also takes hexadecimal texts; the format has none.
 bool hexadecimal(std::string_view text) { return text.find_first_of("xX") != std::string_view::npos; }
+
+// The text of one more line of an expression: a blank keeps the last name of the previous line
+// from running into the first name of this one ("x + y" / "z <= 3" is no term "yz").
+void append_line(std::string& pending, std::string_view text) {
+  if (!pending.empty()) pending += ' ';
+  pending.append(text);
+}
+
+// A line that holds a section keyword and nothing else (two words for "subject to", "such that").
+bool lone_keyword(std::string_view line, size_t pos, std::string& word) {
+  // Every keyword begins with one of these letters and has at most 15 characters: most lines end
+  // the test here.
+  const char c0 = static_cast<char>(line[pos] | 0x20);
+  if (std::strchr("msbige", c0) == nullptr || c0 == 0) return false;
+  size_t e = pos;
+  while (e < line.size() && line[e] != ':' && !is_blank(line[e])) ++e;
+  if (e - pos > 15) return false;
+  word = lower(line.substr(pos, e - pos));
+  bool found = false;
+  for (const auto& k : c_keywords)
+    if (word == k.word) found = true;
+  if (!found) return false;
+  size_t r = first_nonblank(line, e);
+  if (r == c_npos) return true;
+  if (word != "subject" && word != "such") return false;
+  while (r < line.size() && !is_blank(line[r])) ++r;
+  return first_nonblank(line, r) == c_npos;
+}
+
+// Whether an expression could have named a column so: not beginning like a number and holding no
+// character that ends a term or a comparison.
+bool could_be_name(std::string_view name) {
+  if (name.empty() || is_digit(name[0]) || name[0] == '.' || name[0] == ',') return false;
+  return name.find_first_of("+-<>=,") == std::string_view::npos;
+}
+
+// A decimal text whose value lies beyond the largest double ("1e309"): strtod reads it as infinite.
+bool out_of_range(std::string_view text) {
+  const std::string_view t = trim(text);
+  if (t.empty() || hexadecimal(t)) return false;
+  size_t used = 0;
+  bool range_error = false;
+  const double v = prefix_value(t, &used, &range_error);
+  return range_error && std::isinf(v) && used == t.size();
+}
 
 size_t find_sign(std::string_view line, size_t pos) {
   for (; pos < line.size(); ++pos)
@@ -240,7 +286,20 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
       }
     }
 
-    // Data line.
+    // Data line. A keyword alone on an indented line is no keyword, and read as data it would join
+    // the next line's name ("   Bounds" / " x <= 1" made a row of a column "Boundsx").
+    std::string keyword;
+    if (line_pos > 0 && colon == c_npos && current_section != lp_data_section::none &&
+        current_section != lp_data_section::sos && current_section != lp_data_section::end &&
+        lone_keyword(line, line_pos, keyword)) {
+      parse_status = false;
+      const std::string text(trim(line));
+      ZR_FORMAT_LOG(error,
+                    "%s file: the section keyword <%s> stands after a blank; a section keyword must begin its line. "
+                    "\t__ Info: %s",
+                    format_tag, text, position_text());
+      continue;
+    }
     std::string_view word;
     if (colon != c_npos) {
       size_t pos = line_pos;
@@ -280,7 +339,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
         if (sign != c_npos)
           ZR_FORMAT_LOG(warning, "Equal or inequality sign found in pos <%zd>. \t__ Info: %s", sign, position_text());
         const size_t b = first_nonblank(line, line_pos);
-        if (b != c_npos) pending_text.append(line.substr(b));
+        if (b != c_npos) append_line(pending_text, line.substr(b));
         break;
       }
       case lp_data_section::subject_to: {
@@ -403,10 +462,10 @@ bool ibm_lp_parser::parse_row(std::string_view line, size_t& pos) {
   if (pending_row_sign != ineq_type::unknown) return complete_row(line, pos, pending_row_sign);
   const size_t sign_pos = find_sign(line, pos);
   if (sign_pos == c_npos) {
-    pending_text.append(line.substr(pos));
+    append_line(pending_text, line.substr(pos));
     return true;
   }
-  pending_text.append(line.substr(pos, sign_pos - pos));
+  append_line(pending_text, line.substr(pos, sign_pos - pos));
   size_t run_end = 0;
   const std::string sign(sign_run(line, sign_pos, run_end));
   const ineq_type type = get_inequality_sign_type(sign);
@@ -461,7 +520,17 @@ bool ibm_lp_parser::complete_row(std::string_view line, size_t pos, ineq_type si
   }
   const std::string_view rhs_text = trim(line.substr(pos, 250));
   size_t used = 0;
-  const double value = prefix_value(rhs_text, &used);
+  bool range_error = false;
+  const double value = prefix_value(rhs_text, &used, &range_error);
+  if (range_error && std::isinf(value) && used == rhs_text.size()) {
+    // strtod's infinity for a finite text ("1e309"): the border would be no border at all.
+    const std::string t(rhs_text);
+    ZR_FORMAT_LOG(error, "Right part <%s> of row <%s> in %s file is out of the range of a double. \t__ Info: %s", t,
+                  pending_row_name, format_tag, position_text());
+    pending_text.clear();
+    pending_row_name.clear();
+    return false;
+  }
   // The right part is one decimal number: text the conversion does not take ("- 5", "3 >= x",
   // "5 7") would be read as another row, and so would a hexadecimal text ("0x10" is no number
   // of the format).
@@ -476,6 +545,10 @@ bool ibm_lp_parser::complete_row(std::string_view line, size_t pos, ineq_type si
   if (const uint64_t* idx = find_name(row_index_map, pending_row_name)) {
     ZR_FORMAT_LOG(warning, "Equation (row) name <%s> (index = %zd) is duplicated in %s file! \t__ Info: %s",
                   pending_row_name, *idx, format_tag, position_text());
+    // The row is reported: left pending, its name would fail every later row and its text end in a
+    // second, wrong error ("no sign before tag <end>").
+    pending_text.clear();
+    pending_row_name.clear();
     return false;
   }
   const uint64_t index = detail::append_row(*storage, pending_row_name, sign);
@@ -685,7 +758,10 @@ bool ibm_lp_parser::parsing_expression(const std::string& text, const item_handl
         std::string joined(mantissa);
         joined += 'e';
         joined += term.substr(d0, std::min<size_t>(k - d0, 42));
-        value = prefix_value(joined);
+        // A second exponent ("2.5e-1e3 x") is no number: read, it lost its "e3".
+        size_t joined_used = 0;
+        value = prefix_value(joined, &joined_used);
+        if (joined_used != joined.size()) return bad_number();
         while (k < term.size() && is_blank(term[k])) ++k;
         if (k >= term.size()) {
           constant(value);
@@ -827,6 +903,10 @@ bool ibm_lp_parser::add_new_objective_item(const expr_unit& item) {
                     "used. \t__ Info: %s",
                     item.first_var, item.second_var, format_tag, item.first_var, position_text());
     // Read as its first variable alone, the objective would be another one.
+    ZR_FORMAT_LOG(error,
+                  "The objective of %s file holds <%s> and <%s> with no sign between them outside [ ] (a product, or a "
+                  "line that does not begin with the sign of its term): the objective is refused. \t__ Info: %s",
+                  format_tag, item.first_var, item.second_var, position_text());
     return false;
   }
   bool existed = false;
@@ -895,6 +975,10 @@ bool ibm_lp_parser::add_new_cell(const std::string& row_name, const expr_unit& i
                     "Item of row <%s> has more than one variable: <%s> and <%s> in %s file. Only <%s> is used. \t__ Info: %s",
                     row_name, item.first_var, item.second_var, format_tag, item.first_var, position_text());
     // Read as its first variable alone, the row would be another one.
+    ZR_FORMAT_LOG(error,
+                  "Row <%s> of %s file holds <%s> and <%s> with no sign between them (a product, or a line that does "
+                  "not begin with the sign of its term): the row is refused. \t__ Info: %s",
+                  row_name, format_tag, item.first_var, item.second_var, position_text());
     return false;
   }
   bool existed = false;
@@ -949,9 +1033,13 @@ bool ibm_lp_parser::parse_bound(std::string_view line, size_t& pos) {
   // The statements the reader cannot take are reported with their line: the registry's own
   // message names only the file.
   const std::string statement(trim(line.substr(pos)));
+  bound_reported = false;
   auto refused = [&]() {
-    ZR_FORMAT_LOG(error, "Bound <%s> of %s file is neither <name free> nor a comparison of a name with numbers. \t__ Info: %s",
-                  statement, format_tag, position_text());
+    if (!bound_reported)
+      ZR_FORMAT_LOG(error,
+                    "Bound <%s> of %s file is neither <name free> nor a comparison of a name with numbers. \t__ Info: %s",
+                    statement, format_tag, position_text());
+    bound_reported = true;
     return false;
   };
   if (sign_pos == c_npos) {
@@ -959,10 +1047,22 @@ bool ibm_lp_parser::parse_bound(std::string_view line, size_t& pos) {
     pos = tok_end;
     const size_t r = first_nonblank(line, std::min(tok_end + 1, line.size()));
     if (r == c_npos) return refused();
-    if (lower(line.substr(r, 250)) != "free") return refused();
+    const std::string rest = lower(line.substr(r, 250));
+    if (rest != "free") {
+      if (rest.size() > 4 && rest.compare(0, 4, "free") == 0 && trim(rest).size() == 4) {
+        // The rule takes the word free only as the end of its line.
+        ZR_FORMAT_LOG(error, "Bound <%s> of %s file has blanks after the word free, which must end its line. \t__ Info: %s",
+                      statement, format_tag, position_text());
+        bound_reported = true;
+      }
+      return refused();
+    }
     return add_bound_info(ineq_type::unknown, name, c_inf);
   }
   const std::string_view first = line.substr(pos, std::min(tok_end, sign_pos) - pos);
+  // A bound compares one name with numbers: text between the first token and the sign ("r1: - 2 x
+  // >= -6", a row placed here) would be dropped.
+  if (tok_end < sign_pos && first_nonblank(line.substr(0, sign_pos), tok_end) != c_npos) return refused();
   size_t after = 0;
   const std::string sign1(sign_run(line, sign_pos, after));
   if (after >= line.size()) {
@@ -983,6 +1083,10 @@ bool ibm_lp_parser::parse_bound(std::string_view line, size_t& pos) {
   if (!ok) refused();
   const size_t sign2_pos = s2 < line.size() ? find_sign(line, s2 + 1) : c_npos;
   if (sign2_pos == c_npos) return ok && nothing_after(line, e2);
+  if (first_nonblank(line.substr(0, sign2_pos), e2) != c_npos) {
+    if (ok) refused();
+    return false;
+  }
   size_t after2 = 0;
   const std::string sign2(sign_run(line, sign2_pos, after2));
   if (after2 >= line.size()) {
@@ -1016,6 +1120,15 @@ bool ibm_lp_parser::set_bound(ineq_type sign, std::string_view left, std::string
   double lv = 0, rv = 0;
   const bool left_number = string_to_value(left, lv);
   const bool right_number = string_to_value(right, rv);
+  // A number beyond the range of a double is no name either: said so, not "no comparison".
+  for (const auto& [side, number] : {std::pair{left, left_number}, std::pair{right, right_number}}) {
+    if (number || !out_of_range(side)) continue;
+    const std::string t(trim(side));
+    ZR_FORMAT_LOG(error, "Number <%s> of a bound in %s file is out of the range of a double. \t__ Info: %s", t,
+                  format_tag, position_text());
+    bound_reported = true;
+    return false;
+  }
   switch (sign) {
     case ineq_type::equality:
       if (!left_number && right_number) return add_bound_info(ineq_type::equality, left, rv);
@@ -1035,6 +1148,16 @@ bool ibm_lp_parser::set_bound(ineq_type sign, std::string_view left, std::string
 
 bool ibm_lp_parser::section_column(std::string_view name, uint64_t& col) {
   if (name.empty() || !name_fits(name)) return false;
+  if (find_name(column_index_map, name) == nullptr && !could_be_name(name)) {
+    // A token no expression reads as a name ("-" of "- 2 x >= -6", "<=" or "3" of a bound in a type
+    // section): a column of that name would be another model.
+    if (current_section != lp_data_section::bounds) {
+      const std::string n(name);
+      ZR_FORMAT_LOG(error, "%s file: <%s> in section <%s> is no variable name. \t__ Info: %s", format_tag, n,
+                    get_section_name(current_section), position_text());
+    }
+    return false;
+  }
   bool existed = false;
   col = get_new_var(name, existed);
   if (!existed) {

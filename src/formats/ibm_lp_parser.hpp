@@ -77,6 +77,7 @@ class ibm_lp_parser : public lp_parser_base {
   bool range_open = false;
   zr::lp::ineq_type range_sign = zr::lp::ineq_type::unknown;
   double range_left = 0;
+  bool bound_reported = false;  // the bound line being read has had its error line
   name_index_map row_index_map;
   name_index_map column_index_map;
   std::vector<zr::math::sparse_cell_t<double>> row_cells;  // sorted by column, one entry per column

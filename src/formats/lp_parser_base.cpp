@@ -223,10 +223,10 @@ bool lp_parser_base::load_data(const std::string& file_name) {
   }
   if (verbose_mode) ZR_FORMAT_LOG(info, "LP storage name = <%s>", storage->get_model_name());
 
-  // A missing path or a directory is named as such (opening a directory would read as an empty
-  // file); an empty file is one that cannot be read.
+  // A missing path, a directory or an empty file is named as such (opening a directory would read
+  // as an empty file, and an empty one is no file that cannot be opened).
   const input_path_state state = check_input_path(file_name);
-  if (state != input_path_state::regular && state != input_path_state::empty) {
+  if (state != input_path_state::regular) {
     ZR_FORMAT_LOG(error, "Input file <%s> %s.", file_name, input_path_problem(state));
     return false;
   }
@@ -268,7 +268,11 @@ bool lp_parser_base::final_check() const {
 }
 
 bool lp_parser_base::check_for_empty_rows() {
-  if (!storage || storage->get_col_count() == 0 || storage->get_row_count() > 0) return true;
+  // Rows without one cell ("G r0" with no entry, "r0: 0 x >= 0") get the free row too: a storage
+  // without cells counts as empty, and the model would be refused with no reason given.
+  if (!storage || storage->get_col_count() == 0 ||
+      (storage->get_row_count() > 0 && storage->get_cell_count() > 0))
+    return true;
   const uint64_t row = detail::append_row(*storage, "dummy_row", zr::lp::ineq_type::less_equal);
   storage->set_row_rhs(row, std::numeric_limits<double>::infinity());
   storage->add_cell(row, 0, 1.0);

@@ -634,6 +634,8 @@ void mps_parser::read_header_line(std::string_view line, bool& as_record, size_t
     read_error();
     ZR_FORMAT_LOG(warning, "%s section <%s> is not supported - SOS constraints are ignored! \t__ Info: %s", format_tag, "SOS",
            position_text());
+    ZR_FORMAT_LOG(error, "%s file holds SOS constraints, which cannot be read: the file is refused. \t__ Info: %s",
+                  format_tag, position_text());
   } else if (key == "ENDATA") {
     section = mps_data_section::endata;
   } else {

@@ -3,6 +3,8 @@ line, sections in another order, ranged rows, bound forms, type sections) read b
 solved; glpsol, reading the same model as a black box (the same text, or the same rows in the usual
 order and forms where its reader asks for them), gives the optimum they are compared with."""
 import math
+import re
+import subprocess
 
 import pytest
 
@@ -85,3 +87,75 @@ def test_texts_read_as_glpsol_reads_them(name, tmp_path):
     got = m.get_lp_solution(VAVO).get_objective_value()
     m.stop()
     assert math.isclose(got, expected, rel_tol=1e-9, abs_tol=1e-9), (got, expected)
+
+
+# Texts both LP readers (the framework's and VAVO's own, `vavo.use_zr_reader` true and false) read as
+# one model: (name, text, the same model in the forms glpsol reads, the readers, the columns read).
+# glpsol --exact on the second text gives the optimum.
+BOTH = ("true", "false")
+READS = [
+    # a term over two lines: the next line begins with its sign, or a coefficient ends a line and its
+    # name begins the next; each line's first name stays apart from the last one before it
+    ("continued",
+     "Minimize\n obj: - x - y\n - z\nSubject To\n c1: x + 2\n y <= 4\n c2: x + y\n + z <= 3\n"
+     "Bounds\n x <= 10\n y <= 10\n z <= 10\nEnd\n",
+     "Minimize\n obj: - x - y - z\nSubject To\n c1: x + 2 y <= 4\n c2: x + y + z <= 3\n"
+     "Bounds\n x <= 10\n y <= 10\n z <= 10\nEnd\n", BOTH, ["x", "y", "z"]),
+    # binary means 0 or 1 whatever the bounds section said (x <= 3 there, x >= -1 for y): read as an
+    # integer in [0, 3] by one reader it was another model than the other's
+    ("binary_bounded",
+     "Minimize\n obj: - x + y\nSubject To\n c1: x - y <= 5\nBounds\n x <= 3\n y >= -1\nBinary\n x y\nEnd\n",
+     "Minimize\n obj: - x + y\nSubject To\n c1: x - y <= 5\nBounds\n x <= 1\n y <= 1\nGeneral\n x y\nEnd\n",
+     BOTH, ["x", "y"]),
+    # an unnamed row beside a row whose name has the prefix of VAVO's made-up names: all names kept
+    ("prefix_names", "min\n obj: x + y\nst\n c1: x + y <= 4\n y >= 1\n VAVO_R5: y <= 10\nend\n", None, BOTH,
+     ["x", "y"]),
+    # rows without one cell: the framework's readers refused the file as empty
+    ("no_cells", "Minimize\n obj: 5 x0 - 4 x1\nSubject To\n r0: 0 x0 >= 0\nBounds\n x0 <= 1\n x1 <= 1\nEnd\n",
+     None, BOTH, ["x0", "x1"]),
+    # a finite cost of 1e21: solved as infinite, the objective was -inf, and a row keeping y off its
+    # bound left the model undecided
+    ("huge_cost", "Minimize\n obj: - x + 1e21 y\nSubject To\n c1: x <= 4\nBounds\n -2 <= y <= 1\nEnd\n", None,
+     BOTH, ["x", "y"]),
+    ("huge_cost_off_bound",
+     "Minimize\n obj: - x + 1e21 y\nSubject To\n c1: x <= 4\n c2: y - 0.5 x >= 0\nBounds\n -2 <= y <= 1\nEnd\n",
+     None, BOTH, ["x", "y"]),
+    # entries at or below vavo.small_matrix_value: the verdict without them (unbounded) does not hold
+    ("tiny_coefficient", "Minimize\n obj: - x\nSubject To\n c1: 1e-10 x <= 1e-9\nEnd\n", None, BOTH, ["x"]),
+    ("tiny_beside_huge", "Minimize\n obj: - 1e15 x\nSubject To\n c1: 1e-15 x <= 4e-15\nEnd\n", None, BOTH, ["x"]),
+    # infinities with a sign, one value each
+    ("signed_infinity",
+     "Maximize\n obj: x + y\nSubject To\n c1: x + y <= 4\n c2: x - y <= 2\nBounds\n -inf <= x <= 3\n"
+     " -infinity <= y\nEnd\n",
+     "Maximize\n obj: x + y\nSubject To\n c1: x + y <= 4\n c2: x - y <= 2\nBounds\n -inf <= x <= 3\n"
+     " y free\nEnd\n", BOTH, ["x", "y"]),
+    # a hexadecimal number as strtod reads it, in VAVO's reader (the framework's format has none)
+    ("hexadecimal", "Minimize\n obj: x + 0x10 y\nSubject To\n c1: x + y >= 1\nBounds\n x <= 0x1p-1\nEnd\n",
+     "Minimize\n obj: x + 16 y\nSubject To\n c1: x + y >= 1\nBounds\n x <= 0.5\nEnd\n", ("false",), ["x", "y"]),
+]
+
+
+@pytest.mark.parametrize("name, text, peer_text, readers, columns", READS, ids=[c[0] for c in READS])
+def test_texts_both_readers_read_as_one_model(name, text, peer_text, readers, columns, tmp_path):
+    path = tmp_path / (name + ".lp")
+    path.write_text(text)
+    peer = tmp_path / (name + "_glpsol.lp")
+    peer.write_text(peer_text or text)
+    run = subprocess.run(["glpsol", "--lp", str(peer), "--exact", "-o", str(tmp_path / "glpsol.out")],
+                         capture_output=True, text=True, timeout=120)
+    assert run.returncode == 0, run.stdout
+    report = (tmp_path / "glpsol.out").read_text()
+    if "INTEGER" not in report:
+        assert re.search(r"^Status:\s+OPTIMAL", report, re.M), report
+        expected = float(re.search(r"^Objective:\s+\S+ = (\S+)", report, re.M).group(1))
+    else:  # --exact solves the relaxation only: the integer optimum of the same run without it
+        _, expected = glpsol_objective(peer, tmp_path / "glpsol_mip.out", True)
+    for reader in readers:
+        m = make_manager(tmp_path / ("log_" + reader), **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false",
+                                                           "vavo.use_zr_reader": reader, "lp": str(path)})
+        assert m.run() == 30, reader
+        got = m.get_lp_solution(VAVO).get_objective_value()
+        read = kve.lp_storage(m.get_lp_storage(VAVO))
+        m.stop()
+        assert math.isclose(got, expected, rel_tol=1e-9, abs_tol=1e-9), (reader, got, expected)
+        assert [read.get_var_name(j) for j in range(read.get_col_count())] == columns, reader

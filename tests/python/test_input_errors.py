@@ -356,7 +356,7 @@ def test_messages_for_unreadable_inputs(tmp_path):
     status, log, _ = run(tmp_path, "ulmo", lp=folder_mps)
     assert status == 101 and "is a directory" in log
     for family, key, name, text in (("cdst", "cnf", "e.cnf", "Unable to open and read CNF file: <"),
-                                    ("ulmo", "lp", "e.mps", "Unable to open and read file: <")):
+                                    ("ulmo", "lp", "e.mps", "e.mps> is empty.")):
         status, log, _ = run(tmp_path, family, **{key: write(tmp_path, name, "")})
         assert status == 101 and text in log, family
     status, log, _ = run(tmp_path, "cdst", cnf=write(tmp_path, "big.cnf", "p cnf 1 4294967297\n1 0\n"))

@@ -162,8 +162,20 @@ def wide_model(oracle=False):
     return s
 
 
+def tiny_model(oracle=False):
+    """min -y, c1: y + 2^-34 x <= 1 with x fixed at 2^30: optimum -(1 - 2^-4). VAVO's solver drops the
+    entry 2^-34 (at most small_matrix_value): a file written from its copy held no term of x."""
+    s = kve.lp_storage()
+    s.set_model_name("tiny")
+    x = column(s, "x", lower=2.0 ** 30, upper=2.0 ** 30)
+    y = column(s, "y", cost=-1)
+    row(s, "c1", kve.ineq_type.less_equal, -INF, 1, [(y, 1), (x, 2.0 ** -34)])
+    return s
+
+
 MODELS = {"rows": (rows_model, -9.0), "bounds": (bounds_model, 10.25), "types": (types_model, -16.0),
-          "semi": (semi_model, 3.0), "qp": (qp_model, -4.0 / 3.0), "wide": (wide_model, 4.0 / 3.0)}
+          "semi": (semi_model, 3.0), "qp": (qp_model, -4.0 / 3.0), "wide": (wide_model, 4.0 / 3.0),
+          "tiny": (tiny_model, -0.9375)}
 
 
 @pytest.mark.skipif(shutil.which("glpsol") is None, reason="glpsol is not installed")
@@ -245,6 +257,41 @@ def test_written_models_read_back_as_the_same_model(name, ext, writer, tmp_path)
             assert got[key] == expected[key], (reader, key, got[key], expected[key])
 
 
+# Names in an LP file, per writer (the framework's and VAVO's own): names both LP readers read back
+# whole are kept (', `, | and UTF-8 letters were renamed by VAVO's writer), and a name that one of them
+# cannot read is written under a new one (a comma, kept by VAVO's writer, made the default reader
+# refuse the file; a slash ends a name in VAVO's reader). Columns in [0, 1] of cost -1 in three rows:
+# optimum -(1.5 + 2 + 1).
+LP_NAMES = {"a'b": True, "c`d": True, "e|f": True, "g\u00e9": True, "k,l": False, "m/n": False}
+LP_ROW_NAMES = {"r'1": True, "r|2": True, "s,t": False}
+
+
+def names_model():
+    s = kve.lp_storage()
+    s.set_model_name("names")
+    cols = [column(s, name, upper=1, cost=-1) for name in LP_NAMES]
+    L = kve.ineq_type.less_equal
+    for (name, side), pair in zip(zip(LP_ROW_NAMES, (1.5, 2, 1)), (cols[0:2], cols[2:4], cols[4:6])):
+        row(s, name, L, -INF, side, [(j, 1) for j in pair])
+    return s
+
+
+@pytest.mark.parametrize("writer", ["true", "false"], ids=["zr", "own"])
+def test_lp_writers_keep_the_names_both_readers_read(writer, tmp_path):
+    out = tmp_path / "names.lp"
+    status, objective, _, log = vavo_run(tmp_path, storage=names_model(), **{"vavo.write_model_file": str(out),
+                                                                             "vavo.use_zr_reader": writer})
+    assert status == 30 and math.isclose(objective, -4.5), log[-2000:]
+    for reader in ("true", "false"):
+        status, objective, read, log = vavo_run(tmp_path, lp=out, **{"vavo.use_zr_reader": reader})
+        assert status == 30 and math.isclose(objective, -4.5), (writer, reader, log[-2000:])
+        cols = {read.get_var_name(j) for j in range(read.get_col_count())}
+        rows = {read.get_row_name(i) for i in range(read.get_row_count())}
+        for names, got in ((LP_NAMES, cols), (LP_ROW_NAMES, rows)):
+            for name, kept in names.items():
+                assert (name in got) == kept, (writer, reader, name, sorted(got))
+
+
 # Number texts in the three places of a value, per reader: the value read, or None for a refused
 # file, by reader family (a dict where the places differ). The model: min -x, c1: a x <= b,
 # -1000 <= x <= u, with the text as a (b = 4), as b (a = 1) or as u (b = 100).
@@ -255,7 +302,12 @@ NUMBER_TEXTS = [
     # a second sign before a term is refused by the framework's LP reader (its format would read on
     # from the second sign); VAVO's LP reader folds two signs before a number anywhere
     ("+-1", None, None, -1.0),
-    ("0x10", None, None, None),
+    # hexadecimal: VAVO's LP reader takes numbers as strtod reads them; the other formats have none
+    ("0x10", None, None, 16.0),
+    # beyond the range of a double: read as infinite it would be no number the file gave
+    ("1e309", None, None, None),
+    # two exponents: the framework's LP reader read 2.5e-1e3 as 0.25
+    ("2.5e-1e3", None, None, None),
     (".5", 0.5, 0.5, 0.5),
     ("5.", 5.0, 5.0, 5.0),
     ("1e+3", 1000.0, 1000.0, 1000.0),
@@ -328,9 +380,9 @@ def test_number_texts_read_as_their_value_or_refused(text, mps, lp_zr, lp_own, f
                 assert [c.value for c in cells if read.get_row_name(c.row) == "c1"] == [value], where
 
 
-# A model whose rows hold no nonzero cell (min -x, 0 <= x <= 3, c1: 0 x <= 4: optimum -3): VAVO's own
-# readers read it; the framework's readers refuse it, their storage having no cell (the free row is
-# given only to a model without rows).
+# A model whose rows hold no nonzero cell (min -x, 0 <= x <= 3, c1: 0 x <= 4: optimum -3): every reader
+# reads it (the framework's readers give it the free row a model without rows gets; without one its
+# storage counted as empty and the file was refused with no reason).
 NO_CELLS = {
     "mps": "NAME T\nROWS\n N obj\n L c1\nCOLUMNS\n x obj -1\nRHS\n rhs c1 4\nBOUNDS\n UP bnd x 3\nENDATA\n",
     "fixed": "NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed("x", "obj", "-1") + "RHS\n" +
@@ -341,15 +393,13 @@ NO_CELLS = {
 
 @pytest.mark.parametrize("layout, params", MPS_READERS + [("lp", {"vavo.use_zr_reader": "true"}),
                                                           ("lp", {"vavo.use_zr_reader": "false"})])
-def test_rows_without_cells_are_read_or_refused(layout, params, tmp_path):
+def test_rows_without_cells_are_read(layout, params, tmp_path):
     path = tmp_path / ("m." + ("lp" if layout == "lp" else "mps"))
     path.write_text(NO_CELLS[layout])
     status, objective, read, log = vavo_run(tmp_path, lp=path, **params)
-    if params["vavo.use_zr_reader"] == "true":
-        assert status == 101 and "Failed parse data from" in log, log[-2000:]
-        return
     assert status == 30 and math.isclose(objective, -3.0), log[-2000:]
     assert read.get_var_name(0) == "x" and read.get_row_name(0) == "c1"
+    assert (read.get_row_left_border(0), read.get_row_right_border(0)) == (-INF, 4.0)
 
 
 # Bound records on the two integer columns x and y (between the INTORG and INTEND markers) of
@@ -398,9 +448,51 @@ REFUSED = [
      ("Bound <0 <= x <= abc> of CPLX_LP file is neither <name free> nor a comparison of a name with numbers.",
       'line data " 0 <= x <= abc"')),
     ("free_blank.lp", LP.replace("x <= 3", "x free "), {},
-     ("Bound <x free> of CPLX_LP file is neither <name free> nor a comparison", 'line data " x free "')),
+     ("Bound <x free> of CPLX_LP file has blanks after the word free, which must end its line.",
+      'line data " x free "')),
     ("sign_eqlt.lp", LP.replace("c1: x + y <= 4", "c1: x + y =< 4"), {},
      ("Incorrect sign (=<) in equation.", 'line data " c1: x + y =< 4"')),
+    # the last name of a line and the first of the next, no sign between them: read as one name "xy"
+    # before, a column of its own
+    ("glued_names.lp", LP.replace("c1: x + y <= 4", "c1: x\n y <= 4"), {},
+     ("Row <c1> of CPLX_LP file holds <x> and <y> with no sign between them", 'line data " y <= 4"')),
+    # an indented keyword is no keyword: read as data, "bounds" joined the next name and the bound
+    # became a row
+    ("indented_bounds.lp", LP.replace("bounds", "   bounds"), {},
+     ("the section keyword <bounds> stands after a blank; a section keyword must begin its line.",
+      'line data "   bounds"')),
+    ("indented_general.lp", LP.replace("end\n", "  General\n x\nend\n"), {},
+     ("the section keyword <General> stands after a blank", 'line data "  General"')),
+    # a row, or a sum, in the bounds section: made a column "-" with the bound -6, or bounded x alone
+    ("row_in_bounds.lp", LP.replace("x <= 3", "r1: - 2 x >= -6"), {},
+     ("Bound <- 2 x >= -6> of CPLX_LP file is neither <name free> nor a comparison", 'line data " r1: - 2 x >= -6"')),
+    ("sum_in_bounds.lp", LP.replace("x <= 3", "x + y <= 3"), {},
+     ("Bound <x + y <= 3> of CPLX_LP file is neither <name free> nor a comparison", 'line data " x + y <= 3"')),
+    ("bound_in_generals.lp", LP.replace("end\n", "generals\n y <= 3\nend\n"), {},
+     ("CPLX_LP file: <<=> in section <generals> is no variable name.", 'line data " y <= 3"')),
+    # one message for a repeated row name (the row left pending gave a second, wrong one at the end)
+    ("row_twice.lp", LP.replace("c2:", "c1:"), {},
+     ("Equation (row) name <c1> (index = 0) is duplicated in CPLX_LP file!", 'line data " c1: x - y >= -2"')),
+    # beyond the range of a double, read as infinite without a word before
+    ("rhs_1e309.lp", LP.replace("<= 4", "<= 1e309"), {},
+     ("Right part <1e309> of row <c1> in CPLX_LP file is out of the range of a double.",
+      'line data " c1: x + y <= 1e309"')),
+    ("bound_1e309.lp", LP.replace("x <= 3", "x <= 1e309"), {},
+     ("Number <1e309> of a bound in CPLX_LP file is out of the range of a double.", 'line data " x <= 1e309"')),
+    ("rhs_1e309_own.lp", LP.replace("<= 4", "<= 1e309"), {"vavo.use_zr_reader": "false"},
+     ("Number <1e309> in line 4 of LP file is out of the range of a double",)),
+    ("bound_1e309_own.lp", LP.replace("x <= 3", "x <= 1e309"), {"vavo.use_zr_reader": "false"},
+     ("Number <1e309> in line 7 of LP file is out of the range of a double",)),
+    # SOS sets: the file is refused, and said so
+    ("sos.lp", LP.replace("end\n", "sos\n s1: S1:: x:1 y:2\nend\n"), {},
+     ("CPLX_LP section <sos> is not supported: SOS constraints cannot be read.", 'line data "sos"')),
+    ("sos_own.lp", LP.replace("end\n", "sos\n s1: S1:: x:1 y:2\nend\n"), {"vavo.use_zr_reader": "false"},
+     ('holds 1 SOS set (the first named "s1"), which cannot be solved: the file is refused',)),
+    ("sos.mps", MPS.replace("ENDATA", "SOS\n S1 s1\n    x 1\n    y 2\nENDATA"), {},
+     ("MPS file holds SOS constraints, which cannot be read: the file is refused.", 'line data "SOS"')),
+    ("sos_own.mps", MPS.replace("ENDATA", "SOS\n S1 s1\n    x 1\n    y 2\nENDATA"), {"vavo.use_zr_reader": "false"},
+     ('holds 1 SOS set (the first named "s1"), which cannot be solved: the file is refused',)),
+    ("empty.lp", "", {}, ("empty.lp> is empty.",)),
     ("plus_minus.mps", MPS.replace("rhs c1 4", "rhs c1 +-1"), {},
      ("Double parsing error in '+-1'", "Line number <12>")),
     ("bad_value.mps", MPS.replace(" x c2 1", " x c2 1..5"), {"vavo.use_zr_reader": "false"},

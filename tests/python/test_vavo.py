@@ -421,7 +421,6 @@ MALFORMED = [
     ("no_sense.lp", LP.replace("min\n", "")),
     ("underflow.mps", MPS.replace(" x c2 1", " x c2 1e-400")),
     ("rhs_without_row.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c2 1\n 1e400")),
-    ("hexadecimal.lp", LP.replace("obj: x", "obj: 0x10 y + x")),
     ("dangling_sign.lp", LP.replace(" c1: x + y <= 4", " c1: x + y <= -\n c3: x <= 4")),
     ("qcmatrix_without_row.mps", MPS.replace("ENDATA", "QCMATRIX   \n x x 1\nENDATA")),
 ]
@@ -454,6 +453,8 @@ VAVO_READS = [
     ("bound_over_lines.lp", LP.replace(" x <= 3", " x\n <= 3"), 1.0),
     # a value below the smallest normal double: an underflow for the framework's number rules
     ("subnormal.mps", MPS.replace(" x c2 1", " x c2 1e-310"), 2.0),
+    # a hexadecimal number as strtod reads it: 0x10 y is 16 y (the framework's format has none)
+    ("hexadecimal.lp", LP.replace("obj: x", "obj: 0x10 y + x"), 1.0),
 ]
 
 
@@ -586,8 +587,8 @@ def test_a_semi_continuous_point_at_its_border_within_the_tolerance_is_the_answe
 # variable repeated in one row or objective, so its text has the terms summed as the format sums them.
 # A model left without a single nonzero cell is refused by the framework's reader (its storage is
 # empty); VAVO's reader reads it as glpsol does.
-NO_CELLS = {"zero_alone.lp", "zero_alone_infeasible.lp", "zero_everywhere.lp", "zero_alone.mps",
-            "repeated_cancelling_alone.lp"}
+# Rows without one cell: the framework's readers give such a model the free row that a model without
+# rows gets (its storage would count as empty, and the file was refused with no reason).
 ZERO_AND_REPEATED = [
     ("zero_alone.lp", "min\n obj: x0\nst\n r: 0 x0 >= -3\nend\n", None),
     ("zero_alone_infeasible.lp", "min\n obj: x0\nst\n r: 0 x0 >= 3\nend\n", None),
@@ -633,12 +634,6 @@ def test_zero_and_repeated_coefficients_read_by_either_reader_as_glpsol_reads_th
         logs = tmp_path / ("log_" + reader)
         m = make_manager(logs, **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false", "lp": path,
                                   "vavo.use_zr_reader": reader})
-        if reader == "true" and name in NO_CELLS:
-            assert m.run() == 101
-            m.stop()
-            log = "".join(open(os.path.join(logs, f), errors="replace").read() for f in os.listdir(logs))
-            assert "Failed parse data from" in log
-            continue
         assert m.run() == status, reader
         if status == 30:
             sol = m.get_lp_solution(VAVO)

@@ -453,7 +453,14 @@ bool vavo_algorithm_impl::check_storage() {
     if (param_bool(pid::use_zr_reader, true)) {
       lp_parser->save_to_file(lp_storage, model_file, zr::ulmo::parser_type::unknown);
     } else {
-      solver->writeModel(model_file);
+      // The model as given, not the solver's copy: that one has lost its entries of at most
+      // small_matrix_value (1e-10 x <= 2.5e-10 was written as 0 x <= 2.5e-10).
+      vavo::HgModel given;
+      hg_zr_converter converter;
+      if (lp_model && converter.read_hg_model_from_lp_model(*lp_model, given))
+        solver->writeLocalModel(given, model_file);
+      else
+        solver->writeModel(model_file);
     }
   }
   return true;

@@ -127,7 +127,7 @@ void vavo_param::init_map(zr::store::i_param_manager& manager) {
       {pid::presolve_substitution_maxfillin, "presolve_substitution_maxfillin", "10", "0", "2147483647", I, "Maximal fillin allowed for substitutions in presolve"},
       {pid::max_centring_steps, "max_centring_steps", "5", "0", "2147483647", I, "Maximum number of steps to use (default = 5) when computing analytic center"},
       {pid::time_limit, "time_limit", "1e+300", "0.0", "1e+300", D, "Time limit (in seconds)"},
-      {pid::infinite_cost, "infinite_cost", "1e20", "1e15", "1e+300", D, "Limit on <cost coefficient>: values greater than or equal to this will be treated as infinite"},
+      {pid::infinite_cost, "infinite_cost", "1e+300", "1e15", "1e+300", D, "Limit on <cost coefficient>: values greater than or equal to this will be treated as infinite"},
       {pid::infinite_bound, "infinite_bound", "1e20", "1e15", "1e+300", D, "Limit on <constraint bound>: values greater than or equal to this will be treated as infinite"},
       {pid::small_matrix_value, "small_matrix_value", "1e-9", "1e-12", "1e+300", D, "Lower limit on <matrix entries>: values less than or equal to this will be treated as zero"},
       {pid::large_matrix_value, "large_matrix_value", "1e15", "1", "1e+300", D, "Upper limit on <matrix entries>: values greater than or equal to this will be treated as infinite"},

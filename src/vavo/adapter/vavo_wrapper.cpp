@@ -158,6 +158,10 @@ bool vavo_wrapper::init(bool pmip) {
       default: break;
     }
   }
+  // The solver's own limit (1e20) solves a finite cost at or above it as infinite, its column fixed at
+  // a bound: another model (1e21 y over [-2, 1] answered with the objective -inf, and a row that keeps
+  // y off that bound left the model undecided). The framework's limit is handed over at its default too.
+  solver->setOptionValue("infinite_cost", read_double_param(*pm, pid::infinite_cost));
   return true;
 }
 
@@ -229,7 +233,20 @@ bool vavo_wrapper::set_model_from_lp_model(const zr::lp::lp_model& model, double
 
 bool vavo_wrapper::load_model_from_file(const std::string& file_name) {
   forget_model();
-  return solver->readModel(file_name) != vavo::HgStatus::Error;
+  vavo::HgModel model;
+  const vavo::HgStatus read = solver->readModelFile(file_name, model);
+  if (read == vavo::HgStatus::Error) return false;
+  // The framework's model is the one the file gives: the solver drops entries of at most
+  // small_matrix_value as it takes the model, and a verdict reached without them is checked with
+  // them (from the solver's copy, 1e-10 x <= 1e-9 was answered unbounded where x <= 10 bounds it).
+  hg_zr_converter converter;
+  main_built = converter.convert_to_lp_model(model, main_model);
+  if (!main_built) return false;
+  if (solver->passModel(std::move(model)) == vavo::HgStatus::Error) {
+    forget_model();
+    return false;
+  }
+  return true;
 }
 
 bool vavo_wrapper::set_preliminary_solution(const zr::lp::lp_solution& solution) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "vavo/io/LpReader.hpp"
 
@@ -35,6 +36,10 @@ FilereaderRetcode FilereaderLp::readModelFromFile(const HgOptions& options, std:
   }
   if (!m.sossets.empty()) {
     hgLogUser(log_options, HgLogType::kError, "SOS not supported by VEravud\n");
+    hgLogUser(log_options, HgLogType::kError,
+              "LP file %s holds %d SOS set%s (the first named \"%s\"), which cannot be solved: the file is refused\n",
+              filename.c_str(), static_cast<int>(m.sossets.size()), m.sossets.size() == 1 ? "" : "s",
+              m.sossets.front()->name.c_str());
     return FilereaderRetcode::kParserError;
   }
   HgLp& lp = model.lp_;
@@ -111,26 +116,30 @@ FilereaderRetcode FilereaderLp::readModelFromFile(const HgOptions& options, std:
       return FilereaderRetcode::kParserError;
     }
   }
-  bool made_up = false, prefix_used = false;
+  // Unnamed rows get the prefix and their index. Beside a file's own name of that form the made-up
+  // one moves on by the number of rows: clearing every name instead left a model without row names,
+  // which is refused as empty.
+  std::unordered_set<std::string> file_names;
+  std::vector<int> unnamed;
   for (int i = 0; i < num_row; i++) {
-    std::string& name = lp.row_names_[i];
-    if (name.compare(0, kRowNamePrefix.size(), kRowNamePrefix) == 0) {
+    const std::string& name = lp.row_names_[i];
+    if (name.compare(0, kRowNamePrefix.size(), kRowNamePrefix) == 0)
       hgLogUser(log_options, HgLogType::kWarning, "Name %s begins with <VAVO_R>\n", name.c_str());
-      prefix_used = true;
-    } else if (name.empty()) {
-      name = kRowNamePrefix + std::to_string(i);
-      made_up = true;
+    if (name.empty())
+      unnamed.push_back(i);
+    else
+      file_names.insert(name);
+  }
+  for (const int i : unnamed) {
+    long long k = i;
+    std::string name = kRowNamePrefix + std::to_string(k);
+    while (file_names.count(name)) {
+      k += num_row;
+      name = kRowNamePrefix + std::to_string(k);
     }
+    lp.row_names_[i] = std::move(name);
   }
-  std::vector<std::string> report_names;
-  if (made_up && prefix_used) {
-    // Made-up names could clash with the file's own: keep none.
-    report_names = lp.row_names_;
-    lp.row_names_.clear();
-    hgLogUser(log_options, HgLogType::kWarning,
-              "Row names cleared: unnamed rows and rows whose names begin with <VAVO_R> both occur\n");
-  }
-  const std::vector<std::string>& row_names = lp.row_names_.empty() ? report_names : lp.row_names_;
+  const std::vector<std::string>& row_names = lp.row_names_;
 
   HgSparseMatrix& matrix = lp.a_matrix_;
   matrix.format_ = MatrixFormat::kColwise;

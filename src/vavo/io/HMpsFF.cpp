@@ -212,6 +212,10 @@ int HMpsFF::loadProblem(const HgLogOptions& log_options, const std::string& file
   }
   if (!sos_names.empty()) {
     hgLogUser(log_options, HgLogType::kError, "SOS not supported by VEravud\n");
+    hgLogUser(log_options, HgLogType::kError,
+              "MPS file %s holds %d SOS set%s (the first named \"%s\"), which cannot be solved: the file is refused\n",
+              filename.c_str(), static_cast<int>(sos_names.size()), sos_names.size() == 1 ? "" : "s",
+              sos_names.front().c_str());
     return 1;
   }
   if (!cone_names.empty()) {

@@ -197,6 +197,14 @@ class Reader {
   Builder builder_;
 
   bool readnexttoken(RawToken& t);
+  // A number text beyond the range of a double reads as infinite: refused, naming its line.
+  void checkFinite(std::string_view text, double value) const {
+    if (std::isfinite(value)) return;
+    inner_log_e(zr::ssb("Number <%s> in line %d of LP file is out of the range of a double", std::string(text),
+                        line_number_)
+                    .c_str());
+    fail();
+  }
   void nextrawtoken(size_t n);
   void processtokens();
   void splittokens();
@@ -299,11 +307,31 @@ bool Reader::readnexttoken(RawToken& t) {
   }
   // Numbers start with a digit or a point; a word starting with a letter is always a name, so inflow
   // and nancy stay names (inf and infinity alone become +infinity later, nan alone is refused).
+  const size_t n = line_.size();
+  if (c == '0' && linepos_ + 2 < n && (line_[linepos_ + 1] == 'x' || line_[linepos_ + 1] == 'X') &&
+      (std::isxdigit(static_cast<unsigned char>(line_[linepos_ + 2])) ||
+       (line_[linepos_ + 2] == '.' && linepos_ + 3 < n && std::isxdigit(static_cast<unsigned char>(line_[linepos_ + 3]))))) {
+    // A hexadecimal number, as strtod reads it ("0x10" is 16, "0x1p3" is 8).
+    size_t e = linepos_;
+    while (e < n && !isNameDelimiter(line_[e])) e++;
+    if (e < n && (line_[e] == '+' || line_[e] == '-')) {
+      e++;  // the sign of a binary exponent ("0x1p-2")
+      while (e < n && !isNameDelimiter(line_[e])) e++;
+    }
+    const std::string text(line_.substr(linepos_, e - linepos_));
+    char* end = nullptr;
+    t.value = std::strtod(text.c_str(), &end);
+    const size_t used = static_cast<size_t>(end - text.c_str());
+    checkFinite(std::string_view(text).substr(0, used), t.value);
+    t.type = RawTokenType::number;
+    t.text = line_.substr(linepos_, used);
+    linepos_ += used;
+    return true;
+  }
   if (isDigit(c) || c == '.') {
-    // A decimal number only (strtod would read hexadecimal too): digits with at most one point and an
-    // optional exponent; "2x" is the number 2 and the name x.
+    // A decimal number: digits with at most one point and an optional exponent; "2x" is the number
+    // 2 and the name x.
     size_t k = linepos_, digits = 0;
-    const size_t n = line_.size();
     while (k < n && isDigit(line_[k])) k++, digits++;
     if (k < n && line_[k] == '.') {
       k++;
@@ -322,6 +350,7 @@ bool Reader::readnexttoken(RawToken& t) {
       }
     }
     if (digits > 0 && readNumber(line_.substr(linepos_, k - linepos_), t.value)) {
+      checkFinite(line_.substr(linepos_, k - linepos_), t.value);
       t.type = RawTokenType::number;
       t.text = line_.substr(linepos_, k - linepos_);
       linepos_ = k;
@@ -799,7 +828,17 @@ void Reader::processbinsec() {
     if (t.type == ProcessedTokenType::variablename) {
       auto v = builder_.getvarbyname(t.name);
       v->kind = VariableKind::binary;
-      if (v->upper == std::numeric_limits<double>::infinity()) v->upper = 1.0;
+      // Binary means 0 or 1: a bound of the bounds section that is neither keeps the variable binary
+      // (kept, "x <= 3" made it an integer in [0, 3], another model than the framework's reader reads).
+      const bool lower_ok = v->lower == 0.0 || v->lower == 1.0;
+      const bool upper_ok = v->upper == 0.0 || v->upper == 1.0;
+      if ((!lower_ok || (!upper_ok && v->upper != std::numeric_limits<double>::infinity())))
+        inner_log_w(zr::ssb("Binary variable <%s> of LP file has the bounds [%g, %g]: it is read as binary, its "
+                            "bounds neither 0 nor 1 set to [0, 1]",
+                            std::string(v->name), v->lower, v->upper)
+                        .c_str());
+      if (!lower_ok) v->lower = 0.0;
+      if (!upper_ok) v->upper = 1.0;
     } else if (!(t.type == ProcessedTokenType::section && t.keyword == LpSectionKeyword::binary)) {
       fail();
     }

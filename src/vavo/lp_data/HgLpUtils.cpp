@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "model/point_check.hpp"
@@ -315,9 +316,13 @@ bool hasIllegalNameForLpFile(const std::vector<std::string>& names) {
     if (name.empty()) continue;
     // Names an LP file would read as a number, a keyword or a comment.
     if (lpfile::isReservedLpName(name)) return true;
-    if (kLegalLpFileColRowNameFirstChar.find(name[0]) == std::string::npos) return true;
-    for (char c : name)
-      if (kLegalLpFileColRowNameChar.find(c) == std::string::npos) return true;
+    // A name both LP readers read back whole: no blank or control byte, none of the characters that
+    // end a name or make an operator, and no comma (the framework's reader refuses an expression
+    // with one). Every other byte stands (', `, |, UTF-8 letters): renamed, a legal name was lost.
+    for (char c : name) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u <= 32 || u == 127 || std::strchr(",\\:+-<>=^*[]/", c) != nullptr) return true;
+    }
   }
   return false;
 }

@@ -196,14 +196,13 @@ HgStatus vavo_solver::writeLocalModel(HgModel& model, const std::string& filenam
   return returnFromHg(status);
 }
 
-HgStatus vavo_solver::readModel(const std::string& filename) {
+HgStatus vavo_solver::readModelFile(const std::string& filename, HgModel& model) {
   logHeader();
   std::unique_ptr<Filereader> reader(Filereader::getFilereader(options_.log_options, filename));
   if (!reader) {
     hgLogUser(options_.log_options, HgLogType::kError, "Model file %s not supported", filename.c_str());
     return HgStatus::Error;
   }
-  HgModel model;
   const FilereaderRetcode code = reader->readModelFromFile(options_, filename, model);
   reader.reset();
   HgStatus status = HgStatus::Ok;
@@ -215,6 +214,13 @@ HgStatus vavo_solver::readModel(const std::string& filename) {
     if (status == HgStatus::Error) return status;  // the solver's model stays as it was
   }
   model.lp_.model_name_ = extractModelName(filename);
+  return status;
+}
+
+HgStatus vavo_solver::readModel(const std::string& filename) {
+  HgModel model;
+  HgStatus status = readModelFile(filename, model);
+  if (status == HgStatus::Error) return status;
   status = interpretCallStatus(options_.log_options, passModel(std::move(model)), status, "passModel");
   return returnFromHg(status);
 }

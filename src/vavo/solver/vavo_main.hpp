@@ -377,6 +377,8 @@ class vavo_solver {
   HgStatus writeIisModel(const std::string& filename = "");
   HgStatus writeLocalModel(HgModel& model, const std::string& filename = "");
   HgStatus readModel(const std::string& filename);
+  // The read alone: the model as the file gives it, not yet passed to the solver.
+  HgStatus readModelFile(const std::string& filename, HgModel& model);
   HgStatus readSolution(const std::string& filename, int style = 1);
   HgStatus assessPrimalSolution(bool& valid, bool& integral, bool& feasible) const;
 

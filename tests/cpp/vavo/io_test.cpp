@@ -714,8 +714,9 @@ TEST(VavoFiles, LpTextCases) {
        FilereaderRetcode::kOk,
        [&](const HgModel& m) {
          const auto& lp = m.lp_;
+         // binary y keeps 0 or 1: its bound 5 of the bounds section would make it an integer in [0, 5]
          EXPECT_EQ(lp.col_lower_, (std::vector<double>{-kInf, 0, 3, -1, 1}));
-         EXPECT_EQ(lp.col_upper_, (std::vector<double>{kInf, 5, 3, 2, 2}));
+         EXPECT_EQ(lp.col_upper_, (std::vector<double>{kInf, 1, 3, 2, 2}));
          EXPECT_EQ(lp.integrality_, (std::vector<HgVarType>{HgVarType::kContinuous, HgVarType::kInteger,
                                                             HgVarType::kContinuous, HgVarType::kInteger,
                                                             HgVarType::kSemiContinuous}));

@@ -361,9 +361,11 @@ TEST(VavoModelOps, NamesAndFileTypes) {
   EXPECT_EQ(vavo::getFileType("model.lp"), vavo::HgFileType::kLp);
   EXPECT_EQ(vavo::getFileType("model"), vavo::HgFileType::kOther);
   EXPECT_EQ(vavo::getFileType("model.mps.gz"), vavo::HgFileType::kOther);
-  EXPECT_FALSE(vavo::hasIllegalNameForLpFile({"x1", "y.", ""}));
-  // An LP file reads a leading digit or point as a number and a keyword as a section.
-  for (const char* bad : {"a-b", "a+b", "a:b", "a/b", "a'b", "a b", "1x", ".y", "st", "free", "inf"})
+  // Names both LP readers read back whole ("a'b", "c`d", "e|f" and UTF-8 letters among them).
+  EXPECT_FALSE(vavo::hasIllegalNameForLpFile({"x1", "y.", "", "a'b", "c`d", "e|f", "g\xC3\xA9", "h\"i", "k;"}));
+  // An LP file reads a leading digit or point as a number and a keyword as a section; a comma makes
+  // the framework's reader refuse the expression.
+  for (const char* bad : {"a-b", "a+b", "a:b", "a/b", "a,b", "a b", "a\\b", "1x", ".y", ";y", "st", "free", "inf"})
     EXPECT_TRUE(vavo::hasIllegalNameForLpFile({bad}));
   vavo::HgLp lp;
   lp.num_col_ = 1;
