@@ -653,6 +653,64 @@ TEST_F(MaxsatInputs, WarmStartAgainstTheHardClauses) {
   EXPECT_EQ(witness_cost(in, r.values), brute_force(in));
 }
 
+// The preprocessed formula numbers its variables anew and holds only those the techniques left:
+// warm values of the input follow that numbering. Handed over as they were, they named variables
+// a GLCS unit does not have (CBLIN ended 101 on the first instance below, whose preprocessed
+// formula has no variable at all: optimum 0 by brute force over its 16 assignments).
+TEST_F(MaxsatInputs, WarmStartOnPreprocessedFormulas) {
+  std::vector<std::pair<instance, std::vector<int>>> cases;
+  instance first;
+  first.vars = 4;
+  first.hard = {{4, 3, -2}, {-1}};
+  first.soft = {{-2, 4}, {1, 4}, {-3}, {4, -1}, {4, -3}, {4, 1, 3}};
+  first.weights = {1, 4, 5, 5, 1, 3};
+  cases.push_back({first, {1, -2, 3, -4}});
+  cases.push_back({first, {-1, -2, 3, 4}});
+  std::mt19937 rng(4010);
+  while (cases.size() < 14) {
+    instance in;
+    in.vars = 3 + static_cast<int>(rng() % 6);
+    auto lit = [&] {
+      const int v = 1 + static_cast<int>(rng() % static_cast<uint32_t>(in.vars));
+      return rng() % 2 ? v : -v;
+    };
+    for (int i = static_cast<int>(rng() % static_cast<uint32_t>(in.vars + 1)); i > 0; --i)
+      in.hard.push_back(rng() % 3 ? Clause{lit(), lit()} : Clause{lit()});
+    for (int i = 3 + static_cast<int>(rng() % 6); i > 0; --i) {
+      in.soft.push_back(rng() % 2 ? Clause{lit()} : Clause{lit(), lit(), lit()});
+      in.weights.push_back(1 + rng() % 4);
+    }
+    std::vector<int> warm;
+    for (int v = 1; v <= in.vars; ++v)
+      if (rng() % 3) warm.push_back(rng() % 2 ? v : -v);
+    cases.push_back({in, warm});
+  }
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const auto& [in, warm] = cases[k];
+    const int64_t opt = brute_force(in);
+    for (const char* cdst : {"true", "false"}) {
+      for (const char* algorithm : {"0", "1", "2", "5", "6"}) {
+        factory->set_params({{"msat.prefatory_use", "true"}, {"msat.preprocess_use", "true"},
+                             {"msat.use_c_solver", cdst}, {"msat.msat_algorithm_type", algorithm}});
+        auto storage = to_storage(in);
+        for (int v : warm) storage->insert_prefatory_value(v);
+        test_log::warnings logged;
+        const run_result r = run_msat(storage);
+        const std::string where = "case " + std::to_string(k) + " cdst " + cdst + " algorithm " + algorithm;
+        EXPECT_TRUE(logged.errors.empty()) << where << ": " << logged.errors.front();
+        if (opt < 0) {
+          EXPECT_EQ(r.status, 20) << where;
+          continue;
+        }
+        ASSERT_EQ(r.status, 30) << where;
+        EXPECT_EQ(r.optimum, opt) << where;
+        EXPECT_EQ(witness_cost(in, r.values), opt) << where;
+      }
+    }
+  }
+  factory->set_params({{"msat.prefatory_use", "false"}, {"msat.preprocess_use", "false"}, {"msat.use_c_solver", "true"}});
+}
+
 // A warm-start value of a variable the GLCS unit does not have is named by the unit's own error
 // line when the preferred phases are set (and the run, which assumes it, ends with 101).
 TEST_F(MaxsatInputs, WarmStartBeyondTheVariablesIsNamed) {
