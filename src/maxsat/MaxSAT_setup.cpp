@@ -199,7 +199,8 @@ std::shared_ptr<MaxSATFormula> MaxSAT::standardized_formula() {
 }
 
 std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
-  preprocessTimeLimit = get_double(opt::preprocess_build_time);
+  // The build time is a budget inside the run's limit, never beyond it.
+  preprocessTimeLimit = std::min(get_double(opt::preprocess_build_time), std::max(0.0, run_time_left()));
   const MaxSATFormula& old = *maxsatFormula;
   const uint64_t top = old.sumWeights + 1;
   zr::zr_vector<zr::zr_vector<int>> clauses;
@@ -218,7 +219,7 @@ std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
   }
   preprocessor = std::make_shared<mxpr::PreprocessorInterface>();
   preprocessor->init1(clauses, weights, top, false);
-  preprocessor->set_time_limit(get_double(opt::global_time_limit));
+  preprocessor->set_time_limit(preprocessTimeLimit);
   preprocessor->setBVEGateExtraction(bveGateExtraction);
   preprocessor->setLabelMatching(labelMatching);
   preprocessor->setSkipTechnique(skipTechnique);

@@ -3,6 +3,7 @@
 // ending with status 101.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -788,6 +789,34 @@ TEST_F(MaxsatInputs, UnknownAlgorithmTypeFailsInit) {
 #include "mxpr_oracle.hpp"
 
 namespace {
+
+// Equivalent literals found by U before the soft clauses are labels cannot be substituted; taken
+// for progress, they made a group like [uU] repeat until the build time (34 s) ran out, past the
+// run's limit, and the run ended 102 without a model.
+TEST_F(MaxsatInputs, PrePartEquivalencesEndTheirGroup) {
+  const std::vector<answer> found = answers("repro/mxpr/");
+  ASSERT_EQ(found.size(), 1u);
+  const std::string path = test_files::data_dir() + "/" + found[0].file;
+  const instance in = read_wcnf(path);
+  const int64_t opt = std::stoll(found[0].value);
+  for (const char* techniques : {"[uU]#[u]", "[bUs]#[u]", "[buU]#[uvsrgc]", "[Ub]#[u]", "[uUb]#[u]", "[usU]#[u]"}) {
+    for (const char* algorithm : {"0", "1", "2", "5", "6"}) {
+      factory->set_params({{"msat.univ_wcnf_parser_use", "false"}, {"msat.msat_algorithm_type", algorithm},
+                           {"msat.preprocess_use", "true"}, {"msat.preprocess_techniques", techniques},
+                           {"msat.global_time_limit", "2"}});
+      const auto start = std::chrono::steady_clock::now();
+      const run_result r = run_msat(nullptr, path);
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const std::string where = std::string(techniques) + " algorithm " + algorithm;
+      ASSERT_EQ(r.status, 30) << where;
+      EXPECT_EQ(r.optimum, opt) << where;
+      EXPECT_EQ(witness_cost(in, r.values), opt) << where;
+      EXPECT_LT(seconds, 1.0) << where;
+    }
+  }
+  factory->set_params({{"msat.preprocess_use", "false"}, {"msat.preprocess_techniques", "[u]#[uvsrgVGc]"},
+                       {"msat.global_time_limit", "18005.0"}});
+}
 
 TEST_F(MaxsatInputs, SharedWcnfInstancesPreprocessed) {
   for (const answer& a : answers("maxsat/")) {
