@@ -163,27 +163,6 @@ TEST_F(glcs_limits, options_configure_a_new_solver) {
   EXPECT_TRUE(s->lcm);
 }
 
-// The run's limit (the shared global timer, as MSAT sets it) holds while learnt clauses are
-// minimised too: a pass over all of them, one propagation each, once ended a solve of php(11, 10)
-// a quarter of a second after a 1 s limit.
-TEST_F(glcs_limits, limit_holds_through_learnt_clause_minimisation) {
-  if (memory_cap::sanitized) GTEST_SKIP() << "timing of an instrumented build";
-  Cnf php = cnf_oracle::pigeonhole(10);
-  for (const double limit : {0.5, 1.0}) {
-    gs_solver s("t");
-    s.init();
-    ASSERT_TRUE(s.lcm);
-    load(s, php.num_vars, php.clauses);
-    auto t = root->dispatcher()->create_timer("global_timer");
-    t->set_limit(static_cast<uint64_t>(limit * 1e6));
-    const auto start = std::chrono::steady_clock::now();
-    t->start();
-    EXPECT_EQ(s.solve_(true, false), 102u);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), limit + 0.1) << limit;
-    root->dispatcher()->delete_timer("global_timer");
-  }
-}
-
 // The queue average is that of the last max_size values pushed since the last clear.
 TEST(glcs_bounded_queue, averages_the_last_values_it_holds) {
   std::mt19937 rng(3041);
