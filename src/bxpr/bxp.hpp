@@ -583,9 +583,13 @@ bx_t nite_s(const bx_t& s, const bx_t& d1, const bx_t& d0);
 bx_t impl_s(const bx_t& p, const bx_t& q);
 bx_t nimpl_s(const bx_t& p, const bx_t& q);
 
-// Largest Xor/Xnor arity the exponential expansions (CNF, DNF, Tseytin) accept;
-// beyond it they throw std::length_error instead of running for hours.
-constexpr size_t kMaxParityArity = 22;
+// Most clauses (or terms) the expansion of one Xor/Xnor writes: 2^n Tseytin clauses for n
+// arguments, 2^(n-1) CNF clauses or DNF terms. Beyond it the expansion is refused with
+// std::length_error naming the size: 20 arguments took 1,048,577 clauses, 3.4 GB and 46 s to build
+// into a model's storage, for a constraint a chain of small exclusive-ors states in about 4n clauses.
+constexpr unsigned kMaxParityMembersLog2 = 14;
+// Throws when 2^members_log2 members are more than the expansion writes.
+void check_parity_size(size_t arguments, size_t members_log2, const char* members);
 // Most members, one or two per pair of arguments, that the pairwise forms of an Equal or
 // Unequal build: past it the binary-operator form is refused (std::length_error) and the
 // Tseytin clauses relate neighbours only, which says the same in linear size. Hundreds of

@@ -27,6 +27,18 @@ void check_form_size(size_t sets, size_t lits, bool cnf) {
   if (sets > kMaxFormSets || lits > kMaxFormLits) too_large(cnf);
 }
 
+}  // namespace
+
+void check_parity_size(size_t arguments, size_t members_log2, const char* members) {
+  if (members_log2 <= kMaxParityMembersLog2) return;
+  throw std::length_error("bxpr: exclusive-or has too many arguments to expand: " + std::to_string(arguments) +
+                          " arguments give 2^" + std::to_string(members_log2) + " " + members +
+                          ", above the limit of " + std::to_string(size_t{1} << kMaxParityMembersLog2) + " (2^" +
+                          std::to_string(kMaxParityMembersLog2) + ")");
+}
+
+namespace {
+
 // ---- conversion memo ----
 // Nodes are immutable, so within one top-level conversion a node shared by several
 // parents is converted once. The key handle keeps the node alive, so its address is
@@ -374,7 +386,7 @@ bx_t lattice(const Operator& op, bool cnf, bool args_cnf, bool distribute) {
 
 // Xor to_cnf: clauses of the even points; to_dnf: terms of the odd points.
 bx_t parity_expand(const std::vector<bx_t>& xs, bool cnf) {
-  if (xs.size() > kMaxParityArity) throw std::length_error("bxpr: exclusive-or has too many arguments to expand");
+  if (!xs.empty()) check_parity_size(xs.size(), xs.size() - 1, cnf ? "CNF clauses" : "DNF terms");
   if (!xs.empty()) check_form_size(size_t{1} << (xs.size() - 1), (size_t{1} << (xs.size() - 1)) * xs.size(), cnf);
   std::vector<bx_t> inv;
   inv.reserve(xs.size());

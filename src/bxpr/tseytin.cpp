@@ -144,7 +144,7 @@ bx_t equal_eqvar(const bx_t& x, const std::vector<bx_t>& a, bool positive) {
 }
 
 bx_t parity_eqvar(const bx_t& start, const std::vector<bx_t>& args) {
-  if (args.size() > kMaxParityArity) throw std::length_error("bxpr: exclusive-or has too many arguments to expand");
+  check_parity_size(args.size(), args.size(), "Tseytin clauses");
   std::vector<clause_t> st{{start}};
   for (const auto& a : args) {
     bx_t na = ~a;

@@ -193,6 +193,12 @@ uint8_t CBLIN::base_unsat_search(int unit) {
   // a formula without hard clauses is searched like any other: its soft clauses still count
   f->calc_soft_flags();
   f->init_assumptions();
+  // the run's limit spent before the first call (a long preprocessing): building the unit over a
+  // large formula would only add to the overrun
+  if (run_time_left() <= 0) {
+    ZR_LOG(info, msat, "The global time limit is reached: no further SAT call.");
+    return 102;
+  }
   create_new_sat_solver(unit);
   reserve_sat_variables(f->nVars, f->hardClauses.size(), unit);
   set_solution_based_phase_saving(false, unit);

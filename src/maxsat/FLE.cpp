@@ -262,6 +262,7 @@ bool Preprocessor::tryFLE(int x, bool rle, bool eqs, bool redEqs, bool forcedVal
   if (tryFLE(n, byN, rle)) return true;
   std::set<int> handled;
   int removed = 0;
+  bool added = false;  // a redundant binary clause joined the instance
   auto fixTrue = [&](int l) {
     satSolver->addClause1(l);
     handled.insert(l >> 1);
@@ -307,6 +308,7 @@ bool Preprocessor::tryFLE(int x, bool rle, bool eqs, bool redEqs, bool forcedVal
           testBinaryRedundancy(p, X ^ 1, byN, eqList, mask)) {
         satSolver->addClause2(p, X ^ 1);
         instance.addClause({std::min(p, X ^ 1), std::max(p, X ^ 1)}, {});
+        added = true;
         insertSorted(byN, X ^ 1);
         handled.insert(X >> 1);
         eqList.push_back(X);
@@ -338,11 +340,10 @@ bool Preprocessor::tryFLE(int x, bool rle, bool eqs, bool redEqs, bool forcedVal
     }
   }
   log.removeClause(removed);
-  bool result = removed != 0;
-  if (eqList.size() > 1) {
-    handleEqLits(eqList);
-    result = true;
-  }
+  bool result = removed != 0 || added;
+  // Equivalent literals that cannot be substituted yet (soft clauses that are no labels) change
+  // nothing: counted as a success, they made a repeated technique group run until its time ran out.
+  if (eqList.size() > 1 && handleEqLits(eqList) > 0) result = true;
   if (mask > 15 && !instance.isVarRemoved(x)) {
     const int high = mask >> 4;
     auto addBinaries = [&](int lit, const std::set<int>& cands, zr::zr_vector<int>& impliedOther) {

@@ -1,6 +1,7 @@
 // The MaxSAT base's formula set-up: the standardized formula (every soft clause a unit), or
 // the preprocessed one; model reconstruction, warm-start comparison and the BMO test.
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <vector>
@@ -118,6 +119,8 @@ bool MaxSAT::setup_formula() {
   }
   if (globalTimer) globalTimer->start();
   inputSoftFormula = maxsatFormula->copySoftsFromFormula();
+  // the witness is compared with the warm values as given, in the input's numbering
+  if (inputSoftFormula) inputSoftFormula->prefatoryValues = maxsatFormula->prefatoryValues;
   inputVarCount = maxsatFormula->nVars;
   // Constraints of an OPB input become hard clauses first, so that every algorithm and the
   // preprocessor see only clauses.
@@ -196,7 +199,8 @@ std::shared_ptr<MaxSATFormula> MaxSAT::standardized_formula() {
 }
 
 std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
-  preprocessTimeLimit = get_double(opt::preprocess_build_time);
+  // The build time is a budget inside the run's limit, never beyond it.
+  preprocessTimeLimit = std::min(get_double(opt::preprocess_build_time), std::max(0.0, run_time_left()));
   const MaxSATFormula& old = *maxsatFormula;
   const uint64_t top = old.sumWeights + 1;
   zr::zr_vector<zr::zr_vector<int>> clauses;
@@ -215,7 +219,7 @@ std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
   }
   preprocessor = std::make_shared<mxpr::PreprocessorInterface>();
   preprocessor->init1(clauses, weights, top, false);
-  preprocessor->set_time_limit(get_double(opt::global_time_limit));
+  preprocessor->set_time_limit(preprocessTimeLimit);
   preprocessor->setBVEGateExtraction(bveGateExtraction);
   preprocessor->setLabelMatching(labelMatching);
   preprocessor->setSkipTechnique(skipTechnique);
@@ -242,7 +246,16 @@ std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
   auto f = MaxSATFormula::create_new_formula(formula_plain);
   f->hardWeight = top2;
   f->bestModel = ub_model;
-  f->prefatoryValues = old.prefatoryValues;
+  // The warm values name input variables; the instance numbers its variables anew, and a variable
+  // the techniques fixed or eliminated is not in it (a unit's solver has no such variable).
+  for (int v : old.prefatoryValues) {
+    if (v != 0 && static_cast<uint64_t>(std::abs(static_cast<int64_t>(v))) > old.nVars) {
+      ZR_LOG(warning, msat, "Warm value %d names no variable of the input (%llu variables): left out.", v,
+             static_cast<unsigned long long>(old.nVars));
+      continue;
+    }
+    if (const int s = preprocessor->solverLiteral(v); s != 0) f->prefatoryValues.push_back(s);
+  }
   uint64_t max_var = 0;
   for (const auto& c : clauses)
     for (int l : c) max_var = std::max<uint64_t>(max_var, static_cast<uint64_t>(std::abs(l)));
@@ -352,9 +365,10 @@ void MaxSAT::reconstruct_original_model() {
 }
 
 double MaxSAT::compare_prefatory_and_witness() {
-  if (!prefatoryUse || !maxsatFormula || maxsatFormula->prefatoryValues.empty() || !witness) return 0;
+  const std::shared_ptr<MaxSATFormula>& given = inputSoftFormula ? inputSoftFormula : maxsatFormula;
+  if (!prefatoryUse || !given || given->prefatoryValues.empty() || !witness) return 0;
   const zr::zr_vector<int>& values = witness->get_witness();
-  const zr::zr_vector<int>& pref = maxsatFormula->prefatoryValues;
+  const zr::zr_vector<int>& pref = given->prefatoryValues;
   int same = 0, opposite = 0, invalid = 0;
   for (int e : pref) {
     const int64_t n = e < 0 ? -static_cast<int64_t>(e) : e;

@@ -211,8 +211,10 @@ bool msat_algorithm_impl::create_maxsat_formula() {
   if (from_storage) {
     // The storage's own emptiness test reads the header counts, which a storage filled from
     // Python does not have: hard clauses alone would be refused while the same clauses in a file
-    // are answered. So only a storage without any clause is empty here.
-    if (cnf_storage->is_empty() && cnf_storage->get_input_lits().empty()) {
+    // are answered. So only a storage without any clause and without variables is empty here:
+    // variables without clauses (a model whose soft sums weigh 0 or cancel) leave every
+    // assignment optimal.
+    if (cnf_storage->is_empty() && cnf_storage->get_input_lits().empty() && cnf_storage->get_variable_count() == 0) {
       ZR_LOG(error, msat, "CNF storage is empty.");
       return false;
     }
@@ -426,7 +428,7 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
   }
   ZR_LOG(info, msat, " Maxsat formula : {%s}, added soft clauses = %d", f.info_to_string(), softs);
   wst->check_cleaning_clauses();
-  return !f.hardClauses.empty() || !f.softClauses.empty();
+  return !f.hardClauses.empty() || !f.softClauses.empty() || f.nVars != 0;
 }
 
 bool msat_algorithm_impl::save_witness_result(const std::string& file_name) {

@@ -98,6 +98,13 @@ int PreprocessorInterface::litToSolver(int x) {
   return x > 0 ? s : -s;
 }
 
+int PreprocessorInterface::solverLiteral(int x) const {
+  const int v = std::abs(x);
+  if (v == 0 || static_cast<size_t>(v) > internalToSolver.size()) return 0;
+  const int s = internalToSolver[static_cast<size_t>(v - 1)];
+  return x > 0 ? s : -s;
+}
+
 void PreprocessorInterface::getInstanceClausesAndLabels(zr::zr_vector<zr::zr_vector<int>>& clauses,
                                                         zr::zr_vector<int>& labels) {
   clauses = preprocessedInstance.clauses;

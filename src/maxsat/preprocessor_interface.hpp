@@ -57,6 +57,9 @@ class PreprocessorInterface {
   bool resetRemovedWeight();
   bool getFixed(zr::zr_vector<int>& out) const { return preprocessor.trace.getFixed(out); }
   int litToSolver(int lit);
+  // The literal of a loaded variable in the numbering of the last getInstance; 0 when the instance
+  // handed out does not hold the variable (fixed or eliminated by the techniques).
+  int solverLiteral(int lit) const;
   // The best model the techniques found, in solver numbering (one value per solver variable,
   // as handed out by the last getInstance), and its cost in the preprocessed instance.
   bool get_upper_bound(uint64_t& bound, zr::zr_vector<bool>& model) const;

@@ -80,7 +80,8 @@ def test_dimacs_header_and_empty_clauses(tmp_path, family, name, text, expected)
 
 # Inputs without variables or clauses: the reader refuses such a file and each family then names
 # the file it could not read; a storage handed over from Python without any clause is refused by
-# the front end. No family answers them.
+# the front end. No family answers them, but MSAT answers a storage that declares variables: every
+# assignment of them costs nothing (30, optimum 0).
 READ_FAILED = {"cdst": "{ERROR} |[cdst] Reading DIMACS file failed: <",
                "glcs": "{ERROR} |[glcs] Parsing DIMACS file failed: <",
                "ksat": "{ERROR} |[ksat] Parsing DIMACS file failed: <",
@@ -112,6 +113,9 @@ def test_empty_inputs_are_refused_by_every_family(tmp_path, name, file, text, fa
             s.set_clause_count(text[1])
         status, log, _ = run(tmp_path, family, storage=s)
         expected = STORAGE_REFUSED[family]
+        if family == "msat" and text is not None:
+            assert status == 30 and "{ERROR}" not in log, log[-3000:]
+            return
     else:
         status, log, _ = run(tmp_path, family, cnf=write(tmp_path, file, text))
         expected = READ_FAILED[family]
@@ -186,8 +190,9 @@ def test_formulas_with_the_empty_clause_are_answered_on_every_road(tmp_path, fam
     assert status == expected, log[-3000:]
 
 
-# A Boolean model whose constraints always hold gives a storage of variables and no clause: each family
-# refuses it as an empty input (no file was read), and the model's build says what happened.
+# A Boolean model whose constraints always hold gives a storage of variables and no clause: each SAT
+# family refuses it as an empty input (no file was read), MSAT answers every assignment as optimal,
+# and the model's build says what happened.
 ALWAYS_TRUE = [("sum at most 2 for every assignment", lambda x: -3 * x[0] + 2 * x[1] <= 3),
                ("a variable or its negation", lambda x: x[0] | ~x[0])]
 
@@ -195,7 +200,7 @@ ALWAYS_TRUE = [("sum at most 2 for every assignment", lambda x: -3 * x[0] + 2 * 
 @pytest.mark.parametrize("enc", [False, True], ids=["container", "encoder"])
 @pytest.mark.parametrize("name,constraint", ALWAYS_TRUE, ids=[c[0] for c in ALWAYS_TRUE])
 @pytest.mark.parametrize("family", SAT_FAMILIES)
-def test_model_without_clauses_is_refused_saying_why(tmp_path, family, name, constraint, enc):
+def test_model_without_clauses_says_why(tmp_path, family, name, constraint, enc):
     from trellan import Model
     log_dir = tmp_path / "log"
     m = kve.manager()
@@ -207,12 +212,58 @@ def test_model_without_clauses_is_refused_saying_why(tmp_path, family, name, con
     assert model.build_cnf()
     s = model.get_cnf_storage()
     assert (s.get_variable_count(), s.get_clause_count(), s.get_soft_clause_count()) == (2, 0, 0)
-    assert m.run() == 101
+    status = m.run()
+    w = m.get_witness_data(getattr(kve.algorithm_type, family))
+    answer = (w.get_optimum_value(), len(w.get_witness())) if w is not None else None
     m.stop()
     log = read_logs(log_dir)
-    assert STORAGE_REFUSED[family] in log
+    if family == "msat":
+        assert (status, answer) == (30, (0, 2)) and "{ERROR}" not in log, log[-3000:]
+    else:
+        assert status == 101 and STORAGE_REFUSED[family] in log
     assert ("CNF storage of model <always_true> holds no clause: no constraint restricts its variables, so "
             "every assignment satisfies it") in log
+
+
+# Soft sums that weigh 0 or cancel leave a storage of the model's variables without a clause: every
+# one of the 64 assignments costs 0 (enumerated below), so MSAT answers 30 with the optimum 0 and a
+# value for each variable on every algorithm; it once refused the storage ("CNF storage is empty.").
+SOFT_WITHOUT_CLAUSES = [
+    ("weight 0", lambda x: -3 * x[1] + x[4] + 3 * x[4] - 3 * x[3], 0, False),
+    ("terms that cancel", lambda x: x[4] - x[4], 5, False),
+    ("weight 0 beside an always-true rule", lambda x: -3 * x[1] + x[4] + 3 * x[4] - 3 * x[3], 0, True),
+]
+
+
+@pytest.mark.parametrize("enc", [False, True], ids=["container", "encoder"])
+@pytest.mark.parametrize("name,soft,weight,always_true", SOFT_WITHOUT_CLAUSES, ids=[c[0] for c in SOFT_WITHOUT_CLAUSES])
+def test_soft_model_without_clauses_makes_every_assignment_optimal(tmp_path, name, soft, weight, always_true, enc):
+    import itertools
+    from trellan import Model
+    # maximised (minimization False): an assignment pays the weight times its distance from the largest sum
+    sums = [soft(bits) for bits in itertools.product([0, 1], repeat=6)]
+    assert {weight * (max(sums) - v) for v in sums} == {0}
+    for algorithm in "0123456":
+        log_dir = tmp_path / f"log{algorithm}"
+        m = kve.manager()
+        assert m.init({"c": "(no)", "log_console_enable": "false", "log_file_folder": str(log_dir),
+                       "msat.algorithm_enable": "true", "witness_interpreter_use": "true",
+                       "msat.msat_algorithm_type": algorithm})
+        model = Model(m, "soft", enc)
+        x = model.create_variables("x", i=6)
+        if always_true:
+            model.add_constraint(x[0] | ~x[0])
+        model.add_soft_constraint(soft(x), weight, False)
+        assert model.build_wcnf()
+        assert model.get_cnf_storage().is_empty()
+        status = m.run()
+        w = m.get_witness_data(kve.algorithm_type.msat)
+        values = m.get_witness_interpreter().get_sat_var_values("x").get_ndarray().reshape(-1).tolist()
+        m.stop()
+        log = read_logs(log_dir)
+        assert (status, w.get_optimum_value(), len(values)) == (30, 0, 6), (algorithm, log[-3000:])
+        assert "{ERROR}" not in log, (algorithm, log[-3000:])
+        assert "WCNF storage of model <soft> holds no clause" in log
 
 
 def test_zero_inside_a_clause_list_is_refused(tmp_path):

@@ -344,3 +344,26 @@ def test_file_units_empty_clauses_and_decision_problems(tmp_path):
         status, _, values, _ = run_msat(tmp_path / f"d{algorithm}", path=opb, **{"msat.wbo_formula_type": "1",
                                                                                "msat.msat_algorithm_type": algorithm})
         assert status in (10, 30) and opb_cost(*read_opb(opb), values) is not None, algorithm
+
+
+# The run's limit holds to a tenth of a second on an unsatisfiable hard part (php(11, 10) with every
+# variable a soft unit (-x) of weight 1), by MSAT's own clock: the GLCS unit's minimisation of its
+# learnt clauses, one propagation each, ran a third of a second past a 1 s limit.
+@pytest.mark.parametrize("algorithm", ["2", "4"])
+def test_limit_holds_through_the_units_clause_minimisation(tmp_path, algorithm):
+    import re
+    holes = 10
+    x = lambda p, h: p * holes + h + 1
+    s = kve.wcnf_storage()
+    for h in range(holes):
+        for p in range(holes + 1):
+            for q in range(p + 1, holes + 1):
+                s.add_hard_clause([-x(p, h), -x(q, h)])
+    for p in range(holes + 1):
+        s.add_hard_clause([x(p, h) for h in range(holes)])
+    for v in range(1, (holes + 1) * holes + 1):
+        s.add_soft_clause([-v], 1.0)
+    status, _, _, log = run_msat(tmp_path, storage=s, **{"msat.global_time_limit": "1", "msat.msat_algorithm_type": algorithm})
+    total = re.findall(r"Total time += ([\d.]+) \(sec\)", log)
+    assert status == 102 and total, log[-2000:]
+    assert float(total[-1]) < 1.1, log[-2000:]

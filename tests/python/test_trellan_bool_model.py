@@ -8,6 +8,7 @@ import operator
 import os
 import pathlib
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -827,3 +828,45 @@ def test_weighted_model_optimum_matches_clasp_and_brute_force(mgr, enc, tmp_path
         ok &= bits[:, a] | bits[:, b] | ~bits[:, c]
     objective = bits.astype(np.int64) @ np.array(weights) + 5 * (1 - (bits[:, 0].astype(int) - bits[:, 1]))
     assert optimum == objective[ok].min()
+
+
+# An exclusive-or is written as its Tseytin parity expansion, 2^n clauses for n arguments: up to
+# 14 arguments (16,385 clauses with the root's unit) it builds, and a model has odd parity; from 15
+# on it is refused with the size (20 arguments once took 1,048,577 clauses, 3.4 GB and 46 s to
+# build). Folds of ^ and XORs under another connective are the same n-ary exclusive-or.
+XOR_FORMS = [("XorIt", lambda x, i, n: XorIt([x[k] for k in range(n)])),
+             ("Xor over an index", lambda x, i, n: Xor(x[i], i=range(n))),
+             ("fold of ^", lambda x, i, n: functools.reduce(operator.xor, [x[k] for k in range(n)])),
+             ("under an or", lambda x, i, n: XorIt([x[k] for k in range(n)]) | x[n])]
+
+
+@pytest.mark.parametrize("enc", PATHS)
+@pytest.mark.parametrize("name,form", XOR_FORMS, ids=[c[0] for c in XOR_FORMS])
+def test_exclusive_or_expands_to_a_named_size(tmp_path, enc, name, form):
+    m = kve.manager()
+    assert m.init({"c": "(no)", "log_file_folder": str(tmp_path), "log_console_enable": "false",
+                   "cdst.algorithm_enable": "true", "witness_interpreter_use": "true"})
+    for n in (14, 15, 24):
+        model = Model(m, f"xor{n}", enc)
+        x = model.create_variables("x", i=n + 1)
+        i = model.get_indexes(["i"])
+        size = f"{n} arguments give 2^{n} Tseytin clauses, above the limit of 16384 (2^14)"
+        if n > 14 and not enc:
+            # the container transforms the constraint as it takes it: bxpr's refusal comes out there
+            with pytest.raises(ValueError, match=re.escape(size)):
+                model.add_constraint(form(x, i, n))
+            continue
+        model.add_constraint(form(x, i, n))
+        if n > 14:
+            # the encoder logs the refusal (read below) and refuses the build
+            with pytest.raises(BuildError, match="formula encoder"):
+                model.build_cnf()
+            continue
+        assert solve(m, model) == 10
+        v = values(m, "x").reshape(-1).tolist()
+        assert sum(v[:n]) % 2 == 1 or (name == "under an or" and v[n] == 1)
+    m.stop()
+    if enc:
+        log = "".join(p.read_text(errors="replace") for p in tmp_path.rglob("*.log"))
+        for n in (15, 24):
+            assert f"{n} arguments give 2^{n} Tseytin clauses, above the limit of 16384 (2^14)" in log

@@ -440,9 +440,11 @@ class Model:
         if self._korv_manager is None:
             _error("Korv manager is not set or empty", BuildError)
         if storage.is_empty():
-            # the solvers' own refusal of such a storage names neither the model nor the cause
+            # the SAT solvers' own refusal of such a storage names neither the model nor the cause
             log_w(f"{kind} storage of model <{self._model_name}> holds no clause: no constraint restricts its "
-                  "variables, so every assignment satisfies it, and a solver refuses the empty storage")
+                  "variables, so every assignment satisfies it"
+                  + (" and costs nothing (MSAT answers any assignment as optimal)" if weighted
+                     else ", and the SAT solvers refuse the empty storage"))
         return storage
 
     def __interpreter(self, storage):

@@ -350,28 +350,45 @@ bool propagator_one::init(const zr::sat::propagator_data& data, bool adaptive, b
       lits.push_back(fits ? static_cast<int>(cell.idx) : 0);
       weights.push_back(cell.value);
     }
-    // a >= row is bounded by its lower border (its upper one is infinite)
-    const double left = e.get_left_border(), right = e.get_right_border();
-    bool equality = false;
-    double bound = right - e.get_constant();
-    switch (e.get_ineq_type()) {
-      case zr::lp::ineq_type::equality: equality = true; break;
-      case zr::lp::ineq_type::less_equal: break;
-      case zr::lp::ineq_type::greater_equal:
-        bound = -((std::isfinite(left) ? left : right) - e.get_constant());
-        for (double& w : weights) w = -w;
-        break;
-      default:
-        ZR_LOGF(info, cdst, "init", "Unsupported comparison type(%d)!", static_cast<int>(e.get_ineq_type()));
-        return false;
+    // The activity lies between the two borders. A row with both borders finite is held as two
+    // constraints, one per border, whatever its type: keeping only the border its type names let
+    // models below a <= row's lower border through. A >= row with one finite border is bounded by
+    // its lower border (its upper one is infinite).
+    const double left = e.get_left_border(), right = e.get_right_border(), constant = e.get_constant();
+    const auto type = e.get_ineq_type();
+    if (type != zr::lp::ineq_type::equality && type != zr::lp::ineq_type::less_equal &&
+        type != zr::lp::ineq_type::greater_equal) {
+      ZR_LOGF(info, cdst, "init", "Unsupported comparison type(%d)!", static_cast<int>(type));
+      return false;
     }
-    bool finite = std::isfinite(bound);
-    for (double w : weights) finite = finite && std::isfinite(w);
-    if (!finite || !load(lits, weights, bound, equality)) {
+    if (std::isnan(left) || std::isnan(right)) {
+      ZR_LOGF(error, cdst, "init", "Linear expression #%zu <%s> has a %s border that is not a number", number,
+              e.get_name().c_str(), std::isnan(left) ? "left" : "right");
       ZR_LOGF(warning, cdst, "init", "Failed to load constraint #%zu", number);
       return false;
     }
-    for (int v : m_constraints.back().m_lits) m_variable_set.insert(v);
+    const bool ranged = std::isfinite(left) && std::isfinite(right) &&
+                        !(type == zr::lp::ineq_type::equality && left == right);
+    const bool upper = ranged || type != zr::lp::ineq_type::greater_equal;
+    const bool lower = ranged || type == zr::lp::ineq_type::greater_equal;
+    const bool equality = !ranged && type == zr::lp::ineq_type::equality;
+    bool finite = true;
+    for (double w : weights) finite = finite && std::isfinite(w);
+    if (upper) {
+      const double bound = right - constant;
+      finite = finite && std::isfinite(bound) && load(lits, weights, bound, equality);
+      if (finite) for (int v : m_constraints.back().m_lits) m_variable_set.insert(v);
+    }
+    if (lower && finite) {
+      const double bound = -((ranged || std::isfinite(left) ? left : right) - constant);
+      for (double& w : weights) w = -w;
+      finite = std::isfinite(bound) && load(lits, weights, bound, false);
+      if (finite) for (int v : m_constraints.back().m_lits) m_variable_set.insert(v);
+    }
+    if (!finite) {
+      ZR_LOGF(warning, cdst, "init", "Failed to load constraint #%zu", number);
+      return false;
+    }
   }
   finish_loading(shortest, longest);
   return true;

@@ -34,7 +34,19 @@ bool gs_solver::simplifyAll() {
     std::sort(learnt_refs.begin(), learnt_refs.end(), reduceDB_lt{clause_allocator});
     const size_t n = learnt_refs.size();
     size_t j = 0;
+    // One propagation per clause: over many learnt clauses a pass took a quarter of a second past
+    // the run's limit. Out of time, the clauses not reached stay as they are.
+    auto out_of_time = [this] {
+      const zr::events::timer* g = global_timer.get();
+      return (search_limit_timer.get_limit() != 0 && search_limit_timer.is_running() &&
+              search_limit_timer.cutoff_check(false)) ||
+             (g != nullptr && g->get_limit() != 0 && g->is_running() && global_timer->cutoff_check(false));
+    };
     for (size_t i = 0; i < n; ++i) {
+      if (i % 32 == 0 && i >= n / 2 && out_of_time()) {
+        while (i < n) learnt_refs[j++] = learnt_refs[i++];
+        break;
+      }
       const ClauseRef cr = learnt_refs[i];
       Clause& c = clause_allocator[cr];
       if (c.mark() == 1) continue;

@@ -349,12 +349,14 @@ class Heap {
   zr::zr_vector<int> indices;
 };
 
-// Ring of the last max_size values with their running sum.
+// Ring of the last max_size values with their running sum. The ring's storage grows with the
+// values it has held, not with its capacity: a capacity of 2e9 took 8 GB up front for a formula
+// that never held more than a few thousand values.
 class BoundedQueue {
  public:
   void initSize(int n) {
     max_size = n;
-    elements.assign(static_cast<size_t>(n), 0);
+    elements.clear();
     clear();
   }
   void push(uint32_t x) {
@@ -365,7 +367,8 @@ class BoundedQueue {
       ++size;
     }
     sum += x;
-    elements[static_cast<size_t>(last)] = x;
+    if (static_cast<size_t>(last) < elements.size()) elements[static_cast<size_t>(last)] = x;
+    else elements.push_back(x);
     if (++last == max_size) {
       last = 0;
       first = 0;

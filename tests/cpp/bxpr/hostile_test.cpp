@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -99,6 +100,24 @@ TEST(BxprHostile, OversizedFormsAreRefused) {
   // 2^30 Tseytin clauses of 31 literals would exhaust memory: refused
   Context aux;
   EXPECT_THROW(xor_(std::vector<bx_t>(xs.begin(), xs.begin() + 30))->tseytin(aux, "t"), std::length_error);
+  // an exclusive-or's expansion holds at most 2^14 members, and its refusal names the size
+  auto xor_of = [&](size_t n) { return xor_(std::vector<bx_t>(xs.begin(), xs.begin() + long(n))); };
+  auto refusal = [](const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const std::length_error& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
+  EXPECT_EQ(static_cast<const Operator*>(xor_of(14)->tseytin(aux, "t").get())->get_args().size(), 16385u);
+  EXPECT_EQ(refusal([&] { xor_of(15)->tseytin(aux, "t"); }),
+            "bxpr: exclusive-or has too many arguments to expand: 15 arguments give 2^15 Tseytin clauses, above the "
+            "limit of 16384 (2^14)");
+  EXPECT_EQ(static_cast<const Operator*>(xor_of(15)->to_cnf().get())->get_args().size(), 16384u);
+  EXPECT_EQ(refusal([&] { xor_of(16)->to_dnf(); }),
+            "bxpr: exclusive-or has too many arguments to expand: 16 arguments give 2^15 DNF terms, above the limit "
+            "of 16384 (2^14)");
   EXPECT_THROW(xnor(std::vector<bx_t>(xs.begin(), xs.begin() + 30))->sat(), std::length_error);
   // Ten variables stay within the limits: one term per odd-weight point, 512 terms of ten literals.
   std::map<uint32_t, uint32_t> bit_of;  // variable number -> bit of a point

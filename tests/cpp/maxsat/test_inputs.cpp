@@ -3,6 +3,7 @@
 // ending with status 101.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -653,6 +654,64 @@ TEST_F(MaxsatInputs, WarmStartAgainstTheHardClauses) {
   EXPECT_EQ(witness_cost(in, r.values), brute_force(in));
 }
 
+// The preprocessed formula numbers its variables anew and holds only those the techniques left:
+// warm values of the input follow that numbering. Handed over as they were, they named variables
+// a GLCS unit does not have (CBLIN ended 101 on the first instance below, whose preprocessed
+// formula has no variable at all: optimum 0 by brute force over its 16 assignments).
+TEST_F(MaxsatInputs, WarmStartOnPreprocessedFormulas) {
+  std::vector<std::pair<instance, std::vector<int>>> cases;
+  instance first;
+  first.vars = 4;
+  first.hard = {{4, 3, -2}, {-1}};
+  first.soft = {{-2, 4}, {1, 4}, {-3}, {4, -1}, {4, -3}, {4, 1, 3}};
+  first.weights = {1, 4, 5, 5, 1, 3};
+  cases.push_back({first, {1, -2, 3, -4}});
+  cases.push_back({first, {-1, -2, 3, 4}});
+  std::mt19937 rng(4010);
+  while (cases.size() < 14) {
+    instance in;
+    in.vars = 3 + static_cast<int>(rng() % 6);
+    auto lit = [&] {
+      const int v = 1 + static_cast<int>(rng() % static_cast<uint32_t>(in.vars));
+      return rng() % 2 ? v : -v;
+    };
+    for (int i = static_cast<int>(rng() % static_cast<uint32_t>(in.vars + 1)); i > 0; --i)
+      in.hard.push_back(rng() % 3 ? Clause{lit(), lit()} : Clause{lit()});
+    for (int i = 3 + static_cast<int>(rng() % 6); i > 0; --i) {
+      in.soft.push_back(rng() % 2 ? Clause{lit()} : Clause{lit(), lit(), lit()});
+      in.weights.push_back(1 + rng() % 4);
+    }
+    std::vector<int> warm;
+    for (int v = 1; v <= in.vars; ++v)
+      if (rng() % 3) warm.push_back(rng() % 2 ? v : -v);
+    cases.push_back({in, warm});
+  }
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const auto& [in, warm] = cases[k];
+    const int64_t opt = brute_force(in);
+    for (const char* cdst : {"true", "false"}) {
+      for (const char* algorithm : {"0", "1", "2", "5", "6"}) {
+        factory->set_params({{"msat.prefatory_use", "true"}, {"msat.preprocess_use", "true"},
+                             {"msat.use_c_solver", cdst}, {"msat.msat_algorithm_type", algorithm}});
+        auto storage = to_storage(in);
+        for (int v : warm) storage->insert_prefatory_value(v);
+        test_log::warnings logged;
+        const run_result r = run_msat(storage);
+        const std::string where = "case " + std::to_string(k) + " cdst " + cdst + " algorithm " + algorithm;
+        EXPECT_TRUE(logged.errors.empty()) << where << ": " << logged.errors.front();
+        if (opt < 0) {
+          EXPECT_EQ(r.status, 20) << where;
+          continue;
+        }
+        ASSERT_EQ(r.status, 30) << where;
+        EXPECT_EQ(r.optimum, opt) << where;
+        EXPECT_EQ(witness_cost(in, r.values), opt) << where;
+      }
+    }
+  }
+  factory->set_params({{"msat.prefatory_use", "false"}, {"msat.preprocess_use", "false"}, {"msat.use_c_solver", "true"}});
+}
+
 // A warm-start value of a variable the GLCS unit does not have is named by the unit's own error
 // line when the preferred phases are set (and the run, which assumes it, ends with 101).
 TEST_F(MaxsatInputs, WarmStartBeyondTheVariablesIsNamed) {
@@ -730,6 +789,34 @@ TEST_F(MaxsatInputs, UnknownAlgorithmTypeFailsInit) {
 #include "mxpr_oracle.hpp"
 
 namespace {
+
+// Equivalent literals found by U before the soft clauses are labels cannot be substituted; taken
+// for progress, they made a group like [uU] repeat until the build time (34 s) ran out, past the
+// run's limit, and the run ended 102 without a model.
+TEST_F(MaxsatInputs, PrePartEquivalencesEndTheirGroup) {
+  const std::vector<answer> found = answers("repro/mxpr/");
+  ASSERT_EQ(found.size(), 1u);
+  const std::string path = test_files::data_dir() + "/" + found[0].file;
+  const instance in = read_wcnf(path);
+  const int64_t opt = std::stoll(found[0].value);
+  for (const char* techniques : {"[uU]#[u]", "[bUs]#[u]", "[buU]#[uvsrgc]", "[Ub]#[u]", "[uUb]#[u]", "[usU]#[u]"}) {
+    for (const char* algorithm : {"0", "1", "2", "5", "6"}) {
+      factory->set_params({{"msat.univ_wcnf_parser_use", "false"}, {"msat.msat_algorithm_type", algorithm},
+                           {"msat.preprocess_use", "true"}, {"msat.preprocess_techniques", techniques},
+                           {"msat.global_time_limit", "2"}});
+      const auto start = std::chrono::steady_clock::now();
+      const run_result r = run_msat(nullptr, path);
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const std::string where = std::string(techniques) + " algorithm " + algorithm;
+      ASSERT_EQ(r.status, 30) << where;
+      EXPECT_EQ(r.optimum, opt) << where;
+      EXPECT_EQ(witness_cost(in, r.values), opt) << where;
+      EXPECT_LT(seconds, 1.0) << where;
+    }
+  }
+  factory->set_params({{"msat.preprocess_use", "false"}, {"msat.preprocess_techniques", "[u]#[uvsrgVGc]"},
+                       {"msat.global_time_limit", "18005.0"}});
+}
 
 TEST_F(MaxsatInputs, SharedWcnfInstancesPreprocessed) {
   for (const answer& a : answers("maxsat/")) {

@@ -125,6 +125,10 @@ TEST_F(MaxsatLimits, RunsEndWithTheGlobalLimit) {
   const limited cases[] = {
       {"wbo symmetry", random_limited(4, 400, 1200, 1200, false), {{"msat.msat_algorithm_type", "0"}}},
       {"cblin encoding", random_limited(9, 5000, 10000, 5000, true), {{"msat.msat_algorithm_type", "1"}}},
+      // the preprocessor's build time (34 s) reaches past the run's limit: its techniques took 2.3 s
+      {"preprocessing", random_limited(3, 20000, 60000, 20000, false),
+       {{"msat.msat_algorithm_type", "1"}, {"msat.preprocess_use", "true"},
+        {"msat.preprocess_techniques", "[ub]#[uvsrilceaghpmGSQtTVdDMLHRU]"}}},
   };
   const double limit = 1.0, tick = 0.6;
   for (const limited& c : cases) {
@@ -136,10 +140,13 @@ TEST_F(MaxsatLimits, RunsEndWithTheGlobalLimit) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     SCOPED_TRACE(c.name);
     EXPECT_LT(seconds, limit + tick);
-    EXPECT_TRUE(r.status == 10 || r.status == 30) << r.status;
+    // the preprocessed formula leaves the search no time: no model, no claim
+    EXPECT_TRUE(r.status == 10 || r.status == 30 || (r.status == 102 && c.params.count("msat.preprocess_use")))
+        << r.status;
     if (r.status == 10 || r.status == 30) EXPECT_EQ(witness_cost(c.in, r.values), r.optimum);
   }
-  ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"}}));
+  ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"},
+                                   {"msat.preprocess_use", "false"}, {"msat.preprocess_techniques", "[u]#[uvsrgVGc]"}}));
 }
 
 // The global limit stops the first SAT call on the hard clauses, or preprocessing a large

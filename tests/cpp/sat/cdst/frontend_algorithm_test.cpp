@@ -308,6 +308,14 @@ TEST(cdst_frontend_algorithm, linear_constraints_through_the_propagator) {
       {{{1, 2, 3}}, {pb_row({1, 2, 3}, ineq_type::equality, 3, 3), pb_row({1}, ineq_type::less_equal, -inf, 0)}, 20},
       {{{1, 2, 3, 4}}, {pb_row({1, 2, 3, 4}, ineq_type::equality, 1, 1), pb_row({4}, ineq_type::greater_equal, 1, inf)},
        10},
+      // both borders hold, whatever the type: no x1 meets 2 <= x1 <= 3, 0.5 <= x1 with x1 false, or x1 <= 0.5
+      // with x1 true; an equality between 0.5 and 1.5 is met by x1 true
+      {{{1}}, {pb_row({1}, ineq_type::less_equal, 2, 3)}, 20},
+      {{{-1}}, {pb_row({1}, ineq_type::less_equal, 0.5, 3)}, 20},
+      {{{1}}, {pb_row({1}, ineq_type::greater_equal, -1, 0.5)}, 20},
+      {{{1}}, {pb_row({1}, ineq_type::equality, 0.5, 1.5)}, 10},
+      {{{-1}}, {pb_row({1}, ineq_type::equality, 0.5, 1.5)}, 20},
+      {{{1, 2}, {3, 4}}, {pb_row({1, 2, 3, 4}, ineq_type::greater_equal, 2, 2.5)}, 10},
   };
   for (size_t k = 0; k < rows.size(); ++k) {
     const row& r = rows[k];
@@ -328,12 +336,8 @@ TEST(cdst_frontend_algorithm, linear_constraints_through_the_propagator) {
       double sum = 0;
       for (const auto& cell : e.get_linear_coefficients().cells)
         sum += w[cell.idx - 1] > 0 ? cell.value : 0.0;
-      if (e.get_ineq_type() != ineq_type::greater_equal) {
-        EXPECT_LE(sum, e.get_right_border()) << k;
-      }
-      if (e.get_ineq_type() != ineq_type::less_equal) {
-        EXPECT_GE(sum, e.get_left_border()) << k;
-      }
+      EXPECT_LE(sum, e.get_right_border()) << k;
+      EXPECT_GE(sum, e.get_left_border()) << k;
     }
   }
   // a row the propagator cannot load ends the run with an error and no witness

@@ -1,6 +1,7 @@
 // The linear-constraint propagator against brute force on random small PB constraints.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -98,6 +99,98 @@ TEST(CdstPropagatorOne, RandomConstraintsAgainstBruteForce) {
   }
   EXPECT_GT(sat, 30);
   EXPECT_GT(unsat, 30);
+}
+
+// Linear expressions as the adapter hands them over, most with two finite borders: the activity
+// (terms plus constant) of a model lies between the borders. Numbers are halves, so every sum is
+// exact.
+TEST(CdstPropagatorOne, TwoBorderedExpressionsAgainstBruteForce) {
+  using zr::lp::ineq_type;
+  const double inf = zr::lp::c_infinity;
+  std::mt19937 gen(271828);
+  int sat = 0, unsat = 0, ranged = 0;
+  for (int round = 0; round < 400; round++) {
+    const int n = 3 + int(gen() % 8);
+    cnf_oracle::Cnf cnf = cnf_oracle::random_cnf(gen, n, int(gen() % unsigned(n)), 1, 3);
+    zr::sat::propagator_data data;
+    struct expr {
+      std::map<int, double> terms;
+      double constant, left, right;
+    };
+    std::vector<expr> exprs;
+    const int count = 1 + int(gen() % 3);
+    for (int k = 0; k < count; k++) {
+      expr x;
+      const bool equal_weights = gen() % 3 == 0;
+      const int len = 1 + int(gen() % unsigned(n));
+      const double unit = 0.5 * double(1 + gen() % 4);
+      for (int i = 0; i < len; i++)
+        x.terms[1 + int(gen() % unsigned(n))] = equal_weights ? unit : 0.5 * (double(gen() % 11) - 4);
+      x.constant = 0.5 * (double(gen() % 5) - 2);
+      const double a = 0.5 * (double(gen() % 13) - 4), b = a + 0.5 * (double(gen() % 9) - 1);
+      ineq_type type = std::array{ineq_type::less_equal, ineq_type::greater_equal, ineq_type::equality}[gen() % 3];
+      switch (gen() % 5) {
+        case 0: x.left = -inf, x.right = b, type = ineq_type::less_equal; break;
+        case 1: x.left = a, x.right = inf, type = ineq_type::greater_equal; break;
+        case 2: x.left = x.right = a; break;
+        default: x.left = a, x.right = b, ranged++; break;  // b < a now and then: no model
+      }
+      zr::lp::linear_expression e(zr::lp::name_string("e"), type, x.left, x.right);
+      for (auto [v, w] : x.terms) e.set_var(size_t(v), w);
+      e.set_constant(x.constant);
+      if (e.get_linear_coefficients().cells.empty()) continue;  // all weights 0: the data takes no such row
+      ASSERT_TRUE(data.add_linear_expression(e)) << round;
+      exprs.push_back(x);
+    }
+    auto holds = [&](const std::vector<int8_t>& value) {
+      for (const expr& x : exprs) {
+        double activity = x.constant;
+        for (auto [v, w] : x.terms) activity += value[size_t(v)] > 0 ? w : 0.0;
+        if (activity < x.left || activity > x.right) return false;
+      }
+      return true;
+    };
+    auto expected_under = [&](const std::vector<int>& assumed) {
+      std::vector<int8_t> value(size_t(n) + 1);
+      for (unsigned m = 0; m < (1u << n); m++) {
+        for (int v = 1; v <= n; v++) value[size_t(v)] = (m >> (v - 1)) & 1 ? 1 : -1;
+        bool all = cnf_oracle::satisfies(cnf.clauses, value) && holds(value);
+        for (int a : assumed) all = all && value[size_t(a < 0 ? -a : a)] == (a > 0 ? 1 : -1);
+        if (all) return true;
+      }
+      return false;
+    };
+    cdst::cd_solver s;
+    s.init();
+    s.reserve_vars(n);
+    for (auto& c : cnf.clauses) s.add_clause(c);
+    auto prop = std::make_shared<cdst::propagator_one>();
+    const bool lazy = gen() % 4 == 0;
+    const int frequency = 1 + int(gen() % 3);
+    ASSERT_TRUE(prop->init(data, true, lazy, frequency)) << round;
+    ASSERT_TRUE(s.connect_external_propagator(prop));
+    ASSERT_TRUE(prop->connect_solver(&s));
+    for (int call = 0; call < 2; call++) {
+      std::vector<int> assumed;
+      for (int k = 0; call > 0 && k < 2; k++) assumed.push_back((1 + int(gen() % unsigned(n))) * (gen() % 2 ? 1 : -1));
+      for (int a : assumed) s.assume(a);
+      const bool expected = expected_under(assumed);
+      const int res = s.solve();
+      ASSERT_EQ(res, expected ? 10 : 20) << "round " << round << " call " << call;
+      if (res != 10) {
+        unsat += call == 0;
+        continue;
+      }
+      std::vector<int8_t> value(size_t(n) + 1);
+      for (int v = 1; v <= n; v++) value[size_t(v)] = s.val(v) > 0 ? 1 : -1;
+      EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, value) && holds(value)) << "round " << round;
+      for (int a : assumed) EXPECT_EQ(value[size_t(a < 0 ? -a : a)], a > 0 ? 1 : -1);
+      sat += call == 0;
+    }
+  }
+  EXPECT_GT(sat, 60);
+  EXPECT_GT(unsat, 60);
+  EXPECT_GT(ranged, 300);
 }
 
 class CdstNormalizeWeights : public rt_test::root_fixture {};
@@ -340,6 +433,15 @@ TEST(CdstPropagatorOne, LoadsLinearExpressions) {
       {{row({{1, 1}}, ineq_type::objective, -inf, inf)}, false, {}},
       // x(2^32 + 1) <= 0 would wrap to x1 <= 0, a constraint on another variable
       {{row({{(size_t(1) << 32) + 1, 1}}, ineq_type::less_equal, -inf, 0)}, false, {}},
+      // two finite borders, whatever the type: 2 <= x1 + 1 <= 3 is x1 <= 2 and -x1 <= -1
+      {{row({{1, 1}}, ineq_type::less_equal, 2, 3, 1)}, true, {2, -1}},
+      {{row({{1, 1}}, ineq_type::greater_equal, 2, 3, 1)}, true, {2, -1}},
+      {{row({{1, 1}, {2, 1}}, ineq_type::equality, 0.5, 1.5)}, true, {1.5, -0.5}},
+      // an equality with equal borders stays one equality
+      {{row({{1, 1}, {2, 1}}, ineq_type::equality, 1, 1)}, true, {1}},
+      // a border that is not a number can be honoured by no model: refused
+      {{row({{1, 1}}, ineq_type::less_equal, std::nan(""), 3)}, false, {}},
+      {{row({{1, 1}}, ineq_type::greater_equal, 1, std::nan(""))}, false, {}},
   };
   for (size_t k = 0; k < cases.size(); k++) {
     zr::sat::propagator_data data;

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
+#include <random>
 #include <thread>
 
 #include "../../runtime/runtime_test_util.hpp"
+#include "common/memory_cap.hpp"
+#include "common/test_files.hpp"
 #include "glcs_util.hpp"
 #include "runtime/i_dispatcher.hpp"
 #include "sat/glcs/glcs_param.hpp"
@@ -157,6 +161,54 @@ TEST_F(glcs_limits, options_configure_a_new_solver) {
   EXPECT_EQ(s->get_search_time_limit(), 12.5);
   EXPECT_EQ(s->lbd_queue.max_size, 70);
   EXPECT_TRUE(s->lcm);
+}
+
+// The queue average is that of the last max_size values pushed since the last clear.
+TEST(glcs_bounded_queue, averages_the_last_values_it_holds) {
+  std::mt19937 rng(3041);
+  for (const int capacity : {1, 3, 7, 50}) {
+    glcs::BoundedQueue q;
+    q.initSize(capacity);
+    std::deque<uint32_t> window;
+    for (int k = 0; k < 2000; ++k) {
+      if (rng() % 97 == 0) {
+        q.clear();
+        window.clear();
+        continue;
+      }
+      const uint32_t x = rng() % 1000;
+      q.push(x);
+      window.push_back(x);
+      if (window.size() > size_t(capacity)) window.pop_front();
+      ASSERT_EQ(q.isvalid(), window.size() == size_t(capacity)) << capacity << " " << k;
+      uint64_t sum = 0;
+      for (uint32_t v : window) sum += v;
+      ASSERT_EQ(q.getavg(), uint32_t(sum / window.size())) << capacity << " " << k;
+    }
+    EXPECT_LE(q.elements.size(), size_t(capacity));
+  }
+}
+
+// Both queues at the table's largest capacity, 2e9: the solver took 7.8 GB for a 46-variable formula
+// and 3.7 s of a 1 s limit before its first decision. In a child capped 200 MB above what it uses it
+// answers (picosat: satisfiable) with a model of the clauses.
+TEST_F(glcs_limits, largest_queue_capacities_take_what_the_queues_hold) {
+  if (memory_cap::sanitized) GTEST_SKIP() << "the sanitizer reserves more address space than the cap";
+  Cnf cnf;
+  ASSERT_TRUE(cnf_oracle::read_dimacs(test_files::data_dir() + "/repro/sat/r3_46_queue_capacity.cnf", cnf));
+  params().set_int64(glcs::opt::size_lbd_queue, 2000000000);
+  params().set_int64(glcs::opt::size_trail_queue, 2000000000);
+  params().set_double(glcs::opt::search_time_limit, 1.0);
+  const int code = memory_cap::run_capped(200ul << 20, [&] {
+    auto s = std::static_pointer_cast<gs_solver>(glcs::solver_wrapper::create_solver(""));
+    if (s->lbd_queue.max_size != 2000000000 || s->trail_queue.max_size != 2000000000) return 4;
+    if (!load(*s, cnf.num_vars, cnf.clauses)) return 5;
+    const auto start = std::chrono::steady_clock::now();
+    if (s->solve_(true, false) != 10u) return 6;
+    if (!model_satisfies(s->model, cnf.clauses)) return 7;
+    return std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500) ? 0 : 8;
+  });
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace
