@@ -933,6 +933,7 @@ bool compiler::check_ast_formula_same_one_index(const base_expression* node, std
 }
 
 bool compiler::check_ast() {
+  const uint64_t start = get_system_time();
   ast_checked = false;
   if (!mission_ || !mission_->formula) return false;
   std::map<std::string, std::string> scope;
@@ -943,6 +944,8 @@ bool compiler::check_ast() {
     ZR_LOGLN(::zr::logs::level_type::error, encd, "check_ast", 362, "Number of error (indexes) = %zd", scope.size());
     return false;
   }
+  // Only a tree that passed has a check time worth keeping.
+  if (metric) metric->time_check_ast = get_system_time() - start;
   ast_checked = true;
   return true;
 }

@@ -211,7 +211,7 @@ void formula_encoder_impl::stage_front() {
       compiler& c = *compilers[i];
       const uint64_t t0 = get_system_time();
       guarded(on_worker, c, [&] { op(c, i); });
-      if (constraint_metric* m = c.get_metric().get()) m->*timer += get_system_time() - t0;
+      if (constraint_metric* m = c.get_metric().get(); m && timer) m->*timer += get_system_time() - t0;
     });
     return std::make_pair(done, get_system_time() - start);
   };
@@ -225,7 +225,7 @@ void formula_encoder_impl::stage_front() {
           "{threads = %d (%zd)} Duration = %s",
           1, parsed, parsed == n ? "ok" : "fail", parse_threads, static_cast<size_t>(done1), elapsed_text(time1).c_str());
   std::vector<char> checked(compilers.size(), 0);
-  const auto [done2, time2] = pass(2, check_threads, "check_py_constrain_thread_", &constraint_metric::time_check_ast,
+  const auto [done2, time2] = pass(2, check_threads, "check_py_constrain_thread_", nullptr,  // the check times itself
                                    [&](compiler& c, size_t i) { checked[i] = c.check_ast() ? 1 : 0; });
   const int passed = static_cast<int>(std::count(checked.begin(), checked.end(), 1));
   ZR_LOGF(info, encd, "check_all_python_constraint",
@@ -360,8 +360,8 @@ void formula_encoder_impl::stage_build() {
   result = fresh;
   sat::wcnf_storage& storage = *result;
   const uint64_t business = dictionary->business_var_count();
+  // Every compiler's rows, a failed one's included: the run's result already says it failed.
   for (const auto& c : compilers) {
-    if (c->failed()) continue;
     for (generated_block& b : c->get_result_vec()) {
       // Blocks compiled per combination still hold their iteration metrics.
       if (c->get_metric())

@@ -106,9 +106,14 @@ bool linear_expression::mul_by_sp_coefs(size_t offset, const coef_vector& v) {
 
 void linear_expression::mul_num(double x) {
   constant *= x;
-  // Each product is judged on its own: a tiny factor keeps the coefficients it does not bring to zero.
-  for (auto& c : coefficients.cells) c.value *= x;
-  coefficients.delete_zero_cells();
+  if (is_near_zero(x)) {
+    // A tiny factor is no zero: each product is judged on its own, and a large coefficient keeps
+    // what it does not bring to zero (3e17 * 1e-16 is 30).
+    for (auto& c : coefficients.cells) c.value *= x;
+    coefficients.delete_zero_cells();
+  } else {
+    coefficients.mul_num(x);
+  }
   if (x > 0) {
     left_border_ *= x;
     right_border_ *= x;

@@ -140,8 +140,6 @@ class lp_storage {
     return objective_quad.get_cell_count() > 0 && objective_quad.get_rows() > 0 && objective_quad.get_cols() > 0;
   }
   void clear_objective_quad() { objective_quad.clear(); }
-  // Drops every linear objective coefficient and the offset; name, sense and quadratic part stay.
-  void clear_objective_linear();
 
   // expressions
   size_t add_row_from_expression(const linear_expression& expr, const name_string& name);

@@ -165,11 +165,6 @@ bool lp_storage::add_rows_from_expressions(const zr::zr_vector<linear_expression
   return true;
 }
 
-void lp_storage::clear_objective_linear() {
-  objective.clear(false);
-  objective_offset = 0.0;
-}
-
 bool lp_storage::add_objective_from_expression(const linear_expression& expr, const std::string& name) {
   if (!name.empty()) objective_name = name;
   else if (objective_name.empty()) objective_name = "target";

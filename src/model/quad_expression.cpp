@@ -42,7 +42,8 @@ void quad_expression::mul_num(double x) {
   linear_expression::mul_num(x);
   for (auto& col : quad.columns)
     for (auto& cell : col.cells) cell.value *= x;
-  quad.delete_zero_cells();
+  // As for the linear part: only a tiny factor has its products judged one by one.
+  if (is_near_zero(x)) quad.delete_zero_cells();
 }
 
 quad_expression quad_expression::add_num_new(double x) const {

@@ -510,8 +510,6 @@ void bind_lp_storage(py::module_& m) {
       .def("set_objective_quad_item", &lp_storage::set_objective_quad_item,
            py::arg("i"), py::arg("j"), py::arg("value"), "Stores the quadratic objective coefficient of the column pair; False for an index beyond the columns or a zero value.")
       .def("clear_objective_quad", &lp_storage::clear_objective_quad, "Removes every quadratic objective coefficient.")
-      .def("clear_objective_linear", &lp_storage::clear_objective_linear,
-           "Removes every linear objective coefficient.")
       .def("create_ineq_type_by_borders", &lp_storage::create_ineq_type_by_borders,
            "Derives each row's type from its borders.")
       .def("get_objective_offset", &lp_storage::get_objective_offset, "The constant of the objective.")

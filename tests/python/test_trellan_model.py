@@ -133,7 +133,10 @@ def test_solver_errors_name_the_family(manager, tmp_path):
     model.minimize(x.dot(x))
     with pytest.raises(SolverError, match="the objective is quadratic"):
         model.solve()
-    model.minimize(x.sum())
+    model.minimize(x.sum())  # a linear objective keeps the quadratic part: the message's advice drops it
+    with pytest.raises(SolverError, match="the objective is quadratic"):
+        model.solve()
+    model.clear_objective_quad()
     assert model.solve() == 30
     default = LinearModel(manager, "default")
     y = default.add_var("y")
@@ -214,20 +217,41 @@ def test_lp_families_answer_by_the_code_and_keep_no_witness(tmp_path, kind):
     assert model.get_result_code() == 20 and model.get_status() is None
 
 
-def test_objective_setters_replace_the_whole_objective(manager):
+def objective_at(model, point):
+    """The stored objective's value at a point: offset, linear terms and the quadratic items."""
+    snap = storage_snapshot(model.storage)
+    value = snap["offset"] + sum(c * v for c, v in zip(snap["objective"], point))
+    return value + sum(q * point[r] * point[c] for (r, c), q in snap["quad"].items())
+
+
+def test_objective_setters_merge_into_the_objective(manager):
+    """Each objective call sets the offset and the columns it names; the other columns keep their
+    coefficients and a quadratic part stays until another one replaces it or it is cleared."""
     model = LinearModel(manager, "obj", ULMO)
     x = model.create_variable("x", shape=(3,))
-    assert model.minimize(2 * x[0] + 3 * x[1] + x.dot([0, 0, 1]))
-    model.maximize(x.dot(x))
-    assert model.is_objective_quadratic() and model.sense == "max"
-    assert model.set_objective(x[0] + 5, maximize=False)
-    assert [model.get_objective_coef(i) for i in range(3)] == [1.0, 0.0, 0.0]
-    assert model.get_objective_offset() == 5.0 and not model.is_objective_quadratic() and model.sense == "min"
-    assert model.add_objective_item(2, 4.0)  # one column only
-    assert [model.get_objective_coef(i) for i in range(3)] == [1.0, 0.0, 4.0]
+    points = [(0, 0, 0), (1, 0, 0), (0, 1, 0), (0, 0, 1), (2, 1, 3)]
+    steps = [  # (what is done, the objective's value at each point, worked out by hand)
+        ("2x0 + 3x1 + x2", lambda: model.minimize(2 * x[0] + 3 * x[1] + x.dot([0, 0, 1])), [0, 2, 3, 1, 10]),
+        # x0 + 5 over it: x1 and x2 keep 3 and 1 -> x0 + 3x1 + x2 + 5
+        ("x0 + 5", lambda: model.set_objective(x[0] + 5, maximize=False), [5, 6, 8, 6, 13]),
+        # 0*x0 names no column: the offset goes, x0 keeps 1 -> x0 + 3x1 + x2
+        ("0*x0", lambda: model.minimize(0 * x[0]), [0, 1, 3, 1, 8]),
+        # x.x + 4: the quadratic part x0^2 + x1^2 + x2^2 and the offset 4 over the linear terms
+        ("x.x + 4", lambda: model.maximize(x.dot(x) + 4), [4, 6, 8, 6, 26]),
+        # a linear objective keeps the quadratic part: x0 + 2x1 + x2 + x.x
+        ("2x1", lambda: model.minimize(2 * x[1]), [0, 2, 3, 2, 21]),
+        # x0*x1 replaces the whole quadratic part: x0 + 2x1 + x2 + x0x1
+        ("x0*x1", lambda: model.minimize(x[0] * x[1]), [0, 1, 2, 1, 9]),
+        ("clear_objective_quad", lambda: model.clear_objective_quad(), [0, 1, 2, 1, 7]),
+        ("add_objective_item(2, 4)", lambda: model.add_objective_item(2, 4.0), [0, 1, 2, 4, 16]),
+    ]
+    for label, step, values in steps:
+        assert step() is not False, label
+        assert [objective_at(model, p) for p in points] == values, label
+    assert model.sense == "min" and not model.is_objective_quadratic()
     with pytest.raises(BuildError, match="must not have boundaries"):
         model.add_target(x[1] + 0 <= 3)
-    assert [model.get_objective_coef(i) for i in range(3)] == [1.0, 0.0, 4.0]  # a refused objective changes none
+    assert [objective_at(model, p) for p in points] == [0, 1, 2, 4, 16]  # a refused objective changes none
 
 
 def test_objective_name_offset_direction_and_text(manager):

@@ -122,8 +122,6 @@ def test_maximisation_copy_comes_back_in_its_sense(tmp_path):
     storage = read_storage(tmp_path, rel)
     flipped = kve.lp_storage(storage)
     n = storage.get_col_count()
-    flipped.clear_objective_linear()
-    flipped.update_objective_size(n)
     for j in range(n):
         c = storage.get_objective_coef(j)
         assert c == 0 or flipped.add_objective_item(j, -c)

@@ -502,9 +502,6 @@ class LinearModel:
         if not lin.is_border_free():
             _fail(BuildError, "The objective function must not have boundaries (it is not a constraint)")
         self._sync_var_count(lin)
-        # the new objective replaces the whole previous one, its quadratic part included
-        self._lp_storage.clear_objective_linear()
-        self._lp_storage.clear_objective_quad()
         return self._lp_storage.add_objective_from_expression(lin, str(name))
 
     def _add_quad_target(self, expr, name: str) -> bool:
@@ -512,8 +509,6 @@ class LinearModel:
         if not q.is_border_free():
             _fail(BuildError, "The objective function must not have boundaries (it is not a constraint)")
         self._sync_var_count(q)
-        self._lp_storage.clear_objective_linear()
-        self._lp_storage.clear_objective_quad()
         return bool(self._lp_storage.add_objective_from_quad_expression(q, str(name)))
 
     def set_objective(self, expr, maximize: Optional[bool] = None, name: str = "") -> bool:

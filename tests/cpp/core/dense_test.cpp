@@ -77,6 +77,9 @@ TEST(vec, arithmetic_rules) {
   vecd unit = make({1, 0});
   unit.normalize();
   EXPECT_EQ(unit[0], 1.0);
+  vecd zeros = make({0, 0});
+  zeros.normalize();
+  EXPECT_EQ(zeros.values, (std::vector<double>{0, 0}));
 
   vecd r = make({1, 2, 3});
   r.add_num(r.get(0));  // the value is re-read after item 0 changed
@@ -108,6 +111,11 @@ TEST(vec, arithmetic_rules) {
   overlap.insert_at(5, 9.0);
   overlap.insert_at(0, 2, 7.0);
   EXPECT_EQ(overlap.values, (std::vector<double>{7, 7, 2, 3, 5, 3, 5, 9}));
+  // Zero counts change nothing.
+  overlap.expand(0, 1.0);
+  overlap.insert_at(3, 0, 1.0);
+  overlap.set_data_part(0, 0, three, 1);
+  EXPECT_EQ(overlap.values, (std::vector<double>{7, 7, 2, 3, 5, 3, 5, 9}));
 }
 
 TEST(vec, text) {
@@ -116,6 +124,10 @@ TEST(vec, text) {
   EXPECT_EQ(make({4}).to_string(", ", 3), "4");
   EXPECT_EQ(make({1, 2}).to_string(nullptr, 3), "12");
   EXPECT_EQ(make({1.5}).to_string(",", -3), "2");  // a negative precision counts as 0
+  // The item format and each item's text hold 42 characters: "%.3g" keeps 38 of a 50-character
+  // delimiter, and an item of 56 characters loses its tail and its delimiter (the text printf gives).
+  EXPECT_EQ(make({1, 2}).to_string(std::string(50, '-').c_str(), 3), "1" + std::string(38, '-') + "2");
+  EXPECT_EQ(make({1e300, 1}).to_string(",", 50), "1.0000000000000000525047602552044202487044" "1");
 }
 
 TEST(mat, element_wise_and_shape) {

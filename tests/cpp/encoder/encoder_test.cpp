@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <set>
+
 #include "encoder/main_analyzer.hpp"
 #include "encoder/metrics_store.hpp"
 #include "common/test_files.hpp"
@@ -234,11 +236,34 @@ TEST(encoder, faulty_constraints_are_reported) {
     EXPECT_EQ(e->get_failed_count(), 1u);
     ASSERT_FALSE(e->get_failures().empty());
     EXPECT_NE(e->get_failures()[0].find(c.message), std::string::npos) << e->get_failures()[0];
-    // The good constraint is still in the result; the failed one adds nothing.
+    // The good constraint is still in the result, first. Only the one compiled per combination
+    // made rows before it failed (failed_constraints_keep_the_rows_they_made).
     const clause_set cs = clauses_of(*e->get_cnf_storage());
-    ASSERT_EQ(cs.hard.size(), 1u);
+    ASSERT_FALSE(cs.hard.empty());
     EXPECT_EQ(cs.hard[0], (std::vector<int>{1, 2}));
+    if (std::string(c.expression) != "bx.or_s([x[i * j], x[0]])") EXPECT_EQ(cs.hard.size(), 1u);
   }
+}
+
+// The storage takes the rows every compiler holds, a failed one's too: compiled per combination,
+// x[i * j] | x[0] gives its rows up to i = 2, j = 2, where x[4] does not exist and its clause is
+// kept without it. The result says the run failed.
+TEST(encoder, failed_constraints_keep_the_rows_they_made) {
+  encoder_env env;
+  auto e = env.encoder();
+  e->create_variables("x", {5});  // x[k] is variable 1 + k
+  e->create_variables("y", {3});  // y[k] is variable 6 + k
+  e->add_constraint("bx.or_s([x[3], x[4]])", "");
+  e->add_constraint("bx.or_s([y[i * j], y[0]])", "Foralls: {i: range(3), j: range(3)}");
+  EXPECT_FALSE(e->generate_cnf());
+  EXPECT_EQ(e->get_failed_count(), 1u);
+  std::multiset<std::set<int>> expected{{4, 5}};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      expected.insert(i * j < 3 ? std::set<int>{6 + i * j, 6} : std::set<int>{6});  // only (2, 2) reads y[4]
+  std::multiset<std::set<int>> got;
+  for (const auto& c : clauses_of(*e->get_cnf_storage()).hard) got.insert(std::set<int>(c.begin(), c.end()));
+  EXPECT_EQ(got, expected);
 }
 
 // Stage 1 counts the texts read without errors. An exception on the caller's thread (the input
@@ -554,6 +579,26 @@ TEST(encoder, loop_counter_warnings) {
     EXPECT_EQ(count_of(out, "already used in the expression"), r.reused) << out;
     EXPECT_EQ(count_of(out, "{WARNG}|[encd] In constraint:"), r.reused) << out;
     if (r.reused) EXPECT_TRUE(has(out, r.c)) << out;
+  }
+}
+
+// The check time is kept only for a tree that passed the check, and it is the time of the last
+// check, not a sum: both records start at a mark far above any check's time.
+TEST(encoder, check_time_is_kept_for_a_passed_check_only) {
+  for (const char* threads : {"1", "2"}) {
+    SCOPED_TRACE(threads);
+    encoder_env env(params{{"encd.metrics_log_level", "deep_debug"}, {"encd.checking_ast_threads", threads}});
+    auto e = env.encoder();
+    e->create_variables("x", {3});
+    e->add_constraint("bx.or_s([x[0], x[1]])", "");
+    e->add_constraint("", "");  // no formula: the check fails
+    const auto& store = e->implementation().get_metrics_store();
+    ASSERT_TRUE(store);
+    const uint64_t mark = uint64_t{1} << 60;
+    for (uint64_t id : {0, 1}) store->get_constraint_metric(id)->time_check_ast = mark;
+    EXPECT_FALSE(e->generate_cnf());
+    EXPECT_LT(store->get_constraint_metric(0)->time_check_ast, mark);
+    EXPECT_EQ(store->get_constraint_metric(1)->time_check_ast, mark);
   }
 }
 

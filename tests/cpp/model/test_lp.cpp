@@ -328,7 +328,8 @@ TEST(lp_expressions, arithmetic_rules) {
 }
 
 TEST(lp_expressions, scaling_drops_only_products_within_the_tolerance) {
-  // 3e17*x0 + 1*x1 scaled by 1e-16: 30*x0 stays, x1 (1e-16) goes; the Hessian follows the same rule.
+  // A factor within the tolerance of zero: 3e17*x0 + 1*x1 scaled by 1e-16 keeps 30*x0, x1 (1e-16)
+  // goes; the Hessian follows the same rule.
   for (double k : {1e-16, 1e-17}) {
     linear_expression e = expr(2, {{0, 3e17}, {1, 1}}, ineq_type::unknown, -inf, inf, 2);
     linear_expression n = e.mul_num_new(k);
@@ -348,7 +349,35 @@ TEST(lp_expressions, scaling_drops_only_products_within_the_tolerance) {
   EXPECT_EQ(q.get_quad_count(), 0u);
 }
 
-TEST(lp_storage, row_blocks_are_all_or_nothing_and_the_linear_objective_clears) {
+TEST(lp_expressions, scaling_by_an_ordinary_factor_keeps_every_cell) {
+  // 1e-10*x0 + 3*x1 scaled by 1e-7 is 1e-17*x0 + 3e-7*x1: a tiny product is still the product.
+  linear_expression e = expr(2, {{0, 1e-10}, {1, 3}}, ineq_type::unknown, -inf, inf, 1);
+  e.mul_num(1e-7);
+  EXPECT_EQ(e.get_linear_coefficients().get_cell_count(), 2u);
+  EXPECT_DOUBLE_EQ(e.get_var(0), 1e-17);
+  EXPECT_DOUBLE_EQ(e.get_var(1), 3e-7);
+  EXPECT_DOUBLE_EQ(e.get_constant(), 1e-7);
+
+  // (x0 + x1)(x0 - x1) holds x0^2, -x1^2 and a zero-marked cell at (1,0); doubling it keeps the
+  // three cells. A tiny quadratic item scaled by an ordinary factor stays as well.
+  quad_expression q;
+  ASSERT_TRUE(q.set_as_product(expr(2, {{0, 1}, {1, 1}}, ineq_type::unknown, -inf, inf),
+                               expr(2, {{0, 1}, {1, -1}}, ineq_type::unknown, -inf, inf)));
+  ASSERT_EQ(q.get_quad_count(), 3u);
+  q.mul_num(2.0);
+  EXPECT_EQ(q.get_quad_count(), 3u);
+  EXPECT_EQ(q.get_quad_item(0, 0), 2.0);
+  EXPECT_EQ(q.get_quad_item(1, 1), -2.0);
+  EXPECT_EQ(q.get_quad_item(1, 0), 0.0);
+  quad_expression t;
+  t.set_var_count(1);
+  ASSERT_TRUE(t.set_quad_item(0, 0, 1e-10));
+  t.mul_num(1e-7);
+  EXPECT_EQ(t.get_quad_count(), 1u);
+  EXPECT_DOUBLE_EQ(t.get_quad_item(0, 0), 1e-17);
+}
+
+TEST(lp_storage, row_blocks_are_all_or_nothing_and_objectives_from_expressions) {
   lp_storage s;
   s.create_variable_block(name_string("x"), dims({2}), var_type::floating, 0, inf);
   zr::zr_vector<linear_expression> rows;
@@ -366,14 +395,9 @@ TEST(lp_storage, row_blocks_are_all_or_nothing_and_the_linear_objective_clears) 
   EXPECT_EQ(s.get_row_count(), 3u);
 
   EXPECT_TRUE(s.add_objective_from_expression(expr(2, {{0, 2}, {1, 3}}, ineq_type::unknown, -inf, inf, 4), "obj"));
-  s.init_objective_quad(2);
-  s.set_objective_quad_item(1, 0, 1);
-  s.clear_objective_linear();
-  EXPECT_EQ(s.get_objective_coef(0), 0.0);
-  EXPECT_EQ(s.get_objective_coef(1), 0.0);
-  EXPECT_EQ(s.get_objective_offset(), 0.0);
+  EXPECT_EQ(s.get_objective_coef(0), 2.0);
+  EXPECT_EQ(s.get_objective_offset(), 4.0);
   EXPECT_EQ(s.get_objective_name(), "obj");
-  EXPECT_TRUE(s.is_objective_quadratic());
 
   // A purely quadratic objective on a storage without linear objective entries.
   lp_storage qs;
@@ -563,6 +587,27 @@ TEST(lp_model, solution_verification_against_direct_evaluation) {
   ASSERT_TRUE(om.fill_solution(point({-1e-7}).get_full_x()));
   EXPECT_TRUE(om.solution_verification(true, -1e-6));
   EXPECT_FALSE(om.solution_verification(false, 1e-8));
+
+  // An E row x + y with borders (2, 6), as MPS RANGES makes it: a point between the borders meets
+  // it; with borders (5, 5) it is an equation held to within eps.
+  struct erow {
+    double left, right, x, y;
+    bool ok;
+  };
+  for (const erow& c : std::vector<erow>{{2, 6, 2, 2, true}, {2, 6, 1, 1, true}, {2, 6, 3, 3, true},
+                                         {2, 6, 4, 3, false}, {2, 6, 1, 0.9, false}, {5, 5, 5, 0, true},
+                                         {5, 5, 5 + 2e-6, 0, false}}) {
+    lp_storage e;
+    for (const char* n : {"x", "y"}) e.set_var_bound_info(e.add_var(name_string(n)), -10, 10);
+    e.add_row(name_string("e"), ineq_type::equality, c.left, c.right);
+    e.add_cell(0, 0, 1);
+    e.add_cell(0, 1, 1);
+    e.add_objective_item(0, 1);
+    lp_model em;
+    ASSERT_TRUE(em.init_from_storage(std::make_shared<lp_storage>(e), true));
+    ASSERT_TRUE(em.fill_solution(point({c.x, c.y}).get_full_x()));
+    EXPECT_EQ(em.solution_verification(false, 1e-6), c.ok) << c.left << " " << c.x << "," << c.y;
+  }
 
   // Random models: the verdict equals a direct evaluation of bounds and rows from the storage.
   std::mt19937 rng(7);
