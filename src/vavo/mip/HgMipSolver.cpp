@@ -657,8 +657,11 @@ void HgMipSolver::cleanupSolve() {
   // With an objective bound that no point found beats, the search pruned every node against the bound:
   // it proved no point below it, and the incumbent's value is no bound (10.5 was reported as proved
   // where 15/2 is optimal under a bound of 5.5).
+  // An optimum closed under the bound is no proof either: the root's bound of 6, drawn with the cutoff at
+  // 33, was taken for the optimum where 32 is (maximised).
   const bool endsAtBound = !submip && options.objective_bound < kHgInf &&
-                           (modelStatus == HgModelStatus::kNotset || modelStatus == HgModelStatus::kInfeasible) &&
+                           (modelStatus == HgModelStatus::kNotset || modelStatus == HgModelStatus::kInfeasible ||
+                            modelStatus == HgModelStatus::kOptimal) &&
                            !(d.upperBound + offset < options.objective_bound);
   const double proved = endsAtBound ? std::min(d.lowerBound, d.upperLimit) : d.lowerBound;
   double dual = proved;
@@ -679,6 +682,7 @@ void HgMipSolver::cleanupSolve() {
     primalBound = -primalBound;
   }
   analysis.mipTimerStop(3);
+  if (endsAtBound) modelStatus = HgModelStatus::kNotset;
   if (modelStatus == HgModelStatus::kNotset || modelStatus == HgModelStatus::kInfeasible) {
     // With an objective bound the search cuts off every point not below it: unless the incumbent
     // beats the bound, the search proved only that no point lies below it, not optimality or
