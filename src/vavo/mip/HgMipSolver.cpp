@@ -91,10 +91,17 @@ HgMipSolver::HgMipSolver(HgCallback& cb, const HgOptions& opts, const HgLp& lp, 
     }
     const bool rowsGiven = static_cast<int>(start.row_value.size()) == lp.num_row_;
     HgCDouble obj(0.0);
-    solutionFeasible(origModel, start.col_value, rowsGiven ? &start.row_value : nullptr, boundViolation, rowViolation,
-                     integralityViolation, obj);
+    const bool feasible = solutionFeasible(origModel, start.col_value, rowsGiven ? &start.row_value : nullptr,
+                                           boundViolation, rowViolation, integralityViolation, obj);
     solutionObjective = static_cast<double>(obj);
     solution = start.col_value;
+    // A start within the tolerance is held, valued and handed back at its integers, as the search's
+    // own points are: y = 1 + 9e-7 came back as it was, 900 above its value at a cost of 1e9.
+    if (feasible && !lp.integrality_.empty()) {
+      for (int j = 0; j < lp.num_col_; ++j)
+        if (lp.integrality_[j] == HgVarType::kInteger && std::isfinite(solution[j])) solution[j] = std::round(solution[j]);
+      integralityViolation = 0;
+    }
   }
 }
 
