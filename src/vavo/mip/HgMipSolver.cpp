@@ -666,10 +666,13 @@ void HgMipSolver::cleanupSolve() {
   // where 15/2 is optimal under a bound of 5.5).
   // An optimum closed under the bound is no proof either: the root's bound of 6, drawn with the cutoff at
   // 33, was taken for the optimum where 32 is (maximised).
+  // Whether the point beats the bound is read off its own objective in the model's terms: the presolved
+  // value and offset, added, may round across a bound one ulp from it.
+  const double sense = origModel->sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
   const bool endsAtBound = !submip && options.objective_bound < kHgInf &&
                            (modelStatus == HgModelStatus::kNotset || modelStatus == HgModelStatus::kInfeasible ||
                             modelStatus == HgModelStatus::kOptimal) &&
-                           !(d.upperBound + offset < options.objective_bound);
+                           !(feasible && sense * solutionObjective < options.objective_bound);
   const double proved = endsAtBound ? std::min(d.lowerBound, d.upperLimit) : d.lowerBound;
   double dual = proved;
   const double s = d.objectiveFunction.objectiveScale;

@@ -115,14 +115,21 @@ double HgMipSolverData::computeNewUpperLimit(double ub, double absGap, double re
 }
 
 double HgMipSolverData::objectiveBoundLimit() const {
-  const double b = mipSolver.options.objective_bound - mipSolver.model->offset_;
+  const double bound = mipSolver.options.objective_bound, negOffset = -mipSolver.model->offset_;
+  const double b = bound + negOffset;
+  const double bb = b - bound;
+  const double lowPart = (bound - (b - bb)) + (negOffset - bb);  // b + lowPart = bound - offset exactly
   const double s = objectiveFunction.objectiveScale;
   if (s != 0.0 && std::fabs(b * s) < 0x1p52) {
     // The best value of an integral objective below the bound, held with the margin an incumbent's
     // limit has: a point one ulp below a bound of -112 came with an LP value of -112 + 3e-14 and was
-    // pruned at the bound itself.
-    const double below = std::ceil(b * s) - 1;
-    return computeNewUpperLimit((below + 1) / s, 0.0, 0.0);
+    // pruned at the bound itself. (b - offset) s is formed without loss: the ulp by which a bound of
+    // -43.49999999999999 lies above -43.5 was lost to the presolved offset, and the optimum with it.
+    const double p = b * s;
+    const double e = std::fma(b, s, -p) + lowPart * s;
+    double above = std::ceil(p);
+    if (above == p && e > 0) above += 1;
+    return computeNewUpperLimit(above / s, 0.0, 0.0);
   }
   return b + std::max(feasibilityTolerance, 1e-14 * std::fabs(b));
 }
