@@ -419,6 +419,16 @@ EXACT = [
      [{**settings, **NO_GAP, "vavo.objective_bound": bound} for settings in ROADS.values()
       for bound in ("-128", "-127.99999999999999", "-128.00000000000003")],
      "102 with presolve and 30 without under a bound equal to the optimum's -128 (maximised)"),
+    ("objective-bound-model-solved-by-presolve-30-through-dizo.mps",
+     [{**settings, **NO_GAP, "vavo.objective_bound": bound} for settings in [*ROADS.values(), DIZO_PMIP]
+      for bound in ("-86.5", "-85.5", "-85.49999999999999")],
+     "30 at 85.5 through DIZO (maximised, the optimum) under bounds of -86.5 and -85.5 that no point beats, and in "
+     "parallel under -85.5: DIZO's presolve, and the parallel MIP's node presolve, solved the model and knew no bound"),
+    ("objective-bound-ulp-above-optimum-lost-to-presolved-offset.mps",
+     [{**settings, **NO_GAP, "vavo.objective_bound": bound} for settings in ROADS.values()
+      for bound in ("-43.49999999999999", "-43.5")],
+     "102 at -14 with presolve where -43.5 is optimal under a bound one ulp above it: the bound less the presolved "
+     "offset lost that ulp, and the optimum was cut off with the values the bound cuts"),
     # The first-order methods keep no certificate: they leave it undecided (0), as the file lists.
     ("lp-infeasible-within-tolerance-beside-1e11-row.mps", LP_METHODS[:5],
      "0 on every road: r0 and r4 keep x2 2.9e-6 apart, which the 1e-7 tolerance of r4 (scaled by 1.4e8 in the "
