@@ -544,22 +544,34 @@ def test_edge_rows_get_the_exact_answer_on_every_road(tmp_path, name, extra, onc
     assert not wrong, (once, wrong)
 
 
-def test_dual_bound_reported_under_an_objective_bound_is_proved(tmp_path):
-    # Under objective_bound 5.5 the serial search prunes every point and keeps 10.5, which beats no bound:
-    # the dual bound its report and the run's summary give was that point's value, with a gap of 0, where
-    # 15/2 is optimal. A reported dual bound, at 7.4 (rounded up by the integral objective) and 9.9 too,
-    # is at most the exact optimum.
-    name = "objective-bound-below-optimum-pmip-nopre-30-worse.mps"
-    exact, _ = exact_mip.optima(exact_mip.read_mps(os.path.join(REPRO, name), doubles=True))
-    assert exact == F(15, 2)
-    for bound in ("5.5", "7.4", "9.9"):
+# (file, the bounds, what once was reported): a dual bound reported under an objective bound is one that no
+# point beats, at most the exact optimum (minimised; at least it, maximised).
+DUAL_BOUND_CASES = [
+    ("objective-bound-below-optimum-pmip-nopre-30-worse.mps", ("5.5", "7.4", "9.9"),
+     "under 5.5 the serial search pruned every point and kept 10.5, which beats no bound: the dual bound of its "
+     "report and of the run's summary was that point's value, with a gap of 0, where 15/2 is optimal"),
+    ("objective-bound-above-every-point-30-at-a-worse-point.mps", ("-33",),
+     "maximised, under -33 the root closed as optimal at 6 with the dual bound 6, where 32 is optimal"),
+]
+
+
+@pytest.mark.parametrize("name, bounds, once", DUAL_BOUND_CASES, ids=[case[0] for case in DUAL_BOUND_CASES])
+def test_dual_bound_reported_under_an_objective_bound_is_proved(tmp_path, name, bounds, once):
+    # A reported dual bound, rounded by the integral objective too (7.4 to 7.5), is proved by the search.
+    model = exact_mip.read_mps(os.path.join(REPRO, name), doubles=True)
+    exact, _ = exact_mip.optima(model)
+    assert str(exact) == recorded()["repro/" + name]
+    sign = -1 if model.maximise else 1
+    for bound in bounds:
         for road, settings in [*ROADS.items(), ("pmip-presolve-off", {**ROADS["pmip"], **ROADS["presolve-off"]})]:
             folder = tmp_path / f"{road}-{bound}"
             run(folder, name, {**settings, "vavo.objective_bound": bound})
             log = "".join(open(folder / f, errors="replace").read() for f in os.listdir(folder))
-            reported = re.findall(r"Dual bound = (\S+);", log) + re.findall(r"full solution :.*; dual_bound = ([^;]+);", log)
+            # the parallel MIP's root solves the model minimised: its report lines are in that sense
+            reported = [] if road.startswith("pmip") else re.findall(r"Dual bound = (\S+);", log)
+            reported += re.findall(r"full solution :.*; dual_bound = ([^;]+);", log)
             assert reported or road.startswith("pmip"), (road, bound)
-            assert all(float(v) <= exact for v in reported), (road, bound, reported)
+            assert all(sign * float(v) <= sign * exact for v in reported), (once, road, bound, reported)
 
 
 # ULMO, the simplex, on the LPs above: by the dual and by the primal, each unscaled and scaled (run
