@@ -271,6 +271,10 @@ namespace {
 // hi + lo += a * b, the product exact (fused multiply-add) and the sum by an error-free two-sum.
 void add_product(double& hi, double& lo, double a, double b) {
   const double p = a * b;
+  if (!std::isfinite(p) || !std::isfinite(hi)) {  // no error term past the largest double
+    hi += p;
+    return;
+  }
   const double e = std::fma(a, b, -p);
   const double s = hi + p;
   const double bb = s - hi;
@@ -305,14 +309,15 @@ double lp_model::calc_objective_quad_part(const lp_solution& sol) const {
 double lp_model::calc_objective_value(const lp_solution& sol) const {
   const auto& x = sol.get_full_x();
   const size_t n = std::min<size_t>(x.size(), objective.size());
-  double l = 0.0;
-  for (size_t i = 0; i < n; ++i) l += x.get(i) * objective.get(i);
-  if (objective_quad.get_cell_count() == 0) return (l + objective_offset) * objective_scale_factor;
-  // With a quadratic part the sum is one of cancelling terms: the linear part too in double-double.
+  // In double-double: the value is right to the resolution of the result, not of its terms (3 x at
+  // x = 2^52 + 1 is no double, and x0 + 2 x1 - 3 x2 = 2997 at columns near 2^52 summed to 2996). A
+  // column at zero adds nothing, whatever its cost (a huge cost is held as infinite).
   double hi = 0.0, lo = 0.0;
-  for (size_t i = 0; i < n; ++i) add_product(hi, lo, x.get(i), objective.get(i));
-  const double q = calc_objective_quad_part(sol);
-  return (((hi + objective_offset) + lo) + q) * objective_scale_factor;
+  for (size_t i = 0; i < n; ++i)
+    if (x.get(i) != 0.0) add_product(hi, lo, x.get(i), objective.get(i));
+  add_product(hi, lo, objective_offset, 1.0);
+  if (objective_quad.get_cell_count() != 0) add_product(hi, lo, calc_objective_quad_part(sol), 1.0);
+  return (std::isfinite(hi) ? hi + lo : hi) * objective_scale_factor;
 }
 
 bool lp_model::set_solution(const lp_solution& sol, bool recalc) {

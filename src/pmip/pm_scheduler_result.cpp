@@ -172,11 +172,7 @@ bool pm_scheduler::build_full_solution(zr::lp::lp_solution& out, const std::shar
   if (unplaced > 0)
     ZR_LOG(warning, ulmo, "Full solution from node[id=%zd]: %zd columns have no namesake in the input model.", node->id,
            unplaced);
-  const auto& cost = input_model->get_objective_vector();
-  double sum = 0.0;
-  for (size_t j = 0; j < std::min(n, cost.size()); j++) sum += out.get_x(j) * cost.get(j);
-  const double value = (sum + input_model->get_objective_offset() + input_model->calc_objective_quad_part(out)) *
-                       input_model->get_objective_scale_factor();
+  const double value = input_model->calc_objective_value(out);
   out.set_objective_value(value);
   ZR_LOG(notice, ulmo, "Full solution (size = %zd) was built from node[id=%zd].   Objective value = %.9f {%s}",
          out.get_x_size(), node->id, (objective_inverted ? -1.0 : 1.0) * value, objective_inverted ? "max" : "min");

@@ -339,31 +339,30 @@ int Postsolve::undo(const Solution& reduced, Solution& original, const Postsolve
             num.feasEqual(nb, x[c]) && (lower ? num.feasGreater(rc[c], 0) : num.feasLess(rc[c], 0));
         if (active && hasSaved) {
           SavedRow saved(num, i, types, start, idx, val, x);
+          // A row without the column gives an infinite ratio, which the validation below reports.
           double a = 0.0;
           for (int k = 0; k < saved.length; ++k)
             if (saved.columns[k] == c) a = saved.coefficients[k];
-          if (a != 0) {
-            const double ratio = rc[c] / a;
-            y[saved.row] += ratio;
-            for (int k = 0; k < saved.length; ++k)
-              if (saved.columns[k] != c) rc[saved.columns[k]] -= saved.coefficients[k] * ratio;
-            if (original.hasBasis) {
-              int count = 0;
-              if (rbs[saved.row] == VarBasisStatus::BASIC && std::fabs(y[saved.row]) > eps) {
-                rbs[saved.row] = saved.getVBS();
-                count = 1;
-              }
-              for (int k = 0; k < saved.length; ++k) {
-                const int j = saved.columns[k];
-                if (j != c && cbs[j] == VarBasisStatus::BASIC && std::fabs(rc[j]) > eps) {
-                  cbs[j] = get_var_basis_status(bounds, j, x[j]);
-                  ++count;
-                }
-              }
-              if (count > 0) cbs[c] = VarBasisStatus::BASIC;
+          const double ratio = rc[c] / a;
+          y[saved.row] += ratio;
+          for (int k = 0; k < saved.length; ++k)
+            if (saved.columns[k] != c) rc[saved.columns[k]] -= saved.coefficients[k] * ratio;
+          if (original.hasBasis) {
+            int count = 0;
+            if (rbs[saved.row] == VarBasisStatus::BASIC && std::fabs(y[saved.row]) > eps) {
+              rbs[saved.row] = saved.getVBS();
+              count = 1;
             }
-            rc[c] = 0.0;
+            for (int k = 0; k < saved.length; ++k) {
+              const int j = saved.columns[k];
+              if (j != c && cbs[j] == VarBasisStatus::BASIC && std::fabs(rc[j]) > eps) {
+                cbs[j] = get_var_basis_status(bounds, j, x[j]);
+                ++count;
+              }
+            }
+            if (count > 0) cbs[c] = VarBasisStatus::BASIC;
           }
+          rc[c] = 0.0;
         }
         if (original.hasBasis) {
           const bool bothInf = bounds.lowerInfinite[c] && bounds.upperInfinite[c];

@@ -162,6 +162,7 @@ def test_many_copies_of_rows_leave_an_infeasible_claim_checked_at_once(tmp_path)
     ((2.0, 1.0), 30, 2.0),
     (None, 30, 0.0),  # feasibility problem: empty objective
     ((-3.0, 1.0), 22, None),
+    ((1e25, 1.0), 30, 2.0),  # a huge cost, held as infinite, at a column at zero adds nothing (not NaN)
 ])
 def test_python_storage_statuses(cost, status, objective, tmp_path):
     m = manager(tmp_path)
@@ -173,6 +174,33 @@ def test_python_storage_statuses(cost, status, objective, tmp_path):
         assert sol.is_valid()
         check_point(s, sol)
         assert math.isclose(sol.get_objective_value(), objective, abs_tol=1e-9)
+    m.stop()
+
+
+@pytest.mark.parametrize("road", [{}, {"vavo.presolve": "false"}, {"vavo.pmip_use": "true", "vavo.pmip_threads": "2"},
+                                  {"vavo.mip_max_nodes": "0"}])
+def test_a_mip_start_within_the_tolerance_is_handed_back_at_its_integers(road, tmp_path):
+    # max 1e9 y + 1000 z, y + z <= 1, y integer in [0, 5], z binary, started at y = 1 + 9e-7, z = 0: without
+    # presolve the start came back as it was, 30 at 1000000900.0000001, off y + z <= 1 and not integral.
+    from trellan import LinearModel
+    best = max((1e9 * y + 1000 * z, y, z) for y in range(6) for z in range(2) if y + z <= 1)
+    assert best == (1e9, 1, 0)
+    m = manager(tmp_path)
+    lp = LinearModel(m, "start")
+    y = lp.create_variable("y", vtype=kve.var_type.integer, lb=0, ub=5)
+    z = lp.create_variable("z", vtype=kve.var_type.binary)
+    lp.add_constraint(y + z <= 1)
+    lp.maximize(1e9 * y + 1000 * z)
+    lp.set_params({"vavo.mip_rel_gap": "0", "vavo.mip_abs_gap": "0", **road})
+    start = kve.lp_solution()
+    start.init(2)
+    start.set_x(0, 1 + 9e-7)
+    start.set_x(1, 0.0)
+    start.set_objective_value(1e9 * (1 + 9e-7))
+    start.set_valid(True)
+    lp.set_input_solution(start)
+    status = int(lp.solve())
+    assert (status, lp.get_objective_value(), y.value, z.value) in ((30, 1e9, 1.0, 0.0), (102, 1e9, 1.0, 0.0)), road
     m.stop()
 
 

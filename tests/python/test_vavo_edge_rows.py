@@ -399,6 +399,40 @@ EXACT = [
      "102 without a point through DIZO under a bound of -26 that cuts nothing (maximised: -27.375 in the minimised "
      "sense lies below): DIZO raised x2 to 1.875, 1.8e-16 past where r1 lets it go, and under the cutoff r1's "
      "1e-5 x3 then pushed x3 0.05 below its bound; that reduced model's no point was not left to the original"),
+    # An objective bound at, an ulp around and a unit around the optimum's minimised value: 102 where none
+    # beats it (a point may come with it), 30 at the optimum where it does, one status on every road.
+    ("objective-bound-above-every-point-30-at-a-worse-point.mps",
+     [{**settings, **NO_GAP, "vavo.objective_bound": bound} for settings in ROADS.values()
+      for bound in ("-33", "-32", "-31.999999999999996", "-31")],
+     "30 at 6 (maximised, 32 optimal) under a bound of -33 that no point beats, on the default, parallel and DIZO "
+     "roads: the root's bound, drawn with the cutoff at the bound, closed the root as optimal"),
+    ("objective-bound-ulp-below-optimum-30-at-a-worse-point.mps",
+     [{**settings, **NO_GAP, "vavo.objective_bound": bound} for settings in ROADS.values()
+      for bound in ("-187.00000000000003", "-187", "-186.99999999999997")],
+     "30 at -168 where -187 is optimal under a bound one ulp below it (the same closing of the root)"),
+    ("objective-bound-ulp-above-optimum-nopre-102-worse-point.mps",
+     [{**settings, **NO_GAP, "vavo.objective_bound": bound} for settings in ROADS.values()
+      for bound in ("-111.99999999999999", "-112", "-112.00000000000001", "-111", "-113")],
+     "102 at 85 without presolve (maximised, 112 optimal) under a bound one ulp above the optimum's -112, which "
+     "it beats: the root LP's value -112 + 3e-14 was pruned at the bound itself"),
+    ("objective-bound-at-optimum-roads-disagree.mps",
+     [{**settings, **NO_GAP, "vavo.objective_bound": bound} for settings in ROADS.values()
+      for bound in ("-128", "-127.99999999999999", "-128.00000000000003")],
+     "102 with presolve and 30 without under a bound equal to the optimum's -128 (maximised)"),
+    ("objective-bound-model-solved-by-presolve-30-through-dizo.mps",
+     [{**settings, **NO_GAP, "vavo.objective_bound": bound} for settings in [*ROADS.values(), DIZO_PMIP]
+      for bound in ("-86.5", "-85.5", "-85.49999999999999")],
+     "30 at 85.5 through DIZO (maximised, the optimum) under bounds of -86.5 and -85.5 that no point beats, and in "
+     "parallel under -85.5: DIZO's presolve, and the parallel MIP's node presolve, solved the model and knew no bound"),
+    ("objective-bound-ulp-above-optimum-lost-to-presolved-offset.mps",
+     [{**settings, **NO_GAP, "vavo.objective_bound": bound} for settings in ROADS.values()
+      for bound in ("-43.49999999999999", "-43.5")],
+     "102 at -14 with presolve where -43.5 is optimal under a bound one ulp above it: the bound less the presolved "
+     "offset lost that ulp, and the optimum was cut off with the values the bound cuts"),
+    # The first-order methods keep no certificate: they leave it undecided (0), as the file lists.
+    ("lp-infeasible-within-tolerance-beside-1e11-row.mps", LP_METHODS[:5],
+     "0 on every road: r0 and r4 keep x2 2.9e-6 apart, which the 1e-7 tolerance of r4 (scaled by 1.4e8 in the "
+     "Farkas combination) bridges, and the certificate was refused as not separating the bounds"),
 ]
 # Integer boxes of up to 2^53 that one-column rows bound: enumerated within the rows' bounds.
 ROW_BOXES = {"parallel-node-limit-0-root-closed-by-node-presolve.mps"}
@@ -510,22 +544,34 @@ def test_edge_rows_get_the_exact_answer_on_every_road(tmp_path, name, extra, onc
     assert not wrong, (once, wrong)
 
 
-def test_dual_bound_reported_under_an_objective_bound_is_proved(tmp_path):
-    # Under objective_bound 5.5 the serial search prunes every point and keeps 10.5, which beats no bound:
-    # the dual bound its report and the run's summary give was that point's value, with a gap of 0, where
-    # 15/2 is optimal. A reported dual bound, at 7.4 (rounded up by the integral objective) and 9.9 too,
-    # is at most the exact optimum.
-    name = "objective-bound-below-optimum-pmip-nopre-30-worse.mps"
-    exact, _ = exact_mip.optima(exact_mip.read_mps(os.path.join(REPRO, name), doubles=True))
-    assert exact == F(15, 2)
-    for bound in ("5.5", "7.4", "9.9"):
+# (file, the bounds, what once was reported): a dual bound reported under an objective bound is one that no
+# point beats, at most the exact optimum (minimised; at least it, maximised).
+DUAL_BOUND_CASES = [
+    ("objective-bound-below-optimum-pmip-nopre-30-worse.mps", ("5.5", "7.4", "9.9"),
+     "under 5.5 the serial search pruned every point and kept 10.5, which beats no bound: the dual bound of its "
+     "report and of the run's summary was that point's value, with a gap of 0, where 15/2 is optimal"),
+    ("objective-bound-above-every-point-30-at-a-worse-point.mps", ("-33",),
+     "maximised, under -33 the root closed as optimal at 6 with the dual bound 6, where 32 is optimal"),
+]
+
+
+@pytest.mark.parametrize("name, bounds, once", DUAL_BOUND_CASES, ids=[case[0] for case in DUAL_BOUND_CASES])
+def test_dual_bound_reported_under_an_objective_bound_is_proved(tmp_path, name, bounds, once):
+    # A reported dual bound, rounded by the integral objective too (7.4 to 7.5), is proved by the search.
+    model = exact_mip.read_mps(os.path.join(REPRO, name), doubles=True)
+    exact, _ = exact_mip.optima(model)
+    assert str(exact) == recorded()["repro/" + name]
+    sign = -1 if model.maximise else 1
+    for bound in bounds:
         for road, settings in [*ROADS.items(), ("pmip-presolve-off", {**ROADS["pmip"], **ROADS["presolve-off"]})]:
             folder = tmp_path / f"{road}-{bound}"
             run(folder, name, {**settings, "vavo.objective_bound": bound})
             log = "".join(open(folder / f, errors="replace").read() for f in os.listdir(folder))
-            reported = re.findall(r"Dual bound = (\S+);", log) + re.findall(r"full solution :.*; dual_bound = ([^;]+);", log)
+            # the parallel MIP's root solves the model minimised: its report lines are in that sense
+            reported = [] if road.startswith("pmip") else re.findall(r"Dual bound = (\S+);", log)
+            reported += re.findall(r"full solution :.*; dual_bound = ([^;]+);", log)
             assert reported or road.startswith("pmip"), (road, bound)
-            assert all(float(v) <= exact for v in reported), (road, bound, reported)
+            assert all(sign * float(v) <= sign * exact for v in reported), (once, road, bound, reported)
 
 
 # ULMO, the simplex, on the LPs above: by the dual and by the primal, each unscaled and scaled (run
@@ -586,6 +632,19 @@ def test_wide_integer_column_in_no_row_ends_within_the_time_limit(tmp_path, name
         # the objective as a double is summed near 2^54, where its spacing is 4: the point's exact cost decides
         assert status == 30 and elapsed < 20 and abs(obj - float(optimum)) <= 64, (road, status, elapsed, obj)
         assert exact_cost_of_integer_point(storage, point, road) == optimum, road
+
+
+def test_objective_of_a_point_near_2_52_is_its_exact_cost(tmp_path):
+    # min x0 + 2 x1 - 3 x2 over one row, the columns near 2^52: at the optimum 3 x2 = 13510798882111491 is no
+    # double, and the point's cost 2997, a double, was summed at its terms' resolution to 2996 on every road.
+    name = "objective-of-point-near-2-52-summed-at-its-terms.mps"
+    exact, _ = exact_mip.optima(exact_mip.read_mps(os.path.join(REPRO, name), doubles=True))
+    assert exact == 2997 and recorded()["repro/" + name] == "2997"
+    for road, settings in ROADS.items():
+        status, point, obj, storage = run(tmp_path / road, name, {**settings, **NO_GAP})
+        assert status == 30, (road, status)
+        assert exact_cost_of_integer_point(storage, point, road) == exact
+        assert obj == 2997.0, (road, obj)
 
 
 def exact_cost_of_integer_point(storage, point, road):
@@ -670,6 +729,10 @@ UNBOUNDED = [
     ("tiny-coefficient-unbounded-kept.mps", {}, {"x0": 1, "x1": F(1e-9)}, LP_METHODS),
     ("unbounded-ray-round-off-entry-seems-to-leave-row.mps", ROUND_OFF_RAY_POINT, ROUND_OFF_RAY, RAY_METHODS),
     ("unbounded-ray-round-off-entry-seems-to-leave-row-b.mps", ROUND_OFF_RAY_POINT, ROUND_OFF_RAY, RAY_METHODS),
+    # 0 on every road: along x0 = 1e11 / 100000000100.00002 x3, which keeps r0, 3 x0 - 3 x3 falls by 3e-10
+    # per unit, within the round-off of its terms, and the ray was refused as no descent.
+    ("lp-unbounded-descent-within-round-off-of-its-terms.mps", {"x0": 4, "x3": 2},
+     {"x0": F(10**11) / F(100000000100.00002), "x3": 1}, LP_METHODS[:2]),
 ]
 
 

@@ -269,11 +269,11 @@ def test_an_optimum_rests_on_a_point_whose_integer_terms_meet_the_rows(road, tmp
 @pytest.mark.parametrize("road", list(ROADS))
 def test_an_objective_bound_below_the_optimum_is_no_infeasibility(road, tmp_path):
     assert answer("A05a") == 5 and answer("A05b") == 20
-    # No point lies below the bound: a limit without a point, as the serial road says; never 20.
-    # DIZO solves the model whole before VAVO and its bound: its optimum is right too.
+    # No point lies below the bound: a limit, as the serial road says; never 20. DIZO solves the model whole
+    # before VAVO and its bound: its optimum comes with the limit (once 30 there, where every other road says 102).
     status, point, storage = run(tmp_path, "A05a", road, **{"vavo.objective_bound": "3"})
     same_model(storage, "A05a")
-    assert (status == 102 and point is None) or (road == "dizo" and status == 30 and point == [5.0]), (road, status)
+    assert status == 102 and (point is None or (road == "dizo" and point == [5.0])), (road, status)
     # An infeasible model has no point below the bound either: 20, or the bound's own verdict (102).
     status, point, storage = run(tmp_path, "A05b", road, **{"vavo.objective_bound": "3"})
     same_model(storage, "A05b")

@@ -342,6 +342,19 @@ int vavo_algorithm_impl::app_main() {
   bool solved_again = false;
   solved = check_verdict_entries(solved, solved_again);
   if (solved && !check_answer_point(solved_again)) solved = false;
+  // A MIP's optimum that does not beat the objective bound is the bound reached, whichever road found it:
+  // presolve that solves the model and the parallel MIP's nodes closed by it knew no bound (30 at 85.5,
+  // maximised, under a bound of -86.5 through DIZO, where the serial search ends 102).
+  if (solved && status == zr::result_status::optimum && solves_as_mip()) {
+    const double bound = param_double(pid::objective_bound, 1e300);
+    const double minimised = (lp_model->get_maximization() ? -1.0 : 1.0) * lp_model->get_objective_value();
+    if (bound < 1e300 && !(minimised < bound)) {
+      ZR_LOG(info, vavo, "The optimum %.12g does not beat the objective bound %.12g: the bound is reached.",
+             lp_model->get_objective_value(), bound);
+      status = zr::result_status::timeout;
+      lp_model->solution_info().result_status = status;
+    }
+  }
   run_timer.stop();
   lp_model->solution_info().solving_time = static_cast<double>(run_timer.elapsed()) / 1e6;
   if (solved) {

@@ -448,21 +448,6 @@ void vavo_wrapper::forget_model() {
   last_valid = false;
 }
 
-// c'x + offset over the solver's model, as the framework model built from it would compute it; a
-// quadratic objective is left to that model.
-bool vavo_wrapper::objective_in_solver_terms(double& value) const {
-  const vavo::HgModel& model = solver->getModel();
-  if (model.hessian_.dim_ != 0) return false;
-  const std::vector<double>& cost = model.lp_.col_cost_;
-  const size_t n = std::min(cost.size(), last_solution.get_x_size());
-  double sum = 0.0;
-  // A column at zero adds nothing, whatever its cost (the solver holds a huge cost as infinite).
-  for (size_t j = 0; j < n; j++)
-    if (last_solution.get_x(j) != 0.0) sum += last_solution.get_x(j) * cost[j];
-  value = sum + model.lp_.offset_;
-  return true;
-}
-
 void vavo_wrapper::check_objective(double r) const {
   const double o = solver->getInfo().objective_function_value;
   if (o < r - std::fabs(r * 1e-8) || o > r + std::fabs(r * 1e-8))
@@ -476,34 +461,28 @@ bool vavo_wrapper::fill_lp_solution() {
   last_info.result_status = status;
   if (status == zr::result_status::optimum || status == zr::result_status::sat ||
       status == zr::result_status::timeout) {
+    const zr::lp::lp_model& model = get_main_lp_model();
+    main_model.solution_info().result_status = status;
     hg_zr_converter converter;
     if (!hg_solution.value_valid || !converter.convert_to_lp_solution(hg_solution, last_solution)) {
       ZR_LOG(warning, vavo, "Unable to convert VAVO solver <%s> solution to LP solution.", solver->solver_name_);
       return false;
     }
     last_solution.set_valid(true);
+    // The main model values the point from its own data.
+    if (!main_built || !main_model.set_solution(last_solution, true)) return false;
+    last_solution.set_objective_value(model.get_objective_value());
+    last_valid = true;
     if (is_mip_model()) {
       last_info.solve_gap = solver->getInfo().mip_gap;
       last_info.dual_bound = solver->getInfo().mip_dual_bound;
     }
     last_info.total_iterations = static_cast<uint64_t>(get_simplex_total_iteration_count());
-    double r = 0.0;
-    if (objective_in_solver_terms(r)) {
-      last_solution.set_objective_value(r);
-      last_valid = true;
-      check_objective(r);
-      return true;
-    }
-    // A quadratic objective: the framework model computes it.
-    last_valid = true;
-    const zr::lp::lp_model& model = get_main_lp_model();
-    if (!main_built) {
-      last_valid = false;
-      return false;
-    }
-    last_solution.set_objective_value(model.get_objective_value());
+    main_model.solution_info() = last_info;
+    check_objective(model.get_objective_value());
     return true;
   }
+  main_model.solution_info().result_status = status;
   if (!solver->getOptions().pmip_mode)
     ZR_LOG(warning, vavo, "Unable to get LP solution from VAVO solver <%s>: result status = %s (%d).",
            solver->solver_name_, status_word(status), static_cast<int>(status));
@@ -552,8 +531,6 @@ const zr::lp::lp_model& vavo_wrapper::get_main_lp_model() const {
     return main_model;
   }
   main_model.solution_info() = last_info;
-  if (last_valid && main_model.set_solution(last_solution, true) && solver->getModel().hessian_.dim_ != 0)
-    check_objective(main_model.get_objective_value());
   return main_model;
 }
 

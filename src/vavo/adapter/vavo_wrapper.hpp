@@ -73,8 +73,7 @@ class vavo_wrapper {
   simplex_result_info get_simplex_result_info() const;
   // The solver's model in framework terms with the last solve's point: built on first request.
   const zr::lp::lp_model& get_main_lp_model() const;
-  // The last solve's point (objective in the solver's model terms) and figures, without
-  // converting the solver's model back.
+  // The last solve's point (valued by the main model) and figures.
   bool has_last_solution() const { return last_valid; }
   const zr::lp::lp_solution& get_last_solution() const { return last_solution; }
   const zr::lp::lp_solution_info& get_last_info() const { return last_info; }
@@ -95,7 +94,6 @@ class vavo_wrapper {
   bool last_valid = false;  // last_solution holds the last solve's point
 
   void forget_model();
-  bool objective_in_solver_terms(double& value) const;
   void check_objective(double model_value) const;
 };
 

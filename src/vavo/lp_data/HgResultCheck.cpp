@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/point_check.hpp"
+#include "vavo/util/HgCDouble.hpp"
 
 namespace vavo {
 
@@ -135,6 +136,145 @@ void gatherDualsOfEqualRows(const HgLp& lp, const HgSparseMatrix& a, std::vector
       break;
     }
   }
+}
+
+
+// ---- Certificates in exact terms
+
+// A sum of products of doubles in double-double is exact but for a share of this size of its terms'
+// magnitudes: a sign past it is the sign of the exact sum over the model's doubles.
+constexpr double kExactShare = 1e-28;
+
+// The multiplier or ray entry moved by `delta` and then a few units in its last place the same way:
+// the move, itself rounded, lands on the side asked.
+double movedPast(double value, double delta) {
+  double moved = value + delta;
+  for (int k = 0; k < 2; k++) moved = std::nextafter(moved, delta > 0 ? INFINITY : -INFINITY);
+  return moved;
+}
+
+// Whether y, or -y, proves the model infeasible in exact terms: with g = A'y, the minimum of g.x - y.r
+// over the boxes of x and r is positive. A multiplier towards an infinite side counts as zero. A
+// column whose g faces an infinite bound has g of the wrong sign only by the round-off of the solve
+// that left it; the multiplier of its largest entry takes that share, and the sums are formed again.
+bool exactFarkasOneSign(const HgLp& lp, const HgSparseMatrix& a, std::vector<double> y) {
+  for (int i = 0; i < lp.num_row_; i++)
+    if ((y[i] > 0 && !std::isfinite(lp.row_upper_[i])) || (y[i] < 0 && !std::isfinite(lp.row_lower_[i]))) y[i] = 0;
+  std::vector<HgCDouble> g(lp.num_col_);
+  std::vector<double> scale(lp.num_col_);
+  constexpr int kPasses = 4;
+  for (int pass = 0;; pass++) {
+    bool repaired = true;
+    for (int j = 0; j < lp.num_col_; j++) {
+      g[j] = 0.0;
+      scale[j] = 0.0;
+      for (int e = a.start_[j]; e < a.start_[j + 1]; e++) {
+        g[j] += HgCDouble(a.value_[e]) * y[a.index_[e]];
+        scale[j] += std::fabs(a.value_[e] * y[a.index_[e]]);
+      }
+      const double v = g[j].value();
+      if (std::fabs(v) <= kExactShare * scale[j]) continue;
+      if (std::isfinite(v > 0 ? lp.col_lower_[j] : lp.col_upper_[j])) continue;
+      repaired = false;
+      if (pass == kPasses) break;
+      int best = -1;
+      for (int e = a.start_[j]; e < a.start_[j + 1]; e++)
+        if (y[a.index_[e]] != 0 && (best < 0 || std::fabs(a.value_[e]) > std::fabs(a.value_[best]))) best = e;
+      if (best < 0) return false;
+      const int i = a.index_[best];
+      const double moved = movedPast(y[i], -v / a.value_[best]);
+      // The multiplier keeps its side and nearly its value: more is no round-off.
+      if ((moved > 0) != (y[i] > 0) || std::fabs(moved - y[i]) > 1e-12 * std::fabs(y[i])) return false;
+      y[i] = moved;
+    }
+    if (repaired) break;
+    if (pass == kPasses) return false;
+  }
+  HgCDouble low = 0.0;
+  double terms = 0.0;
+  for (int j = 0; j < lp.num_col_; j++) {
+    const double v = g[j].value();
+    if (std::fabs(v) <= kExactShare * scale[j]) continue;
+    const double at = v > 0 ? lp.col_lower_[j] : lp.col_upper_[j];
+    if (!std::isfinite(at)) return false;
+    low += g[j] * at;
+    terms += std::fabs(v * at);
+  }
+  for (int i = 0; i < lp.num_row_; i++) {
+    if (y[i] == 0) continue;
+    const double at = y[i] > 0 ? lp.row_upper_[i] : lp.row_lower_[i];
+    low -= HgCDouble(y[i]) * at;
+    terms += std::fabs(y[i] * at);
+  }
+  return low.value() > kExactShare * std::max(terms, 1e-300);
+}
+
+bool exactFarkas(const HgLp& lp, const HgSparseMatrix& a, const std::vector<double>& y) {
+  std::vector<double> negated(y.begin(), y.begin() + lp.num_row_);
+  for (double& v : negated) v = -v;
+  return exactFarkasOneSign(lp, a, std::vector<double>(y.begin(), y.begin() + lp.num_row_)) ||
+         exactFarkasOneSign(lp, a, negated);
+}
+
+// Whether d is a ray of descent of the model in exact terms: every entry towards a finite column bound
+// zero, every row moving only towards an infinite border, and c.d < 0. An entry that only its round-off
+// moves towards a finite column bound is zero; a row that only round-off moves towards a finite border
+// is kept by its largest entry free to move, and the sums are formed again.
+bool exactRay(const HgLp& lp, const HgSparseMatrix& a, std::vector<double> d) {
+  double largest = 0;
+  for (int j = 0; j < lp.num_col_; j++) largest = std::max(largest, std::fabs(d[j]));
+  if (!(largest > 0) || !std::isfinite(largest)) return false;
+  auto blocked = [&](int j, double v) {
+    return (v > 0 && std::isfinite(lp.col_upper_[j])) || (v < 0 && std::isfinite(lp.col_lower_[j]));
+  };
+  for (int j = 0; j < lp.num_col_; j++)
+    if (blocked(j, d[j])) {
+      if (std::fabs(d[j]) > 1e-12 * largest) return false;
+      d[j] = 0;
+    }
+  HgSparseMatrix rows = a;
+  rows.ensureRowwise();
+  std::vector<HgCDouble> ar(lp.num_row_);
+  constexpr int kPasses = 4;
+  for (int pass = 0;; pass++) {
+    std::fill(ar.begin(), ar.end(), HgCDouble(0.0));
+    std::vector<double> scale(lp.num_row_, 0.0);
+    for (int j = 0; j < lp.num_col_; j++)
+      for (int e = a.start_[j]; e < a.start_[j + 1]; e++) {
+        ar[a.index_[e]] += HgCDouble(a.value_[e]) * d[j];
+        scale[a.index_[e]] += std::fabs(a.value_[e] * d[j]);
+      }
+    bool kept = true;
+    for (int i = 0; i < lp.num_row_; i++) {
+      const double v = ar[i].value();
+      if (std::fabs(v) <= kExactShare * scale[i]) continue;
+      if (!std::isfinite(v > 0 ? lp.row_upper_[i] : lp.row_lower_[i])) continue;
+      kept = false;
+      if (pass == kPasses) break;
+      int best = -1;
+      for (int e = rows.start_[i]; e < rows.start_[i + 1]; e++) {
+        const int k = rows.index_[e];
+        if (blocked(k, -v / rows.value_[e]) || (best >= 0 && std::fabs(rows.value_[e]) <= std::fabs(rows.value_[best])))
+          continue;
+        best = e;
+      }
+      if (best < 0) return false;
+      const int k = rows.index_[best];
+      const double moved = movedPast(d[k], -v / rows.value_[best]);
+      if (blocked(k, moved) || std::fabs(moved - d[k]) > 1e-12 * largest) return false;
+      d[k] = moved;
+    }
+    if (kept) break;
+    if (pass == kPasses) return false;
+  }
+  const double sense = lp.sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
+  HgCDouble descent = 0.0;
+  double terms = 0.0;
+  for (int j = 0; j < lp.num_col_; j++) {
+    descent += HgCDouble(sense * lp.col_cost_[j]) * d[j];
+    terms += std::fabs(lp.col_cost_[j] * d[j]);
+  }
+  return descent.value() < -kExactShare * terms;
 }
 
 }  // namespace
@@ -536,6 +676,22 @@ double lpFallAlong(const HgLp& lp, const std::vector<double>& col_value, const s
     limit(act[i], change[i] * unit, lp.row_lower_[i], lp.row_upper_[i]);
   }
   return static_cast<double>(-rate * step);
+}
+
+bool checkLpInfeasibilityExactly(const HgLp& lp, const std::vector<double>& row_ray) {
+  HgSparseMatrix copy;
+  const HgSparseMatrix& a = colwise(lp, copy);
+  if (!sizesOk(lp, a) || static_cast<int>(row_ray.size()) < lp.num_row_) return false;
+  for (int i = 0; i < lp.num_row_; i++)
+    if (!finiteValue(row_ray[i])) return false;
+  return exactFarkas(lp, a, row_ray);
+}
+
+bool checkLpRayExactly(const HgLp& lp, const std::vector<double>& col_ray) {
+  HgSparseMatrix copy;
+  const HgSparseMatrix& a = colwise(lp, copy);
+  if (!sizesOk(lp, a) || static_cast<int>(col_ray.size()) < lp.num_col_) return false;
+  return exactRay(lp, a, std::vector<double>(col_ray.begin(), col_ray.begin() + lp.num_col_));
 }
 
 HgResultCheck checkLpUnboundedness(const HgLp& lp, const std::vector<double>& col_value,

@@ -45,6 +45,13 @@ HgResultCheck checkLpUnboundedness(const HgLp& lp, const std::vector<double>& co
 // The two halves of the last: a ray of descent that keeps every bound, and a feasible point.
 HgResultCheck checkLpRay(const HgLp& lp, const std::vector<double>& col_ray);
 HgResultCheck checkLpPoint(const HgLp& lp, const std::vector<double>& col_value, double primal_tolerance);
+// The certificates in exact terms over the model's doubles (sums of products in double-double), with
+// no allowance for the tolerance: a Farkas vector (either sign) whose minimum over the boxes is
+// positive, a ray with no entry towards a finite bound or border and a fall of the objective. The
+// round-off of the solve that gave them (a sum that faces an infinite bound with the wrong sign, a
+// row that only round-off moves towards its border) is repaired on the entry that carries it most.
+bool checkLpInfeasibilityExactly(const HgLp& lp, const std::vector<double>& row_ray);
+bool checkLpRayExactly(const HgLp& lp, const std::vector<double>& col_ray);
 // The objective's fall along a direction of the columns from a point of the model, up to the first
 // column bound or row border it meets: infinite when none, 0 when the direction does not descend. A
 // row's change within round-off of its terms moves nothing; a row marked fixed must keep its

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "vavo/io/HgIO.hpp"
+#include "vavo/util/HgCDouble.hpp"
 
 namespace vavo {
 
@@ -114,9 +115,12 @@ bool isBasisRightSize(const HgLp& lp, const HgBasis& b) {
 }
 
 double computeObjectiveValue(const HgLp& lp, const HgSolution& s) {
-  double v = 0;
-  for (int j = 0; j < lp.num_col_; j++) v += lp.col_cost_[j] * s.col_value[j];
-  return v + lp.offset_;
+  // Exact products, compensated sum: right to the resolution of the value, not of its terms (3 x at
+  // x = 2^52 + 1 is no double).
+  HgCDouble v = 0.0;
+  for (int j = 0; j < lp.num_col_; j++) v += HgCDouble(lp.col_cost_[j]) * s.col_value[j];
+  v += lp.offset_;
+  return static_cast<double>(v);
 }
 
 bool computeDualObjectiveValue(const double* gradient, const HgLp& lp, const HgSolution& s, double& dual_objective) {
@@ -144,6 +148,13 @@ bool computeDualObjectiveValue(const double* gradient, const HgLp& lp, const HgS
     }
   }
   return true;
+}
+
+bool computeDualObjectiveValue(const HgModel& model, const HgSolution& s, double& dual_objective) {
+  if (model.hessian_.dim_ == 0) return computeDualObjectiveValue(nullptr, model.lp_, s, dual_objective);
+  std::vector<double> gradient;
+  model.objectiveGradient(s.col_value, gradient);
+  return computeDualObjectiveValue(gradient.data(), model.lp_, s, dual_objective);
 }
 
 void resetModelStatusAndHgInfo(HgModelStatus& model_status, HgInfo& info) {

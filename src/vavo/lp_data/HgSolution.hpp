@@ -77,6 +77,8 @@ bool isBasisRightSize(const HgLp& lp, const HgBasis& basis);
 double computeObjectiveValue(const HgLp& lp, const HgSolution& solution);
 bool computeDualObjectiveValue(const double* gradient, const HgLp& lp, const HgSolution& solution,
                                double& dual_objective);
+// The model's own form: the gradient enters only with a Hessian.
+bool computeDualObjectiveValue(const HgModel& model, const HgSolution& solution, double& dual_objective);
 
 void resetModelStatusAndHgInfo(HgModelStatus& model_status, HgInfo& info);
 HgStatus hgStatusFromHgModelStatus(HgModelStatus model_status);

@@ -91,10 +91,17 @@ HgMipSolver::HgMipSolver(HgCallback& cb, const HgOptions& opts, const HgLp& lp, 
     }
     const bool rowsGiven = static_cast<int>(start.row_value.size()) == lp.num_row_;
     HgCDouble obj(0.0);
-    solutionFeasible(origModel, start.col_value, rowsGiven ? &start.row_value : nullptr, boundViolation, rowViolation,
-                     integralityViolation, obj);
+    const bool feasible = solutionFeasible(origModel, start.col_value, rowsGiven ? &start.row_value : nullptr,
+                                           boundViolation, rowViolation, integralityViolation, obj);
     solutionObjective = static_cast<double>(obj);
     solution = start.col_value;
+    // A start within the tolerance is held, valued and handed back at its integers, as the search's
+    // own points are: y = 1 + 9e-7 came back as it was, 900 above its value at a cost of 1e9.
+    if (feasible && !lp.integrality_.empty()) {
+      for (int j = 0; j < lp.num_col_; ++j)
+        if (lp.integrality_[j] == HgVarType::kInteger && std::isfinite(solution[j])) solution[j] = std::round(solution[j]);
+      integralityViolation = 0;
+    }
   }
 }
 
@@ -657,9 +664,15 @@ void HgMipSolver::cleanupSolve() {
   // With an objective bound that no point found beats, the search pruned every node against the bound:
   // it proved no point below it, and the incumbent's value is no bound (10.5 was reported as proved
   // where 15/2 is optimal under a bound of 5.5).
+  // An optimum closed under the bound is no proof either: the root's bound of 6, drawn with the cutoff at
+  // 33, was taken for the optimum where 32 is (maximised).
+  // Whether the point beats the bound is read off its own objective in the model's terms: the presolved
+  // value and offset, added, may round across a bound one ulp from it.
+  const double sense = origModel->sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
   const bool endsAtBound = !submip && options.objective_bound < kHgInf &&
-                           (modelStatus == HgModelStatus::kNotset || modelStatus == HgModelStatus::kInfeasible) &&
-                           !(d.upperBound + offset < options.objective_bound);
+                           (modelStatus == HgModelStatus::kNotset || modelStatus == HgModelStatus::kInfeasible ||
+                            modelStatus == HgModelStatus::kOptimal) &&
+                           !(feasible && sense * solutionObjective < options.objective_bound);
   const double proved = endsAtBound ? std::min(d.lowerBound, d.upperLimit) : d.lowerBound;
   double dual = proved;
   const double s = d.objectiveFunction.objectiveScale;
@@ -679,6 +692,7 @@ void HgMipSolver::cleanupSolve() {
     primalBound = -primalBound;
   }
   analysis.mipTimerStop(3);
+  if (endsAtBound) modelStatus = HgModelStatus::kNotset;
   if (modelStatus == HgModelStatus::kNotset || modelStatus == HgModelStatus::kInfeasible) {
     // With an objective bound the search cuts off every point not below it: unless the incumbent
     // beats the bound, the search proved only that no point lies below it, not optimality or

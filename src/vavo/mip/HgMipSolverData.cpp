@@ -283,6 +283,7 @@ void HgMipSolverData::runSetup() {
   lpRelaxation.getLpSolver().setOptionValue("presolve", "false");
   lpRelaxation.getLpSolver().setOptionValue("simplex_initial_condition_check", false);
   checkObjIntegrality();
+  limitToObjectiveBound();
   rootLpSolution.clear();
   firstLpSolution.clear();
   logTreeSizeBound = 0;

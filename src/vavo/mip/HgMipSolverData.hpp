@@ -137,6 +137,8 @@ class HgMipSolverData {
   double limitsToGap(double lb, double ub, double& lowerBoundOut, double& upperBoundOut) const;
   void limitsToBounds(double& dualBoundOut, double& primalBoundOut, double& gapOut) const;
   double computeNewUpperLimit(double ub, double mipAbsGap, double mipRelGap) const;
+  double objectiveBoundLimit() const;
+  void limitToObjectiveBound();
   bool moreHeuristicsAllowed() const;
   void updatePrimalDualIntegral(double fromLb, double toLb, double fromUb, double toUb, bool checkGap = true,
                                 bool checkTime = true);

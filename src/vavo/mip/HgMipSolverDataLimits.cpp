@@ -114,6 +114,39 @@ double HgMipSolverData::computeNewUpperLimit(double ub, double absGap, double re
   return limit;
 }
 
+double HgMipSolverData::objectiveBoundLimit() const {
+  const double bound = mipSolver.options.objective_bound, negOffset = -mipSolver.model->offset_;
+  const double b = bound + negOffset;
+  const double bb = b - bound;
+  const double lowPart = (bound - (b - bb)) + (negOffset - bb);  // b + lowPart = bound - offset exactly
+  const double s = objectiveFunction.objectiveScale;
+  if (s != 0.0 && std::fabs(b * s) < 0x1p52) {
+    // The best value of an integral objective below the bound, held with the margin an incumbent's
+    // limit has: a point one ulp below a bound of -112 came with an LP value of -112 + 3e-14 and was
+    // pruned at the bound itself. (b - offset) s is formed without loss: the ulp by which a bound of
+    // -43.49999999999999 lies above -43.5 was lost to the presolved offset, and the optimum with it.
+    const double p = b * s;
+    const double e = std::fma(b, s, -p) + lowPart * s;
+    double above = std::ceil(p);
+    if (above == p && e > 0) above += 1;
+    return computeNewUpperLimit(above / s, 0.0, 0.0);
+  }
+  return b + std::max(feasibilityTolerance, 1e-14 * std::fabs(b));
+}
+
+void HgMipSolverData::limitToObjectiveBound() {
+  if (!(mipSolver.options.objective_bound < kHgInf)) return;
+  // The limits are the bound's or an incumbent's, whichever cuts more; set again after a restart, whose
+  // offset and objective scale may have changed.
+  upperLimit = optimalityLimit = objectiveBoundLimit();
+  if (upperBound < kHgInf) {
+    upperLimit = std::min(upperLimit, computeNewUpperLimit(upperBound, 0.0, 0.0));
+    optimalityLimit = std::min(optimalityLimit, computeNewUpperLimit(upperBound, mipSolver.options.mip_abs_gap,
+                                                                     mipSolver.options.mip_rel_gap));
+  }
+  nodeQueue.setOptimalityLimit(optimalityLimit);
+}
+
 bool HgMipSolverData::moreHeuristicsAllowed() const {
   const int64_t L = lpIterations, H = heuristicLpIterations, S = strongBranchLpIterations;
   const double e = heuristicEffort;

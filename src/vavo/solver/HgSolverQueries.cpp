@@ -202,12 +202,7 @@ HgStatus vavo_solver::getCoeff(int row, int col, double& value) const {
 double vavo_solver::getGap() const { return info_.mip_gap; }
 
 HgStatus vavo_solver::getDualObjectiveValue(double& dual_objective_value) const {
-  dual_objective_value = 0;
-  if (!solution_.dual_valid) return HgStatus::Error;
-  std::vector<double> gradient;
-  model_.objectiveGradient(solution_.col_value, gradient);
-  return computeDualObjectiveValue(gradient.data(), model_.lp_, solution_, dual_objective_value) ? HgStatus::Ok
-                                                                                               : HgStatus::Error;
+  return computeDualObjectiveValue(model_, solution_, dual_objective_value) ? HgStatus::Ok : HgStatus::Error;
 }
 
 void vavo_solver::zeroIterationCounts() {

@@ -58,6 +58,7 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
     return model_status_ == HgModelStatus::kUnknown || model_status_ == HgModelStatus::kUnboundedOrInfeasible;
   };
   const HgLogOptions& lo = options_.log_options;
+  exact_verdict_ = HgModelStatus::kNotset;
   // An end left unknown with a point and its duals is an optimum when they pass the check of one (the
   // simplex's own measures after unscaling can miss what the check settles in the user's units).
   auto passes = [&](std::string& why) {
@@ -170,6 +171,16 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
   }
   checking_result_ = false;
   if (passed) return model_status_ == HgModelStatus::kOptimal ? HgStatus::Ok : again;
+  // No answer passes against the tolerance, but a solve's certificate holds in exact terms: the model is
+  // infeasible, or unbounded, over its own doubles, though only by less than the tolerance could bridge
+  // (r0 and r4 kept x2 2.9e-6 apart beside a row of 1e11 terms; 3 x0 - 3 x3 fell by 3e-10 along a ray).
+  if (exact_verdict_ != HgModelStatus::kNotset) {
+    hgLogUser(lo, HgLogType::kInfo,
+              "The answer \"%s\" of a solve again holds in exact terms on the model as given: it stands\n",
+              utilModelStatusToString(exact_verdict_).c_str());
+    setHgModelStatusAndClearSolutionAndBasis(exact_verdict_);
+    return HgStatus::Ok;
+  }
   hgLogUser(lo, HgLogType::kWarning,
             "The answer \"%s\" of the solves again fails its check too (%s): the model status is left unknown\n",
             utilModelStatusToString(model_status_).c_str(), failure.c_str());
@@ -373,7 +384,9 @@ bool vavo_solver::runResultPasses(std::string& failure) {
         failure = "no certificate of infeasibility";
         return false;
       }
-      return verdict(checkLpInfeasibility(lp, ray, tolerances.primal), Measured::certificate);
+      const HgResultCheck certificate = checkLpInfeasibility(lp, ray, tolerances.primal);
+      if (!certificate.ok && checkLpInfeasibilityExactly(lp, ray)) exact_verdict_ = HgModelStatus::kInfeasible;
+      return verdict(certificate, Measured::certificate);
     }
     case HgModelStatus::kUnbounded: {
       std::vector<double> ray(lp.num_col_, 0.0);
@@ -396,14 +409,23 @@ bool vavo_solver::runResultPasses(std::string& failure) {
         return false;
       }
       // The ray check's text carries its own figures: a point's, duals' and certificate's read 0 for it.
+      // A ray that holds only in exact terms is kept for the end of the check, with a point of the model.
+      bool only_exact = false;
       if (const HgResultCheck along = checkLpRay(lp, ray); !along.ok) {
         failure = along.failed;
         // The simplex's ray may leave a row's border (beside rows of huge terms it once moved a
         // column the rows block, while a column in no row grew alone): a lone column's ray needs no rows.
         std::vector<double> lone;
-        if (!loneColumnRay(lp, lone) || !checkLpRay(lp, lone).ok) return false;
+        if (!loneColumnRay(lp, lone) || !checkLpRay(lp, lone).ok) {
+          if (!checkLpRayExactly(lp, ray)) return false;
+          only_exact = true;
+        }
       }
-      if (solution_.value_valid && checkLpPoint(lp, solution_.col_value, tolerances.primal).ok) return true;
+      auto holds = [&](bool point_passes) {
+        if (point_passes && only_exact) exact_verdict_ = HgModelStatus::kUnbounded;
+        return point_passes && !only_exact;
+      };
+      if (solution_.value_valid && checkLpPoint(lp, solution_.col_value, tolerances.primal).ok) return holds(true);
       // The point the simplex stopped at may be off the model where the ray left it: a point of
       // the model with no objective proves it feasible instead.
       const std::vector<double> cost = lp.col_cost_;
@@ -422,7 +444,8 @@ bool vavo_solver::runResultPasses(std::string& failure) {
         failure = "no feasible point";
         return false;
       }
-      return verdict(checkLpPoint(lp, point, tolerances.primal), Measured::point);
+      const HgResultCheck at = checkLpPoint(lp, point, tolerances.primal);
+      return holds(verdict(at, Measured::point));
     }
     default:
       return true;

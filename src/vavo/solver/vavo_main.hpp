@@ -466,6 +466,9 @@ class vavo_solver {
   // Set while a run's answer is checked: the solves made for the check are not checked again.
   bool checking_result_ = false;
   int edges_followed_ = 0;  // pivots the check of an optimum has made along the open edges of its basis
+  // A verdict of the solves for the check whose certificate holds in exact terms though not against the
+  // tolerance (Infeasible or Unbounded; Not_set when none): the answer when no other passes.
+  HgModelStatus exact_verdict_ = HgModelStatus::kNotset;
   // The last optimizeModel failed in an LP solve (not on refused data or options).
   bool lp_solve_failed_ = false;
   bool written_log_header_ = false;

@@ -251,6 +251,37 @@ TEST(PresolveActivity, IncrementalUpdatesMatchRecomputation) {
   EXPECT_FALSE(row_implies_LB(num, 2, 0, cm.rowFlags[0], a, 1, 1.5, 0, f));
 }
 
+// A bound change whose saved row lacks its column moves its reduced cost by a division by 0: the
+// rebuilt duals hold the infinite value, and validation reports the solution. (Skipped, the row dual
+// stayed 1 and the reduced cost 1 against the restored bound, as if nothing were there.)
+TEST(PresolvePostsolve, BoundChangeFromARowWithoutItsColumnIsReportedByValidation) {
+  dense_model d(1, 2);  // min x0 + x1, x1 >= 1, x >= 0
+  d.c = {1, 1};
+  d.row(0, {0, 1}, 1, kInf);
+  PostsolveStorage storage;
+  storage.inputProblem = presolve_test::to_problem(d);
+  storage.inputColumnCount = 2;
+  storage.inputRowCount = 1;
+  storage.inputColumnIndex = {0, 1};
+  storage.inputRowIndex = {0};
+  storage.postsolveType = PostsolveType::FULL;
+  const ConstraintMatrix& cm = storage.inputProblem.constraintMatrix;
+  storage.storeSavedRow(0, cm.getRowCoefficients(0), 1, 0, cm.rowFlags[0]);
+  storage.storeVarBoundChange(true, 0, 0.0, false, 2.0);  // x0 >= 2, said to come from row 0
+  Solution reduced;
+  reduced.type = SolutionType::PRIMAL_DUAL;
+  reduced.primal = {2, 1};  // x0 at its new bound, its reduced cost against it
+  reduced.dual = {1};
+  reduced.reducedCosts = {1, 0};
+  Solution full;
+  Postsolve post(storage.num);
+  EXPECT_EQ(post.undo(reduced, full, storage), 1);
+  ASSERT_EQ(full.dual.size(), 1u);
+  EXPECT_FALSE(std::isfinite(full.dual[0]));
+  EXPECT_EQ(full.reducedCosts[0], 0.0);
+  EXPECT_EQ(full.primal, (std::vector<double>{2, 1}));
+}
+
 }  // namespace
 
 }  // namespace presolve_core_test

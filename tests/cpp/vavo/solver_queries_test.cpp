@@ -884,6 +884,39 @@ TEST(VavoSolverBasis, AlienBasisWithoutRows) {
   EXPECT_EQ(s.getInfo().objective_function_value, -2);  // x = (0, 2, any): the costs alone
 }
 
+// An LP's dual objective takes no gradient term: with x0 at +inf (an undefined value) the term
+// 0.5 (c - g) x of a model without a Hessian was 0 * inf, and the value NaN.
+TEST(VavoSolverQueries, DualObjectiveOfAnLpHasNoGradientTerm) {
+  vavo::HgLp lp;  // min x0 + x1, 1 <= x0 + x1 <= 10, x0 in [0, 5], x1 >= 0
+  lp.num_col_ = 2;
+  lp.num_row_ = 1;
+  lp.col_cost_ = {1, 1};
+  lp.col_lower_ = {0, 0};
+  lp.col_upper_ = {5, kHgInf};
+  lp.row_lower_ = {1};
+  lp.row_upper_ = {10};
+  lp.a_matrix_.num_col_ = 2;
+  lp.a_matrix_.num_row_ = 1;
+  lp.a_matrix_.start_ = {0, 1, 2};
+  lp.a_matrix_.index_ = {0, 0};
+  lp.a_matrix_.value_ = {1, 1};
+  vavo_solver s;
+  quiet(s);
+  ASSERT_EQ(s.passModel(lp), HgStatus::Ok);
+  vavo::HgSolution given;
+  given.col_value = {kHgInf, 0};
+  given.row_dual = {1};
+  ASSERT_EQ(s.setSolution(given), HgStatus::Ok);
+  // By hand: the column duals c + A'y are 2; x0, past its midpoint, takes its upper bound 5, x1 its
+  // lower bound 0, the row, at +inf, its upper side 10 with dual 1: 5 * 2 + 0 * 2 + 10 * 1.
+  double value = 0;
+  EXPECT_EQ(s.getDualObjectiveValue(value), HgStatus::Ok);
+  EXPECT_EQ(value, 20.0);
+  vavo::HgSolution undefined;
+  EXPECT_FALSE(vavo::computeDualObjectiveValue(s.getModel(), undefined, value));
+  EXPECT_EQ(value, 0.0);
+}
+
 // Two nearly parallel rows tight at the optimum: the basis matrix is close to singular.
 TEST(VavoIllConditioning, NamesTheNearlyDependentRowsAndColumns) {
   vavo::HgLp lp;
