@@ -15,36 +15,30 @@ constexpr real cancel_share = 1e-12L;
 // Reduced costs below this share of |c_j| + sum |a_ij y_i| are round-off.
 constexpr real round_off = 1e-11L;
 
-// A bound or border b allows tol * max(unit, |b|): tolerances hold both in the problem as
-// given and in the equilibrated problem (rows times rs, values over cs), where a scaled solver
-// applies them, so that neither a tiny nor a huge row or column escapes. The unit of column
-// j is min(1, cs_j, its range), that of row i min(1, 1/rs_i).
+// The equilibrated problem (rows times rs, values over cs): the frame in which edges are solved and
+// rays are measured.
 struct scales {
-  std::vector<double> rs, cs, col_unit;
-  scales(const lp_problem& p) {
-    geometric_scaling(p, rs, cs);
-    col_unit.resize(p.cols);
-    for (int32_t j = 0; j < p.cols; ++j) {
-      const double range = p.col_upper[j] - p.col_lower[j];
-      col_unit[j] = std::min(1.0, cs[j]);
-      if (range > 0.0 && range < col_unit[j]) col_unit[j] = range;
-    }
-  }
-  real col(int32_t j, double b) const { return std::max<real>(col_unit[j], std::fabs(static_cast<real>(b))); }
-  real row(int32_t i, real b) const {
-    return std::max<real>(std::min(1.0L, 1.0L / rs[i]), std::fabs(static_cast<real>(b)));
-  }
+  std::vector<double> rs, cs;
+  scales(const lp_problem& p) { geometric_scaling(p, rs, cs); }
 };
+
+// What a bound or border b allows in the user's units: the tolerance, and no less than the rounding
+// of the numbers that place the value, a few units in the last place of the largest of |b| and the
+// terms (a side of 1.6e12 allowed 1.6e6 as tol * |b|, and a point 20 off a row of 1e12 terms, where
+// a double places its activity within 5e-4, was answered optimal).
+real allowance(double tol, real b, real largest_term = 0.0L) {
+  return tol + zr::lp::term_rounding(static_cast<double>(std::max(std::fabs(b), largest_term)));
+}
 
 // A row's activity is known only to this share of the sum of |a_ij x_j|: values in double
 // cannot place a sum of huge terms any closer.
 constexpr real digits_lost = 1e-12L;
 
-// Largest violation of the bounds and borders over its allowance. A row allows, beyond the
-// tolerance, the rounding of its own terms (a few units in the last place of the largest): its
-// activity is summed without loss. act receives A x and terms the sums of |a_ij x_j|.
-double primal_violation(const lp_problem& p, const scales& sc, const std::vector<double>& x, double tol,
-                        std::vector<real>& act, std::vector<real>& terms) {
+// Largest violation of the bounds and borders, each over its allowance times tol (at most tol
+// passes). A row's activity is summed without loss. act receives A x and terms the sums of
+// |a_ij x_j|.
+double primal_violation(const lp_problem& p, const std::vector<double>& x, double tol, std::vector<real>& act,
+                        std::vector<real>& terms) {
   act.assign(p.rows, 0.0L);
   terms.assign(p.rows, 0.0L);
   std::vector<zr::lp::exact_activity> sum(p.rows);
@@ -52,8 +46,10 @@ double primal_violation(const lp_problem& p, const scales& sc, const std::vector
   for (int32_t j = 0; j < p.cols; ++j) {
     const double v = x[j];
     if (!std::isfinite(v)) return INFINITY;
-    if (v < p.col_lower[j]) worst = std::max(worst, (p.col_lower[j] - static_cast<real>(v)) / sc.col(j, p.col_lower[j]));
-    if (v > p.col_upper[j]) worst = std::max(worst, (v - static_cast<real>(p.col_upper[j])) / sc.col(j, p.col_upper[j]));
+    if (v < p.col_lower[j])
+      worst = std::max(worst, (p.col_lower[j] - static_cast<real>(v)) / allowance(tol, p.col_lower[j]) * tol);
+    if (v > p.col_upper[j])
+      worst = std::max(worst, (v - static_cast<real>(p.col_upper[j])) / allowance(tol, p.col_upper[j]) * tol);
     // A fixed column at its value is data, not a value of the point: its term is summed
     // exactly and places the activity no less closely.
     const bool fixed = p.col_lower[j] == p.col_upper[j] && v == p.col_lower[j];
@@ -64,10 +60,11 @@ double primal_violation(const lp_problem& p, const scales& sc, const std::vector
   }
   for (int32_t i = 0; i < p.rows; ++i) {
     act[i] = sum[i].value();
-    const real off = std::max<real>(p.row_lower[i] - act[i], act[i] - p.row_upper[i]);
+    const bool below = sum[i].minus(p.row_lower[i]) < 0.0;
+    const double border = below ? p.row_lower[i] : p.row_upper[i];
+    const real off = below ? -static_cast<real>(sum[i].minus(p.row_lower[i])) : static_cast<real>(sum[i].minus(p.row_upper[i]));
     if (!(off > 0.0L)) continue;
-    const double border = act[i] < p.row_lower[i] ? p.row_lower[i] : p.row_upper[i];
-    worst = std::max(worst, off / (sc.row(i, border) + zr::lp::term_rounding(sum[i].largest_term()) / tol));
+    worst = std::max(worst, off / allowance(tol, border, sum[i].largest_term()) * tol);
   }
   return static_cast<double>(worst);
 }
@@ -321,7 +318,7 @@ answer_check check_optimal(const lp_problem& p, const std::vector<double>& x, co
   }
   const scales sc(p);
   std::vector<real> act, terms, ay, ays;
-  r.primal_violation = primal_violation(p, sc, x, tol, act, terms);
+  r.primal_violation = primal_violation(p, x, tol, act, terms);
   // A row dual of the wrong sign (beside an infinite border) bounds nothing: it is dropped,
   // however small, and the reduced costs are taken from the duals that remain. (A huge cell
   // can turn a tiny wrong-signed dual into a large reduced cost.)
@@ -329,14 +326,10 @@ answer_check check_optimal(const lp_problem& p, const std::vector<double>& x, co
   for (int32_t i = 0; i < p.rows; ++i)
     if ((yv[i] > 0.0 && !std::isfinite(p.row_lower[i])) || (yv[i] < 0.0 && !std::isfinite(p.row_upper[i]))) yv[i] = 0.0;
   transposed_product(p, yv, ay, ays);
-  // Largest cost, equilibrated and as given: the units of the reduced costs.
-  real cmax = 1.0L, cmax_plain = 1.0L;
-  for (int32_t j = 0; j < p.cols; ++j) {
-    cmax = std::max<real>(cmax, std::fabs(p.cost[j] * static_cast<real>(sc.cs[j])));
-    cmax_plain = std::max<real>(cmax_plain, std::fabs(static_cast<real>(p.cost[j])));
-  }
-  // P - L(y) for the primal objective P and the Lagrangian bound L of the duals, as the sum
-  // of its non-negative terms d_j (x_j - bound_j) and y_i (a_i x - border_i).
+  // P - L(y) for the primal objective P and the Lagrangian bound L of the duals, as the sum of
+  // its terms d_j (x_j - bound_j) and y_i (a_i x - border_i). A term below zero is a value past
+  // its bound or border, within its allowance (the primal check holds it there): the point is
+  // then the optimum of the model with that side moved by no more, and the term counts nothing.
   real dual_worst = 0.0L, gap = 0.0L, objective = 0.0L;
   for (int32_t j = 0; j < p.cols; ++j) {
     const real xj = x[j];
@@ -353,32 +346,25 @@ answer_check check_optimal(const lp_problem& p, const std::vector<double>& x, co
       continue;
     }
     if (std::isfinite(bound)) {
-      gap += std::fabs(d) * std::fabs(xj - bound);
+      gap += std::fabs(d) * std::max<real>(0.0L, d > 0.0L ? xj - bound : bound - xj);
     } else {
       // A reduced cost whose bound is infinite: a dual infeasibility, allowed up to the
-      // tolerance in the equilibrated problem.
-      const real unit = std::max(std::min(cmax / sc.cs[j], cmax_plain), std::fabs(static_cast<real>(p.cost[j])));
-      dual_worst = std::max(dual_worst, std::fabs(d) / unit);
+      // tolerance in the user's units (not the tolerance's share of the largest cost).
+      dual_worst = std::max(dual_worst, std::fabs(d) / allowance(tol, p.cost[j], ays[j]) * tol);
       gap += std::fabs(d) * std::fabs(xj);
     }
   }
-  // A point in double places a row's activity no closer than a unit in the last place of its
-  // terms: through a huge row dual that alone may move the objective beyond the tolerance, and the
-  // optimum is then not known to it.
-  real uncertain = 0.0L;
   for (int32_t i = 0; i < p.rows; ++i) {
     if (yv[i] == 0.0) continue;
-    const real off = std::fabs(act[i] - (yv[i] > 0.0 ? p.row_lower[i] : p.row_upper[i])) - digits_lost * terms[i];
+    const real inside = yv[i] > 0.0 ? act[i] - p.row_lower[i] : p.row_upper[i] - act[i];
+    const real off = inside - digits_lost * terms[i];
     if (off > 0.0L) gap += std::fabs(static_cast<real>(yv[i])) * off;
-    uncertain += std::fabs(static_cast<real>(yv[i])) * terms[i] * 0x1p-52L;
   }
   r.dual_violation = static_cast<double>(dual_worst);
   r.gap = static_cast<double>(gap / std::max<real>(1.0L, std::fabs(objective)));
-  const real precision = uncertain / std::max<real>(1.0L, std::fabs(objective));
   if (!(r.primal_violation <= tol)) r.failed = "primal infeasible";
   else if (!(r.dual_violation <= tol)) r.failed = "dual infeasible";
   else if (!(r.gap <= tol)) r.failed = "complementarity gap";
-  else if (!(precision <= tol)) r.failed = "objective beyond the precision of the point";
   else r.ok = true;
   // A point within the tolerances whose duals fail may also lie on such an edge (a dual of 1e-9 of
   // the wrong sign on a row of 1e9 terms, dropped, left a gap of 0.75): an edge that a step of the
@@ -401,21 +387,24 @@ answer_check check_infeasible(const lp_problem& p, const std::vector<double>& y,
     r.failed = "certificate not finite";
     return r;
   }
-  const scales sc(p);
   // F = sum_j g_j x_j - sum_i y_i r_i with g = A^T y is zero wherever r = A x; the proof is
   // that its minimum over the boxes of x and r stays above zero by more than a point within
-  // the tolerances could move it (the allowances times the coefficients). The certificate
+  // the allowances could move it (the allowances times the coefficients). The certificate
   // counts with either sign. A multiplier whose border on the side needed is infinite (round-
   // off, mostly) would make the minimum unbounded: it is dropped, as in check_optimal.
   std::vector<double> yv(p.rows);
   std::vector<real> g, gs;
-  // The fixed columns' part of each row: a border allows the tolerance of what the free
-  // columns must meet.
-  std::vector<real> fixed_part(p.rows, 0.0L);
-  for (int32_t j = 0; j < p.cols; ++j)
-    if (p.col_lower[j] == p.col_upper[j])
-      for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e)
-        fixed_part[p.a.index[e]] += static_cast<real>(p.a.value[e]) * p.col_lower[j];
+  // The largest term a row can take within the boxes: its rounding is part of what a point may
+  // miss the row by. An unbounded column counts as the bounded ones do in F: where its g_j is not
+  // round-off, its infinite bound ends the proof anyway.
+  std::vector<real> reach(p.rows, 0.0L);
+  for (int32_t j = 0; j < p.cols; ++j) {
+    const double big = std::max(std::fabs(p.col_lower[j]), std::fabs(p.col_upper[j]));
+    if (!std::isfinite(big)) continue;
+    for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e)
+      reach[p.a.index[e]] = std::max(reach[p.a.index[e]], std::fabs(static_cast<real>(p.a.value[e])) * big);
+  }
+  auto row_allowance = [&](int32_t i, double border) { return allowance(tol, border, reach[i]); };
   real best = 0.0L;
   bool exact = false;
   for (const double sign : {1.0, -1.0}) {
@@ -424,9 +413,11 @@ answer_check check_infeasible(const lp_problem& p, const std::vector<double>& y,
       if ((yv[i] > 0.0 && !std::isfinite(p.row_upper[i])) || (yv[i] < 0.0 && !std::isfinite(p.row_lower[i]))) yv[i] = 0.0;
     }
     transposed_product(p, yv, g, gs);
-    real lo = 0.0L, slack = 0.0L;
+    // lo is summed with its terms' own rounding (each g_j from terms of gs_j in all): beside the
+    // allowances of 1e12 rows (5e-4) no longer hidden in tol * |side|, it must count too.
+    real lo = 0.0L, slack = 0.0L, magnitude = 0.0L;
     bool finite = true;
-    auto add = [&](real coef, double lower, double upper, real allow_lower, real allow_upper) {
+    auto add = [&](real coef, real scale, double lower, double upper, real allow_lower, real allow_upper) {
       if (coef == 0.0L) return;
       const double at_min = coef > 0.0L ? lower : upper;
       if (!std::isfinite(at_min)) {
@@ -434,19 +425,28 @@ answer_check check_infeasible(const lp_problem& p, const std::vector<double>& y,
         return;
       }
       lo += coef * at_min;
+      magnitude += scale * std::fabs(static_cast<real>(at_min));
       slack += std::fabs(coef) * (coef > 0.0L ? allow_lower : allow_upper);
     };
     for (int32_t j = 0; j < p.cols && finite; ++j) {
-      if (std::fabs(g[j]) <= cancel_share * gs[j]) continue;
+      if (std::fabs(g[j]) <= cancel_share * gs[j]) {
+        // Round-off of a cancelling sum, yet it moves F by as much as the column's box lets it (a
+        // g_j of 1.2e-6 from terms of 1.7e6, dropped, made 20 of a model with a point).
+        const double big = std::max(std::fabs(p.col_lower[j]), std::fabs(p.col_upper[j]));
+        if (std::isfinite(big)) slack += std::fabs(g[j]) * big + 0x1p-60L * gs[j] * big;
+        continue;
+      }
       // A fixed column's value is data: a point holds it exactly, as the row check takes it.
       const bool fixed = p.col_lower[j] == p.col_upper[j];
-      add(g[j], p.col_lower[j], p.col_upper[j], fixed ? 0.0L : sc.col(j, p.col_lower[j]),
-          fixed ? 0.0L : sc.col(j, p.col_upper[j]));
+      add(g[j], gs[j], p.col_lower[j], p.col_upper[j], fixed ? 0.0L : allowance(tol, p.col_lower[j]),
+          fixed ? 0.0L : allowance(tol, p.col_upper[j]));
     }
     for (int32_t i = 0; i < p.rows && finite; ++i)
-      add(-static_cast<real>(yv[i]), p.row_lower[i], p.row_upper[i], sc.row(i, p.row_lower[i] - fixed_part[i]),
-          sc.row(i, p.row_upper[i] - fixed_part[i]));
-    if (finite && lo > 0.0L) best = std::max(best, lo / std::max(slack * tol, 1e-300L));
+      if (yv[i] != 0.0)
+        add(-static_cast<real>(yv[i]), std::fabs(static_cast<real>(yv[i])), p.row_lower[i], p.row_upper[i],
+            row_allowance(i, p.row_lower[i]), row_allowance(i, p.row_upper[i]));
+    slack += 0x1p-60L * magnitude;
+    if (finite && lo > 0.0L) best = std::max(best, lo / std::max(slack, 1e-300L));
     exact = exact || separates_exactly(p, yv);
   }
   r.separation = static_cast<double>(best);
@@ -472,7 +472,7 @@ answer_check check_unbounded(const lp_problem& p, const std::vector<double>& x, 
   }
   const scales sc(p);
   std::vector<real> act, terms;
-  r.primal_violation = primal_violation(p, sc, x, tol, act, terms);
+  r.primal_violation = primal_violation(p, x, tol, act, terms);
   if (!(r.primal_violation <= tol)) {
     r.failed = "point infeasible";
     return r;

@@ -12,7 +12,9 @@
 // An optimum given with its basis is also followed along the edges of the non-basic columns and
 // rows whose reduced cost has the wrong sign, however small: through a huge cell a tiny reduced
 // cost may gain much before its edge ends.
-// All measures are relative: a bound or border b allows tol * max(1, |b|).
+// Bounds and borders hold in the user's units: a bound b allows tol beyond it, a row's border b
+// tol beyond it and no less than the rounding of the row's own numbers (a few units in the last
+// place of the largest of |b| and its terms |a_ij x_j|), not tol * |b|.
 #include <vector>
 
 #include "ulmo/simplex_core.hpp"
@@ -21,8 +23,8 @@ namespace zr::ulmo {
 
 struct answer_check {
   bool ok = false;
-  double primal_violation = 0.0;  // largest bound or border violation (relative)
-  double dual_violation = 0.0;    // largest wrong-signed reduced cost or row dual (relative)
+  double primal_violation = 0.0;  // largest bound or border violation, over its allowance times tol
+  double dual_violation = 0.0;    // largest wrong-signed reduced cost, over its allowance times tol
   double gap = 0.0;               // complementarity gap over max(1, |c^T x|)
   double separation = 0.0;        // Farkas: distance from zero over its allowance (> 1 proves)
   bool exact = false;             // Farkas: the certificate separates in exact terms

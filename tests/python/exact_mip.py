@@ -6,7 +6,11 @@ by the vertices of what is left (each choice of tight rows and bounds solved exa
 out: the exact one (no violation at all) and the relaxed one, where each row may miss by
 1e-6 max(1, |side|) plus 1e-12 times its largest term and each continuous bound by 1e-6 max(1, |bound|).
 A solver's optimum is right when it lies between the two and its point keeps within those allowances.
+With absolute=True the allowances are the tolerance in the user's units: a row may miss by 1e-6 plus two
+units in the last place of the larger of |side| and its largest term, a bound by 1e-6 plus two units in the
+last place of |bound|.
 """
+import math
 import copy
 import itertools
 from fractions import Fraction as F
@@ -122,21 +126,37 @@ def read_mps(path, doubles=False):
     return m
 
 
-def allowance(row, x):
+def ulps(v):
+    """Two units in the last place of the double nearest |v|."""
+    v = abs(float(v))
+    return F(0) if v == 0 or not math.isfinite(v) else F(2) ** (math.frexp(v)[1] - 52)
+
+
+def bound_allowance(bound, absolute=False):
+    return TOL + ulps(bound) if absolute else TOL * max(F(1), abs(bound))
+
+
+def allowance(row, x, absolute=False, side=None):
+    """What a row may miss by at x (absolute: the side it misses, when given)."""
     coefs, lo, up = row
-    side = lo if lo is not None else up
     big = max((abs(a * x[j]) for j, a in coefs.items()), default=F(0))
+    if absolute:
+        side = side if side is not None else lo if lo is not None else up
+        return TOL + ulps(max(abs(side), big))
+    side = lo if lo is not None else up
     return TOL * max(F(1), abs(side)) + TERM * big
 
 
-def violations(m, x):
+def violations(m, x, absolute=False):
     """Per row: (violation, allowance) at x."""
     out = []
     for row in m.rows:
         coefs, lo, up = row
         act = sum(a * x[j] for j, a in coefs.items())
-        v = max(lo - act if lo is not None else F(0), act - up if up is not None else F(0), F(0))
-        out.append((v, allowance(row, x)))
+        below, above = (lo - act if lo is not None else F(0)), (act - up if up is not None else F(0))
+        v = max(below, above, F(0))
+        side = lo if below > 0 else up if above > 0 else None
+        out.append((v, allowance(row, x, absolute, side)))
     return out
 
 
@@ -159,7 +179,7 @@ def _solve(a, b):
     return [rows[i][n] / rows[i][i] for i in range(n)]
 
 
-def _best_continuous(m, x, cont, relaxed):
+def _best_continuous(m, x, cont, relaxed, absolute=False):
     """The best objective over the continuous columns with the integer ones fixed in x, or None."""
     better = (lambda a, b: a > b) if m.maximise else (lambda a, b: a < b)
     cons = []  # (coefficients over cont, side): sum <= side
@@ -171,8 +191,11 @@ def _best_continuous(m, x, cont, relaxed):
         if relaxed:
             # the largest term the row can take within the boxes
             reach = [max(abs(m.lower[j] or 0), abs(m.upper[j] or 0)) + 1 if j in cont else abs(x[j]) for j in coefs]
-            slack = TOL * max(F(1), abs(lo if lo is not None else up)) + TERM * max(
-                abs(coefs[j]) * r for j, r in zip(coefs, reach))
+            big = max(abs(coefs[j]) * r for j, r in zip(coefs, reach))
+            if absolute:
+                slack = TOL + ulps(max(abs(lo if lo is not None else up), big))
+            else:
+                slack = TOL * max(F(1), abs(lo if lo is not None else up)) + TERM * big
         if up is not None:
             cons.append((a, up - rest + slack))
         if lo is not None:
@@ -182,7 +205,7 @@ def _best_continuous(m, x, cont, relaxed):
         e[k] = F(1)
         for bound, sign in ((m.upper[j], 1), (m.lower[j], -1)):
             if bound is not None:
-                loose = TOL * max(F(1), abs(bound)) if relaxed else F(0)
+                loose = bound_allowance(bound, absolute) if relaxed else F(0)
                 cons.append(([sign * v for v in e], sign * bound + loose))
     best = None
     for pick in itertools.combinations(range(len(cons)), len(cont)):
@@ -218,7 +241,7 @@ def _determined(m):
     return out
 
 
-def optima(m):
+def optima(m, absolute=False):
     """(exact optimum or None, relaxed optimum or None) over every integer point of the boxes."""
     better = (lambda a, b: a > b) if m.maximise else (lambda a, b: a < b)
     n = len(m.names)
@@ -242,7 +265,7 @@ def optima(m):
             continue
         if cont:
             for key, loose in (("exact", False), ("relaxed", True)):
-                o = _best_continuous(m, x, cont, loose)
+                o = _best_continuous(m, x, cont, loose, absolute)
                 if o is None:
                     continue
                 if key == "exact" and (exact is None or better(o, exact)):
@@ -250,7 +273,7 @@ def optima(m):
                 if key == "relaxed" and (relaxed is None or better(o, relaxed)):
                     relaxed = o
             continue
-        rows = violations(m, x)
+        rows = violations(m, x, absolute)
         if any(v > a for v, a in rows):
             continue
         o = objective(m, x)
@@ -297,8 +320,9 @@ def semi_judge(m, answers, status, obj, x):
     return judge(m, answers, status, obj, x)
 
 
-def judge(m, answers, status, obj, x):
-    """None when the run is right, otherwise what is wrong with it."""
+def judge(m, answers, status, obj, x, absolute=False):
+    """None when the run is right, otherwise what is wrong with it (absolute: the allowances in the
+    user's units, with answers from optima(m, absolute=True))."""
     exact, relaxed = answers
     if status == 20:
         return None if exact is None else f"20, but the exact optimum is {exact}"
@@ -311,9 +335,9 @@ def judge(m, answers, status, obj, x):
         if m.integer[j] and abs(xf[j] - round(xf[j])) > TOL:
             return f"{m.names[j]} = {x[j]} is fractional"
         for bound, sign in ((m.lower[j], -1), (m.upper[j], 1)):
-            if bound is not None and sign * (xf[j] - bound) > TOL * max(F(1), abs(bound)):
+            if bound is not None and sign * (xf[j] - bound) > bound_allowance(bound, absolute):
                 return f"{m.names[j]} = {x[j]} breaks its bound {bound}"
-    for i, (v, a) in enumerate(violations(m, xf)):
+    for i, (v, a) in enumerate(violations(m, xf, absolute)):
         if v > a:
             return f"row {i} misses by {float(v)}"
     # Between the relaxed optimum and the exact one (any worse value when no point is exact). The

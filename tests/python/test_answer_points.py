@@ -214,10 +214,12 @@ def test_reproducers_get_their_exact_answer(tmp_path, name, family, settings, st
 # Maximisations whose optimum a tolerance moves. L2: x0 and x2 fixed leave -4 x3 = -16 and -5 x1 + 100000009 x3
 # = 400000036, so x3 = 4, x1 = 0 and the maximum -39; a point that breaks -4 x3 = -16 by 1e-7 (far within the
 # tolerance of its side -18000000034) moves x1 by 0.5. The LP's two equations of terms 1e11 meet at its
-# optimum (its vertices enumerated in rational arithmetic); vertices of the equations moved by their
-# rounding lie 2.6e-5 below it, and the duals in double beside sides of 1.2e11 cannot tell.
+# optimum (its vertices enumerated in rational arithmetic, over the doubles the file's numbers denote, as a
+# solver reads them: the sides -20000000000.7 and -119999999999.7 are not doubles, and the maximum of the
+# decimals, -1050000002215600000009/120000000202400000000, lies 7.6e-6 above); vertices of the equations
+# moved by their rounding lie 2.6e-5 below it, and the duals in double beside sides of 1.2e11 cannot tell.
 NEAR_TOLERANCE = {"L2-ulmo-cancelling-row.lp": Fraction(-39),
-                  "cancelling-equations-lp.mps": Fraction(-1050000002215600000009, 120000000202400000000)}
+                  "cancelling-equations-lp.mps": Fraction(-68812860145201613400589823, 7864320013264486400000000)}
 
 
 @pytest.mark.parametrize("name", sorted(NEAR_TOLERANCE))

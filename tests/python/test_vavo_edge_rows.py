@@ -493,9 +493,15 @@ def bound_by_one_column_rows(model):
             model.upper[j] = high
 
 
-def wrong_roads(tmp_path, name, road_list, undecided=UNDECIDED):
+def wrong_roads(tmp_path, name, road_list, undecided=UNDECIDED, absolute=False):
+    """absolute: the point meets every row and bound within the tolerance in the user's units and the
+    rounding of its numbers, and the optimum lies between the exact one and that of those allowances."""
     model = exact_mip.read_mps(os.path.join(REPRO, TWIN.get(name, name)), doubles=True)
     optima, judge = (exact_mip.semi_optima, exact_mip.semi_judge) if model.semi else (exact_mip.optima, exact_mip.judge)
+    if absolute:
+        assert not model.semi
+        optima = lambda m: exact_mip.optima(m, absolute=True)
+        judge = lambda m, answers, status, obj, x: exact_mip.judge(m, answers, status, obj, x, absolute=True)
     if name in ROW_BOXES:
         bound_by_one_column_rows(model)
     exact, relaxed = optima(model)
@@ -587,22 +593,27 @@ def is_lp(name):
 
 
 ULMO_LPS = [name for name, _, _ in EXACT if is_lp(name)]
-# ULMO answers the nearly parallel or cancelling rows of lp-nearly-parallel-rows-vertex-known-to-1e-5,
-# singular-basis-solve-without-presolve, lp-nearly-parallel-equations-point-off-by-round-off and
-# dizo-cancelling-7e11-rows-reduced-to-nothing at the optimum of those rows loosened by the tolerance (a miss of
-# 20 beside a side of 1.6e12, which allows 1.6e6): an answer, up to 3.4 better than the exact optimum.
 # Files ULMO does not decide yet (0 without a point is honest): where x1 is free beside -1e9 x1 and bounded
 # only by 1e-5 x1 in r2, every setting ends unbounded along a ray that leaves r2 (or infeasible without a
-# certificate that separates), and no answer passes its check.
-ULMO_UNDECIDED = {"lp-free-column-bounded-by-1e-5-entry-beside-1e9-rows.mps"}
+# certificate that separates), and no answer passes its check; lp-nearly-parallel-equations-point-off-by-round-off
+# has one point, (-1.875, 2), where x1 sits at its bound and both equations meet: the dual calls it infeasible
+# where r0 misses by 6e-5 (below the rounding of its 3.9e11 terms, above the simplex's tolerance), and the
+# simplex on the rows scaled to one stops at (-2.25, 1.625), 0.19 off r0, since the one basis that holds the
+# point without x1 is singular.
+ULMO_UNDECIDED = {"lp-free-column-bounded-by-1e-5-entry-beside-1e9-rows.mps",
+                  "lp-nearly-parallel-equations-point-off-by-round-off.mps"}
 
 
 @pytest.mark.parametrize("name", ULMO_LPS)
 def test_edge_rows_get_the_exact_answer_through_ulmo(tmp_path, name):
     # lp-edge-of-tiny-dual-beside-1e7-row-lost-to-solve-drop.mps was answered 30 at -4.2500002 on every
     # setting where -19/4 is optimal: r1's dual of -1.4e-17 passed the check at the point, and its edge,
-    # which gains 0.5, was not followed
-    wrong = wrong_roads(tmp_path, name, ULMO_ROADS, ULMO_UNDECIDED)
+    # which gains 0.5, was not followed. The rows hold in the user's units: tol * |side| let
+    # lp-nearly-parallel-rows-vertex-known-to-1e-5 be answered 30 at -3.595 (-1.4766 is optimal), 20.1
+    # off r1 whose side of 1.6e12 allowed 1.6e6; singular-basis-solve-without-presolve (0.31 off r0),
+    # lp-nearly-parallel-equations-point-off-by-round-off (0.19) and dizo-cancelling-7e11-rows-reduced-to-nothing
+    # (0.027) likewise
+    wrong = wrong_roads(tmp_path, name, ULMO_ROADS, ULMO_UNDECIDED, absolute=True)
     assert not wrong, wrong
 
 

@@ -261,8 +261,11 @@ TEST(UlmoDriver, PrimalCountsItsIterationsFromZero) {
 // basic value just outside its bound. Phase two does not go back to phase one for it (no primal
 // table has a phase-one line after a phase-two line: such returns once repeated without end); the
 // driver's check after the run finds the violation and re-optimizes with the dual, and the solve
-// ends after a few iterations (the LP has three rows and columns) with an optimum no worse than
-// the exact maximum, or a refusal.
+// ends after a few iterations (the LP has three rows and columns) with an optimum, or a refusal.
+// The optimum lies between the exact maximum of the file's doubles, -8.750007633099525, and the
+// maximum with each row loosened by its allowance in the user's units (the tolerance and two units
+// in the last place of its numbers, 3e-5 beside 1.2e11), -8.749298732546894 (vertex enumeration in
+// fractions); tol * |side| allowed -8.0, 0.009 off r1.
 TEST(UlmoDriver, PrimalPhaseTwoLeavesBoundViolationsToTheDriversCheck) {
   zr::base_factory m;
   ASSERT_TRUE(m.init({{"c", "(no)"},
@@ -290,11 +293,13 @@ TEST(UlmoDriver, PrimalPhaseTwoLeavesBoundViolationsToTheDriversCheck) {
   }
   EXPECT_NE(s.result.outcome, simplex_outcome::iteration_limit);
   EXPECT_LT(s.result.phase_one_iterations + s.result.phase_two_iterations, 1000);
-  // A refusal, or an optimum no worse than the exact maximum -1050000002215600000009 / 120000000202400000000.
-  if (st == zr::result_status::optimum)
-    EXPECT_GE(zr::ulmo::storage_objective(s.problem, s.result), -8.750000003705 - 1e-8);
-  else
+  if (st == zr::result_status::optimum) {
+    const double objective = zr::ulmo::storage_objective(s.problem, s.result);
+    EXPECT_GE(objective, -8.750007633099525 - 1e-6 * 8.75);
+    EXPECT_LE(objective, -8.749298732546894);
+  } else {
     EXPECT_EQ(st, zr::result_status::error);
+  }
 }
 
 // scaled-twin-rows-unbounded-lp.mps: rows r0 and r2 are r3 and r1 times 1e9, sides too. The dual's

@@ -38,7 +38,8 @@ lp_problem dense(const std::vector<std::vector<double>>& rows, std::vector<doubl
 TEST(SolutionCheck, OptimaNeedFeasiblePointsAndSoundDuals) {
   // min -x - y, x + y <= 2, 0 <= x <= 1.5, y >= 0: optimum -2 (x = 1.5, y = 0.5), dual -1.
   const lp_problem p = dense({{1, 1}}, {-1, -1}, {0, 0}, {1.5, inf}, {-inf}, {2});
-  // A row scaled by 2^-30 (with its border): a violation of 1e-7 there is 10% of the row.
+  // A row scaled by 2^-30 (with its border): the tolerance holds in the user's units, where 1e-5
+  // over in x + y is 9.3e-15 over, and 2e-6 over in the row itself is 2147 over in x + y.
   const double s = std::ldexp(1.0, -30);
   const lp_problem tiny_row = dense({{s, s}}, {-1, -1}, {0, 0}, {1.5, inf}, {-inf}, {2 * s});
   // min -x - 5y, x <= 2, 4294967297 y >= 0, y <= 1, x, y >= 0 (optimum -7): at (2, 0) a dual
@@ -46,9 +47,21 @@ TEST(SolutionCheck, OptimaNeedFeasiblePointsAndSoundDuals) {
   const lp_problem huge_cell =
       dense({{1, 0}, {0, 4294967297.0}, {0, 1}}, {-1, -5}, {0, 0}, {inf, inf}, {-inf, 0, -inf}, {2, inf, 1});
   // min 1e8 x - 1e8 y, x - y = 1e-8, x, y in [0, 1e8]: the objective is 1 at every point, but
-  // beside 1e8 a double moves by 1.5e-8, so (1e8, 1e8 - 1.5e-8) meets the row within any tolerance
-  // and shows 1.49, which its dual of 1e8 cannot tell from 1.
+  // beside 1e8 a double moves by 1.5e-8, so (1e8, 1e8 - 1.5e-8) meets the row within the tolerance
+  // and shows 1.49: a point within the tolerance is an answer, whatever its dual of 1e8 makes of it.
   const lp_problem cancelling = dense({{1, -1}}, {1e8, -1e8}, {0, 0}, {1e8, 1e8}, {1e-8}, {1e-8});
+  // min 3 x0 - x1 over two nearly parallel rows of 1e12 terms, r1 with the side -1.615e12 (the
+  // repro lp-nearly-parallel-rows-vertex-known-to-1e-5): their vertex (0.0692, 1.6842) has the
+  // duals -1.0526 and -0.1053 (solved in fractions) and meets both rows within 3e-5, inside the
+  // rounding of their numbers (2 units in the last place of 1.6e12: 4.9e-4); (-0.99, 0.625), 3.6
+  // lower, misses r1 by 20.1, which tol * |side| allowed (1.6e6).
+  const lp_problem parallel = dense({{-100000000001.0, 100000000000.0}, {1000000000000.0, -1000000000009.0}}, {3, -1},
+                                    {-0.99, 0.5}, {1.51, 4.5}, {161499999999.615, -inf}, {161500000000.615, -1615000000022.0});
+  // min -x0 with x0 <= 1e9, x0 + x1 <= 2e9: 1e9 + 1 misses the bound by 1 (tol * |bound| allowed 1000).
+  const lp_problem big_bound = dense({{1, 1}}, {-1, 0}, {0, 0}, {1e9, 1}, {-inf}, {2e9});
+  // min 1e4 x0 + 1e-3 x1 over x0 >= 1, x1 >= 0 as a row, x1 free: a row dual of 0 leaves x1 the
+  // reduced cost 1e-3 towards its infinite bound, which the tolerance's share of the cost 1e4 hid.
+  const lp_problem free_beside_big_cost = dense({{1, 0}, {0, 1}}, {1e4, 1e-3}, {-inf, -inf}, {inf, inf}, {1, 0}, {inf, inf});
   // min -9e9 x0 + 2 x2, -1e14 x2 >= 1.9999982e14, x0 in [-1, 1], x2 <= 0: unbounded (x2 -> -inf keeps
   // the row and lowers the objective by 2 a unit). At (1, -1.9999982) the row's dual -2e-14 has the
   // wrong sign and goes: x2's reduced cost 2 is the whole of its cost, whatever x0's cost.
@@ -70,10 +83,16 @@ TEST(SolutionCheck, OptimaNeedFeasiblePointsAndSoundDuals) {
       {"outside a bound", p, {2.0, 0.0}, {-1}, false, "primal infeasible"},
       {"dual of the wrong sign", p, {1.5, 0.5}, {1}, false, "dual infeasible"},
       {"tiny row, exact", tiny_row, {1.5, 0.5}, {-1 / s}, true, ""},
-      {"tiny row, 1e-5 over", tiny_row, {1.5, 0.5 + 1e-5}, {-1 / s}, false, "primal infeasible"},
+      {"tiny row, 9.3e-15 over in the user's units", tiny_row, {1.5, 0.5 + 1e-5}, {-1 / s}, true, ""},
+      {"tiny row, 2e-6 over in the user's units", tiny_row, {1.5, 0.5 + 2e-6 / s}, {-1 / s}, false, "primal infeasible"},
       {"huge cell, tiny wrong-signed dual", huge_cell, {2.0, 0.0}, {-1, -5 / 4294967297.0, 0}, false, "dual infeasible"},
-      {"objective beyond the point's precision", cancelling, {1e8, std::nextafter(1e8, 0.0)}, {1e8}, false,
-       "objective beyond the precision of the point"},
+      {"miss within the tolerance worth much", cancelling, {1e8, std::nextafter(1e8, 0.0)}, {1e8}, true, ""},
+      {"vertex of 1e12 rows within their rounding", parallel, {0.06921566218057067, 1.6842156621874127},
+       {-1.0526315789565928, -0.1052631578937119}, true, ""},
+      {"side of 1.6e12 missed by 20", parallel, {-0.99, 0.6249999999962499}, {0, 0}, false, "primal infeasible"},
+      {"bound of 1e9 missed by 1", big_bound, {1e9 + 1, 0}, {0}, false, "primal infeasible"},
+      {"free column's reduced cost beside a huge cost", free_beside_big_cost, {1, 0}, {1e4, 0}, false,
+       "dual infeasible"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,6 +139,17 @@ TEST(SolutionCheck, InfeasibilityNeedsASeparatingCertificate) {
   const lp_problem fixed_miss = dense({{3e9}}, {0}, {2.5}, {2.5}, {7500000005.5}, {inf});
   // A free column in the combination: nothing is proven.
   const lp_problem free_col = dense({{1, 1}}, {0, 0}, {0, -inf}, {1, inf}, {3}, {inf});
+  // The repro dizo-cancelling-7e11-rows-reduced-to-nothing, whose point (0.5, 0.375) meets every row:
+  // the dual's multipliers on r1 and r2 leave g_1 = -1.2e-6 from terms of 1.7e6, round-off by its
+  // share, yet worth 6e-7 over x1's box, more than the rows' allowances (2e-9 in all) and more than
+  // what F misses zero by.
+  const lp_problem cancelling = dense({{-700000000000.00003, 700000000000.0},
+                                       {700000000000.0, -700000000001.0},
+                                       {50000000000.0, -50000000000.0},
+                                       {10000000000.0, -10000000001.0}},
+                                      {4, 5}, {-0.5, 0}, {3.5, 0.5},
+                                      {-87500000001.000015, 87499999999.625, 6250000000.0, 1249999998.625},
+                                      {inf, 87499999999.625, 6250000002.0, inf});
   const struct { const char* name; const lp_problem& p; std::vector<double> y; bool ok; } cases[] = {
       {"certificate", p, {1}, true},
       {"scaled certificate", p, {-1e6}, true},
@@ -128,11 +158,18 @@ TEST(SolutionCheck, InfeasibilityNeedsASeparatingCertificate) {
       {"met exactly", met, {1}, false},
       {"fixed column misses its row", fixed_miss, {1}, true},
       {"free column", free_col, {1}, false},
+      {"cancelling sum's round-off over a box", cancelling, {0, 1.195228609333967e-06, -1.6733200530675538e-05, 0},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(zr::ulmo::check_infeasible(c.p, c.y, 1e-9).ok, c.ok);
   }
+  // x + y >= 2e12 + 10 with x, y in [0, 1e12]: 10 short at best, where a point within the
+  // allowances (the tolerance and the rounding of 2e12, 4.9e-4) gains under 1e-3. It separates by
+  // that measure too, not only in exact terms (tol * |side| would have allowed 4000).
+  const lp_problem huge_sides = dense({{1, 1}}, {0, 0}, {0, 0}, {1e12, 1e12}, {2e12 + 10}, {inf});
+  EXPECT_GT(zr::ulmo::check_infeasible(huge_sides, {1}, 1e-9).separation, 1.0);
 }
 
 TEST(SolutionCheck, UnboundednessNeedsAFeasiblePointAndADescendingRay) {
