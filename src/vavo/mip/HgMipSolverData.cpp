@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "vavo/io/HgIO.hpp"
+#include "model/point_check.hpp"
 #include "vavo/lp_data/HgLpUtils.hpp"
 #include "vavo/mip/HgMipSolver.hpp"
 #include "vavo/presolve/HPresolve.hpp"
@@ -137,10 +138,35 @@ void HgMipSolverData::runMipPresolve(int presolveReductionLimit) {
                              *mipSolver.origModel, *mipSolver.model, mipSolver.solverName);
 }
 
+void HgMipSolverData::computeRowSideRounding() {
+  const HgLp& model = *mipSolver.model;
+  rowSideRounding.assign(model.num_row_, 0.0);
+  for (int i = 0; i < model.num_row_; ++i) {
+    double largest = 0.0;
+    if (std::isfinite(model.row_lower_[i])) largest = std::fabs(model.row_lower_[i]);
+    if (std::isfinite(model.row_upper_[i])) largest = std::max(largest, std::fabs(model.row_upper_[i]));
+    for (int k = rowStart[i]; k < rowStart[i + 1]; ++k) {
+      const int j = rowIndex[k];
+      const double a = std::fabs(rowValue[k]);
+      double reach = 0.0;
+      if (std::isfinite(model.col_lower_[j])) reach = std::fabs(model.col_lower_[j]);
+      if (std::isfinite(model.col_upper_[j])) reach = std::max(reach, std::fabs(model.col_upper_[j]));
+      const double term = a * reach;
+      // An integer coefficient on an integer column sums exactly below 2^53.
+      const bool exact = !model.integrality_.empty() && model.integrality_[j] == HgVarType::kInteger &&
+                         a == std::trunc(a) && term < 0x1p53;
+      if (!exact && std::isfinite(term)) largest = std::max(largest, term);
+    }
+    const double r = zr::lp::term_rounding(largest);
+    if (r >= feasibilityTolerance) rowSideRounding[i] = r;
+  }
+}
+
 void HgMipSolverData::setupDomainPropagation() {
   const HgLp& model = *mipSolver.model;
   hgSparseTranspose(model.num_row_, model.num_col_, model.a_matrix_.start_, model.a_matrix_.index_,
                     model.a_matrix_.value_, rowStart, rowIndex, rowValue);
+  computeRowSideRounding();
   pseudocost = HgPseudocost(mipSolver);
   rowMaxAbsValue.assign(model.num_row_, 0.0);
   for (int i = 0; i < model.num_row_; ++i)
@@ -250,6 +276,7 @@ void HgMipSolverData::runSetup() {
       }
     }
   }
+  computeRowSideRounding();
   if (checkLimits()) return;
   cliqueTable.setStopCheck([this]() { return checkLimits(0); });
   objectiveFunction.setupCliquePartition(domain, cliqueTable);
