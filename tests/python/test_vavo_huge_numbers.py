@@ -105,6 +105,10 @@ NEAR_2_52 = [
      "gap 0: past 20 s of a 5 s limit without and with presolve: a node without a fractional column was split "
      "next to x1's lower bound 4503599627371496 at l + 0.5, which rounds to l there, so the child was the node "
      "again, in a dive without end, and handing the dive's path to the node queue took its square"),
+    ("four-integers-near-2-52-split-on-their-own-bound.mps", {"vavo.mip_rel_gap": "0"},
+     "102 at the 5 s limit on every road after 14,000 nodes of a model of 300 points: the same split on x0's "
+     "bound 2255425103643328 (r1, -2 x2 - 2 x3 = 1395407643265626, cancels terms of 1e16 exactly, and its LP "
+     "points, 2 off, left every leaf to the search)"),
 ]
 
 

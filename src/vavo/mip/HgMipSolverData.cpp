@@ -152,9 +152,11 @@ void HgMipSolverData::computeRowSideRounding() {
       if (std::isfinite(model.col_lower_[j])) reach = std::fabs(model.col_lower_[j]);
       if (std::isfinite(model.col_upper_[j])) reach = std::max(reach, std::fabs(model.col_upper_[j]));
       const double term = a * reach;
-      // An integer coefficient on an integer column sums exactly below 2^53.
+      // An integer coefficient on an integer column is exact below 2^53, and a power of two always: the
+      // point's check counts no rounding for such terms, nor may propagation.
+      int e = 0;
       const bool exact = !model.integrality_.empty() && model.integrality_[j] == HgVarType::kInteger &&
-                         a == std::trunc(a) && term < 0x1p53;
+                         a == std::trunc(a) && (term < 0x1p53 || std::frexp(a, &e) == 0.5);
       if (!exact && std::isfinite(term)) largest = std::max(largest, term);
     }
     const double r = zr::lp::term_rounding(largest);

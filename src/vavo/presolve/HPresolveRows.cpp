@@ -280,17 +280,22 @@ HPresolve::Result HPresolve::singletonRow(HgPostsolveStack& postsolve_stack, int
   // An integral column's new bound rounds within the rounding of the row's term at that bound too:
   // x3 out of 3e8 x2 - 30 x3 = 300000248.3349808 into r0 (x3's coefficient 6000) leaves
   // 59999993000 x2 = 59999992999.999992, a rounding unit of the side below x2 = 1, which floored to 0.
-  auto roundingAt = [&](double bound) { return std::max(t, roundingOf(std::fabs(bound))); };
-  if (lowerTightened) {
-    if (integral) newLower = std::ceil(newLower - roundingAt(newLower));
-  } else {
-    newLower = l;
+  // A quotient on an integer needs no such allowance (rounding only ever moved it outwards), and a
+  // rounded bound never loosens the column's own: near 2^52 the allowance is 16 units, and -x0 in
+  // [-(2^52 + 2), -(2^52 + 1)] widened x0's box [2^52, 2^52 + 4] to [2^52 - 4, 2^52 + 5].
+  auto roundingAt = [&](double bound) {
+    return bound == std::round(bound) ? t : std::max(t, roundingOf(std::fabs(bound)));
+  };
+  if (lowerTightened && integral) {
+    newLower = std::ceil(newLower - roundingAt(newLower));
+    lowerTightened = newLower > l;
   }
-  if (upperTightened) {
-    if (integral) newUpper = std::floor(newUpper + roundingAt(newUpper));
-  } else {
-    newUpper = u;
+  if (!lowerTightened) newLower = l;
+  if (upperTightened && integral) {
+    newUpper = std::floor(newUpper + roundingAt(newUpper));
+    upperTightened = newUpper < u;
   }
+  if (!upperTightened) newUpper = u;
 
   if (newUpper <= newLower + eps) {
     if (newUpper < newLower - eps) return Result::kPrimalInfeasible;
