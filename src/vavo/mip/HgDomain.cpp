@@ -828,9 +828,12 @@ int HgDomain::propagateRowUpper(const int* indices, const double* values, int le
                                 const HgCDouble& minAct, int ninf, HgDomainChange* out) const {
   if (ninf > 1) return 0;
   const double ft = feastol();
-  // The row keeps its tolerance in its own units: below a coefficient of 1 the column's tolerance is
-  // the smaller one (3e-5 x0 meeting its row 4e-8 off at x0 = 1 implied x0 >= 1.0014, and so 2).
-  auto rowSlack = [ft](double a) { return std::fabs(a) < 1.0 ? ft : 0.0; };
+  // An integer column keeps the row's tolerance in the row's units: below a coefficient of 1 its own
+  // is the smaller one (3e-5 x0 meeting its row 4e-8 off at x0 = 1 implied x0 >= 1.0014, and so 2).
+  // The share the column's rounding takes stays out, so that a point at the bound still passes.
+  auto rowSlack = [this, ft](double a, int j) {
+    return std::fabs(a) < 1.0 && isIntegerCol(j) ? ft * (1.0 - std::fabs(a)) : 0.0;
+  };
   int n = 0;
   for (int k = 0; k < length; ++k) {
     const double a = values[k];
@@ -843,7 +846,7 @@ int HgDomain::propagateRowUpper(const int* indices, const double* values, int le
       if (ninf == 1) continue;
       residual = minAct - HgCDouble(a) * b;
     }
-    const HgCDouble implied = (HgCDouble(rhs) + rowSlack(a) - residual) / a;
+    const HgCDouble implied = (HgCDouble(rhs) + rowSlack(a, j) - residual) / a;
     if (std::fabs(static_cast<double>(implied) * 1e-14) > ft) continue;
     bool accept = false;
     if (a > 0) {
@@ -861,7 +864,9 @@ int HgDomain::propagateRowLower(const int* indices, const double* values, int le
                                 const HgCDouble& maxAct, int ninf, HgDomainChange* out) const {
   if (ninf > 1) return 0;
   const double ft = feastol();
-  auto rowSlack = [ft](double a) { return std::fabs(a) < 1.0 ? ft : 0.0; };
+  auto rowSlack = [this, ft](double a, int j) {
+    return std::fabs(a) < 1.0 && isIntegerCol(j) ? ft * (1.0 - std::fabs(a)) : 0.0;
+  };
   int n = 0;
   for (int k = 0; k < length; ++k) {
     const double a = values[k];
@@ -874,7 +879,7 @@ int HgDomain::propagateRowLower(const int* indices, const double* values, int le
       if (ninf == 1) continue;
       residual = maxAct - HgCDouble(a) * b;
     }
-    const HgCDouble implied = (HgCDouble(rhs) - rowSlack(a) - residual) / a;
+    const HgCDouble implied = (HgCDouble(rhs) - rowSlack(a, j) - residual) / a;
     if (std::fabs(static_cast<double>(implied) * 1e-14) > ft) continue;
     bool accept = false;
     if (a < 0) {

@@ -139,26 +139,15 @@ void HgMipSolverData::runMipPresolve(int presolveReductionLimit) {
 }
 
 void HgMipSolverData::computeRowSideRounding() {
+  // The side's own rounding only: a term's depends on the point (the point's check takes it there),
+  // and one taken from the columns' bounds widened rows of 1e10 bounds that no point reached, whose LP
+  // points then failed that check.
   const HgLp& model = *mipSolver.model;
   rowSideRounding.assign(model.num_row_, 0.0);
   for (int i = 0; i < model.num_row_; ++i) {
     double largest = 0.0;
     if (std::isfinite(model.row_lower_[i])) largest = std::fabs(model.row_lower_[i]);
     if (std::isfinite(model.row_upper_[i])) largest = std::max(largest, std::fabs(model.row_upper_[i]));
-    for (int k = rowStart[i]; k < rowStart[i + 1]; ++k) {
-      const int j = rowIndex[k];
-      const double a = std::fabs(rowValue[k]);
-      double reach = 0.0;
-      if (std::isfinite(model.col_lower_[j])) reach = std::fabs(model.col_lower_[j]);
-      if (std::isfinite(model.col_upper_[j])) reach = std::max(reach, std::fabs(model.col_upper_[j]));
-      const double term = a * reach;
-      // An integer coefficient on an integer column is exact below 2^53, and a power of two always: the
-      // point's check counts no rounding for such terms, nor may propagation.
-      int e = 0;
-      const bool exact = !model.integrality_.empty() && model.integrality_[j] == HgVarType::kInteger &&
-                         a == std::trunc(a) && (term < 0x1p53 || std::frexp(a, &e) == 0.5);
-      if (!exact && std::isfinite(term)) largest = std::max(largest, term);
-    }
     const double r = zr::lp::term_rounding(largest);
     if (r >= feasibilityTolerance) rowSideRounding[i] = r;
   }

@@ -183,8 +183,8 @@ class HgMipSolverData {
   std::vector<int> rowIndex;
   std::vector<double> rowValue;
   std::vector<double> rowMaxAbsValue;
-  // Per model row, what rounding its own numbers can leave (2 ulp of its side or largest inexact term)
-  // where that passes the tolerance, else 0: propagation widens the row's sides by it.
+  // Per model row, the rounding its side's own double carries (2 ulp) where that passes the tolerance,
+  // else 0: propagation and the LP relaxation widen the row's sides by it.
   std::vector<double> rowSideRounding;
   void computeRowSideRounding();
   std::vector<uint8_t> rowIsIntegral;
