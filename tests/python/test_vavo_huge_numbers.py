@@ -90,6 +90,11 @@ def judged(model, status, obj, point):
         return f"{status} where the optimum is {target}"
     if any(F(v) != round(F(v)) or not lo <= F(v) <= up for v, lo, up in zip(point, model.lower, model.upper)):
         return f"{point} is no integer point of the boxes"
+    if all(a.denominator == 1 for coefs, _, _ in model.rows for a in coefs.values()) and all(
+            side is None or (side.denominator == 1 and abs(side) <= 2**53) for _, lo, up in model.rows for side in (lo, up)):
+        # integer rows whose sides are doubles exactly: no rounding anywhere, the optimum is the exact one
+        cost = exact_mip.objective(model, [F(v) for v in point])
+        return None if cost == exact else f"30 at a point of cost {cost} where the optimum is {exact}"
     return exact_mip.judge(model, (target, relaxed), status, obj, point)
 
 
@@ -99,7 +104,8 @@ NEAR_2_52 = [
      "102 without a point at any time limit on the default and parallel roads: presolve merged two parallel "
      "integer columns with a scale of -3 into one whose bounds, near 1.8e16, no double holds, and every point "
      "of the merged column came back up to 15 outside the columns' own bounds; presolve off: 30 only at the "
-     "limit, its verdict checked again with presolve"),
+     "limit, its verdict checked again with presolve; once that ended, 30 at 4503599627370487, x0 two units "
+     "past r0's 2^52 + 2: the exact integer side was taken to carry 2 units of rounding"),
     ("four-integers-near-2-52-merged-past-2-53.mps", {}, "the same with a fourth, fixed column: past 70 s"),
     ("integers-near-2-52-split-on-their-own-bound.mps", {"vavo.mip_rel_gap": "0"},
      "gap 0: past 20 s of a 5 s limit without and with presolve: a node without a fractional column was split "
