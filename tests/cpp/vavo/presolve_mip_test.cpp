@@ -678,4 +678,21 @@ TEST(PresolveMip, IntegerColumnsNear2To52KeepTheirBoxesThroughPresolve) {
   EXPECT_GT(points, 0);
 }
 
+// min 3 (x0 + x1 + x2) with 1e9 x1 - 3e-5 x0 + 2 x2 = 999999999.99997 and 5e9 x2 - 3e-5 x1 = -3e-5:
+// (1, 1, 0) meets the first row 4e-8 off (its side is that double), the second exactly. The first row's
+// bound on x0 kept the tolerance in x0's units, 1e-6 / 3e-5 below the row's: x0 >= 1.0014, so 2, and
+// presolve called the model infeasible.
+TEST(PresolveMip, TinyCoefficientKeepsTheRowsToleranceInTheRowsUnits) {
+  SmallMip p;
+  p.a = {{-3e-5, 1e9, 2}, {0, -3e-5, 5e9}};
+  p.rowLower = {999999999.99997, -3e-5};
+  p.rowUpper = {999999999.99997, -3e-5};
+  p.colLower = {-1, 1, -1};
+  p.colUpper = {3, 2, 2};
+  p.cost = {3, 3, 3};
+  Outcome out;
+  presolveMip(p, -1, out);
+  EXPECT_NE(out.status, HgModelStatus::kInfeasible);
+}
+
 }  // namespace vavo_presolve_mip_test
