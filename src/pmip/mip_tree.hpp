@@ -45,7 +45,9 @@ class mip_tree {
   bool is_solved() const;
 
   // Growth.
-  bool build_root_node();
+  // False when no tree is built; root_alone then tells that the root worker solves the model by
+  // design (semi columns, a root that activation decided), which is no failure.
+  bool build_root_node(bool& root_alone);
   bool build_init_nodes();
   void partition_nodes(const zr::zr_vector<size_t>& ids);
   void activate_nodes(const zr::zr_vector<size_t>& ids);

@@ -24,7 +24,8 @@ zr::threads::i_thread_manager* thread_service() {
 
 }  // namespace
 
-bool mip_tree::build_root_node() {
+bool mip_tree::build_root_node(bool& root_alone) {
+  root_alone = false;
   const std::shared_ptr<const zr::lp::lp_model> input = scheduler != nullptr ? scheduler->get_search_model() : nullptr;
   if (!input || input->is_empty()) {
     ZR_LOG(error, ulmo, "Input LP model for building Root node is empty!");
@@ -41,13 +42,17 @@ bool mip_tree::build_root_node() {
     if (t == zr::lp::var_type::semi || t == zr::lp::var_type::semi_int) {
       ZR_LOG(notice, ulmo, "PMIP tree: column %zd is semi-continuous, which node presolve does not take: the root "
              "worker solves the model alone.", j);
+      root_alone = true;
       return false;
     }
   }
   root_node->init_presolve(*input);
   root_node->compute_reduced_model();
   place_activated(root_node->id, root_node->activate());
-  if (waiting_count() == 0) return false;
+  if (waiting_count() == 0) {
+    root_alone = true;
+    return false;
+  }
   const size_t id = select_waiting_node_to_branch();
   const std::shared_ptr<mip_node> node = find(id);
   if (id == no_index || !node) return false;
@@ -63,8 +68,9 @@ bool mip_tree::build_root_node() {
 bool mip_tree::build_init_nodes() {
   std::lock_guard<std::mutex> guard(tree_lock);
   tree_timer.start();
-  if (!build_root_node() || !root_node) {
-    ZR_LOG(error, ulmo, "Unable to build root node for MIP tree");
+  bool root_alone = false;
+  if (!build_root_node(root_alone) || !root_node) {
+    if (!root_alone) ZR_LOG(error, ulmo, "Unable to build root node for MIP tree");
     tree_built.store(false);
     return false;
   }

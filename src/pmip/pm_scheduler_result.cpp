@@ -279,6 +279,9 @@ uint8_t pm_scheduler::final_status(bool point, bool tree_point, bool t_solved, b
   };
   // Only the root worker solves the whole model: its unbounded ray is the run's answer.
   if (m == 10) return 22;
+  // The root's solver refused the model (a semi column whose bounds it cannot take) and the tree
+  // proved nothing: the run refuses it as the serial road does, not an undecided 0.
+  if (m == 4 && !point && t_unknown) return 101;
   // The ways the run can prove an optimum; each needs a point that meets the model, whose value the
   // proof is about (the tree's cuts came from the incumbent values the workers shared).
   // A root that reached the objective bound proved only that no point lies below it: the tree's nodes,

@@ -126,6 +126,68 @@ def read_mps(path, doubles=False):
     return m
 
 
+def read_lp(path, doubles=True):
+    """The model of an LP-format file of the plain kind the tests keep: Minimize/Maximize, one objective
+    line, Subject To with one row a line (name: terms, then <=, >= or = and the side), Bounds of the form
+    lower <= x <= upper, General, End; every term a sign, an optional coefficient and a name. Numbers as
+    the doubles they denote (doubles) or as the decimals written."""
+    number = (lambda text: F(float(text))) if doubles else F
+    m = Model()
+    section, objective, rows, bounds, integers = None, {}, [], {}, set()
+
+    def terms(text):
+        out, words, k, sign = {}, text.split(), 0, 1
+        while k < len(words):
+            if words[k] in ("+", "-"):
+                sign = -1 if words[k] == "-" else 1
+                k += 1
+                continue
+            try:
+                value = number(words[k])
+                k += 1
+            except ValueError:
+                value = F(1)
+            out[words[k]] = out.get(words[k], F(0)) + sign * value
+            k, sign = k + 1, 1
+        return out
+
+    for raw in open(path):
+        line = raw.strip()
+        key = line.lower()
+        if not line:
+            continue
+        if key in ("minimize", "maximize"):
+            m.maximise, section = key == "maximize", "objective"
+        elif key in ("subject to", "bounds", "general", "end"):
+            section = key
+        elif section == "objective":
+            objective = terms(line.split(":", 1)[-1])
+        elif section == "subject to":
+            body = line.split(":", 1)[-1]
+            op = next(o for o in ("<=", ">=", "=") if o in body)
+            left, side = body.split(op)
+            rows.append((terms(left), op, number(side.strip())))
+        elif section == "bounds":
+            lo, name, up = line.split("<=")
+            bounds[name.strip()] = (number(lo.strip()), number(up.strip()))
+        elif section == "general":
+            integers.update(line.split())
+    for name in list(objective) + [n for t, _, _ in rows for n in t]:
+        if name not in m.names:
+            m.names.append(name)
+    index = {n: j for j, n in enumerate(m.names)}
+    for name in m.names:
+        lo, up = bounds.get(name, (F(0), None))
+        m.lower.append(lo)
+        m.upper.append(up)
+        m.integer.append(name in integers)
+        m.cost.append(objective.get(name, F(0)))
+    for coefs, op, side in rows:
+        m.rows.append(({index[n]: v for n, v in coefs.items()}, side if op in (">=", "=") else None,
+                       side if op in ("<=", "=") else None))
+    return m
+
+
 def ulps(v):
     """Two units in the last place of the double nearest |v|."""
     v = abs(float(v))

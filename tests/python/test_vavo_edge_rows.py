@@ -439,8 +439,11 @@ ROW_BOXES = {"parallel-node-limit-0-root-closed-by-node-presolve.mps"}
 # An LP file's oracle is its MPS twin.
 TWIN = {"semi-column-lower-above-bound.lp": "semi-column-lower-above-bound.mps"}
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
+# The last two miss a side of 2e11 and 1e12 by 1e-5, below the rounding of the side's own double (3e-5 and
+# 1.2e-4): the point is an answer on every road, the side cannot tell it from an exact one.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict-solved-again-parallel-mip.mps",
-                    "dizo-verdict-solved-again-parallel-mip-b.mps", "pmip-root-optimum-at-integer-within-tolerance.mps"}
+                    "dizo-verdict-solved-again-parallel-mip-b.mps", "pmip-root-optimum-at-integer-within-tolerance.mps",
+                    "tiny-term-decides-row.mps", "presolved-check-point-off-bound.mps"}
 # Roads that do not decide these yet: 0 without a point is honest, an answer must be the exact one (without
 # presolve, and through DIZO whose optimum that solve checks, the simplex stops where r1's tiny dual hides
 # the edge to -19/4).

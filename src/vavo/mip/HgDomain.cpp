@@ -19,12 +19,23 @@ constexpr double kMaxDouble = std::numeric_limits<double>::max();
 
 // Change of an activity when a bound moves; infinity is the infinite value of that bound's side
 // (-infinity for lower bounds, +infinity for upper bounds) and ninf the count of infinite terms.
+// A finite bound whose product with its coefficient overflows towards the same infinity counts as
+// infinite too: -1e200 x on an upper bound of 1e200 added -inf to the finite part.
+inline bool infiniteContribution(double a, double bound, double infinity) {
+  if (bound == infinity) return true;
+  const double p = a * bound;
+  return std::isinf(p) && std::signbit(p) == std::signbit(a * infinity);
+}
+
 inline HgCDouble computeDelta(double a, double oldBound, double newBound, double infinity, int& ninf) {
-  if (oldBound == infinity) {
+  const bool oldInf = infiniteContribution(a, oldBound, infinity);
+  const bool newInf = infiniteContribution(a, newBound, infinity);
+  if (oldInf && newInf) return HgCDouble(0.0);
+  if (oldInf) {
     --ninf;
     return HgCDouble(a) * newBound;
   }
-  if (newBound == infinity) {
+  if (newInf) {
     ++ninf;
     return HgCDouble(-a) * oldBound;
   }
@@ -108,6 +119,22 @@ void HgDomain::repointPropagators() {
 }
 
 double HgDomain::feastol() const { return mipsolver->mipData->feasibilityTolerance; }
+
+double HgDomain::rowSideRounding(int row) const {
+  const std::vector<double>& r = mipsolver->mipData->rowSideRounding;
+  return row < static_cast<int>(r.size()) ? r[row] : 0.0;
+}
+
+// A model row's sides as propagation sees them: widened by the rounding of the row's own numbers, so
+// that no bound and no infeasibility rests on last bits the row cannot hold (1e-5 x1 beside a side of
+// 1.2e11 + 1.5e-5 fixed x1 past its bound, where the point meets the row within that rounding).
+double HgDomain::rowUpperSide(int row) const {
+  return mipsolver->model->row_upper_[row] + rowSideRounding(row);
+}
+
+double HgDomain::rowLowerSide(int row) const {
+  return mipsolver->model->row_lower_[row] - rowSideRounding(row);
+}
 double HgDomain::epsilon() const { return mipsolver->mipData->smallValueTolerance; }
 
 bool HgDomain::isIntegerCol(int col) const {
@@ -531,7 +558,7 @@ void HgDomain::computeMinActivity(int start, int end, const int* indices, const 
     } else {
       b = a >= 0 ? colLower[col] : colUpper[col];
     }
-    if (std::isinf(b)) {
+    if (std::isinf(b) || a * b == -kHgInf) {
       ++ninf;
     } else {
       activity += HgCDouble(a) * b;
@@ -555,7 +582,7 @@ void HgDomain::computeMaxActivity(int start, int end, const int* indices, const 
     } else {
       b = a >= 0 ? colUpper[col] : colLower[col];
     }
-    if (std::isinf(b)) {
+    if (std::isinf(b) || a * b == kHgInf) {
       ++ninf;
     } else {
       activity += HgCDouble(a) * b;
@@ -623,9 +650,8 @@ void HgDomain::updateThresholdUbChange(int col, double newUpper, double a, doubl
 
 void HgDomain::markPropagate(int row) {
   if (rowQueuedMark[row]) return;
-  const HgLp& model = *mipsolver->model;
   const double ft = feastol();
-  const double lower = model.row_lower_[row], upper = model.row_upper_[row];
+  const double lower = rowLowerSide(row), upper = rowUpperSide(row);
   bool queue = false;
   if (upper < kHgInf) {
     const bool notRedundant =
@@ -689,7 +715,7 @@ void HgDomain::updateActivityLbChange(int col, double oldBound, double newBound)
         continue;
       }
       if (model.row_upper_[row] < kHgInf && rowMinInfCount[row] == 0 &&
-          static_cast<double>(rowMinActivity[row] - model.row_upper_[row]) > ft) {
+          static_cast<double>(rowMinActivity[row] - model.row_upper_[row]) > ft + rowSideRounding(row)) {
         infeasible = true;
         infeasibleStackPos = static_cast<int>(domainChangeStack.size());
         infeasibleReason = Reason::modelRowUpper(row);
@@ -707,7 +733,7 @@ void HgDomain::updateActivityLbChange(int col, double oldBound, double newBound)
         continue;
       }
       if (model.row_lower_[row] > -kHgInf && rowMaxInfCount[row] == 0 &&
-          static_cast<double>(HgCDouble(model.row_lower_[row]) - rowMaxActivity[row]) > ft) {
+          static_cast<double>(HgCDouble(model.row_lower_[row]) - rowMaxActivity[row]) > ft + rowSideRounding(row)) {
         infeasible = true;
         infeasibleStackPos = static_cast<int>(domainChangeStack.size());
         infeasibleReason = Reason::modelRowLower(row);
@@ -753,7 +779,7 @@ void HgDomain::updateActivityUbChange(int col, double oldBound, double newBound)
         continue;
       }
       if (model.row_lower_[row] > -kHgInf && rowMaxInfCount[row] == 0 &&
-          static_cast<double>(HgCDouble(model.row_lower_[row]) - rowMaxActivity[row]) > ft) {
+          static_cast<double>(HgCDouble(model.row_lower_[row]) - rowMaxActivity[row]) > ft + rowSideRounding(row)) {
         infeasible = true;
         infeasibleStackPos = static_cast<int>(domainChangeStack.size());
         infeasibleReason = Reason::modelRowLower(row);
@@ -771,7 +797,7 @@ void HgDomain::updateActivityUbChange(int col, double oldBound, double newBound)
         continue;
       }
       if (model.row_upper_[row] < kHgInf && rowMinInfCount[row] == 0 &&
-          static_cast<double>(rowMinActivity[row] - model.row_upper_[row]) > ft) {
+          static_cast<double>(rowMinActivity[row] - model.row_upper_[row]) > ft + rowSideRounding(row)) {
         infeasible = true;
         infeasibleStackPos = static_cast<int>(domainChangeStack.size());
         infeasibleReason = Reason::modelRowUpper(row);
@@ -802,19 +828,25 @@ int HgDomain::propagateRowUpper(const int* indices, const double* values, int le
                                 const HgCDouble& minAct, int ninf, HgDomainChange* out) const {
   if (ninf > 1) return 0;
   const double ft = feastol();
+  // An integer column keeps the row's tolerance in the row's units: below a coefficient of 1 its own
+  // is the smaller one (3e-5 x0 meeting its row 4e-8 off at x0 = 1 implied x0 >= 1.0014, and so 2).
+  // The share the column's rounding takes stays out, so that a point at the bound still passes.
+  auto rowSlack = [this, ft](double a, int j) {
+    return std::fabs(a) < 1.0 && isIntegerCol(j) ? ft * (1.0 - std::fabs(a)) : 0.0;
+  };
   int n = 0;
   for (int k = 0; k < length; ++k) {
     const double a = values[k];
     const int j = indices[k];
     const double b = a >= 0 ? colLower[j] : colUpper[j];
     HgCDouble residual;
-    if (std::isinf(b)) {
+    if (std::isinf(b) || a * b == -kHgInf) {
       residual = minAct;
     } else {
       if (ninf == 1) continue;
       residual = minAct - HgCDouble(a) * b;
     }
-    const HgCDouble implied = (HgCDouble(rhs) - residual) / a;
+    const HgCDouble implied = (HgCDouble(rhs) + rowSlack(a, j) - residual) / a;
     if (std::fabs(static_cast<double>(implied) * 1e-14) > ft) continue;
     bool accept = false;
     if (a > 0) {
@@ -832,19 +864,22 @@ int HgDomain::propagateRowLower(const int* indices, const double* values, int le
                                 const HgCDouble& maxAct, int ninf, HgDomainChange* out) const {
   if (ninf > 1) return 0;
   const double ft = feastol();
+  auto rowSlack = [this, ft](double a, int j) {
+    return std::fabs(a) < 1.0 && isIntegerCol(j) ? ft * (1.0 - std::fabs(a)) : 0.0;
+  };
   int n = 0;
   for (int k = 0; k < length; ++k) {
     const double a = values[k];
     const int j = indices[k];
     const double b = a >= 0 ? colUpper[j] : colLower[j];
     HgCDouble residual;
-    if (std::isinf(b)) {
+    if (std::isinf(b) || a * b == kHgInf) {
       residual = maxAct;
     } else {
       if (ninf == 1) continue;
       residual = maxAct - HgCDouble(a) * b;
     }
-    const HgCDouble implied = (HgCDouble(rhs) - residual) / a;
+    const HgCDouble implied = (HgCDouble(rhs) - rowSlack(a, j) - residual) / a;
     if (std::fabs(static_cast<double>(implied) * 1e-14) > ft) continue;
     bool accept = false;
     if (a < 0) {
@@ -898,7 +933,7 @@ bool HgDomain::propagate() {
         const int start = data.rowStart[i];
         const int len = data.rowStart[i + 1] - start;
         bool evaluated = false;
-        const double upper = model.row_upper_[i], lower = model.row_lower_[i];
+        const double upper = rowUpperSide(i), lower = rowLowerSide(i);
         if (upper < kHgInf &&
             (rowMaxInfCount[i] > 0 || static_cast<double>(rowMaxActivity[i]) > upper + ft)) {
           evaluated = true;
@@ -975,11 +1010,10 @@ void HgDomain::propagateCutBatch(CutpoolPropagation& p, HgDomainChange* propagat
 // Redundant rows and coefficient tightening
 
 bool HgDomain::isRedundantRow(int row) const {
-  const HgLp& model = *mipsolver->model;
   const double ft = feastol();
   const double minAct = rowMinInfCount[row] > 0 ? -kHgInf : static_cast<double>(rowMinActivity[row]);
   const double maxAct = rowMaxInfCount[row] > 0 ? kHgInf : static_cast<double>(rowMaxActivity[row]);
-  return minAct >= model.row_lower_[row] - ft && maxAct <= model.row_upper_[row] + ft;
+  return minAct >= rowLowerSide(row) - ft && maxAct <= rowUpperSide(row) + ft;
 }
 
 double HgDomain::getRedundantRowValue(int row) const {

@@ -305,6 +305,9 @@ class HgDomain {
   bool isFixing(const HgDomainChange& change) const;
   HgDomainChange flip(const HgDomainChange& change) const;
   double feastol() const;
+  double rowSideRounding(int row) const;
+  double rowUpperSide(int row) const;
+  double rowLowerSide(int row) const;
   double getColLowerPos(int col, int stackPos, int& pos) const;
   double getColUpperPos(int col, int stackPos, int& pos) const;
   HgDomainChange backtrack();

@@ -364,7 +364,7 @@ bool ConflictSet::explainInfeasibility() {
       if (globalDomain.rowMinInfCount[row] > 0) return false;
       const int start = data.rowStart[row];
       return explainInfeasibilityLinear(data.rowIndex.data() + start, data.rowValue.data() + start,
-                                        data.rowStart[row + 1] - start, model.row_upper_[row],
+                                        data.rowStart[row + 1] - start, globalDomain.rowUpperSide(row),
                                         globalDomain.rowMinActivity[row], true);
     }
     case Reason::kModelRowLower: {
@@ -372,7 +372,7 @@ bool ConflictSet::explainInfeasibility() {
       if (globalDomain.rowMaxInfCount[row] > 0) return false;
       const int start = data.rowStart[row];
       return explainInfeasibilityLinear(data.rowIndex.data() + start, data.rowValue.data() + start,
-                                        data.rowStart[row + 1] - start, model.row_lower_[row],
+                                        data.rowStart[row + 1] - start, globalDomain.rowLowerSide(row),
                                         globalDomain.rowMaxActivity[row], false);
     }
     case Reason::kObjective: {
@@ -432,7 +432,7 @@ bool ConflictSet::explainBoundChange(const Set& resolveSet, LocalDomChg target) 
       if (globalDomain.rowMinInfCount[row] > 0) return false;
       const int start = data.rowStart[row];
       return explainBoundChangeLinear(resolveSet, target, data.rowIndex.data() + start, data.rowValue.data() + start,
-                                      data.rowStart[row + 1] - start, model.row_upper_[row],
+                                      data.rowStart[row + 1] - start, globalDomain.rowUpperSide(row),
                                       globalDomain.rowMinActivity[row], true);
     }
     case Reason::kModelRowLower: {
@@ -440,7 +440,7 @@ bool ConflictSet::explainBoundChange(const Set& resolveSet, LocalDomChg target) 
       if (globalDomain.rowMaxInfCount[row] > 0) return false;
       const int start = data.rowStart[row];
       return explainBoundChangeLinear(resolveSet, target, data.rowIndex.data() + start, data.rowValue.data() + start,
-                                      data.rowStart[row + 1] - start, model.row_lower_[row],
+                                      data.rowStart[row + 1] - start, globalDomain.rowLowerSide(row),
                                       globalDomain.rowMaxActivity[row], false);
     }
     case Reason::kObjective: {

@@ -97,6 +97,15 @@ void HgLpRelaxation::loadModel() {
   lp.col_lower_ = dom.colLower;
   lp.col_upper_ = dom.colUpper;
   lp.offset_ = 0;
+  // The model rows' sides widened as in propagation: an infeasible LP is a proof only beyond the
+  // rounding of the row's own numbers.
+  const std::vector<double>& widen = ownerMip.mipData->rowSideRounding;
+  if (static_cast<int>(widen.size()) == lp.num_row_)
+    for (int i = 0; i < lp.num_row_; ++i) {
+      if (widen[i] == 0.0) continue;
+      lp.row_lower_[i] -= widen[i];
+      lp.row_upper_[i] += widen[i];
+    }
   lp.integrality_.clear();
   lp.clearScale();
   lp.a_matrix_.ensureColwise();

@@ -23,6 +23,18 @@ namespace {
 
 constexpr double kMaxFinite = std::numeric_limits<double>::max();
 
+// Whether every entry of the row is an integer coefficient on an integer column (a scan of the
+// column-wise matrix: only for a row that a point misses).
+bool integerTermsOnly(const HgLp& lp, int row) {
+  if (lp.integrality_.empty() || !lp.a_matrix_.isColwise()) return false;
+  const HgSparseMatrix& a = lp.a_matrix_;
+  for (int j = 0; j < lp.num_col_; ++j)
+    for (int k = a.start_[j]; k < a.start_[j + 1]; ++k)
+      if (a.index_[k] == row && (lp.integrality_[j] != HgVarType::kInteger || a.value_[k] != std::trunc(a.value_[k])))
+        return false;
+  return true;
+}
+
 // Whether some term a x over the column boxes, or some side, is so large that its last bits exceed the
 // tolerance: the presolve's arithmetic on such a row may move it by more than the tolerance.
 bool roundingReachesTolerance(const HgLp& lp, double tol) {
@@ -619,9 +631,13 @@ bool HgMipSolver::solutionFeasible(const HgLp* lp, const std::vector<double>& co
       const double under = lp->row_lower_[i] - activity[i], over = activity[i] - lp->row_upper_[i];
       const double p = std::max(under, over);
       if (p <= tol) continue;
-      // A side of 1.5e10 a few 1e-6 off an integer is itself known only to its last bits.
+      // A side of 1.5e10 a few 1e-6 off an integer is itself known only to its last bits; an integer
+      // side below 2^53 beside exact terms is known exactly (x2 >= 2^52 + 2 held at 2^52 by 2 units).
       const double side = std::fabs(under >= over ? lp->row_lower_[i] : lp->row_upper_[i]);
-      if (p > tol + std::max(rounding[i], zr::lp::term_rounding(side))) rowViol = std::max(rowViol, p);
+      const bool exactRow = rounding[i] == 0.0 && side == std::trunc(side) && side <= 0x1p53 &&
+                            integerTermsOnly(*lp, i);
+      if (p > tol + (exactRow ? 0.0 : std::max(rounding[i], zr::lp::term_rounding(side))))
+        rowViol = std::max(rowViol, p);
     }
   } else if (lp->num_row_ > 0) {
     std::vector<double> computed;

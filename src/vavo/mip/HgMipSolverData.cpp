@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "vavo/io/HgIO.hpp"
+#include "model/point_check.hpp"
 #include "vavo/lp_data/HgLpUtils.hpp"
 #include "vavo/mip/HgMipSolver.hpp"
 #include "vavo/presolve/HPresolve.hpp"
@@ -137,10 +138,32 @@ void HgMipSolverData::runMipPresolve(int presolveReductionLimit) {
                              *mipSolver.origModel, *mipSolver.model, mipSolver.solverName);
 }
 
+void HgMipSolverData::computeRowSideRounding() {
+  // The side's own rounding only: a term's depends on the point (the point's check takes it there),
+  // and one taken from the columns' bounds widened rows of 1e10 bounds that no point reached, whose LP
+  // points then failed that check.
+  // A row of integer terms on integer columns whose sides are integers below 2^53 holds no rounding.
+  const HgLp& model = *mipSolver.model;
+  rowSideRounding.assign(model.num_row_, 0.0);
+  auto exactSide = [](double v) { return !std::isfinite(v) || (v == std::trunc(v) && std::fabs(v) <= 0x1p53); };
+  for (int i = 0; i < model.num_row_; ++i) {
+    double largest = 0.0;
+    if (std::isfinite(model.row_lower_[i])) largest = std::fabs(model.row_lower_[i]);
+    if (std::isfinite(model.row_upper_[i])) largest = std::max(largest, std::fabs(model.row_upper_[i]));
+    const double r = zr::lp::term_rounding(largest);
+    if (r < feasibilityTolerance) continue;
+    bool exact = !model.integrality_.empty() && exactSide(model.row_lower_[i]) && exactSide(model.row_upper_[i]);
+    for (int k = rowStart[i]; k < rowStart[i + 1] && exact; ++k)
+      exact = model.integrality_[rowIndex[k]] == HgVarType::kInteger && rowValue[k] == std::trunc(rowValue[k]);
+    if (!exact) rowSideRounding[i] = r;
+  }
+}
+
 void HgMipSolverData::setupDomainPropagation() {
   const HgLp& model = *mipSolver.model;
   hgSparseTranspose(model.num_row_, model.num_col_, model.a_matrix_.start_, model.a_matrix_.index_,
                     model.a_matrix_.value_, rowStart, rowIndex, rowValue);
+  computeRowSideRounding();
   pseudocost = HgPseudocost(mipSolver);
   rowMaxAbsValue.assign(model.num_row_, 0.0);
   for (int i = 0; i < model.num_row_; ++i)
@@ -250,6 +273,7 @@ void HgMipSolverData::runSetup() {
       }
     }
   }
+  computeRowSideRounding();
   if (checkLimits()) return;
   cliqueTable.setStopCheck([this]() { return checkLimits(0); });
   objectiveFunction.setupCliquePartition(domain, cliqueTable);

@@ -185,6 +185,10 @@ class HgMipSolverData {
   std::vector<int> rowIndex;
   std::vector<double> rowValue;
   std::vector<double> rowMaxAbsValue;
+  // Per model row, the rounding its side's own double carries (2 ulp) where that passes the tolerance,
+  // else 0: propagation and the LP relaxation widen the row's sides by it.
+  std::vector<double> rowSideRounding;
+  void computeRowSideRounding();
   std::vector<uint8_t> rowIsIntegral;
   std::vector<int> upLocks;
   std::vector<int> downLocks;

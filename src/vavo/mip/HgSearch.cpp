@@ -127,7 +127,7 @@ void HgSearch::setRINSNeighbourhood(const std::vector<double>& baseSolution,
   const double feastol = getFeasTol();
   for (int j = 0; j < model.num_col_; ++j) {
     if (model.integrality_[j] != HgVarType::kInteger || localDomain.isFixed(j)) continue;
-    const double v = std::floor(baseSolution[j] + 0.5);
+    const double v = std::round(baseSolution[j]);
     if (std::fabs(relaxationSolution[j] - v) >= feastol) continue;
     if (v > localDomain.colLower[j])
       localDomain.changeBound(HgDomainChange{std::min(v, localDomain.colUpper[j]), j, HgBoundType::kLower},
@@ -373,10 +373,11 @@ void HgSearch::flipDecision(NodeData& rec, bool& orbitsValid) {
   rec.openChildren = 0;
   const HgDomainChange old = rec.decision;
   HgDomainChange flipped;
+  // The other side of a whole-number split (b - 0.5 rounds to b at 2^52, and both children held b).
   if (old.boundType == HgBoundType::kLower)
-    flipped = HgDomainChange{std::floor(old.boundValue - 0.5), old.column, HgBoundType::kUpper};
+    flipped = HgDomainChange{std::ceil(old.boundValue) - 1, old.column, HgBoundType::kUpper};
   else
-    flipped = HgDomainChange{std::ceil(old.boundValue + 0.5), old.column, HgBoundType::kLower};
+    flipped = HgDomainChange{std::floor(old.boundValue) + 1, old.column, HgBoundType::kLower};
   if (old.boundValue == rec.branchPoint) rec.branchPoint = flipped.boundValue;
   rec.decision = flipped;
   orbitsValid = orbitsValidInChildNode(flipped);

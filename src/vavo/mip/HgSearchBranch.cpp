@@ -519,20 +519,24 @@ HgSearch::NodeOutcome HgSearch::branch() {
   for (int c : data.integerCols) {
     const double l = localDomain.colLower[c], u = localDomain.colUpper[c];
     if (u - l < 0.5) continue;
+    // The children split next to a finite bound by whole units: l + 0.5 rounds to l itself at 2^52
+    // (ties to even), which branched on the bound the column already has, without end. Past 2^53
+    // neighbouring integers are no doubles: such a column cannot be split.
     double point, downValue, upValue;
     if (l > -kHgInf) {
-      point = l + 0.5;
-      downValue = std::floor(l + 0.5);
-      upValue = std::ceil(l + 0.5);
+      downValue = std::floor(l);
+      upValue = downValue + 1;
+      point = downValue + 0.5;
     } else if (u == kHgInf) {
       downValue = 0;
       upValue = 1;
       point = 0.5;
     } else {
-      point = u - 0.5;
-      downValue = std::floor(u - 0.5);
-      upValue = std::ceil(u - 0.5);
+      upValue = std::ceil(u);
+      downValue = upValue - 1;
+      point = upValue - 0.5;
     }
+    if (!(upValue - downValue == 1.0 && std::fabs(upValue) <= 0x1p53 && std::fabs(downValue) <= 0x1p53)) continue;
     const double score =
         pseudocost.getScore(c, pseudocost.getPseudocostUp(c, point), pseudocost.getPseudocostDown(c, point));
     if (score <= bestScore) continue;

@@ -366,6 +366,19 @@ void absorb(uint64_t& h, uint64_t term, double normalised) {
 
 }  // namespace
 
+namespace {
+
+// Whether a + s b is a double below 2^53 in magnitude, computed without rounding (an infinite
+// bound passes: it stays infinite).
+bool exactIntegerSum(double a, double s, double b) {
+  if (!std::isfinite(a) || !std::isfinite(b)) return true;
+  const double v = a + s * b;
+  const HgCDouble exact = HgCDouble(a) + HgCDouble(s) * b;
+  return std::fabs(v) <= 0x1p53 && static_cast<double>(exact - v) == 0.0;
+}
+
+}  // namespace
+
 HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsolve_stack) {
   HPRESOLVE_LOG_START(logging_on, kRuleParallelRowsAndCols);
   const int numRow = model->num_row_, numCol = model->num_col_;
@@ -521,6 +534,12 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
       } else {
         HgPostsolveStack::DuplicateColumn rec{scale, lk, uk, ld, ud, kept, dup, isInt(kept), isInt(dup)};
         if (!rec.okMerge(options->mip_feasibility_tolerance)) continue;
+        // Two integer columns merge only where every integer of the merged box is a double and its
+        // bounds come out exact: near 2^52 a scale of -3 gave bounds of 1.8e16, whose split left the
+        // columns up to 15 outside their own bounds.
+        if (isInt(kept) && isInt(dup) &&
+            !(exactIntegerSum(lk, scale, scale > 0 ? ld : ud) && exactIntegerSum(uk, scale, scale > 0 ? ud : ld)))
+          continue;
         postsolve_stack.recordDuplicateColumn(kept, dup, scale, lk, uk, ld, ud, isInt(kept), isInt(dup));
         const bool madeContinuous = !isInt(dup) && isInt(kept);
         const bool dupImplInt = model->integrality_[dup] == HgVarType::kImplicitInteger;

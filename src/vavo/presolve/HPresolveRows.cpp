@@ -99,13 +99,31 @@ HPresolve::Result HPresolve::checkForcingRow(HgPostsolveStack& postsolve_stack, 
   return checkLimits(postsolve_stack);
 }
 
+double HPresolve::sideRounding(int row) const {
+  const double L = model->row_lower_[row], U = model->row_upper_[row];
+  const double side = std::max(std::isfinite(L) ? std::fabs(L) : 0.0, std::isfinite(U) ? std::fabs(U) : 0.0);
+  const double r = side > 0.0 ? 2.0 * std::ldexp(1.0, std::ilogb(side) - 52) : 0.0;
+  if (r < primalFeastol) return 0.0;
+  auto exactSide = [](double v) { return !std::isfinite(v) || (v == std::trunc(v) && std::fabs(v) <= 0x1p53); };
+  if (!isMip() || !exactSide(L) || !exactSide(U)) return r;
+  for (const auto& nz : getRowVector(row))
+    if (model->integrality_[nz.index()] != HgVarType::kInteger || nz.value() != std::trunc(nz.value())) return r;
+  return 0.0;
+}
+
 HPresolve::Result HPresolve::rowPresolve(HgPostsolveStack& postsolve_stack, int row) {
   const double eps = primalFeastol;
   const double dualTol = options->dual_feasibility_tolerance;
   double L = model->row_lower_[row], U = model->row_upper_[row];
 
-  if (rowActivityBounds.getSumLower(row) > U + eps) return Result::kPrimalInfeasible;
-  if (rowActivityBounds.getSumUpper(row) < L - eps) return Result::kPrimalInfeasible;
+  // Infeasible only beyond the rounding of the row's side too: 3e10 x0 + 1e-5 x1 >= 1.2e11 + 1.5e-5 is
+  // met at x0 = 4, x1 = 1 within the side's last bits, and presolve called the model infeasible.
+  if (rowActivityBounds.getSumLower(row) > U + eps &&
+      rowActivityBounds.getSumLower(row) > U + eps + sideRounding(row))
+    return Result::kPrimalInfeasible;
+  if (rowActivityBounds.getSumUpper(row) < L - eps &&
+      rowActivityBounds.getSumUpper(row) < L - eps - sideRounding(row))
+    return Result::kPrimalInfeasible;
 
   if (rowsize[row] == 1) return singletonRow(postsolve_stack, row);
 
@@ -249,7 +267,9 @@ HPresolve::Result HPresolve::singletonRow(HgPostsolveStack& postsolve_stack, int
   const int pos = rowTreeRoot[row];
   const int col = slotCol[pos];
   const double a = slotValue[pos];
-  const double L = model->row_lower_[row], U = model->row_upper_[row];
+  // The bounds a row of one term gives keep the rounding of its side (the row's tolerance in its units).
+  const double widen = sideRounding(row);
+  const double L = model->row_lower_[row] - widen, U = model->row_upper_[row] + widen;
   const double l = model->col_lower_[col], u = model->col_upper_[col];
   const double eps = primalFeastol;
 
@@ -280,17 +300,22 @@ HPresolve::Result HPresolve::singletonRow(HgPostsolveStack& postsolve_stack, int
   // An integral column's new bound rounds within the rounding of the row's term at that bound too:
   // x3 out of 3e8 x2 - 30 x3 = 300000248.3349808 into r0 (x3's coefficient 6000) leaves
   // 59999993000 x2 = 59999992999.999992, a rounding unit of the side below x2 = 1, which floored to 0.
-  auto roundingAt = [&](double bound) { return std::max(t, roundingOf(std::fabs(bound))); };
-  if (lowerTightened) {
-    if (integral) newLower = std::ceil(newLower - roundingAt(newLower));
-  } else {
-    newLower = l;
+  // A quotient on an integer needs no such allowance (rounding only ever moved it outwards), and a
+  // rounded bound never loosens the column's own: near 2^52 the allowance is 16 units, and -x0 in
+  // [-(2^52 + 2), -(2^52 + 1)] widened x0's box [2^52, 2^52 + 4] to [2^52 - 4, 2^52 + 5].
+  auto roundingAt = [&](double bound) {
+    return bound == std::round(bound) ? t : std::max(t, roundingOf(std::fabs(bound)));
+  };
+  if (lowerTightened && integral) {
+    newLower = std::ceil(newLower - roundingAt(newLower));
+    lowerTightened = newLower > l;
   }
-  if (upperTightened) {
-    if (integral) newUpper = std::floor(newUpper + roundingAt(newUpper));
-  } else {
-    newUpper = u;
+  if (!lowerTightened) newLower = l;
+  if (upperTightened && integral) {
+    newUpper = std::floor(newUpper + roundingAt(newUpper));
+    upperTightened = newUpper < u;
   }
+  if (!upperTightened) newUpper = u;
 
   if (newUpper <= newLower + eps) {
     if (newUpper < newLower - eps) return Result::kPrimalInfeasible;

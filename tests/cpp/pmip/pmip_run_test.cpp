@@ -82,7 +82,7 @@ TEST(PmipRun, RandomModelsAgainstEnumeration) {
     const auto r = pmip_test::run_pmip(m, pmip_test::fake_factory(script), 2 + k % 4, 600, &script);
     const std::string what = "model " + std::to_string(k);
     expect_sound(r, m, true, what);
-    EXPECT_EQ(root.errors() - errors, pmip_test::designed_errors(r)) << what;
+    EXPECT_EQ(root.errors() - errors, 0u) << what;
     infeasible += pmip_test::enumerate(m).found ? 0 : 1;
   }
   EXPECT_GT(infeasible, 0);  // the set holds infeasible models too
@@ -542,7 +542,9 @@ TEST(PmipRun, SemiContinuousModelsAreLeftToTheRootWorker) {
     EXPECT_EQ(r.status, zr::result_status::optimum);
     EXPECT_EQ(r.scheduler->nodes.size(), 1u);  // no node beside the root's
     EXPECT_EQ(script.presolves.load(), 0);
-    EXPECT_EQ(root.errors() - errors, 1u);  // the root-build failure: the tree takes no such model
+    // The tree takes no such model by design: no error line (it logged "Unable to build root node
+    // for MIP tree" beside the right answer).
+    EXPECT_EQ(root.errors() - errors, 0u);
   }
 }
 
@@ -557,7 +559,7 @@ TEST(PmipVavo, SmallModelsThroughVavo) {
     const uint64_t errors = root.errors();
     const auto r = pmip_test::run_pmip(m, nullptr, 2 + k % 3);
     expect_sound(r, m, true, "vavo model " + std::to_string(k));
-    EXPECT_EQ(root.errors() - errors, pmip_test::designed_errors(r)) << k;
+    EXPECT_EQ(root.errors() - errors, 0u) << k;
   }
 }
 
@@ -576,7 +578,7 @@ TEST(PmipVavo, TreeAloneThroughVavo) {
     const auto r = pmip_test::run_pmip(m, mixed, 3 + k % 3, 600, &script);
     const std::string what = "vavo tree model " + std::to_string(k);
     expect_sound(r, m, true, what);
-    EXPECT_EQ(root.errors() - errors, pmip_test::designed_errors(r)) << what;
+    EXPECT_EQ(root.errors() - errors, 0u) << what;
     from_tree += r.status == zr::result_status::optimum ? 1 : 0;
     // The answer came from a node of the tree, mapped back through its ancestors.
     if (r.status == zr::result_status::optimum) {

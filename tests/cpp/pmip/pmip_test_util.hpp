@@ -112,12 +112,6 @@ struct run_result {
   std::shared_ptr<zr::ulmo::pmip::pm_scheduler> scheduler;
 };
 
-// The error lines of a sound run: the root-build failure when no tree was built (presolve decided
-// the root, or the model is left to the root worker).
-inline uint64_t designed_errors(const run_result& r) {
-  return r.scheduler && !r.scheduler->tree.tree_built.load() ? 1 : 0;
-}
-
 // One controller run over the model (a copy); the factory empty: VAVO.
 inline run_result run_pmip(const zr::lp::lp_model& m, zr::ulmo::pmip::node_solver_factory factory, uint32_t threads,
                            double time_limit = 600, fake_script* script = nullptr) {

@@ -460,6 +460,31 @@ TEST(MipTolerances, ObjectiveBoundBelowTheOptimumIsAReachedBoundNotAnAnswer) {
   }
 }
 
+// -1e200 x + y <= 5 with x integer in [0, 1e200] and y in [0, 10]: the product -1e200 * 1e200 overflows
+// to -inf, and x's minimum contribution counts as infinite; the finite part is y's alone. Added to the
+// finite part instead, it made the activity -inf, and x <= 3 then added +inf: a NaN activity that no
+// later change could mend.
+TEST(MipDomain, OverflowingContributionCountsAsInfinite) {
+  DenseMip p;
+  p.colLower = {0, 0};
+  p.colUpper = {1e200, 10};
+  p.type = {HgVarType::kInteger, HgVarType::kContinuous};
+  p.cost = {0, -1};
+  addRow(p, {-1e200, 1}, -kInf, 5);
+  mip_test::SetUpMip f(p.toLp());
+  vavo::HgDomain dom = f.mip->mipData->domain;
+  ASSERT_FALSE(dom.infeasible);
+  EXPECT_EQ(dom.rowMinInfCount[0], 1);
+  EXPECT_EQ(static_cast<double>(dom.rowMinActivity[0]), 0.0);
+  dom.changeBound(vavo::HgDomainChange{3, 0, vavo::HgBoundType::kUpper}, vavo::HgDomain::Reason::branching());
+  ASSERT_FALSE(dom.infeasible);
+  EXPECT_EQ(dom.rowMinInfCount[0], 0);
+  EXPECT_EQ(static_cast<double>(dom.rowMinActivity[0]), -3e200);
+  dom.backtrack();
+  EXPECT_EQ(dom.rowMinInfCount[0], 1);
+  EXPECT_EQ(static_cast<double>(dom.rowMinActivity[0]), 0.0);
+}
+
 }  // namespace
 
 }  // namespace vavo_mip_mip_tolerance_test
