@@ -7,12 +7,13 @@ import csv
 import math
 import os
 import time
+from fractions import Fraction
 
 import pytest
 
 import plivex.korvel as kve
 from conftest import DATA, make_manager
-from lp_check import ExactModel, check_point, glpsol_exact
+from lp_check import ExactModel, check_point, glpsol_exact, term_rounding
 from test_vavo import local_copy
 
 VAVO = kve.algorithm_type.vavo
@@ -64,6 +65,25 @@ def largest_violation(storage, x):
     worst = 0.0
     for i, a in enumerate(act):
         worst = max(worst, storage.get_row_left_border(i) - a, a - storage.get_row_right_border(i))
+    for j in range(storage.get_col_count()):
+        worst = max(worst, storage.get_lower_var_bound(j) - x[j], x[j] - storage.get_upper_var_bound(j))
+    return worst
+
+
+def largest_miss(storage, x):
+    """The largest violation of a bound, or of a row (activity from x in fractions) beyond the rounding
+    of its largest term."""
+    act = [Fraction(0)] * storage.get_row_count()
+    largest = [0.0] * storage.get_row_count()
+    for k in range(storage.get_cell_count()):
+        cell = storage.get_cell(k)
+        act[cell.row] += Fraction(cell.value) * Fraction(x[cell.col])
+        largest[cell.row] = max(largest[cell.row], abs(cell.value * x[cell.col]))
+    worst = 0.0
+    for i, a in enumerate(act):
+        lo, up = storage.get_row_left_border(i), storage.get_row_right_border(i)
+        off = max(Fraction(lo) - a if math.isfinite(lo) else 0, a - Fraction(up) if math.isfinite(up) else 0)
+        worst = max(worst, float(off) - term_rounding(largest[i]))
     for j in range(storage.get_col_count()):
         worst = max(worst, storage.get_lower_var_bound(j) - x[j], x[j] - storage.get_upper_var_bound(j))
     return worst
@@ -179,6 +199,24 @@ def test_no_optimum_and_limits_are_never_claimed_optimal(solver, tmp_path):
     assert pdlp_iterations(log_dir) == [99 if solver == "pdlp" else 120]
 
 
+@pytest.mark.parametrize("rel", ("lp/degen3.mps.gz", "lp/pilot87.mps.gz"))
+def test_time_limits_end_the_run_on_time(rel, tmp_path):
+    """Under limits of 1 ms and 50 ms, each first-order method ends 102 as ipm does, run() returning
+    within the limit plus the reading, presolve and the manager's own tail (some 0.2 s here, the same
+    for ipm); pdlp once saw the limit only at the next whole second (degen3 at 1 ms: 30 after 0.8 s)."""
+    path = local_copy(rel, tmp_path)
+    for solver in ("ipm",) + SOLVERS:
+        for limit in (0.001, 0.05):
+            m = make_manager(tmp_path, lp=path, **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false",
+                                                   "vavo.solver": solver, "vavo.time_limit": repr(limit)})
+            start = time.monotonic()
+            status = m.run()
+            took = time.monotonic() - start
+            m.stop()
+            assert status == 102, (solver, limit, status)
+            assert took < limit + 0.35, (solver, limit, took)
+
+
 BROKEN_ROW_LP = """Maximize
  obj: 5 x
 Subject To
@@ -229,6 +267,10 @@ NO_LIMIT = os.path.join(DATA, "lp", "no_limit")
 # start of ones sees only the rows' sum here ((1, 1) spans the smaller eigenvalue of A A'), and steps
 # sized by it grew without end until the norm estimate was raised from the steps.
 DAVIVU_ANSWERS = {"power_method_blind_start_optimum.lp"}
+# LPs that presolve solves exactly, to a point that meets rows of 1e10 terms within their rounding but
+# not within 1e-7: that optimum stands (refused, the run solved again without presolve from it, and
+# pdlp stepped at the rounding's noise for ever).
+PRESOLVED_ANSWERS = {"rows_of_1e10_optimum.mps"}
 
 
 def no_limit_answers():
@@ -240,24 +282,29 @@ def no_limit_answers():
 def test_every_lp_method_ends_by_itself(name, tmp_path):
     """Small LPs on which a run without limits never ended (or a method diverged): every method, with
     presolve on and off and no limit, ends with the answer of glpsol --exact or undecided (0), and an
-    optimum at a point that meets the rows with the exact objective."""
+    optimum at a point that meets the rows (beyond the rounding of their terms: rows of 1e10 terms
+    are met no closer than 1e-6) with the exact objective."""
     answer = no_limit_answers()[name]
     want = {"infeasible": 20, "unbounded": 22}.get(answer, 30)
     path = os.path.join(NO_LIMIT, name)
     for solver in ("ipm",) + SOLVERS:
         for presolve in ("true", "false"):
+            # The limit only turns a run that never ends into a failure (102) instead of a hung test.
             m = make_manager(tmp_path, lp=path, **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false",
-                                                   "vavo.solver": solver, "vavo.presolve": presolve})
+                                                   "vavo.solver": solver, "vavo.presolve": presolve,
+                                                   "vavo.time_limit": "60"})
             status = m.run()
             where = (solver, presolve, status)
             assert status in (want, 0), where
             if solver == "davivu" and presolve == "false" and name in DAVIVU_ANSWERS:
                 assert status == want, where
+            if presolve == "true" and name in PRESOLVED_ANSWERS:
+                assert status == want, where
             if status == 30:
                 sol = m.get_lp_solution(VAVO)
                 storage = m.get_lp_storage(VAVO)
                 x = [sol.get_x(j) for j in range(storage.get_col_count())]
-                assert largest_violation(storage, x) <= 1e-7 * (1 + 1e-6), where
+                assert largest_miss(storage, x) <= 1e-7 * (1 + 1e-6), where
                 assert math.isclose(objective(storage, x), float(answer), rel_tol=1e-5, abs_tol=1e-6), where
             m.stop()
 

@@ -189,6 +189,9 @@ HgStatus solveLpZpdh(const HgOptions& options, HgTimer& timer, const HgLp& lp, H
         std::copy(scaling->colScale.begin(), scaling->colScale.end(), work->colScale.begin());
         work->timers.dScalingTime = t1 - t0;
         work->timers.dPresolveTime = 0;
+        // The loop times itself from its own start: it gets what the run's limit leaves after
+        // reading, presolve and scaling (45 ms of a 0.05 s limit on pilot87).
+        fp[D_TIME_LIM] = options.time_limit - timer.read(timer.run_clock);
         solution.col_value.resize(lp.num_col_);
         solution.col_dual.resize(lp.num_col_);
         solution.row_value.resize(lp.num_row_);

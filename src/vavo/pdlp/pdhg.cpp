@@ -1,7 +1,6 @@
 #include "vavo/pdlp/pdhg.hpp"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -35,10 +34,9 @@ std::string num(double v) {
 }  // namespace
 
 const char* terminationStatusText(TerminationStatus s) {
-  static const char* const t[] = {"Not set", "Optimal",  "Infeasible", "Unbounded",
-                                  "Maxiter", "Timeout", "Error",      "No progress"};
+  static const char* const t[] = {"Not set", "Optimal", "Infeasible", "Unbounded", "Maxiter", "Timeout", "Error"};
   const int i = static_cast<int>(s);
-  return i >= 0 && i <= 7 ? t[i] : "UNKNOWN";
+  return i >= 0 && i <= 6 ? t[i] : "UNKNOWN";
 }
 double SolverResults::error(double rhs_norm, double cost_norm) const {
   return std::max({primal_feasibility / (1.0 + rhs_norm), dual_feasibility / (1.0 + cost_norm), relative_obj_gap,
@@ -391,10 +389,7 @@ void PDLPSolver::solve(std::vector<double>& x, std::vector<double>& y) {
   int progress_iteration = 0, stalled_windows = 0, apart_since = -1;
   int window_checks = 0;
   double window_log_error = 0, best_window_error = kInf;
-  // A block of 40 that would carry the count past the largest int ends the loop instead: with the
-  // default limit (the largest int, not a multiple of 40) the count would wrap round below the
-  // limit and a run that never converges would never end.
-  while (total_iterations_ < params_.max_iterations && total_iterations_ <= INT_MAX - 40) {
+  while (total_iterations_ < params_.max_iterations) {
     if (timer_ && timer_->read(timer_->run_clock) > params_.time_limit) {
       logger_.info("Time limit reached.");
       x = x_next_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/point_check.hpp"
 #include "vavo/io/HgIO.hpp"
 
 namespace vavo {
@@ -61,14 +62,21 @@ double pdlpLargestViolation(const HgLp& lp, const std::vector<double>& x) {
   HgSparseMatrix a = lp.a_matrix_;
   a.ensureColwise();
   std::vector<long double> ax(lp.num_row_, 0.0L);
+  std::vector<double> largest(lp.num_row_, 0.0);
   long double worst = 0;
   for (int j = 0; j < lp.num_col_; ++j) {
-    for (int e = a.start_[j]; e < a.start_[j + 1]; ++e) ax[a.index_[e]] += static_cast<long double>(a.value_[e]) * x[j];
+    for (int e = a.start_[j]; e < a.start_[j + 1]; ++e) {
+      ax[a.index_[e]] += static_cast<long double>(a.value_[e]) * x[j];
+      largest[a.index_[e]] = std::max(largest[a.index_[e]], std::fabs(a.value_[e] * x[j]));
+    }
     worst = std::max({worst, static_cast<long double>(lp.col_lower_[j]) - x[j],
                       static_cast<long double>(x[j]) - lp.col_upper_[j]});
   }
+  // A row is known from a point in double no closer than the rounding of its largest term: terms
+  // of 1e10 place the activity of the exact optimum 1.1e-7 off its side.
   for (int i = 0; i < lp.num_row_; ++i)
-    worst = std::max({worst, lp.row_lower_[i] - ax[i], ax[i] - lp.row_upper_[i]});
+    worst = std::max({worst, lp.row_lower_[i] - ax[i] - zr::lp::term_rounding(largest[i]),
+                      ax[i] - lp.row_upper_[i] - zr::lp::term_rounding(largest[i])});
   return static_cast<double>(worst);
 }
 

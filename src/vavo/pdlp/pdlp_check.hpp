@@ -17,7 +17,8 @@ PdlpKktMeasures measurePdlpAnswer(const HgLp& lp, const HgSolution& solution);
 // The primal tolerance the first-order solvers stop at: kkt_tolerance when set, else
 // primal_feasibility_tolerance.
 double pdlpPrimalTolerance(const HgOptions& options);
-// The largest violation of a row (activity from the column values) or column bound.
+// The largest violation of a column bound, or of a row (activity from the column values) beyond the
+// rounding of its largest term.
 double pdlpLargestViolation(const HgLp& lp, const std::vector<double>& col_value);
 // True when no row or column bound is violated by more than the primal tolerance; failure says by
 // how much one is.

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "model/point_check.hpp"
 #include "vavo/io/HgIO.hpp"
 #include "vavo/pdlp/zpdh_linalg.hpp"
 
@@ -611,18 +612,37 @@ int PDHG_Check_Infeasibility(ZPDH_WORK* w, int print) {
 }
 
 namespace {
+// Whether no row misses its side by more than the primal tolerance beyond the rounding of its
+// largest term at x (unscaled): a point in double meets a row of 1e10 terms no closer than some
+// 1e-6, however near the optimum. Only the rows beyond the tolerance itself are looked at.
+bool rowsMeetTolerance(const ZPDH_WORK* w, const std::vector<double>& primalResidual, const std::vector<double>& x) {
+  const double tol = w->settings.dPrimalTol;
+  const ZPDH_CSR* a = w->problem->data->csr;
+  const bool scaled = w->scaling->ifScaled;
+  for (int i = 0; i < len(primalResidual); ++i) {
+    const double miss = std::fabs(primalResidual[i]);
+    if (!(miss > tol)) continue;
+    if (!a) return false;
+    double largest = 0;
+    for (int k = a->rowStart[i]; k < a->rowStart[i + 1]; ++k)
+      largest = std::max(largest, std::fabs(a->value[k] * x[a->colIndex[k]]));
+    if (scaled) largest *= w->rowScale[i];
+    if (miss > tol + zr::lp::term_rounding(largest)) return false;
+  }
+  return true;
+}
+
 // The relative 2-norm lets one row of a model with a large right-hand side be violated by the
 // tolerance times that norm (a row 4 x >= -3 beside -6e7 x = 1.2e8 passes at x = -2, which breaks
 // it by 5): the point is optimal only when, besides, no row is violated by more than the primal
-// tolerance. primalResidual holds the unscaled violation of every row.
+// tolerance beyond its rounding. primalResidual holds the unscaled violation of every row.
 bool terminationTest(const ZPDH_WORK* w, double primalFeas, double dualFeas, double relGap,
-                     const std::vector<double>& primalResidual, int print) {
+                     const std::vector<double>& primalResidual, const std::vector<double>& x, int print) {
   const ZPDH_SETTINGS& s = w->settings;
   const double pTol = s.dPrimalTol * (1.0 + w->scaling->dRhsNorm), dTol = s.dDualTol * (1.0 + w->scaling->dCostNorm);
   if (print)
     logc_i(zpdh_format("Termination check: %e|%e  %e|%e  %e|%e", primalFeas, pTol, dualFeas, dTol, relGap, s.dGapTol));
-  return primalFeas < pTol && dualFeas < dTol && relGap < s.dGapTol &&
-         nrminf(len(primalResidual), primalResidual.data(), 1) <= s.dPrimalTol;
+  return primalFeas < pTol && dualFeas < dTol && relGap < s.dGapTol && rowsMeetTolerance(w, primalResidual, x);
 }
 }  // namespace
 
@@ -641,13 +661,14 @@ double PDHG_Check_Distance(const ZPDH_WORK* w) {
 
 bool PDHG_Check_Termination(const ZPDH_WORK* w, int print) {
   const ZPDH_RESOBJ& r = w->resobj;
-  return terminationTest(w, r.dPrimalFeas, r.dDualFeas, r.dRelDualityGap, r.primalResidual, print);
+  return terminationTest(w, r.dPrimalFeas, r.dDualFeas, r.dRelDualityGap, r.primalResidual,
+                         w->iterates.x[w->timers.nIter & 1], print);
 }
 
 bool PDHG_Check_Termination_Average(const ZPDH_WORK* w, int print) {
   const ZPDH_RESOBJ& r = w->resobj;
   return terminationTest(w, r.dPrimalFeasAverage, r.dDualFeasAverage, r.dRelDualityGapAverage,
-                         r.primalResidualAverage, print);
+                         r.primalResidualAverage, w->iterates.xAverage, print);
 }
 
 bool PDHG_Check_Restart_Merit_Function(const ZPDH_WORK* w) {

@@ -165,8 +165,10 @@ inline void logc_i(const std::string& s) { logc_i(s.c_str()); }
 inline void logc_d(const std::string& s) { logc_d(s.c_str()); }
 std::string zpdh_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Steady seconds since an arbitrary origin, sub-second resolution.
+// Calendar time in whole seconds (the product and residual timers).
 double my_clock();
+// Steady seconds since an arbitrary origin, to the clock tick (a few ms): the solve and scaling times
+// and the time limit.
 double getTimeStamp();
 
 int Init_Scaling(int logLevel, ZPDH_SCALING* scaling, int nCols, int nRows, const double* cost, const double* rhs);

@@ -37,7 +37,14 @@ std::string zpdh_format(const char* format, ...) {
 
 double my_clock() { return static_cast<double>(std::time(nullptr)); }
 
-double getTimeStamp() { return my_clock(); }
+// The time limit is read from these stamps on every iteration: whole seconds let a limit of 0.05 s
+// pass unseen for up to a second (pilot87), or for a whole run shorter than one (degen3 at 1 ms).
+// The coarse clock costs no more to read than the calendar time.
+double getTimeStamp() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 namespace {
 

@@ -98,6 +98,7 @@ void SimplexDataK::initialiseCost(SimplexAlgorithm algorithm, int, bool perturb)
   initialiseLpRowCost();
   info_.costs_perturbed = false;
   info_.costs_shifted = false;
+  analysis_.net_num_single_cost_shift = 0;
   if (algorithm == SimplexAlgorithm::kPrimal || !perturb) return;
   const double multiplier = info_.dual_simplex_cost_perturbation_multiplier;
   if (multiplier == 0) return;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../framework/test_support.hpp"
@@ -186,18 +187,24 @@ TEST_F(PdlpLog, DaVivuSummaryBlockFromTheDetailedLevelOn) {
   r.duality_gap = 1.25e-7;
   r.primal_feasibility = 3e-9;
   r.dual_feasibility = 4.5e-8;
-  for (int dev : {1, 3}) {
-    SCOPED_TRACE(dev);
-    vavo::Logger logger;
-    logger.initialise(dev, options.log_options, &timer);
-    const std::string out = logged([&] { logger.printSummary(r, 120, 1.5); });
-    EXPECT_TRUE(inOrder(out, {"\n-------------------- Solver Summary --------------------\n",
-                              "  - Termination Status: Optimal\n", "  - Total Iterations: 120\n",
-                              "  - Total Time: 1.500 seconds\n", "  - Final Primal Objective: -7.000000e+01\n",
-                              "  - Final Duality Gap: 1.250000e-07\n", "  - Final Primal Feasibility: 3.000000e-09\n",
-                              "  - Final Dual Feasibility: 4.500000e-08\n", "] " + kDash60 + "\n"}))
-        << out;
-  }
+  // A status outside the table of texts (the undecided end of a run whose checks stopped improving)
+  // prints "UNKNOWN".
+  const std::pair<vavo::TerminationStatus, std::string> statuses[] = {
+      {vavo::TerminationStatus::OPTIMAL, "Optimal"}, {vavo::TerminationStatus::NO_PROGRESS, "UNKNOWN"}};
+  for (int dev : {1, 3})
+    for (const auto& [status, text] : statuses) {
+      SCOPED_TRACE(std::to_string(dev) + " " + text);
+      r.termination_status = status;
+      vavo::Logger logger;
+      logger.initialise(dev, options.log_options, &timer);
+      const std::string out = logged([&] { logger.printSummary(r, 120, 1.5); });
+      EXPECT_TRUE(inOrder(out, {"\n-------------------- Solver Summary --------------------\n",
+                                "  - Termination Status: " + text + "\n", "  - Total Iterations: 120\n",
+                                "  - Total Time: 1.500 seconds\n", "  - Final Primal Objective: -7.000000e+01\n",
+                                "  - Final Duality Gap: 1.250000e-07\n", "  - Final Primal Feasibility: 3.000000e-09\n",
+                                "  - Final Dual Feasibility: 4.500000e-08\n", "] " + kDash60 + "\n"}))
+          << out;
+    }
   vavo::Logger quiet;
   quiet.initialise(0, options.log_options, &timer);
   EXPECT_EQ(logged([&] { quiet.printSummary(r, 120, 1.5); }), "");

@@ -353,6 +353,39 @@ TEST(VavoPdlp, OptimalStandsOnlyAtAPointThatMeetsEveryRow) {
   }
 }
 
+// An LP of 8 rows with terms up to 3e10 whose exact optimum (133.5; found by presolve, checked in
+// fractions) lies at (-3/2, -1/2, 0, 0, -3, 17/46, -157/23, 39/23). Rounded to double it misses row
+// r1 (terms of 7.5e9) by 1.1e-7, within the rounding of those terms (2e-6): it is an optimum at
+// tolerance 1e-7. Refused, the run was solved again without presolve from that point, where
+// ZPDH-C stepped at the rounding's noise for ever, its checks never within 1e-7 of every row.
+TEST(VavoPdlp, AnOptimumWithinTheRoundingOfHugeRowsStands) {
+  const vavo::HgLp original = load("lp/no_limit/rows_of_1e10_optimum.mps");
+  const std::vector<double> x = {-1.5, -0.5, 0.0, 0.0, -3.0, 17.0 / 46, -157.0 / 23, 39.0 / 23};
+  long double r1 = 0;  // 64 bits of mantissa: exact to 1e-9 here
+  for (int j = 0; j < original.num_col_; ++j)
+    for (int e = original.a_matrix_.start_[j]; e < original.a_matrix_.start_[j + 1]; ++e)
+      if (original.a_matrix_.index_[e] == 1) r1 += static_cast<long double>(original.a_matrix_.value_[e]) * x[j];
+  EXPECT_GT(std::fabs(static_cast<double>(r1 - original.row_lower_[1])), 1e-7);
+  vavo_test::lp_run simplex;  // the duals at that vertex
+  vavo::HgLp slp = original;
+  simplex.solve(slp);
+  ASSERT_EQ(simplex.model_status, HgModelStatus::kOptimal);
+  vavo::HgSolution sol = simplex.solution;
+  sol.col_value = x;
+  vavo::HgOptions options;
+  options.output_flag = false;
+  std::string failure;
+  EXPECT_TRUE(vavo::pdlpAnswerMeetsTolerance(original, sol, options, failure)) << failure;
+  // Started there, ZPDH-C ends at its first checks (its own point, moved by the steps, may miss r1
+  // by more than the rounding: then it is no optimum).
+  PdlpRun r("pdlp", 1e-7, 200000);
+  r.run.solution = sol;
+  vavo::HgLp lp = original;
+  EXPECT_EQ(r.run.solve(lp), vavo::HgStatus::Ok);
+  EXPECT_TRUE(r.run.model_status == HgModelStatus::kOptimal || r.run.model_status == HgModelStatus::kUnknown);
+  EXPECT_LT(r.run.info.pdlp_iteration_count, 1000);
+}
+
 // The flow network above with balanced supplies: feasible, and A'1 = 0 for the step sizes.
 TEST(VavoPdlp, ConservationMatrixSolves) {
   const int nodes = 8;
@@ -412,29 +445,31 @@ TEST(VavoPdlp, LimitsReturnTheLastIterate) {
   }
 }
 
-// A time limit of 0 ends the run with Time_limit and the last iterate. DaVIVU reads VAVO's run
-// clock, so its run ends before the first block; ZPDH-C counts whole seconds, so its run ends at
-// the first tick of the clock, which a model far from the tolerance asked for cannot outrun.
-TEST(VavoPdlp, AZeroTimeLimitEndsTheRun) {
-  for (const char* solver : kSolvers) {
-    SCOPED_TRACE(solver);
-    const bool zpdh = std::string(solver) == "pdlp";
-    const vavo::HgLp original = load(zpdh ? "lp/25fv47.mps.gz" : "lp/adlittle.mps.gz");
-    PdlpRun r(solver, 1e-10);
-    r.run.options.time_limit = 0.0;
-    vavo::HgLp lp = original;
-    EXPECT_EQ(r.run.solve(lp), vavo::HgStatus::Ok);
-    EXPECT_EQ(r.run.model_status, HgModelStatus::kTimeLimit);
-    if (!zpdh) {
-      EXPECT_EQ(r.run.info.pdlp_iteration_count, 0);
+// Time limits end the run with Time_limit and the last iterate, within a few ms of the limit: both
+// solvers read a clock finer than the second (ZPDH-C's whole seconds ended a 0.05 s limit at the
+// next second's tick, up to a second late), and ZPDH-C gets what the run's limit leaves. DaVIVU tests
+// the limit before its first block, so a limit of 0 ends it there.
+TEST(VavoPdlp, TimeLimitsEndTheRunOnTime) {
+  const vavo::HgLp original = load("lp/25fv47.mps.gz");
+  for (const char* solver : kSolvers)
+    for (double limit : {0.0, 0.001, 0.05, 0.2}) {
+      SCOPED_TRACE(std::string(solver) + " " + std::to_string(limit));
+      PdlpRun r(solver, 1e-10);
+      r.run.options.time_limit = limit;
+      vavo::HgLp lp = original;
+      EXPECT_EQ(r.run.solve(lp), vavo::HgStatus::Ok);
+      EXPECT_EQ(r.run.model_status, HgModelStatus::kTimeLimit);
+      EXPECT_LT(r.run.timer.read(r.run.timer.run_clock), limit + 0.1);
+      if (limit == 0.0 && std::string(solver) == "davivu") {
+        EXPECT_EQ(r.run.info.pdlp_iteration_count, 0);
+      }
+      const auto& s = r.run.solution;
+      ASSERT_TRUE(s.value_valid && s.dual_valid);
+      for (int j = 0; j < original.num_col_; ++j) {
+        ASSERT_TRUE(std::isfinite(s.col_value[j]));
+        EXPECT_GE(s.col_value[j], original.col_lower_[j] - 1e-9);
+      }
     }
-    const auto& s = r.run.solution;
-    ASSERT_TRUE(s.value_valid && s.dual_valid);
-    for (int j = 0; j < original.num_col_; ++j) {
-      ASSERT_TRUE(std::isfinite(s.col_value[j]));
-      EXPECT_GE(s.col_value[j], original.col_lower_[j] - 1e-9);
-    }
-  }
 }
 
 // The formulation keeps equality and two-sided rows first, negates <= rows and adds one slack per
