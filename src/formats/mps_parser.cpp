@@ -513,6 +513,7 @@ void mps_parser::reset_reader() {
   fixed_columns = false;
   fixed_line = false;
   failed = false;
+  endata_seen = false;
   cells_read = int_markers = 0;
   integer_mode = objective_name_given = ranges_seen = false;
   row_last_column.clear();
@@ -573,10 +574,9 @@ void mps_parser::read_header_line(std::string_view line, bool& as_record, size_t
     }
   } else if (key == "OBJNAME" || key == "OBJSENSE") {
     section = key == "OBJNAME" ? mps_data_section::objname : mps_data_section::objsense;
-    // Blanks after the word are no record ("OBJSENSE  " announces the sense on the next line).
-    size_t b = we;
-    while (b < line.size() && (is_blank(line[b]) || line[b] == '\r')) ++b;
-    if (b < line.size()) {
+    // A value on the header line is read as a record; blanks alone give "First word not found!" (the
+    // value then comes on the next line).
+    if (we < line.size() && is_blank(line[we])) {
       line_pos = we;
       as_record = true;
     }
@@ -636,6 +636,7 @@ void mps_parser::read_header_line(std::string_view line, bool& as_record, size_t
            position_text());
   } else if (key == "ENDATA") {
     section = mps_data_section::endata;
+    endata_seen = true;
   } else {
     ZR_FORMAT_LOG(warning, "Unknown tag <%s> in %s file. \t__ Info: %s", key, format_tag, position_text());
     line_pos = 0;
@@ -763,13 +764,7 @@ void mps_parser::read_columns_record(std::string_view column, std::string_view l
                       position_text());
     }
   }
-  std::string_view extra;
-  if (!bad_value && get_word(extra, line, cur)) {
-    read_error();
-    std::string e(extra);
-    ZR_FORMAT_LOG(error, "Unexpected text <%s> after the last value of a <%s> record in %s file. \t__ Info: %s", e,
-           "COLUMNS", format_tag, position_text());
-  }
+  if (!bad_value) warn_extra_text(line, cur, "COLUMNS");
 }
 
 size_t mps_parser::count_words(std::string_view line, size_t from) {
@@ -814,11 +809,6 @@ void mps_parser::read_rhs_ranges_record(std::string_view set_name, std::string_v
       if (err && !(is_rhs && pair == 0)) cur = line_pos;
       continue;
     }
-    if (std::isnan(v) || (!is_rhs && !std::isfinite(v))) {
-      read_error();
-      ZR_FORMAT_LOG(error, "%s format: value of <%s> is not a finite number. \t__ Info: %s", format_tag, sec, position_text());
-      return;
-    }
     std::string_view rn = cut_name(row);
     if (const uint64_t* idx = find_name(row_index_map, rn)) {
       if (is_rhs) set_row_rhs_value(*idx, v);
@@ -840,6 +830,18 @@ void mps_parser::read_rhs_ranges_record(std::string_view set_name, std::string_v
       return;
     }
   }
+  warn_extra_text(line, cur, sec);
+}
+
+void mps_parser::warn_extra_text(std::string_view line, size_t& cur, const char* section_name) {
+  // A record holds two pairs at most, a bound one value: what follows is not read, and dropped without
+  // a word it would change the model unseen (" x obj -1 c1 1 c2 3" loses its third pair, "UP bnd y 4
+  // e1" reads 4).
+  std::string_view extra;
+  if (!get_word(extra, line, cur)) return;
+  std::string e(extra);
+  ZR_FORMAT_LOG(warning, "Text <%s> after the last value of a <%s> record in %s file is ignored. \t__ Info: %s", e,
+                section_name, format_tag, position_text());
 }
 
 void mps_parser::read_bounds_record(std::string_view type_word, std::string_view line, size_t& cur) {
@@ -874,19 +876,19 @@ void mps_parser::read_bounds_record(std::string_view type_word, std::string_view
   if (!set_name.empty() && !use_data_set(bounds_filter, set_name, "BOUNDS")) return;
   double v = 0;
   bool err = false;
+  // A value that does not parse is no value: a type that needs one is refused by add_bound_info, for
+  // one without it the token is text the record does not use.
+  const size_t value_pos = cur;
   const bool given = parse_double(v, line, cur, err);
-  if (err) {
-    read_error();
-    ZR_FORMAT_LOG(error, "%s format parsing error: incorrect value in <%s>. \t__ Info: %s", format_tag, "BOUNDS",
-           position_text());
-    return;
-  }
   if (!add_bound_info(type_word, column, v, given)) {
     read_error();
     std::string c(column);
     ZR_FORMAT_LOG(warning, "Unable to add bound <%s> with value = <%.3f> in %s file! \t__ Info: %s", c, v, format_tag,
                   position_text());
+    return;
   }
+  if (err) cur = value_pos;
+  warn_extra_text(line, cur, "BOUNDS");
 }
 
 void mps_parser::read_quadobj_record(std::string_view word, std::string_view line, size_t& cur) {
@@ -931,11 +933,14 @@ bool mps_parser::parse_loaded_data() {
     // A comment starts in the first column; after blanks, "*x" is the name a record begins with
     // (taken for a comment, its column would be dropped without a word).
     if (p == 0 && is_comment_start(line)) continue;
-    if (section == mps_data_section::endata) break;  // what follows ENDATA is not model data
+    // What follows ENDATA is not model data: its header lines are still taken (a NAME there names the
+    // model), its first record ends the read.
+    if (endata_seen && p > 0) break;
     if (p == 0) {
       bool as_record = false;
       read_header_line(line, as_record, offset);
       if (!as_record) continue;
+      if (endata_seen) break;
     }
     // Data line (or the rest of a header line read as a record).
     size_t cur = line_pos;
@@ -945,7 +950,9 @@ bool mps_parser::parse_loaded_data() {
       cur = (section == mps_data_section::rows || section == mps_data_section::bounds) ? 0 : c_field_begin[1];
     std::string_view word;
     if (!get_word(word, line, cur)) {
-      read_error();
+      // Blanks after OBJSENSE or OBJNAME lose nothing: the value follows on the next line.
+      const bool header_value = p == 0 && (section == mps_data_section::objsense || section == mps_data_section::objname);
+      if (!header_value) read_error();
       ZR_FORMAT_LOG(warning, "First word not found! \t__ Info: %s", position_text());
       continue;
     }
@@ -995,7 +1002,7 @@ bool mps_parser::finish_reading(int64_t t0) {
            format_tag, "QMATRIX", math::value_to_exact_string(asymmetry.value), first, second,
            math::value_to_exact_string(asymmetry.mirror), second, first);
   }
-  if (section != mps_data_section::endata) {
+  if (!endata_seen) {
     // A file cut short reads as another, smaller problem.
     read_error();
     ZR_FORMAT_LOG(error, "%s file ends without <%s>: it is incomplete.", format_tag, "ENDATA");
@@ -1026,7 +1033,7 @@ bool mps_parser::finish_reading(int64_t t0) {
   std::string().swap(file_data);
   current_line->clear();
   ZR_FORMAT_LOG(notice, "   %3s parser : {%s} parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", format_tag,
-         section == mps_data_section::endata ? "OK" : "no <END>", storage->get_cell_count(), data_size,
+         endata_seen ? "OK" : "no <END>", storage->get_cell_count(), data_size,
          elapsed_text(t1 - t0));
   return !failed && !storage->is_empty();
 }

@@ -29,6 +29,9 @@ struct FixedLine {
   std::string text1, text2;
   double value = 0;
   int integer_state = 0;  // 0 continuous, 1 integer
+  size_t line_number = 0;  // of the line read last
+  bool cut = false;        // the line read last had more than 127 characters besides blanks
+  size_t misplaced = 0;    // column (from 1) of text outside the fields of the data line read last; 0: none
 };
 
 uint64_t fieldKey(const std::string& line, size_t begin) {
@@ -60,15 +63,54 @@ double fieldNumber(const std::string& line, size_t begin) {
 // next line, the rest of a long comment would start with a non-blank and pass for a section line,
 // and the sections after it would be lost. A NUL byte is a character of its field like any other:
 // ending the line there would move the fields after it (a set name holding one lost its bound).
-bool readFixedLine(FILE* file, std::string& line) {
+bool readFixedLine(FILE* file, std::string& line, size_t& line_number, bool& cut) {
   line.clear();
+  cut = false;
   int c = std::fgetc(file);
   if (c == EOF) return false;
+  ++line_number;
   while (c != EOF && c != '\n') {
-    if (line.size() < 127) line.push_back(static_cast<char>(c));
+    if (line.size() < 127) {
+      line.push_back(static_cast<char>(c));
+    } else if (!is_empty(static_cast<char>(c))) {
+      cut = true;
+    }
     c = std::fgetc(file);
   }
   return true;
+}
+
+// The column (from 1) of the first character of a data line that lies outside the fixed fields, 0
+// when there is none. Columns 1, 4, 13-14 and 23-24 separate the fields, a value field holds one
+// word, the second pair starts in column 40 only after a value that ends before column 39, and
+// nothing follows the last value. A free-layout line read by columns is another model (" x obj -1
+// c1 4" makes a column "bj -1 c1" and an entry for row "1"), so such a line is refused instead.
+// Tabs have no column of their own: they count as text wherever they stand.
+size_t misplacedColumn(const std::string& line) {
+  const size_t n = line.size();
+  auto blank = [&](size_t k) { return k >= n || line[k] == ' '; };
+  for (size_t k = 0; k < n; k++)
+    if (line[k] == '\t') return k + 1;
+  for (const size_t k : {0, 3, 12, 13, 22, 23})
+    if (!blank(k)) return k + 1;
+  // One word from column 25 on; the position after its end.
+  auto word_from = [&](size_t k) {
+    while (k < n && line[k] == ' ') k++;
+    while (k < n && line[k] != ' ') k++;
+    return k;
+  };
+  auto rest_blank_from = [&](size_t k) -> size_t {
+    for (; k < n; k++)
+      if (line[k] != ' ') return k + 1;
+    return 0;
+  };
+  size_t k = word_from(24);
+  if (k >= 39) return rest_blank_from(k);
+  for (; k < std::min<size_t>(n, 39); k++)
+    if (line[k] != ' ') return k + 1;
+  for (const size_t b : {47, 48})
+    if (!blank(b)) return b + 1;
+  return rest_blank_from(word_from(49));
 }
 
 // Reads the next data line; false for a section line (its first word noted) or the end of input.
@@ -82,7 +124,7 @@ bool load_mpsLine(FILE* file, FixedLine& l) {
     return true;
   }
   for (;;) {
-    if (!readFixedLine(file, l.line)) {
+    if (!readFixedLine(file, l.line, l.line_number, l.cut)) {
       l.section = ' ';
       l.section_word.clear();
       return false;
@@ -90,17 +132,27 @@ bool load_mpsLine(FILE* file, FixedLine& l) {
     while (!l.line.empty() && is_empty(l.line.back())) l.line.pop_back();
     if (l.line.size() <= 1 || l.line[0] == '*') continue;
     const size_t length = l.line.size();
+    const bool data_line = l.line[0] == ' ' || l.line[0] == '\t';
+    const size_t misplaced = !data_line ? 0 : l.cut ? 128 : misplacedColumn(l.line);
     if (length < 25) {
       l.line.resize(24, ' ');
       l.line.push_back('0');
     }
-    if (l.line[0] != ' ' && l.line[0] != '\t') {
+    if (!data_line) {
       l.section = l.line[0];
       l.section_word = first_word(l.line, 0);
       toupper(l.section_word);
       return false;
     }
-    if (l.line.compare(14, 7, "'MARKER") == 0) {
+    const bool marker = l.line.compare(14, 7, "'MARKER") == 0;
+    if (misplaced && !marker) {
+      l.line.resize(length);
+      l.misplaced = misplaced;
+      l.section = ' ';
+      l.section_word.clear();
+      return false;
+    }
+    if (marker) {
       const size_t quote = l.line.find('\'', 22);
       if (quote != std::string::npos) {
         if (l.line.compare(quote + 1, 6, "INTORG") == 0) l.integer_state = 1;
@@ -164,11 +216,20 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
   bool nan_seen = false;
   // The refusals name the line and what is wrong with it: the caller's own message names only the file.
   auto fault = [&](const char* what) {
-    hgLogUser(log_options, HgLogType::kError, "%s, line: %s\n", what, l.line.c_str());
+    hgLogUser(log_options, HgLogType::kError, "%s, line %zu: %s\n", what, l.line_number, l.line.c_str());
     return FilereaderRetcode::kParserError;
   };
-  auto nan_error = [&]() {
-    hgLogUser(log_options, HgLogType::kError, "A value in line \"%s\" is not a finite number\n", l.line.c_str());
+  // A value that is no number, or text outside the fixed fields, in the data line read last.
+  auto broken = [&]() { return nan_seen || l.misplaced != 0; };
+  auto broken_error = [&]() {
+    if (l.misplaced)
+      hgLogUser(log_options, HgLogType::kError,
+                "Line %zu of fixed-format MPS file has text in column %zu, outside its fixed fields (a free-format "
+                "file?): %s\n",
+                l.line_number, l.misplaced, l.line.c_str());
+    else
+      hgLogUser(log_options, HgLogType::kError, "A value in line %zu (\"%s\") is not a finite number\n",
+                l.line_number, l.line.c_str());
     return FilereaderRetcode::kParserError;
   };
   auto warn = [&](const char* text, int count) {
@@ -177,14 +238,18 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
     hgLogUser(log_options, HgLogType::kWarning, text, count);
   };
   // NAME is ignored; the model is named by the caller. A file without a single line is no model.
-  if (!load_mpsLine(file, l) && l.section == ' ') return fault("Fixed-format MPS file holds no line");
+  if (!load_mpsLine(file, l) && l.section == ' ') {
+    if (broken()) return broken_error();
+    return fault("Fixed-format MPS file holds no line");
+  }
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read NAME    OK\n");
   load_mpsLine(file, l);
+  if (broken()) return broken_error();
   if (l.section == 'O') {
     // Blank and comment lines before the sense are skipped as everywhere else in the file.
     std::string sense_line;
     do {
-      if (!readFixedLine(file, sense_line)) return fault("OBJSENSE section without its line");
+      if (!readFixedLine(file, sense_line, l.line_number, l.cut)) return fault("OBJSENSE section without its line");
       while (!sense_line.empty() && is_empty(sense_line.back())) sense_line.pop_back();
     } while (sense_line.empty() || sense_line[0] == '*');
     l.line = sense_line;
@@ -199,6 +264,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
     }
     hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read OBJSENSE OK\n");
     load_mpsLine(file, l);
+    if (broken()) return broken_error();
   }
 
   // ROWS: a later row of the same name takes the name's lookups.
@@ -224,6 +290,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
     row_index[l.name1] = static_cast<int>(row_type.size());
     lp.row_names_.push_back(l.text1);
   }
+  if (broken()) return broken_error();
   const int num_row = static_cast<int>(row_type.size());
   lp.num_row_ = num_row;
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read ROWS    OK\n");
@@ -331,7 +398,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
     lp.a_matrix_.index_ = std::move(index);
     lp.a_matrix_.value_ = std::move(value);
   }
-  if (nan_seen) return nan_error();
+  if (broken()) return broken_error();
   lp.a_matrix_.start_.push_back(static_cast<int>(lp.a_matrix_.index_.size()));
   warn("COLUMNS section entries contain %8d with row not in ROWS    section: ignored\n", num_ignored);
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read COLUMNS OK\n");
@@ -359,7 +426,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       }
       rhs[it->second - 1] = l.value;  // the last entry holds
     }
-    if (nan_seen) return nan_error();
+    if (broken()) return broken_error();
     warn("RHS     section entries contain %8d with row not in ROWS    section: ignored\n", num_ignored);
   }
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read RHS     OK\n");
@@ -391,7 +458,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       }
       row_type[row] = 'X';
     }
-    if (nan_seen) return nan_error();
+    if (broken()) return broken_error();
   }
   for (int row = 0; row < num_row; row++) {
     switch (row_type[row]) {
@@ -476,7 +543,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
         upper = v;
       }
     }
-    if (nan_seen) return nan_error();
+    if (broken()) return broken_error();
   }
 
   // Quadratic objective: one triangle, column by column, each column with its diagonal.
@@ -530,7 +597,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
         entries.emplace_back(i, l.value);
       }
     }
-    if (nan_seen) return nan_error();
+    if (broken()) return broken_error();
     if (current >= 0 && !diagonal) return fault("Quadratic section column without its diagonal entry ends");
     flush();
     const int count = static_cast<int>(hessian.index_.size());
@@ -709,7 +776,10 @@ int writeMps(const HgLogOptions& log_options, const std::string& filename, const
       const bool zero_col = col_cost[j] == 0 && a_start[j] == a_start[j + 1];
       if (zero_col && (lo != 0 || !hg_isInfinity(up))) num_zero_col_bounded++;
       const HgVarType type = have_int ? type_of(j) : HgVarType::kContinuous;
-      if (lo == up) {
+      const bool semi = type == HgVarType::kSemiContinuous || type == HgVarType::kSemiInteger;
+      // A semi column keeps its SC/SI record with equal bounds too: as FX it would lose its 0
+      // ({0} u [4, 4] read back as [4, 4]).
+      if (lo == up && !semi) {
         out.bound("FX", name, lo);
         continue;
       }
