@@ -98,9 +98,13 @@ bool mps_parser::detect_fixed_columns() const {
       if (key == "RHS") sec = mps_data_section::rhs;
       else if (key == "RANGES") sec = mps_data_section::ranges;
       else if (key == "BOUNDS") sec = mps_data_section::bounds;
+      else if (key == "OBJSENSE" || key == "OBJNAME") sec = mps_data_section::objsense;
       else sec = mps_data_section::none;
       continue;
     }
+    // The sense or objective name is one word wherever it stands ("  MAX" in columns 3-5 is a fixed
+    // file's too): no fields to look at.
+    if (sec == mps_data_section::objsense) continue;
     if (line.size() > c_field_end[5]) return false;
     // No tab anywhere, and only spaces between the fields (the line ends within the last one).
     if (line.find('\t') != std::string_view::npos) return false;
@@ -945,7 +949,8 @@ bool mps_parser::parse_loaded_data() {
     // Data line (or the rest of a header line read as a record).
     size_t cur = line_pos;
     // Fixed layout: data records start at the type field (ROWS, BOUNDS) or at the first name field.
-    fixed_line = fixed_columns && p > 0;
+    // (the sense and the objective name are one word wherever they stand)
+    fixed_line = fixed_columns && p > 0 && section != mps_data_section::objsense && section != mps_data_section::objname;
     if (fixed_line)
       cur = (section == mps_data_section::rows || section == mps_data_section::bounds) ? 0 : c_field_begin[1];
     std::string_view word;

@@ -462,6 +462,7 @@ def test_refused_files_name_their_line(name, text, params, fragments, tmp_path):
 
 
 FIXED_READER = {"vavo.use_zr_reader": "false", "vavo.mps_parser_type_free": "false"}
+ZR, OWN = {"vavo.use_zr_reader": "true"}, {"vavo.use_zr_reader": "false"}
 # min -x, x + y <= 4 (c1), x <= 3: -3; every field of a fixed-layout line in its columns (names in
 # 5-12 and 15-22, values from 25 and from 50, the second pair's name in 40-47).
 FIXED_RANGE = "NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed("x", "obj", "-1") + fixed("x", "c1", "1") + \
@@ -513,12 +514,23 @@ def test_fixed_reader_refuses_text_outside_the_fixed_fields(name, text, expected
     assert "outside its fixed fields" not in log
 
 
+def test_fixed_layout_sense_line_and_blank_names_by_every_mps_reader(tmp_path):
+    # The sense in columns 3-5 and names with blanks: a fixed-layout file, which the framework's reader
+    # tells from the names (the sense line is no field record) and reads maximising: max -x gives 0
+    # (read minimising, -3). It keeps a name's inner blank as "_".
+    path = tmp_path / "s.mps"
+    path.write_text(FIXED_RANGE.replace("x   ", "x 1 ").replace("ROWS", "OBJSENSE\n  MAX\nROWS"))
+    for params, name in ((ZR, "x_1"), (OWN, "x 1"), (FIXED_READER, "x 1")):
+        status, objective, read, log = vavo_run(tmp_path, lp=path, **params)
+        assert status == 30 and objective == 0.0, (params, log[-2000:])
+        assert read.get_maximization() and read.get_var_name(0) == name, params
+
+
 # Files the readers read with a warning that names the line: text after the last value of a record
 # (not read: glpsol reads it so too), an entry for a row ROWS does not declare (VAVO's readers skip it;
 # the framework's refuses the file), OBJSENSE followed by blanks (the sense on the next line).
 # (name, text, readers, the optimum worked out by hand or None for 22, fragments of the warning per
 # reader family)
-ZR, OWN = {"vavo.use_zr_reader": "true"}, {"vavo.use_zr_reader": "false"}
 ONE = "NAME T\nROWS\n N obj\n L c1\n L c2\nCOLUMNS\n x obj -1 c1 1\nRHS\n rhs c1 4\nBOUNDS\n UP bnd x 100\nENDATA\n"
 WARNED = [
     ("a third pair", ONE.replace(" x obj -1 c1 1", " x obj -1 c1 1 c2 3"), (ZR, OWN), -4.0,
