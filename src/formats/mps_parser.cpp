@@ -532,10 +532,13 @@ bool mps_parser::parse_file_data(const std::string& file_name) {
   return parse_loaded_data();
 }
 
-void mps_parser::apply_marker(std::string_view second, std::string_view third, bool& integer_mode,
+bool mps_parser::apply_marker(std::string_view second, std::string_view third, bool& integer_mode,
                               uint64_t& int_markers) {
-  if (upper_word(crop_braces(second)) != "MARKER") return;
+  // A marker record that is neither of the two is no integer block edge: skipped, the columns after
+  // it would change their type unseen (" MARKER 'INTEND'" left them integer).
+  if (upper_word(crop_braces(second)) != "MARKER") return false;
   std::string w = upper_word(crop_braces(third));
+  if (w != "INTORG" && w != "INTEND") return false;
   if (w == "INTORG") {
     integer_mode = true;
     if (verbose_mode) {
@@ -543,9 +546,10 @@ void mps_parser::apply_marker(std::string_view second, std::string_view third, b
       ZR_FORMAT_LOG(info, "%s file: marker '%s' in line %d   (Total <INT-start> markers = %zd)", format_tag, "INTORG",
              static_cast<int>(line_number), int_markers);
     }
-  } else if (w == "INTEND") {
+  } else {
     integer_mode = false;
   }
+  return true;
 }
 
 size_t mps_parser::line_feeds_until(const char* word, size_t from, size_t& distance) const {
@@ -565,6 +569,21 @@ void mps_parser::read_header_line(std::string_view line, bool& as_record, size_t
   size_t we = 0;
   while (we < line.size() && !is_blank(line[we])) ++we;
   const std::string key = upper_word(line.substr(0, we));
+  // A section word takes no value: what follows it is not read, and dropped without a word it would
+  // change the model unseen ("rhs r1 -2" written without its leading blank loses the side).
+  if (key == "ROWS" || key == "COLUMNS" || key == "RHS" || key == "RANGES" || key == "BOUNDS" || key == "QUADOBJ" ||
+      key == "QMATRIX" || key == "ENDATA") {
+    size_t b = we;
+    while (b < line.size() && (is_blank(line[b]) || line[b] == '\r')) ++b;
+    if (b < line.size()) {
+      size_t e = b;
+      while (e < line.size() && !is_blank(line[e])) ++e;
+      std::string extra(line.substr(b, e - b));
+      line_pos = b;
+      ZR_FORMAT_LOG(warning, "Text <%s> after the section word <%s> in %s file is ignored. \t__ Info: %s", extra, key,
+                    format_tag, position_text());
+    }
+  }
   if (show_load_info) ZR_FORMAT_LOG(info, "  %4s file tag : <%s> in line %d", format_tag, key, static_cast<int>(line_number));
   if (key == "NAME") {
     size_t b = 4;
@@ -738,7 +757,11 @@ void mps_parser::read_columns_record(std::string_view column, std::string_view l
   if (!row.empty() && row[0] == '\'') {
     std::string_view third;
     get_word(third, line, cur);
-    apply_marker(row, third, integer_mode, int_markers);
+    if (!apply_marker(row, third, integer_mode, int_markers)) {
+      read_error();
+      ZR_FORMAT_LOG(error, "Marker record of %s file is neither <'MARKER' 'INTORG'> nor <'MARKER' 'INTEND'>. \t__ Info: %s",
+                    format_tag, position_text());
+    }
     return;
   }
   bool bad_value = false;
@@ -1010,7 +1033,8 @@ bool mps_parser::finish_reading(int64_t t0) {
   if (!endata_seen) {
     // A file cut short reads as another, smaller problem.
     read_error();
-    ZR_FORMAT_LOG(error, "%s file ends without <%s>: it is incomplete.", format_tag, "ENDATA");
+    ZR_FORMAT_LOG(error, "%s file ends without <%s> after line %zd: it is incomplete.", format_tag, "ENDATA",
+                  line_number);
   }
   if (verbose_mode && zero_value_count != 0)
     ZR_FORMAT_LOG(warning, "  After reading : total zero cells = %zd  (total non-zero cells = %zd)", zero_value_count,

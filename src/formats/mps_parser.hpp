@@ -104,7 +104,8 @@ class mps_parser : public lp_parser_base {
   // Warns, naming the line, when a word follows the last value of a record; the word is not read.
   void warn_extra_text(std::string_view line, size_t& cur, const char* section_name);
   // Marker record: returns true for a COLUMNS record whose second word starts with an apostrophe.
-  void apply_marker(std::string_view second, std::string_view third, bool& integer_mode, uint64_t& int_markers);
+  // False for a marker record that is neither MARKER INTORG nor MARKER INTEND.
+  bool apply_marker(std::string_view second, std::string_view third, bool& integer_mode, uint64_t& int_markers);
 
   name_index_map row_index_map;
   name_index_map column_index_map;

@@ -444,6 +444,10 @@ REFUSED = [
     # a bound value that is no number: no value, which UP needs
     ("bound_word.mps", MPS.replace("ENDATA", "BOUNDS\n UP bnd x abc\nENDATA"), {},
      ("Bound type <UP> for variable <x> requires a value", "Line number <14>", "Double parsing error in 'abc'")),
+    # a marker record that is neither MARKER INTORG nor MARKER INTEND: skipped, the columns after it
+    # would stay integer
+    ("marker_word.mps", MPS.replace(" x obj -1 c1 1", " M1 'MARKER' 'INTORG'\n x obj -1 c1 1\n M2 'INTEND'"), {},
+     ("Marker record of MPS file is neither <'MARKER' 'INTORG'> nor <'MARKER' 'INTEND'>.", "Line number <9>")),
     # "nan(e)" holds the "e" of a decimal text and converts to NaN
     ("rhs_nan.mps", MPS.replace("rhs c1 4", "rhs c1 nan(e)"), {},
      ("incorrect double value", "Line number <12>", "Double parsing error in 'nan(e)'")),
@@ -514,6 +518,34 @@ def test_fixed_reader_refuses_text_outside_the_fixed_fields(name, text, expected
     assert "outside its fixed fields" not in log
 
 
+# Fixed-layout texts the fixed reader refuses by their line: its sections come in a fixed order and
+# ENDATA ends them (read by that order, a section out of it, an unknown one - a record without its
+# leading blank - or a cut file was another model without a word), and a bound type it does not know
+# would drop the bound. (name, text, the line and the words of its message)
+FIXED_REFUSED = [
+    ("cut before ENDATA", FIXED_RANGE.replace("ENDATA\n", ""),
+     "Fixed-format MPS file ends without ENDATA after the last line read, line 12: "),
+    ("a record without its blank", FIXED_RANGE.replace(fixed("y", "c1", "1"), fixed("y", "c1", "1")[4:]),
+     "Section not read here: the fixed-format sections are ROWS, COLUMNS, RHS, RANGES, BOUNDS and QUADOBJ in this "
+     "order, then ENDATA, line 8: y         c1        1"),
+    ("RANGES after BOUNDS", FIXED_RANGE.replace("ENDATA", "RANGES\n" + fixed("rng", "c1", "2") + "ENDATA"),
+     "Section not read here: the fixed-format sections are ROWS, COLUMNS, RHS, RANGES, BOUNDS and QUADOBJ in this "
+     "order, then ENDATA, line 13: RANGES"),
+    ("an unknown bound type", FIXED_RANGE.replace(" UP ", " UX "), "Unknown bound type in BOUNDS section, line 12:  UX"),
+    ("no NAME line", FIXED_RANGE.replace("NAME          T\nROWS\n", " N  obj0\nROWS\n"),
+     "Fixed-format MPS file begins with neither NAME nor ROWS, line 1:  N  obj0"),
+    ("no ROWS line", FIXED_RANGE.replace("ROWS\n", ""), "Record before the ROWS section, line 2:  N  obj"),
+]
+
+
+@pytest.mark.parametrize("name, text, message", FIXED_REFUSED, ids=[c[0] for c in FIXED_REFUSED])
+def test_fixed_reader_refuses_sections_out_of_their_order_by_line(name, text, message, tmp_path):
+    path = tmp_path / "f.mps"
+    path.write_text(text)
+    status, _, _, log = vavo_run(tmp_path, lp=path, **FIXED_READER)
+    assert status == 101 and message in log, log[-2000:]
+
+
 def test_fixed_layout_sense_line_and_blank_names_by_every_mps_reader(tmp_path):
     # The sense in columns 3-5 and names with blanks: a fixed-layout file, which the framework's reader
     # tells from the names (the sense line is no field record) and reads maximising: max -x gives 0
@@ -551,6 +583,18 @@ WARNED = [
      (OWN,), None, {"own": ('Row name "c3" in COLUMNS section is not defined: ignored (line 7)',)}),
     ("OBJSENSE and blanks", ONE.replace("ROWS", "OBJSENSE   \n    MIN\nROWS"), (ZR,), -4.0,
      {"zr": ("First word not found!", "Line number <2>")}),
+    # a record written without its leading blank is a header line: "RHS" and a side it does not read
+    ("text after a section word", ONE.replace("RHS\n rhs c1 4", "RHS c1 5\n rhs c1 4"), (ZR,), -4.0,
+     {"zr": ("Text <c1> after the section word <RHS> in MPS file is ignored.", "Line number <8>")}),
+    # a value given twice (a RANGES header lost makes the ranges second sides): the first holds
+    ("a repeated side", ONE.replace("rhs c1 4", "rhs c1 4\n rhs c1 6"), (OWN,), -4.0,
+     {"own": ('Row name "c1" in RHS section has duplicate value 6: ignored (line 10)',)}),
+    ("a repeated cell", ONE.replace(" x obj -1 c1 1", " x obj -1 c1 1\n x c1 2"), (OWN,), -4.0,
+     {"own": ('Column "x" has duplicate nonzero 2 in row "c1": ignored (line 8)',)}),
+    # the fixed reader's summary of skipped entries names the first of their lines
+    ("entries for a row ROWS does not give, fixed layout",
+     FIXED_RANGE.replace(fixed("y", "c1", "1"), fixed("y", "c1", "1") + fixed("y", "c9", "1")), (FIXED_READER,), -3.0,
+     {"own": ("COLUMNS section entries contain        1 with row not in ROWS    section: ignored (first in line 9)",)}),
 ]
 
 
@@ -559,7 +603,7 @@ def test_ignored_text_is_read_with_a_warning_naming_its_line(name, text, readers
     path = tmp_path / "w.mps"
     path.write_text(text)
     for params in readers:
-        family = "zr" if params is ZR else "own"
+        family = "zr" if params is ZR else "own"  # VAVO's free and fixed readers
         status, objective, _, log = vavo_run(tmp_path, lp=path, **params)
         assert status == (22 if optimum is None else 30) and objective == optimum, (family, log[-2000:])
         warnings = [line for line in log.splitlines() if "{WARNG}" in line]

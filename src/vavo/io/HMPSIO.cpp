@@ -232,18 +232,27 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
                 l.line_number, l.line.c_str());
     return FilereaderRetcode::kParserError;
   };
+  // The summary of a section's ignored entries names the first of their lines.
+  size_t first_ignored = 0;
   auto warn = [&](const char* text, int count) {
     if (count == 0) return;
     warning_flag = true;
-    hgLogUser(log_options, HgLogType::kWarning, text, count);
+    char head[160];
+    std::snprintf(head, sizeof head, text, count);
+    hgLogUser(log_options, HgLogType::kWarning, "%s (first in line %zu)\n", head, first_ignored);
   };
-  // NAME is ignored; the model is named by the caller. A file without a single line is no model.
-  if (!load_mpsLine(file, l) && l.section == ' ') {
-    if (broken()) return broken_error();
-    return fault("Fixed-format MPS file holds no line");
-  }
+  auto ignored = [&](int& count) {
+    if (count++ == 0) first_ignored = l.line_number;
+  };
+  // NAME is ignored; the model is named by the caller. A file without a single line is no model. The
+  // first line is taken for NAME only when it is: a ROWS line or a record taken so would be lost.
+  const bool first_is_record = load_mpsLine(file, l);
+  if (broken()) return broken_error();
+  if (!first_is_record && l.section == ' ') return fault("Fixed-format MPS file holds no line");
+  if (first_is_record || (l.section_word != "NAME" && l.section_word != "ROWS"))
+    return fault("Fixed-format MPS file begins with neither NAME nor ROWS");
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read NAME    OK\n");
-  load_mpsLine(file, l);
+  if (l.section_word == "NAME" && load_mpsLine(file, l)) return fault("Record before the ROWS section");
   if (broken()) return broken_error();
   if (l.section == 'O') {
     // Blank and comment lines before the sense are skipped as everywhere else in the file.
@@ -263,9 +272,10 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       return fault("OBJSENSE of a fixed-format MPS file is MAX or MIN in columns 3 to 5");
     }
     hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read OBJSENSE OK\n");
-    load_mpsLine(file, l);
+    if (load_mpsLine(file, l)) return fault("Record before the ROWS section");
     if (broken()) return broken_error();
   }
+  if (l.section_word != "ROWS") return fault("Fixed-format MPS file has no ROWS section after NAME and OBJSENSE");
 
   // ROWS: a later row of the same name takes the name's lookups.
   std::vector<char> row_type;
@@ -360,7 +370,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       const std::string field = l.line.substr(l.is_second ? 39 : 14, 8);
       hgLogDev(log_options, HgLogType::kInfo, "COLUMNS section contains row %-8s not in ROWS    section, line: %s\n",
                field.c_str(), l.line.c_str());
-      num_ignored++;
+      ignored(num_ignored);
       continue;
     }
     // Two values of one column in one row are no matrix: the solver refuses the repeated index.
@@ -400,7 +410,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
   }
   if (broken()) return broken_error();
   lp.a_matrix_.start_.push_back(static_cast<int>(lp.a_matrix_.index_.size()));
-  warn("COLUMNS section entries contain %8d with row not in ROWS    section: ignored\n", num_ignored);
+  warn("COLUMNS section entries contain %8d with row not in ROWS    section: ignored", num_ignored);
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read COLUMNS OK\n");
   int num_col = lp.num_col_;
 
@@ -421,13 +431,13 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
         const std::string field = l.line.substr(l.is_second ? 39 : 14, 8);
         hgLogUser(log_options, HgLogType::kInfo, "RHS     section contains row %-8s not in ROWS    section, line: %s\n",
                   field.c_str(), l.line.c_str());
-        num_ignored++;
+        ignored(num_ignored);
         continue;
       }
       rhs[it->second - 1] = l.value;  // the last entry holds
     }
     if (broken()) return broken_error();
-    warn("RHS     section entries contain %8d with row not in ROWS    section: ignored\n", num_ignored);
+    warn("RHS     section entries contain %8d with row not in ROWS    section: ignored", num_ignored);
   }
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read RHS     OK\n");
   lp.row_lower_.assign(num_row, 0.0);
@@ -443,7 +453,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
         const std::string field = l.line.substr(l.is_second ? 39 : 14, 8);
         hgLogDev(log_options, HgLogType::kInfo, "RANGES  section contains row %-8s not in ROWS    section, line: %s\n",
                  field.c_str(), l.line.c_str());
-        num_ignored++;
+        ignored(num_ignored);
         continue;
       }
       const int row = it->second - 1;
@@ -478,7 +488,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       default: break;
     }
   }
-  warn("RANGES  section entries contain %8d with row not in ROWS    section: ignored\n", num_ignored);
+  warn("RANGES  section entries contain %8d with row not in ROWS    section: ignored", num_ignored);
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read RANGES  OK\n");
 
   // BOUNDS: the bound type is the whole word of field 1.
@@ -495,11 +505,13 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
         const std::string field = l.line.substr(l.is_second ? 39 : 14, 8);
         hgLogDev(log_options, HgLogType::kInfo, "BOUNDS  section contains col %-8s not in COLUMNS section, line: %s\n",
                  field.c_str(), l.line.c_str());
-        num_ignored++;
+        ignored(num_ignored);
         continue;
       }
       static const char* const types[] = {"LO", "UP", "MI", "PL", "FX", "FR", "BV", "LI", "UI", "SC", "SI"};
-      if (std::find(std::begin(types), std::end(types), type) == std::end(types)) continue;  // ignored
+      // Skipped, an unknown type would leave its column without the bound the file gives it.
+      if (std::find(std::begin(types), std::end(types), type) == std::end(types))
+        return fault("Unknown bound type in BOUNDS section");
       const int col = it->second;
       const double v = l.value;
       binary_flag[col] = type == "BV";
@@ -604,7 +616,14 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
     for (int c = current + 1; c < num_col; c++) hessian.start_.push_back(count);
     hessian.start_.push_back(count);
   }
-  warn("BOUNDS  section entries contain %8d with col not in COLUMNS section: ignored\n", num_ignored);
+  warn("BOUNDS  section entries contain %8d with col not in COLUMNS section: ignored", num_ignored);
+  // The sections are read in their fixed order and ENDATA ends them: a section the order has passed,
+  // one this reader does not know (a record without its leading blank is a section line) or a file
+  // cut short would read as another model.
+  if (l.section_word.empty()) return fault("Fixed-format MPS file ends without ENDATA after the last line read");
+  if (l.section_word != "ENDATA")
+    return fault("Section not read here: the fixed-format sections are ROWS, COLUMNS, RHS, RANGES, BOUNDS and QUADOBJ in "
+                 "this order, then ENDATA");
 
   int num_int = 0;
   for (int col = 0; col < num_col; col++) {

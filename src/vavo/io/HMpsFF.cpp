@@ -497,7 +497,7 @@ HMpsFF::Parsekey HMpsFF::parseRows(const HgLogOptions& log_options, TextLines& f
       duplicate_row_seen = true;
       duplicate_row_name = name;
       duplicate_row_pair = {*it, row_count - 1};
-        duplicate_row_line = line_number;
+      duplicate_row_line = line_number;
     }
   }
   row_count = static_cast<int>(row_name_list.size());
@@ -546,8 +546,9 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, TextLines& f
     if (row == -1) {
       if (col_cost != 0) {
         if (duplicate_cost.add())
-          hgLogUser(log_options, HgLogType::kWarning, "Column \"%s\" has duplicate nonzero %g in objective row \"%s\": ignored\n",
-                    col_name.c_str(), value, std::string(row_field).c_str());
+          hgLogUser(log_options, HgLogType::kWarning,
+                    "Column \"%s\" has duplicate nonzero %g in objective row \"%s\": ignored (line %d)\n", col_name.c_str(),
+                    value, std::string(row_field).c_str(), static_cast<int>(line_number));
         return true;
       }
       col_cost = value;
@@ -556,8 +557,8 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, TextLines& f
       if (dense[row] != 0) {
         nonzero_count--;
         if (duplicate_value.add())
-          hgLogUser(log_options, HgLogType::kWarning, "Column \"%s\" has duplicate nonzero %g in row \"%s\": ignored\n",
-                    col_name.c_str(), value, std::string(row_field).c_str());
+          hgLogUser(log_options, HgLogType::kWarning, "Column \"%s\" has duplicate nonzero %g in row \"%s\": ignored (line %d)\n",
+                    col_name.c_str(), value, std::string(row_field).c_str(), static_cast<int>(line_number));
       } else {
         dense[row] = value;
         touched.push_back(row);
@@ -734,8 +735,8 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
     const bool seen = row == -1 ? objective_rhs_seen : static_cast<bool>(row_entry_seen[row]);
     if (seen) {
       if (duplicate.add())
-        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RHS section has duplicate value %g: ignored\n",
-                  row_field.c_str(), value);
+        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RHS section has duplicate value %g: ignored (line %d)\n",
+                  row_field.c_str(), value, static_cast<int>(line_number));
       return true;
     }
     if (is_nan) return badValue(log_options, value_field, "RHS for row \"" + row_field + "\" is NaN\n");
@@ -851,8 +852,9 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, TextLines&
     const double value = getValue(value_field, is_nan);
     if (row_entry_seen[row]) {
       if (duplicate.add())
-        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RANGES section has duplicate value %g: ignored\n",
-                  row_field.c_str(), value);
+        hgLogUser(log_options, HgLogType::kWarning,
+                  "Row name \"%s\" in RANGES section has duplicate value %g: ignored (line %d)\n", row_field.c_str(), value,
+                  static_cast<int>(line_number));
       return true;
     }
     if (is_nan) return badValue(log_options, value_field, "Range for row \"" + row_field + "\" is NaN\n");

@@ -393,7 +393,7 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
                            fixed_line("", "x", "c1", "1");
   constexpr FilereaderRetcode err = FilereaderRetcode::kParserError, ok = FilereaderRetcode::kOk,
                               warn = FilereaderRetcode::kWarning;
-  // not checked: lines the fixed reader reads by its columns as no record of this case
+  // not checked: a line the fixed reader reads by its columns as another record
   constexpr FilereaderRetcode none = FilereaderRetcode::kNotImplemented;
   struct mps_case {
     std::string text;
@@ -410,8 +410,9 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
       {head + "RHS\n rhs c1\nENDATA\n", err, err},  // value missing
       {"NAME          T\nROWS\n N  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "NaN") + "ENDATA\n", err, err},
       {head + "BOUNDS\n XX bnd x 1\nENDATA\n", err, none},  // unknown bound type
+      {head + "BOUNDS\n" + fixed_line("XX", "bnd", "x", "1") + "ENDATA\n", err, err},
       {head + "BOUNDS\n" + fixed_line("UP", "bnd", "x", "NaN") + "ENDATA\n", err, err},
-      {head + "BOUNDS\n UP bnd x\nENDATA\n", err, none},  // bound value missing
+      {head + "BOUNDS\n UP bnd x\nENDATA\n", err, none},  // bound value missing (fixed: the column field is blank)
       {head + "RANGES\n" + fixed_line("", "rng", "c1", "nan") + "ENDATA\n", err, err},
       // words, non-finite numbers and one sign too many as values
       {"NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "abc") + "ENDATA\n", err, err},
@@ -442,8 +443,8 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
       {"NAME          T\nOBJSENSE\n    SIDEWAYS\nROWS\n N  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "1") + "ENDATA\n",
        ok, err},
       {"NAME T\nOBJSENSE SIDEWAYS\nROWS\n N obj\nCOLUMNS\n x obj 1\nENDATA\n", ok, err},
-      {head + "INDICATORS\nENDATA\n", err, none},                          // unsupported section
-      {head + "SOS\n S1 s1\n x 1\nENDATA\n", err, none},                   // SOS not supported
+      {head + "INDICATORS\nENDATA\n", err, err},                          // unsupported section
+      {head + "SOS\n S1 s1\n x 1\nENDATA\n", err, err},                   // SOS not supported
       {"NAME T\nROWS\n N obj\nCOLUMNS\n MARKER 'MARKER' 'INTEND'\nENDATA\n", err, err},  // marker order
       {head + "QUADOBJ\n x y\nENDATA\n", err, err},                       // coefficient missing
   };
