@@ -755,8 +755,13 @@ void mps_parser::read_columns_record(std::string_view column, std::string_view l
     return;
   }
   if (!row.empty() && row[0] == '\'') {
+    // The marker's word stands in the fifth field of a fixed-layout line ('INTORG' from column 40),
+    // after an empty value field: it is the next word, whatever field it stands in.
     std::string_view third;
+    const bool by_fields = fixed_line;
+    fixed_line = false;
     get_word(third, line, cur);
+    fixed_line = by_fields;
     if (!apply_marker(row, third, integer_mode, int_markers)) {
       read_error();
       ZR_FORMAT_LOG(error, "Marker record of %s file is neither <'MARKER' 'INTORG'> nor <'MARKER' 'INTEND'>. \t__ Info: %s",

@@ -558,6 +558,21 @@ def test_fixed_layout_sense_line_and_blank_names_by_every_mps_reader(tmp_path):
         assert read.get_maximization() and read.get_var_name(0) == name, params
 
 
+def test_fixed_layout_integer_markers_by_every_mps_reader(tmp_path):
+    # Markers in their fixed fields ('MARKER' from column 15, 'INTORG' from column 40 after an empty
+    # value field) in a file with blank names: y is integer, 2 y <= 5 gives y = 2 (continuous, 2.5)
+    text = ("NAME          T\nROWS\n N  obj\n L  c 1\nCOLUMNS\n    MARKER    'MARKER'                 'INTORG'\n" +
+            fixed("y 1", "obj", "-1") + fixed("y 1", "c 1", "2") + "    MARKER    'MARKER'                 'INTEND'\n" +
+            "RHS\n" + fixed("rhs", "c 1", "5") + "BOUNDS\n UP " + fixed("bnd", "y 1", "10")[4:] + "ENDATA\n")
+    path = tmp_path / "i.mps"
+    for line_end in ("\n", "\r\n"):
+        path.write_bytes(text.replace("\n", line_end).encode())
+        for params in (ZR, OWN, FIXED_READER):
+            status, objective, read, log = vavo_run(tmp_path, lp=path, **params)
+            assert status == 30 and objective == -2.0, (params, repr(line_end), log[-2000:])
+            assert norm_type(read.get_var_type(0)) == "int"
+
+
 # Files the readers read with a warning that names the line: text after the last value of a record
 # (not read: glpsol reads it so too), an entry for a row ROWS does not declare (VAVO's readers skip it;
 # the framework's refuses the file), OBJSENSE followed by blanks (the sense on the next line).
