@@ -535,6 +535,10 @@ FIXED_REFUSED = [
     ("no NAME line", FIXED_RANGE.replace("NAME          T\nROWS\n", " N  obj0\nROWS\n"),
      "Fixed-format MPS file begins with neither NAME nor ROWS, line 1:  N  obj0"),
     ("no ROWS line", FIXED_RANGE.replace("ROWS\n", ""), "Record before the ROWS section, line 2:  N  obj"),
+    ("a stray line in COLUMNS", FIXED_RANGE.replace(fixed("y", "c1", "1"), " ;\n" + fixed("y", "c1", "1")),
+     "Column name field is blank in COLUMNS section, line 8:  ;"),
+    ("one name for two rows", FIXED_RANGE.replace(" L  c1\n", " L  c1\n G  c1\n"),
+     "Second row of one name in ROWS section, line 5:  G  c1"),
 ]
 
 
@@ -606,6 +610,11 @@ WARNED = [
      {"own": ('Row name "c1" in RHS section has duplicate value 6: ignored (line 10)',)}),
     ("a repeated cell", ONE.replace(" x obj -1 c1 1", " x obj -1 c1 1\n x c1 2"), (OWN,), -4.0,
      {"own": ('Column "x" has duplicate nonzero 2 in row "c1": ignored (line 8)',)}),
+    ("a repeated side, fixed layout", FIXED_RANGE.replace(fixed("rhs", "c1", "4"), fixed("rhs", "c1", "5") + fixed("rhs", "c1", "4")),
+     (FIXED_READER,), -3.0, {"own": ("RHS     section gives row c1 a second value in line 11: the later one holds",)}),
+    # ranges apply to the sides as they stand when read: RHS after RANGES is named
+    ("RHS after RANGES", ONE.replace("RHS\n rhs c1 4\n", "RANGES\n rng c1 2\nRHS\n rhs c1 4\n"), (OWN,), -4.0,
+     {"own": ("RHS section in line 10 follows RANGES: its sides do not move the ranges read before",)}),
     # the fixed reader's summary of skipped entries names the first of their lines
     ("entries for a row ROWS does not give, fixed layout",
      FIXED_RANGE.replace(fixed("y", "c1", "1"), fixed("y", "c1", "1") + fixed("y", "c9", "1")), (FIXED_READER,), -3.0,

@@ -286,6 +286,9 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
   while (load_mpsLine(file, l) || (l.section_word == "ROWS" && load_mpsLine(file, l))) {
     if (l.type == 'N' && (!has_objective || keep_n_rows == -1)) {
       if (!has_objective) {
+        // One name for two rows: every entry naming it would go to one of them (the other readers
+        // refuse such a file).
+        if (row_index.count(l.name1)) return fault("Second row of one name in ROWS section");
         has_objective = true;
         objective_key = l.name1;
         lp.objective_name_ = l.text1;
@@ -296,6 +299,8 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
     if (mxNumRow > 0 && static_cast<int>(row_type.size()) >= mxNumRow) return fault("Too many rows in ROWS section");
     // A row of another type would get the borders [0, 0]: a constraint the file does not state.
     if (l.type != 'N' && l.type != 'E' && l.type != 'L' && l.type != 'G') return fault("Unknown row type in ROWS section");
+    if (row_index.count(l.name1) || (has_objective && l.name1 == objective_key))
+      return fault("Second row of one name in ROWS section");
     row_type.push_back(l.type);
     row_index[l.name1] = static_cast<int>(row_type.size());
     lp.row_names_.push_back(l.text1);
@@ -326,6 +331,8 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
   std::vector<std::pair<int, std::pair<int, double>>> late;
   int num_ignored = 0;
   while (loadNumberLine(file, l, nan_seen)) {
+    // A blank name field is no column (a stray line such as " ;" made one).
+    if (!l.is_second && l.text1.empty()) return fault("Column name field is blank in COLUMNS section");
     if (!l.is_second && (!has_col || l.name1 != current_col)) {
       has_col = true;
       current_col = l.name1;
@@ -416,6 +423,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
 
   // RHS: read when the section after COLUMNS is named RHS (a file may go straight to BOUNDS).
   std::vector<double> rhs(num_row, 0.0);
+  std::vector<int> rhs_given(num_row, 0);
   if (l.section_word == "RHS") {
     num_ignored = 0;
     while (loadNumberLine(file, l, nan_seen)) {
@@ -434,7 +442,14 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
         ignored(num_ignored);
         continue;
       }
-      rhs[it->second - 1] = l.value;  // the last entry holds
+      // The last entry holds; a second one is named (a lost RANGES header made its ranges sides).
+      if (rhs_given[it->second - 1]++) {
+        warning_flag = true;
+        hgLogUser(log_options, HgLogType::kWarning,
+                  "RHS     section gives row %s a second value in line %zu: the later one holds\n",
+                  lp.row_names_[it->second - 1].c_str(), l.line_number);
+      }
+      rhs[it->second - 1] = l.value;
     }
     if (broken()) return broken_error();
     warn("RHS     section entries contain %8d with row not in ROWS    section: ignored", num_ignored);
@@ -446,6 +461,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
   // RANGES
   num_ignored = 0;
   if (l.section_word == "RANGES") {
+    std::vector<int> ranged(num_row, 0);
     while (loadNumberLine(file, l, nan_seen)) {
       const uint64_t row_key = l.is_second ? l.name1 : l.name2;
       const auto it = row_index.find(row_key);
@@ -459,6 +475,13 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       const int row = it->second - 1;
       const double r = l.value, b = rhs[row];
       const char t = row_type[row];
+      // A second range of a row is taken like the first, the later holding, and named.
+      if (ranged[row]++) {
+        warning_flag = true;
+        hgLogUser(log_options, HgLogType::kWarning,
+                  "RANGES  section gives row %s a second value in line %zu: the later one holds\n",
+                  lp.row_names_[row].c_str(), l.line_number);
+      }
       if (t == 'L' || (t == 'E' && r < 0)) {
         lp.row_lower_[row] = b - std::fabs(r);
         lp.row_upper_[row] = b;
@@ -466,8 +489,9 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
         lp.row_lower_[row] = b;
         lp.row_upper_[row] = b + std::fabs(r);
       }
-      row_type[row] = 'X';
     }
+    for (int row = 0; row < num_row; row++)
+      if (ranged[row]) row_type[row] = 'X';
     if (broken()) return broken_error();
   }
   for (int row = 0; row < num_row; row++) {

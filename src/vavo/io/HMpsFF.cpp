@@ -317,6 +317,7 @@ int HMpsFF::parse(const HgLogOptions& log_options, const std::string& filename) 
   line_number = 0;
   row_count = col_count = nonzero_count = 0;
   duplicate_row_seen = duplicate_col_seen = false;
+  ranges_read = false;
   objective_row_position = -1;
   Key key = Key::kNone;
   while (key != Key::kEnd && key != Key::kFail && key != Key::kTimeout) {
@@ -721,6 +722,14 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
   bool skip = false;
   row_entry_seen.assign(row_count, false);
   objective_rhs_seen = false;
+  // Ranges apply to the sides as they stand when read: set later, a side leaves its range behind
+  // ("RANGES" written before "RHS" gives other rows than the other readers give).
+  if (ranges_read) {
+    warning_flag = true;
+    hgLogUser(log_options, HgLogType::kWarning,
+              "RHS section in line %d follows RANGES: its sides do not move the ranges read before\n",
+              static_cast<int>(line_number));
+  }
   Throttle undefined, duplicate;
   auto undefined_row = [&](const std::string& name) {
     if (undefined.add())
@@ -827,6 +836,7 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, TextLines&
   std::string word;
   bool skip = false;
   row_entry_seen.assign(row_count, false);
+  ranges_read = true;
   Throttle illegal, duplicate;
   // One (row, value) pair; false after a logged error.
   auto apply = [&](const std::string& row_field, const std::string& value_field) {

@@ -427,16 +427,17 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
       // x split by y: one column, its second cost a duplicate (the fixed reader: the later holds)
       {head + fixed_line("", "y", "c1", "1") + fixed_line("", "x", "obj", "3") + "ENDATA\n", warn, warn},
       {head + "RHS\n" + fixed_line("", "rhs", "c9", "1") + "ENDATA\n", warn, warn},
-      {head + "RHS\n" + fixed_line("", "rhs", "c1", "1") + fixed_line("", "rhs", "c1", "2") + "ENDATA\n", warn, ok},
+      {head + "RHS\n" + fixed_line("", "rhs", "c1", "1") + fixed_line("", "rhs", "c1", "2") + "ENDATA\n", warn, warn},
       {head + "RANGES\n" + fixed_line("", "rng", "c9", "1") + "ENDATA\n", warn, warn},
       {head + "RANGES\n" + fixed_line("", "rng", "obj", "1") + "ENDATA\n", warn, warn},
-      {head + "RANGES\n" + fixed_line("", "rng", "c1", "1") + fixed_line("", "rng", "c1", "2") + "ENDATA\n", warn, ok},
+      {head + "RANGES\n" + fixed_line("", "rng", "c1", "1") + fixed_line("", "rng", "c1", "2") + "ENDATA\n", warn, warn},
       // z, a name COLUMNS never gave (a misspelt x?): refused by the free reader, an entry skipped by
       // the fixed one
       {head + "BOUNDS\n" + fixed_line("UP", "bnd", "z", "1") + "ENDATA\n", err, warn},
-      // a row name given twice (the free reader refuses, the fixed one takes the second)
-      {"NAME          T\nROWS\n N  obj\n L  c1\n G  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "1") + "ENDATA\n", err, ok},
-      {"NAME          T\nROWS\n N  obj\n L  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "1") + "ENDATA\n", err, ok},
+      // a row name given twice: refused by both (taken for the second, the first row would lose its
+      // entries without a word)
+      {"NAME          T\nROWS\n N  obj\n L  c1\n G  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "1") + "ENDATA\n", err, err},
+      {"NAME          T\nROWS\n N  obj\n L  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "1") + "ENDATA\n", err, err},
       // The objective named like a constraint row before it: its entries would land in that row.
       {"NAME T\nROWS\n L c1\n N c1\n G c2\nCOLUMNS\n x c1 1 c2 1\nRHS\n rhs c2 1\nENDATA\n", err, err},
       // a sense that is neither: the free reader reads on (minimising), the fixed one refuses
@@ -453,7 +454,9 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
     const std::string path = write_text("bad" + std::to_string(c) + ".mps", cases[c].text);
     HgModel model;
     EXPECT_EQ(read_model(path, model, true), cases[c].free);
-    if (cases[c].fixed != none) EXPECT_EQ(read_model(path, model, false), cases[c].fixed);
+    if (cases[c].fixed != none) {
+      EXPECT_EQ(read_model(path, model, false), cases[c].fixed);
+    }
   }
   // A Fortran exponent: the free reader reads 1D2 and 1d2 as 100; the fixed reader's conversion would
   // stop at the D and read 1, so it refuses the field.
