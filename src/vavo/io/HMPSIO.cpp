@@ -32,6 +32,8 @@ struct FixedLine {
   size_t line_number = 0;  // of the line read last
   bool cut = false;        // the line read last had more than 127 characters besides blanks
   size_t misplaced = 0;    // column (from 1) of text outside the fields of the data line read last; 0: none
+  size_t length = 0;       // of the line read last before its padding, for messages
+  std::string text() const { return line.substr(0, std::min(length, line.size())); }
 };
 
 uint64_t fieldKey(const std::string& line, size_t begin) {
@@ -132,6 +134,7 @@ bool load_mpsLine(FILE* file, FixedLine& l) {
     while (!l.line.empty() && is_empty(l.line.back())) l.line.pop_back();
     if (l.line.size() <= 1 || l.line[0] == '*') continue;
     const size_t length = l.line.size();
+    l.length = length;
     const bool data_line = l.line[0] == ' ' || l.line[0] == '\t';
     const size_t misplaced = !data_line ? 0 : l.cut ? 128 : misplacedColumn(l.line);
     if (length < 25) {
@@ -216,7 +219,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
   bool nan_seen = false;
   // The refusals name the line and what is wrong with it: the caller's own message names only the file.
   auto fault = [&](const char* what) {
-    hgLogUser(log_options, HgLogType::kError, "%s, line %zu: %s\n", what, l.line_number, l.line.c_str());
+    hgLogUser(log_options, HgLogType::kError, "%s, line %zu: %s\n", what, l.line_number, l.text().c_str());
     return FilereaderRetcode::kParserError;
   };
   // A value that is no number, or text outside the fixed fields, in the data line read last.
@@ -226,10 +229,10 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       hgLogUser(log_options, HgLogType::kError,
                 "Line %zu of fixed-format MPS file has text in column %zu, outside its fixed fields (a free-format "
                 "file?): %s\n",
-                l.line_number, l.misplaced, l.line.c_str());
+                l.line_number, l.misplaced, l.text().c_str());
     else
       hgLogUser(log_options, HgLogType::kError, "A value in line %zu (\"%s\") is not a finite number\n",
-                l.line_number, l.line.c_str());
+                l.line_number, l.text().c_str());
     return FilereaderRetcode::kParserError;
   };
   // The summary of a section's ignored entries names the first of their lines.
@@ -262,6 +265,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       while (!sense_line.empty() && is_empty(sense_line.back())) sense_line.pop_back();
     } while (sense_line.empty() || sense_line[0] == '*');
     l.line = sense_line;
+    l.length = sense_line.size();
     sense_line.resize(std::max<size_t>(sense_line.size(), 5), ' ');
     const std::string word = sense_line.substr(2, 3);
     if (word == "MAX") {
@@ -371,10 +375,12 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       cost[col] = l.value;  // a later value replaces an earlier one
       continue;
     }
-    if (l.value == 0) continue;
     const auto it = row_index.find(row_key);
+    const std::string field = l.line.substr(l.is_second ? 39 : 14, 8);
+    // A zero names a column without an entry; for a row ROWS does not give it is an entry skipped,
+    // named like any other (a marker without its 'MARKER' word made a column of that name unseen).
+    if (l.value == 0 && (it != row_index.end() || is_empty(field))) continue;
     if (it == row_index.end()) {
-      const std::string field = l.line.substr(l.is_second ? 39 : 14, 8);
       hgLogDev(log_options, HgLogType::kInfo, "COLUMNS section contains row %-8s not in ROWS    section, line: %s\n",
                field.c_str(), l.line.c_str());
       ignored(num_ignored);
