@@ -162,7 +162,9 @@ bool lp_parser_base::parse_double(double& value, std::string_view line, size_t& 
     double v = 0;
     auto r = std::from_chars(n.data(), n.data() + n.size(), v, std::chars_format::general);
     // A subnormal result is an underflow as well: it keeps only part of its digits.
-    ok = r.ec == std::errc() && r.ptr == n.data() + n.size() && !n.empty() && !(v != 0 && std::fabs(v) < DBL_MIN);
+    // "nan(e)" holds an "e" and converts to NaN: no number, as "nan" is none.
+    ok = r.ec == std::errc() && r.ptr == n.data() + n.size() && !n.empty() && !(v != 0 && std::fabs(v) < DBL_MIN) &&
+         !std::isnan(v);
     if (ok) value = v;
   } else {
     int64_t iv = 0, partial = 0;

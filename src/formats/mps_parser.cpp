@@ -98,9 +98,13 @@ bool mps_parser::detect_fixed_columns() const {
       if (key == "RHS") sec = mps_data_section::rhs;
       else if (key == "RANGES") sec = mps_data_section::ranges;
       else if (key == "BOUNDS") sec = mps_data_section::bounds;
+      else if (key == "OBJSENSE" || key == "OBJNAME") sec = mps_data_section::objsense;
       else sec = mps_data_section::none;
       continue;
     }
+    // The sense or objective name is one word wherever it stands ("  MAX" in columns 3-5 is a fixed
+    // file's too): no fields to look at.
+    if (sec == mps_data_section::objsense) continue;
     if (line.size() > c_field_end[5]) return false;
     // No tab anywhere, and only spaces between the fields (the line ends within the last one).
     if (line.find('\t') != std::string_view::npos) return false;
@@ -513,6 +517,7 @@ void mps_parser::reset_reader() {
   fixed_columns = false;
   fixed_line = false;
   failed = false;
+  endata_seen = false;
   cells_read = int_markers = 0;
   integer_mode = objective_name_given = ranges_seen = false;
   row_last_column.clear();
@@ -527,10 +532,13 @@ bool mps_parser::parse_file_data(const std::string& file_name) {
   return parse_loaded_data();
 }
 
-void mps_parser::apply_marker(std::string_view second, std::string_view third, bool& integer_mode,
+bool mps_parser::apply_marker(std::string_view second, std::string_view third, bool& integer_mode,
                               uint64_t& int_markers) {
-  if (upper_word(crop_braces(second)) != "MARKER") return;
+  // A marker record that is neither of the two is no integer block edge: skipped, the columns after
+  // it would change their type unseen (" MARKER 'INTEND'" left them integer).
+  if (upper_word(crop_braces(second)) != "MARKER") return false;
   std::string w = upper_word(crop_braces(third));
+  if (w != "INTORG" && w != "INTEND") return false;
   if (w == "INTORG") {
     integer_mode = true;
     if (verbose_mode) {
@@ -538,9 +546,10 @@ void mps_parser::apply_marker(std::string_view second, std::string_view third, b
       ZR_FORMAT_LOG(info, "%s file: marker '%s' in line %d   (Total <INT-start> markers = %zd)", format_tag, "INTORG",
              static_cast<int>(line_number), int_markers);
     }
-  } else if (w == "INTEND") {
+  } else {
     integer_mode = false;
   }
+  return true;
 }
 
 size_t mps_parser::line_feeds_until(const char* word, size_t from, size_t& distance) const {
@@ -560,6 +569,21 @@ void mps_parser::read_header_line(std::string_view line, bool& as_record, size_t
   size_t we = 0;
   while (we < line.size() && !is_blank(line[we])) ++we;
   const std::string key = upper_word(line.substr(0, we));
+  // A section word takes no value: what follows it is not read, and dropped without a word it would
+  // change the model unseen ("rhs r1 -2" written without its leading blank loses the side).
+  if (key == "ROWS" || key == "COLUMNS" || key == "RHS" || key == "RANGES" || key == "BOUNDS" || key == "QUADOBJ" ||
+      key == "QMATRIX" || key == "ENDATA") {
+    size_t b = we;
+    while (b < line.size() && (is_blank(line[b]) || line[b] == '\r')) ++b;
+    if (b < line.size()) {
+      size_t e = b;
+      while (e < line.size() && !is_blank(line[e])) ++e;
+      std::string extra(line.substr(b, e - b));
+      line_pos = b;
+      ZR_FORMAT_LOG(warning, "Text <%s> after the section word <%s> in %s file is ignored. \t__ Info: %s", extra, key,
+                    format_tag, position_text());
+    }
+  }
   if (show_load_info) ZR_FORMAT_LOG(info, "  %4s file tag : <%s> in line %d", format_tag, key, static_cast<int>(line_number));
   if (key == "NAME") {
     size_t b = 4;
@@ -573,10 +597,9 @@ void mps_parser::read_header_line(std::string_view line, bool& as_record, size_t
     }
   } else if (key == "OBJNAME" || key == "OBJSENSE") {
     section = key == "OBJNAME" ? mps_data_section::objname : mps_data_section::objsense;
-    // Blanks after the word are no record ("OBJSENSE  " announces the sense on the next line).
-    size_t b = we;
-    while (b < line.size() && (is_blank(line[b]) || line[b] == '\r')) ++b;
-    if (b < line.size()) {
+    // A value on the header line is read as a record; blanks alone give "First word not found!" (the
+    // value then comes on the next line).
+    if (we < line.size() && is_blank(line[we])) {
       line_pos = we;
       as_record = true;
     }
@@ -638,6 +661,7 @@ void mps_parser::read_header_line(std::string_view line, bool& as_record, size_t
                   format_tag, position_text());
   } else if (key == "ENDATA") {
     section = mps_data_section::endata;
+    endata_seen = true;
   } else {
     ZR_FORMAT_LOG(warning, "Unknown tag <%s> in %s file. \t__ Info: %s", key, format_tag, position_text());
     line_pos = 0;
@@ -733,9 +757,18 @@ void mps_parser::read_columns_record(std::string_view column, std::string_view l
     return;
   }
   if (!row.empty() && row[0] == '\'') {
+    // The marker's word stands in the fifth field of a fixed-layout line ('INTORG' from column 40),
+    // after an empty value field: it is the next word, whatever field it stands in.
     std::string_view third;
+    const bool by_fields = fixed_line;
+    fixed_line = false;
     get_word(third, line, cur);
-    apply_marker(row, third, integer_mode, int_markers);
+    fixed_line = by_fields;
+    if (!apply_marker(row, third, integer_mode, int_markers)) {
+      read_error();
+      ZR_FORMAT_LOG(error, "Marker record of %s file is neither <'MARKER' 'INTORG'> nor <'MARKER' 'INTEND'>. \t__ Info: %s",
+                    format_tag, position_text());
+    }
     return;
   }
   bool bad_value = false;
@@ -765,13 +798,7 @@ void mps_parser::read_columns_record(std::string_view column, std::string_view l
                       position_text());
     }
   }
-  std::string_view extra;
-  if (!bad_value && get_word(extra, line, cur)) {
-    read_error();
-    std::string e(extra);
-    ZR_FORMAT_LOG(error, "Unexpected text <%s> after the last value of a <%s> record in %s file. \t__ Info: %s", e,
-           "COLUMNS", format_tag, position_text());
-  }
+  if (!bad_value) warn_extra_text(line, cur, "COLUMNS");
 }
 
 size_t mps_parser::count_words(std::string_view line, size_t from) {
@@ -816,11 +843,6 @@ void mps_parser::read_rhs_ranges_record(std::string_view set_name, std::string_v
       if (err && !(is_rhs && pair == 0)) cur = line_pos;
       continue;
     }
-    if (std::isnan(v) || (!is_rhs && !std::isfinite(v))) {
-      read_error();
-      ZR_FORMAT_LOG(error, "%s format: value of <%s> is not a finite number. \t__ Info: %s", format_tag, sec, position_text());
-      return;
-    }
     std::string_view rn = cut_name(row);
     if (const uint64_t* idx = find_name(row_index_map, rn)) {
       if (is_rhs) set_row_rhs_value(*idx, v);
@@ -842,6 +864,18 @@ void mps_parser::read_rhs_ranges_record(std::string_view set_name, std::string_v
       return;
     }
   }
+  warn_extra_text(line, cur, sec);
+}
+
+void mps_parser::warn_extra_text(std::string_view line, size_t& cur, const char* section_name) {
+  // A record holds two pairs at most, a bound one value: what follows is not read, and dropped without
+  // a word it would change the model unseen (" x obj -1 c1 1 c2 3" loses its third pair, "UP bnd y 4
+  // e1" reads 4).
+  std::string_view extra;
+  if (!get_word(extra, line, cur)) return;
+  std::string e(extra);
+  ZR_FORMAT_LOG(warning, "Text <%s> after the last value of a <%s> record in %s file is ignored. \t__ Info: %s", e,
+                section_name, format_tag, position_text());
 }
 
 void mps_parser::read_bounds_record(std::string_view type_word, std::string_view line, size_t& cur) {
@@ -876,19 +910,19 @@ void mps_parser::read_bounds_record(std::string_view type_word, std::string_view
   if (!set_name.empty() && !use_data_set(bounds_filter, set_name, "BOUNDS")) return;
   double v = 0;
   bool err = false;
+  // A value that does not parse is no value: a type that needs one is refused by add_bound_info, for
+  // one without it the token is text the record does not use.
+  const size_t value_pos = cur;
   const bool given = parse_double(v, line, cur, err);
-  if (err) {
-    read_error();
-    ZR_FORMAT_LOG(error, "%s format parsing error: incorrect value in <%s>. \t__ Info: %s", format_tag, "BOUNDS",
-           position_text());
-    return;
-  }
   if (!add_bound_info(type_word, column, v, given)) {
     read_error();
     std::string c(column);
     ZR_FORMAT_LOG(warning, "Unable to add bound <%s> with value = <%.3f> in %s file! \t__ Info: %s", c, v, format_tag,
                   position_text());
+    return;
   }
+  if (err) cur = value_pos;
+  warn_extra_text(line, cur, "BOUNDS");
 }
 
 void mps_parser::read_quadobj_record(std::string_view word, std::string_view line, size_t& cur) {
@@ -933,21 +967,27 @@ bool mps_parser::parse_loaded_data() {
     // A comment starts in the first column; after blanks, "*x" is the name a record begins with
     // (taken for a comment, its column would be dropped without a word).
     if (p == 0 && is_comment_start(line)) continue;
-    if (section == mps_data_section::endata) break;  // what follows ENDATA is not model data
+    // What follows ENDATA is not model data: its header lines are still taken (a NAME there names the
+    // model), its first record ends the read.
+    if (endata_seen && p > 0) break;
     if (p == 0) {
       bool as_record = false;
       read_header_line(line, as_record, offset);
       if (!as_record) continue;
+      if (endata_seen) break;
     }
     // Data line (or the rest of a header line read as a record).
     size_t cur = line_pos;
     // Fixed layout: data records start at the type field (ROWS, BOUNDS) or at the first name field.
-    fixed_line = fixed_columns && p > 0;
+    // (the sense and the objective name are one word wherever they stand)
+    fixed_line = fixed_columns && p > 0 && section != mps_data_section::objsense && section != mps_data_section::objname;
     if (fixed_line)
       cur = (section == mps_data_section::rows || section == mps_data_section::bounds) ? 0 : c_field_begin[1];
     std::string_view word;
     if (!get_word(word, line, cur)) {
-      read_error();
+      // Blanks after OBJSENSE or OBJNAME lose nothing: the value follows on the next line.
+      const bool header_value = p == 0 && (section == mps_data_section::objsense || section == mps_data_section::objname);
+      if (!header_value) read_error();
       ZR_FORMAT_LOG(warning, "First word not found! \t__ Info: %s", position_text());
       continue;
     }
@@ -997,10 +1037,11 @@ bool mps_parser::finish_reading(int64_t t0) {
            format_tag, "QMATRIX", math::value_to_exact_string(asymmetry.value), first, second,
            math::value_to_exact_string(asymmetry.mirror), second, first);
   }
-  if (section != mps_data_section::endata) {
+  if (!endata_seen) {
     // A file cut short reads as another, smaller problem.
     read_error();
-    ZR_FORMAT_LOG(error, "%s file ends without <%s>: it is incomplete.", format_tag, "ENDATA");
+    ZR_FORMAT_LOG(error, "%s file ends without <%s> after line %zd: it is incomplete.", format_tag, "ENDATA",
+                  line_number);
   }
   if (verbose_mode && zero_value_count != 0)
     ZR_FORMAT_LOG(warning, "  After reading : total zero cells = %zd  (total non-zero cells = %zd)", zero_value_count,
@@ -1028,7 +1069,7 @@ bool mps_parser::finish_reading(int64_t t0) {
   std::string().swap(file_data);
   current_line->clear();
   ZR_FORMAT_LOG(notice, "   %3s parser : {%s} parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", format_tag,
-         section == mps_data_section::endata ? "OK" : "no <END>", storage->get_cell_count(), data_size,
+         endata_seen ? "OK" : "no <END>", storage->get_cell_count(), data_size,
          elapsed_text(t1 - t0));
   return !failed && !storage->is_empty();
 }

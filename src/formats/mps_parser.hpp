@@ -101,8 +101,11 @@ class mps_parser : public lp_parser_base {
   static size_t count_words(std::string_view line, size_t from);
   // Marks the read as failed; the caller logs the reason as an error.
   void read_error() { failed = true; }
+  // Warns, naming the line, when a word follows the last value of a record; the word is not read.
+  void warn_extra_text(std::string_view line, size_t& cur, const char* section_name);
   // Marker record: returns true for a COLUMNS record whose second word starts with an apostrophe.
-  void apply_marker(std::string_view second, std::string_view third, bool& integer_mode, uint64_t& int_markers);
+  // False for a marker record that is neither MARKER INTORG nor MARKER INTEND.
+  bool apply_marker(std::string_view second, std::string_view third, bool& integer_mode, uint64_t& int_markers);
 
   name_index_map row_index_map;
   name_index_map column_index_map;
@@ -125,6 +128,7 @@ class mps_parser : public lp_parser_base {
   mutable char fixed_names[6][16] = {};
   std::string objective_name;  // copy of the storage's objective name, compared per record
   bool failed = false;         // some record could not be read as written
+  bool endata_seen = false;    // the ENDATA header was read: the next record ends the read
   uint64_t cells_read = 0;
   uint64_t int_markers = 0;
   bool integer_mode = false;  // between the INTORG and INTEND markers

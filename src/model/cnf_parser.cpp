@@ -16,6 +16,20 @@ namespace {
 
 inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+// "p", blanks or tabs, then "cnf" or "wcnf" and a blank, a tab or the line end: a header written with
+// other separators than the one blank the header rule takes.
+bool looks_like_header(std::string_view line) {
+  if (line.empty() || line[0] != 'p') return false;
+  size_t k = 1;
+  while (k < line.size() && is_blank(line[k])) ++k;
+  if (k == 1) return false;
+  for (std::string_view word : {std::string_view("cnf"), std::string_view("wcnf")}) {
+    if (line.substr(k, word.size()) == word && (k + word.size() == line.size() || is_blank(line[k + word.size()])))
+      return true;
+  }
+  return false;
+}
+
 // Next token from pos: skips blanks and tabs; none at the line end or at a token that begins
 // with "#". On success [start, end) is the token.
 inline bool next_token(std::string_view line, size_t& pos, size_t& start, size_t& end) {
@@ -124,12 +138,13 @@ bool cnf_parser::parse_separated_integers(std::string_view line, size_t pos) {
       return false;
     }
     const int lit = neg ? -static_cast<int>(v) : static_cast<int>(v);
+    // A 0 with no literal before it is the empty clause: the formula is unsatisfiable. A 0 that
+    // follows another 0 is one too ("0 0 3 0" holds two empty clauses): dropped, the formula would be
+    // another, and the header count would refuse the file.
     if (lit == 0 && prev_zero) {
       pos_in_line = pos;
       ZR_LOG(warning, core, "Empty clause (two zeros in row: 0 0). __ Info: %s", position_info(line).c_str());
-      continue;
     }
-    // A 0 with no literal before it is the empty clause: the formula is unsatisfiable.
     st.add_int(lit);
     clause_open_ = lit != 0;
     prev_zero = lit == 0;
@@ -282,6 +297,9 @@ bool cnf_parser::parse_cnf_data() {
         wst = create_wcnf_storage();
       } else {
         pos_in_line = p;
+        // A header whose words are apart by more than one blank, or by a tab, is no header: say so.
+        if (looks_like_header(line))
+          err_desc = "the header is \"p cnf\" or \"p wcnf\" with one blank between p and the format word";
         ZR_LOG(error, core, "DIMACS format parsing error: header <p cnf> or <p wcnf> not found! __ Info: %s",
                position_info(line).c_str());
         return stop();
@@ -424,7 +442,13 @@ bool cnf_parser::parse_cnf_data() {
          wcnf_mode ? "WCNF" : "CNF", static_cast<size_t>(st.get_received_clause_count()), size,
          zr::elapsed_text(elapsed).c_str());
   if (result) finished = true;
-  // no variables or no clauses: nothing to solve; the caller reports the refusal
+  // No variables or no clauses: nothing to solve; the caller reports the refusal, this line its reason.
+  if (result && st.is_empty())
+    ZR_LOG(error, core,
+           "DIMACS data holds no formula to solve: header counts %llu variables and %llu clauses, %llu clauses "
+           "with %zd literals were read.",
+           static_cast<unsigned long long>(st.get_variable_count()), static_cast<unsigned long long>(st.get_clause_count()),
+           static_cast<unsigned long long>(st.get_received_clause_count()), st.get_input_lits().size());
   return result && !st.is_empty();
 }
 

@@ -247,6 +247,13 @@ bool lp_model::save_solution(const std::string& dir, const std::string& prefix, 
     const double v = x.get(j);
     if (only_non_zeros && is_near_zero(v)) continue;
     std::string vt = zr::math::value_to_string(v, "%.9f").c_str();
+    // The number text holds 42 characters: a larger value ("%.9f" of 1e50 has 61) is written whole,
+    // cut it would be another number.
+    if (vt.size() >= 42) {
+      char wide[400];
+      std::snprintf(wide, sizeof wide, "%.9f", v);
+      vt = wide;
+    }
     size_t n = capped(std::snprintf(line, sizeof line, "%zd %s %s\n", j, storage->get_col_info(j).get_name().c_str(),
                                     vt.c_str()));
     if (file->write_buf(line, n) != n) good = false;

@@ -64,8 +64,11 @@ CNF_CASES = [
     ("clause count beyond 32 bits", "p cnf 1 4294967297\n1 0\n", 101),
     ("an LP file", "maximize\n obj: x\nsubject to\n c: x <= 1\nend\n", 101),
     ("a lone 0 is the empty clause", "p cnf 1 2\n1 0\n0\n", 20),
-    ("a second 0 in a row is dropped", "p cnf 2 1\n1 2 0 0\n", 10),
-    ("a dropped 0 counts against the header", "p cnf 2 2\n1 2 0 0\n", 101),
+    # every 0 ends a clause, a 0 after a 0 the empty one (as picosat reads them: dropped, the formula
+    # was another, and the header count refused the file)
+    ("a second 0 in a row is the empty clause", "p cnf 2 2\n1 2 0 0\n", 20),
+    ("a second 0 counts for the header", "p cnf 2 1\n1 2 0 0\n", 101),
+    ("empty clauses amid a line", "p cnf 3 5\n0 0 3 0 2 -2 0\n1 2 0\n", 20),
     ("old trailer after the clauses", "p cnf 2 1\n1 2 0\n%\n0\n", 10),
 ]
 
@@ -121,6 +124,24 @@ def test_empty_inputs_are_refused_by_every_family(tmp_path, name, file, text, fa
         expected = READ_FAILED[family]
     assert status == 101, log[-3000:]
     assert expected in log, log[-3000:]
+    if file is not None:
+        # the reader's own line says why: the header counts, or no formula to solve
+        assert "DIMACS format parsing warning: wrong number of" in log or (
+            "{ERROR} |[core] DIMACS data holds no formula to solve: header counts" in log), log[-3000:]
+
+
+# Headers whose words stand apart by other than one blank are no header by the header rule: refused,
+# with the line and the reason (the header was found, it is not written as the rule takes it).
+BAD_HEADERS = [("two blanks", "p  cnf  3  2 "), ("a tab", "p\tcnf 3 2"), ("a tab before wcnf", "p\twcnf 3 2")]
+
+
+@pytest.mark.parametrize("family", ["cdst", "glcs", "ksat"])
+@pytest.mark.parametrize("name,header", BAD_HEADERS, ids=[c[0] for c in BAD_HEADERS])
+def test_headers_off_the_header_rule_are_refused_with_the_reason(tmp_path, family, name, header):
+    status, log, _ = run(tmp_path, family, cnf=write(tmp_path, "f.cnf", "c first\n" + header + "\n1 -2 0\n2 3 0\n"))
+    assert status == 101, log[-3000:]
+    line = line_with(log, "DIMACS format parsing error: header <p cnf> or <p wcnf> not found!")
+    assert "Line number <2>" in line and 'err desc <the header is "p cnf" or "p wcnf" with one blank between p' in line
 
 
 @pytest.mark.parametrize("family", ["cdst", "glcs"])

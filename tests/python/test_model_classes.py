@@ -395,6 +395,30 @@ def test_lp_model_save_solution_by_keyword(tmp_path):
     assert "# vars 2" in lines and "# non_zero_vars 1" in lines
 
 
+# Value texts of a solution file: integral values as integers, every other value with nine decimals,
+# whole however long it is (1e50 cut to 42 characters read back as about 1e41). The expected texts
+# are C's printf, which Python's "%" operator is.
+SAVED_VALUES = [0.5, -2.0, 1e50, -1.7976931348623157e308, 1e19, 123456789012345678901234567890123.5]
+
+
+def test_lp_model_solution_file_keeps_every_value_whole(tmp_path):
+    s = small_storage()
+    s.set_file_name(str(tmp_path / "small.mps"))
+    md = kve.lp_model()
+    assert md.init_from_storage(s, True)
+    for value in SAVED_VALUES:
+        sol = kve.lp_solution()
+        sol.init(2)
+        sol.set_x(1, value)
+        sol.set_valid(True)
+        md.set_solution(sol, True)
+        assert md.save_solution(folder=str(tmp_path), prefix="v", non_zero_only=True)
+        line = (tmp_path / "v_small.sol").read_text().splitlines()[-1]
+        text = "%d" % value if value == int(value) and abs(value) < 2**63 else "%.9f" % value
+        assert line == "1 y " + text, (value, line)
+        assert float(line.split()[2]) == value
+
+
 def test_shape_with_an_inner_extent_of_one_gives_every_item_its_own_position():
     # Counting only the extents above 1 for the strides would give (3, 1, 4) the strides 1, 1, 0:
     # all four items of a row would share one position. Every index tuple needs its own.

@@ -140,6 +140,21 @@ def semi_model(oracle=False):
     return s
 
 
+def semi_fixed_model(oracle=False):
+    """Semi columns whose two bounds are equal: x in {0, 4} (continuous), z in {0, 3} (integer). min x + z
+    + 10 y, x + z + y >= -1, z + y >= 2: x = 0 and z = 3 cost 3 (z = 0 needs y >= 2, 20); read as fixed
+    columns, x = 4 and z = 3 would cost 7."""
+    s = kve.lp_storage()
+    s.set_model_name("semi_fixed")
+    x = column(s, "x", lower=4, upper=4, cost=1, vtype=T.semi)
+    z = column(s, "z", lower=3, upper=3, cost=1, vtype=T.semi_int)
+    y = column(s, "y", cost=10)
+    G = kve.ineq_type.greater_equal
+    row(s, "c1", G, -1, INF, [(x, 1), (z, 1), (y, 1)])
+    row(s, "c2", G, 2, INF, [(z, 1), (y, 1)])
+    return s
+
+
 def qp_model(oracle=False):
     """min -2x - 2y + x^2 + xy + y^2, x + y >= 0: optimum -4/3 at x = y = 2/3 (gradient zero)."""
     s = kve.lp_storage()
@@ -174,8 +189,8 @@ def tiny_model(oracle=False):
 
 
 MODELS = {"rows": (rows_model, -9.0), "bounds": (bounds_model, 10.25), "types": (types_model, -16.0),
-          "semi": (semi_model, 3.0), "qp": (qp_model, -4.0 / 3.0), "wide": (wide_model, 4.0 / 3.0),
-          "tiny": (tiny_model, -0.9375)}
+          "semi": (semi_model, 3.0), "semi_fixed": (semi_fixed_model, 3.0), "qp": (qp_model, -4.0 / 3.0),
+          "wide": (wide_model, 4.0 / 3.0), "tiny": (tiny_model, -0.9375)}
 
 
 @pytest.mark.skipif(shutil.which("glpsol") is None, reason="glpsol is not installed")
@@ -501,7 +516,32 @@ REFUSED = [
      ('Value "4x" in line 12 of MPS file is not a number',)),
     ("sense_col5.mps", FIXED.replace("ROWS", "OBJSENSE\n    MAX\nROWS"),
      {"vavo.use_zr_reader": "false", "vavo.mps_parser_type_free": "false"},
-     ("OBJSENSE of a fixed-format MPS file is MAX or MIN in columns 3 to 5, line:     MAX",)),
+     ("OBJSENSE of a fixed-format MPS file is MAX or MIN in columns 3 to 5, line 3:     MAX",)),
+    # a bound on a column COLUMNS never gave (x misspelt X): made a column of its own, x would lose its
+    # bound without a word (30 with -4 where the file means -2)
+    ("bound_typo.mps", MPS.replace("ENDATA", "BOUNDS\n UP BND X 2\nENDATA"), {"vavo.use_zr_reader": "false"},
+     ('MPS file is not read past line 14: "UP BND X 2"',)),
+    ("bound_typo_zr.mps", MPS.replace("ENDATA", "BOUNDS\n UP BND X 2\nENDATA"), {},
+     ("Column <X> of section <BOUNDS> is not declared in section <COLUMNS>", "Line number <14>")),
+    # names the framework's storage cannot hold whole (the two columns would become one name)
+    ("long_names.mps", MPS.replace(" x ", " " + "n" * 251 + " ").replace(" y ", " " + "n" * 250 + "y "),
+     {"vavo.use_zr_reader": "false"}, ("is 251 characters long; names are limited to 250 characters",)),
+    ("long_names_zr.mps", MPS.replace(" x ", " " + "n" * 251 + " ").replace(" y ", " " + "n" * 250 + "y "), {},
+     ("is 251 characters long; names are limited to 250 characters", "Line number <7>")),
+    # a record before any section: OBJSENSE and MAX indented are records, and dropped the model would
+    # minimise (VAVO's reader, which takes an indented lone keyword for its header, maximises)
+    ("record_first.mps", MPS.replace("ROWS", " OBJSENSE\n    MAX\nROWS"), {},
+     ("MPS file has a record before any section.", "Line number <2>")),
+    # a bound value that is no number: no value, which UP needs
+    ("bound_word.mps", MPS.replace("ENDATA", "BOUNDS\n UP bnd x abc\nENDATA"), {},
+     ("Bound type <UP> for variable <x> requires a value", "Line number <14>", "Double parsing error in 'abc'")),
+    # a marker record that is neither MARKER INTORG nor MARKER INTEND: skipped, the columns after it
+    # would stay integer
+    ("marker_word.mps", MPS.replace(" x obj -1 c1 1", " M1 'MARKER' 'INTORG'\n x obj -1 c1 1\n M2 'INTEND'"), {},
+     ("Marker record of MPS file is neither <'MARKER' 'INTORG'> nor <'MARKER' 'INTEND'>.", "Line number <9>")),
+    # "nan(e)" holds the "e" of a decimal text and converts to NaN
+    ("rhs_nan.mps", MPS.replace("rhs c1 4", "rhs c1 nan(e)"), {},
+     ("incorrect double value", "Line number <12>", "Double parsing error in 'nan(e)'")),
 ]
 
 
@@ -514,6 +554,185 @@ def test_refused_files_name_their_line(name, text, params, fragments, tmp_path):
     assert any(all(f in line for f in fragments) for line in log.splitlines()), log[-3000:]
     # one message for the row whose sign is refused, none at the next section
     assert "has no sign" not in log
+
+
+FIXED_READER = {"vavo.use_zr_reader": "false", "vavo.mps_parser_type_free": "false"}
+ZR, OWN = {"vavo.use_zr_reader": "true"}, {"vavo.use_zr_reader": "false"}
+# min -x, x + y <= 4 (c1), x <= 3: -3; every field of a fixed-layout line in its columns (names in
+# 5-12 and 15-22, values from 25 and from 50, the second pair's name in 40-47).
+FIXED_RANGE = "NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed("x", "obj", "-1") + fixed("x", "c1", "1") + \
+    fixed("y", "c1", "1") + "RHS\n" + fixed("rhs", "c1", "4") + "BOUNDS\n UP " + fixed("bnd", "x", "3")[4:] + "ENDATA\n"
+# Texts for the fixed-layout reader: the first line with text outside the fixed fields is refused by
+# line and column (read by columns, a free-layout file is another model: e_range_pos.mps, min -x with
+# x in E row c1 = 4 ranged by 3, answered 0 where it is -7); texts whose fields stand in their columns
+# read as their model. (name, text, the refused line and column, or the optimum worked out by hand)
+FIXED_LAYOUT = [
+    ("free layout", "NAME t\nROWS\n N obj\n E c1\nCOLUMNS\n x obj -1 c1 1\nRHS\n RHS c1 4\nRANGES\n RNG c1 3\nENDATA\n",
+     (3, 4)),
+    ("free layout after fixed rows", FIXED_RANGE.replace(fixed("y", "c1", "1"), " y c1 1\n"), (8, 4)),
+    ("a name of nine characters", FIXED_RANGE.replace(fixed("y", "c1", "1"), "    yyyyyyyyy c1        1\n"), (8, 13)),
+    ("a value from column 24", FIXED_RANGE.replace(fixed("rhs", "c1", "4"), "    rhs       c1       4\n"), (10, 24)),
+    ("a word after the value", FIXED_RANGE.replace(fixed("rhs", "c1", "4"), fixed("rhs", "c1", "4 e1")), (10, 27)),
+    ("a second pair's name from column 39",
+     FIXED_RANGE.replace(fixed("x", "c1", "1"), "    x         c1        1            obj       -1\n"), (7, 38)),
+    ("a tab", FIXED_RANGE.replace(fixed("y", "c1", "1"), "\ty         c1        1\n"), (8, 1)),
+    ("text past column 127", FIXED_RANGE.replace(fixed("y", "c1", "1"), fixed("y", "c1", "1" + " " * 120 + "5")),
+     (8, 128)),
+    ("the plain file", FIXED_RANGE, -3.0),
+    ("names with blanks", FIXED_RANGE.replace("x   ", "x 1 ").replace("c1  ", "c 1 "), -3.0),
+    ("a second pair", FIXED_RANGE.replace(fixed("x", "c1", "1"), "").replace(
+        fixed("x", "obj", "-1"), "    x         obj       -1             c1        1\n"), -3.0),
+    ("a value up to column 38 and a second pair",
+     FIXED_RANGE.replace(fixed("x", "c1", "1"), "").replace(
+         fixed("x", "obj", "-1"), "    x         obj       -1.00000000000 c1        1\n"), -3.0),
+    ("a value running past column 39", FIXED_RANGE.replace(fixed("rhs", "c1", "4"), fixed("rhs", "c1", "4." + "0" * 20)),
+     -3.0),
+    ("trailing blanks and a comment", FIXED_RANGE.replace("RHS\n", "* note\nRHS\n").replace("ENDATA", "ENDATA   "), -3.0),
+    ("integer markers", FIXED_RANGE.replace(fixed("y", "c1", "1"), "    MARKER    'MARKER'                 'INTORG'\n" +
+                                            fixed("y", "c1", "1") + "    MARKER    'MARKER'                 'INTEND'\n"),
+     -3.0),
+]
+
+
+@pytest.mark.parametrize("name, text, expected", FIXED_LAYOUT, ids=[c[0] for c in FIXED_LAYOUT])
+def test_fixed_reader_refuses_text_outside_the_fixed_fields(name, text, expected, tmp_path):
+    path = tmp_path / "f.mps"
+    path.write_text(text)
+    status, objective, _, log = vavo_run(tmp_path, lp=path, **FIXED_READER)
+    if isinstance(expected, tuple):
+        line, column = expected
+        assert status == 101, log[-2000:]
+        assert f"Line {line} of fixed-format MPS file has text in column {column}, outside its fixed fields" in log, \
+            log[-2000:]
+        return
+    assert status == 30 and objective == expected, log[-2000:]
+    assert "outside its fixed fields" not in log
+
+
+# Fixed-layout texts the fixed reader refuses by their line: its sections come in a fixed order and
+# ENDATA ends them (read by that order, a section out of it, an unknown one - a record without its
+# leading blank - or a cut file was another model without a word), and a bound type it does not know
+# would drop the bound. (name, text, the line and the words of its message)
+FIXED_REFUSED = [
+    ("cut before ENDATA", FIXED_RANGE.replace("ENDATA\n", ""),
+     "Fixed-format MPS file ends without ENDATA after the last line read, line 12: "),
+    ("a record without its blank", FIXED_RANGE.replace(fixed("y", "c1", "1"), fixed("y", "c1", "1")[4:]),
+     "Section not read here: the fixed-format sections are ROWS, COLUMNS, RHS, RANGES, BOUNDS and QUADOBJ in this "
+     "order, then ENDATA, line 8: y         c1        1"),
+    ("RANGES after BOUNDS", FIXED_RANGE.replace("ENDATA", "RANGES\n" + fixed("rng", "c1", "2") + "ENDATA"),
+     "Section not read here: the fixed-format sections are ROWS, COLUMNS, RHS, RANGES, BOUNDS and QUADOBJ in this "
+     "order, then ENDATA, line 13: RANGES"),
+    ("an unknown bound type", FIXED_RANGE.replace(" UP ", " UX "), "Unknown bound type in BOUNDS section, line 12:  UX"),
+    ("no NAME line", FIXED_RANGE.replace("NAME          T\nROWS\n", " N  obj0\nROWS\n"),
+     "Fixed-format MPS file begins with neither NAME nor ROWS, line 1:  N  obj0"),
+    ("no ROWS line", FIXED_RANGE.replace("ROWS\n", ""), "Record before the ROWS section, line 2:  N  obj"),
+    ("a stray line in COLUMNS", FIXED_RANGE.replace(fixed("y", "c1", "1"), " ;\n" + fixed("y", "c1", "1")),
+     "Column name field is blank in COLUMNS section, line 8:  ;"),
+    ("one name for two rows", FIXED_RANGE.replace(" L  c1\n", " L  c1\n G  c1\n"),
+     "Second row of one name in ROWS section, line 5:  G  c1"),
+]
+
+
+@pytest.mark.parametrize("name, text, message", FIXED_REFUSED, ids=[c[0] for c in FIXED_REFUSED])
+def test_fixed_reader_refuses_sections_out_of_their_order_by_line(name, text, message, tmp_path):
+    path = tmp_path / "f.mps"
+    path.write_text(text)
+    status, _, _, log = vavo_run(tmp_path, lp=path, **FIXED_READER)
+    assert status == 101 and message in log, log[-2000:]
+
+
+def test_fixed_layout_sense_line_and_blank_names_by_every_mps_reader(tmp_path):
+    # The sense in columns 3-5 and names with blanks: a fixed-layout file, which the framework's reader
+    # tells from the names (the sense line is no field record) and reads maximising: max -x gives 0
+    # (read minimising, -3). It keeps a name's inner blank as "_".
+    path = tmp_path / "s.mps"
+    path.write_text(FIXED_RANGE.replace("x   ", "x 1 ").replace("ROWS", "OBJSENSE\n  MAX\nROWS"))
+    for params, name in ((ZR, "x_1"), (OWN, "x 1"), (FIXED_READER, "x 1")):
+        status, objective, read, log = vavo_run(tmp_path, lp=path, **params)
+        assert status == 30 and objective == 0.0, (params, log[-2000:])
+        assert read.get_maximization() and read.get_var_name(0) == name, params
+
+
+def test_fixed_layout_integer_markers_by_every_mps_reader(tmp_path):
+    # Markers in their fixed fields ('MARKER' from column 15, 'INTORG' from column 40 after an empty
+    # value field) in a file with blank names: y is integer, 2 y <= 5 gives y = 2 (continuous, 2.5)
+    text = ("NAME          T\nROWS\n N  obj\n L  c 1\nCOLUMNS\n    MARKER    'MARKER'                 'INTORG'\n" +
+            fixed("y 1", "obj", "-1") + fixed("y 1", "c 1", "2") + "    MARKER    'MARKER'                 'INTEND'\n" +
+            "RHS\n" + fixed("rhs", "c 1", "5") + "BOUNDS\n UP " + fixed("bnd", "y 1", "10")[4:] + "ENDATA\n")
+    path = tmp_path / "i.mps"
+    for line_end in ("\n", "\r\n"):
+        path.write_bytes(text.replace("\n", line_end).encode())
+        for params in (ZR, OWN, FIXED_READER):
+            status, objective, read, log = vavo_run(tmp_path, lp=path, **params)
+            assert status == 30 and objective == -2.0, (params, repr(line_end), log[-2000:])
+            assert norm_type(read.get_var_type(0)) == "int"
+
+
+# Files the readers read with a warning that names the line: text after the last value of a record
+# (not read: glpsol reads it so too), an entry for a row ROWS does not declare (VAVO's readers skip it;
+# the framework's refuses the file), OBJSENSE followed by blanks (the sense on the next line).
+# (name, text, readers, the optimum worked out by hand or None for 22, fragments of the warning per
+# reader family)
+ONE = "NAME T\nROWS\n N obj\n L c1\n L c2\nCOLUMNS\n x obj -1 c1 1\nRHS\n rhs c1 4\nBOUNDS\n UP bnd x 100\nENDATA\n"
+WARNED = [
+    ("a third pair", ONE.replace(" x obj -1 c1 1", " x obj -1 c1 1 c2 3"), (ZR, OWN), -4.0,
+     {"zr": ("Text <c2> after the last value of a <COLUMNS> record in MPS file is ignored.", "Line number <7>"),
+      "own": ('Text "c2" after the last value of a COLUMNS record is ignored (line 7)',)}),
+    ("a word after a bound", ONE.replace("UP bnd x 100", "UP bnd x 3 e1"), (ZR, OWN), -3.0,
+     {"zr": ("Text <e1> after the last value of a <BOUNDS> record in MPS file is ignored.", "Line number <11>"),
+      "own": ('Text "e1" after the last value of a BOUNDS record is ignored (line 11)',)}),
+    ("a word after a bound without value", ONE.replace("UP bnd x 100", "UP bnd x 3\n MI bnd x abc"), (ZR, OWN), -3.0,
+     {"zr": ("Text <abc> after the last value of a <BOUNDS> record in MPS file is ignored.", "Line number <12>"),
+      "own": ('Text "abc" after the last value of a BOUNDS record is ignored (line 12)',)}),
+    ("a third RHS pair", ONE.replace("rhs c1 4", "rhs c1 4 c2 5 c1 1"), (ZR, OWN), -4.0,
+     {"zr": ("Text <c1> after the last value of a <RHS> record in MPS file is ignored.", "Line number <9>"),
+      "own": ('Text "c1" after the last value of a RHS record is ignored (line 9)',)}),
+    ("an undeclared row", ONE.replace(" x obj -1 c1 1", " x obj -1 c3 1"), (OWN,), -100.0,
+     {"own": ('Row name "c3" in COLUMNS section is not defined: ignored (line 7)',)}),
+    ("an undeclared row without a bound", ONE.replace(" x obj -1 c1 1", " x obj -1 c3 1").replace(" UP bnd x 100\n", ""),
+     (OWN,), None, {"own": ('Row name "c3" in COLUMNS section is not defined: ignored (line 7)',)}),
+    ("OBJSENSE and blanks", ONE.replace("ROWS", "OBJSENSE   \n    MIN\nROWS"), (ZR,), -4.0,
+     {"zr": ("First word not found!", "Line number <2>")}),
+    # a record written without its leading blank is a header line: "RHS" and a side it does not read
+    ("text after a section word", ONE.replace("RHS\n rhs c1 4", "RHS c1 5\n rhs c1 4"), (ZR,), -4.0,
+     {"zr": ("Text <c1> after the section word <RHS> in MPS file is ignored.", "Line number <8>")}),
+    # a value given twice (a RANGES header lost makes the ranges second sides): the first holds
+    ("a repeated side", ONE.replace("rhs c1 4", "rhs c1 4\n rhs c1 6"), (OWN,), -4.0,
+     {"own": ('Row name "c1" in RHS section has duplicate value 6: ignored (line 10)',)}),
+    ("a repeated cell", ONE.replace(" x obj -1 c1 1", " x obj -1 c1 1\n x c1 2"), (OWN,), -4.0,
+     {"own": ('Column "x" has duplicate nonzero 2 in row "c1": ignored (line 8)',)}),
+    ("a repeated side, fixed layout", FIXED_RANGE.replace(fixed("rhs", "c1", "4"), fixed("rhs", "c1", "5") + fixed("rhs", "c1", "4")),
+     (FIXED_READER,), -3.0, {"own": ("RHS     section gives row c1 a second value in line 11: the later one holds",)}),
+    # ranges apply to the sides as they stand when read: RHS after RANGES is named
+    ("RHS after RANGES", ONE.replace("RHS\n rhs c1 4\n", "RANGES\n rng c1 2\nRHS\n rhs c1 4\n"), (OWN,), -4.0,
+     {"own": ("RHS section in line 10 follows RANGES: its sides do not move the ranges read before",)}),
+    # the fixed reader's summary of skipped entries names the first of their lines
+    ("entries for a row ROWS does not give, fixed layout",
+     FIXED_RANGE.replace(fixed("y", "c1", "1"), fixed("y", "c1", "1") + fixed("y", "c9", "1")), (FIXED_READER,), -3.0,
+     {"own": ("COLUMNS section entries contain        1 with row not in ROWS    section: ignored (first in line 9)",)}),
+]
+
+
+@pytest.mark.parametrize("name, text, readers, optimum, fragments", WARNED, ids=[c[0] for c in WARNED])
+def test_ignored_text_is_read_with_a_warning_naming_its_line(name, text, readers, optimum, fragments, tmp_path):
+    path = tmp_path / "w.mps"
+    path.write_text(text)
+    for params in readers:
+        family = "zr" if params is ZR else "own"  # VAVO's free and fixed readers
+        status, objective, _, log = vavo_run(tmp_path, lp=path, **params)
+        assert status == (22 if optimum is None else 30) and objective == optimum, (family, log[-2000:])
+        warnings = [line for line in log.splitlines() if "{WARNG}" in line]
+        assert any(all(f in line for f in fragments[family]) for line in warnings), (family, log[-3000:])
+
+
+def test_header_lines_after_endata_are_read_its_records_are_not(tmp_path):
+    # NAME after ENDATA names the model; the record after it, and a section header's records, stay out
+    path = tmp_path / "e.mps"
+    path.write_text(ONE + "NAME other\nBOUNDS\n UP bnd x 1\n")
+    status, objective, read, log = vavo_run(tmp_path, lp=path)
+    assert status == 30 and objective == -4.0, log[-2000:]
+    assert read.get_model_name() == "other" and read.get_upper_var_bound(0) == 100
+    assert "parsed <1> cells" in log and "{OK}" in log
 
 
 @pytest.mark.parametrize("ext", ["mps", "lp", "zrlp"])

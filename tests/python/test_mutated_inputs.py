@@ -2,6 +2,10 @@
 in the log but for the lines after which loading goes on by its own rule, and then the answer of the
 model that rule gives. A few mutations per file here; bench/python/mutated_inputs.py runs thousands."""
 import os
+import re
+import shutil
+
+import pytest
 
 import mutated_inputs
 import plivex.korvel as kve
@@ -41,3 +45,69 @@ def test_a_reused_manager_answers_for_its_new_input(tmp_path):
     count = max(1, int(os.environ.get("PLIVEX_MUTATIONS", "6")) // 3)
     failures = mutated_inputs.check_reuse(str(tmp_path), count)
     assert not failures, failures[:3]
+
+
+# A fixed-layout MPS file, so that every MPS reader takes it: min -x - 2 y, c1: x + y <= 4.5,
+# c2: 1 <= y <= 3 (G ranged by 2), x <= 3, y integer without a bound record, so in [0, 1]: y = 1, x = 3,
+# optimum -5 (worked out by hand).
+FIXED_SOURCE = (
+    "NAME          T\nROWS\n N  obj\n L  c1\n G  c2\nCOLUMNS\n"
+    "    x         obj       -1\n    x         c1        1\n    MARKER    'MARKER'                 'INTORG'\n"
+    "    y         obj       -2\n    y         c1        1\n    y         c2        1\n"
+    "    MARKER    'MARKER'                 'INTEND'\nRHS\n    rhs       c1        4.5\n    rhs       c2        1\n"
+    "RANGES\n    rng       c2        2\nBOUNDS\n UP bnd       x         3\nENDATA\n")
+SOURCE_OPTIMUM = -5.0
+# Mutations the mutation runs found read as another model without a word, by some reader.
+FIXED_MUTATIONS = [
+    ("cut before ENDATA", lambda t: t.replace("ENDATA\n", "")),
+    ("RANGES header lost", lambda t: t.replace("RANGES\n", "")),
+    ("RANGES after BOUNDS", lambda t: t.replace("RANGES\n    rng       c2        2\n", "").replace(
+        "ENDATA", "RANGES\n    rng       c2        2\nENDATA")),
+    ("a stray line", lambda t: t.replace("    y         c1", " ;\n    y         c1")),
+    ("a marker without its MARKER word", lambda t: t.replace("'MARKER'                 'INTEND'", "'INTEND'")),
+    ("a misspelt bound column", lambda t: t.replace("bnd       x ", "bnd       X ")),
+    ("a record without its blank", lambda t: t.replace("    rhs       c2", "rhs       c2")),
+    ("one row given twice", lambda t: t.replace(" G  c2\n", " G  c2\n L  c1\n")),
+]
+MPS_READERS = {"framework": {"vavo.use_zr_reader": "true"}, "VAVO free": {"vavo.use_zr_reader": "false"},
+               "VAVO fixed": {"vavo.use_zr_reader": "false", "vavo.mps_parser_type_free": "false"}}
+LINE_NAMED = re.compile(r"Line number <\d+>|[Ll]ine \d+|line: ")
+
+
+def vavo_answer(folder, text, params):
+    path = os.path.join(folder, "m.mps")
+    with open(path, "w") as f:
+        f.write(text)
+    log_dir = os.path.join(folder, "log")
+    shutil.rmtree(log_dir, ignore_errors=True)
+    m = kve.manager()
+    m.init({"c": "(no)", "log_file_folder": log_dir, "log_console_enable": "false", "lp": path,
+            "vavo.algorithm_enable": "true", **params})
+    status = m.run()
+    sol = m.get_lp_solution(kve.algorithm_type.vavo)
+    objective = sol.get_objective_value() if sol is not None and sol.is_valid() else None
+    m.stop()
+    log = "".join(open(os.path.join(log_dir, n), errors="replace").read() for n in os.listdir(log_dir))
+    return status, objective, log
+
+
+def test_the_fixed_source_is_answered_by_every_mps_reader(tmp_path):
+    for reader, params in MPS_READERS.items():
+        status, objective, log = vavo_answer(str(tmp_path), FIXED_SOURCE, params)
+        assert status == 30 and objective == SOURCE_OPTIMUM and "{WARNG}" not in log, (reader, log[-2000:])
+
+
+@pytest.mark.parametrize("name, mutate", FIXED_MUTATIONS, ids=[c[0] for c in FIXED_MUTATIONS])
+def test_mps_mutations_are_read_as_before_or_named_by_their_line(name, mutate, tmp_path):
+    """Each reader reads the mutated text as the source (its optimum, no warning), or refuses it naming
+    the line, or reads it with a warning naming the line: never another model unseen."""
+    text = mutate(FIXED_SOURCE)
+    assert text != FIXED_SOURCE
+    for reader, params in MPS_READERS.items():
+        status, objective, log = vavo_answer(str(tmp_path), text, params)
+        named = [line for line in log.splitlines() if ("{ERROR}" in line or "{WARNG}" in line) and LINE_NAMED.search(line)]
+        if status == 101:
+            # the line that names the culprit keeps its written level (the framework's records: warnings)
+            assert named, (reader, log[-2000:])
+        elif objective != SOURCE_OPTIMUM or "{WARNG}" in log:
+            assert any("{WARNG}" in line for line in named), (reader, status, objective, log[-2000:])

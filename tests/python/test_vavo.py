@@ -451,6 +451,8 @@ MALFORMED = [
     ("rhs_without_row.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c2 1\n 1e400")),
     ("dangling_sign.lp", LP.replace(" c1: x + y <= 4", " c1: x + y <= -\n c3: x <= 4")),
     ("qcmatrix_without_row.mps", MPS.replace("ENDATA", "QCMATRIX   \n x x 1\nENDATA")),
+    # a bound on a column COLUMNS never gave (a misspelt x would lose its bound)
+    ("bound_column.mps", MPS.replace(" UP bnd x 3", " UP bnd z 3")),
 ]
 
 
@@ -464,13 +466,12 @@ def test_malformed_files_are_refused_by_either_reader(name, text, tmp_path):
 
 
 # Read by VAVO's own readers (entries for names no section defined and repeated values skipped with
-# their warnings, a split column as a second column, a bound on a new column, the minimize section
+# their warnings, a split column as a second column, the minimize section
 # of a file with two, a name given to two rows, a bound over two lines), refused by the framework's
 # reader: (name, text, VAVO's optimum).
 VAVO_READS = [
     ("unknown_row.mps", MPS.replace(" x c2 1", " x c9 1"), 2.0),
     ("sideways.mps", MPS.replace("ROWS", "OBJSENSE\n SIDEWAYS\nROWS"), 1.0),
-    ("bound_column.mps", MPS.replace(" UP bnd x 3", " UP bnd z 3"), 1.0),
     ("value_twice.mps", MPS.replace(" x c2 1", " x c2 1\n x c2 5"), 1.0),
     ("column_again.mps", MPS.replace(" y c2 1", " y c2 1\n x c1 5"), 1.0),
     ("rhs_twice.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c2 1\n rhs c2 2"), 1.0),

@@ -29,6 +29,11 @@ struct FixedLine {
   std::string text1, text2;
   double value = 0;
   int integer_state = 0;  // 0 continuous, 1 integer
+  size_t line_number = 0;  // of the line read last
+  bool cut = false;        // the line read last had more than 127 characters besides blanks
+  size_t misplaced = 0;    // column (from 1) of text outside the fields of the data line read last; 0: none
+  size_t length = 0;       // of the line read last before its padding, for messages
+  std::string text() const { return line.substr(0, std::min(length, line.size())); }
 };
 
 uint64_t fieldKey(const std::string& line, size_t begin) {
@@ -60,15 +65,54 @@ double fieldNumber(const std::string& line, size_t begin) {
 // next line, the rest of a long comment would start with a non-blank and pass for a section line,
 // and the sections after it would be lost. A NUL byte is a character of its field like any other:
 // ending the line there would move the fields after it (a set name holding one lost its bound).
-bool readFixedLine(FILE* file, std::string& line) {
+bool readFixedLine(FILE* file, std::string& line, size_t& line_number, bool& cut) {
   line.clear();
+  cut = false;
   int c = std::fgetc(file);
   if (c == EOF) return false;
+  ++line_number;
   while (c != EOF && c != '\n') {
-    if (line.size() < 127) line.push_back(static_cast<char>(c));
+    if (line.size() < 127) {
+      line.push_back(static_cast<char>(c));
+    } else if (!is_empty(static_cast<char>(c))) {
+      cut = true;
+    }
     c = std::fgetc(file);
   }
   return true;
+}
+
+// The column (from 1) of the first character of a data line that lies outside the fixed fields, 0
+// when there is none. Columns 1, 4, 13-14 and 23-24 separate the fields, a value field holds one
+// word, the second pair starts in column 40 only after a value that ends before column 39, and
+// nothing follows the last value. A free-layout line read by columns is another model (" x obj -1
+// c1 4" makes a column "bj -1 c1" and an entry for row "1"), so such a line is refused instead.
+// Tabs have no column of their own: they count as text wherever they stand.
+size_t misplacedColumn(const std::string& line) {
+  const size_t n = line.size();
+  auto blank = [&](size_t k) { return k >= n || line[k] == ' '; };
+  for (size_t k = 0; k < n; k++)
+    if (line[k] == '\t') return k + 1;
+  for (const size_t k : {0, 3, 12, 13, 22, 23})
+    if (!blank(k)) return k + 1;
+  // One word from column 25 on; the position after its end.
+  auto word_from = [&](size_t k) {
+    while (k < n && line[k] == ' ') k++;
+    while (k < n && line[k] != ' ') k++;
+    return k;
+  };
+  auto rest_blank_from = [&](size_t k) -> size_t {
+    for (; k < n; k++)
+      if (line[k] != ' ') return k + 1;
+    return 0;
+  };
+  size_t k = word_from(24);
+  if (k >= 39) return rest_blank_from(k);
+  for (; k < std::min<size_t>(n, 39); k++)
+    if (line[k] != ' ') return k + 1;
+  for (const size_t b : {47, 48})
+    if (!blank(b)) return b + 1;
+  return rest_blank_from(word_from(49));
 }
 
 // Reads the next data line; false for a section line (its first word noted) or the end of input.
@@ -82,7 +126,7 @@ bool load_mpsLine(FILE* file, FixedLine& l) {
     return true;
   }
   for (;;) {
-    if (!readFixedLine(file, l.line)) {
+    if (!readFixedLine(file, l.line, l.line_number, l.cut)) {
       l.section = ' ';
       l.section_word.clear();
       return false;
@@ -90,17 +134,28 @@ bool load_mpsLine(FILE* file, FixedLine& l) {
     while (!l.line.empty() && is_empty(l.line.back())) l.line.pop_back();
     if (l.line.size() <= 1 || l.line[0] == '*') continue;
     const size_t length = l.line.size();
+    l.length = length;
+    const bool data_line = l.line[0] == ' ' || l.line[0] == '\t';
+    const size_t misplaced = !data_line ? 0 : l.cut ? 128 : misplacedColumn(l.line);
     if (length < 25) {
       l.line.resize(24, ' ');
       l.line.push_back('0');
     }
-    if (l.line[0] != ' ' && l.line[0] != '\t') {
+    if (!data_line) {
       l.section = l.line[0];
       l.section_word = first_word(l.line, 0);
       toupper(l.section_word);
       return false;
     }
-    if (l.line.compare(14, 7, "'MARKER") == 0) {
+    const bool marker = l.line.compare(14, 7, "'MARKER") == 0;
+    if (misplaced && !marker) {
+      l.line.resize(length);
+      l.misplaced = misplaced;
+      l.section = ' ';
+      l.section_word.clear();
+      return false;
+    }
+    if (marker) {
       const size_t quote = l.line.find('\'', 22);
       if (quote != std::string::npos) {
         if (l.line.compare(quote + 1, 6, "INTORG") == 0) l.integer_state = 1;
@@ -164,30 +219,53 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
   bool nan_seen = false;
   // The refusals name the line and what is wrong with it: the caller's own message names only the file.
   auto fault = [&](const char* what) {
-    hgLogUser(log_options, HgLogType::kError, "%s, line: %s\n", what, l.line.c_str());
+    hgLogUser(log_options, HgLogType::kError, "%s, line %zu: %s\n", what, l.line_number, l.text().c_str());
     return FilereaderRetcode::kParserError;
   };
-  auto nan_error = [&]() {
-    hgLogUser(log_options, HgLogType::kError, "A value in line \"%s\" is not a finite number\n", l.line.c_str());
+  // A value that is no number, or text outside the fixed fields, in the data line read last.
+  auto broken = [&]() { return nan_seen || l.misplaced != 0; };
+  auto broken_error = [&]() {
+    if (l.misplaced)
+      hgLogUser(log_options, HgLogType::kError,
+                "Line %zu of fixed-format MPS file has text in column %zu, outside its fixed fields (a free-format "
+                "file?): %s\n",
+                l.line_number, l.misplaced, l.text().c_str());
+    else
+      hgLogUser(log_options, HgLogType::kError, "A value in line %zu (\"%s\") is not a finite number\n",
+                l.line_number, l.text().c_str());
     return FilereaderRetcode::kParserError;
   };
+  // The summary of a section's ignored entries names the first of their lines.
+  size_t first_ignored = 0;
   auto warn = [&](const char* text, int count) {
     if (count == 0) return;
     warning_flag = true;
-    hgLogUser(log_options, HgLogType::kWarning, text, count);
+    char head[160];
+    std::snprintf(head, sizeof head, text, count);
+    hgLogUser(log_options, HgLogType::kWarning, "%s (first in line %zu)\n", head, first_ignored);
   };
-  // NAME is ignored; the model is named by the caller. A file without a single line is no model.
-  if (!load_mpsLine(file, l) && l.section == ' ') return fault("Fixed-format MPS file holds no line");
+  auto ignored = [&](int& count) {
+    if (count++ == 0) first_ignored = l.line_number;
+  };
+  // NAME is ignored; the model is named by the caller. A file without a single line is no model. The
+  // first line is taken for NAME only when it is: a ROWS line or a record taken so would be lost.
+  const bool first_is_record = load_mpsLine(file, l);
+  if (broken()) return broken_error();
+  if (!first_is_record && l.section == ' ') return fault("Fixed-format MPS file holds no line");
+  if (first_is_record || (l.section_word != "NAME" && l.section_word != "ROWS"))
+    return fault("Fixed-format MPS file begins with neither NAME nor ROWS");
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read NAME    OK\n");
-  load_mpsLine(file, l);
+  if (l.section_word == "NAME" && load_mpsLine(file, l)) return fault("Record before the ROWS section");
+  if (broken()) return broken_error();
   if (l.section == 'O') {
     // Blank and comment lines before the sense are skipped as everywhere else in the file.
     std::string sense_line;
     do {
-      if (!readFixedLine(file, sense_line)) return fault("OBJSENSE section without its line");
+      if (!readFixedLine(file, sense_line, l.line_number, l.cut)) return fault("OBJSENSE section without its line");
       while (!sense_line.empty() && is_empty(sense_line.back())) sense_line.pop_back();
     } while (sense_line.empty() || sense_line[0] == '*');
     l.line = sense_line;
+    l.length = sense_line.size();
     sense_line.resize(std::max<size_t>(sense_line.size(), 5), ' ');
     const std::string word = sense_line.substr(2, 3);
     if (word == "MAX") {
@@ -198,8 +276,10 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       return fault("OBJSENSE of a fixed-format MPS file is MAX or MIN in columns 3 to 5");
     }
     hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read OBJSENSE OK\n");
-    load_mpsLine(file, l);
+    if (load_mpsLine(file, l)) return fault("Record before the ROWS section");
+    if (broken()) return broken_error();
   }
+  if (l.section_word != "ROWS") return fault("Fixed-format MPS file has no ROWS section after NAME and OBJSENSE");
 
   // ROWS: a later row of the same name takes the name's lookups.
   std::vector<char> row_type;
@@ -210,6 +290,9 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
   while (load_mpsLine(file, l) || (l.section_word == "ROWS" && load_mpsLine(file, l))) {
     if (l.type == 'N' && (!has_objective || keep_n_rows == -1)) {
       if (!has_objective) {
+        // One name for two rows: every entry naming it would go to one of them (the other readers
+        // refuse such a file).
+        if (row_index.count(l.name1)) return fault("Second row of one name in ROWS section");
         has_objective = true;
         objective_key = l.name1;
         lp.objective_name_ = l.text1;
@@ -220,10 +303,13 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
     if (mxNumRow > 0 && static_cast<int>(row_type.size()) >= mxNumRow) return fault("Too many rows in ROWS section");
     // A row of another type would get the borders [0, 0]: a constraint the file does not state.
     if (l.type != 'N' && l.type != 'E' && l.type != 'L' && l.type != 'G') return fault("Unknown row type in ROWS section");
+    if (row_index.count(l.name1) || (has_objective && l.name1 == objective_key))
+      return fault("Second row of one name in ROWS section");
     row_type.push_back(l.type);
     row_index[l.name1] = static_cast<int>(row_type.size());
     lp.row_names_.push_back(l.text1);
   }
+  if (broken()) return broken_error();
   const int num_row = static_cast<int>(row_type.size());
   lp.num_row_ = num_row;
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read ROWS    OK\n");
@@ -249,6 +335,8 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
   std::vector<std::pair<int, std::pair<int, double>>> late;
   int num_ignored = 0;
   while (loadNumberLine(file, l, nan_seen)) {
+    // A blank name field is no column (a stray line such as " ;" made one).
+    if (!l.is_second && l.text1.empty()) return fault("Column name field is blank in COLUMNS section");
     if (!l.is_second && (!has_col || l.name1 != current_col)) {
       has_col = true;
       current_col = l.name1;
@@ -287,13 +375,15 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       cost[col] = l.value;  // a later value replaces an earlier one
       continue;
     }
-    if (l.value == 0) continue;
     const auto it = row_index.find(row_key);
+    const std::string field = l.line.substr(l.is_second ? 39 : 14, 8);
+    // A zero names a column without an entry; for a row ROWS does not give it is an entry skipped,
+    // named like any other (a marker without its 'MARKER' word made a column of that name unseen).
+    if (l.value == 0 && (it != row_index.end() || is_empty(field))) continue;
     if (it == row_index.end()) {
-      const std::string field = l.line.substr(l.is_second ? 39 : 14, 8);
       hgLogDev(log_options, HgLogType::kInfo, "COLUMNS section contains row %-8s not in ROWS    section, line: %s\n",
                field.c_str(), l.line.c_str());
-      num_ignored++;
+      ignored(num_ignored);
       continue;
     }
     // Two values of one column in one row are no matrix: the solver refuses the repeated index.
@@ -331,14 +421,15 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
     lp.a_matrix_.index_ = std::move(index);
     lp.a_matrix_.value_ = std::move(value);
   }
-  if (nan_seen) return nan_error();
+  if (broken()) return broken_error();
   lp.a_matrix_.start_.push_back(static_cast<int>(lp.a_matrix_.index_.size()));
-  warn("COLUMNS section entries contain %8d with row not in ROWS    section: ignored\n", num_ignored);
+  warn("COLUMNS section entries contain %8d with row not in ROWS    section: ignored", num_ignored);
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read COLUMNS OK\n");
   int num_col = lp.num_col_;
 
   // RHS: read when the section after COLUMNS is named RHS (a file may go straight to BOUNDS).
   std::vector<double> rhs(num_row, 0.0);
+  std::vector<int> rhs_given(num_row, 0);
   if (l.section_word == "RHS") {
     num_ignored = 0;
     while (loadNumberLine(file, l, nan_seen)) {
@@ -354,13 +445,20 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
         const std::string field = l.line.substr(l.is_second ? 39 : 14, 8);
         hgLogUser(log_options, HgLogType::kInfo, "RHS     section contains row %-8s not in ROWS    section, line: %s\n",
                   field.c_str(), l.line.c_str());
-        num_ignored++;
+        ignored(num_ignored);
         continue;
       }
-      rhs[it->second - 1] = l.value;  // the last entry holds
+      // The last entry holds; a second one is named (a lost RANGES header made its ranges sides).
+      if (rhs_given[it->second - 1]++) {
+        warning_flag = true;
+        hgLogUser(log_options, HgLogType::kWarning,
+                  "RHS     section gives row %s a second value in line %zu: the later one holds\n",
+                  lp.row_names_[it->second - 1].c_str(), l.line_number);
+      }
+      rhs[it->second - 1] = l.value;
     }
-    if (nan_seen) return nan_error();
-    warn("RHS     section entries contain %8d with row not in ROWS    section: ignored\n", num_ignored);
+    if (broken()) return broken_error();
+    warn("RHS     section entries contain %8d with row not in ROWS    section: ignored", num_ignored);
   }
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read RHS     OK\n");
   lp.row_lower_.assign(num_row, 0.0);
@@ -369,6 +467,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
   // RANGES
   num_ignored = 0;
   if (l.section_word == "RANGES") {
+    std::vector<int> ranged(num_row, 0);
     while (loadNumberLine(file, l, nan_seen)) {
       const uint64_t row_key = l.is_second ? l.name1 : l.name2;
       const auto it = row_index.find(row_key);
@@ -376,12 +475,19 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
         const std::string field = l.line.substr(l.is_second ? 39 : 14, 8);
         hgLogDev(log_options, HgLogType::kInfo, "RANGES  section contains row %-8s not in ROWS    section, line: %s\n",
                  field.c_str(), l.line.c_str());
-        num_ignored++;
+        ignored(num_ignored);
         continue;
       }
       const int row = it->second - 1;
       const double r = l.value, b = rhs[row];
       const char t = row_type[row];
+      // A second range of a row is taken like the first, the later holding, and named.
+      if (ranged[row]++) {
+        warning_flag = true;
+        hgLogUser(log_options, HgLogType::kWarning,
+                  "RANGES  section gives row %s a second value in line %zu: the later one holds\n",
+                  lp.row_names_[row].c_str(), l.line_number);
+      }
       if (t == 'L' || (t == 'E' && r < 0)) {
         lp.row_lower_[row] = b - std::fabs(r);
         lp.row_upper_[row] = b;
@@ -389,9 +495,10 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
         lp.row_lower_[row] = b;
         lp.row_upper_[row] = b + std::fabs(r);
       }
-      row_type[row] = 'X';
     }
-    if (nan_seen) return nan_error();
+    for (int row = 0; row < num_row; row++)
+      if (ranged[row]) row_type[row] = 'X';
+    if (broken()) return broken_error();
   }
   for (int row = 0; row < num_row; row++) {
     switch (row_type[row]) {
@@ -411,7 +518,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       default: break;
     }
   }
-  warn("RANGES  section entries contain %8d with row not in ROWS    section: ignored\n", num_ignored);
+  warn("RANGES  section entries contain %8d with row not in ROWS    section: ignored", num_ignored);
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read RANGES  OK\n");
 
   // BOUNDS: the bound type is the whole word of field 1.
@@ -428,11 +535,13 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
         const std::string field = l.line.substr(l.is_second ? 39 : 14, 8);
         hgLogDev(log_options, HgLogType::kInfo, "BOUNDS  section contains col %-8s not in COLUMNS section, line: %s\n",
                  field.c_str(), l.line.c_str());
-        num_ignored++;
+        ignored(num_ignored);
         continue;
       }
       static const char* const types[] = {"LO", "UP", "MI", "PL", "FX", "FR", "BV", "LI", "UI", "SC", "SI"};
-      if (std::find(std::begin(types), std::end(types), type) == std::end(types)) continue;  // ignored
+      // Skipped, an unknown type would leave its column without the bound the file gives it.
+      if (std::find(std::begin(types), std::end(types), type) == std::end(types))
+        return fault("Unknown bound type in BOUNDS section");
       const int col = it->second;
       const double v = l.value;
       binary_flag[col] = type == "BV";
@@ -476,7 +585,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
         upper = v;
       }
     }
-    if (nan_seen) return nan_error();
+    if (broken()) return broken_error();
   }
 
   // Quadratic objective: one triangle, column by column, each column with its diagonal.
@@ -530,14 +639,21 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
         entries.emplace_back(i, l.value);
       }
     }
-    if (nan_seen) return nan_error();
+    if (broken()) return broken_error();
     if (current >= 0 && !diagonal) return fault("Quadratic section column without its diagonal entry ends");
     flush();
     const int count = static_cast<int>(hessian.index_.size());
     for (int c = current + 1; c < num_col; c++) hessian.start_.push_back(count);
     hessian.start_.push_back(count);
   }
-  warn("BOUNDS  section entries contain %8d with col not in COLUMNS section: ignored\n", num_ignored);
+  warn("BOUNDS  section entries contain %8d with col not in COLUMNS section: ignored", num_ignored);
+  // The sections are read in their fixed order and ENDATA ends them: a section the order has passed,
+  // one this reader does not know (a record without its leading blank is a section line) or a file
+  // cut short would read as another model.
+  if (l.section_word.empty()) return fault("Fixed-format MPS file ends without ENDATA after the last line read");
+  if (l.section_word != "ENDATA")
+    return fault("Section not read here: the fixed-format sections are ROWS, COLUMNS, RHS, RANGES, BOUNDS and QUADOBJ in "
+                 "this order, then ENDATA");
 
   int num_int = 0;
   for (int col = 0; col < num_col; col++) {
@@ -709,7 +825,10 @@ int writeMps(const HgLogOptions& log_options, const std::string& filename, const
       const bool zero_col = col_cost[j] == 0 && a_start[j] == a_start[j + 1];
       if (zero_col && (lo != 0 || !hg_isInfinity(up))) num_zero_col_bounded++;
       const HgVarType type = have_int ? type_of(j) : HgVarType::kContinuous;
-      if (lo == up) {
+      const bool semi = type == HgVarType::kSemiContinuous || type == HgVarType::kSemiInteger;
+      // A semi column keeps its SC/SI record with equal bounds too: as FX it would lose its 0
+      // ({0} u [4, 4] read back as [4, 4]).
+      if (lo == up && !semi) {
         out.bound("FX", name, lo);
         continue;
       }

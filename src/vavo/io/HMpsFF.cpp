@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/input_text.hpp"
 #include "core/math/decimal_text.hpp"
 #include "vavo/io/LoadOptions.hpp"
 #include "vavo/lp_data/HgLpUtils.hpp"
@@ -63,7 +64,10 @@ bool HMpsFF::timeout() const {
 }
 
 bool HMpsFF::getMpsLine(TextLines& file, std::string_view& line, bool& skip) {
-  if (!file.next(line)) return false;
+  if (!file.next(line)) {
+    input_ended = true;
+    return false;
+  }
   line_number = file.line_number();
   // A comment starts with '*' in the first column; after blanks a '*' begins a name.
   if (is_empty(line) || line[0] == '*') {
@@ -74,8 +78,20 @@ bool HMpsFF::getMpsLine(TextLines& file, std::string_view& line, bool& skip) {
   // Trimmed in place: the line stays a view into the file's text.
   while (is_non_char(line.back())) line.remove_suffix(1);
   while (is_non_char(line.front())) line.remove_prefix(1);
+  last_line = line;
   skip = false;
   return true;
+}
+
+void HMpsFF::warnExtraText(const HgLogOptions& log_options, std::string_view line, size_t from, const char* section) {
+  // A record holds at most two pairs, a bound one value: what follows is not read, and dropped without
+  // a word it would change the model unseen ("x obj -1 c1 1 c2 3" loses its third pair, "UP bnd y 4
+  // e1" reads 4).
+  if (is_end(line, from)) return;
+  size_t end = 0;
+  warning_flag = true;
+  hgLogUser(log_options, HgLogType::kWarning, "Text \"%s\" after the last value of a %s record is ignored (line %d)\n",
+            std::string(wordView(line, from, end)).c_str(), section, static_cast<int>(line_number));
 }
 
 bool HMpsFF::badValue(const HgLogOptions& log_options, const std::string& field, const std::string& nan_text) const {
@@ -225,8 +241,9 @@ int HMpsFF::loadProblem(const HgLogOptions& log_options, const std::string& file
   // Duplicate row names refuse the load: every later record naming one would address one row of
   // two, and other readers refuse such a file.
   if (duplicate_row_seen) {
-    hgLogUser(log_options, HgLogType::kError, "Rows %d and %d have the same name \"%s\"\n", duplicate_row_pair.first,
-              duplicate_row_pair.second, duplicate_row_name.c_str());
+    hgLogUser(log_options, HgLogType::kError, "Rows %d and %d have the same name \"%s\" (line %d)\n",
+              duplicate_row_pair.first, duplicate_row_pair.second, duplicate_row_name.c_str(),
+              static_cast<int>(duplicate_row_line));
     return 1;
   }
   col_costs.assign(col_count, 0.0);
@@ -299,8 +316,12 @@ int HMpsFF::parse(const HgLogOptions& log_options, const std::string& filename) 
     return 2;
   }
   start_time = getWallTime();
+  input_ended = false;
+  last_line = {};
+  line_number = 0;
   row_count = col_count = nonzero_count = 0;
   duplicate_row_seen = duplicate_col_seen = false;
+  ranges_read = false;
   objective_row_position = -1;
   Key key = Key::kNone;
   while (key != Key::kEnd && key != Key::kFail && key != Key::kTimeout) {
@@ -329,7 +350,16 @@ int HMpsFF::parse(const HgLogOptions& log_options, const std::string& filename) 
       col_upper_bounds[col] = 1.0;
     }
   }
-  if (key == Key::kFail) return 1;
+  if (key == Key::kFail) {
+    // Every refusal names its place: the messages above name the field, this line the line.
+    if (input_ended)
+      hgLogUser(log_options, HgLogType::kError, "MPS file ends after line %d without ENDATA\n",
+                static_cast<int>(line_number));
+    else
+      hgLogUser(log_options, HgLogType::kError, "MPS file is not read past line %d: \"%s\"\n",
+                static_cast<int>(line_number), zr::printable_text(last_line.substr(0, 200)).c_str());
+    return 1;
+  }
   if (key == Key::kTimeout) return 4;
   return 0;
 }
@@ -460,6 +490,7 @@ HMpsFF::Parsekey HMpsFF::parseRows(const HgLogOptions& log_options, TextLines& f
         duplicate_row_seen = true;
         duplicate_row_name = name;
         duplicate_row_pair = {*it, row_count - 1};
+        duplicate_row_line = line_number;
       }
       continue;
     }
@@ -471,6 +502,7 @@ HMpsFF::Parsekey HMpsFF::parseRows(const HgLogOptions& log_options, TextLines& f
       duplicate_row_seen = true;
       duplicate_row_name = name;
       duplicate_row_pair = {*it, row_count - 1};
+      duplicate_row_line = line_number;
     }
   }
   row_count = static_cast<int>(row_name_list.size());
@@ -505,8 +537,8 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, TextLines& f
     const auto it = row_index_map.find(row_field);
     if (it == nullptr) {
       if (undefined.add())
-        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in COLUMNS section is not defined: ignored\n",
-                  std::string(row_field).c_str());
+        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in COLUMNS section is not defined: ignored (line %d)\n",
+                  std::string(row_field).c_str(), static_cast<int>(line_number));
       return true;
     }
     bool is_nan = false;
@@ -519,8 +551,9 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, TextLines& f
     if (row == -1) {
       if (col_cost != 0) {
         if (duplicate_cost.add())
-          hgLogUser(log_options, HgLogType::kWarning, "Column \"%s\" has duplicate nonzero %g in objective row \"%s\": ignored\n",
-                    col_name.c_str(), value, std::string(row_field).c_str());
+          hgLogUser(log_options, HgLogType::kWarning,
+                    "Column \"%s\" has duplicate nonzero %g in objective row \"%s\": ignored (line %d)\n", col_name.c_str(),
+                    value, std::string(row_field).c_str(), static_cast<int>(line_number));
         return true;
       }
       col_cost = value;
@@ -529,8 +562,8 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, TextLines& f
       if (dense[row] != 0) {
         nonzero_count--;
         if (duplicate_value.add())
-          hgLogUser(log_options, HgLogType::kWarning, "Column \"%s\" has duplicate nonzero %g in row \"%s\": ignored\n",
-                    col_name.c_str(), value, std::string(row_field).c_str());
+          hgLogUser(log_options, HgLogType::kWarning, "Column \"%s\" has duplicate nonzero %g in row \"%s\": ignored (line %d)\n",
+                    col_name.c_str(), value, std::string(row_field).c_str(), static_cast<int>(line_number));
       } else {
         dense[row] = value;
         touched.push_back(row);
@@ -633,6 +666,7 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, TextLines& f
         return Key::kFail;
       }
       if (!entry(row2, value2)) return Key::kFail;
+      warnExtraText(log_options, line, value2_end, "COLUMNS");
     }
   }
   return Key::kFail;
@@ -692,11 +726,19 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
   bool skip = false;
   row_entry_seen.assign(row_count, false);
   objective_rhs_seen = false;
+  // Ranges apply to the sides as they stand when read: set later, a side leaves its range behind
+  // ("RANGES" written before "RHS" gives other rows than the other readers give).
+  if (ranges_read) {
+    warning_flag = true;
+    hgLogUser(log_options, HgLogType::kWarning,
+              "RHS section in line %d follows RANGES: its sides do not move the ranges read before\n",
+              static_cast<int>(line_number));
+  }
   Throttle undefined, duplicate;
   auto undefined_row = [&](const std::string& name) {
     if (undefined.add())
-      hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RHS section is not defined: ignored\n",
-                name.c_str());
+      hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RHS section is not defined: ignored (line %d)\n",
+                name.c_str(), static_cast<int>(line_number));
   };
   // Applies one value to a known row; false after a logged error.
   auto apply = [&](const std::string& row_field, int row, const std::string& value_field) {
@@ -706,8 +748,8 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
     const bool seen = row == -1 ? objective_rhs_seen : static_cast<bool>(row_entry_seen[row]);
     if (seen) {
       if (duplicate.add())
-        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RHS section has duplicate value %g: ignored\n",
-                  row_field.c_str(), value);
+        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RHS section has duplicate value %g: ignored (line %d)\n",
+                  row_field.c_str(), value, static_cast<int>(line_number));
       return true;
     }
     if (is_nan) return badValue(log_options, value_field, "RHS for row \"" + row_field + "\" is NaN\n");
@@ -787,6 +829,7 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
       } else if (!apply(row2, *it2, value2)) {
         return Key::kFail;
       }
+      warnExtraText(log_options, line, value2_end, "RHS");
     }
   }
   return Key::kFail;
@@ -797,6 +840,7 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, TextLines&
   std::string word;
   bool skip = false;
   row_entry_seen.assign(row_count, false);
+  ranges_read = true;
   Throttle illegal, duplicate;
   // One (row, value) pair; false after a logged error.
   auto apply = [&](const std::string& row_field, const std::string& value_field) {
@@ -807,14 +851,14 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, TextLines&
     const auto it = row_index_map.find(row_field);
     if (it == nullptr) {
       if (illegal.add())
-        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RANGES section is not defined: ignored\n",
-                  row_field.c_str());
+        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RANGES section is not defined: ignored (line %d)\n",
+                  row_field.c_str(), static_cast<int>(line_number));
       return true;
     }
     if (*it < 0) {
       if (illegal.add())
-        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RANGES section is not valid: ignored\n",
-                  row_field.c_str());
+        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RANGES section is not valid: ignored (line %d)\n",
+                  row_field.c_str(), static_cast<int>(line_number));
       return true;
     }
     const int row = *it;
@@ -822,8 +866,9 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, TextLines&
     const double value = getValue(value_field, is_nan);
     if (row_entry_seen[row]) {
       if (duplicate.add())
-        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RANGES section has duplicate value %g: ignored\n",
-                  row_field.c_str(), value);
+        hgLogUser(log_options, HgLogType::kWarning,
+                  "Row name \"%s\" in RANGES section has duplicate value %g: ignored (line %d)\n", row_field.c_str(), value,
+                  static_cast<int>(line_number));
       return true;
     }
     if (is_nan) return badValue(log_options, value_field, "Range for row \"" + row_field + "\" is NaN\n");
@@ -936,10 +981,13 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
     std::string col_field = wordAt(line, end, second_end);
     size_t col_end = second_end;
     if (col_index_map.find(col_field) == nullptr) col_field = wordAt(line, second_end, col_end);
-    const int col = getColIdx(col_field, true);
-    if (col >= static_cast<int>(lower_seen.size())) {
-      lower_seen.resize(col + 1, false);
-      upper_seen.resize(col + 1, false);
+    // A bound names a column of COLUMNS: made a column of its own, a misspelt name ("X" for "x")
+    // would leave x without its bound and answer another model.
+    const int col = getColIdx(col_field, false);
+    if (col < 0) {
+      hgLogUser(log_options, HgLogType::kError, "Column name \"%s\" in BOUNDS section is not defined in COLUMNS\n",
+                trimmedCopy(col_field).c_str());
+      return Key::kFail;
     }
     // Records apply in their order, a later bound replacing an earlier one, as the framework's reader
     // takes them: with the first one kept, one file would give two models.
@@ -955,6 +1003,12 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
       }
       if (kind.sets_lower) lower_seen[col] = true;
       if (kind.sets_upper) upper_seen[col] = true;
+      // A value after a type without one is not used; a number may stand there ("MI bnd x 0").
+      size_t unused_end = col_end;
+      const std::string unused = wordAt(line, col_end, unused_end);
+      bool unused_nan = false;
+      if (!unused.empty()) getValue(unused, unused_nan);
+      warnExtraText(log_options, line, unused.empty() || unused_nan ? col_end : unused_end, "BOUNDS");
       continue;
     }
     size_t value_end = 0;
@@ -969,6 +1023,7 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
       badValue(log_options, value_field, "Bound for column \"" + col_field + "\" is NaN\n");
       return Key::kFail;
     }
+    warnExtraText(log_options, line, value_end, "BOUNDS");
     const bool integer_type = word == "LI" || word == "UI" || word == "SI";
     if (integer_type && (std::isinf(value) || value != std::trunc(value)) && fractional.add())
       hgLogUser(log_options, HgLogType::kWarning, "Bound for LI/UI/SI column \"%s\" is %g: not integer\n",

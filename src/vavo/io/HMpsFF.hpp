@@ -77,6 +77,10 @@ class HMpsFF {
 
   double start_time = 0;
   size_t line_number = 0;  // of the line read last, for messages
+  std::string_view last_line;  // the line read last (a view into the file's text), for messages
+  bool input_ended = false;    // the last read found the end of the file
+  size_t duplicate_row_line = 0;
+  bool ranges_read = false;  // a RANGES section was read
   int row_count = 0;
   int col_count = 0;
   int nonzero_count = 0;
@@ -148,6 +152,8 @@ class HMpsFF {
   // line; always false.
   bool badValue(const HgLogOptions& log_options, const std::string& field, const std::string& nan_text) const;
   int getColIdx(const std::string& name, bool create = true);
+  // Warns, naming the line, when more than blanks follows position `from` of a record's line.
+  void warnExtraText(const HgLogOptions& log_options, std::string_view line, size_t from, const char* section);
   bool cannotParseSection(const HgLogOptions& log_options, Parsekey key);
   bool timeout() const;
   static double getWallTime();

@@ -273,9 +273,12 @@ TEST(dimacs, reader_table) {
       // Short lines are read: skipping "-1" would turn (-1 2), (-2) into (2), (-2), which is unsatisfiable.
       {"short first line of a clause", "cnf", "p cnf 2 2\n-1\n2 0\n-2 0\n", true, "", {{-1, 2}, {-2}}},
       {"satlib trailer", "cnf", "p cnf 2 1\n1 2 0\n%\n0\n\n", true, "", {{1, 2}}},
-      {"second zero in a row is dropped", "cnf", "p cnf 1 1\n1 0 0\n", true, "", {{1}}, 0, "Empty clause (two zeros"},
+      // Every 0 ends a clause, a second 0 in a row the empty one, with the warning (picosat reads it so;
+      // dropped, "0 0 3 0" lost an empty clause and the header count refused the file).
+      {"second zero in a row is the empty clause", "cnf", "p cnf 1 2\n1 0 0\n", true, "", {{1}, {}}, 0, "Empty clause (two zeros"},
       {"lone zero line is the empty clause", "cnf", "p cnf 1 2\n1 0\n0\n", true, "", {{1}, {}}},
-      {"dropped zero counts against the header", "cnf", "p cnf 1 2\n1 0 0\n", false, "wrong number of clauses", {{1}}, 0, "Empty clause (two zeros"},
+      {"second zero counts for the header", "cnf", "p cnf 1 1\n1 0 0\n", false, "wrong number of clauses", {{1}, {}}, 0, "Empty clause (two zeros"},
+      {"empty clauses amid a line", "cnf", "p cnf 3 4\n0 0 3 0\n2 -2 0\n", true, "", {{}, {}, {3}, {2, -2}}, 0, "Empty clause (two zeros"},
       {"short garbage line", "cnf", "p cnf 1 1\nx\n1 0\n", false, "Integer parsing error", {}},
       {"text before the header word", "cnf", "xp cnf 1 1\n1 0\n", true, "", {{1}}},
       {"dnf header", "cnf", "p dnf 1 2\n1 0\n-1 0\n", false, "", {}},
@@ -377,23 +380,30 @@ TEST(dimacs, refused_headers_name_their_line) {
   }
 }
 
-// A complete read that leaves no variables or no clauses refuses the storage without a line
-// of its own: the front end that called the reader names the file.
-TEST(dimacs, empty_storage_is_refused_silently) {
-  for (const char* text : {"p cnf 0 0\n", "p cnf 3 0\n", "p cnf 0 1\n0\n"}) {
+// A complete read that leaves no variables or no clauses refuses the storage with one error that
+// says so (the front end that called the reader names the file); a header count that the clauses
+// miss is the reason the count warning gives.
+TEST(dimacs, empty_storage_is_refused_with_its_reason) {
+  const std::vector<std::pair<const char*, const char*>> reasons = {
+      {"p cnf 0 0\n", "DIMACS data holds no formula to solve: header counts 0 variables and 0 clauses, 0 clauses with 0 literals were read."},
+      {"p cnf 3 0\n", "DIMACS data holds no formula to solve: header counts 3 variables and 0 clauses, 0 clauses with 0 literals were read."}};
+  for (const auto& [text, reason] : reasons) {
     SCOPED_TRACE(text);
     warnings logged;
     parse_result r = parse_text(text, "cnf");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(logged.lines.empty() && logged.errors.empty());
+    ASSERT_EQ(logged.errors.size(), 1u);
+    EXPECT_EQ(logged.errors[0], reason);
   }
-  for (const char* text : {"p wcnf 0 0 5\n", "h 0\n", "p wcnf 0 1 5\n5 0\n"}) {
+  for (const auto& [text, ext] : std::vector<std::pair<const char*, const char*>>{
+           {"p cnf 0 1\n0\n", "cnf"}, {"p wcnf 0 0 5\n", "wcnf"}, {"h 0\n", "wcnf"}, {"p wcnf 0 1 5\n5 0\n", "wcnf"}}) {
     SCOPED_TRACE(text);
     warnings logged;
-    parse_result r = parse_text(text, "wcnf");
+    parse_result r = parse_text(text, ext);
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(logged.errors.empty());
+    ASSERT_EQ(logged.errors.size(), 1u);
+    EXPECT_EQ(logged.errors[0].rfind("DIMACS data holds no formula to solve: header counts ", 0), 0u) << logged.errors[0];
   }
   // one soft clause is not empty, nor is one empty clause (hard or plain) over declared variables
   EXPECT_TRUE(parse_text("p wcnf 1 1 5\n3 1 0\n", "wcnf").ok);

@@ -319,6 +319,8 @@ TEST(VavoFiles, BoundTypesReadTheSameInBothLayouts) {
       {fixed_line("LI", "B", "x", "2"), 2, kInf, 1, 0, 1},
       {fixed_line("UI", "B", "x", "7"), 0, 7, 1, 0, 1},
       {fixed_line("SC", "B", "x", "5"), 0, 5, 2, 0, 1},
+      // equal bounds: the domain {0} u [5, 5], written as LO and SC again (as FX it read back as 5)
+      {fixed_line("LO", "B", "x", "5") + fixed_line("SC", "B", "x", "5"), 5, 5, 2, 0, 1},
       {fixed_line("UP", "B", "k", "10"), 0, kInf, 0, 0, 10},
       {fixed_line("MI", "B", "k"), 0, kInf, 0, -kInf, kInf},
       {fixed_line("LI", "B", "k", "-4"), 0, kInf, 0, -4, kInf},
@@ -383,31 +385,34 @@ TEST(VavoFiles, FixedLayoutReadsBlankNamesAndBoundsWithoutRhs) {
 
 TEST(VavoFiles, MalformedMpsFilesAreRefused) {
   // Fixed layout, so that both readers see the same fields. Each case gives the result of the free
-  // reader and of the fixed one (kNotImplemented: the text is no fixed-layout file). Refused: what no
+  // reader and of the fixed one (a free-layout text is refused by the fixed reader). Refused: what no
   // model holds (no number, a missing value, an unknown type or section, a cut file). Read with a
   // warning: entries the readers ignore (rows or columns that ROWS or COLUMNS never named, repeated
   // values), the rest as the file says.
   const std::string head = "NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed_line("", "x", "obj", "1") +
                            fixed_line("", "x", "c1", "1");
   constexpr FilereaderRetcode err = FilereaderRetcode::kParserError, ok = FilereaderRetcode::kOk,
-                              warn = FilereaderRetcode::kWarning, none = FilereaderRetcode::kNotImplemented;
+                              warn = FilereaderRetcode::kWarning;
+  // not checked: a line the fixed reader reads by its columns as another record
+  constexpr FilereaderRetcode none = FilereaderRetcode::kNotImplemented;
   struct mps_case {
     std::string text;
     FilereaderRetcode free, fixed;
   };
   const std::vector<mps_case> cases = {
       {"", err, err},
-      {"NAME T\nROWS\n N obj\n L c1\n", err, none},                   // ends before ENDATA
-      {"NAME T\nROWS\n N obj\n Q c1\nCOLUMNS\nENDATA\n", err, none},  // unknown row type
+      {"NAME T\nROWS\n N obj\n L c1\n", err, err},                   // ends before ENDATA
+      {"NAME T\nROWS\n N obj\n Q c1\nCOLUMNS\nENDATA\n", err, err},  // unknown row type
       // read by columns, an unknown row type would give the row the borders [0, 0]: a constraint
       // that the file does not state
       {"NAME          T\nROWS\n N  obj\n X  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "1") + "ENDATA\n", err, err},
       {head + "RHS\n" + fixed_line("", "rhs", "c1", "nan") + "ENDATA\n", err, err},
-      {head + "RHS\n rhs c1\nENDATA\n", err, none},  // value missing
+      {head + "RHS\n rhs c1\nENDATA\n", err, err},  // value missing
       {"NAME          T\nROWS\n N  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "NaN") + "ENDATA\n", err, err},
       {head + "BOUNDS\n XX bnd x 1\nENDATA\n", err, none},  // unknown bound type
+      {head + "BOUNDS\n" + fixed_line("XX", "bnd", "x", "1") + "ENDATA\n", err, err},
       {head + "BOUNDS\n" + fixed_line("UP", "bnd", "x", "NaN") + "ENDATA\n", err, err},
-      {head + "BOUNDS\n UP bnd x\nENDATA\n", err, none},  // bound value missing
+      {head + "BOUNDS\n UP bnd x\nENDATA\n", err, none},  // bound value missing (fixed: the column field is blank)
       {head + "RANGES\n" + fixed_line("", "rng", "c1", "nan") + "ENDATA\n", err, err},
       // words, non-finite numbers and one sign too many as values
       {"NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "abc") + "ENDATA\n", err, err},
@@ -422,25 +427,27 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
       // x split by y: one column, its second cost a duplicate (the fixed reader: the later holds)
       {head + fixed_line("", "y", "c1", "1") + fixed_line("", "x", "obj", "3") + "ENDATA\n", warn, warn},
       {head + "RHS\n" + fixed_line("", "rhs", "c9", "1") + "ENDATA\n", warn, warn},
-      {head + "RHS\n" + fixed_line("", "rhs", "c1", "1") + fixed_line("", "rhs", "c1", "2") + "ENDATA\n", warn, ok},
+      {head + "RHS\n" + fixed_line("", "rhs", "c1", "1") + fixed_line("", "rhs", "c1", "2") + "ENDATA\n", warn, warn},
       {head + "RANGES\n" + fixed_line("", "rng", "c9", "1") + "ENDATA\n", warn, warn},
       {head + "RANGES\n" + fixed_line("", "rng", "obj", "1") + "ENDATA\n", warn, warn},
-      {head + "RANGES\n" + fixed_line("", "rng", "c1", "1") + fixed_line("", "rng", "c1", "2") + "ENDATA\n", warn, ok},
-      // z: a new column for the free reader, an entry skipped by the fixed one
-      {head + "BOUNDS\n" + fixed_line("UP", "bnd", "z", "1") + "ENDATA\n", ok, warn},
-      // a row name given twice (the free reader refuses, the fixed one takes the second)
-      {"NAME          T\nROWS\n N  obj\n L  c1\n G  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "1") + "ENDATA\n", err, ok},
-      {"NAME          T\nROWS\n N  obj\n L  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "1") + "ENDATA\n", err, ok},
+      {head + "RANGES\n" + fixed_line("", "rng", "c1", "1") + fixed_line("", "rng", "c1", "2") + "ENDATA\n", warn, warn},
+      // z, a name COLUMNS never gave (a misspelt x?): refused by the free reader, an entry skipped by
+      // the fixed one
+      {head + "BOUNDS\n" + fixed_line("UP", "bnd", "z", "1") + "ENDATA\n", err, warn},
+      // a row name given twice: refused by both (taken for the second, the first row would lose its
+      // entries without a word)
+      {"NAME          T\nROWS\n N  obj\n L  c1\n G  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "1") + "ENDATA\n", err, err},
+      {"NAME          T\nROWS\n N  obj\n L  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "1") + "ENDATA\n", err, err},
       // The objective named like a constraint row before it: its entries would land in that row.
-      {"NAME T\nROWS\n L c1\n N c1\n G c2\nCOLUMNS\n x c1 1 c2 1\nRHS\n rhs c2 1\nENDATA\n", err, none},
+      {"NAME T\nROWS\n L c1\n N c1\n G c2\nCOLUMNS\n x c1 1 c2 1\nRHS\n rhs c2 1\nENDATA\n", err, err},
       // a sense that is neither: the free reader reads on (minimising), the fixed one refuses
       {"NAME          T\nOBJSENSE\n    SIDEWAYS\nROWS\n N  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "1") + "ENDATA\n",
        ok, err},
-      {"NAME T\nOBJSENSE SIDEWAYS\nROWS\n N obj\nCOLUMNS\n x obj 1\nENDATA\n", ok, none},
-      {head + "INDICATORS\nENDATA\n", err, none},                          // unsupported section
-      {head + "SOS\n S1 s1\n x 1\nENDATA\n", err, none},                   // SOS not supported
-      {"NAME T\nROWS\n N obj\nCOLUMNS\n MARKER 'MARKER' 'INTEND'\nENDATA\n", err, none},  // marker order
-      {head + "QUADOBJ\n x y\nENDATA\n", err, none},                       // coefficient missing
+      {"NAME T\nOBJSENSE SIDEWAYS\nROWS\n N obj\nCOLUMNS\n x obj 1\nENDATA\n", ok, err},
+      {head + "INDICATORS\nENDATA\n", err, err},                          // unsupported section
+      {head + "SOS\n S1 s1\n x 1\nENDATA\n", err, err},                   // SOS not supported
+      {"NAME T\nROWS\n N obj\nCOLUMNS\n MARKER 'MARKER' 'INTEND'\nENDATA\n", err, err},  // marker order
+      {head + "QUADOBJ\n x y\nENDATA\n", err, err},                       // coefficient missing
   };
   for (size_t c = 0; c < cases.size(); c++) {
     SCOPED_TRACE("case " + std::to_string(c) + "\n" + cases[c].text);
@@ -509,7 +516,8 @@ TEST(VavoFiles, OddMpsTextsReadAsTheirPlainModel) {
     FilereaderRetcode free, fixed;
     std::string same_fixed = "";  // the plain text of the fixed reader's model, when that differs
   };
-  constexpr FilereaderRetcode ok = FilereaderRetcode::kOk, warn = FilereaderRetcode::kWarning;
+  constexpr FilereaderRetcode ok = FilereaderRetcode::kOk, warn = FilereaderRetcode::kWarning,
+                              err = FilereaderRetcode::kParserError;
   const std::vector<odd_case> cases = {
       // a column whose lines are split by another column's (as two columns the cost of x would stay on
       // one copy and its row on the other: unbounded)
@@ -537,11 +545,10 @@ TEST(VavoFiles, OddMpsTextsReadAsTheirPlainModel) {
                      "RHS\n" + fixed_line("", "r@s", "c1", "4") + fixed_line("", "r@s", "c2", "2") + "BOUNDS\n" +
                          fixed_line("UP", "b@d", "x", "3"))),
        plain, ok, ok},
-      // a bound on a column COLUMNS never named: a column of its own for the free reader, skipped
-      // with a warning by the fixed one
-      {"bound on a new column", text(rows, plain_columns, rhs + bounds + fixed_line("LO", "bnd", "z", "5")),
-       text(rows, plain_columns + fixed_line("", "z", "obj", "0"), rhs + bounds + fixed_line("LO", "bnd", "z", "5")),
-       ok, warn, plain},
+      // a bound on a column COLUMNS never named: refused by the free reader (a column of its own,
+      // a misspelt name would leave its column unbounded), skipped with a warning by the fixed one
+      {"bound on a new column", text(rows, plain_columns, rhs + bounds + fixed_line("LO", "bnd", "z", "5")), "",
+       err, warn, plain},
       // a COLUMNS line holding one short word: a fixed-layout column without entries
       {"lone word", text(rows, plain_columns + fixed_line("", "z", ""), rhs + bounds),
        text(rows, plain_columns + fixed_line("", "z", "obj", "0"), rhs + bounds), ok, ok},
@@ -555,17 +562,20 @@ TEST(VavoFiles, OddMpsTextsReadAsTheirPlainModel) {
       {"negative upper bound", text(rows, plain_columns, rhs + "BOUNDS\n" + fixed_line("UP", "bnd", "x", "-1")),
        text(rows, plain_columns, rhs + "BOUNDS\n" + fixed_line("MI", "bnd", "x", "") + fixed_line("UP", "bnd", "x", "-1")),
        warn, ok},
-      // two pairs on a bound line: the fixed reader takes both, the free one the first
+      // two pairs on a bound line: the fixed reader takes both; the free one reads one bound a line
+      // and warns of the rest, which it does not read
       {"two bounds on a line",
-       text(rows, plain_columns, rhs + "BOUNDS\n UP bnd       x         3              y         2\n"),
-       plain, ok, ok, text(rows, plain_columns, rhs + bounds + fixed_line("UP", "bnd", "y", "2"))},
+       text(rows, plain_columns, rhs + "BOUNDS\n UP bnd       x         3              y         2\n"), plain, warn,
+       ok, text(rows, plain_columns, rhs + bounds + fixed_line("UP", "bnd", "y", "2"))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     for (const bool free_format : {true, false}) {
       SCOPED_TRACE(free_format ? "free reader" : "fixed reader");
       HgModel odd, same;
-      EXPECT_EQ(read_model(write_text("odd.mps", c.odd), odd, free_format), free_format ? c.free : c.fixed);
+      const FilereaderRetcode expected = free_format ? c.free : c.fixed;
+      EXPECT_EQ(read_model(write_text("odd.mps", c.odd), odd, free_format), expected);
+      if (expected == err) continue;
       const std::string& plain_text = free_format || c.same_fixed.empty() ? c.same : c.same_fixed;
       ASSERT_EQ(read_model(write_text("same.mps", plain_text), same, free_format), FilereaderRetcode::kOk);
       const canon a = make_canon(odd), b = make_canon(same);
