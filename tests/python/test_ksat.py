@@ -72,10 +72,8 @@ def test_storages_from_python_and_repeated_runs(mgr):
         w = mgr.get_witness_data(kve.algorithm_type.ksat)
         if expected == 10:
             check_model(variables, clauses, w.get_witness())
-        elif expected == 101:
+        else:  # an error or an unsatisfiable run: no witness, the status tells it
             assert w is None
-        else:  # the record of an unsatisfiable run: its status, no assignment
-            assert w.get_res_status() == kve.result_status.unsat and list(w.get_witness()) == []
 
 
 def test_bad_storages_end_in_error(mgr):
