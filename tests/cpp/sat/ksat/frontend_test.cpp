@@ -136,12 +136,8 @@ TEST(KsatFrontend, StorageResultsWitnessAndEmptyInputs) {
     if (c.expected == 10) {
       ASSERT_TRUE(r.witness) << c.name;
       EXPECT_EQ(r.witness->get_variable_count(), static_cast<uint64_t>(c.vars)) << c.name;
-    } else if (c.expected == 20) {
-      ASSERT_TRUE(r.witness) << c.name;
-      EXPECT_TRUE(r.witness->get_res_status() == zr::result_status::unsat && r.witness->get_witness().empty())
-          << c.name;
     } else {
-      EXPECT_FALSE(r.witness) << c.name;
+      EXPECT_FALSE(r.witness) << c.name;  // refused or unsatisfiable: no witness
     }
   }
 }
