@@ -806,8 +806,6 @@ bool cd_solver::read_dimacs(bool incremental_mode) {
   if (param_bool(opt::univ_cnf_parser_use)) return input->parse_cnf_data();
   incremental = false;
   cubes.clear();
-  if (!input->storage) input->create_cnf_storage();
-  if (input->storage) input->storage->reset_data();
   Parser parser(input, &profile, this, incremental_mode);
   return parser.parse_dimacs();
 }
