@@ -3,7 +3,8 @@
 //     solves one DIMACS file (plain or gzip) and prints
 //     "result R time T conflicts C decisions D ..."; a SAT model is checked against the clauses.
 //     With CDST_BENCH_DETAIL set, a second line "detail ..." gives the search's mode, restart,
-//     shrinking, reduction, rephasing and subsumption counters.
+//     shrinking, reduction, rephasing, subsumption and compaction counters (compact_s, the seconds
+//     spent compacting, needs profile_status=true).
 //   bench_cdst drat [data folder] [FILE...]
 //     tracing cost: solve time with a binary DRAT proof against none, best of three runs each, on
 //     pigeonhole 8, three instances of the data folder (default ../shared/data) and the files given.
@@ -82,12 +83,14 @@ int solve(int argc, char** argv) {
   if (std::getenv("CDST_BENCH_DETAIL"))
     std::printf("detail stabphases %lld restarts_stable %lld reused_trails %lld chrono %lld shrunken %lld "
                 "minishrunken %lld reduced %lld rephased %lld walks %lld eager_subsumed %lld otfs %lld "
-                "promotions %lld fixed %lld learned_units %lld learned_binaries %lld subsumed %lld\n",
+                "promotions %lld fixed %lld learned_units %lld learned_binaries %lld subsumed %lld compacts %lld "
+                "compact_s %.3f\n",
                 (long long)st.stabphases, (long long)st.restarts_stable, (long long)st.reused_trails,
                 (long long)st.chrono, (long long)st.shrunken, (long long)st.minishrunken, (long long)st.reduced,
                 (long long)st.rephased_total, (long long)st.walk_count, (long long)st.eager_subsumed,
                 (long long)st.otfs_strengthened, (long long)st.promotions, (long long)st.fixed_total,
-                (long long)st.learned_units, (long long)st.learned_binaries, (long long)st.subsumed);
+                (long long)st.learned_units, (long long)st.learned_binaries, (long long)st.subsumed,
+                (long long)st.compacts, s.profile.get_value(cdst::profile_module::compact));
   return 0;
 }
 

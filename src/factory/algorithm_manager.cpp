@@ -109,9 +109,9 @@ int algorithm_manager::run() {
 }
 
 namespace {
-// After an unsatisfiable run GLCS, KSAT and MSAT hand out a witness record that holds that status
-// and no assignment. CDST is left out: its record stays the solver's, status unknown and no values,
-// so the result status alone tells its answer.
+// After an unsatisfiable run GLCS and MSAT hand out a witness record that holds that status and no
+// assignment. CDST and KSAT are left out: CDST's record stays the solver's, status unknown and no
+// values, and KSAT hands out none; the result status alone tells their answer.
 void settle_unsat_witness(algorithm_base& front, algorithm_type type) {
   const result_status status = front.get_result_status();
   if (status != result_status::unsat && status != result_status::unsat_core) return;
@@ -135,7 +135,8 @@ uint8_t algorithm_manager::run_all_solvers() {
     if (!front) continue;
     try {
       run_algorithm_solvers(*front);
-      if (type != algorithm_type::cdst && static_cast<int>(type) <= static_cast<int>(algorithm_type::msat))
+      if (type != algorithm_type::cdst && type != algorithm_type::ksat &&
+          static_cast<int>(type) <= static_cast<int>(algorithm_type::msat))
         settle_unsat_witness(*front, type);
     } catch (const std::exception& e) {
       front->mark_failed();

@@ -19,8 +19,9 @@ namespace {
 // clauses a hard PB row's totalizer may take before a leaner encoding is used
 constexpr uint64_t c_hard_pb_clause_limit = 200;
 
-// Problem type from a formula's own soft weights: unweighted when every weight is 1. (Merged
-// unit soft clauses may weigh 2 where every input weight was 1.)
+// Problem type from a formula's own soft weights: unweighted when every weight is 1. Merged unit
+// soft clauses may weigh 2 where every input weight was 1, and a search that counts falsified
+// soft clauses would then miss the optimum.
 void set_own_problem_type(MaxSATFormula& f) {
   bool all_one = true;
   for (const Soft& s : f.softClauses) all_one &= s.weight == 1;

@@ -64,13 +64,12 @@ void PreprocessorInterface::setOptionVariables(std::map<std::string, int>& intOp
                                                std::map<std::string, double>& doubleOptions,
                                                std::map<std::string, uint64_t>& uint64Options) {
   opt.parseValues(intOptions, boolOptions, doubleOptions, uint64Options);
-  for (const auto& [k, v] : intOptions) ZR_LOGF(error, mxpr, "setOptionVariables", "invalid option [%s] = <%d>", k, v);
-  for (const auto& [k, v] : boolOptions)
-    ZR_LOGF(error, mxpr, "setOptionVariables", "invalid option [%s] = <%s>", k, v ? "true" : "false");
-  for (const auto& [k, v] : doubleOptions)
-    ZR_LOGF(error, mxpr, "setOptionVariables", "invalid option [%s] = <%f>", k, v);
+  // the records carry the fixed lines log readers search for
+  for (const auto& [k, v] : intOptions) ZR_LOG_AT(error, mxpr, 520, "invalid option [%s] = <%d>", k, v);
+  for (const auto& [k, v] : boolOptions) ZR_LOG_AT(error, mxpr, 525, "invalid option [%s] = <%s>", k, v ? "true" : "false");
+  for (const auto& [k, v] : doubleOptions) ZR_LOG_AT(error, mxpr, 530, "invalid option [%s] = <%f>", k, v);
   for (const auto& [k, v] : uint64Options)
-    ZR_LOGF(error, mxpr, "setOptionVariables", "invalid option [%s] = <%" PRIu64 ">", k, v);
+    ZR_LOG_AT(error, mxpr, 535, "invalid option [%s] = <%zd>", k, static_cast<ssize_t>(v));
 }
 
 bool PreprocessorInterface::preprocess(const std::string& techniques, int logLevel, double timeLimit) {

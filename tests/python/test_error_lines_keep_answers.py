@@ -37,7 +37,8 @@ def _beyond_bounds():
     return s
 
 
-# The clauses 1 2 and -5 1, then the cubes {5, 100000000} (a literal the solver refuses) and {-5}.
+# The clauses 1 2 and -5 1, then the cubes {5, 100000000} (a literal the solver refuses) and {-5};
+# read by CDST's own reader (the universal one knows no cubes).
 CUBES = "p inccnf\n1 2 0\n-5 1 0\na 5 100000000 0\na -5 0\n"
 
 # family, input, settings, answer, the error line the run writes
@@ -48,7 +49,8 @@ CASES = [
     ("ulmo", singular_start, {"ulmo.initial_basis_rule": "bixby", "ulmo.use_scaling": "true"}, 30,
      "{ERROR} |[ulmo] complete_bixby_basis is not implemented."),
     ("vavo", _beyond_bounds, {"vavo.dizo_use": "true"}, 20, "{ERROR} |[vavo] DIZO presolve failed."),
-    ("cdst", CUBES, {}, 10, "{ERROR} |[cdst] Variable index 100000000 exceeds the supported maximum"),
+    ("cdst", CUBES, {"cdst.univ_cnf_parser_use": "false"}, 10,
+     "{ERROR} |[cdst] Variable index 100000000 exceeds the supported maximum"),
 ]
 
 

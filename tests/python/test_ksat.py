@@ -41,8 +41,8 @@ def test_shared_instances_match_known_answers(mgr, name, answer):
         assert w.get_res_status() == kve.result_status.sat
         n, clauses = read_dimacs(path)
         check_model(n, clauses, w.get_witness())
-    else:
-        assert w.get_res_status() == kve.result_status.unsat and w.is_empty()
+    else:  # an unsatisfiable run hands out no witness: the status tells it
+        assert w is None
 
 
 def storage(clauses, variables=0):
@@ -72,10 +72,8 @@ def test_storages_from_python_and_repeated_runs(mgr):
         w = mgr.get_witness_data(kve.algorithm_type.ksat)
         if expected == 10:
             check_model(variables, clauses, w.get_witness())
-        elif expected == 101:
+        else:  # an error or an unsatisfiable run: no witness, the status tells it
             assert w is None
-        else:  # the record of an unsatisfiable run: its status, no assignment
-            assert w.get_res_status() == kve.result_status.unsat and list(w.get_witness()) == []
 
 
 def test_bad_storages_end_in_error(mgr):
@@ -115,8 +113,7 @@ def test_proof_switch_without_a_proof_file_runs_without_a_proof(mgr, tmp_path):
     mgr.set_input_cnf_storage(storage([[1, 2], [-1, 2], [1, -2], [-1, -2]], 2))
     assert mgr.set_params({"ksat.proof_use": "true"})
     assert mgr.run() == 20
-    w = mgr.get_witness_data(kve.algorithm_type.ksat)
-    assert w.get_res_status() == kve.result_status.unsat
+    assert mgr.get_witness_data(kve.algorithm_type.ksat) is None
     mgr.set_input_cnf_storage(storage([[1, -2], [2, 3], [-1, -3]], 3))
     assert mgr.run() == 10
     check_model(3, [[1, -2], [2, 3], [-1, -3]], mgr.get_witness_data(kve.algorithm_type.ksat).get_witness())

@@ -167,8 +167,8 @@ def test_manager_witness_methods(tmp_path):
 @pytest.mark.parametrize("family", ["cdst", "glcs", "ksat", "msat"])
 def test_witness_record_holds_the_status_of_the_run(tmp_path, family):
     """After a satisfiable run the witness record holds the run's status and a model of the input;
-    after an unsatisfiable one it holds no assignment and, but for CDST's (status unknown, the run's
-    status alone telling the answer), the status unsat."""
+    after an unsatisfiable one GLCS's and MSAT's hold the status unsat and no assignment, CDST's the
+    status unknown and no assignment, and KSAT hands out none: the run's status tells the answer."""
     kind = getattr(kve.algorithm_type, family)
     m = make_manager(tmp_path / "log", **{family + ".algorithm_enable": "true"})
     for clauses, expected in (([[1, 2], [-1]], 10), ([[1], [-1, 2], [-2]], 20), ([[-1, 2], [1]], 10)):
@@ -182,6 +182,9 @@ def test_witness_record_holds_the_status_of_the_run(tmp_path, family):
         w = m.get_witness_data(kind)
         if expected == 20:
             assert status == 20
+            if family == "ksat":
+                assert w is None
+                continue
             unsat = kve.result_status.unknown if family == "cdst" else kve.result_status.unsat
             assert w is not None and w.get_res_status() == unsat and w.is_empty()
             assert list(w.get_witness()) == []

@@ -36,31 +36,6 @@ zr::fs::i_file_system* file_system() {
   return root ? root->file_system() : nullptr;
 }
 
-// Whether the file's header (after comment lines) is "p inccnf"; only its first block is read.
-bool looks_incremental(const std::string& path) {
-  zr::fs::i_file_system* fs = file_system();
-  std::shared_ptr<zr::fs::i_file> file = fs ? fs->open_read_file(path) : nullptr;
-  if (!file) return false;
-  file->set_silent_logging(true);
-  char buf[4096];
-  const uint64_t n = file->read_buf(buf, sizeof buf);
-  size_t i = 0;
-  while (i < n) {
-    const char ch = buf[i];
-    if (ch == 'c') {
-      while (i < n && buf[i] != '\n') i++;
-    } else if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') {
-      i++;
-    } else {
-      if (ch != 'p') return false;
-      i++;
-      while (i < n && (buf[i] == ' ' || buf[i] == '\t')) i++;
-      return n - i >= 6 && std::memcmp(buf + i, "inccnf", 6) == 0;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 const char* main_state_name(int32_t s) {
@@ -827,14 +802,10 @@ bool cd_solver::read_dimacs(bool incremental_mode) {
     ZR_LOGF(error, cdst, "read_dimacs", "Can only read DIMACS file right after initialization");
     return false;
   }
-  // The universal reader knows no cubes: incremental input always goes to CDST's own reader.
-  if (param_bool(opt::univ_cnf_parser_use) && !(incremental_mode && looks_incremental(input->cnf_file_name))) {
-    return input->parse_cnf_data();
-  }
+  // The universal reader knows no cubes: an incremental file is read with the option off.
+  if (param_bool(opt::univ_cnf_parser_use)) return input->parse_cnf_data();
   incremental = false;
   cubes.clear();
-  if (!input->storage) input->create_cnf_storage();
-  if (input->storage) input->storage->reset_data();
   Parser parser(input, &profile, this, incremental_mode);
   return parser.parse_dimacs();
 }

@@ -248,8 +248,6 @@ bool Parser::parse_dimacs_non_profiled(unsigned& vars, unsigned& clauses) {
       cubes_follow = true;
       break;
     }
-    // "%" ends the clause data (old benchmark files put "%" and "0" after their last clause).
-    if (ch == '%' && lit == 0) break;
     if (!parse_lit(ch, lit, vars, clause_strictness)) return false;
     if (ch == 'c') {
       while ((ch = next()) != '\n')

@@ -56,16 +56,32 @@ struct Mapper {
     v.shrink_to_fit();
   }
 
+  // Per-literal tables (literal indices 2v and 2v+1); the entries move, lists without a copy.
   template <class T>
   void map_lit_vector(std::vector<T>& v) {
     size_t n = std::min(v.size() / 2, size_t(internal.max_var) + 1);
-    for (size_t i = 1; i < n; i++)
-      if (size_t nv = size_t(table[i])) {
-        v[2 * nv] = v[2 * i];
-        v[2 * nv + 1] = v[2 * i + 1];
-      }
+    for (size_t i = 1; i < n; i++) {
+      const size_t nv = size_t(table[i]);
+      if (!nv || nv == i) continue;
+      v[2 * nv] = std::move(v[2 * i]);
+      v[2 * nv + 1] = std::move(v[2 * i + 1]);
+    }
     v.resize(2 * new_vsize);
     v.shrink_to_fit();
+  }
+
+  template <class L>
+  void map_lists(std::vector<L>& lists) {
+    map_lit_vector(lists);
+    for (L& l : lists) l.shrink_to_fit();
+  }
+
+  // Probe candidates, like the trail: only kept variables survive.
+  void map_probes(std::vector<int>& probes) const {
+    size_t j = 0;
+    for (int lit : probes)
+      if (int nl = map_idx(lit)) probes[j++] = nl;
+    probes.resize(j);
   }
 };
 
@@ -94,27 +110,24 @@ void InternalState::compact() {
   bool had_constraint = !constraint.empty();
   if (had_constraint) reset_constraint();
 
-  // External map (and unit ids of fixed variables kept only internally).
+  // External map. An external variable without unit ids of its own takes those of its internal
+  // variable first, so the unit clauses of fixed variables stay known once they are merged.
   if (external) {
     for (int e = 1; e <= external->max_var; e++) {
       int& l = external->to_internal[size_t(e)];
-      if (l) l = m.map_lit(l);
-    }
-  }
-
-  // Unit clauses of fixed variables that vanish stay in the proof until it ends.
-  if (proof) {
-    size_t n = std::min(unit_ids.size() / 2, size_t(max_var) + 1);
-    for (size_t v = 1; v < n; v++) {
-      if (m.table[v]) continue;
-      for (int lit : {-int(v), int(v)})
-        if (uint32_t id = unit_ids[vlit(lit)]) {
-          int elit = externalize(lit);
-          proof_dropped_units.push_back({id, elit});
-          size_t slot = 2 * size_t(elit < 0 ? -elit : elit) + (elit < 0);
-          if (slot >= proof_external_unit_ids.size()) proof_external_unit_ids.resize(slot + 1, 0);
+      if (!l) continue;
+      if (!external_unit_id(e) && !external_unit_id(-e)) {
+        const int v = vidx(l);
+        for (int lit : {v, -v}) {
+          const uint32_t id = vlit(lit) < unit_ids.size() ? unit_ids[vlit(lit)] : 0;
+          if (!id) continue;
+          const int elit = sign(l) * sign(lit) * e;
+          const size_t slot = 2 * size_t(e) + (elit < 0);
+          if (slot >= proof_external_unit_ids.size()) proof_external_unit_ids.resize(2 * size_t(external->max_var) + 2, 0);
           proof_external_unit_ids[slot] = id;
         }
+      }
+      l = m.map_lit(l);
     }
   }
 
@@ -133,6 +146,8 @@ void InternalState::compact() {
 
   for (Clause* c : clauses)
     for (int& lit : *c) lit = m.map_lit(lit);
+  for (size_t i = 2, n = std::min(wtab.size(), 2 * (size_t(max_var) + 1)); i < n; i++)
+    for (Watch& w : wtab[i]) w.blit = m.map_lit(w.blit);
 
   // Decision queue: relink the kept variables in their old order.
   {
@@ -161,6 +176,7 @@ void InternalState::compact() {
     no_conflict_until = 0;
     gate_propagated = 0;
   }
+  m.map_probes(probes);
 
   m.map_vector(ftab);
   m.map_vector(marks);
@@ -170,6 +186,8 @@ void InternalState::compact() {
   m.map_vector(phases_best);
   m.map_vector(phases_min);
   m.map_vector(phases_walk);
+  if (!probe_parents.empty()) m.map_vector(probe_parents);
+  if (!lrat_marks.empty()) m.map_vector(lrat_marks);
 
   // Frozen and observed counts of dropped fixed variables go to the representative.
   for (std::vector<uint32_t>* counts : {&frozen, &observed_counts}) {
@@ -199,6 +217,8 @@ void InternalState::compact() {
   }
 
   m.map_vector(i2e);
+  if (!propfixed.empty()) m.map_lit_vector(propfixed);
+  if (!ntab.empty()) m.map_lit_vector(ntab);
   m.map_vector(bump_stamps);
   m.map_vector(vtab);
   glue_stamps.resize(m.new_vsize + 1);
@@ -225,10 +245,11 @@ void InternalState::compact() {
     for (int v : kept) score_heap.push(v);
   }
 
-  // Watches are rebuilt from the renumbered clauses (binary watches first).
-  wtab.clear();
-  wtab.resize(2 * m.new_vsize);
-  wtab.shrink_to_fit();
+  // Watch lists move to their new literals in their order (binary watches first); every list
+  // keeps exactly its size.
+  m.map_lists(wtab);
+  if (!otab.empty()) m.map_lists(otab);
+  if (!big.empty()) m.map_lists(big);
 
   best_assigned = target_assigned = 0;
   for (size_t v = 1; v < m.new_vsize; v++) {
@@ -243,8 +264,6 @@ void InternalState::compact() {
   var_capacity = int(m.new_vsize);
   stats.unused = stats.pure = stats.eliminated = stats.substituted = 0;
   stats.fixed = stats.inactive = m.first_fixed ? 1 : 0;
-
-  connect_watches();
 
   // Assumptions and constraint again, through the new external-to-internal map.
   if (external) {

@@ -515,7 +515,7 @@ class InternalState {
   int walk_round(int64_t limit, bool outer = false);
   int local_search_round(int round);
   int try_to_satisfy_formula_by_saved_phases();
-  int produce_failed_assumptions();
+  void produce_failed_assumptions();
 
   // --- analysis ----------------------------------------------------------------------------
   std::vector<int> analyzed;
@@ -716,9 +716,8 @@ class InternalState {
   void close_trace();
   void flush_trace();
   bool proof_finalized = false;
-  // unit clauses (id, external literal) of fixed variables removed by compaction
-  std::vector<std::pair<uint32_t, int>> proof_dropped_units;
-  std::vector<uint32_t> proof_external_unit_ids;  // the same, by external literal (2e, 2e+1)
+  // unit clause ids by external literal (2e, 2e+1), taken over by compaction
+  std::vector<uint32_t> proof_external_unit_ids;
   std::vector<int> pending_clause;  // the caller's literals of the original clause being added
   uint32_t external_unit_id(int elit) const {
     size_t i = 2 * size_t(elit < 0 ? -elit : elit) + (elit < 0);

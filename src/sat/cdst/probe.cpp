@@ -148,7 +148,7 @@ void InternalState::flush_probes() {
   size_t j = 0;
   for (int p : probes) {
     int v = vidx(p);
-    if (v > max_var || !flags(v).active()) continue;  // compaction may have renumbered
+    if (v > max_var || !flags(v).active()) continue;  // gone inactive since it was queued
     bool pos = noccs(v) > 0, neg = noccs(-v) > 0;
     if (pos == neg) continue;
     p = neg ? v : -v;

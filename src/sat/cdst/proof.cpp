@@ -310,11 +310,15 @@ void InternalState::finalize() {
   if (!proof || proof_finalized) return;
   proof_finalized = true;
   ZR_LOG(info, cdst, "finalizing (vars = %d)", max_var);
-  for (const auto& [id, elit] : proof_dropped_units) proof->finalize_external_unit(id, elit);
+  // units held by external literal (compaction merged their variables), then the others
+  const int external_max = external ? external->max_var : 0;
+  for (int e = 1; e <= external_max; e++)
+    for (int elit : {-e, e})
+      if (uint32_t id = external_unit_id(elit)) proof->finalize_external_unit(id, elit);
   for (int v = 1; v <= max_var; v++)
     for (int lit : {-v, v}) {
       uint32_t id = vlit(lit) < unit_ids.size() ? unit_ids[vlit(lit)] : 0;
-      if (id && val(lit) > 0 && !level_of(lit)) proof->finalize_unit(id, lit);
+      if (id && val(lit) > 0 && !level_of(lit) && !external_unit_id(externalize(lit))) proof->finalize_unit(id, lit);
     }
   for (Clause* c : clauses)
     if (!c->garbage || c->size == 2) proof->finalize_clause(*c);

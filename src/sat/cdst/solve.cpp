@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -272,7 +273,8 @@ int InternalState::local_search() {
   }
   if (res == 20) {
     ZR_LOG(info, cdst, "Local search determined assumptions to be inconsistent: %s (%d)", status_name(res), res);
-    return produce_failed_assumptions();
+    produce_failed_assumptions();
+    return 20;
   }
   return 0;
 }
@@ -297,28 +299,20 @@ int InternalState::try_to_satisfy_formula_by_saved_phases() {
   return res;
 }
 
-// After local search found the assumptions inconsistent: the search under them derives the
-// failing assumptions (20), or the empty clause (20, unconditionally). Anything else hands
-// the solve back to the search (0).
-int InternalState::produce_failed_assumptions() {
+// After local search found the assumptions inconsistent: the search under them ends at a
+// falsified assumption (the failing ones) or at the empty clause. The walk's verdict is sound
+// (a clause false under the root values and the assumptions alone), so no model is met here.
+void InternalState::produce_failed_assumptions() {
   ZR_LOG(warning, cdst, "producing failing assumptions");
   while (!unsat) {
-    if (!propagate()) {
-      analyze();
-      continue;
-    }
-    if (satisfied()) break;
+    assert(!satisfied());
     if (decide() == 20) {
       ZR_LOG(warning, cdst, "assumptions indeed failing");
-      return 20;
+      return;
     }
+    while (!unsat && !propagate()) analyze();
   }
-  if (unsat) {
-    ZR_LOG(warning, cdst, "formula is actually unsatisfiable unconditionally");
-    return 20;
-  }
-  if (level()) backtrack(0);
-  return 0;
+  ZR_LOG(warning, cdst, "formula is actually unsatisfiable unconditionally");
 }
 
 int InternalState::solve(bool preprocess_only) {

@@ -272,6 +272,8 @@ void ksat_solver::analyze_reason_side_literals() {
     return;
   }
   if (get_average_value(decision_rate) >= static_cast<double>(opt(bump_reasons_rate))) return;
+  if (debug_mode)
+    for (unsigned lit : clause_stack) (void)assigned.at(IDX(lit));  // out of range: the standard error
   const size_t saved = analyzed.size();
   const size_t limit = saved * static_cast<size_t>(opt(bump_reasons_limit));
   bool exceeded = false;

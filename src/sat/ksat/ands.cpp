@@ -7,7 +7,7 @@ namespace kis {
 uint64_t ksat_solver::doveru_mark_binaries(unsigned lit) {
   const watch_block& block = watches[lit];
   uint64_t count = 0;
-  for (uint32_t i = 0; i < block.size; i++) {
+  for (uint64_t i = 0; i < block.size; i++) {
     const watch_unit u = vectors[block.begin + i];
     if (!is_binary(u)) continue;
     const unsigned other = watch_lit(u);
@@ -20,7 +20,7 @@ uint64_t ksat_solver::doveru_mark_binaries(unsigned lit) {
 
 void ksat_solver::doveru_unmark_binaries(unsigned lit) {
   const watch_block& block = watches[lit];
-  for (uint32_t i = 0; i < block.size; i++) {
+  for (uint64_t i = 0; i < block.size; i++) {
     const watch_unit u = vectors[block.begin + i];
     if (is_binary(u)) marks[watch_lit(u)] = 0;
   }
@@ -38,7 +38,7 @@ bool ksat_solver::doveru_find_and_gate(unsigned lit, unsigned side) {
   watch_unit base = FREE_UNIT;
   {
     const watch_block& block = watches[not_lit];
-    for (uint32_t i = 0; i < block.size; i++) {
+    for (uint64_t i = 0; i < block.size; i++) {
       const watch_unit u = vectors[block.begin + i];
       if (is_binary(u)) continue;
       clause* c = ref_clause(watch_ref(u));
@@ -73,7 +73,7 @@ bool ksat_solver::doveru_find_and_gate(unsigned lit, unsigned side) {
   for (unsigned other : *ref_clause(watch_ref(base)))
     if (other != not_lit && !values[other]) marks[NOT(other)] = 0;
   const watch_block& block = watches[lit];
-  for (uint32_t i = 0; i < block.size; i++) {
+  for (uint64_t i = 0; i < block.size; i++) {
     const watch_unit u = vectors[block.begin + i];
     if (!is_binary(u)) continue;
     const unsigned other = watch_lit(u);

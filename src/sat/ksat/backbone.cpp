@@ -92,7 +92,7 @@ clause* ksat_solver::backbone_propagate_literal(bool stop_at_large, unsigned lit
   const unsigned not_lit = NOT(lit);
   const watch_block& block = watches[not_lit];
   uint64_t walked = 0;
-  for (uint32_t i = 0; i < block.size; i++) {
+  for (uint64_t i = 0; i < block.size; i++) {
     const watch_unit u = vectors[block.begin + i];
     ++walked;
     if (!is_binary(u)) {
@@ -175,7 +175,7 @@ bool ksat_solver::check_large_clauses_watched_after_binary_clauses() const {
   for (size_t lit = 0; lit < 2 * static_cast<size_t>(vars); lit++) {
     const watch_block& block = watches[lit];
     bool large = false;
-    for (uint32_t i = 0; i < block.size; i++) {
+    for (uint64_t i = 0; i < block.size; i++) {
       const watch_unit u = vectors[block.begin + i];
       if (!is_binary(u)) {
         large = true;

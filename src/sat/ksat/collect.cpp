@@ -20,13 +20,16 @@ void ksat_solver::flush_watched_clauses_by_literal(unsigned lit, bool compact, u
     const watch_unit u = *p++;
     if (is_binary(u)) {
       const unsigned other = watch_lit(u);
+      // an invalid other literal names no clause: dropped before it is looked up (and, since it
+      // names no variable, not deleted as a clause)
+      if (other == INVALID_LIT) continue;
       const unsigned new_other = compact ? compacted_literal(other) : other;
-      const bool drop = fixed > 0 || root_value(other) > 0 || new_other == INVALID_LIT;
+      const bool drop = new_other == INVALID_LIT || fixed > 0 || root_value(other) > 0;
       if (drop) {
         if (lit < other) doveru_delete_binary(is_redundant(u), lit, other);
         continue;
       }
-      *q++ = binary_watch(new_other, is_redundant(u));
+      *q++ = watch_unit{new_other, static_cast<uint8_t>((u.flags & (W_REDUNDANT | W_CARRIED)) | W_BINARY | W_VALID)};
       continue;
     }
     if (p == end) break;

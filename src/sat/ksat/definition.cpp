@@ -63,7 +63,7 @@ bool ksat_solver::doveru_find_definition(unsigned lit) {
   for (unsigned side = 0; side < 2; side++) {
     const unsigned own = side ? NOT(lit) : lit;
     const watch_block& b = extractor.get_watch(side);
-    for (uint32_t i = 0; i < b.size; i++, id++) {
+    for (uint64_t i = 0; i < b.size; i++, id++) {
       const watch_unit u = vectors[b.begin + i];
       if (is_binary(u)) {
         const unsigned other = watch_lit(u);

@@ -179,7 +179,7 @@ void ksat_solver::weaken_clauses(unsigned pivot) {
     // the list is not changed while it is walked: binary deletions only touch the other lists
     watch_block& block = watches[lit];
     const bool had_entries = block.size != 0;
-    for (uint32_t i = 0; i < block.size; i++) {
+    for (uint64_t i = 0; i < block.size; i++) {
       const watch_unit u = vectors[block.begin + i];
       if (is_binary(u)) {
         const unsigned other = watch_lit(u);

@@ -9,7 +9,7 @@ bool ksat_solver::doveru_find_equivalence_gate(unsigned lit) {
   if (doveru_mark_binaries(lit) == 0) return false;
   const watch_block& block = watches[NOT(lit)];
   watch_unit found = FREE_UNIT;
-  for (uint32_t i = 0; i < block.size; i++) {
+  for (uint64_t i = 0; i < block.size; i++) {
     const watch_unit u = vectors[block.begin + i];
     if (is_binary(u) && marks[NOT(watch_lit(u))]) {
       found = u;

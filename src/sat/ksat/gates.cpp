@@ -45,7 +45,7 @@ void ksat_solver::get_antecedents(unsigned lit, unsigned side) {
   std::vector<watch_unit>& out = antecedents[side];
   const watch_block& block = watches[lit];
   size_t cursor = 0;
-  for (uint32_t i = 0; i < block.size; i++) {
+  for (uint64_t i = 0; i < block.size; i++) {
     const watch_unit u = vectors[block.begin + i];
     if (cursor < gate.size() && gate[cursor] == u) {
       ++cursor;

@@ -56,7 +56,7 @@ bool ksat_solver::match_ternary_watch(watch_unit unit, unsigned a, unsigned b, u
 
 bool ksat_solver::find_ternary_clause(uint64_t& steps, unsigned a, unsigned b, unsigned c, uint64_t& position) {
   const watch_block& block = watches[a];
-  for (uint32_t i = 0; i < block.size; i++) {
+  for (uint64_t i = 0; i < block.size; i++) {
     ++steps;
     if (match_ternary_watch(vectors[block.begin + i], a, b, c)) {
       position = block.begin + i;
@@ -74,22 +74,22 @@ static void lit_to_front(unsigned lit, unsigned& a, unsigned& b, unsigned& c) {
 bool ksat_solver::doveru_find_if_then_else_gate(unsigned lit, unsigned side) {
   if (!opts.present || !opt_flag(if_then_else_gates_use)) return false;
   const watch_block& block = watches[lit];
-  const uint32_t n = block.size;
+  const uint64_t n = block.size;
   if (n == 0) return false;
   uint64_t large = 0;
-  for (uint32_t i = 0; i < n; i++)
+  for (uint64_t i = 0; i < n; i++)
     if (!is_binary(vectors[block.begin + i])) ++large;
   const uint64_t limit = static_cast<uint64_t>(opt(eliminate_occur_limit));
   if (limit == 0 || large * large > limit) return false;
   const unsigned not_lit = NOT(lit);
   uint64_t steps = 0;
-  for (uint32_t i = 0; i + 1 < n && steps < limit; i++) {
+  for (uint64_t i = 0; i + 1 < n && steps < limit; i++) {
     const watch_unit ui = vectors[block.begin + i];
     if (is_binary(ui)) continue;
     unsigned x = 0, b = 0, c = 0;
     if (!get_ternary_clause(watch_ref(ui), x, b, c)) continue;
     lit_to_front(lit, x, b, c);
-    for (uint32_t j = i + 1; j < n && steps < limit; j++) {
+    for (uint64_t j = i + 1; j < n && steps < limit; j++) {
       const watch_unit uj = vectors[block.begin + j];
       if (is_binary(uj) || ref_clause(watch_ref(uj))->garbage()) continue;
       unsigned w = 0, y = 0, z = 0;
@@ -106,7 +106,7 @@ bool ksat_solver::doveru_find_if_then_else_gate(unsigned lit, unsigned side) {
       const unsigned other = 1 - side;
       if (pos1 <= pos2) {
         gates[other].push_back(vectors[pos1]);
-        if (pos2 != pos1) gates[other].push_back(vectors[pos2]);
+        gates[other].push_back(vectors[pos2]);
       } else {
         gates[other].push_back(vectors[pos2]);
         gates[other].push_back(vectors[pos1]);

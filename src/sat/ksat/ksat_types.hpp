@@ -188,8 +188,8 @@ inline void free_units(watch_unit* p, size_t n) {
 // One literal's list: 'size' units from 'begin' in the shared store; begin 0 means no place.
 struct watch_block {
   uint64_t begin = 0;
-  uint32_t size = 0;
-  uint32_t capacity = 0;
+  uint64_t size = 0;
+  uint64_t capacity = 0;
 
   // Size changes and positions with a warning instead of a change when they do not fit.
   void inc_size();

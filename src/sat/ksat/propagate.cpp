@@ -57,7 +57,7 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
     report_watch_block_size(lit, block);
     block.size = block.capacity;
   }
-  const uint32_t size = block.size;
+  const uint64_t size = block.size;
   uint64_t ticks = size ? 2 + (size - 1) / 32 : 1;
   watch_unit* const begin = vectors.data() + block.begin;
   watch_unit* const end = begin + size;
@@ -254,7 +254,7 @@ clause* ksat_solver::propagate_literal(const clause* ignore, unsigned lit) {
     for (; p != end; ++p, ++q) copy_unit(q, p);
   else
     q = end;  // stopped early with nothing dropped: the rest stays in place
-  const uint32_t kept = static_cast<uint32_t>(q - begin);
+  const uint64_t kept = static_cast<uint64_t>(q - begin);
   if (kept != size) {
     free_units(q, size - kept);
     usable += size - kept;

@@ -7,9 +7,9 @@ namespace kis {
 bool ksat_solver::non_watching_propagate_literal(unsigned lit) {
   const unsigned not_lit = NOT(lit);
   watch_block& block = watches[not_lit];
-  const uint32_t size = block.size;
+  const uint64_t size = block.size;
   uint64_t ticks = 1 + (static_cast<uint64_t>(size) + 31) / 32;
-  for (uint32_t i = 0; i < block.size; i++) {
+  for (uint64_t i = 0; i < block.size; i++) {
     const watch_unit u = vectors[block.begin + i];
     if (is_binary(u)) {
       const unsigned other = watch_lit(u);

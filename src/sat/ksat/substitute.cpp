@@ -84,7 +84,7 @@ void ksat_solver::determine_representatives(std::vector<unsigned>& repr) {
         visit[top] = low[top] = ++visits;
         ticks += list_ticks(top);
         const watch_block& b = watches[NOT(top)];
-        for (uint32_t i = 0; i < b.size; i++) {
+        for (uint64_t i = 0; i < b.size; i++) {
           const watch_unit u = vectors[b.begin + i];
           if (!is_binary(u)) continue;
           const unsigned other = watch_lit(u);
@@ -98,7 +98,7 @@ void ksat_solver::determine_representatives(std::vector<unsigned>& repr) {
       ticks += list_ticks(lit);
       unsigned lowest = low[lit];
       const watch_block& b = watches[NOT(lit)];
-      for (uint32_t i = 0; i < b.size; i++) {
+      for (uint64_t i = 0; i < b.size; i++) {
         const watch_unit u = vectors[b.begin + i];
         if (!is_binary(u)) continue;
         const unsigned other = watch_lit(u);

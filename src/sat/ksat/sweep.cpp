@@ -337,7 +337,7 @@ void sweeper_t::build_environment() {
     const unsigned idx = env_vars[i];
     for (unsigned lit = LIT(idx); lit <= NOT(LIT(idx)); lit++) {
       const watch_block block = solver->watches[lit];
-      for (uint32_t k = 0; k < block.size; k++) {
+      for (uint64_t k = 0; k < block.size; k++) {
         const watch_unit u = solver->vectors[block.begin + k];
         if (is_binary(u)) sweep_binary(depth, lit, watch_lit(u));
         else sweep_reference(depth, watch_ref(u));
@@ -728,8 +728,8 @@ void sweeper_t::substitute_connected_clauses(unsigned lit, unsigned repr) {
   std::vector<unsigned>& stack = s.lit_stack;
   delayed.clear();
   watch_block& block = s.watches[lit];
-  const uint32_t n = block.size;
-  uint32_t i = 0, j = 0;
+  const uint64_t n = block.size;
+  uint64_t i = 0, j = 0;
   bool stopped = false;
   for (; i < n && !stopped; i++) {
     const watch_unit u = s.vectors[block.begin + i];

@@ -138,7 +138,7 @@ bool ksat_solver::doveru_enlarge_vector(watch_block& b) {
     free_units(from, size);
   }
   b.begin = n;
-  b.capacity = static_cast<uint32_t>(d);
+  b.capacity = d;
   return true;
 }
 
@@ -188,7 +188,7 @@ void ksat_solver::push_vectors_elsewhere(watch_block& b, watch_unit unit) {
   const size_t h = b.size < 4 ? 4 : 2 * static_cast<size_t>(b.size);
   if (vectors.capacity() > vectors.size() + h) {
     b.begin = vectors.size();
-    b.capacity = static_cast<uint32_t>(h);
+    b.capacity = h;
     append_free_units(h);
     usable += h;
     ++b.size;
@@ -223,7 +223,7 @@ bool ksat_solver::doveru_resize_vector(watch_block& b, uint64_t new_size) {
   }
   free_units(vectors.data() + b.begin + new_size, b.size - new_size);
   usable += b.size - new_size;
-  b.size = static_cast<uint32_t>(new_size);
+  b.size = new_size;
   return doveru_check_vectors();
 }
 
@@ -280,7 +280,7 @@ void ksat_solver::doveru_defrag_vectors(size_t count) {
 }
 
 bool ksat_solver::doveru_check_vector(const watch_block& b) const {
-  for (uint32_t i = 0; i < b.size; i++) {
+  for (uint64_t i = 0; i < b.size; i++) {
     if (is_free_unit(vectors[b.begin + i])) {
       KSAT_LOG_AT(warning, "doveru_check_vector", 260, "Failed to validate watch_block. Invalid index = <%zd>",
               static_cast<size_t>(b.begin + i));

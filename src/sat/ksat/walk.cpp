@@ -258,7 +258,7 @@ unsigned ksat_solver::break_value(const walker& w, unsigned lit) {
   const watch_block& b = watches[NOT(lit)];
   const watch_unit* p = vectors.data() + b.begin;
   unsigned breaks = 0;
-  for (uint32_t m = 0; m < b.size; m++) breaks += w.counters[p[m].value].count == 1;
+  for (uint64_t m = 0; m < b.size; m++) breaks += w.counters[p[m].value].count == 1;
   statistics.add(st::walk_steps, 1 + b.size);
   return breaks;
 }
@@ -309,7 +309,7 @@ void ksat_solver::make_clauses(walker& w, unsigned lit) {
   uint64_t ticks = 1;
   const watch_block& b = watches[lit];
   const watch_unit* p = vectors.data() + b.begin;
-  for (uint32_t m = 0; m < b.size; m++) {
+  for (uint64_t m = 0; m < b.size; m++) {
     ++ticks;
     counter_t& c = w.counters[p[m].value];
     if (c.count++ == 0) {
@@ -323,7 +323,7 @@ void ksat_solver::break_clauses(walker& w, unsigned lit) {
   uint64_t ticks = 1;
   const watch_block& b = watches[NOT(lit)];
   const watch_unit* p = vectors.data() + b.begin;
-  for (uint32_t m = 0; m < b.size; m++) {
+  for (uint64_t m = 0; m < b.size; m++) {
     ++ticks;
     counter_t& c = w.counters[p[m].value];
     if (--c.count == 0) push_unsat(w, w.counters, p[m].value);

@@ -442,6 +442,41 @@ TEST_F(MaxsatInputs, MalformedInputGivesError) {
   EXPECT_EQ(run_msat(nullptr, test_files::data_dir() + "/maxsat/no-such-file.wcnf").status, 101);
 }
 
+// Unit soft clauses of weight 1 written more than once are one soft clause of their summed weight
+// in the searched formula, which is therefore weighted: MSU3 and PartMSU3, which count falsified
+// soft clauses, refuse it, and every other algorithm finds the optimum. (Taken for unweighted, the
+// triple x1 is one falsified clause against two: MSU3, PartMSU3 and OLL answered 3, and LinearSU
+// ran out of memory on the pair.)
+TEST_F(MaxsatInputs, RepeatedUnitSoftClausesMakeTheSearchWeighted) {
+  instance pair;  // one hard clause, x1 twice and x2 once: optimum 1
+  pair.vars = 2;
+  pair.hard = {{-1, -2}};
+  pair.soft = {{1}, {1}, {2}};
+  pair.weights = {1, 1, 1};
+  instance triple;  // x1 three times against x2 and x3: optimum 2
+  triple.vars = 3;
+  triple.hard = {{-1, -2}, {-1, -3}};
+  triple.soft = {{1}, {1}, {1}, {2}, {3}};
+  triple.weights = {1, 1, 1, 1, 1};
+  for (const instance* in : {&pair, &triple}) {
+    const int64_t opt = brute_force(*in);
+    ASSERT_EQ(opt, in == &pair ? 1 : 2);
+    const std::string path = write_temp("repeated.wcnf", to_wcnf(*in, true));
+    for (int algorithm = 0; algorithm <= 6; ++algorithm) {
+      factory->set_params({{"msat.msat_algorithm_type", std::to_string(algorithm)}});
+      const run_result r = run_msat(nullptr, path);
+      const std::string where = to_wcnf(*in, true) + "algorithm " + std::to_string(algorithm);
+      if (algorithm == 3 || algorithm == 4) {
+        EXPECT_EQ(r.status, 101) << where;
+        continue;
+      }
+      ASSERT_EQ(r.status, 30) << where;
+      EXPECT_EQ(r.optimum, opt) << where;
+      EXPECT_EQ(witness_cost(*in, r.values), opt) << where;
+    }
+  }
+}
+
 TEST_F(MaxsatInputs, OpbNegationOffsetAndWitness) {
   struct opb_case {
     const char* text;

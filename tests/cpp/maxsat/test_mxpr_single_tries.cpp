@@ -380,6 +380,21 @@ TEST(MxprBig, WorkedComponents) {
   EXPECT_EQ(errors.lines, std::vector<std::string>{"doBIG2: fail BIG = 1"});
 }
 
+// A substitution can join a component treated earlier in the pass to a later one: x2 := x1 turns
+// (-x2 -x1 x3) and (-x2 -x1 x4) into (-x1 x3) and (-x1 x4), and x1, a literal of the component of
+// x1 and x2, keeps its node number there. Taken into the graph of the component of -x1, that stale
+// number closed a cycle through -x1 and x1, and the satisfiable formula (x1 = x2 false, x5 true)
+// was replaced by the units {x1} and {-x1}.
+TEST(MxprBig, EdgesIntoAComponentTreatedEarlierStayOut) {
+  const winstance in{6, kTop, {{{-1, 2}, H}, {{-2, 1}, H}, {{-2, -1, 3}, H}, {{-2, -1, 4}, H}, {{5, 3}, H},
+                               {{5, -4}, H}, {{6}, 3}}};
+  ASSERT_EQ(mxpr_test::optimum(in), 0);
+  std::mt19937 g(1);
+  mxpr_test::check_counts counts;
+  mxpr_test::check_run(in, "e", false, false, g, counts);
+  EXPECT_EQ(counts.checked, 1);
+}
+
 // The checks of blocked clauses and subsumed labels report in their own words.
 TEST(MxprChecks, BlockedClauseAndSubsumedLabel) {
   // Only (-c -a) is blocked, on -c (literal 5): every clause of c holds a.

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "core/log.hpp"
 #include "maxsat/ls_maxsat.hpp"
 #include "maxsat/ls_maxsat_interface.hpp"
 #include "maxsat/mxpr_preprocessor.hpp"
@@ -392,14 +395,33 @@ TEST(MxprInterface, NumberingIncrementalAndOutput) {
   EXPECT_FALSE(pp.resetRemovedWeight());
   EXPECT_TRUE(inc.resetRemovedWeight());
 
+  // keys no option takes stay in their maps, each named by an error line at its fixed place
+  struct places : zr::logs::log_sink {
+    std::vector<std::string> lines;
+    zr::logs::log_sink* saved = zr::logs::installed_log_sink();
+    places() { zr::logs::install_log_sink(this); }
+    ~places() { zr::logs::install_log_sink(saved); }
+    void print_log(zr::logs::level_type level, zr::logs::module_type, int32_t, const char* function, int32_t line,
+                   const std::function<const char*()>& message) override {
+      if (level == zr::logs::level_type::error) lines.push_back(std::string(function) + "(" + std::to_string(line) + ") " + message());
+    }
+  };
   std::map<std::string, int> ints{{"skipTechnique", 5}, {"SSR_Lim", 7}};
   std::map<std::string, bool> bools{{"bvegate", true}};
-  std::map<std::string, double> doubles;
-  std::map<std::string, uint64_t> u64{{"SSR_Lim", 9}};
-  inc.setOptionVariables(ints, bools, doubles, u64);
+  std::map<std::string, double> doubles{{"nope", 1.5}};
+  std::map<std::string, uint64_t> u64{{"SSR_Lim", 9}, {"big", UINT64_MAX}};
+  {
+    places log;
+    inc.setOptionVariables(ints, bools, doubles, u64);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"setOptionVariables(520) invalid option [SSR_Lim] = <7>",
+                                                   "setOptionVariables(525) invalid option [bvegate] = <true>",
+                                                   "setOptionVariables(530) invalid option [nope] = <1.500000>",
+                                                   "setOptionVariables(535) invalid option [big] = <-1>"}));
+  }
   EXPECT_EQ(ints.size(), 1u);
   EXPECT_EQ(bools.size(), 1u);
-  EXPECT_TRUE(u64.empty());
+  EXPECT_EQ(doubles.size(), 1u);
+  EXPECT_EQ(u64.size(), 1u);
 }
 
 // The restarting search ends on its time limit when no assignment satisfies the hard clauses

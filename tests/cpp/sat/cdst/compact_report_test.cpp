@@ -8,12 +8,14 @@
 #include <cstring>
 #include <random>
 #include <thread>
+#include <tuple>
 
 #include "../../runtime/runtime_test_util.hpp"
 #include "common/cnf_oracle.hpp"
 #include "runtime/i_dispatcher.hpp"
 #include "runtime/timer.hpp"
 #include "sat/cdst/cd_solver.hpp"
+#include "sat/cdst/external.hpp"
 #include "sat/cdst/internal.hpp"
 
 namespace sat_cdst_compact_report_test {
@@ -194,6 +196,56 @@ TEST(CdstCompact, ShrinksTablesAndKeepsOneRepresentative) {
   if (s.solve() == 10) {
     EXPECT_GT(s.val(n + 16), 0);
   }
+}
+
+// Tables that name variables or literals follow the renumbering: a left-over probe, the per-literal
+// probing stamps and every watch list (its order and its blocking literals) still belong to the
+// same external literal afterwards.
+TEST(CdstCompact, ProbesStampsAndWatchesFollowTheirLiterals) {
+  cdst::cd_solver s(compacting_options());
+  ASSERT_TRUE(s.init());
+  for (int v = 1; v <= 5; v++) s.add_clause(std::vector<int>{v});
+  // satisfiable; the search moves watches away from the literals they started on
+  std::mt19937 gen(11);
+  Clauses clauses = cnf_oracle::random_cnf(gen, 40, 150, 3, 3).clauses;
+  for (auto& c : clauses) {
+    for (int& lit : c) lit += lit > 0 ? 5 : -5;
+    s.add_clause(c);
+  }
+  ASSERT_EQ(s.solve(), 10);
+  cdst::InternalState* in = s.get_internal();
+  const cdst::External* ext = s.get_external();
+  if (in->level()) in->backtrack(0);
+  in->probes = {ext->internal_literal(45), ext->internal_literal(-44)};
+  in->propfixed.assign(2 * size_t(in->max_var + 1), -1);
+  in->propfixed[in->vlit(ext->internal_literal(-45))] = 77;
+  // each watch of an external literal as (clause id, blocking literal in external numbers, size)
+  using Seen = std::vector<std::tuple<uint32_t, int, int>>;
+  auto watches_of = [&](int e) {
+    Seen seen;
+    if (const int il = ext->internal_literal(e))
+      for (const cdst::Watch& w : in->watches(il)) seen.emplace_back(w.clause->id, in->externalize(w.blit), w.size);
+    return seen;
+  };
+  in->garbage_collection();  // compaction collects first: blocking literals set anew, clauses moved
+  std::vector<Seen> before;
+  for (int e = 6; e <= 45; e++)
+    for (int lit : {e, -e}) before.push_back(watches_of(lit));
+  const int old_max_var = in->max_var;
+
+  in->compact();
+  ASSERT_LT(in->max_var, old_max_var);
+  EXPECT_EQ(in->probes, (std::vector<int>{ext->internal_literal(45), ext->internal_literal(-44)}));
+  ASSERT_EQ(in->propfixed.size(), 2 * size_t(in->max_var + 1));
+  EXPECT_EQ(in->propfixed[in->vlit(ext->internal_literal(-45))], 77);
+  EXPECT_EQ(in->propfixed[in->vlit(ext->internal_literal(45))], -1);
+  size_t k = 0;
+  for (int e = 6; e <= 45; e++)
+    for (int lit : {e, -e}) EXPECT_EQ(watches_of(lit), before[k++]) << lit;
+  ASSERT_EQ(s.solve(), 10);
+  std::vector<int8_t> value(46, 1);
+  for (int v = 1; v <= 45; v++) value[size_t(v)] = s.val(v) > 0 ? 1 : -1;
+  EXPECT_TRUE(cnf_oracle::satisfies(clauses, value));
 }
 
 TEST(CdstCompact, LimitOfThousandPerMilleNeedsEveryVariableInactive) {

@@ -264,11 +264,10 @@ TEST(cdst_frontend_cubes, cube_lines_summary_and_blocking_clauses) {
   EXPECT_EQ(r.status, 10);
   EXPECT_TRUE(rt_test::contains(r.lines, "CUBE 2 SATISFIABLE"));
 
-  // the default reader settings hand an incremental file to CDST's own reader
+  // the universal reader knows no cubes: with it an incremental file is refused, not read without them
   r = run_cubes("univ.icnf", inccnf_text({{1, 2}}, {{-1, -2}, {-1}}), {{"cdst.univ_cnf_parser_use", "true"}});
-  EXPECT_EQ(r.status, 10);
-  EXPECT_TRUE(rt_test::contains(r.lines, "CUBE 1 UNSATISFIABLE"));
-  EXPECT_TRUE(rt_test::contains(r.lines, "CUBE 2 SATISFIABLE"));
+  EXPECT_EQ(r.status, 101);
+  EXPECT_FALSE(rt_test::contains(r.lines, "CUBE 1"));
 
   // a cube the solver refuses is inconclusive and leaves nothing behind for the next cube: the next
   // cube's answer stands (the solver's refusal is no misread input)

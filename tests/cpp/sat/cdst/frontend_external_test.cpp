@@ -98,6 +98,7 @@ TEST_F(cdst_frontend_external, read_solution_checks_the_recorded_clauses) {
       {"s SATISFIABLE\nv 1 1 -3 0\n", true, 101},
       {"s SATISFIABLE\nv 1 -2 -3 0\n", true, 101},
       {"s SATISFIABLE\nv -1 -2 3 0\n", false, 101},
+      {"s SATISFIABLE\nv 1 -2 -3 0\n", false, 101},  // unchecked, this wrong solution would pass
   };
   for (const row& r : rows) {
     const std::string path = dir / "s.sol";

@@ -70,6 +70,7 @@ TEST(cdst_frontend_parser, dimacs_grammar_and_header_checks) {
       {"\np cnf 2 1\n1 2 0\n", 3, false, "expected <c> or <p>"},
       {"p inccnf\n1 2 0\na 1 0\n", 1, false, "expected 'c' after 'p '"},
       {"p cnf 2 1\n1 x 0\n", 1, false, "{x} - expected digit or '-'"},
+      {"p cnf 2 1\n1 2 0\n%\n0\n", 1, false, "{%} - expected digit or '-'"},  // no trailer of old files
       {"p cnf 2 1\n1 -x 0\n", 1, false, "{x} - expected digit after '-'"},
       {"p cnf 2 1\n1 2a 0\n", 1, false, "expected white space after <2>. Symbol: <a>"},
       {"p cnf 2 1\na 1 0\n", 1, false, "expected not 'a'"},

@@ -456,60 +456,67 @@ TEST_F(CdstProof, IncrementalRunsKeepOneSoundProof) {
 }
 
 // Clauses added after compaction merged the fixed variables still name the caller's literals,
-// and their shortened copies are justified by the unit clauses of those literals.
+// and their shortened copies are justified by the unit clauses of those literals, whichever of
+// them (the kept representative 1 or the dropped 2 and 3) comes first in the clause.
 TEST_F(CdstProof, ClausesAddedAfterCompaction) {
   for (const Format& f : {c_formats[3], c_formats[7]}) {
-    SCOPED_TRACE(f.name);
-    set_format(f);
-    Format g = f;
-    g.compact = true;
-    std::vector<std::vector<int>> added;
-    const std::string file = path(std::string("compact_") + f.name);
-    rt_test::stdout_capture cap;
-    int64_t compactions = 0;
-    {
-      cdst::cd_solver s(options(g, true));
-      ASSERT_TRUE(s.init());
-      ASSERT_TRUE(s.trace_proof(file));
-      auto add = [&](const std::vector<int>& c) {
-        s.add_clause(c);
-        added.push_back(c);
-      };
-      std::mt19937 gen(3);
-      for (int round = 0; round < 8 && !compactions; round++) {
-        add({1});
-        add({-2});
-        add({-1, 2, -3});
-        Cnf r = cnf_oracle::random_cnf(gen, 45, 190, 3, 3);  // near the threshold: conflicts
-        for (auto c : r.clauses) {
-          for (int& l : c) l += l > 0 ? 10 : -10;
+    for (bool representative_last : {false, true}) {
+      SCOPED_TRACE(std::string(f.name) + (representative_last ? " representative last" : " representative first"));
+      set_format(f);
+      Format g = f;
+      g.compact = true;
+      std::vector<std::vector<int>> added;
+      const std::string file = path(std::string("compact_") + f.name);
+      rt_test::stdout_capture cap;
+      int64_t compactions = 0;
+      {
+        cdst::cd_solver s(options(g, true));
+        ASSERT_TRUE(s.init());
+        ASSERT_TRUE(s.trace_proof(file));
+        auto add = [&](const std::vector<int>& c) {
+          s.add_clause(c);
+          added.push_back(c);
+        };
+        std::mt19937 gen(3);
+        for (int round = 0; round < 8 && !compactions; round++) {
+          add({1});
+          add({-2});
+          add({-1, 2, -3});
+          // below the threshold on fresh variables each round: conflicts, and the formula stays
+          // satisfiable, so the padded clauses below are added to it, not to an inconsistent one
+          Cnf r = cnf_oracle::random_cnf(gen, 45, 170, 3, 3);
+          const int offset = 10 + 50 * round;
+          for (auto c : r.clauses) {
+            for (int& l : c) l += l > 0 ? offset : -offset;
+            add(c);
+          }
+          ASSERT_EQ(s.solve(), 10);
+          compactions = s.get_internal()->stats.compacts;
+        }
+        ASSERT_GT(compactions, 0);
+        // pigeonhole 4 on fresh variables, every clause padded with the fixed literals
+        const Cnf php = cnf_oracle::pigeonhole(4);
+        for (auto c : php.clauses) {
+          for (int& l : c) l += l > 0 ? 1000 : -1000;
+          if (representative_last) {
+            c.insert(c.begin(), {2, 3});
+            c.push_back(-1);
+          } else {
+            c.insert(c.begin(), -1);
+            c.push_back(2);
+            c.push_back(3);
+          }
           add(c);
         }
-        int res = s.solve();
-        ASSERT_NE(res, 0);
-        compactions = s.get_internal()->stats.compacts;
-        if (res == 20) break;
+        EXPECT_EQ(s.solve(), 20);
+        ASSERT_TRUE(s.close_proof_trace());
       }
-      // pigeonhole 4 on fresh variables, every clause padded with the fixed literals
-      const Cnf php = cnf_oracle::pigeonhole(4);
-      for (auto c : php.clauses) {
-        for (int& l : c) l += l > 0 ? 100 : -100;
-        c.insert(c.begin(), -1);
-        c.push_back(2);
-        c.push_back(3);
-        add(c);
+      EXPECT_EQ(checker_failures(cap.lines()), 0u) << cap.text();
+      std::string proof, why;
+      ASSERT_TRUE(test_files::read_text(file, proof));
+      if (f.checker == 'f') {
+        EXPECT_TRUE(accepted(f, added, proof, why)) << why;
       }
-      EXPECT_EQ(s.solve(), 20);
-      ASSERT_TRUE(s.close_proof_trace());
-    }
-    if (f.checker == 'l') {
-      EXPECT_GT(compactions, 0);
-    }
-    EXPECT_EQ(checker_failures(cap.lines()), 0u) << cap.text();
-    std::string proof, why;
-    ASSERT_TRUE(test_files::read_text(file, proof));
-    if (f.checker == 'f') {
-      EXPECT_TRUE(accepted(f, added, proof, why)) << why;
     }
   }
 }

@@ -1,9 +1,12 @@
 // Search-core pieces on small fixture states: the watch store's blocks, the internal checker's
-// bookkeeping of equal clauses, reductions at the edges (a refuted root, every candidate gone)
-// and the walker's score base.
+// bookkeeping of equal clauses, reductions at the edges (a refuted root, every candidate gone),
+// the flush of a watch without an other literal, the debug check of reason-side bumping and the
+// walker's score base.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -382,6 +385,47 @@ TEST(KsatCore, SparseCollectionTurnsAShortenedReasonIntoABinaryReason) {
       EXPECT_TRUE(log.has("Clause reference (0) >= arena size [0]")) << f.name;
     }
   }
+}
+
+// A binary watch whose other literal is invalid (a unit written in place; the store refuses to
+// append one) names no clause: the flush drops it without reading a value or a flag of that
+// literal (an irredundant one would mark variable 2^31 - 1 removed).
+TEST(KsatCore, FlushDropsABinaryWatchWithoutAnOtherLiteral) {
+  for (bool redundant : {false, true}) {
+    auto s = ksat_test::load(formula(3, {{1, 2}, {2, 3}, {-1, -3}}), c_plain);
+    kis::watch_block& b = s->watches[LIT(1)];
+    const uint64_t size = b.size;
+    s->doveru_push_vectors(b, kis::binary_watch(LIT(1), redundant));
+    ASSERT_EQ(b.size, size + 1);
+    s->vectors[b.begin + size].value = kis::INVALID_LIT;
+    const uint64_t removed = s->statistics.get(kis::st::variables_removed);
+    s->doveru_sparse_collect(false, 0);
+    EXPECT_EQ(b.size, size) << redundant;
+    for (uint64_t i = 0; i < b.size; i++) EXPECT_NE(s->vectors[b.begin + i].value, kis::INVALID_LIT) << redundant;
+    EXPECT_EQ(s->statistics.get(kis::st::variables_removed), removed) << redundant;
+    EXPECT_EQ(s->doveru_solve(), 10) << redundant;
+  }
+}
+
+// Block sizes and capacities are 64-bit: counts past 2^32 units keep their value.
+TEST(KsatCore, WatchBlockCountsPastThirtyTwoBits) {
+  kis::watch_block b;
+  b.begin = 1;
+  b.size = (uint64_t(1) << 32) + 5;
+  b.capacity = (uint64_t(1) << 32) + 6;
+  b.inc_size();
+  EXPECT_EQ(b.size, (uint64_t(1) << 32) + 6);
+  EXPECT_EQ(b.get_last_index(), (uint64_t(1) << 32) + 6);
+  EXPECT_EQ(b.get_index(uint64_t(1) << 32), (uint64_t(1) << 32) + 1);
+}
+
+// In debug mode reason-side bumping refuses a learned literal that names no variable.
+TEST(KsatCore, ReasonSideBumpingChecksItsLiteralsInDebugMode) {
+  auto s = ksat_test::load(formula(3, {{1, 2, 3}}), {{kis::debug_mode_use, 1}, {kis::tumble_use, 0}});
+  ASSERT_TRUE(s->debug_mode);
+  s->clause_stack = {LIT(0), 2 * s->vars + 6};
+  EXPECT_THROW(s->analyze_reason_side_literals(), std::out_of_range);
+  s->clause_stack.clear();
 }
 
 TEST(KsatCore, WalkerBaseFollowsTheAverageClauseSize) {

@@ -107,9 +107,7 @@ TEST(KsatFrontend, StorageResultsWitnessAndEmptyInputs) {
   const cnf_oracle::Cnf php = cnf_oracle::pigeonhole(4);
   r = run_once(m, make_storage(php.clauses, php.num_vars));
   EXPECT_EQ(r.status, 20);
-  ASSERT_TRUE(r.witness);  // an unsatisfiable run hands over its status and no assignment
-  EXPECT_EQ(r.witness->get_res_status(), zr::result_status::unsat);
-  EXPECT_TRUE(r.witness->get_witness().empty());
+  EXPECT_FALSE(r.witness);  // an unsatisfiable run hands over no witness: the status tells it
 
   struct storage_case {
     const char* name;
@@ -138,12 +136,8 @@ TEST(KsatFrontend, StorageResultsWitnessAndEmptyInputs) {
     if (c.expected == 10) {
       ASSERT_TRUE(r.witness) << c.name;
       EXPECT_EQ(r.witness->get_variable_count(), static_cast<uint64_t>(c.vars)) << c.name;
-    } else if (c.expected == 20) {
-      ASSERT_TRUE(r.witness) << c.name;
-      EXPECT_TRUE(r.witness->get_res_status() == zr::result_status::unsat && r.witness->get_witness().empty())
-          << c.name;
     } else {
-      EXPECT_FALSE(r.witness) << c.name;
+      EXPECT_FALSE(r.witness) << c.name;  // refused or unsatisfiable: no witness
     }
   }
 }
