@@ -97,6 +97,36 @@ bool holds_dropped_entries(const zr::lp::lp_model& model, double small) {
   return false;
 }
 
+// Whether x meets each row that holds an entry of at most `small` in that row's own units: the
+// tolerance times the larger of its side and its largest term where both are below 1, else as
+// usual. The solver never saw those entries, and a tolerance of 1e-7 on 1e-12 x <= 2.5e-12 is as blind
+// to them as the drop: x = 10.67 passed it where the rows ask x <= 2.5, and an infeasible model was
+// answered unbounded.
+bool meets_rows_of_dropped_entries(const zr::lp::lp_model& model, const std::vector<double>& x, double small,
+                                   double tolerance) {
+  const auto& matrix = model.get_constraint_matrix();
+  const size_t m = model.get_rows();
+  std::vector<zr::lp::exact_activity> rows(m);
+  std::vector<bool> holds(m, false);
+  for (size_t j = 0; j < model.get_cols() && j < x.size(); ++j)
+    for (const auto& cell : matrix.columns[j].cells) {
+      rows[cell.row].add(cell.value, x[j]);
+      if (cell.value != 0.0 && std::fabs(cell.value) <= small) holds[cell.row] = true;
+    }
+  for (size_t i = 0; i < m; ++i) {
+    if (!holds[i]) continue;
+    const double largest = rows[i].largest_term(), rounding = zr::lp::term_rounding(largest);
+    auto allowed = [&](double side) {
+      const double own = std::max(std::fabs(side), largest);
+      return tolerance * (own >= 1.0 ? std::max(1.0, std::fabs(side)) : own) + rounding;
+    };
+    const double l = model.get_left_border(i), u = model.get_right_border(i);
+    if ((std::isfinite(l) && -rows[i].minus(l) > allowed(l)) || (std::isfinite(u) && rows[i].minus(u) > allowed(u)))
+      return false;
+  }
+  return true;
+}
+
 // A point that is no answer stays readable but not valid: a verdict solved for afterwards comes without it.
 void drop_point(zr::lp::lp_model& model) {
   if (model.get_solution().get_x_size() != model.get_cols()) return;
@@ -652,7 +682,7 @@ bool vavo_algorithm_impl::solves_as_mip() const {
 // its LP relaxation is: the ray of the relaxation (integer columns continuous, a semi-continuous one over
 // its range and 0) proves it (1e-12 x + y >= 2, y <= 1, x integer up to 1e8 misses by 0.9999). Its
 // unboundedness asks for an integer point, which a ray does not give.
-bool vavo_algorithm_impl::verdict_holds_with_every_entry() {
+bool vavo_algorithm_impl::verdict_holds_with_every_entry(double entries) {
   const bool mip = solves_as_mip();
   if (passed_model != lp_model.get() || (mip && status != zr::result_status::unsat) ||
       lp_model->get_objective_quad_count() != 0)
@@ -689,7 +719,8 @@ bool vavo_algorithm_impl::verdict_holds_with_every_entry() {
   } else if (has_point) {
     std::vector<double> ray(lp.num_col_, 0.0);
     holds = solver.getPrimalRay(has, ray.data()) == vavo::HgStatus::Ok && has && vavo::checkLpRay(lp, ray).ok &&
-            vavo::checkLpPoint(lp, point, tolerance).ok;
+            vavo::checkLpPoint(lp, point, tolerance).ok &&
+            meets_rows_of_dropped_entries(*lp_model, point, entries, tolerance);
   }
   solver.passOptions(saved);
   return holds;
@@ -719,7 +750,7 @@ bool vavo_algorithm_impl::check_verdict_entries(bool solved, bool& solved_again)
   if (!holds_dropped_entries(*lp_model, small)) return solved;
   // whose: which solve reached the verdict, for the log line.
   auto certificate_holds = [&](const char* whose, double entries) {
-    if (!verdict_holds_with_every_entry()) return false;
+    if (!verdict_holds_with_every_entry(entries)) return false;
     ZR_LOG(notice, vavo,
            "The verdict %d%s was reached without the model's entries of at most %g; its certificate holds with them.",
            static_cast<int>(status), whose, entries);
@@ -753,12 +784,13 @@ bool vavo_algorithm_impl::check_verdict_entries(bool solved, bool& solved_again)
            "The solve again (status %d) still drops entries of at most %g and its certificate does not hold with "
            "them: the model is solved again with the rows that hold them scaled by powers of two.",
            static_cast<int>(status), kKeptMatrixValue);
-    if (solve_again_strictly(solves_as_mip(), false, true)) {
-      if (status == zr::result_status::optimum || status == zr::result_status::sat ||
-          status == zr::result_status::timeout)
-        return true;
-      if (status == zr::result_status::unsat || status == zr::result_status::unbounded) return false;
-    }
+    // An infeasible verdict comes without a point, so whatever the solve returns: 1e-12 x <= 2.5e-12
+    // beside rows that ask x >= 10.67 was proved infeasible here and left unknown.
+    const bool lifted_point = solve_again_strictly(solves_as_mip(), false, true);
+    if (lifted_point && (status == zr::result_status::optimum || status == zr::result_status::sat ||
+                         status == zr::result_status::timeout))
+      return true;
+    if (status == zr::result_status::unsat || status == zr::result_status::unbounded) return false;
     status = dropped;
     return unknown("The solve again (status %d) still drops entries of at most %g that its verdict may rest on, and "
                    "its certificate does not hold with them: the status is left unknown.");
