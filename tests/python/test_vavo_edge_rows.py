@@ -434,6 +434,10 @@ EXACT = [
     ("lp-infeasible-within-tolerance-beside-1e11-row.mps", LP_METHODS[:5],
      "0 on every road: r0 and r4 keep x2 2.9e-6 apart, which the 1e-7 tolerance of r4 (scaled by 1.4e8 in the "
      "Farkas combination) bridges, and the certificate was refused as not separating the bounds"),
+    ("lp-infeasible-dual-row-left-without-its-tiny-pivot.mps", LP_METHODS[:5],
+     "0 on every road: beside rows of 6e8 terms the dual simplex dropped a row's only candidate, r1's slack at "
+     "1.3e-9 in its units, as a tiny pivot, and the row, whose multiplier on r1 then had the wrong sign, failed "
+     "its proof of infeasibility solve after solve"),
     # Both LP readers (VAVO's own too): a differential's files.
     ("lp-unbounded-without-1e-12-entry-where-infeasible.lp", LP_METHODS + [OWN_READER],
      "22 on every road where w439 asks x672 >= 10.67 and 1e-12 x672 <= 2.5e-12 asks x672 <= 2.5: every solve "

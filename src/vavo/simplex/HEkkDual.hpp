@@ -54,6 +54,7 @@ class HEkkDual {
   void rebuild();
   void cleanupByPrimal();
   void assessPossiblyDualUnbounded();
+  bool rowProvesInfeasibility(const HVector& ep);
   bool proofOfPrimalInfeasibility();
   void saveDualRay();
   void keepRowForProof(const HVector& ep);
