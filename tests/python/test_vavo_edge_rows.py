@@ -445,12 +445,17 @@ EXACT = [
      "it; the solve with the row scaled by a power of two, which proves the infeasibility, was then left 0"),
     ("lp-unbounded-without-5e-13-entry-where-infeasible.lp", LP_METHODS + [OWN_READER],
      "22 on every road where x186 asks w261 = 56 and 5e-13 w261 <= 2e-12 asks w261 <= 4 (a miss of 2.6e-11)"),
+    ("lp-unbounded-point-misses-1e-11-row-where-infeasible.lp", LP_METHODS + [OWN_READER],
+     "22 on every road where r0 asks x2 >= 4.95 at x0 >= 7 (1e-11 x0 >= 7e-11) beside x2 <= 0: the solve that kept "
+     "the entry proved it in exact terms, but a solve again ended unbounded at x0 = 0, which met that row within "
+     "the tolerance of 1e-7"),
 ]
 # Integer boxes of up to 2^53 that one-column rows bound: enumerated within the rows' bounds.
 ROW_BOXES = {"parallel-node-limit-0-root-closed-by-node-presolve.mps"}
 # An LP file's oracle is its MPS twin.
-TWIN = {name: name[:-3] + ".mps" for name in ("semi-column-lower-above-bound.lp",
-        "lp-unbounded-without-1e-12-entry-where-infeasible.lp", "lp-unbounded-without-5e-13-entry-where-infeasible.lp")}
+TWIN = {name: name[:-3] + ".mps" for name in (
+    "semi-column-lower-above-bound.lp", "lp-unbounded-without-1e-12-entry-where-infeasible.lp",
+    "lp-unbounded-without-5e-13-entry-where-infeasible.lp", "lp-unbounded-point-misses-1e-11-row-where-infeasible.lp")}
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict-solved-again-parallel-mip.mps",
                     "dizo-verdict-solved-again-parallel-mip-b.mps", "pmip-root-optimum-at-integer-within-tolerance.mps"}

@@ -97,36 +97,6 @@ bool holds_dropped_entries(const zr::lp::lp_model& model, double small) {
   return false;
 }
 
-// Whether x meets each row that holds an entry of at most `small` in that row's own units: the
-// tolerance times the larger of its side and its largest term where both are below 1, else as
-// usual. The solver never saw those entries, and a tolerance of 1e-7 on 1e-12 x <= 2.5e-12 is as blind
-// to them as the drop: x = 10.67 passed it where the rows ask x <= 2.5, and an infeasible model was
-// answered unbounded.
-bool meets_rows_of_dropped_entries(const zr::lp::lp_model& model, const std::vector<double>& x, double small,
-                                   double tolerance) {
-  const auto& matrix = model.get_constraint_matrix();
-  const size_t m = model.get_rows();
-  std::vector<zr::lp::exact_activity> rows(m);
-  std::vector<bool> holds(m, false);
-  for (size_t j = 0; j < model.get_cols() && j < x.size(); ++j)
-    for (const auto& cell : matrix.columns[j].cells) {
-      rows[cell.row].add(cell.value, x[j]);
-      if (cell.value != 0.0 && std::fabs(cell.value) <= small) holds[cell.row] = true;
-    }
-  for (size_t i = 0; i < m; ++i) {
-    if (!holds[i]) continue;
-    const double largest = rows[i].largest_term(), rounding = zr::lp::term_rounding(largest);
-    auto allowed = [&](double side) {
-      const double own = std::max(std::fabs(side), largest);
-      return tolerance * (own >= 1.0 ? std::max(1.0, std::fabs(side)) : own) + rounding;
-    };
-    const double l = model.get_left_border(i), u = model.get_right_border(i);
-    if ((std::isfinite(l) && -rows[i].minus(l) > allowed(l)) || (std::isfinite(u) && rows[i].minus(u) > allowed(u)))
-      return false;
-  }
-  return true;
-}
-
 // A point that is no answer stays readable but not valid: a verdict solved for afterwards comes without it.
 void drop_point(zr::lp::lp_model& model) {
   if (model.get_solution().get_x_size() != model.get_cols()) return;
@@ -682,7 +652,7 @@ bool vavo_algorithm_impl::solves_as_mip() const {
 // its LP relaxation is: the ray of the relaxation (integer columns continuous, a semi-continuous one over
 // its range and 0) proves it (1e-12 x + y >= 2, y <= 1, x integer up to 1e8 misses by 0.9999). Its
 // unboundedness asks for an integer point, which a ray does not give.
-bool vavo_algorithm_impl::verdict_holds_with_every_entry(double entries) {
+bool vavo_algorithm_impl::verdict_holds_with_every_entry() {
   const bool mip = solves_as_mip();
   if (passed_model != lp_model.get() || (mip && status != zr::result_status::unsat) ||
       lp_model->get_objective_quad_count() != 0)
@@ -719,8 +689,7 @@ bool vavo_algorithm_impl::verdict_holds_with_every_entry(double entries) {
   } else if (has_point) {
     std::vector<double> ray(lp.num_col_, 0.0);
     holds = solver.getPrimalRay(has, ray.data()) == vavo::HgStatus::Ok && has && vavo::checkLpRay(lp, ray).ok &&
-            vavo::checkLpPoint(lp, point, tolerance).ok &&
-            meets_rows_of_dropped_entries(*lp_model, point, entries, tolerance);
+            vavo::checkLpPoint(lp, point, tolerance).ok && vavo::lpPointMeetsRowsInTheirUnits(lp, point, tolerance);
   }
   solver.passOptions(saved);
   return holds;
@@ -745,22 +714,34 @@ bool vavo_algorithm_impl::optimum_holds_on_model_as_given() {
 // again with every entry, and a verdict that still rests on entries the solver drops, or a solve again
 // that decides nothing, leaves the status unknown.
 bool vavo_algorithm_impl::check_verdict_entries(bool solved, bool& solved_again) {
-  if (!lp_model || (status != zr::result_status::unsat && status != zr::result_status::unbounded)) return solved;
+  // An LP left unknown without those entries is solved again with them too: 1e-11 x0 >= 7e-11, which
+  // the solver dropped, was the row that the point of every "unbounded" answer missed, and the solve
+  // that keeps it proves the model infeasible.
+  const bool undecided_lp = status == zr::result_status::unknown && lp_model && !solves_as_mip() &&
+                            lp_model->get_objective_quad_count() == 0;
+  if (!lp_model || (status != zr::result_status::unsat && status != zr::result_status::unbounded && !undecided_lp))
+    return solved;
   const double small = param_double(pid::small_matrix_value, 1e-9);
   if (!holds_dropped_entries(*lp_model, small)) return solved;
   // whose: which solve reached the verdict, for the log line.
   auto certificate_holds = [&](const char* whose, double entries) {
-    if (!verdict_holds_with_every_entry(entries)) return false;
+    if (!verdict_holds_with_every_entry()) return false;
     ZR_LOG(notice, vavo,
            "The verdict %d%s was reached without the model's entries of at most %g; its certificate holds with them.",
            static_cast<int>(status), whose, entries);
     return true;
   };
-  if (certificate_holds("", small)) return solved;
-  ZR_LOG(warning, vavo,
-         "The verdict %d was reached without the model's entries of at most %g and its certificate does not hold "
-         "with them: the model is solved again with them.",
-         static_cast<int>(status), small);
+  if (undecided_lp) {
+    ZR_LOG(warning, vavo,
+           "The run ends unknown without the model's entries of at most %g: the model is solved again with them.",
+           small);
+  } else {
+    if (certificate_holds("", small)) return solved;
+    ZR_LOG(warning, vavo,
+           "The verdict %d was reached without the model's entries of at most %g and its certificate does not hold "
+           "with them: the model is solved again with them.",
+           static_cast<int>(status), small);
+  }
   // Its return tells a point from none: an infeasible verdict comes without one.
   solve_again_strictly(solves_as_mip(), false);
   solved_again = true;
@@ -773,9 +754,11 @@ bool vavo_algorithm_impl::check_verdict_entries(bool solved, bool& solved_again)
   };
   // Its certificate is checked with every entry as the first one's was: r1 of 1.5e-10 x0 = -1 beside r2's
   // 5e-10 x1 proves the infeasibility, whatever the dropped 1e-12 of r0, and was left unknown.
-  if ((status == zr::result_status::unsat || status == zr::result_status::unbounded) &&
+  // So is an end left unknown, of an LP: 5e-13 x1 <= -5e-13 beside 3e-12 x1 = 3e-12 decides it.
+  const bool still_undecided = undecided_lp && status == zr::result_status::unknown;
+  if ((status == zr::result_status::unsat || status == zr::result_status::unbounded || still_undecided) &&
       holds_dropped_entries(*lp_model, kKeptMatrixValue)) {
-    if (certificate_holds(" of the solve again", kKeptMatrixValue)) return false;
+    if (!still_undecided && certificate_holds(" of the solve again", kKeptMatrixValue)) return false;
     // Rows scaled by powers of two keep their points and lift those entries above what the solver
     // drops: 1e-12 x0 = 1 beside x0 <= 2e12 read 0 = 1 in every solve, and was left unknown where
     // x0 = 1e12 is optimal. Its verdict rests on every entry, as a solve of a model without tiny ones.

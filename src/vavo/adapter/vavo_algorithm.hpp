@@ -51,9 +51,8 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   // vavo.small_matrix_value) stands by its certificate checked with them, or is solved for again with
   // them (solved_again set); returns whether a point is to be checked.
   bool check_verdict_entries(bool solved, bool& solved_again);
-  // The solver's ray (and point) of its infeasible or unbounded verdict prove it on the model as given,
-  // whose entries of at most `entries` the solver dropped.
-  bool verdict_holds_with_every_entry(double entries);
+  // The solver's ray (and point) of its infeasible or unbounded verdict prove it on the model as given.
+  bool verdict_holds_with_every_entry();
   bool optimum_holds_on_model_as_given();
   // The run is a MIP's (integer or semi-continuous columns, not solved as a relaxation).
   bool solves_as_mip() const;

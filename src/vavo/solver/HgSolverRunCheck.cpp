@@ -425,7 +425,10 @@ bool vavo_solver::runResultPasses(std::string& failure) {
         if (point_passes && only_exact) exact_verdict_ = HgModelStatus::kUnbounded;
         return point_passes && !only_exact;
       };
-      if (solution_.value_valid && checkLpPoint(lp, solution_.col_value, tolerances.primal).ok) return holds(true);
+      auto point_of_model = [&](const std::vector<double>& x) {
+        return checkLpPoint(lp, x, tolerances.primal).ok && lpPointMeetsRowsInTheirUnits(lp, x, tolerances.primal);
+      };
+      if (solution_.value_valid && point_of_model(solution_.col_value)) return holds(true);
       // The point the simplex stopped at may be off the model where the ray left it: a point of
       // the model with no objective proves it feasible instead.
       const std::vector<double> cost = lp.col_cost_;
@@ -444,7 +447,11 @@ bool vavo_solver::runResultPasses(std::string& failure) {
         failure = "no feasible point";
         return false;
       }
-      const HgResultCheck at = checkLpPoint(lp, point, tolerances.primal);
+      HgResultCheck at = checkLpPoint(lp, point, tolerances.primal);
+      if (at.ok && !lpPointMeetsRowsInTheirUnits(lp, point, tolerances.primal)) {
+        at.ok = false;
+        at.failed = "the point misses a row of tiny terms beyond the tolerance in the row's units";
+      }
       return holds(verdict(at, Measured::point));
     }
     default:
