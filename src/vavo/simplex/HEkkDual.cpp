@@ -532,14 +532,6 @@ bool HEkkDual::proofOfPrimalInfeasibility() {
   return ekk_instance_.proofOfPrimalInfeasibility(row_ep, move_out, row_out);
 }
 
-// Whether the row, with the leaving move, proves the primal infeasible; the proof works on a copy.
-bool HEkkDual::rowProvesInfeasibility(const HVector& ep) {
-  HVector copy;
-  copy.setup(num_row);
-  copy.copy(&ep);
-  return ekk_instance_.proofOfPrimalInfeasibility(copy, move_out, row_out);
-}
-
 // The ray is known by its row and the leaving move; the ray queries compute its values.
 void HEkkDual::saveDualRay() {
   SimplexDataK& ekk = ekk_instance_;
@@ -727,22 +719,6 @@ void HEkkDual::chooseColumn(HVector* row_ep_) {
   const double value_scale = nearestPowerOfTwoScale(movable_max);
   analysis->simplexTimerStop(Chuzc1Clock);
   const double growth_tolerance = ekk.options_->dual_simplex_pivot_growth_tolerance;
-  // The pivots dropped as tiny are entries of the row all the same: a row left without candidates by
-  // them is no ray unless it proves the infeasibility. Beside rows of 6e8 terms the only candidate was
-  // the slack of such a row at 1.3e-9; without it the row's multiplier on that slack had the wrong
-  // sign, the proof failed solve after solve, and an infeasible LP ended unknown. Such a row takes the
-  // tiny pivot after all (on a fresh rebuild, as the proof is judged).
-  std::vector<std::pair<int, double>> dropped;
-  auto pivotOnDropped = [&] {
-    if (dropped.empty() || !ekk.status_.has_fresh_rebuild || rowProvesInfeasibility(*row_ep_)) return false;
-    for (const auto& [j, v] : dropped) {
-      dualRow.packedIndex[dualRow.packedCount] = j;
-      dualRow.packedValue[dualRow.packedCount++] = v;
-    }
-    dropped.clear();
-    dualRow.choosePossible();
-    return dualRow.workCount > 0 && dualRow.dualStep > 0 && dualRow.chooseFinal() >= 0 && dualRow.pivotVariable >= 0;
-  };
   for (int attempt = 0;; attempt++) {
     analysis->simplexTimerStart(Chuzc2Clock);
     dualRow.choosePossible();
@@ -750,7 +726,6 @@ void HEkkDual::chooseColumn(HVector* row_ep_) {
     variable_in = -1;
     dualRow.pivotVariable = -1;
     if (dualRow.dualStep <= 0 || dualRow.workCount == 0) {
-      if (pivotOnDropped()) break;
       keepRowForProof(*row_ep_);
       rebuild_reason = kRebuildReasonPossiblyDualUnbounded;
       return;
@@ -769,7 +744,6 @@ void HEkkDual::chooseColumn(HVector* row_ep_) {
       analysis->num_remove_pivot_from_pack++;
       for (int i = 0; i < dualRow.packedCount; i++) {
         if (dualRow.packedIndex[i] != dualRow.pivotVariable) continue;
-        dropped.emplace_back(dualRow.packedIndex[i], dualRow.packedValue[i]);
         dualRow.packedCount--;
         dualRow.packedIndex[i] = dualRow.packedIndex[dualRow.packedCount];
         dualRow.packedValue[i] = dualRow.packedValue[dualRow.packedCount];
@@ -779,7 +753,6 @@ void HEkkDual::chooseColumn(HVector* row_ep_) {
     dualRow.pivotVariable = -1;
     if (dualRow.packedCount == 0) {
       // Nothing left to pivot on: handled as a row without candidates.
-      if (pivotOnDropped()) break;
       keepRowForProof(*row_ep_);
       rebuild_reason = kRebuildReasonPossiblyDualUnbounded;
       dualRow.deleteFreemove();

@@ -54,7 +54,6 @@ class HEkkDual {
   void rebuild();
   void cleanupByPrimal();
   void assessPossiblyDualUnbounded();
-  bool rowProvesInfeasibility(const HVector& ep);
   bool proofOfPrimalInfeasibility();
   void saveDualRay();
   void keepRowForProof(const HVector& ep);
