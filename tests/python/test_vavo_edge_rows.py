@@ -37,6 +37,7 @@ ROADS = {
 FJ_OFF = {"vavo.mip_heuristic_run_feasibility_jump": "false"}
 PRIMAL = {"vavo.solver": "simplex", "vavo.simplex_strategy": "4"}
 IPM_ALONE = {"vavo.solver": "ipm", "vavo.run_crossover": "false"}
+OWN_READER = {"vavo.use_zr_reader": "false"}
 LIMIT = {"vavo.time_limit": "0.001"}
 TIGHT = {"vavo.mip_feasibility_tolerance": "1e-9", "vavo.mip_rel_gap": "0"}
 UNSCALED = {"vavo.simplex_scale_strategy": "0"}
@@ -433,11 +434,28 @@ EXACT = [
     ("lp-infeasible-within-tolerance-beside-1e11-row.mps", LP_METHODS[:5],
      "0 on every road: r0 and r4 keep x2 2.9e-6 apart, which the 1e-7 tolerance of r4 (scaled by 1.4e8 in the "
      "Farkas combination) bridges, and the certificate was refused as not separating the bounds"),
+    ("lp-infeasible-dual-row-left-without-its-tiny-pivot.mps", LP_METHODS[:5],
+     "0 on every road: beside rows of 6e8 terms the dual simplex dropped a row's only candidate, r1's slack at "
+     "1.3e-9 in its units, as a tiny pivot, and the row, whose multiplier on r1 then had the wrong sign, failed "
+     "its proof of infeasibility solve after solve"),
+    # Both LP readers (VAVO's own too): a differential's files.
+    ("lp-unbounded-without-1e-12-entry-where-infeasible.lp", LP_METHODS + [OWN_READER],
+     "22 on every road where w439 asks x672 >= 10.67 and 1e-12 x672 <= 2.5e-12 asks x672 <= 2.5: every solve "
+     "dropped the entry, and the point of its ray passed the tolerance of 1e-7 on that row (a miss of 8e-12) with "
+     "it; the solve with the row scaled by a power of two, which proves the infeasibility, was then left 0"),
+    ("lp-unbounded-without-5e-13-entry-where-infeasible.lp", LP_METHODS + [OWN_READER],
+     "22 on every road where x186 asks w261 = 56 and 5e-13 w261 <= 2e-12 asks w261 <= 4 (a miss of 2.6e-11)"),
+    ("lp-unbounded-point-misses-1e-11-row-where-infeasible.lp", LP_METHODS + [OWN_READER],
+     "22 on every road where r0 asks x2 >= 4.95 at x0 >= 7 (1e-11 x0 >= 7e-11) beside x2 <= 0: the solve that kept "
+     "the entry proved it in exact terms, but a solve again ended unbounded at x0 = 0, which met that row within "
+     "the tolerance of 1e-7"),
 ]
 # Integer boxes of up to 2^53 that one-column rows bound: enumerated within the rows' bounds.
 ROW_BOXES = {"parallel-node-limit-0-root-closed-by-node-presolve.mps"}
 # An LP file's oracle is its MPS twin.
-TWIN = {"semi-column-lower-above-bound.lp": "semi-column-lower-above-bound.mps"}
+TWIN = {name: name[:-3] + ".mps" for name in (
+    "semi-column-lower-above-bound.lp", "lp-unbounded-without-1e-12-entry-where-infeasible.lp",
+    "lp-unbounded-without-5e-13-entry-where-infeasible.lp", "lp-unbounded-point-misses-1e-11-row-where-infeasible.lp")}
 # No point meets these exactly, but one within the allowances does: 20, or 30 at such a point.
 # The last two miss a side of 2e11 and 1e12 by 1e-5, below the rounding of the side's own double (3e-5 and
 # 1.2e-4): the point is an answer on every road, the side cannot tell it from an exact one.

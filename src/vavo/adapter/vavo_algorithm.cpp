@@ -689,7 +689,7 @@ bool vavo_algorithm_impl::verdict_holds_with_every_entry() {
   } else if (has_point) {
     std::vector<double> ray(lp.num_col_, 0.0);
     holds = solver.getPrimalRay(has, ray.data()) == vavo::HgStatus::Ok && has && vavo::checkLpRay(lp, ray).ok &&
-            vavo::checkLpPoint(lp, point, tolerance).ok;
+            vavo::checkLpPoint(lp, point, tolerance).ok && vavo::lpPointMeetsRowsInTheirUnits(lp, point, tolerance);
   }
   solver.passOptions(saved);
   return holds;
@@ -714,7 +714,13 @@ bool vavo_algorithm_impl::optimum_holds_on_model_as_given() {
 // again with every entry, and a verdict that still rests on entries the solver drops, or a solve again
 // that decides nothing, leaves the status unknown.
 bool vavo_algorithm_impl::check_verdict_entries(bool solved, bool& solved_again) {
-  if (!lp_model || (status != zr::result_status::unsat && status != zr::result_status::unbounded)) return solved;
+  // An LP left unknown without those entries is solved again with them too: 1e-11 x0 >= 7e-11, which
+  // the solver dropped, was the row that the point of every "unbounded" answer missed, and the solve
+  // that keeps it proves the model infeasible.
+  const bool undecided_lp = status == zr::result_status::unknown && lp_model && !solves_as_mip() &&
+                            lp_model->get_objective_quad_count() == 0;
+  if (!lp_model || (status != zr::result_status::unsat && status != zr::result_status::unbounded && !undecided_lp))
+    return solved;
   const double small = param_double(pid::small_matrix_value, 1e-9);
   if (!holds_dropped_entries(*lp_model, small)) return solved;
   // whose: which solve reached the verdict, for the log line.
@@ -725,11 +731,17 @@ bool vavo_algorithm_impl::check_verdict_entries(bool solved, bool& solved_again)
            static_cast<int>(status), whose, entries);
     return true;
   };
-  if (certificate_holds("", small)) return solved;
-  ZR_LOG(warning, vavo,
-         "The verdict %d was reached without the model's entries of at most %g and its certificate does not hold "
-         "with them: the model is solved again with them.",
-         static_cast<int>(status), small);
+  if (undecided_lp) {
+    ZR_LOG(warning, vavo,
+           "The run ends unknown without the model's entries of at most %g: the model is solved again with them.",
+           small);
+  } else {
+    if (certificate_holds("", small)) return solved;
+    ZR_LOG(warning, vavo,
+           "The verdict %d was reached without the model's entries of at most %g and its certificate does not hold "
+           "with them: the model is solved again with them.",
+           static_cast<int>(status), small);
+  }
   // Its return tells a point from none: an infeasible verdict comes without one.
   solve_again_strictly(solves_as_mip(), false);
   solved_again = true;
@@ -742,9 +754,11 @@ bool vavo_algorithm_impl::check_verdict_entries(bool solved, bool& solved_again)
   };
   // Its certificate is checked with every entry as the first one's was: r1 of 1.5e-10 x0 = -1 beside r2's
   // 5e-10 x1 proves the infeasibility, whatever the dropped 1e-12 of r0, and was left unknown.
-  if ((status == zr::result_status::unsat || status == zr::result_status::unbounded) &&
+  // So is an end left unknown, of an LP: 5e-13 x1 <= -5e-13 beside 3e-12 x1 = 3e-12 decides it.
+  const bool still_undecided = undecided_lp && status == zr::result_status::unknown;
+  if ((status == zr::result_status::unsat || status == zr::result_status::unbounded || still_undecided) &&
       holds_dropped_entries(*lp_model, kKeptMatrixValue)) {
-    if (certificate_holds(" of the solve again", kKeptMatrixValue)) return false;
+    if (!still_undecided && certificate_holds(" of the solve again", kKeptMatrixValue)) return false;
     // Rows scaled by powers of two keep their points and lift those entries above what the solver
     // drops: 1e-12 x0 = 1 beside x0 <= 2e12 read 0 = 1 in every solve, and was left unknown where
     // x0 = 1e12 is optimal. Its verdict rests on every entry, as a solve of a model without tiny ones.
@@ -753,12 +767,13 @@ bool vavo_algorithm_impl::check_verdict_entries(bool solved, bool& solved_again)
            "The solve again (status %d) still drops entries of at most %g and its certificate does not hold with "
            "them: the model is solved again with the rows that hold them scaled by powers of two.",
            static_cast<int>(status), kKeptMatrixValue);
-    if (solve_again_strictly(solves_as_mip(), false, true)) {
-      if (status == zr::result_status::optimum || status == zr::result_status::sat ||
-          status == zr::result_status::timeout)
-        return true;
-      if (status == zr::result_status::unsat || status == zr::result_status::unbounded) return false;
-    }
+    // An infeasible verdict comes without a point, so whatever the solve returns: 1e-12 x <= 2.5e-12
+    // beside rows that ask x >= 10.67 was proved infeasible here and left unknown.
+    const bool lifted_point = solve_again_strictly(solves_as_mip(), false, true);
+    if (lifted_point && (status == zr::result_status::optimum || status == zr::result_status::sat ||
+                         status == zr::result_status::timeout))
+      return true;
+    if (status == zr::result_status::unsat || status == zr::result_status::unbounded) return false;
     status = dropped;
     return unknown("The solve again (status %d) still drops entries of at most %g that its verdict may rest on, and "
                    "its certificate does not hold with them: the status is left unknown.");

@@ -547,6 +547,26 @@ HgResultCheck checkLpPoint(const HgLp& lp, const std::vector<double>& col_value,
   return r;
 }
 
+bool lpPointMeetsRowsInTheirUnits(const HgLp& lp, const std::vector<double>& col_value, double primal_tolerance) {
+  HgSparseMatrix copy;
+  const HgSparseMatrix& a = colwise(lp, copy);
+  if (!sizesOk(lp, a) || static_cast<int>(col_value.size()) < lp.num_col_) return false;
+  std::vector<zr::lp::exact_activity> sum(lp.num_row_);
+  for (int j = 0; j < lp.num_col_; j++)
+    for (int e = a.start_[j]; e < a.start_[j + 1]; e++) sum[a.index_[e]].add(a.value_[e], col_value[j]);
+  for (int i = 0; i < lp.num_row_; i++) {
+    const double largest = sum[i].largest_term(), rounding = zr::lp::term_rounding(largest);
+    auto allowed = [&](double side) {
+      const double own = std::max(std::fabs(side), largest);
+      return primal_tolerance * (own >= 1.0 ? std::max(1.0, std::fabs(side)) : own) + rounding;
+    };
+    const double l = lp.row_lower_[i], u = lp.row_upper_[i];
+    if ((std::isfinite(l) && -sum[i].minus(l) > allowed(l)) || (std::isfinite(u) && sum[i].minus(u) > allowed(u)))
+      return false;
+  }
+  return true;
+}
+
 HgResultCheck checkLpRay(const HgLp& lp, const std::vector<double>& col_ray) {
   HgResultCheck r;
   HgSparseMatrix copy;

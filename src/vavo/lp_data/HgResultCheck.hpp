@@ -45,6 +45,10 @@ HgResultCheck checkLpUnboundedness(const HgLp& lp, const std::vector<double>& co
 // The two halves of the last: a ray of descent that keeps every bound, and a feasible point.
 HgResultCheck checkLpRay(const HgLp& lp, const std::vector<double>& col_ray);
 HgResultCheck checkLpPoint(const HgLp& lp, const std::vector<double>& col_value, double primal_tolerance);
+// The point of an unbounded verdict meets each row in that row's own units too: where its side and
+// terms are all below 1, within the tolerance times the larger of them (plus their rounding), not
+// within the tolerance itself, which on 1e-12 x <= 2.5e-12 admits x up to 1e5.
+bool lpPointMeetsRowsInTheirUnits(const HgLp& lp, const std::vector<double>& col_value, double primal_tolerance);
 // The certificates in exact terms over the model's doubles (sums of products in double-double), with
 // no allowance for the tolerance: a Farkas vector (either sign) whose minimum over the boxes is
 // positive, a ray with no entry towards a finite bound or border and a fall of the objective. The

@@ -109,13 +109,17 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
   // without presolve: with the scaling asked for, without scaling (where a row of huge coefficients
   // turns a tiny dual into a large change of the costs, so with a tighter dual tolerance, and without
   // the dual's cost perturbation, which can turn a cost of 1e-5 round), scaled to
-  // the largest values (which suits a few huge coefficients), and both by the primal simplex. The
-  // first answer that passes stands.
+  // the largest values (which suits a few huge coefficients), and both by the primal simplex; last, the
+  // dual simplex taking pivots down to the least growth tolerance. The first answer that passes stands.
   constexpr double kTightDualTolerance = 1e-12;
+  constexpr double kLeastPivotGrowthTolerance = 1e-12;  // the option's least value
+  // The option's default: unscaled, or scaled to the largest values, that row still failed its proof.
+  constexpr int kSimplexScaleStrategyDefault = 2;
   struct Attempt {
     int scale, strategy;
     bool tight_dual, presolve, perturb = true;
     const char* text;
+    bool least_growth = false;
   };
   const Attempt attempts[] = {
       {options_.simplex_scale_strategy, kSimplexStrategyChoose, true, true, true,
@@ -130,6 +134,11 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
       {4, kSimplexStrategyPrimal, false, false, true,
        "solving again by the primal simplex, scaled to the largest values"},
       {0, kSimplexStrategyPrimal, false, false, true, "solving again by the primal simplex without scaling"},
+      // Beside rows of 6e8 terms the dual dropped a row's only candidate, 1.3e-9 in its units, as a tiny
+      // pivot: the row then failed its proof of infeasibility on every way above, and an infeasible LP
+      // ended unknown. Taken down to the least growth tolerance, the pivot leads to the proof.
+      {kSimplexScaleStrategyDefault, kSimplexStrategyDual, false, false, true,
+       "solving again by the dual simplex without presolve, taking pivots down to the least growth tolerance", true},
   };
   const int saved_scale = options_.simplex_scale_strategy;
   const int saved_strategy = options_.simplex_strategy;
@@ -137,6 +146,7 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
   const bool saved_warm_start = options_.use_warm_start;
   const double saved_dual_tolerance = options_.dual_feasibility_tolerance;
   const double saved_perturbation = options_.dual_simplex_cost_perturbation_multiplier;
+  const double saved_growth = options_.dual_simplex_pivot_growth_tolerance;
   // The ways are the simplex's: an interior point without crossover ends "infeasible or unbounded"
   // again however it is scaled.
   const std::string saved_solver = options_.solver;
@@ -154,7 +164,9 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
     options_.use_warm_start = false;
     if (attempt.tight_dual) options_.dual_feasibility_tolerance = std::min(saved_dual_tolerance, kTightDualTolerance);
     if (!attempt.perturb) options_.dual_simplex_cost_perturbation_multiplier = 0;
+    if (attempt.least_growth) options_.dual_simplex_pivot_growth_tolerance = kLeastPivotGrowthTolerance;
     again = optimizeModel();
+    options_.dual_simplex_pivot_growth_tolerance = saved_growth;
     options_.simplex_scale_strategy = saved_scale;
     options_.force_value_scaling = false;
     options_.simplex_strategy = saved_strategy;
@@ -425,7 +437,10 @@ bool vavo_solver::runResultPasses(std::string& failure) {
         if (point_passes && only_exact) exact_verdict_ = HgModelStatus::kUnbounded;
         return point_passes && !only_exact;
       };
-      if (solution_.value_valid && checkLpPoint(lp, solution_.col_value, tolerances.primal).ok) return holds(true);
+      auto point_of_model = [&](const std::vector<double>& x) {
+        return checkLpPoint(lp, x, tolerances.primal).ok && lpPointMeetsRowsInTheirUnits(lp, x, tolerances.primal);
+      };
+      if (solution_.value_valid && point_of_model(solution_.col_value)) return holds(true);
       // The point the simplex stopped at may be off the model where the ray left it: a point of
       // the model with no objective proves it feasible instead.
       const std::vector<double> cost = lp.col_cost_;
@@ -444,7 +459,11 @@ bool vavo_solver::runResultPasses(std::string& failure) {
         failure = "no feasible point";
         return false;
       }
-      const HgResultCheck at = checkLpPoint(lp, point, tolerances.primal);
+      HgResultCheck at = checkLpPoint(lp, point, tolerances.primal);
+      if (at.ok && !lpPointMeetsRowsInTheirUnits(lp, point, tolerances.primal)) {
+        at.ok = false;
+        at.failed = "the point misses a row of tiny terms beyond the tolerance in the row's units";
+      }
       return holds(verdict(at, Measured::point));
     }
     default:
