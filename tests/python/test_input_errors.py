@@ -814,6 +814,39 @@ def test_reader_lines_name_the_fault_at_their_level(tmp_path, name, text, status
     assert line and "{" + label + "}" in line, (message, log[-3000:])
 
 
+# VAVO's own LP reader: every refusal keeps its "Parser error reading <file>" and is named by the line
+# where reading stopped, with the line's text (None: the file ends inside a section).
+OWN_LP_REFUSALS = [
+    ("no_end", LP.replace("end\n", ""), None, ""),
+    ("bracket_in_a_name", LP.replace("obj: x", "obj: x[0]"), 2, " obj: x[0]"),
+    ("sign_turned", LP + "", 4, " c1: x => 1"),
+    ("row_over_lines", "minimize\n obj: x\nsubject to\n c1: x +\n  y\n  <= 3 4\nend\n", 6, "  <= 3 4"),
+    ("exponent_without_digits", LP.replace("x >= 1", "x + 1e y >= 1"), 4, " c1: x + 1e y >= 1"),
+    ("nul_byte", LP.replace("c1: x", "c1: x\0"), 4, " c1: x\\x00 >= 1"),
+    ("text_before_a_section", "x\n" + LP, 1, "x"),
+    ("section_twice", LP.replace("end", "minimize\n x\nend"), 5, "minimize"),
+    ("after_end", LP + " x >= 2\n", 6, " x >= 2"),
+    ("bound_sum", LP.replace("end", "bounds\n x + y <= 3\nend"), 6, " x + y <= 3"),
+    ("number_in_generals", LP.replace("end", "generals\n x 3\nend"), 6, " x 3"),
+]
+
+
+@pytest.mark.parametrize("name, text, line, line_text", OWN_LP_REFUSALS, ids=[c[0] for c in OWN_LP_REFUSALS])
+def test_vavo_own_lp_reader_names_the_line_it_stops_at(tmp_path, name, text, line, line_text):
+    if name == "sign_turned":
+        text = LP.replace("x >= 1", "x => 1")
+    path = write(tmp_path, name + ".lp", text)
+    status, log, _ = run(tmp_path, "vavo", lp=path, **{"vavo.use_zr_reader": "false"})
+    assert status == 101
+    named = line_with(log, f"LP file {path} ")
+    if line is None:
+        assert named.endswith(f"LP file {path} ends after line {text.count(chr(10))} inside a section: the last "
+                              'section must be closed by a section keyword, normally "end"'), log[-2000:]
+    else:
+        assert named.endswith(f'LP file {path} is not read past line {line}: "{line_text}"'), log[-2000:]
+    assert "{ERROR}" in named and f"Parser error reading {path}" in line_with(log, "Parser error reading")
+
+
 def test_variable_first_named_in_a_type_section_is_a_column_of_its_own(tmp_path):
     # integral, with bounds given later that hold no integer: the model is infeasible
     text = LP.replace("end", "general\n z\nbounds\n 0.2 <= z <= 0.8\nend")
