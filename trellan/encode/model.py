@@ -418,6 +418,10 @@ class Model:
         _model_name - name
         :param border: current boundary for target
         :param minimization: flag for the task type.
+        With a target (add_target on the container path) every build bounds it by border, both ways
+        inclusive: minimization True keeps the assignments with target <= border, False those with
+        target >= border; both must be given then. Without such a target both are unused (on the
+        formula encoder's path the encoder keeps the target, and a build bounds nothing).
         """
         if self._is_wcnf:
             _error("Unable to build CNF storage because this model has WCNF format", BuildError)
