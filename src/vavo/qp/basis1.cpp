@@ -297,8 +297,14 @@ void Basis::correct_to_active(const Instance& instance, QpVector& x, const QpVec
     r.values[pos] = residual;
   }
   if (r.nonzero_count == 0) return;
+  // Solved at unit scale: the solve drops entries below 1e-14, and a residual of 7e-7 on a row of
+  // entries 9e7 asks for moves of 8e-15 (dropped, the row stayed 48 units in its last place off).
+  double largest = 0.0;
+  for (int k = 0; k < r.nonzero_count; k++) largest = std::max(largest, std::fabs(r.values[r.indices[k]]));
+  const double scale = std::ldexp(1.0, std::ilogb(largest));
+  for (int k = 0; k < r.nonzero_count; k++) r.values[r.indices[k]] /= scale;
   btran(r, ftran_result, false, -1);
-  x.saxpy(1.0, ftran_result);
+  x.saxpy(scale, ftran_result);
 }
 
 void Basis::report() {

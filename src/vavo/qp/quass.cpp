@@ -319,6 +319,21 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           largest = z.values[k];
         }
       }
+      // Below the tolerance, the pivots are read in the constraints' units: null-space coordinate k
+      // moves member k of the basis matrix at unit rate, so a member row of entries 1e10 gives it
+      // entries of 1e-10, and beside such rows a bound entering had pivots of 1e-13 only (the solve
+      // ended). The largest there is the pivot, and it is judged in those units.
+      if (std::fabs(largest) < settings.degeneracy_pivot_tolerance) {
+        for (int i = 0; i < z.nonzero_count; i++) {
+          const int k = z.indices[i];
+          const double scaled =
+              std::fabs(z.values[k]) * runtime.unit_of(basis.inactive_in_basis[k]) / runtime.unit_of(entering);
+          if (scaled > std::fabs(largest)) {
+            pos = k;
+            largest = scaled;
+          }
+        }
+      }
       // The pivot is tested before its member is read: at a vertex the null space is empty, Z'a has
       // no entry, and there is no member at position 0 (a bound passed at a vertex read past the list).
       if (quiet && !(std::fabs(largest) >= settings.degeneracy_pivot_tolerance)) return 0;
@@ -347,6 +362,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     return 1;
   };
 
+  std::vector<int> skipped;  // the constraints marked in runtime.price_skip
   int last_logged_iteration = stats.iteration_count - 1;
   double last_log_time = 0.0;
   double log_interval = 10.0;
@@ -718,6 +734,25 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
               [](int) { return true; }, [&] { return fresh_imbalance() < imbalance; });
       }
     }
+    row_activities();
+    // Active rows still off: corrected again from their residuals before rounding, while that brings
+    // them closer and breaks nothing outside the working set beyond a share of the bounds' relaxation
+    // (beside rows of 1.2e8 the point of a pass stayed 7e-7, 48 units in the last place of the row's
+    // terms, off an active row, and the answer was refused as infeasible; corrected so, 2e-12).
+    const double harmless = 0.1 * settings.ratio_test_bound_relaxation;
+    for (int round = 0; round < 3 && active_off() > 0.0; round++) {
+      const QpVector before = runtime.primal;
+      const double off_before = active_off(), outside_before = outside_breach();
+      const std::vector<double> residual = row_residual;
+      basis.correct_to_active(inst, runtime.primal, runtime.row_activity, &residual);
+      runtime.primal.rebuild_index();
+      row_activities();
+      if (!(active_off() < off_before) || outside_breach() > std::max(outside_before, harmless)) {
+        runtime.primal = before;
+        row_activities();
+        break;
+      }
+    }
     gradient.recompute();
     reduced_costs.recompute();
     const double kept_violation = sign_violation(kept);
@@ -880,13 +915,28 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         final_stage();
         return;
       }
-      stats.iteration_count++;
       bool singular_factor = false;
       p.clear_entries();
       p.indices[0] = basis.factor_position[leaving];
       p.values[p.indices[0]] = 1.0;
       p.nonzero_count = 1;
       basis.btran(p, p, true, leaving);
+      // The slope along the release, g'p, is the multiplier solved the other way: where it does not
+      // fall toward the side the constraint may leave to, beyond the tolerance in its unit, the
+      // multiplier's sign is round-off of a working set whose solves have few digits (cancelling
+      // pairs of 1e10 beside entries of 2e4: the multiplier 5.4 in its unit, the slope -110), and the
+      // release would be blocked by the constraint itself at once, for ever. The constraint is passed
+      // over until the point or the working set changes.
+      {
+        const double slope = gradient.getGradient().dot(p) * runtime.unit_of(leaving);
+        const bool at_lower = basis.status_of[leaving] == BasisStatus::ActiveAtLowerBound;
+        if (at_lower ? !(slope < -settings.dual_feasibility_tolerance) : !(slope > settings.dual_feasibility_tolerance)) {
+          runtime.price_skip[leaving] = 1;
+          skipped.push_back(leaving);
+          continue;
+        }
+      }
+      stats.iteration_count++;
       inst.hessian.given.mat_vec_seq(p, Qp);
       if (n > basis.active_count()) {
         // d = +-(p - Z y) with y = (Z'QZ)^-1 Z'Qp: Q-conjugate to the current null space, so that the
@@ -929,6 +979,12 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         d.copy_entries(p);
         d.scale(gradient.getGradient().dot(p) < 0 ? 1.0 : -1.0);
       }
+      // The released constraint moves along d at the rate of its unit, as written plain: p moves a row
+      // of entries 4e9 at rate 1, so p and d were 2.5e-10 long, below the negligible length, and the
+      // row was released without a move and left out of the working set at a claimed optimum (its
+      // equation then broken by the final corrections, 101). p itself stays the basis' own: the
+      // factor and the reduced gradient extend by it.
+      if (leaving < m && runtime.row_unit[leaving] != 1.0) d.scale(runtime.row_unit[leaving]);
       basis.deactivate(leaving);
       inst.constraint_matrix.given.mat_vec_seq(d, Ad);
       zero_active_components(basis, m, d, Ad);
@@ -1172,6 +1228,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       const bool short_or_flat = zero_curvature || d_norm2 < settings.negligible_step_tolerance;
       count_progress(stop.step > 0 &&
                      !(short_or_flat && stepGainIsRoundoff(inst, runtime.primal, gradient.getGradient(), d, stop.step, Qd)));
+      for (int c : skipped) runtime.price_skip[c] = 0;
+      skipped.clear();
       runtime.primal.saxpy(stop.step, d);
       runtime.row_activity.saxpy(stop.step, Ad);
       gradient.gradient.saxpy(stop.step, Qd);
