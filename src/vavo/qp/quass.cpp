@@ -734,25 +734,6 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
               [](int) { return true; }, [&] { return fresh_imbalance() < imbalance; });
       }
     }
-    row_activities();
-    // Active rows still off: corrected again from their residuals before rounding, while that brings
-    // them closer and breaks nothing outside the working set beyond a share of the bounds' relaxation
-    // (beside rows of 1.2e8 the point of a pass stayed 7e-7, 48 units in the last place of the row's
-    // terms, off an active row, and the answer was refused as infeasible; corrected so, 2e-12).
-    const double harmless = 0.1 * settings.ratio_test_bound_relaxation;
-    for (int round = 0; round < 3 && active_off() > 0.0; round++) {
-      const QpVector before = runtime.primal;
-      const double off_before = active_off(), outside_before = outside_breach();
-      const std::vector<double> residual = row_residual;
-      basis.correct_to_active(inst, runtime.primal, runtime.row_activity, &residual);
-      runtime.primal.rebuild_index();
-      row_activities();
-      if (!(active_off() < off_before) || outside_breach() > std::max(outside_before, harmless)) {
-        runtime.primal = before;
-        row_activities();
-        break;
-      }
-    }
     gradient.recompute();
     reduced_costs.recompute();
     const double kept_violation = sign_violation(kept);
@@ -760,8 +741,46 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         !(residual(reduced_costs.reduced_costs) < residual(kept)))
       reduced_costs.reduced_costs = kept;
     const QpVector& lambda = reduced_costs.reduced_costs;
+    // A multiplier of the wrong sign whose share in every column's balance lies within the rounding of
+    // that column's terms is round-off of zero and goes out as zero: beside costs of 1e8 the multipliers
+    // of a degenerate point came to -1.1e-7 at a lower bound, and the answer was refused for a dual
+    // infeasibility.
+    Matrix& transposable = inst.constraint_matrix;
+    if (!transposable.transpose_ready) {
+      transposable.transpose();
+      transposable.transpose_ready = true;
+    }
+    const MatrixBase& rows_of = transposable.transposed;
+    std::vector<double> terms(n, 0.0);
+    {
+      const MatrixBase& q = inst.hessian.given;
+      for (int j = 0; j < n; j++) {
+        terms[j] = std::fabs(inst.linear_cost.values[j]);
+        if (j < q.column_count)
+          for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
+            terms[j] += std::fabs(q.entries[k] * runtime.primal.values[q.row_indices[k]]);
+      }
+      for (int c : basis.active_constraints) {
+        const double v = std::fabs(lambda.values[basis.factor_position[c]]);
+        if (c >= m) {
+          terms[c - m] += v;
+          continue;
+        }
+        for (int k = rows_of.column_starts[c]; k < rows_of.column_starts[c + 1]; k++)
+          terms[rows_of.row_indices[k]] += v * std::fabs(rows_of.entries[k]);
+      }
+    }
+    constexpr double kMultiplierRoundoff = 16 * std::numeric_limits<double>::epsilon();
+    auto roundoff_of_zero = [&](int c, double v) {
+      if (c >= m) return std::fabs(v) <= kMultiplierRoundoff * terms[c - m];
+      for (int k = rows_of.column_starts[c]; k < rows_of.column_starts[c + 1]; k++)
+        if (std::fabs(v * rows_of.entries[k]) > kMultiplierRoundoff * terms[rows_of.row_indices[k]]) return false;
+      return true;
+    };
     for (int c : basis.active_constraints) {
-      const double v = lambda.values[basis.factor_position[c]];
+      double v = lambda.values[basis.factor_position[c]];
+      const bool wrong = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? v < 0 : v > 0;
+      if (wrong && roundoff_of_zero(c, v)) v = 0.0;
       if (c < m)
         runtime.row_dual.values[c] = v;
       else
