@@ -276,7 +276,7 @@ QpVector Basis::recomputex(const Instance& instance) {
 }
 
 void Basis::correct_to_active(const Instance& instance, QpVector& x, const QpVector& row_activity,
-                              const std::vector<double>* row_residual) {
+                              const std::vector<double>* row_residual, bool at_unit_scale) {
   const int m = instance.constraint_count;
   QpVector& r = zprod_input;
   r.clear_entries();
@@ -297,11 +297,11 @@ void Basis::correct_to_active(const Instance& instance, QpVector& x, const QpVec
     r.values[pos] = residual;
   }
   if (r.nonzero_count == 0) return;
-  // Solved at unit scale: the solve drops entries below 1e-14, and a residual of 7e-7 on a row of
-  // entries 9e7 asks for moves of 8e-15 (dropped, the row stayed 48 units in its last place off).
+  // At unit scale: the solve drops entries below 1e-14, and a residual of 7e-7 on a row of entries 9e7
+  // asks for moves of 8e-15 (dropped, the row stayed 48 units in its last place off).
   double largest = 0.0;
   for (int k = 0; k < r.nonzero_count; k++) largest = std::max(largest, std::fabs(r.values[r.indices[k]]));
-  const double scale = std::ldexp(1.0, std::ilogb(largest));
+  const double scale = at_unit_scale ? std::ldexp(1.0, std::ilogb(largest)) : 1.0;
   for (int k = 0; k < r.nonzero_count; k++) r.values[r.indices[k]] /= scale;
   btran(r, ftran_result, false, -1);
   x.saxpy(scale, ftran_result);

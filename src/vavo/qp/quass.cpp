@@ -486,7 +486,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       const QpVector uncorrected = runtime.primal;
       const std::vector<double> exact_residual = row_residual;
       const double breach_before = outside_breach();
-      basis.correct_to_active(inst, runtime.primal, runtime.row_activity);
+      basis.correct_to_active(inst, runtime.primal, runtime.row_activity, nullptr, true);
       row_activities();
       const double breach_rounded = outside_breach();
       if (breach_rounded > breach_before) {
@@ -494,7 +494,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         const double off_rounded = active_off();
         runtime.primal = uncorrected;
         row_activities();
-        basis.correct_to_active(inst, runtime.primal, runtime.row_activity, &exact_residual);
+        basis.correct_to_active(inst, runtime.primal, runtime.row_activity, &exact_residual, true);
         row_activities();
         if (!(outside_breach() < breach_rounded && active_off() <= off_rounded)) {
           runtime.primal = rounded;
