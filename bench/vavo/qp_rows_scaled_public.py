@@ -26,7 +26,19 @@ from decimal import Decimal
 from fractions import Fraction as F
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-DATA = os.path.join(ROOT, "..", "shared", "data")
+
+
+def shared_data():
+    """The shared models beside the checkout (../shared/data); a worktree lies deeper."""
+    parent = ROOT
+    while os.path.dirname(parent) != parent:
+        parent = os.path.dirname(parent)
+        if os.path.isdir(os.path.join(parent, "shared", "data", "qp")):
+            return os.path.join(parent, "shared", "data")
+    raise SystemExit("no shared/data/qp beside the checkout")
+
+
+DATA = shared_data()
 INF = math.inf
 CHILD = r"""
 import json, sys, tempfile, time

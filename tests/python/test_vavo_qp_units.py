@@ -23,7 +23,7 @@ UNREGULARISED = {"vavo.qp_regularization_value": "0"}
 
 def solve(tmp_path, path, **settings):
     """(status, storage, solution values or None) of one run."""
-    m = make_manager(tmp_path, lp=str(path), **BASE, **settings)
+    m = make_manager(tmp_path, lp=str(path), **{**BASE, **settings})
     status = m.run()
     storage = kve.lp_storage(m.get_lp_storage(VAVO))
     sol = m.get_lp_solution(VAVO)
@@ -187,3 +187,22 @@ def test_rows_inconsistent_by_a_hair_end_the_qp_as_they_end_the_lp(name, tmp_pat
                 activity = sum(a * Fraction(v) for a, v in zip(row, x))
                 allowance = Fraction(1, 10**7) + Fraction(2 * max(abs(float(a) * v) for a, v in zip(row, x)) * 2.0**-52)
                 assert Fraction(left) - allowance <= activity <= Fraction(right) + allowance
+
+
+def test_a_working_set_that_the_factor_cannot_hold_ends_the_qp_without_a_crash(tmp_path):
+    """QE226 with every row times 1e7: a refactorisation of the working set found it rank-deficient and
+    left members without a position in the factor; their null-space coordinates were read and written at
+    position -1, and the run died of a heap overrun. Now 30 at the known optimum, or 101 with the QP
+    solver's reason."""
+    with gzip.open(os.path.join(DATA, "qp", "QE226.QPS.gz"), "rt") as f:
+        lines = f.read().splitlines()
+    path = tmp_path / "QE226_rows1e7.mps"
+    path.write_text("\n".join(rows_times(lines, 7)) + "\n")
+    status, _, _, objective = solve(tmp_path, path, **{"vavo.output_flag": "true"})
+    if status == 30:
+        assert close(objective, answers()["qp/QE226.QPS.gz"]), objective
+        return
+    assert status == 101
+    reasons = [line for p in tmp_path.rglob("*") if p.is_file() for line in p.read_text(errors="replace").splitlines()
+               if "{WARNG}" in line and "QP solver: " in line]
+    assert reasons

@@ -105,6 +105,8 @@ void Basis::rebuild() {
 }
 
 int Basis::activate(const Settings& settings, int c, BasisStatus s, int p, Pricing* pricing) {
+  // A member without a position in the factor (a rank-deficient factorisation) has no column to give up.
+  if (factor_position[p] < 0) return 3;
   if (std::find(active_constraints.begin(), active_constraints.end(), c) != active_constraints.end()) {
     std::printf("Degeneracy? constraint %d already in basis\n", c);
     return 2;
@@ -220,26 +222,37 @@ QpVector& Basis::Ztprod(const QpVector& rhs, QpVector& target, bool keep, int q)
   target.clear_entries();
   const int k = nullspace_dimension();
   target.set_dimension(k);
-  for (int i = 0; i < k; i++) target.values[i] = ftran_result.values[factor_position[inactive_in_basis[i]]];
+  // A member that a rank-deficient factorisation left without a position has no coordinate (read at
+  // position -1, and written there by Zprod and Zcolumn, it overran the heap: QE226 with rows times 1e7).
+  for (int i = 0; i < k; i++) {
+    const int pos = factor_position[inactive_in_basis[i]];
+    target.values[i] = pos >= 0 ? ftran_result.values[pos] : 0.0;
+  }
   target.rebuild_index();
   return target;
 }
 
 QpVector& Basis::Zprod(const QpVector& rhs, QpVector& target) {
   zprod_input.clear_entries();
+  int count = 0;
   for (int i = 0; i < rhs.nonzero_count; i++) {
     const int k = rhs.indices[i];
     const int pos = factor_position[inactive_in_basis[k]];
-    zprod_input.indices[i] = pos;
+    if (pos < 0) continue;
+    zprod_input.indices[count++] = pos;
     zprod_input.values[pos] = rhs.values[k];
   }
-  zprod_input.nonzero_count = rhs.nonzero_count;
+  zprod_input.nonzero_count = count;
   return btran(zprod_input, target, false, -1);
 }
 
 QpVector& Basis::Zcolumn(int i, QpVector& target) {
   zprod_input.clear_entries();
   const int pos = factor_position[inactive_in_basis[i]];
+  if (pos < 0) {
+    target.clear_entries();
+    return target;
+  }
   zprod_input.indices[0] = pos;
   zprod_input.values[pos] = 1.0;
   zprod_input.nonzero_count = 1;

@@ -312,9 +312,13 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       basis.Ztprod(normal, z, true, entering);
       pos = 0;
       double largest = z.values[0];
+      // A member that a rank-deficient refactorisation left without a position in the factor cannot
+      // leave it: its update would write at position -1 (a heap overrun, QE226 with rows times 1e7).
+      auto placed = [&](int k) { return basis.factor_position[basis.inactive_in_basis[k]] >= 0; };
+      if (z.nonzero_count > 0 && !placed(pos)) largest = 0.0;
       for (int i = 0; i < z.nonzero_count; i++) {
         const int k = z.indices[i];
-        if (std::fabs(z.values[k]) > std::fabs(largest)) {
+        if (std::fabs(z.values[k]) > std::fabs(largest) && placed(k)) {
           pos = k;
           largest = z.values[k];
         }
@@ -328,7 +332,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           const int k = z.indices[i];
           const double scaled =
               std::fabs(z.values[k]) * runtime.unit_of(basis.inactive_in_basis[k]) / runtime.unit_of(entering);
-          if (scaled > std::fabs(largest)) {
+          if (scaled > std::fabs(largest) && placed(k)) {
             pos = k;
             largest = scaled;
           }
@@ -648,10 +652,16 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     // gradient leaves in the reduced gradient onto the free columns, and a multiplier that is zero
     // up to round-off can come out of it the wrong sign. A residual counts beyond the round-off of
     // its gradient's terms.
+    // The multiplier of active constraint c: none (0) where a rank-deficient factorisation left it no
+    // position in the factor.
+    auto multiplier_of = [&](const QpVector& lambda, int c) {
+      const int pos = basis.factor_position[c];
+      return pos >= 0 ? lambda.values[pos] : 0.0;
+    };
     auto sign_violation = [&](const QpVector& lambda) {
       double worst = 0.0;
       for (int c : basis.active_constraints) {
-        const double v = lambda.values[basis.factor_position[c]];
+        const double v = multiplier_of(lambda, c);
         worst = std::max(worst, basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? -v : v);
       }
       return worst;
@@ -661,7 +671,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       const MatrixBase& a = inst.constraint_matrix.given;
       const MatrixBase& q = inst.hessian.given;
       std::vector<double> y(m, 0.0), z(n, 0.0);
-      for (int c : basis.active_constraints) (c < m ? y[c] : z[c - m]) = lambda.values[basis.factor_position[c]];
+      for (int c : basis.active_constraints) (c < m ? y[c] : z[c - m]) = multiplier_of(lambda, c);
       double worst = 0.0;
       for (int j = 0; j < n; j++) {
         HgCDouble r = g.values[j];
@@ -761,7 +771,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
             terms[j] += std::fabs(q.entries[k] * runtime.primal.values[q.row_indices[k]]);
       }
       for (int c : basis.active_constraints) {
-        const double v = std::fabs(lambda.values[basis.factor_position[c]]);
+        const double v = std::fabs(multiplier_of(lambda, c));
         if (c >= m) {
           terms[c - m] += v;
           continue;
@@ -778,7 +788,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       return true;
     };
     for (int c : basis.active_constraints) {
-      double v = lambda.values[basis.factor_position[c]];
+      double v = multiplier_of(lambda, c);
       const bool wrong = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? v < 0 : v > 0;
       if (wrong && roundoff_of_zero(c, v)) v = 0.0;
       if (c < m)
