@@ -134,10 +134,8 @@ TEST(VavoQp, QpsReadersBuildOneModelFromOneFile) {
     std::string section;
     double qxx, qxy, qyy;
   } cases[] = {
-      {"repeated entry", "QUADOBJ\n x x 1\n x x 1\n y y 1\n", 1, 0, 1},
-      {"both triangles", "QUADOBJ\n x x 2\n x y 1\n y x 1\n y y 2\n", 2, 1, 2},
+      {"one triangle", "QUADOBJ\n x x 2\n x y 1\n y y 2\n", 2, 1, 2},
       {"whole matrix", "QMATRIX\n x x 2\n x y 1\n y x 1\n y y 2\n", 2, 1, 2},
-      {"whole matrix, a pair given twice", "QMATRIX\n x x 2\n x y 3\n y x 1\n x y 1\n y y 2\n", 2, 1, 2},
   };
   auto dense = [](const vavo::HgHessian& h) {
     std::vector<std::vector<double>> q(2, std::vector<double>(2, 0.0));
@@ -206,6 +204,42 @@ TEST(VavoQp, QpsReadersBuildOneModelFromOneFile) {
     ASSERT_TRUE(parsers.init());
     EXPECT_FALSE(parsers.load_file_data(path)) << section;
   }
+}
+
+// VAVO's free MPS reader keeps every entry it reads, both triangles of a QUADOBJ line: an entry given
+// twice adds up (it took the value given last, and QUADOBJ's two triangles named one coefficient). The
+// Hessians below are the sums of the file's entries by hand; the optimum of min 1/2 x'Qx - x - y, inside
+// the box, is -1/2 (1, 1) Q^-1 (1, 1).
+TEST(VavoQp, FreeMpsReaderAddsUpEntriesGivenTwice) {
+  const std::string head =
+      "NAME qps\nROWS\n N obj\nCOLUMNS\n x obj -1\n y obj -1\nBOUNDS\n LO b x -10\n UP b x 10\n LO b y -10\n"
+      " UP b y 10\n";
+  struct Case {
+    const char* name;
+    std::string section;
+    double qxx, qxy, qyy;
+  } cases[] = {
+      {"a diagonal entry twice", "QUADOBJ\n x x 1\n x x 1\n y y 1\n", 2, 0, 1},
+      {"both triangles under QUADOBJ", "QUADOBJ\n x x 2\n x y 1\n y x 1\n y y 3\n", 2, 2, 3},
+      {"QMATRIX, a pair and its mirror twice", "QMATRIX\n x x 2\n x y 1\n y x 1\n x y 1\n y x 1\n y y 3\n", 2, 2, 3},
+      {"QUADOBJ and QSECTION of the objective", "QUADOBJ\n x x 1\n x y 1\n y y 3\nQSECTION obj\n x x 1\n x y 1\n", 2, 2, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = test_files::write_file(vavo_test::temp_dir() / "free_reader_twice.mps", head + c.section + "ENDATA\n");
+    const double det = c.qxx * c.qyy - c.qxy * c.qxy;
+    const double optimum = -0.5 * ((c.qyy - c.qxy) + (c.qxx - c.qxy)) / det;
+    qp_run own;
+    ASSERT_NE(own.solver.readModel(path), vavo::HgStatus::Error);
+    own.status = own.solver.run();
+    ASSERT_EQ(own.model_status(), HgModelStatus::kOptimal);
+    EXPECT_TRUE(close_to(own.objective(), optimum)) << own.objective() << " vs " << optimum;
+  }
+  // A QMATRIX pair given twice beside its mirror given once is no symmetric matrix (3 + 1 against 1).
+  const std::string path = test_files::write_file(vavo_test::temp_dir() / "free_reader_asymmetric.mps",
+                                                  head + "QMATRIX\n x x 2\n x y 3\n y x 1\n x y 1\n y y 2\nENDATA\n");
+  qp_run own;
+  EXPECT_EQ(own.solver.readModel(path), vavo::HgStatus::Error);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shared, VavoQpFiles, testing::ValuesIn(qp_files()), [](const auto& info) {
