@@ -18,8 +18,14 @@ non-convex QP must be refused (101 and "not positive (negative) semidefinite" in
 with an optimum is wrong (30 off the optimum, 22, 20) or an error (101, any other status), a time
 limit is a hang, a signal a crash. SCIP (pyscipopt, its own process) gives a second opinion where asked.
 
+Rows in other units (--row-scale 3,10): four rows in five written times +-{1, 3} 10^k, k in the range,
+their multipliers 2^-e times (f ~ 2^e), so that the costs and the planted point are those of the rows
+written plain; --pairs adds to one row in three a cancelling pair B x_a - B x_b of B = 10^(6..10) on
+columns of the planted point within 2. Every number written stays an exact double: the planted point
+is then exactly optimal for the file (a row whose activity would round keeps smaller units).
+
 Usage: qp_planted_campaign.py OUT_DIR [--count 1000] [--seed 960000] [--jobs 3] [--reg0] [--scip]
-       [--limit 30] [--only SEED,...] [--scip K] [--columns 2,30]
+       [--limit 30] [--only SEED,...] [--scip K] [--columns 2,30] [--row-scale 3,10] [--pairs]
 Prints one line per QP that is not right and a tally; OUT_DIR keeps the files and results.json."""
 import argparse
 import json
@@ -43,9 +49,47 @@ def dyadic(rng, lo, hi, denominator):
     return F(rng.randint(int(lo * denominator), int(hi * denominator)), denominator)
 
 
-def generate(seed, columns=(2, 30)):
+def exact_double(v):
+    return v in (INF, -INF) or F(float(v)) == v
+
+
+def scaled_row(rng, entries, x, row_scale, pair_terms, pair_columns):
+    """The row in other units: times f = +-{1, 3} 10^k, k drawn from row_scale (four rows in five), and
+    with a cancelling pair B x_a - B x_b of B = 10^(6..10) added (one row in three, pair_terms), where
+    every entry and its activity at the planted point stay exact doubles (else a smaller f). Returns the
+    entries and e with f ~ 2^e: the row's multiplier is taken 2^-e times, so that the costs c = A'y + ...
+    stay those of the row written plain, and exact."""
+    f, e = F(1), 0
+    if row_scale and rng.random() < 0.8:
+        k = rng.randint(*row_scale)
+        f = F(rng.choice([1, 3]) * 10**k * rng.choice([1, -1]))
+    out = dict(entries)
+    if pair_terms and rng.random() < 1 / 3:
+        free = [j for j in pair_columns if j not in entries]
+        if len(free) >= 2:
+            a, b = rng.sample(free, 2)
+            big = F(10**rng.randint(6, 10))
+            out[a], out[b] = big / f, -big / f  # B as written, once the row is times f
+    while True:
+        scaled = {j: v * f for j, v in out.items()}
+        act = sum(v * x[j] for j, v in scaled.items())
+        # the sides lie within 3 of the activity, in quarters
+        if all(exact_double(v) for v in scaled.values()) and all(exact_double(act + F(d, 4)) for d in range(-12, 13)):
+            break
+        f = f / 10 if abs(f) >= 10 else F(1)
+        if f == 1:
+            scaled = dict(entries)
+            break
+    while abs(f) >= 2 ** (e + 1):
+        e += 1
+    return scaled, e
+
+
+def generate(seed, columns=(2, 30), row_scale=None, pair_terms=False):
     """A QP as exact data: dict with n, cost c (the file's), q (lower triangle (i, j): QUADOBJ entry, as
-    written), bounds, rows (entries, left, right), sense (1 min, -1 max), expect and its evidence."""
+    written), bounds, rows (entries, left, right), sense (1 min, -1 max), expect and its evidence.
+    row_scale (least, most decade) writes rows in other units, pair_terms adds cancelling pairs of huge
+    terms (scaled_row)."""
     rng = random.Random(seed)
     n = rng.randint(*columns)
     kind = rng.choices(["opt", "unbounded", "nonconvex"], [85, 10, 5])[0]
@@ -128,6 +172,10 @@ def generate(seed, columns=(2, 30)):
         if pair and (pair[0] in entries or pair[1] in entries):
             v = entries.get(pair[0]) or entries.get(pair[1])
             entries[pair[0]] = entries[pair[1]] = v
+        e = 0
+        if row_scale or pair_terms:
+            small = [j for j in range(n) if abs(x[j]) <= 2 and not (pair and j in pair)]
+            entries, e = scaled_row(rng, entries, x, row_scale, pair_terms, small)
         act = sum(v * x[j] for j, v in entries.items())
         t = rng.randrange(7)
         if t <= 1:
@@ -141,19 +189,27 @@ def generate(seed, columns=(2, 30)):
             rows.append((entries, act - dyadic(rng, 0.5, 2, 4), INF)); y0.append(F(0))
         else:
             rows.append((entries, act - dyadic(rng, 0.5, 2, 4), act + dyadic(rng, 0.5, 2, 4))); y0.append(F(0))
+        y0[-1] /= 2**e
     # minimised costs: c = A'y + z - Qx*, multipliers scaled with the Hessian, rounded to doubles
     cm = [s * zz for zz in z0]
     for (entries, _, _), yy in zip(rows, y0):
         for j, v in entries.items():
             cm[j] += v * s * yy
     qx = qtimes(x)
+    exact = all(exact_double(cj - g) for cj, g in zip(cm, qx))
     cm = [F(float(cj - g)) for cj, g in zip(cm, qx)]
     evidence = {}
     if kind == "unbounded":
         a, b = pair
         cm[b] = F(float(cm[a] + s * dyadic(rng, 0.25, 2, 4)))  # e_a - e_b lowers the objective
         evidence = {"ray": [1 if j == a else -1 if j == b else 0 for j in range(n)], "point": [str(v) for v in x]}
-    model = {"seed": seed, "n": n, "kind": kind, "sense": sense, "scale": float(s),
+    # whether every number the file holds is the exact one (a ranged row's side as its RHS plus its
+    # RANGE): the planted point is then exactly optimal for the file
+    for entries, left, right in rows:
+        exact = exact and exact_double(left) and exact_double(right) and all(exact_double(v) for v in entries.values())
+        if left != -INF and right != INF and left != right:
+            exact = exact and F(float(left) + float(right - left)) == right
+    model = {"seed": seed, "n": n, "kind": kind, "sense": sense, "scale": float(s), "exact": exact,
              "cost": [sense * v for v in cm], "q": {k: sense * v for k, v in qm.items()},
              "lower": lo, "upper": up, "rows": rows, "planted": x, "multipliers": (y0, z0)}
     if kind == "opt":
@@ -349,10 +405,13 @@ def kkt_residual(model, x, active):
     scale = max([1.0] + [float(abs(v)) for v in g] + [float(abs(v)) for v in model["cost"]])
     if not active:
         return float(max(abs(v) for v in g)) / scale
+    # each normal in its unit (largest entry 1): rows written times 1e10 beside bounds leave the least
+    # squares no digits otherwise
     A = np.zeros((n, len(active)))
+    units = [max(abs(a) for a in entries.values()) for entries, _ in active]
     for k, (entries, _) in enumerate(active):
         for j, a in entries.items():
-            A[j, k] = float(a)
+            A[j, k] = float(a / units[k])
     gv = np.array([float(v) for v in g])
     # w = sign * u with u >= 0 for a one-sided side; an equation's multiplier is split into two
     cols, back = [], []
@@ -367,7 +426,7 @@ def kkt_residual(model, x, active):
     res = list(g)
     for k, (entries, _) in enumerate(active):
         for j, a in entries.items():
-            res[j] -= F(float(w[k])) * a
+            res[j] -= F(float(w[k])) * (a / units[k])
     return float(max(abs(v) for v in res)) / scale
 
 
@@ -424,19 +483,22 @@ def main():
     ap.add_argument("--scip-limit", type=int, default=10)
     ap.add_argument("--only", default="")
     ap.add_argument("--columns", default="2,30", help="least and most columns of a QP")
+    ap.add_argument("--row-scale", default="", help="least and most decade of the rows' units, e.g. 3,10")
+    ap.add_argument("--pairs", action="store_true", help="cancelling pairs of terms of 1e6..1e10 in rows")
     a = ap.parse_args()
     os.makedirs(a.out, exist_ok=True)
     seeds = [int(v) for v in a.only.split(",")] if a.only else list(range(a.seed, a.seed + a.count))
     columns = tuple(int(v) for v in a.columns.split(","))
+    row_scale = tuple(int(v) for v in a.row_scale.split(",")) if a.row_scale else None
     jobs = min(a.jobs, 3)  # at most three solver processes at once
 
     def one(seed):
-        model = generate(seed, columns)
+        model = generate(seed, columns, row_scale, a.pairs)
         path = os.path.join(a.out, f"qp-{seed}.mps")
         write_mps(model, path)
         out = run_child(["--solve", path] + (["--reg0"] if a.reg0 else []), a.limit)
         verdict, why = judge(model, out)
-        record = {"seed": seed, "kind": model["kind"], "n": model["n"], "scale": model["scale"],
+        record = {"seed": seed, "kind": model["kind"], "n": model["n"], "scale": model["scale"], "exact": model["exact"],
                   "sense": model["sense"], "status": out["status"], "verdict": verdict, "why": why}
         if a.scip and seed % a.scip == 0:
             sc = run_child(["--scip", path], a.scip_limit)
@@ -460,7 +522,8 @@ def main():
     kinds = {}
     for r in records:
         kinds[r["kind"]] = kinds.get(r["kind"], 0) + 1
-    print("runs", len(records), "kinds", kinds, "verdicts", tally)
+    print("runs", len(records), "kinds", kinds, "verdicts", tally,
+          "planted exactly in the file", sum(bool(r["exact"]) for r in records))
     if a.scip:
         sc = [r for r in records if r["kind"] == "opt" and "scip" in r]
         print("scip on QPs with an optimum: optimal", sum(r.get("scip") == "optimal" for r in sc),

@@ -4,8 +4,9 @@ alternating, ROUNDS times; the time is manager.run's (reading included). Prints 
 time of each build and whether its objective meets the known optimum (1e-5 relative: the table gives 7 digits), then the
 shifted geometric means (shift 1 s for MIPs, 0.1 s for LPs) and their ratio.
 
-Usage: taskset -c A,B .venv/bin/python bench/vavo/side_by_side.py OLD_PKG NEW_PKG [rounds] [time limit]
-(a PKG is a folder with plivex installed, as cmake --install gives).
+Usage: taskset -c A,B .venv/bin/python bench/vavo/side_by_side.py OLD_PKG NEW_PKG [rounds] [time limit] [kinds]
+(a PKG is a folder with plivex installed, as cmake --install gives; kinds: the answers' kinds to run,
+default lp-min,mip-min; qp-min runs the shared QPs).
 Give it two cores: each control tick busy-runs a frequency sample on the control thread, which on a
 single core takes that time from the solve (builds from before the sample ran where the thread runs
 pinned it to CPU 1, outside a one-core set, and look faster there than they are)."""
@@ -21,7 +22,9 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-DATA = os.path.join(ROOT, "..", "shared", "data")
+# The shared models beside the checkout (../shared/data); a worktree lies deeper.
+DATA = next((os.path.join(p, "shared", "data") for p in (os.path.dirname(ROOT), os.path.dirname(os.path.dirname(ROOT)))
+             if os.path.isdir(os.path.join(p, "shared", "data"))), os.path.join(ROOT, "..", "shared", "data"))
 CHILD = r"""
 import json, sys, tempfile, time
 import plivex.korvel as kve
@@ -53,8 +56,9 @@ def main():
     old, new = sys.argv[1], sys.argv[2]
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
     limit = float(sys.argv[4]) if len(sys.argv) > 4 else 120
+    kinds = sys.argv[5].split(",") if len(sys.argv) > 5 else ["lp-min", "mip-min"]
     with open(os.path.join(DATA, "answers.csv")) as f:
-        rows = [r for r in csv.DictReader(f) if r["kind"] in ("lp-min", "mip-min")]
+        rows = [r for r in csv.DictReader(f) if r["kind"] in kinds]
     totals = {}
     tmp = tempfile.mkdtemp()
     for r in rows:

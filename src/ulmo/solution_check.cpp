@@ -69,6 +69,25 @@ double primal_violation(const lp_problem& p, const std::vector<double>& x, doubl
   return static_cast<double>(worst);
 }
 
+// The point of an unbounded answer proves the model feasible: a row whose side and terms are all
+// below 1 is met within the tolerance in its own units, the tolerance times the larger of them (a row
+// 1e-12 x <= 2.5e-12 missed by 1e-6 is x off by 1e6, and an infeasible LP was answered unbounded).
+bool small_rows_met(const lp_problem& p, const std::vector<double>& x, double tol) {
+  std::vector<zr::lp::exact_activity> sum(p.rows);
+  for (int32_t j = 0; j < p.cols; ++j)
+    for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e) sum[p.a.index[e]].add(p.a.value[e], x[j]);
+  for (int32_t i = 0; i < p.rows; ++i) {
+    const double largest = sum[i].largest_term();
+    auto met = [&](double side, double off) {
+      const double own = std::max(std::fabs(side), largest);
+      return own >= 1.0 || !(off > tol * own + zr::lp::term_rounding(largest));
+    };
+    if (std::isfinite(p.row_lower[i]) && !met(p.row_lower[i], -sum[i].minus(p.row_lower[i]))) return false;
+    if (std::isfinite(p.row_upper[i]) && !met(p.row_upper[i], sum[i].minus(p.row_upper[i]))) return false;
+  }
+  return true;
+}
+
 // g = A^T y with, per column, the sum of |a_ij y_i| (the scale of its round-off).
 void transposed_product(const lp_problem& p, const std::vector<double>& y, std::vector<real>& g,
                         std::vector<real>& scale) {
@@ -473,7 +492,7 @@ answer_check check_unbounded(const lp_problem& p, const std::vector<double>& x, 
   const scales sc(p);
   std::vector<real> act, terms;
   r.primal_violation = primal_violation(p, x, tol, act, terms);
-  if (!(r.primal_violation <= tol)) {
+  if (!(r.primal_violation <= tol) || !small_rows_met(p, x, tol)) {
     r.failed = "point infeasible";
     return r;
   }

@@ -247,17 +247,8 @@ int HMpsFF::loadProblem(const HgLogOptions& log_options, const std::string& file
     return 1;
   }
   col_costs.assign(col_count, 0.0);
-  // A column taken up again after another may give its cost twice: the first value stays.
-  for (const auto& [col, cost] : cost_entries) {
-    if (col_costs[col] != 0) {
-      warning_flag = true;
-      hgLogUser(log_options, HgLogType::kWarning,
-                "Column \"%s\" has duplicate nonzero %g in objective row \"%s\": ignored\n",
-                col_name_list[col].c_str(), cost, objective_name.c_str());
-      continue;
-    }
-    col_costs[col] = cost;
-  }
+  // A column taken up again after another gives its cost again: the later one holds.
+  for (const auto& [col, cost] : cost_entries) col_costs[col] = cost;
   if (fillMatrix(log_options) != 0) return 1;
   if (fillHessian(log_options) != 0) return 1;  // its messages name columns: the names go after it
   if (duplicate_col_seen) {
@@ -1273,34 +1264,20 @@ int HMpsFF::fillHessian(const HgLogOptions& log_options) {
     hessian_dim = 0;
     return 0;
   }
+  // Square, both triangles as read (QUADOBJ lines were mirrored), each column's entries in the order
+  // read; an entry given twice stays two entries, which the Hessian's check sums.
   hessian_dim = col_count;
-  // One coefficient per pair of columns, the one given last: a QUADOBJ line and its mirror, a QMATRIX
-  // entry and its transpose and a repeated line all name the same coefficient, as the framework's
-  // reader takes them (summed, one file would give two models). Stored as the lower triangle.
-  struct Entry {
-    int col, row;
-    size_t order;
-    double value;
-  };
-  std::vector<Entry> entries;
-  entries.reserve(hessian_triplets.size());
-  for (const auto& [row, col, value] : hessian_triplets)
-    entries.push_back({std::min(row, col), std::max(row, col), entries.size(), value});
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return a.col != b.col ? a.col < b.col : (a.row != b.row ? a.row < b.row : a.order < b.order);
-  });
   hessian_start.assign(col_count + 1, 0);
-  hessian_index.clear();
-  hessian_value.clear();
-  for (size_t k = 0; k < entries.size(); k++) {
-    const Entry& e = entries[k];
-    if (k + 1 < entries.size() && entries[k + 1].col == e.col && entries[k + 1].row == e.row) continue;
-    hessian_index.push_back(e.row);
-    hessian_value.push_back(e.value);
-    hessian_start[e.col + 1]++;
-  }
+  for (const auto& triplet : hessian_triplets) hessian_start[std::get<1>(triplet) + 1]++;
   for (int j = 0; j < col_count; j++) hessian_start[j + 1] += hessian_start[j];
-  hessian_format = HessianFormat::kTriangular;
+  std::vector<int> next(hessian_start.begin(), hessian_start.end() - 1);
+  hessian_index.assign(hessian_triplets.size(), 0);
+  hessian_value.assign(hessian_triplets.size(), 0.0);
+  for (const auto& [row, col, value] : hessian_triplets) {
+    hessian_index[next[col]] = row;
+    hessian_value[next[col]++] = value;
+  }
+  hessian_format = HessianFormat::kSquare;
   return 0;
 }
 

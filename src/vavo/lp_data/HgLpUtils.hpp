@@ -33,6 +33,10 @@ HgStatus calculateRowValuesQuad(const HgLp& lp, HgSolution& solution, int report
 // term at the point (an equation whose terms reach 1e12 has activities 1.2e-4 apart in double
 // precision), and no more: terms of 1e15 that cancel to 0.1 do not meet a side of 0.5.
 std::vector<double> rowRoundingAllowances(const HgLp& lp, const std::vector<double>& col_value);
+// The violations beyond tol that the point's rounding accounts for: rows within tol plus the rounding of
+// their terms at the point or of their side, columns within tol of a bound as a double. Semi-variables
+// are left out. A final check takes these from its count of primal infeasibilities.
+int violationsWithinRounding(const HgLp& lp, const HgSolution& solution, double tol);
 // Per row, the activity at the point with each product's exact error, and what rounding the point leaves
 // in it. Integer columns at their integers with integral coefficients and exact products leave none:
 // 1e12 x - 1e12 y at x = y = 2252 is 0 to the last bit, so it misses a side of 1 by 1.

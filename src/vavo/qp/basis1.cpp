@@ -105,6 +105,8 @@ void Basis::rebuild() {
 }
 
 int Basis::activate(const Settings& settings, int c, BasisStatus s, int p, Pricing* pricing) {
+  // A member without a position in the factor (a rank-deficient factorisation) has no column to give up.
+  if (factor_position[p] < 0) return 3;
   if (std::find(active_constraints.begin(), active_constraints.end(), c) != active_constraints.end()) {
     std::printf("Degeneracy? constraint %d already in basis\n", c);
     return 2;
@@ -220,26 +222,37 @@ QpVector& Basis::Ztprod(const QpVector& rhs, QpVector& target, bool keep, int q)
   target.clear_entries();
   const int k = nullspace_dimension();
   target.set_dimension(k);
-  for (int i = 0; i < k; i++) target.values[i] = ftran_result.values[factor_position[inactive_in_basis[i]]];
+  // A member that a rank-deficient factorisation left without a position has no coordinate (read at
+  // position -1, and written there by Zprod and Zcolumn, it overran the heap: QE226 with rows times 1e7).
+  for (int i = 0; i < k; i++) {
+    const int pos = factor_position[inactive_in_basis[i]];
+    target.values[i] = pos >= 0 ? ftran_result.values[pos] : 0.0;
+  }
   target.rebuild_index();
   return target;
 }
 
 QpVector& Basis::Zprod(const QpVector& rhs, QpVector& target) {
   zprod_input.clear_entries();
+  int count = 0;
   for (int i = 0; i < rhs.nonzero_count; i++) {
     const int k = rhs.indices[i];
     const int pos = factor_position[inactive_in_basis[k]];
-    zprod_input.indices[i] = pos;
+    if (pos < 0) continue;
+    zprod_input.indices[count++] = pos;
     zprod_input.values[pos] = rhs.values[k];
   }
-  zprod_input.nonzero_count = rhs.nonzero_count;
+  zprod_input.nonzero_count = count;
   return btran(zprod_input, target, false, -1);
 }
 
 QpVector& Basis::Zcolumn(int i, QpVector& target) {
   zprod_input.clear_entries();
   const int pos = factor_position[inactive_in_basis[i]];
+  if (pos < 0) {
+    target.clear_entries();
+    return target;
+  }
   zprod_input.indices[0] = pos;
   zprod_input.values[pos] = 1.0;
   zprod_input.nonzero_count = 1;
@@ -276,7 +289,7 @@ QpVector Basis::recomputex(const Instance& instance) {
 }
 
 void Basis::correct_to_active(const Instance& instance, QpVector& x, const QpVector& row_activity,
-                              const std::vector<double>* row_residual) {
+                              const std::vector<double>* row_residual, bool at_unit_scale) {
   const int m = instance.constraint_count;
   QpVector& r = zprod_input;
   r.clear_entries();
@@ -297,8 +310,14 @@ void Basis::correct_to_active(const Instance& instance, QpVector& x, const QpVec
     r.values[pos] = residual;
   }
   if (r.nonzero_count == 0) return;
+  // At unit scale: the solve drops entries below 1e-14, and a residual of 7e-7 on a row of entries 9e7
+  // asks for moves of 8e-15 (dropped, the row stayed 48 units in its last place off).
+  double largest = 0.0;
+  for (int k = 0; k < r.nonzero_count; k++) largest = std::max(largest, std::fabs(r.values[r.indices[k]]));
+  const double scale = at_unit_scale ? std::ldexp(1.0, std::ilogb(largest)) : 1.0;
+  for (int k = 0; k < r.nonzero_count; k++) r.values[r.indices[k]] /= scale;
   btran(r, ftran_result, false, -1);
-  x.saxpy(1.0, ftran_result);
+  x.saxpy(scale, ftran_result);
 }
 
 void Basis::report() {

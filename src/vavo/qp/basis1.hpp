@@ -43,9 +43,10 @@ class Basis {
   QpVector recomputex(const Instance& instance);
   // Moves x (row_activity = Ax on entry) so that every active constraint holds exactly at its bound
   // while the inactive-in-basis ones keep their values: x += B^-T r, r the bound residuals (a row's
-  // taken from row_residual where given).
+  // taken from row_residual where given). at_unit_scale solves for r over its largest entry, so that
+  // the solve drops none of a small correction's entries.
   void correct_to_active(const Instance& instance, QpVector& x, const QpVector& row_activity,
-                         const std::vector<double>* row_residual = nullptr);
+                         const std::vector<double>* row_residual = nullptr, bool at_unit_scale = false);
   void report();
 
   int nullspace_dimension() const { return static_cast<int>(inactive_in_basis.size()); }

@@ -19,10 +19,11 @@ int price_weighted(Runtime& runtime, Basis& basis, ReducedCosts& reduced_costs, 
       std::printf("error\n");
       continue;
     }
+    if (runtime.price_skip[c]) continue;
     const BasisStatus s = basis.status_of[c];
     const double l = lambda.values[r];
     const double score = l * l / weights[r];
-    if (largest < score && std::fabs(l) > t) {
+    if (largest < score && std::fabs(l) * runtime.unit_of(c) > t) {
       if (s == BasisStatus::ActiveAtLowerBound && l < 0) {
         best = c;
         largest = score;
@@ -37,6 +38,8 @@ int price_weighted(Runtime& runtime, Basis& basis, ReducedCosts& reduced_costs, 
 
 }  // namespace
 
+// The violation is the multiplier in its constraint's unit: the largest one there, and none beyond
+// the tolerance is an optimum.
 int DantzigPricing::price(const QpVector&, const QpVector&) {
   const QpVector& lambda = reduced_costs.getReducedCosts();
   int best = -1;
@@ -47,8 +50,9 @@ int DantzigPricing::price(const QpVector&, const QpVector&) {
       std::printf("error\n");
       continue;
     }
+    if (runtime.price_skip[c]) continue;
     const BasisStatus s = basis.status_of[c];
-    const double l = lambda.values[r];
+    const double l = lambda.values[r] * runtime.unit_of(c);
     if (s == BasisStatus::ActiveAtLowerBound && -l > largest) {
       best = c;
       largest = -l;

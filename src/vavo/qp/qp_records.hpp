@@ -1,7 +1,9 @@
 #pragma once
 // Records shared by every component of the active-set QP solver: statuses, settings with their events,
 // statistics, the start and result of a solve, the per-solve runtime and the pricing interface.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -145,6 +147,13 @@ struct Runtime {
   // The point whose regularisation pull eps (x - centre) the linear cost cancels (the passes of the QP
   // entry); null: the pull is eps x.
   const std::vector<double>* proximal_center = nullptr;
+  // Per row, its largest |a_ij|, at least 1: the unit a row's multiplier and direction entry are
+  // judged in, so that a row written times 1e9 is judged as written plain (its multiplier shrinks by
+  // 1e9, and against an absolute tolerance a wrong sign passed). A bound's unit is 1.
+  std::vector<double> row_unit;
+  // Active constraints the pricing passes over until the working set or the point changes: their
+  // multipliers' signs are not borne out by the slope along their release (nonzero: skipped).
+  std::vector<char> price_skip;
 
   Runtime(Instance& inst, Statistics& stats)
       : instance(inst),
@@ -154,7 +163,16 @@ struct Runtime {
         col_dual(inst.variable_count),
         row_dual(inst.constraint_count),
         col_status(inst.variable_count, BasisStatus::Inactive),
-        row_status(inst.constraint_count, BasisStatus::Inactive) {}
+        row_status(inst.constraint_count, BasisStatus::Inactive),
+        row_unit(inst.constraint_count, 1.0),
+        price_skip(inst.constraint_count + inst.variable_count, 0) {
+    const MatrixBase& a = inst.constraint_matrix.given;
+    for (int j = 0; j < a.column_count; j++)
+      for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
+        row_unit[a.row_indices[k]] = std::max(row_unit[a.row_indices[k]], std::fabs(a.entries[k]));
+  }
+  // The unit of constraint c (rows first, then bounds).
+  double unit_of(int c) const { return c < instance.constraint_count ? row_unit[c] : 1.0; }
 };
 
 // Chooses the active constraint to release; the rules keep their weights over basis-matrix positions.

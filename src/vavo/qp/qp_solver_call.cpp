@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "vavo/lp_data/HgHessian.hpp"
+#include "vavo/lp_data/HgLpUtils.hpp"
 #include "vavo/qp/a_quass.hpp"
 #include "vavo/qp/qp_records.hpp"
 #include "vavo/solver/vavo_main.hpp"
@@ -108,6 +109,13 @@ HgStatus vavo_solver::callSolveQp() {
   info_.qp_iteration_count += statistics.iteration_count;
   info_.objective_function_value = solution_.value_valid ? qpObjective(model_, solution_.col_value) : 0.0;
   getKktFailures(options_, model_, solution_, basis_, info_);
+  // A row is met within the tolerance and the rounding of its own terms: beside terms of 1.2e10 the
+  // point's activity is known to 3.8e-6 only, and a miss of that much ended a QP with an optimum 101.
+  // (The tolerance is the one the KKT measures took: the KKT tolerance where it was changed.)
+  if (solution_.value_valid && info_.num_primal_infeasibilities > 0) {
+    const double tol = options_.kkt_tolerance != 1e-7 ? options_.kkt_tolerance : options_.primal_feasibility_tolerance;
+    info_.num_primal_infeasibilities -= violationsWithinRounding(lp, solution_, tol);
+  }
   info_.valid = true;
   if (model_status_ == HgModelStatus::kOptimal) status = checkOptimality("QP");
   return status;

@@ -312,11 +312,30 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       basis.Ztprod(normal, z, true, entering);
       pos = 0;
       double largest = z.values[0];
+      // A member that a rank-deficient refactorisation left without a position in the factor cannot
+      // leave it: its update would write at position -1 (a heap overrun, QE226 with rows times 1e7).
+      auto placed = [&](int k) { return basis.factor_position[basis.inactive_in_basis[k]] >= 0; };
+      if (z.nonzero_count > 0 && !placed(pos)) largest = 0.0;
       for (int i = 0; i < z.nonzero_count; i++) {
         const int k = z.indices[i];
-        if (std::fabs(z.values[k]) > std::fabs(largest)) {
+        if (std::fabs(z.values[k]) > std::fabs(largest) && placed(k)) {
           pos = k;
           largest = z.values[k];
+        }
+      }
+      // Below the tolerance, the pivots are read in the constraints' units: null-space coordinate k
+      // moves member k of the basis matrix at unit rate, so a member row of entries 1e10 gives it
+      // entries of 1e-10, and beside such rows a bound entering had pivots of 1e-13 only (the solve
+      // ended). The largest there is the pivot, and it is judged in those units.
+      if (std::fabs(largest) < settings.degeneracy_pivot_tolerance) {
+        for (int i = 0; i < z.nonzero_count; i++) {
+          const int k = z.indices[i];
+          const double scaled =
+              std::fabs(z.values[k]) * runtime.unit_of(basis.inactive_in_basis[k]) / runtime.unit_of(entering);
+          if (scaled > std::fabs(largest) && placed(k)) {
+            pos = k;
+            largest = scaled;
+          }
         }
       }
       // The pivot is tested before its member is read: at a vertex the null space is empty, Z'a has
@@ -347,6 +366,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     return 1;
   };
 
+  std::vector<int> skipped;  // the constraints marked in runtime.price_skip
   int last_logged_iteration = stats.iteration_count - 1;
   double last_log_time = 0.0;
   double log_interval = 10.0;
@@ -470,7 +490,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       const QpVector uncorrected = runtime.primal;
       const std::vector<double> exact_residual = row_residual;
       const double breach_before = outside_breach();
-      basis.correct_to_active(inst, runtime.primal, runtime.row_activity);
+      basis.correct_to_active(inst, runtime.primal, runtime.row_activity, nullptr, true);
       row_activities();
       const double breach_rounded = outside_breach();
       if (breach_rounded > breach_before) {
@@ -478,7 +498,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         const double off_rounded = active_off();
         runtime.primal = uncorrected;
         row_activities();
-        basis.correct_to_active(inst, runtime.primal, runtime.row_activity, &exact_residual);
+        basis.correct_to_active(inst, runtime.primal, runtime.row_activity, &exact_residual, true);
         row_activities();
         if (!(outside_breach() < breach_rounded && active_off() <= off_rounded)) {
           runtime.primal = rounded;
@@ -632,10 +652,16 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     // gradient leaves in the reduced gradient onto the free columns, and a multiplier that is zero
     // up to round-off can come out of it the wrong sign. A residual counts beyond the round-off of
     // its gradient's terms.
+    // The multiplier of active constraint c: none (0) where a rank-deficient factorisation left it no
+    // position in the factor.
+    auto multiplier_of = [&](const QpVector& lambda, int c) {
+      const int pos = basis.factor_position[c];
+      return pos >= 0 ? lambda.values[pos] : 0.0;
+    };
     auto sign_violation = [&](const QpVector& lambda) {
       double worst = 0.0;
       for (int c : basis.active_constraints) {
-        const double v = lambda.values[basis.factor_position[c]];
+        const double v = multiplier_of(lambda, c);
         worst = std::max(worst, basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? -v : v);
       }
       return worst;
@@ -645,7 +671,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       const MatrixBase& a = inst.constraint_matrix.given;
       const MatrixBase& q = inst.hessian.given;
       std::vector<double> y(m, 0.0), z(n, 0.0);
-      for (int c : basis.active_constraints) (c < m ? y[c] : z[c - m]) = lambda.values[basis.factor_position[c]];
+      for (int c : basis.active_constraints) (c < m ? y[c] : z[c - m]) = multiplier_of(lambda, c);
       double worst = 0.0;
       for (int j = 0; j < n; j++) {
         HgCDouble r = g.values[j];
@@ -725,8 +751,46 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         !(residual(reduced_costs.reduced_costs) < residual(kept)))
       reduced_costs.reduced_costs = kept;
     const QpVector& lambda = reduced_costs.reduced_costs;
+    // A multiplier of the wrong sign whose share in every column's balance lies within the rounding of
+    // that column's terms is round-off of zero and goes out as zero: beside costs of 1e8 the multipliers
+    // of a degenerate point came to -1.1e-7 at a lower bound, and the answer was refused for a dual
+    // infeasibility.
+    Matrix& transposable = inst.constraint_matrix;
+    if (!transposable.transpose_ready) {
+      transposable.transpose();
+      transposable.transpose_ready = true;
+    }
+    const MatrixBase& rows_of = transposable.transposed;
+    std::vector<double> terms(n, 0.0);
+    {
+      const MatrixBase& q = inst.hessian.given;
+      for (int j = 0; j < n; j++) {
+        terms[j] = std::fabs(inst.linear_cost.values[j]);
+        if (j < q.column_count)
+          for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
+            terms[j] += std::fabs(q.entries[k] * runtime.primal.values[q.row_indices[k]]);
+      }
+      for (int c : basis.active_constraints) {
+        const double v = std::fabs(multiplier_of(lambda, c));
+        if (c >= m) {
+          terms[c - m] += v;
+          continue;
+        }
+        for (int k = rows_of.column_starts[c]; k < rows_of.column_starts[c + 1]; k++)
+          terms[rows_of.row_indices[k]] += v * std::fabs(rows_of.entries[k]);
+      }
+    }
+    constexpr double kMultiplierRoundoff = 16 * std::numeric_limits<double>::epsilon();
+    auto roundoff_of_zero = [&](int c, double v) {
+      if (c >= m) return std::fabs(v) <= kMultiplierRoundoff * terms[c - m];
+      for (int k = rows_of.column_starts[c]; k < rows_of.column_starts[c + 1]; k++)
+        if (std::fabs(v * rows_of.entries[k]) > kMultiplierRoundoff * terms[rows_of.row_indices[k]]) return false;
+      return true;
+    };
     for (int c : basis.active_constraints) {
-      const double v = lambda.values[basis.factor_position[c]];
+      double v = multiplier_of(lambda, c);
+      const bool wrong = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? v < 0 : v > 0;
+      if (wrong && roundoff_of_zero(c, v)) v = 0.0;
       if (c < m)
         runtime.row_dual.values[c] = v;
       else
@@ -880,13 +944,28 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         final_stage();
         return;
       }
-      stats.iteration_count++;
       bool singular_factor = false;
       p.clear_entries();
       p.indices[0] = basis.factor_position[leaving];
       p.values[p.indices[0]] = 1.0;
       p.nonzero_count = 1;
       basis.btran(p, p, true, leaving);
+      // The slope along the release, g'p, is the multiplier solved the other way: where it does not
+      // fall toward the side the constraint may leave to, beyond the tolerance in its unit, the
+      // multiplier's sign is round-off of a working set whose solves have few digits (cancelling
+      // pairs of 1e10 beside entries of 2e4: the multiplier 5.4 in its unit, the slope -110), and the
+      // release would be blocked by the constraint itself at once, for ever. The constraint is passed
+      // over until the point or the working set changes.
+      {
+        const double slope = gradient.getGradient().dot(p) * runtime.unit_of(leaving);
+        const bool at_lower = basis.status_of[leaving] == BasisStatus::ActiveAtLowerBound;
+        if (at_lower ? !(slope < -settings.dual_feasibility_tolerance) : !(slope > settings.dual_feasibility_tolerance)) {
+          runtime.price_skip[leaving] = 1;
+          skipped.push_back(leaving);
+          continue;
+        }
+      }
+      stats.iteration_count++;
       inst.hessian.given.mat_vec_seq(p, Qp);
       if (n > basis.active_count()) {
         // d = +-(p - Z y) with y = (Z'QZ)^-1 Z'Qp: Q-conjugate to the current null space, so that the
@@ -929,6 +1008,12 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         d.copy_entries(p);
         d.scale(gradient.getGradient().dot(p) < 0 ? 1.0 : -1.0);
       }
+      // The released constraint moves along d at the rate of its unit, as written plain: p moves a row
+      // of entries 4e9 at rate 1, so p and d were 2.5e-10 long, below the negligible length, and the
+      // row was released without a move and left out of the working set at a claimed optimum (its
+      // equation then broken by the final corrections, 101). p itself stays the basis' own: the
+      // factor and the reduced gradient extend by it.
+      if (leaving < m && runtime.row_unit[leaving] != 1.0) d.scale(runtime.row_unit[leaving]);
       basis.deactivate(leaving);
       inst.constraint_matrix.given.mat_vec_seq(d, Ad);
       zero_active_components(basis, m, d, Ad);
@@ -1172,6 +1257,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       const bool short_or_flat = zero_curvature || d_norm2 < settings.negligible_step_tolerance;
       count_progress(stop.step > 0 &&
                      !(short_or_flat && stepGainIsRoundoff(inst, runtime.primal, gradient.getGradient(), d, stop.step, Qd)));
+      for (int c : skipped) runtime.price_skip[c] = 0;
+      skipped.clear();
       runtime.primal.saxpy(stop.step, d);
       runtime.row_activity.saxpy(stop.step, Ad);
       gradient.gradient.saxpy(stop.step, Qd);

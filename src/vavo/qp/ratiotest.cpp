@@ -17,6 +17,38 @@ inline double step_to_bound(double delta, double x, double lower, double upper, 
   return kHgInf;
 }
 
+// A row's direction entry that is the round-off of a'd along a direction that keeps the row: within
+// kRoundoffUlps units in the last place of the sum of its terms |a_ij d_j|. Beside entries of 1.2e10
+// that round-off is 2e-6, far above the direction tolerance, and an equation outside the working set
+// that the active ones determine blocked a step there, its pivot in the null space nil (the solve
+// ended). Summed only where the entry is small enough to be one: under that bound with |d|'s sum.
+class RowRoundoff {
+ public:
+  RowRoundoff(Runtime& runtime, const QpVector& d) : runtime_(runtime), d_(d) {
+    for (int k = 0; k < d.nonzero_count; k++) d_sum_ += std::fabs(d.values[d.indices[k]]);
+  }
+  bool operator()(int i, double delta) {
+    const double bound = kRoundoffUlps * std::numeric_limits<double>::epsilon();
+    if (!(std::fabs(delta) <= bound * runtime_.row_unit[i] * d_sum_)) return false;
+    Matrix& a = runtime_.instance.constraint_matrix;
+    if (!a.transpose_ready) {
+      a.transpose();
+      a.transpose_ready = true;
+    }
+    const MatrixBase& rows = a.transposed;
+    double terms = 0.0;
+    for (int k = rows.column_starts[i]; k < rows.column_starts[i + 1]; k++)
+      terms += std::fabs(rows.entries[k] * d_.values[rows.row_indices[k]]);
+    return std::fabs(delta) <= bound * terms;
+  }
+
+ private:
+  static constexpr double kRoundoffUlps = 16;
+  Runtime& runtime_;
+  const QpVector& d_;
+  double d_sum_ = 0.0;
+};
+
 }  // namespace
 
 RatioTestResult ratiotest_textbook(Runtime& runtime, const QpVector& d, const QpVector& Ad, Instance& bounds,
@@ -36,10 +68,12 @@ RatioTestResult ratiotest_textbook(Runtime& runtime, const QpVector& d, const Qp
       result = {m + j, delta < 0, s};
     }
   }
+  RowRoundoff roundoff(runtime, d);
   for (int k = 0; k < Ad.nonzero_count; k++) {
     const int i = Ad.indices[k];
     const double delta = Ad.values[i];
-    const double s = step_to_bound(delta, r[i], bounds.constraint_lower[i], bounds.constraint_upper[i], tol);
+    double s = step_to_bound(delta, r[i], bounds.constraint_lower[i], bounds.constraint_upper[i], tol);
+    if (best > s && roundoff(i, delta)) s = kHgInf;
     if (best > s) {
       best = s;
       result = {i, delta < 0, s};
@@ -63,9 +97,11 @@ RatioTestResult ratiotest(Runtime& runtime, const QpVector& d, const QpVector& A
   const double alpha = relaxed.step;
   const std::vector<double>& x = runtime.primal.values;
   const std::vector<double>& r = runtime.row_activity.values;
+  RowRoundoff roundoff(runtime, d);
   for (int i = 0; i < m; i++) {
     const double delta = Ad.values[i];
-    const double s = step_to_bound(delta, r[i], inst.constraint_lower[i], inst.constraint_upper[i], tol);
+    double s = step_to_bound(delta, r[i], inst.constraint_lower[i], inst.constraint_upper[i], tol);
+    if (std::fabs(delta) >= std::fabs(pivot) && alpha >= s && roundoff(i, delta)) s = kHgInf;
     if (std::fabs(delta) >= std::fabs(pivot) && alpha >= s) {
       result = {i, delta < 0, s};
       pivot = delta;
@@ -100,10 +136,18 @@ Instance ratiotest_relax_instance(Runtime& runtime) {
     if (v >= -kBig) v -= t;
   for (double& v : relaxed.constraint_upper)
     if (v <= kBig) v += t;
-  for (double& v : relaxed.variable_lower)
-    if (v >= -kBig) v -= t;
-  for (double& v : relaxed.variable_upper)
-    if (v <= kBig) v += t;
+  // A column's bound widens by t over its largest row entry (at least 1): a row's side is held to t,
+  // and a column of a row with entries of 7.5e6 passed by t moved that row by 0.075; passed by 6.4e-9
+  // and put back on its bound at the end, it carried the vertex 0.375 past a row outside the working
+  // set (the answer refused as infeasible).
+  const MatrixBase& a = inst.constraint_matrix.given;
+  for (int j = 0; j < inst.variable_count; j++) {
+    double largest = 1.0;
+    if (j < a.column_count)
+      for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) largest = std::max(largest, std::fabs(a.entries[k]));
+    if (relaxed.variable_lower[j] >= -kBig) relaxed.variable_lower[j] -= t / largest;
+    if (relaxed.variable_upper[j] <= kBig) relaxed.variable_upper[j] += t / largest;
+  }
   return relaxed;
 }
 

@@ -17,36 +17,6 @@
 
 namespace vavo {
 
-namespace {
-
-// Rows whose violation passes the tolerance but not the tolerance plus what rounding the point and its
-// activity can leave, and columns past a bound by more than the tolerance yet within the bound plus the
-// tolerance as a double (the MIP's own test): 3.250001 is 3.25 + 1e-6 rounded, 1e-6 + 3e-17 past 3.25,
-// and turned the MIP's optimum into 101.
-int violationsWithinRounding(const HgLp& lp, const HgSolution& solution, double tol) {
-  const std::vector<double> allowance = rowRoundingAllowances(lp, solution.col_value);
-  int count = 0;
-  for (int j = 0; j < lp.num_col_; j++) {
-    const HgVarType type = lp.integrality_.empty() ? HgVarType::kContinuous : lp.integrality_[j];
-    if (type == HgVarType::kSemiContinuous || type == HgVarType::kSemiInteger) continue;
-    const double x = solution.col_value[j];
-    const double p = std::max({0.0, lp.col_lower_[j] - x, x - lp.col_upper_[j]});
-    if (p > tol && !(x < lp.col_lower_[j] - tol) && !(x > lp.col_upper_[j] + tol)) count++;
-  }
-  for (int i = 0; i < lp.num_row_; i++) {
-    const double r = solution.row_value[i];
-    const double under = lp.row_lower_[i] - r, over = r - lp.row_upper_[i];
-    const double p = std::max({0.0, under, over});
-    // The side's own last bits count as in the MIP's test: 7e11 x2 - 7e11 x3 >= -2369500000000 missed
-    // by two of the side's units (9.8e-4, one unit of the terms' rounding past them) passed the search
-    // and turned its optimum into 101 here.
-    const double side = std::fabs(under >= over ? lp.row_lower_[i] : lp.row_upper_[i]);
-    if (p > tol && p <= tol + std::max(allowance[i], zr::lp::term_rounding(side))) count++;
-  }
-  return count;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------------
 // MIP and QP: the MIP goes to the MIP solver, the QP to the QP solver.

@@ -14,6 +14,7 @@
 #include "vavo/io/Filereader.hpp"
 #include "vavo/io/FilereaderLp.hpp"
 #include "vavo/io/HMPSIO.hpp"
+#include "vavo/io/HMpsFF.hpp"
 #include "vavo/io/LoadOptions.hpp"
 #include "vavo/lp_data/HgLpUtils.hpp"
 #include "vavo_test_util.hpp"
@@ -424,7 +425,7 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
       {head + fixed_line("", "x", "c9", "1") + "ENDATA\n", warn, warn},
       {head + fixed_line("", "x", "c1", "2") + "ENDATA\n", warn, err},  // fixed: the matrix would hold c1 twice
       {head + fixed_line("", "x", "obj", "2") + "ENDATA\n", warn, ok},  // fixed: the later cost holds
-      // x split by y: one column, its second cost a duplicate (the fixed reader: the later holds)
+      // x split by y: one column, whose later cost holds (below)
       {head + fixed_line("", "y", "c1", "1") + fixed_line("", "x", "obj", "3") + "ENDATA\n", warn, warn},
       {head + "RHS\n" + fixed_line("", "rhs", "c9", "1") + "ENDATA\n", warn, warn},
       {head + "RHS\n" + fixed_line("", "rhs", "c1", "1") + fixed_line("", "rhs", "c1", "2") + "ENDATA\n", warn, warn},
@@ -478,14 +479,37 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
   ASSERT_EQ(read_model(unknown, model, true), FilereaderRetcode::kOk);
   EXPECT_EQ(model.lp_.num_col_, 2);
   EXPECT_EQ(model.lp_.col_names_[1], "y");
-  // A Hessian entry given twice holds the value given last, in either layout (one model per file,
-  // as the framework's reader builds it).
+  // A column split by another takes the cost the file gives it later, in either layout: x's costs are 1
+  // and then 3.
+  const std::string split = write_text(
+      "split_cost.mps", head + fixed_line("", "y", "c1", "1") + fixed_line("", "x", "obj", "3") + "ENDATA\n");
+  for (bool free_format : {true, false}) {
+    SCOPED_TRACE(free_format);
+    ASSERT_TRUE(read_ok(read_model(split, model, free_format)));
+    EXPECT_EQ(model.lp_.col_cost_[0], 3.0);
+  }
+  // A Hessian entry given twice: the free reader keeps both entries, which add up (1 + 3); the fixed
+  // reader holds the value given last.
   const std::string repeated = write_text(
       "repeated_q.mps", head + "RHS\nQUADOBJ\n" + fixed_line("", "x", "x", "1") + fixed_line("", "x", "x", "3") + "ENDATA\n");
   for (bool free_format : {true, false}) {
     SCOPED_TRACE(free_format);
     ASSERT_TRUE(read_ok(read_model(repeated, model, free_format)));
-    EXPECT_EQ(make_canon(model).hessian, (std::map<std::pair<int, int>, double>{{{0, 0}, 3}}));
+    EXPECT_EQ(make_canon(model).hessian, (std::map<std::pair<int, int>, double>{{{0, 0}, free_format ? 4.0 : 3.0}}));
+  }
+  // The layout the free reader builds: the QUADOBJ lines x y 2 and x x 4 give column x rows y and x
+  // (2 and 4, in that order) and column y row x (2): square, both triangles.
+  {
+    vavo::free_format_parser::HMpsFF parser;
+    HgModel square;
+    const std::string path = write_text(
+        "square_q.mps", "NAME T\nROWS\n N obj\nCOLUMNS\n x obj 1\n y obj 1\nQUADOBJ\n x y 2\n x x 4\nENDATA\n");
+    ASSERT_EQ(parser.loadProblem(quiet_options().log_options, path, square), 0);
+    const vavo::HgHessian& h = square.hessian_;
+    EXPECT_EQ(h.format_, vavo::HessianFormat::kSquare);
+    EXPECT_EQ(h.start_, (std::vector<int>{0, 2, 3}));
+    EXPECT_EQ(h.index_, (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(h.value_, (std::vector<double>{2, 4, 2}));
   }
   const std::string missing = (io_dir() / "missing.mps").string();
   EXPECT_EQ(read_model(missing, model, true), FilereaderRetcode::kFileNotFound);

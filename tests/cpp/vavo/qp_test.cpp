@@ -134,10 +134,8 @@ TEST(VavoQp, QpsReadersBuildOneModelFromOneFile) {
     std::string section;
     double qxx, qxy, qyy;
   } cases[] = {
-      {"repeated entry", "QUADOBJ\n x x 1\n x x 1\n y y 1\n", 1, 0, 1},
-      {"both triangles", "QUADOBJ\n x x 2\n x y 1\n y x 1\n y y 2\n", 2, 1, 2},
+      {"one triangle", "QUADOBJ\n x x 2\n x y 1\n y y 2\n", 2, 1, 2},
       {"whole matrix", "QMATRIX\n x x 2\n x y 1\n y x 1\n y y 2\n", 2, 1, 2},
-      {"whole matrix, a pair given twice", "QMATRIX\n x x 2\n x y 3\n y x 1\n x y 1\n y y 2\n", 2, 1, 2},
   };
   auto dense = [](const vavo::HgHessian& h) {
     std::vector<std::vector<double>> q(2, std::vector<double>(2, 0.0));
@@ -206,6 +204,42 @@ TEST(VavoQp, QpsReadersBuildOneModelFromOneFile) {
     ASSERT_TRUE(parsers.init());
     EXPECT_FALSE(parsers.load_file_data(path)) << section;
   }
+}
+
+// VAVO's free MPS reader keeps every entry it reads, both triangles of a QUADOBJ line: an entry given
+// twice adds up (it took the value given last, and QUADOBJ's two triangles named one coefficient). The
+// Hessians below are the sums of the file's entries by hand; the optimum of min 1/2 x'Qx - x - y, inside
+// the box, is -1/2 (1, 1) Q^-1 (1, 1).
+TEST(VavoQp, FreeMpsReaderAddsUpEntriesGivenTwice) {
+  const std::string head =
+      "NAME qps\nROWS\n N obj\nCOLUMNS\n x obj -1\n y obj -1\nBOUNDS\n LO b x -10\n UP b x 10\n LO b y -10\n"
+      " UP b y 10\n";
+  struct Case {
+    const char* name;
+    std::string section;
+    double qxx, qxy, qyy;
+  } cases[] = {
+      {"a diagonal entry twice", "QUADOBJ\n x x 1\n x x 1\n y y 1\n", 2, 0, 1},
+      {"both triangles under QUADOBJ", "QUADOBJ\n x x 2\n x y 1\n y x 1\n y y 3\n", 2, 2, 3},
+      {"QMATRIX, a pair and its mirror twice", "QMATRIX\n x x 2\n x y 1\n y x 1\n x y 1\n y x 1\n y y 3\n", 2, 2, 3},
+      {"QUADOBJ and QSECTION of the objective", "QUADOBJ\n x x 1\n x y 1\n y y 3\nQSECTION obj\n x x 1\n x y 1\n", 2, 2, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = test_files::write_file(vavo_test::temp_dir() / "free_reader_twice.mps", head + c.section + "ENDATA\n");
+    const double det = c.qxx * c.qyy - c.qxy * c.qxy;
+    const double optimum = -0.5 * ((c.qyy - c.qxy) + (c.qxx - c.qxy)) / det;
+    qp_run own;
+    ASSERT_NE(own.solver.readModel(path), vavo::HgStatus::Error);
+    own.status = own.solver.run();
+    ASSERT_EQ(own.model_status(), HgModelStatus::kOptimal);
+    EXPECT_TRUE(close_to(own.objective(), optimum)) << own.objective() << " vs " << optimum;
+  }
+  // A QMATRIX pair given twice beside its mirror given once is no symmetric matrix (3 + 1 against 1).
+  const std::string path = test_files::write_file(vavo_test::temp_dir() / "free_reader_asymmetric.mps",
+                                                  head + "QMATRIX\n x x 2\n x y 3\n y x 1\n x y 1\n y y 2\nENDATA\n");
+  qp_run own;
+  EXPECT_EQ(own.solver.readModel(path), vavo::HgStatus::Error);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shared, VavoQpFiles, testing::ValuesIn(qp_files()), [](const auto& info) {
@@ -1265,8 +1299,12 @@ TEST(VavoICrash, EveryImplementedStrategyEndsOnTheRowsWithinTheBounds) {
 
 namespace {
 
-// Crossover from a perturbed simplex optimum ends at a basic optimum that passes the LP certificate;
-// ICrash followed by crossover ends at the simplex optimum.
+// Crossover from a perturbed simplex optimum. Given the optimum's duals as well (the columns with a
+// zero reduced cost moved by up to 1e-3), it ends at a basic optimum that passes the LP certificate.
+// Given the column values alone (every column moved) it has no reduced costs to keep, so whether the
+// vertex it reaches is optimal depends on its starting basis, and with it on which of several optimal
+// vertices the simplex returned: it ends at a feasible basic solution and says Optimal exactly when
+// that solution passes the certificate. ICrash followed by crossover ends at the simplex optimum.
 TEST(VavoCrossover, FromAPerturbedOptimumAndAfterICrash) {
   for (unsigned seed = 1; seed <= 3; seed++) {
     SCOPED_TRACE(seed);
@@ -1276,21 +1314,31 @@ TEST(VavoCrossover, FromAPerturbedOptimumAndAfterICrash) {
     simplex.solver.run();
     ASSERT_EQ(simplex.model_status(), HgModelStatus::kOptimal);
     const double optimum = simplex.objective();
-    vavo::HgSolution start;
-    start.col_value = simplex.solution().col_value;
-    std::mt19937 rng(seed);
-    for (int j = 0; j < lp.num_col_; j++)
-      start.col_value[j] = std::min(lp.col_upper_[j],
-                                    std::max(lp.col_lower_[j], start.col_value[j] + std::uniform_real_distribution<double>(-1e-3, 1e-3)(rng)));
-    start.value_valid = true;
-    qp_run cross;
-    cross.solver.passModel(lp);
-    ASSERT_NE(cross.solver.crossover(start), vavo::HgStatus::Error);
-    ASSERT_EQ(cross.model_status(), HgModelStatus::kOptimal);
-    EXPECT_TRUE(cross.solver.getBasis().valid);
-    EXPECT_TRUE(close_to(cross.objective(), optimum)) << cross.objective() << " vs " << optimum;
-    EXPECT_TRUE(lp_certificate::optimal(vavo_test::view(lp), cross.solution().col_value.data(),
-                                        cross.solution().row_dual.data(), 1e-6));
+    for (bool with_duals : {true, false}) {
+      SCOPED_TRACE(with_duals ? "primal and dual values" : "primal values alone");
+      vavo::HgSolution start = simplex.solution();
+      start.dual_valid = with_duals;
+      std::mt19937 rng(seed);
+      for (int j = 0; j < lp.num_col_; j++) {
+        const double shift = std::uniform_real_distribution<double>(-1e-3, 1e-3)(rng);
+        if (with_duals && start.col_dual[j] != 0) continue;
+        start.col_value[j] = std::min(lp.col_upper_[j], std::max(lp.col_lower_[j], start.col_value[j] + shift));
+      }
+      qp_run cross;
+      cross.solver.passModel(lp);
+      ASSERT_NE(cross.solver.crossover(start), vavo::HgStatus::Error);
+      EXPECT_TRUE(cross.solver.getBasis().valid);
+      EXPECT_TRUE(lp_certificate::feasible(vavo_test::view(lp), cross.solution().col_value.data()));
+      const bool certified = lp_certificate::optimal(vavo_test::view(lp), cross.solution().col_value.data(),
+                                                     cross.solution().row_dual.data(), 1e-6);
+      if (with_duals) {
+        ASSERT_EQ(cross.model_status(), HgModelStatus::kOptimal);
+        EXPECT_TRUE(close_to(cross.objective(), optimum)) << cross.objective() << " vs " << optimum;
+        EXPECT_TRUE(certified);
+      } else {
+        EXPECT_EQ(cross.model_status(), certified ? HgModelStatus::kOptimal : HgModelStatus::kUnknown);
+      }
+    }
 
     qp_run icrash({{"icrash", "true"}, {"output_flag", "false"}});
     icrash.solver.passModel(lp);

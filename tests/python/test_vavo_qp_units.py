@@ -1,0 +1,209 @@
+"""VAVO's QP solver on rows written in other units (a row times 1e3 .. 1e10, its sides too: no point's
+feasibility and no objective changes), and on rows inconsistent by a hair. Oracles: a closed form, the
+planted or given point proved optimal by exact multipliers (lp_check.ExactModel.assert_kkt), the shared
+answers, glpsol --exact."""
+import gzip
+import os
+from decimal import Decimal
+from fractions import Fraction
+
+import pytest
+
+import plivex.korvel as kve
+from conftest import DATA, make_manager
+from lp_check import ExactModel, glpsol_exact
+from test_vavo import check_point
+from test_vavo_qp import answers, close
+
+VAVO = kve.algorithm_type.vavo
+REPRO = os.path.join(DATA, "repro")
+BASE = {"vavo.algorithm_enable": "true", "vavo.output_flag": "false", "vavo.time_limit": "60"}
+UNREGULARISED = {"vavo.qp_regularization_value": "0"}
+
+
+def solve(tmp_path, path, **settings):
+    """(status, storage, solution values or None) of one run."""
+    m = make_manager(tmp_path, lp=str(path), **{**BASE, **settings})
+    status = m.run()
+    storage = kve.lp_storage(m.get_lp_storage(VAVO))
+    sol = m.get_lp_solution(VAVO)
+    x = [sol.get_x(j) for j in range(storage.get_col_count())] if status == 30 else None
+    objective = sol.get_objective_value() if status == 30 else None
+    if status == 30:
+        check_point(storage, sol, check_objective=False)
+    m.stop()
+    return status, storage, x, objective
+
+
+def text(value):
+    return format(Decimal(value), "f")
+
+
+@pytest.mark.parametrize("form", ["G", "ranged"])
+@pytest.mark.parametrize("factor", [1, 5])
+@pytest.mark.parametrize("k", [1, 10**3, 10**6, 10**7, 10**9])
+def test_a_row_in_other_units_keeps_the_optimum(k, factor, form, tmp_path):
+    """min f (x^2 - 6x) with 0.9k x >= 2.4k (ranged: <= 3k too) on [-3, 9]: x = 3 is the free minimiser and
+    meets the row, so -9f is the optimum whatever k. From the row's border 8/3 the row's multiplier is
+    -2/3 / (0.9k): below 1e-7 from k = 9e6 on, and an absolute sign test kept the row (-8.889 at 8/3)."""
+    k = Decimal(k)
+    path = tmp_path / "onecol.mps"
+    rng = f"RANGES\n rng r0 {text(Decimal('0.6') * k)}\n" if form == "ranged" else ""
+    path.write_text(f"NAME onecol\nROWS\n N obj\n G r0\nCOLUMNS\n x obj {-6 * factor} r0 {text(Decimal('0.9') * k)}\n"
+                    f"RHS\n rhs r0 {text(Decimal('2.4') * k)}\n{rng}BOUNDS\n LO bnd x -3\n UP bnd x 9\n"
+                    f"QUADOBJ\n x x {2 * factor}\nENDATA\n")
+    for settings in ({}, UNREGULARISED):
+        status, storage, x, objective = solve(tmp_path, path, **settings)
+        exact = ExactModel(storage)
+        optimum = exact.assert_kkt([3])
+        assert optimum == -9 * factor
+        assert status == 30, settings
+        assert abs(exact.objective(x) - optimum) <= Fraction(1, 10**9) * abs(optimum), (settings, x)
+        assert close(objective, float(optimum)), (settings, objective)
+
+
+# QPs whose rows carry entries of 1e6 .. 1e10, each with its optimal point (for the planted ones the point
+# planted), proved by exact multipliers (given where the point is degenerate: elimination may pick some of
+# the wrong sign; for the planted ones those planted), and the settings they are also solved with.
+IN_OTHER_UNITS = [
+    # the one-column QP of the first test as a file: answered -8.889 at x = 8/3
+    ("qp-one-column-row-9e6.mps", "3", [UNREGULARISED]),
+    # answered -18 at (2, 0, -1) and 7.611 at (3, 8/3): a row kept at a multiplier of the wrong sign
+    ("qp-rows-1e8-suboptimal-3col.mps", "2 -1 -2", [UNREGULARISED, {"vavo.presolve": "false"}]),
+    ("qp-rows-9e6-suboptimal-2col.mps", "3 3", [UNREGULARISED]),
+    ("qp-rows-scaled-suboptimal-5col.mps", "-2 -3 -2 1 3", []),
+    # refused 101: a point 3.8e-6 off a row of terms of 1.2e10 (the rounding of that row)
+    ("qp-rows-1e10-within-rounding-3col.mps", "2 1/2 1/2", [UNREGULARISED]),
+    # refused 101 "failed due to degeneracy": the round-off of a'd beside entries of 1.2e10 blocked a
+    # step at an equation the active rows determine
+    ("qp-rows-1e10-roundoff-blocks-6col.mps", "-1/2 -1/4 4 1 2 2", [UNREGULARISED]),
+    # an equation of entries 4e9 released along a direction 2.5e-10 long (negligible), left out of the
+    # working set and broken by 0.78 at the end (101); before the sign test in units, -25.906 at a vertex
+    ("qp-rows-4e9-equation-released-4col.mps",
+     {"x": "3/4 2 3 -3/2", "y": "0 -1/75000 0 -3/4000000000 0 0", "z": "-19/12 1/4 0 0"}, [UNREGULARISED]),
+    # planted, rows in other units: a release whose multiplier's sign is round-off (blocked at once by
+    # itself, until the time limit); a column in rows of 7.5e6 passed its bound by the relaxation, and the
+    # vertex it was put back to broke a row by 0.375; an active row 7e-7 off whose correction of 8e-15
+    # the basis solve dropped; a bound entering beside member rows of 1e9 with pivots of 1e-13
+    ("qp-planted-pairs-noise-multiplier-8col.mps", "1/2 1/8 1 3/2 1 -3/2 -9/8 -3/8", []),
+    ("qp-planted-rows-7e6-bound-relaxation-7col.mps",
+     {"x": "-9/8 -3/4 -11/8 2 5/4 1/2 0",
+      "y": "75/8589934592 0 0 0 0 -25/262144",
+      "z": "150 100 150 0 0 100 100"}, []),
+    ("qp-planted-rows-9e7-correction-at-unit-scale-29col.mps",
+     {"x": "-1/2 3/8 -3/4 1/4 15/8 -1/2 3/8 -3/4 0 -1/4 11/8 -3/2 -1/2 0 5/4 1/8 -5/4 -5/8 -1/4 1/2 -15/8 1/4 "
+           "13/8 1/8 -1/2 3/8 3/8 -2000000000 -3/2",
+      "y": "100000 3125/4096 -9375/8192 15625/2097152 3125/1024 -3125/4096 0 0 3125/128 0 -3125/2147483648 0 0 "
+           "0 -9375/1048576 3125/2048",
+      "z": "-50000 -100000 -150000 0 100000 -75000 0 50000 0 0 50000 150000 150000 0 0 0 0 -25000 0 0 0 200000 "
+           "-25000 150000 0 0 200000 125000 75000"}, []),
+    ("qp-planted-pairs-degenerate-pivot-in-units-24col.mps",
+     {"x": "-3/4 1/8 -1/8 9/8 -1000000000 -7/4 -11/8 -1000000000 -5/4 1/2 9/8 2 -2 -5/8 -11/8 -7/8 -3/4 3/4 7/4 "
+           "15/8 3/2 13/8 -5/8 -1000000000",
+      "y": "1/262144 -1/131072 0 0 5/2048 -1/262144 1/65536 3/134217728 0 0 0 0 0 1/65536 1/4294967296 0 0 "
+           "-1/2097152 0 0 1/1073741824 0 0",
+      "z": "0 -3/2 1/2 -7/4 1 1 0 1/2 0 1/4 -1/2 0 0 0 3/2 -7/4 0 7/4 0 0 0 1/4 0 1/4"}, []),
+]
+
+
+@pytest.mark.parametrize("name, point, extra", IN_OTHER_UNITS, ids=[c[0] for c in IN_OTHER_UNITS])
+def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, tmp_path):
+    """30 at a feasible point whose exact objective is the optimum, by default and on the settings given."""
+    optimum = None
+    for settings in [{}] + extra:
+        status, storage, x, objective = solve(tmp_path, os.path.join(REPRO, name), **settings)
+        if optimum is None:
+            exact = ExactModel(storage)
+            if isinstance(point, dict):
+                optimum = exact.assert_multipliers(*([Fraction(v) for v in point[key].split()] for key in "xyz"))
+            else:
+                optimum = exact.assert_kkt([Fraction(v) for v in point.split()])
+        assert status == 30, settings
+        scale = max(1, abs(optimum))
+        assert abs(exact.objective(x) - optimum) <= Fraction(1, 10**9) * scale, (settings, float(exact.objective(x)))
+        assert abs(objective - float(optimum)) <= 1e-6 * float(scale), (settings, objective)
+
+
+# Shared QPs with every row times 10^k (the decimal text shifted): HS118, HS76, HS268 and PRIMAL1 came back
+# at worse objectives, the others were refused (101).
+PUBLIC = [("HS118", 7), ("HS118", 9), ("HS76", 9), ("HS268", 7), ("PRIMAL1", 4), ("PRIMAL1", 7),
+          ("QSHARE1B", 4), ("QADLITTL", 7), ("CVXQP1_S", 7), ("QISRAEL", 7), ("DUALC1", 9), ("QSC205", 9)]
+
+
+def rows_times(lines, k):
+    """The QPS text with every constraint row's entries, RHS and RANGES times 10^k."""
+    out, section, objective = [], None, None
+    for line in lines:
+        words = line.split()
+        if not words:
+            pass
+        elif line[0] not in " \t":
+            section = words[0]
+        elif section == "ROWS" and words[0] == "N" and objective is None:
+            objective = words[1]
+        elif section in ("COLUMNS", "RHS", "RANGES") and len(words) >= 3:
+            pairs = words[1:]
+            for i in range(0, len(pairs) - 1, 2):
+                if pairs[i] != objective:
+                    pairs[i + 1] = format(Decimal(pairs[i + 1]).scaleb(k), "f")
+            line = " " + " ".join(words[:1] + pairs)
+        out.append(line)
+    return out
+
+
+@pytest.mark.parametrize("name, k", PUBLIC, ids=[f"{n}-rows1e{k}" for n, k in PUBLIC])
+def test_shared_qps_with_rows_in_other_units_keep_their_optimum(name, k, tmp_path):
+    with gzip.open(os.path.join(DATA, "qp", name + ".QPS.gz"), "rt") as f:
+        lines = f.read().splitlines()
+    path = tmp_path / f"{name}_rows1e{k}.mps"
+    path.write_text("\n".join(rows_times(lines, k)) + "\n")
+    status, _, _, objective = solve(tmp_path, path)
+    assert status == 30
+    assert close(objective, answers()[f"qp/{name}.QPS.gz"]), objective
+
+
+# Rows inconsistent by delta (a combination of equations with its side moved, three rows apart), each QP
+# with its LP twin (the Hessian taken out). Exactly infeasible (glpsol --exact); at 1e-7 a point within
+# the primal tolerance exists. The QP ended 101 ("claims optimality, but with primal ... 1e-07", "the LP
+# that finds the starting point ended Unknown"); it ends as the LP does: 30 within the tolerance, 20, or
+# an undecided 0 where the LP's check does not take its certificate as a proof.
+HAIR = ["dependent-equations-off-1e-7", "dependent-equations-off-1e-5", "three-rows-apart-0.000001",
+        "three-rows-apart-0.00001", "three-rows-apart-0.001"]
+
+
+@pytest.mark.parametrize("name", HAIR)
+def test_rows_inconsistent_by_a_hair_end_the_qp_as_they_end_the_lp(name, tmp_path):
+    lp_twin = os.path.join(REPRO, f"lp-{name}.mps")
+    assert glpsol_exact(lp_twin)[0] == 20
+    for settings in ({}, {"vavo.presolve": "false"}, UNREGULARISED):
+        lp_status = solve(tmp_path, lp_twin, **{k: v for k, v in settings.items() if "qp_" not in k})[0]
+        status, storage, x, _ = solve(tmp_path, os.path.join(REPRO, f"qp-{name}.mps"), **settings)
+        # as the LP road ends, or decided where it is left open: every file is infeasible by glpsol
+        assert status == lp_status or (lp_status == 0 and status == 20), settings
+        assert status in (30, 20, 0), settings
+        if status == 30:
+            # within the primal tolerance 1e-7 and the rounding of each row's terms
+            exact = ExactModel(storage)
+            for row, (left, right) in zip(exact.rows, exact.sides):
+                activity = sum(a * Fraction(v) for a, v in zip(row, x))
+                allowance = Fraction(1, 10**7) + Fraction(2 * max(abs(float(a) * v) for a, v in zip(row, x)) * 2.0**-52)
+                assert Fraction(left) - allowance <= activity <= Fraction(right) + allowance
+
+
+def test_a_working_set_that_the_factor_cannot_hold_ends_the_qp_without_a_crash(tmp_path):
+    """QE226 with every row times 1e7: a refactorisation of the working set found it rank-deficient and
+    left members without a position in the factor; their null-space coordinates were read and written at
+    position -1, and the run died of a heap overrun. Now 30 at the known optimum, or 101 with the QP
+    solver's reason."""
+    with gzip.open(os.path.join(DATA, "qp", "QE226.QPS.gz"), "rt") as f:
+        lines = f.read().splitlines()
+    path = tmp_path / "QE226_rows1e7.mps"
+    path.write_text("\n".join(rows_times(lines, 7)) + "\n")
+    status, _, _, objective = solve(tmp_path, path, **{"vavo.output_flag": "true"})
+    if status == 30:
+        assert close(objective, answers()["qp/QE226.QPS.gz"]), objective
+        return
+    assert status == 101
+    reasons = [line for p in tmp_path.rglob("*") if p.is_file() for line in p.read_text(errors="replace").splitlines()
+               if "{WARNG}" in line and "QP solver: " in line]
+    assert reasons
