@@ -19,14 +19,11 @@ Each model runs in a child process (a crash or a hang past 60 s is counted, the 
 line per run that is not right and a table per road and per place of the bound."""
 import argparse
 import collections
-import json
 import math
 import multiprocessing
 import os
 import random
-import select
 import shutil
-import subprocess
 import sys
 import tempfile
 from fractions import Fraction as F
@@ -36,6 +33,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "python"))
 sys.path.insert(0, HERE)
 
 import exact_mip  # noqa: E402
+from campaign_child import Child, serve, solve_file  # noqa: E402
 from edge_rows_campaign import decimal, write_mps  # noqa: E402
 
 import plivex.korvel as kve  # noqa: E402
@@ -84,46 +82,8 @@ def bounds_around(m):
 
 
 def solve(path, settings):
-    folder = tempfile.mkdtemp(prefix="bound-log-")
-    m = kve.manager()
-    m.init({"c": "(no)", "log_console_enable": "false", "log_file_folder": folder, "vavo.algorithm_enable": "true",
-            "vavo.time_limit": "20", "vavo.mip_rel_gap": "0", "vavo.mip_abs_gap": "0", "lp": path, **settings})
-    status = int(m.run())
-    sol = m.get_lp_solution(VAVO)
-    obj = x = None
-    if sol is not None and sol.is_valid():
-        obj = sol.get_objective_value()
-        x = [sol.get_x(j) for j in range(sol.get_x_size())]
-    m.stop()
-    shutil.rmtree(folder, ignore_errors=True)
-    return status, obj, x
-
-
-class Child:
-    def __init__(self):
-        self.proc = None
-
-    def run(self, path, settings):
-        if self.proc is None:
-            self.proc = subprocess.Popen([sys.executable, "-P", os.path.abspath(__file__), "--serve"], text=True,
-                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.proc.stdin.write(json.dumps([path, settings]) + "\n")
-        self.proc.stdin.flush()
-        ready, _, _ = select.select([self.proc.stdout], [], [], HANG_SECONDS)
-        line = self.proc.stdout.readline() if ready else None
-        if line:
-            return (*json.loads(line), None)
-        if line is None:
-            self.proc.kill()
-        code = self.proc.wait()
-        self.proc = None
-        return None, None, None, ("hang" if line is None else f"crash (exit {code})")
-
-
-def serve():
-    for line in sys.stdin:
-        path, settings = json.loads(line)
-        print(json.dumps(solve(path, settings)), flush=True)
+    return solve_file(path, VAVO, {"vavo.algorithm_enable": "true", "vavo.time_limit": "20", "vavo.mip_rel_gap": "0",
+                                   "vavo.mip_abs_gap": "0", **settings}, prefix="bound-log-")
 
 
 CHILD = None
@@ -175,7 +135,7 @@ def work(task):
     global CHILD
     seed, roads = task
     if CHILD is None:
-        CHILD = Child()
+        CHILD = Child(__file__, HANG_SECONDS)
     rng = random.Random(seed)
     for _ in range(100):  # a model with a point
         model_data = random_model(rng)
@@ -207,7 +167,7 @@ def work(task):
 
 def main():
     if sys.argv[1:2] == ["--serve"]:
-        return serve()
+        return serve(solve)
     ap = argparse.ArgumentParser()
     ap.add_argument("--count", type=int, default=60)
     ap.add_argument("--seed", type=int, default=0)

@@ -30,22 +30,21 @@ Prints one line per run that is not plainly right and a table per road; --keep w
 with a run that is not plainly right (wrong, undecided or split) into FOLDER."""
 import argparse
 import collections
-import json
 import multiprocessing
 import os
 import random
-import select
 import shutil
 import signal
-import subprocess
 import sys
 import tempfile
 from fractions import Fraction as F
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "python"))
+sys.path.insert(0, HERE)
 
 import exact_mip  # noqa: E402
+from campaign_child import Child, serve, solve_file  # noqa: E402
 
 import plivex.korvel as kve  # noqa: E402
 
@@ -170,53 +169,9 @@ def write_mps(model, path):
 def solve(path, road):
     """One run in this process: (status, objective, point or None)."""
     family = ULMO if road == "ulmo" else VAVO
-    folder = tempfile.mkdtemp(prefix="edge-log-")
-    params = {"c": "(no)", "log_console_enable": "false", "log_file_folder": folder, "vavo.time_limit": "20",
-              "ulmo.time_limit": "20", "lp": path, ("ulmo" if road == "ulmo" else "vavo") + ".algorithm_enable": "true",
-              **ROADS[road]}
-    m = kve.manager()
-    m.init(params)
-    status = int(m.run())
-    sol = m.get_lp_solution(family)
-    obj = x = None
-    if sol is not None and sol.is_valid():
-        obj = sol.get_objective_value()
-        x = [sol.get_x(j) for j in range(sol.get_x_size())]
-    m.stop()
-    shutil.rmtree(folder, ignore_errors=True)  # the logs of a run are not kept
-    return status, obj, x
-
-
-class Child:
-    """A child process that runs one model after another, so that a crash or a hang is counted rather than
-    ending the campaign; started again after either."""
-
-    def __init__(self):
-        self.proc = None
-
-    def run(self, path, road):
-        """(status, objective, point, None) or (None, None, None, "crash ..." or "hang")."""
-        if self.proc is None:
-            self.proc = subprocess.Popen([sys.executable, "-P", os.path.abspath(__file__), "--serve"], text=True,
-                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.proc.stdin.write(f"{path}\t{road}\n")
-        self.proc.stdin.flush()
-        ready, _, _ = select.select([self.proc.stdout], [], [], HANG_SECONDS)
-        line = self.proc.stdout.readline() if ready else None
-        if line:
-            status, obj, x = json.loads(line)
-            return status, obj, x, None
-        if line is None:
-            self.proc.kill()
-        code = self.proc.wait()
-        self.proc = None
-        return None, None, None, ("hang" if line is None else f"crash (exit {code})")
-
-
-def serve():
-    for line in sys.stdin:
-        path, road = line.rstrip("\n").split("\t")
-        print(json.dumps(solve(path, road)), flush=True)
+    return solve_file(path, family, {"vavo.time_limit": "20", "ulmo.time_limit": "20",
+                                     ("ulmo" if road == "ulmo" else "vavo") + ".algorithm_enable": "true",
+                                     **ROADS[road]}, prefix="edge-log-")
 
 
 CHILD = None
@@ -235,7 +190,7 @@ def work(task):
     global CHILD
     seed, roads, keep = task
     if CHILD is None:
-        CHILD = Child()
+        CHILD = Child(__file__, HANG_SECONDS)
     model = random_model(random.Random(seed))
     folder = tempfile.mkdtemp(prefix="edge-")
     path = os.path.join(folder, f"e{seed}.mps")
@@ -266,7 +221,7 @@ def work(task):
 
 def main():
     if sys.argv[1:2] == ["--serve"]:
-        return serve()
+        return serve(solve)
     ap = argparse.ArgumentParser()
     ap.add_argument("--count", type=int, default=3000)
     ap.add_argument("--seed", type=int, default=0)

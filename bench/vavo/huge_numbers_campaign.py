@@ -26,18 +26,18 @@ Prints one line per run that is not right and a table per road and class."""
 import argparse
 import collections
 import itertools
-import json
 import math
 import multiprocessing
 import os
 import random
-import select
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 from fractions import Fraction as F
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from campaign_child import Child, serve  # noqa: E402
 
 ROADS = {
     "default": {},
@@ -218,33 +218,6 @@ def solve(path, road):
     return status, x, elapsed
 
 
-def serve():
-    for line in sys.stdin:
-        path, road = line.rstrip("\n").split("\t")
-        print(json.dumps(solve(path, road)), flush=True)
-
-
-class Child:
-    def __init__(self):
-        self.proc = None
-
-    def run(self, path, road):
-        if self.proc is None:
-            self.proc = subprocess.Popen([sys.executable, "-P", os.path.abspath(__file__), "--serve"], text=True,
-                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.proc.stdin.write(f"{path}\t{road}\n")
-        self.proc.stdin.flush()
-        ready, _, _ = select.select([self.proc.stdout], [], [], HANG_SECONDS)
-        line = self.proc.stdout.readline() if ready else None
-        if line:
-            return (*json.loads(line), None)
-        if line is None:
-            self.proc.kill()
-        code = self.proc.wait()
-        self.proc = None
-        return None, None, None, "hang" if line is None else f"crash (exit {code})"
-
-
 CHILD = None
 
 
@@ -252,7 +225,7 @@ def work(task):
     global CHILD
     seed, roads, keep = task
     if CHILD is None:
-        CHILD = Child()
+        CHILD = Child(__file__, HANG_SECONDS)
     rng = random.Random(seed)
     kind = "big" if seed % 2 == 0 else "tiny"
     model = (model_big if kind == "big" else model_tiny)(rng)
@@ -280,7 +253,7 @@ def work(task):
 
 def main():
     if sys.argv[1:2] == ["--serve"]:
-        return serve()
+        return serve(solve)
     ap = argparse.ArgumentParser()
     ap.add_argument("--count", type=int, default=400)
     ap.add_argument("--seed", type=int, default=0)
