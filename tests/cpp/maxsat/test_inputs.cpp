@@ -766,6 +766,18 @@ TEST_F(MaxsatInputs, WarmStartBeyondTheVariablesIsNamed) {
   for (const std::string& l : logged.errors)
     named += l.find("Variable 4 is not a variable of the solver") != std::string::npos;
   EXPECT_EQ(named, 1u);
+  // Through the preprocessor the value is mapped into the preprocessed instance: one that names no
+  // input variable is left out, and said so (it was dropped without a word), and the run keeps its
+  // optimum, x2 alone (cost 2).
+  factory->set_params({{"msat.prefatory_use", "true"}, {"msat.preprocess_use", "true"}, {"msat.use_c_solver", "false"}});
+  auto again = to_storage(in);
+  again->insert_prefatory_value(-5);
+  test_log::warnings preprocessed;
+  const run_result p = run_msat(again);
+  factory->set_params({{"msat.prefatory_use", "false"}, {"msat.preprocess_use", "false"}, {"msat.use_c_solver", "true"}});
+  EXPECT_EQ(p.status, 30);
+  EXPECT_EQ(p.optimum, 2);
+  EXPECT_TRUE(preprocessed.has("Warm value -5 names no variable of the input (2 variables): left out."));
 }
 
 // Unsatisfiable hard clauses end a CBLIN run right after the first SAT call: the answer is 20
