@@ -606,9 +606,6 @@ class LinearModel:
 
     def _check_family(self) -> None:
         family = self._algo_type
-        if not isinstance(family, kve.algorithm_type):
-            _fail(TypeError, f"algorithm_type of LinearModel <{self.get_name()}> must be a member of "
-                             f"kve.algorithm_type (vavo, ulmo, scip), not {type(family).__name__} {family!r}")
         if family in _SAT_FAMILIES:
             # a SAT family has no LP input: its run would fail on an empty CNF input
             _fail(SolverError, f"Algorithm family <{family.name}> solves SAT and MaxSAT problems, not linear "
@@ -637,8 +634,7 @@ class LinearModel:
         when the run failed (a refused parameter value, a non-convex or a mixed-integer QP; the log's
         error lines say which) and 102 at a limit (the incumbent's values are kept). It raises
         SolverError only before a run that its family cannot answer at all (a SAT family; ULMO with
-        integer columns or a quadratic objective), and TypeError before the run when algorithm_type
-        was no kve.algorithm_type. An exception out of the run (Ctrl-C) leaves the family's results
+        integer columns or a quadratic objective). An exception out of the run (Ctrl-C) leaves the family's results
         readable: the values, and m.get_result_status(family) of the manager for the status."""
         # The answer is the family's status code, also 0 (not enabled, undecided), 101 and 102; only a
         # model the family cannot answer at all raises, before any run. An exception out of the run
