@@ -100,6 +100,9 @@ HARD = [
      lambda v: v.x(0) + v.x(1) + v.x(2) <= 1 or not v.y(0, 0), False),
     ("constants", lambda x, y, i, j: [(x[1] | Zero, {}), (Implication(One, y[0, 1]), {})],
      lambda v: v.x(1) and v.y(0, 1), False),
+    # a sum over an index that nothing binds is empty: the comparison holds, and the conjunction is x[0]
+    # (the encoder refuses the index when it builds)
+    ("sum_over_an_unbound_index", lambda x, y, i, j: [(x[0] & (Sum(x[i]) <= 1), {})], lambda v: v.x(0), True),
     ("dependent_forall", lambda x, y, i, j: [(~y[i, j] | x[j], {"i": range(2), "j": "range(i, 3)"})],
      lambda v: all(not v.y(a, b) or v.x(b) for a in range(2) for b in range(a, 3)), True),
     # comparisons under a negation or standing both ways: their clauses hold auxiliaries, so ~(clauses)
@@ -384,13 +387,9 @@ BAD_INPUT = [
     ("index_out_of_range", lambda m, x, i: m.add_constraint(x[i] | x[i + 1], i=range(3)), IndexError, "size 3"),
     ("constant_out_of_range", lambda m, x, i: m.add_constraint(x[0] | x[3]), IndexError, "size 3"),
     ("unbound_index", lambda m, x, i: m.add_constraint(x[i] | x[0]), FormulaError, "not bound"),
-    # refused also where the comparison holds for every value and would leave no clause of the index
-    ("unbound_index_always_true", lambda m, x, i: m.add_constraint(Sum(x[i]) <= 1), FormulaError,
-     "index i is not bound"),
-    ("unbound_index_simplified_away", lambda m, x, i: m.add_constraint(x[0] & (Sum(x[i]) <= 1)), FormulaError,
-     "index i is not bound"),
+    # a sum over an index that nothing binds is empty: a comparison no value meets is a contradiction
     ("unbound_index_always_false", lambda m, x, i: m.add_constraint(Sum(x[i]) <= -1), FormulaError,
-     "index i is not bound"),
+     "Contradiction was detected"),
     ("unbound_index_soft", lambda m, x, i: m.add_soft_constraint(x[i] + x[0]), FormulaError, "index i is not bound"),
     ("sum_as_hard", lambda m, x, i: m.add_constraint(x[0] + x[1]), FormulaError, "Boolean formula"),
     ("contradiction", lambda m, x, i: m.add_constraint(x[0] & ~x[0]), FormulaError, "Contradiction was detected"),

@@ -15,7 +15,7 @@ from .variables import Variable, Index
 from .expressions import Expression
 from ..core.formula_container import FormulaContainer
 from ..core import pboperations, formulapb, manager, variable
-from ..core.dumper import safe_eval, check_foralls, foralls_text, valid_identifier, free_names, BASE_NAMES, \
+from ..core.dumper import safe_eval, check_foralls, foralls_text, valid_identifier, BASE_NAMES, \
     MAX_VARIABLE, _refuse
 from .._exceptions import VariableError, FormulaError, TargetError, BuildError
 from ..core.tl_logger import *
@@ -206,15 +206,6 @@ class Model:
                       f"{name} is a name of model <{owner}>")
         _refuse(reason, text)
 
-    def __bound_indexes(self, text, foralls):
-        """Refuses an index that no for-all range binds, also where the formula drops it (x[i] <= 1)."""
-        if not self._indexes:
-            return
-        names = free_names(text, frozenset(self.__namespace()) | {"range"}, self._indexes.keys())
-        for name in sorted(names & self._indexes.keys()):
-            if name not in foralls:
-                _refuse(f"index {name} is not bound by the for-all ranges", text)
-
     def __foralls(self, foralls, text):
         return check_foralls(foralls, BASE_NAMES | self._manager.name2genvar.keys(), text)
 
@@ -231,7 +222,6 @@ class Model:
             manager.reset()
         manager.start_comparisons(polarities)
         result = safe_eval(text, self.__namespace(), self._indexes.keys(), self.__unknown_name)
-        self.__bound_indexes(text, foralls)
         if isinstance(result, variable.Variable):
             result = result.to_bx()
         if manager.side_formulas and isinstance(result, bx.BaseExpr):
@@ -334,7 +324,6 @@ class Model:
         log_d("Building soft constraint: " + str(constraint))
         try:
             result = safe_eval(str(soft_template), self.__namespace(), self._indexes.keys(), self.__unknown_name)
-            self.__bound_indexes(str(soft_template), foralls)
             formula, weights = result
             if weights:
                 self._formula_container.add_soft_formula(formula, weights, foralls, 0, 0)
