@@ -107,6 +107,8 @@ EXACT = [
     ("propagation-rounding-cuts-integer.mps", [], "20 without presolve: propagation through a rounded bound"),
     ("propagation-rounding-worse-optimum.mps", [], "-2.875 where -7 is optimal, without presolve"),
     ("presolved-check-point-off-bound.mps", [], "101 without presolve: the check's optimum off a bound by 0.5"),
+    ("dizo-integer-rebuilt-from-row-past-its-bound.mps", [], "30 through DIZO at x0 = 5.000000083, past its bound "
+     "of 5 and off its integer: presolve, which solved the model, rebuilt x0 from 12 x0 + 12 x1 = 96.000001"),
     ("presolved-optimum-misses-exact.mps", [], "3.8817 where 3.9209 is optimal, with presolve (an LP)"),
     ("presolved-optimum-misses-exact-b.mps", [], "2.25 where 6 is optimal, with presolve"),
     ("dizo-optimum-misses-exact.mps", [], "1.52 where 6.52 is optimal, through DIZO (a bound of x3 derived "
@@ -461,7 +463,8 @@ TWIN = {name: name[:-3] + ".mps" for name in (
 # 1.2e-4): the point is an answer on every road, the side cannot tell it from an exact one.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict-solved-again-parallel-mip.mps",
                     "dizo-verdict-solved-again-parallel-mip-b.mps", "pmip-root-optimum-at-integer-within-tolerance.mps",
-                    "tiny-term-decides-row.mps", "presolved-check-point-off-bound.mps"}
+                    "tiny-term-decides-row.mps", "presolved-check-point-off-bound.mps",
+                    "dizo-integer-rebuilt-from-row-past-its-bound.mps"}
 # Roads that do not decide these yet: 0 without a point is honest, an answer must be the exact one (without
 # presolve, and through DIZO whose optimum that solve checks, the simplex stops where r1's tiny dual hides
 # the edge to -19/4).
@@ -554,6 +557,11 @@ def wrong_roads(tmp_path, name, road_list, undecided=UNDECIDED, absolute=False):
                 sign = -1 if model.maximise else 1
                 if sign * (F(obj) - exact) > F(1, 10**6) + abs(exact) * F(1, 2**52):
                     verdict = f"objective {obj} beyond the exact {exact} by more than the absolute gap"
+        if verdict is None and point is not None:
+            # every road hands an integer column back at its integer
+            off = [model.names[j] for j, v in enumerate(point) if model.integer[j] and v != round(v)]
+            if off:
+                verdict = f"integer columns {off} handed back off their integers"
         if verdict is None:
             lp_check.check_point(storage, point, obj)
             # the run's own verification of the point agrees: a semi-continuous column at 0 is off

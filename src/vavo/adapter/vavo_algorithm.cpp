@@ -521,13 +521,33 @@ bool vavo_algorithm_impl::presolve() {
   return false;
 }
 
+// Postsolve rebuilds a substituted integer column from its row: it is held at its integer, as every other
+// road hands it back (12 x0 + 12 x1 = 96.000001 gave x0 = 5.000000083 past its bound of 5). The point is
+// verified in the model afterwards.
+bool vavo_algorithm_impl::hold_integers_at_integers() {
+  if (!lp_model->is_solution_valid() || !lp_model->get_storage()) return true;
+  const double tol = param_double(pid::mip_feasibility_tolerance, 1e-6);
+  zr::lp::lp_solution sol = lp_model->get_solution();
+  bool moved = false;
+  for (size_t j = 0; j < sol.get_x_size(); ++j) {
+    const zr::lp::var_type t = lp_model->get_storage()->get_var_type(j);
+    const double v = sol.get_x(j), r = std::round(v);
+    if ((t == zr::lp::var_type::integer || t == zr::lp::var_type::binary || t == zr::lp::var_type::semi_int) &&
+        v != r && std::fabs(v - r) <= tol) {
+      sol.set_x(j, r);
+      moved = true;
+    }
+  }
+  return !moved || lp_model->set_solution(sol, true);
+}
+
 bool vavo_algorithm_impl::solved_by_presolve() {
   if (!dizo_wrapper->postsolve_empty_model()) {
     ZR_LOG(notice, vavo, "DIZO postsolve of the empty model failed: the original LP model is solved.");
     return false;
   }
   // A point that fails the model proves nothing of it: the original model is solved instead.
-  if (!verify_postsolved_point(true)) {
+  if (!hold_integers_at_integers() || !verify_postsolved_point(true)) {
     ZR_LOG(warning, vavo, "The postsolved point of the model DIZO reduced to nothing fails the model as given: "
            "the original LP model is solved.");
     drop_point(*lp_model);
@@ -561,8 +581,9 @@ bool vavo_algorithm_impl::postsolve() {
   }
   zr::events::timer step;
   step.start();
-  const bool ok = dizo_wrapper->run_postsolver(solve_model->get_solution());
+  bool ok = dizo_wrapper->run_postsolver(solve_model->get_solution());
   step.stop();
+  if (ok) ok = hold_integers_at_integers();
   ZR_LOG(notice, vavo, "DIZO postsolve result = <%s>. Postsolve duration = %s; full solution size = %zd",
          ok ? "OK" : "Fail", zr::events::timer::get_flex(step.elapsed()), lp_model->get_solution().get_x_size());
   return ok;
