@@ -107,6 +107,9 @@ EXACT = [
     ("propagation-rounding-cuts-integer.mps", [], "20 without presolve: propagation through a rounded bound"),
     ("propagation-rounding-worse-optimum.mps", [], "-2.875 where -7 is optimal, without presolve"),
     ("presolved-check-point-off-bound.mps", [], "101 without presolve: the check's optimum off a bound by 0.5"),
+    ("mip-presolve-tiny-entry-bounds-integer.mps", [], "0 with presolve (\"Presolve: Primal_infeasible_or_unbounded\") "
+     "where x = 10 is optimal: without the entry 2^-30 of 2^-30 x <= 10 2^-30, dropped as at most "
+     "small_matrix_value, nothing bounded the integer x from above"),
     ("dizo-integer-rebuilt-from-row-past-its-bound.mps", [], "30 through DIZO at x0 = 5.000000083, past its bound "
      "of 5 and off its integer: presolve, which solved the model, rebuilt x0 from 12 x0 + 12 x1 = 96.000001"),
     ("presolved-optimum-misses-exact.mps", [], "3.8817 where 3.9209 is optimal, with presolve (an LP)"),
@@ -453,7 +456,7 @@ EXACT = [
      "the tolerance of 1e-7"),
 ]
 # Integer boxes of up to 2^53 that one-column rows bound: enumerated within the rows' bounds.
-ROW_BOXES = {"parallel-node-limit-0-root-closed-by-node-presolve.mps"}
+ROW_BOXES = {"parallel-node-limit-0-root-closed-by-node-presolve.mps", "mip-presolve-tiny-entry-bounds-integer.mps"}
 # An LP file's oracle is its MPS twin.
 TWIN = {name: name[:-3] + ".mps" for name in (
     "semi-column-lower-above-bound.lp", "lp-unbounded-without-1e-12-entry-where-infeasible.lp",

@@ -735,12 +735,13 @@ bool vavo_algorithm_impl::optimum_holds_on_model_as_given() {
 // again with every entry, and a verdict that still rests on entries the solver drops, or a solve again
 // that decides nothing, leaves the status unknown.
 bool vavo_algorithm_impl::check_verdict_entries(bool solved, bool& solved_again) {
-  // An LP left unknown without those entries is solved again with them too: 1e-11 x0 >= 7e-11, which
+  // A model left unknown without those entries is solved again with them too: 1e-11 x0 >= 7e-11, which
   // the solver dropped, was the row that the point of every "unbounded" answer missed, and the solve
-  // that keeps it proves the model infeasible.
-  const bool undecided_lp = status == zr::result_status::unknown && lp_model && !solves_as_mip() &&
-                            lp_model->get_objective_quad_count() == 0;
-  if (!lp_model || (status != zr::result_status::unsat && status != zr::result_status::unbounded && !undecided_lp))
+  // that keeps it proves the model infeasible. So is a MIP: without 1e-9 x <= 1e-8 its presolve found
+  // x unbounded and ended unknown, where x = 10 is optimal.
+  const bool undecided = status == zr::result_status::unknown && lp_model &&
+                         lp_model->get_objective_quad_count() == 0;
+  if (!lp_model || (status != zr::result_status::unsat && status != zr::result_status::unbounded && !undecided))
     return solved;
   const double small = param_double(pid::small_matrix_value, 1e-9);
   if (!holds_dropped_entries(*lp_model, small)) return solved;
@@ -752,7 +753,7 @@ bool vavo_algorithm_impl::check_verdict_entries(bool solved, bool& solved_again)
            static_cast<int>(status), whose, entries);
     return true;
   };
-  if (undecided_lp) {
+  if (undecided) {
     ZR_LOG(warning, vavo,
            "The run ends unknown without the model's entries of at most %g: the model is solved again with them.",
            small);
@@ -776,7 +777,7 @@ bool vavo_algorithm_impl::check_verdict_entries(bool solved, bool& solved_again)
   // Its certificate is checked with every entry as the first one's was: r1 of 1.5e-10 x0 = -1 beside r2's
   // 5e-10 x1 proves the infeasibility, whatever the dropped 1e-12 of r0, and was left unknown.
   // So is an end left unknown, of an LP: 5e-13 x1 <= -5e-13 beside 3e-12 x1 = 3e-12 decides it.
-  const bool still_undecided = undecided_lp && status == zr::result_status::unknown;
+  const bool still_undecided = undecided && status == zr::result_status::unknown;
   if ((status == zr::result_status::unsat || status == zr::result_status::unbounded || still_undecided) &&
       holds_dropped_entries(*lp_model, kKeptMatrixValue)) {
     if (!still_undecided && certificate_holds(" of the solve again", kKeptMatrixValue)) return false;
