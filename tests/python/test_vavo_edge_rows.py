@@ -582,6 +582,44 @@ def test_edge_rows_get_the_exact_answer_on_every_road(tmp_path, name, extra, onc
     assert not wrong, (once, wrong)
 
 
+# (file, the bounds in the minimised sense, what once was reported): an objective bound at, or an ulp around,
+# an optimum of continuous columns' fractions. The roads' points for that optimum differ by more than the ulp,
+# and no status can follow a point's own objective there: one status on every road, 102 where no point
+# beats the bound exactly, any point handed back within the allowances.
+FRACTIONAL_BOUND_CASES = [
+    ("objective-bound-at-fractional-optimum-roads-disagree.mps", ("-1.065", "-1.0650000000000002", "-1.0649999999999997"),
+     "maximised, 1.065 optimal: 30 at x3 = 2.1499999999999986 (1.0650000000000013) with presolve, 102 without, and "
+     "102 at x3 = 2.1500000000000004 through DIZO"),
+    ("objective-bound-at-fractional-optimum-nopre-30.mps", ("-0.8707500000000001",),
+     "30 without presolve at x0 = 0.3225000000000051 (-0.8707500000000139), 102 with it at x0 = 0.3225"),
+    ("objective-bound-ulp-above-fractional-optimum-nopre-102.mps", ("8.696000000000002",),
+     "maximised, -8.696 optimal: 102 without presolve at -8.696000000000002, 30 on the other roads at -8.696"),
+    ("objective-bound-at-fractional-optimum-presolve-102.mps", ("-31.21331436841017",),
+     "102 with presolve at -31.21331436841017, 30 without it at -31.213314368410174"),
+]
+
+
+@pytest.mark.parametrize("name, bounds, once", FRACTIONAL_BOUND_CASES, ids=[case[0] for case in FRACTIONAL_BOUND_CASES])
+def test_an_objective_bound_at_a_fractional_optimum_gets_one_status_on_every_road(tmp_path, name, bounds, once):
+    model = exact_mip.read_mps(os.path.join(REPRO, name), doubles=True)
+    exact, relaxed = exact_mip.optima(model)
+    assert str(exact) == recorded()["repro/" + name]
+    minimised = -exact if model.maximise else exact
+    for bound in bounds:
+        statuses, wrong = {}, {}
+        for road, settings in ROADS.items():
+            status, point, obj, _ = run(tmp_path / f"{road}-{bound}", name,
+                                        {**settings, **NO_GAP, "vavo.objective_bound": bound})
+            statuses[road] = status
+            if status not in (30, 102) or (minimised >= F(bound) and status != 102):
+                wrong[road] = f"status {status}"
+            elif point is not None:
+                verdict = exact_mip.judge(model, (None, relaxed), 30, obj, point)
+                if verdict is not None:
+                    wrong[road] = verdict
+        assert len(set(statuses.values())) == 1 and not wrong, (once, bound, statuses, wrong)
+
+
 # (file, the bounds, what once was reported): a dual bound reported under an objective bound is one that no
 # point beats, at most the exact optimum (minimised; at least it, maximised).
 DUAL_BOUND_CASES = [

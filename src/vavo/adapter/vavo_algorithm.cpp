@@ -345,10 +345,13 @@ int vavo_algorithm_impl::app_main() {
   // A MIP's optimum that does not beat the objective bound is the bound reached, whichever road found it:
   // presolve that solves the model and the parallel MIP's nodes closed by it knew no bound (30 at 85.5,
   // maximised, under a bound of -86.5 through DIZO, where the serial search ends 102).
+  // An optimum that beats the bound by less than its continuous columns' share of the tolerance beats it on
+  // some roads and not on others: their points for one optimum differ by that much (x0 = 0.3225000000000051
+  // beside 0.3225 under a bound at the optimum's -0.87075 gave 30 without presolve and 102 with it).
   if (solved && status == zr::result_status::optimum && solves_as_mip()) {
     const double bound = param_double(pid::objective_bound, 1e300);
     const double minimised = (lp_model->get_maximization() ? -1.0 : 1.0) * lp_model->get_objective_value();
-    if (bound < 1e300 && !(minimised < bound)) {
+    if (bound < 1e300 && !(minimised < bound - continuous_objective_share())) {
       ZR_LOG(info, vavo, "The optimum %.12g does not beat the objective bound %.12g: the bound is reached.",
              lp_model->get_objective_value(), bound);
       status = zr::result_status::timeout;
@@ -1150,6 +1153,19 @@ bool vavo_algorithm_impl::solve() {
   info.total_iterations = vavo_wrapper.get_last_info().total_iterations;
   log_solution_line(presolved, step);
   return result;
+}
+
+double vavo_algorithm_impl::continuous_objective_share() const {
+  const double tol = param_double(pid::mip_feasibility_tolerance, 1e-6);
+  const auto& x = lp_model->get_solution().get_full_x();
+  const size_t n = std::min<size_t>(x.size(), lp_model->get_cols());
+  double share = 0.0;
+  for (size_t j = 0; j < n; ++j) {
+    const zr::lp::var_type t = lp_model->get_var_type(j);
+    if (t == zr::lp::var_type::integer || t == zr::lp::var_type::binary) continue;
+    share += std::fabs(lp_model->get_objective_coef(j)) * std::max(1.0, std::fabs(x.get(j)));
+  }
+  return tol * share;
 }
 
 bool vavo_algorithm_impl::ended_at_objective_bound() const {

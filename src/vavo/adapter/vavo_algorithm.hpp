@@ -35,6 +35,7 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   bool solve();
   // The last solve ended without a point at the objective bound: it says only that no point lies below it.
   bool ended_at_objective_bound() const;
+  double continuous_objective_share() const;
   bool postsolve();
   bool hold_integers_at_integers();
   // The postsolved point checked in the input model: false (and a line naming the worst violation)
