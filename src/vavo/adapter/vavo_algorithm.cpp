@@ -1162,7 +1162,7 @@ double vavo_algorithm_impl::continuous_objective_share() const {
   double share = 0.0;
   for (size_t j = 0; j < n; ++j) {
     const zr::lp::var_type t = lp_model->get_var_type(j);
-    if (t == zr::lp::var_type::integer || t == zr::lp::var_type::binary) continue;
+    if (t == zr::lp::var_type::integer || t == zr::lp::var_type::binary || t == zr::lp::var_type::semi_int) continue;
     share += std::fabs(lp_model->get_objective_coef(j)) * std::max(1.0, std::fabs(x.get(j)));
   }
   return tol * share;
