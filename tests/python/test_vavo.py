@@ -3,6 +3,7 @@ Every optimum is checked against the known answer and the returned point against
 import csv
 import gzip
 import math
+from fractions import Fraction as F
 import os
 import shutil
 
@@ -177,30 +178,62 @@ def test_python_storage_statuses(cost, status, objective, tmp_path):
     m.stop()
 
 
-@pytest.mark.parametrize("road", [{}, {"vavo.presolve": "false"}, {"vavo.pmip_use": "true", "vavo.pmip_threads": "2"},
-                                  {"vavo.mip_max_nodes": "0"}])
-def test_a_mip_start_within_the_tolerance_is_handed_back_at_its_integers(road, tmp_path):
+def start_one_row(lp):
     # max 1e9 y + 1000 z, y + z <= 1, y integer in [0, 5], z binary, started at y = 1 + 9e-7, z = 0: without
     # presolve the start came back as it was, 30 at 1000000900.0000001, off y + z <= 1 and not integral.
-    from trellan import LinearModel
     best = max((1e9 * y + 1000 * z, y, z) for y in range(6) for z in range(2) if y + z <= 1)
     assert best == (1e9, 1, 0)
-    m = manager(tmp_path)
-    lp = LinearModel(m, "start")
     y = lp.create_variable("y", vtype=kve.var_type.integer, lb=0, ub=5)
     z = lp.create_variable("z", vtype=kve.var_type.binary)
     lp.add_constraint(y + z <= 1)
     lp.maximize(1e9 * y + 1000 * z)
+    return [y, z], [1 + 9e-7, 0.0], [1.0, 0.0], 1e9
+
+
+def start_refit(lp):
+    # Started at (0, 1.5, 4, 3, -2.38), which meets every row (r3 to its doubles' rounding), with x0, x2, x3 moved by 5e-7: the
+    # start misses r3 by 2e-6, and at a node limit of 0 the LP that completes it, with x0, x2, x3 fixed
+    # where they stood, came back as 102 at x2 = 4.0000005, x4 = -2.38000025 (r3 missed once rounded).
+    import numpy as np
+    kind = [kve.var_type.integer, kve.var_type.floating, kve.var_type.integer, kve.var_type.integer,
+            kve.var_type.floating]
+    x = lp.create_variable("x", shape=(5,), vtype=kind, lb=[0, 0.5, 3, 0, -2.41], ub=[1, 1.5, 7, 3, -1.41])
+    a = np.array([[-5.0, 5.785, 8.05, 6.0, 5.0], [0.0, -4.0, -4.536, -1.273, 0.0],
+                  [7.0, 0.0, -5.0, -3.12, 3.0], [0.0, -1.5, 2.0, 2.0, 8.0]])
+    lp.add_constraint(a[0] @ x >= 26.813)
+    lp.add_constraint(a[1] @ x >= -38.112)
+    lp.add_constraint(a[2] @ x <= -35.89)
+    lp.add_constraint(a[3] @ x == -7.29)
+    cost = [-6.0, 8.0, -7.0, -1.0, -7.1]
+    lp.maximize(np.array(cost) @ x)
+    at = [0.0, 1.5, 4.0, 3.0, -2.38]
+    exact = [F(v) for v in at]
+    assert abs(F(-3, 2) * exact[1] + 2 * exact[2] + 2 * exact[3] + 8 * exact[4] - F(-7.29)) < F(1, 10**14)
+    return list(x), [-5e-7, 1.5, 4.0000005, 3.0000005, -2.38], at, float(sum(F(c) * v for c, v in zip(cost, exact)))
+
+
+@pytest.mark.parametrize("road", [{}, {"vavo.presolve": "false"}, {"vavo.pmip_use": "true", "vavo.pmip_threads": "2"},
+                                  {"vavo.mip_max_nodes": "0"}, {"vavo.mip_max_nodes": "0", "vavo.presolve": "false"}])
+@pytest.mark.parametrize("build", [start_one_row, start_refit])
+def test_a_mip_start_within_the_tolerance_is_handed_back_at_its_integers(build, road, tmp_path):
+    from trellan import LinearModel
+    m = manager(tmp_path)
+    lp = LinearModel(m, "start")
+    columns, values, expected, objective = build(lp)
     lp.set_params({"vavo.mip_rel_gap": "0", "vavo.mip_abs_gap": "0", **road})
     start = kve.lp_solution()
-    start.init(2)
-    start.set_x(0, 1 + 9e-7)
-    start.set_x(1, 0.0)
-    start.set_objective_value(1e9 * (1 + 9e-7))
+    start.init(len(values))
+    for j, v in enumerate(values):
+        start.set_x(j, v)
+    start.set_objective_value(0.0)
     start.set_valid(True)
     lp.set_input_solution(start)
     status = int(lp.solve())
-    assert (status, lp.get_objective_value(), y.value, z.value) in ((30, 1e9, 1.0, 0.0), (102, 1e9, 1.0, 0.0)), road
+    got = [float(c.value) for c in columns]
+    assert status in (30, 102), road
+    assert got == pytest.approx(expected, abs=1e-9) and all(g == e for g, e in zip(got, expected) if e == round(e)), \
+        (road, got)
+    assert lp.get_objective_value() == pytest.approx(objective, abs=1e-9), road
     m.stop()
 
 

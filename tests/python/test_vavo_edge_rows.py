@@ -107,6 +107,11 @@ EXACT = [
     ("propagation-rounding-cuts-integer.mps", [], "20 without presolve: propagation through a rounded bound"),
     ("propagation-rounding-worse-optimum.mps", [], "-2.875 where -7 is optimal, without presolve"),
     ("presolved-check-point-off-bound.mps", [], "101 without presolve: the check's optimum off a bound by 0.5"),
+    ("mip-presolve-tiny-entry-bounds-integer.mps", [], "0 with presolve (\"Presolve: Primal_infeasible_or_unbounded\") "
+     "where x = 10 is optimal: without the entry 2^-30 of 2^-30 x <= 10 2^-30, dropped as at most "
+     "small_matrix_value, nothing bounded the integer x from above"),
+    ("dizo-integer-rebuilt-from-row-past-its-bound.mps", [], "30 through DIZO at x0 = 5.000000083, past its bound "
+     "of 5 and off its integer: presolve, which solved the model, rebuilt x0 from 12 x0 + 12 x1 = 96.000001"),
     ("presolved-optimum-misses-exact.mps", [], "3.8817 where 3.9209 is optimal, with presolve (an LP)"),
     ("presolved-optimum-misses-exact-b.mps", [], "2.25 where 6 is optimal, with presolve"),
     ("dizo-optimum-misses-exact.mps", [], "1.52 where 6.52 is optimal, through DIZO (a bound of x3 derived "
@@ -451,7 +456,7 @@ EXACT = [
      "the tolerance of 1e-7"),
 ]
 # Integer boxes of up to 2^53 that one-column rows bound: enumerated within the rows' bounds.
-ROW_BOXES = {"parallel-node-limit-0-root-closed-by-node-presolve.mps"}
+ROW_BOXES = {"parallel-node-limit-0-root-closed-by-node-presolve.mps", "mip-presolve-tiny-entry-bounds-integer.mps"}
 # An LP file's oracle is its MPS twin.
 TWIN = {name: name[:-3] + ".mps" for name in (
     "semi-column-lower-above-bound.lp", "lp-unbounded-without-1e-12-entry-where-infeasible.lp",
@@ -461,7 +466,8 @@ TWIN = {name: name[:-3] + ".mps" for name in (
 # 1.2e-4): the point is an answer on every road, the side cannot tell it from an exact one.
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict-solved-again-parallel-mip.mps",
                     "dizo-verdict-solved-again-parallel-mip-b.mps", "pmip-root-optimum-at-integer-within-tolerance.mps",
-                    "tiny-term-decides-row.mps", "presolved-check-point-off-bound.mps"}
+                    "tiny-term-decides-row.mps", "presolved-check-point-off-bound.mps",
+                    "dizo-integer-rebuilt-from-row-past-its-bound.mps"}
 # Roads that do not decide these yet: 0 without a point is honest, an answer must be the exact one (without
 # presolve, and through DIZO whose optimum that solve checks, the simplex stops where r1's tiny dual hides
 # the edge to -19/4).
@@ -554,6 +560,11 @@ def wrong_roads(tmp_path, name, road_list, undecided=UNDECIDED, absolute=False):
                 sign = -1 if model.maximise else 1
                 if sign * (F(obj) - exact) > F(1, 10**6) + abs(exact) * F(1, 2**52):
                     verdict = f"objective {obj} beyond the exact {exact} by more than the absolute gap"
+        if verdict is None and point is not None:
+            # every road hands an integer column back at its integer
+            off = [model.names[j] for j, v in enumerate(point) if model.integer[j] and v != round(v)]
+            if off:
+                verdict = f"integer columns {off} handed back off their integers"
         if verdict is None:
             lp_check.check_point(storage, point, obj)
             # the run's own verification of the point agrees: a semi-continuous column at 0 is off
@@ -569,6 +580,44 @@ def wrong_roads(tmp_path, name, road_list, undecided=UNDECIDED, absolute=False):
 def test_edge_rows_get_the_exact_answer_on_every_road(tmp_path, name, extra, once):
     wrong = wrong_roads(tmp_path, name, [r for r in roads(extra) if r[0] not in OPEN.get(name, ())])
     assert not wrong, (once, wrong)
+
+
+# (file, the bounds in the minimised sense, what once was reported): an objective bound at, or an ulp around,
+# an optimum of continuous columns' fractions. The roads' points for that optimum differ by more than the ulp,
+# and no status can follow a point's own objective there: one status on every road, 102 where no point
+# beats the bound exactly, any point handed back within the allowances.
+FRACTIONAL_BOUND_CASES = [
+    ("objective-bound-at-fractional-optimum-roads-disagree.mps", ("-1.065", "-1.0650000000000002", "-1.0649999999999997"),
+     "maximised, 1.065 optimal: 30 at x3 = 2.1499999999999986 (1.0650000000000013) with presolve, 102 without, and "
+     "102 at x3 = 2.1500000000000004 through DIZO"),
+    ("objective-bound-at-fractional-optimum-nopre-30.mps", ("-0.8707500000000001",),
+     "30 without presolve at x0 = 0.3225000000000051 (-0.8707500000000139), 102 with it at x0 = 0.3225"),
+    ("objective-bound-ulp-above-fractional-optimum-nopre-102.mps", ("8.696000000000002",),
+     "maximised, -8.696 optimal: 102 without presolve at -8.696000000000002, 30 on the other roads at -8.696"),
+    ("objective-bound-at-fractional-optimum-presolve-102.mps", ("-31.21331436841017",),
+     "102 with presolve at -31.21331436841017, 30 without it at -31.213314368410174"),
+]
+
+
+@pytest.mark.parametrize("name, bounds, once", FRACTIONAL_BOUND_CASES, ids=[case[0] for case in FRACTIONAL_BOUND_CASES])
+def test_an_objective_bound_at_a_fractional_optimum_gets_one_status_on_every_road(tmp_path, name, bounds, once):
+    model = exact_mip.read_mps(os.path.join(REPRO, name), doubles=True)
+    exact, relaxed = exact_mip.optima(model)
+    assert str(exact) == recorded()["repro/" + name]
+    minimised = -exact if model.maximise else exact
+    for bound in bounds:
+        statuses, wrong = {}, {}
+        for road, settings in ROADS.items():
+            status, point, obj, _ = run(tmp_path / f"{road}-{bound}", name,
+                                        {**settings, **NO_GAP, "vavo.objective_bound": bound})
+            statuses[road] = status
+            if status not in (30, 102) or (minimised >= F(bound) and status != 102):
+                wrong[road] = f"status {status}"
+            elif point is not None:
+                verdict = exact_mip.judge(model, (None, relaxed), 30, obj, point)
+                if verdict is not None:
+                    wrong[road] = verdict
+        assert len(set(statuses.values())) == 1 and not wrong, (once, bound, statuses, wrong)
 
 
 # (file, the bounds, what once was reported): a dual bound reported under an objective bound is one that no

@@ -345,10 +345,13 @@ int vavo_algorithm_impl::app_main() {
   // A MIP's optimum that does not beat the objective bound is the bound reached, whichever road found it:
   // presolve that solves the model and the parallel MIP's nodes closed by it knew no bound (30 at 85.5,
   // maximised, under a bound of -86.5 through DIZO, where the serial search ends 102).
+  // An optimum that beats the bound by less than its continuous columns' share of the tolerance beats it on
+  // some roads and not on others: their points for one optimum differ by that much (x0 = 0.3225000000000051
+  // beside 0.3225 under a bound at the optimum's -0.87075 gave 30 without presolve and 102 with it).
   if (solved && status == zr::result_status::optimum && solves_as_mip()) {
     const double bound = param_double(pid::objective_bound, 1e300);
     const double minimised = (lp_model->get_maximization() ? -1.0 : 1.0) * lp_model->get_objective_value();
-    if (bound < 1e300 && !(minimised < bound)) {
+    if (bound < 1e300 && !(minimised < bound - continuous_objective_share())) {
       ZR_LOG(info, vavo, "The optimum %.12g does not beat the objective bound %.12g: the bound is reached.",
              lp_model->get_objective_value(), bound);
       status = zr::result_status::timeout;
@@ -521,13 +524,33 @@ bool vavo_algorithm_impl::presolve() {
   return false;
 }
 
+// Postsolve rebuilds a substituted integer column from its row: it is held at its integer, as every other
+// road hands it back (12 x0 + 12 x1 = 96.000001 gave x0 = 5.000000083 past its bound of 5). The point is
+// verified in the model afterwards.
+bool vavo_algorithm_impl::hold_integers_at_integers() {
+  if (!lp_model->is_solution_valid() || !lp_model->get_storage()) return true;
+  const double tol = param_double(pid::mip_feasibility_tolerance, 1e-6);
+  zr::lp::lp_solution sol = lp_model->get_solution();
+  bool moved = false;
+  for (size_t j = 0; j < sol.get_x_size(); ++j) {
+    const zr::lp::var_type t = lp_model->get_storage()->get_var_type(j);
+    const double v = sol.get_x(j), r = std::round(v);
+    if ((t == zr::lp::var_type::integer || t == zr::lp::var_type::binary || t == zr::lp::var_type::semi_int) &&
+        v != r && std::fabs(v - r) <= tol) {
+      sol.set_x(j, r);
+      moved = true;
+    }
+  }
+  return !moved || lp_model->set_solution(sol, true);
+}
+
 bool vavo_algorithm_impl::solved_by_presolve() {
   if (!dizo_wrapper->postsolve_empty_model()) {
     ZR_LOG(notice, vavo, "DIZO postsolve of the empty model failed: the original LP model is solved.");
     return false;
   }
   // A point that fails the model proves nothing of it: the original model is solved instead.
-  if (!verify_postsolved_point(true)) {
+  if (!hold_integers_at_integers() || !verify_postsolved_point(true)) {
     ZR_LOG(warning, vavo, "The postsolved point of the model DIZO reduced to nothing fails the model as given: "
            "the original LP model is solved.");
     drop_point(*lp_model);
@@ -561,8 +584,9 @@ bool vavo_algorithm_impl::postsolve() {
   }
   zr::events::timer step;
   step.start();
-  const bool ok = dizo_wrapper->run_postsolver(solve_model->get_solution());
+  bool ok = dizo_wrapper->run_postsolver(solve_model->get_solution());
   step.stop();
+  if (ok) ok = hold_integers_at_integers();
   ZR_LOG(notice, vavo, "DIZO postsolve result = <%s>. Postsolve duration = %s; full solution size = %zd",
          ok ? "OK" : "Fail", zr::events::timer::get_flex(step.elapsed()), lp_model->get_solution().get_x_size());
   return ok;
@@ -714,12 +738,13 @@ bool vavo_algorithm_impl::optimum_holds_on_model_as_given() {
 // again with every entry, and a verdict that still rests on entries the solver drops, or a solve again
 // that decides nothing, leaves the status unknown.
 bool vavo_algorithm_impl::check_verdict_entries(bool solved, bool& solved_again) {
-  // An LP left unknown without those entries is solved again with them too: 1e-11 x0 >= 7e-11, which
+  // A model left unknown without those entries is solved again with them too: 1e-11 x0 >= 7e-11, which
   // the solver dropped, was the row that the point of every "unbounded" answer missed, and the solve
-  // that keeps it proves the model infeasible.
-  const bool undecided_lp = status == zr::result_status::unknown && lp_model && !solves_as_mip() &&
-                            lp_model->get_objective_quad_count() == 0;
-  if (!lp_model || (status != zr::result_status::unsat && status != zr::result_status::unbounded && !undecided_lp))
+  // that keeps it proves the model infeasible. So is a MIP: without 1e-9 x <= 1e-8 its presolve found
+  // x unbounded and ended unknown, where x = 10 is optimal.
+  const bool undecided = status == zr::result_status::unknown && lp_model &&
+                         lp_model->get_objective_quad_count() == 0;
+  if (!lp_model || (status != zr::result_status::unsat && status != zr::result_status::unbounded && !undecided))
     return solved;
   const double small = param_double(pid::small_matrix_value, 1e-9);
   if (!holds_dropped_entries(*lp_model, small)) return solved;
@@ -731,7 +756,7 @@ bool vavo_algorithm_impl::check_verdict_entries(bool solved, bool& solved_again)
            static_cast<int>(status), whose, entries);
     return true;
   };
-  if (undecided_lp) {
+  if (undecided) {
     ZR_LOG(warning, vavo,
            "The run ends unknown without the model's entries of at most %g: the model is solved again with them.",
            small);
@@ -755,7 +780,7 @@ bool vavo_algorithm_impl::check_verdict_entries(bool solved, bool& solved_again)
   // Its certificate is checked with every entry as the first one's was: r1 of 1.5e-10 x0 = -1 beside r2's
   // 5e-10 x1 proves the infeasibility, whatever the dropped 1e-12 of r0, and was left unknown.
   // So is an end left unknown, of an LP: 5e-13 x1 <= -5e-13 beside 3e-12 x1 = 3e-12 decides it.
-  const bool still_undecided = undecided_lp && status == zr::result_status::unknown;
+  const bool still_undecided = undecided && status == zr::result_status::unknown;
   if ((status == zr::result_status::unsat || status == zr::result_status::unbounded || still_undecided) &&
       holds_dropped_entries(*lp_model, kKeptMatrixValue)) {
     if (!still_undecided && certificate_holds(" of the solve again", kKeptMatrixValue)) return false;
@@ -1128,6 +1153,19 @@ bool vavo_algorithm_impl::solve() {
   info.total_iterations = vavo_wrapper.get_last_info().total_iterations;
   log_solution_line(presolved, step);
   return result;
+}
+
+double vavo_algorithm_impl::continuous_objective_share() const {
+  const double tol = param_double(pid::mip_feasibility_tolerance, 1e-6);
+  const auto& x = lp_model->get_solution().get_full_x();
+  const size_t n = std::min<size_t>(x.size(), lp_model->get_cols());
+  double share = 0.0;
+  for (size_t j = 0; j < n; ++j) {
+    const zr::lp::var_type t = lp_model->get_var_type(j);
+    if (t == zr::lp::var_type::integer || t == zr::lp::var_type::binary || t == zr::lp::var_type::semi_int) continue;
+    share += std::fabs(lp_model->get_objective_coef(j)) * std::max(1.0, std::fabs(x.get(j)));
+  }
+  return tol * share;
 }
 
 bool vavo_algorithm_impl::ended_at_objective_bound() const {

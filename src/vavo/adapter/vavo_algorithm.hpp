@@ -35,7 +35,9 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   bool solve();
   // The last solve ended without a point at the objective bound: it says only that no point lies below it.
   bool ended_at_objective_bound() const;
+  double continuous_objective_share() const;
   bool postsolve();
+  bool hold_integers_at_integers();
   // The postsolved point checked in the input model: false (and a line naming the worst violation)
   // when it breaks a bound, a row or integrality beyond vavo.constraint_check_tolerance.
   // The postsolved point against the model as given; quiet: no error and the point left as it is.

@@ -176,8 +176,12 @@ HgStatus vavo_solver::completeSolutionFromDiscreteAssignment() {
     assessColPrimalSolution(options_, v, lp.col_lower_[j], lp.col_upper_[j], type, col_infeasibility,
                             integer_infeasibility);
     if (integer_infeasibility <= options_.mip_feasibility_tolerance) {
-      lp.col_lower_[j] = v;
-      lp.col_upper_[j] = v;
+      // An integer column is fixed at its integer: fixed at 4.0000005, the LP fitted the other columns to
+      // that value and the point came back off its integers, its row missed by 2e-6 once they were rounded.
+      const bool integer = type == HgVarType::kInteger || type == HgVarType::kSemiInteger;
+      const double at = integer ? std::round(v) : v;
+      lp.col_lower_[j] = at;
+      lp.col_upper_[j] = at;
       lp.integrality_[j] = HgVarType::kContinuous;
       num_fixed++;
     } else {
