@@ -817,7 +817,7 @@ bool vavo_algorithm_impl::check_answer_point(bool solved_again) {
   const bool reduced_road = param_bool(pid::dizo_use, false) || pmip_use || road != vavo::kHgFalseString ||
                             param_int(pid::user_bound_scale, 0) != 0;
   // A point off a row by more than the tolerance in the user's units, beyond the rounding of the row's
-  // own terms, is no answer: the row's side of 2.2e9 let the primal simplex without presolve miss r2 of
+  // numbers, is no answer: the row's side of 2.2e9 let the primal simplex without presolve miss r2 of
   // 6e9 terms by 7.8e-6. The model is solved again without scaling at a tighter tolerance, and a point
   // that still misses leaves the status unknown.
   auto strict_within = [&](double miss) {
@@ -830,7 +830,7 @@ bool vavo_algorithm_impl::check_answer_point(bool solved_again) {
       if (status == zr::result_status::unsat || status == zr::result_status::unbounded ||
           status == zr::result_status::timeout)
         return false;
-    } else if (const zr::lp::point_check again = verdict(); again.ok && again.miss <= tolerance) {
+    } else if (const zr::lp::point_check again = verdict(); again.ok && again.beyond <= 1.0) {
       return true;
     }
     ZR_LOG(warning, vavo,
@@ -862,8 +862,8 @@ bool vavo_algorithm_impl::check_answer_point(bool solved_again) {
     }
     if (lp_model->is_solution_valid()) {
       const zr::lp::point_check again = verdict();
-      if (again.ok && again.miss <= tolerance) return true;
-      // Its point misses by more than the tolerance too: the strict solve below decides.
+      if (again.ok && again.beyond <= 1.0) return true;
+      // Its point misses in the user's units too: the strict solve below decides.
       if (again.ok && (status == zr::result_status::optimum || status == zr::result_status::sat))
         return strict_within(again.miss);
     }
@@ -945,7 +945,7 @@ bool vavo_algorithm_impl::check_answer_point(bool solved_again) {
   // The point kept by a solve again misses by no more than the tolerance either.
   auto kept_within = [&] {
     const zr::lp::point_check kept = verdict();
-    return !(kept.ok && kept.miss > tolerance) || strict_within(kept.miss);
+    return !(kept.ok && kept.beyond > 1.0) || strict_within(kept.miss);
   };
   if (check.ok && status == zr::result_status::optimum && reduced_road && !solved_again &&
       rounding_decides_rows(*lp_model, tolerance, mip)) {
@@ -978,7 +978,7 @@ bool vavo_algorithm_impl::check_answer_point(bool solved_again) {
              kept_within();
     }
   }
-  if (check.ok && answer && check.miss > tolerance) return strict_within(check.miss);
+  if (check.ok && answer && check.beyond > 1.0) return strict_within(check.miss);
   if (check.ok) return true;
   auto drop = [&](zr::result_status left) {
     if (lp_model->get_solution().get_x_size() == lp_model->get_cols()) {
