@@ -19,6 +19,10 @@ std::string figures(const char* kind, const std::string& name, size_t index, dou
   return kind + std::string(text);
 }
 
+// Three units in the last place of v: what a point in double and a side in double each leave of a
+// row's activity (a miss of 4 ulp of a 5.6e14 term beside a side of that size is such rounding).
+double few_ulps(double v) { return 1.5 * term_rounding(v); }
+
 bool integral_type(var_type t) { return t == var_type::integer || t == var_type::binary || t == var_type::semi_int; }
 
 }  // namespace
@@ -85,8 +89,11 @@ point_check check_point(const lp_model& model, const zr::math::vec_t<double>& x,
       u = std::max(u, 0.0);
     }
     const double off_bounds = side_excess(v, l, u, tolerance, 0.0);
-    if (std::isfinite(v) && !(semi && std::fabs(v) <= tolerance))
+    if (std::isfinite(v) && !(semi && std::fabs(v) <= tolerance)) {
       r.miss = std::max(r.miss, std::max(std::isfinite(l) ? l - v : 0.0, std::isfinite(u) ? v - u : 0.0));
+      if (std::isfinite(l) && v < l) r.beyond = std::max(r.beyond, (l - v) / (tolerance + few_ulps(std::fabs(l))));
+      if (std::isfinite(u) && v > u) r.beyond = std::max(r.beyond, (v - u) / (tolerance + few_ulps(std::fabs(u))));
+    }
     if (!std::isfinite(v)) {
       note(INFINITY, [&] { return figures("column", col_name(j), j, v, l, u); });
     } else if (!(semi && std::fabs(v) <= tolerance)) {
@@ -112,9 +119,15 @@ point_check check_point(const lp_model& model, const zr::math::vec_t<double>& x,
   for (size_t i = 0; i < m; ++i) {
     const double a = rows[i].value(), l = model.get_left_border(i), u = model.get_right_border(i);
     const double rounding = term_rounding(rows[i].largest_term());
-    if (std::isfinite(a))
+    if (std::isfinite(a)) {
       r.miss = std::max(r.miss, std::max(std::isfinite(l) ? -rows[i].minus(l) : 0.0,
                                          std::isfinite(u) ? rows[i].minus(u) : 0.0) - rounding);
+      const double big = few_ulps(rows[i].largest_term());
+      if (std::isfinite(l) && -rows[i].minus(l) > 0.0)
+        r.beyond = std::max(r.beyond, -rows[i].minus(l) / (tolerance + big + few_ulps(std::fabs(l))));
+      if (std::isfinite(u) && rows[i].minus(u) > 0.0)
+        r.beyond = std::max(r.beyond, rows[i].minus(u) / (tolerance + big + few_ulps(std::fabs(u))));
+    }
     note(side_excess(a, l, u, tolerance, rounding),
          [&] { return figures("row", row_name(i), i, a, l, u); });
   }

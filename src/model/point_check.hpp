@@ -47,6 +47,10 @@ struct point_check {
   // The largest violation of a bound or side in the user's units beyond the rounding of its row's
   // terms: above the tolerance itself, the point passes only by the tolerance's share of a large side.
   double miss = 0.0;
+  // The largest violation over the tolerance in the user's units plus the rounding of the numbers that
+  // place it (three ulp of a bound, or of a row's side and three of its largest term): above 1 the
+  // point misses the model whatever its sides' size.
+  double beyond = 0.0;
 };
 
 // Checks a point against the model (its first get_cols() columns and all rows). Integer and binary

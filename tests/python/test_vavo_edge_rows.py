@@ -454,7 +454,13 @@ EXACT = [
      "22 on every road where r0 asks x2 >= 4.95 at x0 >= 7 (1e-11 x0 >= 7e-11) beside x2 <= 0: the solve that kept "
      "the entry proved it in exact terms, but a solve again ended unbounded at x0 = 0, which met that row within "
      "the tolerance of 1e-7"),
+    ("primal-nopresolve-point-off-g-row-of-6e9-terms.mps", [PRIMAL, {**PRIMAL, "vavo.presolve": "false"}],
+     "30 by the primal simplex without presolve at a point off r2 (side 2.2e9, terms up to 5e9) by 7.8e-6, beyond "
+     "the tolerance and the rounding of its terms: the side's share of the tolerance let it pass"),
 ]
+# Judged in the user's units: a row may miss by the tolerance and the rounding of its numbers, not by the
+# tolerance's share of its side.
+ABSOLUTE = {"primal-nopresolve-point-off-g-row-of-6e9-terms.mps"}
 # Integer boxes of up to 2^53 that one-column rows bound: enumerated within the rows' bounds.
 ROW_BOXES = {"parallel-node-limit-0-root-closed-by-node-presolve.mps", "mip-presolve-tiny-entry-bounds-integer.mps"}
 # An LP file's oracle is its MPS twin.
@@ -578,7 +584,8 @@ def wrong_roads(tmp_path, name, road_list, undecided=UNDECIDED, absolute=False):
 
 @pytest.mark.parametrize("name, extra, once", EXACT, ids=[case[0] for case in EXACT])
 def test_edge_rows_get_the_exact_answer_on_every_road(tmp_path, name, extra, once):
-    wrong = wrong_roads(tmp_path, name, [r for r in roads(extra) if r[0] not in OPEN.get(name, ())])
+    wrong = wrong_roads(tmp_path, name, [r for r in roads(extra) if r[0] not in OPEN.get(name, ())],
+                        absolute=name in ABSOLUTE)
     assert not wrong, (once, wrong)
 
 

@@ -168,6 +168,23 @@ def test_semi_column_with_huge_bounds_is_refused_alike_on_every_road(tmp_path, n
         assert "Unable to build root node" not in log, road
 
 
+def test_branching_on_a_column_integral_at_its_bound_logs_no_error_on_its_answer(tmp_path):
+    # r0 of 3e11 terms keeps a column at 4 - 7e-12, its bound at the node, in the list to branch on:
+    # the check of a fractional value beside its bound logged two errors beside the right answer.
+    name = "branching-integral-column-at-bound-beside-3e11-terms.lp"
+    cost = [-4, -7, 2, -8, 4]
+    boxes = [range(3, 9), range(6, 8), range(0, 4), range(1, 4), range(-2, 1)]
+    feasible = [x for x in itertools.product(*boxes)
+                if 300000000000 * x[0] - 300000000000 * x[1] + x[2] <= -899999999999
+                and 3 <= -7 * x[0] + 5 * x[1] - 6 * x[2] + 7 * x[3] <= 6]
+    best = min(sum(c * v for c, v in zip(cost, x)) for x in feasible)
+    assert f"30 {best}" == recorded(name)
+    for road, settings in ROADS.items():
+        status, point, obj, _, log = run(tmp_path / road, name, settings)
+        assert status == 30 and obj == best and tuple(point) in feasible, (road, status, point)
+        assert "{ERROR}" not in log, (road, [ln for ln in log.splitlines() if "{ERROR}" in ln])
+
+
 def test_parallel_mip_on_a_semi_column_logs_no_error_on_its_answer(tmp_path):
     # min x + 5e6 y, x + 1e6 y >= 2e5, x semi-continuous in {0} or [2, 1e7], y binary: y = 0 leaves
     # x >= 2e5 at a cost of 2e5, y = 1 costs 5e6, so 30 at 200000. The tree takes no semi column and leaves

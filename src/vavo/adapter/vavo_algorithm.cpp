@@ -841,6 +841,36 @@ bool vavo_algorithm_impl::check_answer_point(bool solved_again) {
   for (char& c : road) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const bool reduced_road = param_bool(pid::dizo_use, false) || pmip_use || road != vavo::kHgFalseString ||
                             param_int(pid::user_bound_scale, 0) != 0;
+  // A point off a row by more than the tolerance in the user's units, beyond the rounding of the row's
+  // numbers, is no answer: the row's side of 2.2e9 let the primal simplex without presolve miss r2 of
+  // 6e9 terms by 7.8e-6. The model is solved again without scaling at a tighter tolerance, and a point
+  // that still misses leaves the status unknown.
+  auto strict_within = [&](double miss) {
+    ZR_LOG(warning, vavo,
+           "The point of the answer %d misses the model as given by %.3g in the user's units, more than the "
+           "tolerance %g: the model is solved again without presolve or scaling at a tighter tolerance.",
+           claimed, miss, tolerance);
+    solve_again_strictly(mip);
+    if (!lp_model->is_solution_valid()) {
+      if (status == zr::result_status::unsat || status == zr::result_status::unbounded ||
+          status == zr::result_status::timeout)
+        return false;
+    } else if (const zr::lp::point_check again = verdict(); again.ok && again.beyond <= 1.0) {
+      return true;
+    }
+    ZR_LOG(warning, vavo,
+           "The solve again (status %d) gives no point within the tolerance in the user's units: the status is left "
+           "unknown.",
+           static_cast<int>(status));
+    if (lp_model->get_solution().get_x_size() == lp_model->get_cols()) {
+      zr::lp::lp_solution invalid = lp_model->get_solution();
+      invalid.set_valid(false);
+      lp_model->set_solution(invalid, true);
+    }
+    status = status == zr::result_status::timeout ? status : zr::result_status::unknown;
+    lp_model->solution_info().result_status = status;
+    return false;
+  };
   if (check.ok && answer && check.miss > tolerance && reduced_road && !solved_again) {
     ZR_LOG(warning, vavo,
            "The point of the answer %d meets the model as given only within the tolerance of a large side (a miss "
@@ -855,7 +885,13 @@ bool vavo_algorithm_impl::check_answer_point(bool solved_again) {
              static_cast<int>(status));
       return false;
     }
-    if (lp_model->is_solution_valid() && verdict().ok) return true;
+    if (lp_model->is_solution_valid()) {
+      const zr::lp::point_check again = verdict();
+      if (again.ok && again.beyond <= 1.0) return true;
+      // Its point misses in the user's units too: the strict solve below decides.
+      if (again.ok && (status == zr::result_status::optimum || status == zr::result_status::sat))
+        return strict_within(again.miss);
+    }
     // Stopped at a limit, the solve again leaves an optimum unproven: the point stands at that limit.
     const bool limit = status == zr::result_status::timeout || status == zr::result_status::abort;
     const zr::result_status ended = status;
@@ -931,12 +967,18 @@ bool vavo_algorithm_impl::check_answer_point(bool solved_again) {
     lp_model->solution_info().result_status = status;
     return true;
   };
+  // The point kept by a solve again misses by no more than the tolerance either.
+  auto kept_within = [&] {
+    const zr::lp::point_check kept = verdict();
+    return !(kept.ok && kept.beyond > 1.0) || strict_within(kept.miss);
+  };
   if (check.ok && status == zr::result_status::optimum && reduced_road && !solved_again &&
       rounding_decides_rows(*lp_model, tolerance, mip)) {
     ZR_LOG(warning, vavo,
            "The optimum rests on reductions of rows whose activity rounding knows only to more than the tolerance: "
            "the model is solved again without presolve and the better point that meets the model is kept.");
-    return keep_the_better_optimum(false, true, "The solve without presolve (status %d) finds no better point: the optimum stands.");
+    return keep_the_better_optimum(false, true, "The solve without presolve (status %d) finds no better point: the optimum stands.") &&
+           kept_within();
   }
   // DIZO drops every entry below dizo.min_abs_coeff whatever the range of its column (1e-4 x over a range
   // of 1e4 moves its row by 1), and its optimum is then one of another model: it stands only when the solve
@@ -957,9 +999,11 @@ bool vavo_algorithm_impl::check_answer_point(bool solved_again) {
                "them and the better point that meets the model is kept.",
                small);
       return keep_the_better_optimum(true, dizo_dropped,
-                                     "The solve with every entry (status %d) finds no better point: the optimum stands.");
+                                     "The solve with every entry (status %d) finds no better point: the optimum stands.") &&
+             kept_within();
     }
   }
+  if (check.ok && answer && check.beyond > 1.0) return strict_within(check.miss);
   if (check.ok) return true;
   auto drop = [&](zr::result_status left) {
     if (lp_model->get_solution().get_x_size() == lp_model->get_cols()) {

@@ -212,12 +212,15 @@ int HgSearch::selectBranchingCandidate(int64_t maxSbIterations, double& downNode
     const int col = frac[k].first;
     const double v = frac[k].second;
     const double lower = localDomain.colLower[col], upper = localDomain.colUpper[col];
-    if (v - lower - t <= 0)
+    // A column integral within the tolerance is in the list by design, where rounding it breaks a row of
+    // huge terms: at its bound that is no error (4 - 7e-12 beside 3e11 terms logged two beside the optimum).
+    const bool integral = std::fabs(v - std::round(v)) <= t;
+    if (!integral && v - lower - t <= 0)
       hgLogUser(log, HgLogType::kError,
                 "Search: selectBranchingCandidate error of Fractional integers (%g) <= {%g = %g + %g} = "
                 "local_var_lower[col] + mip_solver_feas_tol: Residual = %g\n",
                 v, lower + t, lower, t, v - lower - t);
-    if (upper - v - t <= 0)
+    if (!integral && upper - v - t <= 0)
       hgLogUser(log, HgLogType::kError,
                 "Search: selectBranchingCandidate error of Fractional integers (%g) >= {%g = %g - %g} = "
                 "local_var_upper[col] - mip_solver_feas_tol: Residual = %g\n",
