@@ -64,6 +64,8 @@ cd_solver::cd_solver(const Options& options) : opts(options) { init_memory(); }
 
 cd_solver::~cd_solver() {
   if (require_valid_or_solving_state()) set_state(DELETING);
+  // an open proof ends while the external table it reads (the units of merged variables) lives
+  if (internal) internal->finalize();
   external.reset();
   internal.reset();
   witness_data.reset();

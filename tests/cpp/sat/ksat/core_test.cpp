@@ -401,7 +401,10 @@ TEST(KsatCore, FlushDropsABinaryWatchWithoutAnOtherLiteral) {
     const uint64_t removed = s->statistics.get(kis::st::variables_removed);
     s->doveru_sparse_collect(false, 0);
     EXPECT_EQ(b.size, size) << redundant;
-    for (uint64_t i = 0; i < b.size; i++) EXPECT_NE(s->vectors[b.begin + i].value, kis::INVALID_LIT) << redundant;
+    for (uint64_t i = 0; i < b.size; i++) {
+      const unsigned value = s->vectors[b.begin + i].value;  // a packed field: read by value, not bound
+      EXPECT_NE(value, kis::INVALID_LIT) << redundant;
+    }
     EXPECT_EQ(s->statistics.get(kis::st::variables_removed), removed) << redundant;
     EXPECT_EQ(s->doveru_solve(), 10) << redundant;
   }
