@@ -130,13 +130,19 @@ TEST_F(MaxsatLimits, RunsEndWithTheGlobalLimit) {
        {{"msat.msat_algorithm_type", "1"}, {"msat.preprocess_use", "true"},
         {"msat.preprocess_techniques", "[ub]#[uvsrilceaghpmGSQtTVdDMLHRU]"}}},
   };
+#if defined(__SANITIZE_ADDRESS__)
+  // the sanitizers slow every step between two looks at the clock by a few times
+  const double limit = 1.0, tick = 1.5;
+#else
   const double limit = 1.0, tick = 0.6;
+#endif
   for (const limited& c : cases) {
     std::map<std::string, std::string> params = {{"msat.global_time_limit", "1.0"}};
     for (const auto& [k, v] : c.params) params[k] = v;
     ASSERT_TRUE(factory->set_params(params));
+    auto storage = to_storage(c.in);  // the run's clock starts at the run, not at building its input
     const auto start = std::chrono::steady_clock::now();
-    const run_result r = run_msat(to_storage(c.in));
+    const run_result r = run_msat(storage);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     SCOPED_TRACE(c.name);
     EXPECT_LT(seconds, limit + tick);
