@@ -425,7 +425,9 @@ bool mps_parser::add_bound_info(std::string_view type_word, std::string_view col
     case mps_bound_type::FR: ci.set_var_bound(-c_inf, c_inf); break;
     case mps_bound_type::MI: ci.set_lower_var_bound(-c_inf); break;
     case mps_bound_type::PL: ci.set_upper_var_bound(c_inf); break;
-    case mps_bound_type::BV: ci.set_binary(); break;
+    // BV replaces what earlier records set, as every record does: kept, LO 2 then BV gave [2, 1] and the
+    // model was called infeasible. Records after it narrow the 0/1 column.
+    case mps_bound_type::BV: ci.set_var_type(zr::lp::var_type::binary); break;
     case mps_bound_type::LI: ci.set_integer(); ci.set_lower_var_bound(value); break;
     case mps_bound_type::UI: ci.set_integer(); ci.set_upper_var_bound(value); break;
     case mps_bound_type::SC:

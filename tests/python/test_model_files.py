@@ -425,6 +425,15 @@ def test_rows_without_cells_are_read(layout, params, tmp_path):
 MARKED_BOUNDS = [
     ("sc-on-integer-column.mps", range(0, 5), [0, 3, 4, 5], 7.5, "y", (3, 5, T.semi_int)),  # not y = 3.5
     ("up-then-bv.mps", range(0, 2), range(0, 5), 10, "x", (0, 1, "int")),  # BV last: binary
+    # continuous x and y <= 1 (y at a vertex): BV, or Binary in an LP file, after bounds that exclude 0 or 1
+    # makes x a 0/1 column (kept, LO 2 then BV was [2, 1] and the model called infeasible; UP 5e-10 fixed x at 0)
+    ("lo-then-bv.mps", range(0, 2), [0, 1], 10, "x", (0, 1, "int")),
+    ("fx-then-bv.mps", range(0, 2), [0, 1], 10, "x", (0, 1, "int")),
+    ("tiny-up-then-bv.mps", range(0, 2), [0, 1], 10, "x", (0, 1, "int")),
+    ("lower-then-binary.lp", range(0, 2), [0, 1], 10, "x", (0, 1, "int")),
+    ("fixed-then-binary.lp", range(0, 2), [0, 1], 10, "x", (0, 1, "int")),
+    # semi, then binary: VAVO's own LP reader keeps it semi in [0, 1], the same optimum
+    ("semi-bounds-then-binary.lp", range(0, 2), [0, 1], 10, "x", (0, 1, None)),
 ]
 
 
@@ -432,6 +441,8 @@ MARKED_BOUNDS = [
 @pytest.mark.parametrize("name, xs, ys, side, col, box", MARKED_BOUNDS, ids=[c[0] for c in MARKED_BOUNDS])
 def test_bound_records_on_integer_columns_apply_in_order(name, xs, ys, side, col, box, layout, params, tmp_path):
     import csv
+    if name.endswith(".lp") and layout == "fixed":
+        pytest.skip("an LP file has one VAVO reader")
     with open(os.path.join(DATA, "answers.csv")) as f:
         recorded = {r["file"]: r["answer"] for r in csv.DictReader(f) if r["kind"] == "mip-status"}
     optimum = min(-x - y for x in xs for y in ys if x + y <= side)
@@ -439,7 +450,8 @@ def test_bound_records_on_integer_columns_apply_in_order(name, xs, ys, side, col
     status, objective, read, log = vavo_run(tmp_path, lp=os.path.join(DATA, "repro", name), **params)
     assert status == 30 and math.isclose(objective, optimum), log[-2000:]
     j = [read.get_var_name(k) for k in range(read.get_col_count())].index(col)
-    assert (read.get_lower_var_bound(j), read.get_upper_var_bound(j), norm_type(read.get_var_type(j))) == box
+    kind = norm_type(read.get_var_type(j)) if box[2] is not None else None
+    assert (read.get_lower_var_bound(j), read.get_upper_var_bound(j), kind) == box
 
 
 LP = "min\n obj: 2 y - x\nst\n c1: x + y <= 4\n c2: x - y >= -2\nbounds\n x <= 3\nend\n"
