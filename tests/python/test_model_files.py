@@ -334,6 +334,8 @@ NUMBER_TEXTS = [
     # an exponent without digits before a sign: 1 times a column "e" in VAVO's LP reader before
     ("1e+", None, None, None),
     ("1,5", None, None, None),  # a decimal comma is no number in either format
+    # the framework's MPS reader takes a text without point or exponent for an integer of at most 19 digits
+    ("00000000000000000000004", {"zr": None, "free": 4.0, "fixed": 4.0}, 4.0, 4.0),
     ("inf", None, INF, INF),  # an infinite coefficient is no model (below)
     ("nan", None, None, None),
 ]
