@@ -334,6 +334,11 @@ NUMBER_TEXTS = [
     # an exponent without digits before a sign: 1 times a column "e" in VAVO's LP reader before
     ("1e+", None, None, None),
     ("1,5", None, None, None),  # a decimal comma is no number in either format
+    # -1e30 is minus infinity to every reader; as an upper bound over the lower bound -1000 the bounds cross,
+    # and the model is infeasible as with crossed finite bounds (the solver's refusal of the bound gave 101);
+    # a side or an entry of that size is refused
+    ("-1e30", {"cell": None, "rhs": None, "bound": -INF}, {"cell": None, "rhs": None, "bound": -INF},
+     {"cell": None, "rhs": None, "bound": -INF}),
     # the framework's MPS reader takes a text without point or exponent for an integer of at most 19 digits
     ("00000000000000000000004", {"zr": None, "free": 4.0, "fixed": 4.0}, 4.0, 4.0),
     ("inf", None, INF, INF),  # an infinite coefficient is no model (below)
@@ -540,9 +545,12 @@ REFUSED = [
      ("Column <X> of section <BOUNDS> is not declared in section <COLUMNS>", "Line number <14>")),
     # names the framework's storage cannot hold whole (the two columns would become one name)
     ("long_names.mps", MPS.replace(" x ", " " + "n" * 251 + " ").replace(" y ", " " + "n" * 250 + "y "),
-     {"vavo.use_zr_reader": "false"}, ("is 251 characters long; names are limited to 250 characters",)),
+     {"vavo.use_zr_reader": "false"}, ("is 251 bytes long; names are limited to 250 bytes",)),
     ("long_names_zr.mps", MPS.replace(" x ", " " + "n" * 251 + " ").replace(" y ", " " + "n" * 250 + "y "), {},
-     ("is 251 characters long; names are limited to 250 characters", "Line number <7>")),
+     ("is 251 bytes long; names are limited to 250 bytes", "Line number <7>")),
+    # the storage holds 250 bytes of a name: 126 two-byte letters are over the limit
+    ("utf8_long_name.mps", MPS.replace(" x ", " " + "\u00e9" * 126 + " "), {},
+     ("is 252 bytes long; names are limited to 250 bytes", "Line number <7>")),
     # a record before any section: OBJSENSE and MAX indented are records, and dropped the model would
     # minimise (VAVO's reader, which takes an indented lone keyword for its header, maximises)
     ("record_first.mps", MPS.replace("ROWS", " OBJSENSE\n    MAX\nROWS"), {},
