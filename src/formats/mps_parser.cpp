@@ -1069,6 +1069,9 @@ bool mps_parser::finish_reading(int64_t t0) {
   ZR_FORMAT_LOG(notice, "   %3s parser : {%s} parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", format_tag,
          endata_seen ? "OK" : "no <END>", storage->get_cell_count(), data_size,
          elapsed_text(t1 - t0));
+  // Otherwise the refusal would name the file alone ("Failed parse data ..."): an ENDATA-only file.
+  if (!failed && storage->get_col_count() == 0)
+    ZR_FORMAT_LOG(error, "%s file holds no column: there is no model in it.", format_tag);
   return !failed && !storage->is_empty();
 }
 

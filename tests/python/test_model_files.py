@@ -528,6 +528,9 @@ REFUSED = [
     ("sos_own.mps", MPS.replace("ENDATA", "SOS\n S1 s1\n    x 1\n    y 2\nENDATA"), {"vavo.use_zr_reader": "false"},
      ('holds 1 SOS set (the first named "s1"), which cannot be solved: the file is refused',)),
     ("empty.lp", "", {}, ("empty.lp> is empty.",)),
+    # a file without columns: refused naming the file alone before
+    ("endata_only.mps", "ENDATA\n", {}, ("MPS file holds no column: there is no model in it.",)),
+    ("no_column.lp", "min\n obj:\nst\nend\n", {}, ("CPLX_LP file holds no column: there is no model in it.",)),
     ("plus_minus.mps", MPS.replace("rhs c1 4", "rhs c1 +-1"), {},
      ("Double parsing error in '+-1'", "Line number <12>")),
     ("bad_value.mps", MPS.replace(" x c2 1", " x c2 1..5"), {"vavo.use_zr_reader": "false"},
