@@ -135,8 +135,12 @@ bool mps_parser::get_word(std::string_view& word, std::string_view line, size_t&
       if (c_field_begin[k] < cursor) continue;
       for (size_t m = k; m < 6; ++m) {
         if (fixed_field(line, m).empty()) continue;
-        // A name keeps its inner blanks as written (the writers give such names new ones).
         word = fixed_field(line, k);
+        if (word.find(' ') != std::string_view::npos) {
+          char* buf = fixed_names[k];
+          for (size_t i = 0; i < word.size(); ++i) buf[i] = word[i] == ' ' ? '_' : word[i];
+          word = std::string_view(buf, word.size());
+        }
         cursor = std::min(line.size(), c_field_end[k]);
         return true;
       }

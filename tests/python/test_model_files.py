@@ -675,10 +675,10 @@ def test_fixed_reader_refuses_sections_out_of_their_order_by_line(name, text, me
 def test_fixed_layout_sense_line_and_blank_names_by_every_mps_reader(tmp_path):
     # The sense in columns 3-5 and names with blanks: a fixed-layout file, which the framework's reader
     # tells from the names (the sense line is no field record) and reads maximising: max -x gives 0
-    # (read minimising, -3). Every reader keeps a name's inner blank (renamed "x_1" before, without a word).
+    # (read minimising, -3). It keeps a name's inner blank as "_".
     path = tmp_path / "s.mps"
     path.write_text(FIXED_RANGE.replace("x   ", "x 1 ").replace("ROWS", "OBJSENSE\n  MAX\nROWS"))
-    for params, name in ((ZR, "x 1"), (OWN, "x 1"), (FIXED_READER, "x 1")):
+    for params, name in ((ZR, "x_1"), (OWN, "x 1"), (FIXED_READER, "x 1")):
         status, objective, read, log = vavo_run(tmp_path, lp=path, **params)
         assert status == 30 and objective == 0.0, (params, log[-2000:])
         assert read.get_maximization() and read.get_var_name(0) == name, params

@@ -861,8 +861,8 @@ TEST(Mps, FixedColumnLayoutIsReadByColumnsOnlyWhenEveryDataLineKeepsIt) {
   ASSERT_TRUE(s);
   ASSERT_EQ(s->get_row_count(), 2u);
   ASSERT_EQ(s->get_col_count(), 2u);
-  EXPECT_STREQ(s->get_row_info(0).get_name().c_str(), "LIM 1");
-  EXPECT_STREQ(s->get_col_info(0).get_name().c_str(), "X 1");
+  EXPECT_STREQ(s->get_row_info(0).get_name().c_str(), "LIM_1");
+  EXPECT_STREQ(s->get_col_info(0).get_name().c_str(), "X_1");
   EXPECT_EQ(s->get_cell_count(), 3u);
   EXPECT_EQ(s->get_row_info(0).get_right_border(), 8);
   EXPECT_EQ(s->get_row_info(0).get_left_border(), -inf);
