@@ -1237,8 +1237,7 @@ void ibm_lp_parser::parse_var_type(lp_data_section section, std::string_view lin
         else
           storage->set_var_as_integer(col);
         break;
-      // Binary makes a 0/1 column whatever bounds came before it (x >= 2 kept gave [2, 1], called infeasible).
-      case lp_data_section::binaries: storage->set_spec_var_type(col, zr::lp::var_type::binary); break;
+      case lp_data_section::binaries: make_binary(storage->col_info(col)); break;
       case lp_data_section::semi_continuous:
         if (was == zr::lp::var_type::integer || was == zr::lp::var_type::semi_int)
           storage->set_var_as_semi_int(col);

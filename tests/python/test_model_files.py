@@ -682,6 +682,10 @@ def test_fixed_layout_sense_line_and_blank_names_by_every_mps_reader(tmp_path):
         status, objective, read, log = vavo_run(tmp_path, lp=path, **params)
         assert status == 30 and objective == 0.0, (params, log[-2000:])
         assert read.get_maximization() and read.get_var_name(0) == name, params
+        # said once, naming the line: x_1 was read without a word before
+        renamed = [line for line in log.splitlines() if "Fixed-layout MPS file: a blank in a name is read as '_'" in line]
+        assert len(renamed) == (1 if params is ZR else 0), (params, renamed)
+        assert not renamed or "<x 1> is <x_1>" in renamed[0] and "Line number <8>" in renamed[0], renamed
 
 
 def test_fixed_layout_integer_markers_by_every_mps_reader(tmp_path):
