@@ -400,6 +400,8 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
   current_line->clear();
   ZR_FORMAT_LOG(notice, " %s parser : {%s} parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s",
                 format_tag, ended ? "OK" : "no <END>", storage->get_cell_count(), data_size, elapsed_text(t1 - t0));
+  if (result && parse_status && storage->get_col_count() == 0)
+    ZR_FORMAT_LOG(error, "%s file holds no column: there is no model in it.", format_tag);
   return result && parse_status && !storage->is_empty();
 }
 
@@ -1235,7 +1237,7 @@ void ibm_lp_parser::parse_var_type(lp_data_section section, std::string_view lin
         else
           storage->set_var_as_integer(col);
         break;
-      case lp_data_section::binaries: storage->set_var_as_binary(col); break;
+      case lp_data_section::binaries: make_binary(storage->col_info(col)); break;
       case lp_data_section::semi_continuous:
         if (was == zr::lp::var_type::integer || was == zr::lp::var_type::semi_int)
           storage->set_var_as_semi_int(col);

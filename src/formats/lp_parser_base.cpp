@@ -38,7 +38,7 @@ const char* lp_parser_base::position_text() const {
 
 bool lp_parser_base::name_too_long(std::string_view name) const {
   std::string head(name.substr(0, 40));
-  ZR_FORMAT_LOG(error, "Name <%s...> of %s file is %zd characters long; names are limited to %zd characters. \t__ Info: %s",
+  ZR_FORMAT_LOG(error, "Name <%s...> of %s file is %zd bytes long; names are limited to %zd bytes. \t__ Info: %s",
          head, format_tag, name.size(), c_name_limit, position_text());
   return false;
 }

@@ -21,6 +21,17 @@ inline std::string s_dummy_line;
 
 namespace zr::ulmo {
 
+// A binary type record (BV, a name under Binary) makes the column 0/1 whatever came before it: a bound
+// that is neither 0 nor 1 gives way to 0 (lower) or 1 (upper); a fixing at 0 or 1 stays. Kept, LO 2
+// then BV was [2, 1], called infeasible, and UP 5e-10 then BV fixed the column at 0.
+inline void make_binary(zr::lp::column_info& c) {
+  c.set_binary();
+  if (!zr::lp::is_near_zero(c.get_lower_var_bound()) && !zr::lp::is_near_one(c.get_lower_var_bound()))
+    c.set_lower_var_bound(0);
+  if (!zr::lp::is_near_zero(c.get_upper_var_bound()) && !zr::lp::is_near_one(c.get_upper_var_bound()))
+    c.set_upper_var_bound(1);
+}
+
 using name_t = zr::static_string_t<250>;
 
 class lp_parser_base {

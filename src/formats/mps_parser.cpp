@@ -139,7 +139,15 @@ bool mps_parser::get_word(std::string_view& word, std::string_view line, size_t&
         if (word.find(' ') != std::string_view::npos) {
           char* buf = fixed_names[k];
           for (size_t i = 0; i < word.size(); ++i) buf[i] = word[i] == ' ' ? '_' : word[i];
-          word = std::string_view(buf, word.size());
+          const std::string_view as_read(buf, word.size());
+          // Said once per file: the names the model hands back differ from the file's.
+          if (!blank_names_warned) {
+            blank_names_warned = true;
+            ZR_FORMAT_LOG(warning,
+                          "Fixed-layout %s file: a blank in a name is read as '_' (<%s> is <%s>). \t__ Info: %s",
+                          format_tag, std::string(word), std::string(as_read), position_text());
+          }
+          word = as_read;
         }
         cursor = std::min(line.size(), c_field_end[k]);
         return true;
@@ -425,7 +433,8 @@ bool mps_parser::add_bound_info(std::string_view type_word, std::string_view col
     case mps_bound_type::FR: ci.set_var_bound(-c_inf, c_inf); break;
     case mps_bound_type::MI: ci.set_lower_var_bound(-c_inf); break;
     case mps_bound_type::PL: ci.set_upper_var_bound(c_inf); break;
-    case mps_bound_type::BV: ci.set_binary(); break;
+    // Records after it narrow the 0/1 column.
+    case mps_bound_type::BV: make_binary(ci); break;
     case mps_bound_type::LI: ci.set_integer(); ci.set_lower_var_bound(value); break;
     case mps_bound_type::UI: ci.set_integer(); ci.set_upper_var_bound(value); break;
     case mps_bound_type::SC:
@@ -516,6 +525,7 @@ void mps_parser::reset_reader() {
   storage->set_maximization(false);
   fixed_columns = false;
   fixed_line = false;
+  blank_names_warned = false;
   failed = false;
   endata_seen = false;
   cells_read = int_markers = 0;
@@ -1071,6 +1081,9 @@ bool mps_parser::finish_reading(int64_t t0) {
   ZR_FORMAT_LOG(notice, "   %3s parser : {%s} parsed <%zd> cells (data size = %zd bytes). Parsing duration = %s", format_tag,
          endata_seen ? "OK" : "no <END>", storage->get_cell_count(), data_size,
          elapsed_text(t1 - t0));
+  // Otherwise the refusal would name the file alone ("Failed parse data ..."): an ENDATA-only file.
+  if (!failed && storage->get_col_count() == 0)
+    ZR_FORMAT_LOG(error, "%s file holds no column: there is no model in it.", format_tag);
   return !failed && !storage->is_empty();
 }
 

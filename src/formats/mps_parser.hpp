@@ -124,6 +124,7 @@ class mps_parser : public lp_parser_base {
   uint64_t zero_value_count = 0;
   bool fixed_columns = false;  // the file's data fields are taken from their fixed columns, not split at blanks
   bool fixed_line = false;     // the line being read is such a data line
+  mutable bool blank_names_warned = false;  // the renaming of names with blanks was logged for this file
   // Names of the fields of a fixed-layout line with inner blanks turned into '_' (the writers split at blanks).
   mutable char fixed_names[6][16] = {};
   std::string objective_name;  // copy of the storage's objective name, compared per record

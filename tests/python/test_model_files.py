@@ -334,6 +334,13 @@ NUMBER_TEXTS = [
     # an exponent without digits before a sign: 1 times a column "e" in VAVO's LP reader before
     ("1e+", None, None, None),
     ("1,5", None, None, None),  # a decimal comma is no number in either format
+    # -1e30 is minus infinity to every reader; as an upper bound over the lower bound -1000 the bounds cross,
+    # and the model is infeasible as with crossed finite bounds (the solver's refusal of the bound gave 101);
+    # a side or an entry of that size is refused
+    ("-1e30", {"cell": None, "rhs": None, "bound": -INF}, {"cell": None, "rhs": None, "bound": -INF},
+     {"cell": None, "rhs": None, "bound": -INF}),
+    # the framework's MPS reader takes a text without point or exponent for an integer of at most 19 digits
+    ("00000000000000000000004", {"zr": None, "free": 4.0, "fixed": 4.0}, 4.0, 4.0),
     ("inf", None, INF, INF),  # an infinite coefficient is no model (below)
     ("nan", None, None, None),
 ]
@@ -425,6 +432,15 @@ def test_rows_without_cells_are_read(layout, params, tmp_path):
 MARKED_BOUNDS = [
     ("sc-on-integer-column.mps", range(0, 5), [0, 3, 4, 5], 7.5, "y", (3, 5, T.semi_int)),  # not y = 3.5
     ("up-then-bv.mps", range(0, 2), range(0, 5), 10, "x", (0, 1, "int")),  # BV last: binary
+    # continuous x and y <= 1 (y at a vertex): BV, or Binary in an LP file, after bounds that exclude 0 or 1
+    # makes x a 0/1 column (kept, LO 2 then BV was [2, 1] and the model called infeasible; UP 5e-10 fixed x at 0)
+    ("lo-then-bv.mps", range(0, 2), [0, 1], 10, "x", (0, 1, "int")),
+    ("fx-then-bv.mps", range(0, 2), [0, 1], 10, "x", (0, 1, "int")),
+    ("tiny-up-then-bv.mps", range(0, 2), [0, 1], 10, "x", (0, 1, "int")),
+    ("lower-then-binary.lp", range(0, 2), [0, 1], 10, "x", (0, 1, "int")),
+    ("fixed-then-binary.lp", range(0, 2), [0, 1], 10, "x", (0, 1, "int")),
+    # semi, then binary: VAVO's own LP reader keeps it semi in [0, 1], the same optimum
+    ("semi-bounds-then-binary.lp", range(0, 2), [0, 1], 10, "x", (0, 1, None)),
 ]
 
 
@@ -432,6 +448,8 @@ MARKED_BOUNDS = [
 @pytest.mark.parametrize("name, xs, ys, side, col, box", MARKED_BOUNDS, ids=[c[0] for c in MARKED_BOUNDS])
 def test_bound_records_on_integer_columns_apply_in_order(name, xs, ys, side, col, box, layout, params, tmp_path):
     import csv
+    if name.endswith(".lp") and layout == "fixed":
+        pytest.skip("an LP file has one VAVO reader")
     with open(os.path.join(DATA, "answers.csv")) as f:
         recorded = {r["file"]: r["answer"] for r in csv.DictReader(f) if r["kind"] == "mip-status"}
     optimum = min(-x - y for x in xs for y in ys if x + y <= side)
@@ -439,7 +457,8 @@ def test_bound_records_on_integer_columns_apply_in_order(name, xs, ys, side, col
     status, objective, read, log = vavo_run(tmp_path, lp=os.path.join(DATA, "repro", name), **params)
     assert status == 30 and math.isclose(objective, optimum), log[-2000:]
     j = [read.get_var_name(k) for k in range(read.get_col_count())].index(col)
-    assert (read.get_lower_var_bound(j), read.get_upper_var_bound(j), norm_type(read.get_var_type(j))) == box
+    kind = norm_type(read.get_var_type(j)) if box[2] is not None else None
+    assert (read.get_lower_var_bound(j), read.get_upper_var_bound(j), kind) == box
 
 
 LP = "min\n obj: 2 y - x\nst\n c1: x + y <= 4\n c2: x - y >= -2\nbounds\n x <= 3\nend\n"
@@ -509,6 +528,9 @@ REFUSED = [
     ("sos_own.mps", MPS.replace("ENDATA", "SOS\n S1 s1\n    x 1\n    y 2\nENDATA"), {"vavo.use_zr_reader": "false"},
      ('holds 1 SOS set (the first named "s1"), which cannot be solved: the file is refused',)),
     ("empty.lp", "", {}, ("empty.lp> is empty.",)),
+    # a file without columns: refused naming the file alone before
+    ("endata_only.mps", "ENDATA\n", {}, ("MPS file holds no column: there is no model in it.",)),
+    ("no_column.lp", "min\n obj:\nst\nend\n", {}, ("CPLX_LP file holds no column: there is no model in it.",)),
     ("plus_minus.mps", MPS.replace("rhs c1 4", "rhs c1 +-1"), {},
      ("Double parsing error in '+-1'", "Line number <12>")),
     ("bad_value.mps", MPS.replace(" x c2 1", " x c2 1..5"), {"vavo.use_zr_reader": "false"},
@@ -526,9 +548,12 @@ REFUSED = [
      ("Column <X> of section <BOUNDS> is not declared in section <COLUMNS>", "Line number <14>")),
     # names the framework's storage cannot hold whole (the two columns would become one name)
     ("long_names.mps", MPS.replace(" x ", " " + "n" * 251 + " ").replace(" y ", " " + "n" * 250 + "y "),
-     {"vavo.use_zr_reader": "false"}, ("is 251 characters long; names are limited to 250 characters",)),
+     {"vavo.use_zr_reader": "false"}, ("is 251 bytes long; names are limited to 250 bytes",)),
     ("long_names_zr.mps", MPS.replace(" x ", " " + "n" * 251 + " ").replace(" y ", " " + "n" * 250 + "y "), {},
-     ("is 251 characters long; names are limited to 250 characters", "Line number <7>")),
+     ("is 251 bytes long; names are limited to 250 bytes", "Line number <7>")),
+    # the storage holds 250 bytes of a name: 126 two-byte letters are over the limit
+    ("utf8_long_name.mps", MPS.replace(" x ", " " + "\u00e9" * 126 + " "), {},
+     ("is 252 bytes long; names are limited to 250 bytes", "Line number <7>")),
     # a record before any section: OBJSENSE and MAX indented are records, and dropped the model would
     # minimise (VAVO's reader, which takes an indented lone keyword for its header, maximises)
     ("record_first.mps", MPS.replace("ROWS", " OBJSENSE\n    MAX\nROWS"), {},
@@ -540,6 +565,11 @@ REFUSED = [
     # would stay integer
     ("marker_word.mps", MPS.replace(" x obj -1 c1 1", " M1 'MARKER' 'INTORG'\n x obj -1 c1 1\n M2 'INTEND'"), {},
      ("Marker record of MPS file is neither <'MARKER' 'INTORG'> nor <'MARKER' 'INTEND'>.", "Line number <9>")),
+    # a ROWS line without its leading blank: read as the E row "nd" (and "Gcap" as the G row "cap")
+    ("rows_end_own.mps", MPS.replace(" G c2\n", " G c2\nEnd\n"), {"vavo.use_zr_reader": "false"},
+     ('MPS file is not read past line 6: "End"',)),
+    ("rows_gcap_own.mps", MPS.replace(" G c2\n", " G c2\nGcap\n"), {"vavo.use_zr_reader": "false"},
+     ('Entry "Gcap" in ROWS section of MPS file is unidentified',)),
     # "nan(e)" holds the "e" of a decimal text and converts to NaN
     ("rhs_nan.mps", MPS.replace("rhs c1 4", "rhs c1 nan(e)"), {},
      ("incorrect double value", "Line number <12>", "Double parsing error in 'nan(e)'")),
@@ -652,6 +682,10 @@ def test_fixed_layout_sense_line_and_blank_names_by_every_mps_reader(tmp_path):
         status, objective, read, log = vavo_run(tmp_path, lp=path, **params)
         assert status == 30 and objective == 0.0, (params, log[-2000:])
         assert read.get_maximization() and read.get_var_name(0) == name, params
+        # said once, naming the line: x_1 was read without a word before
+        renamed = [line for line in log.splitlines() if "Fixed-layout MPS file: a blank in a name is read as '_'" in line]
+        assert len(renamed) == (1 if params is ZR else 0), (params, renamed)
+        assert not renamed or "<x 1> is <x_1>" in renamed[0] and "Line number <8>" in renamed[0], renamed
 
 
 def test_fixed_layout_integer_markers_by_every_mps_reader(tmp_path):

@@ -174,13 +174,13 @@ bool hg_zr_converter::convert_to_lp_model(const vavo::HgModel& hg_model, zr::lp:
     ZR_LOG(error, vavo, "Input Hg-model is empty");
     return false;
   }
-  // The storage keeps 250 characters of a name: two longer names that begin alike would become one
+  // The storage keeps 250 bytes of a name: two longer names that begin alike would become one
   // (VAVO's own readers take names of any length; the framework's refuse them the same way).
   for (const auto* names : {&lp.col_names_, &lp.row_names_}) {
     for (size_t k = 0; k < names->size(); k++) {
       const std::string& name = (*names)[k];
       if (name.size() <= kMaxName) continue;
-      ZR_LOG(error, vavo, "Name <%s...> of %s %zd is %zd characters long; names are limited to %zd characters.",
+      ZR_LOG(error, vavo, "Name <%s...> of %s %zd is %zd bytes long; names are limited to %zd bytes.",
              name.substr(0, 40), names == &lp.col_names_ ? "column" : "row", k, name.size(), kMaxName);
       return false;
     }

@@ -249,7 +249,8 @@ int vavo_algorithm_impl::app_main() {
       return fail();
     }
     if (param_bool(pid::show_input_data, false)) lp_model->show_data(false);
-    if (!vavo_wrapper.set_model_from_lp_model(*lp_model)) {
+    // Crossed bounds the solver refuses as out of range are crossed all the same: answered below.
+    if (!vavo_wrapper.set_model_from_lp_model(*lp_model) && !lp_storage->is_input_infeasible()) {
       ZR_LOG(error, vavo, "Set model for wrapper from LP storage failed: file <%s>", lp_file_name);
       return fail();
     }
@@ -414,7 +415,7 @@ bool vavo_algorithm_impl::load_file_data_to_storage() {
     if (!lp_model->init_from_storage(holdable ? holdable : lp_storage, !holdable || holdable == lp_storage))
       return false;
     if (param_bool(pid::show_input_data, false)) lp_model->show_data(false);
-    if (!vavo_wrapper.set_model_from_lp_model(*lp_model)) {
+    if (!vavo_wrapper.set_model_from_lp_model(*lp_model) && !lp_storage->is_input_infeasible()) {
       ZR_LOG(error, vavo, "Load model into wrapper from LP storage failed: file <%s>", lp_file_name);
       return false;
     }

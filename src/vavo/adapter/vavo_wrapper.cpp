@@ -242,6 +242,9 @@ bool vavo_wrapper::load_model_from_file(const std::string& file_name) {
   hg_zr_converter converter;
   main_built = converter.convert_to_lp_model(model, main_model);
   if (!main_built) return false;
+  // Crossed bounds are the answer (infeasible) and nothing is solved: the solver is not handed them, it
+  // refuses those out of its range (LO 1e30 with UP 6), and that refusal withdrew the answer.
+  if (main_model.get_storage() && main_model.get_storage()->is_input_infeasible()) return true;
   if (solver->passModel(std::move(model)) == vavo::HgStatus::Error) {
     forget_model();
     return false;
