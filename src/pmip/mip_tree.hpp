@@ -46,7 +46,7 @@ class mip_tree {
 
   // Growth.
   // False when no tree is built; root_alone then tells that the root worker solves the model by
-  // design (semi columns, a root that activation decided), which is no failure.
+  // design (semi columns), which is no failure.
   bool build_root_node(bool& root_alone);
   bool build_init_nodes();
   void partition_nodes(const zr::zr_vector<size_t>& ids);

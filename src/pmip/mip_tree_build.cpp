@@ -49,10 +49,7 @@ bool mip_tree::build_root_node(bool& root_alone) {
   root_node->init_presolve(*input);
   root_node->compute_reduced_model();
   place_activated(root_node->id, root_node->activate());
-  if (waiting_count() == 0) {
-    root_alone = true;
-    return false;
-  }
+  if (waiting_count() == 0) return false;
   const size_t id = select_waiting_node_to_branch();
   const std::shared_ptr<mip_node> node = find(id);
   if (id == no_index || !node) return false;

@@ -115,6 +115,9 @@ NEAR_2_52 = [
      "102 at the 5 s limit on every road after 14,000 nodes of a model of 300 points: the same split on x0's "
      "bound 2255425103643328 (r1, -2 x2 - 2 x3 = 1395407643265626, cancels terms of 1e16 exactly, and its LP "
      "points, 2 off, left every leaf to the search)"),
+    ("four-integers-near-2-53-split-by-whole-units.mps", {},
+     "102 past the 5 s limit on every road, where it closes in 0.03 s: nodes without a fractional column split "
+     "at l + 0.5 and flipped at b -+ 0.5, halves that no double holds near 8.2e15"),
 ]
 
 

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "vavo/io/HgIO.hpp"
-#include "vavo/util/HgCDouble.hpp"
 
 namespace vavo {
 
@@ -115,12 +114,10 @@ bool isBasisRightSize(const HgLp& lp, const HgBasis& b) {
 }
 
 double computeObjectiveValue(const HgLp& lp, const HgSolution& s) {
-  // Exact products, compensated sum: right to the resolution of the value, not of its terms (3 x at
-  // x = 2^52 + 1 is no double).
-  HgCDouble v = 0.0;
-  for (int j = 0; j < lp.num_col_; j++) v += HgCDouble(lp.col_cost_[j]) * s.col_value[j];
+  double v = 0.0;
+  for (int j = 0; j < lp.num_col_; j++) v += lp.col_cost_[j] * s.col_value[j];
   v += lp.offset_;
-  return static_cast<double>(v);
+  return v;
 }
 
 bool computeDualObjectiveValue(const double* gradient, const HgLp& lp, const HgSolution& s, double& dual_objective) {

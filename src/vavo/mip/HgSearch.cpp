@@ -127,7 +127,7 @@ void HgSearch::setRINSNeighbourhood(const std::vector<double>& baseSolution,
   const double feastol = getFeasTol();
   for (int j = 0; j < model.num_col_; ++j) {
     if (model.integrality_[j] != HgVarType::kInteger || localDomain.isFixed(j)) continue;
-    const double v = std::round(baseSolution[j]);
+    const double v = std::floor(baseSolution[j] + 0.5);
     if (std::fabs(relaxationSolution[j] - v) >= feastol) continue;
     if (v > localDomain.colLower[j])
       localDomain.changeBound(HgDomainChange{std::min(v, localDomain.colUpper[j]), j, HgBoundType::kLower},

@@ -13,6 +13,7 @@
 #include "vavo/mip/HgMipSolver.hpp"
 #include "vavo/mip/HgMipSolverData.hpp"
 #include "vavo/presolve/HPresolve.hpp"
+#include "vavo/util/HgCDouble.hpp"
 #include "vavo_test_util.hpp"
 
 namespace vavo_presolve_mip_test {
@@ -615,67 +616,76 @@ TEST(PresolveMip, IntegralEquationsAreScaledWithAResidue) {
 // x2 >= 2^52 + 2, boxes of width 2-4 at +-2^52. The singleton rows' bounds were rounded outwards by 16
 // units (x0's box became [2^52 - 4, 2^52 + 5], wider than its own), and x1 and x2, parallel then
 // (col x1 = -3 col x2), merged into x2 - 3 x1, whose box near 1.8e16 holds only every fourth integer:
-// the reduced model's points came back up to 15 outside the columns' bounds. Every integer point of the
-// reduced model now postsolves to a point of the model itself, checked in integers.
+// the reduced model's points came back up to 15 outside the columns' bounds. Without the row on x2
+// alone the two are parallel from the start and the merge comes first. Every integer point of the
+// reduced model (every double of a box past 2^53) must postsolve to a point of the model itself,
+// checked in integers.
 TEST(PresolveMip, IntegerColumnsNear2To52KeepTheirBoxesThroughPresolve) {
   const double t = 4503599627370496.0;  // 2^52
-  SmallMip p;
-  p.a = {{-1, 0, 0}, {2, 3, -1}, {0, 0, 1}};
-  p.rowLower = {-(t + 2), -kHgInf, t + 2};
-  p.rowUpper = {-(t + 1), -(2 * t - 6), kHgInf};
-  p.colLower = {t, -t, t};
-  p.colUpper = {t + 4, -t + 2, t + 3};
-  p.cost = {-3, -3, 1};
-  Outcome out;
-  presolveMip(p, -1, out);
-  ASSERT_NE(out.status, HgModelStatus::kInfeasible);
-  const HgLp& r = out.reduced;
-  for (int j = 0; j < r.num_col_; ++j)
-    ASSERT_TRUE(std::fabs(r.col_lower_[j]) <= 2 * t && std::fabs(r.col_upper_[j]) <= 2 * t) << j;
-  auto exact = [](double v) { return static_cast<__int128>(v); };
-  std::vector<double> x(r.num_col_);
-  int points = 0;
-  std::function<void(int)> walk = [&](int j) {
-    if (j < r.num_col_) {
-      for (double v = r.col_lower_[j]; v <= r.col_upper_[j]; v += 1) {
-        x[j] = v;
-        walk(j + 1);
-      }
-      return;
-    }
-    std::vector<__int128> act(r.num_row_, 0);
-    for (int c = 0; c < r.num_col_; ++c)
-      for (int k = r.a_matrix_.start_[c]; k < r.a_matrix_.start_[c + 1]; ++k)
-        act[r.a_matrix_.index_[k]] += exact(r.a_matrix_.value_[k]) * exact(x[c]);
-    for (int i = 0; i < r.num_row_; ++i)
-      if ((r.row_lower_[i] > -kHgInf && act[i] < exact(std::ceil(r.row_lower_[i]))) ||
-          (r.row_upper_[i] < kHgInf && act[i] > exact(std::floor(r.row_upper_[i]))))
+  SmallMip h1b;
+  h1b.a = {{-1, 0, 0}, {2, 3, -1}, {0, 0, 1}};
+  h1b.rowLower = {-(t + 2), -kHgInf, t + 2};
+  h1b.rowUpper = {-(t + 1), -(2 * t - 6), kHgInf};
+  h1b.colLower = {t, -t, t};
+  h1b.colUpper = {t + 4, -t + 2, t + 3};
+  h1b.cost = {-3, -3, 1};
+  SmallMip parallel = h1b;
+  parallel.a.pop_back();
+  parallel.rowLower.pop_back();
+  parallel.rowUpper.pop_back();
+  for (const SmallMip& p : {h1b, parallel}) {
+    SCOPED_TRACE(p.rows());
+    Outcome out;
+    presolveMip(p, -1, out);
+    ASSERT_NE(out.status, HgModelStatus::kInfeasible);
+    const HgLp& r = out.reduced;
+    for (int j = 0; j < r.num_col_; ++j)
+      ASSERT_TRUE(std::fabs(r.col_lower_[j]) <= 8 * t && std::fabs(r.col_upper_[j]) <= 8 * t) << j;
+    auto exact = [](double v) { return static_cast<__int128>(v); };
+    std::vector<double> x(r.num_col_);
+    int points = 0;
+    std::function<void(int)> walk = [&](int j) {
+      if (j < r.num_col_) {
+        for (double v = r.col_lower_[j]; v <= r.col_upper_[j]; v = std::fabs(v) < 2 * t ? v + 1 : std::nextafter(v, kHgInf)) {
+          x[j] = v;
+          walk(j + 1);
+        }
         return;
-    ++points;
-    vavo::HgSolution sol;
-    sol.col_value = x;
-    sol.row_value.assign(r.num_row_, 0.0);
-    sol.value_valid = true;
-    sol.dual_valid = false;
-    vavo::HgBasis basis;
-    basis.valid = false;
-    vavo::HgOptions options;
-    options.output_flag = false;
-    out.stack.undo(options, sol, basis);
-    const std::vector<double>& y = sol.col_value;
-    ASSERT_EQ(static_cast<int>(y.size()), p.cols());
-    for (int c = 0; c < p.cols(); ++c)
-      EXPECT_TRUE(y[c] == std::round(y[c]) && y[c] >= p.colLower[c] && y[c] <= p.colUpper[c]) << c << " " << y[c];
-    for (int i = 0; i < p.rows(); ++i) {
-      __int128 a = 0;
-      for (int c = 0; c < p.cols(); ++c) a += exact(p.a[i][c]) * exact(y[c]);
-      EXPECT_TRUE((p.rowLower[i] == -kHgInf || a >= exact(p.rowLower[i])) &&
-                  (p.rowUpper[i] == kHgInf || a <= exact(p.rowUpper[i])))
-          << "row " << i;
-    }
-  };
-  walk(0);
-  EXPECT_GT(points, 0);
+      }
+      std::vector<__int128> act(r.num_row_, 0);
+      for (int c = 0; c < r.num_col_; ++c)
+        for (int k = r.a_matrix_.start_[c]; k < r.a_matrix_.start_[c + 1]; ++k)
+          act[r.a_matrix_.index_[k]] += exact(r.a_matrix_.value_[k]) * exact(x[c]);
+      for (int i = 0; i < r.num_row_; ++i)
+        if ((r.row_lower_[i] > -kHgInf && act[i] < exact(std::ceil(r.row_lower_[i]))) ||
+            (r.row_upper_[i] < kHgInf && act[i] > exact(std::floor(r.row_upper_[i]))))
+          return;
+      ++points;
+      vavo::HgSolution sol;
+      sol.col_value = x;
+      sol.row_value.assign(r.num_row_, 0.0);
+      sol.value_valid = true;
+      sol.dual_valid = false;
+      vavo::HgBasis basis;
+      basis.valid = false;
+      vavo::HgOptions options;
+      options.output_flag = false;
+      out.stack.undo(options, sol, basis);
+      const std::vector<double>& y = sol.col_value;
+      ASSERT_EQ(static_cast<int>(y.size()), p.cols());
+      for (int c = 0; c < p.cols(); ++c)
+        EXPECT_TRUE(y[c] == std::round(y[c]) && y[c] >= p.colLower[c] && y[c] <= p.colUpper[c]) << c << " " << y[c];
+      for (int i = 0; i < p.rows(); ++i) {
+        __int128 a = 0;
+        for (int c = 0; c < p.cols(); ++c) a += exact(p.a[i][c]) * exact(y[c]);
+        EXPECT_TRUE((p.rowLower[i] == -kHgInf || a >= exact(p.rowLower[i])) &&
+                    (p.rowUpper[i] == kHgInf || a <= exact(p.rowUpper[i])))
+            << "row " << i;
+      }
+    };
+    walk(0);
+    EXPECT_GT(points, 0);
+  }
 }
 
 // min 3 (x0 + x1 + x2) with 1e9 x1 - 3e-5 x0 + 2 x2 = 999999999.99997 and 5e9 x2 - 3e-5 x1 = -3e-5:

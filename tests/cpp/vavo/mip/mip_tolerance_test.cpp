@@ -7,6 +7,7 @@
 #include <random>
 
 #include "vavo/mip/mip_enumeration.hpp"
+#include "vavo/util/HgCDouble.hpp"
 
 namespace vavo_mip_mip_tolerance_test {
 
@@ -483,6 +484,43 @@ TEST(MipDomain, OverflowingContributionCountsAsInfinite) {
   dom.backtrack();
   EXPECT_EQ(dom.rowMinInfCount[0], 1);
   EXPECT_EQ(static_cast<double>(dom.rowMinActivity[0]), 0.0);
+}
+
+// min 3 (x0 + x1 + x2) over integers with 1e9 x1 - 3e-5 x0 + 2 x2 = 999999999.99997 and
+// 5e9 x2 - 3e-5 x1 = -3e-5: (1, 1, 0) meets the first row 4e-8 off (its side is that double), the
+// second exactly. Propagation fixes x2 and x1 and then bounds x0 through the coefficient 3e-5: with
+// the tolerance in x0's units, 1e-6 / 3e-5 below the row's, x0 >= 1.0014, so 2, and the MIP without
+// presolve called the model infeasible. The oracle: every integer point of the boxes, its rows' misses
+// taken in double-double.
+TEST(MipDomain, TinyCoefficientKeepsTheRowsToleranceInTheRowsUnits) {
+  DenseMip p = integers({{-1, 3}, {1, 2}, {-1, 2}}, {3, 3, 3});
+  addRow(p, {-3e-5, 1e9, 2}, 999999999.99997, 999999999.99997);
+  addRow(p, {0, -3e-5, 5e9}, -3e-5, -3e-5);
+  double best = kInf;
+  for (double x0 = -1; x0 <= 3; ++x0)
+    for (double x1 = 1; x1 <= 2; ++x1)
+      for (double x2 = -1; x2 <= 2; ++x2) {
+        const double x[3] = {x0, x1, x2};
+        bool meets = true;
+        for (size_t i = 0; i < p.a.size(); ++i) {
+          vavo::HgCDouble act = 0.0;
+          for (int j = 0; j < 3; ++j) act += vavo::HgCDouble(p.a[i][j]) * x[j];
+          meets = meets && std::fabs(static_cast<double>(act - p.rowLower[i])) <= 1e-6;
+        }
+        if (meets) best = std::min(best, 3 * (x0 + x1 + x2));
+      }
+  ASSERT_EQ(best, 6.0);
+  vavo::HgCallback callback;
+  vavo::HgOptions options;
+  options.output_flag = std::getenv("MIP_TEST_LOG") != nullptr;
+  options.presolve = "false";
+  options.time_limit = 10;
+  const vavo::HgSolution start;
+  const vavo::HgLp lp = p.toLp();
+  vavo::HgMipSolver mip(callback, options, lp, start);
+  mip.run();
+  ASSERT_EQ(mip.modelStatus, HgModelStatus::kOptimal) << vavo::utilModelStatusToString(mip.modelStatus);
+  EXPECT_NEAR(mip_test::objective(lp, mip.solution), best, 1e-9);
 }
 
 }  // namespace
