@@ -118,19 +118,6 @@ bool sc_zr_converter::read_sc_model_from_lp_model(const zr::lp::lp_model& model,
   if (!defined_values(model)) return false;
   const scip_function_owner& f = *wrapper.functions;
   SCIP* scip = wrapper.instance;
-  // SCIP takes a cost at or beyond its infinity for an infinite one and refuses it ("value is infinite"
-  // for 1e21): the refusal names the column and the limit.
-  const double scip_inf = get_infinity_value(wrapper);
-  for (size_t i = 0; i < cols && i < model.get_objective_vector().size(); ++i) {
-    const double cost = model.get_objective_coef(i);
-    if (std::fabs(cost) >= scip_inf) {
-      ZR_LOG(error, scip,
-             "Column <%s> has the cost %g, beyond the costs SCIP takes (below %g in magnitude): the model is not "
-             "loaded.",
-             storage->get_col_info(i).get_name(), cost, scip_inf);
-      return false;
-    }
-  }
   int code = f.SCIPcreateProbBasic(scip, storage->get_model_name().c_str());
   if (code != scip_okay)
     ZR_LOG(warning, scip, "Unable to set sc_model name <%s>! (error code = %d)", storage->get_model_name(), code);

@@ -265,7 +265,7 @@ def test_python_storages(tmp_path):
         (changed(lambda s: s.set_row_rhs(0, nan)), 101, None),
         (changed(lambda s: s.set_objective_offset(nan)), 101, None),
         (changed(lambda s: s.set_objective_offset(inf)), 101, None),
-        # An infinite cost, as any at SCIP's infinity or beyond, is refused naming its column.
+        # An infinite cost SCIP refuses itself.
         (changed(lambda s: s.add_objective_item(1, inf)), 101, None),
         (kve.lp_storage, 101, None),
     ]

@@ -245,9 +245,6 @@ TEST_F(ScipLibrary, ConversionRefusesWhatSCIPWouldGetWrong) {
       {"NaN coefficient", [](zr::lp::lp_storage& s) { s.add_cell(3, 1, std::nan("")); },
        "the coefficient of cell <8> is NaN."},
       {"infinite offset", [](zr::lp::lp_storage& s) { s.set_objective_offset(-inf); }, "the objective offset is -inf."},
-      // SCIP took a finite cost of 1e21 for an infinite one and refused it as "infinite", naming no column
-      {"cost beyond SCIP's infinity", [](zr::lp::lp_storage& s) { s.add_objective_item(5, -1e21); },
-       "Column <low> has the cost -1e+21, beyond the costs SCIP takes (below 1e+20 in magnitude)"},
       // An infinite coefficient SCIP refuses itself, naming the row; the variables are made by then.
       {"infinite coefficient", [](zr::lp::lp_storage& s) { s.add_cell(3, 1, inf); },
        "Unable to create SCIP constraint <3>! (error code = -9)", false},
