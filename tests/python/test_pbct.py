@@ -281,6 +281,44 @@ def test_incremental_constraint():
     assert inc.get_leq() == 4 and inc.get_geq() == 2
 
 
+# A constraint no point meets makes the database unsatisfiable only when no conditional guards it:
+# under conditionals its empty clause is the clause of their negations, met wherever one fails.
+# The flag must say whether the clauses can hold, judged by enumerating variables 1..4.
+UNSAT_FLAG_CASES = [
+    # (lits, comparator, bounds, conditionals)
+    ([(-1, 1)], "LEQ", (-1,), [2]),
+    ([(-1, 1)], "LEQ", (-1,), []),
+    ([(1, 2), (2, 3)], "GEQ", (6,), [3, -4]),
+    ([(1, 2), (2, 3)], "GEQ", (6,), []),
+    ([(1, 1), (2, 1), (3, 1)], "BOTH", (1, 2), [4]),
+    ([(1, 1), (2, 1), (3, 1)], "BOTH", (1, 2), []),
+    ([(1, 1), (2, 1)], "LEQ", (1,), [3]),
+]
+
+
+@pytest.mark.parametrize("lits,comparator,bounds,conditionals", UNSAT_FLAG_CASES)
+def test_unsat_flag_only_for_clauses_that_cannot_hold(lits, comparator, bounds, conditionals):
+    def holds(v):
+        total = sum(w for l, w in lits if v[abs(l)] == (l > 0))
+        met = {"LEQ": lambda: total <= bounds[0], "GEQ": lambda: total >= bounds[0],
+               "BOTH": lambda: bounds[1] <= total <= bounds[0]}[comparator]()
+        return not all(v[abs(c)] == (c > 0) for c in conditionals) or met
+    for incremental in (False, True):
+        cls = pb.IncPBConstraint if incremental else pb.PBConstraint
+        c = cls(wl(lits), getattr(pb.Comparator_type, comparator), *bounds)
+        c.add_conditionals(conditionals)
+        db = pb.VectorClauseDatabase(pb.PBConfig())
+        aux = pb.AuxVarManager(5)
+        if incremental:
+            pb.pb2cnf().encode_inc_inital(c, db, aux)
+        else:
+            pb.pb2cnf().encode2(c, db, aux)
+        clauses = db.get_clauses()
+        brute_equivalent(clauses, 4, holds)
+        points = [dict(enumerate(bits, 1)) for bits in itertools.product([False, True], repeat=4)]
+        assert db.is_set_to_unsat() == (not any(holds(v) for v in points)), (incremental, clauses)
+
+
 def test_aux_var_manager_remembers_in_its_own_list():
     aux = pb.AuxVarManager(5)
     given = [1]
