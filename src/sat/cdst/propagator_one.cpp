@@ -60,6 +60,13 @@ bool linear_constraint::init(const zr::zr_vector<int>& lits, const zr::zr_vector
     m_bound = bound / m_scale;
     if (!equality && lo > 0) m_bound = std::floor(m_bound + c_epsilon);
   }
+  // Summing n terms rounds by at most n units of 2^-53 of the magnitudes summed; long double, so
+  // that magnitudes near the largest double do not overflow here.
+  long double magnitude = std::fabs(static_cast<long double>(m_bound));
+  for (const auto& [v, w] : m_weights) magnitude += std::fabs(static_cast<long double>(w)) / m_scale;
+  const long double tol = (static_cast<long double>(m_weights.size()) + 1) * 0x1p-53L * magnitude;
+  m_tol = tol > std::numeric_limits<double>::max() ? std::numeric_limits<double>::max() : static_cast<double>(tol);
+  m_bound_tol = m_bound + m_tol;
   m_lits.assign(m_lit_set.begin(), m_lit_set.end());
   m_lit_set.insert(c_undefined_lit);
   m_weights[c_undefined_lit] = 0.0;
@@ -136,7 +143,7 @@ zr::zr_vector<int> linear_constraint::propagate_weighted(int lit) {
     report_inconsistency();
     return {};
   }
-  if (m_weight_sum + m_max_weight <= m_bound) {
+  if (m_weight_sum + m_max_weight <= m_bound_tol) {
     ZR_LOGF(notice, cdst, "propagate_weighted", "Skip propagation due to %f + %f <= %f", m_weight_sum, m_max_weight,
             m_bound);
     return {};
@@ -159,7 +166,7 @@ zr::zr_vector<int> linear_constraint::propagate_weighted(int lit) {
     if (vi->second != c_undefined_lit) continue;
     free_vars++;
     const double w = xw->second;
-    if (m_weight_sum + w > m_bound) {
+    if (m_weight_sum + w > m_bound_tol) {
       const auto held = m_reason_weighted.find(-x);
       if (held == m_reason_weighted.end() || held->second.empty()) m_to_entail.push_back(-x);
     }
@@ -192,7 +199,8 @@ zr::zr_vector<int> linear_constraint::propagate_unweighted(int lit) {
     return {};
   }
   const double sum = m_weight_sum / m_scale;
-  if (!(sum + c_epsilon >= m_bound) || !(m_bound >= sum - c_epsilon)) return {};
+  const double tol = std::max(c_epsilon, m_tol);
+  if (!(sum + tol >= m_bound) || !(m_bound >= sum - tol)) return {};
   m_to_entail.clear();
   for (int x : m_lits) {
     const auto vi = m_lit_values->find(x);
@@ -263,16 +271,29 @@ bool linear_constraint::unassign(int lit) {
   return true;
 }
 
-bool linear_constraint::falsified_by(const zr::zr_vector<int>& model) {
-  double value = 0;
+// The activity of a model's true variables, in the units of m_bound; long double keeps the partial
+// sums of large weights finite (1e308 + 1e308 - 1e308) and their rounding well below m_tol.
+long double linear_constraint::activity(const zr::zr_vector<int>& model) {
+  long double value = 0;
   for (int x : model)
     if (x >= 0 && m_lit_set.count(x)) value += m_weights[x];
-  value /= m_scale;
-  bool falsified;
-  if (m_equality) falsified = value + c_epsilon < m_bound || m_bound < value - c_epsilon;
-  else falsified = value > m_bound;
-  if (!falsified) return false;
-  ZR_LOGF(notice, cdst, "falsified_by", "falsified_by(): value vs bound: %f vs %f", value, m_bound);
+  return value / m_scale;
+}
+
+bool linear_constraint::violated(long double value) const {
+  const long double bound = m_bound;
+  if (m_equality) {
+    const long double tol = std::max(c_epsilon, m_tol);
+    return value + tol < bound || bound < value - tol;
+  }
+  return value > bound + m_tol;
+}
+
+bool linear_constraint::falsified_by(const zr::zr_vector<int>& model) {
+  const long double value = activity(model);
+  if (!violated(value)) return false;
+  ZR_LOGF(notice, cdst, "falsified_by", "falsified_by(): value vs bound: %f vs %f", static_cast<double>(value),
+          m_bound);
   m_false_model = model;
   return true;
 }
@@ -282,10 +303,8 @@ zr::zr_vector<int> linear_constraint::explain_failure() {
   m_conflict.clear();
   // A constraint with negative weights, or an equality left from below, is not refuted by its
   // true variables alone: the whole assignment of its variables is forbidden instead.
-  double value = 0;
-  for (int x : m_false_model)
-    if (x >= 0 && m_lit_set.count(x)) value += m_weights[x];
-  const bool from_above = !m_negative && value / m_scale > m_bound;
+  const long double value = activity(m_false_model);
+  const bool from_above = !m_negative && value > static_cast<long double>(m_bound) + m_tol;
   if (from_above)
     for (int x : m_false_model)
       if (m_lit_set.count(x)) m_conflict.push_back(-x);
