@@ -301,13 +301,20 @@ bool linear_constraint::falsified_by(const zr::zr_vector<int>& model) {
 zr::zr_vector<int> linear_constraint::explain_failure() {
   ZR_LOGF(notice, cdst, "explain_failure", "%s()", "explain_failure");
   m_conflict.clear();
-  // A constraint with negative weights, or an equality left from below, is not refuted by its
-  // true variables alone: the whole assignment of its variables is forbidden instead.
+  // The clause names only the variables whose values push the sum past the bound: above it, the
+  // true ones of positive weight and the false ones of negative weight; below an equality's bound,
+  // the reverse. Every model that keeps them keeps a sum as far out, so the clause is sound; the
+  // whole assignment of the row's variables, forbidden one model at a time, took seconds for a
+  // formula of 5 rows (>= rows reach here with negated, that is negative, weights).
   const long double value = activity(m_false_model);
-  const bool from_above = !m_negative && value > static_cast<long double>(m_bound) + m_tol;
-  if (from_above)
-    for (int x : m_false_model)
-      if (m_lit_set.count(x)) m_conflict.push_back(-x);
+  const bool from_above = !m_equality || value > static_cast<long double>(m_bound);
+  for (int x : m_false_model) {
+    const int v = x < 0 ? -x : x;
+    if (x == 0 || !m_lit_set.count(v)) continue;
+    const double w = m_weights[v];
+    if (w == 0) continue;
+    if ((x > 0) == ((w > 0) == from_above)) m_conflict.push_back(-x);
+  }
   if (!m_conflict.empty()) return m_conflict;
   if (from_above || m_false_model.empty()) ZR_LOGF(info, cdst, "explain_failure", "Empty conflict clause!");
   for (int x : m_false_model)
