@@ -372,9 +372,15 @@ bool propagator_one::init(const zr::sat::propagator_data& data, bool adaptive, b
     bool fits = true;
     for (const auto& cell : cells) {
       // an index beyond the solver's variables would wrap to a wrong literal
+      if (fits && cell.idx > static_cast<size_t>(External::max_external_var))
+        ZR_LOGF(error, cdst, "init", "Linear expression #%zu <%s> names variable %zu, beyond the largest variable %d",
+                number, e.get_name().c_str(), static_cast<size_t>(cell.idx), External::max_external_var);
       if (cell.idx > static_cast<size_t>(External::max_external_var)) fits = false;
       lits.push_back(fits ? static_cast<int>(cell.idx) : 0);
       weights.push_back(cell.value);
+      if (!std::isfinite(cell.value))
+        ZR_LOGF(error, cdst, "init", "Linear expression #%zu <%s> has the coefficient %g on variable %zu: not finite",
+                number, e.get_name().c_str(), cell.value, static_cast<size_t>(cell.idx));
     }
     // The activity lies between the two borders. A row with both borders finite is held as two
     // constraints, one per border, whatever its type: keeping only the border its type names let
@@ -387,6 +393,13 @@ bool propagator_one::init(const zr::sat::propagator_data& data, bool adaptive, b
       ZR_LOGF(info, cdst, "init", "Unsupported comparison type(%d)!", static_cast<int>(type));
       return false;
     }
+    if (!fits) {
+      ZR_LOGF(warning, cdst, "init", "Failed to load constraint #%zu", number);
+      return false;
+    }
+    if (!std::isfinite(e.get_constant()))
+      ZR_LOGF(error, cdst, "init", "Linear expression #%zu <%s> has the constant %g: not finite", number,
+              e.get_name().c_str(), e.get_constant());
     if (std::isnan(left) || std::isnan(right)) {
       ZR_LOGF(error, cdst, "init", "Linear expression #%zu <%s> has a %s border that is not a number", number,
               e.get_name().c_str(), std::isnan(left) ? "left" : "right");

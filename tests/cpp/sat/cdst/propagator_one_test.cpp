@@ -476,6 +476,44 @@ zr::lp::linear_expression row(const std::vector<std::pair<size_t, double>>& term
   return e;
 }
 
+class CdstPropagatorRefusals : public rt_test::root_fixture {};
+
+// A row that cannot be loaded is refused with an error line naming its cause: a variable beyond the
+// solver's largest one (it was reported as "Variable (0) is less than zero!"), a coefficient or a
+// constant that is not finite (only "Failed to load constraint #1" was written).
+TEST_F(CdstPropagatorRefusals, RefusedRowsNameTheirCause) {
+  using zr::lp::ineq_type;
+  const double inf = zr::lp::c_infinity;
+  struct refusal {
+    zr::lp::linear_expression row;
+    const char* line;
+  };
+  const std::vector<refusal> cases = {
+      {row({{size_t(1) << 31, 1}}, ineq_type::less_equal, 0, 4),
+       "Linear expression #1 <r> names variable 2147483648, beyond the largest variable 67108863"},
+      {row({{(size_t(1) << 32) + 1, 1}}, ineq_type::less_equal, 0, 4), "names variable 4294967297, beyond"},
+      {row({{1, inf}}, ineq_type::less_equal, 0, 4), "Linear expression #1 <r> has the coefficient inf on variable 1"},
+      {row({{1, std::nan("")}}, ineq_type::less_equal, 0, 4), "has the coefficient nan on variable 1"},
+      {row({{1, 1}}, ineq_type::less_equal, 0, 4, inf), "Linear expression #1 <r> has the constant inf: not finite"},
+  };
+  for (const refusal& c : cases) {
+    zr::sat::propagator_data data;
+    data.add_linear_expression(c.row);
+    cdst::propagator_one p;
+    rt_test::stdout_capture cap;
+    log().set_console_output_level(zr::logs::level_type::warning);
+    EXPECT_FALSE(p.init(data, true, false, 3)) << c.line;
+    const std::vector<std::string> lines = cap.lines();
+    bool named = false, misread = false;
+    for (const std::string& l : lines) {
+      named = named || l.find(c.line) != std::string::npos;
+      misread = misread || l.find("Variable (0) is less than zero!") != std::string::npos;
+    }
+    EXPECT_TRUE(named) << c.line;
+    EXPECT_FALSE(misread) << c.line;
+  }
+}
+
 TEST(CdstPropagatorOne, LoadsLinearExpressions) {
   using zr::lp::ineq_type;
   const double inf = zr::lp::c_infinity;
