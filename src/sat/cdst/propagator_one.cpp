@@ -60,13 +60,21 @@ bool linear_constraint::init(const zr::zr_vector<int>& lits, const zr::zr_vector
     m_bound = bound / m_scale;
     if (!equality && lo > 0) m_bound = std::floor(m_bound + c_epsilon);
   }
-  // Summing n terms rounds by at most n units of 2^-53 of the magnitudes summed; long double, so
-  // that magnitudes near the largest double do not overflow here.
-  long double magnitude = std::fabs(static_cast<long double>(m_bound));
-  for (const auto& [v, w] : m_weights) magnitude += std::fabs(static_cast<long double>(w)) / m_scale;
-  const long double tol = (static_cast<long double>(m_weights.size()) + 1) * 0x1p-53L * magnitude;
-  m_tol = tol > std::numeric_limits<double>::max() ? std::numeric_limits<double>::max() : static_cast<double>(tol);
-  m_bound_tol = m_bound + m_tol;
+  // A model is checked in long double, so the rounding that counts is that of the row's own numbers:
+  // a few ulp (4) of its largest term. The implications work on a running sum in doubles, which
+  // rounds by up to n units of 2^-53 of the magnitudes summed: they wait for a sum past that, and
+  // the model check judges the rest. Long double, so that magnitudes near the largest double do
+  // not overflow here.
+  long double magnitude = std::fabs(static_cast<long double>(m_bound)), largest = magnitude;
+  for (const auto& [v, w] : m_weights) {
+    magnitude += std::fabs(static_cast<long double>(w)) / m_scale;
+    largest = std::max(largest, std::fabs(static_cast<long double>(w)) / m_scale);
+  }
+  const auto capped = [](long double x) {
+    return x > std::numeric_limits<double>::max() ? std::numeric_limits<double>::max() : static_cast<double>(x);
+  };
+  m_tol = capped(0x1p-50L * largest);
+  m_bound_tol = m_bound + std::max(m_tol, capped((static_cast<long double>(m_weights.size()) + 1) * 0x1p-53L * magnitude));
   m_lits.assign(m_lit_set.begin(), m_lit_set.end());
   m_lit_set.insert(c_undefined_lit);
   m_weights[c_undefined_lit] = 0.0;
@@ -199,8 +207,7 @@ zr::zr_vector<int> linear_constraint::propagate_unweighted(int lit) {
     return {};
   }
   const double sum = m_weight_sum / m_scale;
-  const double tol = std::max(c_epsilon, m_tol);
-  if (!(sum + tol >= m_bound) || !(m_bound >= sum - tol)) return {};
+  if (!(sum + c_epsilon >= m_bound) || !(m_bound >= sum - c_epsilon)) return {};
   m_to_entail.clear();
   for (int x : m_lits) {
     const auto vi = m_lit_values->find(x);

@@ -78,7 +78,7 @@ class linear_constraint {
   // The rounding of this row's own numbers, in the units of m_bound: a sum within it of the bound
   // meets the bound (0.1 + 0.2 is 0.30000000000000004 in doubles; 2^53 + 1 - 1 is 2^53 - 1).
   double m_tol = 0;
-  double m_bound_tol = 0;  // m_bound + m_tol, the test of the implications
+  double m_bound_tol = 0;  // the bound the implications test, past the rounding of a running sum
 
  private:
   zr::zr_vector<int> propagate_weighted(int lit);
