@@ -433,6 +433,7 @@ bool formula_encoder_impl::generate_cnf() {
     completed = true;
   } catch (const std::exception& e) {
     ZR_LOGF(error, encd, "generate_cnf", "Exception: %s", e.what());
+    failures.push_back(e.what());
   } catch (...) {
     ZR_LOGF(error, encd, "generate_cnf", "Unknown exception: %d", 0);
   }

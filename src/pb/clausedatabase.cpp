@@ -45,7 +45,9 @@ void ClauseDatabase::addDirect(const int32_t* lits, size_t n) {
 }
 
 void ClauseDatabase::addUnsat() {
-  unsat_flag = true;
+  // Under conditionals the empty clause becomes the clause of their negations, which holds
+  // wherever one of them fails: only an unguarded one makes the clauses unsatisfiable.
+  if (conditional_lits.empty()) unsat_flag = true;
   outer_clause.clear();
   add_clause(outer_clause);
 }

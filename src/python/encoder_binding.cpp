@@ -72,6 +72,9 @@ void pybind_submodule_zr_encoder(py::module_& m) {
       .def("generate_cnf", &formula_encoder::generate_cnf,
            "Compiles every recorded constraint into the output storage and the variable mapping; True on success "
            "(the log names what failed).")
+      .def("get_failures", &formula_encoder::get_failures,
+           "The messages of the last generate_cnf's failures, one per failed item (empty after a success); "
+           "the same texts as its error lines.")
       .def("check_another_witness", &formula_encoder::check_another_witness,
            "True when the two stored witnesses agree on the declared variables.")
       .def("run_print", &formula_encoder::run_print, py::arg("file_name"),

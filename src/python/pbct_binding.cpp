@@ -12,6 +12,29 @@
 #include "python/bindings.hpp"
 
 namespace py = pybind11;
+
+namespace plivex_pbct {
+// A Python integer of any size, typed as the 64-bit integers are: the binding checks its range
+// itself and names the argument and the limit.
+struct wide_int {
+  py::object value;
+};
+}  // namespace plivex_pbct
+
+namespace pybind11::detail {
+template <>
+struct type_caster<plivex_pbct::wide_int> {
+  PYBIND11_TYPE_CASTER(plivex_pbct::wide_int, io_name("typing.SupportsInt | typing.SupportsIndex", "int"));
+  bool load(handle src, bool) {
+    if (!src || !PyIndex_Check(src.ptr())) return false;
+    value.value = reinterpret_borrow<object>(src);
+    return true;
+  }
+  static handle cast(const plivex_pbct::wide_int& v, return_value_policy, handle) { return v.value.inc_ref(); }
+};
+}  // namespace pybind11::detail
+
+using plivex_pbct::wide_int;
 using PBL::Comparator;
 using PBL::PBConstraint;
 using PBL::WeightedLit;
@@ -77,6 +100,31 @@ void check_input(const std::vector<WeightedLit>& lits, const std::vector<int32_t
 }
 
 using ClauseList = std::vector<std::vector<int32_t>>;
+
+// Weights and bounds come as Python integers of any size: one beyond 64 bits is refused naming
+// the argument and the limit (the plain conversion said only "incompatible function arguments").
+int64_t int64_arg(const wide_int& h, const std::string& what, const std::string& limit) {
+  py::object index = py::reinterpret_steal<py::object>(PyNumber_Index(h.value.ptr()));
+  if (!index) throw py::error_already_set();
+  int overflow = 0;
+  const long long v = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
+  if (overflow != 0) throw py::value_error(what + " = " + std::string(py::str(index)) + " " + limit);
+  if (v == -1 && PyErr_Occurred()) throw py::error_already_set();
+  return v;
+}
+
+const std::string weight_limit = "is beyond 64 bits: the weights' magnitudes add up to at most " +
+                                 std::to_string(PB2CNF::kMaxWeightSum) + " (2^61)";
+const std::string bound_limit = "is beyond 64 bits: bounds lie in -9223372036854775808 to 9223372036854775807";
+
+int64_t bound_arg(const wide_int& h, const char* name) { return int64_arg(h, name, bound_limit); }
+
+std::vector<int64_t> weights_arg(const std::vector<wide_int>& ws) {
+  std::vector<int64_t> out;
+  out.reserve(ws.size());
+  for (const wide_int& w : ws) out.push_back(int64_arg(w, "weights[" + std::to_string(out.size()) + "]", weight_limit));
+  return out;
+}
 
 ClauseList to_clauses(const py::list& formula) { return formula.cast<ClauseList>(); }
 
@@ -265,7 +313,8 @@ void pybind_submodule_pbct(py::module_& m) {
 
   py::class_<WeightedLit, std::shared_ptr<WeightedLit>>(m, "WeightedLit", "A literal with its integer weight.")
       .def(py::init<>(), "Literal 0 of weight 0.")
-      .def(py::init<int32_t, int64_t>(), py::arg("lit"), py::arg("weight"), "A literal with its weight.")
+      .def(py::init([](int32_t lit, const wide_int& w) { return WeightedLit(lit, int64_arg(w, "weight", weight_limit)); }),
+           py::arg("lit"), py::arg("weight"), "A literal with its weight.")
       .def(py::init<const WeightedLit&>(), py::arg("other"), "A copy of another weighted literal.")
       .def_readwrite("lit", &WeightedLit::lit, "The literal.")
       .def_readwrite("weight", &WeightedLit::weight, "The weight.")
@@ -305,7 +354,8 @@ void pybind_submodule_pbct(py::module_& m) {
            py::arg("config"), py::arg("stat"), "An encoder sharing a PBConfig and counting into a Statistic (kept "
            "alive).")
       .def("encode_at_most_k",
-           [](PB2CNF& pb, const std::vector<int32_t>& lits, int64_t k, py::list formula, int first) {
+           [](PB2CNF& pb, const std::vector<int32_t>& lits, const wide_int& k_arg, py::list formula, int first) {
+             const int64_t k = bound_arg(k_arg, "k");
              return list_entry(formula, std::vector<int64_t>(lits.size(), 1), lits, first,
                                [&](ClauseList& cs) { return pb.encodeAtMostK(lits, k, cs, first); });
            },
@@ -314,7 +364,8 @@ void pybind_submodule_pbct(py::module_& m) {
            "variable used (first_aux_var - 1 for none); ValueError for bad input, RuntimeError when it cannot be "
            "encoded.")
       .def("encode_at_least_K",
-           [](PB2CNF& pb, const std::vector<int32_t>& lits, int64_t k, py::list formula, int first) {
+           [](PB2CNF& pb, const std::vector<int32_t>& lits, const wide_int& k_arg, py::list formula, int first) {
+             const int64_t k = bound_arg(k_arg, "k");
              return list_entry(formula, std::vector<int64_t>(lits.size(), 1), lits, first,
                                [&](ClauseList& cs) { return pb.encodeAtLeastK(lits, k, cs, first); });
            },
@@ -323,8 +374,10 @@ void pybind_submodule_pbct(py::module_& m) {
            "variable used (first_aux_var - 1 for none); ValueError for bad input, RuntimeError when it cannot be "
            "encoded.")
       .def("encode_leq",
-           [](PB2CNF& pb, const std::vector<int64_t>& w, const std::vector<int32_t>& lits, int64_t bound,
+           [](PB2CNF& pb, const std::vector<wide_int>& w_arg, const std::vector<int32_t>& lits, const wide_int& bound_a,
               py::list formula, int first) {
+             const std::vector<int64_t> w = weights_arg(w_arg);
+             const int64_t bound = bound_arg(bound_a, "bound");
              return list_entry(formula, w, lits, first,
                                [&](ClauseList& cs) { return pb.encodeLeq(w, lits, bound, cs, first); });
            },
@@ -333,8 +386,10 @@ void pybind_submodule_pbct(py::module_& m) {
            "auxiliary variable used (first_aux_var - 1 for none); ValueError for bad input, RuntimeError when it "
            "cannot be encoded.")
       .def("encode_geq",
-           [](PB2CNF& pb, const std::vector<int64_t>& w, const std::vector<int32_t>& lits, int64_t bound,
+           [](PB2CNF& pb, const std::vector<wide_int>& w_arg, const std::vector<int32_t>& lits, const wide_int& bound_a,
               py::list formula, int first) {
+             const std::vector<int64_t> w = weights_arg(w_arg);
+             const int64_t bound = bound_arg(bound_a, "bound");
              return list_entry(formula, w, lits, first,
                                [&](ClauseList& cs) { return pb.encodeGeq(w, lits, bound, cs, first); });
            },
@@ -343,8 +398,10 @@ void pybind_submodule_pbct(py::module_& m) {
            "auxiliary variable used (first_aux_var - 1 for none); ValueError for bad input, RuntimeError when it "
            "cannot be encoded.")
       .def("encode_both",
-           [](PB2CNF& pb, const std::vector<int64_t>& w, const std::vector<int32_t>& lits, int64_t leq, int64_t geq,
-              py::list formula, int first) {
+           [](PB2CNF& pb, const std::vector<wide_int>& w_arg, const std::vector<int32_t>& lits, const wide_int& leq_a,
+              const wide_int& geq_a, py::list formula, int first) {
+             const std::vector<int64_t> w = weights_arg(w_arg);
+             const int64_t leq = bound_arg(leq_a, "leq"), geq = bound_arg(geq_a, "geq");
              return list_entry(formula, w, lits, first,
                                [&](ClauseList& cs) { return pb.encodeBoth(w, lits, leq, geq, cs, first); });
            },
@@ -380,10 +437,14 @@ void pybind_submodule_pbct(py::module_& m) {
       "A pseudo-Boolean constraint: weighted literals, a comparator and its bounds, and conditionals.")
       .def(py::init<>(), "An empty constraint.")
       .def(py::init<const PBConstraint&>(), py::arg("other"), "A copy of another PBConstraint.")
-      .def(py::init<const std::vector<WeightedLit>&, Comparator, int64_t>(),
+      .def(py::init([](const std::vector<WeightedLit>& lits, Comparator c, const wide_int& bound) {
+             return PBConstraint(lits, c, bound_arg(bound, "bound"));
+           }),
            py::arg("lits"), py::arg("comparator"), py::arg("bound"), "A constraint over a list of WeightedLit with "
            "one bound (LEQ or GEQ by the comparator).")
-      .def(py::init<const std::vector<WeightedLit>&, Comparator, int64_t, int64_t>(),
+      .def(py::init([](const std::vector<WeightedLit>& lits, Comparator c, const wide_int& leq, const wide_int& geq) {
+             return PBConstraint(lits, c, bound_arg(leq, "leq"), bound_arg(geq, "geq"));
+           }),
            py::arg("lits"), py::arg("comparator"), py::arg("leq"), py::arg("geq"),
            "A constraint over a list of WeightedLit with both bounds.")
       .def("add_conditional", &PBConstraint::addConditional,
@@ -474,10 +535,14 @@ void pybind_submodule_pbct(py::module_& m) {
       m, "IncPBConstraint", "A pseudo-Boolean constraint whose bounds can be tightened after its encoding.")
       .def(py::init<>(), "An empty constraint.")
       .def(py::init<const IncPBConstraint&>(), py::arg("other"), "A copy of another IncPBConstraint.")
-      .def(py::init<const std::vector<WeightedLit>&, Comparator, int64_t>(),
+      .def(py::init([](const std::vector<WeightedLit>& lits, Comparator c, const wide_int& bound) {
+             return IncPBConstraint(lits, c, bound_arg(bound, "bound"));
+           }),
            py::arg("lits"), py::arg("comparator"), py::arg("bound"), "A constraint over a list of WeightedLit with "
            "one bound (LEQ or GEQ by the comparator).")
-      .def(py::init<const std::vector<WeightedLit>&, Comparator, int64_t, int64_t>(),
+      .def(py::init([](const std::vector<WeightedLit>& lits, Comparator c, const wide_int& leq, const wide_int& geq) {
+             return IncPBConstraint(lits, c, bound_arg(leq, "leq"), bound_arg(geq, "geq"));
+           }),
            py::arg("lits"), py::arg("comparator"), py::arg("leq"), py::arg("geq"),
            "A constraint over a list of WeightedLit with both bounds.")
       .def("add_conditional", &IncPBConstraint::addConditional,

@@ -228,14 +228,40 @@ def test_hard_line_without_literals_is_the_empty_clause(tmp_path):
     assert status == 20, log[-3000:]
 
 
+# A header may declare more variables than the clauses use, as a storage with unused variables
+# writes it: every reader of every SAT family reads the file and solves it, and the witness holds
+# the declared variables (the unused ones free). GLCS's own reader refused it (101).
+@pytest.mark.parametrize("family", ["cdst", "glcs", "ksat"])
+@pytest.mark.parametrize("road", ["universal reader", "own reader"])
+def test_header_declaring_unused_variables_is_read_and_solved(tmp_path, family, road):
+    from cnf_check import check_model, read_dimacs
+    s = kve.cnf_storage()
+    for c in ([1, -4], [-1, 2], [-2, -4], [4, 3]):
+        s.add_clause(c)
+    s.set_variable_count(8)
+    s.set_clause_count(4)
+    base = str(tmp_path / "declared")
+    assert s.save_to_file(base, kve.input_sat_format.cnf, None)
+    n, clauses = read_dimacs(base + ".cnf")
+    assert n == 8
+    m = kve.manager()
+    assert m.init({"c": "(no)", "cnf": base + ".cnf", "log_file_folder": str(tmp_path / "log"),
+                   "log_console_enable": "false", family + ".algorithm_enable": "true",
+                   family + ".univ_cnf_parser_use": str(road == "universal reader").lower()})
+    status = m.run()
+    w = m.get_witness_data(getattr(kve.algorithm_type, family))
+    witness = list(w.get_witness()) if w is not None else []
+    m.stop()
+    assert status == 10, read_logs(tmp_path / "log")[-3000:]
+    check_model(n, clauses, witness)
+
+
 def picosat_status(path):
     return subprocess.run(["picosat", str(path)], capture_output=True, text=True).returncode
 
 
 # Formulas holding the empty clause, by file (with each family's universal and own reader) and by a
-# storage with the file's counts: every SAT family answers what picosat answers (20), but for GLCS's
-# own reader, which takes a header only when it names the largest variable used ("p cnf 3 1" over no
-# variable is refused).
+# storage with the file's counts: every SAT family answers what picosat answers (20).
 EMPTY_CLAUSE_FORMULAS = [
     ("only the empty clause", os.path.join(DATA, "repro", "sat", "empty_clause.cnf")),
     ("empty clause among others", "p cnf 3 3\n1 -2 0\n0\n2 3 0\n"),
@@ -266,9 +292,6 @@ def test_formulas_with_the_empty_clause_are_answered_on_every_road(tmp_path, fam
     else:
         status, log, _ = run(tmp_path, family, cnf=path,
                              **{family + ".univ_cnf_parser_use": str(road == "universal reader").lower()})
-        if family == "glcs" and road == "own reader" and name == "only the empty clause":
-            assert status == 101 and "Parsing DIMACS file failed" in log, log[-3000:]
-            return
     assert status == expected, log[-3000:]
 
 

@@ -127,8 +127,8 @@ def test_list_entry_points_return_and_store_clauses():
     formula = []
     p.encode_at_least_K([1, 2, 3], 2, formula, 4)
     brute_equivalent(formula, 3, lambda v: v[1] + v[2] + v[3] >= 2)
-    with pytest.raises(TypeError):
-        p.encode_leq([1], [1], 2**70, [], 2)
+    with pytest.raises(TypeError, match="incompatible function arguments"):
+        p.encode_leq([1], [1], 1.5, [], 2)
 
 
 # Each call is refused with the exception named; the caller's list must stay as it was.
@@ -143,6 +143,20 @@ BAD_LIST_CALLS = [
     # the limit is 2^61, the magnitudes of either sign counted
     (lambda p, f: p.encode_leq([2**60, -(2**60), 1], [1, 2, 3], 1, f, 4), ValueError,
      "add up to more than 2305843009213693952$"),
+    # weights and bounds beyond 64 bits are refused naming the argument and the limit (they were a
+    # TypeError "incompatible function arguments")
+    (lambda p, f: p.encode_leq([1], [1], 2**70, f, 2), ValueError,
+     r"^bound = 1180591620717411303424 is beyond 64 bits: bounds lie in -9223372036854775808 to 9223372036854775807$"),
+    (lambda p, f: p.encode_geq([2**61, 2**61], [1, 2], 11818574620661907456, f, 3), ValueError, "^bound = "),
+    (lambda p, f: p.encode_both([1, 1], [1, 2], 1, -(2**63) - 1, f, 3), ValueError, "^geq = -9223372036854775809 "),
+    (lambda p, f: p.encode_at_most_k([1, 2], 2**63, f, 3), ValueError, "^k = 9223372036854775808 "),
+    (lambda p, f: p.encode_at_least_K([1, 2], -(2**64), f, 3), ValueError, "^k = "),
+    (lambda p, f: p.encode_leq([1, 2**64], [1, 2], 1, f, 3), ValueError,
+     r"^weights\[1\] = 18446744073709551616 is beyond 64 bits: the weights' magnitudes add up to at most "
+     r"2305843009213693952 \(2\^61\)$"),
+    (lambda p, f: pb.WeightedLit(1, 2**63), ValueError, r"^weight = 9223372036854775808 .* at most 2305843009213693952"),
+    (lambda p, f: pb.PBConstraint(wl([(1, 1)]), pb.Comparator_type.LEQ, 2**63), ValueError, "^bound = "),
+    (lambda p, f: pb.IncPBConstraint(wl([(1, 1)]), pb.Comparator_type.BOTH, 1, -(2**64)), ValueError, "^geq = "),
     (lambda p, f: p.encode2(pb.PBConstraint(wl([(0, 1), (2, 1)]), pb.Comparator_type.LEQ, 1), pb.VectorClauseDatabase(),
                             pb.AuxVarManager(3)), ValueError, "literal 0"),
     (lambda p, f: p.encode_inc_inital(pb.IncPBConstraint(wl([(1, -(2**63)), (2, 1)]), pb.Comparator_type.GEQ, 1),
@@ -279,6 +293,44 @@ def test_incremental_constraint():
     inc.encode_new_geq(2, db, aux)  # a lower bound on an at-most constraint
     brute_equivalent(db.get_clauses(), 4, lambda v: 2 <= 2 * v[1] + 3 * v[2] + v[3] + v[4] <= 4)
     assert inc.get_leq() == 4 and inc.get_geq() == 2
+
+
+# A constraint no point meets makes the database unsatisfiable only when no conditional guards it:
+# under conditionals its empty clause is the clause of their negations, met wherever one fails.
+# The flag must say whether the clauses can hold, judged by enumerating variables 1..4.
+UNSAT_FLAG_CASES = [
+    # (lits, comparator, bounds, conditionals)
+    ([(-1, 1)], "LEQ", (-1,), [2]),
+    ([(-1, 1)], "LEQ", (-1,), []),
+    ([(1, 2), (2, 3)], "GEQ", (6,), [3, -4]),
+    ([(1, 2), (2, 3)], "GEQ", (6,), []),
+    ([(1, 1), (2, 1), (3, 1)], "BOTH", (1, 2), [4]),
+    ([(1, 1), (2, 1), (3, 1)], "BOTH", (1, 2), []),
+    ([(1, 1), (2, 1)], "LEQ", (1,), [3]),
+]
+
+
+@pytest.mark.parametrize("lits,comparator,bounds,conditionals", UNSAT_FLAG_CASES)
+def test_unsat_flag_only_for_clauses_that_cannot_hold(lits, comparator, bounds, conditionals):
+    def holds(v):
+        total = sum(w for l, w in lits if v[abs(l)] == (l > 0))
+        met = {"LEQ": lambda: total <= bounds[0], "GEQ": lambda: total >= bounds[0],
+               "BOTH": lambda: bounds[1] <= total <= bounds[0]}[comparator]()
+        return not all(v[abs(c)] == (c > 0) for c in conditionals) or met
+    for incremental in (False, True):
+        cls = pb.IncPBConstraint if incremental else pb.PBConstraint
+        c = cls(wl(lits), getattr(pb.Comparator_type, comparator), *bounds)
+        c.add_conditionals(conditionals)
+        db = pb.VectorClauseDatabase(pb.PBConfig())
+        aux = pb.AuxVarManager(5)
+        if incremental:
+            pb.pb2cnf().encode_inc_inital(c, db, aux)
+        else:
+            pb.pb2cnf().encode2(c, db, aux)
+        clauses = db.get_clauses()
+        brute_equivalent(clauses, 4, holds)
+        points = [dict(enumerate(bits, 1)) for bits in itertools.product([False, True], repeat=4)]
+        assert db.is_set_to_unsat() == (not any(holds(v) for v in points)), (incremental, clauses)
 
 
 def test_aux_var_manager_remembers_in_its_own_list():

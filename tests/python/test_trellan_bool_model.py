@@ -909,8 +909,9 @@ def test_exclusive_or_expands_to_a_named_size(tmp_path, enc, name, form):
             continue
         model.add_constraint(form(x, i, n))
         if n > 14:
-            # the encoder logs the refusal (read below) and refuses the build
-            with pytest.raises(BuildError, match="formula encoder"):
+            # the encoder logs the refusal (read below) and refuses the build; the exception names
+            # the size itself, for a user whose log is off (or not yet written: it was not before stop)
+            with pytest.raises(BuildError, match="formula encoder: constraint 0: .*" + re.escape(size)):
                 model.build_cnf()
             continue
         assert solve(m, model) == 10

@@ -452,9 +452,11 @@ class Model:
         if self._use_formula_encoder:
             self.__init_formula_encoder()
             if not self._formula_encoder.generate_cnf():
-                # a storage the encoder could not finish is never handed to a solver; the encoder's
-                # log lines name the texts it could not compile
-                _error(f"{kind} build failed in the formula encoder (see its log lines)", BuildError)
+                # a storage the encoder could not finish is never handed to a solver; the message
+                # carries the encoder's reasons itself, since its log may be off or not yet written
+                failures = list(self._formula_encoder.get_failures())
+                reasons = "; ".join(failures[:3]) + (f"; and {len(failures) - 3} more" if len(failures) > 3 else "")
+                _error(f"{kind} build failed in the formula encoder: " + (reasons or "see its log lines"), BuildError)
             storage = self._formula_encoder.get_cnf_storage()
         else:
             if self._formula_container is None:

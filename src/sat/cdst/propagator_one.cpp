@@ -60,6 +60,21 @@ bool linear_constraint::init(const zr::zr_vector<int>& lits, const zr::zr_vector
     m_bound = bound / m_scale;
     if (!equality && lo > 0) m_bound = std::floor(m_bound + c_epsilon);
   }
+  // A model is checked in long double, so the rounding that counts is that of the row's own numbers:
+  // a few ulp (4) of its largest term. The implications work on a running sum in doubles, which
+  // rounds by up to n units of 2^-53 of the magnitudes summed: they wait for a sum past that, and
+  // the model check judges the rest. Long double, so that magnitudes near the largest double do
+  // not overflow here.
+  long double magnitude = std::fabs(static_cast<long double>(m_bound)), largest = magnitude;
+  for (const auto& [v, w] : m_weights) {
+    magnitude += std::fabs(static_cast<long double>(w)) / m_scale;
+    largest = std::max(largest, std::fabs(static_cast<long double>(w)) / m_scale);
+  }
+  const auto capped = [](long double x) {
+    return x > std::numeric_limits<double>::max() ? std::numeric_limits<double>::max() : static_cast<double>(x);
+  };
+  m_tol = capped(0x1p-50L * largest);
+  m_bound_tol = m_bound + std::max(m_tol, capped((static_cast<long double>(m_weights.size()) + 1) * 0x1p-53L * magnitude));
   m_lits.assign(m_lit_set.begin(), m_lit_set.end());
   m_lit_set.insert(c_undefined_lit);
   m_weights[c_undefined_lit] = 0.0;
@@ -136,7 +151,7 @@ zr::zr_vector<int> linear_constraint::propagate_weighted(int lit) {
     report_inconsistency();
     return {};
   }
-  if (m_weight_sum + m_max_weight <= m_bound) {
+  if (m_weight_sum + m_max_weight <= m_bound_tol) {
     ZR_LOGF(notice, cdst, "propagate_weighted", "Skip propagation due to %f + %f <= %f", m_weight_sum, m_max_weight,
             m_bound);
     return {};
@@ -159,7 +174,7 @@ zr::zr_vector<int> linear_constraint::propagate_weighted(int lit) {
     if (vi->second != c_undefined_lit) continue;
     free_vars++;
     const double w = xw->second;
-    if (m_weight_sum + w > m_bound) {
+    if (m_weight_sum + w > m_bound_tol) {
       const auto held = m_reason_weighted.find(-x);
       if (held == m_reason_weighted.end() || held->second.empty()) m_to_entail.push_back(-x);
     }
@@ -263,16 +278,29 @@ bool linear_constraint::unassign(int lit) {
   return true;
 }
 
-bool linear_constraint::falsified_by(const zr::zr_vector<int>& model) {
-  double value = 0;
+// The activity of a model's true variables, in the units of m_bound; long double keeps the partial
+// sums of large weights finite (1e308 + 1e308 - 1e308) and their rounding well below m_tol.
+long double linear_constraint::activity(const zr::zr_vector<int>& model) {
+  long double value = 0;
   for (int x : model)
     if (x >= 0 && m_lit_set.count(x)) value += m_weights[x];
-  value /= m_scale;
-  bool falsified;
-  if (m_equality) falsified = value + c_epsilon < m_bound || m_bound < value - c_epsilon;
-  else falsified = value > m_bound;
-  if (!falsified) return false;
-  ZR_LOGF(notice, cdst, "falsified_by", "falsified_by(): value vs bound: %f vs %f", value, m_bound);
+  return value / m_scale;
+}
+
+bool linear_constraint::violated(long double value) const {
+  const long double bound = m_bound;
+  if (m_equality) {
+    const long double tol = std::max(c_epsilon, m_tol);
+    return value + tol < bound || bound < value - tol;
+  }
+  return value > bound + m_tol;
+}
+
+bool linear_constraint::falsified_by(const zr::zr_vector<int>& model) {
+  const long double value = activity(model);
+  if (!violated(value)) return false;
+  ZR_LOGF(notice, cdst, "falsified_by", "falsified_by(): value vs bound: %f vs %f", static_cast<double>(value),
+          m_bound);
   m_false_model = model;
   return true;
 }
@@ -280,15 +308,20 @@ bool linear_constraint::falsified_by(const zr::zr_vector<int>& model) {
 zr::zr_vector<int> linear_constraint::explain_failure() {
   ZR_LOGF(notice, cdst, "explain_failure", "%s()", "explain_failure");
   m_conflict.clear();
-  // A constraint with negative weights, or an equality left from below, is not refuted by its
-  // true variables alone: the whole assignment of its variables is forbidden instead.
-  double value = 0;
-  for (int x : m_false_model)
-    if (x >= 0 && m_lit_set.count(x)) value += m_weights[x];
-  const bool from_above = !m_negative && value / m_scale > m_bound;
-  if (from_above)
-    for (int x : m_false_model)
-      if (m_lit_set.count(x)) m_conflict.push_back(-x);
+  // The clause names only the variables whose values push the sum past the bound: above it, the
+  // true ones of positive weight and the false ones of negative weight; below an equality's bound,
+  // the reverse. Every model that keeps them keeps a sum as far out, so the clause is sound; the
+  // whole assignment of the row's variables, forbidden one model at a time, took seconds for a
+  // formula of 5 rows (>= rows reach here with negated, that is negative, weights).
+  const long double value = activity(m_false_model);
+  const bool from_above = !m_equality || value > static_cast<long double>(m_bound);
+  for (int x : m_false_model) {
+    const int v = x < 0 ? -x : x;
+    if (x == 0 || !m_lit_set.count(v)) continue;
+    const double w = m_weights[v];
+    if (w == 0) continue;
+    if ((x > 0) == ((w > 0) == from_above)) m_conflict.push_back(-x);
+  }
   if (!m_conflict.empty()) return m_conflict;
   if (from_above || m_false_model.empty()) ZR_LOGF(info, cdst, "explain_failure", "Empty conflict clause!");
   for (int x : m_false_model)
@@ -346,9 +379,15 @@ bool propagator_one::init(const zr::sat::propagator_data& data, bool adaptive, b
     bool fits = true;
     for (const auto& cell : cells) {
       // an index beyond the solver's variables would wrap to a wrong literal
+      if (fits && cell.idx > static_cast<size_t>(External::max_external_var))
+        ZR_LOGF(error, cdst, "init", "Linear expression #%zu <%s> names variable %zu, beyond the largest variable %d",
+                number, e.get_name().c_str(), static_cast<size_t>(cell.idx), External::max_external_var);
       if (cell.idx > static_cast<size_t>(External::max_external_var)) fits = false;
       lits.push_back(fits ? static_cast<int>(cell.idx) : 0);
       weights.push_back(cell.value);
+      if (!std::isfinite(cell.value))
+        ZR_LOGF(error, cdst, "init", "Linear expression #%zu <%s> has the coefficient %g on variable %zu: not finite",
+                number, e.get_name().c_str(), cell.value, static_cast<size_t>(cell.idx));
     }
     // The activity lies between the two borders. A row with both borders finite is held as two
     // constraints, one per border, whatever its type: keeping only the border its type names let
@@ -361,6 +400,13 @@ bool propagator_one::init(const zr::sat::propagator_data& data, bool adaptive, b
       ZR_LOGF(info, cdst, "init", "Unsupported comparison type(%d)!", static_cast<int>(type));
       return false;
     }
+    if (!fits) {
+      ZR_LOGF(warning, cdst, "init", "Failed to load constraint #%zu", number);
+      return false;
+    }
+    if (!std::isfinite(e.get_constant()))
+      ZR_LOGF(error, cdst, "init", "Linear expression #%zu <%s> has the constant %g: not finite", number,
+              e.get_name().c_str(), e.get_constant());
     if (std::isnan(left) || std::isnan(right)) {
       ZR_LOGF(error, cdst, "init", "Linear expression #%zu <%s> has a %s border that is not a number", number,
               e.get_name().c_str(), std::isnan(left) ? "left" : "right");

@@ -46,6 +46,8 @@ class linear_constraint {
   void abandon_unweighted(int lit);
   bool unassign(int lit);
   bool falsified_by(const zr::zr_vector<int>& model);
+  long double activity(const zr::zr_vector<int>& model);
+  bool violated(long double value) const;
   zr::zr_vector<int> explain_failure();
 
   std::vector<int> m_lits;
@@ -73,6 +75,10 @@ class linear_constraint {
   bool m_negative = false;
   // Equal weights of size |w| != 1: the bound is kept in units of |w|.
   double m_scale = 1;
+  // The rounding of this row's own numbers, in the units of m_bound: a sum within it of the bound
+  // meets the bound (0.1 + 0.2 is 0.30000000000000004 in doubles; 2^53 + 1 - 1 is 2^53 - 1).
+  double m_tol = 0;
+  double m_bound_tol = 0;  // the bound the implications test, past the rounding of a running sum
 
  private:
   zr::zr_vector<int> propagate_weighted(int lit);

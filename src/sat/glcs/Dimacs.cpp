@@ -78,11 +78,13 @@ bool gs_solver::parse_dimacs() {
   storage->reset_data();
   if (!read_text(in, *storage)) return false;
   parser->finished = true;
-  // The variable count must equal the largest variable used, as the clause count must equal
-  // the clauses read.
+  // A header may declare more variables than the clauses use, never fewer: the storages of the
+  // encoders count variables that no clause holds, and their files must read back (the unused
+  // ones stay free). The clause count must equal the clauses read.
   const uint64_t header_vars = storage->get_variable_count();
   const uint64_t used_vars = storage->get_received_variable_max_value();
-  if (header_vars != used_vars) {
+  // signed: a negative header count (kept as read) is below any count
+  if (static_cast<int64_t>(header_vars) < static_cast<int64_t>(used_vars)) {
     parser->err_desc = zr::ssb("wrong number of variables: vars from header(%d) != received variable count(%d).",
                                static_cast<int>(header_vars), static_cast<int>(used_vars))
                            .c_str();

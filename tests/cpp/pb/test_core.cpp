@@ -69,7 +69,7 @@ TEST(PbCore, ClauseDatabaseConditionalsAndDuplicates) {
   db.addConditionals({3, -5});
   db.add_clause({7});
   db.addUnsat();
-  EXPECT_TRUE(db.isSetToUnsat());
+  EXPECT_FALSE(db.isSetToUnsat()) << "the guarded empty clause (-3 5) holds where a conditional fails";
   db.popConditionals(2);
   cfg->check_for_dup_literals = true;
   db.add_clause({1, 1, 2, 1});
@@ -79,6 +79,11 @@ TEST(PbCore, ClauseDatabaseConditionalsAndDuplicates) {
   db.clearDatabase();
   EXPECT_FALSE(db.isSetToUnsat());
   EXPECT_TRUE(db.getClauses().empty());
+  db.popConditionals(1);
+  db.addUnsat();
+  EXPECT_TRUE(db.isSetToUnsat());
+  EXPECT_EQ(db.getClauses(), (Clauses{{}}));
+  db.clearDatabase();
   std::vector<std::vector<int32_t>> mine{{1}, {2}};
   VectorClauseDatabase over(cfg, mine);
   over.add_clause({3});
@@ -276,7 +281,7 @@ TEST(PbCore, IncrementalEdgeCases) {
   EXPECT_EQ(db.getClauses(), (Clauses{{-1}, {-2}, {-3}}));
   s.addConditional(4);
   EXPECT_TRUE(s.encodeNewLeq(-3, db, aux));
-  EXPECT_TRUE(db.isSetToUnsat());
+  EXPECT_FALSE(db.isSetToUnsat());  // guarded by 4: the clause (-4) holds with 4 false
   EXPECT_EQ(db.getClauses().back(), (std::vector<int32_t>{-4}));
   EXPECT_TRUE(db.getConditionals().empty());
   IncPBConstraint never(terms({{1, 1}, {2, 1}}), Comparator::LEQ, 1);

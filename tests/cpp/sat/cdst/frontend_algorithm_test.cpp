@@ -357,6 +357,53 @@ TEST(cdst_frontend_algorithm, linear_constraints_through_the_propagator) {
   }
 }
 
+// Rows whose forced point meets them exactly, or within the rounding of the row's own numbers, are
+// answered (10); rows the point misses by far more are not (20). In doubles 0.1 + 0.2 is
+// 0.30000000000000004, 2^53 + 1 - 1 is 2^53 - 1, 2^53 + 1 + 1 is 2^53 and 1e308 + 1e308 overflows:
+// each such row was answered 20 although its point meets it.
+TEST(cdst_frontend_algorithm, rows_met_within_their_rounding_are_answered) {
+  using zr::lp::ineq_type;
+  const double inf = zr::lp::c_infinity, big = 9007199254740992.0;  // 2^53
+  struct row {
+    const char* name;
+    std::vector<std::pair<int, double>> terms;
+    ineq_type type;
+    double left, right;
+    int expected;
+  };
+  const std::vector<row> rows = {
+      {"0.1 + 0.2 <= 0.3", {{1, 0.1}, {2, 0.2}}, ineq_type::less_equal, -inf, 0.3, 10},
+      {"0.1 + 0.2 = 0.3", {{1, 0.1}, {2, 0.2}}, ineq_type::equality, 0.3, 0.3, 10},
+      {"0 <= 0.1 + 0.2 <= 0.3", {{1, 0.1}, {2, 0.2}}, ineq_type::less_equal, 0, 0.3, 10},
+      {"0.1 + 0.2 <= 0.29", {{1, 0.1}, {2, 0.2}}, ineq_type::less_equal, -inf, 0.29, 20},
+      {"0.1 + 0.2 >= 0.31", {{1, 0.1}, {2, 0.2}}, ineq_type::greater_equal, 0.31, inf, 20},
+      {"2^53 + 1 - 1 >= 2^53", {{1, big}, {2, 1}, {3, -1}}, ineq_type::greater_equal, big, inf, 10},
+      {"2^53 + 1 + 1 = 2^53 + 2", {{1, big}, {2, 1}, {3, 1}}, ineq_type::equality, big + 2, big + 2, 10},
+      {"2^53 + 1 + 1 >= 2^53 + 64", {{1, big}, {2, 1}, {3, 1}}, ineq_type::greater_equal, big + 64, inf, 20},
+      {"0 <= 1e308 + 1e308 - 1e308 <= 1.5e308", {{1, 1e308}, {2, 1e308}, {3, -1e308}}, ineq_type::less_equal, 0,
+       1.5e308, 10},
+      {"0 <= 1e308 + 1e308 - 1e308 <= 0.5e308", {{1, 1e308}, {2, 1e308}, {3, -1e308}}, ineq_type::less_equal, 0,
+       0.5e308, 20},
+  };
+  for (const row& r : rows) {
+    cdst_only_factory m;
+    auto p = base_params();
+    p["cdst.extern_propagator_use"] = "true";
+    ASSERT_TRUE(m.init(p));
+    std::vector<std::vector<int>> clauses;
+    for (const auto& [v, w] : r.terms) clauses.push_back({v});
+    auto storage = make_storage(clauses, static_cast<int>(clauses.size()));
+    zr::lp::linear_expression e(zr::lp::name_string("row"), r.type, r.left, r.right);
+    for (const auto& [v, w] : r.terms) e.set_var(static_cast<size_t>(v), w);
+    auto data = std::make_shared<zr::sat::propagator_data>();
+    ASSERT_TRUE(data->add_linear_expression(e));
+    storage->set_propagator_data(data);
+    const run_result got = run_once(m, storage);
+    ASSERT_EQ(got.status, r.expected) << r.name;
+    if (got.status == 10) expect_model(*got.witness, clauses, static_cast<int>(clauses.size()));
+  }
+}
+
 }  // namespace
 
 // 1.5 million clauses over 200000 variables: the storage takes 24 MB, the solver's copy of it

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <random>
 #include <set>
 #include <unordered_map>
 
@@ -31,6 +32,65 @@ bool holds(const cdst::constraint_data& d, const std::vector<int8_t>& value) {
   if (d.comparison == 0) return sum <= d.bound;
   if (d.comparison == 1) return sum >= d.bound;
   return sum == d.bound;
+}
+
+// Every clause explain_failure gives is falsified by the model it explains and holds at every point
+// that meets the constraint (else it would cut an answer), for weights of both signs, <= rows and
+// equalities: checked over all points of 5 variables.
+TEST(CdstLinearConstraint, ExplanationsAreSoundAgainstBruteForce) {
+  std::mt19937 rng(7);
+  const int n = 5;
+  for (int round = 0; round < 200; ++round) {
+    zr::zr_vector<int> lits;
+    zr::zr_vector<double> weights;
+    for (int v = 1; v <= n; ++v) {
+      lits.push_back(v);
+      weights.push_back(static_cast<double>(static_cast<int>(rng() % 9) - 4));
+    }
+    if (weights[0] == weights[1]) weights[1] += 1;  // keep the row weighted
+    const double bound = static_cast<double>(static_cast<int>(rng() % 11) - 5);
+    const bool equality = round % 3 == 0;
+    cdst::linear_constraint c;
+    ASSERT_TRUE(c.init(lits, weights, bound, equality));
+    auto meets = [&](unsigned bits) {
+      double sum = 0;
+      for (int v = 1; v <= n; ++v)
+        if (bits >> (v - 1) & 1u) sum += weights[size_t(v - 1)];
+      return equality ? sum == bound : sum <= bound;
+    };
+    auto model = [&](unsigned bits) {
+      zr::zr_vector<int> m;
+      for (int v = 1; v <= n; ++v) m.push_back(bits >> (v - 1) & 1u ? v : -v);
+      return m;
+    };
+    for (unsigned bits = 0; bits < (1u << n); ++bits) {
+      ASSERT_EQ(c.falsified_by(model(bits)), !meets(bits)) << round << " " << bits;
+      if (meets(bits)) continue;
+      const zr::zr_vector<int> clause = c.explain_failure();
+      auto clause_holds = [&](unsigned point) {
+        for (int l : clause)
+          if (((point >> ((l < 0 ? -l : l) - 1)) & 1u) == (l > 0 ? 1u : 0u)) return true;
+        return false;
+      };
+      EXPECT_FALSE(clause_holds(bits)) << round << " " << bits;
+      // and names only variables whose flip moves the sum toward the bound: a clause of the whole
+      // assignment forbids one model at a time (5 rows took over 20 s). A row no point meets gets
+      // the whole assignment, as its empty clause is not handed out.
+      bool satisfiable = false;
+      for (unsigned other = 0; other < (1u << n); ++other) satisfiable = satisfiable || meets(other);
+      if (!satisfiable) continue;
+      double sum = 0;
+      for (int v = 1; v <= n; ++v)
+        if (bits >> (v - 1) & 1u) sum += weights[size_t(v - 1)];
+      for (int l : clause) {
+        const int v = l < 0 ? -l : l;
+        const double w = weights[size_t(v - 1)], flipped = (bits >> (v - 1) & 1u) ? sum - w : sum + w;
+        EXPECT_TRUE(sum > bound ? flipped < sum : flipped > sum) << round << " " << bits << " literal " << l;
+      }
+      for (unsigned other = 0; other < (1u << n); ++other)
+        if (meets(other)) ASSERT_TRUE(clause_holds(other)) << round << " " << bits << " cuts " << other;
+    }
+  }
 }
 
 TEST(CdstPropagatorOne, RandomConstraintsAgainstBruteForce) {
@@ -294,8 +354,8 @@ TEST(CdstLinearConstraint, ImpliesJustifiesAndExplains) {
     cdst::linear_constraint e;
     ASSERT_TRUE(e.init({1, 2}, {1, 2}, 2, true));
     EXPECT_FALSE(e.falsified_by({-1, 2}));
-    EXPECT_TRUE(e.falsified_by({1, -2}));  // from below: the whole assignment is ruled out
-    EXPECT_EQ(e.explain_failure(), (zr::zr_vector<int>{-1, 2}));
+    EXPECT_TRUE(e.falsified_by({1, -2}));  // from below: a false variable of positive weight must turn true
+    EXPECT_EQ(e.explain_failure(), (zr::zr_vector<int>{2}));
   }
   {
     cdst::linear_constraint c;
@@ -414,6 +474,44 @@ zr::lp::linear_expression row(const std::vector<std::pair<size_t, double>>& term
   for (auto [v, w] : terms) e.set_var(v, w);
   e.set_constant(constant);
   return e;
+}
+
+class CdstPropagatorRefusals : public rt_test::root_fixture {};
+
+// A row that cannot be loaded is refused with an error line naming its cause: a variable beyond the
+// solver's largest one (it was reported as "Variable (0) is less than zero!"), a coefficient or a
+// constant that is not finite (only "Failed to load constraint #1" was written).
+TEST_F(CdstPropagatorRefusals, RefusedRowsNameTheirCause) {
+  using zr::lp::ineq_type;
+  const double inf = zr::lp::c_infinity;
+  struct refusal {
+    zr::lp::linear_expression row;
+    const char* line;
+  };
+  const std::vector<refusal> cases = {
+      {row({{size_t(1) << 31, 1}}, ineq_type::less_equal, 0, 4),
+       "Linear expression #1 <r> names variable 2147483648, beyond the largest variable 67108863"},
+      {row({{(size_t(1) << 32) + 1, 1}}, ineq_type::less_equal, 0, 4), "names variable 4294967297, beyond"},
+      {row({{1, inf}}, ineq_type::less_equal, 0, 4), "Linear expression #1 <r> has the coefficient inf on variable 1"},
+      {row({{1, std::nan("")}}, ineq_type::less_equal, 0, 4), "has the coefficient nan on variable 1"},
+      {row({{1, 1}}, ineq_type::less_equal, 0, 4, inf), "Linear expression #1 <r> has the constant inf: not finite"},
+  };
+  for (const refusal& c : cases) {
+    zr::sat::propagator_data data;
+    data.add_linear_expression(c.row);
+    cdst::propagator_one p;
+    rt_test::stdout_capture cap;
+    log().set_console_output_level(zr::logs::level_type::warning);
+    EXPECT_FALSE(p.init(data, true, false, 3)) << c.line;
+    const std::vector<std::string> lines = cap.lines();
+    bool named = false, misread = false;
+    for (const std::string& l : lines) {
+      named = named || l.find(c.line) != std::string::npos;
+      misread = misread || l.find("Variable (0) is less than zero!") != std::string::npos;
+    }
+    EXPECT_TRUE(named) << c.line;
+    EXPECT_FALSE(misread) << c.line;
+  }
 }
 
 TEST(CdstPropagatorOne, LoadsLinearExpressions) {

@@ -25,13 +25,6 @@ namespace {
 using namespace glcs_test;
 using zr::algorithm_type;
 
-int largest_variable(const Cnf& cnf) {
-  int v = 0;
-  for (const auto& c : cnf.clauses)
-    for (int lit : c) v = std::max(v, std::abs(lit));
-  return v;
-}
-
 class glcs_only_factory : public zr::base_factory {
  public:
   bool create_algorithms() override {
@@ -143,11 +136,6 @@ TEST(glcs_frontend, both_readers_read_every_shared_instance) {
       parser->cnf_file_name = path;
       glcs::gs_solver s("reader");
       s.set_dimacs_parser(parser);
-      // GLCS's own reader takes a header only when it names the largest variable used
-      if (own && cnf.num_vars != largest_variable(cnf)) {
-        EXPECT_FALSE(s.parse_dimacs()) << inst.file;
-        continue;
-      }
       ASSERT_TRUE(own ? s.parse_dimacs() : parser->parse_cnf_data()) << inst.file;
       ASSERT_TRUE(parser->storage);
       const auto& lits = parser->storage->get_input_lits();
@@ -173,10 +161,6 @@ TEST(glcs_frontend, shared_instances_match_their_answers) {
     ASSERT_TRUE(cnf_oracle::read_dimacs(path, cnf));
     for (bool own : {false, true}) {
       const run_result r = run_file(path, own);
-      if (own && cnf.num_vars != largest_variable(cnf)) {
-        EXPECT_EQ(r.status, 101) << inst.file << " (own reader: the header names more variables than are used)";
-        continue;
-      }
       ASSERT_EQ(r.status, inst.answer == "SAT" ? 10 : 20) << inst.file << (own ? " (own reader)" : "");
       if (r.status == 10) {
         ASSERT_TRUE(r.witness);
@@ -262,9 +246,9 @@ TEST(glcs_frontend, bad_inputs_end_with_error_status) {
                   .status,
               101);
   }
-  // the own reader's grammar: the header's variable count is the largest variable used, and a
-  // continuation line starts with its number
-  EXPECT_EQ(run_file(test_files::write_file(dir / "more.cnf", "p cnf 9 2\n1 2\n-3 0\n-1 0\n"), true).status, 101);
+  // the own reader's grammar: the header may declare more variables than are used (the shared
+  // instances that do were refused), and a continuation line starts with its number
+  EXPECT_EQ(run_file(test_files::write_file(dir / "more.cnf", "p cnf 9 2\n1 2\n-3 0\n-1 0\n"), true).status, 10);
   EXPECT_EQ(run_file(test_files::write_file(dir / "indent.cnf", "p cnf 3 2\n1 2\n   -3 0\n-1 0\n"), true).status, 101);
   EXPECT_EQ(run_file(test_files::write_file(dir / "exact.cnf", "p cnf 3 2\n1 2\n-3 0\n-1 0\n"), true).status, 10);
   EXPECT_EQ(run_file(test_files::write_file(dir / "big.cnf", "p cnf 3 1\n1 4294967297 0\n"), true).status, 101);

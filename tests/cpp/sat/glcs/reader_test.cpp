@@ -55,7 +55,8 @@ TEST_F(glcs_reader, grammar_table) {
   const std::vector<int> two = {1, -3, 0, 2, 3, -1, 0};
   const row rows[] = {
       {"plain", "p cnf 3 2\n1 -3 0\n2 3 -1 0\n", true, two},
-      {"header above the used variables", "p cnf 4 2\n1 -3 0\n2 3 -1 0\n", false, {}},
+      // the unused variable 4 stays free: the encoders' storages write such headers
+      {"header above the used variables", "p cnf 4 2\n1 -3 0\n2 3 -1 0\n", true, two},
       {"header below the used variables", "p cnf 2 2\n1 -3 0\n2 3 -1 0\n", false, {}},
       {"clause count differs", "p cnf 3 3\n1 -3 0\n2 3 -1 0\n", false, {}},
       {"comments only", "c one\nc two\n", true, {}},

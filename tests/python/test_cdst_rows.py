@@ -1,0 +1,56 @@
+"""CDST with linear rows beside the clauses (the linear-constraint propagator): a formula from the
+storage's propagator data is answered, and its model meets the clauses and, in exact arithmetic,
+every row's borders."""
+import csv
+import json
+import os
+from fractions import Fraction
+
+import plivex.korvel as kve
+from cnf_check import check_model
+from conftest import DATA
+
+
+def known(kind):
+    with open(os.path.join(DATA, "answers.csv")) as f:
+        return [(r["file"], r["answer"]) for r in csv.DictReader(f) if r["kind"] == kind]
+
+
+# 39 variables, 64 clauses and 5 rows (>= rows and ranges among them): each rejected model was ruled
+# out by a clause of all the row's variables, one model at a time, and no answer came within 20 s;
+# with clauses of the variables that push the sum out it takes well under a second.
+def test_formulas_with_rows_get_their_known_answer(tmp_path):
+    cases = known("sat_rows")
+    assert cases
+    for name, answer in cases:
+        with open(os.path.join(DATA, name)) as f:
+            job = json.load(f)
+        m = kve.manager()
+        assert m.init({"c": "(no)", "log_console_enable": "false", "log_file_enable": "false",
+                       "log_file_folder": str(tmp_path), "cdst.algorithm_enable": "true",
+                       "cdst.extern_propagator_use": "true", "cdst.search_time_limit": "20"})
+        s = kve.cnf_storage()
+        for c in job["clauses"]:
+            s.add_clause(c)
+        s.set_variable_count(job["nv"])
+        s.set_clause_count(len(job["clauses"]))
+        for k, e in enumerate(job["exprs"]):
+            row = kve.linear_expression(f"e{k}", getattr(kve.ineq_type, e["type"]), e["lo"], e["hi"])
+            for v, w in e["coefs"].items():
+                row.set_var(int(v), w)
+            row.set_constant(e["const"])
+            s.get_propagator_data().add_linear_expression(row)
+        m.set_input_cnf_storage(s)
+        status = m.run()
+        w = m.get_witness_data(kve.algorithm_type.cdst)
+        witness = list(w.get_witness()) if w is not None else []
+        m.stop()
+        assert status == (10 if answer == "SAT" else 20), name
+        if status != 10:
+            continue
+        check_model(job["nv"], job["clauses"], witness)
+        true = {lit for lit in witness if lit > 0}
+        for e in job["exprs"]:
+            activity = sum(Fraction(w) for v, w in e["coefs"].items() if int(v) in true) + Fraction(e["const"])
+            assert Fraction(e["lo"]) <= activity if e["lo"] != float("-inf") else True, (name, e)
+            assert activity <= Fraction(e["hi"]) if e["hi"] != float("inf") else True, (name, e)
