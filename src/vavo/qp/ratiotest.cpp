@@ -69,6 +69,9 @@ RatioTestResult ratiotest_textbook(Runtime& runtime, const QpVector& d, const Qp
     }
   }
   RowRoundoff roundoff(runtime, d);
+  // A row moves along d in its own unit: the rows of QE226 times 1e7 kept entries of 1.7e-6 (1.7e-13 in
+  // their unit) above the tolerance, one blocked a step, entered on a pivot of round-off, and the
+  // updated factor ended the solve.
   for (int k = 0; k < Ad.nonzero_count; k++) {
     const int i = Ad.indices[k];
     const double delta = Ad.values[i];
