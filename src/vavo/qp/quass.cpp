@@ -872,7 +872,6 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     // Whether a flat step that nothing blocks shows the QP unbounded: not where the real slope along it
     // is round-off.
     bool ray_falls = true;
-    int released = -1;  // the constraint this iteration's pricing releases
     if (at_stationary_point) {
       // Pricing step: release the active constraint the pricing rule picks.
       const int leaving = pricing->price(runtime.primal, gradient.getGradient());
@@ -988,7 +987,6 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         }
       }
       stats.iteration_count++;
-      released = leaving;
       inst.hessian.given.mat_vec_seq(p, Qp);
       if (n > basis.active_count()) {
         // d = +-(p - Z y) with y = (Z'QZ)^-1 Z'Qp: Q-conjugate to the current null space, so that the
@@ -1280,18 +1278,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       const bool short_or_flat = zero_curvature || d_norm2 < settings.negligible_step_tolerance;
       count_progress(stop.step > 0 &&
                      !(short_or_flat && stepGainIsRoundoff(inst, runtime.primal, gradient.getGradient(), d, stop.step, Qd)));
-      // A release that its own constraint blocks at once leaves point and working set as they were, and
-      // the same pricing would release it again for ever (QE226, at a degenerate vertex): it is passed
-      // over, as the ones whose slope disagrees, until the point or the working set changes.
-      if (stop.step == 0 && stop.limiting_constraint == released && released != -1) {
-        if (!runtime.price_skip[released]) {
-          runtime.price_skip[released] = 1;
-          skipped.push_back(released);
-        }
-      } else {
-        for (int c : skipped) runtime.price_skip[c] = 0;
-        skipped.clear();
-      }
+      for (int c : skipped) runtime.price_skip[c] = 0;
+      skipped.clear();
       runtime.primal.saxpy(stop.step, d);
       runtime.row_activity.saxpy(stop.step, Ad);
       gradient.gradient.saxpy(stop.step, Qd);
