@@ -1,6 +1,7 @@
 #include "vavo/qp/basis1.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -94,14 +95,48 @@ void Basis::build() {
                       kUpdateMethodFt);
   factorisation.build();
   read_positions();
+  replace_lost_members();
   refactor_wanted = false;
 }
 
-void Basis::rebuild() {
+bool Basis::rebuild() {
   updates_since_factorisation = 0;
   factorisation.build();
   read_positions();
   refactor_wanted = false;
+  return replace_lost_members();
+}
+
+// Where the factorisation found B rank deficient it put the bound of a variable in place of each
+// column it took as dependent. That bound now completes B, so it joins the members inactive in basis,
+// and the member it replaced leaves the lists (its normal lies in the span of the others). Kept in the
+// working set without a position, such a member made n actives look like a vertex whose null space was
+// in truth not empty: the loop swapped constraints at steps of zero there for ever (QE226).
+bool Basis::replace_lost_members() {
+  const int n = runtime.instance.variable_count, m = runtime.instance.constraint_count;
+  bool replaced = false;
+  auto drop_lost = [&](std::vector<int>& members) {
+    const auto end = std::remove_if(members.begin(), members.end(), [&](int c) {
+      if (factor_position[c] >= 0) return false;
+      status_of[c] = BasisStatus::Inactive;
+      return true;
+    });
+    replaced = replaced || end != members.end();
+    members.erase(end, members.end());
+  };
+  drop_lost(active_constraints);
+  drop_lost(inactive_in_basis);
+  for (int c : factor_columns) {
+    if (c < 0 || c >= m + n) continue;
+    const BasisStatus s = status_of[c];
+    if (s == BasisStatus::ActiveAtLowerBound || s == BasisStatus::ActiveAtUpperBound ||
+        s == BasisStatus::InactiveInBasis)
+      continue;
+    status_of[c] = BasisStatus::InactiveInBasis;
+    inactive_in_basis.push_back(c);
+    replaced = true;
+  }
+  return replaced;
 }
 
 int Basis::activate(const Settings& settings, int c, BasisStatus s, int p, Pricing* pricing) {
@@ -268,10 +303,9 @@ QpVector Basis::recomputex(const Instance& instance) {
     const double b = c < m ? (lower ? instance.constraint_lower[c] : instance.constraint_upper[c])
                            : (lower ? instance.variable_lower[c - m] : instance.variable_upper[c - m]);
     const int pos = factor_position[c];
-    if (pos < 0) {
-      std::printf("error\n");
-      continue;
-    }
+    // build and rebuild leave no member without a position (replace_lost_members).
+    assert(pos >= 0);
+    if (pos < 0) continue;
     rhs.values[pos] = b;
   }
   for (int j = 0; j < n; j++) rhs.indices[j] = j;

@@ -23,7 +23,8 @@ class Basis {
   Basis& operator=(const Basis&) = delete;
 
   void build();
-  void rebuild();
+  // true where a rank-deficient factorisation changed the working set (replace_lost_members).
+  bool rebuild();
   // 0, or 2 when c is already active (nothing changes then).
   int activate(const Settings& settings, int c, BasisStatus s, int p, Pricing* pricing);
   void deactivate(int c);
@@ -72,6 +73,7 @@ class Basis {
   void solve(HVector& vector, bool transposed);
   void to_qpvector(const HVector& from, QpVector& target) const;
   void read_positions();
+  bool replace_lost_members();
   // Running result densities choose sparse or dense kernels. A fixed hint of 1.0 sends every solve to the
   // dense kernels, whose rounding QGROW7's ill-conditioned working sets do not survive (a solve error after
   // about 550 iterations).

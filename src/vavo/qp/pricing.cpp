@@ -1,7 +1,7 @@
 #include "vavo/qp/pricing.hpp"
 
+#include <cassert>
 #include <cmath>
-#include <cstdio>
 
 namespace vavo {
 
@@ -15,10 +15,9 @@ int price_weighted(Runtime& runtime, Basis& basis, ReducedCosts& reduced_costs, 
   double largest = 0.0;
   for (int c : basis.active_constraints) {
     const int r = basis.factor_position[c];
-    if (r < 0) {
-      std::printf("error\n");
-      continue;
-    }
+    // build and rebuild leave no member without a position (Basis::replace_lost_members).
+    assert(r >= 0);
+    if (r < 0) continue;
     if (runtime.price_skip[c]) continue;
     const BasisStatus s = basis.status_of[c];
     const double l = lambda.values[r];
@@ -46,10 +45,9 @@ int DantzigPricing::price(const QpVector&, const QpVector&) {
   double largest = 0.0;
   for (int c : basis.active_constraints) {
     const int r = basis.factor_position[c];
-    if (r < 0) {
-      std::printf("error\n");
-      continue;
-    }
+    // build and rebuild leave no member without a position (Basis::replace_lost_members).
+    assert(r >= 0);
+    if (r < 0) continue;
     if (runtime.price_skip[c]) continue;
     const BasisStatus s = basis.status_of[c];
     const double l = lambda.values[r] * runtime.unit_of(c);

@@ -327,6 +327,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // moves member k of the basis matrix at unit rate, so a member row of entries 1e10 gives it
       // entries of 1e-10, and beside such rows a bound entering had pivots of 1e-13 only (the solve
       // ended). The largest there is the pivot, and it is judged in those units.
+      bool by_units = false;
       if (std::fabs(largest) < settings.degeneracy_pivot_tolerance) {
         for (int i = 0; i < z.nonzero_count; i++) {
           const int k = z.indices[i];
@@ -335,8 +336,24 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           if (scaled > std::fabs(largest) && placed(k)) {
             pos = k;
             largest = scaled;
+            by_units = true;
           }
         }
+      }
+      // A pivot that only its units admit is taken where the row of B^-1 at its position gives it too:
+      // else both are round-off of a normal in the span of the working set. A bound that a Newton step
+      // had passed entered on 1.8e-15 (1.3e-12 beside a row of 756; the row gave 0), the updated factor's
+      // residuals reached 500, and the solve ended (QE226).
+      if (by_units && std::fabs(largest) >= settings.degeneracy_pivot_tolerance) {
+        constexpr double kPivotAgreement = 1e-6;
+        QpVector unit_row(n), row(n);
+        const int r = basis.factor_position[basis.inactive_in_basis[pos]];
+        unit_row.indices[0] = r;
+        unit_row.values[r] = 1.0;
+        unit_row.nonzero_count = 1;
+        basis.btran(unit_row, row);
+        const double by_row = row.dot(normal);
+        if (!(std::fabs(by_row - z.values[pos]) <= kPivotAgreement * std::fabs(z.values[pos]))) largest = 0.0;
       }
       // The pivot is tested before its member is read: at a vertex the null space is empty, Z'a has
       // no entry, and there is no member at position 0 (a bound passed at a vertex read past the list).
@@ -836,7 +853,11 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       }
     }
     if (basis.refactor_wanted) {
-      basis.rebuild();
+      // A working set that the refactorisation found dependent lost a member: its face is another one.
+      if (basis.rebuild()) {
+        at_stationary_point = n == basis.active_count();
+        after_full_newton_step = false;
+      }
       factor.recompute();
       gradient.recompute();
       reduced_costs.recompute();

@@ -69,10 +69,13 @@ RatioTestResult ratiotest_textbook(Runtime& runtime, const QpVector& d, const Qp
     }
   }
   RowRoundoff roundoff(runtime, d);
+  // A row moves along d in its own unit: the rows of QE226 times 1e7 kept entries of 1.7e-6 (1.7e-13 in
+  // their unit) above the tolerance, one blocked a step, entered on a pivot of round-off, and the
+  // updated factor ended the solve.
   for (int k = 0; k < Ad.nonzero_count; k++) {
     const int i = Ad.indices[k];
     const double delta = Ad.values[i];
-    double s = step_to_bound(delta, r[i], bounds.constraint_lower[i], bounds.constraint_upper[i], tol);
+    double s = step_to_bound(delta, r[i], bounds.constraint_lower[i], bounds.constraint_upper[i], tol * runtime.row_unit[i]);
     if (best > s && roundoff(i, delta)) s = kHgInf;
     if (best > s) {
       best = s;
@@ -100,7 +103,7 @@ RatioTestResult ratiotest(Runtime& runtime, const QpVector& d, const QpVector& A
   RowRoundoff roundoff(runtime, d);
   for (int i = 0; i < m; i++) {
     const double delta = Ad.values[i];
-    double s = step_to_bound(delta, r[i], inst.constraint_lower[i], inst.constraint_upper[i], tol);
+    double s = step_to_bound(delta, r[i], inst.constraint_lower[i], inst.constraint_upper[i], tol * runtime.row_unit[i]);
     if (std::fabs(delta) >= std::fabs(pivot) && alpha >= s && roundoff(i, delta)) s = kHgInf;
     if (std::fabs(delta) >= std::fabs(pivot) && alpha >= s) {
       result = {i, delta < 0, s};

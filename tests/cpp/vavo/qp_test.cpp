@@ -14,6 +14,7 @@
 #include "vavo/icrash/ICrash.hpp"
 #include "vavo/icrash/ICrashUtil.hpp"
 #include "vavo/qp/a_quass.hpp"
+#include "vavo/qp/basis1.hpp"
 #include "vavo/qp/factor.hpp"
 #include "vavo/qp/pricing.hpp"
 #include "vavo/qp/quass.hpp"
@@ -1305,6 +1306,74 @@ namespace {
 // vertex it reaches is optimal depends on its starting basis, and with it on which of several optimal
 // vertices the simplex returned: it ends at a feasible basic solution and says Optimal exactly when
 // that solution passes the certificate. ICrash followed by crossover ends at the simplex optimum.
+// A working set whose normals are dependent: the factorisation puts a bound in place of one of them.
+// Every member then has a place in B, n of them in all, and their normals span R^n (a 2x2 or 3x3
+// determinant, worked out here). Kept with position -1, a member made n - 1 constraints pass for a
+// vertex, and the loop swapped constraints at steps of zero for ever.
+TEST(VavoQpBasis, ADependentWorkingSetKeepsOnlyMembersWithAPlace) {
+  struct Case {
+    const char* name;
+    int n;
+    std::vector<std::vector<double>> rows;  // dense, one per row
+    std::vector<int> active, inactive;
+  };
+  const std::vector<Case> cases = {
+      {"a row twice over", 2, {{1, 1}, {2, 2}}, {0, 1}, {}},
+      {"a row that two others add up to", 3, {{1, 0, 1}, {0, 1, 1}, {1, 1, 2}}, {0, 1, 2}, {}},
+      {"a row and the bound it repeats", 2, {{0, 3}}, {0, 2}, {}},
+      {"the other way round, beside a row that stays", 3, {{1, 1, 1}, {0, 0, -2}}, {4, 1, 0}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vavo::Instance inst;
+    inst.variable_count = c.n;
+    inst.constraint_count = static_cast<int>(c.rows.size());
+    const int m = inst.constraint_count;
+    vavo::MatrixBase& a = inst.constraint_matrix.given;
+    a.row_count = m;
+    a.column_count = c.n;
+    a.column_starts.assign(1, 0);
+    for (int j = 0; j < c.n; j++) {
+      for (int i = 0; i < m; i++)
+        if (c.rows[i][j] != 0) {
+          a.row_indices.push_back(i);
+          a.entries.push_back(c.rows[i][j]);
+        }
+      a.column_starts.push_back(static_cast<int>(a.entries.size()));
+    }
+    inst.constraint_lower.assign(m, 0.0);
+    inst.constraint_upper.assign(m, kHgInf);
+    inst.variable_lower.assign(c.n, 0.0);
+    inst.variable_upper.assign(c.n, kHgInf);
+    inst.linear_cost = vavo::QpVector(c.n);
+    vavo::Statistics stats;
+    vavo::Runtime runtime(inst, stats);
+    vavo::Basis basis(runtime, c.active,
+                      std::vector<vavo::BasisStatus>(c.active.size(), vavo::BasisStatus::ActiveAtLowerBound),
+                      c.inactive);
+    basis.build();
+    std::vector<int> members = basis.active_constraints;
+    members.insert(members.end(), basis.inactive_in_basis.begin(), basis.inactive_in_basis.end());
+    ASSERT_EQ(static_cast<int>(members.size()), c.n);
+    std::vector<std::vector<double>> normals;
+    for (int k : members) {
+      EXPECT_GE(basis.factor_position[k], 0) << "member " << k;
+      std::vector<double> v(c.n, 0.0);
+      if (k < m)
+        v = c.rows[k];
+      else
+        v[k - m] = 1.0;
+      normals.push_back(v);
+    }
+    const auto& b = normals;
+    const double det = c.n == 2 ? b[0][0] * b[1][1] - b[0][1] * b[1][0]
+                                : b[0][0] * (b[1][1] * b[2][2] - b[1][2] * b[2][1]) -
+                                      b[0][1] * (b[1][0] * b[2][2] - b[1][2] * b[2][0]) +
+                                      b[0][2] * (b[1][0] * b[2][1] - b[1][1] * b[2][0]);
+    EXPECT_NE(det, 0.0);
+  }
+}
+
 TEST(VavoCrossover, FromAPerturbedOptimumAndAfterICrash) {
   for (unsigned seed = 1; seed <= 3; seed++) {
     SCOPED_TRACE(seed);
