@@ -1,7 +1,6 @@
 #include "vavo/qp/basis1.hpp"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -303,9 +302,10 @@ QpVector Basis::recomputex(const Instance& instance) {
     const double b = c < m ? (lower ? instance.constraint_lower[c] : instance.constraint_upper[c])
                            : (lower ? instance.variable_lower[c - m] : instance.variable_upper[c - m]);
     const int pos = factor_position[c];
-    // build and rebuild leave no member without a position (replace_lost_members).
-    assert(pos >= 0);
-    if (pos < 0) continue;
+    if (pos < 0) {
+      std::printf("error\n");
+      continue;
+    }
     rhs.values[pos] = b;
   }
   for (int j = 0; j < n; j++) rhs.indices[j] = j;

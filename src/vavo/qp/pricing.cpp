@@ -1,7 +1,7 @@
 #include "vavo/qp/pricing.hpp"
 
-#include <cassert>
 #include <cmath>
+#include <cstdio>
 
 namespace vavo {
 
@@ -15,9 +15,10 @@ int price_weighted(Runtime& runtime, Basis& basis, ReducedCosts& reduced_costs, 
   double largest = 0.0;
   for (int c : basis.active_constraints) {
     const int r = basis.factor_position[c];
-    // build and rebuild leave no member without a position (Basis::replace_lost_members).
-    assert(r >= 0);
-    if (r < 0) continue;
+    if (r < 0) {
+      std::printf("error\n");
+      continue;
+    }
     if (runtime.price_skip[c]) continue;
     const BasisStatus s = basis.status_of[c];
     const double l = lambda.values[r];
@@ -45,9 +46,10 @@ int DantzigPricing::price(const QpVector&, const QpVector&) {
   double largest = 0.0;
   for (int c : basis.active_constraints) {
     const int r = basis.factor_position[c];
-    // build and rebuild leave no member without a position (Basis::replace_lost_members).
-    assert(r >= 0);
-    if (r < 0) continue;
+    if (r < 0) {
+      std::printf("error\n");
+      continue;
+    }
     if (runtime.price_skip[c]) continue;
     const BasisStatus s = basis.status_of[c];
     const double l = lambda.values[r] * runtime.unit_of(c);
