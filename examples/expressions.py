@@ -10,6 +10,9 @@ ctx = bx.Context()                          # variables by name; expressions ove
 a, b, c = ctx.get_var("a"), ctx.get_var("b"), ctx.get_var("c")
 majority = (a & b) | (a & c) | (b & c)      # | & ^ ~ build expressions; bx.or_([...]) and others too
 print("majority:", majority)
+# to_string takes a text and writes the expression into a copy of it: it answers only whether it
+# could (str() gives the text); to_string() without the text is a TypeError
+print("to_string:", majority.to_string(""))
 print("cnf:", majority.to_cnf())
 found, point = majority.sat()               # (True, {Variable: constant}) or (False, None)
 print("sat:", found, {str(v): int(k.kind == bx.Kind.ONE) for v, k in point.items()})

@@ -296,6 +296,7 @@ def test_expressions():
     fixed = sympy.sympify(field(text, "a fixed true", "(.*)")[0], locals=names)
     assert all(bool(fixed.subs(p)) == (p[b] or p[c]) for p in points)
     assert field(text, "equivalent to its cnf", "(.*)") == ("True",)
+    assert field(text, "to_string", "(.*)") == ("True",)
     # with a false the majority needs b and c
     assert field(text, "tseytin with a false", "(.*)") == ("10 {'a': False, 'b': True, 'c': True}",)
 

@@ -130,6 +130,67 @@ def test_empty_inputs_are_refused_by_every_family(tmp_path, name, file, text, fa
             "{ERROR} |[core] DIMACS data holds no formula to solve: header counts" in log), log[-3000:]
 
 
+# A storage filled without its counts: the SAT families take the counts as the storage's size and
+# refuse it as empty, unless a soft clause is in it; MSAT needs no counts. Clauses 1 | 2 and -1 hold
+# with x2 alone, and the soft clause -2 costs 1 there.
+def filled_storage(kind, soft, counts):
+    s = kve.wcnf_storage() if kind == "wcnf" else kve.cnf_storage()
+    add = s.add_hard_clause if kind == "wcnf" else s.add_clause
+    add([1, 2])
+    add([-1])
+    if soft:
+        s.add_soft_clause([-2], 1)
+    if counts:
+        s.set_variable_count(2)
+        s.set_clause_count(3 if soft else 2)
+    return s
+
+
+STORAGE_COUNTS = [
+    # (kind, with a soft clause, with counts, the status of each SAT family, of MSAT)
+    ("cnf", False, False, 101, 30),
+    ("wcnf", False, False, 101, 30),
+    ("wcnf", True, False, 10, 30),
+    ("cnf", False, True, 10, 30),
+    ("wcnf", True, True, 10, 30),
+]
+
+
+@pytest.mark.parametrize("family", SAT_FAMILIES)
+@pytest.mark.parametrize("kind, soft, counts, sat_status, msat_status", STORAGE_COUNTS,
+                         ids=[f"{k}-{'soft' if s else 'hard'}-{'counts' if c else 'none'}" for k, s, c, *_ in
+                              STORAGE_COUNTS])
+def test_storage_counts_are_the_sat_families_rule(tmp_path, family, kind, soft, counts, sat_status, msat_status):
+    status, log, _ = run(tmp_path, family, storage=filled_storage(kind, soft, counts))
+    assert status == (msat_status if family == "msat" else sat_status), log[-3000:]
+    if status == 101:
+        assert STORAGE_REFUSED[family] in log
+
+
+# OPB files without an objective, and with max: (no OPB objective).
+OPB_OBJECTIVES = [
+    ("no_objective", "* #variable= 2 #constraint= 1\n+1 x1 +1 x2 >= 1 ;\n", 30, 0, None),
+    ("no_objective_unsat", "* #variable= 1 #constraint= 2\n+1 x1 >= 1 ;\n-1 x1 >= 0 ;\n", 20, -1, None),
+    ("max", "* #variable= 2 #constraint= 1\nmax: +1 x1 ;\n+1 x1 +1 x2 >= 1 ;\n", 101, None,
+     "Error: Invalid objective function = <max:>"),
+]
+
+
+@pytest.mark.parametrize("name, text, status, cost, message", OPB_OBJECTIVES, ids=[c[0] for c in OPB_OBJECTIVES])
+def test_opb_files_without_min(tmp_path, name, text, status, cost, message):
+    m = kve.manager()
+    assert m.init({"c": "(no)", "log_file_folder": str(tmp_path / "log"), "log_console_enable": "false",
+                   "msat.algorithm_enable": "true", "msat.wbo_formula_type": "1",
+                   "cnf": str(write(tmp_path, name + ".opb", text))})
+    assert m.run() == status
+    data = m.get_witness_data(kve.algorithm_type.msat)
+    if cost is not None:
+        assert data.get_optimum_value() == cost
+    m.stop()
+    if message is not None:
+        assert "{ERROR} |[msat] " + message in read_logs(tmp_path / "log")
+
+
 # Headers whose words stand apart by other than one blank are no header by the header rule: refused,
 # with the line and the reason (the header was found, it is not written as the rule takes it).
 BAD_HEADERS = [("two blanks", "p  cnf  3  2 "), ("a tab", "p\tcnf 3 2"), ("a tab before wcnf", "p\twcnf 3 2")]
@@ -812,6 +873,39 @@ def test_reader_lines_name_the_fault_at_their_level(tmp_path, name, text, status
     assert got == status, log[-3000:]
     line = line_with(log, message)
     assert line and "{" + label + "}" in line, (message, log[-3000:])
+
+
+# VAVO's own LP reader: every refusal keeps its "Parser error reading <file>" and is named by the line
+# where reading stopped, with the line's text (None: the file ends inside a section).
+OWN_LP_REFUSALS = [
+    ("no_end", LP.replace("end\n", ""), None, ""),
+    ("bracket_in_a_name", LP.replace("obj: x", "obj: x[0]"), 2, " obj: x[0]"),
+    ("sign_turned", LP + "", 4, " c1: x => 1"),
+    ("row_over_lines", "minimize\n obj: x\nsubject to\n c1: x +\n  y\n  <= 3 4\nend\n", 6, "  <= 3 4"),
+    ("exponent_without_digits", LP.replace("x >= 1", "x + 1e y >= 1"), 4, " c1: x + 1e y >= 1"),
+    ("nul_byte", LP.replace("c1: x", "c1: x\0"), 4, " c1: x\\x00 >= 1"),
+    ("text_before_a_section", "x\n" + LP, 1, "x"),
+    ("section_twice", LP.replace("end", "minimize\n x\nend"), 5, "minimize"),
+    ("after_end", LP + " x >= 2\n", 6, " x >= 2"),
+    ("bound_sum", LP.replace("end", "bounds\n x + y <= 3\nend"), 6, " x + y <= 3"),
+    ("number_in_generals", LP.replace("end", "generals\n x 3\nend"), 6, " x 3"),
+]
+
+
+@pytest.mark.parametrize("name, text, line, line_text", OWN_LP_REFUSALS, ids=[c[0] for c in OWN_LP_REFUSALS])
+def test_vavo_own_lp_reader_names_the_line_it_stops_at(tmp_path, name, text, line, line_text):
+    if name == "sign_turned":
+        text = LP.replace("x >= 1", "x => 1")
+    path = write(tmp_path, name + ".lp", text)
+    status, log, _ = run(tmp_path, "vavo", lp=path, **{"vavo.use_zr_reader": "false"})
+    assert status == 101
+    named = line_with(log, f"LP file {path} ")
+    if line is None:
+        assert named.endswith(f"LP file {path} ends after line {text.count(chr(10))} inside a section: the last "
+                              'section must be closed by a section keyword, normally "end"'), log[-2000:]
+    else:
+        assert named.endswith(f'LP file {path} is not read past line {line}: "{line_text}"'), log[-2000:]
+    assert "{ERROR}" in named and f"Parser error reading {path}" in line_with(log, "Parser error reading")
 
 
 def test_variable_first_named_in_a_type_section_is_a_column_of_its_own(tmp_path):

@@ -203,6 +203,34 @@ def test_a_parameter_of_another_type_is_refused_by_name(tmp_path, params, messag
     m.stop()
 
 
+# Where a misspelt name stands, and whether its warning reaches the console although init turns the
+# console off: init applies its map (and its configuration file) before it switches the log outputs.
+QUIET_INIT = [
+    ("init_map", {"vavo.time_limt": "5"}, None, {}, True),
+    ("configuration_file", {}, "vavo.time_limt = 5\n", {}, True),
+    ("set_params_after_init", {}, None, {"vavo.time_limt": "5"}, False),
+]
+
+
+@pytest.mark.parametrize("case, extra, cfg, later, shown", QUIET_INIT, ids=[c[0] for c in QUIET_INIT])
+def test_a_quiet_init_prints_only_the_warnings_of_its_own_parameters(tmp_path, capfd, case, extra, cfg, later, shown):
+    config = "(no)"
+    if cfg is not None:
+        config = str(tmp_path / "k.cfg")
+        (tmp_path / "k.cfg").write_text(cfg)
+    m = kve.manager()
+    assert m.init({"c": config, "log_console_enable": "false", "log_console_output_level": "error",
+                   "log_file_folder": str(tmp_path / "logs"), **extra})
+    if later:
+        assert m.set_params(later)
+    m.stop()
+    out = capfd.readouterr().out
+    assert ("Unregistered parameter: vavo.time_limt" in out) == shown, out
+    assert "{INFOR}" not in out  # nothing else of the session reaches the console
+    logged = "".join(p.read_text(errors="replace") for p in (tmp_path / "logs").rglob("*") if p.is_file())
+    assert "Unregistered parameter: vavo.time_limt" in logged
+
+
 def test_manager_life_cycle(tmp_path):
     m = kve.manager()
     with pytest.raises(RuntimeError):

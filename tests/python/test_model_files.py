@@ -275,10 +275,11 @@ def test_written_models_read_back_as_the_same_model(name, ext, writer, tmp_path)
 # Names in an LP file, per writer (the framework's and VAVO's own): names both LP readers read back
 # whole are kept (', `, | and UTF-8 letters were renamed by VAVO's writer), and a name that one of them
 # cannot read is written under a new one (a comma, kept by VAVO's writer, made the default reader
-# refuse the file; a slash ends a name in VAVO's reader). Columns in [0, 1] of cost -1 in three rows:
-# optimum -(1.5 + 2 + 1).
-LP_NAMES = {"a'b": True, "c`d": True, "e|f": True, "g\u00e9": True, "k,l": False, "m/n": False}
-LP_ROW_NAMES = {"r'1": True, "r|2": True, "s,t": False}
+# refuse the file; a slash ends a name in VAVO's reader; brackets, as a LinearModel names its columns,
+# hold quadratic terms). Columns in [0, 1] of cost -1 in four rows: optimum -(1.5 + 2 + 1 + 1).
+LP_NAMES = {"a'b": True, "c`d": True, "e|f": True, "g\u00e9": True, "k,l": False, "m/n": False, "x[0]": False,
+            "y[1,2]": False}
+LP_ROW_NAMES = {"r'1": True, "r|2": True, "s,t": False, "q[0]": False}
 
 
 def names_model():
@@ -286,7 +287,7 @@ def names_model():
     s.set_model_name("names")
     cols = [column(s, name, upper=1, cost=-1) for name in LP_NAMES]
     L = kve.ineq_type.less_equal
-    for (name, side), pair in zip(zip(LP_ROW_NAMES, (1.5, 2, 1)), (cols[0:2], cols[2:4], cols[4:6])):
+    for (name, side), pair in zip(zip(LP_ROW_NAMES, (1.5, 2, 1, 1)), (cols[0:2], cols[2:4], cols[4:6], cols[6:8])):
         row(s, name, L, -INF, side, [(j, 1) for j in pair])
     return s
 
@@ -296,10 +297,10 @@ def test_lp_writers_keep_the_names_both_readers_read(writer, tmp_path):
     out = tmp_path / "names.lp"
     status, objective, _, log = vavo_run(tmp_path, storage=names_model(), **{"vavo.write_model_file": str(out),
                                                                              "vavo.use_zr_reader": writer})
-    assert status == 30 and math.isclose(objective, -4.5), log[-2000:]
+    assert status == 30 and math.isclose(objective, -5.5), log[-2000:]
     for reader in ("true", "false"):
         status, objective, read, log = vavo_run(tmp_path, lp=out, **{"vavo.use_zr_reader": reader})
-        assert status == 30 and math.isclose(objective, -4.5), (writer, reader, log[-2000:])
+        assert status == 30 and math.isclose(objective, -5.5), (writer, reader, log[-2000:])
         cols = {read.get_var_name(j) for j in range(read.get_col_count())}
         rows = {read.get_row_name(i) for i in range(read.get_row_count())}
         for names, got in ((LP_NAMES, cols), (LP_ROW_NAMES, rows)):

@@ -140,6 +140,9 @@ BAD_LIST_CALLS = [
     (lambda p, f: p.encode_at_least_K([], 0, f, 0), ValueError, "above every literal"),
     (lambda p, f: p.encode_at_most_k(list(range(1, 9)), 3, f, 2**31 - 2), OverflowError, "no variable id is left"),
     (lambda p, f: p.encode_leq([2**62] * 3, [1, 2, 3], 2**62, f, 4), ValueError, "add up to more than"),
+    # the limit is 2^61, the magnitudes of either sign counted
+    (lambda p, f: p.encode_leq([2**60, -(2**60), 1], [1, 2, 3], 1, f, 4), ValueError,
+     "add up to more than 2305843009213693952$"),
     (lambda p, f: p.encode2(pb.PBConstraint(wl([(0, 1), (2, 1)]), pb.Comparator_type.LEQ, 1), pb.VectorClauseDatabase(),
                             pb.AuxVarManager(3)), ValueError, "literal 0"),
     (lambda p, f: p.encode_inc_inital(pb.IncPBConstraint(wl([(1, -(2**63)), (2, 1)]), pb.Comparator_type.GEQ, 1),
@@ -155,6 +158,8 @@ def test_weights_near_the_64_bit_range_encode_exactly():
          lambda v: v[1] + (not v[2]) + v[3] >= 2),
         (lambda f: pb.pb2cnf().encode_both([5, 3], [1, 2], 2**63 - 1, -(2**63), f, 3), lambda v: True),
         (lambda f: pb.pb2cnf().encode_geq([5, 3], [1, 2], 2**63 - 1, f, 3), lambda v: False),
+        # magnitudes adding up to 2^61 exactly are taken
+        (lambda f: pb.pb2cnf().encode_leq([2**60, 2**60], [1, 2], 2**60, f, 3), lambda v: v[1] + v[2] <= 1),
     ]:
         formula = []
         call(formula)

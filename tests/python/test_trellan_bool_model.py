@@ -384,6 +384,14 @@ BAD_INPUT = [
     ("index_out_of_range", lambda m, x, i: m.add_constraint(x[i] | x[i + 1], i=range(3)), IndexError, "size 3"),
     ("constant_out_of_range", lambda m, x, i: m.add_constraint(x[0] | x[3]), IndexError, "size 3"),
     ("unbound_index", lambda m, x, i: m.add_constraint(x[i] | x[0]), FormulaError, "not bound"),
+    # refused also where the comparison holds for every value and would leave no clause of the index
+    ("unbound_index_always_true", lambda m, x, i: m.add_constraint(Sum(x[i]) <= 1), FormulaError,
+     "index i is not bound"),
+    ("unbound_index_simplified_away", lambda m, x, i: m.add_constraint(x[0] & (Sum(x[i]) <= 1)), FormulaError,
+     "index i is not bound"),
+    ("unbound_index_always_false", lambda m, x, i: m.add_constraint(Sum(x[i]) <= -1), FormulaError,
+     "index i is not bound"),
+    ("unbound_index_soft", lambda m, x, i: m.add_soft_constraint(x[i] + x[0]), FormulaError, "index i is not bound"),
     ("sum_as_hard", lambda m, x, i: m.add_constraint(x[0] + x[1]), FormulaError, "Boolean formula"),
     ("contradiction", lambda m, x, i: m.add_constraint(x[0] & ~x[0]), FormulaError, "Contradiction was detected"),
     ("weight_float", lambda m, x, i: m.add_soft_constraint(x[0], 1.5), TypeError,
@@ -421,6 +429,50 @@ def test_a_name_of_another_model_is_refused_with_both_models(mgr, case, call, te
     with pytest.raises(FormulaError) as e:
         call(mine, y, k)
     assert str(e.value).startswith("Text refused (" + text), str(e.value)
+
+
+# A variable of another model whose name this model has too: its text alone would name this model's
+# variable. (model, the other model, Sum): the refusal and the name it gives.
+SAME_NAME = "x is a variable of model <{theirs}>; model <{mine}> takes only its own variables, and its variable x " \
+            "is another one"
+MISSING_NAME = "unknown name y: model <{mine}> has no variable or index y; y is a name of model <{theirs}>"
+OTHER_MODEL_VARIABLE = [
+    ("hard", lambda m, t: m.add_constraint(~t.x[0]), SAME_NAME),
+    ("hard_mixed", lambda m, t: m.add_constraint(m.x[1] | t.x[0]), SAME_NAME),
+    # beyond this model's x: refused as another model's, not as an index out of range
+    ("beyond_own_dimension", lambda m, t: m.add_constraint(t.x[4]), SAME_NAME),
+    ("soft", lambda m, t: m.add_soft_constraint(m.z[0] + 2 * t.x[1], 3, True), SAME_NAME),
+    ("target", lambda m, t: m.add_target(Sum(t.x[t.i], i=range(2))), SAME_NAME),
+    ("in_a_sequence", lambda m, t: m.add_constraint(OrIt([m.z[0], t.x[1]])), SAME_NAME),
+    ("under_a_comparison", lambda m, t: m.add_constraint(IfThenElse(m.z[0], t.x[0] + m.z[1] <= 1, m.z[1])),
+     SAME_NAME),
+    ("index_of_this_name", lambda m, t: m.add_constraint(t.y[0] | m.z[0]),
+     SAME_NAME.replace("x", "y").replace("its variable", "its index")),
+    ("name_it_lacks", lambda m, t: m.add_constraint(t.w[0] | m.z[0]),
+     MISSING_NAME.replace("y", "w")),
+]
+
+
+@pytest.mark.parametrize("enc", PATHS)
+@pytest.mark.parametrize("case,call,text", OTHER_MODEL_VARIABLE, ids=[c[0] for c in OTHER_MODEL_VARIABLE])
+def test_a_variable_of_another_model_is_refused(mgr, enc, case, call, text):
+    names = {"theirs": f"theirs_{case}_{enc}", "mine": f"mine_{case}_{enc}"}
+    theirs = Model(mgr, names["theirs"], enc)
+    theirs.x = theirs.create_variables("x", i=5)
+    theirs.y = theirs.create_variables("y", i=2)
+    theirs.w = theirs.create_variables("w", i=2)
+    theirs.i = theirs.get_indexes(["i"])
+    mine = Model(mgr, names["mine"], enc)
+    mine.x = mine.create_variables("x", i=2)
+    mine.z = mine.create_variables("z", i=2)
+    mine.get_indexes(["y"])
+    with pytest.raises(FormulaError) as e:
+        call(mine, theirs)
+    assert str(e.value).startswith("Text refused (" + text.format(**names) + "): "), str(e.value)
+    # its own variables go on working; the other model's stay its own
+    mine.add_constraint(mine.x[0] | ~mine.z[1])
+    theirs.add_constraint(theirs.x[4] & ~theirs.x[0])
+    assert mine.build_cnf() and theirs.build_cnf()
 
 
 @pytest.mark.parametrize("name,call,error,text", BAD_INPUT, ids=[c[0] for c in BAD_INPUT])

@@ -151,6 +151,32 @@ def test_solver_errors_name_the_family(manager, tmp_path):
     assert model.get_objective_value() == 1.0 and sum(model.get_solution_values()) == 1.0
 
 
+WRONG_FAMILIES = [
+    # (case, algorithm_type, the exception and its text); construction takes any value
+    ("word", "ulmo", TypeError, "algorithm_type of LinearModel <wrong> must be a member of kve.algorithm_type "
+                                "(vavo, ulmo, scip), not str 'ulmo'"),
+    ("number", 4, TypeError, "must be a member of kve.algorithm_type (vavo, ulmo, scip), not int 4"),
+    ("sat_family", kve.algorithm_type.cdst, SolverError, "Algorithm family <cdst> solves SAT and MaxSAT problems, "
+                                                         "not linear programs"),
+    ("maxsat_family", kve.algorithm_type.msat, SolverError, "<msat> solves SAT and MaxSAT problems"),
+]
+
+
+@pytest.mark.parametrize("case, family, error, text", WRONG_FAMILIES, ids=[c[0] for c in WRONG_FAMILIES])
+def test_a_family_that_cannot_answer_is_refused_before_the_run(tmp_path, case, family, error, text):
+    m = make_manager(tmp_path, **{"cdst.algorithm_enable": "true", "msat.algorithm_enable": "true"})
+    model = LinearModel(m, "wrong", family)
+    y = model.create_variable("y")
+    model.add_constraint(y >= 1)
+    model.minimize(y)
+    with pytest.raises(error) as e:
+        model.solve()
+    assert text in str(e.value)
+    assert model.get_result_code() is None and model.get_solution_values() is None
+    assert m.get_result_status(kve.algorithm_type.cdst) == 0  # nothing ran
+    m.stop()
+
+
 def test_models_sharing_a_manager_keep_their_own_results(manager):
     models = []
     for k in (1.0, 2.0):
@@ -802,6 +828,8 @@ def test_a_time_limit_ends_either_mip_road_102_with_its_point(tmp_path, pmip):
     ("vavo.time_limit", 180, "180", True), ("vavo.time_limit", 2.5, "2.5", True),
     ("vavo.mip_max_nodes", 7, "7", True), ("vavo.gap_best_use", True, "true", True),
     ("vavo.time_limit", True, "0", True),  # "True" holds no number: it reads as 0
+    ("vavo.time_limit", None, "0", True),  # and "None" too
+    ("vavo.mip_max_nodes", None, "0", True),
 ])
 def test_model_parameters_are_passed_as_their_text(tmp_path, name, value, text, taken):
     m = make_manager(tmp_path / "log", ulmo=False, **{"vavo.algorithm_enable": "true"})

@@ -151,7 +151,9 @@ MODEL_DOCS = [
 
 # lines that follow the given text in a docstring: what it asks of a new user
 MODEL_DOCS_MORE = {"add_soft_constraint": ("minimization says which way it is wished",
-                                           "add_soft_constraint(x[v], 1, True) for each vertex")}
+                                           "add_soft_constraint(x[v], 1, True) for each vertex"),
+                   "build_cnf": ("minimization True keeps the assignments with target <= border",
+                                 "target >= border")}
 
 
 def test_model_docstrings_keep_their_indentation():

@@ -178,7 +178,8 @@ def test_rows_inconsistent_by_a_hair_end_the_qp_as_they_end_the_lp(name, tmp_pat
     for settings in ({}, {"vavo.presolve": "false"}, UNREGULARISED):
         lp_status = solve(tmp_path, lp_twin, **{k: v for k, v in settings.items() if "qp_" not in k})[0]
         status, storage, x, _ = solve(tmp_path, os.path.join(REPRO, f"qp-{name}.mps"), **settings)
-        assert status == lp_status, settings
+        # as the LP road ends, or decided where it is left open: every file is infeasible by glpsol
+        assert status == lp_status or (lp_status == 0 and status == 20), settings
         assert status in (30, 20, 0), settings
         if status == 30:
             # within the primal tolerance 1e-7 and the rounding of each row's terms

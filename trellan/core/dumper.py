@@ -311,6 +311,16 @@ def compile_text(text, bound, shadowable=frozenset(), arithmetic_only=False, unk
     return _parse(text, bound, shadowable, arithmetic_only, unknown=unknown)[0], {}
 
 
+def free_names(text, bound, shadowable=frozenset()):
+    """The names that a text compile_text took reads outside its own comprehensions."""
+    if _SLOT not in text:
+        count = iter(range(len(text)))
+        hit = _compiled.get((_NUMBER.sub(lambda m: f"{_SLOT}{next(count)}", text), False))
+        if hit is not None:
+            return hit[1]
+    return _parse(text, bound, shadowable, False)[1]
+
+
 def safe_eval(text, namespace, shadowable=frozenset(), unknown=None):
     """Evaluates a constraint text in namespace after checking it; names are those of namespace.
     unknown, when given, gives the reason for refusing a name that namespace lacks."""

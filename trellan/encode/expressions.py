@@ -30,6 +30,23 @@ def _pb_operand(expr: Expression) -> str:
     return _expr2pb(expr) if isinstance(expr, VariableProxy) else _bracketed(_expr2pb(expr))
 
 
+def _families(*exprs) -> frozenset:
+    """The variables (families) that the expressions name, for the model to refuse another model's."""
+    out = exprs[0]._families
+    for e in exprs[1:]:
+        f = e._families
+        if not f <= out:
+            out = out | f
+    return out
+
+
+def _with_families(result: Expression, *exprs) -> Expression:
+    families = _families(*exprs)
+    if families:
+        result._families = families
+    return result
+
+
 def _fail(message: str, error=TypeError):
     log_e(message)
     raise error(message)
@@ -45,6 +62,8 @@ class Expression:
     # written out once, when its text is first needed: building it costs O(1) per operator,
     # and & | ^ chains stay one flat bx.and_s([...]) instead of one bracket level per operator.
     _chain = None  # (kind, (previous link, piece)); kind "pb" or a bx builder name
+    # The variables the text names: a text alone cannot tell one model's x from another's.
+    _families = frozenset()
 
     @property
     def _expr(self) -> str:
@@ -63,27 +82,27 @@ class Expression:
         self._text = text
         self._chain = None
 
-    def _extend(self, kind: str, convert, piece: str, soft: bool) -> Expression:
+    def _extend(self, kind: str, convert, piece: str, soft: bool, other: Expression) -> Expression:
         result = Expression(None, soft)
         link = self._chain[1] if self._chain is not None and self._chain[0] == kind else (None, convert(self))
         result._chain = (kind, (link, piece))
-        return result
+        return _with_families(result, self, other)
 
     def __add__(self, other: Expression) -> Expression:
         if not isinstance(other, Expression):
             _fail("Type 'Expression' is expected for left side of expression")
-        return self._extend("pb", _expr2pb, f" + {_pb_operand(other)}", True)
+        return self._extend("pb", _expr2pb, f" + {_pb_operand(other)}", True, other)
 
     def __sub__(self, other: Expression) -> Expression:
         if not isinstance(other, Expression):
             _fail("Type 'Expression' is expected for left side of expression")
-        return self._extend("pb", _expr2pb, f" - {_pb_operand(other)}", True)
+        return self._extend("pb", _expr2pb, f" - {_pb_operand(other)}", True, other)
 
     def __mul__(self, other: tp.Union[Integral, Expression]) -> Expression:
         if isinstance(other, Integral):
-            return Expression(f"{other} * ({_expr2pb(self)})", True)
+            return _with_families(Expression(f"{other} * ({_expr2pb(self)})", True), self)
         if isinstance(other, Expression):
-            return Expression(f"{_bracketed(str(self))} * ({_expr2pb(other)})", True)
+            return _with_families(Expression(f"{_bracketed(str(self))} * ({_expr2pb(other)})", True), self, other)
         _fail("Type 'Expression' or 'int' is expected for expression")
 
     def __rmul__(self, other: int) -> Expression:
@@ -95,7 +114,7 @@ class Expression:
         result = Expression(f"FormulaPB({_expr2pb(self)}, pb.Comparator_type.{comparator}, {other}).to_bx(manager)",
                             False)
         result._comparison = True
-        return result
+        return _with_families(result, self)
 
     def __le__(self, other: Integral) -> Expression:
         return self.__compare(other, "LEQ")
@@ -117,23 +136,24 @@ class Expression:
     def __and__(self, other: Expression) -> Expression:
         if not isinstance(other, Expression):
             _fail("Type 'Expression' is expected for left side of expression")
-        return self._extend("and_s", _expr2bx, _expr2bx(other), False)
+        return self._extend("and_s", _expr2bx, _expr2bx(other), False, other)
 
     def __or__(self, other: Expression) -> Expression:
         if not isinstance(other, Expression):
             _fail("Type 'Expression' is expected for left side of expression")
-        return self._extend("or_s", _expr2bx, _expr2bx(other), False)
+        return self._extend("or_s", _expr2bx, _expr2bx(other), False, other)
 
     def __xor__(self, other: Expression) -> Expression:
         if not isinstance(other, Expression):
             _fail("Type 'Expression' is expected for left side of expression")
-        return self._extend("xor_s", _expr2bx, _expr2bx(other), False)
+        return self._extend("xor_s", _expr2bx, _expr2bx(other), False, other)
 
     def __invert__(self) -> Expression:
-        return Expression(f"~({_expr2bx(self)})", False)
+        return _with_families(Expression(f"~({_expr2bx(self)})", False), self)
 
     def maxsat(self, minimization: bool) -> Expression:
-        return Expression(f"FormulaPB({_expr2pb(self)}, None, None).to_maxsat(manager, {minimization})", True)
+        return _with_families(
+            Expression(f"FormulaPB({_expr2pb(self)}, None, None).to_maxsat(manager, {minimization})", True), self)
 
     @property
     def soft(self):
@@ -146,9 +166,11 @@ class Expression:
 
 class VariableProxy(Expression):
 
-    def __init__(self, name: str) -> None:
+    def __init__(self, name: str, families: frozenset = frozenset()) -> None:
         super().__init__(name)
         self.name = name
+        if families:
+            self._families = families
 
     def __repr__(self):
         return self.name
@@ -165,6 +187,7 @@ class Sum(Expression):
         if not isinstance(expr, Expression):
             _fail("Type 'Expression' is expected for variable 'expression'")
         self._expr = f"Sum(*[{_expr2pb(expr)} {_ranges_text(indexes)}])"
+        _with_families(self, expr)
 
 
 class And(Expression):
@@ -174,6 +197,7 @@ class And(Expression):
         if not isinstance(expr, Expression):
             _fail("Type 'Expression' is expected for variable 'expression'")
         self._expr = f"bx.and_s([{_expr2bx(expr)} {_ranges_text(indexes)}])"
+        _with_families(self, expr)
 
 
 class Or(Expression):
@@ -183,6 +207,7 @@ class Or(Expression):
         if not isinstance(expr, Expression):
             _fail("Type 'Expression' is expected for variable 'expression'")
         self._expr = f"bx.or_s([{_expr2bx(expr)} {_ranges_text(indexes)}])"
+        _with_families(self, expr)
 
 
 class Xor(Expression):
@@ -192,6 +217,7 @@ class Xor(Expression):
         if not isinstance(expr, Expression):
             _fail("Type 'Expression' is expected for variable 'expression'")
         self._expr = f"bx.xor_s([{_expr2bx(expr)} {_ranges_text(indexes)}])"
+        _with_families(self, expr)
 
 
 class Equiv(Expression):
@@ -201,6 +227,8 @@ class Equiv(Expression):
         if not all(isinstance(expr, Expression) for expr in expressions):
             _fail("Variable 'expressions' must contain only objects of type 'Expression'")
         self._expr = "bx.eq_s([" + ", ".join(_expr2bx(e) for e in expressions) + "])"
+        if expressions:
+            _with_families(self, *expressions)
 
 
 class Implication(Expression):
@@ -210,6 +238,7 @@ class Implication(Expression):
         if not isinstance(if_expr, Expression) or not isinstance(then_expr, Expression):
             _fail("Type 'Expression' is expected for variables 'if_expr' and 'then_expr'")
         self._expr = f"bx.impl_s({_expr2bx(if_expr)}, {_expr2bx(then_expr)})"
+        _with_families(self, if_expr, then_expr)
 
 
 class IfThenElse(Expression):
@@ -220,6 +249,7 @@ class IfThenElse(Expression):
                 and isinstance(else_expr, Expression)):
             _fail("Type 'Expression' is expected for variables 'if_expr', 'then_expr' and 'else_expr'")
         self._expr = f"bx.ite_s({_expr2bx(if_expr)}, {_expr2bx(then_expr)}, {_expr2bx(else_expr)})"
+        _with_families(self, if_expr, then_expr, else_expr)
 
 
 def _sequence_text(expressions, message: str, prefix: str, convert, logged: bool) -> str:
@@ -234,6 +264,11 @@ def _sequence_text(expressions, message: str, prefix: str, convert, logged: bool
     return prefix + ", ".join(convert(e) for e in expressions) + "])"
 
 
+def _sequence_families(result: Expression, expressions) -> None:
+    if len(expressions):
+        _with_families(result, *expressions)
+
+
 class SumIt(Expression):
 
     def __init__(self, expressions: tp.Sequence[Expression]) -> None:
@@ -241,6 +276,7 @@ class SumIt(Expression):
         text = _sequence_text(expressions, "Use an iterable sequence as SumIt input argument", "Sum(*[", _expr2pb, True)
         self.ability_use_for_target = True
         self._expr = text
+        _sequence_families(self, expressions)
 
 
 class AndIt(Expression):
@@ -248,6 +284,7 @@ class AndIt(Expression):
     def __init__(self, expressions: tp.Sequence[Expression]) -> None:
         super().__init__(soft=False)
         self._expr = _sequence_text(expressions, "Use an iterable sequence as AndIt input argument", "bx.and_s([", _expr2bx, False)
+        _sequence_families(self, expressions)
 
 
 class OrIt(Expression):
@@ -255,6 +292,7 @@ class OrIt(Expression):
     def __init__(self, expressions: tp.Sequence[Expression]) -> None:
         super().__init__(soft=False)
         self._expr = _sequence_text(expressions, "Use an iterable sequence as OrIt input argument", "bx.or_s([", _expr2bx, False)
+        _sequence_families(self, expressions)
 
 
 class XorIt(Expression):
@@ -262,6 +300,7 @@ class XorIt(Expression):
     def __init__(self, expressions: tp.Sequence[Expression]) -> None:
         super().__init__(soft=False)
         self._expr = _sequence_text(expressions, "Use an iterable sequence as XorIt input argument", "bx.xor_s([", _expr2bx, False)
+        _sequence_families(self, expressions)
 
 
 One = Expression("bx.one()", True)
@@ -269,4 +308,5 @@ Zero = Expression("bx.zero()", True)
 
 
 def pow_expression(base: int, exp) -> Expression:
-    return Expression(f"{_bracketed(f'{base}')} ** {_bracketed(f'{exp}')}", True)
+    result = Expression(f"{_bracketed(f'{base}')} ** {_bracketed(f'{exp}')}", True)
+    return _with_families(result, exp) if isinstance(exp, Expression) else result

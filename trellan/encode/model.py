@@ -15,7 +15,8 @@ from .variables import Variable, Index
 from .expressions import Expression
 from ..core.formula_container import FormulaContainer
 from ..core import pboperations, formulapb, manager, variable
-from ..core.dumper import safe_eval, check_foralls, foralls_text, valid_identifier, BASE_NAMES, MAX_VARIABLE
+from ..core.dumper import safe_eval, check_foralls, foralls_text, valid_identifier, free_names, BASE_NAMES, \
+    MAX_VARIABLE, _refuse
 from .._exceptions import VariableError, FormulaError, TargetError, BuildError
 from ..core.tl_logger import *
 
@@ -101,6 +102,7 @@ class Model:
         self._is_wcnf = None
         self._template_target = None
         self._start_time = datetime.now()
+        self._encoder_names = set()  # the encoder path's variable names: the encoder keeps the rest
         if not use_formula_encoder:
             self.create_variables(self.__DUMMY_VAR, d=1)
         _MODELS.add(self)
@@ -138,11 +140,14 @@ class Model:
             self.__init_formula_encoder()
             self._formula_encoder.create_variables(name, list(dims.values()))
             var = Variable(name, dims, 0)
+            self._encoder_names.add(name)
         else:
             self._used_vars.add(name)
             self._manager.registration_generator_variables(name)
             var = Variable(name, dims, self._shift_target_variable)
             self._variables[name] = var
+        var._model = self
+        var._family_set = frozenset((var,))
         self._shift_target_variable += count
         log_i("    add new var : " + name + str(dims) + " = [" + str(count) + "]")
         self._start_time = datetime.now()
@@ -184,10 +189,36 @@ class Model:
         whose = f"; {name} is a name of model <{'>, <'.join(owners)}>" if owners else ""
         return f"unknown name {name}: model <{self._model_name}> has no variable or index {name}{whose}"
 
+    def __own_variables(self, expression, text):
+        """Refuses a variable of another model: its text names a variable of this model, or none."""
+        foreign = [f for f in expression._families if f._model is not None and f._model is not self]
+        if not foreign:
+            return
+        family = min(foreign, key=lambda f: (f.name, f._model._model_name))
+        name, owner = family.name, family._model._model_name
+        own = self._encoder_names if self._use_formula_encoder else self._used_vars
+        if name in own or name in self._indexes:
+            kind = "variable" if name in own else "index"
+            reason = (f"{name} is a variable of model <{owner}>; model <{self._model_name}> takes only its own "
+                      f"variables, and its {kind} {name} is another one")
+        else:
+            reason = (f"unknown name {name}: model <{self._model_name}> has no variable or index {name}; "
+                      f"{name} is a name of model <{owner}>")
+        _refuse(reason, text)
+
+    def __bound_indexes(self, text, foralls):
+        """Refuses an index that no for-all range binds, also where the formula drops it (x[i] <= 1)."""
+        if not self._indexes:
+            return
+        names = free_names(text, frozenset(self.__namespace()) | {"range"}, self._indexes.keys())
+        for name in sorted(names & self._indexes.keys()):
+            if name not in foralls:
+                _refuse(f"index {name} is not bound by the for-all ranges", text)
+
     def __foralls(self, foralls, text):
         return check_foralls(foralls, BASE_NAMES | self._manager.name2genvar.keys(), text)
 
-    def __evaluate(self, text):
+    def __evaluate(self, text, foralls):
         """Evaluates one text into a Tseytin-transformed template with its two auxiliary counts."""
         manager = self._manager
         polarities = ()
@@ -200,6 +231,7 @@ class Model:
             manager.reset()
         manager.start_comparisons(polarities)
         result = safe_eval(text, self.__namespace(), self._indexes.keys(), self.__unknown_name)
+        self.__bound_indexes(text, foralls)
         if isinstance(result, variable.Variable):
             result = result.to_bx()
         if manager.side_formulas and isinstance(result, bx.BaseExpr):
@@ -228,6 +260,7 @@ class Model:
         if self._is_wcnf is not None:
             _error(" - Soft constraint has already been defined." if self._is_wcnf else "Target has already been defined ",
                    TargetError)
+        self.__own_variables(constraint, str(constraint))
         foralls = self.__foralls(foralls, str(constraint))
         log_d("     constraint : " + str(constraint) + "___" + str(foralls))
         if self._use_formula_encoder:
@@ -239,7 +272,7 @@ class Model:
     def __fill_hard_constraint(self, constraint, foralls: tp.Dict[str, tp.Sequence[int]]):
         self.__init_formula_container()
         try:
-            template, shift_pb_variable, shift_bx_variable = self.__evaluate(str(constraint))
+            template, shift_pb_variable, shift_bx_variable = self.__evaluate(str(constraint), foralls)
             log_t("Enumerating hard utility variables")
             if isinstance(template, bx.Zero):
                 statement, line = self.__statement()
@@ -273,6 +306,7 @@ class Model:
             _error("Variable 'constraint' must contain only objects of type 'Expression'", TypeError)
         if not constraint.soft:
             _error("Input constraint cannot be converted to a soft constraints", FormulaError)
+        self.__own_variables(constraint, str(constraint))
         weighted = weight * constraint  # a weight of another kind is refused here, by the expression
         if isinstance(weight, Integral) and abs(weight) >= 2 ** 53:
             # the storage keeps weights as doubles: a larger one would lose its last bits
@@ -300,6 +334,7 @@ class Model:
         log_d("Building soft constraint: " + str(constraint))
         try:
             result = safe_eval(str(soft_template), self.__namespace(), self._indexes.keys(), self.__unknown_name)
+            self.__bound_indexes(str(soft_template), foralls)
             formula, weights = result
             if weights:
                 self._formula_container.add_soft_formula(formula, weights, foralls, 0, 0)
@@ -320,6 +355,7 @@ class Model:
             _error("Variable 'target' must contain only objects of type 'Expression'", TypeError)
         if self._is_wcnf:
             _error("Current model already works with WCNF", FormulaError)
+        self.__own_variables(target, str(target))
         if self._use_formula_encoder:
             self.__init_formula_encoder()
             # the encoder reads an objective in its objective form only
@@ -339,7 +375,7 @@ class Model:
         # the previous bound goes whatever becomes of this one
         self._formula_container.reset_target()
         try:
-            template, shift_pb_variable, shift_bx_variable = self.__evaluate(str(target))
+            template, shift_pb_variable, shift_bx_variable = self.__evaluate(str(target), {})
             log_d("Enumerating target utility variables")
             if isinstance(template, bx.Zero):
                 _error("Contradiction was detected in target", FormulaError)
@@ -382,6 +418,10 @@ class Model:
         _model_name - name
         :param border: current boundary for target
         :param minimization: flag for the task type.
+        With a target (add_target on the container path) every build bounds it by border, both ways
+        inclusive: minimization True keeps the assignments with target <= border, False those with
+        target >= border; both must be given then. Without such a target both are unused (on the
+        formula encoder's path the encoder keeps the target, and a build bounds nothing).
         """
         if self._is_wcnf:
             _error("Unable to build CNF storage because this model has WCNF format", BuildError)

@@ -37,6 +37,10 @@ class Index:
 
 class Variable:
 
+    # set by the model that declares the variable: its subscripts carry it into every expression
+    _model = None
+    _family_set = frozenset()
+
     def __init__(self, name: str, indexes: tp.Dict[str, int], st_shift: int):
         self.name = name
         self.indexes = indexes
@@ -49,7 +53,7 @@ class Variable:
             text = self.name + "(" + ",".join(f"{item}" for item in items) + ")"
         else:
             text = f"{self.name}({items})"
-        return VariableProxy(text)
+        return VariableProxy(text, self._family_set)
 
     def __call__(self, *items: int) -> tp.Tuple[str, int]:
         sizes = self.indexes

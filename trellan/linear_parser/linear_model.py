@@ -20,6 +20,7 @@ _ROW_INEQ_VALUES = frozenset(int(t) for t in _ROW_INEQ_TYPES)  # integer test: c
 
 _NO_SOLUTION = "There is no solution to the problem. Run 'solve()' to find it"
 _NON_CONTINUOUS = (kve.var_type.integer, kve.var_type.binary, kve.var_type.semi, kve.var_type.semi_int)
+_SAT_FAMILIES = (kve.algorithm_type.cdst, kve.algorithm_type.glcs, kve.algorithm_type.ksat, kve.algorithm_type.msat)
 
 
 def _fail(exc_class, msg):
@@ -604,8 +605,16 @@ class LinearModel:
         return True
 
     def _check_family(self) -> None:
+        family = self._algo_type
+        if not isinstance(family, kve.algorithm_type):
+            _fail(TypeError, f"algorithm_type of LinearModel <{self.get_name()}> must be a member of "
+                             f"kve.algorithm_type (vavo, ulmo, scip), not {type(family).__name__} {family!r}")
+        if family in _SAT_FAMILIES:
+            # a SAT family has no LP input: its run would fail on an empty CNF input
+            _fail(SolverError, f"Algorithm family <{family.name}> solves SAT and MaxSAT problems, not linear "
+                               f"programs: choose vavo, ulmo or scip with LinearModel(..., algorithm_type=...)")
         # ULMO is a simplex for continuous LPs: it would answer the relaxation of anything else.
-        if self._algo_type != kve.algorithm_type.ulmo:
+        if family != kve.algorithm_type.ulmo:
             return
         storage = self._lp_storage
         discrete = sum(int(storage.calc_vars_by_type_count(t)) for t in _NON_CONTINUOUS)
@@ -627,8 +636,9 @@ class LinearModel:
         answers 0 for a MIP it finds infeasible or unbounded: vavo.presolve "false" tells which), 101
         when the run failed (a refused parameter value, a non-convex or a mixed-integer QP; the log's
         error lines say which) and 102 at a limit (the incumbent's values are kept). It raises
-        SolverError only before a run that its family cannot answer at all (ULMO with integer columns
-        or a quadratic objective). An exception out of the run (Ctrl-C) leaves the family's results
+        SolverError only before a run that its family cannot answer at all (a SAT family; ULMO with
+        integer columns or a quadratic objective), and TypeError before the run when algorithm_type
+        was no kve.algorithm_type. An exception out of the run (Ctrl-C) leaves the family's results
         readable: the values, and m.get_result_status(family) of the manager for the status."""
         # The answer is the family's status code, also 0 (not enabled, undecided), 101 and 102; only a
         # model the family cannot answer at all raises, before any run. An exception out of the run

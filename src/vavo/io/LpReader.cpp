@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "core/math/decimal_text.hpp"
+#include "core/input_text.hpp"
 #include "core/name_index.hpp"
 #include "core/ssb.hpp"
 #include "vavo/io/HgIO.hpp"
@@ -26,7 +27,14 @@ const char* const kLpReaderError = "File not existent or illegal file format.";
 
 namespace {
 
-[[noreturn]] void fail() { throw std::invalid_argument(kLpReaderError); }
+// The reader error, carrying the line where reading stopped (0: the end of the file) for the error
+// line that names it.
+struct ReadError : std::invalid_argument {
+  explicit ReadError(int at) : std::invalid_argument(kLpReaderError), line(at) {}
+  int line;
+};
+
+[[noreturn]] void fail(int line) { throw ReadError(line); }
 
 enum class RawTokenType {
   none,
@@ -203,7 +211,7 @@ class Reader {
     inner_log_e(zr::ssb("Number <%s> in line %d of LP file is out of the range of a double", std::string(text),
                         line_number_)
                     .c_str());
-    fail();
+    fail(line_number_);
   }
   void nextrawtoken(size_t n);
   void processtokens();
@@ -246,6 +254,14 @@ class Reader {
     tokens_.push_back(std::move(t));
   }
 
+  // The line of token k; past the last token, the last token's.
+  int lineAt(size_t k) const {
+    if (tokens_.empty()) return line_number_;
+    return tokens_[std::min(k, tokens_.size() - 1)].line;
+  }
+  // The line where reading of a section stopped: at its end, its last token's (not the next head's).
+  int lineIn(size_t first, size_t last) const { return lineAt(first < last || last == 0 ? first : last - 1); }
+  int lineIn(const Range& r) const { return lineIn(r.first, r.second); }
   bool has(const Range& r, size_t n) const { return r.first + n < r.second; }
   const ProcessedToken& at(const Range& r, size_t n) const { return tokens_[r.first + n]; }
   void parseexpression(size_t& first, size_t last, Expression& expression, bool isobjective);
@@ -273,7 +289,7 @@ bool Reader::readnexttoken(RawToken& t) {
     if (line_.empty()) return false;
   }
   const char c = line_[linepos_];
-  if (c == '\0') fail();
+  if (c == '\0') fail(line_number_);
   if (c == '\\' || c == ';') {
     linepos_ = line_.size();
     return false;
@@ -346,7 +362,7 @@ bool Reader::readnexttoken(RawToken& t) {
       } else if (k + 1 >= n || isNameDelimiter(line_[k + 1])) {
         // An exponent without digits ("1e+ y", "1e x"): read as 1 times a column "e", it would be
         // another model. "2ex" stays 2 times ex.
-        fail();
+        fail(line_number_);
       }
     }
     if (digits > 0 && readNumber(line_.substr(linepos_, k - linepos_), t.value)) {
@@ -359,7 +375,7 @@ bool Reader::readnexttoken(RawToken& t) {
   }
   size_t end = linepos_;
   while (end < line_.size() && !isNameDelimiter(line_[end])) {
-    if (line_[end] == '\0') fail();
+    if (line_[end] == '\0') fail(line_number_);
     end++;
   }
   t.type = RawTokenType::name;
@@ -416,7 +432,7 @@ void Reader::processNameToken() {
   }
   if (t1.type == RawTokenType::colon && t2.type == RawTokenType::colon) {
     const std::string_view s = t0.text;
-    if (s.size() != 2 || (s[0] != 'S' && s[0] != 's') || (s[1] != '1' && s[1] != '2')) fail();
+    if (s.size() != 2 || (s[0] != 'S' && s[0] != 's') || (s[1] != '1' && s[1] != '2')) fail(t0.line);
     ProcessedToken token;
     token.type = ProcessedTokenType::sostype;
     token.sostype = s[1] == '1' ? SosType::sos1 : SosType::sos2;
@@ -439,7 +455,7 @@ void Reader::processNameToken() {
     nextrawtoken(1);
     return;
   }
-  if (low == "nan") fail();
+  if (low == "nan") fail(t0.line);
   emitName(ProcessedTokenType::variablename, t0.text);
   nextrawtoken(1);
 }
@@ -467,7 +483,7 @@ void Reader::processtokens() {
           emitName(ProcessedTokenType::constraintname, t0.text);
           nextrawtoken(2);
         } else if (t1.type == RawTokenType::bracketopen) {
-          fail();
+          fail(t0.line);
         } else {
           emitConstant(t0.value);
           nextrawtoken(1);
@@ -488,7 +504,7 @@ void Reader::processtokens() {
           emitConstant(s * u.value, true);
           nextrawtoken(1);
         } else if (u.type == RawTokenType::bracketopen) {
-          if (s < 0) fail();
+          if (s < 0) fail(u.line);
           emit(ProcessedTokenType::bracketopen);
           tokens_.back().signed_term = true;
           nextrawtoken(1);
@@ -498,15 +514,15 @@ void Reader::processtokens() {
           nextrawtoken(1);
         } else if (u.type == RawTokenType::name) {
           // A sign before a row name or a section head is left dangling: no term.
-          if (win(1).type == RawTokenType::colon || sectionkeywordmap().count(lower(u.text))) fail();
+          if (win(1).type == RawTokenType::colon || sectionkeywordmap().count(lower(u.text))) fail(u.line);
           emitConstant(s, true);
         } else if (u.type == RawTokenType::greater) {
           inner_log_w(zr::ssb("File appears to contain indicator constraints: cannot currently be handled by VAVO "
                               "System")
                           .c_str());
-          fail();
+          fail(u.line);
         } else {
-          fail();
+          fail(u.line);
         }
         if (tokens_.size() > emitted) tokens_[emitted].line = sign_line;
         break;
@@ -549,7 +565,7 @@ void Reader::processtokens() {
         emit(ProcessedTokenType::caret);
         nextrawtoken(1);
         break;
-      default: fail();
+      default: fail(t0.line);
     }
   }
 }
@@ -559,12 +575,12 @@ void Reader::splittokens() {
   const size_t n = tokens_.size();
   auto open = [&](size_t k) {
     const LpSectionKeyword keyword = tokens_[k].keyword;
-    if (sections_.count(keyword)) fail();
+    if (sections_.count(keyword)) fail(tokens_[k].line);
     sections_[keyword] = {k + 1, k + 1};
     current = keyword;
   };
   // Everything belongs to a section: text before the first one is no part of the format.
-  if (n > 0 && tokens_[0].type != ProcessedTokenType::section) fail();
+  if (n > 0 && tokens_[0].type != ProcessedTokenType::section) fail(tokens_[0].line);
   for (size_t k = 0; k < n; k++) {
     if (tokens_[k].type != ProcessedTokenType::section) continue;
     const LpSectionKeyword keyword = tokens_[k].keyword;
@@ -575,7 +591,7 @@ void Reader::splittokens() {
         sections_[current].second = k;
         current = LpSectionKeyword::none;
       } else if (next_is_section) {
-        if (tokens_[k + 1].keyword == current) fail();
+        if (tokens_[k + 1].keyword == current) fail(tokens_[k + 1].line);
         sections_[current].second = k;
         current = LpSectionKeyword::none;
       }
@@ -590,7 +606,9 @@ void Reader::splittokens() {
     if (next_is_section) continue;
     open(k);
   }
-  if (current != LpSectionKeyword::none) fail();
+  // Text after "end" is refused at its line; any other section open at the end, at the end.
+  if (current == LpSectionKeyword::end) fail(tokens_[sections_[current].first].line);
+  if (current != LpSectionKeyword::none) fail(0);
 }
 
 void Reader::parseexpression(size_t& first, size_t last, Expression& expression, bool isobjective) {
@@ -602,8 +620,8 @@ void Reader::parseexpression(size_t& first, size_t last, Expression& expression,
   // Every term after the first starts with its sign: read one after the other, "- 1e x" would be
   // -1 e + x and "1..2 x" the constant 1 and 0.2 x. Every value is finite.
   bool first_term = true;
-  auto finite = [](double v) {
-    if (!std::isfinite(v)) fail();
+  auto finite = [&](double v) {
+    if (!std::isfinite(v)) fail(lineIn(first, last));
     return v;
   };
   while (first < last) {
@@ -626,13 +644,13 @@ void Reader::parseexpression(size_t& first, size_t last, Expression& expression,
         const ProcessedTokenType a = type(first), b = type(first + 1), c = type(first + 2), d = type(first + 3);
         if (a == ProcessedTokenType::constant && b == ProcessedTokenType::variablename &&
             c == ProcessedTokenType::caret && d == ProcessedTokenType::constant) {
-          if (tokens_[first + 3].value != 2) fail();
+          if (tokens_[first + 3].value != 2) fail(lineIn(first, last));
           auto v = builder_.getvarbyname(tokens_[first + 1].name);
           expression.quadratic.push_back({v, v, finite(tokens_[first].value)});
           first += 4;
         } else if (a == ProcessedTokenType::variablename && b == ProcessedTokenType::caret &&
                    c == ProcessedTokenType::constant) {
-          if (tokens_[first + 2].value != 2) fail();
+          if (tokens_[first + 2].value != 2) fail(lineIn(first, last));
           auto v = builder_.getvarbyname(tokens_[first].name);
           expression.quadratic.push_back({v, v, 1.0});
           first += 3;
@@ -652,11 +670,11 @@ void Reader::parseexpression(size_t& first, size_t last, Expression& expression,
           break;
         }
       }
-      if (type(first) != ProcessedTokenType::bracketclose) fail();
+      if (type(first) != ProcessedTokenType::bracketclose) fail(lineIn(first, last));
       first++;
       if (isobjective) {
-        if (type(first) != ProcessedTokenType::slash) fail();
-        if (type(first + 1) != ProcessedTokenType::constant || tokens_[first + 1].value != 2) fail();
+        if (type(first) != ProcessedTokenType::slash) fail(lineIn(first, last));
+        if (type(first + 1) != ProcessedTokenType::constant || tokens_[first + 1].value != 2) fail(lineIn(first, last));
         first += 2;
       }
     } else {
@@ -677,7 +695,7 @@ void Reader::processobjsec() {
     model.sense = sense;
     Range& r = it->second;
     parseexpression(r.first, r.second, *model.objective, true);
-    if (r.first != r.second) fail();
+    if (r.first != r.second) fail(lineIn(r));
     return;
   }
 }
@@ -690,7 +708,7 @@ void Reader::processconsec() {
   auto is = [&](size_t k, T type) { return k < r.second && tokens_[k].type == type; };
   // Bounds a comparison of the terms with a constant sets (the constant on the side given).
   auto apply = [&](Constraint& c, LpComparisonType comparison, double value, bool constant_first) {
-    if (comparison == LpComparisonType::less || comparison == LpComparisonType::greater) fail();
+    if (comparison == LpComparisonType::less || comparison == LpComparisonType::greater) fail(lineIn(r));
     if (constant_first && comparison != LpComparisonType::equal)
       comparison = comparison == LpComparisonType::lessequal ? LpComparisonType::greaterequal : LpComparisonType::lessequal;
     switch (comparison) {
@@ -721,7 +739,7 @@ void Reader::processconsec() {
       r.first += 2;
     }
     parseexpression(r.first, r.second, expression, false);
-    if (expression.linear.empty() && expression.quadratic.empty() && leading) fail();
+    if (expression.linear.empty() && expression.quadratic.empty() && leading) fail(lineIn(r));
     if (leading) apply(*constraint, first_comparison, leading_value, true);
     if (is(r.first, T::comparison)) {
       const LpComparisonType comparison = tokens_[r.first].comparison;
@@ -729,13 +747,13 @@ void Reader::processconsec() {
       // stay left); a variable on a later line starts the next row.
       if (!is(r.first + 1, T::constant) ||
           (is(r.first + 2, T::variablename) && tokens_[r.first + 2].line == tokens_[r.first + 1].line))
-        fail();
+        fail(lineIn(r));
       // Both comparisons of a range point the same way.
-      if (leading && (first_comparison == LpComparisonType::equal || comparison != first_comparison)) fail();
+      if (leading && (first_comparison == LpComparisonType::equal || comparison != first_comparison)) fail(lineIn(r));
       apply(*constraint, comparison, tokens_[r.first + 1].value, false);
       r.first += 2;
     } else {
-      fail();  // no comparison after the terms (a constant before them makes no row alone)
+      fail(lineIn(r));  // no comparison after the terms (a constant before them makes no row alone)
     }
     // A constant among the terms moves to the other side.
     if (expression.constant != 0) {
@@ -743,7 +761,7 @@ void Reader::processconsec() {
       constraint->upper -= expression.constant;
       expression.constant = 0;
     }
-    if (!(constraint->lower <= constraint->upper) && leading) fail();
+    if (!(constraint->lower <= constraint->upper) && leading) fail(lineIn(r));
     builder_.model.constraints.push_back(std::move(constraint));
   }
 }
@@ -755,7 +773,7 @@ void Reader::processboundssec() {
   using T = ProcessedTokenType;
   // A bound statement may span lines; statements need no separator.
   while (r.first < r.second) {
-    if (!has(r, 1)) fail();
+    if (!has(r, 1)) fail(lineIn(r));
     const ProcessedToken& t0 = at(r, 0);
     const ProcessedToken& t1 = at(r, 1);
     if (t0.type == T::variablename && t1.type == T::free) {
@@ -765,11 +783,11 @@ void Reader::processboundssec() {
       r.first += 2;
       continue;
     }
-    if (!has(r, 2)) fail();
+    if (!has(r, 2)) fail(lineIn(r));
     const ProcessedToken& t2 = at(r, 2);
     if (has(r, 4) && t0.type == T::constant && t1.type == T::comparison && t2.type == T::variablename &&
         at(r, 3).type == T::comparison && at(r, 4).type == T::constant) {
-      if (t1.comparison != LpComparisonType::lessequal || at(r, 3).comparison != LpComparisonType::lessequal) fail();
+      if (t1.comparison != LpComparisonType::lessequal || at(r, 3).comparison != LpComparisonType::lessequal) fail(lineIn(r));
       auto v = builder_.getvarbyname(t2.name);
       v->lower = t0.value;
       v->upper = at(r, 4).value;
@@ -777,32 +795,32 @@ void Reader::processboundssec() {
       continue;
     }
     if (t0.type == T::constant) {
-      if (t1.type != T::comparison || t2.type != T::variablename) fail();
+      if (t1.type != T::comparison || t2.type != T::variablename) fail(lineIn(r));
       auto v = builder_.getvarbyname(t2.name);
       const double value = t0.value;
       switch (t1.comparison) {
         case LpComparisonType::lessequal: v->lower = value; break;
         case LpComparisonType::greaterequal: v->upper = value; break;
         case LpComparisonType::equal: v->lower = v->upper = value; break;
-        default: fail();
+        default: fail(lineIn(r));
       }
       r.first += 3;
       continue;
     }
     if (t0.type == T::variablename) {
-      if (t1.type != T::comparison || t2.type != T::constant) fail();
+      if (t1.type != T::comparison || t2.type != T::constant) fail(lineIn(r));
       auto v = builder_.getvarbyname(t0.name);
       const double value = t2.value;
       switch (t1.comparison) {
         case LpComparisonType::lessequal: v->upper = value; break;
         case LpComparisonType::greaterequal: v->lower = value; break;
         case LpComparisonType::equal: v->lower = v->upper = value; break;
-        default: fail();
+        default: fail(lineIn(r));
       }
       r.first += 3;
       continue;
     }
-    fail();
+    fail(lineIn(r));
   }
 }
 
@@ -814,7 +832,7 @@ void Reader::processgensec() {
     if (t.type == ProcessedTokenType::variablename) {
       builder_.getvarbyname(t.name)->kind = VariableKind::general;
     } else if (!(t.type == ProcessedTokenType::section && t.keyword == LpSectionKeyword::general)) {
-      fail();
+      fail(t.line);
     }
   }
   it->second.first = it->second.second;
@@ -840,7 +858,7 @@ void Reader::processbinsec() {
       if (!lower_ok) v->lower = 0.0;
       if (!upper_ok) v->upper = 1.0;
     } else if (!(t.type == ProcessedTokenType::section && t.keyword == LpSectionKeyword::binary)) {
-      fail();
+      fail(t.line);
     }
   }
   it->second.first = it->second.second;
@@ -855,7 +873,7 @@ void Reader::processsemisec() {
       auto v = builder_.getvarbyname(t.name);
       v->kind = v->kind == VariableKind::general ? VariableKind::semiinteger : VariableKind::semicontinuous;
     } else if (!(t.type == ProcessedTokenType::section && t.keyword == LpSectionKeyword::semicontinuous)) {
-      fail();
+      fail(t.line);
     }
   }
   it->second.first = it->second.second;
@@ -866,11 +884,11 @@ void Reader::processsossec() {
   if (it == sections_.end()) return;
   Range& r = it->second;
   while (r.first < r.second) {
-    if (at(r, 0).type != ProcessedTokenType::constraintname) fail();
+    if (at(r, 0).type != ProcessedTokenType::constraintname) fail(lineIn(r));
     auto set = std::make_shared<SOS>();
     set->name = at(r, 0).name;
     r.first++;
-    if (r.first >= r.second || at(r, 0).type != ProcessedTokenType::sostype) fail();
+    if (r.first >= r.second || at(r, 0).type != ProcessedTokenType::sostype) fail(lineIn(r));
     set->type = at(r, 0).sostype == SosType::sos1 ? 1 : 2;
     r.first++;
     while (has(r, 1) && at(r, 0).type == ProcessedTokenType::constraintname &&
@@ -903,7 +921,7 @@ Model Reader::read() {
   splittokens();
   processsections();
   const auto end = sections_.find(LpSectionKeyword::end);
-  if (end != sections_.end() && end->second.first != end->second.second) fail();
+  if (end != sections_.end() && end->second.first != end->second.second) fail(lineAt(end->second.first));
   std::deque<ProcessedToken>().swap(tokens_);
   return std::move(builder_.model);
 }
@@ -912,9 +930,23 @@ Model Reader::read() {
 
 Model readinstance(std::string filename) {
   TextLines input;
-  if (!input.open(filename)) fail();
+  if (!input.open(filename)) throw std::invalid_argument(kLpReaderError);
   Reader reader(input);
-  return reader.read();
+  try {
+    return reader.read();
+  } catch (const ReadError& e) {
+    // The reader error names no place: this line names the line where reading stopped.
+    if (e.line > 0)
+      inner_log_e(zr::ssb("LP file %s is not read past line %d: \"%s\"", filename, e.line,
+                          zr::printable_text(input.line(static_cast<size_t>(e.line)).substr(0, 200)))
+                      .c_str());
+    else
+      inner_log_e(zr::ssb("LP file %s ends after line %d inside a section: the last section must be closed by a "
+                          "section keyword, normally \"end\"",
+                          filename, static_cast<int>(input.line_number()))
+                      .c_str());
+    throw;
+  }
 }
 
 bool isReservedLpName(const std::string& name) {

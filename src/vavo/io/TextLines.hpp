@@ -30,6 +30,20 @@ class TextLines {
   }
   // Number of the line handed out last (counted from 1), for messages.
   size_t line_number() const { return line_number_; }
+  // Line n (from 1) of the held text, found by counting: for messages only.
+  std::string_view line(size_t n) const {
+    size_t begin = 0;
+    for (size_t k = 1; k < n && begin <= text_.size(); ++k) {
+      const size_t lf = text_.find('\n', begin);
+      if (lf == std::string::npos) return {};
+      begin = lf + 1;
+    }
+    if (begin >= text_.size()) return {};
+    const size_t lf = text_.find('\n', begin);
+    std::string_view out(text_.data() + begin, (lf == std::string::npos ? text_.size() : lf) - begin);
+    if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
+    return out;
+  }
 
  private:
   std::string text_;

@@ -333,27 +333,17 @@ void SimplexDataK::initialiseSimplexLpRandomVectors() {
   auto shuffle = [&](std::vector<int>& v) {
     for (int i = static_cast<int>(v.size()); i > 1; i--) std::swap(v[random_.integer(i)], v[i - 1]);
   };
-  // Drawn anew only for new dimensions: a warm re-solve breaks its ties as the solve before it did,
-  // and the thousands of re-solves of a MIP do not pay for a shuffle each. Redrawn on every call
-  // from the running generator, warm re-solves of share2b after bound changes ended infeasible with
-  // a ray that proves nothing, and crossover from a perturbed optimum ended unknown.
-  if (nc > 0 && static_cast<int>(info.columnPermutation_.size()) != nc) {
+  // Every rebuild goes on with the engine's sequence; only setting the simplex options reseeds it.
+  if (nc > 0) {
     info.columnPermutation_.resize(nc);
     for (int j = 0; j < nc; j++) info.columnPermutation_[j] = j;
     shuffle(info.columnPermutation_);
   }
-  if (static_cast<int>(info.totalPermutation_.size()) != nt) {
-    info.totalPermutation_.resize(nt);
-    for (int v = 0; v < nt; v++) info.totalPermutation_[v] = v;
-    shuffle(info.totalPermutation_);
-  }
-  // The perturbation fractions depend on the seed and the dimensions alone, so that the costs of a
-  // warm re-solve are perturbed as those of the solve before it and its basis stays dual feasible.
-  if (static_cast<int>(info.randomValue_.size()) != nt) {
-    HgRandom fractions(static_cast<uint32_t>(options_ != nullptr ? options_->random_seed : 0));
-    info.randomValue_.resize(nt);
-    for (int v = 0; v < nt; v++) info.randomValue_[v] = fractions.fraction();
-  }
+  info.totalPermutation_.resize(nt);
+  for (int v = 0; v < nt; v++) info.totalPermutation_[v] = v;
+  shuffle(info.totalPermutation_);
+  info.randomValue_.resize(nt);
+  for (int v = 0; v < nt; v++) info.randomValue_[v] = random_.fraction();
 }
 
 void SimplexDataK::moveLp(HgLpSolverObject& so) {

@@ -303,24 +303,53 @@ class HgHashTable {
   size_t size_ = 0;
 };
 
-// Seeded pseudo-random numbers for perturbations and tie breaking.
+// Seeded pseudo-random numbers for perturbations and tie breaking: a 64-bit xorshift state whose
+// draws are products of its 32-bit halves with pairs of the hash constants.
 class HgRandom {
  public:
   explicit HgRandom(uint32_t seed = 0) { setSeed(seed); }
+  // The state is never 0: the seed's hash is taken again until its two parts differ.
   void setSeed(uint32_t seed) {
-    state_ = HgHashHelpers::hash(seed) ^ HgHashHelpers::c[seed & 63];
-    if (state_ == 0) state_ = HgHashHelpers::c[5];
+    const uint64_t k = static_cast<uint64_t>(seed) + HgHashHelpers::c[3];
+    uint64_t v = seed;
+    for (;;) {
+      const uint64_t f = ((v & 0xffffffffULL) + HgHashHelpers::c[0]) * ((v >> 32) + HgHashHelpers::c[1]);
+      const uint64_t g = (((f >> 32) + HgHashHelpers::c[2]) * k) >> 32;
+      v = f ^ g;
+      if (f != g) break;
+    }
+    state_ = v;
   }
-  uint64_t next() {  // xorshift64*
+  // In the open interval (0, 1): 52 bits of one pair's product beside 26 of the next.
+  double fraction() {
+    advance();
+    const uint64_t a = pairHash(0) >> 12, b = pairHash(1) >> 38;
+    return static_cast<double>((a ^ b) + 1) / 4503599627370497.0;  // 2^52 + 1
+  }
+  // In [0, sup): the top bits of the pairs' products in turn, pair 8 left out, until one lies below sup.
+  int integer(int sup) {
+    int nbits = 0;
+    for (uint32_t v = static_cast<uint32_t>(sup - 1); v != 0; v >>= 1) ++nbits;
+    const int shift = 64 - nbits;
+    for (;;) {
+      advance();
+      for (int k = 0; k < 32; ++k) {
+        if (k == 8) continue;
+        const uint64_t x = pairHash(k) >> shift;
+        if (x < static_cast<uint64_t>(sup)) return static_cast<int>(x);
+      }
+    }
+  }
+
+ private:
+  void advance() {
     state_ ^= state_ >> 12;
     state_ ^= state_ << 25;
     state_ ^= state_ >> 27;
-    return state_ * 2685821657736338717ULL;
   }
-  double fraction() { return (static_cast<double>(next() >> 11) + 0.5) * (1.0 / 9007199254740992.0); }
-  int integer(int sup) { return static_cast<int>(next() % static_cast<uint64_t>(sup)); }
-
- private:
+  uint64_t pairHash(int k) const {
+    return ((state_ & 0xffffffffULL) + HgHashHelpers::c[2 * k]) * ((state_ >> 32) + HgHashHelpers::c[2 * k + 1]);
+  }
   uint64_t state_ = 0;
 };
 

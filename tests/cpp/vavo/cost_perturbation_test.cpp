@@ -1,13 +1,16 @@
 // The dual simplex's cost perturbation: each column moves away from the bound it rests on by a
 // random multiple of the base, free and fixed columns stay, and every logical, equality rows
 // included, gets a spread of at most half of 1e-12 times the multiplier. Checked against the
-// formula entry by entry.
+// formula entry by entry. The random fractions and permutations behind it come from the engine's
+// seeded generator, whose draws are checked against values worked out apart from the code.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "vavo/simplex/SimplexDataK.hpp"
+#include "vavo/util/HgHash.hpp"
 
 namespace vavo_cost_perturbation_test {
 
@@ -53,6 +56,59 @@ TEST(VavoCostPerturbation, ColumnsByBoundKindAndEveryLogical) {
   ekk.initialiseCost(vavo::SimplexAlgorithm::kDual, vavo::kSolvePhase2, false);
   EXPECT_FALSE(ekk.info_.costs_perturbed);
   for (int v = 0; v < nt; v++) EXPECT_EQ(ekk.info_.workCost_[v], v < 6 ? lp.col_cost_[v] : 0.0) << "variable " << v;
+}
+
+// The first draws of seeds 0 and 7, computed with exact integers from the generator's definition
+// (seed loop, xorshift advance, products of the state's halves with the constant pairs).
+TEST(VavoRandom, DrawsOfTwoSeeds) {
+  vavo::HgRandom zero(0);
+  EXPECT_EQ(zero.fraction(), 1991811002173342.0 / 4503599627370497.0);
+  EXPECT_EQ(zero.fraction(), 2200189256917896.0 / 4503599627370497.0);
+  EXPECT_EQ(zero.fraction(), 2956107596917246.0 / 4503599627370497.0);
+  const int sups[] = {2, 3, 7, 1000, 1000003};
+  const int zero_integers[] = {0, 1, 5, 66, 475736};
+  for (int k = 0; k < 5; k++) EXPECT_EQ(zero.integer(sups[k]), zero_integers[k]) << sups[k];
+  vavo::HgRandom seven(7);
+  EXPECT_EQ(seven.fraction(), 1001474080596504.0 / 4503599627370497.0);
+  EXPECT_EQ(seven.fraction(), 1247674519018861.0 / 4503599627370497.0);
+  EXPECT_EQ(seven.fraction(), 800184212476867.0 / 4503599627370497.0);
+  const int seven_integers[] = {0, 2, 2, 34, 587989};
+  for (int k = 0; k < 5; k++) EXPECT_EQ(seven.integer(sups[k]), seven_integers[k]) << sups[k];
+}
+
+// The column permutation, the total permutation and the fractions are drawn in that order from the
+// engine's generator, which the simplex options reseed; every rebuild, for the same dimensions too,
+// goes on with the sequence.
+TEST(VavoRandom, VectorsFollowTheEnginesSequenceOnEveryRebuild) {
+  vavo::HgOptions options;
+  options.random_seed = 5;
+  vavo::SimplexDataK ekk;
+  ekk.setPointers(&options, nullptr, nullptr);
+  ekk.lp_.num_col_ = 4;
+  ekk.lp_.num_row_ = 3;
+  const int nc = 4, nt = 7;
+  vavo::HgRandom reference(5);
+  auto shuffled = [&](int n) {
+    std::vector<int> v(n);
+    for (int i = 0; i < n; i++) v[i] = i;
+    for (int i = n; i > 1; i--) std::swap(v[reference.integer(i)], v[i - 1]);
+    return v;
+  };
+  ekk.setSimplexOptions();
+  for (int rebuild = 0; rebuild < 2; rebuild++) {
+    SCOPED_TRACE(rebuild);
+    ekk.initialiseSimplexLpRandomVectors();
+    EXPECT_EQ(ekk.info_.columnPermutation_, shuffled(nc));
+    EXPECT_EQ(ekk.info_.totalPermutation_, shuffled(nt));
+    ASSERT_EQ(static_cast<int>(ekk.info_.randomValue_.size()), nt);
+    for (int v = 0; v < nt; v++) EXPECT_EQ(ekk.info_.randomValue_[v], reference.fraction()) << v;
+  }
+  // Reseeding starts the sequence again.
+  ekk.setSimplexOptions();
+  ekk.initialiseSimplexLpRandomVectors();
+  reference = vavo::HgRandom(5);
+  EXPECT_EQ(ekk.info_.columnPermutation_, shuffled(nc));
+  EXPECT_EQ(ekk.info_.totalPermutation_, shuffled(nt));
 }
 
 }  // namespace

@@ -1333,8 +1333,12 @@ TEST(VavoICrash, EveryImplementedStrategyEndsOnTheRowsWithinTheBounds) {
 
 namespace {
 
-// Crossover from a perturbed simplex optimum ends at a basic optimum that passes the LP certificate;
-// ICrash followed by crossover ends at the simplex optimum.
+// Crossover from a perturbed simplex optimum. Given the optimum's duals as well (the columns with a
+// zero reduced cost moved by up to 1e-3), it ends at a basic optimum that passes the LP certificate.
+// Given the column values alone (every column moved) it has no reduced costs to keep, so whether the
+// vertex it reaches is optimal depends on its starting basis, and with it on which of several optimal
+// vertices the simplex returned: it ends at a feasible basic solution and says Optimal exactly when
+// that solution passes the certificate. ICrash followed by crossover ends at the simplex optimum.
 TEST(VavoCrossover, FromAPerturbedOptimumAndAfterICrash) {
   for (unsigned seed = 1; seed <= 3; seed++) {
     SCOPED_TRACE(seed);
@@ -1344,21 +1348,31 @@ TEST(VavoCrossover, FromAPerturbedOptimumAndAfterICrash) {
     simplex.solver.run();
     ASSERT_EQ(simplex.model_status(), HgModelStatus::kOptimal);
     const double optimum = simplex.objective();
-    vavo::HgSolution start;
-    start.col_value = simplex.solution().col_value;
-    std::mt19937 rng(seed);
-    for (int j = 0; j < lp.num_col_; j++)
-      start.col_value[j] = std::min(lp.col_upper_[j],
-                                    std::max(lp.col_lower_[j], start.col_value[j] + std::uniform_real_distribution<double>(-1e-3, 1e-3)(rng)));
-    start.value_valid = true;
-    qp_run cross;
-    cross.solver.passModel(lp);
-    ASSERT_NE(cross.solver.crossover(start), vavo::HgStatus::Error);
-    ASSERT_EQ(cross.model_status(), HgModelStatus::kOptimal);
-    EXPECT_TRUE(cross.solver.getBasis().valid);
-    EXPECT_TRUE(close_to(cross.objective(), optimum)) << cross.objective() << " vs " << optimum;
-    EXPECT_TRUE(lp_certificate::optimal(vavo_test::view(lp), cross.solution().col_value.data(),
-                                        cross.solution().row_dual.data(), 1e-6));
+    for (bool with_duals : {true, false}) {
+      SCOPED_TRACE(with_duals ? "primal and dual values" : "primal values alone");
+      vavo::HgSolution start = simplex.solution();
+      start.dual_valid = with_duals;
+      std::mt19937 rng(seed);
+      for (int j = 0; j < lp.num_col_; j++) {
+        const double shift = std::uniform_real_distribution<double>(-1e-3, 1e-3)(rng);
+        if (with_duals && start.col_dual[j] != 0) continue;
+        start.col_value[j] = std::min(lp.col_upper_[j], std::max(lp.col_lower_[j], start.col_value[j] + shift));
+      }
+      qp_run cross;
+      cross.solver.passModel(lp);
+      ASSERT_NE(cross.solver.crossover(start), vavo::HgStatus::Error);
+      EXPECT_TRUE(cross.solver.getBasis().valid);
+      EXPECT_TRUE(lp_certificate::feasible(vavo_test::view(lp), cross.solution().col_value.data()));
+      const bool certified = lp_certificate::optimal(vavo_test::view(lp), cross.solution().col_value.data(),
+                                                     cross.solution().row_dual.data(), 1e-6);
+      if (with_duals) {
+        ASSERT_EQ(cross.model_status(), HgModelStatus::kOptimal);
+        EXPECT_TRUE(close_to(cross.objective(), optimum)) << cross.objective() << " vs " << optimum;
+        EXPECT_TRUE(certified);
+      } else {
+        EXPECT_EQ(cross.model_status(), certified ? HgModelStatus::kOptimal : HgModelStatus::kUnknown);
+      }
+    }
 
     qp_run icrash({{"icrash", "true"}, {"output_flag", "false"}});
     icrash.solver.passModel(lp);

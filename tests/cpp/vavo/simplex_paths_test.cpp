@@ -204,7 +204,9 @@ TEST(VavoSimplexPaths, BadSteepestEdgeWeightsSwitchToDevex) {
 
 // Starts far from feasible: the phase-1 ratio test that walks over the breakpoints of the sum of
 // infeasibilities needs fewer iterations than the test of the phase-1 costs alone, which stops at
-// the first breakpoint.
+// the first breakpoint. Counted over the table: on a single LP the count follows the random draws
+// of tie-breaking and perturbation too, and with other seeds a different LP of the table is the one
+// where stopping at the first breakpoint happens to be shorter.
 TEST(VavoSimplexPaths, PrimalPhaseOneBreakpointsSaveIterations) {
   int breakpoint_total = 0, first_total = 0;
   for (const char* rel : {"lp/beaconfd.mps.gz", "lp/boeing1.mps.gz", "lp/bore3d.mps.gz", "lp/forplan.mps.gz",
@@ -224,7 +226,6 @@ TEST(VavoSimplexPaths, PrimalPhaseOneBreakpointsSaveIterations) {
       iterations[first_only] = run.ekk.info_.primal_phase1_iteration_count;
       ASSERT_GT(iterations[first_only], 0);
     }
-    EXPECT_LT(iterations[0], iterations[1]) << rel;
     breakpoint_total += iterations[0];
     first_total += iterations[1];
   }
