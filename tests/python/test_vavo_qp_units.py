@@ -103,6 +103,19 @@ IN_OTHER_UNITS = [
       "y": "1/262144 -1/131072 0 0 5/2048 -1/262144 1/65536 3/134217728 0 0 0 0 0 1/65536 1/4294967296 0 0 "
            "-1/2097152 0 0 1/1073741824 0 0",
       "z": "0 -3/2 1/2 -7/4 1 1 0 1/2 0 1/4 -1/2 0 0 0 3/2 -7/4 0 7/4 0 0 0 1/4 0 1/4"}, []),
+    # planted, refused 101: the slope along a null-space coordinate whose member row has entries of 1e7
+    # .. 9e9 was read per unit move of that row, below the tolerance, and the point was left off its face's
+    # minimiser (a stationarity residual of the columns of 1e-6 and more; a row then broken by 3e-3)
+    ("qp-planted-pairs-slope-in-units-1e7-5col.mps",
+     {"x": "1/8 3/8 1000000000 2000000000 13/8", "y": "75/262144 0 0 25/1024 0", "z": "0 -175 -175 -150 0"}, []),
+    ("qp-planted-pairs-slope-in-units-1e7-17col.mps",
+     {"x": "-7/8 -1/4 -9/8 -15/8 -9/8 -1000000000 -1/4 -7/8 5/8 -1/8 7/8 1 9/8 1000000000 11/8 -3/4 3/4",
+      "y": "25 175/65536 0 0 75/2048 0 0 0 0 0 25/262144 0 0",
+      "z": "-25 0 100 0 0 150 0 150 0 125 -25 0 -175 -200 0 0 0"}, []),
+    ("qp-planted-rows-9e9-slope-in-units-16col.mps",
+     {"x": "-13/8 1000000000 -1/4 -5/4 -5/8 -3/4 -2 9/8 -9/8 -3/8 7/4 -1 -5/4 -13/8 -2000000000 -1000000000",
+      "y": "0 15625/67108864 15625/128 78125/134217728 0 0 0 78125/16777216 0 0 15625/512",
+      "z": "0 -2000000 0 1500000 0 0 1000000 0 0 1000000 0 0 0 0 1750000 250000"}, []),
 ]
 
 

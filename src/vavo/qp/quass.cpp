@@ -379,6 +379,26 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   constexpr int kMaxResumes = 10;
   int resumes_on_the_face = 0;
 
+  // Round-off in the reduced gradient, read per unit move of the columns: coordinate k moves member k
+  // of the basis matrix at unit rate, so beside a member row of entries 3e8 a slope of 3.4e-15 along it
+  // is one of 1e-6 per unit move of the columns (dropped as round-off below 1e-14, the Newton step was
+  // zero, and the point stayed off its face's minimiser: 101). The step itself keeps the plain drop:
+  // how far a coordinate moves the columns is the whole basis' matter, not its member's largest entry
+  // (dropped below 1e-14 of its member's move, the steps beside members of 1e10 were lost and the point
+  // was left 101 with a stationarity residual of 3.5e11).
+  auto drop_slope_roundoff = [&](QpVector& v) {
+    constexpr double kRoundoff = 1e-14;
+    int count = 0;
+    for (int i = 0; i < v.nonzero_count; i++) {
+      const int k = v.indices[i];
+      const double unit = k < basis.nullspace_dimension() ? runtime.unit_of(basis.inactive_in_basis[k]) : 1.0;
+      if (std::fabs(v.values[k]) * unit > kRoundoff)
+        v.indices[count++] = k;
+      else
+        v.values[k] = 0.0;
+    }
+    v.nonzero_count = count;
+  };
   auto final_stage = [&]() {
     loginformation(runtime, basis, factor, timer);
     settings.end_of_iteration_event.fire(stats);
@@ -708,8 +728,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       gradient.recompute();
       reduced_gradient.recompute();
       const QpVector& rg = reduced_gradient.reduced_gradient;
-      double largest = 0.0;
-      for (int i = 0; i < rg.nonzero_count; i++) largest = std::max(largest, std::fabs(rg.values[rg.indices[i]]));
+      const double largest = reduced_gradient.largest_slope();
       if (largest > settings.dual_feasibility_tolerance) {
         const double imbalance = fresh_imbalance();
         QpVector step(n), newton(n);
@@ -893,10 +912,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         gradient.recompute();
         reduced_costs.up_to_date = false;
         reduced_gradient.recompute();
-        const QpVector& rg = reduced_gradient.reduced_gradient;
-        double largest = 0.0;
-        for (int i = 0; i < rg.nonzero_count; i++) largest = std::max(largest, std::fabs(rg.values[rg.indices[i]]));
-        if (largest > settings.dual_feasibility_tolerance) {
+        if (reduced_gradient.largest_slope() > settings.dual_feasibility_tolerance) {
           at_stationary_point = false;
           after_full_newton_step = false;
           continue;
@@ -1100,7 +1116,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       rhs.set_dimension(rg.dimension);
       rhs.copy_entries(rg);
       rhs.scale(-1.0);
-      rhs.drop_zero_entries(1e-14);
+      drop_slope_roundoff(rhs);
       if (!factor.up_to_date || factor.reduction_count >= n / 2) factor.recompute();
       factor.solve(rhs);
       // A zero pivot leaves NaN in the solve, which the drop below would turn into zeros: a Newton
@@ -1178,10 +1194,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     // full Newton step the point is the null-space minimiser whatever round-off remains.
     bool negligible = d_norm2 < settings.negligible_step_tolerance;
     if (negligible && !at_stationary_point && !after_full_newton_step) {
-      const QpVector& rg = reduced_gradient.reduced_gradient;
-      double largest = 0.0;
-      for (int i = 0; i < rg.nonzero_count; i++) largest = std::max(largest, std::fabs(rg.values[rg.indices[i]]));
-      negligible = largest <= settings.dual_feasibility_tolerance || d_norm2 == 0.0;
+      negligible = reduced_gradient.largest_slope() <= settings.dual_feasibility_tolerance || d_norm2 == 0.0;
     }
     // A Newton step right after a full one only refines the null-space minimiser. Where the reduced
     // Hessian is nearly singular (a flat direction held only by the regularisation, or none at all)
