@@ -366,6 +366,47 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     return 1;
   };
 
+  // A constraint that the working set determines (its normal is theirs to round-off, no pivot in the
+  // null space) enters in the place of the active constraint that carries it most and may leave its
+  // side toward the entering one's, a degenerate exchange: at a claimed optimum beside entries of 3e8
+  // two rows at sides 3.3e-10 apart on a column, the one held and the other passed by 0.1 (refused as
+  // infeasible, 101). 1 where it entered, 0 where no active constraint may leave for it (the working
+  // set as it was), -1 where the solve ends.
+  auto exchange = [&](const int entering, const bool at_lower_side) {
+    Matrix& a = inst.constraint_matrix;
+    if (!a.transpose_ready) {
+      a.transpose();
+      a.transpose_ready = true;
+    }
+    a.transposed.extractcol(entering, normal);
+    const QpVector w = basis.ftran(normal);
+    int swap = -1;
+    double best = 0.0;
+    for (int c : basis.active_constraints) {
+      if (basis.factor_position[c] < 0) continue;
+      const double weight = w.values[basis.factor_position[c]];
+      const bool at_lower = basis.status_of[c] == BasisStatus::ActiveAtLowerBound;
+      const double lower = c < m ? inst.constraint_lower[c] : inst.variable_lower[c - m];
+      const double upper = c < m ? inst.constraint_upper[c] : inst.variable_upper[c - m];
+      // Into the entering constraint's feasible side the held one's activity moves by its weight.
+      const double move = (at_lower_side ? 1.0 : -1.0) / weight;
+      if (weight == 0.0 || !(lower < upper) || (at_lower ? move < 0 : move > 0)) continue;
+      const double share = std::fabs(weight) * runtime.unit_of(c);
+      if (share > best) {
+        best = share;
+        swap = c;
+      }
+    }
+    if (swap == -1) return 0;
+    const bool swap_at_lower = basis.status_of[swap] == BasisStatus::ActiveAtLowerBound;
+    basis.deactivate(swap);
+    factor.up_to_date = false;
+    reduced_gradient.up_to_date = false;
+    const int entered = enter(entering, at_lower_side, true);
+    if (entered != 0) return entered;
+    return enter(swap, swap_at_lower, true) == 1 ? 0 : -1;
+  };
+
   std::vector<int> skipped;  // the constraints marked in runtime.price_skip
   int last_logged_iteration = stats.iteration_count - 1;
   double last_log_time = 0.0;
@@ -922,7 +963,11 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // Hessian of 4e8 the minimiser of a face lay 5e-11 beyond a bound whose multiplier there is
       // -0.017, and at that point the multipliers of the face kept a stationarity residual of 2e-6
       // beside costs of 5e9 (the QP ended undetermined). Such a bound joins the working set before an
-      // optimum is claimed: the point is put on it, and the loop goes on in the smaller face.
+      // optimum is claimed: the point is put on it, and the loop goes on in the smaller face. So does a
+      // row passed by more than the answer's check allows (the tolerance beside two units in the last
+      // place of its largest term or side): the ratio test reads a row in its unit, and beside entries
+      // of 3e8 a pass of 3.3e-10 on the columns left a row 0.1 past its side at the claimed optimum
+      // (refused as infeasible, 101).
       if (leaving == -1 && passed_bounds_entered < n) {
         int passed = -1;
         bool passed_lower = false;
@@ -940,7 +985,39 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
             farthest = beyond;
           }
         }
-        const int entered = passed == -1 ? 0 : enter(m + passed, passed_lower, true);
+        if (passed == -1) {
+          const MatrixBase& a = inst.constraint_matrix.given;
+          std::vector<HgCDouble> sum(m, HgCDouble(0.0));
+          std::vector<double> largest(m, 0.0);
+          for (int j = 0; j < n; j++)
+            for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) {
+              const double term = a.entries[k] * runtime.primal.values[j];
+              sum[a.row_indices[k]] += HgCDouble(a.entries[k]) * runtime.primal.values[j];
+              largest[a.row_indices[k]] = std::max(largest[a.row_indices[k]], std::fabs(term));
+            }
+          double farthest_share = 0.0;
+          for (int i = 0; i < m; i++) {
+            const BasisStatus s = basis.status_of[i];
+            if (s == BasisStatus::ActiveAtLowerBound || s == BasisStatus::ActiveAtUpperBound) continue;
+            const double activity = static_cast<double>(sum[i]);
+            const bool below = activity < inst.constraint_lower[i];
+            if (!below && !(activity > inst.constraint_upper[i])) continue;
+            const double side = below ? inst.constraint_lower[i] : inst.constraint_upper[i];
+            const double scale = std::max({1.0, std::fabs(side), largest[i]});
+            const double rounding = 2 * std::ldexp(1.0, std::ilogb(std::max(std::fabs(side), largest[i])) - 52);
+            const double beyond = below ? side - activity : activity - side;
+            const double share = beyond / scale;
+            if (beyond > settings.primal_feasibility_tolerance + rounding && share > farthest_share) {
+              passed = i;
+              passed_lower = below;
+              farthest_share = share;
+            }
+          }
+        } else {
+          passed += m;
+        }
+        int entered = passed == -1 ? 0 : enter(passed, passed_lower, true);
+        if (entered == 0 && passed != -1) entered = exchange(passed, passed_lower);
         if (entered == -1) return;
         if (entered == 1) {
           passed_bounds_entered++;
