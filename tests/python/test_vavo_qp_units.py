@@ -103,6 +103,39 @@ IN_OTHER_UNITS = [
       "y": "1/262144 -1/131072 0 0 5/2048 -1/262144 1/65536 3/134217728 0 0 0 0 0 1/65536 1/4294967296 0 0 "
            "-1/2097152 0 0 1/1073741824 0 0",
       "z": "0 -3/2 1/2 -7/4 1 1 0 1/2 0 1/4 -1/2 0 0 0 3/2 -7/4 0 7/4 0 0 0 1/4 0 1/4"}, []),
+    # planted, refused 101: the slope along a null-space coordinate whose member row has entries of 1e7
+    # .. 9e9 was read per unit move of that row, below the tolerance, and the point was left off its face's
+    # minimiser (a stationarity residual of the columns of 1e-6 and more; a row then broken by 3e-3)
+    ("qp-planted-pairs-slope-in-units-1e7-5col.mps",
+     {"x": "1/8 3/8 1000000000 2000000000 13/8", "y": "75/262144 0 0 25/1024 0", "z": "0 -175 -175 -150 0"}, []),
+    ("qp-planted-pairs-slope-in-units-1e7-17col.mps",
+     {"x": "-7/8 -1/4 -9/8 -15/8 -9/8 -1000000000 -1/4 -7/8 5/8 -1/8 7/8 1 9/8 1000000000 11/8 -3/4 3/4",
+      "y": "25 175/65536 0 0 75/2048 0 0 0 0 0 25/262144 0 0",
+      "z": "-25 0 100 0 0 150 0 150 0 125 -25 0 -175 -200 0 0 0"}, []),
+    ("qp-planted-rows-9e9-slope-in-units-16col.mps",
+     {"x": "-13/8 1000000000 -1/4 -5/4 -5/8 -3/4 -2 9/8 -9/8 -3/8 7/4 -1 -5/4 -13/8 -2000000000 -1000000000",
+      "y": "0 15625/67108864 15625/128 78125/134217728 0 0 0 78125/16777216 0 0 15625/512",
+      "z": "0 -2000000 0 1500000 0 0 1000000 0 0 1000000 0 0 0 0 1750000 250000"}, []),
+    # planted, pairs of 1e10: a Newton step whose coordinates beside member rows of 1e10 were dropped as
+    # round-off of the members' move left the point 101 with a stationarity residual of 3.5e11
+    ("qp-planted-pairs-newton-step-beside-1e10-12col.mps",
+     {"x": "-7/8 -3/4 2 3/4 11/8 5/8 11/8 -1000000000 11/8 1/4 15/8 13/8", "y": "0 78125/32 0 0 0 0 78125/512 0 0",
+      "z": "0 20000000 0 -15000000 -10000000 0 0 5000000 7500000 5000000 7500000 -12500000"}, []),
+    # planted, refused 101: at the claimed optimum a row of entries 3e8 outside the working set was 0.1
+    # past its side (another row 3.3e-10 further out on the same column held instead); in the second a
+    # bound that the working set determines was 1.3e-7 past it. Neither can enter unless an active one
+    # leaves
+    ("qp-planted-rows-3e8-passed-row-exchanged-24col.mps",
+     {"x": "2 9/8 -3/8 2 15/8 -5/4 -3/8 -2000000000 2 1 -1 -1 15/8 2 -7/4 9/8 -1/8 -13/8 0 -2 -3/2 -11/8 9/8 "
+           "2000000000",
+      "y": "0 -3/65536 0 -1/131072 -5/67108864 0 7/262144 7/67108864 0 0 0 0 -1/8192 3/4 0 -5/33554432 0 0 "
+           "3/134217728 0 1/4294967296 3/1048576",
+      "z": "0 3/4 -1 1 0 0 -1 3/2 0 0 5/4 0 1/4 -5/4 0 0 -5/4 3/4 -3/4 0 0 -5/4 0 -3/2"}, []),
+    ("qp-planted-rows-passed-bound-exchanged-24col.mps",
+     {"x": "-2 1/8 0 9/8 -3/4 7/4 -1000000000 -1/2 -5/4 -15/8 1/8 2000000000 -5/4 -1/4 3/4 1/4 1/8 -1/8 -3/2 "
+           "1/2 -15/8 1/2 3/2 3/4",
+      "y": "-7/4 5/4 0 0 5/68719476736 1/262144 -5/2147483648 0 -2 0 -1/1048576 0 0 1/2",
+      "z": "7/4 1/2 0 -3/2 0 1/2 2 -1/4 0 -3/2 -7/4 -1/2 1/2 -7/4 -2 3/2 0 -2 0 -7/4 0 -3/2 0 0"}, []),
 ]
 
 
@@ -194,7 +227,7 @@ def test_a_working_set_that_the_factor_cannot_hold_ends_the_qp_without_a_crash(t
     """QE226 with every row times 1e7: a refactorisation of the working set found it rank-deficient and
     left members without a position in the factor; their null-space coordinates were read and written at
     position -1, and the run died of a heap overrun. Now 30 at the known optimum, or 101 with the QP
-    solver's reason."""
+    solver's reason (its warning, or its written error line on degeneracy)."""
     with gzip.open(os.path.join(DATA, "qp", "QE226.QPS.gz"), "rt") as f:
         lines = f.read().splitlines()
     path = tmp_path / "QE226_rows1e7.mps"
@@ -205,5 +238,6 @@ def test_a_working_set_that_the_factor_cannot_hold_ends_the_qp_without_a_crash(t
         return
     assert status == 101
     reasons = [line for p in tmp_path.rglob("*") if p.is_file() for line in p.read_text(errors="replace").splitlines()
-               if "{WARNG}" in line and "QP solver: " in line]
+               if ("{WARNG}" in line and "QP solver: " in line)
+               or ("{ERROR}" in line and "QP solver has failed due to degeneracy" in line)]
     assert reasons

@@ -599,10 +599,10 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
     int current = -1;
     bool diagonal = false;
     int j_of_line = -1;
-    // The entries of the current column, each row once with the value given last (a repeated entry
-    // names the same coefficient again, as the other readers take it: summed, one file would give
-    // two models). The diagonal entry leads its column, as the triangular format requires: listed
-    // after an entry below it, it would be taken for another entry and the diagonal for zero.
+    // The entries of the current column as read, a repeated one kept beside the first: the Hessian's
+    // check adds them up, as the free reader's entries are. The diagonal entry leads its column, as
+    // the triangular format requires: listed after an entry below it, it would be taken for another
+    // entry and the diagonal for zero.
     std::vector<std::pair<int, double>> entries;
     auto flush = [&]() {
       std::stable_partition(entries.begin(), entries.end(), [&](const auto& e) { return e.first == current; });
@@ -632,12 +632,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       }
       if (i < j) return fault("Quadratic section entry lies above the diagonal (one triangle is read)");
       if (i == j) diagonal = true;
-      const auto same = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == i; });
-      if (same != entries.end()) {
-        same->second = l.value;
-      } else {
-        entries.emplace_back(i, l.value);
-      }
+      entries.emplace_back(i, l.value);
     }
     if (broken()) return broken_error();
     if (current >= 0 && !diagonal) return fault("Quadratic section column without its diagonal entry ends");

@@ -67,7 +67,21 @@ class ReducedCosts {
 class ReducedGradient {
  public:
   ReducedGradient(Runtime& rt, Basis& bas, Gradient& grad)
-      : reduced_gradient(rt.instance.variable_count), gradient(grad), basis(bas) {}
+      : reduced_gradient(rt.instance.variable_count), gradient(grad), basis(bas), runtime(rt) {}
+
+  // The largest slope along a null-space coordinate per unit move of the columns: coordinate k moves
+  // member k of the basis matrix at unit rate, so beside a member row of entries 1e4 its component
+  // is the slope per 1e-4 of a column's move (a component of 9e-10 was a stationarity residual of
+  // 6.6e-6 on the columns, taken for none).
+  double largest_slope() const {
+    double largest = 0.0;
+    for (int i = 0; i < reduced_gradient.nonzero_count; i++) {
+      const int k = reduced_gradient.indices[i];
+      const double unit = k < basis.nullspace_dimension() ? runtime.unit_of(basis.inactive_in_basis[k]) : 1.0;
+      largest = std::max(largest, std::fabs(reduced_gradient.values[k]) * unit);
+    }
+    return largest;
+  }
 
   void recompute() {
     reduced_gradient.clear_entries();
@@ -88,6 +102,7 @@ class ReducedGradient {
   bool up_to_date = false;
   Gradient& gradient;
   Basis& basis;
+  Runtime& runtime;
 };
 
 }  // namespace vavo

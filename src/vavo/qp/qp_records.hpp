@@ -75,6 +75,8 @@ struct Settings {
   double negligible_step_tolerance = 1e-11;
   double degeneracy_pivot_tolerance = 1e-12;
   double dual_feasibility_tolerance = 1e-9;
+  // What the answer's check allows a row past its side beside the rounding of its terms.
+  double primal_feasibility_tolerance = 1e-7;
   double curvature_tolerance = 1e-7;
   bool regularize_hessian = false;
   double hessian_regularization = 1e-7;

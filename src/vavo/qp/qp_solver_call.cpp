@@ -75,6 +75,8 @@ HgStatus vavo_solver::callSolveQp() {
   settings.time_limit = options_.time_limit;
   settings.start_lp_output_flag = options_.verbose_presolve_log;
   settings.dual_feasibility_tolerance = options_.dual_feasibility_tolerance;
+  settings.primal_feasibility_tolerance =
+      options_.kkt_tolerance != 1e-7 ? options_.kkt_tolerance : options_.primal_feasibility_tolerance;
   settings.pricing = options_.simplex_primal_edge_weight_strategy == 0
                          ? kDantzig
                          : (options_.simplex_primal_edge_weight_strategy == 2 ? kSteepestEdge : kDevex);

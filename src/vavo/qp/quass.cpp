@@ -383,6 +383,47 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     return 1;
   };
 
+  // A constraint that the working set determines (its normal is theirs to round-off, no pivot in the
+  // null space) enters in the place of the active constraint that carries it most and may leave its
+  // side toward the entering one's, a degenerate exchange: at a claimed optimum beside entries of 3e8
+  // two rows at sides 3.3e-10 apart on a column, the one held and the other passed by 0.1 (refused as
+  // infeasible, 101). 1 where it entered, 0 where no active constraint may leave for it (the working
+  // set as it was), -1 where the solve ends.
+  auto exchange = [&](const int entering, const bool at_lower_side) {
+    Matrix& a = inst.constraint_matrix;
+    if (!a.transpose_ready) {
+      a.transpose();
+      a.transpose_ready = true;
+    }
+    a.transposed.extractcol(entering, normal);
+    const QpVector w = basis.ftran(normal);
+    int swap = -1;
+    double best = 0.0;
+    for (int c : basis.active_constraints) {
+      if (basis.factor_position[c] < 0) continue;
+      const double weight = w.values[basis.factor_position[c]];
+      const bool at_lower = basis.status_of[c] == BasisStatus::ActiveAtLowerBound;
+      const double lower = c < m ? inst.constraint_lower[c] : inst.variable_lower[c - m];
+      const double upper = c < m ? inst.constraint_upper[c] : inst.variable_upper[c - m];
+      // Into the entering constraint's feasible side the held one's activity moves by its weight.
+      const double move = (at_lower_side ? 1.0 : -1.0) / weight;
+      if (weight == 0.0 || !(lower < upper) || (at_lower ? move < 0 : move > 0)) continue;
+      const double share = std::fabs(weight) * runtime.unit_of(c);
+      if (share > best) {
+        best = share;
+        swap = c;
+      }
+    }
+    if (swap == -1) return 0;
+    const bool swap_at_lower = basis.status_of[swap] == BasisStatus::ActiveAtLowerBound;
+    basis.deactivate(swap);
+    factor.up_to_date = false;
+    reduced_gradient.up_to_date = false;
+    const int entered = enter(entering, at_lower_side, true);
+    if (entered != 0) return entered;
+    return enter(swap, swap_at_lower, true) == 1 ? 0 : -1;
+  };
+
   std::vector<int> skipped;  // the constraints marked in runtime.price_skip
   int last_logged_iteration = stats.iteration_count - 1;
   double last_log_time = 0.0;
@@ -396,6 +437,26 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   constexpr int kMaxResumes = 10;
   int resumes_on_the_face = 0;
 
+  // Round-off in the reduced gradient, read per unit move of the columns: coordinate k moves member k
+  // of the basis matrix at unit rate, so beside a member row of entries 3e8 a slope of 3.4e-15 along it
+  // is one of 1e-6 per unit move of the columns (dropped as round-off below 1e-14, the Newton step was
+  // zero, and the point stayed off its face's minimiser: 101). The step itself keeps the plain drop:
+  // how far a coordinate moves the columns is the whole basis' matter, not its member's largest entry
+  // (dropped below 1e-14 of its member's move, the steps beside members of 1e10 were lost and the point
+  // was left 101 with a stationarity residual of 3.5e11).
+  auto drop_slope_roundoff = [&](QpVector& v) {
+    constexpr double kRoundoff = 1e-14;
+    int count = 0;
+    for (int i = 0; i < v.nonzero_count; i++) {
+      const int k = v.indices[i];
+      const double unit = k < basis.nullspace_dimension() ? runtime.unit_of(basis.inactive_in_basis[k]) : 1.0;
+      if (std::fabs(v.values[k]) * unit > kRoundoff)
+        v.indices[count++] = k;
+      else
+        v.values[k] = 0.0;
+    }
+    v.nonzero_count = count;
+  };
   auto final_stage = [&]() {
     loginformation(runtime, basis, factor, timer);
     settings.end_of_iteration_event.fire(stats);
@@ -725,8 +786,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       gradient.recompute();
       reduced_gradient.recompute();
       const QpVector& rg = reduced_gradient.reduced_gradient;
-      double largest = 0.0;
-      for (int i = 0; i < rg.nonzero_count; i++) largest = std::max(largest, std::fabs(rg.values[rg.indices[i]]));
+      const double largest = reduced_gradient.largest_slope();
       if (largest > settings.dual_feasibility_tolerance) {
         const double imbalance = fresh_imbalance();
         QpVector step(n), newton(n);
@@ -914,10 +974,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         gradient.recompute();
         reduced_costs.up_to_date = false;
         reduced_gradient.recompute();
-        const QpVector& rg = reduced_gradient.reduced_gradient;
-        double largest = 0.0;
-        for (int i = 0; i < rg.nonzero_count; i++) largest = std::max(largest, std::fabs(rg.values[rg.indices[i]]));
-        if (largest > settings.dual_feasibility_tolerance) {
+        if (reduced_gradient.largest_slope() > settings.dual_feasibility_tolerance) {
           at_stationary_point = false;
           after_full_newton_step = false;
           continue;
@@ -927,7 +984,11 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // Hessian of 4e8 the minimiser of a face lay 5e-11 beyond a bound whose multiplier there is
       // -0.017, and at that point the multipliers of the face kept a stationarity residual of 2e-6
       // beside costs of 5e9 (the QP ended undetermined). Such a bound joins the working set before an
-      // optimum is claimed: the point is put on it, and the loop goes on in the smaller face.
+      // optimum is claimed: the point is put on it, and the loop goes on in the smaller face. So does a
+      // row passed by more than the answer's check allows (the tolerance beside two units in the last
+      // place of its largest term or side): the ratio test reads a row in its unit, and beside entries
+      // of 3e8 a pass of 3.3e-10 on the columns left a row 0.1 past its side at the claimed optimum
+      // (refused as infeasible, 101).
       if (leaving == -1 && passed_bounds_entered < n) {
         int passed = -1;
         bool passed_lower = false;
@@ -945,7 +1006,39 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
             farthest = beyond;
           }
         }
-        const int entered = passed == -1 ? 0 : enter(m + passed, passed_lower, true);
+        if (passed == -1) {
+          const MatrixBase& a = inst.constraint_matrix.given;
+          std::vector<HgCDouble> sum(m, HgCDouble(0.0));
+          std::vector<double> largest(m, 0.0);
+          for (int j = 0; j < n; j++)
+            for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) {
+              const double term = a.entries[k] * runtime.primal.values[j];
+              sum[a.row_indices[k]] += HgCDouble(a.entries[k]) * runtime.primal.values[j];
+              largest[a.row_indices[k]] = std::max(largest[a.row_indices[k]], std::fabs(term));
+            }
+          double farthest_share = 0.0;
+          for (int i = 0; i < m; i++) {
+            const BasisStatus s = basis.status_of[i];
+            if (s == BasisStatus::ActiveAtLowerBound || s == BasisStatus::ActiveAtUpperBound) continue;
+            const double activity = static_cast<double>(sum[i]);
+            const bool below = activity < inst.constraint_lower[i];
+            if (!below && !(activity > inst.constraint_upper[i])) continue;
+            const double side = below ? inst.constraint_lower[i] : inst.constraint_upper[i];
+            const double scale = std::max({1.0, std::fabs(side), largest[i]});
+            const double rounding = 2 * std::ldexp(1.0, std::ilogb(std::max(std::fabs(side), largest[i])) - 52);
+            const double beyond = below ? side - activity : activity - side;
+            const double share = beyond / scale;
+            if (beyond > settings.primal_feasibility_tolerance + rounding && share > farthest_share) {
+              passed = i;
+              passed_lower = below;
+              farthest_share = share;
+            }
+          }
+        } else {
+          passed += m;
+        }
+        int entered = passed == -1 ? 0 : enter(passed, passed_lower, true);
+        if (entered == 0 && passed != -1) entered = exchange(passed, passed_lower);
         if (entered == -1) return;
         if (entered == 1) {
           passed_bounds_entered++;
@@ -1121,7 +1214,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       rhs.set_dimension(rg.dimension);
       rhs.copy_entries(rg);
       rhs.scale(-1.0);
-      rhs.drop_zero_entries(1e-14);
+      drop_slope_roundoff(rhs);
       if (!factor.up_to_date || factor.reduction_count >= n / 2) factor.recompute();
       factor.solve(rhs);
       // A zero pivot leaves NaN in the solve, which the drop below would turn into zeros: a Newton
@@ -1199,10 +1292,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     // full Newton step the point is the null-space minimiser whatever round-off remains.
     bool negligible = d_norm2 < settings.negligible_step_tolerance;
     if (negligible && !at_stationary_point && !after_full_newton_step) {
-      const QpVector& rg = reduced_gradient.reduced_gradient;
-      double largest = 0.0;
-      for (int i = 0; i < rg.nonzero_count; i++) largest = std::max(largest, std::fabs(rg.values[rg.indices[i]]));
-      negligible = largest <= settings.dual_feasibility_tolerance || d_norm2 == 0.0;
+      negligible = reduced_gradient.largest_slope() <= settings.dual_feasibility_tolerance || d_norm2 == 0.0;
     }
     // A Newton step right after a full one only refines the null-space minimiser. Where the reduced
     // Hessian is nearly singular (a flat direction held only by the regularisation, or none at all)

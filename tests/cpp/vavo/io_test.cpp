@@ -488,14 +488,13 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
     ASSERT_TRUE(read_ok(read_model(split, model, free_format)));
     EXPECT_EQ(model.lp_.col_cost_[0], 3.0);
   }
-  // A Hessian entry given twice: the free reader keeps both entries, which add up (1 + 3); the fixed
-  // reader holds the value given last.
+  // A Hessian entry given twice: both readers keep both entries, which add up (1 + 3).
   const std::string repeated = write_text(
       "repeated_q.mps", head + "RHS\nQUADOBJ\n" + fixed_line("", "x", "x", "1") + fixed_line("", "x", "x", "3") + "ENDATA\n");
   for (bool free_format : {true, false}) {
     SCOPED_TRACE(free_format);
     ASSERT_TRUE(read_ok(read_model(repeated, model, free_format)));
-    EXPECT_EQ(make_canon(model).hessian, (std::map<std::pair<int, int>, double>{{{0, 0}, free_format ? 4.0 : 3.0}}));
+    EXPECT_EQ(make_canon(model).hessian, (std::map<std::pair<int, int>, double>{{{0, 0}, 4.0}}));
   }
   // The layout the free reader builds: the QUADOBJ lines x y 2 and x x 4 give column x rows y and x
   // (2 and 4, in that order) and column y row x (2): square, both triangles.

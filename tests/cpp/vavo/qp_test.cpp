@@ -243,6 +243,40 @@ TEST(VavoQp, FreeMpsReaderAddsUpEntriesGivenTwice) {
   EXPECT_EQ(own.solver.readModel(path), vavo::HgStatus::Error);
 }
 
+// The fixed-layout reader keeps an entry given twice beside the first, and the two add up, as in the
+// free reader (it held the value given last: one file read as two models). Oracle as above: Q summed
+// by hand from the file's lines.
+TEST(VavoQp, FixedMpsReaderAddsUpEntriesGivenTwice) {
+  auto line = [](const std::string& type, const std::string& a, const std::string& b, const std::string& v) {
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, " %-2s %-8s  %-8s  %s\n", type.c_str(), a.c_str(), b.c_str(), v.c_str());
+    return std::string(buffer);
+  };
+  const std::string head = "NAME          qps\nROWS\n" + line("N", "obj", "", "") + "COLUMNS\n" + line("", "x", "obj", "-1") +
+                           line("", "y", "obj", "-1") + "RHS\nBOUNDS\n" + line("LO", "b", "x", "-10") +
+                           line("UP", "b", "x", "10") + line("LO", "b", "y", "-10") + line("UP", "b", "y", "10");
+  struct Case {
+    const char* name;
+    std::string section;
+    double qxx, qxy, qyy;
+  } cases[] = {
+      {"a diagonal entry twice", "QUADOBJ\n" + line("", "x", "x", "1") + line("", "x", "x", "1") + line("", "y", "y", "1"), 2, 0, 1},
+      {"an entry below the diagonal twice",
+       "QUADOBJ\n" + line("", "x", "x", "2") + line("", "x", "y", "1") + line("", "x", "y", "1") + line("", "y", "y", "3"), 2, 2, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = test_files::write_file(vavo_test::temp_dir() / "fixed_reader_twice.mps", head + c.section + "ENDATA\n");
+    const double det = c.qxx * c.qyy - c.qxy * c.qxy;
+    const double optimum = -0.5 * ((c.qyy - c.qxy) + (c.qxx - c.qxy)) / det;
+    qp_run own(std::vector<std::pair<std::string, std::string>>{{"mps_parser_type_free", "false"}});
+    ASSERT_NE(own.solver.readModel(path), vavo::HgStatus::Error);
+    own.status = own.solver.run();
+    ASSERT_EQ(own.model_status(), HgModelStatus::kOptimal);
+    EXPECT_TRUE(close_to(own.objective(), optimum)) << own.objective() << " vs " << optimum;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shared, VavoQpFiles, testing::ValuesIn(qp_files()), [](const auto& info) {
   std::string name = std::filesystem::path(info.param).stem().stem().string();
   for (char& c : name)

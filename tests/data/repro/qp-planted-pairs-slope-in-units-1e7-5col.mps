@@ -1,0 +1,58 @@
+NAME planted
+OBJSENSE
+  MIN
+ROWS
+ N obj
+ E r0
+ G r1
+ G r2
+ G r3
+ G r4
+COLUMNS
+ x0 obj -745.60546875
+ x0 r1 1750000.0
+ x0 r2 75000.0
+ x0 r3 -7500.0
+ x0 r4 10000000.0
+ x1 obj -665.2252197265625
+ x1 r0 -300000.0
+ x1 r2 175000.0
+ x1 r3 7500.0
+ x1 r4 -10000000.0
+ x2 obj 44.7265625
+ x2 r1 1250000.0
+ x2 r2 300000.0
+ x2 r3 9000.0
+ x2 r4 -2500.0
+ x3 obj -407.4920654296875
+ x3 r0 -900000.0
+ x3 r2 -300000.0
+ x3 r4 -5000.0
+ x4 obj -912.5
+ x4 r1 500000.0
+RHS
+ rhs r0 -1800000000112500.0
+ rhs r1 1250000001031248.0
+ rhs r2 -299999999925001.5
+ rhs r3 9000000001875.0
+ rhs r4 -12500002500001.0
+RANGES
+ rng r1 2.75
+ rng r3 2.75
+BOUNDS
+ FR bnd x0
+ FX bnd x1 0.375
+ MI bnd x2
+ UP bnd x2 1000000000.0
+ MI bnd x3
+ UP bnd x3 2000000000.0
+ LO bnd x4 0.625
+ UP bnd x4 2.625
+QUADOBJ
+ x0 x0 1000.0
+ x1 x0 300.0
+ x1 x1 600.0
+ x4 x0 200.0
+ x4 x1 200.0
+ x4 x4 500.0
+ENDATA
