@@ -227,7 +227,7 @@ def test_a_working_set_that_the_factor_cannot_hold_ends_the_qp_without_a_crash(t
     """QE226 with every row times 1e7: a refactorisation of the working set found it rank-deficient and
     left members without a position in the factor; their null-space coordinates were read and written at
     position -1, and the run died of a heap overrun. Now 30 at the known optimum, or 101 with the QP
-    solver's reason (its warning, or its written error line on degeneracy)."""
+    solver's reason."""
     with gzip.open(os.path.join(DATA, "qp", "QE226.QPS.gz"), "rt") as f:
         lines = f.read().splitlines()
     path = tmp_path / "QE226_rows1e7.mps"
@@ -238,6 +238,5 @@ def test_a_working_set_that_the_factor_cannot_hold_ends_the_qp_without_a_crash(t
         return
     assert status == 101
     reasons = [line for p in tmp_path.rglob("*") if p.is_file() for line in p.read_text(errors="replace").splitlines()
-               if ("{WARNG}" in line and "QP solver: " in line)
-               or ("{ERROR}" in line and "QP solver has failed due to degeneracy" in line)]
+               if "{WARNG}" in line and "QP solver: " in line]
     assert reasons
