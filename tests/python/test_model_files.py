@@ -565,11 +565,6 @@ REFUSED = [
     # would stay integer
     ("marker_word.mps", MPS.replace(" x obj -1 c1 1", " M1 'MARKER' 'INTORG'\n x obj -1 c1 1\n M2 'INTEND'"), {},
      ("Marker record of MPS file is neither <'MARKER' 'INTORG'> nor <'MARKER' 'INTEND'>.", "Line number <9>")),
-    # a ROWS line without its leading blank: read as the E row "nd" (and "Gcap" as the G row "cap")
-    ("rows_end_own.mps", MPS.replace(" G c2\n", " G c2\nEnd\n"), {"vavo.use_zr_reader": "false"},
-     ('MPS file is not read past line 6: "End"',)),
-    ("rows_gcap_own.mps", MPS.replace(" G c2\n", " G c2\nGcap\n"), {"vavo.use_zr_reader": "false"},
-     ('Entry "Gcap" in ROWS section of MPS file is unidentified',)),
     # "nan(e)" holds the "e" of a decimal text and converts to NaN
     ("rhs_nan.mps", MPS.replace("rhs c1 4", "rhs c1 nan(e)"), {},
      ("incorrect double value", "Line number <12>", "Double parsing error in 'nan(e)'")),

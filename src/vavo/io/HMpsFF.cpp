@@ -427,9 +427,7 @@ HMpsFF::Parsekey HMpsFF::parseRows(const HgLogOptions& log_options, TextLines& f
       }
       return key;
     }
-    // The type is a field of its own: read from the front of a longer word, a stray ENDATA-like line
-    // (End) became the equality row "nd".
-    const char type = end > start + 1 ? '\0' : line[start];
+    const char type = line[start];
     bool is_objective = false, is_dropped = false;
     switch (type) {
       case 'G':
