@@ -375,19 +375,8 @@ bool cnf_parser::parse_cnf_data() {
     const bool got = parse_double(weight, line, wp, bad);
     pos_in_line = wp;
     if (!got || bad || !(weight > 0)) {
-      // The weight shows as 0 when its text is no number: the position info's description names the text.
-      std::string_view token = line.substr(std::min(p, line.size()), wp > p ? wp - p : 0);
-      while (!token.empty() && is_blank(token.front())) token.remove_prefix(1);
-      if (!got) err_desc = "the line holds no weight";
-      else if (bad)
-        err_desc = zr::ssb("weight <%s> is no number: a weight is a decimal number with a point or an exponent, "
-                           "or an integer of at most 19 digits (at most 9223372036854775807)",
-                           std::string(token.substr(0, 60)).c_str())
-                       .c_str();
-      else err_desc = "the weight is not positive";
       ZR_LOG(warning, core, "Parsing WCNF warning: weight(%f) is incorrect! __ Info: %s", weight,
              position_info(line).c_str());
-      err_desc.clear();
       // A header's clause count tells that the line is missing; without a header nothing would.
       if (weight != 0 || bad || !got) ++unreadable_weights;
       continue;

@@ -308,11 +308,6 @@ TEST(dimacs, reader_table) {
       {"wcnf default top", "wcnf", "p wcnf 3 2\nh 1 2 0\n5 -1 3 0\n", true, "", {{1, 2}}, 1},
       {"wcnf top weight", "wcnf", "p wcnf 3 3 10\n10 1 0\n9 2 0\nh 3 0\n", true, "", {{1}, {3}}, 1},
       {"wcnf comma weight", "wcnf", "p wcnf 2 2\n2,5 1 0\nh 2 0\n", false, "wrong number of clauses", {{2}}, 0, "Parsing WCNF warning: weight(0.000000)"},
-      // past 2^63 without an exponent: the warning's description names the text (the weight shows as 0)
-      {"wcnf weight past 2^63", "wcnf", "p wcnf 2 2\n18446744073709551616 -1 0\nh 2 0\n", false, "wrong number of clauses", {{2}}, 0,
-       "Parsing WCNF warning: weight(0.000000) is incorrect! __ Info: {Line number <2>; pos in line <20>; file global pos "
-       "<31>; line data \"18446744073709551616 -1 0\"; err desc <weight <18446744073709551616> is no number: a weight is a "
-       "decimal number with a point or an exponent, or an integer of at most 19 digits (at most 9223372036854775807)> }"},
       {"wcnf negative weight", "wcnf", "p wcnf 2 2\n-1 1 0\nh 2 0\n", false, "wrong number of clauses", {{2}}, 0, "Parsing WCNF warning: weight(-1.000000)"},
       {"headerless wcnf with a comma weight", "wcnf", "2,5 1 0\nh -1 0\n", false, "1 weighted lines without", {{-1}}, 0, "Parsing WCNF warning"},
       {"headerless wcnf zero weight costs nothing and is dropped", "wcnf", "0 1 0\nh 2 0\n", true, "", {{2}}, 0, "Parsing WCNF warning"},
