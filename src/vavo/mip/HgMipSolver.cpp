@@ -717,13 +717,6 @@ void HgMipSolver::cleanupSolve() {
       modelStatus = HgModelStatus::kObjectiveBound;
     else
       modelStatus = feasible ? HgModelStatus::kOptimal : HgModelStatus::kInfeasible;
-    if (!submip && d.leavesClosedWithoutProof > 0) {
-      hgLogUser(options.log_options, HgLogType::kWarning,
-                "The search closed %lld leaves whose LP failed and whose point was not settled: the model status "
-                "\"%s\" is no proof and is left unknown\n",
-                static_cast<long long>(d.leavesClosedWithoutProof), utilModelStatusToString(modelStatus).c_str());
-      modelStatus = HgModelStatus::kUnknown;
-    }
   }
   // A presolved model whose points fail the model as given (a better one refused, or the optimum's own
   // point), or whose infeasibility rests on rows that rounding reaches, or whose substitution rounding

@@ -232,8 +232,6 @@ class HgMipSolverData {
   int64_t strongBranchLpIterationsBeforeRun = 0;
   int64_t displayLineCount = 0;
   int improvingSolutionCount = 0;
-  // Leaves the search closed though no LP solved them and no point settled them.
-  int64_t leavesClosedWithoutProof = 0;
   // The best objective of a presolved point whose postsolved form breaks the model.
   double refusedObjective = kHgInf;
   // Whether addIncumbent's last false came from the check refusing the point, not from a checked

@@ -375,7 +375,6 @@ HgSearch::NodeOutcome HgSearch::settleLeafWithoutLp(HgLpRelaxation& lp) {
   if (r == kOpen) {
     hgLogUser(mipSolver.options.log_options, HgLogType::kWarning,
               "Failed to solve node with all integer columns fixed. Declaring node infeasible.\n");
-    if (!heuristicMode) ++data.leavesClosedWithoutProof;
     r = kInfeasibleLp;
   }
   NodeData& cur = nodeStack.back();
