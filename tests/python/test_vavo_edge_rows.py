@@ -454,6 +454,9 @@ EXACT = [
      "22 on every road where r0 asks x2 >= 4.95 at x0 >= 7 (1e-11 x0 >= 7e-11) beside x2 <= 0: the solve that kept "
      "the entry proved it in exact terms, but a solve again ended unbounded at x0 = 0, which met that row within "
      "the tolerance of 1e-7"),
+    ("lp-1e-15-entry-lifted-past-its-side.mps", LP_METHODS + [OWN_READER],
+     "20 on every road where 1e-15 x >= 1 beside x <= 1e17 holds at x = 1e15: every solve dropped the entry, and "
+     "the row lifted by a power of two that would make it 1 took its side past 1e15 and was not solved"),
     ("primal-nopresolve-point-off-g-row-of-6e9-terms.mps", [PRIMAL, {**PRIMAL, "vavo.presolve": "false"}],
      "30 by the primal simplex without presolve at a point off r2 (side 2.2e9, terms up to 5e9) by 7.8e-6, beyond "
      "the tolerance and the rounding of its terms: the side's share of the tolerance let it pass"),

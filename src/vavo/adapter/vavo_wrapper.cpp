@@ -206,10 +206,17 @@ bool lift_rows_with_tiny_entries(vavo::HgLp& lp, double small) {
   std::vector<int> power(m, 0);
   for (int i = 0; i < m; ++i) {
     if (!(least[i] <= small)) continue;
+    auto fits = [&](int p) {
+      if (std::ldexp(least[i], p) <= small) return false;
+      for (double side : {lp.row_lower_[i], lp.row_upper_[i]})
+        if (std::isfinite(side) && std::fabs(std::ldexp(side, p)) >= 1e15) return false;
+      return true;
+    };
     power[i] = std::min(-std::ilogb(least[i]), 39 - std::ilogb(most[i]));
-    if (std::ldexp(least[i], power[i]) <= small) return false;
-    for (double side : {lp.row_lower_[i], lp.row_upper_[i]})
-      if (std::isfinite(side) && std::fabs(std::ldexp(side, power[i])) >= 1e15) return false;
+    // A row whose side the full lift takes past 1e15 is lifted just past what the solver drops:
+    // 1e-15 x >= 1 beside x <= 1e17 read 0 >= 1 and was answered infeasible, where x = 1e15 is optimal.
+    if (!fits(power[i])) power[i] = std::ilogb(small) - std::ilogb(least[i]) + 2;
+    if (!fits(power[i])) return false;
   }
   for (int j = 0; j < lp.num_col_; ++j)
     for (int e = a.start_[j]; e < a.start_[j + 1]; ++e) a.value_[e] = std::ldexp(a.value_[e], power[a.index_[e]]);
