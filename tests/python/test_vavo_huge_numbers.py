@@ -134,10 +134,14 @@ def test_integers_near_2_52_are_solved_within_the_time_limit(tmp_path, name, ext
         assert judged(model, status, obj, point) is None, (once, road, judged(model, status, obj, point))
 
 
-TINY = sorted(f for f in os.listdir(os.path.join(REPRO, "tiny-beside-huge")))
+TINY = sorted("tiny-beside-huge/" + f for f in os.listdir(os.path.join(REPRO, "tiny-beside-huge")))
+# Integers near 2^52 and -2^52 whose two equations of sides near 6.8e15 and 9e15 no point meets exactly, and
+# one meets within the rounding of its sides: 20 on every road once presolve judged a row's infeasibility
+# and its implied bounds without that rounding.
+NEAR_2_52_SIDES = ["integers-near-2-52-rows-met-within-their-side-rounding.mps"]
 
 
-@pytest.mark.parametrize("name", TINY)
+@pytest.mark.parametrize("name", TINY + NEAR_2_52_SIDES)
 def test_tiny_term_beside_a_huge_one_met_within_the_rounding_of_its_row(tmp_path, name):
     # Three integers; rows of one term of 1e9..2e11 beside one of 1e-5..1e-4 (and sometimes a small one),
     # each side the double nearest the exact activity at a planted point. No point meets the rows
@@ -145,7 +149,6 @@ def test_tiny_term_beside_a_huge_one_met_within_the_rounding_of_its_row(tmp_path
     # (presolve, propagation and the LP took a miss of 5e-6 beside a side of 1.2e11 for a proof, and a
     # bound derived through the coefficient 3e-5 kept the tolerance in the column's units, 1e-6 / 3e-5
     # below the row's).
-    name = "tiny-beside-huge/" + name
     model = read(name)
     assert recorded(name) == f"30 {side_rounding_optimum(model)}"
     for road, settings in ROADS.items():

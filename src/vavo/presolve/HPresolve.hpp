@@ -326,6 +326,9 @@ class HPresolve {
   // ========================================================================
   // rows
   Result rowPresolve(HgPostsolveStack& postsolveStack, int row);
+  // The rounding a side's own double carries (2 ulp) where it passes the tolerance, else 0; none for a
+  // row of integer terms on integer columns whose sides are integers below 2^53.
+  double sideRounding(int row) const;
   Result removeRowIfRedundant(HgPostsolveStack& postsolveStack, int row);
   Result relaxSingletonColBound(int col);
   Result tightenIntegerCoefficients(HgPostsolveStack& postsolveStack, int row, double& rhs, int direction,

@@ -92,12 +92,16 @@ HPresolve::Result HPresolve::updateColImpliedBounds(int row, int col, double val
     return x > model->col_lower_[col] + boundTol ? changeColLower(col, x) : Result::kOk;
   };
 
-  // The row keeps its tolerance in its own units: an integer column of a coefficient below 1 has the
-  // smaller tolerance in its own (1e9 x1 - 3e-5 x0 + 2 x2 = 999999999.99997, met 4e-8 off at x0 = 1,
-  // took x0 >= 1.0014, so 2, and the model for infeasible).
-  const double widen = isMip() && model->integrality_[col] != HgVarType::kContinuous && std::fabs(val) < 1.0
-                           ? primalFeastol * (1.0 - std::fabs(val))
-                           : 0.0;
+  // The row keeps its tolerance in its own units and the rounding of its side: an integer column of a
+  // coefficient below 1 has the smaller tolerance in its own (1e9 x1 - 3e-5 x0 + 2 x2 = 999999999.99997,
+  // met 4e-8 off at x0 = 1, took x0 >= 1.0014, so 2, and the model for infeasible).
+  double widen = 0.0;
+  if ((!isPlusInf(U) && rowActivityBounds.numInfSumLowerOrig[row] <= 1) ||
+      (!isMinusInf(L) && rowActivityBounds.numInfSumUpperOrig[row] <= 1)) {
+    widen = sideRounding(row);
+    if (isMip() && model->integrality_[col] != HgVarType::kContinuous && std::fabs(val) < 1.0)
+      widen += primalFeastol * (1.0 - std::fabs(val));
+  }
   if (!isPlusInf(U) && rowActivityBounds.numInfSumLowerOrig[row] <= 1) {
     const HgCDouble r = rowActivityBounds.getResidualSumLowerOrigExact(row, col, val);
     if (isFinite(r.value())) HPRESOLVE_RULE_CHECK(apply(boundFromSide(U + widen, r, val), val > 0));

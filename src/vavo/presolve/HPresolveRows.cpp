@@ -99,13 +99,31 @@ HPresolve::Result HPresolve::checkForcingRow(HgPostsolveStack& postsolve_stack, 
   return checkLimits(postsolve_stack);
 }
 
+double HPresolve::sideRounding(int row) const {
+  const double L = model->row_lower_[row], U = model->row_upper_[row];
+  const double side = std::max(std::isfinite(L) ? std::fabs(L) : 0.0, std::isfinite(U) ? std::fabs(U) : 0.0);
+  const double r = side > 0.0 ? 2.0 * std::ldexp(1.0, std::ilogb(side) - 52) : 0.0;
+  if (r < primalFeastol) return 0.0;
+  auto exactSide = [](double v) { return !std::isfinite(v) || (v == std::trunc(v) && std::fabs(v) <= 0x1p53); };
+  if (!isMip() || !exactSide(L) || !exactSide(U)) return r;
+  for (const auto& nz : getRowVector(row))
+    if (model->integrality_[nz.index()] != HgVarType::kInteger || nz.value() != std::trunc(nz.value())) return r;
+  return 0.0;
+}
+
 HPresolve::Result HPresolve::rowPresolve(HgPostsolveStack& postsolve_stack, int row) {
   const double eps = primalFeastol;
   const double dualTol = options->dual_feasibility_tolerance;
   double L = model->row_lower_[row], U = model->row_upper_[row];
 
-  if (rowActivityBounds.getSumLower(row) > U + eps) return Result::kPrimalInfeasible;
-  if (rowActivityBounds.getSumUpper(row) < L - eps) return Result::kPrimalInfeasible;
+  // Infeasible only beyond the rounding of the row's side too: 3e10 x0 + 1e-5 x1 >= 1.2e11 + 1.5e-5 is
+  // met at x0 = 4, x1 = 1 within the side's last bits, and presolve called the model infeasible.
+  if (rowActivityBounds.getSumLower(row) > U + eps &&
+      rowActivityBounds.getSumLower(row) > U + eps + sideRounding(row))
+    return Result::kPrimalInfeasible;
+  if (rowActivityBounds.getSumUpper(row) < L - eps &&
+      rowActivityBounds.getSumUpper(row) < L - eps - sideRounding(row))
+    return Result::kPrimalInfeasible;
 
   if (rowsize[row] == 1) return singletonRow(postsolve_stack, row);
 
@@ -249,7 +267,9 @@ HPresolve::Result HPresolve::singletonRow(HgPostsolveStack& postsolve_stack, int
   const int pos = rowTreeRoot[row];
   const int col = slotCol[pos];
   const double a = slotValue[pos];
-  const double L = model->row_lower_[row], U = model->row_upper_[row];
+  // The bounds a row of one term gives keep the rounding of its side (the row's tolerance in its units).
+  const double widen = sideRounding(row);
+  const double L = model->row_lower_[row] - widen, U = model->row_upper_[row] + widen;
   const double l = model->col_lower_[col], u = model->col_upper_[col];
   const double eps = primalFeastol;
 
