@@ -96,6 +96,21 @@ struct Outcome {
   HgPostsolveStack stack;
 };
 
+// A point of the reduced model in the original model's columns, by the presolve's own undo.
+std::vector<double> postsolved(Outcome& out, const std::vector<double>& x, std::vector<double> rows) {
+  vavo::HgSolution sol;
+  sol.col_value = x;
+  sol.row_value = std::move(rows);
+  sol.value_valid = true;
+  sol.dual_valid = false;
+  vavo::HgBasis basis;
+  basis.valid = false;
+  vavo::HgOptions options;
+  options.output_flag = false;
+  out.stack.undo(options, sol, basis);
+  return sol.col_value;
+}
+
 void presolveMip(const SmallMip& p, int limit, Outcome& out, bool mip = true,
                  vavo::presolve::HgPresolveMipLink* link = nullptr, double tolerance = 0.0) {
   out.reduced = p.toLp();
@@ -139,22 +154,14 @@ void checkAgainstEnumeration(const SmallMip& p, int limit, const std::string& wh
   const double sense = p.maximize ? -1.0 : 1.0;
   EXPECT_NEAR(best, sense * rbest, 1e-6);
 
-  vavo::HgSolution sol;
-  sol.col_value = rarg;
-  sol.row_value.assign(r.num_row_, 0.0);
+  std::vector<double> rows(r.num_row_, 0.0);
   const auto& m = r.a_matrix_;
   for (int j = 0; j < r.num_col_; ++j)
-    for (int k = m.start_[j]; k < m.start_[j + 1]; ++k) sol.row_value[m.index_[k]] += m.value_[k] * rarg[j];
-  sol.value_valid = true;
-  sol.dual_valid = false;
-  vavo::HgBasis basis;
-  basis.valid = false;
-  vavo::HgOptions options;
-  options.output_flag = false;
-  out.stack.undo(options, sol, basis);
-  ASSERT_EQ(static_cast<int>(sol.col_value.size()), p.cols());
-  EXPECT_TRUE(p.feasible(sol.col_value));
-  EXPECT_NEAR(p.objective(sol.col_value), best, 1e-6);
+    for (int k = m.start_[j]; k < m.start_[j + 1]; ++k) rows[m.index_[k]] += m.value_[k] * rarg[j];
+  const std::vector<double> x = postsolved(out, rarg, std::move(rows));
+  ASSERT_EQ(static_cast<int>(x.size()), p.cols());
+  EXPECT_TRUE(p.feasible(x));
+  EXPECT_NEAR(p.objective(x), best, 1e-6);
 }
 
 SmallMip randomMip(unsigned seed) {
@@ -661,17 +668,7 @@ TEST(PresolveMip, IntegerColumnsNear2To52KeepTheirBoxesThroughPresolve) {
             (r.row_upper_[i] < kHgInf && act[i] > exact(std::floor(r.row_upper_[i]))))
           return;
       ++points;
-      vavo::HgSolution sol;
-      sol.col_value = x;
-      sol.row_value.assign(r.num_row_, 0.0);
-      sol.value_valid = true;
-      sol.dual_valid = false;
-      vavo::HgBasis basis;
-      basis.valid = false;
-      vavo::HgOptions options;
-      options.output_flag = false;
-      out.stack.undo(options, sol, basis);
-      const std::vector<double>& y = sol.col_value;
+      const std::vector<double> y = postsolved(out, x, std::vector<double>(r.num_row_, 0.0));
       ASSERT_EQ(static_cast<int>(y.size()), p.cols());
       for (int c = 0; c < p.cols(); ++c)
         EXPECT_TRUE(y[c] == std::round(y[c]) && y[c] >= p.colLower[c] && y[c] <= p.colUpper[c]) << c << " " << y[c];
