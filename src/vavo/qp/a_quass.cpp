@@ -184,14 +184,6 @@ void computeStartingPointHg(Instance& instance, Settings& settings, Statistics& 
       case HgModelStatus::kInfeasible: status = QpModelStatus::kInfeasible; return;
       case HgModelStatus::kTimeLimit: status = QpModelStatus::kTimeLimit; return;
       case HgModelStatus::kInterrupt: status = QpModelStatus::kInterrupted; return;
-      // Rows that the LP can neither meet nor prove inconsistent (1e-6 apart, within what its check of a
-      // certificate allows) leave the QP as undecided as they leave the LP, not in error: the QP ends
-      // Unknown, as the LP does.
-      case HgModelStatus::kUnknown:
-        stats.undetermined_reason = "the LP that finds the starting point ended Unknown";
-        status = QpModelStatus::kError;
-        model_status = HgModelStatus::kUnknown;
-        return;
       default:
         stats.undetermined_reason = "the LP that finds the starting point ended " + utilModelStatusToString(inner.getModelStatus());
         status = QpModelStatus::kError;
@@ -616,13 +608,6 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
   } else {
     HgModelStatus start_verdict = HgModelStatus::kNotset;
     computeStartingPointHg(instance, settings, statistics, status, start, start_verdict, basis, solution, timer);
-    if (start_verdict == HgModelStatus::kUnknown) {
-      hgLogUser(settings.log_options, HgLogType::kWarning, "QP solver: %s\n", statistics.undetermined_reason.c_str());
-      model_status = HgModelStatus::kUnknown;
-      solution.invalidate();
-      basis.invalidate();
-      return QpSolveResult::kWarning;
-    }
     run_loop = status == QpModelStatus::kNotSet;
   }
   if (run_loop) {
