@@ -30,6 +30,10 @@ enum class var_scope_type : uint8_t { positive = 0, negative = 1, free = 2, fixe
 inline bool is_near_zero(double v) { return v + c_zero_eps >= 0 && v - c_zero_eps <= 0; }
 inline bool is_near_one(double v) { return v + c_zero_eps >= 1 && v - c_zero_eps <= 1; }
 inline bool is_pos_inf(double v) { return v > c_dbl_max; }
+// Columns whose values are integers: integer, binary and semi-integer.
+inline bool integral_type(var_type t) {
+  return t == var_type::integer || t == var_type::binary || t == var_type::semi_int;
+}
 inline bool is_neg_inf(double v) { return v < -c_dbl_max; }
 
 // "E", "L", "G", "N", or "" for unknown and any other value.

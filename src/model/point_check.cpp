@@ -23,8 +23,6 @@ std::string figures(const char* kind, const std::string& name, size_t index, dou
 // row's activity (a miss of 4 ulp of a 5.6e14 term beside a side of that size is such rounding).
 double few_ulps(double v) { return 1.5 * term_rounding(v); }
 
-bool integral_type(var_type t) { return t == var_type::integer || t == var_type::binary || t == var_type::semi_int; }
-
 }  // namespace
 
 void exact_activity::add(double a, double x, bool integer_value) {

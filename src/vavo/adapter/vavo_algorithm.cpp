@@ -534,10 +534,8 @@ bool vavo_algorithm_impl::hold_integers_at_integers() {
   zr::lp::lp_solution sol = lp_model->get_solution();
   bool moved = false;
   for (size_t j = 0; j < sol.get_x_size(); ++j) {
-    const zr::lp::var_type t = lp_model->get_storage()->get_var_type(j);
     const double v = sol.get_x(j), r = std::round(v);
-    if ((t == zr::lp::var_type::integer || t == zr::lp::var_type::binary || t == zr::lp::var_type::semi_int) &&
-        v != r && std::fabs(v - r) <= tol) {
+    if (zr::lp::integral_type(lp_model->get_storage()->get_var_type(j)) && v != r && std::fabs(v - r) <= tol) {
       sol.set_x(j, r);
       moved = true;
     }
@@ -863,11 +861,7 @@ bool vavo_algorithm_impl::check_answer_point(bool solved_again) {
            "The solve again (status %d) gives no point within the tolerance in the user's units: the status is left "
            "unknown.",
            static_cast<int>(status));
-    if (lp_model->get_solution().get_x_size() == lp_model->get_cols()) {
-      zr::lp::lp_solution invalid = lp_model->get_solution();
-      invalid.set_valid(false);
-      lp_model->set_solution(invalid, true);
-    }
+    drop_point(*lp_model);
     status = status == zr::result_status::timeout ? status : zr::result_status::unknown;
     lp_model->solution_info().result_status = status;
     return false;
@@ -1206,8 +1200,7 @@ double vavo_algorithm_impl::continuous_objective_share() const {
   const size_t n = std::min<size_t>(x.size(), lp_model->get_cols());
   double share = 0.0;
   for (size_t j = 0; j < n; ++j) {
-    const zr::lp::var_type t = lp_model->get_var_type(j);
-    if (t == zr::lp::var_type::integer || t == zr::lp::var_type::binary || t == zr::lp::var_type::semi_int) continue;
+    if (zr::lp::integral_type(lp_model->get_var_type(j))) continue;
     share += std::fabs(lp_model->get_objective_coef(j)) * std::max(1.0, std::fabs(x.get(j)));
   }
   return tol * share;
