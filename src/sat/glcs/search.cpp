@@ -636,6 +636,16 @@ bool gs_solver::search_time_hit() {
     global = timer_reached(global_timer.get());
   } else if (timer_reached(global_timer.get())) {
     hit = global = true;
+  } else if (timer_reached(&solve_limit_timer)) {
+    // The solve call's own limit: checked between restarts alone, a search that began before it
+    // ran on to its own limit, up to twice the limit in all.
+    abort_solver();
+    const std::string spent = zr::events::timer::get_flex(solve_limit_timer.elapsed());
+    const std::string limit = zr::events::timer::get_flex(solve_limit_timer.get_limit());
+    solve_limit_timer.stop();
+    ZR_LOGLN(::zr::logs::level_type::warning, glcs, "solve_", 2458, "%s solution aborted after <%s> timeout: %s {limit = %s}", "GLCS", "local",
+            spent.c_str(), limit.c_str());
+    return true;
   }
   if (!hit) return false;
   abort_solver();

@@ -68,6 +68,38 @@ TEST_F(glcs_limits, local_limit_stops_the_solve) {
   expect_stopped(s);
 }
 
+// The solve call's limit holds inside a search that began before it. Luby restarts with a huge
+// increase run searches of F, F, then without end; with F a quarter of the conflicts the limit
+// allows, the third search begins near half the limit and, the limit checked between restarts
+// alone, ran on to its own limit: about 1.5 times the call's.
+TEST_F(glcs_limits, solve_limit_holds_inside_a_later_search) {
+  constexpr double limit = 0.6;
+  Cnf php = cnf_oracle::pigeonhole(10);
+  gs_solver probe("p");
+  probe.init();
+  load(probe, php.num_vars, php.clauses);
+  probe.adapt = false;
+  probe.luby_restart = true;
+  probe.set_search_time_limit(limit);
+  ASSERT_EQ(probe.solve_(true, false), 102u);
+  ASSERT_GT(probe.conflicts, 40u);
+
+  gs_solver s("t");
+  s.init();
+  load(s, php.num_vars, php.clauses);
+  s.adapt = false;
+  s.luby_restart = true;
+  s.luby_restart_factor = static_cast<int>(probe.conflicts / 4);
+  s.restart_inc = INT_MAX;
+  s.set_search_time_limit(limit);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(s.solve_(true, false), 102u);
+  const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(spent, limit + 0.1);
+  EXPECT_EQ(s.starts, 3u);
+  expect_stopped(s);
+}
+
 TEST_F(glcs_limits, running_spent_global_timer_stops_solve_and_clause_addition) {
   Cnf php = cnf_oracle::pigeonhole(10);
   gs_solver s("t");
