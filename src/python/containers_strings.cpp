@@ -1,4 +1,5 @@
 // Fixed-capacity strings and the typed growable vectors.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -15,36 +16,77 @@ namespace {
 
 enum class value_kind { integer, real, text };
 
-// A format from Python must hold exactly one conversion of the value's kind and nothing
-// that reads other arguments or writes memory (%n, '*', positional '$'). Returns the
-// format rewritten with a length modifier that matches what is passed to snprintf.
-std::string checked_format(const std::string& fmt, value_kind kind, char& int_size) {
-  std::string out;
-  int conversions = 0;
-  int_size = 'q';
+// A format from Python holds at most one conversion, of the value's kind, and nothing that reads
+// other arguments or writes memory (%n, '*', positional '$'). The conversion is kept in parts so
+// that its width and precision can be bounded (see bounded_format) and its length modifier
+// matches what is passed to snprintf.
+struct checked_format_t {
+  std::string before, after;  // literal text around the conversion, "%%" kept
+  std::string flags;
+  std::optional<uint64_t> width, precision;
+  std::string conversion;  // length modifier and conversion letter as passed on ("lld", "f", "s")
+  bool has_conversion = false;
+  // What the integer is cut to before it is passed as a long long: 'c', 's', 'i' or 'q' for a signed
+  // conversion, 'C', 'S', 'I' or 'q' for an unsigned one (o, u, x, X print the cut value unsigned).
+  char int_size = 'q';
+
+  std::string text(std::optional<uint64_t> w, bool with_text) const {
+    if (!has_conversion) return before;
+    std::string f = with_text ? before : std::string();
+    f += '%';
+    f += flags;
+    if (w) f += std::to_string(*w);
+    if (precision) f += "." + std::to_string(*precision);
+    f += conversion;
+    if (with_text) f += after;
+    return f;
+  }
+};
+
+// Digits of a width or precision; a number too long for any output saturates.
+uint64_t read_number(const std::string& fmt, size_t& i) {
+  uint64_t v = 0;
+  while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') {
+    if (v < (uint64_t(1) << 40)) v = v * 10 + static_cast<uint64_t>(fmt[i] - '0');
+    ++i;
+  }
+  return v;
+}
+
+long long sized_integer(int64_t v, char int_size) {
+  switch (int_size) {
+    case 'c': return static_cast<signed char>(v);
+    case 's': return static_cast<short>(v);
+    case 'i': return static_cast<int>(v);
+    case 'C': return static_cast<unsigned char>(v);
+    case 'S': return static_cast<unsigned short>(v);
+    case 'I': return static_cast<unsigned int>(v);
+    default: return v;
+  }
+}
+
+checked_format_t checked_format(const std::string& fmt, value_kind kind) {
+  checked_format_t out;
+  std::string* text = &out.before;
   for (size_t i = 0; i < fmt.size(); ++i) {
     char c = fmt[i];
     if (c == '\0') throw py::value_error("format holds a NUL character");
     if (c != '%') {
-      out += c;
+      *text += c;
       continue;
     }
     if (i + 1 < fmt.size() && fmt[i + 1] == '%') {
-      out += "%%";
+      *text += "%%";
       ++i;
       continue;
     }
-    std::string spec = "%";
+    if (out.has_conversion) throw py::value_error("format must hold at most one conversion");
     ++i;
-    while (i < fmt.size() && std::strchr("-+ #0'", fmt[i]) != nullptr) spec += fmt[i++];
-    size_t digits = 0;
-    while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') spec += fmt[i++], ++digits;
-    if (digits > 4) throw py::value_error("format width too large");
+    while (i < fmt.size() && std::strchr("-+ #0'", fmt[i]) != nullptr) out.flags += fmt[i++];
+    if (i < fmt.size() && fmt[i] >= '1' && fmt[i] <= '9') out.width = read_number(fmt, i);
     if (i < fmt.size() && fmt[i] == '.') {
-      spec += fmt[i++];
-      digits = 0;
-      while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') spec += fmt[i++], ++digits;
-      if (digits > 4) throw py::value_error("format precision too large");
+      ++i;
+      out.precision = read_number(fmt, i);
     }
     std::string length;
     while (i < fmt.size() && std::strchr("hlLqjzt", fmt[i]) != nullptr) length += fmt[i++];
@@ -52,37 +94,75 @@ std::string checked_format(const std::string& fmt, value_kind kind, char& int_si
     const char conv = fmt[i];
     if (kind == value_kind::integer) {
       if (std::strchr("diouxX", conv) == nullptr) throw py::value_error("format needs an integer conversion");
-      if (length == "hh") int_size = 'c';
-      else if (length == "h") int_size = 's';
-      else if (length.empty()) int_size = 'i';
-      else if (length == "l" || length == "ll" || length == "j" || length == "z" || length == "t") int_size = 'q';
+      if (length == "hh") out.int_size = 'c';
+      else if (length == "h") out.int_size = 's';
+      else if (length.empty()) out.int_size = 'i';
+      else if (length == "l" || length == "ll" || length == "j" || length == "z" || length == "t") out.int_size = 'q';
       else throw py::value_error("format has an unsupported length modifier");
-      spec += "ll";
+      if (std::strchr("ouxX", conv) != nullptr && out.int_size != 'q')
+        out.int_size = static_cast<char>(out.int_size - 'a' + 'A');
+      out.conversion = "ll";
     } else if (kind == value_kind::real) {
       if (std::strchr("fFeEgGaA", conv) == nullptr) throw py::value_error("format needs a floating-point conversion");
       if (!length.empty() && length != "l") throw py::value_error("format has an unsupported length modifier");
     } else {
       if (conv != 's' || !length.empty()) throw py::value_error("format needs a %s conversion");
     }
-    spec += conv;
-    out += spec;
-    ++conversions;
+    out.conversion += conv;
+    out.has_conversion = true;
+    text = &out.after;
   }
-  if (conversions != 1) throw py::value_error("format must hold exactly one conversion");
   return out;
+}
+
+// Only the first `keep` bytes of the output are stored, and its length only up to `keep`. printf
+// spends seconds on a width or an integer precision of 2^31 - 1 and gigabytes on such a floating
+// precision, so both are lowered to values that print the same first `keep` bytes and a length of
+// at least `keep` again:
+// - a precision above keep + 1100 becomes keep + 1100: that already shows every digit a double has
+//   (at most 1074 after the point) and more leading zeros of an integer than are kept; a %s
+//   precision costs nothing and stays;
+// - the width keeps the padding the full format gives, cut to `keep`: the padding is the width less
+//   the length L of the conversion alone, and L grows one to one with the precision when a longer
+//   precision prints a longer text (two measures tell).
+// `measure(format)` gives the length printf reports for a format.
+template <class Measure>
+std::string bounded_format(checked_format_t f, uint64_t keep, Measure measure) {
+  const uint64_t precision_bound = keep + 1100;
+  const bool cut_precision = f.precision && *f.precision > precision_bound && f.conversion != "s";
+  if (!cut_precision && !(f.width && *f.width > keep)) return f.text(f.width, true);
+  const uint64_t written_precision = f.precision.value_or(0);
+  if (cut_precision) f.precision = precision_bound;
+  auto length = [&](std::optional<uint64_t> precision) {
+    checked_format_t g = f;
+    g.precision = precision;
+    const int l = measure(g.text(std::nullopt, false).c_str());
+    return static_cast<uint64_t>(l > 0 ? l : 0);
+  };
+  const uint64_t cut_length = length(f.precision);
+  uint64_t full_length = cut_length;
+  if (cut_precision && length(precision_bound + 1) == cut_length + 1)
+    full_length = cut_length + (written_precision - precision_bound);
+  if (f.width) {
+    const uint64_t padding = *f.width > full_length ? *f.width - full_length : 0;
+    f.width = padding == 0 ? std::nullopt : std::optional<uint64_t>(cut_length + std::min(padding, keep));
+  }
+  return f.text(f.width, true);
 }
 
 template <uint32_t N>
 using sstr = zr::static_string_t<N>;
 
-template <uint32_t N, class Writer>
-sstr<N> write_formatted(sstr<N>& s, const std::optional<std::string>& fmt, value_kind kind, Writer write) {
+// `print(buffer, size, format, int_size)` prints the value with a format; a null buffer only measures.
+template <uint32_t N, class Print>
+sstr<N> write_formatted(sstr<N>& s, const std::optional<std::string>& fmt, value_kind kind, Print print) {
   s.set_zero();
   if (fmt) {
-    char int_size = 'q';
-    const std::string f = checked_format(*fmt, kind, int_size);
+    const checked_format_t parsed = checked_format(*fmt, kind);
+    const std::string f =
+        bounded_format(parsed, N, [&](const char* g) { return print(nullptr, 0, g, parsed.int_size); });
     char buf[N + 1];
-    const int r = write(buf, f.c_str(), int_size);
+    const int r = print(buf, sizeof buf, f.c_str(), parsed.int_size);
     if (r > 0) {
       const uint32_t n = static_cast<uint32_t>(r) > N ? N : static_cast<uint32_t>(r);
       s.setn(buf, n);
@@ -220,40 +300,37 @@ void declare_static_string(py::module_& m, const char* name) {
            py::arg("value"), "Replaces the text by the value in decimal; returns this string.")
       .def("set_values",
            [](S& s, const opt_text& f, int64_t v) {
-             return write_formatted<N>(s, f, value_kind::integer, [v](char* buf, const char* fmt, char size) {
+             return write_formatted<N>(s, f, value_kind::integer,
+                                       [v](char* buf, size_t size, const char* fmt, char int_size) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-               long long x = v;
-               if (size == 'i') x = static_cast<int>(v);
-               else if (size == 's') x = static_cast<short>(v);
-               else if (size == 'c') x = static_cast<signed char>(v);
-               return std::snprintf(buf, N + 1, fmt, x);
+                                         return std::snprintf(buf, size, fmt, sized_integer(v, int_size));
 #pragma GCC diagnostic pop
-             });
+                                       });
            },
            py::arg("format"), py::arg("value"), "Replaces the text by the integer written with a printf format of "
-           "one integer conversion; returns a copy. ValueError for another format.")
+           "at most one integer conversion; returns a copy. ValueError for another format.")
       .def("set_values",
            [](S& s, const opt_text& f, double v) {
-             return write_formatted<N>(s, f, value_kind::real, [v](char* buf, const char* fmt, char) {
+             return write_formatted<N>(s, f, value_kind::real, [v](char* buf, size_t size, const char* fmt, char) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-               return std::snprintf(buf, N + 1, fmt, v);
+               return std::snprintf(buf, size, fmt, v);
 #pragma GCC diagnostic pop
              });
            },
            py::arg("format"), py::arg("value"), "Replaces the text by the number written with a printf format of "
-           "one floating-point conversion; returns a copy. ValueError for another format.")
+           "at most one floating-point conversion; returns a copy. ValueError for another format.")
       .def("set_values", [](S& s, const opt_text& f, const std::string& v) {
-        return write_formatted<N>(s, f, value_kind::text, [&v](char* buf, const char* fmt, char) {
+        return write_formatted<N>(s, f, value_kind::text, [&v](char* buf, size_t size, const char* fmt, char) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-          return std::snprintf(buf, N + 1, fmt, v.c_str());
+          return std::snprintf(buf, size, fmt, v.c_str());
 #pragma GCC diagnostic pop
         });
       },
-           py::arg("format"), py::arg("value"), "Replaces the text by the text written with a printf format of one "
-           "%s conversion; returns a copy. ValueError for another format.");
+           py::arg("format"), py::arg("value"), "Replaces the text by the text written with a printf format of at "
+           "most one %s conversion; returns a copy. ValueError for another format.");
   py::implicitly_convertible<std::string, S>();
   py::implicitly_convertible<py::str, S>();
 }

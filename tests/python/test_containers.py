@@ -1,6 +1,7 @@
 """Container classes of plivex.korvel checked against numpy and against their contracts."""
 import math
 import random
+import time
 
 import numpy as np
 import pytest
@@ -454,12 +455,21 @@ ACCEPTED_FORMATS = [
     ("%g", 0.25, "0.25"),
     ("[%s]", "ab", "[ab]"),
     ("%.1s", "ab", "a"),
+    # no conversion at all: the format is the text
+    ("plain", 1, "plain"),
+    ("100%%", 2.5, "100%"),
+    # unsigned conversions print the value cut to the conversion's width, as printf does
+    ("%x", -1, "ffffffff"),
+    ("%hx", -1, "ffff"),
+    ("%hhu", -1, "255"),
+    ("%o", -8, "37777777770"),
+    ("%lx", -1, "f" * 16),
 ]
 
 REFUSED_FORMATS = [
     ("%n", 1),
     ("%d %d", 1),
-    ("plain", 1),
+    ("%s %s", "x"),
     ("%*d", 1),
     ("%1$d", 1),
     ("%s", 1),
@@ -470,7 +480,6 @@ REFUSED_FORMATS = [
     ("%Lf", 1.5),
     ("%ls", "x"),
     ("%", 1),
-    ("%99999d", 1),
     ("%p", 1),
 ]
 
@@ -486,6 +495,40 @@ def test_set_values_accepted(fmt, value, text):
 def test_set_values_refused(fmt, value):
     with pytest.raises(ValueError):
         kv.num_string().set_values(fmt, value)
+
+
+WIDE_FORMATS = [
+    ("%10000d", 5),
+    ("%-10000d", 5),
+    ("%010000d", -5),
+    ("%+.5000d", 7),
+    ("%2147483000d", 5),
+    ("%.2147483000d", 5),
+    ("%.5000f", 1 / 3),
+    ("%5000.3f", 2.5),
+    ("%#.5000g", 1 / 3),
+    ("%.5000g", 1 / 3),
+    ("%.5000e", 1 / 3),
+    ("[%10000s]", "ab"),
+    ("[%-10000s]", "ab"),
+    ("%5000s", "q" * 4000),
+]
+
+
+@pytest.mark.parametrize("cls", [kv.num_string, kv.static_string])
+@pytest.mark.parametrize("fmt,value", WIDE_FORMATS)
+def test_set_values_keeps_the_first_bytes_of_any_width_and_precision(cls, fmt, value):
+    # Python's own printf-style formatting is the oracle: the string holds its first N bytes.
+    keep = cls().max_size()
+    if "2147483000" in fmt:
+        # the full text is two gigabytes; its first bytes are those of a shorter width or precision
+        want = (fmt.replace("2147483000", str(keep + 10)) % value)[:keep]
+    else:
+        want = (fmt % value)[:keep]
+    start = time.perf_counter()
+    got = cls().set_values(fmt, value)
+    assert time.perf_counter() - start < 1.0  # printf spends seconds on a width of 2^31
+    assert str(got) == want and len(got) == len(want)
 
 
 def test_set_values_cut_and_none():
