@@ -70,7 +70,7 @@ checked_format_t checked_format(const std::string& fmt, value_kind kind) {
   std::string* text = &out.before;
   for (size_t i = 0; i < fmt.size(); ++i) {
     char c = fmt[i];
-    if (c == '\0') throw py::value_error("format holds a NUL character");
+    if (c == '\0') break;  // the format is a C string: it ends at its first NUL
     if (c != '%') {
       *text += c;
       continue;

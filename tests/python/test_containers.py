@@ -458,6 +458,9 @@ ACCEPTED_FORMATS = [
     # no conversion at all: the format is the text
     ("plain", 1, "plain"),
     ("100%%", 2.5, "100%"),
+    # the format is a C string: it ends at its first NUL
+    ("ab\0%n", 1, "ab"),
+    ("%d\0%d", 7, "7"),
     # unsigned conversions print the value cut to the conversion's width, as printf does
     ("%x", -1, "ffffffff"),
     ("%hx", -1, "ffff"),
