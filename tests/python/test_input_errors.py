@@ -887,6 +887,17 @@ READER_LINES = [
      "Line <bounds> has no second right part. \t__ Info: "),
     ("dup.lp", "minimize\n obj: x\nsubject to\n c1: x >= 1\n c1: x <= 3\nend\n", 101, "WARNG",
      "Equation (row) name <c1> (index = 0) is duplicated in CPLX_LP file! \t__ Info: "),
+    # zrlp: a number that is not one number in full; read by the format's rule from its end, "1,5" would be 5,
+    # and "nan" as NaN made the row contradictory (answered 20)
+    ("comma.zrlp", ZRLP.replace("a 0 0 1", "a 0 0 1,5"), 101, "ERROR",
+     "ZRLP format parsing error: incorrect number. \t__ Info: "),
+    ("nan_border.zrlp", ZRLP.replace("[-inf L 1]", "[nan L 1]"), 101, "ERROR",
+     "ZRLP format parsing error: incorrect number. \t__ Info: "),
+    # an infinite or NaN objective constant: answered 30 at a point that fails its check, or with a NaN objective
+    ("c0_inf.zrlp", ZRLP.replace("bounds=1 ", "bounds=1  c0=inf "), 101, "WARNG",
+     "Unable to set ZRLP input parameter at parsing: key <c0>, value <inf> \t__ Info: "),
+    ("c0_nan.zrlp", ZRLP.replace("bounds=1 ", "bounds=1  c0=nan "), 101, "WARNG",
+     "Unable to set ZRLP input parameter at parsing: key <c0>, value <nan> \t__ Info: "),
 ]
 
 

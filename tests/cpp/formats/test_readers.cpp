@@ -489,6 +489,12 @@ TEST(Zrlp, LinesThatWouldLeaveAnotherModelRefuseTheFileAndWrittenNamesReadBack) 
   std::string sense = head;
   sense.replace(sense.find("sense=min"), 9, "sense=maximize");
   EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("sense.zrlp", sense + body)));
+  // One '+' before the objective constant is read as the decimal conversion reads it.
+  std::string plus = head;
+  plus.replace(plus.find("c0=0"), 4, "c0=+2.5");
+  auto with_plus = fmt_test::load(fmt_test::write_temp("plus.zrlp", plus + body));
+  ASSERT_TRUE(with_plus);
+  EXPECT_EQ(with_plus->get_objective_offset(), 2.5);
   // A key the format does not have describes nothing of the model: passed by with its warning.
   auto extra = fmt_test::load(fmt_test::write_temp("extra.zrlp", "p version=2 \n" + head + body));
   ASSERT_TRUE(extra);
