@@ -898,6 +898,19 @@ READER_LINES = [
      "Unable to set ZRLP input parameter at parsing: key <c0>, value <inf> \t__ Info: "),
     ("c0_nan.zrlp", ZRLP.replace("bounds=1 ", "bounds=1  c0=nan "), 101, "WARNG",
      "Unable to set ZRLP input parameter at parsing: key <c0>, value <nan> \t__ Info: "),
+    # a free row named twice bounds nothing: reported, and the model is read (-4)
+    ("free_twice.mps", MPS_BASE.replace(" L c1", " N free\n N free\n L c1"), 30, "WARNG",
+     "Equation (row) name <free> is duplicated in set of <ignored row names> in MPS file! \t__ Info: "),
+    # a constraint named like a free row or like the objective takes the other row's values: x's 1 for
+    # the free row would be the row x <= 0 (0, not -4); the objective's -1 would be an RHS of the empty row
+    # obj, which then holds no point (20)
+    ("free_and_row.mps", MPS_BASE.replace(" L c1", " N free\n L free\n L c1").replace(" x obj -1 c1 1", " x obj -1 c1 1\n x free 1"),
+     101, "WARNG", "Equation (row) name <free> is duplicated in set of <ignored row names> in MPS file! \t__ Info: "),
+    ("objective_row.mps", MPS_BASE.replace(" L c1", " L obj\n L c1").replace("rhs c1 4", "rhs c1 4 obj -1"), 101,
+     "WARNG", "Equation (row) name <obj> is duplicated in MPS file! \t__ Info: "),
+    # a bound of a type that needs a value, written without it: the set name is there, the value missing
+    ("bound_no_value.mps", MPS_BASE.replace("ENDATA", "BOUNDS\n UP bnd x\nENDATA"), 101, "WARNG",
+     "Bound type <UP> for variable <x> requires a value in MPS file! \t__ Info: "),
 ]
 
 
