@@ -911,6 +911,10 @@ READER_LINES = [
     # a bound of a type that needs a value, written without it: the set name is there, the value missing
     ("bound_no_value.mps", MPS_BASE.replace("ENDATA", "BOUNDS\n UP bnd x\nENDATA"), 101, "WARNG",
      "Bound type <UP> for variable <x> requires a value in MPS file! \t__ Info: "),
+    # a labelled line while a row still waits for its sign: continued under the first label with its text
+    # dropped, "c1: x + y" / "c2: x >= 1" would be the one row c1: x >= 1 (y's term and c2 lost)
+    ("label_in_row.lp", "minimize\n obj: x\nsubject to\n c1: x + y\n c2: x >= 1\nend\n", 101, "ERROR",
+     "Row <c1> has no sign (<=, >=, =) before tag <c2>. \t__ Info: "),
 ]
 
 
