@@ -1,6 +1,7 @@
 #include "formats/mps_parser.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -204,10 +205,13 @@ bool mps_parser::add_row(std::string_view name, zr::lp::ineq_type type) {
     return false;
   }
   if (is_ignored_row(name)) {
-    read_error();
     std::string n(name);
     ZR_FORMAT_LOG(warning, "Equation (row) name <%s> is duplicated in set of <ignored row names> in %s file! \t__ Info: %s",
                   n, format_tag, position_text());
+    // A free row named twice bounds nothing either way; a constraint named like a free row would take
+    // the free row's values as its own.
+    if (type == zr::lp::ineq_type::objective) return true;
+    read_error();
     return false;
   }
   if (type != zr::lp::ineq_type::objective && name == objective_name) {
@@ -908,7 +912,18 @@ void mps_parser::read_bounds_record(std::string_view type_word, std::string_view
                          t == mps_bound_type::BV;
   // Free layout: "type column [value]" leaves the set name out.
   const size_t words = fixed_line ? 0 : count_words(line, cur);
-  const bool has_set = fixed_line || words >= (valueless ? 2u : 3u);
+  bool has_set = fixed_line || words >= (valueless ? 2u : 3u);
+  if (!has_set && !valueless && words == 2) {
+    // "UP BND x": the second word is no number, so it is the column and the value is missing (read
+    // as column BND with the value "x", the message would name a column the file does not have).
+    const size_t b1 = skip_blanks(line, cur), e1 = word_end(line, b1);
+    const size_t b2 = skip_blanks(line, e1), e2 = word_end(line, b2);
+    const std::string_view last = line.substr(b2, e2 - b2);
+    const std::string_view t = last.size() > 1 && last[0] == '+' ? last.substr(1) : last;
+    double v = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
+    if (t.empty() || r.ptr != t.data() + t.size()) has_set = true;
+  }
   if (has_set && !get_word(set_name, line, cur)) set_name = {};
   if (!get_word(column, line, cur) || column.empty()) {
     read_error();

@@ -139,7 +139,9 @@ bool zrlp_parser::read_number(std::string_view f, double& value) {
   if (t.size() > 1 && t[0] == '+') t.remove_prefix(1);
   double v = 0;
   auto r = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
-  if (r.ec == std::errc() && r.ptr == t.data() + t.size()) {
+  // "nan" converts whole but is no number: a border of NaN made the row contradictory (answered
+  // infeasible), a cell or cost of NaN no model.
+  if (r.ec == std::errc() && r.ptr == t.data() + t.size() && !std::isnan(v)) {
     value = v;
     return true;
   }
@@ -202,9 +204,15 @@ bool zrlp_parser::parse_param(const std::string& key, const std::string& value) 
     if (n < 0) return false;
     (k == "lhs" ? param_lhs_count : k == "rhs" ? param_rhs_count : param_bound_count) = static_cast<uint64_t>(n);
   } else if (k == "c0") {
+    // One '+' may stand before the number, as the decimal conversion takes it.
+    std::string_view t = value;
+    if (t.size() > 1 && t[0] == '+' && (t[1] == '.' || (t[1] >= '0' && t[1] <= '9'))) t.remove_prefix(1);
     double v = 0;
-    auto r = std::from_chars(value.data(), value.data() + value.size(), v, std::chars_format::general);
-    bool whole = r.ec == std::errc() && r.ptr == value.data() + value.size();
+    auto r = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
+    bool whole = r.ec == std::errc() && r.ptr == t.data() + t.size();
+    // An infinite or NaN constant makes no model: read, it was answered optimal at a point that fails
+    // its check (+inf) or with a NaN objective.
+    if (whole && !std::isfinite(v)) return false;
     if (!whole) {
       std::string l = lower(value);
       if (l == "inf" || l == "+inf" || l == "infinity" || l == "+infinity" || l == "-inf" || l == "-infinity")

@@ -887,6 +887,34 @@ READER_LINES = [
      "Line <bounds> has no second right part. \t__ Info: "),
     ("dup.lp", "minimize\n obj: x\nsubject to\n c1: x >= 1\n c1: x <= 3\nend\n", 101, "WARNG",
      "Equation (row) name <c1> (index = 0) is duplicated in CPLX_LP file! \t__ Info: "),
+    # zrlp: a number that is not one number in full; read by the format's rule from its end, "1,5" would be 5,
+    # and "nan" as NaN made the row contradictory (answered 20)
+    ("comma.zrlp", ZRLP.replace("a 0 0 1", "a 0 0 1,5"), 101, "ERROR",
+     "ZRLP format parsing error: incorrect number. \t__ Info: "),
+    ("nan_border.zrlp", ZRLP.replace("[-inf L 1]", "[nan L 1]"), 101, "ERROR",
+     "ZRLP format parsing error: incorrect number. \t__ Info: "),
+    # an infinite or NaN objective constant: answered 30 at a point that fails its check, or with a NaN objective
+    ("c0_inf.zrlp", ZRLP.replace("bounds=1 ", "bounds=1  c0=inf "), 101, "WARNG",
+     "Unable to set ZRLP input parameter at parsing: key <c0>, value <inf> \t__ Info: "),
+    ("c0_nan.zrlp", ZRLP.replace("bounds=1 ", "bounds=1  c0=nan "), 101, "WARNG",
+     "Unable to set ZRLP input parameter at parsing: key <c0>, value <nan> \t__ Info: "),
+    # a free row named twice bounds nothing: reported, and the model is read (-4)
+    ("free_twice.mps", MPS_BASE.replace(" L c1", " N free\n N free\n L c1"), 30, "WARNG",
+     "Equation (row) name <free> is duplicated in set of <ignored row names> in MPS file! \t__ Info: "),
+    # a constraint named like a free row or like the objective takes the other row's values: x's 1 for
+    # the free row would be the row x <= 0 (0, not -4); the objective's -1 would be an RHS of the empty row
+    # obj, which then holds no point (20)
+    ("free_and_row.mps", MPS_BASE.replace(" L c1", " N free\n L free\n L c1").replace(" x obj -1 c1 1", " x obj -1 c1 1\n x free 1"),
+     101, "WARNG", "Equation (row) name <free> is duplicated in set of <ignored row names> in MPS file! \t__ Info: "),
+    ("objective_row.mps", MPS_BASE.replace(" L c1", " L obj\n L c1").replace("rhs c1 4", "rhs c1 4 obj -1"), 101,
+     "WARNG", "Equation (row) name <obj> is duplicated in MPS file! \t__ Info: "),
+    # a bound of a type that needs a value, written without it: the set name is there, the value missing
+    ("bound_no_value.mps", MPS_BASE.replace("ENDATA", "BOUNDS\n UP bnd x\nENDATA"), 101, "WARNG",
+     "Bound type <UP> for variable <x> requires a value in MPS file! \t__ Info: "),
+    # a labelled line while a row still waits for its sign: continued under the first label with its text
+    # dropped, "c1: x + y" / "c2: x >= 1" would be the one row c1: x >= 1 (y's term and c2 lost)
+    ("label_in_row.lp", "minimize\n obj: x\nsubject to\n c1: x + y\n c2: x >= 1\nend\n", 101, "ERROR",
+     "Row <c1> has no sign (<=, >=, =) before tag <c2>. \t__ Info: "),
 ]
 
 

@@ -489,6 +489,12 @@ TEST(Zrlp, LinesThatWouldLeaveAnotherModelRefuseTheFileAndWrittenNamesReadBack) 
   std::string sense = head;
   sense.replace(sense.find("sense=min"), 9, "sense=maximize");
   EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("sense.zrlp", sense + body)));
+  // One '+' before the objective constant is read as the decimal conversion reads it.
+  std::string plus = head;
+  plus.replace(plus.find("c0=0"), 4, "c0=+2.5");
+  auto with_plus = fmt_test::load(fmt_test::write_temp("plus.zrlp", plus + body));
+  ASSERT_TRUE(with_plus);
+  EXPECT_EQ(with_plus->get_objective_offset(), 2.5);
   // A key the format does not have describes nothing of the model: passed by with its warning.
   auto extra = fmt_test::load(fmt_test::write_temp("extra.zrlp", "p version=2 \n" + head + body));
   ASSERT_TRUE(extra);
@@ -1031,6 +1037,25 @@ TEST(Mpsc, DecodesNumbersAndReadsAHandWrittenModel) {
   EXPECT_EQ(s->get_row_info(0).get_right_border(), 4);
   EXPECT_EQ(s->get_row_info(1).get_left_border(), 1);
   EXPECT_EQ(s->get_upper_var_bound(1), 7);
+
+  // A second free row is a free row: it bounds nothing, so it and its entries are left out and the
+  // model is the one without it (reported as entries of an unknown row, the file would be refused).
+  std::vector<std::string> free_data = {
+      data[0], "Nobj", "Nfree", "Lc1", "Gc2",
+      W::index(0) + "x", W::index(1) + W::integer(3) + W::index(3) + W::integer(1),
+      W::index(2) + W::integer(5),
+      W::index(0) + "long_name_y", W::index(3) + W::index(1) + W::index(4) + W::integer(-2),
+      W::index(0) + "rhs", W::index(3) + W::integer(4) + W::index(4) + W::integer(1) + W::index(1) + W::integer(-6),
+      W::index(0) + "bnd", W::index(1) + W::index(2) + W::integer(7),
+  };
+  std::string free_text = "NAME tiny\n4 2 0 5 0 3 0 0\n0 1 1\n", free_checks = " ";
+  for (const auto& l : free_data) {
+    free_text += l + "\n";
+    free_checks.push_back(W::check(l));
+  }
+  auto with_free = fmt_test::load(fmt_test::write_temp("free_row.mpsc", free_text + free_checks + "\n"));
+  ASSERT_TRUE(with_free);
+  fmt_test::expect_same_model(*s, *with_free, {});
 
   // Entries the model cannot place fail the read (dropped with a warning, the model read would be
   // another one): a cell before any column's name record, a bound for a column past the names. An RHS
