@@ -75,8 +75,11 @@ bool algorithm_manager::set_params_from_json(const std::string& text) {
   if (root == nullptr) return false;
   const bool any = change_configuration(text);
   std::vector<std::string> keys;
-  json_box box(text);
-  if (any && box.is_valid()) box.get_key_list(keys);
+  if (any) {
+    // Read again only for the names it set: a text that set nothing has had its error line already.
+    json_box box(text);
+    if (box.is_valid()) box.get_key_list(keys);
+  }
   input_file_parameters_set(keys);
   return any;
 }

@@ -308,7 +308,7 @@ bool log_manager::flush_locked() {
     if (auto file = files->open_log_file(name)) {
       module_files[module] = std::move(file);
     } else {
-      ZR_LOG(console_only, core, "Error writing to individual log file: <%s>", name);
+      ZR_LOGF(console_only, core, "flush_log_file", "Error writing to individual log file: <%s>", name);
     }
   }
   std::shared_ptr<fs::i_file> log_file = files->open_log_file(full_name);
@@ -318,7 +318,7 @@ bool log_manager::flush_locked() {
       std::lock_guard<std::mutex> guard(buffer_mutex);
       file_items.clear();
     }
-    ZR_LOG(console_only, core, "Error writing to log file: <%s>", full_name);
+    ZR_LOGF(console_only, core, "flush_log_file", "Error writing to log file: <%s>", full_name);
     return false;
   }
 
@@ -342,7 +342,7 @@ bool log_manager::flush_locked() {
     if (text.empty()) return;
     if (file.write_buf(text.data(), text.size()) != text.size() || !file.flush()) {
       written = false;
-      ZR_LOG(console_only, core, "Error writing to log file: <%s>", file.get_file_name());
+      ZR_LOGF(console_only, core, "flush_log_file", "Error writing to log file: <%s>", file.get_file_name());
     }
   };
   write_all(*log_file, main_text);

@@ -56,7 +56,7 @@ bool thread_manager::init_pool() {
 qthread* thread_manager::find_locked(const std::string& name, bool silent) {
   auto it = registry.find(name);
   if (it == registry.end()) {
-    if (!silent) ZR_LOG(warning, core, "Thread with name <%s> not found!", name);
+    if (!silent) ZR_LOGF(warning, core, "get_thread_by_name", "Thread with name <%s> not found!", name);
     return nullptr;
   }
   return it->second.get();

@@ -353,7 +353,10 @@ TEST_F(manager_fixture, parameters_from_map_json_file_and_arguments) {
     EXPECT_TRUE(m.set_params_from_json(R"({"show_var_mapping": false, "log_thread_id": "yes"})"));
     EXPECT_FALSE(m.set_params_from_json(""));
     EXPECT_FALSE(m.set_params_from_json(R"({"nothing.known": 1})"));
+    EXPECT_FALSE(m.set_params_from_json(R"({"log_time": )"));
     std::string out = cap.take();
+    // The broken text is reported once; the empty one only as empty.
+    EXPECT_EQ(count_of(out, "JSON format error! Message: "), 1);
     EXPECT_TRUE(has(out, "action : <2> configuration parameters from the JSON message were successfully set."));
     EXPECT_TRUE(has(out, "JSON message for <change configuration> is empty."));
     EXPECT_TRUE(has(out, "Cannot set values for parameter manager from received JSON message: {\"nothing.known\": 1}"));
