@@ -24,7 +24,7 @@ namespace zr::ulmo::engine_internal {
     out = simplex_outcome::iteration_limit;
     return true;
   }
-  if (opt.time_limit > 0.0 && (iter & 15) == 0) {
+  if (opt.time_limit > 0.0) {
     const double el = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (el > opt.time_limit) {
       out = simplex_outcome::time_limit;

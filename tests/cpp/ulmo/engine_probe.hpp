@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "ulmo/simplex_checks.hpp"
 #include "ulmo/simplex_engine.hpp"
 
 namespace zr::ulmo::engine_internal {
@@ -68,6 +69,12 @@ struct simplex_engine_probe {
     e->show_deviations();
   }
   std::vector<int32_t>& pos() { return e->pos; }
+  bool limit_reached(simplex_outcome& out) const { return e->limit_reached(out); }
+  void started_seconds_ago(double s) {
+    e->t0 = std::chrono::steady_clock::now() -
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
+  }
+  void set_iterations(int64_t k) { e->iter = k; }
 };
 
 // A problem of `rows` rows -inf <= row <= 10 and `cols` structural columns in [0, 10], each

@@ -66,6 +66,20 @@ TEST_F(UlmoRatioTests, EnteringColumnWithoutRoomIsReported) {
   }
 }
 
+// The time limit is tested at every pass of both iteration loops, whatever the iteration count.
+TEST_F(UlmoRatioTests, EveryPassSeesAPassedTimeLimit) {
+  zr::ulmo::simplex_options o;
+  o.time_limit = 1.0;
+  simplex_engine_probe e(probe_problem(1, 1), o);
+  e.started_seconds_ago(2.0);
+  for (int64_t k : {0, 1, 5, 15, 17}) {
+    e.set_iterations(k);
+    zr::ulmo::simplex_outcome out = zr::ulmo::simplex_outcome::optimal;
+    EXPECT_TRUE(e.limit_reached(out)) << k;
+    EXPECT_EQ(out, zr::ulmo::simplex_outcome::time_limit) << k;
+  }
+}
+
 // Phase one: each crossing lowers the slope |dq| by |alpha|; the walk leaves on the largest
 // |alpha| among the crossings it passed.
 TEST_F(UlmoRatioTests, PhaseOneWalk) {
