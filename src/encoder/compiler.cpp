@@ -1349,8 +1349,10 @@ generated_block compiler::compile_block(uint64_t first, uint64_t count) const {
     gen.set_template_parts(parts, soft);
     gen.set_mission(mission_.get());
     gen.set_aux_first(out.aux_used);
-    if (!gen.generate(out) || !out.error.empty()) return out;
+    const bool generated = gen.generate(out);
+    // The rows the combination made before a failure stay, and so do their auxiliaries.
     out.aux_used += t.aux_per_iteration();
+    if (!generated || !out.error.empty()) return out;
     if (business_count() + out.aux_used > static_cast<uint64_t>(c_int_max)) {
       out.error = "variable numbers exceed the 32-bit literal range";
       return out;
