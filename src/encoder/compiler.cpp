@@ -991,11 +991,6 @@ bool compiler::generate_foralls() {
     d.type = r->type;
     // A quoted key ('i') names the index i.
     if (d.name.size() > 2 && d.name.front() == '\'' && d.name.back() == '\'') d.name = d.name.substr(1, d.name.size() - 2);
-    for (const auto& f : foralls)
-      if (f.name == d.name) {
-        add_error("the Foralls index '" + d.name + "' is given twice");
-        return false;
-      }
     try {
       if (r->type == range_type::interval) {
         const int64_t b0 = constant_of(*r->values[0]), e0 = constant_of(*r->values[1]);

@@ -54,8 +54,9 @@ affine eval_index(const math_expr& m, const index_values& values, const std::vec
         r.c = it->second;
         return r;
       }
+      // A Foralls index given twice is the later one, whose loop runs inside the other's.
       if (loops != nullptr)
-        for (size_t s = 0; s < loops->size(); ++s)
+        for (size_t s = loops->size(); s-- > 0;)
           if ((*loops)[s].name == m.var) {
             r.terms.emplace_back(static_cast<uint32_t>(s), 1);
             return r;

@@ -206,7 +206,6 @@ TEST(encoder, faulty_constraints_are_reported) {
       {"FormulaPB(x[0], pb.leq, 1)", "", "yields no formula"},
       {"FormulaPB(x[0] + x[1], None, None).to_maxsat(manager, True)", "", "can only be a target"},
       {"x[i]", "Foralls: {i: range(n)}", "a Foralls bound must be a number"},
-      {"x[i]", "Foralls: {i: range(2), i: [1]}", "given twice"},
       // Only the annotated form carries ranges: the plain assignment leaves the index unbound.
       {"~x[i]", "Foralls = {i: [1, 2]}", "unknown index name 'i'"},
       {"x[i + j]", "Foralls: {i: range(100000), j: range(100000), k: range(100)}", "index combinations"},
