@@ -461,6 +461,7 @@ bxpr::bx_t builder::build_bx(const bx_expr& b, const std::vector<bxpr::bx_t>& xs
     case bxpr_op_type::or_s: return xs.empty() ? bxpr::zero() : bxpr::or_s(xs);
     case bxpr_op_type::and_s: return xs.empty() ? bxpr::one() : bxpr::and_s(xs);
     case bxpr_op_type::xor_s: return xs.empty() ? bxpr::zero() : bxpr::xor_s(xs);
+    // As bx.eq_s in Python: fewer than two operands are all equal.
     case bxpr_op_type::eq_s: return xs.size() < 2 ? bxpr::one() : bxpr::eq_s(xs);
     case bxpr_op_type::impl_s:
       if (xs.size() != 2) failure("bx.impl_s takes two operands: " + b.to_text());

@@ -106,6 +106,8 @@ std::vector<semantic_case> cases() {
        [](auto&) { return false; }},
       {"always true sum", x8, {{"(x[0] + x[1] < 6)", ""}}, [](auto&) { return true; }},
       {"empty and_s", x8, {{"bx.and_s([x[i] for i in range(0)])", ""}}, [](auto&) { return true; }},
+      // As bx.eq_s([]) in Python: none of no operands differ.
+      {"empty eq_s", x8, {{"bx.eq_s([x[i] for i in range(0)])", ""}}, [](auto&) { return true; }},
       {"empty or_s", x8, {{"bx.or_s([x[i] for i in range(2, 2)])", ""}}, [](auto&) { return false; }},
       {"constants", x8, {{"bx.or_s([bx.zero(), bx.and_s([bx.one(), x[3]])])", ""}}, [](auto& v) { return v[3] == 1; }},
       {"Foralls interval", x8, {{"bx.impl_s(x[i], x[i + 1])", "Foralls: {i: range(0, 4)}"}},
