@@ -14,8 +14,6 @@ namespace {
 
 constexpr int64_t c_int_max = std::numeric_limits<int32_t>::max();
 constexpr int64_t c_int_min = std::numeric_limits<int32_t>::min();
-// Most generator bodies one compilation may expand.
-constexpr uint64_t c_max_expansions = 20'000'000;
 
 int64_t checked(int64_t v) {
   if (v > c_int_max || v < c_int_min) failure("an arithmetic value does not fit 32 bits: " + std::to_string(v));
@@ -154,7 +152,6 @@ int32_t pb_compiler::number_of(const std::string& name) {
 void pb_compiler::recursive_ranges_vars(const std::vector<range_ptr>& ranges, size_t k, const base_expression* body,
                          std::vector<PBL::WeightedLit>& out) {
   if (k == ranges.size()) {
-    if (++expansions > c_max_expansions) failure("a generator expands to too many terms");
     for (const auto& ch : body->children) terms_of(ch.get(), out);
     return;
   }
