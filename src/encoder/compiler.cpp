@@ -461,6 +461,7 @@ bxpr::bx_t builder::build_bx(const bx_expr& b, const std::vector<bxpr::bx_t>& xs
     case bxpr_op_type::or_s: return xs.empty() ? bxpr::zero() : bxpr::or_s(xs);
     case bxpr_op_type::and_s: return xs.empty() ? bxpr::one() : bxpr::and_s(xs);
     case bxpr_op_type::xor_s: return xs.empty() ? bxpr::zero() : bxpr::xor_s(xs);
+    // As bx.eq_s in Python: fewer than two operands are all equal.
     case bxpr_op_type::eq_s: return xs.size() < 2 ? bxpr::one() : bxpr::eq_s(xs);
     case bxpr_op_type::impl_s:
       if (xs.size() != 2) failure("bx.impl_s takes two operands: " + b.to_text());
@@ -991,11 +992,6 @@ bool compiler::generate_foralls() {
     d.type = r->type;
     // A quoted key ('i') names the index i.
     if (d.name.size() > 2 && d.name.front() == '\'' && d.name.back() == '\'') d.name = d.name.substr(1, d.name.size() - 2);
-    for (const auto& f : foralls)
-      if (f.name == d.name) {
-        add_error("the Foralls index '" + d.name + "' is given twice");
-        return false;
-      }
     try {
       if (r->type == range_type::interval) {
         const int64_t b0 = constant_of(*r->values[0]), e0 = constant_of(*r->values[1]);
@@ -1349,8 +1345,10 @@ generated_block compiler::compile_block(uint64_t first, uint64_t count) const {
     gen.set_template_parts(parts, soft);
     gen.set_mission(mission_.get());
     gen.set_aux_first(out.aux_used);
-    if (!gen.generate(out) || !out.error.empty()) return out;
+    const bool generated = gen.generate(out);
+    // The rows the combination made before a failure stay, and so do their auxiliaries.
     out.aux_used += t.aux_per_iteration();
+    if (!generated || !out.error.empty()) return out;
     if (business_count() + out.aux_used > static_cast<uint64_t>(c_int_max)) {
       out.error = "variable numbers exceed the 32-bit literal range";
       return out;

@@ -316,8 +316,8 @@ void formula_encoder_impl::stage_offsets() {
     } timer{*c, t0};
     offsets.push_back(sum);
     c->set_offset_bx(sum);
-    if (c->failed()) continue;
-    // Auxiliary numbers are 64-bit here; the storage takes 32-bit literals.
+    // A failed constraint counts too: stage 7 keeps its rows, whose auxiliaries must not be the
+    // next constraint's. Auxiliary numbers are 64-bit here; the storage takes 32-bit literals.
     if (business + sum + c->offset() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
       c->add_error("the auxiliary variables exceed the 32-bit literal range");
       continue;

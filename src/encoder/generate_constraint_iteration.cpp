@@ -132,7 +132,8 @@ class index_reader {
     while (pos < text.size() && (std::isalnum(static_cast<unsigned char>(text[pos])) || text[pos] == '_')) ++pos;
     if (pos == start) return fail("cannot read the index '" + std::string(text) + "'");
     const std::string_view name = text.substr(start, pos - start);
-    for (size_t s = 0; s < loops.size(); ++s)
+    // An index given twice is the later one, whose loop runs inside the other's.
+    for (size_t s = loops.size(); s-- > 0;)
       if (loops[s] == name) {
         if (values != nullptr) out.c = values[s];
         else out.terms.emplace_back(static_cast<uint32_t>(s), 1);

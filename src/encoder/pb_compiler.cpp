@@ -14,8 +14,6 @@ namespace {
 
 constexpr int64_t c_int_max = std::numeric_limits<int32_t>::max();
 constexpr int64_t c_int_min = std::numeric_limits<int32_t>::min();
-// Most generator bodies one compilation may expand.
-constexpr uint64_t c_max_expansions = 20'000'000;
 
 int64_t checked(int64_t v) {
   if (v > c_int_max || v < c_int_min) failure("an arithmetic value does not fit 32 bits: " + std::to_string(v));
@@ -54,8 +52,9 @@ affine eval_index(const math_expr& m, const index_values& values, const std::vec
         r.c = it->second;
         return r;
       }
+      // A Foralls index given twice is the later one, whose loop runs inside the other's.
       if (loops != nullptr)
-        for (size_t s = 0; s < loops->size(); ++s)
+        for (size_t s = loops->size(); s-- > 0;)
           if ((*loops)[s].name == m.var) {
             r.terms.emplace_back(static_cast<uint32_t>(s), 1);
             return r;
@@ -153,7 +152,6 @@ int32_t pb_compiler::number_of(const std::string& name) {
 void pb_compiler::recursive_ranges_vars(const std::vector<range_ptr>& ranges, size_t k, const base_expression* body,
                          std::vector<PBL::WeightedLit>& out) {
   if (k == ranges.size()) {
-    if (++expansions > c_max_expansions) failure("a generator expands to too many terms");
     for (const auto& ch : body->children) terms_of(ch.get(), out);
     return;
   }

@@ -68,7 +68,6 @@ class pb_compiler {
   std::unordered_map<std::string, int32_t> number_by_name;
   const std::vector<range_data>* loops = nullptr;
   std::vector<PBL::WeightedLit> collected;
-  uint64_t expansions = 0;
   std::string error;
   bool needs_values = false;
 };

@@ -4,11 +4,6 @@
 
 namespace zr::enc {
 
-namespace {
-// Most elements one comprehension may name.
-constexpr uint64_t c_max_elements = 20'000'000;
-}  // namespace
-
 ranged_const_compiler::ranged_const_compiler(bxpr::Context& ctx, const std::vector<range_data>* l,
                                              const index_values* known)
     : context(&ctx), loops(l) {
@@ -48,7 +43,6 @@ bxpr::bx_t ranged_const_compiler::compile_ranged_consts(const operation_expr* op
 void ranged_const_compiler::enumerate(const std::vector<range_data>& ranges, size_t k, const elem_array_expr& element,
                                       std::vector<bxpr::bx_t>& out) {
   if (k == ranges.size()) {
-    if (out.size() >= c_max_elements) failure("a generator names too many elements");
     collected_names.push_back(pb_compiler::element_name(element, index_values_, loops));
     out.push_back(context->get_var(collected_names.back()));
     return;

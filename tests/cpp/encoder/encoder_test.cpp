@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <set>
 
 #include "encoder/main_analyzer.hpp"
@@ -205,7 +206,6 @@ TEST(encoder, faulty_constraints_are_reported) {
       {"FormulaPB(x[0], pb.leq, 1)", "", "yields no formula"},
       {"FormulaPB(x[0] + x[1], None, None).to_maxsat(manager, True)", "", "can only be a target"},
       {"x[i]", "Foralls: {i: range(n)}", "a Foralls bound must be a number"},
-      {"x[i]", "Foralls: {i: range(2), i: [1]}", "given twice"},
       // Only the annotated form carries ranges: the plain assignment leaves the index unbound.
       {"~x[i]", "Foralls = {i: [1, 2]}", "unknown index name 'i'"},
       {"x[i + j]", "Foralls: {i: range(100000), j: range(100000), k: range(100)}", "index combinations"},
@@ -264,6 +264,29 @@ TEST(encoder, failed_constraints_keep_the_rows_they_made) {
   std::multiset<std::set<int>> got;
   for (const auto& c : clauses_of(*e->get_cnf_storage()).hard) got.insert(std::set<int>(c.begin(), c.end()));
   EXPECT_EQ(got, expected);
+}
+
+// The kept rows of a failed constraint have auxiliaries of their own: the xor over y[i * j] makes
+// Tseytin variables in the combinations before it fails at y[4], and the xor after it must not
+// use the same numbers.
+TEST(encoder, a_failed_constraint_keeps_its_own_auxiliaries) {
+  encoder_env env;
+  auto e = env.encoder();
+  e->create_variables("x", {3});  // variables 1 to 3
+  e->create_variables("y", {3});  // variables 4 to 6; auxiliaries from 7
+  e->add_constraint("bx.xor_s([y[i * j], y[0], y[1]])", "Foralls: {i: range(3), j: range(3)}");
+  e->add_constraint("bx.xor_s([x[0], x[1], x[2]])", "");
+  EXPECT_FALSE(e->generate_cnf());
+  std::set<int> of_y, of_x;
+  for (const auto& c : clauses_of(*e->get_cnf_storage()).hard) {
+    const bool y = std::any_of(c.begin(), c.end(), [](int l) { return std::abs(l) >= 4 && std::abs(l) <= 6; });
+    const bool x = std::any_of(c.begin(), c.end(), [](int l) { return std::abs(l) <= 3; });
+    for (int l : c)
+      if (std::abs(l) > 6 && (x || y)) (y ? of_y : of_x).insert(std::abs(l));
+  }
+  ASSERT_FALSE(of_y.empty());
+  ASSERT_FALSE(of_x.empty());
+  for (int v : of_x) EXPECT_EQ(of_y.count(v), 0u) << "auxiliary " << v << " in both constraints";
 }
 
 // Stage 1 counts the texts read without errors. An exception on the caller's thread (the input

@@ -106,6 +106,8 @@ std::vector<semantic_case> cases() {
        [](auto&) { return false; }},
       {"always true sum", x8, {{"(x[0] + x[1] < 6)", ""}}, [](auto&) { return true; }},
       {"empty and_s", x8, {{"bx.and_s([x[i] for i in range(0)])", ""}}, [](auto&) { return true; }},
+      // As bx.eq_s([]) in Python: none of no operands differ.
+      {"empty eq_s", x8, {{"bx.eq_s([x[i] for i in range(0)])", ""}}, [](auto&) { return true; }},
       {"empty or_s", x8, {{"bx.or_s([x[i] for i in range(2, 2)])", ""}}, [](auto&) { return false; }},
       {"constants", x8, {{"bx.or_s([bx.zero(), bx.and_s([bx.one(), x[3]])])", ""}}, [](auto& v) { return v[3] == 1; }},
       {"Foralls interval", x8, {{"bx.impl_s(x[i], x[i + 1])", "Foralls: {i: range(0, 4)}"}},
@@ -127,6 +129,13 @@ std::vector<semantic_case> cases() {
        [](auto& v) { return (v[0] || v[1]) && (v[2] || v[3]) && (v[4] || v[5]); }},
       {"bound given by a Foralls index", x8, {{"(x[0] + x[1] + x[2] + x[3] > k - 1)", "Foralls: {k: [1, 3]}"}},
        [](auto& v) { return count(v, 0, 4) >= 3; }},
+      // An index given twice is the later one, as a Python dictionary keeps the later key; its
+      // loop runs inside the other's (x[8] would be out of range), here and when compiled per
+      // combination.
+      {"Foralls index given twice", x8, {{"x[i]", "Foralls: {i: range(9), i: [1]}"}}, [](auto& v) { return v[1] == 1; }},
+      {"Foralls index given twice, per combination", x8,
+       {{"bx.or_s([x[j] for j in range(i, i + 1)])", "Foralls: {i: [0, 9], i: [2]}"}},
+       [](auto& v) { return v[2] == 1; }},
       {"two Foralls indexes", x8, {{"bx.or_s([~x[i], ~x[j + 4]])", "Foralls: {i: range(2), j: [1, 2]}"}},
        [](auto& v) {
          for (int i = 0; i < 2; ++i)
