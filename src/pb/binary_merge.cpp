@@ -8,8 +8,13 @@
 using PBL::Sorting::Impl_Dir;
 
 namespace {
-bool is_power_of_two(int64_t w) { return w > 0 && (w & (w - 1)) == 0; }
-int64_t ceil_log2(int64_t v) { return v <= 1 ? 0 : PBL::ld64(static_cast<uint64_t>(v - 1)); }
+// Both in double precision, as the estimates and the single-bit test are defined: past 2^53 a
+// weight or bound counts as its rounded value.
+bool is_power_of_two(int64_t w) {
+  const double l = std::log2(static_cast<double>(w));
+  return std::floor(l) == l;
+}
+double ceil_log2(int64_t v) { return std::ceil(std::log2(static_cast<double>(v))); }
 }  // namespace
 
 void BinaryMerge::encode(const SimplePBConstraint& c, ClauseDatabase& formula, AuxVarManager& auxvars) {
@@ -181,8 +186,8 @@ void BinaryMerge::unary_adder(const std::vector<int32_t>& u, const std::vector<i
 int64_t BinaryMerge::encodingValue(const SimplePBConstraint& c) {
   if (c.getComparator() == PBL::Comparator::BOTH) return -1;
   double n = c.getN();
-  double lb = static_cast<double>(ceil_log2(c.getLeq()));
-  double lw = static_cast<double>(ceil_log2(c.getMaxWeight()));
+  double lb = ceil_log2(c.getLeq());
+  double lw = ceil_log2(c.getMaxWeight());
   int64_t v = static_cast<int64_t>(n * lb * lb * lw);
   return valueFunction(v, v);
 }

@@ -49,13 +49,13 @@ class SimpleParser {
 
   DefaultCallback cb;
   bool parse_ok = true;
-  long error_line = 0;      // its line, counted from 1
 
   void parse() {
     std::string word;
     in.get();
     if (!(in >> word >> nb_var >> word >> nb_constraints) || nb_var < 0) {
       fail("c error: malformed OPB header");
+      PBL::log_e("c error during parsing .. stoped");
       return;
     }
     while (in.peek() == ' ' || in.peek() == '\t') in.get();
@@ -89,21 +89,8 @@ class SimpleParser {
  private:
   void fail(const char* text) {
     if (text) PBL::log_e(text);
-    if (parse_ok) error_line = current_line();
     parse_ok = false;
     in.setstate(std::ios::failbit);
-  }
-
-  // The line of the read position: the line feeds before it, plus one.
-  long current_line() {
-    in.clear();
-    const std::streamoff pos = in.tellg();
-    long line = 1;
-    if (pos < 0) return line;
-    in.seekg(0);
-    for (std::streamoff k = 0; k < pos; ++k)
-      if (in.get() == '\n') ++line;
-    return line;
   }
 
   void skip_comments() {
@@ -298,10 +285,7 @@ std::vector<PBConstraint> PBParser::parseFile(const std::string& path) {
   SimpleParser parser(file);
   parser.parse();
   ok = parser.parse_ok;
-  if (!ok) {
-    PBL::log_e("c error in line " + std::to_string(parser.error_line) + " of " + path);
-    return {};
-  }
+  if (!ok) return {};
   max_var_id = parser.cb.max_var;
   // A literal above the declared count must not be reused as a fresh variable by the caller.
   for (const auto& c : parser.cb.constraints)

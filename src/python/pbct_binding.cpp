@@ -101,14 +101,15 @@ void check_input(const std::vector<WeightedLit>& lits, const std::vector<int32_t
 
 using ClauseList = std::vector<std::vector<int32_t>>;
 
-// Weights and bounds come as Python integers of any size: one beyond 64 bits is refused naming
-// the argument and the limit (the plain conversion said only "incompatible function arguments").
+// Weights and bounds come as Python integers of any size: one beyond 64 bits does not fit the
+// library's type, a TypeError as for any argument that matches no overload, but naming the
+// argument and the limit (the plain conversion said only "incompatible function arguments").
 int64_t int64_arg(const wide_int& h, const std::string& what, const std::string& limit) {
   py::object index = py::reinterpret_steal<py::object>(PyNumber_Index(h.value.ptr()));
   if (!index) throw py::error_already_set();
   int overflow = 0;
   const long long v = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
-  if (overflow != 0) throw py::value_error(what + " = " + std::string(py::str(index)) + " " + limit);
+  if (overflow != 0) throw py::type_error(what + " = " + std::string(py::str(index)) + " " + limit);
   if (v == -1 && PyErr_Occurred()) throw py::error_already_set();
   return v;
 }

@@ -143,20 +143,20 @@ BAD_LIST_CALLS = [
     # the limit is 2^61, the magnitudes of either sign counted
     (lambda p, f: p.encode_leq([2**60, -(2**60), 1], [1, 2, 3], 1, f, 4), ValueError,
      "add up to more than 2305843009213693952$"),
-    # weights and bounds beyond 64 bits are refused naming the argument and the limit (they were a
-    # TypeError "incompatible function arguments")
-    (lambda p, f: p.encode_leq([1], [1], 2**70, f, 2), ValueError,
+    # weights and bounds beyond 64 bits do not fit the library's integers: TypeError, naming the
+    # argument and the limit
+    (lambda p, f: p.encode_leq([1], [1], 2**70, f, 2), TypeError,
      r"^bound = 1180591620717411303424 is beyond 64 bits: bounds lie in -9223372036854775808 to 9223372036854775807$"),
-    (lambda p, f: p.encode_geq([2**61, 2**61], [1, 2], 11818574620661907456, f, 3), ValueError, "^bound = "),
-    (lambda p, f: p.encode_both([1, 1], [1, 2], 1, -(2**63) - 1, f, 3), ValueError, "^geq = -9223372036854775809 "),
-    (lambda p, f: p.encode_at_most_k([1, 2], 2**63, f, 3), ValueError, "^k = 9223372036854775808 "),
-    (lambda p, f: p.encode_at_least_K([1, 2], -(2**64), f, 3), ValueError, "^k = "),
-    (lambda p, f: p.encode_leq([1, 2**64], [1, 2], 1, f, 3), ValueError,
+    (lambda p, f: p.encode_geq([2**61, 2**61], [1, 2], 11818574620661907456, f, 3), TypeError, "^bound = "),
+    (lambda p, f: p.encode_both([1, 1], [1, 2], 1, -(2**63) - 1, f, 3), TypeError, "^geq = -9223372036854775809 "),
+    (lambda p, f: p.encode_at_most_k([1, 2], 2**63, f, 3), TypeError, "^k = 9223372036854775808 "),
+    (lambda p, f: p.encode_at_least_K([1, 2], -(2**64), f, 3), TypeError, "^k = "),
+    (lambda p, f: p.encode_leq([1, 2**64], [1, 2], 1, f, 3), TypeError,
      r"^weights\[1\] = 18446744073709551616 is beyond 64 bits: the weights' magnitudes add up to at most "
      r"2305843009213693952 \(2\^61\)$"),
-    (lambda p, f: pb.WeightedLit(1, 2**63), ValueError, r"^weight = 9223372036854775808 .* at most 2305843009213693952"),
-    (lambda p, f: pb.PBConstraint(wl([(1, 1)]), pb.Comparator_type.LEQ, 2**63), ValueError, "^bound = "),
-    (lambda p, f: pb.IncPBConstraint(wl([(1, 1)]), pb.Comparator_type.BOTH, 1, -(2**64)), ValueError, "^geq = "),
+    (lambda p, f: pb.WeightedLit(1, 2**63), TypeError, r"^weight = 9223372036854775808 .* at most 2305843009213693952"),
+    (lambda p, f: pb.PBConstraint(wl([(1, 1)]), pb.Comparator_type.LEQ, 2**63), TypeError, "^bound = "),
+    (lambda p, f: pb.IncPBConstraint(wl([(1, 1)]), pb.Comparator_type.BOTH, 1, -(2**64)), TypeError, "^geq = "),
     (lambda p, f: p.encode2(pb.PBConstraint(wl([(0, 1), (2, 1)]), pb.Comparator_type.LEQ, 1), pb.VectorClauseDatabase(),
                             pb.AuxVarManager(3)), ValueError, "literal 0"),
     (lambda p, f: p.encode_inc_inital(pb.IncPBConstraint(wl([(1, -(2**63)), (2, 1)]), pb.Comparator_type.GEQ, 1),

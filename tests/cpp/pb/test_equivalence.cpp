@@ -231,6 +231,32 @@ TEST(PbEquivalence, EveryEncoderDirectly) {
   EXPECT_GT(encoded, 250);
 }
 
+// Bounds past 2^53: the binary merge splits the bound into bits in exact integers (in doubles
+// 2^60 + 3 rounds to 2^60, the constant offset turns negative and the encoding is unsatisfiable).
+TEST(PbEquivalence, BinaryMergeKeepsBoundsPast2To53) {
+  const int64_t big = int64_t{1} << 60;
+  const std::vector<Case> cases = {
+      {PBConstraint({{1, big + 1}, {2, 2}, {3, 2}}, Comparator::LEQ, big + 2), 3},
+      {PBConstraint({{1, big + 1}, {2, 2}, {3, 1}}, Comparator::LEQ, big + 2), 3},
+      {PBConstraint({{1, big - 1}, {2, big - 1}, {3, 5}}, Comparator::LEQ, big + 3), 3},
+  };
+  for (const Tweak& tweak : std::vector<Tweak>{[](PBConfigClass&) {},
+                                               [](PBConfigClass& c) { c.use_gac_binary_merge = true; },
+                                               [](PBConfigClass& c) { c.use_watch_dog_encoding_in_binary_merger = true; }}) {
+    for (const auto& k : cases) {
+      auto cfg = std::make_shared<PBConfigClass>();
+      tweak(*cfg);
+      VectorClauseDatabase db(cfg);
+      PreEncoder pre(cfg, nullptr);
+      const SimplePBConstraint s = pre.preEncodePBConstraint(k.c, db);
+      ASSERT_EQ(s.getType(), PBTYPE::PB) << k.c.to_string2_bind();
+      AuxVarManager aux(k.n_vars + 1);
+      BinaryMerge(cfg).encode(s, db, aux);
+      expect_equivalent(db.getClauses(), k, "binary merge");
+    }
+  }
+}
+
 // Incremental constraints: after the first encoding and after every tightening the clauses
 // must match the constraint with all bounds given so far.
 TEST(PbEquivalence, IncrementalTightening) {

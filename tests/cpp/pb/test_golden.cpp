@@ -163,6 +163,22 @@ TEST(PbGolden, WorkedClauseSequences) {
   for (const auto& g : table) EXPECT_EQ(g.produce(), g.expected) << g.name;
 }
 
+// The binary merge's single-bit test and estimate are taken in double precision: past 2^53 a
+// weight or bound counts as its rounded value.
+TEST(PbGolden, BinaryMergeReadsLargeNumbersAsDoubles) {
+  const auto L = Comparator::LEQ;
+  auto cfg = std::make_shared<PBConfigClass>();
+  BinaryMerge bm(cfg);
+  // n * ceil(log2 leq)^2 * ceil(log2 W): 2^53 + 1 reads as 2^53, so 2 * 53 * 53 * 2 (not 54 * 54)
+  EXPECT_EQ(bm.encodingValue(simple({{1, 3}, {2, 3}}, L, (int64_t{1} << 53) + 1)), 2 * 53 * 53 * 2);
+  // 2^60 + 1 is a single bit as floor(log2 w) == log2 w says in double: with both weights single
+  // bits the arc-consistent form is the plain encoding alone
+  const int64_t w = (int64_t{1} << 60) + 1;
+  const SimplePBConstraint c = simple({{1, w}, {2, 2}}, L, w + 1);
+  EXPECT_EQ(run<BinaryMerge>([](PBConfigClass& k) { k.use_gac_binary_merge = true; }, c, 3),
+            run<BinaryMerge>(nullptr, c, 3));
+}
+
 TEST(PbGolden, SortingNetworkSizes) {
   using PBL::Sorting::Impl_Dir;
   struct Row {

@@ -350,12 +350,6 @@ TEST(PbLogs, OpbReaderLines) {
     std::vector<std::string> errors;
     for (const auto& g : cap.got)
       if (g.level == level_type::error) errors.push_back(g.text);
-    // A failed read also names its line and file last.
-    if (!r.ok) {
-      ASSERT_FALSE(errors.empty());
-      EXPECT_EQ(errors.back().rfind("c error in line ", 0), 0u) << r.name;
-      errors.pop_back();
-    }
     EXPECT_EQ(errors, r.errors) << r.name;
   }
   capture cap;

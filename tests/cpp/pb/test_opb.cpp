@@ -102,6 +102,10 @@ TEST(PbOpb, MalformedFilesAreReportedFailures) {
       {"collision", "* #variable= 2 #constraint= 2\n+1 x1 x2 >= 1 ;\n+1 x3 >= 1 ;\n"},
       {"x0", "* #variable= 2 #constraint= 1\n+1 x0 >= 1 ;\n"},
       {"header", "#variable 2\n+1 x1 >= 1 ;\n"},
+      // Read on, a bare "<" would be dropped and "2 ;" taken as a term with a forced-true fresh
+      // variable inside x1 + x2 + ... + x1 >= 1; a file cut after a term would end as x1 <= 0.
+      {"bare-lt", "* #variable= 2 #constraint= 2\n+1 x1 +1 x2 < 2 ;\n+1 x1 >= 1 ;\n"},
+      {"cut-after-a-term", "* #variable= 1 #constraint= 1\n+1 x1"},
   };
   for (const auto& r : rows) {
     PBParser p;
