@@ -41,6 +41,12 @@ bool var_mapping::build_inverse_map() {
   return true;
 }
 
+std::pair<bool, std::string> var_mapping::get_var_index_name(uint64_t index) const {
+  std::lock_guard<std::mutex> guard(lock);
+  if (index < inverse_map.size()) return {true, inverse_map[index]};
+  return {false, std::string()};
+}
+
 void var_mapping::clear_data() {
   std::lock_guard<std::mutex> guard(lock);
   var_map.clear();

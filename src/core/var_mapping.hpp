@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zr {
@@ -27,6 +28,8 @@ class var_mapping {
 
   bool build_inverse_map();
   void clear_data();
+  // The name at a serial of the inverse list, read under the lock; false and "" beyond the list.
+  std::pair<bool, std::string> get_var_index_name(uint64_t index) const;
 
   // Largest serial recorded (not locked; for inspection).
   uint64_t get_max_serial() const { return max_serial; }

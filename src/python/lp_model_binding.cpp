@@ -71,13 +71,9 @@ void bind_lp_model(py::module_& m) {
            py::arg("x"), "Sets the solution from a vec_double of values and computes its objective value.")
       .def("init_memory", &lp_model::init_memory,
            py::arg("rows"), py::arg("cols"), py::arg("with_slacks"), "Sizes and resets all arrays.")
-      .def("init_from_storage",
-           [](lp_model& md, const std::shared_ptr<lp_storage>& s, bool check_data) {
-             if (!s) throw py::type_error("lp_model.init_from_storage: a storage is required");
-             return md.init_from_storage(s, check_data);
-           },
-           py::arg("storage"), py::arg("check"), "Keeps the lp_storage and loads the model from it (with check, "
-           "then tests the counts); False when the storage is empty or unusable.")
+      .def("init_from_storage", &lp_model::init_from_storage, py::arg("storage"), py::arg("check"),
+           "Keeps the lp_storage and loads the model from it (with check, then tests the counts); False when the "
+           "storage is missing, empty or unusable.")
       .def("show_data", &lp_model::show_data,
            py::arg("show_all"), "Writes the model's data to the log (with show_all, zero entries too).")
       .def("get_model_name", [](const lp_model& md) { return md.get_model_name(); }, "The storage's model name.")
@@ -100,23 +96,10 @@ void bind_lp_model(py::module_& m) {
       .def("get_objective_sense_str", [](const lp_model& md) { return std::string(md.get_objective_sense_str()); },
            "'min', or 'max' when maximising.")
       .def("is_empty", &lp_model::is_empty, "True when the model holds no data.")
-      // As the storage's own getters: an index beyond the storage's rows or columns (or a model
-      // without storage) is an IndexError, not a type that no row or column has.
-      // An unknown or floating type for a row or column that does not exist would pass for an answer.
-      .def("get_inequality_type",
-           [](const lp_model& md, size_t i) {
-             const auto& s = md.get_storage();
-             check(i, s ? s->get_row_count() : 0, "row");
-             return md.get_inequality_type(i);
-           },
-           py::arg("index"), "The ineq_type of a storage row; IndexError beyond the storage's rows.")
-      .def("get_var_type",
-           [](const lp_model& md, size_t i) {
-             const auto& s = md.get_storage();
-             check(i, s ? s->get_col_count() : 0, "column");
-             return md.get_var_type(i);
-           },
-           py::arg("index"), "The var_type of a storage column; IndexError beyond the storage's columns.")
+      .def("get_inequality_type", &lp_model::get_inequality_type, py::arg("index"),
+           "The ineq_type of a storage row; unknown beyond the storage's rows or without a storage.")
+      .def("get_var_type", &lp_model::get_var_type, py::arg("index"),
+           "The var_type of a storage column; floating beyond the storage's columns or without a storage.")
       .def("get_var_scope_type",
            [](const lp_model& md, size_t i) {
              check_col(md, i);
@@ -219,14 +202,9 @@ void bind_lp_model(py::module_& m) {
            "The number of non-zero objective coefficients.")
       .def("get_objective_quad_item", &lp_model::get_objective_quad_item,
            py::arg("i"), py::arg("j"), "The quadratic objective coefficient of a column pair; 0 when absent.")
-      .def("set_objective_quad_item",
-           [](lp_model& md, size_t i, size_t j, double v) {
-             check(i, md.get_fucols(), "column");
-             check(j, md.get_fucols(), "column");
-             md.set_objective_quad_item(i, j, v);
-           },
-           py::arg("i"), py::arg("j"), py::arg("value"), "Stores a quadratic objective coefficient; IndexError "
-           "beyond the columns.")
+      .def("set_objective_quad_item", &lp_model::set_objective_quad_item, py::arg("i"), py::arg("j"),
+           py::arg("value"), "Stores (or, with 0, removes) a quadratic objective coefficient of a column pair; "
+           "nothing beyond the columns.")
       .def("get_objective_quad", [](const lp_model& md) { return sp_mat_d(md.get_objective_quad()); },
            "A copy of the quadratic objective as an sp_mat_double.")
       .def("get_objective_quad_count", &lp_model::get_objective_quad_count,
@@ -301,12 +279,13 @@ void bind_lp_model(py::module_& m) {
            "limits.")
       .def("load_cell_to_constraint_matrix",
            [](lp_model& md, size_t r, size_t j, double v) {
+             // A cell past the rows would make the row mesh read past its rows (a crash); a column
+             // past the columns the member refuses itself.
              check(r, md.get_rows(), "row");
-             check(j, md.get_cols(), "column");
              return md.load_cell_to_constraint_matrix(r, j, v);
            },
-           py::arg("row"), py::arg("column"), py::arg("value"), "Stores one cell; IndexError beyond the rows or "
-           "columns.")
+           py::arg("row"), py::arg("column"), py::arg("value"), "Stores one cell; IndexError beyond the rows, "
+           "False beyond the columns or for 0.")
       .def("set_initial_constraint_cell_count", &lp_model::set_initial_constraint_cell_count,
            py::arg("count"), "The expected cell count of the matrix (a memory hint).")
       .def("rebuild_constraint_matrix_mesh", &lp_model::rebuild_constraint_matrix_mesh,

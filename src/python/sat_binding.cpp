@@ -35,15 +35,15 @@ zr::zr_vector<int> from_list(const std::vector<int>& v) {
   return out;
 }
 
-// The soft clause that add_soft_clause and insert_soft_clause take; None for one that costs nothing.
-// A 0 inside the literals or a negative or NaN weight raises: the solvers would answer an optimum
-// that no reading of the clause allows.
+// The soft clause that add_soft_clause and insert_soft_clause take; None for one that costs nothing
+// (weight 0, whatever its literals). A 0 inside the literals or a negative or NaN weight raises: the
+// solvers would answer an optimum that no reading of the clause allows.
 std::optional<soft_clause> checked_soft_clause(const char* what, const std::vector<int>& lits, double weight) {
+  if (weight == 0.0) return std::nullopt;
   for (size_t k = 0; k < lits.size(); ++k)
     if (lits[k] == 0)
       throw py::value_error(std::string(what) + ": literal " + std::to_string(k) +
                             " of the list is 0; a soft clause holds literals only");
-  if (weight == 0.0) return std::nullopt;
   if (!(weight > 0.0))
     throw py::value_error(std::string(what) + ": the weight " + py::str(py::float_(weight)).cast<std::string>() +
                           " is not a positive number");

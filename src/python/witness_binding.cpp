@@ -79,9 +79,8 @@ void bind_witness(py::module_& m) {
       .def(
           "get_var_index_name",
           [](const var_mapping& v, uint64_t i) {
-            const auto& names = v.get_inverse_map();
-            if (i < names.size()) return std::make_tuple(true, names[i]);
-            return std::make_tuple(false, std::string());
+            auto [found, name] = v.get_var_index_name(i);
+            return std::make_tuple(found, name);
           },
           py::arg("index"), "(True, name) of a serial number from the inverse list, or (False, '').")
       .def("to_string", &mapping_to_string, py::arg("inverse"),

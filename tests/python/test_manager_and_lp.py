@@ -288,6 +288,17 @@ def test_sat_storages():
     assert c.get_received_clause_count() == 3
     with pytest.raises(ValueError, match="literal 1 of the list is 0"):
         c.add_clause([1, 0, -1])  # a 0 inside a clause would split it
+    # the DIMACS habit of a closing 0: read as ending the clause there, [1, 2, 0] would add the empty
+    # clause after (1 2), and this satisfiable formula would be answered unsatisfiable
+    with pytest.raises(ValueError, match="literal 2 of the list is 0"):
+        c.add_clause([1, 2, 0])
+    w0 = kve.wcnf_storage()
+    with pytest.raises(ValueError, match="literal 2 of the list is 0"):
+        w0.add_hard_clause([1, 2, 0])
+    # a soft clause of weight 0 costs nothing whatever its literals: nothing happens
+    w0.add_soft_clause([1, 0], 0.0)
+    w0.insert_soft_clause(kve.soft_clause([1, 0], 0.0))
+    assert w0.get_soft_clause_count() == 0 and w0.get_input_lit_count() == 0
     assert c.get_input_lits() == [1, -2, 0, 0, 2, 3, 0] and c.get_received_clause_count() == 3
     assert c.get_received_variable_max_value() == 3
     assert c.get_input_lit(6) == 0 and c.get_input_lit(7) == 0 and c.get_input_lit(2**64 - 1) == 0  # past the end: 0

@@ -37,12 +37,10 @@ def test_lp_model_from_storage():
     assert md.get_cell_value(0, 99) == 0.0
     assert md.get_inequality_type(1) == kve.ineq_type.greater_equal
     assert md.get_var_type(1) == kve.var_type.floating
-    # an index beyond the rows or columns is an IndexError, as with the storage's own getters: unknown
-    # or floating would pass for the type of a row or column that exists
-    for model, index, count in ((md, 7, 2), (md, 2**31 - 1, 2), (kve.lp_model(), 0, 0)):
-        for getter, what in ((model.get_inequality_type, "row"), (model.get_var_type, "column")):
-            with pytest.raises(IndexError, match=f"{what} index {index} out of range \\(count {count}\\)"):
-                getter(index)
+    # beyond the storage's rows or columns, and without a storage, the storage's own defaults
+    for model, index in ((md, 7), (md, 2**31 - 1), (kve.lp_model(), 0)):
+        assert model.get_inequality_type(index) == kve.ineq_type.unknown
+        assert model.get_var_type(index) == kve.var_type.floating
     assert (md.get_upper_limit(0), md.get_right_border(0), md.get_left_border(1)) == (10.0, 4.0, -1.0)
     assert md.check_inequality_counters() and md.calc_less_inequality_count() == 1
     out = kve.vec_double()
@@ -62,8 +60,12 @@ def test_lp_model_from_storage():
     assert md.get_solution_info().solving_time == 0.0  # a copy
     md.set_solution_info(info)
     assert md.solution_info().solving_time == 2.5
-    with pytest.raises(TypeError):
-        md.init_from_storage(None, True)
+    # no storage is refused as an empty one is, by the result (and its error line)
+    assert not kve.lp_model().init_from_storage(None, True)
+    # a quadratic coefficient beyond the columns is left out
+    md.set_objective_quad_item(5, 0, 1.0)
+    md.set_objective_quad_item(2**40, 2**40, 1.0)
+    assert md.get_objective_quad_count() == 0
 
 
 @pytest.mark.parametrize(
@@ -75,6 +77,7 @@ def test_lp_model_from_storage():
         lambda md: md.get_var_scope_type(9),
         lambda md: md.get_solution_x(2),
         lambda md: md.set_objective_coef(3, 1.0),
+        # a cell past the rows: stored, the next rebuild_constraint_matrix_mesh() crashed
         lambda md: md.load_cell_to_constraint_matrix(2, 0, 1.0),
     ],
 )
@@ -83,6 +86,8 @@ def test_lp_model_index_errors(call):
     assert md.init_from_storage(small_storage(), True)
     with pytest.raises(IndexError):
         call(md)
+    # a column past the columns the model refuses itself
+    assert not md.load_cell_to_constraint_matrix(0, 2, 1.0) and md.get_cells() == 4
 
 
 def test_lp_model_empty_and_solution_info():
@@ -307,6 +312,36 @@ def test_lp_storage_cut_keeps_references_valid():
     s.resize_col_infos_memory(3)
     assert (s.get_row_count(), s.get_col_count()) == (1, 3)
     kve.lp_model().init_from_storage(s, True)  # must not read past the lists
+
+
+# A column that the objective, the quadratic objective or a variable block still uses is not cut: the
+# cut storage would point past its columns. min x, x >= 1 (cell on x only) beside a y that only the
+# use names: with the objective's -y kept, the model's objective is longer than its columns and DIZO
+# refuses it (0, where 30 at 1 is right); with a Hessian entry on y every road ends 101; with the
+# block x[0], x[1] its values by name are lost (get_lp_var_values None).
+CUT_USES = [
+    ("objective", "the objective uses", lambda s: s.add_objective_item(1, -1.0)),
+    ("quadratic", "the quadratic objective uses", lambda s: (s.init_objective_quad(2), s.set_objective_quad_item(1, 1, 1.0))),
+    ("block", "a variable block uses", None),
+]
+
+
+@pytest.mark.parametrize("name,message,use", CUT_USES, ids=[c[0] for c in CUT_USES])
+def test_lp_storage_cut_keeps_the_columns_in_use(name, message, use):
+    s = kve.lp_storage()
+    if use is None:
+        s.create_variable_block("x", [2], kve.var_type.floating, 0.0, 10.0)
+    else:
+        s.add_var("x"), s.add_var("y")
+    r = s.add_row_info(kve.ineq_type.greater_equal, "c")
+    assert s.add_cell(r, 0, 1.0) and s.set_row_borders(r, 1.0, kve.infin)
+    s.update_objective_size(2)
+    assert s.add_objective_item(0, 1.0)
+    if use is not None:
+        use(s)
+    with pytest.raises(ValueError, match=message):
+        s.resize_col_infos_memory(1)
+    assert s.get_col_count() == 2
 
 
 def test_info_records():

@@ -162,6 +162,12 @@ TEST(var_mapping, builds_inverse_lists) {
     if (!cases[k].inverse.empty()) {
       EXPECT_EQ(m.get_inverse_map(), cases[k].inverse);
     }
+    const auto& inverse = m.get_inverse_map();
+    for (uint64_t i = 0; i <= inverse.size(); ++i) {
+      const auto [found, name] = m.get_var_index_name(i);
+      EXPECT_EQ(found, i < inverse.size());
+      EXPECT_EQ(name, i < inverse.size() ? inverse[i] : std::string());
+    }
     if (!cases[k].built) {
       EXPECT_TRUE(m.get_inverse_map().empty());
     }
