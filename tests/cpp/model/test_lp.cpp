@@ -12,6 +12,7 @@
 #include "model/lp_storage.hpp"
 #include "model/quad_expression.hpp"
 #include "model/detail/services.hpp"
+#include "common/log_capture.hpp"
 
 namespace model_test_lp {
 
@@ -479,6 +480,22 @@ TEST(lp_model, load_from_storage) {
   EXPECT_EQ(m.get_constraint_matrix().calc_cell_count_by_columns(), 6u);
   // Row index is built: row 2 lists both columns.
   EXPECT_EQ(m.get_constraint_matrix().get_nonzero_cell_count_in_row(2), 2u);
+  {
+    // Repeated positions are reported in the order of the cell list, each with the value it replaces.
+    auto d = small_storage();  // cells (0,0) (0,1) (1,0) (1,1) (2,0) (2,1)
+    d->add_cell(2, 1, 7);
+    d->add_cell(0, 1, 8);
+    d->add_cell(2, 1, 9);
+    test_log::warnings logged;
+    lp_model md;
+    ASSERT_TRUE(md.init_from_storage(d, false));
+    EXPECT_EQ(logged.errors, (std::vector<std::string>{"Loading: cell[2, 1] is duplicated: value 1 is replaced by 7",
+                                                       "Loading: cell[0, 1] is duplicated: value 2 is replaced by 8",
+                                                       "Loading: cell[2, 1] is duplicated: value 7 is replaced by 9"}));
+    EXPECT_EQ(md.get_cell_value(2, 1), 9);
+    EXPECT_EQ(md.get_cell_value(0, 1), 8);
+    EXPECT_EQ(md.get_cells(), 6u);
+  }
 
   auto t = small_storage();
   t->set_var_bound_info(0, 0, 1e-17);
