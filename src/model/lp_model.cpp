@@ -316,7 +316,8 @@ double lp_model::calc_objective_value(const lp_solution& sol) const {
   for (size_t i = 0; i < n; ++i)
     if (x.get(i) != 0.0) add_product(hi, lo, x.get(i), objective.get(i));
   add_product(hi, lo, objective_offset, 1.0);
-  if (objective_quad.get_cell_count() != 0) add_product(hi, lo, calc_objective_quad_part(sol), 1.0);
+  const double quad = calc_objective_quad_part(sol);  // also reports a solution of another length
+  if (objective_quad.get_cell_count() != 0) add_product(hi, lo, quad, 1.0);
   return (std::isfinite(hi) ? hi + lo : hi) * objective_scale_factor;
 }
 

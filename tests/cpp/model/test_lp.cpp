@@ -537,6 +537,13 @@ TEST(lp_model, objective_value_offset_scale_quadratic) {
   lp_model m;
   ASSERT_TRUE(m.init_from_storage(std::make_shared<lp_storage>(s), false));
   EXPECT_DOUBLE_EQ(m.calc_objective_value(point({1, 1})), 12);
+  {
+    // A solution of another length still gets a value, after the quadratic part's size error.
+    test_log::warnings logged;
+    EXPECT_DOUBLE_EQ(m.calc_objective_value(point({1, 1, 1})), 12);
+    EXPECT_EQ(logged.errors,
+              (std::vector<std::string>{"LP solution X count (3) != model vars (2) (for quad part of objective function)"}));
+  }
   m.set_objective_quad_item(1, 0, 4);
   EXPECT_DOUBLE_EQ(m.calc_objective_quad_part(point({1, 2})), 8);
   m.set_objective_quad_item(1, 0, 0.0);
