@@ -799,6 +799,34 @@ TEST(lp_model, dumps_run_with_and_without_storage) {
   EXPECT_EQ(none, "keep");
   EXPECT_FALSE(bare.check_model_data());
   EXPECT_FALSE(bare.solution_verification(false, 1e-6));
+
+  // A whole matrix value is written as a 64-bit integer up to 2^63; 1e19 has no such integer (the
+  // cast is undefined) and is written with "%8.3f".
+  struct info_lines : zr::logs::log_sink {
+    std::vector<std::string> lines;
+    zr::logs::log_sink* saved = zr::logs::installed_log_sink();
+    info_lines() { zr::logs::install_log_sink(this); }
+    ~info_lines() { zr::logs::install_log_sink(saved); }
+    void print_log(zr::logs::level_type, zr::logs::module_type, int32_t, const char*, int32_t,
+                   const std::function<const char*()>& message) override {
+      lines.push_back(message());
+    }
+  };
+  auto big = std::make_shared<lp_storage>();
+  big->add_var(name_string("a"));
+  big->add_var(name_string("b"));
+  big->add_row(name_string("r"), ineq_type::less_equal, -inf, 1);
+  big->add_cell(0, 0, 9.21e18);
+  big->add_cell(0, 1, 1e19);
+  big->add_objective_item(0, 1);
+  lp_model bm;
+  ASSERT_TRUE(bm.init_from_storage(big, false));
+  info_lines logged;
+  bm.show_data(false);
+  std::string row;
+  for (const std::string& l : logged.lines)
+    if (l.rfind("[ 0] ", 0) == 0) row = l;
+  EXPECT_EQ(row, "[ 0] 9210000000000000000  10000000000000000000.000    {r} -inf <= 1");
 }
 
 TEST(lp_statistics, input_and_output_units) {
