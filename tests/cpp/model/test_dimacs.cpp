@@ -433,6 +433,11 @@ TEST(dimacs, echoed_input_cannot_drive_a_terminal) {
   };
   EXPECT_NE(line_with("Begin data:\nc x\\x0D\np cnf 1 1\n1 0 0 # \\x1B]0;title\\x07 tail\n"), "");
   EXPECT_NE(line_with("line data \"1 0 0 # \\x1B]0;title\\x07 tail\""), "");
+  // The head of a solution file is echoed the same way.
+  cnf_parser sp;
+  sp.solution_file_name = write_text("echo.sol", "s SATISFIABLE\nv 1 \x1b]0;title\x07 0\n");
+  ASSERT_TRUE(sp.load_slt_data());
+  EXPECT_NE(line_with("Begin data:\ns SATISFIABLE\nv 1 \\x1B]0;title\\x07 0\n"), "");
   for (const std::string& l : logged.lines) EXPECT_EQ(l.find_first_of("\x1b\r"), std::string::npos) << l;
 }
 
