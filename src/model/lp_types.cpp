@@ -71,15 +71,18 @@ var_scope_type column_info::get_var_scope_type() const {
 bool column_info::validate_binary() {
   if (var_type_ != var_type::binary) return true;
   // A bound strictly between 0 and 1 is rounded inward, to the one value of {0, 1} it admits: BV with UP 0.5
-  // widened to [0, 1] was answered at 1. Any other bound outside {0, 1} becomes 0 (lower) or 1 (upper).
+  // widened to [0, 1] was answered at 1. A bound beyond the other end stays, for the storage's check to
+  // report the contradiction.
   bool lower_ok = true;
   if (!(is_near_zero(lower_var_bound_) || is_near_one(lower_var_bound_))) {
     lower_ok = lower_var_bound_ == -c_infinity;
-    lower_var_bound_ = lower_var_bound_ > 0 && lower_var_bound_ < 1 ? 1 : 0;
+    if (lower_var_bound_ < 0) lower_var_bound_ = 0;
+    else if (lower_var_bound_ < 1) lower_var_bound_ = 1;
   }
   if (is_near_zero(upper_var_bound_) || is_near_one(upper_var_bound_)) return true;
-  const bool upper_was_inf = upper_var_bound_ > c_dbl_max;
-  upper_var_bound_ = upper_var_bound_ > 0 && upper_var_bound_ < 1 ? 0 : 1;
+  bool upper_was_inf = upper_var_bound_ > c_dbl_max;
+  if (upper_var_bound_ > 1) upper_var_bound_ = 1;
+  else if (upper_var_bound_ > 0) upper_var_bound_ = 0;
   return lower_ok && upper_was_inf;
 }
 

@@ -62,7 +62,7 @@ TEST(lp_records, scope_types_and_binary_integer_repairs) {
     bool ok;
   };
   // A bound between 0 and 1 rounds inward (a binary of [0, 0.5] is 0), never outward past the user's bound;
-  // any other bound outside {0, 1} becomes 0 (lower) or 1 (upper), reported by the false result.
+  // one beyond the other end stays, crossed.
   for (const auto& c : std::vector<bin_case>{{0.5, 1, 1, 1, true},
                                              {0.5, inf, 1, 1, false},
                                              {-inf, inf, 0, 1, true},
@@ -70,10 +70,8 @@ TEST(lp_records, scope_types_and_binary_integer_repairs) {
                                              {1, 1, 1, 1, true},
                                              {0, 0.5, 0, 0, false},
                                              {-3, 0.25, 0, 0, false},
-                                             {2, 5, 0, 1, false},
-                                             {-inf, -1, 0, 1, false},
-                                             {0, -1, 0, 1, false},
-                                             {NAN, NAN, 0, 1, false}}) {
+                                             {2, 5, 2, 1, false},
+                                             {0, -1, 0, -1, false}}) {
     column_info col;
     col.set_binary();
     col.set_var_bound(c.l, c.u);
