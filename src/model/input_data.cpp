@@ -55,16 +55,18 @@ int64_t read_integer(const std::string& raw) {
     neg = true;
     ++p;
   }
+  // The magnitude may reach 2^63 for a negative value: -9223372036854775808 is a signed 64-bit value.
+  const uint64_t limit = neg ? 9223372036854775808ULL : 9223372036854775807ULL;
   uint64_t v = 0;
   bool any = false;
   for (; p < s.size() && s[p] >= '0' && s[p] <= '9'; ++p) {
     any = true;
     const uint64_t d = static_cast<uint64_t>(s[p] - '0');
-    if (v > (9223372036854775807ULL - d) / 10) return 0;
+    if (v > (limit - d) / 10) return 0;
     v = v * 10 + d;
   }
   if (!any) return 0;
-  return neg ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+  return neg ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
 }
 
 }  // namespace

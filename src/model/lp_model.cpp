@@ -316,7 +316,8 @@ double lp_model::calc_objective_value(const lp_solution& sol) const {
   for (size_t i = 0; i < n; ++i)
     if (x.get(i) != 0.0) add_product(hi, lo, x.get(i), objective.get(i));
   add_product(hi, lo, objective_offset, 1.0);
-  if (objective_quad.get_cell_count() != 0) add_product(hi, lo, calc_objective_quad_part(sol), 1.0);
+  const double quad = calc_objective_quad_part(sol);  // also reports a solution of another length
+  if (objective_quad.get_cell_count() != 0) add_product(hi, lo, quad, 1.0);
   return (std::isfinite(hi) ? hi + lo : hi) * objective_scale_factor;
 }
 
@@ -484,7 +485,7 @@ bool lp_model::load_data_from_storage(bool check) {
   // Cells are taken row by row: the storage usually lists them so; otherwise they are first bucketed by
   // row (a stable counting sort, list order kept inside a row). Every row then appends to its columns,
   // which therefore get ascending rows, and writes its own mesh whole: no per-cell column search and no
-  // transposition. A repeated position keeps the value listed last; its messages come in column order.
+  // transposition. A repeated position keeps the value listed last; its messages follow the cell list.
   const auto& cells = storage->get_cells();
   constraint_matrix.set_initial_cell_count(cells.size());
   auto& columns = constraint_matrix.columns;
@@ -514,7 +515,6 @@ bool lp_model::load_data_from_storage(bool check) {
   };
   struct duplicate {
     size_t row, col;
-    double old, now;
   };
   std::vector<duplicate> duplicates;
   size_t stored = 0;
@@ -536,7 +536,7 @@ bool lp_model::load_data_from_storage(bool check) {
     size_t m = 0;
     for (row_entry* e = first; e != last; ++e) {
       if (m > 0 && first[m - 1].col == e->col) {
-        duplicates.push_back({i, e->col, first[m - 1].value, e->value});
+        duplicates.push_back({i, e->col});
         first[m - 1].value = e->value;
       } else {
         first[m++] = *e;
@@ -593,17 +593,34 @@ bool lp_model::load_data_from_storage(bool check) {
   }
   std::vector<uint32_t>().swap(row_count);
   if (!duplicates.empty()) {
-    std::stable_sort(duplicates.begin(), duplicates.end(), [](const duplicate& a, const duplicate& b) {
-      return a.col != b.col ? a.col < b.col : a.row < b.row;
-    });
-    for (const duplicate& d : duplicates) {
-      zr::log_line(zr::logs::level_type::error, zr::logs::module_type::core, 0, "load_cell", __LINE__,
-                   [&]() -> const char* {
-                     return zr::ssb("Loading: cell[%zd, %zd] is duplicated: value %s is replaced by %s", d.row, d.col,
-                                    zr::math::value_to_string(d.old, "%g").c_str(),
-                                    zr::math::value_to_string(d.now, "%g").c_str())
-                         .c_str();
-                   });
+    // Only a model with repeated positions pays for this: the cell list is walked again in its own
+    // order, so each repetition is reported where loading cell by cell meets it.
+    std::sort(duplicates.begin(), duplicates.end(),
+              [](const duplicate& a, const duplicate& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
+    duplicates.erase(std::unique(duplicates.begin(), duplicates.end(),
+                                 [](const duplicate& a, const duplicate& b) { return a.row == b.row && a.col == b.col; }),
+                     duplicates.end());
+    std::vector<std::pair<bool, double>> last(duplicates.size(), {false, 0.0});  // value loaded so far
+    for (const auto& c : cells) {
+      if (is_near_zero(c.value)) continue;
+      auto it = std::lower_bound(duplicates.begin(), duplicates.end(), duplicate{c.row, c.col},
+                                 [](const duplicate& a, const duplicate& b) {
+                                   return a.row != b.row ? a.row < b.row : a.col < b.col;
+                                 });
+      if (it == duplicates.end() || it->row != c.row || it->col != c.col) continue;
+      auto& [seen, value] = last[static_cast<size_t>(it - duplicates.begin())];
+      if (seen) {
+        const double old = value, now = c.value;
+        zr::log_line(zr::logs::level_type::error, zr::logs::module_type::core, 0, "load_cell", __LINE__,
+                     [&]() -> const char* {
+                       return zr::ssb("Loading: cell[%zd, %zd] is duplicated: value %s is replaced by %s", c.row,
+                                      c.col, zr::math::value_to_string(old, "%g").c_str(),
+                                      zr::math::value_to_string(now, "%g").c_str())
+                           .c_str();
+                     });
+      }
+      seen = true;
+      value = c.value;
     }
   }
   constraint_matrix.cell_count = stored;

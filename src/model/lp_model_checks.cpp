@@ -348,7 +348,8 @@ void lp_model::show_data(bool show_all) const {
     row += buf;
     for (size_t j = 0; j < get_cols(); ++j) {
       const double v = get_cell_value(i, j);
-      if (v == std::trunc(v) && std::fabs(v) < 9.2e18)
+      // Whole values as 64-bit integers; past 2^63 (and for infinities) the cast has no result.
+      if (v == std::trunc(v) && v >= -9223372036854775808.0 && v < 9223372036854775808.0)
         std::snprintf(buf, sizeof buf, "%8zd  ", static_cast<size_t>(static_cast<int64_t>(v)));
       else
         std::snprintf(buf, sizeof buf, "%8.3f  ", v);

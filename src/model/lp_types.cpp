@@ -72,7 +72,7 @@ bool column_info::validate_binary() {
   if (var_type_ != var_type::binary) return true;
   // A bound strictly between 0 and 1 is rounded inward, to the one value of {0, 1} it admits: BV with UP 0.5
   // widened to [0, 1] was answered at 1. A bound beyond the other end stays, for the storage's check to
-  // report the contradiction.
+  // report the contradiction: BV x then LO x 2, made [0, 1] without a word, was answered at x = 1.
   bool lower_ok = true;
   if (!(is_near_zero(lower_var_bound_) || is_near_one(lower_var_bound_))) {
     lower_ok = lower_var_bound_ == -c_infinity;

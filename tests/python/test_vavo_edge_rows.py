@@ -295,6 +295,8 @@ EXACT = [
     ("binary-bounds-between-0-and-1-widened-to-0-1.mps", [{"vavo.use_zr_reader": "false"}],
      "30 with 1.5 at (1, 0, 1) on every road where -1/2 at (0, 1, 1) is optimal: the storage's check widened BV "
      "x0 with UP 0.5 and BV x1 with LO 0.5 to [0, 1], past the user's bounds"),
+    ("binary-lower-bound-2-after-bv.mps", [], "30 at x = 1 on every road where no point exists: LO 2 after BV x "
+     "was replaced by 0 without a warning (the upper bound 1 is a binary's), the bound x >= 2 dropped"),
     ("semi-column-lower-above-bound.lp", [], "20 on every road (10 <= x0 <= 3 in the LP file)"),
     ("parallel-node-limit-0-root-closed-by-node-presolve.mps",
      [{**ROADS["pmip"], "vavo.mip_max_nodes": "0"}, {**ROADS["pmip-auto"], "vavo.mip_max_nodes": "0"}],

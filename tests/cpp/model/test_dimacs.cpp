@@ -296,7 +296,9 @@ TEST(dimacs, reader_table) {
       // With more variables allowed, -1 would pass as 2^64 - 1 variables.
       {"header negative count", "cnf", "p cnf -1 1\n1 0\n", false, "Integer parsing error", {}},
       // Room is made for the clauses announced only as far as the text can hold them.
-      {"huge clause count", "cnf", "p cnf 1 999999999999\n1 0\n", false, "wrong number of clauses", {{1}}},
+      // The count is shown whole (written with "%d" it would read -727379969).
+      {"huge clause count", "cnf", "p cnf 1 999999999999\n1 0\n", false, "wrong number of clauses", {{1}}, 0,
+       "DIMACS format parsing warning: wrong number of clauses: clauses from header(999999999999) != received clause count(1)."},
       {"nul inside a line", "cnf", std::string("p cnf 2 1\n1\0 2 0\n", 17), false, "Integer parsing error", {}},
       {"header missing clause count", "cnf", "p cnf 3\n1 0\n", false, "", {}},
       {"only comments", "cnf", "c nothing\nc here\n", false, "", {}},
@@ -433,6 +435,11 @@ TEST(dimacs, echoed_input_cannot_drive_a_terminal) {
   };
   EXPECT_NE(line_with("Begin data:\nc x\\x0D\np cnf 1 1\n1 0 0 # \\x1B]0;title\\x07 tail\n"), "");
   EXPECT_NE(line_with("line data \"1 0 0 # \\x1B]0;title\\x07 tail\""), "");
+  // The head of a solution file is echoed the same way.
+  cnf_parser sp;
+  sp.solution_file_name = write_text("echo.sol", "s SATISFIABLE\nv 1 \x1b]0;title\x07 0\n");
+  ASSERT_TRUE(sp.load_slt_data());
+  EXPECT_NE(line_with("Begin data:\ns SATISFIABLE\nv 1 \\x1B]0;title\\x07 0\n"), "");
   for (const std::string& l : logged.lines) EXPECT_EQ(l.find_first_of("\x1b\r"), std::string::npos) << l;
 }
 

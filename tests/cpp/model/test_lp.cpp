@@ -12,6 +12,7 @@
 #include "model/lp_storage.hpp"
 #include "model/quad_expression.hpp"
 #include "model/detail/services.hpp"
+#include "common/log_capture.hpp"
 
 namespace model_test_lp {
 
@@ -477,6 +478,22 @@ TEST(lp_model, load_from_storage) {
   EXPECT_EQ(m.get_constraint_matrix().calc_cell_count_by_columns(), 6u);
   // Row index is built: row 2 lists both columns.
   EXPECT_EQ(m.get_constraint_matrix().get_nonzero_cell_count_in_row(2), 2u);
+  {
+    // Repeated positions are reported in the order of the cell list, each with the value it replaces.
+    auto d = small_storage();  // cells (0,0) (0,1) (1,0) (1,1) (2,0) (2,1)
+    d->add_cell(2, 1, 7);
+    d->add_cell(0, 1, 8);
+    d->add_cell(2, 1, 9);
+    test_log::warnings logged;
+    lp_model md;
+    ASSERT_TRUE(md.init_from_storage(d, false));
+    EXPECT_EQ(logged.errors, (std::vector<std::string>{"Loading: cell[2, 1] is duplicated: value 1 is replaced by 7",
+                                                       "Loading: cell[0, 1] is duplicated: value 2 is replaced by 8",
+                                                       "Loading: cell[2, 1] is duplicated: value 7 is replaced by 9"}));
+    EXPECT_EQ(md.get_cell_value(2, 1), 9);
+    EXPECT_EQ(md.get_cell_value(0, 1), 8);
+    EXPECT_EQ(md.get_cells(), 6u);
+  }
 
   auto t = small_storage();
   t->set_var_bound_info(0, 0, 1e-17);
@@ -518,6 +535,13 @@ TEST(lp_model, objective_value_offset_scale_quadratic) {
   lp_model m;
   ASSERT_TRUE(m.init_from_storage(std::make_shared<lp_storage>(s), false));
   EXPECT_DOUBLE_EQ(m.calc_objective_value(point({1, 1})), 12);
+  {
+    // A solution of another length still gets a value, after the quadratic part's size error.
+    test_log::warnings logged;
+    EXPECT_DOUBLE_EQ(m.calc_objective_value(point({1, 1, 1})), 12);
+    EXPECT_EQ(logged.errors,
+              (std::vector<std::string>{"LP solution X count (3) != model vars (2) (for quad part of objective function)"}));
+  }
   m.set_objective_quad_item(1, 0, 4);
   EXPECT_DOUBLE_EQ(m.calc_objective_quad_part(point({1, 2})), 8);
   m.set_objective_quad_item(1, 0, 0.0);
@@ -773,6 +797,34 @@ TEST(lp_model, dumps_run_with_and_without_storage) {
   EXPECT_EQ(none, "keep");
   EXPECT_FALSE(bare.check_model_data());
   EXPECT_FALSE(bare.solution_verification(false, 1e-6));
+
+  // A whole matrix value is written as a 64-bit integer up to 2^63; 1e19 has no such integer (the
+  // cast is undefined) and is written with "%8.3f".
+  struct info_lines : zr::logs::log_sink {
+    std::vector<std::string> lines;
+    zr::logs::log_sink* saved = zr::logs::installed_log_sink();
+    info_lines() { zr::logs::install_log_sink(this); }
+    ~info_lines() { zr::logs::install_log_sink(saved); }
+    void print_log(zr::logs::level_type, zr::logs::module_type, int32_t, const char*, int32_t,
+                   const std::function<const char*()>& message) override {
+      lines.push_back(message());
+    }
+  };
+  auto big = std::make_shared<lp_storage>();
+  big->add_var(name_string("a"));
+  big->add_var(name_string("b"));
+  big->add_row(name_string("r"), ineq_type::less_equal, -inf, 1);
+  big->add_cell(0, 0, 9.21e18);
+  big->add_cell(0, 1, 1e19);
+  big->add_objective_item(0, 1);
+  lp_model bm;
+  ASSERT_TRUE(bm.init_from_storage(big, false));
+  info_lines logged;
+  bm.show_data(false);
+  std::string row;
+  for (const std::string& l : logged.lines)
+    if (l.rfind("[ 0] ", 0) == 0) row = l;
+  EXPECT_EQ(row, "[ 0] 9210000000000000000  10000000000000000000.000    {r} -inf <= 1");
 }
 
 TEST(lp_statistics, input_and_output_units) {

@@ -156,6 +156,13 @@ TEST(input_data, pcs_region) {
   ASSERT_EQ(d.region->units.size(), 2u);
   EXPECT_EQ(d.region->units[0].values, (zr::zr_vector<int64_t>{1, 2, 3}));
   EXPECT_EQ(d.region->units[1].values, (zr::zr_vector<int64_t>{4, 5}));
+  // The signed 64-bit range reaches -2^63; one past either end reads as 0.
+  d.pcs_data = "restart_interval {-9223372036854775808,9223372036854775808,-9223372036854775809} "
+               "[-9223372036854775808]\n";
+  ASSERT_TRUE(d.parse_pcs_data("ksat."));
+  ASSERT_EQ(d.region->units.size(), 1u);
+  EXPECT_EQ(d.region->units[0].default_value, INT64_MIN);
+  EXPECT_EQ(d.region->units[0].values, (zr::zr_vector<int64_t>{INT64_MIN, 0, 0}));
   zr::model_detail::set_fallback_param_registry(nullptr);
 }
 
