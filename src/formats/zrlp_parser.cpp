@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "core/base_time.hpp"
@@ -204,21 +205,16 @@ bool zrlp_parser::parse_param(const std::string& key, const std::string& value) 
     if (n < 0) return false;
     (k == "lhs" ? param_lhs_count : k == "rhs" ? param_rhs_count : param_bound_count) = static_cast<uint64_t>(n);
   } else if (k == "c0") {
-    // One '+' may stand before the number, as the decimal conversion takes it.
-    std::string_view t = value;
-    if (t.size() > 1 && t[0] == '+' && (t[1] == '.' || (t[1] >= '0' && t[1] <= '9'))) t.remove_prefix(1);
-    double v = 0;
-    auto r = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
-    bool whole = r.ec == std::errc() && r.ptr == t.data() + t.size();
+    // The decimal conversion of the C library: exponents, hexadecimal numbers, a leading sign.
+    const std::string t(value);
+    char* end = nullptr;
+    const double v = std::strtod(t.c_str(), &end);
+    const bool read = end != t.c_str();
+    const bool whole = read && end == t.c_str() + t.size();
     // An infinite or NaN constant makes no model: read, it was answered optimal at a point that fails
     // its check (+inf) or with a NaN objective.
-    if (whole && !std::isfinite(v)) return false;
-    if (!whole) {
-      std::string l = lower(value);
-      if (l == "inf" || l == "+inf" || l == "infinity" || l == "+infinity" || l == "-inf" || l == "-infinity")
-        return false;  // an infinite objective constant makes no model
-    }
-    storage->set_objective_offset(r.ec == std::errc() ? v : 0.0);
+    if (read && !std::isfinite(v)) return false;
+    storage->set_objective_offset(read ? v : 0.0);
     return whole;
   } else if (k == "sense") {
     std::string l = lower(value);

@@ -1,5 +1,6 @@
 // Fixed-capacity strings and the typed growable vectors.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -126,8 +127,20 @@ checked_format_t checked_format(const std::string& fmt, value_kind kind) {
 //   the length L of the conversion alone, and L grows one to one with the precision when a longer
 //   precision prints a longer text (two measures tell).
 // `measure(format)` gives the length printf reports for a format.
+// printf reports no count when a width, a precision or the whole output passes INT_MAX: such a
+// format gives std::nullopt, and the string stays empty as after any formatter without a count.
+size_t literal_length(const std::string& t) {
+  size_t n = t.size();
+  for (size_t i = 0; i + 1 < t.size(); ++i)
+    if (t[i] == '%' && t[i + 1] == '%') --n, ++i;
+  return n;
+}
+
 template <class Measure>
-std::string bounded_format(checked_format_t f, uint64_t keep, Measure measure) {
+std::optional<std::string> bounded_format(checked_format_t f, uint64_t keep, Measure measure) {
+  constexpr uint64_t int_max = INT_MAX;
+  if ((f.width && *f.width > int_max) || (f.precision && *f.precision > int_max)) return std::nullopt;
+  const uint64_t literals = literal_length(f.before) + literal_length(f.after);
   const uint64_t precision_bound = keep + 1100;
   const bool cut_precision = f.precision && *f.precision > precision_bound && f.conversion != "s";
   if (!cut_precision && !(f.width && *f.width > keep)) return f.text(f.width, true);
@@ -143,6 +156,7 @@ std::string bounded_format(checked_format_t f, uint64_t keep, Measure measure) {
   uint64_t full_length = cut_length;
   if (cut_precision && length(precision_bound + 1) == cut_length + 1)
     full_length = cut_length + (written_precision - precision_bound);
+  if (literals + std::max(full_length, f.width.value_or(0)) > int_max) return std::nullopt;
   if (f.width) {
     const uint64_t padding = *f.width > full_length ? *f.width - full_length : 0;
     f.width = padding == 0 ? std::nullopt : std::optional<uint64_t>(cut_length + std::min(padding, keep));
@@ -159,8 +173,10 @@ sstr<N> write_formatted(sstr<N>& s, const std::optional<std::string>& fmt, value
   s.set_zero();
   if (fmt) {
     const checked_format_t parsed = checked_format(*fmt, kind);
-    const std::string f =
+    const std::optional<std::string> bounded =
         bounded_format(parsed, N, [&](const char* g) { return print(nullptr, 0, g, parsed.int_size); });
+    if (!bounded) return s;
+    const std::string& f = *bounded;
     char buf[N + 1];
     const int r = print(buf, sizeof buf, f.c_str(), parsed.int_size);
     if (r > 0) {

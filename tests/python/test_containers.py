@@ -1,4 +1,5 @@
 """Container classes of plivex.korvel checked against numpy and against their contracts."""
+import ctypes
 import math
 import random
 import time
@@ -532,6 +533,29 @@ def test_set_values_keeps_the_first_bytes_of_any_width_and_precision(cls, fmt, v
     got = cls().set_values(fmt, value)
     assert time.perf_counter() - start < 1.0  # printf spends seconds on a width of 2^31
     assert str(got) == want and len(got) == len(want)
+
+
+PAST_INT_MAX = [
+    ("%3000000000d", 5, "int"),
+    ("%.3000000000d", 5, "int"),
+    ("%.3000000000f", 0.5, "double"),
+    ("%.3000000000s", "x", "text"),
+    ("ab%2147483647d", 5, "int"),
+]
+
+
+@pytest.mark.parametrize("fmt,value,kind", PAST_INT_MAX)
+def test_set_values_past_int_max_leaves_the_string_empty(fmt, value, kind):
+    # C's printf reports no count when a width, a precision or the whole output passes INT_MAX
+    # (libc itself is the oracle where it answers at once), and such a format leaves no text.
+    if not fmt.startswith("ab"):
+        arg = {"int": ctypes.c_int, "double": ctypes.c_double, "text": lambda v: ctypes.c_char_p(v.encode())}[kind](value)
+        assert ctypes.CDLL(None).snprintf(None, 0, fmt.encode(), arg) == -1
+    for cls in (kv.num_string, kv.static_string):
+        start = time.perf_counter()
+        got = cls().set_values(fmt, value)
+        assert time.perf_counter() - start < 1.0
+        assert str(got) == "" and len(got) == 0
 
 
 def test_set_values_cut_and_none():

@@ -40,9 +40,7 @@ bool gs_solver::simplifyAll() {
       const zr::events::timer* g = global_timer.get();
       return (search_limit_timer.get_limit() != 0 && search_limit_timer.is_running() &&
               search_limit_timer.cutoff_check(false)) ||
-             (g != nullptr && g->get_limit() != 0 && g->is_running() && global_timer->cutoff_check(false)) ||
-             (solve_limit_timer.get_limit() != 0 && solve_limit_timer.is_running() &&
-              solve_limit_timer.cutoff_check(false));
+             (g != nullptr && g->get_limit() != 0 && g->is_running() && global_timer->cutoff_check(false));
     };
     for (size_t i = 0; i < n; ++i) {
       if (i % 32 == 0 && i >= n / 2 && out_of_time()) {

@@ -489,12 +489,16 @@ TEST(Zrlp, LinesThatWouldLeaveAnotherModelRefuseTheFileAndWrittenNamesReadBack) 
   std::string sense = head;
   sense.replace(sense.find("sense=min"), 9, "sense=maximize");
   EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("sense.zrlp", sense + body)));
-  // One '+' before the objective constant is read as the decimal conversion reads it.
-  std::string plus = head;
-  plus.replace(plus.find("c0=0"), 4, "c0=+2.5");
-  auto with_plus = fmt_test::load(fmt_test::write_temp("plus.zrlp", plus + body));
-  ASSERT_TRUE(with_plus);
-  EXPECT_EQ(with_plus->get_objective_offset(), 2.5);
+  // The objective constant is read as the C library's decimal conversion reads it: a sign, an
+  // exponent, a hexadecimal number.
+  for (const auto& [text, value] : std::vector<std::pair<std::string, double>>{
+           {"c0=+2.5", 2.5}, {"c0=-1e-3", -1e-3}, {"c0=0x10", 16.0}, {"c0=0x1.8p1", 3.0}}) {
+    std::string with = head;
+    with.replace(with.find("c0=0"), 4, text);
+    auto read = fmt_test::load(fmt_test::write_temp("c0.zrlp", with + body));
+    ASSERT_TRUE(read) << text;
+    EXPECT_EQ(read->get_objective_offset(), value) << text;
+  }
   // A key the format does not have describes nothing of the model: passed by with its warning.
   auto extra = fmt_test::load(fmt_test::write_temp("extra.zrlp", "p version=2 \n" + head + body));
   ASSERT_TRUE(extra);
