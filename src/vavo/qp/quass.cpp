@@ -1064,6 +1064,20 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       p.values[p.indices[0]] = 1.0;
       p.nonzero_count = 1;
       basis.btran(p, p, true, leaving);
+      // A row's release is solved in the row's unit and scaled back: the solve drops entries below
+      // 1e-14, and beside a row of 1e9 that keeps the row of 3.75e4 being released the move of 6.7e-15
+      // it asks of a column whose gradient is 7.5e15 went, the slope g'p came out 50 for a multiplier
+      // of -0.011, and an optimum was claimed at a vertex that is none (the kept solve stays the
+      // factor update's).
+      if (leaving < m && runtime.row_unit[leaving] > 1.0) {
+        const double unit = runtime.row_unit[leaving];
+        QpVector scaled(n);
+        scaled.indices[0] = basis.factor_position[leaving];
+        scaled.values[scaled.indices[0]] = unit;
+        scaled.nonzero_count = 1;
+        basis.btran(scaled, p);
+        p.scale(1.0 / unit);
+      }
       // The slope along the release, g'p, is the multiplier solved the other way: where it does not
       // fall toward the side the constraint may leave to, beyond the tolerance in its unit, the
       // multiplier's sign is round-off of a working set whose solves have few digits (cancelling
