@@ -142,6 +142,16 @@ IN_OTHER_UNITS = [
     ("qp-planted-pairs-release-in-row-unit-8col.mps",
      {"x": "9/8 5/8 -2000000000 -2 15/8 1 -1/8 1000000000", "y": "7500000 0 0 0 0",
       "z": "0 20000000 5000000 -12500000 0 0 0 -7500000"}, []),
+    # planted, pairs of 1e10, refused 101 as infeasible: correcting the active rows to their sides, last bits
+    # included, carried columns past bounds outside the working set (by 4.25; before the release in the
+    # row's unit by 2e3, with dual infeasibilities)
+    ("qp-planted-pairs-correction-within-rounding-26col.mps",
+     {"x": "1/8 15/8 -1/2 7/4 2000000000 -7/4 -11/8 -2000000000 15/8 7/4 7/4 11/8 11/8 2 -3/4 5/4 3/2 1/4 -7/8 1 9/8 "
+           "-15/8 -13/8 -7/4 -9/8 3/8",
+      "y": "-78125/2048 78125/8 0 0 17500000 546875/8192 0 0 0 0 0 234375/256 -546875/16777216 -2500000 78125/128 0 "
+           "78125/2 78125/128 78125/512 0",
+      "z": "0 0 5000000 0 -2500000 0 7500000 15000000 0 0 0 0 0 0 20000000 0 5000000 -12500000 0 -7500000 17500000 0 "
+           "5000000 0 7500000 0"}, []),
 ]
 
 
