@@ -136,6 +136,22 @@ IN_OTHER_UNITS = [
            "1/2 -15/8 1/2 3/2 3/4",
       "y": "-7/4 5/4 0 0 5/68719476736 1/262144 -5/2147483648 0 -2 0 -1/1048576 0 0 1/2",
       "z": "7/4 1/2 0 -3/2 0 1/2 2 -1/4 0 -3/2 -7/4 -1/2 1/2 -7/4 -2 3/2 0 -2 0 -7/4 0 -3/2 0 0"}, []),
+    # planted, pairs of 1e9, refused 101 for a dual infeasibility: releasing a row of 3.75e4 asks a move of
+    # 6.7e-15 of a column whose gradient is 7.5e15; the solve dropped it, the release's slope came out 50
+    # for a multiplier of -0.011, the row was passed over and an optimum claimed at a vertex that is none
+    ("qp-planted-pairs-release-in-row-unit-8col.mps",
+     {"x": "9/8 5/8 -2000000000 -2 15/8 1 -1/8 1000000000", "y": "7500000 0 0 0 0",
+      "z": "0 20000000 5000000 -12500000 0 0 0 -7500000"}, []),
+    # planted, pairs of 1e10, refused 101 as infeasible: correcting the active rows to their sides, last bits
+    # included, carried columns past bounds outside the working set (by 4.25; before the release in the
+    # row's unit by 2e3, with dual infeasibilities)
+    ("qp-planted-pairs-correction-within-rounding-26col.mps",
+     {"x": "1/8 15/8 -1/2 7/4 2000000000 -7/4 -11/8 -2000000000 15/8 7/4 7/4 11/8 11/8 2 -3/4 5/4 3/2 1/4 -7/8 1 9/8 "
+           "-15/8 -13/8 -7/4 -9/8 3/8",
+      "y": "-78125/2048 78125/8 0 0 17500000 546875/8192 0 0 0 0 0 234375/256 -546875/16777216 -2500000 78125/128 0 "
+           "78125/2 78125/128 78125/512 0",
+      "z": "0 0 5000000 0 -2500000 0 7500000 15000000 0 0 0 0 0 0 20000000 0 5000000 -12500000 0 -7500000 17500000 0 "
+           "5000000 0 7500000 0"}, []),
 ]
 
 

@@ -583,6 +583,37 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           row_activities();
         }
       }
+      const double breach_corrected = outside_breach();
+      if (breach_corrected > breach_before) {
+        const QpVector corrected = runtime.primal;
+        runtime.primal = uncorrected;
+        row_activities();
+        // Where both still break a bound or row outside the working set that held, by the residuals
+        // beyond each row's rounding only: an active row within the rounding of its largest term or side
+        // already meets it, and correcting that rounding moves the columns it determines without making
+        // the row any better (beside sides of 1.5e15 the rows' last bits moved a column 1.75e-7 past its
+        // bound: refused as infeasible, 101). Taken where it breaks less.
+        std::vector<double> beyond_rounding(m, 0.0);
+        {
+          const MatrixBase& a = inst.constraint_matrix.given;
+          std::vector<double> largest(m, 0.0);
+          for (int j = 0; j < n; j++)
+            for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
+              largest[a.row_indices[k]] = std::max(largest[a.row_indices[k]], std::fabs(a.entries[k] * runtime.primal.values[j]));
+          for (int i = 0; i < m; i++) {
+            if (!is_active(i)) continue;
+            const double off = side_of(i) - runtime.row_activity.values[i];
+            const double rounding = 2 * std::ldexp(1.0, std::ilogb(std::max(std::fabs(side_of(i)), largest[i])) - 52);
+            beyond_rounding[i] = std::fabs(off) <= rounding ? 0.0 : off;
+          }
+        }
+        basis.correct_to_active(inst, runtime.primal, runtime.row_activity, &beyond_rounding, true);
+        row_activities();
+        if (!(outside_breach() < breach_corrected)) {
+          runtime.primal = corrected;
+          row_activities();
+        }
+      }
     }
     // What the correction cannot place on large columns (beside 1e9 a move of 1e-7 is below a unit in
     // the last place) goes to the smallest column of the row that no other active constraint sees and
@@ -1071,9 +1102,32 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // release would be blocked by the constraint itself at once, for ever. The constraint is passed
       // over until the point or the working set changes.
       {
-        const double slope = gradient.getGradient().dot(p) * runtime.unit_of(leaving);
+        double slope = gradient.getGradient().dot(p) * runtime.unit_of(leaving);
         const bool at_lower = basis.status_of[leaving] == BasisStatus::ActiveAtLowerBound;
-        if (at_lower ? !(slope < -settings.dual_feasibility_tolerance) : !(slope > settings.dual_feasibility_tolerance)) {
+        auto disagrees = [&] {
+          return at_lower ? !(slope < -settings.dual_feasibility_tolerance) : !(slope > settings.dual_feasibility_tolerance);
+        };
+        // Solved in the row's unit and scaled back, the release keeps the moves the solve drops below
+        // 1e-14: beside a row of 1e9 that holds the row of 3.75e4 being released, a move of 6.7e-15 on a
+        // column whose gradient is 7.5e15 went, the slope came out 50 for a multiplier of -0.011, the
+        // row was passed over, and an optimum was claimed at a vertex that is none (101). Only where the
+        // plain solve disagrees with the multiplier: the null-space columns carry the plain solve's
+        // drops, and a release solved so throughout left shared QPs with rows scaled 101.
+        if (disagrees() && leaving < m && runtime.row_unit[leaving] > 1.0) {
+          const double unit = runtime.row_unit[leaving];
+          QpVector scaled(n), solved(n);
+          scaled.indices[0] = basis.factor_position[leaving];
+          scaled.values[scaled.indices[0]] = unit;
+          scaled.nonzero_count = 1;
+          basis.btran(scaled, solved);
+          const double solved_slope = gradient.getGradient().dot(solved);
+          if (at_lower ? solved_slope < -settings.dual_feasibility_tolerance : solved_slope > settings.dual_feasibility_tolerance) {
+            slope = solved_slope;
+            p = solved;
+            p.scale(1.0 / unit);
+          }
+        }
+        if (disagrees()) {
           runtime.price_skip[leaving] = 1;
           skipped.push_back(leaving);
           continue;
