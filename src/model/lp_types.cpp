@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "model/lp_types.hpp"
 
 #include <cstring>
@@ -76,12 +78,12 @@ bool column_info::validate_binary() {
   bool lower_ok = true;
   if (!(is_near_zero(lower_var_bound_) || is_near_one(lower_var_bound_))) {
     lower_ok = lower_var_bound_ == -c_infinity;
-    if (lower_var_bound_ < 0) lower_var_bound_ = 0;
+    if (std::isnan(lower_var_bound_) || lower_var_bound_ < 0) lower_var_bound_ = 0;
     else if (lower_var_bound_ < 1) lower_var_bound_ = 1;
   }
   if (is_near_zero(upper_var_bound_) || is_near_one(upper_var_bound_)) return true;
   bool upper_was_inf = upper_var_bound_ > c_dbl_max;
-  if (upper_var_bound_ > 1) upper_var_bound_ = 1;
+  if (std::isnan(upper_var_bound_) || upper_var_bound_ > 1) upper_var_bound_ = 1;
   else if (upper_var_bound_ > 0) upper_var_bound_ = 0;
   return lower_ok && upper_was_inf;
 }

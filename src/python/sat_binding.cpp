@@ -54,13 +54,14 @@ std::optional<soft_clause> checked_soft_clause(const char* what, const std::vect
 }
 
 // An empty list is the empty clause: it is kept (the formula turns unsatisfiable) rather than dropped.
-// A 0 inside the list is refused: ending the clause there would turn a DIMACS-style closing 0 into
-// an empty clause, and a satisfiable formula would be answered unsatisfiable.
+// A 0 inside the list ends a clause there ([1, 0, 2] is two clauses); a 0 that would leave an empty
+// clause (first, last, or after another 0) is refused: a DIMACS-style closing 0 would turn a
+// satisfiable formula unsatisfiable.
 void add_clause(cnf_storage& s, const std::vector<int>& lits) {
   for (size_t k = 0; k < lits.size(); ++k)
-    if (lits[k] == 0)
+    if (lits[k] == 0 && (k == 0 || k + 1 == lits.size() || lits[k - 1] == 0))
       throw py::value_error("add_clause: literal " + std::to_string(k) +
-                            " of the list is 0; 0 ends a clause and cannot stand inside one");
+                            " of the list is 0 where it would end an empty clause");
   for (int l : lits) s.add_int(l);
   s.add_int(0);
 }

@@ -373,14 +373,16 @@ def test_soft_model_without_clauses_makes_every_assignment_optimal(tmp_path, nam
 
 def test_zero_inside_a_clause_list_is_refused(tmp_path):
     # [-1] and [1, 2, 0], the clause (1 or 2) with a DIMACS-style closing 0: satisfiable by x2. Ending the
-    # list at its 0 and closing it once more would append an empty clause: unsatisfiable. [1, 0, 2] would
-    # likewise become the clauses [1] and [2].
+    # list at its 0 and closing it once more would append an empty clause: unsatisfiable. A 0 between
+    # literals ends a clause there: [1, 0, 2] is the clauses [1] and [2].
     for storage, add in ((kve.cnf_storage(), "add_clause"), (kve.wcnf_storage(), "add_hard_clause")):
         getattr(storage, add)([-1])
-        for lits, at in (([1, 2, 0], 2), ([1, 0, 2], 1)):
+        for lits, at in (([1, 2, 0], 2), ([0, 1], 0), ([1, 0, 0, 2], 2)):
             with pytest.raises(ValueError, match=f"literal {at} of the list is 0"):
                 getattr(storage, add)(lits)
         assert storage.get_input_lits() == [-1, 0] and storage.get_received_clause_count() == 1
+        getattr(storage, add)([1, 0, 2])
+        assert storage.get_input_lits() == [-1, 0, 1, 0, 2, 0] and storage.get_received_clause_count() == 3
     meant, split = kve.cnf_storage(), kve.cnf_storage()
     for clause in ([-1], [1, 2]):
         meant.add_clause(clause)

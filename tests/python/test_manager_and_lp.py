@@ -286,8 +286,11 @@ def test_sat_storages():
     c.add_clause([2, 3])
     assert c.get_input_lits() == [1, -2, 0, 0, 2, 3, 0]
     assert c.get_received_clause_count() == 3
-    with pytest.raises(ValueError, match="literal 1 of the list is 0"):
-        c.add_clause([1, 0, -1])  # a 0 inside a clause would split it
+    split = kve.cnf_storage()
+    split.add_clause([1, 0, -1])  # a 0 inside the list ends a clause there: two clauses, (1) and (-1)
+    assert split.get_input_lits() == [1, 0, -1, 0] and split.get_received_clause_count() == 2
+    with pytest.raises(ValueError, match="literal 0 of the list is 0"):
+        c.add_clause([0, 1])
     # the DIMACS habit of a closing 0: read as ending the clause there, [1, 2, 0] would add the empty
     # clause after (1 2), and this satisfiable formula would be answered unsatisfiable
     with pytest.raises(ValueError, match="literal 2 of the list is 0"):

@@ -73,7 +73,9 @@ bool linear_constraint::init(const zr::zr_vector<int>& lits, const zr::zr_vector
   const auto capped = [](long double x) {
     return x > std::numeric_limits<double>::max() ? std::numeric_limits<double>::max() : static_cast<double>(x);
   };
-  m_tol = capped(0x1p-50L * largest);
+  // A long row's long-double sum rounds by up to n units of 2^-64 of the magnitudes summed, more
+  // than 4 ulp of its largest term once it holds thousands of terms.
+  m_tol = capped(std::max(0x1p-50L * largest, (static_cast<long double>(m_weights.size()) + 1) * 0x1p-63L * magnitude));
   m_bound_tol = m_bound + std::max(m_tol, capped((static_cast<long double>(m_weights.size()) + 1) * 0x1p-53L * magnitude));
   m_lits.assign(m_lit_set.begin(), m_lit_set.end());
   m_lit_set.insert(c_undefined_lit);
@@ -279,7 +281,7 @@ bool linear_constraint::unassign(int lit) {
 }
 
 // The activity of a model's true variables, in the units of m_bound; long double keeps the partial
-// sums of large weights finite (1e308 + 1e308 - 1e308) and their rounding well below m_tol.
+// sums of large weights finite (1e308 + 1e308 - 1e308) and their rounding within m_tol.
 long double linear_constraint::activity(const zr::zr_vector<int>& model) {
   long double value = 0;
   for (int x : model)

@@ -71,7 +71,8 @@ TEST(lp_records, scope_types_and_binary_integer_repairs) {
                                              {0, 0.5, 0, 0, false},
                                              {-3, 0.25, 0, 0, false},
                                              {2, 5, 2, 1, false},
-                                             {0, -1, 0, -1, false}}) {
+                                             {0, -1, 0, -1, false},
+                                             {NAN, NAN, 0, 1, false}}) {
     column_info col;
     col.set_binary();
     col.set_var_bound(c.l, c.u);

@@ -2,6 +2,7 @@
 // and the bad-input paths. Every SAT witness is checked against the clauses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -364,6 +365,19 @@ TEST(cdst_frontend_algorithm, linear_constraints_through_the_propagator) {
 TEST(cdst_frontend_algorithm, rows_met_within_their_rounding_are_answered) {
   using zr::lp::ineq_type;
   const double inf = zr::lp::c_infinity, big = 9007199254740992.0;  // 2^53
+  // 10000 weights in [0.1, 1000] and their negatives in another order: the point's activity is 0
+  // exactly, its long-double sum is not (the row's check at 4 ulp of 1000 answered 20)
+  std::vector<std::pair<int, double>> cancelling;
+  {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> weight(0.1, 1000.0);
+    std::vector<double> w(10000);
+    for (double& x : w) x = weight(rng);
+    std::vector<double> negated(w);
+    std::shuffle(negated.begin(), negated.end(), rng);
+    for (double x : w) cancelling.emplace_back(static_cast<int>(cancelling.size()) + 1, x);
+    for (double x : negated) cancelling.emplace_back(static_cast<int>(cancelling.size()) + 1, -x);
+  }
   struct row {
     const char* name;
     std::vector<std::pair<int, double>> terms;
@@ -384,6 +398,9 @@ TEST(cdst_frontend_algorithm, rows_met_within_their_rounding_are_answered) {
        1.5e308, 10},
       {"0 <= 1e308 + 1e308 - 1e308 <= 0.5e308", {{1, 1e308}, {2, 1e308}, {3, -1e308}}, ineq_type::less_equal, 0,
        0.5e308, 20},
+      {"20000 cancelling terms >= 0", cancelling, ineq_type::greater_equal, 0, inf, 10},
+      {"20000 cancelling terms <= 0", cancelling, ineq_type::less_equal, -inf, 0, 10},
+      {"20000 cancelling terms >= 1e-3", cancelling, ineq_type::greater_equal, 1e-3, inf, 20},
   };
   for (const row& r : rows) {
     cdst_only_factory m;
