@@ -63,6 +63,11 @@ class builder {
   std::vector<std::shared_ptr<inequality_metric>>* ineqs = nullptr;  // at the deep_debug metrics level
   std::string template_non_simply;                                   // with keep_text
   bool keep_text = false;  // the Boolean template's text, for the metrics and the result dump
+  // For the result dump: each PB conversion's clauses, one line each, then their AND, as the
+  // bxpr texts of the clauses over the template's names. Only read from the template, so the
+  // dump cannot change the clauses.
+  bool keep_conversions = false;
+  std::string conversions;
 
  private:
   // Where a comparison stands in its constraint: its clauses hold auxiliaries, which only a positive
@@ -108,6 +113,9 @@ class builder {
   int32_t local_of_pb(int32_t number);
   // The AND of the clauses, each the OR of its literals' variables.
   bxpr::bx_t clauses_to_bx(const std::vector<std::vector<int32_t>>& clauses);
+  // The dump lines of clauses whose PB numbers are already template variables, written as the
+  // bxpr texts of clauses_to_bx would be, without making context variables.
+  void keep_conversion(const std::vector<std::vector<int32_t>>& clauses);
   const bxpr::bx_t& bxvar(int32_t id);
   const bxpr::bx_t& bxvar_neg(int32_t id);
   int32_t local_of(const bxpr::bx_t& lit);
@@ -313,8 +321,37 @@ bxpr::bx_t builder::clauses_to_bx(const std::vector<std::vector<int32_t>>& claus
       lits.push_back(l < 0 ? bxvar_neg(v) : bxvar(v));
     }
     parts.push_back(bxpr::or_(lits));
+    if (keep_conversions) {
+      parts.back()->to_string(conversions);
+      conversions += '\n';
+    }
   }
-  return bxpr::and_(parts);
+  bxpr::bx_t f = bxpr::and_(parts);
+  if (keep_conversions) {
+    f->to_string(conversions);
+    conversions += '\n';
+  }
+  return f;
+}
+
+void builder::keep_conversion(const std::vector<std::vector<int32_t>>& clauses) {
+  if (!keep_conversions) return;
+  // bxpr's texts: an OR or AND of one operand is that operand, of none its identity.
+  auto joined = [](const std::vector<std::string>& parts, const char* op, const char* identity) {
+    if (parts.size() == 1) return parts[0];
+    if (parts.empty()) return std::string(identity);
+    std::string s = op;
+    for (size_t k = 0; k < parts.size(); ++k) s += (k ? ", " : "(") + parts[k];
+    return s + ")";
+  };
+  std::vector<std::string> texts, lits;
+  for (const auto& cl : clauses) {
+    lits.clear();
+    for (int32_t l : cl) lits.push_back((l < 0 ? "~" : "") + data.tmpl.names[pb_local[std::abs(l)] - 1]);
+    texts.push_back(joined(lits, "Or", "0"));
+    conversions += texts.back() + '\n';
+  }
+  conversions += joined(texts, "And", "1") + '\n';
 }
 
 bxpr::bx_t builder::compile_inequality(const inequality& q, polarity pol, bool root) {
@@ -334,6 +371,7 @@ bxpr::bx_t builder::compile_inequality(const inequality& q, polarity pol, bool r
         for (int32_t l : cl) row.push_back(l < 0 ? -local_of_pb(-l) : local_of_pb(l));
         add_clause(row);
       }
+      keep_conversion(holds);
       return nullptr;
     }
     if (pol == positive) return clauses_to_bx(holds);
@@ -360,6 +398,7 @@ bxpr::bx_t builder::compile_inequality(const inequality& q, polarity pol, bool r
       for (int32_t l : cl) row.push_back(l < 0 ? -local_of_pb(-l) : local_of_pb(l));
       add_clause(row);
     }
+    keep_conversion(clauses);
   };
   const int32_t r = new_aux(true) + 1;
   guarded(-r, holds);
@@ -1025,7 +1064,7 @@ bool compiler::generate_foralls() {
 }
 
 bool compiler::compile_template(indexes_of_range& out, const std::vector<int64_t>* bound_values, std::string& error,
-                                std::string* text) const {
+                                std::string* text, std::string* conversions) const {
   static const var_dictionary empty;
   builder b(var_dict ? *var_dict : empty, foralls, bound_values, param);
   b.compiler_id = id;
@@ -1033,15 +1072,20 @@ bool compiler::compile_template(indexes_of_range& out, const std::vector<int64_t
   std::vector<std::shared_ptr<inequality_metric>> ineqs;
   if (metric && metrics_level >= 5 && bound_values == nullptr) b.ineqs = &ineqs;
   b.keep_text = text != nullptr && ((metric && metrics_level >= 4) || !result_file.empty());
+  b.keep_conversions = conversions != nullptr && !result_file.empty();
+  // The conversions made before a failure are dumped too.
   try {
     b.generate_template(mission_->formula.get(), type, weight);
   } catch (const compile_failure& f) {
     error = f.text;
+    if (conversions != nullptr) *conversions = std::move(b.conversions);
     return false;
   } catch (const std::exception& e) {
     error = e.what();
+    if (conversions != nullptr) *conversions = std::move(b.conversions);
     return false;
   }
+  if (conversions != nullptr) *conversions = std::move(b.conversions);
   out = std::move(b.data);
   // Generation reads the template's clause form; the formula and the last inequality's terms
   // are not kept past the template stage.
@@ -1079,14 +1123,16 @@ std::string compiler::template_text(const clause_template& t) {
 
 bool compiler::generate_template_formula() {
   if (!check_formulas()) return false;
-  std::string error;
-  if (!compile_template(data, nullptr, error, &formula_text)) {
+  std::string error, conversions;
+  const bool compiled = compile_template(data, nullptr, error, &formula_text, &conversions);
+  util::append_text_to_file(result_file, conversions);
+  if (!compiled) {
     add_error(error);
     return false;
   }
   if (!check_element_ranges()) return false;
-  // The template's text: the Boolean formula as compiled and, after a Tseytin transform, its
-  // clauses; a comparison or an element is its clauses alone.
+  // The template's text after its PB conversions: the Boolean formula as compiled and, after a
+  // Tseytin transform, its clauses; a comparison or an element is its clauses alone.
   if (!result_file.empty()) {
     const bool boolean = !formula_text.empty();
     if (boolean) util::append_text_to_file(result_file, formula_text + "\n");

@@ -151,7 +151,7 @@ class compiler {
 
  private:
   bool compile_template(indexes_of_range& out, const std::vector<int64_t>* bound_values, std::string& error,
-                        std::string* text = nullptr) const;
+                        std::string* text = nullptr, std::string* conversions = nullptr) const;
   bool check_element_ranges();
   static std::string template_text(const clause_template& t);
   // The template formula read from the clause form (an AND of its clauses over variables of

@@ -128,6 +128,111 @@ def test_dump_files_beside_the_log(tmp_path):
     assert indexes == ["i=range[0, 1]; \n"]
 
 
+# The comparisons of the dump test: each with the PB conversions its compilation makes, as
+# predicates over the names of the conversion's clauses; a comparison under a negation or inside
+# an xor is converted with its complement(s) too. Boolean constraints add two template lines
+# (formula and Tseytin clauses), a bare comparison one.
+DUMPED = [
+    ("(x[0] + x[1] + x[2] < 2)", [lambda v: v["x(0)"] + v["x(1)"] + v["x(2)"] <= 1], 1),
+    ("bx.or_s([x[0], (x[1] + x[2] > 1)])", [lambda v: v["x(1)"] + v["x(2)"] >= 2], 2),
+    ("bx.xor_s([(x[0] + x[1] > 0), x[2]])",
+     [lambda v: v["x(0)"] + v["x(1)"] >= 1, lambda v: v["x(0)"] + v["x(1)"] <= 0], 2),
+    ("~(x[0] + x[2] == 1)", [lambda v: v["x(0)"] + v["x(2)"] >= 2, lambda v: v["x(0)"] + v["x(2)"] <= 0], 2),
+    ("(2 * x[0] + 3 * x[1] + x[2] > 2)", [lambda v: 2 * v["x(0)"] + 3 * v["x(1)"] + v["x(2)"] >= 3], 1),
+    ("(x[0] - x[0] > 0)", [lambda v: False], 1),
+    ("(x[0] + x[1] < 6)", [lambda v: True], 1),
+]
+
+
+def _bx_text(parts, op):
+    # The text of an Or or And built over the parts: one part is itself, none the identity.
+    if len(parts) == 1:
+        return parts[0]
+    return op + "(" + ", ".join(parts) + ")" if parts else {"Or": "0", "And": "1"}[op]
+
+
+def _clause_of(line):
+    lits = [] if line == "0" else line[3:-1].split(", ") if line.startswith("Or(") else [line]
+    return [(lit.lstrip("~"), not lit.startswith("~")) for lit in lits]
+
+
+def _conversions(lines):
+    # Clause lines, then their AND: the line that repeats the AND of the lines before it ends one.
+    out, cur = [], []
+    for line in lines:
+        if line == _bx_text(cur, "And"):
+            out.append(cur)
+            cur = []
+        else:
+            assert _bx_text([("" if p else "~") + n for n, p in _clause_of(line)], "Or") == line, line
+            cur.append(line)
+    assert cur == [], lines
+    return out
+
+
+def _same_models(clause_lines, predicate):
+    # Over the element names: the clauses hold for some values of the pb_ auxiliaries exactly
+    # where the comparison holds.
+    clauses = [_clause_of(c) for c in clause_lines]
+    names = sorted({n for c in clauses for n, _ in c})
+    elems = sorted({n for n in names if not n.startswith("pb_")} | {"x(0)", "x(1)", "x(2)"})
+    aux = [n for n in names if n.startswith("pb_")]
+    for xs in itertools.product([0, 1], repeat=len(elems)):
+        v = dict(zip(elems, xs))
+        held = any(all(any(w[n] == p for n, p in c) for c in clauses)
+                   for ys in itertools.product([0, 1], repeat=len(aux)) for w in [{**v, **dict(zip(aux, ys))}])
+        if held != predicate(v):
+            return False
+    return True
+
+
+def _encode(tmp_path, params, texts):
+    m = kve.manager()
+    assert m.init({"log_file_folder": str(tmp_path), "c": "(no)", "log_console_enable": "false", **params})
+    enc = m.create_formula_encoder("dump")
+    enc.create_variables("x", [3])
+    for t in texts:
+        enc.add_constraint(t, "")
+    enc.add_constraint("(x[i] + x[i + 1] < 2)", "Foralls: {i: range(2)}")
+    enc.add_soft_constraint("bx.xor_s([(x[0] + x[1] > 0), x[2]])", "", 3, True)
+    assert enc.generate_cnf()
+    s = enc.get_cnf_storage()
+    cnf = (list(s.get_input_lits()),
+           [(list(s.get_soft_clause(k).lits), s.get_soft_clause(k).weight) for k in range(s.get_soft_clause_count())])
+    m.stop()
+    return cnf
+
+
+@pytest.mark.parametrize("simplification", ["false", "true"])
+def test_result_dump_holds_each_pb_conversion(tmp_path, simplification):
+    base = {"encd.enable_simplification": simplification}
+    # Dumping changes no clause.
+    on, off = tmp_path / "on", tmp_path / "off"
+    on.mkdir(), off.mkdir()
+    texts = [t for t, _, _ in DUMPED]
+    assert _encode(on, {**base, "encd.result_to_file": "true"}, texts) == _encode(off, base, texts)
+    assert not [p for p in off.iterdir() if p.name.endswith("_result.txt")]
+    # One constraint per run: the lines it appends are its conversions, then its template lines.
+    for k, (text, predicates, template_lines) in enumerate(DUMPED):
+        folder = tmp_path / str(k)
+        folder.mkdir()
+        m = kve.manager()
+        assert m.init({"log_file_folder": str(folder), "c": "(no)", "log_console_enable": "false",
+                       "encd.result_to_file": "true", **base})
+        enc = m.create_formula_encoder("dump")
+        enc.create_variables("x", [3])
+        enc.add_constraint(text, "")
+        assert enc.generate_cnf()
+        m.stop()
+        [dump] = [p for p in folder.iterdir() if p.name.endswith("_result.txt")]
+        lines = dump.read_text().split("\n")
+        assert lines[-1] == "" and len(lines) > template_lines, text
+        convs = _conversions(lines[:-1 - template_lines])
+        assert len(convs) == len(predicates), (text, lines)
+        for clause_lines, predicate in zip(convs, predicates):
+            assert _same_models(clause_lines, predicate), (text, clause_lines)
+
+
 def test_metrics_files_with_a_level(tmp_path):
     # Without a level nothing is collected (a word that names no level is none); with one, both files
     # describe every constraint.
