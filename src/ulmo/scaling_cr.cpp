@@ -23,7 +23,6 @@ double dot_weighted(const std::vector<double>& x, const std::vector<double>& w) 
 bool curtis_reid_scale(const csc_matrix& a, double tolerance, uint64_t pass_limit, std::vector<double>& row_factor,
                        std::vector<double>& col_factor) {
   const int32_t m = a.rows, n = a.cols;
-  if (m <= 0 || n <= 0) return false;
   // Cell counts (every stored cell) and the log sums (non-negligible cells only).
   std::vector<double> w(m, 0.0), v(n, 0.0), sigma(m, 0.0), tau(n, 0.0);
   std::vector<double> logv(a.value.size(), 0.0);
@@ -110,15 +109,19 @@ bool curtis_reid_scale(const csc_matrix& a, double tolerance, uint64_t pass_limi
     cf[j] = std::exp(g_new[j]);
     big_c = std::max(big_c, cf[j]);
   }
-  if (!(std::fabs(big_c) > negligible)) return false;
+  if (n > 0 && !(std::fabs(big_c) > negligible)) return false;
   const double ratio = big_r / big_c;
   const double zf = ratio > 0.0 ? std::sqrt(ratio) : 0.0;
-  // Zero, infinite or NaN factors would wreck the model: refuse them.
-  if (!(zf > negligible) || !std::isfinite(zf)) return false;
   for (double& x : cf) x *= zf;
-  for (double& x : rf) x *= 1.0 / zf;
-  for (double x : rf) if (!(x > 0.0) || !std::isfinite(x)) return false;
-  for (double x : cf) if (!(x > 0.0) || !std::isfinite(x)) return false;
+  if (std::fabs(zf) > negligible)
+    for (double& x : rf) x *= 1.0 / zf;
+  // The exponentials are taken before the balance, so a long staircase of large and small
+  // cells overflows them (inf, then 0 and NaN after the balance), and a matrix without rows
+  // balances its columns to 0: such factors would wreck the scaled model, so refuse them.
+  for (double x : rf)
+    if (!(x > 0.0) || !std::isfinite(x)) return false;
+  for (double x : cf)
+    if (!(x > 0.0) || !std::isfinite(x)) return false;
   row_factor.swap(rf);
   col_factor.swap(cf);
   return true;

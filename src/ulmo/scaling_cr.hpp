@@ -10,7 +10,8 @@ namespace zr::ulmo {
 
 // Computes R (a.rows entries) and C (a.cols entries), balanced so that the largest row factor
 // equals the largest column factor. False (R and C untouched) when no usable factors exist:
-// a matrix without rows or columns, or factors that underflow.
+// the largest column factor is 0, or a factor is zero, infinite or NaN (a matrix without rows,
+// or exponentials out of range).
 bool curtis_reid_scale(const csc_matrix& a, double tolerance, uint64_t pass_limit, std::vector<double>& row_factor,
                        std::vector<double>& col_factor);
 

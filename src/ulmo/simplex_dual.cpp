@@ -35,6 +35,8 @@ void simplex_engine::init_dual_weights(bool steepest) {
     lu.btran(rho);
     double s = 0.0;
     for (int32_t i = 0; i < m; ++i) s += rho[i] * rho[i];
+    // Floored like the updated weights: a weight left near 0 here makes its row win every pricing
+    // (rand3589 then ends with a ray that is none).
     beta[r] = std::max(s, beta_floor);
   }
 }

@@ -44,13 +44,36 @@ TEST(CurtisReid, SmallMatricesGiveTheirKnownFactors) {
   ASSERT_TRUE(zr::ulmo::curtis_reid_scale(dense_csc({{1.0, 0.0}, {4.0, 16.0}}, 2), 1e-10, 0, r, c));
   EXPECT_NEAR(r[1] / r[0], 8.0, 1e-12);
   EXPECT_NEAR(c[0], c[1], 1e-12);
-  // Nothing to scale: refused, outputs untouched.
-  csc_matrix empty;
-  empty.cols = 2;
-  empty.start = {0, 0, 0};
-  r = {5.0};
-  EXPECT_FALSE(zr::ulmo::curtis_reid_scale(empty, 1e-10, 100, r, c));
-  EXPECT_EQ(r.size(), 1u);
+  // No columns: nothing to balance against, the rows keep unit factors.
+  csc_matrix no_cols;
+  no_cols.rows = 2;
+  no_cols.start = {0};
+  ASSERT_TRUE(zr::ulmo::curtis_reid_scale(no_cols, 1e-10, 100, r, c));
+  EXPECT_EQ(r, (std::vector<double>{1.0, 1.0}));
+  EXPECT_TRUE(c.empty());
+}
+
+TEST(CurtisReid, FactorsOutOfRangeAreRefusedAndNotStored) {
+  // A 40-step staircase of 1e10 and 1e-10: the log scales run past the exponential's range
+  // before the balance. And without rows the balance would zero every column factor.
+  csc_matrix stair;
+  stair.rows = stair.cols = 40;
+  stair.start = {0};
+  for (int32_t j = 0; j < 40; ++j) {
+    if (j > 0) { stair.index.push_back(j - 1); stair.value.push_back(1e-10); }
+    stair.index.push_back(j);
+    stair.value.push_back(1e10);
+    stair.start.push_back(static_cast<int32_t>(stair.index.size()));
+  }
+  csc_matrix no_rows;
+  no_rows.cols = 2;
+  no_rows.start = {0, 0, 0};
+  for (const csc_matrix* a : {&stair, &no_rows}) {
+    std::vector<double> r = {5.0}, c = {7.0};
+    EXPECT_FALSE(zr::ulmo::curtis_reid_scale(*a, 1e-10, 100, r, c)) << a->rows;
+    EXPECT_EQ(r, std::vector<double>{5.0});
+    EXPECT_EQ(c, std::vector<double>{7.0});
+  }
 }
 
 TEST(CurtisReid, FactorsSolveTheLogLeastSquaresProblem) {

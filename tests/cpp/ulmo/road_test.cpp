@@ -1,8 +1,11 @@
 // The manager road: the real ULMO family solving a file or a storage and handing back its solution.
+#include <chrono>
+
 #include "factory/base_factory.hpp"
 #include "framework/i_param_manager.hpp"
 #include "ulmo/ulmo_algorithm.hpp"
 #include "ulmo/ulmo_param.hpp"
+#include "ulmo/storage_problem.hpp"
 #include "model/lp_solution.hpp"
 #include "ulmo_test_util.hpp"
 
@@ -219,7 +222,38 @@ TEST(UlmoRoad, IterationLimitEndsWithTimeoutAndNoValidSolution) {
   auto sol = m.get_lp_solution(algorithm_type::ulmo);
   ASSERT_TRUE(sol);
   EXPECT_FALSE(sol->is_valid());
+  // The point the limit stops at breaks the model's rows: marked valid, its values would be
+  // handed back as a solution.
+  auto storage = ulmo_test::load_shared("lp/share2b.mps.gz");
+  ASSERT_TRUE(storage);
+  zr::ulmo::storage_problem sp;
+  std::string err;
+  ASSERT_TRUE(zr::ulmo::build_problem(*storage, sp, err)) << err;
+  const auto& p = sp.problem;
+  std::vector<double> act(p.rows, 0.0);
+  for (int32_t j = 0; j < p.cols; ++j)
+    for (int32_t e = p.a.start[j]; e < p.a.start[j + 1]; ++e) act[p.a.index[e]] += p.a.value[e] * sol->get_x(j);
+  double miss = 0.0;
+  for (int32_t i = 0; i < p.rows; ++i) miss = std::max({miss, p.row_lower[i] - act[i], act[i] - p.row_upper[i]});
+  EXPECT_GT(miss, 1e-3);
   }
+}
+
+TEST(UlmoRoad, IterationLimitEndsARunThatARestartedMethodWouldNeverEnd) {
+  // A limit that only stopped each run of a method, the same method starting again where it
+  // stopped, never ends nesm at 3: the dual's phase two steps between two bases, each run's
+  // pivots undone by the next (the solve takes 0.2 s without a limit). The time limit only
+  // keeps that fault from hanging the test.
+  zr::base_factory m;
+  auto params = quiet;
+  params["ulmo.algorithm_enable"] = "true";
+  params["ulmo.iteration_limit"] = "3";
+  params["ulmo.time_limit"] = "8";
+  params["input_lp_file"] = unpacked("lp/nesm.mps.gz");
+  ASSERT_TRUE(m.init(params));
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(m.run(), 102);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 4.0);
 }
 
 TEST(UlmoRoad, FactorizationScalingAndCrashWordsReachTheSolver) {
