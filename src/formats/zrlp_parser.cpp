@@ -1,5 +1,6 @@
 #include "formats/zrlp_parser.hpp"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -208,7 +209,9 @@ bool zrlp_parser::parse_param(const std::string& key, const std::string& value) 
     // The decimal conversion of the C library: exponents, hexadecimal numbers, a leading sign.
     const std::string t(value);
     char* end = nullptr;
+    errno = 0;
     const double v = std::strtod(t.c_str(), &end);
+    if (errno == ERANGE) return false;  // out of range, as the key table refuses it (1e-400, 1e999)
     const bool read = end != t.c_str();
     const bool whole = read && end == t.c_str() + t.size();
     // An infinite or NaN constant makes no model: read, it was answered optimal at a point that fails

@@ -358,10 +358,9 @@ void bind_lp_storage(py::module_& m) {
                for (size_t j = n; j < s.get_objective_count(); ++j)
                  if (s.get_objective().get(j) != 0.0)
                    throw py::value_error("resize_col_infos_memory: the objective uses a column that would be cut");
-               const auto& q = s.get_objective_quad();
-               for (size_t j = n; j < std::max(q.get_cols(), q.get_rows()); ++j)
-                 if (q.get_nonzero_cell_count_in_column(j) > 0 || q.get_nonzero_cell_count_in_row(j) > 0)
-                   throw py::value_error("resize_col_infos_memory: the quadratic objective uses a column that would be cut");
+               // a Hessian wider than the columns fails the storage's validation, entries or none
+               if (s.get_objective_quad_count() > 0 && s.get_objective_quad().get_cols() > n)
+                 throw py::value_error("resize_col_infos_memory: the quadratic objective uses a column that would be cut");
                for (size_t b = 0; b < s.get_var_block_info_count(); ++b) {
                  const auto& blk = s.get_var_block_info(b);
                  if (blk.get_initial_shift() + blk.get_item_count() > n)

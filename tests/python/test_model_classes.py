@@ -344,16 +344,6 @@ def test_lp_storage_cut_keeps_the_columns_in_use(name, message, use):
     assert s.get_col_count() == 2
 
 
-def test_lp_storage_cut_past_a_quadratic_objective_that_names_no_cut_column():
-    # a Hessian two wide holding x*x alone names no entry of y: y is cut as a column nothing uses
-    s = kve.lp_storage()
-    s.add_var("x"), s.add_var("y")
-    s.init_objective_quad(2)
-    assert s.set_objective_quad_item(0, 0, 1.0)
-    s.resize_col_infos_memory(1)
-    assert s.get_col_count() == 1
-
-
 def test_info_records():
     r = kve.row_info()
     r.set_name_iet("n" * 300, kve.ineq_type.greater_equal)

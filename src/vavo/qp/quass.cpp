@@ -591,8 +591,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         // Where both still break a bound or row outside the working set that held, by the residuals
         // beyond each row's rounding only: an active row within the rounding of its largest term or side
         // already meets it, and correcting that rounding moves the columns it determines without making
-        // the row any better (beside sides of 1.5e15 the rows' last bits moved a column 1.75e-7 past its
-        // bound: refused as infeasible, 101). Taken where it breaks less.
+        // the row any better (beside rows of 1e10 the rows' last bits carried a column 4.25 past a bound
+        // outside the working set: refused as infeasible, 101). Taken where it breaks less.
         std::vector<double> beyond_rounding(m, 0.0);
         {
           const MatrixBase& a = inst.constraint_matrix.given;
@@ -603,7 +603,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           for (int i = 0; i < m; i++) {
             if (!is_active(i)) continue;
             const double off = side_of(i) - runtime.row_activity.values[i];
-            const double rounding = 2 * std::ldexp(1.0, std::ilogb(std::max(std::fabs(side_of(i)), largest[i])) - 52);
+            // a row of zeros has no rounding: ilogb(0) would be no exponent
+            const double scale = std::max({std::fabs(side_of(i)), largest[i], std::numeric_limits<double>::min()});
+            const double rounding = 2 * std::ldexp(1.0, std::ilogb(scale) - 52);
             beyond_rounding[i] = std::fabs(off) <= rounding ? 0.0 : off;
           }
         }

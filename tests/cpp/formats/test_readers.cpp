@@ -499,6 +499,11 @@ TEST(Zrlp, LinesThatWouldLeaveAnotherModelRefuseTheFileAndWrittenNamesReadBack) 
     ASSERT_TRUE(read) << text;
     EXPECT_EQ(read->get_objective_offset(), value) << text;
   }
+  for (const char* text : {"c0=1e-400", "c0=1e999"}) {  // out of range: refused
+    std::string with = head;
+    with.replace(with.find("c0=0"), 4, text);
+    EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("c0.zrlp", with + body))) << text;
+  }
   // A key the format does not have describes nothing of the model: passed by with its warning.
   auto extra = fmt_test::load(fmt_test::write_temp("extra.zrlp", "p version=2 \n" + head + body));
   ASSERT_TRUE(extra);
