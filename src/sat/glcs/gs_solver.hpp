@@ -335,6 +335,7 @@ class gs_solver : public i_solver {
   }
   // true when a time limit was hit (and reported) inside a search
   bool search_time_hit();
+  void log_solution_aborted(bool global);  // the solve call's time-out line
   void abort_solver() {
     if (decisionLevel() > 0) cancelUntil(0);
     ok = false;

@@ -640,11 +640,8 @@ bool gs_solver::search_time_hit() {
     // The solve call's own limit: checked between restarts alone, a search that began before it
     // ran on to its own limit, up to twice the limit in all.
     abort_solver();
-    const std::string spent = zr::events::timer::get_flex(solve_limit_timer.elapsed());
-    const std::string limit = zr::events::timer::get_flex(solve_limit_timer.get_limit());
     solve_limit_timer.stop();
-    ZR_LOGLN(::zr::logs::level_type::warning, glcs, "solve_", 2458, "%s solution aborted after <%s> timeout: %s {limit = %s}", "GLCS", "local",
-            spent.c_str(), limit.c_str());
+    log_solution_aborted(false);
     return true;
   }
   if (!hit) return false;
@@ -661,6 +658,14 @@ bool gs_solver::search_time_hit() {
             spent.c_str(), limit.c_str());
   }
   return true;
+}
+
+void gs_solver::log_solution_aborted(bool global) {
+  const zr::events::timer& t = global ? *global_timer : solve_limit_timer;
+  const std::string spent = zr::events::timer::get_flex(t.elapsed());
+  const std::string limit = zr::events::timer::get_flex(t.get_limit());
+  ZR_LOGLN(::zr::logs::level_type::warning, glcs, "solve_", 2458, "%s solution aborted after <%s> timeout: %s {limit = %s}", "GLCS",
+          global ? "global" : "local", spent.c_str(), limit.c_str());
 }
 
 unsigned gs_solver::search(int nof_conflicts) {
@@ -845,17 +850,7 @@ unsigned gs_solver::solve_(bool, bool) {
     if (local || global) {
       abort_solver();
       solve_limit_timer.stop();
-      if (global) {
-        const std::string spent = zr::events::timer::get_flex(global_timer->elapsed());
-        const std::string limit = zr::events::timer::get_flex(global_timer->get_limit());
-        ZR_LOGLN(::zr::logs::level_type::warning, glcs, "solve_", 2458, "%s solution aborted after <%s> timeout: %s {limit = %s}", "GLCS", "global",
-                spent.c_str(), limit.c_str());
-      } else {
-        const std::string spent = zr::events::timer::get_flex(solve_limit_timer.elapsed());
-        const std::string limit = zr::events::timer::get_flex(solve_limit_timer.get_limit());
-        ZR_LOGLN(::zr::logs::level_type::warning, glcs, "solve_", 2458, "%s solution aborted after <%s> timeout: %s {limit = %s}", "GLCS", "local",
-                spent.c_str(), limit.c_str());
-      }
+      log_solution_aborted(global);
       last_solve_time = static_cast<double>(solve_limit_timer.elapsed()) / 1000000.0;
       return 102;
     }
