@@ -191,8 +191,9 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
   int64_t last_check = iter, stall_start = iter;
   int stalled_checks = 0;
   simplex_outcome out = simplex_outcome::failure;
+  int64_t timed_iter = iter;
   for (;;) {
-    if (limit_reached(out)) return out;
+    if (limit_reached(out, timed_iter)) return out;
     bool full = lu.valid() && lu.update_count() == 0;
     if (request || !lu.valid() || !weights_ready) {
       if (!full) {

@@ -112,7 +112,7 @@ class simplex_engine {
     for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) s += a.value[e] * y[a.index[e]];
     return s;
   }
-  bool limit_reached(simplex_outcome& out) const;
+  bool limit_reached(simplex_outcome& out, int64_t& timed_iter) const;
   bool time_reached(simplex_outcome& out) const;
   double max_primal_infeasibility() const;
   // Wrong-signed reduced costs of the non-basic columns that can move; with boxed false only

@@ -267,8 +267,9 @@ simplex_outcome simplex_engine::primal() {
   std::vector<uint64_t> checked_bases;
   int checked_repairs = 0;
   simplex_outcome out = simplex_outcome::failure;
+  int64_t timed_iter = iter;
   for (;;) {
-    if (limit_reached(out)) break;
+    if (limit_reached(out, timed_iter)) break;
     if (!primal_refactor(st) || !primal_weights_ready(st)) {
       out = simplex_outcome::failure;
       break;

@@ -66,17 +66,23 @@ TEST_F(UlmoRatioTests, EnteringColumnWithoutRoomIsReported) {
   }
 }
 
-// The time limit is tested at every pass of both iteration loops, whatever the iteration count.
-TEST_F(UlmoRatioTests, EveryPassSeesAPassedTimeLimit) {
+// A spent clock ends the loop after a pivot, and only then: a pass without a pivot since the
+// last look (a refactorization, a double check) goes on.
+TEST_F(UlmoRatioTests, ASpentTimeLimitEndsTheLoopAfterAPivot) {
   zr::ulmo::simplex_options o;
   o.time_limit = 1.0;
   simplex_engine_probe e(probe_problem(1, 1), o);
   e.started_seconds_ago(2.0);
-  for (int64_t k : {0, 1, 5, 15, 17}) {
+  for (int64_t k : {1, 5, 16, 17}) {
     e.set_iterations(k);
     zr::ulmo::simplex_outcome out = zr::ulmo::simplex_outcome::optimal;
-    EXPECT_TRUE(e.limit_reached(out)) << k;
+    int64_t timed = k - 1;
+    EXPECT_TRUE(e.limit_reached(out, timed)) << k;
     EXPECT_EQ(out, zr::ulmo::simplex_outcome::time_limit) << k;
+    EXPECT_EQ(timed, k);
+    out = zr::ulmo::simplex_outcome::optimal;
+    EXPECT_FALSE(e.limit_reached(out, timed)) << k;
+    EXPECT_EQ(out, zr::ulmo::simplex_outcome::optimal) << k;
   }
 }
 
