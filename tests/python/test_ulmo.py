@@ -294,12 +294,23 @@ def test_storage_without_rows_or_cells(costs, boxes, rows, status, point, tmp_pa
     m.stop()
 
 
-def test_unwritable_solution_folder_fails_the_run(tmp_path):
+@pytest.mark.parametrize("setting, line", [
+    ({"ulmo.write_solution_dir": "{blocked}"}, "Unable to write the solution file into folder"),
+    ({"ulmo.saving_statistics": "true", "ulmo.statistics_dir": "{blocked}"},
+     "Unable to write the statistics file into folder"),
+])
+def test_an_unwritable_output_folder_is_an_error_line_and_the_optimum_stands(setting, line, tmp_path):
     blocked = tmp_path / "file"
     blocked.write_text("")
-    m = manager(tmp_path, lp=local_copy("lp/adlittle.mps.gz", tmp_path), **{"ulmo.write_solution_dir": str(blocked / "sub")})
-    assert m.run() == 101
+    settings = {k: v.format(blocked=blocked / "sub") for k, v in setting.items()}
+    m = manager(tmp_path / "log", lp=local_copy("lp/adlittle.mps.gz", tmp_path), **settings)
+    assert m.run() == 30
+    sol = m.get_lp_solution(kve.algorithm_type.ulmo)
+    assert sol is not None and sol.is_valid()
+    assert sol.get_objective_value() == pytest.approx(answers()["lp/adlittle.mps.gz"], rel=1e-6)
     m.stop()
+    logs = "".join(p.read_text(errors="replace") for p in (tmp_path / "log").glob("*.log"))
+    assert line in logs
 
 
 @pytest.mark.parametrize("costs, boxes, borders, status, objective", [
@@ -380,15 +391,6 @@ def test_statistics_of_a_python_storage_are_named_after_its_file_name(tmp_path):
     assert name == "stat_model.json"
     assert data["input_model"]["rows"] == 2 and data["input_model"]["cols"] == 2, data["input_model"]
     assert data["ULMO"]["solution_result"] == 30, data["ULMO"]
-
-
-def test_unwritable_statistics_folder_fails_the_run(tmp_path):
-    blocked = tmp_path / "file"
-    blocked.write_text("")
-    m = manager(tmp_path, lp=local_copy("lp/adlittle.mps.gz", tmp_path),
-                **{"ulmo.saving_statistics": "true", "ulmo.statistics_dir": str(blocked / "sub")})
-    assert m.run() == 101
-    m.stop()
 
 
 def singular_start():
