@@ -410,9 +410,8 @@ bool ulmo_algorithm_impl::save_ulmo_statistics() {
   ZR_LOG(info, ulmo, "statistics data : for <%s> algorithm has been successfully filled in.", name);
   const std::string dir = pm->get_string(pid::statistics_dir);
   if (!dir.empty() && prof != nullptr) {
-    // The file is named after the input model's record, which the file reader fills only when
-    // the core statistics switch is on.
-    if (lp_storage && !prof->get_stat("input_model").valid) lp_storage->save_input_statistics();
+    // The file is named after the input model's record, which the file reader fills; a storage
+    // set from Python has none, and the profiler says so.
     bool written = false;
     try {
       written = prof->save_to_file(dir, pm->get_string(pid::statistics_prefix), name);
