@@ -35,9 +35,7 @@ void simplex_engine::init_dual_weights(bool steepest) {
     lu.btran(rho);
     double s = 0.0;
     for (int32_t i = 0; i < m; ++i) s += rho[i] * rho[i];
-    // Floored like the updated weights: a weight left near 0 here makes its row win every pricing
-    // (rand3589 then ends with a ray that is none).
-    beta[r] = std::max(s, beta_floor);
+    beta[r] = s;
   }
 }
 
@@ -88,7 +86,7 @@ void simplex_engine::shift_if_needed(bool nonpositive, int32_t q) {
 void simplex_engine::perturb_by_bound_type() {
   double cmax = 0.0;
   for (int32_t j = 0; j < n; ++j) cmax = std::max(cmax, std::fabs(cost[j]));
-  const double f = opt.random_ties ? 1.0 + next_unit() : 1.5;
+  const double f = opt.random_ties ? 1.0 + cost_random.generate_double() : 1.5;
   for (int32_t j = 0; j < n; ++j) {
     const bool fl = std::isfinite(lo_orig[j]), fu = std::isfinite(up_orig[j]);
     if (lo_orig[j] == up_orig[j] || (!fl && !fu)) continue;
