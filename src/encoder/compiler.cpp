@@ -1362,14 +1362,17 @@ generated_block compiler::compile_block(uint64_t first, uint64_t count) const {
   positions_of(foralls, first, pos);
   for (uint64_t d = first; d < first + count; ++d) {
     indexes_of_range t;
-    std::string error;
+    std::string error, conversions;
     bool ok;
     try {
-      ok = compile_template(t, &values, error);
+      ok = compile_template(t, &values, error, nullptr, result_file.empty() ? nullptr : &conversions);
     } catch (const needs_binding&) {
       ok = false;
       error = "internal: an index stayed unbound";
     }
+    // Each combination compiles its comparisons anew: their conversions go to the result dump as
+    // the template's do, the blocks' in combination order (set_blocks writes them).
+    out.dump += conversions;
     if (!ok) {
       out.error = error + " (at " + combination_text(foralls, values) + ")";
       return out;
@@ -1406,10 +1409,14 @@ generated_block compiler::compile_block(uint64_t first, uint64_t count) const {
 
 void compiler::set_blocks(std::vector<generated_block>&& blocks) {
   data.aux_total = 0;
-  for (const auto& b : blocks) {
+  std::string dump;
+  for (auto& b : blocks) {
     if (!b.error.empty()) add_error(b.error);
     data.aux_total += b.aux_used;
+    dump += b.dump;
+    std::string().swap(b.dump);
   }
+  if (!dump.empty()) util::append_text_to_file(result_file, dump);
   result = std::move(blocks);
 }
 

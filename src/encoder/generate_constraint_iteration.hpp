@@ -26,6 +26,7 @@ struct generated_block {
   std::string error;
   std::vector<std::pair<std::string, int64_t>> aux_names;  // with encd.create_aux_var_names
   std::vector<std::shared_ptr<constraint_iteration_metric>> metrics;  // with a metrics store
+  std::string dump;  // each combination's PB conversions, for the result dump
 };
 
 using index_pack = std::vector<int32_t>;

@@ -19,17 +19,21 @@ namespace zr::ulmo::engine_internal {
   return false;
 }
 
-[[gnu::noinline]] inline bool simplex_engine::limit_reached(simplex_outcome& out) const {
-  if (opt.iteration_limit > 0 && iter >= opt.iteration_limit) {
-    out = simplex_outcome::iteration_limit;
-    return true;
-  }
-  if (opt.time_limit > 0.0) {
+// The time limit is read after each pivot, with the pivot's bookkeeping done: at the top of the
+// pass that follows one. A pass without a pivot (a refactorization, a double check) does not
+// read the clock; the round of methods reads it again when it ends.
+[[gnu::noinline]] inline bool simplex_engine::limit_reached(simplex_outcome& out, int64_t& timed_iter) const {
+  if (opt.time_limit > 0.0 && iter != timed_iter) {
+    timed_iter = iter;
     const double el = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (el > opt.time_limit) {
+    if (el >= opt.time_limit) {
       out = simplex_outcome::time_limit;
       return true;
     }
+  }
+  if (opt.iteration_limit > 0 && iter >= opt.iteration_limit) {
+    out = simplex_outcome::iteration_limit;
+    return true;
   }
   return false;
 }

@@ -13,7 +13,7 @@ namespace zr::ulmo::engine_internal {
 
 bool simplex_engine::time_reached(simplex_outcome& out) const {
   if (opt.time_limit > 0.0 &&
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() > opt.time_limit) {
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() >= opt.time_limit) {
     out = simplex_outcome::time_limit;
     return true;
   }

@@ -35,9 +35,7 @@ void simplex_engine::init_dual_weights(bool steepest) {
     lu.btran(rho);
     double s = 0.0;
     for (int32_t i = 0; i < m; ++i) s += rho[i] * rho[i];
-    // Floored like the updated weights: a weight left near 0 here makes its row win every pricing
-    // (rand3589 then ends with a ray that is none).
-    beta[r] = std::max(s, beta_floor);
+    beta[r] = s;
   }
 }
 
@@ -88,7 +86,7 @@ void simplex_engine::shift_if_needed(bool nonpositive, int32_t q) {
 void simplex_engine::perturb_by_bound_type() {
   double cmax = 0.0;
   for (int32_t j = 0; j < n; ++j) cmax = std::max(cmax, std::fabs(cost[j]));
-  const double f = opt.random_ties ? 1.0 + next_unit() : 1.5;
+  const double f = opt.random_ties ? 1.0 + cost_random.generate_double() : 1.5;
   for (int32_t j = 0; j < n; ++j) {
     const bool fl = std::isfinite(lo_orig[j]), fu = std::isfinite(up_orig[j]);
     if (lo_orig[j] == up_orig[j] || (!fl && !fu)) continue;
@@ -191,8 +189,9 @@ simplex_outcome simplex_engine::dual_loop(bool phase_one) {
   int64_t last_check = iter, stall_start = iter;
   int stalled_checks = 0;
   simplex_outcome out = simplex_outcome::failure;
+  int64_t timed_iter = iter;
   for (;;) {
-    if (limit_reached(out)) return out;
+    if (limit_reached(out, timed_iter)) return out;
     bool full = lu.valid() && lu.update_count() == 0;
     if (request || !lu.valid() || !weights_ready) {
       if (!full) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/base_random.hpp"
 #include "ulmo/lu_factor.hpp"
 #include "ulmo/simplex_core.hpp"
 #include "ulmo/simplex_prices.hpp"
@@ -67,7 +68,10 @@ class simplex_engine {
 
  public:
   simplex_engine(const lp_problem& p, const simplex_options& o, std::chrono::steady_clock::time_point start)
-      : prob(p), opt(o), rng(0x9e3779b97f4a7c15ULL * (o.random_seed + 1)), t0(start) {}
+      : prob(p), opt(o), t0(start) {
+    random.set_seed(static_cast<uint32_t>(o.random_seed));
+    cost_random.set_seed(static_cast<uint32_t>(o.random_seed));
+  }
   simplex_engine(const simplex_engine&) = delete;  // the price listeners hold this
   simplex_engine& operator=(const simplex_engine&) = delete;
   simplex_result run();
@@ -112,7 +116,7 @@ class simplex_engine {
     for (int32_t e = a.start[j]; e < a.start[j + 1]; ++e) s += a.value[e] * y[a.index[e]];
     return s;
   }
-  bool limit_reached(simplex_outcome& out) const;
+  bool limit_reached(simplex_outcome& out, int64_t& timed_iter) const;
   bool time_reached(simplex_outcome& out) const;
   double max_primal_infeasibility() const;
   // Wrong-signed reduced costs of the non-basic columns that can move; with boxed false only
@@ -205,7 +209,8 @@ class simplex_engine {
   // Wires the prices to the sources they depend on and marks them stale (at set-up).
   void initialize_prices();
   double entering_room(int32_t q, double dir) const;
-  primal_step primal_ratio_test(const std::vector<double>& alpha, double dir, double room, bool report = true);
+  primal_step primal_ratio_test(const std::vector<double>& alpha, double dir, double room, bool report = true,
+                                double pivot_floor = -1.0);
   primal_step primal_phase_one_ratio_test(const std::vector<double>& alpha, double dir, double room, double dq);
   double primal_update_weights(primal_state& st, int32_t q, int32_t leave, const std::vector<double>& alpha);
   simplex_outcome polish(simplex_outcome out, bool always);
@@ -244,8 +249,6 @@ class simplex_engine {
   double compute_upper_bound_condition_number() const;
   void adapt_dual_tolerance(const std::vector<double>& c);
   void perturb_by_bound_type();
-  // Uniform in [0, 1) from the solver's generator.
-  double next_unit() { return static_cast<double>(next_random() >> 11) * 0x1.0p-53; }
 
   simplex_outcome drive();
   // Dual simplex.
@@ -365,13 +368,10 @@ class simplex_engine {
   int method_repairs = 0;
   bool in_dual = false;  // the dual simplex is running (its log lines say so)
   bool phase_one_bounds = false;  // lo and up hold the dual phase one's boxes
-  uint64_t rng = 0;  // ratio-test tie breaks (xorshift), seeded from the options
-  uint64_t next_random() {
-    rng ^= rng << 13;
-    rng ^= rng >> 7;
-    rng ^= rng << 17;
-    return rng;
-  }
+  // The solver's generator (the ratio tests' ties) and the reduced costs' one (the perturbation's
+  // draw), both seeded with the options' seed.
+  zr::random_generator random;
+  zr::random_generator cost_random;
   bool has_shifts = false;
   bool dual_perturbed = false;  // the costs were perturbed once (a stall perturbs no more)
   bool dual_stalled = false;    // the last dual run ended without progress (no failure of the factors)

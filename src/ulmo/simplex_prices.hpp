@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/base_random.hpp"
+
 namespace zr::ulmo {
 
 // The choice when nothing qualifies.
@@ -20,22 +22,17 @@ struct base_price {
   std::vector<double> prices;
   bool stale = true;  // every price is recomputed before the next choice
   bool use_random_tie_break = true;
-  uint64_t random = 0x9e3779b97f4a7c15ULL;  // tie-break generator (xorshift)
+  zr::random_generator random;  // the ties' draws
   std::vector<std::function<void()>> callbacks;
 
-  void seed(uint64_t s) { random = 0x9e3779b97f4a7c15ULL * (s + 1); }
+  void seed(uint64_t s) { random.set_seed(static_cast<uint32_t>(s)); }
   void recompute() { stale = true; }
   void add_callback(std::function<void()> f) { callbacks.push_back(std::move(f)); }
   void notify_callbacks() const {
     for (const auto& f : callbacks) f();
   }
   // Uniform over [0, n).
-  size_t pick_vector_index(size_t n) {
-    random ^= random << 13;
-    random ^= random >> 7;
-    random ^= random << 17;
-    return static_cast<size_t>(random % n);
-  }
+  size_t pick_vector_index(size_t n) { return static_cast<size_t>(random.pick_vector_index(n)); }
 };
 
 // The candidate with the largest price; the prices tied with it give one at random (with

@@ -50,13 +50,14 @@ double simplex_engine::entering_room(int32_t q, double dir) const {
 // the largest |alpha| (equal ones: at random or the smallest position). A degenerate step
 // becomes the ministep. No row (leave -1, theta = room) when nothing blocks before room.
 simplex_engine::primal_step simplex_engine::primal_ratio_test(const std::vector<double>& alpha, double dir,
-                                                              double room, bool report) {
+                                                              double room, bool report, double pivot_floor) {
   const double ftol = opt.primal_tolerance;
   const double h = opt.harris_ratio * ftol, mu = opt.ministep_factor * ftol;
   if (report && !(room > 0.0)) ZR_LOG(error, ulmo, "Ratio for entering variable (%f) should be more than zero!", room);
   // On fresh factors an entry below the smallest acceptable pivot is round-off of the solve;
   // on updated ones only entries at the round-off of the ratio test are.
-  const double ptol = lu.update_count() != 0 ? opt.ratio_test_zero : opt.min_acceptable_pivot;
+  const double ptol =
+      pivot_floor >= 0.0 ? pivot_floor : lu.update_count() != 0 ? opt.ratio_test_zero : opt.min_acceptable_pivot;
   primal_step step;
   step.theta = room;
   double theta_max = room;
@@ -102,7 +103,7 @@ simplex_engine::primal_step simplex_engine::primal_ratio_test(const std::vector<
   }
   if (!tied.empty()) {
     tied.push_back(result);
-    result = opt.random_ties ? tied[next_random() % tied.size()] : *std::min_element(tied.begin(), tied.end());
+    result = opt.random_ties ? tied[random.pick_vector_index(tied.size())] : *std::min_element(tied.begin(), tied.end());
     step.bound = -dir * alpha[result] > 0.0 ? up[head[result]] : lo[head[result]];
   }
   step.leave = result;
@@ -309,7 +310,7 @@ int32_t simplex_engine::dual_choose_entering_column2(double s, double delta, boo
   if (!ties.empty()) {
     ties.push_back(result);
     if (opt.random_ties) {
-      result = ties[next_random() % ties.size()];
+      result = ties[random.pick_vector_index(ties.size())];
     } else {
       result = *std::min_element(ties.begin(), ties.end());
     }
@@ -395,7 +396,7 @@ int32_t simplex_engine::dual_choose_entering_column1(double s, double delta, boo
   }
   if (!ties.empty()) {
     ties.push_back(result);
-    result = opt.random_ties ? ties[next_random() % ties.size()] : *std::min_element(ties.begin(), ties.end());
+    result = opt.random_ties ? ties[random.pick_vector_index(ties.size())] : *std::min_element(ties.begin(), ties.end());
   }
   if (result < 0) return -1;
   if (best_w < opt.min_acceptable_pivot)

@@ -353,7 +353,8 @@ int ulmo_algorithm_impl::app_main() {
            zr::events::timer::get_flex(zr::get_system_time() - total_start), static_cast<size_t>(info.total_iterations),
            lp_model->get_model_name());
     if (store::i_param_manager* pm = params()) {
-      // A file the user asked for that cannot be written fails the run.
+      // A file that cannot be written is an error line; the answer, read from a right input,
+      // stands and stays in the model.
       const std::string dir = pm->get_string(pid::write_solution_dir);
       bool written = true;
       if (!dir.empty()) {
@@ -366,24 +367,14 @@ int ulmo_algorithm_impl::app_main() {
           written = false;
         }
       }
-      if (!written) {
-        ZR_LOG(error, ulmo, "Unable to write the solution file into folder <%s>", dir);
-        status = result_status::error;
-        info.result_status = status;
-      }
+      if (!written) ZR_LOG(error, ulmo, "Unable to write the solution file into folder <%s>", dir);
     }
   }
   ZR_LOG(info, ulmo, "%s solve time : %s", name,
          zr::events::timer::get_flex(static_cast<uint64_t>(solver->solve_seconds * 1e6)));
   if (global_root* root = global_root::s_instance; root != nullptr && root->application() != nullptr)
     root->application()->save_app_statistics();
-  statistics_write_failed = false;
   save_ulmo_statistics();
-  if (statistics_write_failed) {
-    // A file the user asked for that cannot be written fails the run.
-    status = result_status::error;
-    if (lp_model) lp_model->solution_info().result_status = status;
-  }
   return static_cast<int>(status);
 }
 
@@ -419,9 +410,8 @@ bool ulmo_algorithm_impl::save_ulmo_statistics() {
   ZR_LOG(info, ulmo, "statistics data : for <%s> algorithm has been successfully filled in.", name);
   const std::string dir = pm->get_string(pid::statistics_dir);
   if (!dir.empty() && prof != nullptr) {
-    // The file is named after the input model's record, which the file reader fills only when
-    // the core statistics switch is on.
-    if (lp_storage && !prof->get_stat("input_model").valid) lp_storage->save_input_statistics();
+    // The file is named after the input model's record, which the file reader fills; a storage
+    // set from Python has none, and the profiler says so.
     bool written = false;
     try {
       written = prof->save_to_file(dir, pm->get_string(pid::statistics_prefix), name);
@@ -430,7 +420,6 @@ bool ulmo_algorithm_impl::save_ulmo_statistics() {
     }
     if (!written) {
       ZR_LOG(error, ulmo, "Unable to write the statistics file into folder <%s>", dir);
-      statistics_write_failed = true;
       return false;
     }
   }

@@ -55,7 +55,6 @@ class ulmo_algorithm_impl final : public algorithm_general {
   // tolerance): one that does not is no answer, and the run ends unknown with its point dropped (the
   // simplex has tried its other scalings and methods already).
   void check_answer_point();
-  bool statistics_write_failed = false;  // the statistics file asked for could not be written
 
   std::shared_ptr<simplex_solver> solver;
 };

@@ -233,6 +233,27 @@ def test_result_dump_holds_each_pb_conversion(tmp_path, simplification):
             assert _same_models(clause_lines, predicate), (text, clause_lines)
 
 
+def test_result_dump_holds_the_conversions_of_each_combination(tmp_path):
+    # A bound that depends on the index: each combination is compiled anew, and its conversion is
+    # dumped, in combination order.
+    m = kve.manager()
+    assert m.init({"log_file_folder": str(tmp_path), "c": "(no)", "log_console_enable": "false",
+                   "encd.result_to_file": "true"})
+    enc = m.create_formula_encoder("dump")
+    enc.create_variables("x", [3])
+    enc.add_constraint("(x[i] + x[1] + x[2] < i + 2)", "Foralls: {i: range(2)}")
+    assert enc.generate_cnf()
+    m.stop()
+    [dump] = [p for p in tmp_path.iterdir() if p.name.endswith("_result.txt")]
+    lines = dump.read_text().split("\n")
+    assert lines[-1] == ""
+    convs = _conversions(lines[:-1])
+    predicates = [lambda v, i=i: v["x(%d)" % i] + v["x(1)"] + v["x(2)"] < i + 2 for i in range(2)]
+    assert len(convs) == len(predicates), lines
+    for clause_lines, predicate in zip(convs, predicates):
+        assert _same_models(clause_lines, predicate), clause_lines
+
+
 def test_metrics_files_with_a_level(tmp_path):
     # Without a level nothing is collected (a word that names no level is none); with one, both files
     # describe every constraint.

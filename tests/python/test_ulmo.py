@@ -294,12 +294,23 @@ def test_storage_without_rows_or_cells(costs, boxes, rows, status, point, tmp_pa
     m.stop()
 
 
-def test_unwritable_solution_folder_fails_the_run(tmp_path):
+@pytest.mark.parametrize("setting, line", [
+    ({"ulmo.write_solution_dir": "{blocked}"}, "Unable to write the solution file into folder"),
+    ({"ulmo.saving_statistics": "true", "ulmo.statistics_dir": "{blocked}"},
+     "Unable to write the statistics file into folder"),
+])
+def test_an_unwritable_output_folder_is_an_error_line_and_the_optimum_stands(setting, line, tmp_path):
     blocked = tmp_path / "file"
     blocked.write_text("")
-    m = manager(tmp_path, lp=local_copy("lp/adlittle.mps.gz", tmp_path), **{"ulmo.write_solution_dir": str(blocked / "sub")})
-    assert m.run() == 101
+    settings = {k: v.format(blocked=blocked / "sub") for k, v in setting.items()}
+    m = manager(tmp_path / "log", lp=local_copy("lp/adlittle.mps.gz", tmp_path), **settings)
+    assert m.run() == 30
+    sol = m.get_lp_solution(kve.algorithm_type.ulmo)
+    assert sol is not None and sol.is_valid()
+    assert sol.get_objective_value() == pytest.approx(answers()["lp/adlittle.mps.gz"], rel=1e-6)
     m.stop()
+    logs = "".join(p.read_text(errors="replace") for p in (tmp_path / "log").glob("*.log"))
+    assert line in logs
 
 
 @pytest.mark.parametrize("costs, boxes, borders, status, objective", [
@@ -366,29 +377,20 @@ def test_statistics_file_is_written_and_read_back(dual, tmp_path):
     assert record["dual_ph1_iters"] + record["dual_ph2_iters"] == record["total_iters"] > 0, record
 
 
-def test_statistics_of_a_python_storage_are_named_after_its_file_name(tmp_path):
-    # No reader recorded a Python storage's input statistics, which name the file: the adapter
-    # records them itself (without them the profiler cannot name the file and the run ends 101).
+def test_statistics_of_a_python_storage_have_no_file_name_and_the_optimum_stands(tmp_path):
+    # No reader recorded the storage's input statistics, which name the file: the profiler says so
+    # in an error line, writes no file, and the answer stands.
     stats = tmp_path / "stats"
-    m = manager(tmp_path, **{"ulmo.saving_statistics": "true", "ulmo.statistics_dir": str(stats)})
+    m = manager(tmp_path / "log", **{"ulmo.saving_statistics": "true", "ulmo.statistics_dir": str(stats)})
     s = small((1.0, 2.0))
     s.set_file_name(str(tmp_path / "model.lp"))
     m.set_input_lp_storage(s)
     assert m.run() == 30
+    assert m.get_lp_solution(kve.algorithm_type.ulmo).is_valid()
     m.stop()
-    name, data = ulmo_record(stats)
-    assert name == "stat_model.json"
-    assert data["input_model"]["rows"] == 2 and data["input_model"]["cols"] == 2, data["input_model"]
-    assert data["ULMO"]["solution_result"] == 30, data["ULMO"]
-
-
-def test_unwritable_statistics_folder_fails_the_run(tmp_path):
-    blocked = tmp_path / "file"
-    blocked.write_text("")
-    m = manager(tmp_path, lp=local_copy("lp/adlittle.mps.gz", tmp_path),
-                **{"ulmo.saving_statistics": "true", "ulmo.statistics_dir": str(blocked / "sub")})
-    assert m.run() == 101
-    m.stop()
+    logs = "".join(p.read_text(errors="replace") for p in (tmp_path / "log").glob("*.log"))
+    assert "Unable to get tag <input_model> for statistics file." in logs
+    assert not list(stats.glob("*.json"))
 
 
 def singular_start():

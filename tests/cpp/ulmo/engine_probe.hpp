@@ -69,7 +69,10 @@ struct simplex_engine_probe {
     e->show_deviations();
   }
   std::vector<int32_t>& pos() { return e->pos; }
-  bool limit_reached(simplex_outcome& out) const { return e->limit_reached(out); }
+  bool limit_reached(simplex_outcome& out, int64_t& timed_iter) const { return e->limit_reached(out, timed_iter); }
+  void init_dual_weights(bool steepest) { e->init_dual_weights(steepest); }
+  void perturb_by_bound_type() { e->perturb_by_bound_type(); }
+  std::vector<double>& cwork() { return e->cwork; }
   void started_seconds_ago(double s) {
     e->t0 = std::chrono::steady_clock::now() -
             std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));

@@ -137,7 +137,7 @@ TEST_F(UlmoOptionEffects, EachOptionChangesWhatItGoverns) {
       {"recomp_edges_norm_threshold dual", "lp/adlittle.mps.gz", dual, [](o_t& o) { o.recompute_edge_norm_threshold = 0.0; }, effect_row::more_refactorizations, ""},
       {"recomp_edges_norm_threshold primal", "lp/sc205.mps.gz", primal, [](o_t& o) { o.recompute_edge_norm_threshold = 0.0; }, effect_row::more_refactorizations, ""},
       {"recomp_reduc_costs_threshold", "lp/adlittle.mps.gz", primal, [](o_t& o) { o.recompute_reduced_cost_threshold = 1e-20; }, effect_row::log_line, "Recomputing reduced costs"},
-      {"relat_cost_perturb", "lp/adlittle.mps.gz", perturbed, [](o_t& o) { o.perturb_relative = 1e-2; }, effect_row::iterations, ""},
+      {"relat_cost_perturb", "lp/adlittle.mps.gz", perturbed, [](o_t& o) { o.perturb_relative = 1e-1; }, effect_row::iterations, ""},
       {"relate_max_cost_perturb", "lp/sc205.mps.gz", perturbed, [](o_t& o) { o.perturb_absolute = 1e-3; }, effect_row::iterations, ""},
       {"simplex_random_seed", "lp/adlittle.mps.gz", dual, [](o_t& o) { o.random_seed = 7; }, effect_row::iterations, ""},
       {"use_random_generator", "lp/sc205.mps.gz", dual, [](o_t& o) { o.random_ties = false; }, effect_row::iterations, ""},

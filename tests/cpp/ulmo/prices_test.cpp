@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 
+#include "core/base_random.hpp"
 #include "runtime/runtime_test_util.hpp"
 #include "engine_probe.hpp"
 #include "ulmo/simplex_prices.hpp"
@@ -48,6 +49,23 @@ TEST(UlmoPrices, ChoiceTiesAndZeroPrices) {
       {"tiny prices tie, zero ones do not", {0, 1e-20, 3e-16, 0}, true, {1, 2}},
   };
   for (const auto& c : cases) EXPECT_EQ(choices(c.prices, c.random), c.expected) << c.what;
+}
+
+// Ties are drawn by the framework's generator seeded with ulmo.simplex_random_seed: the choices
+// follow an independent zr::random_generator given the same seed, draw for draw.
+TEST(UlmoPrices, TiesAreDrawnByTheSeededFrameworkGenerator) {
+  for (uint64_t seed : {0ULL, 25ULL, 1000000000ULL}) {
+    base_price p;
+    p.prices = {1, 1, 1, 1, 2, 1, 1, 2};
+    p.seed(seed);
+    zr::random_generator g;
+    g.set_seed(static_cast<uint32_t>(seed));
+    std::vector<int32_t> ties;
+    for (int k = 0; k < 64; ++k) {
+      const int64_t want = g.pick_vector_index(2) == 0 ? 4 : 7;
+      ASSERT_EQ(zr::ulmo::choose_best_price(p, ties), want) << "seed " << seed << ", draw " << k;
+    }
+  }
 }
 
 class UlmoEnginePrices : public rt_test::root_fixture {};

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base_random.hpp"
 #include "runtime/runtime_test_util.hpp"
 #include "engine_probe.hpp"
 #include "ulmo/storage_problem.hpp"
@@ -66,17 +67,53 @@ TEST_F(UlmoRatioTests, EnteringColumnWithoutRoomIsReported) {
   }
 }
 
-// The time limit is tested at every pass of both iteration loops, whatever the iteration count.
-TEST_F(UlmoRatioTests, EveryPassSeesAPassedTimeLimit) {
+// A spent clock ends the loop after a pivot, and only then: a pass without a pivot since the
+// last look (a refactorization, a double check) goes on.
+TEST_F(UlmoRatioTests, ASpentTimeLimitEndsTheLoopAfterAPivot) {
   zr::ulmo::simplex_options o;
   o.time_limit = 1.0;
   simplex_engine_probe e(probe_problem(1, 1), o);
   e.started_seconds_ago(2.0);
-  for (int64_t k : {0, 1, 5, 15, 17}) {
+  for (int64_t k : {1, 5, 16, 17}) {
     e.set_iterations(k);
     zr::ulmo::simplex_outcome out = zr::ulmo::simplex_outcome::optimal;
-    EXPECT_TRUE(e.limit_reached(out)) << k;
+    int64_t timed = k - 1;
+    EXPECT_TRUE(e.limit_reached(out, timed)) << k;
     EXPECT_EQ(out, zr::ulmo::simplex_outcome::time_limit) << k;
+    EXPECT_EQ(timed, k);
+    out = zr::ulmo::simplex_outcome::optimal;
+    EXPECT_FALSE(e.limit_reached(out, timed)) << k;
+    EXPECT_EQ(out, zr::ulmo::simplex_outcome::optimal) << k;
+  }
+}
+
+// The solver's generator (zr::random_generator seeded with ulmo.simplex_random_seed) breaks the
+// ratio test's ties: two rows blocking at the same ratio with the same |alpha| give the recorded
+// tie, then the chosen row, picked uniformly; the perturbation draws its factor 1 + U[0, 1) from
+// a generator of the same seed.
+TEST_F(UlmoRatioTests, TiesAndPerturbationDrawFromTheSeededGenerator) {
+  for (uint64_t seed : {0ULL, 25ULL, 77ULL}) {
+    SCOPED_TRACE(seed);
+    zr::ulmo::simplex_options o;
+    o.random_seed = seed;
+    o.primal_tolerance = 1e-8;
+    const auto p = probe_problem(2, 1);
+    simplex_engine_probe e(p, o);
+    zr::random_generator g;
+    g.set_seed(static_cast<uint32_t>(seed));
+    for (int k = 0; k < 64; ++k) {
+      for (int r = 0; r < 2; ++r) e.x()[e.head()[r]] = -9.0;  // both 1 above their bound -10
+      const auto st = e.primal_ratio_test({0.5, 0.5}, 1.0, 10.0);
+      // pass two takes row 0 and records row 1 as its tie: the draw is over (1, 0)
+      ASSERT_EQ(st.leave, g.pick_vector_index(2) == 0 ? 1 : 0) << "draw " << k;
+    }
+    // min -x over a box [0, 10]: its cost moves by -(1e-5 * f * 1 + 1e-7 * 1)
+    simplex_engine_probe q(probe_problem(1, 1), o);
+    zr::random_generator h;
+    h.set_seed(static_cast<uint32_t>(seed));
+    const double f = 1.0 + h.generate_double();
+    q.perturb_by_bound_type();
+    EXPECT_DOUBLE_EQ(q.cwork()[0], -1.0 - (1e-5 * f * 1.0 + 1e-7 * 1.0));
   }
 }
 
