@@ -236,6 +236,10 @@ def test_misuse_of_expressions_raises_and_leaves_operands(setup):
         (lambda: LinearExpression.from_terms([0, 5], [1, 1], var_count=3), FormulaError,
          "Index (5) >= variable count (3)"),
         (lambda: LinearExpression.from_terms([0, 1.5], [1, 1]), TypeError, "non-negative indexes"),
+        # the steps run in their order: the count first (korvel refuses a negative one), then the name
+        (lambda: LinearExpression.from_terms([], [], var_count=-1), TypeError, "set_var_count()"),
+        (lambda: LinearExpression.from_terms([0], [1], var_count=-1, constant="a"), TypeError, "set_var_count()"),
+        (lambda: LinearExpression.from_terms([0], [1], constant="a", name=5), TypeError, "set_name()"),
         (lambda: QuadExpression() * z, FormulaError, "(cubic term)"),
     ]
     for call, error, text in cases:
