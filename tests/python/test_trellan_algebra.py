@@ -378,6 +378,14 @@ def test_texts_copies_and_containers(setup):
     assert b.shape == (2, 2) and b.get_var_count() == 4 and str(b[1, 0]) == "x1"
     assert b.append(z).shape == (5,) and b.get_var_count() == n
     assert str(LinearExpressionArray([x[0, 0], y[0] + 1])).splitlines() == ["x0", "x12 + 1"]
+    # iteration reads each item when it is asked for: a row assigned during the loop is the one seen
+    rows = LinearExpressionArray([x[0, 0], x[0, 1], x[0, 2]])
+    seen = []
+    for item in rows:
+        seen.append(str(item))
+        if len(seen) == 1:
+            rows[1] = z * 3
+    assert seen == ["x0", "3*x17", "x2"]
     q = x[0, 0] * y[0]
     with pytest.raises(FormulaError, match="cannot also be compared with an expression"):
         (q <= 5) >= z  # the upper bound would be lost
