@@ -469,7 +469,8 @@ def test_lookups_and_reports(manager):
     model.print_solution(lines.append, 2)
     assert lines == ["x (2, 3) = 0, 0, 0, 0, 0, 0", "t (6,) = 0, 0, 0, 0, 0, 0", "s (1,) = 1"]
     results = model.get_results()
-    assert results["x"].shape == (2, 3) and results["s"].shape == (1,) and results["t"].shape == (6,)
+    # get_result keeps the interpreter's shape, (3, 1, 2) as t.values; the block readers the flat form
+    assert results["x"].shape == (2, 3) and results["s"].shape == (1,) and results["t"].shape == (3, 1, 2)
     assert model.get_block_values("t").shape == (6,) and s.value == 1.0
 
 
