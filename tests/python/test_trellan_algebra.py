@@ -236,6 +236,10 @@ def test_misuse_of_expressions_raises_and_leaves_operands(setup):
         (lambda: LinearExpression.from_terms([0, 5], [1, 1], var_count=3), FormulaError,
          "Index (5) >= variable count (3)"),
         (lambda: LinearExpression.from_terms([0, 1.5], [1, 1]), TypeError, "non-negative indexes"),
+        # the steps run in their order: the count first (korvel refuses a negative one), then the name
+        (lambda: LinearExpression.from_terms([], [], var_count=-1), TypeError, "set_var_count()"),
+        (lambda: LinearExpression.from_terms([0], [1], var_count=-1, constant="a"), TypeError, "set_var_count()"),
+        (lambda: LinearExpression.from_terms([0], [1], constant="a", name=5), TypeError, "set_name()"),
         (lambda: QuadExpression() * z, FormulaError, "(cubic term)"),
     ]
     for call, error, text in cases:
@@ -374,6 +378,14 @@ def test_texts_copies_and_containers(setup):
     assert b.shape == (2, 2) and b.get_var_count() == 4 and str(b[1, 0]) == "x1"
     assert b.append(z).shape == (5,) and b.get_var_count() == n
     assert str(LinearExpressionArray([x[0, 0], y[0] + 1])).splitlines() == ["x0", "x12 + 1"]
+    # iteration reads each item when it is asked for: a row assigned during the loop is the one seen
+    rows = LinearExpressionArray([x[0, 0], x[0, 1], x[0, 2]])
+    seen = []
+    for item in rows:
+        seen.append(str(item))
+        if len(seen) == 1:
+            rows[1] = z * 3
+    assert seen == ["x0", "3*x17", "x2"]
     q = x[0, 0] * y[0]
     with pytest.raises(FormulaError, match="cannot also be compared with an expression"):
         (q <= 5) >= z  # the upper bound would be lost

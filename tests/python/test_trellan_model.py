@@ -469,7 +469,8 @@ def test_lookups_and_reports(manager):
     model.print_solution(lines.append, 2)
     assert lines == ["x (2, 3) = 0, 0, 0, 0, 0, 0", "t (6,) = 0, 0, 0, 0, 0, 0", "s (1,) = 1"]
     results = model.get_results()
-    assert results["x"].shape == (2, 3) and results["s"].shape == (1,) and results["t"].shape == (6,)
+    # get_result keeps the interpreter's shape, (3, 1, 2) as t.values; the block readers the flat form
+    assert results["x"].shape == (2, 3) and results["s"].shape == (1,) and results["t"].shape == (3, 1, 2)
     assert model.get_block_values("t").shape == (6,) and s.value == 1.0
 
 
@@ -678,20 +679,28 @@ def test_an_interrupted_solve_shows_what_the_family_holds(tmp_path):
     m.stop()
 
 
-@pytest.mark.parametrize("shape, kind, values_shape", [
-    (None, Variable, None), ((1,), Variable, None), ([1], Variable, None), ((1, 1), VariableArray, (1, 1)),
-    ((2,), VariableArray, (2,)), ((2, 3), VariableArray, (2, 3)), ((3, 1, 2), VariableArray, (3, 1, 2)),
+@pytest.mark.parametrize("shape, kind, values_shape, result_shape", [
+    (None, Variable, None, (1,)), ((1,), Variable, None, (1,)), ([1], Variable, None, (1,)),
+    ((1, 1), VariableArray, (1, 1), (1,)), ((2,), VariableArray, (2,), (2,)),
+    ((2, 3), VariableArray, (2, 3), (2, 3)), ((3, 1, 2), VariableArray, (3, 1, 2), (3, 1, 2)),
 ])
-def test_a_shape_of_one_item_in_one_dimension_is_a_single_variable(manager, shape, kind, values_shape):
+def test_a_shape_of_one_item_in_one_dimension_is_a_single_variable(manager, shape, kind, values_shape,
+                                                                   result_shape):
     model = LinearModel(manager, "shape", ULMO)
     x = model.create_variable("x", shape=shape, lb=1, ub=5)
     assert type(x) is kind
     model.minimize(x.sum() if kind is VariableArray else 1 * x)
     assert model.solve() == 30
     if kind is Variable:
-        assert x.value == 1.0 and model.get_result("x") == pytest.approx([1.0])
+        assert x.value == 1.0
     else:
         assert x.values.shape == values_shape and np.all(x.values == 1.0)
+    # get_result gives the interpreter's array: the block's shape, (3, 1, 2) kept whole; one item
+    # (which the interpreter gives without a dimension) as one value that code for shape=(n,) iterates
+    result = model.get_result("x")
+    assert result.shape == result_shape and np.all(result == 1.0)
+    if kind is Variable:
+        assert list(result) == [1.0]
 
 
 def failed_write(model, x, m, tmp_path):

@@ -95,19 +95,19 @@ class LinearExpression:
         if len(idx) != len(values):
             _fail(FormulaError, f"Index count ({len(idx)}) != coefficient count ({len(values)}) "
                                 f"for LinearExpression.from_terms()")
+        row = kve.linear_expression()
         top = max(idx) + 1 if idx else 0
         count = top if var_count is None else int(var_count)
-        if top > count:
-            # a term past the variable count would be dropped silently
-            _fail(FormulaError, f"Index ({top - 1}) >= variable count ({count}) for LinearExpression.from_terms()")
-        value = check_number(constant, "LinearExpression.from_terms(constant)")
-        row = kve.linear_expression()
-        row.set_var_count(count)
+        row.set_var_count(count)  # korvel refuses a negative count
         if name:
             row.set_name(name)
         if idx:
+            if top > count:
+                # a term past the variable count would be dropped silently
+                _fail(FormulaError, f"Index ({top - 1}) >= variable count ({count}) for "
+                                    f"LinearExpression.from_terms()")
             row.set_by_coefs(idx, values)
-        row.set_constant(value)
+        row.set_constant(check_number(constant, "LinearExpression.from_terms(constant)"))
         return cls(row)
 
     @property

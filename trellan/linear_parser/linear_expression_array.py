@@ -435,13 +435,16 @@ class LinearExpressionArray:
         self._shape = shape
 
     def __iter__(self):
+        # Each item is read when it is asked for, so a row assigned during the loop is the one handed out.
         length = len(self)
-        if len(self._shape) == 1:
-            # one call fetches every row copy; each is handed out as it is asked for
-            for line in self._cpp_lines()[:length]:
-                yield LinearExpression(line, owner=self._owner)
-            return
         for k in range(length):
+            arr = self._expr_array
+            if len(self._shape) == 1 and self._shape[0] == int(arr.size()):
+                # self[k] of a flat array without building its position array for every item
+                found, line = arr.get_linear_expression(k)
+                if found:
+                    yield LinearExpression(line, owner=self._owner)
+                    continue
             yield self[k]
 
     def to_list(self) -> List[LinearExpression]:

@@ -756,9 +756,10 @@ class LinearModel:
             return None
         values = self._witness.get_lp_var_values(str(var_name))
         if values is not None and len(values) > 0:
-            info = self._lp_storage.get_var_block_by_name(str(var_name))
-            # the interpreter drops extents of 1; the block's own shape is what the other readers give
-            return values.get_ndarray().reshape(self._block_shape(info))
+            found = values.get_ndarray()
+            # A block of one item comes back without a dimension; code written for shape=(n,) that
+            # meets n = 1 iterates what it gets, and a 0-d array cannot be iterated.
+            return found.reshape(1) if found.ndim == 0 else found
         var = self.get_variable(var_name)
         if isinstance(var, VariableArray):
             return var.get_values()
