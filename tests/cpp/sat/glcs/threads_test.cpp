@@ -1,6 +1,6 @@
 // Solvers on different threads: eight threads with their own solvers give the answers of one
-// (right by a test-side DPLL, every model satisfying its clauses), also under ThreadSanitizer. All
-// solvers draw from the process-wide C generator, which every construction, copy and init seeds.
+// (right by a test-side DPLL, every model satisfying its clauses). All solvers draw from the
+// process-wide C generator, which every construction, copy and init seeds.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
