@@ -399,7 +399,6 @@ BAD_INPUT = [
     ("soft_not_sum", lambda m, x, i: m.add_soft_constraint(x[0] | x[1]), FormulaError, "soft constraints"),
     ("target_not_expression", lambda m, x, i: m.add_target(3), TypeError, "type 'Expression'"),
     ("target_boolean", lambda m, x, i: m.add_target(x[0] | x[1]), TargetError, "pseudo-boolean function"),
-    ("preliminary_zero", lambda m, x, i: m.add_preliminary_var_value(0), ValueError, "must not be 0"),
     ("save_name_none", lambda m, x, i: m.save_to_file(None), TypeError, "has no len()"),
 ]
 
@@ -705,6 +704,10 @@ def test_outputs_and_preliminary_values(mgr, tmp_path):
     model.add_preliminary_var_value(2, True)
     model.add_preliminary_var_value(2)
     assert mgr.get_input_cnf_storage().get_prefatory_values() == [-2]
+    # 0 names no variable: it is offered as given, and the solvers pass it over
+    model.add_preliminary_var_value(0)
+    assert mgr.get_input_cnf_storage().get_prefatory_values() == [0, -2]
+    assert mgr.run() == 10
     assert model.get_var_index(7) == 7
 
 

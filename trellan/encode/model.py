@@ -549,9 +549,6 @@ class Model:
         return var
 
     def add_preliminary_var_value(self, var: int, negative=False):
-        if isinstance(var, Integral) and var == 0:
-            # a stored 0 would end a clause of the storage
-            _error("Variable number must not be 0: a literal is a variable number with a sign", ValueError)
         literal = -var if negative else var
         log_d("Preliminary variable value was added: " + str(literal))
         storage = self._korv_manager.get_input_cnf_storage()

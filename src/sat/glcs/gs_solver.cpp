@@ -129,8 +129,7 @@ gs_solver::gs_solver(const std::string& name)
       decision_heap(VarOrderLt{&var_activity}) {
   clause_allocator.initial_capacity(c_initial_arena_words);
   reduce_interval = first_reduce_db;
-  rng.seed(c_construction_seed);
-  // the MaxSAT partition code draws from the C generator; a new unit fixes where it starts
+  // every solver draws from the process-wide C generator: a new one restarts its sequence
   std::srand(c_construction_seed);
   witness = std::make_shared<zr::wit::witness_data>();
 }
@@ -227,7 +226,7 @@ gs_solver::gs_solver(const gs_solver& o)
   binary_watches.copy_from(o.binary_watches);
   unary_watches.copy_from(o.unary_watches);
   decision_heap.copy_from(o.decision_heap);
-  rng.seed(c_construction_seed);
+  std::srand(c_construction_seed);
 }
 
 gs_solver::~gs_solver() = default;
@@ -275,7 +274,6 @@ bool gs_solver::init() {
     spec_inc_reduce_db = get_int(opt::spec_inc_reduce_db);
   }
   rnd_init_act = get_bool(opt::rnd_init_act);
-  rng.seed(static_cast<uint32_t>(get_int(opt::rand_seed)));
   std::srand(static_cast<unsigned>(get_int(opt::rand_seed)));
   verb_every_conflicts = 10000;
   witness_output = get_bool(opt::witness_output);
@@ -294,7 +292,7 @@ int gs_solver::newVar(bool sgn, bool dvar) {
   unary_watches.resize(lists);
   var_values.push_back(l_Undef);
   var_info.push_back(VarData{ClauseRef_Undef, 0});
-  var_activity.push_back(rnd_init_act ? static_cast<double>(rng.next()) / 2147483647.0 * 0.00001 : 0.0);
+  var_activity.push_back(rnd_init_act ? static_cast<double>(std::rand()) / 2147483647.0 * 0.00001 : 0.0);
   analysis_mark.push_back(0);
   level_stamp.push_back(0);
   saved_phase.push_back(sgn);

@@ -185,7 +185,6 @@ class gs_solver : public i_solver {
   const WatchLists& watches_long() const { return long_watches; }
   const WatchLists& watches_binary() const { return binary_watches; }
   bool saved_phase_of(int v) const { return saved_phase[static_cast<size_t>(v)]; }
-  int random_draw() { return rng.next(); }
 
   // ---- state (declaration order as documented)
   zr::zr_vector<lbool> model;
@@ -345,7 +344,6 @@ class gs_solver : public i_solver {
 
   zr::zr_vector<Lit> learnt_clause;  // scratch of the search
   bool unsat_by_clauses = false;  // the clauses themselves are unsatisfiable (kept by clone)
-  rand_source rng;
 };
 
 }  // namespace glcs

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 #include "core/base_time.hpp"
 #include "core/log.hpp"
@@ -437,8 +438,8 @@ bool gs_solver::prop_confl_check(const zr::zr_vector<Lit>& assumps, int psaving)
 
 Lit gs_solver::pickBranchLit() {
   int next = -1;
-  if (rand_var_freq > static_cast<double>(rng.next()) / 2147483647.0 && !decision_heap.empty()) {
-    const double u = static_cast<double>(rng.next()) / 2147483647.0;
+  if (rand_var_freq > static_cast<double>(std::rand()) / 2147483647.0 && !decision_heap.empty()) {
+    const double u = static_cast<double>(std::rand()) / 2147483647.0;
     size_t idx = static_cast<size_t>(static_cast<double>(decision_heap.size()) * u);
     if (idx >= decision_heap.size()) idx = decision_heap.size() - 1;
     next = decision_heap[idx];
@@ -459,7 +460,7 @@ Lit gs_solver::pickBranchLit() {
     const int8_t cp = conflict_phase[v];
     return mkLit(next, cp < 0 ? true : cp > 0 ? false : static_cast<bool>(saved_phase[v]));
   }
-  (void)rng.next();
+  (void)std::rand();
   return mkLit(next, saved_phase[v]);
 }
 
@@ -766,7 +767,7 @@ unsigned gs_solver::search(int nof_conflicts) {
         progress_estimate = progressEstimate();
         random_phase_active = true;
         if (rand_phase_restart || fix_rand_phase_restart)
-          random_phase_bits = (static_cast<uint32_t>(rng.next()) << 16) ^ static_cast<uint32_t>(rng.next());
+          random_phase_bits = (static_cast<uint32_t>(std::rand()) << 16) ^ static_cast<uint32_t>(std::rand());
         cancelUntil(0);
         return 0;
       }

@@ -390,21 +390,4 @@ class BoundedQueue {
   int size = 0;
 };
 
-// The solver's own random source: 31-bit draws (0 .. 2147483647) from a fixed seed, so runs
-// repeat exactly and solvers on different threads never share a sequence.
-class rand_source {
- public:
-  void seed(uint32_t s) { state = s; }
-  int next() {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    return static_cast<int>(z >> 33);
-  }
-
- private:
-  uint64_t state = 0;
-};
-
 }  // namespace glcs
