@@ -155,7 +155,7 @@ void InternalState::elim_backward_clause(Eliminator& e, Clause* c) {
     }
     std::vector<Clause*>& ts = occs(clash);
     if (ts.size() <= size_t(std::max(0, opt_elim_occur_limit))) {
-      elim_strengthen_clause(d, clash);
+      strengthen_clause(*d, clash);
       ts.erase(std::remove(ts.begin(), ts.end(), d), ts.end());
       elim_update_removed_lit(e, clash);
       elim_stats.backward_strengthened++;

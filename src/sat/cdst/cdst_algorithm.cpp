@@ -204,9 +204,7 @@ int cdst_algorithm_impl::run() {
   // 3. The input.
   std::shared_ptr<zr::sat::cnf_storage> storage;
   if (cnf_storage) {
-    // an empty storage, or a clause stream whose last clause is left open, is no formula
-    const auto& lits = cnf_storage->get_input_lits();
-    if (cnf_storage->is_empty() || lits[lits.size() - 1] != 0) {
+    if (cnf_storage->is_empty()) {
       ZR_LOGF(error, cdst, "app_main", "Failed to parse input CNF file <%s>. (%d)", cnf_file_name.c_str(), 101);
       return stop_with_error();
     }

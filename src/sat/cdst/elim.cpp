@@ -82,25 +82,6 @@ Clause* InternalState::new_resolved_irredundant_clause() {
   return c;
 }
 
-// Removes 'lit' from the irredundant clause 'c' (the proof gets 'lrat_chain' with internal
-// chains); its literals become candidates again.
-void InternalState::elim_strengthen_clause(Clause* c, int lit) {
-  if (proof) {
-    if (internal_lrat()) proof->strengthen_clause(*c, lit, lrat_chain);
-    else proof->strengthen_clause(*c, lit);
-  }
-  uint32_t j = 0;
-  for (uint32_t i = 0; i < c->size; i++) {
-    int other = c->literals[i];
-    if (other == lit) continue;
-    c->literals[j++] = other;
-    Flags& f = flags(other);
-    f.elim = f.subsume = true;
-  }
-  stats.collected_bytes += int64_t(shrink_clause(*c, j));
-  stats.strengthened++;
-}
-
 // Reasons stay listed although garbage: they are still referenced from the trail.
 size_t InternalState::flush_occs(int lit) {
   auto& os = occs(lit);

@@ -193,7 +193,7 @@ bool InternalState::instantiate_candidate(int lit, Clause* c) {
   }
   remove_watch(watches(c->literals[0]), c);
   remove_watch(watches(c->literals[1]), c);
-  elim_strengthen_clause(c, lit);
+  strengthen_clause(*c, lit);
   watch_clause(c);
   lrat_chain.clear();
   elim_stats.instantiated++;

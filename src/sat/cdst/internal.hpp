@@ -916,7 +916,6 @@ class InternalState {
   void elim_collect_garbage();
   void mark_pure(int lit);
   Clause* new_resolved_irredundant_clause();
-  void elim_strengthen_clause(Clause* c, int lit);
   size_t flush_occs(int lit);
   // number of subsumption phases so far, as far as elimination can see them
   int64_t elim_subsume_phases() const { return sstats.subsume_phases; }

@@ -4,6 +4,7 @@
 // when clauses over removed variables arrive between incremental solves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "../../runtime/runtime_test_util.hpp"
@@ -11,6 +12,7 @@
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/external.hpp"
+#include "sat/cdst/elim.hpp"
 #include "sat/cdst/internal.hpp"
 
 namespace sat_cdst_elim_test {
@@ -504,6 +506,68 @@ TEST(CdstElim, KnownEffects) {
       EXPECT_TRUE(cnf_oracle::satisfies(k.clauses, model_of(s, n))) << k.name;
     }
     EXPECT_TRUE(k.expect(*s.get_internal(), *s.get_external())) << k.name;
+  }
+}
+
+// A literal removed from an irredundant clause by backward subsumption or by instantiation makes
+// its variable an elimination candidate and its negation a blocking candidate (counted marks);
+// the literals that stay get no elimination mark from the removal. All marks are cleared first.
+TEST(CdstElim, StrengtheningMarksTheRemovedLiteral) {
+  struct Row {
+    const char* name;
+    Clauses clauses;
+    std::vector<int> strengthened;  // the clause that loses literal 'removed'
+    int removed;
+    bool backward;  // else instantiation of 'removed'
+  };
+  const Row rows[] = {
+      // (-2 3) resolves with (2 3 4) on 2; (-2 ...) occurs more often than 3, so (2 3 4) is met
+      {"backward", {{-2, 3}, {2, 3, 4}, {-2, 4, 5}, {-2, 5, 6}}, {2, 3, 4}, 2, true},
+      // 1 true, 2 and 3 false propagate 4 and then a conflict: (1 2 3) loses 1
+      {"instantiation", {{1, 2, 3}, {-1, 2, 4}, {-1, 3, -4}}, {1, 2, 3}, 1, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    cdst::cd_solver s;
+    ASSERT_TRUE(s.init());
+    add_all(s, r.clauses);
+    cdst::InternalState* in = s.get_internal();
+    const auto internal = [&](int elit) { return s.get_external()->internal_literal(elit); };
+    cdst::Clause* target = nullptr;
+    std::vector<int> want;
+    for (int l : r.strengthened) want.push_back(internal(l));
+    std::sort(want.begin(), want.end());
+    for (cdst::Clause* c : in->clauses) {
+      std::vector<int> lits(c->begin(), c->end());
+      std::sort(lits.begin(), lits.end());
+      if (lits == want) target = c;
+    }
+    ASSERT_TRUE(target);
+    for (int v = 1; v <= in->max_var; v++) {
+      in->flags(v).elim = false;
+      in->flags(v).block = 0;
+    }
+    const int64_t marked = in->stats.mark_elim;
+    const int removed = internal(r.removed);
+    if (r.backward) {
+      in->reset_watches();
+      in->init_noccs();
+      in->init_occs();
+      for (cdst::Clause* c : in->clauses)
+        for (int l : *c) in->occs(l).push_back(c);
+      cdst::Eliminator e(in, true);
+      e.enqueue(in->clauses[0]);
+      in->elim_backward_clauses(e);
+      in->reset_occs();
+      in->reset_noccs();
+    } else {
+      ASSERT_TRUE(in->instantiate_candidate(removed, target));
+    }
+    ASSERT_EQ(target->size, 2u);
+    EXPECT_TRUE(in->flags(removed).elim);
+    EXPECT_EQ(in->stats.mark_elim, marked + 1);
+    EXPECT_TRUE(in->flags(removed).block & (removed > 0 ? 2 : 1)) << "the block mark of the negation";
+    for (int l : *target) EXPECT_FALSE(in->flags(l).elim) << l;
   }
 }
 

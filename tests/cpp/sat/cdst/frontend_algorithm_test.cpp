@@ -109,8 +109,8 @@ TEST(cdst_frontend_algorithm, storage_input_sat_unsat_empty_and_witness_reset) {
   EXPECT_EQ(r.witness->get_res_status(), zr::result_status::unknown);  // the status alone tells the answer
   EXPECT_TRUE(r.witness->get_witness().empty());
 
-  // an empty storage (no clauses) and an open last clause are refused, with no answer left behind;
-  // a lone empty clause over declared variables is a formula, an unsatisfiable one
+  // an empty storage (no clauses) is refused, with no answer left behind; a lone empty clause over
+  // declared variables is a formula, an unsatisfiable one
   auto none = std::make_shared<zr::sat::cnf_storage>();
   none->set_variable_count(3);
   r = run_once(m, none);
@@ -126,12 +126,21 @@ TEST(cdst_frontend_algorithm, storage_input_sat_unsat_empty_and_witness_reset) {
   open_clause->add_int(1);
   r = run_once(m, make_storage(sat, 5));
   ASSERT_EQ(r.status, 10);
-  r = run_once(m, open_clause);  // a failed run right after a satisfiable one
+  r = run_once(m, open_clause);  // a failed run right after a satisfiable one (no counts: empty)
   EXPECT_EQ(r.status, 101);
   if (r.witness) {
     EXPECT_EQ(r.witness->get_res_status(), zr::result_status::unknown);
     EXPECT_TRUE(r.witness->get_witness().empty());
   }
+  // a last clause left open leaves the solver adding it: the search is refused and nothing is
+  // decided ("Clause incomplete"), and the earlier answer is not handed out again
+  auto open_last = make_storage(sat, 5);
+  open_last->add_int(3);
+  r = run_once(m, open_last);
+  EXPECT_EQ(r.status, 0);
+  ASSERT_TRUE(r.witness);
+  EXPECT_EQ(r.witness->get_res_status(), zr::result_status::unknown);
+  EXPECT_TRUE(r.witness->get_witness().empty());
 
   // the random instances of a small generator, each model checked
   std::mt19937 rng(7);

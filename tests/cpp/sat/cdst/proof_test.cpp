@@ -652,6 +652,81 @@ TEST_F(CdstProof, FrontEndTracingRules) {
   }
 }
 
+// The proof keeps the LRAT choice its search core was built with, which is what decides whether
+// the core builds chains: cdst.lrat_use turned on after the solver exists must give neither LRAT
+// lines without hints nor derived clauses the internal LRAT checker cannot accept. The file the
+// run leaves is a proof of php4 and the internal checkers stay silent.
+TEST_F(CdstProof, ProofFormatFollowsTheSearchCoresChains) {
+  const Cnf php = cnf_oracle::pigeonhole(4);
+  params().set_bool(cdst::opt::binary_mode, false);
+  params().set_bool(cdst::opt::lrat_frat, false);
+  params().set_bool(cdst::opt::lrat_veri_pb, false);
+  params().set_bool(cdst::opt::lrat_use, false);
+  params().set_bool(cdst::opt::check_internal, true);
+  params().set_bool(cdst::opt::check_proof, true);
+  const std::string file = path("late_lrat.proof");
+  rt_test::stdout_capture cap;
+  {
+    cdst::cd_solver s;
+    params().set_bool(cdst::opt::lrat_use, true);
+    ASSERT_TRUE(s.init());
+    ASSERT_TRUE(s.trace_proof(file));
+    s.get_internal()->reserve_ids(uint32_t(php.clauses.size()));
+    for (const auto& c : php.clauses) s.add_clause(c);
+    ASSERT_TRUE(s.get_internal()->lrat_checker);
+    ASSERT_EQ(s.solve(), 20);
+    ASSERT_TRUE(s.close_proof_trace());
+  }
+  for (auto id : {cdst::opt::lrat_use, cdst::opt::check_internal, cdst::opt::check_proof}) params().set_bool(id, false);
+  EXPECT_EQ(checker_failures(cap.lines()), 0u) << cap.text();
+  std::string proof, why_drat, why_lrat;
+  ASSERT_TRUE(test_files::read_text(file, proof));
+  EXPECT_TRUE(proof_check::check_drat(php.clauses, proof, false, &why_drat) ||
+              proof_check::check_lrat(php.clauses, proof, false, &why_lrat))
+      << why_drat << " / " << why_lrat;
+}
+
+// A VeriPB file holds VeriPB steps only. Without LRAT chains from the search core there is nothing
+// to write a derivation from (a bare clause line is no VeriPB rule), so such a trace is refused,
+// also when cdst.lrat_use is turned on only after the solver (and its core without chains) exists.
+TEST_F(CdstProof, VeripbFileHoldsOnlyVeripbSteps) {
+  const Cnf php = cnf_oracle::pigeonhole(4);
+  params().set_bool(cdst::opt::binary_mode, false);
+  params().set_bool(cdst::opt::lrat_frat, false);
+  const char* rules[] = {"pseudo-Boolean proof version", "f ", "pol ", "e ", "del ", "output ", "conclusion ",
+                         "end pseudo-Boolean proof"};
+  for (const bool late : {false, true}) {
+    SCOPED_TRACE(late ? "lrat turned on after the solver exists" : "no lrat");
+    params().set_bool(cdst::opt::lrat_use, false);
+    params().set_bool(cdst::opt::lrat_veri_pb, true);
+    const std::string file = path(late ? "late.pbp" : "none.pbp");
+    {
+      rt_test::stdout_capture cap;
+      cdst::cd_solver s;
+      if (late) params().set_bool(cdst::opt::lrat_use, true);
+      ASSERT_TRUE(s.init());
+      const bool started = s.trace_proof(file);
+      s.get_internal()->reserve_ids(uint32_t(php.clauses.size()));
+      for (const auto& c : php.clauses) s.add_clause(c);
+      ASSERT_EQ(s.solve(), 20);
+      if (started) s.close_proof_trace();
+    }
+    params().set_bool(cdst::opt::lrat_use, false);
+    params().set_bool(cdst::opt::lrat_veri_pb, false);
+    std::string proof;
+    if (!test_files::read_text(file, proof)) continue;  // refused: no file
+    size_t begin = 0;
+    while (begin < proof.size()) {
+      const size_t end = proof.find('\n', begin);
+      const std::string line = proof.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+      begin = end == std::string::npos ? proof.size() : end + 1;
+      bool rule = false;
+      for (const char* r : rules) rule = rule || line.rfind(r, 0) == 0;
+      EXPECT_TRUE(rule) << "not a VeriPB step: \"" << line << "\"";
+    }
+  }
+}
+
 // The RUP checker on hand-made steps: implied clauses are stored, others refused; units
 // live on its trail; the empty clause makes it inconsistent for good.
 TEST_F(CdstProof, RupCheckerJudgesDerivedClauses) {
