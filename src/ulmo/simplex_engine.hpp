@@ -209,8 +209,7 @@ class simplex_engine {
   // Wires the prices to the sources they depend on and marks them stale (at set-up).
   void initialize_prices();
   double entering_room(int32_t q, double dir) const;
-  primal_step primal_ratio_test(const std::vector<double>& alpha, double dir, double room, bool report = true,
-                                double pivot_floor = -1.0);
+  primal_step primal_ratio_test(const std::vector<double>& alpha, double dir, double room, bool report = true);
   primal_step primal_phase_one_ratio_test(const std::vector<double>& alpha, double dir, double room, double dq);
   double primal_update_weights(primal_state& st, int32_t q, int32_t leave, const std::vector<double>& alpha);
   simplex_outcome polish(simplex_outcome out, bool always);

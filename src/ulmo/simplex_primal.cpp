@@ -383,18 +383,6 @@ simplex_outcome simplex_engine::primal() {
         st.refactor_request = true;
         continue;
       }
-      // Entries below the smallest acceptable pivot but above round-off may still block: a
-      // bounded model with a huge optimum has such near-rays, which the answer check refuses.
-      // The step goes to the first of them.
-      if (!st.phase_one) {
-        const primal_step near = primal_ratio_test(alpha, dir, room, false, opt.ratio_test_zero);
-        if (near.leave >= 0 && std::isfinite(near.theta)) {
-          ZR_LOG(info, ulmo, "Couldn't avoid small pivot.");
-          step = near;
-        }
-      }
-    }
-    if (step.leave < 0 && !std::isfinite(step.theta)) {
       if (!st.phase_one) {
         cert.assign(nt, 0.0);
         for (int32_t r = 0; r < m; ++r) cert[head[r]] = -dir * alpha[r];

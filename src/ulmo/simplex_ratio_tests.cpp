@@ -50,14 +50,13 @@ double simplex_engine::entering_room(int32_t q, double dir) const {
 // the largest |alpha| (equal ones: at random or the smallest position). A degenerate step
 // becomes the ministep. No row (leave -1, theta = room) when nothing blocks before room.
 simplex_engine::primal_step simplex_engine::primal_ratio_test(const std::vector<double>& alpha, double dir,
-                                                              double room, bool report, double pivot_floor) {
+                                                              double room, bool report) {
   const double ftol = opt.primal_tolerance;
   const double h = opt.harris_ratio * ftol, mu = opt.ministep_factor * ftol;
   if (report && !(room > 0.0)) ZR_LOG(error, ulmo, "Ratio for entering variable (%f) should be more than zero!", room);
   // On fresh factors an entry below the smallest acceptable pivot is round-off of the solve;
   // on updated ones only entries at the round-off of the ratio test are.
-  const double ptol =
-      pivot_floor >= 0.0 ? pivot_floor : lu.update_count() != 0 ? opt.ratio_test_zero : opt.min_acceptable_pivot;
+  const double ptol = lu.update_count() != 0 ? opt.ratio_test_zero : opt.min_acceptable_pivot;
   primal_step step;
   step.theta = room;
   double theta_max = room;

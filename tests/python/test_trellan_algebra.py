@@ -63,6 +63,13 @@ def test_operator_chains(setup):
     assert val(sum(y), p) == pytest.approx(yv.sum())
 
 
+def test_a_term_past_an_explicit_variable_count_is_korvels_error_and_is_left_out():
+    # korvel logs the index and the count; the terms before it stay written
+    e = LinearExpression.from_terms([0, 5], [1, 1], var_count=3)
+    assert e.get_var_count() == 3
+    assert [e.lin_expr.get_var(j) for j in range(3)] == [1.0, 0.0, 0.0]
+
+
 @pytest.mark.parametrize("first, second, sizes_after", [(5, 3, (5, 5)), (3, 5, (3, 5)), (4, 4, (4, 4))])
 def test_quicksum_sizes_an_item_narrower_than_the_sum_so_far(first, second, sizes_after):
     a = LinearExpression.from_terms([0], [1.0], var_count=first)
@@ -233,8 +240,6 @@ def test_misuse_of_expressions_raises_and_leaves_operands(setup):
         (lambda: y.dot(other), VariableError, "Variable count (5) != right operand variable count (2)"),
         (lambda: quicksum([z, c]), FormulaError, "('quicksum')"),
         (lambda: quicksum([z, [1]]), TypeError, "got <list>"),
-        (lambda: LinearExpression.from_terms([0, 5], [1, 1], var_count=3), FormulaError,
-         "Index (5) >= variable count (3)"),
         (lambda: LinearExpression.from_terms([0, 1.5], [1, 1]), TypeError, "non-negative indexes"),
         # the steps run in their order: the count first (korvel refuses a negative one), then the name
         (lambda: LinearExpression.from_terms([], [], var_count=-1), TypeError, "set_var_count()"),

@@ -197,6 +197,19 @@ def test_models_sharing_a_manager_keep_their_own_results(manager):
     assert models[0][0].get_solution_values() == pytest.approx([1.0, 0.0])
 
 
+def test_no_values_come_back_after_a_solve_without_a_solution(tmp_path):
+    # The interpreter still holds the last optimum's values: read after an infeasible solve, they
+    # would be handed out as this solve's answer.
+    model = LinearModel(make_manager(tmp_path), "then infeasible", ULMO)
+    v = model.create_variable("v", shape=(2,), ub=5)
+    model.add_constraint(v.sum() >= 2)
+    model.minimize(v @ np.array([1.0, 2.0]))
+    assert model.solve() == 30 and model.get_result("v") == pytest.approx([2.0, 0.0])
+    model.add_constraint(v.sum() <= 1)
+    assert model.solve() == 20
+    assert model.get_result("v") is None
+
+
 def test_a_model_answers_for_its_own_family_beside_a_sat_family(tmp_path):
     # A SAT family enabled on the same manager wins the run with 10: an infeasible model was reported
     # feasible, and get_result() kept the values of the model's solve before the SAT family came.

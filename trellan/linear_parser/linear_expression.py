@@ -102,10 +102,7 @@ class LinearExpression:
         if name:
             row.set_name(name)
         if idx:
-            if top > count:
-                # a term past the variable count would be dropped silently
-                _fail(FormulaError, f"Index ({top - 1}) >= variable count ({count}) for "
-                                    f"LinearExpression.from_terms()")
+            # A term at or past an explicit count: korvel logs its error and keeps the terms before it.
             row.set_by_coefs(idx, values)
         row.set_constant(check_number(constant, "LinearExpression.from_terms(constant)"))
         return cls(row)

@@ -96,8 +96,7 @@ TEST(ScaledLp, BadlyScaledFixturesReachTheExactAnswer) {
   // rand1334, rand1543, rand2444 and rand3589: bounded models with huge optima whose almost-rays
   // (an entry towards a finite bound too small to count before) were taken for rays; rand1704: a
   // basic value off its bound by less than the tolerance, through a huge cell worth 14 units of
-  // its objective. rand3589 also needs the fresh dual steepest-edge weights floored like the
-  // updated ones: unfloored, the dual ends it unbounded.
+  // its objective.
   for (const char* rel : {"lp/scaled/rand124.mps", "lp/scaled/rand151.mps", "lp/scaled/rand240.mps",
                           "lp/scaled/rand299.mps", "lp/scaled/rand1334.mps", "lp/scaled/rand1543.mps",
                           "lp/scaled/rand1704.mps", "lp/scaled/rand2444.mps", "lp/scaled/rand3589.mps"}) {
