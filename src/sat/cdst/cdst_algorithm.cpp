@@ -1,6 +1,7 @@
 #include "sat/cdst/cdst_algorithm.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -48,10 +49,6 @@ bool readable(const std::string& path, zr::fs::access_mode mode) {
   zr::fs::i_file_system* fs = root ? root->file_system() : nullptr;
   return fs != nullptr && fs->access_to_file_or_dir(path, mode);
 }
-
-// A header may declare more variables than the clauses use; the solver's tables are sized for
-// the declared count only while it stays this close to what the input really holds.
-constexpr uint64_t c_declared_var_slack = uint64_t(1) << 20;
 
 }  // namespace
 
@@ -175,9 +172,6 @@ int cdst_algorithm_impl::app_main() {
   decision_limit = -1;
   status = zr::result_status::unknown;
   try {
-    // A fresh, empty witness record per run: a failed run never leaves an earlier answer behind.
-    witness_data = std::make_shared<zr::wit::witness_data>();
-    if (solver) solver->witness_data = witness_data;
     return run();
   } catch (const std::bad_alloc&) {
     return memory_failure();
@@ -240,15 +234,10 @@ int cdst_algorithm_impl::run() {
   if (!attach_propagator(storage)) return stop_with_error();
   // 8. The clauses.
   section("creating clauses");
+  // The declared count (the facade's reservation takes an int; a count it cannot hold fails
+  // there with its error line, as any reservation that does not fit).
   const uint64_t declared = storage->get_variable_count();
-  const uint64_t used = storage->get_received_variable_max_value();
-  uint64_t reserve = declared;
-  if (reserve > used + c_declared_var_slack || reserve > static_cast<uint64_t>(External::max_external_var)) {
-    ZR_LOGF(warning, cdst, "app_main", "Declared variable count %llu is far above the largest variable used (%llu).",
-            static_cast<unsigned long long>(declared), static_cast<unsigned long long>(used));
-    reserve = used;
-  }
-  solver->reserve_vars(static_cast<int>(reserve));
+  solver->reserve_vars(static_cast<int>(std::min<uint64_t>(declared, static_cast<uint64_t>(INT_MAX))));
   const auto& input = storage->get_input_lits();
   if (!solver->reserve_clauses(static_cast<int64_t>(std::min<uint64_t>(storage->get_clause_count(), UINT32_MAX))))
     return stop_with_error();

@@ -11,7 +11,7 @@ namespace cdst {
 LratChecker::LratChecker(InternalState& state) : internal_state(state) {
   checker_hash::draw_nonces(nonces);
   opt_lrat = state.opt_lrat;
-  opt_lrat_external = state.opt_lrat_external;
+  opt_lrat_external = state.opts.lrat_external_use;
 }
 
 LratChecker::~LratChecker() {

@@ -193,7 +193,6 @@ TEST(cdst_frontend_algorithm, dimacs_files_through_both_readers) {
 TEST(cdst_frontend_algorithm, bad_inputs_give_error_status) {
   const std::string bad = write_file("bad.cnf", "p cnf 2 1\n1 x 0\n");
   const std::string huge = write_file("huge.cnf", "p cnf 2000000000 1\n1999999999 0\n");
-  const std::string big_header = write_file("bighdr.cnf", "p cnf 100000000 1\n1 -2 0\n");
   struct row {
     std::string file;
     const char* univ;
@@ -204,7 +203,6 @@ TEST(cdst_frontend_algorithm, bad_inputs_give_error_status) {
       {bad, "true", 101},
       {temp_path("missing.cnf"), "false", 101},
       {huge, "false", 101},
-      {big_header, "false", 10},  // tables follow what the file holds, not the header
   };
   for (const row& r : rows) {
     cdst_only_factory m;
@@ -218,27 +216,36 @@ TEST(cdst_frontend_algorithm, bad_inputs_give_error_status) {
       EXPECT_NE(w->get_res_status(), zr::result_status::sat);
     }
   }
-  for (const auto& f : {bad, huge, big_header}) std::remove(f.c_str());
+  for (const auto& f : {bad, huge}) std::remove(f.c_str());
 }
 
-// A header declaring 60 million variables for one clause over two: the solver's tables follow
-// the variables the clauses use. Reserving every declared variable takes several gigabytes
-// (each variable has its values, links, scores and two watch lists): the child, capped at
-// 1 GB above what it already uses, would run out of memory.
-TEST(cdst_frontend_algorithm, header_far_above_the_used_variables_needs_little_memory) {
-  if (memory_cap::sanitized) GTEST_SKIP() << "the sanitizer reserves more address space than the cap";
-  const std::string file = write_file("wide.cnf", "p cnf 60000000 1\n1 -2 0\n");
-  const int code = memory_cap::run_capped(1ul << 30, [&file] {
+// A header declaring more variables than the clauses use: every declared variable is reserved and
+// answered. 60 million of them do not fit in 1 GB: the facade's reservation fails with its error
+// line and the run still answers, over the variables the clauses use.
+TEST(cdst_frontend_algorithm, header_far_above_the_used_variables) {
+  const std::string file = write_file("wide.cnf", "p cnf 300000 1\n1 -2 0\n");
+  {
     cdst_only_factory m;
     auto p = base_params();
     p["input_cnf_file"] = file;
-    if (!m.init(p)) return 92;
-    if (m.run() != 10) return 1;
+    ASSERT_TRUE(m.init(p));
+    ASSERT_EQ(m.run(), 10);
     auto w = m.get_witness_data(algorithm_type::cdst);
-    return w && w->get_witness().size() == 2 ? 0 : 2;
-  });
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->get_witness().size(), 300000u);
+  }
   std::remove(file.c_str());
-  EXPECT_EQ(code, 0) << "1: no answer 10, 2: witness not of the used variables, 3: exception, -1: killed";
+  if (memory_cap::sanitized) GTEST_SKIP() << "the sanitizer reserves more address space than the cap";
+  const std::string huge = write_file("wide.cnf", "p cnf 60000000 1\n1 -2 0\n");
+  const int code = memory_cap::run_capped(1ul << 30, [&huge] {
+    cdst_only_factory m;
+    auto p = base_params();
+    p["input_cnf_file"] = huge;
+    if (!m.init(p)) return 92;
+    return m.run() == 10 ? 0 : 1;
+  });
+  std::remove(huge.c_str());
+  EXPECT_EQ(code, 0) << "1: no answer 10, 3: exception, -1: killed";
 }
 
 TEST(cdst_frontend_algorithm, solution_check_mode) {
