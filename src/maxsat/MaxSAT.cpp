@@ -103,6 +103,7 @@ void MaxSAT::reserve_sat_variables(uint64_t vars, uint64_t clauses, int unit) {
     glcsSolver->reserve_clauses(static_cast<size_t>(clauses));
   } else if (unit == unit_cdst && cdstSolver) {
     cdstSolver->reserve_vars(static_cast<int>(vars));
+    cdstSolver->init();
   }
 }
 

@@ -248,11 +248,12 @@ std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
   f->hardWeight = top2;
   f->bestModel = ub_model;
   // The warm values name input variables; the instance numbers its variables anew, and a variable
-  // the techniques fixed or eliminated is not in it (a unit's solver has no such variable).
+  // the techniques fixed or eliminated is not in it (a unit's solver has no such variable). A value
+  // beyond the input's variables goes on as given, so that the unit names it as it does without
+  // preprocessing.
   for (int v : old.prefatoryValues) {
     if (v != 0 && static_cast<uint64_t>(std::abs(static_cast<int64_t>(v))) > old.nVars) {
-      ZR_LOG(warning, msat, "Warm value %d names no variable of the input (%llu variables): left out.", v,
-             static_cast<unsigned long long>(old.nVars));
+      f->prefatoryValues.push_back(v);
       continue;
     }
     if (const int s = preprocessor->solverLiteral(v); s != 0) f->prefatoryValues.push_back(s);

@@ -161,6 +161,19 @@ TEST(MaxsatEncodings, IncrementalTotalizerBoundsJoinsAndMerges) {
   }
 }
 
+// A bound far above the number of literals holds by itself: cardinality networks encode nothing
+// for it. Padded as for any bound, 3 literals under the bound 2^40 would take 2^41 - 3 filler
+// variables, more memory than there is.
+TEST(MaxsatEncodings, CardinalityNetworksLeaveABoundFarAboveTheInputs) {
+  unit u(3);
+  Encoder e(0, 0, 0, 0);
+  u.attach(e);
+  const int64_t k = int64_t{1} << 40;
+  ASSERT_TRUE(e.encodeCardinality(u.inputs, k));
+  EXPECT_EQ(u.glcs->nVars(), 3);
+  expect_bound(u, {1, 1, 1}, static_cast<uint64_t>(k), {}, "networks, bound 2^40");
+}
+
 TEST(MaxsatEncodings, LadderAllowsAtMostOne) {
   for (int n = 0; n <= 8; ++n) {
     unit u(n);

@@ -748,36 +748,28 @@ TEST_F(MaxsatInputs, WarmStartOnPreprocessedFormulas) {
 }
 
 // A warm-start value of a variable the GLCS unit does not have is named by the unit's own error
-// line when the preferred phases are set (and the run, which assumes it, ends with 101).
+// line when the preferred phases are set (and the run, which assumes it, ends with 101), with and
+// without preprocessing: a value beyond the input's variables goes on as given.
 TEST_F(MaxsatInputs, WarmStartBeyondTheVariablesIsNamed) {
   instance in;
   in.vars = 2;
   in.hard = {{1, 2}};
   in.soft = {{-1}, {-2}};
   in.weights = {3, 2};
-  auto storage = to_storage(in);
-  storage->insert_prefatory_value(-5);
-  factory->set_params({{"msat.prefatory_use", "true"}, {"msat.use_c_solver", "false"}});
-  test_log::warnings logged;
-  const run_result r = run_msat(storage);
-  factory->set_params({{"msat.prefatory_use", "false"}, {"msat.use_c_solver", "true"}});
-  EXPECT_EQ(r.status, 101);
-  size_t named = 0;
-  for (const std::string& l : logged.errors)
-    named += l.find("Variable 4 is not a variable of the solver") != std::string::npos;
-  EXPECT_EQ(named, 1u);
-  // Through the preprocessor the value is mapped into the preprocessed instance: one that names no
-  // input variable is left out, and said so (it was dropped without a word), and the run keeps its
-  // optimum, x2 alone (cost 2).
-  factory->set_params({{"msat.prefatory_use", "true"}, {"msat.preprocess_use", "true"}, {"msat.use_c_solver", "false"}});
-  auto again = to_storage(in);
-  again->insert_prefatory_value(-5);
-  test_log::warnings preprocessed;
-  const run_result p = run_msat(again);
-  factory->set_params({{"msat.prefatory_use", "false"}, {"msat.preprocess_use", "false"}, {"msat.use_c_solver", "true"}});
-  EXPECT_EQ(p.status, 30);
-  EXPECT_EQ(p.optimum, 2);
-  EXPECT_TRUE(preprocessed.has("Warm value -5 names no variable of the input (2 variables): left out."));
+  for (const char* preprocess : {"false", "true"}) {
+    auto storage = to_storage(in);
+    storage->insert_prefatory_value(-5);
+    factory->set_params(
+        {{"msat.prefatory_use", "true"}, {"msat.preprocess_use", preprocess}, {"msat.use_c_solver", "false"}});
+    test_log::warnings logged;
+    const run_result r = run_msat(storage);
+    factory->set_params({{"msat.prefatory_use", "false"}, {"msat.preprocess_use", "false"}, {"msat.use_c_solver", "true"}});
+    EXPECT_EQ(r.status, 101) << "preprocess " << preprocess;
+    size_t named = 0;
+    for (const std::string& l : logged.errors)
+      named += l.find("Variable 4 is not a variable of the solver") != std::string::npos;
+    EXPECT_EQ(named, 1u) << "preprocess " << preprocess;
+  }
 }
 
 // Unsatisfiable hard clauses end a CBLIN run right after the first SAT call: the answer is 20

@@ -8,6 +8,7 @@
 
 #include "common/cnf_oracle.hpp"
 #include "common/test_files.hpp"
+#include "maxsat/Alg_PartMSU3.hpp"
 #include "maxsat/Encoder.hpp"
 #include "msat_util.hpp"
 #include "sat/cdst/cd_solver.hpp"
@@ -91,6 +92,23 @@ TEST_F(MaxsatLimits, StoppedRunsClaimNoProof) {
   ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"}}));
 }
 
+// Once the run's limit is spent every SAT call answers 102 at once: each partition strategy of
+// PartMSU3 ends with it (no model was found), where repeating the call would never end.
+TEST_F(MaxsatLimits, PartitionStrategiesEndOnASpentLimit) {
+  for (int strategy : {0, 1, 2}) {
+    omsat::PartMSU3 alg;
+    alg.init();
+    alg.partitionStrategy = strategy;
+    auto f = std::make_shared<omsat::MaxSATFormula>();
+    for (int v = 0; v < 4; ++v) f->addSoftClause(1, {f->newLiteral()});
+    f->addHardClause({omsat::neg(0), omsat::neg(2)});
+    f->problemType = 0;
+    alg.maxsatFormula = f;
+    alg.globalTimeLimit = 0;
+    EXPECT_EQ(alg.search(), 102) << "strategy " << strategy;
+  }
+}
+
 // Random clauses over n variables, each of distinct variables: hard 3-clauses, and soft
 // 2-clauses of weight 1 or one unit per variable with a weight up to 3000.
 instance random_limited(uint32_t seed, int n, int hard, int soft, bool weighted_units) {
@@ -159,7 +177,7 @@ TEST_F(MaxsatLimits, RunsEndWithTheGlobalLimit) {
 // formula spends it before that call: the run ends without a model and claims nothing, neither
 // a solution nor that the hard clauses are unsatisfiable.
 TEST_F(MaxsatLimits, StoppedFirstCallClaimsNothing) {
-  // satisfiable, and longer than the limit for the unit of OLL_ITER or CBLIN
+  // satisfiable, and longer than the limit for the unit of OLL_ITER, LinearSU or CBLIN
   cnf_oracle::Cnf cnf;
   ASSERT_TRUE(cnf_oracle::read_dimacs(
       test_files::data_dir() + "/sat/hard/unif-k3-r4.25-v400-c1700-S1326039470-063.cnf.gz", cnf));
@@ -175,6 +193,7 @@ TEST_F(MaxsatLimits, StoppedFirstCallClaimsNothing) {
       {"cblin after preprocessing", random_limited(2, 60000, 120000, 60000, true),
        {{"msat.msat_algorithm_type", "1"}, {"msat.preprocess_use", "true"}}},
       {"oll-iter hard part", hard, {{"msat.msat_algorithm_type", "6"}}},
+      {"linear-su hard part", hard, {{"msat.msat_algorithm_type", "2"}}},
       {"cblin hard part", hard, {{"msat.msat_algorithm_type", "1"}, {"msat.use_c_solver", "false"}}},
   };
   for (const stopped& c : cases) {
