@@ -51,10 +51,6 @@ uint8_t CBLIN::weightDisjointCores(const std::shared_ptr<cblin_formula>& f) {
         return 101;
       }
       const uint64_t w = f->computeCostCore(core);
-      if (w == UINT64_MAX || w == 0) {
-        ZR_LOG(error, msat, "Weight disjoint Cores: core without soft clauses (solver = %s)", c_solver_unit_name(unit));
-        return 101;
-      }
       f->lbCost += w;
       f->check_gap();
       f->relax_core(core, w);

@@ -269,7 +269,7 @@ void PartMSU3::computeGuideTree(std::deque<std::shared_ptr<TreeNode>>& leaves) {
   while (active.size() > 1) {
     for (int p : active) mate[static_cast<size_t>(p)] = -1;
     std::vector<int> stack(active.begin(), active.end());
-    for (size_t guard = 0; !stack.empty() && guard < 16 * n * n + 64; ++guard) {
+    while (!stack.empty()) {
       const int W = stack.back();
       stack.pop_back();
       int X = -1;

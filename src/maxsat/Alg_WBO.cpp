@@ -175,7 +175,6 @@ uint8_t WBO::normalSearch() {
       ++unsatCalls;
       core = glcsSolver->get_conflict_list();
       const uint64_t c = computeCostCore(core);
-      if (core.empty() || c == UINT64_MAX) return stop_answer(20);
       lbCost += c;
       if (lbCost == ubCost) return 30;
       relaxCore(core, c, assumptions);
@@ -245,7 +244,6 @@ uint8_t WBO::weightSearch() {
       ++unsatCalls;
       core = glcsSolver->get_conflict_list();
       const uint64_t c = computeCostCore(core);
-      if (core.empty() || c == UINT64_MAX) return stop_answer(20);
       lbCost += c;
       relaxCore(core, c, assumptions);
       if (!rebuildWeightSolver(weightStrategy)) return 101;
