@@ -563,6 +563,8 @@ bool InternalState::minimize_literal(int lit, int depth) {
 
 void InternalState::minimize_clause() {
   const ProfileScope profiling(*this, profile_module::minimize);
+  if (external && external->holds_solution())
+    external->check_solution_on_learned_clause(clause_buffer.data(), clause_buffer.size());
   auto rank = [this](int lit) { return uint64_t(uint32_t(vtab[vidx(lit)].trail)); };
   rsort2(opt_radix_sort_limit, clause_buffer, sort_scratch, rank);
   size_t j = 0;
@@ -711,6 +713,9 @@ unsigned InternalState::shrink_block(size_t lo, size_t hi, int level, unsigned o
   }
   if (failed) {
     reset_shrinkable();
+    // the block is minimized literal by literal: its time is minimization's
+    stop_profiling(profile_module::shrink);
+    start_profiling(profile_module::minimize);
     for (size_t p = hi + 1; p-- > lo;) {
       int lit = clause_buffer[p];
       if (opt_minimize && minimize_literal(-lit, 0)) {
@@ -720,6 +725,8 @@ unsigned InternalState::shrink_block(size_t lo, size_t hi, int level, unsigned o
         flags(lit).keep = true;
       }
     }
+    stop_profiling(profile_module::minimize);
+    start_profiling(profile_module::shrink);
     res = 0;
   }
   if (opt_shrink_reap) shrink_reap.clear();
@@ -751,6 +758,8 @@ size_t InternalState::minimize_and_shrink_block(size_t block_end, unsigned& shru
 
 void InternalState::shrink_and_minimize_clause() {
   const ProfileScope profiling(*this, profile_module::shrink);
+  if (external && external->holds_solution())
+    external->check_solution_on_learned_clause(clause_buffer.data(), clause_buffer.size());
   auto rank = [this](int lit) {
     const Var& v = vtab[vidx(lit)];
     return ~((uint64_t(uint32_t(v.level)) << 32) | uint32_t(v.trail));
@@ -768,7 +777,11 @@ void InternalState::shrink_and_minimize_clause() {
   clause_buffer.resize(j);
   stats.shrunken += shrunken_count;
   stats.minishrunken += minimized_count;
+  stop_profiling(profile_module::shrink);
+  start_profiling(profile_module::minimize);
   clear_minimized_literals();
+  stop_profiling(profile_module::minimize);
+  start_profiling(profile_module::shrink);  // the scope's own stop ends it
 }
 
 // ------------------------------------------------------------------------------------------

@@ -307,12 +307,15 @@ bool External::is_decision(int elit) {
 
 int External::lookahead() {
   reset_extended();
+  if (check_frozen) update_molten_literals();
   int ilit = internal->lookahead();
   return ilit ? externalize(ilit) : 0;
 }
 
 bool External::generate_cubes(CubesWithStatus& result, int depth, int min_depth) {
   reset_extended();
+  if (check_frozen) update_molten_literals();
+  internal->reset_limits();
   return internal->generate_cubes(result, depth, min_depth);
 }
 
@@ -335,6 +338,7 @@ int External::solve(bool preprocess_only) {
   if (check_frozen) update_molten_literals();
   internal->reset_vals();
   const int res = internal->solve(preprocess_only);
+  if (internal->search_timer.is_running()) internal->search_timer.stop();  // the solve's time ends here
   // The checks only report what they find wrong; the answer stands.
   if (check_internal && res == 10) check_satisfiable();
   if (check_internal && res == 20 && check_failed && (!assumptions.empty() || !constraint.empty()))

@@ -301,7 +301,6 @@ bool InternalState::flip(int lit) {
     if (w.size == 2) { ws[j++] = w; continue; }
     Clause* c = w.clause;
     if (c->garbage) continue;
-    if (val(w.blit) > 0 && w.blit != t) { ws[j++] = w; continue; }
     int other = c->literals[0] ^ c->literals[1] ^ t;
     if (val(other) > 0) { ws[j++] = w; continue; }
     uint32_t n = c->size, p = c->pos < n ? c->pos : 2, k;

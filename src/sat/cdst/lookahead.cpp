@@ -164,7 +164,8 @@ int InternalState::lookahead() {
     res = lookahead_probing();
     if (res == INT_MIN) res = 0;
   }
-  terminate_requested.store(false, std::memory_order_relaxed);
+  reset_solving();
+  report_solving(r);  // '?' after probing: the formula stays undecided
   lookingahead = false;
   return res;
 }

@@ -60,7 +60,9 @@ void InternalState::remove_watch(Watches& ws, const Clause* c) {
 // Common assignment; the level of an implied literal may lie below the current level when
 // chronological backtracking is on.
 void InternalState::search_assign(int lit, Clause* reason) {
-  if (reason == external_reason) {
+  // a root unit of the propagator's: its reason's clause (or the shortened unit) is in the proof
+  const bool external_unit = reason == external_reason;
+  if (external_unit) {
     int limit = int(assumptions.size()) + (constraint.empty() ? 0 : 1);
     if (level() <= limit) reason = learn_external_reason_clause(lit);
   }
@@ -87,7 +89,7 @@ void InternalState::search_assign(int lit, Clause* reason) {
   if (!lucky_searching) phases_saved[idx] = static_cast<signed char>(sign(lit));
   trail.push_back(lit);
   if (!lit_level) {
-    if (reason == external_reason) learn_external_propagated_unit_clause(lit);
+    if (external_unit) learn_external_propagated_unit_clause(lit);
     else {
       if (reason && reason != decision_reason && internal_lrat()) {
         lrat_chain.clear();

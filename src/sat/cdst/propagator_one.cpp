@@ -112,8 +112,9 @@ void normalize_weights(zr::zr_vector<double>& weights, double& bound) {
 // ------------------------------------------------------------------------------------------
 // One constraint: propagation and explanation
 
-void linear_constraint::report_inconsistency() const {
-  for (const auto& [v, n] : m_assign_stat) ZR_LOGF(info, cdst, "propagate", "%d: %d", v, n);
+void linear_constraint::report_inconsistency(const char* function, bool warning) const {
+  const auto level = warning ? zr::logs::level_type::warning : zr::logs::level_type::info;
+  for (const auto& [v, n] : m_assign_stat) ZR_LOGL(level, cdst, function, "%d: %d", v, n);
 }
 
 zr::zr_vector<int> linear_constraint::propagate(int lit) {
@@ -150,7 +151,7 @@ zr::zr_vector<int> linear_constraint::propagate_weighted(int lit) {
     ZR_LOGF(info, cdst, "propagate_weighted",
             "Something went wrong during propagation with lit %d weight %f m_weight_sum > m_abs_weight_sum: %f > %f",
             lit, weight, m_weight_sum, m_abs_weight_sum);
-    report_inconsistency();
+    report_inconsistency("propagate_weighted", false);
     return {};
   }
   if (m_weight_sum + m_max_weight <= m_bound_tol) {
@@ -205,7 +206,7 @@ zr::zr_vector<int> linear_constraint::propagate_unweighted(int lit) {
     ZR_LOGF(warning, cdst, "propagate_unweighted",
             "Something went wrong during propagation lit %d with weight %f: m_weight_sum > m_abs_weight_sum: %f > %f",
             lit, weight, m_weight_sum, m_abs_weight_sum);
-    report_inconsistency();
+    report_inconsistency("propagate_unweighted", true);
     return {};
   }
   const double sum = m_weight_sum / m_scale;
@@ -272,7 +273,7 @@ bool linear_constraint::unassign(int lit) {
     ZR_LOGF(info, cdst, "unassign",
             "Something went wrong during unassign of lit %d with weight %f m_weight_sum > m_abs_weight_sum: %f > %f", lit,
             w, m_weight_sum, m_abs_weight_sum);
-    report_inconsistency();
+    report_inconsistency("unassign", false);
     return false;
   }
   m_max_weight = std::max(m_max_weight, w);

@@ -83,7 +83,8 @@ class linear_constraint {
  private:
   zr::zr_vector<int> propagate_weighted(int lit);
   zr::zr_vector<int> propagate_unweighted(int lit);
-  void report_inconsistency() const;
+  // the per-variable counts after an inconsistency, under the reporting operation's name and level
+  void report_inconsistency(const char* function, bool warning) const;
 };
 
 // Makes every weight non-negative, raising the bound by the size of each negated weight (the

@@ -71,6 +71,7 @@ void InternalState::init_search_limits() {
 }
 
 void InternalState::reset_limits() {
+  lim_terminate = 0;
   inc.inc_conflicts = -1;
   inc.inc_decisions = -1;
   inc.inc_preprocessing = 0;
@@ -193,7 +194,7 @@ int InternalState::already_solved() {
 
 int InternalState::restore_clauses() {
   const ProfileScope profiling(*this, profile_module::restore);
-  if (!external || !external->needs_restore()) {
+  if (!external || (opts.restore_all <= 1 && !external->needs_restore())) {
     report('*');
     return 0;
   }

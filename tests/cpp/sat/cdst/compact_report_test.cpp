@@ -409,6 +409,40 @@ TEST_F(CdstReportTimer, RestorationIsReported) {
   EXPECT_EQ(count_events(events, '+'), 1u);
   EXPECT_EQ(count_events(events, 'r'), 1u);
   EXPECT_EQ(count_events(events, '*'), 0u);
+  // "really" all: restoring runs (and is reported) even with nothing on the extension stack
+  o.restore_all = 2;
+  cdst::cd_solver t(o);
+  ASSERT_TRUE(t.init());
+  t.add_clause({1, 2});
+  rt_test::stdout_capture cap2;
+  ASSERT_EQ(t.solve(), 10);
+  const std::vector<report_event> really = report_events(cap2.lines());
+  EXPECT_EQ(count_events(really, '+'), 1u);
+  EXPECT_EQ(count_events(really, 'r'), 1u);
+  EXPECT_EQ(count_events(really, '*'), 0u);
+}
+
+// A lookahead ends with a report line: '?' after probing, '0' on a formula already refuted.
+TEST_F(CdstReportTimer, LookaheadEndIsReported) {
+  log().set_console_output_level(zr::logs::level_type::info);
+  struct Row {
+    Clauses clauses;
+    char end;
+  };
+  const Row rows[] = {{{{1, 2, 3}, {-1, 2}, {1, -3}}, '?'}, {{{1, 2}, {1}, {-1}}, '0'}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.end);
+    cdst::Options o;
+    o.report = true;
+    cdst::cd_solver s(o);
+    ASSERT_TRUE(s.init());
+    for (const auto& c : row.clauses) s.add_clause(c);
+    rt_test::stdout_capture cap;
+    (void)s.lookahead();
+    const std::vector<report_event> events = report_events(cap.lines());
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().type, row.end);
+  }
 }
 
 // The forced-termination countdown counts termination tests; a conflict limit of 0 stops the
@@ -440,6 +474,37 @@ TEST_F(CdstReportTimer, LimitsStopTheSearchWithTheirLines) {
     EXPECT_TRUE(rt_test::contains(cap.lines(), "conflict limit <0> reached"));
     EXPECT_EQ(s.solve(), 20);  // the limit holds for one solve only
   }
+  {
+    // a countdown left over by a solve that ended first is no limit of the next one
+    cdst::cd_solver s;
+    ASSERT_TRUE(s.init());
+    s.add_clause({1, 2});
+    ASSERT_TRUE(s.limit("terminate", 10));
+    ASSERT_EQ(s.solve(), 10);
+    for (const auto& c : cnf_oracle::pigeonhole(6).clauses) {
+      std::vector<int> shifted;
+      for (int lit : c) shifted.push_back(lit < 0 ? lit - 2 : lit + 2);
+      s.add_clause(shifted);
+    }
+    rt_test::stdout_capture cap;
+    EXPECT_EQ(s.solve(), 20);
+    EXPECT_FALSE(rt_test::contains(cap.lines(), "internally forcing termination"));
+  }
+}
+
+// Adding clauses only reads the termination flag: a clause added after a timed-out solve asked the
+// clock again, found the old solve's time past its limit and left the flag set, so the next solve,
+// under a larger limit, ended at once with 102 without searching.
+TEST_F(CdstReportTimer, AClauseAfterATimeOutStopsNoLaterSolve) {
+  Cnf php = cnf_oracle::pigeonhole(7);
+  cdst::cd_solver s;
+  ASSERT_TRUE(s.init());
+  for (const auto& c : php.clauses) s.add_clause(c);
+  s.set_search_time_limit(0.002);
+  ASSERT_EQ(s.solve(), 102);
+  EXPECT_TRUE(s.add_clause({-1, 200}));
+  s.set_search_time_limit(30);  // only against a hang
+  EXPECT_EQ(s.solve(), 20);
 }
 
 TEST_F(CdstReportTimer, OnlyARunningGlobalTimerLimitsTheSolve) {

@@ -269,6 +269,26 @@ TEST(CdstFacade, FlipKeepsModels) {
   }
 }
 
+// A flip moves the watches of the literal that turns false to a true literal: left on two false
+// literals, (1 2 3) in the model 1 -2 3 let 3 be flipped after 1 as well, and the "model" -1 -2 -3
+// falsified it.
+TEST(CdstFacade, FlipsInARowKeepTheModel) {
+  cdst::Options o;
+  o.lucky = false;
+  cdst::cd_solver s(o);
+  s.init();
+  s.add_clause({1, 2, 3});
+  for (int lit : {1, -2, 3}) s.do_phase(lit);
+  ASSERT_EQ(s.solve(), 10);
+  ASSERT_EQ(std::vector<int>({s.val(1), s.val(2), s.val(3)}), std::vector<int>({1, -2, 3}));
+  EXPECT_TRUE(s.flip(1));
+  EXPECT_FALSE(s.flippable(3));
+  EXPECT_FALSE(s.flip(3));
+  std::vector<int8_t> value{0};
+  for (int v = 1; v <= 3; v++) value.push_back(int8_t(s.val(v) > 0 ? 1 : -1));
+  EXPECT_TRUE(cnf_oracle::satisfies({{1, 2, 3}}, value));
+}
+
 TEST(CdstFacade, ExtensionStackReplay) {
   cdst::cd_solver s;
   s.init();

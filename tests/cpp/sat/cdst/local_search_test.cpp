@@ -231,6 +231,30 @@ TEST_F(cdst_local_search, molten_literals_are_refused_with_frozen_checks) {
   }
 }
 
+// A lookahead or a cube generation melts the unfrozen variables as a solve does: 2, not frozen
+// then, is refused afterwards; without the marking (2 4) went in unchecked.
+TEST_F(cdst_local_search, lookahead_and_cubes_melt_like_a_solve) {
+  for (bool cubes : {false, true}) {
+    SCOPED_TRACE(cubes);
+    cdst::Options o;
+    o.check_frozen = true;
+    cdst::cd_solver s(o);
+    ASSERT_TRUE(s.init());
+    s.add_clause(std::vector<int>{1, 2});
+    s.add_clause(std::vector<int>{-1, 3});
+    s.freeze(3);
+    cdst::CubesWithStatus result;
+    if (cubes) s.generate_cubes(result, 1, 0);
+    else (void)s.lookahead();
+    rt_test::stdout_capture cap;
+    s.add_clause(std::vector<int>{3, 4});
+    s.add_clause(std::vector<int>{-2, 4});
+    const auto lines = cap.lines();
+    EXPECT_FALSE(rt_test::contains(lines, "can not reuse molten literal <3>"));
+    EXPECT_TRUE(rt_test::contains(lines, "can not reuse molten literal <2>"));
+  }
+}
+
 // A refused assumption or constraint literal reaches the search core as 0, which cuts a
 // constraint short: (-1 2) would become (-1), false under the formula's forced 1. The solve that
 // refuses takes its assumptions and constraint along, so the next one answers the formula alone.

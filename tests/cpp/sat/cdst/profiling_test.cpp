@@ -224,8 +224,10 @@ TEST_F(cdst_profiling, search_core_modules_pair_up_in_a_full_search) {
   ASSERT_TRUE(s.init());
   for (const auto& c : cnf.clauses) s.add_clause(c);
   ASSERT_EQ(s.solve(), 20);
+  // shrinking (on by default) hands the levels it minimizes literal by literal to "minimize"
   for (profile_module m : {profile_module::solve, profile_module::search, profile_module::analyze,
-                           profile_module::propagate, profile_module::decide, profile_module::bump})
+                           profile_module::propagate, profile_module::decide, profile_module::bump,
+                           profile_module::shrink, profile_module::minimize})
     EXPECT_GT(s.profile.get_value(m), 0.0) << cdst::profile_system::module_name(m);
   EXPECT_EQ(s.get_internal()->mode_word, 0u);
   EXPECT_FALSE(any_active(s.profile));

@@ -238,6 +238,26 @@ TEST_F(CdstProof, InternalCheckersStaySilentOnSoundProofs) {
   }
 }
 
+// A literal given twice and false at the root names its unit clause once in the chain of the
+// shortened clause: the chain of (3) from (2 2 3) under (-2) that named (-2) twice used a clause
+// twice, which the LRAT checker refuses.
+TEST_F(CdstProof, RootFalseDuplicateNamesItsUnitOnce) {
+  const Format f = c_formats[3];
+  set_format(f);
+  rt_test::stdout_capture cap;
+  {
+    cdst::cd_solver s(options(f, true));
+    ASSERT_TRUE(s.init());
+    s.add_clause({-2});
+    s.add_clause({2, 2, 3});
+    s.add_clause({-3, 1});
+    s.add_clause({-3, -1});
+    ASSERT_TRUE(s.get_internal()->lrat_checker);
+    EXPECT_EQ(s.solve(), 20);
+  }
+  EXPECT_EQ(checker_failures(cap.lines()), 0u) << cap.text();
+}
+
 // Refutations whose inprocessing steps the LRAT checker once refused (unsatisfiable, by picosat):
 // a failed literal whose root-level conflict gave the empty clause no chain, and clauses rewritten by
 // substitution to units whose chain named one unit clause twice. Each must end 20 with the

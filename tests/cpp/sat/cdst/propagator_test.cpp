@@ -347,6 +347,29 @@ TEST(CdstPropagator, ShortenedClausesPassTheLratChecker) {
   EXPECT_TRUE(log.errors.empty()) << log.errors.front();
 }
 
+// A propagation at the root is explained at once; a reason that the root values shorten to a unit
+// makes that unit the root assignment, under the id its shortened clause took, with no second unit:
+// (1) and (2 3) with at most one of 1, 2 true: 1 implies -2 through (-2 -1), shortened to (-2); a
+// second (-2) derived with an empty chain and (3) resting on it both failed the LRAT check.
+TEST(CdstPropagator, RootPropagationsKeepTheUnitOfTheirReason) {
+  cdst::Options o;
+  o.lrat_use = true;
+  o.check_internal = o.check_proof = o.check_proof_lrat = true;
+  cdst::cd_solver s(o);
+  ASSERT_TRUE(s.init());
+  s.add_clause({1});
+  s.add_clause({2, 3});
+  ASSERT_TRUE(s.get_internal()->lrat_checker);
+  ASSERT_TRUE(s.connect_external_propagator(std::make_shared<AtMostK>(std::vector<int>{1, 2}, 1)));
+  s.add_observed_var(1);
+  s.add_observed_var(2);
+  test_log::warnings log;
+  ASSERT_EQ(s.solve(), 10);
+  EXPECT_EQ(s.val(2), -2);
+  EXPECT_EQ(s.val(3), 3);
+  EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+}
+
 // The core check of failed assumptions replays the formula with the propagator's clauses:
 // assuming 1 fails only through the propagator's (-1 -2) with the original (2 3) and (2 -3).
 TEST(CdstPropagator, FailedAssumptionsFormACoreWithPropagatorClauses) {
