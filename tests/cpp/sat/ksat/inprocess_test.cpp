@@ -293,6 +293,27 @@ TEST(KsatInprocess, GatesOfEachKindAreExtracted) {
   }
 }
 
+// The gate statistics count eliminations through a gate only. x1 = x12 & x13 is found as an AND
+// gate but stays: with bound 0 its gate clauses give nine resolvents against eight occurrences.
+// The variables visited after it are pure and are eliminated without a gate search, so no
+// elimination of this one-round phase uses a gate.
+TEST(KsatInprocess, GateStatisticsCountOnlyEliminationsThroughAGate) {
+  Cnf cnf;
+  cnf.num_vars = 13;
+  cnf.clauses = {{-1, 12}, {-1, 13}, {1, -12, -13}, {1, 2, 3}, {1, 4, 5}, {1, 6, 7}, {1, 8, 9}, {-1, 10, 11}};
+  auto s = ksat_test::load(cnf, {{kis::tumble_use, 0},
+                                 {kis::eliminate_rounds, 1},
+                                 {kis::forward_bve_use, 0},
+                                 {kis::probing_use, 0}});
+  ASSERT_EQ(s->doveru_eliminate(), 0);
+  const kis::statistic_store& st = s->statistics;
+  ASSERT_FALSE(s->flags[0] & kis::eliminated_flag) << "x1 was eliminated";
+  ASSERT_GT(st.get(kis::st::ands_extracted), 0u) << "the gate of x1 was not found";
+  ASSERT_GT(st.get(kis::st::eliminated), 0u);
+  EXPECT_EQ(st.get(kis::st::gates_eliminated), 0u);
+  EXPECT_EQ(st.get(kis::st::ands_eliminated), 0u);
+}
+
 // External literals become internal ones in the order of first occurrence (tumbled) or of their
 // indices (sequential, every smaller index imported with the first larger one).
 // A candidate shrunk while the round keeps its decisions: the literal the backjump unassigned is
