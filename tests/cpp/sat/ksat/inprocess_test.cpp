@@ -14,6 +14,7 @@
 #include "sat/ksat/definition.hpp"
 #include "sat/ksat/kmini.hpp"
 #include "sat/ksat/ksat_harness.hpp"
+#include "sat/ksat/ksat_util.hpp"
 
 namespace sat_ksat_inprocess_test {
 
@@ -501,6 +502,50 @@ TEST(KsatKmini, AnswersCoresAndFlipsAgainstBruteForce) {
 
 // A ticks limit or a status that does not allow the call never crashes: the limit ends the solve
 // with 101, a misuse is refused with an error line.
+// Flipping the classes of a sweeping partition in kmini's model: a flipped literal leaves its
+// class, and a class down to one literal is dropped without trying that literal, whose value
+// stays. Every row has the clause (1 2 3 4 5) and the model of phase 0, all variables true.
+TEST(KsatKmini, PartitionFlipsDropAClassDownToOneLiteral) {
+  auto owner = ksat_test::load(Cnf{}, {});
+  struct row {
+    const char* name;
+    Clauses more;
+    std::vector<int> partition;  // classes closed by 0
+    std::vector<int> kept;
+    size_t flips;
+    std::vector<int> still_true;
+  };
+  const std::vector<row> rows = {
+      {"three_literals", {}, {1, 2, 3, 0}, {}, 2, {3, 4, 5}},
+      {"two_classes", {}, {1, 2, 0, 3, 4, 0}, {}, 2, {2, 4, 5}},
+      // 2 and 4 are the last true literals of (1 2) and (3 4) once 1 and 3 are flipped
+      {"two_literals_stay", {{1, 2}, {3, 4}}, {1, 2, 3, 4, 0}, {2, 4, 0}, 2, {2, 4, 5}},
+  };
+  for (const row& r : rows) {
+    auto k = kis::kmini::kmini_create(owner.get());
+    Clauses clauses = {{1, 2, 3, 4, 5}};
+    clauses.insert(clauses.end(), r.more.begin(), r.more.end());
+    for (const auto& c : clauses) {
+      std::vector<unsigned> lits;
+      for (int lit : c) lits.push_back(kmini_lit(lit));
+      k->kmini_clause(lits.size(), lits.data());
+    }
+    ASSERT_EQ(k->kmini_solve(), 10) << r.name;
+    for (int v = 1; v <= 5; v++) ASSERT_GT(k->kmini_value(kmini_lit(v)), 0) << r.name;
+    auto to_lits = [](const std::vector<int>& xs) {
+      std::vector<unsigned> out;
+      for (int x : xs) out.push_back(x ? kmini_lit(x) : kis::INVALID_LIT);
+      return out;
+    };
+    std::vector<unsigned> kept;
+    const size_t flips = kis::flip_partition_classes(to_lits(r.partition), kept,
+                                                     [&k](unsigned lit) { return k->kmini_flip_literal(lit); });
+    EXPECT_EQ(flips, r.flips) << r.name;
+    EXPECT_EQ(kept, to_lits(r.kept)) << r.name;
+    for (int v : r.still_true) EXPECT_GT(k->kmini_value(kmini_lit(v)), 0) << r.name << " variable " << v;
+  }
+}
+
 TEST(KsatKmini, LimitsAndMisuseAreRefused) {
   auto owner = ksat_test::load(Cnf{}, {});
   auto k = kis::kmini::kmini_create(owner.get());
