@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "core/log.hpp"
+#include "sat/ksat/ksat_types.hpp"
 
 // A KSAT log line whose record carries a fixed function name and source line: log readers search
 // the records for them.
@@ -68,6 +70,32 @@ void radix_sort(T* items, T* scratch, size_t n, Key key, unsigned key_bytes) {
   }
   if (src != items)
     for (size_t i = 0; i < n; i++) items[i] = src[i];
+}
+
+// One flipping pass over the classes of a partition (runs of literals, each closed by
+// INVALID_LIT) into 'kept': a literal that 'flip' can flip leaves its class; a class down to one
+// literal is dropped at once, its last literal not tried. Returns the number of flips.
+template <class Flip>
+size_t flip_partition_classes(const std::vector<unsigned>& partition, std::vector<unsigned>& kept, Flip flip) {
+  kept.clear();
+  size_t flipped = 0, start = 0;
+  for (size_t i = 0; i < partition.size(); i++) {
+    if (partition[i] != INVALID_LIT) continue;
+    const size_t t0 = kept.size();
+    size_t left = i - start;
+    for (size_t p = start; p < i && left >= 2; p++) {
+      if (flip(partition[p])) {
+        ++flipped;
+        --left;
+      } else {
+        kept.push_back(partition[p]);
+      }
+    }
+    if (left >= 2) kept.push_back(INVALID_LIT);
+    else kept.resize(t0);
+    start = i + 1;
+  }
+  return flipped;
 }
 
 }  // namespace kis

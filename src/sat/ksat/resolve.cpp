@@ -57,6 +57,8 @@ const clause* ksat_solver::watch_to_clause(dsize_t* tmp, unsigned lit, watch_uni
 }
 
 bool ksat_solver::doveru_generate_resolvents(unsigned idx, unsigned& pivot) {
+  // a gate found for an earlier variable whose attempt failed must not count for this one
+  gate_used = false;
   const unsigned pos = LIT(idx), neg = NOT(pos);
   const unsigned pos_count = occurrences_literal(pos);
   const unsigned neg_count = occurrences_literal(neg);

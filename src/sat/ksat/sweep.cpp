@@ -438,21 +438,8 @@ void sweeper_t::flip_partition_literals() {
   if (!rounds || k.status != 10) return;
   std::vector<unsigned> kept;
   for (int64_t r = 0; r < rounds; r++) {
-    size_t flipped = 0;
-    kept.clear();
-    size_t start = 0;
-    for (size_t i = 0; i < partition_cands.size(); i++) {
-      if (partition_cands[i] != INVALID_LIT) continue;
-      const size_t t0 = kept.size();
-      for (size_t p = start; p < i; p++) {
-        const unsigned lit = partition_cands[p];
-        if (k.kmini_flip_literal(lit)) ++flipped;
-        else kept.push_back(lit);
-      }
-      if (kept.size() - t0 >= 2) kept.push_back(INVALID_LIT);
-      else kept.resize(t0);
-      start = i + 1;
-    }
+    const size_t flipped =
+        flip_partition_classes(partition_cands, kept, [&k](unsigned lit) { return k.kmini_flip_literal(lit); });
     partition_cands.swap(kept);
     if (solver->check_terminate(10)) break;
     if (solver->statistics.get(st::kmini_ticks) > ticks_limit) break;

@@ -14,6 +14,7 @@
 #include "sat/ksat/definition.hpp"
 #include "sat/ksat/kmini.hpp"
 #include "sat/ksat/ksat_harness.hpp"
+#include "sat/ksat/ksat_util.hpp"
 
 namespace sat_ksat_inprocess_test {
 
@@ -293,6 +294,27 @@ TEST(KsatInprocess, GatesOfEachKindAreExtracted) {
   }
 }
 
+// The gate statistics count eliminations through a gate only. x1 = x12 & x13 is found as an AND
+// gate but stays: with bound 0 its gate clauses give nine resolvents against eight occurrences.
+// The variables visited after it are pure and are eliminated without a gate search, so no
+// elimination of this one-round phase uses a gate.
+TEST(KsatInprocess, GateStatisticsCountOnlyEliminationsThroughAGate) {
+  Cnf cnf;
+  cnf.num_vars = 13;
+  cnf.clauses = {{-1, 12}, {-1, 13}, {1, -12, -13}, {1, 2, 3}, {1, 4, 5}, {1, 6, 7}, {1, 8, 9}, {-1, 10, 11}};
+  auto s = ksat_test::load(cnf, {{kis::tumble_use, 0},
+                                 {kis::eliminate_rounds, 1},
+                                 {kis::forward_bve_use, 0},
+                                 {kis::probing_use, 0}});
+  ASSERT_EQ(s->doveru_eliminate(), 0);
+  const kis::statistic_store& st = s->statistics;
+  ASSERT_FALSE(s->flags[0] & kis::eliminated_flag) << "x1 was eliminated";
+  ASSERT_GT(st.get(kis::st::ands_extracted), 0u) << "the gate of x1 was not found";
+  ASSERT_GT(st.get(kis::st::eliminated), 0u);
+  EXPECT_EQ(st.get(kis::st::gates_eliminated), 0u);
+  EXPECT_EQ(st.get(kis::st::ands_eliminated), 0u);
+}
+
 // External literals become internal ones in the order of first occurrence (tumbled) or of their
 // indices (sequential, every smaller index imported with the first larger one).
 // A candidate shrunk while the round keeps its decisions: the literal the backjump unassigned is
@@ -480,6 +502,50 @@ TEST(KsatKmini, AnswersCoresAndFlipsAgainstBruteForce) {
 
 // A ticks limit or a status that does not allow the call never crashes: the limit ends the solve
 // with 101, a misuse is refused with an error line.
+// Flipping the classes of a sweeping partition in kmini's model: a flipped literal leaves its
+// class, and a class down to one literal is dropped without trying that literal, whose value
+// stays. Every row has the clause (1 2 3 4 5) and the model of phase 0, all variables true.
+TEST(KsatKmini, PartitionFlipsDropAClassDownToOneLiteral) {
+  auto owner = ksat_test::load(Cnf{}, {});
+  struct row {
+    const char* name;
+    Clauses more;
+    std::vector<int> partition;  // classes closed by 0
+    std::vector<int> kept;
+    size_t flips;
+    std::vector<int> still_true;
+  };
+  const std::vector<row> rows = {
+      {"three_literals", {}, {1, 2, 3, 0}, {}, 2, {3, 4, 5}},
+      {"two_classes", {}, {1, 2, 0, 3, 4, 0}, {}, 2, {2, 4, 5}},
+      // 2 and 4 are the last true literals of (1 2) and (3 4) once 1 and 3 are flipped
+      {"two_literals_stay", {{1, 2}, {3, 4}}, {1, 2, 3, 4, 0}, {2, 4, 0}, 2, {2, 4, 5}},
+  };
+  for (const row& r : rows) {
+    auto k = kis::kmini::kmini_create(owner.get());
+    Clauses clauses = {{1, 2, 3, 4, 5}};
+    clauses.insert(clauses.end(), r.more.begin(), r.more.end());
+    for (const auto& c : clauses) {
+      std::vector<unsigned> lits;
+      for (int lit : c) lits.push_back(kmini_lit(lit));
+      k->kmini_clause(lits.size(), lits.data());
+    }
+    ASSERT_EQ(k->kmini_solve(), 10) << r.name;
+    for (int v = 1; v <= 5; v++) ASSERT_GT(k->kmini_value(kmini_lit(v)), 0) << r.name;
+    auto to_lits = [](const std::vector<int>& xs) {
+      std::vector<unsigned> out;
+      for (int x : xs) out.push_back(x ? kmini_lit(x) : kis::INVALID_LIT);
+      return out;
+    };
+    std::vector<unsigned> kept;
+    const size_t flips = kis::flip_partition_classes(to_lits(r.partition), kept,
+                                                     [&k](unsigned lit) { return k->kmini_flip_literal(lit); });
+    EXPECT_EQ(flips, r.flips) << r.name;
+    EXPECT_EQ(kept, to_lits(r.kept)) << r.name;
+    for (int v : r.still_true) EXPECT_GT(k->kmini_value(kmini_lit(v)), 0) << r.name << " variable " << v;
+  }
+}
+
 TEST(KsatKmini, LimitsAndMisuseAreRefused) {
   auto owner = ksat_test::load(Cnf{}, {});
   auto k = kis::kmini::kmini_create(owner.get());
