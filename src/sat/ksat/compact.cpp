@@ -131,12 +131,12 @@ void ksat_solver::compact_queue() {
 
 void ksat_solver::compact_sweep() {
   size_t j = 0;
-  for (unsigned idx : sweep_remaining) {
+  for (unsigned idx : sweep_carry_over) {
     const unsigned ni = idx < vars ? map_idx(idx) : INVALID_LIT;
-    if (ni != INVALID_LIT) sweep_remaining[j++] = ni;
+    if (ni != INVALID_LIT) sweep_carry_over[j++] = ni;
   }
-  sweep_remaining.resize(j);
-  sweep_remaining.shrink_to_fit();
+  sweep_carry_over.resize(j);
+  sweep_carry_over.shrink_to_fit();
 }
 
 void ksat_solver::compact_scores(unsigned new_vars) {

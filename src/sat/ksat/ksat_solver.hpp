@@ -832,7 +832,7 @@ class ksat_solver {
   std::vector<unsigned> sort_stack;
   averages_data averages[2];
   reluctant_t reluctant;
-  std::vector<unsigned> sweep_remaining;
+  std::vector<unsigned> sweep_carry_over;
 
   // Owned parts.
   zr::random_generator random;

@@ -192,13 +192,13 @@ void sweeper_t::mark_all_scheduled_variables_as_incomplete() {
 
 unsigned sweeper_t::reschedule_previously_remaining() {
   unsigned count = 0;
-  for (unsigned idx : solver->sweep_remaining) {
+  for (unsigned idx : solver->sweep_carry_over) {
     if (idx >= solver->vars || !active(idx) || scheduled_variable(idx)) continue;
     if (occurrences(idx) > clause_limit) continue;
     enqueue_variable_last(idx);
     ++count;
   }
-  std::vector<unsigned>().swap(solver->sweep_remaining);
+  std::vector<unsigned>().swap(solver->sweep_carry_over);
   return count;
 }
 
@@ -241,7 +241,7 @@ unsigned sweeper_t::schedule_sweeping() {
 }
 
 void sweeper_t::unschedule_sweeping(unsigned swept, unsigned scheduled) {
-  std::vector<unsigned>& remaining = solver->sweep_remaining;
+  std::vector<unsigned>& remaining = solver->sweep_carry_over;
   bool incomplete = false;
   for (unsigned idx = queue_first; idx != INVALID_IDX; idx = queue_next[idx]) {
     if (solver->flags[idx] & sweep_flag) incomplete = true;
