@@ -46,7 +46,10 @@ void Preprocessor::identifyLabels() {
 }
 
 void Preprocessor::createLabels() {
-  for (size_t i = 0; i < instance.clauses.size(); ++i) {
+  // The clauses appended here need no visit: label units, or for a soft clause of weight 0 a
+  // weightless unit that is no label, which would get a variable of its own, and so on for ever.
+  const size_t loaded = instance.clauses.size();
+  for (size_t i = 0; i < loaded; ++i) {
     const int c = static_cast<int>(i);
     if (instance.clauseRemoved[i] || instance.clauses[i].isHard() || instance.isLabelClause(c)) continue;
     const int b = instance.addVar();

@@ -298,6 +298,21 @@ TEST(MxprEngine, LabelsAndDuplicates) {
   EXPECT_EQ(out.labels.size(), 1u);
 }
 
+// A soft clause of weight 0 gets one new variable with its weightless unit and no label; the unit
+// itself is no label either, and extending it in turn gave it a variable of its own, for ever.
+TEST(MxprEngine, WeightlessSoftClausesGetOneVariableEach) {
+  mxpr::Preprocessor p;
+  p.init1({{1, 2}, {1}}, {0, 0}, 100);
+  ASSERT_TRUE(p.preprocess("", 1e9, false, false, true, false));
+  ASSERT_EQ(p.instance.varCount, 4);
+  for (int v = 0; v < p.instance.varCount; ++v) EXPECT_EQ(p.instance.labelMask[v], 0u) << v;
+  for (int b : {2, 3}) {
+    ASSERT_EQ(p.instance.litClauses[2 * b + 1].size(), 1u) << b;
+    const mxpr::ClauseMP& unit = p.instance.clauses[p.instance.litClauses[2 * b + 1][0]];
+    EXPECT_TRUE(unit.isWeightless()) << b;
+  }
+}
+
 TEST(MxprEngine, LoadingRefusesWhatCannotBeSummed) {
   const uint64_t big = mxpr::c_hard_weight;
   struct row {
