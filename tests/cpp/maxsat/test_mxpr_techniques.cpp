@@ -391,6 +391,21 @@ TEST(MxprTechniques, SubstitutionLeavesLaterComponentsTheirOwnEdges) {
   EXPECT_TRUE(failure.empty()) << failure;
 }
 
+// The active reduction mask grows towards the requested one bit by bit; a request changed to a bit
+// set the active mask is no subset of gives the growth step nothing to add, and it looped for ever.
+TEST(MxprTechniques, FailedLiteralMaskFollowsAChangedRequest) {
+  const uint64_t H = kTop;
+  const Input in = fixture(4, {{H, {-1, 2}}, {H, {1, 2, 3}}, {H, {1, 2, 4}}, {H, {-2, 3, 4}}, {2, {-3}}, {3, {-4}}});
+  mxpr::Preprocessor p;
+  p.init1(in.clauses, in.weights, kTop);
+  p.opt.FLE_redTechniquesActivate = 2.0;
+  p.opt.FLE_redTechniques = 1;
+  ASSERT_TRUE(p.preprocess("R", 1e9, false, false, true, false));
+  EXPECT_EQ(p.fleRedMask, 1);
+  p.opt.FLE_redTechniques = 2;
+  ASSERT_TRUE(p.preprocess("R", 1e9, false, false, false, false));
+}
+
 TEST(MxprTechniques, FixturesWhereTheTechniqueActs) {
   const uint64_t H = kTop;
   struct Case {
