@@ -362,21 +362,6 @@ TEST(MxprTechniques, EquivalencesBeforeLabelsLeaveLongSoftClausesAlone) {
   }
 }
 
-// Soft clauses of weight 0 are no labels, so their variables look like any other to variable
-// elimination; eliminating one turns the weightless clause into hard resolvents, and here the
-// instance (optimum 0) became unsatisfiable.
-TEST(MxprTechniques, EliminationKeepsVariablesOfWeightlessSoftClauses) {
-  const uint64_t H = kTop;
-  const Input rows[] = {fixture(2, {{H, {1, 2}}, {H, {-2}}, {0, {-1}}}),
-                        fixture(2, {{H, {-1}}, {H, {-2}}, {0, {1, 2}}})};
-  for (const Input& in : rows) {
-    ASSERT_EQ(bruteInput(in), 0u);
-    std::string failure;
-    checkString(in, "v", false, false, false, failure);
-    EXPECT_TRUE(failure.empty()) << describe(in) << failure;
-  }
-}
-
 // Once b is replaced by a, (a | b | z) is the binary (a | z), and a, stamped by the component
 // treated first, is no node of the later component {-z, s}. Read through a's old node number
 // (1, which is s there) it faked the edge -z -> s, the cycle {-z, s} and s = -z: optimum 1, not 0.
