@@ -255,7 +255,6 @@ uint64_t Preprocessor::findGoodModel(zr::zr_vector<bool>& model, int asearchIter
     for (const auto& [w, l] : labels)
       if (candidate[l >> 1] != ((l & 1) == 0)) cost += w;
     if (cost < best) {
-      modelCostCheck(candidate);
       model = candidate;
       best = cost;
       source = kLsMaxsat;

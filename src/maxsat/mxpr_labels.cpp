@@ -49,6 +49,13 @@ void Preprocessor::createLabels() {
   for (size_t i = 0; i < instance.clauses.size(); ++i) {
     const int c = static_cast<int>(i);
     if (instance.clauseRemoved[i] || instance.clauses[i].isHard() || instance.isLabelClause(c)) continue;
+    // A soft clause of weight 0 costs nothing either way, so it goes. A label variable would give
+    // it a weightless unit that is no label, extended in turn for ever; and the techniques take a
+    // variable that is no label to occur in hard clauses only.
+    if (instance.clauses[i].isWeightless()) {
+      instance.removeClause(c);
+      continue;
+    }
     const int b = instance.addVar();
     instance.addLiteralToClause(2 * b, c, true);
     const zr::zr_vector<uint64_t> w = instance.clauses[i].weights;

@@ -206,6 +206,18 @@ TEST(MxprModelSearch, BlockSearchesOnAWorkedCase) {
   EXPECT_TRUE(none.empty());
 }
 
+// The search's own local-search runs are costed over the label list and stay with the search:
+// the preprocessor's best known model (the instance text's "c UB") moves with the models of the
+// block search and of its improvement only.
+TEST(MxprModelSearch, LocalSearchRunsLeaveTheKnownModel) {
+  mxpr::Preprocessor p;
+  labelled(p, winstance{2, kTop, {{{1, 2}, kTop}, {{-1}, 3}, {{-2}, 5}}});
+  zr::zr_vector<bool> model;
+  EXPECT_NE(p.findGoodModel(model, 0, 0.0, 2, 0.01), kNone);
+  EXPECT_EQ(p.stats["best_model_from_lsmaxsat"], 1.0);
+  EXPECT_EQ(p.bestCost, mxpr::c_hard_weight);
+}
+
 // A (weight 10) excludes each of B1..B11 (weight 1): the optimum gives A up. The blocks are
 // [B1..B11] and [A]; the linear search satisfies [A] and, hardening, makes A a unit of the
 // internal solver: a guess that no optimal model shares. The search may follow its guess; the

@@ -362,6 +362,35 @@ TEST(MxprTechniques, EquivalencesBeforeLabelsLeaveLongSoftClausesAlone) {
   }
 }
 
+// Once b is replaced by a, (a | b | z) is the binary (a | z), and a, stamped by the component
+// treated first, is no node of the later component {-z, s}. Read through a's old node number
+// (1, which is s there) it faked the edge -z -> s, the cycle {-z, s} and s = -z: optimum 1, not 0.
+TEST(MxprTechniques, SubstitutionLeavesLaterComponentsTheirOwnEdges) {
+  const uint64_t H = kTop;
+  // w = 1, a = 2, b = 3, z = 4, s = 5, g = 6
+  const Input in = fixture(6, {{H, {-1, 2}}, {H, {-3, 2}}, {H, {-2, 3}}, {H, {2, 3, 4}}, {H, {-5, -4}}, {H, {-6}},
+                               {1, {-5, 6}}, {1, {-4, 6}}});
+  ASSERT_EQ(bruteInput(in), 0u);
+  std::string failure;
+  checkString(in, "e", false, false, false, failure);
+  EXPECT_TRUE(failure.empty()) << failure;
+}
+
+// The active reduction mask grows towards the requested one bit by bit; a request changed to a bit
+// set the active mask is no subset of gives the growth step nothing to add, and it looped for ever.
+TEST(MxprTechniques, FailedLiteralMaskFollowsAChangedRequest) {
+  const uint64_t H = kTop;
+  const Input in = fixture(4, {{H, {-1, 2}}, {H, {1, 2, 3}}, {H, {1, 2, 4}}, {H, {-2, 3, 4}}, {2, {-3}}, {3, {-4}}});
+  mxpr::Preprocessor p;
+  p.init1(in.clauses, in.weights, kTop);
+  p.opt.FLE_redTechniquesActivate = 2.0;
+  p.opt.FLE_redTechniques = 1;
+  ASSERT_TRUE(p.preprocess("R", 1e9, false, false, true, false));
+  EXPECT_EQ(p.fleRedMask, 1);
+  p.opt.FLE_redTechniques = 2;
+  ASSERT_TRUE(p.preprocess("R", 1e9, false, false, false, false));
+}
+
 TEST(MxprTechniques, FixturesWhereTheTechniqueActs) {
   const uint64_t H = kTop;
   struct Case {

@@ -298,6 +298,25 @@ TEST(MxprEngine, LabelsAndDuplicates) {
   EXPECT_EQ(out.labels.size(), 1u);
 }
 
+// Soft clauses of weight 0 go when the labels are made. Given a label variable, the weightless
+// unit was no label and got a variable of its own, for ever; kept as a unit, self-subsuming
+// resolution took its variable to occur in hard clauses only and hardened the rest of the clause.
+TEST(MxprEngine, WeightlessSoftClausesGoWithTheLabels) {
+  mxpr::Preprocessor p;
+  p.init1({{1, 2}, {1}, {-1, 2}}, {0, 0, 100}, 100);
+  ASSERT_TRUE(p.preprocess("", 1e9, false, false, true, false));
+  EXPECT_EQ(p.instance.varCount, 2);
+  for (size_t c = 0; c < p.instance.clauses.size(); ++c)
+    EXPECT_TRUE(p.instance.clauseRemoved[c] || p.instance.clauses[c].isHard()) << c;
+  // hard (x1 | x2), (-x2), soft (-x1):0, (x3):5, (-x3 | x1):0: optimum 0, kept by every string
+  const mxpr_test::winstance in{3, 100, {{{1, 2}, 100}, {{-2}, 100}, {{-1}, 0}, {{3}, 5}, {{-3, 1}, 0}}};
+  ASSERT_EQ(mxpr_test::optimum(in), 0);
+  std::mt19937 g(5);
+  mxpr_test::check_counts counts;
+  for (const char* s : {"[u]#[uvsrgVGc]", "r", "v", "U#[uU]"}) mxpr_test::check_run(in, s, false, false, g, counts);
+  EXPECT_EQ(counts.checked, 4);
+}
+
 TEST(MxprEngine, LoadingRefusesWhatCannotBeSummed) {
   const uint64_t big = mxpr::c_hard_weight;
   struct row {
