@@ -1,7 +1,6 @@
 #include "sat/cdst/cdst_algorithm.hpp"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -234,10 +233,7 @@ int cdst_algorithm_impl::run() {
   if (!attach_propagator(storage)) return stop_with_error();
   // 8. The clauses.
   section("creating clauses");
-  // The declared count (the facade's reservation takes an int; a count it cannot hold fails
-  // there with its error line, as any reservation that does not fit).
-  const uint64_t declared = storage->get_variable_count();
-  solver->reserve_vars(static_cast<int>(std::min<uint64_t>(declared, static_cast<uint64_t>(INT_MAX))));
+  solver->reserve_vars(static_cast<int>(storage->get_variable_count()));
   const auto& input = storage->get_input_lits();
   if (!solver->reserve_clauses(static_cast<int64_t>(std::min<uint64_t>(storage->get_clause_count(), UINT32_MAX))))
     return stop_with_error();

@@ -235,6 +235,17 @@ TEST(cdst_frontend_algorithm, header_far_above_the_used_variables) {
     EXPECT_EQ(w->get_witness().size(), 300000u);
   }
   std::remove(file.c_str());
+  // a count past what the reservation can hold: the facade refuses the reservation with its line,
+  // and the run answers over the variables used
+  const std::string past_int = write_file("wide.cnf", "p cnf 3000000000 1\n1 -2 0\n");
+  {
+    cdst_only_factory m;
+    auto p = base_params();
+    p["input_cnf_file"] = past_int;
+    ASSERT_TRUE(m.init(p));
+    EXPECT_EQ(m.run(), 10);
+  }
+  std::remove(past_int.c_str());
   if (memory_cap::sanitized) GTEST_SKIP() << "the sanitizer reserves more address space than the cap";
   const std::string huge = write_file("wide.cnf", "p cnf 60000000 1\n1 -2 0\n");
   const int code = memory_cap::run_capped(1ul << 30, [&huge] {
