@@ -431,6 +431,23 @@ TEST(KsatCore, ReasonSideBumpingChecksItsLiteralsInDebugMode) {
   s->clause_stack.clear();
 }
 
+// Conflict analysis reads the assignment records and frames with range checks: a conflict or a
+// learned clause naming no variable raises the standard out-of-range error instead of reading
+// past the tables.
+TEST(KsatCore, AnalysisRefusesLiteralsBeyondTheTables) {
+  auto s = ksat_test::load(formula(3, {{1, 2, 3}}), c_plain);
+  const unsigned beyond = 2 * static_cast<unsigned>(s->assigned.size()) + 2;
+  kis::clause* conflict = s->conflict_ptr();
+  conflict->size = 2;
+  conflict->lits[0] = LIT(0);
+  conflict->lits[1] = beyond;
+  unsigned level = 0;
+  EXPECT_THROW(s->one_literal_on_conflict_level(conflict, level), std::out_of_range);
+  s->clause_stack = {LIT(0), beyond};
+  EXPECT_THROW(s->sort_deduced_clause(), std::out_of_range);
+  s->clause_stack.clear();
+}
+
 TEST(KsatCore, WalkerBaseFollowsTheAverageClauseSize) {
   // the points (0, 2.0), (3, 2.5), (4, 2.85), (5, 3.7), (6, 5.1), (7, 7.4), linear between them
   // and beyond the last ones
