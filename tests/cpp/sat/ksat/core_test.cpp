@@ -448,6 +448,19 @@ TEST(KsatCore, AnalysisRefusesLiteralsBeyondTheTables) {
   s->clause_stack.clear();
 }
 
+// A reference to the last used word of the arena names no clause: its header would reach past
+// the used words, so the dereference refuses it with the ">= arena size" line (outside debug
+// mode too, where the arena check lets every reference through).
+TEST(KsatCore, ReferenceToTheLastArenaWordIsRefused) {
+  auto s = ksat_test::load(formula(4, {{1, 2, 3, 4}}), c_plain);
+  ASSERT_FALSE(s->debug_mode);
+  ASSERT_EQ(s->arena.size(), 3u);  // one clause of four literals: three words
+  Lines log;
+  EXPECT_EQ(s->doveru_dereference_clause(2), nullptr);
+  EXPECT_TRUE(log.has("Clause reference (2) >= arena size [3]"));
+  EXPECT_NE(s->doveru_dereference_clause(0), nullptr);
+}
+
 TEST(KsatCore, WalkerBaseFollowsTheAverageClauseSize) {
   // the points (0, 2.0), (3, 2.5), (4, 2.85), (5, 3.7), (6, 5.1), (7, 7.4), linear between them
   // and beyond the last ones
