@@ -308,7 +308,7 @@ void ksat_solver::sort_levels() {
     return;
   }
   profile_scope scope(profiling, pm_sort);
-  std::sort(levels.begin(), levels.end());
+  quick_sort(levels.data(), levels.size(), sorter, [](unsigned a, unsigned b) { return a < b; });
 }
 
 void ksat_solver::sort_deduced_clause() {

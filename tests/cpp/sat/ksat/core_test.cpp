@@ -4,6 +4,7 @@
 // walker's score base.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include "core/log.hpp"
 #include "runtime/i_log_manager.hpp"
 #include "sat/ksat/ksat_harness.hpp"
+#include "sat/ksat/ksat_util.hpp"
 
 namespace sat_ksat_core_test {
 
@@ -459,6 +461,23 @@ TEST(KsatCore, ReferenceToTheLastArenaWordIsRefused) {
   EXPECT_EQ(s->doveru_dereference_clause(2), nullptr);
   EXPECT_TRUE(log.has("Clause reference (2) >= arena size [3]"));
   EXPECT_NE(s->doveru_dereference_clause(0), nullptr);
+}
+
+// The small sorts of the analysis (levels, bumped stamps) order every size below and above the
+// partition threshold, with repeated keys too, and leave no pending range behind.
+TEST(KsatCore, SmallSortsOrderTheirKeys) {
+  std::vector<uint64_t> sorter;
+  unsigned seed = 12345;
+  for (size_t n = 0; n < 40; n++)
+    for (unsigned spread : {4u, 1u << 12}) {
+      std::vector<unsigned> keys(n);
+      for (unsigned& k : keys) k = ((seed = seed * 1103515245u + 12345u) >> 16) % spread;
+      std::vector<unsigned> expected = keys;
+      std::sort(expected.begin(), expected.end());
+      kis::quick_sort(keys.data(), keys.size(), sorter, [](unsigned a, unsigned b) { return a < b; });
+      ASSERT_EQ(keys, expected) << n;
+      ASSERT_TRUE(sorter.empty());
+    }
 }
 
 TEST(KsatCore, WalkerBaseFollowsTheAverageClauseSize) {
