@@ -2,7 +2,9 @@
 storages built in Python, bad inputs and repeated runs. Every witness is checked against the
 clauses it answers."""
 import csv
+import gzip
 import pathlib
+import shutil
 
 import pytest
 
@@ -31,8 +33,13 @@ def shared_instances():
 
 
 @pytest.mark.parametrize("name,answer", shared_instances())
-def test_shared_instances_match_known_answers(mgr, name, answer):
+def test_shared_instances_match_known_answers(mgr, name, answer, tmp_path):
     path = DATA / name
+    if path.suffix == ".gz":  # compressed input is not read: the file is unpacked first
+        plain = tmp_path / path.stem
+        with gzip.open(path, "rb") as fin, open(plain, "wb") as fout:
+            shutil.copyfileobj(fin, fout)
+        path = plain
     mgr.set_params({"input_cnf_file": str(path)})
     status = mgr.run()
     assert status == (10 if answer == "SAT" else 20)

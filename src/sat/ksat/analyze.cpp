@@ -24,12 +24,12 @@ void ksat_solver::update_decision_rate_average() {
 }
 
 void ksat_solver::reset_levels() {
-  for (unsigned l : levels) frames[l].used = 0;
+  for (unsigned l : levels) frames.at(l).used = 0;
   levels.clear();
 }
 
 void ksat_solver::reset_removable() {
-  for (unsigned idx : removable) assigned[idx].clear(removable_bit);
+  for (unsigned idx : removable) assigned.at(idx).clear(removable_bit);
   removable.clear();
 }
 
@@ -40,7 +40,7 @@ void ksat_solver::reset_analysis_but_not_analyzed_literals() {
 }
 
 void ksat_solver::doveru_reset_only_analyzed_literals() {
-  for (unsigned idx : analyzed) assigned[idx].clear(analyzed_bit);
+  for (unsigned idx : analyzed) assigned.at(idx).clear(analyzed_bit);
   analyzed.clear();
 }
 
@@ -105,12 +105,12 @@ bool ksat_solver::one_literal_on_conflict_level(clause* conflict, unsigned& conf
     return false;
   }
   unsigned* lits = conflict->lits;
-  unsigned max_level = assigned[IDX(lits[0])].level;
+  unsigned max_level = assigned.at(IDX(lits[0])).level;
   unsigned forced = max_level == INVALID_LIT ? INVALID_LIT : lits[0];
   unsigned count = 1;
   for (unsigned i = 1; i < size; i++) {
     const unsigned lit = lits[i];
-    const unsigned l = assigned[IDX(lit)].level;
+    const unsigned l = assigned.at(IDX(lit)).level;
     if (l == max_level) {
       ++count;
       if (count >= 2 && max_level == level) break;
@@ -136,9 +136,9 @@ bool ksat_solver::one_literal_on_conflict_level(clause* conflict, unsigned& conf
     for (unsigned i = 0; i < 2; i++) {
       const unsigned start_lit = lits[i];
       unsigned best_pos = i;
-      unsigned best_level = assigned[IDX(start_lit)].level;
+      unsigned best_level = assigned.at(IDX(start_lit)).level;
       for (unsigned j = i + 1; j < size; j++) {
-        const unsigned l = assigned[IDX(lits[j])].level;
+        const unsigned l = assigned.at(IDX(lits[j])).level;
         if (l > best_level) {
           best_pos = j;
           best_level = l;
@@ -184,7 +184,7 @@ void ksat_solver::analyze_failed_literal(clause* conflict) {
       done = true;
       break;
     }
-    assigned_t& a = assigned[IDX(lit)];
+    assigned_t& a = assigned.at(IDX(lit));
     if (a.level == 0 || a.analyzed()) continue;
     a.set(analyzed_bit);
     analyzed.push_back(IDX(lit));
@@ -195,7 +195,7 @@ void ksat_solver::analyze_failed_literal(clause* conflict) {
     unsigned t = INVALID_LIT;
     while (pos > 0) {
       t = trail[--pos];
-      if (assigned[IDX(t)].analyzed()) break;
+      if (assigned.at(IDX(t)).analyzed()) break;
       t = INVALID_LIT;
     }
     if (t == INVALID_LIT) break;
@@ -203,12 +203,12 @@ void ksat_solver::analyze_failed_literal(clause* conflict) {
       unit = NOT(t);
       clause_stack.push_back(unit);
     }
-    const assigned_t& a = assigned[IDX(t)];
+    const assigned_t& a = assigned.at(IDX(t));
     if (a.reason == DECISION_REASON) break;
     if (a.binary()) {
       const unsigned other = a.reason;
       if (other == not_failed) break;
-      assigned_t& b = assigned[IDX(other)];
+      assigned_t& b = assigned.at(IDX(other));
       if (b.analyzed()) {
         --open;
       } else {
@@ -224,7 +224,7 @@ void ksat_solver::analyze_failed_literal(clause* conflict) {
           done = true;
           break;
         }
-        assigned_t& b = assigned[IDX(other)];
+        assigned_t& b = assigned.at(IDX(other));
         if (b.level == 0 || b.analyzed()) continue;
         b.set(analyzed_bit);
         analyzed.push_back(IDX(other));
@@ -243,14 +243,14 @@ void ksat_solver::analyze_failed_literal(clause* conflict) {
 }
 
 void ksat_solver::mark_reason_side_literal(unsigned lit) {
-  assigned_t& a = assigned[IDX(lit)];
+  assigned_t& a = assigned.at(IDX(lit));
   if (a.level == 0 || a.analyzed()) return;
   a.set(analyzed_bit);
   analyzed.push_back(IDX(lit));
 }
 
 void ksat_solver::analyze_reason_side_literal(size_t limit, unsigned lit) {
-  const assigned_t& a = assigned[IDX(lit)];
+  const assigned_t& a = assigned.at(IDX(lit));
   if (a.reason == DECISION_REASON || a.reason == UNIT_REASON) return;
   if (a.binary()) {
     mark_reason_side_literal(a.reason);
@@ -286,7 +286,7 @@ void ksat_solver::analyze_reason_side_literals() {
   }
   if (exceeded) {
     while (analyzed.size() > saved) {
-      assigned[analyzed.back()].clear(analyzed_bit);
+      assigned.at(analyzed.back()).clear(analyzed_bit);
       analyzed.pop_back();
     }
     if (bump_reasons_delay.current != 0xFFFFFFFFu) ++bump_reasons_delay.current;
@@ -308,14 +308,14 @@ void ksat_solver::sort_levels() {
     return;
   }
   profile_scope scope(profiling, pm_sort);
-  std::sort(levels.begin(), levels.end());
+  quick_sort(levels.data(), levels.size(), sorter, [](unsigned a, unsigned b) { return a < b; });
 }
 
 void ksat_solver::sort_deduced_clause() {
   sort_levels();
   unsigned pos = 1;
   for (size_t i = levels.size(); i-- > 0;) {
-    frame& f = frames[levels[i]];
+    frame& f = frames.at(levels[i]);
     f.saved = f.used;
     f.used = pos;
     pos += f.saved;
@@ -325,13 +325,14 @@ void ksat_solver::sort_deduced_clause() {
   sorted[0] = clause_stack[0];
   for (size_t i = 1; i < n; i++) {
     const unsigned lit = clause_stack[i];
-    frame& f = frames[assigned[IDX(lit)].level];
+    frame& f = frames.at(assigned[IDX(lit)].level);
     sorted[f.used++] = lit;
   }
   for (size_t i = 0; i < n; i++) clause_stack[i] = sorted[i];
+  sorted.clear();
   unsigned e = 1;
   for (size_t i = levels.size(); i-- > 0;) {
-    frame& f = frames[levels[i]];
+    frame& f = frames.at(levels[i]);
     const unsigned end_pos = f.used;
     f.used = end_pos - e;
     e = end_pos;

@@ -52,7 +52,7 @@ void ksat_solver::dump_vectors() const {
   line.append(zr::ssb("vectors.usable = %zu", static_cast<size_t>(usable)).c_str());
   for (watch_unit u : vectors) {
     line.append(" ");
-    line.append(u == FREE_UNIT ? "~" : watch_unit_to_string(u));
+    line.append(is_free_unit(u) ? "~" : watch_unit_to_string(u));
   }
   write_dump_line("dump_vectors", line);
 }

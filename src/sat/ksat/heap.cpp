@@ -225,9 +225,10 @@ void ksat_solver::sort_bump() {
   } else if (ranks.size() < 2) {
     return;
   }
-  // below 32 entries, or without scratch room: stamps are unique, any sort gives this order
+  // below 32 entries, or without scratch room
   profile_scope sort_scope(profiling, pm_sort);
-  std::sort(ranks.begin(), ranks.end(), [](const data_rank& a, const data_rank& b) { return a.rank < b.rank; });
+  quick_sort(ranks.data(), ranks.size(), sorter,
+             [](const data_rank& a, const data_rank& b) { return a.rank < b.rank; });
 }
 
 void ksat_solver::move_analyzed_variables_to_front_of_queue() {

@@ -1,7 +1,5 @@
 #include "sat/ksat/ksat_algorithm.hpp"
 
-#include <zlib.h>
-
 #include <chrono>
 #include <cstdio>
 #include <new>
@@ -48,34 +46,6 @@ std::string duration_text(uint64_t d) {
 }
 
 constexpr int c_status_error = 101;
-
-// A gzip-compressed input is unpacked into the parser's text before either reader runs (both
-// read the text when it is already there). False when the file is not compressed.
-bool load_compressed(zr::sat::cnf_parser& parser) {
-  const std::string& path = parser.cnf_file_name;
-  unsigned char magic[2] = {0, 0};
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    const size_t n = std::fread(magic, 1, 2, f);
-    std::fclose(f);
-    if (n != 2 || magic[0] != 0x1f || magic[1] != 0x8b) return false;
-  } else {
-    return false;
-  }
-  gzFile gz = gzopen(path.c_str(), "rb");
-  if (!gz) return false;
-  std::string text;
-  char buf[1 << 16];
-  int n;
-  while ((n = gzread(gz, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
-  const bool ok = n == 0;
-  gzclose(gz);
-  if (!ok) {
-    ZR_LOGF(error, ksat, "parse_input", "Unable to decompress input file <%s>", path.c_str());
-    return false;
-  }
-  parser.cnf_data.swap(text);
-  return true;
-}
 
 }  // namespace
 
@@ -444,7 +414,6 @@ bool ksat_algorithm_impl::parse_input() {
   KSAT_LOG_AT(notice, "parse_input", 637, "------------------------------ [SECTION = parsing] ------------------------------");
   const uint64_t t0 = zr::get_system_time();
   cnf_parser->cnf_data.clear();
-  load_compressed(*cnf_parser);
   bool ok;
   if (get_bool(univ_cnf_parser_use)) {
     ok = cnf_parser->parse_cnf_data();

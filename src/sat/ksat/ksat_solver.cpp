@@ -162,7 +162,7 @@ bool ksat_solver::application_start() {
   if (!record || !record->thread.joinable()) {
     KSAT_LOG_AT(warning, "application_start", 174, "Unable to create thread <%s>", key.c_str());
     if (record) tm->waiting_thread_end(key, true);
-    finish_run(zr::result_status::error);
+    // no thread ran: the status stays 0 and the end flag tells the portfolio
     mark_finished();
     return false;
   }

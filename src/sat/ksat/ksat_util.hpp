@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/log.hpp"
@@ -27,6 +28,55 @@ void* doveru_malloc_bytes(uint64_t bytes);
 template <class T>
 T* doveru_malloc(uint64_t bytes) {
   return static_cast<T*>(doveru_malloc_bytes(bytes));
+}
+
+// The comparison sort of the small sorts: quick sort with a median-of-three pivot on every range
+// longer than 10 (the pending ranges wait on 'sorter' as first << 32 | last), then one
+// insertion-sort pass over the whole array.
+template <class T, class Less>
+void quick_sort(T* a, size_t n, std::vector<uint64_t>& sorter, Less less) {
+  if (n < 2) return;
+  const size_t base = sorter.size();
+  size_t l = 0, r = n - 1;
+  for (;;) {
+    while (r - l > 10) {
+      const size_t m = l + (r - l) / 2;
+      std::swap(a[m], a[r - 1]);
+      if (less(a[r - 1], a[l])) std::swap(a[r - 1], a[l]);
+      if (less(a[r], a[l])) std::swap(a[r], a[l]);
+      if (less(a[r], a[r - 1])) std::swap(a[r], a[r - 1]);
+      const T pivot = a[r - 1];  // a[l] <= pivot <= a[r]: both scans stop inside the range
+      size_t i = l, j = r - 1;
+      for (;;) {
+        while (less(a[++i], pivot)) {
+        }
+        while (less(pivot, a[--j])) {
+        }
+        if (i >= j) break;
+        std::swap(a[i], a[j]);
+      }
+      std::swap(a[i], a[r - 1]);
+      // the larger part waits, the smaller one goes on
+      if (i - l < r - i) {
+        sorter.push_back((uint64_t(i + 1) << 32) | r);
+        r = i - 1;
+      } else {
+        sorter.push_back((uint64_t(l) << 32) | (i - 1));
+        l = i + 1;
+      }
+    }
+    if (sorter.size() == base) break;
+    const uint64_t range = sorter.back();
+    sorter.pop_back();
+    l = static_cast<size_t>(range >> 32);
+    r = static_cast<size_t>(range & 0xFFFFFFFFu);
+  }
+  for (size_t i = 1; i < n; i++) {
+    T x = a[i];
+    size_t j = i;
+    for (; j > 0 && less(x, a[j - 1]); j--) a[j] = a[j - 1];
+    a[j] = x;
+  }
 }
 
 // Stable LSD radix sort of 'n' items by a 32- or 64-bit key; 'scratch' holds n items.

@@ -235,19 +235,19 @@ bool statistic_store::is_shown(stat_type type) const {
   return i < show_types.size() && show_types[i];
 }
 
-void statistic_store::overflow_warning(stat_id id, uint64_t n, bool up) const {
+void statistic_store::overflow_warning(stat_id id, uint64_t n, char op) const {
   const stat_desc* d = find(id);
   const char* name = d ? d->name : "";
   const uint64_t v = get(id);
-  if (up) {
-    if (n == 1)
+  if (op == 'i' || op == 'a') {
+    if (op == 'i')
       KSAT_LOG_AT(warning, "inc", 314, "Overflow max statistic value = <%zd>: name = <%s>(%d)", static_cast<size_t>(v), name,
               static_cast<int>(id));
     else
       KSAT_LOG_AT(warning, "add", 352, "Overflow max statistic value = <%zd>: name = <%s>(%d); added value = <%zd>",
               static_cast<size_t>(v), name, static_cast<int>(id), static_cast<size_t>(n));
   } else {
-    if (n == 1)
+    if (op == 'd')
       KSAT_LOG_AT(warning, "dec", 333, "Overflow min statistic value = <%zd>: name = <%s>(%d)", static_cast<size_t>(v), name,
               static_cast<int>(id));
     else

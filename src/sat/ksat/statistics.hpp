@@ -208,22 +208,22 @@ class statistic_store {
 
   void inc(stat_id id) {
     uint64_t& v = slot(id);
-    if (checks && v + 1 > c_max_value) return overflow_warning(id, 1, true);
+    if (checks && v + 1 > c_max_value) return overflow_warning(id, 1, 'i');
     ++v;
   }
   void add(stat_id id, uint64_t n) {
     uint64_t& v = slot(id);
-    if (checks && v + n > c_max_value) return overflow_warning(id, n, true);
+    if (checks && v + n > c_max_value) return overflow_warning(id, n, 'a');
     v += n;
   }
   void dec(stat_id id) {
     uint64_t& v = slot(id);
-    if (checks && v == 0) return overflow_warning(id, 1, false);
+    if (checks && v == 0) return overflow_warning(id, 1, 'd');
     --v;
   }
   void sub(stat_id id, uint64_t n) {
     uint64_t& v = slot(id);
-    if (checks && v < n) return overflow_warning(id, n, false);
+    if (checks && v < n) return overflow_warning(id, n, 's');
     v -= n;
   }
   uint64_t get(stat_id id) const { return const_cast<statistic_store*>(this)->slot(id); }
@@ -247,7 +247,8 @@ class statistic_store {
   bool checks = false;  // overflow checks, on in debug mode
 
  private:
-  void overflow_warning(stat_id id, uint64_t n, bool up) const;
+  // op: the refused update, 'i'nc, 'a'dd, 'd'ec or 's'ub
+  void overflow_warning(stat_id id, uint64_t n, char op) const;
 
   // The count of a statistic; an id without a statistic is a programming error.
   uint64_t& slot(stat_id id) {

@@ -4,6 +4,7 @@
 // walker's score base.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include "core/log.hpp"
 #include "runtime/i_log_manager.hpp"
 #include "sat/ksat/ksat_harness.hpp"
+#include "sat/ksat/ksat_util.hpp"
 
 namespace sat_ksat_core_test {
 
@@ -429,6 +431,53 @@ TEST(KsatCore, ReasonSideBumpingChecksItsLiteralsInDebugMode) {
   s->clause_stack = {LIT(0), 2 * s->vars + 6};
   EXPECT_THROW(s->analyze_reason_side_literals(), std::out_of_range);
   s->clause_stack.clear();
+}
+
+// Conflict analysis reads the assignment records and frames with range checks: a conflict or a
+// learned clause naming no variable raises the standard out-of-range error instead of reading
+// past the tables.
+TEST(KsatCore, AnalysisRefusesLiteralsBeyondTheTables) {
+  auto s = ksat_test::load(formula(3, {{1, 2, 3}}), c_plain);
+  const unsigned beyond = 2 * static_cast<unsigned>(s->assigned.size()) + 2;
+  kis::clause* conflict = s->conflict_ptr();
+  conflict->size = 2;
+  conflict->lits[0] = LIT(0);
+  conflict->lits[1] = beyond;
+  unsigned level = 0;
+  EXPECT_THROW(s->one_literal_on_conflict_level(conflict, level), std::out_of_range);
+  s->clause_stack = {LIT(0), beyond};
+  EXPECT_THROW(s->sort_deduced_clause(), std::out_of_range);
+  s->clause_stack.clear();
+}
+
+// A reference to the last used word of the arena names no clause: its header would reach past
+// the used words, so the dereference refuses it with the ">= arena size" line (outside debug
+// mode too, where the arena check lets every reference through).
+TEST(KsatCore, ReferenceToTheLastArenaWordIsRefused) {
+  auto s = ksat_test::load(formula(4, {{1, 2, 3, 4}}), c_plain);
+  ASSERT_FALSE(s->debug_mode);
+  ASSERT_EQ(s->arena.size(), 3u);  // one clause of four literals: three words
+  Lines log;
+  EXPECT_EQ(s->doveru_dereference_clause(2), nullptr);
+  EXPECT_TRUE(log.has("Clause reference (2) >= arena size [3]"));
+  EXPECT_NE(s->doveru_dereference_clause(0), nullptr);
+}
+
+// The small sorts of the analysis (levels, bumped stamps) order every size below and above the
+// partition threshold, with repeated keys too, and leave no pending range behind.
+TEST(KsatCore, SmallSortsOrderTheirKeys) {
+  std::vector<uint64_t> sorter;
+  unsigned seed = 12345;
+  for (size_t n = 0; n < 40; n++)
+    for (unsigned spread : {4u, 1u << 12}) {
+      std::vector<unsigned> keys(n);
+      for (unsigned& k : keys) k = ((seed = seed * 1103515245u + 12345u) >> 16) % spread;
+      std::vector<unsigned> expected = keys;
+      std::sort(expected.begin(), expected.end());
+      kis::quick_sort(keys.data(), keys.size(), sorter, [](unsigned a, unsigned b) { return a < b; });
+      ASSERT_EQ(keys, expected) << n;
+      ASSERT_TRUE(sorter.empty());
+    }
 }
 
 TEST(KsatCore, WalkerBaseFollowsTheAverageClauseSize) {

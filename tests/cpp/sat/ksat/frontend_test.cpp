@@ -238,6 +238,11 @@ TEST(KsatFrontend, FailingInstancesEndTheRun) {
     run_result r = run_once(m, make_storage(php.clauses, php.num_vars));
     EXPECT_EQ(r.status, 101) << f.name;
     EXPECT_LT(r.seconds, 10.0) << f.name;
+    // an instance whose thread never started keeps status 0 (unknown), not an error of its own
+    if (std::string(f.name) == "start failure") {
+      ASSERT_EQ(m.impl().solvers.size(), 1u);
+      EXPECT_EQ(m.impl().solvers[0]->get_status(), zr::result_status::unknown);
+    }
     // with a second instance the other one still decides
     ksat_only_factory two;
     ASSERT_TRUE(two.init(base_params({{"ksat.one_plus_one_use", "true"}, {"ksat.instance", "2"},

@@ -213,6 +213,13 @@ TEST(KsatDump, Sections) {
       << v;
   EXPECT_NE(v.find(", vectors.usable = " + std::to_string(s->usable) + " ~ 2 (---v) 0 (---v)"), std::string::npos) << v;
   EXPECT_NE(v.find(" 6 (b--v) "), std::string::npos) << v;
+  // a unit is free when its value is all ones or its valid bit is clear, whatever else it holds
+  s->vectors.push_back(kis::watch_unit{5, 0});
+  s->vectors.push_back(kis::watch_unit{0xFFFFFFFFu, kis::W_VALID});
+  lines.clear();
+  s->dump_vectors();
+  ASSERT_EQ(lines.lines.size(), 1u);
+  EXPECT_EQ(lines.lines[0].substr(lines.lines[0].size() - 4), " ~ ~") << lines.lines[0];
   EXPECT_STREQ(s->dump_binary(1, 6), "binary clause { 1(-1)@1=-1 6(4)@1=1 }");
   EXPECT_STREQ(s->dump_ref(0).c_str(), "irr <size=3> clause[index=0] 0(1)@1=1 2(2)@2=-1 4(3)@0=-1");
 }

@@ -158,6 +158,17 @@ TEST(KsatOptions, StatisticStoreChecksAndShowFlags) {
   EXPECT_EQ(store.get(kis::st::decisions), 5u);
   store.sub(kis::st::decisions, 5);
   EXPECT_EQ(store.get(kis::st::decisions), 0u);
+  {
+    // the warning names the refused update, also when its amount is 1
+    ksat_test::Lines log;
+    store.add(kis::st::conflicts, 1);
+    store.sub(kis::st::decisions, 1);
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.place_of("Overflow max"), "add(352)");
+    EXPECT_TRUE(log.has("name = <conflicts>(30); added value = <1>"));
+    EXPECT_EQ(log.place_of("Overflow min"), "sub(371)");
+    EXPECT_TRUE(log.has("name = <decisions>(31); decreasing value = <1>"));
+  }
   EXPECT_FALSE(store.set_show_type_flag(static_cast<kis::stat_type>(7), true));
   EXPECT_TRUE(store.set_show_type_flag(kis::stat_type::metric, true));
   EXPECT_TRUE(store.is_shown(kis::stat_type::metric));

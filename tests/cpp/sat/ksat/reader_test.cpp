@@ -140,6 +140,11 @@ TEST(KsatReader, BadFilesThroughBothReadersEndIn101) {
     std::vector<std::string> texts = bad;
     // the own reader also refuses a lone carriage return among clauses
     if (std::string(univ) == "false") texts.push_back("p cnf 2 2\n1 0\n\r2 0\n");
+    // a gzip file of the satisfiable "p cnf 2 2 / 1 2 0 / -1 0": compressed input is not read
+    static const char gz[] =
+        "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x2b\x50\x48\xce\x4b\x53\x30\x52\x30\xe2\x32\x04\x92"
+        "\x06\x5c\xba\x86\x40\x02\x00\xa9\x1c\x58\x82\x15\x00\x00\x00";
+    texts.push_back(std::string(gz, sizeof gz - 1));
     for (const std::string& text : texts) {
       const std::string path =
           test_files::write_file(test_files::temp_dir("ksat_reader") / ("bad" + std::to_string(++serial) + ".cnf"), text);
