@@ -500,8 +500,6 @@ TEST(KsatKmini, AnswersCoresAndFlipsAgainstBruteForce) {
   EXPECT_GT(cores, 20u);
 }
 
-// A ticks limit or a status that does not allow the call never crashes: the limit ends the solve
-// with 101, a misuse is refused with an error line.
 // Flipping the classes of a sweeping partition in kmini's model: a flipped literal leaves its
 // class, and a class down to one literal is dropped without trying that literal, whose value
 // stays. Every row has the clause (1 2 3 4 5) and the model of phase 0, all variables true.
@@ -546,6 +544,8 @@ TEST(KsatKmini, PartitionFlipsDropAClassDownToOneLiteral) {
   }
 }
 
+// A ticks limit or a status that does not allow the call never crashes: the limit ends the solve
+// with 101, a misuse is refused with an error line.
 TEST(KsatKmini, LimitsAndMisuseAreRefused) {
   auto owner = ksat_test::load(Cnf{}, {});
   auto k = kis::kmini::kmini_create(owner.get());
