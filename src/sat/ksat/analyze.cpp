@@ -325,7 +325,7 @@ void ksat_solver::sort_deduced_clause() {
   sorted[0] = clause_stack[0];
   for (size_t i = 1; i < n; i++) {
     const unsigned lit = clause_stack[i];
-    frame& f = frames.at(assigned[IDX(lit)].level);
+    frame& f = frames.at(assigned.at(IDX(lit)).level);
     sorted[f.used++] = lit;
   }
   for (size_t i = 0; i < n; i++) clause_stack[i] = sorted[i];

@@ -200,7 +200,7 @@ void ksat_solver::doveru_backtrack_without_updating_phases(unsigned new_level) {
   for (size_t p = t; p < end; p++) {
     const unsigned lit = trail[p];
     const unsigned idx = IDX(lit);
-    assigned_t& a = assigned[idx];
+    assigned_t& a = assigned.at(idx);
     if (a.level > new_level) {
       backtrack_unassign(lit);
       if (to_heap) add_unassigned_variable_back_to_heap(lit);
