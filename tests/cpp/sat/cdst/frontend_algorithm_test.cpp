@@ -223,29 +223,22 @@ TEST(cdst_frontend_algorithm, bad_inputs_give_error_status) {
 // answered. 60 million of them do not fit in 1 GB: the facade's reservation fails with its error
 // line and the run still answers, over the variables the clauses use.
 TEST(cdst_frontend_algorithm, header_far_above_the_used_variables) {
-  const std::string file = write_file("wide.cnf", "p cnf 300000 1\n1 -2 0\n");
-  {
+  // the answer and the witness size of one file
+  const auto run_file = [](const char* text) {
+    const std::string file = write_file("wide.cnf", text);
     cdst_only_factory m;
     auto p = base_params();
     p["input_cnf_file"] = file;
-    ASSERT_TRUE(m.init(p));
-    ASSERT_EQ(m.run(), 10);
+    EXPECT_TRUE(m.init(p));
+    const int status = m.run();
     auto w = m.get_witness_data(algorithm_type::cdst);
-    ASSERT_TRUE(w);
-    EXPECT_EQ(w->get_witness().size(), 300000u);
-  }
-  std::remove(file.c_str());
+    std::remove(file.c_str());
+    return std::make_pair(status, w ? w->get_witness().size() : size_t{0});
+  };
+  EXPECT_EQ(run_file("p cnf 300000 1\n1 -2 0\n"), std::make_pair(10, size_t{300000}));
   // a count past what the reservation can hold: the facade refuses the reservation with its line,
   // and the run answers over the variables used
-  const std::string past_int = write_file("wide.cnf", "p cnf 3000000000 1\n1 -2 0\n");
-  {
-    cdst_only_factory m;
-    auto p = base_params();
-    p["input_cnf_file"] = past_int;
-    ASSERT_TRUE(m.init(p));
-    EXPECT_EQ(m.run(), 10);
-  }
-  std::remove(past_int.c_str());
+  EXPECT_EQ(run_file("p cnf 3000000000 1\n1 -2 0\n").first, 10);
   if (memory_cap::sanitized) GTEST_SKIP() << "the sanitizer reserves more address space than the cap";
   const std::string huge = write_file("wide.cnf", "p cnf 60000000 1\n1 -2 0\n");
   const int code = memory_cap::run_capped(1ul << 30, [&huge] {

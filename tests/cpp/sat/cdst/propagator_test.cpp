@@ -327,17 +327,26 @@ TEST(CdstPropagator, LiteralsTheSolverCannotTakeEndTheRunInAnError) {
   }
 }
 
+// (1) and (2 3) on a solver whose proof goes through the internal LRAT checker.
+cdst::Options lrat_checked() {
+  cdst::Options o;
+  o.lrat_use = true;
+  o.check_internal = o.check_proof = o.check_proof_lrat = true;
+  return o;
+}
+
+void add_one_and_two_or_three(cdst::cd_solver& s) {
+  s.add_clause({1});
+  s.add_clause({2, 3});
+}
+
 // Propagator clauses shortened by root units carry chains the internal LRAT checker accepts:
 // (1) and (2 3) with the propagator's (-1 -2), (-1 -1 -3) and (-1 -2 -3) are unsatisfiable
 // (by hand: 1 forces -2 and -3, which falsify (2 3)).
 TEST(CdstPropagator, ShortenedClausesPassTheLratChecker) {
-  cdst::Options o;
-  o.lrat_use = true;
-  o.check_internal = o.check_proof = o.check_proof_lrat = true;
-  cdst::cd_solver s(o);
+  cdst::cd_solver s(lrat_checked());
   ASSERT_TRUE(s.init());
-  s.add_clause({1});
-  s.add_clause({2, 3});
+  add_one_and_two_or_three(s);
   ASSERT_TRUE(s.get_internal()->lrat_checker);
   ASSERT_TRUE(s.connect_external_propagator(
       std::make_shared<ClauseFeeder>(std::vector<std::vector<int>>{{-1, -2, -3}, {-1, -2}, {-1, -1, -3}})));
@@ -352,13 +361,9 @@ TEST(CdstPropagator, ShortenedClausesPassTheLratChecker) {
 // (1) and (2 3) with at most one of 1, 2 true: 1 implies -2 through (-2 -1), shortened to (-2); a
 // second (-2) derived with an empty chain and (3) resting on it both failed the LRAT check.
 TEST(CdstPropagator, RootPropagationsKeepTheUnitOfTheirReason) {
-  cdst::Options o;
-  o.lrat_use = true;
-  o.check_internal = o.check_proof = o.check_proof_lrat = true;
-  cdst::cd_solver s(o);
+  cdst::cd_solver s(lrat_checked());
   ASSERT_TRUE(s.init());
-  s.add_clause({1});
-  s.add_clause({2, 3});
+  add_one_and_two_or_three(s);
   ASSERT_TRUE(s.get_internal()->lrat_checker);
   ASSERT_TRUE(s.connect_external_propagator(std::make_shared<AtMostK>(std::vector<int>{1, 2}, 1)));
   s.add_observed_var(1);
