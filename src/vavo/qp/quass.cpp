@@ -295,9 +295,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   };
 
   // How the basis matrix's columns make up the normal a = B w of a constraint outside it (w = B^-1 a by
-  // position, as the last FTRAN left it in the basis' ftran_result): solve_error, the largest miss of
-  // B w at an entry over that entry's size, and share(c), the largest part that column c carries of an
-  // entry's sum of |w_c b_c|. Neither depends on how the rows and columns are written.
+  // position, as the last FTRAN left it in the basis' ftran_result): share_of(c), the largest part that
+  // column c carries of an entry's sum of |w_c b_c|, and miss_at(c), the largest miss of B w over that
+  // sum at the entries c's normal touches. Neither depends on how the rows and columns are written.
   std::vector<double> normal_total(n, 0.0);
   std::vector<HgCDouble> normal_miss(n, HgCDouble(0.0));
   auto measure_normal = [&]() {
@@ -320,12 +320,6 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         normal_miss[normals.row_indices[e]] -= HgCDouble(wc) * normals.entries[e];
       }
     }
-    double solve_error = 0.0;
-    for (int j = 0; j < n; j++) {
-      const double size = std::max(normal_total[j], std::fabs(normal.values[j]));
-      if (size > 0) solve_error = std::max(solve_error, std::fabs(static_cast<double>(normal_miss[j])) / size);
-    }
-    return solve_error;
   };
   auto share_of = [&](int c) {
     const int q = basis.factor_position[c];
@@ -338,6 +332,19 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       if (normal_total[normals.row_indices[e]] > 0)
         share = std::max(share, std::fabs(wc * normals.entries[e]) / normal_total[normals.row_indices[e]]);
     return share;
+  };
+  // The miss of B w over the entries that column c's normal touches.
+  auto miss_at = [&](int c) {
+    auto miss = [&](int j) {
+      const double size = std::max(normal_total[j], std::fabs(normal.values[j]));
+      return size > 0 ? std::fabs(static_cast<double>(normal_miss[j])) / size : 0.0;
+    };
+    if (c >= m) return miss(c - m);
+    const MatrixBase& normals = basis.constraint_normals;
+    double worst = 0.0;
+    for (int e = normals.column_starts[c]; e < normals.column_starts[c + 1]; e++)
+      worst = std::max(worst, miss(normals.row_indices[e]));
+    return worst;
   };
   constexpr double kPivotShare = 1e-6, kSolveShare = 1e-3;
   // Constraint entering joins the working set at its lower or upper side, in place of the member of
@@ -387,19 +394,21 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         }
       }
       // A pivot that only its units admit is taken where its member carries a share of the entering
-      // normal beyond round-off, and the basis solve that gave it holds far better than that share: a =
+      // normal beyond round-off, and the basis solve that gave it holds far better than that share where
+      // the member's normal reaches: a =
       // B w sums w_c b_c over the basis matrix's columns, and a pivot w_p that is round-off of a normal in
       // the span of the others adds less than that sum's rounding to every entry. Both measures are the
       // same however the rows and columns are written. Beside pairs of 1e6 .. 1e10 bounds entering on
-      // pivots of 2.3e-17 .. 1.3e-13 carried half of their own entries, solved to 1e-7 and better (a row
+      // pivots of 2.3e-17 .. 1.3e-13 carried half of their own entries, solved there to 1e-10 (a row
       // of B^-1 at the member's position, solved the other way, dropped them or came out 4e-4 off, and
       // the solve ended: 101); a pivot of 1.1e-20 that was round-off (QE226 with rows times 1e9) carried
       // 7e-9, and one of 4.2e-20 (1.1e-29 in exact arithmetic) came from a solve that missed entries of a
-      // by their whole size (taken, the QP ended 30 at a point 4e-4 off its optimum).
+      // its member reaches by their whole size (taken, the QP ended 30 at a point 4e-4 off its optimum).
       if (by_units && std::fabs(largest) >= settings.degeneracy_pivot_tolerance) {
-        const double solve_error = measure_normal();
-        const double share = share_of(basis.inactive_in_basis[pos]);
-        if (!(share > kPivotShare && solve_error <= kSolveShare * share)) largest = 0.0;
+        measure_normal();
+        const int member = basis.inactive_in_basis[pos];
+        const double share = share_of(member);
+        if (!(share > kPivotShare && miss_at(member) <= kSolveShare * share)) largest = 0.0;
       }
       // The pivot is tested before its member is read: at a vertex the null space is empty, Z'a has
       // no entry, and there is no member at position 0 (a bound passed at a vertex read past the list).
