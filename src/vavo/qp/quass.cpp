@@ -294,6 +294,59 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     return true;
   };
 
+  // How the basis matrix's columns make up the normal a = B w of a constraint outside it (w = B^-1 a by
+  // position, as the last FTRAN left it in the basis' ftran_result): share_of(c), the largest part that
+  // column c carries of an entry's sum of |w_c b_c|, and miss_at(c), the largest miss of B w over that
+  // sum at the entries c's normal touches. Neither depends on how the rows and columns are written.
+  std::vector<double> normal_total(n, 0.0);
+  std::vector<HgCDouble> normal_miss(n, HgCDouble(0.0));
+  auto measure_normal = [&]() {
+    const QpVector& w = basis.ftran_result;
+    const MatrixBase& normals = basis.constraint_normals;
+    std::fill(normal_total.begin(), normal_total.end(), 0.0);
+    std::fill(normal_miss.begin(), normal_miss.end(), HgCDouble(0.0));
+    for (int i = 0; i < normal.nonzero_count; i++) normal_miss[normal.indices[i]] += normal.values[normal.indices[i]];
+    for (int q = 0; q < n; q++) {
+      const int c = basis.factor_columns[q];
+      const double wc = w.values[q];
+      if (wc == 0.0 || c < 0) continue;
+      if (c >= m) {
+        normal_total[c - m] += std::fabs(wc);
+        normal_miss[c - m] -= wc;
+        continue;
+      }
+      for (int e = normals.column_starts[c]; e < normals.column_starts[c + 1]; e++) {
+        normal_total[normals.row_indices[e]] += std::fabs(wc * normals.entries[e]);
+        normal_miss[normals.row_indices[e]] -= HgCDouble(wc) * normals.entries[e];
+      }
+    }
+  };
+  auto share_of = [&](int c) {
+    const int q = basis.factor_position[c];
+    if (q < 0) return 0.0;
+    const double wc = basis.ftran_result.values[q];
+    if (c >= m) return normal_total[c - m] > 0 ? std::fabs(wc) / normal_total[c - m] : 0.0;
+    const MatrixBase& normals = basis.constraint_normals;
+    double share = 0.0;
+    for (int e = normals.column_starts[c]; e < normals.column_starts[c + 1]; e++)
+      if (normal_total[normals.row_indices[e]] > 0)
+        share = std::max(share, std::fabs(wc * normals.entries[e]) / normal_total[normals.row_indices[e]]);
+    return share;
+  };
+  // The miss of B w over the entries that column c's normal touches.
+  auto miss_at = [&](int c) {
+    auto miss = [&](int j) {
+      const double size = std::max(normal_total[j], std::fabs(normal.values[j]));
+      return size > 0 ? std::fabs(static_cast<double>(normal_miss[j])) / size : 0.0;
+    };
+    if (c >= m) return miss(c - m);
+    const MatrixBase& normals = basis.constraint_normals;
+    double worst = 0.0;
+    for (int e = normals.column_starts[c]; e < normals.column_starts[c + 1]; e++)
+      worst = std::max(worst, miss(normals.row_indices[e]));
+    return worst;
+  };
+  constexpr double kPivotShare = 1e-6, kSolveShare = 1e-3;
   // Constraint entering joins the working set at its lower or upper side, in place of the member of
   // the basis matrix that the blocked step's rule picks: 1 where it entered, -1 where the loop ends
   // (the status set). Where the largest |Z'a| is below the degeneracy pivot tolerance it has no place
@@ -340,20 +393,22 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           }
         }
       }
-      // A pivot that only its units admit is taken where the row of B^-1 at its position gives it too:
-      // else both are round-off of a normal in the span of the working set. A bound that a Newton step
-      // had passed entered on 1.8e-15 (1.3e-12 beside a row of 756; the row gave 0), the updated factor's
-      // residuals reached 500, and the solve ended (QE226).
+      // A pivot that only its units admit is taken where its member carries a share of the entering
+      // normal beyond round-off, and the basis solve that gave it holds far better than that share where
+      // the member's normal reaches: a =
+      // B w sums w_c b_c over the basis matrix's columns, and a pivot w_p that is round-off of a normal in
+      // the span of the others adds less than that sum's rounding to every entry. Both measures are the
+      // same however the rows and columns are written. Beside pairs of 1e6 .. 1e10 bounds entering on
+      // pivots of 2.3e-17 .. 1.3e-13 carried half of their own entries, solved there to 1e-10 (a row
+      // of B^-1 at the member's position, solved the other way, dropped them or came out 4e-4 off, and
+      // the solve ended: 101); a pivot of 1.1e-20 that was round-off (QE226 with rows times 1e9) carried
+      // 7e-9, and one of 4.2e-20 (1.1e-29 in exact arithmetic) came from a solve that missed entries of a
+      // its member reaches by their whole size (taken, the QP ended 30 at a point 4e-4 off its optimum).
       if (by_units && std::fabs(largest) >= settings.degeneracy_pivot_tolerance) {
-        constexpr double kPivotAgreement = 1e-6;
-        QpVector unit_row(n), row(n);
-        const int r = basis.factor_position[basis.inactive_in_basis[pos]];
-        unit_row.indices[0] = r;
-        unit_row.values[r] = 1.0;
-        unit_row.nonzero_count = 1;
-        basis.btran(unit_row, row);
-        const double by_row = row.dot(normal);
-        if (!(std::fabs(by_row - z.values[pos]) <= kPivotAgreement * std::fabs(z.values[pos]))) largest = 0.0;
+        measure_normal();
+        const int member = basis.inactive_in_basis[pos];
+        const double share = share_of(member);
+        if (!(share > kPivotShare && miss_at(member) <= kSolveShare * share)) largest = 0.0;
       }
       // The pivot is tested before its member is read: at a vertex the null space is empty, Z'a has
       // no entry, and there is no member at position 0 (a bound passed at a vertex read past the list).
