@@ -309,9 +309,9 @@ void InternalState::flush_trace() { tracer->flush(); }
 void InternalState::finalize() {
   if (!proof || proof_finalized) return;
   proof_finalized = true;
-  ZR_LOG(info, cdst, "finalizing (vars = %d)", max_var);
-  // units held by external literal (compaction merged their variables), then the others
   const int external_max = external ? external->max_var : 0;
+  ZR_LOG(info, cdst, "finalizing (vars = %d)", external_max);
+  // units held by external literal (compaction merged their variables), then the others
   for (int e = 1; e <= external_max; e++)
     for (int elit : {-e, e})
       if (uint32_t id = external_unit_id(elit)) proof->finalize_external_unit(id, elit);

@@ -256,7 +256,8 @@ void ksat_solver::analyze_reason_side_literal(size_t limit, unsigned lit) {
     mark_reason_side_literal(a.reason);
     return;
   }
-  const clause* c = ref_clause(a.reason);
+  const clause* c = doveru_dereference_clause(a.reason);
+  if (c == nullptr) return;
   statistics.inc(st::search_ticks);
   for (unsigned other : *c) {
     if (other == NOT(lit)) continue;

@@ -67,6 +67,8 @@ TEST(KsatReader, GrammarHeaderAndDefects) {
       {"p cnf 1 1\nc a\rb\n1 0\n", 2, true, ""},  // a comment among the clauses runs to its new-line
       {"p cnf 2 1\n1 x 0\n", 2, false, "expected digit or '-' ! Char<x>. Line: 2"},
       {"p cnf 2 1\n1 2x 0\n", 2, false, "expected white space after literal"},
+      // read on past the "-", the last clause would be (2 1), and the file satisfiable
+      {"p cnf 2 3\n-2 0\n1 0\n2-1 0\n", 2, false, "expected white space after literal"},
       {"p cnf 2 1\n1 - 2 0\n", 2, false, "expected digit after '-'"},
       {"p cnf 3 1\n1 4294967297 0\n", 2, false, "variable index (429496729) too large. Line: 2"},
       {"p cnf 2147483648 1\n1 0\n", 2, false, "maximum variable too large"},
