@@ -295,9 +295,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   };
 
   // How the basis matrix's columns make up the normal a = B w of a constraint outside it (w = B^-1 a by
-  // position, as the last FTRAN left it in the basis' ftran_result): share_of(c), the largest part that
-  // column c carries of an entry's sum of |w_c b_c|, and miss_at(c), the largest miss of B w over that
-  // sum at the entries c's normal touches. Neither depends on how the rows and columns are written.
+  // position, as the last FTRAN left it in the basis' ftran_result): per entry the sum of |w_c b_c| and
+  // the miss of B w. Neither depends on how the rows and columns are written.
   std::vector<double> normal_total(n, 0.0);
   std::vector<HgCDouble> normal_miss(n, HgCDouble(0.0));
   auto measure_normal = [&]() {
@@ -321,30 +320,27 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       }
     }
   };
-  auto share_of = [&](int c) {
+  // For the member in basis column c: its share (the largest part it carries of an entry's sum of
+  // |w_c b_c|) and the solve's miss (the largest miss of B w over that sum) at the entries c's normal
+  // touches.
+  auto share_and_miss = [&](int c) {
     const int q = basis.factor_position[c];
-    if (q < 0) return 0.0;
+    if (q < 0) return std::make_pair(0.0, 0.0);
     const double wc = basis.ftran_result.values[q];
-    if (c >= m) return normal_total[c - m] > 0 ? std::fabs(wc) / normal_total[c - m] : 0.0;
-    const MatrixBase& normals = basis.constraint_normals;
-    double share = 0.0;
-    for (int e = normals.column_starts[c]; e < normals.column_starts[c + 1]; e++)
-      if (normal_total[normals.row_indices[e]] > 0)
-        share = std::max(share, std::fabs(wc * normals.entries[e]) / normal_total[normals.row_indices[e]]);
-    return share;
-  };
-  // The miss of B w over the entries that column c's normal touches.
-  auto miss_at = [&](int c) {
-    auto miss = [&](int j) {
+    double share = 0.0, worst = 0.0;
+    auto at = [&](int j, double part) {
+      if (normal_total[j] > 0) share = std::max(share, std::fabs(part) / normal_total[j]);
       const double size = std::max(normal_total[j], std::fabs(normal.values[j]));
-      return size > 0 ? std::fabs(static_cast<double>(normal_miss[j])) / size : 0.0;
+      if (size > 0) worst = std::max(worst, std::fabs(static_cast<double>(normal_miss[j])) / size);
     };
-    if (c >= m) return miss(c - m);
-    const MatrixBase& normals = basis.constraint_normals;
-    double worst = 0.0;
-    for (int e = normals.column_starts[c]; e < normals.column_starts[c + 1]; e++)
-      worst = std::max(worst, miss(normals.row_indices[e]));
-    return worst;
+    if (c >= m) {
+      at(c - m, wc);
+    } else {
+      const MatrixBase& normals = basis.constraint_normals;
+      for (int e = normals.column_starts[c]; e < normals.column_starts[c + 1]; e++)
+        at(normals.row_indices[e], wc * normals.entries[e]);
+    }
+    return std::make_pair(share, worst);
   };
   constexpr double kPivotShare = 1e-6, kSolveShare = 1e-3;
   // Constraint entering joins the working set at its lower or upper side, in place of the member of
@@ -394,21 +390,16 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         }
       }
       // A pivot that only its units admit is taken where its member carries a share of the entering
-      // normal beyond round-off, and the basis solve that gave it holds far better than that share where
-      // the member's normal reaches: a =
-      // B w sums w_c b_c over the basis matrix's columns, and a pivot w_p that is round-off of a normal in
-      // the span of the others adds less than that sum's rounding to every entry. Both measures are the
-      // same however the rows and columns are written. Beside pairs of 1e6 .. 1e10 bounds entering on
-      // pivots of 2.3e-17 .. 1.3e-13 carried half of their own entries, solved there to 1e-10 (a row
-      // of B^-1 at the member's position, solved the other way, dropped them or came out 4e-4 off, and
-      // the solve ended: 101); a pivot of 1.1e-20 that was round-off (QE226 with rows times 1e9) carried
-      // 7e-9, and one of 4.2e-20 (1.1e-29 in exact arithmetic) came from a solve that missed entries of a
-      // its member reaches by their whole size (taken, the QP ended 30 at a point 4e-4 off its optimum).
+      // normal beyond round-off and the basis solve holds far better than that share where the
+      // member's normal reaches; a pivot that is round-off of a normal in the span of the others adds
+      // less than the rounding of a = B w to every entry. Beside pairs of 1e6 .. 1e10, genuine pivots of
+      // 2.3e-17 .. 1.3e-13 carried half of their entries (a row of B^-1 solved the other way dropped
+      // them, and the solve ended 101); a round-off pivot of 1.1e-20 (QE226, rows times 1e9) carried
+      // 7e-9, and one of 4.2e-20 came from a solve that missed entries by their whole size.
       if (by_units && std::fabs(largest) >= settings.degeneracy_pivot_tolerance) {
         measure_normal();
-        const int member = basis.inactive_in_basis[pos];
-        const double share = share_of(member);
-        if (!(share > kPivotShare && miss_at(member) <= kSolveShare * share)) largest = 0.0;
+        const auto [share, miss] = share_and_miss(basis.inactive_in_basis[pos]);
+        if (!(share > kPivotShare && miss <= kSolveShare * share)) largest = 0.0;
       }
       // The pivot is tested before its member is read: at a vertex the null space is empty, Z'a has
       // no entry, and there is no member at position 0 (a bound passed at a vertex read past the list).
