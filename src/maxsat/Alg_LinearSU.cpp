@@ -1,5 +1,7 @@
 #include "maxsat/Alg_LinearSU.hpp"
 
+#include <cassert>
+
 #include "core/log.hpp"
 #include "maxsat/msat_param.hpp"
 #include "sat/glcs/solver_interface.hpp"
@@ -142,7 +144,7 @@ bool LinearSU::rebuildBMO(const zr::zr_vector<zr::zr_vector<Lit>>& levels, const
 uint8_t LinearSU::bmoSearch() {
   initRelaxation();
   MaxSATFormula& f = *maxsatFormula;
-  if (bmoWeights.empty()) return normalSearch();
+  assert(!bmoWeights.empty());  // a BMO formula has soft clauses
   size_t level = 0;
   zr::zr_vector<zr::zr_vector<Lit>> levels;
   zr::zr_vector<int32_t> bounds;

@@ -1,5 +1,6 @@
 #include "maxsat/Alg_PartMSU3.hpp"
 
+#include <cassert>
 #include <algorithm>
 #include <map>
 
@@ -423,7 +424,7 @@ uint8_t PartMSU3::PartMSU3_binary() {
         }
         P->lb += current->lb;
       }
-      if (queue.empty()) return 30;
+      assert(!queue.empty());  // the parent or the sibling waits there
       current = queue.front();
       queue.pop_front();
       assumptions.clear();
@@ -437,7 +438,7 @@ uint8_t PartMSU3::PartMSU3_binary() {
     }
     if (r != 20) return stop_answer(r);
     const zr::zr_vector<Lit> core = solver->get_conflict_list();
-    if (satCalls == 0 || core.empty() || !current) return 20;
+    if (satCalls == 0 || core.empty()) return 20;
     ++lbCost;
     ++current->lb;
     ++unsatCalls;

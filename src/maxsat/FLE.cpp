@@ -275,7 +275,6 @@ bool Preprocessor::tryFLE(int x, bool rle, bool eqs, bool redEqs, bool forcedVal
     const zr::zr_vector<int> walk = walkP ? byP : byN;
     const zr::zr_vector<int>& other = walkP ? byN : byP;
     for (int v : walk) {
-      if (instance.isVarRemoved(v >> 1)) continue;
       bool eqMatched = false;
       if (eqs && inSorted(other, v ^ 1)) {
         const int eq = walkP ? v : v ^ 1;
@@ -290,21 +289,20 @@ bool Preprocessor::tryFLE(int x, bool rle, bool eqs, bool redEqs, bool forcedVal
       }
     }
   }
-  if ((redEqs || redForcedValues) && instance.labelMask[x] == 0 && !instance.isVarRemoved(x)) {
+  if ((redEqs || redForcedValues) && instance.labelMask[x] == 0) {
     auto candidate = [&](int l) {
       int v = l >> 1;
       return !handled.count(v) && instance.labelMask[v] == 0 && !instance.isVarRemoved(v);
     };
     const zr::zr_vector<int> listP = byP;
     for (int X : listP) {
-      if (X == p || !candidate(X) || instance.isVarRemoved(x)) continue;
+      if (X == p || !candidate(X)) continue;
       if (redForcedValues && testBinaryRedundancy(p, X, byN, eqList, mask)) {
-        if (instance.isVarRemoved(X >> 1)) continue;
         fixTrue(X);
         stats["FLE_RedForcedValues"] += 1;
         continue;
       }
-      if (redEqs && !instance.isVarRemoved(X >> 1) && !instance.isVarRemoved(x) &&
+      if (redEqs && !instance.isVarRemoved(X >> 1) &&
           testBinaryRedundancy(p, X ^ 1, byN, eqList, mask)) {
         satSolver->addClause2(p, X ^ 1);
         instance.addClause({std::min(p, X ^ 1), std::max(p, X ^ 1)}, {});
@@ -317,9 +315,8 @@ bool Preprocessor::tryFLE(int x, bool rle, bool eqs, bool redEqs, bool forcedVal
     }
     const zr::zr_vector<int> listN = byN;
     for (int Z : listN) {
-      if (Z == n || !candidate(Z) || instance.isVarRemoved(x)) continue;
+      if (Z == n || !candidate(Z)) continue;
       if (redForcedValues && testBinaryRedundancy(n, Z, byP, eqList, mask)) {
-        if (instance.isVarRemoved(Z >> 1)) continue;
         fixTrue(Z);
         stats["FLE_RedForcedValues"] += 1;
         continue;
@@ -349,9 +346,8 @@ bool Preprocessor::tryFLE(int x, bool rle, bool eqs, bool redEqs, bool forcedVal
     auto addBinaries = [&](int lit, const std::set<int>& cands, zr::zr_vector<int>& impliedOther) {
       for (int w : cands) {
         if (!log.requestTime(tv(kFLE))) return;
-        if (instance.isVarRemoved(x)) return;
         for (int e : {2 * w + 1, 2 * w}) {
-          if (instance.isVarRemoved(w)) break;
+          if (e == 2 * w && instance.isVarRemoved(w)) break;
           if (!testBinaryRedundancy(lit, e, impliedOther, eqList, high)) continue;
           satSolver->addClause2(lit, e);
           instance.addClause({std::min(lit, e), std::max(lit, e)}, {});

@@ -1,6 +1,7 @@
 #include "sat/cdst/external.hpp"
 
 #include <algorithm>
+#include <cassert>
 
 #include "core/log.hpp"
 #include "core/ssb.hpp"
@@ -213,7 +214,7 @@ void External::freeze(int elit) {
   int ilit = internalize(elit);
   if (size_t(v) >= freeze_counts.size()) freeze_counts.resize(size_t(v) + 1, 0);
   if (freeze_counts[size_t(v)] != UINT32_MAX) freeze_counts[size_t(v)]++;
-  if (ilit) internal->freeze(ilit);
+  internal->freeze(ilit);  // a refused literal's 0 counts on variable 0, which no clause uses
 }
 
 bool External::frozen(int elit) const {
@@ -224,7 +225,7 @@ bool External::frozen(int elit) const {
 void External::melt(int elit) {
   reset_extended();
   size_t v = size_t(elit < 0 ? -elit : elit);
-  if (!frozen(elit)) return;  // the callers melt frozen variables only
+  assert(v < freeze_counts.size() && freeze_counts[v]);  // the callers melt frozen variables only
   const int ilit = internalize(elit);
   if (freeze_counts[v] != UINT32_MAX) freeze_counts[v]--;
   // an observed variable must stay frozen while the propagator watches it
@@ -232,7 +233,7 @@ void External::melt(int elit) {
     freeze_counts[v] = 1;
     ZR_LOG(warning, cdst, "external variable <%d> is observed, can not be completely molten", int(v));
   }
-  if (ilit) internal->melt(ilit);
+  internal->melt(ilit);
 }
 
 void External::do_phase(int elit) {
@@ -268,12 +269,11 @@ void External::add_observed_var(int elit) {
   if (observed_bits.size() < size_t(v) + 1) observed_bits.resize(size_t(v) + 1, false);
   if (is_observed(v)) return;
   freeze(v);
-  int ilit = internalize(v);
-  if (!ilit) return;
   set_bit(observed_bits, size_t(v));
-  internal->add_observed_var(ilit);
-  if (internal->protocol_active() && internal->fixed(ilit))
-    internal->propagator->notify_assignment(internal->fixed(ilit) > 0 ? v : -v, true);
+  internal->add_observed_var(internalize(v));
+  const int iv = internal_literal(v);  // the mapping, also of a refused literal
+  if (iv && internal->protocol_active() && internal->fixed(iv))
+    internal->propagator->notify_assignment(internal->fixed(iv) > 0 ? v : -v, true);
 }
 
 void External::remove_observed_var(int elit) {

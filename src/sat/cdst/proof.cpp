@@ -318,7 +318,7 @@ void InternalState::finalize() {
   for (int v = 1; v <= max_var; v++)
     for (int lit : {-v, v}) {
       uint32_t id = vlit(lit) < unit_ids.size() ? unit_ids[vlit(lit)] : 0;
-      if (id && val(lit) > 0 && !level_of(lit) && !external_unit_id(externalize(lit))) proof->finalize_unit(id, lit);
+      if (id && !external_unit_id(externalize(lit))) proof->finalize_unit(id, lit);
     }
   for (Clause* c : clauses)
     if (!c->garbage || c->size == 2) proof->finalize_clause(*c);

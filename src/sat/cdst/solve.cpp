@@ -356,7 +356,6 @@ int InternalState::solve(bool preprocess_only) {
 }
 
 int InternalState::cdcl_loop_with_inprocessing() {
-  if (!limits_initialized) init_search_limits();
   start_profiling(profile_module::search);
   start_profiling(stable ? profile_module::stable : profile_module::unstable);
   mode_word |= SEARCH;

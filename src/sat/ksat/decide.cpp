@@ -104,7 +104,7 @@ unsigned ksat_solver::last_enqueued_unassigned_variable() {
     return 0;
   }
   int idx = queue.search.idx;
-  if (idx < 0 || static_cast<unsigned>(idx) >= vars) {
+  if (idx < 0 || static_cast<unsigned>(idx) >= 2 * vars) {  // the literal validity check
     KSAT_LOG_AT(error, "is_valid_index", 888, "Invalid literal <%d>. Literal count = <%d>", idx,
             static_cast<int>(2 * vars));
     return 0;

@@ -353,6 +353,27 @@ TEST_F(cdst_local_search, clause_texts_of_the_checks_follow_log_sort) {
   }
 }
 
+// An assumption on a molten variable reaches the search core as 0, and the search decides that
+// 0 as an assumption without end: assuming 2 (molten) and -3 on (1 2) (-1 3) never returned.
+TEST_F(cdst_local_search, a_refused_assumption_ends_the_solve_instead_of_the_search) {
+  const Clauses formula = {{1, 2}, {-1, 3}};
+  cdst::Options o;
+  o.check_frozen = true;
+  cdst::cd_solver s(o);
+  ASSERT_TRUE(s.init());
+  for (const auto& c : formula) s.add_clause(c);
+  s.freeze(1);
+  s.freeze(3);
+  ASSERT_EQ(s.solve(), 10);
+  s.assume(2);
+  s.assume(-3);
+  EXPECT_EQ(s.solve(), 101);
+  ASSERT_EQ(s.solve(), 10);
+  std::vector<int8_t> value(4);
+  for (int v = 1; v <= 3; v++) value[size_t(v)] = s.val(v) > 0 ? 1 : -1;
+  EXPECT_TRUE(cnf_oracle::satisfies(formula, value));
+}
+
 }  // namespace
 
 }  // namespace sat_cdst_local_search_test
