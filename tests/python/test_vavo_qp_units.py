@@ -267,13 +267,18 @@ FAILED_SOLVE_OPTIMUM = {
 def test_a_pivot_from_a_basis_solve_that_does_not_hold_leaves_no_worse_point(tmp_path):
     """30 at the optimum, or 101 with the QP solver's reason: never 30 elsewhere."""
     path = os.path.join(REPRO, "qp-planted-pairs-pivot-of-a-failed-solve-19col.mps")
-    status, storage, x, objective = solve(tmp_path, path)
+    status, storage, x, objective = solve(tmp_path, path, **{"vavo.output_flag": "true"})
     optimum = ExactModel(storage).assert_multipliers(*([Fraction(v) for v in FAILED_SOLVE_OPTIMUM[key].split()]
                                                       for key in "xyz"))
     assert status in (30, 101)
     if status == 30:
         assert abs(ExactModel(storage).objective(x) - optimum) <= Fraction(1, 10**9) * abs(optimum)
         assert abs(objective - float(optimum)) <= 1e-6 * abs(float(optimum))
+    else:
+        # the degeneracy line names the largest entry of Z'a, not the refused pivot's cleared value
+        logged = "".join(p.read_text(errors="replace") for p in tmp_path.rglob("*") if p.is_file())
+        line = next(ln for ln in logged.splitlines() if "failed due to degeneracy" in ln)
+        assert "inf" not in line.split("=")[-1], line
 
 
 # Shared QPs with every row times 10^k (the decimal text shifted): HS118, HS76, HS268 and PRIMAL1 came back

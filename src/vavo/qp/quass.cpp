@@ -377,6 +377,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // entries of 1e-10, and beside such rows a bound entering had pivots of 1e-13 only (the solve
       // ended). The largest there is the pivot, and it is judged in those units.
       bool by_units = false;
+      const int plain_pos = pos;  // what the degeneracy event reports: the plain largest entry
+      const double plain_largest = largest;
       if (std::fabs(largest) < settings.degeneracy_pivot_tolerance) {
         for (int i = 0; i < z.nonzero_count; i++) {
           const int k = z.indices[i];
@@ -405,7 +407,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // no entry, and there is no member at position 0 (a bound passed at a vertex read past the list).
       if (quiet && !(std::fabs(largest) >= settings.degeneracy_pivot_tolerance)) return 0;
       if (std::fabs(largest) < settings.degeneracy_pivot_tolerance) {
-        std::pair<int, double> where(pos, std::log10(std::fabs(largest)));
+        std::pair<int, double> where(plain_pos, std::log10(std::fabs(plain_largest)));
         settings.degeneracy_event.fire(where);
         runtime.status = QpModelStatus::kUndetermined;
         return -1;
