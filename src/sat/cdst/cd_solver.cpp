@@ -670,7 +670,7 @@ bool cd_solver::connect_external_propagator(std::shared_ptr<ExternalPropagator> 
   external->propagator = p;
   internal->propagator = p.get();
   internal->external_propagation = true;
-  internal->notify_suppressed = p->is_lazy;
+  internal->notify_suppressed = p->checks_models_only;
   internal->notified = 0;
   return true;
 }

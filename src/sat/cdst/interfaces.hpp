@@ -21,7 +21,7 @@ struct CubesWithStatus {
 // cb_propagate and cb_add_reason_clause_lit are never called (the search asks first).
 class ExternalPropagator {
  public:
-  bool is_lazy = false;  // a lazy propagator only checks complete models: no notifications, no callbacks
+  bool checks_models_only = false;  // a lazy propagator only checks complete models: no notifications, no callbacks
   virtual ~ExternalPropagator() = default;
   virtual void notify_assignment(int lit, bool is_fixed) = 0;
   virtual void notify_new_decision_level() = 0;

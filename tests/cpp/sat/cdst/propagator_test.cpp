@@ -113,7 +113,7 @@ class AtMostK : public cdst::ExternalPropagator {
 // Only looks at complete models: requires an even number of true observed variables.
 class ParityChecker : public cdst::ExternalPropagator {
  public:
-  ParityChecker() { is_lazy = true; }
+  ParityChecker() { checks_models_only = true; }
   void notify_assignment(int, bool) override {}
   void notify_new_decision_level() override {}
   void notify_backtrack(int) override {}
@@ -153,7 +153,7 @@ class Refuser : public cdst::ExternalPropagator {
 // that the model already satisfies.
 class SatisfiedClauseRefuser : public cdst::ExternalPropagator {
  public:
-  explicit SatisfiedClauseRefuser(std::vector<int> clause) : clause_(std::move(clause)) { is_lazy = true; }
+  explicit SatisfiedClauseRefuser(std::vector<int> clause) : clause_(std::move(clause)) { checks_models_only = true; }
   void notify_assignment(int, bool) override {}
   void notify_new_decision_level() override {}
   void notify_backtrack(int) override {}
