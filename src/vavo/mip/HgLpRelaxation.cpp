@@ -135,12 +135,11 @@ void HgLpRelaxation::addCuts(HgCutSet& cuts) {
   cuts.coefficients.clear();
 }
 
-void HgLpRelaxation::addCallTimes(bool basisValid) {
+void HgLpRelaxation::addCallTimes(bool basisValid, bool presolveOn) {
   if (ownerMip.submip) return;
   HgMipSolver& mip = const_cast<HgMipSolver&>(ownerMip);
   mip.analysis.addSubSolverCallTime(lpEngine.sub_solver_call_time_, false);
-  mip.analysis.mipTimerUpdate(lpEngine.sub_solver_call_time_, basisValid, lpEngine.getOptions().presolve != "false",
-                              false);
+  mip.analysis.mipTimerUpdate(lpEngine.sub_solver_call_time_, basisValid, presolveOn, false);
 }
 
 void HgLpRelaxation::removeCuts(int count, std::vector<int>& deleteMask) {
@@ -160,7 +159,7 @@ void HgLpRelaxation::removeCuts(int count, std::vector<int>& deleteMask) {
   basis.debug_origin_name = "HgLpRelaxation::removeCuts";
   if (basis.valid) lpEngine.setBasis(basis, "");
   lpEngine.optimizeLp();
-  addCallTimes(true);
+  addCallTimes(true, false);
 }
 
 void HgLpRelaxation::removeCuts() {
@@ -359,7 +358,7 @@ HgLpRelaxation::Status HgLpRelaxation::run(bool resolveOnError) {
   }
   if (simplexNeeded) callStatus = lpEngine.optimizeLp();
   lpEngine.setOptionValue("solver", savedSolver);
-  addCallTimes(basisValid);
+  addCallTimes(basisValid, lpEngine.getOptions().presolve != "false");
   if (timeFirstSolve)
     hgLogDev(mipOptions.log_options, HgLogType::kInfo, "MIP-Timing: %11.2g - finish first LP solve\n", ownerMip.runTime());
   firstSolveDone = true;

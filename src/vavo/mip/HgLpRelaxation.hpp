@@ -144,7 +144,7 @@ class HgLpRelaxation {
   bool firstSolveDone = true;
 
  private:
-  void addCallTimes(bool basisValid);
+  void addCallTimes(bool basisValid, bool presolveOn);
   // The integral columns of an LP point within the tolerance of integers whose rounding breaks a
   // model row by more than the tolerance; each listed with its value.
   std::vector<std::pair<int, double>> columnsWhoseRoundingBreaksRows(const std::vector<double>& x) const;

@@ -3,6 +3,7 @@
 // MIP totals, sub-MIP outcome observations that steer the RENS and RINS fixing rate, the random
 // generator and the heuristic order of the integer columns.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "vavo/lp_data/HgLp.hpp"
@@ -13,6 +14,7 @@ namespace vavo {
 
 class HgMipSolver;
 class HgDomain;
+struct HgDomainChange;
 
 class HgPrimalHeuristics {
  public:
@@ -36,6 +38,7 @@ class HgPrimalHeuristics {
   void RENS(const std::vector<double>& point);
   void RINS(const std::vector<double>& relaxationPoint);
   void rootReducedCost();
+  static void sortLurkingBounds(std::vector<std::pair<double, HgDomainChange>>& lurking);
 
   HgMipSolver& mipsolver;
   uint64_t repair_lp_count = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "core/math/pdqsort.hpp"
 #include "vavo/mip/HgMipSolver.hpp"
 #include "vavo/mip/HgSearch.hpp"
 #include "vavo/mip/heuristics/HgPrimalHeuristics.hpp"
@@ -304,14 +305,19 @@ void HgPrimalHeuristics::neighbourhoodSearch(const std::vector<double>* relaxati
   }
 }
 
+// Highest threshold first, no further key: bounds of equal threshold keep the order pdqsort leaves.
+void HgPrimalHeuristics::sortLurkingBounds(std::vector<std::pair<double, HgDomainChange>>& lurking) {
+  zr::math::pdqsort(lurking.begin(), lurking.end(),
+                    [](const std::pair<double, HgDomainChange>& a, const std::pair<double, HgDomainChange>& b) {
+                      return a.first > b.first;
+                    });
+}
+
 void HgPrimalHeuristics::rootReducedCost() {
   HgMipSolverData& data = *mipsolver.mipData;
   std::vector<std::pair<double, HgDomainChange>> lurking = data.redcostFixing.getLurkingBounds(mipsolver);
   if (10 * lurking.size() < data.integralCols.size()) return;
-  std::sort(lurking.begin(), lurking.end(),
-            [](const std::pair<double, HgDomainChange>& a, const std::pair<double, HgDomainChange>& b) {
-              return a.first > b.first;
-            });
+  sortLurkingBounds(lurking);
   HgDomain localdom = data.domain;
   HeuristicNeighbourhood neighbourhood(mipsolver, localdom);
   const double cutoff = data.lowerBound + data.feasibilityTolerance;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "vavo/mip/HgCliqueTable.hpp"
 #include "vavo/solver/HgTaskExecutor.hpp"
@@ -353,6 +354,38 @@ TEST_P(MipCliqueQueries, PartitionsAreCliquesOfTheGivenLiterals) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, MipCliqueQueries, ::testing::Values(1, 4));
+
+// A table past its parallel threshold queried from a thread that is no worker of the task
+// executor: there is no worker slot to take, so the query runs sequentially (the parallel form
+// dereferenced the missing worker and crashed).
+TEST(MipCliqueQueriesOutsideTheExecutor, AnsweredSequentiallyAgainstNaiveAdjacency) {
+  vavo::HgTaskExecutor::shutdown(true);
+  std::mt19937 rng(71);
+  std::vector<Clique> naive;
+  const int numCols = 30;
+  HgCliqueTable t = randomTable(rng, numCols, 90, naive);
+  t.parallelEntryThreshold = 0;
+  bool ran = false;
+  std::thread outside([&] {
+    ASSERT_EQ(vavo::HgTaskExecutor::getThisWorkerDeque(), nullptr);
+    for (int q = 0; q < 20; ++q) {
+      const CliqueVar v(static_cast<int>(rng() % numCols), static_cast<int>(rng() % 2));
+      std::vector<CliqueVar> cand;
+      const int N = 1 + static_cast<int>(rng() % 40);
+      for (int i = 0; i < N; ++i) cand.emplace_back(static_cast<int>(rng() % numCols), static_cast<int>(rng() % 2));
+      std::vector<int> expected;
+      for (int i = 0; i < N; ++i)
+        if (naiveNeighbours(naive, v, cand[i])) expected.push_back(i);
+      std::vector<int> inds;
+      int64_t counter = 0;
+      t.queryNeighbourhood(inds, counter, v, cand.data(), N);
+      EXPECT_EQ(inds, expected);
+    }
+    ran = true;
+  });
+  outside.join();
+  EXPECT_TRUE(ran);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Maximal cliques

@@ -293,6 +293,19 @@ TEST(MipRootReducedCost, LurkingBoundsGiveASubMip) {
   f.expectCheckedIncumbent();
 }
 
+// The lurking bounds are sorted by decreasing threshold with pdqsort and no further key; below 24
+// elements that sort is an insertion sort, so bounds of equal threshold keep the store's order
+// (the introsort of std::sort scrambled twenty of them).
+TEST(MipRootReducedCost, LurkingBoundsOfEqualThresholdKeepTheStoresOrder) {
+  std::vector<std::pair<double, vavo::HgDomainChange>> lurking;
+  for (int j = 0; j < 20; ++j)
+    lurking.emplace_back(j % 7 == 3 ? 2.0 : 1.0, vavo::HgDomainChange{0.0, j, vavo::HgBoundType::kUpper});
+  vavo::HgPrimalHeuristics::sortLurkingBounds(lurking);
+  std::vector<int> order;
+  for (const auto& [t, change] : lurking) order.push_back(change.column);
+  EXPECT_EQ(order, (std::vector<int>{3, 10, 17, 0, 1, 2, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 18, 19}));
+}
+
 // The sub-MIP over the working model with the given bounds and the callers' limits.
 bool subMip(Fixture& f, double rate, std::vector<double> lower, std::vector<double> upper) {
   const vavo::HgMipSolverData& d = f.data();
