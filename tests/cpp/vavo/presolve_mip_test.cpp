@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -700,6 +701,38 @@ TEST(PresolveMip, TinyCoefficientKeepsTheRowsToleranceInTheRowsUnits) {
   Outcome out;
   presolveMip(p, -1, out);
   EXPECT_NE(out.status, HgModelStatus::kInfeasible);
+}
+
+// Sparsify's second walk takes rows that hold the equation's other columns but not its sparsest one
+// p, and the addition creates p's entry there: it runs only when p is continuous or spans less than
+// 1.5. Equation x + y + z = 1 (x only there, so p = x) and row y + z + w <= 3: with x continuous the
+// row becomes -x + w <= 2; with x an implied integer in [0, 5] it stays.
+TEST(PresolveMip, SparsifyAddsNoEntryOfAWideImpliedIntegerToARow) {
+  for (const HgVarType type : {HgVarType::kContinuous, HgVarType::kImplicitInteger}) {
+    SCOPED_TRACE(type == HgVarType::kContinuous ? "continuous x" : "implied integer x");
+    vavo_test::DenseLp d;
+    d.a = {{1, 1, 1, 0}, {0, 1, 1, 1}};
+    d.rowLower = {1, -kHgInf};
+    d.rowUpper = {1, 3};
+    d.colLower = {0, 0, 0, 0};
+    d.colUpper = {5, 10, 10, 10};
+    d.cost = {1, -1, -1, -1};
+    HgLp lp = d.toLp();
+    lp.integrality_ = {type, HgVarType::kContinuous, HgVarType::kContinuous, HgVarType::kContinuous};
+    vavo::HgOptions options;
+    options.output_flag = false;
+    vavo::HgTimer timer;
+    timer.start(timer.run_clock);
+    HgPostsolveStack stack;
+    stack.initializeIndexMaps(lp.num_row_, lp.num_col_);
+    HPresolve presolve;
+    ASSERT_TRUE(presolve.okSetInputMip(lp, options, -1, &timer));
+    ASSERT_EQ(presolve.sparsify(stack), HPresolve::Result::kOk);
+    const bool continuous = type == HgVarType::kContinuous;
+    EXPECT_EQ(presolve.findNonzero(1, 0) != -1, continuous);
+    EXPECT_EQ(presolve.findNonzero(1, 1) == -1, continuous);
+    EXPECT_EQ(lp.row_upper_[1], continuous ? 2.0 : 3.0);
+  }
 }
 
 }  // namespace vavo_presolve_mip_test
