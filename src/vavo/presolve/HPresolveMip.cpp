@@ -328,8 +328,8 @@ Result HPresolve::finaliseProbing(HgPostsolveStack& postsolveStack, bool cliques
       ++numFixed;
       const bool logging = analysis.rule_logging_active_;
       if (logging) analysis.startPresolveRuleLog(kPresolveRuleFixedCol);
-      postsolveStack.recordFixedCol(col, model->col_lower_[col], 0.0, HgBasisStatus::kNonbasic,
-                                    getColumnVector(col));
+      const HgMatrixSlice<HgTripletPositionSlice> noEntries(slotCol.data(), slotValue.data(), nullptr, 0);
+      postsolveStack.recordFixedCol(col, model->col_lower_[col], 0.0, HgBasisStatus::kNonbasic, noEntries);
       removeFixedCol(col, model->col_lower_[col]);
       analysis.rule_logging_active_ = logging;
       if (logging) analysis.stopPresolveRuleLog(kPresolveRuleFixedCol);

@@ -735,4 +735,43 @@ TEST(PresolveMip, SparsifyAddsNoEntryOfAWideImpliedIntegerToARow) {
   }
 }
 
+// A column probing fixes is recorded with cost 0 and without its entries. Binaries a, b, c, d with
+// a + b <= 1, a + c <= 1, b + c + d >= 2 and a + b + c + d <= 3 (no clique: a keeps that entry): at
+// a = 1 the third row has no point (b = c = 0, d <= 1), so probing fixes a at 0, the only value
+// enumeration leaves it.
+TEST(PresolveMip, ProbingFixingsAreRecordedWithoutTheColumnsEntries) {
+  vavo_test::DenseLp d;
+  d.a = {{1, 1, 0, 0}, {1, 0, 1, 0}, {0, 1, 1, 1}, {1, 1, 1, 1}};
+  d.rowLower = {-kHgInf, -kHgInf, 2, -kHgInf};
+  d.rowUpper = {1, 1, kHgInf, 3};
+  d.colLower = {0, 0, 0, 0};
+  d.colUpper = {1, 1, 1, 1};
+  d.cost = {-3, 1, 1, 1};
+  HgLp lp = d.toLp();
+  lp.integrality_.assign(4, HgVarType::kInteger);
+  vavo::HgCallback callback;
+  vavo::HgOptions options;
+  options.output_flag = false;
+  const vavo::HgSolution start;
+  vavo::HgMipSolver mip(callback, options, lp, start);
+  mip.mipData = std::make_unique<vavo::HgMipSolverData>(mip);
+  mip.mipData->init();
+  HPresolve presolve;
+  ASSERT_TRUE(presolve.okSetInput(mip, -1));
+  HgPostsolveStack& stack = mip.mipData->postsolveStack;
+  ASSERT_EQ(presolve.runProbing(stack), HPresolve::Result::kOk);
+  bool aFixed = false;
+  for (const auto& [type, end] : stack.reductions) {
+    if (type != HgPostsolveStack::ReductionType::kFixedCol) continue;
+    uint64_t entries = 0;
+    stack.data.peekEndingAt(end, entries);
+    HgPostsolveStack::FixedCol fixing;
+    stack.data.peekEndingAt(end - sizeof(uint64_t) - entries * sizeof(HgPostsolveStack::Nonzero), fixing);
+    EXPECT_EQ(entries, 0u) << "column " << fixing.col;
+    EXPECT_EQ(fixing.colCost, 0.0);
+    if (fixing.col == 0) aFixed = fixing.fixValue == 0.0;
+  }
+  EXPECT_TRUE(aFixed);
+}
+
 }  // namespace vavo_presolve_mip_test
