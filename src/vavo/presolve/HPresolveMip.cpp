@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <new>
 #include <numeric>
 #include <tuple>
 
@@ -59,8 +60,10 @@ class MipSolverLink : public HgPresolveMipLink {
     data.cliqueTable.rebuild(numCol, data.postsolveStack, data.domain, newColIndex, newRowIndex);
     data.implications.rebuild(numCol, newColIndex, newRowIndex);
     data.cutPool = HgCutPool(numCol, options.mip_pool_age_limit, options.mip_pool_soft_limit);
-    // Conflicts name columns of the old numbering.
-    data.conflictPool.removeAllConflicts();
+    // Conflicts name columns of the old numbering: a new, empty pool. No domain watches the old one
+    // any more (the global domain that did was replaced above).
+    data.conflictPool.~HgConflictPool();
+    new (&data.conflictPool) HgConflictPool(5 * options.mip_pool_age_limit, options.mip_pool_soft_limit);
   }
 
  private:

@@ -774,4 +774,36 @@ TEST(PresolveMip, ProbingFixingsAreRecordedWithoutTheColumnsEntries) {
   EXPECT_TRUE(aFixed);
 }
 
+// A compaction gives the MIP solve state a new, empty conflict pool: a conflict stored before it
+// leaves no slot behind (the columns it names are renumbered).
+TEST(PresolveMip, CompactionStartsTheMipOnANewConflictPool) {
+  vavo_test::DenseLp d;
+  d.a = {{1, 1}};
+  d.rowLower = {-kHgInf};
+  d.rowUpper = {1};
+  d.colLower = {0, 0};
+  d.colUpper = {1, 1};
+  d.cost = {-1, -2};
+  HgLp lp = d.toLp();
+  lp.integrality_.assign(2, HgVarType::kInteger);
+  vavo::HgCallback callback;
+  vavo::HgOptions options;
+  options.output_flag = false;
+  const vavo::HgSolution start;
+  vavo::HgMipSolver mip(callback, options, lp, start);
+  mip.mipData = std::make_unique<vavo::HgMipSolverData>(mip);
+  mip.mipData->init();
+  HPresolve presolve;
+  ASSERT_TRUE(presolve.okSetInput(mip, -1));
+  vavo::HgMipSolverData& data = *mip.mipData;
+  data.domain = vavo::HgDomain(mip);
+  vavo::HgDomain::ConflictSet::Set conflict;
+  conflict.insert({0, vavo::HgDomainChange{1.0, 0, vavo::HgBoundType::kLower}});
+  data.conflictPool.addConflictCut(data.domain, conflict);
+  ASSERT_EQ(data.conflictPool.numSlots(), 1);
+  presolve.shrinkProblem(data.postsolveStack);
+  EXPECT_EQ(data.conflictPool.numSlots(), 0);
+  EXPECT_EQ(data.conflictPool.getNumConflicts(), 0);
+}
+
 }  // namespace vavo_presolve_mip_test
