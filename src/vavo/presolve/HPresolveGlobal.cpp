@@ -285,7 +285,11 @@ HPresolve::Result HPresolve::sparsify(HgPostsolveStack& postsolve_stack) {
       if (bestScale(misses, scale) && additionKeepsDigits(eqRow, r, scale)) targets.emplace_back(r, scale);
     }
 
-    if (q != -1 && !isGeneralInt(p)) {
+    // The second walk creates an entry in p in every row it changes: only p continuous or of a
+    // range below 1.5 takes such entries.
+    const bool pTakesEntries = model->integrality_[p] == HgVarType::kContinuous ||
+                               model->col_upper_[p] - model->col_lower_[p] < 1.5;
+    if (q != -1 && pTakesEntries) {
       for (int qq = colFirstSlot[q]; qq != -1; qq = nextInCol[qq]) {
         const int r = slotRow[qq];
         if (r == eqRow) continue;

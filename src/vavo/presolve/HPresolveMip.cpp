@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <new>
 #include <numeric>
 #include <tuple>
 
@@ -59,8 +60,10 @@ class MipSolverLink : public HgPresolveMipLink {
     data.cliqueTable.rebuild(numCol, data.postsolveStack, data.domain, newColIndex, newRowIndex);
     data.implications.rebuild(numCol, newColIndex, newRowIndex);
     data.cutPool = HgCutPool(numCol, options.mip_pool_age_limit, options.mip_pool_soft_limit);
-    // Conflicts name columns of the old numbering.
-    data.conflictPool.removeAllConflicts();
+    // Conflicts name columns of the old numbering: a new, empty pool. No domain watches the old one
+    // any more (the global domain that did was replaced above).
+    data.conflictPool.~HgConflictPool();
+    new (&data.conflictPool) HgConflictPool(5 * options.mip_pool_age_limit, options.mip_pool_soft_limit);
   }
 
  private:
@@ -328,8 +331,8 @@ Result HPresolve::finaliseProbing(HgPostsolveStack& postsolveStack, bool cliques
       ++numFixed;
       const bool logging = analysis.rule_logging_active_;
       if (logging) analysis.startPresolveRuleLog(kPresolveRuleFixedCol);
-      postsolveStack.recordFixedCol(col, model->col_lower_[col], 0.0, HgBasisStatus::kNonbasic,
-                                    getColumnVector(col));
+      const HgMatrixSlice<HgTripletPositionSlice> noEntries(slotCol.data(), slotValue.data(), nullptr, 0);
+      postsolveStack.recordFixedCol(col, model->col_lower_[col], 0.0, HgBasisStatus::kNonbasic, noEntries);
       removeFixedCol(col, model->col_lower_[col]);
       analysis.rule_logging_active_ = logging;
       if (logging) analysis.stopPresolveRuleLog(kPresolveRuleFixedCol);

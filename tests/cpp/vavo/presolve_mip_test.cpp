@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -700,6 +701,109 @@ TEST(PresolveMip, TinyCoefficientKeepsTheRowsToleranceInTheRowsUnits) {
   Outcome out;
   presolveMip(p, -1, out);
   EXPECT_NE(out.status, HgModelStatus::kInfeasible);
+}
+
+// Sparsify's second walk takes rows that hold the equation's other columns but not its sparsest one
+// p, and the addition creates p's entry there: it runs only when p is continuous or spans less than
+// 1.5. Equation x + y + z = 1 (x only there, so p = x) and row y + z + w <= 3: with x continuous the
+// row becomes -x + w <= 2; with x an implied integer in [0, 5] it stays.
+TEST(PresolveMip, SparsifyAddsNoEntryOfAWideImpliedIntegerToARow) {
+  for (const HgVarType type : {HgVarType::kContinuous, HgVarType::kImplicitInteger}) {
+    SCOPED_TRACE(type == HgVarType::kContinuous ? "continuous x" : "implied integer x");
+    vavo_test::DenseLp d;
+    d.a = {{1, 1, 1, 0}, {0, 1, 1, 1}};
+    d.rowLower = {1, -kHgInf};
+    d.rowUpper = {1, 3};
+    d.colLower = {0, 0, 0, 0};
+    d.colUpper = {5, 10, 10, 10};
+    d.cost = {1, -1, -1, -1};
+    HgLp lp = d.toLp();
+    lp.integrality_ = {type, HgVarType::kContinuous, HgVarType::kContinuous, HgVarType::kContinuous};
+    vavo::HgOptions options;
+    options.output_flag = false;
+    vavo::HgTimer timer;
+    timer.start(timer.run_clock);
+    HgPostsolveStack stack;
+    stack.initializeIndexMaps(lp.num_row_, lp.num_col_);
+    HPresolve presolve;
+    ASSERT_TRUE(presolve.okSetInputMip(lp, options, -1, &timer));
+    ASSERT_EQ(presolve.sparsify(stack), HPresolve::Result::kOk);
+    const bool continuous = type == HgVarType::kContinuous;
+    EXPECT_EQ(presolve.findNonzero(1, 0) != -1, continuous);
+    EXPECT_EQ(presolve.findNonzero(1, 1) == -1, continuous);
+    EXPECT_EQ(lp.row_upper_[1], continuous ? 2.0 : 3.0);
+  }
+}
+
+// A column probing fixes is recorded with cost 0 and without its entries. Binaries a, b, c, d with
+// a + b <= 1, a + c <= 1, b + c + d >= 2 and a + b + c + d <= 3 (no clique: a keeps that entry): at
+// a = 1 the third row has no point (b = c = 0, d <= 1), so probing fixes a at 0, the only value
+// enumeration leaves it.
+TEST(PresolveMip, ProbingFixingsAreRecordedWithoutTheColumnsEntries) {
+  vavo_test::DenseLp d;
+  d.a = {{1, 1, 0, 0}, {1, 0, 1, 0}, {0, 1, 1, 1}, {1, 1, 1, 1}};
+  d.rowLower = {-kHgInf, -kHgInf, 2, -kHgInf};
+  d.rowUpper = {1, 1, kHgInf, 3};
+  d.colLower = {0, 0, 0, 0};
+  d.colUpper = {1, 1, 1, 1};
+  d.cost = {-3, 1, 1, 1};
+  HgLp lp = d.toLp();
+  lp.integrality_.assign(4, HgVarType::kInteger);
+  vavo::HgCallback callback;
+  vavo::HgOptions options;
+  options.output_flag = false;
+  const vavo::HgSolution start;
+  vavo::HgMipSolver mip(callback, options, lp, start);
+  mip.mipData = std::make_unique<vavo::HgMipSolverData>(mip);
+  mip.mipData->init();
+  HPresolve presolve;
+  ASSERT_TRUE(presolve.okSetInput(mip, -1));
+  HgPostsolveStack& stack = mip.mipData->postsolveStack;
+  ASSERT_EQ(presolve.runProbing(stack), HPresolve::Result::kOk);
+  bool aFixed = false;
+  for (const auto& [type, end] : stack.reductions) {
+    if (type != HgPostsolveStack::ReductionType::kFixedCol) continue;
+    uint64_t entries = 0;
+    stack.data.peekEndingAt(end, entries);
+    HgPostsolveStack::FixedCol fixing;
+    stack.data.peekEndingAt(end - sizeof(uint64_t) - entries * sizeof(HgPostsolveStack::Nonzero), fixing);
+    EXPECT_EQ(entries, 0u) << "column " << fixing.col;
+    EXPECT_EQ(fixing.colCost, 0.0);
+    if (fixing.col == 0) aFixed = fixing.fixValue == 0.0;
+  }
+  EXPECT_TRUE(aFixed);
+}
+
+// A compaction gives the MIP solve state a new, empty conflict pool: a conflict stored before it
+// leaves no slot behind (the columns it names are renumbered).
+TEST(PresolveMip, CompactionStartsTheMipOnANewConflictPool) {
+  vavo_test::DenseLp d;
+  d.a = {{1, 1}};
+  d.rowLower = {-kHgInf};
+  d.rowUpper = {1};
+  d.colLower = {0, 0};
+  d.colUpper = {1, 1};
+  d.cost = {-1, -2};
+  HgLp lp = d.toLp();
+  lp.integrality_.assign(2, HgVarType::kInteger);
+  vavo::HgCallback callback;
+  vavo::HgOptions options;
+  options.output_flag = false;
+  const vavo::HgSolution start;
+  vavo::HgMipSolver mip(callback, options, lp, start);
+  mip.mipData = std::make_unique<vavo::HgMipSolverData>(mip);
+  mip.mipData->init();
+  HPresolve presolve;
+  ASSERT_TRUE(presolve.okSetInput(mip, -1));
+  vavo::HgMipSolverData& data = *mip.mipData;
+  data.domain = vavo::HgDomain(mip);
+  vavo::HgDomain::ConflictSet::Set conflict;
+  conflict.insert({0, vavo::HgDomainChange{1.0, 0, vavo::HgBoundType::kLower}});
+  data.conflictPool.addConflictCut(data.domain, conflict);
+  ASSERT_EQ(data.conflictPool.numSlots(), 1);
+  presolve.shrinkProblem(data.postsolveStack);
+  EXPECT_EQ(data.conflictPool.numSlots(), 0);
+  EXPECT_EQ(data.conflictPool.getNumConflicts(), 0);
 }
 
 }  // namespace vavo_presolve_mip_test
