@@ -186,6 +186,11 @@ TEST(VavoModelOps, RawMatrixChecks) {
             vavo::HgStatus::Error);
   EXPECT_EQ(vavo::assessMatrixDimensions(options.log_options, 1, false, start, start, index, value),
             vavo::HgStatus::Error);
+  // A negative vector dimension is refused before the per-index work arrays are sized by it.
+  std::vector<int> one_start = {0, 1}, one_index = {0};
+  std::vector<double> one_value = {1};
+  EXPECT_EQ(vavo::assessMatrix(options.log_options, "T", -1, 1, one_start, one_index, one_value, 1e-9, 1e15, false),
+            vavo::HgStatus::Error);
 }
 
 TEST(VavoModelOps, StartChecksNameTheFirstBadStart) {
