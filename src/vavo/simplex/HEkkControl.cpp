@@ -525,7 +525,7 @@ void scaleSimplexCost(const HgOptions& options, HgLp& lp, double& cost_scale) {
     if (c != 0) max_nonzero_cost = std::max(std::fabs(c), max_nonzero_cost);
   cost_scale = 1;
   if (max_nonzero_cost > 0 && (max_nonzero_cost < 1.0 / 16 || max_nonzero_cost > 16)) {
-    cost_scale = std::pow(2.0, std::floor(std::log(max_nonzero_cost) / std::log(2.0) + 0.5));
+    cost_scale = std::pow(2.0, std::floor(std::log2(max_nonzero_cost) + 0.5));
     cost_scale = std::min(cost_scale, max_allowed_cost_scale);
   }
   if (cost_scale == 1) {

@@ -591,7 +591,6 @@ class SimplexDataK {
   // The analysis record's clocks and records around one solve.
   void initialiseAnalysis();
   void finishAnalysis();
-  void userInvertReport();
 
   // Borrowed.
   HgOptions* options_ = nullptr;

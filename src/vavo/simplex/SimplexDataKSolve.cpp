@@ -149,20 +149,8 @@ HgStatus SimplexDataK::returnFromSolve(HgStatus return_status) {
   return_dual_solution_status_ = solutionStatus(info_.num_dual_infeasibilities);
   zeroBasicDuals();
   computePrimalObjectiveValue();
-  if (options_->log_dev_level == 0) userInvertReport();
+  if (options_->log_dev_level == 0) analysis_.userInvertReport(true);
   return return_status;
-}
-
-void SimplexDataK::userInvertReport() {
-  if (!options_->output_flag) return;
-  HgSimplexAnalysis& a = analysis_;
-  a.simplex_iteration_count = iteration_count_;
-  a.objective_value = info_.primal_objective_value;
-  a.num_primal_infeasibilities = info_.num_primal_infeasibilities;
-  a.sum_primal_infeasibilities = info_.sum_primal_infeasibilities;
-  a.num_dual_infeasibilities = info_.num_dual_infeasibilities;
-  a.sum_dual_infeasibilities = info_.sum_dual_infeasibilities;
-  a.userInvertReport(true);
 }
 
 HgStatus SimplexDataK::returnFromEkkSolve(HgStatus return_status) {

@@ -277,7 +277,7 @@ void HgSparseMatrix::considerColScaling(int e, double* col_scale) {
     for (int k = start_[c]; k < start_[c + 1]; k++) m = std::max(m, std::fabs(value_[k]));
     double s = 1;
     if (m > 0) {
-      s = std::pow(2.0, std::floor(std::log2(1.0 / m) + 0.5));
+      s = std::pow(2.0, std::floor(std::log(1.0 / m) / 0.6931471805599453 + 0.5));
       s = std::min(std::max(min_allow, s), max_allow);
     }
     col_scale[c] = s;
@@ -293,7 +293,7 @@ void HgSparseMatrix::considerRowScaling(int e, double* row_scale) {
     for (int k = start_[r]; k < start_[r + 1]; k++) m = std::max(m, std::fabs(value_[k]));
     double s = 1;
     if (m > 0) {
-      s = std::pow(2.0, std::floor(std::log2(1.0 / m) + 0.5));
+      s = std::pow(2.0, std::floor(std::log(1.0 / m) / 0.6931471805599453 + 0.5));
       s = std::min(std::max(min_allow, s), max_allow);
     }
     row_scale[r] = s;

@@ -66,7 +66,15 @@ struct InvertibleRepresentation {
   std::vector<double> pf_value;
   std::vector<int> pf_pivot_index;
   std::vector<double> pf_pivot_value;
-  void clear() { *this = InvertibleRepresentation(); }
+  // Empties every vector and keeps its storage for the next snapshot.
+  void clear() {
+    for (std::vector<int>* v : {&l_pivot_index, &l_pivot_lookup, &l_start, &l_index, &lr_start, &lr_index,
+                                &u_pivot_lookup, &u_pivot_index, &u_start, &u_last_p, &u_index, &ur_start, &ur_lastp,
+                                &ur_space, &ur_index, &pf_start, &pf_index, &pf_pivot_index})
+      v->clear();
+    for (std::vector<double>* v : {&l_value, &lr_value, &u_pivot_value, &u_value, &ur_value, &pf_value, &pf_pivot_value})
+      v->clear();
+  }
 };
 
 class ZErevor {

@@ -90,7 +90,6 @@ int ZErevor::buildTimed(HgTimerClock* clocks) {
   clockStart(clocks, kClockInvertFinish);
   buildFinish();
   clockStop(clocks, kClockInvertFinish);
-  debugPivotValueAnalysis(debug_level, log_options, static_cast<int>(u_pivot_value.size()), u_pivot_value);
   if (rank_deficiency) {
     refactor_info.clear();
   } else {

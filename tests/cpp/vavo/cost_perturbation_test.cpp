@@ -111,6 +111,32 @@ TEST(VavoRandom, VectorsFollowTheEnginesSequenceOnEveryRebuild) {
   EXPECT_EQ(ekk.info_.totalPermutation_, shuffled(nt));
 }
 
+// The costs are divided by the power of two nearest their largest magnitude (the exponent of its
+// log2 rounded half up), at most 2^allowed_cost_scale_factor, when that magnitude lies outside
+// [1/16, 16].
+TEST(VavoCostScaling, DividesByThePowerOfTwoNearestTheLargestCost) {
+  struct Case {
+    double max_cost;
+    int allowed;
+    double scale;
+  };
+  // 45.254833995939023 lies a hair below 32 sqrt(2): its log2 is just short of 5.5.
+  for (const Case& c : {Case{100, 20, 128}, Case{0.01, 20, 0.0078125}, Case{16, 20, 1}, Case{0.0625, 20, 1},
+                        Case{100, 0, 1}, Case{45.254833995939023, 20, 32}, Case{0, 20, 1}}) {
+    SCOPED_TRACE(c.max_cost);
+    vavo::HgOptions options;
+    options.output_flag = false;
+    options.allowed_cost_scale_factor = c.allowed;
+    vavo::HgLp lp;
+    lp.num_col_ = 2;
+    lp.col_cost_ = {-c.max_cost / 4, c.max_cost};
+    double scale = -1;
+    vavo::scaleSimplexCost(options, lp, scale);
+    EXPECT_EQ(scale, c.scale);
+    EXPECT_EQ(lp.col_cost_[1], c.max_cost / c.scale);
+  }
+}
+
 }  // namespace
 
 }  // namespace vavo_cost_perturbation_test

@@ -513,6 +513,14 @@ TEST(VavoLu, SnapshotAndReplayRestoreTheFactorExactly) {
   HVector after = vectorOf(rhs);
   f.ftranCall(after, 1.0);
   EXPECT_EQ(after.array, before.array);
+  // Clearing a snapshot empties it and keeps its storage for the next one.
+  vavo::InvertibleRepresentation spent = f.getInvert();
+  const size_t u_capacity = spent.u_value.capacity(), l_capacity = spent.l_index.capacity();
+  ASSERT_GT(u_capacity, 0u);
+  spent.clear();
+  EXPECT_TRUE(spent.u_value.empty() && spent.l_index.empty() && spent.pf_start.empty());
+  EXPECT_EQ(spent.u_value.capacity(), u_capacity);
+  EXPECT_EQ(spent.l_index.capacity(), l_capacity);
 }
 
 TEST(VavoLu, PivotThresholdAndToleranceAreKeptInRange) {

@@ -186,6 +186,11 @@ TEST(VavoModelOps, RawMatrixChecks) {
             vavo::HgStatus::Error);
   EXPECT_EQ(vavo::assessMatrixDimensions(options.log_options, 1, false, start, start, index, value),
             vavo::HgStatus::Error);
+  // A negative vector dimension is refused before the per-index work arrays are sized by it.
+  std::vector<int> one_start = {0, 1}, one_index = {0};
+  std::vector<double> one_value = {1};
+  EXPECT_EQ(vavo::assessMatrix(options.log_options, "T", -1, 1, one_start, one_index, one_value, 1e-9, 1e15, false),
+            vavo::HgStatus::Error);
 }
 
 TEST(VavoModelOps, StartChecksNameTheFirstBadStart) {
@@ -222,6 +227,72 @@ TEST(VavoModelOps, StartChecksNameTheFirstBadStart) {
       EXPECT_NE(log.find(c.text), std::string::npos) << log;
     }
   }
+  // Starts that the stored arrays cannot back: the index check after this one and every solve
+  // would read past the start, index and value arrays.
+  struct Short {
+    std::vector<int> start;
+    int num_col, entries;
+    const char* text;
+  };
+  for (const Short& c : {Short{{0, 1}, 2, 5, "Matrix start vector has 2 entries, not 3"},
+                         Short{{0, 1, 3}, 2, 2, "Matrix has 3 entries but index and value hold 2 and 2"}}) {
+    SCOPED_TRACE(c.text);
+    vavo::HgSparseMatrix a;
+    a.num_col_ = c.num_col;
+    a.num_row_ = 4;
+    a.start_ = c.start;
+    a.index_.assign(c.entries, 0);
+    a.value_.assign(c.entries, 1.0);
+    log_capture cap;
+    EXPECT_EQ(a.assessStart(options.log_options), vavo::HgStatus::Error);
+    const std::string log = cap.take();
+    EXPECT_NE(log.find(c.text), std::string::npos) << log;
+  }
+}
+
+// Column and row scaling: each factor is the power of two nearest the reciprocal of the line's
+// largest magnitude, its exponent the natural-log quotient rounded half up, kept within 2^-20..2^20.
+TEST(VavoModelOps, ScaleFactorsFollowTheLargestMagnitude) {
+  // 0.70710678118654757 is 1/sqrt(2) to the last bit: the exponent of its reciprocal sits on the half.
+  const std::vector<double> largest = {3, 0.75, 0.7, 1e-12, 1e12, 0, 0.70710678118654757};
+  const std::vector<double> expected = {0.25, 1, 2, 1048576, 9.5367431640625e-07, 1, 2};
+  const int n = static_cast<int>(largest.size());
+  // Line k holds its largest magnitude and, but for the all-zero line, a second entry half as large.
+  auto lines = [&](vavo::HgSparseMatrix& a) {
+    a.start_.assign(1, 0);
+    for (int k = 0; k < n; k++) {
+      if (largest[k] > 0) {
+        a.index_.push_back(0);
+        a.value_.push_back(-largest[k] / 2);
+        a.index_.push_back(1);
+        a.value_.push_back(largest[k]);
+      }
+      a.start_.push_back(static_cast<int>(a.index_.size()));
+    }
+  };
+  vavo::HgSparseMatrix cols;
+  cols.num_col_ = n;
+  cols.num_row_ = 2;
+  lines(cols);
+  const vavo::HgSparseMatrix unscaled = cols;
+  std::vector<double> scale(n, -1);
+  cols.considerColScaling(20, scale.data());
+  EXPECT_EQ(scale, expected);
+  for (int k = 0; k < n; k++)
+    for (int e = cols.start_[k]; e < cols.start_[k + 1]; e++) EXPECT_EQ(cols.value_[e], unscaled.value_[e] * expected[k]);
+  vavo::HgSparseMatrix rows;
+  rows.format_ = vavo::MatrixFormat::kRowwise;
+  rows.num_col_ = 2;
+  rows.num_row_ = n;
+  lines(rows);
+  scale.assign(n, -1);
+  rows.considerRowScaling(20, scale.data());
+  EXPECT_EQ(scale, expected);
+  // Each works on its own orientation only.
+  scale.assign(n, -1);
+  rows.considerColScaling(20, scale.data());
+  cols.considerRowScaling(20, scale.data());
+  EXPECT_EQ(scale, std::vector<double>(n, -1));
 }
 
 TEST(VavoModelOps, HessianNormalFormAndProducts) {
