@@ -394,10 +394,9 @@ bool scip_algorithm_impl::save_scip_statistics() {
   const std::string dir = param_string(pid::statistics_dir);
   zr::global_root* root = zr::global_root::s_instance;
   if (!dir.empty() && root != nullptr && root->profiler() != nullptr) {
-    // The file is named after the input model's record, which the file reader fills only when the
-    // core statistics switch is on.
-    if (lp_storage && !root->profiler()->get_stat("input_model").valid) lp_storage->save_input_statistics();
-    // The result is not the run's: a folder that cannot be made is an error line.
+    // The file is named after the input model's record, which the reader fills: the framework's
+    // under ulmo.saving_statistics, and app_main for a file SCIP read. Without it the profiler says
+    // so. The result is not the run's: a folder that cannot be made is an error line.
     try {
       root->profiler()->save_to_file(dir, param_string(pid::statistics_prefix), name);
     } catch (const std::exception& e) {
