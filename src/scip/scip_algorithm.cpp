@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 #include "core/base_time.hpp"
 #include "core/log.hpp"
@@ -343,8 +344,16 @@ int scip_algorithm_impl::app_main() {
            100 * info.solve_gap, info.dual_bound, zr::events::timer::get_flex(duration),
            static_cast<size_t>(info.total_iterations), lp_model->get_model_name());
     const std::string dir = param_string(pid::write_solution_dir);
-    if (!dir.empty())
-      lp_model->save_solution(dir, param_string(pid::write_solution_prefix), param_bool(pid::solut_only_non_zeros, false));
+    if (!dir.empty()) {
+      // A folder that cannot be made raises a filesystem error: an error line, and the answer, read
+      // from a right input, stands.
+      try {
+        lp_model->save_solution(dir, param_string(pid::write_solution_prefix),
+                                param_bool(pid::solut_only_non_zeros, false));
+      } catch (const std::exception& e) {
+        ZR_LOG(error, scip, "%s", e.what());
+      }
+    }
   }
   const auto& own = wrapper->get_own_time();
   ZR_LOG(info, scip,
@@ -385,10 +394,14 @@ bool scip_algorithm_impl::save_scip_statistics() {
   const std::string dir = param_string(pid::statistics_dir);
   zr::global_root* root = zr::global_root::s_instance;
   if (!dir.empty() && root != nullptr && root->profiler() != nullptr) {
-    // The file is named after the input model's record, which the file reader fills only when the
-    // core statistics switch is on.
-    if (lp_storage && !root->profiler()->get_stat("input_model").valid) lp_storage->save_input_statistics();
-    root->profiler()->save_to_file(dir, param_string(pid::statistics_prefix), name);
+    // The file is named after the input model's record, which the reader fills: the framework's
+    // under ulmo.saving_statistics, and app_main for a file SCIP read. Without it the profiler says
+    // so. The result is not the run's: a folder that cannot be made is an error line.
+    try {
+      root->profiler()->save_to_file(dir, param_string(pid::statistics_prefix), name);
+    } catch (const std::exception& e) {
+      ZR_LOG(error, scip, "%s", e.what());
+    }
   }
   return true;
 }

@@ -474,3 +474,44 @@ def test_a_point_that_misses_a_big_m_row_is_no_answer(tmp_path):
     assert m.run() == 30
     assert math.isclose(m.get_lp_solution(SCIP).get_objective_value(), -33, abs_tol=1e-9)
     m.stop()
+
+
+@pytest.mark.parametrize("setting", [
+    {"scip.write_solution_dir": "{blocked}"},
+    {"scip.saving_statistics": "true", "scip.statistics_dir": "{blocked}", "ulmo.saving_statistics": "true"},
+], ids=["solution", "statistics"])
+def test_an_output_folder_that_cannot_be_made_is_an_error_line_and_the_optimum_stands(setting, tmp_path):
+    blocked = tmp_path / "file"
+    blocked.write_text("")
+    rel = "lp/adlittle.mps.gz"
+    logs = tmp_path / "logs"
+    m = manager(logs, lp=local_copy(rel, tmp_path), **{k: v.format(blocked=blocked / "sub") for k, v in setting.items()})
+    assert m.run() == 30
+    sol = m.get_lp_solution(SCIP)
+    assert sol is not None and sol.is_valid()
+    assert math.isclose(sol.get_objective_value(), answers()[rel], rel_tol=1e-6)
+    m.stop()
+    text = "".join(p.read_text() for p in logs.iterdir())
+    assert any("{ERROR}" in line and str(blocked / "sub") in line for line in text.splitlines()), text[-2000:]
+
+
+@pytest.mark.parametrize("zr_reader, reader_record, written", [
+    ("true", "false", False), ("true", "true", True), ("false", "false", True)])
+def test_the_statistics_file_is_named_after_the_reader_s_record_of_the_input(zr_reader, reader_record, written,
+                                                                          tmp_path):
+    # The framework's reader keeps the record only under ulmo.saving_statistics, SCIP's read keeps it
+    # under scip.saving_statistics; without one the profiler says so, writes no file, and 30 stands.
+    stats, logs = tmp_path / "stats", tmp_path / "logs"
+    m = manager(logs, lp=local_copy("lp/adlittle.mps.gz", tmp_path),
+                **{"scip.use_zr_reader": zr_reader, "scip.saving_statistics": "true", "scip.statistics_dir": str(stats),
+                   "ulmo.saving_statistics": reader_record})
+    assert m.run() == 30
+    m.stop()
+    files = list(stats.glob("*.json")) if stats.exists() else []
+    if written:
+        assert [f.name for f in files] == ["stat_adlittle.json"]
+        data = json.loads(files[0].read_text())
+        assert data["SCIP"]["solution_result"] == 30 and "input_model" in data, data
+    else:
+        assert not files
+        assert "Unable to get tag <input_model> for statistics file." in "".join(p.read_text() for p in logs.iterdir())

@@ -236,6 +236,9 @@ TEST(ScipRun, SolutionAndStatisticsFiles) {
       params["scip.statistics_dir"] = w.statistics_dir;
       params["scip.statistics_prefix"] = w.statistics_prefix;
       params["scip.saving_statistics"] = w.saving ? "true" : "false";
+      // The statistics file is named after the reader's record of the input, which the framework's
+      // reader keeps only when asked.
+      params["ulmo.saving_statistics"] = w.saving ? "true" : "false";
       log_capture cap;
       {
         zr::base_factory m;
