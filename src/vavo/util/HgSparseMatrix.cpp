@@ -223,7 +223,6 @@ HgStatus HgSparseMatrix::assess(const HgLogOptions& log_options, const std::stri
 
 void HgSparseMatrix::deleteCols(const HgIndexCollection& collection) {
   ensureColwise();
-  if (collection.dimension_ != num_col_) return;
   std::vector<int> new_index;
   const int new_num_col = newIndicesAfterDelete(collection, new_index);
   if (new_num_col == num_col_) return;
@@ -246,7 +245,6 @@ void HgSparseMatrix::deleteCols(const HgIndexCollection& collection) {
 
 void HgSparseMatrix::deleteRows(const HgIndexCollection& collection) {
   ensureColwise();
-  if (collection.dimension_ != num_row_) return;
   std::vector<int> new_index;
   const int new_num_row = newIndicesAfterDelete(collection, new_index);
   if (new_num_row == num_row_) return;
