@@ -438,7 +438,7 @@ def test_statistics_of_a_python_storage_have_no_file_name_and_the_optimum_stands
     m.set_input_lp_storage(s)
     assert m.run() == 30
     sol = m.get_lp_solution(VAVO)
-    assert sol.is_valid() and math.isclose(sol.get_objective_value(), 2.0)
+    assert sol.is_valid() and math.isclose(sol.get_objective_value(), 2.5)  # x = 1.5, y = 0.5
     m.stop()
     logs = "".join(p.read_text(errors="replace") for p in (tmp_path / "log").glob("*.log"))
     assert "Unable to get tag <input_model> for statistics file." in logs
