@@ -765,6 +765,8 @@ def check_mip_run(m, storage, expected, stats):
     assert sol is not None and sol.is_valid()
     assert math.isclose(sol.get_objective_value(), expected, rel_tol=1e-6, abs_tol=1e-6)
     lp_check.check_point(storage, [sol.get_x(j) for j in range(storage.get_col_count())], sol.get_objective_value())
+    if stats is None:
+        return
     bound = mip_record(stats)["dual_bound"]
     assert bound <= expected + 1e-6 * max(1.0, abs(expected)), bound
 
@@ -809,8 +811,11 @@ def test_mip_models_reach_their_optimum(rel, roads, tmp_path):
         else:
             m = manager(tmp_path, lp=path, **{"vavo.use_zr_reader": road}, **record)
         assert m.run() == 30, road
-        check_mip_run(m, storage, expected, stats)
+        # A storage set from Python names no input file: the profiler writes no statistics file for it.
+        check_mip_run(m, storage, expected, None if road == "storage" else stats)
         m.stop()
+        if road == "storage":
+            assert not list(stats.glob("*.json"))
 
 
 def test_local_mip_heuristic_on_reaches_the_optimum(tmp_path):
