@@ -398,15 +398,51 @@ def test_unusable_start_and_output_files_end_with_an_error(tmp_path):
     path = local_copy("lp/adlittle.mps.gz", tmp_path)
     missing = str(tmp_path / "missing" / "file")
     garbage = write(tmp_path, "garbage.bas", "not a basis\n")
-    # A folder below a plain file cannot be made.
-    blocked = str(tmp_path / "garbage.bas" / "folder")
     for settings in [{"vavo.read_basis_file": missing}, {"vavo.read_basis_file": garbage},
                      {"vavo.read_solution_file": missing}, {"vavo.write_basis_file": missing},
-                     {"vavo.write_presolved_model_file": missing + ".mps"}, {"vavo.write_solution_dir": blocked},
-                     {"vavo.saving_statistics": "true", "vavo.statistics_dir": blocked}]:
+                     {"vavo.write_presolved_model_file": missing + ".mps"}]:
         m = manager(tmp_path, lp=path, **settings)
         assert m.run() == 101, settings
         m.stop()
+
+
+@pytest.mark.parametrize("setting, line", [
+    ({"vavo.write_solution_dir": "{blocked}"}, "Unable to write the solution file into folder <"),
+    ({"vavo.saving_statistics": "true", "vavo.statistics_dir": "{blocked}"},
+     "Unable to write the statistics file into folder <"),
+    # the framework's writer makes the model file's folder first
+    ({"vavo.write_model_file": "{blocked}/model.mps"}, "cannot create directories"),
+], ids=["solution", "statistics", "model"])
+def test_an_unwritable_output_folder_is_an_error_line_and_the_optimum_stands(setting, line, tmp_path):
+    # A folder below a plain file cannot be made; the answer, read from a right input, stands.
+    blocked = tmp_path / "file"
+    blocked.write_text("")
+    settings = {k: v.format(blocked=blocked / "sub") for k, v in setting.items()}
+    m = manager(tmp_path / "log", lp=local_copy("lp/adlittle.mps.gz", tmp_path), **settings)
+    assert m.run() == 30
+    sol = m.get_lp_solution(VAVO)
+    assert sol.is_valid()
+    assert math.isclose(sol.get_objective_value(), answers()["lp/adlittle.mps.gz"], rel_tol=1e-6)
+    m.stop()
+    logs = "".join(p.read_text(errors="replace") for p in (tmp_path / "log").glob("*.log"))
+    assert line in logs
+
+
+def test_statistics_of_a_python_storage_have_no_file_name_and_the_optimum_stands(tmp_path):
+    # No reader recorded the storage's input statistics, which name the file: the profiler says so
+    # in an error line, writes no file, and the answer stands.
+    stats = tmp_path / "stats"
+    m = manager(tmp_path / "log", **{"vavo.saving_statistics": "true", "vavo.statistics_dir": str(stats)})
+    s = small((1.0, 2.0))
+    s.set_file_name(str(tmp_path / "model.lp"))
+    m.set_input_lp_storage(s)
+    assert m.run() == 30
+    sol = m.get_lp_solution(VAVO)
+    assert sol.is_valid() and math.isclose(sol.get_objective_value(), 2.5)  # x = 1.5, y = 0.5
+    m.stop()
+    logs = "".join(p.read_text(errors="replace") for p in (tmp_path / "log").glob("*.log"))
+    assert "Unable to get tag <input_model> for statistics file." in logs
+    assert not list(stats.glob("*.json"))
 
 
 def model_data(storage):
@@ -729,6 +765,8 @@ def check_mip_run(m, storage, expected, stats):
     assert sol is not None and sol.is_valid()
     assert math.isclose(sol.get_objective_value(), expected, rel_tol=1e-6, abs_tol=1e-6)
     lp_check.check_point(storage, [sol.get_x(j) for j in range(storage.get_col_count())], sol.get_objective_value())
+    if stats is None:
+        return
     bound = mip_record(stats)["dual_bound"]
     assert bound <= expected + 1e-6 * max(1.0, abs(expected)), bound
 
@@ -773,8 +811,11 @@ def test_mip_models_reach_their_optimum(rel, roads, tmp_path):
         else:
             m = manager(tmp_path, lp=path, **{"vavo.use_zr_reader": road}, **record)
         assert m.run() == 30, road
-        check_mip_run(m, storage, expected, stats)
+        # A storage set from Python names no input file: the profiler writes no statistics file for it.
+        check_mip_run(m, storage, expected, None if road == "storage" else stats)
         m.stop()
+        if road == "storage":
+            assert not list(stats.glob("*.json"))
 
 
 def test_local_mip_heuristic_on_reaches_the_optimum(tmp_path):

@@ -219,6 +219,7 @@ void vavo_algorithm_impl::destroy() {
 int vavo_algorithm_impl::app_main() {
   status = zr::result_status::unknown;
   passed_model = nullptr;
+  input_read_from_file = false;
   auto fail = [this]() {
     status = zr::result_status::error;
     return static_cast<int>(status);
@@ -257,6 +258,8 @@ int vavo_algorithm_impl::app_main() {
     passed_model = lp_model.get();
   } else if (!load_file_data_to_storage()) {
     return fail();
+  } else {
+    input_read_from_file = true;
   }
   if (!check_storage()) return fail();
   if (lp_storage->is_input_infeasible()) {
@@ -370,16 +373,14 @@ int vavo_algorithm_impl::app_main() {
            lp_model->get_solution().get_x_size(), lp_model->get_objective_value(),
            lp_model->get_objective_sense_str(), 100 * info.solve_gap, info.dual_bound, zr::events::timer::get_flex(run_timer.elapsed()),
            static_cast<size_t>(info.total_iterations), lp_model->get_model_name());
-    // A file the user asked for that cannot be written fails the run, as a failed basis file does.
+    // A file that cannot be written is an error line; the answer, read from a right input, stands
+    // and stays in the model.
     const std::string dir = param_string(pid::write_solution_dir);
     if (!dir.empty() && !written_without_exception([&] {
           return lp_model->save_solution(dir, param_string(pid::write_solution_prefix),
                                          param_bool(pid::solut_only_non_zeros, false));
-        })) {
+        }))
       ZR_LOG(error, vavo, "Unable to write the solution file into folder <%s>", dir);
-      status = zr::result_status::error;
-      lp_model->solution_info().result_status = status;
-    }
   } else {
     ZR_LOG(warning, vavo, "Unable to solve LP model: %s",
            lp_model->get_storage() ? lp_model->get_storage()->to_string() : std::string());
@@ -468,7 +469,9 @@ bool vavo_algorithm_impl::check_storage() {
   if (!model_file.empty()) {
     // A model file that cannot be written is reported; the solve and its answer go on.
     if (param_bool(pid::use_zr_reader, true)) {
-      lp_parser->save_to_file(lp_storage, model_file, zr::ulmo::parser_type::unknown);
+      // A folder that cannot be made raises a filesystem error: an error line as well.
+      written_without_exception(
+          [&] { return lp_parser->save_to_file(lp_storage, model_file, zr::ulmo::parser_type::unknown); });
     } else {
       // The model as given, not the solver's copy: that one has lost its entries of at most
       // small_matrix_value (1e-10 x <= 2.5e-10 was written as 0 x <= 2.5e-10).
@@ -1246,10 +1249,16 @@ bool vavo_algorithm_impl::save_vavo_statistics() {
   ZR_LOG(info, vavo, "statistics data : for <%s> algorithm has been successfully filled in.", unit);
   const std::string dir = param_string(pid::statistics_dir);
   if (!dir.empty()) {
-    // The file is named after the input model's record, which the file reader fills only when the
-    // core statistics switch is on.
-    if (lp_storage && !prof->get_stat("input_model").valid) lp_storage->save_input_statistics();
-    prof->save_to_file(dir, param_string(pid::statistics_prefix), unit);
+    // The file is named after the input model's record. The framework's reader fills it only when
+    // ulmo.saving_statistics is on, so a file read for this run gets it here; a storage set from
+    // Python has none, and the profiler says so.
+    if (input_read_from_file && lp_storage && !prof->get_stat("input_model").valid)
+      lp_storage->save_input_statistics();
+    if (!written_without_exception(
+            [&] { return prof->save_to_file(dir, param_string(pid::statistics_prefix), unit); })) {
+      ZR_LOG(error, vavo, "Unable to write the statistics file into folder <%s>", dir);
+      return false;
+    }
   }
   return true;
 }

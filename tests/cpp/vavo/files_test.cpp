@@ -241,6 +241,15 @@ TEST(VavoFiles, BasisFileReadingStopsOnlyAtItsChecks) {
   }
   vavo::HgBasis basis;
   EXPECT_EQ(vavo::readBasisFile(options.log_options, lp, basis, (dir / "missing.bas").string()), HgStatus::Error);
+  // A basis shorter than the LP: a name whose column lies past its statuses is refused, not written
+  // past their end.
+  vavo::HgBasis short_basis;
+  short_basis.col_status = {N};
+  short_basis.row_status = {U};
+  const std::string shorter =
+      test_files::write_file(dir / "short.bas", head + "# Columns 1\nc1 0\n# Rows 1\nr0 0\n");
+  EXPECT_EQ(vavo::readBasisFile(options.log_options, lp, short_basis, shorter), HgStatus::Error);
+  EXPECT_EQ(short_basis.col_status, std::vector<S>({N}));
 }
 
 TEST(VavoFiles, MalformedSolutionFilesChangeNothing) {
