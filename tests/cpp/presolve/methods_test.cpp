@@ -717,6 +717,34 @@ TEST(PresolveDualInfer, PassesWithoutAMinimumReductionEnd) {
   EXPECT_NE(out.result.status, ppl::PresolveStatus::INFEASIBLE);  // x0 = x1 -> -inf: feasible
 }
 
+// Two candidate columns of equal size and alike objective go by their places in the random column
+// permutation (the column whose index comes first in it), for every seed, in both argument orders.
+TEST(PresolveUpdate, SubstitutionTieBreaksFollowTheColumnsPlacesInTheRandomPermutation) {
+  dizo_root root;
+  dense_model d(1, 6);
+  d.row(0, {1, 1, 1, 1, 1, 1}, -kInf, 1);
+  ppl::Problem p = to_problem(d);
+  bool entryOrderDiffers = false;
+  for (int seed = 1; seed <= 6; ++seed) {
+    root.set({{"dizo.random_seed", std::to_string(seed)}});
+    ppl::PostsolveStorage storage;
+    ppl::Statistics stats;
+    std::unique_ptr<ppl::CertificateInterface> cert;
+    const ppl::Num num;
+    ppl::ProblemUpdate update(p, storage, stats, num, cert);
+    const std::vector<int>& perm = update.randomColPerm;
+    auto place = [&](int j) { return std::find(perm.begin(), perm.end(), j) - perm.begin(); };
+    for (int a = 0; a < 6; ++a)
+      for (int b = 0; b < 6; ++b) {
+        if (a == b) continue;
+        EXPECT_EQ(update.check_sparsification_condition_on_substitution(a, b), place(a) < place(b))
+            << "seed " << seed << ", columns " << a << " and " << b;
+        entryOrderDiffers = entryOrderDiffers || ((perm[a] < perm[b]) != (place(a) < place(b)));
+      }
+  }
+  EXPECT_TRUE(entryOrderDiffers);  // the seeds tell the place from the entry at the column's index
+}
+
 TEST(PresolveAllMethods, RandomSmallModelsKeepTheirOptimum) {
   dizo_root root;
   invariant_guard guard;
