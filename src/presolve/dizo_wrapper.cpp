@@ -53,7 +53,7 @@ bool dizo_wrapper::load_from_lp_model(const std::shared_ptr<zr::lp::lp_model>& m
     try {
       problem_builder = std::make_shared<ProblemBuilder>();
     } catch (const std::bad_alloc&) {
-      ZR_LOG(error, dizo, "Unable to allocate ProblemBuilder< double >");
+      ZR_LOGF(error, dizo, "load_from_lp_model", "Unable to allocate ProblemBuilder< double >");
       return false;
     }
     problem_builder->name = modelName.empty() ? std::string("dizo_model") : modelName + "_presolved";
@@ -99,7 +99,8 @@ bool dizo_wrapper::load_from_lp_model(const std::shared_ptr<zr::lp::lp_model>& m
   }
   // A NaN in the data would be presolved as a number and the run would end with a model: refused.
   auto nan_found = [&](const char* what, size_t index) {
-    ZR_LOG(error, dizo, "Input LP model <%s> is invalid: %s %zd is NaN", modelName, what, index);
+    ZR_LOGF(error, dizo, "load_from_lp_model", "Input LP model <%s> is invalid: %s %zd is NaN", modelName, what,
+            index);
     return start_builder();
   };
   if (std::isnan(model->get_objective_offset())) return nan_found("objective offset", 0);

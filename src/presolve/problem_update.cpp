@@ -53,12 +53,19 @@ ProblemUpdate::ProblemUpdate(Problem& problem_, PostsolveStorage& storage, Stati
   randomColPerm.resize(static_cast<size_t>(n));
   for (int j = 0; j < n; ++j) randomColPerm[j] = j;
   shuffle(randomColPerm, gen);
+  placeColumns();
   randomRowPerm.resize(static_cast<size_t>(m));
   for (int i = 0; i < m; ++i) randomRowPerm[i] = i;
   shuffle(randomRowPerm, gen);
 }
 
 ProblemUpdate::~ProblemUpdate() = default;
+
+void ProblemUpdate::placeColumns() {
+  randomColPlace.resize(randomColPerm.size());
+  for (size_t p = 0; p < randomColPerm.size(); ++p)
+    randomColPlace[static_cast<size_t>(randomColPerm[p])] = static_cast<int>(p);
+}
 
 void ProblemUpdate::clearStates() {
   for (int r : dirtyRowStates) rowState[r] = Flags<State>();

@@ -130,6 +130,9 @@ class ProblemUpdate {
   int applySubstituteSingleton(int col, int row, bool rowRemovedNext, ArgumentType argument);
   PresolveStatus checkRowSides(int row, bool trivial, bool& sideChanged, bool& redundant);
   const IndexMap& colIndex() const { return postsolveStorage.inputColumnIndex; }
+  // randomColPlace[j]: the position of column j in randomColPerm, by which substitution candidates tie.
+  void placeColumns();
+  std::vector<int> randomColPlace;
 };
 
 }  // namespace ppl

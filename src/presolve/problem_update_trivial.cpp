@@ -371,6 +371,8 @@ void ProblemUpdate::compress(bool full) {
       [&]() {
         compress_index_vector(colMap, randomColPerm);
         shrink(randomColPerm);
+        placeColumns();
+        shrink(randomColPlace);
       },
       [&]() { postsolveStorage.compress(rowMap, colMap, full); },
       [&]() {

@@ -571,7 +571,7 @@ bool ProblemUpdate::check_sparsification_condition_on_substitution(int col1, int
   const double o2 = problem.objective.coefficients[col2];
   if (o1 == 0 && o2 != 0) return true;
   if (o1 != 0 && o2 == 0) return false;
-  return randomColPerm[col1] < randomColPerm[col2];
+  return randomColPlace[col1] < randomColPlace[col2];
 }
 
 }  // namespace ppl

@@ -251,6 +251,30 @@ TEST(PresolveActivity, IncrementalUpdatesMatchRecomputation) {
   EXPECT_FALSE(row_implies_LB(num, 2, 0, cm.rowFlags[0], a, 1, 1.5, 0, f));
 }
 
+// A zero coefficient bounds nothing: 0 x0 + x1 <= b with x0 free counts x0's infinite bound in the
+// minimal activity, and the rule t = (b - residual) / a would report x0 <= NaN for b = 0 and
+// x0 <= +inf for b = 1 (both taken as finite bounds by the update engine).
+TEST(PresolveActivity, AZeroCoefficientInAPropagatedRowBoundsNothing) {
+  for (const double b : {0.0, 1.0}) {
+    const std::vector<double> lbs{0.0, 0.0};
+    const std::vector<double> ubs{0.0, 1.0};
+    std::vector<ColFlags> flags(2);
+    flags[0].set(ColFlag::LowerBoundInfinite, ColFlag::UpperBoundInfinite);
+    const int idx[2] = {0, 1};
+    const double vals[2] = {0.0, 1.0};
+    const RowActivity act = compute_row_activity(vals, idx, 2, lbs, ubs, flags, -1);
+    RowFlags rf;
+    rf.set(RowFlag::LeftSideInfinite);
+    std::vector<std::pair<int, double>> reported;
+    propagate_row(Num{}, 0, vals, idx, 2, act, 0.0, b, rf, lbs, ubs, flags,
+                  [&](BoundChange, int col, double value, int) { reported.emplace_back(col, value); });
+    for (const auto& [col, value] : reported) {
+      EXPECT_NE(col, 0) << "b = " << b << ": bound " << value << " for the zero coefficient";
+      EXPECT_TRUE(std::isfinite(value)) << "b = " << b;
+    }
+  }
+}
+
 // A bound change whose saved row lacks its column moves its reduced cost by a division by 0: the
 // rebuilt duals hold the infinite value, and validation reports the solution. (Skipped, the row dual
 // stayed 1 and the reduced cost 1 against the restored bound, as if nothing were there.)

@@ -699,6 +699,52 @@ TEST(PresolveActivity, ABoundRaisedToAHugeValueCountsAsInfinite) {
 
 // Random small models, all methods: the reduced optimum and the postsolved point agree with the
 // exact optimum of the original, infeasibility included.
+// Dual bounds that raise each other without end: x0 - x1 >= 0 and x1 - x0 >= 0 with x0, x1 free and
+// costs 1 give the dual constraints y0 - y1 = 1 and y1 - y0 = 1 over y >= 0, whose propagation lifts
+// y0 and y1 by 2 a pass. With dizo.dualinfer_min_bound_red 0 every lift is taken, and passes that
+// go on while one queues a constraint would not end before y stops growing near 2^53.
+TEST(PresolveDualInfer, PassesWithoutAMinimumReductionEnd) {
+  dizo_root root;
+  root.set({{"dizo.dualinfer_min_bound_red", "0"}});
+  dense_model d(2, 2);
+  d.row(0, {1, -1}, 0, kInf);
+  d.row(1, {-1, 1}, 0, kInf);
+  d.lb = {-kInf, -kInf};
+  d.c = {1, 1};
+  std::vector<std::unique_ptr<ppl::PresolveMethod>> one;
+  one.push_back(std::make_unique<ppl::DualInfer>());
+  const presolve_outcome out = run_presolve(d, std::move(one));
+  EXPECT_NE(out.result.status, ppl::PresolveStatus::INFEASIBLE);  // x0 = x1 -> -inf: feasible
+}
+
+// Two candidate columns of equal size and alike objective go by their places in the random column
+// permutation (the column whose index comes first in it), for every seed, in both argument orders.
+TEST(PresolveUpdate, SubstitutionTieBreaksFollowTheColumnsPlacesInTheRandomPermutation) {
+  dizo_root root;
+  dense_model d(1, 6);
+  d.row(0, {1, 1, 1, 1, 1, 1}, -kInf, 1);
+  ppl::Problem p = to_problem(d);
+  bool entryOrderDiffers = false;
+  for (int seed = 1; seed <= 6; ++seed) {
+    root.set({{"dizo.random_seed", std::to_string(seed)}});
+    ppl::PostsolveStorage storage;
+    ppl::Statistics stats;
+    std::unique_ptr<ppl::CertificateInterface> cert;
+    const ppl::Num num;
+    ppl::ProblemUpdate update(p, storage, stats, num, cert);
+    const std::vector<int>& perm = update.randomColPerm;
+    auto place = [&](int j) { return std::find(perm.begin(), perm.end(), j) - perm.begin(); };
+    for (int a = 0; a < 6; ++a)
+      for (int b = 0; b < 6; ++b) {
+        if (a == b) continue;
+        EXPECT_EQ(update.check_sparsification_condition_on_substitution(a, b), place(a) < place(b))
+            << "seed " << seed << ", columns " << a << " and " << b;
+        entryOrderDiffers = entryOrderDiffers || ((perm[a] < perm[b]) != (place(a) < place(b)));
+      }
+  }
+  EXPECT_TRUE(entryOrderDiffers);  // the seeds tell the place from the entry at the column's index
+}
+
 TEST(PresolveAllMethods, RandomSmallModelsKeepTheirOptimum) {
   dizo_root root;
   invariant_guard guard;

@@ -453,6 +453,47 @@ TEST(VeriPbTest, AggregationOfAColumnOnlyInItsEquation) {
   EXPECT_EQ(lines(z.cert.text())[0], "delc 2 ; x1 -> 0");
 }
 
+// Substituting c = 2k + 1 out through the equation c - 2k = 1 moves w c of the objective to
+// 2w k + w, whichever of the two columns comes first in the view: the objective line's terms, taken
+// at any point of the equation, add up to 0. Taking -w y0 / y1 and t w y0 / y1 whatever the order
+// writes "obju diff -3 x0 2 x1 -1;" for c = x0, w = 3, and the constant -6 for c = x1.
+TEST(VeriPbTest, SubstitutionThroughATwoEntryEquationKeepsTheObjective) {
+  for (const int c : {0, 1}) {
+    for (const double w : {1.0, 3.0}) {
+      const int k = 1 - c;
+      dense_model d(1, 2);
+      d.ub = {10, 10};
+      d.integral = {true, true};
+      d.row(0, {1, 1}, -kInf, 10);
+      d.c[c] = w;
+      writer wr(d);
+      const int idx[2] = {0, 1};
+      double val[2];
+      val[c] = 1.0;
+      val[k] = -2.0;
+      const ppl::SparseVectorView equation{val, idx, 2};
+      wr.cert.start_transaction();
+      wr.cert.substitute(c, equation, 1.0, w, wr.problem, wr.names(), wr.mapping);
+      std::string obju;
+      for (const std::string& l : lines(wr.cert.text()))
+        if (l.rfind("obju diff ", 0) == 0) obju = l.substr(10, l.find(';') - 10);
+      ASSERT_FALSE(obju.empty()) << "c = x" << c << ", w = " << w;
+      std::istringstream in(obju);
+      std::vector<std::string> tokens;
+      for (std::string t; in >> t;) tokens.push_back(t);
+      ASSERT_EQ(tokens.size(), 5u) << obju;
+      std::map<std::string, long long> coef{{tokens[1], std::stoll(tokens[0])}, {tokens[3], std::stoll(tokens[2])}};
+      const long long constant = std::stoll(tokens[4]);
+      const std::string xc = "x" + std::to_string(c);
+      const std::string xk = "x" + std::to_string(k);
+      for (const long long vk : {0, 1, 4}) {
+        const long long vc = 2 * vk + 1;
+        EXPECT_EQ(coef[xc] * vc + coef[xk] * vk + constant, 0) << obju << " at " << xk << " = " << vk;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace presolve_veripb_test
