@@ -218,6 +218,18 @@ IN_OTHER_UNITS = [
            "7302702271277637/22440362952099908213122946484560347036745352185394707120104496022975029374681066921"
            "1394923477376996670937903004647424 "
            "0 0 0 0 0"}, []),
+    # planted, pairs of 1e6 .. 1e10, refused 101 "failed due to degeneracy": a bound entering on a pivot that
+    # only its units admit, the basis solve holding where its member's normal reaches, was refused while the
+    # solve was judged over the whole normal (missed by an entry's whole size elsewhere). The vertex and its
+    # multipliers, exact for the file's own costs:
+    ("qp-planted-pairs-pivot-solve-holds-at-its-member-21col.mps",
+     {"x": "0 7/4 -9/8 -1/8 9/8 -3/2 9/8 3/2 -2 2000000000 3/8 3/4 -1000000000 1 -5/8 -2 -15/8 11/8 -3/8 -11/8 -5/8",
+      "y": "-21875/256 0 -2559197/14417920 0 2267729525/92274688 0 0 0 0 -1591803125/1536 30491/98304 "
+           "9586259375/131072 0 0 0 0 0 0 0 0 0",
+      "z": "-851034793553125/5767168 0 135475520110358158223/1572864 0 0 -1490228812535499426673/17301504 -43750 0 "
+           "-476837230050001/256 -677246875/1024 0 -1491915625/16384 334271386953125/8650752 1547490625/16384 "
+           "-32829078125/16896 125000 125000 6077134484375/3145728 21484373667949666527/11534336 0 "
+           "743559253290625/5767168"}, []),
 ]
 
 

@@ -502,7 +502,6 @@ HgStatus solveLpIpcx(const HgOptions& options, HgTimer& timer, const HgLp& lp, H
                                                     Ap.data(), Ai.data(), Ax.data(), rhs.data(),
                                                     constraint_type.data());
   if (load_status != 0) {
-    reportIpcxSolveStatus(options, ipcx::IPCX_STATUS_no_model, load_status);
     model_status = HgModelStatus::kSolveError;
     return HgStatus::Error;
   }

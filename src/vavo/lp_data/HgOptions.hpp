@@ -125,7 +125,7 @@ struct HgOptionsStruct {
   std::string zipo_parallel_type;
   std::string zipo_ordering;
   int zipo_block_size = 0;
-  int pdlp_disabled_features = 0;
+  int pdlp_off_flags = 0;
   int pdlp_iteration_limit = 0;
   int pdlp_scaling_mode = 0;
   int pdlp_ruiz_iterations = 0;

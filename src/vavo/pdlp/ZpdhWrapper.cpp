@@ -119,13 +119,13 @@ void getUserParamsFromOptions(const HgOptions& options, HgTimer& /*timer*/, bool
   ip[N_LOG_LEVEL] = getZpdhLogLevel(options);
   ci[IF_SCALING] = true;
   ip[IF_SCALING] = 1;
-  if (options.pdlp_disabled_features & 1) {
+  if (options.pdlp_off_flags & 1) {
     ip[IF_SCALING] = 0;
     hgLogUser(lo, HgLogType::kInfo, "PDLP: Scaling off\n");
   }
   ci[E_LINE_SEARCH_METHOD] = true;
   ip[E_LINE_SEARCH_METHOD] = 2;
-  if (options.pdlp_disabled_features & 4) {
+  if (options.pdlp_off_flags & 4) {
     ip[E_LINE_SEARCH_METHOD] = 0;
     hgLogUser(lo, HgLogType::kInfo, "PDLP: Adaptive line search off\n");
   }
@@ -138,7 +138,7 @@ void getUserParamsFromOptions(const HgOptions& options, HgTimer& /*timer*/, bool
   fp[D_TIME_LIM] = options.time_limit;
   ci[E_RESTART_METHOD] = true;
   ip[E_RESTART_METHOD] = 1;
-  if (options.pdlp_zpdhc_restart_method == 0 || (options.pdlp_disabled_features & 2)) {
+  if (options.pdlp_zpdhc_restart_method == 0 || (options.pdlp_off_flags & 2)) {
     ip[E_RESTART_METHOD] = 0;
     hgLogUser(lo, HgLogType::kInfo, "PDLP: Restart off\n");
   }

@@ -75,7 +75,7 @@ void PDLPSolver::setup(const HgOptions& options, HgTimer& timer) {
   params_.tolerance = options.kkt_tolerance != 1e-7 ? options.kkt_tolerance : options.pdlp_optimality_tolerance;
   params_.max_iterations = options.pdlp_iteration_limit;
   params_.time_limit = options.time_limit;
-  if (!(options.pdlp_disabled_features & 1)) {
+  if (!(options.pdlp_off_flags & 1)) {
     params_.use_ruiz_scaling = options.pdlp_scaling_mode & 1;
     params_.use_l2_scaling = options.pdlp_scaling_mode & 2;
     params_.use_pc_scaling = options.pdlp_scaling_mode & 4;
@@ -83,7 +83,7 @@ void PDLPSolver::setup(const HgOptions& options, HgTimer& timer) {
   params_.use_halpern = true;
   params_.restart_strategy = RestartStrategy::ADAPTIVE_RESTART;
   params_.ruiz_iterations = options.pdlp_ruiz_iterations;
-  if ((options.pdlp_disabled_features & 2) || options.pdlp_restart_strategy != 3)
+  if ((options.pdlp_off_flags & 2) || options.pdlp_restart_strategy != 3)
     logger_.info("DaVIVU uses Halpern restart only; ignoring pdlp_restart_strategy and restart-off feature flag.");
   if (options.pdlp_step_size_strategy == 3) {
     params_.step_size_strategy = StepSizeStrategy::PID;

@@ -59,9 +59,9 @@ TEST(VavoOptions, TableHasItsRecordsAndDefaults) {
 
 TEST(VavoOptions, CopiesOwnTheirRecords) {
   HgOptions a;
-  a.pdlp_disabled_features = 5;
+  a.pdlp_off_flags = 5;
   HgOptions b(a);
-  EXPECT_EQ(b.pdlp_disabled_features, 5);
+  EXPECT_EQ(b.pdlp_off_flags, 5);
   ASSERT_EQ(vavo::setLocalOptionValue(b.log_options, "simplex_strategy", b.records, 4), OptionStatus::kOk);
   EXPECT_EQ(b.simplex_strategy, 4);
   EXPECT_EQ(a.simplex_strategy, 1);
