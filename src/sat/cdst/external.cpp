@@ -301,8 +301,9 @@ bool External::is_witness(int elit) const {
 }
 
 bool External::is_decision(int elit) {
-  int ilit = internal_literal(elit);
-  return ilit && internal->is_decision(ilit);
+  const int v = elit < 0 ? -elit : elit;
+  if (v > max_var) return false;
+  return internal->is_decision(internalize(elit));
 }
 
 int External::lookahead() {
@@ -324,6 +325,7 @@ bool External::generate_cubes(CubesWithStatus& result, int depth, int min_depth)
 
 int External::solve(bool preprocess_only) {
   reset_extended();
+  if (check_frozen) update_molten_literals();
   if (input_error || refused_assumption) {
     ZR_LOG(error, cdst, "Solving refused: a literal of the formula, an assumption or the constraint was refused");
     // A refused literal reached the search core as 0, which cut the constraint short: the
@@ -333,9 +335,9 @@ int External::solve(bool preprocess_only) {
       reset_constraint();
     }
     refused_assumption = false;
+    internal->reset_limits();  // the limits asked for this solve go with it
     return 101;
   }
-  if (check_frozen) update_molten_literals();
   internal->reset_vals();
   const int res = internal->solve(preprocess_only);
   if (internal->search_timer.is_running()) internal->search_timer.stop();  // the solve's time ends here

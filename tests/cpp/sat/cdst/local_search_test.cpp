@@ -355,6 +355,7 @@ TEST_F(cdst_local_search, clause_texts_of_the_checks_follow_log_sort) {
 
 // An assumption on a molten variable reaches the search core as 0, and the search decides that
 // 0 as an assumption without end: assuming 2 (molten) and -3 on (1 2) (-1 3) never returned.
+// The refused solve takes its limits along as a solve does: the next one is not stopped by them.
 TEST_F(cdst_local_search, a_refused_assumption_ends_the_solve_instead_of_the_search) {
   const Clauses formula = {{1, 2}, {-1, 3}};
   cdst::Options o;
@@ -367,7 +368,9 @@ TEST_F(cdst_local_search, a_refused_assumption_ends_the_solve_instead_of_the_sea
   ASSERT_EQ(s.solve(), 10);
   s.assume(2);
   s.assume(-3);
+  ASSERT_TRUE(s.limit("conflicts", 0));  // asked for the refused solve only
   EXPECT_EQ(s.solve(), 101);
+  EXPECT_EQ(s.get_internal()->inc.inc_conflicts, -1);
   ASSERT_EQ(s.solve(), 10);
   std::vector<int8_t> value(4);
   for (int v = 1; v <= 3; v++) value[size_t(v)] = s.val(v) > 0 ? 1 : -1;
