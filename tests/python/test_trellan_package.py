@@ -149,20 +149,19 @@ MODEL_DOCS = [
 ]
 
 
-# lines that follow the given text in a docstring: what it asks of a new user
-MODEL_DOCS_MORE = {"add_soft_constraint": ("minimization says which way it is wished",
-                                           "add_soft_constraint(x[v], 1, True) for each vertex"),
-                   "build_cnf": ("minimization True keeps the assignments with target <= border",
-                                 "target >= border")}
-
-
 def test_model_docstrings_keep_their_indentation():
     # Python 3.13 strips the common indentation of docstrings
     assert trellan.Model.__doc__ == "Main class of pseudo-boolean model\n    "
     for name, doc in MODEL_DOCS:
-        got = getattr(trellan.Model, name).__doc__
-        more = MODEL_DOCS_MORE.get(name)
-        assert (got.startswith(doc) and all(t in got[len(doc):] for t in more)) if more else got == doc, name
+        assert getattr(trellan.Model, name).__doc__ == doc, name
+
+
+def test_linear_model_answer_docstrings_are_the_written_texts():
+    docs = {"solve": "build the model in the solver and run it. Result: feasible = 10, infeasible = 20, optimum = 30",
+            "get_result_code": "the code returned by the last solve(): feasible = 10, infeasible = 20, optimum = 30",
+            "get_status": "result status of the last run (kve.result_status) or None"}
+    for name, doc in docs.items():
+        assert getattr(trellan.LinearModel, name).__doc__ == doc, name
 
 
 def test_exception_classes():

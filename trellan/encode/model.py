@@ -282,13 +282,6 @@ class Model:
         :param weight: weight for soft constraint.
         :param minimization: flag for the task type.
         :param foralls: indexes by which the substitution of expressions of the type 'for all' occurs.
-        The constraint is a pseudo-Boolean sum; minimization says which way it is wished. False (the
-        default) wishes the sum as large as it can be: every unit below its largest value costs the
-        weight, so add_soft_constraint(x[0], 3) wishes x[0] true and costs 3 when it is false. True
-        wishes it as small as it can be: every unit above its smallest value costs the weight. A
-        minimum vertex cover wishes every vertex out of the cover: add_constraint(x[u] | x[v]) for
-        each edge, then add_soft_constraint(x[v], 1, True) for each vertex; with the default every
-        vertex would be wished in, and the whole graph is a cover of cost 0.
         """
         if self._is_wcnf is False:
             _error("Current model already works with CNF", FormulaError)
@@ -407,10 +400,6 @@ class Model:
         _model_name - name
         :param border: current boundary for target
         :param minimization: flag for the task type.
-        With a target (add_target on the container path) every build bounds it by border, both ways
-        inclusive: minimization True keeps the assignments with target <= border, False those with
-        target >= border; both must be given then. Without such a target both are unused (on the
-        formula encoder's path the encoder keeps the target, and a build bounds nothing).
         """
         if self._is_wcnf:
             _error("Unable to build CNF storage because this model has WCNF format", BuildError)

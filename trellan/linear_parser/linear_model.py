@@ -626,16 +626,7 @@ class LinearModel:
                                "drop the quadratic part (clear_objective_quad())")
 
     def solve(self) -> int:
-        """build the model in the solver and run it. Result: feasible = 10, infeasible = 20, optimum = 30
-
-        The result is the status code (kve.result_status) of the model's own family, whatever it is:
-        also 22 (unbounded), 0 when the family is not enabled or ended undecided (VAVO's presolve
-        answers 0 for a MIP it finds infeasible or unbounded: vavo.presolve "false" tells which), 101
-        when the run failed (a refused parameter value, a non-convex or a mixed-integer QP; the log's
-        error lines say which) and 102 at a limit (the incumbent's values are kept). It raises
-        SolverError only before a run that its family cannot answer at all (a SAT family; ULMO with
-        integer columns or a quadratic objective). An exception out of the run (Ctrl-C) leaves the family's results
-        readable: the values, and m.get_result_status(family) of the manager for the status."""
+        """build the model in the solver and run it. Result: feasible = 10, infeasible = 20, optimum = 30"""
         # The answer is the family's status code, also 0 (not enabled, undecided), 101 and 102; only a
         # model the family cannot answer at all raises, before any run. An exception out of the run
         # (Ctrl-C) leaves the family's results readable.
@@ -710,12 +701,8 @@ class LinearModel:
         return self._witness_data
 
     def get_status(self):
-        """result status of the last run (kve.result_status) or None
-
-        It is the status of get_witness_data(), which the LP families (vavo, ulmo, scip) leave None:
-        after their runs this is None. Their status is what solve() returns (get_result_code() keeps
-        it) and, after a solve() that Ctrl-C interrupted, the manager's
-        get_result_status(kve.algorithm_type.vavo) (or the model's other family)."""
+        """result status of the last run (kve.result_status) or None"""
+        # the LP families leave their witness data None: their status is solve()'s answer
         witness = self.get_witness_data()
         return None if witness is None else witness.get_res_status()
 
