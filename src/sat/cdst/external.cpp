@@ -179,7 +179,7 @@ void External::constrain(int elit) {
   if (!constraint.empty() && constraint.back() == 0) reset_constraint();
   constraint.push_back(elit);
   int ilit = elit ? internalize(elit) : 0;
-  if (elit && !ilit) refused_assumption = true;  // handed on as 0; the next solve refuses
+  if (elit && !ilit) refused_constraint = true;  // handed on as 0; the next solve refuses
   internal->constrain(ilit);
 }
 
@@ -190,6 +190,7 @@ void External::reset_assumptions() {
 }
 
 void External::reset_constraint() {
+  refused_constraint = false;
   constraint.clear();
   internal->reset_constraint();
 }
@@ -326,15 +327,14 @@ bool External::generate_cubes(CubesWithStatus& result, int depth, int min_depth)
 int External::solve(bool preprocess_only) {
   reset_extended();
   if (check_frozen) update_molten_literals();
-  if (input_error || refused_assumption) {
+  if (input_error || refused_assumption || refused_constraint) {
     ZR_LOG(error, cdst, "Solving refused: a literal of the formula, an assumption or the constraint was refused");
     // A refused literal reached the search core as 0, which cut the constraint short: the
     // assumptions and the constraint go with this solve, so that no later one runs on the rest.
-    if (refused_assumption) {
+    if (refused_assumption || refused_constraint) {
       reset_assumptions();
       reset_constraint();
     }
-    refused_assumption = false;
     internal->reset_limits();  // the limits asked for this solve go with it
     return 101;
   }

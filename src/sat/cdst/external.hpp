@@ -43,7 +43,8 @@ class External {
   bool check_internal = false, check_witness = false, check_failed = false, check_frozen = false;
   bool check_assumptions = false, check_constraint = false;
   bool input_error = false;  // a refused literal was given: every solve answers 101
-  bool refused_assumption = false;  // the next solve answers 101
+  bool refused_assumption = false;  // an assumption was refused: the next solve answers 101
+  bool refused_constraint = false;  // so was a literal of the constraint, which lives apart
 
   static size_t slot(int elit) { return elit > 0 ? 2 * size_t(elit - 1) : 2 * size_t(-elit - 1) + 1; }
   static bool bit(const std::vector<bool>& bits, size_t i) { return i < bits.size() && bits[i]; }

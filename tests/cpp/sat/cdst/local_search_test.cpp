@@ -280,6 +280,28 @@ TEST_F(cdst_local_search, refused_assumptions_go_with_the_refused_solve) {
   }
 }
 
+// A refused constraint literal keeps its constraint's solve refused until that constraint goes, and
+// no longer: clearing the assumptions between left the cut constraint (-1) to answer 20 for a
+// satisfiable formula plus (-1 2); a cleared or replaced constraint was still refused (101 for 10).
+TEST_F(cdst_local_search, a_refused_constraint_literal_goes_with_its_constraint) {
+  const Clauses formula = {{1, 2}, {1, 3}, {1, -3}};  // 1 forced; 2 molten after a solve
+  for (int step : {0, 1, 2}) {
+    SCOPED_TRACE(step);
+    cdst::Options o;
+    o.check_frozen = true;
+    cdst::cd_solver s(o);
+    ASSERT_TRUE(s.init());
+    for (const auto& c : formula) s.add_clause(c);
+    s.freeze(1);
+    ASSERT_EQ(s.solve(), 10);
+    for (int lit : {-1, 2, 0}) s.constrain(lit);
+    if (step == 0) s.reset_assumptions();
+    if (step == 1) s.reset_constraint();
+    if (step == 2) for (int lit : {1, 0}) s.constrain(lit);
+    EXPECT_EQ(s.solve(), step == 0 ? 101 : 10);
+  }
+}
+
 // The check switches are taken when variables are declared: a switch turned on later counts
 // only from the next declaration of a new variable, not from a declaration of known ones.
 TEST_F(cdst_local_search, check_switches_are_taken_when_variables_are_declared) {
