@@ -362,8 +362,9 @@ def test_basis_written_and_read_back_warm_starts_the_next_run(tmp_path):
     basis = tmp_path / "adlittle.bas"
     stats = tmp_path / "stats"
     stats.mkdir()
+    # the framework's reader records the input model, which names the statistics file
     m = manager(tmp_path, lp=path, **{"vavo.write_basis_file": str(basis), "vavo.saving_statistics": "true",
-                                      "vavo.statistics_dir": str(stats)})
+                                      "vavo.statistics_dir": str(stats), "ulmo.saving_statistics": "true"})
     assert m.run() == 30
     cold = simplex_iterations(stats)
     assert cold > 0 and basis.exists()
@@ -407,9 +408,9 @@ def test_unusable_start_and_output_files_end_with_an_error(tmp_path):
 
 
 @pytest.mark.parametrize("setting, line", [
-    ({"vavo.write_solution_dir": "{blocked}"}, "Unable to write the solution file into folder <"),
-    ({"vavo.saving_statistics": "true", "vavo.statistics_dir": "{blocked}"},
-     "Unable to write the statistics file into folder <"),
+    ({"vavo.write_solution_dir": "{blocked}"}, "cannot create directories"),
+    ({"vavo.saving_statistics": "true", "ulmo.saving_statistics": "true", "vavo.statistics_dir": "{blocked}"},
+     "cannot create directories"),
     # the framework's writer makes the model file's folder first
     ({"vavo.write_model_file": "{blocked}/model.mps"}, "cannot create directories"),
 ], ids=["solution", "statistics", "model"])
@@ -788,7 +789,7 @@ def test_mip_models_reach_their_optimum(rel, roads, tmp_path):
     stats.mkdir()
     # The optimum is checked to 1e-6 relative, so the search is asked to close the gap that far (the
     # default relative gap of 1e-4 lets dcmulti stop at a point 6e-5 above its optimum).
-    record = {"vavo.saving_statistics": "true", "vavo.statistics_dir": str(stats), "vavo.mip_rel_gap": "1e-6"}
+    record = {"vavo.saving_statistics": "true", "ulmo.saving_statistics": "true", "vavo.statistics_dir": str(stats), "vavo.mip_rel_gap": "1e-6"}
     # The framework's parser reads the model; without that road the run only reads it (a time limit of
     # nothing answers 102 at once).
     solve = "true" in roads
@@ -825,7 +826,7 @@ def test_local_mip_heuristic_on_reaches_the_optimum(tmp_path):
     path = local_copy(rel, tmp_path)
     stats = tmp_path / "stats"
     stats.mkdir()
-    m = manager(tmp_path, lp=path, **{"vavo.mip_heuristic_run_local_mip": "true", "vavo.saving_statistics": "true",
+    m = manager(tmp_path, lp=path, **{"vavo.mip_heuristic_run_local_mip": "true", "vavo.saving_statistics": "true", "ulmo.saving_statistics": "true",
                                       "vavo.statistics_dir": str(stats), "vavo.output_flag": "true"})
     assert m.run() == 30
     check_mip_run(m, kve.lp_storage(m.get_lp_storage(VAVO)), expected, stats)

@@ -194,7 +194,7 @@ def test_every_lp_with_crossover_and_without(rel, tmp_path):
     stats = tmp_path / "stats"
     stats.mkdir()
     m = manager(tmp_path, lp=path, **{"vavo.read_basis_file": str(basis_file), "vavo.use_zr_reader": "true",
-                                      "vavo.saving_statistics": "true", "vavo.statistics_dir": str(stats),
+                                      "vavo.saving_statistics": "true", "ulmo.saving_statistics": "true", "vavo.statistics_dir": str(stats),
                                       "vavo.dual_simplex_cost_perturbation_multiplier": "0"})
     assert m.run() == 30
     assert math.isclose(m.get_lp_solution(VAVO).get_objective_value(), expected, rel_tol=1e-6, abs_tol=1e-6)

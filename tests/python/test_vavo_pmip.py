@@ -300,7 +300,7 @@ def test_automatic_threads_are_written_back_and_vavo_logs_into_a_file_of_its_own
     logs = tmp_path / "logs"
     logs.mkdir()
     m = make_manager(logs, **{"vavo.algorithm_enable": "true", "vavo.pmip_use": "true", "vavo.pmip_threads": "0",
-                              "vavo.pmip_solver_solo_file": solo, "vavo.saving_statistics": "true",
+                              "vavo.pmip_solver_solo_file": solo, "vavo.saving_statistics": "true", "ulmo.saving_statistics": "true",
                               "vavo.statistics_dir": str(tmp_path), "log_console_output_level": "error",
                               "lp": local_copy("mip/flugpl.mps.gz", tmp_path)})
     assert m.run() == 30

@@ -219,7 +219,6 @@ void vavo_algorithm_impl::destroy() {
 int vavo_algorithm_impl::app_main() {
   status = zr::result_status::unknown;
   passed_model = nullptr;
-  input_read_from_file = false;
   auto fail = [this]() {
     status = zr::result_status::error;
     return static_cast<int>(status);
@@ -258,8 +257,6 @@ int vavo_algorithm_impl::app_main() {
     passed_model = lp_model.get();
   } else if (!load_file_data_to_storage()) {
     return fail();
-  } else {
-    input_read_from_file = true;
   }
   if (!check_storage()) return fail();
   if (lp_storage->is_input_infeasible()) {
@@ -376,11 +373,11 @@ int vavo_algorithm_impl::app_main() {
     // A file that cannot be written is an error line; the answer, read from a right input, stands
     // and stays in the model.
     const std::string dir = param_string(pid::write_solution_dir);
-    if (!dir.empty() && !written_without_exception([&] {
-          return lp_model->save_solution(dir, param_string(pid::write_solution_prefix),
-                                         param_bool(pid::solut_only_non_zeros, false));
-        }))
-      ZR_LOG(error, vavo, "Unable to write the solution file into folder <%s>", dir);
+    if (!dir.empty())
+      (void)written_without_exception([&] {
+        return lp_model->save_solution(dir, param_string(pid::write_solution_prefix),
+                                       param_bool(pid::solut_only_non_zeros, false));
+      });
   } else {
     ZR_LOG(warning, vavo, "Unable to solve LP model: %s",
            lp_model->get_storage() ? lp_model->get_storage()->to_string() : std::string());
@@ -1248,18 +1245,11 @@ bool vavo_algorithm_impl::save_vavo_statistics() {
   }
   ZR_LOG(info, vavo, "statistics data : for <%s> algorithm has been successfully filled in.", unit);
   const std::string dir = param_string(pid::statistics_dir);
-  if (!dir.empty()) {
-    // The file is named after the input model's record. The framework's reader fills it only when
-    // ulmo.saving_statistics is on, so a file read for this run gets it here; a storage set from
-    // Python has none, and the profiler says so.
-    if (input_read_from_file && lp_storage && !prof->get_stat("input_model").valid)
-      lp_storage->save_input_statistics();
-    if (!written_without_exception(
-            [&] { return prof->save_to_file(dir, param_string(pid::statistics_prefix), unit); })) {
-      ZR_LOG(error, vavo, "Unable to write the statistics file into folder <%s>", dir);
-      return false;
-    }
-  }
+  // The file is named after the input model's record, which the reader made (or the profiler says
+  // it has none); a file that cannot be written is an error line and the run goes on.
+  if (!dir.empty())
+    (void)written_without_exception(
+        [&] { return prof->save_to_file(dir, param_string(pid::statistics_prefix), unit); });
   return true;
 }
 

@@ -74,7 +74,6 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   bool pmip_use = false;
   bool pmip_run_made = false;  // pm_controller has run its one optimize
   bool dizo_answered = false;  // the answer is DIZO's postsolved point
-  bool input_read_from_file = false;  // this run's model came from its file, not a storage
   bool make_pm_controller();
   const zr::lp::lp_model* passed_model = nullptr;  // the model the solver holds in this run
   pmip_control_maker pmip_maker = nullptr;         // handed in by the factory
