@@ -269,9 +269,9 @@ void External::add_observed_var(int elit) {
   int v = elit < 0 ? -elit : elit;
   if (observed_bits.size() < size_t(v) + 1) observed_bits.resize(size_t(v) + 1, false);
   if (is_observed(v)) return;
-  freeze(v);
+  freeze(elit);
   set_bit(observed_bits, size_t(v));
-  internal->add_observed_var(internalize(v));
+  internal->add_observed_var(internalize(elit));
   const int iv = internal_literal(v);  // the mapping, also of a refused literal
   if (iv && internal->protocol_active() && internal->fixed(iv))
     internal->propagator->notify_assignment(internal->fixed(iv) > 0 ? v : -v, true);
@@ -280,10 +280,9 @@ void External::add_observed_var(int elit) {
 void External::remove_observed_var(int elit) {
   int v = elit < 0 ? -elit : elit;
   if (!propagator || v > max_var || !is_observed(v)) return;
-  int ilit = internal_literal(v);
-  if (ilit) internal->remove_observed_var(ilit);
+  internal->remove_observed_var(to_internal[size_t(v)]);
   observed_bits[size_t(v)] = false;
-  melt(v);
+  melt(elit);
 }
 
 void External::reset_observed_vars() {

@@ -48,7 +48,7 @@ void InternalState::notify_backtrack(int new_level) {
 }
 
 int InternalState::ask_decision() {
-  if (!protocol_active() || !propagator->has_decide()) return 0;
+  if (!protocol_active()) return 0;
   int elit = propagator->cb_decide();
   if (!elit || !external) return 0;
   int ilit = external->internal_literal(elit);
@@ -239,8 +239,7 @@ Clause* InternalState::learn_external_reason_clause(int ilit, int elit) {
 bool InternalState::external_propagate() {
   if (conflict || !protocol_active()) return !conflict;
   notify_assignments();
-  bool clause_phase = !propagator->has_propagate();
-  while (!clause_phase) {
+  for (;;) {
     int elit = propagator->cb_propagate();
     if (!elit) {
       if (unsat || conflict) return !conflict;

@@ -17,8 +17,8 @@ struct CubesWithStatus {
   std::vector<raw_clause> cubes;
 };
 
-// A propagator run synchronously inside the search. The base versions of cb_decide,
-// cb_propagate and cb_add_reason_clause_lit are never called (the search asks first).
+// A propagator run synchronously inside the search. cb_decide, cb_propagate and
+// cb_add_reason_clause_lit answer 0 (nothing) unless the implementation has something to give.
 class ExternalPropagator {
  public:
   bool checks_models_only = false;  // a lazy propagator only checks complete models: no notifications, no callbacks
@@ -35,10 +35,6 @@ class ExternalPropagator {
   }
   virtual bool cb_has_external_clause() = 0;
   virtual int cb_add_external_clause_lit() = 0;
-  // Which of the three optional callbacks the implementation overrides.
-  virtual bool has_decide() const { return false; }
-  virtual bool has_propagate() const { return false; }
-  virtual bool has_reason() const { return false; }
 };
 
 class Learner {

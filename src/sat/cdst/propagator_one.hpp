@@ -112,8 +112,6 @@ class propagator_one : public ExternalPropagator {
   int cb_add_reason_clause_lit(int propagated_lit) override;
   bool cb_has_external_clause() override;
   int cb_add_external_clause_lit() override;
-  bool has_propagate() const override { return !m_lazy; }
-  bool has_reason() const override { return !m_lazy; }
 
   // Propagation on and off; inside the search a change waits for the root level.
   void enable();

@@ -24,8 +24,6 @@ using cnf_oracle::Cnf;
 class AtMostK : public cdst::ExternalPropagator {
  public:
   AtMostK(std::vector<int> vars, int k) : vars_(std::move(vars)), k_(k) {}
-  bool has_propagate() const override { return true; }
-  bool has_reason() const override { return true; }
 
   void notify_assignment(int lit, bool is_fixed) override {
     int v = std::abs(lit);
@@ -186,7 +184,6 @@ class BadLiteralPropagator : public cdst::ExternalPropagator {
   void notify_backtrack(int) override {}
   bool cb_check_found_model(const std::vector<int>&) override { return true; }
   int cb_propagate() override { return in_clause_ ? 0 : 50; }
-  bool has_propagate() const override { return !in_clause_; }
   bool cb_has_external_clause() override { return in_clause_ && !offered_; }
   int cb_add_external_clause_lit() override {
     static const int lits[] = {INT32_MIN, -1, 0};
