@@ -273,7 +273,7 @@ void External::add_observed_var(int elit) {
   set_bit(observed_bits, size_t(v));
   internal->add_observed_var(internalize(elit));
   const int iv = internal_literal(v);  // the mapping, also of a refused literal
-  if (iv && internal->protocol_active() && internal->fixed(iv))
+  if (iv && !propagator->checks_models_only && internal->fixed(iv))
     internal->propagator->notify_assignment(internal->fixed(iv) > 0 ? v : -v, true);
 }
 

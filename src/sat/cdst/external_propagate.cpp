@@ -350,7 +350,7 @@ bool InternalState::external_check_solution() {
     if (!satisfied()) break;
     external->reset_extended();
     external->extend();
-    std::vector<int> model;
+    zr::zr_vector<int> model;
     for (int v = 1; v <= external->max_var; v++) {
       if (!external->is_observed(v)) continue;
       model.push_back(external->literal_value(v) > 0 ? v : -v);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/zr_vector.hpp"
+
 namespace cdst {
 
 struct raw_clause {
@@ -26,7 +28,7 @@ class ExternalPropagator {
   virtual void notify_assignment(int lit, bool is_fixed) = 0;
   virtual void notify_new_decision_level() = 0;
   virtual void notify_backtrack(int new_level) = 0;
-  virtual bool cb_check_found_model(const std::vector<int>& model) = 0;
+  virtual bool cb_check_found_model(const zr::zr_vector<int>& model) = 0;
   virtual int cb_decide() { return 0; }
   virtual int cb_propagate() { return 0; }
   virtual int cb_add_reason_clause_lit(int propagated_lit) {

@@ -718,7 +718,7 @@ int propagator_one::cb_add_reason_clause_lit(int propagated_lit) {
   return stream(m_reason_clause);
 }
 
-bool propagator_one::cb_check_found_model(const std::vector<int>& model) { return check_model(model); }
+bool propagator_one::cb_check_found_model(const zr::zr_vector<int>& model) { return check_model(model); }
 
 bool propagator_one::check_model(const std::vector<int>& model) {
   ++call_count;

@@ -106,7 +106,7 @@ class propagator_one : public ExternalPropagator {
   void notify_assignment(int lit, bool is_fixed) override;
   void notify_new_decision_level() override;
   void notify_backtrack(int new_level) override;
-  bool cb_check_found_model(const std::vector<int>& model) override;
+  bool cb_check_found_model(const zr::zr_vector<int>& model) override;
   int cb_decide() override { return 0; }
   int cb_propagate() override;
   int cb_add_reason_clause_lit(int propagated_lit) override;

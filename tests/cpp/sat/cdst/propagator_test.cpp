@@ -41,7 +41,7 @@ class AtMostK : public cdst::ExternalPropagator {
     }
     notified_levels_ok_ &= !trail_.empty();
   }
-  bool cb_check_found_model(const std::vector<int>& model) override {
+  bool cb_check_found_model(const zr::zr_vector<int>& model) override {
     int count = 0;
     for (int lit : model) count += lit > 0 ? 1 : 0;
     checks_++;
@@ -115,7 +115,7 @@ class ParityChecker : public cdst::ExternalPropagator {
   void notify_assignment(int, bool) override {}
   void notify_new_decision_level() override {}
   void notify_backtrack(int) override {}
-  bool cb_check_found_model(const std::vector<int>& model) override {
+  bool cb_check_found_model(const zr::zr_vector<int>& model) override {
     int count = 0;
     for (int lit : model) count += lit > 0;
     if (count % 2 == 0) return true;
@@ -142,7 +142,7 @@ class Refuser : public cdst::ExternalPropagator {
   void notify_assignment(int, bool) override {}
   void notify_new_decision_level() override {}
   void notify_backtrack(int) override {}
-  bool cb_check_found_model(const std::vector<int>&) override { return false; }
+  bool cb_check_found_model(const zr::zr_vector<int>&) override { return false; }
   bool cb_has_external_clause() override { return false; }
   int cb_add_external_clause_lit() override { return 0; }
 };
@@ -155,7 +155,7 @@ class SatisfiedClauseRefuser : public cdst::ExternalPropagator {
   void notify_assignment(int, bool) override {}
   void notify_new_decision_level() override {}
   void notify_backtrack(int) override {}
-  bool cb_check_found_model(const std::vector<int>&) override {
+  bool cb_check_found_model(const zr::zr_vector<int>&) override {
     rejected_ = true;
     return false;
   }
@@ -182,7 +182,7 @@ class BadLiteralPropagator : public cdst::ExternalPropagator {
   void notify_assignment(int, bool) override {}
   void notify_new_decision_level() override {}
   void notify_backtrack(int) override {}
-  bool cb_check_found_model(const std::vector<int>&) override { return true; }
+  bool cb_check_found_model(const zr::zr_vector<int>&) override { return true; }
   int cb_propagate() override { return in_clause_ ? 0 : 50; }
   bool cb_has_external_clause() override { return in_clause_ && !offered_; }
   int cb_add_external_clause_lit() override {
@@ -205,7 +205,7 @@ class ClauseFeeder : public cdst::ExternalPropagator {
   void notify_assignment(int, bool) override {}
   void notify_new_decision_level() override {}
   void notify_backtrack(int) override {}
-  bool cb_check_found_model(const std::vector<int>&) override { return true; }
+  bool cb_check_found_model(const zr::zr_vector<int>&) override { return true; }
   bool cb_has_external_clause() override { return next_ < clauses_.size(); }
   int cb_add_external_clause_lit() override {
     const std::vector<int>& c = clauses_[next_];
