@@ -3,6 +3,7 @@
 // the checks against a held expected solution.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,6 +34,18 @@ bool model_satisfies(cdst::cd_solver& s, const Clauses& clauses, int vars) {
   std::vector<int8_t> value(size_t(vars) + 1, -1);
   for (int v = 1; v <= vars; v++) value[size_t(v)] = s.val(v) > 0 ? 1 : -1;
   return cnf_oracle::satisfies(clauses, value);
+}
+
+// A solver holding the formula, with the molten-literal checks as asked and the given literals frozen.
+std::unique_ptr<cdst::cd_solver> frozen_solver(const Clauses& formula, std::initializer_list<int> frozen,
+                                               bool check_frozen = true) {
+  cdst::Options o;
+  o.check_frozen = check_frozen;
+  auto s = std::make_unique<cdst::cd_solver>(o);
+  EXPECT_TRUE(s->init());
+  for (const auto& c : formula) s->add_clause(c);
+  for (int lit : frozen) s->freeze(lit);
+  return s;
 }
 
 // Random 3-SAT below the threshold, satisfiable (checked by a plain search).
@@ -210,13 +223,8 @@ TEST_F(cdst_local_search, answer_checks_catch_planted_faults) {
 TEST_F(cdst_local_search, molten_literals_are_refused_with_frozen_checks) {
   for (bool check : {false, true}) {
     SCOPED_TRACE(check);
-    cdst::Options o;
-    o.check_frozen = check;
-    cdst::cd_solver s(o);
-    ASSERT_TRUE(s.init());
-    s.add_clause(std::vector<int>{1, 2});
-    s.add_clause(std::vector<int>{-1, 3});
-    s.freeze(3);
+    auto solver = frozen_solver({{1, 2}, {-1, 3}}, {3}, check);
+    cdst::cd_solver& s = *solver;
     ASSERT_EQ(s.solve(), 10);
     rt_test::stdout_capture cap;
     s.add_clause(std::vector<int>{3, 4});  // 3 stayed frozen: fine
@@ -236,13 +244,8 @@ TEST_F(cdst_local_search, molten_literals_are_refused_with_frozen_checks) {
 TEST_F(cdst_local_search, lookahead_and_cubes_melt_like_a_solve) {
   for (bool cubes : {false, true}) {
     SCOPED_TRACE(cubes);
-    cdst::Options o;
-    o.check_frozen = true;
-    cdst::cd_solver s(o);
-    ASSERT_TRUE(s.init());
-    s.add_clause(std::vector<int>{1, 2});
-    s.add_clause(std::vector<int>{-1, 3});
-    s.freeze(3);
+    auto solver = frozen_solver({{1, 2}, {-1, 3}}, {3});
+    cdst::cd_solver& s = *solver;
     cdst::CubesWithStatus result;
     if (cubes) s.generate_cubes(result, 1, 0);
     else (void)s.lookahead();
@@ -263,20 +266,14 @@ TEST_F(cdst_local_search, refused_assumptions_go_with_the_refused_solve) {
   ASSERT_TRUE(cnf_oracle::brute_force_sat(3, {{1, 2}, {1, 3}, {1, -3}, {-1, 2}}));  // the constraint holds
   for (bool constraint : {false, true}) {
     SCOPED_TRACE(constraint);
-    cdst::Options o;
-    o.check_frozen = true;
-    cdst::cd_solver s(o);
-    ASSERT_TRUE(s.init());
-    for (const auto& c : formula) s.add_clause(c);
-    s.freeze(1);
+    auto solver = frozen_solver(formula, {1});
+    cdst::cd_solver& s = *solver;
     ASSERT_EQ(s.solve(), 10);
     for (int lit : {-1, 2}) constraint ? s.constrain(lit) : s.assume(lit);
     if (constraint) s.constrain(0);
     EXPECT_EQ(s.solve(), 101);
     ASSERT_EQ(s.solve(), 10);
-    std::vector<int8_t> value(4);
-    for (int v = 1; v <= 3; v++) value[size_t(v)] = s.val(v) > 0 ? 1 : -1;
-    EXPECT_TRUE(cnf_oracle::satisfies(formula, value));
+    EXPECT_TRUE(model_satisfies(s, formula, 3));
   }
 }
 
@@ -287,12 +284,8 @@ TEST_F(cdst_local_search, a_refused_constraint_literal_goes_with_its_constraint)
   const Clauses formula = {{1, 2}, {1, 3}, {1, -3}};  // 1 forced; 2 molten after a solve
   for (int step : {0, 1, 2}) {
     SCOPED_TRACE(step);
-    cdst::Options o;
-    o.check_frozen = true;
-    cdst::cd_solver s(o);
-    ASSERT_TRUE(s.init());
-    for (const auto& c : formula) s.add_clause(c);
-    s.freeze(1);
+    auto solver = frozen_solver(formula, {1});
+    cdst::cd_solver& s = *solver;
     ASSERT_EQ(s.solve(), 10);
     for (int lit : {-1, 2, 0}) s.constrain(lit);
     if (step == 0) s.reset_assumptions();
@@ -380,13 +373,8 @@ TEST_F(cdst_local_search, clause_texts_of_the_checks_follow_log_sort) {
 // The refused solve takes its limits along as a solve does: the next one is not stopped by them.
 TEST_F(cdst_local_search, a_refused_assumption_ends_the_solve_instead_of_the_search) {
   const Clauses formula = {{1, 2}, {-1, 3}};
-  cdst::Options o;
-  o.check_frozen = true;
-  cdst::cd_solver s(o);
-  ASSERT_TRUE(s.init());
-  for (const auto& c : formula) s.add_clause(c);
-  s.freeze(1);
-  s.freeze(3);
+  auto solver = frozen_solver(formula, {1, 3});
+  cdst::cd_solver& s = *solver;
   ASSERT_EQ(s.solve(), 10);
   s.assume(2);
   s.assume(-3);
@@ -394,9 +382,7 @@ TEST_F(cdst_local_search, a_refused_assumption_ends_the_solve_instead_of_the_sea
   EXPECT_EQ(s.solve(), 101);
   EXPECT_EQ(s.get_internal()->inc.inc_conflicts, -1);
   ASSERT_EQ(s.solve(), 10);
-  std::vector<int8_t> value(4);
-  for (int v = 1; v <= 3; v++) value[size_t(v)] = s.val(v) > 0 ? 1 : -1;
-  EXPECT_TRUE(cnf_oracle::satisfies(formula, value));
+  EXPECT_TRUE(model_satisfies(s, formula, 3));
 }
 
 }  // namespace
