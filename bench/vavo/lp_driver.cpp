@@ -24,6 +24,7 @@
 #include "vavo/lp_data/HgSolution.hpp"
 #include "vavo/presolve/PresolveComponent.hpp"
 #include "vavo/simplex/SimplexDataK.hpp"
+#include "vavo/solver/HgTaskExecutor.hpp"
 #include "vavo/solver/vavo_main.hpp"
 
 namespace {
@@ -335,6 +336,8 @@ int main(int argc, char** argv) {
         objective = original.objectiveValue(full.col_value);
       }
     } else {
+      // The thread's task executor, as the solver's run starts it: the parallel strategies need it.
+      if (vavo::startSchedulerForSolve(options) == vavo::HgStatus::Error) return 2;
       vavo::HgLpSolverObject so(lp, basis, solution, info, ekk, callback, options, timer, call_time);
       vavo::solveLp(so, "bench");
       objective = info.objective_function_value;

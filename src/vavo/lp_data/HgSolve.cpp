@@ -5,7 +5,6 @@
 #include "vavo/io/HgIO.hpp"
 #include "vavo/lp_data/HgSolution.hpp"
 #include "vavo/lp_data/HgSolutionDebug.hpp"
-#include "vavo/solver/HgTaskExecutor.hpp"
 #include "vavo/simplex/SimplexDataK.hpp"
 
 namespace vavo {
@@ -69,7 +68,6 @@ HgStatus solveLp(HgLpSolverObject& so, const std::string& message) {
   HgLp& lp = so.lp_;
   resetModelStatusAndHgInfo(so);
   hgLogDev(options.log_options, HgLogType::kDetailed, "%s\n", message.c_str());
-  if (startSchedulerForSolve(options) == HgStatus::Error) return HgStatus::Error;
   // Data that would corrupt the solvers are refused here, whatever the debug level.
   if (lp.a_matrix_.isRowwise() && lp.a_matrix_.assessStart(options.log_options) == HgStatus::Ok &&
       lp.a_matrix_.assessIndexBounds(options.log_options) == HgStatus::Ok)

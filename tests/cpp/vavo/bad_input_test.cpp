@@ -70,14 +70,20 @@ TEST(VavoBadInput, MalformedLpsAreRefused) {
       EXPECT_FALSE(run.solution.value_valid);
     }
   }
-  // The unspoilt LP solves, also when its matrix comes row-wise.
-  for (bool rowwise : {false, true}) {
-    vavo::HgLp lp = smallLp();
-    if (rowwise) lp.a_matrix_.ensureRowwise();
-    vavo_test::lp_run run;
-    EXPECT_EQ(run.solve(lp), vavo::HgStatus::Ok);
-    EXPECT_EQ(run.model_status, vavo::HgModelStatus::kOptimal);
-    EXPECT_DOUBLE_EQ(run.info.objective_function_value, 0.5);
+  // The unspoilt LP solves, also when its matrix comes row-wise: the interior-point road reads the
+  // matrix by columns, and its row starts taken as column starts run past their end.
+  for (const char* solver : {"simplex", "ipm"}) {
+    for (bool rowwise : {false, true}) {
+      SCOPED_TRACE(std::string(solver) + (rowwise ? " row-wise" : " column-wise"));
+      vavo::HgLp lp = smallLp();
+      if (rowwise) lp.a_matrix_.ensureRowwise();
+      vavo_test::lp_run run;
+      run.options.solver = solver;
+      EXPECT_EQ(run.solve(lp), vavo::HgStatus::Ok);
+      EXPECT_EQ(run.model_status, vavo::HgModelStatus::kOptimal);
+      EXPECT_TRUE(run.solution.value_valid);
+      if (run.solution.value_valid) EXPECT_NEAR(lp.objectiveValue(run.solution.col_value), 0.5, 1e-7);
+    }
   }
 }
 

@@ -492,6 +492,41 @@ TEST(VavoLu, SnapshotAndReplayRestoreTheFactorExactly) {
     EXPECT_FALSE(g.refactor_info.use);
     checkSolves(g, other, rng, 1e-9);
   }
+  // A record that does not cover the basis is not replayed: the replay walks num_row pivots and
+  // writes num_row basis positions. Both inputs below keep the missing entry in spare capacity,
+  // where the replay would find it, take it and call the factor complete.
+  {
+    // A record one pivot short, for the basis it was made for.
+    Basis same = b;
+    ZErevor g;
+    setupFactor(g, same);
+    g.refactor_info = f.refactor_info;
+    g.refactor_info.pivot_row.pop_back();
+    g.refactor_info.pivot_var.pop_back();
+    g.refactor_info.pivot_type.pop_back();
+    g.refactor_info.use = true;
+    ASSERT_EQ(g.build(), 0);
+    EXPECT_FALSE(g.refactor_info.use);  // built afresh
+    EXPECT_EQ(g.refactor_info.pivot_row.size(), 150u);
+    checkSolves(g, same, rng, 1e-9);
+  }
+  {
+    // The full record for a basis of 149 positions: the build has one row without a pivot.
+    std::vector<int> short_basic = basic_after_build, fresh_basic = basic_after_build;
+    short_basic.pop_back();
+    fresh_basic.pop_back();
+    ZErevor fresh, g;
+    fresh.setupGeneral(150, 150, 149, b.a.start_.data(), b.a.index_.data(), b.a.value_.data(), fresh_basic.data());
+    const int fresh_result = fresh.build();
+    ASSERT_EQ(fresh.rank_deficiency, 1);
+    g.setupGeneral(150, 150, 149, b.a.start_.data(), b.a.index_.data(), b.a.value_.data(), short_basic.data());
+    g.refactor_info = f.refactor_info;
+    g.refactor_info.use = true;
+    EXPECT_EQ(g.build(), fresh_result);
+    EXPECT_EQ(g.rank_deficiency, 1);
+    EXPECT_FALSE(g.refactor_info.use);
+    EXPECT_EQ(short_basic, fresh_basic);
+  }
   // An update clears the record and changes the factor; the snapshot brings it back.
   HVector aq = vectorOf(std::vector<double>(150, 0.0));
   aq.array[3] = 1;
@@ -814,18 +849,24 @@ TEST(VavoLu, BuildStagesFollowTheirRules) {
   {
     // An entry stored with the value 0 is no pivot: column 0 holds only a stored 0 in row 0, so
     // the basis of columns 0 and 1 is singular (taken as a singleton pivot, 1 / 0 would enter U).
-    vavo::HgSparseMatrix a;
-    a.num_col_ = 2;
-    a.num_row_ = 2;
-    a.start_ = {0, 1, 3};
-    a.index_ = {0, 0, 1};
-    a.value_ = {0.0, 1.0, 1.0};
-    std::vector<int> basic = {0, 1};
-    ZErevor f;
-    f.setup(a, basic, 0.1, 1e-10, 0, nullptr);
-    EXPECT_EQ(f.build(), 1);
-    ASSERT_EQ(f.var_with_no_pivot.size(), 1u);
-    EXPECT_EQ(f.var_with_no_pivot[0], 0);
+    // A pivot tolerance of 0 defers nothing, so there only the stored 0 itself can keep it out.
+    for (double tolerance : {1e-10, 0.0}) {
+      SCOPED_TRACE(tolerance);
+      Basis b;
+      b.a.num_col_ = 2;
+      b.a.num_row_ = 2;
+      b.a.start_ = {0, 1, 3};
+      b.a.index_ = {0, 0, 1};
+      b.a.value_ = {0.0, 1.0, 1.0};
+      b.basic = {0, 1};
+      ZErevor f;
+      f.setup(b.a, b.basic, 0.1, tolerance, 0, nullptr);
+      EXPECT_EQ(f.build(), 1);
+      ASSERT_EQ(f.var_with_no_pivot.size(), 1u);
+      EXPECT_EQ(f.var_with_no_pivot[0], 0);
+      std::mt19937 rng(7);
+      checkSolves(f, b, rng, 1e-12);  // on the repaired basis
+    }
   }
   {
     // The fill counter starts at the entries of U; the limit depends on the update method.

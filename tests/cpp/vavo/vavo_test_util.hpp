@@ -19,6 +19,7 @@
 #include "model/lp_storage.hpp"
 #include "vavo/lp_data/HgSolution.hpp"
 #include "vavo/simplex/SimplexDataK.hpp"
+#include "vavo/solver/HgTaskExecutor.hpp"
 
 namespace vavo_test {
 
@@ -282,8 +283,10 @@ struct lp_run {
     call_time.initialise();
     info.invalidate();
   }
-  // Solves lp in place: on return lp holds the (unscaled) model again.
+  // Solves lp in place: on return lp holds the (unscaled) model again. As the solver's run does,
+  // the calling thread gets its task executor first, which the parallel simplex strategies use.
   vavo::HgStatus solve(vavo::HgLp& lp) {
+    if (vavo::startSchedulerForSolve(options) == vavo::HgStatus::Error) return status = vavo::HgStatus::Error;
     timer.start(timer.run_clock);
     ekk.info_.update_method = update_method;
     vavo::HgLpSolverObject so(lp, basis, solution, info, ekk, callback, options, timer, call_time);
