@@ -2,11 +2,13 @@
 // returned primal values, row duals and column duals (relative residuals and gap against the
 // tolerance), maximisation copies, every row kind, generated infeasible and unbounded LPs, limits.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "vavo/pdlp/ZpdhWrapper.hpp"
@@ -470,6 +472,29 @@ TEST(VavoPdlp, TimeLimitsEndTheRunOnTime) {
         EXPECT_GE(s.col_value[j], original.col_lower_[j] - 1e-9);
       }
     }
+}
+
+// The limit is the run's, read on its clock: 0.15 s spent before the solve (presolve spends 0.19 s
+// on a 400 x 400 transport LP) leave 0.03 s of a 0.18 s limit. Given the whole limit again from
+// its own start, ZPDH-C ended such runs past the limit by what was spent before.
+TEST(VavoPdlp, TimeSpentBeforeTheSolveCountsAgainstTheLimit) {
+  const vavo::HgLp original = load("lp/25fv47.mps.gz");
+  const double limit = 0.18, spent = 0.15;
+  for (const char* solver : kSolvers) {
+    SCOPED_TRACE(solver);
+    PdlpRun r(solver, 1e-10);
+    r.run.options.time_limit = limit;
+    vavo::HgLp lp = original;
+    vavo::HgTimer& timer = r.run.timer;
+    timer.start(timer.run_clock);
+    std::this_thread::sleep_for(std::chrono::duration<double>(spent));
+    vavo::HgLpSolverObject so(lp, r.run.basis, r.run.solution, r.run.info, r.run.ekk, r.run.callback,
+                              r.run.options, timer, r.run.call_time);
+    EXPECT_EQ(vavo::solveLp(so, "test"), vavo::HgStatus::Ok);
+    EXPECT_EQ(so.model_status_, HgModelStatus::kTimeLimit);
+    EXPECT_LT(timer.read(timer.run_clock), limit + 0.1);
+    EXPECT_GT(r.run.info.pdlp_iteration_count, 0);
+  }
 }
 
 // The formulation keeps equality and two-sided rows first, negates <= rows and adds one slack per
