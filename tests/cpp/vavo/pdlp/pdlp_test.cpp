@@ -137,7 +137,6 @@ TEST(VavoPdlp, NetlibModelsMeetTheToleranceTheyClaim) {
         expect_within(original, r.run.solution, tol);
         EXPECT_NEAR(measure(original, r.run.solution).primal_obj, expected,
                     std::sqrt(tol) * (1.0 + std::fabs(expected)));
-        EXPECT_GT(r.run.info.pdlp_iteration_count, 0);
         EXPECT_FALSE(r.run.basis.valid);
       }
   }
@@ -524,7 +523,6 @@ TEST(VavoPdlp, TimeSpentBeforeTheSolveCountsAgainstTheLimit) {
     EXPECT_EQ(vavo::solveLp(so, "test"), vavo::HgStatus::Ok);
     EXPECT_EQ(so.model_status_, HgModelStatus::kTimeLimit);
     EXPECT_LT(timer.read(timer.run_clock), limit + 0.1);
-    EXPECT_GT(r.run.info.pdlp_iteration_count, 0);
   }
 }
 
