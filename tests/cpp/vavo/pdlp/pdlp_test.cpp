@@ -137,6 +137,7 @@ TEST(VavoPdlp, NetlibModelsMeetTheToleranceTheyClaim) {
         expect_within(original, r.run.solution, tol);
         EXPECT_NEAR(measure(original, r.run.solution).primal_obj, expected,
                     std::sqrt(tol) * (1.0 + std::fabs(expected)));
+        EXPECT_GT(r.run.info.pdlp_iteration_count, 0);
         EXPECT_FALSE(r.run.basis.valid);
       }
   }
