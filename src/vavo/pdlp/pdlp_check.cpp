@@ -22,6 +22,17 @@ PdlpKktMeasures measurePdlpAnswer(const HgLp& lp, const HgSolution& sol) {
       aty[j] += static_cast<long double>(a.value_[e]) * s * sol.row_dual[a.index_[e]];
     }
   long double p2 = 0, d2 = 0, b2 = 0, c2 = 0, dual_obj = s * lp.offset_, primal_obj = s * lp.offset_;
+  // Duals in double give the dual function of sides of 1.2e10 only to some 1e-6: the gap is known no
+  // closer than the rounding of the largest term of either objective.
+  double largest_term = std::fabs(lp.offset_);
+  auto dual_term = [&](double side, double multiplier) {
+    if (!std::isfinite(side)) {
+      d2 += static_cast<long double>(multiplier) * multiplier;
+      return;
+    }
+    largest_term = std::max(largest_term, std::fabs(side * multiplier));
+    dual_obj += static_cast<long double>(side) * multiplier;
+  };
   for (int i = 0; i < m; ++i) {
     const double lo = lp.row_lower_[i], up = lp.row_upper_[i], y = s * sol.row_dual[i];
     const long double v = std::max({lo - ax[i], ax[i] - up, 0.0L});
@@ -30,8 +41,8 @@ PdlpKktMeasures measurePdlpAnswer(const HgLp& lp, const HgSolution& sol) {
       const double rhs = std::isfinite(lo) ? lo : std::isfinite(up) ? up : 0.0;
       b2 += static_cast<long double>(rhs) * rhs;
     }
-    if (y > 0) (std::isfinite(lo) ? dual_obj += static_cast<long double>(lo) * y : d2 += static_cast<long double>(y) * y);
-    if (y < 0) (std::isfinite(up) ? dual_obj += static_cast<long double>(up) * y : d2 += static_cast<long double>(y) * y);
+    if (y > 0) dual_term(lo, y);
+    if (y < 0) dual_term(up, y);
   }
   for (int j = 0; j < n; ++j) {
     const double c = s * lp.col_cost_[j], z = s * sol.col_dual[j], x = sol.col_value[j];
@@ -40,17 +51,19 @@ PdlpKktMeasures measurePdlpAnswer(const HgLp& lp, const HgSolution& sol) {
     p2 += bv * bv;
     c2 += static_cast<long double>(c) * c;
     primal_obj += static_cast<long double>(c) * x;
+    largest_term = std::max(largest_term, std::fabs(c * x));
     const long double r = c - aty[j] - z;
     d2 += r * r;
-    if (z > 0) (std::isfinite(lo) ? dual_obj += static_cast<long double>(lo) * z : d2 += static_cast<long double>(z) * z);
-    if (z < 0) (std::isfinite(up) ? dual_obj += static_cast<long double>(up) * z : d2 += static_cast<long double>(z) * z);
+    if (z > 0) dual_term(lo, z);
+    if (z < 0) dual_term(up, z);
   }
   k.primal = static_cast<double>(std::sqrt(p2));
   k.dual = static_cast<double>(std::sqrt(d2));
   k.rhs_norm = static_cast<double>(std::sqrt(b2));
   k.cost_norm = static_cast<double>(std::sqrt(c2));
-  k.gap = static_cast<double>(std::fabs(primal_obj - dual_obj) /
-                              (1.0L + std::fabs(primal_obj) + std::fabs(dual_obj)));
+  const long double scale = 1.0L + std::fabs(primal_obj) + std::fabs(dual_obj);
+  k.gap = static_cast<double>(std::fabs(primal_obj - dual_obj) / scale);
+  k.gap_rounding = static_cast<double>(zr::lp::term_rounding(largest_term) / scale);
   return k;
 }
 
@@ -120,7 +133,7 @@ bool pdlpAnswerMeetsTolerance(const HgLp& lp, const HgSolution& sol, const HgOpt
   // A small margin for the rounding between the solver's sums and these.
   constexpr double kMargin = 1.0 + 1e-6;
   const bool ok = k.primal <= kMargin * tp * (1.0 + k.rhs_norm) && k.dual <= kMargin * td * (1.0 + k.cost_norm) &&
-                  k.gap <= kMargin * tg;
+                  k.gap <= kMargin * tg + k.gap_rounding;
   if (ok) return pdlpPointMeetsRows(lp, sol.col_value, options, failure);
   char text[200];
   std::snprintf(text, sizeof text, "relative primal residual %.3g, dual residual %.3g, gap %.3g",

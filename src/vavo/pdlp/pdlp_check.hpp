@@ -11,6 +11,7 @@ namespace vavo {
 
 struct PdlpKktMeasures {
   double primal = 0, dual = 0, gap = 0, rhs_norm = 0, cost_norm = 0;
+  double gap_rounding = 0;  // the rounding of the objectives' largest term, relative as the gap is
 };
 
 PdlpKktMeasures measurePdlpAnswer(const HgLp& lp, const HgSolution& solution);
@@ -30,7 +31,8 @@ bool pdlpPointMeetsRows(const HgLp& lp, const std::vector<double>& col_value, co
 void pdlpConfirmOptimal(const char* solver, const HgLp& lp, const HgSolution& solution, const HgOptions& options,
                         HgModelStatus& model_status);
 // True when the measures lie within the tolerances the first-order solvers stop at (kkt_tolerance
-// when set, else the primal, dual and optimality tolerances) and the point meets every row;
+// when set, else the primal, dual and optimality tolerances; the gap also within its rounding) and
+// the point meets every row;
 // failure says what failed.
 bool pdlpAnswerMeetsTolerance(const HgLp& lp, const HgSolution& solution, const HgOptions& options,
                               std::string& failure);

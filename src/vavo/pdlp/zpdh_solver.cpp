@@ -60,8 +60,10 @@ void scale_problem(ZPDH_CSC* csc, const std::vector<double>& c, const std::vecto
     rhs[i] /= r[i];
     s->rowScale[i] *= r[i];
   }
+  // Each entry by its row factor, then by its column factor (one division by the product rounds apart).
+  for (int k = 0; k < csc->colStart[csc->nCols]; ++k) csc->value[k] /= r[csc->rowIndex[k]];
   for (int j = 0; j < csc->nCols; ++j)
-    for (int k = csc->colStart[j]; k < csc->colStart[j + 1]; ++k) csc->value[k] /= r[csc->rowIndex[k]] * c[j];
+    for (int k = csc->colStart[j]; k < csc->colStart[j + 1]; ++k) csc->value[k] /= c[j];
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // returned primal values, row duals and column duals (relative residuals and gap against the
 // tolerance), maximisation copies, every row kind, generated infeasible and unbounded LPs, limits.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "vavo/pdlp/ZpdhWrapper.hpp"
@@ -386,6 +388,37 @@ TEST(VavoPdlp, AnOptimumWithinTheRoundingOfHugeRowsStands) {
   EXPECT_LT(r.run.info.pdlp_iteration_count, 1000);
 }
 
+// max x0 - 7 x1 where -6 x0 = -24 fixes x0 = 4 and -2999999991 x0 + 6 x1 >= -11999999954 asks
+// x1 >= 5/3: the optimum -23/3 with duals 7/6 and (1 - 2999999991 * 7/6) / 6 on those rows (in the
+// minimisation's signs; checked in fractions). Rounded to the nearest doubles, the dual function's
+// terms of 1.4e10 cancel to 23/3 only within their rounding: the gap comes out 1.1e-7, over the
+// tolerance 1e-7 and under two ulp of the terms (2.3e-7 of the objectives). Presolve hands back these
+// duals; refused, the run ended undecided. A point 1e-5 off the optimum is still no answer.
+TEST(VavoPdlp, AGapWithinTheRoundingOfTheDualFunctionsTermsStands) {
+  const vavo::HgLp lp = load("repro/L1-vavo-cancelling-row.lp");
+  ASSERT_EQ(lp.num_row_, 9);
+  const double y6 = 0x1.2aaaaaaaaaaabp+0, y8 = -0x1.1627ae9b55555p+29;  // nearest to 7/6, -3499999988.5/6
+  vavo::HgSolution sol;
+  sol.value_valid = sol.dual_valid = true;
+  sol.col_dual = {0, 0};
+  sol.row_dual.assign(9, 0.0);
+  sol.row_dual[6] = -y6;  // the maximisation's signs
+  sol.row_dual[8] = -y8;
+  sol.row_value.assign(9, 0.0);
+  vavo::HgOptions options;
+  options.output_flag = false;
+  for (double off : {0.0, 1e-5}) {
+    SCOPED_TRACE(off);
+    sol.col_value = {4, 5.0 / 3 + off};
+    // The gap of the minimisation, in 64 bits of mantissa (within 1e-9 here).
+    const long double primal = -4.0L + 7.0L * sol.col_value[1];
+    const long double dual = -11999999954.0L * y6 - 24.0L * y8;
+    EXPECT_GT(std::fabs(primal - dual) / (1 + std::fabs(primal) + std::fabs(dual)), 1e-7L);
+    std::string failure;
+    EXPECT_EQ(vavo::pdlpAnswerMeetsTolerance(lp, sol, options, failure), off == 0.0) << failure;
+  }
+}
+
 // The flow network above with balanced supplies: feasible, and A'1 = 0 for the step sizes.
 TEST(VavoPdlp, ConservationMatrixSolves) {
   const int nodes = 8;
@@ -470,6 +503,28 @@ TEST(VavoPdlp, TimeLimitsEndTheRunOnTime) {
         EXPECT_GE(s.col_value[j], original.col_lower_[j] - 1e-9);
       }
     }
+}
+
+// The limit is the run's, read on its clock: 0.15 s spent before the solve (presolve spends 0.19 s
+// on a 400 x 400 transport LP) leave 0.03 s of a 0.18 s limit. Given the whole limit again from
+// its own start, ZPDH-C ended such runs past the limit by what was spent before.
+TEST(VavoPdlp, TimeSpentBeforeTheSolveCountsAgainstTheLimit) {
+  const vavo::HgLp original = load("lp/25fv47.mps.gz");
+  const double limit = 0.18, spent = 0.15;
+  for (const char* solver : kSolvers) {
+    SCOPED_TRACE(solver);
+    PdlpRun r(solver, 1e-10);
+    r.run.options.time_limit = limit;
+    vavo::HgLp lp = original;
+    vavo::HgTimer& timer = r.run.timer;
+    timer.start(timer.run_clock);
+    std::this_thread::sleep_for(std::chrono::duration<double>(spent));
+    vavo::HgLpSolverObject so(lp, r.run.basis, r.run.solution, r.run.info, r.run.ekk, r.run.callback,
+                              r.run.options, timer, r.run.call_time);
+    EXPECT_EQ(vavo::solveLp(so, "test"), vavo::HgStatus::Ok);
+    EXPECT_EQ(so.model_status_, HgModelStatus::kTimeLimit);
+    EXPECT_LT(timer.read(timer.run_clock), limit + 0.1);
+  }
 }
 
 // The formulation keeps equality and two-sided rows first, negates <= rows and adds one slack per

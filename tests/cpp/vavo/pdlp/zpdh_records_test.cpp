@@ -332,6 +332,34 @@ TEST(ZpdhRecords, AllocationFillsTheRecords) {
   problem_clear(p);
 }
 
+// One Ruiz sweep in the infinity norm on [[2, 0], [4, 8]]: column factors sqrt 4 and sqrt 8, row factors
+// sqrt 2 and sqrt 8. Every entry is divided by its row's factor and then by its column's (divided by
+// the product at once, the last entry comes out 0.9999999999999998 instead of 8 / sqrt 8 / sqrt 8),
+// the costs by the column factors, the right-hand sides by the row factors; bounds are multiplied.
+TEST(ZpdhRecords, ScalingDividesEachEntryByItsRowFactorThenItsColumnFactor) {
+  ZPDH_CSC csc;
+  csc.nRows = 2;
+  csc.nCols = 2;
+  csc.nnz = 3;
+  csc.colStart = {0, 2, 3};
+  csc.rowIndex = {0, 1, 1};
+  csc.value = {2, 4, 8};
+  std::vector<double> cost{1, 3}, lower{-1, 0}, upper{1, kInf}, rhs{3, 4};
+  ZPDH_SCALING s;
+  ASSERT_EQ(Init_Scaling(0, &s, 2, 2, cost.data(), rhs.data()), 0);
+  s.nRuizIter = 1;
+  s.ifPcScaling = 0;
+  ASSERT_EQ(PDHG_Scale_Data(0, &csc, 1, &s, cost.data(), lower.data(), upper.data(), rhs.data()), 0);
+  const double r0 = std::sqrt(2.0), r1 = std::sqrt(8.0), c0 = std::sqrt(4.0), c1 = std::sqrt(8.0);
+  EXPECT_EQ(csc.value, (std::vector<double>{2 / r0 / c0, 4 / r1 / c0, 8 / r1 / c1}));
+  EXPECT_EQ(s.rowScale, (std::vector<double>{r0, r1}));
+  EXPECT_EQ(s.colScale, (std::vector<double>{c0, c1}));
+  EXPECT_EQ(cost, (std::vector<double>{1 / c0, 3 / c1}));
+  EXPECT_EQ(rhs, (std::vector<double>{3 / r0, 4 / r1}));
+  EXPECT_EQ(lower, (std::vector<double>{-1 * c0, 0}));
+  EXPECT_EQ(upper, (std::vector<double>{1 * c0, kInf}));
+}
+
 struct Params {
   bool ci[N_INT_PARAMS] = {};
   int ip[N_INT_PARAMS] = {};
