@@ -37,6 +37,21 @@ def _beyond_bounds():
     return s
 
 
+def _dizo_refused():
+    # max 2 x0 with x0 + x1 <= 1.5, x in [0, 1], an objective of one entry for two columns: DIZO
+    # refuses it, VAVO solves the model as given, and its point needs no postsolve (2 at (1, 0))
+    s = kve.lp_storage()
+    x = [s.add_var("x0"), s.add_var("x1")]
+    r = s.add_row_info(kve.ineq_type.less_equal, "r")
+    assert s.set_row_rhs(r, 1.5)
+    for v in x:
+        assert s.add_cell(r, v, 1.0) and s.set_upper_var_bound(v, 1.0)
+    s.update_objective_size(1)
+    assert s.add_objective_item(x[0], 2.0)
+    s.set_maximization(True)
+    return s
+
+
 # The clauses 1 2 and -5 1, then the cubes {5, 100000000} (a literal the solver refuses) and {-5};
 # read by CDST's own reader (the universal one knows no cubes).
 CUBES = "p inccnf\n1 2 0\n-5 1 0\na 5 100000000 0\na -5 0\n"
@@ -49,12 +64,17 @@ CASES = [
     ("ulmo", singular_start, {"ulmo.initial_basis_rule": "bixby", "ulmo.use_scaling": "true"}, 30,
      "{ERROR} |[ulmo] complete_bixby_basis is not implemented."),
     ("vavo", _beyond_bounds, {"vavo.dizo_use": "true"}, 20, "{ERROR} |[vavo] DIZO presolve failed."),
+    ("vavo", _dizo_refused, {"vavo.dizo_use": "true"}, 30, "{ERROR} |[vavo] DIZO presolve failed."),
     ("cdst", CUBES, {"cdst.univ_cnf_parser_use": "false"}, 10,
      "{ERROR} |[cdst] Variable index 100000000 exceeds the supported maximum"),
 ]
 
 
-@pytest.mark.parametrize("family, given, settings, answer, error", CASES, ids=[c[0] for c in CASES])
+# a family's second case is named by its answer too
+IDS = [c[0] + ("-%d" % c[3] if any(d[0] == c[0] for d in CASES[:k]) else "") for k, c in enumerate(CASES)]
+
+
+@pytest.mark.parametrize("family, given, settings, answer, error", CASES, ids=IDS)
 def test_a_solver_error_line_leaves_the_answer_standing(tmp_path, family, given, settings, answer, error):
     params = {family + ".algorithm_enable": "true", "log_console_enable": "false", **settings}
     if isinstance(given, str):
@@ -83,6 +103,8 @@ def test_a_solver_error_line_leaves_the_answer_standing(tmp_path, family, given,
         assert model_cost(3, [], [([-2, 3], 1)], values) == 0
     elif family == "ulmo":
         check_point(storage, [solution.get_x(0), solution.get_x(1)], 0.0)
+    elif family == "vavo" and answer == 30:
+        check_point(storage, [solution.get_x(0), solution.get_x(1)], 2.0)
     elif family == "cdst":
         check_model(5, [[1, 2], [-5, 1], [-5]], values)
 

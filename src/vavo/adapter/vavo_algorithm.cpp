@@ -270,7 +270,9 @@ int vavo_algorithm_impl::app_main() {
   run_timer.start();
   bool solved = false;
   if (param_bool(pid::dizo_use, false) && dizo_takes(*lp_model)) {
-    // Postsolve runs only after a presolve that gave a reduced model, or that left nothing to solve.
+    // Postsolve runs only after a presolve that gave a reduced model, or that left nothing to solve:
+    // after a failed one the point is the model's own, which DIZO's postsolve refuses as one of a model
+    // it did not make, and an optimum found (2 at (1, 0)) would end 101.
     const bool presolved = presolve();
     if (!presolved && dizo_wrapper->reduced_to_nothing() && solved_by_presolve()) {
       solved = true;

@@ -207,33 +207,8 @@ HPresolve::Result HPresolve::sparsify(HgPostsolveStack& postsolve_stack) {
     return best > threshold;
   };
 
-  // An addition whose sums cancel keeps only the digits its terms leave: 1e10 x0 - 10000000001 x1
-  // plus 0.142857 times -69999999991 x0 + 7e10 x1 keeps x0's coefficient 0.2857 with an error of
-  // 1e-6, as large as the tolerance of the row it leaves. Such a row is no target.
-  // The error is measured in the row's own units too: a third of the equation 3 x0 - 99999991 x1 +
-  // 1e8 x2 - 4 x3 = 299999989 added to a row of terms of 5e10 moved its coefficients and side by 4e-6,
-  // more than the tolerance, and the row that came out cut off the model's only point.
-  auto keepsDigits = [&](double before, double sigma, double a) {
-    const double added = sigma * a;
-    const double after = before + added;
-    if (std::fabs(after) <= smallVal) return true;
-    // what the product and the sum lose, from their exact values in compensated arithmetic
-    const double error = std::fabs(double(HgCDouble(before) + HgCDouble(sigma) * a - after));
-    return roundingOf(std::max(std::fabs(before), std::fabs(added))) <= smallVal * std::max(1.0, std::fabs(after)) &&
-           error <= smallVal;
-  };
-  auto additionKeepsDigits = [&](int eqRow, int r, double sigma) {
-    const double v = model->row_lower_[eqRow];
-    for (int s : eqPositions) {
-      const int pos = findNonzero(r, slotCol[s]);
-      if (!keepsDigits(pos == -1 ? 0.0 : slotValue[pos], sigma, slotValue[s])) return false;
-    }
-    return (isMinusInf(model->row_lower_[r]) || keepsDigits(model->row_lower_[r], sigma, v)) &&
-           (isPlusInf(model->row_upper_[r]) || keepsDigits(model->row_upper_[r], sigma, v));
-  };
-
   for (int eqRow : equationList) {
-    if (rowDeleted[eqRow] || model->row_lower_[eqRow] != model->row_upper_[eqRow]) continue;
+    if (rowDeleted[eqRow]) continue;
     getRowPositions(eqRow, eqPositions);
     if (eqPositions.empty()) continue;
     int p = -1, q = -1;
@@ -282,7 +257,7 @@ HPresolve::Result HPresolve::sparsify(HgPostsolveStack& postsolve_stack) {
       }
       if (rejected) continue;
       double scale = 0.0;
-      if (bestScale(misses, scale) && additionKeepsDigits(eqRow, r, scale)) targets.emplace_back(r, scale);
+      if (bestScale(misses, scale)) targets.emplace_back(r, scale);
     }
 
     // The second walk creates an entry in p in every row it changes: only p continuous or of a
@@ -310,7 +285,7 @@ HPresolve::Result HPresolve::sparsify(HgPostsolveStack& postsolve_stack) {
         }
         if (rejected) continue;
         double scale = 0.0;
-        if (bestScale(1, scale) && additionKeepsDigits(eqRow, r, scale)) targets.emplace_back(r, scale);
+        if (bestScale(1, scale)) targets.emplace_back(r, scale);
       }
     }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -732,6 +733,64 @@ TEST(PresolveMip, SparsifyAddsNoEntryOfAWideImpliedIntegerToARow) {
     EXPECT_EQ(presolve.findNonzero(1, 0) != -1, continuous);
     EXPECT_EQ(presolve.findNonzero(1, 1) == -1, continuous);
     EXPECT_EQ(lp.row_upper_[1], continuous ? 2.0 : 3.0);
+  }
+}
+
+// Sparsify on rows of huge terms that cancel: the equation's multiple takes out one entry of the row,
+// and the model's point, which meets every row exactly, still meets the rows that came out within
+// their rounding: the tolerance and a few ulps of the largest term the addition summed (the sums of
+// terms of 4e14 keep digits to 0.06 only, in any of their forms). Each point is the model's only one
+// at its x3 and is tight on the row.
+TEST(PresolveMip, SparsifyOnCancellingRowsKeepsThePointWithinItsRounding) {
+  struct Case {
+    const char* name;
+    std::vector<double> e, r;  // the equation e = v and the row r in [lower, upper]
+    double v, lower, upper;
+    std::vector<double> colLower, colUpper, point;
+  };
+  const std::vector<Case> cases = {
+      {"a third of the equation beside 5e10 terms", {3, -99999991, 1e8, -4}, {-1, 5e10, -50000000003, -2},
+       299999989, -150000000002, kHgInf, {-3, -1, -1, -2}, {-1, 0, 3, -1}, {-2, -1, 2, -1}},
+      {"scale 434 on terms of 4e14", {899999999993, 300000000004, 1, 0}, {-390599999996963, -130200000001740, -435, 1},
+       -2399999999978, -kHgInf, 1041599999990455, {-3, -3, -3, 0}, {3, 3, 3, 1}, {-3, 1, -3, 1}},
+      {"scale 339.5 on terms of 4e13", {119999999991, 90000000005, 1, 0}, {-40739999996948.5, -30555000001692.5, -340.5, 1},
+       359999999976, -kHgInf, -122219999991866, {-3, -3, -3, 0}, {3, 3, 3, 1}, {3, 0, 3, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vavo_test::DenseLp d;
+    d.a = {c.e, c.r};
+    d.rowLower = {c.v, c.lower};
+    d.rowUpper = {c.v, c.upper};
+    d.colLower = c.colLower;
+    d.colUpper = c.colUpper;
+    d.cost = {0, 0, 0, 1};
+    HgLp lp = d.toLp();
+    lp.integrality_.assign(lp.num_col_, HgVarType::kInteger);
+    vavo::HgOptions options;
+    options.output_flag = false;
+    vavo::HgTimer timer;
+    timer.start(timer.run_clock);
+    HgPostsolveStack stack;
+    stack.initializeIndexMaps(lp.num_row_, lp.num_col_);
+    HPresolve presolve;
+    ASSERT_TRUE(presolve.okSetInputMip(lp, options, -1, &timer));
+    ASSERT_EQ(presolve.sparsify(stack), HPresolve::Result::kOk);
+    ASSERT_FALSE(presolve.rowDeleted[1]);
+    int entries = 0;
+    vavo::HgCDouble activity = 0.0;
+    for (int j = 0; j < lp.num_col_; ++j)
+      if (const int pos = presolve.findNonzero(1, j); pos != -1) {
+        ++entries;
+        activity += vavo::HgCDouble(presolve.slotValue[pos]) * c.point[j];
+      }
+    EXPECT_EQ(entries, 3);  // one entry cancelled, none created
+    double largest = std::isinf(c.lower) ? std::fabs(c.upper) : std::fabs(c.lower);
+    for (int j = 0; j < lp.num_col_; ++j) largest = std::max(largest, std::fabs(c.r[j] * c.point[j]));
+    const double allowance = 1e-6 + 4 * std::numeric_limits<double>::epsilon() * largest;
+    const double at = double(activity);
+    EXPECT_GE(at, lp.row_lower_[1] - allowance);
+    EXPECT_LE(at, lp.row_upper_[1] + allowance);
   }
 }
 
