@@ -128,6 +128,10 @@ EXACT = [
      "102 at the time limit at gap 0 on every road where -4503599627370483/2 is optimal: the node whose integral LP "
      "point the check refuses is split on x2 in [2^52 + 2, 2^52 + 4], and l + 0.5 (the split) or b + 0.5 (the flip "
      "of x2 <= b) rounds to b there, so the child was the node itself"),
+    ("refused-integral-point-beside-integer-at-2-53.mps", [NO_GAP, {**NO_GAP, **ROADS["presolve-off"]}],
+     "102 at the time limit at gap 0 on every road where -9007199254740979/2 is optimal: the node whose integral LP "
+     "point the check refuses was split on x2 in [2^53, 2^53 + 8], where 2^53 + 1 rounds back to 2^53, so the up "
+     "child x2 >= 2^53 was the node itself; a column that no split can shrink is passed over"),
     ("dizo-root-lp-without-duals.mps", [], "SIGSEGV through DIZO: the root LP solved as an empty model had no "
                                            "duals for the reduced-cost record"),
     ("narrow-ranged-row-node-point-refused.mps", [], "20 on every road where (3, 2, 1, 2, 0.26) meets a ranged row "

@@ -148,16 +148,17 @@ void HgLpRelaxation::removeCuts(int count, std::vector<int>& deleteMask) {
   const int numModelRows = getNumModelRows();
   const int oldNumRows = numRows();
   lpEngine.deleteRows(deleteMask.data());
+  // The engine keeps a status per row after every call, with a valid basis or not.
   for (int i = numModelRows; i < oldNumRows; ++i) {
     const int k = deleteMask[i];
     if (k < 0) continue;
     rowOrigins[k] = rowOrigins[i];
-    if (static_cast<int>(basis.row_status.size()) > i) basis.row_status[k] = basis.row_status[i];
+    basis.row_status[k] = basis.row_status[i];
   }
   rowOrigins.resize(oldNumRows - count);
-  if (static_cast<int>(basis.row_status.size()) >= oldNumRows) basis.row_status.resize(oldNumRows - count);
+  basis.row_status.resize(oldNumRows - count);
   basis.debug_origin_name = "HgLpRelaxation::removeCuts";
-  if (basis.valid) lpEngine.setBasis(basis, "");
+  lpEngine.setBasis(basis, "");
   lpEngine.optimizeLp();
   addCallTimes(true, false);
 }
@@ -178,7 +179,6 @@ void HgLpRelaxation::removeObsoleteRows(bool notifyPool) {
   const int nlprows = numRows();
   if (nlprows <= numModelRows) return;
   const HgBasis& basis = lpEngine.getBasis();
-  if (static_cast<int>(basis.row_status.size()) != nlprows) return;
   std::vector<int> mask;
   int count = 0;
   for (int i = numModelRows; i < nlprows; ++i) {

@@ -1114,6 +1114,49 @@ TEST(MipLpRelaxation, FractionalColumnsFollowTheSlotOrderOfATableSizedFromThePea
   EXPECT_NE(slotOrder(n, 20), slotOrder(0, 20));  // the capacity decides the order
 }
 
+// Cut rows leaving before the LP's first solve, when the engine's basis is not valid: the engine
+// sizes its statuses to its rows after every call, so both removals read inside them. Obsolete rows
+// leave with their cuts told to the pool; a marked cut leaves with its record, and the LP is solved
+// without it. min -x0 - 2 x1 - 3 x2 - 4 x3 over x0 + .. + x3 <= 3 with the cuts x0 + x1 <= 1 and
+// x2 + x3 <= 1: without the first cut the optimum is x = (1, 1, 0, 1), -7.
+TEST(MipLpRelaxation, CutRowsLeaveBeforeTheFirstSolve) {
+  for (const bool obsolete : {true, false}) {
+    SCOPED_TRACE(obsolete ? "obsolete rows" : "a marked cut");
+    Fixture f(binaryModel(4).toLp());
+    ASSERT_TRUE(f.ready());
+    vavo::HgLpRelaxation& lp = f.data().lpRelaxation;
+    vavo::HgCutPool& pool = f.data().cutPool;
+    lp.loadModel();
+    const int a = addCut(pool, *f.mip, {0, 1}, {1, 1}, 1), b = addCut(pool, *f.mip, {2, 3}, {1, 1}, 1);
+    vavo::HgCutSet batch;
+    pool.separateLpCutsAfterRestart(batch);
+    ASSERT_EQ(batch.cutSlots, (std::vector<int>{a, b}));
+    lp.addCuts(batch);
+    ASSERT_EQ(lp.numRows(), 3);
+    ASSERT_FALSE(lp.getLpSolver().getBasis().valid);
+    ASSERT_EQ(lp.getLpSolver().getBasis().row_status.size(), 3u);
+    if (obsolete) {
+      lp.removeObsoleteRows(true);
+      ASSERT_EQ(lp.rowOrigins.size(), static_cast<size_t>(lp.numRows()));
+      EXPECT_EQ(pool.getNumLpCuts(), lp.numRows() - 1);
+      for (int i = 1; i < lp.numRows(); ++i) {
+        EXPECT_EQ(lp.rowOrigins[i].source, vavo::HgLpRelaxation::LpRow::kCutPool);
+        EXPECT_TRUE(lp.rowOrigins[i].sourceIndex == a || lp.rowOrigins[i].sourceIndex == b);
+      }
+      continue;
+    }
+    std::vector<int> mask{0, 1, 0};
+    lp.removeCuts(1, mask);
+    ASSERT_EQ(lp.numRows(), 2);
+    ASSERT_EQ(lp.rowOrigins.size(), 2u);
+    EXPECT_EQ(lp.rowOrigins[0].source, vavo::HgLpRelaxation::LpRow::kModelRow);
+    EXPECT_EQ(lp.rowOrigins[1].source, vavo::HgLpRelaxation::LpRow::kCutPool);
+    EXPECT_EQ(lp.rowOrigins[1].sourceIndex, b);
+    ASSERT_EQ(lp.getLpSolver().getModelStatus(), vavo::HgModelStatus::kOptimal);
+    EXPECT_NEAR(lp.getLpSolver().getInfo().objective_function_value, -7.0, 1e-9);
+  }
+}
+
 }  // namespace
 
 }  // namespace vavo_mip_mip_cuts_test
