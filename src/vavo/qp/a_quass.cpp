@@ -553,6 +553,74 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
   return false;
 }
 
+// The loop sees each row divided by a power of two near its largest entry: an exact change (the point
+// is the same, each multiplier comes back times the same power of two), so a row written times 1e7
+// reaches the loop in the units of the row written plain, and every tolerance on its activity, its
+// multiplier and its direction entries means the same for both (judged as written, rows times 1e5
+// ended with a degenerate step, a step along a flat direction that met nothing, or an unsettled point:
+// 101). A row keeps its writing where the power of two would take an entry or side out of the range
+// of normal doubles.
+class RowUnits {
+ public:
+  void apply(Instance& instance, QpHotstartInformation& start) {
+    const int m = instance.constraint_count;
+    MatrixBase& a = instance.constraint_matrix.given;
+    std::vector<double> largest(m, 0.0), smallest(m, kHgInf);
+    for (std::size_t k = 0; k < a.entries.size() && k < a.row_indices.size(); k++) {
+      const double v = std::fabs(a.entries[k]);
+      if (v == 0.0) continue;
+      largest[a.row_indices[k]] = std::max(largest[a.row_indices[k]], v);
+      smallest[a.row_indices[k]] = std::min(smallest[a.row_indices[k]], v);
+    }
+    exponent_.assign(m, 0);
+    bool any = false;
+    for (int i = 0; i < m; i++) {
+      if (!(largest[i] > 0.0) || !std::isfinite(largest[i])) continue;
+      const int e = std::ilogb(largest[i]);
+      auto normal = [e](double v) { return v == 0.0 || std::fabs(v) == kHgInf || std::isnormal(std::ldexp(v, -e)); };
+      if (e == 0 || !normal(smallest[i]) || !normal(instance.constraint_lower[i]) ||
+          !normal(instance.constraint_upper[i]))
+        continue;
+      exponent_[i] = e;
+      any = true;
+    }
+    if (!any) {
+      exponent_.clear();
+      return;
+    }
+    entries_ = a.entries;
+    lower_ = instance.constraint_lower;
+    upper_ = instance.constraint_upper;
+    for (std::size_t k = 0; k < a.entries.size() && k < a.row_indices.size(); k++)
+      a.entries[k] = std::ldexp(a.entries[k], -exponent_[a.row_indices[k]]);
+    for (int i = 0; i < m; i++) {
+      instance.constraint_lower[i] = std::ldexp(instance.constraint_lower[i], -exponent_[i]);
+      instance.constraint_upper[i] = std::ldexp(instance.constraint_upper[i], -exponent_[i]);
+      start.row_activity.values[i] = std::ldexp(start.row_activity.values[i], -exponent_[i]);
+    }
+    instance.constraint_matrix.transpose_ready = false;
+    instance.row_exponent = exponent_;
+  }
+  // The rows as written again, the solution's activities and multipliers in their units.
+  void undo(Instance& instance, QpSolution& solution) {
+    if (exponent_.empty()) return;
+    instance.constraint_matrix.given.entries.swap(entries_);
+    instance.constraint_lower.swap(lower_);
+    instance.constraint_upper.swap(upper_);
+    instance.constraint_matrix.transpose_ready = false;
+    instance.row_exponent.clear();
+    for (std::size_t i = 0; i < exponent_.size(); i++) {
+      solution.row_activity.values[i] = std::ldexp(solution.row_activity.values[i], exponent_[i]);
+      solution.row_dual.values[i] = std::ldexp(solution.row_dual.values[i], -exponent_[i]);
+    }
+    exponent_.clear();
+  }
+
+ private:
+  std::vector<int> exponent_;
+  std::vector<double> entries_, lower_, upper_;
+};
+
 }  // namespace
 
 void qpInstanceFromModel(const HgModel& model, Instance& instance) {
@@ -610,7 +678,9 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
     computeStartingPointHg(instance, settings, statistics, status, start, start_verdict, basis, solution, timer);
     run_loop = status == QpModelStatus::kNotSet;
   }
+  RowUnits row_units;
   if (run_loop) {
+    row_units.apply(instance, start);
     solveqp_actual(instance, settings, start, statistics, status, qp_solution, timer);
     if (settings.hessian_regularization > 0) {
       if (status == QpModelStatus::kOptimal) first_optimum = qp_solution;
@@ -641,6 +711,7 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
     qp_solution = *first_optimum;
   if (status == QpModelStatus::kOptimal && !stationary(instance, settings, qp_solution, &statistics.undetermined_reason))
     status = QpModelStatus::kUndetermined;
+  row_units.undo(instance, qp_solution);
   // A solve error says what failed.
   if ((status == QpModelStatus::kUndetermined || status == QpModelStatus::kError) &&
       !statistics.undetermined_reason.empty())

@@ -135,10 +135,11 @@ Instance ratiotest_relax_instance(Runtime& runtime) {
   relaxed.constraint_upper = inst.constraint_upper;
   relaxed.variable_lower = inst.variable_lower;
   relaxed.variable_upper = inst.variable_upper;
-  for (double& v : relaxed.constraint_lower)
-    if (v >= -kBig) v -= t;
-  for (double& v : relaxed.constraint_upper)
-    if (v <= kBig) v += t;
+  // Rows are widened by t in the user's units.
+  for (int i = 0; i < inst.constraint_count; i++) {
+    if (relaxed.constraint_lower[i] >= -kBig) relaxed.constraint_lower[i] -= inst.in_row_units(i, t);
+    if (relaxed.constraint_upper[i] <= kBig) relaxed.constraint_upper[i] += inst.in_row_units(i, t);
+  }
   // A column's bound widens by t over its largest row entry (at least 1): a row's side is held to t,
   // and a column of a row with entries of 7.5e6 passed by t moved that row by 0.075; passed by 6.4e-9
   // and put back on its bound at the end, it carried the vertex 0.375 past a row outside the working
@@ -147,7 +148,8 @@ Instance ratiotest_relax_instance(Runtime& runtime) {
   for (int j = 0; j < inst.variable_count; j++) {
     double largest = 1.0;
     if (j < a.column_count)
-      for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) largest = std::max(largest, std::fabs(a.entries[k]));
+      for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
+        largest = std::max(largest, std::fabs(inst.as_written(a.row_indices[k], a.entries[k])));
     if (relaxed.variable_lower[j] >= -kBig) relaxed.variable_lower[j] -= t / largest;
     if (relaxed.variable_upper[j] <= kBig) relaxed.variable_upper[j] += t / largest;
   }
