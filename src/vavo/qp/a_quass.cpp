@@ -503,11 +503,22 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
   // working set without the regularisation ends at the real minimiser where Q alone is positive
   // definite on the null space, finds the unbounded direction where Q is flat along it, and gives up
   // (the answer left undetermined) where the reduced Hessian is singular.
+  // That solve has the passes' budget: without the regularisation a degenerate vertex beside a flat
+  // direction can cycle (a planted QP with pairs of 1e10 released and re-entered one row for two
+  // million iterations, to its time limit); past the budget the last pass's point stands.
   if (status == QpModelStatus::kOptimal && !settled && shift_of() > settings.dual_feasibility_tolerance) {
     const double applied = settings.applied_regularization;
     regularizeHessian(instance, settings, -applied);
     QpHotstartInformation start = startFromSolution(instance, qp_solution);
+    const QpSolution last = qp_solution;
+    settings.iteration_limit = static_cast<int>(
+        std::min<long long>(user_limit, static_cast<long long>(stats.iteration_count) + pass_budget));
     solveqp_actual(instance, settings, start, stats, status, qp_solution, timer);
+    settings.iteration_limit = user_limit;
+    if (status == QpModelStatus::kIterationLimit && stats.iteration_count < user_limit) {
+      qp_solution = last;
+      status = QpModelStatus::kOptimal;
+    }
     regularizeHessian(instance, settings, applied);
   }
 }
@@ -668,7 +679,6 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
   regularizeHessian(instance, settings, settings.hessian_regularization);
   QpHotstartInformation start(n, m);
   bool run_loop = false;
-  std::optional<QpSolution> first_optimum;
   if (closed_form) {
     status = n == 0 ? QpModelStatus::kOptimal : boxStart(instance, minimiser, start);
     if (status == QpModelStatus::kOptimal) qp_solution.primal = start.primal;
@@ -678,40 +688,72 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
     computeStartingPointHg(instance, settings, statistics, status, start, start_verdict, basis, solution, timer);
     run_loop = status == QpModelStatus::kNotSet;
   }
-  RowUnits row_units;
-  if (run_loop) {
-    row_units.apply(instance, start);
-    solveqp_actual(instance, settings, start, statistics, status, qp_solution, timer);
+  // The loop, the proximal passes and the checks of their end point, from a start.
+  auto solve_from = [&](QpHotstartInformation& from, QpSolution& result, QpModelStatus& verdict) {
+    std::optional<QpSolution> first_optimum;
+    solveqp_actual(instance, settings, from, statistics, verdict, result, timer);
     if (settings.hessian_regularization > 0) {
-      if (status == QpModelStatus::kOptimal) first_optimum = qp_solution;
-      proximalPasses(instance, settings, statistics, status, qp_solution, timer);
+      if (verdict == QpModelStatus::kOptimal) first_optimum = result;
+      proximalPasses(instance, settings, statistics, verdict, result, timer);
+    }
+    // Where the passes end at a point whose multipliers do not balance the real gradient (entries of
+    // 1.5e8 on columns of 1e7 left the small columns off by 2e-9 and residuals of 0.1), one solve
+    // without the regularisation from its working set, whose end point is refined from a gradient
+    // computed afresh, may: its answer is taken only where they do.
+    if (verdict == QpModelStatus::kOptimal && settings.hessian_regularization > 0 &&
+        !stationary(instance, settings, result)) {
+      QpSolution retry = result;
+      QpModelStatus retry_status = QpModelStatus::kUndetermined;
+      const double applied = settings.applied_regularization;
+      regularizeHessian(instance, settings, -applied);
+      QpHotstartInformation restart = startFromSolution(instance, retry);
+      // With the passes' budget, as their last solve.
+      const int user_limit = settings.iteration_limit;
+      settings.iteration_limit = static_cast<int>(std::min<long long>(
+          user_limit, statistics.iteration_count + std::max<long long>(1000, 10LL * statistics.iteration_count)));
+      solveqp_actual(instance, settings, restart, statistics, retry_status, retry, timer);
+      settings.iteration_limit = user_limit;
+      regularizeHessian(instance, settings, applied);
+      if (retry_status == QpModelStatus::kOptimal && stationary(instance, settings, retry)) result = retry;
+    }
+    // A pass refines the point it starts from; where the passes end at a point whose multipliers do not
+    // balance the real gradient, while those of the first solve's point did, that point is the answer:
+    // beside a Hessian of 4e8 and costs of 5e9 the first solve's multipliers balanced it within its
+    // round-off, the pass after it ended off by 1.6e-6, and the QP was left undetermined.
+    if (verdict == QpModelStatus::kOptimal && first_optimum && !stationary(instance, settings, result) &&
+        stationary(instance, settings, *first_optimum))
+      result = *first_optimum;
+    if (verdict == QpModelStatus::kOptimal && !stationary(instance, settings, result, &statistics.undetermined_reason))
+      verdict = QpModelStatus::kUndetermined;
+  };
+  if (run_loop) {
+    // The loop sees the rows in units near their largest entries (RowUnits). Where it ends without an
+    // answer there, the rows as written may still give one: beside cancelling pairs of 1e10 in a
+    // row, the row's other entries come to 1e-10 in its unit, and a degenerate vertex with such rows
+    // was left with multipliers that do not balance the gradient (101), as written it is solved.
+    const QpHotstartInformation written_start = start;
+    const Settings written_settings = settings;
+    RowUnits row_units;
+    row_units.apply(instance, start);
+    solve_from(start, qp_solution, status);
+    row_units.undo(instance, qp_solution);
+    if ((status == QpModelStatus::kUndetermined || status == QpModelStatus::kError) &&
+        timer.read(timer.run_clock) < settings.time_limit) {
+      settings = written_settings;
+      QpHotstartInformation from = written_start;
+      QpSolution written(instance);
+      QpModelStatus written_status = QpModelStatus::kUndetermined;
+      std::string first_reason;
+      first_reason.swap(statistics.undetermined_reason);
+      solve_from(from, written, written_status);
+      if (written_status != QpModelStatus::kUndetermined && written_status != QpModelStatus::kError) {
+        status = written_status;
+        qp_solution = written;
+      } else {
+        statistics.undetermined_reason.swap(first_reason);
+      }
     }
   }
-  // Where the passes end at a point whose multipliers do not balance the real gradient (entries of
-  // 1.5e8 on columns of 1e7 left the small columns off by 2e-9 and residuals of 0.1), one solve
-  // without the regularisation from its working set, whose end point is refined from a gradient
-  // computed afresh, may: its answer is taken only where they do.
-  if (status == QpModelStatus::kOptimal && run_loop && settings.hessian_regularization > 0 &&
-      !stationary(instance, settings, qp_solution)) {
-    QpSolution retry = qp_solution;
-    QpModelStatus retry_status = QpModelStatus::kUndetermined;
-    const double applied = settings.applied_regularization;
-    regularizeHessian(instance, settings, -applied);
-    QpHotstartInformation restart = startFromSolution(instance, retry);
-    solveqp_actual(instance, settings, restart, statistics, retry_status, retry, timer);
-    regularizeHessian(instance, settings, applied);
-    if (retry_status == QpModelStatus::kOptimal && stationary(instance, settings, retry)) qp_solution = retry;
-  }
-  // A pass refines the point it starts from; where the passes end at a point whose multipliers do not
-  // balance the real gradient, while those of the first solve's point did, that point is the answer:
-  // beside a Hessian of 4e8 and costs of 5e9 the first solve's multipliers balanced it within its
-  // round-off, the pass after it ended off by 1.6e-6, and the QP was left undetermined.
-  if (status == QpModelStatus::kOptimal && first_optimum && !stationary(instance, settings, qp_solution) &&
-      stationary(instance, settings, *first_optimum))
-    qp_solution = *first_optimum;
-  if (status == QpModelStatus::kOptimal && !stationary(instance, settings, qp_solution, &statistics.undetermined_reason))
-    status = QpModelStatus::kUndetermined;
-  row_units.undo(instance, qp_solution);
   // A solve error says what failed.
   if ((status == QpModelStatus::kUndetermined || status == QpModelStatus::kError) &&
       !statistics.undetermined_reason.empty())
