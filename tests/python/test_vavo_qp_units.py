@@ -297,12 +297,13 @@ def test_a_pivot_from_a_basis_solve_that_does_not_hold_leaves_no_worse_point(tmp
 # other entries are 1e-10 of their pairs (14), and an unregularised solve that cycled to the time limit
 # (25); and one ended "failed due to degeneracy" in both, its rows widened in the ratio test by less than
 # their own rounding (26). A column bound widened by the ratio test's relaxation over its largest entry in
-# the rows' units, not as written, let a row be passed by 0.11 at the claimed optimum (9, refused 101).
+# the rows' units, not as written, let a row be passed by 0.11 at the claimed optimum (9, refused 101), and
+# a row passed by the tolerance in its unit rather than the user's stayed 3.8e-6 past its side (26).
 PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-limit-20col.mps",
                  "qp-planted-pairs-degenerate-20col.mps", "qp-planted-pairs-stationarity-18col.mps",
                  "qp-planted-pairs-no-positive-pivot-28col.mps", "qp-planted-pairs-as-written-14col.mps",
                  "qp-planted-pairs-unregularised-cycle-25col.mps", "qp-planted-pairs-degenerate-widening-26col.mps",
-                 "qp-planted-pairs-column-widening-9col.mps"]
+                 "qp-planted-pairs-column-widening-9col.mps", "qp-planted-pairs-passed-row-26col.mps"]
 
 
 @pytest.mark.parametrize("name", PLANTED_PAIRS)
