@@ -543,14 +543,14 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           worst = std::max({worst, inst.variable_lower[j] - runtime.primal.values[j], runtime.primal.values[j] - inst.variable_upper[j]});
       for (int i = 0; i < m; i++)
         if (!is_active(i))
-          worst = std::max({worst, inst.as_written(i, inst.constraint_lower[i] - runtime.row_activity.values[i]),
-                            inst.as_written(i, runtime.row_activity.values[i] - inst.constraint_upper[i])});
+          worst = std::max({worst, inst.constraint_lower[i] - runtime.row_activity.values[i],
+                            runtime.row_activity.values[i] - inst.constraint_upper[i]});
       return worst;
     };
     auto active_off = [&]() {
       double worst = 0.0;
       for (int c : basis.active_constraints)
-        if (c < m) worst = std::max(worst, std::fabs(inst.as_written(c, side_of(c) - runtime.row_activity.values[c])));
+        if (c < m) worst = std::max(worst, std::fabs(side_of(c) - runtime.row_activity.values[c]));
       return worst;
     };
     // Moves the point by move where every component keeps its bound (or moves toward it) and
