@@ -728,9 +728,10 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
   };
   if (run_loop) {
     // The loop sees the rows in units near their largest entries (RowUnits). Where it ends without an
-    // answer there, the rows as written may still give one: beside cancelling pairs of 1e10 in a
-    // row, the row's other entries come to 1e-10 in its unit, and a degenerate vertex with such rows
-    // was left with multipliers that do not balance the gradient (101), as written it is solved.
+    // answer there, the rows as written may still reach the optimum, and only that is taken from them:
+    // beside cancelling pairs of 1e10 in a row, the row's other entries come to 1e-10 in its unit, and
+    // a degenerate vertex with such rows was left with multipliers that do not balance the gradient
+    // (101); as written it is solved.
     const QpHotstartInformation written_start = start;
     const Settings written_settings = settings;
     RowUnits row_units;
@@ -746,7 +747,7 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       std::string first_reason;
       first_reason.swap(statistics.undetermined_reason);
       solve_from(from, written, written_status);
-      if (written_status != QpModelStatus::kUndetermined && written_status != QpModelStatus::kError) {
+      if (written_status == QpModelStatus::kOptimal) {
         status = written_status;
         qp_solution = written;
       } else {
