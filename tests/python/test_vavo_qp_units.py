@@ -3,6 +3,7 @@ feasibility and no objective changes), and on rows inconsistent by a hair. Oracl
 planted or given point proved optimal by exact multipliers (lp_check.ExactModel.assert_kkt), the shared
 answers, glpsol --exact."""
 import gzip
+import json
 import os
 from decimal import Decimal
 from fractions import Fraction
@@ -277,26 +278,53 @@ FAILED_SOLVE_OPTIMUM = {
 
 
 def test_a_pivot_from_a_basis_solve_that_does_not_hold_leaves_no_worse_point(tmp_path):
-    """30 at the optimum, or 101 with the QP solver's reason: never 30 elsewhere."""
+    """30 at the optimum (with the rows as written it ended 101 "failed due to degeneracy")."""
     path = os.path.join(REPRO, "qp-planted-pairs-pivot-of-a-failed-solve-19col.mps")
-    status, storage, x, objective = solve(tmp_path, path, **{"vavo.output_flag": "true"})
+    status, storage, x, objective = solve(tmp_path, path)
     optimum = ExactModel(storage).assert_multipliers(*([Fraction(v) for v in FAILED_SOLVE_OPTIMUM[key].split()]
                                                       for key in "xyz"))
-    assert status in (30, 101)
-    if status == 30:
-        assert abs(ExactModel(storage).objective(x) - optimum) <= Fraction(1, 10**9) * abs(optimum)
-        assert abs(objective - float(optimum)) <= 1e-6 * abs(float(optimum))
-    else:
-        # the degeneracy line names the largest entry of Z'a, not the refused pivot's cleared value
-        logged = "".join(p.read_text(errors="replace") for p in tmp_path.rglob("*") if p.is_file())
-        line = next(ln for ln in logged.splitlines() if "failed due to degeneracy" in ln)
-        assert "inf" not in line.split("=")[-1], line
+    assert status == 30
+    assert abs(ExactModel(storage).objective(x) - optimum) <= Fraction(1, 10**9) * abs(optimum)
+    assert abs(objective - float(optimum)) <= 1e-6 * abs(float(optimum))
+
+
+# Planted QPs with rows times 1e-5 .. 1e5 and pairs of 1e6 .. 1e10, each the smallest of its kind, with the
+# file's own exact optimum (x, y, z in qp-planted-pairs-optima.json, proved by exact multipliers). With the
+# rows in the loop as written they ended 101: "a step along a direction without curvature met no
+# constraint, but it is no ray" (13 columns), the time limit (20), "failed due to degeneracy" (20 columns),
+# "a stationarity residual" (18), "the reduced Hessian took no positive pivot" (28). In the rows' units
+# alone two ended 101 that the rows as written solve: multipliers of a degenerate vertex beside rows whose
+# other entries are 1e-10 of their pairs (14), and an unregularised solve that cycled to the time limit
+# (25); and one ended "failed due to degeneracy" in both, its rows widened in the ratio test by less than
+# their own rounding (26). A column bound widened by the ratio test's relaxation over its largest entry in
+# the rows' units, not as written, let a row be passed by 0.11 at the claimed optimum (9, refused 101), and
+# a row passed by the tolerance in its unit rather than the user's stayed 3.8e-6 past its side (26).
+PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-limit-20col.mps",
+                 "qp-planted-pairs-degenerate-20col.mps", "qp-planted-pairs-stationarity-18col.mps",
+                 "qp-planted-pairs-no-positive-pivot-28col.mps", "qp-planted-pairs-as-written-14col.mps",
+                 "qp-planted-pairs-unregularised-cycle-25col.mps", "qp-planted-pairs-degenerate-widening-26col.mps",
+                 "qp-planted-pairs-column-widening-9col.mps", "qp-planted-pairs-passed-row-26col.mps"]
+
+
+@pytest.mark.parametrize("name", PLANTED_PAIRS)
+def test_planted_qps_with_rows_in_other_units_end_at_their_optimum(name, tmp_path):
+    with open(os.path.join(REPRO, "qp-planted-pairs-optima.json")) as f:
+        point = json.load(f)[name]
+    status, storage, x, objective = solve(tmp_path, os.path.join(REPRO, name), **{"vavo.time_limit": "20"})
+    exact = ExactModel(storage)
+    optimum = exact.assert_multipliers(*([Fraction(v) for v in point[key].split()] for key in "xyz"))
+    assert status == 30
+    scale = max(1, abs(optimum))
+    assert abs(exact.objective(x) - optimum) <= Fraction(1, 10**9) * scale, float(exact.objective(x))
+    assert abs(objective - float(optimum)) <= 1e-6 * float(scale), objective
 
 
 # Shared QPs with every row times 10^k (the decimal text shifted): HS118, HS76, HS268 and PRIMAL1 came back
-# at worse objectives, the others were refused (101).
+# at worse objectives, the others were refused (101); the last five were refused (101) with the rows in
+# the loop as written.
 PUBLIC = [("HS118", 7), ("HS118", 9), ("HS76", 9), ("HS268", 7), ("PRIMAL1", 4), ("PRIMAL1", 7),
-          ("QSHARE1B", 4), ("QADLITTL", 7), ("CVXQP1_S", 7), ("QISRAEL", 7), ("DUALC1", 9), ("QSC205", 9)]
+          ("QSHARE1B", 4), ("QADLITTL", 7), ("CVXQP1_S", 7), ("QISRAEL", 7), ("DUALC1", 9), ("QSC205", 9),
+          ("QBANDM", 7), ("QE226", 4), ("QE226", 9), ("QSCFXM1", 5), ("QSHARE1B", 6)]
 
 
 def rows_times(lines, k):

@@ -503,11 +503,22 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
   // working set without the regularisation ends at the real minimiser where Q alone is positive
   // definite on the null space, finds the unbounded direction where Q is flat along it, and gives up
   // (the answer left undetermined) where the reduced Hessian is singular.
+  // That solve has the passes' budget: without the regularisation a degenerate vertex beside a flat
+  // direction can cycle (a planted QP with pairs of 1e10 released and re-entered one row for two
+  // million iterations, to its time limit); past the budget the last pass's point stands.
   if (status == QpModelStatus::kOptimal && !settled && shift_of() > settings.dual_feasibility_tolerance) {
     const double applied = settings.applied_regularization;
     regularizeHessian(instance, settings, -applied);
     QpHotstartInformation start = startFromSolution(instance, qp_solution);
+    const QpSolution last = qp_solution;
+    settings.iteration_limit = static_cast<int>(
+        std::min<long long>(user_limit, static_cast<long long>(stats.iteration_count) + pass_budget));
     solveqp_actual(instance, settings, start, stats, status, qp_solution, timer);
+    settings.iteration_limit = user_limit;
+    if (status == QpModelStatus::kIterationLimit && stats.iteration_count < user_limit) {
+      qp_solution = last;
+      status = QpModelStatus::kOptimal;
+    }
     regularizeHessian(instance, settings, applied);
   }
 }
@@ -552,6 +563,74 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
                                largest, scale);
   return false;
 }
+
+// The loop sees each row divided by a power of two near its largest entry: an exact change (the point
+// is the same, each multiplier comes back times the same power of two), so a row written times 1e7
+// reaches the loop in the units of the row written plain, and every tolerance on its activity, its
+// multiplier and its direction entries means the same for both (judged as written, rows times 1e5
+// ended with a degenerate step, a step along a flat direction that met nothing, or an unsettled point:
+// 101). A row keeps its writing where the power of two would take an entry or side out of the range
+// of normal doubles.
+class RowUnits {
+ public:
+  void apply(Instance& instance, QpHotstartInformation& start) {
+    const int m = instance.constraint_count;
+    MatrixBase& a = instance.constraint_matrix.given;
+    std::vector<double> largest(m, 0.0), smallest(m, kHgInf);
+    for (std::size_t k = 0; k < a.entries.size() && k < a.row_indices.size(); k++) {
+      const double v = std::fabs(a.entries[k]);
+      if (v == 0.0) continue;
+      largest[a.row_indices[k]] = std::max(largest[a.row_indices[k]], v);
+      smallest[a.row_indices[k]] = std::min(smallest[a.row_indices[k]], v);
+    }
+    exponent_.assign(m, 0);
+    bool any = false;
+    for (int i = 0; i < m; i++) {
+      if (!(largest[i] > 0.0) || !std::isfinite(largest[i])) continue;
+      const int e = std::ilogb(largest[i]);
+      auto normal = [e](double v) { return v == 0.0 || std::fabs(v) == kHgInf || std::isnormal(std::ldexp(v, -e)); };
+      if (e == 0 || !normal(smallest[i]) || !normal(instance.constraint_lower[i]) ||
+          !normal(instance.constraint_upper[i]))
+        continue;
+      exponent_[i] = e;
+      any = true;
+    }
+    if (!any) {
+      exponent_.clear();
+      return;
+    }
+    entries_ = a.entries;
+    lower_ = instance.constraint_lower;
+    upper_ = instance.constraint_upper;
+    for (std::size_t k = 0; k < a.entries.size() && k < a.row_indices.size(); k++)
+      a.entries[k] = std::ldexp(a.entries[k], -exponent_[a.row_indices[k]]);
+    for (int i = 0; i < m; i++) {
+      instance.constraint_lower[i] = std::ldexp(instance.constraint_lower[i], -exponent_[i]);
+      instance.constraint_upper[i] = std::ldexp(instance.constraint_upper[i], -exponent_[i]);
+      start.row_activity.values[i] = std::ldexp(start.row_activity.values[i], -exponent_[i]);
+    }
+    instance.constraint_matrix.transpose_ready = false;
+    instance.row_exponent = exponent_;
+  }
+  // The rows as written again, the solution's activities and multipliers in their units.
+  void undo(Instance& instance, QpSolution& solution) {
+    if (exponent_.empty()) return;
+    instance.constraint_matrix.given.entries.swap(entries_);
+    instance.constraint_lower.swap(lower_);
+    instance.constraint_upper.swap(upper_);
+    instance.constraint_matrix.transpose_ready = false;
+    instance.row_exponent.clear();
+    for (std::size_t i = 0; i < exponent_.size(); i++) {
+      solution.row_activity.values[i] = std::ldexp(solution.row_activity.values[i], exponent_[i]);
+      solution.row_dual.values[i] = std::ldexp(solution.row_dual.values[i], -exponent_[i]);
+    }
+    exponent_.clear();
+  }
+
+ private:
+  std::vector<int> exponent_;
+  std::vector<double> entries_, lower_, upper_;
+};
 
 }  // namespace
 
@@ -600,7 +679,6 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
   regularizeHessian(instance, settings, settings.hessian_regularization);
   QpHotstartInformation start(n, m);
   bool run_loop = false;
-  std::optional<QpSolution> first_optimum;
   if (closed_form) {
     status = n == 0 ? QpModelStatus::kOptimal : boxStart(instance, minimiser, start);
     if (status == QpModelStatus::kOptimal) qp_solution.primal = start.primal;
@@ -610,37 +688,73 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
     computeStartingPointHg(instance, settings, statistics, status, start, start_verdict, basis, solution, timer);
     run_loop = status == QpModelStatus::kNotSet;
   }
-  if (run_loop) {
-    solveqp_actual(instance, settings, start, statistics, status, qp_solution, timer);
+  // The loop, the proximal passes and the checks of their end point, from a start.
+  auto solve_from = [&](QpHotstartInformation& from, QpSolution& result, QpModelStatus& verdict) {
+    std::optional<QpSolution> first_optimum;
+    solveqp_actual(instance, settings, from, statistics, verdict, result, timer);
     if (settings.hessian_regularization > 0) {
-      if (status == QpModelStatus::kOptimal) first_optimum = qp_solution;
-      proximalPasses(instance, settings, statistics, status, qp_solution, timer);
+      if (verdict == QpModelStatus::kOptimal) first_optimum = result;
+      proximalPasses(instance, settings, statistics, verdict, result, timer);
+    }
+    // Where the passes end at a point whose multipliers do not balance the real gradient (entries of
+    // 1.5e8 on columns of 1e7 left the small columns off by 2e-9 and residuals of 0.1), one solve
+    // without the regularisation from its working set, whose end point is refined from a gradient
+    // computed afresh, may: its answer is taken only where they do.
+    if (verdict == QpModelStatus::kOptimal && settings.hessian_regularization > 0 &&
+        !stationary(instance, settings, result)) {
+      QpSolution retry = result;
+      QpModelStatus retry_status = QpModelStatus::kUndetermined;
+      const double applied = settings.applied_regularization;
+      regularizeHessian(instance, settings, -applied);
+      QpHotstartInformation restart = startFromSolution(instance, retry);
+      // With the passes' budget, as their last solve.
+      const int user_limit = settings.iteration_limit;
+      settings.iteration_limit = static_cast<int>(std::min<long long>(
+          user_limit, statistics.iteration_count + std::max<long long>(1000, 10LL * statistics.iteration_count)));
+      solveqp_actual(instance, settings, restart, statistics, retry_status, retry, timer);
+      settings.iteration_limit = user_limit;
+      regularizeHessian(instance, settings, applied);
+      if (retry_status == QpModelStatus::kOptimal && stationary(instance, settings, retry)) result = retry;
+    }
+    // A pass refines the point it starts from; where the passes end at a point whose multipliers do not
+    // balance the real gradient, while those of the first solve's point did, that point is the answer:
+    // beside a Hessian of 4e8 and costs of 5e9 the first solve's multipliers balanced it within its
+    // round-off, the pass after it ended off by 1.6e-6, and the QP was left undetermined.
+    if (verdict == QpModelStatus::kOptimal && first_optimum && !stationary(instance, settings, result) &&
+        stationary(instance, settings, *first_optimum))
+      result = *first_optimum;
+    if (verdict == QpModelStatus::kOptimal && !stationary(instance, settings, result, &statistics.undetermined_reason))
+      verdict = QpModelStatus::kUndetermined;
+  };
+  if (run_loop) {
+    // The loop sees the rows in units near their largest entries (RowUnits). Where it ends without an
+    // answer there, the rows as written may still reach the optimum, and only that is taken from them:
+    // beside cancelling pairs of 1e10 in a row, the row's other entries come to 1e-10 in its unit, and
+    // a degenerate vertex with such rows was left with multipliers that do not balance the gradient
+    // (101); as written it is solved.
+    const QpHotstartInformation written_start = start;
+    const Settings written_settings = settings;
+    RowUnits row_units;
+    row_units.apply(instance, start);
+    solve_from(start, qp_solution, status);
+    row_units.undo(instance, qp_solution);
+    if ((status == QpModelStatus::kUndetermined || status == QpModelStatus::kError) &&
+        timer.read(timer.run_clock) < settings.time_limit) {
+      settings = written_settings;
+      QpHotstartInformation from = written_start;
+      QpSolution written(instance);
+      QpModelStatus written_status = QpModelStatus::kUndetermined;
+      std::string first_reason;
+      first_reason.swap(statistics.undetermined_reason);
+      solve_from(from, written, written_status);
+      if (written_status == QpModelStatus::kOptimal) {
+        status = written_status;
+        qp_solution = written;
+      } else {
+        statistics.undetermined_reason.swap(first_reason);
+      }
     }
   }
-  // Where the passes end at a point whose multipliers do not balance the real gradient (entries of
-  // 1.5e8 on columns of 1e7 left the small columns off by 2e-9 and residuals of 0.1), one solve
-  // without the regularisation from its working set, whose end point is refined from a gradient
-  // computed afresh, may: its answer is taken only where they do.
-  if (status == QpModelStatus::kOptimal && run_loop && settings.hessian_regularization > 0 &&
-      !stationary(instance, settings, qp_solution)) {
-    QpSolution retry = qp_solution;
-    QpModelStatus retry_status = QpModelStatus::kUndetermined;
-    const double applied = settings.applied_regularization;
-    regularizeHessian(instance, settings, -applied);
-    QpHotstartInformation restart = startFromSolution(instance, retry);
-    solveqp_actual(instance, settings, restart, statistics, retry_status, retry, timer);
-    regularizeHessian(instance, settings, applied);
-    if (retry_status == QpModelStatus::kOptimal && stationary(instance, settings, retry)) qp_solution = retry;
-  }
-  // A pass refines the point it starts from; where the passes end at a point whose multipliers do not
-  // balance the real gradient, while those of the first solve's point did, that point is the answer:
-  // beside a Hessian of 4e8 and costs of 5e9 the first solve's multipliers balanced it within its
-  // round-off, the pass after it ended off by 1.6e-6, and the QP was left undetermined.
-  if (status == QpModelStatus::kOptimal && first_optimum && !stationary(instance, settings, qp_solution) &&
-      stationary(instance, settings, *first_optimum))
-    qp_solution = *first_optimum;
-  if (status == QpModelStatus::kOptimal && !stationary(instance, settings, qp_solution, &statistics.undetermined_reason))
-    status = QpModelStatus::kUndetermined;
   // A solve error says what failed.
   if ((status == QpModelStatus::kUndetermined || status == QpModelStatus::kError) &&
       !statistics.undetermined_reason.empty())

@@ -4,6 +4,7 @@
 // Constraint numbers: c in 0 .. m-1 is row c of A (bounds constraint_lower/upper[c]); c in
 // m .. m+n-1 is the bound of variable j = c - m (bounds variable_lower/upper[j]), whose normal is e_j.
 // Once constraint_matrix is transposed, extractcol(c) of its transposed form is the normal of any c.
+#include <cmath>
 #include <vector>
 
 #include "vavo/qp/qpvector.hpp"
@@ -48,6 +49,12 @@ struct Instance {
   Matrix constraint_matrix;  // given is m x n
   std::vector<double> variable_lower;
   std::vector<double> variable_upper;
+  // Row i as the loop sees it is the row as written divided by 2^row_exponent[i] (empty: every row
+  // as written). Feasibility is judged in the user's units: a tolerance t on row i's activity is
+  // in_row_units(i, t) there.
+  std::vector<int> row_exponent;
+  double in_row_units(int i, double v) const { return row_exponent.empty() ? v : std::ldexp(v, -row_exponent[i]); }
+  double as_written(int i, double v) const { return row_exponent.empty() ? v : std::ldexp(v, row_exponent[i]); }
 };
 
 }  // namespace vavo

@@ -93,7 +93,8 @@ void loginformation(Runtime& runtime, Basis& basis, CholeskyFactor& factor, HgTi
     }
   };
   for (int i = 0; i < m; i++)
-    assess(runtime.row_activity.values[i], inst.constraint_lower[i], inst.constraint_upper[i]);
+    assess(inst.as_written(i, runtime.row_activity.values[i]), inst.as_written(i, inst.constraint_lower[i]),
+           inst.as_written(i, inst.constraint_upper[i]));
   for (int j = 0; j < n; j++) assess(x[j], inst.variable_lower[j], inst.variable_upper[j]);
   stats.sum_primal_infeasibilities.push_back(sum);
   stats.num_primal_infeasibilities.push_back(num);
@@ -1105,11 +1106,11 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
             const bool below = activity < inst.constraint_lower[i];
             if (!below && !(activity > inst.constraint_upper[i])) continue;
             const double side = below ? inst.constraint_lower[i] : inst.constraint_upper[i];
-            const double scale = std::max({1.0, std::fabs(side), largest[i]});
+            const double scale = std::max({inst.in_row_units(i, 1.0), std::fabs(side), largest[i]});
             const double rounding = 2 * std::ldexp(1.0, std::ilogb(std::max(std::fabs(side), largest[i])) - 52);
             const double beyond = below ? side - activity : activity - side;
             const double share = beyond / scale;
-            if (beyond > settings.primal_feasibility_tolerance + rounding && share > farthest_share) {
+            if (beyond > inst.in_row_units(i, settings.primal_feasibility_tolerance) + rounding && share > farthest_share) {
               passed = i;
               passed_lower = below;
               farthest_share = share;

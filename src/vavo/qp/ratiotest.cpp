@@ -135,19 +135,29 @@ Instance ratiotest_relax_instance(Runtime& runtime) {
   relaxed.constraint_upper = inst.constraint_upper;
   relaxed.variable_lower = inst.variable_lower;
   relaxed.variable_upper = inst.variable_upper;
-  for (double& v : relaxed.constraint_lower)
-    if (v >= -kBig) v -= t;
-  for (double& v : relaxed.constraint_upper)
-    if (v <= kBig) v += t;
+  // A row widens by t in the user's units, and by no less than the rounding of its largest entry: the
+  // widening is what lets a degenerate step through, and beside entries of 1e10 t is a thousandth of
+  // the row's own last bits (rows with pairs of 1e10 ended "failed due to degeneracy" or with no
+  // positive pivot, 101). Either way a row is passed by no more than the point's check allows.
+  const MatrixBase& a = inst.constraint_matrix.given;
+  std::vector<double> largest_entry(inst.constraint_count, 0.0);
+  for (std::size_t k = 0; k < a.entries.size(); k++)
+    largest_entry[a.row_indices[k]] = std::max(largest_entry[a.row_indices[k]], std::fabs(a.entries[k]));
+  for (int i = 0; i < inst.constraint_count; i++) {
+    const double widening =
+        std::max(inst.in_row_units(i, t), 2 * std::ldexp(1.0, std::ilogb(std::max(largest_entry[i], 1e-300)) - 52));
+    if (relaxed.constraint_lower[i] >= -kBig) relaxed.constraint_lower[i] -= widening;
+    if (relaxed.constraint_upper[i] <= kBig) relaxed.constraint_upper[i] += widening;
+  }
   // A column's bound widens by t over its largest row entry (at least 1): a row's side is held to t,
   // and a column of a row with entries of 7.5e6 passed by t moved that row by 0.075; passed by 6.4e-9
   // and put back on its bound at the end, it carried the vertex 0.375 past a row outside the working
   // set (the answer refused as infeasible).
-  const MatrixBase& a = inst.constraint_matrix.given;
   for (int j = 0; j < inst.variable_count; j++) {
     double largest = 1.0;
     if (j < a.column_count)
-      for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) largest = std::max(largest, std::fabs(a.entries[k]));
+      for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
+        largest = std::max(largest, std::fabs(inst.as_written(a.row_indices[k], a.entries[k])));
     if (relaxed.variable_lower[j] >= -kBig) relaxed.variable_lower[j] -= t / largest;
     if (relaxed.variable_upper[j] <= kBig) relaxed.variable_upper[j] += t / largest;
   }
