@@ -389,6 +389,11 @@ void application::simple_start() {
 void application::stop_running() {
   if (!running) return;
   running = false;
+  {
+    // Taken so that the control thread cannot miss the wake between its check and its wait.
+    std::lock_guard<std::mutex> guard(tick_mutex);
+  }
+  tick_wake.notify_all();
   ZR_LOG(info, core, "%s [%s]", std::string(81, '-'), "solving finished");
 }
 
@@ -431,7 +436,13 @@ void application::wait_for_destroy_completion() {
 }
 
 void application::tick() {
-  sleep_ms(100);
+  // The end of the run cuts the pause short and ends the tick: run() waits for this thread, so a
+  // full pause would hold every run up to a tick past its end (and past its time limit).
+  {
+    std::unique_lock<std::mutex> lock(tick_mutex);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    if (tick_wake.wait_until(lock, until, [this] { return !running; })) return;
+  }
   if (root != nullptr) root->log_manager()->check_flush_log_file();
   user_and_system_info().get_cpu_freq_hz(cpu_freq);
   ++tick_count;

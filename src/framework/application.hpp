@@ -1,6 +1,7 @@
 #pragma once
 // The process-level object of a manager: service root, paths, input, start-up, run and stop.
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -119,6 +120,8 @@ class application : public i_application {
   std::atomic<uint64_t> tick_count{0};
   std::shared_ptr<cpu_freq_info> cpu_freq;
   std::mutex mutex;
+  std::mutex tick_mutex;  // only for the control thread's pause
+  std::condition_variable tick_wake;
   std::string cnf_file;
   std::string lp_file;
   std::shared_ptr<sat::cnf_storage> input_cnf_storage;

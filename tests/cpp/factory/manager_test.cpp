@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -221,6 +222,29 @@ TEST_F(manager_fixture, control_thread_ticks_during_a_long_run) {
   g_plan[algorithm_type::cdst].busy_until = nullptr;
   EXPECT_EQ(m.run(), 10);  // a later run starts a fresh control thread
   EXPECT_EQ(g_plan[algorithm_type::cdst].runs, 2);
+}
+
+// run() returns as soon as the families are done: the end of the run wakes the control thread from
+// its pause, where a full pause kept every run waiting up to a tick (0.13 s) past its end.
+TEST_F(manager_fixture, run_returns_once_the_families_end) {
+  g_plan[algorithm_type::vavo] = plan(true, 102);
+  test_factory m;
+  ASSERT_TRUE(m.init(quiet_init));
+  double least = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    const uint64_t before = m.get_tick_count();
+    std::chrono::steady_clock::time_point ended;
+    // the family ends once the control thread has taken its first sample and begun its pause
+    g_plan[algorithm_type::vavo].busy_until = [&] {
+      if (m.get_tick_count() < before + 1) return false;
+      ended = std::chrono::steady_clock::now();
+      return true;
+    };
+    EXPECT_EQ(m.run(), 102);
+    least = std::min(least, std::chrono::duration<double>(std::chrono::steady_clock::now() - ended).count());
+  }
+  g_plan[algorithm_type::vavo].busy_until = nullptr;
+  EXPECT_LT(least, 0.05);  // the least of three, for a loaded machine
 }
 
 TEST_F(manager_fixture, run_lines_and_witness_paths) {
