@@ -470,6 +470,16 @@ EXACT = [
     ("primal-nopresolve-point-off-g-row-of-6e9-terms.mps", [PRIMAL, {**PRIMAL, "vavo.presolve": "false"}],
      "30 by the primal simplex without presolve at a point off r2 (side 2.2e9, terms up to 5e9) by 7.8e-6, beyond "
      "the tolerance and the rounding of its terms: the side's share of the tolerance let it pass"),
+    # max x3 beside an equation of 1e10 .. 1e12 terms whose one integer point meets r (x3 + terms of 1e11 ..
+    # 1.5e12) exactly at x3 = 1: each was 30 at 0 on every road
+    ("root-reduced-costs-of-failed-lp-cut-optimum.mps", [], "30 at 0 where 1 is optimal: the root LP after the "
+     "first cuts failed, its duals went to the reduced-cost record with the previous LP's objective, and once the "
+     "point at 0 came they set x2 >= 3, which cut (1, 1, -2, 1) off"),
+    ("infeasibility-proof-of-rounded-products-cuts-optimum.mps", [], "30 at 0 where 1 is optimal: a node LP's "
+     "proof of infeasibility summed its ray times the rows' 5e10 terms rounded to doubles, read "
+     "-2 x1 + 2 x2 <= -8.0000045, off by 1e-5, and set x2 <= -2 for every node, which cut (-2, 3, -1, 1) off"),
+    ("analytic-centre-fixes-column-the-lp-holds-off.mps", [], "30 at 0 where 1 is optimal: the analytic centre "
+     "put x3 at 1e-12 beside rows of 1.5e12 terms while the root LP reached x3 = 1, and x3 was fixed at 0"),
 ]
 # Judged in the user's units: a row may miss by the tolerance and the rounding of its numbers, not by the
 # tolerance's share of its side.

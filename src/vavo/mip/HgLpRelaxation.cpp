@@ -759,7 +759,9 @@ void HgLpRelaxation::storeDualInfProof() {
     const int* inds;
     const double* vals;
     rowOrigins[i].get(ownerMip, len, inds, vals);
-    for (int k = 0; k < len; ++k) rowCombination.add(inds[k], -y * vals[k]);
+    // Each product enters the sum whole: rounded to a double, 0.824 times a term of 5e10 lost 3e-6,
+    // the proof of two rows of 5e10 terms came out as -2 x1 + 2 x2 <= -8.0000045 and cut (-2, 3, -1) off.
+    for (int k = 0; k < len; ++k) rowCombination.add(inds[k], HgCDouble(-y) * vals[k]);
   }
   const HgDomain& global = data.domain;
   const HgLp& model = *ownerMip.model;

@@ -76,7 +76,9 @@ Status HgMipSolverData::evaluateRootLp() {
       lowerBound = std::max(lowerBound, lpRelaxation.getObjective());
       if (!mip.submip && lowerBound != old) updatePrimalDualIntegral(old, lowerBound, upperBound, upperBound);
     }
-    if (solved) {
+    // Only duals that prove the LP's bound fix columns: a failed solve after new cuts on rows of 1e11
+    // terms left duals that, beside the previous objective, set x2 >= 3 and cut the optimum off.
+    if (solved && HgLpRelaxation::dualFeasible(status)) {
       redcostFixing.addRootRedcost(mip, lpRelaxation.getSolution().col_dual, lpRelaxation.getObjective());
       if (upperLimit < kHgInf) redcostFixing.propagateRootRedcost(mip);
     }
@@ -197,11 +199,17 @@ void HgMipSolverData::finishAnalyticCenterComputation(const linhg::parallel::Tas
     const double t = r > 1 ? feasibilityTolerance : feasibilityTolerance * r;
     const double c = analyticCenterPoint[j];
     const double l = model.col_lower_[j], u = model.col_upper_[j];
+    // The centre is an interior point's estimate: a column that the first root LP point holds off
+    // the bound is not fixed there (beside rows of 1e12 terms the centre put x3 at 1e-12 while the
+    // LP reached x3 = 1, and fixing x3 = 0 cut the optimum off).
+    const bool witness = firstLpSolution.size() == static_cast<size_t>(model.num_col_);
     bool changedCol = false;
     if (c <= l + t) {
+      if (witness && firstLpSolution[j] > l + t) continue;
       domain.changeBound(HgDomainChange{l, j, HgBoundType::kUpper}, HgDomain::Reason::unspecified());
       changedCol = true;
     } else if (c >= u - t) {
+      if (witness && firstLpSolution[j] < u - t) continue;
       domain.changeBound(HgDomainChange{u, j, HgBoundType::kLower}, HgDomain::Reason::unspecified());
       changedCol = true;
     }

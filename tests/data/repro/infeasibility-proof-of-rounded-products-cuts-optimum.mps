@@ -1,0 +1,34 @@
+NAME c
+OBJSENSE
+    MAX
+ROWS
+ N obj
+ E e
+ L r
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj 0
+ x0 e 69999999992.0
+ x0 r -57681895086.47039
+ x1 obj 0
+ x1 e 50000000009.0
+ x1 r -41201353647.31811
+ x2 obj 0
+ x2 e 19999999996.0
+ x2 r -16480541449.864635
+ x3 obj 1
+ x3 r 1.0
+ M1 'MARKER' 'INTEND'
+RHS
+ rhs e -9999999953.0
+ rhs r 8240270681.851093
+BOUNDS
+ LO bnd x0 -3
+ UP bnd x0 3
+ LO bnd x1 -3
+ UP bnd x1 3
+ LO bnd x2 -3
+ UP bnd x2 3
+ LO bnd x3 0
+ UP bnd x3 1
+ENDATA

@@ -1,0 +1,34 @@
+NAME c
+OBJSENSE
+    MAX
+ROWS
+ N obj
+ E e
+ L r
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj 0
+ x0 e 90000000000.0
+ x0 r -182499999996.0
+ x1 obj 0
+ x1 e 69999999996.0
+ x1 r -141944444438.33334
+ x2 obj 0
+ x2 e 40000000002.0
+ x2 r -81111111116.16667
+ x3 obj 1
+ x3 r 1.0
+ M1 'MARKER' 'INTEND'
+RHS
+ rhs e 79999999992.0
+ rhs r -162222222201.0
+BOUNDS
+ LO bnd x0 -3
+ UP bnd x0 3
+ LO bnd x1 -3
+ UP bnd x1 3
+ LO bnd x2 -3
+ UP bnd x2 3
+ LO bnd x3 0
+ UP bnd x3 1
+ENDATA
