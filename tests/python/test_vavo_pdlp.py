@@ -423,3 +423,30 @@ def test_a_first_order_run_without_an_optimum_ends_soon(name, tmp_path):
                 check_point(storage, [sol.get_x(j) for j in range(sol.get_x_size())], sol.get_objective_value())
             m.stop()
             assert got in (20, 0, 30) and seconds < (5 if name in DIVERGING else 20), (solver, presolve, got, seconds)
+
+
+# A 14 x 14 LP with rows of 1e9 to 3e12 terms: pdlp's run on the presolved LP (9 x 8) had its duals run
+# off and its checks swing by many orders of magnitude, up and down in turn, so that the doublings of the
+# iterations never stopped coming closer than the one before: without a limit it never ended.
+SWINGING_PRESOLVED = "pdlp-presolved-run-swinging-checks-optimum.mps"
+
+
+def test_a_presolved_pdlp_run_whose_checks_swing_ends(tmp_path):
+    """pdlp, presolve on, no limit: 30 at a point that meets every row with the optimum of glpsol --exact
+    (the recorded answer), or undecided (0), within a few seconds (the run takes about one)."""
+    path = os.path.join(REPRO, SWINGING_PRESOLVED)
+    with open(os.path.join(DATA, "answers.csv")) as f:
+        recorded = {row["file"]: row["answer"] for row in csv.DictReader(f)}
+    status, optimum = glpsol_exact(path)
+    assert f"{status} {optimum}" == recorded["repro/" + SWINGING_PRESOLVED] == "30 -30.34375"
+    # The limit only turns a run that never ends into a failure (102) instead of a hung test.
+    m = manager(tmp_path, "pdlp", 1e-7, lp=path, **{"vavo.presolve": "true", "vavo.time_limit": "30"})
+    start = time.monotonic()
+    got = m.run()
+    seconds = time.monotonic() - start
+    if got == 30:
+        sol = m.get_lp_solution(VAVO)
+        storage = kve.lp_storage(m.get_lp_storage(VAVO))
+        check_point(storage, [sol.get_x(j) for j in range(sol.get_x_size())], optimum)
+    m.stop()
+    assert got in (30, 0) and seconds < 10, (got, seconds)

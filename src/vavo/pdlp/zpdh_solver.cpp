@@ -614,24 +614,30 @@ int PDHG_Check_Infeasibility(ZPDH_WORK* w, int print) {
 }
 
 namespace {
-// Whether no row misses its side by more than the primal tolerance beyond the rounding of its
-// largest term at x (unscaled): a point in double meets a row of 1e10 terms no closer than some
-// 1e-6, however near the optimum. Only the rows beyond the tolerance itself are looked at.
-bool rowsMeetTolerance(const ZPDH_WORK* w, const std::vector<double>& primalResidual, const std::vector<double>& x) {
+// The largest miss of a row over what it may miss at x (unscaled): the primal tolerance beyond the
+// rounding of its largest term, as a point in double meets a row of 1e10 terms no closer than some
+// 1e-6, however near the optimum. Above 1 the point fails; only the rows beyond the tolerance itself
+// are looked at.
+double rowsMissRatio(const ZPDH_WORK* w, const std::vector<double>& primalResidual, const std::vector<double>& x) {
   const double tol = w->settings.dPrimalTol;
   const ZPDH_CSR* a = w->problem->data->csr;
   const bool scaled = w->scaling->ifScaled;
+  double worst = 0;
   for (int i = 0; i < len(primalResidual); ++i) {
     const double miss = std::fabs(primalResidual[i]);
     if (!(miss > tol)) continue;
-    if (!a) return false;
+    if (!a) return std::numeric_limits<double>::infinity();
     double largest = 0;
     for (int k = a->rowStart[i]; k < a->rowStart[i + 1]; ++k)
       largest = std::max(largest, std::fabs(a->value[k] * x[a->colIndex[k]]));
     if (scaled) largest *= w->rowScale[i];
-    if (miss > tol + zr::lp::term_rounding(largest)) return false;
+    worst = std::max(worst, miss / (tol + zr::lp::term_rounding(largest)));
   }
-  return true;
+  return worst;
+}
+
+bool rowsMeetTolerance(const ZPDH_WORK* w, const std::vector<double>& primalResidual, const std::vector<double>& x) {
+  return !(rowsMissRatio(w, primalResidual, x) > 1.0);
 }
 
 // The relative 2-norm lets one row of a model with a large right-hand side be violated by the
@@ -649,16 +655,22 @@ bool terminationTest(const ZPDH_WORK* w, double primalFeas, double dualFeas, dou
 }  // namespace
 
 // How far a check is from the termination test: the largest of its three measures over their
-// tolerances, for the last or the average iterate, whichever is nearer.
+// tolerances, for the last or the average iterate, whichever is nearer. Once the three are met, the
+// rows' misses count too: they alone held a run of rows of 1e13 terms back, its gap passing through
+// zero and so coming ever closer by chance, for 8.6e7 iterations.
 double PDHG_Check_Distance(const ZPDH_WORK* w) {
   const ZPDH_SETTINGS& s = w->settings;
   const ZPDH_RESOBJ& r = w->resobj;
   const double pTol = s.dPrimalTol * (1.0 + w->scaling->dRhsNorm), dTol = s.dDualTol * (1.0 + w->scaling->dCostNorm);
-  auto distance = [&](double primalFeas, double dualFeas, double relGap) {
-    return std::max({primalFeas / pTol, dualFeas / dTol, relGap / s.dGapTol});
+  auto distance = [&](double primalFeas, double dualFeas, double relGap, const std::vector<double>& primalResidual,
+                      const std::vector<double>& x) {
+    const double d = std::max({primalFeas / pTol, dualFeas / dTol, relGap / s.dGapTol});
+    return d < 1.0 ? std::max(d, rowsMissRatio(w, primalResidual, x)) : d;
   };
-  return std::min(distance(r.dPrimalFeas, r.dDualFeas, r.dRelDualityGap),
-                  distance(r.dPrimalFeasAverage, r.dDualFeasAverage, r.dRelDualityGapAverage));
+  return std::min(distance(r.dPrimalFeas, r.dDualFeas, r.dRelDualityGap, r.primalResidual,
+                           w->iterates.x[w->timers.nIter & 1]),
+                  distance(r.dPrimalFeasAverage, r.dDualFeasAverage, r.dRelDualityGapAverage,
+                           r.primalResidualAverage, w->iterates.xAverage));
 }
 
 bool PDHG_Check_Termination(const ZPDH_WORK* w, int print) {
@@ -885,10 +897,14 @@ int PDHG_Solve(int hasStart, ZPDH_WORK* w) {
   // A run that neither converges nor finds a certificate still ends (a two-column LP of cancelling
   // 1e10 terms kept its gap at 1 past 1e8 iterations): from 2^20 iterations on, two doublings of the
   // iterations in a row, each of whose checks came no more than 10% closer to the tolerances than
-  // those of the doubling before, end the run undecided.
+  // those of any doubling before that ended from 2^20 iterations on, end the run undecided. As in
+  // DaVIVU, a doubling's checks count by their geometric mean, set against the best mean before it:
+  // the best check of a doubling falls with the number of checks alone where a gap passes through
+  // zero, and the checks of a run whose duals run off swing by many orders up and down in turn (runs
+  // without presolve on rows of 1e11 to 1e13 terms went past 8e7 iterations, one for each).
   constexpr int kProgressStart = 1 << 20;
-  int progressIter = 0, stalledWindows = 0;
-  double windowDistance = std::numeric_limits<double>::infinity(), previousWindowDistance = windowDistance;
+  int progressIter = 0, stalledWindows = 0, windowChecks = 0;
+  double windowLogDistance = 0, bestDistance = std::numeric_limits<double>::infinity();
   for (t.nIter = 0; t.nIter < s.nIterLim; ++t.nIter) {
     PDHG_Compute_SolvingTime(w);
     const bool overTime = t.dSolvingTime > s.dTimeLim;
@@ -939,16 +955,23 @@ int PDHG_Solve(int hasStart, ZPDH_WORK* w) {
         r.terminationCode = TIMELIMIT_OR_ITERLIMIT;
         break;
       }
-      windowDistance = std::min(windowDistance, PDHG_Check_Distance(w));
+      const double distance = PDHG_Check_Distance(w);
+      if (distance > 0 && std::isfinite(distance)) {
+        windowLogDistance += std::log(distance);
+        ++windowChecks;
+      }
       if (t.nIter >= 2 * progressIter) {
-        stalledWindows = windowDistance < 0.9 * previousWindowDistance ? 0 : stalledWindows + 1;
+        const double windowDistance =
+            windowChecks > 0 ? std::exp(windowLogDistance / windowChecks) : std::numeric_limits<double>::infinity();
+        stalledWindows = windowDistance < 0.9 * bestDistance ? 0 : stalledWindows + 1;
         if (progressIter >= kProgressStart && stalledWindows >= 2) {
           r.terminationCode = NO_PROGRESS;
           break;
         }
         progressIter = t.nIter;
-        previousWindowDistance = windowDistance;
-        windowDistance = std::numeric_limits<double>::infinity();
+        if (t.nIter >= kProgressStart) bestDistance = std::min(bestDistance, windowDistance);
+        windowLogDistance = 0;
+        windowChecks = 0;
       }
       // A run whose iterates diverged gets one more check, without a restart that would move the
       // reference point, for its infeasibility test; then it ends.
