@@ -82,7 +82,7 @@ HgLpRelaxation::HgLpRelaxation(const HgLpRelaxation& other)
   lpEngine.setOptionValue("output_flag", false);
   lpEngine.passOptions(other.lpEngine.getOptions());
   lpEngine.passModel(other.lpEngine.getLp());
-  if (other.lpEngine.getBasis().valid) lpEngine.setBasis(other.lpEngine.getBasis(), "");
+  lpEngine.setBasis(other.lpEngine.getBasis(), "");
   lpEngine.copy_callback_data(ownerMip.callback);
   const int numCol = ownerMip.model->num_col_;
   colLowerScratch.resize(numCol);

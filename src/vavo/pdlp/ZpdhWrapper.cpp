@@ -276,7 +276,7 @@ void analysePdlpSolution(const HgOptions& options, const HgLp& lp, const HgSolut
       maxDual = std::max(maxDual, dualInfeas);
       const double r = value < mid ? std::fabs(value - lower) : std::fabs(upper - value);
       const double complementary = r * std::fabs(dual);
-      if (std::isfinite(complementary)) maxComplementary = std::max(maxComplementary, complementary);
+      maxComplementary = std::max(maxComplementary, complementary);
       hgLogUser(lo, HgLogType::kInfo,
                 "%s %2d [%11.5g, %11.5g, %11.5g] has (primal_residual, dual) values (%11.6g, %11.6g) so "
                 "complementary_violation = %11.6g\n",

@@ -423,7 +423,6 @@ void ZErevor::buildFinish() {
   pf_value.clear();
   pf_pivot_index.clear();
   pf_pivot_value.clear();
-  invert_num_el = num_row + static_cast<int>(l_index.size()) + static_cast<int>(u_index.size());
   // The fill counter starts from U itself; the etas of PF and MPF grow from nothing, so their limit
   // is a multiple of U alone.
   const int u_count = static_cast<int>(u_index.size());

@@ -460,8 +460,30 @@ TEST(VavoLu, SnapshotAndReplayRestoreTheFactorExactly) {
   ASSERT_FALSE(f.refactor_info.use);
   ASSERT_FALSE(f.refactor_info.pivot_row.empty());
   const double build_tick = f.build_synthetic_tick;
+  const int built_num_el = f.invert_num_el, built_kernel_dim = f.kernel_dim, built_kernel_num_el = f.kernel_num_el;
   f.refactor_info.use = true;
   ASSERT_EQ(f.build(), 0);
+  // The build's statistics stand for the replayed factor too, even where the replay's solves fill
+  // L and U to another count.
+  EXPECT_EQ(f.invert_num_el, built_num_el);
+  EXPECT_EQ(f.kernel_dim, built_kernel_dim);
+  EXPECT_EQ(f.kernel_num_el, built_kernel_num_el);
+  {
+    // A basis whose replayed solves leave three more entries in L and U than its build did
+    // (2014 -> 2017 when counted afresh).
+    std::mt19937 rng19(19);
+    Basis c = randomBasis(rng19, 150, 150, 7, 0.3);
+    ZErevor g;
+    setupFactor(g, c);
+    ASSERT_EQ(g.build(), 0);
+    const int num_el = g.invert_num_el, dim = g.kernel_dim, kernel_el = g.kernel_num_el;
+    g.refactor_info.use = true;
+    ASSERT_EQ(g.build(), 0);
+    EXPECT_EQ(g.invert_num_el, num_el);
+    EXPECT_EQ(g.kernel_dim, dim);
+    EXPECT_EQ(g.kernel_num_el, kernel_el);
+    checkSolves(g, c, rng19, 1e-9);
+  }
   const vavo::InvertibleRepresentation replayed = f.getInvert();
   EXPECT_EQ(replayed.u_pivot_index, snapshot.u_pivot_index);
   for (size_t k = 0; k < snapshot.u_pivot_value.size(); k++)
