@@ -178,7 +178,7 @@ HgStatus solveLpZpdh(const HgOptions& options, HgTimer& timer, const HgLp& lp, H
         !csc_create(&csc) &&
         !csc_alloc(csc, f.nRows, f.nCols, f.nnz, f.colStart.data(), f.rowIndex.data(), f.value.data())) {
       const double t0 = getTimeStamp();
-      PDHG_Scale_Data(logLevel, csc, ip[IF_SCALING], scaling, f.cost.data(), f.lower.data(), f.upper.data(),
+      PDHG_Scale_Data(logLevel, csc, 1, scaling, f.cost.data(), f.lower.data(), f.upper.data(),
                       f.rhs.data());
       const double t1 = getTimeStamp();
       if (!problem_create(&problem) &&

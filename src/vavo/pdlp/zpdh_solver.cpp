@@ -655,22 +655,16 @@ bool terminationTest(const ZPDH_WORK* w, double primalFeas, double dualFeas, dou
 }  // namespace
 
 // How far a check is from the termination test: the largest of its three measures over their
-// tolerances, for the last or the average iterate, whichever is nearer. Once the three are met, the
-// rows' misses count too: they alone held a run of rows of 1e13 terms back, its gap passing through
-// zero and so coming ever closer by chance, for 8.6e7 iterations.
+// tolerances, for the last or the average iterate, whichever is nearer.
 double PDHG_Check_Distance(const ZPDH_WORK* w) {
   const ZPDH_SETTINGS& s = w->settings;
   const ZPDH_RESOBJ& r = w->resobj;
   const double pTol = s.dPrimalTol * (1.0 + w->scaling->dRhsNorm), dTol = s.dDualTol * (1.0 + w->scaling->dCostNorm);
-  auto distance = [&](double primalFeas, double dualFeas, double relGap, const std::vector<double>& primalResidual,
-                      const std::vector<double>& x) {
-    const double d = std::max({primalFeas / pTol, dualFeas / dTol, relGap / s.dGapTol});
-    return d < 1.0 ? std::max(d, rowsMissRatio(w, primalResidual, x)) : d;
+  auto distance = [&](double primalFeas, double dualFeas, double relGap) {
+    return std::max({primalFeas / pTol, dualFeas / dTol, relGap / s.dGapTol});
   };
-  return std::min(distance(r.dPrimalFeas, r.dDualFeas, r.dRelDualityGap, r.primalResidual,
-                           w->iterates.x[w->timers.nIter & 1]),
-                  distance(r.dPrimalFeasAverage, r.dDualFeasAverage, r.dRelDualityGapAverage,
-                           r.primalResidualAverage, w->iterates.xAverage));
+  return std::min(distance(r.dPrimalFeas, r.dDualFeas, r.dRelDualityGap),
+                  distance(r.dPrimalFeasAverage, r.dDualFeasAverage, r.dRelDualityGapAverage));
 }
 
 bool PDHG_Check_Termination(const ZPDH_WORK* w, int print) {
