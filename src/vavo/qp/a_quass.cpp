@@ -422,7 +422,7 @@ bool flatPassCentre(const Instance& instance, const Settings& settings, const Qp
 // (c - eps x_k)'x, remove that: at a fixed point Qx + c = A'y + z exactly, and the true stationarity
 // residual after a pass is eps (x_k+1 - x_k). Each pass starts from the last working set.
 void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, QpModelStatus& status,
-                    QpSolution& qp_solution, HgTimer& timer) {
+                    QpSolution& qp_solution, HgTimer& timer, bool& cut_short) {
   constexpr int kMaxPasses = 100;
   const int n = instance.variable_count;
   const QpVector cost = instance.linear_cost;
@@ -491,6 +491,7 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
     if (status == QpModelStatus::kIterationLimit && stats.iteration_count < user_limit) {
       qp_solution = last;
       status = QpModelStatus::kOptimal;
+      cut_short = true;
       break;
     }
     extrapolated = !extrapolated && status == QpModelStatus::kOptimal &&
@@ -518,6 +519,7 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
     if (status == QpModelStatus::kIterationLimit && stats.iteration_count < user_limit) {
       qp_solution = last;
       status = QpModelStatus::kOptimal;
+      cut_short = true;
     }
     regularizeHessian(instance, settings, applied);
   }
@@ -573,7 +575,8 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
 // of normal doubles.
 class RowUnits {
  public:
-  void apply(Instance& instance, QpHotstartInformation& start) {
+  // Whether any row changed its units.
+  bool apply(Instance& instance, QpHotstartInformation& start) {
     const int m = instance.constraint_count;
     MatrixBase& a = instance.constraint_matrix.given;
     std::vector<double> largest(m, 0.0), smallest(m, kHgInf);
@@ -597,7 +600,7 @@ class RowUnits {
     }
     if (!any) {
       exponent_.clear();
-      return;
+      return false;
     }
     entries_ = a.entries;
     lower_ = instance.constraint_lower;
@@ -611,6 +614,7 @@ class RowUnits {
     }
     instance.constraint_matrix.transpose_ready = false;
     instance.row_exponent = exponent_;
+    return true;
   }
   // The rows as written again, the solution's activities and multipliers in their units.
   void undo(Instance& instance, QpSolution& solution) {
@@ -689,12 +693,15 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
     run_loop = status == QpModelStatus::kNotSet;
   }
   // The loop, the proximal passes and the checks of their end point, from a start.
+  // Whether the last solve's passes ended at their budget, their last optimum standing.
+  bool passes_cut_short = false;
   auto solve_from = [&](QpHotstartInformation& from, QpSolution& result, QpModelStatus& verdict) {
     std::optional<QpSolution> first_optimum;
+    passes_cut_short = false;
     solveqp_actual(instance, settings, from, statistics, verdict, result, timer);
     if (settings.hessian_regularization > 0) {
       if (verdict == QpModelStatus::kOptimal) first_optimum = result;
-      proximalPasses(instance, settings, statistics, verdict, result, timer);
+      proximalPasses(instance, settings, statistics, verdict, result, timer, passes_cut_short);
     }
     // Where the passes end at a point whose multipliers do not balance the real gradient (entries of
     // 1.5e8 on columns of 1e7 left the small columns off by 2e-9 and residuals of 0.1), one solve
@@ -731,14 +738,19 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
     // answer there, the rows as written may still reach the optimum, and only that is taken from them:
     // beside cancelling pairs of 1e10 in a row, the row's other entries come to 1e-10 in its unit, and
     // a degenerate vertex with such rows was left with multipliers that do not balance the gradient
-    // (101); as written it is solved.
+    // (101); as written it is solved. So too where the passes in the rows' units ended at their budget
+    // with the first solve's point standing, biased by the regularisation: beside rows of 1e7 a pass
+    // released and re-entered two bounds at one point to its budget, and a free column with cost 0.025
+    // stood at -2.5e5 instead of its bound -2e9 (an optimum claimed 5e7 short). Its answer is taken
+    // only where its own passes end by themselves.
     const QpHotstartInformation written_start = start;
     const Settings written_settings = settings;
     RowUnits row_units;
-    row_units.apply(instance, start);
+    const bool in_units = row_units.apply(instance, start);
     solve_from(start, qp_solution, status);
     row_units.undo(instance, qp_solution);
-    if ((status == QpModelStatus::kUndetermined || status == QpModelStatus::kError) &&
+    const bool scaled_cut_short = in_units && passes_cut_short;
+    if ((status == QpModelStatus::kUndetermined || status == QpModelStatus::kError || scaled_cut_short) &&
         timer.read(timer.run_clock) < settings.time_limit) {
       settings = written_settings;
       QpHotstartInformation from = written_start;
@@ -747,7 +759,7 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       std::string first_reason;
       first_reason.swap(statistics.undetermined_reason);
       solve_from(from, written, written_status);
-      if (written_status == QpModelStatus::kOptimal) {
+      if (written_status == QpModelStatus::kOptimal && !(scaled_cut_short && passes_cut_short)) {
         status = written_status;
         qp_solution = written;
       } else {
