@@ -504,23 +504,11 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
   // working set without the regularisation ends at the real minimiser where Q alone is positive
   // definite on the null space, finds the unbounded direction where Q is flat along it, and gives up
   // (the answer left undetermined) where the reduced Hessian is singular.
-  // That solve has the passes' budget: without the regularisation a degenerate vertex beside a flat
-  // direction can cycle (a planted QP with pairs of 1e10 released and re-entered one row for two
-  // million iterations, to its time limit); past the budget the last pass's point stands.
   if (status == QpModelStatus::kOptimal && !settled && shift_of() > settings.dual_feasibility_tolerance) {
     const double applied = settings.applied_regularization;
     regularizeHessian(instance, settings, -applied);
     QpHotstartInformation start = startFromSolution(instance, qp_solution);
-    const QpSolution last = qp_solution;
-    settings.iteration_limit = static_cast<int>(
-        std::min<long long>(user_limit, static_cast<long long>(stats.iteration_count) + pass_budget));
     solveqp_actual(instance, settings, start, stats, status, qp_solution, timer);
-    settings.iteration_limit = user_limit;
-    if (status == QpModelStatus::kIterationLimit && stats.iteration_count < user_limit) {
-      qp_solution = last;
-      status = QpModelStatus::kOptimal;
-      cut_short = true;
-    }
     regularizeHessian(instance, settings, applied);
   }
 }
