@@ -702,7 +702,9 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       const double applied = settings.applied_regularization;
       regularizeHessian(instance, settings, -applied);
       QpHotstartInformation restart = startFromSolution(instance, retry);
-      // With the passes' budget, as their last solve.
+      // A budget of its own: without the regularisation a degenerate vertex beside a flat direction can
+      // cycle (a planted QP with pairs of 1e10 released and re-entered one row for two million
+      // iterations, to its time limit); past it the pass's point stands.
       const int user_limit = settings.iteration_limit;
       settings.iteration_limit = static_cast<int>(std::min<long long>(
           user_limit, statistics.iteration_count + std::max<long long>(1000, 10LL * statistics.iteration_count)));
