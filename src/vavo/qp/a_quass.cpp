@@ -574,7 +574,7 @@ class RowUnits {
       largest[a.row_indices[k]] = std::max(largest[a.row_indices[k]], v);
       smallest[a.row_indices[k]] = std::min(smallest[a.row_indices[k]], v);
     }
-    exponent_.assign(m, 0);
+    std::vector<int> exponent(m, 0);
     bool any = false;
     for (int i = 0; i < m; i++) {
       if (!(largest[i] > 0.0) || !std::isfinite(largest[i])) continue;
@@ -583,44 +583,41 @@ class RowUnits {
       if (e == 0 || !normal(smallest[i]) || !normal(instance.constraint_lower[i]) ||
           !normal(instance.constraint_upper[i]))
         continue;
-      exponent_[i] = e;
+      exponent[i] = e;
       any = true;
     }
-    if (!any) {
-      exponent_.clear();
-      return false;
-    }
+    if (!any) return false;
     entries_ = a.entries;
     lower_ = instance.constraint_lower;
     upper_ = instance.constraint_upper;
     for (std::size_t k = 0; k < a.entries.size() && k < a.row_indices.size(); k++)
-      a.entries[k] = std::ldexp(a.entries[k], -exponent_[a.row_indices[k]]);
+      a.entries[k] = std::ldexp(a.entries[k], -exponent[a.row_indices[k]]);
     for (int i = 0; i < m; i++) {
-      instance.constraint_lower[i] = std::ldexp(instance.constraint_lower[i], -exponent_[i]);
-      instance.constraint_upper[i] = std::ldexp(instance.constraint_upper[i], -exponent_[i]);
-      start.row_activity.values[i] = std::ldexp(start.row_activity.values[i], -exponent_[i]);
+      instance.constraint_lower[i] = std::ldexp(instance.constraint_lower[i], -exponent[i]);
+      instance.constraint_upper[i] = std::ldexp(instance.constraint_upper[i], -exponent[i]);
+      start.row_activity.values[i] = std::ldexp(start.row_activity.values[i], -exponent[i]);
     }
     instance.constraint_matrix.transpose_ready = false;
-    instance.row_exponent = exponent_;
+    instance.row_exponent = std::move(exponent);
     return true;
   }
   // The rows as written again, the solution's activities and multipliers in their units.
+  // The exponents are the instance's own (`row_exponent`), so the loop and this undo read one record.
   void undo(Instance& instance, QpSolution& solution) {
-    if (exponent_.empty()) return;
+    if (instance.row_exponent.empty()) return;
     instance.constraint_matrix.given.entries.swap(entries_);
     instance.constraint_lower.swap(lower_);
     instance.constraint_upper.swap(upper_);
     instance.constraint_matrix.transpose_ready = false;
-    instance.row_exponent.clear();
-    for (std::size_t i = 0; i < exponent_.size(); i++) {
-      solution.row_activity.values[i] = std::ldexp(solution.row_activity.values[i], exponent_[i]);
-      solution.row_dual.values[i] = std::ldexp(solution.row_dual.values[i], -exponent_[i]);
+    const std::vector<int>& exponent = instance.row_exponent;
+    for (std::size_t i = 0; i < exponent.size(); i++) {
+      solution.row_activity.values[i] = std::ldexp(solution.row_activity.values[i], exponent[i]);
+      solution.row_dual.values[i] = std::ldexp(solution.row_dual.values[i], -exponent[i]);
     }
-    exponent_.clear();
+    instance.row_exponent.clear();
   }
 
  private:
-  std::vector<int> exponent_;
   std::vector<double> entries_, lower_, upper_;
 };
 

@@ -1,5 +1,7 @@
 #include "vavo/qp/ratiotest.hpp"
 
+#include "model/point_check.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -144,8 +146,7 @@ Instance ratiotest_relax_instance(Runtime& runtime) {
   for (std::size_t k = 0; k < a.entries.size(); k++)
     largest_entry[a.row_indices[k]] = std::max(largest_entry[a.row_indices[k]], std::fabs(a.entries[k]));
   for (int i = 0; i < inst.constraint_count; i++) {
-    const double widening =
-        std::max(inst.in_row_units(i, t), 2 * std::ldexp(1.0, std::ilogb(std::max(largest_entry[i], 1e-300)) - 52));
+    const double widening = std::max(inst.in_row_units(i, t), zr::lp::term_rounding(largest_entry[i]));
     if (relaxed.constraint_lower[i] >= -kBig) relaxed.constraint_lower[i] -= widening;
     if (relaxed.constraint_upper[i] <= kBig) relaxed.constraint_upper[i] += widening;
   }
