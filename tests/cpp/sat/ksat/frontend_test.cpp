@@ -264,16 +264,20 @@ TEST(KsatFrontend, AnInstancesEndIsSeenSoonAfterTheFirstLook) {
   const cnf_oracle::Cnf php = cnf_oracle::pigeonhole(9);
   ksat_only_factory m;
   ASSERT_TRUE(m.init(base_params()));
-  m.impl().before_start = [](kis::ksat_solver& s) {
-    s.on_run_start = [] {
+  auto ended = std::make_shared<std::chrono::steady_clock::time_point>();
+  m.impl().before_start = [ended](kis::ksat_solver& s) {
+    s.on_run_start = [ended] {
       std::this_thread::sleep_for(std::chrono::milliseconds(130));
+      *ended = std::chrono::steady_clock::now();
       throw std::runtime_error("an instance that ends after 130 ms");
     };
   };
   const run_result r = run_once(m, make_storage(php.clauses, php.num_vars));
   EXPECT_EQ(r.status, 101);
   EXPECT_GE(r.seconds, 0.13);
-  EXPECT_LT(r.seconds, 0.18);  // the next look of one per 100 ms came at 0.2 s
+  // the run's end from the instance's: the next look of one per 100 ms came some 0.07 s later
+  const double late = std::chrono::duration<double>(std::chrono::steady_clock::now() - *ended).count();
+  EXPECT_LT(late, 0.04);
 }
 
 TEST(KsatFrontend, SecondRunAndFixedSeedRepeatTheSearch) {
