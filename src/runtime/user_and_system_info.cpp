@@ -295,12 +295,15 @@ bool user_and_system_info::get_cpu_freq_hz(const std::shared_ptr<cpu_freq_info>&
   // Sampled where the calling thread runs: pinning it to a fixed processor would put the control
   // threads of every process on that one core, outside the CPUs a process was given, and each
   // sample would slow every other process's runs.
+  // A chain of 10^7 additions (a few ms): every run waits for the sample in progress when it ends,
+  // and one of 10^8 held runs 30 ms past their end on an idle core, 90 ms on a shared one.
   if (!info) return true;
+  constexpr uint64_t iterations = 1000000;
   const int64_t first = now_mks();
   const int64_t second = now_mks();
-  sink = freq_spin_chain(static_cast<uint64_t>(first) & 15, 10000000);
+  sink = freq_spin_chain(static_cast<uint64_t>(first) & 15, iterations);
   const int64_t elapsed = now_mks() - second;
-  const double hz = elapsed > 0 ? 100000000.0 / (static_cast<double>(elapsed) * 1e-6) : 1.0;
+  const double hz = elapsed > 0 ? 10.0 * iterations / (static_cast<double>(elapsed) * 1e-6) : 1.0;
   if (hz < info->min_hz.load() || info->min_hz.load() == 1.0) info->min_hz = hz;
   if (hz > info->max_hz.load()) info->max_hz = hz;
   return true;

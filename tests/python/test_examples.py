@@ -258,9 +258,9 @@ def test_pitfalls():
         "vavo.time_limit": "5", "glcs.search_time_limit": "1", "cdst.algorithm_enable": "false",
         "ksat.search_time_limit": "86400"}
     assert field(text, "value texts", r"(\w+)") == ("True",)
-    # one CPU-frequency sample at least: 10^8 dependent additions, 0.027 to 0.032 s on an idle core,
-    # twice that beside a busy loop on the same core; a run without it takes about a millisecond
-    assert float(field(text, "one run", r"(\S+) s")[0]) >= 0.01
+    # one CPU-frequency sample at least: 10^7 dependent additions, 2 ms at 5 GHz, about 3 ms here;
+    # a run without it takes about a millisecond
+    assert float(field(text, "one run", r"(\S+) s")[0]) >= 0.002
     # y >= 1, min y: 30 from solve() and the manager; the LP family writes no witness data
     assert field(text, "linear model status", "(.*)") == ("30 None 30 30",)
     # min -x - y, x - y <= 1.5 is unbounded along x = y; x - y >= 1 with x - y <= 0.5 has no point:

@@ -35,12 +35,13 @@ bool gs_solver::simplifyAll() {
     const size_t n = learnt_refs.size();
     size_t j = 0;
     // One propagation per clause: over many learnt clauses a pass took a quarter of a second past
-    // the run's limit. Out of time, the clauses not reached stay as they are.
+    // the run's limit. Out of time, the clauses not reached stay as they are. The solve call's own
+    // limit counts too: a search begun near its end has a fresh search limit.
     auto out_of_time = [this] {
-      const zr::events::timer* g = global_timer.get();
-      return (search_limit_timer.get_limit() != 0 && search_limit_timer.is_running() &&
-              search_limit_timer.cutoff_check(false)) ||
-             (g != nullptr && g->get_limit() != 0 && g->is_running() && global_timer->cutoff_check(false));
+      const auto spent = [](zr::events::timer* t) {
+        return t != nullptr && t->get_limit() != 0 && t->is_running() && t->cutoff_check(false);
+      };
+      return spent(&search_limit_timer) || spent(&solve_limit_timer) || spent(global_timer.get());
     };
     for (size_t i = 0; i < n; ++i) {
       if (i % 32 == 0 && i >= n / 2 && out_of_time()) {

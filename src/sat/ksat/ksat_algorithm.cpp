@@ -244,9 +244,13 @@ int ksat_algorithm_impl::app_main() {
 zr::result_status ksat_algorithm_impl::waiting_for_result() {
   int result = 0;
   unsigned winner = 0;
+  // The first look comes after 100 ms, later ones every 5 ms: at one look per 100 ms an instance
+  // stopped by its time limit was seen up to 0.1 s later, and the run ended past limit + 0.1 s.
+  auto pause = std::chrono::milliseconds(100);
   for (;;) {
     // sleep_for resumes after a signal for the rest of the time
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(pause);
+    pause = std::chrono::milliseconds(5);
     if (solvers.empty()) {
       result = c_status_error;
       break;

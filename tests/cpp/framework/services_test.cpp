@@ -2,6 +2,8 @@
 #include <sched.h>
 #include <sys/utsname.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -164,6 +166,23 @@ TEST(user_and_system_info, frequency_samples_widen_the_range) {
     EXPECT_EQ(rec->max_hz.load(), 1e15);
     EXPECT_GT(zr::user_and_system_info::freq_run_chain_hz(1000000), 1e6);
   }).join();
+}
+
+// A run returns only once the control thread's sample in progress is done, so a sample takes a
+// few milliseconds: one of 10^8 additions held every run some 30 ms past its end on an idle core
+// and 90 ms on a shared one (a 1 ms limit ended after 0.11 s). The fastest of three samples
+// keeps a busy machine's pauses out.
+TEST(user_and_system_info, a_frequency_sample_takes_a_few_milliseconds) {
+  zr::user_and_system_info info;
+  auto rec = std::make_shared<zr::cpu_freq_info>();
+  double fastest = 1e9;
+  for (int k = 0; k < 3; ++k) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(info.get_cpu_freq_hz(rec));
+    fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  EXPECT_LT(fastest, 0.012);
+  EXPECT_GT(rec->max_hz.load(), 1e6);
 }
 
 // The newest live root is the runtime's host and the log calls' sink; a destroyed root hands

@@ -100,6 +100,37 @@ TEST_F(glcs_limits, solve_limit_holds_inside_a_later_search) {
   expect_stopped(s);
 }
 
+// The solve call's limit holds while a later search minimises the learnt clauses: that search's
+// own limit is fresh, and a pass probing thousands of clauses, one propagation each, ran on past
+// the call's limit (a quarter of a second past a 2 s limit on php(11, 10)).
+TEST_F(glcs_limits, solve_limit_holds_through_learnt_clause_minimisation) {
+  if (memory_cap::sanitized) GTEST_SKIP() << "timing of an instrumented build";
+  Cnf php = cnf_oracle::pigeonhole(10);
+  gs_solver s("t");
+  s.init();
+  load(s, php.num_vars, php.clauses);
+  ASSERT_TRUE(s.lcm);
+  s.adapt = false;
+  s.glu_reduction = false;  // no reduction: the learnt clauses pile up unprobed
+  s.conflict_budget = 8000;
+  ASSERT_EQ(s.solve_(true, false), 0u);
+  s.budgetOff();
+  const size_t learnt = s.learnt_refs.size();
+  ASSERT_GT(learnt, 4000u);
+
+  // a search that begins with a pass pending when the call has spent its time
+  s.set_search_time_limit(10.0);
+  s.lcm_pending = 1;
+  s.solve_limit_timer.set_limit(1000);  // 1 ms
+  s.solve_limit_timer.start();
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(s.search(0), 102u);
+  const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(spent, 0.1) << learnt << " learnt clauses";
+  expect_stopped(s);
+}
+
 TEST_F(glcs_limits, running_spent_global_timer_stops_solve_and_clause_addition) {
   Cnf php = cnf_oracle::pigeonhole(10);
   gs_solver s("t");

@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/cnf_oracle.hpp"
@@ -254,6 +255,29 @@ TEST(KsatFrontend, FailingInstancesEndTheRun) {
     r = run_once(two, make_storage(small.clauses, small.num_vars));
     EXPECT_EQ(r.status, 20) << f.name;
   }
+}
+
+// After the first look at 100 ms an instance's end is seen within a few ms: looking once per
+// 100 ms, the front end saw an instance stopped by its time limit up to 0.1 s late (php(14, 13)
+// built as a Boolean Model, under a 1 s limit, returned after 1.107 s).
+TEST(KsatFrontend, AnInstancesEndIsSeenSoonAfterTheFirstLook) {
+  const cnf_oracle::Cnf php = cnf_oracle::pigeonhole(9);
+  ksat_only_factory m;
+  ASSERT_TRUE(m.init(base_params()));
+  auto ended = std::make_shared<std::chrono::steady_clock::time_point>();
+  m.impl().before_start = [ended](kis::ksat_solver& s) {
+    s.on_run_start = [ended] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(130));
+      *ended = std::chrono::steady_clock::now();
+      throw std::runtime_error("an instance that ends after 130 ms");
+    };
+  };
+  const run_result r = run_once(m, make_storage(php.clauses, php.num_vars));
+  EXPECT_EQ(r.status, 101);
+  EXPECT_GE(r.seconds, 0.13);
+  // the run's end from the instance's: the next look of one per 100 ms came some 0.07 s later
+  const double late = std::chrono::duration<double>(std::chrono::steady_clock::now() - *ended).count();
+  EXPECT_LT(late, 0.04);
 }
 
 TEST(KsatFrontend, SecondRunAndFixedSeedRepeatTheSearch) {
