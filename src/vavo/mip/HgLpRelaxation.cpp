@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/point_check.hpp"
 #include "vavo/io/HgIO.hpp"
 #include "vavo/mip/HgIntegers.hpp"
 #include "vavo/mip/HgMipSolver.hpp"
@@ -565,8 +566,11 @@ HgLpRelaxation::Status HgLpRelaxation::resolveLp(HgDomain* domain) {
     objectiveLowered = false;
     // A dual of -6e-9 on a row with a coefficient of 5e8 is within the dual tolerance, yet its row
     // can move by 1e9 and the objective by 6: only the bound those duals prove is one.
+    // Nor is the LP's value known closer than its rows' rounding: on rows of 4e11 terms the
+    // optimum 1 came out as 0.99995, and the integral objective's limit then closed the node that
+    // held it.
     if (HgLpRelaxation::dualFeasible(status)) {
-      const double loss = dualInfeasibilityLoss();
+      const double loss = dualInfeasibilityLoss() + rowRoundingLoss();
       if (loss > feastol) {
         objectiveValue -= loss;
         objectiveLowered = true;
@@ -704,6 +708,28 @@ double HgLpRelaxation::dualInfeasibilityLoss() const {
       total += l;
     }
   }
+  return static_cast<double>(total);
+}
+
+double HgLpRelaxation::rowRoundingLoss() const {
+  const HgLp& lp = getLp();
+  const HgSolution& sol = getSolution();
+  if (!sol.dual_valid || static_cast<int>(sol.row_dual.size()) != lp.num_row_ ||
+      static_cast<int>(sol.col_value.size()) != lp.num_col_)
+    return 0.0;
+  std::vector<double> largest(lp.num_row_, 0.0);
+  const HgSparseMatrix& A = lp.a_matrix_;
+  for (int j = 0; j < lp.num_col_; ++j) {
+    const double x = sol.col_value[j];
+    if (x == 0.0) continue;
+    for (int k = A.start_[j]; k < A.start_[j + 1]; ++k) {
+      const int i = A.index_[k];
+      if (sol.row_dual[i] != 0.0) largest[i] = std::max(largest[i], std::fabs(A.value_[k] * x));
+    }
+  }
+  HgCDouble total(0.0);
+  for (int i = 0; i < lp.num_row_; ++i)
+    if (largest[i] != 0.0) total += std::fabs(sol.row_dual[i]) * zr::lp::term_rounding(largest[i]);
   return static_cast<double>(total);
 }
 
