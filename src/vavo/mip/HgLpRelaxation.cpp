@@ -715,21 +715,29 @@ double HgLpRelaxation::rowRoundingLoss() const {
   const HgLp& lp = getLp();
   const HgSolution& sol = getSolution();
   if (!sol.dual_valid || static_cast<int>(sol.row_dual.size()) != lp.num_row_ ||
-      static_cast<int>(sol.col_value.size()) != lp.num_col_)
+      static_cast<int>(sol.col_value.size()) != lp.num_col_ || static_cast<int>(rowOrigins.size()) != lp.num_row_)
     return 0.0;
-  std::vector<double> largest(lp.num_row_, 0.0);
-  const HgSparseMatrix& A = lp.a_matrix_;
-  for (int j = 0; j < lp.num_col_; ++j) {
-    const double x = sol.col_value[j];
-    if (x == 0.0) continue;
-    for (int k = A.start_[j]; k < A.start_[j + 1]; ++k) {
-      const int i = A.index_[k];
-      if (sol.row_dual[i] != 0.0) largest[i] = std::max(largest[i], std::fabs(A.value_[k] * x));
-    }
-  }
-  HgCDouble total(0.0);
+  // First a bound from each row's largest coefficient and the largest value: where that stays within
+  // the tolerance, as on rows of ordinary numbers, no row is read term by term.
+  double largestValue = 0.0;
+  for (double x : sol.col_value) largestValue = std::max(largestValue, std::fabs(x));
+  HgCDouble bound(0.0);
   for (int i = 0; i < lp.num_row_; ++i)
-    if (largest[i] != 0.0) total += std::fabs(sol.row_dual[i]) * zr::lp::term_rounding(largest[i]);
+    if (sol.row_dual[i] != 0.0)
+      bound += std::fabs(sol.row_dual[i]) *
+               zr::lp::term_rounding(rowOrigins[i].getMaxAbsVal(ownerMip) * largestValue);
+  if (static_cast<double>(bound) <= ownerMip.mipData->feasibilityTolerance) return static_cast<double>(bound);
+  HgCDouble total(0.0);
+  for (int i = 0; i < lp.num_row_; ++i) {
+    if (sol.row_dual[i] == 0.0) continue;
+    int len;
+    const int* inds;
+    const double* vals;
+    rowOrigins[i].get(ownerMip, len, inds, vals);
+    double largest = 0.0;
+    for (int k = 0; k < len; ++k) largest = std::max(largest, std::fabs(vals[k] * sol.col_value[inds[k]]));
+    total += std::fabs(sol.row_dual[i]) * zr::lp::term_rounding(largest);
+  }
   return static_cast<double>(total);
 }
 
