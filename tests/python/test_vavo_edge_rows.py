@@ -480,6 +480,9 @@ EXACT = [
      "-2 x1 + 2 x2 <= -8.0000045, off by 1e-5, and set x2 <= -2 for every node, which cut (-2, 3, -1, 1) off"),
     ("analytic-centre-fixes-column-the-lp-holds-off.mps", [], "30 at 0 where 1 is optimal: the analytic centre "
      "put x3 at 1e-12 beside rows of 1.5e12 terms while the root LP reached x3 = 1, and x3 was fixed at 0"),
+    ("lp-bound-short-of-optimum-by-its-rows-rounding.mps", [NO_GAP], "30 at 0 where 1 is optimal: the root LP "
+     "reached x3 = 0.99995 beside r0's terms of 4.3e11, two of whose ulps are 1.2e-4, and that value, taken as "
+     "the bound, rounded by the integral objective to 0 and closed the root on the point at 0"),
 ]
 # Judged in the user's units: a row may miss by the tolerance and the rounding of its numbers, not by the
 # tolerance's share of its side.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/point_check.hpp"
 #include "vavo/io/HgIO.hpp"
 #include "vavo/mip/HgIntegers.hpp"
 #include "vavo/mip/HgMipSolver.hpp"
@@ -565,8 +566,11 @@ HgLpRelaxation::Status HgLpRelaxation::resolveLp(HgDomain* domain) {
     objectiveLowered = false;
     // A dual of -6e-9 on a row with a coefficient of 5e8 is within the dual tolerance, yet its row
     // can move by 1e9 and the objective by 6: only the bound those duals prove is one.
+    // Nor is the LP's value known closer than its rows' rounding: on rows of 4e11 terms the
+    // optimum 1 came out as 0.99995, and the integral objective's limit then closed the node that
+    // held it.
     if (HgLpRelaxation::dualFeasible(status)) {
-      const double loss = dualInfeasibilityLoss();
+      const double loss = dualInfeasibilityLoss() + rowRoundingLoss();
       if (loss > feastol) {
         objectiveValue -= loss;
         objectiveLowered = true;
@@ -703,6 +707,36 @@ double HgLpRelaxation::dualInfeasibilityLoss() const {
       if (l == kHgInf) return kHgInf;
       total += l;
     }
+  }
+  return static_cast<double>(total);
+}
+
+double HgLpRelaxation::rowRoundingLoss() const {
+  const HgLp& lp = getLp();
+  const HgSolution& sol = getSolution();
+  if (!sol.dual_valid || static_cast<int>(sol.row_dual.size()) != lp.num_row_ ||
+      static_cast<int>(sol.col_value.size()) != lp.num_col_ || static_cast<int>(rowOrigins.size()) != lp.num_row_)
+    return 0.0;
+  // First a bound from each row's largest coefficient and the largest value: where that stays within
+  // the tolerance, as on rows of ordinary numbers, no row is read term by term.
+  double largestValue = 0.0;
+  for (double x : sol.col_value) largestValue = std::max(largestValue, std::fabs(x));
+  HgCDouble bound(0.0);
+  for (int i = 0; i < lp.num_row_; ++i)
+    if (sol.row_dual[i] != 0.0)
+      bound += std::fabs(sol.row_dual[i]) *
+               zr::lp::term_rounding(rowOrigins[i].getMaxAbsVal(ownerMip) * largestValue);
+  if (static_cast<double>(bound) <= ownerMip.mipData->feasibilityTolerance) return static_cast<double>(bound);
+  HgCDouble total(0.0);
+  for (int i = 0; i < lp.num_row_; ++i) {
+    if (sol.row_dual[i] == 0.0) continue;
+    int len;
+    const int* inds;
+    const double* vals;
+    rowOrigins[i].get(ownerMip, len, inds, vals);
+    double largest = 0.0;
+    for (int k = 0; k < len; ++k) largest = std::max(largest, std::fabs(vals[k] * sol.col_value[inds[k]]));
+    total += std::fabs(sol.row_dual[i]) * zr::lp::term_rounding(largest);
   }
   return static_cast<double>(total);
 }

@@ -152,6 +152,9 @@ class HgLpRelaxation {
   // objective: each one times the distance of its row or column from the side its sign asks for
   // (infinite when that side is).
   double dualInfeasibilityLoss() const;
+  // What the rounding of the rows' terms can take off the objective: each row's dual times the
+  // rounding of its largest term at the LP point.
+  double rowRoundingLoss() const;
 };
 
 }  // namespace vavo

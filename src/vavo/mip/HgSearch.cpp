@@ -373,11 +373,15 @@ void HgSearch::flipDecision(NodeData& rec, bool& orbitsValid) {
   rec.openChildren = 0;
   const HgDomainChange old = rec.decision;
   HgDomainChange flipped;
-  // The other side of a whole-number split (b - 0.5 rounds to b at 2^52, and both children held b).
-  if (old.boundType == HgBoundType::kLower)
-    flipped = HgDomainChange{std::ceil(old.boundValue) - 1, old.column, HgBoundType::kUpper};
-  else
-    flipped = HgDomainChange{std::floor(old.boundValue) + 1, old.column, HgBoundType::kLower};
+  // The other side of a whole-number split (b - 0.5 rounds to b at 2^52, and both children held b);
+  // past 2^53 the next double (2^53 + 3 rounds to 2^53 + 4, and both children held it).
+  if (old.boundType == HgBoundType::kLower) {
+    const double b = std::ceil(old.boundValue);
+    flipped = HgDomainChange{std::min(b - 1, std::nextafter(b, -kHgInf)), old.column, HgBoundType::kUpper};
+  } else {
+    const double b = std::floor(old.boundValue);
+    flipped = HgDomainChange{std::max(b + 1, std::nextafter(b, kHgInf)), old.column, HgBoundType::kLower};
+  }
   if (old.boundValue == rec.branchPoint) rec.branchPoint = flipped.boundValue;
   rec.decision = flipped;
   orbitsValid = orbitsValidInChildNode(flipped);

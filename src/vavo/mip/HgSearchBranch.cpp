@@ -523,11 +523,13 @@ HgSearch::NodeOutcome HgSearch::branch() {
     if (u - l < 0.5) continue;
     // The children split next to a finite bound by whole units: l + 0.5 rounds to l itself at 2^52
     // (ties to even), which branched on the bound the column already has, without end. Past 2^53
-    // neighbouring integers are no doubles: such a column cannot be split.
+    // neighbouring integers are no doubles, and the other child starts at the next double: a column
+    // in [2^53, 2^53 + 800] passed over left the root without a split, closed as infeasible beside
+    // its point at 2^53 + 400.
     double point, downValue, upValue;
     if (l > -kHgInf) {
       downValue = std::floor(l);
-      upValue = downValue + 1;
+      upValue = std::max(downValue + 1, std::nextafter(downValue, kHgInf));
       point = downValue + 0.5;
     } else if (u == kHgInf) {
       downValue = 0;
@@ -535,10 +537,10 @@ HgSearch::NodeOutcome HgSearch::branch() {
       point = 0.5;
     } else {
       upValue = std::ceil(u);
-      downValue = upValue - 1;
+      downValue = std::min(upValue - 1, std::nextafter(upValue, -kHgInf));
       point = upValue - 0.5;
     }
-    if (!(upValue - downValue == 1.0 && std::fabs(upValue) <= 0x1p53 && std::fabs(downValue) <= 0x1p53)) continue;
+    if (!std::isfinite(upValue - downValue)) continue;
     const double score =
         pseudocost.getScore(c, pseudocost.getPseudocostUp(c, point), pseudocost.getPseudocostDown(c, point));
     if (score <= bestScore) continue;

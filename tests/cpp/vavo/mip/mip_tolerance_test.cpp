@@ -523,6 +523,42 @@ TEST(MipDomain, TinyCoefficientKeepsTheRowsToleranceInTheRowsUnits) {
   EXPECT_NEAR(mip_test::objective(lp, mip.solution), best, 1e-9);
 }
 
+// max 2 x1 - x2 / 2 with x2 integer in [2^53, 2^53 + 800], x2 - 200 w = 2^53, and rows of 1e10 .. 1e12
+// terms in w and x1 whose equations r1 and r3 meet only at w = 2, x1 = 3.25 (within r3's range of 3e-6):
+// so x2 = 2^53 + 400 and the optimum is -(2^53 + 387) / 2 (the suite's exact solver agrees). The root LP
+// stopped at x2 = 2^53, w = 0.02, r3 missed by 7.9, its point refused; with no fractional column x2 was
+// passed over, since 2^53 + 1 is no double, and the root closed as infeasible. The search alone, without
+// presolve and the solve again that once made the answer good, must reach the optimum.
+TEST(MipTolerances, IntegerColumnPastTwoToThe53SplitsAtTheNextDouble) {
+  DenseMip p;
+  p.maximise = true;
+  p.colLower = {0x1p53, 0, 0.25};
+  p.colUpper = {0x1p53 + 800, 4, 4.25};
+  p.type = {HgVarType::kInteger, HgVarType::kContinuous, HgVarType::kContinuous};
+  p.cost = {-0.5, 0, 2};
+  addRow(p, {0, 100000000, -99999999}, -kInf, -124999996.75);
+  addRow(p, {0, -9999999999, 10000000000}, 12500000002, 12500000002);
+  addRow(p, {0, -1000000000001, 1000000000000}, 1249999999997.5, kInf);
+  addRow(p, {0, 50000000000, -50000000009}, -62500000029.25, -62500000029.25 + 0.000003);
+  addRow(p, {1, -200, 0}, 0x1p53, 0x1p53);
+  const double optimum = -(0x1p53 + 387) / 2;
+  vavo::HgCallback callback;
+  vavo::HgOptions options;
+  options.output_flag = std::getenv("MIP_TEST_LOG") != nullptr;
+  options.presolve = "false";
+  options.mip_rel_gap = 0;
+  options.mip_abs_gap = 0;
+  options.time_limit = 10;
+  const vavo::HgSolution start;
+  const vavo::HgLp lp = p.toLp();
+  vavo::HgMipSolver mip(callback, options, lp, start);
+  mip.run();
+  ASSERT_EQ(mip.modelStatus, HgModelStatus::kOptimal) << vavo::utilModelStatusToString(mip.modelStatus);
+  EXPECT_LE(mip_test::violationBeyondRounding(lp, mip.solution), 1e-6);
+  // x2 may stand 4 (two ulps of 2^53) off its row, worth 2 in the objective
+  EXPECT_NEAR(mip_test::objective(lp, mip.solution), optimum, 2);
+}
+
 }  // namespace
 
 }  // namespace vavo_mip_mip_tolerance_test

@@ -1,0 +1,34 @@
+NAME c
+OBJSENSE
+    MAX
+ROWS
+ N obj
+ E e
+ L r0
+COLUMNS
+ M0 'MARKER' 'INTORG'
+ x0 obj 0
+ x0 e -18000000007.0
+ x0 r0 143064514024.99826
+ x1 obj 0
+ x1 e -4000000005.0
+ x1 r0 31792114254.578472
+ x2 obj 0
+ x2 e -18000000009.0
+ x2 r0 143064514036.1337
+ x3 obj 1
+ x3 r0 1.0
+ M1 'MARKER' 'INTEND'
+RHS
+ rhs e -8000000016.0
+ rhs r0 63584228543.563255
+BOUNDS
+ LO bnd x0 -3
+ UP bnd x0 3
+ LO bnd x1 -3
+ UP bnd x1 3
+ LO bnd x2 -3
+ UP bnd x2 3
+ LO bnd x3 0
+ UP bnd x3 1
+ENDATA
