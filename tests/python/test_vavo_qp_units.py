@@ -254,6 +254,15 @@ IN_OTHER_UNITS = [
            "9022259331071982059259953029/109951162777600000000000000000 "
            "9431253160110255811892995785756251/2199023255552000000000000000 0 0 "
            "427170288981333333260098727/2748779069440000000000000000 0 25220157662696573/144115188075855872"}, []),
+    # planted, pairs of 1e6 .. 1e10: a release whose pivot p'Qp - |r|^2 cancels (p'Qp of 4.4e31, the
+    # direction's own curvature 7.8e10), refused 101 "no positive pivot" without regularisation
+    ("qp-planted-pairs-pivot-cancels-reg0-26col.mps",
+     {"x": "13/8 13/8 2000000000 3/8 1/4 -11/8 5/8 -13/8 -3/8 7/8 2 1 -13/8 -1/8 -1/8 -1 -5/4 3/4 3/8 1/2 2000000000 "
+           "2000000000 -13/8 -1 -9/8 2000000000",
+      "y": "15000000 0 390625/16 -5000000 -5000000 0 0 0 0 0 0 0 -234375/256 0 0 -78125/8388608 5000000 0 0 390625/512 "
+           "234375/128 234375/128 5000000",
+      "z": "2500000 5000000 -10000000 0 0 0 0 -20000000 2500000 0 0 0 -12500000 7500000 0 -17500000 10000000 -5000000 "
+           "17500000 0 -20000000 -17500000 7500000 17500000 -20000000 -5000000"}, [UNREGULARISED]),
 ]
 
 
@@ -273,6 +282,23 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
         scale = max(1, abs(optimum))
         assert abs(exact.objective(x) - optimum) <= Fraction(1, 10**9) * scale, (settings, float(exact.objective(x)))
         assert abs(objective - float(optimum)) <= 1e-6 * float(scale), (settings, objective)
+
+
+# Planted, pairs of 1e6 .. 1e10, the file's costs and sides rounded from the planted ones: a release whose
+# pivot p'Qp - |r|^2 cancels (p'Qp of 8e14, the direction's own curvature 2e-6) was refused 101 "no positive
+# pivot" in the rows' units and as written. Oracle: the planted optimum, which the file's rounding moves by
+# far less than 1e-6 of it.
+ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
+                    Fraction(-10146568890542951628678702991, 302231454903657293676544))]
+
+
+@pytest.mark.parametrize("name, optimum", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])
+def test_planted_qps_whose_file_rounds_end_at_the_planted_optimum(name, optimum, tmp_path):
+    status, storage, x, objective = solve(tmp_path, os.path.join(REPRO, name))
+    assert status == 30
+    value = ExactModel(storage).objective(x)
+    assert abs(value - optimum) <= Fraction(1, 10**6) * max(1, abs(optimum)), float(value)
+    assert abs(objective - float(optimum)) <= 1e-6 * max(1.0, abs(float(optimum))), objective
 
 
 # Planted, pairs of 1e10: a bound entering on a pivot of 4.2e-20 (1.1e-29 in exact arithmetic) from a basis

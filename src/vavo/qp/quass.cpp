@@ -1275,17 +1275,15 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         if (!factor.add_direction(p, Qp, r) &&
             !(settings.applied_regularization > 0 && curvature > 0 && !curvature_is_roundoff(d) &&
               factor.add_direction(p, Qp, r, curvature))) {
-          if (singular_factor && !curvature_is_roundoff(d)) {
+          // Where d's own curvature is clear of its terms' round-off, the pivot that failed is the
+          // cancellation of p'Qp against |r|^2 (rows of 1e10 beside Hessian entries of 1e-5: p'Qp of 8e14,
+          // d'Qd of 2e-6, p'Qp - |r|^2 came out -10; the QP, convex, ended undetermined): p lies nearly
+          // in the null space's span, and no factor in these coordinates holds the new pivot. The step
+          // goes on along d by its own curvature, as where the factor is singular, and the factor is
+          // built afresh for the working set it ends in.
+          if (!curvature_is_roundoff(d)) {
             factor.up_to_date = false;
           } else {
-            if (!curvature_is_roundoff(d)) {
-              // The figure is the pivot that failed, p'Qp - |r|^2, not d'Qd: that is positive here.
-              stats.undetermined_reason = hgFormatToString(
-                  "releasing constraint %d, the reduced Hessian took no positive pivot (p'Qp - |r|^2 = %g)", leaving,
-                  Qp.dot(p) - r.squared_norm());
-              runtime.status = QpModelStatus::kUndetermined;
-              return;
-            }
             flat = true;
             unextended = true;
             factor.up_to_date = false;
