@@ -450,3 +450,28 @@ def test_a_presolved_pdlp_run_whose_checks_swing_ends(tmp_path):
         check_point(storage, [sol.get_x(j) for j in range(sol.get_x_size())], optimum)
     m.stop()
     assert got in (30, 0) and seconds < 10, (got, seconds)
+
+
+# A 16 x 9 LP with rows of 1e3 to 3e10 terms: pdlp's duals on the presolved LP (5 x 9) ran off, the run
+# ended without a point, and postsolve, handed none, failed the run (101).
+DIVERGING_PRESOLVED = "pdlp-presolved-diverging-run-optimum.mps"
+
+
+def test_a_presolved_pdlp_run_whose_iterates_diverge_is_no_error(tmp_path):
+    """pdlp, presolve on and auto, no limit: 30 at a point that meets every row with the optimum of
+    glpsol --exact (the recorded answer)."""
+    path = os.path.join(REPRO, DIVERGING_PRESOLVED)
+    with open(os.path.join(DATA, "answers.csv")) as f:
+        recorded = {row["file"]: row["answer"] for row in csv.DictReader(f)}
+    status, optimum = glpsol_exact(path)
+    assert f"{status} {optimum}" == recorded["repro/" + DIVERGING_PRESOLVED] == "30 -19.703125"
+    for presolve in ("true", "auto"):
+        # The limit only turns a run that never ends into a failure (102) instead of a hung test.
+        m = manager(tmp_path, "pdlp", 1e-7, lp=path, **{"vavo.presolve": presolve, "vavo.time_limit": "10"})
+        got = m.run()
+        if got == 30:
+            sol = m.get_lp_solution(VAVO)
+            storage = kve.lp_storage(m.get_lp_storage(VAVO))
+            check_point(storage, [sol.get_x(j) for j in range(sol.get_x_size())], optimum)
+        m.stop()
+        assert got == 30, (presolve, got)
