@@ -231,6 +231,9 @@ HgStatus vavo_solver::checkFirstOrderRunResult(HgStatus status) {
               utilModelStatusToString(model_status_).c_str(), failure.c_str(), "solving again without presolve");
     const std::string saved_presolve = options_.presolve;
     options_.presolve = kHgFalseString;
+    // The point of an undecided end is no start: from it a first-order run on rows of 1e12 terms crept
+    // past 1.6e8 iterations to no answer, where it finds the optimum from scratch in 1.3e7.
+    if (unknown_after_presolve) setHgModelStatusAndClearSolutionAndBasis(HgModelStatus::kUnknown);
     checking_result_ = true;
     const HgStatus again = optimizeModel();
     checking_result_ = false;
