@@ -427,13 +427,15 @@ def test_a_first_order_run_without_an_optimum_ends_soon(name, tmp_path):
 
 # A 14 x 14 LP with rows of 1e9 to 3e12 terms: pdlp's run on the presolved LP (9 x 8) had its duals run
 # off and its checks swing by many orders of magnitude, up and down in turn, so that the doublings of the
-# iterations never stopped coming closer than the one before: without a limit it never ended.
+# iterations never stopped coming closer than the one before: without a limit it never ended. Once it
+# ended undecided, the run without presolve started from its point ended undecided too; from scratch
+# it finds the optimum.
 SWINGING_PRESOLVED = "pdlp-presolved-run-swinging-checks-optimum.mps"
 
 
 def test_a_presolved_pdlp_run_whose_checks_swing_ends(tmp_path):
     """pdlp, presolve on, no limit: 30 at a point that meets every row with the optimum of glpsol --exact
-    (the recorded answer), or undecided (0), within a few seconds (the run takes about one)."""
+    (the recorded answer), within a few seconds (the run takes about one)."""
     path = os.path.join(REPRO, SWINGING_PRESOLVED)
     with open(os.path.join(DATA, "answers.csv")) as f:
         recorded = {row["file"]: row["answer"] for row in csv.DictReader(f)}
@@ -449,4 +451,54 @@ def test_a_presolved_pdlp_run_whose_checks_swing_ends(tmp_path):
         storage = kve.lp_storage(m.get_lp_storage(VAVO))
         check_point(storage, [sol.get_x(j) for j in range(sol.get_x_size())], optimum)
     m.stop()
-    assert got in (30, 0) and seconds < 10, (got, seconds)
+    assert got == 30 and seconds < 10, (got, seconds)
+
+
+# A 19 x 28 LP with rows of 1e8 to 3e12 terms whose presolved pdlp run ends undecided: without presolve,
+# from scratch pdlp ends at a point that misses a row by 2e-6, from the presolved run's point it finds
+# the optimum.
+UNDECIDED_PRESOLVED = "pdlp-presolved-undecided-run-restarted-from-its-point-optimum.mps"
+
+
+def test_a_presolved_pdlp_run_left_undecided_is_solved_again_from_its_point(tmp_path):
+    """pdlp, presolve on, no limit: 30 at a point that meets every row with the optimum of glpsol --exact
+    (the recorded answer)."""
+    path = os.path.join(REPRO, UNDECIDED_PRESOLVED)
+    with open(os.path.join(DATA, "answers.csv")) as f:
+        recorded = {row["file"]: row["answer"] for row in csv.DictReader(f)}
+    status, optimum = glpsol_exact(path)
+    assert f"{status} {optimum}" == recorded["repro/" + UNDECIDED_PRESOLVED] == "30 1.546875"
+    # The limit only turns a run that never ends into a failure (102) instead of a hung test.
+    m = manager(tmp_path, "pdlp", 1e-7, lp=path, **{"vavo.presolve": "true", "vavo.time_limit": "30"})
+    got = m.run()
+    if got == 30:
+        sol = m.get_lp_solution(VAVO)
+        storage = kve.lp_storage(m.get_lp_storage(VAVO))
+        check_point(storage, [sol.get_x(j) for j in range(sol.get_x_size())], optimum)
+    m.stop()
+    assert got == 30, got
+
+
+# A 16 x 9 LP with rows of 1e3 to 3e10 terms: pdlp's duals on the presolved LP (5 x 9) ran off, the run
+# ended without a point, and postsolve, handed none, failed the run (101).
+DIVERGING_PRESOLVED = "pdlp-presolved-diverging-run-optimum.mps"
+
+
+def test_a_presolved_pdlp_run_whose_iterates_diverge_is_no_error(tmp_path):
+    """pdlp, presolve on and auto, no limit: 30 at a point that meets every row with the optimum of
+    glpsol --exact (the recorded answer)."""
+    path = os.path.join(REPRO, DIVERGING_PRESOLVED)
+    with open(os.path.join(DATA, "answers.csv")) as f:
+        recorded = {row["file"]: row["answer"] for row in csv.DictReader(f)}
+    status, optimum = glpsol_exact(path)
+    assert f"{status} {optimum}" == recorded["repro/" + DIVERGING_PRESOLVED] == "30 -19.703125"
+    for presolve in ("true", "auto"):
+        # The limit only turns a run that never ends into a failure (102) instead of a hung test.
+        m = manager(tmp_path, "pdlp", 1e-7, lp=path, **{"vavo.presolve": presolve, "vavo.time_limit": "10"})
+        got = m.run()
+        if got == 30:
+            sol = m.get_lp_solution(VAVO)
+            storage = kve.lp_storage(m.get_lp_storage(VAVO))
+            check_point(storage, [sol.get_x(j) for j in range(sol.get_x_size())], optimum)
+        m.stop()
+        assert got == 30, (presolve, got)

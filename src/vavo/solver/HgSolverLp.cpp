@@ -229,9 +229,13 @@ HgStatus vavo_solver::lpSolvePath(HgStatus return_status, bool undo_modification
           final_pivot_threshold = simplex_engine_.info_.factor_pivot_threshold;
         return_status = interpretCallStatus(lo, call_status, return_status, "callSolveLp");
         if (return_status == HgStatus::Error) return finish(HgStatus::Error);
+        // An end left unknown without a point (first-order iterates that diverged) has nothing to map
+        // back: postsolve would fail on it and turn an undecided run into an error.
+        const bool unknown_without_point = model_status_ == HgModelStatus::kUnknown && !solution_.value_valid;
         if (model_status_ == HgModelStatus::kInfeasible || model_status_ == HgModelStatus::kUnboundedOrInfeasible ||
             model_status_ == HgModelStatus::kUnbounded || model_status_ == HgModelStatus::kTimeLimit ||
-            model_status_ == HgModelStatus::kIterationLimit || model_status_ == HgModelStatus::kInterrupt) {
+            model_status_ == HgModelStatus::kIterationLimit || model_status_ == HgModelStatus::kInterrupt ||
+            unknown_without_point) {
           simplex_engine_.clear();
           simplex_engine_.setPointers(&options_, &timer_, &callback_);
           setHgModelStatusAndClearSolutionAndBasis(model_status_);
