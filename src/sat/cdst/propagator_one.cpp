@@ -30,7 +30,7 @@ uint64_t call_count = 0;
 // One constraint: loading
 
 bool linear_constraint::init(const zr::zr_vector<int>& lits, const zr::zr_vector<double>& weights, double bound,
-                             bool equality) {
+                             bool equality, double row_size) {
   if (lits.empty() || weights.empty()) return false;
   m_equality = equality;
   m_weights.reserve(lits.size());
@@ -65,17 +65,26 @@ bool linear_constraint::init(const zr::zr_vector<int>& lits, const zr::zr_vector
   // rounds by up to n units of 2^-53 of the magnitudes summed: they wait for a sum past that, and
   // the model check judges the rest. Long double, so that magnitudes near the largest double do
   // not overflow here.
+  // The row's constant and borders count among its numbers: a border written beside a constant of
+  // 1e15 is already rounded by an ulp of 1e15 in the bound they leave.
   long double magnitude = std::fabs(static_cast<long double>(m_bound)), largest = magnitude;
+  largest = std::max(largest, std::fabs(static_cast<long double>(row_size)) / m_scale);
   for (const auto& [v, w] : m_weights) {
     magnitude += std::fabs(static_cast<long double>(w)) / m_scale;
     largest = std::max(largest, std::fabs(static_cast<long double>(w)) / m_scale);
   }
+  // 4 ulp of the largest number as the user wrote it, then in the units of m_bound; 2^-50 times it
+  // would be up to 8
+  const long double written = largest * m_scale;
+  const long double four_ulp = written > 0 && std::isfinite(written)
+                                   ? std::ldexp(4.0L, std::ilogb(written) - 52) / m_scale
+                                   : 0x1p-50L * largest;
   const auto capped = [](long double x) {
     return x > std::numeric_limits<double>::max() ? std::numeric_limits<double>::max() : static_cast<double>(x);
   };
   // A long row's long-double sum rounds by up to n units of 2^-64 of the magnitudes summed, more
   // than 4 ulp of its largest term once it holds thousands of terms.
-  m_tol = capped(std::max(0x1p-50L * largest, (static_cast<long double>(m_weights.size()) + 1) * 0x1p-63L * magnitude));
+  m_tol = capped(std::max(four_ulp, (static_cast<long double>(m_weights.size()) + 1) * 0x1p-63L * magnitude));
   m_bound_tol = m_bound + std::max(m_tol, capped((static_cast<long double>(m_weights.size()) + 1) * 0x1p-53L * magnitude));
   m_lits.assign(m_lit_set.begin(), m_lit_set.end());
   m_lit_set.insert(c_undefined_lit);
@@ -336,9 +345,9 @@ zr::zr_vector<int> linear_constraint::explain_failure() {
 // The propagator: loading
 
 bool propagator_one::load(const zr::zr_vector<int>& lits, const zr::zr_vector<double>& weights, double bound,
-                          bool equality) {
+                          bool equality, double row_size) {
   linear_constraint c;
-  if (!c.init(lits, weights, bound, equality)) return false;
+  if (!c.init(lits, weights, bound, equality, row_size)) return false;
   m_constraints.push_back(std::move(c));
   return true;
 }
@@ -423,15 +432,18 @@ bool propagator_one::init(const zr::sat::propagator_data& data, bool adaptive, b
     const bool equality = !ranged && type == zr::lp::ineq_type::equality;
     bool finite = true;
     for (double w : weights) finite = finite && std::isfinite(w);
+    double row_size = std::isfinite(constant) ? std::fabs(constant) : 0;
+    if (std::isfinite(left)) row_size = std::max(row_size, std::fabs(left));
+    if (std::isfinite(right)) row_size = std::max(row_size, std::fabs(right));
     if (upper) {
       const double bound = right - constant;
-      finite = finite && std::isfinite(bound) && load(lits, weights, bound, equality);
+      finite = finite && std::isfinite(bound) && load(lits, weights, bound, equality, row_size);
       if (finite) for (int v : m_constraints.back().m_lits) m_variable_set.insert(v);
     }
     if (lower && finite) {
       const double bound = -((ranged || std::isfinite(left) ? left : right) - constant);
       for (double& w : weights) w = -w;
-      finite = std::isfinite(bound) && load(lits, weights, bound, false);
+      finite = std::isfinite(bound) && load(lits, weights, bound, false, row_size);
       if (finite) for (int v : m_constraints.back().m_lits) m_variable_set.insert(v);
     }
     if (!finite) {
