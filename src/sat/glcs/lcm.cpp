@@ -38,8 +38,11 @@ bool gs_solver::simplifyAll() {
     // the run's limit. Out of time, the clauses not reached stay as they are.
     auto out_of_time = [this] {
       const zr::events::timer* g = global_timer.get();
+      // the search's timer starts with this search; the solve call's own limit is on its timer
       return (search_limit_timer.get_limit() != 0 && search_limit_timer.is_running() &&
               search_limit_timer.cutoff_check(false)) ||
+             (solve_limit_timer.get_limit() != 0 && solve_limit_timer.is_running() &&
+              solve_limit_timer.cutoff_check(false)) ||
              (g != nullptr && g->get_limit() != 0 && g->is_running() && global_timer->cutoff_check(false));
     };
     for (size_t i = 0; i < n; ++i) {

@@ -100,6 +100,31 @@ TEST_F(glcs_limits, solve_limit_holds_inside_a_later_search) {
   expect_stopped(s);
 }
 
+// The learnt-clause minimisation at the start of a search runs under the solve call's limit: the
+// search's own timer has just started, so a pass over many clauses ran a quarter of a second past a
+// spent solve limit (pigeonhole 11/10 under 2 s ended at 2.27 s). Past the limit the pass leaves the
+// clauses of its second half unprobed.
+TEST_F(glcs_limits, clause_minimisation_stops_at_a_spent_solve_limit) {
+  Cnf php = cnf_oracle::pigeonhole(9);
+  gs_solver s("t");
+  s.init();
+  load(s, php.num_vars, php.clauses);
+  s.lcm = true;
+  s.conflict_budget = 3000;
+  ASSERT_EQ(s.solve_(true, false), 0u);
+  const size_t learnts = s.learnt_refs.size();
+  ASSERT_GT(learnts, 256u);
+  s.solve_limit_timer.set_limit(1000);  // 1 ms, spent below
+  s.solve_limit_timer.start();
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  const auto tested = s.stats[glcs::st::lcm_tested];
+  ASSERT_TRUE(s.simplifyAll());
+  // the clauses up to the first check past the half may be probed, no more
+  EXPECT_LT(s.stats[glcs::st::lcm_tested] - tested, 32u);
+  EXPECT_LE(s.learnt_refs.size(), learnts);
+  EXPECT_GT(s.learnt_refs.size(), learnts / 2);
+}
+
 TEST_F(glcs_limits, running_spent_global_timer_stops_solve_and_clause_addition) {
   Cnf php = cnf_oracle::pigeonhole(10);
   gs_solver s("t");
