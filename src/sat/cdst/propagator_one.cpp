@@ -432,18 +432,20 @@ bool propagator_one::init(const zr::sat::propagator_data& data, bool adaptive, b
     const bool equality = !ranged && type == zr::lp::ineq_type::equality;
     bool finite = true;
     for (double w : weights) finite = finite && std::isfinite(w);
-    double row_size = std::isfinite(constant) ? std::fabs(constant) : 0;
-    if (std::isfinite(left)) row_size = std::max(row_size, std::fabs(left));
-    if (std::isfinite(right)) row_size = std::max(row_size, std::fabs(right));
+    // the numbers a border's bound is made of: that border and the constant (a far border on the
+    // other side rounds nothing here)
+    const double constant_size = std::isfinite(constant) ? std::fabs(constant) : 0;
     if (upper) {
       const double bound = right - constant;
-      finite = finite && std::isfinite(bound) && load(lits, weights, bound, equality, row_size);
+      finite = finite && std::isfinite(bound) &&
+               load(lits, weights, bound, equality, std::max(constant_size, std::fabs(right)));
       if (finite) for (int v : m_constraints.back().m_lits) m_variable_set.insert(v);
     }
     if (lower && finite) {
-      const double bound = -((ranged || std::isfinite(left) ? left : right) - constant);
+      const double border = ranged || std::isfinite(left) ? left : right;
+      const double bound = -(border - constant);
       for (double& w : weights) w = -w;
-      finite = std::isfinite(bound) && load(lits, weights, bound, false, row_size);
+      finite = std::isfinite(bound) && load(lits, weights, bound, false, std::max(constant_size, std::fabs(border)));
       if (finite) for (int v : m_constraints.back().m_lits) m_variable_set.insert(v);
     }
     if (!finite) {

@@ -33,8 +33,8 @@ struct constraint_data {
 // that lets it take part in the search.
 class linear_constraint {
  public:
-  // row_size: the largest magnitude among the numbers the row was written with besides its
-  // weights (its constant and finite borders), 0 when the bound is the row's own number
+  // row_size: the larger magnitude of the two numbers the bound was made of as the row was written
+  // (its border and its constant), 0 when the bound is the row's own number
   bool init(const zr::zr_vector<int>& lits, const zr::zr_vector<double>& weights, double bound, bool equality,
             double row_size = 0);
   void attach_values(std::unordered_map<int, int>* values);

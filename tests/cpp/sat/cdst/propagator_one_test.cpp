@@ -563,8 +563,8 @@ TEST(CdstPropagatorOne, LoadsLinearExpressions) {
 }
 
 // A model may miss a border by the rounding of the row's own numbers, 4 ulp of the largest of its
-// weights, constant and borders, and by no more. The oracle judges every point in long double, where
-// these sums are exact, against the ulp of that largest number.
+// weights, its constant and that border, and by no more. The oracle judges every point in long
+// double, where these sums are exact, against the ulp of that largest number.
 TEST(CdstPropagatorOne, BordersNearTwoPow52HoldToFourUlpOfTheRowsLargestNumber) {
   using zr::lp::ineq_type;
   const double inf = zr::lp::c_infinity;
@@ -589,24 +589,27 @@ TEST(CdstPropagatorOne, BordersNearTwoPow52HoldToFourUlpOfTheRowsLargestNumber) 
       {"2^52 x1 + 3 <= 2^52 + x2 at x1 = 1, 3 ulp", 1, {{1, p52}, {2, -1}}, 3, -inf, p52, ineq_type::less_equal},
       {"-4503599627370491 x1 >= -4503599627370488 at x1 = 1, 6 ulp", 1, {{1, -4503599627370491.0}}, 0,
        -4503599627370488.0, inf, ineq_type::greater_equal},
+      // a far border rounds nothing at the other one
+      {"x1 in [0.5, 1e30] at x1 = 0", -1, {{1, 1}}, 0, 0.5, 1e30, ineq_type::less_equal},
+      {"x1 in [-1e30, 0.5] at x1 = 1", 1, {{1, 1}}, 0, -1e30, 0.5, ineq_type::greater_equal},
   };
   for (const row_case& c : cases) {
-    long double largest = std::fabs(static_cast<long double>(c.constant));
-    for (double b : {c.left, c.right})
-      if (std::isfinite(b)) largest = std::max(largest, std::fabs(static_cast<long double>(b)));
-    for (auto [v, w] : c.terms) largest = std::max(largest, std::fabs(static_cast<long double>(w)));
-    const double big = static_cast<double>(largest);
-    const long double tolerance = 4.0L * (std::nextafter(big, inf) - big);
+    auto tolerance = [&](double border) {
+      long double largest =
+          std::max(std::fabs(static_cast<long double>(c.constant)), std::fabs(static_cast<long double>(border)));
+      for (auto [v, w] : c.terms) largest = std::max(largest, std::fabs(static_cast<long double>(w)));
+      const double big = static_cast<double>(largest);
+      return 4.0L * (std::nextafter(big, inf) - big);
+    };
     bool answer_exists = false;
     for (int bits = 0; bits < 4; bits++) {
       const bool x1 = bits & 1, x2 = bits & 2;
       if (x1 != (c.clause > 0)) continue;
       long double activity = c.constant;
       for (auto [v, w] : c.terms) activity += (v == 1 ? x1 : x2) ? static_cast<long double>(w) : 0.0L;
-      long double miss = 0;
-      if (std::isfinite(c.left)) miss = std::max(miss, static_cast<long double>(c.left) - activity);
-      if (std::isfinite(c.right)) miss = std::max(miss, activity - static_cast<long double>(c.right));
-      answer_exists = answer_exists || miss <= tolerance;
+      const bool above = !std::isfinite(c.left) || c.left - activity <= tolerance(c.left);
+      const bool below = !std::isfinite(c.right) || activity - c.right <= tolerance(c.right);
+      answer_exists = answer_exists || (above && below);
     }
     zr::lp::linear_expression e(zr::lp::name_string("e"), c.type, c.left, c.right);
     for (auto [v, w] : c.terms) e.set_var(size_t(v), w);
