@@ -53,32 +53,38 @@ bool linear_constraint::init(const zr::zr_vector<int>& lits, const zr::zr_vector
   m_max_weight = hi;
   ZR_LOGF(info, cdst, "init", "min_weight = %f; max_weight = %f; m_abs_weight_sum = %f", lo, hi, m_abs_weight_sum);
   m_weighted = !(lo == hi);
+  // The rounding a model may miss a border by: 4 ulp of the largest number of the row as written,
+  // its weights and the border and constant the bound was made of (a border written beside a
+  // constant of 1e15 is already rounded by an ulp of 1e15). 2^-50 times it would be up to 8 ulp.
+  long double written =
+      std::max(std::fabs(static_cast<long double>(bound)), std::fabs(static_cast<long double>(row_size)));
+  for (const auto& [v, w] : m_weights) written = std::max(written, std::fabs(static_cast<long double>(w)));
+  const bool measured = written > 0 && std::isfinite(written);
+  const long double four_ulp_written = measured ? std::ldexp(4.0L, std::ilogb(written) - 52) : 0;
   m_bound = bound;
   if (!m_weighted && std::fabs(lo) != 1 && lo != 0) {
-    // counted in units of |w|; below an inequality's bound only whole units fit
+    // counted in units of |w|; below an inequality's bound only whole units fit, a count within
+    // the bound's rounding among them
     m_scale = std::fabs(lo);
     m_bound = bound / m_scale;
-    if (!equality && lo > 0) m_bound = std::floor(m_bound + c_epsilon);
+    if (!equality && lo > 0) {
+      // the long-double quotient rounds by far less than the allowance already in it
+      const long double q = (static_cast<long double>(bound) + four_ulp_written) / m_scale;
+      m_bound = static_cast<double>(std::floor(q + (measured ? std::fabs(q) * 0x1p-62L : c_epsilon)));
+    }
   }
   // A model is checked in long double, so the rounding that counts is that of the row's own numbers:
   // a few ulp (4) of its largest term. The implications work on a running sum in doubles, which
   // rounds by up to n units of 2^-53 of the magnitudes summed: they wait for a sum past that, and
   // the model check judges the rest. Long double, so that magnitudes near the largest double do
   // not overflow here.
-  // The row's constant and borders count among its numbers: a border written beside a constant of
-  // 1e15 is already rounded by an ulp of 1e15 in the bound they leave.
   long double magnitude = std::fabs(static_cast<long double>(m_bound)), largest = magnitude;
-  largest = std::max(largest, std::fabs(static_cast<long double>(row_size)) / m_scale);
   for (const auto& [v, w] : m_weights) {
     magnitude += std::fabs(static_cast<long double>(w)) / m_scale;
     largest = std::max(largest, std::fabs(static_cast<long double>(w)) / m_scale);
   }
-  // 4 ulp of the largest number as the user wrote it, then in the units of m_bound; 2^-50 times it
-  // would be up to 8
-  const long double written = largest * m_scale;
-  const long double four_ulp = written > 0 && std::isfinite(written)
-                                   ? std::ldexp(4.0L, std::ilogb(written) - 52) / m_scale
-                                   : 0x1p-50L * largest;
+  // in the units of m_bound
+  const long double four_ulp = measured ? four_ulp_written / m_scale : 0x1p-50L * largest;
   const auto capped = [](long double x) {
     return x > std::numeric_limits<double>::max() ? std::numeric_limits<double>::max() : static_cast<double>(x);
   };

@@ -589,6 +589,11 @@ TEST(CdstPropagatorOne, BordersNearTwoPow52HoldToFourUlpOfTheRowsLargestNumber) 
       {"2^52 x1 + 3 <= 2^52 + x2 at x1 = 1, 3 ulp", 1, {{1, p52}, {2, -1}}, 3, -inf, p52, ineq_type::less_equal},
       {"-4503599627370491 x1 >= -4503599627370488 at x1 = 1, 6 ulp", 1, {{1, -4503599627370491.0}}, 0,
        -4503599627370488.0, inf, ineq_type::greater_equal},
+      // one weight: the bound is counted in whole units of it, a count within the rounding among them
+      {"-4503599627370498 - 639837850006329 x1 >= -5143437477376826 at x1 = 1, 1 ulp", 1, {{1, -639837850006329.0}},
+       -4503599627370498.0, -5143437477376826.0, inf, ineq_type::greater_equal},
+      {"639837850006329 x1 <= 639837850006325 at x1 = 1, 32 ulp", 1, {{1, 639837850006329.0}}, 0, -inf,
+       639837850006325.0, ineq_type::less_equal},
       // a far border rounds nothing at the other one
       {"x1 in [0.5, 1e30] at x1 = 0", -1, {{1, 1}}, 0, 0.5, 1e30, ineq_type::less_equal},
       {"x1 in [-1e30, 0.5] at x1 = 1", 1, {{1, 1}}, 0, -1e30, 0.5, ineq_type::greater_equal},
