@@ -674,6 +674,8 @@ class InternalState {
   static bool is_valid_limit(const char* name);
   bool search_limits_hit();
   bool terminated_asynchronously(unsigned factor = 1);
+  // the time limits alone, without the forced-termination count (for loops inside one step)
+  bool time_limit_reached(unsigned factor = 1);
   // Inprocessing intervals grow with the clause/variable ratio, so dense formulas are
   // simplified less often.
   int64_t scale1(double x) const;

@@ -30,7 +30,7 @@ uint64_t call_count = 0;
 // One constraint: loading
 
 bool linear_constraint::init(const zr::zr_vector<int>& lits, const zr::zr_vector<double>& weights, double bound,
-                             bool equality) {
+                             bool equality, double row_size) {
   if (lits.empty() || weights.empty()) return false;
   m_equality = equality;
   m_weights.reserve(lits.size());
@@ -53,12 +53,25 @@ bool linear_constraint::init(const zr::zr_vector<int>& lits, const zr::zr_vector
   m_max_weight = hi;
   ZR_LOGF(info, cdst, "init", "min_weight = %f; max_weight = %f; m_abs_weight_sum = %f", lo, hi, m_abs_weight_sum);
   m_weighted = !(lo == hi);
+  // The rounding a model may miss a border by: 4 ulp of the largest number of the row as written,
+  // its weights and the border and constant the bound was made of (a border written beside a
+  // constant of 1e15 is already rounded by an ulp of 1e15). 2^-50 times it would be up to 8 ulp.
+  long double written =
+      std::max(std::fabs(static_cast<long double>(bound)), std::fabs(static_cast<long double>(row_size)));
+  for (const auto& [v, w] : m_weights) written = std::max(written, std::fabs(static_cast<long double>(w)));
+  const bool measured = written > 0 && std::isfinite(written);
+  const long double four_ulp_written = measured ? std::ldexp(4.0L, std::ilogb(written) - 52) : 0;
   m_bound = bound;
   if (!m_weighted && std::fabs(lo) != 1 && lo != 0) {
-    // counted in units of |w|; below an inequality's bound only whole units fit
+    // counted in units of |w|; below an inequality's bound only whole units fit, a count within
+    // the bound's rounding among them
     m_scale = std::fabs(lo);
     m_bound = bound / m_scale;
-    if (!equality && lo > 0) m_bound = std::floor(m_bound + c_epsilon);
+    if (!equality && lo > 0) {
+      // the long-double quotient rounds by far less than the allowance already in it
+      const long double q = (static_cast<long double>(bound) + four_ulp_written) / m_scale;
+      m_bound = static_cast<double>(std::floor(q + (measured ? std::fabs(q) * 0x1p-62L : c_epsilon)));
+    }
   }
   // A model is checked in long double, so the rounding that counts is that of the row's own numbers:
   // a few ulp (4) of its largest term. The implications work on a running sum in doubles, which
@@ -70,12 +83,14 @@ bool linear_constraint::init(const zr::zr_vector<int>& lits, const zr::zr_vector
     magnitude += std::fabs(static_cast<long double>(w)) / m_scale;
     largest = std::max(largest, std::fabs(static_cast<long double>(w)) / m_scale);
   }
+  // in the units of m_bound
+  const long double four_ulp = measured ? four_ulp_written / m_scale : 0x1p-50L * largest;
   const auto capped = [](long double x) {
     return x > std::numeric_limits<double>::max() ? std::numeric_limits<double>::max() : static_cast<double>(x);
   };
   // A long row's long-double sum rounds by up to n units of 2^-64 of the magnitudes summed, more
   // than 4 ulp of its largest term once it holds thousands of terms.
-  m_tol = capped(std::max(0x1p-50L * largest, (static_cast<long double>(m_weights.size()) + 1) * 0x1p-63L * magnitude));
+  m_tol = capped(std::max(four_ulp, (static_cast<long double>(m_weights.size()) + 1) * 0x1p-63L * magnitude));
   m_bound_tol = m_bound + std::max(m_tol, capped((static_cast<long double>(m_weights.size()) + 1) * 0x1p-53L * magnitude));
   m_lits.assign(m_lit_set.begin(), m_lit_set.end());
   m_lit_set.insert(c_undefined_lit);
@@ -336,9 +351,9 @@ zr::zr_vector<int> linear_constraint::explain_failure() {
 // The propagator: loading
 
 bool propagator_one::load(const zr::zr_vector<int>& lits, const zr::zr_vector<double>& weights, double bound,
-                          bool equality) {
+                          bool equality, double row_size) {
   linear_constraint c;
-  if (!c.init(lits, weights, bound, equality)) return false;
+  if (!c.init(lits, weights, bound, equality, row_size)) return false;
   m_constraints.push_back(std::move(c));
   return true;
 }
@@ -423,15 +438,20 @@ bool propagator_one::init(const zr::sat::propagator_data& data, bool adaptive, b
     const bool equality = !ranged && type == zr::lp::ineq_type::equality;
     bool finite = true;
     for (double w : weights) finite = finite && std::isfinite(w);
+    // the numbers a border's bound is made of: that border and the constant (a far border on the
+    // other side rounds nothing here)
+    const double constant_size = std::isfinite(constant) ? std::fabs(constant) : 0;
     if (upper) {
       const double bound = right - constant;
-      finite = finite && std::isfinite(bound) && load(lits, weights, bound, equality);
+      finite = finite && std::isfinite(bound) &&
+               load(lits, weights, bound, equality, std::max(constant_size, std::fabs(right)));
       if (finite) for (int v : m_constraints.back().m_lits) m_variable_set.insert(v);
     }
     if (lower && finite) {
-      const double bound = -((ranged || std::isfinite(left) ? left : right) - constant);
+      const double border = ranged || std::isfinite(left) ? left : right;
+      const double bound = -(border - constant);
       for (double& w : weights) w = -w;
-      finite = std::isfinite(bound) && load(lits, weights, bound, false);
+      finite = std::isfinite(bound) && load(lits, weights, bound, false, std::max(constant_size, std::fabs(border)));
       if (finite) for (int v : m_constraints.back().m_lits) m_variable_set.insert(v);
     }
     if (!finite) {

@@ -33,7 +33,10 @@ struct constraint_data {
 // that lets it take part in the search.
 class linear_constraint {
  public:
-  bool init(const zr::zr_vector<int>& lits, const zr::zr_vector<double>& weights, double bound, bool equality);
+  // row_size: the larger magnitude of the two numbers the bound was made of as the row was written
+  // (its border and its constant), 0 when the bound is the row's own number
+  bool init(const zr::zr_vector<int>& lits, const zr::zr_vector<double>& weights, double bound, bool equality,
+            double row_size = 0);
   void attach_values(std::unordered_map<int, int>* values);
   void register_watched(std::map<int, std::vector<linear_constraint*>>& watches);
 
@@ -131,7 +134,8 @@ class propagator_one : public ExternalPropagator {
   int failed_constraint() const { return m_failed_constraint; }
 
  private:
-  bool load(const zr::zr_vector<int>& lits, const zr::zr_vector<double>& weights, double bound, bool equality);
+  bool load(const zr::zr_vector<int>& lits, const zr::zr_vector<double>& weights, double bound, bool equality,
+            double row_size = 0);
   void finish_loading(size_t shortest, size_t longest);
   void on_assignment(int lit, bool is_fixed);
   void on_new_level();

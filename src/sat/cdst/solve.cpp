@@ -144,6 +144,10 @@ bool InternalState::terminated_asynchronously(unsigned factor) {
     }
     ZR_LOG(warning, cdst, "decremented internal forced termination limit to <%d>", lim_terminate);
   }
+  return time_limit_reached(factor);
+}
+
+bool InternalState::time_limit_reached(unsigned factor) {
   // reading the clock is cheap relative to a conflict, but not per propagation
   if (double(search_timer.elapsed()) / 1e6 > double(factor) * search_time_limit) {
     search_timer.stop();

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <random>
+#include <thread>
+#include <chrono>
 
 #include "../../runtime/runtime_test_util.hpp"
 #include "common/cnf_oracle.hpp"
@@ -568,6 +570,53 @@ TEST(CdstElim, StrengtheningMarksTheRemovedLiteral) {
     EXPECT_EQ(in->stats.mark_elim, marked + 1);
     EXPECT_TRUE(in->flags(removed).block & (removed > 0 ? 2 : 1)) << "the block mark of the negation";
     for (int l : *target) EXPECT_FALSE(in->flags(l).elim) << l;
+  }
+}
+
+// The backward check of queued resolvents stops at a spent time limit: with the elimination
+// bounds at their maxima one variable's resolvents kept a 185-variable formula 4 s past a 2 s
+// limit. The clauses left in the queue are not checked; with time left the queue is emptied.
+TEST(CdstElim, BackwardQueueStopsAtASpentTimeLimit) {
+  for (const bool spent : {false, true}) {
+    SCOPED_TRACE(spent ? "spent limit" : "no limit reached");
+    std::mt19937 gen(4242);
+    Clauses clauses;
+    for (int k = 0; k < 400; k++) {
+      std::vector<int> c;
+      while (c.size() < 3) {
+        const int v = 1 + int(gen() % 40);
+        if (std::find(c.begin(), c.end(), v) == c.end() && std::find(c.begin(), c.end(), -v) == c.end())
+          c.push_back(gen() % 2 ? v : -v);
+      }
+      clauses.push_back(c);
+    }
+    cdst::cd_solver s;
+    ASSERT_TRUE(s.init());
+    add_all(s, clauses);
+    cdst::InternalState* in = s.get_internal();
+    in->reset_watches();
+    in->init_noccs();
+    in->init_occs();
+    for (cdst::Clause* c : in->clauses)
+      for (int l : *c) in->occs(l).push_back(c);
+    cdst::Eliminator e(in, true);
+    for (cdst::Clause* c : in->clauses) e.enqueue(c);
+    const size_t queued = e.backward.size();
+    ASSERT_GT(queued, 300u);
+    in->set_search_time_limit(spent ? 0.001 : 3600);
+    in->search_timer.start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    in->elim_backward_clauses(e);
+    if (spent) {
+      EXPECT_GE(e.backward.size(), queued - 64);
+      EXPECT_TRUE(in->termination_requested());
+    } else {
+      EXPECT_TRUE(e.backward.empty());
+      EXPECT_FALSE(in->termination_requested());
+    }
+    in->search_timer.stop();
+    in->reset_occs();
+    in->reset_noccs();
   }
 }
 

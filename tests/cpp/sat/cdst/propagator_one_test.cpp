@@ -562,6 +562,77 @@ TEST(CdstPropagatorOne, LoadsLinearExpressions) {
   }
 }
 
+// A model may miss a border by the rounding of the row's own numbers, 4 ulp of the largest of its
+// weights, its constant and that border, and by no more. The oracle judges every point in long
+// double, where these sums are exact, against the ulp of that largest number.
+TEST(CdstPropagatorOne, BordersNearTwoPow52HoldToFourUlpOfTheRowsLargestNumber) {
+  using zr::lp::ineq_type;
+  const double inf = zr::lp::c_infinity;
+  struct row_case {
+    const char* what;
+    int clause;  // a unit clause on x1
+    std::map<int, double> terms;
+    double constant, left, right;
+    ineq_type type;
+  };
+  const double p52 = 4503599627370496.0;
+  const std::vector<row_case> cases = {
+      {"x1 = 0 misses the lower border by 6 ulp", -1, {{1, 4503599627370491.0}}, -3, 0, 4503599627370490.0,
+       ineq_type::less_equal},
+      {"x1 = 0 misses the lower border by 3 ulp", -1, {{1, 4503599627370491.0}}, -1.5, 0, 4503599627370490.0,
+       ineq_type::less_equal},
+      {"a border beside a constant of 1e15, missed by 1 ulp", -1, {{1, 1}}, 1e15, 1e15 + 0.1, 1e15 + 0.5,
+       ineq_type::equality},
+      {"a border beside a constant of 1e15, missed by 8 ulp", -1, {{1, 1}}, 1e15, 1e15 + 1, 1e15 + 2,
+       ineq_type::greater_equal},
+      {"2^52 x1 + 5 <= 2^52 at x1 = 1, 5 ulp", 1, {{1, p52}}, 5, -inf, p52, ineq_type::less_equal},
+      {"2^52 x1 + 3 <= 2^52 + x2 at x1 = 1, 3 ulp", 1, {{1, p52}, {2, -1}}, 3, -inf, p52, ineq_type::less_equal},
+      {"-4503599627370491 x1 >= -4503599627370488 at x1 = 1, 6 ulp", 1, {{1, -4503599627370491.0}}, 0,
+       -4503599627370488.0, inf, ineq_type::greater_equal},
+      // one weight: the bound is counted in whole units of it, a count within the rounding among them
+      {"-4503599627370498 - 639837850006329 x1 >= -5143437477376826 at x1 = 1, 1 ulp", 1, {{1, -639837850006329.0}},
+       -4503599627370498.0, -5143437477376826.0, inf, ineq_type::greater_equal},
+      {"639837850006329 x1 <= 639837850006325 at x1 = 1, 32 ulp", 1, {{1, 639837850006329.0}}, 0, -inf,
+       639837850006325.0, ineq_type::less_equal},
+      // a far border rounds nothing at the other one
+      {"x1 in [0.5, 1e30] at x1 = 0", -1, {{1, 1}}, 0, 0.5, 1e30, ineq_type::less_equal},
+      {"x1 in [-1e30, 0.5] at x1 = 1", 1, {{1, 1}}, 0, -1e30, 0.5, ineq_type::greater_equal},
+  };
+  for (const row_case& c : cases) {
+    auto tolerance = [&](double border) {
+      long double largest =
+          std::max(std::fabs(static_cast<long double>(c.constant)), std::fabs(static_cast<long double>(border)));
+      for (auto [v, w] : c.terms) largest = std::max(largest, std::fabs(static_cast<long double>(w)));
+      const double big = static_cast<double>(largest);
+      return 4.0L * (std::nextafter(big, inf) - big);
+    };
+    bool answer_exists = false;
+    for (int bits = 0; bits < 4; bits++) {
+      const bool x1 = bits & 1, x2 = bits & 2;
+      if (x1 != (c.clause > 0)) continue;
+      long double activity = c.constant;
+      for (auto [v, w] : c.terms) activity += (v == 1 ? x1 : x2) ? static_cast<long double>(w) : 0.0L;
+      const bool above = !std::isfinite(c.left) || c.left - activity <= tolerance(c.left);
+      const bool below = !std::isfinite(c.right) || activity - c.right <= tolerance(c.right);
+      answer_exists = answer_exists || (above && below);
+    }
+    zr::lp::linear_expression e(zr::lp::name_string("e"), c.type, c.left, c.right);
+    for (auto [v, w] : c.terms) e.set_var(size_t(v), w);
+    e.set_constant(c.constant);
+    zr::sat::propagator_data data;
+    ASSERT_TRUE(data.add_linear_expression(e)) << c.what;
+    cdst::cd_solver s;
+    s.init();
+    s.reserve_vars(2);
+    s.add_clause({c.clause});
+    auto prop = std::make_shared<cdst::propagator_one>();
+    ASSERT_TRUE(prop->init(data, false, false, 1)) << c.what;
+    ASSERT_TRUE(s.connect_external_propagator(prop));
+    ASSERT_TRUE(prop->connect_solver(&s));
+    EXPECT_EQ(s.solve(), answer_exists ? 10 : 20) << c.what;
+  }
+}
+
 }  // namespace
 
 }  // namespace sat_cdst_propagator_one_test
