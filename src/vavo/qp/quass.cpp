@@ -1306,16 +1306,17 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // is zero on it whatever its slope, and far out the loop's gradient can price a release along
       // which the objective rises (a bounded QP with entries of 1e7 was called unbounded so).
       const bool falling = flat && falls(d);
-      // Level, and level too with the regularisation's pull (the loop's slope along d within the
-      // tolerance), with a factor that takes the direction, the release gains nothing: its multiplier,
-      // the slope solved along p, is round-off of zero. It is passed over at this point, and its
+      // d moves the released constraint at unit rate in its unit, so the slope along it is the
+      // multiplier once more. Where d is flat, and that slope lies within the tolerance both for the loop
+      // (the regularisation's pull with it) and for the real objective, the release gains nothing: the
+      // multiplier solved along p is round-off of zero. It is passed over at this point, and its
       // multiplier is zero at the end. Beside a Hessian of 1e8 a degenerate row through a column without
       // cost or curvature had the multiplier -9.4e-7 (the slope along its release -2.5e-9, the real one
       // -6.7e-22); released, the Newton step entered it again at the same point through a pass's whole
       // budget, without the regularisation the loop swapped it with that column's bound, and its
-      // multiplier at the end was a dual infeasibility (101). Where the pull falls along a level
-      // direction the release is the regularisation's to take (the passes move along it).
-      if (flat && !falling && !unextended && !(gd < -settings.dual_feasibility_tolerance * std::sqrt(d.squared_norm()))) {
+      // multiplier at the end was a dual infeasibility (101).
+      const double tolerance = settings.dual_feasibility_tolerance;
+      if (flat && !unextended && std::fabs(gd) <= tolerance && std::fabs(real_slope(d, nullptr)) <= tolerance) {
         basis.inactive_in_basis.pop_back();
         basis.status_of[leaving] = leaving_status;
         basis.active_constraints.insert(basis.active_constraints.begin() + leaving_place, leaving);
