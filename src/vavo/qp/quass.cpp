@@ -54,15 +54,6 @@ bool stepGainIsRoundoff(const Instance& inst, const QpVector& x, const QpVector&
   return !(gain > kObjectiveRoundoff * std::max(1.0, scale));
 }
 
-// The rounding that a slope g'd = c'd + x'(Qd) carries from the rounding of the costs and of the point
-// (Qd = Q d): along a direction that Q does not curve, a flat pair, the point's rounding leaves it alone.
-double slopeRounding(const Instance& inst, const QpVector& x, const QpVector& d, const QpVector& Qd) {
-  double sum = 0.0;
-  for (int i = 0; i < d.nonzero_count; i++) sum += std::fabs(d.values[d.indices[i]] * inst.linear_cost.values[d.indices[i]]);
-  for (int i = 0; i < Qd.nonzero_count; i++) sum += std::fabs(Qd.values[Qd.indices[i]] * x.values[Qd.indices[i]]);
-  return sum;
-}
-
 void copy_statuses(Runtime& runtime, const Basis& basis) {
   const int n = runtime.instance.variable_count, m = runtime.instance.constraint_count;
   for (int j = 0; j < n; j++) runtime.col_status[j] = basis.status_of[m + j];
@@ -135,9 +126,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // components of a direction below this share of its largest one.
   constexpr double kCurvatureRoundoff = 1e-9;
   constexpr double kDirectionNoise = 1e-9;
-  // Within this share of the rounding that the costs and the point carry into a slope it is round-off.
-  constexpr double kSlopeRoundoff = 16 * std::numeric_limits<double>::epsilon();
-  // How price_skip marks a constraint whose release was passed over as round-off of zero (below).
+  // How price_skip marks a constraint passed over for a release along which the objective is level.
   constexpr char kLevelRelease = 2;
   const double given_tolerance = settings.dual_feasibility_tolerance;
   // Degenerate cycling at multipliers just beyond the tolerance (round-off, or the regularisation's
@@ -959,7 +948,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         if (std::fabs(v * rows_of.entries[k]) > kMultiplierRoundoff * terms[rows_of.row_indices[k]]) return false;
       return true;
     };
-    // So is that of a constraint whose release the loop passed over at this point as round-off of zero.
+    // So is that of a constraint whose release the loop passed over at this point as level (below).
     for (int c : basis.active_constraints) {
       double v = multiplier_of(lambda, c);
       const bool wrong = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? v < 0 : v > 0;
@@ -1166,7 +1155,6 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // pairs of 1e10 beside entries of 2e4: the multiplier 5.4 in its unit, the slope -110), and the
       // release would be blocked by the constraint itself at once, for ever. The constraint is passed
       // over until the point or the working set changes.
-      bool slope_near_roundoff = false;
       {
         double slope = gradient.getGradient().dot(p) * runtime.unit_of(leaving);
         const bool at_lower = basis.status_of[leaving] == BasisStatus::ActiveAtLowerBound;
@@ -1198,10 +1186,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           skipped.push_back(leaving);
           continue;
         }
-        inst.hessian.given.mat_vec_seq(p, Qp);
-        slope_near_roundoff = std::fabs(slope) <= kSlopeRoundoff * slopeRounding(inst, runtime.primal, p, Qp) * runtime.unit_of(leaving);
       }
       stats.iteration_count++;
+      inst.hessian.given.mat_vec_seq(p, Qp);
       if (n > basis.active_count()) {
         // d = +-(p - Z y) with y = (Z'QZ)^-1 Z'Qp: Q-conjugate to the current null space, so that the
         // line search along it ends at the minimiser over the enlarged null space. With -p - Z y when
@@ -1242,23 +1229,6 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         r.set_dimension(0);
         d.copy_entries(p);
         d.scale(gradient.getGradient().dot(p) < 0 ? 1.0 : -1.0);
-      }
-      // A release whose slope along p lies within the rounding that the costs and the point carry into
-      // it (c'p + x'(Qp)) is measured again along d, Q-conjugate to the null space, and passed over
-      // where it lies within that rounding there too: its multiplier is round-off of zero, and zero at
-      // the end. Along p alone a flat pair from 1e9 has terms of 1.7e16 beside its real multiplier -1;
-      // along d, which Q does not curve, that multiplier stands clear. Without regularisation a plain
-      // QP of 819 columns with Hessian entries to 2.1e10 released, one after another, constraints whose
-      // multipliers of -8.5e-7 .. -2.5e-7 lay within a rounding of 2e-3 along d, and ended undetermined
-      // (101).
-      // (The iteration counted for such a release stays counted: it bounds the work of a pass.)
-      if (slope_near_roundoff) {
-        inst.hessian.given.mat_vec_seq(d, Qd);
-        if (std::fabs(gradient.getGradient().dot(d)) <= kSlopeRoundoff * slopeRounding(inst, runtime.primal, d, Qd)) {
-          runtime.price_skip[leaving] = kLevelRelease;
-          skipped.push_back(leaving);
-          continue;
-        }
       }
       // The released constraint moves along d at the rate of its unit, as written plain: p moves a row
       // of entries 4e9 at rate 1, so p and d were 2.5e-10 long, below the negligible length, and the
