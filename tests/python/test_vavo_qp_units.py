@@ -231,6 +231,12 @@ IN_OTHER_UNITS = [
            "-476837230050001/256 -677246875/1024 0 -1491915625/16384 334271386953125/8650752 1547490625/16384 "
            "-32829078125/16896 125000 125000 6077134484375/3145728 21484373667949666527/11534336 0 "
            "743559253290625/5767168"}, []),
+    # planted, no rows in other units, a Hessian of 1e8: a degenerate row through a column without cost
+    # or curvature, its multiplier -9.4e-7 a unit in the last place of its terms; released, the Newton step
+    # entered it again at the same point through a pass's budget, and without the regularisation the loop
+    # swapped it with that column's bound (101 for a stationarity residual of 200)
+    ("qp-planted-degenerate-row-flat-column-1e8-12col.mps",
+     "7/8 7/8 -2000000000 -3/2 7/4 13/8 5/8 1 -2000000000 7/4 7/8 1/8", [UNREGULARISED]),
     # planted, pairs of 1e6 .. 6e9: in the rows' units a pass released and re-entered two bounds at one
     # point to its budget (a Newton step beside rows of 1e7 too short to take), the first solve's point
     # stood, biased by the regularisation, and a free column of cost 0.025 was left at -2.5e5 instead of

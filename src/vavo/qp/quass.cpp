@@ -126,6 +126,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // components of a direction below this share of its largest one.
   constexpr double kCurvatureRoundoff = 1e-9;
   constexpr double kDirectionNoise = 1e-9;
+  // How price_skip marks a constraint passed over for a release along which the objective is level.
+  constexpr char kLevelRelease = 2;
   const double given_tolerance = settings.dual_feasibility_tolerance;
   // Degenerate cycling at multipliers just beyond the tolerance (round-off, or the regularisation's
   // eps * x) makes no progress at all: constraints swap in and out of the working set at steps of
@@ -946,10 +948,11 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         if (std::fabs(v * rows_of.entries[k]) > kMultiplierRoundoff * terms[rows_of.row_indices[k]]) return false;
       return true;
     };
+    // So is that of a constraint whose release the loop passed over at this point as level (below).
     for (int c : basis.active_constraints) {
       double v = multiplier_of(lambda, c);
       const bool wrong = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? v < 0 : v > 0;
-      if (wrong && roundoff_of_zero(c, v)) v = 0.0;
+      if (wrong && (roundoff_of_zero(c, v) || runtime.price_skip[c] == kLevelRelease)) v = 0.0;
       if (c < m)
         runtime.row_dual.values[c] = v;
       else
@@ -1233,6 +1236,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // equation then broken by the final corrections, 101). p itself stays the basis' own: the
       // factor and the reduced gradient extend by it.
       if (leaving < m && runtime.row_unit[leaving] != 1.0) d.scale(runtime.row_unit[leaving]);
+      const BasisStatus leaving_status = basis.status_of[leaving];
+      const auto leaving_place = std::find(basis.active_constraints.begin(), basis.active_constraints.end(), leaving) -
+                                 basis.active_constraints.begin();
       basis.deactivate(leaving);
       inst.constraint_matrix.given.mat_vec_seq(d, Ad);
       zero_active_components(basis, m, d, Ad);
@@ -1298,6 +1304,25 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // is zero on it whatever its slope, and far out the loop's gradient can price a release along
       // which the objective rises (a bounded QP with entries of 1e7 was called unbounded so).
       const bool falling = flat && falls(d);
+      // d moves the released constraint at unit rate in its unit, so the slope along it is the
+      // multiplier once more. Where d is flat, and that slope lies within the tolerance both for the loop
+      // (the regularisation's pull with it) and for the real objective, the release gains nothing: the
+      // multiplier solved along p is round-off of zero. It is passed over at this point, and its
+      // multiplier is zero at the end. Beside a Hessian of 1e8 a degenerate row through a column without
+      // cost or curvature had the multiplier -9.4e-7 (the slope along its release -2.5e-9, the real one
+      // -6.7e-22); released, the Newton step entered it again at the same point through a pass's whole
+      // budget, without the regularisation the loop swapped it with that column's bound, and its
+      // multiplier at the end was a dual infeasibility (101).
+      const double tolerance = settings.dual_feasibility_tolerance;
+      if (flat && !unextended && std::fabs(gd) <= tolerance && std::fabs(real_slope(d, nullptr)) <= tolerance) {
+        basis.inactive_in_basis.pop_back();
+        basis.status_of[leaving] = leaving_status;
+        basis.active_constraints.insert(basis.active_constraints.begin() + leaving_place, leaving);
+        factor.up_to_date = false;
+        runtime.price_skip[leaving] = kLevelRelease;
+        skipped.push_back(leaving);
+        continue;
+      }
       if (falling || (unextended && gd < 0)) {
         step_start = kHgInf;
         zero_curvature = true;
