@@ -660,8 +660,11 @@ class InterruptedManager:
         return getattr(self._m, name)
 
     def run(self):
-        signal.setitimer(signal.ITIMER_REAL, 0.01)  # a run lasts at least one control tick (0.1 s)
-        return self._m.run()
+        code = self._m.run()
+        # The run holds the interpreter, so a signal that came while it ran is handled as it returns
+        # (a run of a few ms ends before any timer could be set to hit it for sure).
+        signal.raise_signal(signal.SIGALRM)
+        return code
 
 
 def test_an_interrupted_solve_shows_what_the_family_holds(tmp_path):
@@ -679,9 +682,6 @@ def test_an_interrupted_solve_shows_what_the_family_holds(tmp_path):
         with pytest.raises(KeyboardInterrupt):
             model.solve()
     finally:
-        # a timer still pending after a run that ended first would end the whole process once the
-        # default action is back
-        signal.setitimer(signal.ITIMER_REAL, 0)
         signal.signal(signal.SIGALRM, previous)
     held = m.get_lp_solution(VAVO)
     assert held.is_valid() and held.get_objective_value() == pytest.approx(5.0)
