@@ -62,6 +62,7 @@ bool linear_constraint::init(const zr::zr_vector<int>& lits, const zr::zr_vector
   const bool measured = written > 0 && std::isfinite(written);
   const long double four_ulp_written = measured ? std::ldexp(4.0L, std::ilogb(written) - 52) : 0;
   m_bound = bound;
+  bool allowance_in_bound = false;
   if (!m_weighted && std::fabs(lo) != 1 && lo != 0) {
     // counted in units of |w|; below an inequality's bound only whole units fit, a count within
     // the bound's rounding among them
@@ -71,6 +72,7 @@ bool linear_constraint::init(const zr::zr_vector<int>& lits, const zr::zr_vector
       // the long-double quotient rounds by far less than the allowance already in it
       const long double q = (static_cast<long double>(bound) + four_ulp_written) / m_scale;
       m_bound = static_cast<double>(std::floor(q + (measured ? std::fabs(q) * 0x1p-62L : c_epsilon)));
+      allowance_in_bound = false && measured;
     }
   }
   // A model is checked in long double, so the rounding that counts is that of the row's own numbers:
@@ -84,7 +86,9 @@ bool linear_constraint::init(const zr::zr_vector<int>& lits, const zr::zr_vector
     largest = std::max(largest, std::fabs(static_cast<long double>(w)) / m_scale);
   }
   // in the units of m_bound
-  const long double four_ulp = measured ? four_ulp_written / m_scale : 0x1p-50L * largest;
+  // (a whole-unit bound above already holds the 4 ulp: counted again, 2(x1 + ... + x10) - 2^53 <=
+  // -2^53 + 2 let 9 of the 10 be true, a miss of 8 ulp)
+  const long double four_ulp = allowance_in_bound ? 0 : measured ? four_ulp_written / m_scale : 0x1p-50L * largest;
   const auto capped = [](long double x) {
     return x > std::numeric_limits<double>::max() ? std::numeric_limits<double>::max() : static_cast<double>(x);
   };

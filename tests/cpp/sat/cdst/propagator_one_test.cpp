@@ -633,6 +633,31 @@ TEST(CdstPropagatorOne, BordersNearTwoPow52HoldToFourUlpOfTheRowsLargestNumber) 
   }
 }
 
+// 2 (x1 + ... + x10) - 2^53 <= -2^53 + 2, checked lazily (the model check alone judges): counted in
+// whole units of 2, the bound 2 and 4 ulp of 2^53 (8) let 5 be true; 6 forced true are no answer. The
+// allowance once in the whole-unit bound and again in the check let 9 be true, a miss of 8 ulp.
+TEST(CdstPropagatorOne, AOneWeightRowTakesItsRoundingOnce) {
+  const double p53 = 9007199254740992.0;
+  for (const int forced : {5, 6}) {
+    zr::lp::linear_expression e(zr::lp::name_string("e"), zr::lp::ineq_type::less_equal, -zr::lp::c_infinity,
+                                -p53 + 2);
+    for (int v = 1; v <= 10; v++) e.set_var(size_t(v), 2.0);
+    e.set_constant(-p53);
+    zr::sat::propagator_data data;
+    ASSERT_TRUE(data.add_linear_expression(e));
+    cdst::cd_solver s;
+    s.init();
+    s.reserve_vars(10);
+    s.add_clause({1});
+    for (int v = 2; v <= forced; v++) s.add_clause({-1, v});
+    auto prop = std::make_shared<cdst::propagator_one>();
+    ASSERT_TRUE(prop->init(data, false, true, 1));
+    ASSERT_TRUE(s.connect_external_propagator(prop));
+    ASSERT_TRUE(prop->connect_solver(&s));
+    EXPECT_EQ(s.solve(), forced <= 5 ? 10 : 20) << forced << " forced true";
+  }
+}
+
 }  // namespace
 
 }  // namespace sat_cdst_propagator_one_test
