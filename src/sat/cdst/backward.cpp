@@ -12,10 +12,14 @@ void InternalState::elim_backward_clauses(Eliminator& e) {
   const ProfileScope profiling(*this, profile_module::backward);
   // One variable's resolvents can queue many clauses, each checked against a whole occurrence
   // list: with the elimination bounds at their maxima the queue ran seconds past the limit. The
-  // clauses left unchecked stay as they are.
+  // clauses left unchecked stay as they are, and leave the queue: a garbage collection later in
+  // the round frees clauses the queue would still point at.
   size_t checked = 0;
   while (!unsat && !e.backward.empty()) {
-    if (++checked % 64 == 0 && (terminate_requested.load(std::memory_order_relaxed) || time_limit_reached())) break;
+    if (++checked % 64 == 0 && (terminate_requested.load(std::memory_order_relaxed) || time_limit_reached())) {
+      while (!e.backward.empty()) e.dequeue();
+      break;
+    }
     Clause* c = e.dequeue();
     if (c->garbage) continue;
     elim_backward_clause(e, c);

@@ -607,13 +607,11 @@ TEST(CdstElim, BackwardQueueStopsAtASpentTimeLimit) {
     in->search_timer.start();
     std::this_thread::sleep_for(std::chrono::milliseconds(3));
     in->elim_backward_clauses(e);
-    if (spent) {
-      EXPECT_GE(e.backward.size(), queued - 64);
-      EXPECT_TRUE(in->termination_requested());
-    } else {
-      EXPECT_TRUE(e.backward.empty());
-      EXPECT_FALSE(in->termination_requested());
-    }
+    // stopped or not, the queue ends empty: a garbage collection later in the round frees clauses
+    // that it would still point at
+    EXPECT_TRUE(e.backward.empty());
+    for (cdst::Clause* c : in->clauses) EXPECT_FALSE(c->enqueued);
+    EXPECT_EQ(in->termination_requested(), spent);
     in->search_timer.stop();
     in->reset_occs();
     in->reset_noccs();
