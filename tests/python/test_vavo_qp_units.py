@@ -5,6 +5,7 @@ answers, glpsol --exact."""
 import gzip
 import json
 import os
+import time
 from decimal import Decimal
 from fractions import Fraction
 
@@ -440,6 +441,21 @@ def test_rows_inconsistent_by_a_hair_end_the_qp_as_they_end_the_lp(name, tmp_pat
                 activity = sum(a * Fraction(v) for a, v in zip(row, x))
                 allowance = Fraction(1, 10**7) + Fraction(2 * max(abs(float(a) * v) for a, v in zip(row, x)) * 2.0**-52)
                 assert Fraction(left) - allowance <= activity <= Fraction(right) + allowance
+
+
+def test_releases_that_only_cycle_end_the_qp_before_its_limit(tmp_path):
+    """A planted QP with pairs of 1e6 .. 1e10 (optimum -6729480286765855/131072), without regularisation:
+    releases stepped on past a cancelled extension of the factor swapped two bounds at steps of length
+    zero, without end (no end in 100 s without a limit). Now 30 at the optimum, or 101 with the QP
+    solver's reason, long before the limit."""
+    start = time.perf_counter()
+    status, _, _, objective = solve(tmp_path, os.path.join(REPRO, "qp-planted-pairs-release-cycle-reg0-20col.mps"),
+                                    **{**UNREGULARISED, "vavo.time_limit": "20"})
+    assert time.perf_counter() - start < 5
+    if status == 30:
+        assert close(objective, -6729480286765855 / 131072), objective
+    else:
+        assert status == 101
 
 
 def test_a_working_set_that_the_factor_cannot_hold_ends_the_qp_without_a_crash(tmp_path):

@@ -139,9 +139,12 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   constexpr int kStallIterations = 50;
   constexpr double kMaxToleranceGrowth = 1000.0;
   int no_progress = 0;
+  // Releases stepped on past a cancelled factor extension (below) since the loop last moved.
+  int cancelled_without_progress = 0;
   auto count_progress = [&](bool moved) {
     if (moved) {
       no_progress = 0;
+      cancelled_without_progress = 0;
       return;
     }
     if (++no_progress < kStallIterations) return;
@@ -1287,8 +1290,19 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           // in the null space's span, and no factor in these coordinates holds the new pivot. The step
           // goes on along d by its own curvature, as where the factor is singular, and the factor is
           // built afresh for the working set it ends in.
-          if (!curvature_is_roundoff(d)) {
+          // Where the loop no longer moves at all, pricing at its widest, such steps only cycle (a
+          // QP of pairs of 1e6 .. 1e10 without regularisation swapped two bounds for ever): the
+          // release ends the solve undetermined, as any extension without a positive pivot.
+          if (!curvature_is_roundoff(d) &&
+              (++cancelled_without_progress <= kStallIterations ||
+               settings.dual_feasibility_tolerance < kMaxToleranceGrowth * given_tolerance)) {
             factor.up_to_date = false;
+          } else if (!curvature_is_roundoff(d)) {
+            stats.undetermined_reason = hgFormatToString(
+                "releasing constraint %d, the reduced Hessian took no positive pivot (p'Qp - |r|^2 = %g)", leaving,
+                Qp.dot(p) - r.squared_norm());
+            runtime.status = QpModelStatus::kUndetermined;
+            return;
           } else {
             flat = true;
             unextended = true;
