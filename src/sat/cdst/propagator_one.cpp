@@ -72,7 +72,7 @@ bool linear_constraint::init(const zr::zr_vector<int>& lits, const zr::zr_vector
       // the long-double quotient rounds by far less than the allowance already in it
       const long double q = (static_cast<long double>(bound) + four_ulp_written) / m_scale;
       m_bound = static_cast<double>(std::floor(q + (measured ? std::fabs(q) * 0x1p-62L : c_epsilon)));
-      allowance_in_bound = false && measured;
+      allowance_in_bound = measured;
     }
   }
   // A model is checked in long double, so the rounding that counts is that of the row's own numbers:
