@@ -326,14 +326,27 @@ PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-lim
                  "qp-planted-pairs-degenerate-20col.mps", "qp-planted-pairs-stationarity-18col.mps",
                  "qp-planted-pairs-no-positive-pivot-28col.mps", "qp-planted-pairs-as-written-14col.mps",
                  "qp-planted-pairs-unregularised-cycle-25col.mps", "qp-planted-pairs-degenerate-widening-26col.mps",
-                 "qp-planted-pairs-column-widening-9col.mps", "qp-planted-pairs-passed-row-26col.mps"]
+                 "qp-planted-pairs-column-widening-9col.mps", "qp-planted-pairs-passed-row-26col.mps",
+                 "qp-planted-pairs-start-below-threshold-29col.mps",
+                 "qp-planted-pairs-unregularised-start-below-threshold-21col.mps",
+                 "qp-planted-rows-unregularised-start-below-threshold-12col.mps",
+                 "qp-planted-pairs-equation-released-21col.mps",
+                 "qp-planted-pairs-unregularised-equation-released-19col.mps"]
+# The start LP's values of 1e-4 and less, set to 0, put the loop's start off rows of entries up to 1e10
+# (29, 21 and 12 columns: "failed due to degeneracy", a row 0.25 and one 1.2e-6 past its side, 101).
+# Fixed columns and equations released by their multipliers' sign re-entered at once at their other
+# side and such flips cycled (21 columns: "failed due to degeneracy"; 19: a row 5.8 past its side, 101).
+PLANTED_SETTINGS = {"qp-planted-pairs-unregularised-start-below-threshold-21col.mps": UNREGULARISED,
+                    "qp-planted-rows-unregularised-start-below-threshold-12col.mps": UNREGULARISED,
+                    "qp-planted-pairs-unregularised-equation-released-19col.mps": UNREGULARISED}
 
 
 @pytest.mark.parametrize("name", PLANTED_PAIRS)
 def test_planted_qps_with_rows_in_other_units_end_at_their_optimum(name, tmp_path):
     with open(os.path.join(REPRO, "qp-planted-pairs-optima.json")) as f:
         point = json.load(f)[name]
-    status, storage, x, objective = solve(tmp_path, os.path.join(REPRO, name), **{"vavo.time_limit": "20"})
+    status, storage, x, objective = solve(tmp_path, os.path.join(REPRO, name),
+                                          **{"vavo.time_limit": "20", **PLANTED_SETTINGS.get(name, {})})
     exact = ExactModel(storage)
     optimum = exact.assert_multipliers(*([Fraction(v) for v in point[key].split()] for key in "xyz"))
     assert status == 30

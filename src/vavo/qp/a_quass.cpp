@@ -191,7 +191,10 @@ void computeStartingPointHg(Instance& instance, Settings& settings, Statistics& 
     }
     use_basis = inner.getBasis();
     use_solution = inner.getSolution();
-    threshold = 0.0001;
+    // The LP's point is kept whole: its values of 1e-4 and less set to 0 put the start off rows whose
+    // entries reach 1e10 (by 0.25 and more), and the loop, which assumes a feasible start, ended failed
+    // by degeneracy or at a point past its rows (101).
+    threshold = 0.0;
   }
   QpHotstartInformation built(n, m);
   for (int j = 0; j < n; j++)
