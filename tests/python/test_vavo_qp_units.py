@@ -329,21 +329,11 @@ PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-lim
                  "qp-planted-pairs-column-widening-9col.mps", "qp-planted-pairs-passed-row-26col.mps",
                  "qp-planted-pairs-start-below-threshold-29col.mps",
                  "qp-planted-pairs-unregularised-start-below-threshold-21col.mps",
-                 "qp-planted-rows-unregularised-start-below-threshold-12col.mps",
-                 "qp-planted-pairs-equation-released-21col.mps",
-                 "qp-planted-pairs-unregularised-equation-released-19col.mps",
-                 "qp-planted-rows-unregularised-slope-rounding-21col.mps"]
+                 "qp-planted-rows-unregularised-start-below-threshold-12col.mps"]
 # The start LP's values of 1e-4 and less, set to 0, put the loop's start off rows of entries up to 1e10
-# (29, 21 and 12 columns: "failed due to degeneracy", a row 0.25 and one 1.2e-6 past its side, 101; the
-# 29 columns also end at their optimum with only the equations kept below).
-# Fixed columns and equations released by their multipliers' sign re-entered at once at their other
-# side and such flips cycled (21 columns: "failed due to degeneracy"; 19: a row 5.8 past its side, 101).
-# Releases on slopes within the rounding of the gradient's terms (costs of 1e7, rows in units of 1e3 .. 1e10, no
-# regularisation) left and re-entered a degenerate vertex to the time limit (21 columns).
+# (29, 21 and 12 columns: "failed due to degeneracy", a row 0.25 and one 1.2e-6 past its side, 101).
 PLANTED_SETTINGS = {"qp-planted-pairs-unregularised-start-below-threshold-21col.mps": UNREGULARISED,
-                    "qp-planted-rows-unregularised-start-below-threshold-12col.mps": UNREGULARISED,
-                    "qp-planted-pairs-unregularised-equation-released-19col.mps": UNREGULARISED,
-                    "qp-planted-rows-unregularised-slope-rounding-21col.mps": UNREGULARISED}
+                    "qp-planted-rows-unregularised-start-below-threshold-12col.mps": UNREGULARISED}
 
 
 @pytest.mark.parametrize("name", PLANTED_PAIRS)

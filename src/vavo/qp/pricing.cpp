@@ -7,17 +7,6 @@ namespace vavo {
 
 namespace {
 
-// A constraint whose two sides are one (an equation, a fixed column) holds whatever its multiplier's
-// sign: released, it is blocked at once by its own other side and re-enters there at step 0. Beside
-// pairs of 1e10 such flips left a working set the solves could not hold: planted QPs with fixed columns
-// ended "failed due to degeneracy", or claimed an optimum 5.8 past a row (101).
-bool two_sides_one(const Runtime& runtime, int c) {
-  const Instance& inst = runtime.instance;
-  const int m = inst.constraint_count;
-  return c < m ? inst.constraint_lower[c] == inst.constraint_upper[c]
-               : inst.variable_lower[c - m] == inst.variable_upper[c - m];
-}
-
 // The weighted rules: the largest lambda^2 / weight among constraints violating beyond the tolerance.
 int price_weighted(Runtime& runtime, Basis& basis, ReducedCosts& reduced_costs, std::vector<double>& weights) {
   const QpVector& lambda = reduced_costs.getReducedCosts();
@@ -30,7 +19,7 @@ int price_weighted(Runtime& runtime, Basis& basis, ReducedCosts& reduced_costs, 
       std::printf("error\n");
       continue;
     }
-    if (runtime.price_skip[c] || two_sides_one(runtime, c)) continue;
+    if (runtime.price_skip[c]) continue;
     const BasisStatus s = basis.status_of[c];
     const double l = lambda.values[r];
     const double score = l * l / weights[r];
@@ -61,7 +50,7 @@ int DantzigPricing::price(const QpVector&, const QpVector&) {
       std::printf("error\n");
       continue;
     }
-    if (runtime.price_skip[c] || two_sides_one(runtime, c)) continue;
+    if (runtime.price_skip[c]) continue;
     const BasisStatus s = basis.status_of[c];
     const double l = lambda.values[r] * runtime.unit_of(c);
     if (s == BasisStatus::ActiveAtLowerBound && -l > largest) {

@@ -1178,25 +1178,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
             p.scale(1.0 / unit);
           }
         }
-        // A slope within the rounding of the gradient's own terms along p (|c_j| + sum |q_jk x_k|, in the
-        // constraint's unit) has no sign: released on it, constraints left and re-entered a degenerate
-        // vertex at step 0 for ever (a QP of 325 columns whose gradient terms reach 1e10 priced slopes
-        // of 1e-6, one to three units of their terms' rounding, to its time limit).
-        constexpr double kSlopeRounding = 8 * std::numeric_limits<double>::epsilon();
-        double rounding = 0.0;
-        {
-          const MatrixBase& q = inst.hessian.given;
-          for (int i = 0; i < p.nonzero_count; i++) {
-            const int j = p.indices[i];
-            double terms = std::fabs(inst.linear_cost.values[j]);
-            if (j < q.column_count)
-              for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
-                terms += std::fabs(q.entries[k] * runtime.primal.values[q.row_indices[k]]);
-            rounding += std::fabs(p.values[j]) * terms;
-          }
-          rounding *= kSlopeRounding * runtime.unit_of(leaving);
-        }
-        if (disagrees() || std::fabs(slope) <= rounding) {
+        if (disagrees()) {
           runtime.price_skip[leaving] = 1;
           skipped.push_back(leaving);
           continue;
