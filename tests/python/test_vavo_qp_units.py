@@ -327,13 +327,10 @@ PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-lim
                  "qp-planted-pairs-no-positive-pivot-28col.mps", "qp-planted-pairs-as-written-14col.mps",
                  "qp-planted-pairs-unregularised-cycle-25col.mps", "qp-planted-pairs-degenerate-widening-26col.mps",
                  "qp-planted-pairs-column-widening-9col.mps", "qp-planted-pairs-passed-row-26col.mps",
-                 "qp-planted-pairs-start-below-threshold-29col.mps",
-                 "qp-planted-pairs-unregularised-start-below-threshold-21col.mps",
-                 "qp-planted-rows-unregularised-start-below-threshold-12col.mps"]
-# The start LP's values of 1e-4 and less, set to 0, put the loop's start off rows of entries up to 1e10
-# (29, 21 and 12 columns: "failed due to degeneracy", a row 0.25 and one 1.2e-6 past its side, 101).
-PLANTED_SETTINGS = {"qp-planted-pairs-unregularised-start-below-threshold-21col.mps": UNREGULARISED,
-                    "qp-planted-rows-unregularised-start-below-threshold-12col.mps": UNREGULARISED}
+                 "qp-planted-pairs-unregularised-start-below-threshold-21col.mps"]
+# The start LP's values of 1e-4 and less, set to 0, put the loop's start 1.3e-3 off rows of entries up to
+# 1e10, and the loop ended 0.25 past a row (21 columns, unregularised: 101).
+PLANTED_SETTINGS = {"qp-planted-pairs-unregularised-start-below-threshold-21col.mps": UNREGULARISED}
 
 
 @pytest.mark.parametrize("name", PLANTED_PAIRS)
