@@ -359,14 +359,19 @@ PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-lim
                  "qp-planted-pairs-degenerate-20col.mps", "qp-planted-pairs-stationarity-18col.mps",
                  "qp-planted-pairs-no-positive-pivot-28col.mps", "qp-planted-pairs-as-written-14col.mps",
                  "qp-planted-pairs-unregularised-cycle-25col.mps", "qp-planted-pairs-degenerate-widening-26col.mps",
-                 "qp-planted-pairs-column-widening-9col.mps", "qp-planted-pairs-passed-row-26col.mps"]
+                 "qp-planted-pairs-column-widening-9col.mps", "qp-planted-pairs-passed-row-26col.mps",
+                 "qp-planted-pairs-unregularised-start-below-threshold-21col.mps"]
+# The start LP's values of 1e-4 and less, set to 0, put the loop's start 1.3e-3 off rows of entries up to
+# 1e10, and the loop ended 0.25 past a row (21 columns, unregularised: 101).
+PLANTED_SETTINGS = {"qp-planted-pairs-unregularised-start-below-threshold-21col.mps": UNREGULARISED}
 
 
 @pytest.mark.parametrize("name", PLANTED_PAIRS)
 def test_planted_qps_with_rows_in_other_units_end_at_their_optimum(name, tmp_path):
     with open(os.path.join(REPRO, "qp-planted-pairs-optima.json")) as f:
         point = json.load(f)[name]
-    status, storage, x, objective = solve(tmp_path, os.path.join(REPRO, name), **{"vavo.time_limit": "20"})
+    status, storage, x, objective = solve(tmp_path, os.path.join(REPRO, name),
+                                          **{"vavo.time_limit": "20", **PLANTED_SETTINGS.get(name, {})})
     exact = ExactModel(storage)
     optimum = exact.assert_multipliers(*([Fraction(v) for v in point[key].split()] for key in "xyz"))
     assert status == 30

@@ -192,6 +192,25 @@ void computeStartingPointHg(Instance& instance, Settings& settings, Statistics& 
     use_basis = inner.getBasis();
     use_solution = inner.getSolution();
     threshold = 0.0001;
+    // Where the LP's point meets every bound and row and its values of 1e-4 and less set to 0 would take
+    // it off them, the point is kept whole: beside entries of 1e10 the zeros put the start 1.3e-3 off its
+    // rows, and the loop, which assumes a feasible start, ended at a point 0.25 past a row (101).
+    auto breach = [&](double below) {
+      std::vector<HgCDouble> activity(m, HgCDouble(0.0));
+      double worst = 0.0;
+      for (int j = 0; j < n; j++) {
+        const double x = std::fabs(use_solution.col_value[j]) > below ? use_solution.col_value[j] : 0.0;
+        worst = std::max({worst, instance.variable_lower[j] - x, x - instance.variable_upper[j]});
+        for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) activity[a.row_indices[k]] += a.entries[k] * x;
+      }
+      for (int i = 0; i < m; i++) {
+        const double r = static_cast<double>(activity[i]);
+        worst = std::max({worst, instance.constraint_lower[i] - r, r - instance.constraint_upper[i]});
+      }
+      return worst;
+    };
+    const double tolerance = settings.primal_feasibility_tolerance;
+    if (breach(0.0) <= tolerance && breach(threshold) > tolerance) threshold = 0.0;
   }
   QpHotstartInformation built(n, m);
   for (int j = 0; j < n; j++)
