@@ -433,50 +433,33 @@ def test_a_first_order_run_without_an_optimum_ends_soon(name, tmp_path):
 SWINGING_PRESOLVED = "pdlp-presolved-run-swinging-checks-optimum.mps"
 
 
-def test_a_presolved_pdlp_run_whose_checks_swing_ends(tmp_path):
-    """pdlp, presolve on, no limit: 30 at a point that meets every row with the optimum of glpsol --exact
-    (the recorded answer), within a few seconds (the run takes about one)."""
-    path = os.path.join(REPRO, SWINGING_PRESOLVED)
-    with open(os.path.join(DATA, "answers.csv")) as f:
-        recorded = {row["file"]: row["answer"] for row in csv.DictReader(f)}
-    status, optimum = glpsol_exact(path)
-    assert f"{status} {optimum}" == recorded["repro/" + SWINGING_PRESOLVED] == "30 -30.34375"
-    # The limit only turns a run that never ends into a failure (102) instead of a hung test.
-    m = manager(tmp_path, "pdlp", 1e-7, lp=path, **{"vavo.presolve": "true", "vavo.time_limit": "30"})
-    start = time.monotonic()
-    got = m.run()
-    seconds = time.monotonic() - start
-    if got == 30:
-        sol = m.get_lp_solution(VAVO)
-        storage = kve.lp_storage(m.get_lp_storage(VAVO))
-        check_point(storage, [sol.get_x(j) for j in range(sol.get_x_size())], optimum)
-    m.stop()
-    assert got == 30 and seconds < 10, (got, seconds)
-
-
 # A 19 x 28 LP with rows of 1e8 to 3e12 terms whose presolved pdlp run ends undecided: without presolve,
 # from scratch pdlp ends at a point that misses a row by 2e-6, from the presolved run's point it finds
 # the optimum.
 UNDECIDED_PRESOLVED = "pdlp-presolved-undecided-run-restarted-from-its-point-optimum.mps"
 
 
-def test_a_presolved_pdlp_run_left_undecided_is_solved_again_from_its_point(tmp_path):
+@pytest.mark.parametrize("name, seconds", [(SWINGING_PRESOLVED, 10), (UNDECIDED_PRESOLVED, None)],
+                         ids=["checks-swing", "undecided-solved-again-from-its-point"])
+def test_a_presolved_pdlp_run_that_ends_undecided_is_answered(name, seconds, tmp_path):
     """pdlp, presolve on, no limit: 30 at a point that meets every row with the optimum of glpsol --exact
-    (the recorded answer)."""
-    path = os.path.join(REPRO, UNDECIDED_PRESOLVED)
+    (the recorded answer); the swinging run within a few seconds (it takes about one)."""
+    path = os.path.join(REPRO, name)
     with open(os.path.join(DATA, "answers.csv")) as f:
         recorded = {row["file"]: row["answer"] for row in csv.DictReader(f)}
     status, optimum = glpsol_exact(path)
-    assert f"{status} {optimum}" == recorded["repro/" + UNDECIDED_PRESOLVED] == "30 1.546875"
+    assert f"{status} {optimum}" == recorded["repro/" + name]
     # The limit only turns a run that never ends into a failure (102) instead of a hung test.
     m = manager(tmp_path, "pdlp", 1e-7, lp=path, **{"vavo.presolve": "true", "vavo.time_limit": "30"})
+    start = time.monotonic()
     got = m.run()
+    spent = time.monotonic() - start
     if got == 30:
         sol = m.get_lp_solution(VAVO)
         storage = kve.lp_storage(m.get_lp_storage(VAVO))
         check_point(storage, [sol.get_x(j) for j in range(sol.get_x_size())], optimum)
     m.stop()
-    assert got == 30, got
+    assert got == 30 and (seconds is None or spent < seconds), (got, spent)
 
 
 # A 16 x 9 LP with rows of 1e3 to 3e10 terms: pdlp's duals on the presolved LP (5 x 9) ran off, the run

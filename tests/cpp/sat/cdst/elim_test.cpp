@@ -163,6 +163,15 @@ void check_formula(const Cnf& cnf, const cdst::Options& opts, Counts& counts, co
 
 // Status transitions move the current and the ever counts; reactivation takes back only the
 // current count of the state it leaves.
+// Occurrence lists of every clause, as elimination holds them.
+void fill_occurrences(cdst::InternalState* in) {
+  in->reset_watches();
+  in->init_noccs();
+  in->init_occs();
+  for (cdst::Clause* c : in->clauses)
+    for (int l : *c) in->occs(l).push_back(c);
+}
+
 TEST(CdstElim, StatusTransitionCounters) {
   cdst::InternalState in;
   in.init_vars(4);
@@ -552,11 +561,7 @@ TEST(CdstElim, StrengtheningMarksTheRemovedLiteral) {
     const int64_t marked = in->stats.mark_elim;
     const int removed = internal(r.removed);
     if (r.backward) {
-      in->reset_watches();
-      in->init_noccs();
-      in->init_occs();
-      for (cdst::Clause* c : in->clauses)
-        for (int l : *c) in->occs(l).push_back(c);
+      fill_occurrences(in);
       cdst::Eliminator e(in, true);
       e.enqueue(in->clauses[0]);
       in->elim_backward_clauses(e);
@@ -575,7 +580,7 @@ TEST(CdstElim, StrengtheningMarksTheRemovedLiteral) {
 
 // The backward check of queued resolvents stops at a spent time limit: with the elimination
 // bounds at their maxima one variable's resolvents kept a 185-variable formula 4 s past a 2 s
-// limit. The clauses left in the queue are not checked; with time left the queue is emptied.
+// limit. The clauses left in the queue are not checked, and leave it.
 TEST(CdstElim, BackwardQueueStopsAtASpentTimeLimit) {
   for (const bool spent : {false, true}) {
     SCOPED_TRACE(spent ? "spent limit" : "no limit reached");
@@ -594,11 +599,7 @@ TEST(CdstElim, BackwardQueueStopsAtASpentTimeLimit) {
     ASSERT_TRUE(s.init());
     add_all(s, clauses);
     cdst::InternalState* in = s.get_internal();
-    in->reset_watches();
-    in->init_noccs();
-    in->init_occs();
-    for (cdst::Clause* c : in->clauses)
-      for (int l : *c) in->occs(l).push_back(c);
+    fill_occurrences(in);
     cdst::Eliminator e(in, true);
     for (cdst::Clause* c : in->clauses) e.enqueue(c);
     const size_t queued = e.backward.size();

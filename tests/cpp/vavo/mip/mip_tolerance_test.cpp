@@ -213,6 +213,25 @@ TEST(MipTolerances, FractionalBoundsAndScaledRowsAgreeWithEnumeration) {
   }
 }
 
+struct SearchResult {
+  HgModelStatus status;
+  std::vector<double> solution;
+};
+
+// The search alone: no presolve, and so no solve again without it to make an answer good.
+SearchResult searchAlone(const vavo::HgLp& lp, bool zero_gap) {
+  vavo::HgCallback callback;
+  vavo::HgOptions options;
+  options.output_flag = std::getenv("MIP_TEST_LOG") != nullptr;
+  options.presolve = "false";
+  if (zero_gap) options.mip_rel_gap = options.mip_abs_gap = 0;
+  options.time_limit = 10;
+  const vavo::HgSolution start;
+  vavo::HgMipSolver mip(callback, options, lp, start);
+  mip.run();
+  return {mip.modelStatus, mip.solution};
+}
+
 // The MIP solver on its own, presolve on: the solver object's second road (without presolve, kept
 // when it finds better) must not be what makes the answer right.
 void expectPresolvedAnswer(const char* name, const vavo::HgLp& lp, bool feasible, double optimum) {
@@ -510,17 +529,10 @@ TEST(MipDomain, TinyCoefficientKeepsTheRowsToleranceInTheRowsUnits) {
         if (meets) best = std::min(best, 3 * (x0 + x1 + x2));
       }
   ASSERT_EQ(best, 6.0);
-  vavo::HgCallback callback;
-  vavo::HgOptions options;
-  options.output_flag = std::getenv("MIP_TEST_LOG") != nullptr;
-  options.presolve = "false";
-  options.time_limit = 10;
-  const vavo::HgSolution start;
   const vavo::HgLp lp = p.toLp();
-  vavo::HgMipSolver mip(callback, options, lp, start);
-  mip.run();
-  ASSERT_EQ(mip.modelStatus, HgModelStatus::kOptimal) << vavo::utilModelStatusToString(mip.modelStatus);
-  EXPECT_NEAR(mip_test::objective(lp, mip.solution), best, 1e-9);
+  const SearchResult r = searchAlone(lp, false);
+  ASSERT_EQ(r.status, HgModelStatus::kOptimal) << vavo::utilModelStatusToString(r.status);
+  EXPECT_NEAR(mip_test::objective(lp, r.solution), best, 1e-9);
 }
 
 // max 2 x1 - x2 / 2 with x2 integer in [2^53, 2^53 + 800], x2 - 200 w = 2^53, and rows of 1e10 .. 1e12
@@ -542,21 +554,12 @@ TEST(MipTolerances, IntegerColumnPastTwoToThe53SplitsAtTheNextDouble) {
   addRow(p, {0, 50000000000, -50000000009}, -62500000029.25, -62500000029.25 + 0.000003);
   addRow(p, {1, -200, 0}, 0x1p53, 0x1p53);
   const double optimum = -(0x1p53 + 387) / 2;
-  vavo::HgCallback callback;
-  vavo::HgOptions options;
-  options.output_flag = std::getenv("MIP_TEST_LOG") != nullptr;
-  options.presolve = "false";
-  options.mip_rel_gap = 0;
-  options.mip_abs_gap = 0;
-  options.time_limit = 10;
-  const vavo::HgSolution start;
   const vavo::HgLp lp = p.toLp();
-  vavo::HgMipSolver mip(callback, options, lp, start);
-  mip.run();
-  ASSERT_EQ(mip.modelStatus, HgModelStatus::kOptimal) << vavo::utilModelStatusToString(mip.modelStatus);
-  EXPECT_LE(mip_test::violationBeyondRounding(lp, mip.solution), 1e-6);
+  const SearchResult r = searchAlone(lp, true);
+  ASSERT_EQ(r.status, HgModelStatus::kOptimal) << vavo::utilModelStatusToString(r.status);
+  EXPECT_LE(mip_test::violationBeyondRounding(lp, r.solution), 1e-6);
   // x2 may stand 4 (two ulps of 2^53) off its row, worth 2 in the objective
-  EXPECT_NEAR(mip_test::objective(lp, mip.solution), optimum, 2);
+  EXPECT_NEAR(mip_test::objective(lp, r.solution), optimum, 2);
 }
 
 }  // namespace
