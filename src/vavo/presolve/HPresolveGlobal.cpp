@@ -300,9 +300,8 @@ HPresolve::Result HPresolve::sparsify(HgPostsolveStack& postsolve_stack) {
       const int r = t.index;
       const double sigma = t.value;
       if (rowDeleted[r]) continue;
-      double term, lost;
-      HgCDouble::twoProduct(term, lost, sigma, v);
-      addToSides(r, term, std::fabs(lost) + std::fabs(sigma) * sideLost[eqRow]);
+      if (!isMinusInf(model->row_lower_[r])) model->row_lower_[r] += sigma * v;
+      if (!isPlusInf(model->row_upper_[r])) model->row_upper_[r] += sigma * v;
       for (const auto& e : eqEntries) addToMatrix(r, e.first, sigma * e.second);
       reinsertEquation(r);
     }

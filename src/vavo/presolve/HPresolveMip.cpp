@@ -310,7 +310,8 @@ Result HPresolve::finaliseProbing(HgPostsolveStack& postsolveStack, bool cliques
     if (literal.value) {
       addToMatrix(row, static_cast<int>(literal.column), 1.0);
     } else {
-      addToSides(row, -1.0, 0.0);
+      if (model->row_upper_[row] != kHgInf) model->row_upper_[row] -= 1.0;
+      if (model->row_lower_[row] != -kHgInf) model->row_lower_[row] -= 1.0;
       addToMatrix(row, static_cast<int>(literal.column), -1.0);
     }
   }
@@ -470,7 +471,8 @@ Result HPresolve::liftingForProbing(HgPostsolveStack& postsolveStack) {
     }
     const double shift = static_cast<double>(boundShift);
     if (shift != 0.0) {
-      addToSides(l.row, shift, static_cast<double>(boundShift - shift));
+      if (model->row_upper_[l.row] != kHgInf) model->row_upper_[l.row] += shift;
+      if (model->row_lower_[l.row] != -kHgInf) model->row_lower_[l.row] += shift;
       markChangedRow(l.row);
     }
     ++modifiedRows;
