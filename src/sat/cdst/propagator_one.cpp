@@ -56,8 +56,11 @@ bool linear_constraint::init(const zr::zr_vector<int>& lits, const zr::zr_vector
   // The rounding a model may miss a border by: 4 ulp of the largest number of the row as written,
   // its weights and the border and constant the bound was made of (a border written beside a
   // constant of 1e15 is already rounded by an ulp of 1e15). 2^-50 times it would be up to 8 ulp.
-  long double written =
-      std::max(std::fabs(static_cast<long double>(bound)), std::fabs(static_cast<long double>(row_size)));
+  // border - constant can reach the binade above both when they have opposite signs: the numbers as
+  // written are then the measure (3 2^51 x1 + (3 2^51 + 6) x2 - 3 2^51 <= 3 2^51 passed at x1 = x2 = 1,
+  // a miss of 6 ulp, under 4 ulp of the bound 3 2^52).
+  long double written = row_size > 0 ? std::fabs(static_cast<long double>(row_size))
+                                     : std::fabs(static_cast<long double>(bound));
   for (const auto& [v, w] : m_weights) written = std::max(written, std::fabs(static_cast<long double>(w)));
   const bool measured = written > 0 && std::isfinite(written);
   const long double four_ulp_written = measured ? std::ldexp(4.0L, std::ilogb(written) - 52) : 0;

@@ -574,6 +574,7 @@ TEST(CdstPropagatorOne, BordersNearTwoPow52HoldToFourUlpOfTheRowsLargestNumber) 
     std::map<int, double> terms;
     double constant, left, right;
     ineq_type type;
+    int clause2 = 0;  // a unit clause on x2, if any
   };
   const double p52 = 4503599627370496.0;
   const std::vector<row_case> cases = {
@@ -597,6 +598,13 @@ TEST(CdstPropagatorOne, BordersNearTwoPow52HoldToFourUlpOfTheRowsLargestNumber) 
       // a far border rounds nothing at the other one
       {"x1 in [0.5, 1e30] at x1 = 0", -1, {{1, 1}}, 0, 0.5, 1e30, ineq_type::less_equal},
       {"x1 in [-1e30, 0.5] at x1 = 1", 1, {{1, 1}}, 0, -1e30, 0.5, ineq_type::greater_equal},
+      // border - constant in the binade above the numbers written: their ulp (1), not the bound's (2)
+      {"3 2^51 x1 + (3 2^51 + 6) x2 - 3 2^51 <= 3 2^51 at x1 = x2 = 1, 6 ulp", 1,
+       {{1, 3 * 0x1p51}, {2, 3 * 0x1p51 + 6}}, -3 * 0x1p51, -inf, 3 * 0x1p51, ineq_type::less_equal, 1},
+      {"3 2^51 x1 + (3 2^51 + 4) x2 - 3 2^51 <= 3 2^51 at x1 = x2 = 1, 4 ulp", 1,
+       {{1, 3 * 0x1p51}, {2, 3 * 0x1p51 + 4}}, -3 * 0x1p51, -inf, 3 * 0x1p51, ineq_type::less_equal, 1},
+      {"3 2^51 (x1 + x2) - 3 2^51 <= 3 2^51 - 6 at x1 = x2 = 1, 6 ulp", 1, {{1, 3 * 0x1p51}, {2, 3 * 0x1p51}},
+       -3 * 0x1p51, -inf, 3 * 0x1p51 - 6, ineq_type::less_equal, 1},
   };
   for (const row_case& c : cases) {
     auto tolerance = [&](double border) {
@@ -609,7 +617,7 @@ TEST(CdstPropagatorOne, BordersNearTwoPow52HoldToFourUlpOfTheRowsLargestNumber) 
     bool answer_exists = false;
     for (int bits = 0; bits < 4; bits++) {
       const bool x1 = bits & 1, x2 = bits & 2;
-      if (x1 != (c.clause > 0)) continue;
+      if (x1 != (c.clause > 0) || (c.clause2 != 0 && x2 != (c.clause2 > 0))) continue;
       long double activity = c.constant;
       for (auto [v, w] : c.terms) activity += (v == 1 ? x1 : x2) ? static_cast<long double>(w) : 0.0L;
       const bool above = !std::isfinite(c.left) || c.left - activity <= tolerance(c.left);
@@ -625,6 +633,7 @@ TEST(CdstPropagatorOne, BordersNearTwoPow52HoldToFourUlpOfTheRowsLargestNumber) 
     s.init();
     s.reserve_vars(2);
     s.add_clause({c.clause});
+    if (c.clause2 != 0) s.add_clause({c.clause2 > 0 ? 2 : -2});
     auto prop = std::make_shared<cdst::propagator_one>();
     ASSERT_TRUE(prop->init(data, false, false, 1)) << c.what;
     ASSERT_TRUE(s.connect_external_propagator(prop));
