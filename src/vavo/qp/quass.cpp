@@ -139,12 +139,11 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   constexpr int kStallIterations = 50;
   constexpr double kMaxToleranceGrowth = 1000.0;
   int no_progress = 0;
-  // Releases stepped on past a cancelled factor extension (below) since the loop last moved.
-  int cancelled_without_progress = 0;
+  // Releases stepped on past a cancelled factor extension (below).
+  int cancelled_extensions = 0;
   auto count_progress = [&](bool moved) {
     if (moved) {
       no_progress = 0;
-      cancelled_without_progress = 0;
       return;
     }
     if (++no_progress < kStallIterations) return;
@@ -1290,12 +1289,12 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           // in the null space's span, and no factor in these coordinates holds the new pivot. The step
           // goes on along d by its own curvature, as where the factor is singular, and the factor is
           // built afresh for the working set it ends in.
-          // Where the loop no longer moves at all, pricing at its widest, such steps only cycle (a
-          // QP of pairs of 1e6 .. 1e10 without regularisation swapped two bounds for ever): the
-          // release ends the solve undetermined, as any extension without a positive pivot.
-          if (!curvature_is_roundoff(d) &&
-              (++cancelled_without_progress <= kStallIterations ||
-               settings.dual_feasibility_tolerance < kMaxToleranceGrowth * given_tolerance)) {
+          // More such steps than the columns could take from the null space, and some, only cycle,
+          // moving or not (QPs of pairs of 1e6 .. 1e10 without regularisation swapped two bounds, or
+          // crept along a level objective, a step on every second iteration, for ever; a far-out flat
+          // direction of 200 columns took 54): the release then ends the solve undetermined, as any
+          // extension without a positive pivot.
+          if (!curvature_is_roundoff(d) && ++cancelled_extensions <= n + kStallIterations) {
             factor.up_to_date = false;
           } else if (!curvature_is_roundoff(d)) {
             stats.undetermined_reason = hgFormatToString(
