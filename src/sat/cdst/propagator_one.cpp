@@ -30,7 +30,7 @@ uint64_t call_count = 0;
 // One constraint: loading
 
 bool linear_constraint::init(const zr::zr_vector<int>& lits, const zr::zr_vector<double>& weights, double bound,
-                             bool equality, double row_size) {
+                             bool equality, double row_size, double bound_error) {
   if (lits.empty() || weights.empty()) return false;
   m_equality = equality;
   m_weights.reserve(lits.size());
@@ -65,16 +65,19 @@ bool linear_constraint::init(const zr::zr_vector<int>& lits, const zr::zr_vector
   const bool measured = written > 0 && std::isfinite(written);
   const long double four_ulp_written = measured ? std::ldexp(4.0L, std::ilogb(written) - 52) : 0;
   m_bound = bound;
+  m_bound_error = bound_error;
   bool allowance_in_bound = false;
   if (!m_weighted && std::fabs(lo) != 1 && lo != 0) {
     // counted in units of |w|; below an inequality's bound only whole units fit, a count within
     // the bound's rounding among them
     m_scale = std::fabs(lo);
     m_bound = bound / m_scale;
+    m_bound_error = static_cast<long double>(bound_error) / m_scale;
     if (!equality && lo > 0) {
       // the long-double quotient rounds by far less than the allowance already in it
-      const long double q = (static_cast<long double>(bound) + four_ulp_written) / m_scale;
+      const long double q = (static_cast<long double>(bound) + bound_error + four_ulp_written) / m_scale;
       m_bound = static_cast<double>(std::floor(q + (measured ? std::fabs(q) * 0x1p-62L : c_epsilon)));
+      m_bound_error = 0;
       allowance_in_bound = measured;
     }
   }
@@ -313,7 +316,7 @@ long double linear_constraint::activity(const zr::zr_vector<int>& model) {
 }
 
 bool linear_constraint::violated(long double value) const {
-  const long double bound = m_bound;
+  const long double bound = m_bound + m_bound_error;
   if (m_equality) {
     const long double tol = std::max(c_epsilon, m_tol);
     return value + tol < bound || bound < value - tol;
@@ -358,9 +361,9 @@ zr::zr_vector<int> linear_constraint::explain_failure() {
 // The propagator: loading
 
 bool propagator_one::load(const zr::zr_vector<int>& lits, const zr::zr_vector<double>& weights, double bound,
-                          bool equality, double row_size) {
+                          bool equality, double row_size, double bound_error) {
   linear_constraint c;
-  if (!c.init(lits, weights, bound, equality, row_size)) return false;
+  if (!c.init(lits, weights, bound, equality, row_size, bound_error)) return false;
   m_constraints.push_back(std::move(c));
   return true;
 }
@@ -448,17 +451,26 @@ bool propagator_one::init(const zr::sat::propagator_data& data, bool adaptive, b
     // the numbers a border's bound is made of: that border and the constant (a far border on the
     // other side rounds nothing here)
     const double constant_size = std::isfinite(constant) ? std::fabs(constant) : 0;
+    // what a bound's subtraction rounds away (exact, as in a two-sum): border - constant a binade
+    // above both rounds by an ulp of them
+    const auto rounded_away = [](double a, double b, double sum) {
+      const double bb = sum - a;
+      return (a - (sum - bb)) + (b - bb);
+    };
     if (upper) {
       const double bound = right - constant;
       finite = finite && std::isfinite(bound) &&
-               load(lits, weights, bound, equality, std::max(constant_size, std::fabs(right)));
+               load(lits, weights, bound, equality, std::max(constant_size, std::fabs(right)),
+                    std::isfinite(constant) ? rounded_away(right, -constant, bound) : 0.0);
       if (finite) for (int v : m_constraints.back().m_lits) m_variable_set.insert(v);
     }
     if (lower && finite) {
       const double border = ranged || std::isfinite(left) ? left : right;
       const double bound = -(border - constant);
       for (double& w : weights) w = -w;
-      finite = std::isfinite(bound) && load(lits, weights, bound, false, std::max(constant_size, std::fabs(border)));
+      finite = std::isfinite(bound) &&
+               load(lits, weights, bound, false, std::max(constant_size, std::fabs(border)),
+                    std::isfinite(constant) ? -rounded_away(border, -constant, -bound) : 0.0);
       if (finite) for (int v : m_constraints.back().m_lits) m_variable_set.insert(v);
     }
     if (!finite) {

@@ -34,9 +34,10 @@ struct constraint_data {
 class linear_constraint {
  public:
   // row_size: the larger magnitude of the two numbers the bound was made of as the row was written
-  // (its border and its constant), 0 when the bound is the row's own number
+  // (its border and its constant), 0 when the bound is the row's own number; bound_error: what the
+  // bound's own subtraction rounded away (the exact bound is bound + bound_error)
   bool init(const zr::zr_vector<int>& lits, const zr::zr_vector<double>& weights, double bound, bool equality,
-            double row_size = 0);
+            double row_size = 0, double bound_error = 0);
   void attach_values(std::unordered_map<int, int>* values);
   void register_watched(std::map<int, std::vector<linear_constraint*>>& watches);
 
@@ -56,6 +57,7 @@ class linear_constraint {
   std::vector<int> m_lits;
   std::unordered_map<int, double> m_weights;
   double m_bound = 0;
+  long double m_bound_error = 0;  // the exact bound less m_bound, in its units, for the model check
   double m_weight_sum = 0;
   std::unordered_set<int> m_lit_set;
   std::unordered_map<int, int>* m_lit_values = nullptr;
@@ -135,7 +137,7 @@ class propagator_one : public ExternalPropagator {
 
  private:
   bool load(const zr::zr_vector<int>& lits, const zr::zr_vector<double>& weights, double bound, bool equality,
-            double row_size = 0);
+            double row_size = 0, double bound_error = 0);
   void finish_loading(size_t shortest, size_t longest);
   void on_assignment(int lit, bool is_fixed);
   void on_new_level();

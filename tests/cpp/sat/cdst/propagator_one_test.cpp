@@ -605,6 +605,15 @@ TEST(CdstPropagatorOne, BordersNearTwoPow52HoldToFourUlpOfTheRowsLargestNumber) 
        {{1, 3 * 0x1p51}, {2, 3 * 0x1p51 + 4}}, -3 * 0x1p51, -inf, 3 * 0x1p51, ineq_type::less_equal, 1},
       {"3 2^51 (x1 + x2) - 3 2^51 <= 3 2^51 - 6 at x1 = x2 = 1, 6 ulp", 1, {{1, 3 * 0x1p51}, {2, 3 * 0x1p51}},
        -3 * 0x1p51, -inf, 3 * 0x1p51 - 6, ineq_type::less_equal, 1},
+      // ... and where border - constant rounds there, from the exact bound
+      {"3 2^51 x1 + (3 2^51 + 5) x2 - 3 2^51 <= 3 2^51 + 1 at x1 = x2 = 1, 4 ulp", 1,
+       {{1, 3 * 0x1p51}, {2, 3 * 0x1p51 + 5}}, -3 * 0x1p51, -inf, 3 * 0x1p51 + 1, ineq_type::less_equal, 1},
+      {"3 2^51 x1 + (3 2^51 + 8) x2 - 3 2^51 <= 3 2^51 + 3 at x1 = x2 = 1, 5 ulp", 1,
+       {{1, 3 * 0x1p51}, {2, 3 * 0x1p51 + 8}}, -3 * 0x1p51, -inf, 3 * 0x1p51 + 3, ineq_type::less_equal, 1},
+      {"3 2^51 (x1 + x2) - 3 2^51 <= 3 2^51 - 5 at x1 = x2 = 1, 5 ulp", 1, {{1, 3 * 0x1p51}, {2, 3 * 0x1p51}},
+       -3 * 0x1p51, -inf, 3 * 0x1p51 - 5, ineq_type::less_equal, 1},
+      {"-(3 2^51 + 8) x1 - 3 2^51 x2 + 3 2^51 >= -3 2^51 - 3 at x1 = x2 = 1, 5 ulp", 1,
+       {{1, -3 * 0x1p51 - 8}, {2, -3 * 0x1p51}}, 3 * 0x1p51, -3 * 0x1p51 - 3, inf, ineq_type::greater_equal, 1},
   };
   for (const row_case& c : cases) {
     auto tolerance = [&](double border) {
