@@ -162,8 +162,8 @@ bool lp_model::solution_verification(bool, double in_eps) const {
   size_t bad_rows = 0;
   for (size_t i = 0; i < get_rows(); ++i) {
     // The activity summed without loss: in plain doubles a row of 4e11 terms whose exact activity is
-    // its side read 4 ulp past it. A point in double is known no closer than the rounding of the row's
-    // own numbers, so each side is held to its tolerance plus that rounding.
+    // its side read 3.8e-5 past it. A point in double is known no closer than the rounding of the
+    // row's own numbers, so each side is held to its tolerance plus that rounding.
     exact_activity act;
     if (constraint_matrix.check_values(true, i, 0, x, false))
       for (const auto& item : constraint_matrix.rows[i].items) {

@@ -53,7 +53,7 @@ bool PrimalDualSolValidation::checkPrimalConstraintAndUpdateSlack(Solution& s, c
     if (!active_row(p, i)) continue;
     const SparseVectorView row = cm.getRowCoefficients(i);
     // Summed without loss and judged beyond the rounding of the row's own numbers: in plain doubles a
-    // row of 4e11 terms whose exact activity is its side read 4 ulp past it, and the postsolved
+    // row of 4e11 terms whose exact activity is its side read 3.8e-5 past it, and the postsolved
     // optimum was refused.
     zr::lp::exact_activity act;
     for (int k = 0; k < row.length; ++k)
