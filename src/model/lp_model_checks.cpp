@@ -1,4 +1,5 @@
 // Model checks, counters, solution verification, solution files, dumps and statistics.
+#include <algorithm>
 #include <cmath>
 
 #include "core/base_time.hpp"
@@ -6,6 +7,7 @@
 #include "core/math/value_text.hpp"
 #include "model/detail/services.hpp"
 #include "model/lp_model.hpp"
+#include "model/point_check.hpp"
 
 namespace zr::lp {
 
@@ -159,18 +161,32 @@ bool lp_model::solution_verification(bool, double in_eps) const {
   const double tau = is_near_zero(obj) ? eps * 0.01 : std::fabs(eps * obj * 0.01);
   size_t bad_rows = 0;
   for (size_t i = 0; i < get_rows(); ++i) {
-    const double a = constraint_matrix.dot_by_row(i, x);
+    // The activity summed without loss: in plain doubles a row of 4e11 terms whose exact activity is
+    // its side read 3.8e-5 past it. A point in double is known no closer than the rounding of the
+    // row's own numbers, so each side is held to its tolerance plus that rounding.
+    exact_activity act;
+    if (constraint_matrix.check_values(true, i, 0, x, false))
+      for (const auto& item : constraint_matrix.rows[i].items) {
+        if (item.column >= x.size()) break;
+        act.add(constraint_matrix.columns[item.column].cells[item.position].value, x.get(item.column));
+      }
+    const double a = act.value();
     const double l = left_borders.get(i), r = right_borders.get(i);
+    auto rounding = [&](double side) {
+      return term_rounding(std::max(act.largest_term(), std::isfinite(side) ? std::fabs(side) : 0.0));
+    };
+    auto below = [&](double side) { return std::isfinite(side) ? -act.minus(side) : (std::isnan(a) ? INFINITY : 0.0); };
+    auto above = [&](double side) { return std::isfinite(side) ? act.minus(side) : (std::isnan(a) ? INFINITY : 0.0); };
     const ineq_type t = storage->get_row_info(i).get_ineq_type();
     bool left_ok = false, right_ok = false;
     if (t == ineq_type::equality && l == r) {
-      left_ok = a - eps <= l && l <= a + eps;
-      right_ok = a - eps <= r && r <= a + eps;
+      left_ok = std::fabs(act.minus(l)) <= eps + rounding(l);
+      right_ok = left_ok;
     } else if (t == ineq_type::equality || t == ineq_type::less_equal || t == ineq_type::greater_equal) {
       // an E row with a range keeps its type and the two borders of its range: a point between them
       // meets it (each border held to within eps of the activity called every such point a violation)
-      left_ok = a >= l - tau;
-      right_ok = a <= r + tau;
+      left_ok = below(l) <= tau + rounding(l);
+      right_ok = above(r) <= tau + rounding(r);
     }
     if (!left_ok || !right_ok) {
       ZR_LOG(warning, core,

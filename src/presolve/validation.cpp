@@ -1,8 +1,10 @@
 #include "presolve/validation.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/log.hpp"
+#include "model/point_check.hpp"
 #include "presolve/dizo_param.hpp"
 #include "presolve/postsolve.hpp"
 
@@ -50,18 +52,30 @@ bool PrimalDualSolValidation::checkPrimalConstraintAndUpdateSlack(Solution& s, c
   for (int i = 0; i < m; ++i) {
     if (!active_row(p, i)) continue;
     const SparseVectorView row = cm.getRowCoefficients(i);
-    double a = 0.0;
+    // Summed without loss and judged beyond the rounding of the row's own numbers: in plain doubles a
+    // row of 4e11 terms whose exact activity is its side read 3.8e-5 past it, and the postsolved
+    // optimum was refused.
+    zr::lp::exact_activity act;
     for (int k = 0; k < row.length; ++k)
-      if (active_col(p, row.indices[k])) a += s.primal[row.indices[k]] * row.values[k];
+      if (active_col(p, row.indices[k])) act.add(row.values[k], s.primal[row.indices[k]]);
+    const double a = act.value();
     const RowFlags f = cm.rowFlags[i];
     const std::string& name = i < static_cast<int>(p.rowNames.size()) ? p.rowNames[i] : std::string();
     const bool lhsFinite = !f.test(RowFlag::LeftSideInfinite);
     const bool rhsFinite = !f.test(RowFlag::RightSideInfinite);
-    if (lhsFinite && (num.feasLess(a, cm.leftSides[i]) || std::isnan(a))) {
+    // Whether a side is missed by more than tol past that rounding (sign 1: above it, -1: below it),
+    // in the units of num's comparisons.
+    auto misses = [&](double side, double sign) {
+      double d = sign * act.minus(side) - zr::lp::term_rounding(std::max(act.largest_term(), std::fabs(side)));
+      const double scale = std::fmax(std::fabs(a), std::fabs(side));
+      if (!num.useAbsoluteFeasibility && scale > 1) d /= scale;
+      return d > num.feasibilityTolerance;
+    };
+    if (lhsFinite && (misses(cm.leftSides[i], -1.0) || std::isnan(a))) {
       ZR_LOG(warning, dizo, "Row <%d>(%s) violates row left bounds: %f < {%f}", i, name, cm.leftSides[i], a);
       return true;
     }
-    if (rhsFinite && (num.feasGreater(a, cm.rightSides[i]) || std::isnan(a))) {
+    if (rhsFinite && (misses(cm.rightSides[i], 1.0) || std::isnan(a))) {
       ZR_LOG(warning, dizo, "Row <%d>(%s) violates row right bounds: {%f} < %f", i, name, a, cm.rightSides[i]);
       return true;
     }

@@ -225,6 +225,20 @@ def test_dizo_road_answers_agree_with_exact_arithmetic(name, settings, expected,
     assert elapsed < 20, elapsed  # the 60 s limit would end a presolve that does not end by itself
 
 
+# max x3 with r0's terms of 4.3e11 whose exact activity at the optimum (-3, 2, 3, 1) is its side, but
+# read 3.8e-5 past it when summed in doubles: DIZO's postsolve check refused its own right answer (the
+# original model was solved instead) and the answer check warned of a broken row on every road.
+@pytest.mark.parametrize("settings", [{"vavo.dizo_use": "true"}, {}, {"vavo.presolve": "false"}])
+def test_an_exact_optimum_beside_huge_terms_passes_the_checks_of_the_answer(settings, tmp_path):
+    path = os.path.join(REPRO, "lp-bound-short-of-optimum-by-its-rows-rounding.mps")
+    status, obj, x, _ = run_file(path, tmp_path, **{"vavo.pmip_use": "false", **settings})
+    judge_exactly(path, status, obj, x, 30)
+    log = read_logs(tmp_path)
+    for text in ("Primal feasibility check FAILED.", "Postsolving solution failed",
+                 "the original LP model is solved", "Verification of equation bounds failed"):
+        assert text not in log
+
+
 @pytest.mark.parametrize("integer", [False, True])
 def test_an_objective_that_leaves_out_the_last_columns_goes_through_dizo(integer, tmp_path):
     # max 2 x0 with x0 + x1 <= 1.5, x in [0, 1]: x1 has no objective entry. DIZO took one coefficient
