@@ -12,6 +12,7 @@
 #include "model/lp_storage.hpp"
 #include "model/quad_expression.hpp"
 #include "model/detail/services.hpp"
+#include "common/huge_row_case.hpp"
 #include "common/log_capture.hpp"
 
 namespace model_test_lp {
@@ -677,35 +678,11 @@ TEST(lp_model, solution_verification_against_direct_evaluation) {
   }
 }
 
-// The rows of a MIP whose optimum (-3, 2, 3, 1) meets r0 exactly, though r0's terms of 4.3e11 summed
-// in doubles read 3.8e-5 past its side.
-struct huge_row_case {
-  std::vector<double> e{-18000000007.0, -4000000005.0, -18000000009.0, 0.0};
-  std::vector<double> r0{143064514024.99826, 31792114254.578472, 143064514036.1337, 1.0};
-  double e_side = -8000000016.0, r0_side = 63584228543.563255;
-};
-
-// sum a_j x_j - side, exact: every double here is an integer multiple of 2^-52 below 2^75.
-double exact_miss(const std::vector<double>& a, const std::vector<double>& x, double side) {
-  auto fixed = [](double v) {
-    const double scaled = std::ldexp(v, 52);
-    EXPECT_EQ(scaled, std::nearbyint(scaled)) << v;
-    return static_cast<__int128>(scaled);
-  };
-  __int128 sum = -fixed(side);
-  for (size_t j = 0; j < a.size(); ++j) {
-    if (x[j] == std::nearbyint(x[j])) sum += fixed(a[j]) * static_cast<__int128>(x[j]);
-    else if (a[j] == std::nearbyint(a[j])) sum += fixed(x[j]) * static_cast<__int128>(a[j]);
-    else ADD_FAILURE() << "no exact product";
-  }
-  return std::ldexp(static_cast<double>(sum), -52);
-}
-
 // The verification holds a row to its tolerance plus the rounding a point in double leaves in the
 // row's own numbers (two ulp of its largest term, 1.2e-4 here), its activity summed without loss:
 // the exact optimum passes, a point past the rounding fails.
 TEST(lp_model, solution_verification_allows_the_rounding_of_a_rows_huge_terms) {
-  const huge_row_case h;
+  const test_rows::huge_row_case h;
   auto st = std::make_shared<lp_storage>();
   for (int j = 0; j < 4; ++j) {
     // x3's bound leaves r0 alone to judge x3 past 1
@@ -713,10 +690,10 @@ TEST(lp_model, solution_verification_allows_the_rounding_of_a_rows_huge_terms) {
     st->set_var_as_integer(j);
   }
   st->add_row(name_string("e"), ineq_type::equality, h.e_side, h.e_side);
-  st->add_row(name_string("r0"), ineq_type::less_equal, -inf, h.r0_side);
+  st->add_row(name_string("r0"), ineq_type::less_equal, -inf, h.r_side);
   for (int j = 0; j < 4; ++j) {
     if (h.e[j] != 0) st->add_cell(0, j, h.e[j]);
-    st->add_cell(1, j, h.r0[j]);
+    st->add_cell(1, j, h.r[j]);
   }
   st->add_objective_item(3, 1);
   st->set_maximization(true);
@@ -731,11 +708,11 @@ TEST(lp_model, solution_verification_allows_the_rounding_of_a_rows_huge_terms) {
                                            {1.0 + std::ldexp(1.0, -15), std::ldexp(1.0, -15), true},
                                            {1.0 + std::ldexp(1.0, -12), std::ldexp(1.0, -12), false}}) {
     const std::vector<double> x{-3, 2, 3, c.x3};
-    ASSERT_EQ(exact_miss(h.e, x, h.e_side), 0.0);
-    ASSERT_EQ(exact_miss(h.r0, x, h.r0_side), c.miss);
+    ASSERT_EQ(test_rows::exact_miss(h.e, x, h.e_side), 0.0);
+    ASSERT_EQ(test_rows::exact_miss(h.r, x, h.r_side), c.miss);
     double plain = 0;
-    for (int j = 0; j < 4; ++j) plain += h.r0[j] * x[j];
-    ASSERT_GT(plain - h.r0_side, tau);  // in plain doubles every case reads r0 broken
+    for (int j = 0; j < 4; ++j) plain += h.r[j] * x[j];
+    ASSERT_GT(plain - h.r_side, tau);  // in plain doubles every case reads r0 broken
     ASSERT_TRUE(m.fill_solution(point({x[0], x[1], x[2], x[3]}).get_full_x()));
     test_log::warnings logged;
     EXPECT_EQ(m.solution_verification(false, eps), c.ok) << c.x3;

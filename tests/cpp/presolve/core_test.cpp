@@ -11,6 +11,7 @@
 #include "presolve/problem_builder.hpp"
 #include "presolve/sparse_storage.hpp"
 #include "presolve/validation.hpp"
+#include "common/huge_row_case.hpp"
 #include "common/log_capture.hpp"
 #include "presolve_test_util.hpp"
 
@@ -308,30 +309,16 @@ TEST(PresolvePostsolve, BoundChangeFromARowWithoutItsColumnIsReportedByValidatio
   EXPECT_EQ(full.primal, (std::vector<double>{2, 1}));
 }
 
-// sum a_j x_j - side, exact: every double here is an integer multiple of 2^-52 below 2^75.
-double exact_miss(const std::vector<double>& a, const std::vector<double>& x, double side) {
-  auto fixed = [](double v) {
-    const double scaled = std::ldexp(v, 52);
-    EXPECT_EQ(scaled, std::nearbyint(scaled)) << v;
-    return static_cast<__int128>(scaled);
-  };
-  __int128 sum = -fixed(side);
-  for (size_t j = 0; j < a.size(); ++j) {
-    if (x[j] == std::nearbyint(x[j])) sum += fixed(a[j]) * static_cast<__int128>(x[j]);
-    else if (a[j] == std::nearbyint(a[j])) sum += fixed(x[j]) * static_cast<__int128>(a[j]);
-    else ADD_FAILURE() << "no exact product";
-  }
-  return std::ldexp(static_cast<double>(sum), -52);
-}
 
 // The postsolved point's check holds a row to tol plus the rounding a point in double leaves in the
 // row's own numbers (two ulp of r1's terms of 4.3e11: 1.2e-4), its activity summed without loss. The
 // exact optimum (-3, 2, 3, 1), whose r1 summed in doubles reads 3.8e-5 past its side, passes; a point
 // past the rounding fails with the row's warning.
 TEST(PresolveValidation, RowsAreJudgedBeyondTheRoundingOfTheirHugeTerms) {
-  const std::vector<double> e{-18000000007.0, -4000000005.0, -18000000009.0, 0.0};
-  const std::vector<double> r1{143064514024.99826, 31792114254.578472, 143064514036.1337, 1.0};
-  const double e_side = -8000000016.0, r1_side = 63584228543.563255;
+  const test_rows::huge_row_case h;
+  const std::vector<double>& e = h.e;
+  const std::vector<double>& r1 = h.r;
+  const double e_side = h.e_side, r1_side = h.r_side;
   dense_model d(2, 4);
   d.maximize = true;
   d.c = {0, 0, 0, 1};
@@ -351,8 +338,8 @@ TEST(PresolveValidation, RowsAreJudgedBeyondTheRoundingOfTheirHugeTerms) {
                                            {1.0 + std::ldexp(1.0, -12), std::ldexp(1.0, -12), false}}) {
     Solution s;
     s.primal = {-3, 2, 3, c.x3};
-    ASSERT_EQ(exact_miss(e, s.primal, e_side), 0.0);
-    ASSERT_EQ(exact_miss(r1, s.primal, r1_side), c.miss);
+    ASSERT_EQ(test_rows::exact_miss(e, s.primal, e_side), 0.0);
+    ASSERT_EQ(test_rows::exact_miss(r1, s.primal, r1_side), c.miss);
     double plain = 0;
     for (int j = 0; j < 4; ++j) plain += r1[j] * s.primal[j];
     ASSERT_GT(plain - r1_side, check.num.feasibilityTolerance);  // in plain doubles r1 reads broken
