@@ -175,8 +175,16 @@ bool lp_model::solution_verification(bool, double in_eps) const {
     auto rounding = [&](double side) {
       return term_rounding(std::max(act.largest_term(), std::isfinite(side) ? std::fabs(side) : 0.0));
     };
-    auto below = [&](double side) { return std::isfinite(side) ? -act.minus(side) : (std::isnan(a) ? INFINITY : 0.0); };
-    auto above = [&](double side) { return std::isfinite(side) ? act.minus(side) : (std::isnan(a) ? INFINITY : 0.0); };
+    // how far the activity misses a side; a side at the free infinity is none, one at the other
+    // infinity is missed by every point
+    auto below = [&](double side) {
+      if (std::isfinite(side)) return static_cast<double>(-act.minus(side));
+      return side < 0 && !std::isnan(a) ? 0.0 : INFINITY;
+    };
+    auto above = [&](double side) {
+      if (std::isfinite(side)) return static_cast<double>(act.minus(side));
+      return side > 0 && !std::isnan(a) ? 0.0 : INFINITY;
+    };
     const ineq_type t = storage->get_row_info(i).get_ineq_type();
     bool left_ok = false, right_ok = false;
     if (t == ineq_type::equality && l == r) {
