@@ -395,6 +395,20 @@ LONG_RUNS = ["davivu-long-run-infeasible.mps", "davivu-long-run-infeasible-2.mps
              "davivu-swinging-means-infeasible.mps"] + DIVERGING
 
 
+def timed_run(m, objective=None):
+    """The run's code and seconds; at 30 its point checked against every row, and its objective against
+    the one given (else its own)."""
+    start = time.monotonic()
+    got = m.run()
+    seconds = time.monotonic() - start
+    if got == 30:
+        sol = m.get_lp_solution(VAVO)
+        storage = kve.lp_storage(m.get_lp_storage(VAVO))
+        check_point(storage, [sol.get_x(j) for j in range(sol.get_x_size())],
+                    sol.get_objective_value() if objective is None else objective)
+    return got, seconds
+
+
 @pytest.mark.parametrize("name", LONG_RUNS)
 def test_a_first_order_run_without_an_optimum_ends_soon(name, tmp_path):
     """pdlp and davivu, presolve on and off, no limit: 20 (the verdict of glpsol --exact), undecided (0) or
@@ -411,16 +425,10 @@ def test_a_first_order_run_without_an_optimum_ends_soon(name, tmp_path):
     for solver in SOLVERS:
         for presolve in ("true", "false"):
             m = manager(tmp_path, solver, 1e-7, lp=path, **{"vavo.presolve": presolve})
-            start = time.monotonic()
-            got = m.run()
-            seconds = time.monotonic() - start
-            if got == 30:
-                # infeasible only by round-off: a point that meets every row within the tolerance is an
-                # answer (the second file's rows are missed by 1e-16 of their sides where the tiny
-                # entries that the presolved verdict left out are kept)
-                sol = m.get_lp_solution(VAVO)
-                storage = kve.lp_storage(m.get_lp_storage(VAVO))
-                check_point(storage, [sol.get_x(j) for j in range(sol.get_x_size())], sol.get_objective_value())
+            # infeasible only by round-off: a point that meets every row within the tolerance is an
+            # answer (the second file's rows are missed by 1e-16 of their sides where the tiny entries
+            # that the presolved verdict left out are kept)
+            got, seconds = timed_run(m)
             m.stop()
             assert got in (20, 0, 30) and seconds < (5 if name in DIVERGING else 20), (solver, presolve, got, seconds)
 
@@ -451,13 +459,7 @@ def test_a_presolved_pdlp_run_that_ends_undecided_is_answered(name, seconds, tmp
     assert f"{status} {optimum}" == recorded["repro/" + name]
     # The limit only turns a run that never ends into a failure (102) instead of a hung test.
     m = manager(tmp_path, "pdlp", 1e-7, lp=path, **{"vavo.presolve": "true", "vavo.time_limit": "30"})
-    start = time.monotonic()
-    got = m.run()
-    spent = time.monotonic() - start
-    if got == 30:
-        sol = m.get_lp_solution(VAVO)
-        storage = kve.lp_storage(m.get_lp_storage(VAVO))
-        check_point(storage, [sol.get_x(j) for j in range(sol.get_x_size())], optimum)
+    got, spent = timed_run(m, optimum)
     m.stop()
     assert got == 30 and (seconds is None or spent < seconds), (got, spent)
 

@@ -460,14 +460,17 @@ TEST(VavoLu, SnapshotAndReplayRestoreTheFactorExactly) {
   ASSERT_FALSE(f.refactor_info.use);
   ASSERT_FALSE(f.refactor_info.pivot_row.empty());
   const double build_tick = f.build_synthetic_tick;
-  const int built_num_el = f.invert_num_el, built_kernel_dim = f.kernel_dim, built_kernel_num_el = f.kernel_num_el;
-  f.refactor_info.use = true;
-  ASSERT_EQ(f.build(), 0);
   // The build's statistics stand for the replayed factor too, even where the replay's solves fill
   // L and U to another count.
-  EXPECT_EQ(f.invert_num_el, built_num_el);
-  EXPECT_EQ(f.kernel_dim, built_kernel_dim);
-  EXPECT_EQ(f.kernel_num_el, built_kernel_num_el);
+  auto replay_keeps_the_counts = [](ZErevor& z) {
+    const int num_el = z.invert_num_el, dim = z.kernel_dim, kernel_el = z.kernel_num_el;
+    z.refactor_info.use = true;
+    ASSERT_EQ(z.build(), 0);
+    EXPECT_EQ(z.invert_num_el, num_el);
+    EXPECT_EQ(z.kernel_dim, dim);
+    EXPECT_EQ(z.kernel_num_el, kernel_el);
+  };
+  replay_keeps_the_counts(f);
   {
     // A basis whose replayed solves leave three more entries in L and U than its build did
     // (2014 -> 2017 when counted afresh).
@@ -476,12 +479,7 @@ TEST(VavoLu, SnapshotAndReplayRestoreTheFactorExactly) {
     ZErevor g;
     setupFactor(g, c);
     ASSERT_EQ(g.build(), 0);
-    const int num_el = g.invert_num_el, dim = g.kernel_dim, kernel_el = g.kernel_num_el;
-    g.refactor_info.use = true;
-    ASSERT_EQ(g.build(), 0);
-    EXPECT_EQ(g.invert_num_el, num_el);
-    EXPECT_EQ(g.kernel_dim, dim);
-    EXPECT_EQ(g.kernel_num_el, kernel_el);
+    replay_keeps_the_counts(g);
     checkSolves(g, c, rng19, 1e-9);
   }
   const vavo::InvertibleRepresentation replayed = f.getInvert();
