@@ -71,8 +71,11 @@ def largest_violation(storage, x):
 
 
 def largest_miss(storage, x):
-    """The largest violation of a bound, or of a row (activity from x in fractions) beyond the rounding
-    of its largest term."""
+    """The largest violation of a bound beyond three units in its last place, or of a row (activity from x in
+    fractions) beyond three units in the last place of its side and of its largest term: how far VAVO's
+    answers may miss beyond the tolerance."""
+    def units(v):
+        return 3 * math.ulp(abs(v)) if math.isfinite(v) else 0.0
     act = [Fraction(0)] * storage.get_row_count()
     largest = [0.0] * storage.get_row_count()
     for k in range(storage.get_cell_count()):
@@ -82,10 +85,12 @@ def largest_miss(storage, x):
     worst = 0.0
     for i, a in enumerate(act):
         lo, up = storage.get_row_left_border(i), storage.get_row_right_border(i)
-        off = max(Fraction(lo) - a if math.isfinite(lo) else 0, a - Fraction(up) if math.isfinite(up) else 0)
-        worst = max(worst, float(off) - term_rounding(largest[i]))
+        below = Fraction(lo) - a if math.isfinite(lo) else 0
+        above = a - Fraction(up) if math.isfinite(up) else 0
+        worst = max(worst, float(below) - units(lo) - units(largest[i]), float(above) - units(up) - units(largest[i]))
     for j in range(storage.get_col_count()):
-        worst = max(worst, storage.get_lower_var_bound(j) - x[j], x[j] - storage.get_upper_var_bound(j))
+        lo, up = storage.get_lower_var_bound(j), storage.get_upper_var_bound(j)
+        worst = max(worst, lo - x[j] - units(lo), x[j] - up - units(up))
     return worst
 
 
@@ -282,8 +287,8 @@ def no_limit_answers():
 def test_every_lp_method_ends_by_itself(name, tmp_path):
     """Small LPs on which a run without limits never ended (or a method diverged): every method, with
     presolve on and off and no limit, ends with the answer of glpsol --exact or undecided (0), and an
-    optimum at a point that meets the rows (beyond the rounding of their terms: rows of 1e10 terms
-    are met no closer than 1e-6) with the exact objective."""
+    optimum at a point that meets the rows and bounds (beyond the rounding of their sides and terms: rows of
+    1e10 terms are met no closer than 1e-6) with the exact objective."""
     answer = no_limit_answers()[name]
     want = {"infeasible": 20, "unbounded": 22}.get(answer, 30)
     path = os.path.join(NO_LIMIT, name)
@@ -487,3 +492,27 @@ def test_a_presolved_pdlp_run_whose_iterates_diverge_is_no_error(tmp_path):
             check_point(storage, [sol.get_x(j) for j in range(sol.get_x_size())], optimum)
         m.stop()
         assert got == 30, (presolve, got)
+
+
+# A 5 x 3 LP whose rows r0: -825e6 x4 >= 2475e6 and r3: 3e9 x4 <= -9e9 pin x4 at its lower bound -3 (optimum
+# -29/48 at x3 = -1/6, x4 = -3). Presolve hands back x4 three units in its last place above -3, which misses r3
+# by 4e-6: 2.1 units in the last place of its terms and side of 9e9, within the tolerance in the user's units.
+# The first-order check refused it, and the run without presolve, started there, stopped at once at the
+# same point: the run ended undecided.
+WITHIN_ROUNDING = "pdlp-point-within-the-rounding-of-its-rows-optimum.mps"
+
+
+def test_a_first_order_point_within_the_rounding_of_its_rows_is_an_answer(tmp_path):
+    """pdlp and davivu, presolve on, auto and off: 30 at a point that meets every row with the optimum of
+    glpsol --exact (the recorded answer)."""
+    path = os.path.join(REPRO, WITHIN_ROUNDING)
+    with open(os.path.join(DATA, "answers.csv")) as f:
+        recorded = {row["file"]: row["answer"] for row in csv.DictReader(f)}
+    status, optimum = glpsol_exact(path)
+    assert f"{status} {optimum}" == recorded["repro/" + WITHIN_ROUNDING]
+    for solver in SOLVERS:
+        for presolve in ("true", "auto", "false"):
+            m = manager(tmp_path, solver, 1e-7, lp=path, **{"vavo.presolve": presolve, "vavo.time_limit": "10"})
+            got, _ = timed_run(m, optimum)
+            m.stop()
+            assert got == 30, (solver, presolve, got)

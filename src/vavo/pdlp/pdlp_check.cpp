@@ -76,20 +76,29 @@ double pdlpLargestViolation(const HgLp& lp, const std::vector<double>& x) {
   a.ensureColwise();
   std::vector<long double> ax(lp.num_row_, 0.0L);
   std::vector<double> largest(lp.num_row_, 0.0);
+  // A side or a term in double stands for its value only to some units in its last place: three of
+  // each, as the answer handed back to the user is checked.
+  auto ulps = [](double v) { return std::isfinite(v) ? 1.5 * zr::lp::term_rounding(std::fabs(v)) : 0.0; };
+  auto below = [&](long double value, double lower) -> long double {
+    return std::isfinite(lower) ? lower - value - ulps(lower) : -INFINITY;
+  };
+  auto above = [&](long double value, double upper) -> long double {
+    return std::isfinite(upper) ? value - upper - ulps(upper) : -INFINITY;
+  };
   long double worst = 0;
   for (int j = 0; j < lp.num_col_; ++j) {
     for (int e = a.start_[j]; e < a.start_[j + 1]; ++e) {
       ax[a.index_[e]] += static_cast<long double>(a.value_[e]) * x[j];
       largest[a.index_[e]] = std::max(largest[a.index_[e]], std::fabs(a.value_[e] * x[j]));
     }
-    worst = std::max({worst, static_cast<long double>(lp.col_lower_[j]) - x[j],
-                      static_cast<long double>(x[j]) - lp.col_upper_[j]});
+    worst = std::max({worst, below(x[j], lp.col_lower_[j]), above(x[j], lp.col_upper_[j])});
   }
-  // A row is known from a point in double no closer than the rounding of its largest term: terms
-  // of 1e10 place the activity of the exact optimum 1.1e-7 off its side.
+  // A row is known from a point in double no closer than the rounding of its largest term and of its
+  // side: terms of 1e10 place the activity of the exact optimum 1.1e-7 off its side, and x = -3 three
+  // units in its last place high (presolve's) misses 3e9 x <= -9e9 by 4e-6.
   for (int i = 0; i < lp.num_row_; ++i)
-    worst = std::max({worst, lp.row_lower_[i] - ax[i] - zr::lp::term_rounding(largest[i]),
-                      ax[i] - lp.row_upper_[i] - zr::lp::term_rounding(largest[i])});
+    worst = std::max({worst, below(ax[i], lp.row_lower_[i]) - ulps(largest[i]),
+                      above(ax[i], lp.row_upper_[i]) - ulps(largest[i])});
   return static_cast<double>(worst);
 }
 

@@ -18,11 +18,11 @@ PdlpKktMeasures measurePdlpAnswer(const HgLp& lp, const HgSolution& solution);
 // The primal tolerance the first-order solvers stop at: kkt_tolerance when set, else
 // primal_feasibility_tolerance.
 double pdlpPrimalTolerance(const HgOptions& options);
-// The largest violation of a column bound, or of a row (activity from the column values) beyond the
-// rounding of its largest term.
+// The largest violation of a column bound beyond the rounding of the bound, or of a row (activity
+// from the column values) beyond the rounding of its side and of its largest term.
 double pdlpLargestViolation(const HgLp& lp, const std::vector<double>& col_value);
-// True when no row or column bound is violated by more than the primal tolerance; failure says by
-// how much one is.
+// True when no row or column bound is violated by more than the primal tolerance beyond that
+// rounding; failure says by how much one is.
 bool pdlpPointMeetsRows(const HgLp& lp, const std::vector<double>& col_value, const HgOptions& options,
                         std::string& failure);
 // The status rule of both first-order bridges: Optimal stands only at a point that meets every row

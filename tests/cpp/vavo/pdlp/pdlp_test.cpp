@@ -388,6 +388,26 @@ TEST(VavoPdlp, AnOptimumWithinTheRoundingOfHugeRowsStands) {
   EXPECT_LT(r.run.info.pdlp_iteration_count, 1000);
 }
 
+// The rows r0: -825e6 x4 >= 2475e6 and r3: 3e9 x4 <= -9e9 of the repro LP with x4 >= -3, at x4 three units
+// in its last place above -3 (as presolve hands it back): in exact fractions r3 is missed by 17578125 / 2^42
+// = 4.0e-6 and r0 by 38671875 / 2^45 = 1.1e-6, 2.1 and 2.3 units in the last place of their terms and
+// sides. A row in double is known no closer than some units of each: the point meets them within the
+// tolerance 1e-7 beyond three units of the side and three of the largest term (1.15e-5 for r3). Twelve
+// units above -3 it misses r3 by 1.6e-5 and r0 by 4.4e-6, beyond them (2.96e-6 for r0).
+TEST(VavoPdlp, APointWithinTheRoundingOfItsRowsMeetsThem) {
+  const vavo::HgLp lp = load("repro/pdlp-point-within-the-rounding-of-its-rows-optimum.mps");
+  ASSERT_EQ(lp.num_col_, 3);
+  vavo::HgOptions options;
+  options.output_flag = false;
+  for (int units : {3, 12}) {
+    SCOPED_TRACE(units);
+    std::vector<double> x = {-1.0 / 6, -3.0, 0.0};
+    for (int k = 0; k < units; ++k) x[1] = std::nextafter(x[1], 0.0);
+    std::string failure;
+    EXPECT_EQ(vavo::pdlpPointMeetsRows(lp, x, options, failure), units == 3) << failure;
+  }
+}
+
 // max x0 - 7 x1 where -6 x0 = -24 fixes x0 = 4 and -2999999991 x0 + 6 x1 >= -11999999954 asks
 // x1 >= 5/3: the optimum -23/3 with duals 7/6 and (1 - 2999999991 * 7/6) / 6 on those rows (in the
 // minimisation's signs; checked in fractions). Rounded to the nearest doubles, the dual function's
