@@ -712,6 +712,8 @@ TEST(CdstLinearConstraint, AOneWeightRowImpliesTheRestAtTheLargestCountWithinIts
       {"(x1 + ... + x4) - 2^52 <= -2^52 + 1", 1, 1, p52, false},
       {"(x1 + ... + x4) <= 1.5", 1, 1.5, 0, false},
       {"0.75 (x1 + ... + x4) - 2^50 <= -2^50 + 0.5", 0.75, 0.5, 0x1p50, false},
+      // every count meets it: met at a count of 1, it implied the rest false
+      {"0 (x1 + ... + x4) <= 0", 0, 0, 0, false},
   };
   for (const row_case& c : cases) {
     const int n = 4;
