@@ -139,7 +139,12 @@ bool linear_constraint::init(const zr::zr_vector<int>& lits, const zr::zr_vector
   // A long row's long-double sum rounds by up to n units of 2^-64 of the magnitudes summed, more
   // than 4 ulp of its largest term once it holds thousands of terms.
   m_tol = capped(std::max(four_ulp, (n + 1) * 0x1p-63L * magnitude));
-  m_bound_tol = bound + std::max(m_tol, capped((n + 1) * 0x1p-53L * magnitude));
+  // The implications add the running sum's rounding to the border the check allows: the larger of
+  // the two alone, from the rounded bound, implied x3 false in (2^51 + 0.5) x1 + (2^51 + 1) x2 +
+  // (2^51 + 7) x3 + 2^51 + 1.5 <= 2^53 + 2 with x1 and x2 true, a point 4 ulp (8) above its border.
+  const long double implied_past = m_check_bound + m_tol + (n + 1) * 0x1p-53L * magnitude;
+  m_bound_tol = capped(implied_past);
+  if (m_bound_tol < implied_past) m_bound_tol = std::nextafter(m_bound_tol, std::numeric_limits<double>::infinity());
   if (!m_weighted && lo >= 0) {
     // One weight: the count is whole, so the largest count the check accepts is found once, exactly.
     // Implying the rest false when the count met bound / w cut models within the allowance

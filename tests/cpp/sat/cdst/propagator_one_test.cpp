@@ -575,6 +575,7 @@ TEST(CdstPropagatorOne, BordersNearTwoPow52HoldToFourUlpOfTheRowsLargestNumber) 
     double constant, left, right;
     ineq_type type;
     int clause2 = 0;  // a unit clause on x2, if any
+    int clause3 = 0;  // and on x3
   };
   const double p52 = 4503599627370496.0;
   const std::vector<row_case> cases = {
@@ -632,6 +633,14 @@ TEST(CdstPropagatorOne, BordersNearTwoPow52HoldToFourUlpOfTheRowsLargestNumber) 
        ineq_type::less_equal, 1},
       {"-x1 - x2 + 2^52 >= 2^52 - 1 at x1 = x2 = 1, 1 ulp", 1, {{1, -1}, {2, -1}}, p52, p52 - 1, inf,
        ineq_type::greater_equal, 1},
+      // the implications of distinct weights wait for a running sum past the exact border and the
+      // allowance both (the sum of the first two rounds up by 0.5, the bound 3 2^51 down by 0.5)
+      {"(2^51 + 0.5) x1 + (2^51 + 1) x2 + (2^51 + 7) x3 + 2^51 + 1.5 <= 2^53 + 2 at x1 = x2 = x3 = 1, 4 ulp", 1,
+       {{1, 0x1p51 + 0.5}, {2, 0x1p51 + 1}, {3, 0x1p51 + 7}}, 0x1p51 + 1.5, -inf, 0x1p53 + 2, ineq_type::less_equal, 1,
+       1},
+      {"(2^51 + 0.5) x1 + (2^51 + 1) x2 + (2^51 + 7.5) x3 + 2^51 + 1.5 <= 2^53 + 2 at x1 = x2 = x3 = 1, 4.25 ulp", 1,
+       {{1, 0x1p51 + 0.5}, {2, 0x1p51 + 1}, {3, 0x1p51 + 7.5}}, 0x1p51 + 1.5, -inf, 0x1p53 + 2, ineq_type::less_equal,
+       1, 1},
   };
   for (const row_case& c : cases) {
     auto tolerance = [&](double border) {
@@ -642,11 +651,13 @@ TEST(CdstPropagatorOne, BordersNearTwoPow52HoldToFourUlpOfTheRowsLargestNumber) 
       return 4.0L * (std::nextafter(big, inf) - big);
     };
     bool answer_exists = false;
-    for (int bits = 0; bits < 4; bits++) {
-      const bool x1 = bits & 1, x2 = bits & 2;
-      if (x1 != (c.clause > 0) || (c.clause2 != 0 && x2 != (c.clause2 > 0))) continue;
+    for (int bits = 0; bits < 8; bits++) {
+      const bool x1 = bits & 1, x2 = bits & 2, x3 = bits & 4;
+      if (x1 != (c.clause > 0) || (c.clause2 != 0 && x2 != (c.clause2 > 0)) ||
+          (c.clause3 != 0 && x3 != (c.clause3 > 0)))
+        continue;
       long double activity = c.constant;
-      for (auto [v, w] : c.terms) activity += (v == 1 ? x1 : x2) ? static_cast<long double>(w) : 0.0L;
+      for (auto [v, w] : c.terms) activity += (v == 1 ? x1 : v == 2 ? x2 : x3) ? static_cast<long double>(w) : 0.0L;
       const bool above = !std::isfinite(c.left) || c.left - activity <= tolerance(c.left);
       const bool below = !std::isfinite(c.right) || activity - c.right <= tolerance(c.right);
       answer_exists = answer_exists || (above && below);
@@ -658,9 +669,10 @@ TEST(CdstPropagatorOne, BordersNearTwoPow52HoldToFourUlpOfTheRowsLargestNumber) 
     ASSERT_TRUE(data.add_linear_expression(e)) << c.what;
     cdst::cd_solver s;
     s.init();
-    s.reserve_vars(2);
+    s.reserve_vars(3);
     s.add_clause({c.clause});
     if (c.clause2 != 0) s.add_clause({c.clause2 > 0 ? 2 : -2});
+    if (c.clause3 != 0) s.add_clause({c.clause3 > 0 ? 3 : -3});
     auto prop = std::make_shared<cdst::propagator_one>();
     ASSERT_TRUE(prop->init(data, false, false, 1)) << c.what;
     ASSERT_TRUE(s.connect_external_propagator(prop));
