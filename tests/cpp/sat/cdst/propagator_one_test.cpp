@@ -624,6 +624,9 @@ TEST(CdstPropagatorOne, BordersNearTwoPow52HoldToFourUlpOfTheRowsLargestNumber) 
        5056293198888960.0, -inf, 5056293198888950.0, ineq_type::less_equal, 1},
       {"-3 x1 + 5056293198888960 <= 5056293198888953 at x1 = 1, 4 ulp", 1, {{1, -3}}, 5056293198888960.0, -inf,
        5056293198888953.0, ineq_type::less_equal},
+      {"-16105666659312138 (x1 + x2) - 2107918069388703.25 <= -34319251388012996 at x1 = x2 = 1, 4.1875 ulp", 1,
+       {{1, -16105666659312138.0}, {2, -16105666659312138.0}}, -2107918069388703.25, -inf, -34319251388012996.0,
+       ineq_type::less_equal, 1},
       // ... and the count at which the rest is implied false is the largest one within the allowance
       {"3 x1 + 3 x2 - 7160230173474816 = -7160230173474813 at x1 = x2 = 1, 3 ulp", 1, {{1, 3}, {2, 3}},
        -7160230173474816.0, -7160230173474813.0, -7160230173474813.0, ineq_type::equality, 1},
