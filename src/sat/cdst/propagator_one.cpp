@@ -58,7 +58,8 @@ int sign_of_sum(std::initializer_list<double> terms) {
 double largest_count_within(double w, size_t n, double bound, double bound_error, double tol) {
   const auto within = [&](size_t k) {
     const double kk = static_cast<double>(k), product = kk * w;
-    if (!std::isfinite(product)) return static_cast<long double>(kk) * w <= static_cast<long double>(bound) + bound_error + tol;
+    if (!std::isfinite(product))
+      return static_cast<long double>(kk) * w <= static_cast<long double>(bound) + bound_error + tol;
     return sign_of_sum({product, std::fma(kk, w, -product), -bound, -bound_error, -tol}) <= 0;
   };
   if (!within(0)) return -1;
