@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <limits>
 #include <string>
 
@@ -23,6 +24,53 @@ constexpr double c_epsilon = 4.440892098500626e-16;  // 2^-51
 // both feed log lines only.
 uint64_t prop_call_count = 0;
 uint64_t call_count = 0;
+
+// The sign of the sum of a few doubles, exactly: their sum as an expansion of non-overlapping
+// parts (two-sums), whose largest part carries the sign. Long double where a part overflows.
+int sign_of_sum(std::initializer_list<double> terms) {
+  double part[8];
+  size_t parts = 0;
+  bool finite = true;
+  for (double t : terms) {
+    double sum = t;
+    size_t kept = 0;
+    for (size_t i = 0; i < parts; i++) {
+      const double s = sum + part[i], bb = s - sum;
+      const double err = (sum - (s - bb)) + (part[i] - bb);
+      if (err != 0) part[kept++] = err;
+      sum = s;
+    }
+    part[kept++] = sum;
+    parts = kept;
+    finite = finite && std::isfinite(sum);
+  }
+  if (!finite) {
+    long double sum = 0;
+    for (double t : terms) sum += t;
+    return sum > 0 ? 1 : sum < 0 ? -1 : 0;
+  }
+  for (size_t i = parts; i-- > 0;)
+    if (part[i] != 0) return part[i] > 0 ? 1 : -1;
+  return 0;
+}
+
+// The largest count k in [0, n] with k w <= bound + bound_error + tol exactly, -1 when none (w >= 0).
+double largest_count_within(double w, size_t n, double bound, double bound_error, double tol) {
+  const auto within = [&](size_t k) {
+    const double kk = static_cast<double>(k), product = kk * w;
+    if (!std::isfinite(product))
+      return static_cast<long double>(kk) * w <= static_cast<long double>(bound) + bound_error + tol;
+    return sign_of_sum({product, std::fma(kk, w, -product), -bound, -bound_error, -tol}) <= 0;
+  };
+  if (!within(0)) return -1;
+  size_t low = 0, high = n;  // within(low) holds
+  while (low < high) {
+    const size_t mid = low + (high - low + 1) / 2;
+    if (within(mid)) low = mid;
+    else high = mid - 1;
+  }
+  return static_cast<double>(low);
+}
 
 }  // namespace
 
@@ -64,44 +112,49 @@ bool linear_constraint::init(const zr::zr_vector<int>& lits, const zr::zr_vector
   for (const auto& [v, w] : m_weights) written = std::max(written, std::fabs(static_cast<long double>(w)));
   const bool measured = written > 0 && std::isfinite(written);
   const long double four_ulp_written = measured ? std::ldexp(4.0L, std::ilogb(written) - 52) : 0;
+  // The model check works in the row's own units: a bound and an allowance divided by a common
+  // weight round, so -7 (x1 + x2) + 5056293198888960 <= 5056293198888942 refused its point at a
+  // miss of exactly 4 ulp.
+  m_check_bound = static_cast<long double>(bound) + bound_error;
   m_bound = bound;
-  m_bound_error = bound_error;
-  bool allowance_in_bound = false;
   if (!m_weighted && std::fabs(lo) != 1 && lo != 0) {
-    // counted in units of |w|; below an inequality's bound only whole units fit, a count within
-    // the bound's rounding among them
+    // counted in units of |w|
     m_scale = std::fabs(lo);
     m_bound = bound / m_scale;
-    m_bound_error = static_cast<long double>(bound_error) / m_scale;
-    if (!equality && lo > 0) {
-      // the long-double quotient rounds by far less than the allowance already in it
-      const long double q = (static_cast<long double>(bound) + bound_error + four_ulp_written) / m_scale;
-      m_bound = static_cast<double>(std::floor(q + (measured ? std::fabs(q) * 0x1p-62L : c_epsilon)));
-      m_bound_error = 0;
-      allowance_in_bound = measured;
-    }
   }
   // A model is checked in long double, so the rounding that counts is that of the row's own numbers:
   // a few ulp (4) of its largest term. The implications work on a running sum in doubles, which
   // rounds by up to n units of 2^-53 of the magnitudes summed: they wait for a sum past that, and
   // the model check judges the rest. Long double, so that magnitudes near the largest double do
   // not overflow here.
-  long double magnitude = std::fabs(static_cast<long double>(m_bound)), largest = magnitude;
+  long double magnitude = std::fabs(static_cast<long double>(bound)), largest = magnitude;
   for (const auto& [v, w] : m_weights) {
-    magnitude += std::fabs(static_cast<long double>(w)) / m_scale;
-    largest = std::max(largest, std::fabs(static_cast<long double>(w)) / m_scale);
+    magnitude += std::fabs(static_cast<long double>(w));
+    largest = std::max(largest, std::fabs(static_cast<long double>(w)));
   }
-  // in the units of m_bound
-  // (a whole-unit bound above already holds the 4 ulp: counted again, 2(x1 + ... + x10) - 2^53 <=
-  // -2^53 + 2 let 9 of the 10 be true, a miss of 8 ulp)
-  const long double four_ulp = allowance_in_bound ? 0 : measured ? four_ulp_written / m_scale : 0x1p-50L * largest;
+  const long double four_ulp = measured ? four_ulp_written : 0x1p-50L * largest;
   const auto capped = [](long double x) {
     return x > std::numeric_limits<double>::max() ? std::numeric_limits<double>::max() : static_cast<double>(x);
   };
+  const long double n = static_cast<long double>(m_weights.size());
   // A long row's long-double sum rounds by up to n units of 2^-64 of the magnitudes summed, more
   // than 4 ulp of its largest term once it holds thousands of terms.
-  m_tol = capped(std::max(four_ulp, (static_cast<long double>(m_weights.size()) + 1) * 0x1p-63L * magnitude));
-  m_bound_tol = m_bound + std::max(m_tol, capped((static_cast<long double>(m_weights.size()) + 1) * 0x1p-53L * magnitude));
+  m_tol = capped(std::max(four_ulp, (n + 1) * 0x1p-63L * magnitude));
+  // The implications add the running sum's rounding to the border the check allows: the larger of
+  // the two alone, from the rounded bound, implied x3 false in (2^51 + 0.5) x1 + (2^51 + 1) x2 +
+  // (2^51 + 7) x3 + 2^51 + 1.5 <= 2^53 + 2 with x1 and x2 true, a point 4 ulp (8) above its border.
+  const long double implied_past = m_check_bound + m_tol + (n + 1) * 0x1p-53L * magnitude;
+  m_bound_tol = capped(implied_past);
+  if (m_bound_tol < implied_past) m_bound_tol = std::nextafter(m_bound_tol, std::numeric_limits<double>::infinity());
+  if (!m_weighted && lo >= 0) {
+    // One weight: the count is whole, so the largest count the check accepts is found once, exactly.
+    // Implying the rest false when the count met bound / w cut models within the allowance
+    // (3 x1 + 3 x2 - 7160230173474816 = -7160230173474813 at x1 = x2 = 1, a miss of 3), and a
+    // fractional bound / w was never met (3 (x1 + x2 + x3) + 2 = 10 implied nothing at a count of 2).
+    m_count_limit = largest_count_within(lo, m_weights.size(), bound, bound_error, m_tol);
+    // below an inequality's bound only whole units fit
+    if (!equality && m_scale != 1) m_bound = m_count_limit;
+  }
   m_lits.assign(m_lit_set.begin(), m_lit_set.end());
   m_lit_set.insert(c_undefined_lit);
   m_weights[c_undefined_lit] = 0.0;
@@ -235,7 +288,7 @@ zr::zr_vector<int> linear_constraint::propagate_unweighted(int lit) {
     return {};
   }
   const double sum = m_weight_sum / m_scale;
-  if (!(sum + c_epsilon >= m_bound) || !(m_bound >= sum - c_epsilon)) return {};
+  if (!(sum + c_epsilon >= m_count_limit) || !(m_count_limit >= sum - c_epsilon)) return {};
   m_to_entail.clear();
   for (int x : m_lits) {
     const auto vi = m_lit_values->find(x);
@@ -306,29 +359,29 @@ bool linear_constraint::unassign(int lit) {
   return true;
 }
 
-// The activity of a model's true variables, in the units of m_bound; long double keeps the partial
+// The activity of a model's true variables, in the row's own units; long double keeps the partial
 // sums of large weights finite (1e308 + 1e308 - 1e308) and their rounding within m_tol.
 long double linear_constraint::activity(const zr::zr_vector<int>& model) {
   long double value = 0;
   for (int x : model)
     if (x >= 0 && m_lit_set.count(x)) value += m_weights[x];
-  return value / m_scale;
+  return value;
 }
 
 bool linear_constraint::violated(long double value) const {
-  const long double bound = m_bound + m_bound_error;
   if (m_equality) {
-    const long double tol = std::max(c_epsilon, m_tol);
-    return value + tol < bound || bound < value - tol;
+    // epsilon counts in units of a common weight
+    const long double tol = std::max(static_cast<long double>(c_epsilon) * m_scale, static_cast<long double>(m_tol));
+    return value + tol < m_check_bound || m_check_bound < value - tol;
   }
-  return value > bound + m_tol;
+  return value > m_check_bound + m_tol;
 }
 
 bool linear_constraint::falsified_by(const zr::zr_vector<int>& model) {
   const long double value = activity(model);
   if (!violated(value)) return false;
-  ZR_LOGF(notice, cdst, "falsified_by", "falsified_by(): value vs bound: %f vs %f", static_cast<double>(value),
-          m_bound);
+  ZR_LOGF(notice, cdst, "falsified_by", "falsified_by(): value vs bound: %f vs %f",
+          static_cast<double>(value / m_scale), m_bound);
   m_false_model = model;
   return true;
 }
@@ -342,7 +395,7 @@ zr::zr_vector<int> linear_constraint::explain_failure() {
   // whole assignment of the row's variables, forbidden one model at a time, took seconds for a
   // formula of 5 rows (>= rows reach here with negated, that is negative, weights).
   const long double value = activity(m_false_model);
-  const bool from_above = !m_equality || value > static_cast<long double>(m_bound);
+  const bool from_above = !m_equality || value > m_check_bound;
   for (int x : m_false_model) {
     const int v = x < 0 ? -x : x;
     if (x == 0 || !m_lit_set.count(v)) continue;

@@ -57,7 +57,7 @@ class linear_constraint {
   std::vector<int> m_lits;
   std::unordered_map<int, double> m_weights;
   double m_bound = 0;
-  long double m_bound_error = 0;  // the exact bound less m_bound, in its units, for the model check
+  long double m_check_bound = 0;  // the exact bound, in the row's own units, for the model check
   double m_weight_sum = 0;
   std::unordered_set<int> m_lit_set;
   std::unordered_map<int, int>* m_lit_values = nullptr;
@@ -80,10 +80,13 @@ class linear_constraint {
   bool m_negative = false;
   // Equal weights of size |w| != 1: the bound is kept in units of |w|.
   double m_scale = 1;
-  // The rounding of this row's own numbers, in the units of m_bound: a sum within it of the bound
-  // meets the bound (0.1 + 0.2 is 0.30000000000000004 in doubles; 2^53 + 1 - 1 is 2^53 - 1).
+  // The rounding of this row's own numbers, in its own units: a sum within it of the bound meets
+  // the bound (0.1 + 0.2 is 0.30000000000000004 in doubles; 2^53 + 1 - 1 is 2^53 - 1).
   double m_tol = 0;
   double m_bound_tol = 0;  // the bound the implications test, past the rounding of a running sum
+  // One non-negative weight: the largest count of true variables the model check accepts (-1 for
+  // none); reaching it implies the rest false.
+  double m_count_limit = 0;
 
  private:
   zr::zr_vector<int> propagate_weighted(int lit);

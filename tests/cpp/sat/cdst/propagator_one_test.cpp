@@ -575,6 +575,7 @@ TEST(CdstPropagatorOne, BordersNearTwoPow52HoldToFourUlpOfTheRowsLargestNumber) 
     double constant, left, right;
     ineq_type type;
     int clause2 = 0;  // a unit clause on x2, if any
+    int clause3 = 0;  // and on x3
   };
   const double p52 = 4503599627370496.0;
   const std::vector<row_case> cases = {
@@ -614,6 +615,35 @@ TEST(CdstPropagatorOne, BordersNearTwoPow52HoldToFourUlpOfTheRowsLargestNumber) 
        -3 * 0x1p51, -inf, 3 * 0x1p51 - 5, ineq_type::less_equal, 1},
       {"-(3 2^51 + 8) x1 - 3 2^51 x2 + 3 2^51 >= -3 2^51 - 3 at x1 = x2 = 1, 5 ulp", 1,
        {{1, -3 * 0x1p51 - 8}, {2, -3 * 0x1p51}}, 3 * 0x1p51, -3 * 0x1p51 - 3, inf, ineq_type::greater_equal, 1},
+      // one common weight other than 1: the border and the allowance are not divided by it
+      {"-7 (x1 + x2) + 5056293198888960 <= 5056293198888942 at x1 = x2 = 1, 4 ulp", 1, {{1, -7}, {2, -7}},
+       5056293198888960.0, -inf, 5056293198888942.0, ineq_type::less_equal, 1},
+      {"-7 (x1 + x2) + 5056293198888960 <= 5056293198888941 at x1 = x2 = 1, 5 ulp", 1, {{1, -7}, {2, -7}},
+       5056293198888960.0, -inf, 5056293198888941.0, ineq_type::less_equal, 1},
+      {"-3 (x1 + x2) + 5056293198888960 <= 5056293198888950 at x1 = x2 = 1, 4 ulp", 1, {{1, -3}, {2, -3}},
+       5056293198888960.0, -inf, 5056293198888950.0, ineq_type::less_equal, 1},
+      {"-3 x1 + 5056293198888960 <= 5056293198888953 at x1 = 1, 4 ulp", 1, {{1, -3}}, 5056293198888960.0, -inf,
+       5056293198888953.0, ineq_type::less_equal},
+      {"-16105666659312138 (x1 + x2) - 2107918069388703.25 <= -34319251388012996 at x1 = x2 = 1, 4.1875 ulp", 1,
+       {{1, -16105666659312138.0}, {2, -16105666659312138.0}}, -2107918069388703.25, -inf, -34319251388012996.0,
+       ineq_type::less_equal, 1},
+      // ... and the count at which the rest is implied false is the largest one within the allowance
+      {"3 x1 + 3 x2 - 7160230173474816 = -7160230173474813 at x1 = x2 = 1, 3 ulp", 1, {{1, 3}, {2, 3}},
+       -7160230173474816.0, -7160230173474813.0, -7160230173474813.0, ineq_type::equality, 1},
+      {"3 x1 + 3 x2 - 7160230173474816 = -7160230173474815 at x1 = x2 = 1, 5 ulp", 1, {{1, 3}, {2, 3}},
+       -7160230173474816.0, -7160230173474815.0, -7160230173474815.0, ineq_type::equality, 1},
+      {"x1 + x2 - 2^52 <= -2^52 + 1 at x1 = x2 = 1, 1 ulp", 1, {{1, 1}, {2, 1}}, -p52, -inf, -p52 + 1,
+       ineq_type::less_equal, 1},
+      {"-x1 - x2 + 2^52 >= 2^52 - 1 at x1 = x2 = 1, 1 ulp", 1, {{1, -1}, {2, -1}}, p52, p52 - 1, inf,
+       ineq_type::greater_equal, 1},
+      // the implications of distinct weights wait for a running sum past the exact border and the
+      // allowance both (the sum of the first two rounds up by 0.5, the bound 3 2^51 down by 0.5)
+      {"(2^51 + 0.5) x1 + (2^51 + 1) x2 + (2^51 + 7) x3 + 2^51 + 1.5 <= 2^53 + 2 at x1 = x2 = x3 = 1, 4 ulp", 1,
+       {{1, 0x1p51 + 0.5}, {2, 0x1p51 + 1}, {3, 0x1p51 + 7}}, 0x1p51 + 1.5, -inf, 0x1p53 + 2, ineq_type::less_equal, 1,
+       1},
+      {"(2^51 + 0.5) x1 + (2^51 + 1) x2 + (2^51 + 7.5) x3 + 2^51 + 1.5 <= 2^53 + 2 at x1 = x2 = x3 = 1, 4.25 ulp", 1,
+       {{1, 0x1p51 + 0.5}, {2, 0x1p51 + 1}, {3, 0x1p51 + 7.5}}, 0x1p51 + 1.5, -inf, 0x1p53 + 2, ineq_type::less_equal,
+       1, 1},
   };
   for (const row_case& c : cases) {
     auto tolerance = [&](double border) {
@@ -624,11 +654,13 @@ TEST(CdstPropagatorOne, BordersNearTwoPow52HoldToFourUlpOfTheRowsLargestNumber) 
       return 4.0L * (std::nextafter(big, inf) - big);
     };
     bool answer_exists = false;
-    for (int bits = 0; bits < 4; bits++) {
-      const bool x1 = bits & 1, x2 = bits & 2;
-      if (x1 != (c.clause > 0) || (c.clause2 != 0 && x2 != (c.clause2 > 0))) continue;
+    for (int bits = 0; bits < 8; bits++) {
+      const bool x1 = bits & 1, x2 = bits & 2, x3 = bits & 4;
+      if (x1 != (c.clause > 0) || (c.clause2 != 0 && x2 != (c.clause2 > 0)) ||
+          (c.clause3 != 0 && x3 != (c.clause3 > 0)))
+        continue;
       long double activity = c.constant;
-      for (auto [v, w] : c.terms) activity += (v == 1 ? x1 : x2) ? static_cast<long double>(w) : 0.0L;
+      for (auto [v, w] : c.terms) activity += (v == 1 ? x1 : v == 2 ? x2 : x3) ? static_cast<long double>(w) : 0.0L;
       const bool above = !std::isfinite(c.left) || c.left - activity <= tolerance(c.left);
       const bool below = !std::isfinite(c.right) || activity - c.right <= tolerance(c.right);
       answer_exists = answer_exists || (above && below);
@@ -640,9 +672,10 @@ TEST(CdstPropagatorOne, BordersNearTwoPow52HoldToFourUlpOfTheRowsLargestNumber) 
     ASSERT_TRUE(data.add_linear_expression(e)) << c.what;
     cdst::cd_solver s;
     s.init();
-    s.reserve_vars(2);
+    s.reserve_vars(3);
     s.add_clause({c.clause});
     if (c.clause2 != 0) s.add_clause({c.clause2 > 0 ? 2 : -2});
+    if (c.clause3 != 0) s.add_clause({c.clause3 > 0 ? 3 : -3});
     auto prop = std::make_shared<cdst::propagator_one>();
     ASSERT_TRUE(prop->init(data, false, false, 1)) << c.what;
     ASSERT_TRUE(s.connect_external_propagator(prop));
@@ -673,6 +706,53 @@ TEST(CdstPropagatorOne, AOneWeightRowTakesItsRoundingOnce) {
     ASSERT_TRUE(s.connect_external_propagator(prop));
     ASSERT_TRUE(prop->connect_solver(&s));
     EXPECT_EQ(s.solve(), forced <= 5 ? 10 : 20) << forced << " forced true";
+  }
+}
+
+// A row of one weight implies its free variables false exactly when one more true one would miss
+// the border by more than 4 ulp of the row's largest number, and not before: the oracle counts in
+// long double, where these sums are exact. The bounds are border - constant without rounding.
+TEST(CdstLinearConstraint, AOneWeightRowImpliesTheRestAtTheLargestCountWithinItsBorder) {
+  constexpr int undef = cdst::c_undefined_lit;
+  const double p52 = 4503599627370496.0;
+  struct row_case {
+    const char* what;
+    double weight, bound, row_size;  // row_size: the larger of border and constant
+    bool equality;
+  };
+  const row_case cases[] = {
+      {"3 (x1 + ... + x4) + 2 = 10", 3, 8, 10, true},
+      {"3 (x1 + ... + x4) - 2^52 = -2^52 + 5", 3, 5, p52, true},
+      {"2 (x1 + ... + x4) - 2^52 <= -2^52 + 1", 2, 1, p52, false},
+      {"(x1 + ... + x4) - 2^52 <= -2^52 + 1", 1, 1, p52, false},
+      {"(x1 + ... + x4) <= 1.5", 1, 1.5, 0, false},
+      {"0.75 (x1 + ... + x4) - 2^50 <= -2^50 + 0.5", 0.75, 0.5, 0x1p50, false},
+      // every count meets it: met at a count of 1, it implied the rest false
+      {"0 (x1 + ... + x4) <= 0", 0, 0, 0, false},
+  };
+  for (const row_case& c : cases) {
+    const int n = 4;
+    const long double largest = std::max({std::fabs(static_cast<long double>(c.weight)),
+                                          std::fabs(static_cast<long double>(c.bound)),
+                                          std::fabs(static_cast<long double>(c.row_size))});
+    const double big = static_cast<double>(largest);
+    const long double allowance = 4.0L * (std::nextafter(big, std::numeric_limits<double>::infinity()) - big);
+    int most = -1;  // the largest count whose sum is within the allowance of the bound
+    for (int k = 0; k <= n; k++)
+      if (static_cast<long double>(k) * c.weight - c.bound <= allowance) most = k;
+    zr::zr_vector<int> lits;
+    zr::zr_vector<double> weights;
+    std::unordered_map<int, int> values;
+    for (int v = 1; v <= n; v++) lits.push_back(v), weights.push_back(c.weight), values[v] = undef;
+    cdst::linear_constraint lc;
+    ASSERT_TRUE(lc.init(lits, weights, c.bound, c.equality, c.row_size, 0)) << c.what;
+    lc.attach_values(&values);
+    for (int k = 1; k < n; k++) {
+      values[k] = k;
+      const zr::zr_vector<int> implied = lc.propagate(k);
+      EXPECT_EQ(implied.size(), k == most ? size_t(n - k) : size_t(0)) << c.what << ", " << k << " true";
+      if (!implied.empty()) break;
+    }
   }
 }
 
