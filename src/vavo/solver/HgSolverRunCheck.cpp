@@ -225,9 +225,10 @@ HgStatus vavo_solver::checkFirstOrderRunResult(HgStatus status) {
   }
   if (!unknown_after_presolve && !presolve_infeasibility_fails && passes()) return status;
   // After presolve's "infeasible or unbounded" the answer is the primal simplex's, on the model as given:
-  // on rows of 1e10 terms it stopped "optimal" with a row dual of -4e-11, within its tolerance, where a
-  // column of cost -3 rises without end, and the gap of that dual refused it on every try. The simplex's
-  // own check proves such an edge a ray; any other outcome leaves the answer to the checks below.
+  // on rows of 1e10 terms it stopped "optimal" with a row dual of -3 / 4.5e10, of the wrong sign within its
+  // tolerance, where a column of cost -3 beside 4.5e10 rises without end, and the gap of that dual refused
+  // it on every try. The simplex's own check proves such an edge a ray; any other outcome leaves the
+  // answer to the checks below.
   if (presolved && model_status_ == HgModelStatus::kOptimal &&
       model_presolve_status_ == HgPresolveStatus::kUnboundedOrInfeasible) {
     const HgSolution saved_solution = solution_;
