@@ -516,3 +516,31 @@ def test_a_first_order_point_within_the_rounding_of_its_rows_is_an_answer(tmp_pa
             got, _ = timed_run(m, optimum)
             m.stop()
             assert got == 30, (solver, presolve, got)
+
+
+# A 3 x 15 LP with rows of 2.5e9 to 4.5e10 terms, unbounded along x14 (cost -3, in r0 >= -3.9375e10 alone
+# with 4.5e10). Presolve leaves it "infeasible or unbounded", and the primal simplex that settles it stopped
+# "optimal" with the dual of r0 at -3 / 4.5e10 (the wrong sign, within the dual tolerance), which holds the
+# reduced cost of x14 at 0: left out of the dual objective, its term of 2.625 made a relative gap of 0.048
+# and the run ended undecided (0) on every try. Taken as within the tolerance, it would have passed the
+# finite objective -25.46875 of an LP without optimum.
+UNBOUNDED_BEHIND_TINY_DUAL = "unbounded-lp-first-order-behind-tiny-dual-of-1e10-row.mps"
+TINY_DUAL_POINT = (Fraction(-1, 4), -3, Fraction(1, 4), Fraction(-5, 2), Fraction(3, 2), 1, Fraction(3, 4), 1, 1,
+                   3, Fraction(7, 4), 0, Fraction(11, 4), Fraction(-7, 4), 0)
+
+
+def test_an_unbounded_lp_that_presolve_leaves_open_is_unbounded(tmp_path):
+    """pdlp and davivu: 22 (the recorded answer, glpsol --exact's, and an exact ray from a point of the model)
+    with presolve on and auto; without presolve, where no simplex settles it, 22 or undecided (0); never 30."""
+    path = os.path.join(REPRO, UNBOUNDED_BEHIND_TINY_DUAL)
+    with open(os.path.join(DATA, "answers.csv")) as f:
+        recorded = {row["file"]: row["answer"] for row in csv.DictReader(f)}
+    assert glpsol_exact(path)[0] == 22 == int(recorded["repro/" + UNBOUNDED_BEHIND_TINY_DUAL])
+    for solver in SOLVERS:
+        for presolve in ("true", "auto", "false"):
+            m = manager(tmp_path, solver, 1e-7, lp=path, **{"vavo.presolve": presolve, "vavo.time_limit": "10"})
+            got = m.run()
+            storage = kve.lp_storage(m.get_lp_storage(VAVO))
+            m.stop()
+            ExactModel(storage).assert_ray([0] * 14 + [1], TINY_DUAL_POINT)
+            assert got == 22 or (presolve == "false" and got == 0), (solver, presolve, got)

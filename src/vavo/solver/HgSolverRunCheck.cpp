@@ -224,6 +224,26 @@ HgStatus vavo_solver::checkFirstOrderRunResult(HgStatus status) {
     checking_result_ = false;
   }
   if (!unknown_after_presolve && !presolve_infeasibility_fails && passes()) return status;
+  // After presolve's "infeasible or unbounded" the answer is the primal simplex's, on the model as given:
+  // on rows of 1e10 terms it stopped "optimal" with a row dual of -3 / 4.5e10, of the wrong sign within its
+  // tolerance, where a column of cost -3 beside 4.5e10 rises without end, and the gap of that dual refused
+  // it on every try. The simplex's own check proves such an edge a ray; any other outcome leaves the
+  // answer to the checks below.
+  if (presolved && model_status_ == HgModelStatus::kOptimal &&
+      model_presolve_status_ == HgPresolveStatus::kUnboundedOrInfeasible) {
+    const HgSolution saved_solution = solution_;
+    const HgBasis saved_basis = basis_;
+    const HgInfo saved_info = info_;
+    std::string why;
+    checking_result_ = true;
+    const bool ray = runResultPasses(why) && model_status_ == HgModelStatus::kUnbounded;
+    checking_result_ = false;
+    if (ray) return status;
+    model_status_ = HgModelStatus::kOptimal;
+    solution_ = saved_solution;
+    basis_ = saved_basis;
+    info_ = saved_info;
+  }
   const HgLogOptions& lo = options_.log_options;
   if (presolved) {
     if (unknown_after_presolve) failure = "no answer";
