@@ -275,9 +275,10 @@ TEST(KsatFrontend, AnInstancesEndIsSeenSoonAfterTheFirstLook) {
   const run_result r = run_once(m, make_storage(php.clauses, php.num_vars));
   EXPECT_EQ(r.status, 101);
   EXPECT_GE(r.seconds, 0.13);
-  // the run's end from the instance's: the next look of one per 100 ms came some 0.07 s later
+  // the run's end from the instance's: the next look of one per 100 ms came some 0.07 s later; the
+  // margin below that is for a loaded machine (0.044 s seen beside a full build)
   const double late = std::chrono::duration<double>(std::chrono::steady_clock::now() - *ended).count();
-  EXPECT_LT(late, 0.04);
+  EXPECT_LT(late, 0.06);
 }
 
 TEST(KsatFrontend, SecondRunAndFixedSeedRepeatTheSearch) {
