@@ -102,13 +102,27 @@ HPresolve::Result HPresolve::checkForcingRow(HgPostsolveStack& postsolve_stack, 
 double HPresolve::sideRounding(int row) const {
   const double L = model->row_lower_[row], U = model->row_upper_[row];
   const double side = std::max(std::isfinite(L) ? std::fabs(L) : 0.0, std::isfinite(U) ? std::fabs(U) : 0.0);
-  const double r = side > 0.0 ? 2.0 * std::ldexp(1.0, std::ilogb(side) - 52) : 0.0;
+  // Terms of 4.3e11 moved into the side of x3 <= ... as x0, x1, x2 were shifted and fixed left 0.99990845
+  // where 1 is exact, and x3 <= 0 cut the optimum off: the side keeps what it lost on the way.
+  const double r = (side > 0.0 ? 2.0 * std::ldexp(1.0, std::ilogb(side) - 52) : 0.0) + sideLost[row];
   if (r < primalFeastol) return 0.0;
   auto exactSide = [](double v) { return !std::isfinite(v) || (v == std::trunc(v) && std::fabs(v) <= 0x1p53); };
   if (!isMip() || !exactSide(L) || !exactSide(U)) return r;
   for (const auto& nz : getRowVector(row))
     if (model->integrality_[nz.index()] != HgVarType::kInteger || nz.value() != std::trunc(nz.value())) return r;
   return 0.0;
+}
+
+void HPresolve::addToSides(int row, double term, double lostInTerm) {
+  double lost = 0.0;
+  for (double* side : {&model->row_lower_[row], &model->row_upper_[row]}) {
+    if (!std::isfinite(*side)) continue;
+    double s, e;
+    HgCDouble::twoSum(s, e, *side, term);
+    *side = s;
+    lost = std::max(lost, std::fabs(e));
+  }
+  sideLost[row] += lost + std::fabs(lostInTerm);
 }
 
 HPresolve::Result HPresolve::rowPresolve(HgPostsolveStack& postsolve_stack, int row) {
