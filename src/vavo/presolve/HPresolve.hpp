@@ -329,9 +329,10 @@ class HPresolve {
   // ========================================================================
   // rows
   Result rowPresolve(HgPostsolveStack& postsolveStack, int row);
-  // The rounding a side's own double carries (2 ulp) where it passes the tolerance, else 0; none for a
-  // row of integer terms on integer columns whose sides are integers below 2^53.
-  double sideRounding(int row) const;
+  // The rounding a side's own double carries (2 ulp), with withLost what it took in as terms moved into
+  // it, where that passes the tolerance, else 0; none for a row of integer terms on integer columns whose
+  // sides are integers below 2^53.
+  double sideRounding(int row, bool withLost) const;
   // Adds term to the row's finite sides, keeping the rounding the sums lose (and lostInTerm, what making
   // the term lost) in sideLost.
   void addToSides(int row, double term, double lostInTerm);
