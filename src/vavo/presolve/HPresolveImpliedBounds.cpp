@@ -98,13 +98,11 @@ HPresolve::Result HPresolve::updateColImpliedBounds(int row, int col, double val
   double widen = 0.0;
   if ((!isPlusInf(U) && rowActivityBounds.numInfSumLowerOrig[row] <= 1) ||
       (!isMinusInf(L) && rowActivityBounds.numInfSumUpperOrig[row] <= 1)) {
-    // An integer column's bound is rounded to a whole unit: it keeps what the side took in as terms moved
-    // into it too. A continuous column's is off by that only within the rounding of the row's terms, and
-    // with it an LP's implied bounds stopped holding a column free beside sides of 5e16 (another start
-    // for the QP loop on top of them).
-    const bool integral = isMip() && model->integrality_[col] != HgVarType::kContinuous;
-    widen = sideRounding(row, integral);
-    if (integral && std::fabs(val) < 1.0) widen += primalFeastol * (1.0 - std::fabs(val));
+    // Not what the side took in as terms moved into it: with that an LP's implied bounds stopped holding a
+    // column free beside sides of 5e16, and the QP started on the reduced LP's point ended in error.
+    widen = sideRounding(row, false);
+    if (isMip() && model->integrality_[col] != HgVarType::kContinuous && std::fabs(val) < 1.0)
+      widen += primalFeastol * (1.0 - std::fabs(val));
   }
   if (!isPlusInf(U) && rowActivityBounds.numInfSumLowerOrig[row] <= 1) {
     const HgCDouble r = rowActivityBounds.getResidualSumLowerOrigExact(row, col, val);
