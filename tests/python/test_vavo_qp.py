@@ -403,6 +403,17 @@ FLAT = [
     # called unbounded (22). The optima are the planted points', proved by their multipliers.
     ("qp-level-direction-far-out-145col.mps", Fraction(-1776000077571, 64)),
     ("qp-near-flat-direction-far-out-200col.mps", Fraction(-42150000174475, 8)),
+    # rows of cancelling pairs of 1e10 whose substitutions move the starting LP's sides to 5e16 and 8e18:
+    # its presolve once kept a column that its implied bounds held free (loosened by what the sides lost
+    # to rounding), and the loop, started elsewhere, ended 101 (the planted point, proved by its
+    # multipliers)
+    ("qp-cancelling-pairs-sides-to-5e16-max.mps",
+     {"x": [Fraction(v) for v in "-1/2 11/8 -15/8 -3/8 -1/4 1000000000 -9/8 2000000000 -1/2 11/8 -2000000000 1 -1 -2 "
+                                 "-5/4 -9/8 2000000000 -1000000000 -1/2 -2000000000 -1 -5/4 7/4".split()],
+      "y": [Fraction(v) for v in "9375/4096 100000 0 0 9375/1073741824 0 0 0 0 9375/1024 -21875/8388608 0 3125/4096 0 "
+                                 "0 0 0 0 -125000 -21875/2048 0 0".split()],
+      "z": [Fraction(v) for v in "0 0 100000 -50000 -50000 -200000 0 -150000 -50000 50000 125000 0 0 -25000 0 50000 "
+                                 "-100000 75000 125000 50000 175000 0 200000".split()]}),
 ]
 
 # the files also solved without regularisation

@@ -173,6 +173,9 @@ class HPresolve {
   std::vector<int> singletonRows;
   std::vector<int> singletonColumns;
   std::vector<uint8_t> rowDeleted;
+  // Per row, what its sides lost to rounding as terms moved into them (fixed, shifted or substituted
+  // columns): the side stands for the exact one only within this.
+  std::vector<double> sideLost;
   std::vector<uint8_t> colDeleted;
   std::vector<uint8_t> dualFixingTried;
   std::vector<uint16_t> numProbes;
@@ -326,9 +329,13 @@ class HPresolve {
   // ========================================================================
   // rows
   Result rowPresolve(HgPostsolveStack& postsolveStack, int row);
-  // The rounding a side's own double carries (2 ulp) where it passes the tolerance, else 0; none for a
-  // row of integer terms on integer columns whose sides are integers below 2^53.
-  double sideRounding(int row) const;
+  // The rounding a side's own double carries (2 ulp), with withLost what it took in as terms moved into
+  // it, where that passes the tolerance, else 0; none for a row of integer terms on integer columns whose
+  // sides are integers below 2^53.
+  double sideRounding(int row, bool withLost) const;
+  // Adds term to the row's finite sides, keeping the rounding the sums lose (and lostInTerm, what making
+  // the term lost) in sideLost.
+  void addToSides(int row, double term, double lostInTerm);
   Result removeRowIfRedundant(HgPostsolveStack& postsolveStack, int row);
   Result relaxSingletonColBound(int col);
   Result tightenIntegerCoefficients(HgPostsolveStack& postsolveStack, int row, double& rhs, int direction,
@@ -432,10 +439,15 @@ HPresolve::Result HPresolve::equalityRowAddition(HgPostsolveStack& postsolveStac
       addToMatrix(targetRow, col, scale * slotValue[eqPos]);
   }
   const double rhs = model->row_upper_[eqRow];
-  if (model->row_upper_[targetRow] != kHgInf)
-    model->row_upper_[targetRow] = static_cast<double>(HgCDouble(model->row_upper_[targetRow]) + HgCDouble(scale) * rhs);
-  if (model->row_lower_[targetRow] != -kHgInf)
-    model->row_lower_[targetRow] = static_cast<double>(HgCDouble(model->row_lower_[targetRow]) + HgCDouble(scale) * rhs);
+  double lost = 0.0;
+  for (double* side : {&model->row_lower_[targetRow], &model->row_upper_[targetRow]}) {
+    if (!std::isfinite(*side)) continue;
+    const HgCDouble exact = HgCDouble(*side) + HgCDouble(scale) * rhs;
+    *side = static_cast<double>(exact);
+    lost = std::max(lost, std::fabs(static_cast<double>(exact - *side)));
+  }
+  // the target takes on what the equation's side had lost too
+  sideLost[targetRow] += lost + std::fabs(scale) * sideLost[eqRow];
   return rowPresolve(postsolveStack, targetRow);
 }
 

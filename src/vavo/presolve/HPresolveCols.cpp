@@ -270,9 +270,9 @@ HPresolve::Result HPresolve::transformColumn(HgPostsolveStack& postsolve_stack, 
 
   for (int pos = colFirstSlot[col]; pos != -1; pos = nextInCol[pos]) {
     const int row = slotRow[pos];
-    const double t = slotValue[pos] * constant;
-    if (!isMinusInf(model->row_lower_[row])) model->row_lower_[row] -= t;
-    if (!isPlusInf(model->row_upper_[row])) model->row_upper_[row] -= t;
+    double t, lost;
+    HgCDouble::twoProduct(t, lost, -slotValue[pos], constant);
+    addToSides(row, t, lost);
     slotValue[pos] *= scale;
   }
   if (!exactScale)

@@ -49,6 +49,7 @@ bool HPresolve::okSetInput(HgLp& model_, const HgOptions& options_, int presolve
     if (!okFromCSC(a.value_, a.index_, a.start_)) return false;
   }
   if (!okAssign(changedRowFlag, numRow, uint8_t{1}) || !okAssign(rowDeleted, numRow, uint8_t{0}) ||
+      !okAssign(sideLost, numRow, 0.0) ||
       !okReserve(changedRowIndices, numRow) || !okAssign(changedColFlag, numCol, uint8_t{1}) ||
       !okAssign(colDeleted, numCol, uint8_t{0}) || !okReserve(changedColIndices, numCol) ||
       !okAssign(dualFixingTried, numRow, uint8_t{0}))
@@ -528,6 +529,7 @@ void HPresolve::shrinkProblem(HgPostsolveStack& postsolveStack) {
       rowsizeImplInt[nr] = rowsizeImplInt[i];
       changedRowFlag[nr] = changedRowFlag[i];
       dualFixingTried[nr] = dualFixingTried[i];
+      sideLost[nr] = sideLost[i];
     }
     ++nr;
   }
@@ -567,6 +569,7 @@ void HPresolve::shrinkProblem(HgPostsolveStack& postsolveStack) {
   rowsizeImplInt.resize(nr);
   changedRowFlag.resize(nr);
   dualFixingTried.resize(nr);
+  sideLost.resize(nr);
   rowDeleted.assign(nr, 0);
   numDeletedRows = 0;
 

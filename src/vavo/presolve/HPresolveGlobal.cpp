@@ -300,8 +300,9 @@ HPresolve::Result HPresolve::sparsify(HgPostsolveStack& postsolve_stack) {
       const int r = t.index;
       const double sigma = t.value;
       if (rowDeleted[r]) continue;
-      if (!isMinusInf(model->row_lower_[r])) model->row_lower_[r] += sigma * v;
-      if (!isPlusInf(model->row_upper_[r])) model->row_upper_[r] += sigma * v;
+      double term, lost;
+      HgCDouble::twoProduct(term, lost, sigma, v);
+      addToSides(r, term, std::fabs(lost) + std::fabs(sigma) * sideLost[eqRow]);
       for (const auto& e : eqEntries) addToMatrix(r, e.first, sigma * e.second);
       reinsertEquation(r);
     }

@@ -98,7 +98,9 @@ HPresolve::Result HPresolve::updateColImpliedBounds(int row, int col, double val
   double widen = 0.0;
   if ((!isPlusInf(U) && rowActivityBounds.numInfSumLowerOrig[row] <= 1) ||
       (!isMinusInf(L) && rowActivityBounds.numInfSumUpperOrig[row] <= 1)) {
-    widen = sideRounding(row);
+    // Not what the side took in as terms moved into it: with that an LP's implied bounds stopped holding a
+    // column free beside sides of 5e16, and the QP started on the reduced LP's point ended in error.
+    widen = sideRounding(row, false);
     if (isMip() && model->integrality_[col] != HgVarType::kContinuous && std::fabs(val) < 1.0)
       widen += primalFeastol * (1.0 - std::fabs(val));
   }

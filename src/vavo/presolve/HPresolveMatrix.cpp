@@ -213,8 +213,11 @@ void HPresolve::substitute(int row, int col, double rhs) {
     const double f = slotValue[e] * scale;
     unlink(e);
     const double lower = model->row_lower_[i], upper = model->row_upper_[i];
-    if (lower != -kHgInf) model->row_lower_[i] += rhs * f;
-    if (upper != kHgInf) model->row_upper_[i] += rhs * f;
+    // f is a quotient, rounded: the term keeps a unit of its own last place beside the product's loss, and
+    // the row takes on what the substituted row's side had lost
+    double t, lost;
+    HgCDouble::twoProduct(t, lost, rhs, f);
+    addToSides(i, t, std::fabs(lost) + std::fabs(t) * 0x1p-52 + std::fabs(f) * sideLost[row]);
     for (int p : storedRowSlots) {
       if (slotCol[p] == col) continue;
       addToMatrix(i, slotCol[p], f * slotValue[p]);
@@ -250,8 +253,10 @@ void HPresolve::substitute(int substcol, int staycol, double constant, double sc
     const double a = slotValue[e];
     unlink(e);
     const double lower = model->row_lower_[i], upper = model->row_upper_[i];
-    if (lower != -kHgInf) model->row_lower_[i] -= a * constant;
-    if (upper != kHgInf) model->row_upper_[i] -= a * constant;
+    // the constant is a quotient, rounded: a unit of the term's last place beside the product's loss
+    double t, lost;
+    HgCDouble::twoProduct(t, lost, -a, constant);
+    addToSides(i, t, std::fabs(lost) + std::fabs(t) * 0x1p-52);
     addToMatrix(i, staycol, a * scale);
     if (rowsize[i] == 0) {
       if (lower != -kHgInf) model->row_lower_[i] = emptiedSide(lower, -a * constant);
@@ -330,9 +335,9 @@ void HPresolve::removeFixedCol(int col, double fixval) {
   for (int e = colFirstSlot[col]; e != -1;) {
     const int next = nextInCol[e];
     const int i = slotRow[e];
-    const double a = slotValue[e];
-    if (model->row_lower_[i] != -kHgInf) model->row_lower_[i] -= fixval * a;
-    if (model->row_upper_[i] != kHgInf) model->row_upper_[i] -= fixval * a;
+    double t, lost;
+    HgCDouble::twoProduct(t, lost, -fixval, slotValue[e]);
+    addToSides(i, t, lost);
     unlink(e);
     if (model->row_lower_[i] == model->row_upper_[i] && eqiters[i] != equations.end() &&
         eqiters[i]->first != rowsize[i]) {

@@ -310,8 +310,7 @@ Result HPresolve::finaliseProbing(HgPostsolveStack& postsolveStack, bool cliques
     if (literal.value) {
       addToMatrix(row, static_cast<int>(literal.column), 1.0);
     } else {
-      if (model->row_upper_[row] != kHgInf) model->row_upper_[row] -= 1.0;
-      if (model->row_lower_[row] != -kHgInf) model->row_lower_[row] -= 1.0;
+      addToSides(row, -1.0, 0.0);
       addToMatrix(row, static_cast<int>(literal.column), -1.0);
     }
   }
@@ -471,8 +470,7 @@ Result HPresolve::liftingForProbing(HgPostsolveStack& postsolveStack) {
     }
     const double shift = static_cast<double>(boundShift);
     if (shift != 0.0) {
-      if (model->row_upper_[l.row] != kHgInf) model->row_upper_[l.row] += shift;
-      if (model->row_lower_[l.row] != -kHgInf) model->row_lower_[l.row] += shift;
+      addToSides(l.row, shift, static_cast<double>(boundShift - shift));
       markChangedRow(l.row);
     }
     ++modifiedRows;

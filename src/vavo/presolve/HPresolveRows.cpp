@@ -99,10 +99,10 @@ HPresolve::Result HPresolve::checkForcingRow(HgPostsolveStack& postsolve_stack, 
   return checkLimits(postsolve_stack);
 }
 
-double HPresolve::sideRounding(int row) const {
+double HPresolve::sideRounding(int row, bool withLost) const {
   const double L = model->row_lower_[row], U = model->row_upper_[row];
   const double side = std::max(std::isfinite(L) ? std::fabs(L) : 0.0, std::isfinite(U) ? std::fabs(U) : 0.0);
-  const double r = side > 0.0 ? 2.0 * std::ldexp(1.0, std::ilogb(side) - 52) : 0.0;
+  const double r = (side > 0.0 ? 2.0 * std::ldexp(1.0, std::ilogb(side) - 52) : 0.0) + (withLost ? sideLost[row] : 0.0);
   if (r < primalFeastol) return 0.0;
   auto exactSide = [](double v) { return !std::isfinite(v) || (v == std::trunc(v) && std::fabs(v) <= 0x1p53); };
   if (!isMip() || !exactSide(L) || !exactSide(U)) return r;
@@ -111,18 +111,31 @@ double HPresolve::sideRounding(int row) const {
   return 0.0;
 }
 
+void HPresolve::addToSides(int row, double term, double lostInTerm) {
+  double lost = 0.0;
+  for (double* side : {&model->row_lower_[row], &model->row_upper_[row]}) {
+    if (!std::isfinite(*side)) continue;
+    double s, e;
+    HgCDouble::twoSum(s, e, *side, term);
+    *side = s;
+    lost = std::max(lost, std::fabs(e));
+  }
+  sideLost[row] += lost + std::fabs(lostInTerm);
+}
+
 HPresolve::Result HPresolve::rowPresolve(HgPostsolveStack& postsolve_stack, int row) {
   const double eps = primalFeastol;
   const double dualTol = options->dual_feasibility_tolerance;
   double L = model->row_lower_[row], U = model->row_upper_[row];
 
-  // Infeasible only beyond the rounding of the row's side too: 3e10 x0 + 1e-5 x1 >= 1.2e11 + 1.5e-5 is
-  // met at x0 = 4, x1 = 1 within the side's last bits, and presolve called the model infeasible.
+  // Infeasible only beyond the rounding of the row's side (and what it took in) too: 3e10 x0 + 1e-5 x1 >=
+  // 1.2e11 + 1.5e-5 is met at x0 = 4, x1 = 1 within the side's last bits, and presolve called the model
+  // infeasible.
   if (rowActivityBounds.getSumLower(row) > U + eps &&
-      rowActivityBounds.getSumLower(row) > U + eps + sideRounding(row))
+      rowActivityBounds.getSumLower(row) > U + eps + sideRounding(row, true))
     return Result::kPrimalInfeasible;
   if (rowActivityBounds.getSumUpper(row) < L - eps &&
-      rowActivityBounds.getSumUpper(row) < L - eps - sideRounding(row))
+      rowActivityBounds.getSumUpper(row) < L - eps - sideRounding(row, true))
     return Result::kPrimalInfeasible;
 
   if (rowsize[row] == 1) return singletonRow(postsolve_stack, row);
@@ -267,8 +280,13 @@ HPresolve::Result HPresolve::singletonRow(HgPostsolveStack& postsolve_stack, int
   const int pos = rowTreeRoot[row];
   const int col = slotCol[pos];
   const double a = slotValue[pos];
+  const bool integral = model->integrality_[col] != HgVarType::kContinuous;
   // The bounds a row of one term gives keep the rounding of its side (the row's tolerance in its units).
-  const double widen = sideRounding(row);
+  // An integer column's bound is rounded to a whole unit, so it keeps what the side took in as terms moved
+  // into it too: terms of 4.3e11 moved in as x0, x1, x2 were shifted and fixed left x3 <= 0.99990845 where
+  // 1 is exact, and x3 <= 0 cut the optimum off. A continuous column's bound is off by that only within
+  // the rounding of the row's own terms.
+  const double widen = sideRounding(row, integral);
   const double L = model->row_lower_[row] - widen, U = model->row_upper_[row] + widen;
   const double l = model->col_lower_[col], u = model->col_upper_[col];
   const double eps = primalFeastol;
@@ -296,7 +314,6 @@ HPresolve::Result HPresolve::singletonRow(HgPostsolveStack& postsolve_stack, int
   const double t = std::fabs(a) > 1 ? eps / std::fabs(a) : eps;
   bool lowerTightened = newLower > l + t;
   bool upperTightened = newUpper < u - t;
-  const bool integral = model->integrality_[col] != HgVarType::kContinuous;
   // An integral column's new bound rounds within the rounding of the row's term at that bound too:
   // x3 out of 3e8 x2 - 30 x3 = 300000248.3349808 into r0 (x3's coefficient 6000) leaves
   // 59999993000 x2 = 59999992999.999992, a rounding unit of the side below x2 = 1, which floored to 0.
