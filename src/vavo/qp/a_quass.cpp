@@ -626,9 +626,10 @@ bool refreshMultipliers(const Instance& instance, const Settings& settings, QpSo
   }
   for (int j = 0; j < n; j++) add(m + j, x[j], instance.variable_lower[j], instance.variable_upper[j], tol);
   const int count = static_cast<int>(sides.size());
-  // Dense work: only for end points small enough to afford it.
-  constexpr double kMaxWork = 2e8;
-  if (count == 0 || static_cast<double>(n) * count * count > kMaxWork) return false;
+  // Dense work, a least-squares solve of n x p for each of up to p sides taken: only for end points small
+  // enough to afford it (a second at most).
+  constexpr double kMaxWork = 3e9;
+  if (count == 0 || static_cast<double>(n) * count * count * count > kMaxWork) return false;
   // The real gradient, compensated, as the stationarity check computes it.
   std::vector<double> g(n);
   for (int j = 0; j < n; j++) {
@@ -676,7 +677,7 @@ bool refreshMultipliers(const Instance& instance, const Settings& settings, QpSo
     std::vector<std::vector<double>> h(p);
     for (int t = 0; t < p; t++) h[t] = column[passive[t]];
     std::vector<double> rhs = b;
-    for (int t = 0; t < p; t++) {
+    for (int t = 0; t < p && t < n; t++) {
       double sigma = 0.0;
       for (int j = t; j < n; j++) sigma += h[t][j] * h[t][j];
       sigma = std::sqrt(sigma);
@@ -725,7 +726,7 @@ bool refreshMultipliers(const Instance& instance, const Settings& settings, QpSo
         best_slope = slope;
       }
     }
-    if (best == -1) break;
+    if (best == -1 || static_cast<int>(passive.size()) >= n) break;
     passive.push_back(best);
     in_passive[best] = 1;
     for (int inner = 0; inner <= count; inner++) {
@@ -761,8 +762,8 @@ bool refreshMultipliers(const Instance& instance, const Settings& settings, QpSo
     for (std::size_t t = 0; t < passive.size(); t++) w[passive[t]] = std::max(0.0, w[passive[t]] + u[t]);
   }
   QpSolution trial = solution;
-  trial.row_dual.clear_entries();
-  trial.col_dual.clear_entries();
+  std::fill(trial.row_dual.values.begin(), trial.row_dual.values.end(), 0.0);
+  std::fill(trial.col_dual.values.begin(), trial.col_dual.values.end(), 0.0);
   for (int s = 0; s < count; s++) {
     if (w[s] == 0.0 || !(norm[s] > 0)) continue;
     const int c = sides[s].constraint;
