@@ -300,7 +300,7 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # stationarity residual (112 beside gradient terms of 5.7 in 30 columns; 1.9e-6 and 3.1e-5 in 15 and 18
 # columns, where that residual lies along a null-space coordinate the loop cannot resolve), or for a
 # multiplier of the wrong sign (-1.4e-5 after an unregularised solve cycled two rows in and out, 30
-# columns; -2.2e-5 at a bound, 26 columns, unregularised).
+# columns; -2.2e-5 at a bound, 26 columns, unregularised; 3.9e-7, 60 columns).
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -312,7 +312,8 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                    ("qp-planted-pairs-null-coordinate-residual-18col.mps",
                     Fraction(292454710293805116433630441, 151115727451828646838272), {}),
                    ("qp-planted-pairs-wrong-sign-bound-reg0-26col.mps",
-                    Fraction(175252542502263156691962831, 36893488147419103232), UNREGULARISED)]
+                    Fraction(175252542502263156691962831, 36893488147419103232), UNREGULARISED),
+                   ("qp-planted-pairs-wrong-sign-multiplier-60col.mps", Fraction(-2137280041754753135, 131072), {})]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])
@@ -377,11 +378,13 @@ PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-lim
                  "qp-planted-pairs-unregularised-cycle-25col.mps", "qp-planted-pairs-degenerate-widening-26col.mps",
                  "qp-planted-pairs-column-widening-9col.mps", "qp-planted-pairs-passed-row-26col.mps",
                  "qp-planted-pairs-unregularised-start-below-threshold-21col.mps",
-                 "qp-planted-pairs-multipliers-off-balance-reg0-21col.mps"]
+                 "qp-planted-pairs-multipliers-off-balance-reg0-21col.mps",
+                 "qp-planted-pairs-wrong-sign-multiplier-22col.mps"]
 # The start LP's values of 1e-4 and less, set to 0, put the loop's start 1.3e-3 off rows of entries up to
 # 1e10, and the loop ended 0.25 past a row (21 columns, unregularised: 101). At the planted optimum the
 # working set's multipliers, solved in null-space coordinates of entries far beyond the pairs' 1e10, left
-# residuals of 18 beside gradient terms of 306 (21 columns, unregularised: 101).
+# residuals of 18 beside gradient terms of 306 (21 columns, unregularised: 101); pairs of 1e6 .. 1e10 in rows
+# as written, a multiplier of the wrong sign by 0.021 at the planted optimum (22 columns: 101).
 PLANTED_SETTINGS = {"qp-planted-pairs-unregularised-start-below-threshold-21col.mps": UNREGULARISED,
                     "qp-planted-pairs-multipliers-off-balance-reg0-21col.mps": UNREGULARISED}
 
