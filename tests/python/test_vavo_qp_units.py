@@ -295,13 +295,30 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # pivot p'Qp - |r|^2 cancels (p'Qp of 8e14, the direction's own curvature 2e-6) was refused 101 "no positive
 # pivot" in the rows' units and as written. Oracle: the planted optimum, which the file's rounding moves by
 # far less than 1e-6 of it.
+# Then the loop ends at the planted optimum (within its rows' rounding) with multipliers of its working set
+# that do not certify it, solved in null-space coordinates of entries of 1e8 and more: refused 101 for a
+# stationarity residual (112 beside gradient terms of 5.7 in 30 columns; 1.9e-6 and 3.1e-5 in 15 and 18
+# columns, where that residual lies along a null-space coordinate the loop cannot resolve), or for a
+# multiplier of the wrong sign (-1.4e-5 after an unregularised solve cycled two rows in and out, 30
+# columns; -2.2e-5 at a bound, 26 columns, unregularised; 3.9e-7, 60 columns).
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
-                    Fraction(-10146568890542951628678702991, 302231454903657293676544))]
+                    Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
+                   ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
+                    Fraction(-20667588874254507416248485879, 37778931862957161709568), {}),
+                   ("qp-planted-pairs-multipliers-off-balance-30col.mps",
+                    Fraction(1129862148173968570186383971, 73786976294838206464), {}),
+                   ("qp-planted-pairs-null-coordinate-residual-15col.mps",
+                    Fraction(1234966934025886748200580341, 151115727451828646838272), {}),
+                   ("qp-planted-pairs-null-coordinate-residual-18col.mps",
+                    Fraction(292454710293805116433630441, 151115727451828646838272), {}),
+                   ("qp-planted-pairs-wrong-sign-bound-reg0-26col.mps",
+                    Fraction(175252542502263156691962831, 36893488147419103232), UNREGULARISED),
+                   ("qp-planted-pairs-wrong-sign-multiplier-60col.mps", Fraction(-2137280041754753135, 131072), {})]
 
 
-@pytest.mark.parametrize("name, optimum", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])
-def test_planted_qps_whose_file_rounds_end_at_the_planted_optimum(name, optimum, tmp_path):
-    status, storage, x, objective = solve(tmp_path, os.path.join(REPRO, name))
+@pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])
+def test_planted_qps_whose_file_rounds_end_at_the_planted_optimum(name, optimum, settings, tmp_path):
+    status, storage, x, objective = solve(tmp_path, os.path.join(REPRO, name), **{"vavo.time_limit": "20", **settings})
     assert status == 30
     value = ExactModel(storage).objective(x)
     assert abs(value - optimum) <= Fraction(1, 10**6) * max(1, abs(optimum)), float(value)
@@ -360,10 +377,16 @@ PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-lim
                  "qp-planted-pairs-no-positive-pivot-28col.mps", "qp-planted-pairs-as-written-14col.mps",
                  "qp-planted-pairs-unregularised-cycle-25col.mps", "qp-planted-pairs-degenerate-widening-26col.mps",
                  "qp-planted-pairs-column-widening-9col.mps", "qp-planted-pairs-passed-row-26col.mps",
-                 "qp-planted-pairs-unregularised-start-below-threshold-21col.mps"]
+                 "qp-planted-pairs-unregularised-start-below-threshold-21col.mps",
+                 "qp-planted-pairs-multipliers-off-balance-reg0-21col.mps",
+                 "qp-planted-pairs-wrong-sign-multiplier-22col.mps"]
 # The start LP's values of 1e-4 and less, set to 0, put the loop's start 1.3e-3 off rows of entries up to
-# 1e10, and the loop ended 0.25 past a row (21 columns, unregularised: 101).
-PLANTED_SETTINGS = {"qp-planted-pairs-unregularised-start-below-threshold-21col.mps": UNREGULARISED}
+# 1e10, and the loop ended 0.25 past a row (21 columns, unregularised: 101). At the planted optimum the
+# working set's multipliers, solved in null-space coordinates of entries far beyond the pairs' 1e10, left
+# residuals of 18 beside gradient terms of 306 (21 columns, unregularised: 101); pairs of 1e6 .. 1e10 in rows
+# as written, a multiplier of the wrong sign by 0.021 at the planted optimum (22 columns: 101).
+PLANTED_SETTINGS = {"qp-planted-pairs-unregularised-start-below-threshold-21col.mps": UNREGULARISED,
+                    "qp-planted-pairs-multipliers-off-balance-reg0-21col.mps": UNREGULARISED}
 
 
 @pytest.mark.parametrize("name", PLANTED_PAIRS)
@@ -449,7 +472,7 @@ def test_rows_inconsistent_by_a_hair_end_the_qp_as_they_end_the_lp(name, tmp_pat
 
 
 @pytest.mark.parametrize("name, optimum", [("qp-planted-pairs-release-cycle-reg0-20col.mps",
-                                             Fraction(-6729480286765855, 131072)), ROUNDED_PLANTED[0]],
+                                             Fraction(-6729480286765855, 131072)), ROUNDED_PLANTED[0][:2]],
                          ids=["swapping-bounds-20col", "creeping-29col"])
 def test_releases_that_only_cycle_end_the_unregularised_qp_before_its_limit(name, optimum, tmp_path):
     """Planted QPs with pairs of 1e6 .. 1e10, without regularisation: releases stepped on past a cancelled

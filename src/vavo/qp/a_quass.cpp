@@ -573,6 +573,214 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
   return false;
 }
 
+// The largest multiplier of the wrong sign for its side, in the user's units (the rows' own).
+double signBreach(const Instance& instance, const QpSolution& solution) {
+  double worst = 0.0;
+  auto breach = [](BasisStatus s, double v) {
+    return s == BasisStatus::ActiveAtLowerBound ? -v : s == BasisStatus::ActiveAtUpperBound ? v : 0.0;
+  };
+  for (int i = 0; i < instance.constraint_count; i++)
+    worst = std::max(worst, instance.in_row_units(i, breach(solution.row_status[i], solution.row_dual.values[i])));
+  for (int j = 0; j < instance.variable_count; j++)
+    worst = std::max(worst, breach(solution.col_status[j], solution.col_dual.values[j]));
+  return worst;
+}
+
+// Multipliers of the end point found afresh over every side it meets, each with its sign, by least
+// squares (nonnegative where a side gives the sign). The working set's own come from its basis, whose
+// null space in the coordinates of rows with cancelling pairs of 1e10 holds entries of 1e8 and more:
+// at an optimum (the planted one, within its rows' rounding) its multipliers missed the balance by
+// 112 beside gradient terms of 5.7, or left a bound's multiplier -1.4e-5 after the loop cycled two
+// rows in and out. Taken only where they balance the gradient (stationary) with the signs of their
+// sides.
+bool refreshMultipliers(const Instance& instance, const Settings& settings, QpSolution& solution) {
+  const int n = instance.variable_count, m = instance.constraint_count;
+  const std::vector<double>& x = solution.primal.values;
+  const MatrixBase& a = instance.constraint_matrix.given;
+  const MatrixBase& q = instance.hessian.given;
+  // The sides met: within the tolerance and the rounding of the row's own terms.
+  std::vector<HgCDouble> activity(m, HgCDouble(0.0));
+  std::vector<double> largest(m, 0.0);
+  for (int j = 0; j < n; j++)
+    for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) {
+      activity[a.row_indices[k]] += HgCDouble(a.entries[k]) * x[j];
+      largest[a.row_indices[k]] = std::max(largest[a.row_indices[k]], std::fabs(a.entries[k] * x[j]));
+    }
+  struct Side {
+    int constraint;  // row i, or m + j for column j's bound
+    double sign;     // +1: multiplier >= 0 (lower side), -1: <= 0 (upper side)
+  };
+  std::vector<Side> sides;
+  const double tol = settings.primal_feasibility_tolerance;
+  auto add = [&](int c, double value, double lower, double upper, double allowance) {
+    if (std::isfinite(lower) && value - lower <= allowance) sides.push_back({c, 1.0});
+    if (std::isfinite(upper) && upper - value <= allowance) sides.push_back({c, -1.0});
+  };
+  for (int i = 0; i < m; i++) {
+    const double lo = instance.constraint_lower[i], up = instance.constraint_upper[i];
+    double scale = largest[i];
+    if (std::isfinite(lo)) scale = std::max(scale, std::fabs(lo));
+    if (std::isfinite(up)) scale = std::max(scale, std::fabs(up));
+    const double rounding = scale > 0 ? 2 * std::ldexp(1.0, std::ilogb(scale) - 52) : 0.0;
+    add(i, static_cast<double>(activity[i]), lo, up, instance.in_row_units(i, tol) + rounding);
+  }
+  for (int j = 0; j < n; j++) add(m + j, x[j], instance.variable_lower[j], instance.variable_upper[j], tol);
+  const int count = static_cast<int>(sides.size());
+  // Dense work, a least-squares solve of n x p for each of up to p sides taken: only for end points small
+  // enough to afford it (a second at most).
+  constexpr double kMaxWork = 3e9;
+  if (count == 0 || static_cast<double>(n) * count * count * count > kMaxWork) return false;
+  // The real gradient, compensated, as the stationarity check computes it.
+  std::vector<double> g(n);
+  for (int j = 0; j < n; j++) {
+    HgCDouble v = instance.linear_cost.values[j];
+    if (j < q.column_count)
+      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
+        const int i = q.row_indices[k];
+        v += HgCDouble(i == j ? q.entries[k] - settings.regularization_of(j) : q.entries[k]) * x[i];
+      }
+    g[j] = static_cast<double>(v);
+  }
+  // Column s of C: the side's normal times its sign, scaled to unit length (norm[s] keeps the scale).
+  std::vector<std::vector<double>> column(count, std::vector<double>(n, 0.0));
+  std::vector<double> norm(count, 0.0);
+  {
+    std::vector<std::vector<std::pair<int, double>>> row_entries(m);
+    for (int j = 0; j < n; j++)
+      for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) row_entries[a.row_indices[k]].push_back({j, a.entries[k]});
+    for (int s = 0; s < count; s++) {
+      const int c = sides[s].constraint;
+      if (c < m)
+        for (const auto& [j, v] : row_entries[c]) column[s][j] = sides[s].sign * v;
+      else
+        column[s][c - m] = sides[s].sign;
+      double sum = 0.0;
+      for (double v : column[s]) sum += v * v;
+      norm[s] = std::sqrt(sum);
+      if (norm[s] > 0)
+        for (double& v : column[s]) v /= norm[s];
+    }
+  }
+  // r = g - C w in compensated arithmetic.
+  std::vector<double> w(count, 0.0), r(n);
+  auto residual = [&]() {
+    for (int j = 0; j < n; j++) {
+      HgCDouble v = g[j];
+      for (int s = 0; s < count; s++)
+        if (w[s] != 0.0 && column[s][j] != 0.0) v -= HgCDouble(column[s][j]) * w[s];
+      r[j] = static_cast<double>(v);
+    }
+  };
+  // Least squares over the passive columns by Householder QR: min |C_P u - b|.
+  auto least_squares = [&](const std::vector<int>& passive, const std::vector<double>& b, std::vector<double>& u) {
+    const int p = static_cast<int>(passive.size());
+    std::vector<std::vector<double>> h(p);
+    for (int t = 0; t < p; t++) h[t] = column[passive[t]];
+    std::vector<double> rhs = b;
+    for (int t = 0; t < p && t < n; t++) {
+      double sigma = 0.0;
+      for (int j = t; j < n; j++) sigma += h[t][j] * h[t][j];
+      sigma = std::sqrt(sigma);
+      if (!(sigma > 0)) continue;
+      const double alpha = h[t][t] > 0 ? -sigma : sigma;
+      h[t][t] -= alpha;
+      double vnorm2 = 0.0;
+      for (int j = t; j < n; j++) vnorm2 += h[t][j] * h[t][j];
+      auto reflect = [&](std::vector<double>& v) {
+        double dot = 0.0;
+        for (int j = t; j < n; j++) dot += h[t][j] * v[j];
+        const double f = 2 * dot / vnorm2;
+        for (int j = t; j < n; j++) v[j] -= f * h[t][j];
+      };
+      for (int s = t + 1; s < p; s++) reflect(h[s]);
+      reflect(rhs);
+      h[t].push_back(alpha);  // h[t] holds the reflector, R's diagonal after it
+    }
+    u.assign(p, 0.0);
+    for (int t = p - 1; t >= 0; t--) {
+      if (h[t].size() <= static_cast<std::size_t>(n)) continue;  // a column dependent on those before
+      const double diagonal = h[t][n];
+      if (!(std::fabs(diagonal) > 1e-13)) continue;
+      double v = rhs[t];
+      for (int s = t + 1; s < p; s++) v -= h[s][t] * u[s];
+      u[t] = v / diagonal;
+    }
+  };
+  // Lawson and Hanson's active set: w >= 0, passive columns solved by least squares.
+  std::vector<int> passive;
+  std::vector<char> in_passive(count, 0);
+  std::vector<double> u;
+  residual();
+  double g_scale = 0.0;
+  for (double v : g) g_scale = std::max(g_scale, std::fabs(v));
+  const double slope_floor = 1e-14 * std::max(1.0, g_scale);
+  for (int outer = 0; outer < 3 * count + 3; outer++) {
+    int best = -1;
+    double best_slope = slope_floor;
+    for (int s = 0; s < count; s++) {
+      if (in_passive[s]) continue;
+      double slope = 0.0;
+      for (int j = 0; j < n; j++) slope += column[s][j] * r[j];
+      if (slope > best_slope) {
+        best = s;
+        best_slope = slope;
+      }
+    }
+    if (best == -1 || static_cast<int>(passive.size()) >= n) break;
+    passive.push_back(best);
+    in_passive[best] = 1;
+    for (int inner = 0; inner <= count; inner++) {
+      least_squares(passive, g, u);
+      double step = 1.0;
+      int blocking = -1;
+      for (std::size_t t = 0; t < passive.size(); t++) {
+        const double now = w[passive[t]];
+        if (u[t] <= 0.0 && now - u[t] > 0 && now / (now - u[t]) < step) {
+          step = now / (now - u[t]);
+          blocking = static_cast<int>(t);
+        }
+      }
+      for (std::size_t t = 0; t < passive.size(); t++) w[passive[t]] += step * (u[t] - w[passive[t]]);
+      if (blocking == -1 && std::all_of(u.begin(), u.end(), [](double v) { return v > 0.0; })) break;
+      std::vector<int> kept;
+      for (std::size_t t = 0; t < passive.size(); t++) {
+        if (static_cast<int>(t) == blocking || w[passive[t]] <= 0.0) {
+          w[passive[t]] = 0.0;
+          in_passive[passive[t]] = 0;
+        } else {
+          kept.push_back(passive[t]);
+        }
+      }
+      passive.swap(kept);
+      if (passive.empty()) break;
+    }
+    residual();
+  }
+  // One refinement from the residual in compensated arithmetic: the solve's own round-off.
+  if (!passive.empty()) {
+    least_squares(passive, r, u);
+    for (std::size_t t = 0; t < passive.size(); t++) w[passive[t]] = std::max(0.0, w[passive[t]] + u[t]);
+  }
+  QpSolution trial = solution;
+  std::fill(trial.row_dual.values.begin(), trial.row_dual.values.end(), 0.0);
+  std::fill(trial.col_dual.values.begin(), trial.col_dual.values.end(), 0.0);
+  for (int s = 0; s < count; s++) {
+    if (w[s] == 0.0 || !(norm[s] > 0)) continue;
+    const int c = sides[s].constraint;
+    const double v = sides[s].sign * w[s] / norm[s];
+    if (c < m)
+      trial.row_dual.values[c] += v;
+    else
+      trial.col_dual.values[c - m] += v;
+  }
+  trial.row_dual.rebuild_index();
+  trial.col_dual.rebuild_index();
+  if (!stationary(instance, settings, trial)) return false;
+  solution.row_dual = trial.row_dual;
+  solution.col_dual = trial.col_dual;
+  return true;
+}
+
 // The loop sees each row divided by a power of two near its largest entry: an exact change (the point
 // is the same, each multiplier comes back times the same power of two), so a row written times 1e7
 // reaches the loop in the units of the row written plain, and every tolerance on its activity, its
@@ -676,6 +884,7 @@ void qpInstanceFromModel(const HgModel& model, Instance& instance) {
   }
 }
 
+
 QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statistics, HgModelStatus& model_status,
                       HgBasis& basis, HgSolution& solution, HgTimer& timer) {
   const int n = instance.variable_count, m = instance.constraint_count;
@@ -736,6 +945,9 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
     if (verdict == QpModelStatus::kOptimal && first_optimum && !stationary(instance, settings, result) &&
         stationary(instance, settings, *first_optimum))
       result = *first_optimum;
+    if (verdict == QpModelStatus::kOptimal &&
+        (!stationary(instance, settings, result) || signBreach(instance, result) > settings.dual_feasibility_tolerance))
+      refreshMultipliers(instance, settings, result);
     if (verdict == QpModelStatus::kOptimal && !stationary(instance, settings, result, &statistics.undetermined_reason))
       verdict = QpModelStatus::kUndetermined;
   };
