@@ -335,7 +335,11 @@ HPresolve::Result HPresolve::singletonRow(HgPostsolveStack& postsolve_stack, int
   if (!upperTightened) newUpper = u;
 
   if (newUpper <= newLower + eps) {
-    if (newUpper < newLower - eps) return Result::kPrimalInfeasible;
+    // Bounds that cross by less than what the side took in are no proof on a continuous column either:
+    // x0 fixed at 3 in 143064514024.99832 x0 + x1 + x2 <= 429193542075.995 and x1 at 1.00002 left
+    // x2's bound below its lower bound 0 where 1.05e-5 is exact; the column is then fixed at its own bound.
+    const double lostHere = integral ? 0.0 : sideLost[row] / std::fabs(a);
+    if (newUpper < newLower - eps - lostHere) return Result::kPrimalInfeasible;
     const bool equal = newUpper < newLower ||
                        (newUpper > newLower &&
                         eps >= (newUpper - newLower) * std::max(getMaxAbsColVal(col), std::fabs(a)));

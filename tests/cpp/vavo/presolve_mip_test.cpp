@@ -916,4 +916,73 @@ TEST(PresolveMip, CompactionStartsTheMipOnANewConflictPool) {
   EXPECT_EQ(data.conflictPool.getNumConflicts(), 0);
 }
 
+// Terms of 1.4e11 moved into a side as x0 = 3 was fixed, and the side lost 9e-5 to rounding; every number
+// here is a multiple of 2^-15, so the witness points are checked exactly. No infeasibility verdict may rest
+// on that loss, in the row itself or in the singleton row of a continuous column it leaves: each model has
+// the witness, and presolve called the second infeasible.
+TEST(PresolveMip, WhatASideTookInIsNoProofOfInfeasibility) {
+  constexpr double A = 143064514024.99832;
+  struct Case {
+    const char* name;
+    vavo_test::DenseLp p;
+    std::vector<HgVarType> types;
+    std::vector<double> witness;  // a point meeting the model exactly
+    double reduced_optimum;       // the model's optimum where presolve solves it whole
+  };
+  const double w = std::ldexp(1.0, -15);
+  std::vector<Case> cases(2);
+  cases[0].name = "equation";
+  cases[0].p.a = {{A, 1, 1}};
+  cases[0].p.rowLower = {429193542075.995};
+  cases[0].p.rowUpper = {429193542075.995};
+  cases[1].name = "continuous singleton row";
+  cases[1].p.a = {{A, 1, 1}};
+  cases[1].p.rowLower = {-kHgInf};
+  cases[1].p.rowUpper = {429193542075.995};
+  cases[1].witness = {3, 1.0 + 21 * w / 32, 0};
+  cases[1].reduced_optimum = 1.00002;  // x1 at its bound
+  for (int k = 0; k < 2; ++k) {
+    cases[k].p.colLower = {3, 1.00002, 0};
+    cases[k].p.colUpper = {3, 2, 1};
+    cases[k].p.cost = {0, 1, 1};
+    cases[k].types.assign(3, HgVarType::kContinuous);
+  }
+  cases[0].witness = {3, 1.0 + 21 * w / 32, 11 * w / 32};  // x1 + x2 = 1 + 2^-15 = U - 3 A exactly
+  cases[0].reduced_optimum = NAN;
+  for (Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    const vavo_test::DenseLp& p = t.p;
+    auto exact = [](double v) { return static_cast<__int128>(std::ldexp(v, 20)); };
+    for (int j = 0; j < p.cols(); ++j) {
+      ASSERT_EQ(std::ldexp(t.witness[j], 20), std::trunc(std::ldexp(t.witness[j], 20)));
+      ASSERT_TRUE(p.colLower[j] <= t.witness[j] && t.witness[j] <= p.colUpper[j]) << "column " << j;
+    }
+    for (int i = 0; i < p.rows(); ++i) {
+      __int128 act = 0;  // scaled by 2^40: each product of two multiples of 2^-20
+      for (int j = 0; j < p.cols(); ++j) act += exact(p.a[i][j]) * exact(t.witness[j]);
+      if (p.rowLower[i] > -kHgInf) ASSERT_GE(act, exact(p.rowLower[i]) * exact(1.0)) << "row " << i;
+      if (p.rowUpper[i] < kHgInf) ASSERT_LE(act, exact(p.rowUpper[i]) * exact(1.0)) << "row " << i;
+    }
+    Outcome out;
+    out.reduced = p.toLp();
+    out.reduced.integrality_ = t.types;
+    const bool mip = std::count(t.types.begin(), t.types.end(), HgVarType::kInteger) > 0;
+    vavo::HgOptions options;
+    options.output_flag = false;
+    vavo::HgTimer timer;
+    timer.start(timer.run_clock);
+    out.stack.initializeIndexMaps(out.reduced.num_row_, out.reduced.num_col_);
+    HPresolve presolve;
+    ASSERT_TRUE(mip ? presolve.okSetInputMip(out.reduced, options, -1, &timer)
+                    : presolve.okSetInput(out.reduced, options, -1, &timer));
+    out.status = presolve.run(out.stack);
+    EXPECT_NE(out.status, HgModelStatus::kInfeasible);
+    if (!std::isnan(t.reduced_optimum)) {
+      ASSERT_EQ(out.reduced.num_col_, 0);
+      EXPECT_EQ(out.reduced.offset_, t.reduced_optimum);
+    }
+  }
+}
+
 }  // namespace vavo_presolve_mip_test
+
