@@ -325,6 +325,44 @@ def test_planted_qps_whose_file_rounds_end_at_the_planted_optimum(name, optimum,
     assert abs(objective - float(optimum)) <= 1e-6 * max(1.0, abs(float(optimum))), objective
 
 
+# Planted QPs answered 30 at a worse point, each with a column whose own terms the multipliers leave
+# unbalanced beyond the tolerance: the regularised first point, taken where the passes ended off
+# stationarity (two free columns 1/eps short of their far bounds, 1.5e10 short; a cost of 1 on a column
+# nothing balances, 2.7e9 and 2.0e10 off), passes cut short at their budget (a cost of 5 unbalanced, 9.7e9
+# short), and a flat direction falling 5e-7 per null-space coordinate, 5e-8 per unit length, left level
+# 9.9e6 short of a bound (4.9 short). Oracle: the planted optimum, proved by the planted multipliers where
+# the file holds it exactly, else the generator's (its costs rounded, a Hessian of 1e-6). The QP may be
+# refused (101), never claimed at a worse point.
+UNBALANCED_PLANTED = [
+    ("qp-planted-pairs-regularised-first-point-24col.mps",
+     {"x": "13/8 -13/8 -2000000000 7/8 -5/8 15/8 -9/8 -7/4 1/8 0 11/8 -3/4 -5/8 -5/8 1/4 -15/8 -5/4 1/8 "
+           "-3/2 15/8 2000000000 -11/8 13/8 3/8",
+      "y": "0 -10 -15/2",
+      "z": "-25/2 -20 5/2 0 -20 0 0 0 15/2 -35/2 0 15/2 0 15 35/2 0 10 0 0 15 -5 -15 20 0"}),
+    ("qp-planted-pairs-unbalanced-column-cut-short-26col.mps",
+     {"x": "5/8 1/4 1000000000 -1/4 9/8 1 -2000000000 -3/8 -11/8 -2 -9/8 11/8 -7/8 -1000000000 15/8 1/8 "
+           "-15/8 -1/8 1/2 15/8 11/8 -9/8 -13/8 -9/8 5/4 -3/8",
+      "y": "0 0 0 0 15 0 0 0 0 0 0 15/2 15 0 0 0 -10 -25/2 0",
+      "z": "0 -5 -25/2 10 0 0 5 15/2 -5/2 0 0 10 0 15/2 0 0 20 0 0 0 25/2 -20 10 0 20 0"}),
+    ("qp-planted-pairs-unbalanced-column-59col.mps", Fraction(85458945182222889, 4194304)),
+    ("qp-planted-pairs-unbalanced-column-45col.mps", Fraction(72660233765478083, 4194304)),
+    ("qp-planted-flat-direction-per-coordinate-54col.mps",
+     Fraction(1851167737597162675552748375, 75557863725914323419136)),
+]
+
+
+@pytest.mark.parametrize("name, point", UNBALANCED_PLANTED, ids=[c[0] for c in UNBALANCED_PLANTED])
+def test_planted_qps_are_not_claimed_optimal_at_a_worse_point(name, point, tmp_path):
+    status, storage, x, _ = solve(tmp_path, os.path.join(REPRO, name), **{"vavo.time_limit": "20"})
+    optimum = point
+    if isinstance(point, dict):
+        optimum = ExactModel(storage).assert_multipliers(*([Fraction(v) for v in point[key].split()] for key in "xyz"))
+    assert status in (30, 101)
+    if status == 30:
+        value = ExactModel(storage).objective(x)
+        assert abs(value - optimum) <= Fraction(1, 10**6) * max(1, abs(optimum)), float(value)
+
+
 # Planted, pairs of 1e10: a bound entering on a pivot of 4.2e-20 (1.1e-29 in exact arithmetic) from a basis
 # solve that missed entries of the normal by their whole size; taken for its share of the normal alone, the
 # QP ended 30 at a point 4e-4 off its optimum. The file's own exact optimum (its costs round):

@@ -533,10 +533,12 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
 }
 
 // An optimum is claimed only where the multipliers balance the real gradient: Qx + c - A'y - z = 0 with
-// the Hessian less its regularisation, relative to the largest gradient entry.
+// the Hessian less its regularisation, relative to the largest gradient entry, and no column left
+// beyond the tolerance with most of its own terms unbalanced.
 bool stationary(const Instance& instance, const Settings& settings, const QpSolution& solution,
                 std::string* reason = nullptr) {
   constexpr double kStationarity = 1e-6;
+  constexpr double kUnbalancedShare = 0.5;
   const int n = instance.variable_count;
   const std::vector<double>& x = solution.primal.values;
   const MatrixBase& q = instance.hessian.given;
@@ -547,6 +549,8 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
   // the last place of each product q_ij x_j: with x of 1e8 and entries of 1e6 that is 0.01.
   std::vector<double> residual(n, 0.0);
   double scale = 1.0;
+  int unbalanced = -1;
+  double unbalanced_residual = 0.0, unbalanced_terms = 0.0;
   for (int j = 0; j < n; j++) {
     HgCDouble g = instance.linear_cost.values[j];
     double terms = 0.0;
@@ -562,11 +566,36 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
     for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
       r -= HgCDouble(a.entries[k]) * solution.row_dual.values[a.row_indices[k]];
     residual[j] = std::max(0.0, std::fabs(static_cast<double>(r)) - std::numeric_limits<double>::epsilon() * terms);
+    // Against the largest gradient entry alone, a column whose cost nothing balances passed beside
+    // columns of 1e11: the regularised first point, two free columns 1/eps short of their far bounds
+    // (left with 2.5 and 5 of their costs), was claimed optimal 1.5e10 short. Smaller shares stay with
+    // the scale above: points right within the tolerance left 4e-6 and 7e-4 of a column's terms. A
+    // column at a bound whose multiplier takes the residual with its sign kept is balanced.
+    double own = std::fabs(instance.linear_cost.values[j]) + terms + std::fabs(solution.col_dual.values[j]);
+    for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
+      own += std::fabs(a.entries[k] * solution.row_dual.values[a.row_indices[k]]);
+    if (unbalanced < 0 && residual[j] > std::max(settings.dual_feasibility_tolerance, kUnbalancedShare * own)) {
+      const double z = solution.col_dual.values[j] + static_cast<double>(r);
+      const double tolerance = settings.primal_feasibility_tolerance;
+      const bool at_lower = x[j] <= instance.variable_lower[j] + tolerance;
+      const bool at_upper = x[j] >= instance.variable_upper[j] - tolerance;
+      const bool taken = (at_lower && at_upper) || (at_lower && z >= -settings.dual_feasibility_tolerance) ||
+                         (at_upper && z <= settings.dual_feasibility_tolerance);
+      if (!taken) {
+        unbalanced = j;
+        unbalanced_residual = residual[j];
+        unbalanced_terms = own;
+      }
+    }
   }
   double largest = 0.0;
   for (double r : residual) largest = std::max(largest, r);
-  if (largest <= kStationarity * scale) return true;
-  if (reason)
+  if (largest <= kStationarity * scale && unbalanced < 0) return true;
+  if (reason && unbalanced >= 0)
+    *reason = hgFormatToString("the multipliers leave a stationarity residual of %g on column %d (its terms %g) at the "
+                               "end point: no optimum claimed",
+                               unbalanced_residual, unbalanced, unbalanced_terms);
+  else if (reason)
     *reason = hgFormatToString("the multipliers leave a stationarity residual of %g (gradient scale %g) at the end point: "
                                "no optimum claimed",
                                largest, scale);
