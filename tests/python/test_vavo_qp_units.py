@@ -331,8 +331,10 @@ def test_planted_qps_whose_file_rounds_end_at_the_planted_optimum(name, optimum,
 # nothing balances, 2.7e9 and 2.0e10 off), passes cut short at their budget (a cost of 5 unbalanced, 9.7e9
 # short), and a flat direction falling 5e-7 per null-space coordinate, 5e-8 per unit length, left level
 # 9.9e6 short of a bound (4.9 short). Oracle: the planted optimum, proved by the planted multipliers where
-# the file holds it exactly, else the generator's (its costs rounded, a Hessian of 1e-6). The QP may be
-# refused (101), never claimed at a worse point.
+# the file holds it exactly, else the generator's (its costs rounded, a Hessian of 1e-6). At the planted
+# optimum of the 22-column file the working set's multipliers break a sign by 0.021 and those fitted afresh
+# leave a free column's 0.083 unbalanced: no certificate either way. The QP may be refused (101), never
+# claimed at a worse point.
 UNBALANCED_PLANTED = [
     ("qp-planted-pairs-regularised-first-point-24col.mps",
      {"x": "13/8 -13/8 -2000000000 7/8 -5/8 15/8 -9/8 -7/4 1/8 0 11/8 -3/4 -5/8 -5/8 1/4 -15/8 -5/4 1/8 "
@@ -348,6 +350,12 @@ UNBALANCED_PLANTED = [
     ("qp-planted-pairs-unbalanced-column-45col.mps", Fraction(72660233765478083, 4194304)),
     ("qp-planted-flat-direction-per-coordinate-54col.mps",
      Fraction(1851167737597162675552748375, 75557863725914323419136)),
+    ("qp-planted-pairs-wrong-sign-multiplier-22col.mps",
+     {"x": "-2000000000 1/2 9/8 -9/8 -7/4 -1/2 11/8 -11/8 -13/8 11/8 -5/4 9/8 0 -1/4 5/8 -5/4 -1 -7/4 5/4 "
+           "2000000000 7/4 1",
+      "y": "100000 200000 0 0 0 0 0 0 -50000 100000 -150000 -100000 0 0 0 75000 100000 50000 -75000 0 "
+           "-100000",
+      "z": "75000 0 0 0 0 0 -100000 0 -75000 -50000 75000 -25000 125000 0 50000 -100000 0 0 0 -25000 0 0"}),
 ]
 
 
@@ -416,13 +424,11 @@ PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-lim
                  "qp-planted-pairs-unregularised-cycle-25col.mps", "qp-planted-pairs-degenerate-widening-26col.mps",
                  "qp-planted-pairs-column-widening-9col.mps", "qp-planted-pairs-passed-row-26col.mps",
                  "qp-planted-pairs-unregularised-start-below-threshold-21col.mps",
-                 "qp-planted-pairs-multipliers-off-balance-reg0-21col.mps",
-                 "qp-planted-pairs-wrong-sign-multiplier-22col.mps"]
+                 "qp-planted-pairs-multipliers-off-balance-reg0-21col.mps"]
 # The start LP's values of 1e-4 and less, set to 0, put the loop's start 1.3e-3 off rows of entries up to
 # 1e10, and the loop ended 0.25 past a row (21 columns, unregularised: 101). At the planted optimum the
 # working set's multipliers, solved in null-space coordinates of entries far beyond the pairs' 1e10, left
-# residuals of 18 beside gradient terms of 306 (21 columns, unregularised: 101); pairs of 1e6 .. 1e10 in rows
-# as written, a multiplier of the wrong sign by 0.021 at the planted optimum (22 columns: 101).
+# residuals of 18 beside gradient terms of 306 (21 columns, unregularised: 101).
 PLANTED_SETTINGS = {"qp-planted-pairs-unregularised-start-below-threshold-21col.mps": UNREGULARISED,
                     "qp-planted-pairs-multipliers-off-balance-reg0-21col.mps": UNREGULARISED}
 

@@ -535,10 +535,17 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
 // An optimum is claimed only where the multipliers balance the real gradient: Qx + c - A'y - z = 0 with
 // the Hessian less its regularisation, relative to the largest gradient entry, and no column left
 // beyond the tolerance with most of its own terms unbalanced.
+// strict: every column balanced within the dual tolerance or a small share of its own terms, as multipliers
+// found afresh to fit the end point must be (the plain test is relative to the largest gradient entry of
+// any column, and refuses only a column left mostly unbalanced).
 bool stationary(const Instance& instance, const Settings& settings, const QpSolution& solution,
-                std::string* reason = nullptr) {
+                std::string* reason = nullptr, bool strict = false) {
   constexpr double kStationarity = 1e-6;
   constexpr double kUnbalancedShare = 0.5;
+  // Fitted multipliers left at most 3.4e-4 of a column's terms at planted optima, and 0.25 of them at a
+  // point 5 short of the optimum (a flat direction of slope 5e-7; the least residual over every sign-right
+  // choice 2.2e-7).
+  constexpr double kFittedShare = 1e-2;
   const int n = instance.variable_count;
   const std::vector<double>& x = solution.primal.values;
   const MatrixBase& q = instance.hessian.given;
@@ -574,7 +581,8 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
     double own = std::fabs(instance.linear_cost.values[j]) + terms + std::fabs(solution.col_dual.values[j]);
     for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
       own += std::fabs(a.entries[k] * solution.row_dual.values[a.row_indices[k]]);
-    if (unbalanced < 0 && residual[j] > std::max(settings.dual_feasibility_tolerance, kUnbalancedShare * own)) {
+    if (unbalanced < 0 &&
+        residual[j] > std::max(settings.dual_feasibility_tolerance, (strict ? kFittedShare : kUnbalancedShare) * own)) {
       const double z = solution.col_dual.values[j] + static_cast<double>(r);
       const double tolerance = settings.primal_feasibility_tolerance;
       const bool at_lower = x[j] <= instance.variable_lower[j] + tolerance;
@@ -804,7 +812,10 @@ bool refreshMultipliers(const Instance& instance, const Settings& settings, QpSo
   }
   trial.row_dual.rebuild_index();
   trial.col_dual.rebuild_index();
-  if (!stationary(instance, settings, trial)) return false;
+  // Multipliers chosen to fit the point are a certificate only where every column balances: beside a flat
+  // direction of slope 5e-7 the fit left 2.2e-7 of a column's cost, within the plain test, at a point 5
+  // short of the optimum.
+  if (!stationary(instance, settings, trial, nullptr, true)) return false;
   solution.row_dual = trial.row_dual;
   solution.col_dual = trial.col_dual;
   return true;
