@@ -26,6 +26,12 @@ def answers():
         return {row["file"]: float(row["answer"]) for row in csv.DictReader(f) if row["kind"] == "lp-min"}
 
 
+def recorded_answer(name):
+    """The answer tests/data/answers.csv records for a file of the repro folder."""
+    with open(os.path.join(DATA, "answers.csv")) as f:
+        return {row["file"]: row["answer"] for row in csv.DictReader(f)}["repro/" + name]
+
+
 def manager(tmp_path, solver, tol, **extra):
     params = {"vavo.algorithm_enable": "true", "vavo.output_flag": "false", "vavo.solver": solver,
               "vavo.kkt_tolerance": repr(tol)}
@@ -370,9 +376,7 @@ def test_an_overflowing_first_order_run_ends_with_the_verdict_or_undecided(name,
     """The answer recorded for the file is glpsol --exact's: infeasible. pdlp and davivu, presolve on and
     off: 20, or undecided (0) with the log line that says why; never a solve error."""
     path = os.path.join(REPRO, name)
-    with open(os.path.join(DATA, "answers.csv")) as f:
-        recorded = {row["file"]: row["answer"] for row in csv.DictReader(f)}
-    assert glpsol_exact(path)[0] == 20 == int(recorded["repro/" + name])
+    assert glpsol_exact(path)[0] == 20 == int(recorded_answer(name))
     for solver in SOLVERS:
         for presolve in ("false", "true"):
             log_dir = tmp_path / f"{solver}-{presolve}"
@@ -458,10 +462,8 @@ def test_a_presolved_pdlp_run_that_ends_undecided_is_answered(name, seconds, tmp
     """pdlp, presolve on, no limit: 30 at a point that meets every row with the optimum of glpsol --exact
     (the recorded answer); the swinging run within a few seconds (it takes about one)."""
     path = os.path.join(REPRO, name)
-    with open(os.path.join(DATA, "answers.csv")) as f:
-        recorded = {row["file"]: row["answer"] for row in csv.DictReader(f)}
     status, optimum = glpsol_exact(path)
-    assert f"{status} {optimum}" == recorded["repro/" + name]
+    assert f"{status} {optimum}" == recorded_answer(name)
     # The limit only turns a run that never ends into a failure (102) instead of a hung test.
     m = manager(tmp_path, "pdlp", 1e-7, lp=path, **{"vavo.presolve": "true", "vavo.time_limit": "30"})
     got, spent = timed_run(m, optimum)
@@ -478,10 +480,8 @@ def test_a_presolved_pdlp_run_whose_iterates_diverge_is_no_error(tmp_path):
     """pdlp, presolve on and auto, no limit: 30 at a point that meets every row with the optimum of
     glpsol --exact (the recorded answer)."""
     path = os.path.join(REPRO, DIVERGING_PRESOLVED)
-    with open(os.path.join(DATA, "answers.csv")) as f:
-        recorded = {row["file"]: row["answer"] for row in csv.DictReader(f)}
     status, optimum = glpsol_exact(path)
-    assert f"{status} {optimum}" == recorded["repro/" + DIVERGING_PRESOLVED] == "30 -19.703125"
+    assert f"{status} {optimum}" == recorded_answer(DIVERGING_PRESOLVED) == "30 -19.703125"
     for presolve in ("true", "auto"):
         # The limit only turns a run that never ends into a failure (102) instead of a hung test.
         m = manager(tmp_path, "pdlp", 1e-7, lp=path, **{"vavo.presolve": presolve, "vavo.time_limit": "10"})
@@ -506,10 +506,8 @@ def test_a_first_order_point_within_the_rounding_of_its_rows_is_an_answer(tmp_pa
     """pdlp and davivu, presolve on, auto and off: 30 at a point that meets every row with the optimum of
     glpsol --exact (the recorded answer)."""
     path = os.path.join(REPRO, WITHIN_ROUNDING)
-    with open(os.path.join(DATA, "answers.csv")) as f:
-        recorded = {row["file"]: row["answer"] for row in csv.DictReader(f)}
     status, optimum = glpsol_exact(path)
-    assert f"{status} {optimum}" == recorded["repro/" + WITHIN_ROUNDING]
+    assert f"{status} {optimum}" == recorded_answer(WITHIN_ROUNDING)
     for solver in SOLVERS:
         for presolve in ("true", "auto", "false"):
             m = manager(tmp_path, solver, 1e-7, lp=path, **{"vavo.presolve": presolve, "vavo.time_limit": "10"})
@@ -533,9 +531,7 @@ def test_an_unbounded_lp_that_presolve_leaves_open_is_unbounded(tmp_path):
     """pdlp and davivu: 22 (the recorded answer, glpsol --exact's, and an exact ray from a point of the model)
     with presolve on and auto; without presolve, where no simplex settles it, 22 or undecided (0); never 30."""
     path = os.path.join(REPRO, UNBOUNDED_BEHIND_TINY_DUAL)
-    with open(os.path.join(DATA, "answers.csv")) as f:
-        recorded = {row["file"]: row["answer"] for row in csv.DictReader(f)}
-    assert glpsol_exact(path)[0] == 22 == int(recorded["repro/" + UNBOUNDED_BEHIND_TINY_DUAL])
+    assert glpsol_exact(path)[0] == 22 == int(recorded_answer(UNBOUNDED_BEHIND_TINY_DUAL))
     for solver in SOLVERS:
         for presolve in ("true", "auto", "false"):
             m = manager(tmp_path, solver, 1e-7, lp=path, **{"vavo.presolve": presolve, "vavo.time_limit": "10"})
