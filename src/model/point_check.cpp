@@ -19,10 +19,6 @@ std::string figures(const char* kind, const std::string& name, size_t index, dou
   return kind + std::string(text);
 }
 
-// Three units in the last place of v: what a point in double and a side in double each leave of a
-// row's activity (a miss of 4 ulp of a 5.6e14 term beside a side of that size is such rounding).
-double few_ulps(double v) { return 1.5 * term_rounding(v); }
-
 }  // namespace
 
 void exact_activity::add(double a, double x, bool integer_value) {
@@ -39,6 +35,8 @@ double term_rounding(double largest) {
   if (!(largest > 0.0) || !std::isfinite(largest)) return 0.0;
   return 2.0 * std::ldexp(1.0, std::ilogb(largest) - 52);
 }
+
+double few_ulps(double v) { return 1.5 * term_rounding(std::fabs(v)); }
 
 double side_excess(double value, double lower, double upper, double tolerance, double rounding) {
   if (std::isnan(value)) return INFINITY;

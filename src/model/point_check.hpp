@@ -36,6 +36,10 @@ class exact_activity {
 // term is `largest`: two of them.
 double term_rounding(double largest);
 
+// Three units in the last place of v: what a point in double and a side in double each leave of a
+// row's activity (a miss of 4 ulp of a 5.6e14 term beside a side of that size is such rounding).
+double few_ulps(double v);
+
 // How far a value lies outside [lower, upper], over what it may: tolerance * max(1, |side|) plus
 // `rounding` (0 inside; above 1 it fails). An infinite side is never broken.
 double side_excess(double value, double lower, double upper, double tolerance, double rounding);

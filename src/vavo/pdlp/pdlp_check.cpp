@@ -78,12 +78,12 @@ double pdlpLargestViolation(const HgLp& lp, const std::vector<double>& x) {
   std::vector<double> largest(lp.num_row_, 0.0);
   // A side or a term in double stands for its value only to some units in its last place: three of
   // each, as the answer handed back to the user is checked.
-  auto ulps = [](double v) { return std::isfinite(v) ? 1.5 * zr::lp::term_rounding(std::fabs(v)) : 0.0; };
+  using zr::lp::few_ulps;
   auto below = [&](long double value, double lower) -> long double {
-    return std::isfinite(lower) ? lower - value - ulps(lower) : -INFINITY;
+    return std::isfinite(lower) ? lower - value - few_ulps(lower) : -INFINITY;
   };
   auto above = [&](long double value, double upper) -> long double {
-    return std::isfinite(upper) ? value - upper - ulps(upper) : -INFINITY;
+    return std::isfinite(upper) ? value - upper - few_ulps(upper) : -INFINITY;
   };
   long double worst = 0;
   for (int j = 0; j < lp.num_col_; ++j) {
@@ -97,8 +97,8 @@ double pdlpLargestViolation(const HgLp& lp, const std::vector<double>& x) {
   // side: terms of 1e10 place the activity of the exact optimum 1.1e-7 off its side, and x = -3 three
   // units in its last place high (presolve's) misses 3e9 x <= -9e9 by 4e-6.
   for (int i = 0; i < lp.num_row_; ++i)
-    worst = std::max({worst, below(ax[i], lp.row_lower_[i]) - ulps(largest[i]),
-                      above(ax[i], lp.row_upper_[i]) - ulps(largest[i])});
+    worst = std::max({worst, below(ax[i], lp.row_lower_[i]) - few_ulps(largest[i]),
+                      above(ax[i], lp.row_upper_[i]) - few_ulps(largest[i])});
   return static_cast<double>(worst);
 }
 

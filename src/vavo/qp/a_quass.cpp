@@ -532,6 +532,22 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
   }
 }
 
+// Entry j of the real gradient Qx + c (the Hessian less its regularisation) in compensated arithmetic;
+// terms gets the sum of |q_ij x_i| over the column.
+HgCDouble realGradient(const Instance& instance, const Settings& settings, const std::vector<double>& x, int j,
+                       double& terms) {
+  const MatrixBase& q = instance.hessian.given;
+  HgCDouble g = instance.linear_cost.values[j];
+  if (j < q.column_count)
+    for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
+      const int i = q.row_indices[k];
+      const double value = i == j ? q.entries[k] - settings.regularization_of(j) : q.entries[k];
+      g += HgCDouble(value) * x[i];
+      terms += std::fabs(value * x[i]);
+    }
+  return g;
+}
+
 // An optimum is claimed only where the multipliers balance the real gradient: Qx + c - A'y - z = 0 with
 // the Hessian less its regularisation, relative to the largest gradient entry, and no column left
 // beyond the tolerance with most of its own terms unbalanced.
@@ -548,7 +564,6 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
   constexpr double kFittedShare = 1e-2;
   const int n = instance.variable_count;
   const std::vector<double>& x = solution.primal.values;
-  const MatrixBase& q = instance.hessian.given;
   const MatrixBase& a = instance.constraint_matrix.given;
   // In compensated arithmetic: far out (a point run off along a ray of a singular Q) the products in
   // Qx cancel, and in plain doubles their round-off can balance c.
@@ -559,15 +574,8 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
   int unbalanced = -1;
   double unbalanced_residual = 0.0, unbalanced_terms = 0.0;
   for (int j = 0; j < n; j++) {
-    HgCDouble g = instance.linear_cost.values[j];
     double terms = 0.0;
-    if (j < q.column_count)
-      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
-        const int i = q.row_indices[k];
-        const double value = i == j ? q.entries[k] - settings.regularization_of(j) : q.entries[k];
-        g += HgCDouble(value) * x[i];
-        terms += std::fabs(value * x[i]);
-      }
+    const HgCDouble g = realGradient(instance, settings, x, j, terms);
     scale = std::max(scale, std::fabs(static_cast<double>(g)));
     HgCDouble r = g - solution.col_dual.values[j];
     for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
@@ -634,7 +642,6 @@ bool refreshMultipliers(const Instance& instance, const Settings& settings, QpSo
   const int n = instance.variable_count, m = instance.constraint_count;
   const std::vector<double>& x = solution.primal.values;
   const MatrixBase& a = instance.constraint_matrix.given;
-  const MatrixBase& q = instance.hessian.given;
   // The sides met: within the tolerance and the rounding of the row's own terms.
   std::vector<HgCDouble> activity(m, HgCDouble(0.0));
   std::vector<double> largest(m, 0.0);
@@ -670,13 +677,8 @@ bool refreshMultipliers(const Instance& instance, const Settings& settings, QpSo
   // The real gradient, compensated, as the stationarity check computes it.
   std::vector<double> g(n);
   for (int j = 0; j < n; j++) {
-    HgCDouble v = instance.linear_cost.values[j];
-    if (j < q.column_count)
-      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
-        const int i = q.row_indices[k];
-        v += HgCDouble(i == j ? q.entries[k] - settings.regularization_of(j) : q.entries[k]) * x[i];
-      }
-    g[j] = static_cast<double>(v);
+    double terms = 0.0;
+    g[j] = static_cast<double>(realGradient(instance, settings, x, j, terms));
   }
   // Column s of C: the side's normal times its sign, scaled to unit length (norm[s] keeps the scale).
   std::vector<std::vector<double>> column(count, std::vector<double>(n, 0.0));
