@@ -236,6 +236,10 @@ FLAT = [
     ("qp-flat-pair-far-block.mps", Fraction(-2995830028, 3)),
     ("qp-flat-column-far-bound.mps", Fraction(-8000000001, 4)),
     ("qp-rank-one-1e7.mps", Fraction(-50000001, 5000000)),
+    # a free pair of costs +-1e10 under a rank-one Hessian of 1e7, level along the pair's sum: the passes'
+    # costs c - eps centre round by 9.5e-7, which taken back from them was the whole slope along the
+    # level direction, and the QP was called unbounded (22); the optimum -a^2 / 2q in closed form
+    ("qp-rank-one-free-pair-1e10-costs.mps", Fraction(-5000000000000)),
     # a point whose multipliers prove it optimal: flat pairs blocked at 1e7 (entries to 1.9e6, maximised),
     # fixed near 1e9 (maximised), and a rank-one Hessian of 1e6 flat along a pair fixed near 1e9 and a
     # free column that reaches its row only after 2e8 (these ended 101: multipliers of the loop's drifting
@@ -426,7 +430,8 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-fl
                  "qp-degenerate-row-beside-5e9-row-correction-max.mps", "qp-row-through-2e9-columns-face-drift-1e5-max.mps",
                  "qp-degenerate-bound-beside-2e9-rows-face-drift.mps", "qp-equation-fed-by-active-residuals-1.25e9-max.mps",
                  "qp-singular-reduced-hessian-after-passes-1.5e-5.mps",
-                 "qp-singular-reduced-hessian-after-passes-1.5e-5-max.mps", "qp-near-flat-direction-far-out-200col.mps")
+                 "qp-singular-reduced-hessian-after-passes-1.5e-5-max.mps", "qp-near-flat-direction-far-out-200col.mps",
+                 "qp-rank-one-free-pair-1e10-costs.mps")
 # the files also solved without presolve
 UNPRESOLVED = ("qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps",
                "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps")

@@ -505,7 +505,7 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
     const int last_iterations = stats.iteration_count;
     settings.iteration_limit = static_cast<int>(
         std::min<long long>(user_limit, static_cast<long long>(last_iterations) + pass_budget));
-    solveqp_actual(instance, settings, start, stats, status, qp_solution, timer, &center);
+    solveqp_actual(instance, settings, start, stats, status, qp_solution, timer, &cost);
     settings.iteration_limit = user_limit;
     if (status == QpModelStatus::kIterationLimit && stats.iteration_count < user_limit) {
       qp_solution = last;

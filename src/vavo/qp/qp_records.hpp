@@ -146,9 +146,9 @@ struct Runtime {
   QpModelStatus status = QpModelStatus::kUndetermined;
   std::vector<BasisStatus> col_status;
   std::vector<BasisStatus> row_status;
-  // The point whose regularisation pull eps (x - centre) the linear cost cancels (the passes of the QP
-  // entry); null: the pull is eps x.
-  const std::vector<double>* proximal_center = nullptr;
+  // The model's own linear cost where the loop's is a pass's, c - eps centre (the passes of the QP
+  // entry); null: the loop's cost is the model's.
+  const QpVector* real_cost = nullptr;
   // Per row, its largest |a_ij|, at least 1: the unit a row's multiplier and direction entry are
   // judged in, so that a row written times 1e9 is judged as written plain (its multiplier shrinks by
   // 1e9, and against an absolute tolerance a wrong sign passed). A bound's unit is 1.

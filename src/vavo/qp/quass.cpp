@@ -153,10 +153,12 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   };
 
   // The slope along d of the real objective, from a gradient computed afresh in compensated arithmetic
-  // with the real Q (the regularisation off its diagonal) and the real costs (a pass's costs carry
-  // -eps centre): the gradient in use carries eps (x - centre), and far out along a flat direction its
-  // doubles keep round-off of the cancelled products (entries of 1e8 times columns of 1e9). With
-  // magnitude: the sum of |g_j d_j|.
+  // with the real Q (the regularisation off its diagonal) and the model's own costs: the gradient in
+  // use carries eps (x - centre), and far out along a flat direction its doubles keep round-off of the
+  // cancelled products (entries of 1e8 times columns of 1e9). A pass's costs c - eps centre are
+  // rounded doubles: beside costs of 1e10 that rounding, 9.5e-7, was the whole slope of a level
+  // direction taken back from them, and a QP with an optimum was called unbounded. With magnitude:
+  // the sum of |g_j d_j|.
   // Taken out of it: the part of the gradient that the active rows' multipliers carry. The direction
   // keeps those rows, so in exact arithmetic that part adds nothing, while in doubles its terms
   // (multipliers of 3e7 times the round-off of a solved direction) gave a level direction a slope of
@@ -164,7 +166,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // are kept by the direction: a row it leaves takes no multiplier out (a Newton step of 3.6e-14 on a
   // free column without cost left its active row; the multiplier's round-off made that a fall, and a
   // QP with an optimum was called unbounded).
-  const std::vector<double>* center = runtime.proximal_center;
+  const QpVector& real_cost = runtime.real_cost ? *runtime.real_cost : inst.linear_cost;
   QpVector multipliers(n);
   std::vector<double> row_multiplier(m, 0.0);
   auto real_slope = [&](const QpVector& dir, double* magnitude, const std::vector<char>* kept = nullptr) {
@@ -181,8 +183,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     for (int i = 0; i < dir.nonzero_count; i++) {
       const int j = dir.indices[i];
       const double r = settings.regularization_of(j);
-      HgCDouble g = inst.linear_cost.values[j];
-      if (center && r != 0.0) g += r * (*center)[j];
+      HgCDouble g = real_cost.values[j];
       if (j < q.column_count)
         for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
           const int row = q.row_indices[k];
@@ -1545,10 +1546,10 @@ void regularizeHessian(Instance& instance, Settings& settings, double amount) {
 
 void solveqp_actual(Instance& instance, Settings& settings, QpHotstartInformation& start, Statistics& statistics,
                     QpModelStatus& status, QpSolution& solution, HgTimer& timer,
-                    const std::vector<double>* proximal_center) {
+                    const QpVector* real_cost) {
   Runtime runtime(instance, statistics);
   runtime.settings = settings;
-  runtime.proximal_center = proximal_center;
+  runtime.real_cost = real_cost;
   Quass quass(runtime);
   {
     Basis basis(runtime, start.active, start.status, start.inactive);

@@ -26,9 +26,9 @@ void loginformation(Runtime& runtime, Basis& basis, CholeskyFactor& factor, HgTi
 void regularizeHessian(Instance& instance, Settings& settings, double amount);
 
 // Runs the loop from the start and writes status and solution; instance and settings are copied.
-// proximal_center: see Runtime.
+// real_cost: see Runtime.
 void solveqp_actual(Instance& instance, Settings& settings, QpHotstartInformation& start, Statistics& statistics,
                     QpModelStatus& status, QpSolution& solution, HgTimer& timer,
-                    const std::vector<double>* proximal_center = nullptr);
+                    const QpVector* real_cost = nullptr);
 
 }  // namespace vavo
