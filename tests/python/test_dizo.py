@@ -1,6 +1,6 @@
 """VAVO on DIZO's presolve road (vavo.dizo_use): every LP reaches its known optimum and the returned point,
 postsolved by DIZO, meets the original model; verdicts of infeasible and unbounded models are kept; QPs
-skip DIZO; a model presolve solves whole is answered; the time limits end DIZO's presolve."""
+skip DIZO; a model presolve solves whole is answered; the time limits end DIZO's presolve and the run."""
 import csv
 import math
 import os
@@ -8,6 +8,7 @@ import pathlib
 import shutil
 import subprocess
 import sys
+import time
 
 import pytest
 
@@ -169,6 +170,22 @@ def test_time_limits_end_a_creeping_probe(limits, statuses, tmp_path):
     assert int(status) in statuses
     if int(status) == 30:
         assert valid == "True" and float(value) == pytest.approx(0.0, abs=1e-9)
+
+
+# DaVIVU stops fit2d's reduced model at the limit with a point that, postsolved, fails the model, and the
+# original model is solved again: that solve shares the run's limit (it took the whole limit once more,
+# and the run of 1 s ended after 2.1 s).
+def test_the_original_model_solved_after_dizo_shares_the_runs_time_limit(tmp_path):
+    path = local_copy("lp/fit2d.mps.gz", tmp_path)
+    m = manager(tmp_path, lp=path, **{"vavo.dizo_use": "true", "vavo.solver": "davivu", "vavo.presolve": "false",
+                                      "vavo.time_limit": "1"})
+    start = time.monotonic()
+    status = m.run()
+    took = time.monotonic() - start
+    m.stop()
+    assert status == 102
+    assert "the original LP model is solved" in read_logs(tmp_path)
+    assert took < 1.5
 
 
 # Rows of activity 1e11 carry rounding errors beyond postsolve's absolute check (1e-6): a point

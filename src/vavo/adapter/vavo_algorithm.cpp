@@ -297,7 +297,7 @@ int vavo_algorithm_impl::app_main() {
                "DIZO-reduced model ended with status %d: the original LP model is solved for the verdict.",
                static_cast<int>(status));
         solve_model = lp_model;
-        solved = solve();
+        solved = solve_in_time_left();
       } else if (solved && presolved && !solve_model->is_solution_valid() &&
                  (status == zr::result_status::timeout || status == zr::result_status::abort)) {
         // A limit reached without a point is the answer as it stands: there is nothing to postsolve (the
@@ -313,7 +313,7 @@ int vavo_algorithm_impl::app_main() {
                  "original LP model is solved.");
           drop_point(*lp_model);
           solve_model = lp_model;
-          solved = solve();
+          solved = solve_in_time_left();
         } else {
           auto& info = lp_model->solution_info();
           const auto& from = solve_model->get_solution_info();
@@ -1091,6 +1091,16 @@ bool vavo_algorithm_impl::solve_again_strictly(bool mip, bool strict, bool lift_
   return result;
 }
 
+// The run's limit counts from its start: the original model solved after the DIZO-reduced one stopped
+// at vavo.time_limit took the whole limit again (fit2d by davivu at 1 s ended after 2.08 s).
+bool vavo_algorithm_impl::solve_in_time_left() {
+  const double limit = param_double(pid::time_limit, 1e300);
+  if (limit < 1e300) time_left = std::max(0.0, limit - static_cast<double>(run_timer.elapsed()) / 1e6);
+  const bool result = solve();
+  time_left = std::numeric_limits<double>::infinity();
+  return result;
+}
+
 bool vavo_algorithm_impl::solve() {
   if (!solve_model) return false;
   zr::events::timer step;
@@ -1134,7 +1144,9 @@ bool vavo_algorithm_impl::solve() {
     }
     pmip_run_made = true;
     // The controller writes the final point and its figures into the model it is given.
-    pm_controller->init(pmip_work_desc());
+    zr::ulmo::pmip::work_desc desc = pmip_work_desc();
+    desc.time_limit = std::min(desc.time_limit, time_left);
+    pm_controller->init(desc);
     pm_controller->set_model(solve_model);
     status = pm_controller->optimize();
     result = status == zr::result_status::optimum || status == zr::result_status::timeout ||
@@ -1171,10 +1183,14 @@ bool vavo_algorithm_impl::solve() {
   }
   ZR_LOG(info, vavo, "VAVO time limit : %.3f (sec); presolve = <%s>;", param_double(pid::time_limit, 1e300),
          param_string(pid::presolve));
+  vavo::vavo_solver& solver = *vavo_wrapper.get_solver();
+  const double own_limit = solver.getOptions().time_limit;
+  if (time_left < own_limit) solver.setOptionValue("time_limit", time_left);
   zr::events::timer solve_timer;
   solve_timer.start();
   result = vavo_wrapper.do_solve();
   solve_timer.stop();
+  if (time_left < own_limit) solver.setOptionValue("time_limit", own_limit);
   status = static_cast<zr::result_status>(vavo_wrapper.get_result_status_from_model());
   const std::string basis_file = param_string(pid::write_basis_file);
   if (!basis_file.empty() && result && !vavo_wrapper.write_basis(basis_file)) {

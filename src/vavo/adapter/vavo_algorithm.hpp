@@ -1,5 +1,6 @@
 #pragma once
 // VAVO as an algorithm family of the manager: front end, implementation and run sequence.
+#include <limits>
 #include <memory>
 
 #include "framework/algorithm_base.hpp"
@@ -33,6 +34,9 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   // DIZO left nothing to solve: its postsolved point is the answer.
   bool solved_by_presolve();
   bool solve();
+  // solve() of the run's model once more (the original model after the DIZO-reduced one), within what is
+  // left of vavo.time_limit since the run started.
+  bool solve_in_time_left();
   // The last solve ended without a point at the objective bound: it says only that no point lies below it.
   bool ended_at_objective_bound() const;
   double continuous_objective_share() const;
@@ -78,6 +82,8 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   const zr::lp::lp_model* passed_model = nullptr;  // the model the solver holds in this run
   pmip_control_maker pmip_maker = nullptr;         // handed in by the factory
   zr::events::timer run_timer;  // the whole run: DIZO's presolve stops at vavo.time_limit
+  // The limit of a later solve() of the run (what is left of vavo.time_limit); +inf for the first one.
+  double time_left = std::numeric_limits<double>::infinity();
 };
 
 class vavo_algorithm final : public zr::algorithm_base {
