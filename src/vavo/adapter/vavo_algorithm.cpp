@@ -505,9 +505,7 @@ bool vavo_algorithm_impl::presolve() {
   }
   if (!dizo_wrapper) dizo_wrapper = std::make_shared<ppl::dizo_wrapper>();
   // DIZO stops at vavo.time_limit too: a probe whose reductions creep on otherwise runs for days.
-  const double limit = param_double(pid::time_limit, 1e300);
-  if (limit < 1e300) {
-    const double left = std::max(0.0, limit - static_cast<double>(run_timer.elapsed()) / 1e6);
+  if (const double left = run_time_left(); left < vavo::kHgInf) {
     dizo_wrapper->deadline = std::chrono::steady_clock::now() +
                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                  std::chrono::duration<double>(left));
@@ -1068,9 +1066,7 @@ bool vavo_algorithm_impl::solve_again_strictly(bool mip, bool strict, bool lift_
     solver.setOptionValue("mip_feasibility_tolerance", std::max(1e-10, saved.mip_feasibility_tolerance / 10));
   }
   if (!mip && lp_model->get_objective_quad_count() == 0) solver.setOptionValue("solver", std::string("simplex"));
-  const double limit = param_double(pid::time_limit, 1e300);
-  if (limit < 1e300)
-    solver.setOptionValue("time_limit", std::max(0.0, limit - static_cast<double>(run_timer.elapsed()) / 1e6));
+  if (const double left = run_time_left(); left < vavo::kHgInf) solver.setOptionValue("time_limit", left);
   zr::events::timer step;
   step.start();
   const bool result = vavo_wrapper.do_solve();
@@ -1094,11 +1090,16 @@ bool vavo_algorithm_impl::solve_again_strictly(bool mip, bool strict, bool lift_
 // The run's limit counts from its start: the original model solved after the DIZO-reduced one stopped
 // at vavo.time_limit took the whole limit again (fit2d by davivu at 1 s ended after 2.08 s).
 bool vavo_algorithm_impl::solve_in_time_left() {
-  const double limit = param_double(pid::time_limit, 1e300);
-  if (limit < 1e300) time_left = std::max(0.0, limit - static_cast<double>(run_timer.elapsed()) / 1e6);
+  time_left = run_time_left();
   const bool result = solve();
   time_left = std::numeric_limits<double>::infinity();
   return result;
+}
+
+double vavo_algorithm_impl::run_time_left() const {
+  const double limit = param_double(pid::time_limit, 1e300);
+  if (!(limit < 1e300)) return vavo::kHgInf;
+  return std::max(0.0, limit - static_cast<double>(run_timer.elapsed()) / 1e6);
 }
 
 bool vavo_algorithm_impl::solve() {

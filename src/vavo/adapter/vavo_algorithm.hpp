@@ -37,6 +37,8 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   // solve() of the run's model once more (the original model after the DIZO-reduced one), within what is
   // left of vavo.time_limit since the run started.
   bool solve_in_time_left();
+  // What is left of vavo.time_limit since run_timer started (+inf without a limit).
+  double run_time_left() const;
   // The last solve ended without a point at the objective bound: it says only that no point lies below it.
   bool ended_at_objective_bound() const;
   double continuous_objective_share() const;
