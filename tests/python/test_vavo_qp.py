@@ -5,6 +5,7 @@ import gzip
 import math
 import os
 import shutil
+import time
 from fractions import Fraction
 
 import pytest
@@ -168,6 +169,29 @@ def test_parallel_rows_that_exclude_each_other_make_the_qp_infeasible(tmp_path):
             assert below == above and any(below) and Fraction(right) < Fraction(left)
         m.stop()
         assert status == 20, road
+
+
+def test_a_factorisation_of_thousands_of_coordinates_keeps_the_time_limit(tmp_path):
+    """3,000 free columns of a separable QP under one loose row: the null space holds them all, and the
+    first Newton step factors a reduced Hessian of 3,000 coordinates, seconds of work. The loop looked at
+    the clock only between iterations, and a limit of 0.5 s ended after 2.05 s; the run ends at the limit
+    (102), and a point it hands back meets the row."""
+    n = 3000
+    lines = ["NAME freesep", "ROWS", " N obj", " L r0", "COLUMNS"]
+    lines += [f" x{j} obj {j % 7 - 3}.5 r0 1" for j in range(n)]
+    lines += ["RHS", " rhs r0 1e9", "BOUNDS"] + [f" FR bnd x{j}" for j in range(n)]
+    lines += ["QUADOBJ"] + [f" x{j} x{j} {1 + j % 5}" for j in range(n)] + ["ENDATA"]
+    path = tmp_path / "free-separable-3000.mps"
+    path.write_text("\n".join(lines) + "\n")
+    m = make_manager(tmp_path, lp=str(path), **{"vavo.algorithm_enable": "true", "vavo.time_limit": "0.5"})
+    start = time.monotonic()
+    status = m.run()
+    elapsed = time.monotonic() - start
+    sol = m.get_lp_solution(VAVO)
+    m.stop()
+    assert status == 102 and elapsed < 1.0, (status, elapsed)
+    if sol is not None and sol.is_valid():
+        assert sum(Fraction(sol.get_x(j)) for j in range(n)) <= 10**9
 
 
 @pytest.mark.parametrize("section, symmetric", [

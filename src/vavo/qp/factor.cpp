@@ -33,6 +33,12 @@ CholeskyFactor::CholeskyFactor(Runtime& rt, Basis& bas) : runtime(rt), basis(bas
   lower_factor.assign(static_cast<size_t>(capacity) * capacity, 0.0);
 }
 
+void CholeskyFactor::check_time(int row) {
+  if (!timer || row % 16 != 15 || timer->read(timer->run_clock) < runtime.settings.time_limit) return;
+  up_to_date = false;
+  throw QpTimeLimitReached{};
+}
+
 void CholeskyFactor::recompute() {
   const int k = basis.nullspace_dimension();
   reduction_count = 0;
@@ -41,6 +47,7 @@ void CholeskyFactor::recompute() {
   // Cholesky without pivoting, L row-major in m's place (rows contiguous for the dot products).
   std::vector<double>& l = m;
   for (int i = 0; i < k; i++) {
+    check_time(i);
     double* li = &l[static_cast<size_t>(i) * k];
     for (int j = 0; j <= i; j++) {
       const double* lj = &l[static_cast<size_t>(j) * k];
@@ -72,6 +79,7 @@ bool CholeskyFactor::flat_direction(QpVector& v, const std::function<bool(QpVect
   std::vector<double>& l = m;
   std::vector<char> curved(k, 1);
   for (int i = 0; i < k; i++) {
+    check_time(i);
     double* li = &l[static_cast<size_t>(i) * k];
     const double diagonal = li[i];
     for (int j = 0; j <= i; j++) {
@@ -125,6 +133,7 @@ void CholeskyFactor::solve_on_curved_part(QpVector& b) {
   std::vector<double>& l = m;
   std::vector<char> curved(k, 1);
   for (int i = 0; i < k; i++) {
+    check_time(i);
     double* li = &l[static_cast<size_t>(i) * k];
     const double diagonal = li[i];
     for (int j = 0; j <= i; j++) {

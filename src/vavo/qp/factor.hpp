@@ -10,8 +10,14 @@
 
 #include "vavo/qp/basis1.hpp"
 #include "vavo/qp/qp_records.hpp"
+#include "vavo/solver/HgTimer.hpp"
 
 namespace vavo {
+
+// Thrown by a factorisation that passes the run's time limit: the loop looks at the clock between
+// iterations, and a reduced Hessian of 3,453 coordinates took 4 s to factor (a limit of 20 s ended
+// after 23.2 s).
+struct QpTimeLimitReached {};
 
 class CholeskyFactor {
  public:
@@ -44,6 +50,8 @@ class CholeskyFactor {
 
   bool up_to_date = false;
   int reduction_count = 0;
+  // The run's clock; where set, a factorisation stops at settings.time_limit (QpTimeLimitReached).
+  const HgTimer* timer = nullptr;
   Runtime& runtime;
   Basis& basis;
   int current_dimension = 0;
@@ -51,6 +59,8 @@ class CholeskyFactor {
   std::vector<double> lower_factor;
 
  private:
+  // Every few rows of a factorisation: throws QpTimeLimitReached past the limit, the factor stale.
+  void check_time(int row);
   double& R(int r, int c) { return lower_factor[static_cast<size_t>(r) * capacity + c]; }
   // Rotates rows a and b of R over columns 0 .. k-1 by (c, s); exact cases move rows without products.
   void rotate_rows(int a, int b, double c, double s, int k);

@@ -113,6 +113,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   ReducedCosts reduced_costs(runtime, basis, gradient);
   ReducedGradient reduced_gradient(runtime, basis, gradient);
   CholeskyFactor factor(runtime, basis);
+  factor.timer = &timer;
   inst.constraint_matrix.given.mat_vec_seq(runtime.primal, runtime.row_activity);
   std::unique_ptr<Pricing> pricing = make_pricing(runtime, basis, reduced_costs);
   QpVector d(n), Ad(m), p(n), Qp(n), r(n), y(n), rhs(n), Qd(n), z(n), normal(n);
@@ -1553,7 +1554,13 @@ void solveqp_actual(Instance& instance, Settings& settings, QpHotstartInformatio
   Quass quass(runtime);
   {
     Basis basis(runtime, start.active, start.status, start.inactive);
-    quass.solve(start.primal, start.row_activity, basis, timer);
+    try {
+      quass.solve(start.primal, start.row_activity, basis, timer);
+    } catch (const QpTimeLimitReached&) {
+      // The point stands as the loop left it; the answer check judges it as any point at a limit.
+      runtime.status = QpModelStatus::kTimeLimit;
+      copy_statuses(runtime, basis);
+    }
   }
   status = runtime.status;
   solution.col_status = runtime.col_status;
