@@ -300,7 +300,9 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # stationarity residual (112 beside gradient terms of 5.7 in 30 columns; 1.9e-6 and 3.1e-5 in 15 and 18
 # columns, where that residual lies along a null-space coordinate the loop cannot resolve), or for a
 # multiplier of the wrong sign (-1.4e-5 after an unregularised solve cycled two rows in and out, 30
-# columns; -2.2e-5 at a bound, 26 columns, unregularised; 3.9e-7, 60 columns).
+# columns; -2.2e-5 at a bound, 26 columns, unregularised; 3.9e-7, 60 columns). A release direction whose own
+# entry the factors' updates had lost (not positive) was blocked by its constraint at once, to the time
+# limit (28 columns).
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -313,7 +315,9 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(292454710293805116433630441, 151115727451828646838272), {}),
                    ("qp-planted-pairs-wrong-sign-bound-reg0-26col.mps",
                     Fraction(175252542502263156691962831, 36893488147419103232), UNREGULARISED),
-                   ("qp-planted-pairs-wrong-sign-multiplier-60col.mps", Fraction(-2137280041754753135, 131072), {})]
+                   ("qp-planted-pairs-wrong-sign-multiplier-60col.mps", Fraction(-2137280041754753135, 131072), {}),
+                   ("qp-planted-pairs-release-unit-lost-rounded-28col.mps",
+                    Fraction(1296940019846295712863975625, 36893488147419103232), {})]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])
