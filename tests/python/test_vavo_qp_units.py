@@ -300,7 +300,9 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # stationarity residual (112 beside gradient terms of 5.7 in 30 columns; 1.9e-6 and 3.1e-5 in 15 and 18
 # columns, where that residual lies along a null-space coordinate the loop cannot resolve), or for a
 # multiplier of the wrong sign (-1.4e-5 after an unregularised solve cycled two rows in and out, 30
-# columns; -2.2e-5 at a bound, 26 columns, unregularised; 3.9e-7, 60 columns).
+# columns; -2.2e-5 at a bound, 26 columns, unregularised; 3.9e-7, 60 columns). A release direction whose own
+# entry the factors' updates had lost (not positive) was blocked by its constraint at once, to the time
+# limit (28 columns).
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -313,7 +315,9 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(292454710293805116433630441, 151115727451828646838272), {}),
                    ("qp-planted-pairs-wrong-sign-bound-reg0-26col.mps",
                     Fraction(175252542502263156691962831, 36893488147419103232), UNREGULARISED),
-                   ("qp-planted-pairs-wrong-sign-multiplier-60col.mps", Fraction(-2137280041754753135, 131072), {})]
+                   ("qp-planted-pairs-wrong-sign-multiplier-60col.mps", Fraction(-2137280041754753135, 131072), {}),
+                   ("qp-planted-pairs-release-unit-lost-rounded-28col.mps",
+                    Fraction(1296940019846295712863975625, 36893488147419103232), {})]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])
@@ -417,14 +421,18 @@ def test_a_pivot_from_a_basis_solve_that_does_not_hold_leaves_no_worse_point(tmp
 # (25); and one ended "failed due to degeneracy" in both, its rows widened in the ratio test by less than
 # their own rounding (26). A column bound widened by the ratio test's relaxation over its largest entry in
 # the rows' units, not as written, let a row be passed by 0.11 at the claimed optimum (9, refused 101), and
-# a row passed by the tolerance in its unit rather than the user's stayed 3.8e-6 past its side (26).
+# a row passed by the tolerance in its unit rather than the user's stayed 3.8e-6 past its side (26). After six
+# updates of the working set's factors beside pairs of 1e10 the release direction of a bound moved it at rate
+# -613.5 instead of 1: the release was blocked by the bound itself at once, entered again and priced again, to
+# the time limit (28).
 PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-limit-20col.mps",
                  "qp-planted-pairs-degenerate-20col.mps", "qp-planted-pairs-stationarity-18col.mps",
                  "qp-planted-pairs-no-positive-pivot-28col.mps", "qp-planted-pairs-as-written-14col.mps",
                  "qp-planted-pairs-unregularised-cycle-25col.mps", "qp-planted-pairs-degenerate-widening-26col.mps",
                  "qp-planted-pairs-column-widening-9col.mps", "qp-planted-pairs-passed-row-26col.mps",
                  "qp-planted-pairs-unregularised-start-below-threshold-21col.mps",
-                 "qp-planted-pairs-multipliers-off-balance-reg0-21col.mps"]
+                 "qp-planted-pairs-multipliers-off-balance-reg0-21col.mps",
+                 "qp-planted-pairs-release-unit-lost-28col.mps"]
 # The start LP's values of 1e-4 and less, set to 0, put the loop's start 1.3e-3 off rows of entries up to
 # 1e10, and the loop ended 0.25 past a row (21 columns, unregularised: 101). At the planted optimum the
 # working set's multipliers, solved in null-space coordinates of entries far beyond the pairs' 1e10, left

@@ -512,6 +512,28 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     }
     v.nonzero_count = count;
   };
+  // Whether the release direction dir = B^-T e of constraint c has lost its unit entry: a'dir = 1 for c's
+  // normal a, and where it is not even positive (beyond the rounding of the product's terms) the
+  // direction no longer moves c off its side. An entry merely off (2.3 instead of 1, after 14 updates
+  // beside rows of 1e4) still releases c; the basis factorised afresh there took other paths, two
+  // planted QPs to "failed due to degeneracy".
+  auto release_unit_lost = [&](int c, const QpVector& dir) {
+    HgCDouble unit = 0.0;
+    double size = 0.0;
+    if (c >= m) {
+      unit = dir.values[c - m];
+      size = std::fabs(dir.values[c - m]);
+    } else {
+      const MatrixBase& normals = basis.constraint_normals;
+      for (int k = normals.column_starts[c]; k < normals.column_starts[c + 1]; k++) {
+        const double entry = normals.entries[k], value = dir.values[normals.row_indices[k]];
+        unit += HgCDouble(entry) * value;
+        size += std::fabs(entry * value);
+      }
+    }
+    const double value = static_cast<double>(unit);
+    return !(value > 0.0) && !(std::fabs(value - 1.0) <= 8 * std::numeric_limits<double>::epsilon() * size);
+  };
   auto final_stage = [&]() {
     loginformation(runtime, basis, factor, timer);
     settings.end_of_iteration_event.fire(stats);
@@ -1153,6 +1175,14 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       p.values[p.indices[0]] = 1.0;
       p.nonzero_count = 1;
       basis.btran(p, p, true, leaving);
+      // p moves the released constraint at unit rate. Where the factors' updates since the last
+      // factorisation have lost that (beside pairs of 1e10, after six updates, a bound's entry of p came
+      // out -613.5: the release was blocked by the bound itself at step 0, entered again and priced
+      // again, to the time limit), the basis is factorised afresh and priced again from there.
+      if (basis.updates_since_factorisation > 0 && release_unit_lost(leaving, p)) {
+        basis.refactor_wanted = true;
+        continue;
+      }
       // The slope along the release, g'p, is the multiplier solved the other way: where it does not
       // fall toward the side the constraint may leave to, beyond the tolerance in its unit, the
       // multiplier's sign is round-off of a working set whose solves have few digits (cancelling
