@@ -301,6 +301,9 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # columns, where that residual lies along a null-space coordinate the loop cannot resolve), or for a
 # multiplier of the wrong sign (-1.4e-5 after an unregularised solve cycled two rows in and out, 30
 # columns; -2.2e-5 at a bound, 26 columns, unregularised; 3.9e-7, 60 columns).
+# Rows in other units, no pairs, unregularised: a column outside the working set ended 5 units in the last
+# place past its bound of 2e9 (1.2e-6), read as round-off by the scan for passed bounds, and the answer
+# was refused as infeasible (101).
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -313,7 +316,9 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(292454710293805116433630441, 151115727451828646838272), {}),
                    ("qp-planted-pairs-wrong-sign-bound-reg0-26col.mps",
                     Fraction(175252542502263156691962831, 36893488147419103232), UNREGULARISED),
-                   ("qp-planted-pairs-wrong-sign-multiplier-60col.mps", Fraction(-2137280041754753135, 131072), {})]
+                   ("qp-planted-pairs-wrong-sign-multiplier-60col.mps", Fraction(-2137280041754753135, 131072), {}),
+                   ("qp-planted-rows-bound-2e9-passed-by-roundoff-reg0-12col.mps",
+                    Fraction(-147573955650321069095500205, 73786976294838206464), UNREGULARISED)]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])

@@ -1087,7 +1087,13 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           const bool below = x < inst.variable_lower[j];
           const double bound = below ? inst.variable_lower[j] : inst.variable_upper[j];
           const double beyond = below ? bound - x : x - bound;
-          if (beyond > kPassedBoundRoundoff * std::max(1.0, std::fabs(bound)) && beyond > farthest) {
+          // Past by more than the answer's check allows (the tolerance beside two units in the last
+          // place of the bound) is more than round-off too: beside a bound of 2e9 a column ended 5 units
+          // in its last place past it (1.2e-6, refused as infeasible, 101).
+          const double size = std::max(1.0, std::fabs(bound));
+          const double allowed = settings.primal_feasibility_tolerance + 2 * std::ldexp(1.0, std::ilogb(size) - 52);
+          const double roundoff = std::min(kPassedBoundRoundoff * size, allowed);
+          if (beyond > roundoff && beyond > farthest) {
             passed = j;
             passed_lower = below;
             farthest = beyond;
