@@ -263,6 +263,14 @@ IN_OTHER_UNITS = [
            "427170288981333333260098727/2748779069440000000000000000 0 25220157662696573/144115188075855872"}, []),
     # planted, pairs of 1e6 .. 1e10: a release whose pivot p'Qp - |r|^2 cancels (p'Qp of 4.4e31, the
     # direction's own curvature 7.8e10), refused 101 "no positive pivot" without regularisation
+    # planted, pairs of 1e10, refused 101 "failed due to degeneracy": a release blocked at a step of
+    # 4.8e-16 by a bound that the working set fixes (its Z'a exactly zero), the direction's 0.46 along
+    # it (0.59 the whole direction) the error of the solves
+    ("qp-planted-pairs-release-blocked-in-span-21col.mps",
+     {"x": "13/8 1 -1 -13/8 1/2 -1/4 -2000000000 7/4 11/8 2000000000 3/8 -1/4 1000000000 7/8 -2 7/4 1/2 3/8 -5/8 "
+           "3/2 3/8",
+      "y": "0 5/2048 -15/536870912 5/512 20 0 15/4194304 0 0 15/262144 5/1073741824 0",
+      "z": "0 0 -10 0 -5 0 5 0 -15/2 -25/2 0 -15/2 -20 0 0 -5/2 -5/2 0 0 0 0"}, []),
     ("qp-planted-pairs-pivot-cancels-reg0-26col.mps",
      {"x": "13/8 13/8 2000000000 3/8 1/4 -11/8 5/8 -13/8 -3/8 7/8 2 1 -13/8 -1/8 -1/8 -1 -5/4 3/4 3/8 1/2 2000000000 "
            "2000000000 -13/8 -1 -9/8 2000000000",
@@ -303,6 +311,11 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # columns; -2.2e-5 at a bound, 26 columns, unregularised; 3.9e-7, 60 columns). A release direction whose own
 # entry the factors' updates had lost (not positive) was blocked by its constraint at once, to the time
 # limit (28 columns).
+# Rows in other units, no pairs, unregularised: a column outside the working set ended 5 units in the last
+# place past its bound of 2e9 (1.2e-6), read as round-off by the scan for passed bounds, and the answer
+# was refused as infeasible (101). Pairs of 1e6 .. 1e10, unregularised: at a point that met every side
+# the correction onto the active sides, solved through the working set, carried a row outside it 8.7e3
+# past its side (refused as infeasible, 101).
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -317,7 +330,11 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(175252542502263156691962831, 36893488147419103232), UNREGULARISED),
                    ("qp-planted-pairs-wrong-sign-multiplier-60col.mps", Fraction(-2137280041754753135, 131072), {}),
                    ("qp-planted-pairs-release-unit-lost-rounded-28col.mps",
-                    Fraction(1296940019846295712863975625, 36893488147419103232), {})]
+                    Fraction(1296940019846295712863975625, 36893488147419103232), {}),
+                   ("qp-planted-rows-bound-2e9-passed-by-roundoff-reg0-12col.mps",
+                    Fraction(-147573955650321069095500205, 73786976294838206464), UNREGULARISED),
+                   ("qp-planted-pairs-correction-breaks-outside-row-reg0-26col.mps",
+                    Fraction(3124056087873620896753, 67108864), UNREGULARISED)]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])

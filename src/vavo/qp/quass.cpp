@@ -353,7 +353,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // Constraint entering joins the working set at its lower or upper side, in place of the member of
   // the basis matrix that the blocked step's rule picks: 1 where it entered, -1 where the loop ends
   // (the status set). Where the largest |Z'a| is below the degeneracy pivot tolerance it has no place
-  // in the basis matrix: with quiet the working set is left as it is (0), else the loop ends.
+  // in the basis matrix: with quiet the working set is left as it is (0), else the loop ends. So it is
+  // also (0) where Z'a is exactly zero: the normal lies in the span of the active ones.
   auto enter = [&](const int entering, const bool at_lower, const bool quiet = false) {
     int pos = indexof(basis.inactive_in_basis, entering);
     const bool was_inactive_in_basis = pos != -1;
@@ -412,7 +413,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       }
       // The pivot is tested before its member is read: at a vertex the null space is empty, Z'a has
       // no entry, and there is no member at position 0 (a bound passed at a vertex read past the list).
-      if (quiet && !(std::fabs(largest) >= settings.degeneracy_pivot_tolerance)) return 0;
+      bool in_span = true;
+      for (int i = 0; i < z.nonzero_count && in_span; i++) in_span = z.values[z.indices[i]] == 0.0;
+      if ((quiet || in_span) && !(std::fabs(largest) >= settings.degeneracy_pivot_tolerance)) return 0;
       if (std::fabs(largest) < settings.degeneracy_pivot_tolerance) {
         std::pair<int, double> where(plain_pos, std::log10(std::fabs(plain_largest)));
         settings.degeneracy_event.fire(where);
@@ -581,6 +584,29 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         if (c < m) worst = std::max(worst, std::fabs(side_of(c) - runtime.row_activity.values[c]));
       return worst;
     };
+    // Whether the point meets every bound and row within the tolerance and two units in the last place
+    // of the bound, or of the row's side and largest term, as the answer is checked.
+    auto meets_check = [&]() {
+      const double tol = settings.primal_feasibility_tolerance;
+      auto rounding = [](double v) { return v > 0 ? 2 * std::ldexp(1.0, std::ilogb(v) - 52) : 0.0; };
+      for (int j = 0; j < n; j++) {
+        const double x = runtime.primal.values[j], lower = inst.variable_lower[j], upper = inst.variable_upper[j];
+        if (lower - x > tol + rounding(std::fabs(lower)) || x - upper > tol + rounding(std::fabs(upper))) return false;
+      }
+      const MatrixBase& a = inst.constraint_matrix.given;
+      std::vector<double> largest(m, 0.0);
+      for (int j = 0; j < n; j++)
+        for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
+          largest[a.row_indices[k]] = std::max(largest[a.row_indices[k]], std::fabs(a.entries[k] * runtime.primal.values[j]));
+      for (int i = 0; i < m; i++) {
+        const double v = runtime.row_activity.values[i], lower = inst.constraint_lower[i], upper = inst.constraint_upper[i];
+        const double allowed = inst.in_row_units(i, tol);
+        if (lower - v > allowed + rounding(std::max(std::fabs(lower), largest[i])) ||
+            v - upper > allowed + rounding(std::max(std::fabs(upper), largest[i])))
+          return false;
+      }
+      return true;
+    };
     // Moves the point by move where every component keeps its bound (or moves toward it) and
     // component_ok allows it; kept only where no row checked by row_checked is broken further and
     // better() holds at the new point, else the point and its activities go back.
@@ -689,6 +715,19 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         basis.correct_to_active(inst, runtime.primal, runtime.row_activity, &beyond_rounding, true);
         row_activities();
         if (!(outside_breach() < breach_corrected)) {
+          runtime.primal = corrected;
+          row_activities();
+        }
+      }
+      // A correction that leaves a side broken beyond what the answer's check allows, where the point
+      // before it met every side so, is none: beside pairs of 1e10 a working set's solve moved a row
+      // outside it 5e-7 past its side (8.7e3 as written) to put active rows within 2e-16 on theirs
+      // (refused as infeasible, 101).
+      if (outside_breach() > breach_before && !meets_check()) {
+        const QpVector corrected = runtime.primal;
+        runtime.primal = uncorrected;
+        row_activities();
+        if (!meets_check()) {
           runtime.primal = corrected;
           row_activities();
         }
@@ -1111,7 +1150,13 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           const bool below = x < inst.variable_lower[j];
           const double bound = below ? inst.variable_lower[j] : inst.variable_upper[j];
           const double beyond = below ? bound - x : x - bound;
-          if (beyond > kPassedBoundRoundoff * std::max(1.0, std::fabs(bound)) && beyond > farthest) {
+          // Past by more than the answer's check allows (the tolerance beside two units in the last
+          // place of the bound) is more than round-off too: beside a bound of 2e9 a column ended 5 units
+          // in its last place past it (1.2e-6, refused as infeasible, 101).
+          const double size = std::max(1.0, std::fabs(bound));
+          const double allowed = settings.primal_feasibility_tolerance + 2 * std::ldexp(1.0, std::ilogb(size) - 52);
+          const double roundoff = std::min(kPassedBoundRoundoff * size, allowed);
+          if (beyond > roundoff && beyond > farthest) {
             passed = j;
             passed_lower = below;
             farthest = beyond;
@@ -1483,56 +1528,96 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     } else {
       stats.iteration_count++;
       RatioTestResult stop = ratiotest(runtime, d, Ad, step_start);
-      if (zero_curvature && stop.limiting_constraint != -1 && is_ray(d)) {
-        runtime.status = QpModelStatus::kUnbounded;
-        copy_statuses(runtime, basis);
-        return;
-      }
-      if (zero_curvature && stop.limiting_constraint != -1 && stop.step > line_minimiser) {
-        // Blocked beyond the regularised minimiser: going on to the block raises the regularised
-        // objective that every other step lowers, and the steps after it walk back through the same
-        // working sets for ever. The step ends at that minimiser, as along a curved direction.
-        stop = ratiotest(runtime, d, Ad, line_minimiser);
-        zero_curvature = false;
-      }
-      if (zero_curvature && stop.limiting_constraint == -1 && stop.step == kHgInf && line_minimiser < kHgInf &&
-          !is_ray(d)) {
-        // Unblocked for the ratio test, which passes over components below its direction tolerance and
-        // over the rows the working set keeps, is no ray yet: a stiff Newton step of 1e-14 met no side
-        // it sees, and a Newton step of round-off along a free column moved only an active row; both
-        // QPs have an optimum and were called unbounded. A direction that is no ray ends at the
-        // regularised minimiser.
-        stop = ratiotest(runtime, d, Ad, line_minimiser);
-        zero_curvature = false;
-      }
-      if (stop.limiting_constraint == -1) {
-        if (stop.step == kHgInf && !ray_falls) {
-          stats.undetermined_reason =
-              "a step along a direction without curvature met no constraint, and the objective does not fall along it";
-          runtime.status = QpModelStatus::kUndetermined;
-          return;
+      double step_bound = step_start;
+      // A constraint whose normal lies in the span of the active ones keeps its value along d as they
+      // do, and what d shows along it is the solves' error, as on the active ones: it does not block.
+      // Its component goes to zero, as theirs, and the ratio test is taken again. (A release beside
+      // pairs of 1e10 was blocked at a step of 4.8e-16 by a bound that the working set fixes, 0.46 of
+      // d along it against 0.59 for the whole direction, and the solve ended "failed due to
+      // degeneracy", 101, where an optimum exists.)
+      std::vector<int> held_by_span;
+      auto drop_component = [&](const int c) {
+        held_by_span.push_back(c);
+        if (c >= m) {
+          const int j = c - m;
+          const double dj = d.values[j];
+          d.values[j] = 0.0;
+          const MatrixBase& a = inst.constraint_matrix.given;
+          for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
+            Ad.values[a.row_indices[k]] -= a.entries[k] * dj;
+          const MatrixBase& q = inst.hessian.given;
+          if (j < q.column_count)
+            for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
+              Qd.values[q.row_indices[k]] -= q.entries[k] * dj;
+          Ad.rebuild_index();
+          Qd.rebuild_index();
+          zero_active_components(basis, m, d, Ad);
         }
-        // A Newton step of round-off along a free column in two active rows, without regularisation,
-        // met nothing and had no line minimiser: no ray of the model (it moves an active row toward its
-        // side), and a QP with an optimum was called unbounded.
-        if (stop.step == kHgInf && !is_ray(d)) {
-          stats.undetermined_reason = "a step along a direction without curvature met no constraint, but it is no ray";
-          runtime.status = QpModelStatus::kUndetermined;
-          return;
-        }
-        if (stop.step == kHgInf) {
+        for (int h : held_by_span)
+          if (h < m) Ad.values[h] = 0.0;
+      };
+      for (bool settled = false; !settled;) {
+        settled = true;
+        if (zero_curvature && stop.limiting_constraint != -1 && is_ray(d)) {
           runtime.status = QpModelStatus::kUnbounded;
-          // The statuses go out with the point: the basis written for it is a hot start of the next
-          // solve, and one of all-basic statuses is none.
           copy_statuses(runtime, basis);
           return;
         }
-        after_full_newton_step = newton_step;
-        at_stationary_point = false;
-        reduced_gradient.up_to_date = false;
-      } else {
-        if (enter(stop.limiting_constraint, stop.at_lower) != 1) return;
-        if (n != basis.active_count()) at_stationary_point = false;
+        if (zero_curvature && stop.limiting_constraint != -1 && stop.step > line_minimiser) {
+          // Blocked beyond the regularised minimiser: going on to the block raises the regularised
+          // objective that every other step lowers, and the steps after it walk back through the same
+          // working sets for ever. The step ends at that minimiser, as along a curved direction.
+          stop = ratiotest(runtime, d, Ad, line_minimiser);
+          step_bound = line_minimiser;
+          zero_curvature = false;
+        }
+        if (zero_curvature && stop.limiting_constraint == -1 && stop.step == kHgInf && line_minimiser < kHgInf &&
+            !is_ray(d)) {
+          // Unblocked for the ratio test, which passes over components below its direction tolerance and
+          // over the rows the working set keeps, is no ray yet: a stiff Newton step of 1e-14 met no side
+          // it sees, and a Newton step of round-off along a free column moved only an active row; both
+          // QPs have an optimum and were called unbounded. A direction that is no ray ends at the
+          // regularised minimiser.
+          stop = ratiotest(runtime, d, Ad, line_minimiser);
+          step_bound = line_minimiser;
+          zero_curvature = false;
+        }
+        if (stop.limiting_constraint == -1) {
+          if (stop.step == kHgInf && !ray_falls) {
+            stats.undetermined_reason =
+                "a step along a direction without curvature met no constraint, and the objective does not fall along it";
+            runtime.status = QpModelStatus::kUndetermined;
+            return;
+          }
+          // A Newton step of round-off along a free column in two active rows, without regularisation,
+          // met nothing and had no line minimiser: no ray of the model (it moves an active row toward its
+          // side), and a QP with an optimum was called unbounded.
+          if (stop.step == kHgInf && !is_ray(d)) {
+            stats.undetermined_reason = "a step along a direction without curvature met no constraint, but it is no ray";
+            runtime.status = QpModelStatus::kUndetermined;
+            return;
+          }
+          if (stop.step == kHgInf) {
+            runtime.status = QpModelStatus::kUnbounded;
+            // The statuses go out with the point: the basis written for it is a hot start of the next
+            // solve, and one of all-basic statuses is none.
+            copy_statuses(runtime, basis);
+            return;
+          }
+          after_full_newton_step = newton_step;
+          at_stationary_point = false;
+          reduced_gradient.up_to_date = false;
+        } else {
+          const int entered = enter(stop.limiting_constraint, stop.at_lower);
+          if (entered == -1) return;
+          if (entered == 0) {
+            drop_component(stop.limiting_constraint);
+            stop = ratiotest(runtime, d, Ad, step_bound);
+            settled = false;
+            continue;
+          }
+          if (n != basis.active_count()) at_stationary_point = false;
+        }
       }
       // A step along a flat direction, or one shorter than the negligible length, whose gain is below
       // the objective's round-off makes no progress either: along a flat direction between two
