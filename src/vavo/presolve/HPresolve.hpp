@@ -212,7 +212,8 @@ class HPresolve {
   int findNonzero(int row, int col);
   void addToMatrix(int row, int col, double val);
   void substitute(int row, int col, double rhs);
-  void substitute(int substcol, int staycol, double constant, double scale);
+  // constantLost: what the constant may be off by, taken on by each row in proportion to its coefficient.
+  void substitute(int substcol, int staycol, double constant, double scale, double constantLost = 0.0);
   void scaleRow(int row, double scale, bool integral = false);
   void scaleStoredRow(int row, double scale, bool integral = false);
   void removeRow(int row);

@@ -984,5 +984,108 @@ TEST(PresolveMip, WhatASideTookInIsNoProofOfInfeasibility) {
   }
 }
 
+// z fixed at 3 beside 143064514024.99832 in an equation: 3 z rounds 2^-15 up, and the equation's side,
+// 2 + 2^-15 exactly, reads 2 once z is gone. What the side lost must follow the equation where it moves
+// (into the row it is substituted in, into the bounds it gives its kept column) and count wherever its side
+// is rounded to whole units (the multiple an all-integer equation must meet, the implied integrality of a
+// continuous column, the bounds of an integer column). Each optimum is proved exactly: a witness meets
+// every row exactly, and multipliers of the rows bound the objective by the witness's value (every number
+// is a multiple of 2^-15, so scaled by 2^20 each product is an exact integer).
+TEST(PresolveMip, WhatAnEquationsSideLostFollowsItsSubstitution) {
+  constexpr double A = 143064514024.99832, C = 429193542076.995, T = 0x1p-15;
+  struct Case {
+    const char* name;
+    vavo_test::DenseLp p;  // maximises its last column
+    std::vector<HgVarType> types;
+    std::vector<double> witness;
+    std::vector<double> multipliers;  // per row; for a row with an upper side only, nonnegative
+  };
+  std::vector<Case> cases(3);
+  // x - y = 2 + 2^-15 substituted into -x + y + w <= -1 - 2^-15 leaves w <= 1 exactly.
+  cases[0].name = "substituted into a row";
+  cases[0].p.a = {{A, 1, -1, 0}, {0, -1, 1, 1}};
+  cases[0].p.rowLower = {C, -kHgInf};
+  cases[0].p.rowUpper = {C, -1 - T};
+  cases[0].p.colLower = {3, 0, 0, 0};
+  cases[0].p.colUpper = {3, 10, 10, 5};
+  cases[0].types = {HgVarType::kContinuous, HgVarType::kContinuous, HgVarType::kContinuous, HgVarType::kInteger};
+  cases[0].witness = {3, 2 + T, 0, 1};
+  cases[0].multipliers = {1, 1};
+  // x + w = 2 + 2^-15 with x >= 1 + 2^-15 substituted: the kept integer w <= 1 exactly (and x is no
+  // implied integer).
+  cases[1].name = "bound of the kept column";
+  cases[1].p.a = {{A, 1, 1}};
+  cases[1].p.rowLower = {C};
+  cases[1].p.rowUpper = {C};
+  cases[1].p.colLower = {3, 1 + T, 0};
+  cases[1].p.colUpper = {3, 10, 5};
+  cases[1].types = {HgVarType::kContinuous, HgVarType::kContinuous, HgVarType::kInteger};
+  cases[1].witness = {3, 1 + T, 1};
+  cases[1].multipliers = {1};
+  // Beside 3 z, exact terms of 2 A and A - 5: x + w = 1 exactly over integers, which reads 1 - 2^-15 (no
+  // proof of infeasibility, no bound 0 on either).
+  cases[2].name = "integers";
+  cases[2].p.a = {{A, -2 * A, -(A - 5), 1, 1}};
+  cases[2].p.rowLower = {6};
+  cases[2].p.rowUpper = {6};
+  cases[2].p.colLower = {3, 1, 1, 0, 0};
+  cases[2].p.colUpper = {3, 1, 1, 5, 5};
+  cases[2].types = {HgVarType::kContinuous, HgVarType::kContinuous, HgVarType::kContinuous, HgVarType::kInteger,
+                    HgVarType::kInteger};
+  cases[2].witness = {3, 1, 1, 0, 1};
+  cases[2].multipliers = {1};
+  const double optimum = 1;
+  auto exact = [](double v) { return static_cast<__int128>(std::ldexp(v, 20)); };
+  for (Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    vavo_test::DenseLp& p = t.p;
+    p.cost.assign(p.colLower.size(), 0.0);
+    p.cost.back() = 1;
+    p.maximize = true;
+    // The witness meets every row exactly and reaches the optimum.
+    for (int j = 0; j < p.cols(); ++j) {
+      ASSERT_EQ(std::ldexp(t.witness[j], 20), std::trunc(std::ldexp(t.witness[j], 20)));
+      ASSERT_TRUE(p.colLower[j] <= t.witness[j] && t.witness[j] <= p.colUpper[j]) << "column " << j;
+    }
+    ASSERT_EQ(p.objective(t.witness), optimum);
+    __int128 bound = 0;  // scaled by 2^40
+    for (int i = 0; i < p.rows(); ++i) {
+      __int128 act = 0;
+      for (int j = 0; j < p.cols(); ++j) act += exact(p.a[i][j]) * exact(t.witness[j]);
+      if (p.rowLower[i] > -kHgInf) ASSERT_GE(act, exact(p.rowLower[i]) * exact(1.0)) << "row " << i;
+      if (p.rowUpper[i] < kHgInf) ASSERT_LE(act, exact(p.rowUpper[i]) * exact(1.0)) << "row " << i;
+      if (p.rowLower[i] != p.rowUpper[i]) ASSERT_GE(t.multipliers[i], 0.0);
+      bound += exact(t.multipliers[i]) * exact(p.rowUpper[i]);
+    }
+    // Every point's objective is the multiplied sides plus each column's reduced cost times its value,
+    // so none does better than the reduced costs taken at their best bounds.
+    for (int j = 0; j < p.cols(); ++j) {
+      __int128 reduced = exact(p.cost[j]) << 20;  // scaled by 2^40
+      for (int i = 0; i < p.rows(); ++i) reduced -= exact(t.multipliers[i]) * exact(p.a[i][j]);
+      ASSERT_EQ(reduced % (static_cast<__int128>(1) << 20), 0);
+      bound += (reduced >> 20) * exact(reduced > 0 ? p.colUpper[j] : p.colLower[j]);
+    }
+    ASSERT_EQ(bound, exact(optimum) * exact(1.0));
+
+    Outcome out;
+    out.reduced = p.toLp();
+    out.reduced.integrality_ = t.types;
+    vavo::HgOptions options;
+    options.output_flag = false;
+    vavo::HgTimer timer;
+    timer.start(timer.run_clock);
+    out.stack.initializeIndexMaps(out.reduced.num_row_, out.reduced.num_col_);
+    HPresolve presolve;
+    ASSERT_TRUE(presolve.okSetInputMip(out.reduced, options, -1, &timer));
+    out.status = presolve.run(out.stack);
+    ASSERT_NE(out.status, HgModelStatus::kInfeasible);
+    for (int j = 0; j < out.reduced.num_col_; ++j) ASSERT_EQ(out.reduced.integrality_[j], HgVarType::kInteger);
+    double rbest = 0;
+    std::vector<double> rarg;
+    ASSERT_TRUE(enumerate(out.reduced, 12, rbest, rarg));
+    EXPECT_EQ(-rbest, optimum);  // the reduced model minimises
+  }
+}
+
 }  // namespace vavo_presolve_mip_test
 
