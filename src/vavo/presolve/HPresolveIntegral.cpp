@@ -352,8 +352,11 @@ HPresolve::Result HPresolve::strengthenByCandidateScales(int row) {
     }
   }
   std::vector<double> newCoef(storedRowSlots.size());
+  // The side is known only to within what it took in as terms moved into it: 2.1e11 x0 and 7.1e10 x1
+  // fixed at 4 and -3 cost it 6.1e-5, the distance -3e-5 from the bounds read 2e-5, rounded up to a whole
+  // unit, and the row cut off x3 = -1 at the optimum.
   for (double s : candidates) {
-    const double g = std::ceil((rhs * s - eps).value());
+    const double g = std::ceil((rhs * s - eps - s * sideLost[row]).value());
     if (!(g > eps)) continue;
     const double beta = (rhs / g).value();
     bool failed = false, strict = false;

@@ -704,55 +704,78 @@ TEST(PresolveMip, TinyCoefficientKeepsTheRowsToleranceInTheRowsUnits) {
   EXPECT_NE(out.status, HgModelStatus::kInfeasible);
 }
 
-// max x3 with -18000000007 x0 - 4000000005 x1 - 18000000009 x2 = -8000000016 and
-// 143064514024.99826 x0 + 31792114254.578472 x1 + 143064514036.1337 x2 + x3 <= 63584228543.563255, x0..x2 in
-// [-3, 3], x3 binary: (-3, 2, 3, 1) meets both rows exactly. Shifting x0..x2 to lower bound 0 and fixing them
-// moved terms of 4.3e11 into r0's side, which came out 0.99990845 for x3 alone: x3 <= 0, the optimum cut off.
+// Sides that took in huge terms as columns were shifted and fixed; every number is a multiple of 2^-20
+// below 2^50, so scaled by 2^20 the rows' activities are exact integers, and every integer point is
+// enumerated exactly.
+// - max x3 with -18000000007 x0 - 4000000005 x1 - 18000000009 x2 = -8000000016 and
+//   143064514024.99826 x0 + 31792114254.578472 x1 + 143064514036.1337 x2 + x3 <= 63584228543.563255, x0..x2
+//   in [-3, 3], x3 binary: (-3, 2, 3, 1) meets both rows exactly. Shifting x0..x2 to lower bound 0 and fixing
+//   them moved terms of 4.3e11 into r0's side, which came out 0.99990845 for x3 alone: x3 <= 0, the optimum
+//   cut off.
+// - min x0 + 2 x1 - 2 x2 - 2 x3 + 3 x4 with 7106746057 x0 + 2388045126 x1 - x2 = 21262848850 and
+//   211638897577.46002 x0 + 71115983852.28 x1 + x3 <= 633207638752.0001: the equation fixes x0 = 4, x1 = -3,
+//   which leave x3 <= -0.99997 exactly; the side, having lost 6.1e-5 as they moved in, read x3 <= -1.00002,
+//   and the row strengthened by that cut x3 = -1 off (-1 where -3 is the optimum).
 TEST(PresolveMip, SidesThatTookInHugeTermsKeepTheOptimum) {
-  SmallMip p;
-  p.a = {{-18000000007.0, -4000000005.0, -18000000009.0, 0},
-         {143064514024.99826, 31792114254.578472, 143064514036.1337, 1}};
-  p.rowLower = {-8000000016.0, -kHgInf};
-  p.rowUpper = {-8000000016.0, 63584228543.563255};
-  p.colLower = {-3, -3, -3, 0};
-  p.colUpper = {3, 3, 3, 1};
-  p.cost = {0, 0, 0, 1};
-  p.maximize = true;
-  // Every number is a multiple of 2^-20 below 2^50: scaled by 2^20, the rows' activities are exact integers.
+  std::vector<SmallMip> cases(2);
+  cases[0].a = {{-18000000007.0, -4000000005.0, -18000000009.0, 0},
+                {143064514024.99826, 31792114254.578472, 143064514036.1337, 1}};
+  cases[0].rowLower = {-8000000016.0, -kHgInf};
+  cases[0].rowUpper = {-8000000016.0, 63584228543.563255};
+  cases[0].colLower = {-3, -3, -3, 0};
+  cases[0].colUpper = {3, 3, 3, 1};
+  cases[0].cost = {0, 0, 0, 1};
+  cases[0].maximize = true;
+  cases[1].a = {{7106746057, 2388045126, -1, 0, 0}, {211638897577.46002, 71115983852.28, 0, 1, 0}};
+  cases[1].rowLower = {21262848850, -kHgInf};
+  cases[1].rowUpper = {21262848850, 633207638752.0001};
+  cases[1].colLower = {0, -3, -1, -3, -1};
+  cases[1].colUpper = {4, 1, 1, -1, 0};
+  cases[1].cost = {1, 2, -2, -2, 3};
+  const std::vector<double> optima = {1, -3};  // at (-3, 2, 3, 1) and (4, -3, 0, -1, -1)
   auto exact = [](double v) { return static_cast<__int128>(std::ldexp(v, 20)); };
-  auto meets = [&](const std::vector<double>& x) {
-    for (int i = 0; i < p.rows(); ++i) {
-      __int128 act = 0;
-      for (int j = 0; j < p.cols(); ++j) act += exact(p.a[i][j]) * static_cast<__int128>(x[j]);
-      if ((p.rowLower[i] > -kHgInf && act < exact(p.rowLower[i])) || (p.rowUpper[i] < kHgInf && act > exact(p.rowUpper[i])))
-        return false;
-    }
-    return true;
-  };
-  double best = -kHgInf;
-  std::vector<double> x(4);
-  for (x[0] = -3; x[0] <= 3; ++x[0])
-    for (x[1] = -3; x[1] <= 3; ++x[1])
-      for (x[2] = -3; x[2] <= 3; ++x[2])
-        for (x[3] = 0; x[3] <= 1; ++x[3])
-          if (meets(x)) best = std::max(best, p.objective(x));
-  ASSERT_EQ(best, 1.0);
+  for (size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE("case " + std::to_string(k));
+    const SmallMip& p = cases[k];
+    auto meets = [&](const std::vector<double>& x) {
+      for (int i = 0; i < p.rows(); ++i) {
+        __int128 act = 0;
+        for (int j = 0; j < p.cols(); ++j) act += exact(p.a[i][j]) * static_cast<__int128>(x[j]);
+        if ((p.rowLower[i] > -kHgInf && act < exact(p.rowLower[i])) ||
+            (p.rowUpper[i] < kHgInf && act > exact(p.rowUpper[i])))
+          return false;
+      }
+      return true;
+    };
+    const double sense = p.maximize ? -1.0 : 1.0;  // the reduced model minimises
+    double best = kHgInf;                           // in the minimising sense
+    std::vector<double> x(p.cols());
+    std::function<void(int)> walk = [&](int j) {
+      if (j == p.cols()) {
+        if (meets(x)) best = std::min(best, sense * p.objective(x));
+        return;
+      }
+      for (x[j] = p.colLower[j]; x[j] <= p.colUpper[j]; ++x[j]) walk(j + 1);
+    };
+    walk(0);
+    ASSERT_EQ(sense * best, optima[k]);
 
-  Outcome out;
-  presolveMip(p, -1, out);
-  ASSERT_NE(out.status, HgModelStatus::kInfeasible);
-  double rbest = 0;
-  std::vector<double> rarg;
-  ASSERT_TRUE(enumerate(out.reduced, 12, rbest, rarg));
-  EXPECT_EQ(-rbest, best);  // the reduced model minimises
-  std::vector<double> rows(out.reduced.num_row_, 0.0);
-  const auto& m = out.reduced.a_matrix_;
-  for (int j = 0; j < out.reduced.num_col_; ++j)
-    for (int k = m.start_[j]; k < m.start_[j + 1]; ++k) rows[m.index_[k]] += m.value_[k] * rarg[j];
-  const std::vector<double> y = postsolved(out, rarg, std::move(rows));
-  ASSERT_EQ(static_cast<int>(y.size()), p.cols());
-  EXPECT_TRUE(meets(y));
-  EXPECT_EQ(p.objective(y), best);
+    Outcome out;
+    presolveMip(p, -1, out);
+    ASSERT_NE(out.status, HgModelStatus::kInfeasible);
+    double rbest = 0;
+    std::vector<double> rarg;
+    ASSERT_TRUE(enumerate(out.reduced, 12, rbest, rarg));
+    EXPECT_EQ(rbest, best);
+    std::vector<double> rows(out.reduced.num_row_, 0.0);
+    const auto& m = out.reduced.a_matrix_;
+    for (int j = 0; j < out.reduced.num_col_; ++j)
+      for (int q = m.start_[j]; q < m.start_[j + 1]; ++q) rows[m.index_[q]] += m.value_[q] * rarg[j];
+    const std::vector<double> y = postsolved(out, rarg, std::move(rows));
+    ASSERT_EQ(static_cast<int>(y.size()), p.cols());
+    EXPECT_TRUE(meets(y));
+    EXPECT_EQ(sense * p.objective(y), best);
+  }
 }
 
 // Sparsify's second walk takes rows that hold the equation's other columns but not its sparsest one
