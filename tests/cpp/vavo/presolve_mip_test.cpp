@@ -716,8 +716,15 @@ TEST(PresolveMip, TinyCoefficientKeepsTheRowsToleranceInTheRowsUnits) {
 //   211638897577.46002 x0 + 71115983852.28 x1 + x3 <= 633207638752.0001: the equation fixes x0 = 4, x1 = -3,
 //   which leave x3 <= -0.99997 exactly; the side, having lost 6.1e-5 as they moved in, read x3 <= -1.00002,
 //   and the row strengthened by that cut x3 = -1 off (-1 where -3 is the optimum).
+// - max x3 with 4728367029.453125 x0 + 5357501915.755859 x1 - x2 = -3794520080.1816406 and
+//   140810770137.11407 x0 + 159546407051.2095 x1 + x3 <= -113000808049.36911 (x0, x1 in [-12, 12]): the row is
+//   -29.78 times the equation but for up to 1.5e-5 per unit of x0 and x1, so the equation is added to it and
+//   the two entries cancel; the row, scaled to integers, rounded its side past what it had lost: x3 = -2 lost.
+// - the same with 8283130079.573242 x0 + 2921411709.611328 x1 - x2 = 3883621806.1328125 and
+//   -148268028424.36102 x0 - 52293269602.04277 x1 + x3 <= -69516830364.57733 (17.9 times): x3 = 1 at the
+//   optimum is left only where the side keeps what the two cancelled entries left.
 TEST(PresolveMip, SidesThatTookInHugeTermsKeepTheOptimum) {
-  std::vector<SmallMip> cases(2);
+  std::vector<SmallMip> cases(4);
   cases[0].a = {{-18000000007.0, -4000000005.0, -18000000009.0, 0},
                 {143064514024.99826, 31792114254.578472, 143064514036.1337, 1}};
   cases[0].rowLower = {-8000000016.0, -kHgInf};
@@ -732,7 +739,19 @@ TEST(PresolveMip, SidesThatTookInHugeTermsKeepTheOptimum) {
   cases[1].colLower = {0, -3, -1, -3, -1};
   cases[1].colUpper = {4, 1, 1, -1, 0};
   cases[1].cost = {1, 2, -2, -2, 3};
-  const std::vector<double> optima = {1, -3};  // at (-3, 2, 3, 1) and (4, -3, 0, -1, -1)
+  cases[2].a = {{4728367029.453125, 5357501915.755859, -1, 0}, {140810770137.11407, 159546407051.2095, 0, 1}};
+  cases[2].rowLower = {-3794520080.1816406, -kHgInf};
+  cases[2].rowUpper = {-3794520080.1816406, -113000808049.36911};
+  cases[2].colLower = {-12, -12, -2, -4};
+  cases[2].colUpper = {12, 12, 2, 4};
+  cases[2].cost = {0, 0, 0, 1};
+  cases[2].maximize = true;
+  cases[3] = cases[2];
+  cases[3].a = {{8283130079.573242, 2921411709.611328, -1, 0}, {-148268028424.36102, -52293269602.04277, 0, 1}};
+  cases[3].rowLower = {3883621806.1328125, -kHgInf};
+  cases[3].rowUpper = {3883621806.1328125, -69516830364.57733};
+  // at (-3, 2, 3, 1), (4, -3, 0, -1, -1), (-11, 9, -2, -2) and (-2, 7, 2, 1)
+  const std::vector<double> optima = {1, -3, -2, 1};
   auto exact = [](double v) { return static_cast<__int128>(std::ldexp(v, 20)); };
   for (size_t k = 0; k < cases.size(); ++k) {
     SCOPED_TRACE("case " + std::to_string(k));
@@ -765,7 +784,7 @@ TEST(PresolveMip, SidesThatTookInHugeTermsKeepTheOptimum) {
     ASSERT_NE(out.status, HgModelStatus::kInfeasible);
     double rbest = 0;
     std::vector<double> rarg;
-    ASSERT_TRUE(enumerate(out.reduced, 12, rbest, rarg));
+    ASSERT_TRUE(enumerate(out.reduced, 64, rbest, rarg));
     EXPECT_EQ(rbest, best);
     std::vector<double> rows(out.reduced.num_row_, 0.0);
     const auto& m = out.reduced.a_matrix_;
