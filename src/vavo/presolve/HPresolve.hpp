@@ -212,7 +212,8 @@ class HPresolve {
   int findNonzero(int row, int col);
   void addToMatrix(int row, int col, double val);
   void substitute(int row, int col, double rhs);
-  void substitute(int substcol, int staycol, double constant, double scale);
+  // constantLost: what the constant may be off by, taken on by each row in proportion to its coefficient.
+  void substitute(int substcol, int staycol, double constant, double scale, double constantLost = 0.0);
   void scaleRow(int row, double scale, bool integral = false);
   void scaleStoredRow(int row, double scale, bool integral = false);
   void removeRow(int row);
@@ -430,13 +431,30 @@ HPresolve::Result HPresolve::equalityRowAddition(HgPostsolveStack& postsolveStac
   std::vector<int> eqPositions;
   getRowPositions(eqRow, eqPositions);
   postsolveStack.recordEqualityRowAddition(targetRow, eqRow, scale, eqRowVec);
+  // A cancelled entry agrees with the equation's only as rounded, and a new one is a rounded product:
+  // what they leave exactly, at the column's largest bound, the side loses too. A row of 1.5e11 terms,
+  // -17.9 times an equation's, left up to 1.5e-5 per unit of each column, and the integer bound that
+  // came out of the sum lost the optimum by one unit.
+  auto reach = [&](int col) {
+    double r = 1.0;
+    if (std::isfinite(model->col_lower_[col])) r = std::max(r, std::fabs(model->col_lower_[col]));
+    if (std::isfinite(model->col_upper_[col])) r = std::max(r, std::fabs(model->col_upper_[col]));
+    return r;
+  };
+  double entriesLost = 0.0;
   for (int eqPos : eqPositions) {
     const int col = slotCol[eqPos];
+    const double a = slotValue[eqPos];
     const int pos = findNonzero(targetRow, col);
-    if (pos != -1)
+    if (pos != -1) {
+      entriesLost += std::fabs(static_cast<double>(HgCDouble(slotValue[pos]) + HgCDouble(scale) * a)) * reach(col);
       unlink(pos);
-    else
-      addToMatrix(targetRow, col, scale * slotValue[eqPos]);
+    } else {
+      double t, e;
+      HgCDouble::twoProduct(t, e, scale, a);
+      entriesLost += std::fabs(e) * reach(col);
+      addToMatrix(targetRow, col, t);
+    }
   }
   const double rhs = model->row_upper_[eqRow];
   double lost = 0.0;
@@ -447,7 +465,7 @@ HPresolve::Result HPresolve::equalityRowAddition(HgPostsolveStack& postsolveStac
     lost = std::max(lost, std::fabs(static_cast<double>(exact - *side)));
   }
   // the target takes on what the equation's side had lost too
-  sideLost[targetRow] += lost + std::fabs(scale) * sideLost[eqRow];
+  sideLost[targetRow] += lost + std::fabs(scale) * sideLost[eqRow] + entriesLost;
   return rowPresolve(postsolveStack, targetRow);
 }
 

@@ -368,9 +368,11 @@ bool HPresolve::isImpliedInteger(int col) {
       // The side is a multiple of the coefficient up to its own rounding, not within the tolerance:
       // -x1 + x3 + x5 = 1e-6 lets x5 take 1.000001, as an integer x5 met the row by the tolerance
       // alone, the bounds that followed from it used that up and the model was called infeasible.
+      // What the side took in counts against it: x + w = 2 + 2^-15 read 2 once terms of 4.3e11 had moved
+      // in, and x, made integral, went from 1 + 2^-15 up to 2, which left w = 0 where 1 is the optimum.
       const double k = std::round(L * s);
-      if (std::fabs(std::fma(-k, a, L)) <= rules::roundingOf(std::max(std::fabs(L), std::fabs(k * a))) &&
-          rowCoefficientsIntegral(i, s))
+      const double miss = std::fabs(std::fma(-k, a, L)) + sideLost[i];
+      if (miss <= rules::roundingOf(std::max(std::fabs(L), std::fabs(k * a))) && rowCoefficientsIntegral(i, s))
         return true;
       ok = false;
     }

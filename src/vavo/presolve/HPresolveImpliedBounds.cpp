@@ -99,10 +99,12 @@ HPresolve::Result HPresolve::updateColImpliedBounds(int row, int col, double val
   if ((!isPlusInf(U) && rowActivityBounds.numInfSumLowerOrig[row] <= 1) ||
       (!isMinusInf(L) && rowActivityBounds.numInfSumUpperOrig[row] <= 1)) {
     // Not what the side took in as terms moved into it: with that an LP's implied bounds stopped holding a
-    // column free beside sides of 5e16, and the QP started on the reduced LP's point ended in error.
-    widen = sideRounding(row, false);
-    if (isMip() && model->integrality_[col] != HgVarType::kContinuous && std::fabs(val) < 1.0)
-      widen += primalFeastol * (1.0 - std::fabs(val));
+    // column free beside sides of 5e16, and the QP started on the reduced LP's point ended in error. An
+    // integer column's bound is rounded to a whole unit, and there it counts, as in a singleton row:
+    // x + w = 1 exactly over integers, whose side lost 6e-5 as terms of 4.3e11 moved in, read both <= 0.
+    const bool integral = isMip() && model->integrality_[col] != HgVarType::kContinuous;
+    widen = sideRounding(row, integral);
+    if (integral && std::fabs(val) < 1.0) widen += primalFeastol * (1.0 - std::fabs(val));
   }
   if (!isPlusInf(U) && rowActivityBounds.numInfSumLowerOrig[row] <= 1) {
     const HgCDouble r = rowActivityBounds.getResidualSumLowerOrigExact(row, col, val);

@@ -251,7 +251,8 @@ bool HPresolve::roundScaledRow(int row, double scale, ScaledRow& out) {
   }
   // The sides round within the tolerance in the row's own units: scaled by 1e-10,
   // -1e10 x0 + 1e10 x1 <= 19999999999.5 is no -x0 + x1 <= 2 (x0 = -1, x1 = 1 miss it by 0.5).
-  const double sideEps = eps * std::min(1.0, scale);
+  // They round only beyond what the side lost as terms moved into it too, in the scaled units.
+  const double sideEps = eps * std::min(1.0, scale) + sideLost[row] * scale;
   if (!isMinusInf(L)) {
     // A side scaled by an inexact 1/a misses its integer by the product's last bits as well:
     // -199999999998 / 99999999999 came out above -2 and rounded up to -1.
@@ -352,8 +353,11 @@ HPresolve::Result HPresolve::strengthenByCandidateScales(int row) {
     }
   }
   std::vector<double> newCoef(storedRowSlots.size());
+  // The side is known only to within what it took in as terms moved into it: 2.1e11 x0 and 7.1e10 x1
+  // fixed at 4 and -3 cost it 6.1e-5, the distance -3e-5 from the bounds read 2e-5, rounded up to a whole
+  // unit, and the row cut off x3 = -1 at the optimum.
   for (double s : candidates) {
-    const double g = std::ceil((rhs * s - eps).value());
+    const double g = std::ceil((rhs * s - eps - s * sideLost[row]).value());
     if (!(g > eps)) continue;
     const double beta = (rhs / g).value();
     bool failed = false, strict = false;

@@ -246,7 +246,7 @@ void HPresolve::substitute(int row, int col, double rhs) {
   for (int p : storedRowSlots) unlink(p);
 }
 
-void HPresolve::substitute(int substcol, int staycol, double constant, double scale) {
+void HPresolve::substitute(int substcol, int staycol, double constant, double scale, double constantLost) {
   for (int e = colFirstSlot[substcol]; e != -1;) {
     const int next = nextInCol[e];
     const int i = slotRow[e];
@@ -256,7 +256,7 @@ void HPresolve::substitute(int substcol, int staycol, double constant, double sc
     // the constant is a quotient, rounded: a unit of the term's last place beside the product's loss
     double t, lost;
     HgCDouble::twoProduct(t, lost, -a, constant);
-    addToSides(i, t, std::fabs(lost) + std::fabs(t) * 0x1p-52);
+    addToSides(i, t, std::fabs(lost) + std::fabs(t) * 0x1p-52 + std::fabs(a) * constantLost);
     addToMatrix(i, staycol, a * scale);
     if (rowsize[i] == 0) {
       if (lower != -kHgInf) model->row_lower_[i] = emptiedSide(lower, -a * constant);

@@ -154,14 +154,17 @@ HPresolve::Result HPresolve::rowPresolve(HgPostsolveStack& postsolve_stack, int 
       const double a = slotValue[pos];
       // The activity against the side in compensated sums: rounded to double, 999999999 x0 - 1e-5 at its
       // greatest lost 6e-8, which at a tolerance of 1e-10 fixed x0 = 1 beside the side -1e-5 it meets at 0.
+      // The side is known only to within what it took in: x + w = 1 exactly over integers read 1 - 3e-5
+      // once terms of 4.3e11 had moved in, which took x <= 0 and w <= 0, and the model for infeasible.
       const HgLinearSumBounds& rb = rowActivityBounds;
+      const double tol = eps + sideLost[row];
       double w = std::fabs(a) * (model->col_upper_[j] - model->col_lower_[j]);
-      if (!isMinusInf(L) && rb.numInfSumUpperOrig[row] == 0 && (rb.sumUpperOrig[row] - w - L).value() < -eps) {
+      if (!isMinusInf(L) && rb.numInfSumUpperOrig[row] == 0 && (rb.sumUpperOrig[row] - w - L).value() < -tol) {
         HPRESOLVE_RULE_CHECK(a > 0 ? changeColLower(j, model->col_lower_[j] + 1)
                                    : changeColUpper(j, model->col_upper_[j] - 1));
       }
       w = std::fabs(a) * (model->col_upper_[j] - model->col_lower_[j]);
-      if (!isPlusInf(U) && rb.numInfSumLowerOrig[row] == 0 && (rb.sumLowerOrig[row] + w - U).value() > eps) {
+      if (!isPlusInf(U) && rb.numInfSumLowerOrig[row] == 0 && (rb.sumLowerOrig[row] + w - U).value() > tol) {
         HPRESOLVE_RULE_CHECK(a < 0 ? changeColLower(j, model->col_lower_[j] + 1)
                                    : changeColUpper(j, model->col_upper_[j] - 1));
       }
@@ -416,8 +419,9 @@ HPresolve::Result HPresolve::doubletonEq(HgPostsolveStack& postsolve_stack, int 
       HPRESOLVE_LOG_STOP(logging_on, kRuleDoubletonEquation);
       return Result::kOk;
     }
+    // A side that took in rounding is a multiple of b only to within what it lost.
     const double g = std::round(rhs / b);
-    if (std::fabs(rhs - g * b) > eps) return Result::kPrimalInfeasible;
+    if (std::fabs(rhs - g * b) > eps + sideLost[row]) return Result::kPrimalInfeasible;
     d = q * b;
     rhs = g * b;
   }
@@ -460,8 +464,10 @@ HPresolve::Result HPresolve::doubletonEq(HgPostsolveStack& postsolve_stack, int 
   if (isInt(keptCol)) {
     // The kept column carries the substituted column's bounds: rounded with the plain tolerance, a
     // bound of 4e-8 on the kept column becomes 0 while the substituted column (d / b = 7.5e7 times
-    // it) then misses its own bounds by 3. The tolerance shrinks with the multiplier.
-    const double keptTol = eps * std::min(1.0, std::fabs(b / d));
+    // it) then misses its own bounds by 3. The tolerance shrinks with the multiplier. What the side lost
+    // reaches the kept column divided by its coefficient: terms of 4.3e11 moved into x + w = 2 + 2^-15 as a
+    // column was fixed left it 2, and x >= 1 + 2^-15 read w <= 0.
+    const double keptTol = eps * std::min(1.0, std::fabs(b / d)) + sideLost[row] / std::fabs(d);
     if (newLower > -kHgInf) newLower = ceilTol(newLower, keptTol);
     if (newUpper < kHgInf) newUpper = floorTol(newUpper, keptTol);
   }
@@ -476,7 +482,8 @@ HPresolve::Result HPresolve::doubletonEq(HgPostsolveStack& postsolve_stack, int 
   markRowDeleted(row);
   getRowPositions(row, storedRowSlots);
   for (int pos : storedRowSlots) unlink(pos);
-  substitute(substCol, keptCol, rhs / b, -d / b);
+  // The rows the equation moves into take on what its side lost, as a row it is added to does.
+  substitute(substCol, keptCol, rhs / b, -d / b, sideLost[row] / std::fabs(b));
   HPRESOLVE_LOG_STOP(logging_on, kRuleDoubletonEquation);
   HPRESOLVE_RULE_CHECK(removeRowSingletons(postsolve_stack));
   return checkLimits(postsolve_stack);

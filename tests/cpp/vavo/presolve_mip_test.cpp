@@ -704,55 +704,97 @@ TEST(PresolveMip, TinyCoefficientKeepsTheRowsToleranceInTheRowsUnits) {
   EXPECT_NE(out.status, HgModelStatus::kInfeasible);
 }
 
-// max x3 with -18000000007 x0 - 4000000005 x1 - 18000000009 x2 = -8000000016 and
-// 143064514024.99826 x0 + 31792114254.578472 x1 + 143064514036.1337 x2 + x3 <= 63584228543.563255, x0..x2 in
-// [-3, 3], x3 binary: (-3, 2, 3, 1) meets both rows exactly. Shifting x0..x2 to lower bound 0 and fixing them
-// moved terms of 4.3e11 into r0's side, which came out 0.99990845 for x3 alone: x3 <= 0, the optimum cut off.
+// Sides that took in huge terms as columns were shifted and fixed; every number is a multiple of 2^-20
+// below 2^50, so scaled by 2^20 the rows' activities are exact integers, and every integer point is
+// enumerated exactly.
+// - max x3 with -18000000007 x0 - 4000000005 x1 - 18000000009 x2 = -8000000016 and
+//   143064514024.99826 x0 + 31792114254.578472 x1 + 143064514036.1337 x2 + x3 <= 63584228543.563255, x0..x2
+//   in [-3, 3], x3 binary: (-3, 2, 3, 1) meets both rows exactly. Shifting x0..x2 to lower bound 0 and fixing
+//   them moved terms of 4.3e11 into r0's side, which came out 0.99990845 for x3 alone: x3 <= 0, the optimum
+//   cut off.
+// - min x0 + 2 x1 - 2 x2 - 2 x3 + 3 x4 with 7106746057 x0 + 2388045126 x1 - x2 = 21262848850 and
+//   211638897577.46002 x0 + 71115983852.28 x1 + x3 <= 633207638752.0001: the equation fixes x0 = 4, x1 = -3,
+//   which leave x3 <= -0.99997 exactly; the side, having lost 6.1e-5 as they moved in, read x3 <= -1.00002,
+//   and the row strengthened by that cut x3 = -1 off (-1 where -3 is the optimum).
+// - max x3 with 4728367029.453125 x0 + 5357501915.755859 x1 - x2 = -3794520080.1816406 and
+//   140810770137.11407 x0 + 159546407051.2095 x1 + x3 <= -113000808049.36911 (x0, x1 in [-12, 12]): the row is
+//   -29.78 times the equation but for up to 1.5e-5 per unit of x0 and x1, so the equation is added to it and
+//   the two entries cancel; the row, scaled to integers, rounded its side past what it had lost: x3 = -2 lost.
+// - the same with 8283130079.573242 x0 + 2921411709.611328 x1 - x2 = 3883621806.1328125 and
+//   -148268028424.36102 x0 - 52293269602.04277 x1 + x3 <= -69516830364.57733 (17.9 times): x3 = 1 at the
+//   optimum is left only where the side keeps what the two cancelled entries left.
 TEST(PresolveMip, SidesThatTookInHugeTermsKeepTheOptimum) {
-  SmallMip p;
-  p.a = {{-18000000007.0, -4000000005.0, -18000000009.0, 0},
-         {143064514024.99826, 31792114254.578472, 143064514036.1337, 1}};
-  p.rowLower = {-8000000016.0, -kHgInf};
-  p.rowUpper = {-8000000016.0, 63584228543.563255};
-  p.colLower = {-3, -3, -3, 0};
-  p.colUpper = {3, 3, 3, 1};
-  p.cost = {0, 0, 0, 1};
-  p.maximize = true;
-  // Every number is a multiple of 2^-20 below 2^50: scaled by 2^20, the rows' activities are exact integers.
+  std::vector<SmallMip> cases(4);
+  cases[0].a = {{-18000000007.0, -4000000005.0, -18000000009.0, 0},
+                {143064514024.99826, 31792114254.578472, 143064514036.1337, 1}};
+  cases[0].rowLower = {-8000000016.0, -kHgInf};
+  cases[0].rowUpper = {-8000000016.0, 63584228543.563255};
+  cases[0].colLower = {-3, -3, -3, 0};
+  cases[0].colUpper = {3, 3, 3, 1};
+  cases[0].cost = {0, 0, 0, 1};
+  cases[0].maximize = true;
+  cases[1].a = {{7106746057, 2388045126, -1, 0, 0}, {211638897577.46002, 71115983852.28, 0, 1, 0}};
+  cases[1].rowLower = {21262848850, -kHgInf};
+  cases[1].rowUpper = {21262848850, 633207638752.0001};
+  cases[1].colLower = {0, -3, -1, -3, -1};
+  cases[1].colUpper = {4, 1, 1, -1, 0};
+  cases[1].cost = {1, 2, -2, -2, 3};
+  cases[2].a = {{4728367029.453125, 5357501915.755859, -1, 0}, {140810770137.11407, 159546407051.2095, 0, 1}};
+  cases[2].rowLower = {-3794520080.1816406, -kHgInf};
+  cases[2].rowUpper = {-3794520080.1816406, -113000808049.36911};
+  cases[2].colLower = {-12, -12, -2, -4};
+  cases[2].colUpper = {12, 12, 2, 4};
+  cases[2].cost = {0, 0, 0, 1};
+  cases[2].maximize = true;
+  cases[3] = cases[2];
+  cases[3].a = {{8283130079.573242, 2921411709.611328, -1, 0}, {-148268028424.36102, -52293269602.04277, 0, 1}};
+  cases[3].rowLower = {3883621806.1328125, -kHgInf};
+  cases[3].rowUpper = {3883621806.1328125, -69516830364.57733};
+  // at (-3, 2, 3, 1), (4, -3, 0, -1, -1), (-11, 9, -2, -2) and (-2, 7, 2, 1)
+  const std::vector<double> optima = {1, -3, -2, 1};
   auto exact = [](double v) { return static_cast<__int128>(std::ldexp(v, 20)); };
-  auto meets = [&](const std::vector<double>& x) {
-    for (int i = 0; i < p.rows(); ++i) {
-      __int128 act = 0;
-      for (int j = 0; j < p.cols(); ++j) act += exact(p.a[i][j]) * static_cast<__int128>(x[j]);
-      if ((p.rowLower[i] > -kHgInf && act < exact(p.rowLower[i])) || (p.rowUpper[i] < kHgInf && act > exact(p.rowUpper[i])))
-        return false;
-    }
-    return true;
-  };
-  double best = -kHgInf;
-  std::vector<double> x(4);
-  for (x[0] = -3; x[0] <= 3; ++x[0])
-    for (x[1] = -3; x[1] <= 3; ++x[1])
-      for (x[2] = -3; x[2] <= 3; ++x[2])
-        for (x[3] = 0; x[3] <= 1; ++x[3])
-          if (meets(x)) best = std::max(best, p.objective(x));
-  ASSERT_EQ(best, 1.0);
+  for (size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE("case " + std::to_string(k));
+    const SmallMip& p = cases[k];
+    auto meets = [&](const std::vector<double>& x) {
+      for (int i = 0; i < p.rows(); ++i) {
+        __int128 act = 0;
+        for (int j = 0; j < p.cols(); ++j) act += exact(p.a[i][j]) * static_cast<__int128>(x[j]);
+        if ((p.rowLower[i] > -kHgInf && act < exact(p.rowLower[i])) ||
+            (p.rowUpper[i] < kHgInf && act > exact(p.rowUpper[i])))
+          return false;
+      }
+      return true;
+    };
+    const double sense = p.maximize ? -1.0 : 1.0;  // the reduced model minimises
+    double best = kHgInf;                           // in the minimising sense
+    std::vector<double> x(p.cols());
+    std::function<void(int)> walk = [&](int j) {
+      if (j == p.cols()) {
+        if (meets(x)) best = std::min(best, sense * p.objective(x));
+        return;
+      }
+      for (x[j] = p.colLower[j]; x[j] <= p.colUpper[j]; ++x[j]) walk(j + 1);
+    };
+    walk(0);
+    ASSERT_EQ(sense * best, optima[k]);
 
-  Outcome out;
-  presolveMip(p, -1, out);
-  ASSERT_NE(out.status, HgModelStatus::kInfeasible);
-  double rbest = 0;
-  std::vector<double> rarg;
-  ASSERT_TRUE(enumerate(out.reduced, 12, rbest, rarg));
-  EXPECT_EQ(-rbest, best);  // the reduced model minimises
-  std::vector<double> rows(out.reduced.num_row_, 0.0);
-  const auto& m = out.reduced.a_matrix_;
-  for (int j = 0; j < out.reduced.num_col_; ++j)
-    for (int k = m.start_[j]; k < m.start_[j + 1]; ++k) rows[m.index_[k]] += m.value_[k] * rarg[j];
-  const std::vector<double> y = postsolved(out, rarg, std::move(rows));
-  ASSERT_EQ(static_cast<int>(y.size()), p.cols());
-  EXPECT_TRUE(meets(y));
-  EXPECT_EQ(p.objective(y), best);
+    Outcome out;
+    presolveMip(p, -1, out);
+    ASSERT_NE(out.status, HgModelStatus::kInfeasible);
+    double rbest = 0;
+    std::vector<double> rarg;
+    ASSERT_TRUE(enumerate(out.reduced, 64, rbest, rarg));
+    EXPECT_EQ(rbest, best);
+    std::vector<double> rows(out.reduced.num_row_, 0.0);
+    const auto& m = out.reduced.a_matrix_;
+    for (int j = 0; j < out.reduced.num_col_; ++j)
+      for (int q = m.start_[j]; q < m.start_[j + 1]; ++q) rows[m.index_[q]] += m.value_[q] * rarg[j];
+    const std::vector<double> y = postsolved(out, rarg, std::move(rows));
+    ASSERT_EQ(static_cast<int>(y.size()), p.cols());
+    EXPECT_TRUE(meets(y));
+    EXPECT_EQ(sense * p.objective(y), best);
+  }
 }
 
 // Sparsify's second walk takes rows that hold the equation's other columns but not its sparsest one
@@ -981,6 +1023,109 @@ TEST(PresolveMip, WhatASideTookInIsNoProofOfInfeasibility) {
       ASSERT_EQ(out.reduced.num_col_, 0);
       EXPECT_EQ(out.reduced.offset_, t.reduced_optimum);
     }
+  }
+}
+
+// z fixed at 3 beside 143064514024.99832 in an equation: 3 z rounds 2^-15 up, and the equation's side,
+// 2 + 2^-15 exactly, reads 2 once z is gone. What the side lost must follow the equation where it moves
+// (into the row it is substituted in, into the bounds it gives its kept column) and count wherever its side
+// is rounded to whole units (the multiple an all-integer equation must meet, the implied integrality of a
+// continuous column, the bounds of an integer column). Each optimum is proved exactly: a witness meets
+// every row exactly, and multipliers of the rows bound the objective by the witness's value (every number
+// is a multiple of 2^-15, so scaled by 2^20 each product is an exact integer).
+TEST(PresolveMip, WhatAnEquationsSideLostFollowsItsSubstitution) {
+  constexpr double A = 143064514024.99832, C = 429193542076.995, T = 0x1p-15;
+  struct Case {
+    const char* name;
+    vavo_test::DenseLp p;  // maximises its last column
+    std::vector<HgVarType> types;
+    std::vector<double> witness;
+    std::vector<double> multipliers;  // per row; for a row with an upper side only, nonnegative
+  };
+  std::vector<Case> cases(3);
+  // x - y = 2 + 2^-15 substituted into -x + y + w <= -1 - 2^-15 leaves w <= 1 exactly.
+  cases[0].name = "substituted into a row";
+  cases[0].p.a = {{A, 1, -1, 0}, {0, -1, 1, 1}};
+  cases[0].p.rowLower = {C, -kHgInf};
+  cases[0].p.rowUpper = {C, -1 - T};
+  cases[0].p.colLower = {3, 0, 0, 0};
+  cases[0].p.colUpper = {3, 10, 10, 5};
+  cases[0].types = {HgVarType::kContinuous, HgVarType::kContinuous, HgVarType::kContinuous, HgVarType::kInteger};
+  cases[0].witness = {3, 2 + T, 0, 1};
+  cases[0].multipliers = {1, 1};
+  // x + w = 2 + 2^-15 with x >= 1 + 2^-15 substituted: the kept integer w <= 1 exactly (and x is no
+  // implied integer).
+  cases[1].name = "bound of the kept column";
+  cases[1].p.a = {{A, 1, 1}};
+  cases[1].p.rowLower = {C};
+  cases[1].p.rowUpper = {C};
+  cases[1].p.colLower = {3, 1 + T, 0};
+  cases[1].p.colUpper = {3, 10, 5};
+  cases[1].types = {HgVarType::kContinuous, HgVarType::kContinuous, HgVarType::kInteger};
+  cases[1].witness = {3, 1 + T, 1};
+  cases[1].multipliers = {1};
+  // Beside 3 z, exact terms of 2 A and A - 5: x + w = 1 exactly over integers, which reads 1 - 2^-15 (no
+  // proof of infeasibility, no bound 0 on either).
+  cases[2].name = "integers";
+  cases[2].p.a = {{A, -2 * A, -(A - 5), 1, 1}};
+  cases[2].p.rowLower = {6};
+  cases[2].p.rowUpper = {6};
+  cases[2].p.colLower = {3, 1, 1, 0, 0};
+  cases[2].p.colUpper = {3, 1, 1, 5, 5};
+  cases[2].types = {HgVarType::kContinuous, HgVarType::kContinuous, HgVarType::kContinuous, HgVarType::kInteger,
+                    HgVarType::kInteger};
+  cases[2].witness = {3, 1, 1, 0, 1};
+  cases[2].multipliers = {1};
+  const double optimum = 1;
+  auto exact = [](double v) { return static_cast<__int128>(std::ldexp(v, 20)); };
+  for (Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    vavo_test::DenseLp& p = t.p;
+    p.cost.assign(p.colLower.size(), 0.0);
+    p.cost.back() = 1;
+    p.maximize = true;
+    // The witness meets every row exactly and reaches the optimum.
+    for (int j = 0; j < p.cols(); ++j) {
+      ASSERT_EQ(std::ldexp(t.witness[j], 20), std::trunc(std::ldexp(t.witness[j], 20)));
+      ASSERT_TRUE(p.colLower[j] <= t.witness[j] && t.witness[j] <= p.colUpper[j]) << "column " << j;
+    }
+    ASSERT_EQ(p.objective(t.witness), optimum);
+    __int128 bound = 0;  // scaled by 2^40
+    for (int i = 0; i < p.rows(); ++i) {
+      __int128 act = 0;
+      for (int j = 0; j < p.cols(); ++j) act += exact(p.a[i][j]) * exact(t.witness[j]);
+      if (p.rowLower[i] > -kHgInf) ASSERT_GE(act, exact(p.rowLower[i]) * exact(1.0)) << "row " << i;
+      if (p.rowUpper[i] < kHgInf) ASSERT_LE(act, exact(p.rowUpper[i]) * exact(1.0)) << "row " << i;
+      if (p.rowLower[i] != p.rowUpper[i]) ASSERT_GE(t.multipliers[i], 0.0);
+      bound += exact(t.multipliers[i]) * exact(p.rowUpper[i]);
+    }
+    // Every point's objective is the multiplied sides plus each column's reduced cost times its value,
+    // so none does better than the reduced costs taken at their best bounds.
+    for (int j = 0; j < p.cols(); ++j) {
+      __int128 reduced = exact(p.cost[j]) << 20;  // scaled by 2^40
+      for (int i = 0; i < p.rows(); ++i) reduced -= exact(t.multipliers[i]) * exact(p.a[i][j]);
+      ASSERT_EQ(reduced % (static_cast<__int128>(1) << 20), 0);
+      bound += (reduced >> 20) * exact(reduced > 0 ? p.colUpper[j] : p.colLower[j]);
+    }
+    ASSERT_EQ(bound, exact(optimum) * exact(1.0));
+
+    Outcome out;
+    out.reduced = p.toLp();
+    out.reduced.integrality_ = t.types;
+    vavo::HgOptions options;
+    options.output_flag = false;
+    vavo::HgTimer timer;
+    timer.start(timer.run_clock);
+    out.stack.initializeIndexMaps(out.reduced.num_row_, out.reduced.num_col_);
+    HPresolve presolve;
+    ASSERT_TRUE(presolve.okSetInputMip(out.reduced, options, -1, &timer));
+    out.status = presolve.run(out.stack);
+    ASSERT_NE(out.status, HgModelStatus::kInfeasible);
+    for (int j = 0; j < out.reduced.num_col_; ++j) ASSERT_EQ(out.reduced.integrality_[j], HgVarType::kInteger);
+    double rbest = 0;
+    std::vector<double> rarg;
+    ASSERT_TRUE(enumerate(out.reduced, 12, rbest, rarg));
+    EXPECT_EQ(-rbest, optimum);  // the reduced model minimises
   }
 }
 
