@@ -1,7 +1,8 @@
 // Labels: soft unit clauses become labels, every other soft clause gets a new label
 // variable, and label matching lets one label serve two clauses that cannot both fail.
-#include <map>
+#include <algorithm>
 
+#include "core/base_time.hpp"
 #include "maxsat/mxpr_preprocessor.hpp"
 
 namespace mxpr {
@@ -68,19 +69,37 @@ void Preprocessor::createLabels() {
 
 int Preprocessor::eliminateReduntantLabels() {
   int count = 0;
+  // Matching asks the log for no share of the run's time, and on a few hundred thousand labels it
+  // took seconds: it looks at the clock every 256 steps and stops, between two merges, once the
+  // run's limit is spent. What it merged by then stands.
+  uint32_t steps = 0;
+  auto spent = [&] {
+    return runDeadline != UINT64_MAX && (++steps & 255u) == 0 && zr::get_system_time() >= runDeadline;
+  };
   for (int o = 0; o < instance.objectiveCount; ++o) {
-    std::map<uint64_t, std::map<int, zr::zr_vector<int>>> index;
+    // (weight, literal) -> label literals whose clause holds it, in candidate order: one flat
+    // array sorted once. A map of maps, a node per entry, made matching 200,000 labels take
+    // 1.2 s, and freeing it alone outlasted a spent limit by 0.1 s.
+    struct entry {
+      uint64_t w;
+      int q;
+      int l;
+    };
+    zr::zr_vector<entry> index;
+    auto before = [](const entry& a, const entry& b) { return a.w != b.w ? a.w < b.w : a.q < b.q; };
     zr::zr_vector<int> L;
     auto C = [this](int l) -> const ClauseMP& { return instance.clauses[instance.litClauses[l ^ 1][0]]; };
     for (int v = 0; v < instance.varCount; ++v) {
+      if (spent()) return count;
       const uint32_t m = instance.labelMask[v];
       if (((m | (m >> 16)) & 0xFFFFu) != (1u << o)) continue;
       const int l = (((m >> o) & 1u) && !((m >> (16 + o)) & 1u)) ? 2 * v : 2 * v + 1;
       if (instance.litClauses[l].size() != 1 || instance.litClauses[l ^ 1].size() != 1) continue;
       const uint64_t w = instance.labelWeight(v, o);
-      for (int q : C(l).lits) index[w][q].push_back(l);
+      for (int q : C(l).lits) index.push_back({w, q, l});
       L.push_back(l);
     }
+    std::stable_sort(index.begin(), index.end(), before);
     zr::zr_vector<char> matched(instance.varCount, 0);
     auto labelOnlyIn = [&](int v) {
       const uint32_t m = instance.labelMask[v];
@@ -99,6 +118,7 @@ int Preprocessor::eliminateReduntantLabels() {
     };
     // Ternary pairs first.
     for (int l : L) {
+      if (spent()) return count;
       if (matched[l >> 1]) continue;
       const ClauseMP& cl = C(l);
       if (cl.lits.size() != 3) continue;
@@ -136,17 +156,17 @@ int Preprocessor::eliminateReduntantLabels() {
     }
     // Any clash.
     for (int l : L) {
+      if (spent()) return count;
       if (matched[l >> 1]) continue;
       const zr::zr_vector<int> cl = C(l).lits;
       const uint64_t w = instance.labelWeight(l >> 1, o);
-      auto wit = index.find(w);
-      if (wit == index.end()) continue;
       for (int q : cl) {
         if (matched[l >> 1]) break;
         if (q == (l ^ 1)) continue;
-        auto qit = wit->second.find(q ^ 1);
-        if (qit == wit->second.end()) continue;
-        for (int m : qit->second) {
+        const entry key{w, q ^ 1, 0};
+        for (auto it = std::lower_bound(index.begin(), index.end(), key, before);
+             it != index.end() && it->w == w && it->q == (q ^ 1); ++it) {
+          const int m = it->l;
           if (matched[m >> 1]) continue;
           const int D = instance.litClauses[m ^ 1][0];
           const zr::zr_vector<int>& dl = instance.clauses[D].lits;

@@ -97,6 +97,9 @@ class Preprocessor {
   std::unordered_map<std::string, double> stats;
   zr::zr_vector<bool> bestModel;
   bool loadFailed = false;  // the loaded input was refused; every run fails
+  // System time (microseconds) at which a run's time limit is spent: label matching, which
+  // asks no technique's share, stops there. No deadline outside a run.
+  uint64_t runDeadline = UINT64_MAX;
 
   Preprocessor();
   ~Preprocessor();

@@ -122,6 +122,12 @@ bool Preprocessor::preprocess(const std::string& techniques, double timeLimit, b
                               bool labelMatching) {
   opt.BVEgate = BVEgate;
   const uint64_t start = zr::get_system_time();
+  // Above 5e8 s the log sees no limit either.
+  runDeadline = timeLimit > 5e8 ? UINT64_MAX : start + static_cast<uint64_t>(std::max(0.0, timeLimit) * 1e6);
+  struct deadline_reset {
+    uint64_t& deadline;
+    ~deadline_reset() { deadline = UINT64_MAX; }
+  } reset{runDeadline};
   ZR_LOG_AT(info, mxpr, 1394, "Preprocessor: variables   = %d, clauses = %d", loadedVars, loadedClauses);
   ZR_LOG_AT(info, mxpr, 1395, "Preprocessor: techniques  = %s", techniques.c_str());
   ZR_LOG_AT(info, mxpr, 1396, "Preprocessor: time limit  = %d (sec)", static_cast<int>(std::clamp(timeLimit, -2e9, 2e9)));

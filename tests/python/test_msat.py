@@ -367,3 +367,29 @@ def test_limit_holds_through_the_units_clause_minimisation(tmp_path, algorithm):
     total = re.findall(r"Total time += ([\d.]+) \(sec\)", log)
     assert status == 102 and total, log[-2000:]
     assert float(total[-1]) < 1.1, log[-2000:]
+
+
+# Preprocessing keeps its build time and the run its limit on 200,000 weighted soft 3-clauses
+# (40,000 variables, 40,000 hard 3-clauses), by MSAT's own clock: matching their labels looked at
+# no clock and took 1.2 s; build time 0.1 s under a limit of 1 s ended the run at 2.1 s, 0.5 s
+# under 2 s preprocessed for 2.2 s. What no limit cuts are the loading, a few passes over the
+# 440,000 clauses of the labelled form and the hand-over: about 0.3 s here.
+@pytest.mark.parametrize("limit,build", [("1", "0.1"), ("2", "0.5")])
+def test_preprocessing_keeps_its_build_time_and_the_run_its_limit(tmp_path, limit, build):
+    import re
+    n, rng = 40000, random.Random(6)
+    clause = lambda: [v * rng.choice([1, -1]) for v in rng.sample(range(1, n + 1), 3)]
+    s = kve.wcnf_storage()
+    for _ in range(n):
+        s.add_hard_clause(clause())
+    for _ in range(5 * n):
+        s.add_soft_clause(clause(), float(rng.randint(1, 100)))
+    s.set_variable_count(n)
+    s.set_clause_count(6 * n)
+    status, _, _, log = run_msat(tmp_path, storage=s, **{"msat.global_time_limit": limit, "msat.msat_algorithm_type": "1",
+                                                         "msat.preprocess_use": "true", "msat.preprocess_build_time": build})
+    prep = re.findall(r"Preprocessing duration = ([\d.]+) \((sec|ms)\)", log)
+    total = re.findall(r"Total time += ([\d.]+) \(sec\)", log)
+    assert status in (10, 102) and prep and total, log[-2000:]
+    assert float(prep[-1][0]) / (1000 if prep[-1][1] == "ms" else 1) < float(build) + 0.5, log[-3000:]
+    assert float(total[-1]) < float(limit) + 0.1, log[-3000:]

@@ -298,6 +298,31 @@ TEST(MxprEngine, LabelsAndDuplicates) {
   EXPECT_EQ(out.labels.size(), 1u);
 }
 
+// Label matching stops once the run's limit is spent (it looks at the clock every 256 steps):
+// a thousand pairs p:5 on (a|b), q:5 on (-a|-b) keep their two thousand labels under a limit of
+// 0 and share a thousand without a limit. Matching looked at no clock: on 200,000 labels it
+// ran 1.2 s past a limit of 0.1 s.
+TEST(MxprEngine, SpentLimitStopsLabelMatching) {
+  constexpr int pairs = 1000;
+  zr_vector<zr_vector<int>> clauses;
+  W weights;
+  for (int i = 0; i < pairs; ++i) {
+    const int a = 2 * i + 1, b = 2 * i + 2;
+    clauses.push_back({a, b});
+    clauses.push_back({-a, -b});
+    weights.push_back(5);
+    weights.push_back(5);
+  }
+  for (const double limit : {1e9, 0.0}) {
+    mxpr::Preprocessor m;
+    m.init1(clauses, weights, 100);
+    ASSERT_TRUE(m.preprocess("", limit, false, false, true, true));
+    mxpr::PreprocessedInstance out;
+    m.getPreprocessedInstance(out, false, false);
+    EXPECT_EQ(out.labels.size(), limit > 0 ? size_t{pairs} : size_t{2 * pairs}) << "limit " << limit;
+  }
+}
+
 // Soft clauses of weight 0 go when the labels are made. Given a label variable, the weightless
 // unit was no label and got a variable of its own, for ever; kept as a unit, self-subsuming
 // resolution took its variable to occur in hard clauses only and hardened the rest of the clause.
