@@ -501,6 +501,11 @@ bool propagator_one::init(const zr::sat::propagator_data& data, bool adaptive, b
     const bool equality = !ranged && type == zr::lp::ineq_type::equality;
     bool finite = true;
     for (double w : weights) finite = finite && std::isfinite(w);
+    // Both borders infinite: the row holds at every point and gives no constraint (its infinite
+    // bound failed the load and with it the run).
+    if (finite && std::isfinite(constant) && left == -std::numeric_limits<double>::infinity() &&
+        right == std::numeric_limits<double>::infinity())
+      continue;
     // the numbers a border's bound is made of: that border and the constant (a far border on the
     // other side rounds nothing here)
     const double constant_size = std::isfinite(constant) ? std::fabs(constant) : 0;
