@@ -373,7 +373,8 @@ def test_limit_holds_through_the_units_clause_minimisation(tmp_path, algorithm):
 # (40,000 variables, 40,000 hard 3-clauses), by MSAT's own clock: matching their labels looked at
 # no clock and took 1.2 s; build time 0.1 s under a limit of 1 s ended the run at 2.1 s, 0.5 s
 # under 2 s preprocessed for 2.2 s. What no limit cuts are the loading, a few passes over the
-# 440,000 clauses of the labelled form and the hand-over: about 0.3 s here.
+# 440,000 clauses of the labelled form, the techniques' loading of their SAT units and the hand-over:
+# about 0.3 s here, allowed 0.5 s.
 @pytest.mark.parametrize("limit,build", [("1", "0.1"), ("2", "0.5")])
 def test_preprocessing_keeps_its_build_time_and_the_run_its_limit(tmp_path, limit, build):
     import re
