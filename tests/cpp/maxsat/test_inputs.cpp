@@ -354,10 +354,10 @@ TEST_F(MaxsatInputs, WcnfTextsBothReadersAccept) {
     const char* text;
     int64_t optimum;
     size_t values;
-    bool universal_only = false;
   };
   const accepted cases[] = {
-      {"p wcnf 5 2 10\n10 1 0\n3 -1 0\n", 3, 5, true},      // more variables declared than used
+      {"p wcnf 5 2 10\n10 1 0\n3 -1 0\n", 3, 5},            // more variables declared than used
+      {"p cnf 5 2\n1 -3 0\n2 3 0\n", 0, 5},
       {"h 1 2 0\n4 -1 0\n5 -2 0\n", 4, 2},                   // new format
       {"c comment\np wcnf 2 3 9\n9 -1 -2 0\n2 1 0\n2 2 0\n", 2, 2},
       {"h 1 0\n0 -1 0\n", 0, 1},                             // weight 0 is dropped
@@ -366,7 +366,6 @@ TEST_F(MaxsatInputs, WcnfTextsBothReadersAccept) {
   for (const accepted& c : cases) {
     const std::string path = write_temp("ok.wcnf", c.text);
     for (const char* universal : {"true", "false"}) {
-      if (c.universal_only && std::string(universal) == "false") continue;
       factory->set_params({{"msat.univ_wcnf_parser_use", universal}});
       const run_result r = run_msat(nullptr, path);
       ASSERT_EQ(r.status, 30) << c.text << universal;
@@ -404,9 +403,10 @@ TEST_F(MaxsatInputs, MalformedInputGivesError) {
       {"p wcnf 1 1\n5 1\n", false, true},
       {"5 1 0\n5\n", false, true},
       {"h 1\n3 -1 0\n", false, false},
-      // the own reader takes the header's counts as the file's: more variables or clauses
-      // declared than read fail, a clause of weight 0 is read but not received
-      {"p cnf 5 2\n1 -3 0\n2 3 0\n", false, true},
+      // fewer variables declared than used fail; the own reader takes the header's clause count
+      // as the file's: a clause of weight 0 is read but not received
+      {"p cnf 2 2\n1 -3 0\n2 3 0\n", false, false},
+      {"p wcnf 2 2 9\n9 1 -3 0\n2 3 0\n", false, false},
       {"p wcnf 1 2\nh 1 0\n0 -1 0\n", false, true},
       {"c only\n", false, false},  // no clause at all
       {"p cnf 0 0\n", false, false},
