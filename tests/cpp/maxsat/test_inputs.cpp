@@ -443,11 +443,12 @@ TEST_F(MaxsatInputs, MalformedInputGivesError) {
 }
 
 // Unit soft clauses of weight 1 written more than once are one soft clause of their summed weight
-// in the searched formula, which is therefore weighted: MSU3 and PartMSU3, which count falsified
-// soft clauses, refuse it, and every other algorithm finds the optimum. (Taken for unweighted, the
-// triple x1 is one falsified clause against two: MSU3, PartMSU3 and OLL answered 3, and LinearSU
-// ran out of memory on the pair.)
-TEST_F(MaxsatInputs, RepeatedUnitSoftClausesMakeTheSearchWeighted) {
+// in the searched formula, which is therefore weighted, for every algorithm but MSU3 and
+// PartMSU3: these count falsified soft clauses and keep each copy as a clause of weight 1 (they
+// refused the input as weighted). Every algorithm finds the optimum. (The summed clause taken for
+// unweighted, the triple x1 is one falsified clause against two: MSU3, PartMSU3 and OLL answered
+// 3, and LinearSU ran out of memory on the pair.)
+TEST_F(MaxsatInputs, RepeatedUnitSoftClausesAreAnsweredByEveryAlgorithm) {
   instance pair;  // one hard clause, x1 twice and x2 once: optimum 1
   pair.vars = 2;
   pair.hard = {{-1, -2}};
@@ -466,10 +467,6 @@ TEST_F(MaxsatInputs, RepeatedUnitSoftClausesMakeTheSearchWeighted) {
       factory->set_params({{"msat.msat_algorithm_type", std::to_string(algorithm)}});
       const run_result r = run_msat(nullptr, path);
       const std::string where = to_wcnf(*in, true) + "algorithm " + std::to_string(algorithm);
-      if (algorithm == 3 || algorithm == 4) {
-        EXPECT_EQ(r.status, 101) << where;
-        continue;
-      }
       ASSERT_EQ(r.status, 30) << where;
       EXPECT_EQ(r.optimum, opt) << where;
       EXPECT_EQ(witness_cost(*in, r.values), opt) << where;
