@@ -11,6 +11,7 @@ namespace omsat {
 
 class MSU3 : public MaxSAT {
  public:
+  MSU3() { unitWeightsOnly = true; }
   uint8_t search() override;
   void printConfiguration() override { print_Card_configuration(1); }
 

@@ -13,6 +13,7 @@ namespace omsat {
 
 class PartMSU3 : public MaxSAT_Partition {
  public:
+  PartMSU3() { unitWeightsOnly = true; }
   struct TreeNode {
     uint64_t lb = 0;
     std::vector<int> partitions;

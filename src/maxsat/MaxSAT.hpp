@@ -159,6 +159,9 @@ class MaxSAT {
   bool reconstructed = false;    // bestModel has been mapped back through the preprocessor
   uint64_t inputVarCount = 0;    // variables of the loaded formula (the witness covers these)
   double globalTimeLimit = 1.0;  // msat.global_time_limit
+  // The search takes unit weights only (MSU3, PartMSU3): repeated soft units of an unweighted
+  // input stay separate clauses of weight 1 instead of one clause of their summed weight.
+  bool unitWeightsOnly = false;
 
   static std::atomic<uint32_t> s_solver_index;
   static std::atomic<uint32_t> s_solver_index2;
@@ -168,8 +171,9 @@ class MaxSAT {
   // `f`); false when an encoding fails.
   static bool clausify_constraints(MaxSATFormula& f);
   // Unit soft clauses of one literal summed, complementary ones cancelled (their common weight
-  // goes to fixedCost and lbCost), every other soft clause relaxed by a fresh literal.
-  void merge_unit_softs(MaxSATFormula& f);
+  // goes to fixedCost and lbCost), every other soft clause relaxed by a fresh literal. With
+  // `split`, a summed weight w goes in as w clauses of weight 1.
+  void merge_unit_softs(MaxSATFormula& f, bool split);
   bool stop_global_timer();
 };
 

@@ -148,7 +148,7 @@ bool MaxSAT::setup_formula() {
   return true;
 }
 
-void MaxSAT::merge_unit_softs(MaxSATFormula& f) {
+void MaxSAT::merge_unit_softs(MaxSATFormula& f, bool split) {
   zr::zr_vector<Soft> softs;
   softs.swap(f.softClauses);
   std::map<int, uint64_t> units;  // DIMACS literal -> summed weight
@@ -165,6 +165,13 @@ void MaxSAT::merge_unit_softs(MaxSATFormula& f) {
     f.addHardClause(hard);
     f.addSoftClause(s.weight, {neg(r)});
   }
+  auto add_unit = [&](uint64_t w, int k) {
+    if (!split) {
+      f.addSoftClause(w, {from_dimacs(k)});
+      return;
+    }
+    for (uint64_t i = 0; i < w; ++i) f.addSoftClause(1, {from_dimacs(k)});
+  };
   std::map<int, bool> done;
   for (const auto& [k, w] : units) {
     if (done.count(k)) continue;
@@ -172,13 +179,13 @@ void MaxSAT::merge_unit_softs(MaxSATFormula& f) {
     if (other != units.end()) {
       done[-k] = true;
       const uint64_t w2 = other->second;
-      if (w < w2) f.addSoftClause(w2 - w, {from_dimacs(-k)});
-      else if (w > w2) f.addSoftClause(w - w2, {from_dimacs(k)});
+      if (w < w2) add_unit(w2 - w, -k);
+      else if (w > w2) add_unit(w - w2, k);
       // every model pays the smaller weight
       lbCost += std::min(w, w2);
       fixedCost += std::min(w, w2);
     } else {
-      f.addSoftClause(w, {from_dimacs(k)});
+      add_unit(w, k);
     }
   }
 }
@@ -191,7 +198,8 @@ std::shared_ptr<MaxSATFormula> MaxSAT::standardized_formula() {
   f->raiseVars(old.nVars);
   for (const Hard& h : old.hardClauses) f->addHardClause(h.clause);
   f->copySoftClauses(old.softClauses);
-  merge_unit_softs(*f);
+  // an unweighted input holds at most one unit per soft clause: w copies are no more than it wrote
+  merge_unit_softs(*f, unitWeightsOnly && old.problemType == 0);
   f->updateSumWeights(old.sumWeights);
   if (old.maxWeight != UINT64_MAX) f->maxWeight = old.maxWeight;
   f->hardWeight = old.hardWeight;

@@ -260,7 +260,10 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
     }
     t.stop();
     if (result) {
-      if (st->get_variable_count() != st->get_received_variable_max_value()) {
+      // A header may declare more variables than the clauses use, never fewer: a storage with
+      // unused variables writes such a header, and its file must read back (the unused ones
+      // stay free).
+      if (st->get_variable_count() < st->get_received_variable_max_value()) {
         p.err_desc = zr::ssb("wrong number of variables: vars from header(%d) != received variable count(%d).",
                              static_cast<int>(st->get_variable_count()),
                              static_cast<int>(st->get_received_variable_max_value()))

@@ -182,6 +182,32 @@ def test_bad_input_gives_error(tmp_path):
     assert status != 30 and "Invalid algorithm type (7)" in log
 
 
+# A storage whose variable count is above the largest variable its clauses use writes that count in
+# its header ("p wcnf 7 6" over variables 1 to 4): both readers read the file back, the unused
+# variables are free and the witness lists all 7. MSAT's own reader refused it (101).
+@pytest.mark.parametrize("universal", ["false", "true"])
+def test_saved_storage_with_unused_variables_reads_back(tmp_path, universal):
+    hard = [[1, -4], [-1, 2]]
+    soft = [([4], 3), ([-2], 1), ([2, 4], 2), ([-1], 1)]
+    s = kve.wcnf_storage()
+    for c in hard:
+        s.add_hard_clause(c)
+    for c, w in soft:
+        s.add_soft_clause(c, float(w))
+    s.set_variable_count(7)
+    s.set_clause_count(len(hard) + len(soft))
+    base = str(tmp_path / "unused")
+    assert s.save_to_file(base, kve.input_sat_format.wcnf, None)
+    n, hard_read, soft_read = read_wcnf(base + ".wcnf")
+    assert (n, hard_read, soft_read) == (7, hard, soft)
+    status, optimum, values, log = run_msat(tmp_path / "r", path=base + ".wcnf",
+                                            **{"msat.univ_wcnf_parser_use": universal})
+    best = brute_force(7, hard, soft)
+    assert status == 30, log[-3000:]
+    assert optimum == best
+    assert model_cost(7, hard, soft, values) == best
+
+
 def test_result_files(tmp_path, monkeypatch):
     # the result file and the file of falsified soft clauses go where their names say; the latter
     # lists the input's soft clauses (not the relaxed units the search works on) over its variables

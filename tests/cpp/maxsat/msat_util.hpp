@@ -95,6 +95,14 @@ inline bool searched_unweighted(const instance& in) {
   return true;
 }
 
+// MSU3 and PartMSU3 search unit weights only: they take an input whose soft weights are all 1 (a
+// unit written twice stays two clauses of weight 1), or one whose searched formula is unweighted.
+inline bool unit_weight_search(const instance& in) {
+  bool ones = true;
+  for (uint64_t w : in.weights) ones &= w == 0 || w == 1;
+  return ones || searched_unweighted(in);
+}
+
 inline std::shared_ptr<zr::sat::wcnf_storage> to_storage(const instance& in) {
   auto s = std::make_shared<zr::sat::wcnf_storage>();
   for (const Clause& c : in.hard) {

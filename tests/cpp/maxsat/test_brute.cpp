@@ -125,7 +125,7 @@ void check_config(zr::base_factory& m, size_t index, int count, uint32_t seed) {
     const run_result r = run_msat(to_storage(in));
     // built only for a failure's message
     auto where = [&] { return std::string(c.name) + " instance " + std::to_string(checked) + "\n" + to_wcnf(in, true); };
-    if (c.unweighted_only && !searched_unweighted(in)) {
+    if (c.unweighted_only && !unit_weight_search(in)) {
       ASSERT_EQ(r.status, 101) << where();
       continue;
     }
@@ -267,8 +267,10 @@ TEST_P(MaxsatBruteFiles, FindsTheOptimumInTheFilesUnits) {
     const run_result r = run_msat(nullptr, path);
     const std::string where = "algorithm " + std::to_string(algorithm) + (preprocess ? " preprocessed" : "") +
                               (universal ? " universal" : " own") + " reader\n" + text;
-    // MSU3 and PartMSU3 may refuse a weighted formula, or one the preprocessor made weighted
-    if (refuses_weighted && r.status == 101 && (preprocess || !searched_unweighted(in))) continue;
+    // MSU3 and PartMSU3 may refuse a weighted formula, or one the preprocessor made weighted; the
+    // reader scales written fractions to weights other than 1
+    const bool unit_weights = decimals == 0 ? unit_weight_search(in) : searched_unweighted(in);
+    if (refuses_weighted && r.status == 101 && (preprocess || !unit_weights)) continue;
     const int64_t opt = brute_force(in);
     if (opt < 0) {
       ASSERT_EQ(r.status, 20) << where;

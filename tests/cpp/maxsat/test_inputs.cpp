@@ -354,10 +354,10 @@ TEST_F(MaxsatInputs, WcnfTextsBothReadersAccept) {
     const char* text;
     int64_t optimum;
     size_t values;
-    bool universal_only = false;
   };
   const accepted cases[] = {
-      {"p wcnf 5 2 10\n10 1 0\n3 -1 0\n", 3, 5, true},      // more variables declared than used
+      {"p wcnf 5 2 10\n10 1 0\n3 -1 0\n", 3, 5},            // more variables declared than used
+      {"p cnf 5 2\n1 -3 0\n2 3 0\n", 0, 5},
       {"h 1 2 0\n4 -1 0\n5 -2 0\n", 4, 2},                   // new format
       {"c comment\np wcnf 2 3 9\n9 -1 -2 0\n2 1 0\n2 2 0\n", 2, 2},
       {"h 1 0\n0 -1 0\n", 0, 1},                             // weight 0 is dropped
@@ -366,7 +366,6 @@ TEST_F(MaxsatInputs, WcnfTextsBothReadersAccept) {
   for (const accepted& c : cases) {
     const std::string path = write_temp("ok.wcnf", c.text);
     for (const char* universal : {"true", "false"}) {
-      if (c.universal_only && std::string(universal) == "false") continue;
       factory->set_params({{"msat.univ_wcnf_parser_use", universal}});
       const run_result r = run_msat(nullptr, path);
       ASSERT_EQ(r.status, 30) << c.text << universal;
@@ -404,9 +403,10 @@ TEST_F(MaxsatInputs, MalformedInputGivesError) {
       {"p wcnf 1 1\n5 1\n", false, true},
       {"5 1 0\n5\n", false, true},
       {"h 1\n3 -1 0\n", false, false},
-      // the own reader takes the header's counts as the file's: more variables or clauses
-      // declared than read fail, a clause of weight 0 is read but not received
-      {"p cnf 5 2\n1 -3 0\n2 3 0\n", false, true},
+      // fewer variables declared than used fail; the own reader takes the header's clause count
+      // as the file's: a clause of weight 0 is read but not received
+      {"p cnf 2 2\n1 -3 0\n2 3 0\n", false, false},
+      {"p wcnf 2 2 9\n9 1 -3 0\n2 3 0\n", false, false},
       {"p wcnf 1 2\nh 1 0\n0 -1 0\n", false, true},
       {"c only\n", false, false},  // no clause at all
       {"p cnf 0 0\n", false, false},
@@ -443,11 +443,12 @@ TEST_F(MaxsatInputs, MalformedInputGivesError) {
 }
 
 // Unit soft clauses of weight 1 written more than once are one soft clause of their summed weight
-// in the searched formula, which is therefore weighted: MSU3 and PartMSU3, which count falsified
-// soft clauses, refuse it, and every other algorithm finds the optimum. (Taken for unweighted, the
-// triple x1 is one falsified clause against two: MSU3, PartMSU3 and OLL answered 3, and LinearSU
-// ran out of memory on the pair.)
-TEST_F(MaxsatInputs, RepeatedUnitSoftClausesMakeTheSearchWeighted) {
+// in the searched formula, which is therefore weighted, for every algorithm but MSU3 and
+// PartMSU3: these count falsified soft clauses and keep each copy as a clause of weight 1 (they
+// refused the input as weighted). Every algorithm finds the optimum. (The summed clause taken for
+// unweighted, the triple x1 is one falsified clause against two: MSU3, PartMSU3 and OLL answered
+// 3, and LinearSU ran out of memory on the pair.)
+TEST_F(MaxsatInputs, RepeatedUnitSoftClausesAreAnsweredByEveryAlgorithm) {
   instance pair;  // one hard clause, x1 twice and x2 once: optimum 1
   pair.vars = 2;
   pair.hard = {{-1, -2}};
@@ -466,10 +467,6 @@ TEST_F(MaxsatInputs, RepeatedUnitSoftClausesMakeTheSearchWeighted) {
       factory->set_params({{"msat.msat_algorithm_type", std::to_string(algorithm)}});
       const run_result r = run_msat(nullptr, path);
       const std::string where = to_wcnf(*in, true) + "algorithm " + std::to_string(algorithm);
-      if (algorithm == 3 || algorithm == 4) {
-        EXPECT_EQ(r.status, 101) << where;
-        continue;
-      }
       ASSERT_EQ(r.status, 30) << where;
       EXPECT_EQ(r.optimum, opt) << where;
       EXPECT_EQ(witness_cost(*in, r.values), opt) << where;
