@@ -449,13 +449,17 @@ PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-lim
                  "qp-planted-pairs-column-widening-9col.mps", "qp-planted-pairs-passed-row-26col.mps",
                  "qp-planted-pairs-unregularised-start-below-threshold-21col.mps",
                  "qp-planted-pairs-multipliers-off-balance-reg0-21col.mps",
-                 "qp-planted-pairs-release-unit-lost-28col.mps"]
+                 "qp-planted-pairs-release-unit-lost-28col.mps",
+                 "qp-planted-pairs-flat-step-at-unit-scale-reg0-22col.mps"]
 # The start LP's values of 1e-4 and less, set to 0, put the loop's start 1.3e-3 off rows of entries up to
 # 1e10, and the loop ended 0.25 past a row (21 columns, unregularised: 101). At the planted optimum the
 # working set's multipliers, solved in null-space coordinates of entries far beyond the pairs' 1e10, left
-# residuals of 18 beside gradient terms of 306 (21 columns, unregularised: 101).
+# residuals of 18 beside gradient terms of 306 (21 columns, unregularised: 101). A flat Newton step of
+# 1.3e-10 on a column in a row with a pair of 1e10 lost the pair's share of 1e-18 in the basis solve,
+# moved the active row alone, met nothing and ended "no ray" (22 columns, unregularised: 101).
 PLANTED_SETTINGS = {"qp-planted-pairs-unregularised-start-below-threshold-21col.mps": UNREGULARISED,
-                    "qp-planted-pairs-multipliers-off-balance-reg0-21col.mps": UNREGULARISED}
+                    "qp-planted-pairs-multipliers-off-balance-reg0-21col.mps": UNREGULARISED,
+                    "qp-planted-pairs-flat-step-at-unit-scale-reg0-22col.mps": UNREGULARISED}
 
 
 @pytest.mark.parametrize("name", PLANTED_PAIRS)
