@@ -45,8 +45,7 @@ m.stop()
 
 # 3. The searches of msat.msat_algorithm_type: 0 WBO, 1 CBLIN (default), 2 LinearSU, 3 MSU3, 4 PartMSU3,
 #    5 OLL, 6 OLL_ITER; 7 selects none (the family does not run: 0). MSU3 and PartMSU3 refuse weighted
-#    input (101); equal soft clauses count as one of their summed weight, so "not x1" given twice with
-#    weight 1 is weighted input.
+#    input (101); "not x1" given twice with weight 1 is unweighted input, two clauses of weight 1.
 def clauses(soft):
     s = kve.wcnf_storage()
     s.add_hard_clause([1, 2])

@@ -62,8 +62,9 @@ def test_maxsat():
         (answers,) = field(text, "algorithms " + name, r"(\[.*\])")
         best = min(sum(w for c, w in soft if not any((l > 0) == bits[abs(l) - 1] for l in c))
                    for bits in itertools.product((False, True), repeat=2) if bits[0] or bits[1])
-        weighted = name != "weights 1 1"
-        # 3 and 4 (MSU3, PartMSU3) take unweighted input only; 7 selects no search
+        weighted = name == "weights 3 5"
+        # 3 and 4 (MSU3, PartMSU3) take unweighted input only (a repeated clause of weight 1 is); 7 selects
+        # no search
         expected = [(101, None) if a in (3, 4) and weighted else (0, None) if a == 7 else (30, best) for a in range(8)]
         assert ast.literal_eval(answers) == expected, name
     # the model by name: x1 + x2 >= 1, x2 + x3 >= 1, cost 2 x1 + 3 x2 + 4 x3 (the file names them

@@ -157,13 +157,16 @@ def test_hard_model_under_a_time_limit(tmp_path):
     start = time.monotonic()
     status = m.run()
     seconds = time.monotonic() - start
-    assert status in (10, 102), status
+    # a machine with cores to spare proves the optimum within the limit (30)
+    assert status in (10, 30, 102), status
     # the run also waits for the control thread's last tick: 100 ms and a frequency sample, which takes
     # up to about a second on a loaded machine
     assert seconds <= limit + 2.5, seconds
-    if status == 10:
+    if status in (10, 30):
         storage = kve.lp_storage(m.get_lp_storage(VAVO))
-        assert checked_solution(m, storage) >= known("mip/stein45.mps.gz") - 1e-6
+        value = checked_solution(m, storage)
+        assert value >= known("mip/stein45.mps.gz") - 1e-6
+        assert status == 10 or within_gap(value, known("mip/stein45.mps.gz"))
     m.stop()
 
 
