@@ -315,7 +315,9 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # place past its bound of 2e9 (1.2e-6), read as round-off by the scan for passed bounds, and the answer
 # was refused as infeasible (101). Pairs of 1e6 .. 1e10, unregularised: at a point that met every side
 # the correction onto the active sides, solved through the working set, carried a row outside it 8.7e3
-# past its side (refused as infeasible, 101).
+# past its side (refused as infeasible, 101). Pairs of 1e10, maximised: the end point met an active row of
+# terms to 8.4e10 within 2.6 units in the last place of its largest term, which the answer check allows and
+# the solver's own count of infeasibilities did not (101).
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -334,7 +336,9 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                    ("qp-planted-rows-bound-2e9-passed-by-roundoff-reg0-12col.mps",
                     Fraction(-147573955650321069095500205, 73786976294838206464), UNREGULARISED),
                    ("qp-planted-pairs-correction-breaks-outside-row-reg0-26col.mps",
-                    Fraction(3124056087873620896753, 67108864), UNREGULARISED)]
+                    Fraction(3124056087873620896753, 67108864), UNREGULARISED),
+                   ("qp-planted-pairs-row-within-three-ulps-29col.mps",
+                    Fraction(462243287685643729244055471, 590295810358705651712), {})]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])

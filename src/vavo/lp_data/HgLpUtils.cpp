@@ -251,9 +251,11 @@ int violationsWithinRounding(const HgLp& lp, const HgSolution& solution, double 
     const double p = std::max({0.0, under, over});
     // The side's own last bits count as in the MIP's test: 7e11 x2 - 7e11 x3 >= -2369500000000 missed
     // by two of the side's units (9.8e-4, one unit of the terms' rounding past them) passed the search
-    // and turned its optimum into 101 here.
+    // and turned its optimum into 101 here. The allowance is the answer check's, a few units in the last
+    // place of the largest term and of the side: a QP's end point 2.6 units of its row's largest term
+    // (8.4e10) off the side passed that check and was refused here (101).
     const double side = std::fabs(under >= over ? lp.row_lower_[i] : lp.row_upper_[i]);
-    if (p > tol && p <= tol + std::max(allowance[i], zr::lp::term_rounding(side))) count++;
+    if (p > tol && p <= tol + 1.5 * allowance[i] + zr::lp::few_ulps(side)) count++;
   }
   return count;
 }
