@@ -54,3 +54,27 @@ def test_formulas_with_rows_get_their_known_answer(tmp_path):
             activity = sum(Fraction(w) for v, w in e["coefs"].items() if int(v) in true) + Fraction(e["const"])
             assert Fraction(e["lo"]) <= activity if e["lo"] != float("-inf") else True, (name, e)
             assert activity <= Fraction(e["hi"]) if e["hi"] != float("inf") else True, (name, e)
+
+
+def test_a_row_naming_variable_0_is_refused_with_or_without_borders(tmp_path):
+    """Variable 0 is no variable: a row naming it ends the run 101 whether its borders are finite or
+    both infinite (a row without borders holds at every point and is skipped only when its terms name
+    real variables, as the data files above do)."""
+    inf = float("inf")
+    for lo, hi in ((-inf, inf), (-inf, 1.0)):
+        m = kve.manager()
+        assert m.init({"c": "(no)", "log_console_enable": "false", "log_file_enable": "false",
+                       "log_file_folder": str(tmp_path), "cdst.algorithm_enable": "true",
+                       "cdst.extern_propagator_use": "true", "cdst.search_time_limit": "20"})
+        s = kve.cnf_storage()
+        s.add_clause([1, 2])
+        s.set_variable_count(2)
+        s.set_clause_count(1)
+        row = kve.linear_expression("r", kve.ineq_type.less_equal, lo, hi)
+        row.set_var(0, 1.0)
+        row.set_var(1, 1.0)
+        s.get_propagator_data().add_linear_expression(row)
+        m.set_input_cnf_storage(s)
+        status = m.run()
+        m.stop()
+        assert status == 101, (lo, hi)

@@ -502,8 +502,10 @@ bool propagator_one::init(const zr::sat::propagator_data& data, bool adaptive, b
     bool finite = true;
     for (double w : weights) finite = finite && std::isfinite(w);
     // Both borders infinite: the row holds at every point and gives no constraint (its infinite
-    // bound failed the load and with it the run).
-    if (finite && std::isfinite(constant) && left == -std::numeric_limits<double>::infinity() &&
+    // bound failed the load and with it the run). A row without terms or naming variable 0 is refused
+    // by the load as any other.
+    const bool named = !lits.empty() && std::all_of(lits.begin(), lits.end(), [](int v) { return v > 0; });
+    if (named && finite && std::isfinite(constant) && left == -std::numeric_limits<double>::infinity() &&
         right == std::numeric_limits<double>::infinity())
       continue;
     // the numbers a border's bound is made of: that border and the constant (a far border on the
