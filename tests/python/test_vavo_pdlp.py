@@ -540,3 +540,36 @@ def test_an_unbounded_lp_that_presolve_leaves_open_is_unbounded(tmp_path):
             m.stop()
             ExactModel(storage).assert_ray([0] * 14 + [1], TINY_DUAL_POINT)
             assert got == 22 or (presolve == "false" and got == 0), (solver, presolve, got)
+
+
+# Bounded LPs with costs of 1e8 to 3e12 beside rows and bounds of terms near 1: ZPDH-C without presolve took
+# its first iterates, which run down the costs' direction and break a row by about its own terms per unit of
+# that direction, for a ray (its test weighs the rows' residual against the descent, in the costs' units),
+# and the runs ended 22. The first is min 1e8 x0 - 1e8 x1 over x0 - x1 >= -1000 with both columns free, where
+# the dual 1e8 proves the optimum -1e11; the others came from random LPs with a planted dual, one of them with
+# every column boxed. On the last, min 0.3 x0 - 0.03 x1 over 0.3 x0 - 0.03 x1 >= 0 and x0 + 2 x1 >= 0 with x0 >= 23
+# and x1 >= 230 (less a unit in its last place), the first iterate, at the lower bounds, meets every row along
+# its direction, whose cost is zero but for round-off: a descent of -8.9e-16 of the scaled costs passed for a ray.
+BOUNDED_CALLED_UNBOUNDED = ["pdlp-bounded-line-of-1e8-costs-called-unbounded.mps",
+                       "pdlp-bounded-2e10-costs-beside-a-bound-called-unbounded.mps",
+                       "pdlp-bounded-1e9-costs-on-two-rows-called-unbounded.mps",
+                       "pdlp-bounded-9e9-costs-beside-idle-columns-called-unbounded.mps",
+                       "pdlp-bounded-9e11-costs-beside-idle-columns-called-unbounded.mps",
+                       "pdlp-box-of-3e12-costs-called-unbounded.mps",
+                       "pdlp-bounded-flat-edge-with-a-descent-of-round-off-called-unbounded.mps"]
+
+
+@pytest.mark.parametrize("name", BOUNDED_CALLED_UNBOUNDED)
+def test_a_bounded_lp_is_never_called_unbounded_by_a_first_order_ray(name, tmp_path):
+    """pdlp and davivu, presolve off, on and auto: 30 at a point that meets every row with the optimum of
+    glpsol --exact (the recorded answer), or undecided (0); never 22."""
+    path = os.path.join(REPRO, name)
+    status, optimum = glpsol_exact(path)
+    assert f"{status} {optimum}" == recorded_answer(name)
+    for solver in SOLVERS:
+        for presolve in ("false", "true", "auto"):
+            # The limit only turns a run that never ends into a failure (102) instead of a hung test.
+            m = manager(tmp_path, solver, 1e-7, lp=path, **{"vavo.presolve": presolve, "vavo.time_limit": "10"})
+            got, _ = timed_run(m, optimum)
+            m.stop()
+            assert got in (30, 0), (solver, presolve, got)

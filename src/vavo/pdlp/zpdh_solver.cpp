@@ -579,6 +579,47 @@ void PDHG_Compute_Infeas_Residuals(ZPDH_WORK* w) {
                                   &r.dDualInfeasResAverage);
 }
 
+namespace {
+// The ray x of a dual infeasibility certificate holds in the user's units: it descends beyond the
+// round-off of the objective's terms, and no row leaves the cone beyond the round-off of its terms at
+// the ray's largest entry (a row the ray does not move keeps what the bounded part of the iterate
+// leaves it, which that entry outgrows). The certificate's test weighs the rows' residual against the
+// descent, in the units of the costs: beside costs of 1e8, a ray that broke x0 - x1 >= -1000 by 1.4
+// per unit passed it, and so did the lower bounds' direction along an edge of zero cost, whose scaled
+// costs summed to -8.9e-16: bounded LPs were called unbounded. The bounds are left to that test.
+bool dualRayHoldsInUserUnits(const ZPDH_WORK* w, const std::vector<double>& x) {
+  // The scaling's divisions leave the terms some hundred units in their last place apart from the
+  // user's; beyond that, a row's change is no round-off.
+  constexpr long double kRoundOff = 1e-12L;
+  const ZPDH_PROBLEM* p = w->problem;
+  const ZPDH_CSC* a = p->data->csc;
+  if (!a) return false;
+  const bool scaled = w->scaling->ifScaled;
+  // In the user's units x_j / colScale_j; the entries times colScale_j are those of the row scaled
+  // alone, whose factor both sides of a row's test share.
+  long double largest = 0, descent = 0, descentTerms = 0;
+  for (int j = 0; j < p->nCols; ++j) {
+    largest = std::max(largest, std::fabs(static_cast<long double>(x[j]) / (scaled ? w->colScale[j] : 1.0)));
+    // The scaled cost times the scaled x is the user's cost times the user's ray.
+    const long double t = static_cast<long double>(p->cost[j]) * x[j];
+    descent += t;
+    descentTerms += std::fabs(t);
+  }
+  if (!(descent < -kRoundOff * descentTerms)) return false;
+  std::vector<long double> change(p->nRows, 0.0L), size(p->nRows, 0.0L);
+  for (int j = 0; j < p->nCols; ++j)
+    for (int k = a->colStart[j]; k < a->colStart[j + 1]; ++k) {
+      change[a->rowIndex[k]] += static_cast<long double>(a->value[k]) * x[j];
+      size[a->rowIndex[k]] += std::fabs(static_cast<long double>(a->value[k]) * (scaled ? w->colScale[j] : 1.0));
+    }
+  for (int i = 0; i < p->nRows; ++i) {
+    const long double off = i < p->nEqs ? std::fabs(change[i]) : std::max(-change[i], 0.0L);
+    if (!(off <= kRoundOff * size[i] * largest)) return false;
+  }
+  return true;
+}
+}  // namespace
+
 int PDHG_Check_Infeasibility(ZPDH_WORK* w, int print) {
   ZPDH_RESOBJ& r = w->resobj;
   if (print) {
@@ -595,7 +636,9 @@ int PDHG_Check_Infeasibility(ZPDH_WORK* w, int print) {
     r.terminationInfeasIterate = LAST_ITERATE;
     any = true;
   }
-  if (PDHG_Check_Dual_Infeasibility(w, r.dDualInfeasObj, r.dDualInfeasRes) == INFEASIBLE) {
+  const int c = w->timers.nIter & 1;
+  if (PDHG_Check_Dual_Infeasibility(w, r.dDualInfeasObj, r.dDualInfeasRes) == INFEASIBLE &&
+      dualRayHoldsInUserUnits(w, w->iterates.x[c])) {
     r.dualCode = INFEASIBLE;
     r.terminationInfeasIterate = LAST_ITERATE;
     any = true;
@@ -605,7 +648,8 @@ int PDHG_Check_Infeasibility(ZPDH_WORK* w, int print) {
     r.terminationInfeasIterate = AVERAGE_ITERATE;
     any = true;
   }
-  if (PDHG_Check_Dual_Infeasibility(w, r.dDualInfeasObjAverage, r.dDualInfeasResAverage) == INFEASIBLE) {
+  if (PDHG_Check_Dual_Infeasibility(w, r.dDualInfeasObjAverage, r.dDualInfeasResAverage) == INFEASIBLE &&
+      dualRayHoldsInUserUnits(w, w->iterates.xAverage)) {
     r.dualCode = INFEASIBLE;
     r.terminationInfeasIterate = AVERAGE_ITERATE;
     any = true;

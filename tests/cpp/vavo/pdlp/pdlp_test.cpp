@@ -658,6 +658,31 @@ TEST(VavoPdlp, AnLpWithoutRowsEndsAtItsBoxCorner) {
   }
 }
 
+// min a x0 - a x1 over x0 - x1 >= -1000, both columns free: the row's dual a meets A'y = c exactly and
+// proves the optimum -1000 a, and no ray descends (c'd = a (d0 - d1) >= 0 on the cone). From costs of 1e8
+// on, ZPDH-C's first iterates, which run down the costs and break the row by its own terms per unit, passed
+// its certificate of a ray, whose residual it weighs against the descent in the costs' units.
+TEST(VavoPdlp, ALineOfLargeCostsHasItsOptimumNotARay) {
+  for (const double a : {1.0, 1e3, 1e6, 1e8, 1e9, 1e10}) {
+    SCOPED_TRACE(a);
+    vavo_test::DenseLp d;
+    d.a = {{1, -1}};
+    d.rowLower = {-1000};
+    d.rowUpper = {kInf};
+    d.colLower = {-kInf, -kInf};
+    d.colUpper = {kInf, kInf};
+    d.cost = {a, -a};
+    PdlpRun r("pdlp", 1e-7);
+    vavo::HgLp lp = d.toLp();
+    EXPECT_EQ(r.run.solve(lp), vavo::HgStatus::Ok);
+    ASSERT_EQ(r.run.model_status, HgModelStatus::kOptimal);
+    expect_within(lp, r.run.solution, 1e-7);
+    const auto& x = r.run.solution.col_value;
+    EXPECT_NEAR(a * x[0] - a * x[1], -1000 * a, 1e-7 * 1000 * a);
+    EXPECT_NEAR(r.run.solution.row_dual[0], a, 1e-7 * a);
+  }
+}
+
 }  // namespace
 
 }  // namespace vavo_pdlp_pdlp_test

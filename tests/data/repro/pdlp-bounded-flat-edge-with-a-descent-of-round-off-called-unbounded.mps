@@ -1,0 +1,19 @@
+NAME flat
+ROWS
+ N obj
+ G r0
+ G r1
+COLUMNS
+ x0 obj 0.3
+ x0 r0 0.3
+ x0 r1 1.0
+ x1 obj -0.030000000000000002
+ x1 r0 -0.030000000000000002
+ x1 r1 2.0
+RHS
+ rhs r0 0.0
+ rhs r1 0.0
+BOUNDS
+ LO bnd x0 23.0
+ LO bnd x1 229.99999999999997
+ENDATA
