@@ -550,13 +550,16 @@ def test_an_unbounded_lp_that_presolve_leaves_open_is_unbounded(tmp_path):
 # every column boxed. On the last, min 0.3 x0 - 0.03 x1 over 0.3 x0 - 0.03 x1 >= 0 and x0 + 2 x1 >= 0 with x0 >= 23
 # and x1 >= 230 (less a unit in its last place), the first iterate, at the lower bounds, meets every row along
 # its direction, whose cost is zero but for round-off: a descent of -8.9e-16 of the scaled costs passed for a ray.
+# And min 2e8 x0 over -x0 + x1 >= -3 with x0 >= -5: the iterate's x0 = -5 at its bound, taken into the ray, gave
+# it a descent (the optimum is -1e9).
 BOUNDED_CALLED_UNBOUNDED = ["pdlp-bounded-line-of-1e8-costs-called-unbounded.mps",
                        "pdlp-bounded-2e10-costs-beside-a-bound-called-unbounded.mps",
                        "pdlp-bounded-1e9-costs-on-two-rows-called-unbounded.mps",
                        "pdlp-bounded-9e9-costs-beside-idle-columns-called-unbounded.mps",
                        "pdlp-bounded-9e11-costs-beside-idle-columns-called-unbounded.mps",
                        "pdlp-box-of-3e12-costs-called-unbounded.mps",
-                       "pdlp-bounded-flat-edge-with-a-descent-of-round-off-called-unbounded.mps"]
+                       "pdlp-bounded-flat-edge-with-a-descent-of-round-off-called-unbounded.mps",
+                       "pdlp-bounded-ray-leaving-a-bound-called-unbounded.mps"]
 
 
 @pytest.mark.parametrize("name", BOUNDED_CALLED_UNBOUNDED)

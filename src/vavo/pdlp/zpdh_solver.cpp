@@ -586,8 +586,11 @@ namespace {
 // leaves it, which that entry outgrows). The certificate's test weighs the rows' residual against the
 // descent, in the units of the costs: beside costs of 1e8, a ray that broke x0 - x1 >= -1000 by 1.4
 // per unit passed it, and so did the lower bounds' direction along an edge of zero cost, whose scaled
-// costs summed to -8.9e-16: bounded LPs were called unbounded. The bounds are left to that test.
-bool dualRayHoldsInUserUnits(const ZPDH_WORK* w, const std::vector<double>& x) {
+// costs summed to -8.9e-16: bounded LPs were called unbounded. The ray is the iterate with what its
+// bounds keep it from taken out: a column with a lower bound moves along a ray only upward, one with an
+// upper bound only downward (beside a cost of 2e8 the iterate's x0 = -5 at its bound gave min 2e8 x0
+// with -x0 + x1 >= -3 a descent, and the LP was answered 22 where -1e9).
+bool dualRayHoldsInUserUnits(const ZPDH_WORK* w, const std::vector<double>& iterate) {
   // The scaling's divisions leave the terms some hundred units in their last place apart from the
   // user's; beyond that, a row's change is no round-off.
   constexpr long double kRoundOff = 1e-12L;
@@ -595,6 +598,11 @@ bool dualRayHoldsInUserUnits(const ZPDH_WORK* w, const std::vector<double>& x) {
   const ZPDH_CSC* a = p->data->csc;
   if (!a) return false;
   const bool scaled = w->scaling->ifScaled;
+  std::vector<double> x(iterate.begin(), iterate.begin() + p->nCols);
+  for (int j = 0; j < p->nCols; ++j) {
+    if (p->hasLower[j] != 0.0) x[j] = std::max(x[j], 0.0);
+    if (p->hasUpper[j] != 0.0) x[j] = std::min(x[j], 0.0);
+  }
   // In the user's units x_j / colScale_j; the entries times colScale_j are those of the row scaled
   // alone, whose factor both sides of a row's test share.
   long double largest = 0, descent = 0, descentTerms = 0;
