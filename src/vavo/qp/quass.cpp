@@ -1362,9 +1362,19 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         // negative and ended the solve undetermined): d'Qd is its value. Without it a semidefinite Q
         // can leave the factor itself singular, and taking d'Qd there let scaled QPs be called
         // optimal a quarter off their optimum.
+        // Along a direction that Q does not curve the regularisation's own share of d'Qd, exact and
+        // clear of the round-off of Q's terms, is the pivot (d moves the released row at the rate of its
+        // unit, p at rate 1): beside Hessian entries of 2e8 the release of a column without
+        // curvature lost its pivot of 1e-7 to the cancellation, was stepped as flat for the factor to
+        // the block twice as far as the regularised minimiser, and the release back did the same: a QP
+        // with an optimum cycled to its time limit.
+        const double unit = leaving < m ? runtime.row_unit[leaving] : 1.0;
+        const bool held_by_regularisation = settings.applied_regularization > 0 && curvature_is_roundoff(d) &&
+                                            regularisation_part > kCurvatureRoundoff * clean_size;
         if (!factor.add_direction(p, Qp, r) &&
             !(settings.applied_regularization > 0 && curvature > 0 && !curvature_is_roundoff(d) &&
-              factor.add_direction(p, Qp, r, curvature))) {
+              factor.add_direction(p, Qp, r, curvature)) &&
+            !(held_by_regularisation && factor.add_direction(p, Qp, r, regularisation_part / (unit * unit)))) {
           // Where d's own curvature is clear of its terms' round-off, the pivot that failed is the
           // cancellation of p'Qp against |r|^2 (rows of 1e10 beside Hessian entries of 1e-5: p'Qp of 8e14,
           // d'Qd of 2e-6, p'Qp - |r|^2 came out -10; the QP, convex, ended undetermined): p lies nearly
