@@ -264,6 +264,16 @@ FLAT = [
     # costs c - eps centre round by 9.5e-7, which taken back from them was the whole slope along the
     # level direction, and the QP was called unbounded (22); the optimum -a^2 / 2q in closed form
     ("qp-rank-one-free-pair-1e10-costs.mps", Fraction(-5000000000000)),
+    # Q = 10 (v v' + 2^-34 I), v = (3, -3, 1), on free columns: positive definite, its flattest direction
+    # curved by 5.8e-10 beside entries of 90, below the round-off share of its terms; a Newton step along
+    # it was taken as flat, and the last solve met no constraint along it (101, "no ray"); the planted
+    # point, proved by its multipliers
+    ("qp-definite-eigenvalue-5.8e-10-free-3col.mps", [Fraction(4), Fraction(-4), Fraction(7983, 8)]),
+    # a planted optimum of 100 columns (maximised), Hessian entries to 2e8: the release of a column without
+    # curvature at 2e9 lost its factor pivot, the regularisation's 1e-7, to cancellation, stepped to a
+    # block twice as far as the regularised minimiser, and the release back did the same, to the time
+    # limit (102); the objective at the planted point, exact (its multipliers are degenerate)
+    ("qp-planted-flat-column-at-2e9-release-cycle-100col-max.mps", Fraction(3522471642061242079, 67108864)),
     # a point whose multipliers prove it optimal: flat pairs blocked at 1e7 (entries to 1.9e6, maximised),
     # fixed near 1e9 (maximised), and a rank-one Hessian of 1e6 flat along a pair fixed near 1e9 and a
     # free column that reaches its row only after 2e8 (these ended 101: multipliers of the loop's drifting

@@ -239,6 +239,18 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     return std::fabs(curvature) <= kCurvatureRoundoff * size;
   };
 
+  // Whether the line minimiser along dir of a curvature below the round-off share of its terms lies
+  // within the scale of the point (kRayReach times its largest column): the curvature is then the
+  // direction's own, not round-off.
+  constexpr double kRayReach = 1e3;
+  auto minimiser_within_reach = [&](const QpVector& dir, double slope, double curvature) {
+    double scale = 1.0;
+    for (int j = 0; j < n; j++) scale = std::max(scale, std::fabs(runtime.primal.values[j]));
+    double length = 0.0;
+    for (int i = 0; i < dir.nonzero_count; i++) length = std::max(length, std::fabs(dir.values[dir.indices[i]]));
+    return -slope / curvature * length <= kRayReach * scale;
+  };
+
   // Whether a flat direction that the ratio test finds blocked is a ray all the same: its components
   // below kDirectionNoise of its largest are round-off of the solves (a flat pair of columns of 1e9
   // came with 8e-10 on a boxed column, which blocked the step a billion units out and left the
@@ -289,15 +301,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     // put them) a direction of curvature 3e-14 and slope -7e-3, whose minimiser is 1e10 away, passed for
     // a ray, and QPs of 177 and 200 columns with an optimum were called unbounded. Along a ray the
     // curvature is the round-off of the solved direction, and its minimiser lies beyond any such scale.
-    constexpr double kRayReach = 1e3;
     const double curvature = std::fabs(clean_curvature_of(clean).first);
-    if (curvature > 0) {
-      double scale = 1.0;
-      for (int j = 0; j < n; j++) scale = std::max(scale, std::fabs(runtime.primal.values[j]));
-      double length = 0.0;
-      for (int i = 0; i < clean.nonzero_count; i++) length = std::max(length, std::fabs(clean.values[clean.indices[i]]));
-      if (-slope / curvature * length <= kRayReach * scale) return false;
-    }
+    if (curvature > 0 && minimiser_within_reach(clean, slope, curvature)) return false;
     return true;
   };
 
@@ -1357,9 +1362,19 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         // negative and ended the solve undetermined): d'Qd is its value. Without it a semidefinite Q
         // can leave the factor itself singular, and taking d'Qd there let scaled QPs be called
         // optimal a quarter off their optimum.
+        // Along a direction that Q does not curve the regularisation's own share of d'Qd, exact and
+        // clear of the round-off of Q's terms, is the pivot (d moves the released row at the rate of its
+        // unit, p at rate 1): beside Hessian entries of 2e8 the release of a column without
+        // curvature lost its pivot of 1e-7 to the cancellation, was stepped as flat for the factor to
+        // the block twice as far as the regularised minimiser, and the release back did the same: a QP
+        // with an optimum cycled to its time limit.
+        const double unit = leaving < m ? runtime.row_unit[leaving] : 1.0;
+        const bool held_by_regularisation = settings.applied_regularization > 0 && curvature_is_roundoff(d) &&
+                                            regularisation_part > kCurvatureRoundoff * clean_size;
         if (!factor.add_direction(p, Qp, r) &&
             !(settings.applied_regularization > 0 && curvature > 0 && !curvature_is_roundoff(d) &&
-              factor.add_direction(p, Qp, r, curvature))) {
+              factor.add_direction(p, Qp, r, curvature)) &&
+            !(held_by_regularisation && factor.add_direction(p, Qp, r, regularisation_part / (unit * unit)))) {
           // Where d's own curvature is clear of its terms' round-off, the pivot that failed is the
           // cancellation of p'Qp against |r|^2 (rows of 1e10 beside Hessian entries of 1e-5: p'Qp of 8e14,
           // d'Qd of 2e-6, p'Qp - |r|^2 came out -10; the QP, convex, ended undetermined): p lies nearly
@@ -1481,7 +1496,16 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // step (below).
       // Flat in Q is also a curvature d'Qd that is round-off of its terms: with Hessian entries of 1e7
       // d'(Qd) keeps round-off far above the regularisation's share.
-      const bool flat_in_q = curvature_is_roundoff(d);
+      // Not where that curvature still holds the objective within the point's scale: Q = 10 (v v' + 2^-34 I)
+      // curves its flattest direction by 5.8e-10, below the round-off share of terms of 90; a Newton
+      // step along it, its minimiser 3.6 away, was taken as flat, and the last solve, without
+      // regularisation, met no constraint along a direction that is no ray (101, where Q is positive
+      // definite).
+      bool flat_in_q = curvature_is_roundoff(d);
+      if (flat_in_q && !singular_flat) {
+        const double curvature = clean_curvature_of(d).first;
+        flat_in_q = !(curvature > 0 && minimiser_within_reach(d, real_slope(d, nullptr), curvature));
+      }
       if (!singular_flat && settings.applied_regularization > 0) {
         double regularisation_part = 0.0;
         for (int i = 0; i < d.nonzero_count; i++) {

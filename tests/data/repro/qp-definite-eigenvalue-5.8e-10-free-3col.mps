@@ -1,0 +1,26 @@
+NAME definite-eigenvalue-5.8e-10
+OBJSENSE
+  MIN
+ROWS
+ N obj
+ L r0
+COLUMNS
+ x0 obj 29216.24999999767
+ x0 r0 2.0
+ x1 obj -29216.24999999767
+ x2 obj -9738.75000058084
+ x2 r0 -2.0
+RHS
+ rhs r0 -1987.75
+BOUNDS
+ FR bnd x0
+ FR bnd x1
+ FR bnd x2
+QUADOBJ
+ x0 x0 90.00000000058208
+ x1 x0 -90.0
+ x1 x1 90.00000000058208
+ x2 x0 -30.0
+ x2 x1 30.0
+ x2 x2 10.000000000582077
+ENDATA
