@@ -445,7 +445,9 @@ def test_a_pivot_from_a_basis_solve_that_does_not_hold_leaves_no_worse_point(tmp
 # a row passed by the tolerance in its unit rather than the user's stayed 3.8e-6 past its side (26). After six
 # updates of the working set's factors beside pairs of 1e10 the release direction of a bound moved it at rate
 # -613.5 instead of 1: the release was blocked by the bound itself at once, entered again and priced again, to
-# the time limit (28).
+# the time limit (28). At a vertex beside gradients of 1e15 three releases rising along their directions left
+# without a move, a fourth was blocked at step 0 by one of them, and Newton steps of step 0 took the four in
+# again, the same working set at the same point, to the time limit (30).
 PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-limit-20col.mps",
                  "qp-planted-pairs-degenerate-20col.mps", "qp-planted-pairs-stationarity-18col.mps",
                  "qp-planted-pairs-no-positive-pivot-28col.mps", "qp-planted-pairs-as-written-14col.mps",
@@ -454,7 +456,8 @@ PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-lim
                  "qp-planted-pairs-unregularised-start-below-threshold-21col.mps",
                  "qp-planted-pairs-multipliers-off-balance-reg0-21col.mps",
                  "qp-planted-pairs-release-unit-lost-28col.mps",
-                 "qp-planted-pairs-flat-step-at-unit-scale-reg0-22col.mps"]
+                 "qp-planted-pairs-flat-step-at-unit-scale-reg0-22col.mps",
+                 "qp-planted-pairs-unmoved-release-cycle-30col.mps"]
 # The start LP's values of 1e-4 and less, set to 0, put the loop's start 1.3e-3 off rows of entries up to
 # 1e10, and the loop ended 0.25 past a row (21 columns, unregularised: 101). At the planted optimum the
 # working set's multipliers, solved in null-space coordinates of entries far beyond the pairs' 1e10, left

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "vavo/qp/gradient.hpp"
@@ -488,6 +489,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   };
 
   std::vector<int> skipped;  // the constraints marked in runtime.price_skip
+  // The releases without a move (the slope along d rising) since the point last moved, each as the
+  // working set it left with the released constraint last.
+  std::set<std::vector<int>> unmoved_releases;
   int last_logged_iteration = stats.iteration_count - 1;
   double last_log_time = 0.0;
   double log_interval = 10.0;
@@ -1111,6 +1115,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       if (leaving == -1 && settings.applied_regularization == 0 && n > basis.active_count() &&
           resumes_on_the_face < kMaxResumes) {
         resumes_on_the_face++;
+        unmoved_releases.clear();
         const MatrixBase& a = inst.constraint_matrix.given;
         std::vector<HgCDouble> sum(m, HgCDouble(0.0));
         for (int j = 0; j < n; j++)
@@ -1203,6 +1208,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         if (entered == -1) return;
         if (entered == 1) {
           passed_bounds_entered++;
+          unmoved_releases.clear();
           basis.correct_to_active(inst, runtime.primal, runtime.row_activity);
           runtime.primal.rebuild_index();
           inst.constraint_matrix.given.mat_vec_seq(runtime.primal, runtime.row_activity);
@@ -1437,6 +1443,25 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         if (curvature > 0 && gd < 0 && !unextended) line_minimiser = -gd / curvature;
       } else {
         step_start = gd > 0 || !(curvature > 0) ? 0.0 : -gd / curvature;
+      }
+      // A release along which the slope rises leaves without a move, and pricing goes on at the same
+      // point. Where the same working set left the same constraint so before at this point, the loop
+      // has come round: beside gradients of 1e15 four releases of multipliers of 1e9, three of them
+      // rising along d by 1e7, and four entries at step 0 brought it back, for ever. The constraint is
+      // passed over there until the point or the working set changes.
+      if (step_start == 0.0 && gd > 0) {
+        std::vector<int> state(basis.active_constraints.begin(), basis.active_constraints.end());
+        std::sort(state.begin(), state.end());
+        state.push_back(leaving);
+        if (!unmoved_releases.insert(std::move(state)).second) {
+          basis.inactive_in_basis.pop_back();
+          basis.status_of[leaving] = leaving_status;
+          basis.active_constraints.insert(basis.active_constraints.begin() + leaving_place, leaving);
+          factor.up_to_date = false;
+          runtime.price_skip[leaving] = 1;
+          skipped.push_back(leaving);
+          continue;
+        }
       }
       if (reduced_gradient.up_to_date) reduced_gradient.expand(p.dot(gradient.getGradient()));
     } else {
@@ -1674,6 +1699,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
                      !(short_or_flat && stepGainIsRoundoff(inst, runtime.primal, gradient.getGradient(), d, stop.step, Qd)));
       for (int c : skipped) runtime.price_skip[c] = 0;
       skipped.clear();
+      if (stop.step != 0.0) unmoved_releases.clear();
       runtime.primal.saxpy(stop.step, d);
       runtime.row_activity.saxpy(stop.step, Ad);
       gradient.gradient.saxpy(stop.step, Qd);
