@@ -593,8 +593,17 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         if (c < m) worst = std::max(worst, std::fabs(side_of(c) - runtime.row_activity.values[c]));
       return worst;
     };
+    // Each row's largest term |a_ij x_j| at the point.
+    auto largest_terms = [&]() {
+      const MatrixBase& a = inst.constraint_matrix.given;
+      std::vector<double> largest(m, 0.0);
+      for (int j = 0; j < n; j++)
+        for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
+          largest[a.row_indices[k]] = std::max(largest[a.row_indices[k]], std::fabs(a.entries[k] * runtime.primal.values[j]));
+      return largest;
+    };
     // Whether the point meets every bound and row within the tolerance and two units in the last place
-    // of the bound, or of the row's side and largest term, as the answer is checked.
+    // of the bound, or of the row's side and largest term (the answer check allows three).
     auto meets_check = [&]() {
       const double tol = settings.primal_feasibility_tolerance;
       auto rounding = [](double v) { return v > 0 ? 2 * std::ldexp(1.0, std::ilogb(v) - 52) : 0.0; };
@@ -602,11 +611,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         const double x = runtime.primal.values[j], lower = inst.variable_lower[j], upper = inst.variable_upper[j];
         if (lower - x > tol + rounding(std::fabs(lower)) || x - upper > tol + rounding(std::fabs(upper))) return false;
       }
-      const MatrixBase& a = inst.constraint_matrix.given;
-      std::vector<double> largest(m, 0.0);
-      for (int j = 0; j < n; j++)
-        for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
-          largest[a.row_indices[k]] = std::max(largest[a.row_indices[k]], std::fabs(a.entries[k] * runtime.primal.values[j]));
+      const std::vector<double> largest = largest_terms();
       for (int i = 0; i < m; i++) {
         const double v = runtime.row_activity.values[i], lower = inst.constraint_lower[i], upper = inst.constraint_upper[i];
         const double allowed = inst.in_row_units(i, tol);
@@ -707,11 +712,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         // outside the working set: refused as infeasible, 101). Taken where it breaks less.
         std::vector<double> beyond_rounding(m, 0.0);
         {
-          const MatrixBase& a = inst.constraint_matrix.given;
-          std::vector<double> largest(m, 0.0);
-          for (int j = 0; j < n; j++)
-            for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
-              largest[a.row_indices[k]] = std::max(largest[a.row_indices[k]], std::fabs(a.entries[k] * runtime.primal.values[j]));
+          const std::vector<double> largest = largest_terms();
           for (int i = 0; i < m; i++) {
             if (!is_active(i)) continue;
             const double off = side_of(i) - runtime.row_activity.values[i];
