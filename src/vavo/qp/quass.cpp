@@ -1350,10 +1350,11 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       }
       const double real_curvature = curvature - regularisation_part;
       const auto [clean_curvature, clean_size] = clean_curvature_of(d);
+      const bool d_curvature_is_roundoff = std::fabs(clean_curvature) <= kCurvatureRoundoff * clean_size;
       const double gd = d.dot(gradient.getGradient());
       bool unextended = false;
       bool flat = std::min(std::fabs(real_curvature), std::fabs(clean_curvature)) <= settings.curvature_tolerance &&
-                  std::fabs(clean_curvature) <= kCurvatureRoundoff * clean_size;
+                  d_curvature_is_roundoff;
       // The factor follows the working set, also across a step along a flat direction: the working set
       // that the step ends in is the one the factor has to describe. Q is convex (the solver object
       // checks it), so an extension that is not positive definite, p'Qp - |r|^2 <= 0, is round-off of
@@ -1376,10 +1377,10 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         // the block twice as far as the regularised minimiser, and the release back did the same: a QP
         // with an optimum cycled to its time limit.
         const double unit = leaving < m ? runtime.row_unit[leaving] : 1.0;
-        const bool held_by_regularisation = settings.applied_regularization > 0 && curvature_is_roundoff(d) &&
+        const bool held_by_regularisation = settings.applied_regularization > 0 && d_curvature_is_roundoff &&
                                             regularisation_part > kCurvatureRoundoff * clean_size;
         if (!factor.add_direction(p, Qp, r) &&
-            !(settings.applied_regularization > 0 && curvature > 0 && !curvature_is_roundoff(d) &&
+            !(settings.applied_regularization > 0 && curvature > 0 && !d_curvature_is_roundoff &&
               factor.add_direction(p, Qp, r, curvature)) &&
             !(held_by_regularisation && factor.add_direction(p, Qp, r, regularisation_part / (unit * unit)))) {
           // Where d's own curvature is clear of its terms' round-off, the pivot that failed is the
@@ -1393,9 +1394,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           // crept along a level objective, a step on every second iteration, for ever; a far-out flat
           // direction of 200 columns took 54): the release then ends the solve undetermined, as any
           // extension without a positive pivot.
-          if (!curvature_is_roundoff(d) && ++cancelled_extensions <= n + kStallIterations) {
+          if (!d_curvature_is_roundoff && ++cancelled_extensions <= n + kStallIterations) {
             factor.up_to_date = false;
-          } else if (!curvature_is_roundoff(d)) {
+          } else if (!d_curvature_is_roundoff) {
             stats.undetermined_reason = hgFormatToString(
                 "releasing constraint %d, the reduced Hessian took no positive pivot (p'Qp - |r|^2 = %g)", leaving,
                 Qp.dot(p) - r.squared_norm());
