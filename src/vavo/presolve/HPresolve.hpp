@@ -334,6 +334,13 @@ class HPresolve {
   // it, where that passes the tolerance, else 0; none for a row of integer terms on integer columns whose
   // sides are integers below 2^53.
   double sideRounding(int row, bool withLost) const;
+  // The largest of 1 and the column's finite bounds: how far a unit of rounding in its entry reaches.
+  double columnReach(int col) const {
+    double r = 1.0;
+    if (std::isfinite(model->col_lower_[col])) r = std::max(r, std::fabs(model->col_lower_[col]));
+    if (std::isfinite(model->col_upper_[col])) r = std::max(r, std::fabs(model->col_upper_[col]));
+    return r;
+  }
   // Adds term to the row's finite sides, keeping the rounding the sums lose (and lostInTerm, what making
   // the term lost) in sideLost.
   void addToSides(int row, double term, double lostInTerm);
@@ -435,24 +442,18 @@ HPresolve::Result HPresolve::equalityRowAddition(HgPostsolveStack& postsolveStac
   // what they leave exactly, at the column's largest bound, the side loses too. A row of 1.5e11 terms,
   // -17.9 times an equation's, left up to 1.5e-5 per unit of each column, and the integer bound that
   // came out of the sum lost the optimum by one unit.
-  auto reach = [&](int col) {
-    double r = 1.0;
-    if (std::isfinite(model->col_lower_[col])) r = std::max(r, std::fabs(model->col_lower_[col]));
-    if (std::isfinite(model->col_upper_[col])) r = std::max(r, std::fabs(model->col_upper_[col]));
-    return r;
-  };
   double entriesLost = 0.0;
   for (int eqPos : eqPositions) {
     const int col = slotCol[eqPos];
     const double a = slotValue[eqPos];
     const int pos = findNonzero(targetRow, col);
     if (pos != -1) {
-      entriesLost += std::fabs(static_cast<double>(HgCDouble(slotValue[pos]) + HgCDouble(scale) * a)) * reach(col);
+      entriesLost += std::fabs(static_cast<double>(HgCDouble(slotValue[pos]) + HgCDouble(scale) * a)) * columnReach(col);
       unlink(pos);
     } else {
       double t, e;
       HgCDouble::twoProduct(t, e, scale, a);
-      entriesLost += std::fabs(e) * reach(col);
+      entriesLost += std::fabs(e) * columnReach(col);
       addToMatrix(targetRow, col, t);
     }
   }

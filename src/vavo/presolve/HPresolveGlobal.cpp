@@ -598,10 +598,7 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
         const int c = slotCol[p];
         if (colsize[c] == 1) continue;
         const int q = findNonzero(j, c);
-        double reach = 1.0;
-        if (!isMinusInf(model->col_lower_[c])) reach = std::max(reach, std::fabs(model->col_lower_[c]));
-        if (!isPlusInf(model->col_upper_[c])) reach = std::max(reach, std::fabs(model->col_upper_[c]));
-        if (q == -1 || std::fabs(slotValue[q] - r * slotValue[p]) * reach > smallVal) {
+        if (q == -1 || std::fabs(slotValue[q] - r * slotValue[p]) * columnReach(c) > smallVal) {
           parallel = false;
           break;
         }

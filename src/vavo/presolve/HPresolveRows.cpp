@@ -430,20 +430,14 @@ HPresolve::Result HPresolve::doubletonEq(HgPostsolveStack& postsolve_stack, int 
   // Terms far beyond a row's own keep none of its digits: x0 = 1e6 x1 - 1000001 turns 5e10 x0 into
   // terms of 5e16, whose rounding of 8 hides the 0.5 by which the row fails. Such an equation stays.
   {
-    auto reach = [&](int c) {
-      double r = 1.0;
-      if (!isMinusInf(model->col_lower_[c])) r = std::max(r, std::fabs(model->col_lower_[c]));
-      if (!isPlusInf(model->col_upper_[c])) r = std::max(r, std::fabs(model->col_upper_[c]));
-      return r;
-    };
-    const double multiple = std::fabs(d / b) * reach(keptCol) + std::fabs(rhs / b);
+    const double multiple = std::fabs(d / b) * columnReach(keptCol) + std::fabs(rhs / b);
     for (int p = colFirstSlot[substCol]; p != -1; p = nextInCol[p]) {
       const int k = slotRow[p];
       if (k == row) continue;
       const double added = roundingOf(std::fabs(slotValue[p]) * multiple);
       if (added <= eps) continue;
       double own = 0.0;
-      for (const auto& nz : getRowVector(k)) own += std::fabs(nz.value()) * reach(nz.index());
+      for (const auto& nz : getRowVector(k)) own += std::fabs(nz.value()) * columnReach(nz.index());
       if (added > eps + roundingOf(own)) {
         HPRESOLVE_LOG_STOP(logging_on, kRuleDoubletonEquation);
         return Result::kOk;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "model/point_check.hpp"
 #include "vavo/lp_data/HgHessian.hpp"
 #include "vavo/qp/quass.hpp"
 #include "vavo/solver/vavo_main.hpp"
@@ -665,8 +666,7 @@ bool refreshMultipliers(const Instance& instance, const Settings& settings, QpSo
     double scale = largest[i];
     if (std::isfinite(lo)) scale = std::max(scale, std::fabs(lo));
     if (std::isfinite(up)) scale = std::max(scale, std::fabs(up));
-    const double rounding = scale > 0 ? 2 * std::ldexp(1.0, std::ilogb(scale) - 52) : 0.0;
-    add(i, static_cast<double>(activity[i]), lo, up, instance.in_row_units(i, tol) + rounding);
+    add(i, static_cast<double>(activity[i]), lo, up, instance.in_row_units(i, tol) + zr::lp::term_rounding(scale));
   }
   for (int j = 0; j < n; j++) add(m + j, x[j], instance.variable_lower[j], instance.variable_upper[j], tol);
   const int count = static_cast<int>(sides.size());
@@ -925,7 +925,6 @@ void qpInstanceFromModel(const HgModel& model, Instance& instance) {
     for (double& v : q.entries) v = -v;
   }
 }
-
 
 QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statistics, HgModelStatus& model_status,
                       HgBasis& basis, HgSolution& solution, HgTimer& timer) {

@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "model/point_check.hpp"
 #include "vavo/qp/gradient.hpp"
 #include "vavo/qp/pricing.hpp"
 #include "vavo/qp/ratiotest.hpp"
@@ -606,17 +607,18 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     // of the bound, or of the row's side and largest term (the answer check allows three).
     auto meets_check = [&]() {
       const double tol = settings.primal_feasibility_tolerance;
-      auto rounding = [](double v) { return v > 0 ? 2 * std::ldexp(1.0, std::ilogb(v) - 52) : 0.0; };
+      using zr::lp::term_rounding;
       for (int j = 0; j < n; j++) {
         const double x = runtime.primal.values[j], lower = inst.variable_lower[j], upper = inst.variable_upper[j];
-        if (lower - x > tol + rounding(std::fabs(lower)) || x - upper > tol + rounding(std::fabs(upper))) return false;
+        if (lower - x > tol + term_rounding(std::fabs(lower)) || x - upper > tol + term_rounding(std::fabs(upper)))
+          return false;
       }
       const std::vector<double> largest = largest_terms();
       for (int i = 0; i < m; i++) {
         const double v = runtime.row_activity.values[i], lower = inst.constraint_lower[i], upper = inst.constraint_upper[i];
         const double allowed = inst.in_row_units(i, tol);
-        if (lower - v > allowed + rounding(std::max(std::fabs(lower), largest[i])) ||
-            v - upper > allowed + rounding(std::max(std::fabs(upper), largest[i])))
+        if (lower - v > allowed + term_rounding(std::max(std::fabs(lower), largest[i])) ||
+            v - upper > allowed + term_rounding(std::max(std::fabs(upper), largest[i])))
           return false;
       }
       return true;
@@ -1165,7 +1167,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           // place of the bound) is more than round-off too: beside a bound of 2e9 a column ended 5 units
           // in its last place past it (1.2e-6, refused as infeasible, 101).
           const double size = std::max(1.0, std::fabs(bound));
-          const double allowed = settings.primal_feasibility_tolerance + 2 * std::ldexp(1.0, std::ilogb(size) - 52);
+          const double allowed = settings.primal_feasibility_tolerance + zr::lp::term_rounding(size);
           const double roundoff = std::min(kPassedBoundRoundoff * size, allowed);
           if (beyond > roundoff && beyond > farthest) {
             passed = j;
@@ -1331,6 +1333,16 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       const auto leaving_place = std::find(basis.active_constraints.begin(), basis.active_constraints.end(), leaving) -
                                  basis.active_constraints.begin();
       basis.deactivate(leaving);
+      // Puts the released constraint back where it was and passes it over in pricing (marked mark) until
+      // the point or the working set changes.
+      auto take_back_release = [&](char mark) {
+        basis.inactive_in_basis.pop_back();
+        basis.status_of[leaving] = leaving_status;
+        basis.active_constraints.insert(basis.active_constraints.begin() + leaving_place, leaving);
+        factor.up_to_date = false;
+        runtime.price_skip[leaving] = mark;
+        skipped.push_back(leaving);
+      };
       inst.constraint_matrix.given.mat_vec_seq(d, Ad);
       zero_active_components(basis, m, d, Ad);
       inst.hessian.given.mat_vec_seq(d, Qd);
@@ -1428,12 +1440,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // multiplier at the end was a dual infeasibility (101).
       const double tolerance = settings.dual_feasibility_tolerance;
       if (flat && !unextended && std::fabs(gd) <= tolerance && std::fabs(real_slope(d, nullptr)) <= tolerance) {
-        basis.inactive_in_basis.pop_back();
-        basis.status_of[leaving] = leaving_status;
-        basis.active_constraints.insert(basis.active_constraints.begin() + leaving_place, leaving);
-        factor.up_to_date = false;
-        runtime.price_skip[leaving] = kLevelRelease;
-        skipped.push_back(leaving);
+        take_back_release(kLevelRelease);
         continue;
       }
       if (falling || (unextended && gd < 0)) {
@@ -1456,12 +1463,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         std::sort(state.begin(), state.end());
         state.push_back(leaving);
         if (!unmoved_releases.insert(std::move(state)).second) {
-          basis.inactive_in_basis.pop_back();
-          basis.status_of[leaving] = leaving_status;
-          basis.active_constraints.insert(basis.active_constraints.begin() + leaving_place, leaving);
-          factor.up_to_date = false;
-          runtime.price_skip[leaving] = 1;
-          skipped.push_back(leaving);
+          take_back_release(1);
           continue;
         }
       }
