@@ -518,6 +518,10 @@ bool propagator_one::init(const zr::sat::propagator_data& data, bool adaptive, b
       return (a - (sum - bb)) + (b - bb);
     };
     if (upper) {
+      // a <= or = row bounds the sum by its right border: an infinite one leaves nothing to load
+      if (!std::isfinite(right))
+        ZR_LOGF(error, cdst, "init", "Linear expression #%zu <%s> has the right border %g: not finite", number,
+                e.get_name().c_str(), right);
       const double bound = right - constant;
       finite = finite && std::isfinite(bound) &&
                load(lits, weights, bound, equality, std::max(constant_size, std::fabs(right)),
