@@ -182,14 +182,20 @@ void CholeskyFactor::solve_on_curved_part(QpVector& b) {
   b.rebuild_index();
 }
 
+// The new storage is zeroed and filled row by row, the clock read between rows: doubling a factor of
+// 3,999 coordinates zeroes 8,000^2 entries, 0.2 s before the loop looked at the clock again (a limit of
+// 6 s ended 0.16 s past it).
 void CholeskyFactor::resize(int new_capacity) {
   std::vector<double> old;
   old.swap(lower_factor);
-  lower_factor.assign(static_cast<size_t>(new_capacity) * new_capacity, 0.0);
+  const size_t stride = static_cast<size_t>(new_capacity);
+  lower_factor.reserve(stride * stride);
   const int keep = old.empty() ? 0 : std::min(new_capacity, capacity);
-  for (int r = 0; r < keep; r++)
-    for (int c = 0; c < keep; c++)
-      lower_factor[static_cast<size_t>(r) * new_capacity + c] = old[static_cast<size_t>(r) * capacity + c];
+  for (int r = 0; r < new_capacity; r++) {
+    check_time(r);
+    lower_factor.resize((r + 1) * stride, 0.0);
+    if (r < keep) std::copy_n(&old[static_cast<size_t>(r) * capacity], keep, &lower_factor[r * stride]);
+  }
   capacity = new_capacity;
 }
 
