@@ -171,27 +171,37 @@ def test_parallel_rows_that_exclude_each_other_make_the_qp_infeasible(tmp_path):
         assert status == 20, road
 
 
-def test_a_factorisation_of_thousands_of_coordinates_keeps_the_time_limit(tmp_path):
-    """3,000 free columns of a separable QP under one loose row: the null space holds them all, and the
-    first Newton step factors a reduced Hessian of 3,000 coordinates, seconds of work. The loop looked at
-    the clock only between iterations, and a limit of 0.5 s ended after 2.05 s; the run ends at the limit
-    (102), and a point it hands back meets the row."""
-    n = 3000
+@pytest.mark.parametrize("free, boxed, limit, margin", [
+    # The loop looked at the clock only between iterations: a limit of 0.5 s ended after 2.05 s.
+    (3000, 0, 0.5, 0.5),
+    # The start zeroed the factor's 4,000^2 entries, the factorisation copied them once more and formed
+    # the reduced Hessian (8,000 solves with the basis) before its first look at the clock: a limit of
+    # 0.1 s ended after 0.42 s.
+    (4000, 11000, 0.1, 0.1),
+])
+def test_a_factorisation_of_thousands_of_coordinates_keeps_the_time_limit(tmp_path, free, boxed, limit, margin):
+    """A separable QP under one loose row, its free columns basic in the start: the null space holds them
+    all, and the first Newton step factors a reduced Hessian of thousands of coordinates, seconds of
+    work. The run ends at the limit (102) within the margin, and a point it hands back meets the row and
+    the bounds [0, 1] of the boxed columns."""
+    n = free + boxed
     lines = ["NAME freesep", "ROWS", " N obj", " L r0", "COLUMNS"]
     lines += [f" x{j} obj {j % 7 - 3}.5 r0 1" for j in range(n)]
-    lines += ["RHS", " rhs r0 1e9", "BOUNDS"] + [f" FR bnd x{j}" for j in range(n)]
+    lines += ["RHS", " rhs r0 1e9", "BOUNDS"] + [f" FR bnd x{j}" for j in range(free)]
+    lines += [f" UP bnd x{j} 1" for j in range(free, n)]
     lines += ["QUADOBJ"] + [f" x{j} x{j} {1 + j % 5}" for j in range(n)] + ["ENDATA"]
-    path = tmp_path / "free-separable-3000.mps"
+    path = tmp_path / f"separable-{free}-{boxed}.mps"
     path.write_text("\n".join(lines) + "\n")
-    m = make_manager(tmp_path, lp=str(path), **{"vavo.algorithm_enable": "true", "vavo.time_limit": "0.5"})
+    m = make_manager(tmp_path, lp=str(path), **{"vavo.algorithm_enable": "true", "vavo.time_limit": str(limit)})
     start = time.monotonic()
     status = m.run()
     elapsed = time.monotonic() - start
     sol = m.get_lp_solution(VAVO)
     m.stop()
-    assert status == 102 and elapsed < 1.0, (status, elapsed)
+    assert status == 102 and elapsed < limit + margin, (status, elapsed)
     if sol is not None and sol.is_valid():
-        assert sum(Fraction(sol.get_x(j)) for j in range(n)) <= 10**9
+        x = [Fraction(sol.get_x(j)) for j in range(n)]
+        assert sum(x) <= 10**9 and all(0 <= v <= 1 for v in x[free:])
 
 
 @pytest.mark.parametrize("section, symmetric", [

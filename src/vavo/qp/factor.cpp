@@ -7,34 +7,39 @@
 
 namespace vavo {
 
-namespace {
+// The storage is taken by the first recompute, which sets the capacity to the null space's order
+// anyway, and nothing reads it before (reduce and add_direction leave a stale factor alone): filling
+// capacity^2 zeros here cost 35-45 ms at 3,756 null-space coordinates before the loop first looked at
+// the clock, and freeing them as much again.
+CholeskyFactor::CholeskyFactor(Runtime& rt, Basis& bas) : runtime(rt), basis(bas) {
+  const int n = rt.instance.variable_count;
+  capacity = std::max(std::min((n + 15) / 16, 1000), bas.nullspace_dimension());
+}
 
 // M = Z'QZ row-major, one row per null-space column: z_i = Z e_i, then Z'(Q z_i). That is 2k solves
 // with B, where forming Z'Q column by column would take n + k; that form's rounding also ends the scaled
 // campaign seeds 1511, 1637, 1861 and 1973 in solve errors.
-std::vector<double> reducedHessian(Runtime& runtime, Basis& basis, int k) {
+// The rows are zeroed as they are reached, and the clock is read between them: the 2k solves took
+// 75 ms at 3,756 coordinates, and zeroing M in one go 35 ms more, before the first look at the clock.
+std::vector<double> CholeskyFactor::reduced_hessian(int k) {
   const int n = runtime.instance.variable_count;
-  std::vector<double> m(static_cast<size_t>(k) * k, 0.0);
+  const size_t order = static_cast<size_t>(k);
+  std::vector<double> m;
+  m.reserve(order * order);
   QpVector z(n), qz(n), w(n);
   for (int i = 0; i < k; i++) {
+    check_time(i);
+    m.resize((i + 1) * order, 0.0);
     basis.Zcolumn(i, z);
     runtime.instance.hessian.given.mat_vec_seq(z, qz);
     basis.Ztprod(qz, w);
-    for (int t = 0; t < w.nonzero_count; t++) m[static_cast<size_t>(i) * k + w.indices[t]] = w.values[w.indices[t]];
+    for (int t = 0; t < w.nonzero_count; t++) m[i * order + w.indices[t]] = w.values[w.indices[t]];
   }
   return m;
 }
 
-}  // namespace
-
-CholeskyFactor::CholeskyFactor(Runtime& rt, Basis& bas) : runtime(rt), basis(bas) {
-  const int n = rt.instance.variable_count;
-  capacity = std::max(std::min((n + 15) / 16, 1000), bas.nullspace_dimension());
-  lower_factor.assign(static_cast<size_t>(capacity) * capacity, 0.0);
-}
-
 void CholeskyFactor::check_time(int row) {
-  if (!timer || row % 16 != 15 || timer->read(timer->run_clock) < runtime.settings.time_limit) return;
+  if (!timer || row < 15 || timer->read(timer->run_clock) < runtime.settings.time_limit) return;
   up_to_date = false;
   throw QpTimeLimitReached{};
 }
@@ -42,8 +47,7 @@ void CholeskyFactor::check_time(int row) {
 void CholeskyFactor::recompute() {
   const int k = basis.nullspace_dimension();
   reduction_count = 0;
-  resize(k);
-  std::vector<double> m = reducedHessian(runtime, basis, k);
+  std::vector<double> m = reduced_hessian(k);
   // Cholesky without pivoting, L row-major in m's place (rows contiguous for the dot products).
   std::vector<double>& l = m;
   for (int i = 0; i < k; i++) {
@@ -65,9 +69,13 @@ void CholeskyFactor::recompute() {
     }
     for (int j = i + 1; j < k; j++) li[j] = 0.0;
   }
-  // R(r, c) = L(c, r).
-  for (int r = 0; r < k; r++)
+  // R(r, c) = L(c, r), every entry of the k x k block written: the old block need not be kept.
+  capacity = k;
+  lower_factor.resize(static_cast<size_t>(k) * k);
+  for (int r = 0; r < k; r++) {
+    check_time(r);
     for (int c = 0; c < k; c++) R(r, c) = c >= r ? l[static_cast<size_t>(c) * k + r] : 0.0;
+  }
   up_to_date = true;
   current_dimension = k;
 }
@@ -75,7 +83,7 @@ void CholeskyFactor::recompute() {
 bool CholeskyFactor::flat_direction(QpVector& v, const std::function<bool(QpVector&)>& take) {
   constexpr double kPivotRoundoff = 1e-10;
   const int k = basis.nullspace_dimension();
-  std::vector<double> m = reducedHessian(runtime, basis, k);
+  std::vector<double> m = reduced_hessian(k);
   std::vector<double>& l = m;
   std::vector<char> curved(k, 1);
   for (int i = 0; i < k; i++) {
@@ -129,7 +137,7 @@ void CholeskyFactor::solve_on_curved_part(QpVector& b) {
     std::printf("dimension mismatch\n");
     return;
   }
-  std::vector<double> m = reducedHessian(runtime, basis, k);
+  std::vector<double> m = reduced_hessian(k);
   std::vector<double>& l = m;
   std::vector<char> curved(k, 1);
   for (int i = 0; i < k; i++) {
@@ -174,14 +182,20 @@ void CholeskyFactor::solve_on_curved_part(QpVector& b) {
   b.rebuild_index();
 }
 
+// The new storage is zeroed and filled row by row, the clock read between rows: doubling a factor of
+// 3,999 coordinates zeroes 8,000^2 entries, 0.2 s before the loop looked at the clock again (a limit of
+// 6 s ended 0.16 s past it).
 void CholeskyFactor::resize(int new_capacity) {
   std::vector<double> old;
   old.swap(lower_factor);
-  lower_factor.assign(static_cast<size_t>(new_capacity) * new_capacity, 0.0);
-  const int keep = std::min(new_capacity, capacity);
-  for (int r = 0; r < keep; r++)
-    for (int c = 0; c < keep; c++)
-      lower_factor[static_cast<size_t>(r) * new_capacity + c] = old[static_cast<size_t>(r) * capacity + c];
+  const size_t stride = static_cast<size_t>(new_capacity);
+  lower_factor.reserve(stride * stride);
+  const int keep = old.empty() ? 0 : std::min(new_capacity, capacity);
+  for (int r = 0; r < new_capacity; r++) {
+    check_time(r);
+    lower_factor.resize((r + 1) * stride, 0.0);
+    if (r < keep) std::copy_n(&old[static_cast<size_t>(r) * capacity], keep, &lower_factor[r * stride]);
+  }
   capacity = new_capacity;
 }
 

@@ -59,8 +59,12 @@ class CholeskyFactor {
   std::vector<double> lower_factor;
 
  private:
-  // Every few rows of a factorisation: throws QpTimeLimitReached past the limit, the factor stale.
+  // Every row of a factorisation from row 15 on: throws QpTimeLimitReached past the limit, the factor
+  // stale. A row of order k costs k^2 / 2 products, and sixteen rows of order 3,400 between two looks
+  // at the clock ended 33 ms past the limit; a look costs a clock reading. A factor of at most 15
+  // coordinates is cheap and always finished (the final stage refines a point at the limit with one).
   void check_time(int row);
+  std::vector<double> reduced_hessian(int k);
   double& R(int r, int c) { return lower_factor[static_cast<size_t>(r) * capacity + c]; }
   // Rotates rows a and b of R over columns 0 .. k-1 by (c, s); exact cases move rows without products.
   void rotate_rows(int a, int b, double c, double s, int k);
