@@ -50,11 +50,17 @@ void CholeskyFactor::recompute() {
   std::vector<double> m = reduced_hessian(k);
   // Cholesky without pivoting, L row-major in m's place (rows contiguous for the dot products).
   std::vector<double>& l = m;
+  flat_.assign(k, 0);
+  flat_pivots_ = 0;
   for (int i = 0; i < k; i++) {
     check_time(i);
     double* li = &l[static_cast<size_t>(i) * k];
     for (int j = 0; j <= i; j++) {
       const double* lj = &l[static_cast<size_t>(j) * k];
+      if (j < i && flat_[j]) {
+        li[j] = 0.0;
+        continue;
+      }
       double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
       int t = 0;
       for (; t + 3 < j; t += 4) {
@@ -65,7 +71,15 @@ void CholeskyFactor::recompute() {
       }
       for (; t < j; t++) s0 += li[t] * lj[t];
       const double sum = li[j] - ((s0 + s1) + (s2 + s3));
-      li[j] = j < i ? sum / lj[j] : std::sqrt(sum);
+      if (j < i) {
+        li[j] = sum / lj[j];
+      } else if (sum > 0) {
+        li[i] = std::sqrt(sum);
+      } else {
+        flat_[i] = 1;
+        flat_pivots_++;
+        std::fill(li, li + i + 1, 0.0);
+      }
     }
     for (int j = i + 1; j < k; j++) li[j] = 0.0;
   }
@@ -231,6 +245,10 @@ void CholeskyFactor::rotate_rows(int a, int b, double c, double s, int k) {
 void CholeskyFactor::reduce(const QpVector& d, int p, bool entering_was_inactive_in_basis) {
   const int k = current_dimension;
   if (k == 0 || !up_to_date) return;
+  if (flat_pivots_ > 0) {
+    up_to_date = false;
+    return;
+  }
   reduction_count++;
   // Row p to the bottom, then column p to the right.
   row_work_.assign(&R(p, 0), &R(p, 0) + k);
@@ -287,6 +305,7 @@ bool CholeskyFactor::add_direction(const QpVector& y, const QpVector& Qy, QpVect
   const int k = current_dimension;
   for (int i = 0; i < k; i++) R(i, k) = l.values[i];
   R(k, k) = std::sqrt(lambda);
+  if (flat_pivots_ > 0) flat_.resize(k + 1, 0);
   current_dimension = k + 1;
   return true;
 }
@@ -300,7 +319,12 @@ void CholeskyFactor::forward_solve(QpVector& b) {
   }
   double* v = b.values.data();
   // Column t of L is row t of R: contiguous.
+  const bool flat = flat_pivots_ > 0;
   for (int t = 0; t < k; t++) {
+    if (flat && flat_[t]) {
+      v[t] = 0.0;
+      continue;
+    }
     const double* col = &R(t, 0);
     const double bt = v[t] / col[t];
     v[t] = bt;
@@ -320,7 +344,12 @@ void CholeskyFactor::backward_solve(QpVector& b) {
   const int e = b.dimension;
   if (e != current_dimension) return;  // forward_solve has reported the mismatch
   double* v = b.values.data();
+  const bool flat = flat_pivots_ > 0;
   for (int i = e - 1; i >= 0; i--) {
+    if (flat && flat_[i]) {
+      v[i] = 0.0;
+      continue;
+    }
     const double* row = &R(i, 0);
     // Four partial sums: the dot product is the solver's hottest loop once the null space is large.
     double s0 = 0, s1 = 0, s2 = 0, s3 = 0;

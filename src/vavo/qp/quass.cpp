@@ -957,9 +957,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         if (!factor.up_to_date) factor.recompute();
         factor.solve(step);
         // Where Q does not curve the whole null space (a column without cost or curvature free to move
-        // beside a flat pair at 2e9) the factor has a zero pivot and its solve no finite value: the
-        // refinement is then the Newton step over the part that Q curves.
-        if (!std::isfinite(step.squared_norm())) {
+        // beside a flat pair at 2e9) the factor is singular and its solve no answer: the refinement is
+        // then the Newton step over the part that Q curves.
+        if (factor.singular() || !std::isfinite(step.squared_norm())) {
           step.clear_entries();
           step.set_dimension(rg.dimension);
           step.copy_entries(rg);
@@ -1295,12 +1295,14 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         for (int i = 0; i < r.dimension; i++) y.values[i] = r.values[i];
         factor.backward_solve(y);
         y.rebuild_index();
-        // A reduced Hessian singular to round-off has no factor, and r and y come out NaN: without
-        // regularisation a semidefinite Q on the working set that the passes hand over (Hessian entries
-        // of 1e-5, a release that ended undetermined, 101). Z'QZ y = Z'Qp has a solution all the same,
+        // A reduced Hessian singular to round-off has no definite factor: r is solved over the part Q
+        // curves, and the factor's y is no solution (without regularisation a semidefinite Q on the
+        // working set that the passes hand over: Hessian entries of 1e-5, a release that ended
+        // undetermined, 101). Z'QZ y = Z'Qp has a solution all the same,
         // Z'Qp lying in the range of Z'QZ where Q is semidefinite: the one over the part Q curves. The
-        // direction is then Q-conjugate to the null space, and the factor is built afresh after the step.
-        singular_factor = !std::isfinite(y.squared_norm());
+        // direction is then Q-conjugate to the null space; the factor, its flat coordinates kept, extends
+        // by r.
+        singular_factor = factor.singular() || !std::isfinite(y.squared_norm());
         if (singular_factor) {
           basis.Ztprod(Qp, y, false, -1);
           factor.solve_on_curved_part(y);
@@ -1439,7 +1441,14 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // budget, without the regularisation the loop swapped it with that column's bound, and its
       // multiplier at the end was a dual infeasibility (101).
       const double tolerance = settings.dual_feasibility_tolerance;
-      if (flat && !unextended && std::fabs(gd) <= tolerance && std::fabs(real_slope(d, nullptr)) <= tolerance) {
+      // Without regularisation the loop's slope differs from the real one only by the drift of the
+      // loop's gradient, updated along steps to bounds of 5e9: there the real slope decides alone, the
+      // factor extended or not (a flat release, level by the real slope -1.5e-16 and falling by the
+      // loop's -4.7e-3, met no constraint, and a QP with an optimum ended 101 "does not fall along it";
+      // flat releases of slopes of 1e-15 stepped to their blocks in turn, in a cycle to the time limit).
+      const bool level_for_loop = !unextended && std::fabs(gd) <= tolerance;
+      const bool level_unregularised = settings.applied_regularization == 0 && !falling;
+      if (flat && (level_for_loop || level_unregularised) && std::fabs(real_slope(d, nullptr)) <= tolerance) {
         take_back_release(kLevelRelease);
         continue;
       }
@@ -1479,10 +1488,10 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       drop_slope_roundoff(rhs);
       if (!factor.up_to_date || factor.reduction_count >= n / 2) factor.recompute();
       factor.solve(rhs);
-      // A zero pivot leaves NaN in the solve, which the drop below would turn into zeros: a Newton
-      // step of length zero, and a point off stationarity by a flat column's cost taken as optimal
+      // A singular factor gives no Newton step: its solve leaves the flat coordinates 0, a step of length
+      // zero along them, and a point off stationarity by a flat column's cost was taken as optimal
       // (costs of 5e-7 on columns bounded at 1e9, left at 2.7e6).
-      const bool solved = std::isfinite(rhs.squared_norm());
+      const bool solved = !factor.singular() && std::isfinite(rhs.squared_norm());
       rhs.drop_zero_entries(1e-14);
       basis.Zprod(rhs, d);
       // A reduced Hessian singular to round-off (no regularisation keeps its pivots away from zero)
