@@ -190,15 +190,15 @@ uint8_t CBLIN::search() {
 uint8_t CBLIN::base_unsat_search(int unit) {
   std::shared_ptr<cblin_formula> f = formula_of(unit);
   if (!f) return 101;
-  // a formula without hard clauses is searched like any other: its soft clauses still count
-  f->calc_soft_flags();
-  f->init_assumptions();
   // the run's limit spent before the first call (a long preprocessing): building the unit over a
-  // large formula would only add to the overrun
+  // large formula would only add to the overrun, and so would the flags' pass over its softs
   if (run_time_left() <= 0) {
     ZR_LOG(info, msat, "The global time limit is reached: no further SAT call.");
     return 102;
   }
+  // a formula without hard clauses is searched like any other: its soft clauses still count
+  f->calc_soft_flags();
+  f->init_assumptions();
   create_new_sat_solver(unit);
   reserve_sat_variables(f->nVars, f->hardClauses.size(), unit);
   set_solution_based_phase_saving(false, unit);
@@ -224,7 +224,8 @@ uint8_t CBLIN::unsatSearch(int unit) {
   updateSolver(f, unit);
   ZR_LOG(info, msat, "SAT solver [%s] was created for UNSAT search. {%s} _ (weight_t = %s)", c_solver_unit_name(unit),
          f->info_to_string(), "u64");
-  const bool phases = softsSatisfied(unit);
+  // the phases serve only a call the spent limit no longer makes
+  const bool phases = run_time_left() > 0 && softsSatisfied(unit);
   ZR_LOG(info, msat, "UNSAT search: soft satisfied result = %s", phases ? "true" : "false");
   if (globalTimer) globalTimer->start();
   f->assumptions.clear();
@@ -293,8 +294,16 @@ void CBLIN::create_formula_data(const std::shared_ptr<MaxSATFormula>& formula, i
 void CBLIN::updateSolver(const std::shared_ptr<cblin_formula>& f, int unit) {
   reserve_sat_variables(f->nVars, f->hardClauses.size(), unit);
   add_new_solver_variables(f->nVars - std::min(f->nVars, f->addedVars), unit);
-  for (uint64_t i = f->addedHardClauses; i < f->hardClauses.size(); ++i)
+  for (uint64_t i = f->addedHardClauses; i < f->hardClauses.size(); ++i) {
+    // Loading 600,000 clauses takes a quarter of a second: past the run's limit the rest stays
+    // counted as not added (a later update goes on from there), and no SAT call follows anyway.
+    if ((i & 4095u) == 4095u && run_time_left() <= 0) {
+      f->addedVars = f->nVars;
+      f->addedHardClauses = i;
+      return;
+    }
     add_new_solver_clause(f->hardClauses[i].clause, unit);
+  }
   f->update_added_counters();
 }
 
