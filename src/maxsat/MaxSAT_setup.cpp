@@ -208,8 +208,7 @@ std::shared_ptr<MaxSATFormula> MaxSAT::standardized_formula() {
 }
 
 std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
-  // The build time is a budget inside the run's limit, never beyond it.
-  preprocessTimeLimit = std::min(get_double(opt::preprocess_build_time), std::max(0.0, run_time_left()));
+  const double loadStart = run_time_left();
   const MaxSATFormula& old = *maxsatFormula;
   const uint64_t top = old.sumWeights + 1;
   zr::zr_vector<zr::zr_vector<int>> clauses;
@@ -228,6 +227,13 @@ std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
   }
   preprocessor = std::make_shared<mxpr::PreprocessorInterface>();
   preprocessor->init1(clauses, weights, top, false);
+  // The build time is a budget inside what is left of the run's limit once loaded, never beyond
+  // it, and it leaves room for the way back: taking the instance out, building the formula and
+  // setting up the search's unit go over the same clauses as loading and take about twice as long
+  // (a third of a second for 600,000 clauses), and no limit cuts them.
+  const double left = run_time_left();
+  preprocessTimeLimit =
+      std::min(get_double(opt::preprocess_build_time), std::max(0.0, left - 2 * (loadStart - left)));
   preprocessor->set_time_limit(preprocessTimeLimit);
   preprocessor->setBVEGateExtraction(bveGateExtraction);
   preprocessor->setLabelMatching(labelMatching);

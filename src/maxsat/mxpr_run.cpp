@@ -148,12 +148,21 @@ bool Preprocessor::preprocess(const std::string& techniques, double timeLimit, b
     instance.touchedList.init(instance.varCount);
     removeEmptyClauses();
   }
+  const uint64_t passStart = zr::get_system_time();
   const int d = removeDuplicateClauses();
   ZR_LOG_AT(info, mxpr, 1425, "Removed duplicate clauses = %d", d);
+  // The closing duplicate pass runs whatever the clock says and, after the labels, goes over the
+  // whole formula again, which the labels make up to twice as long: the limit keeps room for it,
+  // measured by the pass just made. On a few hundred thousand clauses it takes a tenth of a second.
+  double closing = static_cast<double>(zr::get_system_time() - passStart) / 1e6 * (first ? 2 : 1);
+  const uint64_t deadline = runDeadline;
+  auto before = [&](double reserve) {
+    return deadline == UINT64_MAX || zr::get_system_time() + static_cast<uint64_t>(reserve * 1e6) < deadline;
+  };
   bool planned = false;
   if (first) {
     if (!pre.empty()) {
-      log.timePlan(timeLimit - 2 * elapsed(), main);
+      log.timePlan(timeLimit - 2 * elapsed() - closing, main);
       log.startTimer();
       planned = true;
       if (doPreprocess(pre, 0, static_cast<int>(pre.size()) - 1, verify, false) == -1) return false;
@@ -161,12 +170,20 @@ bool Preprocessor::preprocess(const std::string& techniques, double timeLimit, b
     removeEmptyClauses();
     identifyLabels();
     createLabels();
-    if (labelMatching) eliminateReduntantLabels();
-    removeDuplicateClauses();
+    // matching stops in time for both duplicate passes
+    if (deadline != UINT64_MAX) runDeadline = deadline - std::min(deadline, static_cast<uint64_t>(2e6 * closing));
+    if (labelMatching && before(2 * closing)) eliminateReduntantLabels();
+    runDeadline = deadline;
+    // the closing pass goes over everything again, so this one may give way to it
+    if (before(closing)) {
+      const uint64_t t = zr::get_system_time();
+      removeDuplicateClauses();
+      closing = static_cast<double>(zr::get_system_time() - t) / 1e6;
+    }
     instance.touchedList.init(instance.varCount);
   }
   if (!planned) {
-    log.timePlan(timeLimit - elapsed(), main);
+    log.timePlan(timeLimit - elapsed() - closing, main);
     log.startTimer();
   }
   if (doPreprocess(main, 0, static_cast<int>(main.size()) - 1, verify, true) == -1) return false;

@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the MaxSAT tests: random instances, the brute-force oracle, and one MSAT run on a
 // storage or a file through the family's implementation (a manager provides the services).
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -158,6 +159,7 @@ struct run_result {
   std::vector<int> values;
   int64_t optimum = -1;
   int decimals = 0;  // the optimum is optimum * 10^-decimals
+  double seconds = 0;  // wall clock of the run itself, without building and freeing the family
 };
 
 // One run of the family's implementation on a storage or a file, as the framework drives it.
@@ -170,7 +172,9 @@ inline run_result run_msat(const std::shared_ptr<zr::sat::cnf_storage>& storage,
   impl->cnf_storage = storage;
   impl->cnf_file_name = file;
   if (before) before(*impl);
+  const auto start = std::chrono::steady_clock::now();
   r.status = impl->app_main();
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (impl->witness_data) {
     const auto& w = impl->witness_data->get_witness();
     r.values.assign(w.begin(), w.end());

@@ -173,6 +173,48 @@ TEST_F(MaxsatLimits, RunsEndWithTheGlobalLimit) {
                                    {"msat.preprocess_use", "false"}, {"msat.preprocess_techniques", "[u]#[uvsrgVGc]"}}));
 }
 
+// On 100,000 variables (100,000 hard and 500,000 weighted soft 3-clauses) loading into the
+// preprocessor, its labels, its closing duplicate pass, the way back into the search's formula
+// and the search unit's loading each take a tenth of a second or more and no limit cuts them: a
+// 1 s run ended at 1.6-1.9 s whatever the build time. Its budget leaves them room now.
+TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow each of those passes several times, and here they are the run";
+#endif
+  std::mt19937 rng(6);
+  const int n = 100000;
+  auto clause = [&] {
+    Clause c;
+    while (c.size() < 3) {
+      const int v = 1 + static_cast<int>(rng() % n);
+      if (std::find(c.begin(), c.end(), v) == c.end() && std::find(c.begin(), c.end(), -v) == c.end())
+        c.push_back(rng() % 2 ? v : -v);
+    }
+    return c;
+  };
+  instance in;
+  in.vars = n;
+  for (int i = 0; i < n; ++i) in.hard.push_back(clause());
+  for (int i = 0; i < 5 * n; ++i) {
+    in.soft.push_back(clause());
+    in.weights.push_back(1 + rng() % 100);
+  }
+  for (const char* build : {"34", "1", "0.1"}) {
+    ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "1.0"}, {"msat.msat_algorithm_type", "1"},
+                                     {"msat.preprocess_use", "true"}, {"msat.preprocess_build_time", build}}));
+    const run_result r = run_msat(to_storage(in));
+    SCOPED_TRACE(std::string("build time ") + build);
+    // fixed it ends at 1.00-1.21 s, unfixed at 1.4-1.8 s (at 1.04 s once with build time 0.1)
+    EXPECT_LT(r.seconds, 1.3);
+    EXPECT_TRUE(r.status == 10 || r.status == 30 || r.status == 102) << r.status;
+    if (r.status == 10 || r.status == 30) {
+      EXPECT_EQ(witness_cost(in, r.values), r.optimum);
+    }
+  }
+  ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.preprocess_use", "false"},
+                                   {"msat.preprocess_build_time", "34.0"}}));
+}
+
 // The global limit stops the first SAT call on the hard clauses, or preprocessing a large
 // formula spends it before that call: the run ends without a model and claims nothing, neither
 // a solution nor that the hard clauses are unsatisfiable.
