@@ -176,7 +176,8 @@ TEST_F(MaxsatLimits, RunsEndWithTheGlobalLimit) {
 // On 100,000 variables (100,000 hard and 500,000 weighted soft 3-clauses) loading into the
 // preprocessor, its labels, its closing duplicate pass, the way back into the search's formula
 // and the search unit's loading each take a tenth of a second or more and no limit cuts them: a
-// 1 s run ended at 1.6-1.9 s whatever the build time. Its budget leaves them room now.
+// 1 s run ended at 1.6-1.9 s under build times of 34 s and 1 s (1.0-1.5 s at 0.1 s). Its budget
+// leaves them room now.
 TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers slow each of those passes several times, and here they are the run";
