@@ -382,6 +382,16 @@ bool flatPassCentre(const Instance& instance, const Settings& settings, const Qp
   if (!(largest > 0) || !std::isfinite(largest)) return false;
   for (double& v : delta)
     if (std::fabs(v) <= kNoise * largest) v = 0.0;
+  // A column the pass brought to a bound (or kept there) stays there: the extrapolation goes on along the
+  // rest of delta. Taken as a block at step 0, it stopped every extrapolation, as some column arrived at
+  // a bound in nearly every pass, while flat columns with costs of 1.75 crept toward bounds of 5e9 by
+  // 1.75e7 a pass, and the passes ran out unsettled (101, or the loop without regularisation after them
+  // to the time limit).
+  const double bound_met = settings.primal_feasibility_tolerance;
+  for (int j = 0; j < n; j++)
+    if ((delta[j] > 0 && instance.variable_upper[j] - after[j] <= bound_met) ||
+        (delta[j] < 0 && after[j] - instance.variable_lower[j] <= bound_met))
+      delta[j] = 0.0;
   const MatrixBase& q = instance.hessian.given;
   HgCDouble curvature = 0.0, slope = 0.0;
   double curvature_size = 0, slope_size = 0, share = 0, norm2 = 0;
@@ -410,39 +420,26 @@ bool flatPassCentre(const Instance& instance, const Settings& settings, const Qp
   const bool kappa_roundoff = std::fabs(kappa) <= kCurvatureRoundoff * curvature_size;
   if (!kappa_roundoff && kappa > kFlatShare * share) return false;
   double t = kappa_roundoff || !(kappa > 0) ? kHgInf : -s / kappa;
-  // A side the point already meets does not stop it: the pass that follows keeps that side in its
-  // working set where its multiplier holds it. Taken as blocks at step 0 (round-off moves of delta
-  // toward them, above its noise), they stopped every extrapolation while flat columns with costs of
-  // 1.75 crept toward bounds of 5e9 by 1.75e7 a pass, and the passes ran out unsettled (101, or the
-  // loop without regularisation after them to the time limit).
-  auto limit = [&t](double room, double rate, double met) {
-    if (rate > 0 && room > met) t = std::min(t, room / rate);
+  auto limit = [&t](double room, double rate) {
+    if (rate > 0) t = std::min(t, std::max(0.0, room) / rate);
   };
-  const double bound_met = settings.primal_feasibility_tolerance;
   for (int j = 0; j < n; j++) {
-    if (delta[j] > 0 && instance.variable_upper[j] < kHgInf) limit(instance.variable_upper[j] - after[j], delta[j], bound_met);
-    if (delta[j] < 0 && instance.variable_lower[j] > -kHgInf) limit(after[j] - instance.variable_lower[j], -delta[j], bound_met);
+    if (delta[j] > 0 && instance.variable_upper[j] < kHgInf) limit(instance.variable_upper[j] - after[j], delta[j]);
+    if (delta[j] < 0 && instance.variable_lower[j] > -kHgInf) limit(after[j] - instance.variable_lower[j], -delta[j]);
   }
   const MatrixBase& a = instance.constraint_matrix.given;
-  std::vector<double> activity(m, 0.0), change(m, 0.0), change_size(m, 0.0), largest_term(m, 0.0);
+  std::vector<double> activity(m, 0.0), change(m, 0.0), change_size(m, 0.0);
   for (int j = 0; j < n; j++)
     for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) {
       const int i = a.row_indices[k];
       activity[i] += a.entries[k] * after[j];
-      largest_term[i] = std::max(largest_term[i], std::fabs(a.entries[k] * after[j]));
       change[i] += a.entries[k] * delta[j];
       change_size[i] += std::fabs(a.entries[k] * delta[j]);
     }
   for (int i = 0; i < m; i++) {
     if (std::fabs(change[i]) <= kNoise * change_size[i]) continue;
-    // Met: within the tolerance in the row's unit and the rounding of its own terms.
-    auto row_met = [&](double side) {
-      return instance.in_row_units(i, settings.primal_feasibility_tolerance) +
-             zr::lp::term_rounding(std::max(std::fabs(side), largest_term[i]));
-    };
-    const double up = instance.constraint_upper[i], lo = instance.constraint_lower[i];
-    if (change[i] > 0 && up < kHgInf) limit(up - activity[i], change[i], row_met(up));
-    if (change[i] < 0 && lo > -kHgInf) limit(activity[i] - lo, -change[i], row_met(lo));
+    if (change[i] > 0 && instance.constraint_upper[i] < kHgInf) limit(instance.constraint_upper[i] - activity[i], change[i]);
+    if (change[i] < 0 && instance.constraint_lower[i] > -kHgInf) limit(activity[i] - instance.constraint_lower[i], -change[i]);
   }
   if (!(t > 1) || !std::isfinite(t)) return false;
   centre.resize(n);
