@@ -451,8 +451,8 @@ SWINGING_PRESOLVED = "pdlp-presolved-run-swinging-checks-optimum.mps"
 
 
 # A 19 x 28 LP with rows of 1e8 to 3e12 terms whose presolved pdlp run ends undecided: without presolve,
-# from scratch pdlp ends at a point that misses a row by 2e-6, from the presolved run's point it finds
-# the optimum.
+# from scratch pdlp ends at a point 2e-6 off a side of 3e12 terms, within the rounding the answer check
+# allows.
 UNDECIDED_PRESOLVED = "pdlp-presolved-undecided-run-restarted-from-its-point-optimum.mps"
 
 

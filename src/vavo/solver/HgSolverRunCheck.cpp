@@ -252,23 +252,10 @@ HgStatus vavo_solver::checkFirstOrderRunResult(HgStatus status) {
     const std::string saved_presolve = options_.presolve;
     options_.presolve = kHgFalseString;
     // The point of an undecided end is a poor start: from it a first-order run on rows of 1e12 terms
-    // crept past 1.6e8 iterations to no answer, where it finds the optimum from scratch in 1.3e7. It is
-    // the start of a second try when the run from scratch ends without an optimum and before a limit
-    // (on other LPs of such rows only the start from it found the optimum).
-    const HgSolution undecided_point = unknown_after_presolve ? solution_ : HgSolution();
+    // crept past 1.6e8 iterations to no answer, where it finds the optimum from scratch in 1.3e7.
     if (unknown_after_presolve) setHgModelStatusAndClearSolutionAndBasis(HgModelStatus::kUnknown);
     checking_result_ = true;
     HgStatus again = optimizeModel();
-    const bool ended = model_status_ == HgModelStatus::kTimeLimit || model_status_ == HgModelStatus::kIterationLimit ||
-                       (again != HgStatus::Error && model_status_ == HgModelStatus::kOptimal && passes());
-    if (undecided_point.value_valid && !ended) {
-      if (model_status_ != HgModelStatus::kOptimal) failure = "no answer";
-      hgLogUser(lo, HgLogType::kWarning, "The answer \"%s\" fails its check on the model as given (%s): %s\n",
-                utilModelStatusToString(model_status_).c_str(), failure.c_str(),
-                "solving again without presolve from the point of the presolved run");
-      solution_ = undecided_point;
-      again = optimizeModel();
-    }
     checking_result_ = false;
     options_.presolve = saved_presolve;
     if (again == HgStatus::Error || passes()) return again;
