@@ -420,3 +420,29 @@ def test_preprocessing_keeps_its_build_time_and_the_run_its_limit(tmp_path, limi
     assert status in (10, 102) and prep and total, log[-2000:]
     assert float(prep[-1][0]) / (1000 if prep[-1][1] == "ms" else 1) < float(build) + 0.5, log[-3000:]
     assert float(total[-1]) < float(limit) + 0.1, log[-3000:]
+
+
+# The run's limit holds, by the wall clock, while CBLIN builds its bound on CDST units: a weighted
+# Max-3-SAT of 200 variables (200 hard, 1,600 soft 3-clauses, weights 1-100) whose bound is a
+# weight counter of a million fresh variables; each one's declaration read CDST's whole option
+# table again, and the run ended 3.6-5.5 s after a limit of 1 s. The margin is for a loaded machine.
+@pytest.mark.parametrize("preprocess", ["false", "true"])
+def test_limit_holds_while_the_bound_is_encoded_on_cdst_units(tmp_path, preprocess):
+    import time
+    n, rng = 200, random.Random(2)
+    clause = lambda: [v * rng.choice([1, -1]) for v in rng.sample(range(1, n + 1), 3)]
+    soft = [(clause(), rng.randint(1, 100)) for _ in range(8 * n)]
+    hard = [clause() for _ in range(n)]
+    s = kve.wcnf_storage()
+    for c in hard:
+        s.add_hard_clause(c)
+    for c, w in soft:
+        s.add_soft_clause(c, float(w))
+    s.set_variable_count(n)
+    s.set_clause_count(len(hard) + len(soft))
+    start = time.perf_counter()
+    status, optimum, values, _ = run_msat(tmp_path, storage=s, **{"msat.global_time_limit": "1",
+                                                                  "msat.preprocess_use": preprocess})
+    spent = time.perf_counter() - start
+    assert status in (10, 30) and model_cost(n, hard, soft, values) == optimum
+    assert spent < 1.6, spent
