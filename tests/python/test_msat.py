@@ -362,14 +362,25 @@ def test_file_units_empty_clauses_and_decision_problems(tmp_path):
             with pytest.raises(ValueError, match=add):
                 call(lits, bad)
     assert s.get_soft_clause_count() == 2
-    # an OPB file without an objective asks for a solution only (with nothing to minimise, every
-    # model is also optimal)
-    opb = tmp_path / "d.opb"
-    opb.write_text("* decision\n+1 x1 +1 x2 >= 1 ;\n")
-    for algorithm in "0123456":
-        status, _, values, _ = run_msat(tmp_path / f"d{algorithm}", path=opb, **{"msat.wbo_formula_type": "1",
-                                                                               "msat.msat_algorithm_type": algorithm})
-        assert status in (10, 30) and opb_cost(*read_opb(opb), values) is not None, algorithm
+    # An OPB file without an objective asks for a point only: every point that meets the rows is
+    # optimal, at cost 0. LinearSU (2) and OLL (5) answer 10 for it, the others 30; 20 when no point
+    # does (by enumeration). Names first appear in the order x1, x2, ... so the witness reads as written.
+    for k, text in enumerate(["* decision\n+1 x1 +1 x2 >= 1 ;\n",
+                              "+5 x1 -1 x2 +2 x3 +1 x4 <= -1 ;\n-1 x2 +3 x1 -1 x4 <= 0 ;\n",
+                              "+1 x1 +1 x2 >= 2 ;\n-1 x1 -1 x2 >= -1 ;\n"]):
+        opb = tmp_path / f"d{k}.opb"
+        opb.write_text(text)
+        n, objective, rows = read_opb(opb)
+        points = [p for p in itertools.product([1, -1], repeat=n)
+                  if opb_cost(n, objective, rows, [s * (v + 1) for v, s in enumerate(p)]) is not None]
+        for algorithm, preprocess in itertools.product("0123456", ("false", "true")):
+            status, optimum, values, _ = run_msat(tmp_path / f"d{k}{algorithm}{preprocess}", path=opb,
+                                                  **{"msat.wbo_formula_type": "1", "msat.msat_algorithm_type": algorithm,
+                                                     "msat.preprocess_use": preprocess})
+            expected = 20 if not points else 10 if algorithm in "25" else 30
+            assert status == expected, (k, algorithm, preprocess)
+            if points:
+                assert optimum == 0 and opb_cost(n, objective, rows, values) == 0, (k, algorithm, preprocess)
 
 
 # The run's limit holds to a tenth of a second on an unsatisfiable hard part (php(11, 10) with every
@@ -420,3 +431,29 @@ def test_preprocessing_keeps_its_build_time_and_the_run_its_limit(tmp_path, limi
     assert status in (10, 102) and prep and total, log[-2000:]
     assert float(prep[-1][0]) / (1000 if prep[-1][1] == "ms" else 1) < float(build) + 0.5, log[-3000:]
     assert float(total[-1]) < float(limit) + 0.1, log[-3000:]
+
+
+# The run's limit holds, by the wall clock, while CBLIN builds its bound on CDST units: a weighted
+# Max-3-SAT of 200 variables (200 hard, 1,600 soft 3-clauses, weights 1-100) whose bound is a
+# weight counter of a million fresh variables; each one's declaration read CDST's whole option
+# table again, and the run ended 3.6-5.5 s after a limit of 1 s. The margin is for a loaded machine.
+@pytest.mark.parametrize("preprocess", ["false", "true"])
+def test_limit_holds_while_the_bound_is_encoded_on_cdst_units(tmp_path, preprocess):
+    import time
+    n, rng = 200, random.Random(2)
+    clause = lambda: [v * rng.choice([1, -1]) for v in rng.sample(range(1, n + 1), 3)]
+    soft = [(clause(), rng.randint(1, 100)) for _ in range(8 * n)]
+    hard = [clause() for _ in range(n)]
+    s = kve.wcnf_storage()
+    for c in hard:
+        s.add_hard_clause(c)
+    for c, w in soft:
+        s.add_soft_clause(c, float(w))
+    s.set_variable_count(n)
+    s.set_clause_count(len(hard) + len(soft))
+    start = time.perf_counter()
+    status, optimum, values, _ = run_msat(tmp_path, storage=s, **{"msat.global_time_limit": "1",
+                                                                  "msat.preprocess_use": preprocess})
+    spent = time.perf_counter() - start
+    assert status in (10, 30) and model_cost(n, hard, soft, values) == optimum
+    assert spent < 1.6, spent

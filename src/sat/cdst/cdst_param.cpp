@@ -84,4 +84,10 @@ Options cdst_param::make_options(const zr::store::i_param_manager& manager) {
   return opts;
 }
 
+bool cdst_param::read_bool(const zr::store::i_param_manager& manager, zr::store::param id, bool fallback) {
+  bool value = fallback;
+  read_option(manager, id, value);
+  return value;
+}
+
 }  // namespace cdst

@@ -43,6 +43,8 @@ class cdst_param {
   // The solver's option record filled from the manager's current values; a field without a
   // registered option keeps its built-in default.
   static Options make_options(const zr::store::i_param_manager& manager);
+  // One switch as the manager holds it now; fallback when the manager lacks it.
+  static bool read_bool(const zr::store::i_param_manager& manager, zr::store::param id, bool fallback);
   // The service root's parameter manager when it holds the cdst.* options, else null.
   static zr::store::i_param_manager* registered_manager();
   // "default" for CDST: every cdst.* option back to its registered default, nothing else.

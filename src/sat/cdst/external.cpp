@@ -64,7 +64,7 @@ bool External::init(int new_max) {
   }
   if (observed_bits.size() < size_t(new_max) + 1) observed_bits.resize(size_t(new_max) + 1, false);
   // the check switches as the options stand now
-  internal->follow_options();
+  internal->follow_check_switches();
   take_check_switches();
   if (check_frozen && molten_bits.size() < size_t(new_max) + 1)
     molten_bits.resize(size_t(new_max) + 1, false);

@@ -143,6 +143,27 @@ void InternalState::follow_options() {
   manager_followed = true;
 }
 
+// An encoding declares its fresh variables one at a time, up to millions of them: reading the
+// whole table at each declaration took seconds, past the run's time limit.
+void InternalState::follow_check_switches() {
+  const zr::store::i_param_manager* pm = cdst_param::registered_manager();
+  if (!pm) return;
+  if (!manager_followed) return follow_options();
+#define CDST_SWITCH_FOLLOW(name)                                                  \
+  if (const bool now = cdst_param::read_bool(*pm, opt::name, manager_seen.name); \
+      now != manager_seen.name)                                                   \
+    opts.name = manager_seen.name = now;
+  CDST_SWITCH_FOLLOW(check_internal)
+  CDST_SWITCH_FOLLOW(check_witness)
+  CDST_SWITCH_FOLLOW(check_failed)
+  CDST_SWITCH_FOLLOW(check_frozen)
+  CDST_SWITCH_FOLLOW(check_assumptions)
+  CDST_SWITCH_FOLLOW(check_constraint)
+  CDST_SWITCH_FOLLOW(lrat_use)
+  CDST_SWITCH_FOLLOW(lrat_external_use)
+#undef CDST_SWITCH_FOLLOW
+}
+
 InternalState::~InternalState() {
   if (proof) finalize();
   for (Clause* c : clauses) deallocate_clause(c);

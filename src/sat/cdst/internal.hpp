@@ -268,6 +268,8 @@ class InternalState {
   // phase). Values given to the constructor stay until the manager's own value changes; the
   // cached opt_* copies keep the values of creation.
   void follow_options();
+  // The same rule for the check and proof switches alone, which declaring variables reads.
+  void follow_check_switches();
   Options manager_seen;
   bool manager_followed = false;
   Stats stats;

@@ -399,6 +399,9 @@ int InternalState::cdcl_loop_with_inprocessing() {
         if (satisfied()) res = 10;
       } else {
         analyze();
+        // Rejected models can follow each other without a decision in between (propagation
+        // assigns every variable again), so the limit is tested here too.
+        if (!unsat && terminated_asynchronously(1)) res = 102;
       }
     }
   }

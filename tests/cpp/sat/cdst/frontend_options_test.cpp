@@ -283,8 +283,8 @@ TEST(cdst_frontend_options, verbose_level_reaches_the_log_manager) {
 }
 
 // A value written to the manager while a solver lives is what its next step reads: the solve
-// (lucky phases), the inprocessing phases (decomposition and ternary resolution in probing) and
-// init (the checks). Each option is written after the solver took its copies;
+// (lucky phases), the inprocessing phases (decomposition and ternary resolution in probing), init
+// and the declaration of variables (the checks). Each option is written after the solver took its copies;
 // the other value of the same row shows the step does run when the option asks for it.
 TEST(cdst_frontend_options, manager_writes_reach_a_living_solver) {
   cdst_only_factory m;
@@ -329,6 +329,17 @@ TEST(cdst_frontend_options, manager_writes_reach_a_living_solver) {
   ASSERT_TRUE(s.init());
   s.add_clause({1, 2});
   EXPECT_TRUE(s.get_internal()->checker);
+  // and so does declaring variables, after init: the witness check's copy of the clauses starts
+  cdst::Options q = cdst::cdst_param::make_options(*pm);
+  q.check_internal = q.check_witness = false;
+  pm->set_bool(cdst::opt::check_internal, false);
+  pm->set_bool(cdst::opt::check_witness, false);
+  cdst::cd_solver d(q);
+  ASSERT_TRUE(d.init());
+  pm->set_bool(cdst::opt::check_internal, true);
+  pm->set_bool(cdst::opt::check_witness, true);
+  d.add_clause({1, 2});  // variables 1 and 2 declared
+  EXPECT_FALSE(d.get_external()->original_literals.empty());
   m.set_params(k_quiet);
 }
 
