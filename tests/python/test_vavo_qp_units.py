@@ -489,9 +489,9 @@ PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-lim
                  "qp-planted-pairs-flat-step-at-unit-scale-reg0-22col.mps",
                  "qp-planted-pairs-unmoved-release-cycle-30col.mps",
                  "qp-planted-far-flat-columns-bounds-met-62col.mps"]
-# Flat columns of costs 0.25 .. 4.5 heading for bounds of 1e9 .. 5e9 (a rank-one Hessian on the others, rows
+# Flat columns of costs 0.25 .. 4.5 heading for bounds of 1e9 .. 5e9 (a Hessian of rank 15 on the others, rows
 # times 1e3 .. 1e10, no pairs): the passes' extrapolation along their displacement took a column the pass had
-# brought to its bound for a block at step 0, and some column arrived at a bound in nearly every pass; the far
+# brought to its bound for a block at step 0, and some column arrived at a bound in many passes; the far
 # columns crept by cost / 1e-7 a pass, the passes ran out unsettled and the solve without regularisation after
 # them ended at multipliers that do not balance (62 columns, 101).
 # The start LP's values of 1e-4 and less, set to 0, put the loop's start 1.3e-3 off rows of entries up to

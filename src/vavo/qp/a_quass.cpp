@@ -383,10 +383,10 @@ bool flatPassCentre(const Instance& instance, const Settings& settings, const Qp
   for (double& v : delta)
     if (std::fabs(v) <= kNoise * largest) v = 0.0;
   // A column the pass brought to a bound (or kept there) stays there: the extrapolation goes on along the
-  // rest of delta. Taken as a block at step 0, it stopped every extrapolation, as some column arrived at
-  // a bound in nearly every pass, while flat columns with costs of 1.75 crept toward bounds of 5e9 by
-  // 1.75e7 a pass, and the passes ran out unsettled (101, or the loop without regularisation after them
-  // to the time limit).
+  // rest of delta. Taken as a block at step 0, it stopped the extrapolation, as some column arrived at a
+  // bound in many passes (up to half of them on planted QPs of 400 columns), while flat columns with costs
+  // of 1.75 crept toward bounds of 5e9 by 1.75e7 a pass, and the passes ran out unsettled (101, or the
+  // loop without regularisation after them to the time limit).
   const double bound_met = settings.primal_feasibility_tolerance;
   for (int j = 0; j < n; j++)
     if ((delta[j] > 0 && instance.variable_upper[j] - after[j] <= bound_met) ||
