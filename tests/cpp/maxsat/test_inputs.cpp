@@ -532,6 +532,56 @@ TEST_F(MaxsatInputs, IncrementalResolutionKeepsTheOptimum) {
                        {"msat.use_c_solver", "true"}, {"msat.core_g_linear_strategy", "2"}});
 }
 
+// With reconstruction CBLIN costs a model on the input clauses, where it can cost less than the
+// preprocessed objective says (a label set true on a clause the input model keeps): the gap that
+// tightens the first bound of a resolution then lies below the best model's own reduced cost, and
+// checking the new bound with the best model's values assumed was unsatisfiable. The linear search
+// ended with an error and the run with 10 and a model far from the optimum (cost 1,000,000 on the
+// first formula, optimum 100).
+TEST_F(MaxsatInputs, ReconstructedCostsKeepTheLinearSearchToTheOptimum) {
+  struct reconstructed_case {
+    const char* techniques;
+    const char* cdst;
+    instance in;
+  };
+  const reconstructed_case cases[] = {
+      {"[ue]", "true",
+       {4,
+        {{-3, 1, -2}, {-2, -4, -1}, {-2, -3, -4}, {1, 2, 4}, {-1, -4, -2}},
+        {{2}, {-3, -4}, {-2}, {-2, 1}, {2, -4}, {1, 2}, {4, -3}, {-3, 4}, {4, 1}},
+        {100, 1, 1000000, 100, 100, 1000, 1000000, 1000, 100}}},
+      {"[s]", "false",
+       {10,
+        {{2, 8, -3}, {-2, 1, -3}, {10, 7, -1}, {-9, -1, -8}, {8, 10, 2}, {6, 5, -10}, {1, 6, 10}, {-2, 7, 5},
+         {1, -8, -10}, {7, 1, 9}, {-10, 5, 6}, {-4, 3, -1}},
+        {{4}, {7, 8}, {7, -4}, {9}, {2}, {4}, {5}, {-9}, {-10, -6}, {5}, {2}, {-10}, {5, -1}, {1}},
+        {100, 1000, 100, 3, 2, 7, 1000, 2, 100, 1000, 2, 1000000, 1000, 1000}}},
+      {"[c]", "false",
+       {9,
+        {{-5, 9, -2}, {-6, 8, -9}, {7, 8, 2}, {5, -4, 8}, {-4, 5, 3}, {4, -1, 7}, {9, -6, 2}, {-3, 8, 4}},
+        {{2, 6}, {-8}, {-3, -9}, {6, 8}, {2}, {6}, {-5, -6}, {-4, 6}, {1, 6}, {3, 7},
+         {-9}, {2, 3}, {6}, {9}, {-1, 8}, {-6, 8}, {-2, 9}, {7, -4}, {-4}, {1}},
+        {3, 3, 1000000, 100, 1, 1000000, 100, 3, 2, 1000000, 1000000, 100, 100, 1, 100, 2, 7, 1, 1000000, 7}}},
+      {"[b]", "false",
+       {8,
+        {{-1, -7, -4}},
+        {{-5, 4}, {4}, {-7}, {-3, -5}, {3, -6}, {-8, 3}, {2}, {-4}, {-4, -8}, {3}, {5, 6}},
+        {7, 7, 2, 3, 3, 2, 7, 2, 2, 1, 1000}}},
+  };
+  for (const reconstructed_case& c : cases) {
+    factory->set_params({{"msat.preprocess_use", "true"}, {"msat.preprocess_reconstruct", "true"},
+                         {"msat.preprocess_techniques", c.techniques}, {"msat.use_c_solver", c.cdst}});
+    const int64_t opt = brute_force(c.in);
+    const run_result r = run_msat(to_storage(c.in));
+    const std::string where = to_wcnf(c.in, true) + "techniques " + c.techniques + " cdst " + c.cdst;
+    ASSERT_EQ(r.status, 30) << where;
+    EXPECT_EQ(r.optimum, opt) << where;
+    EXPECT_EQ(witness_cost(c.in, r.values), opt) << where;
+  }
+  factory->set_params({{"msat.preprocess_use", "false"}, {"msat.preprocess_reconstruct", "false"},
+                       {"msat.preprocess_techniques", "[u]#[uvsrgVGc]"}, {"msat.use_c_solver", "true"}});
+}
+
 // An objective term of coefficient 0 costs nothing: every algorithm answers as without it
 // (x1 true, objective -1), with and without preprocessing. Kept as a soft clause, it made the
 // input weighted for MSU3 and PartMSU3, and OLL looped on it.
