@@ -447,8 +447,12 @@ TEST_F(MaxsatInputs, MalformedInputGivesError) {
 // PartMSU3: these count falsified soft clauses and keep each copy as a clause of weight 1 (they
 // refused the input as weighted). Every algorithm finds the optimum. (The summed clause taken for
 // unweighted, the triple x1 is one falsified clause against two: MSU3, PartMSU3 and OLL answered
-// 3, and LinearSU ran out of memory on the pair.)
-TEST_F(MaxsatInputs, RepeatedUnitSoftClausesAreAnsweredByEveryAlgorithm) {
+// 3, and LinearSU ran out of memory on the pair.) The same with the preprocessor in front, which
+// sums a clause written twice, a unit or not (MSU3 and PartMSU3 refused its result as weighted),
+// and for a soft clause that repeats its one literal: (-x3 -x3) is the unit -x3, and the units on
+// x3 net to weight 1 (taken for a longer clause, they left x3 at weight 2 and the input weighted);
+// (x1 x1) beside x1 of weight 2 and -x1 nets to 1 only when it is kept apart.
+TEST_F(MaxsatInputs, RepeatedSoftClausesAreAnsweredByEveryAlgorithm) {
   instance pair;  // one hard clause, x1 twice and x2 once: optimum 1
   pair.vars = 2;
   pair.hard = {{-1, -2}};
@@ -459,19 +463,39 @@ TEST_F(MaxsatInputs, RepeatedUnitSoftClausesAreAnsweredByEveryAlgorithm) {
   triple.hard = {{-1, -2}, {-1, -3}};
   triple.soft = {{1}, {1}, {1}, {2}, {3}};
   triple.weights = {1, 1, 1, 1, 1};
-  for (const instance* in : {&pair, &triple}) {
+  instance twice;  // (-x1 x3) twice: optimum 0
+  twice.vars = 4;
+  twice.hard = {{-4, -2, -3}, {-1, 3, -4}, {1, 4, -2}, {-2, 4, 1}, {-1, 2, -3}};
+  twice.soft = {{-1, 3}, {-1, 3}, {4}, {-3, -1}, {2, 1}};
+  twice.weights = {1, 1, 1, 1, 1};
+  instance repeated;  // (-x3 -x3), -x3 twice and x3 of weight 4: optimum 3
+  repeated.vars = 3;
+  repeated.soft = {{-3, -3}, {-3}, {3}, {2, -1, -2}, {2, 2, -2}, {-3}, {-1, 3, 1}};
+  repeated.weights = {1, 1, 4, 1, 1, 1, 1};
+  instance apart;  // x1 of weight 2, -x1, (x1 x1), -x2 of weight 2, x2: optimum 2
+  apart.vars = 2;
+  apart.soft = {{1}, {-2}, {-1}, {1, 1}, {2}};
+  apart.weights = {2, 2, 1, 1, 1};
+  const std::pair<const instance*, int64_t> cases[] = {
+      {&pair, 1}, {&triple, 2}, {&twice, 0}, {&repeated, 3}, {&apart, 2}};
+  for (const auto& [in, known] : cases) {
     const int64_t opt = brute_force(*in);
-    ASSERT_EQ(opt, in == &pair ? 1 : 2);
+    ASSERT_EQ(opt, known);
     const std::string path = write_temp("repeated.wcnf", to_wcnf(*in, true));
-    for (int algorithm = 0; algorithm <= 6; ++algorithm) {
-      factory->set_params({{"msat.msat_algorithm_type", std::to_string(algorithm)}});
-      const run_result r = run_msat(nullptr, path);
-      const std::string where = to_wcnf(*in, true) + "algorithm " + std::to_string(algorithm);
-      ASSERT_EQ(r.status, 30) << where;
-      EXPECT_EQ(r.optimum, opt) << where;
-      EXPECT_EQ(witness_cost(*in, r.values), opt) << where;
+    for (const char* techniques : {"", "[u]", "[v]"}) {
+      factory->set_params({{"msat.preprocess_use", *techniques ? "true" : "false"},
+                           {"msat.preprocess_techniques", *techniques ? techniques : "[u]#[uvsrgVGc]"}});
+      for (int algorithm = 0; algorithm <= 6; ++algorithm) {
+        factory->set_params({{"msat.msat_algorithm_type", std::to_string(algorithm)}});
+        const run_result r = run_msat(nullptr, path);
+        const std::string where = to_wcnf(*in, true) + "algorithm " + std::to_string(algorithm) + " preprocessed " + techniques;
+        ASSERT_EQ(r.status, 30) << where;
+        EXPECT_EQ(r.optimum, opt) << where;
+        EXPECT_EQ(witness_cost(*in, r.values), opt) << where;
+      }
     }
   }
+  factory->set_params({{"msat.preprocess_use", "false"}, {"msat.preprocess_techniques", "[u]#[uvsrgVGc]"}});
 }
 
 TEST_F(MaxsatInputs, OpbNegationOffsetAndWitness) {
