@@ -606,6 +606,42 @@ TEST_F(MaxsatInputs, ReconstructedCostsKeepTheLinearSearchToTheOptimum) {
                        {"msat.preprocess_techniques", "[u]#[uvsrgVGc]"}, {"msat.use_c_solver", "true"}});
 }
 
+// OLL, OLL_ITER and MSU3 take the totalizer only: another cardinality encoding ends the run
+// before any SAT call. OLL's line names MSU3 and its run answers 0 (no answer); OLL_ITER and
+// MSU3 refuse with 101 (MSU3's line names PartMSU3).
+TEST_F(MaxsatInputs, CardinalityEncodingOtherThanTheTotalizerIsRefused) {
+  struct refusal {
+    int algorithm;
+    int status;
+    const char* line;
+  };
+  const refusal cases[] = {
+      {5, 0, "Error: Currently algorithm MSU3 with iterative encoding only supports the totalizer encoding (%d)"},
+      {6, 101, "Error: Currently algorithm OLL with iterative encoding only supports the totalizer encoding (%d)."},
+      {3, 101, "Error: Currently iterative encoding in PartMSU3 only supports the Totalizer encoding (%d)."},
+  };
+  instance in;
+  in.vars = 2;
+  in.hard = {{1, 2}};
+  in.soft = {{1}, {-2}};
+  in.weights = {1, 1};
+  for (const refusal& c : cases) {
+    for (int encoding : {0, 2}) {
+      factory->set_params({{"msat.msat_algorithm_type", std::to_string(c.algorithm)},
+                           {"msat.cardinality_encoding", std::to_string(encoding)}});
+      test_log::warnings logged;
+      const run_result r = run_msat(to_storage(in));
+      std::string line = c.line;
+      line.replace(line.find("%d"), 2, std::to_string(encoding));
+      const std::string where = "algorithm " + std::to_string(c.algorithm) + " encoding " + std::to_string(encoding);
+      EXPECT_EQ(r.status, c.status) << where;
+      ASSERT_FALSE(logged.errors.empty()) << where;
+      EXPECT_EQ(logged.errors.front(), line) << where;
+    }
+  }
+  factory->set_params({{"msat.cardinality_encoding", "1"}});
+}
+
 // An objective term of coefficient 0 costs nothing: every algorithm answers as without it
 // (x1 true, objective -1), with and without preprocessing. Kept as a soft clause, it made the
 // input weighted for MSU3 and PartMSU3, and OLL looped on it.
