@@ -306,10 +306,15 @@ uint8_t CBLIN::set_pb_encodings(const std::shared_ptr<cblin_formula>& f) {
 uint8_t CBLIN::initialize_pb_constraint(uint64_t k, const std::shared_ptr<cblin_formula>& f) {
   f->initRelaxation(objFunction, coeffs);
   const uint64_t d = f->current_weight();
+  // A bound below the best model's reduced cost cuts the best model off: its values cannot then
+  // be assumed when the new encoding is checked. With reconstructed costs the gap is taken on the
+  // input clauses, where the best model can cost less than the preprocessed objective says.
+  bool belowBest = false;
   if (preprocessMinimize) {
     const uint64_t q = f->minGap / d;
     if (q < k) {
       k = q;
+      belowBest = true;
     } else {
       if (!minimize_linear_solution(f->bestModel, f)) return 101;
       k = f->softClauses.empty() ? 0 : computeCostReducedWeights(f->bestModel, *f);
@@ -342,7 +347,7 @@ uint8_t CBLIN::initialize_pb_constraint(uint64_t k, const std::shared_ptr<cblin_
     return 101;
   }
   pbBound = k;
-  return setCardVars(usePreprocessBound, f) ? 0 : 101;
+  return setCardVars(usePreprocessBound || belowBest, f) ? 0 : 101;
 }
 
 bool CBLIN::setCardVars(bool usePreprocessBound, const std::shared_ptr<cblin_formula>& f) {

@@ -267,10 +267,13 @@ TEST_P(MaxsatBruteFiles, FindsTheOptimumInTheFilesUnits) {
     const run_result r = run_msat(nullptr, path);
     const std::string where = "algorithm " + std::to_string(algorithm) + (preprocess ? " preprocessed" : "") +
                               (universal ? " universal" : " own") + " reader\n" + text;
-    // MSU3 and PartMSU3 may refuse a weighted formula, or one the preprocessor made weighted; the
-    // reader scales written fractions to weights other than 1
+    // MSU3 and PartMSU3 may refuse a weighted formula, or a weighted one the preprocessor left
+    // weighted (an unweighted one stays so); the reader scales written fractions to weights other
+    // than 1
     const bool unit_weights = decimals == 0 ? unit_weight_search(in) : searched_unweighted(in);
-    if (refuses_weighted && r.status == 101 && (preprocess || !unit_weights)) continue;
+    bool ones = decimals == 0;
+    for (uint64_t w : in.weights) ones &= w <= 1;
+    if (refuses_weighted && r.status == 101 && (preprocess ? !ones : !unit_weights)) continue;
     const int64_t opt = brute_force(in);
     if (opt < 0) {
       ASSERT_EQ(r.status, 20) << where;

@@ -447,8 +447,12 @@ TEST_F(MaxsatInputs, MalformedInputGivesError) {
 // PartMSU3: these count falsified soft clauses and keep each copy as a clause of weight 1 (they
 // refused the input as weighted). Every algorithm finds the optimum. (The summed clause taken for
 // unweighted, the triple x1 is one falsified clause against two: MSU3, PartMSU3 and OLL answered
-// 3, and LinearSU ran out of memory on the pair.)
-TEST_F(MaxsatInputs, RepeatedUnitSoftClausesAreAnsweredByEveryAlgorithm) {
+// 3, and LinearSU ran out of memory on the pair.) The same with the preprocessor in front, which
+// sums a clause written twice, a unit or not (MSU3 and PartMSU3 refused its result as weighted),
+// and for a soft clause that repeats its one literal: (-x3 -x3) is the unit -x3, and the units on
+// x3 net to weight 1 (taken for a longer clause, they left x3 at weight 2 and the input weighted);
+// (x1 x1) beside x1 of weight 2 and -x1 nets to 1 only when it is kept apart.
+TEST_F(MaxsatInputs, RepeatedSoftClausesAreAnsweredByEveryAlgorithm) {
   instance pair;  // one hard clause, x1 twice and x2 once: optimum 1
   pair.vars = 2;
   pair.hard = {{-1, -2}};
@@ -459,19 +463,39 @@ TEST_F(MaxsatInputs, RepeatedUnitSoftClausesAreAnsweredByEveryAlgorithm) {
   triple.hard = {{-1, -2}, {-1, -3}};
   triple.soft = {{1}, {1}, {1}, {2}, {3}};
   triple.weights = {1, 1, 1, 1, 1};
-  for (const instance* in : {&pair, &triple}) {
+  instance twice;  // (-x1 x3) twice: optimum 0
+  twice.vars = 4;
+  twice.hard = {{-4, -2, -3}, {-1, 3, -4}, {1, 4, -2}, {-2, 4, 1}, {-1, 2, -3}};
+  twice.soft = {{-1, 3}, {-1, 3}, {4}, {-3, -1}, {2, 1}};
+  twice.weights = {1, 1, 1, 1, 1};
+  instance repeated;  // (-x3 -x3), -x3 twice and x3 of weight 4: optimum 3
+  repeated.vars = 3;
+  repeated.soft = {{-3, -3}, {-3}, {3}, {2, -1, -2}, {2, 2, -2}, {-3}, {-1, 3, 1}};
+  repeated.weights = {1, 1, 4, 1, 1, 1, 1};
+  instance apart;  // x1 of weight 2, -x1, (x1 x1), -x2 of weight 2, x2: optimum 2
+  apart.vars = 2;
+  apart.soft = {{1}, {-2}, {-1}, {1, 1}, {2}};
+  apart.weights = {2, 2, 1, 1, 1};
+  const std::pair<const instance*, int64_t> cases[] = {
+      {&pair, 1}, {&triple, 2}, {&twice, 0}, {&repeated, 3}, {&apart, 2}};
+  for (const auto& [in, known] : cases) {
     const int64_t opt = brute_force(*in);
-    ASSERT_EQ(opt, in == &pair ? 1 : 2);
+    ASSERT_EQ(opt, known);
     const std::string path = write_temp("repeated.wcnf", to_wcnf(*in, true));
-    for (int algorithm = 0; algorithm <= 6; ++algorithm) {
-      factory->set_params({{"msat.msat_algorithm_type", std::to_string(algorithm)}});
-      const run_result r = run_msat(nullptr, path);
-      const std::string where = to_wcnf(*in, true) + "algorithm " + std::to_string(algorithm);
-      ASSERT_EQ(r.status, 30) << where;
-      EXPECT_EQ(r.optimum, opt) << where;
-      EXPECT_EQ(witness_cost(*in, r.values), opt) << where;
+    for (const char* techniques : {"", "[u]", "[v]"}) {
+      factory->set_params({{"msat.preprocess_use", *techniques ? "true" : "false"},
+                           {"msat.preprocess_techniques", *techniques ? techniques : "[u]#[uvsrgVGc]"}});
+      for (int algorithm = 0; algorithm <= 6; ++algorithm) {
+        factory->set_params({{"msat.msat_algorithm_type", std::to_string(algorithm)}});
+        const run_result r = run_msat(nullptr, path);
+        const std::string where = to_wcnf(*in, true) + "algorithm " + std::to_string(algorithm) + " preprocessed " + techniques;
+        ASSERT_EQ(r.status, 30) << where;
+        EXPECT_EQ(r.optimum, opt) << where;
+        EXPECT_EQ(witness_cost(*in, r.values), opt) << where;
+      }
     }
   }
+  factory->set_params({{"msat.preprocess_use", "false"}, {"msat.preprocess_techniques", "[u]#[uvsrgVGc]"}});
 }
 
 TEST_F(MaxsatInputs, OpbNegationOffsetAndWitness) {
@@ -530,6 +554,92 @@ TEST_F(MaxsatInputs, IncrementalResolutionKeepsTheOptimum) {
   }
   factory->set_params({{"msat.core_g_inc_var_resolut", "false"}, {"msat.core_g_reinit_solver", "true"},
                        {"msat.use_c_solver", "true"}, {"msat.core_g_linear_strategy", "2"}});
+}
+
+// With reconstruction CBLIN costs a model on the input clauses, where it can cost less than the
+// preprocessed objective says (a label set true on a clause the input model keeps): the gap that
+// tightens the first bound of a resolution then lies below the best model's own reduced cost, and
+// checking the new bound with the best model's values assumed was unsatisfiable. The linear search
+// ended with an error and the run with 10 and a model far from the optimum (cost 1,000,000 on the
+// first formula, optimum 100).
+TEST_F(MaxsatInputs, ReconstructedCostsKeepTheLinearSearchToTheOptimum) {
+  struct reconstructed_case {
+    const char* techniques;
+    const char* cdst;
+    instance in;
+  };
+  const reconstructed_case cases[] = {
+      {"[ue]", "true",
+       {4,
+        {{-3, 1, -2}, {-2, -4, -1}, {-2, -3, -4}, {1, 2, 4}, {-1, -4, -2}},
+        {{2}, {-3, -4}, {-2}, {-2, 1}, {2, -4}, {1, 2}, {4, -3}, {-3, 4}, {4, 1}},
+        {100, 1, 1000000, 100, 100, 1000, 1000000, 1000, 100}}},
+      {"[s]", "false",
+       {10,
+        {{2, 8, -3}, {-2, 1, -3}, {10, 7, -1}, {-9, -1, -8}, {8, 10, 2}, {6, 5, -10}, {1, 6, 10}, {-2, 7, 5},
+         {1, -8, -10}, {7, 1, 9}, {-10, 5, 6}, {-4, 3, -1}},
+        {{4}, {7, 8}, {7, -4}, {9}, {2}, {4}, {5}, {-9}, {-10, -6}, {5}, {2}, {-10}, {5, -1}, {1}},
+        {100, 1000, 100, 3, 2, 7, 1000, 2, 100, 1000, 2, 1000000, 1000, 1000}}},
+      {"[c]", "false",
+       {9,
+        {{-5, 9, -2}, {-6, 8, -9}, {7, 8, 2}, {5, -4, 8}, {-4, 5, 3}, {4, -1, 7}, {9, -6, 2}, {-3, 8, 4}},
+        {{2, 6}, {-8}, {-3, -9}, {6, 8}, {2}, {6}, {-5, -6}, {-4, 6}, {1, 6}, {3, 7},
+         {-9}, {2, 3}, {6}, {9}, {-1, 8}, {-6, 8}, {-2, 9}, {7, -4}, {-4}, {1}},
+        {3, 3, 1000000, 100, 1, 1000000, 100, 3, 2, 1000000, 1000000, 100, 100, 1, 100, 2, 7, 1, 1000000, 7}}},
+      {"[b]", "false",
+       {8,
+        {{-1, -7, -4}},
+        {{-5, 4}, {4}, {-7}, {-3, -5}, {3, -6}, {-8, 3}, {2}, {-4}, {-4, -8}, {3}, {5, 6}},
+        {7, 7, 2, 3, 3, 2, 7, 2, 2, 1, 1000}}},
+  };
+  for (const reconstructed_case& c : cases) {
+    factory->set_params({{"msat.preprocess_use", "true"}, {"msat.preprocess_reconstruct", "true"},
+                         {"msat.preprocess_techniques", c.techniques}, {"msat.use_c_solver", c.cdst}});
+    const int64_t opt = brute_force(c.in);
+    const run_result r = run_msat(to_storage(c.in));
+    const std::string where = to_wcnf(c.in, true) + "techniques " + c.techniques + " cdst " + c.cdst;
+    ASSERT_EQ(r.status, 30) << where;
+    EXPECT_EQ(r.optimum, opt) << where;
+    EXPECT_EQ(witness_cost(c.in, r.values), opt) << where;
+  }
+  factory->set_params({{"msat.preprocess_use", "false"}, {"msat.preprocess_reconstruct", "false"},
+                       {"msat.preprocess_techniques", "[u]#[uvsrgVGc]"}, {"msat.use_c_solver", "true"}});
+}
+
+// OLL, OLL_ITER and MSU3 take the totalizer only: another cardinality encoding ends the run
+// before any SAT call. OLL's line names MSU3 and its run answers 0 (no answer); OLL_ITER and
+// MSU3 refuse with 101 (MSU3's line names PartMSU3).
+TEST_F(MaxsatInputs, CardinalityEncodingOtherThanTheTotalizerIsRefused) {
+  struct refusal {
+    int algorithm;
+    int status;
+    const char* line;
+  };
+  const refusal cases[] = {
+      {5, 0, "Error: Currently algorithm MSU3 with iterative encoding only supports the totalizer encoding (%d)"},
+      {6, 101, "Error: Currently algorithm OLL with iterative encoding only supports the totalizer encoding (%d)."},
+      {3, 101, "Error: Currently iterative encoding in PartMSU3 only supports the Totalizer encoding (%d)."},
+  };
+  instance in;
+  in.vars = 2;
+  in.hard = {{1, 2}};
+  in.soft = {{1}, {-2}};
+  in.weights = {1, 1};
+  for (const refusal& c : cases) {
+    for (int encoding : {0, 2}) {
+      factory->set_params({{"msat.msat_algorithm_type", std::to_string(c.algorithm)},
+                           {"msat.cardinality_encoding", std::to_string(encoding)}});
+      test_log::warnings logged;
+      const run_result r = run_msat(to_storage(in));
+      std::string line = c.line;
+      line.replace(line.find("%d"), 2, std::to_string(encoding));
+      const std::string where = "algorithm " + std::to_string(c.algorithm) + " encoding " + std::to_string(encoding);
+      EXPECT_EQ(r.status, c.status) << where;
+      ASSERT_FALSE(logged.errors.empty()) << where;
+      EXPECT_EQ(logged.errors.front(), line) << where;
+    }
+  }
+  factory->set_params({{"msat.cardinality_encoding", "1"}});
 }
 
 // An objective term of coefficient 0 costs nothing: every algorithm answers as without it
