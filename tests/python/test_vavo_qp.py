@@ -475,6 +475,11 @@ FLAT = [
     # not fall along it"); a point of the optimal face, proved by its multipliers
     ("qp-low-rank-1e8-level-release-costs-5e14.mps",
      [Fraction(v) for v in "7999951/8 9/2 0 0 0 799921/8".split()]),
+    # the same class at 8e7 with two rows that leave t = v'x free (x5 is in none), maximised, x0 >= -786600.5
+    # pulled down by its cost 2.8e9: a flat direction of the singular factor, a few units in its last
+    # place off, fell by 3 among slope terms of 1e15 and was taken, met no constraint and was no ray (101);
+    # the closed form 227500^2 / (2 * 8e7) + 2.8e9 * 786600.5
+    ("qp-rank-one-8e7-rows-flat-direction-roundoff.mps", Fraction(281917619200041405, 128)),
 ]
 
 # the files also solved without regularisation
@@ -489,7 +494,8 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-fl
                  "qp-singular-reduced-hessian-after-passes-1.5e-5.mps",
                  "qp-singular-reduced-hessian-after-passes-1.5e-5-max.mps", "qp-near-flat-direction-far-out-200col.mps",
                  "qp-rank-one-free-pair-1e10-costs.mps", "qp-rank-one-1e8-max-bounded-column.mps",
-                 "qp-rank-one-1e8-lower-bound-9col.mps", "qp-low-rank-1e8-level-release-costs-5e14.mps")
+                 "qp-rank-one-1e8-lower-bound-9col.mps", "qp-low-rank-1e8-level-release-costs-5e14.mps",
+                 "qp-rank-one-8e7-rows-flat-direction-roundoff.mps")
 # the files also solved without presolve
 UNPRESOLVED = ("qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps",
                "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps")
