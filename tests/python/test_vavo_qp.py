@@ -480,6 +480,11 @@ FLAT = [
     # place off, fell by 3 among slope terms of 1e15 and was taken, met no constraint and was no ray (101);
     # the closed form 227500^2 / (2 * 8e7) + 2.8e9 * 786600.5
     ("qp-rank-one-8e7-rows-flat-direction-roundoff.mps", Fraction(281917619200041405, 128)),
+    # minimised, Q = 1e8 v v' on 5 columns beside a row that leaves t = v'x free (x4 is in none), costs of
+    # 7e7 on x0 >= -517160.25: the release of a bound, flat in Q and level in the real objective, fell by
+    # the loop's gradient, took no extension of the factor, met no constraint and was refused (101 "...
+    # does not fall along it"); the closed form -965^2 / (2 * 1e8) - 7e7 * 517160.25
+    ("qp-rank-one-1e8-row-level-release-5col.mps", Fraction(-289609740000000037249, 8000000)),
 ]
 
 # the files also solved without regularisation
@@ -495,7 +500,7 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-fl
                  "qp-singular-reduced-hessian-after-passes-1.5e-5-max.mps", "qp-near-flat-direction-far-out-200col.mps",
                  "qp-rank-one-free-pair-1e10-costs.mps", "qp-rank-one-1e8-max-bounded-column.mps",
                  "qp-rank-one-1e8-lower-bound-9col.mps", "qp-low-rank-1e8-level-release-costs-5e14.mps",
-                 "qp-rank-one-8e7-rows-flat-direction-roundoff.mps")
+                 "qp-rank-one-8e7-rows-flat-direction-roundoff.mps", "qp-rank-one-1e8-row-level-release-5col.mps")
 # the files also solved without presolve
 UNPRESOLVED = ("qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps",
                "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps")

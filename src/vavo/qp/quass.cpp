@@ -1452,6 +1452,14 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         take_back_release(kLevelRelease);
         continue;
       }
+      // No factor holds an unextended release, so its step goes to a block or ends the solve; where the
+      // real objective is level along it, the loop's slope is the drift of its gradient alone (beside
+      // rank-one Hessians of 1e8 and costs of 1e9 .. 5e14 flat releases of real slope 1e-16 fell by the
+      // loop's, met no constraint, and QPs with an optimum ended 101), and the release gains nothing.
+      if (unextended && !falling && std::fabs(real_slope(d, nullptr)) <= tolerance) {
+        take_back_release(kLevelRelease);
+        continue;
+      }
       if (falling || (unextended && gd < 0)) {
         step_start = kHgInf;
         zero_curvature = true;
