@@ -71,7 +71,7 @@ std::shared_ptr<const Node> balanced(const std::vector<std::shared_ptr<const Nod
 bool is_name_token(P::NameContext* n) { return n != nullptr && n->NAME() != nullptr; }
 
 // Reads a decimal, hex, octal or binary literal; false beyond 32 bits.
-bool read_integer(P::IntegerContext* i, bool negative, int64_t& out, std::string& error) {
+bool read_integer(P::IntegerContext* i, bool negative, const char* role, int64_t& out, std::string& error) {
   std::string t = i->getText();
   int base = 10;
   size_t start = 0;
@@ -86,7 +86,7 @@ bool read_integer(P::IntegerContext* i, bool negative, int64_t& out, std::string
   }
   if (negative) v = -v;
   if (v > std::numeric_limits<int32_t>::max() || v < std::numeric_limits<int32_t>::min()) {
-    error = "the literal " + std::string(negative ? "-" : "") + t + " does not fit 32 bits";
+    error = "the " + std::string(role) + " " + (negative ? "-" : "") + t + " does not fit 32 bits";
     return false;
   }
   out = v;
@@ -310,7 +310,7 @@ expr_ptr inequality_formula_analyzer::parse(P::ComparisonContext* c) {
   P::ExprContext* right = c->comparison(1)->expr();
   if (right == nullptr) return nullptr;
   // A right side without a value (a unary minus) leaves the bound empty; compiling reports it.
-  node->bound = analyzer.solve(analyzer.parse_math(right));
+  node->bound = analyzer.solve(analyzer.parse_math(right, "bound"));
   return node;
 }
 
@@ -437,7 +437,7 @@ expr_ptr expression_analyzer::parse_var_in_arg(P::ArgumentContext* a) {
 }
 
 expr_ptr expression_analyzer::parse_const(P::ExprContext* e) {
-  math_ptr m = parse_math(e);
+  math_ptr m = parse_math(e, "coefficient");
   if (!m) return nullptr;
   auto node = std::make_shared<var_stmt>();
   node->set_int(m->value);
@@ -539,7 +539,7 @@ expr_ptr expression_analyzer::parse_elem_of_array(P::ExprContext* e, const std::
   for (P::SubscriptContext* s : args->subscriptlist()->subscript()) {
     if (s->COLON() != nullptr || s->ELLIPSIS() != nullptr || s->test().size() != 1)
       return fail("slices are not supported: " + node->array + tree_text(args));
-    math_ptr m = parse_math_test(s->test(0));
+    math_ptr m = parse_math_test(s->test(0), "index");
     if (!m) return nullptr;
     node->indexes.push_back(m);
   }
@@ -555,7 +555,7 @@ expr_ptr expression_analyzer::parse_elem_of_array_with_paren(P::ExprContext* e, 
     for (P::ArgumentContext* a : args->arglist()->argument()) {
       if (a->test().size() != 1 || a->STAR() || a->POWER() || a->comp_for())
         return fail("malformed index of '" + node->array + "': " + tree_text(args));
-      math_ptr m = parse_math_test(a->test(0));
+      math_ptr m = parse_math_test(a->test(0), "index");
       if (!m) return nullptr;
       node->indexes.push_back(m);
     }
@@ -677,7 +677,7 @@ expr_ptr inequality_analyzer::parse_PB(antlr4::tree::ParseTree* n) {
     }
     return node;
   }
-  math_ptr bound = analyzer.parse_math_test(args[2]->test(0));
+  math_ptr bound = analyzer.parse_math_test(args[2]->test(0), "bound");
   const ineq_kind rel = get_type_ineq(args[1]);
   bound = analyzer.solve(bound);
   // A relation with .to_maxsat is an objective in the Python model; compiled as a hard
@@ -719,16 +719,16 @@ math_ptr expression_analyzer::solve(math_ptr m) const {
   }
 }
 
-math_ptr expression_analyzer::parse_math_test(P::TestContext* t) {
+math_ptr expression_analyzer::parse_math_test(P::TestContext* t, const char* role) {
   P::ExprContext* e = plain_expr(t);
   if (e == nullptr) {
     target->add_error("not an integer expression: " + text_of(t));
     return nullptr;
   }
-  return parse_math(e);
+  return parse_math(e, role);
 }
 
-math_ptr expression_analyzer::parse_math(P::ExprContext* e) {
+math_ptr expression_analyzer::parse_math(P::ExprContext* e, const char* role) {
   auto bad = [&]() -> math_ptr {
     target->add_error("not an integer expression: " + text_of(e));
     return nullptr;
@@ -745,7 +745,7 @@ math_ptr expression_analyzer::parse_math(P::ExprContext* e) {
       if (a->number()->integer() == nullptr) return bad();
       int64_t v = 0;
       std::string error;
-      if (!read_integer(a->number()->integer(), a->MINUS() != nullptr, v, error)) {
+      if (!read_integer(a->number()->integer(), a->MINUS() != nullptr, role, v, error)) {
         target->add_error(error);
         return nullptr;
       }
@@ -753,13 +753,13 @@ math_ptr expression_analyzer::parse_math(P::ExprContext* e) {
     }
     if (a->OPEN_PAREN() != nullptr && a->testlist_comp() != nullptr && a->testlist_comp()->comp_for() == nullptr &&
         a->testlist_comp()->test().size() == 1 && a->testlist_comp()->COMMA().empty())
-      return parse_math_test(a->testlist_comp()->test(0));
+      return parse_math_test(a->testlist_comp()->test(0), role);
     return bad();
   }
   const auto operands = e->expr();
   const size_t type = e->operator_token ? e->operator_token->getType() : 0;
   if (operands.size() == 1) {
-    math_ptr x = parse_math(operands[0]);
+    math_ptr x = parse_math(operands[0], role);
     if (!x) return nullptr;
     if (type == P::MINUS) return math_expr::negate(x);
     if (type == P::ADD) return x;
@@ -772,7 +772,7 @@ math_ptr expression_analyzer::parse_math(P::ExprContext* e) {
   xs.reserve(items.size());
   for (const chain_item& it : items) {
     if (it.type != 0 && it.type != P::ADD && it.type != P::MINUS && it.type != P::STAR && it.type != P::DIV) return bad();
-    math_ptr x = parse_math(it.operand);
+    math_ptr x = parse_math(it.operand, role);
     if (!x) return nullptr;
     xs.push_back(x);
   }
@@ -1083,7 +1083,7 @@ bool ranges_analyzer::parse_range_var_array(P::TrailerContext* t, const std::sha
   expression_analyzer values(target);
   std::vector<math_ptr> bounds;
   for (P::ArgumentContext* a : list->argument()) {
-    math_ptr m = a->test().empty() ? nullptr : values.parse_math_test(a->test(0));
+    math_ptr m = a->test().empty() ? nullptr : values.parse_math_test(a->test(0), "range bound");
     if (!m) return false;
     bounds.push_back(m);
   }
@@ -1101,7 +1101,7 @@ bool ranges_analyzer::parse_vec_foralls(P::Testlist_compContext* list, const std
   if (list == nullptr) return false;
   expression_analyzer values(target);
   for (P::TestContext* t : list->test())
-    if (math_ptr m = values.parse_math_test(t)) r->values.push_back(m);
+    if (math_ptr m = values.parse_math_test(t, "range value")) r->values.push_back(m);
   return true;
 }
 

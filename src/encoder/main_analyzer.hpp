@@ -34,8 +34,10 @@ class expression_analyzer {
 
   // A test, a comparison, an expression or a call argument.
   expr_ptr parse_expr_formula(antlr4::tree::ParseTree* node);
-  math_ptr parse_math_test(P::TestContext* t);
-  math_ptr parse_math(P::ExprContext* e);
+  // role: what the integers of the expression are to the constraint (a bound, an index, ...);
+  // a refusal of one names it.
+  math_ptr parse_math_test(P::TestContext* t, const char* role);
+  math_ptr parse_math(P::ExprContext* e, const char* role);
   // A bound with the mission's global constants put in for their names (a constant that holds
   // no integer reads as the largest 32-bit integer).
   math_ptr solve(math_ptr m) const;

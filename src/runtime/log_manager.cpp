@@ -104,10 +104,21 @@ bool log_manager::read_level_param(uint32_t id, level_type lowest, level_type& o
   return false;
 }
 
+log_manager::outputs log_manager::takes(level_type level, module_type module) const {
+  const bool individual = (individual_modules.load() & static_cast<uint32_t>(module_bit(module))) != 0;
+  outputs to{};
+  to.console = console_output && (level == level_type::console_only || console_level >= level) && !individual;
+  to.file = file_output && (level == level_type::file_only || file_level >= level);
+  to.syslog = is_init && !t_in_syslog_path && syslog_output && level != level_type::file_only && syslog_level >= level;
+  return to;
+}
+
 void log_manager::print_log(level_type level, module_type module, int32_t verbose, const char* function,
                             int32_t line, const std::function<const char*()>& message) {
   if (level >= level_type::alert && level <= level_type::error) error_lines.fetch_add(1, std::memory_order_relaxed);
   if (!gate(level, module, verbose)) return;
+  const outputs to = takes(level, module);
+  if (!to.any()) return;
   // Copied at once: a ring text can be reused by other threads while this line is built.
   char text[c_text_capacity + 1];
   {
@@ -138,7 +149,6 @@ void log_manager::print_log(level_type level, module_type module, int32_t verbos
 
   const char* label = level_label(level);
   const char* tag = module_tag(module);
-  const bool individual = (individual_modules.load() & static_cast<uint32_t>(module_bit(module))) != 0;
 
   char buffer[c_text_buffer];
   // The formatted line and its record, appended to a list of records waiting for their output.
@@ -152,7 +162,7 @@ void log_manager::print_log(level_type level, module_type module, int32_t verbos
     item.local_time = local;
     item.elapsed_time = elapsed;
   };
-  if (console_output && (level == level_type::console_only || console_level >= level) && !individual) {
+  if (to.console) {
     std::lock_guard<std::mutex> guard(buffer_mutex);
     if (stdout_file_name.empty()) {
       format_text(buffer, sizeof buffer, "(%s){%s}%s|[%s] %s", elapsed_text, label, thread_text, tag, text);
@@ -160,7 +170,7 @@ void log_manager::print_log(level_type level, module_type module, int32_t verbos
     }
   }
 
-  if (file_output && (level == level_type::file_only || file_level >= level)) {
+  if (to.file) {
     char function_column[c_text_buffer];
     int width = 1;
     if (show_func_name) {
@@ -187,7 +197,7 @@ void log_manager::print_log(level_type level, module_type module, int32_t verbos
     }
   }
 
-  if (is_init && !t_in_syslog_path && syslog_output && level != level_type::file_only && syslog_level >= level) {
+  if (to.syslog) {
     std::lock_guard<std::mutex> guard(syslog_mutex);
     t_in_syslog_path = true;
     syslog_busy = true;

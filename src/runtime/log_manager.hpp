@@ -75,7 +75,7 @@ class log_manager : public i_log_manager {
   bool flush_log_file() override;
   bool flush_syslog() override;
   bool filter_log(level_type level, module_type module, int32_t verbose) const override {
-    return gate(level, module, verbose);
+    return gate(level, module, verbose) && takes(level, module).any();
   }
   void print_log(level_type level, module_type module, int32_t verbose, const char* function, int32_t line,
                  const std::function<const char*()>& message) override;
@@ -101,6 +101,14 @@ class log_manager : public i_log_manager {
     }
     return true;
   }
+  // Which outputs, as switched now, write a line of this level and component. The gate reads
+  // levels only: with an output switched off its level still lets a line through, and a run with
+  // the log off would format every line it drops.
+  struct outputs {
+    bool console, file, syslog;
+    bool any() const { return console || file || syslog; }
+  };
+  outputs takes(level_type level, module_type module) const;
   void refresh_line_format();
   // Reads a level word (any case) of at most `lowest` severity into `out`; warns on an unknown word.
   bool read_level_param(uint32_t id, level_type lowest, level_type& out);

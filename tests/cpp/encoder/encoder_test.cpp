@@ -145,13 +145,21 @@ struct failing_case {
 TEST(encoder, faulty_constraints_are_reported) {
   const std::vector<failing_case> table{
       {"(x[0] + x[1] < y)", "", "unknown index name 'y'"},
-      {"(x[0] < 99999999999)", "", "does not fit 32 bits"},
+      // A number beyond 32 bits is refused under the name of what it is to the constraint.
+      {"(x[0] < 99999999999)", "", "the bound 99999999999 does not fit 32 bits"},
+      {"(99999999999 * x[0] + x[1] > 0)", "", "the coefficient 99999999999 does not fit 32 bits"},
+      {"FormulaPB(-99999999999 * x[0].to_pb(), pb.Comparator_type.GEQ, 0)", "",
+       "the coefficient -99999999999 does not fit 32 bits"},
+      {"FormulaPB(x[0].to_pb() + x[1].to_pb(), pb.Comparator_type.GEQ, 99999999999)", "",
+       "the bound 99999999999 does not fit 32 bits"},
+      {"x[99999999999]", "", "the index 99999999999 does not fit 32 bits"},
+      {"bx.or_s([x[i] for i in range(99999999999)])", "", "the range bound 99999999999 does not fit 32 bits"},
       {"x[4 / 0]", "", "division by zero"},
       {"bx.or_s([x[i] for i in range(-1, 2)])", "", "negative range value"},
       // A generator's list is read as integer arithmetic: -1 is minus one, not the digits 1, a
       // literal beyond 32 bits is not 0, and an item that is no integer is not skipped.
       {"bx.or_s([x[i] for i in [-1, 2]])", "", "negative range value"},
-      {"bx.or_s([x[i] for i in [99999999999, 1]])", "", "does not fit 32 bits"},
+      {"bx.or_s([x[i] for i in [99999999999, 1]])", "", "the range value 99999999999 does not fit 32 bits"},
       {"bx.or_s([x[i] for i in [1, 2.5]])", "", "not an integer expression: 2.5"},
       {"x[i]", "Foralls: {i: [2, -1]}", "negative range value"},
       {"x[0 - 1]", "", "element out of range: x[-1]"},

@@ -162,7 +162,8 @@ TEST_F(LogManager, GateTable) {
       {I, I, I, I, core, 0, 0, true, false, 0, false, false},  // component filtered out
       {I, I, I, W, vavo, 0, 0, false, true, 1, false, true},   // own file, never the console
       {W, W, W, I, core, 0, 0, false, false, 0, false, false},
-      {E, W, I, I, core, 0, 0, false, false, 1, false, false},  // only syslog would take it
+      // Only the syslog level lets it through, and the syslog output is off: not even formatted.
+      {E, W, I, I, core, 0, 0, false, false, 0, false, false},
   };
   int n = 0;
   for (const row& r : rows) {
@@ -195,6 +196,42 @@ TEST_F(LogManager, GateTable) {
     if (r.individual) {
       EXPECT_EQ(rt_test::read_file(base + ".log").find("gate line"), std::string::npos);
     }
+  }
+}
+
+// Levels that let a line through do not make it cost its formatting when the outputs are
+// switched off: a run with the log off would spend its time building lines no one writes.
+TEST_F(LogManager, ALineNoOutputTakesIsNotFormatted) {
+  struct row {
+    bool console, file, individual;
+    int calls;
+  };
+  const row rows[] = {
+      {false, false, false, 0},
+      {true, false, true, 0},  // the console never shows a component with its own file
+      {false, true, false, 1},
+      {true, false, false, 1},
+  };
+  int n = 0;
+  for (const row& r : rows) {
+    SCOPED_TRACE(n);
+    root.reset();
+    root.reset(zr::global_root::create_instance(nullptr));
+    ASSERT_TRUE(root->init());
+    zr::core_param::init_map(params());
+    ASSERT_TRUE(log().set_log_file(dir / ("off" + std::to_string(n++))));
+    log().set_console_output_level(level_type::info);
+    log().set_file_output_level(level_type::info);
+    log().enable_console_output(r.console);
+    log().enable_file_output(r.file);
+    if (r.individual) log().mark_individual_file(module_type::cdst);
+    EXPECT_EQ(log().filter_log(level_type::notice, module_type::cdst, 0), r.calls == 1);
+    calls = 0;
+    {
+      rt_test::stdout_capture capture;
+      print(level_type::notice, module_type::cdst, "cb_propagate()");
+    }
+    EXPECT_EQ(calls, r.calls);
   }
 }
 
