@@ -172,9 +172,8 @@ class MaxSAT {
   static bool clausify_constraints(MaxSATFormula& f);
   // Unit soft clauses of one literal summed, complementary ones cancelled (their common weight
   // goes to fixedCost and lbCost), every other soft clause relaxed by a fresh literal. With
-  // `split`, a summed weight w goes in as w clauses of weight 1; with `repeatedAsUnit`, a clause
-  // that repeats its one literal counts as that unit.
-  void merge_unit_softs(MaxSATFormula& f, bool split, bool repeatedAsUnit);
+  // `split`, a summed weight w goes in as w clauses of weight 1.
+  void merge_unit_softs(MaxSATFormula& f, bool split);
   bool stop_global_timer();
 };
 

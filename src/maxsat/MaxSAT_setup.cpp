@@ -148,16 +148,14 @@ bool MaxSAT::setup_formula() {
   return true;
 }
 
-void MaxSAT::merge_unit_softs(MaxSATFormula& f, bool split, bool repeatedAsUnit) {
+void MaxSAT::merge_unit_softs(MaxSATFormula& f, bool split) {
   zr::zr_vector<Soft> softs;
   softs.swap(f.softClauses);
   std::map<int, uint64_t> units;  // DIMACS literal -> summed weight
   for (Soft& s : softs) {
     // a soft clause of weight 0 costs nothing; kept, it would make the formula weighted
     if (s.weight == 0) continue;
-    const bool repeated = repeatedAsUnit && !s.clause.empty() &&
-                          std::all_of(s.clause.begin(), s.clause.end(), [&](Lit l) { return l == s.clause[0]; });
-    if (s.clause.size() == 1 || repeated) {
+    if (s.clause.size() == 1) {
       units[to_dimacs(s.clause[0])] += s.weight;
       continue;
     }
@@ -195,35 +193,13 @@ void MaxSAT::merge_unit_softs(MaxSATFormula& f, bool split, bool repeatedAsUnit)
 std::shared_ptr<MaxSATFormula> MaxSAT::standardized_formula() {
   ZR_LOG(notice, msat, "Preprocessor disabled.");
   const MaxSATFormula& old = *maxsatFormula;
-  auto build = [&](bool repeatedAsUnit) {
-    auto g = MaxSATFormula::create_new_formula(formula_plain);
-    g->nInitialVars = old.nVars;
-    g->raiseVars(old.nVars);
-    for (const Hard& h : old.hardClauses) g->addHardClause(h.clause);
-    g->copySoftClauses(old.softClauses);
-    // an unweighted input holds at most one unit per soft clause: w copies are no more than it wrote
-    merge_unit_softs(*g, unitWeightsOnly && old.problemType == 0, repeatedAsUnit);
-    return g;
-  };
-  auto unit_weights = [](const MaxSATFormula& g) {
-    return std::all_of(g.softClauses.begin(), g.softClauses.end(), [](const Soft& s) { return s.weight == 1; });
-  };
-  const uint64_t lb0 = lbCost, fixed0 = fixedCost;
-  auto f = build(false);
-  // A search of unit weights reads a soft clause that repeats its one literal as that unit when
-  // only so the units net to weight 1, (-x -x) beside x of weight 2 and -x.
-  if (unitWeightsOnly && !unit_weights(*f)) {
-    const uint64_t lb1 = lbCost, fixed1 = fixedCost;
-    lbCost = lb0;
-    fixedCost = fixed0;
-    auto g = build(true);
-    if (unit_weights(*g)) {
-      f = g;
-    } else {
-      lbCost = lb1;
-      fixedCost = fixed1;
-    }
-  }
+  auto f = MaxSATFormula::create_new_formula(formula_plain);
+  f->nInitialVars = old.nVars;
+  f->raiseVars(old.nVars);
+  for (const Hard& h : old.hardClauses) f->addHardClause(h.clause);
+  f->copySoftClauses(old.softClauses);
+  // an unweighted input holds at most one unit per soft clause: w copies are no more than it wrote
+  merge_unit_softs(*f, unitWeightsOnly && old.problemType == 0);
   f->updateSumWeights(old.sumWeights);
   if (old.maxWeight != UINT64_MAX) f->maxWeight = old.maxWeight;
   f->hardWeight = old.hardWeight;

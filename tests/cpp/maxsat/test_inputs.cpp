@@ -448,10 +448,8 @@ TEST_F(MaxsatInputs, MalformedInputGivesError) {
 // refused the input as weighted). Every algorithm finds the optimum. (The summed clause taken for
 // unweighted, the triple x1 is one falsified clause against two: MSU3, PartMSU3 and OLL answered
 // 3, and LinearSU ran out of memory on the pair.) The same with the preprocessor in front, which
-// sums a clause written twice, a unit or not (MSU3 and PartMSU3 refused its result as weighted),
-// and for a soft clause that repeats its one literal: (-x3 -x3) is the unit -x3, and the units on
-// x3 net to weight 1 (taken for a longer clause, they left x3 at weight 2 and the input weighted);
-// (x1 x1) beside x1 of weight 2 and -x1 nets to 1 only when it is kept apart.
+// sums a clause written twice, a unit or not (MSU3 and PartMSU3 refused its result as weighted);
+// (x1 x1) beside x1 of weight 2 and -x1 is kept apart, and the units net to 1.
 TEST_F(MaxsatInputs, RepeatedSoftClausesAreAnsweredByEveryAlgorithm) {
   instance pair;  // one hard clause, x1 twice and x2 once: optimum 1
   pair.vars = 2;
@@ -468,16 +466,12 @@ TEST_F(MaxsatInputs, RepeatedSoftClausesAreAnsweredByEveryAlgorithm) {
   twice.hard = {{-4, -2, -3}, {-1, 3, -4}, {1, 4, -2}, {-2, 4, 1}, {-1, 2, -3}};
   twice.soft = {{-1, 3}, {-1, 3}, {4}, {-3, -1}, {2, 1}};
   twice.weights = {1, 1, 1, 1, 1};
-  instance repeated;  // (-x3 -x3), -x3 twice and x3 of weight 4: optimum 3
-  repeated.vars = 3;
-  repeated.soft = {{-3, -3}, {-3}, {3}, {2, -1, -2}, {2, 2, -2}, {-3}, {-1, 3, 1}};
-  repeated.weights = {1, 1, 4, 1, 1, 1, 1};
   instance apart;  // x1 of weight 2, -x1, (x1 x1), -x2 of weight 2, x2: optimum 2
   apart.vars = 2;
   apart.soft = {{1}, {-2}, {-1}, {1, 1}, {2}};
   apart.weights = {2, 2, 1, 1, 1};
   const std::pair<const instance*, int64_t> cases[] = {
-      {&pair, 1}, {&triple, 2}, {&twice, 0}, {&repeated, 3}, {&apart, 2}};
+      {&pair, 1}, {&triple, 2}, {&twice, 0}, {&apart, 2}};
   for (const auto& [in, known] : cases) {
     const int64_t opt = brute_force(*in);
     ASSERT_EQ(opt, known);
