@@ -489,18 +489,18 @@ PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-lim
                  "qp-planted-pairs-flat-step-at-unit-scale-reg0-22col.mps",
                  "qp-planted-pairs-unmoved-release-cycle-30col.mps",
                  "qp-planted-far-flat-columns-bounds-met-62col.mps",
-                 "qp-planted-pairs-widening-below-row-rounding-55col.mps",
-                 "qp-planted-pairs-flat-release-level-for-loop-79col.mps"]
+                 "qp-planted-pairs-widening-below-row-rounding-38col.mps",
+                 "qp-planted-pairs-flat-release-level-for-loop-58col.mps"]
 # Flat columns of costs 0.25 .. 4.5 heading for bounds of 1e9 .. 5e9 (a Hessian of rank 15 on the others, rows
 # times 1e3 .. 1e10, no pairs): the passes' extrapolation along their displacement took a column the pass had
 # brought to its bound for a block at step 0, and some column arrived at a bound in many passes; the far
 # columns crept by cost / 1e-7 a pass, the passes ran out unsettled and the solve without regularisation after
 # them ended at multipliers that do not balance (62 columns, 101).
 # Rows widened in the ratio test by the tolerance in their units alone, less than the rounding of their
-# largest entries (to 2.25e10): the loop stood at one objective with eight rows infeasible, to the time limit
-# (55 columns). With the regularisation a flat release level both for the loop and for the real objective
+# largest entries (to 1e10): the loop stood at one objective with 15 rows infeasible, to the time limit
+# (38 columns). With the regularisation a flat release level both for the loop and for the real objective
 # was stepped along instead of taken back: such releases left and came back at one objective (the null
-# space 25 .. 27 wide), to the time limit (79 columns, maximised).
+# space 24 .. 26 wide), to the time limit (58 columns, maximised).
 # The start LP's values of 1e-4 and less, set to 0, put the loop's start 1.3e-3 off rows of entries up to
 # 1e10, and the loop ended 0.25 past a row (21 columns, unregularised: 101). At the planted optimum the
 # working set's multipliers, solved in null-space coordinates of entries far beyond the pairs' 1e10, left
