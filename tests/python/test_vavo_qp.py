@@ -462,6 +462,29 @@ FLAT = [
                                  "0 0 0 0 -125000 -21875/2048 0 0".split()],
       "z": [Fraction(v) for v in "0 0 100000 -50000 -50000 -200000 0 -150000 -50000 50000 125000 0 0 -25000 0 50000 "
                                  "-100000 75000 125000 50000 175000 0 200000".split()]}),
+    # Q = 1e8 v v' beside one bounded column, the rest free, no rows: the reduced Hessian's entries of 9e8
+    # round by 1.2e-7, more than the regularisation of 1e-7, and its later factor pivots were round-off;
+    # taken as curvature, Newton steps raised the objective to 9e300 and the QP was answered 30 with a NaN
+    # objective (maximised: x0 - 1/2 1e8 (v'x)^2, x0 <= 1; t = v'x is free, so 1 at x0 = 1, t = 0), or 22
+    # (minimised: a t + b x0 + 1/2 1e8 t^2, x0 >= -418541.5 and b > 0, so -a^2 / 2e8 + b x0 in closed form)
+    ("qp-rank-one-1e8-max-bounded-column.mps", [1, 3, 0, 0, 0, 0, 0]),
+    ("qp-rank-one-1e8-lower-bound-9col.mps", Fraction(-2511249042575625, 2)),
+    # Q = 1e8 v v' with costs of 5e14 and two equations: from the factor's round-off pivots the release of
+    # x4's bound, flat and level in the real objective (slope -1.2e-16) but falling by the loop's gradient
+    # (-0.52), took no extension of the factor, met no constraint, and the QP was refused (101 "... does
+    # not fall along it"); a point of the optimal face, proved by its multipliers
+    ("qp-low-rank-1e8-level-release-costs-5e14.mps",
+     [Fraction(v) for v in "7999951/8 9/2 0 0 0 799921/8".split()]),
+    # the same class at 8e7 with two rows that leave t = v'x free (x5 is in none), maximised, x0 >= -786600.5
+    # pulled down by its cost 2.8e9: a flat direction of the singular factor, a few units in its last
+    # place off, fell by 3 among slope terms of 1e15 and was taken, met no constraint and was no ray (101);
+    # the closed form 227500^2 / (2 * 8e7) + 2.8e9 * 786600.5
+    ("qp-rank-one-8e7-rows-flat-direction-roundoff.mps", Fraction(281917619200041405, 128)),
+    # minimised, Q = 1e8 v v' on 5 columns beside a row that leaves t = v'x free (x4 is in none), costs of
+    # 7e7 on x0 >= -517160.25: the release of a bound, flat in Q and level in the real objective, fell by
+    # the loop's gradient, took no extension of the factor, met no constraint and was refused (101 "...
+    # does not fall along it"); the closed form -965^2 / (2 * 1e8) - 7e7 * 517160.25
+    ("qp-rank-one-1e8-row-level-release-5col.mps", Fraction(-289609740000000037249, 8000000)),
 ]
 
 # the files also solved without regularisation
@@ -475,7 +498,9 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-fl
                  "qp-degenerate-bound-beside-2e9-rows-face-drift.mps", "qp-equation-fed-by-active-residuals-1.25e9-max.mps",
                  "qp-singular-reduced-hessian-after-passes-1.5e-5.mps",
                  "qp-singular-reduced-hessian-after-passes-1.5e-5-max.mps", "qp-near-flat-direction-far-out-200col.mps",
-                 "qp-rank-one-free-pair-1e10-costs.mps")
+                 "qp-rank-one-free-pair-1e10-costs.mps", "qp-rank-one-1e8-max-bounded-column.mps",
+                 "qp-rank-one-1e8-lower-bound-9col.mps", "qp-low-rank-1e8-level-release-costs-5e14.mps",
+                 "qp-rank-one-8e7-rows-flat-direction-roundoff.mps", "qp-rank-one-1e8-row-level-release-5col.mps")
 # the files also solved without presolve
 UNPRESOLVED = ("qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps",
                "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps")

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace vavo {
 
@@ -70,10 +71,15 @@ void CholeskyFactor::recompute() {
         s3 += li[t + 3] * lj[t + 3];
       }
       for (; t < j; t++) s0 += li[t] * lj[t];
-      const double sum = li[j] - ((s0 + s1) + (s2 + s3));
+      const double squares = (s0 + s1) + (s2 + s3);
+      const double sum = li[j] - squares;
+      // A pivot within the rounding of the terms it is made of is no curvature, whatever its sign.
+      // Beside a rank-one Hessian of 1e8 the entries of 9e8 round by 1.2e-7, more than the
+      // regularisation's 1e-7, and positive round-off passed for curvature: the Newton steps along it
+      // raised the objective to 9e300.
       if (j < i) {
         li[j] = sum / lj[j];
-      } else if (sum > 0) {
+      } else if (sum > 2 * std::numeric_limits<double>::epsilon() * (std::fabs(li[i]) + squares)) {
         li[i] = std::sqrt(sum);
       } else {
         flat_[i] = 1;

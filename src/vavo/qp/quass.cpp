@@ -258,6 +258,11 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // came with 8e-10 on a boxed column, which blocked the step a billion units out and left the
   // passes walking). Without them the direction must meet no finite bound and move no row toward a
   // finite side beyond the round-off of its terms, have no curvature and still fall.
+  // The slope of a ray is no round-off of the solved direction's components, each a few units in
+  // their last place off: beside columns of 3e9, without regularisation, a level direction of 145
+  // columns kept a slope of 9 units in the last place of its terms, and a QP with an optimum was
+  // called unbounded.
+  constexpr double kRaySlopeRoundoff = 64 * std::numeric_limits<double>::epsilon();
   auto is_ray = [&](const QpVector& dir) {
     double largest = 0.0;
     for (int i = 0; i < dir.nonzero_count; i++) largest = std::max(largest, std::fabs(dir.values[dir.indices[i]]));
@@ -290,11 +295,6 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       if (change[i] < 0 && inst.constraint_lower[i] > -kHgInf) return false;
     }
     if (!curvature_is_roundoff(clean) || !falls(clean, &kept)) return false;
-    // The slope of a ray is no round-off of the solved direction's components, each a few units in
-    // their last place off: beside columns of 3e9, without regularisation, a level direction of 145
-    // columns kept a slope of 9 units in the last place of its terms, and a QP with an optimum was
-    // called unbounded.
-    constexpr double kRaySlopeRoundoff = 64 * std::numeric_limits<double>::epsilon();
     double magnitude = 0.0;
     const double slope = real_slope(clean, &magnitude, &kept);
     if (!(slope < -kRaySlopeRoundoff * magnitude)) return false;
@@ -1452,6 +1452,14 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         take_back_release(kLevelRelease);
         continue;
       }
+      // No factor holds an unextended release, so its step goes to a block or ends the solve; where the
+      // real objective is level along it, the loop's slope is the drift of its gradient alone (beside
+      // rank-one Hessians of 1e8 and costs of 1e9 .. 5e14 flat releases of real slope 1e-16 fell by the
+      // loop's, met no constraint, and QPs with an optimum ended 101), and the release gains nothing.
+      if (unextended && !falling && std::fabs(real_slope(d, nullptr)) <= tolerance) {
+        take_back_release(kLevelRelease);
+        continue;
+      }
       if (falling || (unextended && gd < 0)) {
         step_start = kHgInf;
         zero_curvature = true;
@@ -1503,11 +1511,19 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       bool singular_flat = false;
       if (!solved || !std::isfinite(d.squared_norm())) {
         QpVector v(n);
+        // A flat direction of the factor is a solved one too: a slope within the round-off of its
+        // components is none (beside a rank-one Hessian of 8e7 and a column at 7.9e5, a flat direction a
+        // few units in its last place off fell by 3 of terms of 1e15, met no constraint and was no ray,
+        // 101).
+        auto falls_beyond_solve = [&](const QpVector& dir) {
+          double magnitude = 0.0;
+          return falls(dir) && real_slope(dir, &magnitude) < -kRaySlopeRoundoff * magnitude;
+        };
         singular_flat = factor.flat_direction(v, [&](QpVector& w) {
           basis.Zprod(w, d);
-          if (falls(d)) return true;
+          if (falls_beyond_solve(d)) return true;
           d.scale(-1.0);
-          return falls(d);
+          return falls_beyond_solve(d);
         });
         if (!singular_flat) {
           rhs.clear_entries();

@@ -1,0 +1,34 @@
+NAME aq
+OBJSENSE
+  MIN
+ROWS
+ N obj
+ G r0
+COLUMNS
+ x0 obj 69997105.0
+ x1 obj 0.0
+ x2 obj -2895.0
+ x2 r0 2.0
+ x3 obj 1930.0
+ x3 r0 -3.0
+ x4 obj 2895.0
+RHS
+ rhs r0 -2.0
+BOUNDS
+ LO bnd x0 -517160.25
+ FR bnd x1
+ FR bnd x2
+ FR bnd x3
+ FR bnd x4
+QUADOBJ
+ x0 x0 900000000.0
+ x2 x0 900000000.0
+ x2 x2 900000000.0
+ x3 x0 -600000000.0
+ x3 x2 -600000000.0
+ x3 x3 400000000.0
+ x4 x0 -900000000.0
+ x4 x2 -900000000.0
+ x4 x3 600000000.0
+ x4 x4 900000000.0
+ENDATA
