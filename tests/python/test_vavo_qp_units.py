@@ -301,6 +301,18 @@ IN_OTHER_UNITS = [
            "0 0 1/4 5/4 3/4 0 -7/4 0 -3/4 0 0 0 0 5/4 -3/4 -7/4 5/4 -1/2 0 0 7/4 -2 0 1/2 -1/2 0 7/4 0 0 0 1/4 "
            "1/4"},
      [UNREGULARISED]),
+    # planted, rows of entries to 7.5e8 and pairs of 1e10, without regularisation: after the release of a
+    # row the singular reduced Hessian's last pivot was 1.8e4 beside a diagonal of 1.3e16, curvature for
+    # the factor and round-off for the search of a flat direction; the Newton step took that direction
+    # (d'Qd 1.8e4) as flat and falling, stepped it to its block, the released row, and the row was
+    # released again at the same point, to the time limit (102)
+    ("qp-planted-release-undone-by-flat-newton-reg0-32col.mps",
+     {"x": "-1000000000 1 3/2 3/2 -1/4 -1/4 2 -2000000000 3/4 1/4 -11/8 2 5/8 3/2 -3/4 -13/8 -3/4 15/8 -11/8 -5/8 3/8 "
+           "2000000000 -2 -5/8 7/8 -9/8 -5/4 11/8 3/2 -15/8 15/8 1/4",
+      "y": "0 0 -125/2048 -375/67108864",
+      "z": "1500 0 500 0 500 0 -1250 1750 0 -500 -250 0 -1000 0 750 0 250 1500 0 1500 0 -1250 1250 -500 0 0 1000 "
+           "-1750 500 0 500 0"},
+     [UNREGULARISED]),
     ("qp-planted-pairs-pivot-cancels-reg0-26col.mps",
      {"x": "13/8 13/8 2000000000 3/8 1/4 -11/8 5/8 -13/8 -3/8 7/8 2 1 -13/8 -1/8 -1/8 -1 -5/4 3/4 3/8 1/2 2000000000 "
            "2000000000 -13/8 -1 -9/8 2000000000",

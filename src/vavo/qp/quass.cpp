@@ -1519,13 +1519,31 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           double magnitude = 0.0;
           return falls(dir) && real_slope(dir, &magnitude) < -kRaySlopeRoundoff * magnitude;
         };
+        // Without regularisation, only where Q does not curve it within reach: the pivot can be
+        // round-off of its diagonal while the direction's own d'Qd is clear and holds its minimiser
+        // near (a pivot of 1.8e4 beside a diagonal of 1.3e16, d'Qd 1.8e4, the minimiser 5e-11 away):
+        // stepped as flat to its block, such a direction walked back to the row just released, at once,
+        // and the row was released again at the same point, to the time limit.
+        bool curved_by_q = false;
         singular_flat = factor.flat_direction(v, [&](QpVector& w) {
           basis.Zprod(w, d);
+          if (settings.applied_regularization == 0 && !curvature_is_roundoff(d)) {
+            const double curvature = clean_curvature_of(d).first;
+            if (curvature > 0 && minimiser_within_reach(d, -std::fabs(real_slope(d, nullptr)), curvature)) {
+              curved_by_q = true;
+              return false;
+            }
+          }
           if (falls_beyond_solve(d)) return true;
           d.scale(-1.0);
           return falls_beyond_solve(d);
         });
-        if (!singular_flat) {
+        // Such a pivot is curvature, as the factor holds it: the Newton step is the factor's own, which
+        // is zero only on the coordinates that are flat for it (solved over the curved part alone, with
+        // that pivot left out, the step left a stationarity residual of 1250, 101).
+        if (!singular_flat && curved_by_q && std::isfinite(rhs.squared_norm())) {
+          basis.Zprod(rhs, d);
+        } else if (!singular_flat) {
           rhs.clear_entries();
           rhs.set_dimension(rg.dimension);
           rhs.copy_entries(rg);
