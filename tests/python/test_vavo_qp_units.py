@@ -308,6 +308,14 @@ IN_OTHER_UNITS = [
            "234375/128 234375/128 5000000",
       "z": "2500000 5000000 -10000000 0 0 0 0 -20000000 2500000 0 0 0 -12500000 7500000 0 -17500000 10000000 -5000000 "
            "17500000 0 -20000000 -17500000 7500000 17500000 -20000000 -5000000"}, [UNREGULARISED]),
+    # Pairs of 1e10, Hessian of 1e7: a singular factor's flat direction falling by 8 units in the last place of
+    # its slope terms of 6e22, blocked, was passed over as round-off, and the factor's other flat directions
+    # stepped and released in a cycle to the time limit.
+    ("qp-planted-pairs-flat-direction-blocked-roundoff-20col.mps",
+     {"x": "1/8 -5/8 -1 -3/8 -3/8 7/8 -9/8 -7/8 1/8 -1/8 5/8 -7/4 0 -1/4 11/8 -3/2 1000000000 -2000000000 3/8 1",
+      "y": "20000000 0 0 -20000000 -12500000 0 15000000 15000000 -12500000 0 17500000 7500000 -20000000 0 0",
+      "z": "-15000000 0 0 10000000 10000000 0 0 -7500000 0 12500000 0 12500000 7500000 0 0 17500000 -5000000 "
+           "2500000 0 0"}, []),
 ]
 
 
