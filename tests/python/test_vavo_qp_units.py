@@ -320,6 +320,22 @@ IN_OTHER_UNITS = [
            "234375/128 234375/128 5000000",
       "z": "2500000 5000000 -10000000 0 0 0 0 -20000000 2500000 0 0 0 -12500000 7500000 0 -17500000 10000000 -5000000 "
            "17500000 0 -20000000 -17500000 7500000 17500000 -20000000 -5000000"}, [UNREGULARISED]),
+    # Pairs of 1e10, Hessian of 1e7: a singular factor's flat direction falling by 8 units in the last place of
+    # its slope terms of 6e22, blocked, was passed over as round-off, and the factor's other flat directions
+    # stepped and released in a cycle to the time limit.
+    ("qp-planted-pairs-flat-direction-blocked-roundoff-20col.mps",
+     {"x": "1/8 -5/8 -1 -3/8 -3/8 7/8 -9/8 -7/8 1/8 -1/8 5/8 -7/4 0 -1/4 11/8 -3/2 1000000000 -2000000000 3/8 1",
+      "y": "20000000 0 0 -20000000 -12500000 0 15000000 15000000 -12500000 0 17500000 7500000 -20000000 0 0",
+      "z": "-15000000 0 0 10000000 10000000 0 0 -7500000 0 12500000 0 12500000 7500000 0 0 17500000 -5000000 "
+           "2500000 0 0"}, []),
+    # Pairs of 1e10, Hessian of 10: a factor pivot of 3 units in the last place of its entry of 3e21 taken as
+    # flat; the Newton steps went along the factor's flat directions and the end point left a cost of 8.05
+    # unbalanced (101). Before that, passes cut short at their budget left a cost of 5 unbalanced.
+    ("qp-planted-pairs-unbalanced-column-cut-short-26col.mps",
+     {"x": "5/8 1/4 1000000000 -1/4 9/8 1 -2000000000 -3/8 -11/8 -2 -9/8 11/8 -7/8 -1000000000 15/8 1/8 "
+           "-15/8 -1/8 1/2 15/8 11/8 -9/8 -13/8 -9/8 5/4 -3/8",
+      "y": "0 0 0 0 15 0 0 0 0 0 0 15/2 15 0 0 0 -10 -25/2 0",
+      "z": "0 -5 -25/2 10 0 0 5 15/2 -5/2 0 0 10 0 15/2 0 0 20 0 0 0 25/2 -20 10 0 20 0"}, []),
 ]
 
 
@@ -396,7 +412,7 @@ def test_planted_qps_whose_file_rounds_end_at_the_planted_optimum(name, optimum,
 # unbalanced beyond the tolerance: the regularised first point, taken where the passes ended off
 # stationarity (two free columns 1/eps short of their far bounds, 1.5e10 short; a cost of 1 on a column
 # nothing balances, 2.7e9 and 2.0e10 off), passes cut short at their budget (a cost of 5 unbalanced, 9.7e9
-# short), and a flat direction falling 5e-7 per null-space coordinate, 5e-8 per unit length, left level
+# short: that 26-column file is now held to its optimum above), and a flat direction falling 5e-7 per null-space coordinate, 5e-8 per unit length, left level
 # 9.9e6 short of a bound (4.9 short). Oracle: the planted optimum, proved by the planted multipliers where
 # the file holds it exactly, else the generator's (its costs rounded, a Hessian of 1e-6). At the planted
 # optimum of the 22-column file the working set's multipliers break a sign by 0.021 and those fitted afresh
@@ -408,11 +424,6 @@ UNBALANCED_PLANTED = [
            "-3/2 15/8 2000000000 -11/8 13/8 3/8",
       "y": "0 -10 -15/2",
       "z": "-25/2 -20 5/2 0 -20 0 0 0 15/2 -35/2 0 15/2 0 15 35/2 0 10 0 0 15 -5 -15 20 0"}),
-    ("qp-planted-pairs-unbalanced-column-cut-short-26col.mps",
-     {"x": "5/8 1/4 1000000000 -1/4 9/8 1 -2000000000 -3/8 -11/8 -2 -9/8 11/8 -7/8 -1000000000 15/8 1/8 "
-           "-15/8 -1/8 1/2 15/8 11/8 -9/8 -13/8 -9/8 5/4 -3/8",
-      "y": "0 0 0 0 15 0 0 0 0 0 0 15/2 15 0 0 0 -10 -25/2 0",
-      "z": "0 -5 -25/2 10 0 0 5 15/2 -5/2 0 0 10 0 15/2 0 0 20 0 0 0 25/2 -20 10 0 20 0"}),
     ("qp-planted-pairs-unbalanced-column-59col.mps", Fraction(85458945182222889, 4194304)),
     ("qp-planted-pairs-unbalanced-column-45col.mps", Fraction(72660233765478083, 4194304)),
     ("qp-planted-flat-direction-per-coordinate-54col.mps",

@@ -76,10 +76,12 @@ void CholeskyFactor::recompute() {
       // A pivot within the rounding of the terms it is made of is no curvature, whatever its sign.
       // Beside a rank-one Hessian of 1e8 the entries of 9e8 round by 1.2e-7, more than the
       // regularisation's 1e-7, and positive round-off passed for curvature: the Newton steps along it
-      // raised the objective to 9e300.
+      // raised the objective to 9e300. One eps of the terms' sum, not two: beside pairs of 1e10 a pivot of
+      // 3 units in the last place of its entry of 3e21 taken as flat sent the Newton steps along flat
+      // directions of the factor, and a QP with an optimum ended 101 off stationarity.
       if (j < i) {
         li[j] = sum / lj[j];
-      } else if (sum > 2 * std::numeric_limits<double>::epsilon() * (std::fabs(li[i]) + squares)) {
+      } else if (sum > std::numeric_limits<double>::epsilon() * (std::fabs(li[i]) + squares)) {
         li[i] = std::sqrt(sum);
       } else {
         flat_[i] = 1;

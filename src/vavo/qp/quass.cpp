@@ -1511,13 +1511,19 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       bool singular_flat = false;
       if (!solved || !std::isfinite(d.squared_norm())) {
         QpVector v(n);
-        // A flat direction of the factor is a solved one too: a slope within the round-off of its
-        // components is none (beside a rank-one Hessian of 8e7 and a column at 7.9e5, a flat direction a
-        // few units in its last place off fell by 3 of terms of 1e15, met no constraint and was no ray,
-        // 101).
-        auto falls_beyond_solve = [&](const QpVector& dir) {
+        // A flat direction of the factor is a solved one too: where no constraint blocks it, a slope
+        // within the round-off of its components is none (beside a rank-one Hessian of 8e7 and a column
+        // at 7.9e5, a flat direction a few units in its last place off fell by 3 of terms of 1e15, met
+        // no constraint and was no ray, 101). A blocked one goes to its block, as before: beside pairs
+        // of 1e10 the falls of 8 .. 18 ulp of terms of 6e22 passed over left the other flat directions
+        // of the factor stepping and releasing in a cycle to the time limit.
+        auto falls_beyond_solve = [&](QpVector& dir) {
+          if (!falls(dir)) return false;
           double magnitude = 0.0;
-          return falls(dir) && real_slope(dir, &magnitude) < -kRaySlopeRoundoff * magnitude;
+          if (real_slope(dir, &magnitude) < -kRaySlopeRoundoff * magnitude) return true;
+          inst.constraint_matrix.given.mat_vec_seq(dir, Ad);
+          zero_active_components(basis, m, dir, Ad);
+          return ratiotest(runtime, dir, Ad, kHgInf).limiting_constraint != -1;
         };
         // Without regularisation, only where Q does not curve it within reach: the pivot can be
         // round-off of its diagonal while the direction's own d'Qd is clear and holds its minimiser
