@@ -617,6 +617,48 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
   }
   double largest = 0.0;
   for (double r : residual) largest = std::max(largest, r);
+  // Multipliers that balance the gradient certify the point only on sides it meets: a multiplier on a
+  // side the point is off by s puts the optimum up to |y| s below it. Beside pairs of 3e10 the loop's
+  // point lay 9.4e4 (2.7e-6 in the row's unit) inside an active row whose multiplier was -308, and it
+  // was claimed optimal 1.4e7 above the optimum.
+  double gap = 0.0;
+  {
+    std::vector<HgCDouble> activity(instance.constraint_count, HgCDouble(0.0));
+    std::vector<double> biggest(instance.constraint_count, 0.0);
+    for (int j = 0; j < n; j++)
+      for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) {
+        activity[a.row_indices[k]] += HgCDouble(a.entries[k]) * x[j];
+        biggest[a.row_indices[k]] = std::max(biggest[a.row_indices[k]], std::fabs(a.entries[k] * x[j]));
+      }
+    auto off_side = [&](double v, double value, double lower, double upper, double allowance) {
+      const double side = v > 0 ? lower : upper;
+      if (v == 0 || !std::isfinite(side)) return 0.0;
+      const double slack = v > 0 ? value - side : side - value;
+      return slack > allowance ? std::fabs(v) * slack : 0.0;
+    };
+    const double tol = settings.primal_feasibility_tolerance;
+    for (int i = 0; i < instance.constraint_count; i++) {
+      const double lo = instance.constraint_lower[i], up = instance.constraint_upper[i];
+      double size = biggest[i];
+      if (std::isfinite(lo)) size = std::max(size, std::fabs(lo));
+      if (std::isfinite(up)) size = std::max(size, std::fabs(up));
+      gap += off_side(solution.row_dual.values[i], static_cast<double>(activity[i]), lo, up,
+                      instance.in_row_units(i, tol) + zr::lp::term_rounding(size));
+    }
+    HgCDouble twice_objective = 0.0;
+    for (int j = 0; j < n; j++) {
+      gap += off_side(solution.col_dual.values[j], x[j], instance.variable_lower[j], instance.variable_upper[j], tol);
+      double terms = 0.0;
+      twice_objective += (realGradient(instance, settings, x, j, terms) + instance.linear_cost.values[j]) * x[j];
+    }
+    if (gap > kStationarity * std::max(1.0, 0.5 * std::fabs(static_cast<double>(twice_objective)))) {
+      if (reason)
+        *reason = hgFormatToString("the multipliers rest on sides the end point does not meet (%g of the objective): "
+                                   "no optimum claimed",
+                                   gap);
+      return false;
+    }
+  }
   if (largest <= kStationarity * scale && unbalanced < 0) return true;
   if (reason && unbalanced >= 0)
     *reason = hgFormatToString("the multipliers leave a stationarity residual of %g on column %d (its terms %g) at the "
