@@ -2,6 +2,7 @@
 // Shared by the MaxSAT tests: random instances, the brute-force oracle, and one MSAT run on a
 // storage or a file through the family's implementation (a manager provides the services).
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -160,6 +161,7 @@ struct run_result {
   int64_t optimum = -1;
   int decimals = 0;  // the optimum is optimum * 10^-decimals
   double seconds = 0;  // wall clock of the run itself, without building and freeing the family
+  double cpu_seconds = 0;  // the process's processor time over the same run
 };
 
 // One run of the family's implementation on a storage or a file, as the framework drives it.
@@ -173,7 +175,9 @@ inline run_result run_msat(const std::shared_ptr<zr::sat::cnf_storage>& storage,
   impl->cnf_file_name = file;
   if (before) before(*impl);
   const auto start = std::chrono::steady_clock::now();
+  const std::clock_t cpu_start = std::clock();
   r.status = impl->app_main();
+  r.cpu_seconds = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (impl->witness_data) {
     const auto& w = impl->witness_data->get_witness();

@@ -205,8 +205,10 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
                                      {"msat.preprocess_use", "true"}, {"msat.preprocess_build_time", build}}));
     const run_result r = run_msat(to_storage(in));
     SCOPED_TRACE(std::string("build time ") + build);
-    // fixed it ends at 1.00-1.21 s, unfixed at 1.4-1.8 s (at 1.04 s once with build time 0.1)
-    EXPECT_LT(r.seconds, 1.3);
+    // fixed it ends at 1.00-1.21 s, unfixed at 1.4-1.8 s (at 1.04 s once with build time 0.1). The
+    // processor time is held to it: on a loaded machine the wall clock of a fixed run reached 2 s,
+    // while the limit, a wall clock, leaves a run less processor time there, not more.
+    EXPECT_LT(r.cpu_seconds, 1.3);
     EXPECT_TRUE(r.status == 10 || r.status == 30 || r.status == 102) << r.status;
     if (r.status == 10 || r.status == 30) {
       EXPECT_EQ(witness_cost(in, r.values), r.optimum);
