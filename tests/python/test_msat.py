@@ -55,6 +55,17 @@ def random_instance(rng):
     return n, hard, soft
 
 
+def wcnf_storage_of(n, hard, soft):
+    s = kve.wcnf_storage()
+    for c in hard:
+        s.add_hard_clause(c)
+    for c, w in soft:
+        s.add_soft_clause(c, float(w))
+    s.set_variable_count(n)
+    s.set_clause_count(len(hard) + len(soft))
+    return s
+
+
 def wcnf_text(n, hard, soft, old):
     top = sum(w for _, w in soft) + 1
     out = [f"p wcnf {n} {len(hard) + len(soft)} {top}"] if old else []
@@ -73,13 +84,7 @@ def test_random_instances_from_files_and_storage(tmp_path, algorithm, preprocess
         expected = 20 if best is None else 30
         path = tmp_path / f"i{k}.wcnf"
         path.write_text(wcnf_text(n, hard, soft, old=k % 2 == 0))
-        s = kve.wcnf_storage()
-        for c in hard:
-            s.add_hard_clause(c)
-        for c, w in soft:
-            s.add_soft_clause(c, float(w))
-        s.set_variable_count(n)
-        s.set_clause_count(len(hard) + len(soft))
+        s = wcnf_storage_of(n, hard, soft)
         runs = [run_msat(tmp_path / f"f{k}", path=path, **{"msat.msat_algorithm_type": algorithm,
                                                             "msat.univ_wcnf_parser_use": str(k % 3 != 0).lower(),
                                                             "msat.preprocess_use": preprocess}),
@@ -444,13 +449,7 @@ def test_limit_holds_while_the_bound_is_encoded_on_cdst_units(tmp_path, preproce
     clause = lambda: [v * rng.choice([1, -1]) for v in rng.sample(range(1, n + 1), 3)]
     soft = [(clause(), rng.randint(1, 100)) for _ in range(8 * n)]
     hard = [clause() for _ in range(n)]
-    s = kve.wcnf_storage()
-    for c in hard:
-        s.add_hard_clause(c)
-    for c, w in soft:
-        s.add_soft_clause(c, float(w))
-    s.set_variable_count(n)
-    s.set_clause_count(len(hard) + len(soft))
+    s = wcnf_storage_of(n, hard, soft)
     start = time.perf_counter()
     status, optimum, values, _ = run_msat(tmp_path, storage=s, **{"msat.global_time_limit": "1",
                                                                   "msat.preprocess_use": preprocess})
