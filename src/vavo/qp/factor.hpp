@@ -47,11 +47,12 @@ class CholeskyFactor {
   // y = 0 on those whose pivot is round-off of its diagonal (the directions Z'QZ does not curve).
   void solve_on_curved_part(QpVector& b);
   double fill_ratio() const;
-  // Whether the last factorisation met a pivot that is not positive: Z'QZ singular, as a semidefinite
-  // Q without regularisation leaves it. Those coordinates carry zero rows and columns of L, and the
-  // solves give them 0 (the square root of a negative pivot and the divisions by a zero one made the
-  // factor NaN, and every extension after it took a NaN pivot). Such a factor is not reduced: the next
-  // use factors afresh.
+  // Whether the last factorisation met a pivot within the rounding of its terms (or not positive):
+  // Z'QZ singular, as a semidefinite Q without regularisation leaves it, or curved only below the
+  // round-off of its entries. Those coordinates carry zero rows and columns of L, and the solves give
+  // them 0 (the square root of a negative pivot and the divisions by a zero one made the factor NaN,
+  // and every extension after it took a NaN pivot). Such a factor is not reduced: the next use factors
+  // afresh.
   bool singular() const { return flat_pivots_ > 0; }
 
   bool up_to_date = false;
@@ -75,7 +76,7 @@ class CholeskyFactor {
   // Rotates rows a and b of R over columns 0 .. k-1 by (c, s); exact cases move rows without products.
   void rotate_rows(int a, int b, double c, double s, int k);
   std::vector<double> row_work_;
-  // Per coordinate of the factor, whether its pivot was not positive (meaningful while flat_pivots_ > 0).
+  // Per coordinate of the factor, whether its pivot was flat (meaningful while flat_pivots_ > 0).
   std::vector<char> flat_;
   int flat_pivots_ = 0;
 };

@@ -1446,17 +1446,14 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // factor extended or not (a flat release, level by the real slope -1.5e-16 and falling by the
       // loop's -4.7e-3, met no constraint, and a QP with an optimum ended 101 "does not fall along it";
       // flat releases of slopes of 1e-15 stepped to their blocks in turn, in a cycle to the time limit).
+      // No factor holds an unextended release (it is flat), so its step goes to a block or ends the
+      // solve; where the real objective is level along it, the loop's slope is the drift of its gradient
+      // alone (beside rank-one Hessians of 1e8 and costs of 1e9 .. 5e14 flat releases of real slope 1e-16
+      // fell by the loop's, met no constraint, and QPs with an optimum ended 101), and the release gains
+      // nothing.
       const bool level_for_loop = !unextended && std::fabs(gd) <= tolerance;
-      const bool level_unregularised = settings.applied_regularization == 0 && !falling;
-      if (flat && (level_for_loop || level_unregularised) && std::fabs(real_slope(d, nullptr)) <= tolerance) {
-        take_back_release(kLevelRelease);
-        continue;
-      }
-      // No factor holds an unextended release, so its step goes to a block or ends the solve; where the
-      // real objective is level along it, the loop's slope is the drift of its gradient alone (beside
-      // rank-one Hessians of 1e8 and costs of 1e9 .. 5e14 flat releases of real slope 1e-16 fell by the
-      // loop's, met no constraint, and QPs with an optimum ended 101), and the release gains nothing.
-      if (unextended && !falling && std::fabs(real_slope(d, nullptr)) <= tolerance) {
+      const bool level_by_real_slope = !falling && (settings.applied_regularization == 0 || unextended);
+      if (flat && (level_for_loop || level_by_real_slope) && std::fabs(real_slope(d, nullptr)) <= tolerance) {
         take_back_release(kLevelRelease);
         continue;
       }
