@@ -414,6 +414,8 @@ void CBLIN::extendBestModel(const std::shared_ptr<cblin_formula>& f) {
 
 bool CBLIN::minimize_linear_solution(const zr::zr_vector<lbool>& model, const std::shared_ptr<cblin_formula>& f) {
   if (objFunction.empty()) return true;
+  // its first SAT call would answer 102 (a failed minimisation) after a pass over every variable
+  if (run_time_left() <= 0) return false;
   const int unit = f->unitType;
   zr::zr_vector<Lit> a;
   size_t flagged = 0;
