@@ -192,7 +192,13 @@ int msat_algorithm_impl::run() {
   ZR_LOG(info, msat, "    After Preprocessing <mxpr> %s", "(finished)");
   alg.maxsatFormula->print_statistics();
   ZR_LOG(info, msat, "Preprocessing duration = %s", zr::events::timer::get_flex(t.elapsed()));
-  const uint8_t result = alg.search();
+  // A set-up that the run's limit cut short leaves a formula half-made and no time: the run ends
+  // 102 without a model, as a search does whose every SAT call the spent limit refuses.
+  uint8_t result = 102;
+  if (alg.setupOutOfTime)
+    ZR_LOG(info, msat, "The global time limit is reached while the formula is set up: no search.");
+  else
+    result = alg.search();
   alg.answer_on_input(result, *formula);
   ZR_LOG(notice, msat,
          "----- ------------------------------ [SECTION = result] --------------------------------------------");
