@@ -525,9 +525,8 @@ PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-lim
 # them ended at multipliers that do not balance (62 columns, 101).
 # Rows widened in the ratio test by the tolerance in their units alone, less than the rounding of their
 # largest entries (to 1e10): the loop stood at one objective with 15 rows infeasible, to the time limit
-# (38 columns). With the regularisation a flat release level both for the loop and for the real objective
-# was stepped along instead of taken back: such releases left and came back at one objective (the null
-# space 24 .. 26 wide), to the time limit (58 columns, maximised).
+# (38 columns). A maximised QP whose null space is 24 .. 26 wide, where flat releases level both for the
+# loop and for the real objective leave and come back at one objective (58 columns).
 # The start LP's values of 1e-4 and less, set to 0, put the loop's start 1.3e-3 off rows of entries up to
 # 1e10, and the loop ended 0.25 past a row (21 columns, unregularised: 101). At the planted optimum the
 # working set's multipliers, solved in null-space coordinates of entries far beyond the pairs' 1e10, left

@@ -1431,15 +1431,6 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // is zero on it whatever its slope, and far out the loop's gradient can price a release along
       // which the objective rises (a bounded QP with entries of 1e7 was called unbounded so).
       const bool falling = flat && falls(d);
-      // d moves the released constraint at unit rate in its unit, so the slope along it is the
-      // multiplier once more. Where d is flat, and that slope lies within the tolerance both for the loop
-      // (the regularisation's pull with it) and for the real objective, the release gains nothing: the
-      // multiplier solved along p is round-off of zero. It is passed over at this point, and its
-      // multiplier is zero at the end. Beside a Hessian of 1e8 a degenerate row through a column without
-      // cost or curvature had the multiplier -9.4e-7 (the slope along its release -2.5e-9, the real one
-      // -6.7e-22); released, the Newton step entered it again at the same point through a pass's whole
-      // budget, without the regularisation the loop swapped it with that column's bound, and its
-      // multiplier at the end was a dual infeasibility (101).
       const double tolerance = settings.dual_feasibility_tolerance;
       // Without regularisation the loop's slope differs from the real one only by the drift of the
       // loop's gradient, updated along steps to bounds of 5e9: there the real slope decides alone, the
@@ -1451,9 +1442,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // alone (beside rank-one Hessians of 1e8 and costs of 1e9 .. 5e14 flat releases of real slope 1e-16
       // fell by the loop's, met no constraint, and QPs with an optimum ended 101), and the release gains
       // nothing.
-      const bool level_for_loop = !unextended && std::fabs(gd) <= tolerance;
       const bool level_by_real_slope = !falling && (settings.applied_regularization == 0 || unextended);
-      if (flat && (level_for_loop || level_by_real_slope) && std::fabs(real_slope(d, nullptr)) <= tolerance) {
+      if (flat && level_by_real_slope && std::fabs(real_slope(d, nullptr)) <= tolerance) {
         take_back_release(kLevelRelease);
         continue;
       }
