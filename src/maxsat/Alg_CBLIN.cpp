@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "core/base_time.hpp"
 #include "framework/global_root.hpp"
@@ -455,12 +456,13 @@ bool CBLIN::softsSatisfied(int unit) {
   // One sign per variable, read in ascending order of the variable: what an ordered set of signed
   // literals gives, without a node per soft clause (a set over a million softs took a tenth of a
   // second to build and as long again to free).
-  int top = 0;
+  // Warm values may name variables past the formula's (up to 2^31 - 1): those few are kept apart, so
+  // the array covers the formula's variables only.
+  int top = static_cast<int>(std::min<uint64_t>(f->nVars, INT_MAX - 1));
   for (const Soft& s : f->softClauses)
     if (!s.clause.empty()) top = std::max(top, var(s.clause[0]) + 1);
-  for (int v : f->prefatoryValues)
-    if (v != 0 && v != INT_MIN) top = std::max(top, std::abs(v));
   zr::zr_vector<int8_t> sign(static_cast<size_t>(top) + 1, 0);
+  std::map<int, int8_t> beyond;
   bool any = false;
   for (const Soft& s : f->softClauses) {
     if (s.clause.empty()) continue;
@@ -475,18 +477,25 @@ bool CBLIN::softsSatisfied(int unit) {
   }
   for (int v : f->prefatoryValues) {
     if (v == 0 || v == INT_MIN) continue;
-    sign[static_cast<size_t>(std::abs(v))] = v < 0 ? -1 : 1;
+    const int8_t value = v < 0 ? -1 : 1;
+    if (std::abs(v) <= top)
+      sign[static_cast<size_t>(std::abs(v))] = value;
+    else
+      beyond[std::abs(v)] = value;
     any = true;
   }
   if (!any) return false;
   if (unit == unit_cdst && cdstSolver) {
-    for (int v = 1; v <= top; ++v)
-      if (sign[static_cast<size_t>(v)] != 0) cdstSolver->do_phase(sign[static_cast<size_t>(v)] * v);
+    for (int64_t v = 1; v <= top; ++v)
+      if (sign[static_cast<size_t>(v)] != 0) cdstSolver->do_phase(sign[static_cast<size_t>(v)] * static_cast<int>(v));
+    for (const auto& [v, value] : beyond) cdstSolver->do_phase(value * v);
     return true;
   }
   if (unit == unit_glcs && glcsSolver) {
-    for (int v = 1; v <= top; ++v)
-      if (sign[static_cast<size_t>(v)] != 0) glcsSolver->setPolarity(v - 1, sign[static_cast<size_t>(v)] < 0);
+    for (int64_t v = 1; v <= top; ++v)
+      if (sign[static_cast<size_t>(v)] != 0)
+        glcsSolver->setPolarity(static_cast<int>(v) - 1, sign[static_cast<size_t>(v)] < 0);
+    for (const auto& [v, value] : beyond) glcsSolver->setPolarity(v - 1, value < 0);
     return true;
   }
   return false;

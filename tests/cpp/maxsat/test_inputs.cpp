@@ -873,6 +873,34 @@ TEST_F(MaxsatInputs, WarmStartBeyondTheVariablesIsNamed) {
   }
 }
 
+// A warm value may name any variable up to 2^31 - 1, far past the formula's: the run ends without
+// memory or time in the size of the value (a sign per variable up to 2147483647 overflowed its loop
+// and crashed; up to 2e9 it took 1.9 GB and 1.5 s of a 3-variable run), with the optimum or with
+// the unit's refusal of a variable past its maximum.
+TEST_F(MaxsatInputs, WarmValuesFarBeyondTheVariables) {
+  instance in;
+  in.vars = 3;
+  in.hard = {{1, 2}, {-1, 3}};
+  in.soft = {{-1}, {-2}, {-3}};
+  in.weights = {3, 2, 1};
+  const int64_t opt = brute_force(in);
+  for (const int far : {2147483647, -2147483647, 2000000000}) {
+    for (const char* preprocess : {"false", "true"}) {
+      auto storage = to_storage(in);
+      storage->insert_prefatory_value(far);
+      factory->set_params({{"msat.prefatory_use", "true"}, {"msat.preprocess_use", preprocess}});
+      const run_result r = run_msat(storage);
+      factory->set_params({{"msat.prefatory_use", "false"}, {"msat.preprocess_use", "false"}});
+      const std::string where = std::to_string(far) + " preprocess " + preprocess;
+      EXPECT_LT(r.cpu_seconds, 0.5) << where;
+      if (r.status == 101) continue;
+      ASSERT_EQ(r.status, 30) << where;
+      EXPECT_EQ(r.optimum, opt) << where;
+      EXPECT_EQ(witness_cost(in, r.values), opt) << where;
+    }
+  }
+}
+
 // Unsatisfiable hard clauses end a CBLIN run right after the first SAT call: the answer is 20
 // and the base keeps its own counters and bound, the total soft weight (hard (x1), (-x1), soft
 // (x2) of weight 3 and (-x2) of weight 2), on either unit.
