@@ -517,7 +517,8 @@ PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-lim
                  "qp-planted-pairs-unmoved-release-cycle-30col.mps",
                  "qp-planted-far-flat-columns-bounds-met-62col.mps",
                  "qp-planted-pairs-widening-below-row-rounding-38col.mps",
-                 "qp-planted-pairs-flat-release-level-for-loop-58col.mps"]
+                 "qp-planted-pairs-flat-release-level-for-loop-58col.mps",
+                 "qp-planted-release-pivot-cancels-below-regularisation-13col.mps"]
 # Flat columns of costs 0.25 .. 4.5 heading for bounds of 1e9 .. 5e9 (a Hessian of rank 15 on the others, rows
 # times 1e3 .. 1e10, no pairs): the passes' extrapolation along their displacement took a column the pass had
 # brought to its bound for a block at step 0, and some column arrived at a bound in many passes; the far
@@ -527,6 +528,11 @@ PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-lim
 # largest entries (to 1e10): the loop stood at one objective with 15 rows infeasible, to the time limit
 # (38 columns). A maximised QP whose null space is 24 .. 26 wide, where flat releases level both for the
 # loop and for the real objective leave and come back at one objective (58 columns).
+# A rank-one Hessian times powers of two, rows of entries to 3.75e7, columns at 1e9 .. 2e9: the release of a
+# column's bound at 1e9, flat in Q, extended the factor by p'Qp - |r|^2 of terms of 3.8e9 one unit in their
+# last place apart, 0.4 of the regularisation's own curvature along it; the Newton steps after the release
+# went 2.5 times their length and more, swung out until the bound blocked them, and the bound was released
+# again at the same point, to the time limit (13 columns).
 # The start LP's values of 1e-4 and less, set to 0, put the loop's start 1.3e-3 off rows of entries up to
 # 1e10, and the loop ended 0.25 past a row (21 columns, unregularised: 101). At the planted optimum the
 # working set's multipliers, solved in null-space coordinates of entries far beyond the pairs' 1e10, left

@@ -1393,7 +1393,19 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         const double unit = leaving < m ? runtime.row_unit[leaving] : 1.0;
         const bool held_by_regularisation = settings.applied_regularization > 0 && d_curvature_is_roundoff &&
                                             regularisation_part > kCurvatureRoundoff * clean_size;
-        if (!factor.add_direction(p, Qp, r) &&
+        // Along a d that Q does not curve beyond the round-off of its terms that pivot, d's curvature in
+        // p's unit, is the regularisation's exact share along d; a p'Qp - |r|^2 that comes out positive
+        // below it is their cancellation, and the share is the pivot (releasing a bound at 1e9, p'Qp of
+        // 3.8e9 and |r|^2 one unit in its last place apart gave 4.8e-7 for a share of 1.2e-6: the Newton
+        // steps after the release went 2.5 times their length and more, swung out until the released bound
+        // blocked them, and the bound was released again at the same point, to the time limit).
+        const double share = regularisation_part / (unit * unit);
+        const double extension = Qp.dot(p) - r.squared_norm();
+        const double pivot = settings.applied_regularization > 0 && d_curvature_is_roundoff && extension > 0 &&
+                                     extension < share
+                                 ? share
+                                 : std::numeric_limits<double>::quiet_NaN();
+        if (!factor.add_direction(p, Qp, r, pivot) &&
             !(settings.applied_regularization > 0 && curvature > 0 && !d_curvature_is_roundoff &&
               factor.add_direction(p, Qp, r, curvature)) &&
             !(held_by_regularisation && factor.add_direction(p, Qp, r, regularisation_part / (unit * unit)))) {
