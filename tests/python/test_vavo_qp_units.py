@@ -320,6 +320,15 @@ IN_OTHER_UNITS = [
            "234375/128 234375/128 5000000",
       "z": "2500000 5000000 -10000000 0 0 0 0 -20000000 2500000 0 0 0 -12500000 7500000 0 -17500000 10000000 -5000000 "
            "17500000 0 -20000000 -17500000 7500000 17500000 -20000000 -5000000"}, [UNREGULARISED]),
+    # planted, pairs of 1e10, rows to 1.5e10: at the claimed optimum the point was put on its active rows, and
+    # that carried a column outside the working set at its bound of 2e9 ten units in its last place past it
+    # (the point before the correction left an active row eleven units of its largest term off): refused
+    # 101 as infeasible
+    ("qp-planted-pairs-correction-passes-outside-bound-26col.mps",
+     {"x": "-7/8 2000000000 1/8 0 -1/4 5/8 0 3/2 -1/4 0 -15/8 13/8 5/4 -1/2 3/8 -11/8 1/2 3/2 1/4 -1000000000 "
+           "-3/8 11/8 5/4 -5/8 -1/8 2",
+      "y": "0 0 75/262144 -75/2048 50 0 75/2147483648 -175 -25 0 25/2048 0 125/524288 0 -75/262144 0 0 200 0 0",
+      "z": "25 -150 0 -75 0 0 0 75 0 0 0 0 75 75 175 0 0 0 0 200 125 4095997/32768 0 100 0 -75"}, []),
     # Pairs of 1e10, Hessian of 1e7: a singular factor's flat direction falling by 8 units in the last place of
     # its slope terms of 6e22, blocked, was passed over as round-off, and the factor's other flat directions
     # stepped and released in a cycle to the time limit.
@@ -377,7 +386,10 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # terms to 8.4e10 within 2.6 units in the last place of its largest term, which the answer check allows and
 # the solver's own count of infeasibilities did not (101). Pairs of 3e10: the loop's end point lay 9.4e4
 # (2.7e-6 in the row's unit) inside a row of the working set whose multiplier was -308; those multipliers
-# balanced the gradient, and the point was claimed optimal 1.4e7 above the optimum (31 columns).
+# balanced the gradient, and the point was claimed optimal 1.4e7 above the optimum (31 columns). Pairs of
+# 1e10: the end point left a column outside the working set two units in its last place (4.8e-7) past its
+# bound of 2e9, within the answer check's rounding of that bound, and the solver's own count of
+# infeasibilities refused it (101, 69 columns).
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -400,7 +412,9 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                    ("qp-planted-pairs-row-within-three-ulps-29col.mps",
                     Fraction(462243287685643729244055471, 590295810358705651712), {}),
                    ("qp-planted-pairs-multiplier-off-its-row-31col.mps",
-                    Fraction(-209774434359874318414632245, 73786976294838206464), {})]
+                    Fraction(-209774434359874318414632245, 73786976294838206464), {}),
+                   ("qp-planted-pairs-column-within-rounding-of-2e9-69col.mps",
+                    Fraction(-6103546753701838590933538187, 302231454903657293676544), {})]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])

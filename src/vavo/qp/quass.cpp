@@ -1206,6 +1206,74 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         } else {
           passed += m;
         }
+        // Where the point leaves an active row off its side by more than the answer's check allows, the
+        // final stage puts it on its active constraints (by the rows' residuals rounded, before rounding,
+        // or beyond each row's rounding). A bound outside the working set that the point meets and that
+        // each of those corrections would pass by more than the check allows joins the working set first:
+        // beside rows of 1.5e10 and pairs of 1e10 the point left an active row eleven units of its largest
+        // term off, every correction carried a column at its bound of 2e9 ten units in its last place past
+        // it, and the answer was refused as infeasible (101). Where one of them keeps the bound, the final
+        // stage takes that one (entered there too, the bound led another planted QP to "failed due to
+        // degeneracy").
+        if (passed == -1) {
+          const MatrixBase& a = inst.constraint_matrix.given;
+          std::vector<HgCDouble> sum(m, HgCDouble(0.0));
+          std::vector<double> largest(m, 0.0);
+          for (int j = 0; j < n; j++)
+            for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) {
+              sum[a.row_indices[k]] += HgCDouble(a.entries[k]) * runtime.primal.values[j];
+              largest[a.row_indices[k]] = std::max(largest[a.row_indices[k]], std::fabs(a.entries[k] * runtime.primal.values[j]));
+            }
+          bool active_row_off = false;
+          for (int c : basis.active_constraints) {
+            if (c >= m) continue;
+            const double side = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c]
+                                                                                        : inst.constraint_upper[c];
+            const double off = std::fabs(static_cast<double>(HgCDouble(side) - sum[c]));
+            if (off > inst.in_row_units(c, settings.primal_feasibility_tolerance) +
+                          zr::lp::term_rounding(std::max(std::fabs(side), largest[c])))
+              active_row_off = true;
+          }
+          if (active_row_off) {
+            QpVector activity = runtime.row_activity;
+            activity.clear_entries();
+            for (int i = 0; i < m; i++) activity.values[i] = static_cast<double>(sum[i]);
+            activity.rebuild_index();
+            std::vector<double> exact(m, 0.0), beyond_rounding(m, 0.0);
+            for (int c : basis.active_constraints) {
+              if (c >= m) continue;
+              const double side = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c]
+                                                                                          : inst.constraint_upper[c];
+              if (!std::isfinite(side)) continue;
+              exact[c] = static_cast<double>(HgCDouble(side) - sum[c]);
+              const double off = side - activity.values[c];
+              const double scale = std::max({std::fabs(side), largest[c], std::numeric_limits<double>::min()});
+              beyond_rounding[c] = std::fabs(off) <= 2 * std::ldexp(1.0, std::ilogb(scale) - 52) ? 0.0 : off;
+            }
+            std::vector<QpVector> corrected(3, runtime.primal);
+            basis.correct_to_active(inst, corrected[0], activity, nullptr, true);
+            basis.correct_to_active(inst, corrected[1], activity, &exact, true);
+            basis.correct_to_active(inst, corrected[2], activity, &beyond_rounding, true);
+            double farthest = 0.0;
+            for (int j = 0; j < n; j++) {
+              const BasisStatus s = basis.status_of[m + j];
+              if (s == BasisStatus::ActiveAtLowerBound || s == BasisStatus::ActiveAtUpperBound) continue;
+              const double x = corrected[0].values[j];
+              const bool below = x < inst.variable_lower[j];
+              const double bound = below ? inst.variable_lower[j] : inst.variable_upper[j];
+              const double allowed = settings.primal_feasibility_tolerance + zr::lp::term_rounding(std::fabs(bound));
+              double beyond = std::numeric_limits<double>::infinity();
+              for (const QpVector& y : corrected)
+                beyond = std::min(beyond, below ? bound - y.values[j] : y.values[j] - bound);
+              const double now = below ? bound - runtime.primal.values[j] : runtime.primal.values[j] - bound;
+              if (beyond > allowed && now <= allowed && beyond > farthest) {
+                passed = m + j;
+                passed_lower = below;
+                farthest = beyond;
+              }
+            }
+          }
+        }
         int entered = passed == -1 ? 0 : enter(passed, passed_lower, true);
         if (entered == 0 && passed != -1) entered = exchange(passed, passed_lower);
         if (entered == -1) return;
