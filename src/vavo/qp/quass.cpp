@@ -201,11 +201,12 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     return static_cast<double>(slope);
   };
   // Whether the real objective falls along dir by more than the pricing tolerance and the round-off
-  // of the slope's own sum.
-  auto falls = [&](const QpVector& dir, const std::vector<char>* kept = nullptr) {
+  // of the slope's own sum. The tolerance is per unit of dir's Euclidean length, or of length where given.
+  auto falls = [&](const QpVector& dir, const std::vector<char>* kept = nullptr, double length = -1.0) {
     double magnitude = 0.0;
     const double slope = real_slope(dir, &magnitude, kept);
-    return slope < -std::max(given_tolerance * std::sqrt(dir.squared_norm()), 8 * std::numeric_limits<double>::epsilon() * magnitude);
+    if (length < 0) length = std::sqrt(dir.squared_norm());
+    return slope < -std::max(given_tolerance * length, 8 * std::numeric_limits<double>::epsilon() * magnitude);
   };
 
   // d'Qd of the real Q (the regularisation taken off the diagonal) over the components of d that are
@@ -1514,8 +1515,15 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         // no constraint and was no ray, 101). A blocked one goes to its block, as before: beside pairs
         // of 1e10 the falls of 8 .. 18 ulp of terms of 6e22 passed over left the other flat directions
         // of the factor stepping and releasing in a cycle to the time limit.
+        // A flat direction also falls where its slope per unit move of the coordinate that makes it flat
+        // (its -1, in the columns' units as the reduced gradient's largest slope reads it) passes the
+        // tolerance: beside rows that tie a free column at -2e9 to others at 16 times its move, a flat
+        // direction of slope -7.5e-7 (that column's whole unbalanced cost, 7.5 times the tolerance) was
+        // 21 long and taken as level, and the loop ended 23.5 above the optimum, no constraint left to
+        // release.
+        double flat_length = -1.0;
         auto falls_beyond_solve = [&](QpVector& dir) {
-          if (!falls(dir)) return false;
+          if (!falls(dir) && !(flat_length > 0 && falls(dir, nullptr, flat_length))) return false;
           double magnitude = 0.0;
           if (real_slope(dir, &magnitude) < -kRaySlopeRoundoff * magnitude) return true;
           inst.constraint_matrix.given.mat_vec_seq(dir, Ad);
@@ -1529,6 +1537,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         // and the row was released again at the same point, to the time limit.
         bool curved_by_q = false;
         singular_flat = factor.flat_direction(v, [&](QpVector& w) {
+          int flat = -1;
+          for (int i = 0; i < w.nonzero_count; i++) flat = std::max(flat, w.indices[i]);
+          flat_length = flat >= 0 ? 1.0 / runtime.unit_of(basis.inactive_in_basis[flat]) : -1.0;
           basis.Zprod(w, d);
           if (settings.applied_regularization == 0 && !curvature_is_roundoff(d)) {
             const double curvature = clean_curvature_of(d).first;
