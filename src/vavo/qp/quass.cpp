@@ -185,12 +185,11 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     double size = 0.0;
     for (int i = 0; i < dir.nonzero_count; i++) {
       const int j = dir.indices[i];
-      const double r = settings.regularization_of(j);
       HgCDouble g = real_cost.values[j];
       if (j < q.column_count)
         for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
           const int row = q.row_indices[k];
-          g += HgCDouble(row == j ? q.entries[k] - r : q.entries[k]) * x[row];
+          g += HgCDouble(row == j ? settings.real_diagonal(j, q.entries[k]) : q.entries[k]) * x[row];
         }
       for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
         g -= HgCDouble(row_multiplier[a.row_indices[k]]) * a.entries[k];
@@ -230,7 +229,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
         const int row = q.row_indices[k];
         if (std::fabs(dir.values[row]) <= noise) continue;
-        const double value = row == j ? q.entries[k] - settings.regularization_of(j) : q.entries[k];
+        const double value = row == j ? settings.real_diagonal(j, q.entries[k]) : q.entries[k];
         clean_curvature += HgCDouble(value) * dir.values[row] * dir.values[j];
         clean_size += std::fabs(dir.values[j] * value * dir.values[row]);
       }
@@ -1779,14 +1778,22 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
 void regularizeHessian(Instance& instance, Settings& settings, double amount) {
   MatrixBase& q = instance.hessian.given;
   std::vector<double>& by_column = settings.regularization_by_column;
+  std::vector<double>& given_diagonal = settings.given_diagonal;
   by_column.resize(std::max(static_cast<int>(by_column.size()), q.column_count), 0.0);
+  if (given_diagonal.empty()) {
+    given_diagonal.assign(q.column_count, 0.0);
+    for (int j = 0; j < q.column_count; j++)
+      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
+        if (q.row_indices[k] == j) given_diagonal[j] = q.entries[k] - by_column[j];
+  }
   for (int j = 0; j < q.column_count; j++)
     for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
       if (q.row_indices[k] == j) {
-        const double given = q.entries[k] - by_column[j];
+        const double given = given_diagonal[j];
         q.entries[k] += amount;
         // Taken off in full, the entry is the given one again; otherwise what it carries is the
-        // difference of two nearby doubles, exact.
+        // difference of two nearby doubles, exact (far above the entry, the amount rounded: the real
+        // Hessian is read from the given entry, not from this).
         if (amount == -settings.applied_regularization) q.entries[k] = given;
         by_column[j] = q.entries[k] - given;
       }
