@@ -4,6 +4,7 @@ planted or given point proved optimal by exact multipliers (lp_check.ExactModel.
 answers, glpsol --exact."""
 import gzip
 import json
+import math
 import os
 import time
 from decimal import Decimal
@@ -465,6 +466,37 @@ def test_planted_qps_are_not_claimed_optimal_at_a_worse_point(name, point, tmp_p
     if status == 30:
         value = ExactModel(storage).objective(x)
         assert abs(value - optimum) <= Fraction(1, 10**6) * max(1, abs(optimum)), float(value)
+
+
+# Rows in other units (entries and sides to 1e15), no pairs, a Hessian of 1e-6 semidefinite only to round-off,
+# 62 columns (reduced from a planted QP of 106 by fixing columns at the point below): the solve without the
+# regularisation after passes that did not settle met a singular factor whose flat direction fell by 7.5e-7,
+# the whole unbalanced cost of a free column at -1.97e9 (7.5 times the tolerance), while 21 long in its other
+# columns; taken for level, the loop ended 30 at 14426.74 with that column's multiplier short by 7.5e-7.
+# Oracle: a point checked exactly against every bound and row, the column at its bound -2e9 (the file's own
+# optimum as far as known: the planted 106-column QP ends at its planted optimum through the same step).
+FLAT_LEVEL_BY_LENGTH_POINT = (
+    "0.75 -1.9999999999998528 0.36791992187382294 -0.125 0.875 1.5 0.875 -0.75 -0.125 -0.750000000000442 "
+    "-0.5 -1.25 -2.343851725259951 -2.0 -0.75 -0.5 -0.375 -1.625 0.625 -0.5 -2.0 0.875 2.0 "
+    "1.1250000000000104 -1.0590616861982576 -0.25 0.25 -0.5 -1.75 1.375 0.75 1.375 1.9166666666666667 "
+    "13.274678548177427 1.625 1.125 -2000000000.0 -0.25 0.1250000000000362 -0.375 -0.5 0.625 1.375 -0.125 "
+    "-0.2499999999999833 -0.5 2.0 0.875 -1.0 -0.875 -0.4999999999999949 0.875 0.625 -1.125 -0.625 1.375 "
+    "-0.375 -2.1088867187503455 1000000000.0 -1.625 0.25 0.125")
+
+
+def test_a_flat_direction_falling_per_unit_move_of_its_column_is_no_level_one(tmp_path):
+    path = os.path.join(REPRO, "qp-planted-rows-flat-direction-level-by-length-62col.mps")
+    status, storage, x, objective = solve(tmp_path, path)
+    exact = ExactModel(storage)
+    point = [Fraction(float(v)) for v in FLAT_LEVEL_BY_LENGTH_POINT.split()]
+    assert all(lo <= v <= up for v, (lo, up) in zip(point, exact.bounds))
+    for row, (left, right) in zip(exact.rows, exact.sides):
+        activity = sum(a * v for a, v in zip(row, point))
+        assert (left == -math.inf or Fraction(left) <= activity) and (right == math.inf or activity <= Fraction(right))
+    best = exact.objective(point)
+    assert status == 30
+    assert abs(exact.objective(x) - best) <= Fraction(1, 10**6) * abs(best), float(exact.objective(x))
+    assert abs(objective - float(best)) <= 1e-6 * abs(float(best)), objective
 
 
 # Planted, pairs of 1e10: a bound entering on a pivot of 4.2e-20 (1.1e-29 in exact arithmetic) from a basis

@@ -185,12 +185,11 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     double size = 0.0;
     for (int i = 0; i < dir.nonzero_count; i++) {
       const int j = dir.indices[i];
-      const double r = settings.regularization_of(j);
       HgCDouble g = real_cost.values[j];
       if (j < q.column_count)
         for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
           const int row = q.row_indices[k];
-          g += HgCDouble(row == j ? q.entries[k] - r : q.entries[k]) * x[row];
+          g += HgCDouble(row == j ? settings.real_diagonal(j, q.entries[k]) : q.entries[k]) * x[row];
         }
       for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
         g -= HgCDouble(row_multiplier[a.row_indices[k]]) * a.entries[k];
@@ -201,11 +200,12 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     return static_cast<double>(slope);
   };
   // Whether the real objective falls along dir by more than the pricing tolerance and the round-off
-  // of the slope's own sum.
-  auto falls = [&](const QpVector& dir, const std::vector<char>* kept = nullptr) {
+  // of the slope's own sum. The tolerance is per unit of dir's Euclidean length, or of length where given.
+  auto falls = [&](const QpVector& dir, const std::vector<char>* kept = nullptr, double length = -1.0) {
     double magnitude = 0.0;
     const double slope = real_slope(dir, &magnitude, kept);
-    return slope < -std::max(given_tolerance * std::sqrt(dir.squared_norm()), 8 * std::numeric_limits<double>::epsilon() * magnitude);
+    if (length < 0) length = std::sqrt(dir.squared_norm());
+    return slope < -std::max(given_tolerance * length, 8 * std::numeric_limits<double>::epsilon() * magnitude);
   };
 
   // d'Qd of the real Q (the regularisation taken off the diagonal) over the components of d that are
@@ -229,7 +229,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
         const int row = q.row_indices[k];
         if (std::fabs(dir.values[row]) <= noise) continue;
-        const double value = row == j ? q.entries[k] - settings.regularization_of(j) : q.entries[k];
+        const double value = row == j ? settings.real_diagonal(j, q.entries[k]) : q.entries[k];
         clean_curvature += HgCDouble(value) * dir.values[row] * dir.values[j];
         clean_size += std::fabs(dir.values[j] * value * dir.values[row]);
       }
@@ -1584,8 +1584,15 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         // no constraint and was no ray, 101). A blocked one goes to its block, as before: beside pairs
         // of 1e10 the falls of 8 .. 18 ulp of terms of 6e22 passed over left the other flat directions
         // of the factor stepping and releasing in a cycle to the time limit.
+        // A flat direction also falls where its slope per unit move of the coordinate that makes it flat
+        // (its -1, in the columns' units as the reduced gradient's largest slope reads it) passes the
+        // tolerance: beside rows that tie a free column at -2e9 to others at 16 times its move, a flat
+        // direction of slope -7.5e-7 (that column's whole unbalanced cost, 7.5 times the tolerance) was
+        // 21 long and taken as level, and the loop ended 23.5 above the optimum, no constraint left to
+        // release.
+        double flat_length = -1.0;
         auto falls_beyond_solve = [&](QpVector& dir) {
-          if (!falls(dir)) return false;
+          if (!falls(dir) && !(flat_length > 0 && falls(dir, nullptr, flat_length))) return false;
           double magnitude = 0.0;
           if (real_slope(dir, &magnitude) < -kRaySlopeRoundoff * magnitude) return true;
           inst.constraint_matrix.given.mat_vec_seq(dir, Ad);
@@ -1599,6 +1606,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         // and the row was released again at the same point, to the time limit.
         bool curved_by_q = false;
         singular_flat = factor.flat_direction(v, [&](QpVector& w) {
+          int flat = -1;
+          for (int i = 0; i < w.nonzero_count; i++) flat = std::max(flat, w.indices[i]);
+          flat_length = flat >= 0 ? 1.0 / runtime.unit_of(basis.inactive_in_basis[flat]) : -1.0;
           basis.Zprod(w, d);
           if (settings.applied_regularization == 0 && !curvature_is_roundoff(d)) {
             const double curvature = clean_curvature_of(d).first;
@@ -1838,14 +1848,22 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
 void regularizeHessian(Instance& instance, Settings& settings, double amount) {
   MatrixBase& q = instance.hessian.given;
   std::vector<double>& by_column = settings.regularization_by_column;
+  std::vector<double>& given_diagonal = settings.given_diagonal;
   by_column.resize(std::max(static_cast<int>(by_column.size()), q.column_count), 0.0);
+  if (given_diagonal.empty()) {
+    given_diagonal.assign(q.column_count, 0.0);
+    for (int j = 0; j < q.column_count; j++)
+      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
+        if (q.row_indices[k] == j) given_diagonal[j] = q.entries[k] - by_column[j];
+  }
   for (int j = 0; j < q.column_count; j++)
     for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
       if (q.row_indices[k] == j) {
-        const double given = q.entries[k] - by_column[j];
+        const double given = given_diagonal[j];
         q.entries[k] += amount;
         // Taken off in full, the entry is the given one again; otherwise what it carries is the
-        // difference of two nearby doubles, exact.
+        // difference of two nearby doubles, exact (far above the entry, the amount rounded: the real
+        // Hessian is read from the given entry, not from this).
         if (amount == -settings.applied_regularization) q.entries[k] = given;
         by_column[j] = q.entries[k] - given;
       }
