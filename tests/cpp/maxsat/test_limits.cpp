@@ -206,8 +206,10 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
   struct sized {
     int vars;
     std::vector<const char*> builds;
+    double cpu_bound;
   };
-  const sized sizes[] = {{100000, {"34", "1", "0.1"}}, {200000, {"34"}}};
+  // on 200,000 variables fixed runs take 0.77-1.00 s of processor time, unfixed 1.29-1.45 s
+  const sized sizes[] = {{100000, {"34", "1", "0.1"}, 1.3}, {200000, {"34"}, 1.2}};
   for (const sized& s : sizes) {
     const instance in = generate(s.vars);
     for (const char* build : s.builds) {
@@ -216,10 +218,10 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
       const run_result r = run_msat(to_storage(in));
       SCOPED_TRACE(std::to_string(s.vars) + " variables, build time " + build);
       // fixed it ends at 1.00-1.21 s, unfixed at 1.4-1.8 s (at 1.04 s once with build time 0.1) on
-      // 100,000 variables and at 2.0 s on 200,000. The processor time is held to it: on a loaded
-      // machine the wall clock of a fixed run reached 2 s, while the limit, a wall clock, leaves a
-      // run less processor time there, not more.
-      EXPECT_LT(r.cpu_seconds, 1.3);
+      // 100,000 variables. The processor time is held to it: on a loaded machine the wall clock of a
+      // fixed run reached 2 s, while the limit, a wall clock, leaves a run less processor time
+      // there, not more.
+      EXPECT_LT(r.cpu_seconds, s.cpu_bound);
       EXPECT_TRUE(r.status == 10 || r.status == 30 || r.status == 102) << r.status;
       if (r.status == 10 || r.status == 30) {
         EXPECT_EQ(witness_cost(in, r.values), r.optimum);
