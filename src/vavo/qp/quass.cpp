@@ -1206,15 +1206,14 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         } else {
           passed += m;
         }
-        // Where the point leaves an active row off its side by more than the answer's check allows, the
-        // final stage puts it on its active constraints (by the rows' residuals rounded, before rounding,
-        // or beyond each row's rounding). A bound outside the working set that the point meets and that
-        // each of those corrections would pass by more than the check allows joins the working set first:
-        // beside rows of 1.5e10 and pairs of 1e10 the point left an active row eleven units of its largest
-        // term off, every correction carried a column at its bound of 2e9 ten units in its last place past
-        // it, and the answer was refused as infeasible (101). Where one of them keeps the bound, the final
-        // stage takes that one (entered there too, the bound led another planted QP to "failed due to
-        // degeneracy").
+        // Where the point leaves an active row off its side beyond its tolerance and the rounding of its terms,
+        // the final stage puts it on its active constraints (by the rows' residuals rounded, before rounding, or
+        // beyond each row's rounding). A bound outside the working set that the point does not pass and that each
+        // of those corrections would pass by more than the check allows joins the working set first: beside rows
+        // of 1.5e10 and pairs of 1e10 the point left an active row eleven units of its largest term off, every
+        // correction carried a column at its bound of 2e9 ten units in its last place past it, and the answer was
+        // refused as infeasible (101). Where one of them keeps the bound, the final stage takes that one (entered
+        // there too, the bound led another planted QP to "failed due to degeneracy").
         if (passed == -1) {
           const MatrixBase& a = inst.constraint_matrix.given;
           std::vector<HgCDouble> sum(m, HgCDouble(0.0));
