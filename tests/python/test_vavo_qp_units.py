@@ -328,6 +328,14 @@ IN_OTHER_UNITS = [
       "y": "20000000 0 0 -20000000 -12500000 0 15000000 15000000 -12500000 0 17500000 7500000 -20000000 0 0",
       "z": "-15000000 0 0 10000000 10000000 0 0 -7500000 0 12500000 0 12500000 7500000 0 0 17500000 -5000000 "
            "2500000 0 0"}, []),
+    # Pairs of 1e10, Hessian of 1e7, without regularisation: the loop's end point broke a row with a pair of
+    # 1e10 by 5.8 (another by 5.3e-5) and was claimed optimal, which the answer check refused (101); the rows
+    # as written, solved only where the first solve ends without an answer, reach the optimum.
+    ("qp-planted-pairs-end-point-breaks-rows-reg0-17col.mps",
+     {"x": "-1 3/4 -1 13/8 -3/4 11/8 3/8 1/4 1/8 -1000000000 -7/8 3/4 2 -5/8 3/2 3/8 -1",
+      "y": "0 0 0 0 0 -546875/16777216 0 78125/2048 0 0 0 0 0 0 -7500000 0 0 -234375/8192 390625/65536",
+      "z": "12500000 -7500000 -20000000 0 2500000 0 17500000 2500000 0 15000000 0 5000000 0 0 -7500000 0 2500000"},
+     [UNREGULARISED]),
     # Pairs of 1e10, Hessian of 10: a factor pivot of 3 units in the last place of its entry of 3e21 taken as
     # flat; the Newton steps went along the factor's flat directions and the end point left a cost of 8.05
     # unbalanced (101). Before that, passes cut short at their budget left a cost of 5 unbalanced.

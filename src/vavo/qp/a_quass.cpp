@@ -637,6 +637,13 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
       return slack > allowance ? std::fabs(v) * slack : 0.0;
     };
     const double tol = settings.primal_feasibility_tolerance;
+    // Nor is a point that breaks a side an optimum, beyond the tolerance and the rounding the answer check
+    // allows (a few units in the last place of the row's largest term and of its side): the loop ended
+    // with rows broken by 5.8 beside pairs of 1e10 and by 7.6e-5 (10 units of its terms) in a row of
+    // 7e10, and claimed them optimal, which the answer check refused (101), while the solve of the rows
+    // as written, tried only where this one ends without an answer, reaches the optimum.
+    int broken = -1;
+    double broken_by = 0.0;
     for (int i = 0; i < instance.constraint_count; i++) {
       const double lo = instance.constraint_lower[i], up = instance.constraint_upper[i];
       double size = biggest[i];
@@ -644,6 +651,30 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
       if (std::isfinite(up)) size = std::max(size, std::fabs(up));
       gap += off_side(solution.row_dual.values[i], static_cast<double>(activity[i]), lo, up,
                       instance.in_row_units(i, tol) + zr::lp::term_rounding(size));
+      const double act = static_cast<double>(activity[i]);
+      const double under = lo - act, over = act - up;
+      const double past = std::max({0.0, under, over});
+      const double side = std::fabs(under >= over ? lo : up);
+      if (broken < 0 && past > instance.in_row_units(i, tol) + 1.5 * zr::lp::term_rounding(biggest[i]) +
+                                   zr::lp::few_ulps(side)) {
+        broken = i;
+        broken_by = instance.as_written(i, past);
+      }
+    }
+    for (int j = 0; j < n && broken < 0; j++) {
+      const double past = std::max({0.0, instance.variable_lower[j] - x[j], x[j] - instance.variable_upper[j]});
+      if (past > tol) {
+        broken = instance.constraint_count + j;
+        broken_by = past;
+      }
+    }
+    if (broken >= 0) {
+      if (reason)
+        *reason = broken < instance.constraint_count
+                      ? hgFormatToString("the end point breaks row %d by %g: no optimum claimed", broken, broken_by)
+                      : hgFormatToString("the end point breaks the bound of column %d by %g: no optimum claimed",
+                                         broken - instance.constraint_count, broken_by);
+      return false;
     }
     HgCDouble twice_objective = 0.0;
     for (int j = 0; j < n; j++) {
