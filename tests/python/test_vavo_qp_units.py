@@ -336,6 +336,13 @@ IN_OTHER_UNITS = [
       "y": "0 0 0 0 0 -546875/16777216 0 78125/2048 0 0 0 0 0 0 -7500000 0 0 -234375/8192 390625/65536",
       "z": "12500000 -7500000 -20000000 0 2500000 0 17500000 2500000 0 15000000 0 5000000 0 0 -7500000 0 2500000"},
      [UNREGULARISED]),
+    # Pairs of 1e6 .. 1e9, Hessian of 1e5, columns at bounds of 2e9: beside rows' multipliers of 5e12 a
+    # bound's came out -0.021, the wrong sign for its side, within the stationarity test (relative to a
+    # gradient of 7.5e12); the answer check refused it (101).
+    ("qp-planted-pairs-bound-multiplier-wrong-sign-19col.mps",
+     {"x": "-2000000000 1/2 9/8 -9/8 -7/4 -1/2 11/8 -11/8 -13/8 -5/4 -1/4 5/8 -5/4 -1 -7/4 5/4 2000000000 7/4 1",
+      "y": "100000 200000 0 0 0 0 0 0 -50000 -150000 -100000 0 0 75000 100000 50000 -75000 0 -100000",
+      "z": "75000 0 0 0 0 0 -100000 0 -75000 75000 0 50000 -100000 0 0 0 -25000 0 0"}, []),
     # Pairs of 1e10, Hessian of 10: a factor pivot of 3 units in the last place of its entry of 3e21 taken as
     # flat; the Newton steps went along the factor's flat directions and the end point left a cost of 8.05
     # unbalanced (101). Before that, passes cut short at their budget left a cost of 5 unbalanced.

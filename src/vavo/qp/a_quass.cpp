@@ -702,16 +702,19 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
   return false;
 }
 
-// The largest multiplier of the wrong sign for its side, in the user's units (the rows' own).
-double signBreach(const Instance& instance, const QpSolution& solution) {
+// The largest multiplier of the wrong sign for its side, in the user's units (the rows' own). with_sign: only
+// the sides that give a sign (not an equation's, not a fixed column's), as the answer check counts them.
+double signBreach(const Instance& instance, const QpSolution& solution, bool with_sign = false) {
   double worst = 0.0;
   auto breach = [](BasisStatus s, double v) {
     return s == BasisStatus::ActiveAtLowerBound ? -v : s == BasisStatus::ActiveAtUpperBound ? v : 0.0;
   };
   for (int i = 0; i < instance.constraint_count; i++)
-    worst = std::max(worst, instance.in_row_units(i, breach(solution.row_status[i], solution.row_dual.values[i])));
+    if (!with_sign || instance.constraint_lower[i] != instance.constraint_upper[i])
+      worst = std::max(worst, instance.in_row_units(i, breach(solution.row_status[i], solution.row_dual.values[i])));
   for (int j = 0; j < instance.variable_count; j++)
-    worst = std::max(worst, breach(solution.col_status[j], solution.col_dual.values[j]));
+    if (!with_sign || instance.variable_lower[j] != instance.variable_upper[j])
+      worst = std::max(worst, breach(solution.col_status[j], solution.col_dual.values[j]));
   return worst;
 }
 
@@ -1074,6 +1077,18 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       refreshMultipliers(instance, settings, result);
     if (verdict == QpModelStatus::kOptimal && !stationary(instance, settings, result, &statistics.undetermined_reason))
       verdict = QpModelStatus::kUndetermined;
+    // Nor where a multiplier keeps the wrong sign for its side beyond the dual tolerance, which the answer check
+    // refuses: beside rows' multipliers of 5e12 a bound's came out -0.021 and passed the stationarity test
+    // (relative to a gradient of 7.5e12), the refresh found none better, and the optimum ended 101; the rows as
+    // written reach it.
+    if (verdict == QpModelStatus::kOptimal) {
+      const double breach = signBreach(instance, result, true);
+      if (breach > settings.dual_feasibility_tolerance) {
+        statistics.undetermined_reason =
+            hgFormatToString("a multiplier of %g keeps the wrong sign for its side: no optimum claimed", breach);
+        verdict = QpModelStatus::kUndetermined;
+      }
+    }
   };
   if (run_loop) {
     // The loop sees the rows in units near their largest entries (RowUnits). Where it ends without an
