@@ -435,7 +435,8 @@ def test_planted_qps_whose_file_rounds_end_at_the_planted_optimum(name, optimum,
 # 9.9e6 short of a bound (4.9 short). Oracle: the planted optimum, proved by the planted multipliers where
 # the file holds it exactly, else the generator's (its costs rounded, a Hessian of 1e-6). At the planted
 # optimum of the 22-column file the working set's multipliers break a sign by 0.021 and those fitted afresh
-# leave a free column's 0.083 unbalanced: no certificate either way. The QP may be refused (101), never
+# leave a free column's 0.083 unbalanced: no certificate either way (now the solve of the rows as written
+# ends at the optimum: its 19-column reduction is held to it above). The QP may be refused (101), never
 # claimed at a worse point.
 UNBALANCED_PLANTED = [
     ("qp-planted-pairs-regularised-first-point-24col.mps",
