@@ -392,7 +392,9 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # terms to 8.4e10 within 2.6 units in the last place of its largest term, which the answer check allows and
 # the solver's own count of infeasibilities did not (101). Pairs of 3e10: the loop's end point lay 9.4e4
 # (2.7e-6 in the row's unit) inside a row of the working set whose multiplier was -308; those multipliers
-# balanced the gradient, and the point was claimed optimal 1.4e7 above the optimum (31 columns).
+# balanced the gradient, and the point was claimed optimal 1.4e7 above the optimum (31 columns). Rows to
+# 3.75e10 with pairs, Hessian of 1e5: the regularised solves, in the rows' units and as written, ended at points
+# that break a row by 936 (101); without the regularisation the loop ends at the optimum (50 columns).
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -415,7 +417,9 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                    ("qp-planted-pairs-row-within-three-ulps-29col.mps",
                     Fraction(462243287685643729244055471, 590295810358705651712), {}),
                    ("qp-planted-pairs-multiplier-off-its-row-31col.mps",
-                    Fraction(-209774434359874318414632245, 73786976294838206464), {})]
+                    Fraction(-209774434359874318414632245, 73786976294838206464), {}),
+                   ("qp-planted-pairs-regularised-solves-break-a-row-50col.mps",
+                    Fraction(-215135312260872594689, 16777216), {})]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])

@@ -1123,6 +1123,32 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
         statistics.undetermined_reason.swap(first_reason);
       }
     }
+    // Where both end without an answer, one solve without the regularisation from the start: beside pairs of
+    // 1e10 the regularised loop's point broke a row by 14.3 in the rows' units and as written, and the
+    // plain solve ends at the optimum.
+    if ((status == QpModelStatus::kUndetermined || status == QpModelStatus::kError) &&
+        settings.hessian_regularization > 0 && timer.read(timer.run_clock) < settings.time_limit) {
+      const double amount = settings.hessian_regularization, applied = settings.applied_regularization;
+      regularizeHessian(instance, settings, -applied);
+      settings.hessian_regularization = 0.0;
+      QpHotstartInformation from = written_start;
+      QpSolution plain(instance);
+      QpModelStatus plain_status = QpModelStatus::kUndetermined;
+      std::string first_reason;
+      first_reason.swap(statistics.undetermined_reason);
+      RowUnits plain_units;
+      plain_units.apply(instance, from);
+      solve_from(from, plain, plain_status);
+      plain_units.undo(instance, plain);
+      if (plain_status == QpModelStatus::kOptimal) {
+        status = plain_status;
+        qp_solution = plain;
+      } else {
+        statistics.undetermined_reason.swap(first_reason);
+      }
+      settings.hessian_regularization = amount;
+      regularizeHessian(instance, settings, applied);
+    }
   }
   // A solve error says what failed.
   if ((status == QpModelStatus::kUndetermined || status == QpModelStatus::kError) &&
