@@ -434,7 +434,8 @@ def test_planted_qps_whose_file_rounds_end_at_the_planted_optimum(name, optimum,
 # Planted QPs answered 30 at a worse point, each with a column whose own terms the multipliers leave
 # unbalanced beyond the tolerance: the regularised first point, taken where the passes ended off
 # stationarity (two free columns 1/eps short of their far bounds, 1.5e10 short; a cost of 1 on a column
-# nothing balances, 2.7e9 and 2.0e10 off), passes cut short at their budget (a cost of 5 unbalanced, 9.7e9
+# nothing balances, 2.7e9 and 2.0e10 off, the 59-column one now at its optimum by the unregularised solve),
+# passes cut short at their budget (a cost of 5 unbalanced, 9.7e9
 # short: that 26-column file is now held to its optimum above), and a flat direction falling 5e-7 per null-space coordinate, 5e-8 per unit length, left level
 # 9.9e6 short of a bound (4.9 short). Oracle: the planted optimum, proved by the planted multipliers where
 # the file holds it exactly, else the generator's (its costs rounded, a Hessian of 1e-6). At the planted
