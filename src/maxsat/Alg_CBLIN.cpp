@@ -2,7 +2,11 @@
 // costs and phases).
 #include "maxsat/Alg_CBLIN.hpp"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <map>
 
 #include "core/base_time.hpp"
 #include "framework/global_root.hpp"
@@ -148,8 +152,12 @@ uint8_t CBLIN::search() {
   const int unit = cdst_solver ? unit_cdst : unit_glcs;
   ZR_LOG(notice, msat, "CBLIN solver unit = %d [%s]", unit, c_solver_unit_name(unit));
   unitFormulas.clear();
-  create_formula_data(maxsatFormula, unit_glcs);
-  create_formula_data(maxsatFormula, unit_cdst);
+  // Only the chosen unit's formula is searched; a copy for the other unit is never read, and on a
+  // million clauses each copy takes a tenth of a second. With the run's limit spent in the set-up
+  // no SAT call follows (below), and no copy is made for it either.
+  const bool copy = run_time_left() > 0;
+  create_formula_data(copy && unit == unit_glcs ? maxsatFormula : nullptr, unit_glcs);
+  create_formula_data(copy && unit == unit_cdst ? maxsatFormula : nullptr, unit_cdst);
   ZR_LOG(notice, msat,
          "----- ------------------------------ [SECTION = unsat search] --------------------------------------");
   uint8_t r = base_unsat_search(unit);
@@ -188,14 +196,14 @@ uint8_t CBLIN::search() {
 }
 
 uint8_t CBLIN::base_unsat_search(int unit) {
-  std::shared_ptr<cblin_formula> f = formula_of(unit);
-  if (!f) return 101;
   // the run's limit spent before the first call (a long preprocessing): building the unit over a
   // large formula would only add to the overrun, and so would the flags' pass over its softs
   if (run_time_left() <= 0) {
     ZR_LOG(info, msat, "The global time limit is reached: no further SAT call.");
     return 102;
   }
+  std::shared_ptr<cblin_formula> f = formula_of(unit);
+  if (!f) return 101;
   // a formula without hard clauses is searched like any other: its soft clauses still count
   f->calc_soft_flags();
   f->init_assumptions();
@@ -265,9 +273,19 @@ uint8_t CBLIN::big_search(int unit) {
     return 101;
   }
   uint8_t r;
-  if (searchStrategy == 1) r = coreGuidedLinearSearch(unit);
-  else if (searchStrategy == 2) r = linearSearch(unit);
-  else r = weightSearch(unit);
+  // The run's limit spent by the first call: the strategy's set-up (phases over every variable, a
+  // fresh unit, the bound's encoding) would only add to the overrun before its first SAT call
+  // answers 102; the run ends here with the model it has.
+  if (run_time_left() <= 0) {
+    ZR_LOG(info, msat, "The global time limit is reached: no further SAT call.");
+    r = 102;
+  } else if (searchStrategy == 1) {
+    r = coreGuidedLinearSearch(unit);
+  } else if (searchStrategy == 2) {
+    r = linearSearch(unit);
+  } else {
+    r = weightSearch(unit);
+  }
   ZR_LOG(notice, msat, "~~~~~ CBLIN - <%d> {%s} finished:   Result = %s (%d)", static_cast<int>(searchStrategy),
          strategy_name(searchStrategy), status_name(r), r);
   return r;
@@ -435,18 +453,49 @@ double CBLIN::timeSincePrepro() const { return zr::get_system_time_sec() - prepr
 bool CBLIN::softsSatisfied(int unit) {
   std::shared_ptr<cblin_formula> f = formula_of(unit);
   if (!f) return false;
-  std::set<int, zr::abs_less> phases;
+  // One sign per variable, read in ascending order of the variable: what an ordered set of signed
+  // literals gives, without a node per soft clause (a set over a million softs took a tenth of a
+  // second to build and as long again to free).
+  // Warm values may name variables past the formula's (up to 2^31 - 1): those few are kept apart, so
+  // the array covers the formula's variables only.
+  int top = static_cast<int>(std::min<uint64_t>(f->nVars, INT_MAX - 1));
   for (const Soft& s : f->softClauses)
-    if (!s.clause.empty()) insert_to_prefatory_set(phases, to_dimacs(s.clause[0]));
-  for (int v : f->prefatoryValues)
-    if (v != 0) replace_prefatory_value(phases, v);
-  if (phases.empty()) return false;
+    if (!s.clause.empty()) top = std::max(top, var(s.clause[0]) + 1);
+  zr::zr_vector<int8_t> sign(static_cast<size_t>(top) + 1, 0);
+  std::map<int, int8_t> beyond;
+  bool any = false;
+  for (const Soft& s : f->softClauses) {
+    if (s.clause.empty()) continue;
+    const int x = to_dimacs(s.clause[0]);
+    int8_t& slot = sign[static_cast<size_t>(std::abs(x))];
+    if (slot != 0) {
+      ZR_LOG_AT(warning, msat, 1737, "Prefatory value (%d) is duplicated. Unable to insert this value!", x);
+      continue;
+    }
+    slot = x < 0 ? -1 : 1;
+    any = true;
+  }
+  for (int v : f->prefatoryValues) {
+    if (v == 0 || v == INT_MIN) continue;
+    const int8_t value = v < 0 ? -1 : 1;
+    if (std::abs(v) <= top)
+      sign[static_cast<size_t>(std::abs(v))] = value;
+    else
+      beyond[std::abs(v)] = value;
+    any = true;
+  }
+  if (!any) return false;
   if (unit == unit_cdst && cdstSolver) {
-    for (int x : phases) cdstSolver->do_phase(x);
+    for (int64_t v = 1; v <= top; ++v)
+      if (sign[static_cast<size_t>(v)] != 0) cdstSolver->do_phase(sign[static_cast<size_t>(v)] * static_cast<int>(v));
+    for (const auto& [v, value] : beyond) cdstSolver->do_phase(value * v);
     return true;
   }
   if (unit == unit_glcs && glcsSolver) {
-    for (int x : phases) glcsSolver->setPolarity((x < 0 ? -x : x) - 1, x < 0);
+    for (int64_t v = 1; v <= top; ++v)
+      if (sign[static_cast<size_t>(v)] != 0)
+        glcsSolver->setPolarity(static_cast<int>(v) - 1, sign[static_cast<size_t>(v)] < 0);
+    for (const auto& [v, value] : beyond) glcsSolver->setPolarity(v - 1, value < 0);
     return true;
   }
   return false;

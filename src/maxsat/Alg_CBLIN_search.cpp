@@ -229,10 +229,21 @@ uint8_t CBLIN::linearSearch(int unit) {
          zr::sat::weight_to_str(f->ubCost >= f->lbCost ? f->ubCost - f->lbCost : 0), unit, c_solver_unit_name(unit));
   f->inLinearPhase = true;
   linearAssumptions.clear();
+  auto timedOut = [] {
+    ZR_LOG(info, msat,
+           "Linear search returned <timeout>: optimum not found, but after <unsatSearch() = SAT>. <SAT>(10) will be "
+           "returned");
+    return uint8_t{10};
+  };
+  // The run's limit spent before the phase's set-up (phases over every variable, a fresh unit, the
+  // bound's encoding): the phase ends as it does when its SAT call answers 102.
+  if (run_time_left() <= 0) return timedOut();
   if (f->bestModel.empty()) ZR_LOG(error, msat, "best model size = 0");
   savePhase(unit);
   set_solution_based_phase_saving(true, unit);
   if (reinitSolver) resetSolver(f);
+  // a fresh unit's loading stops at the limit: what follows would meet it at its first call
+  if (run_time_left() <= 0) return timedOut();
   f->initializeDivisionFactor(varResolution, preprocessActive);
   if (set_pb_encodings(f) == 101) return 101;
   linearReconstruct = true;
@@ -250,12 +261,7 @@ uint8_t CBLIN::linearSearch(int unit) {
     if (!incVarResolution) linearAssumptions.clear();
     const uint8_t r = search_sat_solver(unit, linearAssumptions);
     if (r == 101) return 101;
-    if (r == 102) {
-      ZR_LOG(info, msat,
-             "Linear search returned <timeout>: optimum not found, but after <unsatSearch() = SAT>. <SAT>(10) will be "
-             "returned");
-      return 10;
-    }
+    if (r == 102) return timedOut();
     if (r == 10) {
       ++f->nSatisfiable;
       uint64_t rc = computeCostReducedWeights(get_solver_model(unit), *f);
@@ -414,6 +420,8 @@ void CBLIN::extendBestModel(const std::shared_ptr<cblin_formula>& f) {
 
 bool CBLIN::minimize_linear_solution(const zr::zr_vector<lbool>& model, const std::shared_ptr<cblin_formula>& f) {
   if (objFunction.empty()) return true;
+  // its first SAT call would answer 102 (a failed minimisation) after a pass over every variable
+  if (run_time_left() <= 0) return false;
   const int unit = f->unitType;
   zr::zr_vector<Lit> a;
   size_t flagged = 0;

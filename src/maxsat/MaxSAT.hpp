@@ -127,6 +127,11 @@ class MaxSAT {
   // whichever phase timers were restarted on the way
   std::chrono::steady_clock::time_point runStart = std::chrono::steady_clock::now();
   double run_time_left() const;
+  // The run's limit passed while the formula was set up (loading the preprocessor, its passes over
+  // the whole formula, the way back): the set-up stopped there and the run ends 102 unsearched.
+  bool setupOutOfTime = false;
+  // Every 4,096th item of a set-up pass: true once the run's limit is spent (and from then on).
+  bool setup_out_of_time(size_t i);
   std::shared_ptr<zr::events::timer> globalTimer;
   int32_t verbosity = 0;
   bool prefatoryUse = false;

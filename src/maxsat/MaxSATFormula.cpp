@@ -52,7 +52,7 @@ void MaxSATFormula::addSoftClauseAndAssumptionVar(uint64_t weight, zr::zr_vector
   lits.push_back(neg(p));
   addSoftClause(weight, lits);
   softClauses.back().assumptionVar = p;
-  assumptionIndex[p] = softClauses.size() - 1;
+  set_assumption_index(p, softClauses.size() - 1);
 }
 
 void MaxSATFormula::addPBConstraint(PB& pb) {
@@ -70,13 +70,14 @@ void MaxSATFormula::addPBConstraint(PB& pb) {
 }
 
 void MaxSATFormula::init_assumptions() {
+  if (assumptionIndex.size() < 2 * nVars) assumptionIndex.resize(2 * nVars, UINT64_MAX);
   for (size_t i = 0; i < softClauses.size(); ++i) {
     Soft& s = softClauses[i];
     // an empty soft clause has no literal to assume; it stays without one
     if (s.clause.empty()) continue;
     const Lit a = neg(s.clause[0]);
     s.assumptionVar = a;
-    assumptionIndex[a] = i;
+    set_assumption_index(a, i);
   }
 }
 
@@ -84,9 +85,9 @@ uint64_t MaxSATFormula::computeCostCore(const zr::zr_vector<Lit>& core) const {
   if (problemType == 0) return 1;
   uint64_t best = UINT64_MAX;
   for (Lit l : core) {
-    auto it = assumptionIndex.find(l);
-    if (it == assumptionIndex.end() || it->second >= softClauses.size()) continue;
-    best = std::min(best, softClauses[it->second].weight);
+    const uint64_t i = assumption_soft(l);
+    if (i >= softClauses.size()) continue;
+    best = std::min(best, softClauses[i].weight);
   }
   return best;
 }

@@ -91,7 +91,19 @@ class MaxSATFormula {
   zr::zr_vector<Soft> softClauses;
   zr::zr_vector<Hard> hardClauses;
   zr::zr_vector<int> prefatoryValues;
-  std::map<Lit, uint64_t> assumptionIndex;
+  // From an assumption literal to the position of its soft clause, indexed by the literal
+  // (UINT64_MAX: none): filling a tree of a million entries took a tenth of a second.
+  zr::zr_vector<uint64_t> assumptionIndex;
+  void set_assumption_index(Lit a, uint64_t i) {
+    if (a < 0) return;
+    const size_t k = static_cast<size_t>(a);
+    if (assumptionIndex.size() <= k) assumptionIndex.resize(k + 1, UINT64_MAX);
+    assumptionIndex[k] = i;
+  }
+  uint64_t assumption_soft(Lit a) const {
+    return a >= 0 && static_cast<size_t>(a) < assumptionIndex.size() ? assumptionIndex[static_cast<size_t>(a)]
+                                                                       : UINT64_MAX;
+  }
   std::shared_ptr<PBObjFunction> objectiveFunction;
   zr::zr_vector<std::shared_ptr<Card>> cardConstraints;
   zr::zr_vector<std::shared_ptr<PB>> pbConstraints;

@@ -111,6 +111,7 @@ bool MaxSAT::clausify_constraints(MaxSATFormula& f) {
 
 bool MaxSAT::setup_formula() {
   if (!maxsatFormula) return false;
+  setupOutOfTime = false;
   if (preprocessUse) {
     preprocessLogLevel = 0;
     preprocessActive = true;
@@ -138,7 +139,8 @@ bool MaxSAT::setup_formula() {
     maxsatFormula = copy;
   }
   std::shared_ptr<MaxSATFormula> f = preprocessActive ? preprocessed_formula() : standardized_formula();
-  if (!f) return false;
+  // cut short by the run's limit, the formula stays as loaded and no search follows
+  if (!f) return setupOutOfTime;
   set_own_problem_type(*f);
   f->problemFormat = maxsatFormula->problemFormat;
   // an OPB objective stays known, so an OPB input with one is never taken for a decision problem
@@ -152,7 +154,9 @@ void MaxSAT::merge_unit_softs(MaxSATFormula& f, bool split) {
   zr::zr_vector<Soft> softs;
   softs.swap(f.softClauses);
   std::map<int, uint64_t> units;  // DIMACS literal -> summed weight
-  for (Soft& s : softs) {
+  for (size_t i = 0; i < softs.size(); ++i) {
+    if (setup_out_of_time(i)) return;
+    Soft& s = softs[i];
     // a soft clause of weight 0 costs nothing; kept, it would make the formula weighted
     if (s.weight == 0) continue;
     if (s.clause.size() == 1) {
@@ -196,15 +200,25 @@ std::shared_ptr<MaxSATFormula> MaxSAT::standardized_formula() {
   auto f = MaxSATFormula::create_new_formula(formula_plain);
   f->nInitialVars = old.nVars;
   f->raiseVars(old.nVars);
-  for (const Hard& h : old.hardClauses) f->addHardClause(h.clause);
+  // the copies go over every clause, as the loading did: past the run's limit the set-up stops
+  for (size_t i = 0; i < old.hardClauses.size(); ++i) {
+    if (setup_out_of_time(i)) return nullptr;
+    f->addHardClause(old.hardClauses[i].clause);
+  }
   f->copySoftClauses(old.softClauses);
   // an unweighted input holds at most one unit per soft clause: w copies are no more than it wrote
   merge_unit_softs(*f, unitWeightsOnly && old.problemType == 0);
+  if (setupOutOfTime) return nullptr;
   f->updateSumWeights(old.sumWeights);
   if (old.maxWeight != UINT64_MAX) f->maxWeight = old.maxWeight;
   f->hardWeight = old.hardWeight;
   f->prefatoryValues = old.prefatoryValues;
   return f;
+}
+
+bool MaxSAT::setup_out_of_time(size_t i) {
+  if ((i & 4095u) == 4095u && run_time_left() <= 0) setupOutOfTime = true;
+  return setupOutOfTime;
 }
 
 std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
@@ -214,23 +228,36 @@ std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
   zr::zr_vector<zr::zr_vector<int>> clauses;
   zr::zr_vector<uint64_t> weights;
   zr::zr_vector<int> ints;
-  for (const Hard& h : old.hardClauses) {
-    solClause2ppClause(h.clause, ints);
+  // Loading the preprocessor, its passes over the whole formula (labels, duplicates) and the way
+  // back into the search's formula each take a few tenths of a second on a million clauses, and no
+  // time share cuts them: each looks at the run's clock every 4,096 clauses and, once the run's
+  // limit is spent, the set-up stops there (the run ends 102 without a model).
+  for (size_t i = 0; i < old.hardClauses.size(); ++i) {
+    if (setup_out_of_time(i)) return nullptr;
+    solClause2ppClause(old.hardClauses[i].clause, ints);
     clauses.push_back(ints);
     weights.push_back(top);
   }
-  for (const Soft& s : old.softClauses) {
+  for (size_t i = 0; i < old.softClauses.size(); ++i) {
+    if (setup_out_of_time(i)) return nullptr;
+    const Soft& s = old.softClauses[i];
     if (s.weight == 0) continue;
     solClause2ppClause(s.clause, ints);
     clauses.push_back(ints);
     weights.push_back(s.weight);
   }
   preprocessor = std::make_shared<mxpr::PreprocessorInterface>();
+  if (const double runLeft = std::max(0.0, run_time_left()); runLeft < 1e9)
+    preprocessor->set_run_end(zr::get_system_time() + static_cast<uint64_t>(runLeft * 1e6));
   preprocessor->init1(clauses, weights, top, false);
+  if (preprocessor->runEndPassed()) {
+    setupOutOfTime = true;
+    return nullptr;
+  }
   // The build time is a budget inside what is left of the run's limit once loaded, never beyond
   // it, and it leaves room for the way back: taking the instance out, building the formula and
   // setting up the search's unit go over the same clauses as loading and take about twice as long
-  // (a third of a second for 600,000 clauses), and no limit cuts them.
+  // (a third of a second for 600,000 clauses).
   const double left = run_time_left();
   preprocessTimeLimit =
       std::min(get_double(opt::preprocess_build_time), std::max(0.0, left - 2 * (loadStart - left)));
@@ -239,18 +266,26 @@ std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
   preprocessor->setLabelMatching(labelMatching);
   preprocessor->setSkipTechnique(skipTechnique);
   if (!preprocessor->preprocess(preprocessTechniques, preprocessLogLevel, preprocessTimeLimit)) {
+    if (preprocessor->runEndPassed()) {
+      setupOutOfTime = true;
+      return nullptr;
+    }
     ZR_LOG(error, msat, "Preprocessing failed!   Techs: %s,   preprocess build time = %.3f (sec)",
            preprocessTechniques, preprocessTimeLimit);
     return nullptr;
   }
   const zr::zr_vector<uint64_t> removed = preprocessor->getRemovedWeight();
   const uint64_t m = removed.empty() ? 0 : removed[0];
-  removedWeight += m;
-  lbCost += removedWeight;
   clauses.clear();
   weights.clear();
   zr::zr_vector<int> labels;
   preprocessor->getInstance(clauses, weights, labels, false, false);
+  if (preprocessor->runEndPassed()) {
+    setupOutOfTime = true;
+    return nullptr;
+  }
+  removedWeight += m;
+  lbCost += removedWeight;
   // The preprocessor's model is in the numbering of the instance just handed out.
   uint64_t ub = 9223372036854775807ull;
   zr::zr_vector<bool> ub_bools;
@@ -273,8 +308,10 @@ std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
     if (const int s = preprocessor->solverLiteral(v); s != 0) f->prefatoryValues.push_back(s);
   }
   uint64_t max_var = 0;
-  for (const auto& c : clauses)
-    for (int l : c) max_var = std::max<uint64_t>(max_var, static_cast<uint64_t>(std::abs(l)));
+  for (size_t i = 0; i < clauses.size(); ++i) {
+    if (setup_out_of_time(i)) return nullptr;
+    for (int l : clauses[i]) max_var = std::max<uint64_t>(max_var, static_cast<uint64_t>(std::abs(l)));
+  }
   f->nInitialVars = max_var;
   f->raiseVars(max_var);
   uint64_t sum = 0, max_w = 0;
@@ -298,6 +335,7 @@ std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
   bool leftOut = false;
   zr::zr_vector<Lit> lits;
   for (size_t i = 0; i < clauses.size(); ++i) {
+    if (setup_out_of_time(i)) return nullptr;
     ppClause2SolClause(lits, clauses[i]);
     if (weights[i] >= top2) {
       f->addHardClause(lits);

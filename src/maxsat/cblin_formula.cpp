@@ -230,9 +230,9 @@ void cblin_formula::updateDivisionFactorLinear() {
 
 void cblin_formula::relax_core(const zr::zr_vector<Lit>& core, uint64_t weight) {
   for (Lit l : core) {
-    auto it = assumptionIndex.find(l);
-    if (it == assumptionIndex.end() || it->second >= softClauses.size()) continue;
-    Soft& s = softClauses[it->second];
+    const uint64_t i = assumption_soft(l);
+    if (i >= softClauses.size()) continue;
+    Soft& s = softClauses[i];
     s.weight = s.weight >= weight ? s.weight - weight : 0;
     if (s.weight == 0 && s.assumptionVar != lit_Undef) {
       s.assumptionVar = lit_Undef;

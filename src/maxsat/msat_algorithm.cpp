@@ -192,7 +192,13 @@ int msat_algorithm_impl::run() {
   ZR_LOG(info, msat, "    After Preprocessing <mxpr> %s", "(finished)");
   alg.maxsatFormula->print_statistics();
   ZR_LOG(info, msat, "Preprocessing duration = %s", zr::events::timer::get_flex(t.elapsed()));
-  const uint8_t result = alg.search();
+  // A set-up that the run's limit cut short leaves a formula half-made and no time: the run ends
+  // 102 without a model, as a search does whose every SAT call the spent limit refuses.
+  uint8_t result = 102;
+  if (alg.setupOutOfTime)
+    ZR_LOG(info, msat, "The global time limit is reached while the formula is set up: no search.");
+  else
+    result = alg.search();
   alg.answer_on_input(result, *formula);
   ZR_LOG(notice, msat,
          "----- ------------------------------ [SECTION = result] --------------------------------------------");
@@ -420,6 +426,16 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
   }
   if (prefatory && wst->get_prefatory_size() != 0) {
     std::vector<int> values(wst->get_prefatory_set().begin(), wst->get_prefatory_set().end());
+    // a literal holds a variable of at most 2^30 - 1: a warm value past it became the value of
+    // another variable (2147483645 was taken for -x3)
+    for (int v : values) {
+      const uint64_t a = static_cast<uint64_t>(std::llabs(static_cast<long long>(v)));
+      if (a > c_max_variable) {
+        ZR_LOG(error, msat, "Variable index %llu is beyond what the input can hold (largest supported: %llu).",
+               static_cast<unsigned long long>(a), static_cast<unsigned long long>(c_max_variable));
+        return false;
+      }
+    }
     size_t pos = 0;
     for (int v : values) pos += v > 0;
     f.set_prefatory_values2(values);

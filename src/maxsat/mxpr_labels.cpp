@@ -9,6 +9,7 @@ namespace mxpr {
 
 void Preprocessor::identifyLabels() {
   for (int l = 0; l < 2 * instance.varCount; ++l) {
+    if (instance.runEnd.reached(static_cast<size_t>(l))) return;
     zr::zr_vector<int> removal;
     zr::zr_vector<int>& list = instance.litClauses[l];
     bool found = false;
@@ -48,6 +49,7 @@ void Preprocessor::identifyLabels() {
 
 void Preprocessor::createLabels() {
   for (size_t i = 0; i < instance.clauses.size(); ++i) {
+    if (instance.runEnd.reached(i)) return;
     const int c = static_cast<int>(i);
     if (instance.clauseRemoved[i] || instance.clauses[i].isHard() || instance.isLabelClause(c)) continue;
     // A soft clause of weight 0 costs nothing either way, so it goes. A label variable would give

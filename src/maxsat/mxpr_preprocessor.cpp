@@ -149,15 +149,19 @@ bool Preprocessor::isTautology(const ClauseMP& clause) const {
 }
 
 void Preprocessor::removeTautologies() {
-  for (size_t c = 0; c < instance.clauses.size(); ++c)
+  for (size_t c = 0; c < instance.clauses.size(); ++c) {
+    if (instance.runEnd.reached(c)) return;
     if (isTautology(instance.clauses[c])) instance.removeClause(static_cast<int>(c));
+  }
 }
 
 int Preprocessor::removeEmptyClauses() {
   zr::zr_vector<int> found;
-  for (size_t c = 0; c < instance.clauses.size(); ++c)
+  for (size_t c = 0; c < instance.clauses.size(); ++c) {
+    if (instance.runEnd.reached(c)) return 0;
     if (!instance.clauseRemoved[c] && instance.clauses[c].lits.empty() && !instance.clauses[c].isHard())
       found.push_back(static_cast<int>(c));
+  }
   for (int c : found) {
     trace.removeWeight(instance.clauses[c].weights);
     instance.removeClause(c);
@@ -300,6 +304,7 @@ int Preprocessor::removeDuplicateClauses() {
 
   if (static_cast<size_t>(instance.varCount / 2) < modified.size()) {
     for (size_t i = 0; i < instance.clauses.size(); ++i) {
+      if (instance.runEnd.reached(i)) return count;
       if (instance.clauseRemoved[i]) continue;
       const ClauseMP& cl = instance.clauses[i];
       if (cl.lits.empty()) {
@@ -313,7 +318,9 @@ int Preprocessor::removeDuplicateClauses() {
     }
     resolve();
   } else {
+    size_t k = 0;
     for (int x : modified) {
+      if (instance.runEnd.reached(k++)) return count;
       if (static_cast<size_t>(x) >= instance.litClauses.size()) continue;
       for (int c : instance.litClauses[x]) pairs.emplace_back(clause_hash(c), c);
       resolve();

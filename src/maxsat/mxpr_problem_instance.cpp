@@ -13,6 +13,7 @@ void ProblemInstance::init1(const zr::zr_vector<zr::zr_vector<int>>& input, cons
   objectiveCount = 1;
   clauses.reserve(input.size());
   for (size_t i = 0; i < input.size(); ++i) {
+    if (runEnd.reached(i)) return;
     const uint64_t w = i < weights.size() ? weights[i] : top;
     clauses.push_back(ClauseMP(input[i], w < top ? zr::zr_vector<uint64_t>{w} : zr::zr_vector<uint64_t>{}));
   }
@@ -24,6 +25,7 @@ void ProblemInstance::init2(const zr::zr_vector<zr::zr_vector<int>>& input,
   objectiveCount = 2;
   clauses.reserve(input.size());
   for (size_t i = 0; i < input.size(); ++i) {
+    if (runEnd.reached(i)) return;
     const auto w = i < weights.size() ? weights[i] : std::pair<uint64_t, uint64_t>{top, top};
     const bool soft = w.first < top && w.second < top;
     clauses.push_back(
@@ -37,6 +39,7 @@ void ProblemInstance::init3(const zr::zr_vector<zr::zr_vector<int>>& input,
   objectiveCount = 0;
   clauses.reserve(input.size());
   for (size_t i = 0; i < input.size(); ++i) {
+    if (runEnd.reached(i)) return;
     const zr::zr_vector<uint64_t> w = i < weights.size() ? weights[i] : zr::zr_vector<uint64_t>{};
     objectiveCount = std::max(objectiveCount, static_cast<int>(w.size()));
     clauses.push_back(ClauseMP(input[i], w));
@@ -50,7 +53,9 @@ void ProblemInstance::base_init(uint64_t top) {
   for (const ClauseMP& c : clauses)
     for (int x : c.lits) maxVar = std::max(maxVar, std::abs(x) - 1);
   varCount = maxVar + 1;
-  for (ClauseMP& c : clauses) {
+  for (size_t i = 0; i < clauses.size(); ++i) {
+    if (runEnd.reached(i)) return;
+    ClauseMP& c = clauses[i];
     for (int& x : c.lits) x = x > 0 ? 2 * (x - 1) : 2 * (-x) - 1;
     for (uint64_t w : c.weights)
       if (w >= top) {
@@ -65,8 +70,10 @@ void ProblemInstance::base_init(uint64_t top) {
   litClauses.resize(2 * static_cast<size_t>(varCount));
   clauseRemoved.resize(clauses.size(), 0);
   touchedList.init(varCount);
-  for (size_t c = 0; c < clauses.size(); ++c)
+  for (size_t c = 0; c < clauses.size(); ++c) {
+    if (runEnd.reached(c)) return;
     for (int l : clauses[c].lits) litClauses[l].push_back(static_cast<int>(c));
+  }
 }
 
 int ProblemInstance::addVar() {

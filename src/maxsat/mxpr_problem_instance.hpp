@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "core/base_time.hpp"
 #include "core/zr_vector.hpp"
 #include "maxsat/mxpr_clause.hpp"
 #include "maxsat/mxpr_touched_list.hpp"
@@ -13,6 +14,18 @@
 namespace mxpr {
 
 inline constexpr int c_max_objectives = 16;
+
+// The end of the whole run (system time, microseconds). The passes over the whole instance that
+// no time share cuts (loading, labels, the duplicate passes, the hand-over) look at it every
+// 4,096 items: once it is passed the instance is given up half-made, and nothing reads it again.
+struct RunEnd {
+  uint64_t at = UINT64_MAX;
+  bool passed = false;
+  bool reached(size_t i) {
+    if (!passed && at != UINT64_MAX && (i & 4095u) == 4095u && zr::get_system_time() >= at) passed = true;
+    return passed;
+  }
+};
 
 class ProblemInstance {
  public:
@@ -25,6 +38,7 @@ class ProblemInstance {
   TouchedList touchedList;
   // Bit k: positive literal is a label of objective k; bit 16 + k: the negative literal is.
   zr::zr_vector<uint32_t> labelMask;
+  RunEnd runEnd;
 
   ProblemInstance() : touchedList(*this) {}
   ProblemInstance(const ProblemInstance&) = delete;

@@ -135,6 +135,9 @@ bool Preprocessor::preprocess(const std::string& techniques, double timeLimit, b
     ZR_LOG(error, mxpr, "Preprocessor: the loaded instance was refused");
     return false;
   }
+  // the run's end passed while loading or in a pass below: the instance is half-made, the run over
+  const bool& over = instance.runEnd.passed;
+  if (over) return false;
   const size_t hash = techniques.find('#');
   const std::string pre = hash == std::string::npos ? std::string() : techniques.substr(0, hash);
   const std::string main = hash == std::string::npos ? techniques : techniques.substr(hash + 1);
@@ -150,6 +153,7 @@ bool Preprocessor::preprocess(const std::string& techniques, double timeLimit, b
   }
   const uint64_t passStart = zr::get_system_time();
   const int d = removeDuplicateClauses();
+  if (over) return false;
   ZR_LOG_AT(info, mxpr, 1425, "Removed duplicate clauses = %d", d);
   // The closing duplicate pass runs whatever the clock says and, after the labels, goes over the
   // whole formula again, which the labels make up to twice as long: the limit keeps room for it,
@@ -165,11 +169,12 @@ bool Preprocessor::preprocess(const std::string& techniques, double timeLimit, b
       log.timePlan(timeLimit - 2 * elapsed() - closing, main);
       log.startTimer();
       planned = true;
-      if (doPreprocess(pre, 0, static_cast<int>(pre.size()) - 1, verify, false) == -1) return false;
+      if (doPreprocess(pre, 0, static_cast<int>(pre.size()) - 1, verify, false) == -1 || over) return false;
     }
     removeEmptyClauses();
     identifyLabels();
     createLabels();
+    if (over) return false;
     // matching stops in time for both duplicate passes
     if (deadline != UINT64_MAX) runDeadline = deadline - std::min(deadline, static_cast<uint64_t>(2e6 * closing));
     if (labelMatching && before(2 * closing)) eliminateReduntantLabels();
@@ -179,6 +184,7 @@ bool Preprocessor::preprocess(const std::string& techniques, double timeLimit, b
       const uint64_t t = zr::get_system_time();
       removeDuplicateClauses();
       closing = static_cast<double>(zr::get_system_time() - t) / 1e6;
+      if (over) return false;
     }
     instance.touchedList.init(instance.varCount);
   }
@@ -190,6 +196,7 @@ bool Preprocessor::preprocess(const std::string& techniques, double timeLimit, b
   log.stopTimer();
   removeEmptyClauses();
   removeDuplicateClauses();
+  if (over) return false;
   log.weightSums = instance.getWeightSums();
   int liveClauses = 0, liveVars = 0;
   for (size_t c = 0; c < instance.clauses.size(); ++c) liveClauses += instance.clauseRemoved[c] == 0;
@@ -214,9 +221,12 @@ bool Preprocessor::getPreprocessedInstance(PreprocessedInstance& out, bool addRe
     else
       out.weightArrays.emplace_back();
   };
-  for (size_t c = 0; c < instance.clauses.size(); ++c)
+  for (size_t c = 0; c < instance.clauses.size(); ++c) {
+    if (instance.runEnd.reached(c)) return false;
     if (!instance.clauseRemoved[c] && instance.clauses[c].isHard()) add_hard(instance.clauses[c].lits);
+  }
   for (int v = 0; v < instance.varCount; ++v) {
+    if (instance.runEnd.reached(static_cast<size_t>(v))) return false;
     const bool pos = !instance.litClauses[2 * v].empty(), neg = !instance.litClauses[2 * v + 1].empty();
     if (!pos && neg) {
       trace.setVar(v, false);

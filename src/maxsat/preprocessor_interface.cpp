@@ -20,7 +20,7 @@ void PreprocessorInterface::afterLoad(const zr::zr_vector<zr::zr_vector<int>>& c
   topWeight = top;
   incrementalMode = incremental;
   int m = 0;
-  if (!preprocessor.loadFailed)
+  if (!preprocessor.loadFailed && !preprocessor.instance.runEnd.passed)
     for (const auto& c : clauses)
       for (int l : c) m = std::max(m, std::abs(l));
   maxVar = inputVars = m;
@@ -108,12 +108,14 @@ void PreprocessorInterface::getInstanceClausesAndLabels(zr::zr_vector<zr::zr_vec
                                                         zr::zr_vector<int>& labels) {
   clauses = preprocessedInstance.clauses;
   for (const auto& lw : preprocessedInstance.labels) labels.push_back(litToSolver(code_to_internal(lw.first)));
-  for (auto& c : clauses)
-    for (int& code : c) {
+  for (size_t i = 0; i < clauses.size(); ++i) {
+    if (preprocessor.instance.runEnd.reached(i)) return;
+    for (int& code : clauses[i]) {
       const int x = code_to_internal(code);
       maxVar = std::max(maxVar, std::abs(x));
       code = litToSolver(x);
     }
+  }
 }
 
 void PreprocessorInterface::getInstance(zr::zr_vector<zr::zr_vector<int>>& clauses, zr::zr_vector<uint64_t>& weights,

@@ -27,6 +27,10 @@ class PreprocessorInterface {
 
   // Settings, handed to the engine at each run.
   void set_time_limit(double seconds) { satTimeLimit = seconds; }
+  // The whole run's end (system time, microseconds), set before loading: once it has passed in a
+  // pass that must go over everything, the instance is given up and `runEndPassed` answers true.
+  void set_run_end(uint64_t at) { preprocessor.instance.runEnd.at = at; }
+  bool runEndPassed() const { return preprocessor.instance.runEnd.passed; }
   void setBVEGateExtraction(bool on) { BVEGateExtraction = on; }
   void setLabelMatching(bool on) { labelMatching = on; }
   void setSkipTechnique(int value) { opt.skipTechnique = value; }

@@ -83,6 +83,38 @@ def test_curvature_below_the_small_matrix_value_is_kept(bounds, tmp_path):
         m.stop()
 
 
+# Three convex QPs with closed-form optima: min x0^2 + x1^2 on x0 + x1 = 2 (2 at (1, 1)); min x0^2/2 - x0 with
+# x1 free and flat (-1/2 at x0 = 1); min (x0^2 + 2 x0 x1 + 2 x1^2)/2 with x1 fixed at 5 (25/2 at x0 = -5).
+REGULARISED = {
+    "equation": ("ROWS\n N obj\n E r0\nCOLUMNS\n x0 obj 0 r0 1\n x1 obj 0 r0 1\nRHS\n rhs r0 2\n"
+                 "BOUNDS\n FR bnd x0\n FR bnd x1\nQUADOBJ\n x0 x0 2\n x1 x1 2\n", 2.0, [1.0, 1.0]),
+    "flat-free": ("ROWS\n N obj\nCOLUMNS\n x0 obj -1\n x1 obj 0\nRHS\nBOUNDS\n FR bnd x0\n FR bnd x1\n"
+                  "QUADOBJ\n x0 x0 1\n", -0.5, [1.0, None]),
+    "fixed-coupled": ("ROWS\n N obj\nCOLUMNS\n x0 obj 0\n x1 obj 0\nRHS\nBOUNDS\n FR bnd x0\n FX bnd x1 5\n"
+                      "QUADOBJ\n x0 x0 1\n x1 x0 1\n x1 x1 2\n", 12.5, [-5.0, 5.0]),
+}
+
+
+@pytest.mark.parametrize("value", ["1e-7", "1e10", "1e20", "1e100", "1e299", "1e300", "inf"])
+@pytest.mark.parametrize("name", list(REGULARISED))
+def test_the_optimum_holds_over_the_whole_range_of_the_regularisation(name, value, tmp_path):
+    """The regularisation is taken off again: every value up to the option's top ("1e+300", infinity) ends at
+    the optimum. From 1e20 the stored diagonal lost the entry beside the amount (2 + 1e20 is 1e20), the real
+    Hessian read 0 and two of the QPs ended 101; at the top the Hessian was infinite, and the first point
+    ((0, 2), 0, (0, 5)) was answered optimal."""
+    text, optimum, point = REGULARISED[name]
+    path = tmp_path / "regularised.mps"
+    path.write_text("NAME r\n" + text + "ENDATA\n")
+    m = make_manager(tmp_path, lp=str(path), **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false",
+                                                "vavo.qp_regularization_value": value})
+    assert m.run() == 30
+    sol = m.get_lp_solution(VAVO)
+    assert close(sol.get_objective_value(), optimum), sol.get_objective_value()
+    for j, v in enumerate(point):
+        assert v is None or abs(sol.get_x(j) - v) <= 1e-6 * max(1.0, abs(v)), (j, sol.get_x(j))
+    m.stop()
+
+
 def box_qp_file(path, n, q01):
     """1/2 x'Qx + 0.2 x0 + 0.1 x1 over 0 <= x <= 1, Q the identity but Q01 = Q10 = q01."""
     lines = ["NAME box", "ROWS", " N obj", "COLUMNS"]

@@ -4,6 +4,7 @@ planted or given point proved optimal by exact multipliers (lp_check.ExactModel.
 answers, glpsol --exact."""
 import gzip
 import json
+import math
 import os
 import time
 from decimal import Decimal
@@ -320,6 +321,15 @@ IN_OTHER_UNITS = [
            "234375/128 234375/128 5000000",
       "z": "2500000 5000000 -10000000 0 0 0 0 -20000000 2500000 0 0 0 -12500000 7500000 0 -17500000 10000000 -5000000 "
            "17500000 0 -20000000 -17500000 7500000 17500000 -20000000 -5000000"}, [UNREGULARISED]),
+    # planted, pairs of 1e10, rows to 1.5e10: at the claimed optimum the point was put on its active rows, and
+    # that carried a column outside the working set at its bound of 2e9 ten units in its last place past it
+    # (the point before the correction left an active row eleven units of its largest term off): refused
+    # 101 as infeasible
+    ("qp-planted-pairs-correction-passes-outside-bound-26col.mps",
+     {"x": "-7/8 2000000000 1/8 0 -1/4 5/8 0 3/2 -1/4 0 -15/8 13/8 5/4 -1/2 3/8 -11/8 1/2 3/2 1/4 -1000000000 "
+           "-3/8 11/8 5/4 -5/8 -1/8 2",
+      "y": "0 0 75/262144 -75/2048 50 0 75/2147483648 -175 -25 0 25/2048 0 125/524288 0 -75/262144 0 0 200 0 0",
+      "z": "25 -150 0 -75 0 0 0 75 0 0 0 0 75 75 175 0 0 0 0 200 125 4095997/32768 0 100 0 -75"}, []),
     # Pairs of 1e10, Hessian of 1e7: a singular factor's flat direction falling by 8 units in the last place of
     # its slope terms of 6e22, blocked, was passed over as round-off, and the factor's other flat directions
     # stepped and released in a cycle to the time limit.
@@ -392,9 +402,12 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # terms to 8.4e10 within 2.6 units in the last place of its largest term, which the answer check allows and
 # the solver's own count of infeasibilities did not (101). Pairs of 3e10: the loop's end point lay 9.4e4
 # (2.7e-6 in the row's unit) inside a row of the working set whose multiplier was -308; those multipliers
-# balanced the gradient, and the point was claimed optimal 1.4e7 above the optimum (31 columns). Rows to
-# 3.75e10 with pairs, Hessian of 1e5: the regularised solves, in the rows' units and as written, ended at points
-# that break a row by 936 (101); without the regularisation the loop ends at the optimum (50 columns).
+# balanced the gradient, and the point was claimed optimal 1.4e7 above the optimum (31 columns). Pairs of
+# 1e10: the end point left a column outside the working set two units in its last place (4.8e-7) past its
+# bound of 2e9, within the answer check's rounding of that bound, and the solver's own count of
+# infeasibilities refused it (101, 69 columns). Rows to 3.75e10 with pairs, Hessian of 1e5: the regularised
+# solves, in the rows' units and as written, ended at points that break a row by 936 (101); without the
+# regularisation the loop ends at the optimum (50 columns).
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -418,6 +431,8 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(462243287685643729244055471, 590295810358705651712), {}),
                    ("qp-planted-pairs-multiplier-off-its-row-31col.mps",
                     Fraction(-209774434359874318414632245, 73786976294838206464), {}),
+                   ("qp-planted-pairs-column-within-rounding-of-2e9-69col.mps",
+                    Fraction(-6103546753701838590933538187, 302231454903657293676544), {}),
                    ("qp-planted-pairs-regularised-solves-break-a-row-50col.mps",
                     Fraction(-215135312260872594689, 16777216), {})]
 
@@ -472,6 +487,37 @@ def test_planted_qps_are_not_claimed_optimal_at_a_worse_point(name, point, tmp_p
     if status == 30:
         value = ExactModel(storage).objective(x)
         assert abs(value - optimum) <= Fraction(1, 10**6) * max(1, abs(optimum)), float(value)
+
+
+# Rows in other units (entries and sides to 1e15), no pairs, a Hessian of 1e-6 semidefinite only to round-off,
+# 62 columns (reduced from a planted QP of 106 by fixing columns at the point below): the solve without the
+# regularisation after passes that did not settle met a singular factor whose flat direction fell by 7.5e-7,
+# the whole unbalanced cost of a free column at -1.97e9 (7.5 times the tolerance), while 21 long in its other
+# columns; taken for level, the loop ended 30 at 14426.74 with that column's multiplier short by 7.5e-7.
+# Oracle: a point checked exactly against every bound and row, the column at its bound -2e9 (the file's own
+# optimum as far as known: the planted 106-column QP ends at its planted optimum through the same step).
+FLAT_LEVEL_BY_LENGTH_POINT = (
+    "0.75 -1.9999999999998528 0.36791992187382294 -0.125 0.875 1.5 0.875 -0.75 -0.125 -0.750000000000442 "
+    "-0.5 -1.25 -2.343851725259951 -2.0 -0.75 -0.5 -0.375 -1.625 0.625 -0.5 -2.0 0.875 2.0 "
+    "1.1250000000000104 -1.0590616861982576 -0.25 0.25 -0.5 -1.75 1.375 0.75 1.375 1.9166666666666667 "
+    "13.274678548177427 1.625 1.125 -2000000000.0 -0.25 0.1250000000000362 -0.375 -0.5 0.625 1.375 -0.125 "
+    "-0.2499999999999833 -0.5 2.0 0.875 -1.0 -0.875 -0.4999999999999949 0.875 0.625 -1.125 -0.625 1.375 "
+    "-0.375 -2.1088867187503455 1000000000.0 -1.625 0.25 0.125")
+
+
+def test_a_flat_direction_falling_per_unit_move_of_its_column_is_no_level_one(tmp_path):
+    path = os.path.join(REPRO, "qp-planted-rows-flat-direction-level-by-length-62col.mps")
+    status, storage, x, objective = solve(tmp_path, path)
+    exact = ExactModel(storage)
+    point = [Fraction(float(v)) for v in FLAT_LEVEL_BY_LENGTH_POINT.split()]
+    assert all(lo <= v <= up for v, (lo, up) in zip(point, exact.bounds))
+    for row, (left, right) in zip(exact.rows, exact.sides):
+        activity = sum(a * v for a, v in zip(row, point))
+        assert (left == -math.inf or Fraction(left) <= activity) and (right == math.inf or activity <= Fraction(right))
+    best = exact.objective(point)
+    assert status == 30
+    assert abs(exact.objective(x) - best) <= Fraction(1, 10**6) * abs(best), float(exact.objective(x))
+    assert abs(objective - float(best)) <= 1e-6 * abs(float(best)), objective
 
 
 # Planted, pairs of 1e10: a bound entering on a pivot of 4.2e-20 (1.1e-29 in exact arithmetic) from a basis
@@ -538,7 +584,8 @@ PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-lim
                  "qp-planted-pairs-unmoved-release-cycle-30col.mps",
                  "qp-planted-far-flat-columns-bounds-met-62col.mps",
                  "qp-planted-pairs-widening-below-row-rounding-38col.mps",
-                 "qp-planted-pairs-flat-release-level-for-loop-58col.mps"]
+                 "qp-planted-pairs-flat-release-level-for-loop-58col.mps",
+                 "qp-planted-release-pivot-cancels-below-regularisation-13col.mps"]
 # Flat columns of costs 0.25 .. 4.5 heading for bounds of 1e9 .. 5e9 (a Hessian of rank 15 on the others, rows
 # times 1e3 .. 1e10, no pairs): the passes' extrapolation along their displacement took a column the pass had
 # brought to its bound for a block at step 0, and some column arrived at a bound in many passes; the far
@@ -546,9 +593,13 @@ PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-lim
 # them ended at multipliers that do not balance (62 columns, 101).
 # Rows widened in the ratio test by the tolerance in their units alone, less than the rounding of their
 # largest entries (to 1e10): the loop stood at one objective with 15 rows infeasible, to the time limit
-# (38 columns). With the regularisation a flat release level both for the loop and for the real objective
-# was stepped along instead of taken back: such releases left and came back at one objective (the null
-# space 24 .. 26 wide), to the time limit (58 columns, maximised).
+# (38 columns). A maximised QP whose null space is 24 .. 26 wide, where flat releases level both for the
+# loop and for the real objective leave and come back at one objective (58 columns).
+# A rank-one Hessian times powers of two, rows of entries to 3.75e7, columns at 1e9 .. 2e9: the release of a
+# column's bound at 1e9, flat in Q, extended the factor by p'Qp - |r|^2 of terms of 3.8e9 one unit in their
+# last place apart, 0.4 of the regularisation's own curvature along it; the Newton steps after the release
+# went 2.5 times their length and more, swung out until the bound blocked them, and the bound was released
+# again at the same point, to the time limit (13 columns).
 # The start LP's values of 1e-4 and less, set to 0, put the loop's start 1.3e-3 off rows of entries up to
 # 1e10, and the loop ended 0.25 past a row (21 columns, unregularised: 101). At the planted optimum the
 # working set's multipliers, solved in null-space coordinates of entries far beyond the pairs' 1e10, left

@@ -170,7 +170,12 @@ void External::assume(int elit) {
   reset_extended();
   assumptions.push_back(elit);
   int ilit = internalize(elit);
-  if (!ilit) refused_assumption = true;  // handed on as 0; the next solve refuses
+  // the next solve refuses it; handed on as 0 it was looked up in a flag table that may be empty
+  // (a variable past the maximum as the first literal the solver met crashed it)
+  if (!ilit) {
+    refused_assumption = true;
+    return;
+  }
   internal->assume(ilit);
 }
 

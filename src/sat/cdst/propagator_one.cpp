@@ -529,7 +529,12 @@ bool propagator_one::init(const zr::sat::propagator_data& data, bool adaptive, b
       if (finite) for (int v : m_constraints.back().m_lits) m_variable_set.insert(v);
     }
     if (lower && finite) {
-      const double border = ranged || std::isfinite(left) ? left : right;
+      const bool by_left = ranged || std::isfinite(left);
+      const double border = by_left ? left : right;
+      // a >= row with both borders at one infinity: nothing finite bounds it from below
+      if (!std::isfinite(border))
+        ZR_LOGF(error, cdst, "init", "Linear expression #%zu <%s> has the %s border %g: not finite", number,
+                e.get_name().c_str(), by_left ? "left" : "right", border);
       const double bound = -(border - constant);
       for (double& w : weights) w = -w;
       finite = std::isfinite(bound) &&

@@ -402,7 +402,7 @@ bool flatPassCentre(const Instance& instance, const Settings& settings, const Qp
     if (j < q.column_count)
       for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
         const int i = q.row_indices[k];
-        const double value = i == j ? q.entries[k] - settings.regularization_of(j) : q.entries[k];
+        const double value = i == j ? settings.real_diagonal(j, q.entries[k]) : q.entries[k];
         g += HgCDouble(value) * after[i];
         if (delta[j] != 0 && delta[i] != 0) {
           curvature += HgCDouble(value * delta[j]) * delta[i];
@@ -552,7 +552,7 @@ HgCDouble realGradient(const Instance& instance, const Settings& settings, const
   if (j < q.column_count)
     for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
       const int i = q.row_indices[k];
-      const double value = i == j ? q.entries[k] - settings.regularization_of(j) : q.entries[k];
+      const double value = i == j ? settings.real_diagonal(j, q.entries[k]) : q.entries[k];
       g += HgCDouble(value) * x[i];
       terms += std::fabs(value * x[i]);
     }
@@ -1020,6 +1020,11 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
   std::vector<double> minimiser;
   const bool box = m == 0 && n <= kQpBoxStartLimit;
   const bool closed_form = box && (n == 0 || closedFormMinimiser(instance, minimiser));
+  // An amount that is not finite (the option's top, 1e+300, stands for infinity) cannot be added to the
+  // stored Hessian: its diagonal turns infinite and every product with it NaN, and the loop's first
+  // point (x = (0, 2) for min x0^2 + x1^2 on x0 + x1 = 2) was answered optimal. The passes take any
+  // finite amount off again, so the answer is the one without it.
+  if (!std::isfinite(settings.hessian_regularization)) settings.hessian_regularization = 0.0;
   regularizeHessian(instance, settings, settings.hessian_regularization);
   QpHotstartInformation start(n, m);
   bool run_loop = false;

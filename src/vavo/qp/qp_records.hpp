@@ -101,6 +101,13 @@ struct Settings {
   double regularization_of(int j) const {
     return j < static_cast<int>(regularization_by_column.size()) ? regularization_by_column[j] : 0.0;
   }
+  // Each column's diagonal entry as given, kept apart: an amount far above the entry swallows it in the
+  // stored sum (2 + 1e20 is 1e20), and the stored entry less the amount read the real Hessian as 0.
+  std::vector<double> given_diagonal;
+  // The real (unregularised) value of column j's stored diagonal entry.
+  double real_diagonal(int j, double stored) const {
+    return j < static_cast<int>(given_diagonal.size()) ? given_diagonal[j] : stored - regularization_of(j);
+  }
   // Where the linear algebra's diagnostics go (VAVO's developer log); nothing when unset.
   HgLogOptions log_options;
 };

@@ -185,12 +185,11 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     double size = 0.0;
     for (int i = 0; i < dir.nonzero_count; i++) {
       const int j = dir.indices[i];
-      const double r = settings.regularization_of(j);
       HgCDouble g = real_cost.values[j];
       if (j < q.column_count)
         for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
           const int row = q.row_indices[k];
-          g += HgCDouble(row == j ? q.entries[k] - r : q.entries[k]) * x[row];
+          g += HgCDouble(row == j ? settings.real_diagonal(j, q.entries[k]) : q.entries[k]) * x[row];
         }
       for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
         g -= HgCDouble(row_multiplier[a.row_indices[k]]) * a.entries[k];
@@ -201,11 +200,12 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     return static_cast<double>(slope);
   };
   // Whether the real objective falls along dir by more than the pricing tolerance and the round-off
-  // of the slope's own sum.
-  auto falls = [&](const QpVector& dir, const std::vector<char>* kept = nullptr) {
+  // of the slope's own sum. The tolerance is per unit of dir's Euclidean length, or of length where given.
+  auto falls = [&](const QpVector& dir, const std::vector<char>* kept = nullptr, double length = -1.0) {
     double magnitude = 0.0;
     const double slope = real_slope(dir, &magnitude, kept);
-    return slope < -std::max(given_tolerance * std::sqrt(dir.squared_norm()), 8 * std::numeric_limits<double>::epsilon() * magnitude);
+    if (length < 0) length = std::sqrt(dir.squared_norm());
+    return slope < -std::max(given_tolerance * length, 8 * std::numeric_limits<double>::epsilon() * magnitude);
   };
 
   // d'Qd of the real Q (the regularisation taken off the diagonal) over the components of d that are
@@ -229,7 +229,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
         const int row = q.row_indices[k];
         if (std::fabs(dir.values[row]) <= noise) continue;
-        const double value = row == j ? q.entries[k] - settings.regularization_of(j) : q.entries[k];
+        const double value = row == j ? settings.real_diagonal(j, q.entries[k]) : q.entries[k];
         clean_curvature += HgCDouble(value) * dir.values[row] * dir.values[j];
         clean_size += std::fabs(dir.values[j] * value * dir.values[row]);
       }
@@ -1206,6 +1206,74 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         } else {
           passed += m;
         }
+        // Where the point leaves an active row off its side by more than the answer's check allows, the
+        // final stage puts it on its active constraints (by the rows' residuals rounded, before rounding,
+        // or beyond each row's rounding). A bound outside the working set that the point meets and that
+        // each of those corrections would pass by more than the check allows joins the working set first:
+        // beside rows of 1.5e10 and pairs of 1e10 the point left an active row eleven units of its largest
+        // term off, every correction carried a column at its bound of 2e9 ten units in its last place past
+        // it, and the answer was refused as infeasible (101). Where one of them keeps the bound, the final
+        // stage takes that one (entered there too, the bound led another planted QP to "failed due to
+        // degeneracy").
+        if (passed == -1) {
+          const MatrixBase& a = inst.constraint_matrix.given;
+          std::vector<HgCDouble> sum(m, HgCDouble(0.0));
+          std::vector<double> largest(m, 0.0);
+          for (int j = 0; j < n; j++)
+            for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) {
+              sum[a.row_indices[k]] += HgCDouble(a.entries[k]) * runtime.primal.values[j];
+              largest[a.row_indices[k]] = std::max(largest[a.row_indices[k]], std::fabs(a.entries[k] * runtime.primal.values[j]));
+            }
+          bool active_row_off = false;
+          for (int c : basis.active_constraints) {
+            if (c >= m) continue;
+            const double side = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c]
+                                                                                        : inst.constraint_upper[c];
+            const double off = std::fabs(static_cast<double>(HgCDouble(side) - sum[c]));
+            if (off > inst.in_row_units(c, settings.primal_feasibility_tolerance) +
+                          zr::lp::term_rounding(std::max(std::fabs(side), largest[c])))
+              active_row_off = true;
+          }
+          if (active_row_off) {
+            QpVector activity = runtime.row_activity;
+            activity.clear_entries();
+            for (int i = 0; i < m; i++) activity.values[i] = static_cast<double>(sum[i]);
+            activity.rebuild_index();
+            std::vector<double> exact(m, 0.0), beyond_rounding(m, 0.0);
+            for (int c : basis.active_constraints) {
+              if (c >= m) continue;
+              const double side = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c]
+                                                                                          : inst.constraint_upper[c];
+              if (!std::isfinite(side)) continue;
+              exact[c] = static_cast<double>(HgCDouble(side) - sum[c]);
+              const double off = side - activity.values[c];
+              const double scale = std::max({std::fabs(side), largest[c], std::numeric_limits<double>::min()});
+              beyond_rounding[c] = std::fabs(off) <= 2 * std::ldexp(1.0, std::ilogb(scale) - 52) ? 0.0 : off;
+            }
+            std::vector<QpVector> corrected(3, runtime.primal);
+            basis.correct_to_active(inst, corrected[0], activity, nullptr, true);
+            basis.correct_to_active(inst, corrected[1], activity, &exact, true);
+            basis.correct_to_active(inst, corrected[2], activity, &beyond_rounding, true);
+            double farthest = 0.0;
+            for (int j = 0; j < n; j++) {
+              const BasisStatus s = basis.status_of[m + j];
+              if (s == BasisStatus::ActiveAtLowerBound || s == BasisStatus::ActiveAtUpperBound) continue;
+              const double x = corrected[0].values[j];
+              const bool below = x < inst.variable_lower[j];
+              const double bound = below ? inst.variable_lower[j] : inst.variable_upper[j];
+              const double allowed = settings.primal_feasibility_tolerance + zr::lp::term_rounding(std::fabs(bound));
+              double beyond = std::numeric_limits<double>::infinity();
+              for (const QpVector& y : corrected)
+                beyond = std::min(beyond, below ? bound - y.values[j] : y.values[j] - bound);
+              const double now = below ? bound - runtime.primal.values[j] : runtime.primal.values[j] - bound;
+              if (beyond > allowed && now <= allowed && beyond > farthest) {
+                passed = m + j;
+                passed_lower = below;
+                farthest = beyond;
+              }
+            }
+          }
+        }
         int entered = passed == -1 ? 0 : enter(passed, passed_lower, true);
         if (entered == 0 && passed != -1) entered = exchange(passed, passed_lower);
         if (entered == -1) return;
@@ -1393,7 +1461,19 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         const double unit = leaving < m ? runtime.row_unit[leaving] : 1.0;
         const bool held_by_regularisation = settings.applied_regularization > 0 && d_curvature_is_roundoff &&
                                             regularisation_part > kCurvatureRoundoff * clean_size;
-        if (!factor.add_direction(p, Qp, r) &&
+        // Along a d that Q does not curve beyond the round-off of its terms that pivot, d's curvature in
+        // p's unit, is the regularisation's exact share along d; a p'Qp - |r|^2 that comes out positive
+        // below it is their cancellation, and the share is the pivot (releasing a bound at 1e9, p'Qp of
+        // 3.8e9 and |r|^2 one unit in its last place apart gave 4.8e-7 for a share of 1.2e-6: the Newton
+        // steps after the release went 2.5 times their length and more, swung out until the released bound
+        // blocked them, and the bound was released again at the same point, to the time limit).
+        const double share = regularisation_part / (unit * unit);
+        const double extension = Qp.dot(p) - r.squared_norm();
+        const double pivot = settings.applied_regularization > 0 && d_curvature_is_roundoff && extension > 0 &&
+                                     extension < share
+                                 ? share
+                                 : std::numeric_limits<double>::quiet_NaN();
+        if (!factor.add_direction(p, Qp, r, pivot) &&
             !(settings.applied_regularization > 0 && curvature > 0 && !d_curvature_is_roundoff &&
               factor.add_direction(p, Qp, r, curvature)) &&
             !(held_by_regularisation && factor.add_direction(p, Qp, r, regularisation_part / (unit * unit)))) {
@@ -1431,15 +1511,6 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // is zero on it whatever its slope, and far out the loop's gradient can price a release along
       // which the objective rises (a bounded QP with entries of 1e7 was called unbounded so).
       const bool falling = flat && falls(d);
-      // d moves the released constraint at unit rate in its unit, so the slope along it is the
-      // multiplier once more. Where d is flat, and that slope lies within the tolerance both for the loop
-      // (the regularisation's pull with it) and for the real objective, the release gains nothing: the
-      // multiplier solved along p is round-off of zero. It is passed over at this point, and its
-      // multiplier is zero at the end. Beside a Hessian of 1e8 a degenerate row through a column without
-      // cost or curvature had the multiplier -9.4e-7 (the slope along its release -2.5e-9, the real one
-      // -6.7e-22); released, the Newton step entered it again at the same point through a pass's whole
-      // budget, without the regularisation the loop swapped it with that column's bound, and its
-      // multiplier at the end was a dual infeasibility (101).
       const double tolerance = settings.dual_feasibility_tolerance;
       // Without regularisation the loop's slope differs from the real one only by the drift of the
       // loop's gradient, updated along steps to bounds of 5e9: there the real slope decides alone, the
@@ -1451,9 +1522,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // alone (beside rank-one Hessians of 1e8 and costs of 1e9 .. 5e14 flat releases of real slope 1e-16
       // fell by the loop's, met no constraint, and QPs with an optimum ended 101), and the release gains
       // nothing.
-      const bool level_for_loop = !unextended && std::fabs(gd) <= tolerance;
       const bool level_by_real_slope = !falling && (settings.applied_regularization == 0 || unextended);
-      if (flat && (level_for_loop || level_by_real_slope) && std::fabs(real_slope(d, nullptr)) <= tolerance) {
+      if (flat && level_by_real_slope && std::fabs(real_slope(d, nullptr)) <= tolerance) {
         take_back_release(kLevelRelease);
         continue;
       }
@@ -1514,8 +1584,15 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         // no constraint and was no ray, 101). A blocked one goes to its block, as before: beside pairs
         // of 1e10 the falls of 8 .. 18 ulp of terms of 6e22 passed over left the other flat directions
         // of the factor stepping and releasing in a cycle to the time limit.
+        // A flat direction also falls where its slope per unit move of the coordinate that makes it flat
+        // (its -1, in the columns' units as the reduced gradient's largest slope reads it) passes the
+        // tolerance: beside rows that tie a free column at -2e9 to others at 16 times its move, a flat
+        // direction of slope -7.5e-7 (that column's whole unbalanced cost, 7.5 times the tolerance) was
+        // 21 long and taken as level, and the loop ended 23.5 above the optimum, no constraint left to
+        // release.
+        double flat_length = -1.0;
         auto falls_beyond_solve = [&](QpVector& dir) {
-          if (!falls(dir)) return false;
+          if (!falls(dir) && !(flat_length > 0 && falls(dir, nullptr, flat_length))) return false;
           double magnitude = 0.0;
           if (real_slope(dir, &magnitude) < -kRaySlopeRoundoff * magnitude) return true;
           inst.constraint_matrix.given.mat_vec_seq(dir, Ad);
@@ -1529,6 +1606,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         // and the row was released again at the same point, to the time limit.
         bool curved_by_q = false;
         singular_flat = factor.flat_direction(v, [&](QpVector& w) {
+          int flat = -1;
+          for (int i = 0; i < w.nonzero_count; i++) flat = std::max(flat, w.indices[i]);
+          flat_length = flat >= 0 ? 1.0 / runtime.unit_of(basis.inactive_in_basis[flat]) : -1.0;
           basis.Zprod(w, d);
           if (settings.applied_regularization == 0 && !curvature_is_roundoff(d)) {
             const double curvature = clean_curvature_of(d).first;
@@ -1768,14 +1848,22 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
 void regularizeHessian(Instance& instance, Settings& settings, double amount) {
   MatrixBase& q = instance.hessian.given;
   std::vector<double>& by_column = settings.regularization_by_column;
+  std::vector<double>& given_diagonal = settings.given_diagonal;
   by_column.resize(std::max(static_cast<int>(by_column.size()), q.column_count), 0.0);
+  if (given_diagonal.empty()) {
+    given_diagonal.assign(q.column_count, 0.0);
+    for (int j = 0; j < q.column_count; j++)
+      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
+        if (q.row_indices[k] == j) given_diagonal[j] = q.entries[k] - by_column[j];
+  }
   for (int j = 0; j < q.column_count; j++)
     for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++)
       if (q.row_indices[k] == j) {
-        const double given = q.entries[k] - by_column[j];
+        const double given = given_diagonal[j];
         q.entries[k] += amount;
         // Taken off in full, the entry is the given one again; otherwise what it carries is the
-        // difference of two nearby doubles, exact.
+        // difference of two nearby doubles, exact (far above the entry, the amount rounded: the real
+        // Hessian is read from the given entry, not from this).
         if (amount == -settings.applied_regularization) q.entries[k] = given;
         by_column[j] = q.entries[k] - given;
       }

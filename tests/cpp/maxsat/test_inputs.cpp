@@ -873,6 +873,42 @@ TEST_F(MaxsatInputs, WarmStartBeyondTheVariablesIsNamed) {
   }
 }
 
+// A warm value far past the formula's variables ends the run without memory or time in the size of
+// the value (a sign per variable up to 2147483647 overflowed its loop and crashed; up to 2e9 it took
+// 1.9 GB and 1.5 s of a 3-variable run): refused past the largest variable a literal holds, 2^30 - 1,
+// naming the value (2147483645 was taken for -x3), or refused by the unit past its own maximum.
+TEST_F(MaxsatInputs, WarmValuesFarBeyondTheVariables) {
+  instance in;
+  in.vars = 3;
+  in.hard = {{1, 2}, {-1, 3}};
+  in.soft = {{-1}, {-2}, {-3}};
+  in.weights = {3, 2, 1};
+  const std::vector<std::pair<int, std::string>> cases = {
+      {2147483647, "Variable index 2147483647 is beyond what the input can hold"},
+      {-2147483647, "Variable index 2147483647 is beyond what the input can hold"},
+      {2147483645, "Variable index 2147483645 is beyond what the input can hold"},
+      {2000000000, "Variable index 2000000000 is beyond what the input can hold"},
+      {1073741824, "Variable index 1073741824 is beyond what the input can hold"},
+      // within what a literal holds, past CDST's largest variable (with the preprocessor it crashed)
+      {100000000, "Variable index 100000000 exceeds the supported maximum"}};
+  for (const auto& [far, line] : cases) {
+    for (const char* preprocess : {"false", "true"}) {
+      auto storage = to_storage(in);
+      storage->insert_prefatory_value(far);
+      factory->set_params({{"msat.prefatory_use", "true"}, {"msat.preprocess_use", preprocess}});
+      test_log::warnings logged;
+      const run_result r = run_msat(storage);
+      factory->set_params({{"msat.prefatory_use", "false"}, {"msat.preprocess_use", "false"}});
+      const std::string where = std::to_string(far) + " preprocess " + preprocess;
+      EXPECT_LT(r.cpu_seconds, 0.5) << where;
+      EXPECT_EQ(r.status, 101) << where;
+      bool found = false;
+      for (const std::string& l : logged.errors) found = found || l.find(line) != std::string::npos;
+      EXPECT_TRUE(found) << where;
+    }
+  }
+}
+
 // Unsatisfiable hard clauses end a CBLIN run right after the first SAT call: the answer is 20
 // and the base keeps its own counters and bound, the total soft weight (hard (x1), (-x1), soft
 // (x2) of weight 3 and (-x2) of weight 2), on either unit.

@@ -173,45 +173,59 @@ TEST_F(MaxsatLimits, RunsEndWithTheGlobalLimit) {
                                    {"msat.preprocess_use", "false"}, {"msat.preprocess_techniques", "[u]#[uvsrgVGc]"}}));
 }
 
-// On 100,000 variables (100,000 hard and 500,000 weighted soft 3-clauses) loading into the
+// n variables, n hard and 5n weighted soft 3-clauses. On 100,000 variables loading into the
 // preprocessor, its labels, its closing duplicate pass, the way back into the search's formula
-// and the search unit's loading each take a tenth of a second or more and no limit cuts them: a
+// and the search unit's loading each take a tenth of a second or more and no limit cut them: a
 // 1 s run ended at 1.6-1.9 s under build times of 34 s and 1 s (1.0-1.5 s at 0.1 s). Its budget
-// leaves them room now.
+// leaves them room now. On 200,000 variables those passes alone outlast the limit (the run ended
+// at 2.0 s): they look at the run's clock, and the run ends 102 where its limit is spent.
 TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers slow each of those passes several times, and here they are the run";
 #endif
-  std::mt19937 rng(6);
-  const int n = 100000;
-  auto clause = [&] {
-    Clause c;
-    while (c.size() < 3) {
-      const int v = 1 + static_cast<int>(rng() % n);
-      if (std::find(c.begin(), c.end(), v) == c.end() && std::find(c.begin(), c.end(), -v) == c.end())
-        c.push_back(rng() % 2 ? v : -v);
+  auto generate = [](int n) {
+    std::mt19937 rng(6);
+    auto clause = [&] {
+      Clause c;
+      while (c.size() < 3) {
+        const int v = 1 + static_cast<int>(rng() % n);
+        if (std::find(c.begin(), c.end(), v) == c.end() && std::find(c.begin(), c.end(), -v) == c.end())
+          c.push_back(rng() % 2 ? v : -v);
+      }
+      return c;
+    };
+    instance in;
+    in.vars = n;
+    for (int i = 0; i < n; ++i) in.hard.push_back(clause());
+    for (int i = 0; i < 5 * n; ++i) {
+      in.soft.push_back(clause());
+      in.weights.push_back(1 + rng() % 100);
     }
-    return c;
+    return in;
   };
-  instance in;
-  in.vars = n;
-  for (int i = 0; i < n; ++i) in.hard.push_back(clause());
-  for (int i = 0; i < 5 * n; ++i) {
-    in.soft.push_back(clause());
-    in.weights.push_back(1 + rng() % 100);
-  }
-  for (const char* build : {"34", "1", "0.1"}) {
-    ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "1.0"}, {"msat.msat_algorithm_type", "1"},
-                                     {"msat.preprocess_use", "true"}, {"msat.preprocess_build_time", build}}));
-    const run_result r = run_msat(to_storage(in));
-    SCOPED_TRACE(std::string("build time ") + build);
-    // fixed it ends at 1.00-1.21 s, unfixed at 1.4-1.8 s (at 1.04 s once with build time 0.1). The
-    // processor time is held to it: on a loaded machine the wall clock of a fixed run reached 2 s,
-    // while the limit, a wall clock, leaves a run less processor time there, not more.
-    EXPECT_LT(r.cpu_seconds, 1.3);
-    EXPECT_TRUE(r.status == 10 || r.status == 30 || r.status == 102) << r.status;
-    if (r.status == 10 || r.status == 30) {
-      EXPECT_EQ(witness_cost(in, r.values), r.optimum);
+  struct sized {
+    int vars;
+    std::vector<const char*> builds;
+  };
+  const sized sizes[] = {{100000, {"34", "1", "0.1"}}, {200000, {"34"}}};
+  for (const sized& s : sizes) {
+    const instance in = generate(s.vars);
+    for (const char* build : s.builds) {
+      ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "1.0"}, {"msat.msat_algorithm_type", "1"},
+                                       {"msat.preprocess_use", "true"}, {"msat.preprocess_build_time", build}}));
+      const run_result r = run_msat(to_storage(in));
+      SCOPED_TRACE(std::to_string(s.vars) + " variables, build time " + build);
+      // fixed it ends at 1.00-1.21 s, unfixed at 1.4-1.8 s (at 1.04 s once with build time 0.1) on
+      // 100,000 variables and at 2.0 s on 200,000. The processor time is held to it: on a loaded
+      // machine the wall clock of a fixed run reached 2 s, while the limit, a wall clock, leaves a
+      // run less processor time there, not more.
+      EXPECT_LT(r.cpu_seconds, 1.3);
+      EXPECT_TRUE(r.status == 10 || r.status == 30 || r.status == 102) << r.status;
+      if (r.status == 10 || r.status == 30) {
+        EXPECT_EQ(witness_cost(in, r.values), r.optimum);
+      }
+      if (std::getenv("MSAT_LOG"))
+        std::printf("%d %s: %d %.3f s cpu, %.3f s\n", s.vars, build, r.status, r.cpu_seconds, r.seconds);
     }
   }
   ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.preprocess_use", "false"},

@@ -480,7 +480,7 @@ class CdstPropagatorRefusals : public rt_test::root_fixture {};
 
 // A row that cannot be loaded is refused with an error line naming its cause: a variable beyond the
 // solver's largest one (it was reported as "Variable (0) is less than zero!"), a coefficient or a
-// constant or a right border that is not finite (only "Failed to load constraint #1" was written).
+// constant or a border that is not finite (only "Failed to load constraint #1" was written).
 TEST_F(CdstPropagatorRefusals, RefusedRowsNameTheirCause) {
   using zr::lp::ineq_type;
   const double inf = zr::lp::c_infinity;
@@ -498,6 +498,9 @@ TEST_F(CdstPropagatorRefusals, RefusedRowsNameTheirCause) {
       // a <= row whose only finite border is its left one
       {row({{1, 1}}, ineq_type::less_equal, 2, inf), "Linear expression #1 <r> has the right border inf: not finite"},
       {row({{1, 1}}, ineq_type::equality, 2, inf), "has the right border inf: not finite"},
+      // a >= row whose borders are both at one infinity (no line named it)
+      {row({{1, 1}}, ineq_type::greater_equal, inf, inf), "Linear expression #1 <r> has the right border inf: not finite"},
+      {row({{1, 1}}, ineq_type::greater_equal, -inf, -inf), "has the right border -inf: not finite"},
   };
   for (const refusal& c : cases) {
     zr::sat::propagator_data data;
