@@ -662,8 +662,9 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
       }
     }
     for (int j = 0; j < n && broken < 0; j++) {
-      const double past = std::max({0.0, instance.variable_lower[j] - x[j], x[j] - instance.variable_upper[j]});
-      if (past > tol) {
+      const double under = instance.variable_lower[j] - x[j], over = x[j] - instance.variable_upper[j];
+      const double past = std::max({0.0, under, over});
+      if (past > tol + zr::lp::few_ulps(under >= over ? instance.variable_lower[j] : instance.variable_upper[j])) {
         broken = instance.constraint_count + j;
         broken_by = past;
       }
