@@ -338,6 +338,21 @@ IN_OTHER_UNITS = [
       "y": "20000000 0 0 -20000000 -12500000 0 15000000 15000000 -12500000 0 17500000 7500000 -20000000 0 0",
       "z": "-15000000 0 0 10000000 10000000 0 0 -7500000 0 12500000 0 12500000 7500000 0 0 17500000 -5000000 "
            "2500000 0 0"}, []),
+    # Pairs of 1e10, Hessian of 1e7, without regularisation: the loop's end point broke a row with a pair of
+    # 1e10 by 5.8 (another by 5.3e-5) and was claimed optimal, which the answer check refused (101); the rows
+    # as written, solved only where the first solve ends without an answer, reach the optimum.
+    ("qp-planted-pairs-end-point-breaks-rows-reg0-17col.mps",
+     {"x": "-1 3/4 -1 13/8 -3/4 11/8 3/8 1/4 1/8 -1000000000 -7/8 3/4 2 -5/8 3/2 3/8 -1",
+      "y": "0 0 0 0 0 -546875/16777216 0 78125/2048 0 0 0 0 0 0 -7500000 0 0 -234375/8192 390625/65536",
+      "z": "12500000 -7500000 -20000000 0 2500000 0 17500000 2500000 0 15000000 0 5000000 0 0 -7500000 0 2500000"},
+     [UNREGULARISED]),
+    # Pairs of 1e6 .. 1e9, Hessian of 1e5, columns at bounds of 2e9: beside rows' multipliers of 5e12 a
+    # bound's came out -0.021, the wrong sign for its side, within the stationarity test (relative to a
+    # gradient of 7.5e12); the answer check refused it (101).
+    ("qp-planted-pairs-bound-multiplier-wrong-sign-19col.mps",
+     {"x": "-2000000000 1/2 9/8 -9/8 -7/4 -1/2 11/8 -11/8 -13/8 -5/4 -1/4 5/8 -5/4 -1 -7/4 5/4 2000000000 7/4 1",
+      "y": "100000 200000 0 0 0 0 0 0 -50000 -150000 -100000 0 0 75000 100000 50000 -75000 0 -100000",
+      "z": "75000 0 0 0 0 0 -100000 0 -75000 75000 0 50000 -100000 0 0 0 -25000 0 0"}, []),
     # Pairs of 1e10, Hessian of 10: a factor pivot of 3 units in the last place of its entry of 3e21 taken as
     # flat; the Newton steps went along the factor's flat directions and the end point left a cost of 8.05
     # unbalanced (101). Before that, passes cut short at their budget left a cost of 5 unbalanced.
@@ -390,7 +405,9 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # balanced the gradient, and the point was claimed optimal 1.4e7 above the optimum (31 columns). Pairs of
 # 1e10: the end point left a column outside the working set two units in its last place (4.8e-7) past its
 # bound of 2e9, within the answer check's rounding of that bound, and the solver's own count of
-# infeasibilities refused it (101, 69 columns).
+# infeasibilities refused it (101, 69 columns). Rows to 3.75e10 with pairs, Hessian of 1e5: the regularised
+# solves, in the rows' units and as written, ended at points that break a row by 936 (101); without the
+# regularisation the loop ends at the optimum (50 columns).
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -415,7 +432,9 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                    ("qp-planted-pairs-multiplier-off-its-row-31col.mps",
                     Fraction(-209774434359874318414632245, 73786976294838206464), {}),
                    ("qp-planted-pairs-column-within-rounding-of-2e9-69col.mps",
-                    Fraction(-6103546753701838590933538187, 302231454903657293676544), {})]
+                    Fraction(-6103546753701838590933538187, 302231454903657293676544), {}),
+                   ("qp-planted-pairs-regularised-solves-break-a-row-50col.mps",
+                    Fraction(-215135312260872594689, 16777216), {})]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])
@@ -430,12 +449,14 @@ def test_planted_qps_whose_file_rounds_end_at_the_planted_optimum(name, optimum,
 # Planted QPs answered 30 at a worse point, each with a column whose own terms the multipliers leave
 # unbalanced beyond the tolerance: the regularised first point, taken where the passes ended off
 # stationarity (two free columns 1/eps short of their far bounds, 1.5e10 short; a cost of 1 on a column
-# nothing balances, 2.7e9 and 2.0e10 off), passes cut short at their budget (a cost of 5 unbalanced, 9.7e9
+# nothing balances, 2.7e9 and 2.0e10 off, the 59-column one now at its optimum by the unregularised solve),
+# passes cut short at their budget (a cost of 5 unbalanced, 9.7e9
 # short: that 26-column file is now held to its optimum above), and a flat direction falling 5e-7 per null-space coordinate, 5e-8 per unit length, left level
 # 9.9e6 short of a bound (4.9 short). Oracle: the planted optimum, proved by the planted multipliers where
 # the file holds it exactly, else the generator's (its costs rounded, a Hessian of 1e-6). At the planted
 # optimum of the 22-column file the working set's multipliers break a sign by 0.021 and those fitted afresh
-# leave a free column's 0.083 unbalanced: no certificate either way. The QP may be refused (101), never
+# leave a free column's 0.083 unbalanced: no certificate either way (now the solve of the rows as written
+# ends at the optimum: its 19-column reduction is held to it above). The QP may be refused (101), never
 # claimed at a worse point.
 UNBALANCED_PLANTED = [
     ("qp-planted-pairs-regularised-first-point-24col.mps",

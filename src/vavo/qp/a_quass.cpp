@@ -637,6 +637,13 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
       return slack > allowance ? std::fabs(v) * slack : 0.0;
     };
     const double tol = settings.primal_feasibility_tolerance;
+    // Nor is a point that breaks a side an optimum, beyond the tolerance and the rounding the answer check
+    // allows (a few units in the last place of the row's largest term and of its side): the loop ended
+    // with rows broken by 5.8 beside pairs of 1e10 and by 7.6e-5 (10 units of its terms) in a row of
+    // 7e10, and claimed them optimal, which the answer check refused (101), while the solve of the rows
+    // as written, tried only where this one ends without an answer, reaches the optimum.
+    int broken = -1;
+    double broken_by = 0.0;
     for (int i = 0; i < instance.constraint_count; i++) {
       const double lo = instance.constraint_lower[i], up = instance.constraint_upper[i];
       double size = biggest[i];
@@ -644,6 +651,31 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
       if (std::isfinite(up)) size = std::max(size, std::fabs(up));
       gap += off_side(solution.row_dual.values[i], static_cast<double>(activity[i]), lo, up,
                       instance.in_row_units(i, tol) + zr::lp::term_rounding(size));
+      const double act = static_cast<double>(activity[i]);
+      const double under = lo - act, over = act - up;
+      const double past = std::max({0.0, under, over});
+      const double side = std::fabs(under >= over ? lo : up);
+      if (broken < 0 && past > instance.in_row_units(i, tol) + 1.5 * zr::lp::term_rounding(biggest[i]) +
+                                   zr::lp::few_ulps(side)) {
+        broken = i;
+        broken_by = instance.as_written(i, past);
+      }
+    }
+    for (int j = 0; j < n && broken < 0; j++) {
+      const double under = instance.variable_lower[j] - x[j], over = x[j] - instance.variable_upper[j];
+      const double past = std::max({0.0, under, over});
+      if (past > tol + zr::lp::few_ulps(under >= over ? instance.variable_lower[j] : instance.variable_upper[j])) {
+        broken = instance.constraint_count + j;
+        broken_by = past;
+      }
+    }
+    if (broken >= 0) {
+      if (reason)
+        *reason = broken < instance.constraint_count
+                      ? hgFormatToString("the end point breaks row %d by %g: no optimum claimed", broken, broken_by)
+                      : hgFormatToString("the end point breaks the bound of column %d by %g: no optimum claimed",
+                                         broken - instance.constraint_count, broken_by);
+      return false;
     }
     HgCDouble twice_objective = 0.0;
     for (int j = 0; j < n; j++) {
@@ -671,16 +703,19 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
   return false;
 }
 
-// The largest multiplier of the wrong sign for its side, in the user's units (the rows' own).
-double signBreach(const Instance& instance, const QpSolution& solution) {
+// The largest multiplier of the wrong sign for its side, in the user's units (the rows' own). with_sign: only
+// the sides that give a sign (not an equation's, not a fixed column's), as the answer check counts them.
+double signBreach(const Instance& instance, const QpSolution& solution, bool with_sign = false) {
   double worst = 0.0;
   auto breach = [](BasisStatus s, double v) {
     return s == BasisStatus::ActiveAtLowerBound ? -v : s == BasisStatus::ActiveAtUpperBound ? v : 0.0;
   };
   for (int i = 0; i < instance.constraint_count; i++)
-    worst = std::max(worst, instance.in_row_units(i, breach(solution.row_status[i], solution.row_dual.values[i])));
+    if (!with_sign || instance.constraint_lower[i] != instance.constraint_upper[i])
+      worst = std::max(worst, instance.in_row_units(i, breach(solution.row_status[i], solution.row_dual.values[i])));
   for (int j = 0; j < instance.variable_count; j++)
-    worst = std::max(worst, breach(solution.col_status[j], solution.col_dual.values[j]));
+    if (!with_sign || instance.variable_lower[j] != instance.variable_upper[j])
+      worst = std::max(worst, breach(solution.col_status[j], solution.col_dual.values[j]));
   return worst;
 }
 
@@ -1048,6 +1083,18 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       refreshMultipliers(instance, settings, result);
     if (verdict == QpModelStatus::kOptimal && !stationary(instance, settings, result, &statistics.undetermined_reason))
       verdict = QpModelStatus::kUndetermined;
+    // Nor where a multiplier keeps the wrong sign for its side beyond the dual tolerance, which the answer check
+    // refuses: beside rows' multipliers of 5e12 a bound's came out -0.021 and passed the stationarity test
+    // (relative to a gradient of 7.5e12), the refresh found none better, and the optimum ended 101; the rows as
+    // written reach it.
+    if (verdict == QpModelStatus::kOptimal) {
+      const double breach = signBreach(instance, result, true);
+      if (breach > settings.dual_feasibility_tolerance) {
+        statistics.undetermined_reason =
+            hgFormatToString("a multiplier of %g keeps the wrong sign for its side: no optimum claimed", breach);
+        verdict = QpModelStatus::kUndetermined;
+      }
+    }
   };
   if (run_loop) {
     // The loop sees the rows in units near their largest entries (RowUnits). Where it ends without an
@@ -1081,6 +1128,32 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       } else {
         statistics.undetermined_reason.swap(first_reason);
       }
+    }
+    // Where both end without an answer, one solve without the regularisation from the start: beside pairs of
+    // 1e10 the regularised loop's point broke a row by 14.3 in the rows' units and as written, and the
+    // plain solve ends at the optimum.
+    if ((status == QpModelStatus::kUndetermined || status == QpModelStatus::kError) &&
+        settings.hessian_regularization > 0 && timer.read(timer.run_clock) < settings.time_limit) {
+      const double amount = settings.hessian_regularization, applied = settings.applied_regularization;
+      regularizeHessian(instance, settings, -applied);
+      settings.hessian_regularization = 0.0;
+      QpHotstartInformation from = written_start;
+      QpSolution plain(instance);
+      QpModelStatus plain_status = QpModelStatus::kUndetermined;
+      std::string first_reason;
+      first_reason.swap(statistics.undetermined_reason);
+      RowUnits plain_units;
+      plain_units.apply(instance, from);
+      solve_from(from, plain, plain_status);
+      plain_units.undo(instance, plain);
+      if (plain_status == QpModelStatus::kOptimal) {
+        status = plain_status;
+        qp_solution = plain;
+      } else {
+        statistics.undetermined_reason.swap(first_reason);
+      }
+      settings.hessian_regularization = amount;
+      regularizeHessian(instance, settings, applied);
     }
   }
   // A solve error says what failed.
