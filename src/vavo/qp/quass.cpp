@@ -1175,10 +1175,13 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
             farthest = beyond;
           }
         }
+        // the rows' activities at the point as written, and each row's largest term
+        const MatrixBase& a = inst.constraint_matrix.given;
+        std::vector<HgCDouble> sum;
+        std::vector<double> largest;
         if (passed == -1) {
-          const MatrixBase& a = inst.constraint_matrix.given;
-          std::vector<HgCDouble> sum(m, HgCDouble(0.0));
-          std::vector<double> largest(m, 0.0);
+          sum.assign(m, HgCDouble(0.0));
+          largest.assign(m, 0.0);
           for (int j = 0; j < n; j++)
             for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) {
               const double term = a.entries[k] * runtime.primal.values[j];
@@ -1215,14 +1218,6 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         // refused as infeasible (101). Where one of them keeps the bound, the final stage takes that one (entered
         // there too, the bound led another planted QP to "failed due to degeneracy").
         if (passed == -1) {
-          const MatrixBase& a = inst.constraint_matrix.given;
-          std::vector<HgCDouble> sum(m, HgCDouble(0.0));
-          std::vector<double> largest(m, 0.0);
-          for (int j = 0; j < n; j++)
-            for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) {
-              sum[a.row_indices[k]] += HgCDouble(a.entries[k]) * runtime.primal.values[j];
-              largest[a.row_indices[k]] = std::max(largest[a.row_indices[k]], std::fabs(a.entries[k] * runtime.primal.values[j]));
-            }
           bool active_row_off = false;
           for (int c : basis.active_constraints) {
             if (c >= m) continue;
