@@ -95,7 +95,7 @@ REGULARISED = {
 }
 
 
-@pytest.mark.parametrize("value", ["1e-7", "1e10", "1e20", "1e100", "1e299", "1e300", "inf"])
+@pytest.mark.parametrize("value", ["1e-7", "1e10", "1e20", "1e100", "1e299", "1e300", "1e308", "1.7e308", "inf"])
 @pytest.mark.parametrize("name", list(REGULARISED))
 def test_the_optimum_holds_over_the_whole_range_of_the_regularisation(name, value, tmp_path):
     """The regularisation is taken off again: every value up to the option's top ("1e+300", infinity) ends at
