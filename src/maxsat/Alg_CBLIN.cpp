@@ -237,6 +237,16 @@ uint8_t CBLIN::unsatSearch(int unit) {
   ZR_LOG(info, msat, "UNSAT search: soft satisfied result = %s", phases ? "true" : "false");
   if (globalTimer) globalTimer->start();
   f->assumptions.clear();
+  // an assumption's literal holds a variable of at most 2^30 - 1: a warm value past it became the
+  // value of another variable (2147483645 was taken for -x3); the unit refuses it as any variable
+  // past its own largest
+  if (prefatoryUse)
+    for (int v : f->prefatoryValues)
+      if (const uint64_t a = static_cast<uint64_t>(std::llabs(static_cast<long long>(v))); a > c_max_variable) {
+        ZR_LOG(error, msat, "Variable index %llu is beyond what the input can hold (largest supported: %llu).",
+               static_cast<unsigned long long>(a), static_cast<unsigned long long>(c_max_variable));
+        return 101;
+      }
   if (prefatoryUse && !f->prefatoryValues.empty()) f->extend_assumptions(f->prefatoryValues, false);
   zr::events::timer t;
   t.start();

@@ -426,16 +426,6 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
   }
   if (prefatory && wst->get_prefatory_size() != 0) {
     std::vector<int> values(wst->get_prefatory_set().begin(), wst->get_prefatory_set().end());
-    // a literal holds a variable of at most 2^30 - 1: a warm value past it became the value of
-    // another variable (2147483645 was taken for -x3)
-    for (int v : values) {
-      const uint64_t a = static_cast<uint64_t>(std::llabs(static_cast<long long>(v)));
-      if (a > c_max_variable) {
-        ZR_LOG(error, msat, "Variable index %llu is beyond what the input can hold (largest supported: %llu).",
-               static_cast<unsigned long long>(a), static_cast<unsigned long long>(c_max_variable));
-        return false;
-      }
-    }
     size_t pos = 0;
     for (int v : values) pos += v > 0;
     f.set_prefatory_values2(values);

@@ -876,7 +876,8 @@ TEST_F(MaxsatInputs, WarmStartBeyondTheVariablesIsNamed) {
 // A warm value far past the formula's variables ends the run without memory or time in the size of
 // the value (a sign per variable up to 2147483647 overflowed its loop and crashed; up to 2e9 it took
 // 1.9 GB and 1.5 s of a 3-variable run): refused past the largest variable a literal holds, 2^30 - 1,
-// naming the value (2147483645 was taken for -x3), or refused by the unit past its own maximum.
+// naming the value (2147483645 was taken for -x3), or refused by the unit past its own maximum. The
+// searches that only compare warm values with their answer take them as the formula's (the optimum).
 TEST_F(MaxsatInputs, WarmValuesFarBeyondTheVariables) {
   instance in;
   in.vars = 3;
@@ -906,6 +907,17 @@ TEST_F(MaxsatInputs, WarmValuesFarBeyondTheVariables) {
       for (const std::string& l : logged.errors) found = found || l.find(line) != std::string::npos;
       EXPECT_TRUE(found) << where;
     }
+  }
+  const int64_t opt = brute_force(in);
+  for (const char* algorithm : {"0", "2", "5", "6"}) {
+    auto storage = to_storage(in);
+    storage->insert_prefatory_value(2147483645);
+    factory->set_params({{"msat.prefatory_use", "true"}, {"msat.msat_algorithm_type", algorithm}});
+    const run_result r = run_msat(storage);
+    factory->set_params({{"msat.prefatory_use", "false"}, {"msat.msat_algorithm_type", "1"}});
+    ASSERT_EQ(r.status, 30) << "algorithm " << algorithm;
+    EXPECT_EQ(r.optimum, opt) << "algorithm " << algorithm;
+    EXPECT_EQ(witness_cost(in, r.values), opt) << "algorithm " << algorithm;
   }
 }
 
