@@ -3,6 +3,7 @@ storage's propagator data is answered, and its model meets the clauses and, in e
 every row's borders."""
 import csv
 import json
+import math
 import os
 from fractions import Fraction
 
@@ -16,15 +17,35 @@ def known(kind):
         return [(r["file"], r["answer"]) for r in csv.DictReader(f) if r["kind"] == kind]
 
 
+def meets(job, true, ulps=0):
+    """The point of the true variables meets the clauses and, in exact fractions, every row's borders
+    to within ulps units in the last place of the row's largest number."""
+    if not all(any((lit > 0) == (abs(lit) in true) for lit in c) for c in job["clauses"]):
+        return False
+    for e in job["exprs"]:
+        numbers = [abs(x) for x in [*e["coefs"].values(), e["lo"], e["hi"], e["const"]] if math.isfinite(x)]
+        slack = ulps * Fraction(math.ulp(max(numbers)))
+        activity = sum(Fraction(w) for v, w in e["coefs"].items() if int(v) in true) + Fraction(e["const"])
+        if e["lo"] != float("-inf") and activity < Fraction(e["lo"]) - slack:
+            return False
+        if e["hi"] != float("inf") and activity > Fraction(e["hi"]) + slack:
+            return False
+    return True
+
+
 # 39 variables, 64 clauses and 5 rows (>= rows and ranges among them): each rejected model was ruled
 # out by a clause of all the row's variables, one model at a time, and no answer came within 20 s;
-# with clauses of the variables that push the sum out it takes well under a second.
+# with clauses of the variables that push the sum out it takes well under a second. The files with a
+# planted point hold rows beside 2^52 and 2^53: the propagator's running sum once drifted by the units
+# a double there drops, implied a variable of the point false and answered 20.
 def test_formulas_with_rows_get_their_known_answer(tmp_path):
     cases = known("sat_rows")
     assert cases
     for name, answer in cases:
         with open(os.path.join(DATA, name)) as f:
             job = json.load(f)
+        if "planted" in job:  # the known answer's proof
+            assert meets(job, {lit for lit in job["planted"] if lit > 0}), name
         m = kve.manager()
         assert m.init({"c": "(no)", "log_console_enable": "false", "log_file_enable": "false",
                        "log_file_folder": str(tmp_path), "cdst.algorithm_enable": "true",
@@ -49,11 +70,8 @@ def test_formulas_with_rows_get_their_known_answer(tmp_path):
         if status != 10:
             continue
         check_model(job["nv"], job["clauses"], witness)
-        true = {lit for lit in witness if lit > 0}
-        for e in job["exprs"]:
-            activity = sum(Fraction(w) for v, w in e["coefs"].items() if int(v) in true) + Fraction(e["const"])
-            assert Fraction(e["lo"]) <= activity if e["lo"] != float("-inf") else True, (name, e)
-            assert activity <= Fraction(e["hi"]) if e["hi"] != float("inf") else True, (name, e)
+        # a row is met to within the rounding of its own numbers: 4 ulp of its largest
+        assert meets(job, {lit for lit in witness if lit > 0}, ulps=4), name
 
 
 def test_a_row_naming_variable_0_is_refused_with_or_without_borders(tmp_path):

@@ -224,7 +224,7 @@ zr::zr_vector<int> linear_constraint::propagate_weighted(int lit) {
   stat = 1;
   const auto wi = m_weights.find(v);
   const double weight = wi == m_weights.end() ? 0.0 : wi->second;
-  m_weight_sum += weight;
+  add_weight(weight);
   if (std::fabs(m_weight_sum) > m_abs_weight_sum) {
     ZR_LOGF(info, cdst, "propagate_weighted",
             "Something went wrong during propagation with lit %d weight %f m_weight_sum > m_abs_weight_sum: %f > %f",
@@ -278,7 +278,7 @@ zr::zr_vector<int> linear_constraint::propagate_unweighted(int lit) {
   if (stat) return {};
   const auto wi = m_weights.find(v);
   const double weight = wi == m_weights.end() ? 0.0 : wi->second;
-  m_weight_sum += weight;
+  add_weight(weight);
   stat = 1;
   if (std::fabs(m_weight_sum) > m_abs_weight_sum) {
     ZR_LOGF(warning, cdst, "propagate_unweighted",
@@ -298,6 +298,19 @@ zr::zr_vector<int> linear_constraint::propagate_unweighted(int lit) {
   }
   if (m_to_entail.empty()) m_reason_unweighted.clear();
   return m_to_entail;
+}
+
+// Adds w to the running sum as a two-sum, keeping what the addition rounded away, so that the sum
+// the implications test is the exact one rounded once (m_bound_tol lies past that rounding). A plain
+// double drifted with every assignment and undo (2^53 + 2 + 1 is 2^53 + 4, and taking 2, 1 and 2^53
+// back leaves 4, then 8): the row 2^53 x6 + x2 + 2 x1 + 2 x13 <= 2^53 + 4 implied variables false at
+// points that met it, and the search answered 20 on a formula with 48 models.
+void linear_constraint::add_weight(double w) {
+  const double s = m_weight_sum + w, sb = s - m_weight_sum;
+  const double low = m_weight_low + ((m_weight_sum - (s - sb)) + (w - sb));
+  const double t = s + low, tb = t - s;
+  m_weight_low = (s - (t - tb)) + (low - tb);
+  m_weight_sum = t;
 }
 
 zr::zr_vector<int> linear_constraint::justify(int lit) {
@@ -346,7 +359,7 @@ bool linear_constraint::unassign(int lit) {
   const double w = wi->second;
   ZR_LOGF(notice, cdst, "unassign", "m_weight_sum -= m_wght_it->second, %f -= %f", m_weight_sum, w);
   stat = 0;
-  m_weight_sum -= w;
+  add_weight(-w);
   if (std::fabs(m_weight_sum) > m_abs_weight_sum) {
     ZR_LOGF(info, cdst, "unassign",
             "Something went wrong during unassign of lit %d with weight %f m_weight_sum > m_abs_weight_sum: %f > %f", lit,

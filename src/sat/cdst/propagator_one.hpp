@@ -58,7 +58,11 @@ class linear_constraint {
   std::unordered_map<int, double> m_weights;
   double m_bound = 0;
   long double m_check_bound = 0;  // the exact bound, in the row's own units, for the model check
+  // The weights of the true variables counted so far: m_weight_sum + m_weight_low is their sum, exact
+  // while the row's numbers span less than about 2^105 of their finest unit (a two-sum keeps what
+  // each step rounds away).
   double m_weight_sum = 0;
+  double m_weight_low = 0;
   std::unordered_set<int> m_lit_set;
   std::unordered_map<int, int>* m_lit_values = nullptr;
   zr::zr_vector<int> m_false_model;
@@ -91,6 +95,7 @@ class linear_constraint {
  private:
   zr::zr_vector<int> propagate_weighted(int lit);
   zr::zr_vector<int> propagate_unweighted(int lit);
+  void add_weight(double w);
   // the per-variable counts after an inconsistency, under the reporting operation's name and level
   void report_inconsistency(const char* function, bool warning) const;
 };
