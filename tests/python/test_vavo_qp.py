@@ -236,6 +236,20 @@ def test_a_factorisation_of_thousands_of_coordinates_keeps_the_time_limit(tmp_pa
         assert sum(x) <= 10**9 and all(0 <= v <= 1 for v in x[free:])
 
 
+def test_a_solve_stopped_by_the_time_limit_ends_at_the_limit(tmp_path):
+    """A planted QP with pairs of 1e10 (73 columns, a Hessian of 1e-3) whose regularised solves end
+    without an answer ("failed due to degeneracy"): the solve without regularisation that follows them
+    runs into the time limit, and the run ends at the limit (102), not as an error after the whole of it
+    (it answered 101 at 0.5 s of 0.5)."""
+    path = os.path.join(DATA, "repro", "qp-planted-pairs-plain-solve-to-the-limit-73col.mps")
+    m = make_manager(tmp_path, lp=path, **{"vavo.algorithm_enable": "true", "vavo.time_limit": "0.5"})
+    start = time.monotonic()
+    status = m.run()
+    elapsed = time.monotonic() - start
+    m.stop()
+    assert status == 102 and elapsed < 1.0, (status, elapsed)
+
+
 @pytest.mark.parametrize("section, symmetric", [
     (" x x 2\n x y 1\n y x 1\n y y 2\n", True),
     (" x x 2\n x y 0.0\n y x 1.0\n y y 2\n", False),

@@ -1146,7 +1146,11 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       plain_units.apply(instance, from);
       solve_from(from, plain, plain_status);
       plain_units.undo(instance, plain);
-      if (plain_status == QpModelStatus::kOptimal) {
+      // stopped by a limit, the run ends at that limit (it ran to the time limit and answered 101)
+      const bool stopped = plain_status == QpModelStatus::kTimeLimit ||
+                           plain_status == QpModelStatus::kIterationLimit ||
+                           plain_status == QpModelStatus::kInterrupted;
+      if (plain_status == QpModelStatus::kOptimal || stopped) {
         status = plain_status;
         qp_solution = plain;
       } else {
