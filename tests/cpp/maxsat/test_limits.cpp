@@ -208,8 +208,9 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
     std::vector<const char*> builds;
     double cpu_bound;
   };
-  // on 200,000 variables fixed runs take 0.77-1.00 s of processor time, unfixed 1.29-1.45 s
-  const sized sizes[] = {{100000, {"34", "1", "0.1"}, 1.3}, {200000, {"34"}, 1.2}};
+  // on 200,000 variables fixed runs take 0.77-1.13 s of processor time (1.13 at a load of 30),
+  // unfixed 1.29-1.45 s
+  const sized sizes[] = {{100000, {"34", "1", "0.1"}, 1.3}, {200000, {"34"}, 1.25}};
   for (const sized& s : sizes) {
     const instance in = generate(s.vars);
     for (const char* build : s.builds) {
