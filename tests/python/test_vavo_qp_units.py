@@ -407,7 +407,11 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # bound of 2e9, within the answer check's rounding of that bound, and the solver's own count of
 # infeasibilities refused it (101, 69 columns). Rows to 3.75e10 with pairs, Hessian of 1e5: the regularised
 # solves, in the rows' units and as written, ended at points that break a row by 936 (101); without the
-# regularisation the loop ends at the optimum (50 columns).
+# regularisation the loop ends at the optimum (50 columns). A maximised QP with a pair of 1e8 (Hessian of
+# 1e-6, semidefinite only to round-off; its optimum here is the planted point, which meets every row and
+# bound exactly): a column Q leaves out, free to 1e9, kept 1e-6 of its cost 2.5e-6 unbalanced 3.5e7 short
+# of its bound, within the share of its terms the end check lets pass, and the loop's end was claimed
+# optimal 35 short (28 columns).
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -434,7 +438,9 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                    ("qp-planted-pairs-column-within-rounding-of-2e9-69col.mps",
                     Fraction(-6103546753701838590933538187, 302231454903657293676544), {}),
                    ("qp-planted-pairs-regularised-solves-break-a-row-50col.mps",
-                    Fraction(-215135312260872594689, 16777216), {})]
+                    Fraction(-215135312260872594689, 16777216), {}),
+                   ("qp-planted-pairs-linear-column-short-of-bound-28col.mps",
+                    Fraction(1553664604399407322437414769, 302231454903657293676544), {})]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])

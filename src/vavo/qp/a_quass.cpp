@@ -581,6 +581,10 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
   // A residual is measured beyond what the rounding of x to doubles leaves by itself, half a unit in
   // the last place of each product q_ij x_j: with x of 1e8 and entries of 1e6 that is 0.01.
   std::vector<double> residual(n, 0.0);
+  // Per column that Q leaves out, its residual beyond the rounding of its terms, signed: the objective is
+  // linear in it, so with the multipliers fixed it falls by that much per unit of its move.
+  std::vector<double> linear_fall(n, 0.0);
+  const MatrixBase& hessian = instance.hessian.given;
   double scale = 1.0;
   int unbalanced = -1;
   double unbalanced_residual = 0.0, unbalanced_terms = 0.0;
@@ -600,6 +604,12 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
     double own = std::fabs(instance.linear_cost.values[j]) + terms + std::fabs(solution.col_dual.values[j]);
     for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
       own += std::fabs(a.entries[k] * solution.row_dual.values[a.row_indices[k]]);
+    bool curved = false;
+    if (j < hessian.column_count)
+      for (int k = hessian.column_starts[j]; k < hessian.column_starts[j + 1] && !curved; k++)
+        curved = (hessian.row_indices[k] == j ? settings.real_diagonal(j, hessian.entries[k]) : hessian.entries[k]) != 0;
+    const double beyond = std::fabs(static_cast<double>(r)) - std::numeric_limits<double>::epsilon() * own;
+    if (!curved && beyond > 0) linear_fall[j] = static_cast<double>(r) > 0 ? beyond : -beyond;
     if (unbalanced < 0 &&
         residual[j] > std::max(settings.dual_feasibility_tolerance, (strict ? kFittedShare : kUnbalancedShare) * own)) {
       const double z = solution.col_dual.values[j] + static_cast<double>(r);
@@ -680,6 +690,13 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
     HgCDouble twice_objective = 0.0;
     for (int j = 0; j < n; j++) {
       gap += off_side(solution.col_dual.values[j], x[j], instance.variable_lower[j], instance.variable_upper[j], tol);
+      // A residual left on a column Q leaves out is a slope of the objective along it: the multipliers
+      // bound the optimum only that slope times the way to its far bound below the point. Beside a row
+      // of 1e8 a column free to 1e9 kept 1e-6 of its cost 2.5e-6 unbalanced, 3.5e7 short of its bound
+      // (a quarter of its terms, within the share above), and the loop's end was claimed optimal 35 short.
+      const double toward = linear_fall[j] > 0 ? instance.variable_lower[j] : instance.variable_upper[j];
+      if (linear_fall[j] != 0 && std::isfinite(toward) && std::fabs(x[j] - toward) > tol)
+        gap += std::fabs(linear_fall[j] * (x[j] - toward));
       double terms = 0.0;
       twice_objective += (realGradient(instance, settings, x, j, terms) + instance.linear_cost.values[j]) * x[j];
     }
