@@ -531,6 +531,12 @@ FLAT = [
     # the loop's gradient, took no extension of the factor, met no constraint and was refused (101 "...
     # does not fall along it"); the closed form -965^2 / (2 * 1e8) - 7e7 * 517160.25
     ("qp-rank-one-1e8-row-level-release-5col.mps", Fraction(-289609740000000037249, 8000000)),
+    # minimised, 1500900000 x0 - 300000 v'x + 1/2 1e7 (v'x)^2 on 27 columns, x0 >= -194530 and the rest
+    # free, no rows: beside the reduced Hessian's curvature of 8e8 the regularisation's 1e-7 is below
+    # its solve's round-off; Newton steps that did not lower their own model multiplied the point to
+    # 1e153 and the QP was answered 30 with a NaN objective. v_0 = -3, so x0's own cost is 1.5e9 and
+    # t = v'x is free: the closed form -1.5e9 * 194530 - 300000^2 / (2 * 1e7)
+    ("qp-rank-one-1e7-lower-bound-26-free-columns.mps", Fraction(-291795000004500)),
 ]
 
 # the files also solved without regularisation
@@ -546,7 +552,8 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-fl
                  "qp-singular-reduced-hessian-after-passes-1.5e-5-max.mps", "qp-near-flat-direction-far-out-200col.mps",
                  "qp-rank-one-free-pair-1e10-costs.mps", "qp-rank-one-1e8-max-bounded-column.mps",
                  "qp-rank-one-1e8-lower-bound-9col.mps", "qp-low-rank-1e8-level-release-costs-5e14.mps",
-                 "qp-rank-one-8e7-rows-flat-direction-roundoff.mps", "qp-rank-one-1e8-row-level-release-5col.mps")
+                 "qp-rank-one-8e7-rows-flat-direction-roundoff.mps", "qp-rank-one-1e8-row-level-release-5col.mps",
+                 "qp-rank-one-1e7-lower-bound-26-free-columns.mps")
 # the files also solved without presolve
 UNPRESOLVED = ("qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps",
                "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps")

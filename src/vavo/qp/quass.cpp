@@ -1088,6 +1088,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
 
     double step_start = 1.0;
     bool zero_curvature = false;
+    bool newton_roundoff = false;
     // The minimiser of the regularised objective along d: a flat direction is followed past it only
     // where nothing blocks (the QP is then unbounded).
     double line_minimiser = kHgInf;
@@ -1696,6 +1697,15 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           zero_curvature = true;
         }
       }
+      // The Newton step minimises the objective's model along it at step 1, where the model falls by
+      // half its slope; one along which the model does not fall at all is the round-off of a solve
+      // whose reduced Hessian is singular to working precision (beside a rank-one Hessian of 1e7 over
+      // 26 free columns the regularisation's 1e-7 is 1e-16 of its largest curvature: each such step
+      // multiplied the point, to 1e153, and a QP with an optimum was answered 30 with a NaN objective).
+      if (!singular_flat) {
+        const double gd = d.dot(gradient.getGradient());
+        newton_roundoff = !(gd + 0.5 * d.dot(Qd) < 0);
+      }
     }
 
     const double d_norm2 = d.squared_norm();
@@ -1703,7 +1713,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     // shrinks the step while the multipliers priced next would rest on a point that is not stationary
     // (they then disagree with the directional derivative, and degenerate swaps cycle). Right after a
     // full Newton step the point is the null-space minimiser whatever round-off remains.
-    bool negligible = d_norm2 < settings.negligible_step_tolerance;
+    bool negligible = d_norm2 < settings.negligible_step_tolerance || newton_roundoff;
     if (negligible && !at_stationary_point && !after_full_newton_step) {
       negligible = reduced_gradient.largest_slope() <= settings.dual_feasibility_tolerance || d_norm2 == 0.0;
     }
