@@ -416,7 +416,7 @@ def test_limit_holds_through_the_units_clause_minimisation(tmp_path, algorithm):
 # no clock and took 1.2 s; build time 0.1 s under a limit of 1 s ended the run at 2.1 s, 0.5 s
 # under 2 s preprocessed for 2.2 s. What no limit cuts are the loading, a few passes over the
 # 440,000 clauses of the labelled form, the techniques' loading of their SAT units and the hand-over:
-# about 0.3 s here, allowed 0.5 s.
+# about 0.3 s here on a quiet machine, 0.76 s beside a full test suite on 15 cores, allowed 0.9 s.
 @pytest.mark.parametrize("limit,build", [("1", "0.1"), ("2", "0.5")])
 def test_preprocessing_keeps_its_build_time_and_the_run_its_limit(tmp_path, limit, build):
     import re
@@ -434,7 +434,7 @@ def test_preprocessing_keeps_its_build_time_and_the_run_its_limit(tmp_path, limi
     prep = re.findall(r"Preprocessing duration = ([\d.]+) \((sec|ms)\)", log)
     total = re.findall(r"Total time += ([\d.]+) \(sec\)", log)
     assert status in (10, 102) and prep and total, log[-2000:]
-    assert float(prep[-1][0]) / (1000 if prep[-1][1] == "ms" else 1) < float(build) + 0.5, log[-3000:]
+    assert float(prep[-1][0]) / (1000 if prep[-1][1] == "ms" else 1) < float(build) + 0.9, log[-3000:]
     assert float(total[-1]) < float(limit) + 0.1, log[-3000:]
 
 
