@@ -411,7 +411,9 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # 1e-6, semidefinite only to round-off; its optimum here is the planted point, which meets every row and
 # bound exactly): a column Q leaves out, free to 1e9, kept 1e-6 of its cost 2.5e-6 unbalanced 3.5e7 short
 # of its bound, within the share of its terms the end check lets pass, and the loop's end was claimed
-# optimal 35 short (28 columns).
+# optimal 35 short (28 columns). The campaign's planted QPs (with pairs, 30 columns; without, 29) with
+# columns Q leaves out boxed to +-1e9: at the optimum their residuals of 1e-9 .. 1.7e-8, the multipliers'
+# rounding within the dual tolerance, times 1e9 counted as 1.67 and 16.7 short, and optima were refused.
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -440,7 +442,11 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                    ("qp-planted-pairs-regularised-solves-break-a-row-50col.mps",
                     Fraction(-215135312260872594689, 16777216), {}),
                    ("qp-planted-pairs-linear-column-short-of-bound-28col.mps",
-                    Fraction(1553664604399407322437414769, 302231454903657293676544), {})]
+                    Fraction(1553664604399407322437414769, 302231454903657293676544), {}),
+                   ("qp-planted-pairs-linear-columns-boxed-1e9-multiplier-rounding-30col.mps",
+                    Fraction("15312487.445741946"), {}),
+                   ("qp-planted-linear-columns-boxed-1e9-multiplier-rounding-29col.mps",
+                    Fraction("-71062.93029828156"), {})]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])

@@ -609,7 +609,10 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
       for (int k = hessian.column_starts[j]; k < hessian.column_starts[j + 1] && !curved; k++)
         curved = (hessian.row_indices[k] == j ? settings.real_diagonal(j, hessian.entries[k]) : hessian.entries[k]) != 0;
     const double beyond = std::fabs(static_cast<double>(r)) - std::numeric_limits<double>::epsilon() * own;
-    if (!curved && beyond > 0) linear_fall[j] = static_cast<double>(r) > 0 ? beyond : -beyond;
+    // within the dual tolerance the column is stationary as the user asked (residuals of 1.7e-8,
+    // rounding of the multipliers, times 1e9 refused optima)
+    if (!curved && beyond > settings.dual_feasibility_tolerance)
+      linear_fall[j] = static_cast<double>(r) > 0 ? beyond : -beyond;
     if (unbalanced < 0 &&
         residual[j] > std::max(settings.dual_feasibility_tolerance, (strict ? kFittedShare : kUnbalancedShare) * own)) {
       const double z = solution.col_dual.values[j] + static_cast<double>(r);
