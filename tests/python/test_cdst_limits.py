@@ -6,19 +6,27 @@ import plivex.korvel as kve
 from conftest import DATA
 
 
-def test_elimination_at_its_widest_bounds_ends_at_the_limit(tmp_path):
-    """A random 3-SAT formula of 185 variables (unsatisfiable) with the elimination bounds at their
-    maxima: one variable's resolvents queue thousands of clauses for the backward check, which ran
-    4 s past a 1 s limit (35 s past 20 s)."""
+def run_for_a_second(tmp_path, give_input, **options):
+    """CDST under a limit of 1 s on the input give_input hands the manager: status and wall clock."""
     m = kve.manager()
     assert m.init({"c": "(no)", "log_console_enable": "false", "log_file_enable": "false",
                    "log_file_folder": str(tmp_path), "cdst.algorithm_enable": "true", "cdst.search_time_limit": "1",
-                   "cdst.elim_bound_min": "1999999", "cdst.elim_occur_limit": "1999999999"})
-    m.set_cnf_file(os.path.join(DATA, "repro", "sat", "elim_wide_bounds_185.cnf"))
+                   **options})
+    give_input(m)
     start = time.perf_counter()
     status = m.run()
     spent = time.perf_counter() - start
     m.stop()
+    return status, spent
+
+
+def test_elimination_at_its_widest_bounds_ends_at_the_limit(tmp_path):
+    """A random 3-SAT formula of 185 variables (unsatisfiable) with the elimination bounds at their
+    maxima: one variable's resolvents queue thousands of clauses for the backward check, which ran
+    4 s past a 1 s limit (35 s past 20 s)."""
+    status, spent = run_for_a_second(tmp_path, lambda m: m.set_cnf_file(
+        os.path.join(DATA, "repro", "sat", "elim_wide_bounds_185.cnf")),
+        **{"cdst.elim_bound_min": "1999999", "cdst.elim_occur_limit": "1999999999"})
     assert status in (20, 102)
     assert status == 20 or spent < 1.5, spent
 
@@ -28,10 +36,6 @@ def test_rejected_models_in_a_row_end_at_the_limit(tmp_path):
     propagated eagerly at every step: after each rejected model propagation assigns every variable
     again, so no decision comes between rejections, and the run, tested only before decisions, ended
     3 s past a 1 s limit."""
-    m = kve.manager()
-    assert m.init({"c": "(no)", "log_console_enable": "false", "log_file_enable": "false",
-                   "log_file_folder": str(tmp_path), "cdst.algorithm_enable": "true", "cdst.search_time_limit": "1",
-                   "cdst.extern_propagator_use": "true", "cdst.propagat_lazy": "false", "cdst.propagat_freq": "1"})
     n = 500
     s = kve.cnf_storage()
     s.add_clause([n + 1])
@@ -43,10 +47,7 @@ def test_rejected_models_in_a_row_end_at_the_limit(tmp_path):
         for v in range(1, n + 1):
             row.set_var(v, 1.0)
         s.get_propagator_data().add_linear_expression(row)
-    m.set_input_cnf_storage(s)
-    start = time.perf_counter()
-    status = m.run()
-    spent = time.perf_counter() - start
-    m.stop()
+    status, spent = run_for_a_second(tmp_path, lambda m: m.set_input_cnf_storage(s), **{
+        "cdst.extern_propagator_use": "true", "cdst.propagat_lazy": "false", "cdst.propagat_freq": "1"})
     assert status in (20, 102)
     assert status == 20 or spent < 1.5, spent

@@ -36,6 +36,13 @@ class LogManager : public rt_test::root_fixture {
     params().set_bool(zr::core_ids::log_time, time);
     params().set_bool(zr::core_ids::log_global_time, global);
   }
+  // a fresh root with the core's options, for one row of a table
+  void fresh_root() {
+    root.reset();
+    root.reset(zr::global_root::create_instance(nullptr));
+    ASSERT_TRUE(root->init());
+    zr::core_param::init_map(params());
+  }
   int calls = 0;
   rt_test::scratch_dir dir;
 };
@@ -168,10 +175,8 @@ TEST_F(LogManager, GateTable) {
   int n = 0;
   for (const row& r : rows) {
     SCOPED_TRACE(n);
-    root.reset();
-    root.reset(zr::global_root::create_instance(nullptr));
-    ASSERT_TRUE(root->init());
-    zr::core_param::init_map(params());
+    fresh_root();
+    if (HasFatalFailure()) return;
     const std::string base = dir / ("gate" + std::to_string(n++));
     ASSERT_TRUE(log().set_log_file(base));
     log().set_console_output_level(r.console);
@@ -215,10 +220,8 @@ TEST_F(LogManager, ALineNoOutputTakesIsNotFormatted) {
   int n = 0;
   for (const row& r : rows) {
     SCOPED_TRACE(n);
-    root.reset();
-    root.reset(zr::global_root::create_instance(nullptr));
-    ASSERT_TRUE(root->init());
-    zr::core_param::init_map(params());
+    fresh_root();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(log().set_log_file(dir / ("off" + std::to_string(n++))));
     log().set_console_output_level(level_type::info);
     log().set_file_output_level(level_type::info);
