@@ -38,6 +38,12 @@ double term_rounding(double largest) {
 
 double few_ulps(double v) { return 1.5 * term_rounding(std::fabs(v)); }
 
+double row_miss_allowed(double tolerance, double rounding, double side) {
+  return tolerance + 1.5 * rounding + few_ulps(side);
+}
+
+double bound_miss_allowed(double tolerance, double bound) { return tolerance + few_ulps(bound); }
+
 double side_excess(double value, double lower, double upper, double tolerance, double rounding) {
   if (std::isnan(value)) return INFINITY;
   double off = 0.0, side = 0.0;

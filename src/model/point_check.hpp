@@ -40,6 +40,13 @@ double term_rounding(double largest);
 // row's activity (a miss of 4 ulp of a 5.6e14 term beside a side of that size is such rounding).
 double few_ulps(double v);
 
+// What the answer check lets a row's activity pass its side by: the tolerance, one and a half times the
+// `rounding` of its largest term (term_rounding) and a few units in the last place of the side.
+double row_miss_allowed(double tolerance, double rounding, double side);
+
+// What it lets a column pass its bound by: the tolerance and a few units in the last place of the bound.
+double bound_miss_allowed(double tolerance, double bound);
+
 // How far a value lies outside [lower, upper], over what it may: tolerance * max(1, |side|) plus
 // `rounding` (0 inside; above 1 it fails). An infinite side is never broken.
 double side_excess(double value, double lower, double upper, double tolerance, double rounding);

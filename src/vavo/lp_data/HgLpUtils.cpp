@@ -255,7 +255,7 @@ int violationsWithinRounding(const HgLp& lp, const HgSolution& solution, double 
     // place of the largest term and of the side: a QP's end point 2.6 units of its row's largest term
     // (8.4e10) off the side passed that check and was refused here (101).
     const double side = std::fabs(under >= over ? lp.row_lower_[i] : lp.row_upper_[i]);
-    if (p > tol && p <= tol + 1.5 * allowance[i] + zr::lp::few_ulps(side)) count++;
+    if (p > tol && p <= zr::lp::row_miss_allowed(tol, allowance[i], side)) count++;
   }
   return count;
 }

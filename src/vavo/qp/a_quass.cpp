@@ -668,8 +668,8 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
       const double under = lo - act, over = act - up;
       const double past = std::max({0.0, under, over});
       const double side = std::fabs(under >= over ? lo : up);
-      if (broken < 0 && past > instance.in_row_units(i, tol) + 1.5 * zr::lp::term_rounding(biggest[i]) +
-                                   zr::lp::few_ulps(side)) {
+      if (broken < 0 &&
+          past > zr::lp::row_miss_allowed(instance.in_row_units(i, tol), zr::lp::term_rounding(biggest[i]), side)) {
         broken = i;
         broken_by = instance.as_written(i, past);
       }
@@ -677,7 +677,7 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
     for (int j = 0; j < n && broken < 0; j++) {
       const double under = instance.variable_lower[j] - x[j], over = x[j] - instance.variable_upper[j];
       const double past = std::max({0.0, under, over});
-      if (past > tol + zr::lp::few_ulps(under >= over ? instance.variable_lower[j] : instance.variable_upper[j])) {
+      if (past > zr::lp::bound_miss_allowed(tol, under >= over ? instance.variable_lower[j] : instance.variable_upper[j])) {
         broken = instance.constraint_count + j;
         broken_by = past;
       }

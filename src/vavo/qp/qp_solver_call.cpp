@@ -126,7 +126,8 @@ HgStatus vavo_solver::callSolveQp() {
       if (type == HgVarType::kSemiContinuous || type == HgVarType::kSemiInteger) continue;
       const double x = solution_.col_value[j], lower = lp.col_lower_[j], upper = lp.col_upper_[j];
       const bool below = x < lower - tol, above = x > upper + tol;
-      if ((below && lower - x <= tol + zr::lp::few_ulps(lower)) || (above && x - upper <= tol + zr::lp::few_ulps(upper)))
+      if ((below && lower - x <= zr::lp::bound_miss_allowed(tol, lower)) ||
+          (above && x - upper <= zr::lp::bound_miss_allowed(tol, upper)))
         info_.num_primal_infeasibilities--;
     }
   }
