@@ -250,6 +250,22 @@ def test_a_solve_stopped_by_the_time_limit_ends_at_the_limit(tmp_path):
     assert status == 102 and elapsed < 1.0, (status, elapsed)
 
 
+@pytest.mark.parametrize("name", ["qp-planted-pairs-regularised-solves-break-a-row-50col.mps",
+                                  "qp-planted-pairs-wrong-sign-multiplier-22col.mps",
+                                  "qp-planted-pairs-multiplier-off-its-row-31col.mps"])
+def test_a_run_whose_retries_the_time_limit_cuts_ends_at_the_limit(tmp_path, name):
+    """Planted QPs with pairs whose first solve ends without an answer and a retry reaches the optimum
+    (30 in 0.01-0.04 s): under limits inside that time, the retry is cut short or finds no time left, and
+    the run ends at its limit (102), not undetermined (it answered 101 at 1, 2, 4, 7 and 12 ms)."""
+    path = os.path.join(DATA, "repro", name)
+    for limit in (0.001, 0.002, 0.004, 0.007, 0.012, 0.02):
+        m = make_manager(tmp_path, lp=path, **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false",
+                                               "vavo.time_limit": str(limit)})
+        status = m.run()
+        m.stop()
+        assert status in (30, 102), (limit, status)
+
+
 @pytest.mark.parametrize("section, symmetric", [
     (" x x 2\n x y 1\n y x 1\n y y 2\n", True),
     (" x x 2\n x y 0.0\n y x 1.0\n y y 2\n", False),

@@ -1180,6 +1180,10 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       regularizeHessian(instance, settings, applied);
     }
   }
+  // A run left undetermined once its clock has passed the limit was stopped by it: a retry that could have
+  // reached the optimum found no time left (or was cut short itself), so the run ends at its limit.
+  if (status == QpModelStatus::kUndetermined && run_loop && timer.read(timer.run_clock) >= settings.time_limit)
+    status = QpModelStatus::kTimeLimit;
   // A solve error says what failed.
   if ((status == QpModelStatus::kUndetermined || status == QpModelStatus::kError) &&
       !statistics.undetermined_reason.empty())
