@@ -553,6 +553,13 @@ FLAT = [
     # 1e153 and the QP was answered 30 with a NaN objective. v_0 = -3, so x0's own cost is 1.5e9 and
     # t = v'x is free: the closed form -1.5e9 * 194530 - 300000^2 / (2 * 1e7)
     ("qp-rank-one-1e7-lower-bound-26-free-columns.mps", Fraction(-291795000004500)),
+    # minimised, Q = 1e8 L L' of rank three on 6 columns (entries to 2.2e9), costs to 2.2e15, one bound and
+    # two rows: the factor's flat direction of the reduced Hessian was off an exact one by its solve's
+    # error (Q d 40 times the rounding of its terms, its curvature still round-off), and that error
+    # alone fell by 60 among slope terms of 4e15: the QP was called unbounded (22, also without
+    # regularisation); a point proved optimal by its multipliers
+    ("qp-rank-three-1e8-flat-direction-solve-error-6col.mps",
+     [Fraction(v) for v in "11/8 -3/4 -29/8 1000000 793/8 -21/8".split()]),
 ]
 
 # the files also solved without regularisation
@@ -569,7 +576,8 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-fl
                  "qp-rank-one-free-pair-1e10-costs.mps", "qp-rank-one-1e8-max-bounded-column.mps",
                  "qp-rank-one-1e8-lower-bound-9col.mps", "qp-low-rank-1e8-level-release-costs-5e14.mps",
                  "qp-rank-one-8e7-rows-flat-direction-roundoff.mps", "qp-rank-one-1e8-row-level-release-5col.mps",
-                 "qp-rank-one-1e7-lower-bound-26-free-columns.mps")
+                 "qp-rank-one-1e7-lower-bound-26-free-columns.mps",
+                 "qp-rank-three-1e8-flat-direction-solve-error-6col.mps")
 # the files also solved without presolve
 UNPRESOLVED = ("qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps",
                "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps")

@@ -263,6 +263,41 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // columns kept a slope of 9 units in the last place of its terms, and a QP with an optimum was
   // called unbounded.
   constexpr double kRaySlopeRoundoff = 64 * std::numeric_limits<double>::epsilon();
+  // Whether the slope along dir still passes that round-off once the part of dir that Q curves is
+  // taken out: dir less Z y, y the solve of Z'QZ's curved part against Z'Q dir. A flat direction
+  // solved through a factor of condition kappa is off an exact one by eps kappa: its curvature, of the
+  // second order in that error, stays round-off, its Q dir does not. Beside a rank-three Q of 2e9
+  // over 6 columns with costs of 2e15, that error alone fell by 60 (Q dir 40 times the rounding of its
+  // terms; without it the slope was 0), the direction was stepped as falling, met no constraint, and a
+  // QP with an optimum was called unbounded.
+  QpVector ray_qd(n), ray_reduced(n), ray_curved(n), ray_refined(n);
+  auto slope_survives_curved_part = [&](const QpVector& dir) {
+    const int k = basis.nullspace_dimension();
+    if (k == 0) return true;
+    const MatrixBase& q = inst.hessian.given;
+    std::vector<HgCDouble> product(n, HgCDouble(0.0));
+    for (int i = 0; i < dir.nonzero_count; i++) {
+      const int j = dir.indices[i];
+      if (j >= q.column_count) continue;
+      for (int t = q.column_starts[j]; t < q.column_starts[j + 1]; t++) {
+        const int row = q.row_indices[t];
+        const double value = row == j ? settings.real_diagonal(j, q.entries[t]) : q.entries[t];
+        product[row] += HgCDouble(value) * dir.values[j];
+      }
+    }
+    ray_qd.clear_entries();
+    for (int j = 0; j < n; j++) ray_qd.values[j] = static_cast<double>(product[j]);
+    ray_qd.rebuild_index();
+    basis.Ztprod(ray_qd, ray_reduced);
+    factor.solve_on_curved_part(ray_reduced);
+    basis.Zprod(ray_reduced, ray_curved);
+    ray_refined.clear_entries();
+    for (int j = 0; j < n; j++) ray_refined.values[j] = dir.values[j] - ray_curved.values[j];
+    ray_refined.rebuild_index();
+    double magnitude = 0.0;
+    const double slope = real_slope(ray_refined, &magnitude);
+    return slope < -kRaySlopeRoundoff * magnitude;
+  };
   auto is_ray = [&](const QpVector& dir) {
     double largest = 0.0;
     for (int i = 0; i < dir.nonzero_count; i++) largest = std::max(largest, std::fabs(dir.values[dir.indices[i]]));
@@ -1589,7 +1624,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         auto falls_beyond_solve = [&](QpVector& dir) {
           if (!falls(dir) && !(flat_length > 0 && falls(dir, nullptr, flat_length))) return false;
           double magnitude = 0.0;
-          if (real_slope(dir, &magnitude) < -kRaySlopeRoundoff * magnitude) return true;
+          if (real_slope(dir, &magnitude) < -kRaySlopeRoundoff * magnitude && slope_survives_curved_part(dir))
+            return true;
           inst.constraint_matrix.given.mat_vec_seq(dir, Ad);
           zero_active_components(basis, m, dir, Ad);
           return ratiotest(runtime, dir, Ad, kHgInf).limiting_constraint != -1;
