@@ -413,7 +413,11 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # of its bound, within the share of its terms the end check lets pass, and the loop's end was claimed
 # optimal 35 short (28 columns). The campaign's planted QPs (with pairs, 30 columns; without, 29) with
 # columns Q leaves out boxed to +-1e9: at the optimum their residuals of 1e-9 .. 1.7e-8, the multipliers'
-# rounding within the dual tolerance, times 1e9 counted as 1.67 and 16.7 short, and optima were refused.
+# rounding within the dual tolerance, times 1e9 counted as 1.67 and 16.7 short, and optima were refused. A
+# maximised QP with pairs, rows to 6e14 (37 columns; the planted point meets every row and bound exactly, its
+# objective a bound the answer must reach): the end point's multipliers of 1e8 .. 3e11 left a column Q leaves
+# out, at its bound -2e9 and free to 0, 1.4e-6 unbalanced, within the rounding of their own products, and the
+# point was claimed optimal 1875 (0.84%) below the planted one.
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -446,7 +450,9 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                    ("qp-planted-pairs-linear-columns-boxed-1e9-multiplier-rounding-30col.mps",
                     Fraction("15312487.445741946"), {}),
                    ("qp-planted-linear-columns-boxed-1e9-multiplier-rounding-29col.mps",
-                    Fraction("-71062.93029828156"), {})]
+                    Fraction("-71062.93029828156"), {}),
+                   ("qp-planted-pairs-multiplier-rounding-times-box-37col.mps",
+                    Fraction(-1051261600705381593725645489, 4722366482869645213696), {})]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])

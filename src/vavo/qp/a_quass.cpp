@@ -581,7 +581,7 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
   // A residual is measured beyond what the rounding of x to doubles leaves by itself, half a unit in
   // the last place of each product q_ij x_j: with x of 1e8 and entries of 1e6 that is 0.01.
   std::vector<double> residual(n, 0.0);
-  // Per column that Q leaves out, its residual beyond the rounding of its terms, signed: the objective is
+  // Per column that Q leaves out, its residual beyond the rounding of its own cost, signed: the objective is
   // linear in it, so with the multipliers fixed it falls by that much per unit of its move.
   std::vector<double> linear_fall(n, 0.0);
   const MatrixBase& hessian = instance.hessian.given;
@@ -608,9 +608,14 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
     if (j < hessian.column_count)
       for (int k = hessian.column_starts[j]; k < hessian.column_starts[j + 1] && !curved; k++)
         curved = (hessian.row_indices[k] == j ? settings.real_diagonal(j, hessian.entries[k]) : hessian.entries[k]) != 0;
-    const double beyond = std::fabs(static_cast<double>(r)) - std::numeric_limits<double>::epsilon() * own;
-    // within the dual tolerance the column is stationary as the user asked (residuals of 1.7e-8,
-    // rounding of the multipliers, times 1e9 refused optima)
+    // The residual is summed in compensated arithmetic, so the multipliers' products leave it no rounding
+    // to forgive: their own rounding is part of what they fail to certify. Beside multipliers of 1e8 ..
+    // 3e11 a column at its bound -2e9, free to 0, kept 1.4e-6 unbalanced (1e-17 of their terms), and the
+    // loop's end was claimed optimal 1875 (0.84%) short. Within the dual tolerance the column is
+    // stationary as the user asked (residuals of 1.7e-8, rounding of the multipliers, times 1e9 refused
+    // optima).
+    const double beyond = std::fabs(static_cast<double>(r)) -
+                          std::numeric_limits<double>::epsilon() * std::fabs(instance.linear_cost.values[j]);
     if (!curved && beyond > settings.dual_feasibility_tolerance)
       linear_fall[j] = static_cast<double>(r) > 0 ? beyond : -beyond;
     if (unbalanced < 0 &&
