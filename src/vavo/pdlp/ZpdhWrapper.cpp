@@ -178,6 +178,7 @@ HgStatus solveLpZpdh(const HgOptions& options, HgTimer& timer, const HgLp& lp, H
         !csc_create(&csc) &&
         !csc_alloc(csc, f.nRows, f.nCols, f.nnz, f.colStart.data(), f.rowIndex.data(), f.value.data())) {
       const double t0 = getTimeStamp();
+      scaling->dDeadline = t0 + (options.time_limit - timer.read(timer.run_clock));
       PDHG_Scale_Data(logLevel, csc, 1, scaling, f.cost.data(), f.lower.data(), f.upper.data(),
                       f.rhs.data());
       const double t1 = getTimeStamp();

@@ -258,7 +258,11 @@ void PDLPSolver::printConstraintInfo() const {
   logger_.detailed("  Free variables: " + s(after[4]));
 }
 
-void PDLPSolver::scaleProblem() { scaling_.scaleProblem(lp_); }
+void PDLPSolver::scaleProblem() {
+  scaling_.scaleProblem(lp_, [this]() { return timeLimitReached(); });
+}
+
+bool PDLPSolver::timeLimitReached() const { return timer_ && timer_->read(timer_->run_clock) > params_.time_limit; }
 
 void PDLPSolver::initialize() {
   const size_t n = lp_.num_col_, m = lp_.num_row_;
@@ -287,6 +291,8 @@ double PDLPSolver::powerMethod() {
   if (table) hgLogUser(params_.log_options, HgLogType::kInfo, "It       lambda   dl_lambda\n");
   double lambda = 0, previous = 0;
   for (int j = 0; j < 20; ++j) {
+    // A spent limit ends the run at the first step: the estimate so far is enough for the start's check.
+    if (j > 0 && timeLimitReached()) break;
     linalg::aTy(lp_, q, u);
     linalg::ax(lp_, u, v);
     const double nv = linalg::norm2(v);

@@ -40,6 +40,7 @@ class PDLPSolver {
   void printConstraintInfo() const;
   void initializeStepSizes();
   double powerMethod();
+  bool timeLimitReached() const;
   void performHalpernPdhgStep(bool major, int k);
   bool runConvergenceCheck(size_t iteration, std::vector<double>& x, std::vector<double>& y,
                            TerminationStatus& status);

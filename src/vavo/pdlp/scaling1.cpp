@@ -27,21 +27,24 @@ double Scaling::computeNorm(const double* values, int count, double p) const {
   return std::pow(s, 1.0 / p);
 }
 
-void Scaling::scaleProblem(HgLp& lp) {
+void Scaling::scaleProblem(HgLp& lp, const std::function<bool()>& stop) {
   col_scale_.assign(lp.num_col_, 1.0);
   row_scale_.assign(lp.num_row_, 1.0);
   is_scaled_ = false;
   if (!params_) return;
+  auto stopped = [&]() { return stop && stop(); };
   if (params_->use_ruiz_scaling) {
     hgLogDev(params_->log_options, HgLogType::kInfo, "Applying Ruiz scaling...\n");
-    applyRuizScaling(lp);
+    applyRuizScaling(lp, stop);
     is_scaled_ = true;
   }
+  if (stopped()) return;
   if (params_->use_pc_scaling) {
     hgLogDev(params_->log_options, HgLogType::kInfo, "Applying Pock-Chambolle scaling...\n");
     applyPockChambolleScaling(lp);
     is_scaled_ = true;
   }
+  if (stopped()) return;
   if (params_->use_l2_scaling) {
     hgLogDev(params_->log_options, HgLogType::kInfo, "Applying L2 norm scaling...\n");
     applyL2Scaling(lp);
@@ -49,13 +52,14 @@ void Scaling::scaleProblem(HgLp& lp) {
   }
 }
 
-void Scaling::applyRuizScaling(HgLp& lp) {
+void Scaling::applyRuizScaling(HgLp& lp, const std::function<bool()>& stop) {
   const auto& a = lp.a_matrix_;
   const double p = params_->ruiz_norm;
   const bool infNorm = p == std::numeric_limits<double>::infinity();
   if (!infNorm) hgLogUser(params_->log_options, HgLogType::kError, "Currently only support infinity norm for Ruiz scaling\n");
   std::vector<double> c(lp.num_col_), r(lp.num_row_);
   for (int sweep = 0; sweep < params_->ruiz_iterations; ++sweep) {
+    if (stop && stop()) return;
     std::fill(r.begin(), r.end(), 0.0);
     for (int j = 0; j < lp.num_col_; ++j) {
       const int count = a.start_[j + 1] - a.start_[j];

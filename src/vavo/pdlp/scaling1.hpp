@@ -1,6 +1,7 @@
 #pragma once
 // DaVIVU's diagonal scaling of the processed LP, applied in place: x_scaled = x * col_scale_,
 // y_scaled = y * row_scale_, a_ij / (row_scale_i * col_scale_j).
+#include <functional>
 #include <vector>
 
 namespace vavo {
@@ -10,7 +11,9 @@ struct PrimalDualParams;
 class Scaling {
  public:
   void setParams(const PrimalDualParams* params) { params_ = params; }
-  void scaleProblem(HgLp& lp);
+  // A true stop ends the scaling between sweeps: the run's limit is spent and the steps will not run,
+  // so the start (0 projected on the bounds, the same in any positive scaling) is what comes back.
+  void scaleProblem(HgLp& lp, const std::function<bool()>& stop = {});
   void unscaleSolution(std::vector<double>& x, std::vector<double>& y) const;
   bool isScaled() const { return is_scaled_; }
   const std::vector<double>& getColScaling() const { return col_scale_; }
@@ -19,7 +22,7 @@ class Scaling {
   double computeNorm(const double* values, int count, double p) const;
 
  private:
-  void applyRuizScaling(HgLp& lp);
+  void applyRuizScaling(HgLp& lp, const std::function<bool()>& stop);
   void applyPockChambolleScaling(HgLp& lp);
   void applyL2Scaling(HgLp& lp);
   void applyScaling(HgLp& lp, const std::vector<double>& c, const std::vector<double>& r);

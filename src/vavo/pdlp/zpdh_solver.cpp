@@ -97,6 +97,7 @@ int PDHG_Scale_Data(int logLevel, ZPDH_CSC* csc, int ifScaling, ZPDH_SCALING* sc
     if (logLevel) logc_i("   use Ruiz scaling");
     const bool infNorm = std::isinf(scaling->dRuizNorm) && scaling->dRuizNorm > 0;
     for (int it = 0; it < scaling->nRuizIter; ++it) {
+      if (getTimeStamp() > scaling->dDeadline) break;
       std::fill(r.begin(), r.end(), infNorm ? 0.0 : 1.0);
       for (int j = 0; j < n; ++j) {
         const int b = csc->colStart[j], e = csc->colStart[j + 1];
@@ -115,7 +116,7 @@ int PDHG_Scale_Data(int logLevel, ZPDH_CSC* csc, int ifScaling, ZPDH_SCALING* sc
     }
     scaling->ifScaled = 1;
   }
-  if (scaling->ifL2Scaling) {
+  if (scaling->ifL2Scaling && getTimeStamp() <= scaling->dDeadline) {
     if (logLevel) logc_i("   use L2 scaling");
     std::fill(r.begin(), r.end(), 0.0);
     for (int j = 0; j < n; ++j) {
@@ -130,7 +131,7 @@ int PDHG_Scale_Data(int logLevel, ZPDH_CSC* csc, int ifScaling, ZPDH_SCALING* sc
     scale_problem(csc, c, r, cost, lower, upper, rhs, scaling);
     scaling->ifScaled = 1;
   }
-  if (scaling->ifPcScaling) {
+  if (scaling->ifPcScaling && getTimeStamp() <= scaling->dDeadline) {
     if (logLevel) logc_i("   use PC scaling");
     const double alpha = scaling->dPcAlpha;
     if (alpha > 2.0 || alpha < 0.0) logc_e("alpha should be in [0, 2]");

@@ -5,6 +5,7 @@
 // are sized once by the allocation routines, so a failed allocation surfaces there and nowhere else.
 #include <cstdio>
 #include <string>
+#include <limits>
 #include <vector>
 
 namespace vavo::zpdh {
@@ -88,6 +89,9 @@ struct ZPDH_SCALING {
   int ifRuizScaling = 1, ifL2Scaling = 0, ifPcScaling = 1, nRuizIter = 10;
   double dRuizNorm = 0.0, dPcAlpha = 1.0;  // dRuizNorm set to +inf by Init_Scaling
   double dCostNorm = 0.0, dRhsNorm = 0.0;  // 2-norms of the unscaled cost and rhs
+  // getTimeStamp() past which no further pass scales: the run's limit is spent, the loop stops at its
+  // first iterate, and that start (0 projected on the bounds) is the same in any positive scaling.
+  double dDeadline = std::numeric_limits<double>::infinity();
 };
 
 struct ZPDH_SETTINGS {

@@ -257,6 +257,12 @@ class HPresolve {
   double problemSizeReduction() const;
   Result checkTimeLimit();
   Result checkLimits(HgPostsolveStack& postsolveStack);
+  // Passes over every row, column or slot look at the clock every 4096 items: the limits are
+  // otherwise tested by reductions, and a pass that makes none (60,000 columns) never reached a test.
+  bool timeLimitReached() const;
+  Result checkTimeLimitEvery(int item) const {
+    return (item & 4095) == 4095 && timeLimitReached() ? Result::kStopped : Result::kOk;
+  }
   bool silentLog() const;
   int debugGetCheckCol() const;
   int debugGetCheckRow() const;

@@ -127,11 +127,13 @@ bool HPresolve::okSetInput(HgMipSolver& mipsolver_, int presolveReductionLimit) 
 
 Result HPresolve::initialRowAndColPresolve(HgPostsolveStack& postsolveStack) {
   for (int row = 0; row < model->num_row_; ++row) {
+    HPRESOLVE_CHECKED_CALL(checkTimeLimitEvery(row));
     if (rowDeleted[row]) continue;
     HPRESOLVE_CHECKED_CALL(rowPresolve(postsolveStack, row));
     if (!rowDeleted[row]) changedRowFlag[row] = 0;
   }
   for (int col = 0; col < model->num_col_; ++col) {
+    HPRESOLVE_CHECKED_CALL(checkTimeLimitEvery(col));
     if (colDeleted[col]) continue;
     if (model->integrality_[col] != HgVarType::kContinuous) {
       const double l = model->col_lower_[col], u = model->col_upper_[col];

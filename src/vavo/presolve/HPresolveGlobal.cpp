@@ -360,6 +360,8 @@ bool exactIntegerSum(double a, double s, double b) {
 }  // namespace
 
 HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsolve_stack) {
+  // Its hashes pass over every slot before any reduction could test the limit.
+  if (timeLimitReached()) return Result::kStopped;
   HPRESOLVE_LOG_START(logging_on, kRuleParallelRowsAndCols);
   const int numRow = model->num_row_, numCol = model->num_col_;
   const double smallVal = options->small_matrix_value;
@@ -426,6 +428,7 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
   };
 
   for (int i = 0; i < numCol; ++i) {
+    HPRESOLVE_RULE_CHECK(checkTimeLimitEvery(i));
     if (colDeleted[i]) continue;
     if (colsize[i] == 0) {
       HPRESOLVE_RULE_CHECK(colPresolve(postsolve_stack, i));
@@ -566,6 +569,7 @@ HPresolve::Result HPresolve::detectParallelRowsAndCols(HgPostsolveStack& postsol
   const bool keepBasisRows = !isMip() && options->lp_presolve_requires_basis_postsolve;
   std::vector<int> positions;
   for (int i = 0; i < numRow; ++i) {
+    HPRESOLVE_RULE_CHECK(checkTimeLimitEvery(i));
     if (rowDeleted[i]) continue;
     if (rowsize[i] <= 1 || (rowsize[i] == 2 && model->row_lower_[i] == model->row_upper_[i])) {
       HPRESOLVE_RULE_CHECK(rowPresolve(postsolve_stack, i));

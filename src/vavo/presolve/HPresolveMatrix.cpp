@@ -616,6 +616,11 @@ Result HPresolve::checkTimeLimit() {
   return Result::kOk;
 }
 
+bool HPresolve::timeLimitReached() const {
+  const double limit = options->time_limit;
+  return timer != nullptr && limit <= std::numeric_limits<double>::max() && limit <= timer->read(0);
+}
+
 Result HPresolve::checkLimits(HgPostsolveStack& postsolveStack) {
   const size_t n = postsolveStack.reductionCount();
   if (n % 1024 == 0) {

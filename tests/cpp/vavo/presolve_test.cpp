@@ -366,6 +366,60 @@ TEST(VavoPresolve, ReductionLimitZeroLeavesTheModelUnchanged) {
   EXPECT_EQ(pre.reducedLp.a_matrix_.value_, lp.a_matrix_.value_);
 }
 
+// A pass over every row looks at the run's clock, not only at its reductions: after one reduction (an
+// empty row) the limit is tested at every 1024th reduction only, and the rows of a transport LP make
+// none. On 4,202 of them a spent limit stops the first pass long before the last row (redundant, so
+// removed when the pass reaches it). As written the passes ran to their end (a transport LP of 60,000
+// columns 0.05 s past a 0.05 s limit).
+TEST(VavoPresolve, ASpentTimeLimitStopsAPassThatReducesNothing) {
+  const int sources = 2, sinks = 4200, n = sources * sinks, m = 1 + sources + sinks + 1;
+  HgLp lp;
+  lp.num_col_ = n;
+  lp.num_row_ = m;
+  lp.col_lower_.assign(n, 0.0);
+  lp.col_upper_.assign(n, kInf);
+  lp.row_lower_.assign(m, 1.0);  // each sink takes at least 1
+  lp.row_upper_.assign(m, kInf);
+  lp.row_lower_[0] = 0.0;  // row 0 is empty: removed first
+  lp.row_upper_[0] = 1.0;
+  for (int i = 1; i <= sources; ++i) {  // each source gives at most 3000
+    lp.row_lower_[i] = -kInf;
+    lp.row_upper_[i] = 3000.0;
+  }
+  lp.row_lower_[m - 1] = -1.0;  // the last row, x0 + x1 >= -1, holds at every point
+  lp.a_matrix_.format_ = vavo::MatrixFormat::kColwise;
+  lp.a_matrix_.num_col_ = n;
+  lp.a_matrix_.num_row_ = m;
+  for (int j = 0; j < sinks; ++j)
+    for (int i = 0; i < sources; ++i) {
+      lp.a_matrix_.start_.push_back(static_cast<int>(lp.a_matrix_.index_.size()));
+      lp.col_cost_.push_back(1.0 + (7 * i + 13 * j) % 97);
+      std::vector<int> rows = {1 + i, 1 + sources + j};
+      if (j == 0) rows.push_back(m - 1);
+      for (int row : rows) {
+        lp.a_matrix_.index_.push_back(row);
+        lp.a_matrix_.value_.push_back(1.0);
+      }
+    }
+  lp.a_matrix_.start_.push_back(static_cast<int>(lp.a_matrix_.index_.size()));
+  for (const double time_limit : {kInf, 1e-9}) {
+    SCOPED_TRACE(time_limit);
+    HgOptions options;
+    options.output_flag = false;
+    options.time_limit = time_limit;
+    vavo::HgTimer timer;
+    timer.start(timer.run_clock);
+    auto pre = vavo::presolve::presolveLp(lp, options, &timer, -1);
+    if (time_limit == kInf) {
+      EXPECT_LT(pre.reducedLp.num_row_, m - 1);  // the redundant row went too
+    } else {
+      EXPECT_EQ(pre.presolveStatus, HgPresolveStatus::kReduced);  // by the empty row alone
+      EXPECT_EQ(pre.postsolveStack.reductionCount(), 1u);
+      EXPECT_EQ(pre.reducedLp.num_row_, m - 1);
+    }
+  }
+}
+
 // Fixes every column of a one-row LP by hand under a reduction limit equal to their number, then
 // lets the driver finish: a violated leftover row means infeasible, a satisfied one optimal.
 TEST(VavoPresolve, AllColumnsRemovedUnderTheLimitChecksTheRows) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 #include <random>
 #include <string>
@@ -544,6 +545,65 @@ TEST(VavoPdlp, TimeSpentBeforeTheSolveCountsAgainstTheLimit) {
     EXPECT_EQ(vavo::solveLp(so, "test"), vavo::HgStatus::Ok);
     EXPECT_EQ(so.model_status_, HgModelStatus::kTimeLimit);
     EXPECT_LT(timer.read(timer.run_clock), limit + 0.1);
+  }
+}
+
+// A limit spent before the solve ends the set-up's passes over the matrix, not only the steps: the
+// scaling's sweeps and the power method's products stop, and the start comes back at iteration 0. On
+// a generated LP of 1.2 million entries (each column in 6 of 3,000 rows), a run without a time limit
+// whose iteration limit 0 leaves only the set-up is the measure: as written the run at a spent limit
+// did all of that set-up (0.96-1.06 of its processor time), now ZPDH-C 0.54-0.56 and DaVIVU 0.32-0.33.
+// Processor time of this thread: the wall clock of a loaded machine says little about the work done.
+TEST(VavoPdlp, ASpentLimitEndsTheSetUpOfTheFirstOrderMethods) {
+  const int m = 3000, n = 200000, per = 6;
+  vavo::HgLp original;
+  original.num_col_ = n;
+  original.num_row_ = m;
+  original.col_lower_.assign(n, 0.0);
+  original.col_upper_.assign(n, 10.0);
+  original.row_lower_.assign(m, 1.0);
+  original.row_upper_.assign(m, kInf);
+  original.a_matrix_.format_ = vavo::MatrixFormat::kColwise;
+  original.a_matrix_.num_col_ = n;
+  original.a_matrix_.num_row_ = m;
+  std::mt19937 rng(7);
+  for (int j = 0; j < n; ++j) {
+    original.a_matrix_.start_.push_back(j * per);
+    original.col_cost_.push_back(1.0 + static_cast<double>(rng() % 100));
+    for (int k = 0; k < per; ++k) {
+      original.a_matrix_.index_.push_back((j + k * (m / per)) % m);
+      original.a_matrix_.value_.push_back(1.0 + static_cast<double>(rng() % 9));
+    }
+  }
+  original.a_matrix_.start_.push_back(n * per);
+  auto thread_seconds = []() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+  };
+  // Processor seconds of one run and its model status.
+  auto timed = [&](const char* solver, double time_limit, int iteration_limit, HgModelStatus& status) {
+    PdlpRun r(solver, 1e-8, iteration_limit);
+    r.run.options.time_limit = time_limit;
+    vavo::HgLp lp = original;
+    vavo::HgTimer& timer = r.run.timer;
+    vavo::HgLpSolverObject so(lp, r.run.basis, r.run.solution, r.run.info, r.run.ekk, r.run.callback,
+                              r.run.options, timer, r.run.call_time);
+    const double t0 = thread_seconds();
+    timer.start(timer.run_clock);
+    EXPECT_EQ(vavo::solveLp(so, "test"), vavo::HgStatus::Ok);
+    status = so.model_status_;
+    EXPECT_EQ(r.run.info.pdlp_iteration_count, 0);
+    return thread_seconds() - t0;
+  };
+  for (const char* solver : kSolvers) {
+    SCOPED_TRACE(solver);
+    HgModelStatus set_up_status, spent_status;
+    const double set_up = timed(solver, kInf, 0, set_up_status);
+    const double spent = timed(solver, 1e-6, 2000000, spent_status);
+    EXPECT_EQ(set_up_status, HgModelStatus::kIterationLimit);
+    EXPECT_EQ(spent_status, HgModelStatus::kTimeLimit);
+    EXPECT_LT(spent, 0.8 * set_up) << set_up;
   }
 }
 
