@@ -560,6 +560,15 @@ FLAT = [
     # regularisation); a point proved optimal by its multipliers
     ("qp-rank-three-1e8-flat-direction-solve-error-6col.mps",
      [Fraction(v) for v in "11/8 -3/4 -29/8 1000000 793/8 -21/8".split()]),
+    # minimised, Q = 1e8 L L' of rank three on 14 columns, costs to 1.2e13, 8 rows: the loop reached the
+    # optimum, then released a bound along a direction Q does not curve; its curvature came out 5.3e-23,
+    # the regularisation's share of 3e-8 lost to round-off, and the slope -1.2e-4 over it stepped 2.3e18
+    # out: the objective climbed to 1e26 and the run met every limit (102); a point proved optimal by its
+    # multipliers (the rows' are not unique: given)
+    ("qp-rank-three-1e8-release-flat-to-roundoff-14col.mps",
+     {"x": "1/2 39995/4 -15/4 17/8 -5/8 17/8 -9/4 8019/8 31/8 -1 -7/4 1/8 1/2 15/8".split(),
+      "y": "-150000000 -125000000 100000000 125000000 -175000000 -200000000 125000000 -175000000".split(),
+      "z": "0 0 0 0 0 0 0 0 0 0 25000000 0 -100000000 0".split()}),
 ]
 
 # the files also solved without regularisation

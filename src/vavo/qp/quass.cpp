@@ -1565,7 +1565,12 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         // the block: stopping short would leave the flat direction in a null space without factor.
         if (curvature > 0 && gd < 0 && !unextended) line_minimiser = -gd / curvature;
       } else {
-        step_start = gd > 0 || !(curvature > 0) ? 0.0 : -gd / curvature;
+        // Along a direction Q does not curve beyond the round-off of its terms, the regularisation's exact
+        // share is the curvature that pulls: d'Qd can lose it to that round-off (5.3e-23 for a share of
+        // 3e-8 beside a rank-three Q of 1e8), and a release of slope -1.2e-4 over it stepped 2.3e18 out,
+        // away from the optimum the loop had reached, which it never found again.
+        const double pull = flat && d_curvature_is_roundoff ? std::max(curvature, regularisation_part) : curvature;
+        step_start = gd > 0 || !(pull > 0) ? 0.0 : -gd / pull;
       }
       // A release along which the slope rises leaves without a move, and pricing goes on at the same
       // point. Where the same working set left the same constraint so before at this point, the loop
