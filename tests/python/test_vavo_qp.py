@@ -569,6 +569,13 @@ FLAT = [
      {"x": "1/2 39995/4 -15/4 17/8 -5/8 17/8 -9/4 8019/8 31/8 -1 -7/4 1/8 1/2 15/8".split(),
       "y": "-150000000 -125000000 100000000 125000000 -175000000 -200000000 125000000 -175000000".split(),
       "z": "0 0 0 0 0 0 0 0 0 0 25000000 0 -100000000 0".split()}),
+    # maximised, Q = 8e7 v v' of rank one on 6 columns, costs to 4.5e14, 5 rows: a flat direction that
+    # the ratio test found unblocked fell only by the factor's solve error, and the QP was called
+    # unbounded (22); a point proved optimal by its multipliers (not unique: given)
+    ("qp-rank-one-8e7-ray-from-solve-error-6col.mps",
+     {"x": "1 31/8 -15/8 783/8 787/8 1/4".split(),
+      "y": "150000000000000 50000000000000 -200000000000000 -175000000000000 200000000000000".split(),
+      "z": "0 0 0 0 125000000000000 75000000000000".split()}),
 ]
 
 # the files also solved without regularisation

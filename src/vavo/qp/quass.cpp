@@ -271,7 +271,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // terms; without it the slope was 0), the direction was stepped as falling, met no constraint, and a
   // QP with an optimum was called unbounded.
   QpVector ray_qd(n), ray_reduced(n), ray_curved(n), ray_refined(n);
-  auto slope_survives_curved_part = [&](const QpVector& dir) {
+  auto slope_survives_curved_part = [&](const QpVector& dir, const std::vector<char>* kept) {
     const int k = basis.nullspace_dimension();
     if (k == 0) return true;
     const MatrixBase& q = inst.hessian.given;
@@ -295,7 +295,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     for (int j = 0; j < n; j++) ray_refined.values[j] = dir.values[j] - ray_curved.values[j];
     ray_refined.rebuild_index();
     double magnitude = 0.0;
-    const double slope = real_slope(ray_refined, &magnitude);
+    const double slope = real_slope(ray_refined, &magnitude, kept);
     return slope < -kRaySlopeRoundoff * magnitude;
   };
   auto is_ray = [&](const QpVector& dir) {
@@ -340,7 +340,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     // curvature is the round-off of the solved direction, and its minimiser lies beyond any such scale.
     const double curvature = std::fabs(clean_curvature_of(clean).first);
     if (curvature > 0 && minimiser_within_reach(clean, slope, curvature)) return false;
-    return true;
+    // nor a ray whose fall is the factor's solve error (a rank-one Q of 8e7 over 6 columns beside costs
+    // of 4.5e14 was called unbounded so)
+    return slope_survives_curved_part(clean, &kept);
   };
 
   // How the basis matrix's columns make up the normal a = B w of a constraint outside it (w = B^-1 a by
@@ -1629,7 +1631,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         auto falls_beyond_solve = [&](QpVector& dir) {
           if (!falls(dir) && !(flat_length > 0 && falls(dir, nullptr, flat_length))) return false;
           double magnitude = 0.0;
-          if (real_slope(dir, &magnitude) < -kRaySlopeRoundoff * magnitude && slope_survives_curved_part(dir))
+          if (real_slope(dir, &magnitude) < -kRaySlopeRoundoff * magnitude && slope_survives_curved_part(dir, nullptr))
             return true;
           inst.constraint_matrix.given.mat_vec_seq(dir, Ad);
           zero_active_components(basis, m, dir, Ad);
