@@ -132,6 +132,9 @@ class MaxSAT {
   bool setupOutOfTime = false;
   // Every 4,096th item of a set-up pass: true once the run's limit is spent (and from then on).
   bool setup_out_of_time(size_t i);
+  // A formula the spent limit left half-made: released with the algorithm, not on the run's clock
+  // (freeing its 5 million clauses took 0.06 s past the limit).
+  std::shared_ptr<MaxSATFormula> unfinishedFormula;
   std::shared_ptr<zr::events::timer> globalTimer;
   int32_t verbosity = 0;
   bool prefatoryUse = false;
@@ -178,7 +181,7 @@ class MaxSAT {
   // Unit soft clauses of one literal summed, complementary ones cancelled (their common weight
   // goes to fixedCost and lbCost), every other soft clause relaxed by a fresh literal. With
   // `split`, a summed weight w goes in as w clauses of weight 1.
-  void merge_unit_softs(MaxSATFormula& f, bool split);
+  void merge_unit_softs(MaxSATFormula& f, const zr::zr_vector<Soft>& softs, bool split);
   bool stop_global_timer();
 };
 

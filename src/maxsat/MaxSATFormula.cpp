@@ -109,18 +109,34 @@ bool MaxSATFormula::convertPBtoMaxSAT() {
   return true;
 }
 
-void MaxSATFormula::copySoftClauses(const zr::zr_vector<Soft>& softs) {
+void MaxSATFormula::copySoftClauses(const zr::zr_vector<Soft>& softs, const copy_stop& stop) {
   softClauses.clear();
   softClauses.reserve(softs.size());
-  for (const Soft& s : softs) addSoftClause(s.weight, s.clause);
+  for (size_t i = 0; i < softs.size(); ++i) {
+    if (stop && stop(i)) return;
+    addSoftClause(softs[i].weight, softs[i].clause);
+  }
 }
 
-std::shared_ptr<MaxSATFormula> MaxSATFormula::copySoftsFromFormula() const {
+void MaxSATFormula::copyHardClauses(const zr::zr_vector<Hard>& hards, const copy_stop& stop) {
+  if (!stop) {
+    hardClauses = hards;
+    return;
+  }
+  hardClauses.clear();
+  hardClauses.reserve(hards.size());
+  for (size_t i = 0; i < hards.size(); ++i) {
+    if (stop(i)) return;
+    hardClauses.push_back(hards[i]);
+  }
+}
+
+std::shared_ptr<MaxSATFormula> MaxSATFormula::copySoftsFromFormula(const copy_stop& stop) const {
   std::shared_ptr<MaxSATFormula> f = create_new_formula(formulaType);
   if (!f) return f;
   f->nInitialVars = nInitialVars;
   f->raiseVars(nVars);
-  f->copySoftClauses(softClauses);
+  f->copySoftClauses(softClauses, stop);
   f->problemType = problemType;
   f->updateSumWeights(sumWeights);
   f->setMaxWeight(maxWeight);
@@ -128,13 +144,13 @@ std::shared_ptr<MaxSATFormula> MaxSATFormula::copySoftsFromFormula() const {
   return f;
 }
 
-void MaxSATFormula::copyMaxSATFormula(const std::shared_ptr<MaxSATFormula>& target) const {
+void MaxSATFormula::copyMaxSATFormula(const std::shared_ptr<MaxSATFormula>& target, const copy_stop& stop) const {
   if (!target) return;
   MaxSATFormula& t = *target;
   t.nInitialVars = nInitialVars;
   t.raiseVars(nVars);
-  t.copySoftClauses(softClauses);
-  t.copyHardClauses(hardClauses);
+  t.copySoftClauses(softClauses, stop);
+  t.copyHardClauses(hardClauses, stop);
   t.prefatoryValues = prefatoryValues;
   // constraints are shared records: a copy that dropped them would lose hard conditions
   t.cardConstraints = cardConstraints;

@@ -3,6 +3,7 @@
 // cardinality constraints of an OPB input, variables and names, weight bookkeeping, the best
 // model and how much of the formula a SAT unit has already received.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,10 +75,13 @@ class MaxSATFormula {
   void init_assumptions();
   uint64_t computeCostCore(const zr::zr_vector<Lit>& core) const;
   bool convertPBtoMaxSAT();
-  void copySoftClauses(const zr::zr_vector<Soft>& softs);
-  void copyHardClauses(const zr::zr_vector<Hard>& hards) { hardClauses = hards; }
-  std::shared_ptr<MaxSATFormula> copySoftsFromFormula() const;
-  void copyMaxSATFormula(const std::shared_ptr<MaxSATFormula>& target) const;
+  // Asked with each clause's index, `stop` cuts a copy short (the run's clock): the copy is left
+  // half-made, and the caller, whose clock it is, knows.
+  using copy_stop = std::function<bool(size_t)>;
+  void copySoftClauses(const zr::zr_vector<Soft>& softs, const copy_stop& stop = nullptr);
+  void copyHardClauses(const zr::zr_vector<Hard>& hards, const copy_stop& stop = nullptr);
+  std::shared_ptr<MaxSATFormula> copySoftsFromFormula(const copy_stop& stop = nullptr) const;
+  void copyMaxSATFormula(const std::shared_ptr<MaxSATFormula>& target, const copy_stop& stop = nullptr) const;
   void update_added_counters() {
     addedVars = nVars;
     addedHardClauses = hardClauses.size();

@@ -120,7 +120,9 @@ bool MaxSAT::setup_formula() {
     skipTechnique = 20;
   }
   if (globalTimer) globalTimer->start();
-  inputSoftFormula = maxsatFormula->copySoftsFromFormula();
+  const MaxSATFormula::copy_stop stop = [this](size_t i) { return setup_out_of_time(i); };
+  inputSoftFormula = maxsatFormula->copySoftsFromFormula(stop);
+  if (setupOutOfTime) return true;
   // the witness is compared with the warm values as given, in the input's numbering
   if (inputSoftFormula) inputSoftFormula->prefatoryValues = maxsatFormula->prefatoryValues;
   inputVarCount = maxsatFormula->nVars;
@@ -140,23 +142,29 @@ bool MaxSAT::setup_formula() {
   }
   std::shared_ptr<MaxSATFormula> f = preprocessActive ? preprocessed_formula() : standardized_formula();
   // cut short by the run's limit, the formula stays as loaded and no search follows
-  if (!f) return setupOutOfTime;
+  if (setupOutOfTime) {
+    unfinishedFormula = f;
+    return true;
+  }
+  if (!f) return false;
   set_own_problem_type(*f);
   f->problemFormat = maxsatFormula->problemFormat;
   // an OPB objective stays known, so an OPB input with one is never taken for a decision problem
   f->objectiveFunction = maxsatFormula->objectiveFunction;
+  objectiveFormula = f->copySoftsFromFormula(stop);
+  if (setupOutOfTime) {
+    unfinishedFormula = f;
+    return true;
+  }
   maxsatFormula = f;
-  objectiveFormula = f->copySoftsFromFormula();
   return true;
 }
 
-void MaxSAT::merge_unit_softs(MaxSATFormula& f, bool split) {
-  zr::zr_vector<Soft> softs;
-  softs.swap(f.softClauses);
+void MaxSAT::merge_unit_softs(MaxSATFormula& f, const zr::zr_vector<Soft>& softs, bool split) {
   std::map<int, uint64_t> units;  // DIMACS literal -> summed weight
   for (size_t i = 0; i < softs.size(); ++i) {
     if (setup_out_of_time(i)) return;
-    Soft& s = softs[i];
+    const Soft& s = softs[i];
     // a soft clause of weight 0 costs nothing; kept, it would make the formula weighted
     if (s.weight == 0) continue;
     if (s.clause.size() == 1) {
@@ -200,15 +208,21 @@ std::shared_ptr<MaxSATFormula> MaxSAT::standardized_formula() {
   auto f = MaxSATFormula::create_new_formula(formula_plain);
   f->nInitialVars = old.nVars;
   f->raiseVars(old.nVars);
-  // the copies go over every clause, as the loading did: past the run's limit the set-up stops
+  // The copies go over every clause, as the loading did: past the run's limit the set-up stops
+  // there and hands back the half-made formula. Each soft clause of more than one literal gets a
+  // hard clause, and they all have room at once: doubling 3 million clauses took 0.04 s between two
+  // looks at the clock. The soft clauses are read where they are, not copied first.
+  size_t relaxed = 0;
+  for (const Soft& s : old.softClauses) relaxed += s.weight != 0 && s.clause.size() != 1 ? 1 : 0;
+  f->hardClauses.reserve(old.hardClauses.size() + relaxed);
+  f->softClauses.reserve(old.softClauses.size());
   for (size_t i = 0; i < old.hardClauses.size(); ++i) {
-    if (setup_out_of_time(i)) return nullptr;
+    if (setup_out_of_time(i)) return f;
     f->addHardClause(old.hardClauses[i].clause);
   }
-  f->copySoftClauses(old.softClauses);
   // an unweighted input holds at most one unit per soft clause: w copies are no more than it wrote
-  merge_unit_softs(*f, unitWeightsOnly && old.problemType == 0);
-  if (setupOutOfTime) return nullptr;
+  merge_unit_softs(*f, old.softClauses, unitWeightsOnly && old.problemType == 0);
+  if (setupOutOfTime) return f;
   f->updateSumWeights(old.sumWeights);
   if (old.maxWeight != UINT64_MAX) f->maxWeight = old.maxWeight;
   f->hardWeight = old.hardWeight;

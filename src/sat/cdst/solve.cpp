@@ -414,6 +414,10 @@ int InternalState::cdcl_loop_with_inprocessing() {
 
 // ------------------------------------------------------------------------------------------
 // Lucky phases: simple complete assignments tried before the search
+//
+// Each strategy stops at the solve's own limit, not at a multiple of it: a call that MaxSAT starts
+// with 20 ms of its run left spent up to ten times that in these passes over half a million
+// variables, past the run's limit.
 
 int InternalState::unlucky(int status) {
   if (level()) backtrack(0);
@@ -430,7 +434,7 @@ int InternalState::lucky_decide_and_propagate(int lit) {
 int InternalState::trivially_satisfiable(int phase) {
   for (const Clause* c : clauses) {
     if (c->garbage || c->redundant) continue;
-    if (terminated_asynchronously(100)) return unlucky(101);
+    if (terminated_asynchronously(1)) return unlucky(101);
     bool ok = false;
     for (int lit : *c) {
       signed char t = val(lit);
@@ -442,7 +446,7 @@ int InternalState::trivially_satisfiable(int phase) {
     if (!ok) return unlucky(0);
   }
   for (int v = 1; v <= max_var; v++) {
-    if (terminated_asynchronously(10)) return unlucky(101);
+    if (terminated_asynchronously(1)) return unlucky(101);
     if (val(v)) continue;
     if (!lucky_decide_and_propagate(phase * v)) return unlucky(0);
   }
@@ -451,7 +455,7 @@ int InternalState::trivially_satisfiable(int phase) {
 
 int InternalState::forward_satisfiable(int phase) {
   for (int v = 1; v <= max_var; v++) {
-    if (terminated_asynchronously(phase < 0 ? 100 : 10)) return unlucky(101);
+    if (terminated_asynchronously(1)) return unlucky(101);
     if (val(v)) continue;
     if (!lucky_decide_and_propagate(phase * v)) return unlucky(0);
   }
@@ -460,7 +464,7 @@ int InternalState::forward_satisfiable(int phase) {
 
 int InternalState::backward_satisfiable(int phase) {
   for (int v = max_var; v >= 1; v--) {
-    if (terminated_asynchronously(10)) return unlucky(101);
+    if (terminated_asynchronously(1)) return unlucky(101);
     if (val(v)) continue;
     if (!lucky_decide_and_propagate(phase * v)) return unlucky(0);
   }
@@ -470,7 +474,7 @@ int InternalState::backward_satisfiable(int phase) {
 int InternalState::horn_satisfiable(int phase) {
   for (const Clause* c : clauses) {
     if (c->garbage || c->redundant) continue;
-    if (terminated_asynchronously(10)) return unlucky(101);
+    if (terminated_asynchronously(1)) return unlucky(101);
     int pick = 0;
     bool done = false;
     for (int lit : *c) {
@@ -489,7 +493,7 @@ int InternalState::horn_satisfiable(int phase) {
     if (!lucky_decide_and_propagate(pick)) return unlucky(0);
   }
   for (int v = 1; v <= max_var; v++) {
-    if (terminated_asynchronously(10)) return unlucky(101);
+    if (terminated_asynchronously(1)) return unlucky(101);
     if (val(v)) continue;
     if (!lucky_decide_and_propagate(-phase * v)) return unlucky(0);
   }

@@ -179,6 +179,9 @@ TEST_F(MaxsatLimits, RunsEndWithTheGlobalLimit) {
 // 1 s run ended at 1.6-1.9 s under build times of 34 s and 1 s (1.0-1.5 s at 0.1 s). Its budget
 // leaves them room now. On 200,000 variables those passes alone outlast the limit (the run ended
 // at 2.0 s): they look at the run's clock, and the run ends 102 where its limit is spent.
+// Without the preprocessor, 600,000 variables outlast the limit in the standardised formula's
+// pass or in the copies that follow it: the run ended at 1.07-1.15 s, freeing the half-made
+// formula and a copy of the soft clauses after the limit or copying without a look at the clock.
 TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers slow each of those passes several times, and here they are the run";
@@ -205,19 +208,22 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
   };
   struct sized {
     int vars;
+    const char* preprocess;
     std::vector<const char*> builds;
     double cpu_bound;
   };
   // on 200,000 variables fixed runs take 0.77-1.13 s of processor time (1.13 at a load of 30),
-  // unfixed 1.29-1.45 s
-  const sized sizes[] = {{100000, {"34", "1", "0.1"}, 1.3}, {200000, {"34"}, 1.25}};
+  // unfixed 1.29-1.45 s; on 600,000 without the preprocessor fixed 0.94-0.96 s, unfixed 1.02-1.10 s
+  // (a fixed run that ends at its limit by the wall clock has no more processor time than that)
+  const sized sizes[] = {
+      {100000, "true", {"34", "1", "0.1"}, 1.3}, {200000, "true", {"34"}, 1.25}, {600000, "false", {"34"}, 1.03}};
   for (const sized& s : sizes) {
     const instance in = generate(s.vars);
     for (const char* build : s.builds) {
       ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "1.0"}, {"msat.msat_algorithm_type", "1"},
-                                       {"msat.preprocess_use", "true"}, {"msat.preprocess_build_time", build}}));
+                                       {"msat.preprocess_use", s.preprocess}, {"msat.preprocess_build_time", build}}));
       const run_result r = run_msat(to_storage(in));
-      SCOPED_TRACE(std::to_string(s.vars) + " variables, build time " + build);
+      SCOPED_TRACE(std::to_string(s.vars) + " variables, preprocess " + s.preprocess + ", build time " + build);
       // fixed it ends at 1.00-1.21 s, unfixed at 1.4-1.8 s (at 1.04 s once with build time 0.1) on
       // 100,000 variables. The processor time is held to it: on a loaded machine the wall clock of a
       // fixed run reached 2 s, while the limit, a wall clock, leaves a run less processor time

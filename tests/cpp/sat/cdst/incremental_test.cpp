@@ -5,6 +5,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -308,6 +311,41 @@ TEST(CdstIncremental, TimeLimit) {
   EXPECT_FALSE(t.is_running());
   EXPECT_GT(t.elapsed(), 200000u);
   EXPECT_EQ(t.get_accumulated(), t.elapsed());
+}
+
+// The simple complete assignments tried before the search visit every clause and variable: on a
+// million variables they take a tenth of a second, and a solve given less than that ends at its
+// own limit, not at a multiple of it (the strategies stopped at ten times it, MaxSAT's calls
+// started near the end of its run's limit went past that limit).
+TEST(CdstIncremental, LuckyAssignmentsStopAtTheLimit) {
+  // a chain x1 -> x2 -> ... -> xn with (x1 or xn) and (-x1 or -xn) at the end: each strategy goes
+  // over the whole formula before it fails or finds the model x1 false, xn true
+  struct limited {
+    int vars;
+    double limit_s;
+    double cpu_bound_s;
+  };
+  const limited cases[] = {{1000000, 0.004, 0.03}, {1000000, 0.01, 0.04}};
+  for (const limited& c : cases) {
+    Cnf cnf;
+    cnf.num_vars = c.vars;
+    for (int v = 1; v < c.vars; v++) cnf.clauses.push_back({-v, v + 1});
+    cnf.clauses.push_back({1, c.vars});
+    cnf.clauses.push_back({-1, -c.vars});
+    cdst::cd_solver s;
+    s.init();
+    add_cnf(s, cnf);
+    s.set_search_time_limit(c.limit_s);
+    const std::clock_t start = std::clock();
+    const int res = s.solve();
+    const double cpu = double(std::clock() - start) / CLOCKS_PER_SEC;
+    SCOPED_TRACE(std::to_string(c.vars) + " variables, limit " + std::to_string(c.limit_s));
+    if (std::getenv("CDST_LOG")) std::printf("%d %.3f: %d %.4f s cpu\n", c.vars, c.limit_s, res, cpu);
+    // the bound leaves room for the clock's granularity and the first steps of the search
+    EXPECT_LT(cpu, c.cpu_bound_s);
+    EXPECT_TRUE(res == 102 || res == 10) << res;
+    if (res == 10) EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, model_of(s, c.vars)));
+  }
 }
 
 }  // namespace
