@@ -369,8 +369,8 @@ TEST(VavoPresolve, ReductionLimitZeroLeavesTheModelUnchanged) {
 // A pass over every row looks at the run's clock, not only at its reductions: after one reduction (an
 // empty row) the limit is tested at every 1024th reduction only, and the rows of a transport LP make
 // none. On 4,202 of them a spent limit stops the first pass long before the last row (redundant, so
-// removed when the pass reaches it). As written the passes ran to their end (a transport LP of 60,000
-// columns 0.05 s past a 0.05 s limit).
+// removed when the pass reaches it). Without the clock test the passes ran to their end (a transport
+// LP of 60,000 columns 0.05 s past a 0.05 s limit).
 TEST(VavoPresolve, ASpentTimeLimitStopsAPassThatReducesNothing) {
   const int sources = 2, sinks = 4200, n = sources * sinks, m = 1 + sources + sinks + 1;
   HgLp lp;

@@ -551,8 +551,8 @@ TEST(VavoPdlp, TimeSpentBeforeTheSolveCountsAgainstTheLimit) {
 // A limit spent before the solve ends the set-up's passes over the matrix, not only the steps: the
 // scaling's sweeps and the power method's products stop, and the start comes back at iteration 0. On
 // a generated LP of 1.2 million entries (each column in 6 of 3,000 rows), a run without a time limit
-// whose iteration limit 0 leaves only the set-up is the measure: as written the run at a spent limit
-// did all of that set-up (0.96-1.06 of its processor time), now ZPDH-C 0.54-0.56 and DaVIVU 0.32-0.33.
+// whose iteration limit 0 leaves only the set-up is the measure: without the stop the run at a spent
+// limit did all of that set-up (0.96-1.06 of its processor time), now ZPDH-C 0.54-0.56 and DaVIVU 0.32-0.33.
 // Processor time of this thread: the wall clock of a loaded machine says little about the work done.
 TEST(VavoPdlp, ASpentLimitEndsTheSetUpOfTheFirstOrderMethods) {
   const int m = 3000, n = 200000, per = 6;
