@@ -414,6 +414,9 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # optimal 35 short (28 columns). The campaign's planted QPs (with pairs, 30 columns; without, 29) with
 # columns Q leaves out boxed to +-1e9: at the optimum their residuals of 1e-9 .. 1.7e-8, the multipliers'
 # rounding within the dual tolerance, times 1e9 counted as 1.67 and 16.7 short, and optima were refused.
+# Pairs of 1e9 .. 7.5e10 (19 columns): a Newton step of null-space coordinates of 1.8e-12 along a coordinate
+# 2.4e6 long lost all but 3.6e-12 of its length in the basis solve; the point stayed off its face's
+# minimiser, four releases priced there rose or were blocked at step 0 and came back, to every time limit.
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -446,7 +449,9 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                    ("qp-planted-pairs-linear-columns-boxed-1e9-multiplier-rounding-30col.mps",
                     Fraction("15312487.445741946"), {}),
                    ("qp-planted-linear-columns-boxed-1e9-multiplier-rounding-29col.mps",
-                    Fraction("-71062.93029828156"), {})]
+                    Fraction("-71062.93029828156"), {}),
+                   ("qp-planted-pairs-newton-step-below-solve-drop-19col.mps",
+                    Fraction(23384216953669557895106873, 576460752303423488), {})]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])
