@@ -418,6 +418,9 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # objective a bound the answer must reach): the end point's multipliers of 1e8 .. 3e11 left a column Q leaves
 # out, at its bound -2e9 and free to 0, 1.4e-6 unbalanced, within the rounding of their own products, and the
 # point was claimed optimal 1875 (0.84%) below the planted one.
+# Pairs of 1e9 .. 7.5e10 (19 columns): a Newton step of null-space coordinates of 1.8e-12 along a coordinate
+# 2.4e6 long lost all but 3.6e-12 of its length in the basis solve; the point stayed off its face's
+# minimiser, four releases priced there rose or were blocked at step 0 and came back, to every time limit.
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -452,7 +455,9 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                    ("qp-planted-linear-columns-boxed-1e9-multiplier-rounding-29col.mps",
                     Fraction("-71062.93029828156"), {}),
                    ("qp-planted-pairs-multiplier-rounding-times-box-37col.mps",
-                    Fraction(-1051261600705381593725645489, 4722366482869645213696), {})]
+                    Fraction(-1051261600705381593725645489, 4722366482869645213696), {}),
+                   ("qp-planted-pairs-newton-step-below-solve-drop-19col.mps",
+                    Fraction(23384216953669557895106873, 576460752303423488), {})]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])

@@ -1605,7 +1605,27 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // (costs of 5e-7 on columns bounded at 1e9, left at 2.7e6).
       const bool solved = !factor.singular() && std::isfinite(rhs.squared_norm());
       rhs.drop_zero_entries(1e-14);
+      // The basis solve drops the entries it meets below 1e-14, whatever the step's scale. A Newton step
+      // d = -Z (Z'QZ)^-1 Z'g has d'Qd = -g'd; one that breaks that beyond a factor of four has lost part
+      // of itself in the product with Z, and its coordinates go through it again at unit scale (a power
+      // of two: exact). Coordinates of 1.8e-12 along a null-space column 2.4e6 long (beside pairs of
+      // 1e10) came out a step of 3.6e-12 instead of 4.4e-6, d'Qd 5.1e-24 against -g'd 2.9e-12: the point
+      // stayed off its face's minimiser, releases priced there rose along their directions and came back
+      // at step 0, and the loop went round to the time limit.
       basis.Zprod(rhs, d);
+      double largest = 0.0;
+      for (int i = 0; i < rhs.nonzero_count; i++) largest = std::max(largest, std::fabs(rhs.values[rhs.indices[i]]));
+      if (largest > 0.0 && largest < 1.0) {
+        inst.hessian.given.mat_vec_seq(d, Qd);
+        const double slope = d.dot(gradient.getGradient()), along = d.dot(Qd);
+        if (!(slope < 0 && along <= -4 * slope && -slope <= 4 * along)) {
+          const double unit = std::ldexp(1.0, std::ilogb(largest));
+          QpVector scaled = rhs;
+          scaled.scale(1.0 / unit);
+          basis.Zprod(scaled, d);
+          d.scale(unit);
+        }
+      }
       // A reduced Hessian singular to round-off (no regularisation keeps its pivots away from zero)
       // gives no Newton step at all; its flat direction does, turned downhill: the objective falls
       // linearly along it, to its first block or without bound.
