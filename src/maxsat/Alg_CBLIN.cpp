@@ -207,12 +207,6 @@ uint8_t CBLIN::base_unsat_search(int unit) {
   // a formula without hard clauses is searched like any other: its soft clauses still count
   f->calc_soft_flags();
   f->init_assumptions();
-  // both go over every soft clause: with the limit spent there, the unit's set-up (reserving 2.4
-  // million variables took 0.17 s) would only add to the overrun
-  if (run_time_left() <= 0) {
-    ZR_LOG(info, msat, "The global time limit is reached: no further SAT call.");
-    return 102;
-  }
   create_new_sat_solver(unit);
   reserve_sat_variables(f->nVars, f->hardClauses.size(), unit);
   set_solution_based_phase_saving(false, unit);
