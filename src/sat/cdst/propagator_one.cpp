@@ -536,6 +536,11 @@ bool propagator_one::init(const zr::sat::propagator_data& data, bool adaptive, b
         ZR_LOGF(error, cdst, "init", "Linear expression #%zu <%s> has the right border %g: not finite", number,
                 e.get_name().c_str(), right);
       const double bound = right - constant;
+      // finite numbers whose difference overflows: the row's bound has no double
+      if (std::isfinite(right) && std::isfinite(constant) && !std::isfinite(bound))
+        ZR_LOGF(error, cdst, "init",
+                "Linear expression #%zu <%s> has the right border %g and the constant %g: their difference is not finite",
+                number, e.get_name().c_str(), right, constant);
       finite = finite && std::isfinite(bound) &&
                load(lits, weights, bound, equality, std::max(constant_size, std::fabs(right)),
                     std::isfinite(constant) ? rounded_away(right, -constant, bound) : 0.0);
@@ -549,6 +554,10 @@ bool propagator_one::init(const zr::sat::propagator_data& data, bool adaptive, b
         ZR_LOGF(error, cdst, "init", "Linear expression #%zu <%s> has the %s border %g: not finite", number,
                 e.get_name().c_str(), by_left ? "left" : "right", border);
       const double bound = -(border - constant);
+      if (std::isfinite(border) && std::isfinite(constant) && !std::isfinite(bound))
+        ZR_LOGF(error, cdst, "init",
+                "Linear expression #%zu <%s> has the %s border %g and the constant %g: their difference is not finite",
+                number, e.get_name().c_str(), by_left ? "left" : "right", border, constant);
       for (double& w : weights) w = -w;
       finite = std::isfinite(bound) &&
                load(lits, weights, bound, false, std::max(constant_size, std::fabs(border)),

@@ -480,7 +480,8 @@ class CdstPropagatorRefusals : public rt_test::root_fixture {};
 
 // A row that cannot be loaded is refused with an error line naming its cause: a variable beyond the
 // solver's largest one (it was reported as "Variable (0) is less than zero!"), a coefficient or a
-// constant or a border that is not finite (only "Failed to load constraint #1" was written).
+// constant or a border that is not finite, a border and a constant whose difference is not (only "Failed
+// to load constraint #1" was written).
 TEST_F(CdstPropagatorRefusals, RefusedRowsNameTheirCause) {
   using zr::lp::ineq_type;
   const double inf = zr::lp::c_infinity;
@@ -501,6 +502,11 @@ TEST_F(CdstPropagatorRefusals, RefusedRowsNameTheirCause) {
       // a >= row whose borders are both at one infinity (no line named it)
       {row({{1, 1}}, ineq_type::greater_equal, inf, inf), "Linear expression #1 <r> has the right border inf: not finite"},
       {row({{1, 1}}, ineq_type::greater_equal, -inf, -inf), "has the right border -inf: not finite"},
+      // finite numbers whose difference, the row's bound, overflows (no line named them)
+      {row({{1, 1}, {2, 1}, {3, 1}}, ineq_type::less_equal, -inf, 1e308, -1e308),
+       "Linear expression #1 <r> has the right border 1e+308 and the constant -1e+308: their difference is not finite"},
+      {row({{1, 1}, {2, 1}, {3, 1}}, ineq_type::greater_equal, -1e308, inf, 1e308),
+       "has the left border -1e+308 and the constant 1e+308: their difference is not finite"},
   };
   for (const refusal& c : cases) {
     zr::sat::propagator_data data;
