@@ -414,6 +414,10 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # optimal 35 short (28 columns). The campaign's planted QPs (with pairs, 30 columns; without, 29) with
 # columns Q leaves out boxed to +-1e9: at the optimum their residuals of 1e-9 .. 1.7e-8, the multipliers'
 # rounding within the dual tolerance, times 1e9 counted as 1.67 and 16.7 short, and optima were refused.
+# Rows of 1e4 .. 2.25e10, pairs, Hessian of 1e3, the planted point exact in the file (its multipliers given): a
+# row on one column met at the first step moved 1.6e-13 per unit of the null-space coordinate, a free column,
+# through a chain of rows of 1e9 and 4.5e5; a genuine pivot below the degeneracy tolerance was refused 101
+# "failed due to degeneracy" (14 columns; the answer lies 1.8e-9 above the optimum, within its rows' units).
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -446,12 +450,18 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                    ("qp-planted-pairs-linear-columns-boxed-1e9-multiplier-rounding-30col.mps",
                     Fraction("15312487.445741946"), {}),
                    ("qp-planted-linear-columns-boxed-1e9-multiplier-rounding-29col.mps",
-                    Fraction("-71062.93029828156"), {})]
+                    Fraction("-71062.93029828156"), {}),
+                   ("qp-planted-pairs-pivot-below-tolerance-through-rows-of-1e9-14col.mps",
+                    {"x": "-11/8 1000000000 -1/4 -2000000000 2000000000 -7/4 -3/2 -1/4 1/4 7/8 -3/2 3/8 11/8 -1/4",
+                     "y": "125/8589934592 125/4096 0 125/256 0 125/262144 -125/16384 0 0 0 125/32768 -2000 0 250",
+                     "z": "-1750 -1500 0 250 -1250 0 0 0 0 0 0 0 0 0"}, {})]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])
 def test_planted_qps_whose_file_rounds_end_at_the_planted_optimum(name, optimum, settings, tmp_path):
     status, storage, x, objective = solve(tmp_path, os.path.join(REPRO, name), **{"vavo.time_limit": "20", **settings})
+    if isinstance(optimum, dict):
+        optimum = ExactModel(storage).assert_multipliers(*([Fraction(v) for v in optimum[key].split()] for key in "xyz"))
     assert status == 30
     value = ExactModel(storage).objective(x)
     assert abs(value - optimum) <= Fraction(1, 10**6) * max(1, abs(optimum)), float(value)
