@@ -421,6 +421,14 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # Pairs of 1e9 .. 7.5e10 (19 columns): a Newton step of null-space coordinates of 1.8e-12 along a coordinate
 # 2.4e6 long lost all but 3.6e-12 of its length in the basis solve; the point stayed off its face's
 # minimiser, four releases priced there rose or were blocked at step 0 and came back, to every time limit.
+# Rows of 1e4 .. 2.25e10, pairs, Hessian of 1e3, the planted point exact in the file (its multipliers given): a
+# row on one column met at the first step moved 1.6e-13 per unit of the null-space coordinate, a free column,
+# through a chain of rows of 1e9 and 4.5e5; a genuine pivot below the degeneracy tolerance was refused 101
+# "failed due to degeneracy" (14 columns; the answer lies 1.8e-9 above the optimum, within its rows' units).
+# Maximised, pairs of 9e16 terms, the planted point exact in the file: a ranged row of range 2 beside those
+# terms (16 to a unit in their last place) ended 6 below its lower side, held at its upper side with that
+# side's multiplier, and the answer check, reading the side by the half of the range the point lies in,
+# refused the optimum 101 for a dual infeasibility (7 columns).
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -457,12 +465,22 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                    ("qp-planted-pairs-multiplier-rounding-times-box-37col.mps",
                     Fraction(-1051261600705381593725645489, 4722366482869645213696), {}),
                    ("qp-planted-pairs-newton-step-below-solve-drop-19col.mps",
-                    Fraction(23384216953669557895106873, 576460752303423488), {})]
+                    Fraction(23384216953669557895106873, 576460752303423488), {}),
+                   ("qp-planted-pairs-pivot-below-tolerance-through-rows-of-1e9-14col.mps",
+                    {"x": "-11/8 1000000000 -1/4 -2000000000 2000000000 -7/4 -3/2 -1/4 1/4 7/8 -3/2 3/8 11/8 -1/4",
+                     "y": "125/8589934592 125/4096 0 125/256 0 125/262144 -125/16384 0 0 0 125/32768 -2000 0 250",
+                     "z": "-1750 -1500 0 250 -1250 0 0 0 0 0 0 0 0 0"}, {}),
+                   ("qp-planted-pairs-ranged-row-within-rounding-of-both-sides-7col.mps",
+                    {"x": "2000000000 -1 -7/4 -11/8 -15/8 1000000000 7/4",
+                     "y": "17500000 234375/16 -78125/2048 78125/131072 234375/8",
+                     "z": "-2500000 15000000 10000000 0 0 -5000000 0"}, {})]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])
 def test_planted_qps_whose_file_rounds_end_at_the_planted_optimum(name, optimum, settings, tmp_path):
     status, storage, x, objective = solve(tmp_path, os.path.join(REPRO, name), **{"vavo.time_limit": "20", **settings})
+    if isinstance(optimum, dict):
+        optimum = ExactModel(storage).assert_multipliers(*([Fraction(v) for v in optimum[key].split()] for key in "xyz"))
     assert status == 30
     value = ExactModel(storage).objective(x)
     assert abs(value - optimum) <= Fraction(1, 10**6) * max(1, abs(optimum)), float(value)

@@ -1,5 +1,7 @@
 // The solver object's QP call: the instance and settings handed to the active-set solver, its log
 // handlers, and what comes back into the solver's status, counters and info.
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -129,6 +131,31 @@ HgStatus vavo_solver::callSolveQp() {
       if ((below && lower - x <= zr::lp::bound_miss_allowed(tol, lower)) ||
           (above && x - upper <= zr::lp::bound_miss_allowed(tol, upper)))
         info_.num_primal_infeasibilities--;
+    }
+  }
+  // A ranged row whose point lies within the tolerance and the rounding of its terms of both sides meets
+  // either, and its multiplier may carry either side's sign: a range of 2 beside cancelling terms of 9e16
+  // (16 to a unit in their last place), the point 6 below the lower side and held at the upper, was read
+  // at the lower side by the half of the range it lies in, and an optimum ended 101 for a dual infeasibility.
+  if (solution_.value_valid && solution_.dual_valid && info_.num_dual_infeasibilities > 0) {
+    const bool kkt = options_.kkt_tolerance != 1e-7;
+    const double tol = kkt ? options_.kkt_tolerance : options_.primal_feasibility_tolerance;
+    const double dual_tol = kkt ? options_.kkt_tolerance : options_.dual_feasibility_tolerance;
+    const std::vector<double> allowance = rowRoundingAllowances(lp, solution_.col_value);
+    const double sense = static_cast<double>(static_cast<int>(lp.sense_));
+    for (int i = 0; i < lp.num_row_; i++) {
+      const double lower = lp.row_lower_[i], upper = lp.row_upper_[i], r = solution_.row_value[i];
+      if (!(std::isfinite(lower) && std::isfinite(upper) && lower < upper)) continue;
+      double p = 0, q = 0, q_other = 0;
+      int8_t at_bound = 0, side = 0;
+      const double dual = solution_.row_dual[i] * sense;
+      getVariableKktFailures(tol, dual_tol, lower, upper, r, dual, HgVarType::kContinuous, p, q, at_bound, side);
+      if (!(q > dual_tol) || side == 0) continue;
+      const double other = side == -1 ? upper : lower;
+      if (std::fabs(r - other) > zr::lp::row_miss_allowed(tol, allowance[i], std::fabs(other))) continue;
+      getVariableKktFailures(tol, dual_tol, lower, upper, other, dual, HgVarType::kContinuous, p, q_other, at_bound,
+                             side);
+      if (!(q_other > dual_tol)) info_.num_dual_infeasibilities--;
     }
   }
   info_.valid = true;

@@ -460,7 +460,19 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       bool in_span = true;
       for (int i = 0; i < z.nonzero_count && in_span; i++) in_span = z.values[z.indices[i]] == 0.0;
       if ((quiet || in_span) && !(std::fabs(largest) >= settings.degeneracy_pivot_tolerance)) return 0;
-      if (std::fabs(largest) < settings.degeneracy_pivot_tolerance) {
+      // Where the loop would end, a plain pivot below the tolerance is taken on the same proof: the
+      // tolerance reads Z'a per unit move of a member column, and through a chain of rows of 1e9 a
+      // coordinate on a free column moved a bound row's column by 1.6e-13 per unit (its member carried
+      // half of the normal, the solve missed by 1.5e-17), a genuine block ended "failed due to
+      // degeneracy", 101.
+      bool taken = std::fabs(largest) >= settings.degeneracy_pivot_tolerance;
+      if (!taken && plain_largest != 0.0) {
+        measure_normal();
+        const auto [share, miss] = share_and_miss(basis.inactive_in_basis[plain_pos]);
+        taken = share > kPivotShare && miss <= kSolveShare * share;
+        if (taken) pos = plain_pos;
+      }
+      if (!taken) {
         std::pair<int, double> where(plain_pos, std::log10(std::fabs(plain_largest)));
         settings.degeneracy_event.fire(where);
         runtime.status = QpModelStatus::kUndetermined;
