@@ -150,7 +150,7 @@ bool CBLIN::update_time_limit(int unit) {
 uint8_t CBLIN::search() {
   searchStartTime = zr::get_system_time_sec();
   const int unit = cdst_solver ? unit_cdst : unit_glcs;
-  ZR_LOG(notice, msat, "CBLIN solver unit = %d [%s]", unit, c_solver_unit_name(unit));
+  ZR_LOG_AT(notice, msat, 1469, "CBLIN solver unit = %d [%s]", unit, c_solver_unit_name(unit));
   unitFormulas.clear();
   // Only the chosen unit's formula is searched; a copy for the other unit is never read, and on a
   // million clauses each copy takes a tenth of a second. With the run's limit spent in the set-up
@@ -158,19 +158,19 @@ uint8_t CBLIN::search() {
   const bool copy = run_time_left() > 0;
   create_formula_data(copy && unit == unit_glcs ? maxsatFormula : nullptr, unit_glcs);
   create_formula_data(copy && unit == unit_cdst ? maxsatFormula : nullptr, unit_cdst);
-  ZR_LOG(notice, msat,
-         "----- ------------------------------ [SECTION = unsat search] --------------------------------------");
+  ZR_LOG_AT(notice, msat, 1494,
+            "----- ------------------------------ [SECTION = unsat search] --------------------------------------");
   uint8_t r = base_unsat_search(unit);
   std::shared_ptr<cblin_formula> f = formula_of(unit);
   bool searched = false;
   if (r == 20 || r == 101 || r == 102) {
     // nothing was searched: the base keeps its own formula, counters and bounds
-    ZR_LOG(warning, msat, "No solutions for instance: hard clauses solving = <%s> (solver = %s)", status_name(r),
-           c_solver_unit_name(unit));
+    ZR_LOG_AT(warning, msat, 1502, "No solutions for instance: hard clauses solving = <%s> (solver = %s)",
+              status_name(r), c_solver_unit_name(unit));
     return r;
   }
   if (r == 30) {
-    ZR_LOG(info, msat, "Solved (optimum found) by preprocessing (solver = %s)", c_solver_unit_name(unit));
+    ZR_LOG_AT(info, msat, 1510, "Solved (optimum found) by preprocessing (solver = %s)", c_solver_unit_name(unit));
     f->ubCost = removedWeight;
     if (removedWeight <= f->hardWeight) printBound(removedWeight);
   } else {
@@ -191,7 +191,8 @@ uint8_t CBLIN::search() {
   if ((r == 10 || r == 30) && preprocessActive) reconstruct_original_model();
   else f->bestModel.resize(f->nInitialVars, l_True);
   if (ubCost != cost)
-    ZR_LOG(warning, msat, "Finished UB1 (%s)  !=  UB2 (%s)", zr::sat::weight_to_str(ubCost), zr::sat::weight_to_str(cost));
+    ZR_LOG_AT(warning, msat, 1563, "Finished UB1 (%s)  !=  UB2 (%s)", zr::sat::weight_to_str(ubCost),
+              zr::sat::weight_to_str(cost));
   return r;
 }
 
@@ -224,17 +225,17 @@ uint8_t CBLIN::base_unsat_search(int unit) {
 uint8_t CBLIN::unsatSearch(int unit) {
   std::shared_ptr<cblin_formula> f = formula_of(unit);
   if (!f) {
-    ZR_LOG(error, msat, "Unsat search: Formula data missing (solver = %s)", c_solver_unit_name(unit));
+    ZR_LOG_AT(error, msat, 187, "Unsat search: Formula data missing (solver = %s)", c_solver_unit_name(unit));
     return 101;
   }
   set_solver_time_budget(unit, false, globalTimeLimit);
-  ZR_LOG(info, msat, "[%s] UNSAT search time limit = %.1f (sec)", c_solver_unit_name(unit), globalTimeLimit);
+  ZR_LOG_AT(info, msat, 192, "[%s] UNSAT search time limit = %.1f (sec)", c_solver_unit_name(unit), globalTimeLimit);
   updateSolver(f, unit);
-  ZR_LOG(info, msat, "SAT solver [%s] was created for UNSAT search. {%s} _ (weight_t = %s)", c_solver_unit_name(unit),
-         f->info_to_string(), "u64");
+  ZR_LOG_AT(info, msat, 199, "SAT solver [%s] was created for UNSAT search. {%s} _ (weight_t = %s)",
+            c_solver_unit_name(unit), f->info_to_string(), "u64");
   // the phases serve only a call the spent limit no longer makes
   const bool phases = run_time_left() > 0 && softsSatisfied(unit);
-  ZR_LOG(info, msat, "UNSAT search: soft satisfied result = %s", phases ? "true" : "false");
+  ZR_LOG_AT(info, msat, 203, "UNSAT search: soft satisfied result = %s", phases ? "true" : "false");
   if (globalTimer) globalTimer->start();
   f->assumptions.clear();
   // an assumption's literal holds a variable of at most 2^30 - 1: a warm value past it became the
@@ -258,8 +259,8 @@ uint8_t CBLIN::unsatSearch(int unit) {
     r = search_sat_solver(unit, f->assumptions);
   }
   t.stop();
-  ZR_LOG(notice, msat, "Unsat search (solver = %s) finished: result = %s (%d); search time = %s",
-         c_solver_unit_name(unit), status_name(r), r, zr::events::timer::get_flex(t.elapsed()));
+  ZR_LOG_AT(notice, msat, 222, "Unsat search (solver = %s) finished: result = %s (%d); search time = %s",
+            c_solver_unit_name(unit), status_name(r), r, zr::events::timer::get_flex(t.elapsed()));
   clearFixingsonSoft(unit);
   if (r == 20) {
     ++f->nCores;
@@ -275,11 +276,11 @@ uint8_t CBLIN::unsatSearch(int unit) {
 uint8_t CBLIN::big_search(int unit) {
   boundStepCount = 0;
   lastStepTime = zr::get_system_time_sec();
-  ZR_LOG(notice, msat, "----- ------------------------------ [SECTION = %s]<%d> ----------------------",
-         strategy_name(searchStrategy), static_cast<int>(searchStrategy));
-  ZR_LOG(notice, msat, "Solver unit = %d [%s]", unit, c_solver_unit_name(unit));
+  ZR_LOG_AT(notice, msat, 1587, "----- ------------------------------ [SECTION = %s]<%d> ----------------------",
+            strategy_name(searchStrategy), static_cast<int>(searchStrategy));
+  ZR_LOG_AT(notice, msat, 1588, "Solver unit = %d [%s]", unit, c_solver_unit_name(unit));
   if (!setup_timers(unit)) {
-    ZR_LOG(error, msat, "Failed to setup timers.");
+    ZR_LOG_AT(error, msat, 1593, "Failed to setup timers.");
     return 101;
   }
   uint8_t r;
@@ -296,8 +297,8 @@ uint8_t CBLIN::big_search(int unit) {
   } else {
     r = weightSearch(unit);
   }
-  ZR_LOG(notice, msat, "~~~~~ CBLIN - <%d> {%s} finished:   Result = %s (%d)", static_cast<int>(searchStrategy),
-         strategy_name(searchStrategy), status_name(r), r);
+  ZR_LOG_AT(notice, msat, 1605, "~~~~~ CBLIN - <%d> {%s} finished:   Result = %s (%d)",
+            static_cast<int>(searchStrategy), strategy_name(searchStrategy), status_name(r), r);
   return r;
 }
 

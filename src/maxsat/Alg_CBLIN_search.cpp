@@ -221,24 +221,26 @@ uint64_t CBLIN::computeCostReducedWeights(const zr::zr_vector<lbool>& model, con
 uint8_t CBLIN::linearSearch(int unit) {
   std::shared_ptr<cblin_formula> f = formula_of(unit);
   if (!f) {
-    ZR_LOG(error, msat, "Linear search: Formula data missing (solver = %s)", c_solver_unit_name(unit));
+    ZR_LOG_AT(error, msat, 736, "Linear search: Formula data missing (solver = %s)", c_solver_unit_name(unit));
     return 101;
   }
-  ZR_LOG(info, msat, "Starting linear search with: {UB = %s, LB = %s, (UB-LB) = %s} __ solver = %d [%s]",
-         zr::sat::weight_to_str(f->ubCost), zr::sat::weight_to_str(f->lbCost),
-         zr::sat::weight_to_str(f->ubCost >= f->lbCost ? f->ubCost - f->lbCost : 0), unit, c_solver_unit_name(unit));
+  ZR_LOG_AT(info, msat, 741, "Starting linear search with: {UB = %s, LB = %s, (UB-LB) = %s} __ solver = %d [%s]",
+            zr::sat::weight_to_str(f->ubCost), zr::sat::weight_to_str(f->lbCost),
+            zr::sat::weight_to_str(f->ubCost >= f->lbCost ? f->ubCost - f->lbCost : 0), unit,
+            c_solver_unit_name(unit));
   f->inLinearPhase = true;
   linearAssumptions.clear();
-  auto timedOut = [] {
-    ZR_LOG(info, msat,
-           "Linear search returned <timeout>: optimum not found, but after <unsatSearch() = SAT>. <SAT>(10) will be "
-           "returned");
+  // the line is this function's, not the lambda's operator()
+  auto timedOut = [fn = __func__] {
+    ZR_LOGLN(::zr::logs::level_type::info, msat, fn, 800,
+             "Linear search returned <timeout>: optimum not found, but after <unsatSearch() = SAT>. <SAT>(10) will be "
+             "returned");
     return uint8_t{10};
   };
   // The run's limit spent before the phase's set-up (phases over every variable, a fresh unit, the
   // bound's encoding): the phase ends as it does when its SAT call answers 102.
   if (run_time_left() <= 0) return timedOut();
-  if (f->bestModel.empty()) ZR_LOG(error, msat, "best model size = 0");
+  if (f->bestModel.empty()) ZR_LOG_AT(error, msat, 754, "best model size = 0");
   savePhase(unit);
   set_solution_based_phase_saving(true, unit);
   if (reinitSolver) resetSolver(f);
@@ -268,7 +270,7 @@ uint8_t CBLIN::linearSearch(int unit) {
       if (preprocessMinimize && rc != 0 && minimiseNext && minimizeStrategy > 0) {
         const zr::zr_vector<lbool> model = get_solver_model(unit);
         if (!minimize_linear_solution(model, f)) {
-          ZR_LOG(warning, msat, "Failed minimize linear solution");
+          ZR_LOG_AT(warning, msat, 817, "Failed minimize linear solution");
           return 101;
         }
         minimiseNext = minimizeStrategy != 2;
@@ -288,8 +290,9 @@ uint8_t CBLIN::linearSearch(int unit) {
     }
     if (r == 20) {
       if (f->current_weight() <= 1) {
-        ZR_LOG(info, msat, "Linear search result (after UNSAT and maximum weight=1) (optimum found): UB = LB = %s",
-               zr::sat::weight_to_str(f->ubCost));
+        ZR_LOG_AT(info, msat, 890,
+                  "Linear search result (after UNSAT and maximum weight=1) (optimum found): UB = LB = %s",
+                  zr::sat::weight_to_str(f->ubCost));
         return 30;
       }
       if (!refine()) return 101;
@@ -376,8 +379,8 @@ bool CBLIN::setCardVars(bool usePreprocessBound, const std::shared_ptr<cblin_for
     return true;
   }
 
-  ZR_LOG(warning, msat, "Search result <%s>(%d) in card vars setting: cardAssumps = %zd  (solver = %s)",
-         status_name(r), r, static_cast<int64_t>(a.size()), c_solver_unit_name(unit));
+  ZR_LOG_AT(warning, msat, 1133, "Search result <%s>(%d) in card vars setting: cardAssumps = %zd  (solver = %s)",
+            status_name(r), r, static_cast<int64_t>(a.size()), c_solver_unit_name(unit));
   return false;
 }
 
@@ -385,7 +388,7 @@ bool CBLIN::updateBoundLinSearch(uint64_t bound, const std::shared_ptr<cblin_for
   // with incremental resolution the encoding's clauses are guarded, so its bound may be tightened
   // for good as well
   if (encoder->hasPBEncoding()) return encoder->updatePB(bound);
-  ZR_LOG(warning, msat, "No encoding :( ___ new bound = %zd", static_cast<int64_t>(bound));
+  ZR_LOG_AT(warning, msat, 950, "No encoding :( ___ new bound = %zd", static_cast<int64_t>(bound));
   bool fixed = false;
   for (size_t i = 0; i < objFunction.size(); ++i) {
     if (coeffs[i] <= bound || coeffs[i] > pbBound) continue;
@@ -414,7 +417,7 @@ void CBLIN::extendBestModel(const std::shared_ptr<cblin_formula>& f) {
     f->bestModel = get_solver_model(unit);
     checkModel(unit, false);
   } else {
-    ZR_LOG(error, msat, "Error in extendBestModel: result(%d) != SAT(10)", r);
+    ZR_LOG_AT(error, msat, 1224, "Error in extendBestModel: result(%d) != SAT(10)", r);
   }
 }
 
@@ -434,14 +437,14 @@ bool CBLIN::minimize_linear_solution(const zr::zr_vector<lbool>& model, const st
     a.push_back(lit_true(p, model) ? p : neg(p));
   }
   if (flagged != objFunction.size())
-    ZR_LOG(warning, msat, "Minimize linear solution: soft skip vars(%zd) != objFunction vars(%zd)",
-           static_cast<int64_t>(flagged), static_cast<int64_t>(objFunction.size()));
+    ZR_LOG_AT(warning, msat, 1279, "Minimize linear solution: soft skip vars(%zd) != objFunction vars(%zd)",
+              static_cast<int64_t>(flagged), static_cast<int64_t>(objFunction.size()));
   zr::zr_vector<Lit> candidates;
   for (Lit l : objFunction) {
     const size_t v = static_cast<size_t>(var(l));
     if (v < f->softFlags.size() && !f->softFlags[v]) {
-      ZR_LOG(error, msat, "Error in objFunction(): var (%d) < soft flags (%zd), or ", var(l),
-             static_cast<int64_t>(f->softFlags.size()));
+      ZR_LOG_AT(error, msat, 1297, "Error in objFunction(): var (%d) < soft flags (%zd), or ", var(l),
+                static_cast<int64_t>(f->softFlags.size()));
       break;
     }
     if (lit_true(l, model)) candidates.push_back(l);
@@ -470,8 +473,8 @@ bool CBLIN::minimize_linear_solution(const zr::zr_vector<lbool>& model, const st
   }
   if (r == 20) r = search_sat_solver(unit, a);
   if (!candidates.empty() && r != 10)
-    ZR_LOG(warning, msat, "Minimizable variables list (size = %zd) is not empty! Search result = %s",
-           static_cast<int64_t>(candidates.size()), status_name(r));
+    ZR_LOG_AT(warning, msat, 1375, "Minimizable variables list (size = %zd) is not empty! Search result = %s",
+              static_cast<int64_t>(candidates.size()), status_name(r));
   if (r == 10) checkModel(unit, false);
   return true;
 }

@@ -157,6 +157,69 @@ def test_shared_files(tmp_path):
     assert status == 20 and values == []
 
 
+def pigeonhole_storage(holes):
+    # php(holes + 1, holes): "no two pigeons in a hole" hard, "the pigeon has a hole" soft of weight 1
+    x = lambda p, h: p * holes + h + 1
+    s = kve.wcnf_storage()
+    for h in range(holes):
+        for p in range(holes + 1):
+            for q in range(p + 1, holes + 1):
+                s.add_hard_clause([-x(p, h), -x(q, h)])
+    for p in range(holes + 1):
+        s.add_soft_clause([x(p, h) for h in range(holes)], 1.0)
+    return s
+
+
+# Log readers find CBLIN's lines by function and place: with log_func_name each of them carries
+# the place fixed for it, whatever line of the source writes it, at its own level.
+CBLIN_LOG_RUNS = {
+    "wp50": lambda: dict(path=os.path.join(DATA, "maxsat", "wp-uf50-01-minw.new.wcnf")),
+    "wp50 core-guided": lambda: dict(path=os.path.join(DATA, "maxsat", "wp-uf50-01-minw.new.wcnf"),
+                                     **{"msat.core_g_linear_strategy": "1"}),
+    "wp50 preprocessed": lambda: dict(path=os.path.join(DATA, "maxsat", "wp-uf50-01-minw.new.wcnf"),
+                                      **{"msat.preprocess_use": "true"}),
+    "php-7-6 opb": lambda: dict(path=os.path.join(DATA, "opb", "php-7-6.opb"), **{"msat.wbo_formula_type": "1"}),
+    # the linear phase's refutation of php(12, 11) outlasts the limit
+    "php 11 holes, 1 s": lambda: dict(storage=pigeonhole_storage(11), **{"msat.global_time_limit": "1"}),
+}
+CBLIN_LOG_LINES = [
+    # (run, level, function, place, start of the text)
+    ("wp50", "NOTIC", "search", 1469, "CBLIN solver unit = 1 [cdst]"),
+    ("wp50", "NOTIC", "search", 1494, "----- ------------------------------ [SECTION = unsat search]"),
+    ("wp50", "INFOR", "unsatSearch", 192, "[cdst] UNSAT search time limit = "),
+    ("wp50", "INFOR", "unsatSearch", 199, "SAT solver [cdst] was created for UNSAT search. {vars=50; "),
+    ("wp50", "INFOR", "unsatSearch", 203, "UNSAT search: soft satisfied result = true"),
+    ("wp50", "NOTIC", "unsatSearch", 222, "Unsat search (solver = cdst) finished: result = SAT (10)"),
+    ("wp50", "NOTIC", "big_search", 1587, "----- ------------------------------ [SECTION = Only linear search]<2>"),
+    ("wp50", "NOTIC", "big_search", 1588, "Solver unit = 1 [cdst]"),
+    ("wp50", "INFOR", "linearSearch", 741, "Starting linear search with: {UB = 109, LB = 0, (UB-LB) = 109}"),
+    ("wp50", "WARNG", "minimize_linear_solution", 1279, "Minimize linear solution: soft skip vars(50) != "),
+    ("wp50", "INFOR", "linearSearch", 890,
+     "Linear search result (after UNSAT and maximum weight=1) (optimum found): UB = LB = 109"),
+    ("wp50", "NOTIC", "big_search", 1605, "~~~~~ CBLIN - <2> {Only linear search} finished:   Result = OPTIMUM (30)"),
+    ("wp50 core-guided", "INFOR", "linearSearch", 741, "Starting linear search with: {UB = 109, "),
+    ("wp50 preprocessed", "INFOR", "search", 1510, "Solved (optimum found) by preprocessing (solver = cdst)"),
+    ("php-7-6 opb", "WARNG", "search", 1502,
+     "No solutions for instance: hard clauses solving = <UNSAT> (solver = cdst)"),
+    ("php 11 holes, 1 s", "INFOR", "linearSearch", 800,
+     "Linear search returned <timeout>: optimum not found, but after <unsatSearch() = SAT>. <SAT>(10) will be"),
+]
+
+
+def test_cblin_log_lines_carry_their_places(tmp_path):
+    import re
+    logs, missing = {}, []
+    for run, level, function, place, text in CBLIN_LOG_LINES:
+        if run not in logs:
+            logs[run] = run_msat(tmp_path / str(len(logs)), log_func_name="true",
+                                 **CBLIN_LOG_RUNS[run]())[3].splitlines()
+        line = re.compile(r"\{%s\} *%s\(%d\)\|\[msat\] %s" % (level, function, place, re.escape(text)))
+        if not any(line.search(l) for l in logs[run]):
+            missing.append((run, f"{{{level}}}{function}({place})|[msat] {text}",
+                            [l.split("}", 1)[-1].strip() for l in logs[run] if text[:20] in l]))
+    assert not missing, "\n".join(map(str, missing))
+
+
 def test_bad_input_gives_error(tmp_path):
     bad = tmp_path / "bad.wcnf"
     bad.write_text("p wcnf 2 1 10\n5 1 x 0\n")
