@@ -315,6 +315,11 @@ FLAT = [
     ("qp-flat-ray-2e6.mps", ((1, -1), (0, 0))),
     ("qp-flat-ray-8col.mps", ((1, 0, 0, 0, 0, 0, 0, -1), (0, -2, 2.75, 1, -3, 1, 0, 0))),
     ("qp-flat-ray-free.mps", ((1, -1), (0, 0))),
+    # maximised, two free columns of equal curvature 9e-4 beside a row of 1e10: the regularised solves'
+    # flat direction kept 6e-16 of curvature, no ray, and ended 101; the solve without regularisation
+    # finds the ray e1 - e0, whose answer was not taken
+    ("qp-unbounded-free-pair-curved-flat-direction-4col.mps",
+     ((-1, 1, 0, 0), (Fraction(-3, 4), Fraction(-9, 8), Fraction(-9, 8), Fraction(-15, 8)))),
     ("qp-flat-pair-ray-noise.mps", ((1, 0, 0, 0, 0, -1, 0), (999999998, 0.625, 3.625, 4, 0, -1000000005.75, -3.25))),
     # entries of 1.7e7 on a pair from 1e9: without regularisation the loop's gradient hid the multiplier
     # -1 of the lower bound and the QP was called optimal there

@@ -1180,7 +1180,10 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       const bool stopped = plain_status == QpModelStatus::kTimeLimit ||
                            plain_status == QpModelStatus::kIterationLimit ||
                            plain_status == QpModelStatus::kInterrupted;
-      if (plain_status == QpModelStatus::kOptimal || stopped) {
+      // nor is a ray it proves (the regularised solves' "no ray" is theirs: beside two free columns of
+      // equal curvature 9e-4 their flat direction kept 6e-16 of curvature, clear of its terms, and an
+      // unbounded QP of 4 columns ended 101 where this solve finds the ray)
+      if (plain_status == QpModelStatus::kOptimal || stopped || plain_status == QpModelStatus::kUnbounded) {
         status = plain_status;
         qp_solution = plain;
       } else {
