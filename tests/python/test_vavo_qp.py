@@ -237,17 +237,19 @@ def test_a_factorisation_of_thousands_of_coordinates_keeps_the_time_limit(tmp_pa
 
 
 def test_a_solve_stopped_by_the_time_limit_ends_at_the_limit(tmp_path):
-    """A planted QP with pairs of 1e10 (73 columns, a Hessian of 1e-3) whose regularised solves end
-    without an answer ("failed due to degeneracy"): the solve without regularisation that follows them
-    runs into the time limit, and the run ends at the limit (102), not as an error after the whole of it
-    (it answered 101 at 0.5 s of 0.5)."""
+    """A planted QP with pairs of 1e10 (73 columns, a Hessian of 1e-3) whose regularised solves ended without
+    an answer ("failed due to degeneracy") and whose solve without regularisation ran into a limit of 0.5 s:
+    the run answered 101 after the whole of it. It is solved now in about 0.5 s; under limits across that time
+    it ends at its limit (102) or at the optimum (30), never 101."""
     path = os.path.join(DATA, "repro", "qp-planted-pairs-plain-solve-to-the-limit-73col.mps")
-    m = make_manager(tmp_path, lp=path, **{"vavo.algorithm_enable": "true", "vavo.time_limit": "0.5"})
-    start = time.monotonic()
-    status = m.run()
-    elapsed = time.monotonic() - start
-    m.stop()
-    assert status == 102 and elapsed < 1.0, (status, elapsed)
+    for limit in (0.1, 0.2, 0.3, 0.5):
+        m = make_manager(tmp_path, lp=path, **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false",
+                                               "vavo.time_limit": str(limit)})
+        start = time.monotonic()
+        status = m.run()
+        elapsed = time.monotonic() - start
+        m.stop()
+        assert status in (30, 102) and elapsed < limit + 0.5, (limit, status, elapsed)
 
 
 @pytest.mark.parametrize("name", ["qp-planted-pairs-regularised-solves-break-a-row-50col.mps",
