@@ -521,6 +521,10 @@ bool propagator_one::init(const zr::sat::propagator_data& data, bool adaptive, b
     if (named && finite && std::isfinite(constant) && left == -std::numeric_limits<double>::infinity() &&
         right == std::numeric_limits<double>::infinity())
       continue;
+    // So does a >= row with both borders at -inf: its bound, the right border negated, is +inf
+    if (named && finite && std::isfinite(constant) && type == zr::lp::ineq_type::greater_equal &&
+        left == -std::numeric_limits<double>::infinity() && right == -std::numeric_limits<double>::infinity())
+      continue;
     // the numbers a border's bound is made of: that border and the constant (a far border on the
     // other side rounds nothing here)
     const double constant_size = std::isfinite(constant) ? std::fabs(constant) : 0;

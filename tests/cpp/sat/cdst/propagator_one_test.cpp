@@ -499,9 +499,9 @@ TEST_F(CdstPropagatorRefusals, RefusedRowsNameTheirCause) {
       // a <= row whose only finite border is its left one
       {row({{1, 1}}, ineq_type::less_equal, 2, inf), "Linear expression #1 <r> has the right border inf: not finite"},
       {row({{1, 1}}, ineq_type::equality, 2, inf), "has the right border inf: not finite"},
-      // a >= row whose borders are both at one infinity (no line named it)
+      // a >= row whose borders are both at +inf holds nowhere: loaded, its bound -inf let the model
+      // x1 = x2 = x3 = true through (10); no line named it
       {row({{1, 1}}, ineq_type::greater_equal, inf, inf), "Linear expression #1 <r> has the right border inf: not finite"},
-      {row({{1, 1}}, ineq_type::greater_equal, -inf, -inf), "has the right border -inf: not finite"},
       // finite numbers whose difference, the row's bound, overflows (no line named them)
       {row({{1, 1}, {2, 1}, {3, 1}}, ineq_type::less_equal, -inf, 1e308, -1e308),
        "Linear expression #1 <r> has the right border 1e+308 and the constant -1e+308: their difference is not finite"},
@@ -549,6 +549,9 @@ TEST(CdstPropagatorOne, LoadsLinearExpressions) {
       {{row({{1, 1}, {2, 1}}, ineq_type::equality, 0.5, 1.5)}, true, {1.5, -0.5}},
       // an equality with equal borders stays one equality
       {{row({{1, 1}, {2, 1}}, ineq_type::equality, 1, 1)}, true, {1}},
+      // rows that hold everywhere give no constraint: from -inf to +inf, and a >= row at -inf (its
+      // bound, the right border negated, is +inf; it was refused)
+      {{row({{1, 1}}, ineq_type::less_equal, -inf, inf), row({{1, 1}}, ineq_type::greater_equal, -inf, -inf)}, true, {}},
       // a border that is not a number can be honoured by no model: refused
       {{row({{1, 1}}, ineq_type::less_equal, std::nan(""), 3)}, false, {}},
       {{row({{1, 1}}, ineq_type::greater_equal, 1, std::nan(""))}, false, {}},
