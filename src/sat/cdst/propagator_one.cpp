@@ -540,15 +540,20 @@ bool propagator_one::init(const zr::sat::propagator_data& data, bool adaptive, b
         ZR_LOGF(error, cdst, "init", "Linear expression #%zu <%s> has the right border %g: not finite", number,
                 e.get_name().c_str(), right);
       const double bound = right - constant;
-      // finite numbers whose difference overflows: the row's bound has no double
-      if (std::isfinite(right) && std::isfinite(constant) && !std::isfinite(bound))
+      // finite numbers whose difference overflows: past +inf the side holds at every point and bounds
+      // nothing (x1 - 1e308 <= 1e308 was refused); past -inf, or as an equality, no double holds it
+      const bool overflows = std::isfinite(right) && std::isfinite(constant) && !std::isfinite(bound);
+      const bool holds_everywhere = overflows && bound > 0 && !equality;
+      if (overflows && !holds_everywhere)
         ZR_LOGF(error, cdst, "init",
                 "Linear expression #%zu <%s> has the right border %g and the constant %g: their difference is not finite",
                 number, e.get_name().c_str(), right, constant);
-      finite = finite && std::isfinite(bound) &&
-               load(lits, weights, bound, equality, std::max(constant_size, std::fabs(right)),
-                    std::isfinite(constant) ? rounded_away(right, -constant, bound) : 0.0);
-      if (finite) for (int v : m_constraints.back().m_lits) m_variable_set.insert(v);
+      if (!holds_everywhere) {
+        finite = finite && std::isfinite(bound) &&
+                 load(lits, weights, bound, equality, std::max(constant_size, std::fabs(right)),
+                      std::isfinite(constant) ? rounded_away(right, -constant, bound) : 0.0);
+        if (finite) for (int v : m_constraints.back().m_lits) m_variable_set.insert(v);
+      }
     }
     if (lower && finite) {
       const bool by_left = ranged || std::isfinite(left);
@@ -558,15 +563,19 @@ bool propagator_one::init(const zr::sat::propagator_data& data, bool adaptive, b
         ZR_LOGF(error, cdst, "init", "Linear expression #%zu <%s> has the %s border %g: not finite", number,
                 e.get_name().c_str(), by_left ? "left" : "right", border);
       const double bound = -(border - constant);
-      if (std::isfinite(border) && std::isfinite(constant) && !std::isfinite(bound))
+      const bool overflows = std::isfinite(border) && std::isfinite(constant) && !std::isfinite(bound);
+      const bool holds_everywhere = overflows && bound > 0;
+      if (overflows && !holds_everywhere)
         ZR_LOGF(error, cdst, "init",
                 "Linear expression #%zu <%s> has the %s border %g and the constant %g: their difference is not finite",
                 number, e.get_name().c_str(), by_left ? "left" : "right", border, constant);
-      for (double& w : weights) w = -w;
-      finite = std::isfinite(bound) &&
-               load(lits, weights, bound, false, std::max(constant_size, std::fabs(border)),
-                    std::isfinite(constant) ? -rounded_away(border, -constant, -bound) : 0.0);
-      if (finite) for (int v : m_constraints.back().m_lits) m_variable_set.insert(v);
+      if (!holds_everywhere) {
+        for (double& w : weights) w = -w;
+        finite = std::isfinite(bound) &&
+                 load(lits, weights, bound, false, std::max(constant_size, std::fabs(border)),
+                      std::isfinite(constant) ? -rounded_away(border, -constant, -bound) : 0.0);
+        if (finite) for (int v : m_constraints.back().m_lits) m_variable_set.insert(v);
+      }
     }
     if (!finite) {
       ZR_LOGF(warning, cdst, "init", "Failed to load constraint #%zu", number);

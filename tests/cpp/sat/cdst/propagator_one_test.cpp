@@ -502,11 +502,12 @@ TEST_F(CdstPropagatorRefusals, RefusedRowsNameTheirCause) {
       // a >= row whose borders are both at +inf holds nowhere: loaded, its bound -inf let the model
       // x1 = x2 = x3 = true through (10); no line named it
       {row({{1, 1}}, ineq_type::greater_equal, inf, inf), "Linear expression #1 <r> has the right border inf: not finite"},
-      // finite numbers whose difference, the row's bound, overflows (no line named them)
-      {row({{1, 1}, {2, 1}, {3, 1}}, ineq_type::less_equal, -inf, 1e308, -1e308),
-       "Linear expression #1 <r> has the right border 1e+308 and the constant -1e+308: their difference is not finite"},
-      {row({{1, 1}, {2, 1}, {3, 1}}, ineq_type::greater_equal, -1e308, inf, 1e308),
-       "has the left border -1e+308 and the constant 1e+308: their difference is not finite"},
+      // finite numbers whose difference, the row's bound, overflows below every double (no line named
+      // them)
+      {row({{1, 1e308}, {2, 1e308}, {3, 1e308}}, ineq_type::less_equal, -inf, -1.5e308, 1e308),
+       "Linear expression #1 <r> has the right border -1.5e+308 and the constant 1e+308: their difference is not finite"},
+      {row({{1, 1e308}, {2, 1e308}, {3, 1e308}}, ineq_type::greater_equal, 1.5e308, inf, -1e308),
+       "has the left border 1.5e+308 and the constant -1e+308: their difference is not finite"},
   };
   for (const refusal& c : cases) {
     zr::sat::propagator_data data;
@@ -552,6 +553,9 @@ TEST(CdstPropagatorOne, LoadsLinearExpressions) {
       // rows that hold everywhere give no constraint: from -inf to +inf, and a >= row at -inf (its
       // bound, the right border negated, is +inf; it was refused)
       {{row({{1, 1}}, ineq_type::less_equal, -inf, inf), row({{1, 1}}, ineq_type::greater_equal, -inf, -inf)}, true, {}},
+      // and rows whose bound overflows past +inf: x1 - 1e308 <= 1e308 and x1 + 1e308 >= -1e308 (refused)
+      {{row({{1, 1}}, ineq_type::less_equal, -inf, 1e308, -1e308), row({{1, 1}}, ineq_type::greater_equal, -1e308, inf, 1e308)},
+       true, {}},
       // a border that is not a number can be honoured by no model: refused
       {{row({{1, 1}}, ineq_type::less_equal, std::nan(""), 3)}, false, {}},
       {{row({{1, 1}}, ineq_type::greater_equal, 1, std::nan(""))}, false, {}},
