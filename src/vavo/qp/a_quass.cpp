@@ -1095,11 +1095,6 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       settings.iteration_limit = user_limit;
       regularizeHessian(instance, settings, applied);
       if (retry_status == QpModelStatus::kOptimal && stationary(instance, settings, retry)) result = retry;
-      // stopped by the time limit, the run ends at it (the passes' point, off stationarity, answered 101)
-      if (retry_status == QpModelStatus::kTimeLimit || retry_status == QpModelStatus::kInterrupted) {
-        verdict = retry_status;
-        result = retry;
-      }
     }
     // A pass refines the point it starts from; where the passes end at a point whose multipliers do not
     // balance the real gradient, while those of the first solve's point did, that point is the answer:
