@@ -70,18 +70,18 @@ bool CBLIN::init() {
   encoder->pbEncoding = 1;
   cdst_solver = get_bool(opt::use_c_solver);
   if (strategy > 2 || strategy < 0) {
-    ZR_LOG(warning, msat, "Invalid CB search strategy = %d. Strategy will be set to <%d> (%s)", strategy, 1,
-           strategy_name(1));
+    ZR_LOG_AT(warning, msat, 79, "Invalid CB search strategy = %d. Strategy will be set to <%d> (%s)", strategy, 1,
+              strategy_name(1));
     strategy = 1;
   }
   searchStrategy = static_cast<uint8_t>(strategy);
-  ZR_LOG(info, msat,
-         "Global time lim : %s = %.1f (sec);   <%s> search time limit = %.1f (sec);   <%s> search time limit = %.1f "
-         "(sec)",
-         globalTimer ? zr::events::timer::get_flex(globalTimer->get_limit()) : "gt", globalTimeLimit, "glcs",
-         glcs::get_double(glcs::opt::search_time_limit), "cdst", cdst_search_time_limit());
-  ZR_LOG(notice, msat, "     CBLIN init : search strategy = %d", static_cast<int>(searchStrategy));
-  ZR_LOG(notice, msat, "CBLIN accelerat : prefatory = %s", prefatoryUse ? "true" : "false");
+  ZR_LOG_AT(info, msat, 113,
+            "Global time lim : %s = %.1f (sec);   <%s> search time limit = %.1f (sec);   <%s> search time limit = %.1f "
+            "(sec)",
+            globalTimer ? zr::events::timer::get_flex(globalTimer->get_limit()) : "gt", globalTimeLimit, "glcs",
+            glcs::get_double(glcs::opt::search_time_limit), "cdst", cdst_search_time_limit());
+  ZR_LOG_AT(notice, msat, 117, "     CBLIN init : search strategy = %d", static_cast<int>(searchStrategy));
+  ZR_LOG_AT(notice, msat, 118, "CBLIN accelerat : prefatory = %s", prefatoryUse ? "true" : "false");
   return true;
 }
 
@@ -93,17 +93,17 @@ double CBLIN::unit_limit(int unit) const {
 
 bool CBLIN::setup_timers(int unit) {
   if (!globalTimer) {
-    ZR_LOG(error, msat, "Global timer is missing.");
+    ZR_LOG_AT(error, msat, 423, "Global timer is missing.");
     return false;
   }
   const double limit = unit_limit(unit);
   if (unit == unit_glcs && glcsSolver) glcsSolver->set_search_time_limit(limit);
   else if (unit == unit_cdst && cdstSolver) cdstSolver->set_search_time_limit(limit);
-  ZR_LOG(notice, msat,
-         "Timers: weight disjoint cores time limit = %.1f (sec); global time limit = %.1f (sec); [%s] search time "
-         "limit = %.1f (sec); exp time factor = %.1f",
-         phaseTimeLimit, static_cast<double>(globalTimer->get_limit()) / 1e6, c_solver_unit_name(unit), limit,
-         get_double(opt::iter_exp_time_factor));
+  ZR_LOG_AT(notice, msat, 440,
+            "Timers: weight disjoint cores time limit = %.1f (sec); global time limit = %.1f (sec); [%s] search time "
+            "limit = %.1f (sec); exp time factor = %.1f",
+            phaseTimeLimit, static_cast<double>(globalTimer->get_limit()) / 1e6, c_solver_unit_name(unit), limit,
+            get_double(opt::iter_exp_time_factor));
   globalTimer->start();
   return true;
 }
@@ -112,8 +112,9 @@ bool CBLIN::update_time_limit(int unit) {
   ++boundStepCount;
   if (get_bool(opt::reset_timer_init_search) && boundStepCount == 1 && globalTimer) {
     globalTimer->start();
-    ZR_LOG(info, msat, "Restart global timer after initial search phase has completed. (Search bound step = %zd)",
-           static_cast<int64_t>(boundStepCount));
+    ZR_LOG_AT(info, msat, 1914,
+              "Restart global timer after initial search phase has completed. (Search bound step = %zd)",
+              static_cast<int64_t>(boundStepCount));
   }
   const double factor = get_double(opt::iter_exp_time_factor);
   if (factor == 0.0) return false;
@@ -125,17 +126,17 @@ bool CBLIN::update_time_limit(int unit) {
   } else {
     if (unit == unit_glcs && glcsSolver) glcsSolver->set_search_time_limit(limit);
     else if (unit == unit_cdst && cdstSolver) cdstSolver->set_search_time_limit(limit);
-    ZR_LOG(notice, msat, "<%s> new search time limit = %.3f (sec)", c_solver_unit_name(unit), limit);
+    ZR_LOG_AT(notice, msat, 1946, "<%s> new search time limit = %.3f (sec)", c_solver_unit_name(unit), limit);
   }
   lastStepTime = now;
   if (globalTimer) {
     const double total = static_cast<double>(globalTimer->get_limit()) / 1e6;
     const double elapsed = static_cast<double>(globalTimer->elapsed()) / 1e6;
     if (elapsed + limit > total) {
-      ZR_LOG(info, msat,
-             "Global timer has been stopped. <%s> New search time limit (%.3f sec) + last searching duration (%.3f "
-             "sec) exceeds global time limit (%.3f sec).",
-             c_solver_unit_name(unit), limit, elapsed, total);
+      ZR_LOG_AT(info, msat, 1957,
+                "Global timer has been stopped. <%s> New search time limit (%.3f sec) + last searching duration (%.3f "
+                "sec) exceeds global time limit (%.3f sec).",
+                c_solver_unit_name(unit), limit, elapsed, total);
       if (globalTimer->is_running()) globalTimer->stop();
       // a stopped timer limits no unit any more: the strategy ends here
       timerStopped = true;

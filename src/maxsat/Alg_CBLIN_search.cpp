@@ -46,8 +46,9 @@ uint8_t CBLIN::weightDisjointCores(const std::shared_ptr<cblin_formula>& f) {
     if (r == 20) {
       ++f->nCores;
       if (!get_core_list(unit, f->assumptions, core)) {
-        ZR_LOG(error, msat, "Weight disjoint Cores: unable to get core list (solver = %s): assumption size = %zd",
-               c_solver_unit_name(unit), static_cast<int64_t>(f->assumptions.size()));
+        ZR_LOG_AT(error, msat, 321,
+                  "Weight disjoint Cores: unable to get core list (solver = %s): assumption size = %zd",
+                  c_solver_unit_name(unit), static_cast<int64_t>(f->assumptions.size()));
         return 101;
       }
       const uint64_t w = f->computeCostCore(core);
@@ -55,18 +56,18 @@ uint8_t CBLIN::weightDisjointCores(const std::shared_ptr<cblin_formula>& f) {
       f->check_gap();
       f->relax_core(core, w);
       if (f->ubCost < f->lbCost) {
-        ZR_LOG(error, msat, "Error: Something fishy is going on: LB (%s) > UB (%s)", zr::sat::weight_to_str(f->lbCost),
-               zr::sat::weight_to_str(f->ubCost));
+        ZR_LOG_AT(error, msat, 340, "Error: Something fishy is going on: LB (%s) > UB (%s)",
+                  zr::sat::weight_to_str(f->lbCost), zr::sat::weight_to_str(f->ubCost));
         return 101;
       }
       continue;
     }
     if (r != 0 || !phaseBudgetActive)
-      ZR_LOG(warning, msat, "Weight disjoint cores: Abnormal SAT solver [%s] search result: <%s>(%d)",
-             c_solver_unit_name(unit), status_name(r), r);
+      ZR_LOG_AT(warning, msat, 307, "Weight disjoint cores: Abnormal SAT solver [%s] search result: <%s>(%d)",
+                c_solver_unit_name(unit), status_name(r), r);
     else
-      ZR_LOG(info, msat, "Weight disjoint cores: SAT solver [%s] search result: <%s>(%d) = Soft finish.",
-             c_solver_unit_name(unit), status_name(r), r);
+      ZR_LOG_AT(info, msat, 303, "Weight disjoint cores: SAT solver [%s] search result: <%s>(%d) = Soft finish.",
+                c_solver_unit_name(unit), status_name(r), r);
     return r;
   }
 }
@@ -74,8 +75,8 @@ uint8_t CBLIN::weightDisjointCores(const std::shared_ptr<cblin_formula>& f) {
 uint8_t CBLIN::getModelAfterCG(const std::shared_ptr<cblin_formula>& f) {
   const int unit = f->unitType;
   if (f->addedHardClauses == f->hardClauses.size())
-    ZR_LOG(error, msat, "Error: CG phase proves UNSAT without finding new cores (solver = %s)",
-           c_solver_unit_name(unit));
+    ZR_LOG_AT(error, msat, 709, "Error: CG phase proves UNSAT without finding new cores (solver = %s)",
+              c_solver_unit_name(unit));
   updateSolver(f, unit);
   f->calc_assumptions();
   const uint8_t r = search_sat_solver(unit, f->assumptions);
@@ -88,7 +89,7 @@ uint8_t CBLIN::weightSearch(int unit) {
   phaseTimeLimit = -1;
   std::shared_ptr<cblin_formula> f = formula_of(unit);
   if (!f) {
-    ZR_LOG(error, msat, "Weight search: Formula data missing (solver = %s)", c_solver_unit_name(unit));
+    ZR_LOG_AT(error, msat, 469, "Weight search: Formula data missing (solver = %s)", c_solver_unit_name(unit));
     return 101;
   }
   f->inLinearPhase = false;
@@ -104,9 +105,10 @@ uint8_t CBLIN::weightSearch(int unit) {
       if (f->all_softs_assumed()) break;
     } else if (r == 30) {
       if (f->ubCost == f->lbCost)
-        ZR_LOG(info, msat, "UB = LB = %s", zr::sat::weight_to_str(f->ubCost));
+        ZR_LOG_AT(info, msat, 485, "UB = LB = %s", zr::sat::weight_to_str(f->ubCost));
       else
-        ZR_LOG(warning, msat, "UB (%s)  !=  LB (%s)", zr::sat::weight_to_str(f->ubCost), zr::sat::weight_to_str(f->lbCost));
+        ZR_LOG_AT(warning, msat, 489, "UB (%s)  !=  LB (%s)", zr::sat::weight_to_str(f->ubCost),
+                  zr::sat::weight_to_str(f->lbCost));
       return getModelAfterCG(f);
     } else if (r == 101 || r == 102) {
       return r;
@@ -124,9 +126,10 @@ uint8_t CBLIN::weightSearch(int unit) {
   const zr::zr_vector<lbool> model = get_solver_model(unit);
   if (f->ubCost == f->lbCost) return 30;
   const uint64_t cost = computeCostOfModel(model, *f);
-  ZR_LOG(notice, msat, "Wrong optimum: current soft count(%d) == real soft count(%d), but UB (%s)  !=  LB (%s)  __ %s",
-         f->nAssumptions, static_cast<int>(f->live_soft_count()), zr::sat::weight_to_str(f->ubCost),
-         zr::sat::weight_to_str(f->lbCost), zr::sat::weight_to_str(cost));
+  ZR_LOG_AT(notice, msat, 518,
+            "Wrong optimum: current soft count(%d) == real soft count(%d), but UB (%s)  !=  LB (%s)  __ %s",
+            f->nAssumptions, static_cast<int>(f->live_soft_count()), zr::sat::weight_to_str(f->ubCost),
+            zr::sat::weight_to_str(f->lbCost), zr::sat::weight_to_str(cost));
   if (f->lbCost >= f->ubCost) return 30;
   f->bestModel = model;
   if (f->lbCost <= f->hardWeight) printBound(f->lbCost);
@@ -136,7 +139,7 @@ uint8_t CBLIN::weightSearch(int unit) {
 uint8_t CBLIN::coreGuidedLinearSearch(int unit) {
   std::shared_ptr<cblin_formula> f = formula_of(unit);
   if (!f) {
-    ZR_LOG(error, msat, "Formula data missing (solver = %s)", c_solver_unit_name(unit));
+    ZR_LOG_AT(error, msat, 566, "Formula data missing (solver = %s)", c_solver_unit_name(unit));
     return 101;
   }
   f->inLinearPhase = false;
@@ -156,9 +159,10 @@ uint8_t CBLIN::coreGuidedLinearSearch(int unit) {
     }
     if (r == 30) {
       result = getModelAfterCG(f);
-      ZR_LOG(info, msat,
-             "Result <%s> after weight DisjointCores, get ModelAfterCG: {UB = LB = %s}   | Core guided linear search <2>",
-             status_name(result), zr::sat::weight_to_str(f->ubCost));
+      ZR_LOG_AT(info, msat, 584,
+                "Result <%s> after weight DisjointCores, get ModelAfterCG: {UB = LB = %s}   | Core guided linear "
+                "search <2>",
+                status_name(result), zr::sat::weight_to_str(f->ubCost));
       break;
     }
     ++f->nSatisfiable;
@@ -183,15 +187,15 @@ uint8_t CBLIN::coreGuidedLinearSearch(int unit) {
         continue;
       }
       if (f->current_weight() <= 1) {
-        ZR_LOG(warning, msat, "Linear search error.   | Core guided linear search <7>");
+        ZR_LOG_AT(warning, msat, 665, "Linear search error.   | Core guided linear search <7>");
         result = 101;
         break;
       }
       f->updateCurrentWeight(preprocessActive);
       if (f->current_weight() != 1) continue;
       result = linearSearch(unit);
-      ZR_LOG(info, msat, "Linear search result after (weight = 1): %s   | Core guided linear search <6>",
-             status_name(result));
+      ZR_LOG_AT(info, msat, 659, "Linear search result after (weight = 1): %s   | Core guided linear search <6>",
+                status_name(result));
       break;
     }
     if (f->current_weight() > 1) f->updateCurrentWeight(preprocessActive);

@@ -181,9 +181,37 @@ CBLIN_LOG_RUNS = {
     "php-7-6 opb": lambda: dict(path=os.path.join(DATA, "opb", "php-7-6.opb"), **{"msat.wbo_formula_type": "1"}),
     # the linear phase's refutation of php(12, 11) outlasts the limit
     "php 11 holes, 1 s": lambda: dict(storage=pigeonhole_storage(11), **{"msat.global_time_limit": "1"}),
+    "wp50 strategy 3": lambda: dict(path=os.path.join(DATA, "maxsat", "wp-uf50-01-minw.new.wcnf"),
+                                    **{"msat.core_g_linear_strategy": "3"}),
+    "wp50 core-guided, relaxed levels": lambda: dict(path=os.path.join(DATA, "maxsat", "wp-uf50-01-minw.new.wcnf"),
+                                                     **{"msat.core_g_linear_strategy": "1",
+                                                        "msat.core_g_relax_stratific": "true"}),
+    # the first bound step restarts the global timer, and the unit's 86400 s exceed its 18005 s: it stops
+    "wp100 core-guided, timer reset": lambda: dict(path=os.path.join(DATA, "maxsat", "wp-uf100-01-minw.new.wcnf"),
+                                                   **{"msat.core_g_linear_strategy": "1",
+                                                      "msat.reset_timer_init_search": "true",
+                                                      "msat.iter_exp_time_factor": "1"}),
+    # e^25 times the second step's duration is above the unit's 86400 s once that step took 1.2 microseconds
+    "wp100 factor 25": lambda: dict(path=os.path.join(DATA, "maxsat", "wp-uf100-01-minw.new.wcnf"),
+                                    **{"msat.iter_exp_time_factor": "25", "msat.global_time_limit": "864000"}),
+    # the first core of php(9, 8) outlasts a phase of 1 ms
+    "pm-php-9-8 core-guided, 1 ms phase": lambda: dict(path=os.path.join(DATA, "maxsat", "pm-php-9-8.new.wcnf"),
+                                                       **{"msat.core_g_linear_strategy": "1",
+                                                          "msat.core_g_phase_limit": "0.001"}),
+    # the weight search has no phase budget: the unit's time-out is its own answer
+    "php 11 holes, 1 s, weight search": lambda: dict(storage=pigeonhole_storage(11),
+                                                     **{"msat.global_time_limit": "1",
+                                                        "msat.core_g_linear_strategy": "0"}),
 }
 CBLIN_LOG_LINES = [
     # (run, level, function, place, start of the text)
+    ("wp50", "INFOR", "init", 113,
+     "Global time lim : 300.083 (min) = 18005.0 (sec);   <glcs> search time limit = 3600.0 (sec);   <cdst> search"),
+    ("wp50", "NOTIC", "init", 117, "     CBLIN init : search strategy = 2"),
+    ("wp50", "NOTIC", "init", 118, "CBLIN accelerat : prefatory = false"),
+    ("wp50", "NOTIC", "setup_timers", 440,
+     "Timers: weight disjoint cores time limit = 2.0 (sec); global time limit = 18005.0 (sec); [cdst] search time "
+     "limit = 86400.0 (sec); exp time factor = 0.0"),
     ("wp50", "NOTIC", "search", 1469, "CBLIN solver unit = 1 [cdst]"),
     ("wp50", "NOTIC", "search", 1494, "----- ------------------------------ [SECTION = unsat search]"),
     ("wp50", "INFOR", "unsatSearch", 192, "[cdst] UNSAT search time limit = "),
@@ -203,6 +231,19 @@ CBLIN_LOG_LINES = [
      "No solutions for instance: hard clauses solving = <UNSAT> (solver = cdst)"),
     ("php 11 holes, 1 s", "INFOR", "linearSearch", 800,
      "Linear search returned <timeout>: optimum not found, but after <unsatSearch() = SAT>. <SAT>(10) will be"),
+    ("wp50 strategy 3", "WARNG", "init", 79,
+     "Invalid CB search strategy = 3. Strategy will be set to <1> (Core guided linear search)"),
+    ("wp50 core-guided, relaxed levels", "INFOR", "coreGuidedLinearSearch", 659,
+     "Linear search result after (weight = 1): OPTIMUM   | Core guided linear search <6>"),
+    ("wp100 core-guided, timer reset", "INFOR", "update_time_limit", 1914,
+     "Restart global timer after initial search phase has completed. (Search bound step = 1)"),
+    ("wp100 core-guided, timer reset", "INFOR", "update_time_limit", 1957,
+     "Global timer has been stopped. <cdst> New search time limit (86400.000 sec) + last searching duration ("),
+    ("wp100 factor 25", "NOTIC", "update_time_limit", 1946, "<cdst> new search time limit = "),
+    ("pm-php-9-8 core-guided, 1 ms phase", "INFOR", "weightDisjointCores", 303,
+     "Weight disjoint cores: SAT solver [cdst] search result: <UNKNOWN>(0) = Soft finish."),
+    ("php 11 holes, 1 s, weight search", "WARNG", "weightDisjointCores", 307,
+     "Weight disjoint cores: Abnormal SAT solver [cdst] search result: <TIMEOUT>(102)"),
 ]
 
 
