@@ -53,11 +53,13 @@ bool LinearSU::rebuildSolver(uint64_t minWeight) {
   }
   MaxSATFormula& f = *maxsatFormula;
   reserve_sat_variables(f.nVars, f.hardClauses.size(), unit_glcs);
-  new_sat_variables(glcsSolver, f.nVars);
-  for (const Hard& h : f.hardClauses) glcsSolver->addClause(h.clause);
+  // past the run's limit the unit stays half-loaded: its call answers 102 without a search
+  if (!load_hard_clauses(*glcsSolver, f)) return true;
   if (!encode_formula_constraints(glcsSolver, false)) return false;
   zr::zr_vector<Lit> clause;
-  for (const Soft& s : f.softClauses) {
+  for (size_t i = 0; i < f.softClauses.size(); ++i) {
+    if (load_out_of_time(i)) return true;
+    const Soft& s = f.softClauses[i];
     if (s.weight < minWeight) continue;
     clause = s.clause;
     clause.insert(clause.end(), s.relaxationVars.begin(), s.relaxationVars.end());
@@ -103,6 +105,11 @@ uint8_t LinearSU::normalSearch() {
     if (c == 0) {
       ubCost = 0;
       return decision ? 10 : 30;
+    }
+    // the bound's encoding over every soft precedes a call the spent limit refuses
+    if (run_time_left() <= 0) {
+      ubCost = c;
+      return stopped_answer(102);
     }
     const uint64_t k = c - 1;
     bool ok;

@@ -49,11 +49,13 @@ bool OLL::rebuildSolver() {
   }
   MaxSATFormula& f = *maxsatFormula;
   reserve_sat_variables(f.nVars, f.hardClauses.size(), unit_glcs);
-  new_sat_variables(glcsSolver, f.nVars);
-  for (const Hard& h : f.hardClauses) glcsSolver->addClause(h.clause);
+  // past the run's limit the unit stays half-loaded: the first call answers 102 without a search
+  if (!load_hard_clauses(*glcsSolver, f)) return true;
   if (!encode_formula_constraints(glcsSolver, true)) return false;
   zr::zr_vector<Lit> clause;
-  for (const Soft& s : f.softClauses) {
+  for (size_t i = 0; i < f.softClauses.size(); ++i) {
+    if (load_out_of_time(i)) return true;
+    const Soft& s = f.softClauses[i];
     clause = s.clause;
     clause.insert(clause.end(), s.relaxationVars.begin(), s.relaxationVars.end());
     glcsSolver->addClause(clause);
@@ -66,7 +68,9 @@ bool OLL::common_start() {
   if (!rebuildSolver()) return false;
   MaxSATFormula& f = *maxsatFormula;
   activeSoft.assign(f.softClauses.size(), false);
-  for (size_t i = 0; i < f.softClauses.size(); ++i) assumptionToSoft[f.softClauses[i].assumptionVar] = i;
+  // the map of a million softs took 0.1-0.25 s; no call reads it on a spent limit
+  for (size_t i = 0; i < f.softClauses.size() && !load_out_of_time(i); ++i)
+    assumptionToSoft[f.softClauses[i].assumptionVar] = i;
   assumptions.clear();
   cardinalityAssumptions.clear();
   softCardinality.clear();
@@ -221,6 +225,8 @@ uint8_t OLL::weighted() {
       }
       if (satCalls == 1) {
         if (c == 0) return decision ? 10 : 30;
+        // the stratification's passes over every soft precede a call the spent limit refuses
+        if (run_time_left() <= 0) return stop_answer(102);
         minWeight = findNextWeightDiversity(minWeight, cardinalityAssumptions);
         for (size_t i = 0; i < f.softClauses.size(); ++i)
           if (f.softClauses[i].weight >= minWeight) assumptions.push_back(neg(f.softClauses[i].assumptionVar));

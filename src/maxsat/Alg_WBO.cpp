@@ -140,13 +140,15 @@ bool WBO::rebuild(rebuild_kind kind) {
   }
   MaxSATFormula& f = *maxsatFormula;
   reserve_sat_variables(f.nVars, f.hardClauses.size(), unit_glcs);
-  new_sat_variables(glcsSolver, f.nVars);
-  for (const Hard& h : f.hardClauses) glcsSolver->addClause(h.clause);
+  // past the run's limit the unit stays half-loaded: its call answers 102 without a search
+  if (!load_hard_clauses(*glcsSolver, f)) return true;
   if (kind != rebuild_hard && symmetry) symmetryBreaking();
   zr::zr_vector<Lit> clause;
   if (kind == rebuild_weight) nActiveSofts = 0;
   if (kind != rebuild_hard) {
-    for (const Soft& s : f.softClauses) {
+    for (size_t i = 0; i < f.softClauses.size(); ++i) {
+      if (load_out_of_time(i)) return true;
+      const Soft& s = f.softClauses[i];
       if (kind == rebuild_weight && s.weight < f.maxWeight) continue;
       clause = s.clause;
       clause.insert(clause.end(), s.relaxationVars.begin(), s.relaxationVars.end());
@@ -166,6 +168,8 @@ uint8_t WBO::normalSearch() {
   const uint8_t u = unsatSearch();
   if (u == 20 || u == 101) return u;
   if (u != 10) return stop_answer(u);
+  // the assumptions' map and the unit's rebuild precede a call the spent limit refuses
+  if (run_time_left() <= 0) return stop_answer(102);
   initAssumptions(assumptions);
   if (!rebuildSolver()) return 101;
   zr::zr_vector<Lit> core;
@@ -233,6 +237,9 @@ uint8_t WBO::weightSearch() {
   const uint8_t u = unsatSearch();
   if (u == 20 || u == 101) return u;
   if (u != 10) return stop_answer(u);
+  // the assumptions' map, the stratification and the unit's rebuild precede a call the spent
+  // limit refuses
+  if (run_time_left() <= 0) return stop_answer(102);
   initAssumptions(assumptions);
   updateCurrentWeight(weightStrategy);
   if (!rebuildWeightSolver(weightStrategy)) return 101;

@@ -107,6 +107,20 @@ void MaxSAT::reserve_sat_variables(uint64_t vars, uint64_t clauses, int unit) {
   }
 }
 
+bool MaxSAT::load_out_of_time(size_t i) const { return (i & 4095u) == 4095u && run_time_left() <= 0; }
+
+bool MaxSAT::load_hard_clauses(glcs::i_solver& solver, const MaxSATFormula& f) const {
+  for (uint64_t v = 0; v < f.nVars; ++v) {
+    if (load_out_of_time(v)) return false;
+    solver.newVar(true, true);
+  }
+  for (size_t i = 0; i < f.hardClauses.size(); ++i) {
+    if (load_out_of_time(i)) return false;
+    solver.addClause(f.hardClauses[i].clause);
+  }
+  return true;
+}
+
 bool MaxSAT::encode_formula_constraints(const std::shared_ptr<glcs::i_solver>& solver, bool normalise_signs) {
   MaxSATFormula& f = *maxsatFormula;
   Encoder local(0, 2, 0, 1);
@@ -227,7 +241,9 @@ uint8_t MaxSAT::searchSATSolverE(const std::shared_ptr<glcs::i_solver>& solver) 
     return 101;
   }
   const zr::zr_vector<Lit> none;
-  return static_cast<uint8_t>(solver->solveLimited(none, false, false));
+  // held to the run's limit like every other call (one started with 0.03 s left ran 0.13 s)
+  return within_run_limit(*solver, run_time_left(),
+                          [&] { return static_cast<uint8_t>(solver->solveLimited(none, false, false)); });
 }
 
 uint8_t MaxSAT::search_sat_solver(int unit, const zr::zr_vector<Lit>& assumptions) {

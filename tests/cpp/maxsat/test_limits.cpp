@@ -182,6 +182,9 @@ TEST_F(MaxsatLimits, RunsEndWithTheGlobalLimit) {
 // Without the preprocessor, 600,000 variables outlast the limit in the standardised formula's
 // pass or in the copies that follow it: the run ended at 1.07-1.15 s, freeing the half-made
 // formula and a copy of the soft clauses after the limit or copying without a look at the clock.
+// OLL, WBO, LinearSU and OLL_ITER build their own unit (its variables, every hard and relaxed soft
+// clause, OLL's map of the assumptions, OLL_ITER's map and set) with no look at the clock: on
+// 300,000-400,000 variables without the preprocessor the run ended at 1.2-1.9 s.
 TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers slow each of those passes several times, and here they are the run";
@@ -211,19 +214,25 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
     const char* preprocess;
     std::vector<const char*> builds;
     double cpu_bound;
+    const char* algorithm = "1";  // msat.msat_algorithm_type
   };
   // on 200,000 variables fixed runs take 0.77-1.13 s of processor time (1.13 at a load of 30),
   // unfixed 1.29-1.45 s; on 600,000 without the preprocessor fixed 0.94-0.96 s, unfixed 1.02-1.10 s
-  // (a fixed run that ends at its limit by the wall clock has no more processor time than that)
+  // (a fixed run that ends at its limit by the wall clock has no more processor time than that);
+  // the other algorithms' rows fixed 0.94-1.00 s, unfixed 1.05-1.47 s at 300,000 and 1.37-1.84 s
+  // at 400,000
   const sized sizes[] = {
-      {100000, "true", {"34", "1", "0.1"}, 1.3}, {200000, "true", {"34"}, 1.25}, {600000, "false", {"34"}, 1.03}};
+      {100000, "true", {"34", "1", "0.1"}, 1.3}, {200000, "true", {"34"}, 1.25}, {600000, "false", {"34"}, 1.03},
+      {300000, "false", {"34"}, 1.1, "5"}, {400000, "false", {"34"}, 1.1, "0"}, {300000, "false", {"34"}, 1.1, "2"},
+      {400000, "false", {"34"}, 1.1, "6"}};
   for (const sized& s : sizes) {
     const instance in = generate(s.vars);
     for (const char* build : s.builds) {
-      ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "1.0"}, {"msat.msat_algorithm_type", "1"},
+      ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "1.0"}, {"msat.msat_algorithm_type", s.algorithm},
                                        {"msat.preprocess_use", s.preprocess}, {"msat.preprocess_build_time", build}}));
       const run_result r = run_msat(to_storage(in));
-      SCOPED_TRACE(std::to_string(s.vars) + " variables, preprocess " + s.preprocess + ", build time " + build);
+      SCOPED_TRACE(std::to_string(s.vars) + " variables, algorithm " + s.algorithm + ", preprocess " + s.preprocess +
+                   ", build time " + build);
       // fixed it ends at 1.00-1.21 s, unfixed at 1.4-1.8 s (at 1.04 s once with build time 0.1) on
       // 100,000 variables. The processor time is held to it: on a loaded machine the wall clock of a
       // fixed run reached 2 s, while the limit, a wall clock, leaves a run less processor time
@@ -234,11 +243,11 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
         EXPECT_EQ(witness_cost(in, r.values), r.optimum);
       }
       if (std::getenv("MSAT_LOG"))
-        std::printf("%d %s: %d %.3f s cpu, %.3f s\n", s.vars, build, r.status, r.cpu_seconds, r.seconds);
+        std::printf("%d %s %s: %d %.3f s cpu, %.3f s\n", s.vars, s.algorithm, build, r.status, r.cpu_seconds, r.seconds);
     }
   }
   ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.preprocess_use", "false"},
-                                   {"msat.preprocess_build_time", "34.0"}}));
+                                   {"msat.preprocess_build_time", "34.0"}, {"msat.msat_algorithm_type", "1"}}));
 }
 
 // The global limit stops the first SAT call on the hard clauses, or preprocessing a large
