@@ -157,8 +157,9 @@ def test_shared_files(tmp_path):
     assert status == 20 and values == []
 
 
-def pigeonhole_storage(holes):
-    # php(holes + 1, holes): "no two pigeons in a hole" hard, "the pigeon has a hole" soft of weight 1
+def pigeonhole_storage(holes, hole_for_each_pigeon_hard=False):
+    """php(holes + 1, holes), variable p * holes + h + 1 for pigeon p in hole h: "no two pigeons in a hole"
+    hard; "the pigeon has a hole" soft of weight 1, or hard beside soft units (-x) of weight 1."""
     x = lambda p, h: p * holes + h + 1
     s = kve.wcnf_storage()
     for h in range(holes):
@@ -166,7 +167,13 @@ def pigeonhole_storage(holes):
             for q in range(p + 1, holes + 1):
                 s.add_hard_clause([-x(p, h), -x(q, h)])
     for p in range(holes + 1):
-        s.add_soft_clause([x(p, h) for h in range(holes)], 1.0)
+        if hole_for_each_pigeon_hard:
+            s.add_hard_clause([x(p, h) for h in range(holes)])
+        else:
+            s.add_soft_clause([x(p, h) for h in range(holes)], 1.0)
+    if hole_for_each_pigeon_hard:
+        for v in range(1, (holes + 1) * holes + 1):
+            s.add_soft_clause([-v], 1.0)
     return s
 
 
@@ -498,17 +505,7 @@ def test_file_units_empty_clauses_and_decision_problems(tmp_path):
 @pytest.mark.parametrize("algorithm", ["2", "4"])
 def test_limit_holds_through_the_units_clause_minimisation(tmp_path, algorithm):
     import re
-    holes = 10
-    x = lambda p, h: p * holes + h + 1
-    s = kve.wcnf_storage()
-    for h in range(holes):
-        for p in range(holes + 1):
-            for q in range(p + 1, holes + 1):
-                s.add_hard_clause([-x(p, h), -x(q, h)])
-    for p in range(holes + 1):
-        s.add_hard_clause([x(p, h) for h in range(holes)])
-    for v in range(1, (holes + 1) * holes + 1):
-        s.add_soft_clause([-v], 1.0)
+    s = pigeonhole_storage(10, hole_for_each_pigeon_hard=True)
     status, _, _, log = run_msat(tmp_path, storage=s, **{"msat.global_time_limit": "1", "msat.msat_algorithm_type": algorithm})
     total = re.findall(r"Total time += ([\d.]+) \(sec\)", log)
     assert status == 102 and total, log[-2000:]
