@@ -416,8 +416,13 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # rounding within the dual tolerance, times 1e9 counted as 1.67 and 16.7 short, and optima were refused. A
 # maximised QP with pairs, rows to 6e14 (37 columns; the planted point meets every row and bound exactly, its
 # objective a bound the answer must reach): the end point's multipliers of 1e8 .. 3e11 left a column Q leaves
-# out, at its bound -2e9 and free to 0, 1.4e-6 unbalanced, within the rounding of their own products, and the
-# point was claimed optimal 1875 (0.84%) below the planted one.
+# out, at its bound -2e9 and free to 0, 1.4e-6 unbalanced (which that bound's multiplier of 1.7e11 takes), and
+# a row's 2.9e11 priced a slack of 3.4e-8 below a unit in the last place of its side, and the point was claimed
+# optimal 1875 (0.84%) below the planted one. The same in 6 columns (maximised, pairs, a row of 2e6 and 3e6
+# beside a side of 2e15; the planted point meets every row and bound exactly): the end point lay 0.044 inside
+# that row, a sixth of its side's unit in the last place, under a multiplier of -7.8e8, and was claimed optimal
+# 3.4e7 (1.3e-3) below the planted one; the solve without regularisation reaches it, where the bound -1e9's
+# multiplier of 1.6e15 takes the 0.067 of their rounding that was counted as 1.3e8 short.
 # Pairs of 1e9 .. 7.5e10 (19 columns): a Newton step of null-space coordinates of 1.8e-12 along a coordinate
 # 2.4e6 long lost all but 3.6e-12 of its length in the basis solve; the point stayed off its face's
 # minimiser, four releases priced there rose or were blocked at step 0 and came back, to every time limit.
@@ -473,7 +478,9 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                    ("qp-planted-pairs-ranged-row-within-rounding-of-both-sides-7col.mps",
                     {"x": "2000000000 -1 -7/4 -11/8 -15/8 1000000000 7/4",
                      "y": "17500000 234375/16 -78125/2048 78125/131072 234375/8",
-                     "z": "-2500000 15000000 10000000 0 0 -5000000 0"}, {})]
+                     "z": "-2500000 15000000 10000000 0 0 -5000000 0"}, {}),
+                   ("qp-planted-pairs-slack-below-side-rounding-6col.mps",
+                    Fraction(113393274780879741, 4194304), {})]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])

@@ -610,13 +610,21 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
         curved = (hessian.row_indices[k] == j ? settings.real_diagonal(j, hessian.entries[k]) : hessian.entries[k]) != 0;
     // The residual is summed in compensated arithmetic, so the multipliers' products leave it no rounding
     // to forgive: their own rounding is part of what they fail to certify. Beside multipliers of 1e8 ..
-    // 3e11 a column at its bound -2e9, free to 0, kept 1.4e-6 unbalanced (1e-17 of their terms), and the
-    // loop's end was claimed optimal 1875 (0.84%) short. Within the dual tolerance the column is
+    // 3e11 a column at its bound -2e9, free to 0, kept 1.4e-6 unbalanced (1e-17 of their terms) at a point
+    // 1875 (0.84%) short (its bound's multiplier takes that; a row's slack below its rounding, counted
+    // below, refuses the point). Within the dual tolerance the column is
     // stationary as the user asked (residuals of 1.7e-8, rounding of the multipliers, times 1e9 refused
     // optima).
     const double beyond = std::fabs(static_cast<double>(r)) -
                           std::numeric_limits<double>::epsilon() * std::fabs(instance.linear_cost.values[j]);
-    if (!curved && beyond > settings.dual_feasibility_tolerance)
+    // A column at its bound whose multiplier, the residual added, keeps the sign of that bound does not
+    // fall toward the other: that multiplier prices the move (beside multipliers of 1.6e15 a column at
+    // -1e9 kept 0.067 of their rounding, and the optimum was refused as 1.3e8 short).
+    const double fall = static_cast<double>(r), bound_multiplier = solution.col_dual.values[j] + fall;
+    const double at = settings.primal_feasibility_tolerance;
+    const bool priced = (fall < 0 && x[j] <= instance.variable_lower[j] + at && bound_multiplier >= 0) ||
+                        (fall > 0 && x[j] >= instance.variable_upper[j] - at && bound_multiplier <= 0);
+    if (!curved && !priced && beyond > settings.dual_feasibility_tolerance)
       linear_fall[j] = static_cast<double>(r) > 0 ? beyond : -beyond;
     if (unbalanced < 0 &&
         residual[j] > std::max(settings.dual_feasibility_tolerance, (strict ? kFittedShare : kUnbalancedShare) * own)) {
@@ -667,8 +675,17 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
       double size = biggest[i];
       if (std::isfinite(lo)) size = std::max(size, std::fabs(lo));
       if (std::isfinite(up)) size = std::max(size, std::fabs(up));
-      gap += off_side(solution.row_dual.values[i], static_cast<double>(activity[i]), lo, up,
-                      instance.in_row_units(i, tol) + zr::lp::term_rounding(size));
+      const double allowance = instance.in_row_units(i, tol) + zr::lp::term_rounding(size);
+      const double v = solution.row_dual.values[i];
+      gap += off_side(v, static_cast<double>(activity[i]), lo, up, allowance);
+      // A point inside the row by less than the rounding of its side reads as on it in doubles, but its
+      // multiplier prices that slack all the same: beside a side of 2e15 a point 0.044 inside (a sixth of
+      // its unit in the last place) under a multiplier of -7.8e8 was claimed optimal 3.4e7 short. Only
+      // where the point lies within both sides: off an equation by its rounding, the slack of one side
+      // is the break of the other (a point right by an exact check of its file was priced 54548 short).
+      const double inside = v > 0 ? static_cast<double>(activity[i] - lo) : static_cast<double>(up - activity[i]);
+      const bool within = !(static_cast<double>(activity[i] - lo) < 0) && !(static_cast<double>(up - activity[i]) < 0);
+      if (v != 0 && within && inside > 0 && inside <= allowance) gap += std::fabs(v) * inside;
       const double act = static_cast<double>(activity[i]);
       const double under = lo - act, over = act - up;
       const double past = std::max({0.0, under, over});

@@ -1,0 +1,63 @@
+NAME aq
+OBJSENSE
+  MAX
+ROWS
+ N obj
+ G r0
+ E r1
+ L r2
+ E r3
+ G r4
+COLUMNS
+ x0 obj 3787.5548610687256
+ x0 r0 0.25
+ x0 r1 -6750000.0
+ x0 r3 -1000000.0
+ x1 obj -9.535064697265625
+ x1 r0 0.25
+ x1 r2 2000000.0
+ x2 obj 151.4403953552246
+ x2 r1 4500000.0
+ x2 r4 200000.0
+ x3 obj 56.61102294921875
+ x4 obj -17500000158.203125
+ x4 r3 2500.0
+ x5 obj 1955.4206676483154
+ x5 r2 -3000000.0
+ x5 r4 -100000000.0
+RHS
+ rhs r0 -250000000.15625
+ rhs r1 10968750.0
+ rhs r2 -2000000001500000.0
+ rhs r3 622500.0
+ rhs r4 -49700000.0
+RANGES
+ rng r0 3.0
+BOUNDS
+ LO bnd x0 -1.625
+ UP bnd x0 0.125
+ LO bnd x1 -1000000000.0
+ UP bnd x1 1000000000.0
+ LO bnd x2 1.0
+ UP bnd x2 3.25
+ LO bnd x3 -2.0
+ UP bnd x3 0.5
+ LO bnd x4 -3.0
+ UP bnd x4 -0.5
+ FR bnd x5
+QUADOBJ
+ x0 x0 -88.0
+ x2 x0 11.0
+ x2 x2 -88.0
+ x3 x0 38.0
+ x3 x2 -27.0
+ x3 x3 -95.0
+ x4 x0 -41.0
+ x4 x2 12.0
+ x4 x3 -3.0
+ x4 x4 -105.0
+ x5 x0 1.0
+ x5 x2 -8.0
+ x5 x3 15.0
+ x5 x5 -90.0
+ENDATA
