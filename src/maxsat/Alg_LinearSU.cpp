@@ -106,11 +106,6 @@ uint8_t LinearSU::normalSearch() {
       ubCost = 0;
       return decision ? 10 : 30;
     }
-    // the bound's encoding over every soft precedes a call the spent limit refuses
-    if (run_time_left() <= 0) {
-      ubCost = c;
-      return stopped_answer(102);
-    }
     const uint64_t k = c - 1;
     bool ok;
     if (f.problemType == 1) {

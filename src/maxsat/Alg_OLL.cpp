@@ -225,8 +225,6 @@ uint8_t OLL::weighted() {
       }
       if (satCalls == 1) {
         if (c == 0) return decision ? 10 : 30;
-        // the stratification's passes over every soft precede a call the spent limit refuses
-        if (run_time_left() <= 0) return stop_answer(102);
         minWeight = findNextWeightDiversity(minWeight, cardinalityAssumptions);
         for (size_t i = 0; i < f.softClauses.size(); ++i)
           if (f.softClauses[i].weight >= minWeight) assumptions.push_back(neg(f.softClauses[i].assumptionVar));

@@ -76,9 +76,6 @@ bool OLL_ITER::rebuildSolver() {
 uint8_t OLL_ITER::setup() {
   startTime = upperBoundTime = lowerBoundTime = zr::get_system_time_sec();
   maxsatFormula->bestModel.clear();
-  // the assumptions' map and set over a million softs took 0.14 s: on a spent limit the first
-  // call answers 102 anyway
-  if (run_time_left() <= 0) return 102;
   initAssumptions();
   if (!rebuildSolver()) return 101;
   unitVarCount = static_cast<uint64_t>(glcsSolver->nVars());
@@ -204,8 +201,6 @@ bool OLL_ITER::checkModel(const zr::zr_vector<lbool>& model) {
 uint8_t OLL_ITER::weighted() {
   encoder_list encoders;
   zr::zr_vector<Lit> assumps;
-  // the stratification's passes over every soft precede a call the spent limit refuses
-  if (run_time_left() <= 0) return maxsatFormula->bestModel.empty() ? 102 : 10;
   stratumWeight = findNextWeightDiversity(stratumWeight);
   MaxSATFormula& f = *maxsatFormula;
   auto stop = [&](uint8_t r) -> uint8_t { return f.bestModel.empty() ? r : 10; };

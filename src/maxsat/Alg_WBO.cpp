@@ -168,8 +168,6 @@ uint8_t WBO::normalSearch() {
   const uint8_t u = unsatSearch();
   if (u == 20 || u == 101) return u;
   if (u != 10) return stop_answer(u);
-  // the assumptions' map and the unit's rebuild precede a call the spent limit refuses
-  if (run_time_left() <= 0) return stop_answer(102);
   initAssumptions(assumptions);
   if (!rebuildSolver()) return 101;
   zr::zr_vector<Lit> core;
@@ -237,9 +235,6 @@ uint8_t WBO::weightSearch() {
   const uint8_t u = unsatSearch();
   if (u == 20 || u == 101) return u;
   if (u != 10) return stop_answer(u);
-  // the assumptions' map, the stratification and the unit's rebuild precede a call the spent
-  // limit refuses
-  if (run_time_left() <= 0) return stop_answer(102);
   initAssumptions(assumptions);
   updateCurrentWeight(weightStrategy);
   if (!rebuildWeightSolver(weightStrategy)) return 101;
