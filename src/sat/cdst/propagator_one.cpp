@@ -542,8 +542,12 @@ bool propagator_one::init(const zr::sat::propagator_data& data, bool adaptive, b
       const double bound = right - constant;
       // finite numbers whose difference overflows: past +inf the side holds at every point and bounds
       // nothing (x1 - 1e308 <= 1e308 was refused); past -inf, or as an equality, no double holds it
+      // only where the terms' largest sum is a double itself: 1e308 (x1 + x2 + x3) - 1e308 <= 1e308 does
+      // not hold at x1 = x2 = x3 = true (2e308)
+      double largest_sum = 0;
+      for (double w : weights) largest_sum += std::max(w, 0.0);
       const bool overflows = std::isfinite(right) && std::isfinite(constant) && !std::isfinite(bound);
-      const bool holds_everywhere = overflows && bound > 0 && !equality;
+      const bool holds_everywhere = overflows && bound > 0 && !equality && std::isfinite(largest_sum);
       if (overflows && !holds_everywhere)
         ZR_LOGF(error, cdst, "init",
                 "Linear expression #%zu <%s> has the right border %g and the constant %g: their difference is not finite",
@@ -563,8 +567,10 @@ bool propagator_one::init(const zr::sat::propagator_data& data, bool adaptive, b
         ZR_LOGF(error, cdst, "init", "Linear expression #%zu <%s> has the %s border %g: not finite", number,
                 e.get_name().c_str(), by_left ? "left" : "right", border);
       const double bound = -(border - constant);
+      double least_sum = 0;
+      for (double w : weights) least_sum += std::min(w, 0.0);
       const bool overflows = std::isfinite(border) && std::isfinite(constant) && !std::isfinite(bound);
-      const bool holds_everywhere = overflows && bound > 0;
+      const bool holds_everywhere = overflows && bound > 0 && std::isfinite(least_sum);
       if (overflows && !holds_everywhere)
         ZR_LOGF(error, cdst, "init",
                 "Linear expression #%zu <%s> has the %s border %g and the constant %g: their difference is not finite",

@@ -508,6 +508,11 @@ TEST_F(CdstPropagatorRefusals, RefusedRowsNameTheirCause) {
        "Linear expression #1 <r> has the right border -1.5e+308 and the constant 1e+308: their difference is not finite"},
       {row({{1, 1e308}, {2, 1e308}, {3, 1e308}}, ineq_type::greater_equal, 1.5e308, inf, -1e308),
        "has the left border 1.5e+308 and the constant -1e+308: their difference is not finite"},
+      // past the largest double, but so is the terms' largest sum: 2e308 > 1e308 at x1 = x2 = x3 = true
+      {row({{1, 1e308}, {2, 1e308}, {3, 1e308}}, ineq_type::less_equal, -inf, 1e308, -1e308),
+       "has the right border 1e+308 and the constant -1e+308: their difference is not finite"},
+      {row({{1, -1e308}, {2, -1e308}, {3, -1e308}}, ineq_type::greater_equal, -1e308, inf, 1e308),
+       "has the left border -1e+308 and the constant 1e+308: their difference is not finite"},
   };
   for (const refusal& c : cases) {
     zr::sat::propagator_data data;
