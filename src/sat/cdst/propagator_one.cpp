@@ -540,10 +540,10 @@ bool propagator_one::init(const zr::sat::propagator_data& data, bool adaptive, b
         ZR_LOGF(error, cdst, "init", "Linear expression #%zu <%s> has the right border %g: not finite", number,
                 e.get_name().c_str(), right);
       const double bound = right - constant;
-      // finite numbers whose difference overflows: past +inf the side holds at every point and bounds
-      // nothing (x1 - 1e308 <= 1e308 was refused); past -inf, or as an equality, no double holds it
-      // only where the terms' largest sum is a double itself: 1e308 (x1 + x2 + x3) - 1e308 <= 1e308 does
-      // not hold at x1 = x2 = x3 = true (2e308)
+      // Finite numbers whose difference overflows: past +inf the side holds at every point and bounds
+      // nothing (x1 - 1e308 <= 1e308 was refused), but only where the terms' largest sum is a double
+      // itself (1e308 (x1 + x2 + x3) - 1e308 <= 1e308 does not hold at x1 = x2 = x3 = true, 2e308); past
+      // -inf, or as an equality, no double holds it.
       double largest_sum = 0;
       for (double w : weights) largest_sum += std::max(w, 0.0);
       const bool overflows = std::isfinite(right) && std::isfinite(constant) && !std::isfinite(bound);
@@ -567,6 +567,7 @@ bool propagator_one::init(const zr::sat::propagator_data& data, bool adaptive, b
         ZR_LOGF(error, cdst, "init", "Linear expression #%zu <%s> has the %s border %g: not finite", number,
                 e.get_name().c_str(), by_left ? "left" : "right", border);
       const double bound = -(border - constant);
+      // the same past +inf, with the terms' least sum
       double least_sum = 0;
       for (double w : weights) least_sum += std::min(w, 0.0);
       const bool overflows = std::isfinite(border) && std::isfinite(constant) && !std::isfinite(bound);

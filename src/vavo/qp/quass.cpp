@@ -1617,6 +1617,15 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // (costs of 5e-7 on columns bounded at 1e9, left at 2.7e6).
       const bool solved = !factor.singular() && std::isfinite(rhs.squared_norm());
       rhs.drop_zero_entries(1e-14);
+      // d = Z rhs with rhs at unit scale, by the power of two at or below `largest` (exact both ways): the
+      // basis solve's drop below 1e-14 then acts at the step's own scale
+      auto zprod_at_unit_scale = [&](double largest) {
+        const double unit = std::ldexp(1.0, std::ilogb(largest));
+        QpVector scaled = rhs;
+        scaled.scale(1.0 / unit);
+        basis.Zprod(scaled, d);
+        d.scale(unit);
+      };
       // The basis solve drops the entries it meets below 1e-14, whatever the step's scale. A Newton step
       // d = -Z (Z'QZ)^-1 Z'g has d'Qd = -g'd; one that breaks that beyond a factor of four has lost part
       // of itself in the product with Z, and its coordinates go through it again at unit scale (a power
@@ -1630,13 +1639,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       if (largest > 0.0 && largest < 1.0) {
         inst.hessian.given.mat_vec_seq(d, Qd);
         const double slope = d.dot(gradient.getGradient()), along = d.dot(Qd);
-        if (!(slope < 0 && along <= -4 * slope && -slope <= 4 * along)) {
-          const double unit = std::ldexp(1.0, std::ilogb(largest));
-          QpVector scaled = rhs;
-          scaled.scale(1.0 / unit);
-          basis.Zprod(scaled, d);
-          d.scale(unit);
-        }
+        if (!(slope < 0 && along <= -4 * slope && -slope <= 4 * along)) zprod_at_unit_scale(largest);
       }
       // A reduced Hessian singular to round-off (no regularisation keeps its pivots away from zero)
       // gives no Newton step at all; its flat direction does, turned downhill: the objective falls
@@ -1757,11 +1760,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         for (int i = 0; i < d.nonzero_count; i++) largest = std::max(largest, std::fabs(d.values[d.indices[i]]));
         bool flat_step = true;
         if (largest < 1.0) {
-          const double unit = std::ldexp(1.0, std::ilogb(largest));
-          QpVector scaled = rhs;
-          scaled.scale(1.0 / unit);
-          basis.Zprod(scaled, d);
-          d.scale(unit);
+          zprod_at_unit_scale(largest);
           inst.constraint_matrix.given.mat_vec_seq(d, Ad);
           zero_active_components(basis, m, d, Ad);
           inst.hessian.given.mat_vec_seq(d, Qd);

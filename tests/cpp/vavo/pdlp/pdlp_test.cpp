@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/memory_cap.hpp"
 #include "vavo/pdlp/ZpdhWrapper.hpp"
 #include "vavo/pdlp/linalg.hpp"
 #include "vavo/pdlp/pdlp_check.hpp"
@@ -555,11 +556,9 @@ TEST(VavoPdlp, TimeSpentBeforeTheSolveCountsAgainstTheLimit) {
 // limit did all of that set-up (0.96-1.06 of its processor time), now ZPDH-C 0.54-0.56 and DaVIVU 0.32-0.33.
 // Processor time of this thread: the wall clock of a loaded machine says little about the work done.
 TEST(VavoPdlp, ASpentLimitEndsTheSetUpOfTheFirstOrderMethods) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   // the sanitizers' own work on the copies before the clock is read outweighs the set-up measured here
   // (a spent run took 0.36 s of processor time against 0.26 s for the whole set-up)
-  GTEST_SKIP() << "processor-time ratios under the sanitizers measure the sanitizers";
-#endif
+  if (memory_cap::sanitized) GTEST_SKIP() << "processor-time ratios under the sanitizers measure the sanitizers";
   const int m = 3000, n = 200000, per = 6;
   vavo::HgLp original;
   original.num_col_ = n;
