@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <functional>
 #include <random>
 
+#include "../runtime/runtime_test_util.hpp"
 #include "common/cnf_oracle.hpp"
+#include "common/memory_cap.hpp"
 #include "common/test_files.hpp"
+#include "maxsat/Alg_CBLIN.hpp"
 #include "maxsat/Alg_PartMSU3.hpp"
 #include "maxsat/Encoder.hpp"
 #include "msat_util.hpp"
@@ -250,6 +255,141 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
                                    {"msat.preprocess_build_time", "34.0"}, {"msat.msat_algorithm_type", "1"}}));
 }
 
+// CBLIN's steps after the set-up, each begun with the run's limit spent (one with half a
+// millisecond left, spent in the phases and the fresh unit before it), on a formula where the step
+// is long: the copy of the formula for the searched unit, the first unit's flags and reservation,
+// the unit's load, the phases of the first call, the strategy's set-up, the linear phase's phases
+// and fresh unit, its bound's encoding after that unit, the minimisation's assumptions. Each ends
+// at its own look at the clock, with the status a spent limit gives there; the step's processor
+// time is held below a bound its unstopped work passes. Rows: instance size (variables, hard
+// 3-clauses; one weighted soft unit per variable), what runs first with the clock open, the time
+// left, the step, its status (-1: none), the bound.
+TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow the steps several times, and the bounds are the steps' own time";
+#endif
+  auto generate = [](int n, int hard) {
+    std::mt19937 rng(8);
+    instance in;
+    in.vars = n;
+    for (int i = 0; i < hard; ++i) {
+      Clause c;
+      while (c.size() < 3) {
+        const int v = 1 + static_cast<int>(rng() % static_cast<uint32_t>(n));
+        if (std::find(c.begin(), c.end(), v) == c.end() && std::find(c.begin(), c.end(), -v) == c.end())
+          c.push_back(rng() % 2 ? v : -v);
+      }
+      in.hard.push_back(c);
+    }
+    for (int v = 1; v <= n; ++v) {
+      in.soft.push_back({rng() % 2 ? v : -v});
+      in.weights.push_back(1 + rng() % 1000);
+    }
+    return in;
+  };
+  using alg_t = omsat::CBLIN;
+  const int unit = omsat::unit_cdst;
+  auto copies = [unit](alg_t& a) {
+    a.unitFormulas.clear();
+    a.create_formula_data(unit == omsat::unit_glcs ? a.maxsatFormula : nullptr, omsat::unit_glcs);
+    a.create_formula_data(unit == omsat::unit_cdst ? a.maxsatFormula : nullptr, omsat::unit_cdst);
+  };
+  auto fresh_unit = [&](alg_t& a) {
+    copies(a);
+    auto f = a.formula_of(unit);
+    f->calc_soft_flags();
+    f->init_assumptions();
+    a.create_new_sat_solver(unit);
+    a.reserve_sat_variables(f->nVars, f->hardClauses.size(), unit);
+  };
+  auto first_model = [&](alg_t& a) {
+    copies(a);
+    ASSERT_EQ(a.base_unsat_search(unit), 10);
+  };
+  struct step_row {
+    const char* step;
+    int vars, hard;
+    std::function<void(alg_t&)> before;
+    double left;  // seconds of the run's limit left when the step starts
+    std::function<int(alg_t&)> run;
+    int status;
+    double cpu;           // the step's processor time stays below this
+    bool reinit = false;  // msat.core_g_reinit_solver
+  };
+  auto linear = [unit](alg_t& a) { return static_cast<int>(a.linearSearch(unit)); };
+  // Figures (step's processor time with its look / without it): copy 0.0002 / 0.069 s; flags and
+  // reservation 0.0000 / 0.18 s; load 0.007 / 0.70 s; phases 0.010 / 0.033 s; the strategy 0.0001
+  // / 0.0045 s (a pass over the soft clauses, and 10 through the linear phase's timeout); the
+  // linear phase 0.0000 / 0.077 s; its encoding 0.004-0.05 / 0.039-0.048 s (freeing the old unit
+  // varies) and 101 where the encoded bound's check meets the limit; minimisation 0.00002 / 0.002 s.
+  const step_row rows[] = {
+      {"copy for the searched unit", 1000000, 1000000, [](alg_t&) {}, 0,
+       [copies](alg_t& a) { copies(a); return -1; }, -1, 0.02},
+      {"first unit's flags and reservation", 2000000, 0, copies, 0,
+       [unit](alg_t& a) { return static_cast<int>(a.base_unsat_search(unit)); }, 102, 0.02},
+      {"unit's load", 100000, 1500000, [&](alg_t& a) { copies(a); a.create_new_sat_solver(unit); }, 0,
+       [unit](alg_t& a) { a.updateSolver(a.formula_of(unit), unit); return -1; }, -1, 0.05},
+      {"phases of the first call", 2000000, 0, fresh_unit, 0,
+       [unit](alg_t& a) { return static_cast<int>(a.unsatSearch(unit)); }, 102, 0.02},
+      {"strategy's set-up", 2000000, 0, first_model, 0,
+       [unit](alg_t& a) { a.searchStrategy = 1; return static_cast<int>(a.big_search(unit)); }, 102, 0.002},
+      {"linear phase's phases and fresh unit", 2000000, 0, first_model, 0, linear, 10, 0.02, true},
+      {"linear phase's encoding after its fresh unit", 200000, 0, first_model, 0.0005, linear, 10, 0.2, true},
+      {"minimisation", 2000000, 0,
+       [&](alg_t& a) {
+         first_model(a);
+         a.formula_of(unit)->initRelaxation(a.objFunction, a.coeffs);
+       },
+       0,
+       [unit](alg_t& a) {
+         auto f = a.formula_of(unit);
+         return a.minimize_linear_solution(f->bestModel, f) ? 1 : 0;
+       },
+       0, 0.001},
+  };
+  for (const step_row& row : rows) {
+    SCOPED_TRACE(row.step);
+    ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}, {"msat.use_c_solver", "true"},
+                                     {"msat.core_g_reinit_solver", row.reinit ? "true" : "false"}}));
+    const instance in = generate(row.vars, row.hard);
+    alg_t a;
+    ASSERT_TRUE(a.init());
+    auto f = std::make_shared<omsat::MaxSATFormula>();
+    f->raiseVars(static_cast<uint64_t>(in.vars));
+    zr::zr_vector<omsat::Lit> lits;
+    for (const Clause& c : in.hard) {
+      lits.clear();
+      for (int l : c) lits.push_back(omsat::from_dimacs(l));
+      f->addHardClause(lits);
+    }
+    uint64_t top = 0;
+    for (size_t i = 0; i < in.soft.size(); ++i) {
+      f->addSoftClause(in.weights[i], {omsat::from_dimacs(in.soft[i][0])});
+      f->updateSumWeights(in.weights[i]);
+      top = std::max(top, in.weights[i]);
+    }
+    f->setMaxWeight(top);
+    f->nInitialVars = f->nVars;
+    a.maxsatFormula = f;
+    a.ubCost = f->sumWeights;
+    a.runStart = std::chrono::steady_clock::now();
+    a.globalTimeLimit = 1e6;
+    ASSERT_TRUE(a.setup_formula());
+    row.before(a);
+    if (::testing::Test::HasFatalFailure()) return;
+    a.runStart = std::chrono::steady_clock::now();
+    a.globalTimeLimit = row.left;
+    const std::clock_t cpu_start = std::clock();
+    const int status = row.run(a);
+    const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+    if (std::getenv("MSAT_LOG")) std::printf("%s: %d, %.4f s cpu\n", row.step, status, cpu);
+    EXPECT_EQ(status, row.status);
+    EXPECT_LT(cpu, row.cpu);
+  }
+  ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.core_g_reinit_solver", "false"},
+                                   {"msat.msat_algorithm_type", "1"}}));
+}
+
 // The global limit stops the first SAT call on the hard clauses, or preprocessing a large
 // formula spends it before that call: the run ends without a model and claims nothing, neither
 // a solution nor that the hard clauses are unsatisfiable.
@@ -289,6 +429,44 @@ TEST_F(MaxsatLimits, StoppedFirstCallClaimsNothing) {
   }
   ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.preprocess_use", "false"},
                                    {"msat.msat_algorithm_type", "1"}, {"msat.use_c_solver", "true"}}));
+}
+
+// A storage of 300,000 hard 3-clauses over 200,000 variables that declares 58 million variables
+// (within what the loader takes for 900,000 literals): the tables that follow the variables take
+// gigabytes (the first unit's assumption index alone 0.9 GB). In a child capped 64 MB above what it
+// uses they cannot be made: the run ends 101 with its error line, never with the exception out of
+// the family. One large allocation fails there, whatever freed memory earlier tests left behind.
+TEST_F(MaxsatLimits, FormulaTooBigForTheMemoryLeftIsAnError) {
+  if (memory_cap::sanitized) GTEST_SKIP() << "the sanitizer reserves more address space than the cap";
+  instance in;
+  in.vars = 200000;
+  std::mt19937 rng(12);
+  for (int c = 0; c < 300000; ++c) {
+    Clause k;
+    for (int j = 0; j < 3; ++j) {
+      const int v = 1 + static_cast<int>(rng() % static_cast<uint32_t>(in.vars));
+      k.push_back(rng() % 2 ? v : -v);
+    }
+    in.hard.push_back(k);
+  }
+  in.soft.push_back({1});
+  in.weights.push_back(1);
+  const auto storage = to_storage(in);
+  storage->set_variable_count(58000000);
+  in = instance{};
+  rt_test::stdout_capture log;  // the child inherits it
+  const int code = memory_cap::run_capped(64ul << 20, [&storage] {
+    msat_factory loud;  // its own service root, logging to the console
+    auto params = quiet_params();
+    params["log_console_enable"] = "true";
+    if (!loud.init(params)) return 92;
+    const run_result r = run_msat(storage);
+    return r.status == 10 || r.status == 30 ? 93 : r.status;
+  });
+  const std::string text = log.text();
+  log.restore();
+  EXPECT_EQ(code, 101) << "3: exception, 93: an answer, -1: killed";
+  EXPECT_NE(text.find("MSAT run stopped: memory allocation failed"), std::string::npos);
 }
 
 // After a CBLIN run spent its global limit, CDST and GLCS units and a WBO run on the same
