@@ -434,6 +434,10 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # terms (16 to a unit in their last place) ended 6 below its lower side, held at its upper side with that
 # side's multiplier, and the answer check, reading the side by the half of the range the point lies in,
 # refused the optimum 101 for a dual infeasibility (7 columns).
+# Pairs, an equation of terms 1.2e15 beside a row of 1e10 on the same free column (8 columns, minimised, Q
+# exactly semidefinite; the optimum by its multipliers, checked in fractions): the loop's vertex missed that
+# equation by 0.034, an eighth of its unit in the last place, which carried a free column 1983 off the
+# vertex, and the point was claimed optimal 0.51% above the optimum.
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -480,7 +484,15 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                      "y": "17500000 234375/16 -78125/2048 78125/131072 234375/8",
                      "z": "-2500000 15000000 10000000 0 0 -5000000 0"}, {}),
                    ("qp-planted-pairs-slack-below-side-rounding-6col.mps",
-                    Fraction(113393274780879741, 4194304), {})]
+                    Fraction(113393274780879741, 4194304), {}),
+                   ("qp-planted-pairs-equation-missed-below-its-rounding-8col.mps",
+                    {"x": "2000000000 -5249/6000 -285354860839606128277/259278542081356800000 5/4 "
+                          "-54016358593913142721/43213090346892800000 -15/8 5/4 -604958264626647221/810245444004240000",
+                     "y": "0 0 -141512055845143657/2592785420813568000 "
+                          "-552852700719171456124879/53100245418261872640000 "
+                          "-17578125/268435456 -759484768021416841887/864261806937856000 "
+                          "415655285044270062275121/88500409030436454400000",
+                     "z": "0 0 0 148996343257066692567437111585/1327506135456546816 0 0 0 0"}, {})]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])

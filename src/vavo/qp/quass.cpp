@@ -716,13 +716,23 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     // leaves an active row further off than the loop's point: beside an equation of side 2e9 the
     // loop's point met its rows within 1e-15, the solve put one 4.8e-7 off, and the correction after it
     // left that equation a unit in its last place (2.4e-7) off its side (101).
+    // How far off is read before rounding: an equation of terms 1.2e15 that the loop's point missed by
+    // 0.034 (an eighth of its unit in the last place) reads as met in doubles, and the vertex, off every
+    // row by 2e-16 in their units, was refused for it; beside a pair of 1e10 that miss carried a free
+    // column 1983 off the vertex, and the point was claimed optimal 0.5% above the optimum.
     if (n == basis.active_count()) {
+      auto active_residual = [&]() {
+        double worst = 0.0;
+        for (int c : basis.active_constraints)
+          if (c < m) worst = std::max(worst, std::fabs(row_residual[c]));
+        return worst;
+      };
       const QpVector loop_point = runtime.primal;
       row_activities();
-      const double loop_breach = outside_breach(), loop_off = active_off();
+      const double loop_breach = outside_breach(), loop_off = active_residual();
       runtime.primal = basis.recomputex(inst);
       row_activities();
-      if (outside_breach() > loop_breach || active_off() > loop_off) runtime.primal = loop_point;
+      if (outside_breach() > loop_breach || active_residual() > loop_off) runtime.primal = loop_point;
     }
     row_activities();
     // Corrected by the residuals of the rounded activities; where that breaks a bound or row outside
