@@ -51,13 +51,19 @@ void BasicLu::Reallocate() {
 Int BasicLu::_Factorize(const Int* Bbegin, const Int* Bend, const Int* Bi, const double* Bx,
                         bool strict_abs_pivottol) {
   xstore_[BASICLU_ABS_PIVOT_TOLERANCE] = strict_abs_pivottol ? 0.001 : 1e-14;
+  basiclu_stop_test stop;
+  if (control_.parameters().time_limit >= 0) {
+    stop.stop = [](const void* control) { return static_cast<const Control*>(control)->TimeLimitPassed(); };
+    stop.data = &control_;
+  }
   Int status;
   for (Int resume = 0;; resume++) {
     status = basiclu_factorize(istore_.data(), xstore_.data(), Li_.data(), Lx_.data(), Ui_.data(), Ux_.data(),
-                               Wi_.data(), Wx_.data(), Bbegin, Bend, Bi, Bx, resume);
+                               Wi_.data(), Wx_.data(), Bbegin, Bend, Bi, Bx, resume, &stop);
     if (status != BASICLU_REALLOCATE) break;
     Reallocate();
   }
+  if (status == BASICLU_STOPPED) return 4;
   if (status != BASICLU_OK && status != BASICLU_WARNING_singular_matrix)
     throw std::logic_error("basiclu_factorize failed");
   const Int unz = static_cast<Int>(xstore_[BASICLU_UNZ]);

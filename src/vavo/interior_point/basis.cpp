@@ -90,6 +90,11 @@ Int Basis::Factorize() {
   while (true) {
     const Int flags = lu_->Factorize(Bbegin.data(), Bend.data(), AI.rowidx(), AI.values(), false);
     num_factorizations_++;
+    if (flags & 4) {
+      time_factorize_ += timer.Elapsed();
+      SetToSlackBasis();
+      return IPCX_ERROR_time_limit;
+    }
     fill_factors_.push_back(lu_->fill_factor());
     if (flags & 2) {
       AdaptToSingularFactorization();
@@ -223,7 +228,7 @@ Int Basis::ExchangeIfStable(Int jb, Int jn, double tableau_entry, int sys, bool*
   return 0;
 }
 
-void Basis::CraszErevorize(Int* num_dropped) {
+Int Basis::CraszErevorize(Int* num_dropped) {
   const Int m = model_.rows();
   const SparseMatrix& AI = model_.AI();
   Timer timer;
@@ -238,14 +243,21 @@ void Basis::CraszErevorize(Int* num_dropped) {
   }
   const Int flags = lu_->Factorize(Bbegin.data(), Bend.data(), AI.rowidx(), AI.values(), true);
   num_factorizations_++;
+  if (flags & 4) {
+    if (num_dropped) *num_dropped = 0;
+    time_factorize_ += timer.Elapsed();
+    SetToSlackBasis();
+    return IPCX_ERROR_time_limit;
+  }
   fill_factors_.push_back(lu_->fill_factor());
   const Int dropped = (flags & 2) ? AdaptToSingularFactorization() : 0;
   if (num_dropped) *num_dropped = dropped;
   factorization_is_fresh_ = true;
   time_factorize_ += timer.Elapsed();
+  return 0;
 }
 
-void Basis::CrashExchange(Int jb, Int jn, double tableau_entry, int sys, Int* num_dropped) {
+Int Basis::CrashExchange(Int jb, Int jn, double tableau_entry, int sys, Int* num_dropped) {
   if (sys > 0) SolveForUpdate(jn);
   if (sys < 0) SolveForUpdate(jb);
   const Int p = PositionOf(jb);
@@ -260,8 +272,9 @@ void Basis::CrashExchange(Int jb, Int jn, double tableau_entry, int sys, Int* nu
   time_update_ += timer.Elapsed();
   if (err != 0 || lu_->NeedFreszErevorization()) {
     control_.Debug(3, " refactorization required in CrashExchange()");
-    CraszErevorize(num_dropped);
+    return CraszErevorize(num_dropped);
   }
+  return 0;
 }
 
 void Basis::ComputeBasicSolution(Vector& x, Vector& y, Vector& z) const {
@@ -386,7 +399,8 @@ void Basis::Repair(Info* info) {
     }
     SolveForUpdate(jb);
     SolveForUpdate(jn);
-    CrashExchange(jb, jn, pivot, 0, nullptr);
+    info->errflag = CrashExchange(jb, jn, pivot, 0, nullptr);
+    if (info->errflag) return;
     info->basis_repairs++;
     control_.Debug(3, " basis repair: |pivot| = " + Sci(std::fabs(pivot)));
   }

@@ -38,6 +38,9 @@ class Basis {
   // Status codes per variable: 0 basic, 1 basic free, -1 nonbasic, -2 nonbasic fixed.
   Int Load(const Int* basic_status);
   Int SetToSlackBasis();
+  // 0, IPCX_ERROR_basis_singular, or IPCX_ERROR_time_limit when the run's limit stopped the LU
+  // kernel: the basis is then the slack basis, factorized (a unit matrix has nothing to stop), so
+  // whoever holds it can still solve with it while the run ends.
   Int Factorize();
   bool FactorizationIsFresh() const { return factorization_is_fresh_; }
   void GetLuFactors(SparseMatrix* L, SparseMatrix* U, Int* rowperm, Int* colperm) const;
@@ -46,8 +49,9 @@ class Basis {
   void SolveForUpdate(Int j);
   void TableauRow(Int jb, IndexedVector& btran, IndexedVector& row, bool ignore_fixed = false);
   Int ExchangeIfStable(Int jb, Int jn, double tableau_entry, int sys, bool* exchanged);
-  void CraszErevorize(Int* num_dropped);
-  void CrashExchange(Int jb, Int jn, double tableau_entry, int sys, Int* num_dropped);
+  // 0 or IPCX_ERROR_time_limit, which leaves the slack basis as Factorize does.
+  Int CraszErevorize(Int* num_dropped);
+  Int CrashExchange(Int jb, Int jn, double tableau_entry, int sys, Int* num_dropped);
   void ComputeBasicSolution(Vector& x, Vector& y, Vector& z) const;
   double MinSingularValue() const;
   void SymbolicInvert(Int* rowcounts, Int* colcounts) const;
@@ -56,13 +60,15 @@ class Basis {
   void FreeBasicVariable(Int j);
   void UnfixVariables();
   void UnfreeVariables();
+  // A factorization the time limit stops ends it with IPCX_ERROR_time_limit in errflag.
   void Repair(Info* info);
   Int AdaptToSingularFactorization();
   bool TightenLuPivotTol();
 
   // Starting basis from weights (0: should be nonbasic, infinite: should be basic).
   void ConstructBasisFromWeights(const double* colscale, Info* info);
-  void CrashBasis(const double* colweights);
+  // 0 or IPCX_ERROR_time_limit (the slack basis then).
+  Int CrashBasis(const double* colweights);
   void PivotFreeVariablesIntoBasis(const double* colweights, Info* info);
   void PivotFixedVariablesOutOfBasis(const double* colweights, Info* info);
 

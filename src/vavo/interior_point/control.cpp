@@ -114,7 +114,7 @@ Int Control::InterruptCheck(Int ipm_iteration) const {
       throw vavo::HgTask::Interrupt();
     }
   }
-  if (parameters_.time_limit >= 0 && Elapsed() > parameters_.time_limit) return IPCX_ERROR_time_limit;
+  if (TimeLimitPassed()) return IPCX_ERROR_time_limit;
   if (callback_ && callback_->user_callback && callback_->callbackActive(vavo::kCallbackIpmInterrupt)) {
     callback_->clearHgCallbackOutput();
     callback_->output.ipm_iteration_count = ipm_iteration;

@@ -67,6 +67,8 @@ class Control {
   // 0, IPCX_ERROR_user_interrupt or IPCX_ERROR_time_limit; throws vavo::HgTask::Interrupt when the
   // task running this thread in VAVO's executor has been cancelled.
   Int InterruptCheck(Int ipm_iteration = -1) const;
+  // The time limit part of InterruptCheck alone: no callback, so its calls are not counted there.
+  bool TimeLimitPassed() const { return parameters_.time_limit >= 0 && Elapsed() > parameters_.time_limit; }
 
  private:
   Parameters parameters_;

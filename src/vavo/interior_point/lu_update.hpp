@@ -15,7 +15,8 @@ class LuUpdate {
  public:
   virtual ~LuUpdate() = default;
 
-  // Bit set: 1 the factorization is judged unstable, 2 B was singular and columns were replaced.
+  // Bit set: 1 the factorization is judged unstable, 2 B was singular and columns were replaced,
+  // 4 the run's time limit stopped it: no factors until the next Factorize (the kernel's own update).
   Int Factorize(const Int* Bbegin, const Int* Bend, const Int* Bi, const double* Bx, bool strict_abs_pivottol) {
     updates_ = 0;
     return _Factorize(Bbegin, Bend, Bi, Bx, strict_abs_pivottol);

@@ -11,7 +11,10 @@ namespace ipcx {
 // that variables that could not be placed as wanted become fixed or implied.
 void StartingBasis(Iterate* iterate, Basis* basis, Info* info);
 
-// m column indices: free columns first, then singletons, matched columns and slacks.
-std::vector<Int> GuessBasis(const Control& control, const Model& model, const double* colweights);
+// m column indices: free columns first, then singletons, matched columns and slacks. With stopped
+// given, the run's time limit, looked at every 16 columns of the elimination and of the matching,
+// ends the guess: *stopped is set and nothing is returned.
+std::vector<Int> GuessBasis(const Control& control, const Model& model, const double* colweights,
+                            bool* stopped = nullptr);
 
 }  // namespace ipcx

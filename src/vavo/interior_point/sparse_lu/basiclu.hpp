@@ -11,6 +11,8 @@ namespace ipcx {
 constexpr Int BASICLU_OK = 0;
 constexpr Int BASICLU_REALLOCATE = 1;
 constexpr Int BASICLU_WARNING_singular_matrix = 2;
+// The stop test of basiclu_factorize said stop: no factors; the next factorization starts anew.
+constexpr Int BASICLU_STOPPED = 3;
 constexpr Int BASICLU_ERROR_invalid_store = -1;
 constexpr Int BASICLU_ERROR_invalid_call = -2;
 constexpr Int BASICLU_ERROR_argument_missing = -3;
@@ -82,10 +84,18 @@ enum BasicluSlot : Int {
   BASICLU_PIVOT_ERROR = 120,
 };
 
+// Asked by the bump elimination every 1024 pivots or 2^20 operations, whichever comes first: one
+// elimination of a basis of 15,000 rows took 0.15-0.7 s, long past a run's time limit.
+struct basiclu_stop_test {
+  bool (*stop)(const void* data) = nullptr;
+  const void* data = nullptr;
+};
+
 // Store interface: the caller owns and grows every array.
 Int basiclu_initialize(Int m, Int* istore, double* xstore);
 Int basiclu_factorize(Int* istore, double* xstore, Int* Li, double* Lx, Int* Ui, double* Ux, Int* Wi, double* Wx,
-                      const Int* Bbegin, const Int* Bend, const Int* Bi, const double* Bx, Int resume);
+                      const Int* Bbegin, const Int* Bend, const Int* Bi, const double* Bx, Int resume,
+                      const basiclu_stop_test* stop = nullptr);
 Int basiclu_get_factors(Int* istore, double* xstore, Int* Li, double* Lx, Int* Ui, double* Ux, Int* Wi, double* Wx,
                         Int* rowperm, Int* colperm, Int* Lcolptr, Int* Lrowidx, double* Lvalue, Int* Ucolptr,
                         Int* Urowidx, double* Uvalue);

@@ -5,10 +5,12 @@
 namespace ipcx {
 
 Int basiclu_factorize(Int* istore, double* xstore, Int* Li, double* Lx, Int* Ui, double* Ux, Int* Wi, double* Wx,
-                      const Int* Bbegin, const Int* Bend, const Int* Bi, const double* Bx, Int resume) {
+                      const Int* Bbegin, const Int* Bend, const Int* Bi, const double* Bx, Int resume,
+                      const basiclu_stop_test* stop) {
   lu_state self;
   Int status = lu_load(&self, istore, xstore, Li, Lx, Ui, Ux, Wi, Wx);
   if (status != BASICLU_OK) return status;
+  self.stop = stop && stop->stop ? stop : nullptr;
   if (!Li || !Lx || !Ui || !Ux || !Wi || !Wx || !Bbegin || !Bend || !Bi || !Bx)
     return lu_save(&self, istore, xstore, BASICLU_ERROR_argument_missing);
   if (!resume) {

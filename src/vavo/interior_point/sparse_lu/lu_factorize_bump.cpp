@@ -5,10 +5,19 @@
 namespace ipcx {
 
 Int lu_factorize_bump(lu_state* self) {
+  constexpr Int kPivotsPerTest = 1024;
+  constexpr double kWorkPerTest = 1 << 20;
   const Int m = self->m;
   Int* colcount_flink = self->colcount_next;
   Int* colcount_blink = self->colcount_prev;
+  Int pivots_untested = 0;
+  double work_tested = self->elimination_work;
   while (self->rank + self->dropped_columns < m) {
+    if (self->stop && (pivots_untested >= kPivotsPerTest || self->elimination_work - work_tested >= kWorkPerTest)) {
+      pivots_untested = 0;
+      work_tested = self->elimination_work;
+      if (self->stop->stop(self->stop->data)) return BASICLU_STOPPED;
+    }
     if (self->search_col < 0) lu_markowitz(self);
     if (self->search_col < 0) {
       // Neither a pivot nor a column to drop although columns are still active: their maxima fell
@@ -29,6 +38,7 @@ Int lu_factorize_bump(lu_state* self) {
       self->col_pivot_index[self->search_col] = self->rank;
       self->search_row = self->search_col = -1;
       self->rank++;
+      pivots_untested++;
     } else {
       lu_list_remove(colcount_flink, colcount_blink, self->search_col);
       self->search_col = -1;

@@ -65,6 +65,7 @@ struct lu_state {
   double update_work = 0;         // 267
   double factor_cost = 1.0;       // 268
   Int pivot_sequence_length = 0;  // 269
+  const basiclu_stop_test* stop = nullptr;  // the caller's, for one call; never stored
 
   // istore views (positions counted from element 1).
   Int* colcount_next = nullptr;  // 0, 2m+2   | pivot_col

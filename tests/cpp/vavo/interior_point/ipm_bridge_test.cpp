@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
+#include <random>
 #include <thread>
 
 #include "ipm_test_util.hpp"
@@ -249,6 +251,62 @@ TEST(IpmBridge, LimitsAndTheInterruptCallback) {
                     quiet.callback);
   EXPECT_EQ(quiet.model_status, HgModelStatus::kOptimal);
   EXPECT_EQ(calls, 0);
+}
+
+// A limit met inside a factorization of the basis ends the run there with the interior point it
+// has. On a generated LP of 15,000 rows (30,000 columns in [0, 5], each in 6 random rows with
+// values 1-9) the elimination of the crash basis alone takes about a second, from about half a
+// second into the run; a limit of 1.2 s fell inside it and the run went on to its end (1.8-2.1 s of
+// this thread's processor time), where the kernel now looks at the run's clock every 1024 pivots.
+// Processor time: a loaded machine stretches the wall clock of every phase, the work past the
+// limit is what the stop saves.
+TEST(IpmBridge, ALimitMetInAFactorizationEndsTheRunThere) {
+  const int m = 15000, n = 2 * m, per = 6;
+  vavo::HgLp lp;
+  lp.num_col_ = n;
+  lp.num_row_ = m;
+  lp.col_lower_.assign(n, 0.0);
+  lp.col_upper_.assign(n, 5.0);
+  lp.row_upper_.assign(m, vavo::kHgInf);
+  lp.a_matrix_.format_ = vavo::MatrixFormat::kColwise;
+  lp.a_matrix_.num_col_ = n;
+  lp.a_matrix_.num_row_ = m;
+  std::mt19937 rng(3);
+  std::vector<double> row_sum(m, 0.0);
+  for (int j = 0; j < n; j++) {
+    lp.a_matrix_.start_.push_back(static_cast<int>(lp.a_matrix_.index_.size()));
+    lp.col_cost_.push_back(1.0 + static_cast<double>(rng() % 5));
+    std::vector<int> rows;
+    while (static_cast<int>(rows.size()) < per) {
+      const int i = static_cast<int>(rng() % m);
+      if (std::find(rows.begin(), rows.end(), i) == rows.end()) rows.push_back(i);
+    }
+    for (int i : rows) {
+      const double v = 1.0 + static_cast<double>(rng() % 9);
+      lp.a_matrix_.index_.push_back(i);
+      lp.a_matrix_.value_.push_back(v);
+      row_sum[i] += v;
+    }
+  }
+  lp.a_matrix_.start_.push_back(static_cast<int>(lp.a_matrix_.index_.size()));
+  for (int i = 0; i < m; i++) lp.row_lower_.push_back(0.5 * row_sum[i]);  // x = 1/2 meets every row
+  auto thread_seconds = []() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+  };
+  const double t0 = thread_seconds();
+  Direct late(lp, [](vavo_test::lp_run& r) { r.options.time_limit = 1.2; });
+  const double seconds = thread_seconds() - t0;
+  EXPECT_EQ(late.status, HgStatus::Warning);
+  EXPECT_EQ(late.run.model_status, HgModelStatus::kTimeLimit);
+  EXPECT_LT(seconds, 1.2 + 0.1);
+  const vavo::HgSolution& s = late.run.solution;
+  ASSERT_TRUE(s.value_valid);
+  ASSERT_EQ(static_cast<int>(s.col_value.size()), n);
+  for (int j = 0; j < n; j++) {
+    ASSERT_TRUE(s.col_value[j] >= 0.0 && s.col_value[j] <= 5.0) << j << " " << s.col_value[j];
+  }
 }
 
 // A solve on a worker of the executor whose task is cancelled mid-solve leaves through the

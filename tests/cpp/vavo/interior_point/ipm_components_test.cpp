@@ -365,6 +365,41 @@ TEST(IpmStartingBasis, GuessHasTheRankOfTheMatrixAndTheFreeColumns) {
   }
 }
 
+// On 45,000 columns the guess's matching took 0.1 s, most of it in its last few hundred columns,
+// all of it past a limit met there; it looks at the run's clock every 16 columns. A spent limit
+// ends it at once: nothing is guessed, and the basis to be built from the weights stays the
+// factorized slack basis, errflag carrying the time limit that ends the run.
+TEST(IpmStartingBasis, ASpentLimitEndsTheGuess) {
+  std::mt19937 rng(11);
+  const int m = 40, n = 80;
+  const Lp lp = RandomLp(rng, m, n, 0.1, '<');
+  std::vector<double> weights(n + m, 0.0);
+  for (int j = 0; j < n; j++) weights[j] = 1 + j % 7;
+  for (const bool spent : {false, true}) {
+    SCOPED_TRACE(spent);
+    const ipcx::Control control =
+        spent ? QuietControl([](ipcx::Parameters& p) { p.time_limit = 0; }) : QuietControl();
+    const ipcx::Model model = Load(control, lp);
+    bool stopped = !spent;
+    const std::vector<Int> guess = ipcx::GuessBasis(control, model, weights.data(), &stopped);
+    EXPECT_EQ(stopped, spent);
+    EXPECT_EQ(static_cast<int>(guess.size()), spent ? 0 : m);
+    ipcx::Basis basis(control, model);
+    ipcx::Info info;
+    basis.ConstructBasisFromWeights(weights.data(), &info);
+    int structural = 0;
+    for (Int p = 0; p < m; p++) structural += basis[p] < n;
+    if (spent) {
+      EXPECT_EQ(info.errflag, ipcx::IPCX_ERROR_time_limit);
+      EXPECT_EQ(structural, 0);
+      EXPECT_TRUE(basis.FactorizationIsFresh());
+    } else {
+      EXPECT_EQ(info.errflag, 0);
+      EXPECT_GT(structural, 16);
+    }
+  }
+}
+
 // The free and fixed pivots from the slack basis (no crash): free columns (infinite weight) enter and
 // fixed slacks (weight 0, equality rows) leave; a free column that only a free column could make room
 // for is dependent, and when its cost differs from what the free basic columns give, the LP has an
