@@ -583,6 +583,24 @@ FLAT = [
      {"x": "1 31/8 -15/8 783/8 787/8 1/4".split(),
       "y": "150000000000000 50000000000000 -200000000000000 -175000000000000 200000000000000".split(),
       "z": "0 0 0 0 125000000000000 75000000000000".split()}),
+    # maximised, a Hessian of 2^-20 M (about 1e-6) singular along two directions, a pair of 1e10 in a row
+    # through free columns, one column without curvature free to its bound -2e9: the regularised step
+    # ran 1e8 out along a flat direction that falls 4.8e-7 per unit of that column, 2.1e-8 per unit of
+    # its length; each pass crept 0.21 along it (its slope within the tolerance per unit length, the row
+    # it keeps moving by its activity's rounding), and the passes ended 1.9 (0.2%) below the optimum
+    # with every residual within the tolerance (30); a point proved optimal by its multipliers
+    ("qp-planted-pairs-flat-direction-creeping-passes-7col-max.mps",
+     {"x": "-3/2 -9/8 15/8 1/2 -2000000000 1 1/2".split(),
+      "y": ["0", "-3/36028797018963968"],
+      "z": "0 0 0 0 1/2097152 0 0".split()}),
+    # the same with two more bounds and a row: the solve without regularisation after the passes met a
+    # singular factor whose flat direction, of slope -2.1e-8 per unit of its length, ran 8.5e7 to the
+    # bound that stops it, a fall of 1.8; taken as level, the QP was answered 30 1.7 (0.15%) below the
+    # optimum
+    ("qp-planted-pairs-flat-direction-gentle-fall-to-far-bound-9col-max.mps",
+     {"x": "-3/2 -9/8 15/8 1/2 1000000000 -2000000000 1 -2 1/2".split(),
+      "y": ["0", "-3/36028797018963968", "0"],
+      "z": "0 0 0 0 -1/4194304 1/2097152 0 3/2097152 0".split()}),
 ]
 
 # the files also solved without regularisation

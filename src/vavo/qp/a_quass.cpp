@@ -371,10 +371,15 @@ QpHotstartInformation startFromSolution(const Instance& instance, const QpSoluti
 // along delta, its first block or its real line minimiser: the regularisation then pulls the loop
 // there in one pass, and the loop's own ratio test finds the block. False where delta is curved (the
 // passes converge by themselves) or nothing stops it (the loop tells an unbounded direction itself).
+// The objective falls along delta where its slope passes the dual tolerance per unit of delta's length,
+// or, along a delta Q curves only at round-off, where its fall on the way to that stop passes the
+// objective's own tolerance: beside a Hessian of 1e-6 singular along two directions, a flat direction
+// falling 4.8e-7 per unit of a column 4e6 short of its bound -2e9, 2.1e-8 per unit of its length, crept
+// 0.21 a pass, and the passes ended 1.9 (0.2%) below the optimum, every residual within the tolerance.
 bool flatPassCentre(const Instance& instance, const Settings& settings, const QpVector& cost,
                     const std::vector<double>& before,
                     const std::vector<double>& after, std::vector<double>& centre) {
-  constexpr double kNoise = 1e-9, kFlatShare = 1e-6, kCurvatureRoundoff = 1e-9;
+  constexpr double kNoise = 1e-9, kFlatShare = 1e-6, kCurvatureRoundoff = 1e-9, kObjectiveShare = 1e-6;
   const int n = instance.variable_count, m = instance.constraint_count;
   std::vector<double> delta(n);
   double largest = 0;
@@ -393,7 +398,7 @@ bool flatPassCentre(const Instance& instance, const Settings& settings, const Qp
         (delta[j] < 0 && after[j] - instance.variable_lower[j] <= bound_met))
       delta[j] = 0.0;
   const MatrixBase& q = instance.hessian.given;
-  HgCDouble curvature = 0.0, slope = 0.0;
+  HgCDouble curvature = 0.0, slope = 0.0, twice_objective = 0.0;
   double curvature_size = 0, slope_size = 0, share = 0, norm2 = 0;
   for (int j = 0; j < n; j++) {
     norm2 += delta[j] * delta[j];
@@ -413,10 +418,11 @@ bool flatPassCentre(const Instance& instance, const Settings& settings, const Qp
       slope += g * delta[j];
       slope_size += std::fabs(static_cast<double>(g) * delta[j]);
     }
+    twice_objective += (g + cost.values[j]) * after[j];
   }
   const double s = static_cast<double>(slope), kappa = static_cast<double>(curvature);
-  if (!(s < -std::max(settings.dual_feasibility_tolerance * std::sqrt(norm2), 8 * std::numeric_limits<double>::epsilon() * slope_size)))
-    return false;
+  if (!(s < -8 * std::numeric_limits<double>::epsilon() * slope_size)) return false;
+  const bool steep = s < -settings.dual_feasibility_tolerance * std::sqrt(norm2);
   const bool kappa_roundoff = std::fabs(kappa) <= kCurvatureRoundoff * curvature_size;
   if (!kappa_roundoff && kappa > kFlatShare * share) return false;
   double t = kappa_roundoff || !(kappa > 0) ? kHgInf : -s / kappa;
@@ -428,20 +434,29 @@ bool flatPassCentre(const Instance& instance, const Settings& settings, const Qp
     if (delta[j] < 0 && instance.variable_lower[j] > -kHgInf) limit(after[j] - instance.variable_lower[j], -delta[j]);
   }
   const MatrixBase& a = instance.constraint_matrix.given;
-  std::vector<double> activity(m, 0.0), change(m, 0.0), change_size(m, 0.0);
+  std::vector<double> activity(m, 0.0), change(m, 0.0), change_size(m, 0.0), largest_term(m, 0.0);
   for (int j = 0; j < n; j++)
     for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) {
       const int i = a.row_indices[k];
       activity[i] += a.entries[k] * after[j];
       change[i] += a.entries[k] * delta[j];
       change_size[i] += std::fabs(a.entries[k] * delta[j]);
+      largest_term[i] = std::max(largest_term[i], std::fabs(a.entries[k] * after[j]));
     }
+  // A row the passes keep at its side moves by the rounding of its activity at each end point, and a
+  // change within that rounding is none: beside terms of 2.3e9 (in the row's unit) such changes of 4e-7
+  // stopped delta at step 0 on the row it keeps.
   for (int i = 0; i < m; i++) {
-    if (std::fabs(change[i]) <= kNoise * change_size[i]) continue;
+    if (std::fabs(change[i]) <= kNoise * change_size[i] || std::fabs(change[i]) <= zr::lp::term_rounding(largest_term[i]))
+      continue;
     if (change[i] > 0 && instance.constraint_upper[i] < kHgInf) limit(instance.constraint_upper[i] - activity[i], change[i]);
     if (change[i] < 0 && instance.constraint_lower[i] > -kHgInf) limit(activity[i] - instance.constraint_lower[i], -change[i]);
   }
   if (!(t > 1) || !std::isfinite(t)) return false;
+  if (!steep) {
+    const double objective_tolerance = kObjectiveShare * std::max(1.0, 0.5 * std::fabs(static_cast<double>(twice_objective)));
+    if (!kappa_roundoff || !(-s * t > objective_tolerance)) return false;
+  }
   centre.resize(n);
   for (int j = 0; j < n; j++) centre[j] = after[j] + 2 * t * delta[j];
   return true;

@@ -207,6 +207,24 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     if (length < 0) length = std::sqrt(dir.squared_norm());
     return slope < -std::max(given_tolerance * length, 8 * std::numeric_limits<double>::epsilon() * magnitude);
   };
+  // The tolerance of the real objective at the point: the share of its size by which the end check judges
+  // what the point's multipliers leave unproved.
+  constexpr double kObjectiveShare = 1e-6;
+  auto objective_tolerance = [&]() {
+    const MatrixBase& q = inst.hessian.given;
+    const std::vector<double>& x = runtime.primal.values;
+    HgCDouble twice = 0.0;
+    for (int j = 0; j < n; j++) {
+      HgCDouble g = real_cost.values[j];
+      if (j < q.column_count)
+        for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
+          const int row = q.row_indices[k];
+          g += HgCDouble(row == j ? settings.real_diagonal(j, q.entries[k]) : q.entries[k]) * x[row];
+        }
+      twice += (g + real_cost.values[j]) * x[j];
+    }
+    return kObjectiveShare * std::max(1.0, 0.5 * std::fabs(static_cast<double>(twice)));
+  };
 
   // d'Qd of the real Q (the regularisation taken off the diagonal) over the components of d that are
   // not round-off themselves (below kDirectionNoise of its largest), with the sum of its terms'
@@ -1672,9 +1690,22 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         // direction of slope -7.5e-7 (that column's whole unbalanced cost, 7.5 times the tolerance) was
         // 21 long and taken as level, and the loop ended 23.5 above the optimum, no constraint left to
         // release.
+        // And a flat direction whose slope passes the round-off of its terms falls where, on the way to
+        // its first block, the objective falls by more than its own tolerance: beside a Hessian of 1e-6
+        // singular to round-off a flat direction of slope -2.1e-8 per unit of its length ran 8.5e7 to the
+        // bound that stops it, a fall of 1.8, and taken as level it left the loop 1.7 (0.15%) below the
+        // optimum, every residual within the tolerance.
         double flat_length = -1.0;
         auto falls_beyond_solve = [&](QpVector& dir) {
-          if (!falls(dir) && !(flat_length > 0 && falls(dir, nullptr, flat_length))) return false;
+          if (!falls(dir) && !(flat_length > 0 && falls(dir, nullptr, flat_length))) {
+            double magnitude = 0.0;
+            const double slope = real_slope(dir, &magnitude);
+            if (!(slope < -kRaySlopeRoundoff * magnitude) || !slope_survives_curved_part(dir, nullptr)) return false;
+            inst.constraint_matrix.given.mat_vec_seq(dir, Ad);
+            zero_active_components(basis, m, dir, Ad);
+            const RatioTestResult block = ratiotest(runtime, dir, Ad, kHgInf);
+            return block.limiting_constraint != -1 && -slope * block.step > objective_tolerance();
+          }
           double magnitude = 0.0;
           if (real_slope(dir, &magnitude) < -kRaySlopeRoundoff * magnitude && slope_survives_curved_part(dir, nullptr))
             return true;
