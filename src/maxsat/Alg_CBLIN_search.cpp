@@ -167,10 +167,8 @@ uint8_t CBLIN::coreGuidedLinearSearch(int unit) {
     }
     ++f->nSatisfiable;
     checkModel(unit, true);
-    if (timerStopped) {
-      result = 10;
-      break;
-    }
+    // a bound step that closes the gap or assumes every soft clause proves its model optimal, even
+    // where it also stopped the timer
     if (f->ubCost == f->lbCost) {
       result = 30;
       break;
@@ -178,6 +176,10 @@ uint8_t CBLIN::coreGuidedLinearSearch(int unit) {
     if (f->all_softs_assumed()) {
       checkModel(unit, false);
       result = 30;
+      break;
+    }
+    if (timerStopped) {
+      result = 10;
       break;
     }
     f->hardenClauses(harden);
@@ -280,8 +282,8 @@ uint8_t CBLIN::linearSearch(int unit) {
         minimiseNext = minimizeStrategy != 2;
         rc = computeCostReducedWeights(get_solver_model(unit), *f);
       }
+      // a stopped timer ends the search at the loop's top, after the model's own proofs below
       if (checkModel(unit, true)) savePhase(unit);
-      if (timerStopped) return 10;
       if (linearReconstruct && minimizeStrategy == 2) linearReconstruct = false;
       if (f->ubCost == f->lbCost) return 30;
       if (rc != 0) {

@@ -268,6 +268,20 @@ def test_cblin_log_lines_carry_their_places(tmp_path):
     assert not missing, "\n".join(map(str, missing))
 
 
+# With msat.iter_exp_time_factor above 0 the first bound step stops the global timer (the unit's own
+# limit is above the run's). A model that step finds with every soft clause satisfied still proves
+# itself optimal: UB = LB, answered 30, where CBLIN ended at the stopped timer with 10.
+@pytest.mark.parametrize("strategy", ["1", "2"])
+def test_a_bound_step_that_stops_the_timer_and_closes_the_gap_is_an_optimum(tmp_path, strategy):
+    n, hard = 6, [[1, 3, -5], [-5, -6, 4], [-6, 1]]
+    soft = [([-6, 6], 2**40), ([4], 5), ([-4, -4, 3], 5)]
+    assert brute_force(n, hard, soft) == 0
+    status, optimum, values, _ = run_msat(tmp_path, storage=wcnf_storage_of(n, hard, soft),
+                                          **{"msat.core_g_linear_strategy": strategy,
+                                             "msat.iter_exp_time_factor": "1", "msat.global_time_limit": "60"})
+    assert (status, optimum, model_cost(n, hard, soft, values)) == (30, 0, 0)
+
+
 def test_bad_input_gives_error(tmp_path):
     bad = tmp_path / "bad.wcnf"
     bad.write_text("p wcnf 2 1 10\n5 1 x 0\n")
