@@ -69,9 +69,10 @@ void MaxSATFormula::addPBConstraint(PB& pb) {
   pbConstraints.push_back(std::make_shared<PB>(pb.lits, pb.coeffs, pb.rhs, pb.sign));
 }
 
-void MaxSATFormula::init_assumptions() {
+void MaxSATFormula::init_assumptions(const copy_stop& stop) {
   if (assumptionIndex.size() < 2 * nVars) assumptionIndex.resize(2 * nVars, UINT64_MAX);
   for (size_t i = 0; i < softClauses.size(); ++i) {
+    if (stop && stop(i)) return;
     Soft& s = softClauses[i];
     // an empty soft clause has no literal to assume; it stays without one
     if (s.clause.empty()) continue;
