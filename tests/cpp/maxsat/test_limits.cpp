@@ -192,7 +192,7 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers slow each of those passes several times, and here they are the run";
 #endif
-  auto generate = [](int n, int m) {
+  auto generate = [](int n, int m, bool unit_weights) {
     std::mt19937 rng(6);
     auto clause = [&] {
       Clause c;
@@ -208,7 +208,7 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
     for (int i = 0; i < m; ++i) in.hard.push_back(clause());
     for (int i = 0; i < 5 * m; ++i) {
       in.soft.push_back(clause());
-      in.weights.push_back(1 + rng() % 100);
+      in.weights.push_back(unit_weights ? 1 : 1 + rng() % 100);
     }
     return in;
   };
@@ -220,6 +220,7 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
     const char* algorithm = "1";  // msat.msat_algorithm_type
     int clauses = 0;  // hard clauses (and 5 times as many soft ones); 0: as many as variables
     double limit = 1.0;  // a limit below the parameter's least (1 s) is set on the algorithm itself
+    bool unit_weights = false;  // every soft weight 1, as MSU3 takes them
   };
   // on 200,000 variables fixed runs take 0.77-1.13 s of processor time (1.13 at a load of 30),
   // unfixed 1.29-1.45 s; on 600,000 without the preprocessor fixed 0.94-0.96 s, unfixed 1.02-1.10 s
@@ -232,9 +233,11 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
       {400000, "false", {"34"}, 1.1, "6"},
       // the CDST unit's reservation of 12 million variables (120,000 clauses use them) is the
       // run: its tables took 0.35-0.75 s with no look at the clock
-      {12000000, "false", {"34"}, 0.2, "1", 20000, 0.1}};
+      {12000000, "false", {"34"}, 0.2, "1", 20000, 0.1},
+      // MSU3 loaded its unit and filled its map of the assumptions with no look at the clock
+      {300000, "false", {"34"}, 1.1, "3", 0, 1.0, true}};
   for (const sized& s : sizes) {
-    const instance in = generate(s.vars, s.clauses ? s.clauses : s.vars);
+    const instance in = generate(s.vars, s.clauses ? s.clauses : s.vars, s.unit_weights);
     for (const char* build : s.builds) {
       ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "1.0"}, {"msat.msat_algorithm_type", s.algorithm},
                                        {"msat.preprocess_use", s.preprocess}, {"msat.preprocess_build_time", build}}));
