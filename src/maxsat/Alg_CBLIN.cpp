@@ -210,11 +210,11 @@ uint8_t CBLIN::base_unsat_search(int unit) {
   // Past the run's limit the passes over 3 million soft clauses (0.04 s) and the CDST unit's
   // reservation (its tables for 3.6 million variables took 0.25-0.5 s) stop, and the run ends as
   // its refused first call would.
-  const MaxSATFormula::copy_stop stop = [this](size_t i) { return setup_out_of_time(i); };
-  f->calc_soft_flags(stop);
-  f->init_assumptions(stop);
+  const std::function<bool()> spent = [this] { return run_time_left() <= 0; };
+  f->calc_soft_flags(spent);
+  const bool assumed = f->init_assumptions(spent);
   create_new_sat_solver(unit);
-  if (setupOutOfTime || !reserve_sat_variables(f->nVars, f->hardClauses.size(), unit, true)) {
+  if (!assumed || !reserve_sat_variables(f->nVars, f->hardClauses.size(), unit, true)) {
     ZR_LOG(info, msat, "The global time limit is reached: no further SAT call.");
     return 102;
   }

@@ -48,10 +48,10 @@ void cblin_formula::extend_assumptions(const zr::zr_vector<int>& values, bool re
   }
 }
 
-uint32_t cblin_formula::calc_soft_flags(const copy_stop& stop) {
+uint32_t cblin_formula::calc_soft_flags(const std::function<bool()>& spent) {
   softFlags.assign(nVars, false);
   for (size_t i = 0; i < softClauses.size(); ++i) {
-    if (stop && stop(i)) break;
+    if (spent && (i & 4095u) == 4095u && spent()) break;
     const Soft& s = softClauses[i];
     if (s.clause.empty()) continue;
     const uint64_t v = static_cast<uint64_t>(var(s.clause[0]));
