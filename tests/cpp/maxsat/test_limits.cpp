@@ -235,7 +235,10 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
       // run: its tables took 0.35-0.75 s with no look at the clock
       {12000000, "false", {"34"}, 0.2, "1", 20000, 0.1},
       // MSU3 loaded its unit and filled its map of the assumptions with no look at the clock
-      {300000, "false", {"34"}, 1.1, "3", 0, 1.0, true}};
+      {300000, "false", {"34"}, 1.1, "3", 0, 1.0, true},
+      // PartMSU3 split the formula (a unit, a graph of its clauses, the graph's communities) and
+      // loaded its unit with no look at the clock: the run ended at 11.9 s
+      {50000, "false", {"34"}, 1.1, "4", 0, 1.0, true}};
   for (const sized& s : sizes) {
     const instance in = generate(s.vars, s.clauses ? s.clauses : s.vars, s.unit_weights);
     for (const char* build : s.builds) {
