@@ -232,9 +232,10 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
       {300000, "false", {"34"}, 1.1, "5"}, {400000, "false", {"34"}, 1.1, "0"}, {300000, "false", {"34"}, 1.1, "2"},
       {400000, "false", {"34"}, 1.1, "6"},
       // the CDST unit's reservation of 12 million variables (120,000 clauses use them) is the
-      // run: its tables took 0.35-0.75 s with no look at the clock
+      // run: its tables took 0.35-0.75 s with no look at the clock, and the run ended at 0.48 s
       {12000000, "false", {"34"}, 0.2, "1", 20000, 0.1},
-      // MSU3 loaded its unit and filled its map of the assumptions with no look at the clock
+      // MSU3 loaded its unit and filled its map of the assumptions with no look at the clock: the
+      // run ended at 1.3-2.2 s
       {300000, "false", {"34"}, 1.1, "3", 0, 1.0, true},
       // PartMSU3 split the formula (a unit, a graph of its clauses, the graph's communities) and
       // loaded its unit with no look at the clock: the run ended at 11.9 s
