@@ -206,11 +206,18 @@ uint8_t CBLIN::base_unsat_search(int unit) {
   }
   std::shared_ptr<cblin_formula> f = formula_of(unit);
   if (!f) return 101;
-  // a formula without hard clauses is searched like any other: its soft clauses still count
-  f->calc_soft_flags();
-  f->init_assumptions();
+  // a formula without hard clauses is searched like any other: its soft clauses still count.
+  // Past the run's limit the passes over 3 million soft clauses (0.04 s) and the CDST unit's
+  // reservation (its tables for 3.6 million variables took 0.25-0.5 s) stop, and the run ends as
+  // its refused first call would.
+  const std::function<bool()> spent = [this] { return run_time_left() <= 0; };
+  f->calc_soft_flags(spent);
+  const bool assumed = f->init_assumptions(spent);
   create_new_sat_solver(unit);
-  reserve_sat_variables(f->nVars, f->hardClauses.size(), unit);
+  if (!assumed || !reserve_sat_variables(f->nVars, f->hardClauses.size(), unit, true)) {
+    ZR_LOG(info, msat, "The global time limit is reached: no further SAT call.");
+    return 102;
+  }
   set_solution_based_phase_saving(false, unit);
   const uint8_t r = unsatSearch(unit);
   // only a model of the hard clauses settles a formula without soft clauses: an error or a

@@ -41,10 +41,12 @@ bool MSU3::rebuildSolver() {
   }
   MaxSATFormula& f = *maxsatFormula;
   reserve_sat_variables(f.nVars, f.hardClauses.size(), unit_glcs);
-  new_sat_variables(glcsSolver, f.nVars);
-  for (const Hard& h : f.hardClauses) glcsSolver->addClause(h.clause);
+  // past the run's limit the unit stays half-loaded: the first call answers 102 without a search
+  if (!load_hard_clauses(*glcsSolver, f)) return true;
   zr::zr_vector<Lit> clause;
-  for (const Soft& s : f.softClauses) {
+  for (size_t i = 0; i < f.softClauses.size(); ++i) {
+    if (load_out_of_time(i)) return true;
+    const Soft& s = f.softClauses[i];
     clause = s.clause;
     clause.insert(clause.end(), s.relaxationVars.begin(), s.relaxationVars.end());
     glcsSolver->addClause(clause);
@@ -65,7 +67,9 @@ uint8_t MSU3::MSU3_iterative() {
   Encoder enc(3, 1, 0, 0);
   enc.init_solvers(glcsSolver, cdstSolver);
   activeSoft.assign(f.softClauses.size(), false);
-  for (size_t i = 0; i < f.softClauses.size(); ++i) assumptionToSoft[f.softClauses[i].assumptionVar] = i;
+  // no call reads the map on a spent limit
+  for (size_t i = 0; i < f.softClauses.size() && !load_out_of_time(i); ++i)
+    assumptionToSoft[f.softClauses[i].assumptionVar] = i;
   zr::zr_vector<Lit> assumptions, join, current, encodingAssumptions;
   for (;;) {
     const uint8_t r = search_glcs_sat_solver(glcsSolver, assumptions);

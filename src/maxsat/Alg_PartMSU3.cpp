@@ -74,10 +74,12 @@ bool PartMSU3::rebuildSolver() {
   MaxSATFormula& f = *maxsatFormula;
   solver->reserve_vars(static_cast<size_t>(f.nVars));
   solver->reserve_clauses(f.hardClauses.size());
-  new_sat_variables(solver, f.nVars);
-  for (const Hard& h : f.hardClauses) solver->addClause(h.clause);
+  // past the run's limit the unit stays half-loaded: the first call answers 102 without a search
+  if (!load_hard_clauses(*solver, f)) return true;
   zr::zr_vector<Lit> clause;
-  for (const Soft& s : f.softClauses) {
+  for (size_t i = 0; i < f.softClauses.size(); ++i) {
+    if (load_out_of_time(i)) return true;
+    const Soft& s = f.softClauses[i];
     clause = s.clause;
     clause.insert(clause.end(), s.relaxationVars.begin(), s.relaxationVars.end());
     solver->addClause(clause);
@@ -98,6 +100,8 @@ void PartMSU3::take_model() {
 
 uint8_t PartMSU3::PartMSU3_sequential() {
   if (nPartitions == 0) split(1, graphType);
+  // a split that took the run's limit leaves no call to make: each would answer 102
+  if (run_time_left() <= 0) return 102;
   printConfiguration();
   std::vector<int> order;
   if (partitionStrategy == 1) sortPartitions(order);
@@ -107,7 +111,8 @@ uint8_t PartMSU3::PartMSU3_sequential() {
   Encoder enc(incrementalMode, 1, 0, 0);
   enc.init_solvers(solver, cdstSolver);
   activeSofts.assign(f.softClauses.size(), false);
-  for (size_t i = 0; i < f.softClauses.size(); ++i) assumptionToSoft[f.softClauses[i].assumptionVar] = i;
+  for (size_t i = 0; i < f.softClauses.size() && !load_out_of_time(i); ++i)
+    assumptionToSoft[f.softClauses[i].assumptionVar] = i;
   zr::zr_vector<Lit> assumptions, join, inputs, encodingAssumptions;
   std::vector<int> inSearch;  // partitions in the search, in the order they came in
   std::vector<int> singletons;
@@ -336,6 +341,7 @@ void PartMSU3::computeGuideTree(std::deque<std::shared_ptr<TreeNode>>& leaves) {
 
 uint8_t PartMSU3::PartMSU3_binary() {
   if (nPartitions == 0) split(1, graphType);
+  if (run_time_left() <= 0) return 102;
   printConfiguration();
   std::deque<std::shared_ptr<TreeNode>> queue;
   computeGuideTree(queue);
@@ -348,7 +354,8 @@ uint8_t PartMSU3::PartMSU3_binary() {
     leaf->encodingAssumptions = std::make_shared<zr::zr_vector<Lit>>();
   }
   activeSofts.assign(f.softClauses.size(), false);
-  for (size_t i = 0; i < f.softClauses.size(); ++i) assumptionToSoft[f.softClauses[i].assumptionVar] = i;
+  for (size_t i = 0; i < f.softClauses.size() && !load_out_of_time(i); ++i)
+    assumptionToSoft[f.softClauses[i].assumptionVar] = i;
   zr::zr_vector<Lit> assumptions, join, inputs;
   std::shared_ptr<TreeNode> current;
   auto relax_of = [&](int s) { return f.softClauses[static_cast<size_t>(s)].relaxationVars[0]; };

@@ -64,7 +64,7 @@ void Graph_Communities::insert(int node, int comm, double d) {
   levelCommunity[static_cast<size_t>(node)] = comm;
 }
 
-bool Graph_Communities::iterate() {
+bool Graph_Communities::iterate(const std::function<bool()>& stop) {
   const size_t n = static_cast<size_t>(graph->nNodes);
   const double m = graph->totalWeight;
   double q0 = modularity();
@@ -76,8 +76,10 @@ bool Graph_Communities::iterate() {
     std::swap(order[i], order[j]);
   }
   bool moved = false;
+  size_t moves = 0;
   for (;;) {
     for (int node : order) {
+      if (stop && (++moves & 4095u) == 0 && stop()) return moved;
       const size_t u = static_cast<size_t>(node);
       const int c0 = levelCommunity[u];
       const double ratio = graph->weightedDegree[u] / m;
@@ -105,7 +107,7 @@ bool Graph_Communities::iterate() {
   return moved;
 }
 
-std::shared_ptr<Graph> Graph_Communities::nextIterationGraph() {
+std::shared_ptr<Graph> Graph_Communities::nextIterationGraph(const std::function<bool()>& stop) {
   const size_t n = static_cast<size_t>(graph->nNodes);
   std::vector<int> count(n, 0);
   for (size_t i = 0; i < n; ++i) ++count[static_cast<size_t>(levelCommunity[i])];
@@ -118,6 +120,7 @@ std::shared_ptr<Graph> Graph_Communities::nextIterationGraph() {
     communityNodes[static_cast<size_t>(renumber[static_cast<size_t>(levelCommunity[i])])].push_back(static_cast<int>(i));
   auto g = std::make_shared<Graph>(next);
   for (int i = 0; i < next; ++i) {
+    if (stop && (i & 4095) == 4095 && stop()) return g;
     std::map<int, double> sums;
     for (int member : communityNodes[static_cast<size_t>(i)]) {
       const auto& nb = graph->neighbours[static_cast<size_t>(member)];
@@ -131,7 +134,7 @@ std::shared_ptr<Graph> Graph_Communities::nextIterationGraph() {
   return g;
 }
 
-int Graph_Communities::findCommunities(int, const std::shared_ptr<Graph>& input) {
+int Graph_Communities::findCommunities(int, const std::shared_ptr<Graph>& input, const std::function<bool()>& stop) {
   graph = input;
   nCommunities = 0;
   const size_t n0 = input ? static_cast<size_t>(input->nNodes) : 0;
@@ -141,8 +144,10 @@ int Graph_Communities::findCommunities(int, const std::shared_ptr<Graph>& input)
   resetInternalData();
   bool first = true;
   for (;;) {
-    const bool moved = iterate();
-    graph = nextIterationGraph();
+    const bool moved = iterate(stop);
+    if (stop && stop()) break;
+    graph = nextIterationGraph(stop);
+    if (stop && stop()) break;
     for (size_t j = 0; j < n0; ++j)
       nodeCommunity[j] = renumber[static_cast<size_t>(levelCommunity[static_cast<size_t>(nodeCommunity[j])])];
     resetInternalData();

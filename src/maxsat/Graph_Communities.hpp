@@ -4,6 +4,7 @@
 // community becomes a node of a smaller graph; levels repeat until one moves no node. The
 // visiting order draws from the C library's generator (rand).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,9 +15,12 @@ namespace omsat {
 class Graph_Communities {
  public:
   // Runs the levels on `graph` and returns nCommunities; the integer argument is not used.
-  int findCommunities(int, const std::shared_ptr<Graph>& graph);
-  bool iterate();
-  std::shared_ptr<Graph> nextIterationGraph();
+  // `stop`, asked every 4,096 moves, every 4,096 communities of a level's graph and between
+  // levels, ends them early: the communities are then left as they stood, for a caller that uses
+  // none.
+  int findCommunities(int, const std::shared_ptr<Graph>& graph, const std::function<bool()>& stop = nullptr);
+  bool iterate(const std::function<bool()>& stop = nullptr);
+  std::shared_ptr<Graph> nextIterationGraph(const std::function<bool()>& stop = nullptr);
   void resetInternalData();
   void computeAdjCommunities(unsigned long node);
   double modularity() const;

@@ -97,14 +97,16 @@ void MaxSAT::add_new_solver_variables(uint64_t count, int unit) {
   if (unit == unit_glcs && glcsSolver) new_sat_variables(glcsSolver, count);
 }
 
-void MaxSAT::reserve_sat_variables(uint64_t vars, uint64_t clauses, int unit) {
+bool MaxSAT::reserve_sat_variables(uint64_t vars, uint64_t clauses, int unit, bool clocked) {
   if (unit == unit_glcs && glcsSolver) {
     glcsSolver->reserve_vars(static_cast<size_t>(vars));
     glcsSolver->reserve_clauses(static_cast<size_t>(clauses));
   } else if (unit == unit_cdst && cdstSolver) {
-    cdstSolver->reserve_vars(static_cast<int>(vars));
+    if (!clocked) cdstSolver->reserve_vars(static_cast<int>(vars));
+    else if (!cdstSolver->reserve_vars(static_cast<int>(vars), [this] { return run_time_left() <= 0; })) return false;
     cdstSolver->init();
   }
+  return true;
 }
 
 bool MaxSAT::load_out_of_time(size_t i) const { return (i & 4095u) == 4095u && run_time_left() <= 0; }

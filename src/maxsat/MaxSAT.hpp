@@ -51,7 +51,10 @@ class MaxSAT {
   std::shared_ptr<cdst::cd_solver> new_cdst_solver();
   void new_sat_variables(const std::shared_ptr<glcs::i_solver>& solver, uint64_t n);
   void add_new_solver_variables(uint64_t count, int unit);
-  void reserve_sat_variables(uint64_t vars, uint64_t clauses, int unit);
+  // With `clocked`, a CDST unit's reservation stops once the run's limit is spent (filling the
+  // tables of 3.6 million variables took 0.25-0.5 s): false then, the unit holding fewer
+  // variables, to be searched no more.
+  bool reserve_sat_variables(uint64_t vars, uint64_t clauses, int unit, bool clocked = false);
   // Every 4,096th clause a unit is loaded with: true once the run's limit is spent. Loading the
   // 1.2 million clauses of 200,000 variables' formula took 0.5 s; a unit cut there is never
   // searched, as every SAT call on a spent limit answers 102 without a call.

@@ -69,9 +69,17 @@ void MaxSATFormula::addPBConstraint(PB& pb) {
   pbConstraints.push_back(std::make_shared<PB>(pb.lits, pb.coeffs, pb.rhs, pb.sign));
 }
 
-void MaxSATFormula::init_assumptions() {
-  if (assumptionIndex.size() < 2 * nVars) assumptionIndex.resize(2 * nVars, UINT64_MAX);
+bool MaxSATFormula::init_assumptions(const std::function<bool()>& spent) {
+  const size_t n = 2 * nVars;
+  if (!spent && assumptionIndex.size() < n) assumptionIndex.resize(n, UINT64_MAX);
+  // 16 bytes a variable: on 12 million the first touch of the index took up to 0.3 s
+  if (assumptionIndex.size() < n) assumptionIndex.reserve(n);
+  while (assumptionIndex.size() < n) {
+    if (spent()) return false;
+    assumptionIndex.resize(std::min(n, assumptionIndex.size() + (size_t(1) << 16)), UINT64_MAX);
+  }
   for (size_t i = 0; i < softClauses.size(); ++i) {
+    if (spent && (i & 4095u) == 4095u && spent()) return false;
     Soft& s = softClauses[i];
     // an empty soft clause has no literal to assume; it stays without one
     if (s.clause.empty()) continue;
@@ -79,6 +87,7 @@ void MaxSATFormula::init_assumptions() {
     s.assumptionVar = a;
     set_assumption_index(a, i);
   }
+  return true;
 }
 
 uint64_t MaxSATFormula::computeCostCore(const zr::zr_vector<Lit>& core) const {

@@ -51,8 +51,8 @@ void MaxSAT_Partition::split_init() {
   graph.reset();
   solver = new_glcs_solver();
   const MaxSATFormula& f = *maxsatFormula;
-  new_sat_variables(solver, f.nVars);
-  for (const Hard& h : f.hardClauses) solver->addClause(h.clause);
+  // past the run's limit the unit stays half-loaded: no partition is searched then (below)
+  load_hard_clauses(*solver, f);
   varMap.assign(f.nVars, 0);
   hardMap.assign(f.hardClauses.size(), 0);
   softMap.assign(f.softClauses.size(), 0);
@@ -67,15 +67,19 @@ void MaxSAT_Partition::split(int mode, int graphType) {
     if (mode == 0) {
       splitRandom();
     } else {
+      // The graph and its communities took 11.9 s on 50,000 variables, 34 s on 100,000, where
+      // the run's limit was 1 s: they stop once it is spent, and no partition is made then (no
+      // SAT call follows: each would answer 102). The split's unit is then released with the
+      // algorithm, not on the run's clock (0.06 s on 200,000 variables).
+      const auto spent = [this] { return run_time_left() <= 0; };
+      if (spent()) return;
       if (graphType == 0) graph = buildVIGGraph(true);
       else if (graphType == 1) graph = buildCVIGGraph(true);
       else if (graphType == 2) graph = buildRESGraph(true);
-      if (graph) {
-        communities.findCommunities(mode, graph);
-        buildPartitions(graphType);
-      } else {
-        buildSinglePartition();
-      }
+      if (graph && !spent()) communities.findCommunities(mode, graph, spent);
+      if (spent()) return;
+      if (graph) buildPartitions(graphType);
+      else buildSinglePartition();
     }
   }
   solver.reset();
@@ -170,12 +174,21 @@ std::shared_ptr<Graph> MaxSAT_Partition::buildCVIGGraph(bool) {
 std::shared_ptr<Graph> MaxSAT_Partition::buildRESGraph(bool weighted) {
   const MaxSATFormula& f = *maxsatFormula;
   std::fill(varMap.begin(), varMap.end(), -1);
+  // Past the run's limit the graph is left half-built and kept (freeing it took 0.15 s), and split
+  // makes no partition. The passes below took 0.45 s on 200,000 variables.
   int next = 0;
-  for (size_t i = 0; i < f.softClauses.size(); ++i) softMap[i] = unassignedLiterals(f.softClauses[i].clause) > 0 ? next++ : -1;
-  for (size_t i = 0; i < f.hardClauses.size(); ++i) hardMap[i] = unassignedLiterals(f.hardClauses[i].clause) > 0 ? next++ : -1;
-  auto g = std::make_shared<Graph>(next);
-  std::vector<std::vector<int>> occurs(2 * f.nVars);
+  for (size_t i = 0; i < f.softClauses.size(); ++i) {
+    if (load_out_of_time(i)) return nullptr;
+    softMap[i] = unassignedLiterals(f.softClauses[i].clause) > 0 ? next++ : -1;
+  }
   for (size_t i = 0; i < f.hardClauses.size(); ++i) {
+    if (load_out_of_time(i)) return nullptr;
+    hardMap[i] = unassignedLiterals(f.hardClauses[i].clause) > 0 ? next++ : -1;
+  }
+  auto g = std::make_shared<Graph>(next);
+  occurs.assign(2 * f.nVars, {});
+  for (size_t i = 0; i < f.hardClauses.size(); ++i) {
+    if (load_out_of_time(i)) return g;
     if (hardMap[i] < 0) continue;
     for (Lit l : f.hardClauses[i].clause)
       if ((solver->get_value_v(l) & 2) != 0) occurs[static_cast<size_t>(l)].push_back(static_cast<int>(i));
@@ -216,13 +229,22 @@ std::shared_ptr<Graph> MaxSAT_Partition::buildRESGraph(bool weighted) {
     return !stop;
   };
   for (size_t i = 0; i < f.hardClauses.size(); ++i) {
+    if (load_out_of_time(i)) return g;
     if (hardMap[i] < 0) continue;
-    if (!pairs(f.hardClauses[i].clause, hardMap[i], static_cast<int>(i), true)) return nullptr;
+    if (!pairs(f.hardClauses[i].clause, hardMap[i], static_cast<int>(i), true)) {
+      occurs = {};
+      return nullptr;
+    }
   }
   for (size_t i = 0; i < f.softClauses.size(); ++i) {
+    if (load_out_of_time(i)) return g;
     if (softMap[i] < 0) continue;
-    if (!pairs(f.softClauses[i].clause, softMap[i], -1, false)) return nullptr;
+    if (!pairs(f.softClauses[i].clause, softMap[i], -1, false)) {
+      occurs = {};
+      return nullptr;
+    }
   }
+  occurs = {};
   g->mergeDuplicatedEdges();
   return g;
 }

@@ -439,15 +439,19 @@ bool cd_solver::reserve_clauses(int64_t n) {
   return true;
 }
 
-bool cd_solver::reserve_vars(int n) {
+bool cd_solver::reserve_vars(int n) { return reserve_vars(n, nullptr); }
+
+bool cd_solver::reserve_vars(int n, const std::function<bool()>& stop) {
   transition_to_unknown_state();
   external->reset_extended();
+  bool stopped = false;
   try {
-    external->init(n);
+    if (stop) external->init(n, [&] { return stopped = stop(); });
+    else external->init(n);
   } catch (const std::bad_alloc&) {
     ZR_LOG(error, cdst, "Memory allocation failed while reserving %d variables", n);
   }
-  return true;
+  return !stopped;
 }
 
 void cd_solver::reserve_watches(const int* lits, size_t n) {

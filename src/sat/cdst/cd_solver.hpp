@@ -3,6 +3,7 @@
 // operation is guarded by the state machine main_state; refused calls log and return
 // false / 0.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +103,9 @@ class cd_solver {
   void reset_assumptions();
   void reset_constraint();
   bool reserve_vars(int n);
+  // The same, asking stop between steps of the tables' filling (millions of variables take a
+  // quarter of a second): false when it answered true, the unit then holding fewer variables.
+  bool reserve_vars(int n, const std::function<bool()>& stop);
   // Sizes the watch lists for a clause stream (0-terminated clauses) about to be added: one
   // allocation per list instead of repeated growth, and no slack on large formulas.
   void reserve_watches(const int* lits, size_t n);

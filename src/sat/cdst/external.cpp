@@ -72,6 +72,19 @@ bool External::init(int new_max) {
   return true;
 }
 
+bool External::init(int new_max, const std::function<bool()>& stop) {
+  if (!stop || new_max <= max_var || new_max > max_external_var) return init(new_max);
+  const int internal_max = internal->max_var + (new_max - max_var);
+  if (internal_max >= internal->var_capacity && !internal->enlarge(internal_max, stop)) return false;
+  to_internal.reserve(size_t(new_max) + 1);
+  observed_bits.reserve(size_t(new_max) + 1);
+  while (max_var < new_max) {
+    if (!init(std::min(new_max, max_var + (1 << 16)))) return false;
+    if (max_var < new_max && stop()) return false;
+  }
+  return true;
+}
+
 void External::reserve_watches(const int* elits, size_t n) {
   // Variables get their internal numbers when first added, in stream order: predict those
   // numbers, size the variable tables once for all of them, then count the watched (first

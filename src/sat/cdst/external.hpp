@@ -51,6 +51,9 @@ class External {
 
   // Declares external variables up to 'new_max'; false when the index is out of range.
   bool init(int new_max);
+  // The same in steps of variables, the tables sized for all of them first, asking stop between
+  // the steps: false once it answers true, with the variables of the steps done declared.
+  bool init(int new_max, const std::function<bool()>& stop);
   void take_check_switches();
   void reserve_watches(const int* elits, size_t n);  // watched (first two) literals of the stream
   // Creates the internal variable when needed; 0 on error. A literal of a clause the solver

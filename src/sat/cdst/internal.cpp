@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "core/base_time.hpp"
 #include "core/log.hpp"
@@ -186,34 +187,49 @@ void InternalState::init_vars(int new_max) {
   stats.inactive += n;
 }
 
-void InternalState::enlarge(int new_max) {
+namespace {
+
+// Resizes v to n, with stop asked after every 65,536 new entries where one is given.
+template <class T>
+bool grow(std::vector<T>& v, size_t n, const std::type_identity_t<T>& value, const std::function<bool()>& stop) {
+  if (!stop || v.size() >= n) {
+    v.resize(n, value);
+    return true;
+  }
+  v.reserve(n);
+  while (v.size() < n) {
+    v.resize(std::min(n, v.size() + (size_t(1) << 16)), value);
+    if (stop()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void InternalState::enlarge(int new_max) { enlarge(new_max, nullptr); }
+
+bool InternalState::enlarge(int new_max, const std::function<bool()>& stop) {
   int64_t cap = var_capacity ? int64_t(var_capacity * 1.4) : int64_t(new_max) + 1;
   // a tiny capacity (compaction can leave 1) must still grow
   while (cap <= new_max) cap = std::max<int64_t>(cap + 1, std::llround(double(cap) * 1.4));
   size_t n = size_t(cap);
-  unit_ids.resize(2 * n, 0);
-  vtab.resize(n, Var{0, 0, nullptr});
-  links.resize(n, Link{0, 0});
-  bump_stamps.resize(n, 0);
-  scores.resize(n, 0.0);
   Flags fresh{};
   fresh.elim = fresh.subsume = fresh.ternary = true;  // a new variable is a candidate for all
   fresh.block = 3;
-  ftab.resize(n, fresh);
-  frozen.resize(n, 0);
-  observed_counts.resize(n, 0);
-  phases_saved.resize(n, opt_phase ? 1 : -1);
-  phases_forced.resize(n, 0);
-  phases_target.resize(n, 0);
-  phases_best.resize(n, 0);
-  phases_min.resize(n, 0);
-  phases_walk.resize(n, 0);
-  marks.resize(n, 0);
-  glue_stamps.resize(n + 1, 0);
-  i2e.resize(n, 0);
+  const bool filled =
+      grow(unit_ids, 2 * n, 0, stop) && grow(vtab, n, Var{0, 0, nullptr}, stop) && grow(links, n, Link{0, 0}, stop) &&
+      grow(bump_stamps, n, 0, stop) && grow(scores, n, 0.0, stop) && grow(ftab, n, fresh, stop) &&
+      grow(frozen, n, 0, stop) && grow(observed_counts, n, 0, stop) &&
+      grow(phases_saved, n, opt_phase ? 1 : -1, stop) && grow(phases_forced, n, 0, stop) &&
+      grow(phases_target, n, 0, stop) && grow(phases_best, n, 0, stop) && grow(phases_min, n, 0, stop) &&
+      grow(phases_walk, n, 0, stop) && grow(marks, n, 0, stop) && grow(glue_stamps, n + 1, 0, stop) &&
+      grow(i2e, n, 0, stop);
+  if (!filled) return false;
   enlarge_vals(n);
-  init_watches_ex(2 * n);
+  if (!stop) init_watches_ex(2 * n);
+  else if (!grow(wtab, 2 * n, Watches{}, stop)) return false;
   var_capacity = int(cap);
+  return true;
 }
 
 void InternalState::enlarge_vals(size_t n) {

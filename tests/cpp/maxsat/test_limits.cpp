@@ -189,12 +189,15 @@ TEST_F(MaxsatLimits, RunsEndWithTheGlobalLimit) {
 // formula and a copy of the soft clauses after the limit or copying without a look at the clock.
 // OLL, WBO, LinearSU and OLL_ITER build their own unit (its variables, every hard and relaxed soft
 // clause, OLL's map of the assumptions, OLL_ITER's map and set) with no look at the clock: on
-// 300,000-400,000 variables without the preprocessor the run ended at 1.2-1.9 s.
+// 300,000-400,000 variables without the preprocessor the run ended at 1.2-1.9 s. CBLIN's first
+// CDST unit reserved its variables (3.6 million on 600,000, after the relaxation) and the soft
+// clauses' flags and assumptions were set with no look at the clock either: the 600,000 row ended
+// at 1.21 and 1.78 s of processor time in 2 of 8 runs where the set-up left the limit to fall there.
 TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers slow each of those passes several times, and here they are the run";
 #endif
-  auto generate = [](int n) {
+  auto generate = [](int n, int m, bool unit_weights) {
     std::mt19937 rng(6);
     auto clause = [&] {
       Clause c;
@@ -207,10 +210,10 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
     };
     instance in;
     in.vars = n;
-    for (int i = 0; i < n; ++i) in.hard.push_back(clause());
-    for (int i = 0; i < 5 * n; ++i) {
+    for (int i = 0; i < m; ++i) in.hard.push_back(clause());
+    for (int i = 0; i < 5 * m; ++i) {
       in.soft.push_back(clause());
-      in.weights.push_back(1 + rng() % 100);
+      in.weights.push_back(unit_weights ? 1 : 1 + rng() % 100);
     }
     return in;
   };
@@ -220,6 +223,9 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
     std::vector<const char*> builds;
     double cpu_bound;
     const char* algorithm = "1";  // msat.msat_algorithm_type
+    int clauses = 0;  // hard clauses (and 5 times as many soft ones); 0: as many as variables
+    double limit = 1.0;  // a limit below the parameter's least (1 s) is set on the algorithm itself
+    bool unit_weights = false;  // every soft weight 1, as MSU3 takes them
   };
   // on 200,000 variables fixed runs take 0.77-1.13 s of processor time (1.13 at a load of 30),
   // unfixed 1.29-1.45 s; on 600,000 without the preprocessor fixed 0.94-0.96 s, unfixed 1.02-1.10 s
@@ -229,15 +235,26 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
   const sized sizes[] = {
       {100000, "true", {"34", "1", "0.1"}, 1.3}, {200000, "true", {"34"}, 1.25}, {600000, "false", {"34"}, 1.03},
       {300000, "false", {"34"}, 1.1, "5"}, {400000, "false", {"34"}, 1.1, "0"}, {300000, "false", {"34"}, 1.1, "2"},
-      {400000, "false", {"34"}, 1.1, "6"}};
+      {400000, "false", {"34"}, 1.1, "6"},
+      // the CDST unit's reservation of 12 million variables (120,000 clauses use them) is the
+      // run: its tables took 0.35-0.75 s with no look at the clock, and the run ended at 0.48 s
+      {12000000, "false", {"34"}, 0.2, "1", 20000, 0.1},
+      // MSU3 loaded its unit and filled its map of the assumptions with no look at the clock: the
+      // run ended at 1.3-2.2 s
+      {300000, "false", {"34"}, 1.1, "3", 0, 1.0, true},
+      // PartMSU3 split the formula (a unit, a graph of its clauses, the graph's communities) and
+      // loaded its unit with no look at the clock: the run ended at 11.9 s
+      {50000, "false", {"34"}, 1.1, "4", 0, 1.0, true}};
   for (const sized& s : sizes) {
-    const instance in = generate(s.vars);
+    const instance in = generate(s.vars, s.clauses ? s.clauses : s.vars, s.unit_weights);
     for (const char* build : s.builds) {
       ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "1.0"}, {"msat.msat_algorithm_type", s.algorithm},
                                        {"msat.preprocess_use", s.preprocess}, {"msat.preprocess_build_time", build}}));
-      const run_result r = run_msat(to_storage(in));
+      const run_result r = run_msat(to_storage(in), "", [&](omsat::msat_algorithm_impl& impl) {
+        if (s.limit < 1) impl.algorithm->globalTimeLimit = s.limit;
+      });
       SCOPED_TRACE(std::to_string(s.vars) + " variables, algorithm " + s.algorithm + ", preprocess " + s.preprocess +
-                   ", build time " + build);
+                   ", build time " + build + ", limit " + std::to_string(s.limit));
       // fixed it ends at 1.00-1.21 s, unfixed at 1.4-1.8 s (at 1.04 s once with build time 0.1) on
       // 100,000 variables. The processor time is held to it: on a loaded machine the wall clock of a
       // fixed run reached 2 s, while the limit, a wall clock, leaves a run less processor time

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <utility>
@@ -421,6 +422,59 @@ TEST(CdstFacade, WatchReservationKeepsTheSearch) {
     }
     EXPECT_EQ(conflicts[0], conflicts[1]) << "round " << round;
     EXPECT_EQ(numbering[0], numbering[1]) << "round " << round;
+  }
+}
+
+// Reserving millions of variables fills the unit's tables for a quarter of a second: a stop asked
+// between the steps of that filling ends it there, with the variables of the steps done declared,
+// and the unit then takes clauses on any variable and searches as one never stopped.
+TEST(CdstFacade, ReservationStopsWhereAsked) {
+  const int n = 300000;
+  int asks = 0;  // the stop's questions over a whole reservation
+  {
+    cdst::cd_solver s;
+    s.init();
+    ASSERT_TRUE(s.reserve_vars(n, [&] { return ++asks < 0; }));
+    ASSERT_EQ(s.vars(), n);
+    ASSERT_GT(asks, 4);
+  }
+  // 8 variables: 1-4 as they are, 5-8 the last four of the reservation
+  std::mt19937 gen(5);
+  const cnf_oracle::Cnf cnf = cnf_oracle::random_cnf(gen, 8, 30, 1, 3);
+  auto lit = [&](int l) { return std::abs(l) <= 4 ? l : (l > 0 ? l + n - 8 : l - n + 8); };
+  struct stopped {
+    int declared;  // variables reserved before, without a stop
+    int stop_at;   // the question answered true
+  };
+  const stopped cases[] = {{0, 1}, {0, asks / 2}, {0, asks}, {0, asks + 1}, {1000, 1}};
+  for (const stopped& c : cases) {
+    SCOPED_TRACE("declared " + std::to_string(c.declared) + ", stopped at question " + std::to_string(c.stop_at));
+    cdst::cd_solver s;
+    s.init();
+    if (c.declared) s.reserve_vars(c.declared);
+    int asked = 0;
+    const bool whole = s.reserve_vars(n, [&] { return ++asked >= c.stop_at; });
+    EXPECT_LE(asked, c.stop_at);
+    if (c.declared == 0 && c.stop_at > asks) {
+      EXPECT_TRUE(whole);
+      EXPECT_EQ(s.vars(), n);
+    } else {
+      EXPECT_FALSE(whole);
+      EXPECT_GE(s.vars(), c.declared);
+      EXPECT_LT(s.vars(), n);
+    }
+    for (const auto& cl : cnf.clauses) {
+      for (int l : cl) ASSERT_TRUE(s.add(lit(l)));
+      ASSERT_TRUE(s.add(0));
+    }
+    EXPECT_EQ(s.vars(), n);
+    const int res = s.solve();
+    EXPECT_EQ(res, cnf_oracle::brute_force_sat(cnf.num_vars, cnf.clauses) ? 10 : 20);
+    if (res == 10) {
+      std::vector<int8_t> value(9, -1);
+      for (int v = 1; v <= 8; v++) value[size_t(v)] = s.val(lit(v)) > 0 ? 1 : -1;
+      EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, value));
+    }
   }
 }
 
