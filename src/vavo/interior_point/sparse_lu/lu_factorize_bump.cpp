@@ -12,6 +12,10 @@ Int lu_factorize_bump(lu_state* self) {
   Int* colcount_blink = self->colcount_prev;
   Int pivots_untested = 0;
   double work_tested = self->elimination_work;
+  // A pivot pending here was interrupted for memory. The dense end of an elimination comes back for
+  // memory every 1e6 operations or so, and the counts above start again at each entry: without this
+  // look it ran to its end unlooked (0.13-0.29 s past a limit).
+  if (self->stop && self->search_col >= 0 && self->stop->stop(self->stop->data)) return BASICLU_STOPPED;
   while (self->rank + self->dropped_columns < m) {
     if (self->stop && (pivots_untested >= kPivotsPerTest || self->elimination_work - work_tested >= kWorkPerTest)) {
       pivots_untested = 0;

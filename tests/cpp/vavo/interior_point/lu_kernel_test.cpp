@@ -219,6 +219,66 @@ TEST(LuKernel, GrowthFromNothingEqualsAmpleMemory) {
   }
 }
 
+// Grown by exactly what it asks for, the elimination of a sparse matrix that fills comes back for
+// memory hundreds of times, each time after fewer than 1024 pivots and 2^20 operations: the looks at
+// the stop counted from each entry never came, and a stop that answers yes did not end it (the dense
+// end of a 15,000-row basis ran 0.13-0.29 s past a limit so).
+TEST(LuKernel, AStopEndsAnEliminationThatComesBackForMemoryAgainAndAgain) {
+  const SquareMatrix B = ipm_test::random_sparse(1000, 0.005, 11);
+  const Int m = B.dim;
+  struct Outcome {
+    Int status;
+    int rounds, asked;
+    double rank;
+  };
+  auto eliminate = [&](bool stop_answer) {
+    std::vector<Int> istore(1024 + 21 * m), Li(1), Ui(1), Wi(1);
+    std::vector<double> xstore(1024 + 4 * m), Lx(1), Ux(1), Wx(1);
+    EXPECT_EQ(ipcx::basiclu_initialize(m, istore.data(), xstore.data()), 0);
+    for (int s = ipcx::BASICLU_L_CAPACITY; s <= ipcx::BASICLU_W_CAPACITY; s++) xstore[s] = 0;
+    struct Asked {
+      bool answer;
+      int count = 0;
+    } asked{stop_answer};
+    ipcx::basiclu_stop_test stop;
+    stop.stop = [](const void* data) {
+      auto* a = static_cast<Asked*>(const_cast<void*>(data));
+      ++a->count;
+      return a->answer;
+    };
+    stop.data = &asked;
+    Outcome o{ipcx::BASICLU_REALLOCATE, 0, 0, 0};
+    for (Int resume = 0;; resume++) {
+      o.status = ipcx::basiclu_factorize(istore.data(), xstore.data(), Li.data(), Lx.data(), Ui.data(), Ux.data(),
+                                         Wi.data(), Wx.data(), B.begin.data(), B.end.data(), B.index.data(),
+                                         B.value.data(), resume, &stop);
+      if (o.status != ipcx::BASICLU_REALLOCATE) break;
+      ++o.rounds;
+      std::vector<Int>* idx[3] = {&Li, &Ui, &Wi};
+      std::vector<double>* val[3] = {&Lx, &Ux, &Wx};
+      for (int s = 0; s < 3; s++) {
+        const Int extra = static_cast<Int>(xstore[ipcx::BASICLU_ADD_MEMORYL + s]);
+        if (extra <= 0) continue;
+        const Int cap = static_cast<Int>(xstore[ipcx::BASICLU_L_CAPACITY + s]) + extra;
+        idx[s]->resize(cap + 1);
+        val[s]->resize(cap + 1);
+        xstore[ipcx::BASICLU_L_CAPACITY + s] = cap;
+      }
+    }
+    o.asked = asked.count;
+    o.rank = xstore[ipcx::BASICLU_RANK];
+    return o;
+  };
+  const Outcome whole = eliminate(false);
+  EXPECT_EQ(whole.status, ipcx::BASICLU_OK);
+  EXPECT_EQ(whole.rank, m);
+  EXPECT_GE(whole.rounds, 100);
+  const Outcome stopped = eliminate(true);
+  EXPECT_EQ(stopped.status, ipcx::BASICLU_STOPPED) << stopped.rounds << " rounds, asked " << stopped.asked;
+  EXPECT_EQ(stopped.asked, 1);
+  EXPECT_LT(stopped.rank, m);
+}
+
 TEST(LuKernel, BadMatricesAreRefused) {
   ipcx::basiclu_object obj;
   ASSERT_EQ(ipcx::basiclu_obj_initialize(&obj, 3), 0);
