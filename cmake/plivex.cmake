@@ -204,7 +204,7 @@ function(plivex_case_test test program filter labels cost)
 endfunction()
 
 # plivex_test(<name> [FILES patterns...] [DEPS libs...] [LABELS labels...] [COST seconds] [SHARDS n]
-#             [ALONE gtest-patterns...] [THREADED gtest-patterns...])
+#             [ALONE gtest-patterns...] [THREADED gtest-patterns...] [TIMED gtest-patterns...])
 # One GoogleTest executable test_<name> from every .cpp in the current tests folder, or from the
 # files matching FILES, so one folder can hold several programs that ctest runs side by side.
 # COST (the program's seconds under the sanitizers on two cores) lets a first run, which has no timings
@@ -220,8 +220,11 @@ endfunction()
 # (<name>_threads) that takes every core ctest may use, left out of the shards: worker threads that
 # spin before they block lose most of their time to a test running beside them on a small machine
 # (tenfold on two cores).
+# TIMED runs the matching test cases, which hold a run to a bound of time or memory and skip under
+# the sanitizers, as one ctest test labelled timed (<name>_timed) of the release build, alone: the
+# sanitizer stage of CI builds the program only there otherwise, and the bounds would go unchecked.
 function(plivex_test name)
-  cmake_parse_arguments(A "" "COST;SHARDS" "FILES;DEPS;LABELS;ALONE;THREADED;LONG" ${ARGN})
+  cmake_parse_arguments(A "" "COST;SHARDS" "FILES;DEPS;LABELS;ALONE;THREADED;LONG;TIMED" ${ARGN})
   if(A_FILES)
     list(TRANSFORM A_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
     file(GLOB srcs CONFIGURE_DEPENDS ${A_FILES})
@@ -240,7 +243,7 @@ function(plivex_test name)
     return()
   endif()
   add_executable(test_${name} ${srcs})
-  if(PLIVEX_SKIP_SANITIZED_TESTS AND "sanitize" IN_LIST A_LABELS)
+  if(PLIVEX_SKIP_SANITIZED_TESTS AND "sanitize" IN_LIST A_LABELS AND NOT A_TIMED)
     set_target_properties(test_${name} PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
   plivex_unity(test_${name})
@@ -264,6 +267,16 @@ function(plivex_test name)
     # as many processors as its most workers: on fewer cores than that (ctest -j) it runs alone
     set_tests_properties(${name}_threads PROPERTIES PROCESSORS 4)
     list(APPEND excluded ${A_THREADED})
+  endif()
+  if(A_TIMED)
+    # bounds on time or memory that the sanitizers' instrumentation breaks: they skip there, and
+    # the release build runs them alone (no other test beside them on a small machine)
+    if(NOT PLIVEX_SANITIZE)
+      list(JOIN A_TIMED ":" joined)
+      plivex_case_test(${name}_timed ${name} ${joined} "timed" "")
+      set_tests_properties(${name}_timed PROPERTIES RUN_SERIAL TRUE)
+    endif()
+    list(APPEND excluded ${A_TIMED})
   endif()
   if(A_LONG)
     list(JOIN A_LONG ":" joined)

@@ -42,7 +42,8 @@ finish_pmip() {  # <build folder>
 
 # With the sanitizer stage the C++ programs labelled sanitize are built and run there only, under the
 # sanitizers: the release build leaves them out (their compile and run were a sixth of a cold
-# two-core CI, each a second time), and its ctest runs the rest.
+# two-core CI, each a second time), and its ctest runs the rest, with the cases of those programs
+# that hold a run to a bound of time or memory (labelled timed: they skip under the sanitizers).
 sanitized=0
 [ "${PLIVEX_SANITIZE:-0}" = 1 ] && sanitized=1
 
