@@ -216,6 +216,23 @@ bool InternalState::enlarge(int new_max, const std::function<bool()>& stop) {
   Flags fresh{};
   fresh.elim = fresh.subsume = fresh.ternary = true;  // a new variable is a candidate for all
   fresh.block = 3;
+  // A stop cuts every table back to its length at entry: tables of unequal length would have a
+  // search copy one into another past the shorter one's end (the walk copies the saved phases).
+  auto each_table = [&](auto&& f) {
+    f(unit_ids), f(vtab), f(links), f(bump_stamps), f(scores), f(ftab), f(frozen), f(observed_counts);
+    f(phases_saved), f(phases_forced), f(phases_target), f(phases_best), f(phases_min), f(phases_walk);
+    f(marks), f(glue_stamps), f(i2e), f(wtab);
+  };
+  std::vector<size_t> before;
+  if (stop) each_table([&](auto& t) { before.push_back(t.size()); });
+  auto cut_back = [&] {
+    size_t k = 0;
+    each_table([&](auto& t) {
+      const size_t was = before[k++];
+      if (t.size() > was) t.erase(t.begin() + std::ptrdiff_t(was), t.end());
+    });
+    return false;
+  };
   const bool filled =
       grow(unit_ids, 2 * n, 0, stop) && grow(vtab, n, Var{0, 0, nullptr}, stop) && grow(links, n, Link{0, 0}, stop) &&
       grow(bump_stamps, n, 0, stop) && grow(scores, n, 0.0, stop) && grow(ftab, n, fresh, stop) &&
@@ -224,10 +241,14 @@ bool InternalState::enlarge(int new_max, const std::function<bool()>& stop) {
       grow(phases_target, n, 0, stop) && grow(phases_best, n, 0, stop) && grow(phases_min, n, 0, stop) &&
       grow(phases_walk, n, 0, stop) && grow(marks, n, 0, stop) && grow(glue_stamps, n + 1, 0, stop) &&
       grow(i2e, n, 0, stop);
-  if (!filled) return false;
-  enlarge_vals(n);
-  if (!stop) init_watches_ex(2 * n);
-  else if (!grow(wtab, 2 * n, Watches{}, stop)) return false;
+  if (!filled) return cut_back();
+  if (!stop) {
+    enlarge_vals(n);
+    init_watches_ex(2 * n);
+  } else {
+    if (!grow(wtab, 2 * n, Watches{}, stop)) return cut_back();
+    enlarge_vals(n);
+  }
   var_capacity = int(cap);
   return true;
 }

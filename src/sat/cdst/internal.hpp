@@ -395,7 +395,7 @@ class InternalState {
   void init_vars(int new_max);
   void enlarge(int new_max);
   // The same, filling the tables in steps and asking stop between them: false once it answers
-  // true, the capacity then left as it was (some tables longer than it, which nothing reads).
+  // true, the capacity and every table then left as they were.
   bool enlarge(int new_max, const std::function<bool()>& stop);
   // Reallocates the values table for n variables, keeping the values of -max_var..max_var.
   void enlarge_vals(size_t n);

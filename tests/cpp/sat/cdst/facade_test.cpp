@@ -478,6 +478,51 @@ TEST(CdstFacade, ReservationStopsWhereAsked) {
   }
 }
 
+// A reservation stopped between two of its tables leaves none longer than another: with the saved
+// phases grown and the walk's phases not, the first walk of a search over the variables declared
+// before copied 66,537 entries into a table of 1,001 (a heap overflow). Each question in turn stops
+// it; walks come early and often.
+TEST(CdstFacade, AStoppedReservationLeavesTheUnitSearchable) {
+  const int n = 300000;
+  int asks = 0;
+  {
+    cdst::cd_solver s;
+    s.init();
+    s.reserve_vars(1000);
+    ASSERT_TRUE(s.reserve_vars(n, [&] { return ++asks < 0; }));
+  }
+  // 150 variables, 630 3-clauses each met by a hidden assignment: satisfiable, and hard enough to rephase
+  std::mt19937 gen(7);
+  std::vector<int8_t> hidden(151);
+  for (int v = 1; v <= 150; v++) hidden[size_t(v)] = gen() % 2 ? 1 : -1;
+  std::vector<std::vector<int>> clauses;
+  while (clauses.size() < 630) {
+    std::vector<int> c;
+    for (int i = 0; i < 3; i++) c.push_back(int(1 + gen() % 150) * (gen() % 2 ? 1 : -1));
+    if (cnf_oracle::satisfies({c}, hidden)) clauses.push_back(c);
+  }
+  for (int k = 1; k <= asks; ++k) {
+    SCOPED_TRACE("stopped at question " + std::to_string(k));
+    cdst::cd_solver s;
+    s.init();
+    ASSERT_TRUE(s.set("rephase_interval", 1) && s.set("walk_min_eff", 1000000));
+    s.reserve_vars(1000);
+    int asked = 0;
+    EXPECT_FALSE(s.reserve_vars(n, [&] { return ++asked >= k; }));
+    const auto* in = s.get_internal();
+    EXPECT_EQ(in->phases_saved.size(), in->phases_walk.size());
+    EXPECT_EQ(in->phases_saved.size(), in->vtab.size());
+    for (const auto& cl : clauses) {
+      for (int l : cl) ASSERT_TRUE(s.add(l));
+      ASSERT_TRUE(s.add(0));
+    }
+    ASSERT_EQ(s.solve(), 10);
+    std::vector<int8_t> value(151, -1);
+    for (int v = 1; v <= 150; v++) value[size_t(v)] = s.val(v) > 0 ? 1 : -1;
+    EXPECT_TRUE(cnf_oracle::satisfies(clauses, value));
+  }
+}
+
 // The counts of active variables and of irredundant and redundant clauses: before a search they
 // follow the added clauses and units; after one they match the search core's clause list.
 TEST(CdstFacade, ActiveAndClauseCounts) {
