@@ -243,8 +243,9 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
       // run ended at 1.3-2.2 s
       {300000, "false", {"34"}, 1.1, "3", 0, 1.0, true},
       // PartMSU3 split the formula (a unit, a graph of its clauses, the graph's communities) and
-      // loaded its unit with no look at the clock: the run ended at 11.9 s
-      {50000, "false", {"34"}, 1.1, "4", 0, 1.0, true}};
+      // loaded its unit with no look at the clock: the run ended at 11.9 s. Fixed it ends at 1.04-1.07
+      // s, the work after the limit a slower processor stretches: the bound leaves it room
+      {50000, "false", {"34"}, 1.25, "4", 0, 1.0, true}};
   for (const sized& s : sizes) {
     const instance in = generate(s.vars, s.clauses ? s.clauses : s.vars, s.unit_weights);
     for (const char* build : s.builds) {
