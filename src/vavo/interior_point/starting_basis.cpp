@@ -143,7 +143,6 @@ std::vector<Int> GuessBasis(const Control& control, const Model& model, const do
     Int num_free = 0;
     for (Int j = 0; j < n + m; j++) {
       if (!IsInfinite(colweights[j])) continue;
-      if (time_is_up()) return {};
       Int top = m;
       for (Int p = Ap[j]; p < Ap[j + 1]; p++)
         if (marked[Ai[p]] != j)

@@ -12,8 +12,7 @@ namespace ipcx {
 void StartingBasis(Iterate* iterate, Basis* basis, Info* info);
 
 // m column indices: free columns first, then singletons, matched columns and slacks. With stopped
-// given, the run's time limit, looked at every 16 columns of the elimination and of the matching,
-// ends the guess: *stopped is set and nothing is returned.
+// given, the run's time limit, looked at every 16 columns of the matching, ends the guess: *stopped is set and nothing is returned.
 std::vector<Int> GuessBasis(const Control& control, const Model& model, const double* colweights,
                             bool* stopped = nullptr);
 

@@ -257,7 +257,8 @@ TEST(IpmBridge, LimitsAndTheInterruptCallback) {
 // has. On a generated LP of 15,000 rows (30,000 columns in [0, 5], each in 6 random rows with
 // values 1-9) the elimination of the crash basis alone takes about a second, from about half a
 // second into the run; a limit of 1.2 s fell inside it and the run went on to its end (1.8-2.1 s of
-// this thread's processor time), where the kernel now looks at the run's clock every 1024 pivots.
+// this thread's processor time), where the kernel now looks at the run's clock every 2^20 of its
+// operations (here that look, not the one every 1024 pivots, ends it).
 // Processor time: a loaded machine stretches the wall clock of every phase, the work past the
 // limit is what the stop saves.
 TEST(IpmBridge, ALimitMetInAFactorizationEndsTheRunThere) {
