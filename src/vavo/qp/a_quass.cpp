@@ -193,25 +193,6 @@ void computeStartingPointHg(Instance& instance, Settings& settings, Statistics& 
     use_basis = inner.getBasis();
     use_solution = inner.getSolution();
     threshold = 0.0001;
-    // Where the LP's point meets every bound and row and its values of 1e-4 and less set to 0 would take
-    // it off them, the point is kept whole: beside entries of 1e10 the zeros put the start 1.3e-3 off its
-    // rows, and the loop, which assumes a feasible start, ended at a point 0.25 past a row (101).
-    auto breach = [&](double below) {
-      std::vector<HgCDouble> activity(m, HgCDouble(0.0));
-      double worst = 0.0;
-      for (int j = 0; j < n; j++) {
-        const double x = std::fabs(use_solution.col_value[j]) > below ? use_solution.col_value[j] : 0.0;
-        worst = std::max({worst, instance.variable_lower[j] - x, x - instance.variable_upper[j]});
-        for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) activity[a.row_indices[k]] += a.entries[k] * x;
-      }
-      for (int i = 0; i < m; i++) {
-        const double r = static_cast<double>(activity[i]);
-        worst = std::max({worst, instance.constraint_lower[i] - r, r - instance.constraint_upper[i]});
-      }
-      return worst;
-    };
-    const double tolerance = settings.primal_feasibility_tolerance;
-    if (breach(0.0) <= tolerance && breach(threshold) > tolerance) threshold = 0.0;
   }
   QpHotstartInformation built(n, m);
   for (int j = 0; j < n; j++)
@@ -623,15 +604,9 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
     if (j < hessian.column_count)
       for (int k = hessian.column_starts[j]; k < hessian.column_starts[j + 1] && !curved; k++)
         curved = (hessian.row_indices[k] == j ? settings.real_diagonal(j, hessian.entries[k]) : hessian.entries[k]) != 0;
-    // The residual is summed in compensated arithmetic, so the multipliers' products leave it no rounding
-    // to forgive: their own rounding is part of what they fail to certify. Beside multipliers of 1e8 ..
-    // 3e11 a column at its bound -2e9, free to 0, kept 1.4e-6 unbalanced (1e-17 of their terms) at a point
-    // 1875 (0.84%) short (its bound's multiplier takes that; a row's slack below its rounding, counted
-    // below, refuses the point). Within the dual tolerance the column is
-    // stationary as the user asked (residuals of 1.7e-8, rounding of the multipliers, times 1e9 refused
-    // optima).
-    const double beyond = std::fabs(static_cast<double>(r)) -
-                          std::numeric_limits<double>::epsilon() * std::fabs(instance.linear_cost.values[j]);
+    // Within the dual tolerance beyond the rounding of its own terms the column is stationary as the user
+    // asked (residuals of 1.7e-8, rounding of the multipliers, times 1e9 refused optima).
+    const double beyond = std::fabs(static_cast<double>(r)) - std::numeric_limits<double>::epsilon() * own;
     // A column at its bound whose multiplier, the residual added, keeps the sign of that bound does not
     // fall toward the other: that multiplier prices the move (beside multipliers of 1.6e15 a column at
     // -1e9 kept 0.067 of their rounding, and the optimum was refused as 1.3e8 short).
@@ -1099,11 +1074,9 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
   // Whether the last solve's passes ended at their budget, their last optimum standing.
   bool passes_cut_short = false;
   auto solve_from = [&](QpHotstartInformation& from, QpSolution& result, QpModelStatus& verdict) {
-    std::optional<QpSolution> first_optimum;
     passes_cut_short = false;
     solveqp_actual(instance, settings, from, statistics, verdict, result, timer);
     if (settings.hessian_regularization > 0) {
-      if (verdict == QpModelStatus::kOptimal) first_optimum = result;
       proximalPasses(instance, settings, statistics, verdict, result, timer, passes_cut_short);
     }
     // Where the passes end at a point whose multipliers do not balance the real gradient (entries of
@@ -1128,13 +1101,6 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       regularizeHessian(instance, settings, applied);
       if (retry_status == QpModelStatus::kOptimal && stationary(instance, settings, retry)) result = retry;
     }
-    // A pass refines the point it starts from; where the passes end at a point whose multipliers do not
-    // balance the real gradient, while those of the first solve's point did, that point is the answer:
-    // beside a Hessian of 4e8 and costs of 5e9 the first solve's multipliers balanced it within its
-    // round-off, the pass after it ended off by 1.6e-6, and the QP was left undetermined.
-    if (verdict == QpModelStatus::kOptimal && first_optimum && !stationary(instance, settings, result) &&
-        stationary(instance, settings, *first_optimum))
-      result = *first_optimum;
     if (verdict == QpModelStatus::kOptimal &&
         (!stationary(instance, settings, result) || signBreach(instance, result) > settings.dual_feasibility_tolerance))
       refreshMultipliers(instance, settings, result);

@@ -446,7 +446,6 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // moves member k of the basis matrix at unit rate, so a member row of entries 1e10 gives it
       // entries of 1e-10, and beside such rows a bound entering had pivots of 1e-13 only (the solve
       // ended). The largest there is the pivot, and it is judged in those units.
-      bool by_units = false;
       const int plain_pos = pos;  // what the degeneracy event reports: the plain largest entry
       const double plain_largest = largest;
       if (std::fabs(largest) < settings.degeneracy_pivot_tolerance) {
@@ -457,21 +456,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           if (scaled > std::fabs(largest) && placed(k)) {
             pos = k;
             largest = scaled;
-            by_units = true;
           }
         }
-      }
-      // A pivot that only its units admit is taken where its member carries a share of the entering
-      // normal beyond round-off and the basis solve holds far better than that share where the
-      // member's normal reaches; a pivot that is round-off of a normal in the span of the others adds
-      // less than the rounding of a = B w to every entry. Beside pairs of 1e6 .. 1e10, genuine pivots of
-      // 2.3e-17 .. 1.3e-13 carried half of their entries (a row of B^-1 solved the other way dropped
-      // them, and the solve ended 101); a round-off pivot of 1.1e-20 (QE226, rows times 1e9) carried
-      // 7e-9, and one of 4.2e-20 came from a solve that missed entries by their whole size.
-      if (by_units && std::fabs(largest) >= settings.degeneracy_pivot_tolerance) {
-        measure_normal();
-        const auto [share, miss] = share_and_miss(basis.inactive_in_basis[pos]);
-        if (!(share > kPivotShare && miss <= kSolveShare * share)) largest = 0.0;
       }
       // The pivot is tested before its member is read: at a vertex the null space is empty, Z'a has
       // no entry, and there is no member at position 0 (a bound passed at a vertex read past the list).
@@ -1765,16 +1751,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // step (below).
       // Flat in Q is also a curvature d'Qd that is round-off of its terms: with Hessian entries of 1e7
       // d'(Qd) keeps round-off far above the regularisation's share.
-      // Not where that curvature still holds the objective within the point's scale: Q = 10 (v v' + 2^-34 I)
-      // curves its flattest direction by 5.8e-10, below the round-off share of terms of 90; a Newton
-      // step along it, its minimiser 3.6 away, was taken as flat, and the last solve, without
-      // regularisation, met no constraint along a direction that is no ray (101, where Q is positive
-      // definite).
-      bool flat_in_q = curvature_is_roundoff(d);
-      if (flat_in_q && !singular_flat) {
-        const double curvature = clean_curvature_of(d).first;
-        flat_in_q = !(curvature > 0 && minimiser_within_reach(d, real_slope(d, nullptr), curvature));
-      }
+      const bool flat_in_q = curvature_is_roundoff(d);
       if (!singular_flat && settings.applied_regularization > 0) {
         double regularisation_part = 0.0;
         for (int i = 0; i < d.nonzero_count; i++) {
