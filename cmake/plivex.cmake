@@ -220,8 +220,8 @@ endfunction()
 # (<name>_threads) that takes every core ctest may use, left out of the shards: worker threads that
 # spin before they block lose most of their time to a test running beside them on a small machine
 # (tenfold on two cores).
-# TIMED runs the matching test cases, which hold a run to a bound of time or memory and skip under
-# the sanitizers, as one ctest test labelled timed (<name>_timed) of the release build, alone: the
+# TIMED runs the matching test cases, which hold a run to a bound of time or memory (most skip under
+# the sanitizers), as one ctest test labelled timed (<name>_timed) of the release build, alone: the
 # sanitizer stage of CI builds the program only there otherwise, and the bounds would go unchecked.
 function(plivex_test name)
   cmake_parse_arguments(A "" "COST;SHARDS" "FILES;DEPS;LABELS;ALONE;THREADED;LONG;TIMED" ${ARGN})
@@ -268,14 +268,13 @@ function(plivex_test name)
     set_tests_properties(${name}_threads PROPERTIES PROCESSORS 4)
     list(APPEND excluded ${A_THREADED})
   endif()
-  if(A_TIMED)
-    # bounds on time or memory that the sanitizers' instrumentation breaks: they skip there, and
-    # the release build runs them alone (no other test beside them on a small machine)
-    if(NOT PLIVEX_SANITIZE)
-      list(JOIN A_TIMED ":" joined)
-      plivex_case_test(${name}_timed ${name} ${joined} "timed" "")
-      set_tests_properties(${name}_timed PROPERTIES RUN_SERIAL TRUE)
-    endif()
+  if(A_TIMED AND NOT PLIVEX_SANITIZE)
+    # bounds on time or memory that the sanitizers' instrumentation breaks: the release build runs
+    # them alone (no other test beside them on a small machine); the sanitizer build keeps them in
+    # its shards, where they skip or check the same paths for memory faults
+    list(JOIN A_TIMED ":" joined)
+    plivex_case_test(${name}_timed ${name} ${joined} "timed" "")
+    set_tests_properties(${name}_timed PROPERTIES RUN_SERIAL TRUE)
     list(APPEND excluded ${A_TIMED})
   endif()
   if(A_LONG)
