@@ -529,10 +529,12 @@ bool propagator_one::init(const zr::sat::propagator_data& data, bool adaptive, b
     // other side rounds nothing here)
     const double constant_size = std::isfinite(constant) ? std::fabs(constant) : 0;
     // what a bound's subtraction rounds away (exact, as in a two-sum): border - constant a binade
-    // above both rounds by an ulp of them
+    // above both rounds by an ulp of them. The larger number first: the two-sum's own sum - a then
+    // stays within the numbers' range, where beside a constant of the largest double it overflowed
+    // and the bound's error came out NaN, a check no model failed.
     const auto rounded_away = [](double a, double b, double sum) {
-      const double bb = sum - a;
-      return (a - (sum - bb)) + (b - bb);
+      if (std::fabs(a) < std::fabs(b)) std::swap(a, b);
+      return b - (sum - a);
     };
     if (upper) {
       // a <= or = row bounds the sum by its right border: an infinite one leaves nothing to load
