@@ -102,6 +102,8 @@ void Preprocessor::init3(const zr::zr_vector<zr::zr_vector<int>>& clauses,
 }
 
 void Preprocessor::pre_init() {
+  // an instance the run's end cut while loading is given up half-made: its lists do not match
+  if (instance.runEnd.passed) return;
   loadedClauses = static_cast<int>(instance.clauses.size());
   loadedVars = instance.varCount;
   BVElocalGrowLimit = 0;

@@ -77,6 +77,25 @@ TEST(MxprInstance, LoadingAndClauseEdits) {
   EXPECT_TRUE(w.isVarRemoved(0));
 }
 
+// A run whose end has passed while the preprocessor loads gives the instance up half-made, its
+// clause list ahead of the lists beside it: the weight sums read after the load ran past the end of
+// the removed-clause marks and crashed a 400,000-variable MaxSAT run at its 1 s limit.
+TEST(MxprInstance, ALoadTheRunsEndCutsIsGivenUp) {
+  zr::zr_vector<zr::zr_vector<int>> clauses;
+  zr::zr_vector<uint64_t> weights;
+  for (int i = 0; i < 20000; ++i) {
+    clauses.push_back({1 + i % 5000, -(1 + (i * 7) % 5000)});
+    weights.push_back(i % 3 ? 1 + i % 10 : 1000000);
+  }
+  for (int cut : {0, 1}) {
+    SCOPED_TRACE(cut ? "the end passed" : "no end");
+    mxpr::PreprocessorInterface p;
+    if (cut) p.set_run_end(1);
+    p.init1(clauses, weights, 1000000, false);
+    EXPECT_EQ(p.runEndPassed(), cut == 1);
+  }
+}
+
 TEST(MxprTouched, ReadsByName) {
   mxpr::ProblemInstance in;
   in.init1({{1, 2}, {2, 3}, {-1, 3}}, {100, 100, 100}, 100);
