@@ -1397,6 +1397,18 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
               farthest_share = share;
             }
           }
+          // Only a vertex the solve puts on its own active rows: where it leaves one off beyond the same
+          // allowance, its passes are the solve's error (65 columns, pairs: a bound passed by 2.9e-6 led the
+          // loop to "failed due to degeneracy" on a QP it solved).
+          for (int c : basis.active_constraints) {
+            if (c >= m || passed == -1) continue;
+            const double side = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c]
+                                                                                        : inst.constraint_upper[c];
+            const double off = std::fabs(static_cast<double>(HgCDouble(side) - at_vertex[c]));
+            if (off > inst.in_row_units(c, settings.primal_feasibility_tolerance) +
+                          zr::lp::term_rounding(std::max(std::fabs(side), vertex_largest[c])))
+              passed = -1;
+          }
         }
         int entered = passed == -1 ? 0 : enter(passed, passed_lower, true);
         if (entered == 0 && passed != -1) entered = exchange(passed, passed_lower);
