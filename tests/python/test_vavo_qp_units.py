@@ -443,6 +443,8 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # without regularisation) left a small column of that row 1.9e-7 (5.8e-8) off it, below the row's unit in the
 # last place; the loop ended at a working set whose vertex, solved from its sides, passes a row outside it by
 # 13.6 (a bound by 3.1e-5), and the point was claimed optimal 0.64% above (5.8e-6 below) the optimum.
+# Its counterpart (65 columns, pairs, maximised, the planted point exact in the file): a vertex whose solve left
+# its own active rows off passed a bound by 2.9e-6; taken, the loop failed "due to degeneracy" (101).
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -505,7 +507,9 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                    ("qp-planted-pairs-vertex-passes-bound-beside-row-rounding-6col-max.mps",
                     {"x": "-2000000000 -2 3/8 -1/4 3/4 -5/4",
                      "y": "3011625679/1761607680 0 0 0 4075/58720256 267625/7340032",
-                     "z": "1884887489375/2097152 45875200329557783/917504 0 0 0 0"}, UNREGULARISED)]
+                     "z": "1884887489375/2097152 45875200329557783/917504 0 0 0 0"}, UNREGULARISED),
+                   ("qp-planted-pairs-vertex-solve-off-its-rows-65col.mps",
+                    Fraction(406962553584173757875, 67108864), {})]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])
