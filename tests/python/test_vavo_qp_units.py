@@ -438,6 +438,13 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # exactly semidefinite; the optimum by its multipliers, checked in fractions): the loop's vertex missed that
 # equation by 0.034, an eighth of its unit in the last place, which carried a free column 1983 off the
 # vertex, and the point was claimed optimal 0.51% above the optimum.
+# Pairs, 6 columns, Q exactly semidefinite, the planted point exact in the file (its multipliers given): a
+# column at its bound of 1e9 in an equation of side 3.75e14 (minimised) or of 2e9 in a row of 1.05e15 (maximised,
+# without regularisation) left a small column of that row 1.9e-7 (5.8e-8) off it, below the row's unit in the
+# last place; the loop ended at a working set whose vertex, solved from its sides, passes a row outside it by
+# 13.6 (a bound by 3.1e-5), and the point was claimed optimal 0.64% above (5.8e-6 below) the optimum.
+# Its counterpart (65 columns, pairs, maximised, the planted point exact in the file): a vertex whose solve left
+# its own active rows off passed a bound by 2.9e-6; taken, the loop failed "due to degeneracy" (101).
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -492,7 +499,17 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                           "-552852700719171456124879/53100245418261872640000 "
                           "-17578125/268435456 -759484768021416841887/864261806937856000 "
                           "415655285044270062275121/88500409030436454400000",
-                     "z": "0 0 0 148996343257066692567437111585/1327506135456546816 0 0 0 0"}, {})]
+                     "z": "0 0 0 148996343257066692567437111585/1327506135456546816 0 0 0 0"}, {}),
+                   ("qp-planted-pairs-vertex-passes-row-beside-equation-rounding-6col.mps",
+                    {"x": "5/8 1000000000 -1/8 7/8 -1 -1/4",
+                     "y": "-125/512 0 375/65536 -875/8192 0 0",
+                     "z": "0 -1250 0 0 0 0"}, {}),
+                   ("qp-planted-pairs-vertex-passes-bound-beside-row-rounding-6col-max.mps",
+                    {"x": "-2000000000 -2 3/8 -1/4 3/4 -5/4",
+                     "y": "3011625679/1761607680 0 0 0 4075/58720256 267625/7340032",
+                     "z": "1884887489375/2097152 45875200329557783/917504 0 0 0 0"}, UNREGULARISED),
+                   ("qp-planted-pairs-vertex-solve-off-its-rows-65col.mps",
+                    Fraction(406962553584173757875, 67108864), {})]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])

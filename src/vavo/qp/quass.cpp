@@ -1332,6 +1332,70 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
             }
           }
         }
+        // At a vertex the point is where its active constraints meet only up to the rounding of their
+        // terms: beside a column at its bound of 1e9 in an equation of 3.75e14 a small column of that row
+        // ran 1.9e-7 off it (below the row's unit in the last place), the loop took a working set whose
+        // vertex, solved from its sides, passes a row outside it by 13.6, and the point was claimed optimal
+        // 0.64% above the optimum. A bound or row that the vertex passes by more than the check allows,
+        // where the loop's point keeps it, joins the working set.
+        if (passed == -1 && n == basis.active_count()) {
+          const QpVector vertex = basis.recomputex(inst);
+          double farthest_share = 0.0;
+          for (int j = 0; j < n; j++) {
+            const BasisStatus s = basis.status_of[m + j];
+            if (s == BasisStatus::ActiveAtLowerBound || s == BasisStatus::ActiveAtUpperBound) continue;
+            const double x = vertex.values[j];
+            const bool below = x < inst.variable_lower[j];
+            const double bound = below ? inst.variable_lower[j] : inst.variable_upper[j];
+            const double allowed = settings.primal_feasibility_tolerance + zr::lp::term_rounding(std::fabs(bound));
+            const double beyond = below ? bound - x : x - bound;
+            const double now = below ? bound - runtime.primal.values[j] : runtime.primal.values[j] - bound;
+            const double share = beyond / std::max(1.0, std::fabs(bound));
+            if (beyond > allowed && now <= allowed && share > farthest_share) {
+              passed = m + j;
+              passed_lower = below;
+              farthest_share = share;
+            }
+          }
+          std::vector<HgCDouble> at_vertex(m, HgCDouble(0.0));
+          std::vector<double> vertex_largest(m, 0.0);
+          for (int j = 0; j < n; j++)
+            for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) {
+              at_vertex[a.row_indices[k]] += HgCDouble(a.entries[k]) * vertex.values[j];
+              vertex_largest[a.row_indices[k]] =
+                  std::max(vertex_largest[a.row_indices[k]], std::fabs(a.entries[k] * vertex.values[j]));
+            }
+          for (int i = 0; i < m; i++) {
+            const BasisStatus s = basis.status_of[i];
+            if (s == BasisStatus::ActiveAtLowerBound || s == BasisStatus::ActiveAtUpperBound) continue;
+            const double activity = static_cast<double>(at_vertex[i]);
+            const bool below = activity < inst.constraint_lower[i];
+            if (!below && !(activity > inst.constraint_upper[i])) continue;
+            const double side = below ? inst.constraint_lower[i] : inst.constraint_upper[i];
+            const double allowed = inst.in_row_units(i, settings.primal_feasibility_tolerance) +
+                                   zr::lp::term_rounding(std::max({std::fabs(side), vertex_largest[i], largest[i]}));
+            const double beyond = below ? side - activity : activity - side;
+            const double now = below ? side - static_cast<double>(sum[i]) : static_cast<double>(sum[i]) - side;
+            const double share = beyond / std::max({inst.in_row_units(i, 1.0), std::fabs(side), vertex_largest[i]});
+            if (beyond > allowed && now <= allowed && share > farthest_share) {
+              passed = i;
+              passed_lower = below;
+              farthest_share = share;
+            }
+          }
+          // Only a vertex the solve puts on its own active rows: where it leaves one off beyond the same
+          // allowance, its passes are the solve's error (65 columns, pairs: a bound passed by 2.9e-6 led the
+          // loop to "failed due to degeneracy" on a QP it solved).
+          for (int c : basis.active_constraints) {
+            if (c >= m || passed == -1) continue;
+            const double side = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c]
+                                                                                        : inst.constraint_upper[c];
+            const double off = std::fabs(static_cast<double>(HgCDouble(side) - at_vertex[c]));
+            if (off > inst.in_row_units(c, settings.primal_feasibility_tolerance) +
+                          zr::lp::term_rounding(std::max(std::fabs(side), vertex_largest[c])))
+              passed = -1;
+          }
+        }
         int entered = passed == -1 ? 0 : enter(passed, passed_lower, true);
         if (entered == 0 && passed != -1) entered = exchange(passed, passed_lower);
         if (entered == -1) return;

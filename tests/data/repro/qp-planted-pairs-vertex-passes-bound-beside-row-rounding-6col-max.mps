@@ -1,0 +1,63 @@
+NAME aq
+OBJSENSE
+  MAX
+ROWS
+ N obj
+ G r0
+ G r1
+ G r2
+ G r3
+ E r4
+ G r5
+COLUMNS
+ x0 obj -1250.0
+ x0 r0 -525000.0
+ x1 obj -50000066505.29075
+ x1 r3 175000.0
+ x1 r5 100000.0
+ x2 obj -897534.393966198
+ x2 r0 525000.0
+ x2 r2 100000000.0
+ x3 obj -36000.0
+ x3 r1 -675000.0
+ x3 r2 -100000000.0
+ x3 r3 -1000000000.0
+ x4 obj -6356.666088104248
+ x4 r4 -52500000.0
+ x5 obj -24915.327548980713
+ x5 r4 22500000.0
+ x5 r5 -100000.0
+RHS
+ rhs r0 1050000000196875.0
+ rhs r1 168749.0
+ rhs r2 62499999.25
+ rhs r3 249649999.5
+ rhs r4 -67500000.0
+ rhs r5 -75000.0
+RANGES
+ rng r0 1.0
+ rng r2 1.25
+ rng r3 2.0
+ rng r5 1.0
+BOUNDS
+ LO bnd x0 -2000000000.0
+ LO bnd x1 -2.0
+ UP bnd x1 0.75
+ LO bnd x2 0.375
+ UP bnd x2 3.125
+ FR bnd x3
+ LO bnd x4 -0.5
+ UP bnd x4 2.25
+ LO bnd x5 -2.0
+ UP bnd x5 -0.25
+QUADOBJ
+ x1 x1 -36000.0
+ x3 x1 -17000.0
+ x3 x3 -35000.0
+ x4 x1 -5000.0
+ x4 x3 -9000.0
+ x4 x4 -38000.0
+ x5 x1 8000.0
+ x5 x4 -21000.0
+ x5 x5 -47000.0
+ENDATA
