@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <string>
 #include <cstdio>
 #include <cstdlib>
@@ -577,7 +576,7 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
   // A residual is measured beyond what the rounding of x to doubles leaves by itself, half a unit in
   // the last place of each product q_ij x_j: with x of 1e8 and entries of 1e6 that is 0.01.
   std::vector<double> residual(n, 0.0);
-  // Per column that Q leaves out, its residual beyond the rounding of its own cost, signed: the objective is
+  // Per column that Q leaves out, its residual beyond the rounding of its own terms, signed: the objective is
   // linear in it, so with the multipliers fixed it falls by that much per unit of its move.
   std::vector<double> linear_fall(n, 0.0);
   const MatrixBase& hessian = instance.hessian.given;

@@ -464,7 +464,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       bool in_span = true;
       for (int i = 0; i < z.nonzero_count && in_span; i++) in_span = z.values[z.indices[i]] == 0.0;
       if ((quiet || in_span) && !(std::fabs(largest) >= settings.degeneracy_pivot_tolerance)) return 0;
-      // Where the loop would end, a plain pivot below the tolerance is taken on the same proof: the
+      // Where the loop would end, a plain pivot below the tolerance is taken where its member carries a
+      // share of the normal the solve holds to (share_and_miss): the
       // tolerance reads Z'a per unit move of a member column, and through a chain of rows of 1e9 a
       // coordinate on a free column moved a bound row's column by 1.6e-13 per unit (its member carried
       // half of the normal, the solve missed by 1.5e-17), a genuine block ended "failed due to
