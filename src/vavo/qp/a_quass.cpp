@@ -359,7 +359,7 @@ QpHotstartInformation startFromSolution(const Instance& instance, const QpSoluti
 bool flatPassCentre(const Instance& instance, const Settings& settings, const QpVector& cost,
                     const std::vector<double>& before,
                     const std::vector<double>& after, std::vector<double>& centre) {
-  constexpr double kNoise = 1e-9, kFlatShare = 1e-6, kCurvatureRoundoff = 1e-9, kObjectiveShare = 1e-6;
+  constexpr double kNoise = 1e-9, kFlatShare = 1e-6, kCurvatureRoundoff = 1e-9;
   const int n = instance.variable_count, m = instance.constraint_count;
   std::vector<double> delta(n);
   double largest = 0;
@@ -434,8 +434,7 @@ bool flatPassCentre(const Instance& instance, const Settings& settings, const Qp
   }
   if (!(t > 1) || !std::isfinite(t)) return false;
   if (!steep) {
-    const double objective_tolerance = kObjectiveShare * std::max(1.0, 0.5 * std::fabs(static_cast<double>(twice_objective)));
-    if (!kappa_roundoff || !(-s * t > objective_tolerance)) return false;
+    if (!kappa_roundoff || !(-s * t > objective_tolerance(static_cast<double>(twice_objective)))) return false;
   }
   centre.resize(n);
   for (int j = 0; j < n; j++) centre[j] = after[j] + 2 * t * delta[j];
@@ -714,7 +713,7 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
       double terms = 0.0;
       twice_objective += (realGradient(instance, settings, x, j, terms) + instance.linear_cost.values[j]) * x[j];
     }
-    if (gap > kStationarity * std::max(1.0, 0.5 * std::fabs(static_cast<double>(twice_objective)))) {
+    if (gap > objective_tolerance(static_cast<double>(twice_objective))) {
       if (reason)
         *reason = hgFormatToString("the multipliers rest on sides the end point does not meet (%g of the objective): "
                                    "no optimum claimed",

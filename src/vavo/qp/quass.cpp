@@ -207,10 +207,20 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     if (length < 0) length = std::sqrt(dir.squared_norm());
     return slope < -std::max(given_tolerance * length, 8 * std::numeric_limits<double>::epsilon() * magnitude);
   };
-  // The tolerance of the real objective at the point: the share of its size by which the end check judges
-  // what the point's multipliers leave unproved.
-  constexpr double kObjectiveShare = 1e-6;
-  auto objective_tolerance = [&]() {
+  // Each row's activity at x in compensated arithmetic and, where asked, the largest of its terms.
+  auto row_sums = [&](const std::vector<double>& x, std::vector<HgCDouble>& sum, std::vector<double>* largest) {
+    const MatrixBase& a = inst.constraint_matrix.given;
+    sum.assign(m, HgCDouble(0.0));
+    if (largest) largest->assign(m, 0.0);
+    for (int j = 0; j < n; j++)
+      for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) {
+        const int i = a.row_indices[k];
+        sum[i] += HgCDouble(a.entries[k]) * x[j];
+        if (largest) (*largest)[i] = std::max((*largest)[i], std::fabs(a.entries[k] * x[j]));
+      }
+  };
+  // The tolerance of the real objective at the point (objective_tolerance of its size).
+  auto point_objective_tolerance = [&]() {
     const MatrixBase& q = inst.hessian.given;
     const std::vector<double>& x = runtime.primal.values;
     HgCDouble twice = 0.0;
@@ -223,7 +233,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         }
       twice += (g + real_cost.values[j]) * x[j];
     }
-    return kObjectiveShare * std::max(1.0, 0.5 * std::fabs(static_cast<double>(twice)));
+    return objective_tolerance(static_cast<double>(twice));
   };
 
   // d'Qd of the real Q (the regularisation taken off the diagonal) over the components of d that are
@@ -617,11 +627,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     };
     std::vector<double> row_residual(m, 0.0);
     auto row_activities = [&]() {
-      const MatrixBase& a = inst.constraint_matrix.given;
-      std::vector<HgCDouble> sum(m, HgCDouble(0.0));
-      for (int j = 0; j < n; j++)
-        for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
-          sum[a.row_indices[k]] += HgCDouble(a.entries[k]) * runtime.primal.values[j];
+      std::vector<HgCDouble> sum;
+      row_sums(runtime.primal.values, sum, nullptr);
       runtime.row_activity.clear_entries();
       for (int i = 0; i < m; i++) {
         runtime.row_activity.values[i] = static_cast<double>(sum[i]);
@@ -1184,11 +1191,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           resumes_on_the_face < kMaxResumes) {
         resumes_on_the_face++;
         unmoved_releases.clear();
-        const MatrixBase& a = inst.constraint_matrix.given;
-        std::vector<HgCDouble> sum(m, HgCDouble(0.0));
-        for (int j = 0; j < n; j++)
-          for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
-            sum[a.row_indices[k]] += HgCDouble(a.entries[k]) * runtime.primal.values[j];
+        std::vector<HgCDouble> sum;
+        row_sums(runtime.primal.values, sum, nullptr);
         std::vector<double> residual(m, 0.0);
         for (int c : basis.active_constraints) {
           if (c >= m) continue;
@@ -1241,18 +1245,10 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           }
         }
         // the rows' activities at the point as written, and each row's largest term
-        const MatrixBase& a = inst.constraint_matrix.given;
         std::vector<HgCDouble> sum;
         std::vector<double> largest;
         if (passed == -1) {
-          sum.assign(m, HgCDouble(0.0));
-          largest.assign(m, 0.0);
-          for (int j = 0; j < n; j++)
-            for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) {
-              const double term = a.entries[k] * runtime.primal.values[j];
-              sum[a.row_indices[k]] += HgCDouble(a.entries[k]) * runtime.primal.values[j];
-              largest[a.row_indices[k]] = std::max(largest[a.row_indices[k]], std::fabs(term));
-            }
+          row_sums(runtime.primal.values, sum, &largest);
           double farthest_share = 0.0;
           for (int i = 0; i < m; i++) {
             const BasisStatus s = basis.status_of[i];
@@ -1358,14 +1354,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
               farthest_share = share;
             }
           }
-          std::vector<HgCDouble> at_vertex(m, HgCDouble(0.0));
-          std::vector<double> vertex_largest(m, 0.0);
-          for (int j = 0; j < n; j++)
-            for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) {
-              at_vertex[a.row_indices[k]] += HgCDouble(a.entries[k]) * vertex.values[j];
-              vertex_largest[a.row_indices[k]] =
-                  std::max(vertex_largest[a.row_indices[k]], std::fabs(a.entries[k] * vertex.values[j]));
-            }
+          std::vector<HgCDouble> at_vertex;
+          std::vector<double> vertex_largest;
+          row_sums(vertex.values, at_vertex, &vertex_largest);
           for (int i = 0; i < m; i++) {
             const BasisStatus s = basis.status_of[i];
             if (s == BasisStatus::ActiveAtLowerBound || s == BasisStatus::ActiveAtUpperBound) continue;
@@ -1748,21 +1739,18 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         // optimum, every residual within the tolerance.
         double flat_length = -1.0;
         auto falls_beyond_solve = [&](QpVector& dir) {
-          if (!falls(dir) && !(flat_length > 0 && falls(dir, nullptr, flat_length))) {
-            double magnitude = 0.0;
-            const double slope = real_slope(dir, &magnitude);
-            if (!(slope < -kRaySlopeRoundoff * magnitude) || !slope_survives_curved_part(dir, nullptr)) return false;
-            inst.constraint_matrix.given.mat_vec_seq(dir, Ad);
-            zero_active_components(basis, m, dir, Ad);
-            const RatioTestResult block = ratiotest(runtime, dir, Ad, kHgInf);
-            return block.limiting_constraint != -1 && -slope * block.step > objective_tolerance();
-          }
+          const bool by_slope = falls(dir) || (flat_length > 0 && falls(dir, nullptr, flat_length));
           double magnitude = 0.0;
-          if (real_slope(dir, &magnitude) < -kRaySlopeRoundoff * magnitude && slope_survives_curved_part(dir, nullptr))
-            return true;
+          const double slope = real_slope(dir, &magnitude);
+          const bool beyond_roundoff = slope < -kRaySlopeRoundoff * magnitude && slope_survives_curved_part(dir, nullptr);
+          if (by_slope && beyond_roundoff) return true;
+          if (!by_slope && !beyond_roundoff) return false;
+          // blocked, a direction falling by its slope falls; one falling only beyond round-off falls where
+          // the objective falls to its block by more than its own tolerance
           inst.constraint_matrix.given.mat_vec_seq(dir, Ad);
           zero_active_components(basis, m, dir, Ad);
-          return ratiotest(runtime, dir, Ad, kHgInf).limiting_constraint != -1;
+          const RatioTestResult block = ratiotest(runtime, dir, Ad, kHgInf);
+          return block.limiting_constraint != -1 && (by_slope || -slope * block.step > point_objective_tolerance());
         };
         // Without regularisation, only where Q does not curve it within reach: the pivot can be
         // round-off of its diagonal while the direction's own d'Qd is clear and holds its minimiser

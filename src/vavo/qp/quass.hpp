@@ -1,12 +1,22 @@
 #pragma once
 // The active-set loop of the QP solver: a primal active-set method that moves in the null space of the
 // working set (Newton steps on the reduced Hessian) and releases one active constraint at a time.
+#include <algorithm>
+#include <cmath>
+
 #include "vavo/qp/basis1.hpp"
 #include "vavo/qp/factor.hpp"
 #include "vavo/qp/qp_records.hpp"
 #include "vavo/solver/HgTimer.hpp"
 
 namespace vavo {
+
+// A share of the real objective's size (at least 1; given as twice the objective) by which
+// the end check judges what a point's multipliers leave unproved, and the loop a fall along a
+// direction Q curves only at round-off.
+inline double objective_tolerance(double twice_objective) {
+  return 1e-6 * std::max(1.0, 0.5 * std::fabs(twice_objective));
+}
 
 class Quass {
  public:
