@@ -193,8 +193,14 @@ endfunction()
 # plivex_case_test(<test> <program> <gtest filter> <labels> <cost>)
 # A ctest test that runs the test cases of test_<program> matching the filter.
 function(plivex_case_test test program filter labels cost)
-  add_test(NAME ${test} COMMAND test_${program} --gtest_brief=1 --gtest_filter=${filter}
-           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  if(filter MATCHES ":")
+    # each of several patterns must match on its own (the 0-tests check below sees only the sum)
+    add_test(NAME ${test} COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:test_${program}> -DFILTER=${filter}
+             -P ${PROJECT_SOURCE_DIR}/cmake/run_cases.cmake WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  else()
+    add_test(NAME ${test} COMMAND test_${program} --gtest_brief=1 --gtest_filter=${filter}
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
   # a filter that no longer matches would pass without running anything
   set_tests_properties(${test} PROPERTIES LABELS "${labels}" TIMEOUT 900
                        FAIL_REGULAR_EXPRESSION "\\] 0 tests from")
