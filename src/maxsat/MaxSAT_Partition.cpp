@@ -35,10 +35,11 @@ int MaxSAT_Partition::markUnassignedLiterals(const zr::zr_vector<Lit>& clause, z
   return n;
 }
 
-bool MaxSAT_Partition::edge_limit(int64_t edges, const char* function) const {
+bool MaxSAT_Partition::edge_limit(int64_t edges, const char* function, int line) const {
   if (edges <= c_edge_limit - 1) return false;
-  ZR_LOGF(error, msat, function, "Graph is too large: edge (%d) > limit(%d)", static_cast<int>(edges),
-          static_cast<int>(c_edge_limit));
+  // the record carries its check point's fixed place, which log readers search for, not this helper's
+  ZR_LOGLN(::zr::logs::level_type::error, msat, function, line, "Graph is too large: edge (%d) > limit(%d)",
+           static_cast<int>(edges), static_cast<int>(c_edge_limit));
   return true;
 }
 
@@ -127,11 +128,11 @@ std::shared_ptr<Graph> MaxSAT_Partition::buildVIGGraph(bool weighted) {
   };
   for (const Hard& h : f.hardClauses) {
     add_clause(h.clause);
-    if (edge_limit(edges, "buildVIGGraph")) return nullptr;
+    if (edge_limit(edges, "buildVIGGraph", 486)) return nullptr;
   }
   for (const Soft& s : f.softClauses) {
     add_clause(s.clause);
-    if (edge_limit(edges, "buildVIGGraph")) return nullptr;
+    if (edge_limit(edges, "buildVIGGraph", 526)) return nullptr;
   }
   g->mergeDuplicatedEdges();
   return g;
@@ -160,12 +161,12 @@ std::shared_ptr<Graph> MaxSAT_Partition::buildCVIGGraph(bool) {
   for (size_t i = 0; i < f.hardClauses.size(); ++i) {
     if (hardMap[i] < 0) continue;
     add_clause(f.hardClauses[i].clause, hardMap[i]);
-    if (edge_limit(edges, "buildCVIGGraph")) return nullptr;
+    if (edge_limit(edges, "buildCVIGGraph", 626)) return nullptr;
   }
   for (size_t i = 0; i < f.softClauses.size(); ++i) {
     if (softMap[i] < 0) continue;
     add_clause(f.softClauses[i].clause, softMap[i]);
-    if (edge_limit(edges, "buildCVIGGraph")) return nullptr;
+    if (edge_limit(edges, "buildCVIGGraph", 657)) return nullptr;
   }
   g->mergeDuplicatedEdges();
   return g;
@@ -220,7 +221,7 @@ std::shared_ptr<Graph> MaxSAT_Partition::buildRESGraph(bool weighted) {
         g->addEdge(hardMap[static_cast<size_t>(d)], node, weight);
         ++edges;
       }
-      if (edge_limit(edges, "buildRESGraph")) {
+      if (edge_limit(edges, "buildRESGraph", hard ? 832 : 907)) {
         stop = true;
         break;
       }

@@ -61,7 +61,7 @@ class MaxSAT_Partition : public MaxSAT {
  protected:
   bool is_free(int v) const;
   std::vector<double> variable_weights() const;
-  bool edge_limit(int64_t edges, const char* function) const;
+  bool edge_limit(int64_t edges, const char* function, int line) const;
 
 };
 
