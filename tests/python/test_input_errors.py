@@ -942,6 +942,9 @@ OWN_LP_REFUSALS = [
     ("after_end", LP + " x >= 2\n", 6, " x >= 2"),
     ("bound_sum", LP.replace("end", "bounds\n x + y <= 3\nend"), 6, " x + y <= 3"),
     ("number_in_generals", LP.replace("end", "generals\n x 3\nend"), 6, " x 3"),
+    # a sign ending the objective before a head of two words: read as the objective's constant 1
+    ("sign_before_subject_to", LP.replace("obj: x", "obj: x +"), 3, "subject to"),
+    ("sign_before_such_that", LP.replace("obj: x", "obj: x -").replace("subject to", "such that"), 3, "such that"),
 ]
 
 

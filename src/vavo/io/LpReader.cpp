@@ -513,8 +513,16 @@ void Reader::processtokens() {
           emitConstant(s * std::numeric_limits<double>::infinity(), true);
           nextrawtoken(1);
         } else if (u.type == RawTokenType::name) {
-          // A sign before a row name or a section head is left dangling: no term.
-          if (win(1).type == RawTokenType::colon || sectionkeywordmap().count(lower(u.text))) fail(u.line);
+          // A sign before a row name or a section head is left dangling: no term. The heads of two
+          // words ("subject to", "semi-continuous") count too: read as a coefficient of 1 with no name
+          // after it, the sign became the objective's constant.
+          const std::string low = lower(u.text);
+          const auto& keywords = sectionkeywordmap();
+          const bool head = keywords.count(low) ||
+                            (win(1).type == RawTokenType::name && keywords.count(low + " " + lower(win(1).text))) ||
+                            (win(1).type == RawTokenType::minus && win(2).type == RawTokenType::name &&
+                             keywords.count(low + "-" + lower(win(2).text)));
+          if (win(1).type == RawTokenType::colon || head) fail(u.line);
           emitConstant(s, true);
         } else if (u.type == RawTokenType::greater) {
           inner_log_w(zr::ssb("File appears to contain indicator constraints: cannot currently be handled by VAVO "
