@@ -583,6 +583,33 @@ FLAT = [
      {"x": "1 31/8 -15/8 783/8 787/8 1/4".split(),
       "y": "150000000000000 50000000000000 -200000000000000 -175000000000000 200000000000000".split(),
       "z": "0 0 0 0 125000000000000 75000000000000".split()}),
+    # minimised, Q = 1e7 L L' of rank two on 26 columns (entries to 1.8e8), costs to 1.4e14, 20 rows: the
+    # first flat direction of the reduced Hessian is exactly level, solved 6e-14 off in one component; the
+    # part of that error Q curves was too small for the basis solve to keep, the direction fell by 0.36 among
+    # slope terms of 1.4e13, met no constraint, and the QP was called unbounded (22, also without presolve);
+    # a point proved optimal by its multipliers
+    ("qp-rank-two-1e7-level-direction-26col.mps",
+     {"x": ("799971/8 7999977/8 -9/4 39997/4 400003/4 99997 39987/4 25/8 -3 15/8 825/8 15/4 79973/8 -11/8 -9/8 "
+            "799977/8 1000000 -9/4 9/4 3999995/4 -15/4 3 8000007/8 -9/4 -3/4 791/8").split(),
+      "y": ("-12500000000000 -20000000000000 10000000000000 15000000000000 -5000000000000 20000000000000 "
+            "17500000000000 -2500000000000 2500000000000 -12500000000000 -17500000000000 5000000000000 "
+            "5000000000000 -20000000000000 -17500000000000 2500000000000 10000000000000 -15000000000000 "
+            "5000000000000 5000000000000").split(),
+      "z": ("0 0 0 0 0 0 0 -10000000000000 0 0 0 0 0 0 0 0 0 0 0 0 -12500000000000 0 0 0 -17500000000000 "
+            "0").split()}),
+    # maximised, Q = 1e8 L L' of rank three on 19 columns (entries to 2.7e9), costs to 1.9e15, 27 rows: the
+    # same, the level direction's components 130 units in their last place off, a fall of 17 among slope
+    # terms of 1e15 (22, also without regularisation and without presolve)
+    ("qp-rank-three-1e8-level-direction-19col-max.mps",
+     {"x": ("9/8 -17/8 4007/4 8000029/8 15/8 789/8 5/4 -19/8 8025/8 5/2 1000003 -3/2 -13/4 -31/8 29/8 823/8 -3/2 "
+            "3/2 5/4").split(),
+      "y": ("25000000000000 125000000000000 -125000000000000 -125000000000000 100000000000000 -50000000000000 "
+            "-100000000000000 50000000000000 125000000000000 -175000000000000 150000000000000 -175000000000000 "
+            "-25000000000000 125000000000000 -150000000000000 -175000000000000 200000000000000 -25000000000000 "
+            "-150000000000000 150000000000000 -175000000000000 50000000000000 -100000000000000 -150000000000000 "
+            "25000000000000 200000000000000 -25000000000000").split(),
+      "z": ("0 0 0 0 0 50000000000000 0 0 0 0 0 0 0 -25000000000000 125000000000000 125000000000000 0 "
+            "-100000000000000 0").split()}),
     # maximised, a Hessian of 2^-20 M (about 1e-6) singular along two directions, a pair of 1e10 in a row
     # through free columns, one column without curvature free to its bound -2e9: the regularised step
     # ran 1e8 out along a flat direction that falls 4.8e-7 per unit of that column, 2.1e-8 per unit of
@@ -618,10 +645,12 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-fl
                  "qp-rank-one-1e8-lower-bound-9col.mps", "qp-low-rank-1e8-level-release-costs-5e14.mps",
                  "qp-rank-one-8e7-rows-flat-direction-roundoff.mps", "qp-rank-one-1e8-row-level-release-5col.mps",
                  "qp-rank-one-1e7-lower-bound-26-free-columns.mps",
-                 "qp-rank-three-1e8-flat-direction-solve-error-6col.mps")
+                 "qp-rank-three-1e8-flat-direction-solve-error-6col.mps",
+                 "qp-rank-three-1e8-level-direction-19col-max.mps")
 # the files also solved without presolve
 UNPRESOLVED = ("qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps",
-               "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps")
+               "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps",
+               "qp-rank-two-1e7-level-direction-26col.mps", "qp-rank-three-1e8-level-direction-19col-max.mps")
 # the files also solved with steepest-edge pricing
 STEEPEST = ("qp-planted-hessian-1e7-30col.mps",)
 # the files also solved with Dantzig pricing

@@ -298,7 +298,17 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // over 6 columns with costs of 2e15, that error alone fell by 60 (Q dir 40 times the rounding of its
   // terms; without it the slope was 0), the direction was stepped as falling, met no constraint, and a
   // QP with an optimum was called unbounded.
+  // Both solves go at unit scale (powers of two: exact): the basis solve drops entries below 1e-14, and
+  // the part to take out is of the direction's error's size. Beside a rank-two Q of 1e7 over 26 columns
+  // with costs of 1e14 an exactly level direction, solved 6e-14 off in one component, kept that part
+  // (Z y of 1e-15, dropped whole), fell by 0.36 among slope terms of 1.4e13, met no constraint, and a QP
+  // with an optimum was called unbounded.
   QpVector ray_qd(n), ray_reduced(n), ray_curved(n), ray_refined(n);
+  auto unit_of_largest = [](const QpVector& v) {
+    double largest = 0.0;
+    for (int i = 0; i < v.nonzero_count; i++) largest = std::max(largest, std::fabs(v.values[v.indices[i]]));
+    return largest > 0.0 ? std::ldexp(1.0, std::ilogb(largest)) : 1.0;
+  };
   auto slope_survives_curved_part = [&](const QpVector& dir, const std::vector<char>* kept) {
     const int k = basis.nullspace_dimension();
     if (k == 0) return true;
@@ -316,9 +326,14 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     ray_qd.clear_entries();
     for (int j = 0; j < n; j++) ray_qd.values[j] = static_cast<double>(product[j]);
     ray_qd.rebuild_index();
+    const double qd_unit = unit_of_largest(ray_qd);
+    ray_qd.scale(1.0 / qd_unit);
     basis.Ztprod(ray_qd, ray_reduced);
     factor.solve_on_curved_part(ray_reduced);
+    const double reduced_unit = unit_of_largest(ray_reduced);
+    ray_reduced.scale(1.0 / reduced_unit);
     basis.Zprod(ray_reduced, ray_curved);
+    ray_curved.scale(qd_unit * reduced_unit);
     ray_refined.clear_entries();
     for (int j = 0; j < n; j++) ray_refined.values[j] = dir.values[j] - ray_curved.values[j];
     ray_refined.rebuild_index();
