@@ -331,7 +331,18 @@ void CBLIN::create_formula_data(const std::shared_ptr<MaxSATFormula>& formula, i
 
 void CBLIN::updateSolver(const std::shared_ptr<cblin_formula>& f, int unit) {
   reserve_sat_variables(f->nVars, f->hardClauses.size(), unit);
-  add_new_solver_variables(f->nVars - std::min(f->nVars, f->addedVars), unit);
+  // A fresh GLCS unit's 540,000 variables (100,000 input ones and the relaxation) take 0.05 s: they
+  // are added in steps, and past the run's limit the rest stays counted as not added, as the
+  // clauses below.
+  for (uint64_t v = std::min(f->nVars, f->addedVars); v < f->nVars;) {
+    const uint64_t step = std::min<uint64_t>(4096, f->nVars - v);
+    add_new_solver_variables(step, unit);
+    v += step;
+    if (v < f->nVars && run_time_left() <= 0) {
+      f->addedVars = v;
+      return;
+    }
+  }
   for (uint64_t i = f->addedHardClauses; i < f->hardClauses.size(); ++i) {
     // Loading 600,000 clauses takes a quarter of a second: past the run's limit the rest stays
     // counted as not added (a later update goes on from there), and no SAT call follows anyway.
