@@ -207,11 +207,12 @@ uint8_t CBLIN::base_unsat_search(int unit) {
   std::shared_ptr<cblin_formula> f = formula_of(unit);
   if (!f) return 101;
   // a formula without hard clauses is searched like any other: its soft clauses still count.
-  // Past the run's limit the passes over 3 million soft clauses (0.04 s) and the CDST unit's
-  // reservation (its tables for 3.6 million variables took 0.25-0.5 s) stop, and the run ends as
-  // its refused first call would.
+  // Past the run's limit the assumption index's fill (16 bytes a variable: 0.33 s on 45 million)
+  // and the CDST unit's reservation (its tables for 3.6 million variables took 0.25-0.5 s) stop,
+  // and the run ends as its refused first call would. The passes over the soft clauses take 3-4
+  // ns a clause (0.02 s on 5 million) and run whole.
   const std::function<bool()> spent = [this] { return run_time_left() <= 0; };
-  f->calc_soft_flags(spent);
+  f->calc_soft_flags();
   const bool assumed = f->init_assumptions(spent);
   create_new_sat_solver(unit);
   if (!assumed || !reserve_sat_variables(f->nVars, f->hardClauses.size(), unit, true)) {

@@ -190,9 +190,9 @@ TEST_F(MaxsatLimits, RunsEndWithTheGlobalLimit) {
 // OLL, WBO, LinearSU and OLL_ITER build their own unit (its variables, every hard and relaxed soft
 // clause, OLL's map of the assumptions, OLL_ITER's map and set) with no look at the clock: on
 // 300,000-400,000 variables without the preprocessor the run ended at 1.2-1.9 s. CBLIN's first
-// CDST unit reserved its variables (3.6 million on 600,000, after the relaxation) and the soft
-// clauses' flags and assumptions were set with no look at the clock either: the 600,000 row ended
-// at 1.21 and 1.78 s of processor time in 2 of 8 runs where the set-up left the limit to fall there.
+// CDST unit reserved its variables (3.6 million on 600,000, after the relaxation) with no look at
+// the clock either: the 600,000 row ended at 1.21 and 1.78 s of processor time in 2 of 8 runs
+// where the set-up left the limit to fall there.
 TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers slow each of those passes several times, and here they are the run";
@@ -250,7 +250,10 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
       // a GLCS unit took its variables with no look at the clock: with 6 million (20,000 hard
       // clauses use them) the run ended at 0.44-0.55 s; on 100,000 variables the linear phase's
       // fresh unit took its 540,000 in 0.05 s, and a 1 s run that had a model ended 0.10 s late
-      {6000000, "false", {"34"}, 0.2, "1", 20000, 0.1, false, true}};
+      {6000000, "false", {"34"}, 0.2, "1", 20000, 0.1, false, true},
+      // the assumption index (16 bytes a variable) was filled in one pass: on 45 million variables
+      // its first touch ran on past the limit and the run ended at 0.31-0.35 s
+      {45000000, "false", {"34"}, 0.2, "1", 40000, 0.1}};
   for (const sized& s : sizes) {
     const instance in = generate(s.vars, s.clauses ? s.clauses : s.vars, s.unit_weights);
     for (const char* build : s.builds) {
