@@ -207,11 +207,12 @@ uint8_t CBLIN::base_unsat_search(int unit) {
   std::shared_ptr<cblin_formula> f = formula_of(unit);
   if (!f) return 101;
   // a formula without hard clauses is searched like any other: its soft clauses still count.
-  // Past the run's limit the passes over 3 million soft clauses (0.04 s) and the CDST unit's
-  // reservation (its tables for 3.6 million variables took 0.25-0.5 s) stop, and the run ends as
-  // its refused first call would.
+  // Past the run's limit the assumption index's fill (16 bytes a variable: 0.33 s on 45 million)
+  // and the CDST unit's reservation (its tables for 3.6 million variables took 0.25-0.5 s) stop,
+  // and the run ends as its refused first call would. The passes over the soft clauses take 3-4
+  // ns a clause (0.02 s on 5 million) and run whole.
   const std::function<bool()> spent = [this] { return run_time_left() <= 0; };
-  f->calc_soft_flags(spent);
+  f->calc_soft_flags();
   const bool assumed = f->init_assumptions(spent);
   create_new_sat_solver(unit);
   if (!assumed || !reserve_sat_variables(f->nVars, f->hardClauses.size(), unit, true)) {
@@ -331,7 +332,18 @@ void CBLIN::create_formula_data(const std::shared_ptr<MaxSATFormula>& formula, i
 
 void CBLIN::updateSolver(const std::shared_ptr<cblin_formula>& f, int unit) {
   reserve_sat_variables(f->nVars, f->hardClauses.size(), unit);
-  add_new_solver_variables(f->nVars - std::min(f->nVars, f->addedVars), unit);
+  // A fresh GLCS unit's 540,000 variables (100,000 input ones and the relaxation) take 0.05 s: they
+  // are added in steps, and past the run's limit the rest stays counted as not added, as the
+  // clauses below.
+  for (uint64_t v = std::min(f->nVars, f->addedVars); v < f->nVars;) {
+    const uint64_t step = std::min<uint64_t>(4096, f->nVars - v);
+    add_new_solver_variables(step, unit);
+    v += step;
+    if (v < f->nVars && run_time_left() <= 0) {
+      f->addedVars = v;
+      return;
+    }
+  }
   for (uint64_t i = f->addedHardClauses; i < f->hardClauses.size(); ++i) {
     // Loading 600,000 clauses takes a quarter of a second: past the run's limit the rest stays
     // counted as not added (a later update goes on from there), and no SAT call follows anyway.

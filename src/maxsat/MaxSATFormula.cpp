@@ -79,7 +79,6 @@ bool MaxSATFormula::init_assumptions(const std::function<bool()>& spent) {
     assumptionIndex.resize(std::min(n, assumptionIndex.size() + (size_t(1) << 16)), UINT64_MAX);
   }
   for (size_t i = 0; i < softClauses.size(); ++i) {
-    if (spent && (i & 4095u) == 4095u && spent()) return false;
     Soft& s = softClauses[i];
     // an empty soft clause has no literal to assume; it stays without one
     if (s.clause.empty()) continue;

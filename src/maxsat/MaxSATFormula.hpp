@@ -77,8 +77,8 @@ class MaxSATFormula {
   // Asked with each clause's index, `stop` cuts a copy short (the run's clock): the copy is left
   // half-made, and the caller, whose clock it is, knows.
   using copy_stop = std::function<bool(size_t)>;
-  // Each soft clause's assumption and its index; `spent`, asked every 65,536 entries of the index
-  // and every 4,096 soft clauses, cuts it short: false then.
+  // Each soft clause's assumption and its index; `spent`, asked every 65,536 entries of the index,
+  // cuts its fill short: false then.
   bool init_assumptions(const std::function<bool()>& spent = nullptr);
   void copySoftClauses(const zr::zr_vector<Soft>& softs, const copy_stop& stop = nullptr);
   void copyHardClauses(const zr::zr_vector<Hard>& hards, const copy_stop& stop = nullptr);

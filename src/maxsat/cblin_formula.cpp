@@ -48,11 +48,9 @@ void cblin_formula::extend_assumptions(const zr::zr_vector<int>& values, bool re
   }
 }
 
-uint32_t cblin_formula::calc_soft_flags(const std::function<bool()>& spent) {
+uint32_t cblin_formula::calc_soft_flags() {
   softFlags.assign(nVars, false);
-  for (size_t i = 0; i < softClauses.size(); ++i) {
-    if (spent && (i & 4095u) == 4095u && spent()) break;
-    const Soft& s = softClauses[i];
+  for (const Soft& s : softClauses) {
     if (s.clause.empty()) continue;
     const uint64_t v = static_cast<uint64_t>(var(s.clause[0]));
     if (v < softFlags.size()) softFlags[v] = true;

@@ -24,8 +24,7 @@ class cblin_formula : public MaxSATFormula {
   void add_lits_to_assumptions(const zr::zr_vector<Lit>& lits) {
     assumptions.insert(assumptions.end(), lits.begin(), lits.end());
   }
-  // `spent`, asked every 4,096 soft clauses, cuts the pass short
-  uint32_t calc_soft_flags(const std::function<bool()>& spent = nullptr);
+  uint32_t calc_soft_flags();
   void check_gap() {
     if (ubCost >= lbCost && ubCost - lbCost < minGap) minGap = ubCost - lbCost;
   }

@@ -190,9 +190,9 @@ TEST_F(MaxsatLimits, RunsEndWithTheGlobalLimit) {
 // OLL, WBO, LinearSU and OLL_ITER build their own unit (its variables, every hard and relaxed soft
 // clause, OLL's map of the assumptions, OLL_ITER's map and set) with no look at the clock: on
 // 300,000-400,000 variables without the preprocessor the run ended at 1.2-1.9 s. CBLIN's first
-// CDST unit reserved its variables (3.6 million on 600,000, after the relaxation) and the soft
-// clauses' flags and assumptions were set with no look at the clock either: the 600,000 row ended
-// at 1.21 and 1.78 s of processor time in 2 of 8 runs where the set-up left the limit to fall there.
+// CDST unit reserved its variables (3.6 million on 600,000, after the relaxation) with no look at
+// the clock either: the 600,000 row ended at 1.21 and 1.78 s of processor time in 2 of 8 runs
+// where the set-up left the limit to fall there.
 TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers slow each of those passes several times, and here they are the run";
@@ -226,6 +226,7 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
     int clauses = 0;  // hard clauses (and 5 times as many soft ones); 0: as many as variables
     double limit = 1.0;  // a limit below the parameter's least (1 s) is set on the algorithm itself
     bool unit_weights = false;  // every soft weight 1, as MSU3 takes them
+    bool glcs_units = false;  // msat.use_c_solver false: CBLIN searches with GLCS units
   };
   // on 200,000 variables fixed runs take 0.77-1.13 s of processor time (1.13 at a load of 30),
   // unfixed 1.29-1.45 s; on 600,000 without the preprocessor fixed 0.94-0.96 s, unfixed 1.02-1.10 s
@@ -245,17 +246,25 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
       // PartMSU3 split the formula (a unit, a graph of its clauses, the graph's communities) and
       // loaded its unit with no look at the clock: the run ended at 11.9 s. Fixed it ends at 1.04-1.07
       // s, the work after the limit a slower processor stretches: the bound leaves it room
-      {50000, "false", {"34"}, 1.25, "4", 0, 1.0, true}};
+      {50000, "false", {"34"}, 1.25, "4", 0, 1.0, true},
+      // a GLCS unit took its variables with no look at the clock: with 6 million (20,000 hard
+      // clauses use them) the run ended at 0.44-0.55 s; on 100,000 variables the linear phase's
+      // fresh unit took its 540,000 in 0.05 s, and a 1 s run that had a model ended 0.10 s late
+      {6000000, "false", {"34"}, 0.2, "1", 20000, 0.1, false, true},
+      // the assumption index (16 bytes a variable) was filled in one pass: on 45 million variables
+      // its first touch ran on past the limit and the run ended at 0.31-0.35 s
+      {45000000, "false", {"34"}, 0.2, "1", 40000, 0.1}};
   for (const sized& s : sizes) {
     const instance in = generate(s.vars, s.clauses ? s.clauses : s.vars, s.unit_weights);
     for (const char* build : s.builds) {
       ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "1.0"}, {"msat.msat_algorithm_type", s.algorithm},
-                                       {"msat.preprocess_use", s.preprocess}, {"msat.preprocess_build_time", build}}));
+                                       {"msat.preprocess_use", s.preprocess}, {"msat.preprocess_build_time", build},
+                                       {"msat.use_c_solver", s.glcs_units ? "false" : "true"}}));
       const run_result r = run_msat(to_storage(in), "", [&](omsat::msat_algorithm_impl& impl) {
         if (s.limit < 1) impl.algorithm->globalTimeLimit = s.limit;
       });
       SCOPED_TRACE(std::to_string(s.vars) + " variables, algorithm " + s.algorithm + ", preprocess " + s.preprocess +
-                   ", build time " + build + ", limit " + std::to_string(s.limit));
+                   ", build time " + build + ", limit " + std::to_string(s.limit) + (s.glcs_units ? ", GLCS" : ""));
       // fixed it ends at 1.00-1.21 s, unfixed at 1.4-1.8 s (at 1.04 s once with build time 0.1) on
       // 100,000 variables. The processor time is held to it: on a loaded machine the wall clock of a
       // fixed run reached 2 s, while the limit, a wall clock, leaves a run less processor time
@@ -270,7 +279,8 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
     }
   }
   ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.preprocess_use", "false"},
-                                   {"msat.preprocess_build_time", "34.0"}, {"msat.msat_algorithm_type", "1"}}));
+                                   {"msat.preprocess_build_time", "34.0"}, {"msat.msat_algorithm_type", "1"},
+                                   {"msat.use_c_solver", "true"}}));
 }
 
 // CBLIN's steps after the set-up, each begun with the run's limit spent (one with half a

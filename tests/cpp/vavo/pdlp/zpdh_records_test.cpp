@@ -640,7 +640,8 @@ constexpr bool kSanitized = false;
 #endif
 
 // Runs body in a child whose address space is capped a little above what it already uses; the
-// child's exit code is body's result.
+// child's exit code is body's result (99: body threw, which would otherwise run the rest of the
+// test program in the child).
 int underMemoryCap(int (*body)()) {
   const pid_t pid = fork();
   if (pid == 0) {
@@ -651,7 +652,12 @@ int underMemoryCap(int (*body)()) {
     pages = size + (256L << 20) / sysconf(_SC_PAGESIZE);
     rlimit lim{static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE), static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE)};
     if (setrlimit(RLIMIT_AS, &lim) != 0) _exit(91);
-    _exit(body());
+    int rc = 99;
+    try {
+      rc = body();
+    } catch (...) {
+    }
+    _exit(rc);
   }
   int status = 0;
   waitpid(pid, &status, 0);
@@ -707,6 +713,9 @@ int bridgeFails() {
   lp.a_matrix_.value_.assign(n, 1.0);
   vavo_test::lp_run run;
   run.options.solver = "pdlp";
+  // One worker: the bridge starts no thread, and a scheduler of half the machine's cores (8 on 15)
+  // took the cap's room for its stacks and failed to start a thread before the bridge ran.
+  run.options.threads = 1;
   const vavo::HgStatus st = run.solve(lp);
   return st == vavo::HgStatus::Error && run.model_status == vavo::HgModelStatus::kSolveError ? 0 : 1;
 }
