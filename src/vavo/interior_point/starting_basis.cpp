@@ -125,7 +125,7 @@ std::vector<Int> GuessBasis(const Control& control, const Model& model, const do
   std::vector<Int> rowmap(m, -1);  // position of the column covering each row; m: covered by matching
   std::vector<bool> available(n + m, true);
   // On 45,000 columns the matching took 0.1 s, most of it in its last few hundred columns (0.3 ms
-  // each), past a limit by as much at that point.
+  // each), on 60,000 columns of 20,000 rows 0.28 s: past a limit by as much at that point.
   Int columns_untested = 0;
   auto time_is_up = [&]() {
     if (!stopped || ++columns_untested < 16) return false;

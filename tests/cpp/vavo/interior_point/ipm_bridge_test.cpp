@@ -253,16 +253,9 @@ TEST(IpmBridge, LimitsAndTheInterruptCallback) {
   EXPECT_EQ(calls, 0);
 }
 
-// A limit met inside a factorization of the basis ends the run there with the interior point it
-// has. On a generated LP of 15,000 rows (30,000 columns in [0, 5], each in 6 random rows with
-// values 1-9) the elimination of the crash basis alone takes about a second, from about half a
-// second into the run; a limit of 1.2 s fell inside it and the run went on to its end (1.8-2.1 s of
-// this thread's processor time), where the kernel now looks at the run's clock every 2^20 of its
-// operations (here that look, not the one every 1024 pivots, ends it).
-// Processor time: a loaded machine stretches the wall clock of every phase, the work past the
-// limit is what the stop saves.
-TEST(IpmBridge, ALimitMetInAFactorizationEndsTheRunThere) {
-  const int m = 15000, n = 2 * m, per = 6;
+// An LP of m rows and n columns in [0, 5] with costs 1-5, each column in `per` random rows with
+// values 1-9, each row at least half its sum (x = 1/2 meets every row).
+vavo::HgLp GeneratedLp(int m, int n, int per) {
   vavo::HgLp lp;
   lp.num_col_ = n;
   lp.num_row_ = m;
@@ -290,24 +283,70 @@ TEST(IpmBridge, ALimitMetInAFactorizationEndsTheRunThere) {
     }
   }
   lp.a_matrix_.start_.push_back(static_cast<int>(lp.a_matrix_.index_.size()));
-  for (int i = 0; i < m; i++) lp.row_lower_.push_back(0.5 * row_sum[i]);  // x = 1/2 meets every row
+  for (int i = 0; i < m; i++) lp.row_lower_.push_back(0.5 * row_sum[i]);
+  return lp;
+}
+
+// The run at the limit ends there: the time-limit status and a point within the bounds, at most
+// 0.1 s past the limit. Processor time of this thread: a loaded machine stretches the wall clock of
+// every phase, the work past the limit is what a stop saves.
+void ExpectTheRunEndsAtItsLimit(const vavo::HgLp& lp, double limit) {
   auto thread_seconds = []() {
     timespec t;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
   };
+  vavo_test::lp_run run;
+  run.options.time_limit = limit;
   const double t0 = thread_seconds();
-  Direct late(lp, [](vavo_test::lp_run& r) { r.options.time_limit = 1.2; });
+  const HgStatus status = vavo::solveLpIpcx(run.options, run.timer, lp, run.basis, run.solution, run.model_status,
+                                            run.info, run.callback);
   const double seconds = thread_seconds() - t0;
-  EXPECT_EQ(late.status, HgStatus::Warning);
-  EXPECT_EQ(late.run.model_status, HgModelStatus::kTimeLimit);
-  EXPECT_LT(seconds, 1.2 + 0.1);
-  const vavo::HgSolution& s = late.run.solution;
+  EXPECT_EQ(status, HgStatus::Warning);
+  EXPECT_EQ(run.model_status, HgModelStatus::kTimeLimit);
+  EXPECT_LT(seconds, limit + 0.1);
+  const vavo::HgSolution& s = run.solution;
   ASSERT_TRUE(s.value_valid);
-  ASSERT_EQ(static_cast<int>(s.col_value.size()), n);
-  for (int j = 0; j < n; j++) {
+  ASSERT_EQ(static_cast<int>(s.col_value.size()), lp.num_col_);
+  for (int j = 0; j < lp.num_col_; j++) {
     ASSERT_TRUE(s.col_value[j] >= 0.0 && s.col_value[j] <= 5.0) << j << " " << s.col_value[j];
   }
+}
+
+// A limit met inside a factorization of the basis ends the run there with the interior point it
+// has. On 15,000 rows (30,000 columns, 6 entries each) the elimination of the crash basis alone
+// takes about a second, from about half a second into the run; a limit of 1.2 s fell inside it and
+// the run went on to its end (1.8-2.1 s of this thread's processor time), where the kernel now looks
+// at the run's clock every 2^20 of its operations (here that look, not the one every 1024 pivots,
+// ends it). On 10,000 rows (40,000 columns, 16 entries each) the crash elimination starts 1.1-1.2 s
+// into the run and for its first 0.15-0.2 s comes back for memory before each entry reaches 1024
+// pivots or 2^20 operations; the kernel asks the clock when it resumes a pivot after such a return,
+// without which a limit met there ran up to 0.24 s past it. Three limits, as the start moves with the
+// machine's load.
+TEST(IpmBridge, ALimitMetInAFactorizationEndsTheRunThere) {
+  struct Case {
+    const char* what;
+    int m, n, per;
+    std::vector<double> limits;
+  };
+  const Case cases[] = {
+      {"inside the crash elimination", 15000, 30000, 6, {1.2}},
+      {"while the crash elimination comes back for memory", 10000, 40000, 16, {1.13, 1.19, 1.25}},
+  };
+  for (const Case& c : cases) {
+    const vavo::HgLp lp = GeneratedLp(c.m, c.n, c.per);
+    for (const double limit : c.limits) {
+      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(limit));
+      ExpectTheRunEndsAtItsLimit(lp, limit);
+    }
+  }
+}
+
+// On 20,000 rows (60,000 columns, 4 entries each) the crash basis's guess matches columns for about
+// 0.28 s, from about 0.63 s into the run; without a look at the run's clock a limit of 0.76 s met
+// there went on to the end of the matching and into the crash factorization (0.88-0.98 s).
+TEST(IpmBridge, ALimitMetInTheCrashGuessEndsTheRunThere) {
+  ExpectTheRunEndsAtItsLimit(GeneratedLp(20000, 60000, 4), 0.76);
 }
 
 // A solve on a worker of the executor whose task is cancelled mid-solve leaves through the

@@ -365,10 +365,10 @@ TEST(IpmStartingBasis, GuessHasTheRankOfTheMatrixAndTheFreeColumns) {
   }
 }
 
-// On 45,000 columns the guess's matching took 0.1 s, most of it in its last few hundred columns,
-// all of it past a limit met there; it looks at the run's clock every 16 columns. A spent limit
-// ends it at once: nothing is guessed, and the basis to be built from the weights stays the
-// factorized slack basis, errflag carrying the time limit that ends the run.
+// The guess's matching looks at the run's clock every 16 columns (a run whose limit falls inside a
+// long matching: IpmBridge.ALimitMetInTheCrashGuessEndsTheRunThere). A spent limit ends it at once:
+// nothing is guessed, and the basis to be built from the weights stays the factorized slack basis,
+// errflag carrying the time limit that ends the run.
 TEST(IpmStartingBasis, ASpentLimitEndsTheGuess) {
   std::mt19937 rng(11);
   const int m = 40, n = 80;
