@@ -132,6 +132,20 @@ std::string lower(std::string_view s) {
   return out;
 }
 
+// The section keyword the tokens spell from t0 on (two words joined by a minus, two words, or one)
+// and how many tokens it takes; 0 where they spell none.
+std::pair<LpSectionKeyword, int> sectionHead(const RawToken& t0, const RawToken& t1, const RawToken& t2) {
+  const auto& keywords = sectionkeywordmap();
+  const std::string low = lower(t0.text);
+  if (t1.type == RawTokenType::minus && t2.type == RawTokenType::name) {
+    if (const auto it = keywords.find(low + "-" + lower(t2.text)); it != keywords.end()) return {it->second, 3};
+  } else if (t1.type == RawTokenType::name) {
+    if (const auto it = keywords.find(low + " " + lower(t1.text)); it != keywords.end()) return {it->second, 2};
+  }
+  if (const auto it = keywords.find(low); it != keywords.end()) return {it->second, 1};
+  return {LpSectionKeyword::minimize, 0};
+}
+
 bool isInfWord(const std::string& low) { return low == LP_KEYWORD_INF[0] || low == LP_KEYWORD_INF[1]; }
 
 // The characters that end a name, as a table: the name scan tests one per character.
@@ -402,32 +416,14 @@ void Reader::processNameToken() {
     nextrawtoken(t1.type == RawTokenType::colon ? 2 : 1);
     return;
   }
-  const auto& keywords = sectionkeywordmap();
-  const std::string low = lower(t0.text);
-  if (t1.type == RawTokenType::colon && keywords.count(std::string(t0.text))) {
+  if (t1.type == RawTokenType::colon && sectionkeywordmap().count(std::string(t0.text))) {
     emitName(ProcessedTokenType::constraintname, t0.text);
     nextrawtoken(2);
     return;
   }
-  if (t1.type == RawTokenType::minus && t2.type == RawTokenType::name) {
-    const auto it = keywords.find(low + "-" + lower(t2.text));
-    if (it != keywords.end()) {
-      emitSection(it->second);
-      nextrawtoken(3);
-      return;
-    }
-  } else if (t1.type == RawTokenType::name) {
-    const auto it = keywords.find(low + " " + lower(t1.text));
-    if (it != keywords.end()) {
-      emitSection(it->second);
-      nextrawtoken(2);
-      return;
-    }
-  }
-  const auto it = keywords.find(low);
-  if (it != keywords.end()) {
-    emitSection(it->second);
-    nextrawtoken(1);
+  if (const auto [keyword, length] = sectionHead(t0, t1, t2); length > 0) {
+    emitSection(keyword);
+    nextrawtoken(static_cast<size_t>(length));
     return;
   }
   if (t1.type == RawTokenType::colon && t2.type == RawTokenType::colon) {
@@ -445,6 +441,7 @@ void Reader::processNameToken() {
     nextrawtoken(2);
     return;
   }
+  const std::string low = lower(t0.text);
   if (low == LP_KEYWORD_FREE[0]) {
     emit(ProcessedTokenType::free);
     nextrawtoken(1);
@@ -513,16 +510,10 @@ void Reader::processtokens() {
           emitConstant(s * std::numeric_limits<double>::infinity(), true);
           nextrawtoken(1);
         } else if (u.type == RawTokenType::name) {
-          // A sign before a row name or a section head is left dangling: no term. The heads of two
-          // words ("subject to", "semi-continuous") count too: read as a coefficient of 1 with no name
-          // after it, the sign became the objective's constant.
-          const std::string low = lower(u.text);
-          const auto& keywords = sectionkeywordmap();
-          const bool head = keywords.count(low) ||
-                            (win(1).type == RawTokenType::name && keywords.count(low + " " + lower(win(1).text))) ||
-                            (win(1).type == RawTokenType::minus && win(2).type == RawTokenType::name &&
-                             keywords.count(low + "-" + lower(win(2).text)));
-          if (win(1).type == RawTokenType::colon || head) fail(u.line);
+          // A sign before a row name or a section head is left dangling: no term. A head of two
+          // words ("subject to") counts too: read as a coefficient of 1 with no name after it, the
+          // sign became the objective's constant.
+          if (win(1).type == RawTokenType::colon || sectionHead(u, win(1), win(2)).second > 0) fail(u.line);
           emitConstant(s, true);
         } else if (u.type == RawTokenType::greater) {
           inner_log_w(zr::ssb("File appears to contain indicator constraints: cannot currently be handled by VAVO "
