@@ -1123,7 +1123,11 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       solveqp_actual(instance, settings, restart, statistics, retry_status, retry, timer);
       settings.iteration_limit = user_limit;
       regularizeHessian(instance, settings, applied);
-      if (retry_status == QpModelStatus::kOptimal && stationary(instance, settings, retry) &&
+      // There its working set's multipliers may miss the balance its end point has (beside gradients of 5e15
+      // by 1.1e13): those found afresh are its proof.
+      if (retry_status == QpModelStatus::kOptimal &&
+          (stationary(instance, settings, retry) ||
+           (balanced && refreshMultipliers(instance, settings, retry) && stationary(instance, settings, retry))) &&
           (!balanced || realObjective(instance, settings, retry) <= realObjective(instance, settings, result)))
         result = retry;
     }
