@@ -553,17 +553,6 @@ HgCDouble realGradient(const Instance& instance, const Settings& settings, const
   return g;
 }
 
-// The real objective c'x + x'Qx / 2 (the Hessian less its regularisation) in compensated arithmetic.
-double realObjective(const Instance& instance, const Settings& settings, const QpSolution& solution) {
-  const std::vector<double>& x = solution.primal.values;
-  HgCDouble twice = 0.0;
-  for (int j = 0; j < instance.variable_count; j++) {
-    double terms = 0.0;
-    twice += (realGradient(instance, settings, x, j, terms) + instance.linear_cost.values[j]) * x[j];
-  }
-  return 0.5 * static_cast<double>(twice);
-}
-
 // An optimum is claimed only where the multipliers balance the real gradient: Qx + c - A'y - z = 0 with
 // the Hessian less its regularisation, relative to the largest gradient entry, and no column left
 // beyond the tolerance with most of its own terms unbalanced.
@@ -1103,7 +1092,7 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
     // So too where they balance it but price sides met only within their rounding beyond the objective's
     // tolerance: an equation of terms 4.5e14 passed by 0.024, below its rounding, under a multiplier of
     // 4.7e13 left a free column 145 off through a row of 1e10, and the passes' end was kept 5.4e11
-    // (7.6e-5) short of the optimum this solve reaches. Its answer is taken there only where it is lower.
+    // (7.6e-5) short of the optimum this solve reaches.
     bool rests_on_rounding = false;
     const bool balanced = verdict == QpModelStatus::kOptimal &&
                           stationary(instance, settings, result, nullptr, false, &rests_on_rounding);
@@ -1127,8 +1116,7 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       // by 1.1e13): those found afresh are its proof.
       if (retry_status == QpModelStatus::kOptimal &&
           (stationary(instance, settings, retry) ||
-           (balanced && refreshMultipliers(instance, settings, retry) && stationary(instance, settings, retry))) &&
-          (!balanced || realObjective(instance, settings, retry) <= realObjective(instance, settings, result)))
+           (balanced && refreshMultipliers(instance, settings, retry) && stationary(instance, settings, retry))))
         result = retry;
     }
     if (verdict == QpModelStatus::kOptimal &&
