@@ -454,6 +454,15 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # (58 columns, pairs, maximised; the generator's planted optimum, its costs rounded): a face whose free members
 # are held by rows, whose point put on its sides passed rows; entered, they led the loop to "failed due to
 # degeneracy" (101).
+# Pairs, maximised, 8 columns, Q exactly semidefinite (the optimum by its multipliers, in fractions): the
+# regularised passes ended 0.024 past an equation of terms 4.5e14, below its rounding, under a multiplier of
+# 4.7e13, which carried a free column 145 off through a row of 1e10, and the point was claimed optimal 5.4e11
+# (7.6e-5) below the optimum, every residual within the tolerance. The same kind in 30 columns (maximised,
+# pairs, Q semidefinite only to round-off; the planted point meets every row and bound exactly): 3063
+# (3.6e-6) below it. Without the regularisation the solve from that working set reaches the optimum. The
+# 8-column file's source (32 columns, Q exactly semidefinite, the planted point exact in the file), 2.8e11
+# (5.7e-5) below: there that solve's own multipliers miss the balance by 1.1e13 beside gradients of 5e15,
+# and those fitted afresh to its end point prove it.
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -538,7 +547,22 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                      "z": "2986570369556470461/20049920000 3987275795147645010939/933232640000 0 0 0 "
                           "45871883562870547/10024960000 0 0 0"}, {}),
                    ("qp-planted-pairs-face-point-on-its-sides-passes-rows-58col-max.mps",
-                    Fraction(-78311586271931562170917, 16777216), {})]
+                    Fraction(-78311586271931562170917, 16777216), {}),
+                   ("qp-planted-pairs-equation-passed-within-rounding-under-huge-multiplier-8col-max.mps",
+                    {"x": "14335263165270526321915121/8191578951553978950852548 "
+                          "14213684217783363163991959/8191578951553978950852548 "
+                          "-18431052640894326323571909/16383157903107957901705096 "
+                          "13311315796253939479334073/8191578951553978950852548 7/8 "
+                          "-6751578950743857897293087/16383157903107957901705096 -1000000000 "
+                          "-305010000155463000129803695/155640000079525600066198412",
+                     "y": "15625/8388608 45228052894276939206575070680457/510001152260589486296918956441600 0 "
+                          "19455000015029300003491561500000/38910000019881400016549603 "
+                          "75239999960588833342236715/38910000019881400016549603",
+                     "z": "0 0 0 0 -1500000 0 72768000002146375020556124750000/38910000019881400016549603 0"}, {}),
+                   ("qp-planted-pairs-sides-met-within-rounding-priced-30col-max.mps",
+                    Fraction(-988547552404630706978421459, 1152921504606846976), {}),
+                   ("qp-planted-pairs-equation-passed-within-rounding-multipliers-refitted-32col-max.mps",
+                    Fraction(-163577795454610284921875, 33554432), {})]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])

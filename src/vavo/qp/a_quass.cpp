@@ -559,8 +559,10 @@ HgCDouble realGradient(const Instance& instance, const Settings& settings, const
 // strict: every column balanced within the dual tolerance or a small share of its own terms, as multipliers
 // found afresh to fit the end point must be (the plain test is relative to the largest gradient entry of
 // any column, and refuses only a column left mostly unbalanced).
+// rounding_priced (where given) is set true where the point's multipliers price sides it meets only to within
+// their rounding by more than the objective's tolerance: the optimum may lie that much below it.
 bool stationary(const Instance& instance, const Settings& settings, const QpSolution& solution,
-                std::string* reason = nullptr, bool strict = false) {
+                std::string* reason = nullptr, bool strict = false, bool* rounding_priced = nullptr) {
   constexpr double kStationarity = 1e-6;
   constexpr double kUnbalancedShare = 0.5;
   // Fitted multipliers left at most 3.4e-4 of a column's terms at planted optima, and 0.25 of them at a
@@ -635,7 +637,8 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
   // side the point is off by s puts the optimum up to |y| s below it. Beside pairs of 3e10 the loop's
   // point lay 9.4e4 (2.7e-6 in the row's unit) inside an active row whose multiplier was -308, and it
   // was claimed optimal 1.4e7 above the optimum.
-  double gap = 0.0;
+  double gap = 0.0, within_rounding = 0.0;
+  if (rounding_priced) *rounding_priced = false;
   {
     std::vector<HgCDouble> activity(instance.constraint_count, HgCDouble(0.0));
     std::vector<double> biggest(instance.constraint_count, 0.0);
@@ -674,6 +677,9 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
       const double inside = v > 0 ? static_cast<double>(activity[i] - lo) : static_cast<double>(up - activity[i]);
       const bool within = !(static_cast<double>(activity[i] - lo) < 0) && !(static_cast<double>(up - activity[i]) < 0);
       if (v != 0 && within && inside > 0 && inside <= allowance) gap += std::fabs(v) * inside;
+      // Off the priced side to the far one within that allowance too (an equation's side passed by its
+      // rounding), the point proves nothing of that share either; the end check lets it stand.
+      if (v != 0 && inside > 0 && inside <= allowance) within_rounding += std::fabs(v) * inside;
       const double act = static_cast<double>(activity[i]);
       const double under = lo - act, over = act - up;
       const double past = std::max({0.0, under, over});
@@ -713,6 +719,8 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
       double terms = 0.0;
       twice_objective += (realGradient(instance, settings, x, j, terms) + instance.linear_cost.values[j]) * x[j];
     }
+    if (rounding_priced)
+      *rounding_priced = within_rounding > objective_tolerance(static_cast<double>(twice_objective));
     if (gap > objective_tolerance(static_cast<double>(twice_objective))) {
       if (reason)
         *reason = hgFormatToString("the multipliers rest on sides the end point does not meet (%g of the objective): "
@@ -1081,8 +1089,15 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
     // 1.5e8 on columns of 1e7 left the small columns off by 2e-9 and residuals of 0.1), one solve
     // without the regularisation from its working set, whose end point is refined from a gradient
     // computed afresh, may: its answer is taken only where they do.
+    // So too where they balance it but price sides met only within their rounding beyond the objective's
+    // tolerance: an equation of terms 4.5e14 passed by 0.024, below its rounding, under a multiplier of
+    // 4.7e13 left a free column 145 off through a row of 1e10, and the passes' end was kept 5.4e11
+    // (7.6e-5) short of the optimum this solve reaches.
+    bool rests_on_rounding = false;
+    const bool balanced = verdict == QpModelStatus::kOptimal &&
+                          stationary(instance, settings, result, nullptr, false, &rests_on_rounding);
     if (verdict == QpModelStatus::kOptimal && settings.hessian_regularization > 0 &&
-        !stationary(instance, settings, result)) {
+        (!balanced || rests_on_rounding)) {
       QpSolution retry = result;
       QpModelStatus retry_status = QpModelStatus::kUndetermined;
       const double applied = settings.applied_regularization;
@@ -1097,7 +1112,12 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       solveqp_actual(instance, settings, restart, statistics, retry_status, retry, timer);
       settings.iteration_limit = user_limit;
       regularizeHessian(instance, settings, applied);
-      if (retry_status == QpModelStatus::kOptimal && stationary(instance, settings, retry)) result = retry;
+      // There its working set's multipliers may miss the balance its end point has (beside gradients of 5e15
+      // by 1.1e13): those found afresh are its proof.
+      if (retry_status == QpModelStatus::kOptimal &&
+          (stationary(instance, settings, retry) ||
+           (balanced && refreshMultipliers(instance, settings, retry) && stationary(instance, settings, retry))))
+        result = retry;
     }
     if (verdict == QpModelStatus::kOptimal &&
         (!stationary(instance, settings, result) || signBreach(instance, result) > settings.dual_feasibility_tolerance))
