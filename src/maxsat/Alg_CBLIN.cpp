@@ -331,7 +331,9 @@ void CBLIN::create_formula_data(const std::shared_ptr<MaxSATFormula>& formula, i
 }
 
 void CBLIN::updateSolver(const std::shared_ptr<cblin_formula>& f, int unit) {
-  reserve_sat_variables(f->nVars, f->hardClauses.size(), unit);
+  // A fresh CDST unit's tables for 2 million variables took 0.055 s after the search's last look:
+  // past the run's limit the reservation stops and nothing more is counted as added.
+  if (!reserve_sat_variables(f->nVars, f->hardClauses.size(), unit, true)) return;
   // A fresh GLCS unit's 540,000 variables (100,000 input ones and the relaxation) take 0.05 s: they
   // are added in steps, and past the run's limit the rest stays counted as not added, as the
   // clauses below.

@@ -161,14 +161,18 @@ bool MaxSAT::setup_formula() {
 }
 
 void MaxSAT::merge_unit_softs(MaxSATFormula& f, const zr::zr_vector<Soft>& softs, bool split) {
-  std::map<int, uint64_t> units;  // DIMACS literal -> summed weight
+  // (DIMACS literal, weight) of each unit soft clause, then each literal once with its summed
+  // weight, in literal order. A tree of 2 million units took 1.3 s to walk with no look at the
+  // clock and its nodes' release 0.3 s more: one array is sorted, summed and walked in steps.
+  std::vector<std::pair<int, uint64_t>> units;
+  units.reserve(softs.size());
   for (size_t i = 0; i < softs.size(); ++i) {
     if (setup_out_of_time(i)) return;
     const Soft& s = softs[i];
     // a soft clause of weight 0 costs nothing; kept, it would make the formula weighted
     if (s.weight == 0) continue;
     if (s.clause.size() == 1) {
-      units[to_dimacs(s.clause[0])] += s.weight;
+      units.emplace_back(to_dimacs(s.clause[0]), s.weight);
       continue;
     }
     const Lit r = f.newLiteral(false);
@@ -184,12 +188,39 @@ void MaxSAT::merge_unit_softs(MaxSATFormula& f, const zr::zr_vector<Soft>& softs
     }
     for (uint64_t i = 0; i < w; ++i) f.addSoftClause(1, {from_dimacs(k)});
   };
-  std::map<int, bool> done;
-  for (const auto& [k, w] : units) {
-    if (done.count(k)) continue;
-    auto other = units.find(-k);
-    if (other != units.end()) {
-      done[-k] = true;
+  const auto spent = [this] {
+    if (run_time_left() <= 0) setupOutOfTime = true;
+    return setupOutOfTime;
+  };
+  const auto by_literal = [](const std::pair<int, uint64_t>& a, const std::pair<int, uint64_t>& b) {
+    return a.first < b.first;
+  };
+  const size_t n = units.size(), block = size_t(1) << 16;
+  for (size_t b = 0; b < n; b += block) {
+    if (spent()) return;
+    std::sort(units.begin() + b, units.begin() + std::min(n, b + block), by_literal);
+  }
+  for (size_t width = block; width < n; width *= 2)
+    for (size_t b = 0; b + width < n; b += 2 * width) {
+      if (spent()) return;
+      std::inplace_merge(units.begin() + b, units.begin() + b + width, units.begin() + std::min(n, b + 2 * width),
+                         by_literal);
+    }
+  size_t m = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (setup_out_of_time(i)) return;
+    if (m > 0 && units[m - 1].first == units[i].first) units[m - 1].second += units[i].second;
+    else units[m++] = units[i];
+  }
+  units.resize(m);
+  std::vector<char> done(m, 0);
+  for (size_t i = 0; i < m; ++i) {
+    if (setup_out_of_time(i)) return;
+    if (done[i]) continue;
+    const auto [k, w] = units[i];
+    const auto other = std::lower_bound(units.begin(), units.end(), std::make_pair(-k, uint64_t(0)), by_literal);
+    if (other != units.end() && other->first == -k) {
+      done[static_cast<size_t>(other - units.begin())] = 1;
       const uint64_t w2 = other->second;
       if (w < w2) add_unit(w2 - w, -k);
       else if (w > w2) add_unit(w - w2, k);

@@ -197,7 +197,7 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers slow each of those passes several times, and here they are the run";
 #endif
-  auto generate = [](int n, int m, bool unit_weights) {
+  auto generate = [](int n, int m, bool unit_weights, bool random_units) {
     std::mt19937 rng(6);
     auto clause = [&] {
       Clause c;
@@ -212,7 +212,12 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
     in.vars = n;
     for (int i = 0; i < m; ++i) in.hard.push_back(clause());
     for (int i = 0; i < 5 * m; ++i) {
-      in.soft.push_back(clause());
+      if (random_units) {
+        const int v = 1 + static_cast<int>(rng() % n);
+        in.soft.push_back({rng() % 2 ? v : -v});
+      } else {
+        in.soft.push_back(clause());
+      }
       in.weights.push_back(unit_weights ? 1 : 1 + rng() % 100);
     }
     return in;
@@ -227,6 +232,7 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
     double limit = 1.0;  // a limit below the parameter's least (1 s) is set on the algorithm itself
     bool unit_weights = false;  // every soft weight 1, as MSU3 takes them
     bool glcs_units = false;  // msat.use_c_solver false: CBLIN searches with GLCS units
+    bool random_units = false;  // each soft clause a unit on a random variable
   };
   // on 200,000 variables fixed runs take 0.77-1.13 s of processor time (1.13 at a load of 30),
   // unfixed 1.29-1.45 s; on 600,000 without the preprocessor fixed 0.94-0.96 s, unfixed 1.02-1.10 s
@@ -253,9 +259,16 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
       {6000000, "false", {"34"}, 0.2, "1", 20000, 0.1, false, true},
       // the assumption index (16 bytes a variable) was filled in one pass: on 45 million variables
       // its first touch ran on past the limit and the run ended at 0.31-0.35 s
-      {45000000, "false", {"34"}, 0.2, "1", 40000, 0.1}};
+      {45000000, "false", {"34"}, 0.2, "1", 40000, 0.1},
+      // a million soft units (on 2 million variables, 200,000 hard clauses) had their weights
+      // summed in a tree whose walk had no look at the clock and whose release made the next
+      // allocation gather the heap: a run ended 0.1-0.6 s past its limit where the limit fell in
+      // them (1.19-1.26 s here), which the set-up before (0.7-0.9 s) moves: three limits across it
+      {2000000, "false", {"34"}, 0.95, "1", 200000, 0.85, false, false, true},
+      {2000000, "false", {"34"}, 1.0, "1", 200000, 0.9, false, false, true},
+      {2000000, "false", {"34"}, 1.05, "1", 200000, 0.95, false, false, true}};
   for (const sized& s : sizes) {
-    const instance in = generate(s.vars, s.clauses ? s.clauses : s.vars, s.unit_weights);
+    const instance in = generate(s.vars, s.clauses ? s.clauses : s.vars, s.unit_weights, s.random_units);
     for (const char* build : s.builds) {
       ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "1.0"}, {"msat.msat_algorithm_type", s.algorithm},
                                        {"msat.preprocess_use", s.preprocess}, {"msat.preprocess_build_time", build},
@@ -286,12 +299,12 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
 // CBLIN's steps after the set-up, each begun with the run's limit spent (one with half a
 // millisecond left, spent in the phases and the fresh unit before it), on a formula where the step
 // is long: the copy of the formula for the searched unit, the first unit's flags and reservation,
-// the unit's load, the phases of the first call, the strategy's set-up, the linear phase's phases
-// and fresh unit, its bound's encoding after that unit, the minimisation's assumptions. Each ends
-// at its own look at the clock, with the status a spent limit gives there; the step's processor
-// time is held below a bound its unstopped work passes. Rows: instance size (variables, hard
-// 3-clauses; one weighted soft unit per variable), what runs first with the clock open, the time
-// left, the step, its status (-1: none), the bound.
+// the unit's load, a later fresh unit's reservation, the phases of the first call, the strategy's
+// set-up, the linear phase's phases and fresh unit, its bound's encoding after that unit, the
+// minimisation's assumptions. Each ends at its own look at the clock, with the status a spent limit
+// gives there; the step's processor time is held below a bound its unstopped work passes. Rows:
+// instance size (variables, hard 3-clauses; one weighted soft unit per variable), what runs first
+// with the clock open, the time left, the step, its status (-1: none), the bound.
 TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers slow the steps several times, and the bounds are the steps' own time";
@@ -346,10 +359,11 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
   };
   auto linear = [unit](alg_t& a) { return static_cast<int>(a.linearSearch(unit)); };
   // Figures (step's processor time with its look / without it): copy 0.0002 / 0.069 s; flags and
-  // reservation 0.0000 / 0.18 s; load 0.007 / 0.70 s; phases 0.010 / 0.033 s; the strategy 0.0001
-  // / 0.0045 s (a pass over the soft clauses, and 10 through the linear phase's timeout); the
-  // linear phase 0.0000 / 0.077 s; its encoding 0.004-0.05 / 0.039-0.048 s (freeing the old unit
-  // varies) and 101 where the encoded bound's check meets the limit; minimisation 0.00002 / 0.002 s.
+  // reservation 0.0000 / 0.18 s; load 0.007 / 0.70 s; a later fresh unit's reservation 0.0001 /
+  // 0.11 s; phases 0.010 / 0.033 s; the strategy 0.0001 / 0.0045 s (a pass over the soft clauses,
+  // and 10 through the linear phase's timeout); the linear phase 0.0000 / 0.077 s; its encoding
+  // 0.004-0.05 / 0.039-0.048 s (freeing the old unit varies) and 101 where the encoded bound's
+  // check meets the limit; minimisation 0.00002 / 0.002 s.
   const step_row rows[] = {
       {"copy for the searched unit", 1000000, 1000000, [](alg_t&) {}, 0,
        [copies](alg_t& a) { copies(a); return -1; }, -1, 0.02},
@@ -357,6 +371,8 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
        [unit](alg_t& a) { return static_cast<int>(a.base_unsat_search(unit)); }, 102, 0.02},
       {"unit's load", 100000, 1500000, [&](alg_t& a) { copies(a); a.create_new_sat_solver(unit); }, 0,
        [unit](alg_t& a) { a.updateSolver(a.formula_of(unit), unit); return -1; }, -1, 0.05},
+      {"fresh unit's reservation", 2000000, 0, [&](alg_t& a) { copies(a); a.create_new_sat_solver(unit); }, 0,
+       [unit](alg_t& a) { a.updateSolver(a.formula_of(unit), unit); return -1; }, -1, 0.02},
       {"phases of the first call", 2000000, 0, fresh_unit, 0,
        [unit](alg_t& a) { return static_cast<int>(a.unsatSearch(unit)); }, 102, 0.02},
       {"strategy's set-up", 2000000, 0, first_model, 0,
