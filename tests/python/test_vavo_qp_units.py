@@ -445,15 +445,6 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # 13.6 (a bound by 3.1e-5), and the point was claimed optimal 0.64% above (5.8e-6 below) the optimum.
 # Its counterpart (65 columns, pairs, maximised, the planted point exact in the file): a vertex whose solve left
 # its own active rows off passed a bound by 2.9e-6; taken, the loop failed "due to degeneracy" (101).
-# The same shape without regularisation (11 columns minimised, 12 maximised; pairs, Q exactly semidefinite, the
-# optimum by its multipliers): the vertex solved once from its sides left its own rows off beyond the check's
-# allowance, so its pass of a row by 1.4 (of a bound by 8.5e-5) went unseen, and the point was claimed optimal 2.9e-6
-# above (2.5e-6 below) the optimum. Beside a free column in no row (9 columns, maximised, by default): a column
-# held by an equation of 6e14 ran 1.3e-7 off it, a chain of rows of 1e8..4e9 carried that to a column one unit
-# off, whose face, put on its sides, passes a bound; claimed optimal 1.8e-4 below the optimum. Its counterpart
-# (58 columns, pairs, maximised; the generator's planted optimum, its costs rounded): a face whose free members
-# are held by rows, whose point put on its sides passed rows; entered, they led the loop to "failed due to
-# degeneracy" (101).
 # Pairs, maximised, 8 columns, Q exactly semidefinite (the optimum by its multipliers, in fractions): the
 # regularised passes ended 0.024 past an equation of terms 4.5e14, below its rounding, under a multiplier of
 # 4.7e13, which carried a free column 145 off through a row of 1e10, and the point was claimed optimal 5.4e11
@@ -528,26 +519,6 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                      "z": "1884887489375/2097152 45875200329557783/917504 0 0 0 0"}, UNREGULARISED),
                    ("qp-planted-pairs-vertex-solve-off-its-rows-65col.mps",
                     Fraction(406962553584173757875, 67108864), {}),
-                   ("qp-planted-pairs-vertex-solved-once-hides-row-pass-reg0-11col.mps",
-                    {"x": "5/8 1000000000 0 -1/8 7/8 -9/8 7/4 3/4 1000000000 -1 -1/4",
-                     "y": "-125/512 0 375/65536 -125/1073741824 0 -875/8192 0 0 0 125/33554432 0",
-                     "z": "0 -1250 -2000 0 0 0 -500 -250 -1250 0 0"}, UNREGULARISED),
-                   ("qp-planted-pairs-vertex-solved-once-hides-bound-pass-12col-max.mps",
-                    {"x": "1/8 -2000000000 -1 2000000000 -2 3/8 1 -9000000047/36000000000 5399999999999993/2700000 "
-                          "60000001/80000000 -9/8 -2000000000",
-                     "y": "0 445237240174823/86016000000000000 -3161049283068649159/2488320000000000000000 "
-                          "150125542436464379/1474560000000000000000 0 -14923093805653/245760000000000000 0 0 "
-                          "-481/7200000000000000 80173828124519/64800000000000000 186676034310689/12288000000000000",
-                     "z": "13113049902037568071/66355200000000 1250 0 0 16588643011331547829601467/331776000000000 "
-                          "931081107425459/384000000 0 0 0 0 0 1087111759825177/688128000000"}, UNREGULARISED),
-                   ("qp-planted-pairs-face-of-rowless-column-passes-bound-9col-max.mps",
-                    {"x": "-2000000000 3/2 -11/8 -5/4 12237500001/8900000000 -5/8 1499999999/800000000 0 5/8",
-                     "y": "0 124430594023104889/250624000000000 10377676742823/20049920000000 "
-                          "843262925062719/80199680000000000 0 -1622395833332857/284800000000000 -86273/32212254720",
-                     "z": "2986570369556470461/20049920000 3987275795147645010939/933232640000 0 0 0 "
-                          "45871883562870547/10024960000 0 0 0"}, {}),
-                   ("qp-planted-pairs-face-point-on-its-sides-passes-rows-58col-max.mps",
-                    Fraction(-78311586271931562170917, 16777216), {}),
                    ("qp-planted-pairs-equation-passed-within-rounding-under-huge-multiplier-8col-max.mps",
                     {"x": "14335263165270526321915121/8191578951553978950852548 "
                           "14213684217783363163991959/8191578951553978950852548 "

@@ -1349,39 +1349,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         // ran 1.9e-7 off it (below the row's unit in the last place), the loop took a working set whose
         // vertex, solved from its sides, passes a row outside it by 13.6, and the point was claimed optimal
         // 0.64% above the optimum. A bound or row that the vertex passes by more than the check allows,
-        // where the loop's point keeps it, joins the working set. So does one that the point put on its
-        // active sides passes where the only free members are columns in no row (the sides then fix every
-        // column a row holds): beside such a free column, a column of an equation of 6e14 ran 1.3e-7 off it,
-        // a chain of rows of 1e8..4e9 carried that to a column one unit off a bound the face's point passes,
-        // and the point was claimed optimal 1.8e-4 below the optimum. Other faces are left as they are:
-        // their points on the sides passed rows that, entered, led the loop to its time limit or to "failed
-        // due to degeneracy" (51..60 columns with pairs). The point on the sides is refined by the residuals
-        // of its rows in compensated arithmetic: without regularisation a vertex solved once left its own rows
-        // off beyond the check's allowance (below) beside rows of 1e9, its pass of a row by 1.4 went unseen,
-        // and the point was claimed optimal 2.9e-6 above the optimum. Not a regularised vertex: refined, one
-        // of 65 columns passed a bound by 2.7e-6 that its point met within the tolerance, and the exchange
-        // that followed took the loop astray (101).
-        bool rowless_face = true;
-        for (int c : basis.inactive_in_basis) {
-          const MatrixBase& a = inst.constraint_matrix.given;
-          if (c < m || a.column_starts[c - m + 1] > a.column_starts[c - m]) rowless_face = false;
-        }
-        if (passed == -1 && rowless_face) {
-          const bool is_vertex = n == basis.active_count();
-          QpVector vertex = is_vertex ? basis.recomputex(inst) : runtime.primal;
-          const int refinements = is_vertex && settings.applied_regularization != 0 ? 0 : 3;
-          for (int refine = 0; refine < refinements; refine++) {
-            std::vector<HgCDouble> at_sides;
-            row_sums(vertex.values, at_sides, nullptr);
-            std::vector<double> residual(m, 0.0);
-            for (int c : basis.active_constraints) {
-              if (c >= m) continue;
-              const double side = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c]
-                                                                                          : inst.constraint_upper[c];
-              residual[c] = static_cast<double>(HgCDouble(side) - at_sides[c]);
-            }
-            basis.correct_to_active(inst, vertex, runtime.row_activity, &residual, true);
-          }
+        // where the loop's point keeps it, joins the working set.
+        if (passed == -1 && n == basis.active_count()) {
+          const QpVector vertex = basis.recomputex(inst);
           double farthest_share = 0.0;
           for (int j = 0; j < n; j++) {
             const BasisStatus s = basis.status_of[m + j];
