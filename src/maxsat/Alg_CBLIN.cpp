@@ -154,11 +154,9 @@ uint8_t CBLIN::search() {
   ZR_LOG_AT(notice, msat, 1469, "CBLIN solver unit = %d [%s]", unit, c_solver_unit_name(unit));
   unitFormulas.clear();
   // Only the chosen unit's formula is searched; a copy for the other unit is never read, and on a
-  // million clauses each copy takes a tenth of a second. With the run's limit spent in the set-up
-  // no SAT call follows (below), and no copy is made for it either.
-  const bool copy = run_time_left() > 0;
-  create_formula_data(copy && unit == unit_glcs ? maxsatFormula : nullptr, unit_glcs);
-  create_formula_data(copy && unit == unit_cdst ? maxsatFormula : nullptr, unit_cdst);
+  // million clauses each copy takes a tenth of a second.
+  create_formula_data(unit == unit_glcs ? maxsatFormula : nullptr, unit_glcs);
+  create_formula_data(unit == unit_cdst ? maxsatFormula : nullptr, unit_cdst);
   ZR_LOG_AT(notice, msat, 1494,
             "----- ------------------------------ [SECTION = unsat search] --------------------------------------");
   uint8_t r = base_unsat_search(unit);
@@ -293,13 +291,7 @@ uint8_t CBLIN::big_search(int unit) {
     return 101;
   }
   uint8_t r;
-  // The run's limit spent by the first call: the strategy's set-up (phases over every variable, a
-  // fresh unit, the bound's encoding) would only add to the overrun before its first SAT call
-  // answers 102; the run ends here with the model it has.
-  if (run_time_left() <= 0) {
-    ZR_LOG(info, msat, "The global time limit is reached: no further SAT call.");
-    r = 102;
-  } else if (searchStrategy == 1) {
+  if (searchStrategy == 1) {
     r = coreGuidedLinearSearch(unit);
   } else if (searchStrategy == 2) {
     r = linearSearch(unit);

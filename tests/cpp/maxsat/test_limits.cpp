@@ -197,8 +197,18 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers slow each of those passes several times, and here they are the run";
 #endif
-  auto generate = [](int n, int m, bool unit_weights, bool random_units) {
+  auto generate = [](int n, int m, bool unit_weights, bool random_units, bool fixed_units) {
     std::mt19937 rng(6);
+    instance in;
+    in.vars = n;
+    if (fixed_units) {
+      for (int v = 1; v <= n; ++v) {
+        in.hard.push_back({v});
+        in.soft.push_back({rng() % 2 ? v : -v});
+        in.weights.push_back(1);
+      }
+      return in;
+    }
     auto clause = [&] {
       Clause c;
       while (c.size() < 3) {
@@ -208,8 +218,6 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
       }
       return c;
     };
-    instance in;
-    in.vars = n;
     for (int i = 0; i < m; ++i) in.hard.push_back(clause());
     for (int i = 0; i < 5 * m; ++i) {
       if (random_units) {
@@ -233,6 +241,8 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
     bool unit_weights = false;  // every soft weight 1, as MSU3 takes them
     bool glcs_units = false;  // msat.use_c_solver false: CBLIN searches with GLCS units
     bool random_units = false;  // each soft clause a unit on a random variable
+    const char* strategy = "2";  // msat.partition_strategy (PartMSU3)
+    bool fixed_units = false;  // one soft unit per variable, each variable fixed by a hard unit
   };
   // on 200,000 variables fixed runs take 0.77-1.13 s of processor time (1.13 at a load of 30),
   // unfixed 1.29-1.45 s; on 600,000 without the preprocessor fixed 0.94-0.96 s, unfixed 1.02-1.10 s
@@ -266,18 +276,29 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
       // them (1.19-1.26 s here), which the set-up before (0.7-0.9 s) moves: three limits across it
       {2000000, "false", {"34"}, 0.95, "1", 200000, 0.85, false, false, true},
       {2000000, "false", {"34"}, 1.0, "1", 200000, 0.9, false, false, true},
-      {2000000, "false", {"34"}, 1.05, "1", 200000, 0.95, false, false, true}};
+      {2000000, "false", {"34"}, 1.05, "1", 200000, 0.95, false, false, true},
+      // A split that ended in time (every variable fixed, no graph to build) left the limit to the
+      // fresh unit's load, and the map of 2 million soft clauses' assumptions was then filled whole
+      // (0.23 s): the run ended 0.23-0.25 s past its limit. Here the split ends at 0.9 s and the load at
+      // 1.3 s; on a processor a third slower the split meets the limit first
+      {.vars = 2000000, .preprocess = "false", .builds = {"34"}, .cpu_bound = 1.3, .algorithm = "4", .limit = 1.2,
+       .unit_weights = true, .strategy = "0", .fixed_units = true},
+      {.vars = 2000000, .preprocess = "false", .builds = {"34"}, .cpu_bound = 1.3, .algorithm = "4", .limit = 1.2,
+       .unit_weights = true, .strategy = "2", .fixed_units = true}};
   for (const sized& s : sizes) {
-    const instance in = generate(s.vars, s.clauses ? s.clauses : s.vars, s.unit_weights, s.random_units);
+    const instance in =
+        generate(s.vars, s.clauses ? s.clauses : s.vars, s.unit_weights, s.random_units, s.fixed_units);
     for (const char* build : s.builds) {
-      ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "1.0"}, {"msat.msat_algorithm_type", s.algorithm},
+      ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", std::to_string(std::max(1.0, s.limit))},
+                                       {"msat.msat_algorithm_type", s.algorithm}, {"msat.partition_strategy", s.strategy},
                                        {"msat.preprocess_use", s.preprocess}, {"msat.preprocess_build_time", build},
                                        {"msat.use_c_solver", s.glcs_units ? "false" : "true"}}));
       const run_result r = run_msat(to_storage(in), "", [&](omsat::msat_algorithm_impl& impl) {
         if (s.limit < 1) impl.algorithm->globalTimeLimit = s.limit;
       });
       SCOPED_TRACE(std::to_string(s.vars) + " variables, algorithm " + s.algorithm + ", preprocess " + s.preprocess +
-                   ", build time " + build + ", limit " + std::to_string(s.limit) + (s.glcs_units ? ", GLCS" : ""));
+                   ", build time " + build + ", limit " + std::to_string(s.limit) + (s.glcs_units ? ", GLCS" : "") +
+                   ", strategy " + s.strategy);
       // fixed it ends at 1.00-1.21 s, unfixed at 1.4-1.8 s (at 1.04 s once with build time 0.1) on
       // 100,000 variables. The processor time is held to it: on a loaded machine the wall clock of a
       // fixed run reached 2 s, while the limit, a wall clock, leaves a run less processor time
@@ -293,18 +314,21 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
   }
   ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.preprocess_use", "false"},
                                    {"msat.preprocess_build_time", "34.0"}, {"msat.msat_algorithm_type", "1"},
-                                   {"msat.use_c_solver", "true"}}));
+                                   {"msat.use_c_solver", "true"}, {"msat.partition_strategy", "2"}}));
 }
 
 // CBLIN's steps after the set-up, each begun with the run's limit spent (one with half a
 // millisecond left, spent in the phases and the fresh unit before it), on a formula where the step
 // is long: the copy of the formula for the searched unit, the first unit's flags and reservation,
-// the unit's load, a later fresh unit's reservation, the phases of the first call, the strategy's
-// set-up, the linear phase's phases and fresh unit, its bound's encoding after that unit, the
-// minimisation's assumptions. Each ends at its own look at the clock, with the status a spent limit
-// gives there; the step's processor time is held below a bound its unstopped work passes. Rows:
-// instance size (variables, hard 3-clauses; one weighted soft unit per variable), what runs first
-// with the clock open, the time left, the step, its status (-1: none), the bound.
+// the unit's load, a later fresh unit's reservation, the phases of the first call (on a CDST unit,
+// and on a GLCS unit with warm values past the formula's variables), the strategy's set-up, the
+// linear phase's phases and fresh unit, its bound's encoding after that unit, the minimisation's
+// assumptions. Each ends at its own look at the clock, with the status a spent limit gives there,
+// and its processor time is held below a bound its unstopped work passes; the strategy's set-up
+// has no look of its own (its pass over the soft clauses takes milliseconds) and ends at its first
+// call or the linear phase's look. Rows: instance size (variables, hard 3-clauses; one weighted
+// soft unit per variable), what runs first with the clock open, the time left, the step, its
+// status (-1: none), the bound.
 TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers slow the steps several times, and the bounds are the steps' own time";
@@ -360,10 +384,11 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
   auto linear = [unit](alg_t& a) { return static_cast<int>(a.linearSearch(unit)); };
   // Figures (step's processor time with its look / without it): copy 0.0002 / 0.069 s; flags and
   // reservation 0.0000 / 0.18 s; load 0.007 / 0.70 s; a later fresh unit's reservation 0.0001 /
-  // 0.11 s; phases 0.010 / 0.033 s; the strategy 0.0001 / 0.0045 s (a pass over the soft clauses,
-  // and 10 through the linear phase's timeout); the linear phase 0.0000 / 0.077 s; its encoding
-  // 0.004-0.05 / 0.039-0.048 s (freeing the old unit varies) and 101 where the encoded bound's
-  // check meets the limit; minimisation 0.00002 / 0.002 s.
+  // 0.11 s; phases 0.010 / 0.033 s, on GLCS with 50,000 warm values past the variables 0.0001 /
+  // 0.081 s; the strategy 0.005 s (a pass over the soft clauses, and 10 through the linear phase's
+  // timeout); the linear phase 0.0000 / 0.077 s; its encoding 0.004-0.05 / 0.039-0.048 s (freeing
+  // the old unit varies) and 101 where the encoded bound's check meets the limit; minimisation
+  // 0.00002 / 0.002 s.
   const step_row rows[] = {
       {"copy for the searched unit", 1000000, 1000000, [](alg_t&) {}, 0,
        [copies](alg_t& a) { copies(a); return -1; }, -1, 0.02},
@@ -375,8 +400,26 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
        [unit](alg_t& a) { a.updateSolver(a.formula_of(unit), unit); return -1; }, -1, 0.02},
       {"phases of the first call", 2000000, 0, fresh_unit, 0,
        [unit](alg_t& a) { return static_cast<int>(a.unsatSearch(unit)); }, 102, 0.02},
+      // warm values naming variables past the formula's: a GLCS unit refuses each one's phase with a
+      // logged line; with the phases set past the limit a 0.5 s run on 1 million variables with 2
+      // million such values ended 7.4 s past it
+      {"phases of the first call on GLCS, warm values past the variables", 1000, 0,
+       [](alg_t& a) {
+         const int glcs = omsat::unit_glcs;
+         a.prefatoryUse = true;
+         for (int v = 1; v <= 50000; ++v) a.maxsatFormula->prefatoryValues.push_back(v % 2 ? 1000 + v : -(1000 + v));
+         a.unitFormulas.clear();
+         a.create_formula_data(a.maxsatFormula, glcs);
+         a.create_formula_data(nullptr, omsat::unit_cdst);
+         auto f = a.formula_of(glcs);
+         f->calc_soft_flags();
+         f->init_assumptions();
+         a.create_new_sat_solver(glcs);
+         a.reserve_sat_variables(f->nVars, f->hardClauses.size(), glcs);
+       },
+       0, [](alg_t& a) { return static_cast<int>(a.unsatSearch(omsat::unit_glcs)); }, 102, 0.02},
       {"strategy's set-up", 2000000, 0, first_model, 0,
-       [unit](alg_t& a) { a.searchStrategy = 1; return static_cast<int>(a.big_search(unit)); }, 102, 0.002},
+       [unit](alg_t& a) { a.searchStrategy = 1; return static_cast<int>(a.big_search(unit)); }, 10, 0.02},
       {"linear phase's phases and fresh unit", 2000000, 0, first_model, 0, linear, 10, 0.02, true},
       {"linear phase's encoding after its fresh unit", 200000, 0, first_model, 0.0005, linear, 10, 0.2, true},
       {"minimisation", 2000000, 0,
