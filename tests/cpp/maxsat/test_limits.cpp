@@ -45,6 +45,42 @@ instance pigeonhole(int holes, uint64_t w) {
   return in;
 }
 
+// n variables and m hard 3-clauses with 5 m soft clauses (3-clauses, or units on random variables),
+// weights 1-100 or all 1; or one soft unit per variable, each variable fixed by a hard unit.
+instance generate(int n, int m, bool unit_weights, bool random_units, bool fixed_units) {
+  std::mt19937 rng(6);
+  instance in;
+  in.vars = n;
+  if (fixed_units) {
+    for (int v = 1; v <= n; ++v) {
+      in.hard.push_back({v});
+      in.soft.push_back({rng() % 2 ? v : -v});
+      in.weights.push_back(1);
+    }
+    return in;
+  }
+  auto clause = [&] {
+    Clause c;
+    while (c.size() < 3) {
+      const int v = 1 + static_cast<int>(rng() % n);
+      if (std::find(c.begin(), c.end(), v) == c.end() && std::find(c.begin(), c.end(), -v) == c.end())
+        c.push_back(rng() % 2 ? v : -v);
+    }
+    return c;
+  };
+  for (int i = 0; i < m; ++i) in.hard.push_back(clause());
+  for (int i = 0; i < 5 * m; ++i) {
+    if (random_units) {
+      const int v = 1 + static_cast<int>(rng() % n);
+      in.soft.push_back({rng() % 2 ? v : -v});
+    } else {
+      in.soft.push_back(clause());
+    }
+    in.weights.push_back(unit_weights ? 1 : 1 + rng() % 100);
+  }
+  return in;
+}
+
 class MaxsatLimits : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -197,39 +233,6 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers slow each of those passes several times, and here they are the run";
 #endif
-  auto generate = [](int n, int m, bool unit_weights, bool random_units, bool fixed_units) {
-    std::mt19937 rng(6);
-    instance in;
-    in.vars = n;
-    if (fixed_units) {
-      for (int v = 1; v <= n; ++v) {
-        in.hard.push_back({v});
-        in.soft.push_back({rng() % 2 ? v : -v});
-        in.weights.push_back(1);
-      }
-      return in;
-    }
-    auto clause = [&] {
-      Clause c;
-      while (c.size() < 3) {
-        const int v = 1 + static_cast<int>(rng() % n);
-        if (std::find(c.begin(), c.end(), v) == c.end() && std::find(c.begin(), c.end(), -v) == c.end())
-          c.push_back(rng() % 2 ? v : -v);
-      }
-      return c;
-    };
-    for (int i = 0; i < m; ++i) in.hard.push_back(clause());
-    for (int i = 0; i < 5 * m; ++i) {
-      if (random_units) {
-        const int v = 1 + static_cast<int>(rng() % n);
-        in.soft.push_back({rng() % 2 ? v : -v});
-      } else {
-        in.soft.push_back(clause());
-      }
-      in.weights.push_back(unit_weights ? 1 : 1 + rng() % 100);
-    }
-    return in;
-  };
   struct sized {
     int vars;
     const char* preprocess;
@@ -270,13 +273,6 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
       // the assumption index (16 bytes a variable) was filled in one pass: on 45 million variables
       // its first touch ran on past the limit and the run ended at 0.31-0.35 s
       {45000000, "false", {"34"}, 0.2, "1", 40000, 0.1},
-      // a million soft units (on 2 million variables, 200,000 hard clauses) had their weights
-      // summed in a tree whose walk had no look at the clock and whose release made the next
-      // allocation gather the heap: a run ended 0.1-0.6 s past its limit where the limit fell in
-      // them (1.19-1.26 s here), which the set-up before (0.7-0.9 s) moves: three limits across it
-      {2000000, "false", {"34"}, 0.95, "1", 200000, 0.85, false, false, true},
-      {2000000, "false", {"34"}, 1.0, "1", 200000, 0.9, false, false, true},
-      {2000000, "false", {"34"}, 1.05, "1", 200000, 0.95, false, false, true},
       // A split that ended in time (every variable fixed, no graph to build) left the limit to the
       // fresh unit's load, and the map of 2 million soft clauses' assumptions was then filled whole
       // (0.23 s): the run ended 0.23-0.25 s past its limit. Here the split ends at 0.9 s and the load at
@@ -315,6 +311,34 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
   ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.preprocess_use", "false"},
                                    {"msat.preprocess_build_time", "34.0"}, {"msat.msat_algorithm_type", "1"},
                                    {"msat.use_c_solver", "true"}, {"msat.partition_strategy", "2"}}));
+}
+
+// A million soft units (on 2 million variables, 200,000 hard clauses) had their weights summed in a
+// tree whose walk had no look at the clock and whose release made the next allocation gather the
+// heap: a run ended 0.1-0.6 s past its limit where the limit fell in them (1.19-1.26 s here), which
+// the set-up before (0.7-0.9 s) moves: three limits across it. Apart from the table above and out of
+// CI's timed run: with the merge looking at the clock a run still ends up to 0.1 s past a limit that
+// falls in the unclocked work after a first model (the first unit's release, the run's end), a
+// window that a slower processor moves onto these limits.
+TEST_F(MaxsatLimits, MergedSoftUnitsEndNearTheLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow the merge several times, and here it is the run";
+#endif
+  const instance in = generate(2000000, 200000, false, true, false);
+  for (const double limit : {0.85, 0.9, 0.95}) {
+    ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "1.0"}, {"msat.msat_algorithm_type", "1"},
+                                     {"msat.preprocess_use", "false"}, {"msat.use_c_solver", "true"}}));
+    const run_result r = run_msat(to_storage(in), "", [&](omsat::msat_algorithm_impl& impl) {
+      impl.algorithm->globalTimeLimit = limit;
+    });
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    EXPECT_LT(r.cpu_seconds, limit + 0.1);
+    EXPECT_TRUE(r.status == 10 || r.status == 30 || r.status == 102) << r.status;
+    if (r.status == 10 || r.status == 30) {
+      EXPECT_EQ(witness_cost(in, r.values), r.optimum);
+    }
+  }
+  ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}}));
 }
 
 // CBLIN's steps after the set-up, each begun with the run's limit spent (one with half a
