@@ -408,11 +408,11 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
   auto linear = [unit](alg_t& a) { return static_cast<int>(a.linearSearch(unit)); };
   // Figures (step's processor time with its look / without it): copy 0.0002 / 0.069 s; flags and
   // reservation 0.0000 / 0.18 s; load 0.007 / 0.70 s; a later fresh unit's reservation 0.0001 /
-  // 0.11 s; phases 0.010 / 0.033 s, on GLCS with 50,000 warm values past the variables 0.0001 /
-  // 0.081 s; the strategy 0.005 s (a pass over the soft clauses, and 10 through the linear phase's
-  // timeout); the linear phase 0.0000 / 0.077 s; its encoding 0.004-0.05 / 0.039-0.048 s (freeing
-  // the old unit varies) and 101 where the encoded bound's check meets the limit; minimisation
-  // 0.00002 / 0.002 s.
+  // 0.025-0.12 s (less after the program's other tests); phases 0.010 / 0.033 s, on GLCS with
+  // 50,000 warm values past the variables 0.0001 / 0.081 s; the strategy 0.005 s (a pass over the
+  // soft clauses, and 10 through the linear phase's timeout); the linear phase 0.0000 / 0.077 s;
+  // its encoding 0.004-0.05 / 0.039-0.048 s (freeing the old unit varies) and 101 where the
+  // encoded bound's check meets the limit; minimisation 0.00002 / 0.002 s.
   const step_row rows[] = {
       {"copy for the searched unit", 1000000, 1000000, [](alg_t&) {}, 0,
        [copies](alg_t& a) { copies(a); return -1; }, -1, 0.02},
@@ -421,7 +421,7 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
       {"unit's load", 100000, 1500000, [&](alg_t& a) { copies(a); a.create_new_sat_solver(unit); }, 0,
        [unit](alg_t& a) { a.updateSolver(a.formula_of(unit), unit); return -1; }, -1, 0.05},
       {"fresh unit's reservation", 2000000, 0, [&](alg_t& a) { copies(a); a.create_new_sat_solver(unit); }, 0,
-       [unit](alg_t& a) { a.updateSolver(a.formula_of(unit), unit); return -1; }, -1, 0.02},
+       [unit](alg_t& a) { a.updateSolver(a.formula_of(unit), unit); return -1; }, -1, 0.005},
       {"phases of the first call", 2000000, 0, fresh_unit, 0,
        [unit](alg_t& a) { return static_cast<int>(a.unsatSearch(unit)); }, 102, 0.02},
       // warm values naming variables past the formula's: a GLCS unit refuses each one's phase with a
