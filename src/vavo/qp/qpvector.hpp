@@ -7,6 +7,7 @@
 // distinct positions; every unlisted position below the capacity holds exactly 0.0. A listed position
 // may hold 0.0 after cancellation until drop_zero_entries or rebuild_index runs. The list is in the
 // order entries were added, ascending after rebuild_index (and so after saxpy and mat_vec_seq).
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -93,6 +94,12 @@ struct QpVector {
 
   void scale(double factor) {
     for (int i = 0; i < nonzero_count; i++) values[indices[i]] *= factor;
+  }
+
+  double largest_magnitude() const {
+    double largest = 0.0;
+    for (int i = 0; i < nonzero_count; i++) largest = std::max(largest, std::fabs(values[indices[i]]));
+    return largest;
   }
 
   // Copies the listed entries of other into this cleared vector (dimensions kept apart).

@@ -305,8 +305,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // with an optimum was called unbounded.
   QpVector ray_qd(n), ray_reduced(n), ray_curved(n), ray_refined(n);
   auto unit_of_largest = [](const QpVector& v) {
-    double largest = 0.0;
-    for (int i = 0; i < v.nonzero_count; i++) largest = std::max(largest, std::fabs(v.values[v.indices[i]]));
+    const double largest = v.largest_magnitude();
     return largest > 0.0 ? std::ldexp(1.0, std::ilogb(largest)) : 1.0;
   };
   auto slope_survives_curved_part = [&](const QpVector& dir, const std::vector<char>* kept) {
@@ -1262,19 +1261,25 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         // the rows' activities at the point as written, and each row's largest term
         std::vector<HgCDouble> sum;
         std::vector<double> largest;
+        // how far a row outside the working set lies past a side at an activity (0: it meets both)
+        auto past_side = [&](int i, double activity, bool& below, double& side) {
+          const BasisStatus s = basis.status_of[i];
+          if (s == BasisStatus::ActiveAtLowerBound || s == BasisStatus::ActiveAtUpperBound) return 0.0;
+          below = activity < inst.constraint_lower[i];
+          if (!below && !(activity > inst.constraint_upper[i])) return 0.0;
+          side = below ? inst.constraint_lower[i] : inst.constraint_upper[i];
+          return below ? side - activity : activity - side;
+        };
         if (passed == -1) {
           row_sums(runtime.primal.values, sum, &largest);
           double farthest_share = 0.0;
           for (int i = 0; i < m; i++) {
-            const BasisStatus s = basis.status_of[i];
-            if (s == BasisStatus::ActiveAtLowerBound || s == BasisStatus::ActiveAtUpperBound) continue;
-            const double activity = static_cast<double>(sum[i]);
-            const bool below = activity < inst.constraint_lower[i];
-            if (!below && !(activity > inst.constraint_upper[i])) continue;
-            const double side = below ? inst.constraint_lower[i] : inst.constraint_upper[i];
+            bool below = false;
+            double side = 0.0;
+            const double beyond = past_side(i, static_cast<double>(sum[i]), below, side);
+            if (!(beyond > 0.0)) continue;
             const double scale = std::max({inst.in_row_units(i, 1.0), std::fabs(side), largest[i]});
-            const double rounding = 2 * std::ldexp(1.0, std::ilogb(std::max(std::fabs(side), largest[i])) - 52);
-            const double beyond = below ? side - activity : activity - side;
+            const double rounding = zr::lp::term_rounding(std::max(std::fabs(side), largest[i]));
             const double share = beyond / scale;
             if (beyond > inst.in_row_units(i, settings.primal_feasibility_tolerance) + rounding && share > farthest_share) {
               passed = i;
@@ -1373,15 +1378,12 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           std::vector<double> vertex_largest;
           row_sums(vertex.values, at_vertex, &vertex_largest);
           for (int i = 0; i < m; i++) {
-            const BasisStatus s = basis.status_of[i];
-            if (s == BasisStatus::ActiveAtLowerBound || s == BasisStatus::ActiveAtUpperBound) continue;
-            const double activity = static_cast<double>(at_vertex[i]);
-            const bool below = activity < inst.constraint_lower[i];
-            if (!below && !(activity > inst.constraint_upper[i])) continue;
-            const double side = below ? inst.constraint_lower[i] : inst.constraint_upper[i];
+            bool below = false;
+            double side = 0.0;
+            const double beyond = past_side(i, static_cast<double>(at_vertex[i]), below, side);
+            if (!(beyond > 0.0)) continue;
             const double allowed = inst.in_row_units(i, settings.primal_feasibility_tolerance) +
                                    zr::lp::term_rounding(std::max({std::fabs(side), vertex_largest[i], largest[i]}));
-            const double beyond = below ? side - activity : activity - side;
             const double now = below ? side - static_cast<double>(sum[i]) : static_cast<double>(sum[i]) - side;
             const double share = beyond / std::max({inst.in_row_units(i, 1.0), std::fabs(side), vertex_largest[i]});
             if (beyond > allowed && now <= allowed && share > farthest_share) {
@@ -1719,8 +1721,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // stayed off its face's minimiser, releases priced there rose along their directions and came back
       // at step 0, and the loop went round to the time limit.
       basis.Zprod(rhs, d);
-      double largest = 0.0;
-      for (int i = 0; i < rhs.nonzero_count; i++) largest = std::max(largest, std::fabs(rhs.values[rhs.indices[i]]));
+      const double largest = rhs.largest_magnitude();
       if (largest > 0.0 && largest < 1.0) {
         inst.hessian.given.mat_vec_seq(d, Qd);
         const double slope = d.dot(gradient.getGradient()), along = d.dot(Qd);
