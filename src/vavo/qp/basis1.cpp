@@ -347,7 +347,7 @@ void Basis::correct_to_active(const Instance& instance, QpVector& x, const QpVec
   // At unit scale: the solve drops entries below 1e-14, and a residual of 7e-7 on a row of entries 9e7
   // asks for moves of 8e-15 (dropped, the row stayed 48 units in its last place off).
   const double scale = at_unit_scale ? std::ldexp(1.0, std::ilogb(r.largest_magnitude())) : 1.0;
-  r.scale(1.0 / scale);
+  for (int k = 0; k < r.nonzero_count; k++) r.values[r.indices[k]] /= scale;  // exact where 1 / scale is not
   btran(r, ftran_result, false, -1);
   x.saxpy(scale, ftran_result);
 }
