@@ -59,7 +59,7 @@ uint32_t cblin_formula::calc_soft_flags() {
 }
 
 bool cblin_formula::hardenClauses(const clause_callback& add_clause) {
-  // the gap is taken signed: bounds never part by 2^63 (the soft weights sum below it)
+  // the gap is taken signed: a run without a model yet (UB the no-weight marker) logs the first line
   const int64_t gap = static_cast<int64_t>(ubCost - lbCost);
   if (gap < 0) {
     ZR_LOG_AT(error, msat, 346, "Invalid values: {UB = %s, LB = %s, (UB-LB) = %zd} _ (solver = %s)",
