@@ -59,18 +59,19 @@ uint32_t cblin_formula::calc_soft_flags() {
 }
 
 bool cblin_formula::hardenClauses(const clause_callback& add_clause) {
+  // the gap is taken signed: a run without a model yet (UB the no-weight marker) logs the first line
   const int64_t gap = static_cast<int64_t>(ubCost - lbCost);
-  if (ubCost < lbCost) {
-    ZR_LOG(error, msat, "Invalid values: {UB = %s, LB = %s, (UB-LB) = %zd} _ (solver = %s)",
-           zr::sat::weight_to_str(ubCost), zr::sat::weight_to_str(lbCost), gap, c_solver_unit_name(unitType));
+  if (gap < 0) {
+    ZR_LOG_AT(error, msat, 346, "Invalid values: {UB = %s, LB = %s, (UB-LB) = %zd} _ (solver = %s)",
+              zr::sat::weight_to_str(ubCost), zr::sat::weight_to_str(lbCost), gap, c_solver_unit_name(unitType));
     return false;
   }
-  const uint64_t ugap = ubCost - lbCost;
-  if (ugap >= hardeningLimit) return false;
+  if (gap >= static_cast<int64_t>(hardeningLimit)) return false;
+  const uint64_t ugap = static_cast<uint64_t>(gap);
   if (addedSoftClauses > softClauses.size()) {
-    ZR_LOG(error, msat, "Invalid values: softs_added (%zd) > soft_clauses size (%zd) _ (solver = %s)",
-           static_cast<int64_t>(addedSoftClauses), static_cast<int64_t>(softClauses.size()),
-           c_solver_unit_name(unitType));
+    ZR_LOG_AT(error, msat, 359, "Invalid values: softs_added (%zd) > soft_clauses size (%zd) _ (solver = %s)",
+              static_cast<int64_t>(addedSoftClauses), static_cast<int64_t>(softClauses.size()),
+              c_solver_unit_name(unitType));
     return false;
   }
   const bool into_formula = reinitSolver || varResolution;
@@ -120,11 +121,11 @@ bool cblin_formula::enoughSoftAboveWeight(uint64_t w, bool preprocessed) const {
 
 uint64_t cblin_formula::findNextWeightDiversity(uint64_t w) const {
   if (weightStrategy != 2) {
-    ZR_LOG(error, msat, "Weight strategy (%d) != WEIGHT DIVERSIFY", weightStrategy);
+    ZR_LOG_AT(error, msat, 480, "Weight strategy (%d) != WEIGHT DIVERSIFY", weightStrategy);
     return 0;
   }
   if (nSatisfiable == 0) {
-    ZR_LOG(error, msat, "Satisfiable list is empty.");
+    ZR_LOG_AT(error, msat, 487, "Satisfiable list is empty.");
     return 0;
   }
   // Weights in descending order: one sweep gives every candidate's count and distinct count.

@@ -945,6 +945,8 @@ OWN_LP_REFUSALS = [
     # a sign ending the objective before a head of two words: read as the objective's constant 1
     ("sign_before_subject_to", LP.replace("obj: x", "obj: x +"), 3, "subject to"),
     ("sign_before_such_that", LP.replace("obj: x", "obj: x -").replace("subject to", "such that"), 3, "such that"),
+    # an SOS set without its name: the marker's line, not the end of a file that has its "end"
+    ("sos_without_name", LP.replace("end", "sos\n S1:: x:1 y:2\nend"), 6, " S1:: x:1 y:2"),
 ]
 
 

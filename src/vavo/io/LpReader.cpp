@@ -431,6 +431,7 @@ void Reader::processNameToken() {
     if (s.size() != 2 || (s[0] != 'S' && s[0] != 's') || (s[1] != '1' && s[1] != '2')) fail(t0.line);
     ProcessedToken token;
     token.type = ProcessedTokenType::sostype;
+    token.line = t0.line;
     token.sostype = s[1] == '1' ? SosType::sos1 : SosType::sos2;
     tokens_.push_back(std::move(token));
     nextrawtoken(3);
