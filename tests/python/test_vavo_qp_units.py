@@ -462,7 +462,9 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # Its counterpart (44 columns, pairs, maximised; the generator's optimum, the file's costs rounded): line
 # minimisers along such a direction, stopped once their fall came below the objective's tolerance, left a
 # slope of 0.17 the factor's steps could not move; the loop resumed on its face to its budget and ended on a
-# step it took for no ray (101).
+# step it took for no ray (101). And one without regularisation (56 columns, pairs; the generator's optimum):
+# such directions whose minimisers fell by 5e-12 .. 0.04 against an objective tolerance of 917, stepped to,
+# led the loop to a release the reduced Hessian took no positive pivot for (101).
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -548,7 +550,9 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                    ("qp-planted-pairs-flat-pivot-lost-to-diagonal-rounding-38col.mps",
                     Fraction(4986818639605869897797578497, 302231454903657293676544), UNREGULARISED),
                    ("qp-planted-pairs-flat-minimiser-stopped-midway-44col-max.mps",
-                    Fraction(9400373719335059099093678061, 4722366482869645213696), {})]
+                    Fraction(9400373719335059099093678061, 4722366482869645213696), {}),
+                   ("qp-planted-pairs-flat-minimiser-falls-within-tolerance-reg0-56col.mps",
+                    Fraction(-264445945863146279466860759, 288230376151711744), UNREGULARISED)]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])
