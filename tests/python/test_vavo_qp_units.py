@@ -464,7 +464,8 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # slope of 0.17 the factor's steps could not move; the loop resumed on its face to its budget and ended on a
 # step it took for no ray (101). And one without regularisation (56 columns, pairs; the generator's optimum):
 # such directions whose minimisers fell by 5e-12 .. 0.04 against an objective tolerance of 917, stepped to,
-# led the loop to a release the reduced Hessian took no positive pivot for (101).
+# led the loop to a release the reduced Hessian took no positive pivot for (101); stepped to also where a
+# block came before the minimiser, to the time limit.
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",

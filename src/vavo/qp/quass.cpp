@@ -1805,15 +1805,16 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           // direction beyond the tolerance, the step is that direction's own line minimiser: a pivot lost
           // in the rounding of a diagonal of 1.6e14 (a coordinate moving a column 4e9 per unit through a
           // row of 1e10) left a slope of 0.062 and a curvature of 3.5e-7 along it, the factor's step was
-          // zero there, and the loop claimed an optimum 12.1 above the optimum. Only where the minimiser
-          // lies before every block (the working set stays: minimisers blocked at step 0, taken, left the
-          // passes settling above the optimum, 101) and the objective falls to it by more than its own
-          // tolerance (a smaller fall changes no answer: falls of 5e-12 .. 0.04 against a tolerance of 917,
-          // taken, ended in a release the reduced Hessian took no positive pivot for, 101). Once such a
-          // step is taken the later ones follow to the end whatever their fall: the factor's steps between
-          // them move the slope along the direction back and forth (-320, -16, 281, 47, 7.6, 1.2), and
-          // stopped at a fall of 0.86 below a tolerance of 2 the loop resumed on its face to its budget and
-          // ended on a step it took for no ray (101).
+          // zero there, and the loop claimed an optimum 12.1 above the optimum. Only where the objective
+          // falls to the minimiser by more than its own tolerance (a smaller fall changes no answer: falls
+          // of 5e-12 .. 0.04 against a tolerance of 917, taken, ended in a release the reduced Hessian took
+          // no positive pivot for, 101) and the minimiser lies before every block, so the working set stays
+          // (taken where a block came first, such steps sent two planted QPs without regularisation round
+          // to the time limit; with neither bound, minimisers blocked at step 0 left the passes settling
+          // above the optimum, 101). Once such a step is taken the later ones follow to the end whatever
+          // their fall: the factor's steps between them move the slope along the direction back and forth
+          // (-320, -16, 281, 47, 7.6, 1.2), and stopped at a fall of 0.86 below a tolerance of 2 the loop
+          // resumed on its face to its budget and ended on a step it took for no ray (101).
           inst.hessian.given.mat_vec_seq(d, Qd);
           const bool stuck = d.squared_norm() < settings.negligible_step_tolerance ||
                              !(d.dot(gradient.getGradient()) + 0.5 * d.dot(Qd) < 0);
