@@ -454,6 +454,18 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # 8-column file's source (32 columns, Q exactly semidefinite, the planted point exact in the file), 2.8e11
 # (5.7e-5) below: there that solve's own multipliers miss the balance by 1.1e13 beside gradients of 5e15,
 # and those fitted afresh to its end point prove it.
+# Pairs of 1e9 and 1e10, a Hessian of decimal entries near 1e-6 convex only to round-off (38 columns, the
+# planted point meets the file exactly): a null-space coordinate moving a column 4e9 per unit through a row of
+# 1e10 had its pivot lost in the rounding of a diagonal of 1.6e14, flat for the factor, while Q curves it by
+# 3.5e-7 and the objective slopes 0.062 along it; the factor's step was zero there, and the point was claimed
+# optimal 12.1 (7.3e-4) above the planted one, with and without regularisation (its last solve is unregularised).
+# Its counterpart (44 columns, pairs, maximised; the generator's optimum, the file's costs rounded): line
+# minimisers along such a direction, stopped once their fall came below the objective's tolerance, left a
+# slope of 0.17 the factor's steps could not move; the loop resumed on its face to its budget and ended on a
+# step it took for no ray (101). And one without regularisation (56 columns, pairs; the generator's optimum):
+# such directions whose minimisers fell by 5e-12 .. 0.04 against an objective tolerance of 917, stepped to,
+# led the loop to a release the reduced Hessian took no positive pivot for (101); stepped to also where a
+# block came before the minimiser, to the time limit.
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -533,7 +545,15 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                    ("qp-planted-pairs-sides-met-within-rounding-priced-30col-max.mps",
                     Fraction(-988547552404630706978421459, 1152921504606846976), {}),
                    ("qp-planted-pairs-equation-passed-within-rounding-multipliers-refitted-32col-max.mps",
-                    Fraction(-163577795454610284921875, 33554432), {})]
+                    Fraction(-163577795454610284921875, 33554432), {}),
+                   ("qp-planted-pairs-flat-pivot-lost-to-diagonal-rounding-38col.mps",
+                    Fraction(4986818639605869897797578497, 302231454903657293676544), {}),
+                   ("qp-planted-pairs-flat-pivot-lost-to-diagonal-rounding-38col.mps",
+                    Fraction(4986818639605869897797578497, 302231454903657293676544), UNREGULARISED),
+                   ("qp-planted-pairs-flat-minimiser-stopped-midway-44col-max.mps",
+                    Fraction(9400373719335059099093678061, 4722366482869645213696), {}),
+                   ("qp-planted-pairs-flat-minimiser-falls-within-tolerance-reg0-56col.mps",
+                    Fraction(-264445945863146279466860759, 288230376151711744), UNREGULARISED)]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])

@@ -582,6 +582,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // How often a claimed optimum may send the loop on from its point put on its face (above).
   constexpr int kMaxResumes = 10;
   int resumes_on_the_face = 0;
+  // Whether a Newton step was a curved flat direction's line minimiser (below)
+  bool flat_minimiser_taken = false;
 
   // Round-off in the reduced gradient, read per unit move of the columns: coordinate k moves member k
   // of the basis matrix at unit rate, so beside a member row of entries 3e8 a slope of 3.4e-15 along it
@@ -1774,6 +1776,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         // stepped as flat to its block, such a direction walked back to the row just released, at once,
         // and the row was released again at the same point, to the time limit.
         bool curved_by_q = false;
+        QpVector curved_flat(n);
+        double curved_flat_curvature = 0.0;
         singular_flat = factor.flat_direction(v, [&](QpVector& w) {
           int flat = -1;
           for (int i = 0; i < w.nonzero_count; i++) flat = std::max(flat, w.indices[i]);
@@ -1783,6 +1787,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
             const double curvature = clean_curvature_of(d).first;
             if (curvature > 0 && minimiser_within_reach(d, -std::fabs(real_slope(d, nullptr)), curvature)) {
               curved_by_q = true;
+              curved_flat = d;
+              curved_flat_curvature = curvature;
               return false;
             }
           }
@@ -1795,6 +1801,38 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         // that pivot left out, the step left a stationarity residual of 1250, 101).
         if (!singular_flat && curved_by_q && std::isfinite(rhs.squared_norm())) {
           basis.Zprod(rhs, d);
+          // Where that step goes nowhere while the real objective still slopes along the curved flat
+          // direction beyond the tolerance, the step is that direction's own line minimiser: a pivot lost
+          // in the rounding of a diagonal of 1.6e14 (a coordinate moving a column 4e9 per unit through a
+          // row of 1e10) left a slope of 0.062 and a curvature of 3.5e-7 along it, the factor's step was
+          // zero there, and the loop claimed an optimum 12.1 above the optimum. Only where the objective
+          // falls to the minimiser by more than its own tolerance (a smaller fall changes no answer: falls
+          // of 5e-12 .. 0.04 against a tolerance of 917, taken, ended in a release the reduced Hessian took
+          // no positive pivot for, 101) and the minimiser lies before every block, so the working set stays
+          // (taken where a block came first, such steps sent two planted QPs without regularisation round
+          // to the time limit; with neither bound, minimisers blocked at step 0 left the passes settling
+          // above the optimum, 101). Once such a step is taken the later ones follow to the end whatever
+          // their fall: the factor's steps between them move the slope along the direction back and forth
+          // (-320, -16, 281, 47, 7.6, 1.2), and stopped at a fall of 0.86 below a tolerance of 2 the loop
+          // resumed on its face to its budget and ended on a step it took for no ray (101).
+          inst.hessian.given.mat_vec_seq(d, Qd);
+          const bool stuck = d.squared_norm() < settings.negligible_step_tolerance ||
+                             !(d.dot(gradient.getGradient()) + 0.5 * d.dot(Qd) < 0);
+          const double flat_slope = curved_flat.dot(gradient.getGradient());
+          const double slope = real_slope(curved_flat, nullptr);
+          if (stuck && flat_slope != 0.0 &&
+              std::fabs(slope) > settings.dual_feasibility_tolerance * std::sqrt(curved_flat.squared_norm()) &&
+              (flat_minimiser_taken || slope * slope / (2 * curved_flat_curvature) > point_objective_tolerance())) {
+            QpVector minimiser = curved_flat;
+            minimiser.scale(-flat_slope / curved_flat_curvature);
+            inst.constraint_matrix.given.mat_vec_seq(minimiser, Ad);
+            zero_active_components(basis, m, minimiser, Ad);
+            const RatioTestResult block = ratiotest(runtime, minimiser, Ad, kHgInf);
+            if (block.limiting_constraint == -1 || block.step >= 1.0) {
+              d = minimiser;
+              flat_minimiser_taken = true;
+            }
+          }
         } else if (!singular_flat) {
           rhs.clear_entries();
           rhs.set_dimension(rg.dimension);
