@@ -454,6 +454,9 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # 8-column file's source (32 columns, Q exactly semidefinite, the planted point exact in the file), 2.8e11
 # (5.7e-5) below: there that solve's own multipliers miss the balance by 1.1e13 beside gradients of 5e15,
 # and those fitted afresh to its end point prove it.
+# Pairs, maximised, 9 columns, without regularisation (the optimum by its multipliers, in fractions): the start's
+# vertex lay 177 (5.5e-8 of its side) off an active row of 1.75e9, every step kept it there, and the final stage,
+# putting the point on its active rows, carried a row outside the working set 0.0145 past its side (101).
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -533,7 +536,11 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                    ("qp-planted-pairs-sides-met-within-rounding-priced-30col-max.mps",
                     Fraction(-988547552404630706978421459, 1152921504606846976), {}),
                    ("qp-planted-pairs-equation-passed-within-rounding-multipliers-refitted-32col-max.mps",
-                    Fraction(-163577795454610284921875, 33554432), {})]
+                    Fraction(-163577795454610284921875, 33554432), {}),
+                   ("qp-planted-pairs-start-off-an-active-row-reg0-9col-max.mps",
+                    {"x": "3/2 -2000000000 3/2 1/2 -3/8 -13/8 -15/8 15/8 1",
+                     "y": "0 -175/8589934592 0 25/262144 0 0 175/524288 25/134217728 150",
+                     "z": "0 50 0 838860799/8388608 0 1048575999/8388608 150 0 0"}, UNREGULARISED)]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])
