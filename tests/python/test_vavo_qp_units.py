@@ -466,6 +466,9 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # such directions whose minimisers fell by 5e-12 .. 0.04 against an objective tolerance of 917, stepped to,
 # led the loop to a release the reduced Hessian took no positive pivot for (101); stepped to also where a
 # block came before the minimiser, to the time limit.
+# Pairs, maximised, 9 columns, without regularisation (the optimum by its multipliers, in fractions): the start's
+# vertex lay 177 (5.5e-8 of its side) off an active row of 1.75e9, every step kept it there, and the final stage,
+# putting the point on its active rows, carried a row outside the working set 0.0145 past its side (101).
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -553,7 +556,11 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                    ("qp-planted-pairs-flat-minimiser-stopped-midway-44col-max.mps",
                     Fraction(9400373719335059099093678061, 4722366482869645213696), {}),
                    ("qp-planted-pairs-flat-minimiser-falls-within-tolerance-reg0-56col.mps",
-                    Fraction(-264445945863146279466860759, 288230376151711744), UNREGULARISED)]
+                    Fraction(-264445945863146279466860759, 288230376151711744), UNREGULARISED),
+                   ("qp-planted-pairs-start-off-an-active-row-reg0-9col-max.mps",
+                    {"x": "3/2 -2000000000 3/2 1/2 -3/8 -13/8 -15/8 15/8 1",
+                     "y": "0 -175/8589934592 0 25/262144 0 0 175/524288 25/134217728 150",
+                     "z": "0 50 0 838860799/8388608 0 1048575999/8388608 150 0 0"}, UNREGULARISED)]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])

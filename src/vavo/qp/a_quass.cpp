@@ -1203,6 +1203,36 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       settings.hessian_regularization = amount;
       regularizeHessian(instance, settings, applied);
     }
+    // Where every solve so far ends without an answer, one more without the regularisation from the start,
+    // put first on the active rows it is off (Quass::solve): beside pairs of 1e10 the start lay 177 off an
+    // active row of 1.75e9, every solve kept it there and ended past a row outside its working set (101),
+    // and from the start put on its rows the loop ends at the optimum. Last, as it changes the loop's path:
+    // run first, it turned files answered right into 101.
+    if ((status == QpModelStatus::kUndetermined || status == QpModelStatus::kError) &&
+        timer.read(timer.run_clock) < settings.time_limit) {
+      const double amount = settings.hessian_regularization, applied = settings.applied_regularization;
+      if (applied != 0) regularizeHessian(instance, settings, -applied);
+      settings.hessian_regularization = 0.0;
+      settings.start_on_active_rows = true;
+      QpHotstartInformation from = written_start;
+      QpSolution on_rows(instance);
+      QpModelStatus on_rows_status = QpModelStatus::kUndetermined;
+      std::string first_reason;
+      first_reason.swap(statistics.undetermined_reason);
+      RowUnits units;
+      units.apply(instance, from);
+      solve_from(from, on_rows, on_rows_status);
+      units.undo(instance, on_rows);
+      if (on_rows_status == QpModelStatus::kOptimal) {
+        status = on_rows_status;
+        qp_solution = on_rows;
+      } else {
+        statistics.undetermined_reason.swap(first_reason);
+      }
+      settings.start_on_active_rows = false;
+      settings.hessian_regularization = amount;
+      if (applied != 0) regularizeHessian(instance, settings, applied);
+    }
   }
   // A run left undetermined once its clock has passed the limit was stopped by it: a retry that could have
   // reached the optimum found no time left (or was cut short itself), so the run ends at its limit.
