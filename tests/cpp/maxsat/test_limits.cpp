@@ -425,10 +425,12 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
   // Figures (step's processor time with its look / without it): copy 0.0002 / 0.069 s; flags and
   // reservation 0.0000 / 0.18 s; load 0.007 / 0.70 s; a later fresh unit's reservation 0.0001 /
   // 0.025-0.12 s (less after the program's other tests); phases 0.010 / 0.033 s, on GLCS with
-  // 50,000 warm values past the variables 0.0001 / 0.081 s; the strategy 0.005 s (a pass over the
-  // soft clauses, and 10 through the linear phase's timeout); the linear phase 0.0000 / 0.077 s;
-  // its encoding 0.004-0.05 / 0.039-0.048 s (freeing the old unit varies) and 101 where the
-  // encoded bound's check meets the limit; minimisation 0.00002 / 0.002 s.
+  // 50,000 warm values past the variables 0.0001 / 0.081 s, 500,000 of them begun in time 0.013 /
+  // 2.3-2.5 s, on CDST 2 million of them 0.003 / 0.16 s; the strategy 0.005 s (a pass over the soft
+  // clauses, and 10 through the linear phase's timeout); the linear phase 0.0000 / 0.077 s, its
+  // phases meeting the limit 0.011 / 0.094-0.109 s; its encoding 0.004-0.05 / 0.039-0.048 s
+  // (freeing the old unit varies) and 101 where the encoded bound's check meets the limit;
+  // minimisation 0.00002 / 0.002 s.
   const step_row rows[] = {
       {"copy for the searched unit", 1000000, 1000000, [](alg_t&) {}, 0,
        [copies](alg_t& a) { copies(a); return -1; }, -1, 0.02},
@@ -458,6 +460,10 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
       {"strategy's set-up", 2000000, 0, first_model, 0,
        [unit](alg_t& a) { a.searchStrategy = 1; return static_cast<int>(a.big_search(unit)); }, 10, 0.02},
       {"linear phase's phases and fresh unit", 2000000, 0, first_model, 0, linear, 10, 0.02, true},
+      // the limit met in the phases over every variable (0.011 s here): the first unit's release
+      // that followed (0.08-0.1 s with 200,000 hard clauses) waits for the run's answer
+      {"linear phase's phases met the limit, the first unit's release", 2000000, 200000, first_model, 0.002, linear, 10,
+       0.05, true},
       {"linear phase's encoding after its fresh unit", 200000, 0, first_model, 0.0005, linear, 10, 0.2, true},
       {"minimisation", 2000000, 0,
        [&](alg_t& a) {
