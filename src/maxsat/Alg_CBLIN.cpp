@@ -490,6 +490,12 @@ bool CBLIN::softsSatisfied(int unit) {
   zr::zr_vector<int8_t> sign(static_cast<size_t>(top) + 1, 0);
   std::map<int, int8_t> beyond;
   bool any = false;
+  // Warm values past the formula's variables each take a node here and a refusal of the unit (a
+  // GLCS unit logs a line for each): 2 million of them kept a 1 s run going 10.5 s past its limit.
+  // The values and the phases handed to the unit look at the run's clock; past the limit the
+  // phases serve no call, and the step ends with the phases as far as they got.
+  size_t handed = 0;
+  auto spent = [this, &handed] { return (++handed & 4095u) == 0 && run_time_left() <= 0; };
   for (const Soft& s : f->softClauses) {
     if (s.clause.empty()) continue;
     const int x = to_dimacs(s.clause[0]);
@@ -502,6 +508,7 @@ bool CBLIN::softsSatisfied(int unit) {
     any = true;
   }
   for (int v : f->prefatoryValues) {
+    if (spent()) return false;
     if (v == 0 || v == INT_MIN) continue;
     const int8_t value = v < 0 ? -1 : 1;
     if (std::abs(v) <= top)
@@ -513,15 +520,26 @@ bool CBLIN::softsSatisfied(int unit) {
   if (!any) return false;
   if (unit == unit_cdst && cdstSolver) {
     for (int64_t v = 1; v <= top; ++v)
-      if (sign[static_cast<size_t>(v)] != 0) cdstSolver->do_phase(sign[static_cast<size_t>(v)] * static_cast<int>(v));
-    for (const auto& [v, value] : beyond) cdstSolver->do_phase(value * v);
+      if (sign[static_cast<size_t>(v)] != 0) {
+        if (spent()) return false;
+        cdstSolver->do_phase(sign[static_cast<size_t>(v)] * static_cast<int>(v));
+      }
+    for (const auto& [v, value] : beyond) {
+      if (spent()) return false;
+      cdstSolver->do_phase(value * v);
+    }
     return true;
   }
   if (unit == unit_glcs && glcsSolver) {
     for (int64_t v = 1; v <= top; ++v)
-      if (sign[static_cast<size_t>(v)] != 0)
+      if (sign[static_cast<size_t>(v)] != 0) {
+        if (spent()) return false;
         glcsSolver->setPolarity(static_cast<int>(v) - 1, sign[static_cast<size_t>(v)] < 0);
-    for (const auto& [v, value] : beyond) glcsSolver->setPolarity(v - 1, value < 0);
+      }
+    for (const auto& [v, value] : beyond) {
+      if (spent()) return false;
+      glcsSolver->setPolarity(v - 1, value < 0);
+    }
     return true;
   }
   return false;

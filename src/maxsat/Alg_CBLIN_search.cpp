@@ -249,6 +249,9 @@ uint8_t CBLIN::linearSearch(int unit) {
   if (f->bestModel.empty()) ZR_LOG_AT(error, msat, 754, "best model size = 0");
   savePhase(unit);
   set_solution_based_phase_saving(true, unit);
+  // the phases over every variable can meet the limit, and the first unit's release (0.08-0.1 s on 2
+  // million variables) then waits for the run's answer
+  if (run_time_left() <= 0) return timedOut();
   if (reinitSolver) resetSolver(f);
   // a fresh unit's loading stops at the limit: what follows would meet it at its first call
   if (run_time_left() <= 0) return timedOut();

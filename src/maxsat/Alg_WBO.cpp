@@ -55,7 +55,9 @@ uint8_t WBO::unsatSearch() {
 
 void WBO::initAssumptions(zr::zr_vector<Lit>& assumps) {
   MaxSATFormula& f = *maxsatFormula;
-  for (size_t i = 0; i < f.softClauses.size(); ++i) {
+  // a map node a soft clause: 770,000 took 0.09 s after a first model; past the run's limit no
+  // call reads them
+  for (size_t i = 0; i < f.softClauses.size() && !load_out_of_time(i); ++i) {
     const Lit a = f.newLiteral(false);
     f.softClauses[i].assumptionVar = a;
     assumptionToSoft[a] = i;
@@ -131,6 +133,9 @@ void WBO::relaxCore(const zr::zr_vector<Lit>& core, uint64_t c, zr::zr_vector<Li
 }
 
 bool WBO::rebuild(rebuild_kind kind) {
+  // Past the run's limit the unit is kept: its call answers 102 without a search, and its release
+  // (0.085-0.135 s on 2 million variables) waits for the run's answer.
+  if (glcsSolver && run_time_left() <= 0) return true;
   if (!cdst_solver) glcsSolver = new_glcs_solver();
   if (!glcsSolver) {
     ZR_LOG(error, msat, kind == rebuild_weight ? "rebuild weight solver: Invalid solver (cdst_solver = %s)"

@@ -233,8 +233,12 @@ uint8_t MaxSAT::search_cdst_sat_solver(const std::shared_ptr<cdst::cd_solver>& s
     ZR_LOG(warning, msat, "%s SAT solver: search is not possible - Solver is null!", "CDST");
     return 101;
   }
-  for (Lit l : assumptions) solver->assume(to_dimacs(l));
-  return within_run_limit(*solver, run_time_left(), [&] { return static_cast<uint8_t>(solver->solve()); });
+  // handed over only to a call that runs: an assumption past the unit's variables enlarges its
+  // tables (2 million warm values past them took 0.37 s after a spent limit)
+  return within_run_limit(*solver, run_time_left(), [&] {
+    for (Lit l : assumptions) solver->assume(to_dimacs(l));
+    return static_cast<uint8_t>(solver->solve());
+  });
 }
 
 uint8_t MaxSAT::searchSATSolverE(const std::shared_ptr<glcs::i_solver>& solver) {

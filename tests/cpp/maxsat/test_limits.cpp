@@ -14,6 +14,7 @@
 #include "common/test_files.hpp"
 #include "maxsat/Alg_CBLIN.hpp"
 #include "maxsat/Alg_PartMSU3.hpp"
+#include "maxsat/Alg_WBO.hpp"
 #include "maxsat/Encoder.hpp"
 #include "msat_util.hpp"
 #include "sat/cdst/cd_solver.hpp"
@@ -395,6 +396,21 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
     copies(a);
     ASSERT_EQ(a.base_unsat_search(unit), 10);
   };
+  // the run's warm values, `count` of them naming variables past the formula's, and a fresh unit
+  auto warm_past = [](int unit, int count) {
+    return [unit, count](alg_t& a) {
+      a.prefatoryUse = true;
+      for (int v = 1; v <= count; ++v) a.maxsatFormula->prefatoryValues.push_back(v % 2 ? 1000 + v : -(1000 + v));
+      a.unitFormulas.clear();
+      a.create_formula_data(unit == omsat::unit_glcs ? a.maxsatFormula : nullptr, omsat::unit_glcs);
+      a.create_formula_data(unit == omsat::unit_cdst ? a.maxsatFormula : nullptr, omsat::unit_cdst);
+      auto f = a.formula_of(unit);
+      f->calc_soft_flags();
+      f->init_assumptions();
+      a.create_new_sat_solver(unit);
+      a.reserve_sat_variables(f->nVars, f->hardClauses.size(), unit);
+    };
+  };
   struct step_row {
     const char* step;
     int vars, hard;
@@ -409,10 +425,12 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
   // Figures (step's processor time with its look / without it): copy 0.0002 / 0.069 s; flags and
   // reservation 0.0000 / 0.18 s; load 0.007 / 0.70 s; a later fresh unit's reservation 0.0001 /
   // 0.025-0.12 s (less after the program's other tests); phases 0.010 / 0.033 s, on GLCS with
-  // 50,000 warm values past the variables 0.0001 / 0.081 s; the strategy 0.005 s (a pass over the
-  // soft clauses, and 10 through the linear phase's timeout); the linear phase 0.0000 / 0.077 s;
-  // its encoding 0.004-0.05 / 0.039-0.048 s (freeing the old unit varies) and 101 where the
-  // encoded bound's check meets the limit; minimisation 0.00002 / 0.002 s.
+  // 50,000 warm values past the variables 0.0001 / 0.081 s, 500,000 of them begun in time 0.013 /
+  // 2.3-2.5 s, on CDST 2 million of them 0.003 / 0.16 s; the strategy 0.005 s (a pass over the soft
+  // clauses, and 10 through the linear phase's timeout); the linear phase 0.0000 / 0.077 s, its
+  // phases meeting the limit 0.011 / 0.094-0.109 s; its encoding 0.004-0.05 / 0.039-0.048 s
+  // (freeing the old unit varies) and 101 where the encoded bound's check meets the limit;
+  // minimisation 0.00002 / 0.002 s.
   const step_row rows[] = {
       {"copy for the searched unit", 1000000, 1000000, [](alg_t&) {}, 0,
        [copies](alg_t& a) { copies(a); return -1; }, -1, 0.02},
@@ -427,24 +445,25 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
       // warm values naming variables past the formula's: a GLCS unit refuses each one's phase with a
       // logged line; with the phases set past the limit a 0.5 s run on 1 million variables with 2
       // million such values ended 7.4 s past it
-      {"phases of the first call on GLCS, warm values past the variables", 1000, 0,
-       [](alg_t& a) {
-         const int glcs = omsat::unit_glcs;
-         a.prefatoryUse = true;
-         for (int v = 1; v <= 50000; ++v) a.maxsatFormula->prefatoryValues.push_back(v % 2 ? 1000 + v : -(1000 + v));
-         a.unitFormulas.clear();
-         a.create_formula_data(a.maxsatFormula, glcs);
-         a.create_formula_data(nullptr, omsat::unit_cdst);
-         auto f = a.formula_of(glcs);
-         f->calc_soft_flags();
-         f->init_assumptions();
-         a.create_new_sat_solver(glcs);
-         a.reserve_sat_variables(f->nVars, f->hardClauses.size(), glcs);
-       },
+      {"phases of the first call on GLCS, warm values past the variables", 1000, 0, warm_past(omsat::unit_glcs, 50000),
        0, [](alg_t& a) { return static_cast<int>(a.unsatSearch(omsat::unit_glcs)); }, 102, 0.02},
+      // begun in time, the phases of such values ran on whole (a 1 s run with 2 million of them
+      // ended 4.5-4.8 s past it): they look at the clock as they go
+      {"phases of the first call on GLCS begun in time, warm values past the variables", 1000, 0,
+       warm_past(omsat::unit_glcs, 500000), 0.01,
+       [](alg_t& a) { return static_cast<int>(a.unsatSearch(omsat::unit_glcs)); }, 102, 0.2},
+      // on a CDST unit the same values became assumptions, each enlarging the unit's tables, before the
+      // call's look at the clock
+      {"assumptions of the first call on CDST, warm values past the variables", 1000, 0,
+       warm_past(omsat::unit_cdst, 2000000), 0,
+       [](alg_t& a) { return static_cast<int>(a.unsatSearch(omsat::unit_cdst)); }, 102, 0.05},
       {"strategy's set-up", 2000000, 0, first_model, 0,
        [unit](alg_t& a) { a.searchStrategy = 1; return static_cast<int>(a.big_search(unit)); }, 10, 0.02},
       {"linear phase's phases and fresh unit", 2000000, 0, first_model, 0, linear, 10, 0.02, true},
+      // the limit met in the phases over every variable (0.011 s here): the first unit's release
+      // that followed (0.08-0.1 s with 200,000 hard clauses) waits for the run's answer
+      {"linear phase's phases met the limit, the first unit's release", 2000000, 200000, first_model, 0.002, linear, 10,
+       0.05, true},
       {"linear phase's encoding after its fresh unit", 200000, 0, first_model, 0.0005, linear, 10, 0.2, true},
       {"minimisation", 2000000, 0,
        [&](alg_t& a) {
@@ -499,6 +518,86 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
   }
   ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.core_g_reinit_solver", "false"},
                                    {"msat.msat_algorithm_type", "1"}}));
+}
+
+// WBO's steps after its first model, each begun with the run's limit spent, on 2 million variables
+// (200,000 hard 3-clauses, one weighted soft unit per variable): the map of the soft clauses'
+// assumptions, and the unit's rebuild, whose first act released the unit of the first call. With no
+// look at the clock they ran 0.09 s and 0.085-0.135 s in a run whose first model came 0.06 s
+// before its 1 s limit, and it ended 0.14-0.21 s past it. Rows: the step, its processor time's
+// bound.
+TEST_F(MaxsatLimits, SpentLimitEndsEachWboStepAfterAModel) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow the steps several times, and the bounds are the steps' own time";
+#endif
+  const int n = 2000000;
+  std::mt19937 rng(8);
+  instance in;
+  in.vars = n;
+  for (int i = 0; i < n / 10; ++i) {
+    Clause c;
+    while (c.size() < 3) {
+      const int v = 1 + static_cast<int>(rng() % static_cast<uint32_t>(n));
+      if (std::find(c.begin(), c.end(), v) == c.end() && std::find(c.begin(), c.end(), -v) == c.end())
+        c.push_back(rng() % 2 ? v : -v);
+    }
+    in.hard.push_back(c);
+  }
+  for (int v = 1; v <= n; ++v) {
+    in.soft.push_back({rng() % 2 ? v : -v});
+    in.weights.push_back(1 + rng() % 1000);
+  }
+  struct step_row {
+    const char* step;
+    std::function<void(omsat::WBO&)> run;
+    double cpu;
+  };
+  const step_row rows[] = {
+      {"assumptions of the soft clauses", [](omsat::WBO& a) { a.initAssumptions(a.assumptions); }, 0.02},
+      {"rebuilt unit",
+       [](omsat::WBO& a) {
+         ASSERT_TRUE(a.rebuildWeightSolver(a.weightStrategy));
+         EXPECT_EQ(a.search_glcs_sat_solver(a.glcsSolver, a.assumptions), 102);
+       },
+       0.02},
+  };
+  ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}, {"msat.msat_algorithm_type", "0"}}));
+  for (const step_row& row : rows) {
+    SCOPED_TRACE(row.step);
+    omsat::WBO a;
+    ASSERT_TRUE(a.init());
+    auto f = std::make_shared<omsat::MaxSATFormula>();
+    f->raiseVars(static_cast<uint64_t>(in.vars));
+    zr::zr_vector<omsat::Lit> lits;
+    for (const Clause& c : in.hard) {
+      lits.clear();
+      for (int l : c) lits.push_back(omsat::from_dimacs(l));
+      f->addHardClause(lits);
+    }
+    uint64_t top = 0;
+    for (size_t i = 0; i < in.soft.size(); ++i) {
+      f->addSoftClause(in.weights[i], {omsat::from_dimacs(in.soft[i][0])});
+      f->updateSumWeights(in.weights[i]);
+      top = std::max(top, in.weights[i]);
+    }
+    f->setMaxWeight(top);
+    f->nInitialVars = f->nVars;
+    a.maxsatFormula = f;
+    a.ubCost = f->sumWeights;
+    a.runStart = std::chrono::steady_clock::now();
+    a.globalTimeLimit = 1e6;
+    ASSERT_TRUE(a.setup_formula());
+    a.use_working_costs();
+    ASSERT_EQ(a.unsatSearch(), 10);
+    a.runStart = std::chrono::steady_clock::now();
+    a.globalTimeLimit = 0;
+    const std::clock_t cpu_start = std::clock();
+    row.run(a);
+    const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+    if (std::getenv("MSAT_LOG")) std::printf("%s: %.4f s cpu\n", row.step, cpu);
+    EXPECT_LT(cpu, row.cpu);
+  }
+  ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"}}));
 }
 
 // The global limit stops the first SAT call on the hard clauses, or preprocessing a large
