@@ -3,6 +3,7 @@
 #include <cassert>
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "core/log.hpp"
 #include "maxsat/msat_param.hpp"
@@ -272,8 +273,23 @@ void PartMSU3::computeGuideTree(std::deque<std::shared_ptr<TreeNode>>& leaves) {
   for (size_t i = 0; i < n; ++i)
     if (filed[i]) leaves.push_back(filed[i]);
   std::vector<int> mate(n, -1);
+  // The unmatched partitions by their place in the active list: a partition without a winning
+  // neighbour takes the first of them. Scanning the list for it was quadratic: 200,000
+  // partitions without edges between them ran 1.3 s past a 2 s limit (8.8 s on 400,000).
+  std::vector<size_t> place(n, 0);
+  std::set<size_t> unmatched;
+  auto set_mate = [&](int p, int m) {
+    if (m == -1 && mate[static_cast<size_t>(p)] != -1) unmatched.insert(place[static_cast<size_t>(p)]);
+    else if (m != -1 && mate[static_cast<size_t>(p)] == -1) unmatched.erase(place[static_cast<size_t>(p)]);
+    mate[static_cast<size_t>(p)] = m;
+  };
   while (active.size() > 1) {
-    for (int p : active) mate[static_cast<size_t>(p)] = -1;
+    unmatched.clear();
+    for (size_t i = 0; i < active.size(); ++i) {
+      mate[static_cast<size_t>(active[i])] = -1;
+      place[static_cast<size_t>(active[i])] = i;
+      unmatched.insert(unmatched.end(), i);
+    }
     std::vector<int> stack(active.begin(), active.end());
     while (!stack.empty()) {
       const int W = stack.back();
@@ -294,28 +310,30 @@ void PartMSU3::computeGuideTree(std::deque<std::shared_ptr<TreeNode>>& leaves) {
         }
       }
       if (X < 0) {
-        if (mate[static_cast<size_t>(W)] == -1)
-          for (int p : active)
-            if (p != W && mate[static_cast<size_t>(p)] == -1) {
-              mate[static_cast<size_t>(W)] = p;
-              mate[static_cast<size_t>(p)] = W;
-              break;
-            }
+        if (mate[static_cast<size_t>(W)] == -1) {
+          auto it = unmatched.begin();
+          if (it != unmatched.end() && *it == place[static_cast<size_t>(W)]) ++it;
+          if (it != unmatched.end()) {
+            const int p = active[*it];
+            set_mate(W, p);
+            set_mate(p, W);
+          }
+        }
         continue;
       }
       if (mate[static_cast<size_t>(W)] == X) continue;
       const int oldX = mate[static_cast<size_t>(X)];
       if (oldX >= 0) {
-        mate[static_cast<size_t>(oldX)] = -1;
+        set_mate(oldX, -1);
         stack.push_back(oldX);
       }
       const int oldW = mate[static_cast<size_t>(W)];
       if (oldW >= 0) {
-        mate[static_cast<size_t>(oldW)] = -1;
+        set_mate(oldW, -1);
         stack.push_back(oldW);
       }
-      mate[static_cast<size_t>(W)] = X;
-      mate[static_cast<size_t>(X)] = W;
+      set_mate(W, X);
+      set_mate(X, W);
     }
     std::vector<int> next;
     for (int W : active) {
