@@ -309,6 +309,10 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
       // in 0.4-0.7 s
       {.vars = 400000, .preprocess = "false", .builds = {"34"}, .cpu_bound = 2.25, .algorithm = "4", .limit = 2.0,
        .unit_weights = true, .strategy = "0", .graph = "0", .lone_units = true},
+      // The sorted strategy's order took each next partition by a scan of all of them: on 100,000
+      // lone soft units the run ended at 8.3 s; fixed it answers in 0.15 s
+      {.vars = 100000, .preprocess = "false", .builds = {"34"}, .cpu_bound = 2.25, .algorithm = "4", .limit = 2.0,
+       .unit_weights = true, .strategy = "1", .lone_units = true},
       // The guide tree matched a partition without a winning neighbour by a scan of the active
       // list: 200,000 partitions without an edge between them took it 2 s past the split, which
       // ends before the limit here; the run ended at 3.1-3.3 s (fixed 1.27-1.29 s, in the search)
