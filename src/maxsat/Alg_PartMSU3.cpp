@@ -3,6 +3,7 @@
 #include <cassert>
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "core/log.hpp"
 #include "maxsat/msat_param.hpp"
@@ -272,8 +273,23 @@ void PartMSU3::computeGuideTree(std::deque<std::shared_ptr<TreeNode>>& leaves) {
   for (size_t i = 0; i < n; ++i)
     if (filed[i]) leaves.push_back(filed[i]);
   std::vector<int> mate(n, -1);
+  // The unmatched partitions by their place in the active list: a partition without a winning
+  // neighbour takes the first of them. Scanning the list for it was quadratic: 200,000
+  // partitions without edges between them ran 1.3 s past a 2 s limit (8.8 s on 400,000).
+  std::vector<size_t> place(n, 0);
+  std::set<size_t> unmatched;
+  auto set_mate = [&](int p, int m) {
+    if (m == -1 && mate[static_cast<size_t>(p)] != -1) unmatched.insert(place[static_cast<size_t>(p)]);
+    else if (m != -1 && mate[static_cast<size_t>(p)] == -1) unmatched.erase(place[static_cast<size_t>(p)]);
+    mate[static_cast<size_t>(p)] = m;
+  };
   while (active.size() > 1) {
-    for (int p : active) mate[static_cast<size_t>(p)] = -1;
+    unmatched.clear();
+    for (size_t i = 0; i < active.size(); ++i) {
+      mate[static_cast<size_t>(active[i])] = -1;
+      place[static_cast<size_t>(active[i])] = i;
+      unmatched.insert(unmatched.end(), i);
+    }
     std::vector<int> stack(active.begin(), active.end());
     while (!stack.empty()) {
       const int W = stack.back();
@@ -294,28 +310,30 @@ void PartMSU3::computeGuideTree(std::deque<std::shared_ptr<TreeNode>>& leaves) {
         }
       }
       if (X < 0) {
-        if (mate[static_cast<size_t>(W)] == -1)
-          for (int p : active)
-            if (p != W && mate[static_cast<size_t>(p)] == -1) {
-              mate[static_cast<size_t>(W)] = p;
-              mate[static_cast<size_t>(p)] = W;
-              break;
-            }
+        if (mate[static_cast<size_t>(W)] == -1) {
+          auto it = unmatched.begin();
+          if (it != unmatched.end() && *it == place[static_cast<size_t>(W)]) ++it;
+          if (it != unmatched.end()) {
+            const int p = active[*it];
+            set_mate(W, p);
+            set_mate(p, W);
+          }
+        }
         continue;
       }
       if (mate[static_cast<size_t>(W)] == X) continue;
       const int oldX = mate[static_cast<size_t>(X)];
       if (oldX >= 0) {
-        mate[static_cast<size_t>(oldX)] = -1;
+        set_mate(oldX, -1);
         stack.push_back(oldX);
       }
       const int oldW = mate[static_cast<size_t>(W)];
       if (oldW >= 0) {
-        mate[static_cast<size_t>(oldW)] = -1;
+        set_mate(oldW, -1);
         stack.push_back(oldW);
       }
-      mate[static_cast<size_t>(W)] = X;
-      mate[static_cast<size_t>(X)] = W;
+      set_mate(W, X);
+      set_mate(X, W);
     }
     std::vector<int> next;
     for (int W : active) {
@@ -495,6 +513,21 @@ void PartMSU3::sortPartitions(std::vector<int>& order) {
   std::vector<int> singles;
   const std::shared_ptr<Graph>& g = communities.graph;
   const bool has_graph = g && static_cast<size_t>(g->nNodes) == n;
+  // Each step took the best untaken partition by a scan of all of them: on 100,000 lone soft
+  // units (as many partitions) the run ended at 9.7 s at a 2 s limit (38.9 s on 200,000). The
+  // untaken ones stand ordered by score (ties: lowest index), and those with soft clauses by
+  // density (the same ties) for the restarts.
+  auto density = [&](size_t i) {
+    const double vars = partitions[i].vars.empty() ? 1.0 : static_cast<double>(partitions[i].vars.size());
+    return static_cast<double>(partitions[i].softs.size() + partitions[i].hards.size()) / vars;
+  };
+  std::set<std::pair<double, int>> by_score;  // (-score, index)
+  for (size_t i = 0; i < n; ++i) by_score.insert(by_score.end(), {-0.0, static_cast<int>(i)});
+  std::vector<std::pair<double, int>> by_density;  // (-density, index), partitions with soft clauses
+  for (size_t i = 0; i < n; ++i)
+    if (!partitions[i].softs.empty()) by_density.push_back({-density(i), static_cast<int>(i)});
+  std::sort(by_density.begin(), by_density.end());
+  size_t dense = 0;
   int last = -1;
   double w = 0.0;
   for (;;) {
@@ -503,25 +536,19 @@ void PartMSU3::sortPartitions(std::vector<int>& order) {
       if (has_graph && last >= 0)
         for (size_t e = 0; e < g->neighbours[static_cast<size_t>(last)].size(); ++e) {
           const int k = g->neighbours[static_cast<size_t>(last)][e];
-          if (score[static_cast<size_t>(k)] >= 0) score[static_cast<size_t>(k)] += g->weights[static_cast<size_t>(last)][e];
+          if (score[static_cast<size_t>(k)] >= 0) {
+            by_score.erase({-score[static_cast<size_t>(k)], k});
+            score[static_cast<size_t>(k)] += g->weights[static_cast<size_t>(last)][e];
+            by_score.insert({-score[static_cast<size_t>(k)], k});
+          }
         }
-      for (size_t i = 0; i < n; ++i)
-        if (score[i] >= 0 && (candidate < 0 || score[i] > score[static_cast<size_t>(candidate)]))
-          candidate = static_cast<int>(i);
-      if (candidate < 0) break;
+      if (by_score.empty()) break;
+      candidate = by_score.begin()->second;
       w = score[static_cast<size_t>(candidate)];
     } else {
-      double best = -1.0;
-      for (size_t i = 0; i < n; ++i) {
-        if (score[i] < 0 || partitions[i].softs.empty()) continue;
-        const double vars = partitions[i].vars.empty() ? 1.0 : static_cast<double>(partitions[i].vars.size());
-        const double density = static_cast<double>(partitions[i].softs.size() + partitions[i].hards.size()) / vars;
-        if (density > best) {
-          best = density;
-          candidate = static_cast<int>(i);
-        }
-      }
-      if (candidate < 0) break;
+      while (dense < by_density.size() && score[static_cast<size_t>(by_density[dense].second)] < 0) ++dense;
+      if (dense == by_density.size()) break;
+      candidate = by_density[dense].second;
       w = 0.0;
       if (has_graph)
         for (size_t e = 0; e < g->neighbours[static_cast<size_t>(candidate)].size(); ++e) {
@@ -529,6 +556,7 @@ void PartMSU3::sortPartitions(std::vector<int>& order) {
           if (score[static_cast<size_t>(k)] >= 0) w = std::max(w, g->weights[static_cast<size_t>(candidate)][e]);
         }
     }
+    by_score.erase({-score[static_cast<size_t>(candidate)], candidate});
     score[static_cast<size_t>(candidate)] = -1.0;
     const size_t softs = partitions[static_cast<size_t>(candidate)].softs.size();
     if (softs == 1) singles.push_back(candidate);

@@ -9,11 +9,12 @@ Graph::Graph(int n)
       weightedDegree(static_cast<size_t>(n), 0.0),
       selfLoopWeight(static_cast<size_t>(n), 0.0) {}
 
-void Graph::mergeDuplicatedEdges() {
+void Graph::mergeDuplicatedEdges(const std::function<bool()>& stop) {
   if (nNodes <= 0) return;
   std::vector<double> acc(static_cast<size_t>(nNodes), 0.0);
   std::vector<int> order;
   for (size_t u = 0; u < static_cast<size_t>(nNodes); ++u) {
+    if (stop && (u & 4095) == 4095 && stop()) return;
     order.clear();
     zr::zr_vector<int>& nb = neighbours[u];
     zr::zr_vector<double>& ws = weights[u];

@@ -2,6 +2,7 @@
 // omsat::Graph: a weighted graph held as one adjacency array per node; an undirected edge is
 // two entries, one in each end's array (so totalWeight is twice the edge weight).
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/zr_vector.hpp"
@@ -19,8 +20,9 @@ class Graph {
     weightedDegree[static_cast<size_t>(from)] += w;
     totalWeight += w;
   }
-  // Each target once per node, with the summed weight, in order of first appearance.
-  void mergeDuplicatedEdges();
+  // Each target once per node, with the summed weight, in order of first appearance. A stop that
+  // answers true (asked every 4,096 nodes) leaves the later nodes unmerged.
+  void mergeDuplicatedEdges(const std::function<bool()>& stop = nullptr);
   int64_t nEdges();
 
   int32_t nNodes = 0;

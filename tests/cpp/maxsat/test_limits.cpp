@@ -47,16 +47,28 @@ instance pigeonhole(int holes, uint64_t w) {
 }
 
 // n variables and m hard 3-clauses with 5 m soft clauses (3-clauses, or units on random variables),
-// weights 1-100 or all 1; or one soft unit per variable, each variable fixed by a hard unit.
-instance generate(int n, int m, bool unit_weights, bool random_units, bool fixed_units) {
+// weights 1-100 or all 1; or one soft unit per variable, each variable fixed by a hard unit or
+// (lone) free; or pairs of soft units {x}, {y} that a hard clause {-x, -y} joins; or m hard
+// 3-clauses with a soft unit on every 1,000th variable.
+instance generate(int n, int m, bool unit_weights, bool random_units, bool fixed_units, bool lone_units = false,
+                  bool paired_units = false, bool few_softs = false) {
   std::mt19937 rng(6);
   instance in;
   in.vars = n;
-  if (fixed_units) {
+  if (fixed_units || lone_units) {
     for (int v = 1; v <= n; ++v) {
-      in.hard.push_back({v});
+      if (fixed_units) in.hard.push_back({v});
       in.soft.push_back({rng() % 2 ? v : -v});
       in.weights.push_back(1);
+    }
+    return in;
+  }
+  if (paired_units) {
+    for (int v = 1; v + 1 <= n; v += 2) {
+      in.hard.push_back({-v, -(v + 1)});
+      in.soft.push_back({v});
+      in.soft.push_back({v + 1});
+      in.weights.insert(in.weights.end(), 2, 1);
     }
     return in;
   }
@@ -70,6 +82,13 @@ instance generate(int n, int m, bool unit_weights, bool random_units, bool fixed
     return c;
   };
   for (int i = 0; i < m; ++i) in.hard.push_back(clause());
+  if (few_softs) {
+    for (int v = 1; v <= n; v += 1000) {
+      in.soft.push_back({v});
+      in.weights.push_back(1);
+    }
+    return in;
+  }
   for (int i = 0; i < 5 * m; ++i) {
     if (random_units) {
       const int v = 1 + static_cast<int>(rng() % n);
@@ -247,6 +266,10 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
     bool random_units = false;  // each soft clause a unit on a random variable
     const char* strategy = "2";  // msat.partition_strategy (PartMSU3)
     bool fixed_units = false;  // one soft unit per variable, each variable fixed by a hard unit
+    const char* graph = "2";  // msat.graph_type (PartMSU3)
+    bool lone_units = false;  // one soft unit per variable, no hard clause
+    bool paired_units = false;  // soft units {x}, {y} joined by a hard {-x, -y}, as many pairs as n / 2
+    bool few_softs = false;  // a soft unit on every 1,000th variable only
   };
   // on 200,000 variables fixed runs take 0.77-1.13 s of processor time (1.13 at a load of 30),
   // unfixed 1.29-1.45 s; on 600,000 without the preprocessor fixed 0.94-0.96 s, unfixed 1.02-1.10 s
@@ -281,13 +304,41 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
       {.vars = 2000000, .preprocess = "false", .builds = {"34"}, .cpu_bound = 1.3, .algorithm = "4", .limit = 1.2,
        .unit_weights = true, .strategy = "0", .fixed_units = true},
       {.vars = 2000000, .preprocess = "false", .builds = {"34"}, .cpu_bound = 1.3, .algorithm = "4", .limit = 1.2,
-       .unit_weights = true, .strategy = "2", .fixed_units = true}};
+       .unit_weights = true, .strategy = "2", .fixed_units = true},
+      // The variable graph's partitions cleared a counter per partition for every clause: on
+      // 400,000 lone soft units (as many partitions) the run ended at 4.7-5.0 s; fixed it answers
+      // in 0.4-0.7 s
+      {.vars = 400000, .preprocess = "false", .builds = {"34"}, .cpu_bound = 2.25, .algorithm = "4", .limit = 2.0,
+       .unit_weights = true, .strategy = "0", .graph = "0", .lone_units = true},
+      // The sorted strategy's order took each next partition by a scan of all of them: on 100,000
+      // lone soft units the run ended at 8.3 s; fixed it answers in 0.15 s
+      {.vars = 100000, .preprocess = "false", .builds = {"34"}, .cpu_bound = 2.25, .algorithm = "4", .limit = 2.0,
+       .unit_weights = true, .strategy = "1", .lone_units = true},
+      // The guide tree matched a partition without a winning neighbour by a scan of the active
+      // list: 200,000 partitions without an edge between them took it 2 s past the split, which
+      // ends before the limit here; the run ended at 3.1-3.3 s (fixed 1.27-1.29 s, in the search)
+      {.vars = 400000, .preprocess = "false", .builds = {"34"}, .cpu_bound = 1.5, .algorithm = "4", .limit = 1.2,
+       .unit_weights = true, .strategy = "2", .paired_units = true},
+      // The variable and the clause-variable graphs were built with no look at the clock (1.1 and
+      // 1.6 s here, from 0.9 s): the run ended at 1.87-2.11 and 1.89-2.42 s (fixed 1.50-1.51 s)
+      {.vars = 200000, .preprocess = "false", .builds = {"34"}, .cpu_bound = 1.6, .algorithm = "4", .limit = 1.5,
+       .unit_weights = true, .graph = "0"},
+      {.vars = 200000, .preprocess = "false", .builds = {"34"}, .cpu_bound = 1.6, .algorithm = "4", .limit = 1.5,
+       .unit_weights = true, .graph = "1"},
+      // A split the limit cuts short keeps its unit, to be released with the algorithm; the
+      // search's unit took its place with no look at the clock, freeing the split's (4 million
+      // clauses loaded by 2 s): the run ended at 2.32-2.45 s. With the look it ends at 2.00-2.07 s
+      {.vars = 1000000, .preprocess = "false", .builds = {"34"}, .cpu_bound = 2.2, .algorithm = "4", .clauses = 4000000,
+       .limit = 2.0, .unit_weights = true, .strategy = "0", .few_softs = true},
+      {.vars = 1000000, .preprocess = "false", .builds = {"34"}, .cpu_bound = 2.2, .algorithm = "4", .clauses = 4000000,
+       .limit = 2.0, .unit_weights = true, .strategy = "2", .few_softs = true}};
   for (const sized& s : sizes) {
-    const instance in =
-        generate(s.vars, s.clauses ? s.clauses : s.vars, s.unit_weights, s.random_units, s.fixed_units);
+    const instance in = generate(s.vars, s.clauses ? s.clauses : s.vars, s.unit_weights, s.random_units, s.fixed_units,
+                                 s.lone_units, s.paired_units, s.few_softs);
     for (const char* build : s.builds) {
       ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", std::to_string(std::max(1.0, s.limit))},
                                        {"msat.msat_algorithm_type", s.algorithm}, {"msat.partition_strategy", s.strategy},
+                                       {"msat.graph_type", s.graph},
                                        {"msat.preprocess_use", s.preprocess}, {"msat.preprocess_build_time", build},
                                        {"msat.use_c_solver", s.glcs_units ? "false" : "true"}}));
       const run_result r = run_msat(to_storage(in), "", [&](omsat::msat_algorithm_impl& impl) {
@@ -295,7 +346,7 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
       });
       SCOPED_TRACE(std::to_string(s.vars) + " variables, algorithm " + s.algorithm + ", preprocess " + s.preprocess +
                    ", build time " + build + ", limit " + std::to_string(s.limit) + (s.glcs_units ? ", GLCS" : "") +
-                   ", strategy " + s.strategy);
+                   ", strategy " + s.strategy + ", graph " + s.graph);
       // fixed it ends at 1.00-1.21 s, unfixed at 1.4-1.8 s (at 1.04 s once with build time 0.1) on
       // 100,000 variables. The processor time is held to it: on a loaded machine the wall clock of a
       // fixed run reached 2 s, while the limit, a wall clock, leaves a run less processor time
@@ -306,12 +357,14 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
         EXPECT_EQ(witness_cost(in, r.values), r.optimum);
       }
       if (std::getenv("MSAT_LOG"))
-        std::printf("%d %s %s: %d %.3f s cpu, %.3f s\n", s.vars, s.algorithm, build, r.status, r.cpu_seconds, r.seconds);
+        std::printf("%d %s %s strategy %s graph %s: %d %.3f s cpu, %.3f s\n", s.vars, s.algorithm, build, s.strategy,
+                    s.graph, r.status, r.cpu_seconds, r.seconds);
     }
   }
   ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.preprocess_use", "false"},
                                    {"msat.preprocess_build_time", "34.0"}, {"msat.msat_algorithm_type", "1"},
-                                   {"msat.use_c_solver", "true"}, {"msat.partition_strategy", "2"}}));
+                                   {"msat.use_c_solver", "true"}, {"msat.partition_strategy", "2"},
+                                   {"msat.graph_type", "2"}}));
 }
 
 // A million soft units (on 2 million variables, 200,000 hard clauses) had their weights summed in a
