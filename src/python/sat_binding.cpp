@@ -254,6 +254,17 @@ void bind_sat(py::module_& m) {
            "The number of clauses appended so far, hard plus soft.")
       .def(
           "add_soft_clause",
+          // A Python integer is taken as it is: above 2^53 its double rounds (2^53 + 1 to 2^53), so
+          // the storage keeps its digits too and the solver judges the weight it was given.
+          [](wcnf_storage& s, const std::vector<int>& lits, int64_t weight) {
+            auto checked = checked_soft_clause("add_soft_clause", lits, static_cast<double>(weight));
+            if (!checked) return;
+            if (weight > 9007199254740992LL) s.insert_soft_clause(*checked, std::to_string(weight));
+            else s.insert_soft_clause(*checked);
+          },
+          py::arg("literals"), py::arg("weight"))
+      .def(
+          "add_soft_clause",
           // An empty list is a soft clause no assignment satisfies: its weight is always paid.
           [](wcnf_storage& s, const std::vector<int>& lits, double weight) {
             if (auto checked = checked_soft_clause("add_soft_clause", lits, weight)) s.insert_soft_clause(*checked);
