@@ -248,7 +248,9 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
           // its text only matters from 2^53 on
           const std::string written = weight >= zr::sat::c_max_exact_weight ? std::to_string(w) : std::string();
           // hard or soft as written: a weight and a top above 2^53 may round to one double
-          if (top_text.empty() ? top > weight : zr::sat::written_weight_below_top(weight, written, top, top_text)) {
+          // (without a top 2^64 - 1 reads as the double 2^64, yet it is soft)
+          if (zr::sat::written_weight_below_top(weight, written, top,
+                                                top_text.empty() ? zr::sat::c_no_weight_text : top_text)) {
             // a soft clause without literals is always falsified: its weight is always paid
             zr::sat::soft_clause sc;
             sc.weight = weight;

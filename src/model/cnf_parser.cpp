@@ -402,8 +402,7 @@ bool cnf_parser::parse_cnf_data() {
     // is always paid.
     if (soft_lits.empty() && !soft_zero_seen_) continue;
     // Hard or soft as written: 2^53 + 1 against a top of 2^53 + 1 ties as doubles and as text.
-    if (top_text.empty() ? weight < wst->get_weight_limit()
-                         : written_weight_below_top(weight, weight_token, top_value, top_text)) {
+    if (written_weight_below_top(weight, weight_token, top_value, top_text.empty() ? c_no_weight_text : top_text)) {
       soft_clause c;
       c.weight = weight;
       c.lits = soft_lits;

@@ -37,6 +37,8 @@ struct soft_clause {
   zr::zr_vector<int> lits;
 };
 
+// The text of c_no_weight, the top of a header without one: every weight as written is below it.
+inline constexpr const char* c_no_weight_text = "18446744073709551616";
 // Integers above 2^53 are not all doubles: 2^53 + 1 reads as 2^53 itself.
 inline constexpr double c_max_exact_weight = 9007199254740992.0;  // 2^53
 

@@ -149,6 +149,10 @@ WEIGHTS_AS_WRITTEN = [
     ("odd 2^53+3", None, [[1, 2]], [([1], "9007199254740995"), ([-1], "1")]),
     ("odd 2^60+1", None, [[1, 2]], [([-1], "1"), ([1], "1152921504606846977")]),
     ("odd 2^63-1", None, [[1, 2]], [([1], "9223372036854775807"), ([-1], "1")]),
+    # the double of 2^64 - 1 is 2^64, the top of a header without one; the universal reader takes
+    # integers up to 2^63 - 1 only
+    ("odd 2^64-1", None, [[1, 2]], [([1], "18446744073709551615"), ([-1], "1")], ("false",)),
+    ("2^64-1 as a decimal", None, [[1, 2]], [([1], "1.8446744073709551615e19"), ([-1], "1")]),
     ("top 2^53+1 over two 2^53", "9007199254740993", [], [([1], "9007199254740992"), ([-1], "9007199254740992")]),
     ("top 2^53+1 makes 2^53+1 hard", "9007199254740993", [], [([1], "9007199254740993"), ([-1], "9007199254740992")]),
     ("top 2^53+5 over two 2^53+4", "9007199254740997", [], [([1], "9007199254740996"), ([-1], "9007199254740996")]),
@@ -160,8 +164,9 @@ def as_written(text):
     return Fraction(text) if "e" not in text else Fraction(text.split("e")[0]) * 10 ** int(text.split("e")[1])
 
 
-@pytest.mark.parametrize("top,hard,soft", [r[1:] for r in WEIGHTS_AS_WRITTEN], ids=[r[0] for r in WEIGHTS_AS_WRITTEN])
-def test_weights_above_2p53_are_judged_as_written(tmp_path, top, hard, soft):
+@pytest.mark.parametrize("top,hard,soft,readers", [(r[1:] + (None,))[:4] for r in WEIGHTS_AS_WRITTEN],
+                         ids=[r[0] for r in WEIGHTS_AS_WRITTEN])
+def test_weights_above_2p53_are_judged_as_written(tmp_path, top, hard, soft, readers):
     top_value = as_written(top) if top else None
     hard = hard + [c for c, w in soft if top_value is not None and as_written(w) >= top_value]
     soft_kept = [(c, w) for c, w in soft if top_value is None or as_written(w) < top_value]
@@ -177,12 +182,12 @@ def test_weights_above_2p53_are_judged_as_written(tmp_path, top, hard, soft):
     else:
         texts = {"p": f"p wcnf {n} {len(soft)} {top}\n" + soft_lines}
     # the own reader takes whole-number weights only and refuses the other forms itself
-    readers = ("true", "false") if all(w.isdigit() for _, w in soft) else ("true",)
+    readers = readers or (("true", "false") if all(w.isdigit() for _, w in soft) else ("true",))
     for form, text in texts.items():
         path = tmp_path / f"{form}.wcnf"
         path.write_text(text)
         roads += [(f"{form} form, universal {u}", dict(path=path, **{"msat.univ_wcnf_parser_use": u})) for u in readers]
-    if top is None and all(w.isdigit() for _, w in soft):
+    if top is None and all(w.isdigit() and int(w) < 2**63 for _, w in soft):
         s = kve.wcnf_storage()
         for c in hard:
             s.add_hard_clause(c)
