@@ -265,6 +265,14 @@ void bind_sat(py::module_& m) {
           py::arg("literals"), py::arg("weight"))
       .def(
           "add_soft_clause",
+          // an integer from 2^63 to 2^64 - 1
+          [](wcnf_storage& s, const std::vector<int>& lits, uint64_t weight) {
+            if (auto checked = checked_soft_clause("add_soft_clause", lits, static_cast<double>(weight)))
+              s.insert_soft_clause(*checked, std::to_string(weight));
+          },
+          py::arg("literals"), py::arg("weight"))
+      .def(
+          "add_soft_clause",
           // An empty list is a soft clause no assignment satisfies: its weight is always paid.
           [](wcnf_storage& s, const std::vector<int>& lits, double weight) {
             if (auto checked = checked_soft_clause("add_soft_clause", lits, weight)) s.insert_soft_clause(*checked);

@@ -187,7 +187,7 @@ def test_weights_above_2p53_are_judged_as_written(tmp_path, top, hard, soft, rea
         path = tmp_path / f"{form}.wcnf"
         path.write_text(text)
         roads += [(f"{form} form, universal {u}", dict(path=path, **{"msat.univ_wcnf_parser_use": u})) for u in readers]
-    if top is None and all(w.isdigit() and int(w) < 2**63 for _, w in soft):
+    if top is None and all(w.isdigit() for _, w in soft):
         s = kve.wcnf_storage()
         for c in hard:
             s.add_hard_clause(c)
