@@ -53,6 +53,19 @@ std::optional<soft_clause> checked_soft_clause(const char* what, const std::vect
   return c;
 }
 
+// The double of a Python integer, refused where it rounds: a weight of 2^53 + 1 held as 2^53 would be
+// solved as a weight the caller never gave.
+double exact_double(const char* what, const py::handle& weight) {
+  const py::int_ w = py::reinterpret_borrow<py::int_>(weight);
+  const double d = PyLong_AsDouble(w.ptr());
+  if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+  if (!py::int_(py::float_(d)).equal(w))
+    throw py::value_error(std::string(what) + ": the weight " + py::str(w).cast<std::string>() +
+                          " is not exact as a double (it would be " + py::str(py::int_(py::float_(d))).cast<std::string>() +
+                          "); give it to wcnf_storage.add_soft_clause, which keeps its digits");
+  return d;
+}
+
 // An empty list is the empty clause: it is kept (the formula turns unsatisfiable) rather than dropped.
 // A 0 inside the list ends a clause there ([1, 0, 2] is two clauses); a 0 that would leave an empty
 // clause (first, last, or after another 0) is refused: a DIMACS-style closing 0 would turn a
@@ -94,6 +107,15 @@ void bind_sat(py::module_& m) {
 
   py::class_<soft_clause>(m, "soft_clause", "One weighted clause: a weight and its literals (no terminating 0).")
       .def(py::init<>(), "A clause of weight 0.0 without literals.")
+      .def(py::init([](const std::vector<int>& lits, py::int_ weight) {
+             soft_clause c;
+             c.weight = exact_double("soft_clause", weight);
+             c.lits = from_list(lits);
+             return c;
+           }),
+           py::arg("lits"), py::arg("weight"),
+           "A clause of the given literals and weight (not checked); an integer weight its double would "
+           "round (2^53 + 1) raises ValueError.")
       .def(py::init([](const std::vector<int>& lits, double weight) {
              soft_clause c;
              c.weight = weight;
@@ -101,7 +123,13 @@ void bind_sat(py::module_& m) {
              return c;
            }),
            py::arg("lits"), py::arg("weight"), "A clause of the given literals and weight (not checked).")
-      .def_readwrite("weight", &soft_clause::weight, "The weight.")
+      .def_property(
+          "weight", [](const soft_clause& c) { return c.weight; },
+          [](soft_clause& c, py::object weight) {
+            c.weight = py::isinstance<py::int_>(weight) ? exact_double("soft_clause.weight", weight)
+                                                        : weight.cast<double>();
+          },
+          "The weight; an integer its double would round (2^53 + 1) raises ValueError.")
       .def_property(
           "lits", [](const soft_clause& c) { return to_list(c.lits); },
           [](soft_clause& c, const std::vector<int>& lits) { c.lits = from_list(lits); },

@@ -688,3 +688,19 @@ def test_limit_holds_while_the_bound_is_encoded_on_cdst_units(tmp_path, preproce
     spent = time.perf_counter() - start
     assert status in (10, 30) and model_cost(n, hard, soft, values) == optimum
     assert spent < 1.6, spent
+
+
+# A soft_clause holds its weight as a double: an integer that double would round (2^53 + 1 to 2^53) is
+# refused where it is given, not solved as a weight the caller never wrote; one it holds exactly is kept.
+@pytest.mark.parametrize("weight", [2**53 + 1, 2**60 + 1, 2**63 - 1, 2**64 + 1])
+def test_a_soft_clause_refuses_an_integer_its_double_rounds(weight):
+    with pytest.raises(ValueError, match=f"the weight {weight} is not exact as a double"):
+        kve.soft_clause([1], weight)
+    c = kve.soft_clause([1], 1.0)
+    with pytest.raises(ValueError, match=f"the weight {weight} is not exact as a double"):
+        c.weight = weight
+    assert c.weight == 1.0
+    exact = float(weight)  # the nearest double, itself an integer it holds exactly
+    assert kve.soft_clause([1], int(exact)).weight == exact
+    c.weight = int(exact)
+    assert c.weight == exact
