@@ -397,8 +397,10 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
   // Weights given above 2^53 are judged as they were written: 2^53 + 1 rounds to the double 2^53.
   const auto& written = wst->get_written_weights();
   size_t next_written = 0;
+  // The texts are in the input's units; a limit the storage scaled (check_weights_scale) is taken back to them.
+  const double limit_given = applied != 1.0 && limit_w < zr::sat::c_hard_weight ? limit_w / applied : limit_w;
   char limit_text[64];
-  std::snprintf(limit_text, sizeof limit_text, "%.0f", limit_w);
+  std::snprintf(limit_text, sizeof limit_text, "%.0f", limit_given);
   for (uint64_t i = 0; i < wst->get_soft_clause_count(); ++i) {
     const auto& c = wst->get_soft_clause(i);
     if (!(c.weight > 0)) continue;
@@ -407,7 +409,7 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
     const bool as_written = next_written < written.size() && written[next_written].index == i;
     if (as_written) {
       const std::string& text = written[next_written++].text;
-      if (limit_w > c_max_exact_weight && zr::sat::compare_written_numbers(text, limit_text) < 0) {
+      if (limit_given > c_max_exact_weight && zr::sat::compare_written_numbers(text, limit_text) < 0) {
         ZR_LOG(error, msat, "Soft clause %llu has weight %s, above 2^53: weights that large are not exact.",
                static_cast<unsigned long long>(i + 1), text);
         return false;

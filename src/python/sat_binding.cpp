@@ -56,6 +56,7 @@ std::optional<soft_clause> checked_soft_clause(const char* what, const std::vect
 // The double of a Python integer, refused where it rounds: a weight of 2^53 + 1 held as 2^53 would be
 // solved as a weight the caller never gave.
 double exact_double(const char* what, const py::handle& weight) {
+  if (!weight) throw py::error_already_set();
   const py::int_ w = py::reinterpret_borrow<py::int_>(weight);
   const double d = PyLong_AsDouble(w.ptr());
   if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
@@ -64,6 +65,17 @@ double exact_double(const char* what, const py::handle& weight) {
                           " is not exact as a double (it would be " + py::str(py::int_(py::float_(d))).cast<std::string>() +
                           "); give it to wcnf_storage.add_soft_clause, which keeps its digits");
   return d;
+}
+
+// A weight as the double a soft_clause holds: an integer (also numpy's) only where that double is exact;
+// anything else as Python's float() takes it (TypeError for what is no number).
+double weight_double(const char* what, const py::object& weight) {
+  if (!PyFloat_Check(weight.ptr()) && PyIndex_Check(weight.ptr()))
+    return exact_double(what, py::reinterpret_steal<py::object>(PyNumber_Index(weight.ptr())));
+  if (!PyNumber_Check(weight.ptr()))
+    throw py::type_error(std::string(what) + ": the weight must be a number, not " +
+                         py::str(py::type::of(weight).attr("__name__")).cast<std::string>());
+  return py::float_(weight).cast<double>();
 }
 
 // An empty list is the empty clause: it is kept (the formula turns unsatisfiable) rather than dropped.
@@ -107,28 +119,18 @@ void bind_sat(py::module_& m) {
 
   py::class_<soft_clause>(m, "soft_clause", "One weighted clause: a weight and its literals (no terminating 0).")
       .def(py::init<>(), "A clause of weight 0.0 without literals.")
-      .def(py::init([](const std::vector<int>& lits, py::int_ weight) {
+      .def(py::init([](const std::vector<int>& lits, const py::object& weight) {
              soft_clause c;
-             c.weight = exact_double("soft_clause", weight);
+             c.weight = weight_double("soft_clause", weight);
              c.lits = from_list(lits);
              return c;
            }),
            py::arg("lits"), py::arg("weight"),
            "A clause of the given literals and weight (not checked); an integer weight its double would "
            "round (2^53 + 1) raises ValueError.")
-      .def(py::init([](const std::vector<int>& lits, double weight) {
-             soft_clause c;
-             c.weight = weight;
-             c.lits = from_list(lits);
-             return c;
-           }),
-           py::arg("lits"), py::arg("weight"), "A clause of the given literals and weight (not checked).")
       .def_property(
           "weight", [](const soft_clause& c) { return c.weight; },
-          [](soft_clause& c, py::object weight) {
-            c.weight = py::isinstance<py::int_>(weight) ? exact_double("soft_clause.weight", weight)
-                                                        : weight.cast<double>();
-          },
+          [](soft_clause& c, const py::object& weight) { c.weight = weight_double("soft_clause.weight", weight); },
           "The weight; an integer its double would round (2^53 + 1) raises ValueError.")
       .def_property(
           "lits", [](const soft_clause& c) { return to_list(c.lits); },
@@ -290,7 +292,8 @@ void bind_sat(py::module_& m) {
             if (weight > 9007199254740992LL) s.insert_soft_clause(*checked, std::to_string(weight));
             else s.insert_soft_clause(*checked);
           },
-          py::arg("literals"), py::arg("weight"))
+          // integers only: a Fraction, a Decimal or a numpy float goes to the float overload, not cut
+          py::arg("literals"), py::arg("weight").noconvert())
       .def(
           "add_soft_clause",
           // an integer from 2^63 to 2^64 - 1
@@ -298,7 +301,7 @@ void bind_sat(py::module_& m) {
             if (auto checked = checked_soft_clause("add_soft_clause", lits, static_cast<double>(weight)))
               s.insert_soft_clause(*checked, std::to_string(weight));
           },
-          py::arg("literals"), py::arg("weight"))
+          py::arg("literals"), py::arg("weight").noconvert())
       .def(
           "add_soft_clause",
           // An empty list is a soft clause no assignment satisfies: its weight is always paid.

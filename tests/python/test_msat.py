@@ -5,7 +5,10 @@ import glob
 import itertools
 import os
 import random
+from decimal import Decimal
+from fractions import Fraction
 
+import numpy as np
 import pytest
 
 import plivex.korvel as kve
@@ -692,7 +695,8 @@ def test_limit_holds_while_the_bound_is_encoded_on_cdst_units(tmp_path, preproce
 
 # A soft_clause holds its weight as a double: an integer that double would round (2^53 + 1 to 2^53) is
 # refused where it is given, not solved as a weight the caller never wrote; one it holds exactly is kept.
-@pytest.mark.parametrize("weight", [2**53 + 1, 2**60 + 1, 2**63 - 1, 2**64 + 1])
+@pytest.mark.parametrize("weight", [2**53 + 1, 2**60 + 1, 2**63 - 1, 2**64 + 1, np.int64(2**53 + 1)],
+                         ids=["2^53+1", "2^60+1", "2^63-1", "2^64+1", "numpy 2^53+1"])
 def test_a_soft_clause_refuses_an_integer_its_double_rounds(weight):
     with pytest.raises(ValueError, match=f"the weight {weight} is not exact as a double"):
         kve.soft_clause([1], weight)
@@ -704,3 +708,34 @@ def test_a_soft_clause_refuses_an_integer_its_double_rounds(weight):
     assert kve.soft_clause([1], int(exact)).weight == exact
     c.weight = int(exact)
     assert c.weight == exact
+    with pytest.raises(TypeError, match="the weight must be a number, not str"):
+        c.weight = "1.5"
+
+
+# Numbers of other types given to add_soft_clause: a Fraction, a Decimal or a numpy float is the float it
+# is, not cut to an integer (1.5 held as 1 answered the optimum 1 with a model costing 1.5).
+@pytest.mark.parametrize("weight", [np.float32(1.5), Fraction(3, 2), Decimal("1.5"), np.float64(1.5)],
+                         ids=["numpy float32", "Fraction", "Decimal", "numpy float64"])
+def test_soft_weights_of_other_number_types_keep_their_value(tmp_path, weight):
+    s = kve.wcnf_storage()
+    s.add_soft_clause([1], weight)
+    s.add_soft_clause([-1], 1.2)
+    assert s.get_soft_clause(0).weight == 1.5
+    status, optimum, values, _ = run_msat(tmp_path, storage=s)
+    assert (status, optimum) == (30, 1.2) and values[0] == 1, (status, optimum, values)
+
+
+# A storage scaled by check_weights_scale keeps the digits of a weight given above 2^53 in the input's
+# units: judged against its top taken back to them, 2^53 + 1 under a top of 1e17 is refused as unscaled,
+# not made a hard clause (20 on a formula x1 and not x2 satisfy).
+def test_a_scaled_storage_judges_a_written_weight_in_the_inputs_units(tmp_path):
+    s = kve.wcnf_storage()
+    for c in ([1, 2], [-2]):
+        s.add_hard_clause(c)
+    for c, w in (([1], 10**10), ([-1], 10**10 + 0.5), ([2], 2**53 + 1)):
+        s.add_soft_clause(c, w)
+    s.set_weight_limit(1e17)
+    assert s.check_weights_scale()
+    status, _, _, log = run_msat(tmp_path, storage=s)
+    assert status == 101, log[-2000:]
+    assert "Soft clause 3 has weight 9007199254740993, above 2^53: weights that large are not exact." in log
