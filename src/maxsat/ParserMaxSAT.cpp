@@ -2,6 +2,7 @@
 // the "p cnf" and "p wcnf n m [top]" headers, "c" comments, "h" hard clauses (new format) and
 // weighted clauses. Every reading error fails the read; a weight of 0 only drops its clause.
 #include <cmath>
+#include <string>
 
 #include "core/log.hpp"
 #include "maxsat/msat_algorithm.hpp"
@@ -17,9 +18,10 @@ namespace {
 using glcs::StringBuffer;
 
 // A non-negative decimal number with an optional fraction and exponent; false without a digit.
-bool read_top(StringBuffer& in, double& value) {
+// `digits` keeps it as written.
+bool read_top(StringBuffer& in, double& value, std::string& digits) {
   in.skip_blanks();
-  std::string digits;
+  digits.clear();
   auto digit = [&]() { return in.current() >= '0' && in.current() <= '9'; };
   if (!digit()) return false;
   while (digit()) {
@@ -166,6 +168,7 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
     p.wcnf_mode = true;
     st->set_weight_limit(zr::sat::c_no_weight);
     double top = zr::sat::c_no_weight;
+    std::string top_text;  // as written: above 2^53 its double may have rounded it
     bool cnf_mode = false;
     zr::zr_vector<int> clause;
     // An empty hard clause is kept: it makes the formula unsatisfiable.
@@ -208,7 +211,7 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
           in.skip_blanks();
           if (result && !in.at_end() && !StringBuffer::is_line_break(in.current())) {
             double value = 0;
-            if (!read_top(in, value) || !token_ends(in)) {
+            if (!read_top(in, value, top_text) || !token_ends(in)) {
               ZR_LOGF(error, glcs, "parseDouble", "Parse error (parseDouble)! {1..9} Unexpected char: <%c>",
                       static_cast<char>(in.current()));
               result = false;
@@ -218,7 +221,7 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
               result = false;
             } else {
               top = value;
-              st->set_weight_limit(value);
+              st->set_weight_limit(zr::sat::weight_limit_of_top(value, top_text));
             }
           }
           skip_line(in);
@@ -241,12 +244,21 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
         const uint64_t w = read_clause(in, clause, false, error);
         if (!error && !one_clause_line(line)) error = true;
         if (!error && w != 0) {
-          if (top > static_cast<double>(w)) {
+          const double weight = static_cast<double>(w);
+          // its text only matters from 2^53 on
+          const std::string written = weight >= zr::sat::c_max_exact_weight ? std::to_string(w) : std::string();
+          // hard or soft as written: a weight and a top above 2^53 may round to one double
+          // (without a top 2^64 - 1 reads as the double 2^64, yet it is soft)
+          if (zr::sat::written_weight_below_top(weight, written, top,
+                                                top_text.empty() ? zr::sat::c_no_weight_text : top_text)) {
             // a soft clause without literals is always falsified: its weight is always paid
             zr::sat::soft_clause sc;
-            sc.weight = static_cast<double>(w);
+            sc.weight = weight;
             sc.lits = clause;
-            st->insert_soft_clause(sc);
+            if (weight >= zr::sat::c_max_exact_weight && zr::sat::written_above_exact_weights(written))
+              st->insert_soft_clause(sc, written);
+            else
+              st->insert_soft_clause(sc);
           } else {
             store_hard();
           }

@@ -30,8 +30,8 @@ namespace omsat {
 namespace {
 
 // Integers above 2^53 are not exact in the storages' double weights.
-constexpr double c_max_exact_weight = 9007199254740992.0;
-// Soft weights must sum below the hard weight marker.
+constexpr double c_max_exact_weight = zr::sat::c_max_exact_weight;
+// Soft weights sum to 2^63 - 1 at most, below the storages' hard weight marker 2^63.
 constexpr uint64_t c_max_weight_sum = (uint64_t(1) << 63) - 1;
 // A variable index may exceed the input's literal count only this far: the solver's tables
 // follow the input's size, not a number written in it.
@@ -394,11 +394,29 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
   }
 
   int softs = 0;
+  // Weights given above 2^53 are judged as they were written: 2^53 + 1 rounds to the double 2^53.
+  const auto& written = wst->get_written_weights();
+  size_t next_written = 0;
+  // The texts are in the input's units; a limit the storage scaled (check_weights_scale) is taken back to them.
+  const double limit_given = applied != 1.0 && limit_w < zr::sat::c_hard_weight ? limit_w / applied : limit_w;
+  char limit_text[64];
+  std::snprintf(limit_text, sizeof limit_text, "%.0f", limit_given);
   for (uint64_t i = 0; i < wst->get_soft_clause_count(); ++i) {
     const auto& c = wst->get_soft_clause(i);
     if (!(c.weight > 0)) continue;
     clause.clear();
     for (int l : c.lits) clause.push_back(from_dimacs(l));
+    const bool as_written = next_written < written.size() && written[next_written].index == i;
+    if (as_written) {
+      const std::string& text = written[next_written++].text;
+      if (limit_given > c_max_exact_weight && zr::sat::compare_written_numbers(text, limit_text) < 0) {
+        ZR_LOG(error, msat, "Soft clause %llu has weight %s, above 2^53: weights that large are not exact.",
+               static_cast<unsigned long long>(i + 1), text);
+        return false;
+      }
+      f.addHardClause(clause);
+      continue;
+    }
     if (limit_w > c.weight || m == 1) {
       const double scaled = scale == 1 ? c.weight : std::round(c.weight * scale);
       if (scaled > c_max_exact_weight) {
@@ -414,7 +432,7 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
       const uint64_t w = round_weight(scaled);
       if (w == 0) continue;
       if (w > c_max_weight_sum - f.sumWeights) {
-        ZR_LOG(error, msat, "Soft weights sum to 2^63 - 1 or more.");
+        ZR_LOG(error, msat, "Soft weights sum to 2^63 or more.");
         return false;
       }
       f.updateSumWeights(w);

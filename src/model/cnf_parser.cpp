@@ -226,6 +226,13 @@ bool cnf_parser::parse_cnf_data() {
   std::shared_ptr<wcnf_storage> wst;
   zr::zr_vector<int> soft_lits;
   uint64_t unreadable_weights = 0;  // weighted lines skipped for a weight that is no number or negative
+  // The header's top as written: above 2^53 its double may have rounded it (and the weights).
+  double top_value = c_no_weight;
+  std::string top_text;
+  auto token_at = [](std::string_view l, size_t from) {
+    size_t s = 0, e = 0;
+    return next_token(l, from, s, e) ? l.substr(s, e - s) : std::string_view();
+  };
 
   const std::string& text = cnf_data;
   const char* const base = text.data();
@@ -330,10 +337,17 @@ bool cnf_parser::parse_cnf_data() {
           double top = 0;
           bool bad = false;
           size_t tp = rp;
+          const std::string_view written = token_at(line, tp);
           const bool got = parse_double(top, line, tp, bad);
           pos_in_line = tp;
           // A missing, invalid or non-positive top: no weight reaches it, every weighted clause is soft.
-          wst->set_weight_limit(got && !bad && top > 0 ? top : c_no_weight);
+          if (got && !bad && top > 0) {
+            top_value = top;
+            top_text.assign(written);
+            wst->set_weight_limit(weight_limit_of_top(top, written));
+          } else {
+            wst->set_weight_limit(c_no_weight);
+          }
         }
         // Room for 4 literals per announced clause, but never more than the text can hold: a header
         // may announce any count, and memory for it would end the process before a clause is read.
@@ -372,6 +386,7 @@ bool cnf_parser::parse_cnf_data() {
     double weight = 0;
     bool bad = false;
     size_t wp = p;
+    const std::string_view weight_token = token_at(line, wp);
     const bool got = parse_double(weight, line, wp, bad);
     pos_in_line = wp;
     if (!got || bad || !(weight > 0)) {
@@ -386,11 +401,15 @@ bool cnf_parser::parse_cnf_data() {
     // A weight with neither literals nor a 0 adds nothing; "w 0" is the empty clause, whose weight
     // is always paid.
     if (soft_lits.empty() && !soft_zero_seen_) continue;
-    if (weight < wst->get_weight_limit()) {
+    // Hard or soft as written: 2^53 + 1 against a top of 2^53 + 1 ties as doubles and as text.
+    if (written_weight_below_top(weight, weight_token, top_value, top_text.empty() ? c_no_weight_text : top_text)) {
       soft_clause c;
       c.weight = weight;
       c.lits = soft_lits;
-      wst->insert_soft_clause(c);
+      if (weight >= c_max_exact_weight && written_above_exact_weights(weight_token))
+        wst->insert_soft_clause(c, weight_token);
+      else
+        wst->insert_soft_clause(c);
     } else {
       for (int l : soft_lits) storage->add_int(l);
       storage->add_int(0);
@@ -443,7 +462,13 @@ bool cnf_parser::parse_cnf_data() {
          zr::elapsed_text(elapsed).c_str());
   if (result) finished = true;
   // No variables or no clauses: nothing to solve; the caller reports the refusal, this line its reason.
-  if (result && st.is_empty())
+  // A file without a header has its counts from its lines (weight-0 lines are skipped): say so.
+  if (result && st.is_empty() && header == header_state::headerless)
+    ZR_LOG(error, core,
+           "DIMACS data holds no formula to solve: the file has no header, and its lines give %llu variables and "
+           "%llu clauses (a line of weight 0 gives none).",
+           static_cast<unsigned long long>(st.get_variable_count()), static_cast<unsigned long long>(st.get_clause_count()));
+  else if (result && st.is_empty())
     ZR_LOG(error, core,
            "DIMACS data holds no formula to solve: header counts %llu variables and %llu clauses, %llu clauses "
            "with %zd literals were read.",

@@ -20,7 +20,76 @@ void weight_text(double w, char* buf, size_t n) {
   else std::snprintf(buf, n, "%.0f", w);
   buf[42] = 0;
 }
+
+// The digits of a non-negative decimal number without leading or trailing zeros, and the power
+// of ten of its last digit: "12.50" gives "125" and -1, "0" gives "" and 0.
+bool decimal_form(std::string_view t, std::string& digits, long& exponent) {
+  size_t p = 0;
+  if (p < t.size() && t[p] == '+') ++p;
+  digits.clear();
+  exponent = 0;
+  bool any = false;
+  for (; p < t.size() && t[p] >= '0' && t[p] <= '9'; ++p, any = true) digits += t[p];
+  if (p < t.size() && t[p] == '.') {
+    for (++p; p < t.size() && t[p] >= '0' && t[p] <= '9'; ++p, any = true) {
+      digits += t[p];
+      --exponent;
+    }
+  }
+  if (!any) return false;
+  if (p < t.size() && (t[p] == 'e' || t[p] == 'E')) {
+    ++p;
+    const bool neg = p < t.size() && t[p] == '-';
+    if (p < t.size() && (t[p] == '-' || t[p] == '+')) ++p;
+    if (p == t.size()) return false;
+    long e = 0;
+    for (; p < t.size() && t[p] >= '0' && t[p] <= '9'; ++p)
+      if (e < 1000000) e = e * 10 + (t[p] - '0');
+    exponent += neg ? -e : e;
+  }
+  if (p != t.size()) return false;
+  const size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) {
+    digits.clear();
+    exponent = 0;
+    return true;
+  }
+  digits.erase(0, first);
+  while (digits.back() == '0') {
+    digits.pop_back();
+    ++exponent;
+  }
+  return true;
+}
 }  // namespace
+
+int compare_written_numbers(std::string_view a, std::string_view b) {
+  std::string da, db;
+  long ea = 0, eb = 0;
+  if (!decimal_form(a, da, ea) || !decimal_form(b, db, eb)) return 0;
+  if (da.empty() || db.empty()) return da.empty() == db.empty() ? 0 : (da.empty() ? -1 : 1);
+  // the place of the leading digit first, then the digits
+  const long la = static_cast<long>(da.size()) + ea, lb = static_cast<long>(db.size()) + eb;
+  if (la != lb) return la < lb ? -1 : 1;
+  const int c = da.compare(db);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+bool written_above_exact_weights(std::string_view text) {
+  return compare_written_numbers(text, "9007199254740992") > 0;
+}
+
+bool written_weight_below_top(double weight, std::string_view weight_text, double top, std::string_view top_text) {
+  if (weight != top || top < c_max_exact_weight) return weight < top;
+  return compare_written_numbers(weight_text, top_text) < 0;
+}
+
+double weight_limit_of_top(double top, std::string_view top_text) {
+  if (!(top >= c_max_exact_weight) || !std::isfinite(top)) return top;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.0f", top);
+  return compare_written_numbers(buf, top_text) < 0 ? std::nextafter(top, HUGE_VAL) : top;
+}
 
 // ---------------- cnf_storage ----------------
 
@@ -156,11 +225,22 @@ bool wcnf_storage::insert_soft_clause(const soft_clause& c) {
   return true;
 }
 
+bool wcnf_storage::insert_soft_clause(const soft_clause& c, std::string_view written) {
+  if (!insert_soft_clause(c)) return false;
+  written_weights.push_back({soft_clauses.size() - 1, std::string(written)});
+  return true;
+}
+
 bool wcnf_storage::merge_ptr(const std::shared_ptr<wcnf_storage>& other) {
   if (!other) return false;
   cnf_storage::merge_ptr(other);
   const auto src = other->soft_clauses;
-  for (const auto& c : src) insert_soft_clause(c);
+  const auto texts = other->written_weights;
+  size_t t = 0;
+  for (uint64_t i = 0; i < src.size(); ++i) {
+    if (t < texts.size() && texts[t].index == i) insert_soft_clause(src[i], texts[t++].text);
+    else insert_soft_clause(src[i]);
+  }
   return true;
 }
 
@@ -304,8 +384,12 @@ uint64_t wcnf_storage::save_soft_clauses(const std::shared_ptr<zr::fs::i_file>& 
   uint64_t count = 0;
   std::string line;
   char buf[64];
-  for (const auto& c : soft_clauses) {
-    if (c.weight == c_hard_weight || c.weight == c_no_weight) line = "h";
+  size_t t = 0;
+  for (uint64_t i = 0; i < soft_clauses.size(); ++i) {
+    const soft_clause& c = soft_clauses[i];
+    if (t < written_weights.size() && written_weights[t].index == i) {
+      line = written_weights[t++].text;  // the weight as it was given, not its rounded double
+    } else if (c.weight == c_hard_weight || c.weight == c_no_weight) line = "h";
     else {
       weight_text(c.weight, buf, sizeof buf);
       line = buf;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/zr_vector.hpp"
 #include "model/propagator_data.hpp"
@@ -34,6 +36,23 @@ struct soft_clause {
   double weight = 0.0;
   zr::zr_vector<int> lits;
 };
+
+// The text of c_no_weight, the top of a header without one: every weight as written is below it.
+inline constexpr const char* c_no_weight_text = "18446744073709551616";
+// Integers above 2^53 are not all doubles: 2^53 + 1 reads as 2^53 itself.
+inline constexpr double c_max_exact_weight = 9007199254740992.0;  // 2^53
+
+// Compares two non-negative decimal numbers as written ("9007199254740993", "9.007199254740993e15",
+// "12.50"): -1, 0 or 1. A text that is no such number compares as 0.
+int compare_written_numbers(std::string_view a, std::string_view b);
+// A weight as written lies above 2^53 (then its double may have rounded it back to 2^53).
+bool written_above_exact_weights(std::string_view text);
+// A weight against a top, both as written, where their doubles tie at 2^53 or above: the weight
+// is soft when it is below the top. Below 2^53 the doubles decide, as they always did.
+bool written_weight_below_top(double weight, std::string_view weight_text, double top, std::string_view top_text);
+// The storage's weight limit for a top as written: its double, or the next one up where the top
+// rounded down above 2^53 (2^53 + 1 to 2^53), so every weight below the top stays below the limit.
+double weight_limit_of_top(double top, std::string_view top_text);
 
 class cnf_storage {
  public:
@@ -142,17 +161,30 @@ class wcnf_storage : public cnf_storage {
   uint64_t get_hard_clause_count() const { return received_clause_count; }
   uint64_t get_all_clause_count() const { return get_received_clause_count(); }
   const soft_clause& get_soft_clause(uint64_t index) const;
-  void clear_soft_clauses() { zr::zr_vector<soft_clause>().swap(soft_clauses); }
+  void clear_soft_clauses() {
+    zr::zr_vector<soft_clause>().swap(soft_clauses);
+    std::vector<written_weight>().swap(written_weights);
+  }
 
   // Refuses (false) a weight that is not a positive finite number below 2^64. A clause without
   // literals is kept: it is always falsified, so its weight is a cost every assignment pays.
   bool insert_soft_clause(const soft_clause& c);
+  // The same for a weight whose text as written lies above 2^53: the text is kept beside the
+  // rounded double, so the solver judges the weight it was given.
+  bool insert_soft_clause(const soft_clause& c, std::string_view written);
+  struct written_weight {
+    uint64_t index;  // of the soft clause
+    std::string text;
+  };
+  // The soft clauses inserted with a weight as written above 2^53, in their order.
+  const std::vector<written_weight>& get_written_weights() const { return written_weights; }
   bool merge_ptr(const std::shared_ptr<wcnf_storage>& other);
 
  private:
   void reset_weights();
 
   zr::zr_vector<soft_clause> soft_clauses;
+  std::vector<written_weight> written_weights;
   double min_weight = c_no_weight;
   double max_weight = 0.0;
   double weight_limit = c_no_weight;

@@ -53,6 +53,31 @@ std::optional<soft_clause> checked_soft_clause(const char* what, const std::vect
   return c;
 }
 
+// The double of a Python integer, refused where it rounds: a weight of 2^53 + 1 held as 2^53 would be
+// solved as a weight the caller never gave.
+double exact_double(const char* what, const py::handle& weight) {
+  if (!weight) throw py::error_already_set();
+  const py::int_ w = py::reinterpret_borrow<py::int_>(weight);
+  const double d = PyLong_AsDouble(w.ptr());
+  if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+  if (!py::int_(py::float_(d)).equal(w))
+    throw py::value_error(std::string(what) + ": the weight " + py::str(w).cast<std::string>() +
+                          " is not exact as a double (it would be " + py::str(py::int_(py::float_(d))).cast<std::string>() +
+                          "); give it to wcnf_storage.add_soft_clause, which keeps its digits");
+  return d;
+}
+
+// A weight as the double a soft_clause holds: an integer (also numpy's) only where that double is exact;
+// anything else as Python's float() takes it (TypeError for what is no number).
+double weight_double(const char* what, const py::object& weight) {
+  if (!PyFloat_Check(weight.ptr()) && PyIndex_Check(weight.ptr()))
+    return exact_double(what, py::reinterpret_steal<py::object>(PyNumber_Index(weight.ptr())));
+  if (!PyNumber_Check(weight.ptr()))
+    throw py::type_error(std::string(what) + ": the weight must be a number, not " +
+                         py::str(py::type::of(weight).attr("__name__")).cast<std::string>());
+  return py::float_(weight).cast<double>();
+}
+
 // An empty list is the empty clause: it is kept (the formula turns unsatisfiable) rather than dropped.
 // A 0 inside the list ends a clause there ([1, 0, 2] is two clauses); a 0 that would leave an empty
 // clause (first, last, or after another 0) is refused: a DIMACS-style closing 0 would turn a
@@ -94,14 +119,19 @@ void bind_sat(py::module_& m) {
 
   py::class_<soft_clause>(m, "soft_clause", "One weighted clause: a weight and its literals (no terminating 0).")
       .def(py::init<>(), "A clause of weight 0.0 without literals.")
-      .def(py::init([](const std::vector<int>& lits, double weight) {
+      .def(py::init([](const std::vector<int>& lits, const py::object& weight) {
              soft_clause c;
-             c.weight = weight;
+             c.weight = weight_double("soft_clause", weight);
              c.lits = from_list(lits);
              return c;
            }),
-           py::arg("lits"), py::arg("weight"), "A clause of the given literals and weight (not checked).")
-      .def_readwrite("weight", &soft_clause::weight, "The weight.")
+           py::arg("lits"), py::arg("weight"),
+           "A clause of the given literals and weight (not checked); an integer weight its double would "
+           "round (2^53 + 1) raises ValueError.")
+      .def_property(
+          "weight", [](const soft_clause& c) { return c.weight; },
+          [](soft_clause& c, const py::object& weight) { c.weight = weight_double("soft_clause.weight", weight); },
+          "The weight; an integer its double would round (2^53 + 1) raises ValueError.")
       .def_property(
           "lits", [](const soft_clause& c) { return to_list(c.lits); },
           [](soft_clause& c, const std::vector<int>& lits) { c.lits = from_list(lits); },
@@ -252,6 +282,26 @@ void bind_sat(py::module_& m) {
           "weight or a 0 among the literals raises ValueError.")
       .def("get_received_clause_count", &wcnf_storage::get_received_clause_count,
            "The number of clauses appended so far, hard plus soft.")
+      .def(
+          "add_soft_clause",
+          // A Python integer is taken as it is: above 2^53 its double rounds (2^53 + 1 to 2^53), so
+          // the storage keeps its digits too and the solver judges the weight it was given.
+          [](wcnf_storage& s, const std::vector<int>& lits, int64_t weight) {
+            auto checked = checked_soft_clause("add_soft_clause", lits, static_cast<double>(weight));
+            if (!checked) return;
+            if (weight > 9007199254740992LL) s.insert_soft_clause(*checked, std::to_string(weight));
+            else s.insert_soft_clause(*checked);
+          },
+          // integers only: a Fraction, a Decimal or a numpy float goes to the float overload, not cut
+          py::arg("literals"), py::arg("weight").noconvert())
+      .def(
+          "add_soft_clause",
+          // an integer from 2^63 to 2^64 - 1
+          [](wcnf_storage& s, const std::vector<int>& lits, uint64_t weight) {
+            if (auto checked = checked_soft_clause("add_soft_clause", lits, static_cast<double>(weight)))
+              s.insert_soft_clause(*checked, std::to_string(weight));
+          },
+          py::arg("literals"), py::arg("weight").noconvert())
       .def(
           "add_soft_clause",
           // An empty list is a soft clause no assignment satisfies: its weight is always paid.

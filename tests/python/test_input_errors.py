@@ -100,6 +100,8 @@ EMPTY_INPUTS = [
     ("only the empty clause", "f.cnf", "p cnf 0 1\n0\n", SAT_FAMILIES),
     ("weighted header only", "f.wcnf", "p wcnf 0 0 5\n", ("msat",)),
     ("headerless empty hard clause", "f.wcnf", "h 0\n", ("msat",)),
+    # weight-0 lines are skipped: nothing is left, as in a storage without counts or clauses
+    ("headerless weights of 0 only", "f.wcnf", "0 3 0\n0 -3 0\n0 5 0\n0 1 2 0\n", ("msat",)),
     ("storage without clauses", None, None, SAT_FAMILIES),
     ("storage with counts but no clauses", None, (3, 0), SAT_FAMILIES),
 ]
@@ -125,9 +127,11 @@ def test_empty_inputs_are_refused_by_every_family(tmp_path, name, file, text, fa
     assert status == 101, log[-3000:]
     assert expected in log, log[-3000:]
     if file is not None:
-        # the reader's own line says why: the header counts, or no formula to solve
+        # the reader's own line says why: the header counts, or no formula to solve (a file without a
+        # header counts nothing of its own)
+        reason = ("the file has no header, and its lines give" if not text.startswith("p ") else "header counts")
         assert "DIMACS format parsing warning: wrong number of" in log or (
-            "{ERROR} |[core] DIMACS data holds no formula to solve: header counts" in log), log[-3000:]
+            "{ERROR} |[core] DIMACS data holds no formula to solve: " + reason in log), log[-3000:]
 
 
 # A storage filled without its counts: the SAT families take the counts as the storage's size and

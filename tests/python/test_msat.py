@@ -5,7 +5,10 @@ import glob
 import itertools
 import os
 import random
+from decimal import Decimal
+from fractions import Fraction
 
+import numpy as np
 import pytest
 
 import plivex.korvel as kve
@@ -131,6 +134,123 @@ def test_weights_from_2p52_to_2p53_cost_exactly(tmp_path, path, road):
             status, optimum, values, _ = run_msat(tmp_path / algorithm, path=path, **params)
         assert (status, optimum) == (30, best), algorithm
         assert model_cost(n, hard, soft, values) == best, algorithm
+
+
+# Weights written at and above 2^53, where a double no longer holds every integer: 2^53 + 1 rounds to
+# 2^53 itself. A soft weight is judged as written: above 2^53 it is refused, naming its text, on every
+# road (both readers, both file forms, a storage fed Python integers); a top is compared as written,
+# so a weight of 2^53 below a top of 2^53 + 1 stays soft. Oracle: hard or soft and the optimum in
+# Python integers (enumeration), the model's cost against the clauses.
+EXACT = 2**53
+WEIGHTS_AS_WRITTEN = [
+    # (id, top as written or None, hard clauses, soft clauses with their weights as written)
+    ("2^53+1 beside 2^53", None, [[1, 2]], [([1], "9007199254740993"), ([-1], "9007199254740992")]),
+    ("2^53 beside 2^53+1", None, [[1, 2]], [([1], "9007199254740992"), ([-1], "9007199254740993")]),
+    ("2^53+1 alone", None, [[-1]], [([1], "9007199254740993"), ([2], "1")]),
+    ("2^53+1 as a decimal", None, [[1, 2]], [([1], "9007199254740993.0"), ([-1], "9007199254740992")]),
+    ("2^53+1 with an exponent", None, [[1, 2]], [([1], "9.007199254740993e15"), ([-1], "9007199254740992")]),
+    ("odd 2^53+3", None, [[1, 2]], [([1], "9007199254740995"), ([-1], "1")]),
+    ("odd 2^60+1", None, [[1, 2]], [([-1], "1"), ([1], "1152921504606846977")]),
+    ("odd 2^63-1", None, [[1, 2]], [([1], "9223372036854775807"), ([-1], "1")]),
+    # the double of 2^64 - 1 is 2^64, the top of a header without one; the universal reader takes
+    # integers up to 2^63 - 1 only
+    ("odd 2^64-1", None, [[1, 2]], [([1], "18446744073709551615"), ([-1], "1")], ("false",)),
+    ("2^64-1 as a decimal", None, [[1, 2]], [([1], "1.8446744073709551615e19"), ([-1], "1")]),
+    ("top 2^53+1 over two 2^53", "9007199254740993", [], [([1], "9007199254740992"), ([-1], "9007199254740992")]),
+    ("top 2^53+1 makes 2^53+1 hard", "9007199254740993", [], [([1], "9007199254740993"), ([-1], "9007199254740992")]),
+    ("top 2^53+5 over two 2^53+4", "9007199254740997", [], [([1], "9007199254740996"), ([-1], "9007199254740996")]),
+]
+
+
+def as_written(text):
+    from fractions import Fraction
+    return Fraction(text) if "e" not in text else Fraction(text.split("e")[0]) * 10 ** int(text.split("e")[1])
+
+
+@pytest.mark.parametrize("top,hard,soft,readers", [(r[1:] + (None,))[:4] for r in WEIGHTS_AS_WRITTEN],
+                         ids=[r[0] for r in WEIGHTS_AS_WRITTEN])
+def test_weights_above_2p53_are_judged_as_written(tmp_path, top, hard, soft, readers):
+    top_value = as_written(top) if top else None
+    hard = hard + [c for c, w in soft if top_value is not None and as_written(w) >= top_value]
+    soft_kept = [(c, w) for c, w in soft if top_value is None or as_written(w) < top_value]
+    too_large = [(k + 1, w) for k, (c, w) in enumerate(soft_kept) if as_written(w) > EXACT]
+    n = max(abs(l) for c in hard + [c for c, _ in soft] for l in c)
+    exact = [(c, int(as_written(w))) for c, w in soft_kept]
+    best = brute_force(n, hard, exact)
+    roads = []
+    soft_lines = "".join(f"{w} " + " ".join(map(str, c)) + " 0\n" for c, w in soft)
+    hard_lines = "".join("h " + " ".join(map(str, c)) + " 0\n" for c in hard)
+    if top is None:  # without a top in the header every weighted line is soft
+        texts = {"h": hard_lines + soft_lines, "p": f"p wcnf {n} {len(hard) + len(soft)}\n" + hard_lines + soft_lines}
+    else:
+        texts = {"p": f"p wcnf {n} {len(soft)} {top}\n" + soft_lines}
+    # the own reader takes whole-number weights only and refuses the other forms itself
+    readers = readers or (("true", "false") if all(w.isdigit() for _, w in soft) else ("true",))
+    for form, text in texts.items():
+        path = tmp_path / f"{form}.wcnf"
+        path.write_text(text)
+        roads += [(f"{form} form, universal {u}", dict(path=path, **{"msat.univ_wcnf_parser_use": u})) for u in readers]
+    if top is None and all(w.isdigit() for _, w in soft):
+        s = kve.wcnf_storage()
+        for c in hard:
+            s.add_hard_clause(c)
+        for c, w in soft:
+            s.add_soft_clause(c, int(w))
+        s.set_variable_count(n)
+        s.set_clause_count(len(hard) + len(soft))
+        merged = kve.wcnf_storage()
+        merged.merge(s)
+        roads += [("storage of Python integers", dict(storage=s)), ("storage merged from it", dict(storage=merged))]
+        # its file keeps the weights as they were given
+        assert s.save_to_file(str(tmp_path / "saved"), kve.input_sat_format.wcnf, None)
+        assert [w for _, w in read_wcnf(tmp_path / "saved.wcnf")[2]] == [int(w) for _, w in soft]
+    for r, (road, args) in enumerate(roads):
+        for algorithm in ("0", "1", "2", "5", "6"):
+            status, optimum, values, log = run_msat(tmp_path / f"road{r}-{algorithm}", **args,
+                                                    **{"msat.msat_algorithm_type": algorithm})
+            if too_large:
+                k, w = too_large[0]
+                assert status == 101, (road, algorithm, optimum, values)
+                assert f"Soft clause {k} has weight {w}, above 2^53: weights that large are not exact." in log, road
+            else:
+                assert (status, optimum) == (30, best), (road, algorithm)
+                assert model_cost(n, hard, exact, values) == best, (road, algorithm)
+
+
+# Soft weights summing to the edge of 64 bits: 1023 units -1 of 2^53 and one unit -2 of 2^53 - 1 + d
+# beside the hard clause (1 2), optimum 2^53 - 1 + d (x1 false, x2 true). MSAT takes sums up to
+# 2^63 - 1; its preprocessor, where 2^63 - 1 is the weight a hard clause reports, sums below it.
+SUMS_AT_2P63 = [
+    # (id, d, preprocess, expected status, refusal)
+    ("2^63-1 without the preprocessor", 0, "false", 30, None),
+    ("2^63-1 with the preprocessor", 0, "true", 101,
+     "[mxpr] Invalid input: the soft weights of objective 1 sum to 2^63 - 1 or more"),
+    ("2^63 without the preprocessor", 1, "false", 101, "[msat] Soft weights sum to 2^63 or more."),
+    ("2^63 with the preprocessor", 1, "true", 101, "[msat] Soft weights sum to 2^63 or more."),
+]
+
+
+@pytest.mark.parametrize("d,preprocess,expected,refusal", [r[1:] for r in SUMS_AT_2P63], ids=[r[0] for r in SUMS_AT_2P63])
+def test_soft_weight_sums_at_2p63(tmp_path, d, preprocess, expected, refusal):
+    hard = [[1, 2]]
+    soft = [([-1], 2**53)] * 1023 + [([-2], 2**53 - 1 + d)]
+    assert sum(w for _, w in soft) == 2**63 - 1 + d
+    best = 2**53 - 1 + d  # breaking the 1023 units instead costs 1023 * 2^53
+    path = tmp_path / "sum.wcnf"
+    path.write_text("h 1 2 0\n" + "".join(f"{w} {c[0]} 0\n" for c, w in soft))
+    s = kve.wcnf_storage()
+    s.add_hard_clause(hard[0])
+    for c, w in soft:
+        s.add_soft_clause(c, w)
+    for road, args in (("file", dict(path=path)), ("storage", dict(storage=s))):
+        for algorithm in ("0", "1", "2", "5", "6"):
+            status, optimum, values, log = run_msat(tmp_path / f"{road}{algorithm}", **args, **{
+                "msat.msat_algorithm_type": algorithm, "msat.preprocess_use": preprocess})
+            assert status == expected, (road, algorithm, log[-2000:])
+            if refusal:
+                assert refusal in log, (road, algorithm)
+            else:
+                assert optimum == best and model_cost(2, hard, soft, values) == best, (road, algorithm)
 
 
 def test_shared_files(tmp_path):
@@ -571,3 +691,51 @@ def test_limit_holds_while_the_bound_is_encoded_on_cdst_units(tmp_path, preproce
     spent = time.perf_counter() - start
     assert status in (10, 30) and model_cost(n, hard, soft, values) == optimum
     assert spent < 1.6, spent
+
+
+# A soft_clause holds its weight as a double: an integer that double would round (2^53 + 1 to 2^53) is
+# refused where it is given, not solved as a weight the caller never wrote; one it holds exactly is kept.
+@pytest.mark.parametrize("weight", [2**53 + 1, 2**60 + 1, 2**63 - 1, 2**64 + 1, np.int64(2**53 + 1)],
+                         ids=["2^53+1", "2^60+1", "2^63-1", "2^64+1", "numpy 2^53+1"])
+def test_a_soft_clause_refuses_an_integer_its_double_rounds(weight):
+    with pytest.raises(ValueError, match=f"the weight {weight} is not exact as a double"):
+        kve.soft_clause([1], weight)
+    c = kve.soft_clause([1], 1.0)
+    with pytest.raises(ValueError, match=f"the weight {weight} is not exact as a double"):
+        c.weight = weight
+    assert c.weight == 1.0
+    exact = float(weight)  # the nearest double, itself an integer it holds exactly
+    assert kve.soft_clause([1], int(exact)).weight == exact
+    c.weight = int(exact)
+    assert c.weight == exact
+    with pytest.raises(TypeError, match="the weight must be a number, not str"):
+        c.weight = "1.5"
+
+
+# Numbers of other types given to add_soft_clause: a Fraction, a Decimal or a numpy float is the float it
+# is, not cut to an integer (1.5 held as 1 answered the optimum 1 with a model costing 1.5).
+@pytest.mark.parametrize("weight", [np.float32(1.5), Fraction(3, 2), Decimal("1.5"), np.float64(1.5)],
+                         ids=["numpy float32", "Fraction", "Decimal", "numpy float64"])
+def test_soft_weights_of_other_number_types_keep_their_value(tmp_path, weight):
+    s = kve.wcnf_storage()
+    s.add_soft_clause([1], weight)
+    s.add_soft_clause([-1], 1.2)
+    assert s.get_soft_clause(0).weight == 1.5
+    status, optimum, values, _ = run_msat(tmp_path, storage=s)
+    assert (status, optimum) == (30, 1.2) and values[0] == 1, (status, optimum, values)
+
+
+# A storage scaled by check_weights_scale keeps the digits of a weight given above 2^53 in the input's
+# units: judged against its top taken back to them, 2^53 + 1 under a top of 1e17 is refused as unscaled,
+# not made a hard clause (20 on a formula x1 and not x2 satisfy).
+def test_a_scaled_storage_judges_a_written_weight_in_the_inputs_units(tmp_path):
+    s = kve.wcnf_storage()
+    for c in ([1, 2], [-2]):
+        s.add_hard_clause(c)
+    for c, w in (([1], 10**10), ([-1], 10**10 + 0.5), ([2], 2**53 + 1)):
+        s.add_soft_clause(c, w)
+    s.set_weight_limit(1e17)
+    assert s.check_weights_scale()
+    status, _, _, log = run_msat(tmp_path, storage=s)
+    assert status == 101, log[-2000:]
+    assert "Soft clause 3 has weight 9007199254740993, above 2^53: weights that large are not exact." in log

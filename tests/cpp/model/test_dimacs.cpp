@@ -398,14 +398,25 @@ TEST(dimacs, empty_storage_is_refused_with_its_reason) {
     ASSERT_EQ(logged.errors.size(), 1u);
     EXPECT_EQ(logged.errors[0], reason);
   }
-  for (const auto& [text, ext] : std::vector<std::pair<const char*, const char*>>{
-           {"p cnf 0 1\n0\n", "cnf"}, {"p wcnf 0 0 5\n", "wcnf"}, {"h 0\n", "wcnf"}, {"p wcnf 0 1 5\n5 0\n", "wcnf"}}) {
-    SCOPED_TRACE(text);
+  // a file without a header counts what its lines give: no header counts to name
+  const char* counted = "DIMACS data holds no formula to solve: header counts ";
+  const char* headerless = "DIMACS data holds no formula to solve: the file has no header, and its lines give ";
+  struct row {
+    const char* text;
+    const char* ext;
+    const char* reason;
+  };
+  for (const row& c : std::vector<row>{{"p cnf 0 1\n0\n", "cnf", counted},
+                                       {"p wcnf 0 0 5\n", "wcnf", counted},
+                                       {"h 0\n", "wcnf", headerless},
+                                       {"0 3 0\n0 1 2 0\n", "wcnf", headerless},
+                                       {"p wcnf 0 1 5\n5 0\n", "wcnf", counted}}) {
+    SCOPED_TRACE(c.text);
     warnings logged;
-    parse_result r = parse_text(text, ext);
+    parse_result r = parse_text(c.text, c.ext);
     EXPECT_FALSE(r.ok);
     ASSERT_EQ(logged.errors.size(), 1u);
-    EXPECT_EQ(logged.errors[0].rfind("DIMACS data holds no formula to solve: header counts ", 0), 0u) << logged.errors[0];
+    EXPECT_EQ(logged.errors[0].rfind(c.reason, 0), 0u) << logged.errors[0];
   }
   // one soft clause is not empty, nor is one empty clause (hard or plain) over declared variables
   EXPECT_TRUE(parse_text("p wcnf 1 1 5\n3 1 0\n", "wcnf").ok);

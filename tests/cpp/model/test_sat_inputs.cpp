@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "model/basis_iteration.hpp"
 #include "model/cnf_storage.hpp"
@@ -104,6 +106,41 @@ TEST(cnf_storage, weight_scaling_table) {
     for (size_t i = 0; i < c.scaled.size(); ++i)
       EXPECT_NEAR(w.get_soft_clause(i).weight, c.scaled[i], 1e-9 * c.scaled[i]) << c.weights[0] << " " << i;
   }
+}
+
+// Weights compared as written, where their doubles tie: hand values on both sides of 2^53.
+TEST(cnf_storage, weights_compare_as_written) {
+  struct row {
+    const char* a;
+    const char* b;
+    int order;
+  };
+  for (const row& c : std::vector<row>{{"9007199254740993", "9007199254740992", 1},
+                                       {"9007199254740992", "9007199254740993", -1},
+                                       {"9.007199254740993e15", "9007199254740993", 0},
+                                       {"9007199254740993.0", "+9007199254740993", 0},
+                                       {"9007199254740992.5", "9007199254740992", 1},
+                                       {"900719925474099.25e1", "9007199254740992.5", 0},
+                                       {"0012.50", "12.5", 0},
+                                       {"0.1", "1e-1", 0},
+                                       {"99", "100", -1},
+                                       {"1e400", "9223372036854775807", 1},
+                                       {"0", "0.000", 0},
+                                       {"0", "1e-300", -1}}) {
+    SCOPED_TRACE(std::string(c.a) + " against " + c.b);
+    EXPECT_EQ(compare_written_numbers(c.a, c.b), c.order);
+    EXPECT_EQ(compare_written_numbers(c.b, c.a), -c.order);
+  }
+  EXPECT_TRUE(written_above_exact_weights("9007199254740993"));
+  EXPECT_TRUE(written_above_exact_weights("9.0071992547409921e15"));
+  EXPECT_FALSE(written_above_exact_weights("9007199254740992.0"));
+  // a top of 2^53 + 1 reads as the double 2^53: the limit is the next double, and 2^53 stays below it
+  EXPECT_EQ(weight_limit_of_top(9007199254740992.0, "9007199254740993"), 9007199254740994.0);
+  EXPECT_EQ(weight_limit_of_top(9007199254740992.0, "9007199254740992"), 9007199254740992.0);
+  EXPECT_EQ(weight_limit_of_top(9007199254740996.0, "9007199254740995"), 9007199254740996.0);
+  EXPECT_TRUE(written_weight_below_top(9007199254740992.0, "9007199254740992", 9007199254740992.0, "9007199254740993"));
+  EXPECT_FALSE(written_weight_below_top(9007199254740992.0, "9007199254740993", 9007199254740992.0, "9007199254740993"));
+  EXPECT_FALSE(written_weight_below_top(5.0, "5", 5.0, "5"));
 }
 
 TEST(input_data, loading_and_solution_values) {
