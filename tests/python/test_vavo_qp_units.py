@@ -469,6 +469,20 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # Pairs, maximised, 9 columns, without regularisation (the optimum by its multipliers, in fractions): the start's
 # vertex lay 177 (5.5e-8 of its side) off an active row of 1.75e9, every step kept it there, and the final stage,
 # putting the point on its active rows, carried a row outside the working set 0.0145 past its side (101).
+# Without regularisation (12 columns, pairs, maximised, Q exactly semidefinite; in both settings, the optimum by
+# its multipliers): the vertex solved once from its sides left its own rows off beyond the check's allowance, so
+# its pass of a bound by 7e-5 went unseen, and the point was claimed optimal 2.5e-6 below the optimum. Its
+# counterpart (34 columns, pairs, maximised, the planted point exact in the file): the refined vertex passes a bound
+# by 6e-5 where the objective falls by less than its tolerance toward it; entered, the pass led the loop to a
+# refusal (101).
+VERTEX_HIDES_BOUND_PASS = {
+    "x": "1/8 -2000000000 -1 2000000000 -2 3/8 1 -9000000047/36000000000 5399999999999993/2700000 "
+         "60000001/80000000 -9/8 -2000000000",
+    "y": "0 445237240174823/86016000000000000 -3161049283068649159/2488320000000000000000 "
+         "150125542436464379/1474560000000000000000 0 -14923093805653/245760000000000000 0 0 "
+         "-481/7200000000000000 80173828124519/64800000000000000 186676034310689/12288000000000000",
+    "z": "13113049902037568071/66355200000000 1250 0 0 16588643011331547829601467/331776000000000 "
+         "931081107425459/384000000 0 0 0 0 0 1087111759825177/688128000000"}
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -560,7 +574,13 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                    ("qp-planted-pairs-start-off-an-active-row-reg0-9col-max.mps",
                     {"x": "3/2 -2000000000 3/2 1/2 -3/8 -13/8 -15/8 15/8 1",
                      "y": "0 -175/8589934592 0 25/262144 0 0 175/524288 25/134217728 150",
-                     "z": "0 50 0 838860799/8388608 0 1048575999/8388608 150 0 0"}, UNREGULARISED)]
+                     "z": "0 50 0 838860799/8388608 0 1048575999/8388608 150 0 0"}, UNREGULARISED),
+                   ("qp-planted-pairs-vertex-solved-once-hides-bound-pass-12col-max.mps",
+                    VERTEX_HIDES_BOUND_PASS, {}),
+                   ("qp-planted-pairs-vertex-solved-once-hides-bound-pass-12col-max.mps",
+                    VERTEX_HIDES_BOUND_PASS, UNREGULARISED),
+                   ("qp-planted-pairs-refined-vertex-pass-within-objective-tolerance-reg0-34col-max.mps",
+                    Fraction(-39391776833055795095, 2147483648), UNREGULARISED)]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])
@@ -584,8 +604,11 @@ def test_planted_qps_whose_file_rounds_end_at_the_planted_optimum(name, optimum,
 # the file holds it exactly, else the generator's (its costs rounded, a Hessian of 1e-6). At the planted
 # optimum of the 22-column file the working set's multipliers break a sign by 0.021 and those fitted afresh
 # leave a free column's 0.083 unbalanced: no certificate either way (now the solve of the rows as written
-# ends at the optimum: its 19-column reduction is held to it above). The QP may be refused (101), never
-# claimed at a worse point.
+# ends at the optimum: its 19-column reduction is held to it above). Without regularisation (33 columns, pairs,
+# Q exactly semidefinite, the planted point exact in the file): the vertex solved once from its sides left its own
+# rows off beside rows of 1e9 and hid a pass of a row by 1.3, and the point was claimed optimal 1.4e-4 above the
+# optimum; the refined vertex, 1.7e11 below the point, puts its pass in the working set. The QP may be refused
+# (101), never claimed at a worse point.
 UNBALANCED_PLANTED = [
     ("qp-planted-pairs-regularised-first-point-24col.mps",
      {"x": "13/8 -13/8 -2000000000 7/8 -5/8 15/8 -9/8 -7/4 1/8 0 11/8 -3/4 -5/8 -5/8 1/4 -15/8 -5/4 1/8 "
@@ -602,12 +625,20 @@ UNBALANCED_PLANTED = [
       "y": "100000 200000 0 0 0 0 0 0 -50000 100000 -150000 -100000 0 0 0 75000 100000 50000 -75000 0 "
            "-100000",
       "z": "75000 0 0 0 0 0 -100000 0 -75000 -50000 75000 -25000 125000 0 50000 -100000 0 0 0 -25000 0 0"}),
+    ("qp-planted-pairs-vertex-solved-once-hides-row-pass-reg0-33col.mps",
+     {"x": "5/8 1000000000 3/8 0 7/8 2000000000 -1/8 7/8 -9/8 7/8 3/8 7/4 3/4 3/4 -2 15/8 2000000000 -1 5/8 "
+           "-7/8 1000000000 -9/8 -1 -1/2 -1/2 0 -1/4 1000000000 -5/8 -5/4 -3/8 0 3/8",
+      "y": "0 0 -125/512 0 0 0 375/65536 0 -125/1073741824 0 0 0 -875/8192 -875/32768 375/131072 250 0 "
+           "-375/128 0 0 0 0 0 0 125/33554432 500 0 0",
+      "z": "0 -1250 2000 -2000 -250 -250 0 0 0 750 0 -500 -250 2000 0 1000 -1750 -250 -1000 0 -1250 -500 0 0 "
+           "1750 500 0 -750 0 0 0 0 0"}, UNREGULARISED),
 ]
 
 
-@pytest.mark.parametrize("name, point", UNBALANCED_PLANTED, ids=[c[0] for c in UNBALANCED_PLANTED])
-def test_planted_qps_are_not_claimed_optimal_at_a_worse_point(name, point, tmp_path):
-    status, storage, x, _ = solve(tmp_path, os.path.join(REPRO, name), **{"vavo.time_limit": "20"})
+@pytest.mark.parametrize("name, point, settings", [(*c, {})[:3] for c in UNBALANCED_PLANTED],
+                         ids=[c[0] for c in UNBALANCED_PLANTED])
+def test_planted_qps_are_not_claimed_optimal_at_a_worse_point(name, point, settings, tmp_path):
+    status, storage, x, _ = solve(tmp_path, os.path.join(REPRO, name), **{"vavo.time_limit": "20", **settings})
     optimum = point
     if isinstance(point, dict):
         optimum = ExactModel(storage).assert_multipliers(*([Fraction(v) for v in point[key].split()] for key in "xyz"))

@@ -219,10 +219,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         if (largest) (*largest)[i] = std::max((*largest)[i], std::fabs(a.entries[k] * x[j]));
       }
   };
-  // The tolerance of the real objective at the point (objective_tolerance of its size).
-  auto point_objective_tolerance = [&]() {
+  // Twice the real objective at x, in compensated arithmetic.
+  auto twice_objective = [&](const std::vector<double>& x) {
     const MatrixBase& q = inst.hessian.given;
-    const std::vector<double>& x = runtime.primal.values;
     HgCDouble twice = 0.0;
     for (int j = 0; j < n; j++) {
       HgCDouble g = real_cost.values[j];
@@ -233,8 +232,10 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         }
       twice += (g + real_cost.values[j]) * x[j];
     }
-    return objective_tolerance(static_cast<double>(twice));
+    return static_cast<double>(twice);
   };
+  // The tolerance of the real objective at the point (objective_tolerance of its size).
+  auto point_objective_tolerance = [&]() { return objective_tolerance(twice_objective(runtime.primal.values)); };
 
   // d'Qd of the real Q (the regularisation taken off the diagonal) over the components of d that are
   // not round-off themselves (below kDirectionNoise of its largest), with the sum of its terms'
@@ -1411,54 +1412,92 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         // vertex, solved from its sides, passes a row outside it by 13.6, and the point was claimed optimal
         // 0.64% above the optimum. A bound or row that the vertex passes by more than the check allows,
         // where the loop's point keeps it, joins the working set.
+        // Where the vertex as solved leaves its own rows off (below) while it passes something, and no
+        // regularisation is applied, it is refined by its rows' residuals in compensated arithmetic and looked at
+        // again: beside rows of 1e9 a vertex solved once left its rows off, its pass of a row by 1.3 went unseen,
+        // and the point was claimed optimal 1.4e-4 above the optimum (a bound passed by 7e-5: 2.9e-6 below a
+        // maximum). The refined vertex's pass joins only where it matters to the objective: the objective being
+        // convex, the place on the way from the point to the vertex that meets the passed side lies at least t
+        // times the vertex's fall below the point (t the share of the way), and that must exceed the objective's
+        // tolerance. Elsewhere the pass shows no point better by more than the tolerance, and such passes entered
+        // (rows 6845 past at t 0.008, 355712 past at t 3.5e-5, passes of 1e-11 with no fall) led the loop to refuse
+        // QPs whose point it had right.
         if (passed == -1 && n == basis.active_count()) {
-          const QpVector vertex = basis.recomputex(inst);
-          double farthest_share = 0.0;
-          for (int j = 0; j < n; j++) {
-            const BasisStatus s = basis.status_of[m + j];
-            if (s == BasisStatus::ActiveAtLowerBound || s == BasisStatus::ActiveAtUpperBound) continue;
-            const double x = vertex.values[j];
-            const bool below = x < inst.variable_lower[j];
-            const double bound = below ? inst.variable_lower[j] : inst.variable_upper[j];
-            const double allowed = settings.primal_feasibility_tolerance + zr::lp::term_rounding(std::fabs(bound));
-            const double beyond = below ? bound - x : x - bound;
-            const double now = below ? bound - runtime.primal.values[j] : runtime.primal.values[j] - bound;
-            const double share = beyond / std::max(1.0, std::fabs(bound));
-            if (beyond > allowed && now <= allowed && share > farthest_share) {
-              passed = m + j;
-              passed_lower = below;
-              farthest_share = share;
+          QpVector vertex = basis.recomputex(inst);
+          for (int look = 0; look < 2; look++) {
+            double pass_beyond = 0.0, pass_now = 0.0;
+            passed = -1;
+            double farthest_share = 0.0;
+            for (int j = 0; j < n; j++) {
+              const BasisStatus s = basis.status_of[m + j];
+              if (s == BasisStatus::ActiveAtLowerBound || s == BasisStatus::ActiveAtUpperBound) continue;
+              const double x = vertex.values[j];
+              const bool below = x < inst.variable_lower[j];
+              const double bound = below ? inst.variable_lower[j] : inst.variable_upper[j];
+              const double allowed = settings.primal_feasibility_tolerance + zr::lp::term_rounding(std::fabs(bound));
+              const double beyond = below ? bound - x : x - bound;
+              const double now = below ? bound - runtime.primal.values[j] : runtime.primal.values[j] - bound;
+              const double share = beyond / std::max(1.0, std::fabs(bound));
+              if (beyond > allowed && now <= allowed && share > farthest_share) {
+                passed = m + j;
+                passed_lower = below;
+                farthest_share = share;
+                pass_beyond = beyond;
+                pass_now = now;
+              }
             }
-          }
-          std::vector<HgCDouble> at_vertex;
-          std::vector<double> vertex_largest;
-          row_sums(vertex.values, at_vertex, &vertex_largest);
-          for (int i = 0; i < m; i++) {
-            bool below = false;
-            double side = 0.0;
-            const double beyond = past_side(i, static_cast<double>(at_vertex[i]), below, side);
-            if (!(beyond > 0.0)) continue;
-            const double allowed = inst.in_row_units(i, settings.primal_feasibility_tolerance) +
-                                   zr::lp::term_rounding(std::max({std::fabs(side), vertex_largest[i], largest[i]}));
-            const double now = below ? side - static_cast<double>(sum[i]) : static_cast<double>(sum[i]) - side;
-            const double share = beyond / std::max({inst.in_row_units(i, 1.0), std::fabs(side), vertex_largest[i]});
-            if (beyond > allowed && now <= allowed && share > farthest_share) {
-              passed = i;
-              passed_lower = below;
-              farthest_share = share;
+            std::vector<HgCDouble> at_vertex;
+            std::vector<double> vertex_largest;
+            row_sums(vertex.values, at_vertex, &vertex_largest);
+            for (int i = 0; i < m; i++) {
+              bool below = false;
+              double side = 0.0;
+              const double beyond = past_side(i, static_cast<double>(at_vertex[i]), below, side);
+              if (!(beyond > 0.0)) continue;
+              const double allowed = inst.in_row_units(i, settings.primal_feasibility_tolerance) +
+                                     zr::lp::term_rounding(std::max({std::fabs(side), vertex_largest[i], largest[i]}));
+              const double now = below ? side - static_cast<double>(sum[i]) : static_cast<double>(sum[i]) - side;
+              const double share = beyond / std::max({inst.in_row_units(i, 1.0), std::fabs(side), vertex_largest[i]});
+              if (beyond > allowed && now <= allowed && share > farthest_share) {
+                passed = i;
+                passed_lower = below;
+                farthest_share = share;
+                pass_beyond = beyond;
+                pass_now = now;
+              }
             }
-          }
-          // Only a vertex the solve puts on its own active rows: where it leaves one off beyond the same
-          // allowance, its passes are the solve's error (65 columns, pairs: a bound passed by 2.9e-6 led the
-          // loop to "failed due to degeneracy" on a QP it solved).
-          for (int c : basis.active_constraints) {
-            if (c >= m || passed == -1) continue;
-            const double side = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c]
-                                                                                        : inst.constraint_upper[c];
-            const double off = std::fabs(static_cast<double>(HgCDouble(side) - at_vertex[c]));
-            if (off > inst.in_row_units(c, settings.primal_feasibility_tolerance) +
-                          zr::lp::term_rounding(std::max(std::fabs(side), vertex_largest[c])))
-              passed = -1;
+            // Only a vertex the solve puts on its own active rows: where it leaves one off beyond the same
+            // allowance, its passes are the solve's error (65 columns, pairs: a bound passed by 2.9e-6 led the
+            // loop to "failed due to degeneracy" on a QP it solved).
+            bool rows_off = false;
+            for (int c : basis.active_constraints) {
+              if (c >= m || passed == -1) continue;
+              const double side = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c]
+                                                                                          : inst.constraint_upper[c];
+              const double off = std::fabs(static_cast<double>(HgCDouble(side) - at_vertex[c]));
+              if (off > inst.in_row_units(c, settings.primal_feasibility_tolerance) +
+                            zr::lp::term_rounding(std::max(std::fabs(side), vertex_largest[c])))
+                rows_off = true;
+            }
+            if (rows_off) passed = -1;
+            if (look == 1 && passed != -1) {
+              const double t = std::max(0.0, -pass_now) / (std::max(0.0, -pass_now) + pass_beyond);
+              const double fall = 0.5 * (twice_objective(runtime.primal.values) - twice_objective(vertex.values));
+              if (!(t * fall > point_objective_tolerance())) passed = -1;
+            }
+            if (look == 1 || !rows_off || settings.applied_regularization != 0) break;
+            for (int refine = 0; refine < 3; refine++) {
+              std::vector<HgCDouble> at_sides;
+              row_sums(vertex.values, at_sides, nullptr);
+              std::vector<double> residual(m, 0.0);
+              for (int c : basis.active_constraints) {
+                if (c >= m) continue;
+                const double side = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c]
+                                                                                            : inst.constraint_upper[c];
+                residual[c] = static_cast<double>(HgCDouble(side) - at_sides[c]);
+              }
+              basis.correct_to_active(inst, vertex, runtime.row_activity, &residual, true);
+            }
           }
         }
         int entered = passed == -1 ? 0 : enter(passed, passed_lower, true);
