@@ -236,7 +236,21 @@ uint8_t MaxSAT::search_cdst_sat_solver(const std::shared_ptr<cdst::cd_solver>& s
   // handed over only to a call that runs: an assumption past the unit's variables enlarges its
   // tables (2 million warm values past them took 0.37 s after a spent limit)
   return within_run_limit(*solver, run_time_left(), [&] {
-    for (Lit l : assumptions) solver->assume(to_dimacs(l));
+    // the hand-over looks at the clock as it goes (2 million past 400,000 variables took 0.6 s) and
+    // takes its share of the time left: the search gets what remains, and a call the limit stops
+    // leaves no assumption behind for the next
+    double left = 1;
+    for (size_t k = 0; k < assumptions.size() && left > 0; ++k) {
+      solver->assume(to_dimacs(assumptions[k]));
+      if ((k & 4095) == 4095) left = run_time_left();
+    }
+    if (left > 0) left = run_time_left();
+    if (left <= 0) {
+      solver->reset_assumptions();
+      ZR_LOG(info, msat, "The global time limit is reached: no further SAT call.");
+      return uint8_t{102};
+    }
+    if (left < solver->get_search_time_limit()) solver->set_search_time_limit(left);
     return static_cast<uint8_t>(solver->solve());
   });
 }
