@@ -89,14 +89,9 @@ void MaxSAT_Partition::split(int mode, int graphType) {
 std::vector<double> MaxSAT_Partition::variable_weights() const {
   const MaxSATFormula& f = *maxsatFormula;
   std::vector<double> w(f.nVars, 0.0);
-  // past the run's limit the weights are left unfinished: the builder makes no graph then
-  for (uint64_t v = 0; v < f.nVars; ++v) {
-    if (load_out_of_time(v)) return w;
+  for (uint64_t v = 0; v < f.nVars; ++v)
     if (is_free(static_cast<int>(v))) w[v] = 1.0;
-  }
-  for (size_t i = 0; i < f.softClauses.size(); ++i) {
-    if (load_out_of_time(i)) return w;
-    const Soft& s = f.softClauses[i];
+  for (const Soft& s : f.softClauses) {
     const int k = unassignedLiterals(s.clause);
     if (k <= 0) continue;
     for (Lit l : s.clause)
@@ -110,21 +105,16 @@ std::shared_ptr<Graph> MaxSAT_Partition::buildVIGGraph(bool weighted) {
   // Past the run's limit the graph is left half-built and kept, as the resolution graph is, and
   // split makes no partition. Its passes took 3.3 s on 400,000 variables, 2.4 million clauses.
   int nodes = 0;
-  for (uint64_t v = 0; v < f.nVars; ++v) {
-    if (load_out_of_time(v)) return nullptr;
-    varMap[v] = is_free(static_cast<int>(v)) ? nodes++ : -1;
-  }
+  for (uint64_t v = 0; v < f.nVars; ++v) varMap[v] = is_free(static_cast<int>(v)) ? nodes++ : -1;
   const std::vector<double> w = variable_weights();
-  if (run_time_left() <= 0) return nullptr;
   std::fill(softMap.begin(), softMap.end(), -1);
   std::fill(hardMap.begin(), hardMap.end(), -1);
   auto g = std::make_shared<Graph>(nodes);
   int64_t edges = 0;
   std::vector<int> open;
-  // a long clause makes k (k - 1) / 2 edges: the clock is also read every 4,096 edges
   auto add_clause = [&](const zr::zr_vector<Lit>& c) {
     const int k = unassignedLiterals(c);
-    if (k <= 0) return true;
+    if (k <= 0) return;
     const double factor = weighted && k > 1 ? 2.0 / (static_cast<double>(k) * (k - 1)) : 1.0;
     open.clear();
     for (Lit l : c)
@@ -135,16 +125,17 @@ std::shared_ptr<Graph> MaxSAT_Partition::buildVIGGraph(bool weighted) {
         const double om = w[static_cast<size_t>(x)] * w[static_cast<size_t>(y)] * factor;
         g->addEdge(varMap[static_cast<size_t>(x)], varMap[static_cast<size_t>(y)], om);
         g->addEdge(varMap[static_cast<size_t>(y)], varMap[static_cast<size_t>(x)], om);
-        if ((++edges & 4095) == 0 && run_time_left() <= 0) return false;
+        ++edges;
       }
-    return true;
   };
   for (size_t i = 0; i < f.hardClauses.size(); ++i) {
-    if (load_out_of_time(i) || !add_clause(f.hardClauses[i].clause)) return g;
+    if (load_out_of_time(i)) return g;
+    add_clause(f.hardClauses[i].clause);
     if (edge_limit(edges, "buildVIGGraph", 486)) return nullptr;
   }
   for (size_t i = 0; i < f.softClauses.size(); ++i) {
-    if (load_out_of_time(i) || !add_clause(f.softClauses[i].clause)) return g;
+    if (load_out_of_time(i)) return g;
+    add_clause(f.softClauses[i].clause);
     if (edge_limit(edges, "buildVIGGraph", 526)) return nullptr;
   }
   g->mergeDuplicatedEdges([this] { return run_time_left() <= 0; });
@@ -156,21 +147,11 @@ std::shared_ptr<Graph> MaxSAT_Partition::buildCVIGGraph(bool) {
   // past the run's limit as the variable graph (its passes took 4.0 s on 400,000 variables and
   // 2.4 million clauses)
   int nv = 0;
-  for (uint64_t v = 0; v < f.nVars; ++v) {
-    if (load_out_of_time(v)) return nullptr;
-    varMap[v] = is_free(static_cast<int>(v)) ? nv++ : -1;
-  }
+  for (uint64_t v = 0; v < f.nVars; ++v) varMap[v] = is_free(static_cast<int>(v)) ? nv++ : -1;
   const std::vector<double> w = variable_weights();
-  if (run_time_left() <= 0) return nullptr;
   int next = nv;
-  for (size_t i = 0; i < f.softClauses.size(); ++i) {
-    if (load_out_of_time(i)) return nullptr;
-    softMap[i] = unassignedLiterals(f.softClauses[i].clause) > 0 ? next++ : -1;
-  }
-  for (size_t i = 0; i < f.hardClauses.size(); ++i) {
-    if (load_out_of_time(i)) return nullptr;
-    hardMap[i] = unassignedLiterals(f.hardClauses[i].clause) > 0 ? next++ : -1;
-  }
+  for (size_t i = 0; i < f.softClauses.size(); ++i) softMap[i] = unassignedLiterals(f.softClauses[i].clause) > 0 ? next++ : -1;
+  for (size_t i = 0; i < f.hardClauses.size(); ++i) hardMap[i] = unassignedLiterals(f.hardClauses[i].clause) > 0 ? next++ : -1;
   auto g = std::make_shared<Graph>(next);
   int64_t edges = 0;
   auto add_clause = [&](const zr::zr_vector<Lit>& c, int node) {
@@ -180,20 +161,19 @@ std::shared_ptr<Graph> MaxSAT_Partition::buildCVIGGraph(bool) {
       const double om = w[static_cast<size_t>(var(l))] / k;
       g->addEdge(varMap[static_cast<size_t>(var(l))], node, om);
       g->addEdge(node, varMap[static_cast<size_t>(var(l))], om);
-      if ((++edges & 4095) == 0 && run_time_left() <= 0) return false;
+      ++edges;
     }
-    return true;
   };
   for (size_t i = 0; i < f.hardClauses.size(); ++i) {
     if (load_out_of_time(i)) return g;
     if (hardMap[i] < 0) continue;
-    if (!add_clause(f.hardClauses[i].clause, hardMap[i])) return g;
+    add_clause(f.hardClauses[i].clause, hardMap[i]);
     if (edge_limit(edges, "buildCVIGGraph", 626)) return nullptr;
   }
   for (size_t i = 0; i < f.softClauses.size(); ++i) {
     if (load_out_of_time(i)) return g;
     if (softMap[i] < 0) continue;
-    if (!add_clause(f.softClauses[i].clause, softMap[i])) return g;
+    add_clause(f.softClauses[i].clause, softMap[i]);
     if (edge_limit(edges, "buildCVIGGraph", 657)) return nullptr;
   }
   g->mergeDuplicatedEdges([this] { return run_time_left() <= 0; });
