@@ -397,8 +397,8 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
   // Weights given above 2^53 are judged as they were written: 2^53 + 1 rounds to the double 2^53.
   const auto& written = wst->get_written_weights();
   size_t next_written = 0;
-  // The texts are in the input's units; a limit the storage scaled (check_weights_scale) is taken back to them.
-  const double limit_given = applied != 1.0 && limit_w < zr::sat::c_hard_weight ? limit_w / applied : limit_w;
+  // The texts are in the input's units: judged against the top as it was set, not as check_weights_scale scaled it.
+  const double limit_given = wst->get_given_weight_limit();
   char limit_text[64];
   std::snprintf(limit_text, sizeof limit_text, "%.0f", limit_given);
   for (uint64_t i = 0; i < wst->get_soft_clause_count(); ++i) {

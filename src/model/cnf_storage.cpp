@@ -164,7 +164,7 @@ wcnf_storage::wcnf_storage(const cnf_storage& source) {
 }
 
 void wcnf_storage::reset_weights() {
-  weight_limit = c_no_weight;
+  weight_limit = given_weight_limit = c_no_weight;
   weight_scale_level = 6;
   fractional_mode = false;
   min_weight = c_no_weight;

@@ -150,7 +150,9 @@ class wcnf_storage : public cnf_storage {
   double get_min_weight() const { return min_weight; }
   double get_max_weight() const { return max_weight; }
   double get_weight_limit() const { return weight_limit; }
-  void set_weight_limit(double w) { weight_limit = w; }
+  void set_weight_limit(double w) { weight_limit = given_weight_limit = w; }
+  // The top as it was set, in the input's units: check_weights_scale scales weight_limit only.
+  double get_given_weight_limit() const { return given_weight_limit; }
   bool get_fractional_mode() const { return fractional_mode; }
   int get_weight_scale_level() const { return weight_scale_level; }
   // What check_weights_scale did to the weights: their product with every factor applied, and
@@ -188,6 +190,7 @@ class wcnf_storage : public cnf_storage {
   double min_weight = c_no_weight;
   double max_weight = 0.0;
   double weight_limit = c_no_weight;
+  double given_weight_limit = c_no_weight;
   int weight_scale_level = 6;
   bool fractional_mode = false;
   double weight_scale_factor = 1.0;

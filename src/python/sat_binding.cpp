@@ -70,8 +70,11 @@ double exact_double(const char* what, const py::handle& weight) {
 // A weight as the double a soft_clause holds: an integer (also numpy's) only where that double is exact;
 // anything else as Python's float() takes it (TypeError for what is no number).
 double weight_double(const char* what, const py::object& weight) {
-  if (!PyFloat_Check(weight.ptr()) && PyIndex_Check(weight.ptr()))
-    return exact_double(what, py::reinterpret_steal<py::object>(PyNumber_Index(weight.ptr())));
+  if (!PyFloat_Check(weight.ptr()) && PyIndex_Check(weight.ptr())) {
+    // a 0-d numpy array of a float claims an index it cannot give: it is taken as a float below
+    if (PyObject* index = PyNumber_Index(weight.ptr())) return exact_double(what, py::reinterpret_steal<py::object>(index));
+    PyErr_Clear();
+  }
   if (!PyNumber_Check(weight.ptr()))
     throw py::type_error(std::string(what) + ": the weight must be a number, not " +
                          py::str(py::type::of(weight).attr("__name__")).cast<std::string>());
@@ -293,7 +296,8 @@ void bind_sat(py::module_& m) {
             else s.insert_soft_clause(*checked);
           },
           // integers only: a Fraction, a Decimal or a numpy float goes to the float overload, not cut
-          py::arg("literals"), py::arg("weight").noconvert())
+          py::arg("literals"), py::arg("weight").noconvert(),
+          "Appends a soft clause of an integer weight, kept exactly (above 2^53 MSAT refuses it by its digits).")
       .def(
           "add_soft_clause",
           // an integer from 2^63 to 2^64 - 1
@@ -301,7 +305,8 @@ void bind_sat(py::module_& m) {
             if (auto checked = checked_soft_clause("add_soft_clause", lits, static_cast<double>(weight)))
               s.insert_soft_clause(*checked, std::to_string(weight));
           },
-          py::arg("literals"), py::arg("weight").noconvert())
+          py::arg("literals"), py::arg("weight").noconvert(),
+          "Appends a soft clause of an integer weight from 2^63 to 2^64 - 1, kept by its digits.")
       .def(
           "add_soft_clause",
           // An empty list is a soft clause no assignment satisfies: its weight is always paid.

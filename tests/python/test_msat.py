@@ -712,30 +712,53 @@ def test_a_soft_clause_refuses_an_integer_its_double_rounds(weight):
         c.weight = "1.5"
 
 
-# Numbers of other types given to add_soft_clause: a Fraction, a Decimal or a numpy float is the float it
+# Numbers of other types given to add_soft_clause or soft_clause: a Fraction, a Decimal or a numpy float is the float it
 # is, not cut to an integer (1.5 held as 1 answered the optimum 1 with a model costing 1.5).
-@pytest.mark.parametrize("weight", [np.float32(1.5), Fraction(3, 2), Decimal("1.5"), np.float64(1.5)],
-                         ids=["numpy float32", "Fraction", "Decimal", "numpy float64"])
+@pytest.mark.parametrize("weight", [np.float32(1.5), Fraction(3, 2), Decimal("1.5"), np.float64(1.5), np.array(1.5)],
+                         ids=["numpy float32", "Fraction", "Decimal", "numpy float64", "numpy 0-d array"])
 def test_soft_weights_of_other_number_types_keep_their_value(tmp_path, weight):
     s = kve.wcnf_storage()
     s.add_soft_clause([1], weight)
     s.add_soft_clause([-1], 1.2)
-    assert s.get_soft_clause(0).weight == 1.5
+    assert s.get_soft_clause(0).weight == 1.5 and kve.soft_clause([1], weight).weight == 1.5
     status, optimum, values, _ = run_msat(tmp_path, storage=s)
     assert (status, optimum) == (30, 1.2) and values[0] == 1, (status, optimum, values)
 
 
 # A storage scaled by check_weights_scale keeps the digits of a weight given above 2^53 in the input's
-# units: judged against its top taken back to them, 2^53 + 1 under a top of 1e17 is refused as unscaled,
-# not made a hard clause (20 on a formula x1 and not x2 satisfy).
-def test_a_scaled_storage_judges_a_written_weight_in_the_inputs_units(tmp_path):
+# units: they are judged against the top as it was set, not the scaled top (2^53 + 1 under a top of 1e17
+# was made hard: 20 on a formula x1 and not x2 satisfy), nor the scaled top divided back, which is not
+# always the top that was set (a weight at the top was refused; one just below it made hard: 20), nor a top
+# that a scaling up took past 2^63. Oracle: hard or soft as written and the optimum by hand.
+SCALED_TOPS = [
+    # (id, hard clauses, soft clauses, top, scale level, status, optimum or the refused weight)
+    ("2^53+1 under 1e17", [[1, 2], [-2]], [([1], 10**10), ([-1], 10**10 + 0.5), ([2], 2**53 + 1)], 1e17, None,
+     101, 2**53 + 1),
+    ("at a top that divides back above it", [[1, 2]], [([1], 10**13), ([-1], 10**13 + 0.5), ([2], 2109862194316708864)],
+     2109862194316708864.0, None, 30, 10**13),
+    ("just below a top that divides back to it", [[1, 2], [-2]],
+     [([1], 10**13), ([-1], 10**13 + 0.5), ([2], 3687635328174245888)], 3687635328174246400.0, None,
+     101, 3687635328174245888),
+    ("at a top scaled past 2^63", [[1, 2]], [([1], 1.5), ([-1], 2), ([2], 10**17)], 1e17, 19, 30, 1.5),
+]
+
+
+@pytest.mark.parametrize("hard, soft, top, level, status, expected", [r[1:] for r in SCALED_TOPS],
+                         ids=[r[0] for r in SCALED_TOPS])
+def test_a_scaled_storage_judges_a_written_weight_in_the_inputs_units(tmp_path, hard, soft, top, level, status,
+                                                                     expected):
     s = kve.wcnf_storage()
-    for c in ([1, 2], [-2]):
+    for c in hard:
         s.add_hard_clause(c)
-    for c, w in (([1], 10**10), ([-1], 10**10 + 0.5), ([2], 2**53 + 1)):
+    for c, w in soft:
         s.add_soft_clause(c, w)
-    s.set_weight_limit(1e17)
+    s.set_weight_limit(top)
+    if level is not None:
+        s.set_weight_scale_level(level)
     assert s.check_weights_scale()
-    status, _, _, log = run_msat(tmp_path, storage=s)
-    assert status == 101, log[-2000:]
-    assert "Soft clause 3 has weight 9007199254740993, above 2^53: weights that large are not exact." in log
+    got, optimum, values, log = run_msat(tmp_path, storage=s)
+    assert got == status, log[-2000:]
+    if status == 101:
+        assert f"Soft clause 3 has weight {expected}, above 2^53: weights that large are not exact." in log
+    else:
+        assert optimum == expected and values[:2] == [-1, 2], (optimum, values)
