@@ -773,8 +773,9 @@ double signBreach(const Instance& instance, const QpSolution& solution, bool wit
 // at an optimum (the planted one, within its rows' rounding) its multipliers missed the balance by
 // 112 beside gradient terms of 5.7, or left a bound's multiplier -1.4e-5 after the loop cycled two
 // rows in and out. Taken only where they balance the gradient (stationary) with the signs of their
-// sides. per_column: each column's balance is fitted in the unit of its own cost and Hessian terms, not
-// of the largest gradient entry, where a small column's residual lies below what the fit resolves.
+// sides. per_column: each column's balance is fitted in the unit of its own cost and Hessian terms (at
+// least 1), not of the largest gradient entry, where a small column's residual lies below what the fit
+// resolves.
 bool refreshMultipliers(const Instance& instance, const Settings& settings, QpSolution& solution,
                         bool per_column = false) {
   const int n = instance.variable_count, m = instance.constraint_count;
@@ -816,9 +817,10 @@ bool refreshMultipliers(const Instance& instance, const Settings& settings, QpSo
   for (int j = 0; j < n; j++) {
     double terms = 0.0;
     g[j] = static_cast<double>(realGradient(instance, settings, x, j, terms));
-    // A power of two near the inverse of its own size: exact, the multipliers mean the same.
+    // A power of two near the inverse of its own size, at most 1 (below 1 the dual tolerance, not a share of
+    // its terms, bounds its residual): exact, the multipliers mean the same.
     const double own = std::fabs(instance.linear_cost.values[j]) + terms;
-    if (per_column && own > 0 && std::isfinite(own)) weight[j] = std::ldexp(1.0, -std::ilogb(own));
+    if (per_column && own > 1 && std::isfinite(own)) weight[j] = std::ldexp(1.0, -std::ilogb(own));
     g[j] *= weight[j];
   }
   // Column s of C: the side's normal times its sign, scaled to unit length (norm[s] keeps the scale).
