@@ -453,7 +453,11 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # (3.6e-6) below it. Without the regularisation the solve from that working set reaches the optimum. The
 # 8-column file's source (32 columns, Q exactly semidefinite, the planted point exact in the file), 2.8e11
 # (5.7e-5) below: there that solve's own multipliers miss the balance by 1.1e13 beside gradients of 5e15,
-# and those fitted afresh to its end point prove it.
+# and those fitted afresh to its end point prove it. The 30-column file's source (37 columns, maximised, Q
+# semidefinite only to round-off; the planted point meets every row and bound exactly, and multipliers over
+# every side, in fractions, bound the optimum 1.5e-15 above it): that solve reaches the planted point, but its
+# multipliers, and those fitted to the gradient as a whole, leave a free column of cost 0.38 a third of it
+# (an entry of 5e-7 beside a pair of 1e10 in one equation), and the passes' point 3149 (3.1e-6) below stood.
 # Pairs of 1e9 and 1e10, a Hessian of decimal entries near 1e-6 convex only to round-off (38 columns, the
 # planted point meets the file exactly): a null-space coordinate moving a column 4e9 per unit through a row of
 # 1e10 had its pivot lost in the rounding of a diagonal of 1.6e14, flat for the factor, while Q curves it by
@@ -563,6 +567,8 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-988547552404630706978421459, 1152921504606846976), {}),
                    ("qp-planted-pairs-equation-passed-within-rounding-multipliers-refitted-32col-max.mps",
                     Fraction(-163577795454610284921875, 33554432), {}),
+                   ("qp-planted-pairs-free-column-refitted-in-its-own-units-37col-max.mps",
+                    Fraction(1159331700648166518009028333, 1152921504606846976), {}),
                    ("qp-planted-pairs-flat-pivot-lost-to-diagonal-rounding-38col.mps",
                     Fraction(4986818639605869897797578497, 302231454903657293676544), {}),
                    ("qp-planted-pairs-flat-pivot-lost-to-diagonal-rounding-38col.mps",

@@ -553,6 +553,16 @@ HgCDouble realGradient(const Instance& instance, const Settings& settings, const
   return g;
 }
 
+// The real objective (the Hessian less its regularisation) at x, in compensated arithmetic.
+double realObjective(const Instance& instance, const Settings& settings, const std::vector<double>& x) {
+  HgCDouble twice = 0.0;
+  for (int j = 0; j < instance.variable_count; j++) {
+    double terms = 0.0;
+    twice += (realGradient(instance, settings, x, j, terms) + instance.linear_cost.values[j]) * x[j];
+  }
+  return static_cast<double>(twice) / 2;
+}
+
 // An optimum is claimed only where the multipliers balance the real gradient: Qx + c - A'y - z = 0 with
 // the Hessian less its regularisation, relative to the largest gradient entry, and no column left
 // beyond the tolerance with most of its own terms unbalanced.
@@ -763,8 +773,11 @@ double signBreach(const Instance& instance, const QpSolution& solution, bool wit
 // at an optimum (the planted one, within its rows' rounding) its multipliers missed the balance by
 // 112 beside gradient terms of 5.7, or left a bound's multiplier -1.4e-5 after the loop cycled two
 // rows in and out. Taken only where they balance the gradient (stationary) with the signs of their
-// sides.
-bool refreshMultipliers(const Instance& instance, const Settings& settings, QpSolution& solution) {
+// sides. per_column: each column's balance is fitted in the unit of its own cost and Hessian terms (at
+// least 1), not of the largest gradient entry, where a small column's residual lies below what the fit
+// resolves.
+bool refreshMultipliers(const Instance& instance, const Settings& settings, QpSolution& solution,
+                        bool per_column = false) {
   const int n = instance.variable_count, m = instance.constraint_count;
   const std::vector<double>& x = solution.primal.values;
   const MatrixBase& a = instance.constraint_matrix.given;
@@ -800,10 +813,15 @@ bool refreshMultipliers(const Instance& instance, const Settings& settings, QpSo
   constexpr double kMaxWork = 3e9;
   if (count == 0 || static_cast<double>(n) * count * count * count > kMaxWork) return false;
   // The real gradient, compensated, as the stationarity check computes it.
-  std::vector<double> g(n);
+  std::vector<double> g(n), weight(n, 1.0);
   for (int j = 0; j < n; j++) {
     double terms = 0.0;
     g[j] = static_cast<double>(realGradient(instance, settings, x, j, terms));
+    // A power of two near the inverse of its own size, at most 1 (below 1 the dual tolerance, not a share of
+    // its terms, bounds its residual): exact, the multipliers mean the same.
+    const double own = std::fabs(instance.linear_cost.values[j]) + terms;
+    if (per_column && own > 1 && std::isfinite(own)) weight[j] = std::ldexp(1.0, -std::ilogb(own));
+    g[j] *= weight[j];
   }
   // Column s of C: the side's normal times its sign, scaled to unit length (norm[s] keeps the scale).
   std::vector<std::vector<double>> column(count, std::vector<double>(n, 0.0));
@@ -815,9 +833,9 @@ bool refreshMultipliers(const Instance& instance, const Settings& settings, QpSo
     for (int s = 0; s < count; s++) {
       const int c = sides[s].constraint;
       if (c < m)
-        for (const auto& [j, v] : row_entries[c]) column[s][j] = sides[s].sign * v;
+        for (const auto& [j, v] : row_entries[c]) column[s][j] = sides[s].sign * v * weight[j];
       else
-        column[s][c - m] = sides[s].sign;
+        column[s][c - m] = sides[s].sign * weight[c - m];
       double sum = 0.0;
       for (double v : column[s]) sum += v * v;
       norm[s] = std::sqrt(sum);
@@ -1117,6 +1135,15 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       if (retry_status == QpModelStatus::kOptimal &&
           (stationary(instance, settings, retry) ||
            (balanced && refreshMultipliers(instance, settings, retry) && stationary(instance, settings, retry))))
+        result = retry;
+      // Fitted in the units of the whole gradient, a free column of cost 0.38 beside columns of 7.5e7 kept a
+      // third of its cost (a row's multiplier a seventh of the one its entry of 5e-7 needed, against 1e10 in
+      // the same row), and the retry's end at the optimum was not taken, the passes' 3149 short kept. Fitted
+      // column by column, each in the unit of its own terms, they balance; only where the retry ends better.
+      else if (retry_status == QpModelStatus::kOptimal && balanced &&
+               realObjective(instance, settings, retry.primal.values) <
+                   realObjective(instance, settings, result.primal.values) &&
+               refreshMultipliers(instance, settings, retry, true) && stationary(instance, settings, retry))
         result = retry;
     }
     if (verdict == QpModelStatus::kOptimal &&
