@@ -101,6 +101,32 @@ instance generate(int n, int m, bool unit_weights, bool random_units, bool fixed
   return in;
 }
 
+// The algorithm's formula: the instance's hard clauses and its soft units, the bound and a run
+// without a limit yet (each row sets its own after set-up).
+template <class Alg>
+void load_unit_softs(Alg& a, const instance& in) {
+  auto f = std::make_shared<omsat::MaxSATFormula>();
+  f->raiseVars(static_cast<uint64_t>(in.vars));
+  zr::zr_vector<omsat::Lit> lits;
+  for (const Clause& c : in.hard) {
+    lits.clear();
+    for (int l : c) lits.push_back(omsat::from_dimacs(l));
+    f->addHardClause(lits);
+  }
+  uint64_t top = 0;
+  for (size_t i = 0; i < in.soft.size(); ++i) {
+    f->addSoftClause(in.weights[i], {omsat::from_dimacs(in.soft[i][0])});
+    f->updateSumWeights(in.weights[i]);
+    top = std::max(top, in.weights[i]);
+  }
+  f->setMaxWeight(top);
+  f->nInitialVars = f->nVars;
+  a.maxsatFormula = f;
+  a.ubCost = f->sumWeights;
+  a.runStart = std::chrono::steady_clock::now();
+  a.globalTimeLimit = 1e6;
+}
+
 class MaxsatLimits : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -537,26 +563,7 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
     const instance in = generate(row.vars, row.hard);
     alg_t a;
     ASSERT_TRUE(a.init());
-    auto f = std::make_shared<omsat::MaxSATFormula>();
-    f->raiseVars(static_cast<uint64_t>(in.vars));
-    zr::zr_vector<omsat::Lit> lits;
-    for (const Clause& c : in.hard) {
-      lits.clear();
-      for (int l : c) lits.push_back(omsat::from_dimacs(l));
-      f->addHardClause(lits);
-    }
-    uint64_t top = 0;
-    for (size_t i = 0; i < in.soft.size(); ++i) {
-      f->addSoftClause(in.weights[i], {omsat::from_dimacs(in.soft[i][0])});
-      f->updateSumWeights(in.weights[i]);
-      top = std::max(top, in.weights[i]);
-    }
-    f->setMaxWeight(top);
-    f->nInitialVars = f->nVars;
-    a.maxsatFormula = f;
-    a.ubCost = f->sumWeights;
-    a.runStart = std::chrono::steady_clock::now();
-    a.globalTimeLimit = 1e6;
+    load_unit_softs(a, in);
     ASSERT_TRUE(a.setup_formula());
     row.before(a);
     if (::testing::Test::HasFatalFailure()) return;
@@ -619,26 +626,7 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachWboStepAfterAModel) {
     SCOPED_TRACE(row.step);
     omsat::WBO a;
     ASSERT_TRUE(a.init());
-    auto f = std::make_shared<omsat::MaxSATFormula>();
-    f->raiseVars(static_cast<uint64_t>(in.vars));
-    zr::zr_vector<omsat::Lit> lits;
-    for (const Clause& c : in.hard) {
-      lits.clear();
-      for (int l : c) lits.push_back(omsat::from_dimacs(l));
-      f->addHardClause(lits);
-    }
-    uint64_t top = 0;
-    for (size_t i = 0; i < in.soft.size(); ++i) {
-      f->addSoftClause(in.weights[i], {omsat::from_dimacs(in.soft[i][0])});
-      f->updateSumWeights(in.weights[i]);
-      top = std::max(top, in.weights[i]);
-    }
-    f->setMaxWeight(top);
-    f->nInitialVars = f->nVars;
-    a.maxsatFormula = f;
-    a.ubCost = f->sumWeights;
-    a.runStart = std::chrono::steady_clock::now();
-    a.globalTimeLimit = 1e6;
+    load_unit_softs(a, in);
     ASSERT_TRUE(a.setup_formula());
     a.use_working_costs();
     ASSERT_EQ(a.unsatSearch(), 10);
