@@ -601,7 +601,10 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
     HgCDouble r = g - solution.col_dual.values[j];
     for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
       r -= HgCDouble(a.entries[k]) * solution.row_dual.values[a.row_indices[k]];
-    residual[j] = std::max(0.0, std::fabs(static_cast<double>(r)) - std::numeric_limits<double>::epsilon() * terms);
+    // Nor below the rounding of the column's own numbers, a few units in the last place of its largest term:
+    // beside costs of 2.75e10 a rowless definite QP's optimum, a few ulps off in x, left 1e-5 and was refused.
+    residual[j] = std::max(0.0, std::fabs(static_cast<double>(r)) - std::numeric_limits<double>::epsilon() * terms -
+                                    zr::lp::few_ulps(std::max(std::fabs(instance.linear_cost.values[j]), terms)));
     // Against the largest gradient entry alone, a column whose cost nothing balances passed beside
     // columns of 1e11: the regularised first point, two free columns 1/eps short of their far bounds
     // (left with 2.5 and 5 of their costs), was claimed optimal 1.5e10 short. Smaller shares stay with
@@ -1136,8 +1139,8 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
           (stationary(instance, settings, retry) ||
            (balanced && refreshMultipliers(instance, settings, retry) && stationary(instance, settings, retry))))
         result = retry;
-      // Fitted in the units of the whole gradient, a free column of cost 0.38 beside columns of 7.5e7 kept a
-      // third of its cost (a row's multiplier a seventh of the one its entry of 5e-7 needed, against 1e10 in
+      // Fitted in the units of the whole gradient, a free column of cost 0.38 beside columns of 7.5e7 kept 0.33
+      // of its cost (a row's multiplier a seventh of the one its entry of 5e-7 needed, against 1e10 in
       // the same row), and the retry's end at the optimum was not taken, the passes' 3149 short kept. Fitted
       // column by column, each in the unit of its own terms, they balance; only where the retry ends better.
       else if (retry_status == QpModelStatus::kOptimal && balanced &&
