@@ -867,13 +867,16 @@ def test_rows_inconsistent_by_a_hair_end_the_qp_as_they_end_the_lp(name, tmp_pat
 
 
 @pytest.mark.parametrize("name, optimum", [("qp-planted-pairs-release-cycle-reg0-20col.mps",
-                                             Fraction(-6729480286765855, 131072)), ROUNDED_PLANTED[0][:2]],
-                         ids=["swapping-bounds-20col", "creeping-29col"])
+                                             Fraction(-6729480286765855, 131072)), ROUNDED_PLANTED[0][:2],
+                                            ("qp-planted-pairs-start-on-rows-solve-cycles-reg0-57col-max.mps",
+                                             Fraction("-257066305929.10748"))],
+                         ids=["swapping-bounds-20col", "creeping-29col", "start-on-rows-57col"])
 def test_releases_that_only_cycle_end_the_unregularised_qp_before_its_limit(name, optimum, tmp_path):
     """Planted QPs with pairs of 1e6 .. 1e10, without regularisation: releases stepped on past a cancelled
     extension of the factor swapped two bounds at steps of length zero (20 columns), or crept along a
-    level objective (29 columns: 27 million iterations in 100 s), without end. Now 30 at the optimum,
-    or 101 with the QP solver's reason, long before the limit."""
+    level objective (29 columns: 27 million iterations in 100 s), without end; the last solve, from the
+    start put on its active rows, cycled at one objective (57 columns: 1.2 million iterations in 5 s). Now
+    30 at the optimum, or 101 with the QP solver's reason, long before the limit."""
     start = time.perf_counter()
     status, _, _, objective = solve(tmp_path, os.path.join(REPRO, name), **{**UNREGULARISED, "vavo.time_limit": "20"})
     assert time.perf_counter() - start < 5

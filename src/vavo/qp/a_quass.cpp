@@ -1251,7 +1251,14 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       first_reason.swap(statistics.undetermined_reason);
       RowUnits units;
       units.apply(instance, from);
+      // A budget of its own, as the retry's: from the start put on its rows, a planted QP of 57 columns
+      // cycled without progress to any limit set (1.2 million iterations in 5 s, none without a limit)
+      // where the solves before it had refused it in 0.04 s; past it their answer stands.
+      const int user_limit = settings.iteration_limit;
+      settings.iteration_limit = static_cast<int>(std::min<long long>(
+          user_limit, statistics.iteration_count + std::max<long long>(1000, 10LL * statistics.iteration_count)));
       solve_from(from, on_rows, on_rows_status);
+      settings.iteration_limit = user_limit;
       units.undo(instance, on_rows);
       if (on_rows_status == QpModelStatus::kOptimal) {
         status = on_rows_status;
