@@ -487,10 +487,6 @@ VERTEX_HIDES_BOUND_PASS = {
          "-481/7200000000000000 80173828124519/64800000000000000 186676034310689/12288000000000000",
     "z": "13113049902037568071/66355200000000 1250 0 0 16588643011331547829601467/331776000000000 "
          "931081107425459/384000000 0 0 0 0 0 1087111759825177/688128000000"}
-# Without rows, every column free, Q definite (x = -Q^-1 c in closed form: (1/4, 1/8) for costs of 2.75e10 and
-# 7.5e9; 13 for min 2.5e9 x^2 - 6.5e10 x): an end point a few units in the last place off left its gradient
-# 1e-5, within the rounding of its terms of 2.75e10 (an ulp 3.8e-6), and was refused (101) against a gradient
-# scale of 1.
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -590,11 +586,7 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                    ("qp-planted-pairs-vertex-solved-once-hides-bound-pass-12col-max.mps",
                     VERTEX_HIDES_BOUND_PASS, UNREGULARISED),
                    ("qp-planted-pairs-refined-vertex-pass-within-objective-tolerance-reg0-34col-max.mps",
-                    Fraction(-39391776833055795095, 2147483648), UNREGULARISED),
-                   ("qp-rowless-definite-stationary-within-its-terms-rounding-2col.mps", Fraction(-3906250000), {}),
-                   ("qp-rowless-definite-stationary-within-its-terms-rounding-2col.mps", Fraction(-3906250000),
-                    UNREGULARISED),
-                   ("qp-rowless-definite-stationary-within-its-terms-rounding-1col.mps", Fraction(-422500000000), {})]
+                    Fraction(-39391776833055795095, 2147483648), UNREGULARISED)]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])

@@ -601,10 +601,7 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
     HgCDouble r = g - solution.col_dual.values[j];
     for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
       r -= HgCDouble(a.entries[k]) * solution.row_dual.values[a.row_indices[k]];
-    // Nor below the rounding of the column's own numbers, a few units in the last place of its largest term:
-    // beside costs of 2.75e10 a rowless definite QP's optimum, a few ulps off in x, left 1e-5 and was refused.
-    residual[j] = std::max(0.0, std::fabs(static_cast<double>(r)) - std::numeric_limits<double>::epsilon() * terms -
-                                    zr::lp::few_ulps(std::max(std::fabs(instance.linear_cost.values[j]), terms)));
+    residual[j] = std::max(0.0, std::fabs(static_cast<double>(r)) - std::numeric_limits<double>::epsilon() * terms);
     // Against the largest gradient entry alone, a column whose cost nothing balances passed beside
     // columns of 1e11: the regularised first point, two free columns 1/eps short of their far bounds
     // (left with 2.5 and 5 of their costs), was claimed optimal 1.5e10 short. Smaller shares stay with
