@@ -101,6 +101,27 @@ instance generate(int n, int m, bool unit_weights, bool random_units, bool fixed
   return in;
 }
 
+// n variables, `hard` random hard 3-clauses and a soft unit of weight 1-1000 on every variable.
+instance unit_softs_instance(int n, int hard) {
+  std::mt19937 rng(8);
+  instance in;
+  in.vars = n;
+  for (int i = 0; i < hard; ++i) {
+    Clause c;
+    while (c.size() < 3) {
+      const int v = 1 + static_cast<int>(rng() % static_cast<uint32_t>(n));
+      if (std::find(c.begin(), c.end(), v) == c.end() && std::find(c.begin(), c.end(), -v) == c.end())
+        c.push_back(rng() % 2 ? v : -v);
+    }
+    in.hard.push_back(c);
+  }
+  for (int v = 1; v <= n; ++v) {
+    in.soft.push_back({rng() % 2 ? v : -v});
+    in.weights.push_back(1 + rng() % 1000);
+  }
+  return in;
+}
+
 // The algorithm's formula: the instance's hard clauses and its soft units, the bound and a run
 // without a limit yet (each row sets its own after set-up).
 template <class Alg>
@@ -437,25 +458,6 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers slow the steps several times, and the bounds are the steps' own time";
 #endif
-  auto generate = [](int n, int hard) {
-    std::mt19937 rng(8);
-    instance in;
-    in.vars = n;
-    for (int i = 0; i < hard; ++i) {
-      Clause c;
-      while (c.size() < 3) {
-        const int v = 1 + static_cast<int>(rng() % static_cast<uint32_t>(n));
-        if (std::find(c.begin(), c.end(), v) == c.end() && std::find(c.begin(), c.end(), -v) == c.end())
-          c.push_back(rng() % 2 ? v : -v);
-      }
-      in.hard.push_back(c);
-    }
-    for (int v = 1; v <= n; ++v) {
-      in.soft.push_back({rng() % 2 ? v : -v});
-      in.weights.push_back(1 + rng() % 1000);
-    }
-    return in;
-  };
   using alg_t = omsat::CBLIN;
   const int unit = omsat::unit_cdst;
   auto copies = [unit](alg_t& a) {
@@ -560,7 +562,7 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
     SCOPED_TRACE(row.step);
     ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}, {"msat.use_c_solver", "true"},
                                      {"msat.core_g_reinit_solver", row.reinit ? "true" : "false"}}));
-    const instance in = generate(row.vars, row.hard);
+    const instance in = unit_softs_instance(row.vars, row.hard);
     alg_t a;
     ASSERT_TRUE(a.init());
     load_unit_softs(a, in);
@@ -591,22 +593,7 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachWboStepAfterAModel) {
   GTEST_SKIP() << "the sanitizers slow the steps several times, and the bounds are the steps' own time";
 #endif
   const int n = 2000000;
-  std::mt19937 rng(8);
-  instance in;
-  in.vars = n;
-  for (int i = 0; i < n / 10; ++i) {
-    Clause c;
-    while (c.size() < 3) {
-      const int v = 1 + static_cast<int>(rng() % static_cast<uint32_t>(n));
-      if (std::find(c.begin(), c.end(), v) == c.end() && std::find(c.begin(), c.end(), -v) == c.end())
-        c.push_back(rng() % 2 ? v : -v);
-    }
-    in.hard.push_back(c);
-  }
-  for (int v = 1; v <= n; ++v) {
-    in.soft.push_back({rng() % 2 ? v : -v});
-    in.weights.push_back(1 + rng() % 1000);
-  }
+  const instance in = unit_softs_instance(n, n / 10);
   struct step_row {
     const char* step;
     std::function<void(omsat::WBO&)> run;
