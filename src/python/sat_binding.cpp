@@ -2,6 +2,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <set>
@@ -78,7 +79,13 @@ double weight_double(const char* what, const py::object& weight) {
   if (!PyNumber_Check(weight.ptr()))
     throw py::type_error(std::string(what) + ": the weight must be a number, not " +
                          py::str(py::type::of(weight).attr("__name__")).cast<std::string>());
-  return py::float_(weight).cast<double>();
+  const py::float_ as_float(weight);
+  const double d = as_float.cast<double>();
+  // above 2^53 a Fraction or a Decimal of an odd integer rounds (2^53 + 1 to 2^53), as an int would
+  if (!PyFloat_Check(weight.ptr()) && std::fabs(d) >= 9007199254740992.0 && !weight.equal(as_float))
+    throw py::value_error(std::string(what) + ": the weight " + py::str(weight).cast<std::string>() +
+                          " is not exact as a double (it would be " + py::str(as_float).cast<std::string>() + ")");
+  return d;
 }
 
 // An empty list is the empty clause: it is kept (the formula turns unsatisfiable) rather than dropped.
@@ -310,8 +317,9 @@ void bind_sat(py::module_& m) {
       .def(
           "add_soft_clause",
           // An empty list is a soft clause no assignment satisfies: its weight is always paid.
-          [](wcnf_storage& s, const std::vector<int>& lits, double weight) {
-            if (auto checked = checked_soft_clause("add_soft_clause", lits, weight)) s.insert_soft_clause(*checked);
+          [](wcnf_storage& s, const std::vector<int>& lits, const py::object& weight) {
+            if (auto checked = checked_soft_clause("add_soft_clause", lits, weight_double("add_soft_clause", weight)))
+              s.insert_soft_clause(*checked);
           },
           py::arg("literals"), py::arg("weight"),
           "Appends a soft clause (its weight is paid when no literal holds; [] is always paid); weight 0 is "

@@ -762,3 +762,20 @@ def test_a_scaled_storage_judges_a_written_weight_in_the_inputs_units(tmp_path, 
         assert f"Soft clause 3 has weight {expected}, above 2^53: weights that large are not exact." in log
     else:
         assert optimum == expected and values[:2] == [-1, 2], (optimum, values)
+
+
+# A Fraction or a Decimal of an odd integer above 2^53 rounds to another as a double (2^53 + 1 to 2^53):
+# refused where it is given, as a Python int of it is, not solved as a weight never written (it answered
+# 30 with a model costing 2^53 + 1 and the optimum 2^53); one a double holds exactly is kept.
+@pytest.mark.parametrize("weight", [Fraction(2**53 + 1), Decimal(2**53 + 1), Fraction(2**60 + 1)],
+                         ids=["Fraction 2^53+1", "Decimal 2^53+1", "Fraction 2^60+1"])
+def test_other_number_types_above_2p53_are_refused_where_they_round(weight):
+    s = kve.wcnf_storage()
+    with pytest.raises(ValueError, match=f"the weight {int(weight)} is not exact as a double"):
+        s.add_soft_clause([1], weight)
+    with pytest.raises(ValueError, match=f"the weight {int(weight)} is not exact as a double"):
+        kve.soft_clause([1], weight)
+    assert s.get_soft_clause_count() == 0
+    exact = type(weight)(int(float(weight)))  # the nearest double, an integer held exactly
+    s.add_soft_clause([1], exact)
+    assert s.get_soft_clause(0).weight == float(weight) and kve.soft_clause([1], exact).weight == float(weight)
