@@ -563,6 +563,12 @@ double realObjective(const Instance& instance, const Settings& settings, const s
   return static_cast<double>(twice) / 2;
 }
 
+// The iteration limit of a solve that may cycle where the ones before it did not: ten times their
+// iterations (at least 1000) more, never past the user's limit.
+int ownIterationBudget(int user_limit, long long done) {
+  return static_cast<int>(std::min<long long>(user_limit, done + std::max<long long>(1000, 10 * done)));
+}
+
 // An optimum is claimed only where the multipliers balance the real gradient: Qx + c - A'y - z = 0 with
 // the Hessian less its regularisation, relative to the largest gradient entry, and no column left
 // beyond the tolerance with most of its own terms unbalanced.
@@ -1125,8 +1131,7 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       // cycle (a planted QP with pairs of 1e10 released and re-entered one row for two million
       // iterations, to its time limit); past it the pass's point stands.
       const int user_limit = settings.iteration_limit;
-      settings.iteration_limit = static_cast<int>(std::min<long long>(
-          user_limit, statistics.iteration_count + std::max<long long>(1000, 10LL * statistics.iteration_count)));
+      settings.iteration_limit = ownIterationBudget(user_limit, statistics.iteration_count);
       solveqp_actual(instance, settings, restart, statistics, retry_status, retry, timer);
       settings.iteration_limit = user_limit;
       regularizeHessian(instance, settings, applied);
@@ -1176,6 +1181,14 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
     // only where its own passes end by themselves.
     const QpHotstartInformation written_start = start;
     const Settings written_settings = settings;
+    // a later solve from the start as written, in the rows' units
+    auto solve_from_written_start = [&](QpSolution& result, QpModelStatus& verdict) {
+      QpHotstartInformation from = written_start;
+      RowUnits units;
+      units.apply(instance, from);
+      solve_from(from, result, verdict);
+      units.undo(instance, result);
+    };
     RowUnits row_units;
     const bool in_units = row_units.apply(instance, start);
     solve_from(start, qp_solution, status);
@@ -1205,15 +1218,11 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       const double amount = settings.hessian_regularization, applied = settings.applied_regularization;
       regularizeHessian(instance, settings, -applied);
       settings.hessian_regularization = 0.0;
-      QpHotstartInformation from = written_start;
       QpSolution plain(instance);
       QpModelStatus plain_status = QpModelStatus::kUndetermined;
       std::string first_reason;
       first_reason.swap(statistics.undetermined_reason);
-      RowUnits plain_units;
-      plain_units.apply(instance, from);
-      solve_from(from, plain, plain_status);
-      plain_units.undo(instance, plain);
+      solve_from_written_start(plain, plain_status);
       // stopped by a limit, the run ends at that limit (it ran to the time limit and answered 101)
       const bool stopped = plain_status == QpModelStatus::kTimeLimit ||
                            plain_status == QpModelStatus::kIterationLimit ||
@@ -1241,22 +1250,17 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       if (applied != 0) regularizeHessian(instance, settings, -applied);
       settings.hessian_regularization = 0.0;
       settings.start_on_active_rows = true;
-      QpHotstartInformation from = written_start;
       QpSolution on_rows(instance);
       QpModelStatus on_rows_status = QpModelStatus::kUndetermined;
       std::string first_reason;
       first_reason.swap(statistics.undetermined_reason);
-      RowUnits units;
-      units.apply(instance, from);
       // A budget of its own, as the retry's: from the start put on its rows, a planted QP of 57 columns
       // cycled without progress to any limit set (1.2 million iterations in 5 s, none without a limit)
       // where the solves before it had refused it in 0.04 s; past it their answer stands.
       const int user_limit = settings.iteration_limit;
-      settings.iteration_limit = static_cast<int>(std::min<long long>(
-          user_limit, statistics.iteration_count + std::max<long long>(1000, 10LL * statistics.iteration_count)));
-      solve_from(from, on_rows, on_rows_status);
+      settings.iteration_limit = ownIterationBudget(user_limit, statistics.iteration_count);
+      solve_from_written_start(on_rows, on_rows_status);
       settings.iteration_limit = user_limit;
-      units.undo(instance, on_rows);
       if (on_rows_status == QpModelStatus::kOptimal) {
         status = on_rows_status;
         qp_solution = on_rows;
