@@ -1748,7 +1748,11 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // alone (beside rank-one Hessians of 1e8 and costs of 1e9 .. 5e14 flat releases of real slope 1e-16
       // fell by the loop's, met no constraint, and QPs with an optimum ended 101), and the release gains
       // nothing.
-      const bool level_by_real_slope = !falling && (settings.applied_regularization == 0 || unextended);
+      // So too with the regularisation applied where no column of d carries it: beside diagonal entries of
+      // 5e9 and more an amount of 1e-7 is lost in their rounding, and nothing but the round-off of d'Qd
+      // (2e-22 for a slope of -0.33) pulled: the step went 1.6e21 out along a level direction of a rank-two
+      // Q, where the gradient's terms round to more than the costs, and a QP was claimed optimal 23% short.
+      const bool level_by_real_slope = !falling && (!(regularisation_part > 0) || unextended);
       if (flat && level_by_real_slope && std::fabs(real_slope(d, nullptr)) <= tolerance) {
         take_back_release(kLevelRelease);
         continue;
