@@ -597,6 +597,13 @@ FLAT = [
             "5000000000000 5000000000000").split(),
       "z": ("0 0 0 0 0 0 0 -10000000000000 0 0 0 0 0 0 0 0 0 0 0 0 -12500000000000 0 0 0 -17500000000000 "
             "0").split()}),
+    # minimised, Q = 1e9 L L' of rank two on 6 columns (diagonal entries 5e9 .. 1e10, too large to carry the
+    # regularisation of 1e-7), costs to 1e16, 5 rows, 5 columns free: a release level in the real objective,
+    # flat in Q (curvature 2e-22 of round-off, slope -0.33), was stepped to the minimiser of that round-off,
+    # 1.6e21 out, where the gradient's terms (3e31) round to more than the costs, and the QP was answered 30
+    # at -3.8459e21, 23% short (right without regularisation); a point proved optimal by its multipliers
+    ("qp-rank-two-1e9-regularisation-lost-level-release-6col.mps",
+     [Fraction(v) for v in "9/4 3999/4 996 8000013/8 799/8 3/2".split()]),
     # maximised, Q = 1e8 L L' of rank three on 19 columns (entries to 2.7e9), costs to 1.9e15, 27 rows: the
     # same, the level direction's components 130 units in their last place off, a fall of 17 among slope
     # terms of 1e15 (22, also without regularisation and without presolve)
@@ -646,11 +653,13 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-fl
                  "qp-rank-one-8e7-rows-flat-direction-roundoff.mps", "qp-rank-one-1e8-row-level-release-5col.mps",
                  "qp-rank-one-1e7-lower-bound-26-free-columns.mps",
                  "qp-rank-three-1e8-flat-direction-solve-error-6col.mps",
-                 "qp-rank-three-1e8-level-direction-19col-max.mps")
+                 "qp-rank-three-1e8-level-direction-19col-max.mps",
+                 "qp-rank-two-1e9-regularisation-lost-level-release-6col.mps")
 # the files also solved without presolve
 UNPRESOLVED = ("qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps",
                "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps",
-               "qp-rank-two-1e7-level-direction-26col.mps", "qp-rank-three-1e8-level-direction-19col-max.mps")
+               "qp-rank-two-1e7-level-direction-26col.mps", "qp-rank-three-1e8-level-direction-19col-max.mps",
+               "qp-rank-two-1e9-regularisation-lost-level-release-6col.mps")
 # the files also solved with steepest-edge pricing
 STEEPEST = ("qp-planted-hessian-1e7-30col.mps",)
 # the files also solved with Dantzig pricing
