@@ -487,6 +487,10 @@ VERTEX_HIDES_BOUND_PASS = {
          "-481/7200000000000000 80173828124519/64800000000000000 186676034310689/12288000000000000",
     "z": "13113049902037568071/66355200000000 1250 0 0 16588643011331547829601467/331776000000000 "
          "931081107425459/384000000 0 0 0 0 0 1087111759825177/688128000000"}
+# Five columns, costs of 1.75e13 beside a pair of 1e10, maximised (the optimum the generator's): at the optimum
+# a row's multiplier of 0.0079, round-off of those costs, was released, the step to its minimiser gained 7e-9,
+# and the Newton step after it went back to the row, to the same point, to any limit (8 million iterations in
+# 3 s).
 ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-10146568890542951628678702991, 302231454903657293676544), {}),
                    ("qp-planted-pairs-cycle-leaves-wrong-sign-30col.mps",
@@ -586,7 +590,9 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                    ("qp-planted-pairs-vertex-solved-once-hides-bound-pass-12col-max.mps",
                     VERTEX_HIDES_BOUND_PASS, UNREGULARISED),
                    ("qp-planted-pairs-refined-vertex-pass-within-objective-tolerance-reg0-34col-max.mps",
-                    Fraction(-39391776833055795095, 2147483648), UNREGULARISED)]
+                    Fraction(-39391776833055795095, 2147483648), UNREGULARISED),
+                   ("qp-planted-pairs-roundoff-release-comes-round-5col-max.mps",
+                    Fraction(-340479999835844255, 8192), {"vavo.time_limit": "5"})]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])

@@ -6,7 +6,10 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <cstdint>
+#include <cstring>
 #include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "model/point_check.hpp"
@@ -572,6 +575,26 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // The releases without a move (the slope along d rising) since the point last moved, each as the
   // working set it left with the released constraint last.
   std::set<std::vector<int>> unmoved_releases;
+  // The releases whose step gains no more than the objective's round-off since a step last gained more,
+  // each as a hash of the point's bits, the working set it left and the released constraint.
+  std::unordered_set<std::uint64_t> roundoff_releases;
+  auto release_key = [&](int leaving) {
+    std::vector<int> state(basis.active_constraints.begin(), basis.active_constraints.end());
+    std::sort(state.begin(), state.end());
+    state.push_back(leaving);
+    std::uint64_t key = 1469598103934665603ull;
+    auto mix = [&key](std::uint64_t v) {
+      key ^= v + 0x9e3779b97f4a7c15ull + (key << 6) + (key >> 2);
+      key *= 1099511628211ull;
+    };
+    for (int c : state) mix(static_cast<std::uint64_t>(c));
+    for (double v : runtime.primal.values) {
+      std::uint64_t bits;
+      std::memcpy(&bits, &v, sizeof bits);
+      mix(bits);
+    }
+    return key;
+  };
   int last_logged_iteration = stats.iteration_count - 1;
   double last_log_time = 0.0;
   double log_interval = 10.0;
@@ -1786,6 +1809,17 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           continue;
         }
       }
+      // A release whose step gains no more than the objective's round-off, taken again from the same point
+      // and working set, has brought the loop round: beside costs of 1.75e13 a row's multiplier of 0.0079
+      // (round-off of those costs in the multipliers) was released, the step of 1.9e-6 to its minimiser
+      // gained 7e-9, the Newton step after it went back to the row, to the same point, and so on to the
+      // limit (8 million iterations in 3 s) at the optimum. It is passed over there, as above.
+      if (step_start > 0 && step_start < kHgInf &&
+          stepGainIsRoundoff(inst, runtime.primal, gradient.getGradient(), d, step_start, Qd) &&
+          !roundoff_releases.insert(release_key(leaving)).second) {
+        take_back_release(1);
+        continue;
+      }
       if (reduced_gradient.up_to_date) reduced_gradient.expand(p.dot(gradient.getGradient()));
     } else {
       // Newton step in the null space.
@@ -2130,6 +2164,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       for (int c : skipped) runtime.price_skip[c] = 0;
       skipped.clear();
       if (stop.step != 0.0) unmoved_releases.clear();
+      if (!roundoff_releases.empty() &&
+          !stepGainIsRoundoff(inst, runtime.primal, gradient.getGradient(), d, stop.step, Qd))
+        roundoff_releases.clear();
       runtime.primal.saxpy(stop.step, d);
       runtime.row_activity.saxpy(stop.step, Ad);
       gradient.gradient.saxpy(stop.step, Qd);
