@@ -4,6 +4,7 @@
 // budgets, 101 error (a caller marked the build as failed), 102 a time limit was reached.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,11 @@ class i_solver {
   virtual unsigned solveLimited(const zr::zr_vector<Lit>& assumps, bool a, bool b) = 0;
   virtual void set_build_error(bool b) = 0;
   virtual void reserve_vars(size_t n) = 0;
+  // The same, table by table, asking stop before each: false when it answered true (the tables
+  // reserved by then keep their room). Millions of variables take a tenth of a second or more.
+  virtual bool reserve_vars(size_t n, const std::function<bool()>& stop) = 0;
+  // How many variables every per-variable table holds without growing.
+  virtual size_t var_room() const = 0;
   virtual void reserve_clauses(size_t n) = 0;
   virtual void setPolarity(int var, bool sign) = 0;
   virtual void resetActivity(size_t var) = 0;
