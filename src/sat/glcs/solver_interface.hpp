@@ -40,11 +40,6 @@ class i_solver {
   virtual unsigned solveLimited(const zr::zr_vector<Lit>& assumps, bool a, bool b) = 0;
   virtual void set_build_error(bool b) = 0;
   virtual void reserve_vars(size_t n) = 0;
-  // The same, table by table, asking stop before each: false when it answered true (the tables
-  // reserved by then keep their room). Millions of variables take a tenth of a second or more.
-  virtual bool reserve_vars(size_t n, const std::function<bool()>& stop) = 0;
-  // How many variables every per-variable table holds without growing.
-  virtual size_t var_room() const = 0;
   virtual void reserve_clauses(size_t n) = 0;
   virtual void setPolarity(int var, bool sign) = 0;
   virtual void resetActivity(size_t var) = 0;
@@ -73,6 +68,12 @@ class i_solver {
   virtual bool panicModeIsEnabled() = 0;
   virtual void reduceDB() = 0;
   virtual void relocAll(ClauseAllocator& to) = 0;
+  // Last, so that the order above stays: reserve_vars table by table, asking stop before each;
+  // false when it answered true (the tables reserved by then keep their room). Millions of
+  // variables take a tenth of a second or more.
+  virtual bool reserve_vars(size_t n, const std::function<bool()>& stop) = 0;
+  // How many variables every per-variable table holds without growing.
+  virtual size_t var_room() const = 0;
 };
 
 }  // namespace glcs
