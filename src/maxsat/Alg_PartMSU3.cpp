@@ -361,12 +361,15 @@ uint8_t PartMSU3::PartMSU3_binary() {
   if (nPartitions == 0) split(1, graphType);
   if (run_time_left() <= 0) return 102;
   printConfiguration();
-  std::deque<std::shared_ptr<TreeNode>> queue;
+  std::deque<std::shared_ptr<TreeNode>>& queue = nodeQueue;
   computeGuideTree(queue);
   initRelaxation();
   if (!rebuildSolver()) return 101;
   MaxSATFormula& f = *maxsatFormula;
-  for (auto& leaf : queue) {
+  // 400,000 leaves' encoders took 0.25 s; past the limit the first call would stop as this does
+  for (size_t i = 0; i < queue.size(); ++i) {
+    if (load_out_of_time(i)) return stop_answer(102);
+    auto& leaf = queue[i];
     leaf->encoder = std::make_shared<Encoder>(incrementalMode, cardinalityEncoding, 0, 0);
     leaf->encoder->init_solvers(solver, cdstSolver);
     leaf->encodingAssumptions = std::make_shared<zr::zr_vector<Lit>>();

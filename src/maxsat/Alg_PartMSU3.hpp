@@ -40,6 +40,10 @@ class PartMSU3 : public MaxSAT_Partition {
   int32_t partitionStrategy = 2;
   zr::zr_vector<Lit> softRelaxLits;
   std::vector<bool> activeSofts;
+  // The binary strategy's queue (the guide tree's leaves, then the nodes waiting for a search),
+  // released with the algorithm after the run has its answer: 400,000 leaves with their encoders
+  // took 0.15 s to free when the strategy returned.
+  std::deque<std::shared_ptr<TreeNode>> nodeQueue;
 
  private:
   uint8_t stop_answer(uint8_t r) const;

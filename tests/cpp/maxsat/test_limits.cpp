@@ -13,9 +13,11 @@
 #include "common/memory_cap.hpp"
 #include "common/test_files.hpp"
 #include "maxsat/Alg_CBLIN.hpp"
+#include "maxsat/Alg_OLL.hpp"
 #include "maxsat/Alg_PartMSU3.hpp"
 #include "maxsat/Alg_WBO.hpp"
 #include "maxsat/Encoder.hpp"
+#include "maxsat/Graph.hpp"
 #include "msat_util.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/glcs/solver_interface.hpp"
@@ -366,6 +368,18 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
       // ends before the limit here; the run ended at 3.1-3.3 s (fixed 1.27-1.29 s, in the search)
       {.vars = 400000, .preprocess = "false", .builds = {"34"}, .cpu_bound = 1.5, .algorithm = "4", .limit = 1.2,
        .unit_weights = true, .strategy = "2", .paired_units = true},
+      // Every leaf's encoder was made with no look at the clock (0.25 s for 400,000 leaves), also after
+      // a load the limit had cut short, and the leaves with their encoders were freed as the strategy
+      // returned (0.15 s). The limit falls in the load or the encoders (1.4, 1.5) or in the first call
+      // (1.7): the runs ended at 1.69, 1.73 s without the look and 1.66, 1.85 s with the leaves freed
+      // there; the guide tree before the load takes 0.1 s with no look, which the first bounds leave
+      // room for. On a processor a third slower the limits fall before, and the rows pass either way
+      {.vars = 800000, .preprocess = "false", .builds = {"34"}, .cpu_bound = 1.55, .algorithm = "4", .limit = 1.4,
+       .unit_weights = true, .strategy = "2", .paired_units = true},
+      {.vars = 800000, .preprocess = "false", .builds = {"34"}, .cpu_bound = 1.65, .algorithm = "4", .limit = 1.5,
+       .unit_weights = true, .strategy = "2", .paired_units = true},
+      {.vars = 800000, .preprocess = "false", .builds = {"34"}, .cpu_bound = 1.8, .algorithm = "4", .limit = 1.7,
+       .unit_weights = true, .strategy = "2", .paired_units = true},
       // The variable and the clause-variable graphs were built with no look at the clock (1.1 and
       // 1.6 s here, from 0.9 s): the run ended at 1.87-2.11 and 1.89-2.42 s (fixed 1.50-1.51 s)
       {.vars = 200000, .preprocess = "false", .builds = {"34"}, .cpu_bound = 1.6, .algorithm = "4", .limit = 1.5,
@@ -626,6 +640,87 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachWboStepAfterAModel) {
     EXPECT_LT(cpu, row.cpu);
   }
   ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"}}));
+}
+
+// A graph's merge of its duplicated edges, asked to stop by the run's clock: on 400,000 variables and
+// 2.4 million clauses the clause graph's merge took 2.1 s, unclocked before, between the edge passes'
+// looks and the communities' first. Rows: nodes, entries a node (random ends among 64 of them), the
+// time the stop gives; the merge ends within 0.05 s of it by the wall clock.
+TEST_F(MaxsatLimits, EdgeMergeEndsNearItsStop) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow the merge several times, and the bound is the merge's own time";
+#endif
+  struct merge_row {
+    int nodes;
+    int entries;
+    double left;
+  };
+  const merge_row rows[] = {{400000, 100, 0.0}, {400000, 100, 0.05}};
+  for (const merge_row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.nodes) + " nodes, " + std::to_string(row.entries) + " entries, " +
+                 std::to_string(row.left) + " s");
+    std::mt19937 rng(11);
+    omsat::Graph g(row.nodes);
+    for (int u = 0; u < row.nodes; ++u) {
+      g.neighbours[static_cast<size_t>(u)].reserve(static_cast<size_t>(row.entries));
+      g.weights[static_cast<size_t>(u)].reserve(static_cast<size_t>(row.entries));
+      for (int e = 0; e < row.entries; ++e)
+        g.addEdge(u, static_cast<int>((static_cast<uint32_t>(u) * 64u + rng() % 64u) % static_cast<uint32_t>(row.nodes)),
+                  1.0);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    g.mergeDuplicatedEdges([&] {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= row.left;
+    });
+    const double past = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - row.left;
+    if (std::getenv("MSAT_LOG")) std::printf("%d nodes: %.4f s past\n", row.nodes, past);
+    EXPECT_LT(past, 0.05);
+  }
+}
+
+// OLL's first core after a late first model, with the unit at the room its load reserved (one soft
+// unit per variable, 3 million variables with the relaxation): the core's totalizer took the
+// unit's first variable past it, and every per-variable table doubled at once (0.15-0.23 s on 1.8-2.8
+// million variables, begun with time left): T3's runs ended 1.09-1.29 s at 1 s. Rows: the variables,
+// the time left when the core's relaxation begins; it ends within 0.1 s of the limit by the wall
+// clock.
+TEST_F(MaxsatLimits, OllsFirstCoreEndsNearTheLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow the growth several times, and the bound is the growth's own time";
+#endif
+  struct core_row {
+    int vars;
+    double left;
+  };
+  const core_row rows[] = {{1500000, 0.01}, {1500000, 0.1}};
+  ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}, {"msat.msat_algorithm_type", "5"},
+                                   {"msat.use_c_solver", "false"}}));
+  for (const core_row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.vars) + " variables, " + std::to_string(row.left) + " s left");
+    const instance in = unit_softs_instance(row.vars, row.vars / 10);
+    omsat::OLL a;
+    ASSERT_TRUE(a.init());
+    load_unit_softs(a, in);
+    ASSERT_TRUE(a.setup_formula());
+    a.use_working_costs();
+    ASSERT_TRUE(a.common_start());
+    ASSERT_EQ(a.search_glcs_sat_solver(a.glcsSolver, a.assumptions), 10);
+    for (const omsat::Soft& soft : a.maxsatFormula->softClauses) a.assumptions.push_back(omsat::neg(soft.assumptionVar));
+    ASSERT_EQ(a.search_glcs_sat_solver(a.glcsSolver, a.assumptions), 20);
+    const zr::zr_vector<omsat::Lit> core = a.glcsSolver->get_conflict_list();
+    ASSERT_GE(core.size(), 2u);
+    a.runStart = std::chrono::steady_clock::now();
+    a.globalTimeLimit = row.left;
+    if (a.room_for_core(core)) {
+      EXPECT_TRUE(a.new_soft_card(core, {}, 1));
+    }
+    const double past =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - a.runStart).count() - row.left;
+    if (std::getenv("MSAT_LOG")) std::printf("%d variables, %.3f s left: %.4f s past\n", row.vars, row.left, past);
+    EXPECT_LT(past, 0.1);
+  }
+  ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"},
+                                   {"msat.use_c_solver", "true"}}));
 }
 
 // The global limit stops the first SAT call on the hard clauses, or preprocessing a large
