@@ -481,7 +481,8 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
   auto warm_past = [](int unit, int count) {
     return [unit, count](alg_t& a) {
       a.prefatoryUse = true;
-      for (int v = 1; v <= count; ++v) a.maxsatFormula->prefatoryValues.push_back(v % 2 ? 1000 + v : -(1000 + v));
+      const int past = static_cast<int>(a.maxsatFormula->nVars);
+      for (int v = 1; v <= count; ++v) a.maxsatFormula->prefatoryValues.push_back(v % 2 ? past + v : -(past + v));
       a.unitFormulas.clear();
       a.create_formula_data(unit == omsat::unit_glcs ? a.maxsatFormula : nullptr, omsat::unit_glcs);
       a.create_formula_data(unit == omsat::unit_cdst ? a.maxsatFormula : nullptr, omsat::unit_cdst);
@@ -507,7 +508,9 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
   // reservation 0.0000 / 0.18 s; load 0.007 / 0.70 s; a later fresh unit's reservation 0.0001 /
   // 0.025-0.12 s (less after the program's other tests); phases 0.010 / 0.033 s, on GLCS with
   // 50,000 warm values past the variables 0.0001 / 0.081 s, 500,000 of them begun in time 0.0015 s
-  // (answered), on CDST 2 million of them 0.003 / 0.16 s; the strategy 0.005 s (a pass over the soft
+  // (answered), on CDST 2 million of them 0.003 / 0.16 s, and begun in time with 0.35 s left on 2
+  // million variables 0.36 / 0.51-0.56 s (the unit's growth without its look: its largest step runs
+  // from about 0.26 to 0.52 s here, and a limit outside it shows no fault); the strategy 0.005 s (a pass over the soft
   // clauses, and 10 through the linear phase's timeout); the linear phase 0.0000 / 0.077 s, its
   // phases meeting the limit 0.011 / 0.094-0.109 s; its encoding 0.004-0.05 / 0.039-0.048 s
   // (freeing the old unit varies) and 101 where the encoded bound's check meets the limit;
@@ -539,6 +542,11 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
       {"assumptions of the first call on CDST, warm values past the variables", 1000, 0,
        warm_past(omsat::unit_cdst, 2000000), 0,
        [](alg_t& a) { return static_cast<int>(a.unsatSearch(omsat::unit_cdst)); }, 102, 0.05},
+      // begun in time, the unit grew its tables for them as it took them, in steps of up to 0.26 s
+      // between two looks of the hand-over: the unit grows first, looking at the clock as it grows
+      {"assumptions of the first call on CDST begun in time, warm values past the variables", 2000000, 0,
+       warm_past(omsat::unit_cdst, 2000000), 0.35,
+       [](alg_t& a) { return static_cast<int>(a.unsatSearch(omsat::unit_cdst)); }, 102, 0.45},
       {"strategy's set-up", 2000000, 0, first_model, 0,
        [unit](alg_t& a) { a.searchStrategy = 1; return static_cast<int>(a.big_search(unit)); }, 10, 0.02},
       {"linear phase's phases and fresh unit", 2000000, 0, first_model, 0, linear, 10, 0.02, true},
