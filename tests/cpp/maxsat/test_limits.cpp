@@ -433,6 +433,7 @@ TEST_F(MaxsatLimits, MergedSoftUnitsEndNearTheLimit) {
       impl.algorithm->globalTimeLimit = limit;
     });
     SCOPED_TRACE("limit " + std::to_string(limit));
+    if (std::getenv("MSAT_LOG")) std::printf("limit %.2f: %d, %.3f s cpu, %.3f s\n", limit, r.status, r.cpu_seconds, r.seconds);
     EXPECT_LT(r.cpu_seconds, limit + 0.1);
     EXPECT_TRUE(r.status == 10 || r.status == 30 || r.status == 102) << r.status;
     if (r.status == 10 || r.status == 30) {
