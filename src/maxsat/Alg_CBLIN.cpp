@@ -255,7 +255,17 @@ uint8_t CBLIN::unsatSearch(int unit) {
                static_cast<unsigned long long>(a), static_cast<unsigned long long>(c_max_variable));
         return 101;
       }
-  if (prefatoryUse && !f->prefatoryValues.empty()) f->extend_assumptions(f->prefatoryValues, false);
+  if (prefatoryUse && !f->prefatoryValues.empty()) {
+    f->extend_assumptions(f->prefatoryValues, false);
+    // a GLCS unit holds the formula's variables only: a warm value past them names nothing the
+    // search has, and assumed it made the unit refuse the call (101 on a satisfiable formula)
+    if (unit == unit_glcs && glcsSolver) {
+      const int n = glcsSolver->nVars();
+      f->assumptions.erase(std::remove_if(f->assumptions.begin(), f->assumptions.end(),
+                                          [n](Lit l) { return var(l) >= n; }),
+                           f->assumptions.end());
+    }
+  }
   zr::events::timer t;
   t.start();
   uint8_t r = search_sat_solver(unit, f->assumptions);
@@ -490,10 +500,13 @@ bool CBLIN::softsSatisfied(int unit) {
   zr::zr_vector<int8_t> sign(static_cast<size_t>(top) + 1, 0);
   std::map<int, int8_t> beyond;
   bool any = false;
-  // Warm values past the formula's variables each take a node here and a refusal of the unit (a
-  // GLCS unit logs a line for each): 2 million of them kept a 1 s run going 10.5 s past its limit.
-  // The values and the phases handed to the unit look at the run's clock; past the limit the
+  // A warm value past the unit's variables names nothing the search has: it gets no phase (a GLCS
+  // unit logged an error line for each, a CDST unit passes over it; 2 million of them in a map took
+  // 0.3 s). The values and the phases handed to the unit look at the run's clock; past the limit the
   // phases serve no call, and the step ends with the phases as far as they got.
+  const int64_t unit_vars = unit == unit_cdst && cdstSolver ? cdstSolver->vars()
+                            : unit == unit_glcs && glcsSolver ? glcsSolver->nVars()
+                                                              : 0;
   size_t handed = 0;
   auto spent = [this, &handed] { return (++handed & 4095u) == 0 && run_time_left() <= 0; };
   for (const Soft& s : f->softClauses) {
@@ -513,7 +526,7 @@ bool CBLIN::softsSatisfied(int unit) {
     const int8_t value = v < 0 ? -1 : 1;
     if (std::abs(v) <= top)
       sign[static_cast<size_t>(std::abs(v))] = value;
-    else
+    else if (std::abs(v) <= unit_vars)
       beyond[std::abs(v)] = value;
     any = true;
   }

@@ -1,5 +1,7 @@
 #include "maxsat/MaxSAT.hpp"
 
+#include <algorithm>
+
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
 #include "core/log.hpp"
@@ -10,6 +12,7 @@
 #include "runtime/i_log_manager.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/cdst_param.hpp"
+#include "sat/cdst/external.hpp"
 #include "sat/glcs/solver_interface.hpp"
 #include "sat/glcs/solver_wrapper.hpp"
 
@@ -240,6 +243,15 @@ uint8_t MaxSAT::search_cdst_sat_solver(const std::shared_ptr<cdst::cd_solver>& s
     // takes its share of the time left: the search gets what remains, and a call the limit stops
     // leaves no assumption behind for the next
     double left = 1;
+    // assumptions past the unit's variables make the unit grow its tables, at times in one step of
+    // 0.2 s (2 million of them past 2 million variables ended the call that far past its limit):
+    // the unit grows first, with a look at the clock as its tables grow (one past its largest
+    // variable is refused where it is handed over)
+    int top = 0;
+    for (Lit a : assumptions) top = std::max(top, var(a) + 1);
+    if (top > solver->vars() && top <= cdst::External::max_external_var &&
+        !solver->reserve_vars(top, [this] { return run_time_left() <= 0; }))
+      left = 0;
     for (size_t k = 0; k < assumptions.size() && left > 0; ++k) {
       solver->assume(to_dimacs(assumptions[k]));
       if ((k & 4095) == 4095) left = run_time_left();

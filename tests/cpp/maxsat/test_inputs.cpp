@@ -848,29 +848,48 @@ TEST_F(MaxsatInputs, WarmStartOnPreprocessedFormulas) {
   factory->set_params({{"msat.prefatory_use", "false"}, {"msat.preprocess_use", "false"}, {"msat.use_c_solver", "true"}});
 }
 
-// A warm-start value of a variable the GLCS unit does not have is named by the unit's own error
-// line when the preferred phases are set (and the run, which assumes it, ends with 101), with and
-// without preprocessing: a value beyond the input's variables goes on as given.
-TEST_F(MaxsatInputs, WarmStartBeyondTheVariablesIsNamed) {
-  instance in;
-  in.vars = 2;
-  in.hard = {{1, 2}};
-  in.soft = {{-1}, {-2}};
-  in.weights = {3, 2};
-  for (const char* preprocess : {"false", "true"}) {
-    auto storage = to_storage(in);
-    storage->insert_prefatory_value(-5);
-    factory->set_params(
-        {{"msat.prefatory_use", "true"}, {"msat.preprocess_use", preprocess}, {"msat.use_c_solver", "false"}});
-    test_log::warnings logged;
-    const run_result r = run_msat(storage);
-    factory->set_params({{"msat.prefatory_use", "false"}, {"msat.preprocess_use", "false"}, {"msat.use_c_solver", "true"}});
-    EXPECT_EQ(r.status, 101) << "preprocess " << preprocess;
-    size_t named = 0;
-    for (const std::string& l : logged.errors)
-      named += l.find("Variable 4 is not a variable of the solver") != std::string::npos;
-    EXPECT_EQ(named, 1u) << "preprocess " << preprocess;
+// A warm value naming a variable the formula lacks names nothing the search has: the run answers
+// the optimum, on either unit, with and without preprocessing, and no error line is logged. On a GLCS
+// unit the value was assumed and the unit refused the call: 101 with "Assumption 9 names no variable
+// of the solver". Hard (x1 v x2), soft (-x1) of weight 3 and (-x2) of weight 2, and in the last rows
+// (-x1 v -x2) of weight 1, which the search relaxes with a variable of its own: optimum 2 by hand
+// (x1 false, x2 true). Rows: the warm values, whether the two-literal soft clause is there.
+TEST_F(MaxsatInputs, WarmValuesPastTheVariablesNameNothing) {
+  struct warm_row {
+    std::vector<int> warm;
+    bool pair;
+  };
+  const warm_row rows[] = {{{-5}, false}, {{5}, false}, {{2, 7}, false}, {{-1, 3, -40}, false},
+                           {{12, 40}, true}, {{-3, 12}, true}};
+  for (const warm_row& row : rows) {
+    instance in;
+    in.vars = 2;
+    in.hard = {{1, 2}};
+    in.soft = {{-1}, {-2}};
+    in.weights = {3, 2};
+    if (row.pair) {
+      in.soft.push_back({-1, -2});
+      in.weights.push_back(1);
+    }
+    for (const char* cdst : {"false", "true"}) {
+      for (const char* preprocess : {"false", "true"}) {
+        auto storage = to_storage(in);
+        for (int v : row.warm) storage->insert_prefatory_value(v);
+        factory->set_params({{"msat.prefatory_use", "true"}, {"msat.preprocess_use", preprocess},
+                             {"msat.use_c_solver", cdst}, {"msat.msat_algorithm_type", "1"}});
+        test_log::warnings logged;
+        const run_result r = run_msat(storage);
+        std::string where = "warm";
+        for (int v : row.warm) where += " " + std::to_string(v);
+        where += std::string(row.pair ? " pair" : "") + " cdst " + cdst + " preprocess " + preprocess;
+        EXPECT_TRUE(logged.errors.empty()) << where << ": " << logged.errors.front();
+        ASSERT_EQ(r.status, 30) << where;
+        EXPECT_EQ(r.optimum, 2) << where;
+        EXPECT_EQ(witness_cost(in, r.values), 2) << where;
+      }
+    }
   }
+  factory->set_params({{"msat.prefatory_use", "false"}, {"msat.preprocess_use", "false"}, {"msat.use_c_solver", "true"}});
 }
 
 // A warm value far past the formula's variables ends the run without memory or time in the size of

@@ -447,6 +447,7 @@ TEST_F(MaxsatLimits, MergedSoftUnitsEndNearTheLimit) {
       impl.algorithm->globalTimeLimit = limit;
     });
     SCOPED_TRACE("limit " + std::to_string(limit));
+    if (std::getenv("MSAT_LOG")) std::printf("limit %.2f: %d, %.3f s cpu, %.3f s\n", limit, r.status, r.cpu_seconds, r.seconds);
     EXPECT_LT(r.cpu_seconds, limit + 0.1);
     EXPECT_TRUE(r.status == 10 || r.status == 30 || r.status == 102) << r.status;
     if (r.status == 10 || r.status == 30) {
@@ -495,7 +496,8 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
   auto warm_past = [](int unit, int count) {
     return [unit, count](alg_t& a) {
       a.prefatoryUse = true;
-      for (int v = 1; v <= count; ++v) a.maxsatFormula->prefatoryValues.push_back(v % 2 ? 1000 + v : -(1000 + v));
+      const int past = static_cast<int>(a.maxsatFormula->nVars);
+      for (int v = 1; v <= count; ++v) a.maxsatFormula->prefatoryValues.push_back(v % 2 ? past + v : -(past + v));
       a.unitFormulas.clear();
       a.create_formula_data(unit == omsat::unit_glcs ? a.maxsatFormula : nullptr, omsat::unit_glcs);
       a.create_formula_data(unit == omsat::unit_cdst ? a.maxsatFormula : nullptr, omsat::unit_cdst);
@@ -520,8 +522,10 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
   // Figures (step's processor time with its look / without it): copy 0.0002 / 0.069 s; flags and
   // reservation 0.0000 / 0.18 s; load 0.007 / 0.70 s; a later fresh unit's reservation 0.0001 /
   // 0.025-0.12 s (less after the program's other tests); phases 0.010 / 0.033 s, on GLCS with
-  // 50,000 warm values past the variables 0.0001 / 0.081 s, 500,000 of them begun in time 0.013 /
-  // 2.3-2.5 s, on CDST 2 million of them 0.003 / 0.16 s; the strategy 0.005 s (a pass over the soft
+  // 50,000 warm values past the variables 0.0001 / 0.081 s, 500,000 of them begun in time 0.0015 s
+  // (answered), on CDST 2 million of them 0.003 / 0.16 s, and begun in time with 0.35 s left on 2
+  // million variables 0.36 / 0.51-0.56 s (the unit's growth without its look: its largest step runs
+  // from about 0.26 to 0.52 s here, and a limit outside it shows no fault); the strategy 0.005 s (a pass over the soft
   // clauses, and 10 through the linear phase's timeout); the linear phase 0.0000 / 0.077 s, its
   // phases meeting the limit 0.011 / 0.094-0.109 s; its encoding 0.004-0.05 / 0.039-0.048 s
   // (freeing the old unit varies) and 101 where the encoded bound's check meets the limit;
@@ -537,21 +541,27 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
        [unit](alg_t& a) { a.updateSolver(a.formula_of(unit), unit); return -1; }, -1, 0.005},
       {"phases of the first call", 2000000, 0, fresh_unit, 0,
        [unit](alg_t& a) { return static_cast<int>(a.unsatSearch(unit)); }, 102, 0.02},
-      // warm values naming variables past the formula's: a GLCS unit refuses each one's phase with a
+      // warm values naming variables past the formula's: a GLCS unit refused each one's phase with a
       // logged line; with the phases set past the limit a 0.5 s run on 1 million variables with 2
       // million such values ended 7.4 s past it
       {"phases of the first call on GLCS, warm values past the variables", 1000, 0, warm_past(omsat::unit_glcs, 50000),
        0, [](alg_t& a) { return static_cast<int>(a.unsatSearch(omsat::unit_glcs)); }, 102, 0.02},
-      // begun in time, the phases of such values ran on whole (a 1 s run with 2 million of them
-      // ended 4.5-4.8 s past it): they look at the clock as they go
+      // begun in time, the phases of such values ran to the limit, logging a line each (2.3 s for these
+      // without a look), and the unit refused the call that assumed them: they name nothing the search
+      // has, and the call answers
       {"phases of the first call on GLCS begun in time, warm values past the variables", 1000, 0,
-       warm_past(omsat::unit_glcs, 500000), 0.01,
-       [](alg_t& a) { return static_cast<int>(a.unsatSearch(omsat::unit_glcs)); }, 102, 0.2},
+       warm_past(omsat::unit_glcs, 500000), 0.5,
+       [](alg_t& a) { return static_cast<int>(a.unsatSearch(omsat::unit_glcs)); }, 10, 0.2},
       // on a CDST unit the same values became assumptions, each enlarging the unit's tables, before the
       // call's look at the clock
       {"assumptions of the first call on CDST, warm values past the variables", 1000, 0,
        warm_past(omsat::unit_cdst, 2000000), 0,
        [](alg_t& a) { return static_cast<int>(a.unsatSearch(omsat::unit_cdst)); }, 102, 0.05},
+      // begun in time, the unit grew its tables for them as it took them, in steps of up to 0.26 s
+      // between two looks of the hand-over: the unit grows first, looking at the clock as it grows
+      {"assumptions of the first call on CDST begun in time, warm values past the variables", 2000000, 0,
+       warm_past(omsat::unit_cdst, 2000000), 0.35,
+       [](alg_t& a) { return static_cast<int>(a.unsatSearch(omsat::unit_cdst)); }, 102, 0.45},
       {"strategy's set-up", 2000000, 0, first_model, 0,
        [unit](alg_t& a) { a.searchStrategy = 1; return static_cast<int>(a.big_search(unit)); }, 10, 0.02},
       {"linear phase's phases and fresh unit", 2000000, 0, first_model, 0, linear, 10, 0.02, true},
