@@ -79,7 +79,6 @@ bool cblin_formula::hardenClauses(const clause_callback& add_clause) {
   zr::zr_vector<Lit> unit(1);
   for (uint64_t i = 0; i < addedSoftClauses; ++i) {
     Soft& s = softClauses[i];
-    if (s.weight == 0 || s.assumptionVar == lit_Undef || s.clause.empty()) continue;
     const uint64_t d = s.weight;
     const bool harden = d > ugap || (d == ugap && lit_true(s.clause[0], bestModel));
     if (!harden) {

@@ -93,6 +93,7 @@ def test_texts_read_as_glpsol_reads_them(name, tmp_path):
 # one model: (name, text, the same model in the forms glpsol reads, the readers, the columns read).
 # glpsol --exact on the second text gives the optimum.
 BOTH = ("true", "false")
+CBC = "cbc"  # the peer's text: the file itself, solved by cbc
 READS = [
     # a term over two lines: the next line begins with its sign, or a coefficient ends a line and its
     # name begins the next; each line's first name stays apart from the last one before it
@@ -102,11 +103,11 @@ READS = [
      "Minimize\n obj: - x - y - z\nSubject To\n c1: x + 2 y <= 4\n c2: x + y + z <= 3\n"
      "Bounds\n x <= 10\n y <= 10\n z <= 10\nEnd\n", BOTH, ["x", "y", "z"]),
     # binary means 0 or 1 whatever the bounds section said (x <= 3 there, x >= -1 for y): read as an
-    # integer in [0, 3] by one reader it was another model than the other's
+    # integer in [0, 3] by one reader it was another model than the other's (-4 where -1); cbc reads the
+    # file itself as binaries
     ("binary_bounded",
      "Minimize\n obj: - x + y\nSubject To\n c1: x - y <= 5\nBounds\n x <= 3\n y >= -1\nBinary\n x y\nEnd\n",
-     "Minimize\n obj: - x + y\nSubject To\n c1: x - y <= 5\nBounds\n x <= 1\n y <= 1\nGeneral\n x y\nEnd\n",
-     BOTH, ["x", "y"]),
+     CBC, BOTH, ["x", "y"]),
     # an unnamed row beside a row whose name has the prefix of VAVO's made-up names: all names kept
     ("prefix_names", "min\n obj: x + y\nst\n c1: x + y <= 4\n y >= 1\n VAVO_R5: y <= 10\nend\n", None, BOTH,
      ["x", "y"]),
@@ -139,17 +140,24 @@ READS = [
 def test_texts_both_readers_read_as_one_model(name, text, peer_text, readers, columns, tmp_path):
     path = tmp_path / (name + ".lp")
     path.write_text(text)
-    peer = tmp_path / (name + "_glpsol.lp")
-    peer.write_text(peer_text or text)
-    run = subprocess.run(["glpsol", "--lp", str(peer), "--exact", "-o", str(tmp_path / "glpsol.out")],
-                         capture_output=True, text=True, timeout=120)
-    assert run.returncode == 0, run.stdout
-    report = (tmp_path / "glpsol.out").read_text()
-    if "INTEGER" not in report:
-        assert re.search(r"^Status:\s+OPTIMAL", report, re.M), report
-        expected = float(re.search(r"^Objective:\s+\S+ = (\S+)", report, re.M).group(1))
-    else:  # --exact solves the relaxation only: the integer optimum of the same run without it
-        _, expected = glpsol_objective(peer, tmp_path / "glpsol_mip.out", True)
+    if peer_text == CBC:
+        run = subprocess.run(["cbc", str(path), "solve", "solu", str(tmp_path / "cbc.sol")],
+                             capture_output=True, text=True, timeout=120)
+        first = (tmp_path / "cbc.sol").read_text().splitlines()[0]
+        assert first.startswith("Optimal"), run.stdout
+        expected = float(first.split()[-1])
+    else:
+        peer = tmp_path / (name + "_glpsol.lp")
+        peer.write_text(peer_text or text)
+        run = subprocess.run(["glpsol", "--lp", str(peer), "--exact", "-o", str(tmp_path / "glpsol.out")],
+                             capture_output=True, text=True, timeout=120)
+        assert run.returncode == 0, run.stdout
+        report = (tmp_path / "glpsol.out").read_text()
+        if "INTEGER" not in report:
+            assert re.search(r"^Status:\s+OPTIMAL", report, re.M), report
+            expected = float(re.search(r"^Objective:\s+\S+ = (\S+)", report, re.M).group(1))
+        else:  # --exact solves the relaxation only: the integer optimum of the same run without it
+            _, expected = glpsol_objective(peer, tmp_path / "glpsol_mip.out", True)
     for reader in readers:
         m = make_manager(tmp_path / ("log_" + reader), **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false",
                                                            "vavo.use_zr_reader": reader, "lp": str(path)})

@@ -5,6 +5,7 @@ import glob
 import itertools
 import os
 import random
+import time
 from decimal import Decimal
 from fractions import Fraction
 
@@ -400,6 +401,35 @@ def test_a_bound_step_that_stops_the_timer_and_closes_the_gap_is_an_optimum(tmp_
                                           **{"msat.core_g_linear_strategy": strategy,
                                              "msat.iter_exp_time_factor": "1", "msat.global_time_limit": "60"})
     assert (status, optimum, model_cost(n, hard, soft, values)) == (30, 0, 0)
+
+
+# MSAT's own reader counts a line at each LF only: a CRLF file's lines are named as an editor shows them
+# (counting the CR too would name line 5 for line 3).
+@pytest.mark.parametrize("end", ["\n", "\r\n"], ids=["LF", "CRLF"])
+@pytest.mark.parametrize("text, status, line", [
+    ("p wcnf 2 2{e}1 1 0{e}x 2 0{e}", 101, "Parse error (weight): {1..9} Unexpected char: x. Line: 3;"),
+    ("p wcnf 2 1{e}1 1 0{e}0 2 0{e}", 30, "Warning when reading value of weight (0) <= 0. Line: 3;"),
+], ids=["error", "warning"])
+def test_the_own_wcnf_reader_names_the_line_an_editor_shows(tmp_path, end, text, status, line):
+    path = tmp_path / "f.wcnf"
+    path.write_bytes(text.format(e=end).encode())
+    got, _, _, log = run_msat(tmp_path / "r", path=path, **{"msat.univ_wcnf_parser_use": "false"})
+    assert got == status and line in log, log
+
+
+# A header that declares far more variables than its clauses use is cut to the used ones with a warning:
+# tables sized for the declared two billion would take gigabytes for a one-variable formula.
+@pytest.mark.parametrize("universal", ["true", "false"])
+@pytest.mark.parametrize("text, optimum", [("p cnf 2000000000 1\n1 0\n", 0),
+                                           ("p wcnf 2000000000 2 10\n10 1 0\n3 -1 0\n", 3)], ids=["cnf", "wcnf"])
+def test_a_declared_variable_count_far_above_the_used_ones_is_cut(tmp_path, universal, text, optimum):
+    path = tmp_path / "f.wcnf"
+    path.write_text(text)
+    started = time.monotonic()
+    status, got, values, log = run_msat(tmp_path / "r", path=path, **{"msat.univ_wcnf_parser_use": universal})
+    assert (status, got, len(values)) == (30, optimum, 1)
+    assert "Declared variable count 2000000000 is far above the largest variable used (1): 1 taken." in log
+    assert time.monotonic() - started < 20
 
 
 def test_bad_input_gives_error(tmp_path):

@@ -437,10 +437,11 @@ TEST(VavoQp, BoxStartsEndAtTheBoxedOptimum) {
     std::vector<double> x;  // empty: the optimum is not unique
     double objective;
     bool regularised = true;
+    bool start_is_answer = false;  // the closed form lies inside the box: no loop iteration after it
   } cases[] = {
       // Fill-in of the factor matters: the stored positions alone give (-0.83, 1, 1.67).
       {"fill-in", small_model({{2, 1, 1}, {1, 2, 0}, {1, 0, 2}}, {-1, -2, -3}, {-10, -10, -10}, {10, 10, 10}),
-       {-1.5, 1.75, 2.25}, -4.375},
+       {-1.5, 1.75, 2.25}, -4.375, true, true},
       // A column without Hessian entries: no closed form; its cost puts it at its lower bound.
       {"no curvature", small_model({{1, 0}, {0, 0}}, {-1, 1}, {0, 0}, {5, 5}), {1, 0}, -0.5},
       // Tiny curvature: the unconstrained minimiser 1e8 is far outside the box, not unbounded.
@@ -448,11 +449,12 @@ TEST(VavoQp, BoxStartsEndAtTheBoxedOptimum) {
       // The closed-form point outside the box is not the answer.
       {"clipped", small_model({{1, 0}, {0, 1}}, {-20, 3}, {0, -inf}, {10, inf}), {10, -3}, -154.5},
       // An interior minimiser below 1e-4 is the answer as it is: cut to 0 it is not stationary.
-      {"tiny interior component", small_model({{1}}, {-5e-5}, {-1}, {1}), {5e-5}, -1.25e-9},
+      {"tiny interior component", small_model({{1}}, {-5e-5}, {-1}, {1}), {5e-5}, -1.25e-9, true, true},
       // Curvature far below the regularisation's 1e-7: min -x + 1e-10 x^2 at 5e9 (the regularised
       // minimiser is 1e7, and beyond 0.5 / 1e-7 with no upper bound it looks unbounded).
-      {"curvature below the regularisation", small_model({{2e-10}}, {-1}, {0}, {1e12}), {5e9}, -2.5e9},
-      {"curvature below the regularisation, free", small_model({{2e-10}}, {-1}, {-inf}, {inf}), {5e9}, -2.5e9},
+      {"curvature below the regularisation", small_model({{2e-10}}, {-1}, {0}, {1e12}), {5e9}, -2.5e9, true, true},
+      {"curvature below the regularisation, free", small_model({{2e-10}}, {-1}, {-inf}, {inf}), {5e9}, -2.5e9, true,
+       true},
       // Singular and not regularised: the factor's zero pivot is no minimiser (min 1/2 (x0 + x1)^2 +
       // x0 + x1 is -0.5 on x0 + x1 = -1).
       {"singular, no regularisation", small_model({{1, 1}, {1, 1}}, {1, 1}, {-2, -2}, {2, 2}), {}, -0.5, false},
@@ -467,6 +469,8 @@ TEST(VavoQp, BoxStartsEndAtTheBoxedOptimum) {
     EXPECT_TRUE(close_to(run.objective(), c.objective, 1e-9)) << run.objective();
     EXPECT_TRUE(close_to(static_cast<double>(vavo_test::qp_objective(c.model, run.solution().col_value)), c.objective, 1e-9));
     EXPECT_TRUE(qp_kkt(run.solver.getModel(), run.solution()));
+    // the loop from another start reaches these optima too: only the count shows the closed form answered
+    if (c.start_is_answer) EXPECT_EQ(run.solver.getInfo().qp_iteration_count, 0);
   }
 }
 
