@@ -80,15 +80,16 @@ bool written_above_exact_weights(std::string_view text) {
 }
 
 bool written_weight_below_top(double weight, std::string_view weight_text, double top, std::string_view top_text) {
-  if (weight != top || top < c_max_exact_weight) return weight < top;
+  if (weight != top) return weight < top;
   return compare_written_numbers(weight_text, top_text) < 0;
 }
 
 double weight_limit_of_top(double top, std::string_view top_text) {
-  if (!(top >= c_max_exact_weight) || !std::isfinite(top)) return top;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.0f", top);
-  return compare_written_numbers(buf, top_text) < 0 ? std::nextafter(top, HUGE_VAL) : top;
+  if (!(top > 0) || !std::isfinite(top)) return top;
+  // every digit of the double (1074 places reach the smallest one), so a top it rounded down shows
+  char exact[1500];
+  std::snprintf(exact, sizeof exact, "%.1074f", top);
+  return compare_written_numbers(exact, top_text) < 0 ? std::nextafter(top, HUGE_VAL) : top;
 }
 
 // ---------------- cnf_storage ----------------

@@ -139,7 +139,8 @@ def test_weights_from_2p52_to_2p53_cost_exactly(tmp_path, path, road):
 # Weights written at and above 2^53, where a double no longer holds every integer: 2^53 + 1 rounds to
 # 2^53 itself. A soft weight is judged as written: above 2^53 it is refused, naming its text, on every
 # road (both readers, both file forms, a storage fed Python integers); a top is compared as written,
-# so a weight of 2^53 below a top of 2^53 + 1 stays soft. Oracle: hard or soft and the optimum in
+# so a weight of 2^53 below a top of 2^53 + 1 stays soft, and so does 8 below a top of more digits
+# than a double holds (8.0000000000000001 reads as 8). Oracle: hard or soft and the optimum in
 # Python integers (enumeration), the model's cost against the clauses.
 EXACT = 2**53
 WEIGHTS_AS_WRITTEN = [
@@ -159,6 +160,9 @@ WEIGHTS_AS_WRITTEN = [
     ("top 2^53+1 over two 2^53", "9007199254740993", [], [([1], "9007199254740992"), ([-1], "9007199254740992")]),
     ("top 2^53+1 makes 2^53+1 hard", "9007199254740993", [], [([1], "9007199254740993"), ([-1], "9007199254740992")]),
     ("top 2^53+5 over two 2^53+4", "9007199254740997", [], [([1], "9007199254740996"), ([-1], "9007199254740996")]),
+    ("top 8.0000000000000001 over 8", "8.0000000000000001", [[-1]], [([1], "8"), ([2], "3")]),
+    ("top 1000000.00000000001 over two 1000000", "1000000.00000000001", [],
+     [([1], "1000000"), ([-1], "1000000")]),
 ]
 
 
@@ -171,6 +175,7 @@ def as_written(text):
                          ids=[r[0] for r in WEIGHTS_AS_WRITTEN])
 def test_weights_above_2p53_are_judged_as_written(tmp_path, top, hard, soft, readers):
     top_value = as_written(top) if top else None
+    given_hard = hard
     hard = hard + [c for c, w in soft if top_value is not None and as_written(w) >= top_value]
     soft_kept = [(c, w) for c, w in soft if top_value is None or as_written(w) < top_value]
     too_large = [(k + 1, w) for k, (c, w) in enumerate(soft_kept) if as_written(w) > EXACT]
@@ -183,7 +188,8 @@ def test_weights_above_2p53_are_judged_as_written(tmp_path, top, hard, soft, rea
     if top is None:  # without a top in the header every weighted line is soft
         texts = {"h": hard_lines + soft_lines, "p": f"p wcnf {n} {len(hard) + len(soft)}\n" + hard_lines + soft_lines}
     else:
-        texts = {"p": f"p wcnf {n} {len(soft)} {top}\n" + soft_lines}
+        texts = {"p": f"p wcnf {n} {len(given_hard) + len(soft)} {top}\n" +
+                      "".join("h " + " ".join(map(str, c)) + " 0\n" for c in given_hard) + soft_lines}
     # the own reader takes whole-number weights only and refuses the other forms itself
     readers = readers or (("true", "false") if all(w.isdigit() for _, w in soft) else ("true",))
     for form, text in texts.items():

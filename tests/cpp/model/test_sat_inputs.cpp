@@ -138,6 +138,13 @@ TEST(cnf_storage, weights_compare_as_written) {
   EXPECT_EQ(weight_limit_of_top(9007199254740992.0, "9007199254740993"), 9007199254740994.0);
   EXPECT_EQ(weight_limit_of_top(9007199254740992.0, "9007199254740992"), 9007199254740992.0);
   EXPECT_EQ(weight_limit_of_top(9007199254740996.0, "9007199254740995"), 9007199254740996.0);
+  // the same below 2^53, for a top of more digits than its double holds
+  EXPECT_EQ(weight_limit_of_top(8.0, "8.0000000000000001"), std::nextafter(8.0, 9.0));
+  EXPECT_EQ(weight_limit_of_top(1000000.0, "1000000.00000000001"), std::nextafter(1000000.0, 2e6));
+  EXPECT_EQ(weight_limit_of_top(8.0, "7.99999999999999999"), 8.0);
+  EXPECT_EQ(weight_limit_of_top(0.1, "0.1"), 0.1);  // the double 0.1 lies above 1/10
+  EXPECT_TRUE(written_weight_below_top(8.0, "8", 8.0, "8.0000000000000001"));
+  EXPECT_FALSE(written_weight_below_top(8.0, "8", 8.0, "7.99999999999999999"));
   EXPECT_TRUE(written_weight_below_top(9007199254740992.0, "9007199254740992", 9007199254740992.0, "9007199254740993"));
   EXPECT_FALSE(written_weight_below_top(9007199254740992.0, "9007199254740993", 9007199254740992.0, "9007199254740993"));
   EXPECT_FALSE(written_weight_below_top(5.0, "5", 5.0, "5"));
