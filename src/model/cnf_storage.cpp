@@ -1,5 +1,6 @@
 #include "model/cnf_storage.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/base_time.hpp"
@@ -257,6 +258,22 @@ bool wcnf_storage::check_weights_scale() {
   else return true;
   const double f = std::pow(10.0, e);
   if (f == 1.0) return true;
+  // The range counts every soft clause, also one the top makes hard: 2^50 beside 0.5 and 2 under a
+  // top of 8 scaled by 10^-12 raised both to 1 past the top's 8e-12, turning them hard. A scaling that
+  // brings a weight below the top to the scaled top is not done; MSAT scales such weights exactly itself.
+  // (A weight kept with its digits is judged by them against the top as it was set, not the scaled one.)
+  if (weight_limit < c_hard_weight) {
+    const double top = weight_limit * f;
+    size_t t = 0;
+    for (uint64_t i = 0; i < soft_clauses.size(); ++i) {
+      if (t < written_weights.size() && written_weights[t].index == i) {
+        ++t;
+        continue;
+      }
+      const double w = soft_clauses[i].weight;
+      if (w < weight_limit && std::max(1.0, w * f) >= top) return false;
+    }
+  }
   min_weight *= f;
   max_weight *= f;
   if (weight_limit < c_hard_weight) weight_limit *= f;

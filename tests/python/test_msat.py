@@ -770,6 +770,48 @@ def test_a_scaled_storage_judges_a_written_weight_in_the_inputs_units(tmp_path, 
         assert optimum == expected and values[:2] == [-1, 2], (optimum, values)
 
 
+# Fractional weights under a storage's top, hard or soft as written: a weight at or above the top is
+# hard, unless the largest weight rounds to 1, which keeps every one soft. check_weights_scale's range
+# spans a clause the top makes hard (2^50 beside 0.5 and 2, a top of 8): its scaling raised 0.5 and 2 to
+# 1 past the scaled top, 8e-12, and they turned hard (20, every algorithm); so did 1.5 and 2 under a top
+# of 3 at level 1 (the top 0.3). Oracle: enumeration in fractions.
+TOPS_OVER_FRACTIONS = [
+    # (id, hard clauses, soft clauses, top, scale level or None for no check_weights_scale)
+    ("0.5 and 2 beside 2^50 over a top of 8, level 4", [], [([1], 0.5), ([-1], 2.0), ([2], 2**50)], 8, 4),
+    ("0.5 and 2 beside 2^50 over a top of 8, level 6", [], [([1], 0.5), ([-1], 2.0), ([2], 2**50)], 8, 6),
+    ("1.5 and 2 under a top of 3, level 1", [[10, -3, -8]], [([-7], 1.5), ([7], 2.0), ([-2, -7], 2.0)], 3, 1),
+]
+
+
+@pytest.mark.parametrize("hard, soft, top, level", [r[1:] for r in TOPS_OVER_FRACTIONS],
+                         ids=[r[0] for r in TOPS_OVER_FRACTIONS])
+def test_fractional_weights_under_a_storage_top_are_judged_as_given(tmp_path, hard, soft, top, level):
+    largest_rounds_to_1 = Fraction(max(w for _, w in soft)) < Fraction(3, 2)
+    exact = [(c, Fraction(w)) for c, w in soft]
+    hard_all = hard + [c for c, w in exact if w >= top and not largest_rounds_to_1]
+    kept = [(c, w) for c, w in exact if w < top or largest_rounds_to_1]
+    n = max(abs(l) for c in hard + [c for c, _ in soft] for l in c)
+    best = brute_force(n, hard_all, kept)
+    for algorithm in ("0", "1", "2", "5", "6"):
+        s = kve.wcnf_storage()
+        for c in hard:
+            s.add_hard_clause(c)
+        for c, w in soft:
+            s.add_soft_clause(c, w)
+        s.set_variable_count(n)
+        s.set_clause_count(len(hard) + len(soft))
+        s.set_weight_limit(top)
+        if level is not None:
+            s.set_weight_scale_level(level)
+            s.check_weights_scale()
+        status, optimum, values, log = run_msat(tmp_path / algorithm, storage=s, **{"msat.msat_algorithm_type": algorithm})
+        if best is None:
+            assert status == 20, (algorithm, log[-2000:])
+        else:
+            assert (status, Fraction(optimum)) == (30, best), (algorithm, log[-2000:])
+            assert model_cost(n, hard_all, kept, values) == best, algorithm
+
+
 # A Fraction or a Decimal of an odd integer above 2^53 rounds to another as a double (2^53 + 1 to 2^53):
 # refused where it is given, as a Python int of it is, not solved as a weight never written (it answered
 # 30 with a model costing 2^53 + 1 and the optimum 2^53); one a double holds exactly is kept.
