@@ -369,7 +369,8 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
   std::vector<double> fractional;
   for (uint64_t i = 0; i < wst->get_soft_clause_count(); ++i) {
     const double w = wst->get_soft_clause(i).weight;
-    if (w > 0 && limit_w > w && (w != std::floor(w) || applied != 1.0)) fractional.push_back(w / applied);
+    // soft below the top, or whatever the top when the largest weight rounds to 1 (1.25 under a top of 1)
+    if (w > 0 && (limit_w > w || m == 1) && (w != std::floor(w) || applied != 1.0)) fractional.push_back(w / applied);
   }
   if (!fractional.empty()) {
     if (wst->get_weight_scale_clamped()) {

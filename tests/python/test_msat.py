@@ -774,12 +774,15 @@ def test_a_scaled_storage_judges_a_written_weight_in_the_inputs_units(tmp_path, 
 # hard, unless the largest weight rounds to 1, which keeps every one soft. check_weights_scale's range
 # spans a clause the top makes hard (2^50 beside 0.5 and 2, a top of 8): its scaling raised 0.5 and 2 to
 # 1 past the scaled top, 8e-12, and they turned hard (20, every algorithm); so did 1.5 and 2 under a top
-# of 3 at level 1 (the top 0.3). Oracle: enumeration in fractions.
+# of 3 at level 1 (the top 0.3). Weights of 1.25 under a top of 1 were refused as fractional (101).
+# Oracle: enumeration in fractions.
 TOPS_OVER_FRACTIONS = [
     # (id, hard clauses, soft clauses, top, scale level or None for no check_weights_scale)
     ("0.5 and 2 beside 2^50 over a top of 8, level 4", [], [([1], 0.5), ([-1], 2.0), ([2], 2**50)], 8, 4),
     ("0.5 and 2 beside 2^50 over a top of 8, level 6", [], [([1], 0.5), ([-1], 2.0), ([2], 2**50)], 8, 6),
     ("1.5 and 2 under a top of 3, level 1", [[10, -3, -8]], [([-7], 1.5), ([7], 2.0), ([-2, -7], 2.0)], 3, 1),
+    ("1.25 each over a top of 1", [[10, -3, -8]], [([-7], 1.25), ([7], 1.25), ([-2, -7], 1.25)], 1, None),
+    ("1.25 each over a top of 1, scaled", [[10, -3, -8]], [([-7], 1.25), ([7], 1.25), ([-2, -7], 1.25)], 1, 6),
 ]
 
 
