@@ -815,6 +815,39 @@ def test_fractional_weights_under_a_storage_top_are_judged_as_given(tmp_path, ha
             assert model_cost(n, hard_all, kept, values) == best, algorithm
 
 
+# Python integers from 2^64 up (numpy's uint64 too) keep their digits in add_soft_clause, as those below
+# do: hard at or above the top (2^64 without one), refused by MSAT below it as too large to be exact.
+# 2^64 + 1 was refused where it was given ("not exact as a double") while 2^64 was hard; numpy's 2^64 - 1
+# was refused there too while the int of it was kept. Oracle: the weight as an int against the top.
+INTS_FROM_2P64 = [
+    # (id, weights given to the clause [2], top or None)
+    ("2^64 and up without a top", [2**64, 2**64 + 1, 2**70 + 1, 10**400, float("inf")], None),
+    ("2^64 + 1 and numpy 2^64 - 1 over a top of 2^40", [2**64 + 1, np.uint64(2**64 - 1)], 2**40),
+    ("numpy 2^64 - 1 without a top", [np.uint64(2**64 - 1), 2**64 - 1], None),
+    ("2^64 + 1 under a top of 1e30", [2**64 + 1], 1e30),
+]
+
+
+@pytest.mark.parametrize("weights, top", [r[1:] for r in INTS_FROM_2P64], ids=[r[0] for r in INTS_FROM_2P64])
+def test_integer_weights_from_2p64_keep_their_digits(tmp_path, weights, top):
+    for k, weight in enumerate(weights):
+        s = kve.wcnf_storage()
+        s.add_soft_clause([1], 3)
+        s.add_soft_clause([-1], 5)
+        s.add_soft_clause([2], weight)
+        s.set_variable_count(2)
+        s.set_clause_count(3)
+        if top is not None:
+            s.set_weight_limit(top)
+        status, optimum, values, log = run_msat(tmp_path / str(k), storage=s)
+        as_int = weight if isinstance(weight, float) else int(weight)
+        if as_int >= (2**64 if top is None else top):  # [2] hard: x2 true, x1 false
+            assert (status, optimum) == (30, 3) and values == [-1, 2], (weight, status, optimum, values)
+        else:
+            assert status == 101, weight
+            assert f"Soft clause 3 has weight {as_int}, above 2^53: weights that large are not exact." in log
+
+
 # A Fraction or a Decimal of an odd integer above 2^53 rounds to another as a double (2^53 + 1 to 2^53):
 # refused where it is given, as a Python int of it is, not solved as a weight never written (it answered
 # 30 with a model costing 2^53 + 1 and the optimum 2^53); one a double holds exactly is kept.
