@@ -410,7 +410,9 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
     const bool as_written = next_written < written.size() && written[next_written].index == i;
     if (as_written) {
       const std::string& text = written[next_written++].text;
-      if (limit_given > c_max_exact_weight && zr::sat::compare_written_numbers(text, limit_text) < 0) {
+      // a top of infinity has no digits: every weight lies below it
+      if (limit_given > c_max_exact_weight &&
+          (std::isinf(limit_given) || zr::sat::compare_written_numbers(text, limit_text) < 0)) {
         ZR_LOG(error, msat, "Soft clause %llu has weight %s, above 2^53: weights that large are not exact.",
                static_cast<unsigned long long>(i + 1), text);
         return false;

@@ -825,6 +825,8 @@ INTS_FROM_2P64 = [
     ("2^64 + 1 and numpy 2^64 - 1 over a top of 2^40", [2**64 + 1, np.uint64(2**64 - 1)], 2**40),
     ("numpy 2^64 - 1 without a top", [np.uint64(2**64 - 1), 2**64 - 1], None),
     ("2^64 + 1 under a top of 1e30", [2**64 + 1], 1e30),
+    # an infinite top has no digits to compare: 2^53 + 1 was made hard under it
+    ("2^53 + 1 to 2^64 + 1 under an infinite top", [2**53 + 1, 2**63 + 1, 2**64 + 1], float("inf")),
 ]
 
 
