@@ -245,10 +245,11 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
         if (!error && !one_clause_line(line)) error = true;
         if (!error && w != 0) {
           const double weight = static_cast<double>(w);
-          // its text only matters from 2^53 on
-          const std::string written = weight >= zr::sat::c_max_exact_weight ? std::to_string(w) : std::string();
-          // hard or soft as written: a weight and a top above 2^53 may round to one double
-          // (without a top 2^64 - 1 reads as the double 2^64, yet it is soft)
+          // its text only matters from 2^53 on, or where it ties the top's double
+          const std::string written =
+              weight >= zr::sat::c_max_exact_weight || weight == top ? std::to_string(w) : std::string();
+          // hard or soft as written: a weight and a top may round to one double (2^53 + 1 and 2^53;
+          // 8 and a top of 8.0000000000000001; without a top 2^64 - 1 reads as the double 2^64, yet it is soft)
           if (zr::sat::written_weight_below_top(weight, written, top,
                                                 top_text.empty() ? zr::sat::c_no_weight_text : top_text)) {
             // a soft clause without literals is always falsified: its weight is always paid

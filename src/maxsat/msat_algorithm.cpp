@@ -369,7 +369,8 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
   std::vector<double> fractional;
   for (uint64_t i = 0; i < wst->get_soft_clause_count(); ++i) {
     const double w = wst->get_soft_clause(i).weight;
-    if (w > 0 && limit_w > w && (w != std::floor(w) || applied != 1.0)) fractional.push_back(w / applied);
+    // soft below the top, or whatever the top when the largest weight rounds to 1 (1.25 under a top of 1)
+    if (w > 0 && (limit_w > w || m == 1) && (w != std::floor(w) || applied != 1.0)) fractional.push_back(w / applied);
   }
   if (!fractional.empty()) {
     if (wst->get_weight_scale_clamped()) {
@@ -409,7 +410,9 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
     const bool as_written = next_written < written.size() && written[next_written].index == i;
     if (as_written) {
       const std::string& text = written[next_written++].text;
-      if (limit_given > c_max_exact_weight && zr::sat::compare_written_numbers(text, limit_text) < 0) {
+      // a top of infinity has no digits: every weight lies below it
+      if (limit_given > c_max_exact_weight &&
+          (std::isinf(limit_given) || zr::sat::compare_written_numbers(text, limit_text) < 0)) {
         ZR_LOG(error, msat, "Soft clause %llu has weight %s, above 2^53: weights that large are not exact.",
                static_cast<unsigned long long>(i + 1), text);
         return false;

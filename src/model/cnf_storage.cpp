@@ -1,5 +1,6 @@
 #include "model/cnf_storage.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/base_time.hpp"
@@ -80,15 +81,16 @@ bool written_above_exact_weights(std::string_view text) {
 }
 
 bool written_weight_below_top(double weight, std::string_view weight_text, double top, std::string_view top_text) {
-  if (weight != top || top < c_max_exact_weight) return weight < top;
+  if (weight != top) return weight < top;
   return compare_written_numbers(weight_text, top_text) < 0;
 }
 
 double weight_limit_of_top(double top, std::string_view top_text) {
-  if (!(top >= c_max_exact_weight) || !std::isfinite(top)) return top;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.0f", top);
-  return compare_written_numbers(buf, top_text) < 0 ? std::nextafter(top, HUGE_VAL) : top;
+  if (!(top > 0) || !std::isfinite(top)) return top;
+  // every digit of the double (1074 places reach the smallest one), so a top it rounded down shows
+  char exact[1500];
+  std::snprintf(exact, sizeof exact, "%.1074f", top);
+  return compare_written_numbers(exact, top_text) < 0 ? std::nextafter(top, HUGE_VAL) : top;
 }
 
 // ---------------- cnf_storage ----------------
@@ -256,6 +258,22 @@ bool wcnf_storage::check_weights_scale() {
   else return true;
   const double f = std::pow(10.0, e);
   if (f == 1.0) return true;
+  // The range counts every soft clause, also one the top makes hard: 2^50 beside 0.5 and 2 under a
+  // top of 8 scaled by 10^-12 raised both to 1 past the top's 8e-12, turning them hard. A scaling that
+  // brings a weight below the top to the scaled top is not done; MSAT scales such weights exactly itself.
+  // (A weight kept with its digits is judged by them against the top as it was set, not the scaled one.)
+  if (weight_limit < c_hard_weight) {
+    const double top = weight_limit * f;
+    size_t t = 0;
+    for (uint64_t i = 0; i < soft_clauses.size(); ++i) {
+      if (t < written_weights.size() && written_weights[t].index == i) {
+        ++t;
+        continue;
+      }
+      const double w = soft_clauses[i].weight;
+      if (w < weight_limit && std::max(1.0, w * f) >= top) return false;
+    }
+  }
   min_weight *= f;
   max_weight *= f;
   if (weight_limit < c_hard_weight) weight_limit *= f;

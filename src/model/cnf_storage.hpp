@@ -47,11 +47,12 @@ inline constexpr double c_max_exact_weight = 9007199254740992.0;  // 2^53
 int compare_written_numbers(std::string_view a, std::string_view b);
 // A weight as written lies above 2^53 (then its double may have rounded it back to 2^53).
 bool written_above_exact_weights(std::string_view text);
-// A weight against a top, both as written, where their doubles tie at 2^53 or above: the weight
-// is soft when it is below the top. Below 2^53 the doubles decide, as they always did.
+// A weight against a top, both as written: where their doubles tie (2^53 + 1 and 2^53 both read as
+// 2^53, 8 and 8.0000000000000001 both as 8) the texts decide; elsewhere the doubles do.
 bool written_weight_below_top(double weight, std::string_view weight_text, double top, std::string_view top_text);
 // The storage's weight limit for a top as written: its double, or the next one up where the top
-// rounded down above 2^53 (2^53 + 1 to 2^53), so every weight below the top stays below the limit.
+// rounded down (2^53 + 1 to 2^53, 8.0000000000000001 to 8), so every weight below the top stays below
+// the limit.
 double weight_limit_of_top(double top, std::string_view top_text);
 
 class cnf_storage {

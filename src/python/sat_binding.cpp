@@ -318,12 +318,34 @@ void bind_sat(py::module_& m) {
           "add_soft_clause",
           // An empty list is a soft clause no assignment satisfies: its weight is always paid.
           [](wcnf_storage& s, const std::vector<int>& lits, const py::object& weight) {
+            // An integer the two above do not take (2^64 and up; numpy's uint64) keeps its digits as they
+            // do: hard at or above the top, refused by MSAT below it. Through its double 2^64 was hard
+            // while 2^64 + 1 and numpy's 2^64 - 1 were refused here.
+            if (!PyFloat_Check(weight.ptr()) && PyIndex_Check(weight.ptr())) {
+              if (PyObject* index = PyNumber_Index(weight.ptr())) {
+                const py::int_ w = py::reinterpret_steal<py::int_>(index);
+                const py::int_ exact(9007199254740992LL);
+                if (w > exact || w < -exact) {
+                  double d = PyLong_AsDouble(w.ptr());
+                  if (d == -1.0 && PyErr_Occurred()) {
+                    PyErr_Clear();  // past the largest double: an infinity, at or above every top
+                    d = w > exact ? HUGE_VAL : -HUGE_VAL;
+                  }
+                  if (auto checked = checked_soft_clause("add_soft_clause", lits, d))
+                    s.insert_soft_clause(*checked, py::str(w).cast<std::string>());
+                  return;
+                }
+              } else {
+                PyErr_Clear();
+              }
+            }
             if (auto checked = checked_soft_clause("add_soft_clause", lits, weight_double("add_soft_clause", weight)))
               s.insert_soft_clause(*checked);
           },
           py::arg("literals"), py::arg("weight"),
           "Appends a soft clause (its weight is paid when no literal holds; [] is always paid); weight 0 is "
-          "ignored, a negative or NaN weight or a 0 among the literals raises ValueError.")
+          "ignored, a negative or NaN weight or a 0 among the literals raises ValueError. An integer of 2^64 or "
+          "more keeps its digits, as smaller ones do.")
       .def("add_hard_clause", &add_clause, py::arg("literals"),
            "Appends one hard clause (literals without the terminating 0; [] is the empty clause); ValueError for a "
            "0 inside it.")

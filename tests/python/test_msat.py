@@ -140,7 +140,8 @@ def test_weights_from_2p52_to_2p53_cost_exactly(tmp_path, path, road):
 # Weights written at and above 2^53, where a double no longer holds every integer: 2^53 + 1 rounds to
 # 2^53 itself. A soft weight is judged as written: above 2^53 it is refused, naming its text, on every
 # road (both readers, both file forms, a storage fed Python integers); a top is compared as written,
-# so a weight of 2^53 below a top of 2^53 + 1 stays soft. Oracle: hard or soft and the optimum in
+# so a weight of 2^53 below a top of 2^53 + 1 stays soft, and so does 8 below a top of more digits
+# than a double holds (8.0000000000000001 reads as 8). Oracle: hard or soft and the optimum in
 # Python integers (enumeration), the model's cost against the clauses.
 EXACT = 2**53
 WEIGHTS_AS_WRITTEN = [
@@ -160,6 +161,9 @@ WEIGHTS_AS_WRITTEN = [
     ("top 2^53+1 over two 2^53", "9007199254740993", [], [([1], "9007199254740992"), ([-1], "9007199254740992")]),
     ("top 2^53+1 makes 2^53+1 hard", "9007199254740993", [], [([1], "9007199254740993"), ([-1], "9007199254740992")]),
     ("top 2^53+5 over two 2^53+4", "9007199254740997", [], [([1], "9007199254740996"), ([-1], "9007199254740996")]),
+    ("top 8.0000000000000001 over 8", "8.0000000000000001", [[-1]], [([1], "8"), ([2], "3")]),
+    ("top 1000000.00000000001 over two 1000000", "1000000.00000000001", [],
+     [([1], "1000000"), ([-1], "1000000")]),
 ]
 
 
@@ -172,6 +176,7 @@ def as_written(text):
                          ids=[r[0] for r in WEIGHTS_AS_WRITTEN])
 def test_weights_above_2p53_are_judged_as_written(tmp_path, top, hard, soft, readers):
     top_value = as_written(top) if top else None
+    given_hard = hard
     hard = hard + [c for c, w in soft if top_value is not None and as_written(w) >= top_value]
     soft_kept = [(c, w) for c, w in soft if top_value is None or as_written(w) < top_value]
     too_large = [(k + 1, w) for k, (c, w) in enumerate(soft_kept) if as_written(w) > EXACT]
@@ -184,7 +189,8 @@ def test_weights_above_2p53_are_judged_as_written(tmp_path, top, hard, soft, rea
     if top is None:  # without a top in the header every weighted line is soft
         texts = {"h": hard_lines + soft_lines, "p": f"p wcnf {n} {len(hard) + len(soft)}\n" + hard_lines + soft_lines}
     else:
-        texts = {"p": f"p wcnf {n} {len(soft)} {top}\n" + soft_lines}
+        texts = {"p": f"p wcnf {n} {len(given_hard) + len(soft)} {top}\n" +
+                      "".join("h " + " ".join(map(str, c)) + " 0\n" for c in given_hard) + soft_lines}
     # the own reader takes whole-number weights only and refuses the other forms itself
     readers = readers or (("true", "false") if all(w.isdigit() for _, w in soft) else ("true",))
     for form, text in texts.items():
@@ -792,6 +798,86 @@ def test_a_scaled_storage_judges_a_written_weight_in_the_inputs_units(tmp_path, 
         assert f"Soft clause 3 has weight {expected}, above 2^53: weights that large are not exact." in log
     else:
         assert optimum == expected and values[:2] == [-1, 2], (optimum, values)
+
+
+# Fractional weights under a storage's top, hard or soft as written: a weight at or above the top is
+# hard, unless the largest weight rounds to 1, which keeps every one soft. check_weights_scale's range
+# spans a clause the top makes hard (2^50 beside 0.5 and 2, a top of 8): its scaling raised 0.5 and 2 to
+# 1 past the scaled top, 8e-12, and they turned hard (20, every algorithm); so did 1.5 and 2 under a top
+# of 3 at level 1 (the top 0.3). Weights of 1.25 under a top of 1 were refused as fractional (101).
+# Oracle: enumeration in fractions.
+TOPS_OVER_FRACTIONS = [
+    # (id, hard clauses, soft clauses, top, scale level or None for no check_weights_scale)
+    ("0.5 and 2 beside 2^50 over a top of 8, level 4", [], [([1], 0.5), ([-1], 2.0), ([2], 2**50)], 8, 4),
+    ("0.5 and 2 beside 2^50 over a top of 8, level 6", [], [([1], 0.5), ([-1], 2.0), ([2], 2**50)], 8, 6),
+    ("1.5 and 2 under a top of 3, level 1", [[10, -3, -8]], [([-7], 1.5), ([7], 2.0), ([-2, -7], 2.0)], 3, 1),
+    ("1.25 each over a top of 1", [[10, -3, -8]], [([-7], 1.25), ([7], 1.25), ([-2, -7], 1.25)], 1, None),
+    ("1.25 each over a top of 1, scaled", [[10, -3, -8]], [([-7], 1.25), ([7], 1.25), ([-2, -7], 1.25)], 1, 6),
+]
+
+
+@pytest.mark.parametrize("hard, soft, top, level", [r[1:] for r in TOPS_OVER_FRACTIONS],
+                         ids=[r[0] for r in TOPS_OVER_FRACTIONS])
+def test_fractional_weights_under_a_storage_top_are_judged_as_given(tmp_path, hard, soft, top, level):
+    largest_rounds_to_1 = Fraction(max(w for _, w in soft)) < Fraction(3, 2)
+    exact = [(c, Fraction(w)) for c, w in soft]
+    hard_all = hard + [c for c, w in exact if w >= top and not largest_rounds_to_1]
+    kept = [(c, w) for c, w in exact if w < top or largest_rounds_to_1]
+    n = max(abs(l) for c in hard + [c for c, _ in soft] for l in c)
+    best = brute_force(n, hard_all, kept)
+    for algorithm in ("0", "1", "2", "5", "6"):
+        s = kve.wcnf_storage()
+        for c in hard:
+            s.add_hard_clause(c)
+        for c, w in soft:
+            s.add_soft_clause(c, w)
+        s.set_variable_count(n)
+        s.set_clause_count(len(hard) + len(soft))
+        s.set_weight_limit(top)
+        if level is not None:
+            s.set_weight_scale_level(level)
+            s.check_weights_scale()
+        status, optimum, values, log = run_msat(tmp_path / algorithm, storage=s, **{"msat.msat_algorithm_type": algorithm})
+        if best is None:
+            assert status == 20, (algorithm, log[-2000:])
+        else:
+            assert (status, Fraction(optimum)) == (30, best), (algorithm, log[-2000:])
+            assert model_cost(n, hard_all, kept, values) == best, algorithm
+
+
+# Python integers from 2^64 up (numpy's uint64 too) keep their digits in add_soft_clause, as those below
+# do: hard at or above the top (2^64 without one), refused by MSAT below it as too large to be exact.
+# 2^64 + 1 was refused where it was given ("not exact as a double") while 2^64 was hard; numpy's 2^64 - 1
+# was refused there too while the int of it was kept. Oracle: the weight as an int against the top.
+INTS_FROM_2P64 = [
+    # (id, weights given to the clause [2], top or None)
+    ("2^64 and up without a top", [2**64, 2**64 + 1, 2**70 + 1, 10**400, float("inf")], None),
+    ("2^64 + 1 and numpy 2^64 - 1 over a top of 2^40", [2**64 + 1, np.uint64(2**64 - 1)], 2**40),
+    ("numpy 2^64 - 1 without a top", [np.uint64(2**64 - 1), 2**64 - 1], None),
+    ("2^64 + 1 under a top of 1e30", [2**64 + 1], 1e30),
+    # an infinite top has no digits to compare: 2^53 + 1 was made hard under it
+    ("2^53 + 1 to 2^64 + 1 under an infinite top", [2**53 + 1, 2**63 + 1, 2**64 + 1], float("inf")),
+]
+
+
+@pytest.mark.parametrize("weights, top", [r[1:] for r in INTS_FROM_2P64], ids=[r[0] for r in INTS_FROM_2P64])
+def test_integer_weights_from_2p64_keep_their_digits(tmp_path, weights, top):
+    for k, weight in enumerate(weights):
+        s = kve.wcnf_storage()
+        s.add_soft_clause([1], 3)
+        s.add_soft_clause([-1], 5)
+        s.add_soft_clause([2], weight)
+        s.set_variable_count(2)
+        s.set_clause_count(3)
+        if top is not None:
+            s.set_weight_limit(top)
+        status, optimum, values, log = run_msat(tmp_path / str(k), storage=s)
+        as_int = weight if isinstance(weight, float) else int(weight)
+        if as_int >= (2**64 if top is None else top):  # [2] hard: x2 true, x1 false
+            assert (status, optimum) == (30, 3) and values == [-1, 2], (weight, status, optimum, values)
+        else:
+            assert status == 101, weight
+            assert f"Soft clause 3 has weight {as_int}, above 2^53: weights that large are not exact." in log
 
 
 # A Fraction or a Decimal of an odd integer above 2^53 rounds to another as a double (2^53 + 1 to 2^53):

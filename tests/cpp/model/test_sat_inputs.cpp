@@ -89,6 +89,7 @@ TEST(cnf_storage, weight_scaling_table) {
     std::vector<double> weights;
     bool result;
     std::vector<double> scaled;
+    double top = c_no_weight;
   };
   const std::vector<scale_case> cases = {
       {{0.5, 2.5}, true, {50000, 250000}},
@@ -98,10 +99,15 @@ TEST(cnf_storage, weight_scaling_table) {
       {{0.5, 1e16}, true, {1, 1e6}},
       {{2, 3}, true, {2, 3}},        // integral: nothing to do
       {{1.5, 1.5}, false, {1.5, 1.5}},  // equal extremes are not scaled
+      // 2^50 sets the range (10^-10), yet the top of 8 makes it hard: 0.5 and 2 raised to 1 would
+      // pass the scaled top, 8e-10; a top the raised weights stay below scales
+      {{0.5, 2, 1125899906842624.0}, false, {0.5, 2, 1125899906842624.0}, 8},
+      {{0.5, 2, 1125899906842624.0}, true, {1, 1, 112589.9906842624}, 1e13},
   };
   for (const auto& c : cases) {
     wcnf_storage w;
     for (double x : c.weights) ASSERT_TRUE(w.insert_soft_clause({x, {1}}));
+    w.set_weight_limit(c.top);
     EXPECT_EQ(w.check_weights_scale(), c.result);
     for (size_t i = 0; i < c.scaled.size(); ++i)
       EXPECT_NEAR(w.get_soft_clause(i).weight, c.scaled[i], 1e-9 * c.scaled[i]) << c.weights[0] << " " << i;
@@ -138,6 +144,13 @@ TEST(cnf_storage, weights_compare_as_written) {
   EXPECT_EQ(weight_limit_of_top(9007199254740992.0, "9007199254740993"), 9007199254740994.0);
   EXPECT_EQ(weight_limit_of_top(9007199254740992.0, "9007199254740992"), 9007199254740992.0);
   EXPECT_EQ(weight_limit_of_top(9007199254740996.0, "9007199254740995"), 9007199254740996.0);
+  // the same below 2^53, for a top of more digits than its double holds
+  EXPECT_EQ(weight_limit_of_top(8.0, "8.0000000000000001"), std::nextafter(8.0, 9.0));
+  EXPECT_EQ(weight_limit_of_top(1000000.0, "1000000.00000000001"), std::nextafter(1000000.0, 2e6));
+  EXPECT_EQ(weight_limit_of_top(8.0, "7.99999999999999999"), 8.0);
+  EXPECT_EQ(weight_limit_of_top(0.1, "0.1"), 0.1);  // the double 0.1 lies above 1/10
+  EXPECT_TRUE(written_weight_below_top(8.0, "8", 8.0, "8.0000000000000001"));
+  EXPECT_FALSE(written_weight_below_top(8.0, "8", 8.0, "7.99999999999999999"));
   EXPECT_TRUE(written_weight_below_top(9007199254740992.0, "9007199254740992", 9007199254740992.0, "9007199254740993"));
   EXPECT_FALSE(written_weight_below_top(9007199254740992.0, "9007199254740993", 9007199254740992.0, "9007199254740993"));
   EXPECT_FALSE(written_weight_below_top(5.0, "5", 5.0, "5"));
