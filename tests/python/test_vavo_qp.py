@@ -761,6 +761,11 @@ UNDETERMINED = [
     # last place of its terms passed for a ray, and the QP was called unbounded (22; the optimum the
     # planted point's, proved by its multipliers)
     ("qp-level-direction-far-out-145col.mps", Fraction(-1776000077571, 64)),
+    # a planted QP (pairs of 1e6..1e10) refused where a step along a direction without curvature met no
+    # constraint: the 101 says so in one warning line
+    ("qp-planted-pairs-step-without-curvature-meets-nothing-22col-max.mps",
+     "-3/2 -1/8 -1/4 -7/4 -1000000000 -11/8 1/8 -7/8 -5/8 -13/8 -1000000000 1 -11/8 1/4 2 -5/4 -5/8 7/4 -5/8 -3/2 "
+     "1000000000 -9/8"),
 ]
 UNDETERMINED_SETTINGS = {"qp-newton-roundoff-on-free-column-reg0.mps": {"vavo.qp_regularization_value": "0"},
                          "qp-planted-hessian-1e7-30col.mps": {"vavo.qp_regularization_value": "0"},
