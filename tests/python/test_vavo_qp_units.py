@@ -479,6 +479,13 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # counterpart (34 columns, pairs, maximised, the planted point exact in the file): the refined vertex passes a bound
 # by 6e-5 where the objective falls by less than its tolerance toward it; entered, the pass led the loop to a
 # refusal (101).
+# Pairs, minimised, Hessian of 1e7 (the planted point meets the file exactly; the generator's optimum, the costs
+# rounded): an exchange's correction left the point 3.3e-7 past an active row of 1e8 on one column, and correcting
+# onto it carried a column through a chain of rows of 1e6 .. 1e8 1e-5, and a ranged row of range 2 outside the
+# working set 592 past its side: the optimum the unregularised retry claimed there was refused, and the passes'
+# end, whose multiplier of 2e14 priced an equation met only within its rounding, stood 5.7e10 (1.1e-5) above
+# the planted point (10 columns). Its source (58 columns): the retry reached the planted point and released and
+# re-entered sides there to its own budget, and the passes' end stood 9.7e10 (1e-5) above it.
 VERTEX_HIDES_BOUND_PASS = {
     "x": "1/8 -2000000000 -1 2000000000 -2 3/8 1 -9000000047/36000000000 5399999999999993/2700000 "
          "60000001/80000000 -9/8 -2000000000",
@@ -592,7 +599,11 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                    ("qp-planted-pairs-refined-vertex-pass-within-objective-tolerance-reg0-34col-max.mps",
                     Fraction(-39391776833055795095, 2147483648), UNREGULARISED),
                    ("qp-planted-pairs-roundoff-release-comes-round-5col-max.mps",
-                    Fraction(-340479999835844255, 8192), {"vavo.time_limit": "5"})]
+                    Fraction(-340479999835844255, 8192), {"vavo.time_limit": "5"}),
+                   ("qp-planted-pairs-correction-carries-row-past-its-side-10col.mps",
+                    Fraction(-2716259571070392428493, 524288), {}),
+                   ("qp-planted-pairs-retry-cycles-at-degenerate-optimum-58col.mps",
+                    Fraction(-311099386243401045025, 32768), {})]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])

@@ -1140,7 +1140,8 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       // cycle (a planted QP with pairs of 1e10 released and re-entered one row for two million
       // iterations, to its time limit); past it the pass's point stands.
       const int user_limit = settings.iteration_limit;
-      settings.iteration_limit = ownIterationBudget(user_limit, statistics.iteration_count);
+      const int budget = ownIterationBudget(user_limit, statistics.iteration_count);
+      settings.iteration_limit = budget;
       solveqp_actual(instance, settings, restart, statistics, retry_status, retry, timer);
       settings.iteration_limit = user_limit;
       regularizeHessian(instance, settings, applied);
@@ -1158,6 +1159,15 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
                realObjective(instance, settings, retry.primal.values) <
                    realObjective(instance, settings, result.primal.values) &&
                refreshMultipliers(instance, settings, retry, true) && stationary(instance, settings, retry))
+        result = retry;
+      // Stopped by its own budget, its last point is taken on the plain fit's proof where it ends below the
+      // passes' end: beside pairs of 1e10 at a degenerate optimum the retry reached the planted point and
+      // released and re-entered sides there to its budget, while the passes' end, whose multipliers of 2e14
+      // priced an equation met only within its rounding, was claimed optimal 9.7e10 (1e-5) above it.
+      else if (retry_status == QpModelStatus::kIterationLimit && budget < user_limit && balanced && rests_on_rounding &&
+               realObjective(instance, settings, retry.primal.values) <
+                   realObjective(instance, settings, result.primal.values) &&
+               refreshMultipliers(instance, settings, retry) && stationary(instance, settings, retry))
         result = retry;
     }
     if (verdict == QpModelStatus::kOptimal &&

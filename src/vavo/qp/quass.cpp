@@ -1427,6 +1427,36 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
                 farthest = beyond;
               }
             }
+            // So does a row outside it, where no regularisation is applied: beside pairs of 1e10 the point left
+            // an active row of 1e8 3e-7 (in its column) past its side, each correction onto it moved a column of a
+            // row outside the working set by 1e-5 and that row 592 past its side (as written), and the optimum the
+            // loop claimed there was refused (the objective's gate of the vertex scan below kept the pass out: the
+            // point, off its row, lay 8e4 below the vertex). Under the regularisation such rows joined where the
+            // point lay far off its active rows and far inside them, and the loop ran off to its time limit.
+            if (passed == -1 && settings.applied_regularization == 0) {
+              std::vector<std::vector<HgCDouble>> at(corrected.size());
+              std::vector<double> corrected_largest;
+              for (std::size_t k = 0; k < corrected.size(); k++)
+                row_sums(corrected[k].values, at[k], k == 0 ? &corrected_largest : nullptr);
+              double farthest_share = 0.0;
+              for (int i = 0; i < m; i++) {
+                bool below = false;
+                double side = 0.0;
+                if (!(past_side(i, static_cast<double>(at[0][i]), below, side) > 0.0)) continue;
+                double beyond = std::numeric_limits<double>::infinity();
+                for (const std::vector<HgCDouble>& a : at)
+                  beyond = std::min(beyond, below ? side - static_cast<double>(a[i]) : static_cast<double>(a[i]) - side);
+                const double allowed = inst.in_row_units(i, settings.primal_feasibility_tolerance) +
+                                       zr::lp::term_rounding(std::max({std::fabs(side), corrected_largest[i], largest[i]}));
+                const double now = below ? side - static_cast<double>(sum[i]) : static_cast<double>(sum[i]) - side;
+                const double share = beyond / std::max({inst.in_row_units(i, 1.0), std::fabs(side), corrected_largest[i]});
+                if (beyond > allowed && now <= allowed && share > farthest_share) {
+                  passed = i;
+                  passed_lower = below;
+                  farthest_share = share;
+                }
+              }
+            }
           }
         }
         // At a vertex the point is where its active constraints meet only up to the rounding of their
