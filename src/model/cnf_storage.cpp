@@ -266,7 +266,8 @@ void wcnf_storage::set_weight_limit(double w, std::string_view written) {
 }
 
 bool wcnf_storage::is_hard_by_top(uint64_t index) const {
-  if (index >= soft_clauses.size() || std::round(max_weight) == 1.0) return false;
+  // the largest weight judged in the input's units: check_weights_scale's factor does not make it round to 1
+  if (index >= soft_clauses.size() || std::round(max_weight / weight_scale_factor) == 1.0) return false;
   const auto t = std::lower_bound(written_weights.begin(), written_weights.end(), index,
                                   [](const written_weight& a, uint64_t i) { return a.index < i; });
   if (t != written_weights.end() && t->index == index) {
@@ -373,7 +374,7 @@ bool wcnf_storage::check_weights_scale() {
   const double f = std::pow(10.0, e);
   if (f == 1.0) return true;
   // The range counts every soft clause, also one the top makes hard: 2^50 beside 0.5 and 2 under a
-  // top of 8 scaled by 10^-12 raised both to 1 past the top's 8e-12, turning them hard. A scaling that
+  // top of 8 scaled by 10^-12 (level 4) raised both to 1 past the top's 8e-12, turning them hard. A scaling that
   // brings a weight below the top to the scaled top is not done; MSAT scales such weights exactly itself.
   // (A weight kept with its digits is judged by them against the top as it was set, not the scaled one.)
   if (weight_limit < c_hard_weight) {

@@ -792,8 +792,11 @@ def test_a_scaled_storage_judges_a_written_weight_in_the_inputs_units(tmp_path, 
 # Fractional weights under a storage's top, hard or soft as written: a weight at or above the top is
 # hard, unless the largest weight rounds to 1, which keeps every one soft. check_weights_scale's range
 # spans a clause the top makes hard (2^50 beside 0.5 and 2, a top of 8): its scaling raised 0.5 and 2 to
-# 1 past the scaled top, 8e-12, and they turned hard (20, every algorithm); so did 1.5 and 2 under a top
-# of 3 at level 1 (the top 0.3). Weights of 1.25 under a top of 1 were refused as fractional (101).
+# 1 past the scaled top, 8e-12 at level 4 (8e-10 at level 6), and they turned hard (20, every algorithm);
+# so did 1.5 and 2 under a top of 3 at level 1 (the top 0.3). Weights of 1.25 under a top of 1 were
+# refused as fractional (101). Whether the largest weight rounds to 1 is judged in the input's units: a
+# scaling down to it kept 1e6 and 1.25e6 under a top of 1e6 soft (30 where the input is unsatisfiable, 20),
+# a scaling up from it made 1 and 1.25 under a top of 1 hard (20 where the optimum is 1).
 # Oracle: enumeration in fractions.
 TOPS_OVER_FRACTIONS = [
     # (id, hard clauses, soft clauses, top, scale level or None for no check_weights_scale)
@@ -802,6 +805,8 @@ TOPS_OVER_FRACTIONS = [
     ("1.5 and 2 under a top of 3, level 1", [[10, -3, -8]], [([-7], 1.5), ([7], 2.0), ([-2, -7], 2.0)], 3, 1),
     ("1.25 each over a top of 1", [[10, -3, -8]], [([-7], 1.25), ([7], 1.25), ([-2, -7], 1.25)], 1, None),
     ("1.25 each over a top of 1, scaled", [[10, -3, -8]], [([-7], 1.25), ([7], 1.25), ([-2, -7], 1.25)], 1, 6),
+    ("1e6 and 1.25e6 at a top of 1e6, scaled down", [], [([1], 1e6), ([-1], 1.25e6), ([2], 1100000.5)], 10**6, 6),
+    ("1 and 1.25 under a top of 1, scaled up", [], [([1], 1.0), ([-1], 1.25)], 1, 2),
 ]
 
 
