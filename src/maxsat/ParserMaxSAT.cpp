@@ -221,7 +221,7 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
               result = false;
             } else {
               top = value;
-              st->set_weight_limit(zr::sat::weight_limit_of_top(value, top_text));
+              st->set_weight_limit(value, top_text);
             }
           }
           skip_line(in);

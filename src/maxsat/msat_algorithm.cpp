@@ -352,7 +352,6 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
     ZR_LOG(warning, msat, "WCNF: added hard clauses(%d) != hard clauses count(%d)", added,
            static_cast<int>(wst->get_hard_clause_count()));
 
-  const double limit_w = wst->get_weight_limit();
   uint64_t m = round_weight(wst->get_max_weight());
   f.maxWeight = m;
   // A soft weight is never taken for the hard marker, whatever the top of the input was.
@@ -370,7 +369,7 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
   for (uint64_t i = 0; i < wst->get_soft_clause_count(); ++i) {
     const double w = wst->get_soft_clause(i).weight;
     // soft below the top, or whatever the top when the largest weight rounds to 1 (1.25 under a top of 1)
-    if (w > 0 && (limit_w > w || m == 1) && (w != std::floor(w) || applied != 1.0)) fractional.push_back(w / applied);
+    if (w > 0 && !wst->is_hard_by_top(i) && (w != std::floor(w) || applied != 1.0)) fractional.push_back(w / applied);
   }
   if (!fractional.empty()) {
     if (wst->get_weight_scale_clamped()) {
@@ -395,55 +394,46 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
   }
 
   int softs = 0;
-  // Weights given above 2^53 are judged as they were written: 2^53 + 1 rounds to the double 2^53.
+  // Weights kept with their texts are judged as they were written (2^53 + 1 rounds to the double
+  // 2^53), in the input's units, against the top as it was set (is_hard_by_top).
   const auto& written = wst->get_written_weights();
   size_t next_written = 0;
-  // The texts are in the input's units: judged against the top as it was set, not as check_weights_scale scaled it.
-  const double limit_given = wst->get_given_weight_limit();
-  char limit_text[64];
-  std::snprintf(limit_text, sizeof limit_text, "%.0f", limit_given);
   for (uint64_t i = 0; i < wst->get_soft_clause_count(); ++i) {
     const auto& c = wst->get_soft_clause(i);
     if (!(c.weight > 0)) continue;
     clause.clear();
     for (int l : c.lits) clause.push_back(from_dimacs(l));
     const bool as_written = next_written < written.size() && written[next_written].index == i;
-    if (as_written) {
-      const std::string& text = written[next_written++].text;
-      // a top of infinity has no digits: every weight lies below it
-      if (limit_given > c_max_exact_weight &&
-          (std::isinf(limit_given) || zr::sat::compare_written_numbers(text, limit_text) < 0)) {
-        ZR_LOG(error, msat, "Soft clause %llu has weight %s, above 2^53: weights that large are not exact.",
-               static_cast<unsigned long long>(i + 1), text);
-        return false;
-      }
+    const std::string* text = as_written ? &written[next_written++].text : nullptr;
+    if (wst->is_hard_by_top(i)) {
       f.addHardClause(clause);
       continue;
     }
-    if (limit_w > c.weight || m == 1) {
-      const double scaled = scale == 1 ? c.weight : std::round(c.weight * scale);
-      if (scaled > c_max_exact_weight) {
-        ZR_LOG(error, msat, "Soft clause %llu has weight %.0f, above 2^53: weights that large are not exact.",
-               static_cast<unsigned long long>(i + 1), scaled);
-        return false;
-      }
-      if (!whole_number(scaled)) {
-        ZR_LOG(error, msat, "Soft clause %llu has the fractional weight %.17g.", static_cast<unsigned long long>(i + 1),
-               c.weight);
-        return false;
-      }
-      const uint64_t w = round_weight(scaled);
-      if (w == 0) continue;
-      if (w > c_max_weight_sum - f.sumWeights) {
-        ZR_LOG(error, msat, "Soft weights sum to 2^63 or more.");
-        return false;
-      }
-      f.updateSumWeights(w);
-      f.addSoftClause(w, clause);
-      ++softs;
-    } else {
-      f.addHardClause(clause);
+    if (text != nullptr && zr::sat::written_above_exact_weights(*text)) {
+      ZR_LOG(error, msat, "Soft clause %llu has weight %s, above 2^53: weights that large are not exact.",
+             static_cast<unsigned long long>(i + 1), *text);
+      return false;
     }
+    const double scaled = scale == 1 ? c.weight : std::round(c.weight * scale);
+    if (scaled > c_max_exact_weight) {
+      ZR_LOG(error, msat, "Soft clause %llu has weight %.0f, above 2^53: weights that large are not exact.",
+             static_cast<unsigned long long>(i + 1), scaled);
+      return false;
+    }
+    if (!whole_number(scaled)) {
+      ZR_LOG(error, msat, "Soft clause %llu has the fractional weight %.17g.", static_cast<unsigned long long>(i + 1),
+             c.weight);
+      return false;
+    }
+    const uint64_t w = round_weight(scaled);
+    if (w == 0) continue;
+    if (w > c_max_weight_sum - f.sumWeights) {
+      ZR_LOG(error, msat, "Soft weights sum to 2^63 or more.");
+      return false;
+    }
+    f.updateSumWeights(w);
+    f.addSoftClause(w, clause);
+    ++softs;
   }
   if (prefatory && wst->get_prefatory_size() != 0) {
     std::vector<int> values(wst->get_prefatory_set().begin(), wst->get_prefatory_set().end());

@@ -344,7 +344,7 @@ bool cnf_parser::parse_cnf_data() {
           if (got && !bad && top > 0) {
             top_value = top;
             top_text.assign(written);
-            wst->set_weight_limit(weight_limit_of_top(top, written));
+            wst->set_weight_limit(top, written);
           } else {
             wst->set_weight_limit(c_no_weight);
           }
@@ -406,7 +406,10 @@ bool cnf_parser::parse_cnf_data() {
       soft_clause c;
       c.weight = weight;
       c.lits = soft_lits;
-      if (weight >= c_max_exact_weight && written_above_exact_weights(weight_token))
+      // its text decides above 2^53, and below a top whose double it ties and the limit holds
+      // (7.99999999999999999 under 8: both read as 8)
+      if ((weight >= c_max_exact_weight && written_above_exact_weights(weight_token)) ||
+          weight >= wst->get_weight_limit())
         wst->insert_soft_clause(c, weight_token);
       else
         wst->insert_soft_clause(c);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/base_time.hpp"
 #include "core/log.hpp"
@@ -22,11 +24,104 @@ void weight_text(double w, char* buf, size_t n) {
   buf[42] = 0;
 }
 
-// The digits of a non-negative decimal number without leading or trailing zeros, and the power
-// of ten of its last digit: "12.50" gives "125" and -1, "0" gives "" and 0.
+// Drops the leading and trailing zeros of digits, counting the trailing ones into the exponent.
+void trim_decimal(std::string& digits, long& exponent) {
+  const size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) {
+    digits.clear();
+    exponent = 0;
+    return;
+  }
+  digits.erase(0, first);
+  while (digits.back() == '0') {
+    digits.pop_back();
+    ++exponent;
+  }
+}
+
+// The exponent of a number's text after its 'e' or 'p' (at p): false without digits. Capped, far
+// beyond every double, so that no text overflows it.
+bool read_exponent(std::string_view t, size_t& p, long& e) {
+  const bool neg = p < t.size() && t[p] == '-';
+  if (p < t.size() && (t[p] == '-' || t[p] == '+')) ++p;
+  if (p == t.size() || t[p] < '0' || t[p] > '9') return false;
+  e = 0;
+  for (; p < t.size() && t[p] >= '0' && t[p] <= '9'; ++p)
+    if (e < 1000000) e = e * 10 + (t[p] - '0');
+  if (neg) e = -e;
+  return true;
+}
+
+// A hexadecimal float after its "0x" ("1.0000000000002p53"; strtod reads it, and so the reader) in the
+// form below: hex digits times a power of two, that is those digits times 5^-k as decimal digits
+// times 10^k for a negative power k.
+bool hex_decimal_form(std::string_view t, std::string& digits, long& exponent) {
+  std::vector<int> hex;
+  long e2 = 0;
+  bool any = false, point = false;
+  size_t p = 0;
+  for (; p < t.size(); ++p) {
+    const char ch = t[p];
+    int d = 0;
+    if (ch >= '0' && ch <= '9') d = ch - '0';
+    else if (ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
+    else if (ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
+    else if (ch == '.' && !point) {
+      point = true;
+      continue;
+    } else break;
+    any = true;
+    if (point) e2 -= 4;
+    if (!hex.empty() || d != 0) hex.push_back(d);
+  }
+  if (!any) return false;
+  if (p < t.size() && (t[p] == 'p' || t[p] == 'P')) {
+    long e = 0;
+    if (!read_exponent(t, ++p, e)) return false;
+    e2 += e;
+  }
+  if (p != t.size()) return false;
+  digits.clear();
+  exponent = 0;
+  if (hex.empty()) return true;
+  // past these the value is no finite non-zero double: strtod refuses it, so no weight has it
+  if (e2 > 2200 || e2 < -2200 - 4 * static_cast<long>(hex.size())) return false;
+  std::vector<uint64_t> limbs{0};  // base 10^9, lowest first
+  auto mul_add = [&](uint64_t m, uint64_t a) {
+    for (auto& l : limbs) {
+      const uint64_t v = l * m + a;
+      l = v % 1000000000u;
+      a = v / 1000000000u;
+    }
+    for (; a != 0; a /= 1000000000u) limbs.push_back(a % 1000000000u);
+  };
+  for (int d : hex) mul_add(16, static_cast<uint64_t>(d));
+  for (long k = std::labs(e2); k > 0;) {
+    const long step = std::min<long>(k, e2 > 0 ? 29 : 12);
+    uint64_t m = 1;
+    for (long i = 0; i < step; ++i) m *= e2 > 0 ? 2 : 5;
+    mul_add(m, 0);
+    k -= step;
+  }
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(limbs.back()));
+  digits = buf;
+  for (size_t i = limbs.size() - 1; i-- > 0;) {
+    std::snprintf(buf, sizeof buf, "%09llu", static_cast<unsigned long long>(limbs[i]));
+    digits += buf;
+  }
+  exponent = e2 < 0 ? e2 : 0;
+  trim_decimal(digits, exponent);
+  return true;
+}
+
+// The digits of a non-negative number without leading or trailing zeros, and the power of ten of
+// its last digit: "12.50" gives "125" and -1, "0" gives "" and 0.
 bool decimal_form(std::string_view t, std::string& digits, long& exponent) {
   size_t p = 0;
   if (p < t.size() && t[p] == '+') ++p;
+  if (t.size() - p > 2 && t[p] == '0' && (t[p + 1] == 'x' || t[p + 1] == 'X'))
+    return hex_decimal_form(t.substr(p + 2), digits, exponent);
   digits.clear();
   exponent = 0;
   bool any = false;
@@ -39,28 +134,24 @@ bool decimal_form(std::string_view t, std::string& digits, long& exponent) {
   }
   if (!any) return false;
   if (p < t.size() && (t[p] == 'e' || t[p] == 'E')) {
-    ++p;
-    const bool neg = p < t.size() && t[p] == '-';
-    if (p < t.size() && (t[p] == '-' || t[p] == '+')) ++p;
-    if (p == t.size()) return false;
     long e = 0;
-    for (; p < t.size() && t[p] >= '0' && t[p] <= '9'; ++p)
-      if (e < 1000000) e = e * 10 + (t[p] - '0');
-    exponent += neg ? -e : e;
+    if (!read_exponent(t, ++p, e)) return false;
+    exponent += e;
   }
   if (p != t.size()) return false;
-  const size_t first = digits.find_first_not_of('0');
-  if (first == std::string::npos) {
-    digits.clear();
-    exponent = 0;
-    return true;
-  }
-  digits.erase(0, first);
-  while (digits.back() == '0') {
-    digits.pop_back();
-    ++exponent;
-  }
+  trim_decimal(digits, exponent);
   return true;
+}
+
+// Every digit of a double (1074 places reach the smallest one); empty for no finite number.
+std::string exact_text(double w) {
+  if (!std::isfinite(w)) return std::string();
+  char buf[1500];
+  std::snprintf(buf, sizeof buf, "%.1074f", w);
+  std::string t(buf);
+  while (t.back() == '0') t.pop_back();
+  if (t.back() == '.') t.pop_back();
+  return t;
 }
 }  // namespace
 
@@ -87,10 +178,8 @@ bool written_weight_below_top(double weight, std::string_view weight_text, doubl
 
 double weight_limit_of_top(double top, std::string_view top_text) {
   if (!(top > 0) || !std::isfinite(top)) return top;
-  // every digit of the double (1074 places reach the smallest one), so a top it rounded down shows
-  char exact[1500];
-  std::snprintf(exact, sizeof exact, "%.1074f", top);
-  return compare_written_numbers(exact, top_text) < 0 ? std::nextafter(top, HUGE_VAL) : top;
+  // every digit of the double, so a top it rounded down shows
+  return compare_written_numbers(exact_text(top), top_text) < 0 ? std::nextafter(top, HUGE_VAL) : top;
 }
 
 // ---------------- cnf_storage ----------------
@@ -165,8 +254,34 @@ wcnf_storage::wcnf_storage(const cnf_storage& source) {
   format = input_sat_format::wcnf;
 }
 
+void wcnf_storage::set_weight_limit(double w) {
+  weight_limit = given_weight_limit = w;
+  given_weight_limit_text = exact_text(w);
+}
+
+void wcnf_storage::set_weight_limit(double w, std::string_view written) {
+  given_weight_limit = w;
+  given_weight_limit_text.assign(written);
+  weight_limit = weight_limit_of_top(w, written);
+}
+
+bool wcnf_storage::is_hard_by_top(uint64_t index) const {
+  // the largest weight judged in the input's units: check_weights_scale's factor does not make it round to 1
+  if (index >= soft_clauses.size() || std::round(max_weight / weight_scale_factor) == 1.0) return false;
+  const auto t = std::lower_bound(written_weights.begin(), written_weights.end(), index,
+                                  [](const written_weight& a, uint64_t i) { return a.index < i; });
+  if (t != written_weights.end() && t->index == index) {
+    // in the input's units, whatever check_weights_scale did; an infinite top has no digits, and
+    // every weight lies below it
+    if (given_weight_limit_text.empty()) return given_weight_limit != HUGE_VAL;
+    return compare_written_numbers(t->text, given_weight_limit_text) >= 0;
+  }
+  return !(weight_limit > soft_clauses[index].weight);
+}
+
 void wcnf_storage::reset_weights() {
   weight_limit = given_weight_limit = c_no_weight;
+  given_weight_limit_text = c_no_weight_text;
   weight_scale_level = 6;
   fractional_mode = false;
   min_weight = c_no_weight;
@@ -259,7 +374,7 @@ bool wcnf_storage::check_weights_scale() {
   const double f = std::pow(10.0, e);
   if (f == 1.0) return true;
   // The range counts every soft clause, also one the top makes hard: 2^50 beside 0.5 and 2 under a
-  // top of 8 scaled by 10^-12 raised both to 1 past the top's 8e-12, turning them hard. A scaling that
+  // top of 8 scaled by 10^-12 (level 4) raised both to 1 past the top's 8e-12, turning them hard. A scaling that
   // brings a weight below the top to the scaled top is not done; MSAT scales such weights exactly itself.
   // (A weight kept with its digits is judged by them against the top as it was set, not the scaled one.)
   if (weight_limit < c_hard_weight) {
@@ -405,9 +520,12 @@ uint64_t wcnf_storage::save_soft_clauses(const std::shared_ptr<zr::fs::i_file>& 
   size_t t = 0;
   for (uint64_t i = 0; i < soft_clauses.size(); ++i) {
     const soft_clause& c = soft_clauses[i];
-    if (t < written_weights.size() && written_weights[t].index == i) {
-      line = written_weights[t++].text;  // the weight as it was given, not its rounded double
-    } else if (c.weight == c_hard_weight || c.weight == c_no_weight) line = "h";
+    const std::string* text = nullptr;
+    if (t < written_weights.size() && written_weights[t].index == i) text = &written_weights[t++].text;
+    // The file carries no top: a clause the storage's top makes hard is written hard, or it would be
+    // read back soft (a top of 10 over a weight of 10 answered 12 from the storage, 10 from its file).
+    if (is_hard_by_top(i) || (text == nullptr && (c.weight == c_hard_weight || c.weight == c_no_weight))) line = "h";
+    else if (text != nullptr) line = *text;  // the weight as it was given, not its rounded double
     else {
       weight_text(c.weight, buf, sizeof buf);
       line = buf;

@@ -42,8 +42,9 @@ inline constexpr const char* c_no_weight_text = "18446744073709551616";
 // Integers above 2^53 are not all doubles: 2^53 + 1 reads as 2^53 itself.
 inline constexpr double c_max_exact_weight = 9007199254740992.0;  // 2^53
 
-// Compares two non-negative decimal numbers as written ("9007199254740993", "9.007199254740993e15",
-// "12.50"): -1, 0 or 1. A text that is no such number compares as 0.
+// Compares two non-negative numbers as written ("9007199254740993", "9.007199254740993e15", "12.50",
+// or a hexadecimal float such as "0x1.0000000000002p53", which the reader takes too) by their exact
+// values: -1, 0 or 1. A text that is no such number compares as 0.
 int compare_written_numbers(std::string_view a, std::string_view b);
 // A weight as written lies above 2^53 (then its double may have rounded it back to 2^53).
 bool written_above_exact_weights(std::string_view text);
@@ -151,7 +152,16 @@ class wcnf_storage : public cnf_storage {
   double get_min_weight() const { return min_weight; }
   double get_max_weight() const { return max_weight; }
   double get_weight_limit() const { return weight_limit; }
-  void set_weight_limit(double w) { weight_limit = given_weight_limit = w; }
+  void set_weight_limit(double w);
+  // A top whose double is not the number written (the integer 2^53 + 1, 8.0000000000000001): its text is
+  // kept, and the limit is the next double up where the top rounded down, as the readers hold a header's.
+  void set_weight_limit(double w, std::string_view written);
+  // The top as it was set, as text: as written, else every digit of its double; empty for no number.
+  const std::string& get_given_weight_limit_text() const { return given_weight_limit_text; }
+  // Whether MSAT takes soft clause index as hard: its weight at or above the top (a weight kept with its
+  // text judged by it against the top as it was set), unless the largest weight rounds to 1, which
+  // keeps every clause soft. The writer marks such clauses hard, since a file carries no top.
+  bool is_hard_by_top(uint64_t index) const;
   // The top as it was set, in the input's units: check_weights_scale scales weight_limit only.
   double get_given_weight_limit() const { return given_weight_limit; }
   bool get_fractional_mode() const { return fractional_mode; }
@@ -172,14 +182,15 @@ class wcnf_storage : public cnf_storage {
   // Refuses (false) a weight that is not a positive finite number below 2^64. A clause without
   // literals is kept: it is always falsified, so its weight is a cost every assignment pays.
   bool insert_soft_clause(const soft_clause& c);
-  // The same for a weight whose text as written lies above 2^53: the text is kept beside the
-  // rounded double, so the solver judges the weight it was given.
+  // The same for a weight whose text decides, not its double: one written above 2^53, or one below a
+  // top its double ties (7.99999999999999999 under 8). The text is kept beside the rounded double, so
+  // the solver judges the weight it was given.
   bool insert_soft_clause(const soft_clause& c, std::string_view written);
   struct written_weight {
     uint64_t index;  // of the soft clause
     std::string text;
   };
-  // The soft clauses inserted with a weight as written above 2^53, in their order.
+  // The soft clauses inserted with their weight's text, in their order.
   const std::vector<written_weight>& get_written_weights() const { return written_weights; }
   bool merge_ptr(const std::shared_ptr<wcnf_storage>& other);
 
@@ -192,6 +203,7 @@ class wcnf_storage : public cnf_storage {
   double max_weight = 0.0;
   double weight_limit = c_no_weight;
   double given_weight_limit = c_no_weight;
+  std::string given_weight_limit_text = c_no_weight_text;
   int weight_scale_level = 6;
   bool fractional_mode = false;
   double weight_scale_factor = 1.0;

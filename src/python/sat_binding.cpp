@@ -255,7 +255,35 @@ void bind_sat(py::module_& m) {
       .def("get_min_weight", &wcnf_storage::get_min_weight, "The smallest soft weight.")
       .def("get_max_weight", &wcnf_storage::get_max_weight, "The largest soft weight.")
       .def("get_weight_limit", &wcnf_storage::get_weight_limit, "The top weight that the MaxSAT front end reads.")
-      .def("set_weight_limit", &wcnf_storage::set_weight_limit, py::arg("limit"), "Sets the top weight.")
+      .def(
+          "set_weight_limit",
+          // An integer whose double rounds (2^53 + 1 to 2^53) keeps its digits, as a header's top does:
+          // held as 2^53, it made two soft weights of 2^53 hard.
+          [](wcnf_storage& s, const py::object& limit) {
+            if (!PyFloat_Check(limit.ptr()) && PyIndex_Check(limit.ptr())) {
+              if (PyObject* index = PyNumber_Index(limit.ptr())) {
+                const py::int_ w = py::reinterpret_steal<py::int_>(index);
+                const double d = PyLong_AsDouble(w.ptr());
+                if (d == -1.0 && PyErr_Occurred()) {
+                  PyErr_Clear();
+                  throw py::type_error("set_weight_limit: the limit " + py::str(w).cast<std::string>() +
+                                       " lies past the largest double");
+                }
+                if (d > 0 && !py::int_(py::float_(d)).equal(w))
+                  s.set_weight_limit(d, py::str(w).cast<std::string>());
+                else
+                  s.set_weight_limit(d);
+                return;
+              }
+              PyErr_Clear();
+            }
+            py::detail::make_caster<double> as_double;
+            if (!as_double.load(limit, true))
+              throw py::type_error("set_weight_limit: the limit must be a number, not " +
+                                   py::str(py::type::of(limit).attr("__name__")).cast<std::string>());
+            s.set_weight_limit(py::detail::cast_op<double>(as_double));
+          },
+          py::arg("limit"), "Sets the top weight; an integer keeps its digits.")
       .def("get_fractional_mode", &wcnf_storage::get_fractional_mode, "True when some soft weight has a fraction.")
       .def("set_weight_scale_level", &wcnf_storage::set_weight_scale_level, py::arg("level"),
            "Sets the level check_weights_scale() scales fractional weights with.")

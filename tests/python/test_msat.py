@@ -141,8 +141,14 @@ def test_weights_from_2p52_to_2p53_cost_exactly(tmp_path, path, road):
 # 2^53 itself. A soft weight is judged as written: above 2^53 it is refused, naming its text, on every
 # road (both readers, both file forms, a storage fed Python integers); a top is compared as written,
 # so a weight of 2^53 below a top of 2^53 + 1 stays soft, and so does 8 below a top of more digits
-# than a double holds (8.0000000000000001 reads as 8). Oracle: hard or soft and the optimum in
-# Python integers (enumeration), the model's cost against the clauses.
+# than a double holds (8.0000000000000001 reads as 8), and 7.99999999999999999 below a top of 8 (both
+# read as 8: it was made hard, 20). A hexadecimal weight, which the universal reader takes, is compared
+# by its value too (2^53 + 4 under a top of 2^53 + 5 tied as doubles and was made hard: 20). A storage
+# given its top as a Python integer keeps the top's digits as a header does (2^53 + 1 was held as 2^53:
+# 20), and its saved file, which carries no top, writes what the top makes hard as hard (a top of 10
+# over a weight of 10 answered 12 from the storage, 10 from its file). Oracle: hard or soft in exact
+# fractions, the optimum by enumeration over the weights' doubles (every integer up to 2^53 exact),
+# the model's cost against the clauses.
 EXACT = 2**53
 WEIGHTS_AS_WRITTEN = [
     # (id, top as written or None, hard clauses, soft clauses with their weights as written)
@@ -164,11 +170,18 @@ WEIGHTS_AS_WRITTEN = [
     ("top 8.0000000000000001 over 8", "8.0000000000000001", [[-1]], [([1], "8"), ([2], "3")]),
     ("top 1000000.00000000001 over two 1000000", "1000000.00000000001", [],
      [([1], "1000000"), ([-1], "1000000")]),
+    ("7.99999999999999999 under a top of 8", "8", [[-1]], [([1], "7.99999999999999999"), ([2], "3")]),
+    ("hex 2^53+4 under a top of 2^53+5", "9007199254740997", [[-1]], [([1], "0x1.0000000000002p53"), ([2], "1")]),
+    ("hex 8 under a top of 8.0000000000000001", "8.0000000000000001", [[-1]], [([1], "0x1.0p3"), ([2], "3")]),
+    ("top 10 over 10, 6, 6 and 1", "10", [[1, 2]], [([1], "10"), ([-1], "6"), ([-1], "6"), ([2], "1")]),
 ]
 
 
 def as_written(text):
-    from fractions import Fraction
+    if text.startswith("0x"):  # hexadecimal digits times a power of two
+        digits, power = text[2:].split("p")
+        whole, fraction = digits.split(".")
+        return Fraction(int(whole + fraction, 16), 16 ** len(fraction)) * Fraction(2) ** int(power)
     return Fraction(text) if "e" not in text else Fraction(text.split("e")[0]) * 10 ** int(text.split("e")[1])
 
 
@@ -181,7 +194,7 @@ def test_weights_above_2p53_are_judged_as_written(tmp_path, top, hard, soft, rea
     soft_kept = [(c, w) for c, w in soft if top_value is None or as_written(w) < top_value]
     too_large = [(k + 1, w) for k, (c, w) in enumerate(soft_kept) if as_written(w) > EXACT]
     n = max(abs(l) for c in hard + [c for c, _ in soft] for l in c)
-    exact = [(c, int(as_written(w))) for c, w in soft_kept]
+    exact = [(c, Fraction(float(as_written(w)))) for c, w in soft_kept]
     best = brute_force(n, hard, exact)
     roads = []
     soft_lines = "".join(f"{w} " + " ".join(map(str, c)) + " 0\n" for c, w in soft)
@@ -197,20 +210,26 @@ def test_weights_above_2p53_are_judged_as_written(tmp_path, top, hard, soft, rea
         path = tmp_path / f"{form}.wcnf"
         path.write_text(text)
         roads += [(f"{form} form, universal {u}", dict(path=path, **{"msat.univ_wcnf_parser_use": u})) for u in readers]
-    if top is None and all(w.isdigit() for _, w in soft):
+    if all(w.isdigit() for _, w in soft + [(None, top or "0")]):
         s = kve.wcnf_storage()
-        for c in hard:
+        for c in given_hard:
             s.add_hard_clause(c)
         for c, w in soft:
             s.add_soft_clause(c, int(w))
         s.set_variable_count(n)
-        s.set_clause_count(len(hard) + len(soft))
+        s.set_clause_count(len(given_hard) + len(soft))
+        if top is not None:
+            s.set_weight_limit(int(top))
         merged = kve.wcnf_storage()
         merged.merge(s)
+        if top is not None:
+            merged.set_weight_limit(int(top))
         roads += [("storage of Python integers", dict(storage=s)), ("storage merged from it", dict(storage=merged))]
-        # its file keeps the weights as they were given
+        # its file keeps the weights as they were given, and what the top makes hard is hard in it
         assert s.save_to_file(str(tmp_path / "saved"), kve.input_sat_format.wcnf, None)
-        assert [w for _, w in read_wcnf(tmp_path / "saved.wcnf")[2]] == [int(w) for _, w in soft]
+        assert read_wcnf(tmp_path / "saved.wcnf")[1:] == (hard, [(c, int(w)) for c, w in soft_kept])
+        roads += [(f"saved file, universal {u}", dict(path=tmp_path / "saved.wcnf", **{"msat.univ_wcnf_parser_use": u}))
+                  for u in readers]
     for r, (road, args) in enumerate(roads):
         for algorithm in ("0", "1", "2", "5", "6"):
             status, optimum, values, log = run_msat(tmp_path / f"road{r}-{algorithm}", **args,
@@ -803,8 +822,11 @@ def test_a_scaled_storage_judges_a_written_weight_in_the_inputs_units(tmp_path, 
 # Fractional weights under a storage's top, hard or soft as written: a weight at or above the top is
 # hard, unless the largest weight rounds to 1, which keeps every one soft. check_weights_scale's range
 # spans a clause the top makes hard (2^50 beside 0.5 and 2, a top of 8): its scaling raised 0.5 and 2 to
-# 1 past the scaled top, 8e-12, and they turned hard (20, every algorithm); so did 1.5 and 2 under a top
-# of 3 at level 1 (the top 0.3). Weights of 1.25 under a top of 1 were refused as fractional (101).
+# 1 past the scaled top, 8e-12 at level 4 (8e-10 at level 6), and they turned hard (20, every algorithm);
+# so did 1.5 and 2 under a top of 3 at level 1 (the top 0.3). Weights of 1.25 under a top of 1 were
+# refused as fractional (101). Whether the largest weight rounds to 1 is judged in the input's units: a
+# scaling down to it kept 1e6 and 1.25e6 under a top of 1e6 soft (30 where the input is unsatisfiable, 20),
+# a scaling up from it made 1 and 1.25 under a top of 1 hard (20 where the optimum is 1).
 # Oracle: enumeration in fractions.
 TOPS_OVER_FRACTIONS = [
     # (id, hard clauses, soft clauses, top, scale level or None for no check_weights_scale)
@@ -813,6 +835,8 @@ TOPS_OVER_FRACTIONS = [
     ("1.5 and 2 under a top of 3, level 1", [[10, -3, -8]], [([-7], 1.5), ([7], 2.0), ([-2, -7], 2.0)], 3, 1),
     ("1.25 each over a top of 1", [[10, -3, -8]], [([-7], 1.25), ([7], 1.25), ([-2, -7], 1.25)], 1, None),
     ("1.25 each over a top of 1, scaled", [[10, -3, -8]], [([-7], 1.25), ([7], 1.25), ([-2, -7], 1.25)], 1, 6),
+    ("1e6 and 1.25e6 at a top of 1e6, scaled down", [], [([1], 1e6), ([-1], 1.25e6), ([2], 1100000.5)], 10**6, 6),
+    ("1 and 1.25 under a top of 1, scaled up", [], [([1], 1.0), ([-1], 1.25)], 1, 2),
 ]
 
 

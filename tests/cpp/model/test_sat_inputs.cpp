@@ -132,7 +132,14 @@ TEST(cnf_storage, weights_compare_as_written) {
                                        {"99", "100", -1},
                                        {"1e400", "9223372036854775807", 1},
                                        {"0", "0.000", 0},
-                                       {"0", "1e-300", -1}}) {
+                                       {"0", "1e-300", -1},
+                                       // hexadecimal floats, which the universal reader takes, by their value
+                                       {"0x1.0000000000002p53", "9007199254740997", -1},
+                                       {"0x1.0000000000002p53", "9007199254740996", 0},
+                                       {"0X1.8P1", "3", 0},
+                                       {"0xA.e", "10.875", 0},
+                                       {"0x.8p-1", "0.25", 0},
+                                       {"0x1.0p-1074", "4.9406564584124654e-324", 1}}) {
     SCOPED_TRACE(std::string(c.a) + " against " + c.b);
     EXPECT_EQ(compare_written_numbers(c.a, c.b), c.order);
     EXPECT_EQ(compare_written_numbers(c.b, c.a), -c.order);
