@@ -240,8 +240,7 @@ uint8_t MaxSAT::search_cdst_sat_solver(const std::shared_ptr<cdst::cd_solver>& s
   // tables (2 million warm values past them took 0.37 s after a spent limit)
   return within_run_limit(*solver, run_time_left(), [&] {
     // the hand-over looks at the clock as it goes (2 million past 400,000 variables took 0.6 s) and
-    // takes its share of the time left: the search gets what remains, and a call the limit stops
-    // leaves no assumption behind for the next
+    // takes its share of the time left: the search gets what remains
     double left = 1;
     // assumptions past the unit's variables make the unit grow its tables, at times in one step of
     // 0.2 s (2 million of them past 2 million variables ended the call that far past its limit):
@@ -258,7 +257,6 @@ uint8_t MaxSAT::search_cdst_sat_solver(const std::shared_ptr<cdst::cd_solver>& s
     }
     if (left > 0) left = run_time_left();
     if (left <= 0) {
-      solver->reset_assumptions();
       ZR_LOG(info, msat, "The global time limit is reached: no further SAT call.");
       return uint8_t{102};
     }
