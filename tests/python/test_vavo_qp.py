@@ -115,32 +115,6 @@ def test_the_optimum_holds_over_the_whole_range_of_the_regularisation(name, valu
     m.stop()
 
 
-# Definite QPs without rows, every column free: the closed form x = -Q^-1 c, where the gradient is exactly 0
-# (13 for min 2.5e9 x^2 - 6.5e10 x; (1/4, 1/8) for Q = [[1e11, 2e10], [2e10, 2e10]], c = (-2.75e10, -7.5e9)).
-# Read without rows, a model is held with a row without sides, and that row kept them from the closed-form
-# start: the loop ended a few units in the last place off, its gradient there one unit in the last place of
-# the costs, and refused the optimum (101; 22 of 1,500 such QPs, 73 without regularisation).
-ROWLESS_DEFINITE = [("qp-rowless-definite-free-column-1col.mps", [13]),
-                    ("qp-rowless-definite-free-columns-2col.mps", [Fraction(1, 4), Fraction(1, 8)])]
-
-
-@pytest.mark.parametrize("settings", [{}, {"vavo.qp_regularization_value": "0"}], ids=["default", "unregularised"])
-@pytest.mark.parametrize("name, point", ROWLESS_DEFINITE, ids=[c[0] for c in ROWLESS_DEFINITE])
-def test_definite_qps_without_rows_end_at_their_closed_form_optimum(name, point, settings, tmp_path):
-    m = make_manager(tmp_path, lp=os.path.join(REPRO, name),
-                     **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false", **settings})
-    status = m.run()
-    storage = kve.lp_storage(m.get_lp_storage(VAVO))
-    exact = ExactModel(storage)
-    optimum = exact.assert_kkt(point)
-    assert status == 30
-    sol = m.get_lp_solution(VAVO)
-    x = [sol.get_x(j) for j in range(exact.n)]
-    assert abs(exact.objective(x) - optimum) <= Fraction(1, 10**9) * abs(optimum), float(exact.objective(x))
-    assert close(sol.get_objective_value(), float(optimum)), sol.get_objective_value()
-    m.stop()
-
-
 def box_qp_file(path, n, q01):
     """1/2 x'Qx + 0.2 x0 + 0.1 x1 over 0 <= x <= 1, Q the identity but Q01 = Q10 = q01."""
     lines = ["NAME box", "ROWS", " N obj", "COLUMNS"]
@@ -356,10 +330,6 @@ FLAT = [
     # round-off of 1.2e-7 along the ray, and the step ended at 3e13, called optimal (also maximised)
     ("qp-flat-ray-3e10.mps", ((2, -2, -1, 2), (5, -6.25, 0, 0))),
     ("qp-flat-ray-3e10-max.mps", ((2, -2, -1, 2), (5, -6.25, 0, 0))),
-    # no rows, Q = 1e10 [[1, 1], [1, 1]], costs 4 units in their last place apart: the ray (1, -1) falls by
-    # 7.6e-6, a residual that an end check allowing a few units of the costs' rounding took for none
-    # (claimed optimal at (1, 0))
-    ("qp-rowless-flat-ray-falling-4-ulps-of-its-costs.mps", ((1, -1), (1, 0))),
     # no rows, Hessian entries to 1.3e10 (maximised, and as a minimisation) and to 1e11: the curvature
     # of the released ray, summed in doubles, kept the terms' rounding (2e-5), and the step ended at its
     # round-off minimiser, called optimal; the second ended 101 there

@@ -1081,13 +1081,7 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
   QpModelStatus status = QpModelStatus::kUndetermined;
   QpSolution qp_solution(instance);
   std::vector<double> minimiser;
-  // A row without sides constrains nothing: a model read without rows is held with one such placeholder
-  // row, and left to the LP start and the loop a definite QP of one free column (min 2.5e9 x^2 - 6.5e10 x)
-  // ended a few units in the last place off its optimum 13 and was refused (101).
-  bool rows_free = true;
-  for (int i = 0; i < m && rows_free; i++)
-    rows_free = !std::isfinite(instance.constraint_lower[i]) && !std::isfinite(instance.constraint_upper[i]);
-  const bool box = rows_free && n <= kQpBoxStartLimit;
+  const bool box = m == 0 && n <= kQpBoxStartLimit;
   const bool closed_form = box && (n == 0 || closedFormMinimiser(instance, minimiser));
   // An amount that is not finite (the option's top, 1e+300, stands for infinity) cannot be added to the
   // stored Hessian: its diagonal turns infinite and every product with it NaN, and the loop's first
@@ -1099,10 +1093,7 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
   bool run_loop = false;
   if (closed_form) {
     status = n == 0 ? QpModelStatus::kOptimal : boxStart(instance, minimiser, start);
-    if (status == QpModelStatus::kOptimal) {
-      qp_solution.primal = start.primal;
-      instance.constraint_matrix.given.mat_vec_seq(qp_solution.primal, qp_solution.row_activity);
-    }
+    if (status == QpModelStatus::kOptimal) qp_solution.primal = start.primal;
     run_loop = status == QpModelStatus::kUndetermined;
   } else {
     HgModelStatus start_verdict = HgModelStatus::kNotset;
