@@ -77,23 +77,6 @@ bool OLL::common_start() {
   return true;
 }
 
-bool OLL::room_for_core(const zr::zr_vector<Lit>& core) {
-  // its splits and a totalizer over it (two variables an input at bound 1), and for each output it
-  // holds a bound raised or a totalizer copied up to that bound
-  uint64_t need = 3 * core.size();
-  for (Lit p : core) {
-    auto b = boundMapping.find(p);
-    if (b != boundMapping.end())
-      need += (b->second.bound + 3) * softCardinality[static_cast<size_t>(b->second.encoder)]->lits().size();
-  }
-  const uint64_t vars = static_cast<uint64_t>(glcsSolver->nVars());
-  if (vars + need <= glcsSolver->var_room()) return true;
-  // The unit's tables would double in the first newVar past their room, all at once: 0.15-0.23 s on
-  // 1.8-2.8 million variables after a late first model, begun with time left. Grown to the same
-  // size here, with a look between tables.
-  return glcsSolver->reserve_vars(std::max(2 * vars, vars + need), [this] { return run_time_left() <= 0; });
-}
-
 bool OLL::new_soft_card(const zr::zr_vector<Lit>& softRelax, const zr::zr_vector<Lit>& cardRelax, uint64_t w) {
   if (cardRelax.empty() && softRelax.size() == 1) {
     glcsSolver->addClause1(softRelax[0]);
@@ -154,7 +137,6 @@ uint8_t OLL::unweighted() {
     if (satCalls == 0) return 20;
     if (lbCost == ubCost) return 30;
     const zr::zr_vector<Lit> core = glcsSolver->get_conflict_list();
-    if (!room_for_core(core)) return stop_answer(102);
     coreSizeSum += core.size();
     softRelax.clear();
     cardRelax.clear();
@@ -269,7 +251,6 @@ uint8_t OLL::weighted() {
     ++unsatCalls;
     if (satCalls == 0) return 20;
     if (lbCost == ubCost) return 30;
-    if (!room_for_core(core)) return stop_answer(102);
     coreSizeSum += core.size();
     softRelax.clear();
     cardRelax.clear();

@@ -351,42 +351,22 @@ void gs_solver::reserve_watches(const int* lits, size_t n) {
   }
 }
 
-void gs_solver::reserve_vars(size_t n) { reserve_vars(n, nullptr); }
-
-bool gs_solver::reserve_vars(size_t n, const std::function<bool()>& stop) {
+void gs_solver::reserve_vars(size_t n) {
   const size_t k = n + 1;
-  // the watch tables first: each holds two lists a variable and is the longest to move
-  const std::function<void()> steps[] = {
-      [&] { long_watches.reserve(2 * n + 2); },
-      [&] { binary_watches.reserve(2 * n + 2); },
-      [&] { unary_watches.reserve(2 * n + 2); },
-      [&] { var_info.reserve(k); },
-      [&] { var_activity.reserve(k); },
-      [&] {
-        var_values.reserve(k);
-        saved_phase.reserve(k);
-        user_fixed_phase.reserve(k);
-        conflict_phase.reserve(k);
-        decision_var.reserve(k);
-        analysis_mark.reserve(k);
-        level_stamp.reserve(k);
-        assign_trail.reserve(k);
-        decision_heap.reserve(k);
-      },
-  };
-  for (const auto& step : steps) {
-    if (stop && stop()) return false;
-    step();
-  }
-  return true;
-}
-
-size_t gs_solver::var_room() const {
-  size_t room = std::min({var_values.capacity(), var_info.capacity(), var_activity.capacity(),
-                          analysis_mark.capacity(), level_stamp.capacity(), conflict_phase.capacity()});
-  for (const WatchLists* w : {&long_watches, &binary_watches, &unary_watches})
-    room = std::min(room, w->capacity() / 2);
-  return room;
+  var_values.reserve(k);
+  saved_phase.reserve(k);
+  user_fixed_phase.reserve(k);
+  conflict_phase.reserve(k);
+  decision_var.reserve(k);
+  var_info.reserve(k);
+  var_activity.reserve(k);
+  analysis_mark.reserve(k);
+  level_stamp.reserve(k);
+  assign_trail.reserve(k);
+  decision_heap.reserve(k);
+  long_watches.reserve(2 * n + 2);
+  binary_watches.reserve(2 * n + 2);
+  unary_watches.reserve(2 * n + 2);
 }
 
 void gs_solver::setPolarity(int v, bool s) {

@@ -97,8 +97,6 @@ class gs_solver : public i_solver {
   unsigned solveLimited(const zr::zr_vector<Lit>& assumps, bool a, bool b) override;
   void set_build_error(bool b) override { build_error = b; }
   void reserve_vars(size_t n) override;
-  bool reserve_vars(size_t n, const std::function<bool()>& stop) override;
-  size_t var_room() const override;
   void reserve_clauses(size_t n) override { problem_refs.reserve(n); }
   // Sizes the watch lists for a stream of signed, 0-terminated clauses about to be added (one
   // allocation per list instead of repeated growth); a literal naming no variable ends it.

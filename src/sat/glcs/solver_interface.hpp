@@ -4,7 +4,6 @@
 // budgets, 101 error (a caller marked the build as failed), 102 a time limit was reached.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -68,12 +67,6 @@ class i_solver {
   virtual bool panicModeIsEnabled() = 0;
   virtual void reduceDB() = 0;
   virtual void relocAll(ClauseAllocator& to) = 0;
-  // Last, so that the order above stays: reserve_vars table by table, asking stop before each;
-  // false when it answered true (the tables reserved by then keep their room). Millions of
-  // variables take a tenth of a second or more.
-  virtual bool reserve_vars(size_t n, const std::function<bool()>& stop) = 0;
-  // How many variables every per-variable table holds without growing.
-  virtual size_t var_room() const = 0;
 };
 
 }  // namespace glcs

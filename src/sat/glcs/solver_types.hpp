@@ -1,7 +1,6 @@
 #pragma once
 // GLCS building blocks: literal and truth-value codes, the clause arena with its clause
 // records, watch lists, the activity heap and the bounded moving-average queue.
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -224,7 +223,6 @@ class OccLists {
     dirty.reserve(n);
   }
   size_t size() const { return occs.size(); }
-  size_t capacity() const { return std::min(occs.capacity(), dirty.capacity()); }
   zr::zr_vector<Vec>& operator[](Idx i) { return occs[static_cast<size_t>(i)]; }
   const zr::zr_vector<Vec>& operator[](Idx i) const { return occs[static_cast<size_t>(i)]; }
   zr::zr_vector<Vec>& lookup(Idx i) {

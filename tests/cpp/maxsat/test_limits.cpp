@@ -688,51 +688,6 @@ TEST_F(MaxsatLimits, EdgeMergeEndsNearItsStop) {
   }
 }
 
-// OLL's first core after a late first model, with the unit at the room its load reserved (one soft
-// unit per variable, 3 million variables with the relaxation): the core's totalizer took the
-// unit's first variable past it, and every per-variable table doubled at once (0.15-0.23 s on 1.8-2.8
-// million variables, begun with time left): T3's runs ended 1.09-1.29 s at 1 s. Rows: the variables,
-// the time left when the core's relaxation begins; it ends within 0.1 s of the limit by the wall
-// clock.
-TEST_F(MaxsatLimits, OllsFirstCoreEndsNearTheLimit) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizers slow the growth several times, and the bound is the growth's own time";
-#endif
-  struct core_row {
-    int vars;
-    double left;
-  };
-  const core_row rows[] = {{1500000, 0.01}, {1500000, 0.1}};
-  ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}, {"msat.msat_algorithm_type", "5"},
-                                   {"msat.use_c_solver", "false"}}));
-  for (const core_row& row : rows) {
-    SCOPED_TRACE(std::to_string(row.vars) + " variables, " + std::to_string(row.left) + " s left");
-    const instance in = unit_softs_instance(row.vars, row.vars / 10);
-    omsat::OLL a;
-    ASSERT_TRUE(a.init());
-    load_unit_softs(a, in);
-    ASSERT_TRUE(a.setup_formula());
-    a.use_working_costs();
-    ASSERT_TRUE(a.common_start());
-    ASSERT_EQ(a.search_glcs_sat_solver(a.glcsSolver, a.assumptions), 10);
-    for (const omsat::Soft& soft : a.maxsatFormula->softClauses) a.assumptions.push_back(omsat::neg(soft.assumptionVar));
-    ASSERT_EQ(a.search_glcs_sat_solver(a.glcsSolver, a.assumptions), 20);
-    const zr::zr_vector<omsat::Lit> core = a.glcsSolver->get_conflict_list();
-    ASSERT_GE(core.size(), 2u);
-    a.runStart = std::chrono::steady_clock::now();
-    a.globalTimeLimit = row.left;
-    if (a.room_for_core(core)) {
-      EXPECT_TRUE(a.new_soft_card(core, {}, 1));
-    }
-    const double past =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - a.runStart).count() - row.left;
-    if (std::getenv("MSAT_LOG")) std::printf("%d variables, %.3f s left: %.4f s past\n", row.vars, row.left, past);
-    EXPECT_LT(past, 0.1);
-  }
-  ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"},
-                                   {"msat.use_c_solver", "true"}}));
-}
-
 // The global limit stops the first SAT call on the hard clauses, or preprocessing a large
 // formula spends it before that call: the run ends without a model and claims nothing, neither
 // a solution nor that the hard clauses are unsatisfiable.
