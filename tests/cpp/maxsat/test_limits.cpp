@@ -13,7 +13,6 @@
 #include "common/memory_cap.hpp"
 #include "common/test_files.hpp"
 #include "maxsat/Alg_CBLIN.hpp"
-#include "maxsat/Alg_OLL.hpp"
 #include "maxsat/Alg_PartMSU3.hpp"
 #include "maxsat/Alg_WBO.hpp"
 #include "maxsat/Encoder.hpp"
