@@ -356,7 +356,9 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
   f.maxWeight = m;
   // A soft weight is never taken for the hard marker, whatever the top of the input was.
   f.hardWeight = UINT64_MAX;
-  f.problemType = m == 1 ? 0 : 1;
+  // weighted or not in the input's units, as the top judges them: a scaled maximum of 1.4 left MSU3 a
+  // weighted formula labelled unweighted, and it searched without end
+  f.problemType = std::round(wst->get_max_weight() / wst->get_weight_scale_factor()) == 1.0 ? 0 : 1;
   const bool prefatory = get_bool(opt::prefatory_use);
 
   // Fractional weights: the storage may have scaled them already (the universal reader does);

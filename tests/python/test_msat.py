@@ -869,6 +869,28 @@ def test_fractional_weights_under_a_storage_top_are_judged_as_given(tmp_path, ha
             assert model_cost(n, hard_all, kept, values) == best, algorithm
 
 
+# A storage scaled down so that its largest weight is 1.4 is still weighted in the input's units: MSU3 and
+# PartMSU3 refuse it (they take unit weights only) as they refuse it unscaled. Labelled unweighted by its
+# scaled maximum, MSU3 searched it to any limit (102 at 5 s; without a limit it did not end).
+@pytest.mark.parametrize("algorithm, status", [("3", 101), ("4", 101), ("0", 30), ("1", 30)])
+def test_a_storage_scaled_to_a_largest_weight_near_1_stays_weighted(tmp_path, algorithm, status):
+    soft = [([1], 1.4e6), ([-1], 1.1e6), ([2], 1200000.5), ([-2], 1e6)]
+    s = kve.wcnf_storage()
+    for c, w in soft:
+        s.add_soft_clause(c, w)
+    s.set_variable_count(2)
+    s.set_clause_count(len(soft))
+    s.set_weight_limit(1.3e6)
+    assert s.check_weights_scale()
+    # x1 is hard by the top (1.4e6 >= 1.3e6); the rest soft
+    best = brute_force(2, [[1]], [(c, Fraction(w)) for c, w in soft[1:]])
+    got, optimum, values, log = run_msat(tmp_path, storage=s, **{"msat.msat_algorithm_type": algorithm,
+                                                                 "msat.global_time_limit": "5"})
+    assert got == status, log[-2000:]
+    if status == 30:
+        assert Fraction(optimum) == best == 2100000
+
+
 # Python integers from 2^64 up (numpy's uint64 too) keep their digits in add_soft_clause, as those below
 # do: hard at or above the top (2^64 without one), refused by MSAT below it as too large to be exact.
 # 2^64 + 1 was refused where it was given ("not exact as a double") while 2^64 was hard; numpy's 2^64 - 1
