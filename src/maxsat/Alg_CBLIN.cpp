@@ -502,10 +502,13 @@ bool CBLIN::softsSatisfied(int unit) {
   bool any = false;
   // A warm value past the unit's variables names nothing the search has: it gets no phase (a GLCS
   // unit logged an error line for each, a CDST unit passes over it; 2 million of them in a map took
-  // 0.3 s).
+  // 0.3 s). The values and the phases handed to the unit look at the run's clock; past the limit the
+  // phases serve no call, and the step ends with the phases as far as they got.
   const int64_t unit_vars = unit == unit_cdst && cdstSolver ? cdstSolver->vars()
                             : unit == unit_glcs && glcsSolver ? glcsSolver->nVars()
                                                               : 0;
+  size_t handed = 0;
+  auto spent = [this, &handed] { return (++handed & 4095u) == 0 && run_time_left() <= 0; };
   for (const Soft& s : f->softClauses) {
     if (s.clause.empty()) continue;
     const int x = to_dimacs(s.clause[0]);
@@ -518,6 +521,7 @@ bool CBLIN::softsSatisfied(int unit) {
     any = true;
   }
   for (int v : f->prefatoryValues) {
+    if (spent()) return false;
     if (v == 0 || v == INT_MIN) continue;
     const int8_t value = v < 0 ? -1 : 1;
     if (std::abs(v) <= top)
@@ -529,14 +533,26 @@ bool CBLIN::softsSatisfied(int unit) {
   if (!any) return false;
   if (unit == unit_cdst && cdstSolver) {
     for (int64_t v = 1; v <= top; ++v)
-      if (sign[static_cast<size_t>(v)] != 0) cdstSolver->do_phase(sign[static_cast<size_t>(v)] * static_cast<int>(v));
-    for (const auto& [v, value] : beyond) cdstSolver->do_phase(value * v);
+      if (sign[static_cast<size_t>(v)] != 0) {
+        if (spent()) return false;
+        cdstSolver->do_phase(sign[static_cast<size_t>(v)] * static_cast<int>(v));
+      }
+    for (const auto& [v, value] : beyond) {
+      if (spent()) return false;
+      cdstSolver->do_phase(value * v);
+    }
     return true;
   }
   if (unit == unit_glcs && glcsSolver) {
     for (int64_t v = 1; v <= top; ++v)
-      if (sign[static_cast<size_t>(v)] != 0) glcsSolver->setPolarity(static_cast<int>(v) - 1, sign[static_cast<size_t>(v)] < 0);
-    for (const auto& [v, value] : beyond) glcsSolver->setPolarity(v - 1, value < 0);
+      if (sign[static_cast<size_t>(v)] != 0) {
+        if (spent()) return false;
+        glcsSolver->setPolarity(static_cast<int>(v) - 1, sign[static_cast<size_t>(v)] < 0);
+      }
+    for (const auto& [v, value] : beyond) {
+      if (spent()) return false;
+      glcsSolver->setPolarity(v - 1, value < 0);
+    }
     return true;
   }
   return false;
