@@ -479,6 +479,11 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # counterpart (34 columns, pairs, maximised, the planted point exact in the file): the refined vertex passes a bound
 # by 6e-5 where the objective falls by less than its tolerance toward it; entered, the pass led the loop to a
 # refusal (101).
+# Pairs, a Hessian of 1e-6 with free columns it leaves out (41 columns; the generator's optimum, the file's
+# costs rounded): the regularised minimiser lay 1.3e7 out along a direction Q curves 1.7e-10 against the
+# regularisation's 1.2e-4, the passes came back by a share of the way each and ran out unsettled, and the solve
+# without regularisation from their point ended 6.7e5 out, every residual within the tolerance, and was claimed
+# optimal 0.094 (1.4e-5) above the optimum.
 VERTEX_HIDES_BOUND_PASS = {
     "x": "1/8 -2000000000 -1 2000000000 -2 3/8 1 -9000000047/36000000000 5399999999999993/2700000 "
          "60000001/80000000 -9/8 -2000000000",
@@ -586,7 +591,9 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                    ("qp-planted-pairs-vertex-solved-once-hides-bound-pass-12col-max.mps",
                     VERTEX_HIDES_BOUND_PASS, UNREGULARISED),
                    ("qp-planted-pairs-refined-vertex-pass-within-objective-tolerance-reg0-34col-max.mps",
-                    Fraction(-39391776833055795095, 2147483648), UNREGULARISED)]
+                    Fraction(-39391776833055795095, 2147483648), UNREGULARISED),
+                   ("qp-planted-pairs-passes-unsettled-far-out-flat-columns-41col.mps",
+                    Fraction(-2060781811547578468946089721, 302231454903657293676544), {})]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])
