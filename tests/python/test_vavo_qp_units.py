@@ -486,6 +486,11 @@ def test_qps_with_rows_in_other_units_end_at_their_optimum(name, point, extra, t
 # end, whose multiplier of 2e14 priced an equation met only within its rounding, stood 5.7e10 (1.1e-5) above
 # the planted point (10 columns). Its source (58 columns): the retry reached the planted point and released and
 # re-entered sides there to its own budget, and the passes' end stood 9.7e10 (1e-5) above it.
+# Pairs, a Hessian of 1e-6 with free columns it leaves out (41 columns; the generator's optimum, the file's
+# costs rounded): the regularised minimiser lay 1.3e7 out along a direction Q curves 1.7e-10 against the
+# regularisation's 1.2e-4, the passes came back by a share of the way each and ran out unsettled, and the solve
+# without regularisation from their point ended 6.7e5 out, every residual within the tolerance, and was claimed
+# optimal 0.094 (1.4e-5) above the optimum.
 VERTEX_HIDES_BOUND_PASS = {
     "x": "1/8 -2000000000 -1 2000000000 -2 3/8 1 -9000000047/36000000000 5399999999999993/2700000 "
          "60000001/80000000 -9/8 -2000000000",
@@ -603,7 +608,9 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                    ("qp-planted-pairs-correction-carries-row-past-its-side-10col.mps",
                     Fraction(-2716259571070392428493, 524288), {}),
                    ("qp-planted-pairs-retry-cycles-at-degenerate-optimum-58col.mps",
-                    Fraction(-311099386243401045025, 32768), {})]
+                    Fraction(-311099386243401045025, 32768), {}),
+                   ("qp-planted-pairs-passes-unsettled-far-out-flat-columns-41col.mps",
+                    Fraction(-2060781811547578468946089721, 302231454903657293676544), {})]
 
 
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])

@@ -446,7 +446,7 @@ bool flatPassCentre(const Instance& instance, const Settings& settings, const Qp
 // (c - eps x_k)'x, remove that: at a fixed point Qx + c = A'y + z exactly, and the true stationarity
 // residual after a pass is eps (x_k+1 - x_k). Each pass starts from the last working set.
 void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, QpModelStatus& status,
-                    QpSolution& qp_solution, HgTimer& timer, bool& cut_short) {
+                    QpSolution& qp_solution, HgTimer& timer, bool& cut_short, bool& unsettled) {
   constexpr int kMaxPasses = 100;
   const int n = instance.variable_count;
   const QpVector cost = instance.linear_cost;
@@ -529,6 +529,7 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
   // definite on the null space, finds the unbounded direction where Q is flat along it, and gives up
   // (the answer left undetermined) where the reduced Hessian is singular.
   if (status == QpModelStatus::kOptimal && !settled && shift_of() > settings.dual_feasibility_tolerance) {
+    unsettled = true;
     const double applied = settings.applied_regularization;
     regularizeHessian(instance, settings, -applied);
     QpHotstartInformation start = startFromSolution(instance, qp_solution);
@@ -1103,11 +1104,13 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
   // The loop, the proximal passes and the checks of their end point, from a start.
   // Whether the last solve's passes ended at their budget, their last optimum standing.
   bool passes_cut_short = false;
+  // Whether the passes of any solve ran out unsettled, their point still carrying the regularisation's pull.
+  bool passes_unsettled = false;
   auto solve_from = [&](QpHotstartInformation& from, QpSolution& result, QpModelStatus& verdict) {
     passes_cut_short = false;
     solveqp_actual(instance, settings, from, statistics, verdict, result, timer);
     if (settings.hessian_regularization > 0) {
-      proximalPasses(instance, settings, statistics, verdict, result, timer, passes_cut_short);
+      proximalPasses(instance, settings, statistics, verdict, result, timer, passes_cut_short, passes_unsettled);
     }
     // Where the passes end at a point whose multipliers do not balance the real gradient (entries of
     // 1.5e8 on columns of 1e7 left the small columns off by 2e-9 and residuals of 0.1), one solve
@@ -1248,6 +1251,38 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       }
       settings.hessian_regularization = amount;
       regularizeHessian(instance, settings, applied);
+    }
+    // Where the passes ran out unsettled, the regularised minimiser lay far out along a direction the real
+    // Q curves far less than the regularisation (1.7e-10 against 1.2e-4 of it), each pass came back by a
+    // share of the way only, and the solve without it from their point ended far out too: there the dual
+    // tolerance times the distance is objective (a planted QP with a Hessian of 1e-6 and free columns
+    // without curvature, 1.3e7 out, was answered 0.094 above its optimum with every residual within the
+    // tolerance). One solve without the regularisation from the start carries no such pull; its answer
+    // is taken only where it ends lower by more than the objective's tolerance.
+    if (status == QpModelStatus::kOptimal && passes_unsettled && settings.hessian_regularization > 0 &&
+        timer.read(timer.run_clock) < settings.time_limit) {
+      const double amount = settings.hessian_regularization, applied = settings.applied_regularization;
+      regularizeHessian(instance, settings, -applied);
+      settings.hessian_regularization = 0.0;
+      QpSolution plain(instance);
+      QpModelStatus plain_status = QpModelStatus::kUndetermined;
+      std::string reason;
+      reason.swap(statistics.undetermined_reason);
+      // A budget of its own in the size of the QP (ten iterations a row and column, at least 1000): it
+      // only looks for a better answer, and from the start without the regularisation a planted QP of 54
+      // columns cycled 150000 iterations to the time limit, where the answer before it was right.
+      const int user_limit = settings.iteration_limit;
+      settings.iteration_limit = static_cast<int>(std::min<long long>(
+          user_limit, statistics.iteration_count + std::max<long long>(1000, 10LL * (n + m))));
+      solve_from_written_start(plain, plain_status);
+      settings.iteration_limit = user_limit;
+      settings.hessian_regularization = amount;
+      regularizeHessian(instance, settings, applied);
+      statistics.undetermined_reason.swap(reason);
+      const double kept = realObjective(instance, settings, qp_solution.primal.values);
+      if (plain_status == QpModelStatus::kOptimal &&
+          realObjective(instance, settings, plain.primal.values) < kept - objective_tolerance(2 * kept))
+        qp_solution = plain;
     }
     // Where every solve so far ends without an answer, one more without the regularisation from the start,
     // put first on the active rows it is off (Quass::solve): beside pairs of 1e10 the start lay 177 off an
