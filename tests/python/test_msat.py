@@ -850,13 +850,7 @@ def test_fractional_weights_under_a_storage_top_are_judged_as_given(tmp_path, ha
     n = max(abs(l) for c in hard + [c for c, _ in soft] for l in c)
     best = brute_force(n, hard_all, kept)
     for algorithm in ("0", "1", "2", "5", "6"):
-        s = kve.wcnf_storage()
-        for c in hard:
-            s.add_hard_clause(c)
-        for c, w in soft:
-            s.add_soft_clause(c, w)
-        s.set_variable_count(n)
-        s.set_clause_count(len(hard) + len(soft))
+        s = wcnf_storage_of(n, hard, soft)
         s.set_weight_limit(top)
         if level is not None:
             s.set_weight_scale_level(level)
@@ -875,11 +869,7 @@ def test_fractional_weights_under_a_storage_top_are_judged_as_given(tmp_path, ha
 @pytest.mark.parametrize("algorithm, status", [("3", 101), ("4", 101), ("0", 30), ("1", 30)])
 def test_a_storage_scaled_to_a_largest_weight_near_1_stays_weighted(tmp_path, algorithm, status):
     soft = [([1], 1.4e6), ([-1], 1.1e6), ([2], 1200000.5), ([-2], 1e6)]
-    s = kve.wcnf_storage()
-    for c, w in soft:
-        s.add_soft_clause(c, w)
-    s.set_variable_count(2)
-    s.set_clause_count(len(soft))
+    s = wcnf_storage_of(2, [], soft)
     s.set_weight_limit(1.3e6)
     assert s.check_weights_scale()
     # x1 is hard by the top (1.4e6 >= 1.3e6); the rest soft
