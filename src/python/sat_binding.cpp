@@ -260,22 +260,36 @@ void bind_sat(py::module_& m) {
           // An integer whose double rounds (2^53 + 1 to 2^53) keeps its digits, as a header's top does:
           // held as 2^53, it made two soft weights of 2^53 hard.
           [](wcnf_storage& s, const py::object& limit) {
+            auto set_integer = [&s](const py::int_& w) {
+              const double d = PyLong_AsDouble(w.ptr());
+              if (d == -1.0 && PyErr_Occurred()) {
+                PyErr_Clear();
+                throw py::type_error("set_weight_limit: the limit " + py::str(w).cast<std::string>() +
+                                     " lies past the largest double");
+              }
+              if (d > 0 && !py::int_(py::float_(d)).equal(w))
+                s.set_weight_limit(d, py::str(w).cast<std::string>());
+              else
+                s.set_weight_limit(d);
+            };
             if (!PyFloat_Check(limit.ptr()) && PyIndex_Check(limit.ptr())) {
               if (PyObject* index = PyNumber_Index(limit.ptr())) {
-                const py::int_ w = py::reinterpret_steal<py::int_>(index);
-                const double d = PyLong_AsDouble(w.ptr());
-                if (d == -1.0 && PyErr_Occurred()) {
-                  PyErr_Clear();
-                  throw py::type_error("set_weight_limit: the limit " + py::str(w).cast<std::string>() +
-                                       " lies past the largest double");
-                }
-                if (d > 0 && !py::int_(py::float_(d)).equal(w))
-                  s.set_weight_limit(d, py::str(w).cast<std::string>());
-                else
-                  s.set_weight_limit(d);
+                set_integer(py::reinterpret_steal<py::int_>(index));
                 return;
               }
               PyErr_Clear();
+            }
+            // a Fraction or a Decimal of an integer is that integer: Fraction(2**53 + 1) was held as 2^53
+            if (!PyFloat_Check(limit.ptr()) && PyNumber_Check(limit.ptr())) {
+              if (PyObject* whole = PyNumber_Long(limit.ptr())) {
+                const py::int_ w = py::reinterpret_steal<py::int_>(whole);
+                if (w.equal(limit)) {
+                  set_integer(w);
+                  return;
+                }
+              } else {
+                PyErr_Clear();
+              }
             }
             py::detail::make_caster<double> as_double;
             if (!as_double.load(limit, true))

@@ -881,6 +881,19 @@ def test_a_storage_scaled_to_a_largest_weight_near_1_stays_weighted(tmp_path, al
         assert Fraction(optimum) == best == 2100000
 
 
+# A storage top of 2^53 + 1 is that integer whatever its number type: given as a Fraction or a Decimal it
+# was held as the double 2^53, and the soft unit of 2^53 under it turned hard (20 where the optimum is 2^53).
+@pytest.mark.parametrize("top", [2**53 + 1, Fraction(2**53 + 1), Decimal(2**53 + 1), Decimal("9007199254740993.0")],
+                         ids=["int", "Fraction", "Decimal", "Decimal with a point"])
+def test_a_storage_top_above_2p53_keeps_its_value_in_every_number_type(tmp_path, top):
+    hard, soft = [[1]], [([-1], 2**53), ([2], 3)]
+    s = wcnf_storage_of(2, hard, soft)
+    s.set_weight_limit(top)
+    status, optimum, values, log = run_msat(tmp_path, storage=s)
+    assert (status, optimum) == (30, 2**53), log[-2000:]
+    assert model_cost(2, hard, soft, values) == 2**53
+
+
 # Python integers from 2^64 up (numpy's uint64 too) keep their digits in add_soft_clause, as those below
 # do: hard at or above the top (2^64 without one), refused by MSAT below it as too large to be exact.
 # 2^64 + 1 was refused where it was given ("not exact as a double") while 2^64 was hard; numpy's 2^64 - 1
