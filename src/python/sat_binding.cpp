@@ -279,16 +279,23 @@ void bind_sat(py::module_& m) {
               }
               PyErr_Clear();
             }
-            // a Fraction or a Decimal of an integer is that integer: Fraction(2**53 + 1) was held as 2^53
+            // a Fraction or a Decimal of an integer is that integer: Fraction(2**53 + 1) was held as 2^53;
+            // one past the doubles stays infinite (Decimal('1e1000000') as an integer took 32 s)
             if (!PyFloat_Check(limit.ptr()) && PyNumber_Check(limit.ptr())) {
-              if (PyObject* whole = PyNumber_Long(limit.ptr())) {
-                const py::int_ w = py::reinterpret_steal<py::int_>(whole);
-                if (w.equal(limit)) {
-                  set_integer(w);
-                  return;
+              PyObject* as_float = PyNumber_Float(limit.ptr());
+              const bool finite = as_float && std::isfinite(PyFloat_AsDouble(as_float));
+              if (!as_float) PyErr_Clear();
+              Py_XDECREF(as_float);
+              if (finite) {
+                if (PyObject* whole = PyNumber_Long(limit.ptr())) {
+                  const py::int_ w = py::reinterpret_steal<py::int_>(whole);
+                  if (w.equal(limit)) {
+                    set_integer(w);
+                    return;
+                  }
+                } else {
+                  PyErr_Clear();
                 }
-              } else {
-                PyErr_Clear();
               }
             }
             py::detail::make_caster<double> as_double;

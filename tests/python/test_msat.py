@@ -894,6 +894,16 @@ def test_a_storage_top_above_2p53_keeps_its_value_in_every_number_type(tmp_path,
     assert model_cost(2, hard, soft, values) == 2**53
 
 
+# A Decimal past the doubles is an infinite top as before: taken as an integer first, Decimal('1e1000000')
+# took 32 s and Decimal('1e400') raised TypeError.
+def test_a_storage_top_past_the_doubles_is_infinite():
+    for top in (Decimal("1e400"), Decimal("1e1000000")):
+        s = kve.wcnf_storage()
+        started = time.monotonic()
+        s.set_weight_limit(top)
+        assert s.get_weight_limit() == float("inf") and time.monotonic() - started < 1, top
+
+
 # Python integers from 2^64 up (numpy's uint64 too) keep their digits in add_soft_clause, as those below
 # do: hard at or above the top (2^64 without one), refused by MSAT below it as too large to be exact.
 # 2^64 + 1 was refused where it was given ("not exact as a double") while 2^64 was hard; numpy's 2^64 - 1
