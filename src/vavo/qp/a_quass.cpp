@@ -1202,6 +1202,20 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       solve_from(from, result, verdict);
       units.undo(instance, result);
     };
+    // The later solves without the regularisation, each within an iteration limit of its own: the
+    // regularisation and the user's limit come back after it.
+    auto solve_unregularised_from_written_start = [&](QpSolution& result, QpModelStatus& verdict,
+                                                      int iteration_limit) {
+      const double amount = settings.hessian_regularization, applied = settings.applied_regularization;
+      if (applied != 0) regularizeHessian(instance, settings, -applied);
+      settings.hessian_regularization = 0.0;
+      const int user_limit = settings.iteration_limit;
+      settings.iteration_limit = iteration_limit;
+      solve_from_written_start(result, verdict);
+      settings.iteration_limit = user_limit;
+      settings.hessian_regularization = amount;
+      if (applied != 0) regularizeHessian(instance, settings, applied);
+    };
     RowUnits row_units;
     const bool in_units = row_units.apply(instance, start);
     solve_from(start, qp_solution, status);
@@ -1228,14 +1242,11 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
     // plain solve ends at the optimum.
     if ((status == QpModelStatus::kUndetermined || status == QpModelStatus::kError) &&
         settings.hessian_regularization > 0 && timer.read(timer.run_clock) < settings.time_limit) {
-      const double amount = settings.hessian_regularization, applied = settings.applied_regularization;
-      regularizeHessian(instance, settings, -applied);
-      settings.hessian_regularization = 0.0;
       QpSolution plain(instance);
       QpModelStatus plain_status = QpModelStatus::kUndetermined;
       std::string first_reason;
       first_reason.swap(statistics.undetermined_reason);
-      solve_from_written_start(plain, plain_status);
+      solve_unregularised_from_written_start(plain, plain_status, settings.iteration_limit);
       // stopped by a limit, the run ends at that limit (it ran to the time limit and answered 101)
       const bool stopped = plain_status == QpModelStatus::kTimeLimit ||
                            plain_status == QpModelStatus::kIterationLimit ||
@@ -1249,8 +1260,6 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       } else {
         statistics.undetermined_reason.swap(first_reason);
       }
-      settings.hessian_regularization = amount;
-      regularizeHessian(instance, settings, applied);
     }
     // Where the passes ran out unsettled, the regularised minimiser lay far out along a direction the real
     // Q curves far less than the regularisation (1.7e-10 against 1.2e-4 of it), each pass came back by a
@@ -1261,9 +1270,6 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
     // is taken only where it ends lower by more than the objective's tolerance.
     if (status == QpModelStatus::kOptimal && passes_unsettled && settings.hessian_regularization > 0 &&
         timer.read(timer.run_clock) < settings.time_limit) {
-      const double amount = settings.hessian_regularization, applied = settings.applied_regularization;
-      regularizeHessian(instance, settings, -applied);
-      settings.hessian_regularization = 0.0;
       QpSolution plain(instance);
       QpModelStatus plain_status = QpModelStatus::kUndetermined;
       std::string reason;
@@ -1271,13 +1277,10 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       // A budget of its own in the size of the QP (ten iterations a row and column, at least 1000): it
       // only looks for a better answer, and from the start without the regularisation a planted QP of 54
       // columns cycled 150000 iterations to the time limit, where the answer before it was right.
-      const int user_limit = settings.iteration_limit;
-      settings.iteration_limit = static_cast<int>(std::min<long long>(
-          user_limit, statistics.iteration_count + std::max<long long>(1000, 10LL * (n + m))));
-      solve_from_written_start(plain, plain_status);
-      settings.iteration_limit = user_limit;
-      settings.hessian_regularization = amount;
-      regularizeHessian(instance, settings, applied);
+      solve_unregularised_from_written_start(
+          plain, plain_status,
+          static_cast<int>(std::min<long long>(settings.iteration_limit,
+                                               statistics.iteration_count + std::max<long long>(1000, 10LL * (n + m)))));
       statistics.undetermined_reason.swap(reason);
       const double kept = realObjective(instance, settings, qp_solution.primal.values);
       if (plain_status == QpModelStatus::kOptimal &&
@@ -1291,9 +1294,6 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
     // run first, it turned files answered right into 101.
     if ((status == QpModelStatus::kUndetermined || status == QpModelStatus::kError) &&
         timer.read(timer.run_clock) < settings.time_limit) {
-      const double amount = settings.hessian_regularization, applied = settings.applied_regularization;
-      if (applied != 0) regularizeHessian(instance, settings, -applied);
-      settings.hessian_regularization = 0.0;
       settings.start_on_active_rows = true;
       QpSolution on_rows(instance);
       QpModelStatus on_rows_status = QpModelStatus::kUndetermined;
@@ -1302,19 +1302,15 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       // A budget of its own, as the retry's: from the start put on its rows, a planted QP of 57 columns
       // cycled without progress to any limit set (1.2 million iterations in 5 s, none without a limit)
       // where the solves before it had refused it in 0.04 s; past it their answer stands.
-      const int user_limit = settings.iteration_limit;
-      settings.iteration_limit = ownIterationBudget(user_limit, statistics.iteration_count);
-      solve_from_written_start(on_rows, on_rows_status);
-      settings.iteration_limit = user_limit;
+      solve_unregularised_from_written_start(on_rows, on_rows_status,
+                                             ownIterationBudget(settings.iteration_limit, statistics.iteration_count));
+      settings.start_on_active_rows = false;
       if (on_rows_status == QpModelStatus::kOptimal) {
         status = on_rows_status;
         qp_solution = on_rows;
       } else {
         statistics.undetermined_reason.swap(first_reason);
       }
-      settings.start_on_active_rows = false;
-      settings.hessian_regularization = amount;
-      if (applied != 0) regularizeHessian(instance, settings, applied);
     }
   }
   // A run left undetermined once its clock has passed the limit was stopped by it: a retry that could have
