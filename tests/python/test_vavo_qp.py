@@ -115,6 +115,38 @@ def test_the_optimum_holds_over_the_whole_range_of_the_regularisation(name, valu
     m.stop()
 
 
+# Definite QPs without rows: the closed form, where the gradient is exactly 0 (13 for min 2.5e9 x^2 - 6.5e10 x;
+# (1/4, 1/8) for Q = [[1e11, 2e10], [2e10, 2e10]], c = (-2.75e10, -7.5e9); three free columns of 1e12..1e13; two
+# bounded columns whose minimiser lies on a bound with multiplier 0). The loop ended one to three units in the
+# last place of x off it, a gradient of a few units in the last place of its terms, which the end check judged
+# against the gradient's own entries (a scale of 1) and refused (101; 22 of 1,500 such QPs, 73 without
+# regularisation). A model read without rows reaches the loop by the default reader; the bounded one by either.
+ROWLESS_DEFINITE = [
+    ("qp-rowless-definite-free-column-1col.mps", [13], {}),
+    ("qp-rowless-definite-free-columns-2col.mps", [Fraction(1, 4), Fraction(1, 8)], {}),
+    ("qp-rowless-definite-free-columns-3col.mps", [0, Fraction(-57, 2), Fraction(55, 4)], {}),
+    ("qp-rowless-minimiser-on-a-bound-of-multiplier-0-2col.mps", [Fraction(-19, 4), -4], {"vavo.use_zr_reader": "false"}),
+]
+
+
+@pytest.mark.parametrize("settings", [{}, {"vavo.qp_regularization_value": "0"}], ids=["default", "unregularised"])
+@pytest.mark.parametrize("name, point, reader", ROWLESS_DEFINITE, ids=[c[0] for c in ROWLESS_DEFINITE])
+def test_definite_qps_without_rows_end_at_their_closed_form_optimum(name, point, reader, settings, tmp_path):
+    m = make_manager(tmp_path, lp=os.path.join(REPRO, name),
+                     **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false", **reader, **settings})
+    status = m.run()
+    storage = kve.lp_storage(m.get_lp_storage(VAVO))
+    exact = ExactModel(storage)
+    optimum = exact.assert_kkt(point)
+    assert status == 30
+    sol = m.get_lp_solution(VAVO)
+    x = [sol.get_x(j) for j in range(exact.n)]
+    check_point(storage, sol, check_objective=False)
+    assert abs(exact.objective(x) - optimum) <= Fraction(1, 10**9) * abs(optimum), float(exact.objective(x))
+    assert close(sol.get_objective_value(), float(optimum)), sol.get_objective_value()
+    m.stop()
+
+
 def box_qp_file(path, n, q01):
     """1/2 x'Qx + 0.2 x0 + 0.1 x1 over 0 <= x <= 1, Q the identity but Q01 = Q10 = q01."""
     lines = ["NAME box", "ROWS", " N obj", "COLUMNS"]
@@ -330,6 +362,10 @@ FLAT = [
     # round-off of 1.2e-7 along the ray, and the step ended at 3e13, called optimal (also maximised)
     ("qp-flat-ray-3e10.mps", ((2, -2, -1, 2), (5, -6.25, 0, 0))),
     ("qp-flat-ray-3e10-max.mps", ((2, -2, -1, 2), (5, -6.25, 0, 0))),
+    # no rows, Q = 1e10 [[1, 1], [1, 1]], costs 4 units in their last place apart: the ray (1, -1) falls by
+    # 7.6e-6, a residual within a few units of the costs' rounding that an end check taking that rounding
+    # for none, Q not definite, claimed optimal at (1, 0)
+    ("qp-rowless-flat-ray-falling-4-ulps-of-its-costs.mps", ((1, -1), (1, 0))),
     # no rows, Hessian entries to 1.3e10 (maximised, and as a minimisation) and to 1e11: the curvature
     # of the released ray, summed in doubles, kept the terms' rounding (2e-5), and the step ended at its
     # round-off minimiser, called optimal; the second ended 101 there

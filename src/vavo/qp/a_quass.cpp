@@ -20,12 +20,11 @@ namespace {
 // A pivot of the closed-form start's factor must keep this share of its diagonal entry.
 constexpr double kBoxStartPivotShare = 1e-9;
 
-// x = -Q^-1 c for the Hessian as given, by a sparse Cholesky factor Q = LL' with its fill-in (row k
-// of L from the rows before it along the elimination tree). Not for the regularised Hessian: where the
-// real curvature is small its minimiser lies far from the real one. False when a pivot is not safely
-// positive (Q singular or indefinite, a column without curvature) or x is not finite: the problem is
-// then left to the LP start and the loop.
-bool closedFormMinimiser(const Instance& instance, std::vector<double>& x) {
+// x := Q^-1 x for the Hessian as given (with settings, its diagonal less the regularisation), by a sparse
+// Cholesky factor Q = LL' with its fill-in (row k of L from the rows before it along the elimination
+// tree). False when a pivot is not safely positive (Q singular or indefinite, a column without
+// curvature) or x is not finite.
+bool solveByHessian(const Instance& instance, const Settings* settings, std::vector<double>& x) {
   const int n = instance.variable_count;
   const MatrixBase& q = instance.hessian.given;
   if (q.column_count < n) return false;
@@ -49,7 +48,7 @@ bool closedFormMinimiser(const Instance& instance, std::vector<double>& x) {
     mark[k] = k;
     for (int e = q.column_starts[k]; e < q.column_starts[k + 1]; e++) {
       int i = q.row_indices[e];
-      if (i == k) qkk += q.entries[e];
+      if (i == k) qkk += settings ? settings->real_diagonal(k, q.entries[e]) : q.entries[e];
       if (i >= k) continue;
       work[i] += q.entries[e];
       int length = 0;
@@ -71,9 +70,6 @@ bool closedFormMinimiser(const Instance& instance, std::vector<double>& x) {
     if (!(qkk > 0) || !(pivot > kBoxStartPivotShare * qkk) || !std::isfinite(pivot)) return false;
     diagonal[k] = std::sqrt(pivot);
   }
-  x.assign(n, 0.0);
-  const QpVector& c = instance.linear_cost;
-  for (int k = 0; k < c.nonzero_count; k++) x[c.indices[k]] = -c.values[c.indices[k]];
   for (int j = 0; j < n; j++) {
     x[j] /= diagonal[j];
     for (const auto& [row, value] : below[j]) x[row] -= value * x[j];
@@ -85,6 +81,16 @@ bool closedFormMinimiser(const Instance& instance, std::vector<double>& x) {
   for (double v : x)
     if (!std::isfinite(v)) return false;
   return true;
+}
+
+// x = -Q^-1 c. Not for the regularised Hessian: where the real curvature is small its minimiser lies far
+// from the real one. False where the factor is refused or x is not finite: the problem is then left to
+// the LP start and the loop.
+bool closedFormMinimiser(const Instance& instance, std::vector<double>& x) {
+  x.assign(instance.variable_count, 0.0);
+  const QpVector& c = instance.linear_cost;
+  for (int k = 0; k < c.nonzero_count; k++) x[c.indices[k]] = -c.values[c.indices[k]];
+  return solveByHessian(instance, nullptr, x);
 }
 
 // The minimiser clipped into the box; kOptimal when no bound is met (the start is then the answer),
@@ -599,6 +605,15 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
   std::vector<double> linear_fall(n, 0.0);
   const MatrixBase& hessian = instance.hessian.given;
   double scale = 1.0;
+  // At an optimum the gradient vanishes, so its largest entry (or 1) is no measure of what the rounding
+  // of its terms leaves: definite QPs without rows, ended a few units in the last place of x off their
+  // closed form (13 for min 2.5e9 x^2 - 6.5e10 x), were refused for one unit of their costs. A column
+  // within a few units in the last place of its own terms is balanced, but only where Q is definite and
+  // what the residuals hide, r'Q^-1 r / 2, lies within the objective's tolerance: along a flat direction
+  // a residual of that size is a slope without end (a ray falling by 4 units of its costs was claimed
+  // optimal so).
+  std::vector<double> signed_residual(n, 0.0), beyond_scale(n, 0.0);
+  bool within_own_rounding = false;
   int unbalanced = -1;
   double unbalanced_residual = 0.0, unbalanced_terms = 0.0;
   for (int j = 0; j < n; j++) {
@@ -617,6 +632,12 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
     double own = std::fabs(instance.linear_cost.values[j]) + terms + std::fabs(solution.col_dual.values[j]);
     for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
       own += std::fabs(a.entries[k] * solution.row_dual.values[a.row_indices[k]]);
+    signed_residual[j] = static_cast<double>(r);
+    if (residual[j] > 0 && std::fabs(static_cast<double>(r)) <= zr::lp::few_ulps(own)) {
+      beyond_scale[j] = residual[j];
+      residual[j] = 0.0;
+      within_own_rounding = true;
+    }
     bool curved = false;
     if (j < hessian.column_count)
       for (int k = hessian.column_starts[j]; k < hessian.column_starts[j + 1] && !curved; k++)
@@ -744,6 +765,23 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
                                    "no optimum claimed",
                                    gap);
       return false;
+    }
+    // The factor only where the residuals' rounding is what the point's judgement turns on.
+    double as_measured = largest;
+    if (within_own_rounding)
+      for (int j = 0; j < n; j++) as_measured = std::max(as_measured, beyond_scale[j]);
+    if (as_measured > kStationarity * scale && largest <= kStationarity * scale) {
+      std::vector<double> w = signed_residual;
+      double hidden = 0.0;
+      bool bounded = n <= kQpBoxStartLimit && solveByHessian(instance, &settings, w);
+      if (bounded) {
+        for (int j = 0; j < n; j++) hidden += signed_residual[j] * w[j];
+        hidden /= 2;
+        bounded = hidden >= 0 && gap + hidden <= objective_tolerance(static_cast<double>(twice_objective));
+      }
+      if (!bounded) largest = as_measured;
+    } else {
+      largest = as_measured;
     }
   }
   if (largest <= kStationarity * scale && unbalanced < 0) return true;
