@@ -613,6 +613,12 @@ FLAT = [
      [Fraction(v) for v in "9/4 3999/4 996 8000013/8 799/8 3/2 0".split()]),
     ("qp-rank-two-1e9-tiny-regularised-share-level-release-called-unbounded-7col.mps",
      [Fraction(v) for v in "9/4 3999/4 996 8000013/8 799/8 3/2 0".split()]),
+    # maximised, Q = 1e10 L L' of rank two on 15 columns (entries to 1.8e11), costs to 1.2e16, 7 rows, one
+    # free column of curvature 1 entering the row r6 by 2^-10: a release carrying it by a share far below
+    # the round-off of d'Qd stepped out as W1's, and the QP was answered 30 with a NaN objective at x of
+    # 3.4e302 (right without regularisation); a planted point proved optimal by its multipliers
+    ("qp-rank-two-1e10-tiny-regularised-share-release-nan-objective-16col-max.mps",
+     [Fraction(v) for v in "799985/8 15/4 -3/2 -1/2 13/4 -1/8 -27/8 -7/4 393/4 -19/8 11/8 27/8 8005/8 11/4 1/4 0".split()]),
     # minimised, Q = 1e8 L L' of rank two on 12 columns (entries to 1.3e9), costs to 9e13, 2 rows, two
     # free columns of curvature 100 and 1 entering the degenerate row r1 by 2^-20 and 2^-10: a level
     # release carried them by a share of 1.3e-7 beside terms of 1.6e10, and the regularisation's slope
