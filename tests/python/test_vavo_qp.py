@@ -640,6 +640,29 @@ FLAT = [
     # at -3.8459e21, 23% short (right without regularisation); a point proved optimal by its multipliers
     ("qp-rank-two-1e9-regularisation-lost-level-release-6col.mps",
      [Fraction(v) for v in "9/4 3999/4 996 8000013/8 799/8 3/2".split()]),
+    # the same with a seventh column, free, of cost 0 and curvature 10 (which keeps the regularisation),
+    # entering the degenerate row r4 by 1e-6: the level release carried it by a share of 3e-33 beside the
+    # round-off 2e-22 of d'Qd, the same step 1.6e21 out, 30 11.9% short; entering it by 1e-4, d'Qd's
+    # round-off came out negative, the share of 1.4e-29 pulled alone, and the QP was called unbounded (22);
+    # both right without regularisation; the point above with x6 at 0 proved optimal by its multipliers
+    ("qp-rank-two-1e9-tiny-regularised-share-level-release-7col.mps",
+     [Fraction(v) for v in "9/4 3999/4 996 8000013/8 799/8 3/2 0".split()]),
+    ("qp-rank-two-1e9-tiny-regularised-share-level-release-called-unbounded-7col.mps",
+     [Fraction(v) for v in "9/4 3999/4 996 8000013/8 799/8 3/2 0".split()]),
+    # maximised, Q = 1e10 L L' of rank two on 15 columns (entries to 1.8e11), costs to 1.2e16, 7 rows, one
+    # free column of curvature 1 entering the row r6 by 2^-10: a release carrying it by a share far below
+    # the round-off of d'Qd stepped out as W1's, and the QP was answered 30 with a NaN objective at x of
+    # 3.4e302 (right without regularisation); a planted point proved optimal by its multipliers
+    ("qp-rank-two-1e10-tiny-regularised-share-release-nan-objective-16col-max.mps",
+     [Fraction(v) for v in "799985/8 15/4 -3/2 -1/2 13/4 -1/8 -27/8 -7/4 393/4 -19/8 11/8 27/8 8005/8 11/4 1/4 0".split()]),
+    # minimised, Q = 1e8 L L' of rank two on 12 columns (entries to 1.3e9), costs to 9e13, 2 rows, two
+    # free columns of curvature 100 and 1 entering the degenerate row r1 by 2^-20 and 2^-10: a level
+    # release carried them by a share of 1.3e-7 beside terms of 1.6e10, and the regularisation's slope
+    # along it, -0.0067 from a point 2e5 off the centre, is the pass's; taken back as if that share were
+    # round-off, the release left the second free column 8.3e-7 off its optimum 0, and the QP with an
+    # optimum ended 101; a planted point proved optimal by its multipliers
+    ("qp-rank-two-1e8-level-release-pulled-by-regularisation-slope-14col.mps",
+     [Fraction(v) for v in "801/8 -5/8 31/8 9/8 -1/8 15/8 207/2 31/8 -3 -3/4 -4 99996 0 0".split()]),
     # maximised, Q = 1e8 L L' of rank three on 19 columns (entries to 2.7e9), costs to 1.9e15, 27 rows: the
     # same, the level direction's components 130 units in their last place off, a fall of 17 among slope
     # terms of 1e15 (22, also without regularisation and without presolve)

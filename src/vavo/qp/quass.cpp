@@ -1801,11 +1801,27 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // alone (beside rank-one Hessians of 1e8 and costs of 1e9 .. 5e14 flat releases of real slope 1e-16
       // fell by the loop's, met no constraint, and QPs with an optimum ended 101), and the release gains
       // nothing.
-      // So too with the regularisation applied where no column of d carries it: beside diagonal entries of
-      // 5e9 and more an amount of 1e-7 is lost in their rounding, and nothing but the round-off of d'Qd
-      // (2e-22 for a slope of -0.33) pulled: the step went 1.6e21 out along a level direction of a rank-two
-      // Q, where the gradient's terms round to more than the costs, and a QP was claimed optimal 23% short.
-      const bool level_by_real_slope = !falling && (!(regularisation_part > 0) || unextended);
+      // So too with the regularisation applied where it pulls nothing along d: its share of d'Qd within
+      // the round-off of d'Qd's terms and its own slope eps (x - centre)'d level, so the loop's slope is
+      // the drift of its gradient. Beside diagonal entries of 5e9 and more an amount of 1e-7 is lost in
+      // their rounding, and nothing but the round-off of d'Qd (2e-22 for a slope of -0.33) pulled: the
+      // step went 1.6e21 out along a level direction of a rank-two Q, where the gradient's terms round to
+      // more than the costs, and a QP was claimed optimal 23% short. A column that keeps the 1e-7 but
+      // enters d by 1e-13 (a share of 3e-33) pulled no more: the same step, or with d'Qd's round-off
+      // negative one of 2.5e28, and a bounded QP was called unbounded. Where that slope is not level the
+      // regularisation pulls however small its share beside the round-off (a share of 1.3e-7 beside
+      // terms of 1.6e10, a slope of -0.0067 from a point 2e5 off the centre): the step to its minimiser
+      // is the pass's, and taken back the release left a free column 8.3e-7 off its optimum 0 (101).
+      HgCDouble regularisation_slope = 0.0;
+      for (int i = 0; i < d.nonzero_count; i++) {
+        const int j = d.indices[i];
+        regularisation_slope += (HgCDouble(settings.regularization_of(j)) * runtime.primal.values[j] +
+                                 (inst.linear_cost.values[j] - real_cost.values[j])) *
+                                d.values[j];
+      }
+      const bool pulled = regularisation_part > kCurvatureRoundoff * clean_size ||
+                          std::fabs(static_cast<double>(regularisation_slope)) > tolerance;
+      const bool level_by_real_slope = !falling && (!pulled || unextended);
       if (flat && level_by_real_slope && std::fabs(real_slope(d, nullptr)) <= tolerance) {
         take_back_release(kLevelRelease);
         continue;
