@@ -1,10 +1,12 @@
 #pragma once
 // GLCS building blocks: literal and truth-value codes, the clause arena with its clause
 // records, watch lists, the activity heap and the bounded moving-average queue.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "core/zr_vector.hpp"
@@ -203,6 +205,65 @@ class ClauseAllocator {
   bool extra_clause_field = false;
 };
 
+// A growable array of elements that may move as bytes (a list is its three pointers). Growth
+// asks realloc, which moves a large block by remapping its pages: the watch tables of 3 million
+// variables (6 million lists each) moved element by element into freshly touched memory in
+// 0.05-0.07 s a table, 0.12-0.3 s on a loaded host, and a unit's first variable past its room grew
+// all three at once. The growth policy is the standard vector's: at least double the size.
+template <class T>
+class RelocatingArray {
+ public:
+  RelocatingArray() = default;
+  RelocatingArray(const RelocatingArray& o) { *this = o; }
+  RelocatingArray& operator=(const RelocatingArray& o) {
+    if (this == &o) return *this;
+    clear();
+    reserve(o.n);
+    for (size_t i = 0; i < o.n; ++i) new (p + i) T(o.p[i]);
+    n = o.n;
+    return *this;
+  }
+  ~RelocatingArray() {
+    clear();
+    std::free(static_cast<void*>(p));
+  }
+
+  size_t size() const { return n; }
+  size_t capacity() const { return cap; }
+  T& operator[](size_t i) { return p[i]; }
+  const T& operator[](size_t i) const { return p[i]; }
+  T* begin() { return p; }
+  T* end() { return p + n; }
+  const T* begin() const { return p; }
+  const T* end() const { return p + n; }
+
+  size_t max_size() const { return PTRDIFF_MAX / sizeof(T); }
+  void reserve(size_t k) {
+    if (k > max_size()) throw std::length_error("vector::reserve");
+    if (k > cap) move_to(k);
+  }
+  void resize(size_t k) {
+    if (k > max_size()) throw std::length_error("vector::_M_default_append");
+    if (k > cap) move_to(std::max(k, std::min(2 * n, max_size())));
+    for (size_t i = n; i < k; ++i) new (p + i) T();
+    for (size_t i = k; i < n; ++i) p[i].~T();
+    n = k;
+  }
+  void clear() { resize(0); }
+
+ private:
+  void move_to(size_t k) {
+    void* q = std::realloc(static_cast<void*>(p), k * sizeof(T));
+    if (q == nullptr) throw std::bad_alloc();
+    p = static_cast<T*>(q);
+    cap = k;
+  }
+
+  T* p = nullptr;
+  size_t n = 0;
+  size_t cap = 0;
+};
+
 // One watch list per literal code, with lazy removal of watchers whose clause is deleted.
 template <class Idx, class Vec, class Deleted>
 class OccLists {
@@ -256,7 +317,7 @@ class OccLists {
     dirties = o.dirties;
   }
 
-  std::vector<zr::zr_vector<Vec>> occs;
+  RelocatingArray<zr::zr_vector<Vec>> occs;
   std::vector<char> dirty;
   std::vector<Idx> dirties;
   Deleted deleted;
