@@ -9,6 +9,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "core/zr_vector.hpp"
 
 namespace glcs {
@@ -205,10 +208,11 @@ class ClauseAllocator {
   bool extra_clause_field = false;
 };
 
-// A growable array of elements that may move as bytes (a list is its three pointers). Growth
-// asks realloc, which moves a large block by remapping its pages: the watch tables of 3 million
-// variables (6 million lists each) moved element by element into freshly touched memory in
-// 0.05-0.07 s a table, 0.12-0.3 s on a loaded host, and a unit's first variable past its room grew
+// A growable array of elements that may move as bytes (a list is its three pointers). A block of
+// a megabyte or more is pages of its own, and its growth remaps them where they are: the watch
+// tables of 3 million variables (6 million lists each) moved element by element into freshly
+// touched memory in 0.05-0.07 s a table (realloc of a block inside the heap still copied it,
+// 0.02-0.04 s a table), 0.12-0.3 s on a loaded host, and a unit's first variable past its room grew
 // all three at once. The growth policy is the standard vector's: at least double the size.
 template <class T>
 class RelocatingArray {
@@ -225,7 +229,8 @@ class RelocatingArray {
   }
   ~RelocatingArray() {
     clear();
-    std::free(static_cast<void*>(p));
+    if (mapped) munmap(static_cast<void*>(p), pages(cap));
+    else std::free(static_cast<void*>(p));
   }
 
   size_t size() const { return n; }
@@ -252,9 +257,27 @@ class RelocatingArray {
   void clear() { resize(0); }
 
  private:
+  static constexpr size_t mapped_bytes = size_t{1} << 20;
+  static size_t pages(size_t elements) {
+    static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    return (elements * sizeof(T) + page - 1) / page * page;
+  }
+  // Capacities only grow, so a block once mapped stays mapped.
   void move_to(size_t k) {
-    void* q = std::realloc(static_cast<void*>(p), k * sizeof(T));
-    if (q == nullptr) throw std::bad_alloc();
+    void* q;
+    if (k * sizeof(T) < mapped_bytes) {
+      q = std::realloc(static_cast<void*>(p), k * sizeof(T));
+      if (q == nullptr) throw std::bad_alloc();
+    } else if (mapped) {
+      q = mremap(static_cast<void*>(p), pages(cap), pages(k), MREMAP_MAYMOVE);
+      if (q == MAP_FAILED) throw std::bad_alloc();
+    } else {
+      q = mmap(nullptr, pages(k), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (q == MAP_FAILED) throw std::bad_alloc();
+      if (n != 0) std::memcpy(q, static_cast<void*>(p), n * sizeof(T));
+      std::free(static_cast<void*>(p));
+      mapped = true;
+    }
     p = static_cast<T*>(q);
     cap = k;
   }
@@ -262,6 +285,7 @@ class RelocatingArray {
   T* p = nullptr;
   size_t n = 0;
   size_t cap = 0;
+  bool mapped = false;
 };
 
 // One watch list per literal code, with lazy removal of watchers whose clause is deleted.
