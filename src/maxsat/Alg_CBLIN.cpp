@@ -257,14 +257,16 @@ uint8_t CBLIN::unsatSearch(int unit) {
       }
   if (prefatoryUse && !f->prefatoryValues.empty()) {
     f->extend_assumptions(f->prefatoryValues, false);
-    // a GLCS unit holds the formula's variables only: a warm value past them names nothing the
-    // search has, and assumed it made the unit refuse the call (101 on a satisfiable formula)
-    if (unit == unit_glcs && glcsSolver) {
-      const int n = glcsSolver->nVars();
-      f->assumptions.erase(std::remove_if(f->assumptions.begin(), f->assumptions.end(),
-                                          [n](Lit l) { return var(l) >= n; }),
-                           f->assumptions.end());
-    }
+    // A unit holds the formula's variables only: a warm value past them names nothing the search
+    // has. Assumed, it made a GLCS unit refuse the call (101 on a satisfiable formula) and a CDST
+    // unit grow to it: one value of 2^24 past 3 variables took 3.6 s (no model at a 1 s limit),
+    // 2^25 to 2^26 - 1 took 2.6-5.3 GB, 2^27 was refused past the unit's largest variable.
+    const int n = unit == unit_glcs && glcsSolver ? glcsSolver->nVars()
+                  : unit == unit_cdst && cdstSolver ? cdstSolver->vars()
+                                                    : 0;
+    f->assumptions.erase(std::remove_if(f->assumptions.begin(), f->assumptions.end(),
+                                        [n](Lit l) { return var(l) >= n; }),
+                         f->assumptions.end());
   }
   zr::events::timer t;
   t.start();

@@ -32,20 +32,21 @@ class OLL : public MaxSAT {
   uint64_t findNextWeight(uint64_t weight, const std::set<Lit>& cardAssumptions) const;
   uint64_t findNextWeightDiversity(uint64_t weight, const std::set<Lit>& cardAssumptions) const;
 
-  std::map<Lit, soft_card> boundMapping;
-  std::vector<bool> activeSoft;
-  uint64_t minWeight = 1;
-
- private:
   bool common_start();
   // New soft cardinality constraint over the relaxed literals of a core; false on failure.
   bool new_soft_card(const zr::zr_vector<Lit>& softRelax, const zr::zr_vector<Lit>& cardRelax, uint64_t w);
+
+  std::map<Lit, soft_card> boundMapping;
+  std::vector<bool> activeSoft;
+  uint64_t minWeight = 1;
+  zr::zr_vector<Lit> assumptions;
+
+ private:
   void raise_bound(Lit p, uint64_t newWeight);
   uint8_t stop_answer(uint8_t r) const;
 
   std::vector<std::shared_ptr<Encoder>> softCardinality;
   std::set<Lit> cardinalityAssumptions;
-  zr::zr_vector<Lit> assumptions;
 };
 
 }  // namespace omsat

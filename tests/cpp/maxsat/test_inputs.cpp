@@ -849,18 +849,23 @@ TEST_F(MaxsatInputs, WarmStartOnPreprocessedFormulas) {
 }
 
 // A warm value naming a variable the formula lacks names nothing the search has: the run answers
-// the optimum, on either unit, with and without preprocessing, and no error line is logged. On a GLCS
-// unit the value was assumed and the unit refused the call: 101 with "Assumption 9 names no variable
-// of the solver". Hard (x1 v x2), soft (-x1) of weight 3 and (-x2) of weight 2, and in the last rows
-// (-x1 v -x2) of weight 1, which the search relaxes with a variable of its own: optimum 2 by hand
-// (x1 false, x2 true). Rows: the warm values, whether the two-literal soft clause is there.
+// the optimum at once, on either unit, with and without preprocessing, and no error line is logged.
+// On a GLCS unit the value was assumed and the unit refused the call: 101 with "Assumption 9 names
+// no variable of the solver". On a CDST unit the value was assumed and the unit grew to it: 2^24
+// took 3.6 s over 3 variables, 2^27 and 100,000,000 were refused past the unit's largest variable
+// (101, and with the preprocessor 100,000,000 crashed once). Hard (x1 v x2), soft (-x1) of weight 3
+// and (-x2) of weight 2, and in the pair rows (-x1 v -x2) of weight 1, which the search relaxes
+// with a variable of its own: optimum 2 by hand (x1 false, x2 true). Rows: the warm values, whether
+// the two-literal soft clause is there.
 TEST_F(MaxsatInputs, WarmValuesPastTheVariablesNameNothing) {
   struct warm_row {
     std::vector<int> warm;
     bool pair;
   };
-  const warm_row rows[] = {{{-5}, false}, {{5}, false}, {{2, 7}, false}, {{-1, 3, -40}, false},
-                           {{12, 40}, true}, {{-3, 12}, true}};
+  const warm_row rows[] = {{{-5}, false},         {{5}, false},          {{2, 7}, false},
+                           {{-1, 3, -40}, false}, {{12, 40}, true},      {{-3, 12}, true},
+                           {{1 << 24}, false},    {{-(1 << 27)}, false}, {{100000000, -2}, true},
+                           {{(1 << 30) - 1}, false}};
   for (const warm_row& row : rows) {
     instance in;
     in.vars = 2;
@@ -886,6 +891,7 @@ TEST_F(MaxsatInputs, WarmValuesPastTheVariablesNameNothing) {
         ASSERT_EQ(r.status, 30) << where;
         EXPECT_EQ(r.optimum, 2) << where;
         EXPECT_EQ(witness_cost(in, r.values), 2) << where;
+        EXPECT_LT(r.cpu_seconds, 0.5) << where;
       }
     }
   }
@@ -895,8 +901,9 @@ TEST_F(MaxsatInputs, WarmValuesPastTheVariablesNameNothing) {
 // A warm value far past the formula's variables ends the run without memory or time in the size of
 // the value (a sign per variable up to 2147483647 overflowed its loop and crashed; up to 2e9 it took
 // 1.9 GB and 1.5 s of a 3-variable run): refused past the largest variable a literal holds, 2^30 - 1,
-// naming the value (2147483645 was taken for -x3), or refused by the unit past its own maximum. The
-// searches that only compare warm values with their answer take them as the formula's (the optimum).
+// naming the value (2147483645 was taken for -x3). Below it such a value names nothing the search
+// has (WarmValuesPastTheVariablesNameNothing). The searches that only compare warm values with their
+// answer take them as the formula's (the optimum).
 TEST_F(MaxsatInputs, WarmValuesFarBeyondTheVariables) {
   instance in;
   in.vars = 3;
@@ -908,9 +915,7 @@ TEST_F(MaxsatInputs, WarmValuesFarBeyondTheVariables) {
       {-2147483647, "Variable index 2147483647 is beyond what the input can hold"},
       {2147483645, "Variable index 2147483645 is beyond what the input can hold"},
       {2000000000, "Variable index 2000000000 is beyond what the input can hold"},
-      {1073741824, "Variable index 1073741824 is beyond what the input can hold"},
-      // within what a literal holds, past CDST's largest variable (with the preprocessor it crashed)
-      {100000000, "Variable index 100000000 exceeds the supported maximum"}};
+      {1073741824, "Variable index 1073741824 is beyond what the input can hold"}};
   for (const auto& [far, line] : cases) {
     for (const char* preprocess : {"false", "true"}) {
       auto storage = to_storage(in);

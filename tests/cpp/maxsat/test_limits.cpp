@@ -13,6 +13,7 @@
 #include "common/memory_cap.hpp"
 #include "common/test_files.hpp"
 #include "maxsat/Alg_CBLIN.hpp"
+#include "maxsat/Alg_OLL.hpp"
 #include "maxsat/Alg_PartMSU3.hpp"
 #include "maxsat/Alg_WBO.hpp"
 #include "maxsat/Encoder.hpp"
@@ -523,8 +524,8 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
   // 0.025-0.12 s (less after the program's other tests); phases 0.010 / 0.033 s, on GLCS with
   // 50,000 warm values past the variables 0.0001 / 0.081 s, 500,000 of them begun in time 0.0015 s
   // (answered), on CDST 2 million of them 0.003 / 0.16 s, and begun in time with 0.35 s left on 2
-  // million variables 0.36 / 0.51-0.56 s (the unit's growth without its look: its largest step runs
-  // from about 0.26 to 0.52 s here, and a limit outside it shows no fault); the strategy 0.005 s (a pass over the soft
+  // million variables 0.21 s (answered; while they were assumed, 0.36 s with the unit's growth
+  // looking at the clock and 0.51-0.56 s without); the strategy 0.005 s (a pass over the soft
   // clauses, and 10 through the linear phase's timeout); the linear phase 0.0000 / 0.077 s, its
   // phases meeting the limit 0.011 / 0.094-0.109 s; its encoding 0.004-0.05 / 0.039-0.048 s
   // (freeing the old unit varies) and 101 where the encoded bound's check meets the limit;
@@ -557,10 +558,10 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
        warm_past(omsat::unit_cdst, 2000000), 0,
        [](alg_t& a) { return static_cast<int>(a.unsatSearch(omsat::unit_cdst)); }, 102, 0.05},
       // begun in time, the unit grew its tables for them as it took them, in steps of up to 0.26 s
-      // between two looks of the hand-over: the unit grows first, looking at the clock as it grows
+      // between two looks of the hand-over; they name nothing the search has, and the call answers
       {"assumptions of the first call on CDST begun in time, warm values past the variables", 2000000, 0,
        warm_past(omsat::unit_cdst, 2000000), 0.35,
-       [](alg_t& a) { return static_cast<int>(a.unsatSearch(omsat::unit_cdst)); }, 102, 0.45},
+       [](alg_t& a) { return static_cast<int>(a.unsatSearch(omsat::unit_cdst)); }, 10, 0.45},
       {"strategy's set-up", 2000000, 0, first_model, 0,
        [unit](alg_t& a) { a.searchStrategy = 1; return static_cast<int>(a.big_search(unit)); }, 10, 0.02},
       {"linear phase's phases and fresh unit", 2000000, 0, first_model, 0, linear, 10, 0.02, true},
@@ -685,6 +686,51 @@ TEST_F(MaxsatLimits, EdgeMergeEndsNearItsStop) {
     if (std::getenv("MSAT_LOG")) std::printf("%d nodes: %.4f s past\n", row.nodes, past);
     EXPECT_LT(past, 0.05);
   }
+}
+
+// OLL's first core after a late first model, with the unit at the room its load reserved (one soft
+// unit per variable, 3 million variables with the relaxation): the core's totalizer takes the unit's
+// first variable past it, and every per-variable table grows at once. Its three watch tables moved
+// 6 million lists each into fresh memory (0.15-0.23 s on 1.8-2.8 million variables, 0.3 s a table
+// on a loaded host, begun with time left): T3's runs ended 1.02-1.29 s at 1 s. Rows: the time left
+// when the core's relaxation begins (the limit falls in it); the relaxation and the next call end
+// within 0.1 s of the limit by the wall clock.
+TEST_F(MaxsatLimits, OllsFirstCoreEndsNearTheLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow the growth several times, and the bound is the growth's own time";
+#endif
+  const int n = 1500000;
+  const double lefts[] = {0, 0.01, 0.03};
+  ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}, {"msat.msat_algorithm_type", "5"},
+                                   {"msat.use_c_solver", "false"}}));
+  const instance in = unit_softs_instance(n, n / 10);
+  for (const double left : lefts) {
+    SCOPED_TRACE(std::to_string(left) + " s left");
+    omsat::OLL a;
+    ASSERT_TRUE(a.init());
+    load_unit_softs(a, in);
+    ASSERT_TRUE(a.setup_formula());
+    a.use_working_costs();
+    ASSERT_TRUE(a.common_start());
+    ASSERT_EQ(a.search_glcs_sat_solver(a.glcsSolver, a.assumptions), 10);
+    for (const omsat::Soft& soft : a.maxsatFormula->softClauses) a.assumptions.push_back(omsat::neg(soft.assumptionVar));
+    ASSERT_EQ(a.search_glcs_sat_solver(a.glcsSolver, a.assumptions), 20);
+    const zr::zr_vector<omsat::Lit> core = a.glcsSolver->get_conflict_list();
+    ASSERT_GE(core.size(), 2u);
+    const int before = a.glcsSolver->nVars();
+    a.runStart = std::chrono::steady_clock::now();
+    a.globalTimeLimit = left;
+    EXPECT_TRUE(a.new_soft_card(core, {}, 1));
+    EXPECT_GT(a.glcsSolver->nVars(), before);
+    const double relaxed = std::chrono::duration<double>(std::chrono::steady_clock::now() - a.runStart).count();
+    const uint8_t next = a.search_glcs_sat_solver(a.glcsSolver, a.assumptions);
+    const double past = std::chrono::duration<double>(std::chrono::steady_clock::now() - a.runStart).count() - left;
+    if (std::getenv("MSAT_LOG"))
+      std::printf("%.3f s left: relaxed in %.4f s, then %d, %.4f s past\n", left, relaxed, next, past);
+    EXPECT_LT(past, 0.1);
+  }
+  ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"},
+                                   {"msat.use_c_solver", "true"}}));
 }
 
 // The global limit stops the first SAT call on the hard clauses, or preprocessing a large

@@ -340,6 +340,32 @@ TEST(glcs_state, clone_is_independent_and_keeps_settings) {
   EXPECT_EQ(bc->solve_(true, false), 20u);
 }
 
+// A unit of 30,000 variables holds its watch tables in blocks of pages of their own (60,000 lists
+// each, past a megabyte): its clone copies them, and grows past its room without the original (the
+// block moved by remapping); each answers by its own clauses, x1 forced true in the clone and false
+// in the original, and each model meets every clause of the formula.
+TEST(glcs_state, clone_of_a_large_unit_is_independent) {
+  std::mt19937 rng(45);
+  const int n = 30000;
+  Cnf cnf = cnf_oracle::random_cnf(rng, n, 3 * n, 3, 3);
+  gs_solver s("orig");
+  s.init();
+  s.reserve_vars(static_cast<size_t>(n));
+  load(s, cnf.num_vars, cnf.clauses);
+  auto c = std::static_pointer_cast<gs_solver>(s.clone());
+  const int extra = c->newVar(true, true);
+  c->addClause1(mkLit(extra, true));
+  c->addClause2(mkLit(extra), to_lit(1));
+  s.addClause1(to_lit(-1));
+  EXPECT_EQ(s.nVars(), n);
+  ASSERT_EQ(c->solve_(true, false), 10u);
+  EXPECT_TRUE(model_satisfies(c->get_model(), cnf.clauses));
+  EXPECT_EQ(c->get_model()[0], l_True);
+  ASSERT_EQ(s.solve_(true, false), 10u);
+  EXPECT_TRUE(model_satisfies(s.get_model(), cnf.clauses));
+  EXPECT_EQ(s.get_model()[0], l_False);
+}
+
 // The flag only records that a caller's encoding failed; the caller answers for it.
 TEST(glcs_state, build_error_is_stored_only) {
   gs_solver s("t");
