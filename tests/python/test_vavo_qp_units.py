@@ -609,6 +609,8 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-2716259571070392428493, 524288), {}),
                    ("qp-planted-pairs-retry-cycles-at-degenerate-optimum-58col.mps",
                     Fraction(-311099386243401045025, 32768), {}),
+                   ("qp-planted-pairs-fixed-column-corrected-past-both-sides-19col-max.mps",
+                    Fraction(8857005148912250107036548977, 4722366482869645213696), {}),
                    ("qp-planted-pairs-passes-unsettled-far-out-flat-columns-41col.mps",
                     Fraction(-2060781811547578468946089721, 302231454903657293676544), {})]
 
