@@ -24,15 +24,17 @@ BASE = {"vavo.algorithm_enable": "true", "vavo.output_flag": "false", "vavo.time
 UNREGULARISED = {"vavo.qp_regularization_value": "0"}
 
 
-def solve(tmp_path, path, **settings):
-    """(status, storage, solution values or None) of one run."""
+def solve(tmp_path, path, stopped_point=False, **settings):
+    """(status, storage, solution values or None) of one run; with stopped_point also the point handed back
+    at a limit (102), which must meet the file as an optimum's does."""
     m = make_manager(tmp_path, lp=str(path), **{**BASE, **settings})
     status = m.run()
     storage = kve.lp_storage(m.get_lp_storage(VAVO))
     sol = m.get_lp_solution(VAVO)
-    x = [sol.get_x(j) for j in range(storage.get_col_count())] if status == 30 else None
+    with_point = status == 30 or (stopped_point and status == 102 and sol is not None and sol.is_valid())
+    x = [sol.get_x(j) for j in range(storage.get_col_count())] if with_point else None
     objective = sol.get_objective_value() if status == 30 else None
-    if status == 30:
+    if with_point:
         check_point(storage, sol, check_objective=False)
     m.stop()
     return status, storage, x, objective
@@ -609,15 +611,31 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-2716259571070392428493, 524288), {}),
                    ("qp-planted-pairs-retry-cycles-at-degenerate-optimum-58col.mps",
                     Fraction(-311099386243401045025, 32768), {}),
+                   ("qp-planted-pairs-retry-cycles-at-degenerate-optimum-58col.mps",
+                    Fraction(-311099386243401045025, 32768), {"vavo.qp_iteration_limit": "300"}),
+                   ("qp-planted-pairs-fixed-column-corrected-past-both-sides-19col-max.mps",
+                    Fraction(8857005148912250107036548977, 4722366482869645213696), {}),
                    ("qp-planted-pairs-passes-unsettled-far-out-flat-columns-41col.mps",
                     Fraction(-2060781811547578468946089721, 302231454903657293676544), {})]
 
 
-@pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED, ids=[c[0] for c in ROUNDED_PLANTED])
+# Under a user's iteration limit the run may stop there (102) with a point that meets the file; an optimum
+# it claims is the planted one all the same (the 58-column file under a limit of 300 was claimed optimal 1e-5
+# above it: the retry that doubted the passes' end was stopped by the limit).
+@pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED,
+                         ids=[c[0] + ("-limit-" + c[2]["vavo.qp_iteration_limit"] if "vavo.qp_iteration_limit" in c[2]
+                                      else "") for c in ROUNDED_PLANTED])
 def test_planted_qps_whose_file_rounds_end_at_the_planted_optimum(name, optimum, settings, tmp_path):
-    status, storage, x, objective = solve(tmp_path, os.path.join(REPRO, name), **{"vavo.time_limit": "20", **settings})
+    limited = "vavo.qp_iteration_limit" in settings
+    status, storage, x, objective = solve(tmp_path, os.path.join(REPRO, name), stopped_point=limited,
+                                          **{"vavo.time_limit": "20", **settings})
     if isinstance(optimum, dict):
         optimum = ExactModel(storage).assert_multipliers(*([Fraction(v) for v in optimum[key].split()] for key in "xyz"))
+    if limited and status == 102:
+        model = ExactModel(storage)
+        assert x is not None
+        assert model.sense * (model.objective(x) - optimum) >= -Fraction(1, 10**6) * max(1, abs(optimum))
+        return
     assert status == 30
     value = ExactModel(storage).objective(x)
     assert abs(value - optimum) <= Fraction(1, 10**6) * max(1, abs(optimum)), float(value)

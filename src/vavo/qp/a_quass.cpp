@@ -576,6 +576,42 @@ int ownIterationBudget(int user_limit, long long done) {
   return static_cast<int>(std::min<long long>(user_limit, done + std::max<long long>(1000, 10 * done)));
 }
 
+// The first row (then bound, numbered m + j) that the point breaks beyond the tolerance and the rounding
+// the answer check allows (a few units in the last place of the row's largest term and of its side), -1
+// where it meets them all; by gets how far (a row's as written).
+int brokenSide(const Instance& instance, const Settings& settings, const std::vector<double>& x, double& by) {
+  const int n = instance.variable_count, m = instance.constraint_count;
+  const MatrixBase& a = instance.constraint_matrix.given;
+  const double tol = settings.primal_feasibility_tolerance;
+  std::vector<HgCDouble> activity(m, HgCDouble(0.0));
+  std::vector<double> biggest(m, 0.0);
+  for (int j = 0; j < n; j++)
+    for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) {
+      activity[a.row_indices[k]] += HgCDouble(a.entries[k]) * x[j];
+      biggest[a.row_indices[k]] = std::max(biggest[a.row_indices[k]], std::fabs(a.entries[k] * x[j]));
+    }
+  for (int i = 0; i < m; i++) {
+    const double lo = instance.constraint_lower[i], up = instance.constraint_upper[i];
+    const double act = static_cast<double>(activity[i]);
+    const double under = lo - act, over = act - up;
+    const double past = std::max({0.0, under, over});
+    const double side = std::fabs(under >= over ? lo : up);
+    if (past > zr::lp::row_miss_allowed(instance.in_row_units(i, tol), zr::lp::term_rounding(biggest[i]), side)) {
+      by = instance.as_written(i, past);
+      return i;
+    }
+  }
+  for (int j = 0; j < n; j++) {
+    const double under = instance.variable_lower[j] - x[j], over = x[j] - instance.variable_upper[j];
+    const double past = std::max({0.0, under, over});
+    if (past > zr::lp::bound_miss_allowed(tol, under >= over ? instance.variable_lower[j] : instance.variable_upper[j])) {
+      by = past;
+      return m + j;
+    }
+  }
+  return -1;
+}
+
 // An optimum is claimed only where the multipliers balance the real gradient: Qx + c - A'y - z = 0 with
 // the Hessian less its regularisation, relative to the largest gradient entry, and no column left
 // beyond the tolerance with most of its own terms unbalanced.
@@ -697,8 +733,6 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
     // with rows broken by 5.8 beside pairs of 1e10 and by 7.6e-5 (10 units of its terms) in a row of
     // 7e10, and claimed them optimal, which the answer check refused (101), while the solve of the rows
     // as written, tried only where this one ends without an answer, reaches the optimum.
-    int broken = -1;
-    double broken_by = 0.0;
     for (int i = 0; i < instance.constraint_count; i++) {
       const double lo = instance.constraint_lower[i], up = instance.constraint_upper[i];
       double size = biggest[i];
@@ -718,24 +752,9 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
       // Off the priced side to the far one within that allowance too (an equation's side passed by its
       // rounding), the point proves nothing of that share either; the end check lets it stand.
       if (v != 0 && inside > 0 && inside <= allowance) within_rounding += std::fabs(v) * inside;
-      const double act = static_cast<double>(activity[i]);
-      const double under = lo - act, over = act - up;
-      const double past = std::max({0.0, under, over});
-      const double side = std::fabs(under >= over ? lo : up);
-      if (broken < 0 &&
-          past > zr::lp::row_miss_allowed(instance.in_row_units(i, tol), zr::lp::term_rounding(biggest[i]), side)) {
-        broken = i;
-        broken_by = instance.as_written(i, past);
-      }
     }
-    for (int j = 0; j < n && broken < 0; j++) {
-      const double under = instance.variable_lower[j] - x[j], over = x[j] - instance.variable_upper[j];
-      const double past = std::max({0.0, under, over});
-      if (past > zr::lp::bound_miss_allowed(tol, under >= over ? instance.variable_lower[j] : instance.variable_upper[j])) {
-        broken = instance.constraint_count + j;
-        broken_by = past;
-      }
-    }
+    double broken_by = 0.0;
+    const int broken = brokenSide(instance, settings, x, broken_by);
     if (broken >= 0) {
       if (reason)
         *reason = broken < instance.constraint_count
@@ -1201,6 +1220,20 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
                    realObjective(instance, settings, result.primal.values) &&
                refreshMultipliers(instance, settings, retry) && stationary(instance, settings, retry))
         result = retry;
+      // Stopped by the user's limit at a point lower than the passes' end by more than the objective's
+      // tolerance, it shows that end no optimum, and nothing else proves it (its multipliers price sides met only
+      // within their rounding): the run ends at that limit, at the retry's point where it meets the sides, else
+      // at the passes' end (a planted QP with pairs of 1e10 under limits of 130..1050 was claimed optimal 9.7e10
+      // (1e-5) above its optimum, the retry's last point 8.8e10..9.7e10 below it).
+      else if (retry_status == QpModelStatus::kIterationLimit && budget == user_limit && balanced &&
+               rests_on_rounding) {
+        const double kept = realObjective(instance, settings, result.primal.values);
+        if (realObjective(instance, settings, retry.primal.values) < kept - objective_tolerance(2 * kept)) {
+          double by = 0.0;
+          if (brokenSide(instance, settings, retry.primal.values, by) < 0) result = retry;
+          verdict = QpModelStatus::kIterationLimit;
+        }
+      }
     }
     if (verdict == QpModelStatus::kOptimal &&
         (!stationary(instance, settings, result) || signBreach(instance, result) > settings.dual_feasibility_tolerance))

@@ -1417,9 +1417,17 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
               const bool below = x < inst.variable_lower[j];
               const double bound = below ? inst.variable_lower[j] : inst.variable_upper[j];
               const double allowed = settings.primal_feasibility_tolerance + zr::lp::term_rounding(std::fabs(bound));
+              // A fixed column is passed on either side: the corrections may carry it to both sides of its value
+              // (beside an equation of terms 1.75e15 they moved a column fixed at -1.5 by 3.5e-5 below it or
+              // 9.1e-6 above it, and the point kept went on to break a row of 4.5e8 by 681). Not a column with
+              // room between its bounds: corrections wild enough to pass both (7.9e6 above and 7.2e9 below a box of
+              // 1.5) say nothing of its bound, and entered it sent the loop off to its time limit.
+              const bool fixed = inst.variable_lower[j] == inst.variable_upper[j];
               double beyond = std::numeric_limits<double>::infinity();
               for (const QpVector& y : corrected)
-                beyond = std::min(beyond, below ? bound - y.values[j] : y.values[j] - bound);
+                beyond = std::min(beyond, fixed   ? std::fabs(y.values[j] - bound)
+                                          : below ? bound - y.values[j]
+                                                  : y.values[j] - bound);
               const double now = below ? bound - runtime.primal.values[j] : runtime.primal.values[j] - bound;
               if (beyond > allowed && now <= allowed && beyond > farthest) {
                 passed = m + j;
