@@ -461,7 +461,8 @@ TEST_F(MaxsatLimits, MergedSoftUnitsEndNearTheLimit) {
 // millisecond left, spent in the phases and the fresh unit before it), on a formula where the step
 // is long: the copy of the formula for the searched unit, the first unit's flags and reservation,
 // the unit's load, a later fresh unit's reservation, the phases of the first call (on a CDST unit,
-// and on a GLCS unit with warm values past the formula's variables), the strategy's set-up, the
+// and on a GLCS unit with warm values past the formula's variables), the hand-over of its
+// assumptions, the strategy's set-up, the
 // linear phase's phases and fresh unit, its bound's encoding after that unit, the minimisation's
 // assumptions. Each ends at its own look at the clock, with the status a spent limit gives there,
 // and its processor time is held below a bound its unstopped work passes; the strategy's set-up
@@ -562,6 +563,25 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
       {"assumptions of the first call on CDST begun in time, warm values past the variables", 2000000, 0,
        warm_past(omsat::unit_cdst, 2000000), 0.35,
        [](alg_t& a) { return static_cast<int>(a.unsatSearch(omsat::unit_cdst)); }, 10, 0.45},
+      // begun in time, a CDST unit's phases pass over warm values past its variables (0.004 s for
+      // these); given a phase each, they went into a map first and ran out the time left (0.17 s)
+      {"phases on CDST begun in time, warm values past the variables", 200000, 0,
+       warm_past(omsat::unit_cdst, 2000000), 0.15,
+       [](alg_t& a) { return a.softsSatisfied(omsat::unit_cdst) ? 1 : 0; }, 1, 0.1},
+      // the limit spent as the unit takes the call's assumptions, all on its own variables: the
+      // hand-over looks at the clock as it goes (0.0015 s here, 0.03 s with no look)
+      {"hand-over of the first call's assumptions on CDST", 2000000, 0,
+       [&](alg_t& a) {
+         fresh_unit(a);
+         auto f = a.formula_of(unit);
+         for (int v = 1; v <= static_cast<int>(f->nVars); ++v)
+           f->assumptions.push_back(omsat::from_dimacs(v % 2 ? v : -v));
+       },
+       0.001,
+       [unit](alg_t& a) {
+         return static_cast<int>(a.search_cdst_sat_solver(a.cdstSolver, a.formula_of(unit)->assumptions));
+       },
+       102, 0.01},
       {"strategy's set-up", 2000000, 0, first_model, 0,
        [unit](alg_t& a) { a.searchStrategy = 1; return static_cast<int>(a.big_search(unit)); }, 10, 0.02},
       {"linear phase's phases and fresh unit", 2000000, 0, first_model, 0, linear, 10, 0.02, true},
@@ -610,8 +630,8 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
 // (200,000 hard 3-clauses, one weighted soft unit per variable): the map of the soft clauses'
 // assumptions, and the unit's rebuild, whose first act released the unit of the first call. With no
 // look at the clock they ran 0.09 s and 0.085-0.135 s in a run whose first model came 0.06 s
-// before its 1 s limit, and it ended 0.14-0.21 s past it. Rows: the step, its processor time's
-// bound.
+// before its 1 s limit, and it ended 0.14-0.21 s past it. Also a call without assumptions on the
+// same unit. Rows: the step, its processor time's bound.
 TEST_F(MaxsatLimits, SpentLimitEndsEachWboStepAfterAModel) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers slow the steps several times, and the bounds are the steps' own time";
@@ -631,6 +651,9 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachWboStepAfterAModel) {
          EXPECT_EQ(a.search_glcs_sat_solver(a.glcsSolver, a.assumptions), 102);
        },
        0.02},
+      // the base's call without assumptions (LinearSU's, OLL_ITER's), held to the run's limit as
+      // every other call: with no look it searched on, and answered 10 after 0.26 s
+      {"call without assumptions", [](omsat::WBO& a) { EXPECT_EQ(a.searchSATSolverE(a.glcsSolver), 102); }, 0.02},
   };
   ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}, {"msat.msat_algorithm_type", "0"}}));
   for (const step_row& row : rows) {
