@@ -736,6 +736,11 @@ UNDETERMINED = [
     ("qp-planted-pairs-step-without-curvature-meets-nothing-22col-max.mps",
      "-3/2 -1/8 -1/4 -7/4 -1000000000 -11/8 1/8 -7/8 -5/8 -13/8 -1000000000 1 -11/8 1/4 2 -5/4 -5/8 7/4 -5/8 -3/2 "
      "1000000000 -9/8"),
+    # the same rank-two Q of 1e9 beside a seventh column of its own (diagonal 5e8, entry 1e3 in a row):
+    # a release level but for the round-off of its slope (-167 among terms of 1e18) stepped to where that
+    # slope met the column's curvature, and again and again, doubling out to columns of 1.7e305; that
+    # point was answered 30 with a NaN objective
+    ("qp-rank-two-1e9-level-release-doubled-out-to-overflow-7col.mps", "9/4 3999/4 996 8000013/8 799/8 3/2 0"),
 ]
 UNDETERMINED_SETTINGS = {"qp-newton-roundoff-on-free-column-reg0.mps": {"vavo.qp_regularization_value": "0"},
                          "qp-planted-hessian-1e7-30col.mps": {"vavo.qp_regularization_value": "0"},
@@ -755,7 +760,8 @@ def test_a_qp_with_an_optimum_ends_there_or_says_what_failed(name, point, tmp_pa
     m.stop()
     if status == 30:
         x = [sol.get_x(j) for j in range(exact.n)]
-        assert abs(exact.objective(x) - optimum) <= Fraction(1, 10**9) * abs(optimum), float(exact.objective(x))
+        assert abs(exact.objective(x) - optimum) <= Fraction(1, 10**9) * abs(optimum), (sol.get_objective_value(),
+                                                                                    max(map(abs, x)))
         return
     assert status == 101
     reasons = [line for p in tmp_path.rglob("*") if p.is_file() for line in p.read_text(errors="replace").splitlines()

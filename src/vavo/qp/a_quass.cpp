@@ -589,6 +589,13 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
   const int n = instance.variable_count;
   const std::vector<double>& x = solution.primal.values;
   const MatrixBase& a = instance.constraint_matrix.given;
+  // A point whose objective is not finite proves nothing: every test below compares with a NaN and
+  // passes. Beside a rank-two Q of 1e9 the loop fell along a release it took as flat, doubling out to
+  // columns of 1.7e305, and that point was claimed optimal with a NaN objective.
+  if (!std::isfinite(realObjective(instance, settings, x))) {
+    if (reason) *reason = "the end point's objective is not finite: no optimum claimed";
+    return false;
+  }
   // In compensated arithmetic: far out (a point run off along a ray of a singular Q) the products in
   // Qx cancel, and in plain doubles their round-off can balance c.
   // A residual is measured beyond what the rounding of x to doubles leaves by itself, half a unit in
