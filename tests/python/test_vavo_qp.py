@@ -604,6 +604,12 @@ FLAT = [
     # at -3.8459e21, 23% short (right without regularisation); a point proved optimal by its multipliers
     ("qp-rank-two-1e9-regularisation-lost-level-release-6col.mps",
      [Fraction(v) for v in "9/4 3999/4 996 8000013/8 799/8 3/2".split()]),
+    # the same beside a seventh column of its own (diagonal 1e-6, entry 1e-3 in the row released): the
+    # release's curvature 2.9e-12 is that column's, exact, but below the round-off of the six columns'
+    # cancelling terms (7.2e10); taken for a ray, the release was followed out to 1e157 and the QP
+    # called unbounded (22)
+    ("qp-rank-two-1e9-column-of-its-own-curves-level-release-7col.mps",
+     [Fraction(v) for v in "9/4 3999/4 996 8000013/8 799/8 3/2 0".split()]),
     # maximised, Q = 1e8 L L' of rank three on 19 columns (entries to 2.7e9), costs to 1.9e15, 27 rows: the
     # same, the level direction's components 130 units in their last place off, a fall of 17 among slope
     # terms of 1e15 (22, also without regularisation and without presolve)
