@@ -610,6 +610,15 @@ FLAT = [
     # called unbounded (22)
     ("qp-rank-two-1e9-column-of-its-own-curves-level-release-7col.mps",
      [Fraction(v) for v in "9/4 3999/4 996 8000013/8 799/8 3/2 0".split()]),
+    # the same beside a seventh column of its own with a diagonal of 5e8 (entry 1e3 in the row released):
+    # the release, of real slope -3.3e-7, showed the loop's -167 and stepped over the column's curvature
+    # of 1.9e-9 to 8.7e10 instead of 170, and on from there, each release further out, to columns of
+    # 1.7e305, answered 30 with a NaN objective; with a diagonal of 1e-6 and that column boxed at +-1000
+    # (entry 1e6) the loop went out to 3e24 and cycled there to the time limit (102)
+    ("qp-rank-two-1e9-level-release-doubled-out-to-overflow-7col.mps",
+     [Fraction(v) for v in "9/4 3999/4 996 8000013/8 799/8 3/2 0".split()]),
+    ("qp-rank-two-1e9-boxed-column-level-release-far-out-7col.mps",
+     [Fraction(v) for v in "9/4 3999/4 996 8000013/8 799/8 3/2 0".split()]),
     # maximised, Q = 1e8 L L' of rank three on 19 columns (entries to 2.7e9), costs to 1.9e15, 27 rows: the
     # same, the level direction's components 130 units in their last place off, a fall of 17 among slope
     # terms of 1e15 (22, also without regularisation and without presolve)
@@ -712,7 +721,8 @@ def test_flat_directions_of_stiff_hessians_end_at_their_answer(name, answer, tmp
             assert status == 30, extra
             x = [sol.get_x(j) for j in range(exact.n)]
             check_point(storage, sol, check_objective=False)
-            assert abs(exact.objective(x) - answer) <= Fraction(1, 10**9) * abs(answer), (extra, float(exact.objective(x)))
+            assert abs(exact.objective(x) - answer) <= Fraction(1, 10**9) * abs(answer), (
+                extra, sol.get_objective_value(), max(map(abs, x)))
             assert close(sol.get_objective_value(), float(answer)), (extra, sol.get_objective_value())
         m.stop()
 
@@ -742,11 +752,6 @@ UNDETERMINED = [
     ("qp-planted-pairs-step-without-curvature-meets-nothing-22col-max.mps",
      "-3/2 -1/8 -1/4 -7/4 -1000000000 -11/8 1/8 -7/8 -5/8 -13/8 -1000000000 1 -11/8 1/4 2 -5/4 -5/8 7/4 -5/8 -3/2 "
      "1000000000 -9/8"),
-    # the same rank-two Q of 1e9 beside a seventh column of its own (diagonal 5e8, entry 1e3 in a row):
-    # a release level but for the round-off of its slope (-167 among terms of 1e18) stepped to where that
-    # slope met the column's curvature, and again and again, doubling out to columns of 1.7e305; that
-    # point was answered 30 with a NaN objective
-    ("qp-rank-two-1e9-level-release-doubled-out-to-overflow-7col.mps", "9/4 3999/4 996 8000013/8 799/8 3/2 0"),
 ]
 UNDETERMINED_SETTINGS = {"qp-newton-roundoff-on-free-column-reg0.mps": {"vavo.qp_regularization_value": "0"},
                          "qp-planted-hessian-1e7-30col.mps": {"vavo.qp_regularization_value": "0"},

@@ -1872,7 +1872,19 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         // 3e-8 beside a rank-three Q of 1e8), and a release of slope -1.2e-4 over it stepped 2.3e18 out,
         // away from the optimum the loop had reached, which it never found again.
         const double pull = flat && d_curvature_is_roundoff ? std::max(curvature, regularisation_part) : curvature;
-        step_start = gd > 0 || !(pull > 0) ? 0.0 : -gd / pull;
+        // And the loop's slope g'd along such a direction can be its gradient's drift, far steeper than the
+        // slope taken afresh: beside a rank-two Q of 1e9 a release of real slope -3.3e-7 showed -167 and
+        // stepped over a column's own curvature of 1.9e-9 to 8.7e10 instead of 170, and on from there, each
+        // release further out, to columns of 1.7e305 (30 with a NaN objective). The step takes the fresh
+        // slope where it falls by less; with the regularisation applied only: without it, so shortened, the
+        // steps left such a column of 2e9 off its balance by all of its terms, and QPs answered right ended
+        // 101.
+        double step_slope = gd;
+        if (settings.applied_regularization > 0 && flat && d_curvature_is_roundoff && gd < 0) {
+          const double fresh = real_slope(d, nullptr);
+          if (fresh < 0 && fresh > gd) step_slope = fresh;
+        }
+        step_start = step_slope > 0 || !(pull > 0) ? 0.0 : -step_slope / pull;
       }
       // A release along which the slope rises leaves without a move, and pricing goes on at the same
       // point. Where the same working set left the same constraint so before at this point, the loop
