@@ -752,8 +752,14 @@ UNDETERMINED = [
     ("qp-planted-pairs-step-without-curvature-meets-nothing-22col-max.mps",
      "-3/2 -1/8 -1/4 -7/4 -1000000000 -11/8 1/8 -7/8 -5/8 -13/8 -1000000000 1 -11/8 1/4 2 -5/4 -5/8 7/4 -5/8 -3/2 "
      "1000000000 -9/8"),
+    # with Dantzig pricing, a rank-two Q of 1e9 beside a column of its own (diagonal 1e8, entry 1e4 in a row):
+    # the loop ended at columns of 7.5e275 along the six columns' flat direction, its objective's terms past
+    # the doubles, and was answered 30 with a NaN objective (exactly -6.0e15 there against -5.0e21)
+    ("qp-rank-two-1e9-far-flat-point-objective-terms-overflow-7col.mps", "9/4 3999/4 996 8000013/8 799/8 3/2 0"),
 ]
 UNDETERMINED_SETTINGS = {"qp-newton-roundoff-on-free-column-reg0.mps": {"vavo.qp_regularization_value": "0"},
+                         "qp-rank-two-1e9-far-flat-point-objective-terms-overflow-7col.mps":
+                             {"vavo.simplex_primal_edge_weight_strategy": "0"},
                          "qp-planted-hessian-1e7-30col.mps": {"vavo.qp_regularization_value": "0"},
                          "qp-level-direction-far-out-145col.mps": {"vavo.qp_regularization_value": "0"}}
 
@@ -761,7 +767,7 @@ UNDETERMINED_SETTINGS = {"qp-newton-roundoff-on-free-column-reg0.mps": {"vavo.qp
 @pytest.mark.parametrize("name, point", UNDETERMINED, ids=[u[0] for u in UNDETERMINED])
 def test_a_qp_with_an_optimum_ends_there_or_says_what_failed(name, point, tmp_path):
     """30 at the optimum, or 101 with a warning of the QP solver that says what stopped it (these ended
-    101 with no word why, or 22)."""
+    101 with no word why, 22, or 30 with a NaN objective)."""
     m = make_manager(tmp_path, lp=os.path.join(REPRO, name), **{"vavo.algorithm_enable": "true", "vavo.time_limit": "60"},
                      **UNDETERMINED_SETTINGS.get(name, {}))
     status = m.run()
