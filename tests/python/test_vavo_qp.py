@@ -663,6 +663,21 @@ FLAT = [
     # optimum ended 101; a planted point proved optimal by its multipliers
     ("qp-rank-two-1e8-level-release-pulled-by-regularisation-slope-14col.mps",
      [Fraction(v) for v in "801/8 -5/8 31/8 9/8 -1/8 15/8 207/2 31/8 -3 -3/4 -4 99996 0 0".split()]),
+    # the same beside a seventh column of its own (diagonal 1e-6, entry 1e-3 in the row released): the
+    # release's curvature 2.9e-12 is that column's, exact, but below the round-off of the six columns'
+    # cancelling terms (7.2e10); taken for a ray, the release was followed out to 1e157 and the QP
+    # called unbounded (22)
+    ("qp-rank-two-1e9-column-of-its-own-curves-level-release-7col.mps",
+     [Fraction(v) for v in "9/4 3999/4 996 8000013/8 799/8 3/2 0".split()]),
+    # the same beside a seventh column of its own with a diagonal of 5e8 (entry 1e3 in the row released):
+    # the release, of real slope -3.3e-7, showed the loop's -167 and stepped over the column's curvature
+    # of 1.9e-9 to 8.7e10 instead of 170, and on from there, each release further out, to columns of
+    # 1.7e305, answered 30 with a NaN objective; with a diagonal of 1e-6 and that column boxed at +-1000
+    # (entry 1e6) the loop went out to 3e24 and cycled there to the time limit (102)
+    ("qp-rank-two-1e9-level-release-doubled-out-to-overflow-7col.mps",
+     [Fraction(v) for v in "9/4 3999/4 996 8000013/8 799/8 3/2 0".split()]),
+    ("qp-rank-two-1e9-boxed-column-level-release-far-out-7col.mps",
+     [Fraction(v) for v in "9/4 3999/4 996 8000013/8 799/8 3/2 0".split()]),
     # maximised, Q = 1e8 L L' of rank three on 19 columns (entries to 2.7e9), costs to 1.9e15, 27 rows: the
     # same, the level direction's components 130 units in their last place off, a fall of 17 among slope
     # terms of 1e15 (22, also without regularisation and without presolve)
@@ -765,7 +780,8 @@ def test_flat_directions_of_stiff_hessians_end_at_their_answer(name, answer, tmp
             assert status == 30, extra
             x = [sol.get_x(j) for j in range(exact.n)]
             check_point(storage, sol, check_objective=False)
-            assert abs(exact.objective(x) - answer) <= Fraction(1, 10**9) * abs(answer), (extra, float(exact.objective(x)))
+            assert abs(exact.objective(x) - answer) <= Fraction(1, 10**9) * abs(answer), (
+                extra, sol.get_objective_value(), max(map(abs, x)))
             assert close(sol.get_objective_value(), float(answer)), (extra, sol.get_objective_value())
         m.stop()
 
@@ -795,8 +811,14 @@ UNDETERMINED = [
     ("qp-planted-pairs-step-without-curvature-meets-nothing-22col-max.mps",
      "-3/2 -1/8 -1/4 -7/4 -1000000000 -11/8 1/8 -7/8 -5/8 -13/8 -1000000000 1 -11/8 1/4 2 -5/4 -5/8 7/4 -5/8 -3/2 "
      "1000000000 -9/8"),
+    # with Dantzig pricing, a rank-two Q of 1e9 beside a column of its own (diagonal 1e8, entry 1e4 in a row):
+    # the loop ended at columns of 7.5e275 along the six columns' flat direction, its objective's terms past
+    # the doubles, and was answered 30 with a NaN objective (exactly -6.0e15 there against -5.0e21)
+    ("qp-rank-two-1e9-far-flat-point-objective-terms-overflow-7col.mps", "9/4 3999/4 996 8000013/8 799/8 3/2 0"),
 ]
 UNDETERMINED_SETTINGS = {"qp-newton-roundoff-on-free-column-reg0.mps": {"vavo.qp_regularization_value": "0"},
+                         "qp-rank-two-1e9-far-flat-point-objective-terms-overflow-7col.mps":
+                             {"vavo.simplex_primal_edge_weight_strategy": "0"},
                          "qp-planted-hessian-1e7-30col.mps": {"vavo.qp_regularization_value": "0"},
                          "qp-level-direction-far-out-145col.mps": {"vavo.qp_regularization_value": "0"}}
 
@@ -804,7 +826,7 @@ UNDETERMINED_SETTINGS = {"qp-newton-roundoff-on-free-column-reg0.mps": {"vavo.qp
 @pytest.mark.parametrize("name, point", UNDETERMINED, ids=[u[0] for u in UNDETERMINED])
 def test_a_qp_with_an_optimum_ends_there_or_says_what_failed(name, point, tmp_path):
     """30 at the optimum, or 101 with a warning of the QP solver that says what stopped it (these ended
-    101 with no word why, or 22)."""
+    101 with no word why, 22, or 30 with a NaN objective)."""
     m = make_manager(tmp_path, lp=os.path.join(REPRO, name), **{"vavo.algorithm_enable": "true", "vavo.time_limit": "60"},
                      **UNDETERMINED_SETTINGS.get(name, {}))
     status = m.run()
@@ -814,7 +836,8 @@ def test_a_qp_with_an_optimum_ends_there_or_says_what_failed(name, point, tmp_pa
     m.stop()
     if status == 30:
         x = [sol.get_x(j) for j in range(exact.n)]
-        assert abs(exact.objective(x) - optimum) <= Fraction(1, 10**9) * abs(optimum), float(exact.objective(x))
+        assert abs(exact.objective(x) - optimum) <= Fraction(1, 10**9) * abs(optimum), (sol.get_objective_value(),
+                                                                                    max(map(abs, x)))
         return
     assert status == 101
     reasons = [line for p in tmp_path.rglob("*") if p.is_file() for line in p.read_text(errors="replace").splitlines()

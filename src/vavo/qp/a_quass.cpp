@@ -631,6 +631,22 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
   const int n = instance.variable_count;
   const std::vector<double>& x = solution.primal.values;
   const MatrixBase& a = instance.constraint_matrix.given;
+  // A point whose objective is not finite proves nothing: every test below compares with a NaN and
+  // passes. Beside a rank-two Q of 1e9 the loop fell along a release it took as flat, doubling out to
+  // columns of 1.7e305, and that point was claimed optimal with a NaN objective. Nor one whose objective's
+  // terms are not: there the objective reported, summed in doubles, is NaN whatever the compensated sum
+  // says (with Dantzig pricing the same QP ended at columns of 7.5e275, its exact objective -6e15 against
+  // an optimum of -5e21, answered 30 with a NaN objective).
+  double term_size = 0.0;
+  for (int j = 0; j < n; j++) {
+    double terms = 0.0;
+    realGradient(instance, settings, x, j, terms);
+    term_size += (terms + std::fabs(instance.linear_cost.values[j])) * std::fabs(x[j]);
+  }
+  if (!std::isfinite(term_size) || !std::isfinite(realObjective(instance, settings, x))) {
+    if (reason) *reason = "the end point's objective is not finite: no optimum claimed";
+    return false;
+  }
   // In compensated arithmetic: far out (a point run off along a ray of a singular Q) the products in
   // Qx cancel, and in plain doubles their round-off can balance c.
   // A residual is measured beyond what the rounding of x to doubles leaves by itself, half a unit in

@@ -272,6 +272,55 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     const auto [curvature, size] = clean_curvature_of(dir);
     return std::fabs(curvature) <= kCurvatureRoundoff * size;
   };
+  // The columns in groups that no entry of Q links to each other: each group's share of d'Qd is its own,
+  // at least 0 (Q is convex), and its round-off is that of its own terms alone. A group curving dir
+  // clearly beyond them proves a curvature that the round-off of another group's cancelling terms hides
+  // from the sum: beside a rank-two Q of 1e9 over six columns (terms of 7.2e10 that cancel) a column of
+  // its own with a diagonal of 1e-6 curved a release by 2.9e-12, exactly, and the direction, taken for
+  // a ray, was followed out to 1e157 and a QP with an optimum called unbounded.
+  std::vector<int> q_group(n);
+  {
+    for (int j = 0; j < n; j++) q_group[j] = j;
+    auto root = [&](int j) {
+      while (q_group[j] != j) j = q_group[j] = q_group[q_group[j]];
+      return j;
+    };
+    const MatrixBase& q = inst.hessian.given;
+    for (int j = 0; j < std::min(n, q.column_count); j++)
+      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
+        const int a = root(j), b = root(q.row_indices[k]);
+        if (a != b) q_group[std::max(a, b)] = std::min(a, b);
+      }
+    for (int j = 0; j < n; j++) q_group[j] = root(j);
+  }
+  std::vector<HgCDouble> group_curvature(n, HgCDouble(0.0));
+  std::vector<double> group_size(n, 0.0);
+  auto curved_by_a_group = [&](const QpVector& dir) {
+    const MatrixBase& q = inst.hessian.given;
+    std::vector<int> touched;
+    for (int i = 0; i < dir.nonzero_count; i++) {
+      const int j = dir.indices[i];
+      if (j >= q.column_count || dir.values[j] == 0.0) continue;
+      const int g = q_group[j];
+      if (group_size[g] == 0.0) touched.push_back(g);
+      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
+        const int row = q.row_indices[k];
+        const double value = row == j ? settings.real_diagonal(j, q.entries[k]) : q.entries[k];
+        const double term = dir.values[j] * value * dir.values[row];
+        if (term == 0.0) continue;
+        group_curvature[g] += HgCDouble(value) * dir.values[row] * dir.values[j];
+        group_size[g] += std::fabs(term);
+      }
+    }
+    bool curved = false;
+    for (int g : touched) {
+      const double c = static_cast<double>(group_curvature[g]);
+      if (c > kCurvatureRoundoff * group_size[g]) curved = true;
+      group_curvature[g] = HgCDouble(0.0);
+      group_size[g] = 0.0;
+    }
+    return curved;
+  };
 
   // Whether the line minimiser along dir of a curvature below the round-off share of its terms lies
   // within the scale of the point (kRayReach times its largest column): the curvature is then the
@@ -375,7 +424,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       if (change[i] > 0 && inst.constraint_upper[i] < kHgInf) return false;
       if (change[i] < 0 && inst.constraint_lower[i] > -kHgInf) return false;
     }
-    if (!curvature_is_roundoff(clean) || !falls(clean, &kept)) return false;
+    if (!curvature_is_roundoff(clean) || curved_by_a_group(clean) || !falls(clean, &kept)) return false;
     double magnitude = 0.0;
     const double slope = real_slope(clean, &magnitude, &kept);
     if (!(slope < -kRaySlopeRoundoff * magnitude)) return false;
@@ -1847,7 +1896,19 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         // 3e-8 beside a rank-three Q of 1e8), and a release of slope -1.2e-4 over it stepped 2.3e18 out,
         // away from the optimum the loop had reached, which it never found again.
         const double pull = flat && d_curvature_is_roundoff ? std::max(curvature, regularisation_part) : curvature;
-        step_start = gd > 0 || !(pull > 0) ? 0.0 : -gd / pull;
+        // And the loop's slope g'd along such a direction can be its gradient's drift, far steeper than the
+        // slope taken afresh: beside a rank-two Q of 1e9 a release of real slope -3.3e-7 showed -167 and
+        // stepped over a column's own curvature of 1.9e-9 to 8.7e10 instead of 170, and on from there, each
+        // release further out, to columns of 1.7e305 (30 with a NaN objective). The step takes the fresh
+        // slope where it falls by less; with the regularisation applied only: without it, so shortened, the
+        // steps left such a column of 2e9 off its balance by all of its terms, and QPs answered right ended
+        // 101.
+        double step_slope = gd;
+        if (settings.applied_regularization > 0 && flat && d_curvature_is_roundoff && gd < 0) {
+          const double fresh = real_slope(d, nullptr);
+          if (fresh < 0 && fresh > gd) step_slope = fresh;
+        }
+        step_start = step_slope > 0 || !(pull > 0) ? 0.0 : -step_slope / pull;
       }
       // A release along which the slope rises leaves without a move, and pricing goes on at the same
       // point. Where the same working set left the same constraint so before at this point, the loop
