@@ -324,6 +324,14 @@ TEST(dimacs, reader_table) {
       {"wcnf nan top", "wcnf", "p wcnf 1 2 nan\n3 1 0\n4 -1 0\n", true, "", {}, 2},
       {"wcnf zero top", "wcnf", "p wcnf 1 2 0\n3 1 0\n4 -1 0\n", true, "", {}, 2},
       {"wcnf negative top", "wcnf", "p wcnf 1 2 -4\n3 1 0\n4 -1 0\n", true, "", {}, 2},
+      // A top that is no number is no top either, though the C library reads "0x1p3" and "0x8" as 8: the
+      // weight of 8 stays soft. Written with a point, the hexadecimal top is a number: 8, and 8 is hard.
+      {"wcnf hexadecimal top without a point", "wcnf", "p wcnf 2 3 0x1p3\nh -1 0\n8 1 0\n3 2 0\n", true, "", {{-1}}, 2},
+      {"wcnf hexadecimal integer top", "wcnf", "p wcnf 2 3 0x8\nh -1 0\n8 1 0\n3 2 0\n", true, "", {{-1}}, 2},
+      {"wcnf comma top", "wcnf", "p wcnf 2 3 8,5\nh -1 0\n8 1 0\n3 2 0\n", true, "", {{-1}}, 2},
+      {"wcnf top of 20 digits", "wcnf", "p wcnf 1 2 18446744073709551615\n3 1 0\n4 -1 0\n", true, "", {}, 2},
+      {"wcnf hexadecimal top with a point", "wcnf", "p wcnf 2 3 0x1.0p+3\nh -1 0\n8 1 0\n3 2 0\n", true, "",
+       {{-1}, {1}}, 1},
       {"wcnf h glued to h", "wcnf", "hh 1 0\n3 -1 0\n", false, "h must be followed", {}},
       {"wcnf h glued to a literal", "wcnf", "h1 0\n3 -1 0\n", false, "h must be followed", {}},
       {"wcnf h line without 0", "wcnf", "h 1\n3 -1 0\n", false, "clause is not terminated", {}},
