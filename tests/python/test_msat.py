@@ -894,6 +894,40 @@ def test_a_storage_top_above_2p53_keeps_its_value_in_every_number_type(tmp_path,
     assert model_cost(2, hard, soft, values) == 2**53
 
 
+# A storage top that is no integer keeps its value too: Fraction(2**54 + 1, 2) was held as its double 2^53
+# and the soft unit of 2^53 under it turned hard (20 where the optimum is 2^53); so did 2^52 under a Decimal
+# of 2^52 + 0.5, 8 under 8.0000000000000001, and 2^53 under 2^53 + 1/3, whose decimals do not end. A top
+# whose double rounds up stays above the weights below it, and so does one of thousands of decimals.
+# Oracle: the weight against the top in fractions, enumeration.
+NON_INTEGRAL_TOPS = [
+    # (id, top, weight of the soft unit -x1 beside the hard unit x1)
+    ("Fraction 2^53 + 1/2", Fraction(2**54 + 1, 2), 2**53),
+    ("Decimal 2^52 + 0.5", Decimal("4503599627370496.5"), 2**52),
+    ("Decimal 8.0000000000000001", Decimal("8.0000000000000001"), 8),
+    ("Fraction 2^53 + 1/3", Fraction(3 * 2**53 + 1, 3), 2**53),
+    ("Decimal 7.9999999999999999 under 8", Decimal("7.9999999999999999"), 8),
+    ("Fraction 2^53 - 1/3 under 2^53", Fraction(3 * 2**53 - 1, 3), 2**53),
+    # its 4301 decimals read as one integer raised ValueError (past Python's 4300 digits)
+    ("Decimal of 4301 decimals under 8", Decimal("7." + "9" * 4301), 8),
+]
+
+
+@pytest.mark.parametrize("top, weight", [r[1:] for r in NON_INTEGRAL_TOPS], ids=[r[0] for r in NON_INTEGRAL_TOPS])
+def test_a_non_integral_storage_top_keeps_its_value(tmp_path, top, weight):
+    hard, soft = [[1]], [([-1], weight), ([2], 3)]
+    kept = [(c, w) for c, w in soft if Fraction(w) < Fraction(top)]
+    hard_all = hard + [c for c, w in soft if Fraction(w) >= Fraction(top)]
+    best = brute_force(2, hard_all, kept)
+    s = wcnf_storage_of(2, hard, soft)
+    s.set_weight_limit(top)
+    status, optimum, values, log = run_msat(tmp_path, storage=s)
+    if best is None:
+        assert status == 20, log[-2000:]
+    else:
+        assert (status, optimum) == (30, best), log[-2000:]
+        assert model_cost(2, hard_all, kept, values) == best
+
+
 # A Decimal past the doubles is an infinite top as before: taken as an integer first, Decimal('1e1000000')
 # took 32 s and Decimal('1e400') raised TypeError.
 def test_a_storage_top_past_the_doubles_is_infinite():
