@@ -941,7 +941,9 @@ def test_a_storage_top_past_the_doubles_is_infinite():
 # Python integers from 2^64 up (numpy's uint64 too) keep their digits in add_soft_clause, as those below
 # do: hard at or above the top (2^64 without one), refused by MSAT below it as too large to be exact.
 # 2^64 + 1 was refused where it was given ("not exact as a double") while 2^64 was hard; numpy's 2^64 - 1
-# was refused there too while the int of it was kept. Oracle: the weight as an int against the top.
+# was refused there too while the int of it was kept. The storage's file answers alike, with both readers:
+# a float of 2^64 under a top of 2^70 (or 2^63 without a top) was written "h", and the file answered
+# 30 where the storage refuses. Oracle: the weight as an int against the top.
 INTS_FROM_2P64 = [
     # (id, weights given to the clause [2], top or None)
     ("2^64 and up without a top", [2**64, 2**64 + 1, 2**70 + 1, 10**400, float("inf")], None),
@@ -950,6 +952,8 @@ INTS_FROM_2P64 = [
     ("2^64 + 1 under a top of 1e30", [2**64 + 1], 1e30),
     # an infinite top has no digits to compare: 2^53 + 1 was made hard under it
     ("2^53 + 1 to 2^64 + 1 under an infinite top", [2**53 + 1, 2**63 + 1, 2**64 + 1], float("inf")),
+    ("floats 2^64 and 2^63 under a top of 2^70", [2.0**64, 2.0**63], 2**70),
+    ("floats 2^63 and 2^64 without a top", [2.0**63, 2.0**64], None),
 ]
 
 
@@ -965,12 +969,22 @@ def test_integer_weights_from_2p64_keep_their_digits(tmp_path, weights, top):
         if top is not None:
             s.set_weight_limit(top)
         status, optimum, values, log = run_msat(tmp_path / str(k), storage=s)
-        as_int = weight if isinstance(weight, float) else int(weight)
-        if as_int >= (2**64 if top is None else top):  # [2] hard: x2 true, x1 false
+        as_int = weight if weight == float("inf") else int(weight)
+        hard = as_int >= (2**64 if top is None else top)
+        if hard:  # [2] hard: x2 true, x1 false
             assert (status, optimum) == (30, 3) and values == [-1, 2], (weight, status, optimum, values)
         else:
             assert status == 101, weight
             assert f"Soft clause 3 has weight {as_int}, above 2^53: weights that large are not exact." in log
+        saved = str(tmp_path / f"saved{k}")
+        assert s.save_to_file(saved, kve.input_sat_format.wcnf, None)
+        for universal in ("true", "false"):
+            status, optimum, values, log = run_msat(tmp_path / f"{k}{universal}", path=saved + ".wcnf",
+                                                    **{"msat.univ_wcnf_parser_use": universal})
+            if hard:
+                assert (status, optimum) == (30, 3) and values == [-1, 2], (weight, universal, status, optimum)
+            else:
+                assert status == 101, (weight, universal, optimum)
 
 
 # A Fraction or a Decimal of an odd integer above 2^53 rounds to another as a double (2^53 + 1 to 2^53):
