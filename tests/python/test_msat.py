@@ -881,6 +881,32 @@ def test_a_storage_scaled_to_a_largest_weight_near_1_stays_weighted(tmp_path, al
         assert Fraction(optimum) == best == 2100000
 
 
+# Weights whose largest rounds to 1 are unweighted only where they are all alike: 1e-06 beside 1, solved
+# as 1 and 10^6, was labelled unweighted by its largest weight, and MSU3 counted up to the optimum's 10^6
+# units (102 at the limit; without one it ran 280 s without ending); PartMSU3 answered it, slowly (0.57 s).
+# Both refuse weighted input.
+# Oracle: enumeration in fractions.
+WEIGHTS_NEAR_1 = [
+    # (id, hard clauses, soft clauses, whether they are all alike)
+    ("1e-06 beside 1", [[2]], [([-2], 1.0), ([-1], 1e-06), ([1, 2], 1e-06)], False),
+    ("1.25 each", [[1, 2]], [([-1], 1.25), ([-2], 1.25), ([1], 1.25)], True),
+]
+
+
+@pytest.mark.parametrize("hard, soft, alike", [r[1:] for r in WEIGHTS_NEAR_1], ids=[r[0] for r in WEIGHTS_NEAR_1])
+def test_unequal_weights_near_1_are_weighted(tmp_path, hard, soft, alike):
+    best = brute_force(2, hard, [(c, Fraction(w)) for c, w in soft])
+    for algorithm in "0123456":
+        s = wcnf_storage_of(2, hard, soft)
+        status, optimum, values, log = run_msat(tmp_path / algorithm, storage=s, **{
+            "msat.msat_algorithm_type": algorithm, "msat.global_time_limit": "2"})
+        if algorithm in "34" and not alike:
+            assert status == 101 and "does not support weighted" in log, (algorithm, status)
+        else:
+            assert (status, Fraction(optimum)) == (30, best), (algorithm, status, optimum)
+            assert model_cost(2, hard, [(c, Fraction(w)) for c, w in soft], values) == best, algorithm
+
+
 # A storage top of 2^53 + 1 is that integer whatever its number type: given as a Fraction or a Decimal it
 # was held as the double 2^53, and the soft unit of 2^53 under it turned hard (20 where the optimum is 2^53).
 @pytest.mark.parametrize("top", [2**53 + 1, Fraction(2**53 + 1), Decimal(2**53 + 1), Decimal("9007199254740993.0")],
