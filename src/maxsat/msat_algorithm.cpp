@@ -396,6 +396,8 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
   }
 
   int softs = 0;
+  uint64_t first_weight = 0;
+  bool equal_weights = true;
   // Weights kept with their texts are judged as they were written (2^53 + 1 rounds to the double
   // 2^53), in the input's units, against the top as it was set (is_hard_by_top).
   const auto& written = wst->get_written_weights();
@@ -435,8 +437,13 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
     }
     f.updateSumWeights(w);
     f.addSoftClause(w, clause);
+    if (softs == 0) first_weight = w;
+    equal_weights &= w == first_weight;
     ++softs;
   }
+  // Unweighted only where the weights as solved are all alike: 1e-06 beside 1 (solved as 1 and 10^6) was
+  // labelled so by its largest weight, and MSU3 searched it without end.
+  if (!equal_weights) f.problemType = 1;
   if (prefatory && wst->get_prefatory_size() != 0) {
     std::vector<int> values(wst->get_prefatory_set().begin(), wst->get_prefatory_set().end());
     size_t pos = 0;

@@ -1,6 +1,7 @@
 #include "model/cnf_storage.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,14 @@ void weight_text(double w, char* buf, size_t n) {
     std::snprintf(buf, n, "%lld", static_cast<long long>(w));
   else std::snprintf(buf, n, "%.0f", w);
   buf[42] = 0;
+}
+
+// A weight as the writer writes it: a fractional one with the fewest digits that read back as its double
+// ("%f" kept 6 decimals: 1.0000001 and 1.0000004 were both written 1.000000 and tied in the file, 3e-07
+// was written 0.000000).
+void file_weight_text(double w, char* buf, size_t n) {
+  if (w == std::trunc(w)) return weight_text(w, buf, n);
+  *std::to_chars(buf, buf + n - 1, w).ptr = 0;
 }
 
 // Drops the leading and trailing zeros of digits, counting the trailing ones into the exponent.
@@ -524,10 +533,12 @@ uint64_t wcnf_storage::save_soft_clauses(const std::shared_ptr<zr::fs::i_file>& 
     if (t < written_weights.size() && written_weights[t].index == i) text = &written_weights[t++].text;
     // The file carries no top: a clause the storage's top makes hard is written hard, or it would be
     // read back soft (a top of 10 over a weight of 10 answered 12 from the storage, 10 from its file).
-    if (is_hard_by_top(i) || (text == nullptr && (c.weight == c_hard_weight || c.weight == c_no_weight))) line = "h";
+    // Only those: a weight of 2^64 (or 2^63) below the top is soft there, and MSAT refuses it; written
+    // "h", its file answered.
+    if (is_hard_by_top(i)) line = "h";
     else if (text != nullptr) line = *text;  // the weight as it was given, not its rounded double
     else {
-      weight_text(c.weight, buf, sizeof buf);
+      file_weight_text(c.weight, buf, sizeof buf);
       line = buf;
     }
     line += " ";

@@ -1,4 +1,5 @@
 // Python classes of the SAT data model: soft_clause, cnf_storage, wcnf_storage.
+#include <pybind11/eval.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -86,6 +87,44 @@ double weight_double(const char* what, const py::object& weight) {
     throw py::value_error(std::string(what) + ": the weight " + py::str(weight).cast<std::string>() +
                           " is not exact as a double (it would be " + py::str(as_float).cast<std::string>() + ")");
   return d;
+}
+
+// The decimal text of a positive number that offers its exact ratio (a Fraction, a Decimal, numpy's
+// longdouble), for a top whose double is not its value: its first 1100 decimals, exact where it has no
+// more, else with a 1 after them, which lies between the value and every number of at most 1100
+// decimals (every double's last decimal is among the first 1075) just as the value does. Capped so in
+// every case: the exact decimals of Decimal('7.' + '9' * 4301) raised ValueError (Python's limit on an
+// integer's digits), and a 100,000-digit Decimal took seconds. None for a value without a ratio, or one
+// its double holds exactly.
+py::object top_text_of(const py::object& value, double d) {
+  static py::object* text_of = [] {
+    py::dict scope;
+    scope["__builtins__"] = py::module_::import("builtins");
+    py::exec(R"(
+import decimal
+def text_of(value, d):
+    if isinstance(value, decimal.Decimal):  # its ratio of 100,000 digits took a quarter of a second
+        if value == decimal.Decimal(d):
+            return None
+        cut = value.quantize(decimal.Decimal(1).scaleb(-1100), decimal.ROUND_DOWN, decimal.Context(prec=1500))
+        text = format(cut, "f")
+        return text + "1" if cut != value else text.rstrip("0").rstrip(".")
+    try:
+        p, q = value.as_integer_ratio()
+    except (AttributeError, TypeError, ValueError, OverflowError):
+        return None
+    dp, dq = d.as_integer_ratio()
+    if p * dq == dp * q:
+        return None
+    whole, rest = divmod(p, q)
+    digits, left = divmod(rest * 10**1100, q)
+    text = str(digits).rjust(1100, "0")
+    return f"{whole}.{text}1" if left else f"{whole}.{text.rstrip('0') or '0'}"
+)",
+             scope);
+    return new py::object(scope["text_of"]);
+  }();
+  return (*text_of)(value, py::float_(d));
 }
 
 // An empty list is the empty clause: it is kept (the formula turns unsatisfiable) rather than dropped.
@@ -296,6 +335,16 @@ void bind_sat(py::module_& m) {
                 } else {
                   PyErr_Clear();
                 }
+                // one that is no integer keeps its value too: Fraction(2**54 + 1, 2) was held as 2^53, and
+                // a soft unit of 2^53 under it turned hard
+                const double d = py::float_(limit).cast<double>();
+                if (d > 0) {
+                  const py::object text = top_text_of(limit, d);
+                  if (!text.is_none()) {
+                    s.set_weight_limit(d, text.cast<std::string>());
+                    return;
+                  }
+                }
               }
             }
             py::detail::make_caster<double> as_double;
@@ -304,7 +353,7 @@ void bind_sat(py::module_& m) {
                                    py::str(py::type::of(limit).attr("__name__")).cast<std::string>());
             s.set_weight_limit(py::detail::cast_op<double>(as_double));
           },
-          py::arg("limit"), "Sets the top weight; an integer keeps its digits.")
+          py::arg("limit"), "Sets the top weight; an integer keeps its digits, a Fraction or a Decimal its value.")
       .def("get_fractional_mode", &wcnf_storage::get_fractional_mode, "True when some soft weight has a fraction.")
       .def("set_weight_scale_level", &wcnf_storage::set_weight_scale_level, py::arg("level"),
            "Sets the level check_weights_scale() scales fractional weights with.")

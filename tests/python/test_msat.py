@@ -881,6 +881,32 @@ def test_a_storage_scaled_to_a_largest_weight_near_1_stays_weighted(tmp_path, al
         assert Fraction(optimum) == best == 2100000
 
 
+# Weights whose largest rounds to 1 are unweighted only where they are all alike: 1e-06 beside 1, solved
+# as 1 and 10^6, was labelled unweighted by its largest weight, and MSU3 counted up to the optimum's 10^6
+# units (102 at the limit; without one it ran 280 s without ending); PartMSU3 answered it, slowly (0.57 s).
+# Both refuse weighted input.
+# Oracle: enumeration in fractions.
+WEIGHTS_NEAR_1 = [
+    # (id, hard clauses, soft clauses, whether they are all alike)
+    ("1e-06 beside 1", [[2]], [([-2], 1.0), ([-1], 1e-06), ([1, 2], 1e-06)], False),
+    ("1.25 each", [[1, 2]], [([-1], 1.25), ([-2], 1.25), ([1], 1.25)], True),
+]
+
+
+@pytest.mark.parametrize("hard, soft, alike", [r[1:] for r in WEIGHTS_NEAR_1], ids=[r[0] for r in WEIGHTS_NEAR_1])
+def test_unequal_weights_near_1_are_weighted(tmp_path, hard, soft, alike):
+    best = brute_force(2, hard, [(c, Fraction(w)) for c, w in soft])
+    for algorithm in "0123456":
+        s = wcnf_storage_of(2, hard, soft)
+        status, optimum, values, log = run_msat(tmp_path / algorithm, storage=s, **{
+            "msat.msat_algorithm_type": algorithm, "msat.global_time_limit": "2"})
+        if algorithm in "34" and not alike:
+            assert status == 101 and "does not support weighted" in log, (algorithm, status)
+        else:
+            assert (status, Fraction(optimum)) == (30, best), (algorithm, status, optimum)
+            assert model_cost(2, hard, [(c, Fraction(w)) for c, w in soft], values) == best, algorithm
+
+
 # A storage top of 2^53 + 1 is that integer whatever its number type: given as a Fraction or a Decimal it
 # was held as the double 2^53, and the soft unit of 2^53 under it turned hard (20 where the optimum is 2^53).
 @pytest.mark.parametrize("top", [2**53 + 1, Fraction(2**53 + 1), Decimal(2**53 + 1), Decimal("9007199254740993.0")],
@@ -892,6 +918,40 @@ def test_a_storage_top_above_2p53_keeps_its_value_in_every_number_type(tmp_path,
     status, optimum, values, log = run_msat(tmp_path, storage=s)
     assert (status, optimum) == (30, 2**53), log[-2000:]
     assert model_cost(2, hard, soft, values) == 2**53
+
+
+# A storage top that is no integer keeps its value too: Fraction(2**54 + 1, 2) was held as its double 2^53
+# and the soft unit of 2^53 under it turned hard (20 where the optimum is 2^53); so did 2^52 under a Decimal
+# of 2^52 + 0.5, 8 under 8.0000000000000001, and 2^53 under 2^53 + 1/3, whose decimals do not end. A top
+# whose double rounds up stays above the weights below it, and so does one of thousands of decimals.
+# Oracle: the weight against the top in fractions, enumeration.
+NON_INTEGRAL_TOPS = [
+    # (id, top, weight of the soft unit -x1 beside the hard unit x1)
+    ("Fraction 2^53 + 1/2", Fraction(2**54 + 1, 2), 2**53),
+    ("Decimal 2^52 + 0.5", Decimal("4503599627370496.5"), 2**52),
+    ("Decimal 8.0000000000000001", Decimal("8.0000000000000001"), 8),
+    ("Fraction 2^53 + 1/3", Fraction(3 * 2**53 + 1, 3), 2**53),
+    ("Decimal 7.9999999999999999 under 8", Decimal("7.9999999999999999"), 8),
+    ("Fraction 2^53 - 1/3 under 2^53", Fraction(3 * 2**53 - 1, 3), 2**53),
+    # its 4301 decimals read as one integer raised ValueError (past Python's 4300 digits)
+    ("Decimal of 4301 decimals under 8", Decimal("7." + "9" * 4301), 8),
+]
+
+
+@pytest.mark.parametrize("top, weight", [r[1:] for r in NON_INTEGRAL_TOPS], ids=[r[0] for r in NON_INTEGRAL_TOPS])
+def test_a_non_integral_storage_top_keeps_its_value(tmp_path, top, weight):
+    hard, soft = [[1]], [([-1], weight), ([2], 3)]
+    kept = [(c, w) for c, w in soft if Fraction(w) < Fraction(top)]
+    hard_all = hard + [c for c, w in soft if Fraction(w) >= Fraction(top)]
+    best = brute_force(2, hard_all, kept)
+    s = wcnf_storage_of(2, hard, soft)
+    s.set_weight_limit(top)
+    status, optimum, values, log = run_msat(tmp_path, storage=s)
+    if best is None:
+        assert status == 20, log[-2000:]
+    else:
+        assert (status, optimum) == (30, best), log[-2000:]
+        assert model_cost(2, hard_all, kept, values) == best
 
 
 # A Decimal past the doubles is an infinite top as before: taken as an integer first, Decimal('1e1000000')
@@ -907,7 +967,9 @@ def test_a_storage_top_past_the_doubles_is_infinite():
 # Python integers from 2^64 up (numpy's uint64 too) keep their digits in add_soft_clause, as those below
 # do: hard at or above the top (2^64 without one), refused by MSAT below it as too large to be exact.
 # 2^64 + 1 was refused where it was given ("not exact as a double") while 2^64 was hard; numpy's 2^64 - 1
-# was refused there too while the int of it was kept. Oracle: the weight as an int against the top.
+# was refused there too while the int of it was kept. The storage's file answers alike, with both readers:
+# a float of 2^64 under a top of 2^70 (or 2^63 without a top) was written "h", and the file answered
+# 30 where the storage refuses. Oracle: the weight as an int against the top.
 INTS_FROM_2P64 = [
     # (id, weights given to the clause [2], top or None)
     ("2^64 and up without a top", [2**64, 2**64 + 1, 2**70 + 1, 10**400, float("inf")], None),
@@ -916,6 +978,8 @@ INTS_FROM_2P64 = [
     ("2^64 + 1 under a top of 1e30", [2**64 + 1], 1e30),
     # an infinite top has no digits to compare: 2^53 + 1 was made hard under it
     ("2^53 + 1 to 2^64 + 1 under an infinite top", [2**53 + 1, 2**63 + 1, 2**64 + 1], float("inf")),
+    ("floats 2^64 and 2^63 under a top of 2^70", [2.0**64, 2.0**63], 2**70),
+    ("floats 2^63 and 2^64 without a top", [2.0**63, 2.0**64], None),
 ]
 
 
@@ -931,12 +995,22 @@ def test_integer_weights_from_2p64_keep_their_digits(tmp_path, weights, top):
         if top is not None:
             s.set_weight_limit(top)
         status, optimum, values, log = run_msat(tmp_path / str(k), storage=s)
-        as_int = weight if isinstance(weight, float) else int(weight)
-        if as_int >= (2**64 if top is None else top):  # [2] hard: x2 true, x1 false
+        as_int = weight if weight == float("inf") else int(weight)
+        hard = as_int >= (2**64 if top is None else top)
+        if hard:  # [2] hard: x2 true, x1 false
             assert (status, optimum) == (30, 3) and values == [-1, 2], (weight, status, optimum, values)
         else:
             assert status == 101, weight
             assert f"Soft clause 3 has weight {as_int}, above 2^53: weights that large are not exact." in log
+        saved = str(tmp_path / f"saved{k}")
+        assert s.save_to_file(saved, kve.input_sat_format.wcnf, None)
+        for universal in ("true", "false"):
+            status, optimum, values, log = run_msat(tmp_path / f"{k}{universal}", path=saved + ".wcnf",
+                                                    **{"msat.univ_wcnf_parser_use": universal})
+            if hard:
+                assert (status, optimum) == (30, 3) and values == [-1, 2], (weight, universal, status, optimum)
+            else:
+                assert status == 101, (weight, universal, optimum)
 
 
 # A Fraction or a Decimal of an odd integer above 2^53 rounds to another as a double (2^53 + 1 to 2^53):

@@ -164,16 +164,17 @@ TEST(dimacs, wcnf_round_trip_keeps_hard_soft_weights_and_prefatory) {
   w.insert_prefatory_value(-3);
   w.set_variable_count(3);
   w.set_clause_count(5);
+  w.set_weight_limit(zr::sat::c_hard_weight);
   const std::string out = (temp_dir() / "w").string();
   ASSERT_TRUE(w.save_to_file(out, input_sat_format::wcnf, nullptr));
-  EXPECT_EQ(read_text(out + ".wcnf"), "c name model\np wcnf 3 5\nc pf 2 -3 \nh 1 -2 0\nh 3 0\n4 -1 0\n2.500000 2 3 0\nh -3 0\n");
+  EXPECT_EQ(read_text(out + ".wcnf"), "c name model\np wcnf 3 5\nc pf 2 -3 \nh 1 -2 0\nh 3 0\n4 -1 0\n2.5 2 3 0\nh -3 0\n");
 
   parse_result r = parse_file(out + ".wcnf", 6);
   ASSERT_TRUE(r.ok) << r.err;
   ASSERT_TRUE(r.wcnf);
   auto rw = std::dynamic_pointer_cast<wcnf_storage>(r.storage);
   ASSERT_TRUE(rw);
-  // The marker-weighted clause comes back as a hard "h" clause.
+  // The marker-weighted clause, at the top, comes back as a hard "h" clause.
   EXPECT_EQ(clauses_of(*rw), (std::vector<std::vector<int>>{{1, -2}, {3}, {-3}}));
   ASSERT_EQ(rw->get_soft_clause_count(), 2u);
   EXPECT_EQ(rw->get_soft_clause(0).lits, (zr::zr_vector<int>{-1}));
@@ -243,6 +244,49 @@ TEST(dimacs, writer_exact_lines_names_and_count_check) {
   cnf_storage empty;
   EXPECT_FALSE(empty.save_to_file(out, input_sat_format::cnf, nullptr));
   EXPECT_FALSE(s.save_to_file("", input_sat_format::cnf, nullptr));
+}
+
+// The file a weighted storage writes: what its top makes hard is "h" and nothing else, a fractional
+// weight reads back as the same double, and a scaled storage writes its scaled weights, whole numbers
+// that readers of integers only take. Hand lines.
+TEST(dimacs, writer_writes_hard_only_by_the_top_and_weights_that_read_back) {
+  struct writer_case {
+    const char* name;
+    std::vector<double> weights;  // of the units x1, x2, ...
+    double top;
+    int scale_level;  // check_weights_scale at this level first; 0 for none
+    const char* soft_lines;
+  };
+  const std::vector<writer_case> cases = {
+      // below the top, soft: MSAT refuses a soft weight that large, and so does the reader its digits
+      {"2^64 under a top of 2^70", {18446744073709551616.0, 5}, 1180591620717411303424.0, 0,
+       "18446744073709551616 1 0\n5 2 0\n"},
+      {"2^63 without a top", {9223372036854775808.0, 5}, zr::sat::c_no_weight, 0, "9223372036854775808 1 0\n5 2 0\n"},
+      {"2^63 at the top", {9223372036854775808.0, 5}, 9223372036854775808.0, 0, "h 1 0\n5 2 0\n"},
+      {"2^64 without a top", {18446744073709551616.0, 5}, zr::sat::c_no_weight, 0, "h 1 0\n5 2 0\n"},
+      // more decimals than "%f" writes
+      {"seven decimals", {1.0000001, 1.0000004, 3e-07}, zr::sat::c_no_weight, 0, "1.0000001 1 0\n1.0000004 2 0\n3e-07 3 0\n"},
+      // scaled by 10^5: the file holds whole numbers, which readers of integers only take
+      {"after a scaling", {0.5, 2.5}, zr::sat::c_no_weight, 6, "50000 1 0\n250000 2 0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    wcnf_storage w;
+    for (size_t i = 0; i < c.weights.size(); ++i)
+      ASSERT_TRUE(w.insert_soft_clause({c.weights[i], {static_cast<int>(i + 1)}}));
+    w.set_variable_count(c.weights.size());
+    w.set_clause_count(c.weights.size());
+    w.set_weight_limit(c.top);
+    if (c.scale_level != 0) {
+      w.set_weight_scale_level(c.scale_level);
+      ASSERT_TRUE(w.check_weights_scale());
+      ASSERT_NE(w.get_soft_clause(0).weight, c.weights[0]);
+    }
+    const std::string out = (temp_dir() / "weights").string();
+    ASSERT_TRUE(w.save_to_file(out, input_sat_format::wcnf, nullptr));
+    EXPECT_EQ(read_text(out + ".wcnf"), "c name wcnf\np wcnf " + std::to_string(c.weights.size()) + " " +
+                                            std::to_string(c.weights.size()) + "\n" + c.soft_lines);
+  }
 }
 
 struct reader_case {
@@ -324,6 +368,14 @@ TEST(dimacs, reader_table) {
       {"wcnf nan top", "wcnf", "p wcnf 1 2 nan\n3 1 0\n4 -1 0\n", true, "", {}, 2},
       {"wcnf zero top", "wcnf", "p wcnf 1 2 0\n3 1 0\n4 -1 0\n", true, "", {}, 2},
       {"wcnf negative top", "wcnf", "p wcnf 1 2 -4\n3 1 0\n4 -1 0\n", true, "", {}, 2},
+      // A top that is no number is no top either, though the C library reads "0x1p3" and "0x8" as 8: the
+      // weight of 8 stays soft. Written with a point, the hexadecimal top is a number: 8, and 8 is hard.
+      {"wcnf hexadecimal top without a point", "wcnf", "p wcnf 2 3 0x1p3\nh -1 0\n8 1 0\n3 2 0\n", true, "", {{-1}}, 2},
+      {"wcnf hexadecimal integer top", "wcnf", "p wcnf 2 3 0x8\nh -1 0\n8 1 0\n3 2 0\n", true, "", {{-1}}, 2},
+      {"wcnf comma top", "wcnf", "p wcnf 2 3 8,5\nh -1 0\n8 1 0\n3 2 0\n", true, "", {{-1}}, 2},
+      {"wcnf top of 20 digits", "wcnf", "p wcnf 1 2 18446744073709551615\n3 1 0\n4 -1 0\n", true, "", {}, 2},
+      {"wcnf hexadecimal top with a point", "wcnf", "p wcnf 2 3 0x1.0p+3\nh -1 0\n8 1 0\n3 2 0\n", true, "",
+       {{-1}, {1}}, 1},
       {"wcnf h glued to h", "wcnf", "hh 1 0\n3 -1 0\n", false, "h must be followed", {}},
       {"wcnf h glued to a literal", "wcnf", "h1 0\n3 -1 0\n", false, "h must be followed", {}},
       {"wcnf h line without 0", "wcnf", "h 1\n3 -1 0\n", false, "clause is not terminated", {}},
