@@ -284,6 +284,32 @@ def test_a_solve_stopped_by_the_time_limit_ends_at_the_limit(tmp_path):
         assert status in (30, 102) and elapsed < limit + 0.5, (limit, status, elapsed)
 
 
+# Planted QPs whose regularised solves end without an answer, so that the solve without regularisation
+# decides, with limits that cut that solve short: (file, the limits). The 22 columns with pairs of 1e10 (a
+# maximisation; its planted point is in UNDETERMINED below) answered 101 under iteration limits of 50 to
+# 300, where the limit, not a failure of that solve, ended the run.
+PLAIN_SOLVE_CUT = [("qp-planted-pairs-step-without-curvature-meets-nothing-22col-max.mps", (50, 60, 120, 300))]
+
+
+@pytest.mark.parametrize("name, limits", PLAIN_SOLVE_CUT)
+def test_a_run_whose_last_solve_an_iteration_limit_cuts_ends_at_the_limit(name, limits, tmp_path):
+    """Under each limit the run ends at the limit (102) or at the planted optimum (30), never 101."""
+    path = os.path.join(DATA, "repro", name)
+    for limit in limits:
+        m = make_manager(tmp_path, lp=path, **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false",
+                                               "vavo.qp_iteration_limit": str(limit)})
+        status = m.run()
+        storage = kve.lp_storage(m.get_lp_storage(VAVO))
+        sol = m.get_lp_solution(VAVO)
+        x = [sol.get_x(j) for j in range(storage.get_col_count())] if status == 30 else None
+        m.stop()
+        assert status in (30, 102), (limit, status)
+        if status == 30:
+            exact = ExactModel(storage)
+            optimum = exact.assert_kkt([Fraction(v) for v in dict(UNDETERMINED)[name].split()])
+            assert abs(exact.objective(x) - optimum) <= Fraction(1, 10**6) * max(1, abs(optimum)), limit
+
+
 @pytest.mark.parametrize("name", ["qp-planted-pairs-regularised-solves-break-a-row-50col.mps",
                                   "qp-planted-pairs-wrong-sign-multiplier-22col.mps",
                                   "qp-planted-pairs-multiplier-off-its-row-31col.mps"])

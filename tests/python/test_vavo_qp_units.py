@@ -501,6 +501,17 @@ VERTEX_HIDES_BOUND_PASS = {
          "-481/7200000000000000 80173828124519/64800000000000000 186676034310689/12288000000000000",
     "z": "13113049902037568071/66355200000000 1250 0 0 16588643011331547829601467/331776000000000 "
          "931081107425459/384000000 0 0 0 0 0 1087111759825177/688128000000"}
+# 46 columns, rows times 1e3 .. 1e10 with pairs, a Hessian of 1e-5 (the optimum the generator's): Newton steps
+# taken right after a full one, each gaining less than the objective's own round-off, moved the point about the
+# null-space minimiser, and the end point was refused (101, the multipliers rest on sides it does not meet).
+# 43 columns, rows in other units with pairs, a Hessian of 10 (the planted point exact in the file): a
+# direction released at a vertex scaled by its multiplier g'p, not of unit rate, ended "failed due to
+# degeneracy" (101).
+# Flat steps, the planted points exact in the files: 40 columns with pairs, maximised, an unblocked step along
+# a direction without curvature that is no ray, not ended at the regularised minimiser: "met no constraint,
+# but it is no ray" (101). 27 columns with pairs and rows in other units: with a flat direction taken as level
+# where it falls only per unit move of the column that makes it flat, or with such an unblocked step not ended
+# at the regularised minimiser, the loop ran to the time limit (102).
 # Five columns, costs of 1.75e13 beside a pair of 1e10, maximised (the optimum the generator's): at the optimum
 # a row's multiplier of 0.0079, round-off of those costs, was released, the step to its minimiser gained 7e-9,
 # and the Newton step after it went back to the row, to the same point, to any limit (8 million iterations in
@@ -616,7 +627,14 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                    ("qp-planted-pairs-fixed-column-corrected-past-both-sides-19col-max.mps",
                     Fraction(8857005148912250107036548977, 4722366482869645213696), {}),
                    ("qp-planted-pairs-passes-unsettled-far-out-flat-columns-41col.mps",
-                    Fraction(-2060781811547578468946089721, 302231454903657293676544), {})]
+                    Fraction(-2060781811547578468946089721, 302231454903657293676544), {}),
+                   ("qp-planted-pairs-newton-refinement-below-roundoff-46col.mps",
+                    Fraction(-2558157316329027607642744677, 37778931862957161709568), {}),
+                   ("qp-planted-pairs-vertex-release-at-multiplier-scale-43col.mps",
+                    Fraction(-192987975796841031745, 2147483648), {}),
+                   ("qp-planted-pairs-unblocked-flat-step-is-no-ray-40col-max.mps", Fraction(-10958497580687500), {}),
+                   ("qp-planted-pairs-flat-length-and-unblocked-step-27col.mps",
+                    Fraction(-128345702599801771175, 67108864), {})]
 
 
 # Under a user's iteration limit the run may stop there (102) with a point that meets the file; an optimum
