@@ -1,7 +1,5 @@
 #include "maxsat/MaxSAT.hpp"
 
-#include <algorithm>
-
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
 #include "core/log.hpp"
@@ -12,7 +10,6 @@
 #include "runtime/i_log_manager.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/cdst/cdst_param.hpp"
-#include "sat/cdst/external.hpp"
 #include "sat/glcs/solver_interface.hpp"
 #include "sat/glcs/solver_wrapper.hpp"
 
@@ -236,21 +233,11 @@ uint8_t MaxSAT::search_cdst_sat_solver(const std::shared_ptr<cdst::cd_solver>& s
     ZR_LOG(warning, msat, "%s SAT solver: search is not possible - Solver is null!", "CDST");
     return 101;
   }
-  // handed over only to a call that runs: an assumption past the unit's variables enlarges its
-  // tables (2 million warm values past them took 0.37 s after a spent limit)
+  // handed over only to a call that runs: a call after a spent limit is refused before it
   return within_run_limit(*solver, run_time_left(), [&] {
     // the hand-over looks at the clock as it goes (2 million past 400,000 variables took 0.6 s) and
     // takes its share of the time left: the search gets what remains
     double left = 1;
-    // assumptions past the unit's variables make the unit grow its tables, at times in one step of
-    // 0.2 s (2 million of them past 2 million variables ended the call that far past its limit):
-    // the unit grows first, with a look at the clock as its tables grow (one past its largest
-    // variable is refused where it is handed over)
-    int top = 0;
-    for (Lit a : assumptions) top = std::max(top, var(a) + 1);
-    if (top > solver->vars() && top <= cdst::External::max_external_var &&
-        !solver->reserve_vars(top, [this] { return run_time_left() <= 0; }))
-      left = 0;
     for (size_t k = 0; k < assumptions.size() && left > 0; ++k) {
       solver->assume(to_dimacs(assumptions[k]));
       if ((k & 4095) == 4095) left = run_time_left();
