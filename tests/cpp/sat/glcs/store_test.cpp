@@ -366,6 +366,32 @@ TEST(glcs_state, clone_of_a_large_unit_is_independent) {
   EXPECT_EQ(s.get_model()[0], l_False);
 }
 
+// A unit whose watch tables hold watchers grows by newVar past a megabyte of lists (43,690 at
+// variable 16,384): the lists move into pages of their own with what they hold. A chain x1 -> x2
+// -> ... -> x16000 with x1 and -x16000 is unsatisfiable; with the lists lost in the move it was
+// answered satisfiable by a model breaking a clause of the chain.
+TEST(glcs_state, watch_tables_keep_their_watchers_as_they_pass_a_megabyte) {
+  gs_solver s("cross");
+  s.init();
+  const int k = 16000;
+  for (int v = 0; v < k; ++v) s.newVar(true, true);
+  for (int v = 0; v + 1 < k; ++v) {
+    if (v % 2) {
+      s.addClause2(mkLit(v, true), mkLit(v + 1));
+    } else {
+      s.addClause3(mkLit(v, true), mkLit(v + 1), mkLit((v + 7) % k, true));
+      s.addClause3(mkLit(v, true), mkLit(v + 1), mkLit((v + 7) % k));
+    }
+  }
+  const size_t before = s.watches_binary().occs.capacity();
+  for (int v = k; v < k + 1000; ++v) s.newVar(true, true);
+  ASSERT_GT(s.watches_binary().occs.capacity() * sizeof(s.watches_binary().occs[0]), size_t{1} << 20);
+  ASSERT_LE(before * sizeof(s.watches_binary().occs[0]), size_t{1} << 20);
+  s.addClause1(mkLit(0));
+  s.addClause1(mkLit(k - 1, true));
+  EXPECT_EQ(s.solve_(true, false), 20u);
+}
+
 // The flag only records that a caller's encoding failed; the caller answers for it.
 TEST(glcs_state, build_error_is_stored_only) {
   gs_solver s("t");
