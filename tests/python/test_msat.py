@@ -883,7 +883,7 @@ def test_a_storage_scaled_to_a_largest_weight_near_1_stays_weighted(tmp_path, al
 
 # Weights whose largest rounds to 1 are unweighted only where they are all alike: 1e-06 beside 1, solved
 # as 1 and 10^6, was labelled unweighted by its largest weight, and MSU3 counted up to the optimum's 10^6
-# units (102 at the limit; without one it ran 280 s without ending); PartMSU3 answered it, slowly (0.57 s).
+# units (10 at the limit; without one it ran 280 s without ending); PartMSU3 answered it, slowly (0.57 s).
 # Both refuse weighted input.
 # Oracle: enumeration in fractions.
 WEIGHTS_NEAR_1 = [
