@@ -624,6 +624,8 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(-311099386243401045025, 32768), {}),
                    ("qp-planted-pairs-retry-cycles-at-degenerate-optimum-58col.mps",
                     Fraction(-311099386243401045025, 32768), {"vavo.qp_iteration_limit": "300"}),
+                   ("qp-planted-pairs-retry-cycles-at-degenerate-optimum-58col.mps",
+                    Fraction(-311099386243401045025, 32768), {"vavo.qp_iteration_limit": "100"}),
                    ("qp-planted-pairs-fixed-column-corrected-past-both-sides-19col-max.mps",
                     Fraction(8857005148912250107036548977, 4722366482869645213696), {}),
                    ("qp-planted-pairs-passes-unsettled-far-out-flat-columns-41col.mps",
@@ -639,7 +641,8 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
 
 # Under a user's iteration limit the run may stop there (102) with a point that meets the file; an optimum
 # it claims is the planted one all the same (the 58-column file under a limit of 300 was claimed optimal 1e-5
-# above it: the retry that doubted the passes' end was stopped by the limit).
+# above it: the retry that doubted the passes' end was stopped by the limit; under a limit of 100 the
+# retry's last point breaks row 19 by 0.85, and the point handed back is the passes' end).
 @pytest.mark.parametrize("name, optimum, settings", ROUNDED_PLANTED,
                          ids=[c[0] + ("-limit-" + c[2]["vavo.qp_iteration_limit"] if "vavo.qp_iteration_limit" in c[2]
                                       else "") for c in ROUNDED_PLANTED])
