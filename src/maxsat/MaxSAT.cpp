@@ -233,10 +233,11 @@ uint8_t MaxSAT::search_cdst_sat_solver(const std::shared_ptr<cdst::cd_solver>& s
     ZR_LOG(warning, msat, "%s SAT solver: search is not possible - Solver is null!", "CDST");
     return 101;
   }
-  // handed over only to a call that runs: a call after a spent limit is refused before it
+  // handed over only to a call that runs: after a spent limit the unit may hold fewer variables than
+  // the assumptions name, and taking them would grow it
   return within_run_limit(*solver, run_time_left(), [&] {
-    // the hand-over looks at the clock as it goes (2 million past 400,000 variables took 0.6 s) and
-    // takes its share of the time left: the search gets what remains
+    // the hand-over looks at the clock as it goes (2 million assumptions on the unit's own variables
+    // took 0.03 s with no look) and takes its share of the time left: the search gets what remains
     double left = 1;
     for (size_t k = 0; k < assumptions.size() && left > 0; ++k) {
       solver->assume(to_dimacs(assumptions[k]));

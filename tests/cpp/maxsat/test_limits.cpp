@@ -558,8 +558,8 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
       {"assumptions of the first call on CDST, warm values past the variables", 1000, 0,
        warm_past(omsat::unit_cdst, 2000000), 0,
        [](alg_t& a) { return static_cast<int>(a.unsatSearch(omsat::unit_cdst)); }, 102, 0.05},
-      // begun in time, the unit grew its tables for them as it took them, in steps of up to 0.26 s
-      // between two looks of the hand-over; they name nothing the search has, and the call answers
+      // begun in time, such values are no assumption (the unit grew its tables for them as it took
+      // them, in steps of up to 0.26 s): they name nothing the search has, and the call answers
       {"assumptions of the first call on CDST begun in time, warm values past the variables", 2000000, 0,
        warm_past(omsat::unit_cdst, 2000000), 0.35,
        [](alg_t& a) { return static_cast<int>(a.unsatSearch(omsat::unit_cdst)); }, 10, 0.45},
