@@ -813,7 +813,8 @@ PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-lim
                  "qp-planted-far-flat-columns-bounds-met-62col.mps",
                  "qp-planted-pairs-widening-below-row-rounding-38col.mps",
                  "qp-planted-pairs-flat-release-level-for-loop-58col.mps",
-                 "qp-planted-release-pivot-cancels-below-regularisation-13col.mps"]
+                 "qp-planted-release-pivot-cancels-below-regularisation-13col.mps",
+                 "qp-planted-rows-stall-at-given-pricing-tolerance-423col.mps"]
 # Flat columns of costs 0.25 .. 4.5 heading for bounds of 1e9 .. 5e9 (a Hessian of rank 15 on the others, rows
 # times 1e3 .. 1e10, no pairs): the passes' extrapolation along their displacement took a column the pass had
 # brought to its bound for a block at step 0, and some column arrived at a bound in many passes; the far
@@ -828,6 +829,9 @@ PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-lim
 # last place apart, 0.4 of the regularisation's own curvature along it; the Newton steps after the release
 # went 2.5 times their length and more, swung out until the bound blocked them, and the bound was released
 # again at the same point, to the time limit (13 columns).
+# Rows times 1e3 .. 1e10, no pairs, 423 columns: with the pricing tolerance held at the given one through
+# the stalled moves the loop ran to the time limit; it ends at the optimum in a few seconds once the
+# tolerance grows.
 # The start LP's values of 1e-4 and less, set to 0, put the loop's start 1.3e-3 off rows of entries up to
 # 1e10, and the loop ended 0.25 past a row (21 columns, unregularised: 101). At the planted optimum the
 # working set's multipliers, solved in null-space coordinates of entries far beyond the pairs' 1e10, left

@@ -373,16 +373,6 @@ bool flatPassCentre(const Instance& instance, const Settings& settings, const Qp
   if (!(largest > 0) || !std::isfinite(largest)) return false;
   for (double& v : delta)
     if (std::fabs(v) <= kNoise * largest) v = 0.0;
-  // A column the pass brought to a bound (or kept there) stays there: the extrapolation goes on along the
-  // rest of delta. Taken as a block at step 0, it stopped the extrapolation, as some column arrived at a
-  // bound in many passes (up to half of them on planted QPs of 400 columns), while flat columns with costs
-  // of 1.75 crept toward bounds of 5e9 by 1.75e7 a pass, and the passes ran out unsettled (101, or the
-  // loop without regularisation after them to the time limit).
-  const double bound_met = settings.primal_feasibility_tolerance;
-  for (int j = 0; j < n; j++)
-    if ((delta[j] > 0 && instance.variable_upper[j] - after[j] <= bound_met) ||
-        (delta[j] < 0 && after[j] - instance.variable_lower[j] <= bound_met))
-      delta[j] = 0.0;
   const MatrixBase& q = instance.hessian.given;
   HgCDouble curvature = 0.0, slope = 0.0, twice_objective = 0.0;
   double curvature_size = 0, slope_size = 0, share = 0, norm2 = 0;
