@@ -816,10 +816,9 @@ PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-lim
                  "qp-planted-release-pivot-cancels-below-regularisation-13col.mps",
                  "qp-planted-rows-stall-at-given-pricing-tolerance-423col.mps"]
 # Flat columns of costs 0.25 .. 4.5 heading for bounds of 1e9 .. 5e9 (a Hessian of rank 15 on the others, rows
-# times 1e3 .. 1e10, no pairs): the passes' extrapolation along their displacement took a column the pass had
-# brought to its bound for a block at step 0, and some column arrived at a bound in many passes; the far
-# columns crept by cost / 1e-7 a pass, the passes ran out unsettled and the solve without regularisation after
-# them ended at multipliers that do not balance (62 columns, 101).
+# times 1e3 .. 1e10, no pairs; 62 columns): some column arrives at a bound in many passes, the passes'
+# extrapolation along their displacement blocks at it at step 0, and the far columns creep by cost / 1e-7 a
+# pass; the passes run out unsettled and the solve without regularisation after them ends at the optimum.
 # Rows widened in the ratio test by the tolerance in their units alone, less than the rounding of their
 # largest entries (to 1e10): the loop stood at one objective with 15 rows infeasible, to the time limit
 # (38 columns). A maximised QP whose null space is 24 .. 26 wide, where flat releases level both for the
