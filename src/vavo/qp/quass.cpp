@@ -140,7 +140,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // length zero, or of no gain beyond the objective's round-off, for ever. After that many such moves
   // the pricing tolerance grows tenfold, at most to kMaxToleranceGrowth times the given one: beside
   // costs of 1e10 the multipliers' round-off reached 1e-4, and at 100 times the tolerance a QP with an
-  // optimum still cycled to its time limit (the final stationarity check, relative to the gradient,
+  // optimum still cycled to its time limit; a planted QP of 423 columns with rows times 1e3..1e10 stalls
+  // at the given tolerance to its time limit (the final stationarity check, relative to the gradient,
   // stays the judge of the end point).
   constexpr int kStallIterations = 50;
   constexpr double kMaxToleranceGrowth = 1000.0;
