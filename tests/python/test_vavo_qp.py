@@ -689,6 +689,20 @@ FLAT = [
     # optimum ended 101; a planted point proved optimal by its multipliers
     ("qp-rank-two-1e8-level-release-pulled-by-regularisation-slope-14col.mps",
      [Fraction(v) for v in "801/8 -5/8 31/8 9/8 -1/8 15/8 207/2 31/8 -3 -3/4 -4 99996 0 0".split()]),
+    # minimised, Q = 1e10 L L' of rank three on 12 columns, costs to 1.5e17, 8 rows, a free column of
+    # curvature 10 entering the equality row r5 by 2^-13: the release of r5, level by the real slope
+    # (-1.3e-12) and carrying that column by a share of 1.6e-25, fell by the loop's -16 and met r5 itself
+    # at once; taken back, that slope stayed on r5's multiplier and the column ended 2^-10 off its
+    # balance (101); a planted point proved optimal by its multipliers
+    ("qp-rank-three-1e10-level-release-blocked-at-once-13col.mps",
+     [Fraction(v) for v in "3 3999999/4 10001 -5/4 -15/4 9/4 -19/8 7987/8 -7/4 -2 799985/8 -5/8 0".split()]),
+    # minimised, Q = 1e10 L L' of rank two on 15 columns, costs to 1.4e17, 11 rows, a free column of
+    # curvature 100 entering r0 by 2^-13: the release of r0, level by the real slope (-4.2e-13) and carrying
+    # it by a share of 8.9e-27, fell by the loop's -22.6, met nothing, and had its minimiser 2.5e-9 away;
+    # taken back, that slope stayed on r0's multiplier and the column ended 2^-13 x 11.3 off its balance
+    # (101); a planted point proved optimal by its multipliers
+    ("qp-rank-two-1e10-level-release-short-minimiser-16col.mps",
+     [Fraction(v) for v in "3999995/4 -11/4 5/8 5/8 8000013/8 -2 3999989/4 -13/8 5/4 4007/4 7/2 -9/8 -15/4 15/8 800015/8 0".split()]),
     # the same beside a seventh column of its own (diagonal 1e-6, entry 1e-3 in the row released): the
     # release's curvature 2.9e-12 is that column's, exact, but below the round-off of the six columns'
     # cancelling terms (7.2e10); taken for a ray, the release was followed out to 1e157 and the QP

@@ -1880,7 +1880,31 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       const bool pulled = regularisation_part > kCurvatureRoundoff * clean_size ||
                           std::fabs(static_cast<double>(regularisation_slope)) > tolerance;
       const bool level_by_real_slope = !falling && (!pulled || unextended);
-      if (flat && level_by_real_slope && std::fabs(real_slope(d, nullptr)) <= tolerance) {
+      // A release whose share is positive, though within the round-off, is taken back only where its step
+      // would carry the point out: the harm above is a step of 1e18 and more from drift. Where a
+      // constraint blocks it short of its minimiser, or the minimiser lies within the point's own largest
+      // entry, it goes on as where the share pulls. Taken back, beside costs of 1e17 the loop's slope of
+      // -16 or -22.6 (the real one -1e-12) stayed on the row's multiplier, the loop took that release and
+      // its neighbours back in turn, and a column of curvature 10 or 100 entering the row by 2^-13 ended
+      // 2^-10 off its balance (101; the release met its own row at step 0, or its minimiser lay 2.5e-9
+      // away, and the step reached the optimum).
+      bool goes_on = false;
+      if (flat && level_by_real_slope && regularisation_part > 0 && !unextended && d_curvature_is_roundoff &&
+          gd < 0) {
+        const double pull = std::max(curvature, regularisation_part);
+        double step_slope = gd;
+        const double fresh = real_slope(d, nullptr);
+        if (fresh < 0 && fresh > gd) step_slope = fresh;
+        const double minimiser = -step_slope / pull;
+        const RatioTestResult block = ratiotest(runtime, d, Ad, kHgInf);
+        goes_on = block.limiting_constraint != -1 && block.step < minimiser;
+        double largest = 1.0;
+        for (int j = 0; j < n; j++) largest = std::max(largest, std::fabs(runtime.primal.values[j]));
+        double reach = 0.0;
+        for (int i = 0; i < d.nonzero_count; i++) reach = std::max(reach, std::fabs(d.values[d.indices[i]]));
+        if (minimiser * reach <= largest) goes_on = true;
+      }
+      if (flat && level_by_real_slope && !goes_on && std::fabs(real_slope(d, nullptr)) <= tolerance) {
         take_back_release(kLevelRelease);
         continue;
       }
