@@ -626,15 +626,14 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
   // columns of 1.7e305, and that point was claimed optimal with a NaN objective. Nor one whose objective's
   // terms are not: there the objective reported, summed in doubles, is NaN whatever the compensated sum
   // says (with Dantzig pricing the same QP ended at columns of 7.5e275, its exact objective -6e15 against
-  // an optimum of -5e21, answered 30 with a NaN objective). The objective is bounded by the sum of its
-  // terms' sizes, so that sum alone decides both.
+  // an optimum of -5e21, answered 30 with a NaN objective).
   double term_size = 0.0;
   for (int j = 0; j < n; j++) {
     double terms = 0.0;
     realGradient(instance, settings, x, j, terms);
     term_size += (terms + std::fabs(instance.linear_cost.values[j])) * std::fabs(x[j]);
   }
-  if (!std::isfinite(term_size)) {
+  if (!std::isfinite(term_size) || !std::isfinite(realObjective(instance, settings, x))) {
     if (reason) *reason = "the end point's objective is not finite: no optimum claimed";
     return false;
   }
