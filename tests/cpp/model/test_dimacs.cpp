@@ -358,6 +358,8 @@ TEST(dimacs, reader_table) {
       {"headerless wcnf with a comma weight", "wcnf", "2,5 1 0\nh -1 0\n", false, "1 weighted lines without", {{-1}}, 0, "Parsing WCNF warning"},
       {"headerless wcnf zero weight costs nothing and is dropped", "wcnf", "0 1 0\nh 2 0\n", true, "", {{2}}, 0, "Parsing WCNF warning"},
       {"wcnf fraction weight", "wcnf", "p wcnf 2 2\n1.5 1 0\nh 2 0\n", true, "", {{2}}, 1},
+      // a number however small is a weight: only an overflow is no number
+      {"wcnf subnormal weight", "wcnf", "p wcnf 2 2\n5e-320 1 0\nh 2 0\n", true, "", {{2}}, 1},
       {"wcnf weight without digit before the point", "wcnf", "p wcnf 2 2\n.5 1 0\nh 2 0\n", false, "wrong number of clauses", {{2}}, 0, "Parsing WCNF warning"},
       {"wcnf empty hard clause", "wcnf", "p wcnf 1 2 10\n10 0\n3 1 0\n", true, "", {{}}, 1},
       {"wcnf bad literal", "wcnf", "p wcnf 2 2\n3 1 x 0\nh 2 0\n", false, "Integer parsing error", {}},
