@@ -53,12 +53,13 @@ bool whole_number(double x) {
 }
 
 // The fewest decimal digits (0 to `limit`) that turn every weight into a whole number; -1 when
-// none do. `bad` is then the first weight that needs more.
+// none do. `bad` is then the first weight that needs more. A weight must not turn 0: within the
+// rounding of 1, 1e-16 and 2e-16 were both taken for 0 and dropped, and the answer paid 2e-16.
 int decimal_digits(const std::vector<double>& weights, int limit, double& bad) {
   int k = 0;
   double scale = 1;
   for (double w : weights) {
-    while (!whole_number(w * scale)) {
+    while (!whole_number(w * scale) || std::round(w * scale) == 0) {
       if (++k > limit || w * scale * 10 > c_max_exact_weight) {
         bad = w;
         return -1;

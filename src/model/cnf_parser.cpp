@@ -1,6 +1,5 @@
 #include "model/cnf_parser.hpp"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -87,10 +86,11 @@ bool parse_number_token(std::string_view tok, double& out) {
   }
   std::string s = model_detail::trim_ws(std::string(tok));
   if (s.empty()) return false;
-  errno = 0;
   char* end = nullptr;
   const double v = std::strtod(s.c_str(), &end);
-  if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(v)) return false;
+  // Only an overflow is refused (strtod gives an infinity). An underflow is still a number, subnormal
+  // or 0: refused too, a top of 1e-320 was no top, where MSAT's own reader makes the weights above it hard.
+  if (end != s.c_str() + s.size() || !std::isfinite(v)) return false;
   out = v;
   return true;
 }

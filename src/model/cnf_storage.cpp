@@ -16,21 +16,24 @@
 namespace zr::sat {
 
 namespace {
-// Whole-number text of a weight; weights beyond the signed 64-bit range keep every digit.
-void weight_text(double w, char* buf, size_t n) {
-  if (w != std::trunc(w)) std::snprintf(buf, n, "%f", w);
+// Room for every digit of a whole double: the largest has 309, and a sign.
+constexpr size_t c_weight_text_size = 320;
+
+// Whole-number text of a weight; weights beyond the signed 64-bit range keep every digit (cut at 42
+// characters, a soft weight of 1e60 was saved as 999999999999999949387135297074018866963645).
+void weight_text(double w, char (&buf)[c_weight_text_size]) {
+  if (w != std::trunc(w)) std::snprintf(buf, sizeof buf, "%f", w);
   else if (w >= -9223372036854775808.0 && w < 9223372036854775808.0)
-    std::snprintf(buf, n, "%lld", static_cast<long long>(w));
-  else std::snprintf(buf, n, "%.0f", w);
-  buf[42] = 0;
+    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(w));
+  else std::snprintf(buf, sizeof buf, "%.0f", w);
 }
 
 // A weight as the writer writes it: a fractional one with the fewest digits that read back as its double
 // ("%f" kept 6 decimals: 1.0000001 and 1.0000004 were both written 1.000000 and tied in the file, 3e-07
 // was written 0.000000).
-void file_weight_text(double w, char* buf, size_t n) {
-  if (w == std::trunc(w)) return weight_text(w, buf, n);
-  *std::to_chars(buf, buf + n - 1, w).ptr = 0;
+void file_weight_text(double w, char (&buf)[c_weight_text_size]) {
+  if (w == std::trunc(w)) return weight_text(w, buf);
+  *std::to_chars(buf, buf + sizeof buf - 1, w).ptr = 0;
 }
 
 // Drops the leading and trailing zeros of digits, counting the trailing ones into the exponent.
@@ -316,11 +319,11 @@ bool wcnf_storage::is_empty() const {
 }
 
 const char* wcnf_storage::to_string() const {
-  char mn[64], mx[64], lim[64];
-  auto text = [](double w, char* b) {
-    if (w == c_hard_weight) std::snprintf(b, 64, "hard_weight");
-    else if (w == c_no_weight) std::snprintf(b, 64, "weight_max");
-    else weight_text(w, b, 64);
+  char mn[c_weight_text_size], mx[c_weight_text_size], lim[c_weight_text_size];
+  auto text = [](double w, char (&b)[c_weight_text_size]) {
+    if (w == c_hard_weight) std::snprintf(b, sizeof b, "hard_weight");
+    else if (w == c_no_weight) std::snprintf(b, sizeof b, "weight_max");
+    else weight_text(w, b);
   };
   text(min_weight, mn);
   text(max_weight, mx);
@@ -525,7 +528,7 @@ uint64_t cnf_storage::save_hard_clauses(const std::shared_ptr<zr::fs::i_file>& f
 uint64_t wcnf_storage::save_soft_clauses(const std::shared_ptr<zr::fs::i_file>& file) const {
   uint64_t count = 0;
   std::string line;
-  char buf[64];
+  char buf[c_weight_text_size];
   size_t t = 0;
   for (uint64_t i = 0; i < soft_clauses.size(); ++i) {
     const soft_clause& c = soft_clauses[i];
@@ -538,7 +541,7 @@ uint64_t wcnf_storage::save_soft_clauses(const std::shared_ptr<zr::fs::i_file>& 
     if (is_hard_by_top(i)) line = "h";
     else if (text != nullptr) line = *text;  // the weight as it was given, not its rounded double
     else {
-      file_weight_text(c.weight, buf, sizeof buf);
+      file_weight_text(c.weight, buf);
       line = buf;
     }
     line += " ";

@@ -179,8 +179,10 @@ class wcnf_storage : public cnf_storage {
     std::vector<written_weight>().swap(written_weights);
   }
 
-  // Refuses (false) a weight that is not a positive finite number below 2^64. A clause without
-  // literals is kept: it is always falsified, so its weight is a cost every assignment pays.
+  // Refuses (false) a weight that is not positive: 0, negative or NaN. Any positive one is kept, 2^64
+  // and infinity too (a Python integer past the doubles comes as one); the solvers judge it against
+  // the top. A clause without literals is kept: it is always falsified, so its weight is a cost every
+  // assignment pays.
   bool insert_soft_clause(const soft_clause& c);
   // The same for a weight whose text decides, not its double: one written above 2^53, or one below a
   // top its double ties (7.99999999999999999 under 8). The text is kept beside the rounded double, so

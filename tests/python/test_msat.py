@@ -174,6 +174,8 @@ WEIGHTS_AS_WRITTEN = [
     ("hex 2^53+4 under a top of 2^53+5", "9007199254740997", [[-1]], [([1], "0x1.0000000000002p53"), ([2], "1")]),
     ("hex 8 under a top of 8.0000000000000001", "8.0000000000000001", [[-1]], [([1], "0x1.0p3"), ([2], "3")]),
     ("top 10 over 10, 6, 6 and 1", "10", [[1, 2]], [([1], "10"), ([-1], "6"), ([-1], "6"), ([2], "1")]),
+    # a top however small is a top: the universal reader took 1e-320 for none (30 at 3)
+    ("subnormal top 1e-320 over 3 and 4", "1e-320", [], [([1], "3"), ([-1], "4")]),
 ]
 
 
@@ -238,6 +240,8 @@ def test_weights_above_2p53_are_judged_as_written(tmp_path, top, hard, soft, rea
                 k, w = too_large[0]
                 assert status == 101, (road, algorithm, optimum, values)
                 assert f"Soft clause {k} has weight {w}, above 2^53: weights that large are not exact." in log, road
+            elif best is None:
+                assert status == 20, (road, algorithm, optimum)
             else:
                 assert (status, optimum) == (30, best), (road, algorithm)
                 assert model_cost(n, hard, exact, values) == best, (road, algorithm)
@@ -905,6 +909,28 @@ def test_unequal_weights_near_1_are_weighted(tmp_path, hard, soft, alike):
         else:
             assert (status, Fraction(optimum)) == (30, best), (algorithm, status, optimum)
             assert model_cost(2, hard, [(c, Fraction(w)) for c, w in soft], values) == best, algorithm
+
+
+# Soft weights that no power of ten up to msat.weight_scale_level makes whole numbers other than 0 are
+# refused: taken for 0 and dropped, 1e-16 under 2e-16 answered 30 at 0 with x1 false, which pays 2e-16.
+# The subnormal pair reads from its file as from the storage (the reader refused 5e-320, the storage
+# answered as above). Oracle: enumeration in fractions, which no answer of these weights can meet.
+TINY_WEIGHTS = [
+    ("1e-16 under 2e-16", [([-1], 1e-16), ([1], 2e-16)]),
+    ("subnormal 5e-320 under 1e-319", [([-1], 5e-320), ([1], 1e-319)]),
+]
+
+
+@pytest.mark.parametrize("soft", [r[1] for r in TINY_WEIGHTS], ids=[r[0] for r in TINY_WEIGHTS])
+def test_weights_that_scale_to_0_are_refused(tmp_path, soft):
+    exact = [(c, Fraction(w)) for c, w in soft]
+    best = brute_force(1, [], exact)
+    assert best == min(w for _, w in exact)
+    path = tmp_path / "tiny.wcnf"
+    path.write_text(f"p wcnf 1 {len(soft)}\n" + "".join(f"{w!r} {c[0]} 0\n" for c, w in soft))
+    for road, args in (("file", dict(path=path)), ("storage", dict(storage=wcnf_storage_of(1, [], soft)))):
+        status, optimum, values, log = run_msat(tmp_path / road, **args)
+        assert status == 101 and "cannot be scaled exactly" in log, (road, status, optimum, values)
 
 
 # A storage top of 2^53 + 1 is that integer whatever its number type: given as a Fraction or a Decimal it

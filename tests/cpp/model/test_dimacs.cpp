@@ -262,6 +262,8 @@ TEST(dimacs, writer_writes_hard_only_by_the_top_and_weights_that_read_back) {
       {"2^64 under a top of 2^70", {18446744073709551616.0, 5}, 1180591620717411303424.0, 0,
        "18446744073709551616 1 0\n5 2 0\n"},
       {"2^63 without a top", {9223372036854775808.0, 5}, zr::sat::c_no_weight, 0, "9223372036854775808 1 0\n5 2 0\n"},
+      // every digit of the double (Python's int(1e60)), not the first 42: those are another number
+      {"1e60 under a top of 1e70", {1e60, 5}, 1e70, 0, "999999999999999949387135297074018866963645011013410073083904 1 0\n5 2 0\n"},
       {"2^63 at the top", {9223372036854775808.0, 5}, 9223372036854775808.0, 0, "h 1 0\n5 2 0\n"},
       {"2^64 without a top", {18446744073709551616.0, 5}, zr::sat::c_no_weight, 0, "h 1 0\n5 2 0\n"},
       // more decimals than "%f" writes
@@ -287,6 +289,12 @@ TEST(dimacs, writer_writes_hard_only_by_the_top_and_weights_that_read_back) {
     EXPECT_EQ(read_text(out + ".wcnf"), "c name wcnf\np wcnf " + std::to_string(c.weights.size()) + " " +
                                             std::to_string(c.weights.size()) + "\n" + c.soft_lines);
   }
+  // The storage's text shows such a weight with every digit too.
+  wcnf_storage w;
+  ASSERT_TRUE(w.insert_soft_clause({1e60, {1}}));
+  EXPECT_NE(std::string(w.to_string()).find("max_w=999999999999999949387135297074018866963645011013410073083904;"),
+            std::string::npos)
+      << w.to_string();
 }
 
 struct reader_case {
@@ -358,6 +366,8 @@ TEST(dimacs, reader_table) {
       {"headerless wcnf with a comma weight", "wcnf", "2,5 1 0\nh -1 0\n", false, "1 weighted lines without", {{-1}}, 0, "Parsing WCNF warning"},
       {"headerless wcnf zero weight costs nothing and is dropped", "wcnf", "0 1 0\nh 2 0\n", true, "", {{2}}, 0, "Parsing WCNF warning"},
       {"wcnf fraction weight", "wcnf", "p wcnf 2 2\n1.5 1 0\nh 2 0\n", true, "", {{2}}, 1},
+      // a number however small is a weight: only an overflow is no number
+      {"wcnf subnormal weight", "wcnf", "p wcnf 2 2\n5e-320 1 0\nh 2 0\n", true, "", {{2}}, 1},
       {"wcnf weight without digit before the point", "wcnf", "p wcnf 2 2\n.5 1 0\nh 2 0\n", false, "wrong number of clauses", {{2}}, 0, "Parsing WCNF warning"},
       {"wcnf empty hard clause", "wcnf", "p wcnf 1 2 10\n10 0\n3 1 0\n", true, "", {{}}, 1},
       {"wcnf bad literal", "wcnf", "p wcnf 2 2\n3 1 x 0\nh 2 0\n", false, "Integer parsing error", {}},
