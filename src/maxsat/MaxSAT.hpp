@@ -180,6 +180,9 @@ class MaxSAT {
   // The search takes unit weights only (MSU3, PartMSU3): repeated soft units of an unweighted
   // input stay separate clauses of weight 1 instead of one clause of their summed weight.
   bool unitWeightsOnly = false;
+  // Input weight that one soft clause of weight 1 stands for in such a search: an unweighted
+  // input whose weights are all alike (0.5 each, solved as 5) is searched with weight 1 each.
+  uint64_t costUnit = 1;
 
   static std::atomic<uint32_t> s_solver_index;
   static std::atomic<uint32_t> s_solver_index2;
@@ -189,9 +192,9 @@ class MaxSAT {
   // `f`); false when an encoding fails.
   static bool clausify_constraints(MaxSATFormula& f);
   // Unit soft clauses of one literal summed, complementary ones cancelled (their common weight
-  // goes to fixedCost and lbCost), every other soft clause relaxed by a fresh literal. With
-  // `split`, a summed weight w goes in as w clauses of weight 1.
-  void merge_unit_softs(MaxSATFormula& f, const zr::zr_vector<Soft>& softs, bool split);
+  // goes to fixedCost and lbCost), every other soft clause relaxed by a fresh literal. With a
+  // `unit` other than 0, a summed weight w goes in as w / unit clauses of weight 1.
+  void merge_unit_softs(MaxSATFormula& f, const zr::zr_vector<Soft>& softs, uint64_t unit);
   bool stop_global_timer();
 };
 

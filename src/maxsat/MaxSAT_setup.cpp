@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <numeric>
 #include <set>
 #include <vector>
 
@@ -26,6 +27,14 @@ void set_own_problem_type(MaxSATFormula& f) {
   bool all_one = true;
   for (const Soft& s : f.softClauses) all_one &= s.weight == 1;
   f.problemType = all_one ? 0 : 1;
+}
+
+// The greatest common divisor of the non-zero weights (1 without any): an unweighted input's
+// weights are all alike, and every sum or difference of them is a multiple of it.
+uint64_t weight_divisor(const zr::zr_vector<uint64_t>& weights) {
+  uint64_t g = 0;
+  for (uint64_t w : weights) g = std::gcd(g, w);
+  return g == 0 ? 1 : g;
 }
 
 }  // namespace
@@ -160,12 +169,20 @@ bool MaxSAT::setup_formula() {
   return true;
 }
 
-void MaxSAT::merge_unit_softs(MaxSATFormula& f, const zr::zr_vector<Soft>& softs, bool split) {
+void MaxSAT::merge_unit_softs(MaxSATFormula& f, const zr::zr_vector<Soft>& softs, uint64_t unit) {
   // (DIMACS literal, weight) of each unit soft clause, then each literal once with its summed
   // weight, in literal order. A tree of 2 million units took 1.3 s to walk with no look at the
   // clock and its nodes' release 0.3 s more: one array is sorted, summed and walked in steps.
   std::vector<std::pair<int, uint64_t>> units;
   units.reserve(softs.size());
+  // weight w as w / unit clauses of weight 1 for a search of unit weights
+  auto add_soft = [&](uint64_t w, Lit l) {
+    if (unit == 0) {
+      f.addSoftClause(w, {l});
+      return;
+    }
+    for (uint64_t i = 0; i < w / unit; ++i) f.addSoftClause(1, {l});
+  };
   for (size_t i = 0; i < softs.size(); ++i) {
     if (setup_out_of_time(i)) return;
     const Soft& s = softs[i];
@@ -179,15 +196,9 @@ void MaxSAT::merge_unit_softs(MaxSATFormula& f, const zr::zr_vector<Soft>& softs
     zr::zr_vector<Lit> hard = s.clause;
     hard.push_back(r);
     f.addHardClause(hard);
-    f.addSoftClause(s.weight, {neg(r)});
+    add_soft(s.weight, neg(r));
   }
-  auto add_unit = [&](uint64_t w, int k) {
-    if (!split) {
-      f.addSoftClause(w, {from_dimacs(k)});
-      return;
-    }
-    for (uint64_t i = 0; i < w; ++i) f.addSoftClause(1, {from_dimacs(k)});
-  };
+  auto add_unit = [&](uint64_t w, int k) { add_soft(w, from_dimacs(k)); };
   const auto spent = [this] {
     if (run_time_left() <= 0) setupOutOfTime = true;
     return setupOutOfTime;
@@ -251,8 +262,19 @@ std::shared_ptr<MaxSATFormula> MaxSAT::standardized_formula() {
     if (setup_out_of_time(i)) return f;
     f->addHardClause(old.hardClauses[i].clause);
   }
-  // an unweighted input holds at most one unit per soft clause: w copies are no more than it wrote
-  merge_unit_softs(*f, old.softClauses, unitWeightsOnly && old.problemType == 0);
+  // An unweighted input holds at most one unit per soft clause: w / unit copies are no more than
+  // it wrote. Its weights are all alike but need not be 1 (0.5 each is solved as 5 each): counted
+  // in that unit, a search of unit weights takes them as they are, and w copies of 5 were five
+  // times the clauses (1.0000001 each, solved as 10^7 each, took 10 GB and the whole limit).
+  uint64_t unit = 0;
+  if (unitWeightsOnly && old.problemType == 0) {
+    zr::zr_vector<uint64_t> weights;
+    weights.reserve(old.softClauses.size());
+    for (const Soft& s : old.softClauses) weights.push_back(s.weight);
+    unit = weight_divisor(weights);
+    costUnit = unit;
+  }
+  merge_unit_softs(*f, old.softClauses, unit);
   if (setupOutOfTime) return f;
   f->updateSumWeights(old.sumWeights);
   if (old.maxWeight != UINT64_MAX) f->maxWeight = old.maxWeight;
@@ -361,18 +383,25 @@ std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
   f->raiseVars(max_var);
   uint64_t sum = 0, max_w = 0;
   std::set<int> hardUnitVars;
+  zr::zr_vector<uint64_t> soft_weights;
   for (size_t i = 0; i < clauses.size(); ++i) {
     if (weights[i] < top2) {
       sum += weights[i];
       max_w = std::max(max_w, weights[i]);
+      soft_weights.push_back(weights[i]);
     } else if (clauses[i].size() == 1) {
       hardUnitVars.insert(std::abs(clauses[i][0]));
     }
   }
   // The preprocessor sums soft clauses written more than once; a search of unit weights takes
-  // an unweighted input's summed clause of weight w back as w clauses of weight 1.
+  // an unweighted input's summed clause of weight w back as w / unit clauses of weight 1, the
+  // unit being what its alike weights have in common.
   const bool split = unitWeightsOnly && old.problemType == 0;
-  if (split) max_w = std::min<uint64_t>(max_w, 1);
+  const uint64_t unit = split ? weight_divisor(soft_weights) : 1;
+  if (split) {
+    max_w = std::min<uint64_t>(max_w, 1);
+    costUnit = unit;
+  }
   f->updateSumWeights(sum);
   if (max_w != top2) f->maxWeight = max_w;
   // The one soft clause that carries the removed weight on a variable a hard unit fixes is
@@ -388,7 +417,7 @@ std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
                hardUnitVars.count(std::abs(clauses[i][0])) != 0) {
       leftOut = true;
     } else if (split) {
-      for (uint64_t k = 0; k < weights[i]; ++k) f->addSoftClause(1, lits);
+      for (uint64_t k = 0; k < weights[i] / unit; ++k) f->addSoftClause(1, lits);
     } else {
       f->addSoftClause(weights[i], lits);
     }
@@ -401,7 +430,7 @@ std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
     for (const Soft& s : f->softClauses) {
       bool sat = false;
       for (Lit l : s.clause) sat |= lit_true(l, ub_model);
-      if (!sat) preprocessUB += s.weight;
+      if (!sat) preprocessUB += s.weight * costUnit;
     }
   }
   ZR_LOG(info, msat, "Preprocessing result: {UB = %s, LB = %s, lbCost = %s}", zr::sat::weight_to_str(preprocessUB),

@@ -399,6 +399,7 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
   int softs = 0;
   uint64_t first_weight = 0;
   bool equal_weights = true;
+  double max_soft = 0;  // the largest weight added as soft, in the storage's units
   // Weights kept with their texts are judged as they were written (2^53 + 1 rounds to the double
   // 2^53), in the input's units, against the top as it was set (is_hard_by_top).
   const auto& written = wst->get_written_weights();
@@ -438,13 +439,16 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
     }
     f.updateSumWeights(w);
     f.addSoftClause(w, clause);
+    max_soft = std::max(max_soft, c.weight);
     if (softs == 0) first_weight = w;
     equal_weights &= w == first_weight;
     ++softs;
   }
   // Unweighted only where the weights as solved are all alike: 1e-06 beside 1 (solved as 1 and 10^6) was
-  // labelled so by its largest weight, and MSU3 searched it without end.
-  if (!equal_weights) f.problemType = 1;
+  // labelled so by its largest weight, and MSU3 searched it without end. A clause the top makes hard
+  // weighs nothing here: its weight of 2 beside soft weights of 1 made a storage weighted that its own
+  // file, the clause written hard, is not.
+  if (softs > 0) f.problemType = std::round(max_soft / applied) == 1.0 && equal_weights ? 0 : 1;
   if (prefatory && wst->get_prefatory_size() != 0) {
     std::vector<int> values(wst->get_prefatory_set().begin(), wst->get_prefatory_set().end());
     size_t pos = 0;

@@ -888,27 +888,43 @@ def test_a_storage_scaled_to_a_largest_weight_near_1_stays_weighted(tmp_path, al
 # Weights whose largest rounds to 1 are unweighted only where they are all alike: 1e-06 beside 1, solved
 # as 1 and 10^6, was labelled unweighted by its largest weight, and MSU3 counted up to the optimum's 10^6
 # units (10 at the limit; without one it ran 280 s without ending); PartMSU3 answered it, slowly (0.57 s).
-# Both refuse weighted input.
+# Both refuse weighted input (0.3 each rounds to 0: weighted). Alike weights other than 1 are searched in
+# their own unit: clauses of two literals at 0.5 each (solved as 5 each) were refused as weighted where
+# units of 0.5 each were answered, and units of 1.000001 each went in as 10^6 clauses each (ten of them
+# spent the whole limit: 102). A clause the storage's top makes hard weighs nothing: its weight of 2 beside
+# soft weights of 1 was taken for weighted input (101) while the storage's saved file answered 30.
 # Oracle: enumeration in fractions.
 WEIGHTS_NEAR_1 = [
-    # (id, hard clauses, soft clauses, whether they are all alike)
-    ("1e-06 beside 1", [[2]], [([-2], 1.0), ([-1], 1e-06), ([1, 2], 1e-06)], False),
-    ("1.25 each", [[1, 2]], [([-1], 1.25), ([-2], 1.25), ([1], 1.25)], True),
+    # (id, hard clauses, soft clauses, top or None, whether MSU3 and PartMSU3 search them)
+    ("1e-06 beside 1", [[2]], [([-2], 1.0), ([-1], 1e-06), ([1, 2], 1e-06)], None, False),
+    ("1.25 each", [[1, 2]], [([-1], 1.25), ([-2], 1.25), ([1], 1.25)], None, True),
+    ("0.5 each over two literals", [], [([1, 2], 0.5), ([-1, -2], 0.5), ([-1, 2], 0.5), ([1, -2], 0.5)], None, True),
+    ("0.3 each over two literals", [], [([1, 2], 0.3), ([-1, -2], 0.3), ([-1, 2], 0.3), ([1, -2], 0.3)], None, False),
+    ("1.000001 each on ten units", [[2 * i + 1, 2 * i + 2] for i in range(5)],
+     [([-v], 1.000001) for v in range(1, 11)], None, True),
+    ("1 twice beside a clause the top makes hard", [[1]], [([1, 2], 2.0), ([-1], 1.0), ([-1], 1.0)], 2, True),
 ]
 
 
-@pytest.mark.parametrize("hard, soft, alike", [r[1:] for r in WEIGHTS_NEAR_1], ids=[r[0] for r in WEIGHTS_NEAR_1])
-def test_unequal_weights_near_1_are_weighted(tmp_path, hard, soft, alike):
-    best = brute_force(2, hard, [(c, Fraction(w)) for c, w in soft])
+@pytest.mark.parametrize("hard, soft, top, searched", [r[1:] for r in WEIGHTS_NEAR_1],
+                         ids=[r[0] for r in WEIGHTS_NEAR_1])
+def test_unequal_weights_near_1_are_weighted(tmp_path, hard, soft, top, searched):
+    n = max(abs(l) for c in hard + [c for c, _ in soft] for l in c)
+    exact = [(c, Fraction(repr(w))) for c, w in soft]  # the decimals written, which are solved exactly
+    hard_all = hard + [c for c, w in exact if top is not None and w >= top]
+    kept = [(c, w) for c, w in exact if top is None or w < top]
+    best = brute_force(n, hard_all, kept)
     for algorithm in "0123456":
-        s = wcnf_storage_of(2, hard, soft)
+        s = wcnf_storage_of(n, hard, soft)
+        if top is not None:
+            s.set_weight_limit(top)
         status, optimum, values, log = run_msat(tmp_path / algorithm, storage=s, **{
             "msat.msat_algorithm_type": algorithm, "msat.global_time_limit": "2"})
-        if algorithm in "34" and not alike:
+        if algorithm in "34" and not searched:
             assert status == 101 and "does not support weighted" in log, (algorithm, status)
         else:
-            assert (status, Fraction(optimum)) == (30, best), (algorithm, status, optimum)
-            assert model_cost(2, hard, [(c, Fraction(w)) for c, w in soft], values) == best, algorithm
+            assert (status, Fraction(repr(optimum))) == (30, best), (algorithm, status, optimum)
+            assert model_cost(n, hard_all, kept, values) == best, algorithm
 
 
 # Soft weights that no power of ten up to msat.weight_scale_level makes whole numbers other than 0 are
