@@ -178,7 +178,9 @@ uint8_t CBLIN::search() {
   }
   stop_global_timer();
   searchStatus = r;
-  maxsatFormula = f;
+  // the set-up formula is read no more: freeing its clauses (0.03 s on 2 million) waits for the
+  // run's answer
+  retiredParts.push_back(std::exchange(maxsatFormula, f));
   unsatCalls = f->nCores;
   coreSizeSum = static_cast<uint64_t>(f->sumCoreSizes);
   satCalls = f->nSatisfiable;

@@ -136,7 +136,7 @@ bool WBO::rebuild(rebuild_kind kind) {
   // Past the run's limit the unit is kept: its call answers 102 without a search, and its release
   // (0.085-0.135 s on 2 million variables) waits for the run's answer.
   if (glcsSolver && run_time_left() <= 0) return true;
-  if (!cdst_solver) glcsSolver = new_glcs_solver();
+  if (!cdst_solver) retire_unit(std::exchange(glcsSolver, new_glcs_solver()));
   if (!glcsSolver) {
     ZR_LOG(error, msat, kind == rebuild_weight ? "rebuild weight solver: Invalid solver (cdst_solver = %s)"
                                                : "rebuild solver: Invalid solver (cdst_solver = %s)",

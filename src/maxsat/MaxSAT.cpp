@@ -64,12 +64,38 @@ bool MaxSAT::stop_global_timer() {
 // SAT units
 
 void MaxSAT::create_new_sat_solver(int unit) {
-  if (unit == unit_glcs) glcsSolver = new_glcs_solver();
-  else if (unit == unit_cdst) cdstSolver = new_cdst_solver();
+  std::shared_ptr<glcs::i_solver> oldGlcs;
+  std::shared_ptr<cdst::cd_solver> oldCdst;
+  if (unit == unit_glcs) {
+    oldGlcs = std::move(glcsSolver);
+    glcsSolver = new_glcs_solver();
+  } else if (unit == unit_cdst) {
+    oldCdst = std::move(cdstSolver);
+    cdstSolver = new_cdst_solver();
+  }
   if (encoder) {
     encoder->init_solvers(glcsSolver, cdstSolver);
     encoder->set_unit_type(static_cast<solver_unit_type>(unit));
   }
+  retire_unit(std::move(oldGlcs));
+  retire_unit(std::move(oldCdst));
+}
+
+namespace {
+template <class U, class F>
+void retire(std::shared_ptr<U> old, zr::zr_vector<std::shared_ptr<void>>& retired, F&& spent) {
+  // a unit someone else still holds is not freed here
+  if (!old || old.use_count() != 1) return;
+  if (!old->release_in_steps(spent)) retired.push_back(std::move(old));
+}
+}  // namespace
+
+void MaxSAT::retire_unit(std::shared_ptr<glcs::i_solver> old) {
+  retire(std::move(old), retiredParts, [this] { return run_time_left() <= 0; });
+}
+
+void MaxSAT::retire_unit(std::shared_ptr<cdst::cd_solver> old) {
+  retire(std::move(old), retiredParts, [this] { return run_time_left() <= 0; });
 }
 
 std::shared_ptr<glcs::i_solver> MaxSAT::new_glcs_solver() {

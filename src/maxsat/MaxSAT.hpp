@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/zr_vector.hpp"
 #include "maxsat/Encoder.hpp"
@@ -145,6 +146,12 @@ class MaxSAT {
   // A formula the spent limit left half-made: released with the algorithm, not on the run's clock
   // (freeing its 5 million clauses took 0.06 s past the limit).
   std::shared_ptr<MaxSATFormula> unfinishedFormula;
+  // A unit replaced while the run has time left is freed in steps that look at the run's clock (its
+  // clauses and lists took 0.06-0.1 s on 2 million variables); what the limit leaves of it goes
+  // with the algorithm, after the run's answer, as does what the run no longer reads at its end.
+  void retire_unit(std::shared_ptr<glcs::i_solver> old);
+  void retire_unit(std::shared_ptr<cdst::cd_solver> old);
+  zr::zr_vector<std::shared_ptr<void>> retiredParts;
   std::shared_ptr<zr::events::timer> globalTimer;
   int32_t verbosity = 0;
   bool prefatoryUse = false;

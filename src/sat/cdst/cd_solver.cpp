@@ -62,6 +62,10 @@ cd_solver::cd_solver() {
 
 cd_solver::cd_solver(const Options& options) : opts(options) { init_memory(); }
 
+bool cd_solver::release_in_steps(const std::function<bool()>& stop) {
+  return !internal || internal->release_in_steps(stop);
+}
+
 cd_solver::~cd_solver() {
   if (require_valid_or_solving_state()) set_state(DELETING);
   // an open proof ends while the external table it reads (the units of merged variables) lives

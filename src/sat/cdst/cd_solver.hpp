@@ -189,6 +189,10 @@ class cd_solver {
   double get_creation_seconds() const { return creation_seconds; }
 
   InternalState* get_internal() const { return internal.get(); }
+  // The unit's many small blocks freed ahead of its destruction, stop asked between steps (its
+  // release took 0.06-0.1 s on 2 million variables); false when stop ended it. Afterwards the unit
+  // is only to be destroyed.
+  bool release_in_steps(const std::function<bool()>& stop);
   External* get_external() const { return external.get(); }
 
  private:

@@ -165,6 +165,26 @@ void InternalState::follow_check_switches() {
 #undef CDST_SWITCH_FOLLOW
 }
 
+bool InternalState::release_in_steps(const std::function<bool()>& stop) {
+  // an open proof still reads the clauses when it is finalized
+  if (proof) return true;
+  size_t freed = 0;
+  while (!clauses.empty()) {
+    deallocate_clause(clauses.back());
+    clauses.pop_back();
+    if ((++freed & 4095u) == 0 && stop()) return false;
+  }
+  for (Watches& ws : wtab) {
+    Watches().swap(ws);
+    if ((++freed & 4095u) == 0 && stop()) return false;
+  }
+  for (std::vector<Clause*>& os : otab) {
+    std::vector<Clause*>().swap(os);
+    if ((++freed & 4095u) == 0 && stop()) return false;
+  }
+  return true;
+}
+
 InternalState::~InternalState() {
   if (proof) finalize();
   for (Clause* c : clauses) deallocate_clause(c);

@@ -258,6 +258,9 @@ class InternalState {
  public:
   explicit InternalState(const Options& options = Options());
   ~InternalState();
+  // Frees the clauses and the watch and occurrence lists ahead of the destructor, asking stop every
+  // 4096 of them; false when stop ended it. Afterwards the state is only to be destroyed.
+  bool release_in_steps(const std::function<bool()>& stop);
   InternalState(const InternalState&) = delete;
   InternalState& operator=(const InternalState&) = delete;
 

@@ -233,6 +233,18 @@ gs_solver::~gs_solver() = default;
 
 std::shared_ptr<i_solver> gs_solver::clone() const { return std::make_shared<gs_solver>(*this); }
 
+bool gs_solver::release_in_steps(const std::function<bool()>& stop) {
+  // a watch list a literal and a kind: on 4 million variables freeing them is most of the unit's
+  // release (0.06-0.1 s)
+  size_t freed = 0;
+  for (WatchLists* lists : {&long_watches, &binary_watches, &unary_watches}) {
+    lists->dirties.clear();
+    if (!lists->occs.release_in_steps(stop, freed)) return false;
+    lists->dirty.clear();
+  }
+  return true;
+}
+
 bool gs_solver::init() {
   verbosity = get_int(opt::verbose_level);
   if (zr::global_root* root = zr::global_root::s_instance)

@@ -76,6 +76,7 @@ class gs_solver : public i_solver {
   // ---- interface, in slot order
   bool init() override;
   std::shared_ptr<i_solver> clone() const override;
+  bool release_in_steps(const std::function<bool()>& stop) override;
   const std::string& get_sat_name() const override { return sat_name; }
   int newVar(bool sign, bool dvar) override;
   unsigned clauses() const override;

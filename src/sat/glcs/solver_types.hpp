@@ -255,6 +255,21 @@ class RelocatingArray {
     n = k;
   }
   void clear() { resize(0); }
+  // Destroys the elements from the back, asking stop every 4096 of them (`count` runs on across
+  // calls), and then gives the storage back; false when stop ended it, the rest left as it was.
+  template <class Stop>
+  bool release_in_steps(const Stop& stop, size_t& count) {
+    while (n > 0) {
+      p[--n].~T();
+      if ((++count & 4095u) == 0 && stop()) return false;
+    }
+    if (mapped) munmap(static_cast<void*>(p), pages(cap));
+    else std::free(static_cast<void*>(p));
+    p = nullptr;
+    cap = 0;
+    mapped = false;
+    return true;
+  }
 
  private:
   static constexpr size_t mapped_bytes = size_t{1} << 20;

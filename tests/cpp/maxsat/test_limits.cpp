@@ -582,6 +582,10 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
          return static_cast<int>(a.search_cdst_sat_solver(a.cdstSolver, a.formula_of(unit)->assumptions));
        },
        102, 0.01},
+      // a loaded unit replaced by a fresh one with the limit near: its release (0.06-0.1 s here) frees
+      // in steps that look at the clock, and what the limit leaves of it goes with the algorithm
+      {"loaded unit's release for a fresh one, begun with time left", 2000000, 200000, first_model, 0.002,
+       [unit](alg_t& a) { a.resetSolver(a.formula_of(unit)); return -1; }, -1, 0.02},
       {"strategy's set-up", 2000000, 0, first_model, 0,
        [unit](alg_t& a) { a.searchStrategy = 1; return static_cast<int>(a.big_search(unit)); }, 10, 0.02},
       {"linear phase's phases and fresh unit", 2000000, 0, first_model, 0, linear, 10, 0.02, true},
@@ -649,6 +653,14 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachWboStepAfterAModel) {
        [](omsat::WBO& a) {
          ASSERT_TRUE(a.rebuildWeightSolver(a.weightStrategy));
          EXPECT_EQ(a.search_glcs_sat_solver(a.glcsSolver, a.assumptions), 102);
+       },
+       0.02},
+      // begun with time left, the rebuild released the first call's unit with no look at the clock
+      // (0.06-0.1 s); it frees in steps that look, and what the limit leaves goes with the algorithm
+      {"rebuilt unit begun with time left",
+       [](omsat::WBO& a) {
+         a.globalTimeLimit = 0.002;
+         ASSERT_TRUE(a.rebuildWeightSolver(a.weightStrategy));
        },
        0.02},
       // the base's call without assumptions (LinearSU's, OLL_ITER's), held to the run's limit as
