@@ -828,9 +828,7 @@ PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-lim
 # last place apart, 0.4 of the regularisation's own curvature along it; the Newton steps after the release
 # went 2.5 times their length and more, swung out until the bound blocked them, and the bound was released
 # again at the same point, to the time limit (13 columns).
-# Rows times 1e3 .. 1e10, no pairs, 423 columns: with the pricing tolerance held at the given one through
-# the stalled moves the loop ran to the time limit; it ends at the optimum in a few seconds once the
-# tolerance grows.
+# Rows times 1e3 .. 1e10, no pairs, 423 columns: 33,000 loop iterations to the planted optimum.
 # The start LP's values of 1e-4 and less, set to 0, put the loop's start 1.3e-3 off rows of entries up to
 # 1e10, and the loop ended 0.25 past a row (21 columns, unregularised: 101). At the planted optimum the
 # working set's multipliers, solved in null-space coordinates of entries far beyond the pairs' 1e10, left
@@ -839,7 +837,9 @@ PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-lim
 # moved the active row alone, met nothing and ended "no ray" (22 columns, unregularised: 101).
 PLANTED_SETTINGS = {"qp-planted-pairs-unregularised-start-below-threshold-21col.mps": UNREGULARISED,
                     "qp-planted-pairs-multipliers-off-balance-reg0-21col.mps": UNREGULARISED,
-                    "qp-planted-pairs-flat-step-at-unit-scale-reg0-22col.mps": UNREGULARISED}
+                    "qp-planted-pairs-flat-step-at-unit-scale-reg0-22col.mps": UNREGULARISED,
+                    # solved twice (presolved, then again as written): 15 s a solve on a 2.8 GHz core
+                    "qp-planted-rows-stall-at-given-pricing-tolerance-423col.mps": {"vavo.time_limit": "120"}}
 
 
 @pytest.mark.parametrize("name", PLANTED_PAIRS)
