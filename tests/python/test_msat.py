@@ -621,8 +621,8 @@ def test_small_formulas_on_both_units(tmp_path, case):
             assert model_cost(n, hard, soft, values) == best, (algorithm, c_solver)
 
 
-def test_cdst_units_leave_the_managers_options(tmp_path):
-    # MSAT's CDST units check nothing internally, without turning the manager's own option off
+def test_cdst_units_switch_internal_checks_off(tmp_path):
+    # MSAT's CDST units check nothing internally, and say so through the manager's option
     m = kve.manager()
     assert m.init({"c": "(no)", "log_file_folder": str(tmp_path / "log"), "log_console_enable": "false",
                    "msat.algorithm_enable": "true", "cdst.check_internal": "true"})
@@ -635,7 +635,7 @@ def test_cdst_units_leave_the_managers_options(tmp_path):
     cfg = tmp_path / "c.cfg"
     assert m.save_config_file(str(cfg), False)
     m.stop()
-    assert "cdst.check_internal = true" in cfg.read_text().splitlines()
+    assert "cdst.check_internal = false" in cfg.read_text().splitlines()
 
 
 def test_file_units_empty_clauses_and_decision_problems(tmp_path):
