@@ -198,12 +198,6 @@ uint8_t CBLIN::search() {
 }
 
 uint8_t CBLIN::base_unsat_search(int unit) {
-  // the run's limit spent before the first call (a long preprocessing): building the unit over a
-  // large formula would only add to the overrun, and so would the flags' pass over its softs
-  if (run_time_left() <= 0) {
-    ZR_LOG(info, msat, "The global time limit is reached: no further SAT call.");
-    return 102;
-  }
   std::shared_ptr<cblin_formula> f = formula_of(unit);
   if (!f) return 101;
   // a formula without hard clauses is searched like any other: its soft clauses still count.

@@ -107,9 +107,9 @@ std::shared_ptr<cdst::cd_solver> MaxSAT::new_cdst_solver() {
   zr::global_root* root = zr::global_root::s_instance;
   zr::store::i_param_manager* pm = root != nullptr ? root->param_manager() : nullptr;
   cdst::Options options = pm != nullptr ? cdst::cdst_param::make_options(*pm) : cdst::Options();
-  options.check_internal = false;
   auto solver = std::make_shared<cdst::cd_solver>(options);
   solver->name = "C_" + std::to_string(s_solver_index2.fetch_add(1));
+  solver->set_check_internal(false);
   solver->init();
   return solver;
 }

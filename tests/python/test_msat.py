@@ -5,6 +5,7 @@ import glob
 import itertools
 import os
 import random
+import re
 import time
 from decimal import Decimal
 from fractions import Fraction
@@ -625,8 +626,8 @@ def test_small_formulas_on_both_units(tmp_path, case):
             assert model_cost(n, hard, soft, values) == best, (algorithm, c_solver)
 
 
-def test_cdst_units_leave_the_managers_options(tmp_path):
-    # MSAT's CDST units check nothing internally, without turning the manager's own option off
+def test_cdst_units_switch_internal_checks_off(tmp_path):
+    # MSAT's CDST units check nothing internally, and say so through the manager's option
     m = kve.manager()
     assert m.init({"c": "(no)", "log_file_folder": str(tmp_path / "log"), "log_console_enable": "false",
                    "msat.algorithm_enable": "true", "cdst.check_internal": "true"})
@@ -639,15 +640,18 @@ def test_cdst_units_leave_the_managers_options(tmp_path):
     cfg = tmp_path / "c.cfg"
     assert m.save_config_file(str(cfg), False)
     m.stop()
-    assert "cdst.check_internal = true" in cfg.read_text().splitlines()
+    assert "cdst.check_internal = false" in cfg.read_text().splitlines()
 
 
 def test_file_units_empty_clauses_and_decision_problems(tmp_path):
     # fractional weights answer in the file's units; an empty soft clause is always paid
     path = tmp_path / "f.wcnf"
     path.write_text("h 1 2 0\n1.5 -1 0\n2 -2 0\n0.25 0\n")
-    status, optimum, values, _ = run_msat(tmp_path / "f", path=path)
+    status, optimum, values, log = run_msat(tmp_path / "f", path=path)
     assert (status, optimum) == (30, 1.75) and model_cost(2, [[1, 2]], [([-1], 1.5), ([-2], 2), ([], 0.25)], values) == 1.75
+    # so are the bounds found on the way (solved scaled, a bound in the solver's units read 175)
+    bounds = [Fraction(b) for b in re.findall(r"bound = (\S+)", log)]
+    assert bounds and bounds[-1] == Fraction(7, 4) and min(bounds) == Fraction(7, 4), bounds
     # The universal reader hands the weights over as written: scaled by the storage's rule, 1.5 and 2.5
     # next to 10^7 would both be raised to 1 and the choice between them lost.
     path.write_text("p wcnf 2 3\n1.5 1 0\n2.5 -1 0\n10000000 2 0\n")

@@ -586,6 +586,37 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
       // in steps that look at the clock, and what the limit leaves of it goes with the algorithm
       {"loaded unit's release for a fresh one, begun with time left", 2000000, 200000, first_model, 0.002,
        [unit](alg_t& a) { a.resetSolver(a.formula_of(unit)); return -1; }, -1, 0.02},
+      // begun in time, the hand-over of 16 million assumptions (on 1,000 free variables next to a
+      // pigeonhole the unit cannot refute in time) takes a quarter of a second: the search after it,
+      // given the time left at the call's start, ran 0.71-0.75 s of processor time at 0.5 s left
+      {"search after the hand-over of the first call's assumptions on CDST", 1132, 0,
+       [&](alg_t& a) {
+         fresh_unit(a);
+         for (const auto& c : cnf_oracle::pigeonhole(11).clauses) a.cdstSolver->add_clause(c);
+         auto f = a.formula_of(unit);
+         for (int k = 0; k < 16000000; ++k) {
+           const int v = 133 + k % 1000;
+           f->assumptions.push_back(omsat::from_dimacs(v % 2 ? v : -v));
+         }
+       },
+       0.5,
+       [unit](alg_t& a) {
+         return static_cast<int>(a.search_cdst_sat_solver(a.cdstSolver, a.formula_of(unit)->assumptions));
+       },
+       102, 0.6},
+      // begun in time, the phases of a warm value on each of 20 million variables (the unit's own)
+      // ran 0.15 s with no look at the clock, 0.14 s past the limit
+      {"phases on CDST begun in time, a warm value on each of the unit's variables", 10, 0,
+       [&](alg_t& a) {
+         const int n = 20000000;
+         a.maxsatFormula->raiseVars(n);
+         copies(a);
+         a.create_new_sat_solver(unit);
+         auto f = a.formula_of(unit);
+         a.updateSolver(f, unit);
+         for (int v = 1; v <= n; ++v) f->prefatoryValues.push_back(v % 2 ? v : -v);
+       },
+       0.01, [](alg_t& a) { return a.softsSatisfied(omsat::unit_cdst) ? 1 : 0; }, 0, 0.11},
       {"strategy's set-up", 2000000, 0, first_model, 0,
        [unit](alg_t& a) { a.searchStrategy = 1; return static_cast<int>(a.big_search(unit)); }, 10, 0.02},
       {"linear phase's phases and fresh unit", 2000000, 0, first_model, 0, linear, 10, 0.02, true},

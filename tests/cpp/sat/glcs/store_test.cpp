@@ -151,6 +151,11 @@ TEST(glcs_store, arena_grows_as_documented) {
   EXPECT_EQ(steps, (std::vector<uint32_t>{2, 4, 8, 14, 24, 40}));
   gs_solver s("t");
   EXPECT_EQ(s.arena().capacity(), 1048576u);
+  // a step past 2^32 words wraps: taken, a fresh arena's growth towards 2^32 - 1 cycles for ever
+  // below it (its steps never pass 4,294,814,370 nor fall to the start)
+  RegionAllocator<uint32_t> big;
+  EXPECT_THROW(big.capacity(4294967295u), OutOfMemoryException);
+  EXPECT_EQ(big.get_capacity(), 0u);
 }
 
 // Frequent reductions and collections during real searches; the store stays consistent and
