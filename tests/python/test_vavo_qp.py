@@ -126,6 +126,12 @@ ROWLESS_DEFINITE = [
     ("qp-rowless-definite-free-columns-2col.mps", [Fraction(1, 4), Fraction(1, 8)], {}),
     ("qp-rowless-definite-free-columns-3col.mps", [0, Fraction(-57, 2), Fraction(55, 4)], {}),
     ("qp-rowless-minimiser-on-a-bound-of-multiplier-0-2col.mps", [Fraction(-19, 4), -4], {"vavo.use_zr_reader": "false"}),
+    # stiff definite Hessians (eigenvalues 1.5e-3 and 6.7e8; 8 columns of eigenvalues 1e-3 .. 8e8, the minimiser
+    # inside the bounds): the refinement of the first Newton step without regularisation, curved by 1e-12 of
+    # its terms, was stepped as flat and met nothing (101 at the optimum); the 8 columns, whose solves without
+    # regularisation also follow the default's passes, ended 101 in either setting
+    ("qp-rowless-stiff-definite-pair-condition-5e11-max.mps", [56, -96], {}),
+    ("qp-bounded-stiff-definite-8col-condition-8e11.mps", [2048, 4096, 3328, -2560, -3072, -2816, 1536, -3328], {}),
 ]
 
 

@@ -131,6 +131,10 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // Below this share of the sum of its terms' magnitudes a curvature d'Qd is round-off, and so are the
   // components of a direction below this share of its largest one.
   constexpr double kCurvatureRoundoff = 1e-9;
+  // How far d'Qd may miss -g'd for a Newton step whose factor describes Q along it, and the rounding of a
+  // compensated sum of terms, relative to their sizes.
+  constexpr double kNewtonIdentity = 1e-3;
+  constexpr double kSumRoundoff = 64 * std::numeric_limits<double>::epsilon();
   constexpr double kDirectionNoise = 1e-9;
   // How price_skip marks a constraint passed over for a release along which the objective is level.
   constexpr char kLevelRelease = 2;
@@ -1957,6 +1961,17 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // zero along them, and a point off stationarity by a flat column's cost was taken as optimal
       // (costs of 5e-7 on columns bounded at 1e9, left at 2.7e6).
       const bool solved = !factor.singular() && std::isfinite(rhs.squared_norm());
+      // A step the definite factor solved is curved where Q curves it as the factor does, d'Qd = -g'd, by
+      // more than the rounding of its terms: a Hessian definite but stiff (eigenvalues 1e-3 .. 1e9) curves
+      // the refinement of a Newton step by 1e-12 of its terms, and taken as flat (a share below 1e-9) that
+      // step met nothing, was no ray, and definite QPs without rows ended 101 at their optimum.
+      auto newton_curved = [&](const QpVector& dir, const QpVector& q_dir) {
+        if (!solved) return false;
+        const double slope = dir.dot(gradient.getGradient()), along = dir.dot(q_dir);
+        const auto [clean, size] = clean_curvature_of(dir);
+        return slope < 0 && along > 0 && std::fabs(along + slope) <= kNewtonIdentity * along &&
+               clean > kSumRoundoff * size;
+      };
       rhs.drop_zero_entries(1e-14);
       // d = Z rhs with rhs at unit scale, by the power of two at or below `largest` (exact both ways): the
       // basis solve's drop below 1e-14 then acts at the step's own scale
@@ -2123,7 +2138,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           zero_curvature = true;
           line_minimiser = 1.0;
         }
-      } else if (!singular_flat && flat_in_q && falls(d)) {
+      } else if (!singular_flat && flat_in_q && !newton_curved(d, Qd) && falls(d)) {
         // Without regularisation such a direction comes from a reduced Hessian that is singular along
         // it, and its length is round-off: the objective falls linearly along it, to its first block
         // or without bound (stepping by the round-off length ran on for ever).
@@ -2141,7 +2156,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           inst.constraint_matrix.given.mat_vec_seq(d, Ad);
           zero_active_components(basis, m, d, Ad);
           inst.hessian.given.mat_vec_seq(d, Qd);
-          flat_step = curvature_is_roundoff(d) && falls(d);
+          flat_step = curvature_is_roundoff(d) && !newton_curved(d, Qd) && falls(d);
         }
         if (flat_step) {
           step_start = kHgInf;
