@@ -934,10 +934,13 @@ def test_unequal_weights_near_1_are_weighted(tmp_path, hard, soft, top, searched
 # Soft weights that no power of ten up to msat.weight_scale_level makes whole numbers other than 0 are
 # refused: taken for 0 and dropped, 1e-16 under 2e-16 answered 30 at 0 with x1 false, which pays 2e-16.
 # The subnormal pair reads from its file as from the storage (the reader refused 5e-320, the storage
-# answered as above). Oracle: enumeration in fractions, which no answer of these weights can meet.
+# answered as above). A storage's own scaling of weights below 1e-303 by a power of ten past the doubles
+# made every weight infinite, and 1e-305 under 2e-305 answered 20: they stay as given for MSAT to refuse.
+# Oracle: enumeration in fractions, which no answer of these weights can meet.
 TINY_WEIGHTS = [
     ("1e-16 under 2e-16", [([-1], 1e-16), ([1], 2e-16)]),
     ("subnormal 5e-320 under 1e-319", [([-1], 5e-320), ([1], 1e-319)]),
+    ("1e-305 under 2e-305", [([-1], 1e-305), ([1], 2e-305)]),
 ]
 
 
@@ -948,7 +951,10 @@ def test_weights_that_scale_to_0_are_refused(tmp_path, soft):
     assert best == min(w for _, w in exact)
     path = tmp_path / "tiny.wcnf"
     path.write_text(f"p wcnf 1 {len(soft)}\n" + "".join(f"{w!r} {c[0]} 0\n" for c, w in soft))
-    for road, args in (("file", dict(path=path)), ("storage", dict(storage=wcnf_storage_of(1, [], soft)))):
+    scaled = wcnf_storage_of(1, [], soft)
+    assert scaled.check_weights_scale()
+    for road, args in (("file", dict(path=path)), ("storage", dict(storage=wcnf_storage_of(1, [], soft))),
+                       ("scaled storage", dict(storage=scaled))):
         status, optimum, values, log = run_msat(tmp_path / road, **args)
         assert status == 101 and "cannot be scaled exactly" in log, (road, status, optimum, values)
 
