@@ -486,12 +486,14 @@ void MaxSAT::reconstruct_original_model() {
   zr::zr_vector<lbool> orig;
   reconstruct_model_prepro(f.bestModel, orig, false);
   const uint64_t cost = computeCostOriginalClauses(orig);
-  if (cost < ubCost)
+  // the old bound in the same terms: a working cost counts clauses of costUnit each, without the fixed ones
+  const uint64_t old = workingCosts ? ubCost * costUnit + costOffset() : ubCost;
+  if (cost < old)
     ZR_LOG(info, msat, "New UB (%s) improved after reconstruction (old UB = %s)", zr::sat::weight_to_str(cost),
-           zr::sat::weight_to_str(ubCost));
-  else if (cost > ubCost)
+           zr::sat::weight_to_str(old));
+  else if (cost > old)
     ZR_LOG(warning, msat, "Warning: new UB (%s) worsened after final reconstruct (old UB = %s)",
-           zr::sat::weight_to_str(cost), zr::sat::weight_to_str(ubCost));
+           zr::sat::weight_to_str(cost), zr::sat::weight_to_str(old));
   ubCost = cost;
   f.bestModel = orig;
   reconstructed = true;

@@ -89,7 +89,8 @@ bool parse_number_token(std::string_view tok, double& out) {
   char* end = nullptr;
   const double v = std::strtod(s.c_str(), &end);
   // Only an overflow is refused (strtod gives an infinity). An underflow is still a number, subnormal
-  // or 0: refused too, a top of 1e-320 was no top, where MSAT's own reader makes the weights above it hard.
+  // or 0: refusing it made a top of 1e-320 no top, where MSAT's own reader makes the weights at or above
+  // it hard.
   if (end != s.c_str() + s.size() || !std::isfinite(v)) return false;
   out = v;
   return true;
