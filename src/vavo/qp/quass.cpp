@@ -258,55 +258,6 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     const auto [curvature, size] = clean_curvature_of(dir);
     return std::fabs(curvature) <= kCurvatureRoundoff * size;
   };
-  // The columns in groups that no entry of Q links to each other: each group's share of d'Qd is its own,
-  // at least 0 (Q is convex), and its round-off is that of its own terms alone. A group curving dir
-  // clearly beyond them proves a curvature that the round-off of another group's cancelling terms hides
-  // from the sum: beside a rank-two Q of 1e9 over six columns (terms of 7.2e10 that cancel) a column of
-  // its own with a diagonal of 1e-6 curved a release by 2.9e-12, exactly, and the direction, taken for
-  // a ray, was followed out to 1e157 and a QP with an optimum called unbounded.
-  std::vector<int> q_group(n);
-  {
-    for (int j = 0; j < n; j++) q_group[j] = j;
-    auto root = [&](int j) {
-      while (q_group[j] != j) j = q_group[j] = q_group[q_group[j]];
-      return j;
-    };
-    const MatrixBase& q = inst.hessian.given;
-    for (int j = 0; j < std::min(n, q.column_count); j++)
-      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
-        const int a = root(j), b = root(q.row_indices[k]);
-        if (a != b) q_group[std::max(a, b)] = std::min(a, b);
-      }
-    for (int j = 0; j < n; j++) q_group[j] = root(j);
-  }
-  std::vector<HgCDouble> group_curvature(n, HgCDouble(0.0));
-  std::vector<double> group_size(n, 0.0);
-  auto curved_by_a_group = [&](const QpVector& dir) {
-    const MatrixBase& q = inst.hessian.given;
-    std::vector<int> touched;
-    for (int i = 0; i < dir.nonzero_count; i++) {
-      const int j = dir.indices[i];
-      if (j >= q.column_count || dir.values[j] == 0.0) continue;
-      const int g = q_group[j];
-      if (group_size[g] == 0.0) touched.push_back(g);
-      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
-        const int row = q.row_indices[k];
-        const double value = row == j ? settings.real_diagonal(j, q.entries[k]) : q.entries[k];
-        const double term = dir.values[j] * value * dir.values[row];
-        if (term == 0.0) continue;
-        group_curvature[g] += HgCDouble(value) * dir.values[row] * dir.values[j];
-        group_size[g] += std::fabs(term);
-      }
-    }
-    bool curved = false;
-    for (int g : touched) {
-      const double c = static_cast<double>(group_curvature[g]);
-      if (c > kCurvatureRoundoff * group_size[g]) curved = true;
-      group_curvature[g] = HgCDouble(0.0);
-      group_size[g] = 0.0;
-    }
-    return curved;
-  };
 
   // Whether the line minimiser along dir of a curvature below the round-off share of its terms lies
   // within the scale of the point (kRayReach times its largest column): the curvature is then the
@@ -410,7 +361,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       if (change[i] > 0 && inst.constraint_upper[i] < kHgInf) return false;
       if (change[i] < 0 && inst.constraint_lower[i] > -kHgInf) return false;
     }
-    if (!curvature_is_roundoff(clean) || curved_by_a_group(clean) || !falls(clean, &kept)) return false;
+    if (!curvature_is_roundoff(clean) || !falls(clean, &kept)) return false;
     double magnitude = 0.0;
     const double slope = real_slope(clean, &magnitude, &kept);
     if (!(slope < -kRaySlopeRoundoff * magnitude)) return false;
