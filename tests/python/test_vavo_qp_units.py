@@ -528,6 +528,11 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     Fraction(292454710293805116433630441, 151115727451828646838272), {}),
                    ("qp-planted-pairs-wrong-sign-bound-reg0-26col.mps",
                     Fraction(175252542502263156691962831, 36893488147419103232), UNREGULARISED),
+                   # without regularisation, multipliers just beyond the given pricing tolerance swapped sides at
+                   # steps of length zero: 101 "... stationarity residual of 16.6546 on column 44" where the
+                   # tolerance did not grow (57 columns, costs to 3.4e16; the generator's optimum)
+                   ("qp-planted-reg0-swaps-at-optimum-beyond-given-pricing-tolerance-57col.mps",
+                    Fraction(77626659121397771337885, 256), UNREGULARISED),
                    ("qp-planted-pairs-wrong-sign-multiplier-60col.mps", Fraction(-2137280041754753135, 131072), {}),
                    ("qp-planted-pairs-release-unit-lost-rounded-28col.mps",
                     Fraction(1296940019846295712863975625, 36893488147419103232), {}),

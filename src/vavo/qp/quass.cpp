@@ -139,10 +139,29 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // How price_skip marks a constraint passed over for a release along which the objective is level.
   constexpr char kLevelRelease = 2;
   const double given_tolerance = settings.dual_feasibility_tolerance;
-  // Steps on past a cancelled factor extension (below) beyond one per column and this many more only cycle.
+  // Degenerate cycling at multipliers just beyond the tolerance (round-off, or the regularisation's
+  // eps * x) makes no progress at all: constraints swap in and out of the working set at steps of
+  // length zero, or of no gain beyond the objective's round-off, for ever. After that many such moves
+  // the pricing tolerance grows tenfold, at most to kMaxToleranceGrowth times the given one: beside
+  // costs of 1e10 the multipliers' round-off reached 1e-4, and at 100 times the tolerance a QP with an
+  // optimum still cycled to its time limit; without regularisation a planted QP of 57 columns (costs to
+  // 3.4e16, Hessian to 1e10) ended 101 at the given tolerance (the final stationarity check, relative to
+  // the gradient, stays the judge of the end point).
   constexpr int kStallIterations = 50;
+  constexpr double kMaxToleranceGrowth = 1000.0;
+  int no_progress = 0;
   // Releases stepped on past a cancelled factor extension (below).
   int cancelled_extensions = 0;
+  auto count_progress = [&](bool moved) {
+    if (moved) {
+      no_progress = 0;
+      return;
+    }
+    if (++no_progress < kStallIterations) return;
+    no_progress = 0;
+    if (settings.dual_feasibility_tolerance < kMaxToleranceGrowth * given_tolerance)
+      settings.dual_feasibility_tolerance *= 10;
+  };
 
   // The slope along d of the real objective, from a gradient computed afresh in compensated arithmetic
   // with the real Q (the regularisation off its diagonal) and the model's own costs: the gradient in
@@ -2146,6 +2165,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     after_full_newton_step = false;
     if (negligible || step_start == 0.0) {
       at_stationary_point = true;
+      count_progress(false);
     } else {
       stats.iteration_count++;
       RatioTestResult stop = ratiotest(runtime, d, Ad, step_start);
@@ -2240,6 +2260,13 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           if (n != basis.active_count()) at_stationary_point = false;
         }
       }
+      // A step along a flat direction, or one shorter than the negligible length, whose gain is below
+      // the objective's round-off makes no progress either: along a flat direction between two
+      // blocks 9 apart, its slope round-off of the multipliers beside costs of 1e10, the loop walked
+      // to and fro with a Newton step of 1e-13 between (a QP with an optimum ended at its time limit).
+      const bool short_or_flat = zero_curvature || d_norm2 < settings.negligible_step_tolerance;
+      count_progress(stop.step > 0 &&
+                     !(short_or_flat && stepGainIsRoundoff(inst, runtime.primal, gradient.getGradient(), d, stop.step, Qd)));
       for (int c : skipped) runtime.price_skip[c] = 0;
       skipped.clear();
       if (stop.step != 0.0) unmoved_releases.clear();
