@@ -650,7 +650,7 @@ def test_file_units_empty_clauses_and_decision_problems(tmp_path):
     status, optimum, values, log = run_msat(tmp_path / "f", path=path)
     assert (status, optimum) == (30, 1.75) and model_cost(2, [[1, 2]], [([-1], 1.5), ([-2], 2), ([], 0.25)], values) == 1.75
     # so are the bounds found on the way (solved scaled, a bound in the solver's units read 175)
-    bounds = [Fraction(b) for b in re.findall(r"bound = (\S+)", log)]
+    bounds = [Fraction(b) for b in re.findall(r"\] bound = (\S+)", log)]
     assert bounds and bounds[-1] == Fraction(7, 4) and min(bounds) == Fraction(7, 4), bounds
     # The universal reader hands the weights over as written: scaled by the storage's rule, 1.5 and 2.5
     # next to 10^7 would both be raised to 1 and the choice between them lost.
