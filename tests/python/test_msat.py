@@ -284,6 +284,28 @@ def test_soft_weight_sums_at_2p63(tmp_path, d, preprocess, expected, refusal):
                 assert optimum == best and model_cost(2, hard, soft, values) == best, (road, algorithm)
 
 
+# After the preprocessor's reconstruction the log compares the bound with the one searched: a search
+# in working costs (the fixed cost left out, alike weights counted as clauses of their common unit)
+# logged "worsened" for 2 against 0 and for 5 (0.5 solved as 5) against 1, where both were one model.
+# Oracle: enumeration; at a proven optimum no bound found before can have been better.
+RECONSTRUCTED_BOUNDS = [
+    ("1 each, units", [([-1], 1), ([-2], 1), ([-3], 1), ([-1], 1)]),
+    ("0.5 each, two literals", [([-1, -2], 0.5), ([-2, -3], 0.5), ([-1, -3], 0.5), ([-1], 0.5)]),
+]
+
+
+@pytest.mark.parametrize("soft", [r[1] for r in RECONSTRUCTED_BOUNDS], ids=[r[0] for r in RECONSTRUCTED_BOUNDS])
+def test_reconstruction_logs_no_worse_bound_at_an_optimum(tmp_path, soft):
+    hard = [[1, 2], [2, 3], [1, 3]]
+    exact = [(c, Fraction(repr(w))) for c, w in soft]
+    best = brute_force(3, hard, exact)
+    for algorithm in "0123456":
+        status, optimum, values, log = run_msat(tmp_path / algorithm, storage=wcnf_storage_of(3, hard, soft), **{
+            "msat.msat_algorithm_type": algorithm, "msat.preprocess_use": "true"})
+        assert status == 30 and Fraction(repr(optimum)) == best == model_cost(3, hard, exact, values), algorithm
+        assert "worsened after final reconstruct" not in log, (algorithm, re.findall(r".*new UB.*", log))
+
+
 def test_shared_files(tmp_path):
     # Each model is re-costed against the file it answers; the optima come from the answer table.
     answers = known_answers()
