@@ -384,9 +384,11 @@ bool wcnf_storage::check_weights_scale() {
   else if (b >= 15) e = level - b;
   else return true;
   const double f = std::pow(10.0, e);
-  // past the doubles (weights below 1e-303) every weight would turn infinite: they stay as given, for
-  // MSAT to scale exactly or refuse
-  if (f == 1.0 || !std::isfinite(f)) return true;
+  // a scaling that takes the largest weight to 2^53 or past it (a power of ten past the doubles, as for
+  // weights below 1e-303 at level 6, or a level set far above MSAT's) makes no exact whole weights, and
+  // made them infinite or hard: 0.5 beside 2 at level 300 answered 20; they stay as given, for MSAT to
+  // scale exactly or refuse
+  if (f == 1.0 || !(max_weight * f < 9007199254740992.0)) return true;
   // The range counts every soft clause, also one the top makes hard: 2^50 beside 0.5 and 2 under a
   // top of 8 scaled by 10^-12 (level 4) raised both to 1 past the top's 8e-12, turning them hard. A scaling that
   // brings a weight below the top to the scaled top is not done; MSAT scales such weights exactly itself.

@@ -304,6 +304,9 @@ def test_reconstruction_logs_no_worse_bound_at_an_optimum(tmp_path, soft):
             "msat.msat_algorithm_type": algorithm, "msat.preprocess_use": "true"})
         assert status == 30 and Fraction(repr(optimum)) == best == model_cost(3, hard, exact, values), algorithm
         assert "worsened after final reconstruct" not in log, (algorithm, re.findall(r".*new UB.*", log))
+        # the bounds found on the way are models' costs in the input's terms, fixed costs included (read
+        # without them, 0 where the optimum is 2)
+        assert all(Fraction(b) >= best for b in re.findall(r"\] bound = (\S+)", log)), algorithm
 
 
 def test_shared_files(tmp_path):
@@ -964,6 +967,21 @@ TINY_WEIGHTS = [
     ("subnormal 5e-320 under 1e-319", [([-1], 5e-320), ([1], 1e-319)]),
     ("1e-305 under 2e-305", [([-1], 1e-305), ([1], 2e-305)]),
 ]
+
+
+# A storage's own scaling at a level set far above MSAT's took 0.5 beside 2 to 5e299 and 2e300, past every
+# exact whole weight (at 308 and 309 infinite or past the top): 20 where the optimum is 0.5. Oracle:
+# enumeration.
+@pytest.mark.parametrize("level", [300, 308, 309])
+def test_a_scaling_past_exact_whole_weights_leaves_them_as_given(tmp_path, level):
+    soft = [([1], 0.5), ([-1], 2.0)]
+    assert brute_force(1, [], [(c, Fraction(w)) for c, w in soft]) == Fraction(1, 2)
+    s = wcnf_storage_of(1, [], soft)
+    s.set_weight_scale_level(level)
+    assert s.check_weights_scale()
+    for algorithm in "16":
+        status, optimum, values, log = run_msat(tmp_path / algorithm, storage=s, **{"msat.msat_algorithm_type": algorithm})
+        assert (status, optimum) == (30, 0.5), (algorithm, status, optimum)
 
 
 @pytest.mark.parametrize("soft", [r[1] for r in TINY_WEIGHTS], ids=[r[0] for r in TINY_WEIGHTS])
