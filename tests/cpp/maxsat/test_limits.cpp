@@ -522,7 +522,8 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
   auto linear = [unit](alg_t& a) { return static_cast<int>(a.linearSearch(unit)); };
   // Figures (step's processor time with its look / without it): copy 0.0002 / 0.069 s; flags and
   // reservation 0.0000 / 0.18 s; load 0.007 / 0.70 s; a later fresh unit's reservation 0.0001 /
-  // 0.025-0.12 s (less after the program's other tests); phases 0.010 / 0.033 s, on GLCS with
+  // 0.025-0.12 s (less after the program's other tests); phases 0.0001 / 0.033 s (0.018-0.021 s
+  // with the phases' clear after the refused call passing over every soft), on GLCS with
   // 50,000 warm values past the variables 0.0001 / 0.081 s, 500,000 of them begun in time 0.0015 s
   // (answered), on CDST 2 million of them 0.003 / 0.16 s, and begun in time with 0.35 s left on 2
   // million variables 0.21 s (answered; while they were assumed, 0.36 s with the unit's growth
@@ -541,7 +542,7 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
       {"fresh unit's reservation", 2000000, 0, [&](alg_t& a) { copies(a); a.create_new_sat_solver(unit); }, 0,
        [unit](alg_t& a) { a.updateSolver(a.formula_of(unit), unit); return -1; }, -1, 0.005},
       {"phases of the first call", 2000000, 0, fresh_unit, 0,
-       [unit](alg_t& a) { return static_cast<int>(a.unsatSearch(unit)); }, 102, 0.02},
+       [unit](alg_t& a) { return static_cast<int>(a.unsatSearch(unit)); }, 102, 0.005},
       // warm values naming variables past the formula's: a GLCS unit refused each one's phase with a
       // logged line; with the phases set past the limit a 0.5 s run on 1 million variables with 2
       // million such values ended 7.4 s past it
