@@ -432,8 +432,13 @@ void CBLIN::clearFixingsonSoft(int unit) {
   } else if (unit == unit_cdst && cdstSolver) {
     std::shared_ptr<cblin_formula> f = formula_of(unit_cdst);
     if (!f) return;
-    for (const Soft& s : f->softClauses)
+    // 2 million softs take 0.02 s; past the run's limit no call follows that the phases would
+    // steer, and the rest stay as they are
+    size_t i = 0;
+    for (const Soft& s : f->softClauses) {
+      if (load_out_of_time(i++)) return;
       if (!s.clause.empty()) cdstSolver->do_unphase(to_dimacs(s.clause[0]));
+    }
   }
 }
 

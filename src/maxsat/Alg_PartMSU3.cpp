@@ -221,7 +221,12 @@ void PartMSU3::computeGuideTree(std::deque<std::shared_ptr<TreeNode>>& leaves) {
     adj[static_cast<size_t>(from)].clear();
     adj[static_cast<size_t>(into)].erase(from);
   };
+  // The first pass and the matching rounds took 0.19 s on 400,000 partitions with no look at the
+  // clock, and the run ended that far past a limit met as they began: past it they stop, the tree
+  // half-built, and the strategy answers as its first call would
+  size_t steps = 0;
   for (size_t i = 0; i < n; ++i) {
+    if (load_out_of_time(steps++)) return;
     const int p = static_cast<int>(i);
     if (soft_count(p) >= 2) {
       if (filed[i]) filed[i]->partitions.push_back(p);
@@ -292,6 +297,7 @@ void PartMSU3::computeGuideTree(std::deque<std::shared_ptr<TreeNode>>& leaves) {
     }
     std::vector<int> stack(active.begin(), active.end());
     while (!stack.empty()) {
+      if (load_out_of_time(steps++)) return;
       const int W = stack.back();
       stack.pop_back();
       int X = -1;
@@ -337,6 +343,7 @@ void PartMSU3::computeGuideTree(std::deque<std::shared_ptr<TreeNode>>& leaves) {
     }
     std::vector<int> next;
     for (int W : active) {
+      if (load_out_of_time(steps++)) return;
       const int X = mate[static_cast<size_t>(W)];
       if (X == -2) continue;
       if (X >= 0) {
@@ -363,6 +370,7 @@ uint8_t PartMSU3::PartMSU3_binary() {
   printConfiguration();
   std::deque<std::shared_ptr<TreeNode>>& queue = nodeQueue;
   computeGuideTree(queue);
+  if (run_time_left() <= 0) return 102;
   initRelaxation();
   if (!rebuildSolver()) return 101;
   MaxSATFormula& f = *maxsatFormula;

@@ -372,8 +372,10 @@ TEST_F(MaxsatLimits, LargePreprocessedRunEndsNearItsLimit) {
       // a load the limit had cut short, and the leaves with their encoders were freed as the strategy
       // returned (0.15 s). The limit falls in the load or the encoders (1.4, 1.5) or in the first call
       // (1.7): the runs ended at 1.69, 1.73 s without the look and 1.66, 1.85 s with the leaves freed
-      // there; the guide tree before the load takes 0.1 s with no look, which the first bounds leave
-      // room for. On a processor a third slower the limits fall before, and the rows pass either way
+      // there. The guide tree before the load took 0.16-0.19 s with no look: where the limit fell as
+      // it began, the 1.5 row ended at 1.66 s of processor time (a limit swept past the split's end
+      // found runs 0.2 s late). On a processor a third slower the limits fall before, and the rows
+      // pass either way
       {.vars = 800000, .preprocess = "false", .builds = {"34"}, .cpu_bound = 1.55, .algorithm = "4", .limit = 1.4,
        .unit_weights = true, .strategy = "2", .paired_units = true},
       {.vars = 800000, .preprocess = "false", .builds = {"34"}, .cpu_bound = 1.65, .algorithm = "4", .limit = 1.5,
@@ -522,7 +524,8 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
   auto linear = [unit](alg_t& a) { return static_cast<int>(a.linearSearch(unit)); };
   // Figures (step's processor time with its look / without it): copy 0.0002 / 0.069 s; flags and
   // reservation 0.0000 / 0.18 s; load 0.007 / 0.70 s; a later fresh unit's reservation 0.0001 /
-  // 0.025-0.12 s (less after the program's other tests); phases 0.010 / 0.033 s, on GLCS with
+  // 0.025-0.12 s (less after the program's other tests); phases 0.0001 / 0.033 s (0.018-0.021 s
+  // with the phases' clear after the refused call passing over every soft), on GLCS with
   // 50,000 warm values past the variables 0.0001 / 0.081 s, 500,000 of them begun in time 0.0015 s
   // (answered), on CDST 2 million of them 0.003 / 0.16 s, and begun in time with 0.35 s left on 2
   // million variables 0.21 s (answered; while they were assumed, 0.36 s with the unit's growth
@@ -541,7 +544,7 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
       {"fresh unit's reservation", 2000000, 0, [&](alg_t& a) { copies(a); a.create_new_sat_solver(unit); }, 0,
        [unit](alg_t& a) { a.updateSolver(a.formula_of(unit), unit); return -1; }, -1, 0.005},
       {"phases of the first call", 2000000, 0, fresh_unit, 0,
-       [unit](alg_t& a) { return static_cast<int>(a.unsatSearch(unit)); }, 102, 0.02},
+       [unit](alg_t& a) { return static_cast<int>(a.unsatSearch(unit)); }, 102, 0.005},
       // warm values naming variables past the formula's: a GLCS unit refused each one's phase with a
       // logged line; with the phases set past the limit a 0.5 s run on 1 million variables with 2
       // million such values ended 7.4 s past it
@@ -659,6 +662,29 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
   }
   ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.core_g_reinit_solver", "false"},
                                    {"msat.msat_algorithm_type", "1"}}));
+}
+
+// PartMSU3's guide tree over the split of 400,000 pairs of soft units {x}, {y} joined by a hard
+// {-x, -y} (as many partitions), begun with the run's limit spent: its passes took 0.19 s with no
+// look at the clock, and a run whose limit fell as they began ended that far past it. They stop
+// at their look, and the strategy answers as its first call would.
+TEST_F(MaxsatLimits, SpentLimitEndsTheGuideTree) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow the passes several times, and the bound is the passes' own time";
+#endif
+  const instance in = generate(800000, 0, true, false, false, false, true);
+  omsat::PartMSU3 alg;
+  ASSERT_TRUE(alg.init());
+  load_unit_softs(alg, in);
+  alg.split(1, 2);
+  ASSERT_GT(alg.nPartitions, 100000u);
+  alg.runStart = std::chrono::steady_clock::now();
+  alg.globalTimeLimit = 0;
+  const std::clock_t cpu_start = std::clock();
+  alg.computeGuideTree(alg.nodeQueue);
+  const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  if (std::getenv("MSAT_LOG")) std::printf("guide tree: %.4f s cpu\n", cpu);
+  EXPECT_LT(cpu, 0.05);
 }
 
 // WBO's steps after its first model, each begun with the run's limit spent, on 2 million variables
