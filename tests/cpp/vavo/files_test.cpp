@@ -11,6 +11,7 @@
 
 #include "vavo/io/LoadOptions.hpp"
 #include "vavo/lp_data/HgFiles.hpp"
+#include "vavo/solver/vavo_main.hpp"
 #include "vavo_test_util.hpp"
 
 namespace vavo_files_test {

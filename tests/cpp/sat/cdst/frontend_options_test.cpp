@@ -18,6 +18,7 @@
 #include "sat/cdst/cdst_config.hpp"
 #include "sat/cdst/cdst_param.hpp"
 #include "sat/cdst/cdst_util.hpp"
+#include "sat/cdst/external.hpp"
 #include "sat/cdst/internal.hpp"
 
 namespace sat_cdst_frontend_options_test {
