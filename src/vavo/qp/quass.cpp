@@ -2126,7 +2126,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           inst.constraint_matrix.given.mat_vec_seq(d, Ad);
           zero_active_components(basis, m, d, Ad);
           inst.hessian.given.mat_vec_seq(d, Qd);
-          flat_step = curvature_is_roundoff(d) && !newton_curved(d, Qd) && falls(d);
+          flat_step = curvature_is_roundoff(d) && falls(d);
         }
         if (flat_step) {
           step_start = kHgInf;
