@@ -178,9 +178,10 @@ uint8_t CBLIN::search() {
   }
   stop_global_timer();
   searchStatus = r;
-  // the set-up formula is read no more: freeing its clauses (0.03 s on 2 million) waits for the
-  // run's answer
-  retiredParts.push_back(std::exchange(maxsatFormula, f));
+  // the set-up formula is read no more; past the limit freeing its clauses (0.03 s on 2 million)
+  // waits for the run's answer
+  if (run_time_left() <= 0) retiredParts.push_back(std::exchange(maxsatFormula, f));
+  else maxsatFormula = f;
   unsatCalls = f->nCores;
   coreSizeSum = static_cast<uint64_t>(f->sumCoreSizes);
   satCalls = f->nSatisfiable;
