@@ -178,9 +178,10 @@ uint8_t CBLIN::search() {
   }
   stop_global_timer();
   searchStatus = r;
-  // the set-up formula is read no more: freeing its clauses (0.03 s on 2 million) waits for the
-  // run's answer
-  retiredParts.push_back(std::exchange(maxsatFormula, f));
+  // the set-up formula is read no more; past the limit freeing its clauses (0.03 s on 2 million)
+  // waits for the run's answer
+  if (run_time_left() <= 0) retiredParts.push_back(std::exchange(maxsatFormula, f));
+  else maxsatFormula = f;
   unsatCalls = f->nCores;
   coreSizeSum = static_cast<uint64_t>(f->sumCoreSizes);
   satCalls = f->nSatisfiable;
@@ -497,22 +498,27 @@ bool CBLIN::softsSatisfied(int unit) {
   // second to build and as long again to free).
   // Warm values may name variables past the formula's (up to 2^31 - 1): those few are kept apart, so
   // the array covers the formula's variables only.
+  // The passes over the soft clauses, the values and the phases handed to the unit look at the run's
+  // clock (8 million soft clauses took 0.1 s); past the limit the phases serve no call, and the step
+  // ends with the phases as far as they got.
+  size_t handed = 0;
+  auto spent = [this, &handed] { return (++handed & 4095u) == 0 && run_time_left() <= 0; };
   int top = static_cast<int>(std::min<uint64_t>(f->nVars, INT_MAX - 1));
-  for (const Soft& s : f->softClauses)
+  for (const Soft& s : f->softClauses) {
+    if (spent()) return false;
     if (!s.clause.empty()) top = std::max(top, var(s.clause[0]) + 1);
+  }
   zr::zr_vector<int8_t> sign(static_cast<size_t>(top) + 1, 0);
   std::map<int, int8_t> beyond;
   bool any = false;
   // A warm value past the unit's variables names nothing the search has: it gets no phase (a GLCS
   // unit logged an error line for each, a CDST unit passes over it; 2 million of them in a map took
-  // 0.3 s). The values and the phases handed to the unit look at the run's clock; past the limit the
-  // phases serve no call, and the step ends with the phases as far as they got.
+  // 0.3 s).
   const int64_t unit_vars = unit == unit_cdst && cdstSolver ? cdstSolver->vars()
                             : unit == unit_glcs && glcsSolver ? glcsSolver->nVars()
                                                               : 0;
-  size_t handed = 0;
-  auto spent = [this, &handed] { return (++handed & 4095u) == 0 && run_time_left() <= 0; };
   for (const Soft& s : f->softClauses) {
+    if (spent()) return false;
     if (s.clause.empty()) continue;
     const int x = to_dimacs(s.clause[0]);
     int8_t& slot = sign[static_cast<size_t>(std::abs(x))];

@@ -46,7 +46,14 @@ void LinearSU::initRelaxation() {
 }
 
 bool LinearSU::rebuildSolver(uint64_t minWeight) {
-  if (!cdst_solver) retire_unit(std::exchange(glcsSolver, new_glcs_solver()));
+  if (!cdst_solver) {
+    std::shared_ptr<glcs::i_solver> old = std::exchange(glcsSolver, new_glcs_solver());
+    // the encoder lets go of the old unit first, or its release waits for the load's end and
+    // frees it whole, on the run's clock
+    encoder->init_solvers(glcsSolver, cdstSolver);
+    encoder->set_unit_type(unit_glcs);
+    retire_unit(std::move(old));
+  }
   if (!glcsSolver) {
     ZR_LOG(error, msat, "rebuild solver: Invalid solver (cdst_solver = %s)", cdst_solver ? "true" : "false");
     return false;

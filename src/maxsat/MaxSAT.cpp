@@ -1,5 +1,7 @@
 #include "maxsat/MaxSAT.hpp"
 
+#include <functional>
+
 #include "framework/global_root.hpp"
 #include "framework/i_param_manager.hpp"
 #include "core/log.hpp"
@@ -82,11 +84,19 @@ void MaxSAT::create_new_sat_solver(int unit) {
 }
 
 namespace {
-template <class U, class F>
-void retire(std::shared_ptr<U> old, zr::zr_vector<std::shared_ptr<void>>& retired, F&& spent) {
+bool release_unit(glcs::i_solver& unit, const std::function<bool()>& stop) {
+  return glcs::release_in_steps(unit, stop);
+}
+bool release_unit(cdst::cd_solver& unit, const std::function<bool()>& stop) {
+  return unit.release_in_steps(stop);
+}
+
+template <class U>
+void retire(std::shared_ptr<U> old, zr::zr_vector<std::shared_ptr<void>>& retired,
+            const std::function<bool()>& spent) {
   // a unit someone else still holds is not freed here
   if (!old || old.use_count() != 1) return;
-  if (!old->release_in_steps(spent)) retired.push_back(std::move(old));
+  if (!release_unit(*old, spent)) retired.push_back(std::move(old));
 }
 }  // namespace
 

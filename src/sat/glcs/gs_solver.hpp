@@ -4,6 +4,7 @@
 // one strategy adaptation and learnt clause minimisation by probing).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -76,7 +77,6 @@ class gs_solver : public i_solver {
   // ---- interface, in slot order
   bool init() override;
   std::shared_ptr<i_solver> clone() const override;
-  bool release_in_steps(const std::function<bool()>& stop) override;
   const std::string& get_sat_name() const override { return sat_name; }
   int newVar(bool sign, bool dvar) override;
   unsigned clauses() const override;
@@ -136,6 +136,9 @@ class gs_solver : public i_solver {
   void initNbInitialVars(int n) { initial_var_bound = n; }
   static const char* get_algorithm_name() { return "GLCS"; }
   void printIncrementalStats() {}
+  // Frees the watch lists' many small blocks ahead of the destructor, asking stop every 4096 of
+  // them; false when stop ended it early. Afterwards the solver is only to be destroyed.
+  bool release_in_steps(const std::function<bool()>& stop);
 
   // Probes for the wrapper: assume the literals one by one and propagate. False when the solver
   // is inconsistent, an assumption is false or propagation conflicts. An aborted solver

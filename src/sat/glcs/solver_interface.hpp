@@ -4,7 +4,6 @@
 // budgets, 101 error (a caller marked the build as failed), 102 a time limit was reached.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,13 +18,6 @@ class i_solver {
 
   virtual bool init() = 0;
   virtual std::shared_ptr<i_solver> clone() const = 0;
-  // Frees the unit's many small blocks ahead of its destruction, asking stop between steps; false
-  // when stop ended it early (the rest goes with the destructor). Afterwards the unit is only to be
-  // destroyed.
-  virtual bool release_in_steps(const std::function<bool()>& stop) {
-    (void)stop;
-    return true;
-  }
   virtual const std::string& get_sat_name() const = 0;
   virtual int newVar(bool sign, bool dvar) = 0;
   virtual unsigned clauses() const = 0;

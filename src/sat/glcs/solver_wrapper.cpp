@@ -42,6 +42,11 @@ std::shared_ptr<i_solver> solver_wrapper::create_solver(const std::string& name)
   return s;
 }
 
+bool release_in_steps(i_solver& solver, const std::function<bool()>& stop) {
+  // every GLCS solver is a gs_solver
+  return static_cast<gs_solver&>(solver).release_in_steps(stop);
+}
+
 void solver_wrapper::bools_to_lbools(const zr::zr_vector<bool>& in, zr::zr_vector<lbool>& out) {
   out.resize(in.size());
   for (size_t i = 0; i < in.size(); ++i) out[i] = in[i] ? l_True : l_False;

@@ -4,6 +4,7 @@
 // A literal is the plain int code 2 * variable + sign (variables from 0, sign 1 negative);
 // every operation that receives literals first creates the variables they name.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,11 @@
 namespace glcs {
 
 class gs_solver;
+
+// Frees a replaced solver's watch lists ahead of its destruction, asking stop every 4096 frees
+// (on 4 million variables they are most of its 0.06-0.1 s release); false when stop ended it, the
+// rest then going with the destructor. Afterwards the solver is only to be destroyed.
+bool release_in_steps(i_solver& solver, const std::function<bool()>& stop);
 
 class solver_wrapper {
  public:

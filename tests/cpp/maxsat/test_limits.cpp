@@ -620,6 +620,16 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
          for (int v = 1; v <= n; ++v) f->prefatoryValues.push_back(v % 2 ? v : -v);
        },
        0.01, [](alg_t& a) { return a.softsSatisfied(omsat::unit_cdst) ? 1 : 0; }, 0, 0.11},
+      // begun in time, the phases' pass over 8 million soft units (no unit to hand them to) ran
+      // 0.12 s with no look at the clock
+      {"phases begun in time, the pass over the soft clauses", 10, 0,
+       [&](alg_t& a) {
+         const int n = 8000000;
+         copies(a);
+         auto f = a.formula_of(unit);
+         for (int v = 11; v <= n; ++v) f->addSoftClause(1, {omsat::from_dimacs(v % 2 ? v : -v)});
+       },
+       0.01, [](alg_t& a) { return a.softsSatisfied(omsat::unit_cdst) ? 1 : 0; }, 0, 0.11},
       {"strategy's set-up", 2000000, 0, first_model, 0,
        [unit](alg_t& a) { a.searchStrategy = 1; return static_cast<int>(a.big_search(unit)); }, 10, 0.02},
       {"linear phase's phases and fresh unit", 2000000, 0, first_model, 0, linear, 10, 0.02, true},
