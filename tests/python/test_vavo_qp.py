@@ -722,7 +722,11 @@ FLAT = [
     # of 1.9e-9 to 8.7e10 instead of 170, and on from there, each release further out, to columns of
     # 1.7e305, answered 30 with a NaN objective; with a diagonal of 1e-6 and that column boxed at +-1000
     # (entry 1e6) the loop went out to 3e24 and cycled there to the time limit (102)
-    # rays of a rank-one Q over two columns beside columns of their own (diagonal only) in the same
+    ("qp-rank-two-1e9-level-release-doubled-out-to-overflow-7col.mps",
+     [Fraction(v) for v in "9/4 3999/4 996 8000013/8 799/8 3/2 0".split()]),
+    ("qp-rank-two-1e9-boxed-column-level-release-far-out-7col.mps",
+     [Fraction(v) for v in "9/4 3999/4 996 8000013/8 799/8 3/2 0".split()]),
+    # rays of a rank-one Q over two or three columns beside columns of their own (diagonal only) in the same
     # equality rows, whose terms of 6e7 to 6e9 cancel along the ray: the rows' round-off put 1.9e-9 of the
     # direction on a column of its own; a test that took any curvature of a group of columns Q links to
     # no other, beyond that group's own terms' round-off, for proof of no ray ended these QPs 101 ("no
@@ -733,10 +737,6 @@ FLAT = [
      ((-1, 2, 0, 0, 0), (0, 1.25, -1.625, 0.625, 0.125))),
     ("qp-rank-one-triple-beside-columns-of-their-own-ray-called-optimal-6col.mps",
      ((1, -2, 3, 0, 0, 0), (0, 0, -4, 0, 0, 0))),
-    ("qp-rank-two-1e9-level-release-doubled-out-to-overflow-7col.mps",
-     [Fraction(v) for v in "9/4 3999/4 996 8000013/8 799/8 3/2 0".split()]),
-    ("qp-rank-two-1e9-boxed-column-level-release-far-out-7col.mps",
-     [Fraction(v) for v in "9/4 3999/4 996 8000013/8 799/8 3/2 0".split()]),
     # maximised, Q = 1e8 L L' of rank three on 19 columns (entries to 2.7e9), costs to 1.9e15, 27 rows: the
     # same, the level direction's components 130 units in their last place off, a fall of 17 among slope
     # terms of 1e15 (22, also without regularisation and without presolve)
