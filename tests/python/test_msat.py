@@ -286,7 +286,7 @@ def test_soft_weight_sums_at_2p63(tmp_path, d, preprocess, expected, refusal):
 
 # After the preprocessor's reconstruction the log compares the bound with the one searched: a search
 # in working costs (the fixed cost left out, alike weights counted as clauses of their common unit)
-# logged "worsened" for 2 against 0 and for 5 (0.5 solved as 5) against 1, where both were one model.
+# logged "worsened" for 2 against 0 and for 5 (0.5 solved as 5) against 0, where both were one model.
 # Oracle: enumeration; at a proven optimum no bound found before can have been better.
 RECONSTRUCTED_BOUNDS = [
     ("1 each, units", [([-1], 1), ([-2], 1), ([-3], 1), ([-1], 1)]),
