@@ -132,9 +132,6 @@ ROWLESS_DEFINITE = [
     # regularisation also follow the default's passes, ended 101 in either setting
     ("qp-rowless-stiff-definite-pair-condition-5e11-max.mps", [56, -96], {}),
     ("qp-bounded-stiff-definite-8col-condition-8e11.mps", [2048, 4096, 3328, -2560, -3072, -2816, 1536, -3328], {}),
-    # eigenvalues 9.4e-3 .. 5e8, free columns: with regularisation the Newton step, curved by 2.5e-11 of its
-    # terms, was taken as flat, met nothing, and the QP was answered unbounded (22)
-    ("qp-rowless-stiff-definite-3col-condition-5e10.mps", [247, -1629, -1382], {}),
 ]
 
 

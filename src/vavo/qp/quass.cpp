@@ -2094,10 +2094,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // (the regularised minimiser, 1/eps away, is no answer). With one, the step stays the Newton
       // step (below).
       // Flat in Q is also a curvature d'Qd that is round-off of its terms: with Hessian entries of 1e7
-      // d'(Qd) keeps round-off far above the regularisation's share. Not where the definite factor's
-      // step is curved by Q as the factor holds it: a definite Hessian of condition 5e10 curved its
-      // Newton step by 2.5e-11 of its terms, and taken as flat the step met nothing and the QP was
-      // answered unbounded.
+      // d'(Qd) keeps round-off far above the regularisation's share.
       const bool flat_in_q = curvature_is_roundoff(d);
       if (!singular_flat && settings.applied_regularization > 0) {
         double regularisation_part = 0.0;
@@ -2106,8 +2103,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           regularisation_part += settings.regularization_of(j) * d.values[j] * d.values[j];
         }
         const double real_curvature = d.dot(Qd) - regularisation_part;
-        if (regularisation_part > 0 &&
-            (real_curvature <= kFlatShare * regularisation_part || (flat_in_q && !newton_curved(d, Qd))) && falls(d)) {
+        if (regularisation_part > 0 && (real_curvature <= kFlatShare * regularisation_part || flat_in_q) && falls(d)) {
           step_start = kHgInf;
           zero_curvature = true;
           line_minimiser = 1.0;
