@@ -49,9 +49,9 @@ bool LinearSU::rebuildSolver(uint64_t minWeight) {
   if (!cdst_solver) {
     std::shared_ptr<glcs::i_solver> old = std::exchange(glcsSolver, new_glcs_solver());
     // the encoder lets go of the old unit first, or its release waits for the load's end and
-    // frees it whole, on the run's clock
-    encoder->init_solvers(glcsSolver, cdstSolver);
-    encoder->set_unit_type(unit_glcs);
+    // frees it whole, on the run's clock; it gets the new unit only once that is loaded (a load
+    // cut by the limit leaves variables out, and a bound encoded into it logged an error)
+    encoder->init_solvers(nullptr, cdstSolver);
     retire_unit(std::move(old));
   }
   if (!glcsSolver) {

@@ -10,9 +10,11 @@
 
 #include "../runtime/runtime_test_util.hpp"
 #include "common/cnf_oracle.hpp"
+#include "common/log_capture.hpp"
 #include "common/memory_cap.hpp"
 #include "common/test_files.hpp"
 #include "maxsat/Alg_CBLIN.hpp"
+#include "maxsat/Alg_LinearSU.hpp"
 #include "maxsat/Alg_OLL.hpp"
 #include "maxsat/Alg_PartMSU3.hpp"
 #include "maxsat/Alg_WBO.hpp"
@@ -946,6 +948,38 @@ TEST_F(MaxsatLimits, SpentTimerStopsNoLaterUnit) {
   EXPECT_EQ(wbo.status, 30);
   EXPECT_EQ(wbo.optimum, 3);
   EXPECT_EQ(witness_cost(small, wbo.values), 3);
+  ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"}}));
+}
+
+// LinearSU's next weight level rebuilt with the limit spent: the load stops early and leaves
+// variables out of the new unit; the finished levels' bounds then went into that unit, and each
+// literal it lacks logged an error on a run that only timed out.
+TEST_F(MaxsatLimits, CutLevelRebuildLogsNoError) {
+  const int n = 20000;
+  instance in = unit_softs_instance(n, n / 10);
+  for (int v = 0; v < n; ++v) in.weights[static_cast<size_t>(v)] = v < 10 ? 100000000 : 1;
+  ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}, {"msat.msat_algorithm_type", "2"}}));
+  omsat::LinearSU a;
+  ASSERT_TRUE(a.init());
+  load_unit_softs(a, in);
+  ASSERT_TRUE(a.setup_formula());
+  a.use_working_costs();
+  ASSERT_TRUE(a.isBMO(true));
+  ASSERT_EQ(a.bmoWeights.size(), 2u);
+  a.initRelaxation();
+  zr::zr_vector<zr::zr_vector<omsat::Lit>> levels;
+  zr::zr_vector<int32_t> bounds;
+  ASSERT_TRUE(a.rebuildBMO(levels, bounds, a.bmoWeights[0]));
+  ASSERT_EQ(a.searchSATSolverE(a.glcsSolver), 10);
+  levels.push_back(a.objFunction);
+  bounds.push_back(0);
+  a.runStart = std::chrono::steady_clock::now();
+  a.globalTimeLimit = 0;
+  test_log::warnings cap;
+  EXPECT_TRUE(a.rebuildBMO(levels, bounds, a.bmoWeights[1]));
+  EXPECT_LT(a.glcsSolver->nVars(), static_cast<int>(a.maxsatFormula->nVars));  // the load was cut
+  EXPECT_EQ(a.searchSATSolverE(a.glcsSolver), 102);
+  EXPECT_TRUE(cap.errors.empty()) << cap.errors.front();
   ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"}}));
 }
 
