@@ -406,8 +406,7 @@ uint64_t MaxSAT::computeCostObjective(const zr::zr_vector<lbool>& model) const {
 
 void MaxSAT::printBound(uint64_t bound) const {
   if (!maxsatFormula) return;
-  // a working cost counted in clauses of weight 1, each standing for costUnit, without the fixed costs
-  if (workingCosts) bound = bound * costUnit + costOffset();
+  bound = inputCost(bound);
   if (maxsatFormula->problemFormat == 0 && bound > maxsatFormula->hardWeight) return;
   // fractional weights are solved scaled: the bound is shown in the input's units
   if (weightDecimals > 0)

@@ -88,6 +88,8 @@ class MaxSAT {
   uint64_t computeCostObjective(const zr::zr_vector<lbool>& model) const;
   void printBound(uint64_t bound) const;
   uint64_t costOffset() const { return fixedCost + (preprocessActive ? removedWeight : 0); }
+  // A cost in the input's terms: a working cost counts clauses of costUnit each, without the fixed ones.
+  uint64_t inputCost(uint64_t cost) const { return workingCosts ? cost * costUnit + costOffset() : cost; }
   void use_working_costs() {
     workingCosts = true;
     lbCost = 0;

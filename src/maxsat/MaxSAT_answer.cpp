@@ -42,7 +42,7 @@ void MaxSAT::answer_on_input(uint8_t status, const MaxSATFormula& loaded) {
   if (preprocessActive && !reconstructed) reconstruct_original_model();
   zr::zr_vector<lbool>& model = f.bestModel;
   model.resize(inputVarCount, l_True);
-  if (workingCosts) lbCost = lbCost * costUnit + costOffset();
+  lbCost = inputCost(lbCost);
   workingCosts = false;
   ubCost = soft_cost(loaded, model);
   if (status == 30) lbCost = ubCost;

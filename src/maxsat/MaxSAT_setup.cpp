@@ -29,13 +29,9 @@ void set_own_problem_type(MaxSATFormula& f) {
   f.problemType = all_one ? 0 : 1;
 }
 
-// The greatest common divisor of the non-zero weights (1 without any): an unweighted input's
-// weights are all alike, and every sum or difference of them is a multiple of it.
-uint64_t weight_divisor(const zr::zr_vector<uint64_t>& weights) {
-  uint64_t g = 0;
-  for (uint64_t w : weights) g = std::gcd(g, w);
-  return g == 0 ? 1 : g;
-}
+// The unit of an unweighted input's alike weights: the greatest common divisor `g` of its non-zero
+// weights (folded with std::gcd from 0), 1 without any; every sum of them is a multiple of it.
+uint64_t weight_unit(uint64_t g) { return g == 0 ? 1 : g; }
 
 }  // namespace
 
@@ -268,10 +264,9 @@ std::shared_ptr<MaxSATFormula> MaxSAT::standardized_formula() {
   // times the clauses (1.0000001 each, solved as 10^7 each, took 10 GB and the whole limit).
   uint64_t unit = 0;
   if (unitWeightsOnly && old.problemType == 0) {
-    zr::zr_vector<uint64_t> weights;
-    weights.reserve(old.softClauses.size());
-    for (const Soft& s : old.softClauses) weights.push_back(s.weight);
-    unit = weight_divisor(weights);
+    uint64_t g = 0;
+    for (const Soft& s : old.softClauses) g = std::gcd(g, s.weight);
+    unit = weight_unit(g);
     costUnit = unit;
   }
   merge_unit_softs(*f, old.softClauses, unit);
@@ -383,12 +378,12 @@ std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
   f->raiseVars(max_var);
   uint64_t sum = 0, max_w = 0;
   std::set<int> hardUnitVars;
-  zr::zr_vector<uint64_t> soft_weights;
+  uint64_t soft_gcd = 0;
   for (size_t i = 0; i < clauses.size(); ++i) {
     if (weights[i] < top2) {
       sum += weights[i];
       max_w = std::max(max_w, weights[i]);
-      soft_weights.push_back(weights[i]);
+      soft_gcd = std::gcd(soft_gcd, weights[i]);
     } else if (clauses[i].size() == 1) {
       hardUnitVars.insert(std::abs(clauses[i][0]));
     }
@@ -397,7 +392,7 @@ std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
   // an unweighted input's summed clause of weight w back as w / unit clauses of weight 1, the
   // unit being what its alike weights have in common.
   const bool split = unitWeightsOnly && old.problemType == 0;
-  const uint64_t unit = split ? weight_divisor(soft_weights) : 1;
+  const uint64_t unit = split ? weight_unit(soft_gcd) : 1;
   if (split) {
     max_w = std::min<uint64_t>(max_w, 1);
     costUnit = unit;
@@ -486,8 +481,7 @@ void MaxSAT::reconstruct_original_model() {
   zr::zr_vector<lbool> orig;
   reconstruct_model_prepro(f.bestModel, orig, false);
   const uint64_t cost = computeCostOriginalClauses(orig);
-  // the old bound in the same terms: a working cost counts clauses of costUnit each, without the fixed ones
-  const uint64_t old = workingCosts ? ubCost * costUnit + costOffset() : ubCost;
+  const uint64_t old = inputCost(ubCost);
   if (cost < old)
     ZR_LOG(info, msat, "New UB (%s) improved after reconstruction (old UB = %s)", zr::sat::weight_to_str(cost),
            zr::sat::weight_to_str(old));

@@ -169,18 +169,19 @@ bool InternalState::release_in_steps(const std::function<bool()>& stop) {
   // an open proof still reads the clauses when it is finalized
   if (proof) return true;
   size_t freed = 0;
+  auto stopped = [&] { return (++freed & 4095u) == 0 && stop(); };
   while (!clauses.empty()) {
     deallocate_clause(clauses.back());
     clauses.pop_back();
-    if ((++freed & 4095u) == 0 && stop()) return false;
+    if (stopped()) return false;
   }
   for (Watches& ws : wtab) {
     Watches().swap(ws);
-    if ((++freed & 4095u) == 0 && stop()) return false;
+    if (stopped()) return false;
   }
   for (std::vector<Clause*>& os : otab) {
     std::vector<Clause*>().swap(os);
-    if ((++freed & 4095u) == 0 && stop()) return false;
+    if (stopped()) return false;
   }
   return true;
 }
