@@ -27,6 +27,11 @@ uint8_t LinearSU::stopped_answer(uint8_t r) const {
   return r == 20 ? 101 : r;
 }
 
+uint8_t LinearSU::encoding_failed() const {
+  // an encoding the run's clock cut short is a time-out like a call the limit refuses
+  return run_time_left() <= 0 ? stopped_answer(102) : 101;
+}
+
 uint8_t LinearSU::search() {
   use_working_costs();
   if (maxsatFormula->problemType == 1) isBmo = isBMO(true);
@@ -126,7 +131,7 @@ uint8_t LinearSU::normalSearch() {
       ok = encoder->hasCardEncoding() ? encoder->updateCardinality(static_cast<int64_t>(k))
                                       : encoder->encodeCardinality(objFunction, static_cast<int64_t>(k));
     }
-    if (!ok) return 101;
+    if (!ok) return encoding_failed();
     ubCost = c;
   }
 }
@@ -195,7 +200,7 @@ uint8_t LinearSU::bmoSearch() {
     const uint64_t n = c / w;
     const bool ok = levelCost == 0 ? encoder->encodeCardinality(objFunction, static_cast<int64_t>(n - 1))
                                    : encoder->updateCardinality(static_cast<int64_t>(n - 1));
-    if (!ok) return 101;
+    if (!ok) return encoding_failed();
     levelCost = c;
   }
 }

@@ -33,6 +33,8 @@ class LinearSU : public MaxSAT {
  private:
   // Ends a search on a unit answer that is neither 10 nor 20.
   uint8_t stopped_answer(uint8_t r) const;
+  // An encoding that failed: a time-out once the run's limit is spent, an error otherwise.
+  uint8_t encoding_failed() const;
 };
 
 }  // namespace omsat

@@ -41,6 +41,10 @@ void Totalizer::adder(const zr::zr_vector<Lit>& a, const zr::zr_vector<Lit>& b, 
 }
 
 void Totalizer::toCNF(const zr::zr_vector<Lit>& out) {
+  // once stopped no clause is taken: the rest of the tree's literals would only grow the unit
+  // (42 million variables, 9 GB, 10 s past the limit on 2 million inputs); the levels below a
+  // node cut short are left out with it
+  if (stopped) return;
   const size_t n = out.size();
   const size_t nl = n / 2, nr = n - nl;
   zr::zr_vector<Lit> left, right;
@@ -50,13 +54,13 @@ void Totalizer::toCNF(const zr::zr_vector<Lit>& out) {
     left.push_back(work.back());
     work.pop_back();
   } else {
-    for (size_t i = 0; i < nl; ++i) left.push_back(getNewLit());
+    for (size_t i = 0; i < nl && !stopped; ++i) left.push_back(getNewLit());
   }
   if (nr == 1) {
     right.push_back(work.back());
     work.pop_back();
   } else {
-    for (size_t i = 0; i < nr; ++i) right.push_back(getNewLit());
+    for (size_t i = 0; i < nr && !stopped; ++i) right.push_back(getNewLit());
   }
   if (nl > 1) toCNF(left);
   if (nr > 1) toCNF(right);
@@ -74,7 +78,8 @@ bool Totalizer::build(const zr::zr_vector<Lit>& lits, int64_t k) {
   if (k == n && (incrementalStrategy == 0 || !treeBuilt)) return true;
   if (n == 0) return true;
   outputLits.reserve(lits.size());
-  for (int64_t i = 0; i < n; ++i) outputLits.push_back(getNewLit());
+  // 2 million outputs took 0.3 s past the limit: their run ends with the stop, as the tree's
+  for (int64_t i = 0; i < n && !stopped; ++i) outputLits.push_back(getNewLit());
   work = lits;
   currentBound = k;
   if (incrementalStrategy == 1) {

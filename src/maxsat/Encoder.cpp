@@ -33,6 +33,10 @@ void Encoder::init_solvers(const std::shared_ptr<glcs::i_solver>& glcs, const st
   });
 }
 
+void Encoder::set_run_clock(const std::function<bool()>& spent) {
+  each([&](Encodings& e) { e.runSpent = spent; });
+}
+
 void Encoder::init_formula(MaxSATFormula* formula) {
   each([formula](Encodings& e) {
     e.formulaSink = formula;

@@ -8,6 +8,7 @@
 // the holder sets it) is made by the weight counter when that fits, otherwise by the adder (and
 // the selector stays with that choice).
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "maxsat/Enc_Adder.hpp"
@@ -29,6 +30,8 @@ class Encoder {
   bool init(int incremental, int cardinality, int amo, int pb);
   void set_unit_type(solver_unit_type unit);
   void init_solvers(const std::shared_ptr<glcs::i_solver>& glcs, const std::shared_ptr<cdst::cd_solver>& cdst);
+  // The run's own clock (true once its limit is spent), looked at beside the global timer.
+  void set_run_clock(const std::function<bool()>& spent);
   // Clauses of later encodings go into the formula's hard clauses (fresh literals from it).
   void init_formula(MaxSATFormula* formula);
   void reset_data();

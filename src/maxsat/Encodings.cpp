@@ -7,10 +7,15 @@
 
 namespace omsat {
 
+bool Encodings::clock_spent(uint32_t& count) {
+  if ((++count & 4095u) == 0 && ((stopTimer && stopTimer->cutoff_check(false)) || (runSpent && runSpent())))
+    stopped = refused = true;
+  return stopped;
+}
+
 bool Encodings::flush_clause() {
   // a spent global timer ends long encodings even on a unit that does not watch it while adding
-  if ((++addCount & 4095u) == 0 && stopTimer && stopTimer->cutoff_check(false)) stopped = refused = true;
-  if (stopped) return !refused;
+  if (clock_spent(addCount)) return !refused;
   if (guard != lit_Undef) clause.push_back(guard);
   switch (unitType) {
     case unit_glcs: {
@@ -82,6 +87,9 @@ bool Encodings::addClause(const zr::zr_vector<Lit>& lits) {
 }
 
 Lit Encodings::getNewLit() {
+  // a tree's new literals come in long runs with no clause between them (6 million before the
+  // first clause of a totalizer over 2 million inputs): the same look, so that its builds end
+  clock_spent(newCount);
   switch (unitType) {
     case unit_glcs:
       if (glcsSolver) {

@@ -3,11 +3,12 @@
 // (the GLCS unit, the CDST unit, or a formula whose hard clauses collect them) and hands out
 // fresh auxiliary literals of that unit.
 //
-// stopped: set when the unit refused a clause (a stop or a spent global timer); the encodings
+// stopped: set when the unit refused a clause (a stop, a spent global timer or run limit); the encodings
 // then end their loops early and the adders return false. A clause that makes the GLCS unit
 // inconsistent is no refusal: the adder returns true (the unit's answer is settled:
 // unsatisfiable).
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/zr_vector.hpp"
@@ -51,15 +52,21 @@ class Encodings {
   std::shared_ptr<cdst::cd_solver> cdstSolver;
   MaxSATFormula* formulaSink = nullptr;
   std::shared_ptr<zr::events::timer> stopTimer;  // "global_timer" when one exists
+  // The run's limit counts from the input's reading, the global timer from the set-up: an encoding
+  // watching the timer alone ran on past the limit by the reading's time (0.3-0.9 s).
+  std::function<bool()> runSpent;
   // Appended to every clause when defined: the whole encoding holds only while its negation is
   // assumed (an encoding that a later one replaces without rebuilding the unit).
   Lit guard = lit_Undef;
 
  protected:
   bool flush_clause();
+  // Every 4096th call looks at the global timer and the run's clock; true once stopped.
+  bool clock_spent(uint32_t& count);
 
   zr::zr_vector<Lit> clause;  // scratch buffer of the clause being added
   uint32_t addCount = 0;
+  uint32_t newCount = 0;
 };
 
 }  // namespace omsat

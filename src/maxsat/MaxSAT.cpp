@@ -39,6 +39,7 @@ bool MaxSAT::init() {
   cardinalityEncoding = get_int(opt::cardinality_encoding);
   encoder = std::make_shared<Encoder>(0, 1, 0, 0);
   encoder->init_solvers(glcsSolver, cdstSolver);
+  encoder->set_run_clock([this] { return run_time_left() <= 0; });
   encoder->cardinalityEncoding = cardinalityEncoding;
   encoder->amoEncoding = get_int(opt::amo_encoding);
   // Every algorithm runs under the shared global time limit; the units watch this timer.

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <functional>
 #include <random>
+#include <thread>
 
 #include "../runtime/runtime_test_util.hpp"
 #include "common/cnf_oracle.hpp"
@@ -980,6 +981,70 @@ TEST_F(MaxsatLimits, CutLevelRebuildLogsNoError) {
   EXPECT_LT(a.glcsSolver->nVars(), static_cast<int>(a.maxsatFormula->nVars));  // the load was cut
   EXPECT_EQ(a.searchSATSolverE(a.glcsSolver), 102);
   EXPECT_TRUE(cap.errors.empty()) << cap.errors.front();
+  ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"}}));
+}
+
+// LinearSU's bound of its last weight level, encoded with the limit spent, on 100,000 variables (10,000
+// hard 3-clauses, 10 soft units of one weight level above the rest): the totalizer over the level's
+// soft clauses. The encoding looked only at the global timer, which starts with the set-up, not
+// with the input's reading, so a run's bound went on past its limit by the reading's time; and once
+// stopped it still made every literal of its tree, with no clause to take them: on 2 million
+// variables a 5 s run ended 5.4-10 s late, its unit at 42 million variables and 9 GB. Rows: the
+// clock that is spent, the bound of the encoding's processor time.
+TEST_F(MaxsatLimits, SpentLimitEndsTheLevelBoundOfLinearSu) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow the encoding several times, and the bounds are its own time";
+#endif
+  const int n = 100000;
+  instance in = unit_softs_instance(n, n / 10);
+  for (int v = 0; v < n; ++v) in.weights[static_cast<size_t>(v)] = v < 10 ? 100000000 : 1;
+  struct clock_row {
+    const char* spent;
+    bool global_timer;  // the run's limit is spent in both
+    double cpu;
+  };
+  const clock_row rows[] = {
+      {"the run's limit, the global timer running with time left", false, 0.02},
+      {"the run's limit and the global timer (the unit refuses clauses)", true, 0.02},
+  };
+  ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}, {"msat.msat_algorithm_type", "2"}}));
+  for (const clock_row& row : rows) {
+    SCOPED_TRACE(row.spent);
+    omsat::LinearSU a;
+    ASSERT_TRUE(a.init());
+    load_unit_softs(a, in);
+    ASSERT_TRUE(a.setup_formula());
+    a.use_working_costs();
+    ASSERT_TRUE(a.isBMO(true));
+    ASSERT_EQ(a.bmoWeights.size(), 2u);
+    a.initRelaxation();
+    zr::zr_vector<zr::zr_vector<omsat::Lit>> levels;
+    zr::zr_vector<int32_t> bounds;
+    ASSERT_TRUE(a.rebuildBMO(levels, bounds, a.bmoWeights[0]));
+    ASSERT_EQ(a.searchSATSolverE(a.glcsSolver), 10);
+    levels.push_back(a.objFunction);
+    bounds.push_back(0);
+    ASSERT_TRUE(a.rebuildBMO(levels, bounds, a.bmoWeights[1]));
+    ASSERT_EQ(a.objFunction.size(), static_cast<size_t>(n - 10));
+    a.runStart = std::chrono::steady_clock::now();
+    a.globalTimeLimit = 0;
+    ASSERT_TRUE(a.globalTimer);
+    if (row.global_timer) {
+      a.globalTimer->set_limit(1);
+      a.globalTimer->start();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const int vars = a.glcsSolver->nVars();
+    const std::clock_t cpu_start = std::clock();
+    a.encoder->encodeCardinality(a.objFunction, 10);
+    const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+    a.globalTimer->stop();
+    a.globalTimer->set_limit(static_cast<uint64_t>(18005.0 * 1e6));
+    if (std::getenv("MSAT_LOG")) std::printf("%s: %.4f s cpu, %d new variables\n", row.spent, cpu,
+                                             a.glcsSolver->nVars() - vars);
+    EXPECT_LT(cpu, row.cpu);
+    EXPECT_EQ(a.searchSATSolverE(a.glcsSolver), 102);
+  }
   ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"}}));
 }
 
