@@ -1048,6 +1048,43 @@ TEST_F(MaxsatLimits, SpentLimitEndsTheLevelBoundOfLinearSu) {
   ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"}}));
 }
 
+// LinearSU's weighted search, its limit met by the first bound's PB encoding (GTE over 400,000 soft
+// units of 200,000 variables, one unit on each sign, weights 1-60: 0.5 s to encode after a first
+// model at 0.1 s). Cut by the run's clock the encoding fails, and the search answered 101 with its
+// model in hand; with no look at that clock it ran to its end, 0.3 s past the limit. Expected: the
+// model (10; no hard clause, so any model is one), by the limit plus 0.1 s of processor time.
+TEST_F(MaxsatLimits, LinearSuBoundCutByTheLimitAnswersItsModel) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow the encoding several times, and the bound is its own time";
+#endif
+  const int n = 200000;
+  std::mt19937 rng(3);
+  instance in;
+  in.vars = n;
+  for (int v = 1; v <= n; ++v) {
+    in.soft.push_back({v});
+    in.weights.push_back(1 + rng() % 60);
+    in.soft.push_back({-v});
+    in.weights.push_back(1 + rng() % 60);
+  }
+  ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}, {"msat.msat_algorithm_type", "2"}}));
+  omsat::LinearSU a;
+  ASSERT_TRUE(a.init());
+  load_unit_softs(a, in);
+  ASSERT_TRUE(a.setup_formula());
+  const double limit = 0.3;
+  a.runStart = std::chrono::steady_clock::now();
+  a.globalTimeLimit = limit;
+  const std::clock_t cpu_start = std::clock();
+  const uint8_t status = a.search();
+  const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  if (std::getenv("MSAT_LOG")) std::printf("status %d, %.4f s cpu\n", status, cpu);
+  EXPECT_EQ(status, 10);
+  EXPECT_LT(cpu, limit + 0.1);
+  EXPECT_GE(a.maxsatFormula->bestModel.size(), static_cast<size_t>(n));
+  ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"}}));
+}
+
 }  // namespace
 
 }  // namespace maxsat_test_limits
