@@ -25,6 +25,8 @@ struct RunEnd {
     if (!passed && at != UINT64_MAX && (i & 4095u) == 4095u && zr::get_system_time() >= at) passed = true;
     return passed;
   }
+  // A look whatever the count: before a step that cannot look as it goes (a sort).
+  bool reached_now() { return reached(4095u); }
 };
 
 class ProblemInstance {

@@ -14,6 +14,7 @@
 #include "common/log_capture.hpp"
 #include "common/memory_cap.hpp"
 #include "common/test_files.hpp"
+#include "core/base_time.hpp"
 #include "maxsat/Alg_CBLIN.hpp"
 #include "maxsat/Alg_LinearSU.hpp"
 #include "maxsat/Alg_OLL.hpp"
@@ -21,6 +22,7 @@
 #include "maxsat/Alg_WBO.hpp"
 #include "maxsat/Encoder.hpp"
 #include "maxsat/Graph.hpp"
+#include "maxsat/preprocessor_interface.hpp"
 #include "msat_util.hpp"
 #include "sat/cdst/cd_solver.hpp"
 #include "sat/glcs/solver_interface.hpp"
@@ -1083,6 +1085,45 @@ TEST_F(MaxsatLimits, LinearSuBoundCutByTheLimitAnswersItsModel) {
   EXPECT_LT(cpu, limit + 0.1);
   EXPECT_GE(a.maxsatFormula->bestModel.size(), static_cast<size_t>(n));
   ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"}}));
+}
+
+// The preprocessor's first duplicate pass, the run's end falling in it: 1 million clauses (100,000
+// hard 3-clauses over 100,000 variables and 900,000 soft units on them, so 700,000 and more are
+// duplicates). Over the whole formula the pass gathers the clauses with looks at the run's end, then
+// sorted them and went over every pair and every duplicate with none: on 2.3 million clauses it
+// ended 0.75 s past the end of a 2 s run. Rows: the time from the call to the run's end; the call
+// returns within 0.05 s of that end by the wall clock, the instance given up.
+TEST_F(MaxsatLimits, DuplicatePassEndsNearTheRunsEnd) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow the pass several times, and the bound is the pass's own time";
+#endif
+  const int n = 100000;
+  std::mt19937 rng(4);
+  zr::zr_vector<zr::zr_vector<int>> clauses;
+  zr::zr_vector<uint64_t> weights;
+  const uint64_t top = 1000000000;
+  auto lit = [&] { return (1 + static_cast<int>(rng() % static_cast<uint32_t>(n))) * (rng() % 2 ? 1 : -1); };
+  for (int i = 0; i < n; ++i) {
+    clauses.push_back({lit(), lit(), lit()});
+    weights.push_back(top);
+  }
+  for (int i = 0; i < 9 * n; ++i) {
+    clauses.push_back({lit()});
+    weights.push_back(1);
+  }
+  for (const double left : {0.05, 0.1, 0.15, 0.2, 0.25}) {
+    SCOPED_TRACE(std::to_string(left) + " s to the run's end");
+    mxpr::PreprocessorInterface p;
+    p.init1(clauses, weights, top, false);
+    ASSERT_FALSE(p.runEndPassed());
+    const auto start = std::chrono::steady_clock::now();
+    p.set_run_end(zr::get_system_time() + static_cast<uint64_t>(left * 1e6));
+    p.preprocess("[u]#[uvsrgVGc]", 0, 0);
+    const double past = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - left;
+    if (std::getenv("MSAT_LOG")) std::printf("%.2f s left: %.4f s past\n", left, past);
+    EXPECT_TRUE(p.runEndPassed());
+    EXPECT_LT(past, 0.05);
+  }
 }
 
 }  // namespace
