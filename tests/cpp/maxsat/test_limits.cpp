@@ -991,7 +991,7 @@ TEST_F(MaxsatLimits, CutLevelRebuildLogsNoError) {
 // soft clauses. The encoding looked only at the global timer, which starts with the set-up, not
 // with the input's reading, so a run's bound went on past its limit by the reading's time; and once
 // stopped it still made every literal of its tree, with no clause to take them: on 2 million
-// variables a 5 s run ended 5.4-10 s late, its unit at 42 million variables and 9 GB. Rows: the
+// variables a 5 s run ended 5.2-10 s late, its unit at 42 million variables and 9 GB. Rows: the
 // clock that is spent, the bound of the encoding's processor time.
 TEST_F(MaxsatLimits, SpentLimitEndsTheLevelBoundOfLinearSu) {
 #if defined(__SANITIZE_ADDRESS__)
