@@ -391,7 +391,10 @@ bool cnf_parser::parse_cnf_data() {
     const bool got = parse_double(weight, line, wp, bad);
     pos_in_line = wp;
     if (!got || bad || !(weight > 0)) {
-      ZR_LOG(warning, core, "Parsing WCNF warning: weight(%f) is incorrect! __ Info: %s", weight,
+      // A token that is no number is named as written: 2^63 and up is no integer token, and the 0
+      // shown for it hid the weight that was refused.
+      const std::string shown = bad ? std::string(weight_token) : zr::ssb_text("%f", weight);
+      ZR_LOG(warning, core, "Parsing WCNF warning: weight(%s) is incorrect! __ Info: %s", shown,
              position_info(line).c_str());
       // A header's clause count tells that the line is missing; without a header nothing would.
       if (weight != 0 || bad || !got) ++unreadable_weights;

@@ -361,7 +361,10 @@ TEST(dimacs, reader_table) {
       {"unterminated last clause", "cnf", "p cnf 2 1\n1 0\n2\n", false, "", {{1}}},
       {"wcnf default top", "wcnf", "p wcnf 3 2\nh 1 2 0\n5 -1 3 0\n", true, "", {{1, 2}}, 1},
       {"wcnf top weight", "wcnf", "p wcnf 3 3 10\n10 1 0\n9 2 0\nh 3 0\n", true, "", {{1}, {3}}, 1},
-      {"wcnf comma weight", "wcnf", "p wcnf 2 2\n2,5 1 0\nh 2 0\n", false, "wrong number of clauses", {{2}}, 0, "Parsing WCNF warning: weight(0.000000)"},
+      // A weight that is no number is named as written (it was shown as 0.000000).
+      {"wcnf comma weight", "wcnf", "p wcnf 2 2\n2,5 1 0\nh 2 0\n", false, "wrong number of clauses", {{2}}, 0, "Parsing WCNF warning: weight(2,5) is incorrect!"},
+      {"wcnf weight of 2^63", "wcnf", "p wcnf 2 2\n9223372036854775808 1 0\nh 2 0\n", false, "wrong number of clauses", {{2}}, 0,
+       "Parsing WCNF warning: weight(9223372036854775808) is incorrect!"},
       {"wcnf negative weight", "wcnf", "p wcnf 2 2\n-1 1 0\nh 2 0\n", false, "wrong number of clauses", {{2}}, 0, "Parsing WCNF warning: weight(-1.000000)"},
       {"headerless wcnf with a comma weight", "wcnf", "2,5 1 0\nh -1 0\n", false, "1 weighted lines without", {{-1}}, 0, "Parsing WCNF warning"},
       {"headerless wcnf zero weight costs nothing and is dropped", "wcnf", "0 1 0\nh 2 0\n", true, "", {{2}}, 0, "Parsing WCNF warning"},
