@@ -1945,8 +1945,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // Whether the step stays what it is once the regularisation R is taken out of the solve: one
       // refinement toward the real Q's Newton step adds Z (Z'(Q+R)Z)^-1 Z'R d, the regularisation's
       // share of a step that a definite Q curves (1e-5 of it at condition 8e10), but the whole part of
-      // it along a direction that only the regularisation curves (0.01 .. 0.4 of the steps beside exact
-      // rays, which the solve's error curved by 1e-13 .. 1e-10 of their terms).
+      // it along a direction that only the regularisation curves (0.01 .. 0.4 of the steps of QPs
+      // unbounded along a rank-one Q's null direction, steps the solve's error curved by 7e-13 .. 8e-11
+      // of their terms).
       auto kept_without_regularisation = [&](const QpVector& dir) {
         QpVector pulled(n), reduced(n), change(n);
         for (int i = 0; i < dir.nonzero_count; i++) {
