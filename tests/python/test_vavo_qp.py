@@ -132,6 +132,9 @@ ROWLESS_DEFINITE = [
     # regularisation also follow the default's passes, ended 101 in either setting
     ("qp-rowless-stiff-definite-pair-condition-5e11-max.mps", [56, -96], {}),
     ("qp-bounded-stiff-definite-8col-condition-8e11.mps", [2048, 4096, 3328, -2560, -3072, -2816, 1536, -3328], {}),
+    # eigenvalues 9.4e-3 .. 5e8, free columns: with regularisation the Newton step, curved by 2.5e-11 of its
+    # terms, was taken as flat, met nothing, and the QP was answered unbounded (22)
+    ("qp-rowless-stiff-definite-3col-condition-5e10.mps", [247, -1629, -1382], {}),
 ]
 
 
@@ -737,6 +740,11 @@ FLAT = [
      ((-1, 2, 0, 0, 0), (0, 1.25, -1.625, 0.625, 0.125))),
     ("qp-rank-one-triple-beside-columns-of-their-own-ray-called-optimal-6col.mps",
      ((1, -2, 3, 0, 0, 0), (0, 0, -4, 0, 0, 0))),
+    # the same over four columns: the regularisation held a tenth of the curvature of the Newton step
+    # along the ray, which the solve's error curved by 1e-11 of its terms; taken for a step of a definite
+    # Q, it was stepped, and the QP was called optimal far out along the ray
+    ("qp-rank-one-ray-step-held-by-regularisation-called-optimal-6col.mps",
+     ((-1, 2, -1, 1, 0, 0), (0, 0, 0, 0, -2040, Fraction(1, 25000)))),
     # maximised, Q = 1e8 L L' of rank three on 19 columns (entries to 2.7e9), costs to 1.9e15, 27 rows: the
     # same, the level direction's components 130 units in their last place off, a fall of 17 among slope
     # terms of 1e15 (22, also without regularisation and without presolve)

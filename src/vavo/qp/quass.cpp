@@ -1942,6 +1942,30 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         return slope < 0 && along > 0 && std::fabs(along + slope) <= kNewtonIdentity * along &&
                clean > kSumRoundoff * size;
       };
+      // Whether the step stays what it is once the regularisation R is taken out of the solve: one
+      // refinement toward the real Q's Newton step adds Z (Z'(Q+R)Z)^-1 Z'R d, the regularisation's
+      // share of a step that a definite Q curves (1e-5 of it at condition 8e10), but the whole part of
+      // it along a direction that only the regularisation curves (0.01 .. 0.4 of the steps of QPs
+      // unbounded along a rank-one Q's null direction, steps the solve's error curved by 7e-13 .. 8e-11
+      // of their terms).
+      auto kept_without_regularisation = [&](const QpVector& dir) {
+        QpVector pulled(n), reduced(n), change(n);
+        for (int i = 0; i < dir.nonzero_count; i++) {
+          const int j = dir.indices[i];
+          pulled.values[j] = settings.regularization_of(j) * dir.values[j];
+        }
+        pulled.rebuild_index();
+        const double pulled_unit = unit_of_largest(pulled);
+        pulled.scale(1.0 / pulled_unit);
+        basis.Ztprod(pulled, reduced);
+        factor.solve(reduced);
+        const double reduced_unit = unit_of_largest(reduced);
+        reduced.scale(1.0 / reduced_unit);
+        basis.Zprod(reduced, change);
+        change.scale(pulled_unit * reduced_unit);
+        return std::isfinite(change.largest_magnitude()) &&
+               change.largest_magnitude() <= kNewtonIdentity * dir.largest_magnitude();
+      };
       rhs.drop_zero_entries(1e-14);
       // d = Z rhs with rhs at unit scale, by the power of two at or below `largest` (exact both ways): the
       // basis solve's drop below 1e-14 then acts at the step's own scale
@@ -2094,7 +2118,10 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // (the regularised minimiser, 1/eps away, is no answer). With one, the step stays the Newton
       // step (below).
       // Flat in Q is also a curvature d'Qd that is round-off of its terms: with Hessian entries of 1e7
-      // d'(Qd) keeps round-off far above the regularisation's share.
+      // d'(Qd) keeps round-off far above the regularisation's share. Not for a step of the definite
+      // factor that Q curves as -g'd asks and that stays itself without the regularisation: a definite
+      // Hessian of condition 8e10 curved its Newton step by 2.5e-11 of its terms, and taken as flat the
+      // step met nothing and the QP was answered unbounded.
       const bool flat_in_q = curvature_is_roundoff(d);
       if (!singular_flat && settings.applied_regularization > 0) {
         double regularisation_part = 0.0;
@@ -2103,7 +2130,10 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           regularisation_part += settings.regularization_of(j) * d.values[j] * d.values[j];
         }
         const double real_curvature = d.dot(Qd) - regularisation_part;
-        if (regularisation_part > 0 && (real_curvature <= kFlatShare * regularisation_part || flat_in_q) && falls(d)) {
+        if (regularisation_part > 0 &&
+            (real_curvature <= kFlatShare * regularisation_part ||
+             (flat_in_q && !(newton_curved(d, Qd) && kept_without_regularisation(d)))) &&
+            falls(d)) {
           step_start = kHgInf;
           zero_curvature = true;
           line_minimiser = 1.0;
