@@ -714,12 +714,18 @@ FLAT = [
      [Fraction(v) for v in "3999995/4 -11/4 5/8 5/8 8000013/8 -2 3999989/4 -13/8 5/4 4007/4 7/2 -9/8 -15/4 15/8 800015/8 0".split()]),
     # the same beside a seventh column of its own (diagonal 1e-6, entry 1e-3 in the row released): the
     # release's curvature 2.9e-12 is that column's, exact, but below the round-off of the six columns'
-    # cancelling terms (7.2e10); taken for a ray, the release is followed out to 1e157 and the QP called
-    # unbounded (22): open (no test on the direction alone tells this column's curvature from the one the
-    # rays below carry by their rows' round-off)
-    pytest.param("qp-rank-two-1e9-column-of-its-own-curves-level-release-7col.mps",
-                 [Fraction(v) for v in "9/4 3999/4 996 8000013/8 799/8 3/2 0".split()],
-                 marks=pytest.mark.xfail(strict=True, reason="called unbounded: open")),
+    # cancelling terms (7.2e10); taken for a ray, the release was followed out to 1e157 and the QP called
+    # unbounded (22; without regularisation 101, "no ray"); no test on the direction alone tells this
+    # column's curvature from the one the rays below carry by their rows' round-off, the face's null space
+    # of Q does
+    ("qp-rank-two-1e9-column-of-its-own-curves-level-release-7col.mps",
+     [Fraction(v) for v in "9/4 3999/4 996 8000013/8 799/8 3/2 0".split()]),
+    # maximised, the same class: a rank-two Q of 1e9 over six columns, a seventh free column of its own
+    # (diagonal 3e-6) in the one row, slack at the optimum: a release whose fall is that column's met no
+    # constraint and was refused as no ray (101, with and without regularisation); a point proved optimal
+    # by its multipliers (x6 balanced exactly against its rounded cost)
+    ("qp-rank-two-1e9-column-of-its-own-released-row-max-7col.mps",
+     [Fraction(v) for v in "-1 13/4 11/2 -9/4 15/2 -31/4 7968993439842526/1770887431076117".split()]),
     # the same beside a seventh column of its own with a diagonal of 5e8 (entry 1e3 in the row released):
     # the release, of real slope -3.3e-7, showed the loop's -167 and stepped over the column's curvature
     # of 1.9e-9 to 8.7e10 instead of 170, and on from there, each release further out, to columns of
@@ -745,6 +751,10 @@ FLAT = [
     # Q, it was stepped, and the QP was called optimal far out along the ray
     ("qp-rank-one-ray-step-held-by-regularisation-called-optimal-6col.mps",
      ((-1, 2, -1, 1, 0, 0), (0, 0, 0, 0, -2040, Fraction(1, 25000)))),
+    # Q = 1e5 v v' of rank one over four columns beside two columns of their own (diagonals 1e3 and 1) in
+    # the equality rows: the loop's flat direction carried a column of its own and was refused as no ray (101,
+    # with and without regularisation), while the face's null space of Q holds the exact ray
+    ("qp-rank-one-group-columns-of-their-own-in-rows-ray-6col.mps", ((-1, -2, 1, -3, 0, 0), (0, -2, 0, 0, 0, 0))),
     # maximised, Q = 1e8 L L' of rank three on 19 columns (entries to 2.7e9), costs to 1.9e15, 27 rows: the
     # same, the level direction's components 130 units in their last place off, a fall of 17 among slope
     # terms of 1e15 (22, also without regularisation and without presolve)
@@ -796,7 +806,10 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-rank-one-pair-column-of-its-own-tak
                  "qp-rank-one-1e7-lower-bound-26-free-columns.mps",
                  "qp-rank-three-1e8-flat-direction-solve-error-6col.mps",
                  "qp-rank-three-1e8-level-direction-19col-max.mps",
-                 "qp-rank-two-1e9-regularisation-lost-level-release-6col.mps")
+                 "qp-rank-two-1e9-regularisation-lost-level-release-6col.mps",
+                 "qp-rank-two-1e9-column-of-its-own-curves-level-release-7col.mps",
+                 "qp-rank-two-1e9-column-of-its-own-released-row-max-7col.mps",
+                 "qp-rank-one-group-columns-of-their-own-in-rows-ray-6col.mps")
 # the files also solved without presolve
 UNPRESOLVED = ("qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps",
                "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps",

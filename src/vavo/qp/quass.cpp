@@ -396,6 +396,229 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     return slope_survives_curved_part(clean, &kept);
   };
 
+  // Whether the face the loop is on holds a ray. A flat direction's curvature is judged against the
+  // round-off of all its terms, and beside a group of columns whose terms of 7e10 cancel, a column of its
+  // own with a diagonal of 1e-6 curves it by 3e-12, exactly, hidden in that round-off: a release of a
+  // bounded QP looked flat, was followed out to columns of 1e157 and the QP called unbounded. Nor can such
+  // a curvature count as proof of no ray: a column of its own in the face's equality rows also takes up
+  // their round-off and the solve's error (1e-4 beside Hessian entries of 1e9) while an exact ray without
+  // it exists. So the face's flat directions are built from the model: the null space of Q over the
+  // columns no active bound holds (group by group of the columns Q links, each group's small eigenvalues
+  // judged against its own largest), within the face's rows. kRay where the direction projected onto it,
+  // or the cost's descent in it, passes the ray test; kNoRay where the cost has no descent in it beyond
+  // the rounding of its terms and of that basis (the objective is bounded on the face: what curves the
+  // direction is the model's own curvature); else kUnknownRay.
+  enum RayVerdict { kUnknownRay, kRay, kNoRay };
+  constexpr int kMaxProjected = 300;
+  QpVector projected(n);
+  auto ray_verdict = [&](const QpVector& dir) {
+    constexpr double kEps = std::numeric_limits<double>::epsilon();
+    double largest = 0.0;
+    for (int i = 0; i < dir.nonzero_count; i++) largest = std::max(largest, std::fabs(dir.values[dir.indices[i]]));
+    if (!(largest > 0) || !std::isfinite(largest)) return kUnknownRay;
+    // the face: the columns no active bound holds
+    std::vector<int> cols;
+    std::vector<int> place(n, -1);
+    for (int j = 0; j < n; j++) {
+      const BasisStatus status = basis.status_of[m + j];
+      if (status == BasisStatus::ActiveAtLowerBound || status == BasisStatus::ActiveAtUpperBound) continue;
+      place[j] = static_cast<int>(cols.size());
+      cols.push_back(j);
+    }
+    const int s = static_cast<int>(cols.size());
+    if (s > kMaxProjected) return kUnknownRay;
+    const MatrixBase& q = inst.hessian.given;
+    auto q_value = [&](int j, int k) { return q.row_indices[k] == j ? settings.real_diagonal(j, q.entries[k]) : q.entries[k]; };
+    // groups of the columns that Q links among them
+    std::vector<int> group(s);
+    for (int a = 0; a < s; a++) group[a] = a;
+    auto root = [&](int a) {
+      while (group[a] != a) a = group[a] = group[group[a]];
+      return a;
+    };
+    for (int a = 0; a < s; a++) {
+      const int j = cols[a];
+      if (j >= q.column_count) continue;
+      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
+        const int b = place[q.row_indices[k]];
+        if (b < 0 || q_value(j, k) == 0.0) continue;
+        const int ra = root(a), rb = root(b);
+        if (ra != rb) group[std::max(ra, rb)] = std::min(ra, rb);
+      }
+    }
+    std::vector<std::vector<int>> members(s);
+    for (int a = 0; a < s; a++) members[root(a)].push_back(a);
+    // the null vectors of each group, by cyclic Jacobi rotations; an eigenvector's error is eps times the
+    // group's largest eigenvalue over its smallest positive one
+    std::vector<std::vector<double>> basis_vectors;  // over the s columns
+    double error_share = 0.0;
+    for (int r = 0; r < s; r++) {
+      const std::vector<int>& g = members[r];
+      const int t = static_cast<int>(g.size());
+      if (t == 0) continue;
+      std::vector<int> local(s, -1);
+      for (int a = 0; a < t; a++) local[g[a]] = a;
+      std::vector<double> h(t * t, 0.0), v(t * t, 0.0);
+      for (int a = 0; a < t; a++) {
+        v[a * t + a] = 1.0;
+        const int j = cols[g[a]];
+        if (j >= q.column_count) continue;
+        for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
+          const int b = place[q.row_indices[k]];
+          if (b >= 0 && local[b] >= 0) h[local[b] * t + a] = q_value(j, k);
+        }
+      }
+      for (int sweep = 0; sweep < 60; sweep++) {
+        double off = 0.0, diag = 0.0;
+        for (int a = 0; a < t; a++)
+          for (int b = 0; b < t; b++) (a == b ? diag : off) += h[a * t + b] * h[a * t + b];
+        if (off <= kEps * kEps * diag * 1e-4 || off == 0.0) break;
+        for (int a = 0; a < t; a++)
+          for (int b = a + 1; b < t; b++) {
+            const double hab = h[a * t + b];
+            if (hab == 0.0) continue;
+            const double theta = (h[b * t + b] - h[a * t + a]) / (2 * hab);
+            const double tn = (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
+            const double cs = 1 / std::sqrt(tn * tn + 1), sn = tn * cs;
+            for (int k = 0; k < t; k++) {
+              const double hka = h[k * t + a], hkb = h[k * t + b];
+              h[k * t + a] = cs * hka - sn * hkb;
+              h[k * t + b] = sn * hka + cs * hkb;
+            }
+            for (int k = 0; k < t; k++) {
+              const double hak = h[a * t + k], hbk = h[b * t + k];
+              h[a * t + k] = cs * hak - sn * hbk;
+              h[b * t + k] = sn * hak + cs * hbk;
+            }
+            for (int k = 0; k < t; k++) {
+              const double vka = v[k * t + a], vkb = v[k * t + b];
+              v[k * t + a] = cs * vka - sn * vkb;
+              v[k * t + b] = sn * vka + cs * vkb;
+            }
+          }
+      }
+      double top = 0.0;
+      for (int a = 0; a < t; a++) top = std::max(top, std::fabs(h[a * t + a]));
+      const double cut = 64 * kEps * t * top;
+      double smallest_positive = top;
+      for (int a = 0; a < t; a++) {
+        const double lambda = std::fabs(h[a * t + a]);
+        if (lambda > cut) {
+          smallest_positive = std::min(smallest_positive, lambda);
+          continue;
+        }
+        std::vector<double> column(s, 0.0);
+        for (int k = 0; k < t; k++) column[g[k]] = v[k * t + a];
+        basis_vectors.push_back(std::move(column));
+      }
+      if (top > 0) error_share = std::max(error_share, t * top / smallest_positive);
+    }
+    const int k = static_cast<int>(basis_vectors.size());
+    // the face's rows, as seen from that null space (each row over its entries there, at unit length)
+    const MatrixBase& a = inst.constraint_matrix.given;
+    std::vector<char> active_row(m, 0);
+    for (int c : basis.active_constraints)
+      if (c < m) active_row[c] = 1;
+    std::vector<std::vector<double>> rows(m);
+    std::vector<double> row_norm(m, 0.0);
+    for (int c = 0; c < s; c++) {
+      const int j = cols[c];
+      for (int e = a.column_starts[j]; e < a.column_starts[j + 1]; e++) {
+        const int i = a.row_indices[e];
+        if (!active_row[i]) continue;
+        row_norm[i] += a.entries[e] * a.entries[e];
+        if (rows[i].empty()) rows[i].assign(k, 0.0);
+        for (int b = 0; b < k; b++) rows[i][b] += a.entries[e] * basis_vectors[b][c];
+      }
+    }
+    std::vector<std::vector<double>> held;
+    for (int i = 0; i < m; i++) {
+      if (rows[i].empty() || !(row_norm[i] > 0)) continue;
+      const double norm = std::sqrt(row_norm[i]);
+      for (double& value : rows[i]) value /= norm;
+      held.push_back(std::move(rows[i]));
+    }
+    // an orthonormal basis of the held rows' span in those coordinates (Gram-Schmidt, twice, the largest
+    // remainder first); remainders below kRowRank of a row are held by the others within its round-off
+    constexpr double kRowRank = 1e-10;
+    std::vector<std::vector<double>> span;
+    double smallest_pivot = 1.0;
+    std::vector<char> used(held.size(), 0);
+    auto dot = [](const std::vector<double>& x, const std::vector<double>& y) {
+      double sum = 0.0;
+      for (size_t i = 0; i < x.size(); i++) sum += x[i] * y[i];
+      return sum;
+    };
+    while (static_cast<int>(span.size()) < k) {
+      int best = -1;
+      double best_norm = kRowRank;
+      for (size_t i = 0; i < held.size(); i++) {
+        if (used[i]) continue;
+        const double norm = std::sqrt(dot(held[i], held[i]));
+        if (norm > best_norm) {
+          best = static_cast<int>(i);
+          best_norm = norm;
+        }
+      }
+      if (best < 0) break;
+      used[best] = 1;
+      std::vector<double> u = held[best];
+      for (int pass = 0; pass < 2; pass++)
+        for (const std::vector<double>& w : span) {
+          const double f = dot(u, w);
+          for (int b = 0; b < k; b++) u[b] -= f * w[b];
+        }
+      const double norm = std::sqrt(dot(u, u));
+      if (!(norm > kRowRank)) continue;
+      smallest_pivot = std::min(smallest_pivot, norm);
+      for (double& value : u) value /= norm;
+      for (size_t i = 0; i < held.size(); i++) {
+        if (used[i]) continue;
+        const double f = dot(held[i], u);
+        for (int b = 0; b < k; b++) held[i][b] -= f * u[b];
+      }
+      span.push_back(std::move(u));
+    }
+    // y mapped into the null space and out to the columns
+    auto project = [&](std::vector<double> y, QpVector& out) {
+      for (int pass = 0; pass < 2; pass++)
+        for (const std::vector<double>& w : span) {
+          const double f = dot(y, w);
+          for (int b = 0; b < k; b++) y[b] -= f * w[b];
+        }
+      out.clear_entries();
+      for (int c = 0; c < s; c++) {
+        double value = 0.0;
+        for (int b = 0; b < k; b++) value += basis_vectors[b][c] * y[b];
+        out.values[cols[c]] = value;
+      }
+      out.rebuild_index();
+    };
+    std::vector<double> along_dir(k, 0.0), along_cost(k, 0.0);
+    for (int b = 0; b < k; b++)
+      for (int c = 0; c < s; c++) {
+        along_dir[b] += basis_vectors[b][c] * dir.values[cols[c]];
+        along_cost[b] -= basis_vectors[b][c] * real_cost.values[cols[c]];
+      }
+    project(along_dir, projected);
+    if (projected.nonzero_count > 0 && is_ray(projected)) return kRay;
+    project(along_cost, projected);
+    if (projected.nonzero_count == 0) return kNoRay;
+    if (is_ray(projected)) return kRay;
+    // The cost's descent in the null space, c'p = -|p|^2, against the rounding of its terms and of the
+    // null space's basis (eps times the groups' and the rows' conditions).
+    HgCDouble slope = 0.0;
+    double terms = 0.0, length = 0.0;
+    for (int i = 0; i < projected.nonzero_count; i++) {
+      const int j = projected.indices[i];
+      slope += HgCDouble(real_cost.values[j]) * projected.values[j];
+      terms += std::fabs(real_cost.values[j] * projected.values[j]);
+      length += projected.values[j] * projected.values[j];
+    }
+    const double share = 64 * kEps * (1 + error_share + s / smallest_pivot);
+    const double fall = -static_cast<double>(slope);
+    return fall <= std::max(given_tolerance * std::sqrt(length), share * terms) ? kNoRay : kUnknownRay;
+  };
   // How the basis matrix's columns make up the normal a = B w of a constraint outside it (w = B^-1 a by
   // position, as the last FTRAN left it in the basis' ftran_result): per entry the sum of |w_c b_c| and
   // the miss of B w. Neither depends on how the rows and columns are written.
@@ -2227,6 +2450,25 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         for (int h : held_by_span)
           if (h < m) Ad.values[h] = 0.0;
       };
+      // The step to d's line minimiser by its own curvature and slope, the real ones and the
+      // regularisation's, each summed apart: d'Qd in doubles keeps the round-off of the cancelling
+      // terms of the columns Q links, far above a curvature of 3e-12 of a column of its own.
+      auto curved_step = [&]() {
+        double pull = clean_curvature_of(d).first;
+        HgCDouble slope = real_slope(d, nullptr);
+        for (int i = 0; i < d.nonzero_count; i++) {
+          const int j = d.indices[i];
+          pull += settings.regularization_of(j) * d.values[j] * d.values[j];
+          slope += (HgCDouble(settings.regularization_of(j)) * runtime.primal.values[j] +
+                    (inst.linear_cost.values[j] - real_cost.values[j])) * d.values[j];
+        }
+        const double fall = static_cast<double>(slope);
+        if (!(pull > 0 && fall < 0 && std::isfinite(-fall / pull))) return false;
+        step_bound = -fall / pull;
+        stop = ratiotest(runtime, d, Ad, step_bound);
+        zero_curvature = false;
+        return true;
+      };
       for (bool settled = false; !settled;) {
         settled = true;
         if (zero_curvature && stop.limiting_constraint != -1 && is_ray(d)) {
@@ -2241,6 +2483,12 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           stop = ratiotest(runtime, d, Ad, line_minimiser);
           step_bound = line_minimiser;
           zero_curvature = false;
+        }
+        // Unblocked on a face without a ray, the step is curved: it goes to d's own line minimiser.
+        if (zero_curvature && stop.limiting_constraint == -1 && stop.step == kHgInf && ray_verdict(d) == kNoRay &&
+            curved_step()) {
+          settled = false;
+          continue;
         }
         if (zero_curvature && stop.limiting_constraint == -1 && stop.step == kHgInf && line_minimiser < kHgInf &&
             !is_ray(d)) {
@@ -2263,7 +2511,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           // A Newton step of round-off along a free column in two active rows, without regularisation,
           // met nothing and had no line minimiser: no ray of the model (it moves an active row toward its
           // side), and a QP with an optimum was called unbounded.
-          if (stop.step == kHgInf && !is_ray(d)) {
+          // A face whose flat directions hold a ray (ray_verdict) is unbounded whatever d's own test says:
+          // beside columns of their own in its rows, 24 of 1,000 QPs with an exact ray ended 101 so.
+          if (stop.step == kHgInf && !is_ray(d) && ray_verdict(d) != kRay) {
             stats.undetermined_reason = "a step along a direction without curvature met no constraint, but it is no ray";
             runtime.status = QpModelStatus::kUndetermined;
             return;
