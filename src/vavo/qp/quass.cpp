@@ -2341,10 +2341,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // (the regularised minimiser, 1/eps away, is no answer). With one, the step stays the Newton
       // step (below).
       // Flat in Q is also a curvature d'Qd that is round-off of its terms: with Hessian entries of 1e7
-      // d'(Qd) keeps round-off far above the regularisation's share. Not for a step of the definite
-      // factor that Q curves as -g'd asks and that stays itself without the regularisation: a definite
-      // Hessian of condition 8e10 curved its Newton step by 2.5e-11 of its terms, and taken as flat the
-      // step met nothing and the QP was answered unbounded.
+      // d'(Qd) keeps round-off far above the regularisation's share. Not for a step that stays itself
+      // without the regularisation: a definite Hessian of condition 8e10 curved its Newton step by
+      // 2.5e-11 of its terms, and taken as flat the step met nothing and the QP was answered unbounded.
       const bool flat_in_q = curvature_is_roundoff(d);
       if (!singular_flat && settings.applied_regularization > 0) {
         double regularisation_part = 0.0;
@@ -2355,7 +2354,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         const double real_curvature = d.dot(Qd) - regularisation_part;
         if (regularisation_part > 0 &&
             (real_curvature <= kFlatShare * regularisation_part ||
-             (flat_in_q && !(newton_curved(d, Qd) && kept_without_regularisation(d)))) &&
+             (flat_in_q && !kept_without_regularisation(d))) &&
             falls(d)) {
           step_start = kHgInf;
           zero_curvature = true;
