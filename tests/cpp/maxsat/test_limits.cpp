@@ -986,6 +986,44 @@ TEST_F(MaxsatLimits, CutLevelRebuildLogsNoError) {
   ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"}}));
 }
 
+// LinearSU's next weight level rebuilt with time left (0.002 s): the level just finished left a
+// unit of 4 million variables (2 million soft units of the heavier weight, each with its
+// relaxation literal, and 200,000 hard 3-clauses), which the rebuild replaces. Freed whole with no
+// look at the clock, its release took 0.26-0.29 s, all of it past the limit; it frees in steps that look,
+// and what the limit leaves of it goes with the algorithm.
+TEST_F(MaxsatLimits, LinearSuLevelRebuildEndsNearTheLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow the release several times, and the bound is its own time";
+#endif
+  const int n = 2000000;
+  instance in = unit_softs_instance(n, n / 10);
+  for (int v = 0; v < n; ++v) in.weights[static_cast<size_t>(v)] = v < 10 ? 1 : 100;
+  ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}, {"msat.msat_algorithm_type", "2"}}));
+  omsat::LinearSU a;
+  ASSERT_TRUE(a.init());
+  load_unit_softs(a, in);
+  ASSERT_TRUE(a.setup_formula());
+  a.use_working_costs();
+  ASSERT_TRUE(a.isBMO(true));
+  ASSERT_EQ(a.bmoWeights.size(), 2u);
+  a.initRelaxation();
+  zr::zr_vector<zr::zr_vector<omsat::Lit>> levels;
+  zr::zr_vector<int32_t> bounds;
+  ASSERT_TRUE(a.rebuildBMO(levels, bounds, a.bmoWeights[0]));
+  ASSERT_EQ(a.searchSATSolverE(a.glcsSolver), 10);
+  levels.push_back(a.objFunction);
+  bounds.push_back(0);
+  a.runStart = std::chrono::steady_clock::now();
+  a.globalTimeLimit = 0.002;
+  const std::clock_t cpu_start = std::clock();
+  EXPECT_TRUE(a.rebuildBMO(levels, bounds, a.bmoWeights[1]));
+  const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  if (std::getenv("MSAT_LOG")) std::printf("level rebuild: %.4f s cpu\n", cpu);
+  EXPECT_LT(cpu, 0.05);
+  EXPECT_EQ(a.searchSATSolverE(a.glcsSolver), 102);
+  ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"}}));
+}
+
 // LinearSU's bound of its last weight level, encoded with the limit spent, on 100,000 variables (10,000
 // hard 3-clauses, 10 soft units of one weight level above the rest): the totalizer over the level's
 // soft clauses. The encoding looked only at the global timer, which starts with the set-up, not
