@@ -1024,6 +1024,56 @@ TEST_F(MaxsatLimits, LinearSuLevelRebuildEndsNearTheLimit) {
   ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"}}));
 }
 
+// CBLIN's run stopped by its limit in the search, its set-up formula large: 12 million hard units
+// (twelve on each of 1 million variables) beside a pigeonhole the unit cannot refute in time, the
+// first model at about 2 s of a 3 s run. The search's end hands the working formula to the base and
+// the set-up formula is read no more: freed whole there, its clauses took 0.11 s past the limit
+// (0.13-0.14 s with 15 million); past the limit they wait for the answer. A slower processor may
+// meet the limit before the first model (102, nothing to free there).
+TEST_F(MaxsatLimits, CblinSetupFormulaOfAStoppedRunWaits) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow the release several times, and the bound is its own time";
+#endif
+  ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}, {"msat.use_c_solver", "true"},
+                                   {"msat.msat_algorithm_type", "1"}}));
+  const double limit = 3.0;
+  const int fixed = 1000000;
+  const instance php = pigeonhole(11, 1);
+  omsat::CBLIN a;
+  ASSERT_TRUE(a.init());
+  {
+    auto f = std::make_shared<omsat::MaxSATFormula>();
+    f->raiseVars(static_cast<uint64_t>(php.vars + fixed));
+    zr::zr_vector<omsat::Lit> lits;
+    for (const Clause& c : php.hard) {
+      lits.clear();
+      for (int l : c) lits.push_back(omsat::from_dimacs(l));
+      f->addHardClause(lits);
+    }
+    for (int k = 0; k < 12 * fixed; ++k) f->addHardClause({omsat::from_dimacs(php.vars + 1 + k % fixed)});
+    for (const Clause& c : php.soft) {
+      lits.clear();
+      for (int l : c) lits.push_back(omsat::from_dimacs(l));
+      f->addSoftClause(1, lits);
+      f->updateSumWeights(1);
+    }
+    f->setMaxWeight(1);
+    f->nInitialVars = f->nVars;
+    a.maxsatFormula = f;
+    a.ubCost = f->sumWeights;
+  }
+  a.runStart = std::chrono::steady_clock::now();
+  a.globalTimeLimit = limit;
+  const std::clock_t cpu_start = std::clock();
+  ASSERT_TRUE(a.setup_formula());
+  const uint8_t status = a.search();
+  const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  if (std::getenv("MSAT_LOG")) std::printf("status %d, %.4f s cpu\n", status, cpu);
+  EXPECT_TRUE(status == 10 || status == 102) << static_cast<int>(status);
+  EXPECT_LT(cpu, limit + 0.05);
+  ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}}));
+}
+
 // LinearSU's bound of its last weight level, encoded with the limit spent, on 100,000 variables (10,000
 // hard 3-clauses, 10 soft units of one weight level above the rest): the totalizer over the level's
 // soft clauses. The encoding looked only at the global timer, which starts with the set-up, not
