@@ -590,9 +590,10 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
          return static_cast<int>(a.search_cdst_sat_solver(a.cdstSolver, a.formula_of(unit)->assumptions));
        },
        102, 0.01},
-      // a loaded unit replaced by a fresh one with the limit near: its release (0.06-0.1 s here) frees
-      // in steps that look at the clock, and what the limit leaves of it goes with the algorithm
-      {"loaded unit's release for a fresh one, begun with time left", 2000000, 200000, first_model, 0.002,
+      // a loaded unit replaced by a fresh one with the limit near: its release (0.14 s here, 0.08-0.1 s
+      // on 2 million variables) frees in steps that look at the clock, and what the limit leaves of it
+      // goes with the algorithm
+      {"loaded unit's release for a fresh one, begun with time left", 3000000, 300000, first_model, 0.002,
        [unit](alg_t& a) { a.resetSolver(a.formula_of(unit)); return -1; }, -1, 0.02},
       // begun in time, the hand-over of 16 million assumptions (on 1,000 free variables next to a
       // pigeonhole the unit cannot refute in time) takes a quarter of a second: the search after it,
@@ -702,17 +703,17 @@ TEST_F(MaxsatLimits, SpentLimitEndsTheGuideTree) {
   EXPECT_LT(cpu, 0.05);
 }
 
-// WBO's steps after its first model, each begun with the run's limit spent, on 2 million variables
-// (200,000 hard 3-clauses, one weighted soft unit per variable): the map of the soft clauses'
+// WBO's steps after its first model, each begun with the run's limit spent, on 3 million variables
+// (300,000 hard 3-clauses, one weighted soft unit per variable): the map of the soft clauses'
 // assumptions, and the unit's rebuild, whose first act released the unit of the first call. With no
-// look at the clock they ran 0.09 s and 0.085-0.135 s in a run whose first model came 0.06 s
-// before its 1 s limit, and it ended 0.14-0.21 s past it. Also a call without assumptions on the
-// same unit. Rows: the step, its processor time's bound.
+// look at the clock, on 2 million variables, they ran 0.09 s and 0.085-0.135 s in a run whose first
+// model came 0.06 s before its 1 s limit, and it ended 0.14-0.21 s past it. Also a call without
+// assumptions on the same unit. Rows: the step, its processor time's bound.
 TEST_F(MaxsatLimits, SpentLimitEndsEachWboStepAfterAModel) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers slow the steps several times, and the bounds are the steps' own time";
 #endif
-  const int n = 2000000;
+  const int n = 3000000;
   const instance in = unit_softs_instance(n, n / 10);
   struct step_row {
     const char* step;
@@ -728,7 +729,8 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachWboStepAfterAModel) {
        },
        0.02},
       // begun with time left, the rebuild released the first call's unit with no look at the clock
-      // (0.06-0.1 s); it frees in steps that look, and what the limit leaves goes with the algorithm
+      // (0.18 s here, 0.09-0.11 s on 2 million); it frees in steps that look, and what the limit
+      // leaves goes with the algorithm
       {"rebuilt unit begun with time left",
        [](omsat::WBO& a) {
          a.globalTimeLimit = 0.002;
