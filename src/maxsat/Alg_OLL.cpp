@@ -42,7 +42,7 @@ void OLL::initRelaxation() {
 }
 
 bool OLL::rebuildSolver() {
-  if (!cdst_solver) retire_unit(std::exchange(glcsSolver, new_glcs_solver()));
+  if (!cdst_solver) glcsSolver = new_glcs_solver();
   if (!glcsSolver) {
     ZR_LOG(error, msat, "rebuild solver: Invalid solver (cdst_solver = %s)", cdst_solver ? "true" : "false");
     return false;

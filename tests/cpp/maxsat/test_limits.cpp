@@ -590,9 +590,10 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
          return static_cast<int>(a.search_cdst_sat_solver(a.cdstSolver, a.formula_of(unit)->assumptions));
        },
        102, 0.01},
-      // a loaded unit replaced by a fresh one with the limit near: its release (0.06-0.1 s here) frees
-      // in steps that look at the clock, and what the limit leaves of it goes with the algorithm
-      {"loaded unit's release for a fresh one, begun with time left", 2000000, 200000, first_model, 0.002,
+      // a loaded unit replaced by a fresh one with the limit near: its release (0.14 s here, 0.08-0.1 s
+      // on 2 million variables) frees in steps that look at the clock, and what the limit leaves of it
+      // goes with the algorithm
+      {"loaded unit's release for a fresh one, begun with time left", 3000000, 300000, first_model, 0.002,
        [unit](alg_t& a) { a.resetSolver(a.formula_of(unit)); return -1; }, -1, 0.02},
       // begun in time, the hand-over of 16 million assumptions (on 1,000 free variables next to a
       // pigeonhole the unit cannot refute in time) takes a quarter of a second: the search after it,
@@ -702,17 +703,17 @@ TEST_F(MaxsatLimits, SpentLimitEndsTheGuideTree) {
   EXPECT_LT(cpu, 0.05);
 }
 
-// WBO's steps after its first model, each begun with the run's limit spent, on 2 million variables
-// (200,000 hard 3-clauses, one weighted soft unit per variable): the map of the soft clauses'
+// WBO's steps after its first model, each begun with the run's limit spent, on 3 million variables
+// (300,000 hard 3-clauses, one weighted soft unit per variable): the map of the soft clauses'
 // assumptions, and the unit's rebuild, whose first act released the unit of the first call. With no
-// look at the clock they ran 0.09 s and 0.085-0.135 s in a run whose first model came 0.06 s
-// before its 1 s limit, and it ended 0.14-0.21 s past it. Also a call without assumptions on the
-// same unit. Rows: the step, its processor time's bound.
+// look at the clock, on 2 million variables, they ran 0.09 s and 0.085-0.135 s in a run whose first
+// model came 0.06 s before its 1 s limit, and it ended 0.14-0.21 s past it. Also a call without
+// assumptions on the same unit. Rows: the step, its processor time's bound.
 TEST_F(MaxsatLimits, SpentLimitEndsEachWboStepAfterAModel) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers slow the steps several times, and the bounds are the steps' own time";
 #endif
-  const int n = 2000000;
+  const int n = 3000000;
   const instance in = unit_softs_instance(n, n / 10);
   struct step_row {
     const char* step;
@@ -728,7 +729,8 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachWboStepAfterAModel) {
        },
        0.02},
       // begun with time left, the rebuild released the first call's unit with no look at the clock
-      // (0.06-0.1 s); it frees in steps that look, and what the limit leaves goes with the algorithm
+      // (0.18 s here, 0.09-0.11 s on 2 million); it frees in steps that look, and what the limit
+      // leaves goes with the algorithm
       {"rebuilt unit begun with time left",
        [](omsat::WBO& a) {
          a.globalTimeLimit = 0.002;
@@ -984,6 +986,94 @@ TEST_F(MaxsatLimits, CutLevelRebuildLogsNoError) {
   EXPECT_EQ(a.searchSATSolverE(a.glcsSolver), 102);
   EXPECT_TRUE(cap.errors.empty()) << cap.errors.front();
   ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"}}));
+}
+
+// LinearSU's next weight level rebuilt with time left (0.002 s): the level just finished left a
+// unit of 4 million variables (2 million soft units of the heavier weight, each with its
+// relaxation literal, and 200,000 hard 3-clauses), which the rebuild replaces. Freed whole with no
+// look at the clock, its release took 0.26-0.29 s, all of it past the limit; it frees in steps that look,
+// and what the limit leaves of it goes with the algorithm.
+TEST_F(MaxsatLimits, LinearSuLevelRebuildEndsNearTheLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow the release several times, and the bound is its own time";
+#endif
+  const int n = 2000000;
+  instance in = unit_softs_instance(n, n / 10);
+  for (int v = 0; v < n; ++v) in.weights[static_cast<size_t>(v)] = v < 10 ? 1 : 100;
+  ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}, {"msat.msat_algorithm_type", "2"}}));
+  omsat::LinearSU a;
+  ASSERT_TRUE(a.init());
+  load_unit_softs(a, in);
+  ASSERT_TRUE(a.setup_formula());
+  a.use_working_costs();
+  ASSERT_TRUE(a.isBMO(true));
+  ASSERT_EQ(a.bmoWeights.size(), 2u);
+  a.initRelaxation();
+  zr::zr_vector<zr::zr_vector<omsat::Lit>> levels;
+  zr::zr_vector<int32_t> bounds;
+  ASSERT_TRUE(a.rebuildBMO(levels, bounds, a.bmoWeights[0]));
+  ASSERT_EQ(a.searchSATSolverE(a.glcsSolver), 10);
+  levels.push_back(a.objFunction);
+  bounds.push_back(0);
+  a.runStart = std::chrono::steady_clock::now();
+  a.globalTimeLimit = 0.002;
+  const std::clock_t cpu_start = std::clock();
+  EXPECT_TRUE(a.rebuildBMO(levels, bounds, a.bmoWeights[1]));
+  const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  if (std::getenv("MSAT_LOG")) std::printf("level rebuild: %.4f s cpu\n", cpu);
+  EXPECT_LT(cpu, 0.05);
+  EXPECT_EQ(a.searchSATSolverE(a.glcsSolver), 102);
+  ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"}}));
+}
+
+// CBLIN's run stopped by its limit in the search, its set-up formula large: 12 million hard units
+// (twelve on each of 1 million variables) beside a pigeonhole the unit cannot refute in time, the
+// first model at about 2 s of a 3 s run. The search's end hands the working formula to the base and
+// the set-up formula is read no more: freed whole there, its clauses took 0.11 s past the limit
+// (0.13-0.14 s with 15 million); past the limit they wait for the answer. A slower processor may
+// meet the limit before the first model (102, nothing to free there).
+TEST_F(MaxsatLimits, CblinSetupFormulaOfAStoppedRunWaits) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow the release several times, and the bound is its own time";
+#endif
+  ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}, {"msat.use_c_solver", "true"},
+                                   {"msat.msat_algorithm_type", "1"}}));
+  const double limit = 3.0;
+  const int fixed = 1000000;
+  const instance php = pigeonhole(11, 1);
+  omsat::CBLIN a;
+  ASSERT_TRUE(a.init());
+  {
+    auto f = std::make_shared<omsat::MaxSATFormula>();
+    f->raiseVars(static_cast<uint64_t>(php.vars + fixed));
+    zr::zr_vector<omsat::Lit> lits;
+    for (const Clause& c : php.hard) {
+      lits.clear();
+      for (int l : c) lits.push_back(omsat::from_dimacs(l));
+      f->addHardClause(lits);
+    }
+    for (int k = 0; k < 12 * fixed; ++k) f->addHardClause({omsat::from_dimacs(php.vars + 1 + k % fixed)});
+    for (const Clause& c : php.soft) {
+      lits.clear();
+      for (int l : c) lits.push_back(omsat::from_dimacs(l));
+      f->addSoftClause(1, lits);
+      f->updateSumWeights(1);
+    }
+    f->setMaxWeight(1);
+    f->nInitialVars = f->nVars;
+    a.maxsatFormula = f;
+    a.ubCost = f->sumWeights;
+  }
+  a.runStart = std::chrono::steady_clock::now();
+  a.globalTimeLimit = limit;
+  const std::clock_t cpu_start = std::clock();
+  ASSERT_TRUE(a.setup_formula());
+  const uint8_t status = a.search();
+  const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  if (std::getenv("MSAT_LOG")) std::printf("status %d, %.4f s cpu\n", status, cpu);
+  EXPECT_TRUE(status == 10 || status == 102) << static_cast<int>(status);
+  EXPECT_LT(cpu, limit + 0.05);
+  ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}}));
 }
 
 // LinearSU's bound of its last weight level, encoded with the limit spent, on 100,000 variables (10,000
