@@ -755,6 +755,13 @@ FLAT = [
     # the equality rows: the loop's flat direction carried a column of its own and was refused as no ray (101,
     # with and without regularisation), while the face's null space of Q holds the exact ray
     ("qp-rank-one-group-columns-of-their-own-in-rows-ray-6col.mps", ((-1, -2, 1, -3, 0, 0), (0, -2, 0, 0, 0, 0))),
+    # maximised, Hessian entries to 4.7e8 over 13 columns, two free columns alike in Q and in the rows whose costs
+    # differ by 1.75e7: along their difference the regularised flat step met a block in the ratio test, though
+    # that direction, cleaned of its round-off components, keeps every side; the block entered, the QP was
+    # called optimal at 3.1e21 (30, by either reader)
+    ("qp-planted-pair-ray-blocked-by-roundoff-components-13col-max.mps",
+     ((0,) * 8 + (-1, 0, 0, 0, 1),
+      [Fraction(v) for v in "3/8 -5/4 -7/4 -3/4 -3/8 1/2 2 -5/4 -7/8 -1/4 15/8 1/4 -1/4".split()])),
     # maximised, Q = 1e8 L L' of rank three on 19 columns (entries to 2.7e9), costs to 1.9e15, 27 rows: the
     # same, the level direction's components 130 units in their last place off, a fall of 17 among slope
     # terms of 1e15 (22, also without regularisation and without presolve)
