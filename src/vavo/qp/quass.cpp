@@ -472,7 +472,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         double off = 0.0, diag = 0.0;
         for (int a = 0; a < t; a++)
           for (int b = 0; b < t; b++) (a == b ? diag : off) += h[a * t + b] * h[a * t + b];
-        if (off <= kEps * kEps * diag * 1e-4 || off == 0.0) break;
+        if (off <= kEps * kEps * diag) break;  // off-diagonal mass at the rounding of the diagonal's
         for (int a = 0; a < t; a++)
           for (int b = a + 1; b < t; b++) {
             const double hab = h[a * t + b];
@@ -2465,8 +2465,15 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           step_bound = line_minimiser;
           zero_curvature = false;
         }
+        // The face's verdict on d, built once for both uses below.
+        bool face_judged = false;
+        RayVerdict face_verdict = kUnknownRay;
+        auto verdict_on_d = [&]() {
+          if (!face_judged) face_verdict = ray_verdict(d), face_judged = true;
+          return face_verdict;
+        };
         // Unblocked on a face without a ray, the step is curved: it goes to d's own line minimiser.
-        if (zero_curvature && stop.limiting_constraint == -1 && stop.step == kHgInf && ray_verdict(d) == kNoRay &&
+        if (zero_curvature && stop.limiting_constraint == -1 && stop.step == kHgInf && verdict_on_d() == kNoRay &&
             curved_step()) {
           settled = false;
           continue;
@@ -2494,7 +2501,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           // side), and a QP with an optimum was called unbounded.
           // A face whose flat directions hold a ray (ray_verdict) is unbounded whatever d's own test says:
           // beside columns of their own in its rows, 24 of 1,000 QPs with an exact ray ended 101 so.
-          if (stop.step == kHgInf && !is_ray(d) && ray_verdict(d) != kRay) {
+          if (stop.step == kHgInf && !is_ray(d) && verdict_on_d() != kRay) {
             stats.undetermined_reason = "a step along a direction without curvature met no constraint, but it is no ray";
             runtime.status = QpModelStatus::kUndetermined;
             return;
