@@ -213,8 +213,13 @@ int msat_algorithm_impl::run() {
 int msat_algorithm_impl::check_weights_made_hard() {
   MaxSAT& alg = *algorithm;
   std::shared_ptr<glcs::i_solver> solver = alg.new_glcs_solver();
-  // a check the run's limit cuts short proves nothing: the 20 is not confirmed
-  if (solver && alg.load_hard_clauses(*solver, *given_hard) && alg.searchSATSolverE(solver) == 20) return 20;
+  if (solver) {
+    // a check the run's limit cuts short decides nothing: the run ends as one its limit stops, 102
+    if (!alg.load_hard_clauses(*solver, *given_hard)) return 102;
+    const uint8_t given = alg.searchSATSolverE(solver);
+    if (given == 20) return 20;
+    if (given != 10) return 102;
+  }
   ZR_LOG(error, msat, "Soft clause %llu has weight %s, above 2^53: weights that large are not exact.",
          static_cast<unsigned long long>(made_hard_clause), made_hard_weight);
   return 101;

@@ -186,6 +186,21 @@ WEIGHTS_AS_WRITTEN = [
 ]
 
 
+def test_a_check_of_heavy_clauses_cut_by_the_limit_ends_102(tmp_path):
+    # (y) at 1e60 and (-y) at 2e60 without a top are hard by their weight and meet at once; the check of
+    # the given hard clauses alone, 10 pigeons in 9 holes, outlasts the limit: nothing is decided
+    pigeons, holes = 10, 9
+    var = lambda p, h: p * holes + h + 1
+    y = pigeons * holes + 1
+    lines = ["h " + " ".join(str(var(p, h)) for h in range(holes)) + " 0" for p in range(pigeons)]
+    lines += [f"h -{var(p, h)} -{var(q, h)} 0" for h in range(holes) for p in range(pigeons) for q in range(p + 1, pigeons)]
+    lines += [f"1e60 {y} 0", f"2e60 -{y} 0"]
+    path = tmp_path / "heavy.wcnf"
+    path.write_text("\n".join(lines) + "\n")
+    status, optimum, values, log = run_msat(tmp_path / "run", path=path, **{"msat.global_time_limit": "0.5"})
+    assert status == 102, (status, optimum)
+
+
 def as_written(text):
     if text.startswith("0x"):  # hexadecimal digits times a power of two
         digits, power = text[2:].split("p")
