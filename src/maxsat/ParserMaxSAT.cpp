@@ -166,7 +166,7 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
     std::shared_ptr<zr::sat::wcnf_storage> st = p.create_wcnf_storage();
     if (!st) return false;
     p.wcnf_mode = true;
-    st->set_weight_limit(zr::sat::c_no_weight);
+    st->clear_weight_limit();
     double top = zr::sat::c_no_weight;
     std::string top_text;  // as written: above 2^53 its double may have rounded it
     bool cnf_mode = false;

@@ -200,6 +200,7 @@ int msat_algorithm_impl::run() {
     ZR_LOG(info, msat, "The global time limit is reached while the formula is set up: no search.");
   else
     result = alg.search();
+  if (result == 20 && given_hard) result = static_cast<uint8_t>(check_weights_made_hard());
   alg.answer_on_input(result, *formula);
   ZR_LOG(notice, msat,
          "----- ------------------------------ [SECTION = result] --------------------------------------------");
@@ -209,11 +210,27 @@ int msat_algorithm_impl::run() {
   return result;
 }
 
+int msat_algorithm_impl::check_weights_made_hard() {
+  MaxSAT& alg = *algorithm;
+  std::shared_ptr<glcs::i_solver> solver = alg.new_glcs_solver();
+  if (solver) {
+    // a check the run's limit cuts short decides nothing: the run ends as one its limit stops, 102
+    if (!alg.load_hard_clauses(*solver, *given_hard)) return 102;
+    const uint8_t given = alg.searchSATSolverE(solver);
+    if (given == 20) return 20;
+    if (given != 10) return 102;
+  }
+  ZR_LOG(error, msat, "Soft clause %llu has weight %s, above 2^53: weights that large are not exact.",
+         static_cast<unsigned long long>(made_hard_clause), made_hard_weight);
+  return 101;
+}
+
 // ------------------------------------------------------------------------------------------
 // Input
 
 bool msat_algorithm_impl::create_maxsat_formula() {
   weight_decimals = 0;
+  given_hard.reset();
   const bool from_storage = cnf_storage != nullptr;
   if (from_storage) {
     // The storage's own emptiness test reads the header counts, which a storage filled from
@@ -332,12 +349,46 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
   }
   f.raiseVars(std::max(declared, used));
 
+  // Without a top, a weight from 2^64 up reaches the limit and its clause is solved as hard; the
+  // hard clauses as given are kept apart then, for a run that ends UNSAT (1e60 and 2e60 beside the
+  // hard (1 2): 20, though x1 true pays 1e60).
+  given_hard.reset();
+  const auto& made_hard = wst->get_weights_made_hard();
+  made_hard_clause = 0;
+  if (!made_hard.empty()) {
+    made_hard_clause = made_hard.front().weighted_index + 1;
+    made_hard_weight = made_hard.front().text;
+  } else {
+    for (uint64_t i = 0; i < wst->get_soft_clause_count() && made_hard_clause == 0; ++i) {
+      if (!(wst->get_soft_clause(i).weight > 0) || !wst->is_hard_by_no_top(i)) continue;
+      made_hard_clause = i + 1;
+      const auto& texts = wst->get_written_weights();
+      const auto t = std::find_if(texts.begin(), texts.end(), [i](const auto& w) { return w.index == i; });
+      made_hard_weight = t != texts.end() ? t->text : std::string(zr::ssb("%.0f", wst->get_soft_clause(i).weight).c_str());
+    }
+  }
+  if (made_hard_clause != 0) {
+    given_hard = MaxSATFormula::create_new_formula(formula_plain);
+    if (!given_hard) {
+      ZR_LOG(error, msat, "Max SAT formula creation error");
+      return false;
+    }
+    given_hard->raiseVars(f.nVars);
+  }
+  size_t next_made_hard = 0;
+
   zr::zr_vector<Lit> clause;
   int added = 0;
   for (int l : hard) {
     if (l != 0) {
       clause.push_back(from_dimacs(l));
       continue;
+    }
+    if (given_hard) {
+      if (next_made_hard < made_hard.size() && made_hard[next_made_hard].hard_index == static_cast<uint64_t>(added))
+        ++next_made_hard;
+      else
+        given_hard->addHardClause(clause);
     }
     if (clause.empty()) {
       ZR_LOG(warning, msat, "Input WCNF storage contents two zeros in hard clause!");
@@ -413,6 +464,7 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
     const std::string* text = as_written ? &written[next_written++].text : nullptr;
     if (wst->is_hard_by_top(i)) {
       f.addHardClause(clause);
+      if (given_hard && !wst->is_hard_by_no_top(i)) given_hard->addHardClause(clause);
       continue;
     }
     if (text != nullptr && zr::sat::written_above_exact_weights(*text)) {

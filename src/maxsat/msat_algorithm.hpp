@@ -53,6 +53,16 @@ class msat_algorithm_impl final : public zr::algorithm_general {
 
  private:
   int run();
+  // A run that ends UNSAT with weighted clauses solved as hard (no top, a weight from 2^64 up):
+  // 20 where the hard clauses as given are unsatisfiable alone, else the refusal of a weight too
+  // large to be exact (101), as the optimum then pays one.
+  int check_weights_made_hard();
+
+  // The hard clauses as given, kept only while some weighted clause is solved as hard by its weight
+  // alone; the first such clause, as the refusal names it.
+  std::shared_ptr<MaxSATFormula> given_hard;
+  uint64_t made_hard_clause = 0;
+  std::string made_hard_weight;
 };
 
 // A weight, or 1 for the hard marker "h"; `error` is set on a missing digit or an overflow.

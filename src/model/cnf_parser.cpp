@@ -347,7 +347,7 @@ bool cnf_parser::parse_cnf_data() {
             top_text.assign(written);
             wst->set_weight_limit(top, written);
           } else {
-            wst->set_weight_limit(c_no_weight);
+            wst->clear_weight_limit();
           }
         }
         // Room for 4 literals per announced clause, but never more than the text can hold: a header
@@ -420,6 +420,8 @@ bool cnf_parser::parse_cnf_data() {
     } else {
       for (int l : soft_lits) storage->add_int(l);
       storage->add_int(0);
+      // without a top only a weight from 2^64 up gets here: hard by the no-top limit, weighted as written
+      if (top_text.empty()) wst->note_weight_made_hard(weight_token);
     }
   }
   line_data.assign(line);

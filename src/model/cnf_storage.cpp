@@ -269,12 +269,26 @@ wcnf_storage::wcnf_storage(const cnf_storage& source) {
 void wcnf_storage::set_weight_limit(double w) {
   weight_limit = given_weight_limit = w;
   given_weight_limit_text = exact_text(w);
+  top_given = true;
 }
 
 void wcnf_storage::set_weight_limit(double w, std::string_view written) {
   given_weight_limit = w;
   given_weight_limit_text.assign(written);
   weight_limit = weight_limit_of_top(w, written);
+  top_given = true;
+}
+
+void wcnf_storage::clear_weight_limit() {
+  weight_limit = given_weight_limit = c_no_weight;
+  given_weight_limit_text = c_no_weight_text;
+  top_given = false;
+}
+
+void wcnf_storage::note_weight_made_hard(std::string_view written) {
+  if (received_clause_count == 0) return;
+  weights_made_hard.push_back(
+      {received_clause_count - 1, soft_clauses.size() + weights_made_hard.size(), std::string(written)});
 }
 
 bool wcnf_storage::is_hard_by_top(uint64_t index) const {
@@ -292,8 +306,7 @@ bool wcnf_storage::is_hard_by_top(uint64_t index) const {
 }
 
 void wcnf_storage::reset_weights() {
-  weight_limit = given_weight_limit = c_no_weight;
-  given_weight_limit_text = c_no_weight_text;
+  clear_weight_limit();
   weight_scale_level = 6;
   fractional_mode = false;
   min_weight = c_no_weight;
@@ -311,6 +324,7 @@ void wcnf_storage::reset_data() {
 void wcnf_storage::clear_clauses() {
   cnf_storage::clear_clauses();
   clear_soft_clauses();
+  std::vector<weight_made_hard>().swap(weights_made_hard);
 }
 
 bool wcnf_storage::is_empty() const {
@@ -362,7 +376,14 @@ bool wcnf_storage::insert_soft_clause(const soft_clause& c, std::string_view wri
 
 bool wcnf_storage::merge_ptr(const std::shared_ptr<wcnf_storage>& other) {
   if (!other) return false;
+  // its clauses follow this storage's hard and weighted ones
+  auto made_hard = other->weights_made_hard;
+  for (auto& m : made_hard) {
+    m.hard_index += received_clause_count;
+    m.weighted_index += soft_clauses.size() + weights_made_hard.size();
+  }
   cnf_storage::merge_ptr(other);
+  weights_made_hard.insert(weights_made_hard.end(), made_hard.begin(), made_hard.end());
   const auto src = other->soft_clauses;
   const auto texts = other->written_weights;
   size_t t = 0;

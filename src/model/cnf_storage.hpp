@@ -156,12 +156,27 @@ class wcnf_storage : public cnf_storage {
   // A top whose double is not the number written (the integer 2^53 + 1, 8.0000000000000001): its text is
   // kept, and the limit is the next double up where the top rounded down, as the readers hold a header's.
   void set_weight_limit(double w, std::string_view written);
+  // Back to no top (a header without one, or one that is no positive number): the limit is 2^64.
+  void clear_weight_limit();
   // The top as it was set, as text: as written, else every digit of its double; empty for no number.
   const std::string& get_given_weight_limit_text() const { return given_weight_limit_text; }
   // Whether MSAT takes soft clause index as hard: its weight at or above the top (a weight kept with its
   // text judged by it against the top as it was set), unless the largest weight rounds to 1, which
   // keeps every clause soft. The writer marks such clauses hard, since a file carries no top.
   bool is_hard_by_top(uint64_t index) const;
+  // Hard by its weight alone: no top was set and the weight reaches 2^64, the limit then. Such a
+  // clause is solved as hard, yet the input gave it a weight; a run that ends UNSAT with it must
+  // see whether the hard clauses as given are unsatisfiable by themselves.
+  bool is_hard_by_no_top(uint64_t index) const { return !top_given && is_hard_by_top(index); }
+  // A weighted clause that a reader stored as a hard one for the same reason.
+  struct weight_made_hard {
+    uint64_t hard_index;      // among the hard clauses
+    uint64_t weighted_index;  // among the weighted clauses, those kept soft and these
+    std::string text;         // its weight as written
+  };
+  // The reader has just stored a weighted clause as hard: its weight, as written, reaches 2^64 without a top.
+  void note_weight_made_hard(std::string_view written);
+  const std::vector<weight_made_hard>& get_weights_made_hard() const { return weights_made_hard; }
   // The top as it was set, in the input's units: check_weights_scale scales weight_limit only.
   double get_given_weight_limit() const { return given_weight_limit; }
   bool get_fractional_mode() const { return fractional_mode; }
@@ -201,11 +216,13 @@ class wcnf_storage : public cnf_storage {
 
   zr::zr_vector<soft_clause> soft_clauses;
   std::vector<written_weight> written_weights;
+  std::vector<weight_made_hard> weights_made_hard;
   double min_weight = c_no_weight;
   double max_weight = 0.0;
   double weight_limit = c_no_weight;
   double given_weight_limit = c_no_weight;
   std::string given_weight_limit_text = c_no_weight_text;
+  bool top_given = false;
   int weight_scale_level = 6;
   bool fractional_mode = false;
   double weight_scale_factor = 1.0;

@@ -177,7 +177,28 @@ WEIGHTS_AS_WRITTEN = [
     ("top 10 over 10, 6, 6 and 1", "10", [[1, 2]], [([1], "10"), ([-1], "6"), ([-1], "6"), ([2], "1")]),
     # a top however small is a top: the universal reader took 1e-320 for none (30 at 3)
     ("subnormal top 1e-320 over 3 and 4", "1e-320", [], [([1], "3"), ([-1], "4")]),
+    # without a top a weight from 2^64 up reaches the limit and is solved as hard: where the optimum
+    # pays one, the answer was 20 (x1 true pays 1e60); where it pays none, or the hard clauses alone
+    # are unsatisfiable, the answer stands
+    ("1e60 and 2e60 against a hard clause without a top", None, [[1, 2]], [([-1], "1e60"), ([-2], "2e60")]),
+    ("1e60 met beside 3 without a top", None, [[1, 2]], [([1], "1e60"), ([-1], "3")]),
+    ("2e60 beside unsatisfiable hard clauses without a top", None, [[-2], [2]], [([1, 3], "1"), ([1], "2e60")]),
 ]
+
+
+def test_a_check_of_heavy_clauses_cut_by_the_limit_ends_102(tmp_path):
+    # (y) at 1e60 and (-y) at 2e60 without a top are hard by their weight and meet at once; the check of
+    # the given hard clauses alone, 10 pigeons in 9 holes, outlasts the limit: nothing is decided
+    pigeons, holes = 10, 9
+    var = lambda p, h: p * holes + h + 1
+    y = pigeons * holes + 1
+    lines = ["h " + " ".join(str(var(p, h)) for h in range(holes)) + " 0" for p in range(pigeons)]
+    lines += [f"h -{var(p, h)} -{var(q, h)} 0" for h in range(holes) for p in range(pigeons) for q in range(p + 1, pigeons)]
+    lines += [f"1e60 {y} 0", f"2e60 -{y} 0"]
+    path = tmp_path / "heavy.wcnf"
+    path.write_text("\n".join(lines) + "\n")
+    status, optimum, values, log = run_msat(tmp_path / "run", path=path, **{"msat.global_time_limit": "0.5"})
+    assert status == 102, (status, optimum)
 
 
 def as_written(text):
@@ -195,10 +216,17 @@ def test_weights_above_2p53_are_judged_as_written(tmp_path, top, hard, soft, rea
     given_hard = hard
     hard = hard + [c for c, w in soft if top_value is not None and as_written(w) >= top_value]
     soft_kept = [(c, w) for c, w in soft if top_value is None or as_written(w) < top_value]
-    too_large = [(k + 1, w) for k, (c, w) in enumerate(soft_kept) if as_written(w) > EXACT]
+    # without a top the weights from 2^64 up are solved as hard: the answer stands where the optimum, in
+    # exact fractions, pays none of them
+    solved_hard = [(k + 1, w) for k, (c, w) in enumerate(soft_kept) if top_value is None and as_written(w) >= 2**64]
+    too_large = [(k + 1, w) for k, (c, w) in enumerate(soft_kept) if as_written(w) > EXACT and (k + 1, w) not in solved_hard]
     n = max(abs(l) for c in hard + [c for c, _ in soft] for l in c)
     exact = [(c, Fraction(float(as_written(w)))) for c, w in soft_kept]
     best = brute_force(n, hard, exact)
+    if solved_hard and not too_large:
+        best = brute_force(n, hard, [(c, as_written(w)) for c, w in soft_kept])
+        if best is not None and best >= 2**64:
+            too_large = solved_hard[:1]
     roads = []
     soft_lines = "".join(f"{w} " + " ".join(map(str, c)) + " 0\n" for c, w in soft)
     hard_lines = "".join("h " + " ".join(map(str, c)) + " 0\n" for c in hard)
@@ -1061,10 +1089,14 @@ def test_a_storage_top_past_the_doubles_is_infinite():
 # 2^64 + 1 was refused where it was given ("not exact as a double") while 2^64 was hard; numpy's 2^64 - 1
 # was refused there too while the int of it was kept. The storage's file answers alike, with both readers:
 # a float of 2^64 under a top of 2^70 (or 2^63 without a top) was written "h", and the file answered
-# 30 where the storage refuses. Oracle: the weight as an int against the top.
+# 30 where the storage refuses. Without a top a clause solved as hard by its weight alone answered 20
+# where a hard clause falsifies it: the optimum pays the weight, too large to be exact (refused), while
+# its file, which writes the clause "h", is unsatisfiable. Oracle: the weight as an int against the top,
+# the optimum by enumeration.
 INTS_FROM_2P64 = [
-    # (id, weights given to the clause [2], top or None)
+    # (id, weights given to the clause [2], top or None[, hard clauses beside])
     ("2^64 and up without a top", [2**64, 2**64 + 1, 2**70 + 1, 10**400, float("inf")], None),
+    ("2^64 and up without a top against a hard clause", [2**64, 10**60, 2.0**65], None, [[-2]]),
     ("2^64 + 1 and numpy 2^64 - 1 over a top of 2^40", [2**64 + 1, np.uint64(2**64 - 1)], 2**40),
     ("numpy 2^64 - 1 without a top", [np.uint64(2**64 - 1), 2**64 - 1], None),
     ("2^64 + 1 under a top of 1e30", [2**64 + 1], 1e30),
@@ -1075,32 +1107,45 @@ INTS_FROM_2P64 = [
 ]
 
 
-@pytest.mark.parametrize("weights, top", [r[1:] for r in INTS_FROM_2P64], ids=[r[0] for r in INTS_FROM_2P64])
-def test_integer_weights_from_2p64_keep_their_digits(tmp_path, weights, top):
+@pytest.mark.parametrize("weights, top, hard", [(r[1:] + ([],))[:3] for r in INTS_FROM_2P64],
+                         ids=[r[0] for r in INTS_FROM_2P64])
+def test_integer_weights_from_2p64_keep_their_digits(tmp_path, weights, top, hard):
+    refusal = "Soft clause 3 has weight {}, above 2^53: weights that large are not exact."
     for k, weight in enumerate(weights):
         s = kve.wcnf_storage()
+        for c in hard:
+            s.add_hard_clause(c)
         s.add_soft_clause([1], 3)
         s.add_soft_clause([-1], 5)
         s.add_soft_clause([2], weight)
         s.set_variable_count(2)
-        s.set_clause_count(3)
+        s.set_clause_count(3 + len(hard))
         if top is not None:
             s.set_weight_limit(top)
         status, optimum, values, log = run_msat(tmp_path / str(k), storage=s)
         as_int = weight if weight == float("inf") else int(weight)
-        hard = as_int >= (2**64 if top is None else top)
-        if hard:  # [2] hard: x2 true, x1 false
-            assert (status, optimum) == (30, 3) and values == [-1, 2], (weight, status, optimum, values)
+        made_hard = as_int >= (2**64 if top is None else top)
+        # [2] hard in the file, and in the storage's answer unless the optimum pays its weight
+        best = brute_force(2, hard + [[2]], [([1], 3), ([-1], 5)]) if made_hard else None
+        if top is None and made_hard and best is None and brute_force(2, hard, []) is not None:
+            assert status == 101, (weight, status, optimum)
+            assert refusal.format(as_int) in log
+        elif made_hard and best is None:
+            assert status == 20, (weight, status, optimum)
+        elif made_hard:  # x2 true, x1 false
+            assert (status, optimum) == (30, best) and values == [-1, 2], (weight, status, optimum, values)
         else:
             assert status == 101, weight
-            assert f"Soft clause 3 has weight {as_int}, above 2^53: weights that large are not exact." in log
+            assert refusal.format(as_int) in log
         saved = str(tmp_path / f"saved{k}")
         assert s.save_to_file(saved, kve.input_sat_format.wcnf, None)
         for universal in ("true", "false"):
             status, optimum, values, log = run_msat(tmp_path / f"{k}{universal}", path=saved + ".wcnf",
                                                     **{"msat.univ_wcnf_parser_use": universal})
-            if hard:
-                assert (status, optimum) == (30, 3) and values == [-1, 2], (weight, universal, status, optimum)
+            if made_hard and best is None:
+                assert status == 20, (weight, universal, status, optimum)
+            elif made_hard:
+                assert (status, optimum) == (30, best) and values == [-1, 2], (weight, universal, status, optimum)
             else:
                 assert status == 101, (weight, universal, optimum)
 

@@ -306,6 +306,8 @@ struct reader_case {
   std::vector<std::vector<int>> clauses;  // hard clauses expected (checked when ok or non-empty)
   size_t soft = 0;
   const char* warning = "";               // a warning line expected to begin so ("" = not checked)
+  // weighted clauses stored as hard for want of a top: "hard index, weighted index, weight as written"
+  std::vector<std::string> made_hard = {};
 };
 
 using test_log::warnings;
@@ -386,6 +388,12 @@ TEST(dimacs, reader_table) {
       {"wcnf hexadecimal top without a point", "wcnf", "p wcnf 2 3 0x1p3\nh -1 0\n8 1 0\n3 2 0\n", true, "", {{-1}}, 2},
       {"wcnf hexadecimal integer top", "wcnf", "p wcnf 2 3 0x8\nh -1 0\n8 1 0\n3 2 0\n", true, "", {{-1}}, 2},
       {"wcnf comma top", "wcnf", "p wcnf 2 3 8,5\nh -1 0\n8 1 0\n3 2 0\n", true, "", {{-1}}, 2},
+      // Without a top a weight from 2^64 up reaches the limit: its clause is hard, and told from the hard
+      // ones as given (1e60 and 2e60 beside h 1 2 answered 20, where x1 true pays 1e60).
+      {"headerless wcnf weights from 2^64 up are hard by weight", "wcnf", "h 1 2 0\n3 1 0\n1e60 -1 0\n2e60 -2 0\n", true,
+       "", {{1, 2}, {-1}, {-2}}, 1, "", {"1 1 1e60", "2 2 2e60"}},
+      {"wcnf top of 2^64 makes weights from it up hard as given", "wcnf",
+       "p wcnf 2 3 1.8446744073709551616e19\nh 1 2 0\n1e60 -1 0\n2e60 -2 0\n", true, "", {{1, 2}, {-1}, {-2}}, 0},
       {"wcnf top of 20 digits", "wcnf", "p wcnf 1 2 18446744073709551615\n3 1 0\n4 -1 0\n", true, "", {}, 2},
       {"wcnf hexadecimal top with a point", "wcnf", "p wcnf 2 3 0x1.0p+3\nh -1 0\n8 1 0\n3 2 0\n", true, "",
        {{-1}, {1}}, 1},
@@ -415,6 +423,10 @@ TEST(dimacs, reader_table) {
     }
     if (auto w = std::dynamic_pointer_cast<wcnf_storage>(r.storage)) {
       EXPECT_EQ(w->get_soft_clause_count(), c.soft);
+      std::vector<std::string> made_hard;
+      for (const auto& m : w->get_weights_made_hard())
+        made_hard.push_back(std::to_string(m.hard_index) + " " + std::to_string(m.weighted_index) + " " + m.text);
+      EXPECT_EQ(made_hard, c.made_hard);
     }
   }
 }
