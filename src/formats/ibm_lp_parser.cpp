@@ -145,6 +145,22 @@ bool out_of_range(std::string_view text) {
   return range_error && std::isinf(v) && used == t.size();
 }
 
+// The text a section keyword line holds after its keyword (and after the "to" of "subject to", "subj to" or the
+// "that" of "such that"); empty when the keyword stands alone.
+std::string_view text_after_keyword(std::string_view line, std::string_view word, size_t word_end) {
+  size_t r = first_nonblank(line, word_end);
+  if (r == c_npos) return {};
+  if (word == "subject" || word == "subj" || word == "such") {
+    size_t e = r;
+    while (e < line.size() && !is_blank(line[e])) ++e;
+    if (lower(line.substr(r, e - r)) == (word == "such" ? "that" : "to")) {
+      r = first_nonblank(line, e);
+      if (r == c_npos) return {};
+    }
+  }
+  return line.substr(r);
+}
+
 size_t find_sign(std::string_view line, size_t pos) {
   for (; pos < line.size(); ++pos)
     if (is_sign_char(line[pos])) return pos;
@@ -242,6 +258,19 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
         for (const auto& k : c_keywords)
           if (word == k.word) kw = &k;
         if (kw != nullptr) {
+          // A row, bound, type list or anything else on the keyword's own line would be dropped: the
+          // model read would be another one.
+          if (kw->section != lp_data_section::objective) {
+            const std::string_view rest = text_after_keyword(line, word, we);
+            if (!rest.empty()) {
+              parse_status = false;
+              const std::string text(trim(rest));
+              ZR_FORMAT_LOG(error,
+                            "%s file: the section keyword <%s> is followed by the text <%s> on its line; a section "
+                            "keyword must stand alone on its line. \t__ Info: %s",
+                            format_tag, word, text, position_text());
+            }
+          }
           if (kw->section == lp_data_section::objective) {
             // A second objective would be merged into the first under the last sense: another model.
             if (objective_seen) {
@@ -372,6 +401,18 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
       }
       default: {
         const size_t b = first_nonblank(line, line_pos);
+        if (!word.empty() && b == c_npos) {
+          // A label gets no type: a line of a label alone ("x:") types nothing, and the column
+          // written so would be left without the type the line gives it.
+          parse_status = false;
+          error_text = "Variable type parsing error";
+          const std::string l(strip_final_colon(word));
+          ZR_FORMAT_LOG(error,
+                        "%s file: the line in section <%s> holds the label <%s> and no variable after it; a label "
+                        "gets no type. \t__ Info: %s",
+                        format_tag, get_section_name(current_section), l, position_text());
+          break;
+        }
         if (b == c_npos) break;
         line_pos = b;
         size_t pos = line_pos;
@@ -1220,7 +1261,15 @@ void ibm_lp_parser::parse_var_type(lp_data_section section, std::string_view lin
     pos = e;
     p = first_nonblank(line, e);
     uint64_t col = 0;
-    if (!section_column(word, col)) {
+    // A colon ends the name before it and begins the next word: ":" or ":y" of "x: y" in a list is
+    // no variable the file named.
+    const bool colon_word = word[0] == ':' && find_name(column_index_map, word) == nullptr;
+    if (colon_word) {
+      const std::string n(word);
+      ZR_FORMAT_LOG(error, "%s file: <%s> in section <%s> is no variable name. \t__ Info: %s", format_tag, n,
+                    get_section_name(current_section), position_text());
+    }
+    if (colon_word || !section_column(word, col)) {
       error_text = "Variable type parsing error";
       parse_status = false;
       continue;

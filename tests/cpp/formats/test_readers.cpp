@@ -353,6 +353,11 @@ TEST(CplexLp, ObjectiveGroupsSectionsAndBounds) {
     auto m = read_lp("maximum\n obj: x\nsubject to\n c1: x <= 1\nend\n");
     ASSERT_TRUE(m);
     EXPECT_TRUE(m->get_maximization());
+    // the heads of two words stand alone on their lines; any other text there is refused
+    for (const char* head : {"Subject To", "SUCH THAT", "subj to", "st"})
+      EXPECT_TRUE(read_lp(std::string("min\n obj: x\n") + head + "\n c1: x >= 1\nend\n")) << head;
+    for (const char* head : {"Subject To c1: x >= 1", "such that x >= 1", "st c1: x >= 1", "subject x >= 1"})
+      EXPECT_FALSE(read_lp(std::string("min\n obj: x\n") + head + "\nend\n")) << head;
   }
   {  // sections in any order give the same model; bound forms; a labelled type line types its rest
     auto s = read_lp(

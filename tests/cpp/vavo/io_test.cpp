@@ -445,6 +445,17 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
       {"NAME          T\nOBJSENSE\n    SIDEWAYS\nROWS\n N  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "1") + "ENDATA\n",
        ok, err},
       {"NAME T\nOBJSENSE SIDEWAYS\nROWS\n N obj\nCOLUMNS\n x obj 1\nENDATA\n", ok, err},
+      // a word that only begins like a sense, or a sense with more after it: read by its first three
+      // letters (or the line skipped), the sense was a guess the other readers refuse
+      {"NAME          T\nOBJSENSE\n    MAXQ\nROWS\n N  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "1") + "ENDATA\n",
+       err, err},
+      {"NAME T\nOBJSENSE\n    MAX MIN\nROWS\n N obj\nCOLUMNS\n x obj 1\nENDATA\n", err, err},
+      {"NAME T\nOBJSENSE MINIMAX\nROWS\n N obj\nCOLUMNS\n x obj 1\nENDATA\n", err, err},
+      // a marker in lower case: read as a row name, the block's columns lost their integrality (the
+      // framework's reader reads the marker)
+      {head + "    M1        'marker'                 'intorg'\n" + fixed_line("", "y", "c1", "1") +
+           "    M2        'marker'                 'intend'\nENDATA\n",
+       err, err},
       {head + "INDICATORS\nENDATA\n", err, err},                          // unsupported section
       {head + "SOS\n S1 s1\n x 1\nENDATA\n", err, err},                   // SOS not supported
       {"NAME T\nROWS\n N obj\nCOLUMNS\n MARKER 'MARKER' 'INTEND'\nENDATA\n", err, err},  // marker order
