@@ -922,7 +922,7 @@ READER_LINES = [
     ("label_in_row.lp", "minimize\n obj: x\nsubject to\n c1: x + y\n c2: x >= 1\nend\n", 101, "ERROR",
      "Row <c1> has no sign (<=, >=, =) before tag <c2>. \t__ Info: "),
     # text on a section keyword's line was dropped: the row c1, the bound, the integer type (glpsol reads
-    # them: -3, -2, -2 where the dropped reading answered -5, -5, -2.5); after "end" glpsol refuses it too
+    # them: -3, -2, -2 where the dropped reading answered -5, -5, -2.5); nothing after "end" is read
     ("keyword_row.lp", "minimize\n obj: - x\nsubject to c1: x <= 3\n c2: x <= 5\nend\n", 101, "ERROR",
      "CPLX_LP file: the section keyword <subject> is followed by the text <c1: x <= 3> on its line; a section "
      "keyword must stand alone on its line. \t__ Info: {Line number <3>;"),
@@ -930,8 +930,21 @@ READER_LINES = [
      "CPLX_LP file: the section keyword <bounds> is followed by the text <x <= 2> on its line;"),
     ("keyword_type.lp", "minimize\n obj: - x\nsubject to\n c2: 2 x <= 5\ngeneral x\nend\n", 101, "ERROR",
      "CPLX_LP file: the section keyword <general> is followed by the text <x> on its line;"),
-    ("keyword_end.lp", LP.replace("end", "end x"), 101, "ERROR",
-     "CPLX_LP file: the section keyword <end> is followed by the text <x> on its line;"),
+    ("keyword_end.lp", LP.replace("end", "end x"), 30, "NOTIC", "CPLX_LP parser : {OK} parsed <1> cells"),
+    # "semi integer" read as semi-continuous: x in {0} or [2, 2.5] gives -2.5, where the semi-integer x
+    # (0 or 2) gives -2 (by hand; the semi-integer keyword reads -2)
+    ("keyword_semi_integer.lp", "minimize\n obj: - x\nsubject to\n c1: 2 x <= 5\nbounds\n 2 <= x <= 5.5\n"
+     "semi integer\n x\nend\n", 101, "ERROR",
+     "CPLX_LP file: the section keyword <semi> is followed by the text <integer> on its line;"),
+    # objective terms on the keyword's line were the model name, the objective left empty: 0 where
+    # glpsol reads 2.8 (x + y) and 2 (x); one name that is no column stays the model name
+    ("objective_terms.lp", "maximize x + y\nsubject to\n c1: x + 2 y <= 4\n c2: 3 x + y <= 6\nend\n", 101, "ERROR",
+     "CPLX_LP file: the objective keyword line holds the text <x + y>, which reads as objective terms; the keyword "
+     "must stand alone on its line. \t__ Info: {Line number <1>;"),
+    ("objective_column.lp", "maximize x\nsubject to\n c1: x + 2 y <= 4\n c2: 3 x + y <= 6\nend\n", 101, "ERROR",
+     "CPLX_LP file: the objective keyword line holds the text <x>, which reads as objective terms; the keyword "
+     "must stand alone on its line. \t__ Info: {Line number <1>;"),
+    ("model_name.lp", LP.replace("minimize", "minimize mymodel"), 30, "NOTIC", "CPLX_LP parser : {OK} parsed <1> cells"),
     # a variable written as a label in a type section ("a:") got no type, and "x: y" inside a list made a
     # column named ":" (glpsol refuses both)
     ("label_alone_type.lp", LP.replace("end", "binary\n x:\nend"), 101, "ERROR",
