@@ -712,11 +712,11 @@ void mps_parser::read_rows_record(std::string_view word, std::string_view line, 
   const char c0 = word.empty() ? ' ' : word[0];
   const char c = upper(c0);
   ineq_type t;
-  // The type is the word's first character (EQ is E, LE is L, GE is G); any other second letter, or
-  // a longer word, says another type than that character ("LG", "NL": a row read as L, or as a free
-  // row that drops it).
+  // The type is the word's first character (EQ is E, LE is L, GE is G); a type of two letters with
+  // another second letter says another type than that character ("LG", "NL": a row read as L, or
+  // as a free row that drops it).
   const char c1 = word.size() == 2 ? upper(word[1]) : ' ';
-  if (word.size() > 2 || (word.size() == 2 && !((c == 'E' && c1 == 'Q') || ((c == 'L' || c == 'G') && c1 == 'E')))) {
+  if (word.size() == 2 && !((c == 'E' && c1 == 'Q') || ((c == 'L' || c == 'G') && c1 == 'E'))) {
     read_error();
     const std::string w(word);
     ZR_FORMAT_LOG(warning,

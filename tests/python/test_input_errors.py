@@ -953,11 +953,13 @@ READER_LINES = [
     ("colon_in_type_list.lp", LP.replace("end", "general\n g x: y\nend"), 101, "ERROR",
      "CPLX_LP file: <:> in section <generals> is no variable name. \t__ Info: "),
     # a ROWS type was read by its first letter: LG as L (the file says neither), NL as a free row that
-    # dropped c1 and its right side (glpsol refuses both); EQ, LE, GE read as E, L, G
+    # dropped c1 and its right side (glpsol refuses both); EQ, LE, GE (and LEQ by its first letter) read as
+    # E, L, G
     ("type_lg.mps", MPS_BASE.replace(" L c1", " LG c1"), 101, "WARNG",
      "Wrong inequality type <LG>: a row type is one of N, E, L, G (or EQ, LE, GE) in MPS file. \t__ Info: "),
     ("type_nl.mps", MPS_BASE.replace(" L c1", " NL c1"), 101, "WARNG", "Wrong inequality type <NL>: a row type"),
     ("type_le.mps", MPS_BASE.replace(" L c1", " LE c1"), 30, "NOTIC", "MPS parser : {OK} parsed <1> cells"),
+    ("type_leq.mps", MPS_BASE.replace(" L c1", " LEQ c1"), 30, "NOTIC", "MPS parser : {OK} parsed <1> cells"),
     ("row_extra.mps", MPS_BASE.replace(" L c1", " G c1 L"), 22, "WARNG",
      "Text <L> after the last value of a <ROWS> record in MPS file is ignored. \t__ Info: {Line number <4>;"),
     # two sense words: read as the first, the second was dropped unseen
