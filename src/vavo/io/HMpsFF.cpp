@@ -357,16 +357,14 @@ int HMpsFF::parse(const HgLogOptions& log_options, const std::string& filename) 
 
 namespace {
 
-// The sense words: MAX and MIN with the spellings that mean them (-1 and 1); 2 for another word
-// that begins with MAX or MIN ("MAXQ", "MINIMAX"), which read by its first three letters would be a
-// guess at the sense; 0 for any other word.
+// The sense of a word by its first three letters, MAX (-1) or MIN (1); 2 for a word that holds both
+// senses ("MINIMAX", "MAXMIN"), where that reading would be a guess; 0 for any other word.
 int senseOfWord(std::string word) {
   toupper(word);
-  for (const char* w : {"MAX", "MAXIMIZE", "MAXIMISE", "MAXIMUM"})
-    if (word == w) return -1;
-  for (const char* w : {"MIN", "MINIMIZE", "MINIMISE", "MINIMUM"})
-    if (word == w) return 1;
-  return word.compare(0, 3, "MAX") == 0 || word.compare(0, 3, "MIN") == 0 ? 2 : 0;
+  const bool max = word.compare(0, 3, "MAX") == 0, min = word.compare(0, 3, "MIN") == 0;
+  if (!max && !min) return 0;
+  if (word.find(max ? "MIN" : "MAX") != std::string::npos) return 2;
+  return max ? -1 : 1;
 }
 
 }  // namespace

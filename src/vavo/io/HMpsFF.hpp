@@ -155,7 +155,7 @@ class HMpsFF {
   // Warns, naming the line, when more than blanks follows position `from` of a record's line.
   void warnExtraText(const HgLogOptions& log_options, std::string_view line, size_t from, const char* section);
   // The sense word of an OBJSENSE line from `from`: false, with an error naming the line, for a word
-  // that begins like one and is none, or for text after it.
+  // that holds both senses, or for text after a sense word.
   bool readSenseWord(const HgLogOptions& log_options, std::string_view line, size_t from);
   bool cannotParseSection(const HgLogOptions& log_options, Parsekey key);
   bool timeout() const;
