@@ -376,8 +376,8 @@ TEST(CplexLp, ObjectiveGroupsSectionsAndBounds) {
         EXPECT_FALSE(s) << t.lines;
         continue;
       }
-      ASSERT_TRUE(s) << t.lines;
-      EXPECT_EQ(s->get_col_info(1).get_var_type(), t.type) << t.lines;
+      EXPECT_TRUE(s) << t.lines;
+      if (s) EXPECT_EQ(s->get_col_info(1).get_var_type(), t.type) << t.lines;
     }
   }
   {  // sections in any order give the same model; bound forms; a labelled type line types its rest
