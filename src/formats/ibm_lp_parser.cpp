@@ -145,6 +145,56 @@ bool out_of_range(std::string_view text) {
   return range_error && std::isinf(v) && used == t.size();
 }
 
+// The text a section keyword line holds after its keyword (and after the "to" of "subject to", "subj to" or the
+// "that" of "such that"); empty when the keyword stands alone.
+std::string_view text_after_keyword(std::string_view line, std::string_view word, size_t word_end) {
+  size_t r = first_nonblank(line, word_end);
+  if (r == c_npos) return {};
+  if (word == "subject" || word == "subj" || word == "such") {
+    size_t e = r;
+    while (e < line.size() && !is_blank(line[e])) ++e;
+    if (lower(line.substr(r, e - r)) == (word == "such" ? "that" : "to")) {
+      r = first_nonblank(line, e);
+      if (r == c_npos) return {};
+    }
+  }
+  return line.substr(r);
+}
+
+// Text after a section keyword that belongs to the model whatever the columns are: a comparison (a
+// row or a bound) or a label with text after it ("c1: x").
+bool model_text(std::string_view rest) {
+  if (rest.find_first_of("<=>") != std::string_view::npos) return true;
+  const size_t colon = rest.find(':');
+  if (colon == std::string_view::npos) return false;
+  const size_t b = first_nonblank(rest, 0);
+  return b < colon && first_nonblank(rest, colon + 1) != c_npos;
+}
+
+// The words of a text as names: blanks, colons and the characters that end a term separate them.
+std::vector<std::string> name_words(std::string_view text) {
+  std::vector<std::string> words;
+  size_t b = 0;
+  while (b < text.size()) {
+    while (b < text.size() && std::strchr(" \t:+-<=>*^[]/", text[b]) != nullptr) ++b;
+    size_t e = b;
+    while (e < text.size() && std::strchr(" \t:+-<=>*^[]/", text[e]) == nullptr) ++e;
+    if (e > b) words.emplace_back(text.substr(b, e - b));
+    b = e;
+  }
+  return words;
+}
+
+// Whether a word of the text begins like a number (a coefficient or a constant).
+bool holds_number(std::string_view text) {
+  for (size_t b = first_nonblank(text, 0); b != c_npos;) {
+    if (is_digit(text[b]) || text[b] == '.') return true;
+    while (b < text.size() && !is_blank(text[b])) ++b;
+    b = first_nonblank(text, b);
+  }
+  return false;
+}
+
 size_t find_sign(std::string_view line, size_t pos) {
   for (; pos < line.size(); ++pos)
     if (is_sign_char(line[pos])) return pos;
@@ -221,6 +271,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
   pending_row_sign = ineq_type::unknown;
   range_open = false;
   current_section = lp_data_section::none;
+  dropped_words.clear();
 
   size_t offset = 0;
   std::string_view line;
@@ -242,6 +293,30 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
         for (const auto& k : c_keywords)
           if (word == k.word) kw = &k;
         if (kw != nullptr) {
+          // The rest of a keyword line is dropped; where it is part of the model (a row or bound with
+          // its sign, a label with text after it, a word naming a column) the model read would be
+          // another one. Nothing after end is read, and no line of sos.
+          if (kw->section != lp_data_section::objective && kw->section != lp_data_section::end &&
+              kw->section != lp_data_section::sos) {
+            const std::string_view rest = text_after_keyword(line, word, we);
+            if (!rest.empty()) {
+              const std::string text(trim(rest));
+              std::vector<std::string> words = name_words(rest);
+              // "Semi Integer" read as semi-continuous would drop the integrality its second word gives.
+              const bool semi_integer = kw->section == lp_data_section::semi_continuous && !words.empty() &&
+                                        (lower(words[0]) == "int" || lower(words[0]) == "integer" ||
+                                         lower(words[0]) == "integers");
+              if (model_text(rest) || semi_integer) {
+                parse_status = false;
+                ZR_FORMAT_LOG(error,
+                              "%s file: the section keyword <%s> is followed by the text <%s> on its line; a "
+                              "section keyword must stand alone on its line. \t__ Info: %s",
+                              format_tag, word, text, position_text());
+              } else if (!words.empty()) {
+                note_dropped(dropped_kind::keyword_text, std::move(words), word, text);
+              }
+            }
+          }
           if (kw->section == lp_data_section::objective) {
             // A second objective would be merged into the first under the last sense: another model.
             if (objective_seen) {
@@ -256,6 +331,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
               if (r != c_npos) {
                 line_pos = r;
                 const std::string model(line.substr(r));
+                const std::string name(trim(model));
                 if (model.find(':') != std::string::npos) {
                   // "Maximize obj: x + y": taken as the model name, the objective would be lost.
                   parse_status = false;
@@ -263,6 +339,17 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
                                 "%s file: the objective keyword line holds the labelled text <%s>; the keyword must "
                                 "stand alone on its line. \t__ Info: %s",
                                 format_tag, model, position_text());
+                } else if (name.find_first_of("+-<=>") != std::string::npos || holds_number(name)) {
+                  // "Maximize x + y", "Minimize 2 x": terms, which as the model name leave the
+                  // objective without them.
+                  parse_status = false;
+                  ZR_FORMAT_LOG(error,
+                                "%s file: the objective keyword line holds the text <%s>, which reads as objective "
+                                "terms; the keyword must stand alone on its line. \t__ Info: %s",
+                                format_tag, name, position_text());
+                } else {
+                  // Names are the model name unless one of them names a column ("Maximize x").
+                  note_dropped(dropped_kind::model_name, name_words(name), word, name);
                 }
                 storage->set_model_name(model);
                 if (show_load_info) ZR_FORMAT_LOG(info, "Model name from %s file = <%s>", format_tag, model);
@@ -372,6 +459,13 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
       }
       default: {
         const size_t b = first_nonblank(line, line_pos);
+        if (!word.empty() && b == c_npos) {
+          // A label gets no type: a label alone that names a column ("x:") would leave that column
+          // without the type the line gives it.
+          const std::string l(strip_final_colon(word));
+          note_dropped(dropped_kind::type_label, {l}, get_section_name(current_section), l);
+          break;
+        }
         if (b == c_npos) break;
         line_pos = b;
         size_t pos = line_pos;
@@ -384,6 +478,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
   // A file that stops inside its objective or a row still has them read: dropping them would
   // answer another model.
   if (!ended) set_new_data_section("(end of file)", lp_data_section::none);
+  check_dropped_words();
 
   line_offset = std::min(offset, file_data.size());
   const int64_t t1 = now_microseconds();
@@ -436,6 +531,57 @@ void ibm_lp_parser::set_new_data_section(std::string_view keyword, lp_data_secti
   }
   pending_text.clear();
   current_section = section;
+}
+
+void ibm_lp_parser::note_dropped(dropped_kind kind, std::vector<std::string> words, std::string_view text,
+                                 std::string_view rest) {
+  dropped_words.push_back({kind, std::move(words), std::string(text), std::string(rest), *current_line, error_text,
+                           line_number, line_pos, line_offset});
+}
+
+void ibm_lp_parser::check_dropped_words() {
+  const std::string line = *current_line, error = error_text;
+  const uint64_t number = line_number;
+  const size_t pos = line_pos, offset = line_offset;
+  for (const auto& d : dropped_words) {
+    bool names_column = false;
+    for (const auto& w : d.words)
+      if (find_name(column_index_map, name_part(w)) != nullptr) names_column = true;
+    if (!names_column) continue;
+    parse_status = false;
+    current_line->assign(d.line);
+    error_text = d.error;
+    line_number = d.line_number;
+    line_pos = d.line_pos;
+    line_offset = d.line_offset;
+    switch (d.kind) {
+      case dropped_kind::keyword_text:
+        ZR_FORMAT_LOG(error,
+                      "%s file: the section keyword <%s> is followed by the text <%s> on its line; a section keyword "
+                      "must stand alone on its line. \t__ Info: %s",
+                      format_tag, d.text, d.rest, position_text());
+        break;
+      case dropped_kind::model_name:
+        ZR_FORMAT_LOG(error,
+                      "%s file: the objective keyword line holds the text <%s>, which reads as objective terms; the "
+                      "keyword must stand alone on its line. \t__ Info: %s",
+                      format_tag, d.rest, position_text());
+        break;
+      case dropped_kind::type_label:
+        error_text = "Variable type parsing error";
+        ZR_FORMAT_LOG(error,
+                      "%s file: the line in section <%s> holds the label <%s> and no variable after it; a label gets "
+                      "no type. \t__ Info: %s",
+                      format_tag, d.text, d.rest, position_text());
+        break;
+    }
+  }
+  dropped_words.clear();
+  current_line->assign(line);
+  error_text = error;
+  line_number = number;
+  line_pos = pos;
+  line_offset = offset;
 }
 
 void ibm_lp_parser::close_open_row(std::string_view tag) {
@@ -1220,7 +1366,15 @@ void ibm_lp_parser::parse_var_type(lp_data_section section, std::string_view lin
     pos = e;
     p = first_nonblank(line, e);
     uint64_t col = 0;
-    if (!section_column(word, col)) {
+    // A colon ends the name before it and begins the next word: ":" or ":y" of "x: y" in a list is
+    // no variable the file named.
+    const bool colon_word = word[0] == ':' && find_name(column_index_map, word) == nullptr;
+    if (colon_word) {
+      const std::string n(word);
+      ZR_FORMAT_LOG(error, "%s file: <%s> in section <%s> is no variable name. \t__ Info: %s", format_tag, n,
+                    get_section_name(current_section), position_text());
+    }
+    if (colon_word || !section_column(word, col)) {
       error_text = "Variable type parsing error";
       parse_status = false;
       continue;

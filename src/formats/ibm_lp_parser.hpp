@@ -83,6 +83,25 @@ class ibm_lp_parser : public lp_parser_base {
   std::vector<zr::math::sparse_cell_t<double>> row_cells;  // sorted by column, one entry per column
   std::string objective_text;  // the objective while it is parsed (shown as the line in messages)
   std::map<std::pair<uint64_t, uint64_t>, double> quad_sums;  // the quadratic group, summed per pair
+  // A word of a line whose reading drops it (the text after a section keyword, the model name after
+  // an objective keyword, a label alone on a type line): the file is refused if the word names a
+  // column, which is known only once the whole file is read.
+  enum class dropped_kind { keyword_text, model_name, type_label };
+  struct dropped_word {
+    dropped_kind kind;
+    std::vector<std::string> words;
+    std::string text;  // the keyword, or the section's name for a label
+    std::string rest;  // the dropped text as a whole
+    std::string line;
+    std::string error;
+    uint64_t line_number;
+    size_t line_pos;
+    size_t line_offset;
+  };
+  std::vector<dropped_word> dropped_words;
+  void note_dropped(dropped_kind kind, std::vector<std::string> words, std::string_view text, std::string_view rest);
+  // Refuses the read for each dropped word that names a column, naming its line.
+  void check_dropped_words();
 };
 
 }  // namespace zr::ulmo

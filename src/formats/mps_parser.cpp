@@ -712,7 +712,18 @@ void mps_parser::read_rows_record(std::string_view word, std::string_view line, 
   const char c0 = word.empty() ? ' ' : word[0];
   const char c = upper(c0);
   ineq_type t;
-  // Only the first character of the type word counts (EQ is E).
+  // The type is the word's first character (EQ is E, LE is L, GE is G); a type of two letters with
+  // another second letter says another type than that character ("LG", "NL": a row read as L, or
+  // as a free row that drops it).
+  const char c1 = word.size() == 2 ? upper(word[1]) : ' ';
+  if (word.size() == 2 && !((c == 'E' && c1 == 'Q') || ((c == 'L' || c == 'G') && c1 == 'E'))) {
+    read_error();
+    const std::string w(word);
+    ZR_FORMAT_LOG(warning,
+                  "Wrong inequality type <%s>: a row type is one of N, E, L, G (or EQ, LE, GE) in %s file. \t__ Info: %s",
+                  w, format_tag, position_text());
+    return;
+  }
   if (c == 'E') t = ineq_type::equality;
   else if (c == 'L') t = ineq_type::less_equal;
   else if (c == 'G') t = ineq_type::greater_equal;
@@ -736,6 +747,7 @@ void mps_parser::read_rows_record(std::string_view word, std::string_view line, 
     ZR_FORMAT_LOG(warning, "Equation name <%s> is wrong or empty in %s file! \t__ Info: %s", n, format_tag, position_text());
     return;
   }
+  warn_extra_text(line, cur, "ROWS");
   if (t != ineq_type::objective) {
     add_row(name, t);
     return;
@@ -1031,7 +1043,20 @@ bool mps_parser::parse_loaded_data() {
         if (show_load_info)
           ZR_FORMAT_LOG(info, "  %4s file tag : <%s>; value = <%s>", format_tag, "OBJNAME", objective_name);
         break;
-      case mps_data_section::objsense: read_objsense_record(word); break;
+      case mps_data_section::objsense: {
+        // The sense is one word: "MAX MIN" read as its first word would be a guess.
+        std::string_view more;
+        size_t after = cur;
+        if (get_word(more, line, after)) {
+          read_error();
+          const std::string w(trim_blanks(line.substr(line_pos)));
+          ZR_FORMAT_LOG(warning, "Unknown %s value <%s> in %s file! \t__ Info: %s", "OBJSENSE", w, format_tag,
+                        position_text());
+          break;
+        }
+        read_objsense_record(word);
+        break;
+      }
       case mps_data_section::rows: read_rows_record(word, line, cur); break;
       case mps_data_section::columns: read_columns_record(word, line, cur); break;
       case mps_data_section::rhs:

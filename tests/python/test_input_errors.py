@@ -921,6 +921,50 @@ READER_LINES = [
     # dropped, "c1: x + y" / "c2: x >= 1" would be the one row c1: x >= 1 (y's term and c2 lost)
     ("label_in_row.lp", "minimize\n obj: x\nsubject to\n c1: x + y\n c2: x >= 1\nend\n", 101, "ERROR",
      "Row <c1> has no sign (<=, >=, =) before tag <c2>. \t__ Info: "),
+    # text on a section keyword's line was dropped: the row c1, the bound, the integer type (glpsol reads
+    # them: -3, -2, -2 where the dropped reading answered -5, -5, -2.5); nothing after "end" is read
+    ("keyword_row.lp", "minimize\n obj: - x\nsubject to c1: x <= 3\n c2: x <= 5\nend\n", 101, "ERROR",
+     "CPLX_LP file: the section keyword <subject> is followed by the text <c1: x <= 3> on its line; a section "
+     "keyword must stand alone on its line. \t__ Info: {Line number <3>;"),
+    ("keyword_bound.lp", "minimize\n obj: - x\nsubject to\n c2: x <= 5\nbounds x <= 2\nend\n", 101, "ERROR",
+     "CPLX_LP file: the section keyword <bounds> is followed by the text <x <= 2> on its line;"),
+    ("keyword_type.lp", "minimize\n obj: - x\nsubject to\n c2: 2 x <= 5\ngeneral x\nend\n", 101, "ERROR",
+     "CPLX_LP file: the section keyword <general> is followed by the text <x> on its line;"),
+    ("keyword_end.lp", LP.replace("end", "end x"), 30, "NOTIC", "CPLX_LP parser : {OK} parsed <1> cells"),
+    # "semi integer" read as semi-continuous: x in {0} or [2, 2.5] gives -2.5, where the semi-integer x
+    # (0 or 2) gives -2 (by hand; the semi-integer keyword reads -2)
+    ("keyword_semi_integer.lp", "minimize\n obj: - x\nsubject to\n c1: 2 x <= 5\nbounds\n 2 <= x <= 5.5\n"
+     "semi integer\n x\nend\n", 101, "ERROR",
+     "CPLX_LP file: the section keyword <semi> is followed by the text <integer> on its line;"),
+    # objective terms on the keyword's line were the model name, the objective left empty: 0 where
+    # glpsol reads 2.8 (x + y) and 2 (x); one name that is no column stays the model name
+    ("objective_terms.lp", "maximize x + y\nsubject to\n c1: x + 2 y <= 4\n c2: 3 x + y <= 6\nend\n", 101, "ERROR",
+     "CPLX_LP file: the objective keyword line holds the text <x + y>, which reads as objective terms; the keyword "
+     "must stand alone on its line. \t__ Info: {Line number <1>;"),
+    ("objective_column.lp", "maximize x\nsubject to\n c1: x + 2 y <= 4\n c2: 3 x + y <= 6\nend\n", 101, "ERROR",
+     "CPLX_LP file: the objective keyword line holds the text <x>, which reads as objective terms; the keyword "
+     "must stand alone on its line. \t__ Info: {Line number <1>;"),
+    ("model_name.lp", LP.replace("minimize", "minimize mymodel"), 30, "NOTIC", "CPLX_LP parser : {OK} parsed <1> cells"),
+    # a variable written as a label in a type section ("a:") got no type, and "x: y" inside a list made a
+    # column named ":" (glpsol refuses both)
+    ("label_alone_type.lp", LP.replace("end", "binary\n x:\nend"), 101, "ERROR",
+     "CPLX_LP file: the line in section <binaries> holds the label <x> and no variable after it; a label gets no "
+     "type. \t__ Info: "),
+    ("colon_in_type_list.lp", LP.replace("end", "general\n g x: y\nend"), 101, "ERROR",
+     "CPLX_LP file: <:> in section <generals> is no variable name. \t__ Info: "),
+    # a ROWS type was read by its first letter: LG as L (the file says neither), NL as a free row that
+    # dropped c1 and its right side (glpsol refuses both); EQ, LE, GE (and LEQ by its first letter) read as
+    # E, L, G
+    ("type_lg.mps", MPS_BASE.replace(" L c1", " LG c1"), 101, "WARNG",
+     "Wrong inequality type <LG>: a row type is one of N, E, L, G (or EQ, LE, GE) in MPS file. \t__ Info: "),
+    ("type_nl.mps", MPS_BASE.replace(" L c1", " NL c1"), 101, "WARNG", "Wrong inequality type <NL>: a row type"),
+    ("type_le.mps", MPS_BASE.replace(" L c1", " LE c1"), 30, "NOTIC", "MPS parser : {OK} parsed <1> cells"),
+    ("type_leq.mps", MPS_BASE.replace(" L c1", " LEQ c1"), 30, "NOTIC", "MPS parser : {OK} parsed <1> cells"),
+    ("row_extra.mps", MPS_BASE.replace(" L c1", " G c1 L"), 22, "WARNG",
+     "Text <L> after the last value of a <ROWS> record in MPS file is ignored. \t__ Info: {Line number <4>;"),
+    # two sense words: read as the first, the second was dropped unseen
+    ("sense_two_words.mps", MPS_BASE.replace("ROWS", "OBJSENSE\n    MAX MIN\nROWS"), 101, "WARNG",
+     "Unknown OBJSENSE value <MAX MIN> in MPS file! \t__ Info: {Line number <3>;"),
 ]
 
 
@@ -951,6 +995,9 @@ OWN_LP_REFUSALS = [
     ("sign_before_such_that", LP.replace("obj: x", "obj: x -").replace("subject to", "such that"), 3, "such that"),
     # an SOS set without its name: the marker's line, not the end of a file that has its "end"
     ("sos_without_name", LP.replace("end", "sos\n S1:: x:1 y:2\nend"), 6, " S1:: x:1 y:2"),
+    # a second sign on a row: its "<= 4" was read as a row of its own without terms, c1 kept x >= 1 alone
+    # (glpsol refuses the line)
+    ("second_sign", LP.replace("x >= 1", "x >= 1 <= 4"), 4, " c1: x >= 1 <= 4"),
 ]
 
 

@@ -355,6 +355,34 @@ int HMpsFF::parse(const HgLogOptions& log_options, const std::string& filename) 
   return 0;
 }
 
+namespace {
+
+// The sense of a word by its first three letters, MAX (-1) or MIN (1); 2 for a word that holds both
+// senses ("MINIMAX", "MAXMIN"), where that reading would be a guess; 0 for any other word.
+int senseOfWord(std::string word) {
+  toupper(word);
+  const bool max = word.compare(0, 3, "MAX") == 0, min = word.compare(0, 3, "MIN") == 0;
+  if (!max && !min) return 0;
+  if (word.find(max ? "MIN" : "MAX") != std::string::npos) return 2;
+  return max ? -1 : 1;
+}
+
+}  // namespace
+
+bool HMpsFF::readSenseWord(const HgLogOptions& log_options, std::string_view line, size_t from) {
+  size_t end = 0;
+  const std::string word(wordView(line, from, end));
+  const int s = senseOfWord(word);
+  if (s == 0) return true;  // no sense word: the line changes nothing
+  if (s == 2 || !is_end(line, end)) {
+    hgLogUser(log_options, HgLogType::kError, "OBJSENSE value \"%s\" in line %d of MPS file is neither MAX nor MIN\n",
+              std::string(line.substr(line.find_first_not_of(' ', from))).c_str(), static_cast<int>(line_number));
+    return false;
+  }
+  sense = s < 0 ? ObjSense::kMaximize : ObjSense::kMinimize;
+  return true;
+}
+
 HMpsFF::Parsekey HMpsFF::parseDefault(const HgLogOptions& log_options, TextLines& file) {
   std::string_view line;
   std::string word;
@@ -372,12 +400,7 @@ HMpsFF::Parsekey HMpsFF::parseDefault(const HgLogOptions& log_options, TextLines
   if (key == Key::kObjsense) {
     // "OBJSENSE MAXIMIZE" on one line maximises as the same word on the next line does (the other
     // sense would be another model); any other word changes nothing.
-    if (!is_end(line, end)) {
-      std::string sense_word = first_word(line, end);
-      toupper(sense_word);
-      if (sense_word.compare(0, 3, "MAX") == 0) sense = ObjSense::kMaximize;
-      if (sense_word.compare(0, 3, "MIN") == 0) sense = ObjSense::kMinimize;
-    }
+    if (!is_end(line, end) && !readSenseWord(log_options, line, end)) return Key::kFail;
     return Key::kObjsense;
   }
   return key;  // a data line outside any section is ignored
@@ -392,16 +415,14 @@ HMpsFF::Parsekey HMpsFF::parseObjsense(const HgLogOptions& log_options, TextLine
     if (timeout()) return Key::kTimeout;
     size_t start = 0, end = 0;
     const Key key = checkFirstWord(line, start, end, word);
-    if (key == Key::kMax) {
-      sense = ObjSense::kMaximize;
-      continue;
-    }
-    if (key == Key::kMin) {
-      sense = ObjSense::kMinimize;
+    // A line of the section that is no head holds the sense, and only it ("MAX MIN" left the sense
+    // unset).
+    if (key == Key::kMax || key == Key::kMin || key == Key::kNone) {
+      if (!readSenseWord(log_options, line, start)) return Key::kFail;
       continue;
     }
     hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read OBJSENSE OK\n");
-    if (key != Key::kNone) return key;
+    return key;
   }
   return Key::kFail;
 }
@@ -581,6 +602,15 @@ HMpsFF::Parsekey HMpsFF::parseCols(const HgLogOptions& log_options, TextLines& f
     }
     size_t row_end = 0;
     const std::string_view row_field = wordView(line, end, row_end);
+    std::string marker_word(row_field);
+    toupper(marker_word);
+    if (marker_word == "'MARKER'" && row_field != "'MARKER'") {
+      // Read as a row name, the block's columns would lose their integrality.
+      hgLogUser(log_options, HgLogType::kError,
+                "Marker \"%s\" in line %d of MPS file is not written 'MARKER' (upper case)\n",
+                std::string(row_field).c_str(), static_cast<int>(line_number));
+      return Key::kFail;
+    }
     if (row_field == "'MARKER'") {
       size_t marker_end = 0;
       const std::string_view marker = wordView(line, row_end, marker_end);

@@ -154,6 +154,9 @@ class HMpsFF {
   int getColIdx(const std::string& name, bool create = true);
   // Warns, naming the line, when more than blanks follows position `from` of a record's line.
   void warnExtraText(const HgLogOptions& log_options, std::string_view line, size_t from, const char* section);
+  // The sense word of an OBJSENSE line from `from`: false, with an error naming the line, for a word
+  // that holds both senses, or for text after a sense word.
+  bool readSenseWord(const HgLogOptions& log_options, std::string_view line, size_t from);
   bool cannotParseSection(const HgLogOptions& log_options, Parsekey key);
   bool timeout() const;
   static double getWallTime();

@@ -726,6 +726,10 @@ void Reader::processconsec() {
     if (is(r.first, T::constraintname)) {
       expression.name = tokens_[r.first].name;
       r.first++;
+    } else if (is(r.first, T::comparison)) {
+      // A comparison with neither a name nor terms before it is a second one of the row before
+      // ("c1: x >= 3 <= 4"): read as a row of its own it would be a row without terms.
+      fail(tokens_[r.first].line);
     }
     // "lower <= terms <= upper" and "upper >= terms >= lower", the form the framework's LP writer
     // gives a row with two finite borders.

@@ -353,6 +353,32 @@ TEST(CplexLp, ObjectiveGroupsSectionsAndBounds) {
     auto m = read_lp("maximum\n obj: x\nsubject to\n c1: x <= 1\nend\n");
     ASSERT_TRUE(m);
     EXPECT_TRUE(m->get_maximization());
+    // the rest of a head's line is dropped: refused where it holds a row, a labelled text or a column,
+    // else ignored
+    for (const char* head : {"Subject To", "SUCH THAT", "subj to", "st", "Subject To:", "Such That:", "Subject To :"})
+      EXPECT_TRUE(read_lp(std::string("min\n obj: x\n") + head + "\n c1: x >= 1\nend\n")) << head;
+    for (const char* head : {"Subject To c1: x >= 1", "such that x >= 1", "st c1: x >= 1", "subject x >= 1",
+                             "Subject To: c1", "subject to x"})
+      EXPECT_FALSE(read_lp(std::string("min\n obj: x\n") + head + "\n c1: x >= 1\nend\n")) << head;
+    struct type_head {
+      const char* lines;
+      var_type type;  // of y, read; floating: refused
+    } types[] = {
+        {"General Integers\n y", var_type::integer},      {"Integer Variables\n y", var_type::integer},
+        {"Semi Continuous\n y", var_type::semi},          {"General\n g1:\n y", var_type::integer},
+        {"binaries\n b1: y", var_type::binary},           {"General y", var_type::floating},
+        {"binaries\n y:", var_type::floating},            {"General Integers y", var_type::floating},
+    };
+    for (const auto& t : types) {
+      auto s = read_lp(std::string("min\n obj: x + y\nst\n c1: x + y >= 1\nbounds\n y <= 4\n") + t.lines +
+                       "\nend\n");
+      if (t.type == var_type::floating) {
+        EXPECT_FALSE(s) << t.lines;
+        continue;
+      }
+      EXPECT_TRUE(s) << t.lines;
+      if (s) EXPECT_EQ(s->get_col_info(1).get_var_type(), t.type) << t.lines;
+    }
   }
   {  // sections in any order give the same model; bound forms; a labelled type line types its rest
     auto s = read_lp(

@@ -445,6 +445,19 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
       {"NAME          T\nOBJSENSE\n    SIDEWAYS\nROWS\n N  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "1") + "ENDATA\n",
        ok, err},
       {"NAME T\nOBJSENSE SIDEWAYS\nROWS\n N obj\nCOLUMNS\n x obj 1\nENDATA\n", ok, err},
+      // a word read by its first three letters (MAXQ maximises; the fixed reader refuses it); a sense
+      // with more after it, or a word holding both senses: either reading would be a guess (the line
+      // was skipped, or read as the first sense), which the other readers refuse
+      {"NAME          T\nOBJSENSE\n    MAXQ\nROWS\n N  obj\nCOLUMNS\n" + fixed_line("", "x", "obj", "1") + "ENDATA\n",
+       ok, err},
+      {"NAME T\nOBJSENSE\n    MAX MIN\nROWS\n N obj\nCOLUMNS\n x obj 1\nENDATA\n", err, err},
+      {"NAME T\nOBJSENSE MINIMAX\nROWS\n N obj\nCOLUMNS\n x obj 1\nENDATA\n", err, err},
+      {"NAME T\nOBJSENSE\n    MAXMIN\nROWS\n N obj\nCOLUMNS\n x obj 1\nENDATA\n", err, err},
+      // a marker in lower case: read as a row name, the block's columns lost their integrality (the
+      // framework's reader reads the marker)
+      {head + "    M1        'marker'                 'intorg'\n" + fixed_line("", "y", "c1", "1") +
+           "    M2        'marker'                 'intend'\nENDATA\n",
+       err, err},
       {head + "INDICATORS\nENDATA\n", err, err},                          // unsupported section
       {head + "SOS\n S1 s1\n x 1\nENDATA\n", err, err},                   // SOS not supported
       {"NAME T\nROWS\n N obj\nCOLUMNS\n MARKER 'MARKER' 'INTEND'\nENDATA\n", err, err},  // marker order
@@ -644,6 +657,20 @@ TEST(VavoFiles, FreeMpsSectionsAndWarnings) {
                        one_line),
             FilereaderRetcode::kOk);
   EXPECT_EQ(one_line.lp_.sense_, vavo::ObjSense::kMaximize);
+  // Any word is read by its first three letters.
+  for (const auto& [word, sense] : std::vector<std::pair<std::string, vavo::ObjSense>>{
+           {"MAXQ", vavo::ObjSense::kMaximize},
+           {"MAXIMAL", vavo::ObjSense::kMaximize},
+           {"maximization", vavo::ObjSense::kMaximize},
+           {"MINIMIZATION", vavo::ObjSense::kMinimize}}) {
+    HgModel m;
+    ASSERT_EQ(read_model(write_text("sense_word.mps", "NAME demo\nOBJSENSE\n    " + word +
+                                                          "\nROWS\n N obj\nCOLUMNS\n x obj 1\nBOUNDS\n UP bnd x 4\nENDATA\n"),
+                         m),
+              FilereaderRetcode::kOk)
+        << word;
+    EXPECT_EQ(m.lp_.sense_, sense) << word;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
