@@ -1030,8 +1030,10 @@ TEST_F(MaxsatLimits, LinearSuLevelRebuildEndsNearTheLimit) {
 // (twelve on each of 1 million variables) beside a pigeonhole the unit cannot refute in time, the
 // first model at about 2 s of a 3 s run. The search's end hands the working formula to the base and
 // the set-up formula is read no more: freed whole there, its clauses took 0.11 s past the limit
-// (0.13-0.14 s with 15 million); past the limit they wait for the answer. A slower processor may
-// meet the limit before the first model (102, nothing to free there).
+// (0.13-0.14 s with 15 million); past the limit they wait for the answer. The run ends within 0.05 s
+// of its limit by the wall clock: its processor time, on a loaded machine, fell short of the wall
+// clock by more than the release. A slower processor may meet the limit before the first model (102,
+// nothing to free there).
 TEST_F(MaxsatLimits, CblinSetupFormulaOfAStoppedRunWaits) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers slow the release several times, and the bound is its own time";
@@ -1066,13 +1068,12 @@ TEST_F(MaxsatLimits, CblinSetupFormulaOfAStoppedRunWaits) {
   }
   a.runStart = std::chrono::steady_clock::now();
   a.globalTimeLimit = limit;
-  const std::clock_t cpu_start = std::clock();
   ASSERT_TRUE(a.setup_formula());
   const uint8_t status = a.search();
-  const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
-  if (std::getenv("MSAT_LOG")) std::printf("status %d, %.4f s cpu\n", status, cpu);
+  const double past = std::chrono::duration<double>(std::chrono::steady_clock::now() - a.runStart).count() - limit;
+  if (std::getenv("MSAT_LOG")) std::printf("status %d, %.4f s past the limit\n", status, past);
   EXPECT_TRUE(status == 10 || status == 102) << static_cast<int>(status);
-  EXPECT_LT(cpu, limit + 0.05);
+  EXPECT_LT(past, 0.05);
   ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}}));
 }
 
