@@ -178,7 +178,7 @@ uint8_t CBLIN::search() {
   }
   stop_global_timer();
   searchStatus = r;
-  // the set-up formula is read no more; past the limit freeing its clauses (0.03 s on 2 million)
+  // the set-up formula is read no more; past the limit freeing its clauses (0.11-0.13 s on 12 million)
   // waits for the run's answer
   if (run_time_left() <= 0) retiredParts.push_back(std::exchange(maxsatFormula, f));
   else maxsatFormula = f;
