@@ -2364,8 +2364,26 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         // Without regularisation such a direction comes from a reduced Hessian that is singular along
         // it, and its length is round-off: the objective falls linearly along it, to its first block
         // or without bound (stepping by the round-off length ran on for ever).
-        step_start = kHgInf;
-        zero_curvature = true;
+        // Below unit length it is solved again at unit scale first (y times a power of two: exact): the
+        // basis solve drops entries below 1e-14, and beside a member row of a pair of 1e10 a step of
+        // 1.3e-10 on a column of that row lost the pair's share of 1e-18 that keeps the row at its side.
+        // So solved the step moved the active row alone, its one component below the ratio test's
+        // direction tolerance met nothing, and a QP with an optimum ended "no ray" (101). Curved or level
+        // once solved so, it is the Newton step as it stands.
+        double largest = 0.0;
+        for (int i = 0; i < d.nonzero_count; i++) largest = std::max(largest, std::fabs(d.values[d.indices[i]]));
+        bool flat_step = true;
+        if (largest < 1.0) {
+          zprod_at_unit_scale(largest);
+          inst.constraint_matrix.given.mat_vec_seq(d, Ad);
+          zero_active_components(basis, m, d, Ad);
+          inst.hessian.given.mat_vec_seq(d, Qd);
+          flat_step = curvature_is_roundoff(d) && falls(d);
+        }
+        if (flat_step) {
+          step_start = kHgInf;
+          zero_curvature = true;
+        }
       }
       // The Newton step minimises the objective's model along it at step 1, where the model falls by
       // half its slope; one along which the model does not fall at all is the round-off of a solve
