@@ -814,6 +814,7 @@ PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-lim
                  "qp-planted-pairs-multipliers-off-balance-reg0-21col.mps",
                  "qp-planted-pairs-release-unit-lost-28col.mps",
                  "qp-planted-pairs-flat-step-at-unit-scale-reg0-22col.mps",
+                 "qp-planted-pairs-flat-step-at-unit-scale-reg0-b-25col.mps",
                  "qp-planted-pairs-unmoved-release-cycle-30col.mps",
                  "qp-planted-far-flat-columns-bounds-met-62col.mps",
                  "qp-planted-pairs-widening-below-row-rounding-38col.mps",
@@ -839,10 +840,12 @@ PLANTED_PAIRS = ["qp-planted-pairs-no-ray-13col.mps", "qp-planted-pairs-time-lim
 # working set's multipliers, solved in null-space coordinates of entries far beyond the pairs' 1e10, left
 # residuals of 18 beside gradient terms of 306 (21 columns, unregularised: 101). A flat Newton step of
 # 1.3e-10 on a column in a row with a pair of 1e10 lost the pair's share of 1e-18 in the basis solve,
-# moved the active row alone, met nothing and ended "no ray" (22 columns, unregularised: 101).
+# moved the active row alone, met nothing and ended "no ray" (22 columns, unregularised: 101); that file no
+# longer reaches the step, a second does (25 columns, rows of 1e8 .. 1e10 with pairs, maximised: 101 so).
 PLANTED_SETTINGS = {"qp-planted-pairs-unregularised-start-below-threshold-21col.mps": UNREGULARISED,
                     "qp-planted-pairs-multipliers-off-balance-reg0-21col.mps": UNREGULARISED,
                     "qp-planted-pairs-flat-step-at-unit-scale-reg0-22col.mps": UNREGULARISED,
+                    "qp-planted-pairs-flat-step-at-unit-scale-reg0-b-25col.mps": UNREGULARISED,
                     # solved twice (presolved, then again as written): 15 s a solve on a 2.8 GHz core
                     "qp-planted-rows-stall-at-given-pricing-tolerance-423col.mps": {"vavo.time_limit": "120"}}
 
