@@ -793,11 +793,20 @@ FLAT = [
             "-72057594037927936/1152921504606847").split(),
       "y": "0 30".split(),
       "z": "0 0 0 0 0 0 0".split()}),
+    # a rank-two Q of 1e9 over six columns beside a column of its own (diagonal 3e-5) at its bound, two equations
+    # and a row, costs of 4e13: without regularisation the final correction of its active rows unbalances the
+    # multipliers (0.16) and the refinement after it mends that; the point before the correction, kept unrefined
+    # for balancing better at first, ended 101; the planted optimum, with its multipliers
+    ("qp-rank-two-1e9-beside-own-column-3e-5-at-its-bound-7col.mps",
+     {"x": "-25/4 -15/8 -4250 -165/4 -6 55/8 -145/4".split(),
+      "y": "30 -30 40".split(),
+      "z": "0 0 0 10 0 0 677767/1180591620717411303424".split()}),
 ]
 
 # the files also solved without regularisation
 UNREGULARISED = ("qp-flat-ray-free.mps", "qp-rank-five-1e6-own-column-block-just-past-the-newton-minimiser-7col-max.mps",
                  "qp-rank-two-1e9-beside-own-column-1e-3-degenerate-7col.mps",
+                 "qp-rank-two-1e9-beside-own-column-3e-5-at-its-bound-7col.mps",
                  "qp-rank-one-pair-column-of-its-own-takes-rows-roundoff-ray-3col-reg0.mps",
                  "qp-rank-one-pair-columns-of-their-own-take-rows-roundoff-ray-5col.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-flat-pair-fixed-far-max.mps",
                  "qp-far-bound-tiny-multiplier.mps", "qp-flat-ray-3e10.mps", "qp-flat-ray-3e10-max.mps",

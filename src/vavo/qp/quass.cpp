@@ -1041,54 +1041,6 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       }
       return worst;
     };
-    // Without regularisation, away from a vertex, corrections of active rows that each met their side within
-    // the rounding of its largest term and side bring no row closer than doubles tell, yet they move the
-    // columns the rows determine, and beside large Hessian entries that move unbalances the multipliers: a
-    // row 5.6e-13 past its side of 5283.75 (its activity rounded a unit in its last place off) was corrected
-    // through a ranged row of 6.7e5 onto a column curved by 2.2e7, whose move of 1e-12 left a stationarity
-    // residual of 2e-5 where the point before had 6e-7, and the optimum ended 101. Where the point before
-    // met every side as the answer's check allows and the multipliers of a gradient computed afresh balance
-    // it better than the corrected point, beyond the dual tolerance, it is kept.
-    if (n > basis.active_count() && settings.applied_regularization == 0) {
-      // the imbalance of the multipliers of a gradient computed afresh at x, the loop's vectors left as they are
-      auto imbalance_at = [&](const QpVector& x) {
-        const QpVector point = runtime.primal, loop_gradient = gradient.gradient, multipliers = reduced_costs.reduced_costs;
-        const bool gradient_current = gradient.up_to_date, multipliers_current = reduced_costs.up_to_date;
-        const int updates = gradient.update_count;
-        runtime.primal = x;
-        gradient.recompute();
-        reduced_costs.recompute();
-        const double imbalance = std::max(residual(reduced_costs.reduced_costs), sign_violation(reduced_costs.reduced_costs));
-        runtime.primal = point;
-        gradient.gradient = loop_gradient;
-        gradient.up_to_date = gradient_current;
-        gradient.update_count = updates;
-        reduced_costs.reduced_costs = multipliers;
-        reduced_costs.up_to_date = multipliers_current;
-        return imbalance;
-      };
-      const double tolerance = settings.dual_feasibility_tolerance;
-      const QpVector corrected = runtime.primal;
-      bool back = false;
-      for (int j = 0; j < n && !back; j++) back = corrected.values[j] != before_corrections.values[j];
-      const double imbalance = back ? imbalance_at(corrected) : 0.0;
-      back = imbalance > tolerance;
-      if (back) {
-        runtime.primal = before_corrections;
-        row_activities();
-        const std::vector<double> largest = largest_terms();
-        for (int c : basis.active_constraints) {
-          if (c >= m || !back) continue;
-          const double scale = std::max({std::fabs(side_of(c)), largest[c], std::numeric_limits<double>::min()});
-          back = std::fabs(row_residual[c]) <= 2 * std::ldexp(1.0, std::ilogb(scale) - 52);
-        }
-        back = back && meets_check() && imbalance_at(before_corrections) < imbalance;
-        if (!back) {
-          runtime.primal = corrected;
-          row_activities();
-        }
-      }
-    }
     if (!reduced_costs.up_to_date) reduced_costs.recompute();
     const QpVector kept = reduced_costs.reduced_costs;
     // Without regularisation, away from a vertex, the point is the null-space minimiser of the
@@ -1108,7 +1060,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       reduced_costs.recompute();
       return std::max(residual(reduced_costs.reduced_costs), sign_violation(reduced_costs.reduced_costs));
     };
-    if (n > basis.active_count() && settings.applied_regularization == 0) {
+    auto refine = [&]() {
       gradient.recompute();
       reduced_gradient.recompute();
       const QpVector& rg = reduced_gradient.reduced_gradient;
@@ -1145,6 +1097,37 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
                 return std::fabs(newton.values[j]) <= kRefinementShare * std::max(1.0, std::fabs(runtime.primal.values[j]));
               },
               [](int) { return true; }, [&] { return fresh_imbalance() < imbalance; });
+      }
+    };
+    // Corrections of active rows that each met their side within the rounding of its largest term and side
+    // bring no row closer than doubles tell, yet they move the columns the rows determine, and beside large
+    // Hessian entries that move unbalances the multipliers: a row 5.6e-13 past its side of 5283.75 (its
+    // activity rounded a unit in its last place off) was corrected through a ranged row of 6.7e5 onto a
+    // column curved by 2.2e7, whose move of 1e-12 left a stationarity residual of 2e-5 that no refinement
+    // took back, where the point before had 6e-7, and the optimum ended 101. Where the refined corrected
+    // point stays unbalanced beyond the dual tolerance, the point before, where it met every side as the
+    // answer's check allows, is refined as well and kept if it ends better balanced.
+    if (n > basis.active_count() && settings.applied_regularization == 0) {
+      bool moved = false;
+      for (int j = 0; j < n && !moved; j++) moved = runtime.primal.values[j] != before_corrections.values[j];
+      refine();
+      const double imbalance = moved ? fresh_imbalance() : 0.0;
+      if (imbalance > settings.dual_feasibility_tolerance) {
+        const QpVector refined = runtime.primal;
+        runtime.primal = before_corrections;
+        row_activities();
+        const std::vector<double> largest = largest_terms();
+        bool within = meets_check();
+        for (int c : basis.active_constraints) {
+          if (c >= m || !within) continue;
+          const double scale = std::max({std::fabs(side_of(c)), largest[c], std::numeric_limits<double>::min()});
+          within = std::fabs(row_residual[c]) <= 2 * std::ldexp(1.0, std::ilogb(scale) - 52);
+        }
+        if (within) refine();
+        if (!within || !(fresh_imbalance() < imbalance)) {
+          runtime.primal = refined;
+          row_activities();
+        }
       }
     }
     gradient.recompute();
