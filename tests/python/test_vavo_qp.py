@@ -793,10 +793,46 @@ FLAT = [
      {"x": "-3/2 -9/8 15/8 1/2 1000000000 -2000000000 1 -2 1/2".split(),
       "y": ["0", "-3/36028797018963968", "0"],
       "z": "0 0 0 0 -1/4194304 1/2097152 0 3/2097152 0".split()}),
+    # maximised, a semidefinite Q of 1e6 (rank five on six columns) beside a free column of its own (diagonal
+    # 2e-3), a ranged row, an equation and a one-sided row: without regularisation the loop ended on the face of
+    # the ranged row's upper side (its multiplier there 2.2e-10), and the final correction of the one-sided row,
+    # met within its rounding, moved a column curved by 2.2e7 by 1e-12 through the ranged row and left a
+    # stationarity residual of 2e-5 (101); the optimum in fractions, solved on its three rows, with their
+    # multipliers
+    ("qp-rank-five-1e6-own-column-block-just-past-the-newton-minimiser-7col-max.mps",
+     {"x": ("5524570848225174442559353295925523/1527327866281451780017487872000000 27/8 "
+            "706386964868299444252685695950223371/1527327866281451780017487872000000 "
+            "301352796048578113638482231709/1527327866281451780017487872000000 "
+            "43373563379869046182418937993491/5966124477661921015693312000000 "
+            "2864413952769040614369585565540751/763663933140725890008743936000000 "
+            "-931416468931776615424/323970942794524007").split(),
+      "y": "21/94287953920 471440329/4714397696 -471439761/2357198848".split(),
+      "z": "0 0 0 0 0 0 0".split()}),
+    # a rank-two Q of 1e9 over six columns beside a free column of its own (diagonal 1e-3), costs of 1e13, its
+    # optimum degenerate (a row and two bounds met with multipliers 0): a Newton step curved by that column alone,
+    # sent on to its first block as a flat one, ended it 101 without regularisation; the optimum in fractions,
+    # solved on the equation, the row and the bounds it meets
+    ("qp-rank-two-1e9-beside-own-column-1e-3-degenerate-7col.mps",
+     {"x": ("2945714444270494241/156797324626531192 549872076564180394549/78398662313265596 -57/8 "
+            "-530009544882813634439/78398662313265596 -2 -602977946909380999/78398662313265596 "
+            "-72057594037927936/1152921504606847").split(),
+      "y": "0 30".split(),
+      "z": "0 0 0 0 0 0 0".split()}),
+    # a rank-two Q of 1e9 over six columns beside a column of its own (diagonal 3e-5) at its bound, two equations
+    # and a row, costs of 4e13: without regularisation the final correction of its active rows unbalances the
+    # multipliers (0.16) and the refinement after it mends that; the point before the correction, kept unrefined
+    # for balancing better at first, ended 101; the planted optimum, with its multipliers
+    ("qp-rank-two-1e9-beside-own-column-3e-5-at-its-bound-7col.mps",
+     {"x": "-25/4 -15/8 -4250 -165/4 -6 55/8 -145/4".split(),
+      "y": "30 -30 40".split(),
+      "z": "0 0 0 10 0 0 677767/1180591620717411303424".split()}),
 ]
 
 # the files also solved without regularisation
-UNREGULARISED = ("qp-flat-ray-free.mps", "qp-rank-one-pair-column-of-its-own-takes-rows-roundoff-ray-3col-reg0.mps",
+UNREGULARISED = ("qp-flat-ray-free.mps", "qp-rank-five-1e6-own-column-block-just-past-the-newton-minimiser-7col-max.mps",
+                 "qp-rank-two-1e9-beside-own-column-1e-3-degenerate-7col.mps",
+                 "qp-rank-two-1e9-beside-own-column-3e-5-at-its-bound-7col.mps",
+                 "qp-rank-one-pair-column-of-its-own-takes-rows-roundoff-ray-3col-reg0.mps",
                  "qp-rank-one-pair-columns-of-their-own-take-rows-roundoff-ray-5col.mps", "qp-flat-pair-ray-1e9-reg0.mps", "qp-flat-pair-fixed-far-max.mps",
                  "qp-far-bound-tiny-multiplier.mps", "qp-flat-ray-3e10.mps", "qp-flat-ray-3e10-max.mps",
                  "qp-stiff-hessian-beside-5e9-costs.mps", "qp-stiff-face-minimiser-past-a-bound.mps",

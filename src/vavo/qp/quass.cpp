@@ -1015,6 +1015,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       if (outside_breach() > loop_breach || active_residual() > loop_off) runtime.primal = loop_point;
     }
     row_activities();
+    const QpVector before_corrections = runtime.primal;
     // Corrected by the residuals of the rounded activities; where that breaks a bound or row outside
     // the working set that held, by the residuals before rounding: beside rows of 2e9 a rounded
     // residual is a unit in their last place (4.8e-7) where the true one is far smaller, and at a
@@ -1282,7 +1283,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       reduced_costs.recompute();
       return std::max(residual(reduced_costs.reduced_costs), sign_violation(reduced_costs.reduced_costs));
     };
-    if (n > basis.active_count() && settings.applied_regularization == 0) {
+    auto refine = [&]() {
       gradient.recompute();
       reduced_gradient.recompute();
       const QpVector& rg = reduced_gradient.reduced_gradient;
@@ -1319,6 +1320,37 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
                 return std::fabs(newton.values[j]) <= kRefinementShare * std::max(1.0, std::fabs(runtime.primal.values[j]));
               },
               [](int) { return true; }, [&] { return fresh_imbalance() < imbalance; });
+      }
+    };
+    // Corrections of active rows that each met their side within the rounding of its largest term and side
+    // bring no row closer than doubles tell, yet they move the columns the rows determine, and beside large
+    // Hessian entries that move unbalances the multipliers: a row 5.6e-13 past its side of 5283.75 (its
+    // activity rounded a unit in its last place off) was corrected through a ranged row of 6.7e5 onto a
+    // column curved by 2.2e7, whose move of 1e-12 left a stationarity residual of 2e-5 that no refinement
+    // took back, where the point before had 6e-7, and the optimum ended 101. Where the refined corrected
+    // point stays unbalanced beyond the dual tolerance, the point before, where it met every side as the
+    // answer's check allows, is refined as well and kept if it ends better balanced.
+    if (n > basis.active_count() && settings.applied_regularization == 0) {
+      bool moved = false;
+      for (int j = 0; j < n && !moved; j++) moved = runtime.primal.values[j] != before_corrections.values[j];
+      refine();
+      const double imbalance = moved ? fresh_imbalance() : 0.0;
+      if (imbalance > settings.dual_feasibility_tolerance) {
+        const QpVector refined = runtime.primal;
+        runtime.primal = before_corrections;
+        row_activities();
+        const std::vector<double> largest = largest_terms();
+        bool within = meets_check();
+        for (int c : basis.active_constraints) {
+          if (c >= m || !within) continue;
+          const double scale = std::max({std::fabs(side_of(c)), largest[c], std::numeric_limits<double>::min()});
+          within = std::fabs(row_residual[c]) <= 2 * std::ldexp(1.0, std::ilogb(scale) - 52);
+        }
+        if (within) refine();
+        if (!within || !(fresh_imbalance() < imbalance)) {
+          runtime.primal = refined;
+          row_activities();
+        }
       }
     }
     gradient.recompute();
