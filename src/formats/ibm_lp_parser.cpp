@@ -153,7 +153,12 @@ std::string_view text_after_keyword(std::string_view line, std::string_view word
   if (word == "subject" || word == "subj" || word == "such") {
     size_t e = r;
     while (e < line.size() && !is_blank(line[e])) ++e;
-    if (lower(line.substr(r, e - r)) == (word == "such" ? "that" : "to")) {
+    const std::string second = lower(line.substr(r, e - r));
+    const std::string own = word == "such" ? "that" : "to";
+    // "Subject To:" alone: the colon ends the heading, it labels no column named To. With text after
+    // it ("Subject To: c1") the line stays a label with its text.
+    if (second == own + ":" && first_nonblank(line, e) == c_npos) return {};
+    if (second == own) {
       r = first_nonblank(line, e);
       if (r == c_npos) return {};
     }
@@ -272,6 +277,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
   range_open = false;
   current_section = lp_data_section::none;
   dropped_words.clear();
+  objective_text_note = SIZE_MAX;
 
   size_t offset = 0;
   std::string_view line;
@@ -318,6 +324,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
             }
           }
           if (kw->section == lp_data_section::objective) {
+            size_t objective_text_at = SIZE_MAX;
             // A second objective would be merged into the first under the last sense: another model.
             if (objective_seen) {
               parse_status = false;
@@ -342,20 +349,19 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
                 } else if (name.find_first_of("+-<=>") != std::string::npos || holds_number(name)) {
                   // "Maximize x + y", "Minimize 2 x": terms, which as the model name leave the
                   // objective without them.
-                  parse_status = false;
-                  ZR_FORMAT_LOG(error,
-                                "%s file: the objective keyword line holds the text <%s>, which reads as objective "
-                                "terms; the keyword must stand alone on its line. \t__ Info: %s",
-                                format_tag, name, position_text());
+                  note_dropped(dropped_kind::objective_terms, {}, word, name);
+                  objective_text_at = dropped_words.size() - 1;
                 } else {
                   // Names are the model name unless one of them names a column ("Maximize x").
                   note_dropped(dropped_kind::model_name, name_words(name), word, name);
+                  objective_text_at = dropped_words.size() - 1;
                 }
                 storage->set_model_name(model);
                 if (show_load_info) ZR_FORMAT_LOG(info, "Model name from %s file = <%s>", format_tag, model);
               }
             }
             set_new_data_section(word, lp_data_section::objective);
+            objective_text_note = objective_text_at;
           } else if (kw->section == lp_data_section::subject_to) {
             set_new_data_section(word, lp_data_section::subject_to);
             // Row estimate: the '=' characters up to the bounds keyword.
@@ -415,6 +421,10 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
         offset = file_data.size();  // stop reading
         break;
       case lp_data_section::objective: {
+        if (objective_text_note != SIZE_MAX) {
+          if (!word.empty()) dropped_words.erase(dropped_words.begin() + static_cast<ptrdiff_t>(objective_text_note));
+          objective_text_note = SIZE_MAX;
+        }
         if (!word.empty()) {
           const std::string name(name_part(strip_final_colon(word)));
           storage->set_objective_name(name);
@@ -502,6 +512,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
 
 void ibm_lp_parser::set_new_data_section(std::string_view keyword, lp_data_section section) {
   const std::string key(keyword);
+  objective_text_note = SIZE_MAX;  // the objective section ends before a labelled line: the text stays refused
   if (show_load_info)
     ZR_FORMAT_LOG(info, "   %s file : tag <%s>[code=%d] in line %d", format_tag, key, static_cast<int>(section),
                   static_cast<int>(line_number));
@@ -544,7 +555,7 @@ void ibm_lp_parser::check_dropped_words() {
   const uint64_t number = line_number;
   const size_t pos = line_pos, offset = line_offset;
   for (const auto& d : dropped_words) {
-    bool names_column = false;
+    bool names_column = d.kind == dropped_kind::objective_terms;
     for (const auto& w : d.words)
       if (find_name(column_index_map, name_part(w)) != nullptr) names_column = true;
     if (!names_column) continue;
@@ -562,6 +573,7 @@ void ibm_lp_parser::check_dropped_words() {
                       format_tag, d.text, d.rest, position_text());
         break;
       case dropped_kind::model_name:
+      case dropped_kind::objective_terms:
         ZR_FORMAT_LOG(error,
                       "%s file: the objective keyword line holds the text <%s>, which reads as objective terms; the "
                       "keyword must stand alone on its line. \t__ Info: %s",

@@ -86,7 +86,10 @@ class ibm_lp_parser : public lp_parser_base {
   // A word of a line whose reading drops it (the text after a section keyword, the model name after
   // an objective keyword, a label alone on a type line): the file is refused if the word names a
   // column, which is known only once the whole file is read.
-  enum class dropped_kind { keyword_text, model_name, type_label };
+  // objective_terms is refused whatever the columns are. The objective keyword line's text is let go
+  // when the section's first line is labelled: the label restarts the objective, so the text is lost
+  // as terms too and the model read is the same either way.
+  enum class dropped_kind { keyword_text, model_name, objective_terms, type_label };
   struct dropped_word {
     dropped_kind kind;
     std::vector<std::string> words;
@@ -99,6 +102,7 @@ class ibm_lp_parser : public lp_parser_base {
     size_t line_offset;
   };
   std::vector<dropped_word> dropped_words;
+  size_t objective_text_note = SIZE_MAX;  // its entry in dropped_words until the section's first line
   void note_dropped(dropped_kind kind, std::vector<std::string> words, std::string_view text, std::string_view rest);
   // Refuses the read for each dropped word that names a column, naming its line.
   void check_dropped_words();

@@ -931,8 +931,13 @@ READER_LINES = [
     ("keyword_type.lp", "minimize\n obj: - x\nsubject to\n c2: 2 x <= 5\ngeneral x\nend\n", 101, "ERROR",
      "CPLX_LP file: the section keyword <general> is followed by the text <x> on its line;"),
     ("keyword_end.lp", LP.replace("end", "end x"), 30, "NOTIC", "CPLX_LP parser : {OK} parsed <1> cells"),
-    # "semi integer" read as semi-continuous: x in {0} or [2, 2.5] gives -2.5, where the semi-integer x
-    # (0 or 2) gives -2 (by hand; the semi-integer keyword reads -2)
+    # the heading's own "To:" is no column name, even where a column is named To (glpsol, without the
+    # colon it refuses: -9)
+    ("keyword_to_colon.lp", "minimize\n obj: - x - 2 To\nsubject To:\n c1: x + To <= 4.5\n c2: x - To <= 1\nend\n",
+     30, "NOTIC", "model objective value = -9.000000000000"),
+    # "semi integer": this reader took it as semi-continuous (x in {0} or [2, 2.5]: -2.5) while VAVO's own
+    # LP reader takes the same file as an empty section and a generals heading (x a plain integer: -2);
+    # one file, two models
     ("keyword_semi_integer.lp", "minimize\n obj: - x\nsubject to\n c1: 2 x <= 5\nbounds\n 2 <= x <= 5.5\n"
      "semi integer\n x\nend\n", 101, "ERROR",
      "CPLX_LP file: the section keyword <semi> is followed by the text <integer> on its line;"),
@@ -945,6 +950,10 @@ READER_LINES = [
      "CPLX_LP file: the objective keyword line holds the text <x>, which reads as objective terms; the keyword "
      "must stand alone on its line. \t__ Info: {Line number <1>;"),
     ("model_name.lp", LP.replace("minimize", "minimize mymodel"), 30, "NOTIC", "CPLX_LP parser : {OK} parsed <1> cells"),
+    # a labelled first line restarts the objective: the keyword line's text is lost as terms too, so the
+    # model is the same either way (glpsol, without the text it refuses: -9)
+    ("model_name_then_label.lp", "minimize prob-1\n obj: - x - 2 y\nsubject to\n c1: x + y <= 4.5\n"
+     " c2: x - y <= 1\nend\n", 30, "NOTIC", "model objective value = -9.000000000000"),
     # a variable written as a label in a type section ("a:") got no type, and "x: y" inside a list made a
     # column named ":" (glpsol refuses both)
     ("label_alone_type.lp", LP.replace("end", "binary\n x:\nend"), 101, "ERROR",
