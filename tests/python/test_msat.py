@@ -188,16 +188,14 @@ WEIGHTS_AS_WRITTEN = [
 
 def test_a_check_of_heavy_clauses_cut_by_the_limit_ends_102(tmp_path):
     # (y) at 1e60 and (-y) at 2e60 without a top are hard by their weight and meet at once; the check of
-    # the given hard clauses alone, 10 pigeons in 9 holes, outlasts the limit: nothing is decided
-    pigeons, holes = 10, 9
-    var = lambda p, h: p * holes + h + 1
-    y = pigeons * holes + 1
-    lines = ["h " + " ".join(str(var(p, h)) for h in range(holes)) + " 0" for p in range(pigeons)]
-    lines += [f"h -{var(p, h)} -{var(q, h)} 0" for h in range(holes) for p in range(pigeons) for q in range(p + 1, pigeons)]
-    lines += [f"1e60 {y} 0", f"2e60 -{y} 0"]
+    # the given hard clauses alone, 10 pigeons in 9 holes, outlasts the limit (1 s, the least): nothing
+    # is decided. With a long limit the check proves them unsatisfiable and the run ends 20.
+    with open(os.path.join(DATA, "sat", "structured", "php-10-9.cnf")) as f:
+        hard = [l.split() for l in f if l.strip() and l[0] not in "cp%"]
+    y = max(abs(int(v)) for c in hard for v in c) + 1
     path = tmp_path / "heavy.wcnf"
-    path.write_text("\n".join(lines) + "\n")
-    status, optimum, values, log = run_msat(tmp_path / "run", path=path, **{"msat.global_time_limit": "0.5"})
+    path.write_text("".join("h " + " ".join(c) + "\n" for c in hard) + f"1e60 {y} 0\n2e60 -{y} 0\n")
+    status, optimum, values, log = run_msat(tmp_path / "run", path=path, **{"msat.global_time_limit": "1"})
     assert status == 102, (status, optimum)
 
 
