@@ -472,7 +472,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         double off = 0.0, diag = 0.0;
         for (int a = 0; a < t; a++)
           for (int b = 0; b < t; b++) (a == b ? diag : off) += h[a * t + b] * h[a * t + b];
-        if (off <= kEps * kEps * diag) break;  // off-diagonal mass at the rounding of the diagonal's
+        if (off <= kEps * kEps * diag * 1e-4 || off == 0.0) break;
         for (int a = 0; a < t; a++)
           for (int b = a + 1; b < t; b++) {
             const double hab = h[a * t + b];
