@@ -956,6 +956,23 @@ TEST_F(MaxsatLimits, SpentTimerStopsNoLaterUnit) {
   ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"}}));
 }
 
+// LinearSU on a two-level input with its first level solved and that level's bound kept: the state
+// the next level's rebuild starts from.
+void first_level_solved(omsat::LinearSU& a, const instance& in, zr::zr_vector<zr::zr_vector<omsat::Lit>>& levels,
+                        zr::zr_vector<int32_t>& bounds) {
+  ASSERT_TRUE(a.init());
+  load_unit_softs(a, in);
+  ASSERT_TRUE(a.setup_formula());
+  a.use_working_costs();
+  ASSERT_TRUE(a.isBMO(true));
+  ASSERT_EQ(a.bmoWeights.size(), 2u);
+  a.initRelaxation();
+  ASSERT_TRUE(a.rebuildBMO(levels, bounds, a.bmoWeights[0]));
+  ASSERT_EQ(a.searchSATSolverE(a.glcsSolver), 10);
+  levels.push_back(a.objFunction);
+  bounds.push_back(0);
+}
+
 // LinearSU's next weight level rebuilt with the limit spent: the load stops early and leaves
 // variables out of the new unit; the finished levels' bounds then went into that unit, and each
 // literal it lacks logged an error on a run that only timed out.
@@ -965,19 +982,10 @@ TEST_F(MaxsatLimits, CutLevelRebuildLogsNoError) {
   for (int v = 0; v < n; ++v) in.weights[static_cast<size_t>(v)] = v < 10 ? 100000000 : 1;
   ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}, {"msat.msat_algorithm_type", "2"}}));
   omsat::LinearSU a;
-  ASSERT_TRUE(a.init());
-  load_unit_softs(a, in);
-  ASSERT_TRUE(a.setup_formula());
-  a.use_working_costs();
-  ASSERT_TRUE(a.isBMO(true));
-  ASSERT_EQ(a.bmoWeights.size(), 2u);
-  a.initRelaxation();
   zr::zr_vector<zr::zr_vector<omsat::Lit>> levels;
   zr::zr_vector<int32_t> bounds;
-  ASSERT_TRUE(a.rebuildBMO(levels, bounds, a.bmoWeights[0]));
-  ASSERT_EQ(a.searchSATSolverE(a.glcsSolver), 10);
-  levels.push_back(a.objFunction);
-  bounds.push_back(0);
+  first_level_solved(a, in, levels, bounds);
+  if (HasFatalFailure()) return;
   a.runStart = std::chrono::steady_clock::now();
   a.globalTimeLimit = 0;
   test_log::warnings cap;
@@ -1002,19 +1010,10 @@ TEST_F(MaxsatLimits, LinearSuLevelRebuildEndsNearTheLimit) {
   for (int v = 0; v < n; ++v) in.weights[static_cast<size_t>(v)] = v < 10 ? 1 : 100;
   ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}, {"msat.msat_algorithm_type", "2"}}));
   omsat::LinearSU a;
-  ASSERT_TRUE(a.init());
-  load_unit_softs(a, in);
-  ASSERT_TRUE(a.setup_formula());
-  a.use_working_costs();
-  ASSERT_TRUE(a.isBMO(true));
-  ASSERT_EQ(a.bmoWeights.size(), 2u);
-  a.initRelaxation();
   zr::zr_vector<zr::zr_vector<omsat::Lit>> levels;
   zr::zr_vector<int32_t> bounds;
-  ASSERT_TRUE(a.rebuildBMO(levels, bounds, a.bmoWeights[0]));
-  ASSERT_EQ(a.searchSATSolverE(a.glcsSolver), 10);
-  levels.push_back(a.objFunction);
-  bounds.push_back(0);
+  first_level_solved(a, in, levels, bounds);
+  if (HasFatalFailure()) return;
   a.runStart = std::chrono::steady_clock::now();
   a.globalTimeLimit = 0.002;
   const std::clock_t cpu_start = std::clock();
