@@ -340,12 +340,10 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
                 const std::string model(line.substr(r));
                 const std::string name(trim(model));
                 if (model.find(':') != std::string::npos) {
-                  // "Maximize obj: x + y": taken as the model name, the objective would be lost.
-                  parse_status = false;
-                  ZR_FORMAT_LOG(error,
-                                "%s file: the objective keyword line holds the labelled text <%s>; the keyword must "
-                                "stand alone on its line. \t__ Info: %s",
-                                format_tag, model, position_text());
+                  // "Maximize obj: x + y": taken as the model name, the objective would be lost, unless a
+                  // labelled objective line follows ("maximize a:b" / " o: x" is the model a:b).
+                  note_dropped(dropped_kind::objective_label, {}, word, model);
+                  objective_text_at = dropped_words.size() - 1;
                 } else if (name.find_first_of("+-<=>") != std::string::npos || holds_number(name)) {
                   // "Maximize x + y", "Minimize 2 x": terms, which as the model name leave the
                   // objective without them.
@@ -555,7 +553,7 @@ void ibm_lp_parser::check_dropped_words() {
   const uint64_t number = line_number;
   const size_t pos = line_pos, offset = line_offset;
   for (const auto& d : dropped_words) {
-    bool names_column = d.kind == dropped_kind::objective_terms;
+    bool names_column = d.kind == dropped_kind::objective_terms || d.kind == dropped_kind::objective_label;
     for (const auto& w : d.words)
       if (find_name(column_index_map, name_part(w)) != nullptr) names_column = true;
     if (!names_column) continue;
@@ -577,6 +575,12 @@ void ibm_lp_parser::check_dropped_words() {
         ZR_FORMAT_LOG(error,
                       "%s file: the objective keyword line holds the text <%s>, which reads as objective terms; the "
                       "keyword must stand alone on its line. \t__ Info: %s",
+                      format_tag, d.rest, position_text());
+        break;
+      case dropped_kind::objective_label:
+        ZR_FORMAT_LOG(error,
+                      "%s file: the objective keyword line holds the labelled text <%s>; the keyword must stand alone "
+                      "on its line. \t__ Info: %s",
                       format_tag, d.rest, position_text());
         break;
       case dropped_kind::type_label:

@@ -89,7 +89,7 @@ class ibm_lp_parser : public lp_parser_base {
   // objective_terms is refused whatever the columns are. The objective keyword line's text is let go
   // when the section's first line is labelled: the label restarts the objective, so the text is lost
   // as terms too and the model read is the same either way.
-  enum class dropped_kind { keyword_text, model_name, objective_terms, type_label };
+  enum class dropped_kind { keyword_text, model_name, objective_terms, objective_label, type_label };
   struct dropped_word {
     dropped_kind kind;
     std::vector<std::string> words;

@@ -954,6 +954,13 @@ READER_LINES = [
     # model is the same either way (glpsol, without the text it refuses: -9)
     ("model_name_then_label.lp", "minimize prob-1\n obj: - x - 2 y\nsubject to\n c1: x + y <= 4.5\n"
      " c2: x - y <= 1\nend\n", 30, "NOTIC", "model objective value = -9.000000000000"),
+    # a name holding a colon before a labelled first line is the model name too (it was refused); without
+    # the labelled line the objective would be lost
+    ("model_name_colon_then_label.lp", "maximize a:b\n o: x\nsubject to\n c1: x <= 3\nend\n", 30, "NOTIC",
+     "model objective value = 3.000000000000"),
+    ("objective_label.lp", "maximize obj: x\nsubject to\n c1: x <= 4\nend\n", 101, "ERROR",
+     "CPLX_LP file: the objective keyword line holds the labelled text <obj: x>; the keyword must stand alone on its "
+     "line. \t__ Info: {Line number <1>;"),
     # a variable written as a label in a type section ("a:") got no type, and "x: y" inside a list made a
     # column named ":" (glpsol refuses both)
     ("label_alone_type.lp", LP.replace("end", "binary\n x:\nend"), 101, "ERROR",
