@@ -1216,6 +1216,74 @@ TEST_F(MaxsatLimits, DuplicatePassEndsNearTheRunsEnd) {
   }
 }
 
+// The preprocessor's load, the run's end passed as it begins (2 million clauses: 200,000 hard
+// 3-clauses over 200,000 variables and 1.8 million soft units on them). The load checked the
+// weights through a list of one weight per clause, made and freed whole whatever the run's end
+// (0.08 s here): with the set-up cut there a 1 s run on 2.3 million clauses ended 0.1-0.35 s past its
+// limit. Expected: the call returns within 0.03 s by the wall clock, the instance given up.
+TEST_F(MaxsatLimits, PreprocessorLoadEndsNearTheRunsEnd) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow the load several times, and the bound is the load's own time";
+#endif
+  const int n = 200000;
+  std::mt19937 rng(9);
+  zr::zr_vector<zr::zr_vector<int>> clauses;
+  zr::zr_vector<uint64_t> weights;
+  const uint64_t top = 1000000000;
+  auto lit = [&] { return (1 + static_cast<int>(rng() % static_cast<uint32_t>(n))) * (rng() % 2 ? 1 : -1); };
+  for (int i = 0; i < n; ++i) {
+    clauses.push_back({lit(), lit(), lit()});
+    weights.push_back(top);
+  }
+  for (int i = 0; i < 9 * n; ++i) {
+    clauses.push_back({lit()});
+    weights.push_back(1);
+  }
+  mxpr::PreprocessorInterface p;
+  p.set_run_end(zr::get_system_time());
+  const auto start = std::chrono::steady_clock::now();
+  p.init1(clauses, weights, top, false);
+  const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (std::getenv("MSAT_LOG")) std::printf("load: %.4f s\n", spent);
+  EXPECT_TRUE(p.runEndPassed());
+  EXPECT_LT(spent, 0.03);
+}
+
+// The preprocessed set-up, the run's limit falling at one of several points of it (4 million soft
+// units of weight 1 over 200,000 variables beside 200,000 hard 3-clauses): cut by the limit, the set-up
+// freed the clauses it had handed to the preprocessor on the run's clock (0.02-0.03 s here; 10
+// million soft units took 0.16 s past a 5 s limit). Expected: each row's set-up returns within 0.015
+// s of its limit by the wall clock (0.0003 s with the clauses kept), and no search follows.
+TEST_F(MaxsatLimits, PreprocessedSetupEndsNearTheLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow the set-up several times, and the bound is its own time";
+#endif
+  const int n = 200000;
+  std::mt19937 rng(11);
+  instance in = generate(n, n, true, true, false);  // the hard clauses and the first soft units
+  while (in.soft.size() < 20 * static_cast<size_t>(n)) {
+    const int v = 1 + static_cast<int>(rng() % static_cast<uint32_t>(n));
+    in.soft.push_back({rng() % 2 ? v : -v});
+    in.weights.push_back(1);
+  }
+  ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "true"}, {"msat.msat_algorithm_type", "1"}}));
+  for (const double limit : {0.3, 0.5, 0.7}) {
+    SCOPED_TRACE(std::to_string(limit) + " s limit");
+    omsat::CBLIN a;
+    ASSERT_TRUE(a.init());
+    load_unit_softs(a, in);
+    a.globalTimeLimit = limit;
+    a.runStart = std::chrono::steady_clock::now();
+    ASSERT_TRUE(a.setup_formula());
+    const double past =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - a.runStart).count() - limit;
+    if (std::getenv("MSAT_LOG")) std::printf("%.1f s limit: %.4f s past, cut %d\n", limit, past, a.setupOutOfTime);
+    EXPECT_TRUE(a.setupOutOfTime);
+    EXPECT_LT(past, 0.015);
+  }
+  ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}}));
+}
+
 }  // namespace
 
 }  // namespace maxsat_test_limits
