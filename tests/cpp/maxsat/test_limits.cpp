@@ -1284,6 +1284,38 @@ TEST_F(MaxsatLimits, PreprocessedSetupEndsNearTheLimit) {
   ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}}));
 }
 
+// The input's reading and the fill of the formula from it, the run's limit falling in them (2
+// million soft units of weight 1 over 200,000 variables beside 20,000 hard 3-clauses). Neither looked
+// at the run's clock: 10 million soft units took 1.5-1.9 s to read and 1.8 s to fill, and runs of 1
+// and 2 s ended up to 2.5 s late. Rows: a file (the limit falls in the reading) and a storage (in
+// the fill), at a limit of 0.05 s; the run ends 102 within 0.05 s of it by the wall clock.
+TEST_F(MaxsatLimits, InputReadAndFilledEndsAtTheRunsLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow the reading several times, and the bound is its own time";
+#endif
+  const int n = 200000;
+  std::mt19937 rng(5);
+  instance in = generate(n, n / 10, true, true, false);  // the hard clauses and the first soft units
+  while (in.soft.size() < 10 * static_cast<size_t>(n)) {
+    const int v = 1 + static_cast<int>(rng() % static_cast<uint32_t>(n));
+    in.soft.push_back({rng() % 2 ? v : -v});
+    in.weights.push_back(1);
+  }
+  const std::string file =
+      test_files::write_file(test_files::temp_dir("msat_reading") / "units.wcnf", to_wcnf(in, false));
+  ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}, {"msat.msat_algorithm_type", "1"}}));
+  const double limit = 0.05;
+  for (const bool from_file : {true, false}) {
+    SCOPED_TRACE(from_file ? "a file" : "a storage");
+    const auto storage = from_file ? nullptr : to_storage(in);
+    const run_result r = run_msat(storage, from_file ? file : "",
+                                  [&](omsat::msat_algorithm_impl& impl) { impl.algorithm->globalTimeLimit = limit; });
+    if (std::getenv("MSAT_LOG")) std::printf("%s: status %d, %.4f s\n", from_file ? "file" : "storage", r.status, r.seconds);
+    EXPECT_EQ(r.status, 102);
+    EXPECT_LT(r.seconds, limit + 0.05);
+  }
+}
+
 }  // namespace
 
 }  // namespace maxsat_test_limits
