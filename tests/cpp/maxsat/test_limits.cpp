@@ -18,6 +18,7 @@
 #include "maxsat/Alg_CBLIN.hpp"
 #include "maxsat/Alg_LinearSU.hpp"
 #include "maxsat/Alg_OLL.hpp"
+#include "maxsat/Alg_OLL_ITER.hpp"
 #include "maxsat/Alg_PartMSU3.hpp"
 #include "maxsat/Alg_WBO.hpp"
 #include "maxsat/Encoder.hpp"
@@ -1314,6 +1315,35 @@ TEST_F(MaxsatLimits, InputReadAndFilledEndsAtTheRunsLimit) {
     EXPECT_EQ(r.status, 102);
     EXPECT_LT(r.seconds, limit + 0.05);
   }
+}
+
+// OLL_ITER's hardening after a model, begun with the run's limit spent: a pass over every objective
+// literal (400,000 soft units of weights 1-1000 over 400,000 variables), each a map look-up and a
+// unit clause; on 2 million a 3.5 s run ended 0.28 s late. At a gap of 0 every literal would be
+// hardened. Expected: the pass stops by 0.02 s of processor time, most literals left soft.
+TEST_F(MaxsatLimits, SpentLimitEndsOllIterHardening) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow the pass several times, and the bound is the pass's own time";
+#endif
+  const int n = 400000;
+  const instance in = unit_softs_instance(n, n / 10);
+  ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}, {"msat.msat_algorithm_type", "6"}}));
+  omsat::OLL_ITER a;
+  ASSERT_TRUE(a.init());
+  load_unit_softs(a, in);
+  ASSERT_TRUE(a.setup_formula());
+  ASSERT_EQ(a.setup(), 0);
+  a.lbCost = a.ubCost;
+  a.runStart = std::chrono::steady_clock::now();
+  a.globalTimeLimit = 0;
+  omsat::OLL_ITER::encoder_list encoders;
+  const std::clock_t cpu_start = std::clock();
+  a.hardenClauses(encoders);
+  const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  if (std::getenv("MSAT_LOG")) std::printf("hardening: %.4f s cpu, %d hardened\n", cpu, a.hardenedCount);
+  EXPECT_LT(cpu, 0.02);
+  EXPECT_LT(a.hardenedCount, n / 2);
+  ASSERT_TRUE(factory->set_params({{"msat.msat_algorithm_type", "1"}}));
 }
 
 }  // namespace
