@@ -334,6 +334,7 @@ void OLL_ITER::reformulateCore(const zr::zr_vector<Lit>& core, const uint64_t& w
   }
   auto e = std::make_shared<Encoder>(3, 1, 0, 0);
   e->init_solvers(glcsSolver, cdstSolver);
+  watch_run_clock(*e);
   if (!e->buildCardinality(inputs, 1) || e->outputs().size() < 2) {
     --delayedCoreCount;
     return;

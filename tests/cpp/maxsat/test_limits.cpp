@@ -1346,6 +1346,44 @@ TEST_F(MaxsatLimits, SpentLimitEndsOllIterHardening) {
   ASSERT_TRUE(factory->set_params({{"msat.msat_algorithm_type", "1"}}));
 }
 
+// OLL's cardinality over a core, made apart from the algorithm's own encoder, the run's limit spent
+// while the global timer (which starts after the input is read) has time left: a totalizer over
+// 500,000 relaxed soft units. Such encoders watched the global timer alone and ran on past the
+// limit by the reading's time. Expected: the build stops by 0.03 s of processor time, with a tenth
+// of the tree's new variables at most (the search's next call answers the time-out).
+TEST_F(MaxsatLimits, SpentLimitEndsACoresCardinality) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow the encoding several times, and the bound is its own time";
+#endif
+  const int n = 500000;
+  const instance in = unit_softs_instance(n, 0);
+  ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}, {"msat.msat_algorithm_type", "5"}}));
+  omsat::OLL a;
+  ASSERT_TRUE(a.init());
+  load_unit_softs(a, in);
+  ASSERT_TRUE(a.setup_formula());
+  a.use_working_costs();
+  a.initRelaxation();
+  ASSERT_TRUE(a.rebuildSolver());
+  zr::zr_vector<omsat::Lit> relaxed;
+  for (const omsat::Soft& s : a.maxsatFormula->softClauses) relaxed.push_back(s.assumptionVar);
+  ASSERT_EQ(relaxed.size(), static_cast<size_t>(n));
+  ASSERT_TRUE(a.globalTimer);
+  a.globalTimer->start();
+  a.runStart = std::chrono::steady_clock::now();
+  a.globalTimeLimit = 0;
+  const int vars = a.glcsSolver->nVars();
+  const std::clock_t cpu_start = std::clock();
+  a.new_soft_card(relaxed, {}, 1);
+  const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  a.globalTimer->stop();
+  const int made = a.glcsSolver->nVars() - vars;
+  if (std::getenv("MSAT_LOG")) std::printf("core cardinality: %.4f s cpu, %d new variables\n", cpu, made);
+  EXPECT_LT(cpu, 0.03);
+  EXPECT_LT(made, n / 10);
+  ASSERT_TRUE(factory->set_params({{"msat.msat_algorithm_type", "1"}}));
+}
+
 }  // namespace
 
 }  // namespace maxsat_test_limits
