@@ -405,6 +405,7 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
   }
   size_t next_made_hard = 0;
 
+  f.hardClauses.reserve(f.hardClauses.size() + wst->get_hard_clause_count());
   zr::zr_vector<Lit> clause;
   int added = 0;
   for (size_t i = 0; i < hard.size(); ++i) {
@@ -478,6 +479,9 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
     ZR_LOG(info, msat, "Fractional weights are solved as whole numbers times 10^%d.", k);
   }
 
+  // room for every soft clause at once: a growth of the list moved all it held between two looks at
+  // the clock (8 million soft units: 0.1-1 s past the limit)
+  f.softClauses.reserve(f.softClauses.size() + wst->get_soft_clause_count());
   int softs = 0;
   uint64_t first_weight = 0;
   bool equal_weights = true;
