@@ -66,6 +66,7 @@ uint8_t MSU3::MSU3_iterative() {
   MaxSATFormula& f = *maxsatFormula;
   Encoder enc(3, 1, 0, 0);
   enc.init_solvers(glcsSolver, cdstSolver);
+  watch_run_clock(enc);
   activeSoft.assign(f.softClauses.size(), false);
   // no call reads the map on a spent limit
   for (size_t i = 0; i < f.softClauses.size() && !load_out_of_time(i); ++i)

@@ -85,6 +85,7 @@ bool OLL::new_soft_card(const zr::zr_vector<Lit>& softRelax, const zr::zr_vector
   if (softRelax.size() + cardRelax.size() <= 1) return true;
   auto e = std::make_shared<Encoder>(3, 1, 0, 0);
   e->init_solvers(glcsSolver, cdstSolver);
+  watch_run_clock(*e);
   zr::zr_vector<Lit> lits = softRelax;
   lits.insert(lits.end(), cardRelax.begin(), cardRelax.end());
   if (!e->buildCardinality(lits, 1)) return false;
@@ -288,6 +289,7 @@ uint8_t OLL::weighted() {
         } else {
           auto e = std::make_shared<Encoder>(3, 1, 0, 0);
           e->init_solvers(glcsSolver, cdstSolver);
+          watch_run_clock(*e);
           const zr::zr_vector<Lit> inputs = softCardinality[static_cast<size_t>(entry.encoder)]->lits();
           if (!e->buildCardinality(inputs, static_cast<int64_t>(entry.bound))) return 101;
           softCardinality.push_back(e);

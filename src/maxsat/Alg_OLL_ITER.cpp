@@ -334,6 +334,7 @@ void OLL_ITER::reformulateCore(const zr::zr_vector<Lit>& core, const uint64_t& w
   }
   auto e = std::make_shared<Encoder>(3, 1, 0, 0);
   e->init_solvers(glcsSolver, cdstSolver);
+  watch_run_clock(*e);
   if (!e->buildCardinality(inputs, 1) || e->outputs().size() < 2) {
     --delayedCoreCount;
     return;
@@ -368,7 +369,11 @@ bool OLL_ITER::hardenClauses(encoder_list& encoders) {
   hardenThreshold = 0;
   int n = 0;
   MaxSATFormula& f = *maxsatFormula;
+  // A pass over every objective literal, each a map look-up (2 million took 0.6 s past the limit):
+  // past the run's limit no call follows that a hardened literal would help, and the rest stay soft.
+  size_t looked = 0;
   for (auto it = activeLits.begin(); it != activeLits.end();) {
+    if (load_out_of_time(looked++)) break;
     const Lit a = *it;
     ++it;
     uint64_t w;

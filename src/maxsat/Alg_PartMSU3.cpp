@@ -111,6 +111,7 @@ uint8_t PartMSU3::PartMSU3_sequential() {
   MaxSATFormula& f = *maxsatFormula;
   Encoder enc(incrementalMode, 1, 0, 0);
   enc.init_solvers(solver, cdstSolver);
+  watch_run_clock(enc);
   activeSofts.assign(f.softClauses.size(), false);
   for (size_t i = 0; i < f.softClauses.size() && !load_out_of_time(i); ++i)
     assumptionToSoft[f.softClauses[i].assumptionVar] = i;
@@ -380,6 +381,7 @@ uint8_t PartMSU3::PartMSU3_binary() {
     auto& leaf = queue[i];
     leaf->encoder = std::make_shared<Encoder>(incrementalMode, cardinalityEncoding, 0, 0);
     leaf->encoder->init_solvers(solver, cdstSolver);
+    watch_run_clock(*leaf->encoder);
     leaf->encodingAssumptions = std::make_shared<zr::zr_vector<Lit>>();
   }
   activeSofts.assign(f.softClauses.size(), false);

@@ -140,6 +140,12 @@ class MaxSAT {
   // whichever phase timers were restarted on the way
   std::chrono::steady_clock::time_point runStart = std::chrono::steady_clock::now();
   double run_time_left() const;
+  // An encoder made apart from `encoder` (a core's totalizer, a partition's bound) looks at the
+  // run's clock too: the global timer alone starts after the input's reading, and a core's
+  // encoding ran on past the limit by that much.
+  void watch_run_clock(Encoder& e) {
+    e.set_run_clock([this] { return run_time_left() <= 0; });
+  }
   // The run's limit passed while the formula was set up (loading the preprocessor, its passes over
   // the whole formula, the way back): the set-up stopped there and the run ends 102 unsearched.
   bool setupOutOfTime = false;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "core/log.hpp"
@@ -287,8 +289,17 @@ std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
   const double loadStart = run_time_left();
   const MaxSATFormula& old = *maxsatFormula;
   const uint64_t top = old.sumWeights + 1;
-  zr::zr_vector<zr::zr_vector<int>> clauses;
-  zr::zr_vector<uint64_t> weights;
+  // Past the run's limit the clauses handed to and from the preprocessor wait for the run's answer
+  // to be freed (2.3 million of them took 0.05-0.1 s past the limit).
+  auto held = std::make_shared<std::pair<zr::zr_vector<zr::zr_vector<int>>, zr::zr_vector<uint64_t>>>();
+  auto& [clauses, weights] = *held;
+  struct keep_past_limit {
+    MaxSAT& alg;
+    std::shared_ptr<void> held;
+    ~keep_past_limit() {
+      if (alg.run_time_left() <= 0) alg.retiredParts.push_back(std::move(held));
+    }
+  } keep{*this, held};
   zr::zr_vector<int> ints;
   // Loading the preprocessor, its passes over the whole formula (labels, duplicates) and the way
   // back into the search's formula each take a few tenths of a second on a million clauses, and no

@@ -165,7 +165,15 @@ int msat_algorithm_impl::run() {
     return 101;
   }
   algorithm->runStart = std::chrono::steady_clock::now();
-  if (!read_input([this] { return create_maxsat_formula(); }) || !formula) return 101;
+  inputOutOfTime = false;
+  if (!read_input([this] { return create_maxsat_formula(); }) || !formula) {
+    if (!inputOutOfTime) return 101;
+    // what was read is freed with the algorithm, after the answer
+    ZR_LOG(info, msat, "The global time limit is reached while the input is read: no search.");
+    witness_data = algorithm->witness;
+    algorithm->printAnswer(102);
+    return 102;
+  }
   MaxSAT& alg = *algorithm;
   alg.weightDecimals = weight_decimals;
   if (!alg.maxsatFormula) {
@@ -264,6 +272,7 @@ bool msat_algorithm_impl::create_maxsat_formula() {
     return ParserPB::parsePBFormula(cnf_file_name, formula);
   }
   if (!from_storage && !parse_input()) {
+    if (inputOutOfTime) return false;
     ZR_LOG(error, msat, "%s formula cannot get data from file: <%s>", name, cnf_file_name);
     return false;
   }
@@ -289,7 +298,14 @@ bool msat_algorithm_impl::parse_input() {
     if (cnf_parser->storage) cnf_parser->storage->set_weight_scale_level(level);
     // the weights as written: they are scaled exactly when the formula is filled
     cnf_parser->scale_fractional_weights = false;
+    // reading 10 million soft units took 1.5-1.9 s, past a limit of 1 s by that much
+    cnf_parser->stop_reading = [this] { return algorithm && algorithm->run_time_left() <= 0; };
     ok = cnf_parser->parse_cnf_data();
+    cnf_parser->stop_reading = nullptr;
+    if (!ok && cnf_parser->cut_short) {
+      inputOutOfTime = true;
+      return false;
+    }
   } else {
     ok = parseMaxSAT_old();
   }
@@ -300,6 +316,13 @@ bool msat_algorithm_impl::parse_input() {
   return false;
 }
 
+bool msat_algorithm_impl::input_out_of_time(uint64_t i) {
+  if ((i & 4095u) == 4095u && algorithm && algorithm->run_time_left() <= 0) inputOutOfTime = true;
+  return inputOutOfTime;
+}
+
+// The passes over the storage look at the run's clock: filling 10 million soft units took 1.8 s,
+// past a limit of 2 s by that much.
 bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
   std::shared_ptr<zr::sat::cnf_storage> storage = cnf_parser ? cnf_parser->storage : nullptr;
   if (!storage) {
@@ -324,8 +347,12 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
     const uint64_t a = l < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(l)) : static_cast<uint64_t>(l);
     if (a > used) used = a;
   };
-  for (int l : hard) note(l);
+  for (size_t i = 0; i < hard.size(); ++i) {
+    if (input_out_of_time(i)) return false;
+    note(hard[i]);
+  }
   for (uint64_t i = 0; i < wst->get_soft_clause_count(); ++i) {
+    if (input_out_of_time(i)) return false;
     const auto& c = wst->get_soft_clause(i);
     occurrences += c.lits.size();
     for (int l : c.lits) note(l);
@@ -360,6 +387,7 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
     made_hard_weight = made_hard.front().text;
   } else {
     for (uint64_t i = 0; i < wst->get_soft_clause_count() && made_hard_clause == 0; ++i) {
+      if (input_out_of_time(i)) return false;
       if (!(wst->get_soft_clause(i).weight > 0) || !wst->is_hard_by_no_top(i)) continue;
       made_hard_clause = i + 1;
       const auto& texts = wst->get_written_weights();
@@ -377,9 +405,12 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
   }
   size_t next_made_hard = 0;
 
+  f.hardClauses.reserve(f.hardClauses.size() + wst->get_hard_clause_count());
   zr::zr_vector<Lit> clause;
   int added = 0;
-  for (int l : hard) {
+  for (size_t i = 0; i < hard.size(); ++i) {
+    if (input_out_of_time(i)) return false;
+    const int l = hard[i];
     if (l != 0) {
       clause.push_back(from_dimacs(l));
       continue;
@@ -421,6 +452,7 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
   const double applied = wst->get_weight_scale_factor();
   std::vector<double> fractional;
   for (uint64_t i = 0; i < wst->get_soft_clause_count(); ++i) {
+    if (input_out_of_time(i)) return false;
     const double w = wst->get_soft_clause(i).weight;
     // soft below the top, or whatever the top when the largest weight rounds to 1 (1.25 under a top of 1)
     if (w > 0 && !wst->is_hard_by_top(i) && (w != std::floor(w) || applied != 1.0)) fractional.push_back(w / applied);
@@ -447,6 +479,9 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
     ZR_LOG(info, msat, "Fractional weights are solved as whole numbers times 10^%d.", k);
   }
 
+  // room for every soft clause at once: a growth of the list moved all it held between two looks at
+  // the clock (8 million soft units: 0.1-1 s past the limit)
+  f.softClauses.reserve(f.softClauses.size() + wst->get_soft_clause_count());
   int softs = 0;
   uint64_t first_weight = 0;
   bool equal_weights = true;
@@ -456,6 +491,7 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
   const auto& written = wst->get_written_weights();
   size_t next_written = 0;
   for (uint64_t i = 0; i < wst->get_soft_clause_count(); ++i) {
+    if (input_out_of_time(i)) return false;
     const auto& c = wst->get_soft_clause(i);
     if (!(c.weight > 0)) continue;
     clause.clear();

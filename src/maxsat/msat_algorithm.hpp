@@ -63,6 +63,11 @@ class msat_algorithm_impl final : public zr::algorithm_general {
   std::shared_ptr<MaxSATFormula> given_hard;
   uint64_t made_hard_clause = 0;
   std::string made_hard_weight;
+  // The run's limit passed while the input was read or its formula filled: the run ends 102 there,
+  // with no formula to search.
+  bool inputOutOfTime = false;
+  // Every 4,096th item of the reading's passes: true once the run's limit is spent (and from then on).
+  bool input_out_of_time(uint64_t i);
 };
 
 // A weight, or 1 for the hard marker "h"; `error` is set on a missing digit or an overflow.

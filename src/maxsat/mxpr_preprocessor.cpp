@@ -16,8 +16,7 @@ Preprocessor::Preprocessor() : amsLex(instance) {}
 
 Preprocessor::~Preprocessor() = default;
 
-bool Preprocessor::validInput(const zr::zr_vector<zr::zr_vector<int>>& clauses,
-                              const zr::zr_vector<zr::zr_vector<uint64_t>>& softWeights) {
+bool Preprocessor::validLiterals(const zr::zr_vector<zr::zr_vector<int>>& clauses) {
   constexpr int64_t var_bound = (int64_t{1} << 30) - 1;
   for (size_t i = 0; i < clauses.size(); ++i)
     for (int x : clauses[i]) {
@@ -32,6 +31,12 @@ bool Preprocessor::validInput(const zr::zr_vector<zr::zr_vector<int>>& clauses,
         return false;
       }
     }
+  return true;
+}
+
+bool Preprocessor::validInput(const zr::zr_vector<zr::zr_vector<int>>& clauses,
+                              const zr::zr_vector<zr::zr_vector<uint64_t>>& softWeights) {
+  if (!validLiterals(clauses)) return false;
   zr::zr_vector<uint64_t> sums;
   for (size_t i = 0; i < softWeights.size(); ++i) {
     const auto& w = softWeights[i];
@@ -56,12 +61,31 @@ bool Preprocessor::validInput(const zr::zr_vector<zr::zr_vector<int>>& clauses,
   return true;
 }
 
+bool Preprocessor::validInput(const zr::zr_vector<zr::zr_vector<int>>& clauses, const zr::zr_vector<uint64_t>& weights,
+                              uint64_t top) {
+  if (!validLiterals(clauses)) return false;
+  uint64_t sum = 0;
+  for (size_t i = 0; i < clauses.size() && i < weights.size(); ++i) {
+    const uint64_t w = weights[i];
+    if (w >= top) continue;
+    if (w >= c_hard_weight) {
+      ZR_LOG(error, mxpr, "Invalid input: soft weight %llu of clause %zu is too large", static_cast<unsigned long long>(w),
+             i);
+      return false;
+    }
+    sum += w;  // both below 2^63: no wrap
+    if (sum >= c_hard_weight) {
+      ZR_LOG(error, mxpr, "Invalid input: the soft weights of objective %zu sum to 2^63 - 1 or more", size_t{1});
+      return false;
+    }
+  }
+  return true;
+}
+
 void Preprocessor::init1(const zr::zr_vector<zr::zr_vector<int>>& clauses, const zr::zr_vector<uint64_t>& weights,
                          uint64_t top) {
-  zr::zr_vector<zr::zr_vector<uint64_t>> soft(clauses.size());
-  for (size_t i = 0; i < clauses.size() && i < weights.size(); ++i)
-    if (weights[i] < top) soft[i] = {weights[i]};
-  loadFailed = !validInput(clauses, soft);
+  // no list of one weight per clause: freeing 2.3 million of them took 0.1 s past the run's end
+  loadFailed = !validInput(clauses, weights, top);
   if (loadFailed) {
     instance.init1({}, {}, top);
   } else {

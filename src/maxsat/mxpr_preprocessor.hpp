@@ -118,6 +118,10 @@ class Preprocessor {
   // 2^63 - 1.
   static bool validInput(const zr::zr_vector<zr::zr_vector<int>>& clauses,
                          const zr::zr_vector<zr::zr_vector<uint64_t>>& softWeights);
+  // The same checks for one objective, each clause's weight read where it is (soft below `top`).
+  static bool validInput(const zr::zr_vector<zr::zr_vector<int>>& clauses, const zr::zr_vector<uint64_t>& weights,
+                         uint64_t top);
+  static bool validLiterals(const zr::zr_vector<zr::zr_vector<int>>& clauses);
   void set_time_limit(double seconds) { satTimeLimit = seconds; }
   // A new internal solver holding the live hard clauses.
   void prepareSatSolver();

@@ -220,6 +220,7 @@ bool cnf_parser::parse_cnf_data() {
   wcnf_mode = false;
   strictness = 2;
   clause_open_ = false;
+  cut_short = false;
   if (!load_cnf_data()) return false;
   storage->reset_data();
   const bool wcnf_ext = model_detail::file_extension(cnf_file_name) == "wcnf";
@@ -248,7 +249,12 @@ bool cnf_parser::parse_cnf_data() {
     return false;
   };
 
+  uint64_t lines_read = 0;
   while (pos < n) {
+    if (stop_reading && (++lines_read & 4095u) == 0 && stop_reading()) {
+      cut_short = true;
+      return false;
+    }
     // Cut the next line: leading blanks, tabs, CR and LF are skipped, LFs counted.
     line_start_pos = pos;
     while (pos < n) {

@@ -1,6 +1,7 @@
 #pragma once
 // Parse context of SAT-type input for one algorithm object, and the universal DIMACS CNF/WCNF reader.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +41,10 @@ class cnf_parser : public zr::input_data {
   bool scale_fractional_weights = true;
   uint8_t strictness = 2;
   std::shared_ptr<cnf_storage> storage;
+  // When set, looked at every 4,096th line: true ends the reading there (cut_short), the storage
+  // half-filled and no error logged; the caller's run has run out of time.
+  std::function<bool()> stop_reading;
+  bool cut_short = false;
 
  private:
   // "{Line number <..>; pos in line <..>; ...}" for the current line and position.

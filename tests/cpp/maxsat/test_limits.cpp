@@ -18,6 +18,7 @@
 #include "maxsat/Alg_CBLIN.hpp"
 #include "maxsat/Alg_LinearSU.hpp"
 #include "maxsat/Alg_OLL.hpp"
+#include "maxsat/Alg_OLL_ITER.hpp"
 #include "maxsat/Alg_PartMSU3.hpp"
 #include "maxsat/Alg_WBO.hpp"
 #include "maxsat/Encoder.hpp"
@@ -1214,6 +1215,173 @@ TEST_F(MaxsatLimits, DuplicatePassEndsNearTheRunsEnd) {
     EXPECT_TRUE(p.runEndPassed());
     EXPECT_LT(past, 0.05);
   }
+}
+
+// The preprocessor's load, the run's end passed as it begins (2 million clauses: 200,000 hard
+// 3-clauses over 200,000 variables and 1.8 million soft units on them). The load checked the
+// weights through a list of one weight per clause, made and freed whole whatever the run's end
+// (0.08 s here): with the set-up cut there a 1 s run on 2.3 million clauses ended 0.1-0.35 s past its
+// limit. Expected: the call returns within 0.03 s by the wall clock, the instance given up.
+TEST_F(MaxsatLimits, PreprocessorLoadEndsNearTheRunsEnd) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow the load several times, and the bound is the load's own time";
+#endif
+  const int n = 200000;
+  std::mt19937 rng(9);
+  zr::zr_vector<zr::zr_vector<int>> clauses;
+  zr::zr_vector<uint64_t> weights;
+  const uint64_t top = 1000000000;
+  auto lit = [&] { return (1 + static_cast<int>(rng() % static_cast<uint32_t>(n))) * (rng() % 2 ? 1 : -1); };
+  for (int i = 0; i < n; ++i) {
+    clauses.push_back({lit(), lit(), lit()});
+    weights.push_back(top);
+  }
+  for (int i = 0; i < 9 * n; ++i) {
+    clauses.push_back({lit()});
+    weights.push_back(1);
+  }
+  mxpr::PreprocessorInterface p;
+  p.set_run_end(zr::get_system_time());
+  const auto start = std::chrono::steady_clock::now();
+  p.init1(clauses, weights, top, false);
+  const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (std::getenv("MSAT_LOG")) std::printf("load: %.4f s\n", spent);
+  EXPECT_TRUE(p.runEndPassed());
+  EXPECT_LT(spent, 0.03);
+}
+
+// The preprocessed set-up, the run's limit falling at one of several points of it (4 million soft
+// units of weight 1 over 200,000 variables beside 200,000 hard 3-clauses): cut by the limit, the set-up
+// freed the clauses it had handed to the preprocessor on the run's clock (0.02-0.03 s here; 10
+// million soft units took 0.16 s past a 5 s limit). Expected: each row's set-up returns within 0.015
+// s of its limit by the wall clock (0.0003 s with the clauses kept), and no search follows.
+TEST_F(MaxsatLimits, PreprocessedSetupEndsNearTheLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow the set-up several times, and the bound is its own time";
+#endif
+  const int n = 200000;
+  std::mt19937 rng(11);
+  instance in = generate(n, n, true, true, false);  // the hard clauses and the first soft units
+  while (in.soft.size() < 20 * static_cast<size_t>(n)) {
+    const int v = 1 + static_cast<int>(rng() % static_cast<uint32_t>(n));
+    in.soft.push_back({rng() % 2 ? v : -v});
+    in.weights.push_back(1);
+  }
+  ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "true"}, {"msat.msat_algorithm_type", "1"}}));
+  for (const double limit : {0.3, 0.5, 0.7}) {
+    SCOPED_TRACE(std::to_string(limit) + " s limit");
+    omsat::CBLIN a;
+    ASSERT_TRUE(a.init());
+    load_unit_softs(a, in);
+    a.globalTimeLimit = limit;
+    a.runStart = std::chrono::steady_clock::now();
+    ASSERT_TRUE(a.setup_formula());
+    const double past =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - a.runStart).count() - limit;
+    if (std::getenv("MSAT_LOG")) std::printf("%.1f s limit: %.4f s past, cut %d\n", limit, past, a.setupOutOfTime);
+    EXPECT_TRUE(a.setupOutOfTime);
+    EXPECT_LT(past, 0.015);
+  }
+  ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}}));
+}
+
+// The input's reading and the fill of the formula from it, the run's limit falling in them (2
+// million soft units of weight 1 over 200,000 variables beside 20,000 hard 3-clauses). Neither looked
+// at the run's clock: 10 million soft units took 1.5-1.9 s to read and 1.8 s to fill, and runs of 1
+// and 2 s ended up to 2.5 s late. Rows: a file (the limit falls in the reading) and a storage (in
+// the fill), at a limit of 0.05 s; the run ends 102 within 0.05 s of it by the wall clock.
+TEST_F(MaxsatLimits, InputReadAndFilledEndsAtTheRunsLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow the reading several times, and the bound is its own time";
+#endif
+  const int n = 200000;
+  std::mt19937 rng(5);
+  instance in = generate(n, n / 10, true, true, false);  // the hard clauses and the first soft units
+  while (in.soft.size() < 10 * static_cast<size_t>(n)) {
+    const int v = 1 + static_cast<int>(rng() % static_cast<uint32_t>(n));
+    in.soft.push_back({rng() % 2 ? v : -v});
+    in.weights.push_back(1);
+  }
+  const std::string file =
+      test_files::write_file(test_files::temp_dir("msat_reading") / "units.wcnf", to_wcnf(in, false));
+  ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}, {"msat.msat_algorithm_type", "1"}}));
+  const double limit = 0.05;
+  for (const bool from_file : {true, false}) {
+    SCOPED_TRACE(from_file ? "a file" : "a storage");
+    const auto storage = from_file ? nullptr : to_storage(in);
+    const run_result r = run_msat(storage, from_file ? file : "",
+                                  [&](omsat::msat_algorithm_impl& impl) { impl.algorithm->globalTimeLimit = limit; });
+    if (std::getenv("MSAT_LOG")) std::printf("%s: status %d, %.4f s\n", from_file ? "file" : "storage", r.status, r.seconds);
+    EXPECT_EQ(r.status, 102);
+    EXPECT_LT(r.seconds, limit + 0.05);
+  }
+}
+
+// OLL_ITER's hardening after a model, begun with the run's limit spent: a pass over every objective
+// literal (400,000 soft units of weights 1-1000 over 400,000 variables), each a map look-up and a
+// unit clause; on 2 million a 3.5 s run ended 0.28 s late. At a gap of 0 every literal would be
+// hardened. Expected: the pass stops by 0.02 s of processor time, most literals left soft.
+TEST_F(MaxsatLimits, SpentLimitEndsOllIterHardening) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow the pass several times, and the bound is the pass's own time";
+#endif
+  const int n = 400000;
+  const instance in = unit_softs_instance(n, n / 10);
+  ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}, {"msat.msat_algorithm_type", "6"}}));
+  omsat::OLL_ITER a;
+  ASSERT_TRUE(a.init());
+  load_unit_softs(a, in);
+  ASSERT_TRUE(a.setup_formula());
+  ASSERT_EQ(a.setup(), 0);
+  a.lbCost = a.ubCost;
+  a.runStart = std::chrono::steady_clock::now();
+  a.globalTimeLimit = 0;
+  omsat::OLL_ITER::encoder_list encoders;
+  const std::clock_t cpu_start = std::clock();
+  a.hardenClauses(encoders);
+  const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  if (std::getenv("MSAT_LOG")) std::printf("hardening: %.4f s cpu, %d hardened\n", cpu, a.hardenedCount);
+  EXPECT_LT(cpu, 0.02);
+  EXPECT_LT(a.hardenedCount, n / 2);
+  ASSERT_TRUE(factory->set_params({{"msat.msat_algorithm_type", "1"}}));
+}
+
+// OLL's cardinality over a core, made apart from the algorithm's own encoder, the run's limit spent
+// while the global timer (which starts after the input is read) has time left: a totalizer over
+// 500,000 relaxed soft units. Such encoders watched the global timer alone and ran on past the
+// limit by the reading's time. Expected: the build stops by 0.03 s of processor time, with a tenth
+// of the tree's new variables at most (the search's next call answers the time-out).
+TEST_F(MaxsatLimits, SpentLimitEndsACoresCardinality) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow the encoding several times, and the bound is its own time";
+#endif
+  const int n = 500000;
+  const instance in = unit_softs_instance(n, 0);
+  ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}, {"msat.msat_algorithm_type", "5"}}));
+  omsat::OLL a;
+  ASSERT_TRUE(a.init());
+  load_unit_softs(a, in);
+  ASSERT_TRUE(a.setup_formula());
+  a.use_working_costs();
+  a.initRelaxation();
+  ASSERT_TRUE(a.rebuildSolver());
+  zr::zr_vector<omsat::Lit> relaxed;
+  for (const omsat::Soft& s : a.maxsatFormula->softClauses) relaxed.push_back(s.assumptionVar);
+  ASSERT_EQ(relaxed.size(), static_cast<size_t>(n));
+  ASSERT_TRUE(a.globalTimer);
+  a.globalTimer->start();
+  a.runStart = std::chrono::steady_clock::now();
+  a.globalTimeLimit = 0;
+  const int vars = a.glcsSolver->nVars();
+  const std::clock_t cpu_start = std::clock();
+  a.new_soft_card(relaxed, {}, 1);
+  const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  a.globalTimer->stop();
+  const int made = a.glcsSolver->nVars() - vars;
+  if (std::getenv("MSAT_LOG")) std::printf("core cardinality: %.4f s cpu, %d new variables\n", cpu, made);
+  EXPECT_LT(cpu, 0.03);
+  EXPECT_LT(made, n / 10);
+  ASSERT_TRUE(factory->set_params({{"msat.msat_algorithm_type", "1"}}));
 }
 
 }  // namespace
