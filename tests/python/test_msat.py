@@ -430,7 +430,19 @@ CBLIN_LOG_RUNS = {
     "php 11 holes, 1 s, weight search": lambda: dict(storage=pigeonhole_storage(11),
                                                      **{"msat.global_time_limit": "1",
                                                         "msat.core_g_linear_strategy": "0"}),
+    # no hard clause: 100,000 weighted soft units on 100,000 variables, opposed on some; the first
+    # bound's minimisation (a unit call for each broken unit) outlasts the limit, a time-out that was
+    # logged "Result = ERROR (101)"
+    "soft units alone, 1 s": lambda: dict(storage=soft_units_storage(100000), **{"msat.global_time_limit": "1"}),
 }
+
+
+def soft_units_storage(n):
+    rng = random.Random(2)
+    s = kve.wcnf_storage()
+    for _ in range(n):
+        s.add_soft_clause([rng.choice([1, -1]) * rng.randint(1, n)], float(rng.randint(1, 20)))
+    return s
 CBLIN_LOG_LINES = [
     # (run, level, function, place, start of the text)
     ("wp50", "INFOR", "init", 113,
@@ -472,6 +484,10 @@ CBLIN_LOG_LINES = [
      "Weight disjoint cores: SAT solver [cdst] search result: <UNKNOWN>(0) = Soft finish."),
     ("php 11 holes, 1 s, weight search", "WARNG", "weightDisjointCores", 307,
      "Weight disjoint cores: Abnormal SAT solver [cdst] search result: <TIMEOUT>(102)"),
+    ("soft units alone, 1 s", "INFOR", "linearSearch", 800,
+     "Linear search returned <timeout>: optimum not found, but after <unsatSearch() = SAT>. <SAT>(10) will be"),
+    ("soft units alone, 1 s", "NOTIC", "big_search", 1605,
+     "~~~~~ CBLIN - <2> {Only linear search} finished:   Result = SAT (10)"),
 ]
 
 
