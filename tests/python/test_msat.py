@@ -332,22 +332,40 @@ def test_soft_weight_sums_at_2p63(tmp_path, d, preprocess, expected, refusal):
 # After the preprocessor's reconstruction the log compares the bound with the one searched: a search
 # in working costs (the fixed cost left out, alike weights counted as clauses of their common unit)
 # logged "worsened" for 2 against 0 and for 5 (0.5 solved as 5) against 0, where both were one model.
+# The preprocessor's own bound holds only with a model of the instance it hands out: one of an earlier
+# form of it broke a hard clause there and bounded CBLIN's linear search below the optimum (1 against
+# 3, 6 against 7 on soft clauses alone), which found no model under it and answered 10.
 # Oracle: enumeration; at a proven optimum no bound found before can have been better.
+TRIANGLE = [[1, 2], [2, 3], [1, 3]]
 RECONSTRUCTED_BOUNDS = [
-    ("1 each, units", [([-1], 1), ([-2], 1), ([-3], 1), ([-1], 1)]),
-    ("0.5 each, two literals", [([-1, -2], 0.5), ([-2, -3], 0.5), ([-1, -3], 0.5), ([-1], 0.5)]),
+    # (id, variables, hard clauses, soft clauses[, algorithms: MSU3 and PartMSU3 refuse weighted input])
+    ("1 each, units", 3, TRIANGLE, [([-1], 1), ([-2], 1), ([-3], 1), ([-1], 1)]),
+    ("0.5 each, two literals", 3, TRIANGLE, [([-1, -2], 0.5), ([-2, -3], 0.5), ([-1, -3], 0.5), ([-1], 0.5)]),
+    ("preprocessor's model of an earlier instance", 4, [[-1, -4], [2, 3, 4]],
+     [([4], 1), ([2], 1), ([4], 1), ([-3], 1), ([-2, -3, 4], 1), ([1, -2, -4], 1), ([3, -4], 1), ([-1, 3, 4], 1), ([1], 1)]),
+    ("preprocessor's model of an earlier instance, soft clauses alone", 39, [],
+     [([17, -39], 2), ([-29], 2), ([21], 1), ([-1, -39], 1), ([1], 1), ([39], 2), ([1, -17], 2), ([2], 4), ([17], 1),
+      ([-21], 2), ([-20, 29], 2), ([-2, 21], 1), ([20], 4), ([-17, -21], 2), ([21], 2)], "01256"),
 ]
 
 
-@pytest.mark.parametrize("soft", [r[1] for r in RECONSTRUCTED_BOUNDS], ids=[r[0] for r in RECONSTRUCTED_BOUNDS])
-def test_reconstruction_logs_no_worse_bound_at_an_optimum(tmp_path, soft):
-    hard = [[1, 2], [2, 3], [1, 3]]
+def brute_force_used(n, hard, soft):
+    """brute_force over the variables the clauses use (the others are free and cost nothing)."""
+    used = sorted({abs(l) for c in hard + [c for c, _ in soft] for l in c})
+    to = {v: k + 1 for k, v in enumerate(used)}
+    rename = lambda c: [to[abs(l)] * (1 if l > 0 else -1) for l in c]
+    return brute_force(len(used), [rename(c) for c in hard], [(rename(c), w) for c, w in soft])
+
+
+@pytest.mark.parametrize("n,hard,soft,algorithms", [(r[1:] + ("0123456",))[:4] for r in RECONSTRUCTED_BOUNDS],
+                         ids=[r[0] for r in RECONSTRUCTED_BOUNDS])
+def test_reconstruction_logs_no_worse_bound_at_an_optimum(tmp_path, n, hard, soft, algorithms):
     exact = [(c, Fraction(repr(w))) for c, w in soft]
-    best = brute_force(3, hard, exact)
-    for algorithm in "0123456":
-        status, optimum, values, log = run_msat(tmp_path / algorithm, storage=wcnf_storage_of(3, hard, soft), **{
+    best = brute_force_used(n, hard, exact)
+    for algorithm in algorithms:
+        status, optimum, values, log = run_msat(tmp_path / algorithm, storage=wcnf_storage_of(n, hard, soft), **{
             "msat.msat_algorithm_type": algorithm, "msat.preprocess_use": "true"})
-        assert status == 30 and Fraction(repr(optimum)) == best == model_cost(3, hard, exact, values), algorithm
+        assert status == 30 and Fraction(repr(optimum)) == best == model_cost(n, hard, exact, values), algorithm
         assert "worsened after final reconstruct" not in log, (algorithm, re.findall(r".*new UB.*", log))
         # the bounds found on the way are models' costs in the input's terms, fixed costs included (read
         # without them, 0 where the optimum is 2)
