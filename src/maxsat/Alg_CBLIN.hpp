@@ -44,10 +44,11 @@ class CBLIN : public MaxSAT {
   uint8_t linearSearch(int unit);
   uint8_t set_pb_encodings(const std::shared_ptr<cblin_formula>& f);
   uint8_t initialize_pb_constraint(uint64_t k, const std::shared_ptr<cblin_formula>& f);
-  bool setCardVars(bool usePreprocessBound, const std::shared_ptr<cblin_formula>& f);
+  // 0, or the status that ended it: 102 for a unit call that timed out, 101 otherwise
+  uint8_t setCardVars(bool usePreprocessBound, const std::shared_ptr<cblin_formula>& f);
   bool updateBoundLinSearch(uint64_t bound, const std::shared_ptr<cblin_formula>& f);
   void extendBestModel(const std::shared_ptr<cblin_formula>& f);
-  bool minimize_linear_solution(const zr::zr_vector<lbool>& model, const std::shared_ptr<cblin_formula>& f);
+  uint8_t minimize_linear_solution(const zr::zr_vector<lbool>& model, const std::shared_ptr<cblin_formula>& f);
   uint64_t computeCostReducedWeights(const zr::zr_vector<lbool>& model, const cblin_formula& f) const;
 
   // unit services

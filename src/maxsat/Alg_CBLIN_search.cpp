@@ -256,16 +256,18 @@ uint8_t CBLIN::linearSearch(int unit) {
   // a fresh unit's loading stops at the limit: what follows would meet it at its first call
   if (run_time_left() <= 0) return timedOut();
   f->initializeDivisionFactor(varResolution, preprocessActive);
-  if (set_pb_encodings(f) == 101) return 101;
+  // a unit call of the bound's set-up (its minimisation, its check) that times out ends the phase as
+  // any timed-out call does: with the model found (it was taken for an error, 101)
+  if (const uint8_t e = set_pb_encodings(f); e != 0) return e == 102 ? timedOut() : e;
   linearReconstruct = true;
   bool minimiseNext = true;
-  auto refine = [&]() -> bool {
+  auto refine = [&]() -> uint8_t {
     linearReconstruct = true;
     if (!incVarResolution) resetSolver(f);
     f->updateDivisionFactorLinear();
-    if (set_pb_encodings(f) == 101) return false;
+    if (const uint8_t e = set_pb_encodings(f); e != 0) return e == 102 ? timedOut() : e;
     minimiseNext = true;
-    return true;
+    return 0;
   };
   for (;;) {
     if (timerStopped) return 10;
@@ -278,7 +280,9 @@ uint8_t CBLIN::linearSearch(int unit) {
       uint64_t rc = computeCostReducedWeights(get_solver_model(unit), *f);
       if (preprocessMinimize && rc != 0 && minimiseNext && minimizeStrategy > 0) {
         const zr::zr_vector<lbool> model = get_solver_model(unit);
-        if (!minimize_linear_solution(model, f)) {
+        if (const uint8_t e = minimize_linear_solution(model, f); e == 102) {
+          return timedOut();
+        } else if (e != 0) {
           ZR_LOG_AT(warning, msat, 817, "Failed minimize linear solution");
           return 101;
         }
@@ -294,7 +298,7 @@ uint8_t CBLIN::linearSearch(int unit) {
         continue;
       }
       if (f->current_weight() <= 1) return 30;
-      if (!refine()) return 101;
+      if (const uint8_t e = refine(); e != 0) return e;
       continue;
     }
     if (r == 20) {
@@ -304,7 +308,7 @@ uint8_t CBLIN::linearSearch(int unit) {
                   zr::sat::weight_to_str(f->ubCost));
         return 30;
       }
-      if (!refine()) return 101;
+      if (const uint8_t e = refine(); e != 0) return e;
       continue;
     }
     return 101;
@@ -334,7 +338,7 @@ uint8_t CBLIN::initialize_pb_constraint(uint64_t k, const std::shared_ptr<cblin_
       k = q;
       belowBest = true;
     } else {
-      if (!minimize_linear_solution(f->bestModel, f)) return 101;
+      if (const uint8_t e = minimize_linear_solution(f->bestModel, f); e != 0) return e;
       k = f->softClauses.empty() ? 0 : computeCostReducedWeights(f->bestModel, *f);
     }
   }
@@ -365,10 +369,10 @@ uint8_t CBLIN::initialize_pb_constraint(uint64_t k, const std::shared_ptr<cblin_
     return 101;
   }
   pbBound = k;
-  return setCardVars(usePreprocessBound || belowBest, f) ? 0 : 101;
+  return setCardVars(usePreprocessBound || belowBest, f);
 }
 
-bool CBLIN::setCardVars(bool usePreprocessBound, const std::shared_ptr<cblin_formula>& f) {
+uint8_t CBLIN::setCardVars(bool usePreprocessBound, const std::shared_ptr<cblin_formula>& f) {
   const int unit = f->unitType;
   set_solution_based_phase_saving(false, unit);
   zr::zr_vector<Lit> a;
@@ -385,12 +389,12 @@ bool CBLIN::setCardVars(bool usePreprocessBound, const std::shared_ptr<cblin_for
     checkModel(unit, false);
     savePhase(unit);
     f->assumptions.clear();
-    return true;
+    return 0;
   }
 
   ZR_LOG_AT(warning, msat, 1133, "Search result <%s>(%d) in card vars setting: cardAssumps = %zd  (solver = %s)",
             status_name(r), r, static_cast<int64_t>(a.size()), c_solver_unit_name(unit));
-  return false;
+  return r == 102 ? 102 : 101;
 }
 
 bool CBLIN::updateBoundLinSearch(uint64_t bound, const std::shared_ptr<cblin_formula>& f) {
@@ -430,10 +434,10 @@ void CBLIN::extendBestModel(const std::shared_ptr<cblin_formula>& f) {
   }
 }
 
-bool CBLIN::minimize_linear_solution(const zr::zr_vector<lbool>& model, const std::shared_ptr<cblin_formula>& f) {
-  if (objFunction.empty()) return true;
-  // its first SAT call would answer 102 (a failed minimisation) after a pass over every variable
-  if (run_time_left() <= 0) return false;
+uint8_t CBLIN::minimize_linear_solution(const zr::zr_vector<lbool>& model, const std::shared_ptr<cblin_formula>& f) {
+  if (objFunction.empty()) return 0;
+  // its first SAT call would answer 102 after a pass over every variable
+  if (run_time_left() <= 0) return 102;
   const int unit = f->unitType;
   zr::zr_vector<Lit> a;
   size_t flagged = 0;
@@ -477,7 +481,7 @@ bool CBLIN::minimize_linear_solution(const zr::zr_vector<lbool>& model, const st
     } else if (r == 20) {
       a.push_back(candidates[i]);
     } else {
-      return false;
+      return r == 102 ? 102 : 101;
     }
   }
   if (r == 20) r = search_sat_solver(unit, a);
@@ -485,7 +489,7 @@ bool CBLIN::minimize_linear_solution(const zr::zr_vector<lbool>& model, const st
     ZR_LOG_AT(warning, msat, 1375, "Minimizable variables list (size = %zd) is not empty! Search result = %s",
               static_cast<int64_t>(candidates.size()), status_name(r));
   if (r == 10) checkModel(unit, false);
-  return true;
+  return 0;
 }
 
 }  // namespace omsat

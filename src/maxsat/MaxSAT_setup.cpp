@@ -429,9 +429,22 @@ std::shared_ptr<MaxSATFormula> MaxSAT::preprocessed_formula() {
     }
   }
   // The preprocessor's own bound is not in the costs searched here and can lie below the
-  // optimum: the bound is its model's cost, with what was taken off before.
+  // optimum: the bound is its model's cost, with what was taken off before. Its model can be one
+  // of an earlier form of the instance, which later techniques changed: one that breaks a hard
+  // clause handed out bounds nothing (a bound of 6 below the optimum 7 cut CBLIN's linear search
+  // to no model, an error that answered 10).
+  bool ub_holds = has_ub;
+  for (size_t i = 0; ub_holds && i < f->hardClauses.size(); ++i) {
+    if (setup_out_of_time(i)) return nullptr;
+    ub_holds = std::any_of(f->hardClauses[i].clause.begin(), f->hardClauses[i].clause.end(),
+                           [&](Lit l) { return lit_true(l, ub_model); });
+  }
+  if (has_ub && !ub_holds) {
+    ub = 9223372036854775807ull;
+    f->bestModel.clear();
+  }
   preprocessUB = ub;
-  if (has_ub) {
+  if (ub_holds) {
     preprocessUB = fixedCost + removedWeight;
     for (const Soft& s : f->softClauses) {
       bool sat = false;

@@ -547,7 +547,11 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
   }
   ZR_LOG(info, msat, " Maxsat formula : {%s}, added soft clauses = %d", f.info_to_string(), softs);
   wst->check_cleaning_clauses();
-  return !f.hardClauses.empty() || !f.softClauses.empty() || f.nVars != 0;
+  if (!f.hardClauses.empty() || !f.softClauses.empty() || f.nVars != 0) return true;
+  // the universal reader says so itself; MSAT's own refused such a file (101) without a line
+  ZR_LOG(error, msat, "The input <%s> holds no formula to solve: no variable and no clause (a line of weight 0 gives none).",
+         cnf_file_name);
+  return false;
 }
 
 bool msat_algorithm_impl::save_witness_result(const std::string& file_name) {

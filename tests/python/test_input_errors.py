@@ -94,14 +94,16 @@ STORAGE_REFUSED = {"cdst": "{ERROR} |[cdst] Failed to parse input CNF file <",
                    "ksat": "{ERROR} |[ksat] Failed to parse input CNF file <",
                    "msat": "{ERROR} |[msat] CNF storage is empty."}
 SAT_FAMILIES = ("cdst", "glcs", "ksat", "msat")
+# "msat own": MSAT's own reader (msat.univ_wcnf_parser_use false), which refused these without a line
 EMPTY_INPUTS = [
-    ("no clauses at all", "f.cnf", "p cnf 0 0\n", SAT_FAMILIES),
+    ("no clauses at all", "f.cnf", "p cnf 0 0\n", SAT_FAMILIES + ("msat own",)),
     ("variables but no clauses", "f.cnf", "p cnf 3 0\n", SAT_FAMILIES),
     ("only the empty clause", "f.cnf", "p cnf 0 1\n0\n", SAT_FAMILIES),
-    ("weighted header only", "f.wcnf", "p wcnf 0 0 5\n", ("msat",)),
+    ("weighted header only", "f.wcnf", "p wcnf 0 0 5\n", ("msat", "msat own")),
     ("headerless empty hard clause", "f.wcnf", "h 0\n", ("msat",)),
     # weight-0 lines are skipped: nothing is left, as in a storage without counts or clauses
-    ("headerless weights of 0 only", "f.wcnf", "0 3 0\n0 -3 0\n0 5 0\n0 1 2 0\n", ("msat",)),
+    ("headerless weights of 0 only", "f.wcnf", "0 3 0\n0 -3 0\n0 5 0\n0 1 2 0\n", ("msat", "msat own")),
+    ("comments only", "f.wcnf", "c nothing\n", ("msat own",)),
     ("storage without clauses", None, None, SAT_FAMILIES),
     ("storage with counts but no clauses", None, (3, 0), SAT_FAMILIES),
 ]
@@ -111,6 +113,13 @@ EMPTY_INPUTS = [
                          [(n, f, t, fam) for n, f, t, fams in EMPTY_INPUTS for fam in fams],
                          ids=[f"{n}-{fam}" for n, _, _, fams in EMPTY_INPUTS for fam in fams])
 def test_empty_inputs_are_refused_by_every_family(tmp_path, name, file, text, family):
+    if family == "msat own":
+        path = write(tmp_path, file, text)
+        status, log, _ = run(tmp_path, "msat", cnf=path, **{"msat.univ_wcnf_parser_use": "false"})
+        assert status == 101, log[-3000:]
+        assert (f"{{ERROR}} |[msat] The input <{path}> holds no formula to solve: no variable and no clause (a line "
+                "of weight 0 gives none).") in log, log[-3000:]
+        return
     if file is None:
         s = kve.wcnf_storage() if family == "msat" else kve.cnf_storage()
         if text is not None:

@@ -538,8 +538,8 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
   // looking at the clock and 0.51-0.56 s without); the strategy 0.005 s (a pass over the soft
   // clauses, and 10 through the linear phase's timeout); the linear phase 0.0000 / 0.077 s, its
   // phases meeting the limit 0.011 / 0.094-0.109 s; its encoding 0.004-0.05 / 0.039-0.048 s
-  // (freeing the old unit varies) and 101 where the encoded bound's check meets the limit;
-  // minimisation 0.00002 / 0.002 s.
+  // (freeing the old unit varies), and 10 where the encoded bound's check meets the limit (a
+  // time-out it took for an error, 101); minimisation 0.00002 / 0.002 s, 102 as its first call's.
   const step_row rows[] = {
       {"copy for the searched unit", 1000000, 1000000, [](alg_t&) {}, 0,
        [copies](alg_t& a) { copies(a); return -1; }, -1, 0.02},
@@ -653,9 +653,9 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
        0,
        [unit](alg_t& a) {
          auto f = a.formula_of(unit);
-         return a.minimize_linear_solution(f->bestModel, f) ? 1 : 0;
+         return static_cast<int>(a.minimize_linear_solution(f->bestModel, f));
        },
-       0, 0.001},
+       102, 0.001},
   };
   for (const step_row& row : rows) {
     SCOPED_TRACE(row.step);
