@@ -135,6 +135,11 @@ ROWLESS_DEFINITE = [
     # eigenvalues 9.4e-3 .. 5e8, free columns: with regularisation the Newton step, curved by 2.5e-11 of its
     # terms, was taken as flat, met nothing, and the QP was answered unbounded (22)
     ("qp-rowless-stiff-definite-3col-condition-5e10.mps", [247, -1629, -1382], {}),
+    # the same with Q and c times 2^-10 (smallest eigenvalue 9.1e-6, 91 times the regularisation): its Newton step
+    # still moves by 1% in one refinement without the regularisation and is taken as flat, and the ray test sees its
+    # line minimiser 1.6e3 out from the start at 0, beyond its reach: answered 22 until the face's null space of Q
+    # (none here) sent such a step to its line minimiser
+    ("qp-rowless-stiff-definite-3col-eigenvalue-9e-6.mps", [247, -1629, -1382], {}),
 ]
 
 
