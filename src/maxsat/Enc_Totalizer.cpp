@@ -76,7 +76,6 @@ bool Totalizer::build(const zr::zr_vector<Lit>& lits, int64_t k) {
     return true;
   }
   if (k == n && (incrementalStrategy == 0 || !treeBuilt)) return true;
-  if (n == 0) return true;
   outputLits.reserve(lits.size());
   // 2 million outputs took 0.3 s past the limit: their run ends with the stop, as the tree's
   for (int64_t i = 0; i < n && !stopped; ++i) outputLits.push_back(getNewLit());
@@ -147,7 +146,6 @@ bool Totalizer::join(const zr::zr_vector<Lit>& lits, int64_t k) {
   currentBound = saved;
   inputLits = earlier;
   inputLits.insert(inputLits.end(), lits.begin(), lits.end());
-  hasEncoding = true;
   return true;
 }
 

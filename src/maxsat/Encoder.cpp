@@ -139,15 +139,15 @@ bool Encoder::incUpdateCardinality(const zr::zr_vector<Lit>& join, const zr::zr_
 bool Encoder::encodePB(const zr::zr_vector<Lit>& lits, const zr::zr_vector<uint64_t>& coeffs, uint64_t rhs) {
   zr::zr_vector<Lit> l = lits;
   zr::zr_vector<uint64_t> c = coeffs;
-  // An encoding predicted beyond the limit is replaced: a totalizer too large for its distinct
-  // sums by the weight counter when that fits (its size grows with n times the bound, and it
-  // propagates the bound as fully), otherwise by the adder, whose size grows only with the number
-  // of bits of the weights but whose propagation is weak.
+  // Either encoding past the limit is replaced by the adder, whose size grows only with the number
+  // of bits of the weights: built in full, a totalizer over 40 weights near 2^30 under a third of
+  // their sum outgrew 12 GB, and a weight counter over 100 weights of 10^4 to 10^5 (n times its
+  // bound in literals) outgrew 8 GB.
   if (pbEncoding == 1) {
     zr::zr_vector<Lit> pl = lits;
     zr::zr_vector<uint64_t> pc = coeffs;
     gte.predictedClauses = 0;
-    if (gte.predict(pl, pc, rhs) > pbClauseLimit) pbEncoding = SWC::predict(lits, coeffs, rhs) > pbClauseLimit ? 2 : 0;
+    if (gte.predict(pl, pc, rhs) > pbClauseLimit) pbEncoding = 2;
     gte.predictedClauses = 0;
   } else if (pbEncoding == 0 && SWC::predict(lits, coeffs, rhs) > pbClauseLimit) {
     pbEncoding = 2;

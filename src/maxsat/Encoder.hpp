@@ -4,9 +4,9 @@
 // does not offer the request is logged and answered with failure.
 //   cardinality 0 cardinality networks, 1 totalizer, 2 modulo totalizer;
 //   PB 0 sequential weight counter, 1 generalized totalizer, 2 adder; AMO 0 ladder.
-// A PB encoding whose predicted size passes pbClauseLimit clauses (GTE::c_predict_limit unless
-// the holder sets it) is made by the weight counter when that fits, otherwise by the adder (and
-// the selector stays with that choice).
+// A generalized totalizer or weight counter predicted past pbClauseLimit clauses
+// (GTE::c_predict_limit unless the holder sets it) is made by the adder instead (and the selector
+// stays with the adder for the bound's updates).
 #include <cstdint>
 #include <functional>
 #include <memory>

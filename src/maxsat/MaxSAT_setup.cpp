@@ -40,9 +40,9 @@ uint64_t weight_unit(uint64_t g) { return g == 0 ? 1 : g; }
 bool MaxSAT::clausify_constraints(MaxSATFormula& f) {
   if (f.cardConstraints.empty() && f.pbConstraints.empty()) return true;
   Encoder enc(0, 1, 0, 1);
-  // Hard rows stay in every SAT call of the search: a totalizer of millions of clauses over a
-  // knapsack row slows each call far more than its stronger propagation gains, so a row past a
-  // small budget takes the weight counter or the adder.
+  // Hard rows are all encoded before the search: a totalizer of up to 3 million clauses per row
+  // made 100 knapsack rows of 22 terms 178 million clauses (past 8 GB), so a row past a small
+  // budget takes the adder.
   enc.pbClauseLimit = c_hard_pb_clause_limit;
   enc.init_formula(&f);
   bool ok = true;
@@ -87,9 +87,7 @@ bool MaxSAT::clausify_constraints(MaxSATFormula& f) {
       zr::zr_vector<Lit> pl = a.lits;
       zr::zr_vector<uint64_t> pc = a.coeffs;
       GTE probe;
-      if (probe.predict(pl, pc, static_cast<uint64_t>(a.rhs)) <= c_hard_pb_clause_limit ||
-          SWC::predict(a.lits, a.coeffs, static_cast<uint64_t>(a.rhs)) <= c_hard_pb_clause_limit)
-        continue;
+      if (probe.predict(pl, pc, static_cast<uint64_t>(a.rhs)) <= c_hard_pb_clause_limit) continue;
       enc.reset_data();
       enc.init_formula(&f);
       ok &= enc.adder.encodeEqual(a.lits, a.coeffs, static_cast<uint64_t>(a.rhs));

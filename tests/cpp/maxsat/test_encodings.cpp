@@ -263,31 +263,35 @@ TEST(MaxsatEncodings, GtePredictionCountsTheEncodingsClauses) {
   EXPECT_EQ(dry.predictPB(lits, coeffs, total / 2), 3000000);
 }
 
-// A generalized totalizer predicted past its limit is replaced by the weight counter when that
-// fits, otherwise by the adder; either encoding holds the bound, checked on sampled assignments
-// of the inputs (most of them near the bound), also after the bound is moved.
-TEST(MaxsatEncodings, OversizedTotalizerFallsBackToAnEncodingThatFits) {
+// A generalized totalizer or a weight counter predicted past its limit is replaced by the adder,
+// which holds the bound, checked on sampled assignments of the inputs (most of them near the
+// bound), also after the bound is moved. Built in full, the second row's totalizer outgrows 12 GB
+// (bad_alloc after 47 s) and the third row's weight counter 8 GB (after 4 s).
+TEST(MaxsatEncodings, OversizedPbEncodingsFallBackToTheAdder) {
   struct fallback_case {
     int n;
     uint64_t base, step;  // weight i is base + step * (i * i + 1), all distinct
-    int expected;         // the encoding chosen: 0 weight counter, 2 adder
+    int pb;               // the encoding asked for: 1 generalized totalizer, 0 weight counter
+    uint64_t share;       // the bound is the sum of the weights over this
   };
   std::mt19937 rng(29);
-  for (const fallback_case c : {fallback_case{30, 300, 7, 0}, fallback_case{40, uint64_t(1) << 30, 7919, 2}}) {
+  for (const fallback_case c : {fallback_case{30, 300, 7, 1, 5}, fallback_case{40, uint64_t(1) << 30, 7919, 1, 3},
+                                fallback_case{100, 10000, 10, 0, 5}}) {
     std::vector<uint64_t> w;
     uint64_t total = 0;
     for (int i = 0; i < c.n; ++i) {
       w.push_back(c.base + c.step * static_cast<uint64_t>(i * i + 1));
       total += w.back();
     }
-    const uint64_t k = total / 5, k2 = total / 6;
+    const uint64_t k = total / c.share, k2 = total / 6;
     unit u(c.n);
-    Encoder e(0, 1, 0, 1);
+    Encoder e(0, 1, 0, c.pb);
     u.attach(e);
     const zr::zr_vector<uint64_t> coeffs = range(w.begin(), w.end());
-    ASSERT_GT(e.predictPB(u.inputs, coeffs, k), 2999999);
+    if (c.pb == 1) ASSERT_GT(e.predictPB(u.inputs, coeffs, k), 2999999);
+    else ASSERT_GT(omsat::SWC::predict(u.inputs, coeffs, k), uint64_t(2999999));
     ASSERT_TRUE(e.encodePB(u.inputs, coeffs, k));
-    EXPECT_EQ(e.pbEncoding, c.expected) << "n " << c.n;
+    EXPECT_EQ(e.pbEncoding, 2) << "n " << c.n;
     ASSERT_TRUE(e.hasPBEncoding());
     for (const uint64_t bound : {k, k2}) {
       if (bound == k2) {

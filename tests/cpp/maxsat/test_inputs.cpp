@@ -302,9 +302,9 @@ TEST_F(MaxsatInputs, RandomOpbInstancesAgainstBruteForce) {
 }
 
 // Random OPB instances whose long rows with large coefficients pass the clause budget of a hard
-// row's totalizer and are encoded by the weight counter or the adder (an equation by one adder
-// with fixed sum bits), next to short rows that keep the totalizer, against brute force: each
-// row's encoding exact whatever the row before it chose.
+// row's totalizer and are encoded by the adder (an equation by one adder with fixed sum bits),
+// next to short rows that keep the totalizer, against brute force: each row's encoding exact
+// whatever the row before it chose.
 TEST_F(MaxsatInputs, LongOpbRowsAgainstBruteForce) {
   std::mt19937 rng(11);
   const char* algorithms[] = {"1", "5", "2"};
