@@ -3,7 +3,9 @@ vavo.dizo_use) against enumeration: each semi column off (fixed at zero) or on (
 semi-integer one at each integer there), every integer point of the integral columns, the rest solved
 by glpsol. The models are those of bench/presolve/random_campaign.py with one to three columns made
 semi (lower bound above zero). A run agrees as there: same verdict, the optimum within 1e-6 relative
-plus 1e-6, the point meets the model (a semi column at zero or within its bounds).
+plus 1e-6, the point meets the model (a semi column at zero or within its bounds). Scaled copies of a
+row can reach entries of 1e15, which VAVO refuses (101) at its default vavo.large_matrix_value; such a
+model runs with that parameter at 1e20, as the README says to solve it.
 
 Usage: PYTHONPATH=build/release/pkg .venv/bin/python -P bench/vavo/semi_campaign.py [count] [seed]
 Models with more than 400 assignments are skipped. PLIVEX_JOBS worker processes (default 4)."""
@@ -98,10 +100,11 @@ def one(args):
             f.write(lp_text(m))
         verdict, want = enumerated(m, folder)
         runs = []
+        huge = {"vavo.large_matrix_value": "1e20"} if any(abs(v) >= 1e15 for a, _, _ in m["rows"] for v in a) else {}
         for dizo in ("false", "true"):
             k = kve.manager()
             assert k.init({"c": "(no)", "log_file_folder": os.path.join(folder, "logs"), "log_console_enable": "false",
-                           "vavo.algorithm_enable": "true", "vavo.dizo_use": dizo, "lp": path})
+                           "vavo.algorithm_enable": "true", "vavo.dizo_use": dizo, "lp": path, **huge})
             status = k.run()
             sol = k.get_lp_solution(kve.algorithm_type.vavo)
             got = sol.get_objective_value() if sol is not None else None
