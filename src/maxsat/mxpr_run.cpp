@@ -29,6 +29,30 @@ bool valid_string(const std::string& s, const char* letters) {
   }
   return depth == 0;
 }
+// The live clauses as a set (each by its literals and weights, a clause written twice counted
+// once) and the label marks, mixed into one word: equal words mean the same instance.
+uint64_t instance_fingerprint(const ProblemInstance& in) {
+  auto mix = [](uint64_t h, uint64_t x) {
+    h ^= x + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h * 0xff51afd7ed558ccdULL;
+  };
+  zr::zr_vector<uint64_t> keys;
+  keys.reserve(in.clauses.size());
+  for (size_t c = 0; c < in.clauses.size(); ++c) {
+    if (in.clauseRemoved[c]) continue;
+    const ClauseMP& cl = in.clauses[c];
+    uint64_t h = mix(cl.lits.size(), cl.weights.size());
+    for (int l : cl.lits) h = mix(h, static_cast<uint64_t>(static_cast<uint32_t>(l)));
+    for (uint64_t w : cl.weights) h = mix(h, w);
+    keys.push_back(h);
+  }
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  uint64_t h = mix(keys.size(), in.labelMask.size());
+  for (uint64_t k : keys) h = mix(h, k);
+  for (uint32_t m : in.labelMask) h = mix(h, m);
+  return h;
+}
 }  // namespace
 
 bool Preprocessor::validTechniques(const std::string& techniques) const {
@@ -97,10 +121,19 @@ int Preprocessor::doPreprocess(const std::string& s, int l, int r, bool verify, 
     } else if (c == ']') {
       --depth;
       if (depth != 0) continue;
-      int n = doPreprocess(s, start + 1, i - 1, verify, false);
+      // A pass that ends with the instance it began with changed nothing, whatever its techniques
+      // counted: one letter's work undone by another's (a model-cutting clause that blocked clause
+      // elimination takes away, or that label substitution turns into a copy of a clause already
+      // there) would otherwise repeat the group until its time ran out.
+      auto pass = [&] {
+        const uint64_t before = instance_fingerprint(instance);
+        const int n = doPreprocess(s, start + 1, i - 1, verify, false);
+        return n > 0 && instance_fingerprint(instance) == before ? 0 : n;
+      };
+      int n = pass();
       while (n != 0 && n != -1) {
         sum += n;
-        n = doPreprocess(s, start + 1, i - 1, verify, false);
+        n = pass();
       }
       if (n == -1) return -1;
       if (top)

@@ -3,6 +3,7 @@
 // ending with status 101.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -1003,28 +1004,50 @@ TEST_F(MaxsatInputs, UnknownAlgorithmTypeFailsInit) {
 
 namespace {
 
-// Equivalent literals found by U before the soft clauses are labels cannot be substituted; taken
-// for progress, they made a group like [uU] repeat until the build time (34 s) ran out, past the
-// run's limit, and the run ended 102 without a model.
-TEST_F(MaxsatInputs, PrePartEquivalencesEndTheirGroup) {
+// A technique group repeats until a whole pass changes nothing. Passes whose counts were no
+// change made groups repeat until the build time (34 s) or the run's limit ran out, and the run
+// ended 102 without a model or with a worse one:
+// - equivalent literals found by U before the soft clauses are labels, which cannot be substituted;
+// - a model-cutting clause (M) that the blocked clause elimination before label substitution (t)
+//   takes away again, so that the next pass cuts the same model with the same clause;
+// - a cut that comes back while the copy t made of it by adding a label is still there, and that t
+//   turns into one more such copy.
+TEST_F(MaxsatInputs, TechniqueGroupsEndWhenAPassChangesNothing) {
+  struct row {
+    const char* file;
+    std::vector<const char*> techniques, algorithms;
+  };
+  const row rows[] = {
+      {"prepart-equivalences-uU.wcnf",
+       {"[uU]#[u]", "[bUs]#[u]", "[buU]#[uvsrgc]", "[Ub]#[u]", "[uUb]#[u]", "[usU]#[u]"},
+       {"0", "1", "2", "5", "6"}},
+      {"model-cuts-removed-again.wcnf", {"#[MSt]", "#[Mtl]", "#[DMSt]"}, {"0", "1", "2", "5", "6"}},
+      // weighted: CBLIN's search alone takes most of a second here
+      {"model-cuts-extended-into-copies.wcnf", {"#[MSt]", "#[Mtl]", "#[DMSt]"}, {"0", "2", "5", "6"}},
+  };
   const std::vector<answer> found = answers("repro/mxpr/");
-  ASSERT_EQ(found.size(), 1u);
-  const std::string path = test_files::data_dir() + "/" + found[0].file;
-  const instance in = read_wcnf(path);
-  const int64_t opt = std::stoll(found[0].value);
-  for (const char* techniques : {"[uU]#[u]", "[bUs]#[u]", "[buU]#[uvsrgc]", "[Ub]#[u]", "[uUb]#[u]", "[usU]#[u]"}) {
-    for (const char* algorithm : {"0", "1", "2", "5", "6"}) {
-      factory->set_params({{"msat.univ_wcnf_parser_use", "false"}, {"msat.msat_algorithm_type", algorithm},
-                           {"msat.preprocess_use", "true"}, {"msat.preprocess_techniques", techniques},
-                           {"msat.global_time_limit", "2"}});
-      const auto start = std::chrono::steady_clock::now();
-      const run_result r = run_msat(nullptr, path);
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      const std::string where = std::string(techniques) + " algorithm " + algorithm;
-      ASSERT_EQ(r.status, 30) << where;
-      EXPECT_EQ(r.optimum, opt) << where;
-      EXPECT_EQ(witness_cost(in, r.values), opt) << where;
-      EXPECT_LT(seconds, 1.0) << where;
+  for (const row& w : rows) {
+    const auto a = std::find_if(found.begin(), found.end(),
+                                [&](const answer& x) { return x.file == std::string("repro/mxpr/") + w.file; });
+    ASSERT_NE(a, found.end()) << w.file;
+    const std::string path = test_files::data_dir() + "/" + a->file;
+    const instance in = read_wcnf(path);
+    const int64_t opt = std::stoll(a->value);
+    for (const char* techniques : w.techniques) {
+      for (const char* algorithm : w.algorithms) {
+        factory->set_params({{"msat.univ_wcnf_parser_use", "false"}, {"msat.msat_algorithm_type", algorithm},
+                             {"msat.preprocess_use", "true"}, {"msat.preprocess_techniques", techniques},
+                             {"msat.global_time_limit", "2"}});
+        const auto start = std::chrono::steady_clock::now();
+        const run_result r = run_msat(nullptr, path);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const std::string where = std::string(w.file) + " " + techniques + " algorithm " + algorithm;
+        EXPECT_LT(seconds, 1.0) << where;
+        EXPECT_EQ(r.status, 30) << where;
+        if (r.status != 30) continue;
+        EXPECT_EQ(r.optimum, opt) << where;
+        EXPECT_EQ(witness_cost(in, r.values), opt) << where;
+      }
     }
   }
   factory->set_params({{"msat.preprocess_use", "false"}, {"msat.preprocess_techniques", "[u]#[uvsrgVGc]"},
