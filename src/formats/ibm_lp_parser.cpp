@@ -341,9 +341,12 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
                 const std::string name(trim(model));
                 if (model.find(':') != std::string::npos) {
                   // "Maximize obj: x + y": taken as the model name, the objective would be lost, unless a
-                  // labelled objective line follows ("maximize a:b" / " o: x" is the model a:b).
-                  note_dropped(dropped_kind::objective_label, {}, word, model);
-                  objective_text_at = dropped_words.size() - 1;
+                  // labelled objective line follows ("maximize a:b" / " o: x" is the model a:b). A label
+                  // with nothing after it ("Maximize obj:") loses nothing.
+                  if (!trim(model.substr(model.rfind(':') + 1)).empty()) {
+                    note_dropped(dropped_kind::objective_label, {}, word, model);
+                    objective_text_at = dropped_words.size() - 1;
+                  }
                 } else if (name.find_first_of("+-<=>") != std::string::npos || holds_number(name)) {
                   // "Maximize x + y", "Minimize 2 x": terms, which as the model name leave the
                   // objective without them.

@@ -967,6 +967,8 @@ READER_LINES = [
     # the labelled line the objective would be lost
     ("model_name_colon_then_label.lp", "maximize a:b\n o: x\nsubject to\n c1: x <= 3\nend\n", 30, "NOTIC",
      "model objective value = 3.000000000000"),
+    ("model_name_label_alone.lp", "maximize obj:\n x\nsubject to\n c1: x <= 4\nend\n", 30, "NOTIC",
+     "model objective value = 4.000000000000"),
     ("objective_label.lp", "maximize obj: x\nsubject to\n c1: x <= 4\nend\n", 101, "ERROR",
      "CPLX_LP file: the objective keyword line holds the labelled text <obj: x>; the keyword must stand alone on its "
      "line. \t__ Info: {Line number <1>;"),
