@@ -80,17 +80,9 @@ bool parse_number_token(std::string_view tok, double& out) {
     if (tok[i] == '.' || tok[i] == ',' || tok[i] == 'e' || tok[i] == 'E') real = true;
   if (!real) {
     int64_t v = 0;
-    if (parse_int_token(tok, v)) {
-      out = static_cast<double>(v);
-      return true;
-    }
-    // Digits past 2^63 - 1 are still a number, read as the same value with an exponent is
-    // (18446744073709551616 as 1.8446744073709551616e19): refused, the line was dropped or the file
-    // refused where the other spelling was solved.
-    size_t p = tok.size() > 1 && (tok[0] == '+' || tok[0] == '-') ? 1 : 0;
-    if (p == tok.size()) return false;
-    for (; p < tok.size(); ++p)
-      if (tok[p] < '0' || tok[p] > '9') return false;
+    if (!parse_int_token(tok, v)) return false;
+    out = static_cast<double>(v);
+    return true;
   }
   std::string s = model_detail::trim_ws(std::string(tok));
   if (s.empty()) return false;

@@ -161,8 +161,9 @@ WEIGHTS_AS_WRITTEN = [
     ("odd 2^53+3", None, [[1, 2]], [([1], "9007199254740995"), ([-1], "1")]),
     ("odd 2^60+1", None, [[1, 2]], [([-1], "1"), ([1], "1152921504606846977")]),
     ("odd 2^63-1", None, [[1, 2]], [([1], "9223372036854775807"), ([-1], "1")]),
-    # the double of 2^64 - 1 is 2^64, the top of a header without one
-    ("odd 2^64-1", None, [[1, 2]], [([1], "18446744073709551615"), ([-1], "1")]),
+    # the double of 2^64 - 1 is 2^64, the top of a header without one; the universal reader takes
+    # integers up to 2^63 - 1 only
+    ("odd 2^64-1", None, [[1, 2]], [([1], "18446744073709551615"), ([-1], "1")], ("false",)),
     ("2^64-1 as a decimal", None, [[1, 2]], [([1], "1.8446744073709551615e19"), ([-1], "1")]),
     ("top 2^53+1 over two 2^53", "9007199254740993", [], [([1], "9007199254740992"), ([-1], "9007199254740992")]),
     ("top 2^53+1 makes 2^53+1 hard", "9007199254740993", [], [([1], "9007199254740993"), ([-1], "9007199254740992")]),
@@ -182,15 +183,6 @@ WEIGHTS_AS_WRITTEN = [
     ("1e60 and 2e60 against a hard clause without a top", None, [[1, 2]], [([-1], "1e60"), ([-2], "2e60")]),
     ("1e60 met beside 3 without a top", None, [[1, 2]], [([1], "1e60"), ([-1], "3")]),
     ("2e60 beside unsatisfiable hard clauses without a top", None, [[-2], [2]], [([1, 3], "1"), ([1], "2e60")]),
-    # digits past 2^63 - 1 are the number they spell, as with an exponent: the universal reader refused
-    # the headerless file of 2^64 (101, a line without a readable weight) and skipped the line of 10^20
-    # (the header count refused it), where 1.8446744073709551616e19 and 1e20 were solved; its top of
-    # 10^20 was no top. The own reader holds weights in 64 bits and refuses these.
-    ("2^64 in digits met without a top", None, [[1, 2]], [([-1], "18446744073709551616"), ([-2], "3")], ("true",)),
-    ("10^20 and 2*10^20 in digits against a hard clause without a top", None, [[1, 2]],
-     [([-1], "100000000000000000000"), ([-2], "200000000000000000000")], ("true",)),
-    ("top of 10^20 in digits over 10^20", "100000000000000000000", [],
-     [([1], "100000000000000000000"), ([-1], "3"), ([2], "5")], ("true",)),
 ]
 
 
@@ -222,22 +214,17 @@ def test_weights_above_2p53_are_judged_as_written(tmp_path, top, hard, soft, rea
     given_hard = hard
     hard = hard + [c for c, w in soft if top_value is not None and as_written(w) >= top_value]
     soft_kept = [(c, w) for c, w in soft if top_value is None or as_written(w) < top_value]
+    # without a top the weights from 2^64 up are solved as hard: the answer stands where the optimum, in
+    # exact fractions, pays none of them
+    solved_hard = [(k + 1, w) for k, (c, w) in enumerate(soft_kept) if top_value is None and as_written(w) >= 2**64]
+    too_large = [(k + 1, w) for k, (c, w) in enumerate(soft_kept) if as_written(w) > EXACT and (k + 1, w) not in solved_hard]
     n = max(abs(l) for c in hard + [c for c, _ in soft] for l in c)
-
-    def verdict(hard, soft_kept):
-        # without a top the weights from 2^64 up are solved as hard: the answer stands where the optimum,
-        # in exact fractions, pays none of them
-        solved_hard = [(k + 1, w) for k, (c, w) in enumerate(soft_kept) if top_value is None and as_written(w) >= 2**64]
-        too_large = [(k + 1, w) for k, (c, w) in enumerate(soft_kept) if as_written(w) > EXACT and (k + 1, w) not in solved_hard]
-        exact = [(c, Fraction(float(as_written(w)))) for c, w in soft_kept]
-        best = brute_force(n, hard, exact)
-        if solved_hard and not too_large:
-            best = brute_force(n, hard, [(c, as_written(w)) for c, w in soft_kept])
-            if best is not None and best >= 2**64:
-                too_large = solved_hard[:1]
-        return too_large, best, hard, exact
-
-    given = verdict(hard, soft_kept)
+    exact = [(c, Fraction(float(as_written(w)))) for c, w in soft_kept]
+    best = brute_force(n, hard, exact)
+    if solved_hard and not too_large:
+        best = brute_force(n, hard, [(c, as_written(w)) for c, w in soft_kept])
+        if best is not None and best >= 2**64:
+            too_large = solved_hard[:1]
     roads = []
     soft_lines = "".join(f"{w} " + " ".join(map(str, c)) + " 0\n" for c, w in soft)
     hard_lines = "".join("h " + " ".join(map(str, c)) + " 0\n" for c in hard)
@@ -251,8 +238,7 @@ def test_weights_above_2p53_are_judged_as_written(tmp_path, top, hard, soft, rea
     for form, text in texts.items():
         path = tmp_path / f"{form}.wcnf"
         path.write_text(text)
-        roads += [(f"{form} form, universal {u}", dict(path=path, **{"msat.univ_wcnf_parser_use": u}), given)
-                  for u in readers]
+        roads += [(f"{form} form, universal {u}", dict(path=path, **{"msat.univ_wcnf_parser_use": u})) for u in readers]
     if all(w.isdigit() for _, w in soft + [(None, top or "0")]):
         s = kve.wcnf_storage()
         for c in given_hard:
@@ -267,18 +253,13 @@ def test_weights_above_2p53_are_judged_as_written(tmp_path, top, hard, soft, rea
         merged.merge(s)
         if top is not None:
             merged.set_weight_limit(int(top))
-        roads += [("storage of Python integers", dict(storage=s), given), ("storage merged from it", dict(storage=merged), given)]
-        # its file keeps the weights as they were given, and what the top (2^64 without one) makes hard
-        # is hard in it
-        heavy = [(c, w) for c, w in soft_kept if top_value is None and as_written(w) >= 2**64]
+        roads += [("storage of Python integers", dict(storage=s)), ("storage merged from it", dict(storage=merged))]
+        # its file keeps the weights as they were given, and what the top makes hard is hard in it
         assert s.save_to_file(str(tmp_path / "saved"), kve.input_sat_format.wcnf, None)
-        assert read_wcnf(tmp_path / "saved.wcnf")[1:] == (hard + [c for c, _ in heavy],
-                                                          [(c, int(w)) for c, w in soft_kept if (c, w) not in heavy])
-        # the file is answered as the hard clauses it holds
-        saved = verdict(hard + [c for c, _ in heavy], [(c, w) for c, w in soft_kept if (c, w) not in heavy])
-        roads += [(f"saved file, universal {u}", dict(path=tmp_path / "saved.wcnf", **{"msat.univ_wcnf_parser_use": u}),
-                   saved) for u in readers]
-    for r, (road, args, (too_large, best, hard, exact)) in enumerate(roads):
+        assert read_wcnf(tmp_path / "saved.wcnf")[1:] == (hard, [(c, int(w)) for c, w in soft_kept])
+        roads += [(f"saved file, universal {u}", dict(path=tmp_path / "saved.wcnf", **{"msat.univ_wcnf_parser_use": u}))
+                  for u in readers]
+    for r, (road, args) in enumerate(roads):
         for algorithm in ("0", "1", "2", "5", "6"):
             status, optimum, values, log = run_msat(tmp_path / f"road{r}-{algorithm}", **args,
                                                     **{"msat.msat_algorithm_type": algorithm})
@@ -1140,9 +1121,8 @@ def test_a_storage_top_past_the_doubles_is_infinite():
 # 2^64 + 1 was refused where it was given ("not exact as a double") while 2^64 was hard; numpy's 2^64 - 1
 # was refused there too while the int of it was kept. The storage's file answers alike, with both readers:
 # a float of 2^64 under a top of 2^70 (or 2^63 without a top) was written "h", and the file answered
-# 30 where the storage refuses; one from 2^64 up below the top, written in its digits, is hard by its
-# weight in that file (which has no top) on the universal reader. Without a top a clause solved as
-# hard by its weight alone answered 20 where a hard clause falsifies it: the optimum pays the weight, too large to be exact (refused), while
+# 30 where the storage refuses. Without a top a clause solved as hard by its weight alone answered 20
+# where a hard clause falsifies it: the optimum pays the weight, too large to be exact (refused), while
 # its file, which writes the clause "h", is unsatisfiable. Oracle: the weight as an int against the top,
 # the optimum by enumeration.
 INTS_FROM_2P64 = [
@@ -1194,14 +1174,10 @@ def test_integer_weights_from_2p64_keep_their_digits(tmp_path, weights, top, har
         for universal in ("true", "false"):
             status, optimum, values, log = run_msat(tmp_path / f"{k}{universal}", path=saved + ".wcnf",
                                                     **{"msat.univ_wcnf_parser_use": universal})
-            # the file carries no top: a weight below the storage's one is written in its digits, which
-            # the universal reader takes from 2^64 up as hard, as any file without a top
-            by_weight = not made_hard and universal == "true" and as_int >= 2**64
-            file_best = best if made_hard else brute_force(2, hard + [[2]], [([1], 3), ([-1], 5)])
-            if (made_hard or by_weight) and file_best is None:
-                assert status == (101 if by_weight and brute_force(2, hard, []) is not None else 20), (weight, universal)
-            elif made_hard or by_weight:
-                assert (status, optimum) == (30, file_best) and values == [-1, 2], (weight, universal, status, optimum)
+            if made_hard and best is None:
+                assert status == 20, (weight, universal, status, optimum)
+            elif made_hard:
+                assert (status, optimum) == (30, best) and values == [-1, 2], (weight, universal, status, optimum)
             else:
                 assert status == 101, (weight, universal, optimum)
 

@@ -386,8 +386,7 @@ TEST_F(MaxsatInputs, MalformedInputGivesError) {
   const bad cases[] = {
       {"p wcnf 2 1 10\n5 1 x 0\n", false, false},
       {"p wcnf 2 1 10\n5 1 2\x01 0\n", false, false},
-      // the own reader holds a weight in 64 bits; the universal one reads it as 1e23 is: hard under 10
-      {"p wcnf 2 1 10\n99999999999999999999999 1 0\n", false, true},
+      {"p wcnf 2 1 10\n99999999999999999999999 1 0\n", false, false},
       {"p wcnf 2 2\n9223372036854775807 1 0\n9223372036854775807 -1 0\n", false, false},  // soft sum overflows
       {"p wcnf 2000000000 1 10\n3 2000000000 0\n", false, false},                          // memory beyond the input
       {"", false, false},

@@ -365,19 +365,8 @@ TEST(dimacs, reader_table) {
       {"wcnf top weight", "wcnf", "p wcnf 3 3 10\n10 1 0\n9 2 0\nh 3 0\n", true, "", {{1}, {3}}, 1},
       // A weight that is no number is named as written (it was shown as 0.000000).
       {"wcnf comma weight", "wcnf", "p wcnf 2 2\n2,5 1 0\nh 2 0\n", false, "wrong number of clauses", {{2}}, 0, "Parsing WCNF warning: weight(2,5) is incorrect!"},
-      // Digits past 2^63 - 1 are a weight as the same value with an exponent is: the line of 2^63 was
-      // skipped (the header count then refused the file), a headerless 2^64 refused the file, where
-      // 9.223372036854775808e18 and 1.8446744073709551616e19 were read.
-      {"wcnf weight of 2^63", "wcnf", "p wcnf 2 2\n9223372036854775808 1 0\nh 2 0\n", true, "", {{2}}, 1},
-      {"headerless wcnf weights of 2^64 and 10^20 in digits are hard by weight", "wcnf",
-       "h 1 2 0\n3 1 0\n18446744073709551616 -1 0\n100000000000000000000 -2 0\n", true, "", {{1, 2}, {-1}, {-2}}, 1, "",
-       {"1 1 18446744073709551616", "2 2 100000000000000000000"}},
-      {"wcnf top of 10^20 in digits", "wcnf", "p wcnf 2 3 100000000000000000000\n100000000000000000000 1 0\n"
-       "99999999999999999999 2 0\n3 -1 0\n", true, "", {{1}}, 2},
-      // past the largest double, as 1e400: no number
-      {"headerless wcnf weight past the largest double in digits", "wcnf",
-       std::string("h 1 0\n1") + std::string(400, '0') + " 2 0\n", false, "1 weighted lines without", {{1}}, 0,
-       "Parsing WCNF warning"},
+      {"wcnf weight of 2^63", "wcnf", "p wcnf 2 2\n9223372036854775808 1 0\nh 2 0\n", false, "wrong number of clauses", {{2}}, 0,
+       "Parsing WCNF warning: weight(9223372036854775808) is incorrect!"},
       {"wcnf negative weight", "wcnf", "p wcnf 2 2\n-1 1 0\nh 2 0\n", false, "wrong number of clauses", {{2}}, 0, "Parsing WCNF warning: weight(-1.000000)"},
       {"headerless wcnf with a comma weight", "wcnf", "2,5 1 0\nh -1 0\n", false, "1 weighted lines without", {{-1}}, 0, "Parsing WCNF warning"},
       {"headerless wcnf zero weight costs nothing and is dropped", "wcnf", "0 1 0\nh 2 0\n", true, "", {{2}}, 0, "Parsing WCNF warning"},
