@@ -755,6 +755,16 @@ FLAT = [
     # the equality rows: the loop's flat direction carried a column of its own and was refused as no ray (101,
     # with and without regularisation), while the face's null space of Q holds the exact ray
     ("qp-rank-one-group-columns-of-their-own-in-rows-ray-6col.mps", ((-1, -2, 1, -3, 0, 0), (0, -2, 0, 0, 0, 0))),
+    # rays along a pair of columns that Q links by entries of 5.6e8 (beside rows of terms to 3e10) and of 4.3e8
+    # (maximised, the pair linked to a third column by 8.5e8), falling by 0.5 and more per unit: the regularised
+    # loop stepped millions out along the ray, and the passes took the regularisation's pull there for
+    # round-off of the gradient's terms (which grow with the point), counted as settled, and the QP was
+    # called optimal at the regularised minimiser (30)
+    ("qp-flat-pair-ray-passes-settled-in-gradient-roundoff-7col.mps",
+     ((0, 0, 0, 0, -1, 1, 0), [Fraction(v) for v in "1/2 1/4 -11/8 -3/8 9/8 15/8 11/8".split()])),
+    ("qp-flat-pair-ray-passes-settled-in-gradient-roundoff-13col-max.mps",
+     ((0,) * 7 + (1, 0, 0, 1, 0, 0),
+      [Fraction(v) for v in "-1/8 7/4 1/8 -1/4 13/8 -5/8 -9/8 -1/4 7/4 7/4 -1 -15/8 13/8".split()])),
     # maximised, Hessian entries to 4.7e8 over 13 columns, two free columns alike in Q and in the rows whose costs
     # differ by 1.75e7: along their difference the regularised flat step met a block in the ratio test, though
     # that direction, cleaned of its round-off components, keeps every side; the block entered, the QP was
