@@ -765,6 +765,16 @@ FLAT = [
     ("qp-flat-pair-ray-passes-settled-in-gradient-roundoff-13col-max.mps",
      ((0,) * 7 + (1, 0, 0, 1, 0, 0),
       [Fraction(v) for v in "-1/8 7/4 1/8 -1/4 13/8 -5/8 -9/8 -1/4 7/4 7/4 -1 -15/8 13/8".split()])),
+    # rays through a free column whose small entry in a row (2.75 against terms of 3e10; 1.25 against 1e10)
+    # balances the others there, so that the loop's ray carries that column 1e10 times its other components:
+    # taken for round-off of the solves, those were dropped, the row moved along what was left, and the QPs
+    # ended 101 ("no ray"; the first without regularisation only)
+    ("qp-ray-through-a-free-column-balancing-3e10-terms-12col.mps",
+     ((1, 0, -1, 0, -1, 0, 0, 0, 0, -1, 0, 0),
+      [Fraction(v) for v in "-7/8 -9/8 -1/4 -7/8 -1/8 -15/8 3/4 1/4 15/8 3/4 5/4 3/4".split()])),
+    ("qp-ray-through-a-column-balancing-1e10-terms-13col.mps",
+     ((0, -1, 0, 0, 0, 0, 0, 2, 0, 1, 0, 0, 0),
+      [Fraction(v) for v in "-5/8 5/8 7/4 7/4 3/2 3/8 15/8 -5/4 3/4 -2 -5/4 -9/8 -9/8".split()])),
     # maximised, Hessian entries to 4.7e8 over 13 columns, two free columns alike in Q and in the rows whose costs
     # differ by 1.75e7: along their difference the regularised flat step met a block in the ratio test, though
     # that direction, cleaned of its round-off components, keeps every side; the block entered, the QP was
@@ -862,7 +872,9 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-rank-five-1e6-own-column-block-just
                  "qp-rank-two-1e9-regularisation-lost-level-release-6col.mps",
                  "qp-rank-two-1e9-column-of-its-own-curves-level-release-7col.mps",
                  "qp-rank-two-1e9-column-of-its-own-released-row-max-7col.mps",
-                 "qp-rank-one-group-columns-of-their-own-in-rows-ray-6col.mps")
+                 "qp-rank-one-group-columns-of-their-own-in-rows-ray-6col.mps",
+                 "qp-ray-through-a-free-column-balancing-3e10-terms-12col.mps",
+                 "qp-ray-through-a-column-balancing-1e10-terms-13col.mps")
 # the files also solved without presolve
 UNPRESOLVED = ("qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps",
                "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps",
