@@ -775,6 +775,15 @@ FLAT = [
     ("qp-ray-through-a-column-balancing-1e10-terms-13col.mps",
      ((0, -1, 0, 0, 0, 0, 0, 2, 0, 1, 0, 0, 0),
       [Fraction(v) for v in "-5/8 5/8 7/4 7/4 3/2 3/8 15/8 -5/4 3/4 -2 -5/4 -9/8 -9/8".split()])),
+    # rays of a stiff Q (entries to 2.3e9, and to 2.8e7 beside rows of terms to 5e10, maximised) without
+    # regularisation: the loop ran out along the ray, where the point's own scale put the line minimiser of
+    # the ray's curvature, 4e-21 beside terms of 1.5e11 (the compensated sum's rounding), within reach, and
+    # the QPs ended 101 ("no ray")
+    ("qp-stiff-ray-curvature-within-compensated-rounding-11col.mps",
+     ((0, 0, 0, 0, 1, 0, -2, 1, 0, 0, -1),
+      [Fraction(v) for v in "-7/8 -15/8 7/4 -1/2 15/8 -1/4 -1/8 5/8 3/4 -7/8 -3/4".split()])),
+    ("qp-stiff-ray-curvature-within-compensated-rounding-9col-max.mps",
+     ((0, 0, -2, 2, 0, 0, 1, 0, 1), [Fraction(v) for v in "7/8 -9/8 1/2 9/8 15/8 7/4 0 -9/8 -3/8".split()])),
     # maximised, Hessian entries to 4.7e8 over 13 columns, two free columns alike in Q and in the rows whose costs
     # differ by 1.75e7: along their difference the regularised flat step met a block in the ratio test, though
     # that direction, cleaned of its round-off components, keeps every side; the block entered, the QP was
@@ -874,7 +883,9 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-rank-five-1e6-own-column-block-just
                  "qp-rank-two-1e9-column-of-its-own-released-row-max-7col.mps",
                  "qp-rank-one-group-columns-of-their-own-in-rows-ray-6col.mps",
                  "qp-ray-through-a-free-column-balancing-3e10-terms-12col.mps",
-                 "qp-ray-through-a-column-balancing-1e10-terms-13col.mps")
+                 "qp-ray-through-a-column-balancing-1e10-terms-13col.mps",
+                 "qp-stiff-ray-curvature-within-compensated-rounding-11col.mps",
+                 "qp-stiff-ray-curvature-within-compensated-rounding-9col-max.mps")
 # the files also solved without presolve
 UNPRESOLVED = ("qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps",
                "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps",

@@ -380,8 +380,13 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     // put them) a direction of curvature 3e-14 and slope -7e-3, whose minimiser is 1e10 away, passed for
     // a ray, and QPs of 177 and 200 columns with an optimum were called unbounded. Along a ray the
     // curvature is the round-off of the solved direction, and its minimiser lies beyond any such scale.
-    const double curvature = std::fabs(clean_curvature_of(clean).first);
-    if (curvature > 0 && minimiser_within_reach(clean, slope, curvature)) return false;
+    // A curvature within the compensated sum's own rounding (eps^2 of its terms) is none, however near its
+    // minimiser: a loop run out along a ray of a stiff Q (entries of 5.7e8) had the point's scale there, and
+    // an exact ray of curvature 4e-21 beside terms of 1.5e11 was no ray (101).
+    const auto [signed_curvature, curvature_size] = clean_curvature_of(clean);
+    const double curvature = std::fabs(signed_curvature);
+    constexpr double kEps = std::numeric_limits<double>::epsilon();
+    if (curvature > kEps * kEps * curvature_size && minimiser_within_reach(clean, slope, curvature)) return false;
     // nor a ray whose fall is the factor's solve error (a rank-one Q of 8e7 over 6 columns beside costs
     // of 4.5e14 was called unbounded so)
     return slope_survives_curved_part(clean, &kept);
