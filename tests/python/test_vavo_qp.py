@@ -760,6 +760,35 @@ FLAT = [
     # the equality rows: the loop's flat direction carried a column of its own and was refused as no ray (101,
     # with and without regularisation), while the face's null space of Q holds the exact ray
     ("qp-rank-one-group-columns-of-their-own-in-rows-ray-6col.mps", ((-1, -2, 1, -3, 0, 0), (0, -2, 0, 0, 0, 0))),
+    # rays along a pair of columns that Q links by entries of 5.6e8 (beside rows of terms to 3e10) and of 4.3e8
+    # (maximised, the pair linked to a third column by 8.5e8), falling by 0.5 and more per unit: the regularised
+    # loop stepped millions out along the ray, and the passes took the regularisation's pull there for
+    # round-off of the gradient's terms (which grow with the point), counted as settled, and the QP was
+    # called optimal at the regularised minimiser (30)
+    ("qp-flat-pair-ray-passes-settled-in-gradient-roundoff-7col.mps",
+     ((0, 0, 0, 0, -1, 1, 0), [Fraction(v) for v in "1/2 1/4 -11/8 -3/8 9/8 15/8 11/8".split()])),
+    ("qp-flat-pair-ray-passes-settled-in-gradient-roundoff-13col-max.mps",
+     ((0,) * 7 + (1, 0, 0, 1, 0, 0),
+      [Fraction(v) for v in "-1/8 7/4 1/8 -1/4 13/8 -5/8 -9/8 -1/4 7/4 7/4 -1 -15/8 13/8".split()])),
+    # rays through a free column whose small entry in a row (2.75 against terms of 3e10; 1.25 against 1e10)
+    # balances the others there, so that the loop's ray carries that column 1e10 times its other components:
+    # taken for round-off of the solves, those were dropped, the row moved along what was left, and the QPs
+    # ended 101 ("no ray"; the first without regularisation only)
+    ("qp-ray-through-a-free-column-balancing-3e10-terms-12col.mps",
+     ((1, 0, -1, 0, -1, 0, 0, 0, 0, -1, 0, 0),
+      [Fraction(v) for v in "-7/8 -9/8 -1/4 -7/8 -1/8 -15/8 3/4 1/4 15/8 3/4 5/4 3/4".split()])),
+    ("qp-ray-through-a-column-balancing-1e10-terms-13col.mps",
+     ((0, -1, 0, 0, 0, 0, 0, 2, 0, 1, 0, 0, 0),
+      [Fraction(v) for v in "-5/8 5/8 7/4 7/4 3/2 3/8 15/8 -5/4 3/4 -2 -5/4 -9/8 -9/8".split()])),
+    # rays of a stiff Q (entries to 2.3e9, and to 2.8e7 beside rows of terms to 5e10, maximised) without
+    # regularisation: the loop ran out along the ray, where the point's own scale put the line minimiser of
+    # the ray's curvature, 4e-21 beside terms of 1.5e11 (the compensated sum's rounding), within reach, and
+    # the QPs ended 101 ("no ray")
+    ("qp-stiff-ray-curvature-within-compensated-rounding-11col.mps",
+     ((0, 0, 0, 0, 1, 0, -2, 1, 0, 0, -1),
+      [Fraction(v) for v in "-7/8 -15/8 7/4 -1/2 15/8 -1/4 -1/8 5/8 3/4 -7/8 -3/4".split()])),
+    ("qp-stiff-ray-curvature-within-compensated-rounding-9col-max.mps",
+     ((0, 0, -2, 2, 0, 0, 1, 0, 1), [Fraction(v) for v in "7/8 -9/8 1/2 9/8 15/8 7/4 0 -9/8 -3/8".split()])),
     # maximised, Hessian entries to 4.7e8 over 13 columns, two free columns alike in Q and in the rows whose costs
     # differ by 1.75e7: along their difference the regularised flat step met a block in the ratio test, though
     # that direction, cleaned of its round-off components, keeps every side; the block entered, the QP was
@@ -857,7 +886,11 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-rank-five-1e6-own-column-block-just
                  "qp-rank-two-1e9-regularisation-lost-level-release-6col.mps",
                  "qp-rank-two-1e9-column-of-its-own-curves-level-release-7col.mps",
                  "qp-rank-two-1e9-column-of-its-own-released-row-max-7col.mps",
-                 "qp-rank-one-group-columns-of-their-own-in-rows-ray-6col.mps")
+                 "qp-rank-one-group-columns-of-their-own-in-rows-ray-6col.mps",
+                 "qp-ray-through-a-free-column-balancing-3e10-terms-12col.mps",
+                 "qp-ray-through-a-column-balancing-1e10-terms-13col.mps",
+                 "qp-stiff-ray-curvature-within-compensated-rounding-11col.mps",
+                 "qp-stiff-ray-curvature-within-compensated-rounding-9col-max.mps")
 # the files also solved without presolve
 UNPRESOLVED = ("qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps",
                "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps",

@@ -465,9 +465,44 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
   // first pass, and after one centred beyond the point, it is the regularisation's own pull, never
   // round-off: with Hessian entries of 1e8 on columns of 100 the pull eps x came to the round-off of
   // the gradient's terms, the passes were skipped, and the point was left off stationarity by 1e-5.
+  // Nor is it round-off where the pass moved along a direction Q does not curve and the real objective,
+  // summed in compensated arithmetic, falls along it beyond the dual tolerance: out along a ray the
+  // gradient's terms grow with the point, and beside Hessian entries of 5.6e8 a pass 2.5e6 out along a
+  // ray falling by 0.5 per unit passed for settled, the regularised minimiser called optimal.
+  auto walks_down_a_flat_direction = [&](const std::vector<double>& x) {
+    constexpr double kFlatShare = 1e-6, kCurvatureRoundoff = 1e-9;
+    HgCDouble curvature = 0.0, slope = 0.0;
+    double curvature_size = 0, slope_size = 0, share = 0, norm2 = 0;
+    for (int j = 0; j < n; j++) {
+      const double dj = x[j] - center[j];
+      norm2 += dj * dj;
+      share += settings.regularization_of(j) * dj * dj;
+      HgCDouble g = cost.values[j];
+      if (j < q.column_count)
+        for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
+          const int i = q.row_indices[k];
+          const double value = i == j ? settings.real_diagonal(j, q.entries[k]) : q.entries[k];
+          const double di = x[i] - center[i];
+          g += HgCDouble(value) * x[i];
+          if (dj != 0 && di != 0) {
+            curvature += HgCDouble(value * dj) * di;
+            curvature_size += std::fabs(value * dj * di);
+          }
+        }
+      if (dj != 0) {
+        slope += g * dj;
+        slope_size += std::fabs(static_cast<double>(g) * dj);
+      }
+    }
+    const double s = static_cast<double>(slope), kappa = static_cast<double>(curvature);
+    const bool flat = std::fabs(kappa) <= kCurvatureRoundoff * curvature_size || kappa <= kFlatShare * share;
+    return norm2 > 0 && flat && s < -8 * std::numeric_limits<double>::epsilon() * slope_size &&
+           s < -settings.dual_feasibility_tolerance * std::sqrt(norm2);
+  };
   auto settles = [&](bool after_a_pass) {
     const std::vector<double>& x = qp_solution.primal.values;
     const double floor = 0.01 * settings.dual_feasibility_tolerance;
+    int walking = -1;  // whether the pass walked down a flat direction, found once where it matters
     for (int j = 0; j < n; j++) {
       const double shift = settings.regularization_of(j) * std::fabs(x[j] - center[j]);
       if (shift <= floor) continue;
@@ -476,6 +511,8 @@ void proximalPasses(Instance& instance, Settings& settings, Statistics& stats, Q
       if (j < q.column_count)
         for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) terms += std::fabs(q.entries[k] * x[q.row_indices[k]]);
       if (shift > kGradientRoundoff * terms) return false;
+      if (walking < 0) walking = walks_down_a_flat_direction(x);
+      if (walking) return false;
     }
     return true;
   };

@@ -349,16 +349,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     const double slope = real_slope(ray_refined, &magnitude, kept);
     return slope < -kRaySlopeRoundoff * magnitude;
   };
-  auto is_ray = [&](const QpVector& dir) {
-    double largest = 0.0;
-    for (int i = 0; i < dir.nonzero_count; i++) largest = std::max(largest, std::fabs(dir.values[dir.indices[i]]));
-    if (!(largest > 0)) return false;
-    QpVector clean(n);
-    for (int i = 0; i < dir.nonzero_count; i++) {
-      const int j = dir.indices[i];
-      if (std::fabs(dir.values[j]) > kDirectionNoise * largest) clean.values[j] = dir.values[j];
-    }
-    clean.rebuild_index();
+  auto ray_as_it_stands = [&](const QpVector& clean) {
     for (int i = 0; i < clean.nonzero_count; i++) {
       const int j = clean.indices[i];
       if (clean.values[j] > 0 && inst.variable_upper[j] < kHgInf) return false;
@@ -389,11 +380,37 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     // put them) a direction of curvature 3e-14 and slope -7e-3, whose minimiser is 1e10 away, passed for
     // a ray, and QPs of 177 and 200 columns with an optimum were called unbounded. Along a ray the
     // curvature is the round-off of the solved direction, and its minimiser lies beyond any such scale.
-    const double curvature = std::fabs(clean_curvature_of(clean).first);
-    if (curvature > 0 && minimiser_within_reach(clean, slope, curvature)) return false;
+    // A curvature within the compensated sum's own rounding (eps^2 of its terms) is none, however near its
+    // minimiser: a loop run out along a ray of a stiff Q (entries of 5.7e8) had the point's scale there, and
+    // an exact ray of curvature 4e-21 beside terms of 1.5e11 was no ray (101).
+    const auto [signed_curvature, curvature_size] = clean_curvature_of(clean);
+    const double curvature = std::fabs(signed_curvature);
+    constexpr double kEps = std::numeric_limits<double>::epsilon();
+    if (curvature > kEps * kEps * curvature_size && minimiser_within_reach(clean, slope, curvature)) return false;
     // nor a ray whose fall is the factor's solve error (a rank-one Q of 8e7 over 6 columns beside costs
     // of 4.5e14 was called unbounded so)
     return slope_survives_curved_part(clean, &kept);
+  };
+  // A component below kDirectionNoise of the largest is round-off only where the direction is a ray
+  // without it; where it is not, the whole direction is judged as well: a row whose terms of 3e10 a free
+  // column of entry 2.75 balances keeps that column 1.1e10 times the others along its ray, and without
+  // them the row moved by 3e10 (unbounded QPs without regularisation ended 101, "no ray").
+  auto is_ray = [&](const QpVector& dir) {
+    double largest = 0.0;
+    for (int i = 0; i < dir.nonzero_count; i++) largest = std::max(largest, std::fabs(dir.values[dir.indices[i]]));
+    if (!(largest > 0)) return false;
+    QpVector clean(n);
+    for (int i = 0; i < dir.nonzero_count; i++) {
+      const int j = dir.indices[i];
+      if (std::fabs(dir.values[j]) > kDirectionNoise * largest) clean.values[j] = dir.values[j];
+    }
+    clean.rebuild_index();
+    if (ray_as_it_stands(clean)) return true;
+    if (clean.nonzero_count == dir.nonzero_count) return false;
+    QpVector whole(n);
+    for (int i = 0; i < dir.nonzero_count; i++) whole.values[dir.indices[i]] = dir.values[dir.indices[i]];
+    whole.rebuild_index();
+    return ray_as_it_stands(whole);
   };
 
   // Whether the face the loop is on holds a ray. A flat direction's curvature is judged against the
