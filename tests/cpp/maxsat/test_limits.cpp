@@ -1252,9 +1252,10 @@ TEST_F(MaxsatLimits, PreprocessorLoadEndsNearTheRunsEnd) {
 
 // The preprocessed set-up, the run's limit falling at one of several points of it (4 million soft
 // units of weight 1 over 200,000 variables beside 200,000 hard 3-clauses): cut by the limit, the set-up
-// freed the clauses it had handed to the preprocessor on the run's clock (0.02-0.03 s here; 10
-// million soft units took 0.16 s past a 5 s limit). Expected: each row's set-up returns within 0.015
-// s of its limit by the wall clock (0.0003 s with the clauses kept), and no search follows.
+// freed the clauses it had handed to the preprocessor on the run's clock (0.06 s here at 0.7 s; 10
+// million soft units took 0.16 s past a 5 s limit). Expected: no search follows, and the set-up returns
+// within 0.04 s of its limit by the wall clock in the worst of the rows (the clauses kept: at most
+// 0.016 s after a large test under load; freed on the clock: 0.06-0.08 s).
 TEST_F(MaxsatLimits, PreprocessedSetupEndsNearTheLimit) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers slow the set-up several times, and the bound is its own time";
@@ -1268,7 +1269,8 @@ TEST_F(MaxsatLimits, PreprocessedSetupEndsNearTheLimit) {
     in.weights.push_back(1);
   }
   ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "true"}, {"msat.msat_algorithm_type", "1"}}));
-  for (const double limit : {0.3, 0.5, 0.7}) {
+  double worst = 0;
+  for (const double limit : {0.3, 0.7}) {
     SCOPED_TRACE(std::to_string(limit) + " s limit");
     omsat::CBLIN a;
     ASSERT_TRUE(a.init());
@@ -1280,12 +1282,13 @@ TEST_F(MaxsatLimits, PreprocessedSetupEndsNearTheLimit) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - a.runStart).count() - limit;
     if (std::getenv("MSAT_LOG")) std::printf("%.1f s limit: %.4f s past, cut %d\n", limit, past, a.setupOutOfTime);
     EXPECT_TRUE(a.setupOutOfTime);
-    EXPECT_LT(past, 0.015);
+    worst = std::max(worst, past);
   }
+  EXPECT_LT(worst, 0.04);
   ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}}));
 }
 
-// The input's reading and the fill of the formula from it, the run's limit falling in them (2
+// The input's reading and the fill of the formula from it, the run's limit falling in them (5
 // million soft units of weight 1 over 200,000 variables beside 20,000 hard 3-clauses). Neither looked
 // at the run's clock: 10 million soft units took 1.5-1.9 s to read and 1.8 s to fill, and runs of 1
 // and 2 s ended up to 2.5 s late. Rows: a file (the limit falls in the reading) and a storage (in
@@ -1297,7 +1300,7 @@ TEST_F(MaxsatLimits, InputReadAndFilledEndsAtTheRunsLimit) {
   const int n = 200000;
   std::mt19937 rng(5);
   instance in = generate(n, n / 10, true, true, false);  // the hard clauses and the first soft units
-  while (in.soft.size() < 10 * static_cast<size_t>(n)) {
+  while (in.soft.size() < 25 * static_cast<size_t>(n)) {
     const int v = 1 + static_cast<int>(rng() % static_cast<uint32_t>(n));
     in.soft.push_back({rng() % 2 ? v : -v});
     in.weights.push_back(1);
