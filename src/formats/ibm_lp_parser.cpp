@@ -343,7 +343,7 @@ bool ibm_lp_parser::parse_file_data(const std::string& file_name) {
                   // "Maximize obj: x + y": taken as the model name, the objective would be lost, unless a
                   // labelled objective line follows ("maximize a:b" / " o: x" is the model a:b). A label
                   // with nothing after it ("Maximize obj:") loses nothing.
-                  if (!trim(model.substr(model.rfind(':') + 1)).empty()) {
+                  if (!trim(model.substr(model.find(':') + 1)).empty()) {
                     note_dropped(dropped_kind::objective_label, {}, word, model);
                     objective_text_at = dropped_words.size() - 1;
                   }

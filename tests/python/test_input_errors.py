@@ -972,6 +972,10 @@ READER_LINES = [
     ("objective_label.lp", "maximize obj: x\nsubject to\n c1: x <= 4\nend\n", 101, "ERROR",
      "CPLX_LP file: the objective keyword line holds the labelled text <obj: x>; the keyword must stand alone on its "
      "line. \t__ Info: {Line number <1>;"),
+    # a term before a colon at the line's end is no label alone: read, the objective would lose x (1, not 4)
+    ("objective_label_term_colon.lp", "maximize obj: x:\n + y\nsubject to\n c1: x + y <= 4\n c2: y <= 1\nend\n", 101,
+     "ERROR", "CPLX_LP file: the objective keyword line holds the labelled text <obj: x:>; the keyword must stand alone "
+     "on its line. \t__ Info: {Line number <1>;"),
     # a variable written as a label in a type section ("a:") got no type, and "x: y" inside a list made a
     # column named ":" (glpsol refuses both)
     ("label_alone_type.lp", LP.replace("end", "binary\n x:\nend"), 101, "ERROR",
