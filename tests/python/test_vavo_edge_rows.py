@@ -457,6 +457,12 @@ EXACT = [
     ("lp-infeasible-within-tolerance-beside-1e11-row.mps", LP_METHODS[:5],
      "0 on every road: r0 and r4 keep x2 2.9e-6 apart, which the 1e-7 tolerance of r4 (scaled by 1.4e8 in the "
      "Farkas combination) bridges, and the certificate was refused as not separating the bounds"),
+    # No point meets r1 exactly, but (-1, 2^52 + 3) misses its side of 1e16 by 0.5 where a unit in the last
+    # place of its terms is 2: within their rounding, so an answer.
+    ("lp-near-2-52-side-missed-within-its-rounding.mps", LP_METHODS,
+     "20 by the simplex and the interior points, presolve on or off, where (-1, 2^52 + 3) meets r1 within its "
+     "rounding: the certificate did not separate the bounds (2.5e-10 of the tolerance), solve after solve, and "
+     "the verdict stood as it holds in exact terms over the model's doubles"),
     ("lp-infeasible-dual-row-left-without-its-tiny-pivot.mps", LP_METHODS[:5],
      "0 on every road: beside rows of 6e8 terms the dual simplex dropped a row's only candidate, r1's slack at "
      "1.3e-9 in its units, as a tiny pivot, and the row, whose multiplier on r1 then had the wrong sign, failed "
@@ -494,7 +500,7 @@ EXACT = [
 ]
 # Judged in the user's units: a row may miss by the tolerance and the rounding of its numbers, not by the
 # tolerance's share of its side.
-ABSOLUTE = {"primal-nopresolve-point-off-g-row-of-6e9-terms.mps"}
+ABSOLUTE = {"primal-nopresolve-point-off-g-row-of-6e9-terms.mps", "lp-near-2-52-side-missed-within-its-rounding.mps"}
 # Integer boxes of up to 2^53 that one-column rows bound: enumerated within the rows' bounds.
 ROW_BOXES = {"parallel-node-limit-0-root-closed-by-node-presolve.mps", "mip-presolve-tiny-entry-bounds-integer.mps"}
 # An LP file's oracle is its MPS twin.
@@ -507,7 +513,13 @@ TWIN = {name: name[:-3] + ".mps" for name in (
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict-solved-again-parallel-mip.mps",
                     "dizo-verdict-solved-again-parallel-mip-b.mps", "pmip-root-optimum-at-integer-within-tolerance.mps",
                     "tiny-term-decides-row.mps", "presolved-check-point-off-bound.mps",
-                    "dizo-integer-rebuilt-from-row-past-its-bound.mps"}
+                    "dizo-integer-rebuilt-from-row-past-its-bound.mps",
+                    # x2 where r0 holds misses r4 by 2e-9, and r1's 3e10 x1 its side of 1.2e11 by 6.8e-5, a few
+                    # units in its last place: within the tolerance in the user's units and the rounding
+                    "lp-infeasible-within-tolerance-beside-1e11-row.mps"}
+# No point meets these exactly, one within the tolerance in the user's units and the rounding of their
+# numbers does, and no certificate separates the bounds beyond the tolerance: 30 at such a point, never 20.
+ANSWERED_WITHIN_ROUNDING = {"lp-near-2-52-side-missed-within-its-rounding.mps"}
 # Roads that do not decide these yet: 0 without a point is honest, an answer must be the exact one (without
 # presolve, and through DIZO whose optimum that solve checks, the simplex stops where r1's tiny dual hides
 # the edge to -19/4).
@@ -576,7 +588,10 @@ def wrong_roads(tmp_path, name, road_list, undecided=UNDECIDED, absolute=False):
     wrong = {}
     for road, settings in road_list:
         status, point, obj, storage = run(tmp_path / road, name, settings)
-        if exact is None and not (name in WITHIN_ALLOWANCE and status == 30):
+        if exact is None and name in ANSWERED_WITHIN_ROUNDING and status != 30:
+            wrong[road] = f"{status} where a point within the rounding of the rows is an answer"
+            continue
+        if exact is None and not ((name in WITHIN_ALLOWANCE or name in ANSWERED_WITHIN_ROUNDING) and status == 30):
             if status != 20:
                 wrong[road] = f"{status} where no point meets the rows exactly"
             continue
@@ -703,7 +718,9 @@ def is_lp(name):
     return not any(model.integer) and not model.semi
 
 
-ULMO_LPS = [name for name, _, _ in EXACT if is_lp(name)]
+# Files ULMO still answers wrong: 20 on every setting where a point within the rounding of r1 is an answer.
+ULMO_OPEN = {"lp-near-2-52-side-missed-within-its-rounding.mps"}
+ULMO_LPS = [name for name, _, _ in EXACT if is_lp(name) and name not in ULMO_OPEN]
 # Files ULMO does not decide yet (0 without a point is honest): where x1 is free beside -1e9 x1 and bounded
 # only by 1e-5 x1 in r2, every setting ends unbounded along a ray that leaves r2 (or infeasible without a
 # certificate that separates), and no answer passes its check; lp-nearly-parallel-equations-point-off-by-round-off

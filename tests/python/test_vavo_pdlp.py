@@ -562,6 +562,28 @@ BOUNDED_CALLED_UNBOUNDED = ["pdlp-bounded-line-of-1e8-costs-called-unbounded.mps
                        "pdlp-bounded-ray-leaving-a-bound-called-unbounded.mps"]
 
 
+# LPs without rows whose every column is bounded on the side its cost favours: the optimum is at those
+# bounds. With columns at 2^52, pdlp's first iterate passed for a certificate of infeasibility (its
+# objective, of the size of the bounds, outweighed a residual that was the costs themselves), and its
+# feasible point then made the verdict unbounded: 22.
+ROWLESS_BOUNDED = [("pdlp-rowless-columns-at-2-52-called-unbounded.mps", (2**52, 2**52 + 3))]
+
+
+@pytest.mark.parametrize("name, point", ROWLESS_BOUNDED)
+def test_a_rowless_lp_bounded_where_its_costs_lead_ends_at_those_bounds(name, point, tmp_path):
+    """pdlp, presolve off, on and auto: 30 at the bounds the costs favour; davivu there or undecided (0)."""
+    for solver in SOLVERS:
+        for presolve in ("false", "true", "auto"):
+            m = manager(tmp_path, solver, 1e-7, lp=os.path.join(REPRO, name),
+                        **{"vavo.presolve": presolve, "vavo.time_limit": "10"})
+            got = m.run()
+            sol = m.get_lp_solution(VAVO)
+            x = tuple(sol.get_x(j) for j in range(sol.get_x_size())) if got == 30 else None
+            m.stop()
+            assert got == 30 or (solver == "davivu" and got == 0), (solver, presolve, got)
+            assert got != 30 or x == point, (solver, presolve, x)
+
+
 @pytest.mark.parametrize("name", BOUNDED_CALLED_UNBOUNDED)
 def test_a_bounded_lp_is_never_called_unbounded_by_a_first_order_ray(name, tmp_path):
     """pdlp and davivu, presolve off, on and auto: 30 at a point that meets every row with the optimum of

@@ -249,6 +249,47 @@ def test_parallel_rows_that_exclude_each_other_make_the_qp_infeasible(tmp_path):
         assert status == 20, road
 
 
+# QPs that no point meets exactly, while one meets every row within the tolerance and the rounding of its
+# numbers: the rows near 2^52 miss by 0.5 where a unit in the last place of their terms is 1. The starting
+# point's LP called them infeasible, and so they ended 20.
+WITHIN_ROUNDING = ["qp-near-2-52-side-missed-within-its-rounding.mps"]
+
+
+def ulp(v):
+    return Fraction(math.ulp(float(v))) if v else Fraction(0)
+
+
+@pytest.mark.parametrize("name", WITHIN_ROUNDING)
+def test_a_qp_met_only_within_the_rounding_of_its_rows_ends_at_such_a_point(name, tmp_path):
+    """30 by either reader, without presolve and without regularisation, at a point that misses each side
+    by at most 1e-7 and three units in the last place of the side and of the row's largest term, and that
+    the exact KKT proves optimal once each missed side is moved to the point's activity."""
+    path = os.path.join(REPRO, name)
+    roads = [{"vavo.use_zr_reader": "true"}, {"vavo.use_zr_reader": "false"}, {"vavo.presolve": "false"},
+             {"vavo.qp_regularization_value": "0"}]
+    for road in roads:
+        m = make_manager(tmp_path, lp=path, **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false"}, **road)
+        status = m.run()
+        exact = ExactModel(kve.lp_storage(m.get_lp_storage(VAVO)))
+        sol = m.get_lp_solution(VAVO)
+        m.stop()
+        assert status == 30, road
+        x = [Fraction(sol.get_x(j)) for j in range(exact.n)]
+        sides = []
+        for row, (left, right) in zip(exact.rows, exact.sides):
+            activity = sum(a * v for a, v in zip(row, x))
+            largest = max(abs(a * v) for a, v in zip(row, x))
+            for side, off in ((left, Fraction(left) - activity if math.isfinite(left) else 0),
+                              (right, activity - Fraction(right) if math.isfinite(right) else 0)):
+                if off > 0:
+                    assert off <= Fraction(1, 10**7) + 3 * (ulp(side) + ulp(largest)), road
+            sides.append((min(Fraction(left), activity) if math.isfinite(left) else left,
+                          max(Fraction(right), activity) if math.isfinite(right) else right))
+        exact.sides = sides
+        optimum = exact.assert_kkt(x)
+        assert close(sol.get_objective_value(), float(optimum)), (road, sol.get_objective_value())
+
+
 @pytest.mark.parametrize("free, boxed, limit, margin", [
     # The loop looked at the clock only between iterations: a limit of 0.5 s ended after 2.05 s.
     (3000, 0, 0.5, 0.5),
@@ -383,6 +424,10 @@ REPRO = os.path.join(DATA, "repro")
 # regularised minimiser of an unbounded QP pass for its optimum, stop short of a far block, or end 101;
 # the flat pair from 1e9 (entries of 130) once stopped on round-off of its direction and ended 101.
 FLAT = [
+    # x1 in [2^52 + 6, 2^52 + 7], a box one unit wide, with cost 1.25: at its lower bound its reduced cost was
+    # priced as at the upper one (the midpoint of the box rounds to the lower bound) and the optimum ended
+    # 101 for a dual infeasibility of 1.25
+    ("qp-column-in-box-one-unit-wide-at-2-52.mps", [Fraction(1, 2), Fraction(2**52 + 6), Fraction(-1)]),
     ("qp-flat-ray-1e7.lp", ((1, -1), (0, -6))),
     ("qp-flat-ray-1e7-max.mps", ((1, -1), (0, -6))),
     ("qp-flat-ray-7col.mps", ((1, 0, 0, 0, 0, 0, -1), (5.25, -1, -1, 1, -1, 1, 0))),
@@ -863,7 +908,7 @@ FLAT = [
 ]
 
 # the files also solved without regularisation
-UNREGULARISED = ("qp-flat-ray-free.mps", "qp-rank-five-1e6-own-column-block-just-past-the-newton-minimiser-7col-max.mps",
+UNREGULARISED = ("qp-flat-ray-free.mps", "qp-column-in-box-one-unit-wide-at-2-52.mps", "qp-rank-five-1e6-own-column-block-just-past-the-newton-minimiser-7col-max.mps",
                  "qp-rank-two-1e9-beside-own-column-1e-3-degenerate-7col.mps",
                  "qp-rank-two-1e9-beside-own-column-3e-5-at-its-bound-7col.mps",
                  "qp-rank-one-pair-column-of-its-own-takes-rows-roundoff-ray-3col-reg0.mps",

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "model/point_check.hpp"
 #include "vavo/io/HgIO.hpp"
 #include "vavo/lp_data/HgSolution.hpp"
 #include "vavo/util/HgCDouble.hpp"
@@ -78,7 +79,12 @@ void getVariableKktFailures(double primal_tolerance, double /*dual_tolerance*/, 
   } else if (hg_isInfinity(-lower) && hg_isInfinity(upper)) {
     dual_infeasibility = std::fabs(dual);
     side = 0;
-  } else if (range * range <= primal_tolerance) {
+  } else if (range * range <= primal_tolerance ||
+             range <= zr::lp::few_ulps(std::max(std::fabs(lower), std::fabs(upper)))) {
+    // A box no wider than the rounding of its own bounds holds its column as fixed: across it the
+    // objective moves by no more than its cost's share of that rounding. One unit wide at 2^52, its
+    // midpoint rounded to the lower bound, and a column at that bound was priced as at its upper (a
+    // cost of 1.25 read as a dual infeasibility, the QP's optimum ended 101).
     dual_infeasibility = 0;
     side = 0;
   } else if (value < (lower + upper) * 0.5) {

@@ -486,8 +486,12 @@ void PDHG_Compute_Dual_Infeasibility(ZPDH_WORK* w, const std::vector<double>& x,
   *infRes = std::sqrt(s);
 }
 
+// The residual of the normalised certificate is weighed against its objective and against its own size:
+// bounds of 2^52 made the objective 6e15 at the first iterate, whose reduced costs (the costs themselves,
+// nothing cancelled) then passed as a residual of 1, and max -x0 - 1.5 x1 with every column bounded
+// below was answered 22.
 int PDHG_Check_Primal_Infeasibility(const ZPDH_WORK* w, double obj, double res) {
-  return obj > 0 && res < w->resobj.dFeasTol * obj ? INFEASIBLE : FEASIBLE;
+  return obj > 0 && res < w->resobj.dFeasTol * std::min(obj, 1.0) ? INFEASIBLE : FEASIBLE;
 }
 int PDHG_Check_Dual_Infeasibility(const ZPDH_WORK* w, double obj, double res) {
   return obj < 0 && res < -w->resobj.dFeasTol * obj ? INFEASIBLE : FEASIBLE;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/point_check.hpp"
 #include "vavo/lp_data/HgResultCheck.hpp"
 #include "vavo/util/HgCDouble.hpp"
 #include "vavo/pdlp/pdlp_check.hpp"
@@ -186,6 +187,12 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
   // No answer passes against the tolerance, but a solve's certificate holds in exact terms: the model is
   // infeasible, or unbounded, over its own doubles, though only by less than the tolerance could bridge
   // (r0 and r4 kept x2 2.9e-6 apart beside a row of 1e11 terms; 3 x0 - 3 x3 fell by 3e-10 along a ray).
+  if (exact_verdict_ == HgModelStatus::kInfeasible && optimumWithinTolerance()) {
+    hgLogUser(lo, HgLogType::kInfo,
+              "The answer \"Infeasible\" holds only in exact terms: a point within the tolerance of the model as "
+              "given is optimal\n");
+    return HgStatus::Ok;
+  }
   if (exact_verdict_ != HgModelStatus::kNotset) {
     hgLogUser(lo, HgLogType::kInfo,
               "The answer \"%s\" of a solve again holds in exact terms on the model as given: it stands\n",
@@ -265,6 +272,100 @@ HgStatus vavo_solver::checkFirstOrderRunResult(HgStatus status) {
             failure.c_str());
   setHgModelStatusAndClearSolutionAndBasis(HgModelStatus::kUnknown);
   return HgStatus::Warning;
+}
+
+// The doubles of the rows leave no point, but the certificate does not separate them beyond the tolerance:
+// (-1, 4503599627370499) misses a side of 1e16 by 0.5, where the last place of the row's terms is 2, and
+// stood as infeasible. The model with each side moved out by half of what a point may miss it by is
+// solved; its optimum is the answer when that point meets the model as given within the tolerance.
+bool vavo_solver::optimumWithinTolerance() {
+  HgLp& lp = model_.lp_;
+  const int num_row = lp.num_row_;
+  if (num_row == 0) return false;
+  const double tolerance = options_.primal_feasibility_tolerance;
+  const std::vector<double> lower = lp.row_lower_, upper = lp.row_upper_;
+  HgSparseMatrix copy;
+  const HgSparseMatrix& a = colwise(lp, copy);
+  // What a point may miss a side by in the user's units, as the answer's check allows it: the tolerance
+  // and the rounding of the side's double and of the row's largest term (beside terms of 4.5e15 a side of
+  // 10.4375 is known only to their rounding). The largest term is first the largest the columns' finite
+  // bounds allow, then, if that point misses, the one at the point.
+  std::vector<double> largest(num_row, 0.0);
+  for (int j = 0; j < lp.num_col_; j++) {
+    double reach = 0.0;
+    for (const double bound : {lp.col_lower_[j], lp.col_upper_[j]})
+      if (std::isfinite(bound)) reach = std::max(reach, std::fabs(bound));
+    for (int e = a.start_[j]; e < a.start_[j + 1]; e++)
+      largest[a.index_[e]] = std::max(largest[a.index_[e]], std::fabs(a.value_[e]) * reach);
+  }
+  auto allowed = [&](double side, double term) { return tolerance + zr::lp::few_ulps(side) + zr::lp::few_ulps(term); };
+  const std::string saved_presolve = options_.presolve, saved_solver = options_.solver;
+  const bool saved_warm_start = options_.use_warm_start, saved_checking = checking_result_;
+  const int saved_scale = options_.simplex_scale_strategy, saved_strategy = options_.simplex_strategy;
+  // The sides lie a few units in their last place from where the simplex's tolerances end: as asked,
+  // the dual left such a model unknown, where unscaled or by the primal it ends optimal. An optimum
+  // counts when it passes the check on the widened model.
+  const std::pair<int, int> ways[] = {{saved_scale, saved_strategy},
+                                      {0, kSimplexStrategyChoose},
+                                      {4, kSimplexStrategyPrimal},
+                                      {0, kSimplexStrategyPrimal}};
+  for (int round = 0; round < 2; round++) {
+    // Each side moved out by half of what a point may miss it by.
+    std::vector<double> wide_lower = lower, wide_upper = upper;
+    for (int i = 0; i < num_row; i++) {
+      if (std::isfinite(lower[i])) wide_lower[i] = lower[i] - 0.5 * allowed(lower[i], largest[i]);
+      if (std::isfinite(upper[i])) wide_upper[i] = upper[i] + 0.5 * allowed(upper[i], largest[i]);
+    }
+    if (changeRowsBounds(0, num_row - 1, wide_lower.data(), wide_upper.data()) == HgStatus::Error) return false;
+    options_.presolve = kHgFalseString;
+    options_.solver = kSimplexString;
+    options_.use_warm_start = false;
+    checking_result_ = true;
+    bool optimal = false;
+    for (const auto& [scale, strategy] : ways) {
+      options_.simplex_scale_strategy = scale;
+      options_.force_value_scaling = scale == 4;
+      options_.simplex_strategy = strategy;
+      const HgStatus found = optimizeModel();
+      std::string why;
+      optimal = found != HgStatus::Error && model_status_ == HgModelStatus::kOptimal && solution_.value_valid &&
+                static_cast<int>(solution_.col_value.size()) == lp.num_col_ && runResultPasses(why);
+      if (optimal) break;
+    }
+    options_.simplex_scale_strategy = saved_scale;
+    options_.force_value_scaling = false;
+    options_.simplex_strategy = saved_strategy;
+    options_.presolve = saved_presolve;
+    options_.solver = saved_solver;
+    options_.use_warm_start = saved_warm_start;
+    checking_result_ = saved_checking;
+    const HgSolution solution = solution_;
+    const HgBasis basis = basis_;
+    const HgInfo info = info_;
+    changeRowsBounds(0, num_row - 1, lower.data(), upper.data());
+    if (!optimal || !checkLpPoint(lp, solution.col_value, tolerance).ok) return false;
+    // The point must meet each side as the answer's check in the user's units measures it.
+    std::vector<zr::lp::exact_activity> sum(num_row);
+    for (int j = 0; j < lp.num_col_; j++)
+      for (int e = a.start_[j]; e < a.start_[j + 1]; e++) sum[a.index_[e]].add(a.value_[e], solution.col_value[j]);
+    bool meets = true;
+    for (int i = 0; i < num_row; i++) {
+      const double term = sum[i].largest_term();
+      if ((std::isfinite(lower[i]) && -sum[i].minus(lower[i]) > allowed(lower[i], term)) ||
+          (std::isfinite(upper[i]) && sum[i].minus(upper[i]) > allowed(upper[i], term)))
+        meets = false;
+      largest[i] = std::min(largest[i], term);
+    }
+    if (!meets) continue;
+    solution_ = solution;
+    basis_ = basis;
+    info_ = info;
+    lp.a_matrix_.productQuad(solution_.row_value, solution_.col_value);
+    info_.objective_function_value = computeObjectiveValue(lp, solution_);
+    model_status_ = HgModelStatus::kOptimal;
+    return true;
+  }
+  return false;
 }
 
 bool vavo_solver::runResultPasses(std::string& failure) {

@@ -90,6 +90,7 @@ class vavo_solver {
   // basic columns and the duals of the basic rows must vanish. Empty without a factored basis.
   std::vector<double> refinedRowDualLow();
   bool refinedBasicPoint(std::vector<double>& col_value);
+  bool optimumWithinTolerance();
   bool edgesKeepOptimum(const std::vector<std::pair<int, int>>& open_moves, double gap_tolerance, std::string& failure);
   bool edgeOfMove(const std::vector<int>& basic, int k, int sign, std::vector<double>& direction);
   bool openEdgeIsRay(const std::vector<std::pair<int, int>>& open_moves);

@@ -1,0 +1,24 @@
+NAME near252lp
+OBJSENSE
+  MAX
+ROWS
+ N obj
+ G r0
+ E r1
+COLUMNS
+ x0 obj -0.75
+ x0 r0 1.25
+ x0 r1 1.25
+ x1 obj -1.75
+ x1 r0 -2.25
+ x1 r1 2.25
+RHS
+ rhs r0 -1.0133099161583624e+16
+ rhs r1 1.0133099161583622e+16
+RANGES
+ rng r0 3.0
+BOUNDS
+ FX bnd x0 -1.0
+ LO bnd x1 4503599627370499.0
+ UP bnd x1 4503599627370563.0
+ENDATA

@@ -1,0 +1,29 @@
+NAME aq
+OBJSENSE
+  MIN
+ROWS
+ N obj
+ G r0
+ L r1
+ G r2
+COLUMNS
+ x0 obj 1.25
+ x0 r0 1.25
+ x0 r1 2.0
+ x0 r2 1.25
+ x1 obj -8.5
+ x1 r0 -2.75
+ x1 r1 -2.5
+ x1 r2 2.5
+RHS
+ rhs r0 5629499534213107.0
+ rhs r1 9007199254740975.0
+ rhs r2 5629499534213118.0
+BOUNDS
+ LO bnd x0 4503599627370490.0
+ UP bnd x0 4503599627371514.0
+ LO bnd x1 0.75
+ UP bnd x1 2.0
+QUADOBJ
+ x1 x1 4.0
+ENDATA
