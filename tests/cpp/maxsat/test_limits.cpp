@@ -1178,6 +1178,21 @@ TEST_F(MaxsatLimits, LinearSuBoundCutByTheLimitAnswersItsModel) {
   ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"}}));
 }
 
+// n hard 3-clauses over n variables (weight top), then 9 n soft units of weight 1 on them.
+void hard_triples_then_units(int n, unsigned seed, uint64_t top, zr::zr_vector<zr::zr_vector<int>>& clauses,
+                             zr::zr_vector<uint64_t>& weights) {
+  std::mt19937 rng(seed);
+  auto lit = [&] { return (1 + static_cast<int>(rng() % static_cast<uint32_t>(n))) * (rng() % 2 ? 1 : -1); };
+  for (int i = 0; i < n; ++i) {
+    clauses.push_back({lit(), lit(), lit()});
+    weights.push_back(top);
+  }
+  for (int i = 0; i < 9 * n; ++i) {
+    clauses.push_back({lit()});
+    weights.push_back(1);
+  }
+}
+
 // The preprocessor's first duplicate pass, the run's end falling in it: 1 million clauses (100,000
 // hard 3-clauses over 100,000 variables and 900,000 soft units on them, so 700,000 and more are
 // duplicates). Over the whole formula the pass gathers the clauses with looks at the run's end, then
@@ -1188,20 +1203,10 @@ TEST_F(MaxsatLimits, DuplicatePassEndsNearTheRunsEnd) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers slow the pass several times, and the bound is the pass's own time";
 #endif
-  const int n = 100000;
-  std::mt19937 rng(4);
   zr::zr_vector<zr::zr_vector<int>> clauses;
   zr::zr_vector<uint64_t> weights;
   const uint64_t top = 1000000000;
-  auto lit = [&] { return (1 + static_cast<int>(rng() % static_cast<uint32_t>(n))) * (rng() % 2 ? 1 : -1); };
-  for (int i = 0; i < n; ++i) {
-    clauses.push_back({lit(), lit(), lit()});
-    weights.push_back(top);
-  }
-  for (int i = 0; i < 9 * n; ++i) {
-    clauses.push_back({lit()});
-    weights.push_back(1);
-  }
+  hard_triples_then_units(100000, 4, top, clauses, weights);
   for (const double left : {0.05, 0.1, 0.15, 0.2, 0.25}) {
     SCOPED_TRACE(std::to_string(left) + " s to the run's end");
     mxpr::PreprocessorInterface p;
@@ -1226,20 +1231,10 @@ TEST_F(MaxsatLimits, PreprocessorLoadEndsNearTheRunsEnd) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers slow the load several times, and the bound is the load's own time";
 #endif
-  const int n = 200000;
-  std::mt19937 rng(9);
   zr::zr_vector<zr::zr_vector<int>> clauses;
   zr::zr_vector<uint64_t> weights;
   const uint64_t top = 1000000000;
-  auto lit = [&] { return (1 + static_cast<int>(rng() % static_cast<uint32_t>(n))) * (rng() % 2 ? 1 : -1); };
-  for (int i = 0; i < n; ++i) {
-    clauses.push_back({lit(), lit(), lit()});
-    weights.push_back(top);
-  }
-  for (int i = 0; i < 9 * n; ++i) {
-    clauses.push_back({lit()});
-    weights.push_back(1);
-  }
+  hard_triples_then_units(200000, 9, top, clauses, weights);
   mxpr::PreprocessorInterface p;
   p.set_run_end(zr::get_system_time());
   const auto start = std::chrono::steady_clock::now();
