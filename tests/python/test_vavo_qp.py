@@ -905,6 +905,15 @@ FLAT = [
      {"x": "-25/4 -15/8 -4250 -165/4 -6 55/8 -145/4".split(),
       "y": "30 -30 40".split(),
       "z": "0 0 0 10 0 0 677767/1180591620717411303424".split()}),
+    # maximised, rows scaled by up to 1e10 (42 and 46 columns): a row released, the step to its minimiser and
+    # the Newton step back onto the row each gained 1e-9 beside an objective of 8e10, and the point came
+    # back a few units in its last place off, a new point each time for the loop's check of a release
+    # gaining round-off, to the time limit (102; the first with regularisation, the second without); the
+    # planted optima (the second degenerate: its value, planted with its multipliers)
+    ("qp-scaled-rows-release-gaining-roundoff-drifts-42col-max.mps",
+     ("-11/8 -11/8 9/8 9/8 -5/8 -2 5/8 9/8 -2 3/4 0 1 1/8 -11/8 3/8 -7/8 7/4 -5/8 -1 -5/4 15/8 1/4 -9/8 3/8 -1 2 "
+      "3/4 1/8 -3/4 -7/8 5/4 7/8 5/8 1/2 11/8 -1/8 -1 15/8 -3/2 11/8 1/2 7/8").split()),
+    ("qp-scaled-rows-release-gaining-roundoff-drifts-46col-max.mps", Fraction(-40412496165, 32)),
 ]
 
 # the files also solved without regularisation
@@ -935,7 +944,9 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-column-in-box-one-unit-wide-at-2-52
                  "qp-ray-through-a-free-column-balancing-3e10-terms-12col.mps",
                  "qp-ray-through-a-column-balancing-1e10-terms-13col.mps",
                  "qp-stiff-ray-curvature-within-compensated-rounding-11col.mps",
-                 "qp-stiff-ray-curvature-within-compensated-rounding-9col-max.mps")
+                 "qp-stiff-ray-curvature-within-compensated-rounding-9col-max.mps",
+                 "qp-scaled-rows-release-gaining-roundoff-drifts-42col-max.mps",
+                 "qp-scaled-rows-release-gaining-roundoff-drifts-46col-max.mps")
 # the files also solved without presolve
 UNPRESOLVED = ("qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps",
                "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps",

@@ -821,7 +821,10 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // working set it left with the released constraint last.
   std::set<std::vector<int>> unmoved_releases;
   // The releases whose step gains no more than the objective's round-off since a step last gained more,
-  // each as a hash of the point's bits, the working set it left and the released constraint.
+  // each as a hash of the point's bits, the working set it left and the released constraint. The point's
+  // last bits are left out: released from a row, moved to its minimiser and sent back onto the row by the
+  // Newton step, each gaining 1e-9 beside an objective of 8e10, the point came back a few units in its
+  // last place off each time, and the loop went round so to its time limit.
   std::unordered_set<std::uint64_t> roundoff_releases;
   auto release_key = [&](int leaving) {
     std::vector<int> state(basis.active_constraints.begin(), basis.active_constraints.end());
@@ -833,10 +836,11 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       key *= 1099511628211ull;
     };
     for (int c : state) mix(static_cast<std::uint64_t>(c));
+    constexpr int kDriftBits = 8;
     for (double v : runtime.primal.values) {
       std::uint64_t bits;
       std::memcpy(&bits, &v, sizeof bits);
-      mix(bits);
+      mix(bits >> kDriftBits);
     }
     return key;
   };
