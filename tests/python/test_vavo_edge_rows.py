@@ -890,8 +890,8 @@ def test_unbounded_models_are_unbounded_on_every_road(tmp_path, name, point, ray
 def test_many_semi_columns_of_infinite_upper_bound_end_in_time(tmp_path):
     # The 2-pair model twelve times over, on rows of their own: twelve times its exact optimum. Solved off
     # and on in turn, 24 such columns would take 2^24 solves (past the time limit); they keep the cap of 1e5.
-    pairs = exact_mip.read_mps(os.path.join(REPRO, "semi-columns-of-infinite-upper-bound-2-pairs.mps"), doubles=True)
-    two = exact_mip.semi_optima(pairs)[0]
+    two = exact_mip.semi_optima(exact_mip.read_mps(os.path.join(REPRO, "semi-columns-of-infinite-upper-bound-2-pairs.mps"),
+                                                   doubles=True))[0]
     name = "semi-columns-of-infinite-upper-bound-24-pairs.mps"
     assert recorded()["repro/" + name] == f"30 {12 * two}"
     for road, settings in roads([]):

@@ -53,11 +53,10 @@ HgStatus vavo_solver::callSolveMip() {
       // the model stands; without one, the check's verdict.
       const bool presolved = options_.presolve != kHgFalseString;
       hgLogUser(lo, HgLogType::kWarning,
-                presolved
-                    ? "The MIP verdict \"%s\" rests on a presolved model that rounding may have made unsound: "
-                      "the MIP is solved again without presolve\n"
-                    : "The MIP verdict \"%s\" rests on rows that rounding reaches or beside a refused better point: "
-                      "the MIP is solved again with presolve\n",
+                presolved ? "The MIP verdict \"%s\" rests on a presolved model that rounding may have made unsound: "
+                            "the MIP is solved again without presolve\n"
+                          : "The MIP verdict \"%s\" rests on rows that rounding reaches or beside a refused better point: "
+                            "the MIP is solved again with presolve\n",
                 utilModelStatusToString(mip->modelStatus).c_str());
       const std::string saved_presolve = options_.presolve;
       const double saved_time_limit = options_.time_limit;
@@ -142,8 +141,8 @@ HgStatus vavo_solver::callSolveMip() {
       iterations += got->totalLpIterations;
       const HgModelStatus status = got->modelStatus;
       if (status != HgModelStatus::kInfeasible) bound = std::min(bound, sense * got->dualBound);
-      const bool decided = status == HgModelStatus::kOptimal || status == HgModelStatus::kInfeasible;
-      if (!decided && undecided == HgModelStatus::kNotset) undecided = status;
+      if (status != HgModelStatus::kOptimal && status != HgModelStatus::kInfeasible && undecided == HgModelStatus::kNotset)
+        undecided = status;
       const bool better = has_point(*got) && (!mip || !has_point(*mip) ||
                                              sense * got->solutionObjective < sense * mip->solutionObjective);
       const bool unbounded = status == HgModelStatus::kUnbounded;
