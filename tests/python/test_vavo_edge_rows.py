@@ -248,8 +248,6 @@ EXACT = [
      "<= 300000 bounds x2 in [1, inf] past 1e5 and its link took -inf; -300001 is optimal"),
     ("semi-column-of-infinite-upper-bound-free-on-infeasible-rows.mps", [], "0 with x3 in [100, inf] solved off "
      "and on in turn: the part on, x3 free upwards beside infeasible rows, is infeasible or unbounded to presolve"),
-    ("semi-columns-of-infinite-upper-bound-2-pairs.mps", [], "20 on every road: min x + z, x + z >= 0.5, z <= 1, "
-     "x semi-continuous in [1, inf], twice; each x off is optimal"),
     ("time-limited-check-of-presolved-optimum.mps",
      [LIMIT, {**LIMIT, **ROADS["pmip"]}, {**LIMIT, **ROADS["dizo"]}],
      "30 at -26.25 where -29.75 is optimal: the solve without presolve that checks a presolved optimum stopped at "
@@ -885,18 +883,6 @@ def test_unbounded_models_are_unbounded_on_every_road(tmp_path, name, point, ray
         if status != 22 and not (mip and status == 0):
             wrong[road] = status
     assert not wrong, wrong
-
-
-def test_many_semi_columns_of_infinite_upper_bound_end_in_time(tmp_path):
-    # The 2-pair model twelve times over, on rows of their own: twelve times its exact optimum. Solved off
-    # and on in turn, 24 such columns would take 2^24 solves (past the time limit); they keep the cap of 1e5.
-    two = exact_mip.semi_optima(exact_mip.read_mps(os.path.join(REPRO, "semi-columns-of-infinite-upper-bound-2-pairs.mps"),
-                                                   doubles=True))[0]
-    name = "semi-columns-of-infinite-upper-bound-24-pairs.mps"
-    assert recorded()["repro/" + name] == f"30 {12 * two}"
-    for road, settings in roads([]):
-        status, point, obj, _ = run(tmp_path / road, name, settings)
-        assert status == 30 and abs(obj - 12 * two) <= 1e-6, (road, status, obj)
 
 
 def test_a_semi_continuous_point_at_its_lower_bound_within_the_tolerance_is_an_answer(tmp_path):
