@@ -242,12 +242,6 @@ EXACT = [
      "semi-continuous in [1, 1e9], its bound tightened to 1e5 before the solve"),
     ("semi-column-above-1e5-optimum-cut-off.mps", [], "-0.9 where -200000.9 is optimal on every road: "
      "y - 200000 z = 0.9 with y semi-continuous in [0.5, 1e9], its bound tightened to 1e5 cut off z = 1"),
-    ("semi-column-of-infinite-upper-bound-off-called-infeasible.mps", [], "20 on every road: x2 - x5 <= -1 with "
-     "x2 semi-continuous in [1, inf], whose link x2 <= u y took -inf and lost x2 = 0; 10 is optimal"),
-    ("semi-column-of-infinite-upper-bound-on-past-1e5-called-infeasible.mps", [], "20 on every road: x2 - x3 "
-     "<= 300000 bounds x2 in [1, inf] past 1e5 and its link took -inf; -300001 is optimal"),
-    ("semi-column-of-infinite-upper-bound-free-on-infeasible-rows.mps", [], "0 with x3 in [100, inf] solved off "
-     "and on in turn: the part on, x3 free upwards beside infeasible rows, is infeasible or unbounded to presolve"),
     ("time-limited-check-of-presolved-optimum.mps",
      [LIMIT, {**LIMIT, **ROADS["pmip"]}, {**LIMIT, **ROADS["dizo"]}],
      "30 at -26.25 where -29.75 is optimal: the solve without presolve that checks a presolved optimum stopped at "

@@ -350,17 +350,7 @@ HgStatus assessSemiVariables(HgLp& lp, const HgOptions& options, bool& made_semi
     hgLogUser(lo, HgLogType::kWarning, "No semi-integer/integer variables in model with non-empty integrality\n");
     warned = true;
   }
-  const std::vector<int> proven = semiUppersProvenByRows(lp, tighten, options.primal_feasibility_tolerance);
-  // A column with an infinite bound that no row bounds is solved off and on in turn by the MIP, one
-  // solve per choice: past kMaxOpenSemiVariables of them it is held to kMaxSemiVariableUpper instead.
-  std::vector<int> open;
-  for (int j : tighten)
-    if (lp.col_upper_[j] >= kHgInf && !std::binary_search(proven.begin(), proven.end(), j)) open.push_back(j);
-  tighten = proven;
-  if (static_cast<int>(open.size()) > kMaxOpenSemiVariables) {
-    tighten.insert(tighten.end(), open.begin(), open.end());
-    std::sort(tighten.begin(), tighten.end());
-  }
+  tighten = semiUppersProvenByRows(lp, tighten, options.primal_feasibility_tolerance);
   if (!tighten.empty()) {
     hgLogUser(lo, HgLogType::kWarning,
               "%d semi-continuous/integer variable(s) have upper bounds exceeding %g that can be tightened to %g > "
