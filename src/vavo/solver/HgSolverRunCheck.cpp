@@ -298,7 +298,9 @@ bool vavo_solver::optimumWithinTolerance() {
     for (int e = a.start_[j]; e < a.start_[j + 1]; e++)
       largest[a.index_[e]] = std::max(largest[a.index_[e]], std::fabs(a.value_[e]) * reach);
   }
-  auto allowed = [&](double side, double term) { return tolerance + zr::lp::few_ulps(side) + zr::lp::few_ulps(term); };
+  auto allowed = [&](double side, double term) {
+    return zr::lp::row_miss_allowed(tolerance, zr::lp::term_rounding(term), side);
+  };
   const std::string saved_presolve = options_.presolve, saved_solver = options_.solver;
   const bool saved_warm_start = options_.use_warm_start, saved_checking = checking_result_;
   const int saved_scale = options_.simplex_scale_strategy, saved_strategy = options_.simplex_strategy;
