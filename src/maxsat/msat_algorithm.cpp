@@ -548,16 +548,8 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
   ZR_LOG(info, msat, " Maxsat formula : {%s}, added soft clauses = %d", f.info_to_string(), softs);
   wst->check_cleaning_clauses();
   // A storage of variables alone is answered (a model whose soft sums weigh 0 builds one); a file
-  // without a clause is refused, as the universal reader refuses it ("p cnf 3 0").
-  if (!f.hardClauses.empty() || !f.softClauses.empty() || (cnf_storage && f.nVars != 0)) return true;
-  // the universal reader says so itself; MSAT's own refused such a file (101) without a line
-  if (f.nVars == 0)
-    ZR_LOG(error, msat, "The input <%s> holds no formula to solve: no variable and no clause (a line of weight 0 gives none).",
-           cnf_file_name);
-  else
-    ZR_LOG(error, msat, "The input <%s> holds no formula to solve: header counts %llu variables and no clause was read.",
-           cnf_file_name, static_cast<unsigned long long>(f.nVars));
-  return false;
+  // without a clause is refused ("p cnf 3 0"), with no line of its own: the run's status says it.
+  return !f.hardClauses.empty() || !f.softClauses.empty() || (cnf_storage && f.nVars != 0);
 }
 
 bool msat_algorithm_impl::save_witness_result(const std::string& file_name) {

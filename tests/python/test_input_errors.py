@@ -94,7 +94,7 @@ STORAGE_REFUSED = {"cdst": "{ERROR} |[cdst] Failed to parse input CNF file <",
                    "ksat": "{ERROR} |[ksat] Failed to parse input CNF file <",
                    "msat": "{ERROR} |[msat] CNF storage is empty."}
 SAT_FAMILIES = ("cdst", "glcs", "ksat", "msat")
-# "msat own": MSAT's own reader (msat.univ_wcnf_parser_use false), which refused these without a line;
+# "msat own": MSAT's own reader (msat.univ_wcnf_parser_use false) refuses these with no line of its own;
 # a header of variables without clauses it answered (30), where the universal reader refuses it
 EMPTY_INPUTS = [
     ("no clauses at all", "f.cnf", "p cnf 0 0\n", SAT_FAMILIES + ("msat own",)),
@@ -118,11 +118,7 @@ def test_empty_inputs_are_refused_by_every_family(tmp_path, name, file, text, fa
     if family == "msat own":
         path = write(tmp_path, file, text)
         status, log, _ = run(tmp_path, "msat", cnf=path, **{"msat.univ_wcnf_parser_use": "false"})
-        assert status == 101, log[-3000:]
-        declared = int(text.split()[2]) if text.startswith("p ") else 0
-        reason = (f"header counts {declared} variables and no clause was read." if declared else
-                  "no variable and no clause (a line of weight 0 gives none).")
-        assert f"{{ERROR}} |[msat] The input <{path}> holds no formula to solve: {reason}" in log, log[-3000:]
+        assert status == 101 and "{ERROR} |[msat]" not in log, log[-3000:]
         return
     if file is None:
         s = kve.wcnf_storage() if family == "msat" else kve.cnf_storage()
