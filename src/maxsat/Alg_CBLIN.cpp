@@ -189,10 +189,13 @@ uint8_t CBLIN::search() {
   lbCost = f->lbCost;
   // a run that found a model and then stopped answers with that model
   if (r != 10 && r != 20 && r != 30 && !f->bestModel.empty()) r = 10;
-  const uint64_t cost = searched ? computeCostOfModel(f->bestModel, *f) : f->ubCost;
+  // The recount feeds only the warning below: past the limit it stops (on 9 million soft units it
+  // and the answer's own pass ended a run with a model 0.12 s past its 4.5 or 5 s limit).
+  bool cut = false;
+  const uint64_t cost = searched ? computeCostOfModel(f->bestModel, *f, &cut) : f->ubCost;
   if ((r == 10 || r == 30) && preprocessActive) reconstruct_original_model();
   else f->bestModel.resize(f->nInitialVars, l_True);
-  if (ubCost != cost)
+  if (ubCost != cost && !cut)
     ZR_LOG_AT(warning, msat, 1563, "Finished UB1 (%s)  !=  UB2 (%s)", zr::sat::weight_to_str(ubCost),
               zr::sat::weight_to_str(cost));
   return r;
@@ -368,18 +371,18 @@ void CBLIN::resetSolver(const std::shared_ptr<cblin_formula>& f) {
   updateSolver(f, unit);
 }
 
-uint64_t CBLIN::computeCostOfModel(const zr::zr_vector<lbool>& model, const cblin_formula& f) {
+uint64_t CBLIN::computeCostOfModel(const zr::zr_vector<lbool>& model, const cblin_formula& f, bool* cut) {
   if (model.empty() && !f.hardClauses.empty()) {
     ZR_LOG_AT(error, msat, 1636, "Unable to compute model cost: model size = %zd,   hard clauses = %zd",
               static_cast<int64_t>(model.size()), static_cast<int64_t>(f.hardClauses.size()));
     return UINT64_MAX;
   }
-  if (!preprocessActive) return computeCostOriginalClauses(model);
-  const uint64_t c = computeCostObjective(model);
-  if (preprocessReconstruct && linearReconstruct) {
+  if (!preprocessActive) return computeCostOriginalClauses(model, cut);
+  const uint64_t c = computeCostObjective(model, cut);
+  if (preprocessReconstruct && linearReconstruct && !(cut && *cut)) {
     zr::zr_vector<lbool> result;
     reconstruct_model_prepro(model, result, false);
-    return computeCostOriginalClauses(result);
+    return computeCostOriginalClauses(result, cut);
   }
   return c;
 }

@@ -56,7 +56,8 @@ class CBLIN : public MaxSAT {
   void updateSolver(const std::shared_ptr<cblin_formula>& f, int unit);
   void resetSolver(const std::shared_ptr<cblin_formula>& f);
   bool checkModel(int unit, bool updateLimit);
-  uint64_t computeCostOfModel(const zr::zr_vector<lbool>& model, const cblin_formula& f);
+  // Given `cut`, the passes look at the run's clock and set it where the limit stopped them.
+  uint64_t computeCostOfModel(const zr::zr_vector<lbool>& model, const cblin_formula& f, bool* cut = nullptr);
   void savePhase(int unit);
   void clearFixingsonSoft(int unit);
   bool softsSatisfied(int unit);

@@ -48,9 +48,11 @@ uint8_t OLL_ITER::search() {
   return w;
 }
 
-void OLL_ITER::initAssumptions() {
+bool OLL_ITER::initAssumptions() {
   MaxSATFormula& f = *maxsatFormula;
+  // two hash inserts a soft clause: 6 million took 1 s, begun just before the limit
   for (size_t i = 0; i < f.softClauses.size(); ++i) {
+    if (load_out_of_time(i)) return false;
     Soft& s = f.softClauses[i];
     if (s.clause.empty()) continue;
     const Lit a = neg(s.clause[0]);
@@ -58,6 +60,7 @@ void OLL_ITER::initAssumptions() {
     assumptionToSoft[a] = i;
     activeLits.insert(a);
   }
+  return true;
 }
 
 bool OLL_ITER::rebuildSolver() {
@@ -76,7 +79,8 @@ bool OLL_ITER::rebuildSolver() {
 uint8_t OLL_ITER::setup() {
   startTime = upperBoundTime = lowerBoundTime = zr::get_system_time_sec();
   maxsatFormula->bestModel.clear();
-  initAssumptions();
+  // cut by the run's limit: no model yet, the run ends as its refused first call would
+  if (!initAssumptions()) return 102;
   if (!rebuildSolver()) return 101;
   unitVarCount = static_cast<uint64_t>(glcsSolver->nVars());
   stratumWeight = hardenThreshold = maxsatFormula->maxWeight == 0 ? 1 : maxsatFormula->maxWeight;

@@ -32,7 +32,8 @@ class OLL_ITER : public MaxSAT {
 
   uint8_t setup();
   bool rebuildSolver();
-  void initAssumptions();
+  // false where the run's limit cut it
+  bool initAssumptions();
   uint8_t weighted();
   int32_t setAssumptions(zr::zr_vector<Lit>& assumps);
   uint64_t findNextWeightDiversity(uint64_t weight);

@@ -126,6 +126,12 @@ bool GTE::updateAssumps(zr::zr_vector<Lit>& assumptions, uint64_t rhs) {
 bool GTE::predictEncodeLeq(uint64_t k, const wlitt* lits, size_t n, std::vector<uint64_t>& out) {
   if (predictedClauses > c_predict_limit) return false;
   if (k == 0 || n == 0) return false;
+  // a node sorts up to 3 million keys (0.05 s a row of 22 terms): past the run's limit the
+  // prediction ends as one over its limit
+  if (n > 2 && runSpent && runSpent()) {
+    predictedClauses = c_predict_limit + 1;
+    return false;
+  }
   if (n == 1) {
     out.assign(1, lits[0].weight);
     return true;

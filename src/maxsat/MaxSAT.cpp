@@ -381,10 +381,15 @@ uint64_t MaxSAT::computeCostModel(const zr::zr_vector<lbool>& model, uint64_t we
   return cost;
 }
 
-uint64_t MaxSAT::computeCostOriginalClauses(const zr::zr_vector<lbool>& model) const {
+uint64_t MaxSAT::computeCostOriginalClauses(const zr::zr_vector<lbool>& model, bool* cut) const {
   uint64_t cost = 0;
   if (!inputSoftFormula) return 0;
+  size_t i = 0;
   for (const Soft& s : inputSoftFormula->softClauses) {
+    if (cut && load_out_of_time(i++)) {
+      *cut = true;
+      return cost;
+    }
     bool sat = false;
     for (Lit l : s.clause)
       if (literalTrueInModel(l, model)) {
@@ -396,11 +401,17 @@ uint64_t MaxSAT::computeCostOriginalClauses(const zr::zr_vector<lbool>& model) c
   return cost;
 }
 
-uint64_t MaxSAT::computeCostObjective(const zr::zr_vector<lbool>& model) const {
+uint64_t MaxSAT::computeCostObjective(const zr::zr_vector<lbool>& model, bool* cut) const {
   uint64_t cost = fixedCost;
+  size_t i = 0;
   if (objectiveFormula)
-    for (const Soft& s : objectiveFormula->softClauses)
+    for (const Soft& s : objectiveFormula->softClauses) {
+      if (cut && load_out_of_time(i++)) {
+        *cut = true;
+        return cost;
+      }
       if (s.clause.empty() || !literalTrueInModel(s.clause[0], model)) cost += s.weight;
+    }
   if (preprocessActive) cost += removedWeight;
   return cost;
 }

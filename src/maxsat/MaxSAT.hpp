@@ -84,8 +84,10 @@ class MaxSAT {
   // ---- models and costs
   bool literalTrueInModel(Lit lit, const zr::zr_vector<lbool>& model) const;
   uint64_t computeCostModel(const zr::zr_vector<lbool>& model, uint64_t weight = UINT64_MAX) const;
-  uint64_t computeCostOriginalClauses(const zr::zr_vector<lbool>& model) const;
-  uint64_t computeCostObjective(const zr::zr_vector<lbool>& model) const;
+  // Given `cut`, the pass looks at the run's clock every 4,096 clauses and sets it where the limit
+  // stopped it (the cost then counts only the clauses before the stop).
+  uint64_t computeCostOriginalClauses(const zr::zr_vector<lbool>& model, bool* cut = nullptr) const;
+  uint64_t computeCostObjective(const zr::zr_vector<lbool>& model, bool* cut = nullptr) const;
   void printBound(uint64_t bound) const;
   uint64_t costOffset() const { return fixedCost + (preprocessActive ? removedWeight : 0); }
   // A cost in the input's terms: a working cost counts clauses of costUnit each, without the fixed ones.
@@ -204,8 +206,8 @@ class MaxSAT {
 
  protected:
   // Encodes the cardinality and PB constraints of `f` into its hard clauses (fresh variables of
-  // `f`); false when an encoding fails.
-  static bool clausify_constraints(MaxSATFormula& f);
+  // `f`); false when an encoding fails. Where the run's limit is spent it stops, setupOutOfTime set.
+  bool clausify_constraints(MaxSATFormula& f);
   // Unit soft clauses of one literal summed, complementary ones cancelled (their common weight
   // goes to fixedCost and lbCost), every other soft clause relaxed by a fresh literal. With a
   // `unit` other than 0, a summed weight w goes in as w / unit clauses of weight 1.

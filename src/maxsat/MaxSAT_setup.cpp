@@ -45,8 +45,17 @@ bool MaxSAT::clausify_constraints(MaxSATFormula& f) {
   // budget takes the adder.
   enc.pbClauseLimit = c_hard_pb_clause_limit;
   enc.init_formula(&f);
+  // A row's prediction and encoding take up to 0.05 s (30 rows of 22 terms ran 0.6 s past a 1 s
+  // limit): the run's clock is looked at before each row and inside the encodings; where it is
+  // spent the set-up ends there, as its other passes do.
+  enc.set_run_clock([this] { return run_time_left() <= 0; });
+  auto spent = [this] {
+    if (run_time_left() <= 0) setupOutOfTime = true;
+    return setupOutOfTime;
+  };
   bool ok = true;
   for (const auto& card : f.cardConstraints) {
+    if (spent()) return true;
     if (!card) continue;
     const int64_t n = static_cast<int64_t>(card->lits.size());
     enc.reset_data();
@@ -68,6 +77,7 @@ bool MaxSAT::clausify_constraints(MaxSATFormula& f) {
   std::vector<bool> done(rows.size(), false);
   std::map<std::pair<size_t, uint64_t>, std::vector<size_t>> halves;
   for (size_t i = 0; i < rows.size(); ++i) {
+    if (spent()) return true;
     uint64_t total = 0;
     bool wraps = false;
     for (uint64_t w : rows[i].coeffs) {
@@ -97,6 +107,7 @@ bool MaxSAT::clausify_constraints(MaxSATFormula& f) {
     if (!done[i]) same.push_back(i);
   }
   for (size_t i = 0; i < rows.size(); ++i) {
+    if (spent()) return true;
     if (done[i]) continue;
     const PB& c = rows[i];
     uint64_t total = 0;
@@ -109,6 +120,8 @@ bool MaxSAT::clausify_constraints(MaxSATFormula& f) {
     else if (total <= static_cast<uint64_t>(c.rhs)) continue;
     else ok &= enc.encodePB(c.lits, c.coeffs, static_cast<uint64_t>(c.rhs));
   }
+  // an encoding the clock stopped is no failure of the input
+  if (spent()) return true;
   f.cardConstraints.clear();
   f.pbConstraints.clear();
   return ok;
@@ -144,6 +157,7 @@ bool MaxSAT::setup_formula() {
       return false;
     }
     maxsatFormula = copy;
+    if (setupOutOfTime) return true;
   }
   std::shared_ptr<MaxSATFormula> f = preprocessActive ? preprocessed_formula() : standardized_formula();
   // cut short by the run's limit, the formula stays as loaded and no search follows

@@ -187,7 +187,10 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
              static_cast<int64_t>(line));
       return false;
     };
+    // every 4,096th line looks at the run's clock, as the universal reader does
+    uint64_t lines = 0;
     while (result && !in.at_end() && in.current() != StringBuffer::end_char) {
+      if (input_out_of_time(lines++)) return false;
       in.skip_blanks();
       while (!in.at_end() && StringBuffer::is_line_break(in.current())) {
         if (in.current() == '\n') in.consume_line_break();

@@ -50,8 +50,17 @@ bool ParserPB::parse_text(const std::string& data) {
   if (!formula) return false;
   text = data;
   cursor = 0;
+  cutShort = false;
   int line = 0;
+  uint64_t looked = 0;
   while (cursor < text.size() && text[cursor] != '\0') {
+    if (stop && ((line & 4095) == 4095 || cursor - looked > (1u << 20))) {
+      looked = cursor;
+      if (stop()) {
+        cutShort = true;
+        return false;
+      }
+    }
     if (!parseLine()) {
       ZR_LOG(error, msat, "Error: Parse Error in line = %d", line + 1);
       return false;
@@ -302,11 +311,13 @@ bool ParserPB::parseConstraint() {
   return true;
 }
 
-bool ParserPB::parsePBFormula(const std::string& fileName, std::shared_ptr<MaxSATFormula>& formula) {
+bool ParserPB::parsePBFormula(const std::string& fileName, std::shared_ptr<MaxSATFormula>& formula,
+                              const std::function<bool()>& stop, bool* cut) {
   auto parser = std::make_shared<ParserPB>();
   ZR_LOGF(notice, msat, "parsePBFormula",
           "----- ------------------------------ [SECTION = PBFormula parsing] --------------------------------------------");
   parser->formula = formula;
+  parser->stop = stop;
   zr::events::timer t;
   t.start();
   const bool ok = parser->parse(fileName);
@@ -316,6 +327,10 @@ bool ParserPB::parsePBFormula(const std::string& fileName, std::shared_ptr<MaxSA
   if (ok) {
     formula->problemFormat = 1;
     return true;
+  }
+  if (parser->cutShort) {
+    if (cut) *cut = true;
+    return false;
   }
   ZR_LOG(error, msat, "ParserPB cannot read file: <%s>", fileName);
   return false;

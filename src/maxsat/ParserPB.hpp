@@ -6,6 +6,7 @@
 // or too large coefficient, a product of variables or a line without an operator fails the
 // parse with the line number.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,13 +24,19 @@ class ParserPB {
   // Parses text already in memory (the whole file).
   bool parse_text(const std::string& text);
 
-  // Creates a reader, reads the file into the formula and reports failure with the file name.
-  static bool parsePBFormula(const std::string& fileName, std::shared_ptr<MaxSATFormula>& formula);
+  // Creates a reader, reads the file into the formula and reports failure with the file name;
+  // `stop` as below, and `cut` set where it ended the reading (no failure reported).
+  static bool parsePBFormula(const std::string& fileName, std::shared_ptr<MaxSATFormula>& formula,
+                             const std::function<bool()>& stop = nullptr, bool* cut = nullptr);
 
   std::string fileName;
   std::string text;
   uint64_t cursor = 0;
   std::shared_ptr<MaxSATFormula> formula;
+  // When set, looked at every 4,096th line and every megabyte: true ends the reading there
+  // (cutShort), the formula half-read.
+  std::function<bool()> stop;
+  bool cutShort = false;
 
  protected:
   virtual bool parseLine();

@@ -269,7 +269,8 @@ bool msat_algorithm_impl::create_maxsat_formula() {
       ZR_LOG(error, msat, "A clause storage cannot be read as an OPB formula (msat.wbo_formula_type = %d).", type);
       return false;
     }
-    return ParserPB::parsePBFormula(cnf_file_name, formula);
+    return ParserPB::parsePBFormula(
+        cnf_file_name, formula, [this] { return algorithm && algorithm->run_time_left() <= 0; }, &inputOutOfTime);
   }
   if (!from_storage && !parse_input()) {
     if (inputOutOfTime) return false;
@@ -308,6 +309,7 @@ bool msat_algorithm_impl::parse_input() {
     }
   } else {
     ok = parseMaxSAT_old();
+    if (!ok && inputOutOfTime) return false;
   }
   t.stop();
   ZR_LOG(info, msat, "File reading and parsing time = %s", zr::events::timer::get_flex(t.elapsed()));

@@ -1286,8 +1286,12 @@ TEST_F(MaxsatLimits, PreprocessedSetupEndsNearTheLimit) {
 // The input's reading and the fill of the formula from it, the run's limit falling in them (5
 // million soft units of weight 1 over 200,000 variables beside 20,000 hard 3-clauses). Neither looked
 // at the run's clock: 10 million soft units took 1.5-1.9 s to read and 1.8 s to fill, and runs of 1
-// and 2 s ended up to 2.5 s late. Rows: a file (the limit falls in the reading) and a storage (in
-// the fill), at a limit of 0.05 s; the run ends 102 within 0.05 s of it by the wall clock.
+// and 2 s ended up to 2.5 s late. Rows: a file (the limit falls in the reading), the same file read
+// by the family's own reader (9 million soft units: 0.62-0.66 s past a 1 s limit), a storage (in
+// the fill), an OPB file of 600,000 two-term rows (its reader: 3 million rows ran 4-4.7 s past a 1 s
+// limit) and the 100 rows of 22 terms of tests/data (their encoding at set-up, 0.04-0.05 s a row: 4 s
+// past a 1 s limit), at a limit of 0.05 s (0.2 s for the encoding, past the reading); the run ends 102
+// within 0.05 s of it by the wall clock.
 TEST_F(MaxsatLimits, InputReadAndFilledEndsAtTheRunsLimit) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers slow the reading several times, and the bound is its own time";
@@ -1302,17 +1306,41 @@ TEST_F(MaxsatLimits, InputReadAndFilledEndsAtTheRunsLimit) {
   }
   const std::string file =
       test_files::write_file(test_files::temp_dir("msat_reading") / "units.wcnf", to_wcnf(in, false));
-  ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}, {"msat.msat_algorithm_type", "1"}}));
-  const double limit = 0.05;
-  for (const bool from_file : {true, false}) {
-    SCOPED_TRACE(from_file ? "a file" : "a storage");
-    const auto storage = from_file ? nullptr : to_storage(in);
-    const run_result r = run_msat(storage, from_file ? file : "",
-                                  [&](omsat::msat_algorithm_impl& impl) { impl.algorithm->globalTimeLimit = limit; });
-    if (std::getenv("MSAT_LOG")) std::printf("%s: status %d, %.4f s\n", from_file ? "file" : "storage", r.status, r.seconds);
-    EXPECT_EQ(r.status, 102);
-    EXPECT_LT(r.seconds, limit + 0.05);
+  std::string opb = "min: +1 x1 +1 x2 ;\n";
+  for (int i = 0; i < 600000; ++i) {
+    const int a = 1 + static_cast<int>(rng() % static_cast<uint32_t>(n));
+    const int b = 1 + static_cast<int>(rng() % static_cast<uint32_t>(n));
+    opb += "+1 x" + std::to_string(a) + " +1 " + (rng() % 2 ? "~x" : "x") + std::to_string(b) + " >= 1 ;\n";
   }
+  const std::string opb_file = test_files::write_file(test_files::temp_dir("msat_reading") / "rows.opb", opb);
+  struct input_row {
+    const char* name;
+    bool from_file;
+    std::string file;
+    std::map<std::string, std::string> params;
+    double limit;
+  };
+  const input_row rows[] = {
+      {"a file", true, file, {}, 0.05},
+      {"a file, the family's own reader", true, file, {{"msat.univ_wcnf_parser_use", "false"}}, 0.05},
+      {"a storage", false, "", {}, 0.05},
+      {"an OPB file", true, opb_file, {{"msat.wbo_formula_type", "1"}}, 0.05},
+      {"OPB rows encoded", true, test_files::data_dir() + "/opb/rows22x100.opb", {{"msat.wbo_formula_type", "1"}}, 0.2},
+  };
+  for (const input_row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::map<std::string, std::string> params = {{"msat.preprocess_use", "false"}, {"msat.msat_algorithm_type", "1"},
+                                                 {"msat.univ_wcnf_parser_use", "true"}, {"msat.wbo_formula_type", "0"}};
+    for (const auto& [k, v] : row.params) params[k] = v;
+    ASSERT_TRUE(factory->set_params(params));
+    const auto storage = row.from_file ? nullptr : to_storage(in);
+    const auto limit = [&](omsat::msat_algorithm_impl& impl) { impl.algorithm->globalTimeLimit = row.limit; };
+    const run_result r = run_msat(storage, row.file, limit);
+    if (std::getenv("MSAT_LOG")) std::printf("%s: status %d, %.4f s\n", row.name, r.status, r.seconds);
+    EXPECT_EQ(r.status, 102);
+    EXPECT_LT(r.seconds, row.limit + 0.05);
+  }
+  ASSERT_TRUE(factory->set_params({{"msat.univ_wcnf_parser_use", "true"}, {"msat.wbo_formula_type", "0"}}));
 }
 
 // OLL_ITER's hardening after a model, begun with the run's limit spent: a pass over every objective
@@ -1380,6 +1408,81 @@ TEST_F(MaxsatLimits, SpentLimitEndsACoresCardinality) {
   EXPECT_LT(cpu, 0.03);
   EXPECT_LT(made, n / 10);
   ASSERT_TRUE(factory->set_params({{"msat.msat_algorithm_type", "1"}}));
+}
+
+// OLL_ITER's start-up, begun with the run's limit spent: the assumption of every soft clause, two
+// hash inserts each (1 million soft units here; 6 million ran 1 s past a 3.5 s limit). Expected:
+// the set-up answers 102 by 0.02 s of processor time, the hash tables left far from full.
+TEST_F(MaxsatLimits, SpentLimitEndsOllIterStartUp) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow the start-up several times, and the bound is its own time";
+#endif
+  const int n = 1000000;
+  const instance in = unit_softs_instance(n, 0);
+  ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}, {"msat.msat_algorithm_type", "6"}}));
+  omsat::OLL_ITER a;
+  ASSERT_TRUE(a.init());
+  load_unit_softs(a, in);
+  ASSERT_TRUE(a.setup_formula());
+  a.runStart = std::chrono::steady_clock::now();
+  a.globalTimeLimit = 0;
+  const std::clock_t cpu_start = std::clock();
+  EXPECT_EQ(a.setup(), 102);
+  const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  if (std::getenv("MSAT_LOG")) std::printf("start-up: %.4f s cpu, %zu assumptions\n", cpu, a.activeLits.size());
+  EXPECT_LT(cpu, 0.02);
+  EXPECT_LT(a.activeLits.size(), static_cast<size_t>(n / 2));
+  ASSERT_TRUE(factory->set_params({{"msat.msat_algorithm_type", "1"}}));
+}
+
+// The passes over every soft clause after a search, begun with the run's limit spent (4 million soft
+// units of weights 1-1000 over 4 million variables): CBLIN's recount of its best model (it feeds
+// only a warning) and the answer's cost of the model over the input. Neither looked at the clock:
+// on 9 million soft units they ended a run with a model 0.11-0.12 s past its 4.5 and 5 s limits.
+// Expected: each by 0.01 s of processor time; the recount says it was cut, and the answer keeps the
+// model and the cost its search counted (the test's own count over the instance).
+TEST_F(MaxsatLimits, SpentLimitEndsTheCostPassesAfterTheSearch) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers slow the passes several times, and the bounds are their own time";
+#endif
+  const int n = 4000000;
+  const instance in = unit_softs_instance(n, 0);
+  ASSERT_TRUE(factory->set_params({{"msat.preprocess_use", "false"}, {"msat.msat_algorithm_type", "1"}}));
+  omsat::CBLIN a;
+  ASSERT_TRUE(a.init());
+  load_unit_softs(a, in);
+  const std::shared_ptr<omsat::MaxSATFormula> loaded = a.maxsatFormula;
+  ASSERT_TRUE(a.setup_formula());
+  ASSERT_FALSE(a.setupOutOfTime);
+  // every variable true: the cost is the weight of the soft units on negative literals
+  zr::zr_vector<omsat::lbool> model(static_cast<size_t>(n), omsat::l_True);
+  uint64_t cost = 0;
+  for (size_t i = 0; i < in.soft.size(); ++i) cost += in.soft[i][0] < 0 ? in.weights[i] : 0;
+  a.runStart = std::chrono::steady_clock::now();
+  a.globalTimeLimit = 0;
+  {
+    SCOPED_TRACE("CBLIN's recount");
+    omsat::cblin_formula f;
+    bool cut = false;
+    const std::clock_t cpu_start = std::clock();
+    a.computeCostOfModel(model, f, &cut);
+    const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+    if (std::getenv("MSAT_LOG")) std::printf("recount: %.4f s cpu\n", cpu);
+    EXPECT_TRUE(cut);
+    EXPECT_LT(cpu, 0.01);
+  }
+  {
+    SCOPED_TRACE("the answer's cost");
+    a.maxsatFormula->bestModel = model;
+    a.ubCost = cost;
+    const std::clock_t cpu_start = std::clock();
+    a.answer_on_input(10, *loaded);
+    const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+    if (std::getenv("MSAT_LOG")) std::printf("answer: %.4f s cpu\n", cpu);
+    EXPECT_EQ(a.ubCost, cost);
+    EXPECT_EQ(a.maxsatFormula->bestModel.size(), static_cast<size_t>(n));
+    EXPECT_LT(cpu, 0.01);
+  }
 }
 
 }  // namespace
