@@ -1,5 +1,6 @@
 """A solution point against an LP storage (bounds, rows, integrality, the objective it reports), a
 model's objective and rays in exact arithmetic, and glpsol --exact's verdict on a file."""
+import itertools
 import math
 import os
 import shutil
@@ -150,6 +151,49 @@ class ExactModel:
         assert all(s == 0 or s * v >= 0 for s, v in zip(signs, w)), (signs, w)
         return self.objective(x)
 
+
+    def assert_kkt_at_a_vertex(self, x):
+        """assert_kkt where the active constraints outnumber what fixes x (a degenerate vertex): one elimination may
+        leave a multiplier of the wrong sign where others balance the gradient with the right ones. Each subset of
+        the active normals, smallest first, is solved exactly; by Caratheodory a subset of independent normals
+        holds the multipliers if any do. Returns the objective there."""
+        x = [Fraction(v) for v in x]
+        normals, signs = [], []
+        for j, (lo, up) in enumerate(self.bounds):
+            assert lo <= x[j] <= up, j
+            if x[j] == lo or x[j] == up:
+                e = [Fraction(0)] * self.n
+                e[j] = Fraction(1)
+                normals.append(e)
+                signs.append(0 if lo == up else (1 if x[j] == lo else -1))
+        for i, (row, (left, right)) in enumerate(zip(self.rows, self.sides)):
+            activity = sum(a * v for a, v in zip(row, x))
+            assert (not math.isfinite(left) or activity >= Fraction(left)) and \
+                   (not math.isfinite(right) or activity <= Fraction(right)), i
+            if activity == left or activity == right:
+                normals.append(row)
+                signs.append(0 if left == right else (1 if activity == left else -1))
+        gradient = [self.sense * (c + g) for c, g in zip(self.cost, self.curvature_times(x))]
+        for size in range(min(len(normals), self.n) + 1):
+            for pick in itertools.combinations(range(len(normals)), size):
+                system = [[normals[t][j] for t in pick] + [gradient[j]] for j in range(self.n)]
+                r = 0
+                for col in range(size):
+                    p = next((i for i in range(r, self.n) if system[i][col] != 0), None)
+                    if p is None:
+                        break
+                    system[r], system[p] = system[p], system[r]
+                    for i in range(self.n):
+                        if i != r and system[i][col] != 0:
+                            f = system[i][col] / system[r][col]
+                            system[i] = [a - f * b for a, b in zip(system[i], system[r])]
+                    r += 1
+                if r < size or any(row[size] != 0 for row in system[r:]):
+                    continue  # dependent normals, or no balance on this subset
+                w = [system[i][size] / system[i][i] for i in range(size)]
+                if all(signs[t] == 0 or signs[t] * v >= 0 for t, v in zip(pick, w)):
+                    return self.objective(x)
+        raise AssertionError("no multipliers of the active constraints' signs balance the gradient")
 
     def assert_multipliers(self, x, y, z):
         """x meets every bound and row, and the given multipliers of the rows (y) and of the bounds (z), each nonzero

@@ -445,10 +445,6 @@ EXACT = [
       for bound in ("-43.49999999999999", "-43.5")],
      "102 at -14 with presolve where -43.5 is optimal under a bound one ulp above it: the bound less the presolved "
      "offset lost that ulp, and the optimum was cut off with the values the bound cuts"),
-    # The first-order methods keep no certificate: they leave it undecided (0), as the file lists.
-    ("lp-infeasible-within-tolerance-beside-1e11-row.mps", LP_METHODS[:5],
-     "0 on every road: r0 and r4 keep x2 2.9e-6 apart, which the 1e-7 tolerance of r4 (scaled by 1.4e8 in the "
-     "Farkas combination) bridges, and the certificate was refused as not separating the bounds"),
     # No point meets r1 exactly, but (-1, 2^52 + 3) misses its side of 1e16 by 0.5 where a unit in the last
     # place of its terms is 2: within their rounding, so an answer.
     ("lp-near-2-52-side-missed-within-its-rounding.mps", LP_METHODS,
@@ -505,10 +501,7 @@ TWIN = {name: name[:-3] + ".mps" for name in (
 WITHIN_ALLOWANCE = {"semi-column-near-zero-beside-huge-terms.mps", "dizo-verdict-solved-again-parallel-mip.mps",
                     "dizo-verdict-solved-again-parallel-mip-b.mps", "pmip-root-optimum-at-integer-within-tolerance.mps",
                     "tiny-term-decides-row.mps", "presolved-check-point-off-bound.mps",
-                    "dizo-integer-rebuilt-from-row-past-its-bound.mps",
-                    # x2 where r0 holds misses r4 by 2e-9, and r1's 3e10 x1 its side of 1.2e11 by 6.8e-5, a few
-                    # units in its last place: within the tolerance in the user's units and the rounding
-                    "lp-infeasible-within-tolerance-beside-1e11-row.mps"}
+                    "dizo-integer-rebuilt-from-row-past-its-bound.mps"}
 # No point meets these exactly, one within the tolerance in the user's units and the rounding of their
 # numbers does, and no certificate separates the bounds beyond the tolerance: 30 at such a point, never 20.
 ANSWERED_WITHIN_ROUNDING = {"lp-near-2-52-side-missed-within-its-rounding.mps"}
@@ -627,6 +620,68 @@ def wrong_roads(tmp_path, name, road_list, undecided=UNDECIDED, absolute=False):
 def test_edge_rows_get_the_exact_answer_on_every_road(tmp_path, name, extra, once):
     wrong = wrong_roads(tmp_path, name, [r for r in roads(extra) if r[0] not in OPEN.get(name, ())],
                         absolute=name in ABSOLUTE)
+    assert not wrong, (once, wrong)
+
+
+# No point meets these exactly (exact_mip over the doubles, in answers.csv), but one within 1e-7 and three units
+# in the last place of each side and of its row's largest term does, and no certificate separates the bounds
+# beyond the tolerance: 30 at such a point, which the exact KKT proves optimal once each side it misses is
+# moved to its activity. (file, the roads' extra settings beside ROADS, what the file once got)
+SIMPLEX_AND_IPM = LP_METHODS[:5] + [OWN_READER]
+MET_WITHIN_ROUNDING = [
+    ("lp-infeasible-within-tolerance-beside-1e11-row.mps", SIMPLEX_AND_IPM,
+     "20 on every road: r0 and r4 keep x2 2.9e-6 apart, which the 1e-7 tolerance of r4 (scaled by 1.4e8 in the "
+     "Farkas combination) bridges, and the certificate was refused as not separating the bounds"),
+    # The model widened by half of each side's allowance was solved, and its optimum refused or not found:
+    ("lp-near-2-52-widened-optimum-refused-by-the-bounds-rounding.mps", SIMPLEX_AND_IPM + [{"vavo.solver": "pdlp"}],
+     "20 on every road: the widened r2 (side -4.125) took its rounding from x3's bound 2^52 + 255, the optimum "
+     "missed it by 1.5, more than the rounding of its terms at the point (x3 = 2^52 - 1) lets the point check "
+     "pass, and the point was refused without a try at the point's own terms"),
+    ("lp-near-2-52-widened-optimum-off-the-sides-the-simplex-met.mps", SIMPLEX_AND_IPM,
+     "20 on every road: the simplex's optimum of the widened model missed r1 (side 3.625) by 2.03 where it "
+     "believed it met within 1.5, its activities at 2^52 known only to a unit"),
+    ("lp-near-2-52-widened-model-left-unknown-by-the-simplex.mps", SIMPLEX_AND_IPM,
+     "20 on every road: each way of the simplex left the widened model unknown, 0.1875 short on x3 - x2 - 2.5 x0 "
+     "= -7.9375 with x2, x3 near 2^52"),
+]
+
+
+def ulp(v):
+    return F(math.ulp(float(v))) if v else F(0)
+
+
+@pytest.mark.parametrize("name, extra, once", MET_WITHIN_ROUNDING, ids=[case[0] for case in MET_WITHIN_ROUNDING])
+def test_a_model_met_only_within_the_rounding_of_its_rows_ends_at_such_a_point(tmp_path, name, extra, once):
+    assert recorded()["repro/" + name] == "infeasible"
+    wrong = {}
+    for road, settings in roads(extra):
+        status, point, obj, storage = run(tmp_path / road, name, settings)
+        if status != 30 or point is None:
+            wrong[road] = f"{status} where a point within the rounding of the rows is an answer"
+            continue
+        exact = lp_check.ExactModel(storage)
+        x = [F(v) for v in point]
+        sides, off = [], []
+        for i, (row, (left, right)) in enumerate(zip(exact.rows, exact.sides)):
+            activity = sum(a * v for a, v in zip(row, x))
+            largest = max(abs(a * v) for a, v in zip(row, x))
+            for side, miss in ((left, F(left) - activity if math.isfinite(left) else 0),
+                               (right, activity - F(right) if math.isfinite(right) else 0)):
+                if miss > 0 and miss > F(1, 10**7) + 3 * (ulp(side) + ulp(largest)):
+                    off.append(f"row {i} misses {side} by {float(miss)}")
+            sides.append((min(F(left), activity) if math.isfinite(left) else left,
+                          max(F(right), activity) if math.isfinite(right) else right))
+        if off:
+            wrong[road] = off
+            continue
+        exact.sides = sides
+        try:
+            optimum = exact.assert_kkt_at_a_vertex(x)
+        except AssertionError as e:
+            wrong[road] = f"not optimal by the exact KKT: {e}"
+            continue
+        if abs(F(obj) - optimum) > abs(optimum) * F(1, 2**50):
+            wrong[road] = f"objective {obj} where the point's is {float(optimum)}"
     assert not wrong, (once, wrong)
 
 

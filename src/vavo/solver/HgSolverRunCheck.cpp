@@ -280,10 +280,11 @@ HgStatus vavo_solver::checkFirstOrderRunResult(HgStatus status) {
 // solved; its optimum is the answer when that point meets the model as given within the tolerance.
 bool vavo_solver::optimumWithinTolerance() {
   HgLp& lp = model_.lp_;
-  const int num_row = lp.num_row_;
+  const int num_row = lp.num_row_, num_col = lp.num_col_;
   if (num_row == 0) return false;
   const double tolerance = options_.primal_feasibility_tolerance;
   const std::vector<double> lower = lp.row_lower_, upper = lp.row_upper_;
+  const std::vector<double> col_lower = lp.col_lower_, col_upper = lp.col_upper_;
   HgSparseMatrix copy;
   const HgSparseMatrix& a = colwise(lp, copy);
   // What a point may miss a side by in the user's units, as the answer's check allows it: the tolerance
@@ -291,9 +292,9 @@ bool vavo_solver::optimumWithinTolerance() {
   // 10.4375 is known only to their rounding). The largest term is first the largest the columns' finite
   // bounds allow, then, if that point misses, the one at the point.
   std::vector<double> largest(num_row, 0.0);
-  for (int j = 0; j < lp.num_col_; j++) {
+  for (int j = 0; j < num_col; j++) {
     double reach = 0.0;
-    for (const double bound : {lp.col_lower_[j], lp.col_upper_[j]})
+    for (const double bound : {col_lower[j], col_upper[j]})
       if (std::isfinite(bound)) reach = std::max(reach, std::fabs(bound));
     for (int e = a.start_[j]; e < a.start_[j + 1]; e++)
       largest[a.index_[e]] = std::max(largest[a.index_[e]], std::fabs(a.value_[e]) * reach);
@@ -311,27 +312,53 @@ bool vavo_solver::optimumWithinTolerance() {
                                       {0, kSimplexStrategyChoose},
                                       {4, kSimplexStrategyPrimal},
                                       {0, kSimplexStrategyPrimal}};
-  for (int round = 0; round < 2; round++) {
-    // Each side moved out by half of what a point may miss it by.
+  // Near 2^52 the simplex's values are known only to their last place, and the activities it derives
+  // from them to a unit or two: with x2, x3 near 2^52 it left x3 - x2 - 2.5 x0 = -7.9375 unknown with the
+  // sides moved out by 1.5, and elsewhere ended optimal 2 off a side it believed met within 1.5. The last
+  // two rounds solve for the distance from a point (the last solve's, else each column's finite bound of
+  // the largest size), the sides moved by that shift in exact terms: the simplex then works on small numbers.
+  std::vector<double> shift(num_col, 0.0), last_point;
+  std::vector<zr::lp::exact_activity> moved(num_row);
+  std::vector<double> shifted_col_lower = col_lower, shifted_col_upper = col_upper;
+  for (int round = 0; round < 4; round++) {
+    if (round == 2) {
+      for (int j = 0; j < num_col; j++) {
+        if (!last_point.empty() && std::isfinite(last_point[j])) {
+          shift[j] = last_point[j];
+          continue;
+        }
+        for (const double bound : {col_lower[j], col_upper[j]})
+          if (std::isfinite(bound) && std::fabs(bound) > std::fabs(shift[j])) shift[j] = bound;
+      }
+      for (int j = 0; j < num_col; j++) {
+        if (std::isfinite(col_lower[j])) shifted_col_lower[j] = col_lower[j] - shift[j];
+        if (std::isfinite(col_upper[j])) shifted_col_upper[j] = col_upper[j] - shift[j];
+        for (int e = a.start_[j]; e < a.start_[j + 1]; e++) moved[a.index_[e]].add(a.value_[e], shift[j]);
+      }
+    }
+    // Each side moved out by half of what a point may miss it by (and by the shift).
     std::vector<double> wide_lower = lower, wide_upper = upper;
     for (int i = 0; i < num_row; i++) {
-      if (std::isfinite(lower[i])) wide_lower[i] = lower[i] - 0.5 * allowed(lower[i], largest[i]);
-      if (std::isfinite(upper[i])) wide_upper[i] = upper[i] + 0.5 * allowed(upper[i], largest[i]);
+      if (std::isfinite(lower[i])) wide_lower[i] = -moved[i].minus(lower[i]) - 0.5 * allowed(lower[i], largest[i]);
+      if (std::isfinite(upper[i])) wide_upper[i] = -moved[i].minus(upper[i]) + 0.5 * allowed(upper[i], largest[i]);
     }
-    if (changeRowsBounds(0, num_row - 1, wide_lower.data(), wide_upper.data()) == HgStatus::Error) return false;
+    bool changed = changeRowsBounds(0, num_row - 1, wide_lower.data(), wide_upper.data()) != HgStatus::Error;
+    if (changed && round >= 2)
+      changed = changeColsBounds(0, num_col - 1, shifted_col_lower.data(), shifted_col_upper.data()) != HgStatus::Error;
     options_.presolve = kHgFalseString;
     options_.solver = kSimplexString;
     options_.use_warm_start = false;
     checking_result_ = true;
     bool optimal = false;
     for (const auto& [scale, strategy] : ways) {
+      if (!changed) break;
       options_.simplex_scale_strategy = scale;
       options_.force_value_scaling = scale == 4;
       options_.simplex_strategy = strategy;
       const HgStatus found = optimizeModel();
       std::string why;
       optimal = found != HgStatus::Error && model_status_ == HgModelStatus::kOptimal && solution_.value_valid &&
-                static_cast<int>(solution_.col_value.size()) == lp.num_col_ && runResultPasses(why);
+                static_cast<int>(solution_.col_value.size()) == num_col && runResultPasses(why);
       if (optimal) break;
     }
     options_.simplex_scale_strategy = saved_scale;
@@ -341,16 +368,31 @@ bool vavo_solver::optimumWithinTolerance() {
     options_.solver = saved_solver;
     options_.use_warm_start = saved_warm_start;
     checking_result_ = saved_checking;
-    const HgSolution solution = solution_;
+    HgSolution solution = solution_;
     const HgBasis basis = basis_;
     const HgInfo info = info_;
+    changeColsBounds(0, num_col - 1, col_lower.data(), col_upper.data());
     changeRowsBounds(0, num_row - 1, lower.data(), upper.data());
-    if (!optimal || !checkLpPoint(lp, solution.col_value, tolerance).ok) return false;
-    // The point must meet each side as the answer's check in the user's units measures it.
+    if (!changed) return false;
+    const bool point = solution.value_valid && static_cast<int>(solution.col_value.size()) == num_col;
+    if (point)
+      for (int j = 0; j < num_col; j++)
+        solution.col_value[j] = std::min(std::max(shift[j] + solution.col_value[j], col_lower[j]), col_upper[j]);
+    if (!optimal) {
+      // Without an optimum the widened model as it stands has no answer; the shifted rounds start from
+      // the point the simplex stopped at.
+      if (round >= 2) return false;
+      if (point) last_point = solution.col_value;
+      round = 1;
+      continue;
+    }
+    last_point = solution.col_value;
+    // The point must meet each side as the answer's check in the user's units measures it. One that
+    // fails either check is tried again with the largest terms at the point.
+    bool meets = checkLpPoint(lp, solution.col_value, tolerance).ok;
     std::vector<zr::lp::exact_activity> sum(num_row);
-    for (int j = 0; j < lp.num_col_; j++)
+    for (int j = 0; j < num_col; j++)
       for (int e = a.start_[j]; e < a.start_[j + 1]; e++) sum[a.index_[e]].add(a.value_[e], solution.col_value[j]);
-    bool meets = true;
     for (int i = 0; i < num_row; i++) {
       const double term = sum[i].largest_term();
       if ((std::isfinite(lower[i]) && -sum[i].minus(lower[i]) > allowed(lower[i], term)) ||
