@@ -333,9 +333,11 @@ bool vavo_wrapper::do_postsolve(const zr::lp::lp_solution& solution) {
   vavo::HgSolution hg_solution;
   hg_zr_converter converter;
   if (solution.get_x_size() == 0 && check_presolve_optimal()) {
-    // A model presolved to empty has an empty reduced solution: postsolve builds the whole point.
+    // A model presolved to empty has an empty reduced solution, its duals as exact as its values:
+    // postsolve builds the whole point and its duals, which the optimality check then measures.
     hg_solution.clear();
     hg_solution.value_valid = true;
+    hg_solution.dual_valid = true;
   } else if (!converter.convert_to_hg_solution(solution, hg_solution)) {
     return false;
   }

@@ -431,8 +431,7 @@ bool reportKktFailures(const HgLp& lp, const HgOptions& options, const HgInfo& i
   if (is_mip)
     failure = failure || info.max_integrality_violation >= options.mip_feasibility_tolerance;
   else
-    failure = failure || (info.primal_dual_objective_error != kHgInf &&
-                          info.primal_dual_objective_error > tol.optimality);
+    failure = failure || info.primal_dual_objective_error > tol.optimality;
   if (!failure && options.log_dev_level <= 0) return false;
   const HgLogOptions& lo = options.log_options;
   hgLogUser(lo, failure ? HgLogType::kWarning : HgLogType::kInfo, "Solution optimality conditions%s%s\n",
@@ -531,7 +530,6 @@ void lpKktCheck(HgModelStatus& model_status, HgInfo& info, const HgLp& lp, const
                   info.max_relative_primal_residual_error / tol.primal_residual});
     Q = std::max({0.0, info.max_relative_dual_infeasibility / tol.dual,
                   info.max_relative_dual_residual_error / tol.dual_residual});
-    if (!solution.dual_valid) Q = 0;
     R = info.primal_dual_objective_error > tol.optimality ? info.primal_dual_objective_error / tol.optimality : 0;
     if (info.num_relative_primal_infeasibilities > 0)
       failureLine("{num = %6d; max = %8.3g}       relative primal infeasibilities (tolerance = %4.0e)\n",
@@ -546,15 +544,13 @@ void lpKktCheck(HgModelStatus& model_status, HgInfo& info, const HgLp& lp, const
     if (info.num_relative_dual_residual_errors > 0)
       failureLine("{num = %6d; max = %8.3g}       relative   dual residual errors (tolerance = %4.0e)\n",
                   info.num_relative_dual_residual_errors, info.max_relative_dual_residual_error, tol.dual_residual);
-    if (info.primal_dual_objective_error > tol.optimality && info.primal_dual_objective_error != kHgInf)
+    if (info.primal_dual_objective_error > tol.optimality)
       failureLine("                 %8.3g relative Prim-Dual object deviation (tolerance = %4.0e)\n",
                   info.primal_dual_objective_error, tol.optimality);
     info.primal_solution_status = P <= 100 ? kSolutionStatusFeasible : kSolutionStatusInfeasible;
     if (solution.dual_valid)
       info.dual_solution_status = Q <= 100 ? kSolutionStatusFeasible : kSolutionStatusInfeasible;
   }
-  // An unmeasured gap (no duals) is not a violation.
-  if (!std::isfinite(R)) R = 0;
   const double J = std::max({R, P, Q});
   if (model_status == HgModelStatus::kOptimal) {
     if (J > 100) {

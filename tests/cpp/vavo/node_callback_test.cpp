@@ -219,12 +219,23 @@ TEST(NodeWrapper, PresolveSolvePostsolveMatchesADirectSolve) {
       linhg::vavo_wrapper worker;
       ASSERT_TRUE(worker.init(true));
       ASSERT_TRUE(worker.do_solve_ex(presolved));
-      ASSERT_TRUE(unit.do_postsolve(worker.get_main_lp_model().get_solution()));
-    } else {
-      // Nothing is left to solve: the reduced model's solution is empty, and postsolve alone gives the
-      // whole point.
-      ASSERT_TRUE(unit.do_postsolve(zr::lp::lp_solution()));
+      // A framework solution carries values only: the postsolved point has no duals, so nothing
+      // shows it optimal. It is the direct solve's point, feasible, but stays "Unknown" and is not
+      // handed on as an optimum.
+      EXPECT_FALSE(unit.do_postsolve(worker.get_main_lp_model().get_solution()));
+      const vavo::vavo_solver& solver = *unit.get_solver();
+      ASSERT_TRUE(solver.getSolution().value_valid);
+      EXPECT_FALSE(solver.getSolution().dual_valid);
+      EXPECT_NEAR(solver.getLp().objectiveValue(solver.getSolution().col_value), optimum, 1e-9);
+      EXPECT_EQ(solver.getModelStatus(), vavo::HgModelStatus::kUnknown);
+      EXPECT_TRUE(unit.is_feasible_incumbent());
+      EXPECT_EQ(unit.get_rez_status(), 10);
+      continue;
     }
+    // Nothing is left to solve: the reduced model's solution is empty, values and duals alike, and
+    // postsolve gives the whole point and its duals, which show it optimal.
+    ASSERT_TRUE(unit.do_postsolve(zr::lp::lp_solution()));
+    EXPECT_TRUE(unit.get_solver()->getSolution().dual_valid);
     const zr::lp::lp_model& full = unit.get_main_lp_model();
     ASSERT_EQ(full.get_solution().get_x_size(), 3u);
     EXPECT_NEAR(full.get_objective_value(), optimum, 1e-9);

@@ -243,6 +243,46 @@ TEST(VavoPresolveSolve, ExplicitPostsolveOfAMaximisation) {
   }
 }
 
+// A point postsolved without duals or basis has nothing that shows it optimal: the check leaves
+// "Unknown", for the reduced optimum mapped back and for a feasible point above it alike (a point
+// called optimal here only because the unmeasured dual side counted as no violation).
+TEST(VavoPresolveSolve, PostsolvedPointWithoutDualsStaysUnknown) {
+  vavo::HgLp lp;
+  ASSERT_TRUE(loadLp("lp/adlittle.mps.gz", lp));
+  double expected = 0;
+  ASSERT_TRUE(vavo_test::known_answer("lp/adlittle.mps.gz", expected));
+  vavo::HgLp colwise = lp;
+  colwise.a_matrix_.ensureColwise();
+  for (bool optimum : {true, false}) {
+    SCOPED_TRACE(optimum ? "reduced optimum" : "reduced point without costs");
+    vavo_solver s;
+    s.setOptionValue("output_flag", false);
+    ASSERT_EQ(s.passModel(lp), HgStatus::Ok);
+    ASSERT_EQ(s.presolve(), HgStatus::Ok);
+    ASSERT_EQ(s.getModelPresolveStatus(), HgPresolveStatus::kReduced);
+    vavo::HgLp reduced = s.getPresolvedLp();
+    if (!optimum) std::fill(reduced.col_cost_.begin(), reduced.col_cost_.end(), 0.0);
+    vavo_solver inner;
+    ASSERT_EQ(solve(inner, reduced, "false").model_status, HgModelStatus::kOptimal);
+    vavo::HgSolution primal_only;
+    primal_only.value_valid = true;
+    primal_only.col_value = inner.getSolution().col_value;
+    EXPECT_NE(s.postsolve(primal_only), HgStatus::Error);
+    const vavo::HgSolution& x = s.getSolution();
+    ASSERT_TRUE(x.value_valid);
+    EXPECT_FALSE(x.dual_valid);
+    EXPECT_TRUE(lp_certificate::feasible(vavo_test::view(colwise), x.col_value.data()));
+    const double objective = lp.objectiveValue(x.col_value);
+    if (optimum)
+      EXPECT_NEAR(objective, expected, 1e-6 * std::fabs(expected));
+    else
+      EXPECT_GT(objective, expected + 1e-3 * std::fabs(expected));
+    EXPECT_EQ(s.getModelStatus(), HgModelStatus::kUnknown) << vavo::utilModelStatusToString(s.getModelStatus());
+    EXPECT_EQ(s.getInfo().primal_solution_status, vavo::kSolutionStatusFeasible);
+    EXPECT_EQ(s.getInfo().dual_solution_status, vavo::kSolutionStatusNone);
+  }
+}
+
 }  // namespace
 
 }  // namespace vavo_presolve_solve_test

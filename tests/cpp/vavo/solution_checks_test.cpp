@@ -268,25 +268,28 @@ TEST(VavoKkt, ToleranceRulesAndStatusChanges) {
     EXPECT_EQ(info.num_primal_infeasibilities, c.primal_infeasibilities);
   }
 
-  // Without duals the objective gap goes unmeasured and is no violation: a point postsolved alone
-  // (a node's point on the parallel road, which comes without duals) is shown optimal when it
-  // meets the tolerances, with or without a basis; the dual status stays unset.
+  // Without duals the dual measures and the objective gap are unmeasured (+infinity): nothing shows
+  // the point optimal, with or without a basis, so neither status ends "Optimal", the report counts
+  // the gap as a failure and the dual status stays unset.
   {
     vavo::HgSolution primal_only;
     primal_only.value_valid = true;
     primal_only.dual_valid = false;
     primal_only.col_value = {0};
     options.kkt_tolerance = 1e-7;
-    for (bool basis_valid : {true, false}) {
-      SCOPED_TRACE(basis_valid);
-      vavo::HgBasis b = basis;
-      b.valid = basis_valid;
-      vavo::HgModelStatus status = M::kUnknown;
-      vavo::lpKktCheck(status, info, lp, primal_only, b, options, "primal only");
-      EXPECT_EQ(status, M::kOptimal);
-      EXPECT_EQ(info.primal_solution_status, vavo::kSolutionStatusFeasible);
-      EXPECT_EQ(info.dual_solution_status, vavo::kSolutionStatusNone);
-    }
+    for (bool basis_valid : {true, false})
+      for (M before : {M::kUnknown, M::kOptimal}) {
+        SCOPED_TRACE(std::string(basis_valid ? "basis " : "no basis ") + vavo::utilModelStatusToString(before));
+        vavo::HgBasis b = basis;
+        b.valid = basis_valid;
+        vavo::HgModelStatus status = before;
+        vavo::lpKktCheck(status, info, lp, primal_only, b, options, "primal only");
+        EXPECT_EQ(status, M::kUnknown);
+        EXPECT_EQ(info.primal_solution_status, vavo::kSolutionStatusFeasible);
+        EXPECT_EQ(info.dual_solution_status, vavo::kSolutionStatusNone);
+        EXPECT_EQ(info.primal_dual_objective_error, kInf);
+        EXPECT_TRUE(vavo::reportKktFailures(lp, options, info, "primal only"));
+      }
   }
 
   // One variable: at-bound indicator, side, and the sign rule of the dual.
