@@ -242,6 +242,22 @@ EXACT = [
      "semi-continuous in [1, 1e9], its bound tightened to 1e5 before the solve"),
     ("semi-column-above-1e5-optimum-cut-off.mps", [], "-0.9 where -200000.9 is optimal on every road: "
      "y - 200000 z = 0.9 with y semi-continuous in [0.5, 1e9], its bound tightened to 1e5 cut off z = 1"),
+    ("semi-column-of-infinite-upper-bound-off-called-infeasible.mps", [], "20 on three roads: x2 - x5 <= -1 with "
+     "x2 semi-continuous in [1, inf], whose link x2 <= u y took -inf and lost x2 = 0; 10 is optimal"),
+    ("semi-column-of-infinite-upper-bound-on-past-1e5-called-infeasible.mps", [], "20 on three roads: x2 - x3 "
+     "<= 300000 bounds x2 in [1, inf] past 1e5 and its link took -inf; -300001 is optimal"),
+    ("semi-column-of-infinite-upper-bound-free-on-infeasible-rows.mps", [], "0 with x3 in [100, inf] solved off "
+     "and on in turn: the part on, x3 free upwards beside infeasible rows, is infeasible or unbounded to presolve"),
+    ("semi-columns-of-infinite-upper-bound-2-pairs.mps", [], "20 or 101 on every road: min x + z, x + z >= 0.5, "
+     "z <= 1, x semi-continuous in [1, inf], twice; each x off is optimal"),
+    ("semi-columns-of-infinite-upper-bound-off-beside-on-past-1e5.mps", [], "20 on three roads: x2 in [1, inf] "
+     "must be off for x2 - x5 <= -1 as y in [1, inf] must be on past 1e5 for y >= 200000; no row bounds either"),
+    ("semi-columns-of-infinite-upper-bound-one-off-one-on-past-1e5.mps", [], "20 on every road: y in [1, inf] "
+     "must be on past 1e5 for y >= 200000 and a in [1, inf] off for a <= w <= v <= 0.5"),
+    ("semi-column-of-infinite-upper-bound-on-past-1e5.mps", [], "20 with the cap of 1e5: min x, x >= 200000, x "
+     "semi-continuous in [1, inf]"),
+    ("semi-columns-of-infinite-upper-bound-on-past-1e5-5-copies.mps", [], "20 on every road with five such "
+     "columns capped at 1e5, where 1e6 is optimal"),
     ("time-limited-check-of-presolved-optimum.mps",
      [LIMIT, {**LIMIT, **ROADS["pmip"]}, {**LIMIT, **ROADS["dizo"]}],
      "30 at -26.25 where -29.75 is optimal: the solve without presolve that checks a presolved optimum stopped at "
@@ -919,6 +935,8 @@ UNBOUNDED = [
     # per unit, within the round-off of its terms, and the ray was refused as no descent.
     ("lp-unbounded-descent-within-round-off-of-its-terms.mps", {"x0": 4, "x3": 2},
      {"x0": F(10**11) / F(100000000100.00002), "x3": 1}, LP_METHODS[:2]),
+    # max x, x + z >= 1, z <= 1, x semi-continuous in [1, inf]: the part with x on has the ray
+    ("semi-column-of-infinite-upper-bound-unbounded.mps", {"x": 1}, {"x": 1}, []),
 ]
 
 
@@ -932,6 +950,18 @@ def test_unbounded_models_are_unbounded_on_every_road(tmp_path, name, point, ray
         if status != 22 and not (mip and status == 0):
             wrong[road] = status
     assert not wrong, wrong
+
+
+def test_many_semi_columns_of_infinite_upper_bound_end_in_time(tmp_path):
+    # min x, x >= 200000, x semi-continuous in [1, inf], 24 times over on rows of their own: 24 times its
+    # exact optimum. Solved off and on in turn, 24 such columns would take 2^24 solves; 20 with the cap of 1e5.
+    unit = exact_mip.read_mps(os.path.join(REPRO, "semi-column-of-infinite-upper-bound-on-past-1e5.mps"), doubles=True)
+    one = exact_mip.semi_optima(unit)[0]
+    name = "semi-columns-of-infinite-upper-bound-on-past-1e5-24-copies.mps"
+    assert recorded()["repro/" + name] == f"30 {24 * one}"
+    for road, settings in roads([]):
+        status, point, obj, _ = run(tmp_path / road, name, settings)
+        assert status == 30 and abs(obj - 24 * one) <= 1e-6 * abs(24 * one), (road, status, obj)
 
 
 def test_a_semi_continuous_point_at_its_lower_bound_within_the_tolerance_is_an_answer(tmp_path):

@@ -11,6 +11,8 @@
 namespace vavo {
 
 inline constexpr double kMaxSemiVariableUpper = 1e5;
+// The most semi columns of infinite upper bound that the MIP solves off and on in turn (2^n solves).
+inline constexpr int kMaxOpenSemiVariables = 4;
 
 void changeLpCosts(HgLp& lp, const HgIndexCollection& collection, const std::vector<double>& new_col_cost,
                    double infinite_cost);

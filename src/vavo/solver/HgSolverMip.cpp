@@ -37,46 +37,141 @@ HgStatus vavo_solver::callSolveMip() {
   }
   const int saved_log_dev_level = options_.log_dev_level;
   HgLp& incumbent_lp = model_.lp_;
-  HgLp reformulated;
   const bool semi = incumbent_lp.hasSemiVariables();
-  if (semi) reformulated = withoutSemiVariables(incumbent_lp, solution_, options_.primal_feasibility_tolerance);
-  const HgLp& lp = semi ? reformulated : incumbent_lp;
-  auto mip = std::make_unique<HgMipSolver>(callback_, options_, lp, solution_, false, 0);
-  mip->solverName = solver_name_;
-  mip->run();
-  if (mip->presolveDoubtful) {
-    // The verdict of a presolved model that rounding may have made unsound is checked on the model itself,
-    // one without presolve that rounding may have misled with presolve. The better point that meets
-    // the model stands; without one, the check's verdict.
-    const bool presolved = options_.presolve != kHgFalseString;
-    hgLogUser(lo, HgLogType::kWarning,
-              presolved ? "The MIP verdict \"%s\" rests on a presolved model that rounding may have made unsound: "
-                          "the MIP is solved again without presolve\n"
-                        : "The MIP verdict \"%s\" rests on rows that rounding reaches or beside a refused better point: "
-                          "the MIP is solved again with presolve\n",
-              utilModelStatusToString(mip->modelStatus).c_str());
-    const std::string saved_presolve = options_.presolve;
+  // One MIP solve of a model; a verdict that rests on doubtful presolve is checked by a second one.
+  auto solveOne = [&](const HgLp& model, HgSolution& start) {
+    HgLp reformulated;
+    const bool own_semi = model.hasSemiVariables();
+    if (own_semi) reformulated = withoutSemiVariables(model, start, options_.primal_feasibility_tolerance);
+    const HgLp& lp = own_semi ? reformulated : model;
+    auto mip = std::make_unique<HgMipSolver>(callback_, options_, lp, start, false, 0);
+    mip->solverName = solver_name_;
+    mip->run();
+    if (mip->presolveDoubtful) {
+      // The verdict of a presolved model that rounding may have made unsound is checked on the model itself,
+      // one without presolve that rounding may have misled with presolve. The better point that meets
+      // the model stands; without one, the check's verdict.
+      const bool presolved = options_.presolve != kHgFalseString;
+      hgLogUser(lo, HgLogType::kWarning,
+                presolved
+                    ? "The MIP verdict \"%s\" rests on a presolved model that rounding may have made unsound: "
+                      "the MIP is solved again without presolve\n"
+                    : "The MIP verdict \"%s\" rests on rows that rounding reaches or beside a refused better point: "
+                      "the MIP is solved again with presolve\n",
+                utilModelStatusToString(mip->modelStatus).c_str());
+      const std::string saved_presolve = options_.presolve;
+      const double saved_time_limit = options_.time_limit;
+      options_.presolve = presolved ? kHgFalseString : kHgAutoString;
+      options_.time_limit = std::max(0.0, saved_time_limit - timer_.read(timer_.run_clock));
+      sub_solver_call_time_.add(mip->subSolverCallTime, false);
+      auto again = std::make_unique<HgMipSolver>(callback_, options_, lp, start, false, 0);
+      again->solverName = solver_name_;
+      again->run();
+      options_.presolve = saved_presolve;
+      options_.time_limit = saved_time_limit;
+      const double tol = options_.mip_feasibility_tolerance;
+      auto clean = [tol](const HgMipSolver& s) {
+        return s.solutionObjective <= std::numeric_limits<double>::max() && s.boundViolation <= tol &&
+               s.integralityViolation <= tol && s.rowViolation <= tol;
+      };
+      const double sense = lp.sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
+      // The check with presolve stands only with a point that meets the model: its optimum at a point off a
+      // bound by 0.5 turned the search's right 20 into 101.
+      const bool keep_first =
+          (clean(*mip) && (!clean(*again) || sense * mip->solutionObjective < sense * again->solutionObjective)) ||
+          (!presolved && !clean(*again));
+      if (!keep_first) mip = std::move(again);
+    }
+    return mip;
+  };
+  // A semi column whose upper bound stays infinite (no row bounds it) has no binary form: x <= u y needs
+  // a finite u, and -inf there lost its off value (x - y <= -1 beside x semi-continuous in [1, inf] was
+  // called infeasible where x = 0 meets it). Up to kMaxOpenSemiVariables such columns are solved off (fixed
+  // at 0) and on (a plain column from its lower bound) in every combination, and the best of these models
+  // is the model's answer; more would take too many solves, and the model is solved as it stands.
+  std::vector<int> open;
+  if (semi)
+    for (int j = 0; j < incumbent_lp.num_col_; j++)
+      if ((incumbent_lp.integrality_[j] == HgVarType::kSemiContinuous ||
+           incumbent_lp.integrality_[j] == HgVarType::kSemiInteger) &&
+          incumbent_lp.col_upper_[j] >= kHgInf)
+        open.push_back(j);
+  if (static_cast<int>(open.size()) > kMaxOpenSemiVariables) open.clear();
+  std::unique_ptr<HgMipSolver> mip;
+  if (open.empty()) {
+    mip = solveOne(incumbent_lp, solution_);
+  } else {
+    hgLogUser(lo, HgLogType::kInfo,
+              "%d semi-continuous/integer variable(s) have an infinite upper bound that no row bounds: each is "
+              "solved off and on in turn (%d MIP solves)\n",
+              static_cast<int>(open.size()), 1 << open.size());
+    const HgSolution start = solution_;
     const double saved_time_limit = options_.time_limit;
-    options_.presolve = presolved ? kHgFalseString : kHgAutoString;
-    options_.time_limit = std::max(0.0, saved_time_limit - timer_.read(timer_.run_clock));
-    sub_solver_call_time_.add(mip->subSolverCallTime, false);
-    auto again = std::make_unique<HgMipSolver>(callback_, options_, lp, solution_, false, 0);
-    again->solverName = solver_name_;
-    again->run();
-    options_.presolve = saved_presolve;
-    options_.time_limit = saved_time_limit;
-    const double tol = options_.mip_feasibility_tolerance;
-    auto clean = [tol](const HgMipSolver& s) {
-      return s.solutionObjective <= std::numeric_limits<double>::max() && s.boundViolation <= tol &&
-             s.integralityViolation <= tol && s.rowViolation <= tol;
-    };
-    const double sense = lp.sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
-    // The check with presolve stands only with a point that meets the model: its optimum at a point off a
-    // bound by 0.5 turned the search's right 20 into 101.
-    const bool keep_first =
-        (clean(*mip) && (!clean(*again) || sense * mip->solutionObjective < sense * again->solutionObjective)) ||
-        (!presolved && !clean(*again));
-    if (!keep_first) mip = std::move(again);
+    const double sense = incumbent_lp.sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
+    auto has_point = [](const HgMipSolver& s) { return s.solutionObjective <= std::numeric_limits<double>::max(); };
+    HgModelStatus undecided = HgModelStatus::kNotset;  // a part that ended neither optimal nor infeasible
+    double bound = kHgInf;                              // the least dual bound of the parts, in the sense's terms
+    int64_t nodes = 0, iterations = 0;
+    for (int pick = 0; pick < (1 << open.size()); pick++) {
+      HgLp part = incumbent_lp;
+      part.mods_.clear();
+      for (size_t k = 0; k < open.size(); k++) {
+        const int j = open[k];
+        const bool integer = part.integrality_[j] == HgVarType::kSemiInteger;
+        part.integrality_[j] = integer && (pick >> k & 1) ? HgVarType::kInteger : HgVarType::kContinuous;
+        if (!(pick >> k & 1)) part.col_lower_[j] = part.col_upper_[j] = 0;
+      }
+      HgSolution part_start = start;
+      if (pick > 0) options_.time_limit = std::max(0.0, saved_time_limit - timer_.read(timer_.run_clock));
+      std::unique_ptr<HgMipSolver> got = solveOne(part, part_start);
+      if (got->modelStatus == HgModelStatus::kUnboundedOrInfeasible) {
+        // The part on has a free direction its presolve cannot tell from an empty model: without costs
+        // its points decide (x3 >= 100 pulled up, the part infeasible and x3 off infeasible: 0 where the
+        // model is infeasible).
+        HgLp level = part;
+        std::fill(level.col_cost_.begin(), level.col_cost_.end(), 0.0);
+        HgSolution level_start = start;
+        options_.time_limit = std::max(0.0, saved_time_limit - timer_.read(timer_.run_clock));
+        std::unique_ptr<HgMipSolver> feasible = solveOne(level, level_start);
+        sub_solver_call_time_.add(feasible->subSolverCallTime, false);
+        if (feasible->modelStatus == HgModelStatus::kInfeasible)
+          got->modelStatus = HgModelStatus::kInfeasible;
+        else if (has_point(*feasible))
+          got->modelStatus = HgModelStatus::kUnbounded;
+      }
+      options_.time_limit = saved_time_limit;
+      nodes += got->nodeCount;
+      iterations += got->totalLpIterations;
+      const HgModelStatus status = got->modelStatus;
+      if (status != HgModelStatus::kInfeasible) bound = std::min(bound, sense * got->dualBound);
+      const bool decided = status == HgModelStatus::kOptimal || status == HgModelStatus::kInfeasible;
+      if (!decided && undecided == HgModelStatus::kNotset) undecided = status;
+      const bool better = has_point(*got) && (!mip || !has_point(*mip) ||
+                                             sense * got->solutionObjective < sense * mip->solutionObjective);
+      const bool unbounded = status == HgModelStatus::kUnbounded;
+      if (!mip || better || unbounded) {
+        if (mip) sub_solver_call_time_.add(mip->subSolverCallTime, false);
+        mip = std::move(got);
+        solution_ = std::move(part_start);
+      } else {
+        sub_solver_call_time_.add(got->subSolverCallTime, false);
+      }
+      // A part's ray is the model's: the part's points are the model's.
+      if (unbounded) break;
+      if (timer_.read(timer_.run_clock) >= saved_time_limit) {
+        if (undecided == HgModelStatus::kNotset) undecided = HgModelStatus::kTimeLimit;
+        break;
+      }
+    }
+    if (mip->modelStatus != HgModelStatus::kUnbounded) {
+      if (undecided != HgModelStatus::kNotset)
+        mip->modelStatus = undecided;
+      else if (has_point(*mip))
+        mip->modelStatus = HgModelStatus::kOptimal;
+      if (bound < kHgInf) mip->dualBound = sense * bound;
+    }
+    mip->nodeCount = nodes;
+    mip->totalLpIterations = iterations;
   }
   HgMipSolver& solver = *mip;
   options_.log_dev_level = saved_log_dev_level;
