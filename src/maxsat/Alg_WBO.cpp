@@ -343,7 +343,9 @@ uint8_t WBO::weightSearch() {
 // Symmetry breaking
 
 void WBO::initSymmetry() {
-  for (size_t i = 0; i < maxsatFormula->softClauses.size(); ++i) {
+  // 10 million soft clauses took 0.29 s, and a run whose limit fell here ended that late; past the
+  // limit no core is relaxed, and symmetryLog adds the entries a record needs
+  for (size_t i = 0; i < maxsatFormula->softClauses.size() && !load_out_of_time(i); ++i) {
     softCores.emplace_back();
     softCoreRelaxLits.emplace_back();
   }
