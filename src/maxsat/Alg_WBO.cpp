@@ -108,7 +108,7 @@ void WBO::encodeEO(const zr::zr_vector<Lit>& x) {
 // exactly-one rows over them made every later call harder: on 9 variables the calls grew from
 // milliseconds to seconds and the lower bound never reached the optimum. A literal whose removal
 // leaves the rest satisfiable is kept; any other is dropped with what the refutation of the rest
-// did not use. The probes share the time the core's own call took, so a search at most doubles.
+// did not use. The probes share the time the core's own call took (at least 10 ms).
 void WBO::minimizeCore(zr::zr_vector<Lit>& core, double seconds) {
   if (core.size() < 2 || !glcsSolver) return;
   const auto start = std::chrono::steady_clock::now();
@@ -160,7 +160,10 @@ uint8_t WBO::solve_for_core(zr::zr_vector<Lit>& core) {
   const uint8_t r = search_glcs_sat_solver(glcsSolver, assumptions);
   if (r != 20) return r;
   core = glcsSolver->get_conflict_list();
-  minimizeCore(core, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  // the call's own time alone left a core of a call of microseconds no probe (three cores of
+  // 7-10 variables stayed unproven at 5 s); 10 ms proves them in milliseconds
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  minimizeCore(core, std::max(0.01, took));
   return r;
 }
 

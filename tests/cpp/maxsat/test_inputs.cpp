@@ -265,12 +265,15 @@ TEST_F(MaxsatInputs, SharedOpbInstancesGiveTheirAnswers) {
 // Small OPB files of one weighted row, by WBO under the stratification each once failed with. Cores
 // as the unit gives them held soft clauses no refutation needed (one unit the row alone refutes came
 // with four others); each was split and relaxed, the exactly-one rows over them made every later
-// call harder, and the search never proved its optimum: 10 at the limit, on the 12 variables at a
-// cost above it. Oracle: the answers table (enumeration); the model against the file.
+// call harder, and the search never proved its optimum: 10 at the limit, on the 12 and 10 variables
+// at a cost above it. The last two also need the probes' least time: calls of microseconds left
+// none. Oracle: the answers table (enumeration); the model against the file.
 TEST_F(MaxsatInputs, WboProvesSmallOneRowOpbFiles) {
   const std::pair<const char*, const char*> rows[] = {// file, msat.wbo_weight_strategy
                                                       {"opb/equation-9-vars.opb", "2"},
-                                                      {"opb/row-12-vars.opb", "0"}};
+                                                      {"opb/row-12-vars.opb", "0"},
+                                                      {"opb/equation-7-vars.opb", "0"},
+                                                      {"opb/equation-10-vars.opb", "0"}};
   std::map<std::string, std::string> known;
   for (const answer& a : answers("opb/")) known[a.file] = a.value;
   for (const auto& [file, strategy] : rows) {
