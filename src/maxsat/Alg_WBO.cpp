@@ -1,7 +1,9 @@
 #include "maxsat/Alg_WBO.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <unordered_set>
 
 #include "core/log.hpp"
 #include "maxsat/msat_param.hpp"
@@ -101,6 +103,70 @@ void WBO::encodeEO(const zr::zr_vector<Lit>& x) {
   }
 }
 
+// A core as the unit gives it may hold far more soft clauses than need be: a soft unit that the
+// hard part alone refutes came back with four others. Each extra one is split and relaxed, and the
+// exactly-one rows over them made every later call harder: on 9 variables the calls grew from
+// milliseconds to seconds and the lower bound never reached the optimum. A literal whose removal
+// leaves the rest satisfiable is kept; any other is dropped with what the refutation of the rest
+// did not use. The probes share the time the core's own call took (at least 10 ms).
+void WBO::minimizeCore(zr::zr_vector<Lit>& core, double seconds) {
+  if (core.size() < 2 || !glcsSolver) return;
+  const auto start = std::chrono::steady_clock::now();
+  const double own = glcsSolver->get_search_time_limit();
+  zr::zr_vector<Lit> kept, rest(core), probe;
+  std::unordered_set<int> used;
+  while (!rest.empty()) {
+    const Lit l = rest.back();
+    rest.pop_back();
+    if (kept.empty() && rest.empty()) {
+      kept.push_back(l);
+      break;
+    }
+    const double left = seconds - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (left <= 0) {
+      rest.push_back(l);
+      break;
+    }
+    probe.clear();
+    for (Lit k : kept) probe.push_back(neg(k));
+    for (Lit k : rest) probe.push_back(neg(k));
+    glcsSolver->set_search_time_limit(own > 0 && own < left ? own : left);
+    const uint8_t r = search_glcs_sat_solver(glcsSolver, probe);
+    glcsSolver->set_search_time_limit(own);
+    if (r == 10) {
+      kept.push_back(l);
+      continue;
+    }
+    if (r != 20) {
+      rest.push_back(l);
+      break;
+    }
+    // the refutation may leave out more than l: every kept literal is in it, as the rest without
+    // any one of them is satisfiable
+    used.clear();
+    for (Lit k : glcsSolver->get_conflict_list()) used.insert(var(k));
+    size_t w = 0;
+    for (Lit k : rest)
+      if (used.count(var(k)) != 0) rest[w++] = k;
+    rest.resize(w);
+  }
+  kept.insert(kept.end(), rest.begin(), rest.end());
+  core = kept;
+}
+
+// One call under the assumptions; on 20 the core, as small as its call's time allows.
+uint8_t WBO::solve_for_core(zr::zr_vector<Lit>& core) {
+  const auto start = std::chrono::steady_clock::now();
+  const uint8_t r = search_glcs_sat_solver(glcsSolver, assumptions);
+  if (r != 20) return r;
+  core = glcsSolver->get_conflict_list();
+  // the call's own time alone left a core of a call of microseconds no probe (three cores of
+  // 7-10 variables stayed unproven at 5 s); 10 ms proves them in milliseconds
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  minimizeCore(core, std::max(0.01, took));
+  return r;
+}
+
 void WBO::relaxCore(const zr::zr_vector<Lit>& core, uint64_t c, zr::zr_vector<Lit>& assumps) {
   MaxSATFormula& f = *maxsatFormula;
   zr::zr_vector<Lit> relax;
@@ -177,10 +243,9 @@ uint8_t WBO::normalSearch() {
   if (!rebuildSolver()) return 101;
   zr::zr_vector<Lit> core;
   for (;;) {
-    const uint8_t r = search_glcs_sat_solver(glcsSolver, assumptions);
+    const uint8_t r = solve_for_core(core);
     if (r == 20) {
       ++unsatCalls;
-      core = glcsSolver->get_conflict_list();
       const uint64_t c = computeCostCore(core);
       lbCost += c;
       if (lbCost == ubCost) return 30;
@@ -246,10 +311,9 @@ uint8_t WBO::weightSearch() {
   MaxSATFormula& f = *maxsatFormula;
   zr::zr_vector<Lit> core;
   for (;;) {
-    const uint8_t r = search_glcs_sat_solver(glcsSolver, assumptions);
+    const uint8_t r = solve_for_core(core);
     if (r == 20) {
       ++unsatCalls;
-      core = glcsSolver->get_conflict_list();
       const uint64_t c = computeCostCore(core);
       lbCost += c;
       relaxCore(core, c, assumptions);
@@ -282,7 +346,9 @@ uint8_t WBO::weightSearch() {
 // Symmetry breaking
 
 void WBO::initSymmetry() {
-  for (size_t i = 0; i < maxsatFormula->softClauses.size(); ++i) {
+  // 10 million soft clauses took 0.29 s, and a run whose limit fell here ended that late; past the
+  // limit no core is relaxed, and symmetryLog adds the entries a record needs
+  for (size_t i = 0; i < maxsatFormula->softClauses.size() && !load_out_of_time(i); ++i) {
     softCores.emplace_back();
     softCoreRelaxLits.emplace_back();
   }

@@ -23,6 +23,7 @@ class WBO : public MaxSAT {
   void initAssumptions(zr::zr_vector<Lit>& assumps);
   void relaxCore(const zr::zr_vector<Lit>& core, uint64_t weight, zr::zr_vector<Lit>& assumps);
   void encodeEO(const zr::zr_vector<Lit>& lits);
+  void minimizeCore(zr::zr_vector<Lit>& core, double seconds);
   uint64_t computeCostCore(const zr::zr_vector<Lit>& core) const;
   bool rebuildHardSolver();
   bool rebuildSolver();
@@ -48,6 +49,7 @@ class WBO : public MaxSAT {
   enum rebuild_kind { rebuild_hard, rebuild_all, rebuild_weight };
   bool rebuild(rebuild_kind kind);
   uint8_t stop_answer(uint8_t r) const;
+  uint8_t solve_for_core(zr::zr_vector<Lit>& core);
 };
 
 }  // namespace omsat

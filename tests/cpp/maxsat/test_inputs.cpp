@@ -262,6 +262,39 @@ TEST_F(MaxsatInputs, SharedOpbInstancesGiveTheirAnswers) {
   }
 }
 
+// Small OPB files of one weighted row, by WBO under the stratification each once failed with. Cores
+// as the unit gives them held soft clauses no refutation needed (one unit the row alone refutes came
+// with four others); each was split and relaxed, the exactly-one rows over them made every later
+// call harder, and the search never proved its optimum: 10 at the limit, on the 12 and 10 variables
+// at a cost above it. The last two also need the probes' least time: calls of microseconds left
+// none. Oracle: the answers table (enumeration); the model against the file.
+TEST_F(MaxsatInputs, WboProvesSmallOneRowOpbFiles) {
+  const std::pair<const char*, const char*> rows[] = {// file, msat.wbo_weight_strategy
+                                                      {"opb/equation-9-vars.opb", "2"},
+                                                      {"opb/row-12-vars.opb", "0"},
+                                                      {"opb/equation-7-vars.opb", "0"},
+                                                      {"opb/equation-10-vars.opb", "0"}};
+  std::map<std::string, std::string> known;
+  for (const answer& a : answers("opb/")) known[a.file] = a.value;
+  for (const auto& [file, strategy] : rows) {
+    factory->set_params({{"msat.wbo_formula_type", "1"}, {"msat.msat_algorithm_type", "0"},
+                         {"msat.wbo_weight_strategy", strategy}, {"msat.global_time_limit", "5"}});
+    const std::string path = test_files::data_dir() + "/" + file;
+    const run_result r = run_msat(nullptr, path);
+    ASSERT_EQ(r.status, 30) << file;
+    EXPECT_EQ(r.optimum, std::stoll(known.at(file))) << file;
+    std::string text;
+    ASSERT_TRUE(test_files::read_text(path, text));
+    const pb_instance in = parse_opb(text);
+    ASSERT_EQ(r.values.size(), static_cast<size_t>(in.vars)) << file;
+    auto value = [&](int l) { return (r.values[static_cast<size_t>(std::abs(l) - 1)] > 0) == (l > 0); };
+    EXPECT_TRUE(pb_feasible(in, value)) << file;
+    EXPECT_EQ(pb_sum(in.objective, value), r.optimum) << file;
+  }
+  factory->set_params({{"msat.msat_algorithm_type", "1"}, {"msat.wbo_weight_strategy", "2"},
+                       {"msat.global_time_limit", "18005.0"}, {"msat.wbo_formula_type", "0"}});
+}
+
 // Random small OPB instances (negated literals, negative coefficients, all three relations,
 // objectives with a constant part after normalisation) against brute force, per algorithm, with
 // and without preprocessing.

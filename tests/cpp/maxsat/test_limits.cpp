@@ -723,6 +723,9 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachWboStepAfterAModel) {
   };
   const step_row rows[] = {
       {"assumptions of the soft clauses", [](omsat::WBO& a) { a.initAssumptions(a.assumptions); }, 0.02},
+      // an entry for each soft clause's symmetry records: 0.29 s on 10 million, and a run whose
+      // limit fell there ended 0.24-0.30 s past it
+      {"symmetry records", [](omsat::WBO& a) { a.initSymmetry(); }, 0.02},
       {"rebuilt unit",
        [](omsat::WBO& a) {
          ASSERT_TRUE(a.rebuildWeightSolver(a.weightStrategy));
