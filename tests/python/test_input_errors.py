@@ -94,8 +94,8 @@ STORAGE_REFUSED = {"cdst": "{ERROR} |[cdst] Failed to parse input CNF file <",
                    "ksat": "{ERROR} |[ksat] Failed to parse input CNF file <",
                    "msat": "{ERROR} |[msat] CNF storage is empty."}
 SAT_FAMILIES = ("cdst", "glcs", "ksat", "msat")
-# "msat own": MSAT's own reader (msat.univ_wcnf_parser_use false) refuses these with no line of its own,
-# a header of variables without clauses as the universal reader does
+# "msat own": MSAT's own reader (msat.univ_wcnf_parser_use false) refuses all of these, a header of
+# variables without clauses too (as the universal reader does), with no error line of its own
 EMPTY_INPUTS = [
     ("no clauses at all", "f.cnf", "p cnf 0 0\n", SAT_FAMILIES + ("msat own",)),
     ("variables but no clauses", "f.cnf", "p cnf 3 0\n", SAT_FAMILIES + ("msat own",)),
