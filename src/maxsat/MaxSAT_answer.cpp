@@ -16,12 +16,9 @@
 namespace omsat {
 namespace {
 
-// Looks at the run's clock every 4,096 clauses; false where the limit stopped it.
-bool soft_cost(const MaxSAT& alg, const MaxSATFormula& f, const zr::zr_vector<lbool>& model, uint64_t& cost) {
-  cost = 0;
-  size_t i = 0;
+uint64_t soft_cost(const MaxSATFormula& f, const zr::zr_vector<lbool>& model) {
+  uint64_t cost = 0;
   for (const Soft& s : f.softClauses) {
-    if (alg.load_out_of_time(i++)) return false;
     bool sat = false;
     for (Lit l : s.clause)
       if (lit_true(l, model)) {
@@ -30,7 +27,7 @@ bool soft_cost(const MaxSAT& alg, const MaxSATFormula& f, const zr::zr_vector<lb
       }
     if (!sat) cost += s.weight;
   }
-  return true;
+  return cost;
 }
 
 }  // namespace
@@ -46,11 +43,10 @@ void MaxSAT::answer_on_input(uint8_t status, const MaxSATFormula& loaded) {
   zr::zr_vector<lbool>& model = f.bestModel;
   model.resize(inputVarCount, l_True);
   lbCost = inputCost(lbCost);
-  const uint64_t found = inputCost(ubCost);
   workingCosts = false;
-  // Past the run's limit the model keeps the cost its search counted (the pass takes 0.02 s on 4
-  // million soft units).
-  if (!soft_cost(*this, loaded, model, ubCost)) ubCost = found;
+  // counted in full even past the limit: the search's bound need not be this model's cost (a
+  // linear search whose first bound's encoding the limit cut keeps the sum of the weights)
+  ubCost = soft_cost(loaded, model);
   if (status == 30) lbCost = ubCost;
 }
 

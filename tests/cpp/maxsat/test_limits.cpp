@@ -1148,7 +1148,9 @@ TEST_F(MaxsatLimits, SpentLimitEndsTheLevelBoundOfLinearSu) {
 // units of 200,000 variables, one unit on each sign, weights 1-60: 0.5 s to encode after a first
 // model at 0.1 s). Cut by the run's clock the encoding fails, and the search answered 101 with its
 // model in hand; with no look at that clock it ran to its end, 0.3 s past the limit. Expected: the
-// model (10; no hard clause, so any model is one), by the limit plus 0.1 s of processor time.
+// model (10; no hard clause, so any model is one), by the limit plus 0.1 s of processor time, and
+// the answer's cost is that model's, counted here over the instance (the search's own bound is
+// still the sum of the weights).
 TEST_F(MaxsatLimits, LinearSuBoundCutByTheLimitAnswersItsModel) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers slow the encoding several times, and the bound is its own time";
@@ -1167,6 +1169,7 @@ TEST_F(MaxsatLimits, LinearSuBoundCutByTheLimitAnswersItsModel) {
   omsat::LinearSU a;
   ASSERT_TRUE(a.init());
   load_unit_softs(a, in);
+  const std::shared_ptr<omsat::MaxSATFormula> loaded = a.maxsatFormula;
   ASSERT_TRUE(a.setup_formula());
   const double limit = 0.3;
   a.runStart = std::chrono::steady_clock::now();
@@ -1177,7 +1180,15 @@ TEST_F(MaxsatLimits, LinearSuBoundCutByTheLimitAnswersItsModel) {
   if (std::getenv("MSAT_LOG")) std::printf("status %d, %.4f s cpu\n", status, cpu);
   EXPECT_EQ(status, 10);
   EXPECT_LT(cpu, limit + 0.1);
-  EXPECT_GE(a.maxsatFormula->bestModel.size(), static_cast<size_t>(n));
+  ASSERT_GE(a.maxsatFormula->bestModel.size(), static_cast<size_t>(n));
+  a.answer_on_input(status, *loaded);
+  const zr::zr_vector<omsat::lbool>& model = a.maxsatFormula->bestModel;
+  uint64_t cost = 0;
+  for (size_t i = 0; i < in.soft.size(); ++i) {
+    const int l = in.soft[i][0];
+    if ((model[static_cast<size_t>(std::abs(l) - 1)] == omsat::l_True) != (l > 0)) cost += in.weights[i];
+  }
+  EXPECT_EQ(a.ubCost, cost);
   ASSERT_TRUE(factory->set_params({{"msat.global_time_limit", "18005.0"}, {"msat.msat_algorithm_type", "1"}}));
 }
 
@@ -1440,10 +1451,10 @@ TEST_F(MaxsatLimits, SpentLimitEndsOllIterStartUp) {
 
 // The passes over every soft clause after a search, begun with the run's limit spent (4 million soft
 // units of weights 1-1000 over 4 million variables): CBLIN's recount of its best model (it feeds
-// only a warning) and the answer's cost of the model over the input. Neither looked at the clock:
-// on 9 million soft units they ended a run with a model 0.11-0.12 s past its 4.5 and 5 s limits.
-// Expected: each by 0.01 s of processor time; the recount says it was cut, and the answer keeps the
-// model and the cost its search counted (the test's own count over the instance).
+// only a warning). It did not look at the clock: on 9 million soft units it and the answer's count
+// ended a run with a model 0.11-0.12 s past its 4.5 and 5 s limits. Expected: by 0.01 s of processor
+// time, saying it was cut. (The answer's count stays whole: the search's bound need not be its
+// model's cost, see LinearSuBoundCutByTheLimitAnswersItsModel.)
 TEST_F(MaxsatLimits, SpentLimitEndsTheCostPassesAfterTheSearch) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers slow the passes several times, and the bounds are their own time";
@@ -1454,13 +1465,9 @@ TEST_F(MaxsatLimits, SpentLimitEndsTheCostPassesAfterTheSearch) {
   omsat::CBLIN a;
   ASSERT_TRUE(a.init());
   load_unit_softs(a, in);
-  const std::shared_ptr<omsat::MaxSATFormula> loaded = a.maxsatFormula;
   ASSERT_TRUE(a.setup_formula());
   ASSERT_FALSE(a.setupOutOfTime);
-  // every variable true: the cost is the weight of the soft units on negative literals
   zr::zr_vector<omsat::lbool> model(static_cast<size_t>(n), omsat::l_True);
-  uint64_t cost = 0;
-  for (size_t i = 0; i < in.soft.size(); ++i) cost += in.soft[i][0] < 0 ? in.weights[i] : 0;
   a.runStart = std::chrono::steady_clock::now();
   a.globalTimeLimit = 0;
   {
@@ -1472,18 +1479,6 @@ TEST_F(MaxsatLimits, SpentLimitEndsTheCostPassesAfterTheSearch) {
     const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
     if (std::getenv("MSAT_LOG")) std::printf("recount: %.4f s cpu\n", cpu);
     EXPECT_TRUE(cut);
-    EXPECT_LT(cpu, 0.01);
-  }
-  {
-    SCOPED_TRACE("the answer's cost");
-    a.maxsatFormula->bestModel = model;
-    a.ubCost = cost;
-    const std::clock_t cpu_start = std::clock();
-    a.answer_on_input(10, *loaded);
-    const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
-    if (std::getenv("MSAT_LOG")) std::printf("answer: %.4f s cpu\n", cpu);
-    EXPECT_EQ(a.ubCost, cost);
-    EXPECT_EQ(a.maxsatFormula->bestModel.size(), static_cast<size_t>(n));
     EXPECT_LT(cpu, 0.01);
   }
 }
