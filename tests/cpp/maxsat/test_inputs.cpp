@@ -281,12 +281,13 @@ TEST_F(MaxsatInputs, WboProvesSmallOneRowOpbFiles) {
                          {"msat.wbo_weight_strategy", strategy}, {"msat.global_time_limit", "5"}});
     const std::string path = test_files::data_dir() + "/" + file;
     const run_result r = run_msat(nullptr, path);
-    ASSERT_EQ(r.status, 30) << file;
+    EXPECT_EQ(r.status, 30) << file;
     EXPECT_EQ(r.optimum, std::stoll(known.at(file))) << file;
     std::string text;
-    ASSERT_TRUE(test_files::read_text(path, text));
+    EXPECT_TRUE(test_files::read_text(path, text)) << file;
     const pb_instance in = parse_opb(text);
-    ASSERT_EQ(r.values.size(), static_cast<size_t>(in.vars)) << file;
+    EXPECT_EQ(r.values.size(), static_cast<size_t>(in.vars)) << file;
+    if (r.status != 30 || r.values.size() != static_cast<size_t>(in.vars)) continue;  // the other rows still run
     auto value = [&](int l) { return (r.values[static_cast<size_t>(std::abs(l) - 1)] > 0) == (l > 0); };
     EXPECT_TRUE(pb_feasible(in, value)) << file;
     EXPECT_EQ(pb_sum(in.objective, value), r.optimum) << file;
