@@ -914,6 +914,15 @@ FLAT = [
      ("-11/8 -11/8 9/8 9/8 -5/8 -2 5/8 9/8 -2 3/4 0 1 1/8 -11/8 3/8 -7/8 7/4 -5/8 -1 -5/4 15/8 1/4 -9/8 3/8 -1 2 "
       "3/4 1/8 -3/4 -7/8 5/4 7/8 5/8 1/2 11/8 -1/8 -1 15/8 -3/2 11/8 1/2 7/8").split()),
     ("qp-scaled-rows-release-gaining-roundoff-drifts-46col-max.mps", Fraction(-40412496165, 32)),
+    # rows of 1e8 to 7e12 beside entries of 1 (10 columns): a row's multiplier of round-off was released and
+    # the row itself blocked the step at 0, entered again, was released again, and so on to the time limit
+    # (102, both settings); maximised, a ranged row beside a column at 1.4e11 (12 columns, without
+    # regularisation): released from one side, the flat step went to the other, released from there back,
+    # each step gaining the gradient's round-off, to the time limit (102); the planted optima
+    ("qp-rows-of-1e11-release-blocked-by-itself-at-step-zero-10col.mps",
+     "5/8 3/4 3/8 -3/4 7/4 -5/8 -7/4 1/2 -15/8 -3/2".split()),
+    ("qp-ranged-row-beside-1e11-column-flat-release-to-and-fro-12col-max.mps",
+     "-1/8 7/8 3/8 9/8 15/8 -1/2 7/8 2 1/4 -1 15/8 3/2".split()),
 ]
 
 # the files also solved without regularisation
@@ -946,7 +955,9 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-column-in-box-one-unit-wide-at-2-52
                  "qp-stiff-ray-curvature-within-compensated-rounding-11col.mps",
                  "qp-stiff-ray-curvature-within-compensated-rounding-9col-max.mps",
                  "qp-scaled-rows-release-gaining-roundoff-drifts-42col-max.mps",
-                 "qp-scaled-rows-release-gaining-roundoff-drifts-46col-max.mps")
+                 "qp-scaled-rows-release-gaining-roundoff-drifts-46col-max.mps",
+                 "qp-rows-of-1e11-release-blocked-by-itself-at-step-zero-10col.mps",
+                 "qp-ranged-row-beside-1e11-column-flat-release-to-and-fro-12col-max.mps")
 # the files also solved without presolve
 UNPRESOLVED = ("qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps",
                "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps",

@@ -826,6 +826,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // Newton step, each gaining 1e-9 beside an objective of 8e10, the point came back a few units in its
   // last place off each time, and the loop went round so to its time limit.
   std::unordered_set<std::uint64_t> roundoff_releases;
+  // The releases along flat directions so far, each as release_key below.
+  std::unordered_set<std::uint64_t> flat_releases;
   auto release_key = [&](int leaving) {
     std::vector<int> state(basis.active_constraints.begin(), basis.active_constraints.end());
     std::sort(state.begin(), state.end());
@@ -1533,6 +1535,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     }
 
     double step_start = 1.0;
+    // The constraint this iteration released (-1 for none), and its release as in unmoved_releases.
+    int released = -1;
+    std::vector<int> release_state;
     bool zero_curvature = false;
     bool newton_roundoff = false;
     // The minimiser of the regularised objective along d: a flat direction is followed past it only
@@ -2170,16 +2175,26 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // point. Where the same working set left the same constraint so before at this point, the loop
       // has come round: beside gradients of 1e15 four releases of multipliers of 1e9, three of them
       // rising along d by 1e7, and four entries at step 0 brought it back, for ever. The constraint is
-      // passed over there until the point or the working set changes.
-      if (step_start == 0.0 && gd > 0) {
-        std::vector<int> state(basis.active_constraints.begin(), basis.active_constraints.end());
-        std::sort(state.begin(), state.end());
-        state.push_back(leaving);
-        if (!unmoved_releases.insert(std::move(state)).second) {
-          take_back_release(1);
-          continue;
-        }
+      // passed over there until the point or the working set changes. So too where the release was
+      // blocked at step 0 by the constraint itself before (below).
+      release_state.assign(basis.active_constraints.begin(), basis.active_constraints.end());
+      std::sort(release_state.begin(), release_state.end());
+      release_state.push_back(leaving);
+      if (unmoved_releases.count(release_state) != 0 ||
+          (step_start == 0.0 && gd > 0 && !unmoved_releases.insert(release_state).second)) {
+        take_back_release(1);
+        continue;
       }
+      // A release along a flat direction taken again from the same point and working set has brought
+      // the loop round, whatever the steps between seemed to gain: a ranged row beside a column at
+      // 1.4e11 was released from one side, the flat step went to its other side, released from there
+      // back again, each step gaining 21 and 28 by the gradient's round-off, and so on to the time
+      // limit. It is passed over there, as above.
+      if (step_start == kHgInf && !flat_releases.insert(release_key(leaving)).second) {
+        take_back_release(1);
+        continue;
+      }
+      released = leaving;
       // A release whose step gains no more than the objective's round-off, taken again from the same point
       // and working set, has brought the loop round: beside costs of 1.75e13 a row's multiplier of 0.0079
       // (round-off of those costs in the multipliers) was released, the step of 1.9e-6 to its minimiser
@@ -2588,6 +2603,11 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           at_stationary_point = false;
           reduced_gradient.up_to_date = false;
         } else {
+          // A release that its own constraint blocks at step 0 leaves without a move: beside rows of
+          // 1e11 a row's multiplier of round-off was released, its own direction entry (round-off of
+          // those rows) sent it back at once, and so on to the time limit.
+          if (stop.step == 0.0 && released != -1 && stop.limiting_constraint == released)
+            unmoved_releases.insert(release_state);
           const int entered = enter(stop.limiting_constraint, stop.at_lower);
           if (entered == -1) return;
           if (entered == 0) {
