@@ -834,6 +834,19 @@ FLAT = [
       [Fraction(v) for v in "-7/8 -15/8 7/4 -1/2 15/8 -1/4 -1/8 5/8 3/4 -7/8 -3/4".split()])),
     ("qp-stiff-ray-curvature-within-compensated-rounding-9col-max.mps",
      ((0, 0, -2, 2, 0, 0, 1, 0, 1), [Fraction(v) for v in "7/8 -9/8 1/2 9/8 15/8 7/4 0 -9/8 -3/8".split()])),
+    # rays of a stiff Q (entries to 1.1e10, 1.1e10 and 4.7e10) whose null vector, found by rotations over a group
+    # of condition 1e10 and more, is off the exact ray by more than an equation the ray keeps level shows along
+    # it: that equation took the whole null space, the face was judged without a ray, and the loop went out to
+    # the round-off minimiser of the ray's curvature (7.8e24 for the first) and claimed an optimum there (30;
+    # with and without regularisation, the last one 102 with it)
+    ("qp-stiff-ray-1e10-null-vector-error-takes-an-equation-3col.mps",
+     ((1, 0, 1), [Fraction(v) for v in "-2 -11/8 -11/8".split()])),
+    ("qp-stiff-ray-1e10-null-vector-error-takes-an-equation-13col.mps",
+     ((-3, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+      [Fraction(v) for v in "-9/8 -2 -5/4 -3/8 1/8 -7/8 -1/2 7/4 -3/4 15/8 1 5/8 -11/8".split()])),
+    ("qp-stiff-ray-5e10-null-vector-error-takes-an-equation-13col.mps",
+     ((0, -1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0),
+      [Fraction(v) for v in "9/8 -9/8 -1/4 -1/8 -5/8 -5/4 2 -1/2 0 -1/2 -5/4 1/8 3/4".split()])),
     # maximised, Hessian entries to 4.7e8 over 13 columns, two free columns alike in Q and in the rows whose costs
     # differ by 1.75e7: along their difference the regularised flat step met a block in the ratio test, though
     # that direction, cleaned of its round-off components, keeps every side; the block entered, the QP was
@@ -954,6 +967,9 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-column-in-box-one-unit-wide-at-2-52
                  "qp-ray-through-a-column-balancing-1e10-terms-13col.mps",
                  "qp-stiff-ray-curvature-within-compensated-rounding-11col.mps",
                  "qp-stiff-ray-curvature-within-compensated-rounding-9col-max.mps",
+                 "qp-stiff-ray-1e10-null-vector-error-takes-an-equation-3col.mps",
+                 "qp-stiff-ray-1e10-null-vector-error-takes-an-equation-13col.mps",
+                 "qp-stiff-ray-5e10-null-vector-error-takes-an-equation-13col.mps",
                  "qp-scaled-rows-release-gaining-roundoff-drifts-42col-max.mps",
                  "qp-scaled-rows-release-gaining-roundoff-drifts-46col-max.mps",
                  "qp-rows-of-1e11-release-blocked-by-itself-at-step-zero-10col.mps",

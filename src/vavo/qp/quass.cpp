@@ -556,85 +556,99 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       held.push_back(std::move(rows[i]));
     }
     // an orthonormal basis of the held rows' span in those coordinates (Gram-Schmidt, twice, the largest
-    // remainder first); remainders below kRowRank of a row are held by the others within its round-off
+    // remainder first); remainders below the floor of a row are held by the others within its round-off
     constexpr double kRowRank = 1e-10;
-    std::vector<std::vector<double>> span;
-    double smallest_pivot = 1.0;
-    std::vector<char> used(held.size(), 0);
-    auto dot = [](const std::vector<double>& x, const std::vector<double>& y) {
-      double sum = 0.0;
-      for (size_t i = 0; i < x.size(); i++) sum += x[i] * y[i];
-      return sum;
+    auto judge = [&](const double floor, std::vector<std::vector<double>> held) {
+      std::vector<std::vector<double>> span;
+      double smallest_pivot = 1.0;
+      std::vector<char> used(held.size(), 0);
+      auto dot = [](const std::vector<double>& x, const std::vector<double>& y) {
+        double sum = 0.0;
+        for (size_t i = 0; i < x.size(); i++) sum += x[i] * y[i];
+        return sum;
+      };
+      while (static_cast<int>(span.size()) < k) {
+        int best = -1;
+        double best_norm = floor;
+        for (size_t i = 0; i < held.size(); i++) {
+          if (used[i]) continue;
+          const double norm = std::sqrt(dot(held[i], held[i]));
+          if (norm > best_norm) {
+            best = static_cast<int>(i);
+            best_norm = norm;
+          }
+        }
+        if (best < 0) break;
+        used[best] = 1;
+        std::vector<double> u = held[best];
+        for (int pass = 0; pass < 2; pass++)
+          for (const std::vector<double>& w : span) {
+            const double f = dot(u, w);
+            for (int b = 0; b < k; b++) u[b] -= f * w[b];
+          }
+        const double norm = std::sqrt(dot(u, u));
+        if (!(norm > floor)) continue;
+        smallest_pivot = std::min(smallest_pivot, norm);
+        for (double& value : u) value /= norm;
+        for (size_t i = 0; i < held.size(); i++) {
+          if (used[i]) continue;
+          const double f = dot(held[i], u);
+          for (int b = 0; b < k; b++) held[i][b] -= f * u[b];
+        }
+        span.push_back(std::move(u));
+      }
+      // y mapped into the null space and out to the columns
+      auto project = [&](std::vector<double> y, QpVector& out) {
+        for (int pass = 0; pass < 2; pass++)
+          for (const std::vector<double>& w : span) {
+            const double f = dot(y, w);
+            for (int b = 0; b < k; b++) y[b] -= f * w[b];
+          }
+        out.clear_entries();
+        for (int c = 0; c < s; c++) {
+          double value = 0.0;
+          for (int b = 0; b < k; b++) value += basis_vectors[b][c] * y[b];
+          out.values[cols[c]] = value;
+        }
+        out.rebuild_index();
+      };
+      std::vector<double> along_dir(k, 0.0), along_cost(k, 0.0);
+      for (int b = 0; b < k; b++)
+        for (int c = 0; c < s; c++) {
+          along_dir[b] += basis_vectors[b][c] * dir.values[cols[c]];
+          along_cost[b] -= basis_vectors[b][c] * real_cost.values[cols[c]];
+        }
+      project(along_dir, projected);
+      if (projected.nonzero_count > 0 && is_ray(projected)) return kRay;
+      project(along_cost, projected);
+      if (projected.nonzero_count == 0) return kNoRay;
+      if (is_ray(projected)) return kRay;
+      // The cost's descent in the null space, c'p = -|p|^2, against the rounding of its terms and of the
+      // null space's basis (eps times the groups' and the rows' conditions).
+      HgCDouble slope = 0.0;
+      double terms = 0.0, length = 0.0;
+      for (int i = 0; i < projected.nonzero_count; i++) {
+        const int j = projected.indices[i];
+        slope += HgCDouble(real_cost.values[j]) * projected.values[j];
+        terms += std::fabs(real_cost.values[j] * projected.values[j]);
+        length += projected.values[j] * projected.values[j];
+      }
+      const double share = 64 * kEps * (1 + error_share + s / smallest_pivot);
+      const double fall = -static_cast<double>(slope);
+      return fall <= std::max(given_tolerance * std::sqrt(length), share * terms) ? kNoRay : kUnknownRay;
     };
-    while (static_cast<int>(span.size()) < k) {
-      int best = -1;
-      double best_norm = kRowRank;
-      for (size_t i = 0; i < held.size(); i++) {
-        if (used[i]) continue;
-        const double norm = std::sqrt(dot(held[i], held[i]));
-        if (norm > best_norm) {
-          best = static_cast<int>(i);
-          best_norm = norm;
-        }
-      }
-      if (best < 0) break;
-      used[best] = 1;
-      std::vector<double> u = held[best];
-      for (int pass = 0; pass < 2; pass++)
-        for (const std::vector<double>& w : span) {
-          const double f = dot(u, w);
-          for (int b = 0; b < k; b++) u[b] -= f * w[b];
-        }
-      const double norm = std::sqrt(dot(u, u));
-      if (!(norm > kRowRank)) continue;
-      smallest_pivot = std::min(smallest_pivot, norm);
-      for (double& value : u) value /= norm;
-      for (size_t i = 0; i < held.size(); i++) {
-        if (used[i]) continue;
-        const double f = dot(held[i], u);
-        for (int b = 0; b < k; b++) held[i][b] -= f * u[b];
-      }
-      span.push_back(std::move(u));
-    }
-    // y mapped into the null space and out to the columns
-    auto project = [&](std::vector<double> y, QpVector& out) {
-      for (int pass = 0; pass < 2; pass++)
-        for (const std::vector<double>& w : span) {
-          const double f = dot(y, w);
-          for (int b = 0; b < k; b++) y[b] -= f * w[b];
-        }
-      out.clear_entries();
-      for (int c = 0; c < s; c++) {
-        double value = 0.0;
-        for (int b = 0; b < k; b++) value += basis_vectors[b][c] * y[b];
-        out.values[cols[c]] = value;
-      }
-      out.rebuild_index();
-    };
-    std::vector<double> along_dir(k, 0.0), along_cost(k, 0.0);
-    for (int b = 0; b < k; b++)
-      for (int c = 0; c < s; c++) {
-        along_dir[b] += basis_vectors[b][c] * dir.values[cols[c]];
-        along_cost[b] -= basis_vectors[b][c] * real_cost.values[cols[c]];
-      }
-    project(along_dir, projected);
-    if (projected.nonzero_count > 0 && is_ray(projected)) return kRay;
-    project(along_cost, projected);
-    if (projected.nonzero_count == 0) return kNoRay;
-    if (is_ray(projected)) return kRay;
-    // The cost's descent in the null space, c'p = -|p|^2, against the rounding of its terms and of the
-    // null space's basis (eps times the groups' and the rows' conditions).
-    HgCDouble slope = 0.0;
-    double terms = 0.0, length = 0.0;
-    for (int i = 0; i < projected.nonzero_count; i++) {
-      const int j = projected.indices[i];
-      slope += HgCDouble(real_cost.values[j]) * projected.values[j];
-      terms += std::fabs(real_cost.values[j] * projected.values[j]);
-      length += projected.values[j] * projected.values[j];
-    }
-    const double share = 64 * kEps * (1 + error_share + s / smallest_pivot);
-    const double fall = -static_cast<double>(slope);
-    return fall <= std::max(given_tolerance * std::sqrt(length), share * terms) ? kNoRay : kUnknownRay;
+    // A face without a ray, for a direction that passes the ray test, by rows whose remainders lie within
+    // the null basis's own error (eps times the groups' condition) is judged again with those rows taken
+    // for round-off, and is without one only where it still is: beside Hessian entries of 1.1e10 the null
+    // vector of a group of condition 2e10 came 4e-6 off the exact ray, an equation the ray keeps level
+    // showed 7e-9 of its length along it and took the whole null space, the face was judged without a ray,
+    // and the loop went out to the round-off minimiser of the ray's curvature, 7.8e24, and claimed an
+    // optimum there. (For a direction that is no ray such a row may hold the face: taken for round-off
+    // there, unbounded QPs without regularisation ended 101 where the curved step went on to the ray.)
+    const RayVerdict verdict = judge(kRowRank, held);
+    const double error_floor = kEps * error_share;
+    if (verdict != kNoRay || !(error_floor > kRowRank) || !is_ray(dir)) return verdict;
+    return judge(error_floor, held);
   };
   // How the basis matrix's columns make up the normal a = B w of a constraint outside it (w = B^-1 a by
   // position, as the last FTRAN left it in the basis' ftran_result): per entry the sum of |w_c b_c| and
