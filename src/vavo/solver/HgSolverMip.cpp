@@ -84,7 +84,7 @@ HgStatus vavo_solver::callSolveMip() {
     }
     return mip;
   };
-  // A semi column whose upper bound stays infinite (no row bounds it) has no binary form: x <= u y needs
+  // A semi column whose upper bound stays infinite (no row bounds it within 1e5) has no binary form: x <= u y needs
   // a finite u, and -inf there lost its off value (x - y <= -1 beside x semi-continuous in [1, inf] was
   // called infeasible where x = 0 meets it). Up to kMaxOpenSemiVariables such columns are solved off (fixed
   // at 0) and on (a plain column from its lower bound) in every combination, and the best of these models
@@ -102,7 +102,7 @@ HgStatus vavo_solver::callSolveMip() {
     mip = solveOne(incumbent_lp, solution_);
   } else {
     hgLogUser(lo, HgLogType::kInfo,
-              "%d semi-continuous/integer variable(s) have an infinite upper bound that no row bounds: each is "
+              "%d semi-continuous/integer variable(s) have an infinite upper bound that no row bounds within 1e5: each is "
               "solved off and on in turn (%d MIP solves)\n",
               static_cast<int>(open.size()), 1 << open.size());
     const HgSolution start = solution_;
