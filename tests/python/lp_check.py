@@ -107,18 +107,15 @@ class ExactModel:
         assert all(v == 0 for v in self.curvature_times(d))
         assert self.sense * sum(c * v for c, v in zip(self.cost, d)) < 0
 
-    def assert_kkt(self, x):
-        """x meets every bound and row, and multipliers of the constraints it meets with the signs of their sides
-        balance the gradient exactly (one solution of that system, by exact elimination): for a convex QP a proof
-        that x is optimal. Returns the objective there."""
-        x = [Fraction(v) for v in x]
-        # the constraints x meets, each with the sign its multiplier must have (0: either, an equation)
+    def _active_constraints(self, x):
+        """The bounds and rows x meets (asserting it meets them all), each with the sign its multiplier must have
+        (0: either, an equation), and the gradient there in the minimising sense."""
         normals, signs = [], []
         for j, (lo, up) in enumerate(self.bounds):
             assert lo <= x[j] <= up, j
-            e = [Fraction(0)] * self.n
-            e[j] = Fraction(1)
             if x[j] == lo or x[j] == up:
+                e = [Fraction(0)] * self.n
+                e[j] = Fraction(1)
                 normals.append(e)
                 signs.append(0 if lo == up else (1 if x[j] == lo else -1))
         for i, (row, (left, right)) in enumerate(zip(self.rows, self.sides)):
@@ -128,7 +125,14 @@ class ExactModel:
             if activity == left or activity == right:
                 normals.append(row)
                 signs.append(0 if left == right else (1 if activity == left else -1))
-        gradient = [self.sense * (c + g) for c, g in zip(self.cost, self.curvature_times(x))]
+        return normals, signs, [self.sense * (c + g) for c, g in zip(self.cost, self.curvature_times(x))]
+
+    def assert_kkt(self, x):
+        """x meets every bound and row, and multipliers of the constraints it meets with the signs of their sides
+        balance the gradient exactly (one solution of that system, by exact elimination): for a convex QP a proof
+        that x is optimal. Returns the objective there."""
+        x = [Fraction(v) for v in x]
+        normals, signs, gradient = self._active_constraints(x)
         # sum_k w_k normal_k = gradient: n equations in the multipliers w, eliminated exactly
         k = len(normals)
         system = [[normals[t][j] for t in range(k)] + [gradient[j]] for j in range(self.n)]
@@ -151,29 +155,13 @@ class ExactModel:
         assert all(s == 0 or s * v >= 0 for s, v in zip(signs, w)), (signs, w)
         return self.objective(x)
 
-
     def assert_kkt_at_a_vertex(self, x):
         """assert_kkt where the active constraints outnumber what fixes x (a degenerate vertex): one elimination may
         leave a multiplier of the wrong sign where others balance the gradient with the right ones. Each subset of
         the active normals, smallest first, is solved exactly; by Caratheodory a subset of independent normals
         holds the multipliers if any do. Returns the objective there."""
         x = [Fraction(v) for v in x]
-        normals, signs = [], []
-        for j, (lo, up) in enumerate(self.bounds):
-            assert lo <= x[j] <= up, j
-            if x[j] == lo or x[j] == up:
-                e = [Fraction(0)] * self.n
-                e[j] = Fraction(1)
-                normals.append(e)
-                signs.append(0 if lo == up else (1 if x[j] == lo else -1))
-        for i, (row, (left, right)) in enumerate(zip(self.rows, self.sides)):
-            activity = sum(a * v for a, v in zip(row, x))
-            assert (not math.isfinite(left) or activity >= Fraction(left)) and \
-                   (not math.isfinite(right) or activity <= Fraction(right)), i
-            if activity == left or activity == right:
-                normals.append(row)
-                signs.append(0 if left == right else (1 if activity == left else -1))
-        gradient = [self.sense * (c + g) for c, g in zip(self.cost, self.curvature_times(x))]
+        normals, signs, gradient = self._active_constraints(x)
         for size in range(min(len(normals), self.n) + 1):
             for pick in itertools.combinations(range(len(normals)), size):
                 system = [[normals[t][j] for t in pick] + [gradient[j]] for j in range(self.n)]
