@@ -840,7 +840,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // Newton step, each gaining 1e-9 beside an objective of 8e10, the point came back a few units in its
   // last place off each time, and the loop went round so to its time limit.
   std::unordered_set<std::uint64_t> roundoff_releases;
-  // The releases along flat directions so far, each as release_key below.
+  // The releases along flat directions since a curved step last moved the point, each as release_key below.
   std::unordered_set<std::uint64_t> flat_releases;
   auto release_key = [&](int leaving) {
     std::vector<int> state(basis.active_constraints.begin(), basis.active_constraints.end());
@@ -2643,6 +2643,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       for (int c : skipped) runtime.price_skip[c] = 0;
       skipped.clear();
       if (stop.step != 0.0) unmoved_releases.clear();
+      // a curved step leaves the to-and-fro of flat releases; kept for ever, their keys grew with the run
+      // (memory, and the run's end past its limit: 0.9 s at a 20 s limit along a ray of 9 columns)
+      if (stop.step != 0.0 && !zero_curvature) flat_releases.clear();
       if (!roundoff_releases.empty() &&
           !stepGainIsRoundoff(inst, runtime.primal, gradient.getGradient(), d, stop.step, Qd))
         roundoff_releases.clear();
