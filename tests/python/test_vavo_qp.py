@@ -323,6 +323,21 @@ def test_a_factorisation_of_thousands_of_coordinates_keeps_the_time_limit(tmp_pa
         assert sum(x) <= 10**9 and all(0 <= v <= 1 for v in x[free:])
 
 
+def test_flat_releases_kept_along_a_run_leave_its_limit(tmp_path):
+    """An exact ray of 9 columns (Hessian entries to 4e10) that the loop walks by flat releases to its
+    time limit: their keys, kept for the whole run, grew with it (millions), and the run ended past
+    its limit by a margin that grew with the limit (0.2 s at 5 s, 0.35 s at 10 s, 0.9 s at 20 s)."""
+    path = os.path.join(DATA, "repro", "qp-ray-9col-flat-releases-to-the-time-limit.mps")
+    limit = 12.0
+    m = make_manager(tmp_path, lp=path, **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false",
+                                           "vavo.time_limit": str(limit)})
+    start = time.monotonic()
+    status = m.run()
+    elapsed = time.monotonic() - start
+    m.stop()
+    assert status in (22, 102) and elapsed < limit + 0.25, (status, elapsed)
+
+
 def test_a_solve_stopped_by_the_time_limit_ends_at_the_limit(tmp_path):
     """A planted QP with pairs of 1e10 (73 columns, a Hessian of 1e-3) whose regularised solves ended without
     an answer ("failed due to degeneracy") and whose solve without regularisation ran into a limit of 0.5 s:
