@@ -127,15 +127,11 @@ class ExactModel:
                 signs.append(0 if left == right else (1 if activity == left else -1))
         return normals, signs, [self.sense * (c + g) for c, g in zip(self.cost, self.curvature_times(x))]
 
-    def assert_kkt(self, x):
-        """x meets every bound and row, and multipliers of the constraints it meets with the signs of their sides
-        balance the gradient exactly (one solution of that system, by exact elimination): for a convex QP a proof
-        that x is optimal. Returns the objective there."""
-        x = [Fraction(v) for v in x]
-        normals, signs, gradient = self._active_constraints(x)
-        # sum_k w_k normal_k = gradient: n equations in the multipliers w, eliminated exactly
-        k = len(normals)
-        system = [[normals[t][j] for t in range(k)] + [gradient[j]] for j in range(self.n)]
+    def _balance(self, columns, rhs):
+        """sum_t w_t columns[t] = rhs solved by exact elimination: (w, the columns that took a pivot), w 0 on a
+        dependent column; (None, pivots) where no w balances rhs."""
+        k = len(columns)
+        system = [[columns[t][j] for t in range(k)] + [rhs[j]] for j in range(self.n)]
         pivots, r = [], 0
         for col in range(k):
             p = next((i for i in range(r, self.n) if system[i][col] != 0), None)
@@ -148,10 +144,22 @@ class ExactModel:
                     system[i] = [a - f * b for a, b in zip(system[i], system[r])]
             pivots.append(col)
             r += 1
-        assert all(row[k] == 0 for row in system[r:]), "no multipliers balance the gradient"
+        if any(row[k] != 0 for row in system[r:]):
+            return None, pivots
         w = [Fraction(0)] * k
         for i, col in enumerate(pivots):
             w[col] = system[i][k] / system[i][col]
+        return w, pivots
+
+    def assert_kkt(self, x):
+        """x meets every bound and row, and multipliers of the constraints it meets with the signs of their sides
+        balance the gradient exactly (one solution of that system, by exact elimination): for a convex QP a proof
+        that x is optimal. Returns the objective there."""
+        x = [Fraction(v) for v in x]
+        normals, signs, gradient = self._active_constraints(x)
+        # sum_k w_k normal_k = gradient: n equations in the multipliers w, eliminated exactly
+        w, _ = self._balance(normals, gradient)
+        assert w is not None, "no multipliers balance the gradient"
         assert all(s == 0 or s * v >= 0 for s, v in zip(signs, w)), (signs, w)
         return self.objective(x)
 
@@ -164,21 +172,9 @@ class ExactModel:
         normals, signs, gradient = self._active_constraints(x)
         for size in range(min(len(normals), self.n) + 1):
             for pick in itertools.combinations(range(len(normals)), size):
-                system = [[normals[t][j] for t in pick] + [gradient[j]] for j in range(self.n)]
-                r = 0
-                for col in range(size):
-                    p = next((i for i in range(r, self.n) if system[i][col] != 0), None)
-                    if p is None:
-                        break
-                    system[r], system[p] = system[p], system[r]
-                    for i in range(self.n):
-                        if i != r and system[i][col] != 0:
-                            f = system[i][col] / system[r][col]
-                            system[i] = [a - f * b for a, b in zip(system[i], system[r])]
-                    r += 1
-                if r < size or any(row[size] != 0 for row in system[r:]):
-                    continue  # dependent normals, or no balance on this subset
-                w = [system[i][size] / system[i][i] for i in range(size)]
+                w, pivots = self._balance([normals[t] for t in pick], gradient)
+                if w is None or len(pivots) < size:
+                    continue  # no balance on this subset, or dependent normals
                 if all(signs[t] == 0 or signs[t] * v >= 0 for t, v in zip(pick, w)):
                     return self.objective(x)
         raise AssertionError("no multipliers of the active constraints' signs balance the gradient")

@@ -323,18 +323,24 @@ def test_a_factorisation_of_thousands_of_coordinates_keeps_the_time_limit(tmp_pa
         assert sum(x) <= 10**9 and all(0 <= v <= 1 for v in x[free:])
 
 
-def test_flat_releases_kept_along_a_run_leave_its_limit(tmp_path):
-    """An exact ray of 9 columns (Hessian entries to 4e10) that the loop walks by flat releases to its
-    time limit: their keys, kept for the whole run, grew with it (millions), and the run ended past
-    its limit by a margin that grew with the limit (0.2 s at 5 s, 0.35 s at 10 s, 0.9 s at 20 s)."""
-    path = os.path.join(DATA, "repro", "qp-ray-9col-flat-releases-to-the-time-limit.mps")
-    limit = 12.0
+def run_timed(tmp_path, path, limit):
+    """VAVO on the file under a time limit: its status and the run's wall time."""
     m = make_manager(tmp_path, lp=path, **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false",
                                            "vavo.time_limit": str(limit)})
     start = time.monotonic()
     status = m.run()
     elapsed = time.monotonic() - start
     m.stop()
+    return status, elapsed
+
+
+def test_flat_releases_kept_along_a_run_leave_its_limit(tmp_path):
+    """An exact ray of 9 columns (Hessian entries to 4e10) that the loop walks by flat releases to its
+    time limit: their keys, kept for the whole run, grew with it (millions), and the run ended past
+    its limit by a margin that grew with the limit (0.2 s at 5 s, 0.35 s at 10 s, 0.9 s at 20 s)."""
+    path = os.path.join(DATA, "repro", "qp-ray-9col-flat-releases-to-the-time-limit.mps")
+    limit = 12.0
+    status, elapsed = run_timed(tmp_path, path, limit)
     assert status in (22, 102) and elapsed < limit + 0.25, (status, elapsed)
 
 
@@ -345,12 +351,7 @@ def test_a_solve_stopped_by_the_time_limit_ends_at_the_limit(tmp_path):
     it ends at its limit (102) or at the optimum (30), never 101."""
     path = os.path.join(DATA, "repro", "qp-planted-pairs-plain-solve-to-the-limit-73col.mps")
     for limit in (0.1, 0.2, 0.3, 0.5):
-        m = make_manager(tmp_path, lp=path, **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false",
-                                               "vavo.time_limit": str(limit)})
-        start = time.monotonic()
-        status = m.run()
-        elapsed = time.monotonic() - start
-        m.stop()
+        status, elapsed = run_timed(tmp_path, path, limit)
         assert status in (30, 102) and elapsed < limit + 0.5, (limit, status, elapsed)
 
 
