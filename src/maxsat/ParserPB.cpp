@@ -150,10 +150,6 @@ bool ParserPB::parseCostFunction() {
     ZR_LOG(warning, msat, "s UNKNOWN");
     return false;
   }
-  if (formula->objectiveFunction) {
-    ZR_LOG(error, msat, "Error: a second objective line (min:): a file holds one objective");
-    return false;
-  }
   // text glued to "min:" is the first term: skipping it would drop that term's coefficient
   cursor = start + 4;
   auto obj = std::make_shared<PBObjFunction>();
@@ -243,6 +239,11 @@ bool ParserPB::parseConstraint() {
       pb.rhs += static_cast<int64_t>(magnitude);
     }
     skipBlanks();
+    // a ";" before the sign is a term without digits or name: it adds nothing
+    if (ch() == ';') {
+      ++cursor;
+      skipBlanks();
+    }
     const int n = ch();
     if (n == '>' || n == '<') {
       if (cursor + 1 < text.size() && text[cursor + 1] == '=') {

@@ -180,17 +180,23 @@ def test_storage_counts_are_the_sat_families_rule(tmp_path, family, kind, soft, 
         assert STORAGE_REFUSED[family] in log
 
 
-# OPB files without an objective, and with max: (no OPB objective).
+# OPB files without an objective, with max: (no OPB objective), with a second objective (it replaces
+# the first), and rows whose sign is glued to a name or that hold a product.
 OPB_OBJECTIVES = [
     ("no_objective", "* #variable= 2 #constraint= 1\n+1 x1 +1 x2 >= 1 ;\n", 30, 0, None),
     ("no_objective_unsat", "* #variable= 1 #constraint= 2\n+1 x1 >= 1 ;\n-1 x1 >= 0 ;\n", 20, -1, None),
     ("max", "* #variable= 2 #constraint= 1\nmax: +1 x1 ;\n+1 x1 +1 x2 >= 1 ;\n", 101, None,
      "Error: Invalid objective function = <max:>"),
+    ("second_objective", "min: +1 x ;\n+1 x +1 y >= 1 ;\nmin: -1 y ;\n", 30, -1, None),
+    ("sign_glued_to_a_name", "min: +1 x ;\n+1 x>=1 ;\n", 101, None, "Error: end of constraint line without sign (10)"),
+    # read as 3 x1 and a term of coefficient 0, the row would lose the product
+    ("product_in_a_row", "min: +1 x1 ;\n+3 x1 x2 >= 1 ;\n", 101, None,
+     "Error: product of variables or unexpected text <x> in a constraint"),
 ]
 
 
 @pytest.mark.parametrize("name, text, status, cost, message", OPB_OBJECTIVES, ids=[c[0] for c in OPB_OBJECTIVES])
-def test_opb_files_without_min(tmp_path, name, text, status, cost, message):
+def test_opb_objective_lines_and_refused_rows(tmp_path, name, text, status, cost, message):
     m = kve.manager()
     assert m.init({"c": "(no)", "log_file_folder": str(tmp_path / "log"), "log_console_enable": "false",
                    "msat.algorithm_enable": "true", "msat.wbo_formula_type": "1",

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vavo/lp_data/HgSolutionDebug.hpp"
 #include "vavo/solver/vavo_main.hpp"
 #include "vavo_test_util.hpp"
 
@@ -280,6 +281,12 @@ TEST(VavoPresolveSolve, PostsolvedPointWithoutDualsStaysUnknown) {
     EXPECT_EQ(s.getModelStatus(), HgModelStatus::kUnknown) << vavo::utilModelStatusToString(s.getModelStatus());
     EXPECT_EQ(s.getInfo().primal_solution_status, vavo::kSolutionStatusFeasible);
     EXPECT_EQ(s.getInfo().dual_solution_status, vavo::kSolutionStatusNone);
+    // a dual status of a point without duals is what the solution's own consistency check refuses
+    vavo::HgOptions checked;
+    checked.debug_level = 1;
+    checked.output_flag = false;
+    EXPECT_EQ(vavo::debugInfo(checked, lp, vavo::HgBasis(), x, s.getInfo(), s.getModelStatus()),
+              vavo::HgDebugStatus::kOk);
   }
 }
 
