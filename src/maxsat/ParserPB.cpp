@@ -239,8 +239,9 @@ bool ParserPB::parseConstraint() {
       pb.rhs += static_cast<int64_t>(magnitude);
     }
     skipBlanks();
-    // a ";" before the sign is a term without digits or name: it adds nothing
-    if (ch() == ';') {
+    // a lone ";" before the sign is a term without digits or name: it adds nothing; glued to the
+    // text after it (";>=", ";+2") it starts a name without a coefficient, refused below
+    while (ch() == ';' && !is_printable(cursor + 1 < text.size() ? text[cursor + 1] : 0)) {
       ++cursor;
       skipBlanks();
     }

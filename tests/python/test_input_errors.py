@@ -189,6 +189,12 @@ OPB_OBJECTIVES = [
      "Error: Invalid objective function = <max:>"),
     ("second_objective", "min: +1 x ;\n+1 x +1 y >= 1 ;\nmin: -1 y ;\n", 30, -1, None),
     ("sign_glued_to_a_name", "min: +1 x ;\n+1 x>=1 ;\n", 101, None, "Error: end of constraint line without sign (10)"),
+    ("lone_semicolons_before_the_sign", "min: +1 x ;\n+1 x ; ; >= 1 ;\n", 30, 1, None),
+    # a ";" glued to what follows starts a name without a coefficient: x2's 2, or the sign, would be lost
+    ("semicolon_glued_to_a_term", "min: +1 x1 ;\n+1 x1 ;+2 x2 >= 2 ;\n", 101, None,
+     "Error: product of variables or unexpected text <;> in a constraint"),
+    ("semicolon_glued_to_the_sign", "min: +1 x ;\n+1 x ;>= 1 ;\n", 101, None,
+     "Error: product of variables or unexpected text <;> in a constraint"),
     # read as 3 x1 and a term of coefficient 0, the row would lose the product
     ("product_in_a_row", "min: +1 x1 ;\n+3 x1 x2 >= 1 ;\n", 101, None,
      "Error: product of variables or unexpected text <x> in a constraint"),

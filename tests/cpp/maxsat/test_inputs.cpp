@@ -458,7 +458,6 @@ TEST_F(MaxsatInputs, MalformedInputGivesError) {
       {"min: +1 x1 ;\n+1 x1 => 1 ;\n", true, false},
       {"min: +1 x1 ;\n+1 x1 >= ;\n", true, false},   // no right-hand side
       {"min: +5000000000000000000 x1 +5000000000000000000 x2 ;\n", true, false},
-      {"min: +1 x1 ;\n+3 x1 x2 >= 1 ;\n", true, false},     // product in a row
       {"min: +1 x ;\n+1 x >= 1.5 ;\n", true, false},         // text after the right-hand side
       {"min: +1 x ;\n+1 x >= 1 ; +1 y >= 1 ;\n", true, false},
       {"min: +1 x ; +1 y\n", true, false},
