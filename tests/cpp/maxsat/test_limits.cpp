@@ -662,7 +662,7 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
        102, 0.001},
       // begun in time, a minimisation with nothing to try (the best model satisfies every soft
       // clause) fetches the unit's model and counts it, and the limit falls there: the bound's
-      // encoding after it waits for no next call (0.18-0.19 s of processor time for the step;
+      // encoding after it waits for no next call (0.11-0.20 s of processor time for the step;
       // with no look 0.29-0.32 s, the bound encoded; a run on 6 million soft units ended 0.3 s
       // past its limit)
       {"bound's set-up after a minimisation begun in time", 6000000, 0,
