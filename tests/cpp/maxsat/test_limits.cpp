@@ -679,6 +679,23 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
          return a.encoder->hasPBEncoding() ? 1000 + r : r;
        },
        102, 0.28},
+      // the same set-up with the limit already spent and no minimisation before it: only the
+      // set-up's own look stands between it and the bound's encoding (encoded with no look)
+      {"bound's set-up begun with the limit spent", 100000, 0,
+       [&](alg_t& a) {
+         first_model(a);
+         auto f = a.formula_of(unit);
+         for (const omsat::Soft& s : f->softClauses)
+           f->bestModel[static_cast<size_t>(omsat::var(s.clause[0]))] = omsat::sign(s.clause[0]) ? omsat::l_False : omsat::l_True;
+         f->maxWeight = 1;
+         a.preprocessMinimize = false;
+       },
+       0,
+       [unit](alg_t& a) {
+         const int r = a.initialize_pb_constraint(0, a.formula_of(unit));
+         return a.encoder->hasPBEncoding() ? 1000 + r : r;
+       },
+       102, 0.28},
   };
   for (const step_row& row : rows) {
     SCOPED_TRACE(row.step);
