@@ -423,7 +423,10 @@ void CBLIN::savePhase(int unit) {
     zr::zr_vector<lbool>& phases = glcsSolver->get_user_phase_saving();
     phases.insert(phases.end(), best.begin(), best.end());
   } else if (unit == unit_cdst && cdstSolver) {
+    // the phases steer the next call only: past the run's limit none follows (6 million took 0.05 s
+    // after a model that came at the limit)
     for (size_t i = 0; i < best.size(); ++i) {
+      if (load_out_of_time(i)) return;
       const int v = static_cast<int>(i) + 1;
       cdstSolver->do_phase(lit_true(mkLit(static_cast<int>(i)), best) ? v : -v);
     }

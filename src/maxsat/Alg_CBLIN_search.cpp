@@ -354,6 +354,10 @@ uint8_t CBLIN::initialize_pb_constraint(uint64_t k, const std::shared_ptr<cblin_
     f->updateDivisionFactorLinear();
     return set_pb_encodings(f);
   }
+  // The minimisation's last call can end just before the limit, and its model's fetch and count
+  // pass it (0.1 s on 6 million soft units); the bound's encoding after them (0.15 s there) would
+  // meet the limit only at the next call: the set-up ends as a timed-out call does.
+  if (run_time_left() <= 0) return 102;
   encoder->init(0, 2, 0, 1);
   encoder->init_solvers(glcsSolver, cdstSolver);
   encoder->set_unit_type(f->unitType);

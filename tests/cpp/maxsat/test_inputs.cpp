@@ -713,6 +713,10 @@ TEST_F(MaxsatInputs, WcnfAnswersOfEveryAlgorithm) {
       {"p wcnf 1 3\n1 0\n1 1 0\n1 -1 0\n", {30, 2, 0}, {30, 2, 0}, true},
       {"p wcnf 0 1\n5 0\n", {30, 5, 0}, {30, 5, 0}, false},
       {"h 0\n3 1 0\n", {20, 0, 0}, {20, 0, 0}, false},                      // an empty hard clause
+      // only an empty clause under a header of 0 variables: the own reader keeps it (picosat and
+      // clasp: unsatisfiable); the universal reader's storage of 0 variables counts as empty
+      {"p cnf 0 1\n0\n", r101, {20, 0, 0}, true},
+      {"p wcnf 0 1 5\n5 0\n", r101, {20, 0, 0}, true},
       {"p wcnf 1 2 10\n10 0\n3 1 0\n", {20, 0, 0}, {20, 0, 0}, false},
       {"h 1 2 0\n1.5 -1 0\n2 -2 0\n", {30, 15, 1}, r101, false},          // fractional weights
       {"p wcnf 2 4 10\n10 1 2 0\n0.25 -1 0\n0.75 -1 0\n2 -2 0\n", {30, 1, 0}, r101, false},

@@ -637,6 +637,10 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
          for (int v = 11; v <= n; ++v) f->addSoftClause(1, {omsat::from_dimacs(v % 2 ? v : -v)});
        },
        0.01, [](alg_t& a) { return a.softsSatisfied(omsat::unit_cdst) ? 1 : 0; }, 0, 0.11},
+      // a model that came at the limit steers no next call: its phases on 3 million variables
+      // took 0.016 s of processor time with no look
+      {"phases of a model past the limit", 3000000, 0, first_model, 0,
+       [unit](alg_t& a) { a.savePhase(unit); return -1; }, -1, 0.005},
       {"strategy's set-up", 2000000, 0, first_model, 0,
        [unit](alg_t& a) { a.searchStrategy = 1; return static_cast<int>(a.big_search(unit)); }, 10, 0.02},
       {"linear phase's phases and fresh unit", 2000000, 0, first_model, 0, linear, 10, 0.02, true},
@@ -656,6 +660,42 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
          return static_cast<int>(a.minimize_linear_solution(f->bestModel, f));
        },
        102, 0.001},
+      // begun in time, a minimisation with nothing to try (the best model satisfies every soft
+      // clause) fetches the unit's model and counts it, and the limit falls there: the bound's
+      // encoding after it waits for no next call (0.11-0.20 s of processor time for the step;
+      // with no look 0.29-0.32 s, the bound encoded; a run on 6 million soft units ended 0.3 s
+      // past its limit)
+      {"bound's set-up after a minimisation begun in time", 6000000, 0,
+       [&](alg_t& a) {
+         first_model(a);
+         auto f = a.formula_of(unit);
+         for (const omsat::Soft& s : f->softClauses)
+           f->bestModel[static_cast<size_t>(omsat::var(s.clause[0]))] = omsat::sign(s.clause[0]) ? omsat::l_False : omsat::l_True;
+         f->maxWeight = 1;  // the weights' last step: the bound is encoded, not refined
+       },
+       0.1,
+       [unit](alg_t& a) {
+         const int r = a.initialize_pb_constraint(0, a.formula_of(unit));
+         return a.encoder->hasPBEncoding() ? 1000 + r : r;
+       },
+       102, 0.28},
+      // the same set-up with the limit already spent and no minimisation before it: only the
+      // set-up's own look stands between it and the bound's encoding (encoded with no look)
+      {"bound's set-up begun with the limit spent", 100000, 0,
+       [&](alg_t& a) {
+         first_model(a);
+         auto f = a.formula_of(unit);
+         for (const omsat::Soft& s : f->softClauses)
+           f->bestModel[static_cast<size_t>(omsat::var(s.clause[0]))] = omsat::sign(s.clause[0]) ? omsat::l_False : omsat::l_True;
+         f->maxWeight = 1;
+         a.preprocessMinimize = false;
+       },
+       0,
+       [unit](alg_t& a) {
+         const int r = a.initialize_pb_constraint(0, a.formula_of(unit));
+         return a.encoder->hasPBEncoding() ? 1000 + r : r;
+       },
+       102, 0.28},
   };
   for (const step_row& row : rows) {
     SCOPED_TRACE(row.step);
