@@ -952,6 +952,18 @@ FLAT = [
      "5/8 3/4 3/8 -3/4 7/4 -5/8 -7/4 1/2 -15/8 -3/2".split()),
     ("qp-ranged-row-beside-1e11-column-flat-release-to-and-fro-12col-max.mps",
      "-1/8 7/8 3/8 9/8 15/8 -1/2 7/8 2 1/4 -1 15/8 3/2".split()),
+    # maximised, rows of up to 7e12 beside entries of 1: a bound entering beside such member rows met
+    # plain pivots of 6e-13 only, below the degeneracy tolerance, and the solve ended "failed due to
+    # degeneracy" (101) unless the pivots are read per unit move of the members; and, without
+    # regularisation, a row's release solved in plain units gave a slope of round-off against its
+    # multiplier, the row was passed over and the end point broke row 1 by 9.9 (101) unless the release
+    # is solved again in the row's unit; the planted optima, with their multipliers (degenerate)
+    ("qp-rows-of-7e12-bound-enters-on-a-pivot-in-row-units-10col-max.mps",
+     {"x": "-3/2 -1/4 13/8 -3/2 -9/8 5/8 -5/4 -7/8 -9/8 -1/8".split(),
+      "y": "0 7/4 -1 1/2 1/2 5/4 -1 2 -1/2 0 5/4".split(), "z": "3/4 -1/2 -1/2 -3/2 2 2 0 0 0 0".split()}),
+    ("qp-rows-of-7e12-release-slope-solved-in-the-row-unit-reg0-12col-max.mps",
+     {"x": "1/8 -7/8 -2 13/8 -1 -1 -1/8 -5/4 3/4 -9/8 -15/8 7/8".split(),
+      "y": "0 3/2 0 0 -5/4 0 1/2 3/4 0 7/4".split(), "z": "7/4 -2 0 0 5/4 0 0 0 -2 1 -5/4 3/4".split()}),
 ]
 
 # the files also solved without regularisation
@@ -989,7 +1001,8 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-column-in-box-one-unit-wide-at-2-52
                  "qp-scaled-rows-release-gaining-roundoff-drifts-42col-max.mps",
                  "qp-scaled-rows-release-gaining-roundoff-drifts-46col-max.mps",
                  "qp-rows-of-1e11-release-blocked-by-itself-at-step-zero-10col.mps",
-                 "qp-ranged-row-beside-1e11-column-flat-release-to-and-fro-12col-max.mps")
+                 "qp-ranged-row-beside-1e11-column-flat-release-to-and-fro-12col-max.mps",
+                 "qp-rows-of-7e12-release-slope-solved-in-the-row-unit-reg0-12col-max.mps")
 # the files also solved without presolve
 UNPRESOLVED = ("qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps",
                "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps",
