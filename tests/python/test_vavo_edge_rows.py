@@ -258,6 +258,10 @@ EXACT = [
      "semi-continuous in [1, inf]"),
     ("semi-columns-of-infinite-upper-bound-on-past-1e5-5-copies.mps", [], "20 on every road with five such "
      "columns capped at 1e5, where 1e6 is optimal"),
+    ("semi-columns-of-infinite-upper-bound-five-one-on-past-1e5.mps", [], "20 on three roads: 0.5 x2 = 300000 with "
+     "x2 semi-continuous in [5000, inf] beside four more such columns, more than four solved with the cap of 1e5"),
+    ("semi-columns-of-infinite-upper-bound-five-split-in-a-tree.mps", [], "20 on three roads, 101 without presolve: "
+     "four x in [1, inf] must be on for x >= 0.5, and y in [1, inf] on at 300000 for y <= 300000 b, min -y"),
     ("time-limited-check-of-presolved-optimum.mps",
      [LIMIT, {**LIMIT, **ROADS["pmip"]}, {**LIMIT, **ROADS["dizo"]}],
      "30 at -26.25 where -29.75 is optimal: the solve without presolve that checks a presolved optimum stopped at "
@@ -937,6 +941,9 @@ UNBOUNDED = [
      {"x0": F(10**11) / F(100000000100.00002), "x3": 1}, LP_METHODS[:2]),
     # max x, x + z >= 1, z <= 1, x semi-continuous in [1, inf]: the part with x on has the ray
     ("semi-column-of-infinite-upper-bound-unbounded.mps", {"x": 1}, {"x": 1}, []),
+    # 30 at 1 on every road: max x0, xk >= k + 1, each xk semi-continuous in [k + 1, inf], five such columns
+    ("semi-columns-of-infinite-upper-bound-five-unbounded.mps", {"x0": 1, "x1": 2, "x2": 3, "x3": 4, "x4": 5},
+     {"x0": 1}, []),
 ]
 
 
@@ -952,12 +959,23 @@ def test_unbounded_models_are_unbounded_on_every_road(tmp_path, name, point, ray
     assert not wrong, wrong
 
 
-def test_many_semi_columns_of_infinite_upper_bound_end_in_time(tmp_path):
-    # min x, x >= 200000, x semi-continuous in [1, inf], 24 times over on rows of their own: 24 times its
-    # exact optimum. Solved off and on in turn, 24 such columns would take 2^24 solves; 20 with the cap of 1e5.
-    unit = exact_mip.read_mps(os.path.join(REPRO, "semi-column-of-infinite-upper-bound-on-past-1e5.mps"), doubles=True)
+# (one model, the same 24 times over on rows of their own)
+MANY_COPIES = [
+    # min x, x >= 200000, x semi-continuous in [1, inf]: solved off and on in turn, 24 such columns would take
+    # 2^24 solves; 20 with the cap of 1e5
+    ("semi-column-of-infinite-upper-bound-on-past-1e5.mps", "semi-columns-of-infinite-upper-bound-on-past-1e5-24-copies.mps"),
+    # min x + 1.5 z, x + z >= 0.5, z <= 1, x semi-continuous in [1, inf]: each x off; 20 with the cap of 1e5,
+    # and 102 at the limit where every x is searched off and on in a tree from x in [0, inf]
+    ("semi-column-of-infinite-upper-bound-off-beside-dearer-z.mps",
+     "semi-columns-of-infinite-upper-bound-off-beside-dearer-z-24-copies.mps"),
+]
+
+
+@pytest.mark.parametrize("unit_name, name", MANY_COPIES, ids=[case[1] for case in MANY_COPIES])
+def test_many_semi_columns_of_infinite_upper_bound_end_in_time(tmp_path, unit_name, name):
+    # 24 times the one model's exact optimum
+    unit = exact_mip.read_mps(os.path.join(REPRO, unit_name), doubles=True)
     one = exact_mip.semi_optima(unit)[0]
-    name = "semi-columns-of-infinite-upper-bound-on-past-1e5-24-copies.mps"
     assert recorded()["repro/" + name] == f"30 {24 * one}"
     for road, settings in roads([]):
         status, point, obj, _ = run(tmp_path / road, name, settings)

@@ -298,6 +298,37 @@ std::vector<int> semiUppersProvenByRows(const HgLp& lp, const std::vector<int>& 
 }
 }  // namespace
 
+std::vector<int> semiUppersProvenBelowCutoff(const HgLp& lp_in, const std::vector<int>& cols, double cutoff,
+                                             double tol) {
+  // The objective as one more row: a point better than the cutoff meets it.
+  HgLp lp = lp_in;
+  lp.a_matrix_.ensureColwise();
+  HgSparseMatrix& a = lp.a_matrix_;
+  const int row = lp.num_row_;
+  std::vector<int> start(1, 0), index;
+  std::vector<double> value;
+  for (int j = 0; j < lp.num_col_; j++) {
+    for (int k = a.start_[j]; k < a.start_[j + 1]; k++) {
+      index.push_back(a.index_[k]);
+      value.push_back(a.value_[k]);
+    }
+    if (lp.col_cost_[j] != 0) {
+      index.push_back(row);
+      value.push_back(lp.col_cost_[j]);
+    }
+    start.push_back(static_cast<int>(index.size()));
+  }
+  a.start_ = std::move(start);
+  a.index_ = std::move(index);
+  a.value_ = std::move(value);
+  const bool maximise = lp.sense_ == ObjSense::kMaximize;
+  lp.row_lower_.push_back(maximise ? cutoff - lp.offset_ : -kHgInf);
+  lp.row_upper_.push_back(maximise ? kHgInf : cutoff - lp.offset_);
+  lp.num_row_++;
+  a.num_row_ = lp.num_row_;
+  return semiUppersProvenByRows(lp, cols, tol);
+}
+
 HgStatus assessSemiVariables(HgLp& lp, const HgOptions& options, bool& made_semi_variable_mods) {
   made_semi_variable_mods = false;
   const HgLogOptions& lo = options.log_options;

@@ -49,6 +49,8 @@ void getSubVectorsTranspose(const HgIndexCollection& collection, int data_dim, c
 HgStatus assessSemiVariables(HgLp& lp, const HgOptions& options, bool& made_semi_variable_mods);
 void relaxSemiVariables(HgLp& lp, bool& made_semi_variable_mods);
 HgLp withoutSemiVariables(const HgLp& lp, HgSolution& solution, double primal_feasibility_tolerance);
+// The columns among cols that the rows and an objective no worse than cutoff prove at most kMaxSemiVariableUpper.
+std::vector<int> semiUppersProvenBelowCutoff(const HgLp& lp, const std::vector<int>& cols, double cutoff, double tol);
 void removeRowsOfCountOne(const HgLogOptions& log_options, HgLp& lp);
 
 }  // namespace vavo

@@ -38,6 +38,9 @@ HgStatus vavo_solver::callSolveMip() {
   const int saved_log_dev_level = options_.log_dev_level;
   HgLp& incumbent_lp = model_.lp_;
   const bool semi = incumbent_lp.hasSemiVariables();
+  // The run's own limit: a part of a split gets the time left as its limit, and a check inside it measures
+  // against this one, not against the time left less the time spent once more.
+  const double run_time_limit = options_.time_limit;
   // One MIP solve of a model; a verdict that rests on doubtful presolve is checked by a second one.
   auto solveOne = [&](const HgLp& model, HgSolution& start) {
     HgLp reformulated;
@@ -62,7 +65,7 @@ HgStatus vavo_solver::callSolveMip() {
       const std::string saved_presolve = options_.presolve;
       const double saved_time_limit = options_.time_limit;
       options_.presolve = presolved ? kHgFalseString : kHgAutoString;
-      options_.time_limit = std::max(0.0, saved_time_limit - timer_.read(timer_.run_clock));
+      options_.time_limit = std::max(0.0, run_time_limit - timer_.read(timer_.run_clock));
       sub_solver_call_time_.add(mip->subSolverCallTime, false);
       auto again = std::make_unique<HgMipSolver>(callback_, options_, lp, start, false, 0);
       again->solverName = solver_name_;
@@ -88,7 +91,10 @@ HgStatus vavo_solver::callSolveMip() {
   // a finite u, and -inf there lost its off value (x - y <= -1 beside x semi-continuous in [1, inf] was
   // called infeasible where x = 0 meets it). Up to kMaxOpenSemiVariables such columns are solved off (fixed
   // at 0) and on (a plain column from its lower bound) in every combination, and the best of these models
-  // is the model's answer; more would take too many solves, and the model is solved as it stands.
+  // is the model's answer. More are searched in a tree whose nodes take the columns not yet chosen as plain
+  // columns from 0 (a relaxation): a node's point with each of them at 0 or past its lower bound is the
+  // model's, and one between splits the node on that column (five such columns in max x0, xk >= k + 1,
+  // each semi-continuous in [k + 1, inf], were capped at 1e5 and answered 30 at 1 where the model is unbounded).
   std::vector<int> open;
   if (semi)
     for (int j = 0; j < incumbent_lp.num_col_; j++)
@@ -96,50 +102,87 @@ HgStatus vavo_solver::callSolveMip() {
            incumbent_lp.integrality_[j] == HgVarType::kSemiInteger) &&
           incumbent_lp.col_upper_[j] >= kHgInf)
         open.push_back(j);
-  if (static_cast<int>(open.size()) > kMaxOpenSemiVariables) open.clear();
+  const HgSolution start = solution_;
+  const double sense = incumbent_lp.sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
+  auto has_point = [](const HgMipSolver& s) { return s.solutionObjective <= std::numeric_limits<double>::max(); };
+  // A part: each open column off (fixed at 0), on (a plain column from its lower bound) or free (a plain
+  // column from 0).
+  enum : signed char { kFree = 0, kOff = 1, kOn = 2 };
+  auto makePart = [&](const std::vector<signed char>& state) {
+    HgLp part = incumbent_lp;
+    part.mods_.clear();
+    for (size_t k = 0; k < open.size(); k++) {
+      const int j = open[k];
+      const bool integer = part.integrality_[j] == HgVarType::kSemiInteger;
+      part.integrality_[j] = integer && state[k] != kOff ? HgVarType::kInteger : HgVarType::kContinuous;
+      if (state[k] == kOff) part.col_lower_[j] = part.col_upper_[j] = 0;
+      if (state[k] == kFree) part.col_lower_[j] = 0;
+    }
+    return part;
+  };
+  // Solves a part in the time left; an "infeasible or unbounded" verdict is decided without costs.
+  auto solvePart = [&](const HgLp& part, HgSolution& part_start) {
+    options_.time_limit = std::max(0.0, run_time_limit - timer_.read(timer_.run_clock));
+    std::unique_ptr<HgMipSolver> got = solveOne(part, part_start);
+    if (got->modelStatus == HgModelStatus::kUnboundedOrInfeasible) {
+      // The part on has a free direction its presolve cannot tell from an empty model: without costs
+      // its points decide (x3 >= 100 pulled up, the part infeasible and x3 off infeasible: 0 where the
+      // model is infeasible).
+      HgLp level = part;
+      std::fill(level.col_cost_.begin(), level.col_cost_.end(), 0.0);
+      HgSolution level_start = start;
+      options_.time_limit = std::max(0.0, run_time_limit - timer_.read(timer_.run_clock));
+      std::unique_ptr<HgMipSolver> feasible = solveOne(level, level_start);
+      sub_solver_call_time_.add(feasible->subSolverCallTime, false);
+      if (feasible->modelStatus == HgModelStatus::kInfeasible)
+        got->modelStatus = HgModelStatus::kInfeasible;
+      else if (has_point(*feasible))
+        got->modelStatus = HgModelStatus::kUnbounded;
+    }
+    options_.time_limit = run_time_limit;
+    return got;
+  };
   std::unique_ptr<HgMipSolver> mip;
+  bool settled = open.empty();
+  int64_t capped_nodes = 0, capped_iterations = 0;
   if (open.empty()) {
     mip = solveOne(incumbent_lp, solution_);
-  } else {
+  } else if (static_cast<int>(open.size()) > kMaxOpenSemiVariables) {
+    // Before the tree, each open column capped at kMaxSemiVariableUpper, whose points are the model's. Its
+    // optimum is the model's where the rows and an objective no worse than it prove every open column within
+    // the cap (24 columns off in min x + 1.5 z, x + z >= 0.5, z <= 1, each x semi-continuous in [1, inf], took
+    // the tree past 20 s), and a ray of it is the model's. Else its point is where the tree starts.
+    HgLp capped = incumbent_lp;
+    capped.mods_.clear();
+    for (const int j : open) capped.col_upper_[j] = kMaxSemiVariableUpper;
+    HgSolution capped_start = start;
+    mip = solvePart(capped, capped_start);
+    solution_ = std::move(capped_start);
+    capped_nodes = mip->nodeCount;
+    capped_iterations = mip->totalLpIterations;
+    settled = mip->modelStatus == HgModelStatus::kUnbounded ||
+              (mip->modelStatus == HgModelStatus::kOptimal && has_point(*mip) &&
+               semiUppersProvenBelowCutoff(incumbent_lp, open, mip->solutionObjective,
+                                           options_.primal_feasibility_tolerance)
+                       .size() == open.size());
+    if (!settled && !has_point(*mip)) {
+      sub_solver_call_time_.add(mip->subSolverCallTime, false);
+      mip.reset();
+    }
+  }
+  if (!settled && static_cast<int>(open.size()) <= kMaxOpenSemiVariables) {
     hgLogUser(lo, HgLogType::kInfo,
               "%d semi-continuous/integer variable(s) have an infinite upper bound that no row bounds within 1e5: each is "
               "solved off and on in turn (%d MIP solves)\n",
               static_cast<int>(open.size()), 1 << open.size());
-    const HgSolution start = solution_;
-    const double saved_time_limit = options_.time_limit;
-    const double sense = incumbent_lp.sense_ == ObjSense::kMaximize ? -1.0 : 1.0;
-    auto has_point = [](const HgMipSolver& s) { return s.solutionObjective <= std::numeric_limits<double>::max(); };
     HgModelStatus undecided = HgModelStatus::kNotset;  // a part that ended neither optimal nor infeasible
     double bound = kHgInf;                              // the least dual bound of the parts, in the sense's terms
-    int64_t nodes = 0, iterations = 0;
+    int64_t nodes = capped_nodes, iterations = capped_iterations;
     for (int pick = 0; pick < (1 << open.size()); pick++) {
-      HgLp part = incumbent_lp;
-      part.mods_.clear();
-      for (size_t k = 0; k < open.size(); k++) {
-        const int j = open[k];
-        const bool integer = part.integrality_[j] == HgVarType::kSemiInteger;
-        part.integrality_[j] = integer && (pick >> k & 1) ? HgVarType::kInteger : HgVarType::kContinuous;
-        if (!(pick >> k & 1)) part.col_lower_[j] = part.col_upper_[j] = 0;
-      }
+      std::vector<signed char> state(open.size());
+      for (size_t k = 0; k < open.size(); k++) state[k] = pick >> k & 1 ? kOn : kOff;
       HgSolution part_start = start;
-      if (pick > 0) options_.time_limit = std::max(0.0, saved_time_limit - timer_.read(timer_.run_clock));
-      std::unique_ptr<HgMipSolver> got = solveOne(part, part_start);
-      if (got->modelStatus == HgModelStatus::kUnboundedOrInfeasible) {
-        // The part on has a free direction its presolve cannot tell from an empty model: without costs
-        // its points decide (x3 >= 100 pulled up, the part infeasible and x3 off infeasible: 0 where the
-        // model is infeasible).
-        HgLp level = part;
-        std::fill(level.col_cost_.begin(), level.col_cost_.end(), 0.0);
-        HgSolution level_start = start;
-        options_.time_limit = std::max(0.0, saved_time_limit - timer_.read(timer_.run_clock));
-        std::unique_ptr<HgMipSolver> feasible = solveOne(level, level_start);
-        sub_solver_call_time_.add(feasible->subSolverCallTime, false);
-        if (feasible->modelStatus == HgModelStatus::kInfeasible)
-          got->modelStatus = HgModelStatus::kInfeasible;
-        else if (has_point(*feasible))
-          got->modelStatus = HgModelStatus::kUnbounded;
-      }
-      options_.time_limit = saved_time_limit;
+      std::unique_ptr<HgMipSolver> got = solvePart(makePart(state), part_start);
       nodes += got->nodeCount;
       iterations += got->totalLpIterations;
       const HgModelStatus status = got->modelStatus;
@@ -158,7 +201,7 @@ HgStatus vavo_solver::callSolveMip() {
       }
       // A part's ray is the model's: the part's points are the model's.
       if (unbounded) break;
-      if (timer_.read(timer_.run_clock) >= saved_time_limit) {
+      if (timer_.read(timer_.run_clock) >= run_time_limit) {
         if (undecided == HgModelStatus::kNotset) undecided = HgModelStatus::kTimeLimit;
         break;
       }
@@ -169,6 +212,131 @@ HgStatus vavo_solver::callSolveMip() {
       else if (has_point(*mip))
         mip->modelStatus = HgModelStatus::kOptimal;
       if (bound < kHgInf) mip->dualBound = sense * bound;
+    }
+    mip->nodeCount = nodes;
+    mip->totalLpIterations = iterations;
+  } else if (!settled) {
+    hgLogUser(lo, HgLogType::kInfo,
+              "%d semi-continuous/integer variable(s) have an infinite upper bound that no row bounds within 1e5: they "
+              "are searched off and on in a tree\n",
+              static_cast<int>(open.size()));
+    const double tol = options_.mip_feasibility_tolerance;
+    struct Node {
+      std::vector<signed char> state;
+      double bound;  // the parent's dual bound, in the sense's terms
+    };
+    std::vector<Node> queue{{std::vector<signed char>(open.size(), kFree), -kHgInf}};
+    HgModelStatus undecided = HgModelStatus::kNotset;
+    double bound = kHgInf;  // the least dual bound of the nodes closed, in the sense's terms
+    int64_t nodes = capped_nodes, iterations = capped_iterations;
+    std::unique_ptr<HgMipSolver> last;  // a node's solve without a point of the model, for its verdict
+    bool unbounded = false;
+    auto last_or_mip = [&] { return last || mip; };
+    auto pruned = [&](double node_bound) {
+      if (!mip) return false;
+      const double best = sense * mip->solutionObjective;
+      return node_bound >= best - std::max(options_.mip_abs_gap, options_.mip_rel_gap * std::fabs(best));
+    };
+    while (!queue.empty()) {
+      if (last_or_mip() && timer_.read(timer_.run_clock) >= run_time_limit) {
+        undecided = HgModelStatus::kTimeLimit;
+        break;
+      }
+      // Best first: the node of least bound.
+      size_t at = 0;
+      for (size_t q = 1; q < queue.size(); q++)
+        if (queue[q].bound < queue[at].bound) at = q;
+      Node node = std::move(queue[at]);
+      queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(at));
+      if (pruned(node.bound)) {
+        bound = std::min(bound, node.bound);
+        continue;
+      }
+      HgSolution part_start = start;
+      std::unique_ptr<HgMipSolver> got = solvePart(makePart(node.state), part_start);
+      nodes += got->nodeCount;
+      iterations += got->totalLpIterations;
+      const HgModelStatus status = got->modelStatus;
+      // The first such solve is kept for the verdict, the times of the others are added.
+      auto keep = [&] {
+        if (last)
+          sub_solver_call_time_.add(got->subSolverCallTime, false);
+        else
+          last = std::move(got);
+      };
+      if (status == HgModelStatus::kInfeasible) {
+        keep();
+        continue;
+      }
+      // The free column of the point farthest inside its gap (0, lower bound), if any.
+      int split = -1;
+      double depth = 0;
+      if (has_point(*got))
+        for (size_t k = 0; k < open.size(); k++) {
+          if (node.state[k] != kFree) continue;
+          const double x = got->solution[open[k]], l = incumbent_lp.col_lower_[open[k]];
+          const double inside = std::min(x, l - x) / l;
+          if (x > tol && l - x > tol && inside > depth) {
+            depth = inside;
+            split = static_cast<int>(k);
+          }
+        }
+      const double node_bound = status == HgModelStatus::kUnbounded ? -kHgInf : sense * got->dualBound;
+      if (has_point(*got) && split < 0) {
+        // The point is the model's.
+        if (status != HgModelStatus::kOptimal && status != HgModelStatus::kUnbounded &&
+            undecided == HgModelStatus::kNotset)
+          undecided = status;
+        bound = std::min(bound, node_bound);
+        const bool better = !mip || sense * got->solutionObjective < sense * mip->solutionObjective;
+        if (better || status == HgModelStatus::kUnbounded) {
+          if (mip) sub_solver_call_time_.add(mip->subSolverCallTime, false);
+          mip = std::move(got);
+          solution_ = std::move(part_start);
+        } else {
+          sub_solver_call_time_.add(got->subSolverCallTime, false);
+        }
+        // Its ray is the model's too: far enough along it every free column is past its lower bound.
+        if (mip->modelStatus == HgModelStatus::kUnbounded) {
+          unbounded = true;
+          break;
+        }
+        continue;
+      }
+      if (split < 0 || (status != HgModelStatus::kOptimal && status != HgModelStatus::kUnbounded)) {
+        // Neither a point of the model nor one to split on: the node is undecided.
+        if (undecided == HgModelStatus::kNotset)
+          undecided = status == HgModelStatus::kOptimal ? HgModelStatus::kSolveError : status;
+        bound = std::min(bound, node_bound);
+        keep();
+        break;
+      }
+      keep();
+      if (pruned(node_bound)) {
+        bound = std::min(bound, node_bound);
+        continue;
+      }
+      for (const signed char side : {kOff, kOn}) {
+        Node child{node.state, node_bound};
+        child.state[static_cast<size_t>(split)] = side;
+        queue.push_back(std::move(child));
+      }
+    }
+    for (const Node& node : queue) bound = std::min(bound, node.bound);
+    if (mip && last) sub_solver_call_time_.add(last->subSolverCallTime, false);
+    if (!mip) {
+      mip = std::move(last);
+      // A point between a free column's bounds is no point of the model.
+      mip->solutionObjective = kHgInf;
+      mip->savedSolutions.clear();
+      if (undecided == HgModelStatus::kNotset) mip->modelStatus = HgModelStatus::kInfeasible;
+    }
+    if (!unbounded) {
+      if (undecided != HgModelStatus::kNotset)
+        mip->modelStatus = undecided;
+      else if (has_point(*mip))
+        mip->modelStatus = HgModelStatus::kOptimal;
+      if (bound < kHgInf && has_point(*mip)) mip->dualBound = sense * std::min(bound, sense * mip->solutionObjective);
     }
     mip->nodeCount = nodes;
     mip->totalLpIterations = iterations;
