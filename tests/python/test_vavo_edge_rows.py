@@ -501,6 +501,10 @@ EXACT = [
     ("lp-bound-short-of-optimum-by-its-rows-rounding.mps", [NO_GAP], "30 at 0 where 1 is optimal: the root LP "
      "reached x3 = 0.99995 beside r0's terms of 4.3e11, two of whose ulps are 1.2e-4, and that value, taken as "
      "the bound, rounded by the integral objective to 0 and closed the root on the point at 0"),
+    ("lp-near-2-52-3col-optimum-at-the-rounding-of-the-duality-gap.mps", LP_METHODS[:5],
+     "0 on every road where 132713/96 is optimal: x2 = 2^51 + 692 + 1/3 has no double, and at the point next to it "
+     "the two rows of 4.5e15 terms, each known to a unit, left the duals' bound 1.4 short, which the check on the "
+     "objective refused for every solve"),
 ]
 # Judged in the user's units: a row may miss by the tolerance and the rounding of its numbers, not by the
 # tolerance's share of its side.
@@ -806,6 +810,19 @@ def test_edge_rows_get_the_exact_answer_through_ulmo(tmp_path, name):
     # (0.027) likewise
     wrong = wrong_roads(tmp_path, name, ULMO_ROADS, ULMO_UNDECIDED, absolute=True)
     assert not wrong, wrong
+
+
+def test_a_phase_1_that_flips_one_box_back_and_forth_ends_well_before_the_time_limit(tmp_path):
+    # No point (exact_mip over the doubles); every solve's certificate falls 1.5e-8 short of separating the
+    # bounds, and the solve again by the primal simplex swapped x4 in [-0.75, 2.5] between its bounds 40 M
+    # times to the time limit, each flip undoing the last beside basic values near 3.4e16. 20 or an open 0.
+    name = "lp-near-2-52-infeasible-phase-1-flips-one-box-back-and-forth.mps"
+    assert recorded()["repro/" + name] == "infeasible"
+    for road, settings in roads([PRIMAL, {"vavo.solver": "ipm"}, IPM_ALONE]):
+        start = time.monotonic()
+        status, point, _, _ = run(tmp_path / road, name, {**settings, "vavo.time_limit": "10"})
+        elapsed = time.monotonic() - start
+        assert status in (0, 20) and point is None and elapsed < 5, (road, status, elapsed)
 
 
 # Integer columns at 2^52 and past, in no row, where the objective's spacing is 4.

@@ -205,10 +205,14 @@ void PrimalSimplexK::solvePhase1() {
     if (solve_phase == kSolvePhase2) break;
     for (;;) {
       iterate();
-      if (ekk.bailout() || solve_phase == kSolvePhaseError) break;
+      if (ekk.bailout() || solve_phase == kSolvePhaseError || solve_phase == kSolvePhaseTabooBasis) break;
       if (rebuild_reason) break;
     }
     if (ekk.solve_bailout_ || solve_phase == kSolvePhaseError) break;
+    if (solve_phase == kSolvePhaseTabooBasis) {
+      analysis->simplexTimerStop(SimplexPrimalPhase1Clock);
+      return;
+    }
     if (ekk.status_.has_fresh_rebuild && !flips_since_rebuild && !ekk.rebuildRefactor(rebuild_reason)) {
       if (ekk.tabooBadBasisChange()) {
         solve_phase = kSolvePhaseTabooBasis;
@@ -255,7 +259,7 @@ void PrimalSimplexK::solvePhase2() {
     if (solve_phase == kSolvePhase1) break;
     for (;;) {
       iterate();
-      if (ekk.bailout() || solve_phase == kSolvePhaseError) break;
+      if (ekk.bailout() || solve_phase == kSolvePhaseError || solve_phase == kSolvePhaseTabooBasis) break;
       if (rebuild_reason) break;
     }
     if (ekk.solve_bailout_ || solve_phase == kSolvePhaseError) break;
@@ -392,6 +396,24 @@ void PrimalSimplexK::iterate() {
     chooseRow();
   }
   considerBoundSwap();
+  if (solve_phase == kSolvePhase1 && row_out < 0) {
+    // A flip that undoes the last one cannot lower a convex sum of infeasibilities: the updated prices
+    // are round-off (values near 3e16 toggle a basic variable's side). Fresh prices once; if they undo it
+    // again, phase 1 has no way forward (it swapped one box of [-0.75, 2.5] 40 M times).
+    const bool undoes = entering_variable == last_flip_variable && entering_move != last_flip_move;
+    last_flip_variable = entering_variable;
+    last_flip_move = entering_move;
+    if (undoes) {
+      if (flips_since_rebuild == 0 && ekk.status_.has_fresh_rebuild) {
+        solve_phase = kSolvePhaseTabooBasis;
+      }
+      rebuild_reason = kRebuildReasonUpdateLimitReached;
+      analysis->simplexTimerStop(IterateClock);
+      return;
+    }
+  } else if (row_out >= 0) {
+    last_flip_variable = -1;
+  }
   if (rebuild_reason == kRebuildReasonPossiblyPrimalUnbounded) {
     analysis->simplexTimerStop(IterateClock);
     return;

@@ -113,6 +113,8 @@ class PrimalSimplexK {
   double alpha_row = 0;
   double pivot_discrepancy = 0;
   int flips_since_rebuild = 0;
+  int last_flip_variable = -1;  // the last flip since the last pivot, and its direction
+  int last_flip_move = 0;
   std::vector<std::pair<double, int>> phase1_relaxed_breaks;
   std::vector<std::pair<double, int>> phase1_tight_breaks;
   std::vector<double> primal_edge_weight;
