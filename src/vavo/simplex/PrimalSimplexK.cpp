@@ -397,22 +397,25 @@ void PrimalSimplexK::iterate() {
   }
   considerBoundSwap();
   if (solve_phase == kSolvePhase1 && row_out < 0) {
-    // A flip that undoes the last one cannot lower a convex sum of infeasibilities: the updated prices
-    // are round-off (values near 3e16 toggle a basic variable's side). Fresh prices once; if they undo it
-    // again, phase 1 has no way forward (it swapped one box of [-0.75, 2.5] 40 M times).
-    const bool undoes = entering_variable == last_flip_variable && entering_move != last_flip_move;
-    last_flip_variable = entering_variable;
-    last_flip_move = entering_move;
-    if (undoes) {
-      if (flips_since_rebuild == 0 && ekk.status_.has_fresh_rebuild) {
-        solve_phase = kSolvePhaseTabooBasis;
-      }
+    // With the basis fixed each flip lowers a convex sum of infeasibilities, so flips between two pivots never
+    // return to a set of flipped bounds seen before: when they do, the updated prices are round-off (values
+    // near 3e16 toggle a basic variable's side; a box of [-0.75, 2.5] swapped 40 M times to the time limit).
+    // Fresh prices once; if the flips close a loop again, phase 1 has no way forward.
+    if (flipped_sets_seen.empty()) flipped_sets_seen.insert(flipped_set);
+    uint64_t key = static_cast<uint64_t>(entering_variable) + 0x9e3779b97f4a7c15ULL;
+    key = (key ^ (key >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    key = (key ^ (key >> 27)) * 0x94d049bb133111ebULL;
+    const uint64_t after = flipped_set ^ key ^ (key >> 31);
+    if (flipped_sets_seen.count(after)) {
+      if (flip_loop_refreshed) solve_phase = kSolvePhaseTabooBasis;
+      flip_loop_refreshed = true;
+      flipped_sets_seen.clear();
       rebuild_reason = kRebuildReasonUpdateLimitReached;
       analysis->simplexTimerStop(IterateClock);
       return;
     }
-  } else if (row_out >= 0) {
-    last_flip_variable = -1;
+    flipped_set = after;
+    flipped_sets_seen.insert(after);
   }
   if (rebuild_reason == kRebuildReasonPossiblyPrimalUnbounded) {
     analysis->simplexTimerStop(IterateClock);
@@ -470,6 +473,10 @@ void PrimalSimplexK::update() {
     ekk.total_synthetic_tick_ += static_cast<int64_t>(col_aq.synthetic_tick);
     return;
   }
+  // A pivot: a new basis, whose flips start afresh.
+  flipped_set = 0;
+  flipped_sets_seen.clear();
+  flip_loop_refreshed = false;
   info.baseValue_[row_out] = entering_value;
   considerInfeasibleValueIn();
   dual_step = info.workDual_[entering_variable];
