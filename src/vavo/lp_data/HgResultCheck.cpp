@@ -459,8 +459,8 @@ HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_valu
     price(j, d, scale, lp.col_lower_[j], lp.col_upper_[j], col_value[j], 1.0L / allowance(lp.col_cost_[j]));
   }
   // A point in double knows a row's activity only to the rounding of its largest term, so y (activity -
-  // border) is known no closer than |y| times that: with columns near 2^51 two rows leave 1.1 of P - L
-  // at an optimum of -1089.
+  // border) is known no closer than |y| times that: with columns near 2^51 two rows of 4.5e15 terms left
+  // 1.4 of P - L at the double next to an optimum of 1382.4.
   real known = 0.0L;
   for (int i = 0; i < lp.num_row_; i++) {
     price(lp.num_col_ + i, y[i], 0.0L, lp.row_lower_[i], lp.row_upper_[i], act[i], row_unit[i]);
