@@ -505,6 +505,9 @@ EXACT = [
      "0 on every road where 132713/96 is optimal: x2 = 2^51 + 692 + 1/3 has no double, and at the point next to it "
      "the two rows of 4.5e15 terms, each known to a unit, left the duals' bound 1.4 short, which the check on the "
      "objective refused for every solve"),
+    ("lp-row-cancelling-two-columns-fixed-at-2-51-beside-an-interior-point-above-the-optimum.mps", [{**IPM_ALONE, "vavo.presolve": "false"}],
+     "30 at 1090.25 where 1000 is optimal: z + x1 - x2 >= 1 with x1 = x2 = 2^51 fixed, its terms rounded to a "
+     "unit, let the interior point's slack of 0.09 in z, worth 90 at a dual of 1000, pass the check on the objective"),
 ]
 # Judged in the user's units: a row may miss by the tolerance and the rounding of its numbers, not by the
 # tolerance's share of its side.

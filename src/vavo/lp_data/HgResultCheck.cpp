@@ -76,9 +76,8 @@ bool sizesOk(const HgLp& lp, const HgSparseMatrix& a) {
 // allows the tolerance of its side and the rounding of its own terms (a point in double places a
 // sum no closer than a few units in the last place of its largest term).
 real primalViolation(const HgLp& lp, const HgSparseMatrix& a, const std::vector<double>& x, double tolerance,
-                     std::vector<real>& act, std::vector<real>* rounding = nullptr) {
+                     std::vector<real>& act) {
   act.assign(lp.num_row_, 0.0L);
-  if (rounding != nullptr) rounding->assign(lp.num_row_, 0.0L);
   std::vector<zr::lp::exact_activity> sum(lp.num_row_);
   real worst = 0.0L;
   for (int j = 0; j < lp.num_col_; j++) {
@@ -89,7 +88,6 @@ real primalViolation(const HgLp& lp, const HgSparseMatrix& a, const std::vector<
   }
   for (int i = 0; i < lp.num_row_; i++) {
     act[i] = sum[i].value();
-    if (rounding != nullptr) (*rounding)[i] = zr::lp::term_rounding(sum[i].largest_term());
     worst = std::max<real>(worst, zr::lp::side_excess(sum[i].value(), lp.row_lower_[i], lp.row_upper_[i], tolerance,
                                                       zr::lp::term_rounding(sum[i].largest_term())));
   }
@@ -406,8 +404,8 @@ HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_valu
     r.failed = "no point or no duals";
     return r;
   }
-  std::vector<real> act, rounding;
-  r.primal_violation = static_cast<double>(primalViolation(lp, a, col_value, tol.primal, act, &rounding));
+  std::vector<real> act;
+  r.primal_violation = static_cast<double>(primalViolation(lp, a, col_value, tol.primal, act));
   // The minimising form: costs and duals times the sense.
   const real sense = lp.sense_ == ObjSense::kMaximize ? -1.0L : 1.0L;
   std::vector<real> y(lp.num_row_);
@@ -458,14 +456,15 @@ HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_valu
     objective += c * static_cast<real>(col_value[j]);
     price(j, d, scale, lp.col_lower_[j], lp.col_upper_[j], col_value[j], 1.0L / allowance(lp.col_cost_[j]));
   }
-  // A point in double knows a row's activity only to the rounding of its largest term, so y (activity -
-  // border) is known no closer than |y| times that: with columns near 2^51 two rows of 4.5e15 terms left
-  // 1.4 of P - L at the double next to an optimum of 1382.4.
+  // A point in double knows its objective only to the rounding of its terms c x: with columns near 2^51
+  // the objective of the double next to an optimum of 1382.4 sums terms of 4.5e15 and P - L came to 1.4.
+  // The rows' rounding is no allowance here: times a dual of 1000 a unit of a cancelling row let a point
+  // 90 above its optimum pass.
   real known = 0.0L;
-  for (int i = 0; i < lp.num_row_; i++) {
+  for (int i = 0; i < lp.num_row_; i++)
     price(lp.num_col_ + i, y[i], 0.0L, lp.row_lower_[i], lp.row_upper_[i], act[i], row_unit[i]);
-    known += std::fabs(y[i]) * rounding[i];
-  }
+  for (int j = 0; j < lp.num_col_; j++)
+    known += zr::lp::term_rounding(std::fabs(static_cast<double>(lp.col_cost_[j]) * col_value[j]));
   std::sort(open.begin(), open.end(), [](const auto& a, const auto& b) { return std::fabs(a.first) > std::fabs(b.first); });
   for (const auto& [d, k] : open) r.open_moves.emplace_back(k, d > 0.0L ? -1 : 1);
   r.dual_violation = static_cast<double>(dual_worst);
