@@ -505,6 +505,13 @@ EXACT = [
     ("lp-bound-short-of-optimum-by-its-rows-rounding.mps", [NO_GAP], "30 at 0 where 1 is optimal: the root LP "
      "reached x3 = 0.99995 beside r0's terms of 4.3e11, two of whose ulps are 1.2e-4, and that value, taken as "
      "the bound, rounded by the integral objective to 0 and closed the root on the point at 0"),
+    ("lp-near-2-52-3col-optimum-at-the-rounding-of-the-duality-gap.mps", LP_METHODS[:5],
+     "0 on every road where 132713/96 is optimal: x2 = 2^51 + 692 + 1/3 has no double, and at the point next to it "
+     "the two rows of 4.5e15 terms, each known to a unit, left the duals' bound 1.4 short, which the check on the "
+     "objective refused for every solve"),
+    ("lp-row-cancelling-two-columns-fixed-at-2-51-beside-an-interior-point-above-the-optimum.mps", [{**IPM_ALONE, "vavo.presolve": "false"}],
+     "30 at 1090.25 where 1000 is optimal: z + x1 - x2 >= 1 with x1 = x2 = 2^51 fixed, its terms rounded to a "
+     "unit, let the interior point's slack of 0.09 in z, worth 90 at a dual of 1000, pass the check on the objective"),
 ]
 # Judged in the user's units: a row may miss by the tolerance and the rounding of its numbers, not by the
 # tolerance's share of its side.
@@ -670,6 +677,22 @@ def ulp(v):
     return F(math.ulp(float(v))) if v else F(0)
 
 
+def rows_missed_beyond_the_rounding(exact, x):
+    """The rows x misses by more than 1e-7 and three units in the last place of the side and of the row's
+    largest term at x, and the sides moved out to x's activity."""
+    sides, off = [], []
+    for i, (row, (left, right)) in enumerate(zip(exact.rows, exact.sides)):
+        activity = sum(a * v for a, v in zip(row, x))
+        largest = max(abs(a * v) for a, v in zip(row, x))
+        for side, miss in ((left, F(left) - activity if math.isfinite(left) else 0),
+                           (right, activity - F(right) if math.isfinite(right) else 0)):
+            if miss > 0 and miss > F(1, 10**7) + 3 * (ulp(side) + ulp(largest)):
+                off.append(f"row {i} misses {side} by {float(miss)}")
+        sides.append((min(F(left), activity) if math.isfinite(left) else left,
+                      max(F(right), activity) if math.isfinite(right) else right))
+    return off, sides
+
+
 @pytest.mark.parametrize("name, extra, once", MET_WITHIN_ROUNDING, ids=[case[0] for case in MET_WITHIN_ROUNDING])
 def test_a_model_met_only_within_the_rounding_of_its_rows_ends_at_such_a_point(tmp_path, name, extra, once):
     assert recorded()["repro/" + name] == "infeasible"
@@ -681,16 +704,7 @@ def test_a_model_met_only_within_the_rounding_of_its_rows_ends_at_such_a_point(t
             continue
         exact = lp_check.ExactModel(storage)
         x = [F(v) for v in point]
-        sides, off = [], []
-        for i, (row, (left, right)) in enumerate(zip(exact.rows, exact.sides)):
-            activity = sum(a * v for a, v in zip(row, x))
-            largest = max(abs(a * v) for a, v in zip(row, x))
-            for side, miss in ((left, F(left) - activity if math.isfinite(left) else 0),
-                               (right, activity - F(right) if math.isfinite(right) else 0)):
-                if miss > 0 and miss > F(1, 10**7) + 3 * (ulp(side) + ulp(largest)):
-                    off.append(f"row {i} misses {side} by {float(miss)}")
-            sides.append((min(F(left), activity) if math.isfinite(left) else left,
-                          max(F(right), activity) if math.isfinite(right) else right))
+        off, sides = rows_missed_beyond_the_rounding(exact, x)
         if off:
             wrong[road] = off
             continue
@@ -810,6 +824,44 @@ def test_edge_rows_get_the_exact_answer_through_ulmo(tmp_path, name):
     # (0.027) likewise
     wrong = wrong_roads(tmp_path, name, ULMO_ROADS, ULMO_UNDECIDED, absolute=True)
     assert not wrong, wrong
+
+
+# (file, what it once got): phase 1 of the primal simplex, beside basic values near 3.4e16, swapped one box
+# between its bounds, each flip undoing the last, to the time limit. Now within a fraction of a second: 30 at
+# a point within the rounding of the rows (at the exact optimum where one exists), or 20, or an open 0 where
+# no point meets the rows exactly (exact_mip over the doubles, in answers.csv).
+FLIP_LOOPS = [
+    ("lp-near-2-52-infeasible-phase-1-flips-one-box-back-and-forth.mps",
+     "102 on every road: every solve's certificate fell 1.5e-8 short of separating the bounds, and the solve again "
+     "by the primal simplex swapped x4 in [-0.75, 2.5] 40 M times"),
+    ("lp-near-2-52-phase-1-flips-back-and-forth-beside-a-rejected-pivot.mps",
+     "102 on the primal simplex: x3 swapped between its bounds with a pivot tried and refused between the swaps"),
+    ("lp-near-2-52-infeasible-phase-1-flips-back-and-forth-beside-a-rejected-pivot.mps",
+     "102 on four roads: as above, in the solve again by the primal simplex after a refused certificate"),
+]
+
+
+@pytest.mark.parametrize("name, once", FLIP_LOOPS, ids=[case[0] for case in FLIP_LOOPS])
+def test_a_phase_1_whose_flips_undo_each_other_ends_well_before_the_time_limit(tmp_path, name, once):
+    answer = recorded()["repro/" + name]
+    wrong = {}
+    for road, settings in roads([PRIMAL, {"vavo.solver": "ipm"}, IPM_ALONE]):
+        start = time.monotonic()
+        status, point, obj, storage = run(tmp_path / road, name, {**settings, "vavo.time_limit": "10"})
+        elapsed = time.monotonic() - start
+        if elapsed > 5 or status not in (0, 20, 30) or (status == 30) != (point is not None):
+            wrong[road] = (status, elapsed)
+        elif status == 30:
+            model = lp_check.ExactModel(storage)
+            off = rows_missed_beyond_the_rounding(model, [F(v) for v in point])[0]
+            off += [f"column {j} at {v} outside [{lo}, {up}]" for j, (v, (lo, up)) in enumerate(zip(point, model.bounds))
+                    if not lo <= v <= up]
+            exact = None if answer == "infeasible" else F(answer)
+            if off or (exact is not None and abs(F(obj) - exact) > abs(exact) * F(1, 2**50)):
+                wrong[road] = (obj, off)
+        elif answer != "infeasible":
+            wrong[road] = f"{status} where {answer} is optimal"
+    assert not wrong, (once, wrong)
 
 
 # Integer columns at 2^52 and past, in no row, where the objective's spacing is 4.

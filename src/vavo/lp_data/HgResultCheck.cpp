@@ -456,12 +456,20 @@ HgResultCheck checkLpOptimum(const HgLp& lp, const std::vector<double>& col_valu
     objective += c * static_cast<real>(col_value[j]);
     price(j, d, scale, lp.col_lower_[j], lp.col_upper_[j], col_value[j], 1.0L / allowance(lp.col_cost_[j]));
   }
+  // A point in double knows its objective only to the rounding of its terms c x: with columns near 2^51
+  // the objective of the double next to an optimum of 1382.4 sums terms of 4.5e15 and P - L came to 1.4.
+  // The rows' rounding is no allowance here: times a dual of 1000 a unit of a cancelling row let a point
+  // 90 above its optimum pass.
+  real known = 0.0L;
   for (int i = 0; i < lp.num_row_; i++)
     price(lp.num_col_ + i, y[i], 0.0L, lp.row_lower_[i], lp.row_upper_[i], act[i], row_unit[i]);
+  for (int j = 0; j < lp.num_col_; j++)
+    known += zr::lp::term_rounding(std::fabs(static_cast<double>(lp.col_cost_[j]) * col_value[j]));
   std::sort(open.begin(), open.end(), [](const auto& a, const auto& b) { return std::fabs(a.first) > std::fabs(b.first); });
   for (const auto& [d, k] : open) r.open_moves.emplace_back(k, d > 0.0L ? -1 : 1);
   r.dual_violation = static_cast<double>(dual_worst);
-  r.gap = static_cast<double>(std::fabs(difference) / std::max<real>(1.0L, std::fabs(objective)));
+  r.gap = static_cast<double>(std::max<real>(0.0L, std::fabs(difference) - known) /
+                              std::max<real>(1.0L, std::fabs(objective)));
   if (!(r.primal_violation <= 1.0))
     r.failed = "the point violates the model";
   else if (!(r.dual_violation <= 1.0))

@@ -205,10 +205,14 @@ void PrimalSimplexK::solvePhase1() {
     if (solve_phase == kSolvePhase2) break;
     for (;;) {
       iterate();
-      if (ekk.bailout() || solve_phase == kSolvePhaseError) break;
+      if (ekk.bailout() || solve_phase == kSolvePhaseError || solve_phase == kSolvePhaseTabooBasis) break;
       if (rebuild_reason) break;
     }
     if (ekk.solve_bailout_ || solve_phase == kSolvePhaseError) break;
+    if (solve_phase == kSolvePhaseTabooBasis) {
+      analysis->simplexTimerStop(SimplexPrimalPhase1Clock);
+      return;
+    }
     if (ekk.status_.has_fresh_rebuild && !flips_since_rebuild && !ekk.rebuildRefactor(rebuild_reason)) {
       if (ekk.tabooBadBasisChange()) {
         solve_phase = kSolvePhaseTabooBasis;
@@ -255,7 +259,7 @@ void PrimalSimplexK::solvePhase2() {
     if (solve_phase == kSolvePhase1) break;
     for (;;) {
       iterate();
-      if (ekk.bailout() || solve_phase == kSolvePhaseError) break;
+      if (ekk.bailout() || solve_phase == kSolvePhaseError || solve_phase == kSolvePhaseTabooBasis) break;
       if (rebuild_reason) break;
     }
     if (ekk.solve_bailout_ || solve_phase == kSolvePhaseError) break;
@@ -392,6 +396,27 @@ void PrimalSimplexK::iterate() {
     chooseRow();
   }
   considerBoundSwap();
+  if (solve_phase == kSolvePhase1 && row_out < 0) {
+    // With the basis fixed each flip lowers a convex sum of infeasibilities, so flips between two pivots never
+    // return to a set of flipped bounds seen before: when they do, the updated prices are round-off (values
+    // near 3e16 toggle a basic variable's side; a box of [-0.75, 2.5] swapped 40 M times to the time limit).
+    // Fresh prices once; if the flips close a loop again, phase 1 has no way forward.
+    if (flipped_sets_seen.empty()) flipped_sets_seen.insert(flipped_set);
+    uint64_t key = static_cast<uint64_t>(entering_variable) + 0x9e3779b97f4a7c15ULL;
+    key = (key ^ (key >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    key = (key ^ (key >> 27)) * 0x94d049bb133111ebULL;
+    const uint64_t after = flipped_set ^ key ^ (key >> 31);
+    if (flipped_sets_seen.count(after)) {
+      if (flip_loop_refreshed) solve_phase = kSolvePhaseTabooBasis;
+      flip_loop_refreshed = true;
+      flipped_sets_seen.clear();
+      rebuild_reason = kRebuildReasonUpdateLimitReached;
+      analysis->simplexTimerStop(IterateClock);
+      return;
+    }
+    flipped_set = after;
+    flipped_sets_seen.insert(after);
+  }
   if (rebuild_reason == kRebuildReasonPossiblyPrimalUnbounded) {
     analysis->simplexTimerStop(IterateClock);
     return;
@@ -448,6 +473,10 @@ void PrimalSimplexK::update() {
     ekk.total_synthetic_tick_ += static_cast<int64_t>(col_aq.synthetic_tick);
     return;
   }
+  // A pivot: a new basis, whose flips start afresh.
+  flipped_set = 0;
+  flipped_sets_seen.clear();
+  flip_loop_refreshed = false;
   info.baseValue_[row_out] = entering_value;
   considerInfeasibleValueIn();
   dual_step = info.workDual_[entering_variable];

@@ -8,6 +8,7 @@
 // primal steepest-edge weights.
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -113,6 +114,11 @@ class PrimalSimplexK {
   double alpha_row = 0;
   double pivot_discrepancy = 0;
   int flips_since_rebuild = 0;
+  // The bounds flipped an odd number of times since the last pivot (a hash), the sets seen, and whether a
+  // loop of flips has had its prices refreshed.
+  uint64_t flipped_set = 0;
+  std::unordered_set<uint64_t> flipped_sets_seen;
+  bool flip_loop_refreshed = false;
   std::vector<std::pair<double, int>> phase1_relaxed_breaks;
   std::vector<std::pair<double, int>> phase1_tight_breaks;
   std::vector<double> primal_edge_weight;

@@ -1,0 +1,27 @@
+NAME n252
+ROWS
+ N obj
+ G r0
+ G r1
+COLUMNS
+ x0 obj -2.0
+ x0 r0 -1.25
+ x0 r1 1.0
+ x1 obj -1.625
+ x1 r0 -2.0
+ x2 obj 2.0
+ x2 r0 -2.0
+ x2 r1 -0.75
+RHS
+ rhs r0 -7318349394478519.0
+ rhs r1 562949953420798.5
+RANGES
+ rng r0 0.5
+ rng r1 2.25
+BOUNDS
+ LO bnd x0 2251799813685274.0
+ UP bnd x0 2251799813685276.0
+ FR bnd x1
+ LO bnd x2 2251799813685261.0
+ UP bnd x2 2251799813686285.0
+ENDATA
