@@ -884,6 +884,10 @@ FLAT = [
      ((0, 1, 1, -1, 0, -1, 0, 1, -1), [Fraction(v) for v in "0 -7/4 -13/8 -3/4 -7/4 1/8 -5/8 1/2 -11/8".split()])),
     ("qp-ray-8e10-stiff-group-end-face-holds-the-cost-ray-6col-max.mps",
      ((0, 1, 0, 0, 0, -3), [Fraction(v) for v in "1/2 -9/8 -1/2 -3/8 3/2 -1/4".split()])),
+    # without regularisation, beside entries of 3.8e11, the face's null basis as the rotations left it shows this
+    # ray where the refined one does not (101, "no ray", over the refined basis alone)
+    ("qp-ray-3.8e11-rotated-null-basis-shows-the-ray-11col.mps",
+     ((1, 0, 1, -1, 0, -1, 0, 1, 0, 1, 0), [Fraction(v) for v in "-3/4 -11/8 3/8 0 -11/8 3/2 -5/8 -13/8 -3/8 9/8 13/8".split()])),
     # maximised, Hessian entries to 4.7e8 over 13 columns, two free columns alike in Q and in the rows whose costs
     # differ by 1.75e7: along their difference the regularised flat step met a block in the ratio test, though
     # that direction, cleaned of its round-off components, keeps every side; the block entered, the QP was
@@ -1013,6 +1017,7 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-column-in-box-one-unit-wide-at-2-52
                  "qp-ray-faint-costs-fall-5e-7-beside-1e10-row-4col.mps",
                  "qp-ray-4.5e11-end-face-holds-the-cost-ray-9col.mps",
                  "qp-ray-8e10-stiff-group-end-face-holds-the-cost-ray-6col-max.mps",
+                 "qp-ray-3.8e11-rotated-null-basis-shows-the-ray-11col.mps",
                  "qp-scaled-rows-release-gaining-roundoff-drifts-42col-max.mps",
                  "qp-scaled-rows-release-gaining-roundoff-drifts-46col-max.mps",
                  "qp-rows-of-1e11-release-blocked-by-itself-at-step-zero-10col.mps",

@@ -468,6 +468,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     // the null vectors of each group, by cyclic Jacobi rotations; an eigenvector's error is eps times the
     // group's largest eigenvalue over its smallest positive one
     std::vector<std::vector<double>> basis_vectors;  // over the s columns
+    std::vector<std::vector<double>> raw_vectors;    // the same as the rotations left them
     double error_share = 0.0;
     for (int r = 0; r < s; r++) {
       const std::vector<int>& g = members[r];
@@ -555,12 +556,16 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         double norm = 0.0;
         for (int k = 0; k < t; k++) norm += nv[k] * nv[k];
         norm = std::sqrt(norm);
-        std::vector<double> column(s, 0.0);
+        std::vector<double> column(s, 0.0), raw(s, 0.0);
         for (int k = 0; k < t; k++) column[g[k]] = norm > 0 ? nv[k] / norm : v[k * t + a];
+        for (int k = 0; k < t; k++) raw[g[k]] = v[k * t + a];
         basis_vectors.push_back(std::move(column));
+        raw_vectors.push_back(std::move(raw));
       }
       if (top > 0) error_share = std::max(error_share, t * top / smallest_positive);
     }
+    // The face judged over a null basis.
+    auto over = [&](const std::vector<std::vector<double>>& basis_vectors) {
     const int k = static_cast<int>(basis_vectors.size());
     // the face's rows, as seen from that null space (each row over its entries there, at unit length)
     const MatrixBase& a = inst.constraint_matrix.given;
@@ -680,6 +685,12 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     const double error_floor = kEps * error_share;
     if (verdict != kNoRay || !(error_floor > kRowRank) || !is_ray(dir)) return verdict;
     return judge(error_floor, held);
+    };
+    // A ray the refined basis shows stands; else the face is judged as the rotations left it, whose
+    // projections once passed the ray test where the refined ones do not (a ray of 11 columns beside
+    // entries of 3.8e11 without regularisation ended 101, "no ray", over the refined basis alone).
+    if (over(basis_vectors) == kRay) return kRay;
+    return over(raw_vectors);
   };
   // How the basis matrix's columns make up the normal a = B w of a constraint outside it (w = B^-1 a by
   // position, as the last FTRAN left it in the basis' ftran_result): per entry the sum of |w_c b_c| and
