@@ -863,6 +863,31 @@ FLAT = [
     ("qp-stiff-ray-5e10-null-vector-error-takes-an-equation-13col.mps",
      ((0, -1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0),
       [Fraction(v) for v in "9/8 -9/8 -1/4 -1/8 -5/8 -5/4 2 -1/2 0 -1/2 -5/4 1/8 3/4".split()])),
+    # rays of Hessians to 8e10, 4.4e10 and 2.8e12 whose costs (to 6.7e14) cancel along the ray to a fall of a few
+    # units: the loop ran out (the first to columns of 6.7e14, where a unit in their last place moves the gradient
+    # by 1e10), ended with no constraint to release, and the fall, hidden in that rounding and beside a bound's
+    # multiplier of 1.3e15, was claimed optimal (30 at 2.2e29, -2.6e17, 4e20); a ray of faint costs (a fall of 5e-7
+    # per unit) beside a row of 1e10 (30; 101 without regularisation); a ray of 9 columns beside entries of 4.5e11
+    # (101, "no ray"); maximised, a stiff group of 8.3e10 (30 at 1.3e16 with regularisation). The face's null vectors,
+    # rotations over a stiff group, put the cost's descent along them the wrong way round until
+    # refined against Q (the first three and the fifth); the faint ray and the last are found at the loop's end,
+    # where nothing is left to release, in the face's flat directions.
+    ("qp-ray-8e10-far-point-gradient-rounding-hides-the-fall-4col-max.mps",
+     ((1, 1, 1, 0), [Fraction(v) for v in "5/8 9/8 -1 11/8".split()])),
+    ("qp-ray-4e10-costs-1.5e14-cancelling-far-point-6col.mps",
+     ((1, 0, 0, 1, 0, 0), [Fraction(v) for v in "-3/4 -9/8 -7/8 -1 -1/4 3/8".split()])),
+    ("qp-ray-2.8e12-far-point-gradient-rounding-hides-the-fall-8col-max.mps",
+     ((1, 1, 0, 0, 1, 1, -1, 1), [Fraction(v) for v in "1/2 -15/8 -1/8 -3/8 3/4 11/8 -5/8 -5/8".split()])),
+    ("qp-ray-faint-costs-fall-5e-7-beside-1e10-row-4col.mps",
+     ((3, -2, 1, -1), [Fraction(v) for v in "1/4 2 -3/2 -13/8".split()])),
+    ("qp-ray-4.5e11-end-face-holds-the-cost-ray-9col.mps",
+     ((0, 1, 1, -1, 0, -1, 0, 1, -1), [Fraction(v) for v in "0 -7/4 -13/8 -3/4 -7/4 1/8 -5/8 1/2 -11/8".split()])),
+    ("qp-ray-8e10-stiff-group-end-face-holds-the-cost-ray-6col-max.mps",
+     ((0, 1, 0, 0, 0, -3), [Fraction(v) for v in "1/2 -9/8 -1/2 -3/8 3/2 -1/4".split()])),
+    # without regularisation, beside entries of 3.8e11, the face's null basis as the rotations left it shows this
+    # ray where the refined one does not (101, "no ray", over the refined basis alone)
+    ("qp-ray-3.8e11-rotated-null-basis-shows-the-ray-11col.mps",
+     ((1, 0, 1, -1, 0, -1, 0, 1, 0, 1, 0), [Fraction(v) for v in "-3/4 -11/8 3/8 0 -11/8 3/2 -5/8 -13/8 -3/8 9/8 13/8".split()])),
     # maximised, Hessian entries to 4.7e8 over 13 columns, two free columns alike in Q and in the rows whose costs
     # differ by 1.75e7: along their difference the regularised flat step met a block in the ratio test, though
     # that direction, cleaned of its round-off components, keeps every side; the block entered, the QP was
@@ -998,6 +1023,13 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-column-in-box-one-unit-wide-at-2-52
                  "qp-stiff-ray-1e10-null-vector-error-takes-an-equation-3col.mps",
                  "qp-stiff-ray-1e10-null-vector-error-takes-an-equation-13col.mps",
                  "qp-stiff-ray-5e10-null-vector-error-takes-an-equation-13col.mps",
+                 "qp-ray-8e10-far-point-gradient-rounding-hides-the-fall-4col-max.mps",
+                 "qp-ray-4e10-costs-1.5e14-cancelling-far-point-6col.mps",
+                 "qp-ray-2.8e12-far-point-gradient-rounding-hides-the-fall-8col-max.mps",
+                 "qp-ray-faint-costs-fall-5e-7-beside-1e10-row-4col.mps",
+                 "qp-ray-4.5e11-end-face-holds-the-cost-ray-9col.mps",
+                 "qp-ray-8e10-stiff-group-end-face-holds-the-cost-ray-6col-max.mps",
+                 "qp-ray-3.8e11-rotated-null-basis-shows-the-ray-11col.mps",
                  "qp-scaled-rows-release-gaining-roundoff-drifts-42col-max.mps",
                  "qp-scaled-rows-release-gaining-roundoff-drifts-46col-max.mps",
                  "qp-rows-of-1e11-release-blocked-by-itself-at-step-zero-10col.mps",

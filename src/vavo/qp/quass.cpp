@@ -468,6 +468,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     // the null vectors of each group, by cyclic Jacobi rotations; an eigenvector's error is eps times the
     // group's largest eigenvalue over its smallest positive one
     std::vector<std::vector<double>> basis_vectors;  // over the s columns
+    std::vector<std::vector<double>> raw_vectors;    // the same as the rotations left them
     double error_share = 0.0;
     for (int r = 0; r < s; r++) {
       const std::vector<int>& g = members[r];
@@ -485,6 +486,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           if (b >= 0 && local[b] >= 0) h[local[b] * t + a] = q_value(j, k);
         }
       }
+      const std::vector<double> h0 = h;
       for (int sweep = 0; sweep < 60; sweep++) {
         double off = 0.0, diag = 0.0;
         for (int a = 0; a < t; a++)
@@ -518,18 +520,52 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       for (int a = 0; a < t; a++) top = std::max(top, std::fabs(h[a * t + a]));
       const double cut = 64 * kEps * t * top;
       double smallest_positive = top;
+      std::vector<int> null_of_group;
       for (int a = 0; a < t; a++) {
         const double lambda = std::fabs(h[a * t + a]);
         if (lambda > cut) {
           smallest_positive = std::min(smallest_positive, lambda);
           continue;
         }
-        std::vector<double> column(s, 0.0);
-        for (int k = 0; k < t; k++) column[g[k]] = v[k * t + a];
+        null_of_group.push_back(a);
+      }
+      // Each null vector refined against the group's own entries: Q v summed in compensated arithmetic and
+      // its curved part taken off by the group's eigenpairs, so that its error is no longer eps times the
+      // group's condition. Beside costs of 3.3e14 that cancel along an exact ray to a fall of 2, the null
+      // vector of a group of 8e10 put the cost's descent along it the wrong way round (-8e7 per unit), and
+      // the loop ran out to 6.7e14 and claimed an optimum at 2.2e29.
+      for (const int a : null_of_group) {
+        std::vector<double> nv(t);
+        for (int k = 0; k < t; k++) nv[k] = v[k * t + a];
+        for (int refine = 0; refine < 3; refine++) {
+          std::vector<double> qv(t);
+          for (int r2 = 0; r2 < t; r2++) {
+            HgCDouble sum = 0.0;
+            for (int k = 0; k < t; k++) sum += HgCDouble(h0[r2 * t + k]) * nv[k];
+            qv[r2] = static_cast<double>(sum);
+          }
+          for (int b = 0; b < t; b++) {
+            const double lambda = h[b * t + b];
+            if (!(std::fabs(lambda) > cut)) continue;
+            double along = 0.0;
+            for (int k = 0; k < t; k++) along += v[k * t + b] * qv[k];
+            const double f = along / lambda;
+            for (int k = 0; k < t; k++) nv[k] -= f * v[k * t + b];
+          }
+        }
+        double norm = 0.0;
+        for (int k = 0; k < t; k++) norm += nv[k] * nv[k];
+        norm = std::sqrt(norm);
+        std::vector<double> column(s, 0.0), raw(s, 0.0);
+        for (int k = 0; k < t; k++) column[g[k]] = norm > 0 ? nv[k] / norm : v[k * t + a];
+        for (int k = 0; k < t; k++) raw[g[k]] = v[k * t + a];
         basis_vectors.push_back(std::move(column));
+        raw_vectors.push_back(std::move(raw));
       }
       if (top > 0) error_share = std::max(error_share, t * top / smallest_positive);
     }
+    // The face judged over a null basis.
+    auto over = [&](const std::vector<std::vector<double>>& basis_vectors) {
     const int k = static_cast<int>(basis_vectors.size());
     // the face's rows, as seen from that null space (each row over its entries there, at unit length)
     const MatrixBase& a = inst.constraint_matrix.given;
@@ -649,6 +685,12 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     const double error_floor = kEps * error_share;
     if (verdict != kNoRay || !(error_floor > kRowRank) || !is_ray(dir)) return verdict;
     return judge(error_floor, held);
+    };
+    // A ray the refined basis shows stands; else the face is judged as the rotations left it, whose
+    // projections once passed the ray test where the refined ones do not (a ray of 11 columns beside
+    // entries of 3.8e11 without regularisation ended 101, "no ray", over the refined basis alone).
+    if (over(basis_vectors) == kRay) return kRay;
+    return over(raw_vectors);
   };
   // How the basis matrix's columns make up the normal a = B w of a constraint outside it (w = B^-1 a by
   // position, as the last FTRAN left it in the basis' ftran_result): per entry the sum of |w_c b_c| and
@@ -1765,6 +1807,22 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           at_stationary_point = n == basis.active_count();
           after_full_newton_step = false;
           continue;
+        }
+      }
+      // An end without a constraint to release is no optimum where the face's flat directions hold a ray of
+      // the cost: along a null vector of Q the slope is c'v wherever the point is, while the multipliers' test
+      // is relative to the largest gradient entry and to the rounding of each column's terms, which far out
+      // hide it (beside Hessian entries of 8e10 a unit in the last place of columns at 6.7e14 moves the
+      // gradient by 1e10). An exact ray of faint costs, falling 5e-7 per unit beside a row of 1e10, and a
+      // maximised one beside a stiff group of 8.3e10 were claimed optimal so.
+      if (leaving == -1 && n > basis.active_count()) {
+        QpVector descent(n);
+        for (int j = 0; j < n; j++) descent.values[j] = -real_cost.values[j];
+        descent.rebuild_index();
+        if (ray_verdict(descent) == kRay) {
+          runtime.status = QpModelStatus::kUnbounded;
+          copy_statuses(runtime, basis);
+          return;
         }
       }
       if (leaving == -1) {

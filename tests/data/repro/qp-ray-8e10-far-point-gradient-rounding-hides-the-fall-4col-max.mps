@@ -1,0 +1,46 @@
+NAME qp
+OBJSENSE
+  MAX
+ROWS
+ N obj
+ G r0
+ G r1
+ G r2
+COLUMNS
+ x0 obj 333293333336655.4
+ x0 r0 -1.0
+ x0 r1 3.0
+ x0 r2 1.0
+ x1 obj 333373333336688.0
+ x1 r0 -1.0
+ x1 r1 1.0
+ x1 r2 -1.0
+ x2 obj -666666666673341.4
+ x2 r0 100000000000.0
+ x2 r1 -2.0
+ x2 r2 1.0
+ x3 obj -500000029979.75
+ x3 r0 3.0
+ x3 r2 100000000000.0
+RHS
+ rhs r0 -99999999997.625
+ rhs r1 4.625
+ rhs r2 137499999998.5
+BOUNDS
+ FR bnd x0
+ FR bnd x1
+ FR bnd x2
+ LO bnd x3 -2.625
+ UP bnd x3 1.375
+QUADOBJ
+ x0 x0 -80000000002.0
+ x1 x0 80000000003.0
+ x1 x1 -80000000005.0
+ x2 x0 -1.0
+ x2 x1 2.0
+ x2 x2 -1.0
+ x3 x0 4.0
+ x3 x1 -6.0
+ x3 x2 2.0
+ x3 x3 -8.0
+ENDATA
