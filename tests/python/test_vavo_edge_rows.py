@@ -262,6 +262,9 @@ EXACT = [
      "x2 semi-continuous in [5000, inf] beside four more such columns, more than four solved with the cap of 1e5"),
     ("semi-columns-of-infinite-upper-bound-five-split-in-a-tree.mps", [], "20 on three roads, 101 without presolve: "
      "four x in [1, inf] must be on for x >= 0.5, and y in [1, inf] on at 300000 for y <= 300000 b, min -y"),
+    ("semi-columns-of-infinite-upper-bound-five-gap-only-in-an-unbounded-node.mps", [], "22 on three roads: "
+     "s0 >= 1, s0 - t <= 1, t <= 0.8 with s0 semi-continuous in [2, inf] leaves s0 only in its gap, beside min -y "
+     "with y free above; the tree's first node, y unbounded, was taken for the model's ray"),
     ("time-limited-check-of-presolved-optimum.mps",
      [LIMIT, {**LIMIT, **ROADS["pmip"]}, {**LIMIT, **ROADS["dizo"]}],
      "30 at -26.25 where -29.75 is optimal: the solve without presolve that checks a presolved optimum stopped at "

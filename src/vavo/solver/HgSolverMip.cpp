@@ -271,10 +271,29 @@ HgStatus vavo_solver::callSolveMip() {
       // The free column of the point farthest inside its gap (0, lower bound), if any.
       int split = -1;
       double depth = 0;
-      if (has_point(*got))
+      // An unbounded node without a point: its point without costs is the one to judge, as its free columns
+      // may have no value outside their gaps (s0 >= 1, s0 - t <= 1, t <= 0.8, s0 in [2, inf], beside a column
+      // free above was called unbounded where the model is infeasible).
+      const std::vector<double>* point = has_point(*got) ? &got->solution : nullptr;
+      std::unique_ptr<HgMipSolver> level_got;
+      if (status == HgModelStatus::kUnbounded && !point) {
+        HgLp level = makePart(node.state);
+        std::fill(level.col_cost_.begin(), level.col_cost_.end(), 0.0);
+        HgSolution level_start = start;
+        options_.time_limit = std::max(0.0, run_time_limit - timer_.read(timer_.run_clock));
+        level_got = solveOne(level, level_start);
+        options_.time_limit = run_time_limit;
+        sub_solver_call_time_.add(level_got->subSolverCallTime, false);
+        if (level_got->modelStatus == HgModelStatus::kInfeasible) {
+          keep();
+          continue;
+        }
+        if (has_point(*level_got)) point = &level_got->solution;
+      }
+      if (point)
         for (size_t k = 0; k < open.size(); k++) {
           if (node.state[k] != kFree) continue;
-          const double x = got->solution[open[k]], l = incumbent_lp.col_lower_[open[k]];
+          const double x = (*point)[open[k]], l = incumbent_lp.col_lower_[open[k]];
           const double inside = std::min(x, l - x) / l;
           if (x > tol && l - x > tol && inside > depth) {
             depth = inside;
@@ -282,7 +301,7 @@ HgStatus vavo_solver::callSolveMip() {
           }
         }
       const double node_bound = status == HgModelStatus::kUnbounded ? -kHgInf : sense * got->dualBound;
-      if (has_point(*got) && split < 0) {
+      if (point && split < 0) {
         // The point is the model's.
         if (status != HgModelStatus::kOptimal && status != HgModelStatus::kUnbounded &&
             undecided == HgModelStatus::kNotset)
