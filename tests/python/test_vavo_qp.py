@@ -977,6 +977,11 @@ FLAT = [
      "5/8 3/4 3/8 -3/4 7/4 -5/8 -7/4 1/2 -15/8 -3/2".split()),
     ("qp-ranged-row-beside-1e11-column-flat-release-to-and-fro-12col-max.mps",
      "-1/8 7/8 3/8 9/8 15/8 -1/2 7/8 2 1/4 -1 15/8 3/2".split()),
+    # Q of rank short of its size with faint diagonals, equality rows of 4e6: without the final stage's move
+    # of the active rows' residuals through the null space the run ended 30 at a point 2e9 out along a flat
+    # direction, 3.6 % above the optimum; the planted optimum
+    ("qp-rank-deficient-faint-diagonals-far-point-on-a-flat-direction-21col.mps",
+     "-9216 -2048 -6144 3072 -7168 6144 6144 -7168 -9216 5120 1024 -4096 7168 2048 -3072 7168 4096 8192 9216 8192 -2048".split()),
     # maximised, rows of up to 7e12 beside entries of 1: a bound entering beside such member rows met
     # plain pivots of 6e-13 only, below the degeneracy tolerance, and the solve ended "failed due to
     # degeneracy" (101) unless the pivots are read per unit move of the members; and, without

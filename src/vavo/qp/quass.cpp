@@ -1192,6 +1192,97 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         row_activities();
       }
     }
+    // Active rows still off their sides: the correction's share on a column too large to take it (beside
+    // sides of 4e9 a move of 1e-7 on a column at 2e9 is below its unit in the last place) is moved
+    // through the null space onto columns that can, a null-space coordinate that moves that column
+    // cancelling it. Taken where no active row ends further off and no bound or other row is broken
+    // further; what the move does to the gradient is for the multipliers' choice below and the final
+    // stationarity check to weigh.
+    // At a degenerate point a row or bound outside the working set that meets its side is fed by the
+    // active rows' residuals before rounding, each within half a unit in its last place and so left
+    // alone above (1.1e-7 to 3.6e-7 beside sides of 2e9 to 8e9): a row of 2e9 that the active rows
+    // determine ended a unit in its last place past its side (2.4e-7, the answer refused as
+    // infeasible, 101). Where the point breaks a side outside the working set, the same move is taken
+    // from those residuals, kept where that breach falls and no active row ends further off.
+    auto reroute = [&](const bool from_exact_residuals) {
+      constexpr double kLostShare = 4 * std::numeric_limits<double>::epsilon();
+      constexpr int kMaxNullspace = 200;
+      const int k = basis.nullspace_dimension();
+      QpVector residual(n);
+      double worst_before = 0.0;
+      for (int c : basis.active_constraints) {
+        if (c >= m || basis.factor_position[c] < 0) continue;
+        const double target = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c] : inst.constraint_upper[c];
+        const double off = target - runtime.row_activity.values[c];
+        if (std::isfinite(off)) worst_before = std::max(worst_before, std::fabs(off));
+        const double wanted = from_exact_residuals ? row_residual[c] : off;
+        if (wanted == 0.0 || !std::isfinite(wanted)) continue;
+        const int pos = basis.factor_position[c];
+        residual.indices[residual.nonzero_count++] = pos;
+        residual.values[pos] = wanted;
+      }
+      const double breach_before = outside_breach();
+      if (residual.nonzero_count > 0 && (k > 0 || from_exact_residuals) && k <= kMaxNullspace) {
+        QpVector solved(n);
+        basis.btran(residual, solved, false, -1);
+        std::vector<double> move(n, 0.0);
+        for (int j = 0; j < n; j++) move[j] = solved.values[j];
+        std::vector<std::vector<double>> columns(k);
+        QpVector column(n);
+        auto z_column = [&](int i) -> const std::vector<double>& {
+          if (columns[i].empty()) {
+            basis.Zcolumn(i, column);
+            columns[i].assign(column.values.begin(), column.values.begin() + n);
+          }
+          return columns[i];
+        };
+        std::vector<char> used(k, 0);
+        bool rerouted = false;
+        for (int j = 0; j < n; j++) {
+          if (move[j] == 0.0 || std::fabs(move[j]) >= kLostShare * std::fabs(runtime.primal.values[j])) continue;
+          int best = -1;
+          double best_entry = 0.0;
+          for (int i = 0; i < k; i++) {
+            if (used[i]) continue;
+            const double v = z_column(i)[j];
+            if (std::fabs(v) > std::fabs(best_entry)) {
+              best = i;
+              best_entry = v;
+            }
+          }
+          if (best == -1 || std::fabs(best_entry) < settings.degeneracy_pivot_tolerance) continue;
+          used[best] = 1;
+          const double w = -move[j] / best_entry;
+          const std::vector<double>& zc = z_column(best);
+          for (int t = 0; t < n; t++) move[t] += w * zc[t];
+          move[j] = 0.0;
+          rerouted = true;
+        }
+        if (rerouted || from_exact_residuals)
+          try_move(
+              move.data(), [](int, double value) { return std::isfinite(value); },
+              [&](int i) {
+                return basis.status_of[i] != BasisStatus::ActiveAtLowerBound &&
+                       basis.status_of[i] != BasisStatus::ActiveAtUpperBound;
+              },
+              [&] {
+                double worst_after = 0.0;
+                for (int c : basis.active_constraints) {
+                  if (c >= m) continue;
+                  const double target = basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c]
+                                                                                              : inst.constraint_upper[c];
+                  worst_after = std::max(worst_after, std::fabs(target - runtime.row_activity.values[c]));
+                }
+                return from_exact_residuals ? outside_breach() < breach_before && worst_after <= worst_before
+                                            : worst_after < worst_before;
+              });
+      }
+    };
+    reroute(false);
+    if (outside_breach() > 0.0) {
+      row_activities();
+      reroute(true);
+    }
     // The multipliers of the loop's gradient, or of one computed afresh at that point where they
     // balance it better: the loop's gradient, updated step by step, keeps the round-off of every
     // product it added (with Hessian entries of 1e6 and columns of 1e7 the multipliers of the small
