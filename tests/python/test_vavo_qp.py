@@ -977,6 +977,11 @@ FLAT = [
      "5/8 3/4 3/8 -3/4 7/4 -5/8 -7/4 1/2 -15/8 -3/2".split()),
     ("qp-ranged-row-beside-1e11-column-flat-release-to-and-fro-12col-max.mps",
      "-1/8 7/8 3/8 9/8 15/8 -1/2 7/8 2 1/4 -1 15/8 3/2".split()),
+    # maximised, an exact ray beside rows of 4e9: with the Newton step's right-hand side dropped plainly below
+    # 1e-14 (not per unit move of the columns) the run ended 101 "failed due to degeneracy"; the ray
+    ("qp-ray-newton-slope-read-per-unit-move-22col-max.mps",
+     ((1, 0, -2, 0, 1, 0, 0, 0, 0, 0, 0, 0, -2, -2, 0, 0, 0, 0, 0, 2, 1, 0),
+      (9, 4, 6, -9, 3, -9, -7, -4, 6, -5, -4, 4, 9, 1, -3, -6, 4, -2, -1, 0, 0, 9))),
     # Q of rank short of its size with faint diagonals, equality rows of 4e6: without the final stage's move
     # of the active rows' residuals through the null space the run ended 30 at a point 2e9 out along a flat
     # direction, 3.6 % above the optimum; the planted optimum

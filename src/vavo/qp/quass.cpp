@@ -916,6 +916,26 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // Whether a Newton step was a curved flat direction's line minimiser (below)
   bool flat_minimiser_taken = false;
 
+  // Round-off in the reduced gradient, read per unit move of the columns: coordinate k moves member k
+  // of the basis matrix at unit rate, so beside a member row of entries 3e8 a slope of 3.4e-15 along it
+  // is one of 1e-6 per unit move of the columns (dropped as round-off below 1e-14, the Newton step was
+  // zero, and the point stayed off its face's minimiser: 101). The step itself keeps the plain drop:
+  // how far a coordinate moves the columns is the whole basis' matter, not its member's largest entry
+  // (dropped below 1e-14 of its member's move, the steps beside members of 1e10 were lost and the point
+  // was left 101 with a stationarity residual of 3.5e11).
+  auto drop_slope_roundoff = [&](QpVector& v) {
+    constexpr double kRoundoff = 1e-14;
+    int count = 0;
+    for (int i = 0; i < v.nonzero_count; i++) {
+      const int k = v.indices[i];
+      const double unit = k < basis.nullspace_dimension() ? runtime.unit_of(basis.inactive_in_basis[k]) : 1.0;
+      if (std::fabs(v.values[k]) * unit > kRoundoff)
+        v.indices[count++] = k;
+      else
+        v.values[k] = 0.0;
+    }
+    v.nonzero_count = count;
+  };
   // Whether the release direction dir = B^-T e of constraint c has lost its unit entry: a'dir = 1 for c's
   // normal a, and where it is not even positive (beyond the rounding of the product's terms) the
   // direction no longer moves c off its side. An entry merely off (2.3 instead of 1, after 14 updates
@@ -2267,7 +2287,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       rhs.set_dimension(rg.dimension);
       rhs.copy_entries(rg);
       rhs.scale(-1.0);
-      rhs.drop_zero_entries(1e-14);
+      drop_slope_roundoff(rhs);
       if (!factor.up_to_date || factor.reduction_count >= n / 2) factor.recompute();
       factor.solve(rhs);
       // A singular factor gives no Newton step: its solve leaves the flat coordinates 0, a step of length
