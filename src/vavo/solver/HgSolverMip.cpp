@@ -120,26 +120,34 @@ HgStatus vavo_solver::callSolveMip() {
     }
     return part;
   };
-  // Solves a part in the time left; an "infeasible or unbounded" verdict is decided without costs.
-  auto solvePart = [&](const HgLp& part, HgSolution& part_start) {
+  // A part without costs, in the time left: whether it has a point at all, and one.
+  auto solveLevel = [&](const HgLp& part) {
+    HgLp level = part;
+    std::fill(level.col_cost_.begin(), level.col_cost_.end(), 0.0);
+    HgSolution level_start = start;
+    options_.time_limit = std::max(0.0, run_time_limit - timer_.read(timer_.run_clock));
+    std::unique_ptr<HgMipSolver> got = solveOne(level, level_start);
+    options_.time_limit = run_time_limit;
+    sub_solver_call_time_.add(got->subSolverCallTime, false);
+    return got;
+  };
+  // Solves a part in the time left; an "infeasible or unbounded" verdict is decided without costs, that
+  // solve handed back through level where asked for.
+  auto solvePart = [&](const HgLp& part, HgSolution& part_start, std::unique_ptr<HgMipSolver>* level = nullptr) {
     options_.time_limit = std::max(0.0, run_time_limit - timer_.read(timer_.run_clock));
     std::unique_ptr<HgMipSolver> got = solveOne(part, part_start);
+    options_.time_limit = run_time_limit;
     if (got->modelStatus == HgModelStatus::kUnboundedOrInfeasible) {
       // The part on has a free direction its presolve cannot tell from an empty model: without costs
       // its points decide (x3 >= 100 pulled up, the part infeasible and x3 off infeasible: 0 where the
       // model is infeasible).
-      HgLp level = part;
-      std::fill(level.col_cost_.begin(), level.col_cost_.end(), 0.0);
-      HgSolution level_start = start;
-      options_.time_limit = std::max(0.0, run_time_limit - timer_.read(timer_.run_clock));
-      std::unique_ptr<HgMipSolver> feasible = solveOne(level, level_start);
-      sub_solver_call_time_.add(feasible->subSolverCallTime, false);
+      std::unique_ptr<HgMipSolver> feasible = solveLevel(part);
       if (feasible->modelStatus == HgModelStatus::kInfeasible)
         got->modelStatus = HgModelStatus::kInfeasible;
       else if (has_point(*feasible))
         got->modelStatus = HgModelStatus::kUnbounded;
+      if (level) *level = std::move(feasible);
     }
-    options_.time_limit = run_time_limit;
     return got;
   };
   std::unique_ptr<HgMipSolver> mip;
@@ -231,14 +239,13 @@ HgStatus vavo_solver::callSolveMip() {
     int64_t nodes = capped_nodes, iterations = capped_iterations;
     std::unique_ptr<HgMipSolver> last;  // a node's solve without a point of the model, for its verdict
     bool unbounded = false;
-    auto last_or_mip = [&] { return last || mip; };
     auto pruned = [&](double node_bound) {
       if (!mip) return false;
       const double best = sense * mip->solutionObjective;
       return node_bound >= best - std::max(options_.mip_abs_gap, options_.mip_rel_gap * std::fabs(best));
     };
     while (!queue.empty()) {
-      if (last_or_mip() && timer_.read(timer_.run_clock) >= run_time_limit) {
+      if ((last || mip) && timer_.read(timer_.run_clock) >= run_time_limit) {
         undecided = HgModelStatus::kTimeLimit;
         break;
       }
@@ -253,7 +260,9 @@ HgStatus vavo_solver::callSolveMip() {
         continue;
       }
       HgSolution part_start = start;
-      std::unique_ptr<HgMipSolver> got = solvePart(makePart(node.state), part_start);
+      const HgLp part = makePart(node.state);
+      std::unique_ptr<HgMipSolver> level_got;
+      std::unique_ptr<HgMipSolver> got = solvePart(part, part_start, &level_got);
       nodes += got->nodeCount;
       iterations += got->totalLpIterations;
       const HgModelStatus status = got->modelStatus;
@@ -275,15 +284,8 @@ HgStatus vavo_solver::callSolveMip() {
       // may have no value outside their gaps (s0 >= 1, s0 - t <= 1, t <= 0.8, s0 in [2, inf], beside a column
       // free above was called unbounded where the model is infeasible).
       const std::vector<double>* point = has_point(*got) ? &got->solution : nullptr;
-      std::unique_ptr<HgMipSolver> level_got;
       if (status == HgModelStatus::kUnbounded && !point) {
-        HgLp level = makePart(node.state);
-        std::fill(level.col_cost_.begin(), level.col_cost_.end(), 0.0);
-        HgSolution level_start = start;
-        options_.time_limit = std::max(0.0, run_time_limit - timer_.read(timer_.run_clock));
-        level_got = solveOne(level, level_start);
-        options_.time_limit = run_time_limit;
-        sub_solver_call_time_.add(level_got->subSolverCallTime, false);
+        if (!level_got) level_got = solveLevel(part);
         if (level_got->modelStatus == HgModelStatus::kInfeasible) {
           keep();
           continue;
