@@ -155,6 +155,14 @@ inline std::map<std::string, std::string> quiet_params() {
   return {{"c", "(no)"}, {"log_file_enable", "false"}, {"log_console_enable", "false"}, {"msat.algorithm_enable", "true"}};
 }
 
+// The process's processor time over f, in seconds.
+template <class F>
+double cpu_seconds_of(F&& f) {
+  const std::clock_t start = std::clock();
+  f();
+  return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+}
+
 struct run_result {
   int status = -1;
   std::vector<int> values;
@@ -175,9 +183,7 @@ inline run_result run_msat(const std::shared_ptr<zr::sat::cnf_storage>& storage,
   impl->cnf_file_name = file;
   if (before) before(*impl);
   const auto start = std::chrono::steady_clock::now();
-  const std::clock_t cpu_start = std::clock();
-  r.status = impl->app_main();
-  r.cpu_seconds = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  r.cpu_seconds = cpu_seconds_of([&] { r.status = impl->app_main(); });
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (impl->witness_data) {
     const auto& w = impl->witness_data->get_witness();

@@ -710,9 +710,8 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
     if (::testing::Test::HasFatalFailure()) return;
     a.runStart = std::chrono::steady_clock::now();
     a.globalTimeLimit = row.left;
-    const std::clock_t cpu_start = std::clock();
-    const int status = row.run(a);
-    const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+    int status = 0;
+    const double cpu = cpu_seconds_of([&] { status = row.run(a); });
     if (std::getenv("MSAT_LOG")) std::printf("%s: %d, %.4f s cpu\n", row.step, status, cpu);
     EXPECT_EQ(status, row.status);
     EXPECT_LT(cpu, row.cpu);
@@ -737,9 +736,7 @@ TEST_F(MaxsatLimits, SpentLimitEndsTheGuideTree) {
   ASSERT_GT(alg.nPartitions, 100000u);
   alg.runStart = std::chrono::steady_clock::now();
   alg.globalTimeLimit = 0;
-  const std::clock_t cpu_start = std::clock();
-  alg.computeGuideTree(alg.nodeQueue);
-  const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  const double cpu = cpu_seconds_of([&] { alg.computeGuideTree(alg.nodeQueue); });
   if (std::getenv("MSAT_LOG")) std::printf("guide tree: %.4f s cpu\n", cpu);
   EXPECT_LT(cpu, 0.05);
 }
@@ -796,9 +793,7 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachWboStepAfterAModel) {
     ASSERT_EQ(a.unsatSearch(), 10);
     a.runStart = std::chrono::steady_clock::now();
     a.globalTimeLimit = 0;
-    const std::clock_t cpu_start = std::clock();
-    row.run(a);
-    const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+    const double cpu = cpu_seconds_of([&] { row.run(a); });
     if (std::getenv("MSAT_LOG")) std::printf("%s: %.4f s cpu\n", row.step, cpu);
     EXPECT_LT(cpu, row.cpu);
   }
@@ -1060,9 +1055,7 @@ TEST_F(MaxsatLimits, LinearSuLevelRebuildEndsNearTheLimit) {
   if (HasFatalFailure()) return;
   a.runStart = std::chrono::steady_clock::now();
   a.globalTimeLimit = 0.002;
-  const std::clock_t cpu_start = std::clock();
-  EXPECT_TRUE(a.rebuildBMO(levels, bounds, a.bmoWeights[1]));
-  const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  const double cpu = cpu_seconds_of([&] { EXPECT_TRUE(a.rebuildBMO(levels, bounds, a.bmoWeights[1])); });
   if (std::getenv("MSAT_LOG")) std::printf("level rebuild: %.4f s cpu\n", cpu);
   EXPECT_LT(cpu, 0.05);
   EXPECT_EQ(a.searchSATSolverE(a.glcsSolver), 102);
@@ -1171,9 +1164,7 @@ TEST_F(MaxsatLimits, SpentLimitEndsTheLevelBoundOfLinearSu) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const int vars = a.glcsSolver->nVars();
-    const std::clock_t cpu_start = std::clock();
-    a.encoder->encodeCardinality(a.objFunction, 10);
-    const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+    const double cpu = cpu_seconds_of([&] { a.encoder->encodeCardinality(a.objFunction, 10); });
     a.globalTimer->stop();
     a.globalTimer->set_limit(static_cast<uint64_t>(18005.0 * 1e6));
     if (std::getenv("MSAT_LOG")) std::printf("%s: %.4f s cpu, %d new variables\n", row.spent, cpu,
@@ -1214,9 +1205,8 @@ TEST_F(MaxsatLimits, LinearSuBoundCutByTheLimitAnswersItsModel) {
   const double limit = 0.3;
   a.runStart = std::chrono::steady_clock::now();
   a.globalTimeLimit = limit;
-  const std::clock_t cpu_start = std::clock();
-  const uint8_t status = a.search();
-  const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  uint8_t status = 0;
+  const double cpu = cpu_seconds_of([&] { status = a.search(); });
   if (std::getenv("MSAT_LOG")) std::printf("status %d, %.4f s cpu\n", status, cpu);
   EXPECT_EQ(status, 10);
   EXPECT_LT(cpu, limit + 0.1);
@@ -1417,9 +1407,7 @@ TEST_F(MaxsatLimits, SpentLimitEndsOllIterHardening) {
   a.runStart = std::chrono::steady_clock::now();
   a.globalTimeLimit = 0;
   omsat::OLL_ITER::encoder_list encoders;
-  const std::clock_t cpu_start = std::clock();
-  a.hardenClauses(encoders);
-  const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  const double cpu = cpu_seconds_of([&] { a.hardenClauses(encoders); });
   if (std::getenv("MSAT_LOG")) std::printf("hardening: %.4f s cpu, %d hardened\n", cpu, a.hardenedCount);
   EXPECT_LT(cpu, 0.02);
   EXPECT_LT(a.hardenedCount, n / 2);
@@ -1453,9 +1441,7 @@ TEST_F(MaxsatLimits, SpentLimitEndsACoresCardinality) {
   a.runStart = std::chrono::steady_clock::now();
   a.globalTimeLimit = 0;
   const int vars = a.glcsSolver->nVars();
-  const std::clock_t cpu_start = std::clock();
-  a.new_soft_card(relaxed, {}, 1);
-  const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  const double cpu = cpu_seconds_of([&] { a.new_soft_card(relaxed, {}, 1); });
   a.globalTimer->stop();
   const int made = a.glcsSolver->nVars() - vars;
   if (std::getenv("MSAT_LOG")) std::printf("core cardinality: %.4f s cpu, %d new variables\n", cpu, made);
@@ -1480,9 +1466,7 @@ TEST_F(MaxsatLimits, SpentLimitEndsOllIterStartUp) {
   ASSERT_TRUE(a.setup_formula());
   a.runStart = std::chrono::steady_clock::now();
   a.globalTimeLimit = 0;
-  const std::clock_t cpu_start = std::clock();
-  EXPECT_EQ(a.setup(), 102);
-  const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  const double cpu = cpu_seconds_of([&] { EXPECT_EQ(a.setup(), 102); });
   if (std::getenv("MSAT_LOG")) std::printf("start-up: %.4f s cpu, %zu assumptions\n", cpu, a.activeLits.size());
   EXPECT_LT(cpu, 0.02);
   EXPECT_LT(a.activeLits.size(), static_cast<size_t>(n / 2));
@@ -1514,9 +1498,7 @@ TEST_F(MaxsatLimits, SpentLimitEndsTheCostPassesAfterTheSearch) {
     SCOPED_TRACE("CBLIN's recount");
     omsat::cblin_formula f;
     bool cut = false;
-    const std::clock_t cpu_start = std::clock();
-    a.computeCostOfModel(model, f, &cut);
-    const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+    const double cpu = cpu_seconds_of([&] { a.computeCostOfModel(model, f, &cut); });
     if (std::getenv("MSAT_LOG")) std::printf("recount: %.4f s cpu\n", cpu);
     EXPECT_TRUE(cut);
     EXPECT_LT(cpu, 0.01);
