@@ -149,6 +149,7 @@ HgStatus PrimalSimplexK::solve(bool pass_force_phase2) {
       return ekk.returnFromSolve(HgStatus::Error);
     }
     if (solve_phase == kSolvePhaseExit) {
+      if (ekk.model_status_ == HgModelStatus::kInfeasible) ekk.phase1_dual_ = info.workDual_;
       break;
     }
     if (solve_phase == kSolvePhaseOptimalCleanup) {

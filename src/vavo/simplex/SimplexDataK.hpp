@@ -653,6 +653,7 @@ class SimplexDataK {
   HgModelStatus model_status_ = HgModelStatus::kNotset;
   HgRayRecord dual_ray_record_;
   HgRayRecord primal_ray_record_;
+  std::vector<double> phase1_dual_;  // the work duals of a primal solve that ended Infeasible
   // The row multipliers that prove a primal solve's Infeasible (its phase-1 duals), engine units.
   std::vector<double> phase1_proof_;
   bool phase1_proof_scaled_ = false;

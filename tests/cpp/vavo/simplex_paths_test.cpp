@@ -312,6 +312,41 @@ TEST(VavoSimplexPaths, FeasibleBadlyScaledLpsAreNeverInfeasible) {
   }
 }
 
+// A primal solve that ends Infeasible keeps its work duals, one per column and row, in the engine's
+// record of phase-1 duals; a solve that ends optimal writes none. x1 + 2 x2 >= 20 with both in [0, 4]
+// reaches 12 at most.
+TEST(VavoSimplexPaths, PrimalInfeasibleKeepsItsPhaseOneDuals) {
+  for (double side : {20.0, 10.0}) {
+    SCOPED_TRACE(side);
+    vavo::HgLp lp;
+    lp.num_col_ = 2;
+    lp.num_row_ = 1;
+    lp.col_cost_ = {1, 1};
+    lp.col_lower_ = {0, 0};
+    lp.col_upper_ = {4, 4};
+    lp.row_lower_ = {side};
+    lp.row_upper_ = {vavo::kHgInf};
+    lp.a_matrix_.num_col_ = 2;
+    lp.a_matrix_.num_row_ = 1;
+    lp.a_matrix_.start_ = {0, 1, 2};
+    lp.a_matrix_.index_ = {0, 0};
+    lp.a_matrix_.value_ = {1, 2};
+    vavo_test::lp_run run;
+    run.options.simplex_strategy = vavo::kSimplexStrategyPrimal;
+    run.solve(lp);
+    if (side > 12) {
+      ASSERT_EQ(run.model_status, HgModelStatus::kInfeasible);
+      ASSERT_EQ(run.ekk.phase1_dual_.size(), 3u);
+      // Both columns sit at the bound that comes closest to the side, each with a phase-1 dual.
+      EXPECT_NE(run.ekk.phase1_dual_[0], 0.0);
+      EXPECT_NE(run.ekk.phase1_dual_[1], 0.0);
+    } else {
+      ASSERT_EQ(run.model_status, HgModelStatus::kOptimal);
+      EXPECT_TRUE(run.ekk.phase1_dual_.empty());
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace vavo_simplex_paths_test
