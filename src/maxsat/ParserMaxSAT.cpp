@@ -171,7 +171,7 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
     std::string top_text;  // as written: above 2^53 its double may have rounded it
     bool cnf_mode = false;
     zr::zr_vector<int> clause;
-    // An empty hard clause is kept: it makes the formula unsatisfiable.
+    // An empty hard clause is kept: it makes the formula unsatisfiable ("h 0" or a line "0").
     auto store_hard = [&]() {
       for (int l : clause) st->add_int(l);
       st->add_int(0);
@@ -241,6 +241,13 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
         if (!error) store_hard();
       } else if (cnf_mode) {
         read_clause(in, clause, true, error);
+        // A 0 with more of its line after it ends nothing but a stray empty clause ("0 1 2 0" is
+        // the clause 1 2); an empty clause that ends its line is meant and kept.
+        if (!error && clause.empty()) {
+          in.skip_blanks();
+          if (!in.at_end() && in.current() != StringBuffer::end_char && !StringBuffer::is_line_break(in.current()))
+            continue;
+        }
         if (!error) store_hard();
       } else {
         const uint64_t line = in.line();

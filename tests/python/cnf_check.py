@@ -57,9 +57,12 @@ def read_wcnf(path):
 
 
 def read_opb(path):
-    """(n, objective, constraints) of an OPB file with linear terms over x1..xn: objective is a list
-    of (weight, var) to minimise (empty for none), constraints a list of (terms, relation, bound)."""
-    n, objective, constraints = 0, [], []
+    """(n, objective, constraints) of an OPB file with linear terms: objective is a list of (weight,
+    var) to minimise (empty for none), constraints a list of (terms, relation, bound). A variable is
+    numbered as the witness numbers it: names in the order they first appear, objective lines and
+    rows alike (x7 first named is variable 1), so that a witness literal v means the v-th name."""
+    names, objective, constraints = {}, [], []
+    term = r"([+-]?\d+)\s+(?:\*\s*)?(\S+)"
     for line in _lines(path):
         line = line.strip()
         if not line or line[0] == "*":
@@ -71,14 +74,13 @@ def read_opb(path):
             body = body[4:]
         m = None if is_objective else re.fullmatch(r"(.*?)(>=|<=|=)\s*([+-]?\d+)\s*", body)
         text = body if is_objective else m.group(1)
-        terms = [(int(w), int(v)) for w, v in re.findall(r"([+-]?\d+)\s+x(\d+)", text)]
-        assert len(terms) == len(text.split()) // 2, line  # only linear terms over x variables
-        n = max([n] + [v for _, v in terms])
+        assert re.fullmatch(rf"(\s*{term})*\s*", text), line  # only linear terms
+        terms = [(int(w), names.setdefault(name, len(names) + 1)) for w, name in re.findall(term, text)]
         if is_objective:
             objective = terms
         else:
             constraints.append((terms, m.group(2), int(m.group(3))))
-    return n, objective, constraints
+    return len(names), objective, constraints
 
 
 def largest_variable(clauses):

@@ -762,7 +762,7 @@ def test_file_units_empty_clauses_and_decision_problems(tmp_path):
     assert s.get_soft_clause_count() == 2
     # An OPB file without an objective asks for a point only: every point that meets the rows is
     # optimal, at cost 0. LinearSU (2) and OLL (5) answer 10 for it, the others 30; 20 when no point
-    # does (by enumeration). Names first appear in the order x1, x2, ... so the witness reads as written.
+    # does (by enumeration).
     for k, text in enumerate(["* decision\n+1 x1 +1 x2 >= 1 ;\n",
                               "+5 x1 -1 x2 +2 x3 +1 x4 <= -1 ;\n-1 x2 +3 x1 -1 x4 <= 0 ;\n",
                               "+1 x1 +1 x2 >= 2 ;\n-1 x1 -1 x2 >= -1 ;\n"]):
@@ -784,6 +784,24 @@ def test_file_units_empty_clauses_and_decision_problems(tmp_path):
 # The run's limit holds to a tenth of a second on an unsatisfiable hard part (php(11, 10) with every
 # variable a soft unit (-x) of weight 1), by MSAT's own clock: the GLCS unit's minimisation of its
 # learnt clauses, one propagation each, ran a third of a second past a 1 s limit.
+def test_opb_witness_numbers_names_by_first_appearance(tmp_path):
+    # The witness numbers an OPB file's variables in the order their names first appear (the names
+    # of a replaced objective line too), whatever the names say: each model is re-costed by that
+    # numbering against its file; the optima are worked out by hand.
+    files = [("min: +2 x2 +4 x9 +1 x1 ;\n+1 x2 +1 x9 >= 1 ;\n+1 x9 +1 x1 >= 1 ;\n", 3),  # x2, x1 true
+             # x7 first: z is forced by the two last rows, x7 by z; y stays false
+             ("+1 x7 -1 z >= 0 ;\nmin: +3 y +1 z -2 x7 ;\n+1 y +1 z >= 1 ;\n+1 z -1 y >= 0 ;\n", -1),
+             ("min: +1 b ;\nmin: +1 a +1 c ;\n+1 a +1 c >= 1 ;\n+1 b +1 c >= 1 ;\n", 1)]  # c true
+    for k, (text, known) in enumerate(files):
+        opb = tmp_path / f"n{k}.opb"
+        opb.write_text(text)
+        for algorithm in "01256":
+            status, optimum, values, _ = run_msat(tmp_path / f"n{k}{algorithm}", path=opb,
+                                                  **{"msat.wbo_formula_type": "1", "msat.msat_algorithm_type": algorithm})
+            assert (status, optimum) == (30, known), (k, algorithm)
+            assert opb_cost(*read_opb(opb), values) == known, (k, algorithm, values)
+
+
 @pytest.mark.parametrize("algorithm", ["2", "4"])
 def test_limit_holds_through_the_units_clause_minimisation(tmp_path, algorithm):
     import re

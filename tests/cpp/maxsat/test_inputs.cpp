@@ -717,6 +717,13 @@ TEST_F(MaxsatInputs, WcnfAnswersOfEveryAlgorithm) {
       // clasp: unsatisfiable); the universal reader's storage of 0 variables counts as empty
       {"p cnf 0 1\n0\n", r101, {20, 0, 0}, true},
       {"p wcnf 0 1 5\n5 0\n", r101, {20, 0, 0}, true},
+      // the own reader: a 0 with more of its line after it is a stray one, no clause ("0 1 2 0" is
+      // the clause 1 2; picosat and clasp: the twin without the stray 0 is satisfiable), while a 0
+      // that ends its line is an empty clause (its twin unsatisfiable); the universal reader keeps both
+      {"p cnf 2 1\n0 1 2 0\n", r101, {30, 0, 0}, true},
+      {"p cnf 2 2\n0 1 2 0\n", {20, 0, 0}, r101, true},
+      {"p cnf 3 2\n1 2 0 0 3 0\n", r101, {30, 0, 0}, true},
+      {"p cnf 2 2\n1 2 0\n0\n", {20, 0, 0}, {20, 0, 0}, true},
       {"p wcnf 1 2 10\n10 0\n3 1 0\n", {20, 0, 0}, {20, 0, 0}, false},
       {"h 1 2 0\n1.5 -1 0\n2 -2 0\n", {30, 15, 1}, r101, false},          // fractional weights
       {"p wcnf 2 4 10\n10 1 2 0\n0.25 -1 0\n0.75 -1 0\n2 -2 0\n", {30, 1, 0}, r101, false},
