@@ -781,9 +781,6 @@ def test_file_units_empty_clauses_and_decision_problems(tmp_path):
                 assert optimum == 0 and opb_cost(n, objective, rows, values) == 0, (k, algorithm, preprocess)
 
 
-# The run's limit holds to a tenth of a second on an unsatisfiable hard part (php(11, 10) with every
-# variable a soft unit (-x) of weight 1), by MSAT's own clock: the GLCS unit's minimisation of its
-# learnt clauses, one propagation each, ran a third of a second past a 1 s limit.
 def test_opb_witness_numbers_names_by_first_appearance(tmp_path):
     # The witness numbers an OPB file's variables in the order their names first appear (the names
     # of a replaced objective line too), whatever the names say: each model is re-costed by that
@@ -802,6 +799,9 @@ def test_opb_witness_numbers_names_by_first_appearance(tmp_path):
             assert opb_cost(*read_opb(opb), values) == known, (k, algorithm, values)
 
 
+# The run's limit holds to a tenth of a second on an unsatisfiable hard part (php(11, 10) with every
+# variable a soft unit (-x) of weight 1), by MSAT's own clock: the GLCS unit's minimisation of its
+# learnt clauses, one propagation each, ran a third of a second past a 1 s limit.
 @pytest.mark.parametrize("algorithm", ["2", "4"])
 def test_limit_holds_through_the_units_clause_minimisation(tmp_path, algorithm):
     import re
