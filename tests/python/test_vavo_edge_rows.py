@@ -681,6 +681,9 @@ MET_WITHIN_ROUNDING = [
      "20 without presolve: r1 (allowance 6.4) missed by 4.25 at the point the other roads found"),
     ("lp-near-2-52-met-only-beyond-half-of-each-allowance-c.mps", SIMPLEX_AND_IPM + [PRIMAL_ALONE],
      "20 with presolve: r0 (allowance 15) missed by 9.4 at the point the road without presolve found"),
+    ("lp-near-2-52-widened-optimum-of-the-primal-misses-where-the-dual-meets.mps", SIMPLEX_AND_IPM + [PRIMAL_ALONE],
+     "20 by the primal simplex: each widened round's first optimum, the primal's, missed the model, and the dual's "
+     "point of the same widened model, which meets it, was not tried"),
 ]
 
 

@@ -316,6 +316,25 @@ bool vavo_solver::optimumWithinTolerance() {
   auto allowed = [&](double side, double term) {
     return zr::lp::row_miss_allowed(tolerance, zr::lp::term_rounding(term), side);
   };
+  // Whether a point of the widened model, moved back by the shift into the bounds, meets every side of the
+  // model as given as the check below measures it (the model's bounds are the widened ones while it is asked).
+  const HgLp given = lp;
+  std::vector<double> shift(num_col, 0.0);
+  auto meets_as_given = [&](const std::vector<double>& widened) {
+    std::vector<double> x(num_col);
+    for (int j = 0; j < num_col; j++) x[j] = std::min(std::max(shift[j] + widened[j], col_lower[j]), col_upper[j]);
+    if (!checkLpPoint(given, x, tolerance).ok) return false;
+    std::vector<zr::lp::exact_activity> sum(num_row);
+    for (int j = 0; j < num_col; j++)
+      for (int e = a.start_[j]; e < a.start_[j + 1]; e++) sum[a.index_[e]].add(a.value_[e], x[j]);
+    for (int i = 0; i < num_row; i++) {
+      const double term = sum[i].largest_term();
+      if ((std::isfinite(lower[i]) && -sum[i].minus(lower[i]) > allowed(lower[i], term)) ||
+          (std::isfinite(upper[i]) && sum[i].minus(upper[i]) > allowed(upper[i], term)))
+        return false;
+    }
+    return true;
+  };
   const std::string saved_presolve = options_.presolve, saved_solver = options_.solver;
   const bool saved_warm_start = options_.use_warm_start, saved_checking = checking_result_;
   const int saved_scale = options_.simplex_scale_strategy, saved_strategy = options_.simplex_strategy;
@@ -336,9 +355,11 @@ bool vavo_solver::optimumWithinTolerance() {
   // and it stood as infeasible. A model whose widened rounds find no such point is widened again by seven
   // eighths.
   const std::vector<double> reach_largest = largest;
+  for (const bool any_way : {false, true})
   for (const double share : {0.5, 0.875}) {
     largest = reach_largest;
-    std::vector<double> shift(num_col, 0.0), last_point;
+    std::fill(shift.begin(), shift.end(), 0.0);
+    std::vector<double> last_point;
     std::vector<zr::lp::exact_activity> moved(num_row);
     std::vector<double> shifted_col_lower = col_lower, shifted_col_upper = col_upper;
     for (int round = 0; round < 4; round++) {
@@ -371,7 +392,14 @@ bool vavo_solver::optimumWithinTolerance() {
       options_.solver = kSimplexString;
       options_.use_warm_start = false;
       checking_result_ = true;
-      bool optimal = false;
+      // The first way's optimum is the round's. Its point may miss the model as given where another way's
+      // meets it: by the primal simplex each round's optimum missed a row near 2^52 beyond its allowance and
+      // the LP stood as infeasible, where the dual's point of the same widened model is an answer. When the
+      // rounds find no point so, they run once more with the other ways tried for a point that meets it.
+      bool optimal = false, met = false;
+      HgSolution first_solution;
+      HgBasis first_basis;
+      HgInfo first_info;
       for (const auto& [scale, strategy] : ways) {
         if (!changed) break;
         options_.simplex_scale_strategy = scale;
@@ -379,9 +407,23 @@ bool vavo_solver::optimumWithinTolerance() {
         options_.simplex_strategy = strategy;
         const HgStatus found = optimizeModel();
         std::string why;
-        optimal = found != HgStatus::Error && model_status_ == HgModelStatus::kOptimal && solution_.value_valid &&
-                  static_cast<int>(solution_.col_value.size()) == num_col && runResultPasses(why);
-        if (optimal) break;
+        const bool passes = found != HgStatus::Error && model_status_ == HgModelStatus::kOptimal &&
+                            solution_.value_valid && static_cast<int>(solution_.col_value.size()) == num_col &&
+                            runResultPasses(why);
+        if (!passes) continue;
+        met = any_way && meets_as_given(solution_.col_value);
+        if (!optimal) {
+          optimal = true;
+          first_solution = solution_;
+          first_basis = basis_;
+          first_info = info_;
+        }
+        if (met || !any_way) break;
+      }
+      if (optimal && !met) {
+        solution_ = first_solution;
+        basis_ = first_basis;
+        info_ = first_info;
       }
       options_.simplex_scale_strategy = saved_scale;
       options_.force_value_scaling = false;
