@@ -658,6 +658,7 @@ def test_edge_rows_get_the_exact_answer_on_every_road(tmp_path, name, extra, onc
 # beyond the tolerance: 30 at such a point, which the exact KKT proves optimal once each side it misses is
 # moved to its activity. (file, the roads' extra settings beside ROADS, what the file once got)
 SIMPLEX_AND_IPM = LP_METHODS[:5] + [OWN_READER]
+PRIMAL_ALONE = {**PRIMAL, "vavo.presolve": "false"}
 MET_WITHIN_ROUNDING = [
     ("lp-infeasible-within-tolerance-beside-1e11-row.mps", SIMPLEX_AND_IPM,
      "20 on every road: r0 and r4 keep x2 2.9e-6 apart, which the 1e-7 tolerance of r4 (scaled by 1.4e8 in the "
@@ -673,6 +674,16 @@ MET_WITHIN_ROUNDING = [
     ("lp-near-2-52-widened-model-left-unknown-by-the-simplex.mps", SIMPLEX_AND_IPM,
      "20 on every road: each way of the simplex left the widened model unknown, 0.1875 short on x3 - x2 - 2.5 x0 "
      "= -7.9375 with x2, x3 near 2^52"),
+    # The points found within the allowance miss a side by more than half of it, which the widened model shut out:
+    ("lp-near-2-52-met-only-beyond-half-of-each-allowance.mps", SIMPLEX_AND_IPM + [PRIMAL_ALONE],
+     "20 on every road: a point that meets the other rows missed the E row r3 (side 2.3e15, allowance 7.5) by 4.4"),
+    ("lp-near-2-52-met-only-beyond-half-of-each-allowance-b.mps", SIMPLEX_AND_IPM + [PRIMAL_ALONE],
+     "20 without presolve: r1 (allowance 6.4) missed by 4.25 at the point the other roads found"),
+    ("lp-near-2-52-met-only-beyond-half-of-each-allowance-c.mps", SIMPLEX_AND_IPM + [PRIMAL_ALONE],
+     "20 with presolve: r0 (allowance 15) missed by 9.4 at the point the road without presolve found"),
+    ("lp-near-2-52-widened-optimum-of-the-primal-misses-where-the-dual-meets.mps", SIMPLEX_AND_IPM + [PRIMAL_ALONE],
+     "20 by the primal simplex: each widened round's first optimum, the primal's, missed the model, and the dual's "
+     "point of the same widened model, which meets it, was not tried"),
 ]
 
 
@@ -1012,6 +1023,37 @@ def test_unbounded_models_are_unbounded_on_every_road(tmp_path, name, point, ray
         if status != 22 and not (mip and status == 0):
             wrong[road] = status
     assert not wrong, wrong
+
+
+# (file, point, ray, extra settings, what the file once got): no point meets the rows exactly, the point meets each
+# within 1e-7 and three units in the last place of its side and of its largest term, and along the ray, in no row,
+# the objective improves without end: 22 on every road.
+UNBOUNDED_WITHIN_ROUNDING = [
+    ("lp-near-2-52-lone-column-unbounded-beside-e-row-met-within-its-rounding.mps",
+     {"x0": 4503599627370515, "x2": 2251799813685203}, {"x1": -1}, [PRIMAL_ALONE, IPM_ALONE],
+     "20 without presolve: x1 in no row with cost 1.75, and the E row -1.25 x2 = -2814749767106504 with x2 fixed "
+     "missed by 0.25; the solve without costs met every row and the model was left infeasible"),
+]
+
+
+@pytest.mark.parametrize("name, point, ray, extra, once", UNBOUNDED_WITHIN_ROUNDING,
+                         ids=[case[0] for case in UNBOUNDED_WITHIN_ROUNDING])
+def test_unbounded_models_met_only_within_the_rounding_of_their_rows_are_unbounded(tmp_path, name, point, ray,
+                                                                                   extra, once):
+    wrong = {}
+    for road, settings in roads(extra):
+        status, _, _, storage = run(tmp_path / road, name, settings)
+        exact = lp_check.ExactModel(storage)
+        names = [storage.get_var_name(j) for j in range(storage.get_col_count())]
+        x = [F(point.get(n, 0)) for n in names]
+        d = [F(ray.get(n, 0)) for n in names]
+        off, sides = rows_missed_beyond_the_rounding(exact, x)
+        assert not off
+        exact.sides = sides
+        exact.assert_ray(d, x)
+        if status != 22:
+            wrong[road] = status
+    assert not wrong, (once, wrong)
 
 
 # (one model, the same 24 times over on rows of their own)

@@ -94,10 +94,24 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
     const HgStatus found = optimizeModel();
     const bool infeasible =
         found != HgStatus::Error && model_status_ == HgModelStatus::kInfeasible && runResultPasses(failure);
+    // A point of the rows alone is a start for the lone column's ray: the model is unbounded. Every solve
+    // with the costs kept called x1 in no row with cost 1.75 "infeasible" beside an E row of 2.8e15, whose
+    // certificate separated by 8.9e-10, while the costless solve met every row.
+    const bool feasible = found != HgStatus::Error && model_status_ == HgModelStatus::kOptimal &&
+                          solution_.value_valid && static_cast<int>(solution_.col_value.size()) == lp.num_col_ &&
+                          checkLpPoint(lp, solution_.col_value, options_.primal_feasibility_tolerance).ok &&
+                          lpPointMeetsRowsInTheirUnits(lp, solution_.col_value, options_.primal_feasibility_tolerance);
     changeColsCost(0, lp.num_col_ - 1, cost.data());
     checking_result_ = false;
     if (infeasible) {
       setHgModelStatusAndClearSolutionAndBasis(HgModelStatus::kInfeasible);
+      return HgStatus::Ok;
+    }
+    if (feasible) {
+      hgLogUser(lo, HgLogType::kInfo,
+                "A point of the model without costs meets every row and a column in no row improves without end: "
+                "the model is unbounded\n");
+      setHgModelStatusAndClearSolutionAndBasis(HgModelStatus::kUnbounded);
       return HgStatus::Ok;
     }
     model_status_ = claimed;
@@ -302,6 +316,25 @@ bool vavo_solver::optimumWithinTolerance() {
   auto allowed = [&](double side, double term) {
     return zr::lp::row_miss_allowed(tolerance, zr::lp::term_rounding(term), side);
   };
+  // Whether a point of the widened model, moved back by the shift into the bounds, meets every side of the
+  // model as given as the check below measures it (the model's bounds are the widened ones while it is asked).
+  const HgLp given = lp;
+  std::vector<double> shift(num_col, 0.0);
+  auto meets_as_given = [&](const std::vector<double>& widened) {
+    std::vector<double> x(num_col);
+    for (int j = 0; j < num_col; j++) x[j] = std::min(std::max(shift[j] + widened[j], col_lower[j]), col_upper[j]);
+    if (!checkLpPoint(given, x, tolerance).ok) return false;
+    std::vector<zr::lp::exact_activity> sum(num_row);
+    for (int j = 0; j < num_col; j++)
+      for (int e = a.start_[j]; e < a.start_[j + 1]; e++) sum[a.index_[e]].add(a.value_[e], x[j]);
+    for (int i = 0; i < num_row; i++) {
+      const double term = sum[i].largest_term();
+      if ((std::isfinite(lower[i]) && -sum[i].minus(lower[i]) > allowed(lower[i], term)) ||
+          (std::isfinite(upper[i]) && sum[i].minus(upper[i]) > allowed(upper[i], term)))
+        return false;
+    }
+    return true;
+  };
   const std::string saved_presolve = options_.presolve, saved_solver = options_.solver;
   const bool saved_warm_start = options_.use_warm_start, saved_checking = checking_result_;
   const int saved_scale = options_.simplex_scale_strategy, saved_strategy = options_.simplex_strategy;
@@ -317,97 +350,129 @@ bool vavo_solver::optimumWithinTolerance() {
   // sides moved out by 1.5, and elsewhere ended optimal 2 off a side it believed met within 1.5. The last
   // two rounds solve for the distance from a point (the last solve's, else each column's finite bound of
   // the largest size), the sides moved by that shift in exact terms: the simplex then works on small numbers.
-  std::vector<double> shift(num_col, 0.0), last_point;
-  std::vector<zr::lp::exact_activity> moved(num_row);
-  std::vector<double> shifted_col_lower = col_lower, shifted_col_upper = col_upper;
-  for (int round = 0; round < 4; round++) {
-    if (round == 2) {
-      for (int j = 0; j < num_col; j++) {
-        if (!last_point.empty() && std::isfinite(last_point[j])) {
-          shift[j] = last_point[j];
-          continue;
+  // Moved out by half, the sides can shut out every point that meets the model within the tolerance: the
+  // points the roads found for one near 2^52 missed an E row of 2.3e15 by 4.4 against an allowance of 7.5,
+  // and it stood as infeasible. A model whose widened rounds find no such point is widened again by seven
+  // eighths.
+  const std::vector<double> reach_largest = largest;
+  for (const bool any_way : {false, true})
+  for (const double share : {0.5, 0.875}) {
+    largest = reach_largest;
+    std::fill(shift.begin(), shift.end(), 0.0);
+    std::vector<double> last_point;
+    std::vector<zr::lp::exact_activity> moved(num_row);
+    std::vector<double> shifted_col_lower = col_lower, shifted_col_upper = col_upper;
+    for (int round = 0; round < 4; round++) {
+      if (round == 2) {
+        for (int j = 0; j < num_col; j++) {
+          if (!last_point.empty() && std::isfinite(last_point[j])) {
+            shift[j] = last_point[j];
+            continue;
+          }
+          for (const double bound : {col_lower[j], col_upper[j]})
+            if (std::isfinite(bound) && std::fabs(bound) > std::fabs(shift[j])) shift[j] = bound;
         }
-        for (const double bound : {col_lower[j], col_upper[j]})
-          if (std::isfinite(bound) && std::fabs(bound) > std::fabs(shift[j])) shift[j] = bound;
+        for (int j = 0; j < num_col; j++) {
+          if (std::isfinite(col_lower[j])) shifted_col_lower[j] = col_lower[j] - shift[j];
+          if (std::isfinite(col_upper[j])) shifted_col_upper[j] = col_upper[j] - shift[j];
+          for (int e = a.start_[j]; e < a.start_[j + 1]; e++) moved[a.index_[e]].add(a.value_[e], shift[j]);
+        }
       }
-      for (int j = 0; j < num_col; j++) {
-        if (std::isfinite(col_lower[j])) shifted_col_lower[j] = col_lower[j] - shift[j];
-        if (std::isfinite(col_upper[j])) shifted_col_upper[j] = col_upper[j] - shift[j];
-        for (int e = a.start_[j]; e < a.start_[j + 1]; e++) moved[a.index_[e]].add(a.value_[e], shift[j]);
+      // Each side moved out by its share of what a point may miss it by (and by the shift).
+      std::vector<double> wide_lower = lower, wide_upper = upper;
+      for (int i = 0; i < num_row; i++) {
+        if (std::isfinite(lower[i])) wide_lower[i] = -moved[i].minus(lower[i]) - share * allowed(lower[i], largest[i]);
+        if (std::isfinite(upper[i])) wide_upper[i] = -moved[i].minus(upper[i]) + share * allowed(upper[i], largest[i]);
       }
-    }
-    // Each side moved out by half of what a point may miss it by (and by the shift).
-    std::vector<double> wide_lower = lower, wide_upper = upper;
-    for (int i = 0; i < num_row; i++) {
-      if (std::isfinite(lower[i])) wide_lower[i] = -moved[i].minus(lower[i]) - 0.5 * allowed(lower[i], largest[i]);
-      if (std::isfinite(upper[i])) wide_upper[i] = -moved[i].minus(upper[i]) + 0.5 * allowed(upper[i], largest[i]);
-    }
-    bool changed = changeRowsBounds(0, num_row - 1, wide_lower.data(), wide_upper.data()) != HgStatus::Error;
-    if (changed && round >= 2)
-      changed = changeColsBounds(0, num_col - 1, shifted_col_lower.data(), shifted_col_upper.data()) != HgStatus::Error;
-    options_.presolve = kHgFalseString;
-    options_.solver = kSimplexString;
-    options_.use_warm_start = false;
-    checking_result_ = true;
-    bool optimal = false;
-    for (const auto& [scale, strategy] : ways) {
-      if (!changed) break;
-      options_.simplex_scale_strategy = scale;
-      options_.force_value_scaling = scale == 4;
-      options_.simplex_strategy = strategy;
-      const HgStatus found = optimizeModel();
-      std::string why;
-      optimal = found != HgStatus::Error && model_status_ == HgModelStatus::kOptimal && solution_.value_valid &&
-                static_cast<int>(solution_.col_value.size()) == num_col && runResultPasses(why);
-      if (optimal) break;
-    }
-    options_.simplex_scale_strategy = saved_scale;
-    options_.force_value_scaling = false;
-    options_.simplex_strategy = saved_strategy;
-    options_.presolve = saved_presolve;
-    options_.solver = saved_solver;
-    options_.use_warm_start = saved_warm_start;
-    checking_result_ = saved_checking;
-    HgSolution solution = solution_;
-    const HgBasis basis = basis_;
-    const HgInfo info = info_;
-    changeColsBounds(0, num_col - 1, col_lower.data(), col_upper.data());
-    changeRowsBounds(0, num_row - 1, lower.data(), upper.data());
-    if (!changed) return false;
-    const bool point = solution.value_valid && static_cast<int>(solution.col_value.size()) == num_col;
-    if (point)
+      bool changed = changeRowsBounds(0, num_row - 1, wide_lower.data(), wide_upper.data()) != HgStatus::Error;
+      if (changed && round >= 2)
+        changed =
+            changeColsBounds(0, num_col - 1, shifted_col_lower.data(), shifted_col_upper.data()) != HgStatus::Error;
+      options_.presolve = kHgFalseString;
+      options_.solver = kSimplexString;
+      options_.use_warm_start = false;
+      checking_result_ = true;
+      // The first way's optimum is the round's. Its point may miss the model as given where another way's
+      // meets it: by the primal simplex each round's optimum missed a row near 2^52 beyond its allowance and
+      // the LP stood as infeasible, where the dual's point of the same widened model is an answer. When the
+      // rounds find no point so, they run once more with the other ways tried for a point that meets it.
+      bool optimal = false, met = false;
+      HgSolution first_solution;
+      HgBasis first_basis;
+      HgInfo first_info;
+      for (const auto& [scale, strategy] : ways) {
+        if (!changed) break;
+        options_.simplex_scale_strategy = scale;
+        options_.force_value_scaling = scale == 4;
+        options_.simplex_strategy = strategy;
+        const HgStatus found = optimizeModel();
+        std::string why;
+        const bool passes = found != HgStatus::Error && model_status_ == HgModelStatus::kOptimal &&
+                            solution_.value_valid && static_cast<int>(solution_.col_value.size()) == num_col &&
+                            runResultPasses(why);
+        if (!passes) continue;
+        met = any_way && meets_as_given(solution_.col_value);
+        if (!optimal) {
+          optimal = true;
+          first_solution = solution_;
+          first_basis = basis_;
+          first_info = info_;
+        }
+        if (met || !any_way) break;
+      }
+      if (optimal && !met) {
+        solution_ = first_solution;
+        basis_ = first_basis;
+        info_ = first_info;
+      }
+      options_.simplex_scale_strategy = saved_scale;
+      options_.force_value_scaling = false;
+      options_.simplex_strategy = saved_strategy;
+      options_.presolve = saved_presolve;
+      options_.solver = saved_solver;
+      options_.use_warm_start = saved_warm_start;
+      checking_result_ = saved_checking;
+      HgSolution solution = solution_;
+      const HgBasis basis = basis_;
+      const HgInfo info = info_;
+      changeColsBounds(0, num_col - 1, col_lower.data(), col_upper.data());
+      changeRowsBounds(0, num_row - 1, lower.data(), upper.data());
+      if (!changed) return false;
+      const bool point = solution.value_valid && static_cast<int>(solution.col_value.size()) == num_col;
+      if (point)
+        for (int j = 0; j < num_col; j++)
+          solution.col_value[j] = std::min(std::max(shift[j] + solution.col_value[j], col_lower[j]), col_upper[j]);
+      if (!optimal) {
+        // Without an optimum the widened model as it stands has no answer; the shifted rounds start from
+        // the point the simplex stopped at.
+        if (round >= 2) break;
+        if (point) last_point = solution.col_value;
+        round = 1;
+        continue;
+      }
+      last_point = solution.col_value;
+      // The point must meet each side as the answer's check in the user's units measures it. One that
+      // fails either check is tried again with the largest terms at the point.
+      bool meets = checkLpPoint(lp, solution.col_value, tolerance).ok;
+      std::vector<zr::lp::exact_activity> sum(num_row);
       for (int j = 0; j < num_col; j++)
-        solution.col_value[j] = std::min(std::max(shift[j] + solution.col_value[j], col_lower[j]), col_upper[j]);
-    if (!optimal) {
-      // Without an optimum the widened model as it stands has no answer; the shifted rounds start from
-      // the point the simplex stopped at.
-      if (round >= 2) return false;
-      if (point) last_point = solution.col_value;
-      round = 1;
-      continue;
+        for (int e = a.start_[j]; e < a.start_[j + 1]; e++) sum[a.index_[e]].add(a.value_[e], solution.col_value[j]);
+      for (int i = 0; i < num_row; i++) {
+        const double term = sum[i].largest_term();
+        if ((std::isfinite(lower[i]) && -sum[i].minus(lower[i]) > allowed(lower[i], term)) ||
+            (std::isfinite(upper[i]) && sum[i].minus(upper[i]) > allowed(upper[i], term)))
+          meets = false;
+        largest[i] = std::min(largest[i], term);
+      }
+      if (!meets) continue;
+      solution_ = solution;
+      basis_ = basis;
+      info_ = info;
+      lp.a_matrix_.productQuad(solution_.row_value, solution_.col_value);
+      info_.objective_function_value = computeObjectiveValue(lp, solution_);
+      model_status_ = HgModelStatus::kOptimal;
+      return true;
     }
-    last_point = solution.col_value;
-    // The point must meet each side as the answer's check in the user's units measures it. One that
-    // fails either check is tried again with the largest terms at the point.
-    bool meets = checkLpPoint(lp, solution.col_value, tolerance).ok;
-    std::vector<zr::lp::exact_activity> sum(num_row);
-    for (int j = 0; j < num_col; j++)
-      for (int e = a.start_[j]; e < a.start_[j + 1]; e++) sum[a.index_[e]].add(a.value_[e], solution.col_value[j]);
-    for (int i = 0; i < num_row; i++) {
-      const double term = sum[i].largest_term();
-      if ((std::isfinite(lower[i]) && -sum[i].minus(lower[i]) > allowed(lower[i], term)) ||
-          (std::isfinite(upper[i]) && sum[i].minus(upper[i]) > allowed(upper[i], term)))
-        meets = false;
-      largest[i] = std::min(largest[i], term);
-    }
-    if (!meets) continue;
-    solution_ = solution;
-    basis_ = basis;
-    info_ = info;
-    lp.a_matrix_.productQuad(solution_.row_value, solution_.col_value);
-    info_.objective_function_value = computeObjectiveValue(lp, solution_);
-    model_status_ = HgModelStatus::kOptimal;
-    return true;
   }
   return false;
 }
