@@ -999,6 +999,13 @@ FLAT = [
     ("qp-rows-of-7e12-release-slope-solved-in-the-row-unit-reg0-12col-max.mps",
      {"x": "1/8 -7/8 -2 13/8 -1 -1 -1/8 -5/4 3/4 -9/8 -15/8 7/8".split(),
       "y": "0 3/2 0 0 -5/4 0 1/2 3/4 0 7/4".split(), "z": "7/4 -2 0 0 5/4 0 0 0 -2 1 -5/4 3/4".split()}),
+    # singular Hessians of 1e11 and 3e12 with free columns along their null directions: the regularised ends
+    # lay at 1e9 and at 3000 out along them, their residuals of 1.7e4 and less within 1e-6 of a bound
+    # column's gradient, and were claimed optimal 5.6e9 (7e-4) and 1.2e8 (2.2e-5) above the optima near
+    # the origin (the planted points, their multipliers found exactly)
+    ("qp-singular-1e11-regularised-end-drifted-to-1e9-along-a-null-direction-9col.mps", [5, 9, 4, 4, -9, -6, -5, 6, -3]),
+    ("qp-flat-3e12-regularised-end-3000-out-along-a-null-direction-12col.mps",
+     [Fraction(v) for v in "2 -3/8 -1 13/8 1/2 3/8 3/8 0 -1/8 11/8 -3/8 13/8".split()]),
 ]
 
 # the files also solved without regularisation

@@ -858,6 +858,25 @@ bool stationary(const Instance& instance, const Settings& settings, const QpSolu
   return false;
 }
 
+// What the point's stationarity residuals could carry the objective by: each column's residual against the
+// real gradient (Qx + c - A'y - z, compensated) times how far out the column lies. The stationarity test reads
+// residuals relative to the largest gradient entry and beyond the rounding of each column's own terms, and far
+// out along a flat direction both hide a slope: a regularised end at columns of 1e9 left residuals of 1.7e4
+// beside a bound's gradient of 1.7e10, and was claimed optimal 5.6e9 above the optimum near the origin.
+double residualReach(const Instance& instance, const Settings& settings, const QpSolution& solution) {
+  const MatrixBase& a = instance.constraint_matrix.given;
+  const std::vector<double>& x = solution.primal.values;
+  double reach = 0.0;
+  for (int j = 0; j < instance.variable_count; j++) {
+    double terms = 0.0;
+    HgCDouble r = realGradient(instance, settings, x, j, terms) - solution.col_dual.values[j];
+    for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
+      r -= HgCDouble(a.entries[k]) * solution.row_dual.values[a.row_indices[k]];
+    reach += std::fabs(static_cast<double>(r)) * std::max(1.0, std::fabs(x[j]));
+  }
+  return reach;
+}
+
 // The largest multiplier of the wrong sign for its side, in the user's units (the rows' own). with_sign: only
 // the sides that give a sign (not an equation's, not a fixed column's), as the answer check counts them.
 double signBreach(const Instance& instance, const QpSolution& solution, bool with_sign = false) {
@@ -1223,8 +1242,13 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
     bool rests_on_rounding = false;
     const bool balanced = verdict == QpModelStatus::kOptimal &&
                           stationary(instance, settings, result, nullptr, false, &rests_on_rounding);
+    // A balanced end whose residuals reach beyond the objective's tolerance is retried as well, and the
+    // retry taken only where it proves itself and ends lower by more than that tolerance.
+    const double end_objective = realObjective(instance, settings, result.primal.values);
+    const bool far_reach = verdict == QpModelStatus::kOptimal && balanced && !rests_on_rounding &&
+                           residualReach(instance, settings, result) > objective_tolerance(2 * end_objective);
     if (verdict == QpModelStatus::kOptimal && settings.hessian_regularization > 0 &&
-        (!balanced || rests_on_rounding)) {
+        (!balanced || rests_on_rounding || far_reach)) {
       QpSolution retry = result;
       QpModelStatus retry_status = QpModelStatus::kUndetermined;
       const double applied = settings.applied_regularization;
@@ -1241,7 +1265,11 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       regularizeHessian(instance, settings, applied);
       // There its working set's multipliers may miss the balance its end point has (beside gradients of 5e15
       // by 1.1e13): those found afresh are its proof.
-      if (retry_status == QpModelStatus::kOptimal &&
+      if (far_reach) {
+        if (retry_status == QpModelStatus::kOptimal && stationary(instance, settings, retry) &&
+            realObjective(instance, settings, retry.primal.values) < end_objective - objective_tolerance(2 * end_objective))
+          result = retry;
+      } else if (retry_status == QpModelStatus::kOptimal &&
           (stationary(instance, settings, retry) ||
            (balanced && refreshMultipliers(instance, settings, retry) && stationary(instance, settings, retry))))
         result = retry;
