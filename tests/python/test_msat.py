@@ -533,6 +533,19 @@ def test_a_stopped_timer_leaves_the_glcs_unit_searching(tmp_path):
     assert (status, optimum, model_cost(n, hard, soft, values)) == (30, 7, 7)
 
 
+# A strategy stopped by the limit after a model was found answers 10 with that model: the weight search
+# on php(12, 11) ends its unit's time-out with 102, which as the answer would print no values at all.
+def test_a_strategy_stopped_after_a_model_answers_it(tmp_path):
+    holes = 11
+    x = lambda p, h: p * holes + h + 1
+    hard = [[-x(p, h), -x(q, h)] for h in range(holes) for p, q in itertools.combinations(range(holes + 1), 2)]
+    soft = [([x(p, h) for h in range(holes)], 1) for p in range(holes + 1)]
+    status, optimum, values, log = run_msat(tmp_path, storage=pigeonhole_storage(holes),
+                                            **{"msat.global_time_limit": "1", "msat.core_g_linear_strategy": "0"})
+    assert "Result = TIMEOUT (102)" in log
+    # at least one pigeon goes without a hole
+    assert status == 10 and optimum >= 1 and model_cost(holes * (holes + 1), hard, soft, values) == optimum
+
 # MSAT's own reader counts a line at each LF only: a CRLF file's lines are named as an editor shows them
 # (counting the CR too would name line 5 for line 3).
 @pytest.mark.parametrize("end", ["\n", "\r\n"], ids=["LF", "CRLF"])
