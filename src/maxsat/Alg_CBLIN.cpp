@@ -138,8 +138,10 @@ bool CBLIN::update_time_limit(int unit) {
                 "sec) exceeds global time limit (%.3f sec).",
                 c_solver_unit_name(unit), limit, elapsed, total);
       if (globalTimer->is_running()) globalTimer->stop();
-      // a stopped timer limits no unit any more: the strategy ends here
-      timerStopped = true;
+      // a CDST unit answers no further call under a stopped timer: its strategy ends here. A GLCS
+      // unit does not look at a stopped timer and searches on under its own limit, which every call
+      // cuts to what is left of the run's.
+      if (unit == unit_cdst) timerStopped = true;
     }
   }
   return true;

@@ -101,7 +101,7 @@ class CBLIN : public MaxSAT {
   bool linearReconstruct = false;
   bool preprocessMinimize = false;
   int32_t minimizeStrategy = 0;
-  bool timerStopped = false;   // update_time_limit stopped the global timer: the strategy ends
+  bool timerStopped = false;   // update_time_limit stopped the global timer on a CDST unit: the strategy ends
 
  private:
   double unit_limit(int unit) const;

@@ -159,8 +159,9 @@ bool ParserPB::parseCostFunction() {
     while (ch() == '\n' || ch() == '\r') ++cursor;
   }
   skipBlanks();
-  // no term at all: the one term of coefficient 0 on the variable with the empty name
-  if (ch() == ';') {
+  // no term at all (a ";", a line of blanks or the text's end): the one term of coefficient 0 on
+  // the variable with the empty name
+  if (ch() == ';' || is_line_end(ch())) {
     obj->coeffs.push_back(0);
     obj->lits.push_back(mkLit(getVariableID("")));
   }
@@ -239,10 +240,13 @@ bool ParserPB::parseConstraint() {
       pb.rhs += static_cast<int64_t>(magnitude);
     }
     skipBlanks();
-    // a lone ";" before the sign is a term without digits or name: it adds nothing; glued to the
-    // text after it (";>=", ";+2") it starts a name without a coefficient, refused below
+    // a lone ";" before the sign is a term without digits or name: coefficient 0 on the variable
+    // with the empty name; glued to the text after it (";>=", ";+2") it starts a name without a
+    // coefficient, refused below
     while (ch() == ';' && !is_printable(cursor + 1 < text.size() ? text[cursor + 1] : 0)) {
       ++cursor;
+      pb.coeffs.push_back(0);
+      pb.lits.push_back(mkLit(getVariableID("")));
       skipBlanks();
     }
     const int n = ch();

@@ -181,28 +181,37 @@ def test_storage_counts_are_the_sat_families_rule(tmp_path, family, kind, soft, 
 
 
 # OPB files without an objective, with max: (no OPB objective), with a second objective (it replaces
-# the first), and rows whose sign is glued to a name or that hold a product.
+# the first), and rows whose sign is glued to a name or that hold a product. A lone ";" before a row's
+# sign and an objective line without a term each give a term of coefficient 0 on the variable with the
+# empty name: the witness lists that variable too.
 OPB_OBJECTIVES = [
-    ("no_objective", "* #variable= 2 #constraint= 1\n+1 x1 +1 x2 >= 1 ;\n", 30, 0, None),
-    ("no_objective_unsat", "* #variable= 1 #constraint= 2\n+1 x1 >= 1 ;\n-1 x1 >= 0 ;\n", 20, -1, None),
+    ("no_objective", "* #variable= 2 #constraint= 1\n+1 x1 +1 x2 >= 1 ;\n", 30, 0, None, None),
+    ("no_objective_unsat", "* #variable= 1 #constraint= 2\n+1 x1 >= 1 ;\n-1 x1 >= 0 ;\n", 20, -1, None, None),
     ("max", "* #variable= 2 #constraint= 1\nmax: +1 x1 ;\n+1 x1 +1 x2 >= 1 ;\n", 101, None,
-     "Error: Invalid objective function = <max:>"),
-    ("second_objective", "min: +1 x ;\n+1 x +1 y >= 1 ;\nmin: -1 y ;\n", 30, -1, None),
-    ("sign_glued_to_a_name", "min: +1 x ;\n+1 x>=1 ;\n", 101, None, "Error: end of constraint line without sign (10)"),
-    ("lone_semicolons_before_the_sign", "min: +1 x ;\n+1 x ; ; >= 1 ;\n", 30, 1, None),
+     "Error: Invalid objective function = <max:>", None),
+    ("second_objective", "min: +1 x ;\n+1 x +1 y >= 1 ;\nmin: -1 y ;\n", 30, -1, None, None),
+    ("sign_glued_to_a_name", "min: +1 x ;\n+1 x>=1 ;\n", 101, None, "Error: end of constraint line without sign (10)",
+     None),
+    ("lone_semicolons_before_the_sign", "min: +1 x ;\n+1 x ; ; >= 1 ;\n", 30, 1, None, 2),
+    ("objective_without_a_term", "min:\n", 30, 0, None, 1),
+    ("objective_without_a_term_before_a_row", "min:\n   \n+1 x >= 1 ;\n", 30, 0, None, 2),
     # a ";" glued to what follows starts a name without a coefficient: x2's 2, or the sign, would be lost
     ("semicolon_glued_to_a_term", "min: +1 x1 ;\n+1 x1 ;+2 x2 >= 2 ;\n", 101, None,
-     "Error: product of variables or unexpected text <;> in a constraint"),
+     "Error: product of variables or unexpected text <;> in a constraint", None),
     ("semicolon_glued_to_the_sign", "min: +1 x ;\n+1 x ;>= 1 ;\n", 101, None,
-     "Error: product of variables or unexpected text <;> in a constraint"),
+     "Error: product of variables or unexpected text <;> in a constraint", None),
+    # read as further terms of the objective, the row is lost: optimum 0 where x1 must be true
+    ("row_after_the_objective_on_its_line", "min: +1 x1 ; +1 x1 >= 1 ;\n", 101, None,
+     "Error: unexpected text <+> after the ; of the objective", None),
     # read as 3 x1 and a term of coefficient 0, the row would lose the product
     ("product_in_a_row", "min: +1 x1 ;\n+3 x1 x2 >= 1 ;\n", 101, None,
-     "Error: product of variables or unexpected text <x> in a constraint"),
+     "Error: product of variables or unexpected text <x> in a constraint", None),
 ]
 
 
-@pytest.mark.parametrize("name, text, status, cost, message", OPB_OBJECTIVES, ids=[c[0] for c in OPB_OBJECTIVES])
-def test_opb_objective_lines_and_refused_rows(tmp_path, name, text, status, cost, message):
+@pytest.mark.parametrize("name, text, status, cost, message, variables", OPB_OBJECTIVES,
+                         ids=[c[0] for c in OPB_OBJECTIVES])
+def test_opb_objective_lines_and_refused_rows(tmp_path, name, text, status, cost, message, variables):
     m = kve.manager()
     assert m.init({"c": "(no)", "log_file_folder": str(tmp_path / "log"), "log_console_enable": "false",
                    "msat.algorithm_enable": "true", "msat.wbo_formula_type": "1",
@@ -211,6 +220,8 @@ def test_opb_objective_lines_and_refused_rows(tmp_path, name, text, status, cost
     data = m.get_witness_data(kve.algorithm_type.msat)
     if cost is not None:
         assert data.get_optimum_value() == cost
+    if variables is not None:
+        assert len(data.get_witness()) == variables
     m.stop()
     if message is not None:
         assert "{ERROR} |[msat] " + message in read_logs(tmp_path / "log")

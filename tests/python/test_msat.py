@@ -518,6 +518,34 @@ def test_a_bound_step_that_stops_the_timer_and_closes_the_gap_is_an_optimum(tmp_
     assert (status, optimum, model_cost(n, hard, soft, values)) == (30, 0, 0)
 
 
+
+# A bound step that stops the global timer ends the strategy on a CDST unit only: a GLCS unit does not
+# look at a stopped timer and searches on to the optimum (ended at the stop, the run answered 10 at 7).
+# With the timer stopped every GLCS call is still cut to what is left of the run's limit.
+def test_a_stopped_timer_leaves_the_glcs_unit_searching(tmp_path):
+    n, hard = 2, [[1, -2]]
+    soft = [([1], 2), ([-1], 5), ([-1], 2), ([2], 9)]
+    assert brute_force(n, hard, soft) == 7
+    status, optimum, values, log = run_msat(tmp_path, storage=wcnf_storage_of(n, hard, soft),
+                                            **{"msat.use_c_solver": "false", "msat.iter_exp_time_factor": "1",
+                                               "msat.global_time_limit": "60"})
+    assert "Global timer has been stopped. <glcs>" in log
+    assert (status, optimum, model_cost(n, hard, soft, values)) == (30, 7, 7)
+
+
+# A strategy stopped by the limit after a model was found answers 10 with that model: the weight search
+# on php(12, 11) ends its unit's time-out with 102, which as the answer would print no values at all.
+def test_a_strategy_stopped_after_a_model_answers_it(tmp_path):
+    holes = 11
+    x = lambda p, h: p * holes + h + 1
+    hard = [[-x(p, h), -x(q, h)] for h in range(holes) for p, q in itertools.combinations(range(holes + 1), 2)]
+    soft = [([x(p, h) for h in range(holes)], 1) for p in range(holes + 1)]
+    status, optimum, values, log = run_msat(tmp_path, storage=pigeonhole_storage(holes),
+                                            **{"msat.global_time_limit": "1", "msat.core_g_linear_strategy": "0"})
+    assert "Result = TIMEOUT (102)" in log
+    # at least one pigeon goes without a hole
+    assert status == 10 and optimum >= 1 and model_cost(holes * (holes + 1), hard, soft, values) == optimum
+
 # MSAT's own reader counts a line at each LF only: a CRLF file's lines are named as an editor shows them
 # (counting the CR too would name line 5 for line 3).
 @pytest.mark.parametrize("end", ["\n", "\r\n"], ids=["LF", "CRLF"])

@@ -397,6 +397,9 @@ TEST_F(MaxsatInputs, WcnfTextsBothReadersAccept) {
       {"c comment\np wcnf 2 3 9\n9 -1 -2 0\n2 1 0\n2 2 0\n", 2, 2},
       {"h 1 0\n0 -1 0\n", 0, 1},                             // weight 0 is dropped
       {"3 1 0\n5 -1 0\n", 3, 1},                             // no hard clause: solved, not refused
+      // a blank after the clause count is no top: taken for a top of 0 it made both units hard (20);
+      // of x1's two values false pays 3, true 4
+      {"p wcnf 1 2 \n3 1 0\n4 -1 0\n", 3, 1},
   };
   for (const accepted& c : cases) {
     const std::string path = write_temp("ok.wcnf", c.text);
