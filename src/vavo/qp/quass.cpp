@@ -692,6 +692,74 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     if (over(basis_vectors) == kRay) return kRay;
     return over(raw_vectors);
   };
+  // Whether the loop's face can hold no ray, judged cheaply in its own coordinates: Z'QZ (Q without the
+  // regularisation), each null-space column z scaled by the magnitude of its terms z'|Q|z, less kFaceCurved
+  // is positive definite by a Cholesky factorisation, but for the columns that Q does not touch at all and
+  // the cost does not either (Q and c are zero on their entries: the objective is level along them, exactly).
+  // A ray in the face is curved at most within the ray test's round-off share of its terms
+  // (kCurvatureRoundoff), over at most kMaxProjected columns below that shift. The face's null basis
+  // instead runs a Gram-Schmidt over every held row: at QSCFXM1's end 217 null vectors against 247 rows,
+  // 19 ms a judgement, four of them, four times the solve without them.
+  constexpr double kFaceCurved = 1e-6;
+  auto face_holds_no_ray = [&]() {
+    const int k = basis.nullspace_dimension();
+    if (k == 0 || k > kMaxProjected) return false;
+    const MatrixBase& q = inst.hessian.given;
+    std::vector<double> reduced(static_cast<size_t>(k) * k, 0.0), scale(k, 0.0);
+    std::vector<int> curved;
+    QpVector z(n), qz(n), w(n);
+    for (int b = 0; b < k; b++) {
+      basis.Zcolumn(b, z);
+      if (z.nonzero_count == 0) return false;
+      qz.clear_entries();
+      double terms = 0.0;
+      for (int i = 0; i < z.nonzero_count; i++) {
+        const int j = z.indices[i];
+        if (j >= q.column_count) continue;
+        for (int t = q.column_starts[j]; t < q.column_starts[j + 1]; t++) {
+          const int row = q.row_indices[t];
+          const double value = row == j ? settings.real_diagonal(j, q.entries[t]) : q.entries[t];
+          qz.values[row] += value * z.values[j];
+          terms += std::fabs(z.values[row] * value * z.values[j]);
+        }
+      }
+      if (!std::isfinite(terms)) return false;
+      if (terms == 0.0) {
+        for (int i = 0; i < z.nonzero_count; i++)
+          if (real_cost.values[z.indices[i]] != 0.0) return false;
+        continue;
+      }
+      curved.push_back(b);
+      scale[b] = 1 / std::sqrt(terms);
+      qz.rebuild_index();
+      basis.Ztprod(qz, w);
+      for (int t = 0; t < w.nonzero_count; t++) reduced[static_cast<size_t>(b) * k + w.indices[t]] = w.values[w.indices[t]];
+    }
+    // over the curved columns: symmetric, scaled, shifted, then Cholesky (lower triangle, in place)
+    const int r = static_cast<int>(curved.size());
+    std::vector<double> l(static_cast<size_t>(r) * r, 0.0);
+    for (int a = 0; a < r; a++)
+      for (int b = 0; b <= a; b++) {
+        const int ca = curved[a], cb = curved[b];
+        const double value = 0.5 * (reduced[static_cast<size_t>(ca) * k + cb] + reduced[static_cast<size_t>(cb) * k + ca]);
+        l[static_cast<size_t>(a) * r + b] = value * scale[ca] * scale[cb] - (a == b ? kFaceCurved : 0.0);
+      }
+    for (int a = 0; a < r; a++) {
+      double* la = &l[static_cast<size_t>(a) * r];
+      for (int b = 0; b <= a; b++) {
+        const double* lb = &l[static_cast<size_t>(b) * r];
+        double sum = la[b];
+        for (int t = 0; t < b; t++) sum -= la[t] * lb[t];
+        if (b < a) {
+          la[b] = sum / lb[b];
+        } else {
+          if (!(sum > 0) || !std::isfinite(sum)) return false;
+          la[a] = std::sqrt(sum);
+        }
+      }
+    }
+    return true;
+  };
   // How the basis matrix's columns make up the normal a = B w of a constraint outside it (w = B^-1 a by
   // position, as the last FTRAN left it in the basis' ftran_result): per entry the sum of |w_c b_c| and
   // the miss of B w. Neither depends on how the rows and columns are written.
@@ -1926,7 +1994,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       // hide it (beside Hessian entries of 8e10 a unit in the last place of columns at 6.7e14 moves the
       // gradient by 1e10). An exact ray of faint costs, falling 5e-7 per unit beside a row of 1e10, and a
       // maximised one beside a stiff group of 8.3e10 were claimed optimal so.
-      if (leaving == -1 && n > basis.active_count()) {
+      if (leaving == -1 && n > basis.active_count() && !face_holds_no_ray()) {
         QpVector descent(n);
         for (int j = 0; j < n; j++) descent.values[j] = -real_cost.values[j];
         descent.rebuild_index();
