@@ -544,6 +544,12 @@ FLAT = [
     # regularisation
     ("qp-ray-beside-a-fixed-column-of-2.75-8col.mps", ([0, 1, 2, 1, 0, 0, 0, 0],
      [Fraction(v) for v in "7/4 3/2 -11/8 5/4 -7/4 -9/8 15/8 13/8".split()])),
+    # an exact ray beside rows whose units are near 1: a move of 1.2e-9 through an entry of 5e-10 in a
+    # row of unit 1.5 is round-off; judged against tol in the unit of that entry it blocked, and the
+    # run went round to its time limit (102)
+    ("qp-ray-beside-round-off-moves-through-entries-of-5e-10-29col.mps",
+     ([int(v) for v in "-1 0 1 1 0 1 0 0 -1 1 1 0 0 0 -1 0 -1 0 -1 0 -2 1 2 0 2 0 0 2 0".split()],
+      [int(v) for v in "-7 -6 -2 7 8 -4 -5 9 9 6 -2 1 9 7 8 -7 8 -4 -8 -5 -8 -3 -4 -9 9 -5 -8 6 -9".split()])),
     # a flat pair at 1e9 beside rows of sides near 6: the correction that puts the point on its rows fell
     # below the unit in the last place of the column at -1e9, and an active row stayed 1e-7 off its side
     # (the answer refused as infeasible, 101)

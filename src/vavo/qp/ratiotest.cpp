@@ -77,7 +77,12 @@ class RowMoveTolerance {
         entry = std::fabs(rows.entries[k]);
       }
     }
-    return tol_ * std::min(runtime_.row_unit[i], std::max(1.0, entry));
+    // Only an entry binades below the row's unit: a move of 1.2e-9 through an entry of 5e-10 in a row
+    // of unit 1.5 (its rows' units already near 1) is round-off, and blocking on it sent an exact
+    // ray round to the time limit.
+    const double unit = std::max(1.0, entry);
+    if (std::ilogb(unit) >= std::ilogb(runtime_.row_unit[i])) return whole;
+    return tol_ * unit;
   }
 
  private:
