@@ -517,6 +517,39 @@ FLAT = [
     # multipliers kept a residual of 2e-6 beside costs of 5e9 (101, also for the file above without
     # regularisation)
     ("qp-stiff-face-minimiser-past-a-bound.mps", [2.5, -0.25, -4.5, -1.25, 7, 3.25, 7.75, 7.75]),
+    # a row of 7e10 on a column the direction moves by 3e-11, and of 3e11 likewise: the row moved by 4.8
+    # per unit of d through its entries of 2, no move in the unit of its 7e10, and a step carried it 0.22
+    # past its side (101, "breaks row 2"); the second ended "no ray" without regularisation
+    ("qp-row-of-7e10-moving-through-its-small-entries-3col.mps",
+     {"x": [Fraction(-3, 8), Fraction(15, 8), Fraction(3, 4)], "z": [0, 0, 0],
+      "y": [Fraction(v) for v in "440690000003/193220000000 -871719999993/386440000000 16795200001/123660800000".split()]}),
+    ("qp-row-of-3e11-moving-through-its-small-entries-6col.mps",
+     [Fraction(v) for v in "-1/8 -7/8 7/8 -11/8 1 -3/4".split()]),
+    # a row whose largest entry, -7e12, sits on a fixed column: scaled by it, its other entries came to
+    # 1e-13, its moves were never seen and the end point broke it by 0.55 (101); and a column fixed at 0
+    # with entries to 7e12, left out of the working set by the start, moved by 1e-13 per unit of d and
+    # carried its rows (a multiplier of the wrong sign, 0.06: 101)
+    ("qp-row-of-7e12-on-a-fixed-column-7col.mps", [Fraction(v) for v in "-1/4 -15/8 -7/8 1/4 -3/4 15/8 -7/4".split()]),
+    ("qp-fixed-column-of-7e12-outside-the-working-set-13col.mps",
+     {"x": [Fraction(v) for v in "-5/8 1 1/4 1 0 -7/8 13/8 -3/2 -1 3/2 7/4 -3/4 -5/8".split()],
+      "y": [Fraction(v) for v in "757612799999053019/757612799999022444 78817199999892371/126268799999837074 "
+                                 "4839924599993800043/1325822399998289277 -284104799999636474/189403199999755611 "
+                                 "-125232799999834109/378806399999511222 0 0 0 0 24830399999970877/252537599999674148 0 "
+                                 "271328399999656877/378806399999511222 46745999999942320/189403199999755611".split()],
+      "z": [Fraction(v) for v in "0 0 0 -1 -287825579995098668300005366732/1325822399998289277 "
+                                 "-124356166666503835/63134399999918537 0 0 -13051156999983434855/2651644799996578554 "
+                                 "0 0 0 7/4".split()]}),
+    # a ray beside a column fixed at 1.75 with an entry of -2.75 beside an entry of 1: it keeps setting
+    # its row's unit; judged in the unit of the other entry alone, the loop ended "no ray" (101) without
+    # regularisation
+    ("qp-ray-beside-a-fixed-column-of-2.75-8col.mps", ([0, 1, 2, 1, 0, 0, 0, 0],
+     [Fraction(v) for v in "7/4 3/2 -11/8 5/4 -7/4 -9/8 15/8 13/8".split()])),
+    # an exact ray beside rows whose units are near 1: a move of 1.2e-9 through an entry of 5e-10 in a
+    # row of unit 1.5 is round-off; judged against tol in the unit of that entry it blocked, and the
+    # run went round to its time limit (102)
+    ("qp-ray-beside-round-off-moves-through-entries-of-5e-10-29col.mps",
+     ([int(v) for v in "-1 0 1 1 0 1 0 0 -1 1 1 0 0 0 -1 0 -1 0 -1 0 -2 1 2 0 2 0 0 2 0".split()],
+      [int(v) for v in "-7 -6 -2 7 8 -4 -5 9 9 6 -2 1 9 7 8 -7 8 -4 -8 -5 -8 -3 -4 -9 9 -5 -8 6 -9".split()])),
     # a flat pair at 1e9 beside rows of sides near 6: the correction that puts the point on its rows fell
     # below the unit in the last place of the column at -1e9, and an active row stayed 1e-7 off its side
     # (the answer refused as infeasible, 101)
@@ -1022,6 +1055,11 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-column-in-box-one-unit-wide-at-2-52
                  "qp-degenerate-row-beside-5e9-row-correction-max.mps", "qp-row-through-2e9-columns-face-drift-1e5-max.mps",
                  "qp-degenerate-bound-beside-2e9-rows-face-drift.mps", "qp-equation-fed-by-active-residuals-1.25e9-max.mps",
                  "qp-singular-reduced-hessian-after-passes-1.5e-5.mps",
+                 "qp-row-of-7e10-moving-through-its-small-entries-3col.mps",
+                 "qp-row-of-3e11-moving-through-its-small-entries-6col.mps",
+                 "qp-row-of-7e12-on-a-fixed-column-7col.mps",
+                 "qp-fixed-column-of-7e12-outside-the-working-set-13col.mps",
+                 "qp-ray-beside-a-fixed-column-of-2.75-8col.mps",
                  "qp-singular-reduced-hessian-after-passes-1.5e-5-max.mps", "qp-near-flat-direction-far-out-200col.mps",
                  "qp-rank-one-free-pair-1e10-costs.mps", "qp-rank-one-1e8-max-bounded-column.mps",
                  "qp-rank-one-1e8-lower-bound-9col.mps", "qp-low-rank-1e8-level-release-costs-5e14.mps",

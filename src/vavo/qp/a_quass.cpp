@@ -1102,23 +1102,26 @@ bool refreshMultipliers(const Instance& instance, const Settings& settings, QpSo
 class RowUnits {
  public:
   // Whether any row changed its units.
-  bool apply(Instance& instance, QpHotstartInformation& start) {
+  bool apply(Instance& instance, QpHotstartInformation& start, double tol) {
     const int m = instance.constraint_count;
     MatrixBase& a = instance.constraint_matrix.given;
-    std::vector<double> largest(m, 0.0), smallest(m, kHgInf);
+    // The unit is near the entry that sets it (row_unit_entries); an entry on a fixed column far above
+    // it must stay a normal double too.
+    const std::vector<double> largest = row_unit_entries(instance, tol);
+    std::vector<double> smallest(m, kHgInf), largest_all(m, 0.0);
     for (std::size_t k = 0; k < a.entries.size() && k < a.row_indices.size(); k++) {
       const double v = std::fabs(a.entries[k]);
       if (v == 0.0) continue;
-      largest[a.row_indices[k]] = std::max(largest[a.row_indices[k]], v);
+      largest_all[a.row_indices[k]] = std::max(largest_all[a.row_indices[k]], v);
       smallest[a.row_indices[k]] = std::min(smallest[a.row_indices[k]], v);
     }
     std::vector<int> exponent(m, 0);
     bool any = false;
     for (int i = 0; i < m; i++) {
-      if (!(largest[i] > 0.0) || !std::isfinite(largest[i])) continue;
+      if (!(largest[i] > 0.0) || !std::isfinite(largest_all[i])) continue;
       const int e = std::ilogb(largest[i]);
       auto normal = [e](double v) { return v == 0.0 || std::fabs(v) == kHgInf || std::isnormal(std::ldexp(v, -e)); };
-      if (e == 0 || !normal(smallest[i]) || !normal(instance.constraint_lower[i]) ||
+      if (e == 0 || !normal(smallest[i]) || !normal(largest_all[i]) || !normal(instance.constraint_lower[i]) ||
           !normal(instance.constraint_upper[i]))
         continue;
       exponent[i] = e;
@@ -1340,7 +1343,7 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
     auto solve_from_written_start = [&](QpSolution& result, QpModelStatus& verdict) {
       QpHotstartInformation from = written_start;
       RowUnits units;
-      units.apply(instance, from);
+      units.apply(instance, from, settings.ratio_test_direction_tolerance);
       solve_from(from, result, verdict);
       units.undo(instance, result);
     };
@@ -1359,7 +1362,7 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       if (applied != 0) regularizeHessian(instance, settings, applied);
     };
     RowUnits row_units;
-    const bool in_units = row_units.apply(instance, start);
+    const bool in_units = row_units.apply(instance, start, settings.ratio_test_direction_tolerance);
     solve_from(start, qp_solution, status);
     row_units.undo(instance, qp_solution);
     const bool scaled_cut_short = in_units && passes_cut_short;

@@ -142,6 +142,26 @@ struct QpHotstartInformation {
   QpHotstartInformation(int num_var, int num_con) : primal(num_var), row_activity(num_con) {}
 };
 
+// Per row, the entry that sets its unit: its largest |a_ij|, or, where its entries on columns that can
+// move all fall below `tol` of an entry on a fixed column, the largest of those. In the unit of such
+// an entry its moves along any direction are below the direction tolerance and never seen: a row of
+// -7e12 on a fixed column beside entries near 1 took the 7e12 for its unit, its other entries came to
+// 1e-13 and the end point broke it by 0.55 (101) where an optimum exists. A fixed entry of 2.75 beside
+// entries of 1 sets the unit as before.
+inline std::vector<double> row_unit_entries(const Instance& inst, double tol) {
+  const int m = inst.constraint_count;
+  const MatrixBase& a = inst.constraint_matrix.given;
+  std::vector<double> moving(m, 0.0), fixed(m, 0.0);
+  for (int j = 0; j < a.column_count; j++) {
+    std::vector<double>& largest = inst.variable_lower[j] == inst.variable_upper[j] ? fixed : moving;
+    for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
+      largest[a.row_indices[k]] = std::max(largest[a.row_indices[k]], std::fabs(a.entries[k]));
+  }
+  for (int i = 0; i < m; i++)
+    if (!(moving[i] > 0.0 && moving[i] < tol * fixed[i])) moving[i] = std::max(moving[i], fixed[i]);
+  return moving;
+}
+
 // State of one solve of the active-set loop.
 struct Runtime {
   Instance instance;
@@ -158,9 +178,9 @@ struct Runtime {
   // The model's own linear cost where the loop's is a pass's, c - eps centre (the passes of the QP
   // entry); null: the loop's cost is the model's.
   const QpVector* real_cost = nullptr;
-  // Per row, its largest |a_ij|, at least 1: the unit a row's multiplier and direction entry are
-  // judged in, so that a row written times 1e9 is judged as written plain (its multiplier shrinks by
-  // 1e9, and against an absolute tolerance a wrong sign passed). A bound's unit is 1.
+  // Per row, its largest |a_ij| (row_unit_entries), at least 1: the unit a row's multiplier and
+  // direction entry are judged in, so that a row written times 1e9 is judged as written plain (its
+  // multiplier shrinks by 1e9, and against an absolute tolerance a wrong sign passed). A bound's unit is 1.
   std::vector<double> row_unit;
   // Active constraints the pricing passes over until the working set or the point changes: their
   // multipliers' signs are not borne out by the slope along their release (nonzero: skipped).
@@ -177,10 +197,8 @@ struct Runtime {
         row_status(inst.constraint_count, BasisStatus::Inactive),
         row_unit(inst.constraint_count, 1.0),
         price_skip(inst.constraint_count + inst.variable_count, 0) {
-    const MatrixBase& a = inst.constraint_matrix.given;
-    for (int j = 0; j < a.column_count; j++)
-      for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
-        row_unit[a.row_indices[k]] = std::max(row_unit[a.row_indices[k]], std::fabs(a.entries[k]));
+    const std::vector<double> largest = row_unit_entries(inst, Settings().ratio_test_direction_tolerance);
+    for (int i = 0; i < inst.constraint_count; i++) row_unit[i] = std::max(1.0, largest[i]);
   }
   // The unit of constraint c (rows first, then bounds).
   double unit_of(int c) const { return c < instance.constraint_count ? row_unit[c] : 1.0; }

@@ -51,6 +51,62 @@ class RowRoundoff {
   double d_sum_ = 0.0;
 };
 
+// The direction tolerance of a row below which its entry counts as no move: tol in the unit of the
+// entry that carries its largest term |a_ij d_j| (at least 1, at most its largest |a_ij|). A row of
+// 7e10 on a column that d moves by 3e-11 moved through its entries of 2 at 4.8 per unit of d; in the
+// unit of its 7e10 that was no move, a step of 0.045 carried the row 0.22 past its side and the end
+// point was refused (101) where an optimum exists.
+class RowMoveTolerance {
+ public:
+  RowMoveTolerance(Runtime& runtime, const QpVector& d, double tol) : runtime_(runtime), d_(d), tol_(tol) {}
+  double operator()(int i, double delta) {
+    const double whole = tol_ * runtime_.row_unit[i];
+    // Only an entry that the row's largest unit takes for no move is summed over its terms.
+    if (delta == 0.0 || std::fabs(delta) > whole || runtime_.row_unit[i] == 1.0) return whole;
+    Matrix& a = runtime_.instance.constraint_matrix;
+    if (!a.transpose_ready) {
+      a.transpose();
+      a.transpose_ready = true;
+    }
+    const MatrixBase& rows = a.transposed;
+    double largest = 0.0, entry = 0.0;
+    for (int k = rows.column_starts[i]; k < rows.column_starts[i + 1]; k++) {
+      const double term = std::fabs(rows.entries[k] * d_.values[rows.row_indices[k]]);
+      if (term > largest) {
+        largest = term;
+        entry = std::fabs(rows.entries[k]);
+      }
+    }
+    // Only an entry binades below the row's unit: a move of 1.2e-9 through an entry of 5e-10 in a row
+    // of unit 1.5 (its rows' units already near 1) is round-off, and blocking on it sent an exact
+    // ray round to the time limit.
+    const double unit = std::max(1.0, entry);
+    if (std::ilogb(unit) >= std::ilogb(runtime_.row_unit[i])) return whole;
+    return tol_ * unit;
+  }
+
+ private:
+  Runtime& runtime_;
+  const QpVector& d_;
+  const double tol_;
+};
+
+// The direction tolerance of a column's bound: tol, and for a fixed column no more than what moves
+// each of its rows by tol in the row's unit. An entry left out of its row's unit (row_unit_entries) is
+// seen moving on its own bound: a column fixed at 0 with entries to 7e12, outside the working set from
+// the start, moved by 1e-13 per unit of d (below tol) and carried its rows by 0.7 each; the end point's
+// multipliers kept a wrong sign of 0.06 (101) where an optimum exists.
+inline double column_move_tolerance(const Runtime& runtime, int j, double tol) {
+  const Instance& inst = runtime.instance;
+  if (inst.variable_lower[j] != inst.variable_upper[j]) return tol;
+  const MatrixBase& a = inst.constraint_matrix.given;
+  double share = 1.0;
+  if (j < a.column_count)
+    for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
+      share = std::min(share, runtime.row_unit[a.row_indices[k]] / std::fabs(a.entries[k]));
+  return tol * share;
+}
+
 }  // namespace
 
 RatioTestResult ratiotest_textbook(Runtime& runtime, const QpVector& d, const QpVector& Ad, Instance& bounds,
@@ -64,20 +120,22 @@ RatioTestResult ratiotest_textbook(Runtime& runtime, const QpVector& d, const Qp
   for (int i = 0; i < d.nonzero_count; i++) {
     const int j = d.indices[i];
     const double delta = d.values[j];
-    const double s = step_to_bound(delta, x[j], bounds.variable_lower[j], bounds.variable_upper[j], tol);
+    const double s = step_to_bound(delta, x[j], bounds.variable_lower[j], bounds.variable_upper[j],
+                                   column_move_tolerance(runtime, j, tol));
     if (best > s) {
       best = s;
       result = {m + j, delta < 0, s};
     }
   }
   RowRoundoff roundoff(runtime, d);
+  RowMoveTolerance row_tol(runtime, d, tol);
   // A row moves along d in its own unit: the rows of QE226 times 1e7 kept entries of 1.7e-6 (1.7e-13 in
   // their unit) above the tolerance, one blocked a step, entered on a pivot of round-off, and the
   // updated factor ended the solve.
   for (int k = 0; k < Ad.nonzero_count; k++) {
     const int i = Ad.indices[k];
     const double delta = Ad.values[i];
-    double s = step_to_bound(delta, r[i], bounds.constraint_lower[i], bounds.constraint_upper[i], tol * runtime.row_unit[i]);
+    double s = step_to_bound(delta, r[i], bounds.constraint_lower[i], bounds.constraint_upper[i], row_tol(i, delta));
     if (best > s && roundoff(i, delta)) s = kHgInf;
     if (best > s) {
       best = s;
@@ -103,9 +161,10 @@ RatioTestResult ratiotest(Runtime& runtime, const QpVector& d, const QpVector& A
   const std::vector<double>& x = runtime.primal.values;
   const std::vector<double>& r = runtime.row_activity.values;
   RowRoundoff roundoff(runtime, d);
+  RowMoveTolerance row_tol(runtime, d, tol);
   for (int i = 0; i < m; i++) {
     const double delta = Ad.values[i];
-    double s = step_to_bound(delta, r[i], inst.constraint_lower[i], inst.constraint_upper[i], tol * runtime.row_unit[i]);
+    double s = step_to_bound(delta, r[i], inst.constraint_lower[i], inst.constraint_upper[i], row_tol(i, delta));
     if (std::fabs(delta) >= std::fabs(pivot) && alpha >= s && roundoff(i, delta)) s = kHgInf;
     if (std::fabs(delta) >= std::fabs(pivot) && alpha >= s) {
       result = {i, delta < 0, s};
@@ -114,7 +173,8 @@ RatioTestResult ratiotest(Runtime& runtime, const QpVector& d, const QpVector& A
   }
   for (int j = 0; j < n; j++) {
     const double delta = d.values[j];
-    const double s = step_to_bound(delta, x[j], inst.variable_lower[j], inst.variable_upper[j], tol);
+    const double s = step_to_bound(delta, x[j], inst.variable_lower[j], inst.variable_upper[j],
+                                   column_move_tolerance(runtime, j, tol));
     if (std::fabs(delta) >= std::fabs(pivot) && alpha >= s) {
       result = {m + j, delta < 0, s};
       pivot = delta;

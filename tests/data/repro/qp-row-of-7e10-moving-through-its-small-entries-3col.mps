@@ -1,0 +1,36 @@
+NAME aq
+OBJSENSE
+  MIN
+ROWS
+ N obj
+ G r0
+ L r1
+ G r2
+COLUMNS
+ x0 obj -234399999998.75
+ x0 r0 300000000.0
+ x0 r1 100000000000.0
+ x0 r2 -70000000000.0
+ x1 obj 2.75
+ x1 r0 1.0
+ x1 r1 -1.75
+ x1 r2 2.0
+ x2 obj 6.75
+ x2 r0 2.5
+ x2 r1 -1.25
+ x2 r2 -2.0
+RHS
+ rhs r0 -112499996.25
+ rhs r1 -37500000004.21875
+ rhs r2 26250000002.25
+RANGES
+ rng r2 1.5
+BOUNDS
+ LO bnd x0 -0.375
+ LO bnd x1 0.125
+ UP bnd x1 3.125
+ LO bnd x2 0.75
+QUADOBJ
+ x1 x1 2.0
+ x2 x2 2.0
+ENDATA
