@@ -239,6 +239,8 @@ bool ParserPB::parseConstraint() {
       pb.lits.push_back(neg(l));
       pb.rhs += static_cast<int64_t>(magnitude);
     }
+    // the ";" that ends a name (x;) is the name's own: it makes no term of its own
+    if (ch() == ';') ++cursor;
     skipBlanks();
     // a lone ";" before the sign is a term without digits or name: coefficient 0 on the variable
     // with the empty name; glued to the text after it (";>=", ";+2") it starts a name without a

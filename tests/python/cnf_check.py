@@ -60,12 +60,28 @@ def read_opb(path):
     """(n, objective, constraints) of an OPB file with linear terms: objective is a list of (weight,
     var) to minimise (empty for none), constraints a list of (terms, relation, bound). A variable is
     numbered as the witness numbers it: names in the order they first appear, objective lines and
-    rows alike (x7 first named is variable 1), so that a witness literal v means the v-th name."""
+    rows alike (x7 first named is variable 1), so that a witness literal v means the v-th name. A lone
+    ";" before a row's sign, `min: ;` and a `min:` line followed by a line of blanks or by the end of
+    the file each name the empty variable (coefficient 0): MSAT's witness lists it too."""
     names, objective, constraints = {}, [], []
-    term = r"([+-]?\d+)\s+(?:\*\s*)?(\S+)"
-    for line in _lines(path):
-        line = line.strip()
+    var = lambda name: names.setdefault(name, len(names) + 1)
+    # a term (one ";" ending its name belongs to the name), or a lone ";"
+    term = r"([+-]?\d+)\s+(?:\*\s*)?(\S+?);?(?=\s|$)|(?<!\S);(?!\S)"
+    pending = False  # a "min:" line whose terms start on a later line
+    for raw in _lines(path):
+        line = raw.strip()
+        if pending:
+            if not raw.strip("\r\n"):  # empty lines are stepped over: the terms start further on
+                continue
+            pending = False
+            if not line:
+                objective = [(0, var(""))]
+                continue
+            line = "min: " + line
         if not line or line[0] == "*":
+            continue
+        if line == "min:":
+            pending = True
             continue
         assert line.endswith(";"), line
         body = line[:-1]
@@ -74,12 +90,15 @@ def read_opb(path):
             body = body[4:]
         m = None if is_objective else re.fullmatch(r"(.*?)(>=|<=|=)\s*([+-]?\d+)\s*", body)
         text = body if is_objective else m.group(1)
-        assert re.fullmatch(rf"(\s*{term})*\s*", text), line  # only linear terms
-        terms = [(int(w), names.setdefault(name, len(names) + 1)) for w, name in re.findall(term, text)]
+        assert re.fullmatch(rf"(\s*(?:{term}))*\s*", text), line  # only linear terms
+        terms = [(0, var("")) if t.group(1) is None else (int(t.group(1)), var(t.group(2)))
+                 for t in re.finditer(term, text)]
         if is_objective:
-            objective = terms
+            objective = terms or [(0, var(""))]
         else:
             constraints.append((terms, m.group(2), int(m.group(3))))
+    if pending:
+        objective = [(0, var(""))]
     return len(names), objective, constraints
 
 

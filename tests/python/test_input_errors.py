@@ -193,6 +193,9 @@ OPB_OBJECTIVES = [
     ("sign_glued_to_a_name", "min: +1 x ;\n+1 x>=1 ;\n", 101, None, "Error: end of constraint line without sign (10)",
      None),
     ("lone_semicolons_before_the_sign", "min: +1 x ;\n+1 x ; ; >= 1 ;\n", 30, 1, None, 2),
+    # the ";" that ends a name is no term: x is the only variable
+    ("semicolon_ending_a_name_before_the_sign", "min: +1 x ;\n+1 x; >= 1 ;\n", 30, 1, None, 1),
+    ("semicolon_ending_a_name_then_a_lone_one", "min: +1 x ;\n+1 x; ; >= 1 ;\n", 30, 1, None, 2),
     ("objective_without_a_term", "min:\n", 30, 0, None, 1),
     ("objective_without_a_term_before_a_row", "min:\n   \n+1 x >= 1 ;\n", 30, 0, None, 2),
     # a ";" glued to what follows starts a name without a coefficient: x2's 2, or the sign, would be lost
