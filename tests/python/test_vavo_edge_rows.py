@@ -1079,6 +1079,41 @@ def test_many_semi_columns_of_infinite_upper_bound_end_in_time(tmp_path, unit_na
         assert status == 30 and abs(obj - 24 * one) <= 1e-6 * abs(24 * one), (road, status, obj)
 
 
+# (file, what it once got) Optima from SCIP on a big-M form (y binary, l y <= x <= M y), alike for M = 1e4 and
+# 1e5. M = 1e4 loses no better point: every cost is nonnegative, so a point no worse than the optimum keeps each
+# column with a cost below 145.5 / 5.5, and r0, whose terms without a cost are all positive, the other six
+# below 1e4. The point is checked exactly against the rows.
+IN_TIME = [
+    ("semi-integer-columns-of-infinite-upper-bound-17-six-without-costs.mps", "102 at the 2 s limit on every road "
+     "(30 only after 3.4 s): 17 semi-integer columns in [l, inf], three equality rows of mixed signs; the capped "
+     "optimum was right, but the six without a cost were unproven by one pass of the rows, so the tree searched "
+     "all 17"),
+]
+
+
+@pytest.mark.parametrize("name, once", IN_TIME, ids=[case[0] for case in IN_TIME])
+def test_semi_columns_of_infinite_upper_bound_in_a_tree_end_in_time(tmp_path, name, once):
+    model = exact_mip.read_mps(os.path.join(REPRO, name), doubles=True)
+    status_text, optimum = recorded()["repro/" + name].split()
+    assert status_text == "30"
+    wrong = {}
+    for road, settings in roads([]):
+        status, point, obj, _ = run(tmp_path / road, name, {**settings, "vavo.time_limit": "2"})
+        if status != 30 or point is None:
+            wrong[road] = status
+            continue
+        x = [F(v) for v in point]
+        bad = [model.names[j] for j in range(len(x)) if x[j] != 0 and not (
+            x[j] >= model.lower[j] and (not model.integer[j] or x[j].denominator == 1))]
+        bad += [i for i, (coefs, lo, up) in enumerate(model.rows)
+                if not ((lo is None or sum(a * x[k] for k, a in coefs.items()) >= lo) and
+                        (up is None or sum(a * x[k] for k, a in coefs.items()) <= up))]
+        value = sum(c * v for c, v in zip(model.cost, x))
+        if bad or value != F(optimum) or abs(obj - float(optimum)) > 1e-9:
+            wrong[road] = (bad, float(value), obj)
+    assert not wrong, (once, wrong)
+
+
 def test_a_semi_continuous_point_at_its_lower_bound_within_the_tolerance_is_an_answer(tmp_path):
     # min x + 10 y, x + y >= 0.5, y <= 0.5, x = 0 or 2 <= x <= 5: the branch x = 0 costs 5 (y = 0.5), the
     # branch x = 2 costs 2. The search's 1.999999 meets x >= 2 within the tolerance: 30, never 101.

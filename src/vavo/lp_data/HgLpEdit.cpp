@@ -252,7 +252,8 @@ bool isSemi(HgVarType type) { return type == HgVarType::kSemiContinuous || type 
 // rounding of the other columns' activity, from every column's bounds (a semi column's off value 0
 // included). Only those keep every point of the model under the tightened bound: min y with y >= 200000
 // and y's bound 1e9 was called infeasible at 1e5, and y - 200000 z = 0.9 left -0.9 for -200000.9.
-std::vector<int> semiUppersProvenByRows(const HgLp& lp, const std::vector<int>& cols, double tol) {
+std::vector<int> semiUppersProvenByRows(const HgLp& lp, const std::vector<int>& cols, double tol,
+                                        std::vector<double>* proven_upper = nullptr) {
   std::vector<int> proven;
   if (cols.empty()) return proven;
   const HgSparseMatrix& a = lp.a_matrix_;
@@ -292,7 +293,10 @@ std::vector<int> semiUppersProvenByRows(const HgLp& lp, const std::vector<int>& 
         term(i, j, v, 1.0);
         implied = std::min(implied, bound);
       }
-    if (implied <= kMaxSemiVariableUpper) proven.push_back(j);
+    if (implied <= kMaxSemiVariableUpper) {
+      proven.push_back(j);
+      if (proven_upper) proven_upper->push_back(implied);
+    }
   }
   return proven;
 }
@@ -326,7 +330,23 @@ std::vector<int> semiUppersProvenBelowCutoff(const HgLp& lp_in, const std::vecto
   lp.row_upper_.push_back(maximise ? kHgInf : cutoff - lp.offset_);
   lp.num_row_++;
   a.num_row_ = lp.num_row_;
-  return semiUppersProvenByRows(lp, cols, tol);
+  // A column proven takes its bound into the next round, where it may bound a row's activity that proves
+  // another (a column without cost, beside columns the objective bounds, in an equality row of positive
+  // terms was left open and searched in the tree).
+  std::vector<int> proven, rest = cols;
+  while (!rest.empty()) {
+    std::vector<double> upper;
+    const std::vector<int> got = semiUppersProvenByRows(lp, rest, tol, &upper);
+    if (got.empty()) break;
+    for (size_t k = 0; k < got.size(); k++) lp.col_upper_[got[k]] = std::min(lp.col_upper_[got[k]], upper[k]);
+    proven.insert(proven.end(), got.begin(), got.end());
+    std::vector<int> left;
+    for (const int j : rest)
+      if (std::find(got.begin(), got.end(), j) == got.end()) left.push_back(j);
+    rest = std::move(left);
+  }
+  std::sort(proven.begin(), proven.end());
+  return proven;
 }
 
 HgStatus assessSemiVariables(HgLp& lp, const HgOptions& options, bool& made_semi_variable_mods) {
