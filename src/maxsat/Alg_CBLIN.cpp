@@ -189,9 +189,10 @@ uint8_t CBLIN::search() {
   satCalls = f->nSatisfiable;
   ubCost = f->ubCost;
   lbCost = f->lbCost;
-  // a run that found a model and then ran out of time answers with that model (the answer prints
-  // values only for 10 and 30); an error stays the error it is
-  if (r == 102 && !f->bestModel.empty()) r = 10;
+  // a run that found a model and then stopped answers with that model (the answer prints values only
+  // for 10 and 30): a strategy cut by a 1 s limit on 10,000 soft clauses ended 101 after its models,
+  // each of which had met the hard clauses
+  if (r != 10 && r != 20 && r != 30 && !f->bestModel.empty()) r = 10;
   // The recount feeds only the warning below: past the limit it stops (on 9 million soft units it
   // and the answer's own pass ended a run with a model 0.12 s past its 4.5 or 5 s limit).
   bool cut = false;
