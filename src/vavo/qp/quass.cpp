@@ -696,8 +696,9 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // regularisation), each null-space column z scaled by the magnitude of its terms z'|Q|z, less kFaceCurved
   // is positive definite by a Cholesky factorisation, but for the columns that Q does not touch at all and
   // the cost does not either (Q and c are zero on their entries: the objective is level along them, exactly).
-  // A ray in the face is curved at most within the ray test's round-off share of its terms
-  // (kCurvatureRoundoff), over at most kMaxProjected columns below that shift. The face's null basis
+  // An exact ray of the face has no curvature, so the scaled Z'QZ is singular along it and only
+  // round-off could lift it past the shift; a direction whose curvature stays above the shift is
+  // curved, no ray. The face's null basis
   // instead runs a Gram-Schmidt over every held row: at QSCFXM1's end 217 null vectors against 247 rows,
   // 19 ms a judgement, four of them, four times the solve without them.
   constexpr double kFaceCurved = 1e-6;
@@ -724,6 +725,7 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         }
       }
       if (!std::isfinite(terms)) return false;
+      qz.rebuild_index();  // the next column's clear reads this index
       if (terms == 0.0) {
         for (int i = 0; i < z.nonzero_count; i++)
           if (real_cost.values[z.indices[i]] != 0.0) return false;
@@ -731,7 +733,6 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       }
       curved.push_back(b);
       scale[b] = 1 / std::sqrt(terms);
-      qz.rebuild_index();
       basis.Ztprod(qz, w);
       for (int t = 0; t < w.nonzero_count; t++) reduced[static_cast<size_t>(b) * k + w.indices[t]] = w.values[w.indices[t]];
     }
