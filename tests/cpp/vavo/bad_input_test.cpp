@@ -13,22 +13,7 @@ namespace vavo_bad_input_test {
 
 namespace {
 
-vavo::HgLp smallLp() {
-  vavo::HgLp lp;
-  lp.num_col_ = 2;
-  lp.num_row_ = 1;
-  lp.col_cost_ = {1, 1};
-  lp.col_lower_ = {0, 0};
-  lp.col_upper_ = {4, 4};
-  lp.row_lower_ = {1};
-  lp.row_upper_ = {vavo::kHgInf};
-  lp.a_matrix_.num_col_ = 2;
-  lp.a_matrix_.num_row_ = 1;
-  lp.a_matrix_.start_ = {0, 1, 2};
-  lp.a_matrix_.index_ = {0, 0};
-  lp.a_matrix_.value_ = {1, 2};
-  return lp;
-}
+vavo::HgLp smallLp() { return vavo_test::one_row_lp(1); }
 
 TEST(VavoBadInput, MalformedLpsAreRefused) {
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = vavo::kHgInf;

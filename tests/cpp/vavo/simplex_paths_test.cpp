@@ -318,19 +318,7 @@ TEST(VavoSimplexPaths, FeasibleBadlyScaledLpsAreNeverInfeasible) {
 TEST(VavoSimplexPaths, PrimalInfeasibleKeepsItsPhaseOneDuals) {
   for (double side : {20.0, 10.0}) {
     SCOPED_TRACE(side);
-    vavo::HgLp lp;
-    lp.num_col_ = 2;
-    lp.num_row_ = 1;
-    lp.col_cost_ = {1, 1};
-    lp.col_lower_ = {0, 0};
-    lp.col_upper_ = {4, 4};
-    lp.row_lower_ = {side};
-    lp.row_upper_ = {vavo::kHgInf};
-    lp.a_matrix_.num_col_ = 2;
-    lp.a_matrix_.num_row_ = 1;
-    lp.a_matrix_.start_ = {0, 1, 2};
-    lp.a_matrix_.index_ = {0, 0};
-    lp.a_matrix_.value_ = {1, 2};
+    vavo::HgLp lp = vavo_test::one_row_lp(side);
     vavo_test::lp_run run;
     run.options.simplex_strategy = vavo::kSimplexStrategyPrimal;
     run.solve(lp);

@@ -25,6 +25,24 @@ namespace vavo_test {
 
 inline std::string data_dir() { return test_files::data_dir(); }
 
+// min x1 + x2 with x1 + 2 x2 >= side, both in [0, 4]: feasible up to a side of 12.
+inline vavo::HgLp one_row_lp(double side) {
+  vavo::HgLp lp;
+  lp.num_col_ = 2;
+  lp.num_row_ = 1;
+  lp.col_cost_ = {1, 1};
+  lp.col_lower_ = {0, 0};
+  lp.col_upper_ = {4, 4};
+  lp.row_lower_ = {side};
+  lp.row_upper_ = {vavo::kHgInf};
+  lp.a_matrix_.num_col_ = 2;
+  lp.a_matrix_.num_row_ = 1;
+  lp.a_matrix_.start_ = {0, 1, 2};
+  lp.a_matrix_.index_ = {0, 0};
+  lp.a_matrix_.value_ = {1, 2};
+  return lp;
+}
+
 inline std::filesystem::path temp_dir() {
   static const std::filesystem::path dir = test_files::temp_dir("vavo");
   return dir;
