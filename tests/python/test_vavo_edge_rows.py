@@ -1114,6 +1114,25 @@ def test_semi_columns_of_infinite_upper_bound_in_a_tree_end_in_time(tmp_path, na
     assert not wrong, (once, wrong)
 
 
+def test_a_tree_dived_deep_at_its_limit_ends_at_it(tmp_path):
+    # Seven semi columns of infinite upper bound beside an integer column of unbounded domain: one part's
+    # search dives hundreds of thousands of levels along that column, and at the limit storing every
+    # level's open node with its stack of bound changes took 32 s past a 5 s limit. Any point it
+    # answers with meets the rows.
+    name = "semi-columns-beside-an-integer-column-of-unbounded-domain-dived-deep-by-the-tree.mps"
+    assert recorded()["repro/" + name] == "30 -190"
+    model = exact_mip.read_mps(os.path.join(REPRO, name), doubles=True)
+    start = time.monotonic()
+    status, point, obj, _ = run(tmp_path, name, {"vavo.presolve": "false", "vavo.time_limit": "3"})
+    took = time.monotonic() - start
+    assert took < 6, (status, took)
+    if point is not None:
+        x = [F(v) for v in point]
+        assert all(abs(sum(a * x[k] for k, a in coefs.items()) - lo) <= 1e-6 * max(1, abs(lo))
+                   for coefs, lo, up in model.rows), (status, point)
+        assert obj >= -190 - 1e-6 and (status != 30 or abs(obj + 190) <= 1e-6), (status, obj)
+
+
 def test_a_semi_continuous_point_at_its_lower_bound_within_the_tolerance_is_an_answer(tmp_path):
     # min x + 10 y, x + y >= 0.5, y <= 0.5, x = 0 or 2 <= x <= 5: the branch x = 0 costs 5 (y = 0.5), the
     # branch x = 2 costs 2. The search's 1.999999 meets x >= 2 within the tolerance: 30, never 101.

@@ -340,10 +340,17 @@ bool HgMipSolver::treeSearch() {
       search.flushStatistics();
       d.printDisplayLine(kSolutionSourceNone);
     }
-    search.openNodesToQueue(d.nodeQueue);
+    // At a limit the open nodes serve only the bound: a dive 310,484 levels deep along an integer column
+    // of unbounded domain stored each level's node with its whole stack of bound changes, 32 s and
+    // 1.5 GB past a 5 s limit. Past a thousand levels their bounds are read off the stack instead.
+    double stackLower = kHgInf;
+    if (limitReached && search.getCurrentDepth() > 1000)
+      stackLower = search.dropOpenNodes();
+    else
+      search.openNodesToQueue(d.nodeQueue);
     search.flushStatistics();
     if (limitReached) {
-      d.updateLowerBound(std::min(d.nodeQueue.getBestLowerBound(), d.upperBound));
+      d.updateLowerBound(std::min({d.nodeQueue.getBestLowerBound(), stackLower, d.upperBound}));
       d.printDisplayLine(kSolutionSourceNone);
       return finish();
     }

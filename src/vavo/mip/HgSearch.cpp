@@ -627,6 +627,17 @@ void HgSearch::storeTopNode(HgNodeQueue& nodequeue) {
 
 void HgSearch::currentNodeToQueue(HgNodeQueue& nodequeue) { storeTopNode(nodequeue); }
 
+double HgSearch::dropOpenNodes() {
+  double lower = kHgInf;
+  for (size_t i = 0; i < nodeStack.size(); i++) {
+    NodeData& rec = nodeStack[i];
+    if (i + 1 == nodeStack.size() || rec.openChildren > 0) lower = std::min(lower, rec.lowerBound);
+    rec.openChildren = 0;
+  }
+  backtrack(false);
+  return lower;
+}
+
 void HgSearch::openNodesToQueue(HgNodeQueue& nodequeue) {
   if (nodeStack.empty()) return;
   std::shared_ptr<const HgBasis> taken;

@@ -120,6 +120,8 @@ class HgSearch {
   // ---- handing nodes to the queue ----
   void currentNodeToQueue(HgNodeQueue& nodequeue);
   void openNodesToQueue(HgNodeQueue& nodequeue);
+  // Unwinds the open nodes without storing them and returns a lower bound of their subtrees.
+  double dropOpenNodes();
 
   HgMipSolver& mipSolver;
   HgLpRelaxation* lpRelaxation = nullptr;
