@@ -1115,7 +1115,7 @@ def test_semi_columns_of_infinite_upper_bound_in_a_tree_end_in_time(tmp_path, na
 
 
 def test_a_tree_dived_deep_at_its_limit_ends_at_it(tmp_path):
-    # Seven semi columns of infinite upper bound beside an integer column of unbounded domain: one part's
+    # Seven semi columns of infinite upper bound beside an integer column of unbounded domain: one split's
     # search dives hundreds of thousands of levels along that column, and at the limit storing every
     # level's open node with its stack of bound changes took 32 s past a 5 s limit. Any point it
     # answers with meets the rows.
