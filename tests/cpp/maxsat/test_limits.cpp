@@ -501,6 +501,15 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
     copies(a);
     ASSERT_EQ(a.base_unsat_search(unit), 10);
   };
+  // a first model that satisfies every soft clause, at the weights' last step: the bound is encoded,
+  // not refined
+  auto every_soft_met = [&](alg_t& a) {
+    first_model(a);
+    auto f = a.formula_of(unit);
+    for (const omsat::Soft& s : f->softClauses)
+      f->bestModel[static_cast<size_t>(omsat::var(s.clause[0]))] = omsat::sign(s.clause[0]) ? omsat::l_False : omsat::l_True;
+    f->maxWeight = 1;
+  };
   // the run's warm values, `count` of them naming variables past the formula's, and a fresh unit
   auto warm_past = [](int unit, int count) {
     return [unit, count](alg_t& a) {
@@ -666,13 +675,7 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
       // with no look 0.29-0.32 s, the bound encoded; a run on 6 million soft units ended 0.3 s
       // past its limit)
       {"bound's set-up after a minimisation begun in time", 6000000, 0,
-       [&](alg_t& a) {
-         first_model(a);
-         auto f = a.formula_of(unit);
-         for (const omsat::Soft& s : f->softClauses)
-           f->bestModel[static_cast<size_t>(omsat::var(s.clause[0]))] = omsat::sign(s.clause[0]) ? omsat::l_False : omsat::l_True;
-         f->maxWeight = 1;  // the weights' last step: the bound is encoded, not refined
-       },
+       every_soft_met,
        0.1,
        [unit](alg_t& a) {
          const int r = a.initialize_pb_constraint(0, a.formula_of(unit));
@@ -683,11 +686,7 @@ TEST_F(MaxsatLimits, SpentLimitEndsEachCblinStep) {
       // set-up's own look stands between it and the bound's encoding (encoded with no look)
       {"bound's set-up begun with the limit spent", 100000, 0,
        [&](alg_t& a) {
-         first_model(a);
-         auto f = a.formula_of(unit);
-         for (const omsat::Soft& s : f->softClauses)
-           f->bestModel[static_cast<size_t>(omsat::var(s.clause[0]))] = omsat::sign(s.clause[0]) ? omsat::l_False : omsat::l_True;
-         f->maxWeight = 1;
+         every_soft_met(a);
          a.preprocessMinimize = false;
        },
        0,
