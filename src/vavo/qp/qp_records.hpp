@@ -186,8 +186,9 @@ struct Runtime {
   // multipliers' signs are not borne out by the slope along their release (nonzero: skipped).
   std::vector<char> price_skip;
 
-  Runtime(Instance& inst, Statistics& stats)
+  Runtime(Instance& inst, const Settings& s, Statistics& stats)
       : instance(inst),
+        settings(s),
         statistics(stats),
         primal(inst.variable_count),
         row_activity(inst.constraint_count),
@@ -197,7 +198,7 @@ struct Runtime {
         row_status(inst.constraint_count, BasisStatus::Inactive),
         row_unit(inst.constraint_count, 1.0),
         price_skip(inst.constraint_count + inst.variable_count, 0) {
-    const std::vector<double> largest = row_unit_entries(inst, Settings().ratio_test_direction_tolerance);
+    const std::vector<double> largest = row_unit_entries(inst, s.ratio_test_direction_tolerance);
     for (int i = 0; i < inst.constraint_count; i++) row_unit[i] = std::max(1.0, largest[i]);
   }
   // The unit of constraint c (rows first, then bounds).

@@ -2819,8 +2819,7 @@ void regularizeHessian(Instance& instance, Settings& settings, double amount) {
 void solveqp_actual(Instance& instance, Settings& settings, QpHotstartInformation& start, Statistics& statistics,
                     QpModelStatus& status, QpSolution& solution, HgTimer& timer,
                     const QpVector* real_cost) {
-  Runtime runtime(instance, statistics);
-  runtime.settings = settings;
+  Runtime runtime(instance, settings, statistics);
   runtime.real_cost = real_cost;
   Quass quass(runtime);
   {

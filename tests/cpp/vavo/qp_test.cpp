@@ -1385,7 +1385,7 @@ TEST(VavoQpBasis, ADependentWorkingSetKeepsOnlyMembersWithAPlace) {
     inst.variable_upper.assign(c.n, kHgInf);
     inst.linear_cost = vavo::QpVector(c.n);
     vavo::Statistics stats;
-    vavo::Runtime runtime(inst, stats);
+    vavo::Runtime runtime(inst, vavo::Settings(), stats);
     vavo::Basis basis(runtime, c.active,
                       std::vector<vavo::BasisStatus>(c.active.size(), vavo::BasisStatus::ActiveAtLowerBound),
                       c.inactive);
