@@ -52,20 +52,21 @@ bool read_top(StringBuffer& in, double& value, std::string& digits) {
   return true;
 }
 
-// A number of the header ends at a blank or at the line's end: "1v0" is no number.
+// The top ends at a blank or at the line's end: a top of "0x8" read up to its x would be 0,
+// which makes every clause hard.
 bool token_ends(StringBuffer& in) {
   return in.at_end() || in.current() == StringBuffer::end_char || StringBuffer::is_blank(in.current()) ||
          StringBuffer::is_line_break(in.current());
 }
 
-// The header's variable and clause counts: two non-negative integers on the header line.
+// The header's variable and clause counts: two non-negative integers on the header line. What
+// follows the clause count on a "p cnf" line is skipped: a miscount is found against the clauses.
 bool read_counts(StringBuffer& in, zr::sat::wcnf_storage& st) {
   const uint64_t line = in.line();
   const int vars = in.parseInt();
-  const bool vars_end = token_ends(in);
   const int clauses = in.failed() ? 0 : in.parseInt();
   if (in.failed()) return false;
-  if (vars < 0 || clauses < 0 || in.line() != line || !vars_end || !token_ends(in)) {
+  if (vars < 0 || clauses < 0 || in.line() != line) {
     ZR_LOG(error, msat, "Parse error (MaxSAT)! Header counts must be two non-negative numbers on the header line. Line: %zd",
            static_cast<int64_t>(line));
     return false;

@@ -434,6 +434,9 @@ TEST_F(MaxsatInputs, MalformedInputGivesError) {
       {"p wcnf 1 2 nan\n3 1 0\n4 -1 0\n", false, true},
       {"p wcnf 1 2 0\n3 1 0\n4 -1 0\n", false, true},
       {"p wcnf 1 2 -3\n3 1 0\n4 -1 0\n", false, true},
+      // a top glued to text: read up to the x it is 0 and both soft units hard (20, where any
+      // positive top leaves them soft: 30 at 3)
+      {"p wcnf 1 2 0x8\n5 1 0\n3 -1 0\n", false, true},
       {"p cnf -1 -1\n1 0\n", false, false},
       // a second clause on a weighted line: the universal reader drops the zeros and reads one clause
       {"p wcnf 2 1\n5 1 0 2 0\n", false, true},
@@ -727,6 +730,8 @@ TEST_F(MaxsatInputs, WcnfAnswersOfEveryAlgorithm) {
       {"p cnf 2 2\n0 1 2 0\n", {20, 0, 0}, r101, true},
       {"p cnf 3 2\n1 2 0 0 3 0\n", r101, {30, 0, 0}, true},
       {"p cnf 2 2\n1 2 0\n0\n", {20, 0, 0}, {20, 0, 0}, true},
+      // the own reader skips what follows the header's clause count
+      {"p cnf 2 1x\n1 2 0\n", r101, {30, 0, 0}, true},
       {"p wcnf 1 2 10\n10 0\n3 1 0\n", {20, 0, 0}, {20, 0, 0}, false},
       {"h 1 2 0\n1.5 -1 0\n2 -2 0\n", {30, 15, 1}, r101, false},          // fractional weights
       {"p wcnf 2 4 10\n10 1 2 0\n0.25 -1 0\n0.75 -1 0\n2 -2 0\n", {30, 1, 0}, r101, false},
