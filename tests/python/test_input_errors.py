@@ -198,10 +198,11 @@ OPB_OBJECTIVES = [
     ("semicolon_ending_a_name_then_a_lone_one", "min: +1 x ;\n+1 x; ; >= 1 ;\n", 30, 1, None, 2),
     ("objective_without_a_term", "min:\n", 30, 0, None, 1),
     ("objective_without_a_term_before_a_row", "min:\n   \n+1 x >= 1 ;\n", 30, 0, None, 2),
-    # a ";" glued to what follows starts a name without a coefficient: x2's 2, or the sign, would be lost
+    # a ";" glued to what follows starts a name without a coefficient: x2's 2, or the sign, would be
+    # lost (read so, ";>=" is a name and y's term joins the row: x + y >= 1, optimum 0 where 1)
     ("semicolon_glued_to_a_term", "min: +1 x1 ;\n+1 x1 ;+2 x2 >= 2 ;\n", 101, None,
      "Error: product of variables or unexpected text <;> in a constraint", None),
-    ("semicolon_glued_to_the_sign", "min: +1 x ;\n+1 x ;>= 1 ;\n", 101, None,
+    ("semicolon_glued_to_the_sign", "min: +1 x ;\n+1 x ;>= 1 y >= 1 ;\n", 101, None,
      "Error: product of variables or unexpected text <;> in a constraint", None),
     # read as further terms of the objective, the row is lost: optimum 0 where x1 must be true
     ("row_after_the_objective_on_its_line", "min: +1 x1 ; +1 x1 >= 1 ;\n", 101, None,
