@@ -245,8 +245,10 @@ bool msat_algorithm_impl::create_maxsat_formula() {
     // Python does not have: hard clauses alone would be refused while the same clauses in a file
     // are answered. So only a storage without any clause and without variables is empty here:
     // variables without clauses (a model whose soft sums weigh 0 or cancel) leave every
-    // assignment optimal.
-    if (cnf_storage->is_empty() && cnf_storage->get_input_lits().empty() && cnf_storage->get_variable_count() == 0) {
+    // assignment optimal. A storage whose clauses an earlier run's cleaning switch took is empty:
+    // solved as it stands, an unsatisfiable formula would come back optimal at cost 0.
+    if (cnf_storage->is_empty() && ((cnf_storage->get_input_lits().empty() && cnf_storage->get_variable_count() == 0) ||
+                                    cnf_storage->were_clauses_cleared())) {
       ZR_LOG(error, msat, "CNF storage is empty.");
       return false;
     }

@@ -208,10 +208,14 @@ void cnf_storage::init() {
 void cnf_storage::reset_data() {
   variable_count = clause_count = received_variable_max = received_clause_count = 0;
   clear_clauses();
+  clauses_cleared = false;
   prefatory.clear();
 }
 
-void cnf_storage::clear_clauses() { zr::zr_vector<int>().swap(input_lits); }
+void cnf_storage::clear_clauses() {
+  if (!input_lits.empty()) clauses_cleared = true;
+  zr::zr_vector<int>().swap(input_lits);
+}
 
 // The largest variable received does not count: a stream of empty clauses has none, and is a formula
 // (an unsatisfiable one) all the same.
@@ -322,6 +326,7 @@ void wcnf_storage::reset_data() {
 }
 
 void wcnf_storage::clear_clauses() {
+  if (!soft_clauses.empty()) clauses_cleared = true;
   cnf_storage::clear_clauses();
   clear_soft_clauses();
   std::vector<weight_made_hard>().swap(weights_made_hard);

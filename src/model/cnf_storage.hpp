@@ -86,6 +86,8 @@ class cnf_storage {
   zr::zr_vector<int> get_prefatory_values() const;
   void clear_prefatory_values() { prefatory.clear(); }
   bool is_cleaning_clauses() const { return cleaning_clauses; }
+  // The cleaning switch emptied clauses this storage held: what is left is no formula to solve.
+  bool were_clauses_cleared() const { return clauses_cleared && is_empty(); }
   void set_cleaning_clauses(bool b) { cleaning_clauses = b; }
   input_sat_format get_format() const { return format; }
   const std::string& get_model_name() const { return model_name; }
@@ -128,6 +130,7 @@ class cnf_storage {
   uint64_t received_clause_count = 0;
   input_sat_format format = input_sat_format::cnf;
   bool cleaning_clauses = true;
+  bool clauses_cleared = false;
   bool show_mapping = false;
   std::string model_name = "cnf";
   zr::zr_vector<int> input_lits;

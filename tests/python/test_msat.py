@@ -1243,3 +1243,30 @@ def test_other_number_types_above_2p53_are_refused_where_they_round(weight):
     exact = type(weight)(int(float(weight)))  # the nearest double, an integer held exactly
     s.add_soft_clause([1], exact)
     assert s.get_soft_clause(0).weight == float(weight) and kve.soft_clause([1], exact).weight == float(weight)
+
+
+@pytest.mark.parametrize("weighted", [False, True])
+def test_clauses_a_cleaning_run_took_are_no_formula(tmp_path, weighted):
+    # every assignment of x1, x2 breaks one of the four hard clauses; with cleaning on, the SAT
+    # family before MSAT (and MSAT's own first run) empties the storage it shares
+    clauses = [[1, 2], [-1, 2], [1, -2], [-1, -2]]
+    assert not any(all(any((l > 0) == bits[abs(l) - 1] for l in c) for c in clauses)
+                   for bits in itertools.product([False, True], repeat=2))
+    m = kve.manager()
+    assert m.init({"c": "(no)", "log_file_folder": str(tmp_path / "log"), "log_console_enable": "false",
+                   "cnf_storage_clean_clauses": "true", "cdst.algorithm_enable": "true",
+                   "msat.algorithm_enable": "true"})
+    # a storage takes the switch when it is made
+    if weighted:
+        s = wcnf_storage_of(2, clauses, [([1], 3)])
+    else:
+        s = kve.cnf_storage()
+        for c in clauses:
+            s.add_clause(c)
+        s.set_variable_count(2)
+        s.set_clause_count(4)
+    m.set_input_cnf_storage(s)
+    for _ in range(2):
+        m.run()
+        assert m.get_result_status(kve.algorithm_type.msat) in (20, 101)
+    m.stop()
