@@ -461,6 +461,7 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
     // soft below the top, or whatever the top when the largest weight rounds to 1 (1.25 under a top of 1)
     if (w > 0 && !wst->is_hard_by_top(i) && (w != std::floor(w) || applied != 1.0)) fractional.push_back(w / applied);
   }
+  const int digits_limit = get_int(opt::weight_scale_level);
   if (!fractional.empty()) {
     if (wst->get_weight_scale_clamped()) {
       ZR_LOG(error, msat,
@@ -468,14 +469,13 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
              "values are lost; give the storage its weights unscaled.");
       return false;
     }
-    const int limit = get_int(opt::weight_scale_level);
     double bad = 0;
-    const int k = decimal_digits(fractional, limit, bad);
+    const int k = decimal_digits(fractional, digits_limit, bad);
     if (k < 0) {
       ZR_LOG(error, msat,
              "Weight %.17g cannot be scaled exactly to a whole number with at most %d decimal digits "
              "(msat.weight_scale_level) below 2^53.",
-             bad, limit);
+             bad, digits_limit);
       return false;
     }
     weight_decimals = k;
@@ -513,6 +513,14 @@ bool msat_algorithm_impl::fill_maxsat_formula(MaxSATFormula& f) {
       return false;
     }
     const double scaled = scale == 1 ? c.weight : std::round(c.weight * scale);
+    if (scaled > c_max_exact_weight && scale != 1) {
+      // the scale another weight needs took this one past 2^53: name it as it was given
+      ZR_LOG(error, msat,
+             "Weight %.17g cannot be scaled exactly to a whole number with at most %d decimal digits "
+             "(msat.weight_scale_level) below 2^53.",
+             c.weight / applied, digits_limit);
+      return false;
+    }
     if (scaled > c_max_exact_weight) {
       ZR_LOG(error, msat, "Soft clause %llu has weight %.0f, above 2^53: weights that large are not exact.",
              static_cast<unsigned long long>(i + 1), scaled);

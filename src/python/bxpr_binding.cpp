@@ -373,7 +373,8 @@ void def_virtual(C&& cls, std::initializer_list<const char*> names) {
       cls.def("to_dnf", on_handle(&BaseExpr::to_dnf), "The expression in disjunctive normal form.");
     } else if (n == "tseytin") {
       cls.def("tseytin", on_handle(&BaseExpr::tseytin), py::arg("ctx"), py::arg("prefix"),
-              "The Tseytin encoding in CNF, with auxiliary variables named from prefix in the Context.");
+              "The Tseytin encoding in CNF, with auxiliary variables prefix_0, prefix_1, ... in the Context; a "
+              "name already there is taken as that variable, so give each expression a prefix of its own.");
     } else if (n == "compose") {
       cls.def("compose", on_handle(&BaseExpr::compose), py::arg("mapping"),
               "The expression with variables replaced by expressions (a dict Variable -> expression).");

@@ -1105,6 +1105,16 @@ def test_weights_that_scale_to_0_are_refused(tmp_path, soft):
         assert status == 101 and "cannot be scaled exactly" in log, (road, status, optimum, values)
 
 
+# Weights each below 2^53 whose common power of ten takes one past it: the refusal names the weight
+# as it was given (it named 17592186044416249856, a weight nobody wrote).
+@pytest.mark.parametrize("soft, named", [([([1], 17592186044416.25), ([-1], 0.123456)], "17592186044416.25"),
+                                         ([([-1], 0.5), ([1], 4503599627370496.0)], "4503599627370496")])
+def test_a_scale_past_2p53_names_the_weight_given(tmp_path, soft, named):
+    assert all(w < 2**53 for _, w in soft)
+    status, optimum, values, log = run_msat(tmp_path, storage=wcnf_storage_of(1, [], soft))
+    assert status == 101 and f"Weight {named} cannot be scaled exactly" in log, (status, log[-400:])
+
+
 # A storage top of 2^53 + 1 is that integer whatever its number type: given as a Fraction or a Decimal it
 # was held as the double 2^53, and the soft unit of 2^53 under it turned hard (20 where the optimum is 2^53).
 @pytest.mark.parametrize("top", [2**53 + 1, Fraction(2**53 + 1), Decimal(2**53 + 1), Decimal("9007199254740993.0")],
