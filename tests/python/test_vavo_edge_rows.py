@@ -653,10 +653,11 @@ def test_edge_rows_get_the_exact_answer_on_every_road(tmp_path, name, extra, onc
     assert not wrong, (once, wrong)
 
 
-# No point meets these exactly (exact_mip over the doubles, in answers.csv), but one within 1e-7 and three units
-# in the last place of each side and of its row's largest term does, and no certificate separates the bounds
-# beyond the tolerance: 30 at such a point, which the exact KKT proves optimal once each side it misses is
-# moved to its activity. (file, the roads' extra settings beside ROADS, what the file once got)
+# No point meets these exactly, those of FEASIBLE_EXACTLY aside (exact_mip over the doubles, in answers.csv), but
+# one within 1e-7 and three units in the last place of each side and of its row's largest term does, and no
+# certificate separates the bounds beyond the tolerance: 30 at such a point, which the exact KKT proves optimal
+# once each side it misses is moved to its activity. (file, the roads' extra settings beside ROADS, what the file
+# once got)
 SIMPLEX_AND_IPM = LP_METHODS[:5] + [OWN_READER]
 PRIMAL_ALONE = {**PRIMAL, "vavo.presolve": "false"}
 MET_WITHIN_ROUNDING = [
@@ -684,7 +685,17 @@ MET_WITHIN_ROUNDING = [
     ("lp-near-2-52-widened-optimum-of-the-primal-misses-where-the-dual-meets.mps", SIMPLEX_AND_IPM + [PRIMAL_ALONE],
      "20 by the primal simplex: each widened round's first optimum, the primal's, missed the model, and the dual's "
      "point of the same widened model, which meets it, was not tried"),
+    # Every solve's certificate fails in exact terms too, so proves nothing:
+    ("lp-near-2-52-certificate-that-holds-in-exact-terms-neither.mps", SIMPLEX_AND_IPM,
+     "0 on every road: beside -2 x0 - 0.75 x1 = -9007199254738903 and two rows of 1.35e16 each solve called the "
+     "model infeasible with a certificate of separation 1e-9, and it was left unknown"),
+    ("lp-near-2-52-feasible-called-infeasible-by-a-certificate-of-separation-0.mps", SIMPLEX_AND_IPM + [PRIMAL_ALONE],
+     "0 without presolve: x0 + x1 = 4503599627374289 and 1.5 x0 + 0.75 x1 = 5066549580796000 meet at x0 = "
+     "2251799813687044 1/3, which has no double, and every solve again called them infeasible"),
 ]
+# Of the models above, these are feasible exactly (over their doubles): the point's objective is no worse than
+# the exact optimum, in answers.csv.
+FEASIBLE_EXACTLY = {"lp-near-2-52-feasible-called-infeasible-by-a-certificate-of-separation-0.mps"}
 
 
 def ulp(v):
@@ -709,12 +720,16 @@ def rows_missed_beyond_the_rounding(exact, x):
 
 @pytest.mark.parametrize("name, extra, once", MET_WITHIN_ROUNDING, ids=[case[0] for case in MET_WITHIN_ROUNDING])
 def test_a_model_met_only_within_the_rounding_of_its_rows_ends_at_such_a_point(tmp_path, name, extra, once):
-    assert recorded()["repro/" + name] == "infeasible"
+    answer = recorded()["repro/" + name]
+    assert (answer != "infeasible") == (name in FEASIBLE_EXACTLY)
     wrong = {}
     for road, settings in roads(extra):
         status, point, obj, storage = run(tmp_path / road, name, settings)
         if status != 30 or point is None:
             wrong[road] = f"{status} where a point within the rounding of the rows is an answer"
+            continue
+        if name in FEASIBLE_EXACTLY and (-1 if storage.get_maximization() else 1) * (F(obj) - F(answer)) > 0:
+            wrong[road] = f"objective {obj} worse than the exact optimum {answer}"
             continue
         exact = lp_check.ExactModel(storage)
         x = [F(v) for v in point]

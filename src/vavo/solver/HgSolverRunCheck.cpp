@@ -207,6 +207,18 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
               "given is optimal\n");
     return HgStatus::Ok;
   }
+  // A certificate that fails in exact terms too proves nothing, and the model may have points: near 2^52,
+  // without presolve, every solve called x0 + x1 = 4503599627374289, 1.5 x0 + 0.75 x1 = 5066549580796000
+  // infeasible with one of separation 0, where x = (2251799813687044 1/3, 2251799813687244 2/3) meets both,
+  // and the model was left unknown. The widened model's optimum is the answer when its point meets the model
+  // within the tolerance.
+  if (exact_verdict_ == HgModelStatus::kNotset && model_status_ == HgModelStatus::kInfeasible &&
+      optimumWithinTolerance()) {
+    hgLogUser(lo, HgLogType::kInfo,
+              "The answer \"Infeasible\" fails its check in exact terms too: a point within the tolerance of the "
+              "model as given is optimal\n");
+    return HgStatus::Ok;
+  }
   if (exact_verdict_ != HgModelStatus::kNotset) {
     hgLogUser(lo, HgLogType::kInfo,
               "The answer \"%s\" of a solve again holds in exact terms on the model as given: it stands\n",
