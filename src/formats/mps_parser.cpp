@@ -329,8 +329,8 @@ bool mps_parser::add_new_cell(std::string_view row_name, std::string_view column
 void mps_parser::set_row_rhs_value(uint64_t row, double value) {
   const auto& ri = storage->get_row_info(row);
   double cur = ri.get_ineq_type() == zr::lp::ineq_type::greater_equal ? ri.get_left_border() : ri.get_right_border();
-  if (!rhs_rows.insert(row).second) {
-    read_error();
+  // a second value replaces the first, as the warning says
+  if (std::isfinite(cur) && cur != 0) {
     ZR_FORMAT_LOG(warning,
            "Row <%s> (index = %zd) has more than one %s record in %s file. Value <%s> is replaced by <%s>. \t__ Info: "
            "%s",
@@ -344,7 +344,6 @@ void mps_parser::set_row_rhs_value(uint64_t row, double value) {
 void mps_parser::set_objective_offset_from_rhs(std::string_view row_name, double value) {
   double offset = -value;
   if (objective_offset_set) {
-    read_error();
     std::string r(row_name);
     ZR_FORMAT_LOG(warning,
            "%s file has more than one <%s> record for the objective row <%s>. Constant <%s> is replaced by <%s>. \t__ "
@@ -360,7 +359,6 @@ void mps_parser::set_objective_offset_from_rhs(std::string_view row_name, double
 void mps_parser::apply_row_range(uint64_t row, double value) {
   auto it = row_ranges.find(row);
   if (it != row_ranges.end()) {
-    read_error();
     ZR_FORMAT_LOG(warning,
            "Row <%s> (index = %zd) has a duplicated %s record in %s file. First value <%s> is used, value <%s> is "
            "skipped. \t__ Info: %s",
@@ -536,7 +534,6 @@ void mps_parser::reset_reader() {
   integer_mode = objective_name_given = ranges_seen = false;
   row_last_column.clear();
   resumed_rows.clear();
-  rhs_rows.clear();
   quad_matrix_full = false;
   full_quad_entries.clear();
 }

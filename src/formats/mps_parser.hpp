@@ -139,7 +139,6 @@ class mps_parser : public lp_parser_base {
   // Last column that gave a value to each row (index row count: the objective), to find repeated entries.
   std::vector<uint64_t> row_last_column;
   std::unordered_set<uint64_t> resumed_rows;  // rows the current column had before other columns split it
-  std::unordered_set<uint64_t> rhs_rows;      // rows that have their RHS value
   bool quad_matrix_full = false;              // the quadratic section gives the whole matrix (QMATRIX)
   std::vector<quad_matrix_entry> full_quad_entries;  // its off-diagonal entries, checked for symmetry
 };

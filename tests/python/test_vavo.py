@@ -544,7 +544,6 @@ VAVO_READS = [
     ("sideways.mps", MPS.replace("ROWS", "OBJSENSE\n SIDEWAYS\nROWS"), 1.0),
     ("value_twice.mps", MPS.replace(" x c2 1", " x c2 1\n x c2 5"), 1.0),
     ("column_again.mps", MPS.replace(" y c2 1", " y c2 1\n x c1 5"), 1.0),
-    ("rhs_twice.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c2 1\n rhs c2 2"), 1.0),
     ("names.lp", LP.replace("c2:", "c1:"), 1.0),
     ("two_senses.lp", LP.replace("st\n", "max\n obj2: x\nst\n"), 1.0),
     ("line_before_rows.mps", MPS.replace("ROWS", " 1,5 RAND\nROWS"), 1.0),
@@ -565,6 +564,29 @@ def test_files_vavos_readers_read_and_the_frameworks_refuses(name, text, objecti
         assert m.run() == status, reader
         if status == 30:
             assert math.isclose(m.get_lp_solution(VAVO).get_objective_value(), objective), reader
+        m.stop()
+
+
+# A value given twice: the framework's reader goes on as its warning says (a row's second RHS and the
+# objective row's replace the first, a second RANGES value is skipped); VAVO's own reader keeps a
+# row's first RHS and RANGES value. min x + 2 y over 1 <= x + y <= 4, x <= 3: (name, text, framework's, VAVO's optimum).
+TWICE = [
+    ("rhs_twice.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c2 1\n rhs c2 2"), 2.0, 1.0),  # x + y >= 2
+    # c1 ranged 2: 2 <= x + y <= 4 (the skipped 1 would make it 3)
+    ("ranges_twice.mps", MPS.replace("BOUNDS", "RANGES\n rng c1 2\n rng c1 1\nBOUNDS"), 2.0, 2.0),
+    ("objective_rhs_twice.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c2 1 obj 2\n rhs obj 5"), -4.0, None),
+]
+
+
+@pytest.mark.parametrize("name, text, framework, own", TWICE, ids=[case[0] for case in TWICE])
+def test_a_value_given_twice_is_read_as_each_reader_warns(name, text, framework, own, tmp_path):
+    path = write(tmp_path, name, text)
+    for reader, objective in (("true", framework), ("false", own)):
+        if objective is None:
+            continue
+        m = manager(tmp_path, lp=path, **{"vavo.use_zr_reader": reader})
+        assert m.run() == 30, reader
+        assert math.isclose(m.get_lp_solution(VAVO).get_objective_value(), objective), reader
         m.stop()
 
 

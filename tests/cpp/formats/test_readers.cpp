@@ -1156,8 +1156,6 @@ TEST(Mps, SetNamesMayBeLeftOutAndRecordsThatChangeTheModelRefuseTheFile) {
   EXPECT_EQ(s->get_lower_var_bound(1), -std::numeric_limits<double>::infinity());
 
   const char* refused[] = {
-      "RHS\n RHS c 4\n RHS c 5\nENDATA\n",          // two values for one row
-      "RANGES\n RNG c 1\n RNG c 2\nENDATA\n",       // two ranges for one row
       "BOUNDS\n UP BND nosuch 4\nENDATA\n",         // unknown column
       "BOUNDS\n XX BND x 4\nENDATA\n",              // unknown bound type
       "BOUNDS\n UP BND x\nENDATA\n",                // a bound without its value
@@ -1168,6 +1166,14 @@ TEST(Mps, SetNamesMayBeLeftOutAndRecordsThatChangeTheModelRefuseTheFile) {
   for (const char* tail : refused) {
     SCOPED_TRACE(tail);
     EXPECT_FALSE(fmt_test::load(fmt_test::write_temp("refused.mps", head + tail)));
+  }
+  {  // a row's second RHS replaces its first, a second range is skipped: each with its warning
+    auto t = fmt_test::load(fmt_test::write_temp("rhs_twice.mps", head + "RHS\n RHS c 4\n RHS c 5\nENDATA\n"));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->get_row_info(0).get_right_border(), 5);
+    t = fmt_test::load(fmt_test::write_temp("ranges_twice.mps", head + "RHS\n RHS c 4\nRANGES\n RNG c 1\n RNG c 2\nENDATA\n"));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->get_row_info(0).get_left_border(), 3);
   }
   {  // an RHS for a row that ROWS never named bounds nothing: the pair is skipped with its warning
     auto t = fmt_test::load(fmt_test::write_temp("rhs_row.mps", head + "RHS\n RHS nosuch 4 c 3\nENDATA\n"));
