@@ -1039,6 +1039,20 @@ FLAT = [
     ("qp-singular-1e11-regularised-end-drifted-to-1e9-along-a-null-direction-9col.mps", [5, 9, 4, 4, -9, -6, -5, 6, -3]),
     ("qp-flat-3e12-regularised-end-3000-out-along-a-null-direction-12col.mps",
      [Fraction(v) for v in "2 -3/8 -1 13/8 1/2 3/8 3/8 0 -1/8 11/8 -3/8 13/8".split()]),
+    # a singular Hessian of 1.7e9 (rank two, nine columns): the regularised end lay 3.7e9 out along a null
+    # direction, its residuals of 126 within the rounding of terms of 1e18, and was claimed optimal 5.7e9
+    # above the optimum -52428794.5625 (the planted point, its multipliers); the retry from it stopped
+    # undetermined, but 3.9e9 below it
+    ("qp-singular-1.7e9-regularised-end-3.7e9-out-along-a-null-direction-lower-retry-9col.mps",
+     {"x": "-1/8 -1/8 -7/8 15/8 5/8 11/8 -1/2 9/8 1/4".split(), "y": "3/4 -3/4 1/4".split(),
+      "z": "3/4 1/4 0 0 0 -5/4 0 0 3/4".split()}),
+    # a ray of 23 columns beside Hessian entries of 2.3e3, its fall 2 beside cost terms of 4.7e4: the regularised
+    # end 7e17 out along it was claimed optimal; the retry's lower point that meets every side leaves it
+    # undetermined, and the solve without regularisation finds the ray
+    ("qp-ray-2.3e3-regularised-end-7e17-out-undercut-by-its-retry-23col.mps",
+     ((1, 1, 0, 2, 0, 0, -1, 1, 0, -1, 0, 1, 1, -2, 0, -1, -2, -1, -2, 1, -1, 1, 1),
+      (-5120, 4096, 5120, 0, -4096, 8192, -6144, -1024, 0, 4096, 6144, -3072, 6144, -6144, -9216, 0, -3072, -6144,
+       8192, 5120, -1024, -3072, -4096))),
 ]
 
 # the files also solved without regularisation

@@ -1269,9 +1269,21 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       // There its working set's multipliers may miss the balance its end point has (beside gradients of 5e15
       // by 1.1e13): those found afresh are its proof.
       if (far_reach) {
-        if (retry_status == QpModelStatus::kOptimal && stationary(instance, settings, retry) &&
-            realObjective(instance, settings, retry.primal.values) < end_objective - objective_tolerance(2 * end_objective))
+        const bool lower = realObjective(instance, settings, retry.primal.values) <
+                           end_objective - objective_tolerance(2 * end_objective);
+        double by = 0.0;
+        if (retry_status == QpModelStatus::kOptimal && lower && stationary(instance, settings, retry)) {
           result = retry;
+        } else if (lower && brokenSide(instance, settings, retry.primal.values, by) < 0) {
+          // A point that meets every side below the end by more than the objective's tolerance shows the end
+          // is no optimum, whatever its residuals: a regularised end 3.7e9 out along a null direction, its
+          // residuals of 126 within the rounding of terms of 1e18, was claimed optimal 5.7e9 above the optimum
+          // while the retry from it, undetermined itself, stopped 3.9e9 below it.
+          statistics.undetermined_reason =
+              "a point that meets every side lies below the end point by more than the objective's tolerance: no "
+              "optimum claimed";
+          verdict = QpModelStatus::kUndetermined;
+        }
       } else if (retry_status == QpModelStatus::kOptimal &&
           (stationary(instance, settings, retry) ||
            (balanced && refreshMultipliers(instance, settings, retry) && stationary(instance, settings, retry))))
