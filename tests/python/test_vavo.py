@@ -574,7 +574,7 @@ TWICE = [
     ("rhs_twice.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c2 1\n rhs c2 2"), 2.0, 1.0),  # x + y >= 2
     # c1 ranged 2: 2 <= x + y <= 4 (the skipped 1 would make it 3)
     ("ranges_twice.mps", MPS.replace("BOUNDS", "RANGES\n rng c1 2\n rng c1 1\nBOUNDS"), 2.0, 2.0),
-    ("objective_rhs_twice.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c2 1 obj 2\n rhs obj 5"), -4.0, None),
+    ("objective_rhs_twice.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 obj 2\n rhs c2 1 obj 5"), -4.0, -1.0),
 ]
 
 
