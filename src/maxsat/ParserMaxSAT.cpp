@@ -52,8 +52,8 @@ bool read_top(StringBuffer& in, double& value, std::string& digits) {
   return true;
 }
 
-// The top ends at a blank or at the line's end: a top of "0x8" read up to its x would be 0,
-// which makes every clause hard.
+// The top ends at a blank or at the line's end: a top of "8,5" read up to its comma would be 8,
+// which makes a clause of weight 8 hard.
 bool token_ends(StringBuffer& in) {
   return in.at_end() || in.current() == StringBuffer::end_char || StringBuffer::is_blank(in.current()) ||
          StringBuffer::is_line_break(in.current());

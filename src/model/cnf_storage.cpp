@@ -213,7 +213,7 @@ void cnf_storage::reset_data() {
 }
 
 void cnf_storage::clear_clauses() {
-  if (!input_lits.empty()) clauses_cleared = true;
+  if (cleaning_clauses && !input_lits.empty()) clauses_cleared = true;
   zr::zr_vector<int>().swap(input_lits);
 }
 
@@ -326,7 +326,7 @@ void wcnf_storage::reset_data() {
 }
 
 void wcnf_storage::clear_clauses() {
-  if (!soft_clauses.empty()) clauses_cleared = true;
+  if (is_cleaning_clauses() && !soft_clauses.empty()) clauses_cleared = true;
   cnf_storage::clear_clauses();
   clear_soft_clauses();
   std::vector<weight_made_hard>().swap(weights_made_hard);

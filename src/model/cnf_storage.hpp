@@ -87,6 +87,7 @@ class cnf_storage {
   void clear_prefatory_values() { prefatory.clear(); }
   bool is_cleaning_clauses() const { return cleaning_clauses; }
   // The cleaning switch emptied clauses this storage held: what is left is no formula to solve.
+  // Clauses cleared by hand leave the storage as it stands.
   bool were_clauses_cleared() const { return clauses_cleared && is_empty(); }
   void set_cleaning_clauses(bool b) { cleaning_clauses = b; }
   input_sat_format get_format() const { return format; }

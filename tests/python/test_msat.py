@@ -1280,3 +1280,21 @@ def test_clauses_a_cleaning_run_took_are_no_formula(tmp_path, weighted):
         m.run()
         assert m.get_result_status(kve.algorithm_type.msat) in (20, 101)
     m.stop()
+
+
+def test_clauses_cleared_by_hand_leave_the_storage_as_it_stands(tmp_path):
+    # with the switch off, a storage emptied by hand holds no clause: every assignment costs 0, as for
+    # one never filled with the same counts (the flag of a cleaning run refused it, 101)
+    m = kve.manager()
+    assert m.init({"c": "(no)", "log_file_folder": str(tmp_path / "log"), "log_console_enable": "false",
+                   "msat.algorithm_enable": "true"})
+    s = kve.cnf_storage()
+    for c in [[1, 2], [-1, 2], [1, -2], [-1, -2]]:
+        s.add_clause(c)
+    s.set_variable_count(2)
+    s.set_clause_count(4)
+    s.clear_clauses()
+    m.set_input_cnf_storage(s)
+    assert m.run() == 30
+    assert m.get_witness_data(kve.algorithm_type.msat).get_optimum_value() == brute_force(2, [], [])
+    m.stop()

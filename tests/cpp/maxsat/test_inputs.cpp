@@ -434,9 +434,11 @@ TEST_F(MaxsatInputs, MalformedInputGivesError) {
       {"p wcnf 1 2 nan\n3 1 0\n4 -1 0\n", false, true},
       {"p wcnf 1 2 0\n3 1 0\n4 -1 0\n", false, true},
       {"p wcnf 1 2 -3\n3 1 0\n4 -1 0\n", false, true},
-      // a top glued to text: read up to the x it is 0 and both soft units hard (20, where any
-      // positive top leaves them soft: 30 at 3)
+      // a top glued to text: read up to the x it is 0, no positive top
       {"p wcnf 1 2 0x8\n5 1 0\n3 -1 0\n", false, true},
+      // read up to its comma the top is 8 and both clauses hard (20); as 8.5, or as no top, the
+      // weight-8 clause stays soft (30 at 8)
+      {"p wcnf 1 2 8,5\n8 1 0\n9 -1 0\n", false, true},
       {"p cnf -1 -1\n1 0\n", false, false},
       // a second clause on a weighted line: the universal reader drops the zeros and reads one clause
       {"p wcnf 2 1\n5 1 0 2 0\n", false, true},
