@@ -502,9 +502,6 @@ void PrimalSimplexK::update() {
   ekk.updatePivots(entering_variable, row_out, leaving_move);
   int hint = kRebuildReasonNo;
   ekk.updateFactor(&col_aq, &row_ep, &row_out, &hint);
-  // The synthetic clock's rebuild is the dual's: taken here, grow22 with perturbed bounds ended at a
-  // point 2.5e-6 off an equation.
-  if (hint == kRebuildReasonSyntheticClockSaysInvert) hint = kRebuildReasonNo;
   if (hint) rebuild_reason = hint;
   if (ekk.status_.has_dual_steepest_edge_weights) ekk.devDebugDualSteepestEdgeWeights("after update");
   if (edge_weight_kind == 2) debugPrimalSteepestEdgeWeights("after update");
