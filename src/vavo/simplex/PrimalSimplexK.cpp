@@ -85,15 +85,6 @@ HgStatus PrimalSimplexK::solve(bool pass_force_phase2) {
       if (ekk.basis_.nonbasicFlag_[j] && hg_isInfinity(-info.workLower_[j]) && hg_isInfinity(info.workUpper_[j]))
         free_col_set.add(j);
   }
-  // The infeasibility records of the start, when the caller has not left them.
-  if (info.num_primal_infeasibilities < 0) {
-    ekk.computePrimal();
-    ekk.computeSimplexPrimalInfeasible();
-  }
-  if (info.num_dual_infeasibilities < 0) {
-    ekk.computeDual();
-    ekk.computeSimplexDualInfeasible();
-  }
   const bool force_phase2 =
       pass_force_phase2 || primal_tolerance > info.max_primal_infeasibility * info.max_primal_infeasibility;
   const bool no_simplex_primal_infeasibilities = info.num_primal_infeasibilities == 0 || force_phase2;
@@ -502,9 +493,6 @@ void PrimalSimplexK::update() {
   ekk.updatePivots(entering_variable, row_out, leaving_move);
   int hint = kRebuildReasonNo;
   ekk.updateFactor(&col_aq, &row_ep, &row_out, &hint);
-  // The synthetic clock's rebuild is the dual's: taken here, grow22 with perturbed bounds ended at a
-  // point 2.5e-6 off an equation.
-  if (hint == kRebuildReasonSyntheticClockSaysInvert) hint = kRebuildReasonNo;
   if (hint) rebuild_reason = hint;
   if (ekk.status_.has_dual_steepest_edge_weights) ekk.devDebugDualSteepestEdgeWeights("after update");
   if (edge_weight_kind == 2) debugPrimalSteepestEdgeWeights("after update");

@@ -233,9 +233,9 @@ TEST(VavoSimplexPaths, PrimalPhaseOneBreakpointsSaveIterations) {
 }
 
 // The synthetic clock: once the solves since a factorization have cost as much as it did (and 50
-// updates are done), the serial dual refactorizes before the update limit; the primal keeps to the
-// update limit. Both reach the certified optimum of scfxm2.
-TEST(VavoSimplexPaths, SyntheticClockRefactorizesTheSerialDual) {
+// updates are done), the serial dual and the primal refactorize before the update limit. Both
+// reach the certified optimum of scfxm2.
+TEST(VavoSimplexPaths, SyntheticClockRefactorizesTheDualAndThePrimal) {
   for (int strategy : {vavo::kSimplexStrategyDual, vavo::kSimplexStrategyPrimal}) {
     SCOPED_TRACE(strategy);
     vavo::HgLp lp;
@@ -245,11 +245,7 @@ TEST(VavoSimplexPaths, SyntheticClockRefactorizesTheSerialDual) {
     run.options.analysis_level = 2;
     run.solve(lp);
     expectCertifiedOptimum(run, lp, "lp/scfxm2.mps.gz");
-    const int synthetic = run.ekk.analysis_.num_invert_by_reason[vavo::kRebuildReasonSyntheticClockSaysInvert];
-    if (strategy == vavo::kSimplexStrategyPrimal)
-      EXPECT_EQ(synthetic, 0);
-    else
-      EXPECT_GT(synthetic, 0);
+    EXPECT_GT(run.ekk.analysis_.num_invert_by_reason[vavo::kRebuildReasonSyntheticClockSaysInvert], 0);
   }
 }
 
