@@ -135,6 +135,12 @@ ROWLESS_DEFINITE = [
     # eigenvalues 9.4e-3 .. 5e8, free columns: with regularisation the Newton step, curved by 2.5e-11 of its
     # terms, was taken as flat, met nothing, and the QP was answered unbounded (22)
     ("qp-rowless-stiff-definite-3col-condition-5e10.mps", [247, -1629, -1382], {}),
+    # the same beside 298 free columns of their own (y_j^2/2 - (j % 7 + 1) y_j): 301 columns, more than the
+    # face's null-space test takes; a regularised Newton step that one refinement without the regularisation
+    # leaves (nearly) itself taken as flat went to the ray test, which saw its line minimiser beyond reach and
+    # answered the definite QP unbounded (22)
+    ("qp-rowless-stiff-definite-3col-beside-298-columns-of-their-own-301col.mps",
+     [247, -1629, -1382] + [j % 7 + 1 for j in range(298)], {}),
     # the same with Q and c times 2^-10 (smallest eigenvalue 9.1e-6, 91 times the regularisation): its Newton step
     # still moves by 1% in one refinement without the regularisation and is taken as flat, and the ray test sees its
     # line minimiser 1.6e3 out from the start at 0, beyond its reach: answered 22 until the face's null space of Q
