@@ -536,6 +536,14 @@ FLAT = [
     # with entries to 7e12, left out of the working set by the start, moved by 1e-13 per unit of d and
     # carried its rows (a multiplier of the wrong sign, 0.06: 101)
     ("qp-row-of-7e12-on-a-fixed-column-7col.mps", [Fraction(v) for v in "-1/4 -15/8 -7/8 1/4 -3/4 15/8 -7/4".split()]),
+    # free columns whose minimiser lies 2e6 .. 1.4e7 out, in five equations, the last an integer combination of
+    # the others: along the Newton step (entries to 1.4e7, terms to 7e8) that equation, outside the working set,
+    # reads the round-off of its terms, above the direction tolerance; taken for a block, it ended the QP 101
+    # (degeneracy), with and without regularisation
+    ("qp-far-minimiser-dependent-equations-outside-the-working-set-6col.mps",
+     [Fraction(v) for v in ("-407770174939448376089/29657655148544 -176699101041397943451/29657655148544 "
+                            "1381912647074233557335/118630620594176 -33534316511479547565/14828827574272 "
+                            "-18143601917964197679/1289463267328 -671488820611430872265/118630620594176").split()]),
     ("qp-fixed-column-of-7e12-outside-the-working-set-13col.mps",
      {"x": [Fraction(v) for v in "-5/8 1 1/4 1 0 -7/8 13/8 -3/2 -1 3/2 7/4 -3/4 -5/8".split()],
       "y": [Fraction(v) for v in "757612799999053019/757612799999022444 78817199999892371/126268799999837074 "
@@ -1049,6 +1057,7 @@ FLAT = [
 
 # the files also solved without regularisation
 UNREGULARISED = ("qp-flat-ray-free.mps", "qp-column-in-box-one-unit-wide-at-2-52.mps", "qp-rank-five-1e6-own-column-block-just-past-the-newton-minimiser-7col-max.mps",
+                 "qp-far-minimiser-dependent-equations-outside-the-working-set-6col.mps",
                  "qp-rank-two-1e9-beside-own-column-1e-3-degenerate-7col.mps",
                  "qp-rank-two-1e9-beside-own-column-3e-5-at-its-bound-7col.mps",
                  "qp-rank-one-pair-column-of-its-own-takes-rows-roundoff-ray-3col-reg0.mps",
