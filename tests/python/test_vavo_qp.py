@@ -135,6 +135,12 @@ ROWLESS_DEFINITE = [
     # eigenvalues 9.4e-3 .. 5e8, free columns: with regularisation the Newton step, curved by 2.5e-11 of its
     # terms, was taken as flat, met nothing, and the QP was answered unbounded (22)
     ("qp-rowless-stiff-definite-3col-condition-5e10.mps", [247, -1629, -1382], {}),
+    # the same beside 298 free columns of their own (y_j^2/2 - (j % 7 + 1) y_j): 301 columns, more than the
+    # face's null-space test takes; a regularised Newton step that one refinement without the regularisation
+    # leaves (nearly) itself taken as flat went to the ray test, which saw its line minimiser beyond reach and
+    # answered the definite QP unbounded (22)
+    ("qp-rowless-stiff-definite-3col-beside-298-columns-of-their-own-301col.mps",
+     [247, -1629, -1382] + [j % 7 + 1 for j in range(298)], {}),
     # the same with Q and c times 2^-10 (smallest eigenvalue 9.1e-6, 91 times the regularisation): its Newton step
     # still moves by 1% in one refinement without the regularisation and is taken as flat, and the ray test sees its
     # line minimiser 1.6e3 out from the start at 0, beyond its reach: answered 22 until the face's null space of Q
@@ -530,6 +536,14 @@ FLAT = [
     # with entries to 7e12, left out of the working set by the start, moved by 1e-13 per unit of d and
     # carried its rows (a multiplier of the wrong sign, 0.06: 101)
     ("qp-row-of-7e12-on-a-fixed-column-7col.mps", [Fraction(v) for v in "-1/4 -15/8 -7/8 1/4 -3/4 15/8 -7/4".split()]),
+    # free columns whose minimiser lies 2e6 .. 1.4e7 out, in five equations, the last an integer combination of
+    # the others: along the Newton step (entries to 1.4e7, terms to 7e8) that equation, outside the working set,
+    # reads the round-off of its terms, above the direction tolerance; taken for a block, it ended the QP 101
+    # (degeneracy), with and without regularisation
+    ("qp-far-minimiser-dependent-equations-outside-the-working-set-6col.mps",
+     [Fraction(v) for v in ("-407770174939448376089/29657655148544 -176699101041397943451/29657655148544 "
+                            "1381912647074233557335/118630620594176 -33534316511479547565/14828827574272 "
+                            "-18143601917964197679/1289463267328 -671488820611430872265/118630620594176").split()]),
     ("qp-fixed-column-of-7e12-outside-the-working-set-13col.mps",
      {"x": [Fraction(v) for v in "-5/8 1 1/4 1 0 -7/8 13/8 -3/2 -1 3/2 7/4 -3/4 -5/8".split()],
       "y": [Fraction(v) for v in "757612799999053019/757612799999022444 78817199999892371/126268799999837074 "
@@ -1057,6 +1071,7 @@ FLAT = [
 
 # the files also solved without regularisation
 UNREGULARISED = ("qp-flat-ray-free.mps", "qp-column-in-box-one-unit-wide-at-2-52.mps", "qp-rank-five-1e6-own-column-block-just-past-the-newton-minimiser-7col-max.mps",
+                 "qp-far-minimiser-dependent-equations-outside-the-working-set-6col.mps",
                  "qp-rank-two-1e9-beside-own-column-1e-3-degenerate-7col.mps",
                  "qp-rank-two-1e9-beside-own-column-3e-5-at-its-bound-7col.mps",
                  "qp-rank-one-pair-column-of-its-own-takes-rows-roundoff-ray-3col-reg0.mps",
