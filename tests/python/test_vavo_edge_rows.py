@@ -692,10 +692,19 @@ MET_WITHIN_ROUNDING = [
     ("lp-near-2-52-feasible-called-infeasible-by-a-certificate-of-separation-0.mps", SIMPLEX_AND_IPM + [PRIMAL_ALONE],
      "0 without presolve: x0 + x1 = 4503599627374289 and 1.5 x0 + 0.75 x1 = 5066549580796000 meet at x0 = "
      "2251799813687044 1/3, which has no double, and every solve again called them infeasible"),
+    # The solver's optimum passes its own relative check and misses a row in the user's units; so does the solve
+    # again without presolve:
+    ("lp-near-2-52-optimum-off-its-rows-beyond-their-rounding-b.mps", SIMPLEX_AND_IPM + [PRIMAL_ALONE],
+     "0 with presolve and on the interior point: the optimum missed a row of 4.5e15 by 4 beside an allowance of "
+     "4.5 in the user's units, and the solve again without presolve missed it too"),
+    ("lp-near-2-52-optimum-off-its-rows-beyond-their-rounding-by-every-simplex.mps", SIMPLEX_AND_IPM + [PRIMAL_ALONE],
+     "0 on every road: each optimum and each solve again missed a row of 2.25e15 by 5"),
 ]
 # Of the models above, these are feasible exactly (over their doubles): the point's objective is no worse than
 # the exact optimum, in answers.csv.
-FEASIBLE_EXACTLY = {"lp-near-2-52-feasible-called-infeasible-by-a-certificate-of-separation-0.mps"}
+FEASIBLE_EXACTLY = {"lp-near-2-52-feasible-called-infeasible-by-a-certificate-of-separation-0.mps",
+                    "lp-near-2-52-optimum-off-its-rows-beyond-their-rounding-b.mps",
+                    "lp-near-2-52-optimum-off-its-rows-beyond-their-rounding-by-every-simplex.mps"}
 
 
 def ulp(v):
@@ -738,6 +747,8 @@ def test_a_model_met_only_within_the_rounding_of_its_rows_ends_at_such_a_point(t
             wrong[road] = off
             continue
         exact.sides = sides
+        if name in FEASIBLE_EXACTLY and exact.n > 20:
+            continue  # the exact vertex check takes minutes there: the exact optimum bounds the point instead
         try:
             optimum = exact.assert_kkt_at_a_vertex(x)
         except AssertionError as e:

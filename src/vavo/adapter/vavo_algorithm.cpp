@@ -731,6 +731,25 @@ bool vavo_algorithm_impl::optimum_holds_on_model_as_given() {
   return holds && solver.getModelStatus() == vavo::HgModelStatus::kOptimal;
 }
 
+// An LP optimum whose point misses a row beyond what the tolerance and the rounding of the row's numbers
+// allow, though within the solver's relative tolerance: near 2^52 two simplex solves of an exactly feasible
+// LP each ended 4 and 5 off a side of 4.5e15 beside terms of 2.25e15 (an allowance of 4.5), and the run
+// ended unknown. The solver's optimum of the model with its sides moved out by a share of that allowance,
+// moved back into the bounds, is the answer when it meets the model as given.
+bool vavo_algorithm_impl::optimum_within_tolerance_of_model_as_given() {
+  if (passed_model != lp_model.get() || solves_as_mip() || lp_model->get_objective_quad_count() != 0 ||
+      status != zr::result_status::optimum || param_int(pid::user_bound_scale, 0) != 0)
+    return false;
+  vavo::vavo_solver& solver = *vavo_wrapper.get_solver();
+  if (solver.getModelStatus() != vavo::HgModelStatus::kOptimal || !solver.optimumWithinTolerance()) return false;
+  if (!vavo_wrapper.fill_lp_solution() || !vavo_wrapper.has_last_solution() ||
+      vavo_wrapper.get_last_solution().get_x_size() != lp_model->get_cols())
+    return false;
+  lp_model->set_solution(vavo_wrapper.get_last_solution(), false);
+  lp_model->solution_info().result_status = status;
+  return true;
+}
+
 // An infeasibility or unboundedness proved without the model's entries of at most small_matrix_value
 // is a verdict on another model (1e-9 x = 1e-6 read as 0 = 1e-6 and answered infeasible where x = 1000
 // is optimal): it stands when its certificate holds on the model as given; otherwise the model is solved
@@ -856,6 +875,16 @@ bool vavo_algorithm_impl::check_answer_point(bool solved_again) {
         return false;
     } else if (const zr::lp::point_check again = verdict(); again.ok && again.beyond <= 1.0) {
       return true;
+    }
+    if (!mip && optimum_within_tolerance_of_model_as_given()) {
+      if (const zr::lp::point_check again = verdict(); again.ok && again.beyond <= 1.0) {
+        ZR_LOG(warning, vavo,
+               "The solve again misses the model as given in the user's units, but its optimum with each side moved "
+               "out by a share of what a point may miss it by meets it within the tolerance (a miss of %.3g): it "
+               "stands.",
+               again.miss);
+        return true;
+      }
     }
     ZR_LOG(warning, vavo,
            "The solve again (status %d) gives no point within the tolerance in the user's units: the status is left "

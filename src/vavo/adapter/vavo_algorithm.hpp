@@ -62,6 +62,9 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   // The solver's ray (and point) of its infeasible or unbounded verdict prove it on the model as given.
   bool verdict_holds_with_every_entry();
   bool optimum_holds_on_model_as_given();
+  // The solver's optimum of the LP with its sides moved out by a share of what a point may miss them by,
+  // when its point meets the model as given in the user's units: the answer's point is set to it.
+  bool optimum_within_tolerance_of_model_as_given();
   // The run is a MIP's (integer or semi-continuous columns, not solved as a relaxation).
   bool solves_as_mip() const;
   // The input model solved again by the wrapper without presolve, every entry kept; strict: also
