@@ -718,12 +718,17 @@ bool vavo_algorithm_impl::verdict_holds_with_every_entry() {
   return holds;
 }
 
+// The run's optimum is the solver's of an LP passed as the user's model, in the user's bounds: the solver's
+// judgements of its optimum speak of the model as given.
+bool vavo_algorithm_impl::judges_lp_optimum_of_model_as_given() const {
+  return passed_model == lp_model.get() && !solves_as_mip() && lp_model->get_objective_quad_count() == 0 &&
+         status == zr::result_status::optimum && param_int(pid::user_bound_scale, 0) == 0;
+}
+
 // Whether the solver's optimum of an LP is one of the model as given: its point and duals (after
 // postsolve, on the user's rows and columns) pass the solver's own check of an optimum there.
 bool vavo_algorithm_impl::optimum_holds_on_model_as_given() {
-  if (passed_model != lp_model.get() || solves_as_mip() || lp_model->get_objective_quad_count() != 0 ||
-      status != zr::result_status::optimum || param_int(pid::user_bound_scale, 0) != 0)
-    return false;
+  if (!judges_lp_optimum_of_model_as_given()) return false;
   vavo::vavo_solver& solver = *vavo_wrapper.get_solver();
   if (solver.getModelStatus() != vavo::HgModelStatus::kOptimal) return false;
   std::string failure;
@@ -737,9 +742,7 @@ bool vavo_algorithm_impl::optimum_holds_on_model_as_given() {
 // ended unknown. The solver's optimum of the model with its sides moved out by a share of that allowance,
 // moved back into the bounds, is the answer when it meets the model as given.
 bool vavo_algorithm_impl::optimum_within_tolerance_of_model_as_given() {
-  if (passed_model != lp_model.get() || solves_as_mip() || lp_model->get_objective_quad_count() != 0 ||
-      status != zr::result_status::optimum || param_int(pid::user_bound_scale, 0) != 0)
-    return false;
+  if (!judges_lp_optimum_of_model_as_given()) return false;
   vavo::vavo_solver& solver = *vavo_wrapper.get_solver();
   if (solver.getModelStatus() != vavo::HgModelStatus::kOptimal || !solver.optimumWithinTolerance()) return false;
   if (!vavo_wrapper.fill_lp_solution() || !vavo_wrapper.has_last_solution() ||
@@ -876,7 +879,7 @@ bool vavo_algorithm_impl::check_answer_point(bool solved_again) {
     } else if (const zr::lp::point_check again = verdict(); again.ok && again.beyond <= 1.0) {
       return true;
     }
-    if (!mip && optimum_within_tolerance_of_model_as_given()) {
+    if (optimum_within_tolerance_of_model_as_given()) {
       if (const zr::lp::point_check again = verdict(); again.ok && again.beyond <= 1.0) {
         ZR_LOG(warning, vavo,
                "The solve again misses the model as given in the user's units, but its optimum with each side moved "

@@ -61,6 +61,7 @@ class vavo_algorithm_impl final : public zr::algorithm_general {
   bool check_verdict_entries(bool solved, bool& solved_again);
   // The solver's ray (and point) of its infeasible or unbounded verdict prove it on the model as given.
   bool verdict_holds_with_every_entry();
+  bool judges_lp_optimum_of_model_as_given() const;
   bool optimum_holds_on_model_as_given();
   // The solver's optimum of the LP with its sides moved out by a share of what a point may miss them by,
   // when its point meets the model as given in the user's units: the answer's point is set to it.

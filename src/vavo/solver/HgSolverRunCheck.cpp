@@ -201,22 +201,20 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
   // No answer passes against the tolerance, but a solve's certificate holds in exact terms: the model is
   // infeasible, or unbounded, over its own doubles, though only by less than the tolerance could bridge
   // (r0 and r4 kept x2 2.9e-6 apart beside a row of 1e11 terms; 3 x0 - 3 x3 fell by 3e-10 along a ray).
-  if (exact_verdict_ == HgModelStatus::kInfeasible && optimumWithinTolerance()) {
-    hgLogUser(lo, HgLogType::kInfo,
-              "The answer \"Infeasible\" holds only in exact terms: a point within the tolerance of the model as "
-              "given is optimal\n");
-    return HgStatus::Ok;
-  }
   // A certificate that fails in exact terms too proves nothing, and the model may have points: near 2^52,
   // without presolve, every solve called x0 + x1 = 4503599627374289, 1.5 x0 + 0.75 x1 = 5066549580796000
   // infeasible with one of separation 0, where x = (2251799813687044 1/3, 2251799813687244 2/3) meets both,
-  // and the model was left unknown. The widened model's optimum is the answer when its point meets the model
-  // within the tolerance.
-  if (exact_verdict_ == HgModelStatus::kNotset && model_status_ == HgModelStatus::kInfeasible &&
+  // and the model was left unknown. Either way the widened model's optimum is the answer when its point
+  // meets the model within the tolerance.
+  const bool exactly_infeasible = exact_verdict_ == HgModelStatus::kInfeasible;
+  if ((exactly_infeasible || (exact_verdict_ == HgModelStatus::kNotset && model_status_ == HgModelStatus::kInfeasible)) &&
       optimumWithinTolerance()) {
-    hgLogUser(lo, HgLogType::kInfo,
-              "The answer \"Infeasible\" fails its check in exact terms too: a point within the tolerance of the "
-              "model as given is optimal\n");
+    hgLogUser(lo, HgLogType::kInfo, "%s",
+              exactly_infeasible
+                  ? "The answer \"Infeasible\" holds only in exact terms: a point within the tolerance of the model as "
+                    "given is optimal\n"
+                  : "The answer \"Infeasible\" fails its check in exact terms too: a point within the tolerance of the "
+                    "model as given is optimal\n");
     return HgStatus::Ok;
   }
   if (exact_verdict_ != HgModelStatus::kNotset) {
