@@ -20,6 +20,37 @@ constexpr uint64_t c_max_objective = (uint64_t(1) << 63) - 1;
 bool is_printable(int c) { return c >= 33 && c <= 126; }
 bool is_line_end(int c) { return c == '\n' || c == '\r' || c == 0; }
 
+// Where a constraint line refused from `at` (a term's start) would end if every run of printable
+// characters were read as a name and a term without digits as coefficient 0: -1 at a sign (the
+// refusal stands, that reading gives another row), else the code of the error it ends with
+// ('\n', '\r' or 0 for a line without sign, 1 or 2 for ">" or "<" without "="). A line that
+// reading cannot get through (a byte above 126 starts no name) keeps the refusal as well.
+int plain_reading_end(const std::string& text, uint64_t at) {
+  auto c = [&](uint64_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0; };
+  auto blanks = [&] {
+    while (c(at) == ' ' || c(at) == '\t') ++at;
+  };
+  for (;;) {
+    const uint64_t start = at;
+    blanks();
+    while (c(at) == '+' || c(at) == '-') {
+      ++at;
+      blanks();
+    }
+    while (c(at) >= '0' && c(at) <= '9') ++at;
+    blanks();
+    if (c(at) == '*') ++at;
+    blanks();
+    while (is_printable(c(at))) ++at;
+    blanks();
+    const int n = c(at);
+    if (n == '>' || n == '<') return c(at + 1) == '=' ? -1 : (n == '>' ? 1 : 2);
+    if (n == '=') return -1;
+    if (is_line_end(n)) return n;
+    if (at == start) return -1;
+  }
+}
+
 }  // namespace
 
 bool ParserPB::parse(const std::string& name) {
@@ -273,7 +304,17 @@ bool ParserPB::parseConstraint() {
       return false;
     }
     if (n != '+' && n != '-' && !(n >= '0' && n <= '9')) {
-      ZR_LOG(error, msat, "Error: product of variables or unexpected text <%c> in a constraint", static_cast<char>(n));
+      // where the line has no sign anyway, it fails as such a line does
+      const int end = plain_reading_end(text, cursor);
+      if (end == 1 || end == 2) {
+        ZR_LOG(error, msat, "Error: invalid constraint sign (%d)", end);
+        ZR_LOG(warning, msat, "s UNKNOWN");
+      } else if (end >= 0) {
+        ZR_LOG(error, msat, "Error: end of constraint line without sign (%d)", end);
+        ZR_LOG(warning, msat, "s UNKNOWN");
+      } else {
+        ZR_LOG(error, msat, "Error: product of variables or unexpected text <%c> in a constraint", static_cast<char>(n));
+      }
       return false;
     }
   }

@@ -204,6 +204,13 @@ OPB_OBJECTIVES = [
      "Error: product of variables or unexpected text <;> in a constraint", None),
     ("semicolon_glued_to_the_sign", "min: +1 x ;\n+1 x ;>= 1 y >= 1 ;\n", 101, None,
      "Error: product of variables or unexpected text <;> in a constraint", None),
+    # read so, these lines have no sign or a bad one anyway: they fail as such lines do
+    ("semicolon_glued_to_the_sign_of_a_line_ending_without_one", "min: +1 x ;\n+1 x ;>= 1 ;\n", 101, None,
+     "Error: end of constraint line without sign (10)", None),
+    ("product_in_a_line_without_sign", "min: +1 x1 ;\n+1 x1 x2\r\n", 101, None,
+     "Error: end of constraint line without sign (13)", None),
+    ("semicolon_glued_to_a_name_before_a_bad_sign", "min: +1 x ;\n+1 x ;y > 1 ;\n", 101, None,
+     "Error: invalid constraint sign (1)", None),
     # read as further terms of the objective, the row is lost: optimum 0 where x1 must be true
     ("row_after_the_objective_on_its_line", "min: +1 x1 ; +1 x1 >= 1 ;\n", 101, None,
      "Error: unexpected text <+> after the ; of the objective", None),
