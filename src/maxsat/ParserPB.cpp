@@ -251,27 +251,34 @@ bool ParserPB::parseConstraint() {
       ZR_LOG(warning, msat, "s UNKNOWN");
       return false;
     }
-    int64_t c = 0;
-    std::string name;
-    bool negated = false;
-    if (!parseProduct(c, name, negated)) return false;
-    const Lit l = mkLit(getVariableID(name), negated);
-    const uint64_t magnitude = c < 0 ? static_cast<uint64_t>(-c) : static_cast<uint64_t>(c);
-    if (magnitude > c_max_magnitude - total) {
-      ZR_LOG(error, msat, "Error: the coefficients of a constraint sum above 2^63 - 1");
-      return false;
-    }
-    total += magnitude;
-    if (c >= 0) {
-      pb.coeffs.push_back(magnitude);
-      pb.lits.push_back(l);
+    if (ch() == ';' && !is_printable(cursor + 1 < text.size() ? text[cursor + 1] : 0)) {
+      // a lone ";" where a term starts is a term without digits or name, as one before the sign
+      ++cursor;
+      pb.coeffs.push_back(0);
+      pb.lits.push_back(mkLit(getVariableID("")));
     } else {
-      pb.coeffs.push_back(magnitude);
-      pb.lits.push_back(neg(l));
-      pb.rhs += static_cast<int64_t>(magnitude);
+      int64_t c = 0;
+      std::string name;
+      bool negated = false;
+      if (!parseProduct(c, name, negated)) return false;
+      const Lit l = mkLit(getVariableID(name), negated);
+      const uint64_t magnitude = c < 0 ? static_cast<uint64_t>(-c) : static_cast<uint64_t>(c);
+      if (magnitude > c_max_magnitude - total) {
+        ZR_LOG(error, msat, "Error: the coefficients of a constraint sum above 2^63 - 1");
+        return false;
+      }
+      total += magnitude;
+      if (c >= 0) {
+        pb.coeffs.push_back(magnitude);
+        pb.lits.push_back(l);
+      } else {
+        pb.coeffs.push_back(magnitude);
+        pb.lits.push_back(neg(l));
+        pb.rhs += static_cast<int64_t>(magnitude);
+      }
+      // the ";" that ends a name (x;) is the name's own: it makes no term of its own
+      if (ch() == ';') ++cursor;
     }
-    // the ";" that ends a name (x;) is the name's own: it makes no term of its own
-    if (ch() == ';') ++cursor;
     skipBlanks();
     // a lone ";" before the sign is a term without digits or name: coefficient 0 on the variable
     // with the empty name; glued to the text after it (";>=", ";+2") it starts a name without a
