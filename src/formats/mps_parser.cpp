@@ -734,13 +734,12 @@ void mps_parser::read_rows_record(std::string_view word, std::string_view line, 
   const bool has = get_word(name, line, cur) && !name.empty();  // a fixed-layout name field may be blank
   if (!has) {
     std::string n(name);
-    // A free row without a name bounds nothing and is left out; a constraint without one fails the read.
+    // A row without a name is left out: no record can name it, so it holds no entry, side or range.
     if (t == ineq_type::objective) {
       if (!objective_name_given)
         ZR_FORMAT_LOG(warning, "Objective function name <%s> is empty in %s file! \t__ Info: %s", n, format_tag, position_text());
       return;
     }
-    read_error();
     ZR_FORMAT_LOG(warning, "Equation name <%s> is wrong or empty in %s file! \t__ Info: %s", n, format_tag, position_text());
     return;
   }

@@ -1,6 +1,7 @@
 // The MSAT family's own WCNF/CNF reader: the whole file in memory with a moving read position,
 // the "p cnf" and "p wcnf n m [top]" headers, "c" comments, "h" hard clauses (new format) and
 // weighted clauses. Every reading error fails the read; a weight of 0 only drops its clause.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -59,20 +60,29 @@ bool token_ends(StringBuffer& in) {
          StringBuffer::is_line_break(in.current());
 }
 
-// The header's variable and clause counts: two non-negative integers on the header line. What
-// follows the clause count on a "p cnf" line is skipped: a miscount is found against the clauses.
-bool read_counts(StringBuffer& in, zr::sat::wcnf_storage& st) {
+// The counts of the last header line. A negative count matches no clauses: the storage keeps 0 and
+// the check against the clauses read names the count as written.
+struct header_counts {
+  int vars = 0;
+  int clauses = 0;
+  bool negative = false;
+};
+
+// The header's variable and clause counts: two integers on the header line. What follows the
+// clause count on a "p cnf" line is skipped: a miscount is found against the clauses.
+bool read_counts(StringBuffer& in, zr::sat::wcnf_storage& st, header_counts& counts) {
   const uint64_t line = in.line();
   const int vars = in.parseInt();
   const int clauses = in.failed() ? 0 : in.parseInt();
   if (in.failed()) return false;
-  if (vars < 0 || clauses < 0 || in.line() != line) {
+  if (in.line() != line) {
     ZR_LOG(error, msat, "Parse error (MaxSAT)! Header counts must be two non-negative numbers on the header line. Line: %zd",
            static_cast<int64_t>(line));
     return false;
   }
-  st.set_variable_count(static_cast<uint64_t>(vars));
-  st.set_clause_count(static_cast<uint64_t>(clauses));
+  counts = {vars, clauses, vars < 0 || clauses < 0};
+  st.set_variable_count(static_cast<uint64_t>(std::max(vars, 0)));
+  st.set_clause_count(static_cast<uint64_t>(std::max(clauses, 0)));
   return true;
 }
 
@@ -86,8 +96,10 @@ void skip_line(StringBuffer& in) {
 uint64_t parseWeight(StringBuffer& in, bool& error) {
   if (in.current() == 'h') {
     in.advance();
-    // "h", a blank, the literals: "hh 1 0" or "h1 0" is no hard clause
-    if (!in.at_end() && !StringBuffer::is_blank(in.current()) && !StringBuffer::is_line_break(in.current())) {
+    // the literals may follow at once ("h1 0"); "hh 1 0" or "hx" is no hard clause
+    const int n = in.at_end() ? 0 : in.current();
+    if (!in.at_end() && !StringBuffer::is_blank(n) && !StringBuffer::is_line_break(n) && n != '-' && n != '+' &&
+        !(n >= '0' && n <= '9')) {
       ZR_LOG(error, msat, "Parse error (weight): h must be followed by a blank. Line: %zd", static_cast<int64_t>(in.line()));
       error = true;
       return 0;
@@ -171,19 +183,18 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
     double top = zr::sat::c_no_weight;
     std::string top_text;  // as written: above 2^53 its double may have rounded it
     bool cnf_mode = false;
+    header_counts counts;
     zr::zr_vector<int> clause;
     // An empty hard clause is kept: it makes the formula unsatisfiable ("h 0" or a line "0").
     auto store_hard = [&]() {
       for (int l : clause) st->add_int(l);
       st->add_int(0);
     };
-    // A weighted file holds one clause per line: its literals and 0 on the line, nothing after.
+    // A weighted clause ends with its 0 on its own line: read on over line breaks, "h 1" and
+    // "3 -1 0" on the next line would make one clause. After the 0 the line may go on (another
+    // clause, a comment).
     auto one_clause_line = [&](uint64_t line) {
-      if (in.line() == line) {
-        in.skip_blanks();
-        if (in.at_end() || in.current() == StringBuffer::end_char || StringBuffer::is_line_break(in.current()))
-          return true;
-      }
+      if (in.line() == line) return true;
       ZR_LOG(error, msat, "Parse error (MaxSAT)! A weighted line holds one clause ended by 0. Line: %zd",
              static_cast<int64_t>(line));
       return false;
@@ -205,13 +216,13 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
       } else if (c == 'p') {
         const uint64_t start = p.line_start_pos;
         if (in.eager_match("p cnf")) {
-          result = read_counts(in, *st);
+          result = read_counts(in, *st, counts);
           cnf_mode = true;
           skip_line(in);
         } else if (p.line_start_pos == start + 2 && in.eager_match("wcnf")) {
           // the lines after it carry weights, also after an earlier "p cnf"
           cnf_mode = false;
-          result = read_counts(in, *st);
+          result = read_counts(in, *st, counts);
           in.skip_blanks();
           if (result && !in.at_end() && !StringBuffer::is_line_break(in.current())) {
             double value = 0;
@@ -278,7 +289,7 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
       }
       if (error) result = false;
     }
-    if (st->get_variable_count() == 0 && st->get_clause_count() == 0) {
+    if (!counts.negative && st->get_variable_count() == 0 && st->get_clause_count() == 0) {
       st->set_variable_count(st->get_received_variable_max_value());
       st->set_clause_count(st->get_received_clause_count());
     }
@@ -287,14 +298,15 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
       // A header may declare more variables than the clauses use, never fewer: a storage with
       // unused variables writes such a header, and its file must read back (the unused ones
       // stay free).
-      if (st->get_variable_count() < st->get_received_variable_max_value()) {
+      const int64_t vars = counts.negative ? counts.vars : static_cast<int64_t>(st->get_variable_count());
+      const int64_t clauses = counts.negative ? counts.clauses : static_cast<int64_t>(st->get_clause_count());
+      if (vars < static_cast<int64_t>(st->get_received_variable_max_value())) {
         p.err_desc = zr::ssb("wrong number of variables: vars from header(%d) != received variable count(%d).",
-                             static_cast<int>(st->get_variable_count()),
-                             static_cast<int>(st->get_received_variable_max_value()))
+                             static_cast<int>(vars), static_cast<int>(st->get_received_variable_max_value()))
                          .c_str();
-      } else if (st->get_clause_count() != st->get_received_clause_count()) {
+      } else if (clauses != static_cast<int64_t>(st->get_received_clause_count())) {
         p.err_desc = zr::ssb("wrong number of clauses: clauses from header(%d) != received clause count(%zd).",
-                             static_cast<int>(st->get_clause_count()),
+                             static_cast<int>(clauses),
                              static_cast<int64_t>(st->get_received_clause_count()))
                          .c_str();
       }

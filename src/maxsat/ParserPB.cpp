@@ -212,6 +212,8 @@ bool ParserPB::parseCostFunction() {
     std::string name;
     bool negated = false;
     if (!parseProduct(c, name, negated)) return false;
+    // the ";" that ends a name (x;) is the name's own: one more may close the objective
+    if (ch() == ';') ++cursor;
     const int v = getVariableID(name);
     const Lit l = mkLit(v, negated);
     const uint64_t magnitude = c < 0 ? static_cast<uint64_t>(-c) : static_cast<uint64_t>(c);

@@ -111,6 +111,18 @@ EMPTY_INPUTS = [
 ]
 
 
+# MSAT's own reader: a header count below 0 matches none of the clauses read, and the check of the
+# counts names it as written
+@pytest.mark.parametrize("text, message", [
+    ("p cnf -1 -1\n1 0\n", "wrong number of variables: vars from header(-1) != received variable count(1)."),
+    ("p wcnf 1 -1\n5 1 0\n", "wrong number of clauses: clauses from header(-1) != received clause count(1)."),
+])
+def test_msat_own_reader_names_a_negative_header_count(tmp_path, text, message):
+    status, log, _ = run(tmp_path, "msat", cnf=write(tmp_path, "f.wcnf", text), **{"msat.univ_wcnf_parser_use": "false"})
+    assert status == 101, log[-3000:]
+    assert "{WARNG} |[msat] DIMACS format MaxSAT parsing warning: " + message in log, log[-3000:]
+
+
 @pytest.mark.parametrize("name,file,text,family",
                          [(n, f, t, fam) for n, f, t, fams in EMPTY_INPUTS for fam in fams],
                          ids=[f"{n}-{fam}" for n, _, _, fams in EMPTY_INPUTS for fam in fams])
@@ -198,6 +210,9 @@ OPB_OBJECTIVES = [
     # the ";" that ends a name is no term: x is the only variable
     ("semicolon_ending_a_name_before_the_sign", "min: +1 x ;\n+1 x; >= 1 ;\n", 30, 1, None, 1),
     ("semicolon_ending_a_name_then_a_lone_one", "min: +1 x ;\n+1 x; ; >= 1 ;\n", 30, 1, None, 2),
+    # in the objective too; a ";" after it closes the objective
+    ("semicolon_ending_a_name_then_the_objectives_own", "min: +1 x; ;\n+1 x +1 y >= 1 ;\n", 30, 0, None, 2),
+    ("semicolons_ending_the_objectives_names", "min: +1 x; +1 y;\n+1 x +1 y >= 1 ;\n", 30, 1, None, 2),
     ("objective_without_a_term", "min:\n", 30, 0, None, 1),
     ("objective_without_a_term_before_a_row", "min:\n   \n+1 x >= 1 ;\n", 30, 0, None, 2),
     # a ";" glued to what follows starts a name without a coefficient: x2's 2, or the sign, would be
@@ -858,7 +873,7 @@ READER_LINES = [
     ("rows.mtx", "0 5 7\n1 1 1\n", 101, "ERROR", "MTX format parsing error: incorrect number of rows (0). \t__ Info: "),
     ("type.mps", MPS_BASE.replace(" L c1", " X c1"), 101, "WARNG", "Wrong inequality type (X) \t__ Info: "),
     ("eq.mps", MPS_BASE.replace(" L c1", " EQ c1"), 30, "NOTIC", "MPS parser : {OK} parsed <1> cells"),
-    ("noname.mps", MPS_BASE.replace(" L c1", " L c1\n G"), 101, "WARNG",
+    ("noname.mps", MPS_BASE.replace(" L c1", " L c1\n G"), 30, "WARNG",
      "Equation name <> is wrong or empty in MPS file! \t__ Info: "),
     ("noname_n.mps", MPS_BASE.replace(" N obj", " N\n N obj"), 30, "WARNG",
      "Objective function name <> is empty in MPS file! \t__ Info: "),

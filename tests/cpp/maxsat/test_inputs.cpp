@@ -429,7 +429,6 @@ TEST_F(MaxsatInputs, MalformedInputGivesError) {
       {"", false, false},
       {"p wcnf 2 1 10\n5 1 ?", false, true},
       {"hh 1 0\n3 -1 0\n", false, false},                 // h glued to more text
-      {"h1 0\n3 -1 0\n", false, false},
       // which clauses are hard is unknown (the universal reader takes every clause as soft)
       {"p wcnf 1 2 nan\n3 1 0\n4 -1 0\n", false, true},
       {"p wcnf 1 2 0\n3 1 0\n4 -1 0\n", false, true},
@@ -440,7 +439,7 @@ TEST_F(MaxsatInputs, MalformedInputGivesError) {
       // weight-8 clause stays soft (30 at 8)
       {"p wcnf 1 2 8,5\n8 1 0\n9 -1 0\n", false, true},
       {"p cnf -1 -1\n1 0\n", false, false},
-      // a second clause on a weighted line: the universal reader drops the zeros and reads one clause
+      // a second clause on a weighted line, here an empty one: two clauses against the header's one
       {"p wcnf 2 1\n5 1 0 2 0\n", false, true},
       // no 0: the line may be cut short (the universal reader takes the line as the clause)
       {"p wcnf 1 1\n5 1\n", false, true},
@@ -734,6 +733,11 @@ TEST_F(MaxsatInputs, WcnfAnswersOfEveryAlgorithm) {
       {"p cnf 2 2\n1 2 0\n0\n", {20, 0, 0}, {20, 0, 0}, true},
       // the own reader skips what follows the header's clause count
       {"p cnf 2 1x\n1 2 0\n", r101, {30, 0, 0}, true},
+      // the own reader: a hard clause's literals may follow its h at once, a weighted line may go on
+      // after its 0 with another clause or a comment
+      {"h1 0\n3 -1 0\n", r101, {30, 3, 0}, false},
+      {"p wcnf 1 2\n5 1 0 3 -1 0\n", r101, {30, 3, 0}, false},
+      {"p wcnf 1 2\n5 1 0 c the first\n3 -1 0 c the second\n", r101, {30, 3, 0}, false},
       {"p wcnf 1 2 10\n10 0\n3 1 0\n", {20, 0, 0}, {20, 0, 0}, false},
       {"h 1 2 0\n1.5 -1 0\n2 -2 0\n", {30, 15, 1}, r101, false},          // fractional weights
       {"p wcnf 2 4 10\n10 1 2 0\n0.25 -1 0\n0.75 -1 0\n2 -2 0\n", {30, 1, 0}, r101, false},
