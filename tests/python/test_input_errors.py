@@ -111,6 +111,17 @@ EMPTY_INPUTS = [
 ]
 
 
+# The smallest 32-bit literal has no negation: a storage holding it is refused by every family
+@pytest.mark.parametrize("family", SAT_FAMILIES)
+def test_a_storage_holding_the_literal_minus_2_to_the_31_is_refused(tmp_path, family):
+    s = kve.wcnf_storage() if family == "msat" else kve.cnf_storage()
+    (s.add_hard_clause if family == "msat" else s.add_clause)([1, -2**31])
+    s.set_variable_count(1)
+    s.set_clause_count(1)
+    status, log, _ = run(tmp_path, family, storage=s)
+    assert status == 101, log[-3000:]
+
+
 # MSAT's own reader: a header count below 0 matches none of the clauses read, and the check of the
 # counts names it as written
 @pytest.mark.parametrize("text, message", [

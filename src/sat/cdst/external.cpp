@@ -94,8 +94,10 @@ void External::reserve_watches(const int* elits, size_t n) {
   for (size_t i = 0; i < n; i++) {
     const int e = elits[i];
     if (!e) continue;
+    // INT32_MIN has no negation: looked at first, before the sign is taken off
+    if (e == INT32_MIN) return;
     const int v = e < 0 ? -e : e;
-    if (v > max_var || e == INT32_MIN) return;  // not declared: leave all sizing to growth
+    if (v > max_var) return;  // not declared: leave all sizing to growth
     if (!to_internal[size_t(v)] && !predicted[size_t(v)]) predicted[size_t(v)] = ++next;
   }
   if (next >= internal->var_capacity) internal->enlarge(next);
