@@ -207,9 +207,8 @@ HgStatus vavo_solver::returnFromOptimizeModel(HgStatus run_return_status, bool u
     invalidateSolution();
     invalidateBasis();
   } else if (model_status_ == HgModelStatus::kUnboundedOrInfeasible) {
-    // The interior point without crossover ends so on an unbounded LP too: the verdict is settled by
-    // the checks and the adapter's feasibility solve, not refused.
-    const bool permitted = options_.allow_unbounded_or_infeasible || useIpm(options_.solver) ||
+    const bool permitted = options_.allow_unbounded_or_infeasible ||
+                           (useIpm(options_.solver) && options_.run_crossover == kHgTrueString) ||
                            usePdlp(options_.solver) || model_.lp_.isMip();
     if (!permitted) {
       hgLogUser(log_options, HgLogType::kError, "returnFromHg: HgModelStatus::kUnboundedOrInfeasible is not permitted\n");
@@ -218,9 +217,12 @@ HgStatus vavo_solver::returnFromOptimizeModel(HgStatus run_return_status, bool u
   }
   if (options_.debug_level >= 1) {
     const HgLp& lp = model_.lp_;
-    if (solution_.value_valid && !isPrimalSolutionRightSize(lp, solution_)) return_status = HgStatus::Error;
-    if (solution_.dual_valid && !isDualSolutionRightSize(lp, solution_)) return_status = HgStatus::Error;
-    if (basis_.valid && !isBasisRightSize(lp, basis_)) return_status = HgStatus::Error;
+    if (solution_.value_valid && debugPrimalSolutionRightSize(options_, lp, solution_) == HgDebugStatus::kLogicalError)
+      return_status = HgStatus::Error;
+    if (solution_.dual_valid && debugDualSolutionRightSize(options_, lp, solution_) == HgDebugStatus::kLogicalError)
+      return_status = HgStatus::Error;
+    if (basis_.valid && debugBasisRightSize(options_, lp, basis_) == HgDebugStatus::kLogicalError)
+      return_status = HgStatus::Error;
     if (solution_.value_valid && debugHgSolution("Return from optimizeModel:", options_, model_, solution_, basis_,
                                                  model_status_, info_) == HgDebugStatus::kLogicalError)
       return_status = HgStatus::Error;
