@@ -218,8 +218,8 @@ void bind_sat(py::module_& m) {
       .def("add_int", &cnf_storage::add_int, py::arg("value"),
            "Appends one integer of a DIMACS stream: a literal, or 0 to end the clause.")
       .def("add_clause", &add_clause, py::arg("literals"),
-           "Appends one clause (literals without the terminating 0; [] is the empty clause); ValueError for a 0 "
-           "inside it.")
+           "Appends one clause (literals without the terminating 0; [] is the empty clause); a 0 inside the list "
+           "ends a clause there ([1, 0, 2] is two clauses); ValueError for a 0 first, last or after another 0.")
       .def(
           "merge", [](cnf_storage& s, const std::shared_ptr<cnf_storage>& other) { return s.merge_ptr(other); },
           py::arg("other"), "Appends the hard clauses of another storage; False for None.")
@@ -445,8 +445,8 @@ void bind_sat(py::module_& m) {
           "ignored, a negative or NaN weight or a 0 among the literals raises ValueError. An integer of 2^64 or "
           "more keeps its digits, as smaller ones do.")
       .def("add_hard_clause", &add_clause, py::arg("literals"),
-           "Appends one hard clause (literals without the terminating 0; [] is the empty clause); ValueError for a "
-           "0 inside it.")
+           "Appends one hard clause (literals without the terminating 0; [] is the empty clause); a 0 inside the "
+           "list ends a clause there ([1, 0, 2] is two clauses); ValueError for a 0 first, last or after another 0.")
       // A weighted source brings its soft clauses along; the base class's merge sees only hard ones.
       .def(
           "merge", [](wcnf_storage& s, const std::shared_ptr<wcnf_storage>& other) { return s.merge_ptr(other); },
