@@ -86,8 +86,8 @@ class cnf_storage {
   zr::zr_vector<int> get_prefatory_values() const;
   void clear_prefatory_values() { prefatory.clear(); }
   bool is_cleaning_clauses() const { return cleaning_clauses; }
-  // The cleaning switch emptied clauses this storage held: what is left is no formula to solve.
-  // Clauses cleared by hand leave the storage as it stands.
+  // Clauses this storage held were emptied while its cleaning switch was on (by a run, or by hand):
+  // what is left is no formula to solve. With the switch off a clear leaves the storage as it stands.
   bool were_clauses_cleared() const { return clauses_cleared && is_empty(); }
   void set_cleaning_clauses(bool b) { cleaning_clauses = b; }
   input_sat_format get_format() const { return format; }
