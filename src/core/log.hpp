@@ -23,7 +23,15 @@ class log_sink {
 
 namespace detail {
 inline std::atomic<log_sink*> s_sink{nullptr};
+inline std::atomic<uint64_t> s_side_file_error_lines{0};
 }  // namespace detail
+
+// Error lines about a file written on the side while an input is read (the plain copy of a
+// compressed model): they say nothing of the input, so the read's answer stands over them.
+inline void count_side_file_error_lines(uint64_t n) {
+  detail::s_side_file_error_lines.fetch_add(n, std::memory_order_relaxed);
+}
+inline uint64_t side_file_error_lines() { return detail::s_side_file_error_lines.load(std::memory_order_relaxed); }
 
 // The sink of the process-wide log calls; null stops them.
 inline void install_log_sink(log_sink* sink) { detail::s_sink.store(sink, std::memory_order_release); }

@@ -185,6 +185,8 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
   buf.clear();
   file_data += "\nsubject to \n";
 
+  std::vector<double> row_value(cols, 0.0);
+  std::vector<size_t> row_seen(cols, SIZE_MAX);
   for (size_t i = 0; i < rows; ++i) {
     const auto& r = s.get_row_info(i);
     file_data += "   ";
@@ -203,16 +205,27 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
       t = ineq_type::greater_equal;
     else if (uf)
       t = ineq_type::less_equal;
+    else if (t == ineq_type::equality)
+      t = ineq_type::greater_equal;  // "= +inf" reads back as no model: the row holds everywhere
     if (ranged) {
       file_data += value_text(left);
       file_data += " <= ";
     }
     buf.clear();
     bool rfirst = true;
+    // A column given twice in the row keeps its later value, as the model loader reads it (the
+    // reader would add the two up), written at its first place.
     for (size_t q = start[i]; q < start[i + 1]; ++q) {
       const auto& c = s.get_cell(order[q]);
-      if (near_zero(c.value) || c.col >= cols) continue;
-      add_piece(coef_text(c.value, rfirst) + " " + names.cols[c.col] + " ", "\n     ");
+      if (c.col < cols) row_value[c.col] = c.value;
+    }
+    for (size_t q = start[i]; q < start[i + 1]; ++q) {
+      const auto& c = s.get_cell(order[q]);
+      if (c.col >= cols || row_seen[c.col] == i) continue;
+      row_seen[c.col] = i;
+      const double v = row_value[c.col];
+      if (near_zero(v)) continue;
+      add_piece(coef_text(v, rfirst) + " " + names.cols[c.col] + " ", "\n     ");
       rfirst = false;
     }
     // A row without terms gets a zero term: an empty left side between two signs is refused

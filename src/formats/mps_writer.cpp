@@ -141,6 +141,18 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
     if (b.row == UINT64_MAX) return false;
     return a.row < b.row;
   });
+  // A position given twice keeps its later value, as the model loader reads it; two entries of
+  // one pair would make the file unreadable.
+  {
+    size_t w = 0;
+    for (size_t k = 0; k < items.size(); ++k) {
+      if (w > 0 && items[w - 1].column == items[k].column && items[w - 1].row == items[k].row)
+        items[w - 1].value = items[k].value;
+      else
+        items[w++] = items[k];
+    }
+    items.resize(w);
+  }
   bool marker_on = false;
   int marker_count = 0;
   auto marker = [&](const char* word) {

@@ -8,6 +8,8 @@
 #include "core/log.hpp"
 #include "formats/format_log.hpp"
 #include "formats/detail/storage_ops.hpp"
+#include "runtime/host_services.hpp"
+#include "runtime/i_log_manager.hpp"
 
 namespace zr::ulmo {
 
@@ -489,10 +491,20 @@ bool mpsc_parser::save_result_mps_file() const {
     ZR_FORMAT_LOG(warning, "%s result_data (from %s file) is empty!", "MPS", format_tag);
     return false;
   }
+  // A copy that cannot be written is an error line and nothing else: the read stands.
+  logs::i_log_manager* manager = host::log_manager();
+  const uint64_t before = manager != nullptr ? manager->get_error_line_count() : 0;
+  const auto side_errors = [&] {
+    if (manager != nullptr) logs::count_side_file_error_lines(manager->get_error_line_count() - before);
+  };
   std::string name;
-  if (!basic_saving_to_file(name, "mps")) return false;
+  if (!basic_saving_to_file(name, "mps")) {
+    side_errors();
+    return false;
+  }
   if (!services::write_str_to_file(name, mps_output)) {
     ZR_FORMAT_LOG(error, "Cannot write %s data in file: <%s>", "MPS", name);
+    side_errors();
     return false;
   }
   ZR_FORMAT_LOG(info, "%s data [size = %zd] from %s file <%s> successfully saved to file <%s>", "MPS",
@@ -603,6 +615,9 @@ bool mpsc_parser::parse_file_data(const std::string& file_name) {
     result = false;
   }
   if (failed) result = false;
+  // As the MPS and LP readers do: a model whose rows hold no entry (or that has none) gets the
+  // free row, else its storage counts as empty and the model is refused with no cause named.
+  check_for_empty_rows();
   const size_t data_size = file_data.size();
   std::string().swap(file_data);
   current_line->clear();

@@ -1,10 +1,12 @@
 #pragma once
 // Implementation base of every algorithm family: inputs, results and the life cycle.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "core/log.hpp"
 #include "framework/algorithm_types.hpp"
 #include "framework/model_types.hpp"
 
@@ -30,9 +32,10 @@ class algorithm_general {
   // answer (the front end withdraws it). Error lines of the solvers afterwards leave it standing.
   template <class Read>
   auto read_input(Read&& read) -> decltype(read()) {
-    const uint64_t before = logged_error_lines();
+    const uint64_t before = logged_error_lines(), side_before = logs::side_file_error_lines();
     auto result = read();
-    input_error_lines += logged_error_lines() - before;
+    const uint64_t logged = logged_error_lines() - before;
+    input_error_lines += logged - std::min(logged, logs::side_file_error_lines() - side_before);
     return result;
   }
   // Error lines logged so far through the manager's log.

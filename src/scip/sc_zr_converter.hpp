@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/lp_model.hpp"
+#include "model/lp_storage.hpp"
 #include "model/lp_solution.hpp"
 #include "scip/scip_api.hpp"
 
@@ -17,6 +18,11 @@ struct scip_linear_constraint {
   std::vector<SCIP_VAR*> vars;
   std::vector<double> values;
 };
+
+// The storage's cells with a repeated row/column position resolved by the later value, each
+// position kept at its first place: the LP model reads a storage so, and SCIP, handed both, would
+// add them up into another model.
+std::vector<zr::lp::lp_storage::cell_type> resolved_cells(const zr::lp::lp_storage& storage);
 
 class sc_zr_converter {
  public:

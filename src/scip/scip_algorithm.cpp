@@ -85,7 +85,7 @@ std::string first_breach(const zr::lp::lp_model& model, const zr::lp::lp_solutio
   std::vector<long double> activity(rows, 0.0L);
   std::vector<double> largest(rows, 0.0);
   std::vector<size_t> terms(rows, 0);
-  for (const auto& cell : storage->get_cells()) {
+  for (const auto& cell : scipa::resolved_cells(*storage)) {
     if (cell.row >= rows || cell.col >= cols) continue;
     const double term = cell.value * at[cell.col];
     activity[cell.row] += static_cast<long double>(cell.value) * at[cell.col];

@@ -135,3 +135,25 @@ def test_a_reader_error_line_withdraws_the_answer(tmp_path, family):
     assert status == 101 and value is None, log[-2000:]
     assert "{ERROR} |[ulmo] Bad index (9) into get_row_col_name" in log
     assert f"{family.upper()} reported errors while reading its input: its answer (30) is withdrawn" in log
+
+
+@pytest.mark.parametrize("family", ["ulmo", "vavo"])
+def test_a_plain_copy_that_cannot_be_written_leaves_the_answer_standing(tmp_path, family):
+    """rhs-row.mpsc (min x, x >= 2: optimum 2) under a model name of 240 characters, its plain MPS copy
+    asked for: the copy's file name passes 255 bytes and the copy is not written. That is an error
+    line about the copy, not about the input: the read's answer stands."""
+    text = open(os.path.join(REPRO, "rhs-row.mpsc")).read().split("\n")
+    text[0] = "NAME " + "x" * 240
+    path = tmp_path / "long-name.mpsc"
+    path.write_text("\n".join(text))
+    log_dir = tmp_path / "log"
+    m = make_manager(log_dir, **{family + ".algorithm_enable": "true", "log_console_enable": "false",
+                                 "lp": str(path), "ulmo.mpsc_out_mps_file_saving": "true"})
+    status = m.run()
+    solution = m.get_lp_solution(getattr(kve.algorithm_type, family))
+    value = solution.get_objective_value() if solution is not None and solution.is_valid() else None
+    m.stop()
+    log = "".join(open(f, errors="replace").read() for f in glob.glob(str(log_dir / "**" / "*.log"), recursive=True))
+    assert status == 30 and value is not None and abs(value - 2) < 1e-9, log[-2000:]
+    assert "{ERROR} |[ulmo] Cannot write MPS data in file: <" in log
+    assert "is withdrawn" not in log

@@ -188,13 +188,35 @@ def tiny_model(oracle=False):
     return s
 
 
+def free_equality_model(oracle=False):
+    # min -x, c1: x <= 4, x in [0, 10], and r0: x + y an equality row with both borders infinite (as
+    # the MTX reader makes every row): it holds everywhere, so -4 at x = 4 (by hand). Written "= +inf"
+    # no reader took the file back.
+    s = kve.lp_storage()
+    x, y = column(s, "x", upper=10.0, cost=-1), column(s, "y")
+    if not oracle:
+        row(s, "r0", kve.ineq_type.equality, -INF, INF, [(x, 1), (y, 1)])
+    row(s, "c1", kve.ineq_type.less_equal, -INF, 4, [(x, 1)])
+    return s
+
+
+def cell_twice_model(oracle=False):
+    # min -x, c1: a x <= 4, x in [0, 10], with a given as 1 and then as 2: the later value holds, as
+    # the model loader reads it (-2 at x = 2, by hand; the two summed would give -4/3)
+    s = kve.lp_storage()
+    x = column(s, "x", upper=10.0, cost=-1)
+    row(s, "c1", kve.ineq_type.less_equal, -INF, 4, [(x, 2)] if oracle else [(x, 1), (x, 2)])
+    return s
+
+
 MODELS = {"rows": (rows_model, -9.0), "bounds": (bounds_model, 10.25), "types": (types_model, -16.0),
           "semi": (semi_model, 3.0), "semi_fixed": (semi_fixed_model, 3.0), "qp": (qp_model, -4.0 / 3.0),
-          "wide": (wide_model, 4.0 / 3.0), "tiny": (tiny_model, -0.9375)}
+          "wide": (wide_model, 4.0 / 3.0), "tiny": (tiny_model, -0.9375), "free_equality": (free_equality_model, -4.0),
+          "cell_twice": (cell_twice_model, -2.0)}
 
 
 @pytest.mark.skipif(shutil.which("glpsol") is None, reason="glpsol is not installed")
-@pytest.mark.parametrize("name", ["rows", "bounds", "types"])
+@pytest.mark.parametrize("name", ["rows", "bounds", "types", "free_equality", "cell_twice"])
 def test_known_optima_are_glpsols(name, tmp_path):
     build, optimum = MODELS[name]
     path = tmp_path / (name + ".mps")
@@ -223,8 +245,8 @@ def described(s, free_rows):
     for k in range(s.get_cell_count()):
         c = s.get_cell(k)
         if c.row in kept and c.value != 0:
-            key = (s.get_row_name(c.row), names[c.col])
-            cells[key] = cells.get(key, 0.0) + c.value
+            # a position given twice holds its later value, as the model loader reads it
+            cells[(s.get_row_name(c.row), names[c.col])] = c.value
     quad = {}
     if s.is_objective_quadratic():
         for i in range(n):
@@ -423,6 +445,19 @@ def test_rows_without_cells_are_read(layout, params, tmp_path):
     assert status == 30 and math.isclose(objective, -3.0), log[-2000:]
     assert read.get_var_name(0) == "x" and read.get_row_name(0) == "c1"
     assert (read.get_row_left_border(0), read.get_row_right_border(0)) == (-INF, 4.0)
+
+
+# Compressed MPS files of min 7 x, x >= -9 (optimum -63 at the bound, by hand; glpsol --exact gives it
+# on the plain twin of the first): a row c1 (x <= 1 in the file) with no entry, the same with its entry
+# 0 written out, and no row but the objective. They read as their MPS twins do, with the free row.
+@pytest.mark.parametrize("name, rows", [("row-without-entries", [("c1", -INF, 1.0)]),
+                                        ("row-with-a-zero-entry", [("c1", -INF, 1.0)]), ("objective-row-alone", [])])
+def test_compressed_models_without_entries_are_read(name, rows, tmp_path):
+    status, objective, read, log = vavo_run(tmp_path, lp=os.path.join(DATA, "repro", name + ".mpsc"))
+    assert status == 30 and math.isclose(objective, -63.0), log[-2000:]
+    got = [(read.get_row_name(i), read.get_row_left_border(i), read.get_row_right_border(i))
+           for i in range(read.get_row_count())]
+    assert got == rows + [("dummy_row", -INF, INF)]
 
 
 # Bound records on the two integer columns x and y (between the INTORG and INTEND markers) of

@@ -135,6 +135,13 @@ def test_statuses_from_files(zr_reader, tmp_path):
     run_file(tmp_path, str(tmp_path / "missing.lp"), zr_reader, unread)
 
 
+def test_a_cell_stated_twice_takes_its_later_value(tmp_path):
+    # min -x, x in [0, 10], r: a x <= 4 with a given as 1 and then as 2: the later value holds, as on
+    # the other families (-2 at x = 2, by hand); handed both, SCIP added them up (-4/3)
+    sol, _ = run_file(tmp_path, os.path.join(DATA, "repro", "cell-stated-twice.zrlp"), "true", 30)
+    assert math.isclose(sol.get_objective_value(), -2.0, abs_tol=1e-9) and math.isclose(sol.get_x(0), 2.0)
+
+
 def scip_alone(path, settings):
     """SCIP through pyscipopt in a process of its own: status name and number of solutions after
     each (parameter, value) setting, None for no setting."""
