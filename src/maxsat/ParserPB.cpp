@@ -51,6 +51,13 @@ int plain_reading_end(const std::string& text, uint64_t at) {
   }
 }
 
+// Whether the number of the term at `at` has digits (its signs and blanks skipped).
+bool term_has_digits(const std::string& text, uint64_t at) {
+  auto c = [&](uint64_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0; };
+  while (c(at) == ' ' || c(at) == '\t' || c(at) == '+' || c(at) == '-') ++at;
+  return c(at) >= '0' && c(at) <= '9';
+}
+
 }  // namespace
 
 bool ParserPB::parse(const std::string& name) {
@@ -243,6 +250,17 @@ bool ParserPB::parseCostFunction() {
 }
 
 bool ParserPB::parseConstraint() {
+  // a line refused from `at` that has no sign anyway logs the texts of such a line
+  auto failsWithoutSign = [&](uint64_t at) {
+    const int end = plain_reading_end(text, at);
+    if (end < 0) return false;
+    if (end == 1 || end == 2)
+      ZR_LOG(error, msat, "Error: invalid constraint sign (%d)", end);
+    else
+      ZR_LOG(error, msat, "Error: end of constraint line without sign (%d)", end);
+    ZR_LOG(warning, msat, "s UNKNOWN");
+    return true;
+  };
   PB pb;
   uint64_t total = 0;
   int op = 0;  // 1 >=, 2 <=, 3 =
@@ -259,6 +277,8 @@ bool ParserPB::parseConstraint() {
       pb.coeffs.push_back(0);
       pb.lits.push_back(mkLit(getVariableID("")));
     } else {
+      // a term without digits is refused; where the line has no sign anyway, it fails as such a line does
+      if (!term_has_digits(text, cursor) && failsWithoutSign(cursor)) return false;
       int64_t c = 0;
       std::string name;
       bool negated = false;
@@ -314,16 +334,8 @@ bool ParserPB::parseConstraint() {
     }
     if (n != '+' && n != '-' && !(n >= '0' && n <= '9')) {
       // where the line has no sign anyway, it fails as such a line does
-      const int end = plain_reading_end(text, cursor);
-      if (end == 1 || end == 2) {
-        ZR_LOG(error, msat, "Error: invalid constraint sign (%d)", end);
-        ZR_LOG(warning, msat, "s UNKNOWN");
-      } else if (end >= 0) {
-        ZR_LOG(error, msat, "Error: end of constraint line without sign (%d)", end);
-        ZR_LOG(warning, msat, "s UNKNOWN");
-      } else {
+      if (!failsWithoutSign(cursor))
         ZR_LOG(error, msat, "Error: product of variables or unexpected text <%c> in a constraint", static_cast<char>(n));
-      }
       return false;
     }
   }

@@ -239,6 +239,11 @@ OPB_OBJECTIVES = [
      "Error: end of constraint line without sign (13)", None),
     ("semicolon_glued_to_a_name_before_a_bad_sign", "min: +1 x ;\n+1 x ;y > 1 ;\n", 101, None,
      "Error: invalid constraint sign (1)", None),
+    # a term without digits read so: coefficient 0, and the line still has no sign or a bad one
+    ("sign_without_digits_ending_a_line", "min: +1 x ;\n+1 x +\n", 101, None,
+     "Error: end of constraint line without sign (10)", None),
+    ("name_without_a_coefficient_before_a_bad_sign", "min: +1 x ;\nx > 1 ;\n", 101, None,
+     "Error: invalid constraint sign (1)", None),
     # read as further terms of the objective, the row is lost: optimum 0 where x1 must be true
     ("row_after_the_objective_on_its_line", "min: +1 x1 ; +1 x1 >= 1 ;\n", 101, None,
      "Error: unexpected text <+> after the ; of the objective", None),

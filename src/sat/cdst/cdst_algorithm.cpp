@@ -238,8 +238,12 @@ int cdst_algorithm_impl::run() {
   if (!solver->reserve_clauses(static_cast<int64_t>(std::min<uint64_t>(storage->get_clause_count(), UINT32_MAX))))
     return stop_with_error();
   solver->reserve_watches(input.data(), input.size());
-  for (int lit : input)  // a refused literal makes the solve answer 101
-    if (!solver->add(lit) && solver->out_of_memory) throw std::bad_alloc();  // nor can the rest be stored
+  for (int lit : input) {  // a refused literal makes the solve answer 101
+    if (solver->add(lit)) continue;
+    if (solver->out_of_memory) throw std::bad_alloc();  // nor can the rest be stored
+    // the solver drops this one without a mark and would answer for the clause without it
+    if (lit == INT_MIN) return stop_with_error();
+  }
   // 9. Preferred phases.
   if (get_bool(opt::prefatory_use) && storage->get_prefatory_size() != 0) {
     std::vector<int> phases(storage->get_prefatory_set().begin(), storage->get_prefatory_set().end());
