@@ -935,6 +935,39 @@ FLAT = [
     # ray where the refined one does not (101, "no ray", over the refined basis alone)
     ("qp-ray-3.8e11-rotated-null-basis-shows-the-ray-11col.mps",
      ((1, 0, 1, -1, 0, -1, 0, 1, 0, 1, 0), [Fraction(v) for v in "-3/4 -11/8 3/8 0 -11/8 3/2 -5/8 -13/8 -3/8 9/8 13/8".split()])),
+    # rays that leave an active constraint open on one side (a bound, a G or L row) toward that side, where the loop
+    # ended on the regularised minimiser with the multiplier that shows the ray hidden: in the gradient's rounding far
+    # out (Hessian entries of 6e11 to 1e14 beside columns at 1e7 to 1e8, or of 2.3e3 beside columns at 7e17), or in the
+    # regularisation's own gradient (a fall of 1.1e-7 per unit beside a column held at 2.5); the face the end question
+    # looks at holds that constraint, so it saw no ray. All were called optimal (30).
+    ("qp-ray-faint-cost-leaves-a-bound-beside-8.9e11-far-end-5col.mps",
+     ((1, 0, -1, 0, 0), [Fraction(v) for v in "0 0 0 -25165824 -25165824".split()])),
+    ("qp-ray-leaves-a-one-sided-row-beside-6.2e11-far-end-4col.mps",
+     ((0, 1, 1, 0), [Fraction(v) for v in "-58720256 58720256 -75497472 -33554432".split()])),
+    ("qp-ray-leaves-a-bound-beside-5e12-far-end-5col.mps",
+     ((1, 1, 0, 0, 2), [Fraction(v) for v in "-6 4 5 -5 9".split()])),
+    ("qp-ray-leaves-active-constraints-null-basis-error-23col.mps",
+     ((1, 1, 0, 2, 0, 0, -1, 1, 0, -1, 0, 1, 1, -2, 0, -1, -2, -1, -2, 1, -1, 1, 1), [Fraction(v) for v in "-5120 4096 5120 0 -4096 8192 -6144 -1024 0 4096 6144 -3072 6144 -6144 -9216 0 -3072 -6144 8192 5120 -1024 -3072 -4096".split()])),
+    ("qp-ray-regularisation-hides-its-fall-leaving-a-one-sided-bound-4col-max.mps",
+     ((0, -2, 0, -1), [Fraction(v) for v in "-5/4 -1/8 5/8 2".split()])),
+    ("qp-ray-far-end-leaves-a-one-sided-constraint-beside-2.7e11-3col-max.mps",
+     ((-2, -2, 1), [Fraction(v) for v in "7 2 2".split()])),
+    ("qp-ray-far-end-leaves-a-one-sided-constraint-beside-2.5e13-12col.mps",
+     ((0, 0, 0, 1, -1, 0, 0, 2, 1, -1, 0, 1), [Fraction(v) for v in "0 -6 -2 -2 9 1 8 8 -3 -9 -6 -4".split()])),
+    ("qp-ray-far-end-leaves-a-one-sided-constraint-beside-2.5e12-2col-max.mps",
+     ((-1, 2), [Fraction(v) for v in "9216 -3072".split()])),
+    ("qp-ray-far-end-leaves-a-one-sided-constraint-beside-4.8e11-4col.mps",
+     ((0, -1, 0, 2), [Fraction(v) for v in "-3 -6 5 -5".split()])),
+    ("qp-ray-far-end-leaves-a-one-sided-constraint-beside-7.6e11-4col.mps",
+     ((2, -2, 0, 2), [Fraction(v) for v in "25165824 0 -67108864 -50331648".split()])),
+    ("qp-ray-far-end-leaves-a-one-sided-constraint-beside-5.8e11-12col-max.mps",
+     ((0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0), [Fraction(v) for v in "2 1 8 -4 3 0 -9 -1 -1 5 -1 6".split()])),
+    ("qp-ray-far-end-leaves-a-one-sided-constraint-beside-3.5e13-26col-max.mps",
+     ((-1, 1, 1, -2, 0, 0, 0, 2, 0, -2, 0, 2, -2, -2, 2, -1, 1, -1, -2, 1, 0, 2, 2, -2, 1, 0), [Fraction(v) for v in "0 6 -8 4 4 4 -9 -8 5 8 -9 -7 -2 7 3 -6 6 -8 -1 1 5 -2 -2 -2 -1 7".split()])),
+    ("qp-ray-far-end-leaves-a-one-sided-constraint-beside-1.1e14-18col.mps",
+     ((1, 0, 0, 0, 0, -1, 0, -1, -1, -2, -2, -2, 0, -2, 1, -2, 2, 0), [Fraction(v) for v in "0 4096 1024 8192 9216 9216 -5120 -4096 -5120 -6144 2048 -3072 2048 8192 -3072 4096 5120 -5120".split()])),
+    ("qp-ray-far-end-leaves-a-one-sided-constraint-beside-1.1e3-29col.mps",
+     ((0, 0, 0, 0, 1, 0, -2, 0, 1, -2, 0, 0, 0, 0, 0, 1, 1, 0, 0, 2, 0, 0, 1, -1, 0, 0, 0, -2, 0), [Fraction(v) for v in "-33554432 8388608 16777216 -16777216 -8388608 58720256 0 33554432 58720256 -58720256 -50331648 -41943040 33554432 -50331648 67108864 -67108864 -25165824 25165824 33554432 -67108864 -41943040 50331648 16777216 33554432 58720256 33554432 -8388608 -33554432 -58720256".split()])),
     # maximised, Hessian entries to 4.7e8 over 13 columns, two free columns alike in Q and in the rows whose costs
     # differ by 1.75e7: along their difference the regularised flat step met a block in the ratio test, though
     # that direction, cleaned of its round-off components, keeps every side; the block entered, the QP was

@@ -1198,6 +1198,121 @@ void qpInstanceFromModel(const HgModel& model, Instance& instance) {
   }
 }
 
+// Whether the recession cone holds a ray the answer's point hides: its multipliers' test is relative to
+// the gradient's rounding and carries the regularisation's own pull, and far out (Hessian entries of 6e11
+// beside columns at 1e8) or beside a column held at 2.5 both hid a ray leaving an active one-sided
+// constraint toward its open side, and unbounded QPs were called optimal. Asked once of the model, not of
+// the point: an LP for d with Q d = 0 (the real Q), rows with two sides and fixed columns a'd = 0, one-sided
+// rows and bounds turned toward their open side, each component in [-1, 1], minimising c'd. Its d is a ray
+// only where the loop's own ray test at the answer's point and working set says so.
+bool coneHoldsRay(Instance& instance, Settings& settings, Statistics& statistics, QpSolution& qp_solution,
+                  HgTimer& timer) {
+  const int n = instance.variable_count, m = instance.constraint_count;
+  const MatrixBase& a = instance.constraint_matrix.given;
+  const MatrixBase& q = instance.hessian.given;
+  // The cost in the form the cone sees it: over Q d = 0 and a'd = 0 on the rows with two sides, c'd is
+  // (c + Q x - A'y)'d for any x and y on those rows. At the answer's point and multipliers that form
+  // leaves only the one-sided constraints' multipliers and the residual, where c's own terms cancel to
+  // a fall below their rounding (a ray falling by 1e-6 per unit beside costs of 1.7e10).
+  std::vector<double> c(n, 0.0), lower(n, 0.0), upper(n, 0.0);
+  bool open_cost = false;
+  for (int j = 0; j < n; j++) {
+    const bool below = instance.variable_lower[j] > -kHgInf, above = instance.variable_upper[j] < kHgInf;
+    if (below && above) continue;
+    lower[j] = below ? 0.0 : -1.0;
+    upper[j] = above ? 0.0 : 1.0;
+    double terms = 0.0;
+    HgCDouble h = realGradient(instance, settings, qp_solution.primal.values, j, terms);
+    for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) {
+      const int i = a.row_indices[k];
+      if (instance.constraint_lower[i] > -kHgInf && instance.constraint_upper[i] < kHgInf)
+        h -= HgCDouble(a.entries[k]) * qp_solution.row_dual.values[i];
+    }
+    c[j] = static_cast<double>(h);
+    // a column open on a side at a cost that falls that way: else the cone's c'd is at least 0 on it
+    if ((upper[j] > 0 && c[j] < 0) || (lower[j] < 0 && c[j] > 0)) open_cost = true;
+  }
+  // Every column boxed, or none open toward a fall of its cost: c'd >= 0 over the whole cone.
+  if (!open_cost) return false;
+  // Q's rows that carry an entry of the real Q, after the model's rows.
+  std::vector<int> q_row(n, -1);
+  int q_rows = 0;
+  for (int j = 0; j < std::min(n, q.column_count); j++)
+    for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
+      const int r = q.row_indices[k];
+      const double v = r == j ? settings.real_diagonal(j, q.entries[k]) : q.entries[k];
+      if (v != 0 && q_row[r] == -1) q_row[r] = q_rows++;
+    }
+  HgLp lp;
+  lp.num_col_ = n;
+  lp.num_row_ = m + q_rows;
+  lp.col_cost_ = c;
+  lp.col_lower_ = lower;
+  lp.col_upper_ = upper;
+  lp.row_lower_.assign(m + q_rows, 0.0);
+  lp.row_upper_.assign(m + q_rows, 0.0);
+  for (int i = 0; i < m; i++) {
+    const bool below = instance.constraint_lower[i] > -kHgInf, above = instance.constraint_upper[i] < kHgInf;
+    if (!(below && above)) {
+      lp.row_lower_[i] = below ? 0.0 : -kHgInf;
+      lp.row_upper_[i] = above ? 0.0 : kHgInf;
+    }
+  }
+  lp.a_matrix_.format_ = MatrixFormat::kColwise;
+  lp.a_matrix_.num_col_ = n;
+  lp.a_matrix_.num_row_ = m + q_rows;
+  lp.a_matrix_.start_.assign(1, 0);
+  for (int j = 0; j < n; j++) {
+    for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) {
+      lp.a_matrix_.index_.push_back(a.row_indices[k]);
+      lp.a_matrix_.value_.push_back(a.entries[k]);
+    }
+    if (j < q.column_count)
+      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
+        const int r = q.row_indices[k];
+        const double v = r == j ? settings.real_diagonal(j, q.entries[k]) : q.entries[k];
+        if (v == 0) continue;
+        lp.a_matrix_.index_.push_back(m + q_row[r]);
+        lp.a_matrix_.value_.push_back(v);
+      }
+    lp.a_matrix_.start_.push_back(static_cast<int>(lp.a_matrix_.index_.size()));
+  }
+  // Each row in the unit of its largest entry (a power of two: exact): Q's rows of 1e12 beside rows of
+  // 4e6 are past what the simplex's own scaling takes, and a cone with a ray falling by 1 per unit ended
+  // at d = 0.
+  std::vector<double> largest(m + q_rows, 0.0);
+  for (size_t k = 0; k < lp.a_matrix_.index_.size(); k++)
+    largest[lp.a_matrix_.index_[k]] = std::max(largest[lp.a_matrix_.index_[k]], std::fabs(lp.a_matrix_.value_[k]));
+  for (size_t k = 0; k < lp.a_matrix_.index_.size(); k++) {
+    const double l = largest[lp.a_matrix_.index_[k]];
+    lp.a_matrix_.value_[k] = std::ldexp(lp.a_matrix_.value_[k], -std::ilogb(l));
+  }
+  vavo_solver inner;
+  inner.solver_name_ = "inner_QP_solver";
+  inner.setOptionValue("output_flag", false);
+  inner.setOptionValue("time_limit", std::max(0.001, settings.time_limit - timer.read(timer.run_clock)));
+  inner.passModel(std::move(lp));
+  if (inner.run() == HgStatus::Error || inner.getModelStatus() != HgModelStatus::kOptimal) return false;
+  const std::vector<double>& found = inner.getSolution().col_value;
+  if (static_cast<int>(found.size()) != n) return false;
+  QpVector d(n);
+  HgCDouble slope = 0.0;
+  double size = 0.0;
+  for (int j = 0; j < n; j++) {
+    d.values[j] = found[j];
+    slope += HgCDouble(c[j]) * found[j];
+    size += std::fabs(c[j] * found[j]);
+  }
+  // A fall within the rounding of its own terms is the cone's optimum of 0.
+  if (!(static_cast<double>(slope) < -64 * std::numeric_limits<double>::epsilon() * size)) return false;
+  d.rebuild_index();
+  QpHotstartInformation at = startFromSolution(instance, qp_solution);
+  QpSolution judged = qp_solution;
+  QpModelStatus verdict = QpModelStatus::kUndetermined;
+  solveqp_actual(instance, settings, at, statistics, verdict, judged, timer, nullptr, &d);
+  return verdict == QpModelStatus::kUnbounded;
+}
+
 QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statistics, HgModelStatus& model_status,
                       HgBasis& basis, HgSolution& solution, HgTimer& timer) {
   const int n = instance.variable_count, m = instance.constraint_count;
@@ -1449,6 +1564,8 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
   // reached the optimum found no time left (or was cut short itself), so the run ends at its limit.
   if (status == QpModelStatus::kUndetermined && run_loop && timer.read(timer.run_clock) >= settings.time_limit)
     status = QpModelStatus::kTimeLimit;
+  if (status == QpModelStatus::kOptimal && n > 0 && coneHoldsRay(instance, settings, statistics, qp_solution, timer))
+    status = QpModelStatus::kUnbounded;
   // A solve error says what failed.
   if ((status == QpModelStatus::kUndetermined || status == QpModelStatus::kError) &&
       !statistics.undetermined_reason.empty())

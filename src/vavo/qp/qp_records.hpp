@@ -176,6 +176,9 @@ struct Runtime {
   // The model's own linear cost where the loop's is a pass's, c - eps centre (the passes of the QP
   // entry); null: the loop's cost is the model's.
   const QpVector* real_cost = nullptr;
+  // A direction to judge by the loop's ray test at the start point and working set, without a step:
+  // kUnbounded where it is a ray, else kOptimal (the start stands). Null: the loop runs.
+  const QpVector* ray_candidate = nullptr;
   // Per row, its largest |a_ij| (row_unit_entries), at least 1: the unit a row's multiplier and
   // direction entry are judged in, so that a row written times 1e9 is judged as written plain (its
   // multiplier shrinks by 1e9, and against an absolute tolerance a wrong sign passed). A bound's unit is 1.

@@ -1559,6 +1559,15 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     stats.end_time = std::chrono::system_clock::now();
   };
 
+  // Asked only to judge a direction at a point already answered (the driver's question over the recession
+  // cone): the loop's own ray test at that point and working set, nothing stepped.
+  if (runtime.ray_candidate) {
+    if (basis.nullspace_dimension() > 0 && !factor.up_to_date) factor.recompute();
+    runtime.status = is_ray(*runtime.ray_candidate) ? QpModelStatus::kUnbounded : QpModelStatus::kOptimal;
+    copy_statuses(runtime, basis);
+    return;
+  }
+
   if (stats.iteration_count >= settings.iteration_limit) {
     runtime.status = QpModelStatus::kIterationLimit;
     final_stage();
@@ -2764,9 +2773,10 @@ void regularizeHessian(Instance& instance, Settings& settings, double amount) {
 
 void solveqp_actual(Instance& instance, Settings& settings, QpHotstartInformation& start, Statistics& statistics,
                     QpModelStatus& status, QpSolution& solution, HgTimer& timer,
-                    const QpVector* real_cost) {
+                    const QpVector* real_cost, const QpVector* ray_candidate) {
   Runtime runtime(instance, settings, statistics);
   runtime.real_cost = real_cost;
+  runtime.ray_candidate = ray_candidate;
   Quass quass(runtime);
   {
     Basis basis(runtime, start.active, start.status, start.inactive);

@@ -36,9 +36,9 @@ void loginformation(Runtime& runtime, Basis& basis, CholeskyFactor& factor, HgTi
 void regularizeHessian(Instance& instance, Settings& settings, double amount);
 
 // Runs the loop from the start and writes status and solution; instance and settings are copied.
-// real_cost: see Runtime.
+// real_cost, ray_candidate: see Runtime.
 void solveqp_actual(Instance& instance, Settings& settings, QpHotstartInformation& start, Statistics& statistics,
                     QpModelStatus& status, QpSolution& solution, HgTimer& timer,
-                    const QpVector* real_cost = nullptr);
+                    const QpVector* real_cost = nullptr, const QpVector* ray_candidate = nullptr);
 
 }  // namespace vavo

@@ -1,0 +1,30 @@
+NAME t
+OBJSENSE
+    MAX
+ROWS
+ N obj
+ G r0
+ G r1
+COLUMNS
+ x0 obj -4.76837158203125e-07
+ x0 r0 -1.0
+ x1 obj -4.0
+ x2 obj -8.0
+ x2 r0 -1.0
+ x2 r1 2.0
+RHS
+ rhs r0 -15.0
+ rhs r1 2.0
+BOUNDS
+ FR bnd x0
+ MI bnd x1
+ UP bnd x1 5.0
+ LO bnd x2 -2.0
+QUADOBJ
+ x0 x0 -274877906944.0
+ x0 x1 240518168576.0
+ x0 x2 -68719476736.0
+ x1 x1 -249108103168.0
+ x1 x2 -17179869184.0
+ x2 x2 -171798691840.0
+ENDATA
