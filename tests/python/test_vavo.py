@@ -547,7 +547,6 @@ VAVO_READS = [
     ("names.lp", LP.replace("c2:", "c1:"), 1.0),
     ("two_senses.lp", LP.replace("st\n", "max\n obj2: x\nst\n"), 1.0),
     ("line_before_rows.mps", MPS.replace("ROWS", " 1,5 RAND\nROWS"), 1.0),
-    ("row_without_name.mps", MPS.replace(" G c2", " G c2\n L"), 1.0),
     ("bound_over_lines.lp", LP.replace(" x <= 3", " x\n <= 3"), 1.0),
     # a value below the smallest normal double: an underflow for the framework's number rules
     ("subnormal.mps", MPS.replace(" x c2 1", " x c2 1e-310"), 2.0),
@@ -614,6 +613,8 @@ ALIKE = [
     ("split_column.mps", MPS.replace(" y c2 1", " y c2 1\n x c3 1").replace(" G c2", " G c2\n G c3"), 1.0),
     ("second_rhs_vector.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c2 1\n other c2 3"), 1.0),
     ("comment.mps", MPS.replace(" x c2 1", " x c2 1\n* y c2 9"), 1.0),
+    # a row without a name: no record can name it, so it is left out
+    ("row_without_name.mps", MPS.replace(" G c2", " G c2\n L"), 1.0),
     # min -2x - 2y + x^2 + xy + y^2, x + y >= 0: -4/3 at x = y = 2/3 (gradient zero), its quadratic
     # part under QSECTION of the objective row, or with a pair or square named twice in the group
     ("qsection.mps", "NAME q\nROWS\n N obj\n G c1\nCOLUMNS\n x obj -2 c1 1\n y obj -2 c1 1\nRHS\n RHS c1 0\n"
