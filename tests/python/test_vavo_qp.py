@@ -1100,6 +1100,22 @@ FLAT = [
      ((1, 1, 0, 2, 0, 0, -1, 1, 0, -1, 0, 1, 1, -2, 0, -1, -2, -1, -2, 1, -1, 1, 1),
       (-5120, 4096, 5120, 0, -4096, 8192, -6144, -1024, 0, 4096, 6144, -3072, 6144, -6144, -9216, 0, -3072, -6144,
        8192, 5120, -1024, -3072, -4096))),
+    # a column boxed in [-1e9, 1e9], inside at the optimum, that the start put at its far bound: there its bound's
+    # multiplier of the wrong sign (a gap of 1e8 and more over 1e9) lies far below the rounding of its gradient's
+    # terms, the bound was never released, the free columns followed it out along a direction Q does not curve,
+    # and the end was claimed optimal 1e-4..1.6e-2 above the optimum (the planted point, its multipliers)
+    ("qp-far-box-column-left-at-its-1e9-bound-free-columns-follow-7col.mps",
+     {"x": "1 -1/2 1/4 -9/8 -1/4 1/2 13/8".split(), "y": "-1/2 1/2".split(),
+      "z": "0 0 0 0 3/4 -1/2 1".split()}),
+    ("qp-far-box-column-left-at-its-1e9-bound-beside-rows-9col.mps",
+     {"x": "2 -3/4 9/8 -13/8 -1/4 -9/8 -3/8 1/8 7/4".split(), "y": "0 7/4 3/2".split(),
+      "z": "3/2 1 0 0 5/4 -5/4 0 0 0".split()}),
+    ("qp-far-box-column-left-at-its-1e9-bound-three-rows-11col.mps",
+     {"x": "-1/8 2 3/4 -5/8 3/2 1/2 5/8 -5/4 -1/4 9/8 5/4".split(), "y": "1 2 7/4".split(),
+      "z": "0 0 0 0 0 -1/4 0 1/4 0 0 0".split()}),
+    # the same beside a Hessian of 1e12 (maximised), also without regularisation: 1.8e-5 below the optimum (the
+    # planted point, proved by its multipliers)
+    ("qp-far-box-column-left-at-its-1e9-bound-1e12-hessian-10col-max.mps", "2 -5 7 3 0 0 7 1 9 -8".split()),
 ]
 
 # the files also solved without regularisation
@@ -1151,7 +1167,8 @@ UNREGULARISED = ("qp-flat-ray-free.mps", "qp-column-in-box-one-unit-wide-at-2-52
                  "qp-scaled-rows-release-gaining-roundoff-drifts-46col-max.mps",
                  "qp-rows-of-1e11-release-blocked-by-itself-at-step-zero-10col.mps",
                  "qp-ranged-row-beside-1e11-column-flat-release-to-and-fro-12col-max.mps",
-                 "qp-rows-of-7e12-release-slope-solved-in-the-row-unit-reg0-12col-max.mps")
+                 "qp-rows-of-7e12-release-slope-solved-in-the-row-unit-reg0-12col-max.mps",
+                 "qp-far-box-column-left-at-its-1e9-bound-1e12-hessian-10col-max.mps")
 # the files also solved without presolve
 UNPRESOLVED = ("qp-flat-columns-at-1e9-and-2e9.mps", "qp-free-flat-column-beside-2e9-bound.mps",
                "qp-newton-roundoff-on-free-column-reg0.mps", "qp-planted-hessian-1e7-30col.mps",
@@ -1238,12 +1255,20 @@ UNDETERMINED = [
     # the loop ended at columns of 7.5e275 along the six columns' flat direction, its objective's terms past
     # the doubles, and was answered 30 with a NaN objective (exactly -6.0e15 there against -5.0e21)
     ("qp-rank-two-1e9-far-flat-point-objective-terms-overflow-7col.mps", "9/4 3999/4 996 8000013/8 799/8 3/2 0"),
+    # a column boxed in [-1e9, 1e9], inside at the optimum, left at its far bound by the start, its bound's
+    # multiplier of the wrong sign far below the rounding of its gradient's terms: claimed optimal 2.6e-3 above the
+    # optimum (no rows), and without regularisation among 30 columns 2.6e8 above it (the planted points, proved by
+    # their multipliers)
+    ("qp-far-box-column-left-at-its-1e9-bound-no-rows-11col.mps", "7/4 -3/8 -5/8 -1 3/8 -1/8 1/8 7/8 1/4 5/4 -13/8"),
+    ("qp-far-box-column-left-at-its-1e9-bound-reg0-30col.mps",
+     "9 -6 -2 8 4 7 -1 -7 8 0 -3 -8 -8 4 4 5 3 5 8 7 0 2 0 5 5 -2 -9 5 5 -1"),
 ]
 UNDETERMINED_SETTINGS = {"qp-newton-roundoff-on-free-column-reg0.mps": {"vavo.qp_regularization_value": "0"},
                          "qp-rank-two-1e9-far-flat-point-objective-terms-overflow-7col.mps":
                              {"vavo.simplex_primal_edge_weight_strategy": "0"},
                          "qp-planted-hessian-1e7-30col.mps": {"vavo.qp_regularization_value": "0"},
-                         "qp-level-direction-far-out-145col.mps": {"vavo.qp_regularization_value": "0"}}
+                         "qp-level-direction-far-out-145col.mps": {"vavo.qp_regularization_value": "0"},
+                         "qp-far-box-column-left-at-its-1e9-bound-reg0-30col.mps": {"vavo.qp_regularization_value": "0"}}
 
 
 @pytest.mark.parametrize("name, point", UNDETERMINED, ids=[u[0] for u in UNDETERMINED])

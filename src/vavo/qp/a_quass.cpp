@@ -119,15 +119,18 @@ QpModelStatus boxStart(const Instance& instance, const std::vector<double>& x, Q
   return start.active.empty() ? QpModelStatus::kOptimal : QpModelStatus::kUndetermined;
 }
 
+// clip (finite): the LP's column boxes cut to [-clip, clip] where they reach beyond it, no hot start, and a column
+// the LP leaves at a cut end starts inactive (inside its real box).
 void computeStartingPointHg(Instance& instance, Settings& settings, Statistics& stats, QpModelStatus& status,
                             QpHotstartInformation& start, HgModelStatus& model_status, HgBasis& basis,
-                            HgSolution& solution, HgTimer& timer) {
+                            HgSolution& solution, HgTimer& timer, double clip = kHgInf) {
   const int n = instance.variable_count, m = instance.constraint_count;
   HgBasis use_basis;
   HgSolution use_solution;
   double threshold = 0.0;
   bool hot = false;
-  if (solution.value_valid && static_cast<int>(solution.col_value.size()) == n &&
+  std::vector<char> cut_lower(n, 0), cut_upper(n, 0);
+  if (clip == kHgInf && solution.value_valid && static_cast<int>(solution.col_value.size()) == n &&
       static_cast<int>(solution.row_value.size()) == m) {
     int num_var_inf = 0, num_con_inf = 0;
     double max_var_inf, sum_var_inf, max_con_inf, sum_con_inf, max_res, sum_res;
@@ -166,6 +169,17 @@ void computeStartingPointHg(Instance& instance, Settings& settings, Statistics& 
           lp.col_lower_[j] = -1e5;
           lp.col_upper_[j] = 1e5;
         }
+    if (clip < kHgInf)
+      for (int j = 0; j < n; j++) {
+        if (lp.col_lower_[j] < -clip && lp.col_upper_[j] >= -clip) {
+          lp.col_lower_[j] = -clip;
+          cut_lower[j] = 1;
+        }
+        if (lp.col_upper_[j] > clip && lp.col_lower_[j] <= clip) {
+          lp.col_upper_[j] = clip;
+          cut_upper[j] = 1;
+        }
+      }
     inner.passModel(std::move(lp));
     if (settings.start_lp_free_columns_basic) {
       HgBasis guess;
@@ -226,7 +240,9 @@ void computeStartingPointHg(Instance& instance, Settings& settings, Statistics& 
   }
   for (int j = 0; j < n; j++) {
     const int k = m + j;
-    const bool free = instance.variable_lower[j] == -kHgInf && instance.variable_upper[j] == kHgInf;
+    const bool free = (instance.variable_lower[j] == -kHgInf && instance.variable_upper[j] == kHgInf) ||
+                      (use_basis.col_status[j] == HgBasisStatus::kLower && cut_lower[j]) ||
+                      (use_basis.col_status[j] == HgBasisStatus::kUpper && cut_upper[j]);
     switch (use_basis.col_status[j]) {
       case HgBasisStatus::kLower:
       case HgBasisStatus::kUpper:
@@ -1558,6 +1574,58 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
       if (plain_status == QpModelStatus::kOptimal &&
           realObjective(instance, settings, plain.primal.values) < kept - objective_tolerance(2 * kept))
         qp_solution = plain;
+    }
+    // A column the start LP put at a bound of 1e9 may sit there at the end although the optimum has it inside:
+    // its bound's multiplier of the wrong sign (0.28: a gap of 2.8e8 over 1e9) lies far below the rounding of
+    // its gradient's terms (1e19), no sign test sees it, the bound is never released, and the free columns
+    // follow it out along a direction Q does not curve (planted QPs answered 1e-4..1e-2 above their optimum).
+    // One more solve from the start LP's answer within boxes cut to [-1e5, 1e5], the columns it leaves at a cut
+    // end inside their real boxes; its answer is taken only where it ends optimal (proved as every end is,
+    // against the model as given), meets every side and lies lower by more than the objective's tolerance.
+    // Where the cut LP is infeasible (a row needs a column beyond the cut) nothing changes.
+    const double cut = 1e5;
+    auto at_far_bound = [&](const QpSolution& s) {
+      for (int j = 0; j < n; j++) {
+        const double x = s.primal.values[j];
+        if ((x < -cut && instance.variable_lower[j] > -kHgInf) || (x > cut && instance.variable_upper[j] < kHgInf))
+          return true;
+      }
+      return false;
+    };
+    // Not after a run without an answer: from the cut start unbounded QPs refused before were claimed optimal.
+    if (status == QpModelStatus::kOptimal && at_far_bound(qp_solution) && timer.read(timer.run_clock) < settings.time_limit) {
+      settings = written_settings;
+      QpHotstartInformation cut_start(n, m);
+      QpModelStatus cut_status = QpModelStatus::kUndetermined;
+      HgBasis no_basis;
+      HgSolution no_solution;
+      HgModelStatus unused = HgModelStatus::kNotset;
+      const auto lp_iterations = statistics.start_lp_iterations;
+      std::string reason;
+      reason.swap(statistics.undetermined_reason);
+      computeStartingPointHg(instance, settings, statistics, cut_status, cut_start, unused, no_basis, no_solution,
+                             timer, cut);
+      statistics.start_lp_iterations += lp_iterations;
+      if (cut_status == QpModelStatus::kNotSet) {
+        QpSolution from_cut(instance);
+        RowUnits units;
+        units.apply(instance, cut_start, settings.ratio_test_direction_tolerance);
+        // A budget of its own, as the retry's: it only looks for a better answer.
+        const int user_limit = settings.iteration_limit;
+        settings.iteration_limit = ownIterationBudget(user_limit, statistics.iteration_count);
+        solve_from(cut_start, from_cut, cut_status);
+        settings.iteration_limit = user_limit;
+        units.undo(instance, from_cut);
+        const double kept = realObjective(instance, settings, qp_solution.primal.values);
+        double by = 0.0;
+        if (cut_status == QpModelStatus::kOptimal && brokenSide(instance, settings, from_cut.primal.values, by) < 0 &&
+            realObjective(instance, settings, from_cut.primal.values) < kept - objective_tolerance(2 * kept)) {
+          status = cut_status;
+          qp_solution = from_cut;
+          reason.clear();
+        }
+      }
+      statistics.undetermined_reason.swap(reason);
     }
   }
   // A run left undetermined once its clock has passed the limit was stopped by it: a retry that could have
