@@ -3,8 +3,7 @@ the first-order method on LPs without an optimum, the words of vavo.solver and v
 of a Boolean model's constraints, a MaxSAT run without a model, a negative MPS upper bound, the header
 counts of a storage, a second init, parameters before init, the SCIP bridge without its library, a run
 with no family enabled, the shortest run, value texts that are no number, where a LinearModel's status
-is, the 0 of VAVO's presolve, the names add_var takes, a CNF file without clauses, Python's and / or
-and chains on rows and Boolean expressions, and the bounds of a binary column."""
+is, the 0 of VAVO's presolve, the names add_var takes and a CNF file without clauses."""
 import os
 import statistics
 import tempfile
@@ -304,30 +303,3 @@ for header in ("p cnf 0 0", "p cnf 3 0"):
         answers[f"{header} {family}"] = m.run()
         m.stop()
 print("cnf file without clauses:", answers)
-
-# 17. Python's `and` / `or` and chained comparisons ask an operand's truth: on rows and Boolean expressions
-#     they would keep one operand of two, so the truth is refused. A chain on one expression is one range row.
-m = manager(**{"vavo.algorithm_enable": "true"})
-lp = LinearModel(m, "truth")
-x = lp.create_variable("x", shape=(2,), ub=10)
-for text, write in (("x0 == x1 == 1", lambda: x[0] == x[1] == 1),
-                    ("(x0 + x1 <= 1) and (x0 - x1 >= 0)", lambda: (x[0] + x[1] <= 1) and (x[0] - x[1] >= 0))):
-    try:
-        lp.add_constraint(write())
-    except Exception as error:
-        print(f"{text}: {type(error).__name__}: {str(error).split('. ')[0]}")
-lp.add_constraint(1 <= x[0] + x[1] <= 2)
-lp.maximize(x[0] - x[1])
-print("1 <= x0 + x1 <= 2, max x0 - x1:", lp.solve(), lp.get_objective_value())   # 2 at (2, 0)
-model = Model(m, "ops")
-b = model.create_variables("b", i=2)
-try:
-    model.add_constraint(b[0] or b[1])
-except Exception as error:
-    print(f"b0 or b1: {type(error).__name__}: {str(error).split('. ')[0]}")
-# A binary column takes 0 or 1 within its bounds: lb = ub = 1 is the column fixed at 1.
-lp = LinearModel(m, "fixed")
-y = lp.create_variable("y", vtype=kve.var_type.binary, lb=1, ub=1)
-lp.minimize(y)
-print("binary fixed at 1, min y:", lp.solve(), y.value)
-m.stop()

@@ -275,12 +275,6 @@ def test_pitfalls():
     # no clause: every family refuses the file as an empty formula
     answers = ast.literal_eval(field(text, "cnf file without clauses", r"(\{.*\})")[0])
     assert answers == {f"{h} {f}": 101 for h in ("p cnf 0 0", "p cnf 3 0") for f in ("cdst", "ksat", "glcs")}
-    # and / or / chains that would keep one operand are refused; the range row gives 2 at (2, 0) by hand
-    for label in ("x0 == x1 == 1", "(x0 + x1 <= 1) and (x0 - x1 >= 0)"):
-        assert field(text, label, r"(\w+): A constraint row has no truth value") == ("FormulaError",)
-    assert field(text, "1 <= x0 + x1 <= 2, max x0 - x1", r"(\d+) (\S+)") == ("30", "2.0")
-    assert field(text, "b0 or b1", r"(\w+): A Boolean expression has no truth value") == ("FormulaError",)
-    assert field(text, "binary fixed at 1, min y", r"(\d+) (\S+)") == ("30", "1.0")
 
 
 def test_expressions():

@@ -403,7 +403,4 @@ def test_expression_truth_and_hash():
         hash(a)
     with pytest.raises(AttributeError):
         a.soft = False
-    for operand in (a, a | b):
-        with pytest.raises(FormulaError):
-            bool(operand)
-    assert SumIt([a]).ability_use_for_target
+    assert bool(a) and bool(a | b) and SumIt([a]).ability_use_for_target

@@ -535,12 +535,8 @@ def test_bad_input_is_refused_with_the_name_and_leaves_the_model(manager):
         (lambda: model.add_target(5), BuildError, "Unknown input data type <class 'int'>"),
         (lambda: model.set_objective_offset("1"), TypeError, "set_objective_offset(), got <str>"),
         (lambda: model.get_solution_value(0), None, None),
-        (lambda: 0 <= x <= 5, FormulaError, "A constraint row has no truth value: <x[0] >= 0 (the first of 2)>"),
-        (lambda: 1 <= y <= 5, FormulaError, "A constraint row has no truth value: <y[0] >= 1>"),
-        (lambda: model.add_var("z", kve.var_type.binary, 2, 5), VariableError,
-         "Bounds [2.0, 5.0] of the binary variable <z> hold neither 0 nor 1"),
-        (lambda: model.create_variable("z", shape=(2,), vtype=kve.var_type.binary, lb=[0, -2], ub=[1, -1]),
-         VariableError, "Bounds [-2.0, -1.0] of the binary variable <z> item <[1]> hold neither 0 nor 1"),
+        (lambda: 0 <= x <= 5, FormulaError, "A chained comparison of a variable array loses the first bound"),
+        (lambda: 1 <= y <= 5, FormulaError, "A chained comparison of the variable <y[0]> loses the first bound"),
         (lambda: LinearModel(None), AttributeError, "set_witness_interpreter"),
     ]
     for call, error, text in cases:
@@ -557,67 +553,6 @@ def test_bad_input_is_refused_with_the_name_and_leaves_the_model(manager):
     with pytest.raises(FormulaError):
         c * y
     assert str(c) == "x0 + 2*x2 <= 4"
-
-
-# Python asks a row's truth for a chained comparison and for `and` / `or`; only lo <= e <= hi on one
-# expression goes on with the same row, every other form would keep one row and drop the rest.
-ONE_ROW_DROPPED = [
-    ("equal chain", lambda x, u, v: x[0] == x[1] == 1),
-    ("inequality chain", lambda x, u, v: 2 * x[0] <= x[1] + 3 <= 5),
-    ("and", lambda x, u, v: (x[0] + x[1] <= 1) and (x[0] - x[1] >= 0)),
-    ("or", lambda x, u, v: (x[0] + x[1] <= 1) or (x[0] - x[1] >= 0)),
-    ("row and array", lambda x, u, v: (x[0] + x[1] <= 1) and (u + 0 >= 0)),
-    ("array equal chain", lambda x, u, v: u == v == 1),
-    ("array inequality chain", lambda x, u, v: 2 * u <= v + 3 <= 5),
-    ("array range chain", lambda x, u, v: 1 <= u + v <= 2),
-    ("truth of a variable row", lambda x, u, v: bool(x[0] <= 2)),
-]
-
-
-@pytest.mark.parametrize("case, write", ONE_ROW_DROPPED, ids=[c[0] for c in ONE_ROW_DROPPED])
-def test_a_form_that_would_keep_one_row_of_two_is_refused(manager, case, write):
-    model = LinearModel(manager, "dropped", ULMO)
-    x = model.create_variable("x", shape=(2,), ub=10)
-    u = model.create_variable("u", shape=(3,), ub=10)
-    v = model.create_variable("v", shape=(3,), ub=10)
-    add = model.add_constraints if "array" in case else model.add_constraint
-    with pytest.raises(FormulaError, match="has no truth value"):
-        add(write(x, u, v))
-    assert model.get_constraint_count() == 0
-    # the range a chain on one expression writes keeps both bounds: by hand 1 <= x0 + x1 <= 2
-    model.add_constraint(1 <= x[0] + x[1] <= 2)
-    model.minimize(x[0] + x[1])
-    assert model.solve() == 30 and model.get_objective_value() == pytest.approx(1.0)
-    model.maximize(x[0] + x[1])
-    assert model.solve() == 30 and model.get_objective_value() == pytest.approx(2.0)
-
-
-B, F = kve.var_type.binary, kve.var_type.floating
-BINARY_BOUNDS = [
-    (None, B, 1, 1), (None, B, 0, 0), (None, B, 0, 0.5), (None, B, 0, 10), (None, B, -3, 0),
-    ((3,), B, 1, 1), ((3,), B, 0, 0), ((3,), B, [0, 1, 0], [0, 1, 1]), ((2,), [B, F], 0, 10), ((2,), [F, B], 1, 10),
-]
-
-
-@pytest.mark.parametrize("shape, vtype, lb, ub", BINARY_BOUNDS)
-def test_a_binary_column_keeps_the_values_its_bounds_allow(tmp_path, shape, vtype, lb, ub):
-    n = 1 if shape is None else shape[0]
-    types = vtype if isinstance(vtype, list) else [vtype] * n
-    lows = lb if isinstance(lb, list) else [lb] * n
-    upps = ub if isinstance(ub, list) else [ub] * n
-    # by hand: a binary column takes 0 or 1 within its bounds, a floating one its bounds' ends
-    allowed = [[w for w in (0, 1) if lo <= w <= up] if t == B else [lo, up] for t, lo, up in zip(types, lows, upps)]
-    m = make_manager(tmp_path, ulmo=False, **{"vavo.algorithm_enable": "true"})
-    try:
-        model = LinearModel(m, "binary")
-        x = model.create_variable("x", vtype=vtype, lb=lb, ub=ub, shape=shape)
-        total = x if shape is None else x.sum()
-        for sense, pick in ((model.minimize, min), (model.maximize, max)):
-            sense(total)
-            assert model.solve() == 30
-            assert model.get_objective_value() == pytest.approx(sum(pick(a) for a in allowed), abs=1e-9)
-    finally:
-        m.stop()
 
 
 def test_names_longer_than_the_limit_stay_readable(manager):

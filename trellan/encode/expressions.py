@@ -125,15 +125,13 @@ class Expression:
     def __eq__(self, other: Integral) -> Expression:
         return self.__compare(other, "BOTH")
 
-    # a comparison as a truth value would silently drop a bound (1 <= e <= 5) or turn e != 3 into False;
-    # any other expression's truth is what Python's and / or / not ask, which keep one operand and drop the other
+    # a comparison as a truth value would silently drop a bound (1 <= e <= 5) or turn e != 3 into False
     def __bool__(self) -> bool:
-        from .._exceptions import FormulaError  # the package's exceptions come with the model module
         if self.__dict__.get("_comparison"):
+            from .._exceptions import FormulaError  # the package's exceptions come with the model module
             _fail(f"A comparison has no truth value (write each bound as a constraint of its own): {self._expr}",
                   FormulaError)
-        _fail(f"A Boolean expression has no truth value: <{self._expr}>. Python's 'and' / 'or' / 'not' would keep "
-              f"one operand only: write a & b, a | b, ~a", FormulaError)
+        return True
 
     def __and__(self, other: Expression) -> Expression:
         if not isinstance(other, Expression):

@@ -17,7 +17,7 @@ import plivex.korvel as kve
 from ..core.tl_logger import *
 from .._exceptions import FormulaError, VariableError
 
-__all__ = ["no_truth_message", "_CoefType", "_IndexType", "_COEF_TYPES", "INFINITY", "NO_INDEX", "is_number", "is_nan", "check_number",
+__all__ = ["_CoefType", "_IndexType", "_COEF_TYPES", "INFINITY", "NO_INDEX", "is_number", "is_nan", "check_number",
            "check_index", "to_float_list", "to_index_list", "to_value_list", "is_quad", "is_expr_array", "to_lin_expr",
            "to_lin_expr_array", "set_expr_var_count", "align_var_count", "get_quad_items", "make_quad_expr",
            "check_border_free", "calc_expr_value", "ineq_type_to_str", "group_by_axis", "matmul_plan",
@@ -238,13 +238,6 @@ def make_quad_expr(lin_expr) -> Any:
     q.set_ineq_type(lin_expr.get_ineq_type())
     q.set_borders(lin_expr.get_left_border(), lin_expr.get_right_border())
     return q
-
-
-def no_truth_message(row_text: str, range_call: str) -> str:
-    "the refusal of a row's truth value: Python asks it for a chain or an and / or, which keep one row only"
-    return (f"A constraint row has no truth value: <{row_text}>. A chained comparison or Python's 'and' / 'or' "
-            f"between rows would keep only one row: add each row with model.add_constraint(row), "
-            f"a range with model.{range_call}")
 
 
 def check_border_free(expr, op_name: str, side: str = "") -> None:

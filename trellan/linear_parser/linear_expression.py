@@ -1,6 +1,5 @@
 from __future__ import annotations
 
-import threading
 from typing import Iterable, Union
 
 import numpy as np
@@ -137,17 +136,13 @@ class LinearExpression:
         return int(self._expr.get_var_count())
 
     def __bool__(self) -> bool:
-        row = self._expr
-        lower_free = row.get_left_border() == -INFINITY
-        upper_free = row.get_right_border() == INFINITY
-        if lower_free and upper_free:
+        if not self._from_variable:
             return True
-        # Only lo <= e <= hi asks a row's truth, and only of e after its first number bound: any other truth
-        # test stands for a chain or an `and` / `or` that would keep one row and drop the other
-        if self._from_variable or not (lower_free or upper_free):
-            _truth_refused(self)
-        # the chain goes on with a comparison of this same row; `and` / `or` go on with another row or none
-        _ASKED.row = self
+        row = self._expr
+        if (row.get_left_border() == -INFINITY) != (row.get_right_border() == INFINITY):
+            # lo <= x <= hi on a variable builds two rows and would keep only the second
+            _fail(FormulaError, "A chained comparison of the variable <" + self.get_name()
+                  + "> loses the first bound: use model.add_range_constraint(variable, lower, upper) instead")
         return True
 
     __hash__ = object.__hash__
@@ -496,7 +491,6 @@ class LinearExpression:
         return None
 
     def __eq__(self, rhs_expr: Union[_CoefType, LinearExpression]) -> LinearExpression:
-        _chain_goes_on(self)
         if _operand_kind(rhs_expr) is _OTHER:
             return NotImplemented
         rhs_row = self._check_compare_rhs(rhs_expr, "==")
@@ -516,7 +510,6 @@ class LinearExpression:
         _fail(FormulaError, "Operator '!=' is not supported for LinearExpression (use '==', '<=', '>=')")
 
     def __ge__(self, rhs_expr: Union[_CoefType, LinearExpression]) -> LinearExpression:
-        _chain_goes_on(self)
         if _operand_kind(rhs_expr) is _OTHER:
             return NotImplemented
         rhs_row = self._check_compare_rhs(rhs_expr, ">=")
@@ -535,7 +528,6 @@ class LinearExpression:
         return self
 
     def __le__(self, rhs_expr: Union[_CoefType, LinearExpression]) -> LinearExpression:
-        _chain_goes_on(self)
         if _operand_kind(rhs_expr) is _OTHER:
             return NotImplemented
         rhs_row = self._check_compare_rhs(rhs_expr, "<=")
@@ -552,29 +544,6 @@ class LinearExpression:
         row.set_ineq_type(kve.ineq_type.less_equal)
         row.set_right_border(bound)
         return self
-
-
-# the row whose truth a chained comparison asked last, until the chain's next comparison
-_ASKED = threading.local()
-
-
-def _truth_refused(expr) -> None:
-    owner = expr._owner
-    _fail(FormulaError, no_truth_message(expr_to_string(expr._expr, None if owner is None else owner.get_var_name),
-                                         "add_range_constraint(expression, lower, upper)"))
-
-
-def _chain_goes_on(expr) -> None:
-    asked = getattr(_ASKED, "row", None)
-    if asked is not None:
-        _ASKED.row = None
-        if asked is not expr:
-            _truth_refused(asked)
-
-
-def check_no_asked_row() -> None:
-    "a row whose truth was asked and that no comparison took on was left behind by `and` / `or`"
-    _chain_goes_on(None)
 
 
 def _keep_bound(row, op_name):

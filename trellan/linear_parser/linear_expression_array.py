@@ -8,7 +8,7 @@ import plivex.korvel as kve
 
 from ..core.tl_logger import *
 from .._exceptions import FormulaError
-from .linear_expression import LinearExpression, check_no_asked_row
+from .linear_expression import LinearExpression
 from .quad_expression import QuadExpression
 from ._lp_common import *
 from ._lp_common import _check_sum_args
@@ -311,8 +311,6 @@ class LinearExpressionArray:
         _fail(TypeError, f"Unsupported type <{type(other).__name__}> for the right operand of '{op_name}'")
 
     def _apply(self, other, op_name: str) -> LinearExpressionArray:
-        if op_name in _BOUND_SETTERS:
-            check_no_asked_row()
         rhs_list, owner = self._broadcast(other, op_name)
         out_lines = []
         bound_setter = _BOUND_SETTERS.get(op_name)
@@ -372,16 +370,13 @@ class LinearExpressionArray:
         return self._expr_array.is_empty()
 
     def __bool__(self) -> bool:
-        if self._expr_array.is_empty():
+        if not self._from_variable or self._expr_array.is_empty():
             return True
         found, row = self._expr_array.get_linear_expression(0)
-        # A comparison gives new rows, never the operand a chain goes on with: lo <= a <= hi would keep
-        # a <= hi alone, and `and` / `or` one of two arrays
-        if found and not row.is_border_free():
-            _fail(FormulaError, no_truth_message(expr_to_string(row, None if self._owner is None else
-                                                                self._owner.get_var_name)
-                                                 + " (the first of " + str(self.size) + ")",
-                                                 "add_range_constraints(array, lower, upper)"))
+        if found and (row.get_left_border() == -INFINITY) != (row.get_right_border() == INFINITY):
+            # lo <= x <= hi on a variable array builds two blocks and would keep only the second
+            _fail(FormulaError, "A chained comparison of a variable array loses the first bound: "
+                                "use model.add_range_constraints(array, lower, upper) instead")
         return True
 
     __hash__ = object.__hash__

@@ -9,7 +9,7 @@ import plivex.korvel as kve
 from ..core.tl_logger import *
 from .._exceptions import *
 from .lp_variable import Variable, VariableArray
-from .linear_expression import LinearExpression, check_no_asked_row
+from .linear_expression import LinearExpression
 from .linear_expression_array import LinearExpressionArray, _max_var_count, _rows_of
 from .quad_expression import QuadExpression
 from ._lp_common import *
@@ -375,7 +375,6 @@ class LinearModel:
                               f"or add_range_constraint()")
 
     def add_constraint(self, constraint: LinearExpression, name: str = "") -> int:
-        check_no_asked_row()
         check_owner(constraint, self._lp_storage, "add_constraint()")
         expr = self._to_constraint_expr(constraint, "add_constraint")
         self._check_row_ineq_type(expr)
@@ -387,7 +386,6 @@ class LinearModel:
 
     def add_constraints(self, constraints, names: Union[str, Sequence[str], None] = None) -> List[int]:
         "add all rows of the array (or of the sequence of expressions) in one call to the solver"
-        check_no_asked_row()
         check_owner(constraints, self._lp_storage, "add_constraints()")
         array, known_rows = _rows_of(constraints)
         if array is not None:
