@@ -537,6 +537,12 @@ def test_bad_input_is_refused_with_the_name_and_leaves_the_model(manager):
         (lambda: model.get_solution_value(0), None, None),
         (lambda: 0 <= x <= 5, FormulaError, "A chained comparison of a variable array loses the first bound"),
         (lambda: 1 <= y <= 5, FormulaError, "A chained comparison of the variable <y[0]> loses the first bound"),
+        (lambda: model.add_var("z", kve.var_type.binary, 2, 5), VariableError,
+         "Bounds [2.0, 5.0] of the binary variable <z> hold neither 0 nor 1"),
+        (lambda: model.add_var("z", kve.var_type.binary, 0.25, 0.75), VariableError,
+         "Bounds [0.25, 0.75] of the binary variable <z> hold neither 0 nor 1"),
+        (lambda: model.create_variable("z", shape=(2,), vtype=kve.var_type.binary, lb=[0, -2], ub=[1, -1]),
+         VariableError, "Bounds [-2.0, -1.0] of the binary variable <z> item <[1]> hold neither 0 nor 1"),
         (lambda: LinearModel(None), AttributeError, "set_witness_interpreter"),
     ]
     for call, error, text in cases:
@@ -553,6 +559,35 @@ def test_bad_input_is_refused_with_the_name_and_leaves_the_model(manager):
     with pytest.raises(FormulaError):
         c * y
     assert str(c) == "x0 + 2*x2 <= 4"
+
+
+B, F = kve.var_type.binary, kve.var_type.floating
+BINARY_BOUNDS = [
+    (None, B, 1, 1), (None, B, 0, 0), (None, B, 0, 0.5), (None, B, 0, 10), (None, B, -3, 0),
+    ((3,), B, 1, 1), ((3,), B, 0, 0), ((3,), B, [0, 1, 0], [0, 1, 1]), ((2,), [B, F], 0, 10), ((2,), [F, B], 1, 10),
+    ((2,), B, 0, [1, 10]), ((2,), [F, B], [3, 0], [5, 10]),
+]
+
+
+@pytest.mark.parametrize("shape, vtype, lb, ub", BINARY_BOUNDS)
+def test_a_binary_column_keeps_the_values_its_bounds_allow(tmp_path, shape, vtype, lb, ub):
+    n = 1 if shape is None else shape[0]
+    types = vtype if isinstance(vtype, list) else [vtype] * n
+    lows = lb if isinstance(lb, list) else [lb] * n
+    upps = ub if isinstance(ub, list) else [ub] * n
+    # by hand: a binary column takes 0 or 1 within its bounds, a floating one its bounds' ends
+    allowed = [[w for w in (0, 1) if lo <= w <= up] if t == B else [lo, up] for t, lo, up in zip(types, lows, upps)]
+    m = make_manager(tmp_path, ulmo=False, **{"vavo.algorithm_enable": "true"})
+    try:
+        model = LinearModel(m, "binary")
+        x = model.create_variable("x", vtype=vtype, lb=lb, ub=ub, shape=shape)
+        total = x if shape is None else x.sum()
+        for sense, pick in ((model.minimize, min), (model.maximize, max)):
+            sense(total)
+            assert model.solve() == 30
+            assert model.get_objective_value() == pytest.approx(sum(pick(a) for a in allowed), abs=1e-9)
+    finally:
+        m.stop()
 
 
 def test_names_longer_than_the_limit_stay_readable(manager):

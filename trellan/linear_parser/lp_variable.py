@@ -23,6 +23,15 @@ def _fail(exc_class, msg):
 _VAR_TYPE_NAMES = ", ".join(f"kve.var_type.{n}" for n in kve.var_type.__members__)
 
 
+def _binary_bounds(lower: float, upper: float, name: str) -> Tuple[float, float]:
+    "a binary column takes 0 or 1 within the bounds given: a bound past [0, 1] is that range's own"
+    low = max(lower, 0.0)
+    upp = min(upper, 1.0)
+    if not (lower <= 0.0 <= upper or lower <= 1.0 <= upper):
+        _fail(VariableError, f"Bounds [{lower}, {upper}] of the binary variable <{name}> hold neither 0 nor 1")
+    return low, upp
+
+
 def _check_var_type(value, ctx):
     # the storage's binding would answer with its own signature and no word of the variable
     if value.__class__ is not kve.var_type and not isinstance(value, kve.var_type):
@@ -92,10 +101,16 @@ class Variable:
         upper = check_number(upper_bound, "create_variable(upper_bound)")
         if lower > upper:
             _fail(VariableError, f"Lower bound ({lower}) > upper bound ({upper}) for variable <{name}>")
+        binary = variable_type == kve.var_type.binary
+        if binary:
+            lower, upper = _binary_bounds(lower, upper, name)
         self._var_block_index = self._lp_storage.create_variable_block(name, [1], variable_type, lower, upper)
         if self._var_block_index == NO_INDEX:
             _fail(VariableError, f"Variable block <{name}> was not created")
         self._index = int(self._get_var_block().get_initial_shift())
+        if binary:
+            # the storage gives a binary block [0, 1] whatever it is passed
+            self._lp_storage.set_var_bound_info(self._index, lower, upper)
 
     def _wrap(self, var_block_index: int, col_index: int) -> None:
         all_var_count = int(self._lp_storage.get_col_count())
@@ -350,6 +365,20 @@ class VariableArray:
             _fail(VariableError, f"Lower bound ({low_list[p]}) > upper bound ({upp_list[p]}) for variable <{name}> "
                                  f"item [{p}]")
         t0 = type_list[0] if per_item_types else variable_type
+        binary_code = int(kve.var_type.binary)
+        codes = np.fromiter((int(t) for t in type_list), dtype=np.int64, count=count) if per_item_types else None
+        binary = (codes == binary_code) if per_item_types else np.full(lows.size, int(t0) == binary_code)
+        if binary.any():
+            # the values 0 and 1 within the bounds given (see _binary_bounds), judged before any column exists
+            if lows.size != count:
+                lows, upps = np.full(count, lows[0]), np.full(count, upps[0])
+                binary = np.full(count, True) if not per_item_types else binary
+            want_low = np.where(binary, np.maximum(lows, 0.0), lows)
+            want_upp = np.where(binary, np.minimum(upps, 1.0), upps)
+            empty = np.nonzero(binary & ~(((lows <= 0.0) & (upps >= 0.0)) | ((lows <= 1.0) & (upps >= 1.0))))[0]
+            if empty.size:
+                p = int(empty[0])
+                _binary_bounds(float(lows[p]), float(upps[p]), f"{name}> item <[{p}]")
         storage = self._lp_storage
         self._var_block_index = storage.create_variable_block(name, dims, t0, low_list[0], upp_list[0])
         if self._var_block_index == NO_INDEX:
@@ -360,13 +389,21 @@ class VariableArray:
         self._indexes_subset = np.arange(self._bshift, self._bshift + self._item_count, dtype=np.uint64).reshape(dims)
         # only the items that differ from the first one are written again, column by column
         if per_item_types:
-            codes = np.fromiter((int(t) for t in type_list), dtype=np.int64, count=count)
             set_type = storage.set_spec_var_type
             for p in np.nonzero(codes != codes[0])[0].tolist():
                 set_type(self._bshift + p, type_list[p])
         set_bounds = storage.set_var_bound_info
         for p in np.nonzero((lows != lows[0]) | (upps != upps[0]))[0].tolist():
             set_bounds(self._bshift + p, low_list[p], upp_list[p])
+        if binary.any():
+            # a binary type, of the block or of an item, gave its columns [0, 1]: the bounds given are written
+            # again where they differ from that, and on every column of another type in a binary block
+            written = (lows != lows[0]) | (upps != upps[0])
+            rewrite = (want_low != 0.0) | (want_upp != 1.0) | ~binary if int(t0) == binary_code else \
+                binary & ((want_low != 0.0) | (want_upp != 1.0))
+            rewrite |= binary & written
+            for p in np.nonzero(rewrite)[0].tolist():
+                set_bounds(self._bshift + p, float(want_low[p]), float(want_upp[p]))
         return None
 
     def _wrap(self, var_block_index: int, subset) -> None:
