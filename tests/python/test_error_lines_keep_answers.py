@@ -138,11 +138,13 @@ def test_a_reader_error_line_withdraws_the_answer(tmp_path, family):
 
 
 @pytest.mark.parametrize("family", ["ulmo", "vavo"])
-def test_a_plain_copy_that_cannot_be_written_leaves_the_answer_standing(tmp_path, family):
+@pytest.mark.parametrize("name, answer", [("rhs-row.mpsc", 2.0), ("rhs-row-index-past-the-names.mpsc", None)])
+def test_a_plain_copy_that_cannot_be_written_leaves_the_answer_standing(tmp_path, family, name, answer):
     """rhs-row.mpsc (min x, x >= 2: optimum 2) under a model name of 240 characters, its plain MPS copy
     asked for: the copy's file name passes 255 bytes and the copy is not written. That is an error
-    line about the copy, not about the input: the read's answer stands."""
-    text = open(os.path.join(REPRO, "rhs-row.mpsc")).read().split("\n")
+    line about the copy, not about the input: the read's answer stands. The misread twin (its RHS entry
+    names row 9 of 2) still gives no answer: the copy's error lines do not cover the input's."""
+    text = open(os.path.join(REPRO, name)).read().split("\n")
     text[0] = "NAME " + "x" * 240
     path = tmp_path / "long-name.mpsc"
     path.write_text("\n".join(text))
@@ -154,6 +156,10 @@ def test_a_plain_copy_that_cannot_be_written_leaves_the_answer_standing(tmp_path
     value = solution.get_objective_value() if solution is not None and solution.is_valid() else None
     m.stop()
     log = "".join(open(f, errors="replace").read() for f in glob.glob(str(log_dir / "**" / "*.log"), recursive=True))
-    assert status == 30 and value is not None and abs(value - 2) < 1e-9, log[-2000:]
     assert "{ERROR} |[ulmo] Cannot write MPS data in file: <" in log
+    if answer is None:
+        assert status == 101 and value is None, log[-2000:]
+        assert f"{family.upper()} reported errors while reading its input: its answer (30) is withdrawn" in log
+        return
+    assert status == 30 and value is not None and abs(value - answer) < 1e-9, log[-2000:]
     assert "is withdrawn" not in log
