@@ -1575,6 +1575,31 @@ QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statis
           realObjective(instance, settings, plain.primal.values) < kept - objective_tolerance(2 * kept))
         qp_solution = plain;
     }
+    // Where every solve so far ends without an answer, one more without the regularisation from the start,
+    // put first on the active rows it is off (Quass::solve): beside pairs of 1e10 the start lay 177 off an
+    // active row of 1.75e9, every solve kept it there and ended past a row outside its working set (101),
+    // and from the start put on its rows the loop ends at the optimum. Last, as it changes the loop's path:
+    // run first, it turned files answered right into 101.
+    if ((status == QpModelStatus::kUndetermined || status == QpModelStatus::kError) &&
+        timer.read(timer.run_clock) < settings.time_limit) {
+      settings.start_on_active_rows = true;
+      QpSolution on_rows(instance);
+      QpModelStatus on_rows_status = QpModelStatus::kUndetermined;
+      std::string first_reason;
+      first_reason.swap(statistics.undetermined_reason);
+      // A budget of its own, as the retry's: from the start put on its rows, a planted QP of 57 columns
+      // cycled without progress to any limit set (1.2 million iterations in 5 s, none without a limit)
+      // where the solves before it had refused it in 0.04 s; past it their answer stands.
+      solve_unregularised_from_written_start(on_rows, on_rows_status,
+                                             ownIterationBudget(settings.iteration_limit, statistics.iteration_count));
+      settings.start_on_active_rows = false;
+      if (on_rows_status == QpModelStatus::kOptimal) {
+        status = on_rows_status;
+        qp_solution = on_rows;
+      } else {
+        statistics.undetermined_reason.swap(first_reason);
+      }
+    }
     // A column the start LP put at a bound of 1e9 may sit there at the end although the optimum has it inside:
     // its bound's multiplier of the wrong sign (0.28: a gap of 2.8e8 over 1e9) lies far below the rounding of
     // its gradient's terms (1e19), no sign test sees it, the bound is never released, and the free columns

@@ -95,6 +95,8 @@ struct Settings {
   double time_limit = kHgInf;
   // The amount already added to the stored Hessian diagonal; zero-curvature tests look through it.
   double applied_regularization = 0.0;
+  // Whether the loop first puts its start on the active rows it is off beyond the answer's check.
+  bool start_on_active_rows = false;
   // What each column's stored diagonal entry carries of it, exactly (stored minus given): beside an
   // entry of 1e8 an amount of 1e-7 is rounded to a multiple of its unit in the last place. Empty: none.
   std::vector<double> regularization_by_column;

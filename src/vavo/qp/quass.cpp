@@ -1559,6 +1559,60 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     stats.end_time = std::chrono::system_clock::now();
   };
 
+  // Where asked (the last solve of a QP the others left without an answer), the start is put on its active
+  // rows, their residuals summed in compensated arithmetic: every step keeps the active rows where they are,
+  // so a start off one of them stays off it to the end, where the final stage puts the point on it and
+  // carries a row outside the working set past its side (a start 177 off an active row of 1.75e9 ended
+  // 0.0145 past a row of 2.5e6 outside it: 101). Only where the start is off an active row by more than the
+  // answer's check allows (its tolerance beside the rounding of the row's largest term and side).
+  if (m > 0 && settings.start_on_active_rows) {
+    const double tol = settings.primal_feasibility_tolerance;
+    std::vector<HgCDouble> sum;
+    std::vector<double> largest;
+    row_sums(runtime.primal.values, sum, &largest);
+    std::vector<double> residual(m, 0.0);
+    bool off = false;
+    for (int c : basis.active_constraints) {
+      if (c >= m) continue;
+      const double side =
+          basis.status_of[c] == BasisStatus::ActiveAtLowerBound ? inst.constraint_lower[c] : inst.constraint_upper[c];
+      if (!std::isfinite(side)) continue;
+      residual[c] = static_cast<double>(HgCDouble(side) - sum[c]);
+      off = off || std::fabs(residual[c]) > zr::lp::row_miss_allowed(inst.in_row_units(c, tol),
+                                                                      zr::lp::term_rounding(largest[c]), side);
+    }
+    if (off) {
+      // Kept only where no side outside the working set ends further past its tolerance (in the user's
+      // units) than the start left it.
+      auto breach = [&](const QpVector& x) {
+        std::vector<HgCDouble> s;
+        row_sums(x.values, s, nullptr);
+        double worst = 0.0;
+        for (int i = 0; i < m; i++)
+          if (basis.status_of[i] != BasisStatus::ActiveAtLowerBound && basis.status_of[i] != BasisStatus::ActiveAtUpperBound) {
+            const double past = std::max(static_cast<double>(HgCDouble(inst.constraint_lower[i]) - s[i]),
+                                         static_cast<double>(s[i] - HgCDouble(inst.constraint_upper[i])));
+            worst = std::max(worst, inst.as_written(i, past) - tol);
+          }
+        for (int j = 0; j < n; j++)
+          worst = std::max({worst, inst.variable_lower[j] - x.values[j] - tol, x.values[j] - inst.variable_upper[j] - tol});
+        return worst;
+      };
+      const QpVector start_point = runtime.primal;
+      const double before = std::max(0.0, breach(start_point));
+      basis.correct_to_active(inst, runtime.primal, runtime.row_activity, &residual, true);
+      runtime.primal.rebuild_index();
+      if (breach(runtime.primal) <= before) {
+        inst.constraint_matrix.given.mat_vec_seq(runtime.primal, runtime.row_activity);
+        gradient.recompute();
+        reduced_costs.up_to_date = false;
+        reduced_gradient.up_to_date = false;
+      } else {
+        runtime.primal = start_point;
+      }
+    }
+  }
+
   // Asked only to judge a direction at a point already answered (the driver's question over the recession
   // cone): the loop's own ray test at that point and working set, nothing stepped.
   if (runtime.ray_candidate) {
