@@ -615,6 +615,35 @@ ROUNDED_PLANTED = [("qp-planted-pairs-pivot-cancels-29col.mps",
                     {"x": "3/2 -2000000000 3/2 1/2 -3/8 -13/8 -15/8 15/8 1",
                      "y": "0 -175/8589934592 0 25/262144 0 0 175/524288 25/134217728 150",
                      "z": "0 50 0 838860799/8388608 0 1048575999/8388608 150 0 0"}, UNREGULARISED),
+                   # Four more of that kind, where every solve before the one from the start put on its rows
+                   # ended 101: at the optimum in 0 iterations with a stationarity residual of 8.6 beside
+                   # gradients of 1.2e5 (5 columns); past a row outside the working set by 5.7e-4 (10); a
+                   # stationarity residual of 0.019 beside gradients of 73 (12); past a row by 6.7e-6 (8).
+                   ("qp-planted-pairs-start-at-optimum-multipliers-unbalanced-reg0-5col-max.mps",
+                    {"x": "0 -13/8 -1 1/4 1/4",
+                     "y": "-4710000/163 -1577277/53411840 1450000/163 0 717117/106823680",
+                     "z": "0 0 0 0 0"}, UNREGULARISED),
+                   ("qp-planted-pairs-end-breaks-row-outside-working-set-reg0-10col.mps",
+                    {"x": "2 -1000000000 -2000000000 -9/8 3/4 11/8 7/8 13/8 1/2 -5/4",
+                     "y": "233804785779418753162636577/16342661596417476399831449600000 0 "
+                          "638385219042403229331375969/1634266159641747639983144960000 0 "
+                          "231168440498579778786126343/571993155874611673994100736000000 "
+                          "288322599031777404595821499/490279847892524291994943488000000 "
+                          "3458764459703911087989647/326853231928349527996628992 0 0 0",
+                     "z": "0 671000285290527714235276537/3268532319283495279966289920 "
+                          "1709494297864227636477154213/11439863117492233479882014720 "
+                          "917869638117902050848645543/22879726234984466959764029440 0 0 0 "
+                          "-43234556422756673/288230376151711744 "
+                          "-7782219759779540343015409/3268532319283495279966289920 0"}, UNREGULARISED),
+                   ("qp-planted-pairs-end-multipliers-unbalanced-reg0-12col.mps",
+                    {"x": "2000000000 3/8 3/4 -3/2 3/2 -2 -7/8 1000000000 -1 0 2000000000 9/8",
+                     "y": "0 -3/500000000 -12185/33554432 151/40265318400 -1583045/114688 0 0 0 0 0 -5/131072",
+                     "z": "-15/2 0 0 0 0 75528285/2097152 2512955/262144 -1868744285/29360128 0 0 "
+                          "-42742485/524288 45806765/1048576"}, UNREGULARISED),
+                   ("qp-planted-pairs-end-breaks-a-row-reg0-8col.mps",
+                    {"x": "-13/8 2000000000 1/8 0 -1/2 0 3/4 -5/8",
+                     "y": "0 -1/2 -1/2147483648 -3/34359738368 0 0 0",
+                     "z": "5/4 -3/2 0 0 1/4 0 -3/4 0"}, UNREGULARISED),
                    ("qp-planted-pairs-vertex-solved-once-hides-bound-pass-12col-max.mps",
                     VERTEX_HIDES_BOUND_PASS, {}),
                    ("qp-planted-pairs-vertex-solved-once-hides-bound-pass-12col-max.mps",

@@ -1,0 +1,63 @@
+NAME planted
+OBJSENSE
+  MAX
+ROWS
+ N obj
+ L r0
+ E r1
+ G r2
+ G r3
+ G r4
+COLUMNS
+ x0 obj 206250.0
+ x0 r3 17500.0
+ x1 obj -197428.13110351562
+ x1 r0 2.5
+ x1 r1 -2750000.0
+ x1 r2 -2.0
+ x1 r3 -22500.0
+ x2 obj -100419.3115234375
+ x2 r0 1.5
+ x2 r1 2000000.0
+ x2 r4 -2000000.0
+ x3 obj -136665.34423828125
+ x3 r1 -2000000.0
+ x3 r2 1.75
+ x3 r4 -1000000.0
+ x4 obj -314580.6884765625
+ x4 r1 -3000000.0
+ x4 r2 2.5
+RHS
+ rhs r0 -5.5625
+ rhs r1 1218750.0
+ rhs r2 4.3125
+ rhs r3 36561.0
+ rhs r4 1750000.0
+RANGES
+ rng r2 2.25
+ rng r4 2.5
+BOUNDS
+ FR bnd x0
+ MI bnd x1
+ UP bnd x1 -1.625
+ LO bnd x2 -2.0
+ UP bnd x2 0.75
+ LO bnd x3 0.25
+ FX bnd x4 0.25
+QUADOBJ
+ x0 x0 -100000.0
+ x1 x0 90000.0
+ x1 x1 -90000.0
+ x2 x0 90000.0
+ x2 x1 -90000.0
+ x2 x2 -100000.0
+ x3 x0 50000.0
+ x3 x1 -30000.0
+ x3 x2 -30000.0
+ x3 x3 -50000.0
+ x4 x0 70000.0
+ x4 x1 -90000.0
+ x4 x2 -90000.0
+ x4 x3 10000.0
+ x4 x4 -140000.0
+ENDATA
