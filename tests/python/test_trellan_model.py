@@ -566,6 +566,8 @@ BINARY_BOUNDS = [
     (None, B, 1, 1), (None, B, 0, 0), (None, B, 0, 0.5), (None, B, 0, 10), (None, B, -3, 0),
     ((3,), B, 1, 1), ((3,), B, 0, 0), ((3,), B, [0, 1, 0], [0, 1, 1]), ((2,), [B, F], 0, 10), ((2,), [F, B], 1, 10),
     ((2,), B, 0, [1, 10]), ((2,), [F, B], [3, 0], [5, 10]),
+    # bounds a rounding off 1 or 0 still hold that value
+    (None, B, 1 - 2**-52, 1 - 2**-52), ((2,), B, [0, 1 + 2**-52], [1, 3]), (None, B, -1, -2**-53),
 ]
 
 
@@ -576,7 +578,8 @@ def test_a_binary_column_keeps_the_values_its_bounds_allow(tmp_path, shape, vtyp
     lows = lb if isinstance(lb, list) else [lb] * n
     upps = ub if isinstance(ub, list) else [ub] * n
     # by hand: a binary column takes 0 or 1 within its bounds, a floating one its bounds' ends
-    allowed = [[w for w in (0, 1) if lo <= w <= up] if t == B else [lo, up] for t, lo, up in zip(types, lows, upps)]
+    allowed = [[w for w in (0, 1) if lo - 1e-12 <= w <= up + 1e-12] if t == B else [lo, up]
+               for t, lo, up in zip(types, lows, upps)]
     m = make_manager(tmp_path, ulmo=False, **{"vavo.algorithm_enable": "true"})
     try:
         model = LinearModel(m, "binary")

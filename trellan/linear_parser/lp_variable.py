@@ -23,11 +23,19 @@ def _fail(exc_class, msg):
 _VAR_TYPE_NAMES = ", ".join(f"kve.var_type.{n}" for n in kve.var_type.__members__)
 
 
+# the storage's zero tolerance: a bound this near 0 or 1 holds that value
+_EPS = 2.0 ** -51
+
+
+def _holds_binary_value(lower, upper):
+    return ((lower - _EPS <= 0.0) & (upper + _EPS >= 0.0)) | ((lower - _EPS <= 1.0) & (upper + _EPS >= 1.0))
+
+
 def _binary_bounds(lower: float, upper: float, name: str) -> Tuple[float, float]:
     "a binary column takes 0 or 1 within the bounds given: a bound past [0, 1] is that range's own"
-    low = max(lower, 0.0)
     upp = min(upper, 1.0)
-    if not (lower <= 0.0 <= upper or lower <= 1.0 <= upper):
+    low = min(max(lower, 0.0), upp)  # a bound a rounding past 1 (or below 0) would cross the other
+    if not _holds_binary_value(lower, upper):
         _fail(VariableError, f"Bounds [{lower}, {upper}] of the binary variable <{name}> hold neither 0 nor 1")
     return low, upp
 
@@ -373,9 +381,9 @@ class VariableArray:
             if lows.size != count:
                 lows, upps = np.full(count, lows[0]), np.full(count, upps[0])
                 binary = np.full(count, True) if not per_item_types else binary
-            want_low = np.where(binary, np.maximum(lows, 0.0), lows)
             want_upp = np.where(binary, np.minimum(upps, 1.0), upps)
-            empty = np.nonzero(binary & ~(((lows <= 0.0) & (upps >= 0.0)) | ((lows <= 1.0) & (upps >= 1.0))))[0]
+            want_low = np.where(binary, np.minimum(np.maximum(lows, 0.0), want_upp), lows)
+            empty = np.nonzero(binary & ~_holds_binary_value(lows, upps))[0]
             if empty.size:
                 p = int(empty[0])
                 _binary_bounds(float(lows[p]), float(upps[p]), f"{name}> item <[{p}]")
