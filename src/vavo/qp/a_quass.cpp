@@ -1219,8 +1219,9 @@ void qpInstanceFromModel(const HgModel& model, Instance& instance) {
 // beside columns at 1e8) or beside a column held at 2.5 both hid a ray leaving an active one-sided
 // constraint toward its open side, and unbounded QPs were called optimal. Asked once of the model, not of
 // the point: an LP for d with Q d = 0 (the real Q), rows with two sides and fixed columns a'd = 0, one-sided
-// rows and bounds turned toward their open side, each component in [-1, 1], minimising c'd. Its d is a ray
-// only where the loop's own ray test at the answer's point and working set says so.
+// rows and bounds turned toward their open side, each component in [-1, 1], minimising c'd (in the form
+// below, equal to it over the cone). Its d is a ray only where the loop's own ray test at the answer's
+// point and working set says so.
 bool coneHoldsRay(Instance& instance, Settings& settings, Statistics& statistics, QpSolution& qp_solution,
                   HgTimer& timer) {
   const int n = instance.variable_count, m = instance.constraint_count;
