@@ -202,6 +202,8 @@ bool ParserPB::parseCostFunction() {
   if (ch() == ';' || is_line_end(ch())) {
     obj->coeffs.push_back(0);
     obj->lits.push_back(mkLit(getVariableID("")));
+    // a lone ";" is that term itself: one more may close the objective
+    if (ch() == ';') ++cursor;
   }
   for (;;) {
     skipBlanks();
@@ -361,10 +363,12 @@ bool ParserPB::parseConstraint() {
     pb.sign = true;
     pb.changeSign();
   }
-  // Only the closing ";" may follow: "1.5" or a second constraint on the line would be lost.
+  // Only closing ";"s may follow: "1.5" or a second constraint on the line would be lost.
   skipBlanks();
-  if (ch() == ';') ++cursor;
-  skipBlanks();
+  while (ch() == ';') {
+    ++cursor;
+    skipBlanks();
+  }
   if (ch() == '\r') ++cursor;
   if (!is_line_end(ch())) {
     ZR_LOG(error, msat, "Error: unexpected text <%c> after the right-hand side of a constraint", static_cast<char>(ch()));

@@ -225,6 +225,9 @@ OPB_OBJECTIVES = [
     ("semicolon_ending_a_name_then_the_objectives_own", "min: +1 x; ;\n+1 x +1 y >= 1 ;\n", 30, 0, None, 2),
     ("semicolons_ending_the_objectives_names", "min: +1 x; +1 y;\n+1 x +1 y >= 1 ;\n", 30, 1, None, 2),
     ("objective_without_a_term", "min:\n", 30, 0, None, 1),
+    ("objective_of_two_lone_semicolons", "min: ; ;\n+1 x >= 1 ;\n", 30, 0, None, 2),
+    ("lone_semicolon_then_a_term_in_the_objective", "min: ; +1 x ;\n+1 x >= 1 ;\n", 30, 1, None, 2),
+    ("two_semicolons_after_the_right_hand_side", "min: +1 x ;\n+1 x >= 1 ; ;\n", 30, 1, None, 1),
     ("objective_without_a_term_before_a_row", "min:\n   \n+1 x >= 1 ;\n", 30, 0, None, 2),
     # a ";" glued to what follows starts a name without a coefficient: x2's 2, or the sign, would be
     # lost (read so, ";>=" is a name and y's term joins the row: x + y >= 1, optimum 0 where 1)
