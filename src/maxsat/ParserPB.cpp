@@ -202,8 +202,10 @@ bool ParserPB::parseCostFunction() {
   if (ch() == ';' || is_line_end(ch())) {
     obj->coeffs.push_back(0);
     obj->lits.push_back(mkLit(getVariableID("")));
-    // a lone ";" is that term itself: one more may close the objective
-    if (ch() == ';') ++cursor;
+    // a lone ";" is that term itself: one more may close the objective; glued to a term (";+1 x")
+    // it is not lone, and is refused below as text after the objective's ";"
+    const char next = cursor + 1 < text.size() ? text[cursor + 1] : 0;
+    if (ch() == ';' && (!is_printable(next) || next == ';')) ++cursor;
   }
   for (;;) {
     skipBlanks();

@@ -227,6 +227,11 @@ OPB_OBJECTIVES = [
     ("objective_without_a_term", "min:\n", 30, 0, None, 1),
     ("objective_of_two_lone_semicolons", "min: ; ;\n+1 x >= 1 ;\n", 30, 0, None, 2),
     ("lone_semicolon_then_a_term_in_the_objective", "min: ; +1 x ;\n+1 x >= 1 ;\n", 30, 1, None, 2),
+    ("lone_semicolon_then_the_objectives_own_glued", "min: ;;\n+1 x >= 1 ;\n", 30, 0, None, 2),
+    # glued to the term after it, that ";" is no lone one: read so, ";+1" is a name without a
+    # coefficient and x's 1 is lost (optimum 0 where 1)
+    ("semicolon_glued_to_the_objectives_first_term", "min: ;+1 x ;\n+1 x >= 1 ;\n", 101, None,
+     "Error: unexpected text <+> after the ; of the objective", None),
     ("two_semicolons_after_the_right_hand_side", "min: +1 x ;\n+1 x >= 1 ; ;\n", 30, 1, None, 1),
     ("objective_without_a_term_before_a_row", "min:\n   \n+1 x >= 1 ;\n", 30, 0, None, 2),
     # a ";" glued to what follows starts a name without a coefficient: x2's 2, or the sign, would be
