@@ -51,6 +51,11 @@ int plain_reading_end(const std::string& text, uint64_t at) {
   }
 }
 
+// A ";" at `at` that nothing printable follows: a term without digits or name of its own.
+bool lone_semicolon(const std::string& text, uint64_t at) {
+  return at < text.size() && text[at] == ';' && !is_printable(at + 1 < text.size() ? text[at + 1] : 0);
+}
+
 // Whether the number of the term at `at` has digits (its signs and blanks skipped).
 bool term_has_digits(const std::string& text, uint64_t at) {
   auto c = [&](uint64_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0; };
@@ -204,8 +209,8 @@ bool ParserPB::parseCostFunction() {
     obj->lits.push_back(mkLit(getVariableID("")));
     // a lone ";" is that term itself: one more may close the objective; glued to a term (";+1 x")
     // it is not lone, and is refused below as text after the objective's ";"
-    const char next = cursor + 1 < text.size() ? text[cursor + 1] : 0;
-    if (ch() == ';' && (!is_printable(next) || next == ';')) ++cursor;
+    const bool twice = ch() == ';' && cursor + 1 < text.size() && text[cursor + 1] == ';';
+    if (lone_semicolon(text, cursor) || twice) ++cursor;
   }
   for (;;) {
     skipBlanks();
@@ -275,7 +280,7 @@ bool ParserPB::parseConstraint() {
       ZR_LOG(warning, msat, "s UNKNOWN");
       return false;
     }
-    if (ch() == ';' && !is_printable(cursor + 1 < text.size() ? text[cursor + 1] : 0)) {
+    if (lone_semicolon(text, cursor)) {
       // a lone ";" where a term starts is a term without digits or name, as one before the sign
       ++cursor;
       pb.coeffs.push_back(0);
@@ -309,7 +314,7 @@ bool ParserPB::parseConstraint() {
     // a lone ";" before the sign is a term without digits or name: coefficient 0 on the variable
     // with the empty name; glued to the text after it (";>=", ";+2") it starts a name without a
     // coefficient, refused below
-    while (ch() == ';' && !is_printable(cursor + 1 < text.size() ? text[cursor + 1] : 0)) {
+    while (lone_semicolon(text, cursor)) {
       ++cursor;
       pb.coeffs.push_back(0);
       pb.lits.push_back(mkLit(getVariableID("")));
