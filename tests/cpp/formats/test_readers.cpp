@@ -1,5 +1,6 @@
 // Reader rules on small texts: number tokens, the worked examples, the CPLEX LP expression
 // rules, the registry's extension choice and a table of malformed files.
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -476,6 +477,19 @@ TEST(CplexLp, WriterLines) {
     EXPECT_STREQ(back->get_col_info(1).get_name().c_str(), "y");
     EXPECT_STREQ(back->get_col_info(2).get_name().c_str(), "b");
     EXPECT_EQ(back->get_objective_quad_item(0, 1), 2);
+  }
+  {  // 300,000 rows of one cell each: a pass over every cell per row would take 9e10 steps
+    auto s = std::make_shared<zr::lp::lp_storage>();
+    s->set_model_name("tall");
+    const size_t rows = 300000;
+    size_t x = s->add_var("x");
+    s->update_objective_size(1);
+    s->add_objective_item(x, 1);
+    for (size_t i = 0; i < rows; ++i) s->add_cell(s->add_row(("r" + std::to_string(i)).c_str(), ineq_type::less_equal, -inf, 1), x, 1);
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::string text = write(s, "tall.lp");
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 20.0);
+    EXPECT_NE(text.find("   r299999:  x  <= 1 \n"), std::string::npos);
   }
 }
 
