@@ -123,16 +123,14 @@ class LinearModel:
     @overload
     def create_variable(self, name: str, variable_type: kve.var_type = ..., lower_bound: float = ...,
                         upper_bound: float = ..., *, shape: Sequence[int], vtype: Optional[kve.var_type] = ...,
-                        lb: Optional[float] = ..., ub: Optional[float] = ...) -> Union[Variable, VariableArray]:
+                        lb: Optional[float] = ..., ub: Optional[float] = ...) -> VariableArray:
         ...
 
     def create_variable(self, name: str, variable_type=kve.var_type.floating, lower_bound=0.0, upper_bound=INFINITY,
                         shape: Optional[Sequence[int]] = None, vtype=None, lb=None,
                         ub=None) -> Union[Variable, VariableArray]:
-        """create one variable (shape is None) or an array of variables of that shape.
+        """create one variable (shape is None) or an array of variables.
 
-        A shape of exactly one dimension of size 1 ((1,) or [1]) also makes a single Variable, not an
-        array: code that may meet n = 1 reads its values by name (get_result(name)).
         <vtype>, <lb>, <ub> are short aliases of <variable_type>, <lower_bound>, <upper_bound>.
         For an array every one of them may be a single value for the whole array or a sequence
         with an individual value for every variable (in the C order of the shape)
@@ -158,8 +156,8 @@ class LinearModel:
                 upper_bound: float = INFINITY) -> Variable:
         return self.create_variable(name, variable_type, lower_bound, upper_bound)
 
-    def add_vars(self, name: str, shape: Sequence[int], variable_type: kve.var_type = kve.var_type.floating,
-                 lower_bound: float = 0.0, upper_bound: float = INFINITY) -> VariableArray:
+    def add_vars(self, name: str, shape: Sequence[int], variable_type=kve.var_type.floating, lower_bound=0.0,
+                 upper_bound=INFINITY) -> VariableArray:
         return self.create_variable(name, variable_type, lower_bound, upper_bound, shape=shape)
 
     create_variables = create_variable
