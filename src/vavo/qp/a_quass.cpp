@@ -130,8 +130,7 @@ void computeStartingPointHg(Instance& instance, Settings& settings, Statistics& 
   double threshold = 0.0;
   bool hot = false;
   std::vector<char> cut_lower(n, 0), cut_upper(n, 0);
-  if (clip == kHgInf && solution.value_valid && static_cast<int>(solution.col_value.size()) == n &&
-      static_cast<int>(solution.row_value.size()) == m) {
+  if (clip == kHgInf && solution.value_valid) {
     int num_var_inf = 0, num_con_inf = 0;
     double max_var_inf, sum_var_inf, max_con_inf, sum_con_inf, max_res, sum_res;
     assessQpPrimalFeasibility(instance, settings.dual_feasibility_tolerance, solution.col_value, solution.row_value,
