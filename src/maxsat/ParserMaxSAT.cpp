@@ -203,10 +203,13 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
     uint64_t lines = 0;
     while (result && !in.at_end() && in.current() != StringBuffer::end_char) {
       if (input_out_of_time(lines++)) return false;
+      // a line of blanks holds no clause: read as a weighted line it would log a weight error at
+      // the text's end, and a read that logged an error gives no answer
       in.skip_blanks();
       while (!in.at_end() && StringBuffer::is_line_break(in.current())) {
         if (in.current() == '\n') in.consume_line_break();
         else in.advance();
+        in.skip_blanks();
       }
       if (in.at_end() || in.current() == StringBuffer::end_char) break;
       const int c = in.current();

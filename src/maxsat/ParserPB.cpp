@@ -51,10 +51,17 @@ int plain_reading_end(const std::string& text, uint64_t at) {
   }
 }
 
-// A ";" at `at` that nothing printable follows: a term without digits or name of its own.
-bool lone_semicolon(const std::string& text, uint64_t at) {
-  return at < text.size() && text[at] == ';' && !is_printable(at + 1 < text.size() ? text[at + 1] : 0);
+// The length of a run of ";" at `at` that nothing else printable follows, else 0: a term without
+// digits, its name all but the run's last ";" (the one that ends a name is the name's own).
+uint64_t semicolon_run(const std::string& text, uint64_t at) {
+  uint64_t end = at;
+  while (end < text.size() && text[end] == ';') ++end;
+  if (end == at || (end < text.size() && is_printable(text[end]))) return 0;
+  return end - at;
 }
+
+// A ";" at `at` that nothing printable follows: a term without digits or name of its own.
+bool lone_semicolon(const std::string& text, uint64_t at) { return semicolon_run(text, at) == 1; }
 
 // Whether the number of the term at `at` has digits (its signs and blanks skipped).
 bool term_has_digits(const std::string& text, uint64_t at) {
@@ -280,11 +287,11 @@ bool ParserPB::parseConstraint() {
       ZR_LOG(warning, msat, "s UNKNOWN");
       return false;
     }
-    if (lone_semicolon(text, cursor)) {
-      // a lone ";" where a term starts is a term without digits or name, as one before the sign
-      ++cursor;
+    if (const uint64_t run = semicolon_run(text, cursor)) {
+      // ";" alone where a term starts is a term without digits, as one before the sign
+      cursor += run;
       pb.coeffs.push_back(0);
-      pb.lits.push_back(mkLit(getVariableID("")));
+      pb.lits.push_back(mkLit(getVariableID(std::string(run - 1, ';'))));
     } else {
       // a term without digits is refused; where the line has no sign anyway, it fails as such a line does
       if (!term_has_digits(text, cursor) && failsWithoutSign(cursor)) return false;
@@ -311,13 +318,13 @@ bool ParserPB::parseConstraint() {
       if (ch() == ';') ++cursor;
     }
     skipBlanks();
-    // a lone ";" before the sign is a term without digits or name: coefficient 0 on the variable
-    // with the empty name; glued to the text after it (";>=", ";+2") it starts a name without a
-    // coefficient, refused below
-    while (lone_semicolon(text, cursor)) {
-      ++cursor;
+    // ";" alone before the sign is a term without digits: coefficient 0 on the variable named by all
+    // but its last ";" (a lone one: the empty name); glued to the text after it (";>=", ";+2") it
+    // starts a name without a coefficient, refused below
+    while (const uint64_t run = semicolon_run(text, cursor)) {
+      cursor += run;
       pb.coeffs.push_back(0);
-      pb.lits.push_back(mkLit(getVariableID("")));
+      pb.lits.push_back(mkLit(getVariableID(std::string(run - 1, ';'))));
       skipBlanks();
     }
     const int n = ch();

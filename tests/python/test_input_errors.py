@@ -218,6 +218,9 @@ OPB_OBJECTIVES = [
     ("lone_semicolons_before_the_sign", "min: +1 x ;\n+1 x ; ; >= 1 ;\n", 30, 1, None, 2),
     ("lone_semicolon_opening_a_row", "min: +1 x ;\n; +1 x >= 1 ;\n", 30, 1, None, 2),
     ("lone_semicolon_as_the_whole_left_side", "min: +1 x ;\n; >= 1 ;\n", 20, None, None, None),
+    # two glued: a term of coefficient 0 on the variable named ";"
+    ("two_glued_semicolons_before_the_sign", "min: +1 x ;\n+1 x ;; >= 1 ;\n", 30, 1, None, 2),
+    ("two_glued_semicolons_opening_a_row", "min: +1 x ;\n;; +1 x >= 1 ;\n", 30, 1, None, 2),
     # the ";" that ends a name is no term: x is the only variable
     ("semicolon_ending_a_name_before_the_sign", "min: +1 x ;\n+1 x; >= 1 ;\n", 30, 1, None, 1),
     ("semicolon_ending_a_name_then_a_lone_one", "min: +1 x ;\n+1 x; ; >= 1 ;\n", 30, 1, None, 2),

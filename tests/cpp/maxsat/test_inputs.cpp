@@ -400,6 +400,10 @@ TEST_F(MaxsatInputs, WcnfTextsBothReadersAccept) {
       // a blank after the clause count is no top: taken for a top of 0 it made both units hard (20);
       // of x1's two values false pays 3, true 4
       {"p wcnf 1 2 \n3 1 0\n4 -1 0\n", 3, 1},
+      // a last line of blanks holds no clause, with its line feed or without
+      {"p wcnf 1 2\n5 1 0\n3 -1 0\n   \n", 3, 1},
+      {"p wcnf 1 2\n5 1 0\n3 -1 0\n \t ", 3, 1},
+      {"p cnf 1 1\n1 0\n   \n", 0, 1},
   };
   for (const accepted& c : cases) {
     const std::string path = write_temp("ok.wcnf", c.text);
