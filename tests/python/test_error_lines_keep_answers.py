@@ -163,3 +163,30 @@ def test_a_plain_copy_that_cannot_be_written_leaves_the_answer_standing(tmp_path
         return
     assert status == 30 and value is not None and abs(value - answer) < 1e-9, log[-2000:]
     assert "is withdrawn" not in log
+
+
+def test_a_plain_copy_cuts_a_long_line_and_keeps_its_line_end(tmp_path):
+    """rhs-row.mpsc (optimum 2) with 3,000 blanks after its NAME: the copy cuts that line to the
+    copy's line length, and the line after it stays a line of its own (run on, it would be part of
+    the model's name)."""
+    text = open(os.path.join(REPRO, "rhs-row.mpsc")).read().split("\n")
+    text[0] += " " * 3000
+    path = tmp_path / "long-line.mpsc"
+    path.write_text("\n".join(text))
+    log_dir = tmp_path / "log"
+    m = make_manager(log_dir, **{"ulmo.algorithm_enable": "true", "log_console_enable": "false", "lp": str(path),
+                                 "ulmo.mpsc_out_mps_file_saving": "true"})
+    assert m.run() == 30
+    m.stop()
+    copies = glob.glob(str(log_dir / "**" / "*_out.mps"), recursive=True)
+    assert len(copies) == 1
+    lines = open(copies[0]).read().split("\n")
+    assert lines[0].rstrip() == "NAME rhs_index" and len(lines[0]) == 2041
+    assert not lines[1].startswith(" ") and lines[1].strip()
+    assert "ROWS" in lines and "ENDATA" in lines
+    back = make_manager(tmp_path / "log2", **{"ulmo.algorithm_enable": "true", "log_console_enable": "false",
+                                             "lp": copies[0]})
+    assert back.run() == 30
+    solution = back.get_lp_solution(kve.algorithm_type.ulmo)
+    assert abs(solution.get_objective_value() - 2) < 1e-9
+    back.stop()
