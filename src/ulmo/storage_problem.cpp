@@ -17,6 +17,10 @@ bool build_problem(const zr::lp::lp_storage& s, storage_problem& out, std::strin
   p.cols = static_cast<int32_t>(n);
   out.maximize = s.get_maximization();
   out.objective_offset = s.get_objective_offset();
+  if (!std::isfinite(out.objective_offset)) {
+    error = "objective offset is not finite";
+    return false;
+  }
   p.objective_offset = out.maximize ? -out.objective_offset : out.objective_offset;
   p.summary = s.to_string();
   out.has_quadratic = s.is_objective_quadratic();

@@ -251,6 +251,35 @@ def test_an_infinite_cost_is_refused(tmp_path):
     assert "Objective coefficient of column 0 is -inf: not a finite number." in log
 
 
+@pytest.mark.parametrize("offset", [math.inf, -math.inf])
+@pytest.mark.parametrize("road, text", [
+    ({}, "Objective offset is {}: not a finite number."),
+    ({"vavo.presolve": "false"}, "Objective offset is {}: not a finite number."),
+    ({"vavo.pmip_use": "true", "vavo.pmip_threads": "2", "integer": True}, "Objective offset is {}: not a finite number."),
+    ({"integer": True}, "Objective offset is {}: not a finite number."),
+    ({"ulmo": True}, "objective offset is not finite"),
+], ids=["lp", "lp-presolve-off", "pmip", "mip", "ulmo"])
+def test_an_infinite_objective_constant_is_refused(tmp_path, road, text, offset):
+    # every point's objective is infinite, so there is no optimum: ULMO answered 30 without a valid
+    # solution, VAVO ended 0 or 101 naming no culprit
+    road = dict(road)
+    integer, ulmo = road.pop("integer", False), road.pop("ulmo", False)
+    params = {"ulmo.algorithm_enable": "true"} if ulmo else {"vavo.algorithm_enable": "true", "vavo.output_flag": "false"}
+    params.update(road)
+    m = make_manager(tmp_path / "run", **params)
+    s = small((1.0, 1.0))
+    if integer:
+        assert s.set_var_as_integer(0)
+    s.set_objective_offset(offset)
+    m.set_input_lp_storage(s)
+    assert m.run() == 101
+    solution = m.get_lp_solution(kve.algorithm_type.ulmo if ulmo else VAVO)
+    assert solution is None or not solution.is_valid()
+    m.stop()
+    log = "".join(p.read_text(errors="replace") for p in (tmp_path / "run").rglob("*") if p.is_file())
+    assert text.format("inf" if offset > 0 else "-inf") in log
+
+
 @pytest.mark.parametrize("cost", [(2.0, 1.0), None])
 @pytest.mark.parametrize("kind", [kve.ineq_type.unknown, kve.ineq_type.objective])
 def test_a_storage_row_without_a_constraint_type_is_refused_by_name(kind, cost, tmp_path):

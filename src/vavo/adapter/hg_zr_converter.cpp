@@ -62,6 +62,11 @@ bool hg_zr_converter::read_hg_model_from_lp_model(const zr::lp::lp_model& model,
   }
   lp.sense_ = model.get_maximization() ? vavo::ObjSense::kMaximize : vavo::ObjSense::kMinimize;
   lp.offset_ = model.get_objective_offset();
+  // An infinite constant makes every point's objective infinite: the solves end without a verdict.
+  if (!std::isfinite(lp.offset_)) {
+    ZR_LOG(error, vavo, "Objective offset is %g: not a finite number.", lp.offset_);
+    return false;
+  }
   const size_t storage_cols = storage ? storage->get_col_count() : 0;
   const size_t storage_rows = storage ? storage->get_row_count() : 0;
   lp.col_cost_.assign(n, 0.0);
