@@ -9,6 +9,7 @@
 #include "formats/detail/file_names.hpp"
 #include "formats/detail/storage_ops.hpp"
 #include "formats/ibm_lp_parser.hpp"
+#include "model/lp_storage.hpp"
 
 namespace zr::ulmo {
 
@@ -86,12 +87,15 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
     }
   };
 
+  // A column given twice in a row keeps its later value, as the model loader reads it (the reader
+  // would add the two up), written at its first place.
+  const std::vector<zr::lp::lp_storage::cell_type> cells = zr::lp::resolved_cells(s);
   // The cells of each row in their stored order, found through one index instead of a pass over
   // all cells per row (rows x cells steps would stall on large models).
   std::vector<size_t> start(rows + 1, 0);
-  const size_t ncells = s.get_cell_count();
+  const size_t ncells = cells.size();
   for (size_t k = 0; k < ncells; ++k) {
-    const auto& c = s.get_cell(k);
+    const auto& c = cells[k];
     if (c.row < rows) ++start[c.row + 1];
   }
   for (size_t i = 0; i < rows; ++i) start[i + 1] += start[i];
@@ -99,7 +103,7 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
   {
     std::vector<size_t> fill(start.begin(), start.end() - 1);
     for (size_t k = 0; k < ncells; ++k) {
-      const auto& c = s.get_cell(k);
+      const auto& c = cells[k];
       if (c.row < rows) order[fill[c.row]++] = k;
     }
   }
@@ -109,8 +113,7 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
   // Columns that no term would name: a reader knows a column only from its terms (or a bound
   // line, for bounds other than [0, +inf)), so such a column is written with a zero cost.
   std::vector<bool> named(cols, false);
-  for (size_t k = 0; k < s.get_cell_count(); ++k) {
-    const auto& c = s.get_cell(k);
+  for (const auto& c : cells) {
     if (c.col < cols && c.row < rows && !near_zero(c.value)) named[c.col] = true;
   }
   if (s.is_objective_quadratic())
@@ -145,7 +148,7 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
     for (size_t i = 0; i < rows && in_order; ++i) {
       bool empty = true;
       for (size_t q = start[i]; q < start[i + 1]; ++q) {
-        const auto& c = s.get_cell(order[q]);
+        const auto& c = cells[order[q]];
         if (near_zero(c.value) || c.col >= cols) continue;
         visit(c.col);
         empty = false;
@@ -185,8 +188,6 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
   buf.clear();
   file_data += "\nsubject to \n";
 
-  std::vector<double> row_value(cols, 0.0);
-  std::vector<size_t> row_seen(cols, SIZE_MAX);
   for (size_t i = 0; i < rows; ++i) {
     const auto& r = s.get_row_info(i);
     file_data += "   ";
@@ -213,19 +214,10 @@ bool ibm_lp_parser::save_data_to_file(const std::string& file_name) {
     }
     buf.clear();
     bool rfirst = true;
-    // A column given twice in the row keeps its later value, as the model loader reads it (the
-    // reader would add the two up), written at its first place.
     for (size_t q = start[i]; q < start[i + 1]; ++q) {
-      const auto& c = s.get_cell(order[q]);
-      if (c.col < cols) row_value[c.col] = c.value;
-    }
-    for (size_t q = start[i]; q < start[i + 1]; ++q) {
-      const auto& c = s.get_cell(order[q]);
-      if (c.col >= cols || row_seen[c.col] == i) continue;
-      row_seen[c.col] = i;
-      const double v = row_value[c.col];
-      if (near_zero(v)) continue;
-      add_piece(coef_text(v, rfirst) + " " + names.cols[c.col] + " ", "\n     ");
+      const auto& c = cells[order[q]];
+      if (c.col >= cols || near_zero(c.value)) continue;
+      add_piece(coef_text(c.value, rfirst) + " " + names.cols[c.col] + " ", "\n     ");
       rfirst = false;
     }
     // A row without terms gets a zero term: an empty left side between two signs is refused

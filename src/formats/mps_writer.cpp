@@ -9,6 +9,7 @@
 #include "formats/detail/file_names.hpp"
 #include "formats/detail/storage_ops.hpp"
 #include "formats/mps_parser.hpp"
+#include "model/lp_storage.hpp"
 
 namespace zr::ulmo {
 
@@ -117,8 +118,9 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
     if (v == 0.0 || j >= cols) continue;
     items.push_back({j, UINT64_MAX, v});
   }
-  for (size_t k = 0; k < s.get_cell_count(); ++k) {
-    const auto& c = s.get_cell(k);
+  // A position given twice keeps its later value, as the model loader reads it (two entries of
+  // one pair would make the file unreadable).
+  for (const auto& c : zr::lp::resolved_cells(s)) {
     if (c.value == 0.0) continue;
     if (c.col >= cols || c.row >= rows) {
       ZR_FORMAT_LOG(warning, "Cell (row %d, column %d) lies outside the model: it is not saved", static_cast<int>(c.row),
@@ -141,18 +143,6 @@ bool mps_parser::save_data_to_file(const std::string& file_name) {
     if (b.row == UINT64_MAX) return false;
     return a.row < b.row;
   });
-  // A position given twice keeps its later value, as the model loader reads it; two entries of
-  // one pair would make the file unreadable.
-  {
-    size_t w = 0;
-    for (size_t k = 0; k < items.size(); ++k) {
-      if (w > 0 && items[w - 1].column == items[k].column && items[w - 1].row == items[k].row)
-        items[w - 1].value = items[k].value;
-      else
-        items[w++] = items[k];
-    }
-    items.resize(w);
-  }
   bool marker_on = false;
   int marker_count = 0;
   auto marker = [&](const char* word) {

@@ -1,5 +1,7 @@
 #include "model/lp_storage.hpp"
 
+#include <unordered_map>
+
 #include "core/log.hpp"
 #include "core/ssb.hpp"
 
@@ -255,6 +257,27 @@ const char* lp_storage::to_string_ex() const {
                  calc_non_zero_inf_right_border_count(), calc_vars_by_type_count(var_type::integer),
                  calc_vars_by_type_count(var_type::binary))
       .c_str();
+}
+
+std::vector<lp_storage::cell_type> resolved_cells(const lp_storage& storage) {
+  const auto& cells = storage.get_cells();
+  std::vector<lp_storage::cell_type> out;
+  out.reserve(cells.size());
+  struct position_hash {
+    size_t operator()(const std::pair<size_t, size_t>& p) const {
+      return std::hash<size_t>()(p.first * 0x9E3779B97F4A7C15ULL ^ p.second);
+    }
+  };
+  std::unordered_map<std::pair<size_t, size_t>, size_t, position_hash> at;  // position -> place in out
+  at.reserve(cells.size());
+  for (const auto& cell : cells) {
+    const auto [it, fresh] = at.try_emplace({cell.row, cell.col}, out.size());
+    if (fresh)
+      out.push_back(cell);
+    else
+      out[it->second].value = cell.value;
+  }
+  return out;
 }
 
 }  // namespace zr::lp

@@ -202,4 +202,10 @@ class lp_storage {
   lp_solution input_solution;
 };
 
+// The storage's cells with a repeated row/column position resolved by the later value, each
+// position kept at its first place, as the LP model reads a storage: every reader of the cells
+// that does not go through the model (a writer, SCIP) takes them from here, so that one storage
+// gives one model everywhere. Cells of value 0 are kept (a later 0 clears an earlier value).
+std::vector<lp_storage::cell_type> resolved_cells(const lp_storage& storage);
+
 }  // namespace zr::lp

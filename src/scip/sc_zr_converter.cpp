@@ -5,34 +5,12 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <unordered_map>
 
 #include "core/log.hpp"
 #include "model/lp_storage.hpp"
 #include "scip/scip_wrapper.hpp"
 
 namespace scipa {
-
-std::vector<zr::lp::lp_storage::cell_type> resolved_cells(const zr::lp::lp_storage& storage) {
-  const auto& cells = storage.get_cells();
-  std::vector<zr::lp::lp_storage::cell_type> out;
-  out.reserve(cells.size());
-  struct position_hash {
-    size_t operator()(const std::pair<size_t, size_t>& p) const {
-      return std::hash<size_t>()(p.first * 0x9E3779B97F4A7C15ULL ^ p.second);
-    }
-  };
-  std::unordered_map<std::pair<size_t, size_t>, size_t, position_hash> at;  // position -> place in out
-  at.reserve(cells.size());
-  for (const auto& cell : cells) {
-    const auto [it, fresh] = at.try_emplace({cell.row, cell.col}, out.size());
-    if (fresh)
-      out.push_back(cell);
-    else
-      out[it->second].value = cell.value;
-  }
-  return out;
-}
 
 namespace {
 constexpr double inf = std::numeric_limits<double>::infinity();
@@ -108,7 +86,9 @@ SCIP_CONSHDLR* SCIPconsGetHdlr1(const scip_function_owner& f, SCIP_CONS* cons) {
 
 // ---- framework model into SCIP ----
 
-bool sc_zr_converter::read_sc_model_from_lp_model(const zr::lp::lp_model& model, scip_wrapper& wrapper) {
+bool sc_zr_converter::read_sc_model_from_lp_model(const zr::lp::lp_model& model,
+                                                   const std::vector<zr::lp::lp_storage::cell_type>& cells,
+                                                   scip_wrapper& wrapper) {
   const std::shared_ptr<zr::lp::lp_storage>& storage = model.get_storage();
   if (model.is_empty() || !storage) {
     ZR_LOG(error, scip, "Unable to load LP model to SCIP wrapper: LP storage is empty.");
@@ -189,7 +169,7 @@ bool sc_zr_converter::read_sc_model_from_lp_model(const zr::lp::lp_model& model,
 
   std::vector<scip_linear_constraint> gathered(rows);
   bool cells_ok = true;
-  for (const auto& cell : resolved_cells(*storage)) {
+  for (const auto& cell : cells) {
     const size_t r = cell.row, c = cell.col;
     if (r >= wrapper.conss.size()) {
       ZR_LOG(error, scip, "Error in row index of sparse matrix cell: {row <%d>, col <%d>, value <%f>}",

@@ -19,16 +19,14 @@ struct scip_linear_constraint {
   std::vector<double> values;
 };
 
-// The storage's cells with a repeated row/column position resolved by the later value, each
-// position kept at its first place: the LP model reads a storage so, and SCIP, handed both, would
-// add them up into another model.
-std::vector<zr::lp::lp_storage::cell_type> resolved_cells(const zr::lp::lp_storage& storage);
-
 class sc_zr_converter {
  public:
   // Builds the wrapper's SCIP problem from the model: one variable per column, one linear
-  // constraint per row; the handles stay in the wrapper, which releases them.
-  bool read_sc_model_from_lp_model(const zr::lp::lp_model& model, scip_wrapper& wrapper);
+  // constraint per row; the handles stay in the wrapper, which releases them. `cells` are the
+  // model storage's cells resolved (zr::lp::resolved_cells): SCIP, handed a repeated position
+  // twice, would add the two up into another model.
+  bool read_sc_model_from_lp_model(const zr::lp::lp_model& model,
+                                   const std::vector<zr::lp::lp_storage::cell_type>& cells, scip_wrapper& wrapper);
   // SCIP's original problem as a new storage and model.
   bool convert_to_lp_model(const scip_wrapper& wrapper, zr::lp::lp_model& model);
   // SCIP's best solution; the solution is left untouched when there is none.

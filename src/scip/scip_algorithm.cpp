@@ -61,8 +61,9 @@ bool has_contradiction(const zr::lp::lp_model& model, const zr::lp::lp_storage& 
 // The first place where the point misses the model in the user's units, with SCIP's relative
 // tolerance `tol` (and the rounding of the row's terms); empty when it meets the model. Integral
 // columns count at their nearest integers: a binary that SCIP leaves at 1e-7 must not switch on
-// the 1 of a row x - 1e7 y <= 0.
-std::string first_breach(const zr::lp::lp_model& model, const zr::lp::lp_solution& solution, double tol) {
+// the 1 of a row x - 1e7 y <= 0. `cells` are the storage's cells resolved.
+std::string first_breach(const zr::lp::lp_model& model, const std::vector<zr::lp::lp_storage::cell_type>& cells,
+                         const zr::lp::lp_solution& solution, double tol) {
   const auto& storage = model.get_storage();
   const size_t cols = model.get_cols(), rows = model.get_rows();
   if (!storage || solution.get_x_size() != cols) return {};
@@ -85,7 +86,7 @@ std::string first_breach(const zr::lp::lp_model& model, const zr::lp::lp_solutio
   std::vector<long double> activity(rows, 0.0L);
   std::vector<double> largest(rows, 0.0);
   std::vector<size_t> terms(rows, 0);
-  for (const auto& cell : scipa::resolved_cells(*storage)) {
+  for (const auto& cell : cells) {
     if (cell.row >= rows || cell.col >= cols) continue;
     const double term = cell.value * at[cell.col];
     activity[cell.row] += static_cast<long double>(cell.value) * at[cell.col];
@@ -230,6 +231,15 @@ int scip_algorithm_impl::app_main() {
   }
   wrapper->set_scip_params();
   bool loaded = false;
+  // The cells as the model reads them (a repeated position takes its later value), resolved once
+  // for SCIP's problem and for the check of SCIP's point.
+  std::vector<zr::lp::lp_storage::cell_type> cells;
+  auto resolve_cells = [&]() -> int64_t {
+    const auto resolve_start = std::chrono::steady_clock::now();
+    if (lp_model->get_storage()) cells = zr::lp::resolved_cells(*lp_model->get_storage());
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - resolve_start)
+        .count();
+  };
   const bool from_python = lp_storage != nullptr;
   if (from_python || param_bool(pid::use_zr_reader, true)) {
     if (from_python) {
@@ -247,7 +257,8 @@ int scip_algorithm_impl::app_main() {
              lp_storage->get_model_name());
       return finish(result_status::unsat);
     }
-    loaded = wrapper->load_model(*lp_model);
+    wrapper->own_time.model_in_ns += resolve_cells();
+    loaded = wrapper->load_model(*lp_model, cells);
   } else {
     loaded = read_input([this] { return wrapper->load_model_from_file(lp_file_name); });
     // Only a problem SCIP holds comes back: after a failed read SCIP may hold none, and asking it
@@ -265,6 +276,7 @@ int scip_algorithm_impl::app_main() {
         lp_storage = lp_model->get_storage();
         lp_storage->set_file_name(lp_file_name);
       }
+      resolve_cells();
       if (param_bool(pid::saving_statistics, false) && lp_storage)
         ZR_LOG(info, scip, "statistics data : of LP storage has been %s filled in.",
                lp_storage->save_input_statistics() ? "successfully" : "unsuccessfully");
@@ -285,7 +297,7 @@ int scip_algorithm_impl::app_main() {
     double tol = 1e-6, epsilon = 1e-9, value = 0.0;
     if (wrapper->get_real_param(scip_feastol_name, value)) tol = value;
     if (wrapper->get_real_param(scip_epsilon_name, value)) epsilon = value;
-    std::string breach = first_breach(*lp_model, solution, tol);
+    std::string breach = first_breach(*lp_model, cells, solution, tol);
     const double tight = tol * 1e-3;
     if (!breach.empty() && tight >= epsilon) {
       ZR_LOG(warning, scip, "SCIP's point misses the model (%s; tolerance %g): solving again with <%s> = %g.", breach,
@@ -301,7 +313,7 @@ int scip_algorithm_impl::app_main() {
         status = wrapper->solve();
         solution = zr::lp::lp_solution();
         fetched = wrapper->get_solution(solution);
-        breach = fetched ? first_breach(*lp_model, solution, tol) : std::string("no point came back");
+        breach = fetched ? first_breach(*lp_model, cells, solution, tol) : std::string("no point came back");
         if (breach.empty() && status != result_status::optimum && status != result_status::sat)
           breach = zr::ssb("the second solve ended with status %d", static_cast<int>(status)).c_str();
       }

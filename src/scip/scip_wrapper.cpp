@@ -207,8 +207,16 @@ bool scip_wrapper::load_model_from_file(const std::string& file_name) {
 
 bool scip_wrapper::load_model(const zr::lp::lp_model& model) {
   const int64_t start = now_ns();
+  std::vector<zr::lp::lp_storage::cell_type> cells;
+  if (model.get_storage()) cells = zr::lp::resolved_cells(*model.get_storage());
+  own_time.model_in_ns += now_ns() - start;
+  return load_model(model, cells);
+}
+
+bool scip_wrapper::load_model(const zr::lp::lp_model& model, const std::vector<zr::lp::lp_storage::cell_type>& cells) {
+  const int64_t start = now_ns();
   sc_zr_converter converter;
-  const bool ok = converter.read_sc_model_from_lp_model(model, *this);
+  const bool ok = converter.read_sc_model_from_lp_model(model, cells, *this);
   own_time.model_in_ns += now_ns() - start;
   return ok;
 }

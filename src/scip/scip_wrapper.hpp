@@ -12,6 +12,7 @@
 #include "framework/result_status.hpp"
 #include "model/lp_model.hpp"
 #include "model/lp_solution.hpp"
+#include "model/lp_storage.hpp"
 #include "scip/scip_api.hpp"
 
 namespace zr { class library_loader; }
@@ -53,6 +54,9 @@ class scip_wrapper {
   // Passes the "scip_" settings of the configuration file read last, in name order.
   bool set_scip_params();
   bool load_model_from_file(const std::string& file_name);
+  // `cells`: the model storage's cells resolved (zr::lp::resolved_cells); without them they are
+  // resolved here.
+  bool load_model(const zr::lp::lp_model& model, const std::vector<zr::lp::lp_storage::cell_type>& cells);
   bool load_model(const zr::lp::lp_model& model);
   zr::result_status solve();
   // Back to the problem stage after a solve, so that the problem can be solved again.

@@ -496,6 +496,40 @@ def test_bound_records_on_integer_columns_apply_in_order(name, xs, ys, side, col
     assert (read.get_lower_var_bound(j), read.get_upper_var_bound(j), kind) == box
 
 
+# BV beside other bound records on x of min/max x, x + y >= -100 (y in [0, inf) costs nothing). The
+# answer enumerates x over the binary's values that the records leave: after BV a bound cuts {0, 1}, before
+# it a bound of 0 or 1 stays. (records, sense, the values x may take; none: no point)
+BV_BESIDE_BOUNDS = [
+    (["LO x 1", "BV x"], "min", [1]),  # was x = 0 on VAVO's own readers
+    (["FX x 0", "BV x"], "max", [0]),  # was x = 1
+    (["BV x", "UP x 10"], "max", [0, 1]),  # was x = 10 on a binary column
+    (["BV x", "UP x -1", "LO x -3"], "min", []),  # was x = -3
+    (["BV x", "MI x"], "min", [0, 1]),  # was no answer (unbounded below)
+    (["BV x", "UP x 0.5"], "max", [0]),
+]
+
+
+@pytest.mark.parametrize("layout, params", MPS_READERS, ids=MPS_READER_NAMES)
+@pytest.mark.parametrize("records, sense, xs", BV_BESIDE_BOUNDS, ids=["-".join(c[0]) for c in BV_BESIDE_BOUNDS])
+def test_a_bv_record_beside_other_bounds_keeps_the_column_binary(records, sense, xs, layout, params, tmp_path):
+    cost = "1" if sense == "min" else "-1"
+    if layout == "fixed":
+        text = ("NAME          B\nROWS\n N  obj\n G  r\nCOLUMNS\n" + fixed("x", "obj", cost) + fixed("x", "r", "1") +
+                fixed("y", "r", "1") + "RHS\n" + fixed("rhs", "r", "-100") + "BOUNDS\n" +
+                "".join(f" {r.split()[0]} " + fixed("bnd", r.split()[1], " ".join(r.split()[2:]))[4:] for r in records))
+    else:
+        text = (f"NAME B\nROWS\n N obj\n G r\nCOLUMNS\n x obj {cost} r 1\n y r 1\nRHS\n rhs r -100\nBOUNDS\n" +
+                "".join(f" {r.split()[0]} bnd {' '.join(r.split()[1:])}\n" for r in records))
+    path = tmp_path / "bv.mps"
+    path.write_text(text + "ENDATA\n")
+    status, objective, _, log = vavo_run(tmp_path, lp=path, **params)
+    if not xs:
+        assert status == 20, log[-2000:]
+    else:
+        best = min(xs) if sense == "min" else max(xs)
+        assert status == 30 and math.isclose(objective, best * float(cost), abs_tol=1e-12), log[-2000:]
+
+
 LP = "min\n obj: 2 y - x\nst\n c1: x + y <= 4\n c2: x - y >= -2\nbounds\n x <= 3\nend\n"
 MPS = "NAME T\nROWS\n N obj\n L c1\n G c2\nCOLUMNS\n x obj -1 c1 1\n x c2 1\n y obj 2 c1 1\n y c2 -1\nRHS\n rhs c1 4 c2 -2\nENDATA\n"
 FIXED = ("NAME          T\nROWS\n N  obj\n L  c1\nCOLUMNS\n" + fixed("x", "obj", "-1") + fixed("x", "c1", "1") +

@@ -399,6 +399,11 @@ def test_expression_truth_and_hash():
         bool(a <= 1)
     with pytest.raises(FormulaError):
         a != 1
+    # != says that it is what is refused (it had the text of a truth value asked for)
+    for ne in (lambda: SumIt([a, b]) != 2, lambda: 2 != SumIt([a])):
+        with pytest.raises(FormulaError) as e:
+            ne()
+        assert str(e.value) == "Operator '!=' is not supported for Expression (use '==', '<=', '>=')"
     with pytest.raises(TypeError):
         hash(a)
     with pytest.raises(AttributeError):

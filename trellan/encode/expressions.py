@@ -125,6 +125,14 @@ class Expression:
     def __eq__(self, other: Integral) -> Expression:
         return self.__compare(other, "BOTH")
 
+    # Python would answer e != 3 with the negated truth value of e == 3: say what is refused
+    # rather than that a comparison has no truth value. Two expressions are refused as == refuses them.
+    def __ne__(self, other: Integral) -> Expression:
+        if not isinstance(other, Integral):
+            return self.__compare(other, "BOTH")
+        from .._exceptions import FormulaError
+        _fail("Operator '!=' is not supported for Expression (use '==', '<=', '>=')", FormulaError)
+
     # a comparison as a truth value would silently drop a bound (1 <= e <= 5) or turn e != 3 into False
     def __bool__(self) -> bool:
         if self.__dict__.get("_comparison"):

@@ -314,6 +314,7 @@ int HMpsFF::parse(const HgLogOptions& log_options, const std::string& filename) 
   duplicate_row_seen = duplicate_col_seen = false;
   ranges_read = false;
   objective_row_position = -1;
+  col_bv_given.clear();
   Key key = Key::kNone;
   while (key != Key::kEnd && key != Key::kFail && key != Key::kTimeout) {
     if (cannotParseSection(log_options, key)) return 1;
@@ -949,6 +950,13 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
   std::string word;
   bool skip = false;
   std::vector<bool> lower_seen(col_count, false), upper_seen(col_count, false);
+  col_bv_given.resize(col_count, false);
+  // A binary column takes 0 or 1 within its bounds: a bound past [0, 1] is that range's.
+  auto keep_binary = [&](int col) {
+    if (!col_bv_given[col]) return;
+    col_lower_bounds[col] = std::max(col_lower_bounds[col], 0.0);
+    col_upper_bounds[col] = std::min(col_upper_bounds[col], 1.0);
+  };
   Throttle fractional;
   int num_mi = 0, num_pl = 0, num_bv = 0, num_li = 0, num_ui = 0, num_si = 0, num_sc = 0;
   struct BoundKind {
@@ -1014,13 +1022,18 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
     // takes them: with the first one kept, one file would give two models.
     if (!kind.has_value) {
       if (word == "BV") {
+        // [0, 1], whatever earlier records gave, but for a bound of 0 or 1, which stays (LO x 1
+        // then BV x is x = 1), as the framework's reader takes it.
         col_types[col] = HgVarType::kInteger;
-        col_binary_flags[col] = true;
-        col_upper_bounds[col] = 1.0;
+        col_binary_flags[col] = false;
+        col_bv_given[col] = true;
+        col_lower_bounds[col] = col_lower_bounds[col] == 1.0 ? 1.0 : 0.0;
+        col_upper_bounds[col] = col_upper_bounds[col] == 0.0 ? 0.0 : 1.0;
       } else {
         col_binary_flags[col] = false;
         if (kind.sets_lower) col_lower_bounds[col] = -kHgInf;
         if (kind.sets_upper) col_upper_bounds[col] = kHgInf;
+        keep_binary(col);
       }
       if (kind.sets_lower) lower_seen[col] = true;
       if (kind.sets_upper) upper_seen[col] = true;
@@ -1051,6 +1064,7 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
                 col_field.c_str(), value);
     if (word == "SI") col_types[col] = HgVarType::kSemiInteger;
     if (word == "LI" || word == "UI") col_types[col] = HgVarType::kInteger;
+    if (integer_type || word == "SC") col_bv_given[col] = false;
     // SC on an integer column keeps its integrality: the column is semi-integer.
     if (word == "SC")
       col_types[col] = col_types[col] == HgVarType::kInteger ? HgVarType::kSemiInteger : HgVarType::kSemiContinuous;
@@ -1071,6 +1085,7 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
         col_lower_bounds[col] = -kHgInf;
       }
     }
+    keep_binary(col);
     col_binary_flags[col] = false;
   }
   return Key::kFail;
