@@ -654,9 +654,9 @@ def test_edge_rows_get_the_exact_answer_on_every_road(tmp_path, name, extra, onc
 
 
 # No point meets these exactly, those of FEASIBLE_EXACTLY aside (exact_mip over the doubles, in answers.csv), but
-# one within 1e-7 and three units in the last place of each side and of its row's largest term does, and no
-# certificate separates the bounds beyond the tolerance: 30 at such a point, which the exact KKT proves optimal
-# once each side it misses is moved to its activity. (file, the roads' extra settings beside ROADS, what the file
+# one within 1e-7 and three units in the last place of each side and of its row's largest term (of each bound and
+# its own last place) does, and no certificate separates the bounds beyond the tolerance: 30 at such a point, which
+# the exact KKT proves optimal once each side and bound it misses is moved to it. (file, the roads' extra settings beside ROADS, what the file
 # once got)
 SIMPLEX_AND_IPM = LP_METHODS[:5] + [OWN_READER]
 PRIMAL_ALONE = {**PRIMAL, "vavo.presolve": "false"}
@@ -685,6 +685,11 @@ MET_WITHIN_ROUNDING = [
     ("lp-near-2-52-widened-optimum-of-the-primal-misses-where-the-dual-meets.mps", SIMPLEX_AND_IPM + [PRIMAL_ALONE],
      "20 by the primal simplex: each widened round's first optimum, the primal's, missed the model, and the dual's "
      "point of the same widened model, which meets it, was not tried"),
+    # Only with columns moved off their bounds, within the tolerance, do the sides leave a point:
+    ("lp-near-2-52-met-only-with-columns-moved-off-their-bounds-within-the-tolerance.mps",
+     SIMPLEX_AND_IPM + [PRIMAL_ALONE],
+     "20 on every road: held to their boxes near 2^52 the columns leave the rows no point within their "
+     "allowances, x0 and x2 moved 3 off theirs (allowance 3 + 1e-7) do, and the widened model kept the boxes"),
     # Every solve's certificate fails in exact terms too, so proves nothing:
     ("lp-near-2-52-certificate-that-holds-in-exact-terms-neither.mps", SIMPLEX_AND_IPM,
      "0 on every road: beside -2 x0 - 0.75 x1 = -9007199254738903 and two rows of 1.35e16 each solve called the "
@@ -709,6 +714,18 @@ FEASIBLE_EXACTLY = {"lp-near-2-52-feasible-called-infeasible-by-a-certificate-of
 
 def ulp(v):
     return F(math.ulp(float(v))) if v else F(0)
+
+
+def bounds_missed_beyond_the_rounding(exact, x):
+    """The bounds x misses by more than 1e-7 and three units in their last place, and the bounds moved out to x."""
+    bounds, off = [], []
+    for j, (lo, up) in enumerate(exact.bounds):
+        for bound, miss in ((lo, F(lo) - x[j] if math.isfinite(lo) else 0),
+                            (up, x[j] - F(up) if math.isfinite(up) else 0)):
+            if miss > 0 and miss > F(1, 10**7) + 3 * ulp(bound):
+                off.append(f"column {j} misses {bound} by {float(miss)}")
+        bounds.append((min(F(lo), x[j]) if math.isfinite(lo) else lo, max(F(up), x[j]) if math.isfinite(up) else up))
+    return off, bounds
 
 
 def rows_missed_beyond_the_rounding(exact, x):
@@ -743,10 +760,11 @@ def test_a_model_met_only_within_the_rounding_of_its_rows_ends_at_such_a_point(t
         exact = lp_check.ExactModel(storage)
         x = [F(v) for v in point]
         off, sides = rows_missed_beyond_the_rounding(exact, x)
-        if off:
-            wrong[road] = off
+        off_bounds, bounds = bounds_missed_beyond_the_rounding(exact, x)
+        if off or off_bounds:
+            wrong[road] = off + off_bounds
             continue
-        exact.sides = sides
+        exact.sides, exact.bounds = sides, bounds
         if name in FEASIBLE_EXACTLY and exact.n > 20:
             continue  # the exact vertex check takes minutes there: the exact optimum bounds the point instead
         try:
@@ -1052,13 +1070,21 @@ def test_unbounded_models_are_unbounded_on_every_road(tmp_path, name, point, ray
 
 
 # (file, point, ray, extra settings, what the file once got): no point meets the rows exactly, the point meets each
-# within 1e-7 and three units in the last place of its side and of its largest term, and along the ray, in no row,
-# the objective improves without end: 22 on every road.
+# within 1e-7 and three units in the last place of its side and of its largest term, and each bound within 1e-7 and
+# three units in its last place, and along the ray, in no row, the objective improves without end: 22 on every road.
 UNBOUNDED_WITHIN_ROUNDING = [
     ("lp-near-2-52-lone-column-unbounded-beside-e-row-met-within-its-rounding.mps",
      {"x0": 4503599627370515, "x2": 2251799813685203}, {"x1": -1}, [PRIMAL_ALONE, IPM_ALONE],
      "20 without presolve: x1 in no row with cost 1.75, and the E row -1.25 x2 = -2814749767106504 with x2 fixed "
      "missed by 0.25; the solve without costs met every row and the model was left infeasible"),
+    ("lp-near-2-52-lone-column-unbounded-where-the-widened-model-has-no-optimum.mps",
+     {"x0": 4503599627370522, "x1": 4503599627372364}, {"x2": -1}, [PRIMAL_ALONE],
+     "20 on every road: x2 in no row with cost 1, the E rows r0 and r3 missed by 1 and 0.5 at the point; the "
+     "solve without costs called the rows infeasible, and the widened model had no optimum to take"),
+    ("lp-lone-column-unbounded-met-only-with-fixed-columns-moved-within-their-tolerance.mps",
+     {"x0": 0.165060997509269, "x1": 0.334137916564933}, {"x2": -1}, [PRIMAL_ALONE],
+     "20 on every road: r0 = 664259.9115834961 of terms 2e6 x0 + 1e6 x1, both fixed, is missed by 1e-3 unless x0 "
+     "moves 5e-10 off its bound, and the widened model kept the fixed columns as given"),
 ]
 
 
@@ -1074,8 +1100,9 @@ def test_unbounded_models_met_only_within_the_rounding_of_their_rows_are_unbound
         x = [F(point.get(n, 0)) for n in names]
         d = [F(ray.get(n, 0)) for n in names]
         off, sides = rows_missed_beyond_the_rounding(exact, x)
-        assert not off
-        exact.sides = sides
+        off_bounds, bounds = bounds_missed_beyond_the_rounding(exact, x)
+        assert not off and not off_bounds, off + off_bounds
+        exact.sides, exact.bounds = sides, bounds
         exact.assert_ray(d, x)
         if status != 22:
             wrong[road] = status

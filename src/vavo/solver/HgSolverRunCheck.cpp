@@ -82,7 +82,8 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
   // lies within the tolerance, solve after solve. Whether the rows contradict does not depend on the
   // costs: without them the simplex's certificate comes from the rows alone.
   std::vector<double> lone_ray;
-  if (loneColumnRay(lp, lone_ray) && checkLpRay(lp, lone_ray).ok) {
+  const bool lone_column_ray = loneColumnRay(lp, lone_ray) && checkLpRay(lp, lone_ray).ok;
+  if (lone_column_ray) {
     hgLogUser(lo, HgLogType::kWarning, "The answer \"%s\" fails its check on the model as given (%s): %s\n",
               utilModelStatusToString(model_status_).c_str(), failure.c_str(),
               "solving again without costs, as a column in no row improves without end");
@@ -207,8 +208,28 @@ HgStatus vavo_solver::checkRunResult(HgStatus status) {
   // and the model was left unknown. Either way the widened model's optimum is the answer when its point
   // meets the model within the tolerance.
   const bool exactly_infeasible = exact_verdict_ == HgModelStatus::kInfeasible;
-  if ((exactly_infeasible || (exact_verdict_ == HgModelStatus::kNotset && model_status_ == HgModelStatus::kInfeasible)) &&
-      optimumWithinTolerance()) {
+  const bool maybe_infeasible =
+      exactly_infeasible || (exact_verdict_ == HgModelStatus::kNotset && model_status_ == HgModelStatus::kInfeasible);
+  // With a column in no row that improves without end the widened model has no optimum, only rays: its
+  // rows alone are widened, without costs, and a point of them within the tolerance of the model as given
+  // starts that column's ray. With x2 in no row at cost 1, beside E rows of 1.4e16 and 3.4e15 that a point
+  // misses by 1 and 0.5 within their allowances, the model was left infeasible. As for the solve without
+  // costs above, a row of tiny numbers is met in its own units: 1e-11 x0 >= 7e-11 is not met at x0 = 0.
+  if (maybe_infeasible && lone_column_ray) {
+    const std::vector<double> cost = lp.col_cost_;
+    const std::vector<double> zeros(lp.num_col_, 0.0);
+    changeColsCost(0, lp.num_col_ - 1, zeros.data());
+    const bool met = optimumWithinTolerance() &&
+                     lpPointMeetsRowsInTheirUnits(lp, solution_.col_value, options_.primal_feasibility_tolerance);
+    changeColsCost(0, lp.num_col_ - 1, cost.data());
+    if (met) {
+      hgLogUser(lo, HgLogType::kInfo,
+                "A point within the tolerance of the model as given meets every row and a column in no row improves "
+                "without end: the model is unbounded\n");
+      setHgModelStatusAndClearSolutionAndBasis(HgModelStatus::kUnbounded);
+      return HgStatus::Ok;
+    }
+  } else if (maybe_infeasible && optimumWithinTolerance()) {
     hgLogUser(lo, HgLogType::kInfo, "%s",
               exactly_infeasible
                   ? "The answer \"Infeasible\" holds only in exact terms: a point within the tolerance of the model as "
@@ -326,14 +347,26 @@ bool vavo_solver::optimumWithinTolerance() {
   auto allowed = [&](double side, double term) {
     return zr::lp::row_miss_allowed(tolerance, zr::lp::term_rounding(term), side);
   };
+  // The bounds a point is taken back into: the model's, or, in the last passes, those moved out by their share
+  // of what a point may miss them by. Each moved one is checked against that allowance in the user's units.
+  std::vector<double> into_lower = col_lower, into_upper = col_upper;
+  bool bounds_moved = false;
+  auto within_bounds = [&](const std::vector<double>& x) {
+    if (!bounds_moved) return true;
+    for (int j = 0; j < num_col; j++)
+      if ((x[j] < col_lower[j] && col_lower[j] - x[j] > zr::lp::bound_miss_allowed(tolerance, col_lower[j])) ||
+          (x[j] > col_upper[j] && x[j] - col_upper[j] > zr::lp::bound_miss_allowed(tolerance, col_upper[j])))
+        return false;
+    return true;
+  };
   // Whether a point of the widened model, moved back by the shift into the bounds, meets every side of the
   // model as given as the check below measures it (the model's bounds are the widened ones while it is asked).
   const HgLp given = lp;
   std::vector<double> shift(num_col, 0.0);
   auto meets_as_given = [&](const std::vector<double>& widened) {
     std::vector<double> x(num_col);
-    for (int j = 0; j < num_col; j++) x[j] = std::min(std::max(shift[j] + widened[j], col_lower[j]), col_upper[j]);
-    if (!checkLpPoint(given, x, tolerance).ok) return false;
+    for (int j = 0; j < num_col; j++) x[j] = std::min(std::max(shift[j] + widened[j], into_lower[j]), into_upper[j]);
+    if (!within_bounds(x) || !checkLpPoint(given, x, tolerance).ok) return false;
     std::vector<zr::lp::exact_activity> sum(num_row);
     for (int j = 0; j < num_col; j++)
       for (int e = a.start_[j]; e < a.start_[j + 1]; e++) sum[a.index_[e]].add(a.value_[e], x[j]);
@@ -364,14 +397,31 @@ bool vavo_solver::optimumWithinTolerance() {
   // points the roads found for one near 2^52 missed an E row of 2.3e15 by 4.4 against an allowance of 7.5,
   // and it stood as infeasible. A model whose widened rounds find no such point is widened again by seven
   // eighths.
+  // The bounds as given can shut out every such point too: beside terms of 2e6 two fixed columns left
+  // r0 = 664259.9115834961 short by 1e-3, which x0 moved 5e-10 off its bound, well within the tolerance,
+  // meets. The last passes move each finite bound out by the same share of its allowance.
+  struct Pass {
+    bool any_way;
+    double share;
+    bool bounds;
+  };
+  const Pass passes[] = {{false, 0.5, false}, {false, 0.875, false}, {true, 0.5, false},
+                         {true, 0.875, false}, {true, 0.5, true},    {true, 0.875, true}};
   const std::vector<double> reach_largest = largest;
-  for (const bool any_way : {false, true})
-  for (const double share : {0.5, 0.875}) {
+  for (const auto& [any_way, share, bounds] : passes) {
     largest = reach_largest;
     std::fill(shift.begin(), shift.end(), 0.0);
+    bounds_moved = bounds;
+    for (int j = 0; j < num_col; j++) {
+      into_lower[j] = col_lower[j];
+      into_upper[j] = col_upper[j];
+      if (!bounds) continue;
+      if (std::isfinite(col_lower[j])) into_lower[j] -= share * zr::lp::bound_miss_allowed(tolerance, col_lower[j]);
+      if (std::isfinite(col_upper[j])) into_upper[j] += share * zr::lp::bound_miss_allowed(tolerance, col_upper[j]);
+    }
     std::vector<double> last_point;
     std::vector<zr::lp::exact_activity> moved(num_row);
-    std::vector<double> shifted_col_lower = col_lower, shifted_col_upper = col_upper;
+    std::vector<double> shifted_col_lower = into_lower, shifted_col_upper = into_upper;
     for (int round = 0; round < 4; round++) {
       if (round == 2) {
         for (int j = 0; j < num_col; j++) {
@@ -383,8 +433,9 @@ bool vavo_solver::optimumWithinTolerance() {
             if (std::isfinite(bound) && std::fabs(bound) > std::fabs(shift[j])) shift[j] = bound;
         }
         for (int j = 0; j < num_col; j++) {
-          if (std::isfinite(col_lower[j])) shifted_col_lower[j] = col_lower[j] - shift[j];
-          if (std::isfinite(col_upper[j])) shifted_col_upper[j] = col_upper[j] - shift[j];
+          const double out_lower = col_lower[j] - into_lower[j], out_upper = into_upper[j] - col_upper[j];
+          if (std::isfinite(col_lower[j])) shifted_col_lower[j] = (col_lower[j] - shift[j]) - out_lower;
+          if (std::isfinite(col_upper[j])) shifted_col_upper[j] = (col_upper[j] - shift[j]) + out_upper;
           for (int e = a.start_[j]; e < a.start_[j + 1]; e++) moved[a.index_[e]].add(a.value_[e], shift[j]);
         }
       }
@@ -395,7 +446,7 @@ bool vavo_solver::optimumWithinTolerance() {
         if (std::isfinite(upper[i])) wide_upper[i] = -moved[i].minus(upper[i]) + share * allowed(upper[i], largest[i]);
       }
       bool changed = changeRowsBounds(0, num_row - 1, wide_lower.data(), wide_upper.data()) != HgStatus::Error;
-      if (changed && round >= 2)
+      if (changed && (round >= 2 || bounds))
         changed =
             changeColsBounds(0, num_col - 1, shifted_col_lower.data(), shifted_col_upper.data()) != HgStatus::Error;
       options_.presolve = kHgFalseString;
@@ -451,7 +502,7 @@ bool vavo_solver::optimumWithinTolerance() {
       const bool point = solution.value_valid && static_cast<int>(solution.col_value.size()) == num_col;
       if (point)
         for (int j = 0; j < num_col; j++)
-          solution.col_value[j] = std::min(std::max(shift[j] + solution.col_value[j], col_lower[j]), col_upper[j]);
+          solution.col_value[j] = std::min(std::max(shift[j] + solution.col_value[j], into_lower[j]), into_upper[j]);
       if (!optimal) {
         // Without an optimum the widened model as it stands has no answer; the shifted rounds start from
         // the point the simplex stopped at.
@@ -463,7 +514,7 @@ bool vavo_solver::optimumWithinTolerance() {
       last_point = solution.col_value;
       // The point must meet each side as the answer's check in the user's units measures it. One that
       // fails either check is tried again with the largest terms at the point.
-      bool meets = checkLpPoint(lp, solution.col_value, tolerance).ok;
+      bool meets = within_bounds(solution.col_value) && checkLpPoint(lp, solution.col_value, tolerance).ok;
       std::vector<zr::lp::exact_activity> sum(num_row);
       for (int j = 0; j < num_col; j++)
         for (int e = a.start_[j]; e < a.start_[j + 1]; e++) sum[a.index_[e]].add(a.value_[e], solution.col_value[j]);
