@@ -72,16 +72,53 @@ for name, soft in (("weights 3 5", [([-1], 3), ([-2], 5)]), ("weights 1 1", [([-
 #    in the order their names first appear in the file (here x3, x1, x2), not by their names, and no
 #    name map comes back: the names are read from the file.
 def opb_names(path):
-    """The variable names of an OPB file in the order they first appear (~x is x negated)."""
+    """The variable names of an OPB file in the order they first appear (~x is x negated). An objective
+    without a term, and a ";" standing alone before a row's sign, are a term on a variable too: the
+    empty name (a run of ";" standing alone: all but its last ";"). A "min:" that ends its line takes
+    its terms from the next line that is not empty."""
     names = []
+
+    def add(name):
+        if name not in names:
+            names.append(name)
+
+    def terms_of(tokens, objective):
+        if objective and (not tokens or tokens[0] in (";", ";;")):
+            add("")
+        for token in tokens:
+            if set(token) == {";"}:
+                if not objective:
+                    add(token[:-1])
+                continue
+            name = token.rstrip(";").lstrip("~")
+            if name[:1].isalpha():
+                add(name)
+
+    objective_next = False
     with open(path) as f:
         for line in f:
-            if line.lstrip().startswith("*"):
+            text = line.strip()
+            if objective_next:
+                if not line.strip("\r\n"):
+                    continue
+                objective_next = False
+                terms_of(text.split(), True)
                 continue
-            for token in line.replace(";", " ").split():
-                name = token.lstrip("~")
-                if not token.startswith("min:") and name[:1].isalpha() and name not in names:
-                    names.append(name)
+            if not text or text.startswith("*"):
+                continue
+            if text.startswith("min:"):
+                if not text[4:].strip():
+                    objective_next = True
+                    continue
+                terms_of(text[4:].split(), True)
+                continue
+            for sign in (">=", "<=", "="):
+                if sign in text:
+                    text = text[:text.index(sign)]
+                    break
+            terms_of(text.split(), False)
+    if objective_next:
+        add("")
     return names
 
 

@@ -44,6 +44,40 @@ def test_sat():
         assert np.trace(board, d) <= 1 and np.trace(board[:, ::-1], d) <= 1
 
 
+# OPB files whose rows fix every variable: the example's reading of the names must put each value of
+# the witness on the variable the rows fix, also where an objective without a term or a ";" standing
+# alone adds a variable of its own
+OPB_NAMED = [
+    ("min: ;\n+1 x >= 1 ;\n-1 y >= 0 ;\n", {"x": True, "y": False}),
+    ("min:\n   \n+1 x >= 1 ;\n-1 y >= 0 ;\n", {"x": True, "y": False}),
+    ("min:\n\n+1 y ;\n+1 x >= 1 ;\n", {"x": True, "y": False}),
+    ("min: ; +1 y ;\n+1 x >= 1 ;\n", {"x": True, "y": False}),
+    ("min: +1 y ;\n;; +1 x >= 1 ;\n-1 z >= 0 ;\n", {"x": True, "y": False, "z": False}),
+    ("min: +1 y ;\n+1 x ; ;; >= 1 ;\n-1 z >= 0 ;\n", {"x": True, "y": False, "z": False}),
+    ("min: +1 x2 ;\n+1 ~x1 >= 1 ;\n", {"x1": False, "x2": False}),
+]
+
+
+@pytest.mark.parametrize("text, fixed", OPB_NAMED)
+def test_the_examples_reading_of_opb_names_matches_the_witness(tmp_path, text, fixed):
+    import plivex.korvel as kve
+    source = open(os.path.join(EXAMPLES, "maxsat.py")).read()
+    found = {}
+    exec(source[source.index("def opb_names"):source.index("opb = os.path.join")], {"os": os}, found)
+    path = tmp_path / "named.opb"
+    path.write_text(text)
+    m = kve.manager()
+    assert m.init({"c": "(no)", "log_console_enable": "false", "log_file_folder": str(tmp_path / "log"),
+                   "msat.algorithm_enable": "true", "msat.wbo_formula_type": "1", "cnf": str(path)})
+    assert m.run() == 30
+    witness = list(m.get_witness_data(kve.algorithm_type.msat).get_witness())
+    m.stop()
+    names = found["opb_names"](str(path))
+    assert len(names) == len(witness), (names, witness)
+    values = {names[abs(lit) - 1]: lit > 0 for lit in witness}
+    assert all(values[name] == value for name, value in fixed.items()), (names, witness)
+
+
 def test_maxsat():
     text = run_example("maxsat.py")
     status, model, cost = field(text, "clauses", r"(\d+) model (\[.*\]) cost (\S+)")
