@@ -203,13 +203,19 @@ bool msat_algorithm_impl::parseMaxSAT_old() {
     uint64_t lines = 0;
     while (result && !in.at_end() && in.current() != StringBuffer::end_char) {
       if (input_out_of_time(lines++)) return false;
-      // a line of blanks holds no clause: read as a weighted line it would log a weight error at
-      // the text's end, and a read that logged an error gives no answer
       in.skip_blanks();
       while (!in.at_end() && StringBuffer::is_line_break(in.current())) {
         if (in.current() == '\n') in.consume_line_break();
         else in.advance();
-        in.skip_blanks();
+      }
+      // blanks and line breaks up to the text's end hold no clause: read as a weighted line they
+      // would log a weight error there, and a read that logged an error gives no answer
+      if (StringBuffer::is_blank(in.current())) {
+        size_t at = p.line_start_pos;
+        while (at < size && (StringBuffer::is_blank(static_cast<unsigned char>(p.cnf_data[at])) ||
+                             StringBuffer::is_line_break(static_cast<unsigned char>(p.cnf_data[at]))))
+          ++at;
+        if (at >= size || static_cast<unsigned char>(p.cnf_data[at]) == StringBuffer::end_char) break;
       }
       if (in.at_end() || in.current() == StringBuffer::end_char) break;
       const int c = in.current();

@@ -449,6 +449,11 @@ TEST_F(MaxsatInputs, MalformedInputGivesError) {
       {"p wcnf 1 1\n5 1\n", false, true},
       {"5 1 0\n5\n", false, true},
       {"h 1\n3 -1 0\n", false, false},
+      // a line opened by blanks is a weighted line, also where an h follows them or a line of
+      // blanks comes before it: its weight fails, the hard clause would be lost (one clause short
+      // of the header's count)
+      {"p wcnf 1 2\n5 1 0\n  h -1 0\n", false, true},
+      {"p wcnf 1 2\n5 1 0\n   \nh -1 0\n", false, true},
       // fewer variables declared than used fail; the own reader takes the header's clause count
       // as the file's: a clause of weight 0 is read but not received
       {"p cnf 2 2\n1 -3 0\n2 3 0\n", false, false},
