@@ -1126,6 +1126,10 @@ FLAT = [
      {"x": [8, 3], "y": [Fraction(31, 8), Fraction(13, 2)], "z": [0, 0]}),
     ("qp-ray-blocked-by-row-moving-1-beside-terms-of-1e10-3col-max.mps",
      {"x": [-10, -8, 8], "y": [Fraction(3, 8), Fraction(-41, 8), Fraction(41, 8)], "z": [0, 0, 0]}),
+    # the same row (1 beside terms of 1.3e8) active at the point: the loop's direction kept it level by leaving
+    # Q's null space, its curvature passed for round-off, and the QP was called unbounded
+    ("qp-null-direction-blocked-by-an-active-row-kept-level-1e8-5col.mps",
+     {"x": [4, 11, -13, 0, -2], "y": [Fraction(-25, 4), Fraction(1, 4), Fraction(3, 4)], "z": [0, 0, 0, 0, 0]}),
 ]
 
 # the files also solved without regularisation

@@ -2720,8 +2720,12 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           settled = false;
           continue;
         }
+        // Nor is d a ray on a face whose flat directions hold none (kNoRay), whatever its own test says: with
+        // the ray's blocking row in the working set (a'd0 = 1 beside terms of 1.3e8), d keeps that row level by
+        // leaving Q's null space, and its curvature, of the second order in that tilt, passed for round-off; a
+        // bounded QP was called unbounded.
         if (zero_curvature && stop.limiting_constraint == -1 && stop.step == kHgInf && line_minimiser < kHgInf &&
-            !is_ray(d)) {
+            (!is_ray(d) || verdict_on_d() == kNoRay)) {
           // Unblocked for the ratio test, which passes over components below its direction tolerance and
           // over the rows the working set keeps, is no ray yet: a stiff Newton step of 1e-14 met no side
           // it sees, and a Newton step of round-off along a free column moved only an active row; both
