@@ -364,12 +364,18 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         size[a.row_indices[k]] += std::fabs(a.entries[k] * clean.values[j]);
       }
     }
+    // A row's change toward its side is round-off only within the rounding of its own terms: a ray's
+    // blocking row, a'd = -1 beside terms of 1e9 and more (a = W u + t, u'd = 0), was taken as unmoved at
+    // a share of 1e-9 and a bounded QP called unbounded.
+    std::vector<double> noise(m);
+    for (int i = 0; i < m; i++) noise[i] = kSumRoundoff * size[i];
+    // The slope still takes the multipliers of rows moved by less than kDirectionNoise of their terms.
     std::vector<char> kept(m, 1);
     for (int i = 0; i < m; i++) {
-      if (std::fabs(change[i]) <= kDirectionNoise * size[i]) continue;
-      kept[i] = 0;
+      if (std::fabs(change[i]) <= noise[i]) continue;
       if (change[i] > 0 && inst.constraint_upper[i] < kHgInf) return false;
       if (change[i] < 0 && inst.constraint_lower[i] > -kHgInf) return false;
+      if (std::fabs(change[i]) > kDirectionNoise * size[i]) kept[i] = 0;
     }
     if (!curvature_is_roundoff(clean) || !falls(clean, &kept)) return false;
     double magnitude = 0.0;
@@ -2714,8 +2720,12 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
           settled = false;
           continue;
         }
+        // Nor is d a ray on a face whose flat directions hold none (kNoRay), whatever its own test says: with
+        // the ray's blocking row in the working set (a'd0 = 1 beside terms of 1.3e8), d keeps that row level by
+        // leaving Q's null space, and its curvature, of the second order in that tilt, passed for round-off; a
+        // bounded QP was called unbounded.
         if (zero_curvature && stop.limiting_constraint == -1 && stop.step == kHgInf && line_minimiser < kHgInf &&
-            !is_ray(d)) {
+            (!is_ray(d) || verdict_on_d() == kNoRay)) {
           // Unblocked for the ratio test, which passes over components below its direction tolerance and
           // over the rows the working set keeps, is no ray yet: a stiff Newton step of 1e-14 met no side
           // it sees, and a Newton step of round-off along a free column moved only an active row; both
