@@ -20,6 +20,13 @@ std::string join(const std::vector<expr_ptr>& xs) {
   return s;
 }
 
+// A comparison standing as an operand keeps its brackets: 3 * ((a + b) >= 1) is not (3 * (a + b)) >= 1.
+std::string operand_text(const expr_ptr& e) {
+  if (!e) return "None";
+  std::string t = e->to_text();
+  return e->cast_inequality() != nullptr ? "(" + t + ")" : t;
+}
+
 const char* op_text(logic_op o) {
   switch (o) {
     case logic_op::neg: return "~";
@@ -118,11 +125,11 @@ std::string elem_array_expr::to_text() const {
 }
 
 std::string logic_expr::to_text() const {
-  if (children.size() == 1) return std::string(op_text(operation)).substr(operation == logic_op::neg ? 0 : 1) + children[0]->to_text();
+  if (children.size() == 1) return std::string(op_text(operation)).substr(operation == logic_op::neg ? 0 : 1) + operand_text(children[0]);
   std::string s = "(";
   for (size_t i = 0; i < children.size(); ++i) {
     if (i) s += op_text(operation);
-    s += children[i]->to_text();
+    s += operand_text(children[i]);
   }
   return s + ")";
 }
@@ -189,7 +196,7 @@ std::string bx_expr::get_class_name() const { return get_bx_op_name(operation); 
 std::string extract_array::to_text() const { return "[" + join(children) + "]"; }
 
 std::string inequality::to_text() const {
-  return (children.empty() ? std::string("?") : children[0]->to_text()) + " " +
+  return (children.empty() ? std::string("?") : operand_text(children[0])) + " " +
          c_ineq_text[static_cast<int>(relation) % 6] + " " + (bound ? bound->to_text() : std::string("?"));
 }
 

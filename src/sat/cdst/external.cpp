@@ -750,7 +750,9 @@ void External::restore_clause(const int* first, const int* last) {
     if (internal->proof) internal->pending_clause.push_back(*p);
     internal->add_original_lit(ilit);
   }
+  internal->restoring_clause = true;
   internal->add_original_lit(0);
+  internal->restoring_clause = false;
 }
 
 // ------------------------------------------------------------------------------------------

@@ -600,7 +600,8 @@ void InternalState::add_original_lit(int lit) {
     original.id = id;
     if (pending_clause.size() == original_buffer.size()) {
       original.literals = pending_clause;
-      proof->add_external_original_clause(original);
+      if (restoring_clause) proof->add_external_restored_clause(original);
+      else proof->add_external_original_clause(original);
     } else {
       original.literals = original_buffer;
       proof->add_original_clause(original);

@@ -730,6 +730,7 @@ class InternalState {
   // unit clause ids by external literal (2e, 2e+1), taken over by compaction
   std::vector<uint32_t> proof_external_unit_ids;
   std::vector<int> pending_clause;  // the caller's literals of the original clause being added
+  bool restoring_clause = false;     // the clause being added comes back from the extension stack
   uint32_t external_unit_id(int elit) const {
     size_t i = 2 * size_t(elit < 0 ? -elit : elit) + (elit < 0);
     return i < proof_external_unit_ids.size() ? proof_external_unit_ids[i] : 0;

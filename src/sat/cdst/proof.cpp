@@ -87,16 +87,45 @@ static void derive(Proof& p) {
   p.clause.id = 0;
 }
 
+void Proof::note_frat_original() {
+  if (!tracer || !tracer->frat) return;
+  std::vector<int> key = clause.literals;
+  std::sort(key.begin(), key.end());
+  key.erase(std::unique(key.begin(), key.end()), key.end());
+  frat_originals.insert(std::move(key));
+}
+
 void Proof::add_original_clause(const raw_clause& c) {
   PROOF_FILL_INTERNAL(c.literals);
   clause.id = c.id;
+  note_frat_original();
   broadcast(*this, broadcast_kind::original);
 }
 
 void Proof::add_external_original_clause(const raw_clause& c) {
   clause.literals = c.literals;
   clause.id = c.id;
+  note_frat_original();
   broadcast(*this, broadcast_kind::original);
+}
+
+// The other observers saw the clause's first copy and take it back as before; the FRAT file
+// deleted that copy, and an original line of a clause not in the input is refused by checkers.
+void Proof::add_external_restored_clause(const raw_clause& c) {
+  std::vector<int> key = c.literals;
+  std::sort(key.begin(), key.end());
+  key.erase(std::unique(key.begin(), key.end()), key.end());
+  if (!tracer || !tracer->frat || frat_originals.count(key)) {
+    add_external_original_clause(c);
+    return;
+  }
+  clause.literals = c.literals;
+  clause.id = c.id;
+  for (auto& [type, obs] : observers)
+    if (type != observer_type::tracer) obs->add_original_clause(clause);
+  tracer->Tracer::add_derived_clause(clause);
+  clause.literals.clear();
+  clause.id = 0;
 }
 
 void Proof::delete_external_original_clause(const raw_clause& c) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "sat/cdst/interfaces.hpp"
@@ -42,6 +43,9 @@ class Proof {
   void add_original_clause(const raw_clause& c);           // internal literals
   void add_external_original_clause(const raw_clause& c);  // external literals
   void delete_external_original_clause(const raw_clause& c);
+  // A clause put back from the extension stack: an original line only when it was one before;
+  // otherwise (a strengthened or derived clause that was eliminated) FRAT gets it as derived.
+  void add_external_restored_clause(const raw_clause& c);
 
   void add_derived_empty_clause(uint32_t id);
   void add_derived_empty_clause(uint32_t id, const chain_t& chain);
@@ -82,6 +86,9 @@ class Proof {
   std::shared_ptr<Tracer> tracer;
   std::shared_ptr<LratBuilder> lrat_builder;
   std::shared_ptr<LratChecker> lrat_checker;
+  // with a FRAT file: the sorted literal sets of all clauses written as original lines
+  std::set<std::vector<int>> frat_originals;
+  void note_frat_original();
 };
 
 }  // namespace cdst

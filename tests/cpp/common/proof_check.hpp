@@ -471,8 +471,9 @@ inline bool check_lrat(const std::vector<Clause>& formula, const std::string& pr
   return false;
 }
 
-// Original lines must name formula clauses; additions are checked by their hints when given,
-// else by unit propagation; a final line ends its clause; the empty clause must be added.
+// Original lines must name formula clauses, each copy of a formula clause live at most once (a
+// deleted original may come back under a new id); additions are checked by their hints when
+// given, else by unit propagation; a final line ends its clause; the empty clause must be added.
 inline bool check_frat(const std::vector<Clause>& formula, const std::string& proof, bool binary,
                        std::string* why = nullptr) {
   std::vector<Step> steps;
@@ -482,6 +483,7 @@ inline bool check_frat(const std::vector<Clause>& formula, const std::string& pr
   }
   std::map<Clause, int> available;
   for (const Clause& c : formula) available[sorted(c)]++;
+  std::map<uint64_t, Clause> original_of;  // live original lines by id
   Database db;
   bool refuted = false;
   for (size_t i = 0; i < steps.size(); i++) {
@@ -494,6 +496,7 @@ inline bool check_frat(const std::vector<Clause>& formula, const std::string& pr
           return false;
         }
         it->second--;
+        original_of[s.id] = it->first;
         db.add(s.id, s.lits);
         break;
       }
@@ -515,6 +518,10 @@ inline bool check_frat(const std::vector<Clause>& formula, const std::string& pr
         if (!db.remove(s.id)) {
           if (why) *why = "deleted id " + std::to_string(s.id) + " unknown";
           return false;
+        }
+        if (auto o = original_of.find(s.id); o != original_of.end()) {
+          available[o->second]++;
+          original_of.erase(o);
         }
         break;
       case 'f':

@@ -199,6 +199,10 @@ TEST_F(CdstProof, IndependentCheckerRefusesDamagedProofs) {
   EXPECT_FALSE(proof_check::check_lrat(formula, "100 0 1 2 0\n", false));
   // FRAT: an original line that is not in the formula
   EXPECT_FALSE(proof_check::check_frat(formula, "o 1 7 8 0\na 2 0\n", false));
+  // a formula clause live twice as an original is refused; back after its deletion it is taken
+  const std::vector<std::vector<int>> unit_pair = {{1}, {-1}};
+  EXPECT_FALSE(proof_check::check_frat(unit_pair, "o 1 1 0\no 2 1 0\no 3 -1 0\na 4 0\n", false));
+  EXPECT_TRUE(proof_check::check_frat(unit_pair, "o 1 1 0\nd 1 1 0\no 2 1 0\no 3 -1 0\na 4 0\n", false));
   // a real proof with its empty clause cut off
   Format drat = c_formats[1];
   set_format(drat);
@@ -465,6 +469,46 @@ TEST_F(CdstProof, IncrementalRunsKeepOneSoundProof) {
         added.push_back(php.clauses[k]);
       }
       EXPECT_EQ(s.solve(), 20);
+      EXPECT_EQ(s.solve(), 20);
+      ASSERT_TRUE(s.close_proof_trace());
+    }
+    EXPECT_EQ(checker_failures(cap.lines()), 0u) << cap.text();
+    std::string proof, why;
+    ASSERT_TRUE(test_files::read_text(file, proof));
+    EXPECT_TRUE(accepted(f, added, proof, why)) << why;
+  }
+}
+
+// A later clause on an eliminated variable brings its removed clauses back. Among them are the
+// strengthened [9 10] (from the input [9 10 -5]) and two resolvents: a FRAT file must not list
+// them as original lines, which no checker finds in the formula.
+TEST_F(CdstProof, RestoredClausesAreNoOriginalLines) {
+  for (const Format& f : {c_formats[6], c_formats[7], c_formats[8]}) {
+    SCOPED_TRACE(f.name);
+    set_format(f);
+    const std::string file = path(std::string("restore_") + f.name);
+    std::vector<std::vector<int>> added;
+    rt_test::stdout_capture cap;
+    {
+      cdst::Options o = options(f, true);
+      o.elim_interval = 1;
+      cdst::cd_solver s(o);
+      ASSERT_TRUE(s.init());
+      ASSERT_TRUE(s.trace_proof(file));
+      auto add = [&](const std::vector<int>& c) {
+        s.add_clause(c);
+        added.push_back(c);
+      };
+      for (const auto& c : std::vector<std::vector<int>>{
+               {9, 10, -5}, {-9, -2, 10}, {-3, -11, -10}, {7, -11, 9}, {-1, 11, 9}, {5, 10}, {-7}})
+        add(c);
+      for (int a : {3, 2, -12, -1}) s.assume(a);
+      EXPECT_EQ(s.solve(), 10);
+      add({8, -11, 1, -10});
+      EXPECT_EQ(s.solve(), 10);
+      // [9 10 -5] and [5 10] refute these two
+      add({-9});
+      add({-10});
       EXPECT_EQ(s.solve(), 20);
       ASSERT_TRUE(s.close_proof_trace());
     }
