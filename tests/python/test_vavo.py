@@ -531,6 +531,59 @@ def test_written_model_reads_back_as_the_same_model(columns, rows, tmp_path):
                 m.stop()
 
 
+# Models whose rows hold no entry, read by VAVO's own reader: the solver holds no copy of a model whose
+# bounds cross, and its empty copy was written in place of the model (no columns, refused when read
+# back). (name, text, status, the file's model: costs, column bounds, integer columns, rows' sides).
+INF = math.inf
+NO_ENTRIES = [
+    ("rows_without_entries.mps",
+     "NAME c3\nROWS\n N obj\n L r0\nCOLUMNS\n x obj 1\n y obj 2\nRHS\n rhs r0 3\n"
+     "BOUNDS\n UP bnd x 4\n LO bnd y 2\n UP bnd y 1\nENDATA\n",
+     20, ([1.0, 2.0], [(0.0, 4.0), (2.0, 1.0)], [], [(-INF, 3.0)])),
+    ("no_rows.mps",
+     "NAME n\nROWS\n N obj\nCOLUMNS\n x obj 1\n y obj 2\nBOUNDS\n UP bnd x 4\n LO bnd y 2\n UP bnd y 1\nENDATA\n",
+     20, ([1.0, 2.0], [(0.0, 4.0), (2.0, 1.0)], [], [])),
+    ("integer_crossed.mps",
+     "NAME i\nROWS\n N obj\n L r0\nCOLUMNS\n M 'MARKER' 'INTORG'\n x obj 1\n y obj 2\n M 'MARKER' 'INTEND'\n"
+     "RHS\n rhs r0 3\nBOUNDS\n UI bnd x 4\n LI bnd y -1\n UI bnd y -2\nENDATA\n",
+     20, ([1.0, 2.0], [(0.0, 4.0), (-1.0, -2.0)], [0, 1], [(-INF, 3.0)])),
+    ("infeasible_empty_row.mps",
+     "NAME e\nROWS\n N obj\n L r0\nCOLUMNS\n x obj 1\n y obj 2\nRHS\n rhs r0 -1\n"
+     "BOUNDS\n UP bnd x 4\n UP bnd y 1\nENDATA\n",
+     20, ([1.0, 2.0], [(0.0, 4.0), (0.0, 1.0)], [], [(-INF, -1.0)])),
+]
+
+
+def file_model(storage):
+    """Costs, bounds, integer columns and the sides of the rows that constrain (a free row holding a
+    placeholder entry is how a model without rows is held); no row may hold an entry."""
+    n = storage.get_col_count()
+    kept = [i for i in range(storage.get_row_count())
+            if (storage.get_row_left_border(i), storage.get_row_right_border(i)) != (-INF, INF)]
+    assert not any(storage.get_cell(k).row in kept for k in range(storage.get_cell_count()))
+    return ([storage.get_objective_coef(j) for j in range(n)],
+            [(storage.get_lower_var_bound(j), storage.get_upper_var_bound(j)) for j in range(n)],
+            [j for j in range(n) if storage.get_var_type(j) != kve.var_type.floating],
+            [(storage.get_row_left_border(i), storage.get_row_right_border(i)) for i in kept])
+
+
+@pytest.mark.parametrize("name, text, status, expected", NO_ENTRIES, ids=[case[0] for case in NO_ENTRIES])
+def test_a_model_without_entries_read_by_vavos_reader_is_written_whole(name, text, status, expected, tmp_path):
+    path = write(tmp_path, name, text)
+    for ext in ("mps", "lp"):
+        for presolve in ("true", "false"):
+            out = str(tmp_path / ("written_%s.%s" % (presolve, ext)))
+            m = manager(tmp_path, lp=path, **{"vavo.use_zr_reader": "false", "vavo.presolve": presolve,
+                                              "vavo.write_model_file": out})
+            assert m.run() == status
+            m.stop()
+            for reader in ("true", "false"):
+                m = manager(tmp_path, lp=out, **{"vavo.use_zr_reader": reader})
+                assert m.run() == status, (ext, presolve, reader)
+                assert file_model(kve.lp_storage(m.get_lp_storage(VAVO))) == expected, (ext, presolve, reader)
+                m.stop()
+
+
 MPS = ("NAME T\nROWS\n N obj\n L c1\n G c2\nCOLUMNS\n x obj 1 c1 1\n x c2 1\n y obj 2 c1 1\n y c2 1\n"
        "RHS\n rhs c1 4 c2 1\nBOUNDS\n UP bnd x 3\nENDATA\n")
 LP = "min\n obj: x + 2 y\nst\n c1: x + y <= 4\n c2: x + y >= 1\nbounds\n x <= 3\nend\n"

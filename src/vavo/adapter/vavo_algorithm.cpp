@@ -473,10 +473,11 @@ bool vavo_algorithm_impl::check_storage() {
           [&] { return lp_parser->save_to_file(lp_storage, model_file, zr::ulmo::parser_type::unknown); });
     } else {
       // The model as given, not the solver's copy: that one has lost its entries of at most
-      // small_matrix_value (1e-10 x <= 2.5e-10 was written as 0 x <= 2.5e-10).
+      // small_matrix_value (1e-10 x <= 2.5e-10 was written as 0 x <= 2.5e-10). A model without entries
+      // is written too: when its bounds cross the solver holds no copy, and its empty one was written.
       vavo::HgModel given;
       hg_zr_converter converter;
-      if (lp_model && converter.read_hg_model_from_lp_model(*lp_model, given))
+      if (lp_model && converter.read_hg_model_from_lp_model(*lp_model, given, true))
         solver->writeLocalModel(given, model_file);
       else
         solver->writeModel(model_file);
