@@ -74,8 +74,9 @@ for name, soft in (("weights 3 5", [([-1], 3), ([-2], 5)]), ("weights 1 1", [([-
 def opb_names(path):
     """The variable names of an OPB file in the order they first appear (~x is x negated). An objective
     without a term, and a ";" standing alone before a row's sign, are a term on a variable too: the
-    empty name (a run of ";" standing alone: all but its last ";"). A "min:" that ends its line takes
-    its terms from the next line that is not empty."""
+    empty name (a run of ";" standing alone: all but its last ";"), and so is a coefficient of the
+    objective without a name after it ("min: 1 ;"). A "min:" that ends its line takes its terms from the
+    next line that is not empty."""
     names = []
 
     def add(name):
@@ -85,14 +86,24 @@ def opb_names(path):
     def terms_of(tokens, objective):
         if objective and (not tokens or tokens[0] in (";", ";;")):
             add("")
-        for token in tokens:
-            if set(token) == {";"}:
+        bare = False  # an objective's coefficient not yet followed by a name
+        for token in " ".join(tokens).replace("*", " ").split():
+            body = token.rstrip(";")
+            if not body:
                 if not objective:
                     add(token[:-1])
-                continue
-            name = token.rstrip(";").lstrip("~")
-            if name[:1].isalpha():
-                add(name)
+            elif body.lstrip("+-").isdigit():
+                if objective and bare:
+                    add("")
+                bare = True
+            elif body.strip("+-"):
+                add(body.lstrip("~"))
+                bare = False
+            if objective and bare and token.endswith(";"):
+                add("")
+                bare = False
+        if objective and bare:
+            add("")
 
     objective_next = False
     with open(path) as f:

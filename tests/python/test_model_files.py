@@ -804,7 +804,10 @@ WARNED = [
      (FIXED_READER,), -3.0, {"own": ("RHS     section gives row c1 a second value in line 11: the later one holds",)}),
     # ranges apply to the sides as they stand when read: RHS after RANGES is named
     ("RHS after RANGES", ONE.replace("RHS\n rhs c1 4\n", "RANGES\n rng c1 2\nRHS\n rhs c1 4\n"), (OWN,), -4.0,
-     {"own": ("RHS section in line 10 follows RANGES: a side it sets replaces the one a range gave, and an E row it names loses its range",)}),
+     {"own": ("RHS section in line 10 follows RANGES: its sides do not move the ranges read before, and an E row it names loses its range",)}),
+    # a G row's range stays measured from the side 0 it had then: 2 <= x <= 3, not 2 <= x <= 5
+    ("RHS after RANGES, G row", ONE.replace(" L c1", " G c1").replace("RHS\n rhs c1 4\n", "RANGES\n rng c1 3\nRHS\n rhs c1 2\n"),
+     (OWN,), -3.0, {"own": ("RHS section in line 10 follows RANGES: its sides do not move the ranges read before",)}),
     # the fixed reader's summary of skipped entries names the first of their lines
     ("entries for a row ROWS does not give, fixed layout",
      FIXED_RANGE.replace(fixed("y", "c1", "1"), fixed("y", "c1", "1") + fixed("y", "c9", "1")), (FIXED_READER,), -3.0,

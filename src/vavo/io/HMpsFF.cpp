@@ -753,7 +753,7 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
   if (ranges_read) {
     warning_flag = true;
     hgLogUser(log_options, HgLogType::kWarning,
-              "RHS section in line %d follows RANGES: a side it sets replaces the one a range gave, and an E row it names loses its range\n",
+              "RHS section in line %d follows RANGES: its sides do not move the ranges read before, and an E row it names loses its range\n",
               static_cast<int>(line_number));
   }
   Throttle undefined, duplicate;
