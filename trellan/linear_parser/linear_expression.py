@@ -509,11 +509,6 @@ class LinearExpression:
     def __ne__(self, rhs_expr):
         _fail(FormulaError, "Operator '!=' is not supported for LinearExpression (use '==', '<=', '>=')")
 
-    # A row without a name is named in a message by its terms: "<>" names nothing.
-    def _shown_name(self) -> str:
-        owner = self._owner
-        return self._expr.get_name() or self.to_expr_string(None if owner is None else owner.get_var_name)
-
     def __ge__(self, rhs_expr: Union[_CoefType, LinearExpression]) -> LinearExpression:
         if _operand_kind(rhs_expr) is _OTHER:
             return NotImplemented
@@ -521,7 +516,7 @@ class LinearExpression:
         row = self._expr
         left = row.get_left_border()
         if left != -INFINITY:
-            _fail(FormulaError, f"The expression <{self._shown_name()}> already has a lower bound = {left}")
+            _fail(FormulaError, f"The expression <{row.get_name()}> already has a lower bound = {left}")
         if rhs_row is None:
             bound = _num(rhs_expr, "'>='")
         else:
@@ -539,7 +534,7 @@ class LinearExpression:
         row = self._expr
         right = row.get_right_border()
         if right != INFINITY:
-            _fail(FormulaError, f"The expression <{self._shown_name()}> already has an upper bound = <{right}>")
+            _fail(FormulaError, f"The expression <{row.get_name()}> already has an upper bound = <{right}>")
         if rhs_row is None:
             bound = _num(rhs_expr, "'<='")
         else:

@@ -75,11 +75,6 @@ class QuadExpression:
     def to_expr_string(self, var_names=None, precision: int = 6) -> str:
         return expr_to_string(self._quad_expr, var_names, precision, True)
 
-    # An expression without a name is named in a message by its terms: "<>" names nothing.
-    def _shown_name(self) -> str:
-        owner = self._owner
-        return self.get_name() or self.to_expr_string(None if owner is None else owner.get_var_name)
-
     def __repr__(self) -> str:
         return self.to_string()
 
@@ -463,7 +458,7 @@ class QuadExpression:
             return NotImplemented
         left = self._quad_expr.get_left_border()
         if left != -INFINITY:
-            _fail(FormulaError, f"The expression <{self._shown_name()}> already has a lower bound = {left}")
+            _fail(FormulaError, f"The expression <{self.get_name()}> already has a lower bound = {left}")
         self._check_bound_kept(other, ">=")
         self._quad_expr.set_ineq_type(kve.ineq_type.greater_equal)
         bound = self._apply_rhs(other, ">=")
@@ -475,7 +470,7 @@ class QuadExpression:
             return NotImplemented
         right = self._quad_expr.get_right_border()
         if right != INFINITY:
-            _fail(FormulaError, f"The expression <{self._shown_name()}> already has an upper bound = <{right}>")
+            _fail(FormulaError, f"The expression <{self.get_name()}> already has an upper bound = <{right}>")
         self._check_bound_kept(other, "<=")
         self._quad_expr.set_ineq_type(kve.ineq_type.less_equal)
         bound = self._apply_rhs(other, "<=")

@@ -525,9 +525,6 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
   lp.col_lower_.assign(num_col, 0.0);
   lp.col_upper_.assign(num_col, kHgInf);
   std::vector<char> lower_record(num_col, 0);
-  // Columns a BV record made binary: later bounds stay within [0, 1] (BV x then UP x 10 is no
-  // integer column in [0, 10]) until a record gives the column another type.
-  std::vector<char> bv_given(num_col, 0);
   num_ignored = 0;
   if (l.section_word == "BOUNDS") {
     while (loadNumberLine(file, l, nan_seen)) {
@@ -574,7 +571,6 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
         integrality[col] = HgVarType::kInteger;
         lower = lower == 1 ? 1 : 0;
         upper = upper == 0 ? 0 : 1;
-        bv_given[col] = 1;
       } else if (type == "LI") {
         integrality[col] = HgVarType::kInteger;
         lower = v;
@@ -589,13 +585,6 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       } else if (type == "SI") {
         integrality[col] = HgVarType::kSemiInteger;
         upper = v;
-      }
-      // A binary column takes 0 or 1 within its bounds: a bound past [0, 1] is that range's.
-      if (type == "LI" || type == "UI" || type == "SC" || type == "SI") {
-        bv_given[col] = 0;
-      } else if (bv_given[col]) {
-        lower = std::max(lower, 0.0);
-        upper = std::min(upper, 1.0);
       }
     }
     if (broken()) return broken_error();

@@ -951,13 +951,17 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
   bool skip = false;
   std::vector<bool> lower_seen(col_count, false), upper_seen(col_count, false);
   col_bv_given.resize(col_count, false);
-  // A binary column takes 0 or 1 within its bounds: a bound past [0, 1] is that range's.
-  auto keep_binary = [&](int col) {
-    if (!col_bv_given[col]) return;
-    col_lower_bounds[col] = std::max(col_lower_bounds[col], 0.0);
-    col_upper_bounds[col] = std::min(col_upper_bounds[col], 1.0);
+  Throttle fractional, duplicate;
+  // BV sets both bounds: a later bound past [0, 1] on that column is a duplicate, ignored (BV x then
+  // UP x -1 and LO x -3 stays binary); one within [0, 1] still narrows it (BV x then UP x 0.5 is x = 0).
+  auto past_binary = [&](int col, double bound, const std::string& name, bool lower) {
+    if (!col_bv_given[col] || (bound >= 0 && bound <= 1)) return false;
+    if (duplicate.add())
+      hgLogUser(log_options, HgLogType::kWarning,
+                "Column name \"%s\" in BOUNDS section has duplicate %s bound definition: ignored\n", name.c_str(),
+                lower ? "lower" : "upper");
+    return true;
   };
-  Throttle fractional;
   int num_mi = 0, num_pl = 0, num_bv = 0, num_li = 0, num_ui = 0, num_si = 0, num_sc = 0;
   struct BoundKind {
     bool sets_lower, sets_upper, has_value;
@@ -983,10 +987,10 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
           {"Number of SC entries in BOUNDS section is %d\n", num_sc}};
       for (const auto& [format, count] : counts)
         if (count) hgLogUser(log_options, HgLogType::kInfo, format, count);
-      if (fractional.count) {
+      if (duplicate.count || fractional.count) {
         warning_flag = true;
         hgLogUser(log_options, HgLogType::kWarning,
-                  "BOUNDS section: ignored %d duplicate values and %d fractional integer bounds\n", 0,
+                  "BOUNDS section: ignored %d duplicate values and %d fractional integer bounds\n", duplicate.count,
                   fractional.count);
       }
       hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read BOUNDS  OK\n");
@@ -1030,10 +1034,10 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
         col_lower_bounds[col] = col_lower_bounds[col] == 1.0 ? 1.0 : 0.0;
         col_upper_bounds[col] = col_upper_bounds[col] == 0.0 ? 0.0 : 1.0;
       } else {
+        if (past_binary(col, kind.sets_lower ? -kHgInf : kHgInf, col_field, kind.sets_lower)) continue;
         col_binary_flags[col] = false;
         if (kind.sets_lower) col_lower_bounds[col] = -kHgInf;
         if (kind.sets_upper) col_upper_bounds[col] = kHgInf;
-        keep_binary(col);
       }
       if (kind.sets_lower) lower_seen[col] = true;
       if (kind.sets_upper) upper_seen[col] = true;
@@ -1058,6 +1062,7 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
       return Key::kFail;
     }
     warnExtraText(log_options, line, value_end, "BOUNDS");
+    if ((word == "LO" || word == "UP" || word == "FX") && past_binary(col, value, col_field, kind.sets_lower)) continue;
     const bool integer_type = word == "LI" || word == "UI" || word == "SI";
     if (integer_type && (std::isinf(value) || value != std::trunc(value)) && fractional.add())
       hgLogUser(log_options, HgLogType::kWarning, "Bound for LI/UI/SI column \"%s\" is %g: not integer\n",
@@ -1085,7 +1090,6 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
         col_lower_bounds[col] = -kHgInf;
       }
     }
-    keep_binary(col);
     col_binary_flags[col] = false;
   }
   return Key::kFail;
